@@ -1,0 +1,191 @@
+// Disk and memory streams with little-endian value helpers.
+#include "platform/BinaryStream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <algorithm>
+#include <bit>
+#include <random>
+
+namespace platform {
+
+void CBinaryStream::ReadExact(void* buffer, size_t n) {
+  if (n == 0) return;
+  if (Read(buffer, n) != n) throw CFileException(CFileException::endOfFile, GetFileName());
+}
+
+void CBinaryStream::Require(uint64_t n) const {
+  if (GetPosition() > GetLength() || n > Remaining())
+    throw CFileException(CFileException::endOfFile, GetFileName());
+}
+
+// ---- CDiskFile
+
+CDiskFile::~CDiskFile() { Abort(); }
+
+bool CDiskFile::Open(const std::string& path, Mode mode, CFileException* error) {
+  Abort();
+  m_strPath = path;
+  m_mode = mode;
+  m_nLength = 0;
+  if (mode == modeRead) {
+    m_pFile = std::fopen(path.c_str(), "rb");
+    if (m_pFile) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(path, ec)) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+        errno = EISDIR;
+      } else {
+        std::fseek(m_pFile, 0, SEEK_END);
+        long len = std::ftell(m_pFile);
+        std::fseek(m_pFile, 0, SEEK_SET);
+        m_nLength = len < 0 ? 0 : static_cast<uint64_t>(len);
+      }
+    }
+  } else {
+    std::random_device rd;
+    m_strTempPath = path + ".tmp" + std::to_string(rd() % 1000000);
+    m_pFile = std::fopen(m_strTempPath.c_str(), "wb");
+  }
+  if (!m_pFile) {
+    int err = errno;
+    if (error) *error = CFileException(CFileException::CauseFromErrno(err), path);
+    m_strTempPath.clear();
+    return false;
+  }
+  return true;
+}
+
+void CDiskFile::Close() {
+  if (!m_pFile) return;
+  bool ok = std::fflush(m_pFile) == 0;
+  int err = errno;
+  ok = std::fclose(m_pFile) == 0 && ok;
+  m_pFile = nullptr;
+  if (m_mode == modeWrite) {
+    std::string temp = std::move(m_strTempPath);
+    m_strTempPath.clear();
+    if (ok) {
+      std::error_code ec;
+      std::filesystem::rename(temp, m_strPath, ec);
+      if (ec) {
+        ok = false;
+        err = ec.value();
+      }
+    }
+    if (!ok) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      throw CFileException(CFileException::CauseFromErrno(err), m_strPath);
+    }
+  }
+}
+
+void CDiskFile::Abort() {
+  if (m_pFile) {
+    std::fclose(m_pFile);
+    m_pFile = nullptr;
+  }
+  if (!m_strTempPath.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(m_strTempPath, ec);
+    m_strTempPath.clear();
+  }
+}
+
+size_t CDiskFile::Read(void* buffer, size_t n) {
+  if (!m_pFile || m_mode != modeRead) throw CFileException(CFileException::invalidFile, m_strPath);
+  size_t got = std::fread(buffer, 1, n, m_pFile);
+  if (got < n && std::ferror(m_pFile)) throw CFileException(CFileException::hardIO, m_strPath);
+  return got;
+}
+
+void CDiskFile::Write(const void* buffer, size_t n) {
+  if (!m_pFile || m_mode != modeWrite) throw CFileException(CFileException::invalidFile, m_strPath);
+  if (n && std::fwrite(buffer, 1, n, m_pFile) != n)
+    throw CFileException(CFileException::CauseFromErrno(errno), m_strPath);
+  uint64_t pos = GetPosition();
+  if (pos > m_nLength) m_nLength = pos;
+}
+
+uint64_t CDiskFile::GetPosition() const {
+  if (!m_pFile) return 0;
+  long p = std::ftell(m_pFile);
+  return p < 0 ? 0 : static_cast<uint64_t>(p);
+}
+
+uint64_t CDiskFile::GetLength() const { return m_nLength; }
+
+void CDiskFile::Seek(uint64_t position) {
+  if (!m_pFile || std::fseek(m_pFile, static_cast<long>(position), SEEK_SET) != 0)
+    throw CFileException(CFileException::badSeek, m_strPath);
+}
+
+// ---- CMemoryFile
+
+size_t CMemoryFile::Read(void* buffer, size_t n) {
+  if (m_nPos >= m_data.size()) return 0;
+  size_t avail = static_cast<size_t>(m_data.size() - m_nPos);
+  size_t got = n < avail ? n : avail;
+  std::memcpy(buffer, m_data.data() + m_nPos, got);
+  m_nPos += got;
+  return got;
+}
+
+void CMemoryFile::Write(const void* buffer, size_t n) {
+  if (n == 0) return;
+  if (m_nPos + n > m_data.size()) m_data.resize(static_cast<size_t>(m_nPos + n));
+  std::memcpy(m_data.data() + m_nPos, buffer, n);
+  m_nPos += n;
+}
+
+void CMemoryFile::Seek(uint64_t position) {
+  if (position > m_data.size()) throw CFileException(CFileException::badSeek, m_strName);
+  m_nPos = position;
+}
+
+std::vector<uint8_t> CMemoryFile::Detach() {
+  m_nPos = 0;
+  return std::move(m_data);
+}
+
+// ---- values
+
+namespace {
+
+template <typename T>
+void WriteLE(CBinaryStream& s, T v) {
+  uint8_t b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) std::reverse(b, b + sizeof(T));
+  s.Write(b, sizeof(T));
+}
+
+template <typename T>
+T ReadLE(CBinaryStream& s) {
+  uint8_t b[sizeof(T)];
+  s.ReadExact(b, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) std::reverse(b, b + sizeof(T));
+  T v;
+  std::memcpy(&v, b, sizeof(T));
+  return v;
+}
+
+}  // namespace
+
+void WriteUInt8(CBinaryStream& s, uint8_t v) { WriteLE(s, v); }
+void WriteInt16(CBinaryStream& s, int16_t v) { WriteLE(s, v); }
+void WriteInt32(CBinaryStream& s, int32_t v) { WriteLE(s, v); }
+void WriteUInt32(CBinaryStream& s, uint32_t v) { WriteLE(s, v); }
+void WriteDouble(CBinaryStream& s, double v) { WriteLE(s, v); }
+void WriteFloat(CBinaryStream& s, float v) { WriteLE(s, v); }
+uint8_t ReadUInt8(CBinaryStream& s) { return ReadLE<uint8_t>(s); }
+int16_t ReadInt16(CBinaryStream& s) { return ReadLE<int16_t>(s); }
+int32_t ReadInt32(CBinaryStream& s) { return ReadLE<int32_t>(s); }
+uint32_t ReadUInt32(CBinaryStream& s) { return ReadLE<uint32_t>(s); }
+double ReadDouble(CBinaryStream& s) { return ReadLE<double>(s); }
+float ReadFloat(CBinaryStream& s) { return ReadLE<float>(s); }
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// Recording binding of the user interface for headless tests.
+#include "platform/MessageRecorder.h"
+
+namespace platform {
+namespace {
+
+class RecordingProgress : public IProgress {
+ public:
+  explicit RecordingProgress(MessageRecorder& owner) : m_owner(owner) {}
+  void SetText(const std::string& text) override { m_owner.progressTexts.push_back(text); }
+  void SetPosition(long long pos, long long total) override {
+    m_owner.progressPositions.emplace_back(pos, total);
+  }
+  bool IsStopRequested() const override {
+    return m_owner.m_nStopAfter > 0 &&
+           static_cast<int>(m_owner.progressPositions.size()) >= m_owner.m_nStopAfter;
+  }
+
+ private:
+  MessageRecorder& m_owner;
+};
+
+}  // namespace
+
+int MessageRecorder::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+  messages.push_back({text, icon, buttons});
+  if (!m_answers.empty()) {
+    int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+  }
+  return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
+}
+
+std::unique_ptr<IProgress> MessageRecorder::CreateProgress(const std::string& caption) {
+  progressCaptions.push_back(caption);
+  return std::make_unique<RecordingProgress>(*this);
+}
+
+bool MessageRecorder::CheckEscape() { return ++m_nEscapeCalls == m_nEscapeAt; }
+
+bool MessageRecorder::BrowseForFolder(const std::string&, const std::string& startFolder, bool,
+                                      std::string* chosen) {
+  browseStartFolders.push_back(startFolder);
+  if (m_folders.empty()) return false;
+  if (chosen) *chosen = m_folders.front();
+  m_folders.pop_front();
+  return true;
+}
+
+ScopedMessageRecorder::ScopedMessageRecorder() : m_pPrevious(&GetUserInterface()) {
+  SetUserInterface(this);
+}
+
+ScopedMessageRecorder::~ScopedMessageRecorder() { SetUserInterface(m_pPrevious); }
+
+}  // namespace platform

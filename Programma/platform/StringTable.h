@@ -1,0 +1,28 @@
+// Lookup of the user-visible texts by id in the English and Italian string tables.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Language { English, Italian };
+
+// Chooses the table searched first; English is always the fallback.
+void SetStringLanguage(Language language);
+Language GetStringLanguage();
+
+// Replaces the table of a language by the text of a table file ("ID<TAB>text" lines with C escapes).
+// Returns false (and leaves the table unchanged) when the file cannot be read.
+bool LoadStringTableFile(Language language, const std::string& path);
+
+// The text of a numeric id (such as 61456) or of a symbolic key; empty when neither table has it.
+std::string LoadString(unsigned id);
+std::string LoadString(std::string_view key);
+bool HasString(unsigned id, Language language);
+bool HasString(std::string_view key, Language language);
+
+// Every key of a language's table, for checks that both tables carry the same ids.
+std::string ListStringKeys(Language language);
+
+}  // namespace platform

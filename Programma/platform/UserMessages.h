@@ -1,0 +1,66 @@
+// How model code reaches the user: message boxes, progress sinks and the wait cursor.
+// The program binds these to widgets; tests bind them to a recorder.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class MsgIcon { None, Information, Exclamation, Stop, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// Answers of a message box, with the values the program compares against.
+enum MsgAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// A long operation's progress display with a stop flag.
+class IProgress {
+ public:
+  virtual ~IProgress() = default;
+  virtual void SetText(const std::string& text) = 0;
+  // Shows pos out of total (a percentage bar); total 0 shows nothing.
+  virtual void SetPosition(long long pos, long long total) = 0;
+  // True once the user asked to stop (the STOP or Cancel button).
+  virtual bool IsStopRequested() const = 0;
+};
+
+class IUserInterface {
+ public:
+  virtual ~IUserInterface() = default;
+  // Shows a modal message box captioned with the application title; returns a MsgAnswer.
+  virtual int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
+  // Opens a progress display; it closes when the returned object is destroyed.
+  virtual std::unique_ptr<IProgress> CreateProgress(const std::string& caption) = 0;
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+  // Lets the user interface process pending events during long work.
+  virtual void PumpMessages() {}
+  // True when Escape was pressed since the last call (long loops poll it).
+  virtual bool CheckEscape() { return false; }
+  // The platform's folder-selection dialog; true and *chosen set when a folder was chosen.
+  virtual bool BrowseForFolder(const std::string& title, const std::string& startFolder,
+                               bool hideNewFolderButton, std::string* chosen) = 0;
+};
+
+// The process-wide binding; null restores the default headless one (messages go to stderr,
+// every box answers its first button).
+void SetUserInterface(IUserInterface* ui);
+IUserInterface& GetUserInterface();
+
+// Message box by text or by string id.
+int MessageBox(const std::string& text, MsgIcon icon = MsgIcon::Exclamation,
+               MsgButtons buttons = MsgButtons::Ok);
+int MessageBox(unsigned stringId, MsgIcon icon = MsgIcon::Exclamation,
+               MsgButtons buttons = MsgButtons::Ok);
+
+// Shows the wait cursor for its lifetime.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/gui/QtUserInterface.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include "platform/StringTable.h"
+
+namespace platform {
+namespace {
+
+QString Caption() { return QString::fromStdString(LoadString(57344)); }
+
+class QtProgress : public IProgress {
+ public:
+  explicit QtProgress(const std::string& caption)
+      : m_dialog(QString(), QObject::tr("STOP"), 0, 100, QApplication::activeWindow()) {
+    m_dialog.setWindowTitle(QString::fromStdString(caption));
+    m_dialog.setMinimumDuration(0);
+    m_dialog.setAutoClose(false);
+    m_dialog.setAutoReset(false);
+    m_dialog.show();
+    QApplication::processEvents();
+  }
+  void SetText(const std::string& text) override {
+    m_dialog.setLabelText(QString::fromStdString(text));
+    QApplication::processEvents();
+  }
+  void SetPosition(long long pos, long long total) override {
+    int percent = total > 0 ? static_cast<int>(pos * 100 / total) : 0;
+    m_dialog.setValue(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+    QApplication::processEvents();
+  }
+  bool IsStopRequested() const override { return m_dialog.wasCanceled(); }
+
+ private:
+  QProgressDialog m_dialog;
+};
+
+}  // namespace
+
+int QtUserInterface::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(Caption());
+  box.setText(QString::fromStdString(text));
+  switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+  }
+}
+
+std::unique_ptr<IProgress> QtUserInterface::CreateProgress(const std::string& caption) {
+  return std::make_unique<QtProgress>(caption);
+}
+
+void QtUserInterface::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtUserInterface::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void QtUserInterface::PumpMessages() { QApplication::processEvents(); }
+
+bool QtUserInterface::BrowseForFolder(const std::string& title, const std::string& startFolder,
+                                      bool hideNewFolderButton, std::string* chosen) {
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+                     QString::fromStdString(startFolder));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setOption(QFileDialog::ReadOnly, hideNewFolderButton);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (chosen) *chosen = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/StringTable.h"
+#include "support/TestSupport.h"
+
+using platform::Language;
+
+namespace {
+
+class LanguageGuard {
+ public:
+  ~LanguageGuard() { platform::SetStringLanguage(Language::English); }
+};
+
+}  // namespace
+
+TEST(StringTable, BothTablesCarryTheSameIds) {
+  std::istringstream en(platform::ListStringKeys(Language::English));
+  std::string key;
+  int count = 0;
+  while (std::getline(en, key)) {
+    ++count;
+    EXPECT_TRUE(platform::HasString(key, Language::Italian)) << "no Italian text for " << key;
+  }
+  EXPECT_GT(count, 0);
+  std::istringstream it(platform::ListStringKeys(Language::Italian));
+  while (std::getline(it, key))
+    EXPECT_TRUE(platform::HasString(key, Language::English)) << "no English text for " << key;
+}
+
+TEST(StringTable, LanguageChoosesTableAndFallsBackToEnglish) {
+  LanguageGuard guard;
+  testsupport::ScratchFolder scratch;
+  testsupport::WriteText(scratch.File("en.tsv"), "1\tOne\n2\tTwo\\nlines\\t\\\\\n# comment\nKey\tText\r\n");
+  testsupport::WriteText(scratch.File("it.tsv"), "1\tUno\n");
+  ASSERT_TRUE(platform::LoadStringTableFile(Language::English, scratch.File("en.tsv")));
+  ASSERT_TRUE(platform::LoadStringTableFile(Language::Italian, scratch.File("it.tsv")));
+
+  EXPECT_EQ(platform::LoadString(1u), "One");
+  EXPECT_EQ(platform::LoadString(2u), "Two\nlines\t\\");
+  EXPECT_EQ(platform::LoadString("Key"), "Text");
+  EXPECT_EQ(platform::LoadString(3u), "");
+
+  platform::SetStringLanguage(Language::Italian);
+  EXPECT_EQ(platform::LoadString(1u), "Uno");
+  EXPECT_EQ(platform::LoadString(2u), "Two\nlines\t\\");  // missing in Italian: English
+  EXPECT_FALSE(platform::LoadStringTableFile(Language::Italian, scratch.File("missing.tsv")));
+  EXPECT_EQ(platform::LoadString(1u), "Uno");
+}

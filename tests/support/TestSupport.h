@@ -1,0 +1,37 @@
+// Shared helpers of the unit tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh empty folder under the system temp folder, removed with its contents at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // The folder, ending in '/'.
+  const std::string& Path() const { return m_strPath; }
+  // Path() + name.
+  std::string File(const std::string& name) const { return m_strPath + name; }
+
+ private:
+  std::string m_strPath;
+};
+
+// The path of a fixture under tests/data/.
+std::string DataPath(const std::string& name);
+// The install folder of the source tree (resources/install/), ending in '/'.
+std::string InstallFolder();
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+bool Exists(const std::string& path);
+
+}  // namespace testsupport
