@@ -87,6 +87,7 @@ TEST(FolderFunctions, CopyFolderFilesAndPurge) {
 TEST(FolderFunctions, GetDecimalChar) {
   EXPECT_EQ(GetDecimalChar(), '.');
   std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  // Checked only where a locale with a decimal comma is installed.
   bool comma = false;
   for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
     if (std::setlocale(LC_NUMERIC, name)) {
@@ -95,7 +96,6 @@ TEST(FolderFunctions, GetDecimalChar) {
     }
   if (comma) EXPECT_EQ(GetDecimalChar(), ',');
   std::setlocale(LC_NUMERIC, previous.c_str());
-  if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
 }
 
 TEST(FolderFunctions, EnglishDates) {
