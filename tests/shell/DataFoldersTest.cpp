@@ -117,7 +117,9 @@ TEST_F(DataFolders, FirstStartMakesAndSeedsEveryFolder) {
   for (const Folder& f : folders) {
     EXPECT_EQ(f.value, f.expected);
     EXPECT_TRUE(fs::is_directory(f.value)) << f.value;
-    if (f.seedFile) EXPECT_TRUE(Exists(f.value + f.seedFile)) << f.value << f.seedFile;
+    if (f.seedFile) {
+      EXPECT_TRUE(Exists(f.value + f.seedFile)) << f.value << f.seedFile;
+    }
   }
   for (const char* seed : {"QuorvelMold.ini", "CadComm.cmd", "QuorvelMold.uni", "PSize.ini"})
     EXPECT_EQ(ReadText(A + seed), ReadText(I + seed)) << seed;

@@ -94,7 +94,9 @@ TEST(FolderFunctions, GetDecimalChar) {
       comma = true;
       break;
     }
-  if (comma) EXPECT_EQ(GetDecimalChar(), ',');
+  if (comma) {
+    EXPECT_EQ(GetDecimalChar(), ',');
+  }
   std::setlocale(LC_NUMERIC, previous.c_str());
 }
 

@@ -1,6 +1,9 @@
 // Settings file access: defaults, number forms, limits, removal, case and encoding on disk.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "support/TestSupport.h"
 
@@ -143,6 +146,24 @@ TEST(IniFile, WriteIntoMissingFolderFailsAndNamesCannotBreakTheFile) {
   EXPECT_FALSE(ini.WriteString("S", "k=x", "v"));
   ASSERT_TRUE(ini.WriteString("S", "k", "line1\nline2"));
   EXPECT_EQ(ini.GetString("S", "k", ""), "line1 line2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IniFile, DefaultFileIsTheSettingsFileOfTheApplicationDataFolder) {
+  testsupport::ScratchFolder dir;
+  std::string saved = g_strAppDataFolder;
+  g_strAppDataFolder = dir.Path();
+  // A seed made on Windows may differ in case; it is found all the same.
+  testsupport::WriteText(dir.File("QUORVELMOLD.INI"), "[Settings]\r\nDISABILITA_3D=1\r\n");
+  CIniFile ini;
+  EXPECT_EQ(ini.GetPath(), dir.File("QUORVELMOLD.INI"));
+  EXPECT_EQ(ini.GetInt("Settings", "DISABILITA_3D", 0), 1);
+  std::remove(dir.File("QUORVELMOLD.INI").c_str());
+  EXPECT_EQ(CIniFile().GetPath(), dir.File("QuorvelMold.ini"));
+  g_strAppDataFolder = saved;
 }
 
 }  // namespace
