@@ -23,6 +23,11 @@ namespace {
 struct IniText {
   std::vector<std::string> lines;
   bool crlf = true;  // line end written back
+  // Lookup built on first read (under g_iniMutex): the first header of each folded section name,
+  // and the first line of each folded key within a header's section.
+  mutable bool indexed = false;
+  mutable std::unordered_map<std::string, size_t> sections;
+  mutable std::unordered_map<std::string, size_t> keys;
 };
 
 struct CacheEntry {
@@ -47,6 +52,12 @@ unsigned char FoldCp1252(unsigned char c) {
     case 0xFF: return 0x9F;
     default: return c;
   }
+}
+
+std::string Fold(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(FoldCp1252(static_cast<unsigned char>(c)));
+  return out;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -172,6 +183,27 @@ size_t FindKey(const IniText& text, size_t header, size_t end, std::string_view 
   return std::string::npos;
 }
 
+std::string KeySlot(size_t header, std::string_view foldedKey) {
+  std::string slot = std::to_string(header);
+  slot += '\n';
+  slot += foldedKey;
+  return slot;
+}
+
+void BuildIndex(const IniText& text) {
+  if (text.indexed) return;
+  size_t header = std::string::npos;
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    if (auto name = SectionOf(text.lines[i])) {
+      header = i;
+      text.sections.emplace(Fold(*name), i);
+    } else if (header != std::string::npos) {
+      if (auto key = KeyOf(text.lines[i])) text.keys.emplace(KeySlot(header, Fold(*key)), i);
+    }
+  }
+  text.indexed = true;
+}
+
 // The raw value bytes of a key, or none.
 std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
                                      std::string_view key) {
@@ -179,11 +211,12 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
   std::string k = platform::Utf8ToCp1252(key);
   std::lock_guard<std::mutex> lock(g_iniMutex);
   auto text = LoadLocked(path);
-  size_t header = FindSection(*text, sec);
-  if (header == std::string::npos) return std::nullopt;
-  size_t end = SectionEnd(*text, header);
-  size_t line = FindKey(*text, header, end, k);
-  if (line == std::string::npos) return std::nullopt;
+  BuildIndex(*text);
+  auto header = text->sections.find(Fold(sec));
+  if (header == text->sections.end()) return std::nullopt;
+  auto found = text->keys.find(KeySlot(header->second, Fold(k)));
+  if (found == text->keys.end()) return std::nullopt;
+  size_t line = found->second;
   std::string_view value;
   KeyOf(text->lines[line], &value);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -249,7 +282,12 @@ bool CIniFile::WriteString(std::string_view section, std::optional<std::string_v
   }
 
   std::lock_guard<std::mutex> lock(g_iniMutex);
-  auto text = std::make_shared<IniText>(*LoadLocked(m_strFileName));
+  auto text = std::make_shared<IniText>();
+  {
+    auto current = LoadLocked(m_strFileName);
+    text->lines = current->lines;
+    text->crlf = current->crlf;
+  }
   size_t header = FindSection(*text, sec);
   if (!key) {
     if (header == std::string::npos) return true;
