@@ -187,9 +187,8 @@ void MakeDataSubFolders(const std::function<void(TableFolder)>& tableReady) {
   copyMissing(g_strImagesFolder, "InstImages");
   g_strUserCommandsFolder = A + "UserCommands/";
   MakeIfMissing(g_strUserCommandsFolder);
-  // Inside the install folder, which may well be read-only: then it simply stays missing.
+  // Shipped inside the install folder, which is never written at run time.
   g_strHtmlHelpFolder = I + "HtmlHelp/";
-  MakeIfMissing(g_strHtmlHelpFolder);
   table(g_strLinePatternsFolder, D + "LinePatterns/", "LinePatterns", TableFolder::LinePatterns);
   table(g_strHatchStylesFolder, D + "HatchStyles/", "HatchStyles", TableFolder::HatchStyles);
   table(g_strTextStylesFolder, D + "TextStyles/", "TextStyles", TableFolder::TextStyles);

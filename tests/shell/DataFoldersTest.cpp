@@ -104,7 +104,6 @@ TEST_F(DataFolders, FirstStartMakesAndSeedsEveryFolder) {
       {g_strPicsFolder, A + "Pics/", "Logo.bmp"},
       {g_strImagesFolder, D + "Images/", "Plan.png"},
       {g_strUserCommandsFolder, A + "UserCommands/", nullptr},
-      {g_strHtmlHelpFolder, I + "HtmlHelp/", nullptr},
       {g_strLinePatternsFolder, D + "LinePatterns/", "Dotted.lin"},
       {g_strHatchStylesFolder, D + "HatchStyles/", "Hatch.qhs"},
       {g_strTextStylesFolder, D + "TextStyles/", "Standard.tst"},
@@ -121,6 +120,9 @@ TEST_F(DataFolders, FirstStartMakesAndSeedsEveryFolder) {
       EXPECT_TRUE(Exists(f.value + f.seedFile)) << f.value << f.seedFile;
     }
   }
+  // The help folder is named inside the install folder, which is never written.
+  EXPECT_EQ(g_strHtmlHelpFolder, I + "HtmlHelp/");
+  EXPECT_FALSE(Exists(I + "HtmlHelp"));
   for (const char* seed : {"QuorvelMold.ini", "CadComm.cmd", "QuorvelMold.uni", "PSize.ini"})
     EXPECT_EQ(ReadText(A + seed), ReadText(I + seed)) << seed;
   EXPECT_EQ(tables, (std::vector<TableFolder>{TableFolder::LinePatterns, TableFolder::HatchStyles,
@@ -171,9 +173,6 @@ TEST_F(DataFolders, LaterStartsReplaceOnlyWhatTheRulesSay) {
 }
 
 TEST_F(DataFolders, MissingSystemFoldersLeaveTheInstallFolder) {
-  // HtmlHelp/ cannot be made in the install folder (here a file is in the way): it silently stays
-  // missing and the other folders are still made.
-  WriteText(I + "HtmlHelp", "blocker");
   SetInstallFolder(I, I);
   g_strSharedFolder.clear();
   MakeDataFolderRoots("", "");
@@ -181,8 +180,6 @@ TEST_F(DataFolders, MissingSystemFoldersLeaveTheInstallFolder) {
   EXPECT_EQ(g_strAppDataFolder, I);
   EXPECT_EQ(g_strSharedFolder, "");
   MakeDataSubFolders();
-  EXPECT_EQ(g_strHtmlHelpFolder, I + "HtmlHelp/");
-  EXPECT_FALSE(fs::is_directory(I + "HtmlHelp"));
   EXPECT_EQ(g_strProjectsFolder, I + "Projects/");
   EXPECT_TRUE(fs::is_directory(I + "Raster"));
 }
