@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "mesh/ArchiveTag.h"
+#include "cad/model/VersionTag.h"
+#include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
 
 namespace {
@@ -63,7 +64,7 @@ void CPoint3DArray::Copy(const CPoint3DArray& source) {
 
 bool CPoint3DArray::Write(platform::CBinaryStream* file, bool withFlag) const {
   if (!file) return false;
-  mesh::WriteVersionTag(*file, kTag);
+  WriteVersionTag(*file, kTag);
   platform::WriteInt32(*file, GetSize());
   for (const auto& p : m_points) p->Write(file, withFlag);
   return true;
@@ -71,7 +72,7 @@ bool CPoint3DArray::Write(platform::CBinaryStream* file, bool withFlag) const {
 
 bool CPoint3DArray::Read(platform::CBinaryStream* file, bool withFlag) {
   if (!file) return false;
-  if (!mesh::ReadVersionTag(*file, kTag)) return false;
+  if (!ReadVersionTag(*file, kTag)) return false;
   const int32_t count = platform::ReadInt32(*file);
   mesh::RequireRecords(*file, count, withFlag ? 25u : 24u);
   // Read into a new list so that a failing stream leaves the old content in place.

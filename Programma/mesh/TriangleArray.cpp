@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "mesh/ArchiveTag.h"
+#include "cad/model/VersionTag.h"
+#include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
 
 namespace {
@@ -30,7 +31,10 @@ void CTriangleArray::RemoveAt(int index) {
   m_triangles.erase(m_triangles.begin() + index);
 }
 
-void CTriangleArray::RemoveAll() { m_triangles.clear(); }
+void CTriangleArray::RemoveAll() {
+  m_triangles.clear();
+  m_box.Reset();
+}
 
 void CTriangleArray::Append(const CTriangleArray& source) {
   if (&source == this) {
@@ -80,7 +84,7 @@ CBox3D CTriangleArray::GetBox() {
 
 bool CTriangleArray::Write(platform::CBinaryStream* file) const {
   if (!file) return false;
-  mesh::WriteVersionTag(*file, kTag);
+  WriteVersionTag(*file, kTag);
   platform::WriteInt32(*file, GetSize());
   for (const auto& t : m_triangles) t->Write(file);
   return true;
@@ -88,7 +92,7 @@ bool CTriangleArray::Write(platform::CBinaryStream* file) const {
 
 bool CTriangleArray::Read(platform::CBinaryStream* file) {
   if (!file) return false;
-  if (!mesh::ReadVersionTag(*file, kTag)) return false;
+  if (!ReadVersionTag(*file, kTag)) return false;
   const int32_t count = platform::ReadInt32(*file);
   mesh::RequireRecords(*file, count, 72u);
   // Read into a new list so that a failing stream leaves the old content in place.
