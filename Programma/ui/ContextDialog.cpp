@@ -24,12 +24,12 @@ bool CContextDialog::OnInitDialog() {
   return true;
 }
 
-void CContextDialog::showEvent(QShowEvent* event) {
-  if (!m_bInitDone) {
+void CContextDialog::setVisible(bool visible) {
+  if (visible && !m_bInitDone) {
     m_bInitDone = true;
     OnInitDialog();
   }
-  QDialog::showEvent(event);
+  QDialog::setVisible(visible);
 }
 
 bool CContextDialog::event(QEvent* event) {

@@ -10,6 +10,8 @@ class CContextDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // Runs OnInitDialog once, before the window is first shown.
+  void setVisible(bool visible) override;
   // Button ids of the dialogs.
   static constexpr int IDOK = 1;
   static constexpr int IDCANCEL = 2;
@@ -34,7 +36,6 @@ class CContextDialog : public QDialog {
   // OK, Cancel and (when asked) Help buttons with their ids, wired to accept, reject and OnHelp.
   QDialogButtonBox* CreateButtonBox(bool withHelp);
 
-  void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

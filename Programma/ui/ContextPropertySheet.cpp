@@ -23,6 +23,7 @@ CContextPropertySheet::CContextPropertySheet(unsigned captionId, QWidget* parent
   if (captionId) setWindowTitle(QString::fromStdString(platform::LoadString(captionId)));
   auto* layout = new QVBoxLayout(this);
   m_pTabs = new QTabWidget(this);
+  SetControlId(m_pTabs, ID_TAB_CONTROL);
   layout->addWidget(m_pTabs);
   m_pButtons = new QDialogButtonBox(this);
   QPushButton* ok = m_pButtons->addButton(QDialogButtonBox::Ok);
@@ -69,12 +70,12 @@ bool CContextPropertySheet::OnInitDialog() {
   return true;
 }
 
-void CContextPropertySheet::showEvent(QShowEvent* event) {
-  if (!m_bInitDone) {
+void CContextPropertySheet::setVisible(bool visible) {
+  if (visible && !m_bInitDone) {
     m_bInitDone = true;
     OnInitDialog();
   }
-  QDialog::showEvent(event);
+  QDialog::setVisible(visible);
 }
 
 bool CContextPropertySheet::event(QEvent* event) {
@@ -87,8 +88,10 @@ bool CContextPropertySheet::event(QEvent* event) {
 
 bool CContextPropertySheet::OnHelpInfo(const QPoint& globalPos) {
   if (g_strContextHelpFile.empty()) return false;
-  // The sheet's own controls only: the pages answer for theirs.
-  const int id = FindControlIdAt(m_pButtons, globalPos, ContextHelpWalk{true, 999});
+  // The sheet's own controls only (its buttons, then the tab control): the pages answer for theirs.
+  int id = FindControlIdAt(m_pButtons, globalPos, ContextHelpWalk{true, 999});
+  if (id == -1 && QRect(m_pTabs->mapToGlobal(QPoint(0, 0)), m_pTabs->size()).contains(globalPos))
+    id = ID_TAB_CONTROL;
   if (id == -1) {
     CallWinHelp(m_nCaptionId + HELP_DIALOG_BIT, HELP_CONTEXT);
     return false;

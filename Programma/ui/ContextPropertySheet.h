@@ -13,7 +13,10 @@ class CContextPropertySheet : public QDialog {
   Q_OBJECT
 
  public:
+  // Runs OnInitDialog once, before the window is first shown.
+  void setVisible(bool visible) override;
   // Ids of the sheet's buttons (the platform's), which key their popups.
+  static constexpr int ID_TAB_CONTROL = 0x3020;
   static constexpr int ID_APPLY_NOW = 0x3021;
   static constexpr int ID_WIZBACK = 0x3023;
   static constexpr int ID_WIZNEXT = 0x3024;
@@ -39,7 +42,6 @@ class CContextPropertySheet : public QDialog {
 
  protected:
   virtual bool OnInitDialog();
-  void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
