@@ -169,6 +169,7 @@ TEST_F(Arcs, CornerJoints) {
   d[0] = GkPoint{9, 9};
   EXPECT_FALSE(GkCornerEval(rec, 0.5, 1, d));
   EXPECT_PT_NEAR(d[0], 1, 1, 0);
+  EXPECT_EQ(GkEdgeToSpline(e), nullptr);
   GkArcRec joint = Rec(7, 7, 7, 7, 7);
   EXPECT_FALSE(GkCornerOffset(rec, 0, &joint));
   EXPECT_EQ(joint.x0, 7);
@@ -233,6 +234,13 @@ TEST_F(Arcs, CircleOverZeroToTwo) {
   EXPECT_PT_NEAR(foot, 0, -2, 1e-12);
 
   e->user = 42;
+  GkEdge* spline = GkEdgeToSpline(e);
+  ASSERT_NE(spline, nullptr);
+  EXPECT_EQ(spline->kind, GK_EDGE_RSPLINE);
+  EXPECT_EQ(spline->start.param, 0.0);
+  EXPECT_EQ(spline->end.param, 2.0);
+  EXPECT_EQ(spline->end.span, 8);
+  GkEdgeFree(spline);
   GkEdge* copy = GkEdgeCopy(e);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->end.param, 2.0);
