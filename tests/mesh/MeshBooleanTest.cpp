@@ -1,0 +1,256 @@
+// Mesh booleans on a table of cube cases, coplanar contacts, and plane cuts with caps and prisms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "MeshTestSupport.h"
+#include "mesh/MeshBoolean.h"
+#include "mesh/Point3DArray.h"
+#include "mesh/TriangleArray.h"
+#include "mesh/VertexWeldMap.h"
+#include "platform/MessageRecorder.h"
+
+namespace {
+using meshtest::AddBox;
+
+struct CBox6 {
+  double x0, x1, y0, y1, z0, z1;
+};
+
+std::unique_ptr<CTriangleArray> MakeBox(const CBox6& b) {
+  auto mesh = std::make_unique<CTriangleArray>();
+  AddBox(*mesh, b.x0, b.x1, b.y0, b.y1, b.z0, b.z1);
+  return mesh;
+}
+
+double TotalVolume(const CMeshSolidList& solids) {
+  double v = 0.0;
+  for (const auto& s : solids) v += meshtest::SignedVolume(*s);
+  return v;
+}
+
+void ExpectSolids(const CMeshSolidList& solids, size_t count, double volume, const std::string& name) {
+  ASSERT_EQ(solids.size(), count) << name;
+  for (size_t i = 0; i < solids.size(); ++i) ExpectClosedManifold(*solids[i], name + "#" + std::to_string(i));
+  EXPECT_NEAR(TotalVolume(solids), volume, 1e-6 * std::max(1.0, volume)) << name;
+}
+
+struct CCubeCase {
+  const char* name;
+  CBox6 b;
+  size_t unionCount;
+  double unionVolume;
+  size_t subtractCount;
+  double subtractVolume;
+  size_t intersectCount;
+  double intersectVolume;
+};
+
+// A is always the cube 0..10 on every axis.
+const CCubeCase kCubeCases[] = {
+    {"apart", {20, 30, 0, 10, 0, 10}, 2, 2000, 1, 1000, 0, 0},
+    {"nested", {2, 8, 2, 8, 2, 8}, 1, 1000, 1, 784, 1, 216},
+    {"pocket", {3, 7, 3, 7, 6, 14}, 1, 1064, 1, 936, 1, 64},
+    {"half_shifted", {5, 15, 0, 10, 0, 10}, 1, 1500, 1, 500, 1, 500},
+    {"face_contact", {10, 20, 2, 8, 2, 8}, 1, 1360, 1, 1000, 0, 0},
+    {"same_base", {5, 15, 2, 8, 0, 10}, 1, 1300, 1, 700, 1, 300},
+};
+
+class CubeTable : public ::testing::TestWithParam<CCubeCase> {};
+
+TEST_P(CubeTable, UnionSubtractionIntersectionGiveClosedSolidsOfTheRightVolume) {
+  const CCubeCase& c = GetParam();
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  const auto b = MakeBox(c.b);
+  CMeshBoolean boolean;
+  for (int op = 1; op <= 3; ++op) {
+    CMeshSolidList result;
+    result.push_back(std::make_unique<CTriangleArray>());  // earlier contents must go
+    bool ok = false;
+    if (op == 1) ok = boolean.Union(*a, *b, result, false);
+    if (op == 2) ok = boolean.Subtract(*a, *b, result, true);
+    if (op == 3) ok = boolean.Intersect(*a, *b, result, false);
+    ASSERT_TRUE(ok);
+    const std::string name = std::string(c.name) + "_op" + std::to_string(op);
+    if (op == 1) ExpectSolids(result, c.unionCount, c.unionVolume, name);
+    if (op == 2) ExpectSolids(result, c.subtractCount, c.subtractVolume, name);
+    if (op == 3) ExpectSolids(result, c.intersectCount, c.intersectVolume, name);
+  }
+  EXPECT_EQ(a->GetSize(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cubes, CubeTable, ::testing::ValuesIn(kCubeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshBoolean, PocketFacesComeFromTheCutterTurnedInside) {
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  const auto b = MakeBox({3, 7, 3, 7, 6, 14});
+  CMeshSolidList result;
+  ASSERT_TRUE(CMeshBoolean().Subtract(*a, *b, result, false));
+  ASSERT_EQ(result.size(), 1u);
+  // The pocket floor at z = 6 faces up, into the removed volume.
+  int floor = 0;
+  for (int i = 0; i < result[0]->GetSize(); ++i) {
+    CTriangle3D& t = (*result[0])[i];
+    if (std::fabs(t.GetCentroid().z - 6) < 1e-9) {
+      EXPECT_GT(t.GetNormal().z, 0.99);
+      ++floor;
+    }
+  }
+  EXPECT_GE(floor, 2);
+}
+
+TEST(MeshBoolean, ShellsSplitUnlessOneSolidIsAsked) {
+  // B bridges nothing: A minus a slab through its middle falls apart into two blocks.
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  const auto b = MakeBox({4, 6, -1, 11, -1, 11});
+  CMeshSolidList shells, single;
+  CMeshBoolean boolean;
+  ASSERT_TRUE(boolean.Subtract(*a, *b, shells, false));
+  ExpectSolids(shells, 2, 800, "slab_shells");
+  ASSERT_TRUE(boolean.Subtract(*a, *b, single, true));
+  ExpectSolids(single, 1, 800, "slab_single");
+}
+
+TEST(MeshBoolean, CoplanarPairsAreFlaggedAndClipped) {
+  CMeshBoolean boolean;
+  CTessItem a, b;
+  a.vertex[0] = {0, 0, 0}, a.vertex[1] = {10, 0, 0}, a.vertex[2] = {0, 10, 0};
+  b.vertex[0] = {0, 0, 0}, b.vertex[1] = {10, 0, 0}, b.vertex[2] = {0, 10, 0};
+  ASSERT_TRUE(boolean.HandleCoplanarPair(a, b));
+  EXPECT_EQ(a.coplanar, 1);
+  EXPECT_EQ(b.coplanar, 1);
+  EXPECT_EQ(a.GetCutCount(), 0);
+
+  CTessItem big, small;
+  big.vertex[0] = {0, 0, 0}, big.vertex[1] = {10, 0, 0}, big.vertex[2] = {0, 10, 0};
+  small.vertex[0] = {1, 1, 0}, small.vertex[1] = {2, 1, 0}, small.vertex[2] = {1, 2, 0};
+  ASSERT_TRUE(boolean.HandleCoplanarPair(big, small));
+  EXPECT_EQ(big.GetCutCount(), 3);
+  EXPECT_EQ(small.GetCutCount(), 0);
+
+  CTessItem left, right;
+  left.vertex[0] = {0, 0, 0}, left.vertex[1] = {1, 0, 0}, left.vertex[2] = {0, 1, 0};
+  right.vertex[0] = {5, 0, 0}, right.vertex[1] = {6, 0, 0}, right.vertex[2] = {5, 1, 0};
+  ASSERT_TRUE(boolean.HandleCoplanarPair(left, right));
+  EXPECT_EQ(left.coplanar + right.coplanar, 0);
+
+  CTessItem tilted;
+  tilted.vertex[0] = {0, 0, 0}, tilted.vertex[1] = {1, 0, 1}, tilted.vertex[2] = {0, 1, 0};
+  EXPECT_FALSE(boolean.HandleCoplanarPair(big, tilted));
+}
+
+TEST(MeshBoolean, SplitGivesPiecesWithRegionIds) {
+  CMeshBoolean boolean;
+  CTessList list;
+  CTessItem& t = list.AddNew();
+  t.vertex[0] = {0, 0, 0}, t.vertex[1] = {10, 0, 0}, t.vertex[2] = {0, 10, 0};
+  t.AddCutSegment({5, 0, 0}, {0, 5, 0}, true);
+  ASSERT_TRUE(boolean.SplitWorkingTriangles(list));
+  ASSERT_EQ(list.GetSize(), 3);
+  int corner = 0, quad = 0;
+  double area = 0;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    CTessItem& p = *list.GetAt(i);
+    EXPECT_EQ(p.crossed, 1);
+    EXPECT_GT(p.GetNormal().z, 0.99);
+    if (p.regionId == -1) ++corner;
+    if (p.regionId == 1) ++quad;
+    CPoint3D n;
+    Cross3D(n, p.vertex[1] - p.vertex[0], p.vertex[2] - p.vertex[0]);
+    area += Length3D(n) / 2;
+  }
+  EXPECT_EQ(corner, 1);
+  EXPECT_EQ(quad, 2);
+  EXPECT_NEAR(area, 50, 1e-9);
+}
+
+TEST(MeshBoolean, FailureLeavesTheResultAsItWas) {
+  platform::ScopedMessageRecorder recorder;
+  CMeshBoolean boolean;
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  CMeshSolidList result;
+  result.push_back(std::make_unique<CTriangleArray>());
+  AddBox(*result[0], 0, 1, 0, 1, 0, 1);
+  const CTriangleArray empty;
+  EXPECT_FALSE(boolean.CutByPlaneZ(empty, 4, result, false, true, 0));
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_EQ(result[0]->GetSize(), 12);
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+// Plane cuts.
+void ExpectZRange(const CTriangleArray& mesh, double z0, double z1) {
+  CTriangleArray copy;
+  copy.Append(mesh);
+  const CBox3D box = copy.GetBox();
+  EXPECT_NEAR(box.zMin, z0, 1e-9);
+  EXPECT_NEAR(box.zMax, z1, 1e-9);
+}
+
+TEST(PlaneCut, BoxKeepBelowWithCapAndOffset) {
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  CMeshBoolean boolean;
+  boolean.repairOutput = 0;
+  CMeshSolidList result;
+  ASSERT_TRUE(boolean.CutByPlaneZ(*a, 4, result, false, true, 0));
+  ExpectSolids(result, 1, 400, "cut_below");
+  ExpectZRange(*result[0], 0, 4);
+
+  ASSERT_TRUE(boolean.CutByPlaneZ(*a, 4, result, false, true, 3));
+  ExpectSolids(result, 1, 700, "cut_offset");
+  ExpectZRange(*result[0], 0, 7);
+
+  ASSERT_TRUE(boolean.CutByPlaneZ(*a, 4, result, true, true, 0));
+  ExpectSolids(result, 1, 600, "cut_above_cap");
+  ExpectZRange(*result[0], 4, 10);
+}
+
+TEST(PlaneCut, KeepAboveWithoutCapIsOpenAtThePlane) {
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  CMeshSolidList result;
+  ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*a, 4, result, true, false, 0));
+  ASSERT_EQ(result.size(), 1u);
+  ExpectZRange(*result[0], 4, 10);
+  CVertexWeldMap map;
+  map.Build(*result[0], true);
+  CPoint3DArray starts, ends;
+  map.CollectOpenEdges(starts, ends);
+  ASSERT_GT(starts.GetSize(), 0);
+  for (int i = 0; i < starts.GetSize(); ++i) {
+    EXPECT_NEAR(starts[i].z, 4, 1e-9);
+    EXPECT_NEAR(ends[i].z, 4, 1e-9);
+  }
+}
+
+TEST(PlaneCut, PlaneMissingTheSolidKeepsAllOrNothing) {
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  CMeshSolidList result;
+  CMeshBoolean boolean;
+  ASSERT_TRUE(boolean.CutByPlaneY(*a, 20, result, false, true, 0));
+  ExpectSolids(result, 1, 1000, "miss_below");
+  ASSERT_TRUE(boolean.CutByPlaneY(*a, 20, result, true, true, 0));
+  EXPECT_TRUE(result.empty());
+}
+
+TEST(PlaneCut, TubeSectionGetsARingCap) {
+  CMeshSolidList tube;
+  ASSERT_TRUE(CMeshBoolean().Subtract(*MakeBox({0, 10, 0, 10, 0, 10}), *MakeBox({3, 7, 3, 7, -1, 11}), tube, true));
+  ExpectSolids(tube, 1, 840, "tube");
+  CMeshSolidList result;
+  ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*tube[0], 4, result, false, true, 0));
+  ExpectSolids(result, 1, 336, "tube_cut");
+}
+
+TEST(PlaneCut, UShapeAcrossBothArms) {
+  CMeshSolidList u;
+  ASSERT_TRUE(CMeshBoolean().Subtract(*MakeBox({0, 30, 0, 10, 0, 20}), *MakeBox({10, 20, -1, 11, 5, 21}), u, true));
+  ExpectSolids(u, 1, 3500, "u_shape");
+  CMeshSolidList arms, bend;
+  ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*u[0], 10, arms, true, true, 0));
+  ExpectSolids(arms, 2, 2000, "u_arms");
+  ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*u[0], 10, bend, false, true, 0));
+  ExpectSolids(bend, 1, 2500, "u_bend");
+}
+}  // namespace
