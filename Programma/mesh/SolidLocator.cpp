@@ -7,10 +7,21 @@
 
 #include "mesh/TriangleArray.h"
 
+namespace {
+CPoint3D Unit(double x, double y, double z) {
+  CPoint3D v(x, y, z);
+  Normalize3D(v);
+  return v;
+}
+}  // namespace
+
+// Each ray leans off one axis by unequal amounts, so that neither the edges and faces of
+// axis-aligned meshes nor the diagonals of their faces (points with equal coordinates) line up
+// with it.
 const CPoint3D CSolidLocator::kRays[3] = {
-    {0.9969277961190803, 0.055384877562171135, 0.055384877562171135},
-    {0.055384877562171135, 0.9969277961190803, 0.055384877562171135},
-    {0.055384877562171135, 0.055384877562171135, 0.9969277961190803},
+    Unit(1.0, 0.0557, 0.0413),
+    Unit(0.0479, 1.0, 0.0571),
+    Unit(0.0527, 0.0431, 1.0),
 };
 
 CSolidLocator::CSolidLocator(CTriangleArray& solid) : m_solid(solid) {
@@ -86,20 +97,33 @@ void CSolidLocator::BuildGrid(CRayGrid& grid, const CPoint3D& ray) {
 
 bool CSolidLocator::ContainsPoint(const CPoint3D& p) {
   if (!m_bounds.ContainsPoint(p.x, p.y, p.z)) return false;
-  int inside = 0;
+  int inside = 0, votes = 0;
+  std::vector<double> hits;
   for (int r = 0; r < 3; ++r) {
     const CRayGrid& grid = m_grids[r];
-    if (grid.items.empty()) continue;
+    if (grid.items.empty()) {
+      ++votes;
+      continue;
+    }
     const double a = Dot3D(p, grid.u), b = Dot3D(p, grid.v);
     const int iu = static_cast<int>(std::floor((a - grid.u0) / grid.cellU));
     const int iv = static_cast<int>(std::floor((b - grid.v0) / grid.cellV));
-    if (iu < 0 || iv < 0 || iu >= grid.nu || iv >= grid.nv) continue;
+    if (iu < 0 || iv < 0 || iu >= grid.nu || iv >= grid.nv) {
+      ++votes;  // the ray misses every triangle: outside
+      continue;
+    }
     const size_t c = static_cast<size_t>(iv) * static_cast<size_t>(grid.nu) + static_cast<size_t>(iu);
-    int crossings = 0;
+    hits.clear();
     CPoint3D hit;
     for (int32_t k = grid.start[c]; k < grid.start[c + 1]; ++k)
-      if (m_solid[grid.items[static_cast<size_t>(k)]].RayHit(p, kRays[r], hit)) ++crossings;
-    if (crossings % 2 == 1) ++inside;
+      if (m_solid[grid.items[static_cast<size_t>(k)]].RayHit(p, kRays[r], hit)) hits.push_back(p.Distance(hit));
+    // A ray through an edge or a corner meets two triangles at one place: its parity says nothing.
+    std::sort(hits.begin(), hits.end());
+    bool ambiguous = false;
+    for (size_t k = 1; k < hits.size() && !ambiguous; ++k) ambiguous = hits[k] - hits[k - 1] < 1e-9;
+    if (ambiguous) continue;
+    ++votes;
+    if (hits.size() % 2 == 1) ++inside;
   }
-  return inside >= 2;
+  return votes > 0 && 2 * inside > votes;
 }

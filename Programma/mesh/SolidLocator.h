@@ -15,9 +15,9 @@ class CSolidLocator {
   // Indexes the triangles; the array must outlive the locator and keep its corners.
   explicit CSolidLocator(CTriangleArray& solid);
 
-  // Inside by the majority of three parity votes along the slightly slanted rays of the solid
-  // test; false without casting rays when p lies outside the bounds grown by 0.001. Answers
-  // the same as testing every triangle.
+  // Inside by the majority of the parity votes along three slightly slanted rays; a ray that
+  // passes through an edge or corner (two hits at one place) does not vote. False without
+  // casting rays when p lies outside the bounds grown by 0.001.
   bool ContainsPoint(const CPoint3D& p);
 
   // The three ray directions of the vote.

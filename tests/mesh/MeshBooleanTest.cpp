@@ -7,6 +7,7 @@
 #include "MeshTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
+#include "mesh/SolidLocator.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 #include "platform/MessageRecorder.h"
@@ -246,11 +247,23 @@ TEST(PlaneCut, TubeSectionGetsARingCap) {
 TEST(PlaneCut, UShapeAcrossBothArms) {
   CMeshSolidList u;
   ASSERT_TRUE(CMeshBoolean().Subtract(*MakeBox({0, 30, 0, 10, 0, 20}), *MakeBox({10, 20, -1, 11, 5, 21}), u, true));
-  ExpectSolids(u, 1, 3500, "u_shape");
+  ExpectSolids(u, 1, 4500, "u_shape");
   CMeshSolidList arms, bend;
   ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*u[0], 10, arms, true, true, 0));
   ExpectSolids(arms, 2, 2000, "u_arms");
   ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*u[0], 10, bend, false, true, 0));
   ExpectSolids(bend, 1, 2500, "u_bend");
 }
+TEST(SolidLocator, PointsOnFaceDiagonalsAndEdgesAreClassified) {
+  // Points with equal coordinates send near-axis rays through the face diagonals of a box.
+  auto cube = MakeBox({0, 10, 0, 10, 0, 10});
+  CSolidLocator locator(*cube);
+  EXPECT_TRUE(locator.ContainsPoint({2, 2, 2}));
+  EXPECT_TRUE(locator.ContainsPoint({5, 5, 5}));
+  EXPECT_TRUE(locator.ContainsPoint({9.5, 0.5, 9.5}));
+  EXPECT_FALSE(locator.ContainsPoint({-1, 5, 5}));
+  EXPECT_FALSE(locator.ContainsPoint({10.0005, 5, 5}));
+  EXPECT_FALSE(locator.ContainsPoint({20, 20, 20}));
+}
 }  // namespace
+
