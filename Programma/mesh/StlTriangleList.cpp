@@ -9,11 +9,13 @@
 namespace {
 
 // Each ray leans slightly off one axis so that it does not run along the edges and faces of
-// axis-aligned meshes.
+// axis-aligned meshes. The two small components differ: with equal ones a ray from a point with
+// two equal coordinates runs in the plane of a cube face's diagonal, hits both triangles of the
+// face on their shared edge, and the cube's own centre counts as outside.
 const CPoint3D kRays[3] = {
-    {0.9969277961190803, 0.055384877562171135, 0.055384877562171135},
-    {0.055384877562171135, 0.9969277961190803, 0.055384877562171135},
-    {0.055384877562171135, 0.055384877562171135, 0.9969277961190803},
+    {0.9957469282159861, 0.05514446488460131, 0.0738047623193689},
+    {0.06370929925844354, 0.9968596347745821, 0.04703183756866478},
+    {0.05104520629857902, 0.07838480772161353, 0.9956154924630196},
 };
 
 void MirrorTriangleY(CTriangle3D& t, bool swapWinding) {
