@@ -72,11 +72,25 @@ int CStlFile::Load(const std::string& name) {
     ReportFileException(name, error);
     return 0;
   }
+  std::vector<uint8_t> bytes;
   try {
     // One read of the whole file; both forms are then parsed from memory.
-    std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
+    bytes.resize(static_cast<size_t>(file.GetLength()));
     file.ReadExact(bytes.data(), bytes.size());
     file.Close();
+  } catch (const platform::CFileException& e) {
+    ReportFileException(name, e);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    ReportFileException(name, platform::CFileException(platform::CFileException::genericException, name));
+    return 0;
+  }
+  return ReadFromBytes(std::move(bytes), name);
+}
+
+int CStlFile::ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name) {
+  m_solids.RemoveAll();
+  try {
     CStlTriangleArray solids;
     if (StartsLikeAscii(bytes) && !HasExactBinarySize(bytes)) {
       CStlTextReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -2,7 +2,9 @@
 // binary STL and written as binary STL.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mesh/StlTriangleList.h"
 
@@ -28,6 +30,9 @@ class CStlFile {
   // opened, is shorter than its count says, or holds a coordinate that is not a number. The
   // container is then left empty.
   int Load(const std::string& name);
+  // Load's reading of the file's bytes, already in memory; `name` names the file in the
+  // message and the binary solid.
+  int ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name);
   // Writes one standard binary STL: 80 blanks, the number of triangles of all solids, then the
   // solids' triangles in order. Answers 1, or 0 after reporting a file that cannot be written;
   // an existing file is replaced only once the new one is complete.

@@ -1,4 +1,5 @@
 // Writing binary STL: header, counts and triangles gathered in large blocks.
+#include <algorithm>
 #include <bit>
 
 #include "mesh/StlTriangleList.h"
@@ -39,26 +40,32 @@ void CStlBinaryWriter::WriteCount(uint32_t count) {
 }
 
 void CStlBinaryWriter::WriteTriangles(const CTriangleArray& triangles) {
-  const int count = triangles.GetSize();
-  for (int i = 0; i < count; ++i) {
+  const size_t count = static_cast<size_t>(triangles.GetSize());
+  size_t done = 0;
+  while (done < count) {
     Reserve(50);
-    const CTriangle3D& t = triangles[i];
-    CPoint3D normal;
-    Cross3D(normal, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
-    Normalize3D(normal);
+    // As many triangles as the block still holds, in one resize.
+    const size_t fit = std::min(count - done, (kBlockSize - m_buffer.size()) / 50);
     const size_t at = m_buffer.size();
-    m_buffer.resize(at + 50);
+    m_buffer.resize(at + 50 * fit);
     uint8_t* p = m_buffer.data() + at;
-    p = PutFloat(p, normal.x);
-    p = PutFloat(p, normal.y);
-    p = PutFloat(p, normal.z);
-    for (const CPoint3D& v : t.vertex) {
-      p = PutFloat(p, v.x);
-      p = PutFloat(p, v.y);
-      p = PutFloat(p, v.z);
+    for (size_t i = done; i < done + fit; ++i) {
+      const CTriangle3D& t = triangles[static_cast<int>(i)];
+      CPoint3D normal;
+      Cross3D(normal, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
+      Normalize3D(normal);
+      p = PutFloat(p, normal.x);
+      p = PutFloat(p, normal.y);
+      p = PutFloat(p, normal.z);
+      for (const CPoint3D& v : t.vertex) {
+        p = PutFloat(p, v.x);
+        p = PutFloat(p, v.y);
+        p = PutFloat(p, v.z);
+      }
+      *p++ = 0;
+      *p++ = 0;
     }
-    p[0] = 0;
-    p[1] = 0;
+    done += fit;
   }
 }
 
