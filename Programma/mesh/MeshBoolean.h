@@ -12,6 +12,8 @@
 #include "mesh/VertexWeldMap.h"
 
 class CSolidLocator;
+class CStlTriangleArray;
+class CStlTriangleList;
 
 // The result solids of one operation, each an owning triangle list.
 using CMeshSolidList = std::vector<std::unique_ptr<CTriangleArray>>;
@@ -39,6 +41,16 @@ class CMeshBoolean : public CEntity3D {
                    bool cap, double offset);
   bool CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove,
                    bool cap, double offset);
+
+  // The same on STL solids: the result list's solids are replaced by the result solids; it may
+  // hold A (or B), which is read before the list changes.
+  bool Union(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single);
+  bool Subtract(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single);
+  bool Intersect(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single);
+  bool CutByPlaneZ(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
+                   double offset);
+  bool CutByPlaneY(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
+                   double offset);
 
   // Steps of an operation, public for the tests of each phase.
   bool Prepare();

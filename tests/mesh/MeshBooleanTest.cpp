@@ -8,6 +8,7 @@
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
 #include "mesh/SolidLocator.h"
+#include "mesh/StlTriangleList.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 #include "platform/MessageRecorder.h"
@@ -264,6 +265,25 @@ TEST(SolidLocator, PointsOnFaceDiagonalsAndEdgesAreClassified) {
   EXPECT_FALSE(locator.ContainsPoint({-1, 5, 5}));
   EXPECT_FALSE(locator.ContainsPoint({10.0005, 5, 5}));
   EXPECT_FALSE(locator.ContainsPoint({20, 20, 20}));
+}
+TEST(MeshBoolean, StlSolidsReplaceTheResultListThatHeldOperandA) {
+  // The pipeline passes the stage mesh as the result list's first solid and as operand A.
+  CStlTriangleArray stage;
+  stage.AddNew().MakeBox(10, 10, 10);
+  stage.AddNew().MakeBox(1, 1, 1);
+  CStlTriangleList cutter;
+  AddBox(cutter.triangles, 3, 7, 3, 7, 6, 14);
+  CMeshBoolean boolean;
+  boolean.repairOutput = 1;
+  ASSERT_TRUE(boolean.Subtract(stage[0], cutter, stage, false));
+  ASSERT_EQ(stage.GetSize(), 1);
+  ExpectClosedManifold(stage[0].triangles, "stl_pocket");
+  EXPECT_NEAR(meshtest::SignedVolume(stage[0].triangles), 936, 1e-6);
+
+  platform::ScopedMessageRecorder recorder;
+  CStlTriangleList empty;
+  EXPECT_FALSE(boolean.CutByPlaneY(empty, 0, stage, false, true, 0));
+  EXPECT_EQ(stage.GetSize(), 1);
 }
 }  // namespace
 
