@@ -35,12 +35,12 @@ void LoftedTube(CTriangleArray& mesh, int count) {
   };
   for (int i = 0; i < along; ++i)
     for (int k = 0; k < around; ++k) {
-      mesh.Add(at(i, k), at(i + 1, k), at(i + 1, k + 1));
-      mesh.Add(at(i, k), at(i + 1, k + 1), at(i, k + 1));
+      mesh.Add(at(i, k), at(i + 1, k + 1), at(i + 1, k));
+      mesh.Add(at(i, k), at(i, k + 1), at(i + 1, k + 1));
     }
   for (int k = 0; k < around; ++k) {
-    mesh.Add(CPoint3D(0, 0, 0), at(0, k), at(0, k + 1));
-    mesh.Add(CPoint3D(1000, 0, 0), at(along, k + 1), at(along, k));
+    mesh.Add(CPoint3D(0, 0, 0), at(0, k + 1), at(0, k));
+    mesh.Add(CPoint3D(1000, 0, 0), at(along, k), at(along, k + 1));
   }
 }
 
