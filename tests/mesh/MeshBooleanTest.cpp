@@ -63,23 +63,27 @@ class CubeTable : public ::testing::TestWithParam<CCubeCase> {};
 
 TEST_P(CubeTable, UnionSubtractionIntersectionGiveClosedSolidsOfTheRightVolume) {
   const CCubeCase& c = GetParam();
-  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
-  const auto b = MakeBox(c.b);
-  CMeshBoolean boolean;
-  for (int op = 1; op <= 3; ++op) {
-    CMeshSolidList result;
-    result.push_back(std::make_unique<CTriangleArray>());  // earlier contents must go
-    bool ok = false;
-    if (op == 1) ok = boolean.Union(*a, *b, result, false);
-    if (op == 2) ok = boolean.Subtract(*a, *b, result, true);
-    if (op == 3) ok = boolean.Intersect(*a, *b, result, false);
-    ASSERT_TRUE(ok);
-    const std::string name = std::string(c.name) + "_op" + std::to_string(op);
-    if (op == 1) ExpectSolids(result, c.unionCount, c.unionVolume, name);
-    if (op == 2) ExpectSolids(result, c.subtractCount, c.subtractVolume, name);
-    if (op == 3) ExpectSolids(result, c.intersectCount, c.intersectVolume, name);
+  // The same results wherever the pair stands: off-grid offsets bring rounding into play.
+  const CPoint3D offsets[] = {{0, 0, 0}, {12.345678901, -6.789, 1e3 / 3}};
+  for (const CPoint3D& o : offsets) {
+    const auto a = MakeBox({o.x, 10 + o.x, o.y, 10 + o.y, o.z, 10 + o.z});
+    const auto b = MakeBox({c.b.x0 + o.x, c.b.x1 + o.x, c.b.y0 + o.y, c.b.y1 + o.y, c.b.z0 + o.z, c.b.z1 + o.z});
+    CMeshBoolean boolean;
+    for (int op = 1; op <= 3; ++op) {
+      CMeshSolidList result;
+      result.push_back(std::make_unique<CTriangleArray>());  // earlier contents must go
+      bool ok = false;
+      if (op == 1) ok = boolean.Union(*a, *b, result, false);
+      if (op == 2) ok = boolean.Subtract(*a, *b, result, true);
+      if (op == 3) ok = boolean.Intersect(*a, *b, result, false);
+      ASSERT_TRUE(ok);
+      const std::string name = std::string(c.name) + "_op" + std::to_string(op);
+      if (op == 1) ExpectSolids(result, c.unionCount, c.unionVolume, name);
+      if (op == 2) ExpectSolids(result, c.subtractCount, c.subtractVolume, name);
+      if (op == 3) ExpectSolids(result, c.intersectCount, c.intersectVolume, name);
+    }
+    EXPECT_EQ(a->GetSize(), 12);
   }
-  EXPECT_EQ(a->GetSize(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cubes, CubeTable, ::testing::ValuesIn(kCubeCases),
