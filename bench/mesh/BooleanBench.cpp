@@ -49,7 +49,7 @@ void Sphere(CTriangleArray& mesh, int count, double radius, double dx) {
   const int rings = static_cast<int>(std::sqrt(count / 2.0));
   const int segments = count / (2 * rings);
   auto at = [&](int r, int s) {
-    const double theta = kPi * r / rings, phi = 2 * kPi * (s % segments) / segments + 0.37 * r;
+    const double theta = kPi * r / rings, phi = 2 * kPi * ((s % segments) + 0.37 * r) / segments;
     return CPoint3D(dx + radius * std::sin(theta) * std::cos(phi), radius * std::sin(theta) * std::sin(phi),
                     radius * std::cos(theta));
   };

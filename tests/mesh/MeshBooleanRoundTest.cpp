@@ -14,7 +14,7 @@ constexpr double kPi = 3.141592653589793;
 // A closed UV sphere with pole fans; rings are twisted so that no two spheres share a vertex.
 void Sphere(CTriangleArray& mesh, int rings, int segments, double radius, CPoint3D centre) {
   auto at = [&](int r, int s) {
-    const double theta = kPi * r / rings, phi = 2 * kPi * (s % segments) / segments + 0.37 * r;
+    const double theta = kPi * r / rings, phi = 2 * kPi * ((s % segments) + 0.37 * r) / segments;
     return CPoint3D(centre.x + radius * std::sin(theta) * std::cos(phi),
                     centre.y + radius * std::sin(theta) * std::sin(phi), centre.z + radius * std::cos(theta));
   };
