@@ -110,8 +110,7 @@ TEST_F(StartupFixture, MainWindowHasMenuToolBarsAndStatusBar) {
   ASSERT_FALSE(shot.isNull());
   EXPECT_GT(shot.width(), 200);
   EXPECT_EQ(shot.size(), frame.size() * frame.devicePixelRatio());
-  const char* keep = std::getenv("QM_KEEP_SCREENSHOT");
-  EXPECT_TRUE(shot.save(keep ? QString(keep) : QString::fromStdString(Home() + "mainframe.png")));
+  EXPECT_TRUE(shot.save(QString::fromStdString(Home() + "mainframe.png")));
   app.ExitInstance();
 }
 
@@ -236,6 +235,9 @@ TEST(Splash, KeysCloseItOnlyOnceStartupIsComplete) {
   CSplashWnd* splash = CSplashWnd::GetSplash();
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->isVisible());
+  const QImage picture = splash->grab().toImage();
+  EXPECT_EQ(picture.size(), QSize(480, 300));
+  EXPECT_NE(picture.pixelColor(240, 10), picture.pixelColor(240, 290));  // the sky's gradient
   CSplashWnd::ShowSplashScreen(nullptr);
   EXPECT_EQ(CSplashWnd::GetSplash(), splash);
 
