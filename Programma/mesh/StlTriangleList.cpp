@@ -56,8 +56,8 @@ void CStlTriangleList::Scale(double factor) {
 }
 
 void CStlTriangleList::Transform(const CTransform3D& transform) {
+  // Resets every triangle's cache and the list's box.
   triangles.Transform(transform);
-  ResetCaches();
 }
 
 bool CStlTriangleList::ContainsPoint(const CPoint3D& p) {

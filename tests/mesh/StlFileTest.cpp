@@ -105,6 +105,18 @@ TEST(StlFile, BinaryReadsAsOneSolidNamedAfterTheFile) {
   EXPECT_DOUBLE_EQ(solid.triangles[1].vertex[1].z, 6.25);
   EXPECT_DOUBLE_EQ(solid.triangles[1].vertex[2].z, 9.0);
 
+  // Two bytes more than the count needs: the size no longer tells binary from text, the text
+  // reading finds no solid and the file is read as binary all the same.
+  std::vector<uint8_t> padded = BinaryStl("solid padded", 1, {{0, 0, 0, 1, 0, 0, 0, 1, 0}});
+  padded.push_back('\n');
+  padded.push_back('\n');
+  WriteBytes(scratch.File("padded.stl"), padded);
+  CStlFile paddedStl;
+  ASSERT_EQ(paddedStl.Load(scratch.File("padded.stl")), 1);
+  ASSERT_EQ(paddedStl.GetSize(), 1);
+  EXPECT_EQ(paddedStl.GetAt(0)->name, "padded.stl");
+  EXPECT_EQ(paddedStl.GetAt(0)->GetSize(), 1);
+
   // Written back: blank header, computed normals, no attribute.
   const std::string copy = scratch.File("copy.stl");
   ASSERT_EQ(stl.Save(copy), 1);
@@ -165,9 +177,18 @@ TEST(StlFile, AsciiKeywordRules) {
   EXPECT_EQ(NormalizeStlLine(" \t a \t\t b  c \r"), "a b c");
 }
 
-TEST(StlFile, AsciiFileThatReadsNoSolidIsReadAsBinary) {
+TEST(StlFile, AsciiDetection) {
   ScratchFolder scratch;
   platform::ScopedMessageRecorder recorder;
+  // A bare "solid" line opens an ASCII solid with no name.
+  WriteText(scratch.File("bare.stl"), std::string("solid\n") + kFacet + kFacet + "endsolid\n");
+  CStlFile bare;
+  ASSERT_EQ(bare.Load(scratch.File("bare.stl")), 1);
+  ASSERT_EQ(bare.GetSize(), 1);
+  EXPECT_EQ(bare.GetAt(0)->name, "");
+  EXPECT_EQ(bare.GetAt(0)->GetSize(), 2);
+  EXPECT_TRUE(recorder.messages.empty());
+
   // "solid" text with no complete block: the binary reader refuses it with the file message.
   const std::string path = scratch.File("broken.stl");
   WriteText(path, "solid broken\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n");
