@@ -2,6 +2,7 @@
 // classification of the pieces found there by comparing their normals.
 #include <cmath>
 
+#include "mesh/BoxGrid.h"
 #include "mesh/Intersect3D.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
@@ -84,11 +85,12 @@ void CMeshBoolean::ClassifyCoplanar(int op) {
     CTessList& y = xIsA ? workB : workA;
     CVertexWeldMap& mapX = xIsA ? coplanarMapA : coplanarMapB;
     CVertexWeldMap& mapY = xIsA ? coplanarMapB : coplanarMapA;
+    CBoxGrid grid(y);
     for (int i = 0; i < x.GetSize(); ++i) {
       CTessItem& t = *x.GetAt(i);
       if (!t.coplanar || t.classification != 0) continue;
       const CPoint3D c = t.GetCentroid();
-      for (int j = 0; j < y.GetSize(); ++j) {
+      for (int j : grid.Candidates(CBox3D(c.x, c.x, c.y, c.y, c.z, c.z))) {
         CTessItem& u = *y.GetAt(j);
         if (!u.coplanar || !u.ContainsPointInPlane(c) || !u.IsPointOnPlane(c)) continue;
         const double d = t.savedNormal.Distance(u.savedNormal);
