@@ -59,9 +59,13 @@ class CBoxGrid {
     const double maxs[3] = {b.xMax + 1e-3, b.yMax + 1e-3, b.zMax + 1e-3};
     const double origin[3] = {m_box.xMin, m_box.yMin, m_box.zMin};
     for (int k = 0; k < 3; ++k) {
-      lo[k] = std::clamp(static_cast<int>(std::floor((mins[k] - origin[k]) / m_cell[k])), 0, m_count[k] - 1);
-      hi[k] = std::clamp(static_cast<int>(std::floor((maxs[k] - origin[k]) / m_cell[k])), 0, m_count[k] - 1);
+      lo[k] = CellOf(mins[k] - origin[k], m_cell[k], m_count[k]);
+      hi[k] = CellOf(maxs[k] - origin[k], m_cell[k], m_count[k]);
     }
+  }
+  // Clamped in floating point first: a far query over a flat grid gives quotients past any int.
+  static int CellOf(double offset, double cell, int count) {
+    return static_cast<int>(std::clamp(std::floor(offset / cell), 0.0, static_cast<double>(count - 1)));
   }
   size_t Index(int x, int y, int z) const {
     return (static_cast<size_t>(z) * m_count[1] + static_cast<size_t>(y)) * m_count[0] + static_cast<size_t>(x);

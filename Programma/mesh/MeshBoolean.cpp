@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "mesh/BoxGrid.h"
@@ -72,6 +73,13 @@ void CMeshBoolean::Clear() {
   coplanarMapB.Clear();
 }
 
+void CMeshBoolean::RequireFinite(const CTriangleArray& solid) {
+  for (int i = 0; i < solid.GetSize(); ++i)
+    for (const CPoint3D& v : solid[i].vertex)
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        throw std::invalid_argument("mesh corner is not a finite number");
+}
+
 void CMeshBoolean::ReportFailure() const {
   if (showErrors) platform::MessageBox(64600u, platform::MsgIcon::Stop);
 }
@@ -105,6 +113,8 @@ bool CMeshBoolean::RunBoolean(const CTriangleArray& a, const CTriangleArray& b, 
 
 bool CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op) {
   Clear();
+  RequireFinite(a);
+  RequireFinite(b);
   operandA.Assign(a);
   operandB.Assign(b);
   operation = op;

@@ -107,6 +107,8 @@ class CMeshBoolean : public CEntity3D {
   void AssembleShells();
   void FinishSolids();
   void ReportFailure() const;
+  // Throws std::invalid_argument for a corner that is not a finite number.
+  static void RequireFinite(const CTriangleArray& solid);
   void Clear();
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }

@@ -2,6 +2,7 @@
 // the cut with a cap and an optional prism of the section.
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
@@ -56,6 +57,8 @@ bool CMeshBoolean::RunCut(const CTriangleArray& a, double c, CMeshSolidList& res
   bool ok = false;
   try {
     Clear();
+    RequireFinite(a);
+    if (!std::isfinite(c) || !std::isfinite(offset)) throw std::invalid_argument("plane is not a finite number");
     operandA.Assign(a);
     operandB.RemoveAll();
     planeValue = c;

@@ -66,8 +66,8 @@ void CSolidLocator::BuildGrid(CRayGrid& grid, const CPoint3D& ray) {
   grid.cellU = std::max((uMax - uMin) / side, 1e-12);
   grid.cellV = std::max((vMax - vMin) / side, 1e-12);
   auto cellRange = [&](double lo, double hi, double origin, double cell, int count, int& c0, int& c1) {
-    c0 = std::clamp(static_cast<int>(std::floor((lo - origin) / cell)), 0, count - 1);
-    c1 = std::clamp(static_cast<int>(std::floor((hi - origin) / cell)), 0, count - 1);
+    c0 = static_cast<int>(std::clamp(std::floor((lo - origin) / cell), 0.0, count - 1.0));
+    c1 = static_cast<int>(std::clamp(std::floor((hi - origin) / cell), 0.0, count - 1.0));
   };
   const size_t cells = static_cast<size_t>(grid.nu) * static_cast<size_t>(grid.nv);
   grid.start.assign(cells + 1, 0);
@@ -106,13 +106,14 @@ bool CSolidLocator::ContainsPoint(const CPoint3D& p) {
       continue;
     }
     const double a = Dot3D(p, grid.u), b = Dot3D(p, grid.v);
-    const int iu = static_cast<int>(std::floor((a - grid.u0) / grid.cellU));
-    const int iv = static_cast<int>(std::floor((b - grid.v0) / grid.cellV));
-    if (iu < 0 || iv < 0 || iu >= grid.nu || iv >= grid.nv) {
+    // Compared in floating point before the conversion: a flat solid has a tiny cell.
+    const double fu = std::floor((a - grid.u0) / grid.cellU);
+    const double fv = std::floor((b - grid.v0) / grid.cellV);
+    if (!(fu >= 0.0 && fv >= 0.0 && fu < grid.nu && fv < grid.nv)) {
       ++votes;  // the ray misses every triangle: outside
       continue;
     }
-    const size_t c = static_cast<size_t>(iv) * static_cast<size_t>(grid.nu) + static_cast<size_t>(iu);
+    const size_t c = static_cast<size_t>(fv) * static_cast<size_t>(grid.nu) + static_cast<size_t>(fu);
     hits.clear();
     CPoint3D hit;
     for (int32_t k = grid.start[c]; k < grid.start[c + 1]; ++k)

@@ -186,6 +186,29 @@ TEST(MeshBoolean, FailureLeavesTheResultAsItWas) {
   EXPECT_TRUE(recorder.messages.empty());
 }
 
+TEST(MeshBoolean, CornersThatAreNotNumbersFailWithTheMessage) {
+  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
+  auto bad = MakeBox({5, 15, 0, 10, 0, 10});
+  (*bad)[3].vertex[1].y = std::nan("");
+  CMeshSolidList result;
+  result.push_back(MakeBox({0, 1, 0, 1, 0, 1}));
+  {
+    platform::ScopedMessageRecorder recorder;
+    CMeshBoolean boolean;
+    EXPECT_FALSE(boolean.Union(*a, *bad, result, false));
+    EXPECT_FALSE(boolean.CutByPlaneZ(*bad, 4, result, false, true, 0));
+    EXPECT_FALSE(boolean.CutByPlaneZ(*a, HUGE_VAL, result, false, true, 0));
+    ASSERT_EQ(recorder.messages.size(), 3u);
+    EXPECT_EQ(recorder.messages[0].text, "Internal problem in Stl Boolean operation");
+    EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Stop);
+    boolean.showErrors = 0;
+    EXPECT_FALSE(boolean.Subtract(*bad, *a, result, false));
+    EXPECT_EQ(recorder.messages.size(), 3u);
+  }
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_EQ(result[0]->GetSize(), 12);
+}
+
 // Plane cuts.
 void ExpectZRange(const CTriangleArray& mesh, double z0, double z1) {
   CTriangleArray copy;
