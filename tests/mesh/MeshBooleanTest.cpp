@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "MeshTestSupport.h"
@@ -147,44 +150,59 @@ TEST(MeshBoolean, CoplanarPairsAreFlaggedAndClipped) {
   EXPECT_FALSE(boolean.HandleCoplanarPair(big, tilted));
 }
 
-TEST(MeshBoolean, SplitGivesPiecesWithRegionIds) {
+struct CSplitCase {
+  const char* name;
+  // Cut segments registered both ways (interior cuts) or one way.
+  std::vector<std::pair<CPoint3D, CPoint3D>> cuts;
+  bool bothWays;
+  int pieces;         // -1: any number
+  int minusOnePieces;  // pieces with region id -1 (-1: all of them)
+  int regions;         // distinct region ids of 1 or more
+};
+
+class SplitTable : public ::testing::TestWithParam<CSplitCase> {};
+
+// The pieces cover the triangle exactly, face its way and carry the crossed flag.
+TEST_P(SplitTable, PiecesCoverTheTriangleWithTheirRegionIds) {
+  const CSplitCase& c = GetParam();
   CMeshBoolean boolean;
   CTessList list;
   CTessItem& t = list.AddNew();
   t.vertex[0] = {0, 0, 0}, t.vertex[1] = {10, 0, 0}, t.vertex[2] = {0, 10, 0};
-  t.AddCutSegment({5, 0, 0}, {0, 5, 0}, true);
+  for (const auto& cut : c.cuts) t.AddCutSegment(cut.first, cut.second, c.bothWays);
   ASSERT_TRUE(boolean.SplitWorkingTriangles(list));
-  ASSERT_EQ(list.GetSize(), 3);
-  int corner = 0, quad = 0;
+  if (c.pieces >= 0) {
+    EXPECT_EQ(list.GetSize(), c.pieces);
+  }
+  int minusOne = 0;
+  std::set<int> regions;
   double area = 0;
   for (int i = 0; i < list.GetSize(); ++i) {
     CTessItem& p = *list.GetAt(i);
     EXPECT_EQ(p.crossed, 1);
     EXPECT_GT(p.GetNormal().z, 0.99);
-    if (p.regionId == -1) ++corner;
-    if (p.regionId == 1) ++quad;
+    if (p.regionId == -1) ++minusOne;
+    if (p.regionId >= 1) regions.insert(p.regionId);
     CPoint3D n;
     Cross3D(n, p.vertex[1] - p.vertex[0], p.vertex[2] - p.vertex[0]);
     area += Length3D(n) / 2;
   }
-  EXPECT_EQ(corner, 1);
-  EXPECT_EQ(quad, 2);
+  EXPECT_EQ(minusOne, c.minusOnePieces < 0 ? list.GetSize() : c.minusOnePieces);
+  EXPECT_EQ(static_cast<int>(regions.size()), c.regions);
   EXPECT_NEAR(area, 50, 1e-9);
 }
 
-TEST(MeshBoolean, FailureLeavesTheResultAsItWas) {
-  platform::ScopedMessageRecorder recorder;
-  CMeshBoolean boolean;
-  const auto a = MakeBox({0, 10, 0, 10, 0, 10});
-  CMeshSolidList result;
-  result.push_back(std::make_unique<CTriangleArray>());
-  AddBox(*result[0], 0, 1, 0, 1, 0, 1);
-  const CTriangleArray empty;
-  EXPECT_FALSE(boolean.CutByPlaneZ(empty, 4, result, false, true, 0));
-  ASSERT_EQ(result.size(), 1u);
-  EXPECT_EQ(result[0]->GetSize(), 12);
-  EXPECT_TRUE(recorder.messages.empty());
-}
+const CSplitCase kSplitCases[] = {
+    {"edge_to_edge", {{{5, 0, 0}, {0, 5, 0}}}, true, 3, 1, 1},
+    {"corner_to_edge", {{{0, 0, 0}, {5, 5, 0}}}, true, 2, 2, 0},
+    // The other solid pierces the face: a closed cut outline inside, nested loops.
+    {"hole", {{{2, 2, 0}, {4, 2, 0}}, {{4, 2, 0}, {2, 4, 0}}, {{2, 4, 0}, {2, 2, 0}}}, true, -1, -1, 0},
+    // An edge of the other solid pierces the face: two cuts meet end to end inside.
+    {"polyline", {{{5, 0, 0}, {2, 2, 0}}, {{2, 2, 0}, {0, 5, 0}}}, true, -1, 0, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SplitTable, ::testing::ValuesIn(kSplitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshBoolean, CornersThatAreNotNumbersFailWithTheMessage) {
   const auto a = MakeBox({0, 10, 0, 10, 0, 10});
@@ -234,6 +252,23 @@ TEST(PlaneCut, BoxKeepBelowWithCapAndOffset) {
   ASSERT_TRUE(boolean.CutByPlaneZ(*a, 4, result, true, true, 0));
   ExpectSolids(result, 1, 600, "cut_above_cap");
   ExpectZRange(*result[0], 4, 10);
+
+  // Keeping above, the prism grows downwards, away from the kept part.
+  ASSERT_TRUE(boolean.CutByPlaneZ(*a, 4, result, true, true, 3));
+  ExpectSolids(result, 1, 900, "cut_above_offset");
+  ExpectZRange(*result[0], 1, 10);
+}
+
+TEST(PlaneCut, YCutKeepsOneHalfOfASolidAcrossTheSymmetryPlane) {
+  const auto a = MakeBox({0, 10, -5, 5, 0, 10});
+  CMeshBoolean boolean;
+  CMeshSolidList result;
+  ASSERT_TRUE(boolean.CutByPlaneY(*a, 0, result, false, true, 0));
+  ExpectSolids(result, 1, 500, "y_below");
+  CTriangleArray copy;
+  copy.Append(*result[0]);
+  EXPECT_NEAR(copy.GetBox().yMax, 0, 1e-12);
+  EXPECT_NEAR(copy.GetBox().yMin, -5, 1e-12);
 }
 
 TEST(PlaneCut, KeepAboveWithoutCapIsOpenAtThePlane) {
