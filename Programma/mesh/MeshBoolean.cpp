@@ -350,6 +350,12 @@ void CMeshBoolean::FinishSolids() {
 
 bool CMeshBoolean::Assemble() {
   solids.clear();
+  if (crossingPairs != 0) {
+    // Only the decision without crossings looks at the operands again: free them before the
+    // result solids are made, which lowers the peak memory of large meshes.
+    operandA.RemoveAll();
+    operandB.RemoveAll();
+  }
   if (crossingPairs == 0) {
     AssembleWithoutCrossings();
   } else if (singleSolid) {
