@@ -1,21 +1,49 @@
-// Entry point of the QuorvelMold program.
+// Entry point of the QuorvelMold program: runs the application object.
 #include <QApplication>
-#include <QMainWindow>
-#include <clocale>
+#include <QDir>
+#include <QFileInfo>
 
-#include "platform/StringTable.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/UserMessages.h"
 #include "platform/gui/QtUserInterface.h"
+#include "shell/gui/QuorvelMoldApp.h"
+
+namespace {
+
+// The install folder: the share folder of an installed program, else the build tree's.
+std::string FindInstallFolder() {
+  const QString installed =
+      QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share/quorvelmold/");
+  if (QFileInfo(installed).isDir()) return QDir::cleanPath(installed).toStdString() + "/";
+  return QM_INSTALL_FOLDER;
+}
+
+bool HasDisplay() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "quorvelmold: no display (DISPLAY and WAYLAND_DISPLAY are not set). "
+                 "Run it on a desktop, or under xvfb-run.\n");
+    return 1;
+  }
+  QApplication qapp(argc, argv);
   platform::QtUserInterface ui;
   platform::SetUserInterface(&ui);
 
-  QMainWindow frame;
-  frame.setWindowTitle(QString::fromStdString(platform::LoadString(57344)));
-  frame.showMaximized();
-  int rc = app.exec();
+  int rc = 0;
+  {
+    CQuorvelMoldApp app(FindInstallFolder(), QCoreApplication::applicationFilePath().toStdString());
+    if (app.InitInstance()) rc = qapp.exec();
+    const int exitCode = app.ExitInstance();
+    if (rc == 0) rc = exitCode;
+  }
   platform::SetUserInterface(nullptr);
   return rc;
 }

@@ -8,6 +8,8 @@
 #include <bit>
 #include <random>
 
+#include <unistd.h>
+
 namespace platform {
 
 void CBinaryStream::ReadExact(void* buffer, size_t n) {
@@ -61,6 +63,8 @@ bool CDiskFile::Open(const std::string& path, Mode mode, CFileException* error) 
 void CDiskFile::Close() {
   if (!m_pFile) return;
   bool ok = std::fflush(m_pFile) == 0;
+  // The data must be on disk before the rename replaces the old file.
+  if (ok && m_mode == modeWrite) ok = ::fsync(fileno(m_pFile)) == 0;
   int err = errno;
   ok = std::fclose(m_pFile) == 0 && ok;
   m_pFile = nullptr;

@@ -1,0 +1,39 @@
+// Axis-aligned boxes and positions on edges.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/GkPoint.h"
+
+struct GkBox {
+  double xmin, ymin, xmax, ymax;
+};
+
+// A position on an edge: parameter and the index of the span that holds it.
+struct GkEdgeRef {
+  double param;
+  int32_t span;
+};
+
+void GkBoxFromPoint(GkBox* box, const GkPoint* p);
+void GkBoxExtend(GkBox* box, const GkPoint* p);
+void GkBoxUnion(GkBox* box, const GkBox* other);
+// out may be a or b.
+void GkBoxUnion3(const GkBox* a, const GkBox* b, GkBox* out);
+void GkBoxCopy(const GkBox* a, GkBox* out);
+// Grows every side by d (a negative d shrinks, unchecked).
+void GkBoxInflate(GkBox* box, double d);
+// Box of |width| x |height| about centre, or about the origin when centre is null.
+void GkBoxFromCentre(GkBox* box, const GkPoint* centre, double width, double height);
+void GkBoxCentre(const GkBox* a, GkPoint* out);
+// Width plus height; 0 for null.
+double GkBoxSizeL1(const GkBox* a);
+// n >= 1.
+void GkBoxOfPoints(const GkPoint* points, int n, GkBox* out);
+// Box of the Cartesian points of n >= 1 homogeneous points; null as soon as a weight is <= resolution
+// (the first and last weights are checked before anything is written).
+GkBox* GkBoxOfWeightedPoints(const GkWeightedPoint* points, int n, GkBox* out);
+bool GkBoxesOverlapBy(const GkBox* a, const GkBox* b, double margin);
+// Overlap within the tolerance.
+bool GkBoxesOverlap(const GkBox* a, const GkBox* b);
+bool GkBoxesOverlapMargin(const GkBox* a, const GkBox* b, double extra);

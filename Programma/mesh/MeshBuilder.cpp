@@ -1,0 +1,81 @@
+// Vertex welding: distinct vertices of a triangle list with their corners or normals.
+#include "mesh/MeshBuilder.h"
+
+#include "mesh/TriangleArray.h"
+
+void CMeshBuilder::SetPrecision(const CBox3D& box) {
+  m_format.Set(box, false);
+  m_quantizer.SetDecimals(m_format.decimals);
+}
+
+std::string CMeshBuilder::MakeVertexKey(const CPoint3D& p) const {
+  return m_format.VertexText(p.x, p.y, p.z);
+}
+
+mesh::CVertexKey CMeshBuilder::Key(const CPoint3D& p) {
+  return {m_quantizer.Quantize(p.x), m_quantizer.Quantize(p.y), m_quantizer.Quantize(p.z)};
+}
+
+void CMeshBuilder::Build(CTriangleArray& triangles) {
+  SetPrecision(triangles.GetBox());
+  const int count = triangles.GetSize();
+  m_incidences.reserve(m_incidences.size() + 2 * static_cast<size_t>(count));
+  m_bucket.Reserve(static_cast<size_t>(count));
+  for (int t = 0; t < count; ++t) {
+    const CTriangle3D& triangle = triangles[t];
+    for (uint32_t c = 0; c < 3; ++c) AddVertex(triangle.vertex[c], static_cast<uint32_t>(t), c);
+  }
+}
+
+void CMeshBuilder::AddVertex(const CPoint3D& p, uint32_t t, uint32_t c) {
+  const mesh::CVertexKey key = Key(p);
+  int32_t entry = m_bucket.Find(key);
+  if (entry < 0) {
+    m_incidences.push_back(std::make_unique<CIncidenceList>());
+    entry = static_cast<int32_t>(m_incidences.size()) - 1;
+    m_bucket.Insert(key, entry);
+  }
+  m_incidences[static_cast<size_t>(entry)]->push_back(t * 15 + c);
+}
+
+const CMeshBuilder::CIncidenceList* CMeshBuilder::GetIncidences(int entry) const {
+  if (entry < 0 || entry >= GetVertexCount()) return nullptr;
+  return m_incidences[static_cast<size_t>(entry)].get();
+}
+
+const CMeshBuilder::CIncidenceList* CMeshBuilder::FindIncidences(const CPoint3D& p) {
+  return GetIncidences(m_bucket.Find(Key(p)));
+}
+
+bool CMeshBuilder::ContainsVertex(const CPoint3D& p) { return m_bucket.Find(Key(p)) >= 0; }
+
+void CMeshBuilder::AccumulateNormals(CTriangleArray& triangles) {
+  SetPrecision(triangles.GetBox());
+  for (int t = 0; t < triangles.GetSize(); ++t) {
+    CTriangle3D& triangle = triangles[t];
+    const CPoint3D normal = triangle.GetNormal();
+    for (const CPoint3D& corner : triangle.vertex) {
+      const mesh::CVertexKey key = Key(corner);
+      int32_t entry = m_bucket.Find(key);
+      if (entry < 0) {
+        entry = m_normals.Add(0.0, 0.0, 0.0);
+        m_bucket.Insert(key, entry);
+      }
+      CPoint3D& sum = m_normals[entry];
+      sum.x += normal.x;
+      sum.y += normal.y;
+      sum.z += normal.z;
+    }
+  }
+  for (int i = 0; i < m_normals.GetSize(); ++i) Normalize3D(m_normals[i]);
+}
+
+const CPoint3D* CMeshBuilder::FindNormal(const CPoint3D& p) {
+  return m_normals.GetAt(m_bucket.Find(Key(p)));
+}
+
+void CMeshBuilder::Clear() {
+  m_bucket.RemoveAll();
+  m_incidences.clear();
+  m_normals.RemoveAllPoints();
+}

@@ -1,0 +1,55 @@
+// CMeshBuilder: vertex welding by coordinate keys, with incidence lists or averaged normals.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mesh/Entity3D.h"
+#include "mesh/Point3DArray.h"
+#include "mesh/WeldKey.h"
+
+class CBox3D;
+class CTriangleArray;
+
+class CMeshBuilder : public CEntity3D {
+ public:
+  using CIncidenceList = std::vector<uint32_t>;
+
+  // Key precision from the box of the triangles to be welded.
+  void SetPrecision(const CBox3D& box);
+  // The vertex key text of the point at the current precision.
+  std::string MakeVertexKey(const CPoint3D& p) const;
+
+  // Every corner of every triangle, in order; used once on a new builder.
+  void Build(CTriangleArray& triangles);
+  // Records corner c of triangle t under p's vertex, adding the vertex when it is new.
+  void AddVertex(const CPoint3D& p, uint32_t t, uint32_t c);
+  int GetVertexCount() const { return static_cast<int>(m_incidences.size()); }
+  // The incidence codes (t * 15 + c) of vertex entry, or null.
+  const CIncidenceList* GetIncidences(int entry) const;
+  const CIncidenceList* FindIncidences(const CPoint3D& p);
+  bool ContainsVertex(const CPoint3D& p);
+  static void DecodeIncidence(uint32_t code, uint32_t& t, uint32_t& c) {
+    t = code / 15;
+    c = code % 15;
+  }
+
+  // Sums the unit normals of the triangles meeting at each vertex and normalises the sums.
+  void AccumulateNormals(CTriangleArray& triangles);
+  const CPoint3DArray& GetNormals() const { return m_normals; }
+  // The averaged normal at p's vertex, or null.
+  const CPoint3D* FindNormal(const CPoint3D& p);
+
+  void Clear();
+
+ private:
+  mesh::CVertexKey Key(const CPoint3D& p);
+
+  mesh::CWeldBucket<mesh::CVertexKey> m_bucket;
+  mesh::CWeldFormat m_format;
+  mesh::CKeyQuantizer m_quantizer;
+  std::vector<std::unique_ptr<CIncidenceList>> m_incidences;
+  CPoint3DArray m_normals;
+};

@@ -1,0 +1,16 @@
+// Transforms of points, triangles and triangle lists by a CTransform3D.
+#include "cad/model/Transform3D.h"
+#include "mesh/Point3D.h"
+#include "mesh/TriangleArray.h"
+
+void CPoint3D::Transform(const CTransform3D& transform) { transform.TransformPoint(this); }
+
+void CTriangle3D::Transform(const CTransform3D& transform) {
+  ResetCache();
+  for (CPoint3D& v : vertex) v.Transform(transform);
+}
+
+void CTriangleArray::Transform(const CTransform3D& transform) {
+  m_box.Reset();
+  for (auto& t : m_triangles) t->Transform(transform);
+}

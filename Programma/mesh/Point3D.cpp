@@ -1,0 +1,76 @@
+// CPoint3D: comparisons with the mesh code's fixed tolerances, rounding and its binary form.
+#include "mesh/Point3D.h"
+
+#include <cmath>
+
+#include "platform/BinaryStream.h"
+
+bool CPoint3D::Write(platform::CBinaryStream* file, bool withFlag) const {
+  if (!file) return false;
+  platform::WriteDouble(*file, x);
+  platform::WriteDouble(*file, y);
+  platform::WriteDouble(*file, z);
+  if (withFlag) platform::WriteUInt8(*file, flag);
+  return true;
+}
+
+bool CPoint3D::Read(platform::CBinaryStream* file, bool withFlag) {
+  if (!file) return false;
+  x = platform::ReadDouble(*file);
+  y = platform::ReadDouble(*file);
+  z = platform::ReadDouble(*file);
+  if (withFlag) flag = platform::ReadUInt8(*file);
+  return true;
+}
+
+double CPoint3D::Distance(const CPoint3D& p) const {
+  const double dx = x - p.x, dy = y - p.y, dz = z - p.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double CPoint3D::ManhattanDistance(const CPoint3D& p) const {
+  return std::fabs(x - p.x) + std::fabs(y - p.y) + std::fabs(z - p.z);
+}
+
+bool CPoint3D::IsZero() const {
+  return std::fabs(x) <= 1e-10 && std::fabs(y) <= 1e-10 && std::fabs(z) <= 1e-10;
+}
+
+double CPoint3D::RoundHalfAway(double v) {
+  double whole = 0.0;
+  const double fraction = std::modf(v, &whole);
+  if (std::fabs(fraction) >= 0.5) return v < 0.0 ? whole - 1.0 : whole + 1.0;
+  return whole;
+}
+
+void CPoint3D::SnapToGrid(double step) {
+  x = RoundHalfAway(x / step) * step;
+  y = RoundHalfAway(y / step) * step;
+  z = RoundHalfAway(z / step) * step;
+}
+
+void CPoint3D::SetAlong(CPoint3D p, CPoint3D d, double t) {
+  x = p.x + t * d.x;
+  y = p.y + t * d.y;
+  z = p.z + t * d.z;
+}
+
+void Cross3D(CPoint3D& out, const CPoint3D& a, const CPoint3D& b) {
+  const double cx = a.y * b.z - a.z * b.y;
+  const double cy = a.z * b.x - a.x * b.z;
+  const double cz = a.x * b.y - a.y * b.x;
+  out.x = cx;
+  out.y = cy;
+  out.z = cz;
+}
+
+void Normalize3D(CPoint3D& v) {
+  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (length >= 1e-10) {
+    v.x /= length;
+    v.y /= length;
+    v.z /= length;
+  }
+}
+
+double Length3D(CPoint3D v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

@@ -1,0 +1,67 @@
+// The 3D point and vector of the mesh code, its vector helpers and the scene's scale/offset record.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class CBinaryStream;
+}
+class CTransform3D;
+
+class CPoint3D {
+ public:
+  CPoint3D() = default;
+  CPoint3D(double px, double py, double pz) : x(px), y(py), z(pz) {}
+  // Copy construction takes the coordinates only: the copy's flag is 0.
+  CPoint3D(const CPoint3D& other) : x(other.x), y(other.y), z(other.z) {}
+  // Assignment copies all four fields, the flag included.
+  CPoint3D& operator=(const CPoint3D& other) = default;
+
+  // x, y, z as little-endian doubles, then the flag byte when withFlag; false without a file.
+  bool Write(platform::CBinaryStream* file, bool withFlag) const;
+  // Reads the same layout; false without a file, a short file throws CFileException.
+  bool Read(platform::CBinaryStream* file, bool withFlag);
+
+  CPoint3D operator+(const CPoint3D& p) const { return CPoint3D(x + p.x, y + p.y, z + p.z); }
+  CPoint3D operator-(const CPoint3D& p) const { return CPoint3D(x - p.x, y - p.y, z - p.z); }
+
+  double Distance(const CPoint3D& p) const;
+  double ManhattanDistance(const CPoint3D& p) const;
+  // Each coordinate within 1e-10 of zero.
+  bool IsZero() const;
+  // Manhattan distance strictly below 1e-7.
+  bool IsEqual(const CPoint3D& p) const { return ManhattanDistance(p) < 1e-7; }
+  bool IsNotEqual(const CPoint3D& p) const { return !IsEqual(p); }
+  // Rounds every coordinate to a multiple of step, halves away from zero.
+  void SnapToGrid(double step);
+  // Nearest whole number, halves away from zero.
+  static double RoundHalfAway(double v);
+  // this = p + t * d.
+  void SetAlong(CPoint3D p, CPoint3D d, double t);
+  // Applies the transform to the coordinates; the flag becomes 0.
+  void Transform(const CTransform3D& transform);
+
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  // Interpreted by the point's owner.
+  uint8_t flag = 0;
+};
+
+// out = a x b.
+void Cross3D(CPoint3D& out, const CPoint3D& a, const CPoint3D& b);
+// Scales v to unit length; vectors shorter than 1e-10 are left unchanged.
+void Normalize3D(CPoint3D& v);
+double Length3D(CPoint3D v);
+inline double Dot3D(const CPoint3D& a, const CPoint3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline CPoint3D Scale3D(const CPoint3D& v, double t) { return CPoint3D(v.x * t, v.y * t, v.z * t); }
+
+// Scale factors and offsets of the 3D scene.
+struct CScaleOffset3D {
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  double scaleZ = 1.0;
+  double offsetX = 0.0;
+  double offsetY = 0.0;
+  double offsetZ = 0.0;
+};

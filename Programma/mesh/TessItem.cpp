@@ -1,0 +1,190 @@
+// Cut segments and points of boolean working triangles and the tracing of their loops.
+#include "mesh/TessItem.h"
+
+#include <cmath>
+
+#include "mesh/EdgeList.h"
+#include "mesh/Intersect3D.h"
+
+namespace {
+bool Same(const CPoint3D& a, const CPoint3D& b) { return a.ManhattanDistance(b) < 1e-7; }
+}  // namespace
+
+void CTessItem::AddBorderSegment(const CPoint3D& start, const CPoint3D& end) {
+  m_borderStarts.Add(start);
+  m_borderEnds.Add(end);
+}
+
+void CTessItem::GetBorderSegment(int i, CPoint3D& start, CPoint3D& end) const {
+  start = m_borderStarts[i];
+  end = m_borderEnds[i];
+}
+
+void CTessItem::GetBorderSegmentPtrs(int i, CPoint3D*& start, CPoint3D*& end) {
+  start = m_borderStarts.GetAt(i);
+  end = m_borderEnds.GetAt(i);
+}
+
+bool CTessItem::IsCorner(const CPoint3D& p) const {
+  return Same(p, vertex[0]) || Same(p, vertex[1]) || Same(p, vertex[2]);
+}
+
+bool CTessItem::CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool& onEdge) const {
+  onEdge = false;
+  for (int i = 0; i < m_cutStarts.GetSize(); ++i)
+    if (Same(m_cutStarts[i], start) && Same(m_cutEnds[i], end)) return false;
+  if (IsCorner(start) && IsCorner(end)) return false;
+  for (int k = 0; k < 3; ++k) {
+    const CPoint3D& a = vertex[k];
+    const CPoint3D& b = vertex[(k + 1) % 3];
+    if (IsPointOnSegment(start, a, b) && IsPointOnSegment(end, a, b)) {
+      if (!Same(start, end)) return false;
+      onEdge = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+bool CTessItem::CheckCutPoint(const CPoint3D& point) const {
+  for (int i = 0; i < m_cutStarts.GetSize(); ++i)
+    if (Same(m_cutStarts[i], point) || Same(m_cutEnds[i], point)) return false;
+  return !IsCorner(point);
+}
+
+void CTessItem::AddCutSegment(const CPoint3D& start, const CPoint3D& end, bool bothWays) {
+  bool onEdge = false;
+  if (CheckCutSegment(start, end, onEdge)) {
+    m_cutStarts.Add(start);
+    m_cutEnds.Add(end);
+  }
+  if (bothWays && !onEdge && CheckCutSegment(end, start, onEdge) && !onEdge) {
+    m_cutStarts.Add(end);
+    m_cutEnds.Add(start);
+  }
+}
+
+void CTessItem::AddCutPoint(const CPoint3D& point) {
+  if (!CheckCutPoint(point)) return;
+  m_cutStarts.Add(point);
+  m_cutEnds.Add(point);
+}
+
+void CTessItem::GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const {
+  start = m_cutStarts[i];
+  end = m_cutEnds[i];
+}
+
+void CTessItem::RemoveCutSegment(int i) {
+  m_cutStarts.RemovePointAt(i);
+  m_cutEnds.RemovePointAt(i);
+}
+
+void CTessItem::RemoveRedundantCutPoints() {
+  for (int i = 0; i < GetCutCount();) {
+    bool redundant = false;
+    if (Same(m_cutStarts[i], m_cutEnds[i])) {
+      for (int j = 0; j < GetCutCount() && !redundant; ++j)
+        redundant = j != i && (Same(m_cutStarts[j], m_cutStarts[i]) || Same(m_cutEnds[j], m_cutStarts[i]));
+    }
+    if (redundant)
+      RemoveCutSegment(i);
+    else
+      ++i;
+  }
+}
+
+void CTessItem::RemoveCutPoints() {
+  for (int i = 0; i < GetCutCount();) {
+    if (Same(m_cutStarts[i], m_cutEnds[i]))
+      RemoveCutSegment(i);
+    else
+      ++i;
+  }
+}
+
+void CTessItem::AddLoopSegment(const CPoint3D& start, const CPoint3D& end, int tag) {
+  m_loopStarts.Add(start);
+  m_loopEnds.Add(end);
+  m_loopTags.push_back(tag);
+}
+
+void CTessItem::GetLoopSegment(int i, CPoint3D& start, CPoint3D& end, int& tag) const {
+  start = m_loopStarts[i];
+  end = m_loopEnds[i];
+  tag = m_loopTags[static_cast<size_t>(i)];
+}
+
+void CTessItem::RemoveLoopSegment(int i) {
+  m_loopStarts.RemovePointAt(i);
+  m_loopEnds.RemovePointAt(i);
+  m_loopTags.erase(m_loopTags.begin() + i);
+}
+
+void CTessItem::CollectLoopSegments() {
+  for (int i = 0; i < GetBorderCount(); ++i) AddLoopSegment(m_borderStarts[i], m_borderEnds[i], 1);
+  for (int i = 0; i < GetCutCount(); ++i) AddLoopSegment(m_cutStarts[i], m_cutEnds[i], 0);
+}
+
+int CTessItem::BuildLoops(CFaceList& loops, bool borderStartsOnly) {
+  const int before = loops.GetSize();
+  const CPoint3D n = GetNormal();
+  while (GetLoopSegmentCount() > 0) {
+    if (borderStartsOnly && m_loopTags.front() == 0) break;
+    CEdgeList& loop = loops.AddNew();
+    loop.Add(m_loopStarts[0]);
+    loop.Add(m_loopEnds[0]);
+    RemoveLoopSegment(0);
+    bool closed = false;
+    while (!closed) {
+      const CPoint3D& last = loop.GetLast();
+      const int count = loop.GetSize();
+      int chosen = -1;
+      double best = 1000.0;
+      for (int i = 0; i < GetLoopSegmentCount(); ++i) {
+        if (m_loopStarts[i].Distance(last) >= 1e-7) continue;
+        if (count > 2 && m_loopEnds[i].Distance(loop[count - 2]) < 1e-7) continue;
+        // The sharpest turn to the left seen from the normal wins.
+        const double turn = TurnAngle(loop[count - 2], last, m_loopStarts[i], m_loopEnds[i], n);
+        if (turn < best) {
+          best = turn;
+          chosen = i;
+        }
+      }
+      if (chosen < 0) break;
+      loop.Add(m_loopEnds[chosen]);
+      RemoveLoopSegment(chosen);
+      closed = loop[0].Distance(loop.GetLast()) < 1e-9;
+    }
+    if (!closed || loop.GetSize() < 4) loops.RemoveLast();
+  }
+  return loops.GetSize() - before;
+}
+
+CTessItem* CTessList::GetAt(int index) const {
+  if (index < 0 || index >= GetSize()) return nullptr;
+  return m_items[static_cast<size_t>(index)].get();
+}
+
+CTessItem& CTessList::AddNew() {
+  m_items.push_back(std::make_unique<CTessItem>());
+  return *m_items.back();
+}
+
+void CTessList::Adopt(std::unique_ptr<CTessItem> item) {
+  if (item) m_items.push_back(std::move(item));
+}
+
+std::vector<std::unique_ptr<CTessItem>> CTessList::DetachAll() {
+  std::vector<std::unique_ptr<CTessItem>> items;
+  items.swap(m_items);
+  return items;
+}
+
+CBox3D CTessList::GetBox() {
+  if (box.IsUnset() && !m_items.empty()) {
+    box = m_items.front()->GetBox();
+    for (auto& item : m_items) box.Include(item->GetBox());
+  }
+  return box;
+}

@@ -1,0 +1,90 @@
+// Working triangles of the mesh booleans (CTessItem) with the cut segments found on them and the
+// tracing of the loops those cuts divide them into; CTessList holds one operand's items.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mesh/Box3D.h"
+#include "mesh/Point3DArray.h"
+#include "mesh/Triangle3D.h"
+
+class CFaceList;
+
+class CTessItem : public CTriangle3D {
+ public:
+  CTessItem() = default;
+  CTessItem(const CTessItem&) = delete;
+  CTessItem& operator=(const CTessItem&) = delete;
+
+  void AddBorderSegment(const CPoint3D& start, const CPoint3D& end);
+  void GetBorderSegment(int i, CPoint3D& start, CPoint3D& end) const;
+  // The stored points themselves, for changes in place.
+  void GetBorderSegmentPtrs(int i, CPoint3D*& start, CPoint3D*& end);
+  int GetBorderCount() const { return m_borderStarts.GetSize(); }
+
+  // Appends the segment when CheckCutSegment accepts it, and its reverse when bothWays is set
+  // and the segment does not lie on an edge of the triangle.
+  void AddCutSegment(const CPoint3D& start, const CPoint3D& end, bool bothWays);
+  // Appends the point as a segment to itself when CheckCutPoint accepts it.
+  void AddCutPoint(const CPoint3D& point);
+  void GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const;
+  int GetCutCount() const { return m_cutStarts.GetSize(); }
+  void RemoveCutSegment(int i);
+  // Removes cut points lying on an end of another cut segment.
+  void RemoveRedundantCutPoints();
+  // Removes every cut point.
+  void RemoveCutPoints();
+
+  void AddLoopSegment(const CPoint3D& start, const CPoint3D& end, int tag);
+  void GetLoopSegment(int i, CPoint3D& start, CPoint3D& end, int& tag) const;
+  int GetLoopSegmentCount() const { return m_loopStarts.GetSize(); }
+  void RemoveLoopSegment(int i);
+  // Border segments with tag 1, then cut segments with tag 0.
+  void CollectLoopSegments();
+  // Traces closed loops from the loop segments into loops, turning sharpest left at forks;
+  // with borderStartsOnly it stops at the first remaining cut segment. Returns the loops added.
+  int BuildLoops(CFaceList& loops, bool borderStartsOnly);
+
+  int32_t far = 0;
+  int32_t crossed = 0;
+  int32_t coplanar = 0;
+  // 0 not classified, 1 inside the other solid, 2 outside.
+  int32_t classification = 0;
+  int32_t regionId = -1;
+  CPoint3D savedNormal;
+
+ private:
+  bool CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool& onEdge) const;
+  bool CheckCutPoint(const CPoint3D& point) const;
+  bool IsCorner(const CPoint3D& p) const;
+
+  CPoint3DArray m_borderStarts, m_borderEnds;
+  CPoint3DArray m_cutStarts, m_cutEnds;
+  CPoint3DArray m_loopStarts, m_loopEnds;
+  std::vector<int32_t> m_loopTags;
+};
+
+class CTessList {
+ public:
+  CTessList() = default;
+  CTessList(const CTessList&) = delete;
+  CTessList& operator=(const CTessList&) = delete;
+
+  int GetSize() const { return static_cast<int>(m_items.size()); }
+  // The item at index, or null outside 0 .. size - 1.
+  CTessItem* GetAt(int index) const;
+  CTessItem& AddNew();
+  // Takes over an item detached from another list.
+  void Adopt(std::unique_ptr<CTessItem> item);
+  // Empties the list without freeing the items: they are handed to the caller for another list.
+  std::vector<std::unique_ptr<CTessItem>> DetachAll();
+  // Cached box of the items; recomputed while unset.
+  CBox3D GetBox();
+
+  CBox3D box;
+
+ private:
+  std::vector<std::unique_ptr<CTessItem>> m_items;
+};

@@ -1,0 +1,66 @@
+// CTriangleArray: the owning triangle list through which meshes pass, with its box and archive form.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "mesh/Box3D.h"
+#include "mesh/Triangle3D.h"
+
+namespace platform {
+class CBinaryStream;
+}
+class CTransform3D;
+class CVertexWeldMap;
+
+class CTriangleArray {
+ public:
+  CTriangleArray() = default;
+  virtual ~CTriangleArray() = default;
+  CTriangleArray(const CTriangleArray&) = delete;
+  CTriangleArray& operator=(const CTriangleArray&) = delete;
+
+  int GetSize() const { return static_cast<int>(m_triangles.size()); }
+  bool IsEmpty() const { return m_triangles.empty(); }
+  // The triangle at index, or null outside 0 .. size - 1.
+  CTriangle3D* GetAt(int index) const;
+  CTriangle3D& operator[](int index) const { return *m_triangles[static_cast<size_t>(index)]; }
+
+  CTriangle3D& AddNew();
+  // Appends a triangle with the given corners (flags kept) and an empty cache.
+  CTriangle3D& Add(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2);
+  void RemoveAt(int index);
+  void RemoveAll();
+  // Appends triangles holding copies of the source's vertices only (no normals, no cache).
+  void Append(const CTriangleArray& source);
+  // RemoveAll, then Append.
+  void Assign(const CTriangleArray& source);
+  void RemoveDegenerate();
+  // Snaps every vertex to 10^-decimals; no cache is reset.
+  void RoundCoordinates(int decimals);
+  void Transform(const CTransform3D& transform);
+  void ResetCaches();
+  // Cached box of all triangles; an empty array keeps (and recomputes) the zero box.
+  CBox3D GetBox();
+
+  // Archive form: tag "v1.00", signed 32-bit count, 72 bytes a triangle.
+  bool Write(platform::CBinaryStream* file) const;
+  // Refuses a newer tag with message 61450, leaving the array as it was; a count that does
+  // not fit the rest of the stream throws CFileException before anything is allocated.
+  bool Read(platform::CBinaryStream* file);
+
+  // Counts open edges, edges run the same way by their two triangles and edges with more than
+  // two triangles in the edge map; true when all three are 0.
+  static bool IsClosed(CVertexWeldMap& map, int& open, int& sameDirection, int& overShared);
+  // Turns wrongly wound triangles round and fills holes; map must be built over this list.
+  // Returns whether the list is a closed, consistently wound surface afterwards.
+  bool CloseMesh(CVertexWeldMap& map);
+  // Number of flat needle triangles (CTriangle3D::GetNeedleVertex).
+  int CountNeedles();
+  // Removes needle triangles by edge flips; true when none is left.
+  bool FixNeedles();
+
+ private:
+  std::vector<std::unique_ptr<CTriangle3D>> m_triangles;
+  CBox3D m_box;
+};

@@ -1,0 +1,236 @@
+// Edge welding: keyed edges with the triangles on either side, and needle removal by flips.
+#include "mesh/VertexWeldMap.h"
+
+#include <cmath>
+
+#include "mesh/Point3DArray.h"
+#include "mesh/TessItem.h"
+#include "mesh/TriangleArray.h"
+#include "platform/CLocale.h"
+
+namespace {
+// The edge's corners as they run in the triangle's slot.
+const CPoint3D& SlotStart(const CTriangle3D& t, int slot) { return t.vertex[slot]; }
+const CPoint3D& SlotEnd(const CTriangle3D& t, int slot) { return t.vertex[(slot + 1) % 3]; }
+
+// -1: a prints first, 1: b prints first, 0: the ends lie within 0.01 on every axis.
+int EdgeOrder(const CPoint3D& a, const CPoint3D& b) {
+  const double d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+  for (double v : d) {
+    if (v < -0.01) return -1;
+    if (v > 0.01) return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+void CVertexWeldMap::SetPrecision(const CBox3D& box) {
+  m_format.Set(box, !m_midpoint);
+  m_quantizer.SetDecimals(m_format.decimals);
+}
+
+std::string CVertexWeldMap::MakeEdgeKey(const CPoint3D& a, const CPoint3D& b) const {
+  if (m_midpoint) return m_format.VertexText(a.x + b.x, a.y + b.y, a.z + b.z);
+  const std::string ta = m_format.VertexText(a.x, a.y, a.z);
+  const std::string tb = m_format.VertexText(b.x, b.y, b.z);
+  const int order = EdgeOrder(a, b);
+  if (order < 0) return ta + ":" + tb;
+  if (order > 0) return tb + ":" + ta;
+  const std::string ab = ta + ":" + tb;
+  const std::string ba = tb + ":" + ta;
+  return ab.compare(ba) >= 0 ? ab : ba;
+}
+
+mesh::CEdgeKey CVertexWeldMap::Key(const CPoint3D& a, const CPoint3D& b) {
+  if (m_midpoint)
+    return {m_quantizer.Quantize(a.x + b.x), m_quantizer.Quantize(a.y + b.y),
+            m_quantizer.Quantize(a.z + b.z), 0, 0, 0};
+  const mesh::CEdgeKey ab = {m_quantizer.Quantize(a.x), m_quantizer.Quantize(a.y),
+                             m_quantizer.Quantize(a.z), m_quantizer.Quantize(b.x),
+                             m_quantizer.Quantize(b.y), m_quantizer.Quantize(b.z)};
+  const mesh::CEdgeKey ba = {ab[3], ab[4], ab[5], ab[0], ab[1], ab[2]};
+  const int order = EdgeOrder(a, b);
+  if (order < 0) return ab;
+  if (order > 0) return ba;
+  if (ab == ba) return ab;
+  // Short edges keep the order whose text is greater byte-wise; printed only on this rare path.
+  const std::string ta = m_format.VertexText(a.x, a.y, a.z);
+  const std::string tb = m_format.VertexText(b.x, b.y, b.z);
+  return (ta + ":" + tb).compare(tb + ":" + ta) >= 0 ? ab : ba;
+}
+
+void CVertexWeldMap::Prepare(const CBox3D& box, int triangleCount, bool midpoint) {
+  m_midpoint = midpoint;
+  m_bucket.RemoveAll();
+  SetPrecision(box);
+  const size_t capacity = 4 * static_cast<size_t>(triangleCount) + 50;
+  m_table.assign(capacity, CEdgeEntry());
+  m_bucket.Reserve(capacity);
+}
+
+void CVertexWeldMap::Build(CTriangleArray& triangles, bool midpoint) {
+  Prepare(triangles.GetBox(), triangles.GetSize(), midpoint);
+  for (int i = 0; i < triangles.GetSize(); ++i) AddTriangle(triangles.GetAt(i), i);
+}
+
+void CVertexWeldMap::BuildFlagged(CTessList& triangles, bool midpoint) {
+  Prepare(triangles.GetBox(), triangles.GetSize(), midpoint);
+  for (int i = 0; i < triangles.GetSize(); ++i) {
+    CTessItem* item = triangles.GetAt(i);
+    if (item->coplanar) AddTriangle(item, i);
+  }
+}
+
+void CVertexWeldMap::AddTriangle(CTriangle3D* triangle, int index) {
+  for (int slot = 0; slot < 3; ++slot)
+    AddEdge(SlotStart(*triangle, slot), SlotEnd(*triangle, slot), triangle, index, slot);
+}
+
+void CVertexWeldMap::AddEdge(const CPoint3D& a, const CPoint3D& b, CTriangle3D* triangle, int index,
+                             int slot) {
+  const mesh::CEdgeKey key = Key(a, b);
+  int32_t entry = m_bucket.Find(key);
+  if (entry < 0) {
+    entry = m_bucket.GetCount();
+    m_bucket.Insert(key, entry);
+  }
+  // Filling a hole can add more edges than the build planned for.
+  if (static_cast<size_t>(entry) >= m_table.size()) m_table.resize(2 * m_table.size() + 50);
+  CEdgeEntry& e = m_table[static_cast<size_t>(entry)];
+  if (!e.first) {
+    e.first = triangle;
+    e.firstIndex = index;
+    e.firstSlot = slot;
+  } else if (!e.second) {
+    e.second = triangle;
+    e.secondIndex = index;
+    e.secondSlot = slot;
+  } else {
+    ++e.further;
+  }
+}
+
+int CVertexWeldMap::FindEdge(const CPoint3D& a, const CPoint3D& b) {
+  if (m_bucket.GetCount() == 0) return -1;
+  return m_bucket.Find(Key(a, b));
+}
+
+const CVertexWeldMap::CEdgeEntry* CVertexWeldMap::Lookup(const CPoint3D& a, const CPoint3D& b) {
+  const int entry = FindEdge(a, b);
+  if (entry < 0 || static_cast<size_t>(entry) >= m_table.size()) return nullptr;
+  return &m_table[static_cast<size_t>(entry)];
+}
+
+CTriangle3D* CVertexWeldMap::GetNeighbour(const CPoint3D& a, const CPoint3D& b,
+                                          const CTriangle3D* triangle, int& index) {
+  const CEdgeEntry* e = Lookup(a, b);
+  if (!e) return nullptr;
+  if (e->further > 0) {
+    index = -1;
+    return nullptr;
+  }
+  if (e->first != triangle) {
+    index = e->firstIndex;
+    return e->first;
+  }
+  if (!e->second) return nullptr;
+  index = e->secondIndex;
+  return e->second;
+}
+
+CTriangle3D* CVertexWeldMap::GetNeighbourEdge(const CPoint3D& a, const CPoint3D& b,
+                                              const CTriangle3D* triangle, int& slot) {
+  const CEdgeEntry* e = Lookup(a, b);
+  if (!e) return nullptr;
+  if (e->further > 0) {
+    slot = -1;
+    return nullptr;
+  }
+  if (e->first != triangle) {
+    slot = e->firstSlot;
+    return e->first;
+  }
+  if (!e->second) return nullptr;
+  slot = e->secondSlot;
+  return e->second;
+}
+
+bool CVertexWeldMap::IsClosedManifold(int& open, int& sameDirection, int& further) const {
+  open = sameDirection = further = 0;
+  for (int32_t i = 0; i < m_bucket.GetCount(); ++i) {
+    const CEdgeEntry& e = m_table[static_cast<size_t>(m_bucket.EntryAt(i))];
+    if (e.first && !e.second) ++open;
+    if (e.first && e.second &&
+        SlotStart(*e.first, e.firstSlot).ManhattanDistance(SlotStart(*e.second, e.secondSlot)) < 1e-7)
+      ++sameDirection;
+    if (e.further > 0) ++further;
+  }
+  return open == 0 && sameDirection == 0 && further == 0;
+}
+
+void CVertexWeldMap::CollectOpenEdges(CPoint3DArray& starts, CPoint3DArray& ends) const {
+  for (int32_t i = 0; i < m_bucket.GetCount(); ++i) {
+    const CEdgeEntry& e = m_table[static_cast<size_t>(m_bucket.EntryAt(i))];
+    if (!e.first || e.second) continue;
+    const CPoint3D& s = SlotStart(*e.first, e.firstSlot);
+    const CPoint3D& t = SlotEnd(*e.first, e.firstSlot);
+    if (s.ManhattanDistance(t) < 1e-7) continue;
+    starts.Add(s);
+    ends.Add(t);
+  }
+}
+
+void CVertexWeldMap::ResetTables() {
+  std::fill(m_table.begin(), m_table.end(), CEdgeEntry());
+  for (int32_t i = 0; i < m_bucket.GetCount(); ++i) m_bucket.SetEntryAt(i, i);
+}
+
+void CVertexWeldMap::Clear() {
+  m_bucket.RemoveAll();
+  m_table.clear();
+  m_table.shrink_to_fit();
+}
+
+bool CVertexWeldMap::FlipSlivers(CTriangleArray& triangles, int maxPasses) {
+  if (maxPasses == 0) return true;
+  if (maxPasses < 0) {
+    maxPasses = triangles.CountNeedles();
+    if (maxPasses == 0) return true;
+  }
+  if (m_bucket.GetCount() == 0) Build(triangles, false);
+  for (int pass = 0; pass < maxPasses; ++pass) {
+    bool flipped = false;
+    for (int i = 0; i < triangles.GetSize() && !flipped; ++i) {
+      CTriangle3D& t = triangles[i];
+      int s = 0;
+      if (!t.GetNeedleVertex(s)) continue;
+      const CPoint3D p = t.vertex[s];
+      const CPoint3D a = t.vertex[(s + 1) % 3];
+      const CPoint3D b = t.vertex[(s + 2) % 3];
+      int index = 0;
+      CTriangle3D* n = GetNeighbour(a, b, &t, index);
+      if (!n || n->HasZeroNormal()) continue;
+      int corner = -1;
+      for (int k = 0; k < 3 && corner < 0; ++k)
+        if (n->vertex[k].ManhattanDistance(a) < 1e-10) corner = k;
+      if (corner < 0) continue;
+      n->vertex[corner] = p;
+      n->ResetCache();
+      int q = -1;
+      for (int k = 0; k < 3 && q < 0; ++k)
+        if (n->vertex[k].ManhattanDistance(p) > 1e-10 && n->vertex[k].ManhattanDistance(b) > 1e-10) q = k;
+      if (q < 0) continue;
+      const CPoint3D qPoint = n->vertex[q];
+      t.vertex[0] = p;
+      t.vertex[1] = a;
+      t.vertex[2] = qPoint;
+      t.ResetCache();
+      m_bucket.Erase(Key(a, b));
+      ResetTables();
+      for (int k = 0; k < triangles.GetSize(); ++k) AddTriangle(triangles.GetAt(k), k);
+      flipped = true;
+    }
+    if (!flipped) break;
+  }
+  return triangles.CountNeedles() == 0;
+}

@@ -1,0 +1,200 @@
+// Shared file and path helpers.
+#include "shell/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/BinaryStream.h"
+#include "platform/CLocale.h"
+#include "platform/FileException.h"
+#include "platform/FileLookup.h"
+#include "platform/StringTable.h"
+#include "platform/TextEncoding.h"
+#include "platform/UserMessages.h"
+
+namespace fs = std::filesystem;
+
+void WriteStringToFile(platform::CBinaryStream& file, const std::string& text) {
+  std::string bytes = platform::Utf8ToCp1252(text);
+  if (bytes.size() > UINT32_MAX) throw platform::CFileException(platform::CFileException::genericException, file.GetFileName());
+  platform::WriteUInt32(file, static_cast<uint32_t>(bytes.size()));
+  if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
+}
+
+std::string ReadStringFromFile(platform::CBinaryStream& file) {
+  uint32_t length = platform::ReadUInt32(file);
+  file.Require(length);
+  std::string bytes(length, '\0');
+  if (length) file.ReadExact(bytes.data(), length);
+  size_t zero = bytes.find('\0');
+  if (zero != std::string::npos) bytes.resize(zero);
+  return platform::Cp1252ToUtf8(bytes);
+}
+
+namespace {
+
+bool EntryExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool MatchMaskAt(const std::string& name, size_t n, const std::string& mask, size_t m) {
+  while (m < mask.size()) {
+    char p = mask[m];
+    if (p == '*') {
+      while (m < mask.size() && mask[m] == '*') ++m;
+      if (m == mask.size()) return true;
+      for (size_t k = n; k <= name.size(); ++k)
+        if (MatchMaskAt(name, k, mask, m)) return true;
+      return false;
+    }
+    if (n >= name.size()) return false;
+    if (p != '?' && FoldAscii(p) != FoldAscii(name[n])) return false;
+    ++n;
+    ++m;
+  }
+  return n == name.size();
+}
+
+// The plain files (or all entries) of a folder in listing order; empty when it cannot be listed.
+std::vector<fs::directory_entry> ListFolder(const std::string& folder, bool* listed = nullptr) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (listed) *listed = !ec;
+  if (ec) return entries;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    entries.push_back(*it);
+  }
+  return entries;
+}
+
+bool IsFolderEntry(const fs::directory_entry& e) {
+  std::error_code ec;
+  return e.symlink_status(ec).type() == fs::file_type::directory;
+}
+
+// Cuts a text to about `max` characters, keeping its start and end.
+std::string ShortenMiddle(const std::string& text, size_t max) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  if (starts.size() <= max) return text;
+  size_t head = max / 3, tail = max - head - 3;
+  return text.substr(0, starts[head]) + "..." + text.substr(starts[starts.size() - tail]);
+}
+
+}  // namespace
+
+std::string MakeUniqueFileName(const std::string& path) {
+  std::string current = path;
+  while (EntryExists(current)) {
+    size_t slash = current.find_last_of("/\\");
+    std::string folder = slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
+    std::string name = current.substr(folder.size());
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::string base = name.substr(0, name.size() - ext.size());
+    size_t underscore = base.rfind('_');
+    if (underscore != std::string::npos && base.size() - underscore - 1 <= 2) {
+      int number = platform::AtoiC(base.substr(underscore + 1));
+      if (number > 0) {
+        current = folder + base.substr(0, underscore) + platform::FormatC("_%i", number + 1) + ext;
+        continue;
+      }
+    }
+    current = folder + base + "_1" + ext;
+  }
+  return current;
+}
+
+bool MatchFileMask(const std::string& name, const std::string& mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  return MatchMaskAt(name, 0, mask, 0);
+}
+
+bool DeleteFilesByMask(const std::string& folder, const std::string& mask) {
+  if (folder.empty()) return false;
+  bool ok = true;
+  for (const auto& entry : ListFolder(folder)) {
+    if (IsFolderEntry(entry)) continue;
+    if (!MatchFileMask(entry.path().filename().string(), mask)) continue;
+    if (!ok) continue;
+    std::error_code ec;
+    if (!fs::remove(entry.path(), ec) || ec) ok = false;
+  }
+  return ok;
+}
+
+bool DeleteFolderContents(const std::string& folder, bool filesOnly) {
+  if (folder.empty()) return false;
+  bool listed = false;
+  auto entries = ListFolder(folder, &listed);
+  if (!listed) return true;
+  bool ok = true;
+  for (const auto& entry : entries) {
+    if (!ok) continue;
+    if (IsFolderEntry(entry)) {
+      if (filesOnly) continue;
+      if (!DeleteFolderTree(entry.path().string())) ok = false;
+      continue;
+    }
+    std::error_code ec;
+    if (!fs::remove(entry.path(), ec) || ec) ok = false;
+  }
+  return ok;
+}
+
+bool DeleteFolderTree(const std::string& folder) {
+  bool ok = DeleteFolderContents(folder, false);
+  if (!folder.empty()) {
+    std::error_code ec;
+    fs::remove(folder, ec);
+  }
+  return ok;
+}
+
+void SanitizeFileName(std::string& name) {
+  for (char& c : name)
+    switch (c) {
+      case '*': case ' ': case ':': case '\\': case '|': case '.':
+      case '"': case '<': case '>': case '/': case '?':
+        c = '-';
+        break;
+      default:
+        break;
+    }
+  if (name.empty()) name = "Unnamed";
+}
+
+std::string MakeAbsolutePath(const std::string& relative, const std::string& basePath) {
+  fs::path rel(platform::NormalizeSeparators(relative));
+  if (rel.is_absolute()) return rel.lexically_normal().string();
+  fs::path base(platform::NormalizeSeparators(basePath));
+  fs::path joined = (base.parent_path() / rel).lexically_normal();
+  if (joined.empty()) return relative;
+  return joined.string();
+}
+
+bool GetFileModificationTime(const std::string& path, std::time_t* time) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (time) *time = st.st_mtime;
+  return true;
+}
+
+void ReportFileException(const std::string& fileName, const platform::CFileException& e) {
+  // Very long names are shortened in the middle so the box stays readable.
+  std::string text = platform::LoadString(61456u);
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, ShortenMiddle(fileName, 300));
+  static const unsigned kCauseIds[] = {0,     62457, 61458, 61459, 62458, 61461, 61462, 61463,
+                                       61464, 61465, 61466, 61467, 61468, 61469, 61470};
+  if (e.m_cause >= 1 && e.m_cause <= 14) text += platform::LoadString(kCauseIds[e.m_cause]);
+  platform::MessageBox(text, platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+}

@@ -1,0 +1,48 @@
+// Shared file and path helpers: length-prefixed strings, unique names, deletions, file errors.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace platform {
+class CBinaryStream;
+class CFileException;
+}  // namespace platform
+
+// Writes a 32-bit little-endian length, then the text's Windows-1252 bytes (no terminating zero).
+// File errors propagate as platform::CFileException.
+void WriteStringToFile(platform::CBinaryStream& file, const std::string& text);
+// Reads a string written by WriteStringToFile, cut at the first zero byte, as UTF-8. A stored
+// length beyond the rest of the file throws CFileException(endOfFile) before anything is allocated.
+std::string ReadStringFromFile(platform::CBinaryStream& file);
+
+// The path itself when nothing of that name exists, else the first free variant: a counter of at
+// most two digits after the last '_' of the base name is incremented, otherwise "_1" is appended.
+std::string MakeUniqueFileName(const std::string& path);
+
+// True when `name` matches a file-search mask: '*' any run, '?' one character, no case;
+// "*.*" matches every name.
+bool MatchFileMask(const std::string& name, const std::string& mask);
+
+// Deletes the plain files of `folder` matching `mask` (no recursion). False for an empty folder
+// value or after a failed deletion (nothing more is deleted after the first failure).
+bool DeleteFilesByMask(const std::string& folder, const std::string& mask);
+// Deletes every plain file of `folder` and, unless filesOnly, every sub-folder tree (a link is
+// removed, never followed). False for an empty folder value or after a failed deletion; true
+// when the folder cannot be listed.
+bool DeleteFolderContents(const std::string& folder, bool filesOnly);
+// DeleteFolderContents(folder, false), then removes the folder; the result is the contents'.
+bool DeleteFolderTree(const std::string& folder);
+
+// Replaces each of * blank : \ | . " < > / ? by '-'; an empty result becomes "Unnamed".
+void SanitizeFileName(std::string& name);
+
+// `relative` resolved against the folder of `basePath` and normalised; an absolute `relative`
+// is only normalised. Backslashes count as separators.
+std::string MakeAbsolutePath(const std::string& relative, const std::string& basePath);
+
+// False when the file's status cannot be read; else stores its modification time.
+bool GetFileModificationTime(const std::string& path, std::time_t* time);
+
+// Shows "Failure on <file>" and the text of the exception's cause in a warning box.
+void ReportFileException(const std::string& fileName, const platform::CFileException& e);

@@ -1,0 +1,37 @@
+// Folder copy and purge by mask, '*' wildcard matching, image format codes, decimal separator
+// and dates in the US-English short form.
+#pragma once
+
+#include <string>
+
+// Copies the plain files of `sourceFolder` matching `mask` into `targetFolder` (both given
+// without a trailing separator). Without overwrite, files the target already has are skipped.
+// After the first failed copy nothing more is copied. True when every needed copy succeeded.
+bool CopyFolderFiles(const std::string& mask, const std::string& sourceFolder,
+                     const std::string& targetFolder, bool overwrite);
+// Deletes the plain files of `folder` (given with its trailing separator) matching `mask`;
+// nothing for an empty folder value; failures are ignored.
+void PurgeFolderFiles(const std::string& folder, const std::string& mask);
+
+// Matches `text` against `pattern` where only '*' is special (any run, also empty).
+bool MatchWildcard(const std::string& text, const std::string& pattern, bool ignoreCase);
+
+// The image kit's format code of a path's extension: jpg 3, tif 6, gif 2, pcx 8, tga 7,
+// bmp 1, png 4, anything else 0.
+int ImageTypeFromExtension(const std::string& path);
+
+// The decimal separator of the process's current number format.
+char GetDecimalChar();
+
+// A calendar date; valid is false for a text that is not a date.
+struct SimpleDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  bool valid = false;
+};
+
+// Reads "M/D/YYYY" (blanks around the text allowed); an impossible date is invalid.
+SimpleDate ParseDateEnglish(const std::string& text);
+// "M/D/YYYY" without leading zeros; empty for an invalid date.
+std::string FormatDateEnglish(const SimpleDate& date);

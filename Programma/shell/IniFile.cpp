@@ -1,0 +1,329 @@
+// Settings files: a small INI engine with the private-profile rules the program relies on.
+#include "shell/IniFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/BinaryStream.h"
+#include "platform/CLocale.h"
+#include "platform/FileLookup.h"
+#include "platform/TextEncoding.h"
+#include "shell/Globals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A parsed file: its lines as Windows-1252 bytes without line ends.
+struct IniText {
+  std::vector<std::string> lines;
+  bool crlf = true;  // line end written back
+  // Lookup built on first read (under g_iniMutex): the first header of each folded section name,
+  // and the first line of each folded key within a header's section.
+  mutable bool indexed = false;
+  mutable std::unordered_map<std::string, size_t> sections;
+  mutable std::unordered_map<std::string, size_t> keys;
+};
+
+struct CacheEntry {
+  fs::file_time_type time;
+  uintmax_t size = 0;
+  std::shared_ptr<const IniText> text;
+};
+
+// Parsed files by path, each checked against the file's time and size before use, so edits by
+// other programs are seen too; our own writes replace the entry.
+std::mutex g_iniMutex;
+std::unordered_map<std::string, CacheEntry> g_iniCache;
+constexpr size_t kMaxCachedFiles = 64;
+
+unsigned char FoldCp1252(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+  switch (c) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return c;
+  }
+}
+
+std::string Fold(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(FoldCp1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldCp1252(static_cast<unsigned char>(a[i])) != FoldCp1252(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  const char* blanks = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(blanks);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(blanks);
+  return s.substr(b, e - b + 1);
+}
+
+// The section name of a header line "[name]".
+std::optional<std::string_view> SectionOf(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() != '[') return std::nullopt;
+  t.remove_prefix(1);
+  size_t close = t.find(']');
+  if (close != std::string_view::npos) t = t.substr(0, close);
+  return Trim(t);
+}
+
+// The key of a "key=value" line (lines without '=' carry none).
+std::optional<std::string_view> KeyOf(std::string_view line, std::string_view* value = nullptr) {
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  if (value) *value = Trim(line.substr(eq + 1));
+  return Trim(line.substr(0, eq));
+}
+
+std::shared_ptr<const IniText> Parse(const std::string& bytes) {
+  auto text = std::make_shared<IniText>();
+  text->crlf = bytes.empty() || bytes.find("\r\n") != std::string::npos;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t nl = bytes.find('\n', pos);
+    size_t end = nl == std::string::npos ? bytes.size() : nl;
+    std::string line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text->lines.push_back(std::move(line));
+    pos = end + 1;
+  }
+  return text;
+}
+
+// The current content of the file (empty when missing or unreadable). Caller holds g_iniMutex.
+std::shared_ptr<const IniText> LoadLocked(const std::string& path) {
+  std::error_code ec;
+  auto time = fs::last_write_time(path, ec);
+  uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+  if (ec) {
+    g_iniCache.erase(path);
+    return std::make_shared<IniText>();
+  }
+  auto it = g_iniCache.find(path);
+  if (it != g_iniCache.end() && it->second.time == time && it->second.size == size)
+    return it->second.text;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::make_shared<IniText>();
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto text = Parse(bytes);
+  if (g_iniCache.size() >= kMaxCachedFiles) g_iniCache.clear();
+  g_iniCache[path] = CacheEntry{time, size, text};
+  return text;
+}
+
+// Writes the lines through a temporary file renamed over the target. Caller holds g_iniMutex.
+bool SaveLocked(const std::string& path, std::shared_ptr<const IniText> text) {
+  std::string bytes;
+  const char* eol = text->crlf ? "\r\n" : "\n";
+  for (const std::string& line : text->lines) {
+    bytes += line;
+    bytes += eol;
+  }
+  g_iniCache.erase(path);
+  try {
+    platform::CDiskFile file;
+    if (!file.Open(path, platform::CDiskFile::modeWrite)) return false;
+    try {
+      file.Write(bytes.data(), bytes.size());
+    } catch (...) {
+      file.Abort();
+      throw;
+    }
+    file.Close();
+  } catch (const platform::CFileException&) {
+    return false;
+  }
+  std::error_code ec;
+  auto time = fs::last_write_time(path, ec);
+  uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+  if (!ec) g_iniCache[path] = CacheEntry{time, size, std::move(text)};
+  return true;
+}
+
+// Index of the first header line of the section, or npos.
+size_t FindSection(const IniText& text, std::string_view section) {
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    auto name = SectionOf(text.lines[i]);
+    if (name && EqualNoCase(*name, section)) return i;
+  }
+  return std::string::npos;
+}
+
+// Index one past the last line of the section whose header is at `header`.
+size_t SectionEnd(const IniText& text, size_t header) {
+  size_t i = header + 1;
+  while (i < text.lines.size() && !SectionOf(text.lines[i])) ++i;
+  return i;
+}
+
+size_t FindKey(const IniText& text, size_t header, size_t end, std::string_view key) {
+  for (size_t i = header + 1; i < end; ++i) {
+    auto k = KeyOf(text.lines[i]);
+    if (k && EqualNoCase(*k, key)) return i;
+  }
+  return std::string::npos;
+}
+
+std::string KeySlot(size_t header, std::string_view foldedKey) {
+  std::string slot = std::to_string(header);
+  slot += '\n';
+  slot += foldedKey;
+  return slot;
+}
+
+void BuildIndex(const IniText& text) {
+  if (text.indexed) return;
+  size_t header = std::string::npos;
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    if (auto name = SectionOf(text.lines[i])) {
+      header = i;
+      text.sections.emplace(Fold(*name), i);
+    } else if (header != std::string::npos) {
+      if (auto key = KeyOf(text.lines[i])) text.keys.emplace(KeySlot(header, Fold(*key)), i);
+    }
+  }
+  text.indexed = true;
+}
+
+// The raw value bytes of a key, or none.
+std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
+                                     std::string_view key) {
+  std::string sec = platform::Utf8ToCp1252(section);
+  std::string k = platform::Utf8ToCp1252(key);
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto text = LoadLocked(path);
+  BuildIndex(*text);
+  auto header = text->sections.find(Fold(sec));
+  if (header == text->sections.end()) return std::nullopt;
+  auto found = text->keys.find(KeySlot(header->second, Fold(k)));
+  if (found == text->keys.end()) return std::nullopt;
+  size_t line = found->second;
+  std::string_view value;
+  KeyOf(text->lines[line], &value);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value);
+}
+
+// The first `max` characters of a UTF-8 text.
+std::string CutChars(std::string_view text, size_t max) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (chars == max) return std::string(text.substr(0, i));
+      ++chars;
+    }
+  }
+  return std::string(text);
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+CIniFile::CIniFile(std::optional<std::string> path) {
+  if (path)
+    m_strFileName = std::move(*path);
+  else
+    m_strFileName = platform::FindFileNoCase(g_strAppDataFolder, kSettingsFileName);
+}
+
+int CIniFile::GetInt(std::string_view section, std::string_view key, int def) const {
+  auto value = ReadValue(m_strFileName, section, key);
+  if (!value || value->empty()) return def;
+  // Wraps like the platform's conversion rather than saturating.
+  return static_cast<int>(static_cast<unsigned long>(platform::StrToLongC(value->c_str())));
+}
+
+std::string CIniFile::GetString(std::string_view section, std::string_view key,
+                                std::string_view def) const {
+  auto value = ReadValue(m_strFileName, section, key);
+  if (!value) return CutChars(def, kMaxValueChars);
+  if (value->size() > kMaxValueChars) value->resize(kMaxValueChars);
+  return platform::Cp1252ToUtf8(*value);
+}
+
+double CIniFile::GetDouble(std::string_view section, std::string_view key, double def) const {
+  return platform::AtofC(GetString(section, key, platform::FormatC("%.8lf", def)));
+}
+
+bool CIniFile::WriteString(std::string_view section, std::optional<std::string_view> key,
+                           std::optional<std::string_view> value) const {
+  // A line break or a bracket in a name would change the file's structure.
+  if (HasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
+  if (key && (HasLineBreak(*key) || key->find('=') != std::string_view::npos)) return false;
+  std::string sec = platform::Utf8ToCp1252(section);
+  std::string k = key ? platform::Utf8ToCp1252(*key) : std::string();
+  std::string v;
+  if (value) {
+    v = platform::Utf8ToCp1252(*value);
+    for (char& c : v)
+      if (c == '\r' || c == '\n') c = ' ';
+  }
+
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto text = std::make_shared<IniText>();
+  {
+    auto current = LoadLocked(m_strFileName);
+    text->lines = current->lines;
+    text->crlf = current->crlf;
+  }
+  size_t header = FindSection(*text, sec);
+  if (!key) {
+    if (header == std::string::npos) return true;
+    size_t end = SectionEnd(*text, header);
+    text->lines.erase(text->lines.begin() + static_cast<ptrdiff_t>(header),
+                      text->lines.begin() + static_cast<ptrdiff_t>(end));
+    return SaveLocked(m_strFileName, std::move(text));
+  }
+  if (header == std::string::npos) {
+    if (!value) return true;
+    if (!text->lines.empty() && !Trim(text->lines.back()).empty()) text->lines.emplace_back();
+    text->lines.push_back("[" + sec + "]");
+    text->lines.push_back(k + "=" + v);
+    return SaveLocked(m_strFileName, std::move(text));
+  }
+  size_t end = SectionEnd(*text, header);
+  size_t line = FindKey(*text, header, end, k);
+  if (!value) {
+    if (line == std::string::npos) return true;
+    text->lines.erase(text->lines.begin() + static_cast<ptrdiff_t>(line));
+  } else if (line != std::string::npos) {
+    // The key keeps the spelling it has in the file.
+    std::string existing(*KeyOf(text->lines[line]));
+    text->lines[line] = existing + "=" + v;
+  } else {
+    size_t at = end;
+    while (at > header + 1 && Trim(text->lines[at - 1]).empty()) --at;
+    text->lines.insert(text->lines.begin() + static_cast<ptrdiff_t>(at), k + "=" + v);
+  }
+  return SaveLocked(m_strFileName, std::move(text));
+}
+
+bool CIniFile::WriteInt(std::string_view section, std::string_view key, int value) const {
+  return WriteString(section, key, platform::FormatC("%i", value));
+}
+
+bool CIniFile::WriteDouble(std::string_view section, std::string_view key, double value) const {
+  return WriteString(section, key, platform::FormatC("%.8lf", value));
+}

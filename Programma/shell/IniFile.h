@@ -1,0 +1,44 @@
+// Access to one settings file with the private-profile semantics of the program's INI files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Sections and keys are matched without regard to case; the first match wins. Files are
+// Windows-1252 on disk and UTF-8 here; numbers use the "C" locale. Every call goes to the
+// file (through a cache that follows the file's changes), so two objects on one file see each
+// other's writes at once. No operation reports to the user.
+class CIniFile {
+ public:
+  // The name of the application settings file in the application data folder.
+  static constexpr const char* kSettingsFileName = "QuorvelMold.ini";
+
+  // Without a path: the application settings file (g_strAppDataFolder + kSettingsFileName,
+  // looked up without regard to case).
+  explicit CIniFile(std::optional<std::string> path = std::nullopt);
+
+  const std::string& GetPath() const { return m_strFileName; }
+
+  // The key's integer (leading decimal number, 0 when the value holds none); the default when
+  // the file, the section or the key is missing or the value is empty.
+  int GetInt(std::string_view section, std::string_view key, int def) const;
+  // The key's value with surrounding blanks (and one pair of enclosing quotes) removed, cut to
+  // 998 characters; the default when missing.
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
+  // The key read as a string with the default formatted as "%.8lf", converted like atof.
+  double GetDouble(std::string_view section, std::string_view key, double def) const;
+
+  // Writes key=value, creating the file and the section when needed. A null value removes the
+  // key, a null key removes the whole section. False when the file cannot be written.
+  bool WriteString(std::string_view section, std::optional<std::string_view> key,
+                   std::optional<std::string_view> value) const;
+  bool WriteInt(std::string_view section, std::string_view key, int value) const;
+  bool WriteDouble(std::string_view section, std::string_view key, double value) const;
+
+  // Longest value GetString returns, in characters.
+  static constexpr size_t kMaxValueChars = 998;
+
+ private:
+  std::string m_strFileName;
+};

@@ -1,0 +1,112 @@
+// Text record parser of the table files.
+#include "shell/RecordParser.h"
+
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "platform/TextEncoding.h"
+#include "platform/UserMessages.h"
+
+namespace {
+
+void ShowParserError(const char* key) {
+  platform::MessageBox(platform::LoadString(std::string_view(key)), platform::MsgIcon::Exclamation,
+                       platform::MsgButtons::Ok);
+}
+
+}  // namespace
+
+size_t CRecordParser::FindFieldEnd(const std::string& record) const {
+  const char ends[] = {m_chSeparator, '\n', '\r'};
+  return record.find_first_of(std::string_view(ends, 3));
+}
+
+bool CRecordParser::ReadDouble(std::string& record, double& value) {
+  value = -1.0;
+  if (record.empty()) {
+    ShowParserError("RecordEmpty");
+    return false;
+  }
+  value = platform::AtofC(record);
+  size_t end = FindFieldEnd(record);
+  if (end == std::string::npos) {
+    ShowParserError("RecordWithoutSeparator");
+    return false;
+  }
+  record.erase(0, end + 1);
+  return true;
+}
+
+bool CRecordParser::ReadInt(std::string& record, int& value) {
+  value = -1;
+  if (record.empty()) {
+    ShowParserError("RecordEmpty");
+    return false;
+  }
+  value = platform::AtoiC(record);
+  size_t end = FindFieldEnd(record);
+  if (end == std::string::npos) {
+    ShowParserError("RecordWithoutSeparator");
+    return false;
+  }
+  record.erase(0, end + 1);
+  return true;
+}
+
+bool CRecordParser::ReadString(std::string& record, std::string& value) {
+  value.clear();
+  if (record.empty()) return false;
+  std::string rest = record;
+  std::string text;
+  if (HasDelimiter()) {
+    if (rest.front() != m_chDelimiter) {
+      size_t end = FindFieldEnd(rest);
+      if (end == std::string::npos) {
+        ShowParserError("RecordWithoutSeparator");
+        return false;
+      }
+      record.erase(0, end + 1);
+      return true;
+    }
+    size_t close = rest.find(m_chDelimiter, 1);
+    if (close == std::string::npos) {
+      ShowParserError("FieldWithoutDelimiter");
+      return false;
+    }
+    text = rest.substr(1, close - 1);
+    rest.erase(0, close + 1);
+  }
+  size_t end = FindFieldEnd(rest);
+  if (!HasDelimiter()) text = rest.substr(0, end);
+  if (end != std::string::npos && end + 1 < rest.size())
+    record = rest.substr(end + 1);
+  else
+    record.clear();
+  value = platform::Cp1252ToUtf8(text);
+  return true;
+}
+
+bool CRecordParser::AppendString(std::string& record, const std::string& value) {
+  std::string bytes = platform::Utf8ToCp1252(value);
+  if (HasDelimiter()) {
+    for (char& c : bytes)
+      if (c == m_chDelimiter) c = '\'';
+    record += m_chDelimiter;
+    record += bytes;
+    record += m_chDelimiter;
+  } else {
+    // Undelimited, a separator or line end inside the value would split the field.
+    for (char& c : bytes)
+      if (c == m_chSeparator || c == '\n' || c == '\r') c = ' ';
+    record += bytes;
+  }
+  record += m_chSeparator;
+  return true;
+}
+
+bool CRecordParser::EndRecord(std::string& record) {
+  if (!record.empty() && record.back() == m_chSeparator)
+    record.back() = '\n';
+  else
+    record += '\n';
+  return true;
+}

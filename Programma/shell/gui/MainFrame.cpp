@@ -1,0 +1,433 @@
+// Main frame: creation, menu commands, toolbar visibility, layout and the file hand-over.
+#include "shell/gui/MainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QStatusBar>
+
+#include "platform/FileLookup.h"
+#include "platform/RegistryStore.h"
+#include "platform/SharedMemory.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "shell/IniFile.h"
+#include "shell/RasterUnit.h"
+#include "shell/gui/PendingStartupSteps.h"
+#include "shell/gui/QuorvelMoldApp.h"
+#include "shell/gui/RasterUnitDlg.h"
+#include "shell/gui/SplashWnd.h"
+#include "shell/gui/ToolBarEx.h"
+
+namespace {
+
+QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+
+struct ToolBarDef {
+  int id;
+  unsigned captionId;
+  std::vector<int> buttons;
+};
+
+// The ten toolbars in creation order with their buttons (0 a separator).
+const std::vector<ToolBarDef>& ToolBarTable() {
+  static const std::vector<ToolBarDef> table = {
+      {128, 63235, {32771, 0, 57667}},
+      {278, 63237, {32797, 34090, 57601, 57603, 0, 32771, 0, 33235, 33233, 33234, 0, 33152, 33227,
+                    0, 33142, 33794, 32807, 32808, 32817, 33198, 33202, 33682, 0, 34046, 57607,
+                    57609, 0, 33586, 33811, 0, 34071, 33895, 33894, 33896, 0, 57667, 0, 33692}},
+      {294, 63241, {33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 33717}},
+      {295, 63242, {33882, 33210, 33211, 33756, 0, 33788, 33158, 33159, 33758, 33165, 33166, 0,
+                    33757, 0, 33729}},
+      {325, 63274, {33749, 33750, 33751, 0, 33742, 33743, 0, 33821, 33822, 33748}},
+      {469, 64034, {32797, 34090, 57601, 57603, 0, 32771, 0, 33235, 33233, 33234, 0, 33152, 33227,
+                    0, 33142, 33794, 32807, 32808, 32817, 33198, 33682, 0, 34046, 57607, 57609, 0,
+                    33586, 33811, 0, 34071, 33895, 33894, 33896, 0, 57667, 0, 34086}},
+      {131, 64035, {33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 34092, 34093, 0, 34091, 34094,
+                    34095, 0, 34088}},
+      {130, 64036, {33882, 33210, 33211, 33756, 0, 33788, 33158, 33159, 33758, 33165, 0, 33166, 0,
+                    33757, 0, 34089}},
+      {134, 64037, {33749, 33750, 33751, 0, 33742, 33743, 0, 34087}},
+      {135, 64057, {34097, 34098, 34099, 34100, 34112, 0, 34115, 34139, 34122, 34121, 34123, 0,
+                    34145, 34146, 34131, 34137, 0, 34149, 34143, 34151, 34113, 34114, 0, 34105}},
+  };
+  return table;
+}
+
+std::string ShowFlagKey(int id) { return "ShowToolbar#" + std::to_string(id); }
+
+QComboBox* MakePicker(int width, int listHeight) {
+  auto* box = new QComboBox;
+  box->setEditable(false);
+  box->setFixedWidth(width);
+  box->setMinimumHeight(20);
+  box->setMaxVisibleItems(std::max(1, listHeight / 20));
+  return box;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CQuorvelMoldApp& app) : m_app(app) {
+  setObjectName(QStringLiteral("MainFrame128"));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::LoadFrame() {
+  setWindowTitle(QString::fromStdString(platform::LoadString(57344)));
+  setWindowState(windowState() | Qt::WindowMaximized);
+  CreateMenu();
+
+  m_pMdiArea = new QMdiArea(this);
+  m_pMdiArea->setObjectName(QStringLiteral("MdiClient"));
+  setCentralWidget(m_pMdiArea);
+  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnIdleUpdateCmdUI(); });
+
+  // The main toolbar always starts visible.
+  SetToolbarShowFlag(kMainToolBar, 1);
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar59393"));
+  bar->setMinimumHeight(28);
+  m_pFirstPane = new QLabel(bar);
+  bar->addWidget(m_pFirstPane, 1);
+
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ImportToolBarLayout(screen ? screen->geometry().height() : 0);
+
+  for (const ToolBarDef& def : ToolBarTable()) {
+    m_toolBarIds.push_back(def.id);
+    m_toolBarCaptions.push_back(platform::LoadString(def.captionId));
+  }
+  CreateToolBars();
+
+  if (m_app.GetRegistry() && m_app.GetRegistry()->GetProfileInt(kLayoutSection, "Bars", 0) != 0)
+    LoadBarLayout();
+
+  CSplashWnd::MakeTopmost();
+
+  HideAllToolBars();
+  SetToolBarVisibility(kMainToolBar, -2, true);
+  setAcceptDrops(true);
+  UpdateCommandUI();
+  return true;
+}
+
+void CMainFrame::CreateMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("Menu128"));
+  QMenu* file = bar->addMenu(Text("MENU128_FILE"));
+  AddCommand(file, ID_APP_EXIT, "MENU128_EXIT");
+  QAction* projects = bar->addAction(Text("MENU128_PROJECTS"));
+  projects->setData(ID_PROJECTS);
+  projects->setIcon(DrawCommandIcon(ID_PROJECTS));
+  m_commands[ID_PROJECTS] = projects;
+  connect(projects, &QAction::triggered, this, [this] { OnCommand(ID_PROJECTS); });
+
+  QMenu* settings = bar->addMenu(Text("MENU128_SETTINGS"));
+  AddCommand(settings, ID_UNIT_OF_MEASUREMENT, "MENU128_UNITS");
+  QMenu* resolution = settings->addMenu(Text("MENU128_PREVIEW3D"));
+  AddCommand(resolution, ID_PREVIEW3D_LOW, "MENU128_PREVIEW3D_LOW", true);
+  AddCommand(resolution, ID_PREVIEW3D_NORMAL, "MENU128_PREVIEW3D_NORMAL", true);
+  AddCommand(resolution, ID_PREVIEW3D_HIGH, "MENU128_PREVIEW3D_HIGH", true);
+  AddCommand(settings, ID_DISABLE_3D, "MENU128_DISABLE3D", true);
+
+  QMenu* help = bar->addMenu(Text("MENU128_HELP"));
+  AddCommand(help, CQuorvelMoldApp::ID_MANUAL, "MENU128_MANUAL");
+  AddCommand(help, CQuorvelMoldApp::ID_APP_ABOUT, "MENU128_ABOUT");
+
+  // Handled by the frame, carried by no menu, button or key of the main window.
+  AddCommand(nullptr, ID_REMOVE_NEAR_VERTICAL, "32818", true);
+  AddCommand(nullptr, ID_HELP_INDEX, "MENU128_HELP_INDEX");
+
+  for (QMenu* menu : {settings, resolution, help})
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* textKey, bool checkable) {
+  QAction* action = menu ? menu->addAction(Text(textKey)) : new QAction(Text(textKey), this);
+  action->setData(id);
+  action->setCheckable(checkable);
+  if (id == ID_HELP_INDEX || id == CQuorvelMoldApp::ID_MANUAL || id == CQuorvelMoldApp::ID_APP_ABOUT)
+    action->setIcon(DrawCommandIcon(id));
+  m_commands[id] = action;
+  connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  return action;
+}
+
+QAction* CMainFrame::FindCommand(int id) const {
+  auto it = m_commands.find(id);
+  return it == m_commands.end() ? nullptr : it->second;
+}
+
+void CMainFrame::OnCommand(int id) {
+  switch (id) {
+    case ID_APP_EXIT:
+      close();
+      break;
+    case ID_PROJECTS: {
+      CProjectsDlg dlg(nullptr);
+      dlg.DoModal();
+      break;
+    }
+    case ID_UNIT_OF_MEASUREMENT:
+      if (g_pUnits) {
+        CRasterUnitDlg dlg(*g_pUnits, this);
+        dlg.exec();
+      }
+      break;
+    case ID_PREVIEW3D_LOW: g_nPreview3DResolution = 1; break;
+    case ID_PREVIEW3D_NORMAL: g_nPreview3DResolution = 2; break;
+    case ID_PREVIEW3D_HIGH: g_nPreview3DResolution = 3; break;
+    case ID_REMOVE_NEAR_VERTICAL: g_bRemoveNearVertical = !g_bRemoveNearVertical; break;
+    case ID_DISABLE_3D: g_bDisable3D = !g_bDisable3D; break;
+    case ID_HELP_INDEX: m_app.WinHelp(0, 3); break;
+    case CQuorvelMoldApp::ID_MANUAL: m_app.OnManual(); break;
+    case CQuorvelMoldApp::ID_APP_ABOUT: m_app.OnAppAbout(); break;
+    default: break;
+  }
+  UpdateCommandUI();
+}
+
+void CMainFrame::UpdateCommandUI() {
+  auto check = [this](int id, bool on) {
+    if (QAction* a = FindCommand(id)) a->setChecked(on);
+  };
+  check(ID_PREVIEW3D_LOW, g_nPreview3DResolution == 1);
+  check(ID_PREVIEW3D_NORMAL, g_nPreview3DResolution == 2);
+  check(ID_PREVIEW3D_HIGH, g_nPreview3DResolution == 3);
+  check(ID_REMOVE_NEAR_VERTICAL, g_bRemoveNearVertical);
+  check(ID_DISABLE_3D, g_bDisable3D);
+}
+
+void CMainFrame::CreateToolBars() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->geometry().width() : 1024;
+  for (size_t i = 0; i < m_toolBarIds.size(); ++i) {
+    const int id = m_toolBarIds[i];
+    if (!CreateToolBar(id, QString::fromStdString(m_toolBarCaptions[i]))) continue;
+    if (id == kFormatToolBar || id == kFormatCamToolBar) InsertFormatControls(m_toolBars[id], screenWidth);
+  }
+}
+
+bool CMainFrame::CreateToolBar(int id, const QString& caption) {
+  const ToolBarDef* def = nullptr;
+  for (const ToolBarDef& d : ToolBarTable())
+    if (d.id == id) def = &d;
+  if (!def) return false;
+  auto* bar = new CToolBarEx(id, caption, this);
+  for (int button : def->buttons) {
+    QAction* action = bar->AddButton(button);
+    if (button != 0) {
+      // The buttons of this program's own commands run them; the modules' buttons have no handler here.
+      if (QAction* command = FindCommand(button)) {
+        action->setToolTip(command->text().remove('&'));
+        connect(action, &QAction::triggered, this, [this, button] { OnCommand(button); });
+      } else {
+        action->setEnabled(false);
+      }
+    }
+  }
+  bar->SetStoredId(id);
+  std::vector<std::string> group;
+  auto captionOf = [this](int barId) { return GetToolBarCaption(barId); };
+  if (id == 278 || id == 294 || id == 295 || id == 325)
+    group = {captionOf(278), captionOf(294), captionOf(295), captionOf(325)};
+  else if (id == 469 || id == 131 || id == 130 || id == 134 || id == 135)
+    group = {captionOf(469), captionOf(131), captionOf(130), captionOf(134), captionOf(135)};
+  bar->SetGroup(group);
+  addToolBar(Qt::TopToolBarArea, bar);
+  m_toolBars[id] = bar;
+  return true;
+}
+
+void CMainFrame::InsertFormatControls(CToolBarEx* bar, int screenWidth) {
+  const bool wide = screenWidth >= 1024;
+  QComboBox* layer = MakePicker(wide ? 250 : 200, 400);
+  QComboBox* color = MakePicker(wide ? 120 : 100, 400);
+  bar->ReplaceButton(33750, layer);
+  bar->ReplaceButton(33743, color);
+  if (bar->GetId() == kFormatToolBar) {
+    m_pComboLayer = layer;
+    m_pComboColor = color;
+    m_pComboHatchColor = MakePicker(120, 400);
+    m_pComboHatchTransparency = MakePicker(80, 450);
+    bar->ReplaceButton(33821, m_pComboHatchColor);
+    bar->ReplaceButton(33822, m_pComboHatchTransparency);
+  } else {
+    m_pComboLayerCam = layer;
+    m_pComboColorCam = color;
+  }
+}
+
+CToolBarEx* CMainFrame::GetToolBar(int id) const {
+  auto it = m_toolBars.find(id);
+  return it == m_toolBars.end() ? nullptr : it->second;
+}
+
+std::string CMainFrame::GetToolBarCaption(int id) const {
+  for (size_t i = 0; i < m_toolBarIds.size(); ++i)
+    if (m_toolBarIds[i] == id) return m_toolBarCaptions[i];
+  return std::string();
+}
+
+int CMainFrame::GetToolbarShowFlag(int id) const {
+  auto held = m_heldFlags.find(id);
+  if (held != m_heldFlags.end()) return held->second;
+  return CIniFile().GetInt("Toolbars", ShowFlagKey(id), 1);
+}
+
+void CMainFrame::SetToolbarShowFlag(int id, int flag) {
+  if (m_bHoldFlags) {
+    m_heldFlags[id] = flag;
+    return;
+  }
+  CIniFile().WriteInt("Toolbars", ShowFlagKey(id), flag);
+}
+
+void CMainFrame::ReleaseToolbarFlags() {
+  m_bHoldFlags = false;
+  for (const auto& [id, flag] : m_heldFlags) SetToolbarShowFlag(id, flag);
+  m_heldFlags.clear();
+}
+
+void CMainFrame::SetToolBarVisibility(int id, int mode, bool recalc) {
+  CToolBarEx* bar = GetToolBar(id);
+  if (!bar) return;
+  bool show = false;
+  switch (mode) {
+    case -3: show = false; break;
+    case -2: show = GetToolbarShowFlag(id) != 0; break;
+    case -1:
+      show = !(GetToolbarShowFlag(id) == 1 && bar->isVisible());
+      SetToolbarShowFlag(id, show ? 1 : 0);
+      break;
+    case 0: show = false; SetToolbarShowFlag(id, 0); break;
+    case 1: show = true; SetToolbarShowFlag(id, 1); break;
+    case 2: SetToolbarShowFlag(id, 0); return;
+    default: return;
+  }
+  if (show) {
+    m_nLastShownToolBar = id;
+    bar->setVisible(true);
+  } else {
+    // The frame's own hide must not count as the user's: the bar stores no flag meanwhile.
+    const int stored = bar->GetStoredId();
+    bar->SetStoredId(0);
+    bar->setVisible(false);
+    bar->SetStoredId(stored);
+  }
+  if (recalc) bar->updateGeometry();
+}
+
+CToolBarEx* CMainFrame::EnsureToolBarVisible(int id) {
+  if (GetToolbarShowFlag(id) == 0) SetToolBarVisibility(id, 1, true);
+  return GetToolBar(id);
+}
+
+void CMainFrame::HideAllToolBars() {
+  for (int id : m_toolBarIds) SetToolBarVisibility(id, -3, false);
+}
+
+void CMainFrame::ShowListedToolBars() {
+  for (int id : m_toolBarsToShowAgain) SetToolBarVisibility(id, 1, false);
+  m_toolBarsToShowAgain.clear();
+}
+
+void CMainFrame::RemoveExtraPanes() {
+  const QList<QWidget*> panes =
+      statusBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget* pane : panes) {
+    if (pane == m_pFirstPane || qobject_cast<QSizeGrip*>(pane)) continue;
+    statusBar()->removeWidget(pane);
+    pane->deleteLater();
+  }
+}
+
+void CMainFrame::OnIdleUpdateCmdUI() {
+  if (m_pMdiArea && m_pMdiArea->activeSubWindow()) return;
+  if (m_nLastShownToolBar == kMainToolBar) return;
+  HideAllToolBars();
+  SetToolBarVisibility(kMainToolBar, -2, true);
+}
+
+std::string CMainFrame::ImportToolBarLayout(int screenHeight) {
+  platform::RegistryStore* registry = m_app.GetRegistry();
+  if (!registry) return std::string();
+  if (registry->GetProfileInt(kImportedLayoutSection, "Bars", 0) != 0) return std::string();
+  // Never over a layout the user already has.
+  if (registry->GetProfileInt(kLayoutSection, "Bars", 0) != 0) return std::string();
+  const char* name = screenHeight >= 1024 ? "L1024.reg" : screenHeight >= 768 ? "L768.reg" : "L600.reg";
+  const std::string path = platform::FindFileNoCase(m_app.GetInstallFolder() + "Reg", name);
+  if (!QFileInfo(QString::fromStdString(path)).isFile()) return std::string();
+  return registry->ImportRegFile(path) >= 0 ? path : std::string();
+}
+
+void CMainFrame::SaveBarLayout() {
+  platform::RegistryStore* registry = m_app.GetRegistry();
+  if (!registry) return;
+  registry->WriteProfileInt(kLayoutSection, "Bars", 1);
+  const QByteArray state = saveState();
+  registry->WriteProfileBinary(kLayoutSection, "State",
+                               std::vector<uint8_t>(state.begin(), state.end()));
+}
+
+void CMainFrame::LoadBarLayout() {
+  std::vector<uint8_t> state;
+  if (m_app.GetRegistry()->GetProfileBinary(kLayoutSection, "State", &state))
+    restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  SetToolbarShowFlag(kMainToolBar, 1);
+  SaveBarLayout();
+  QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::OnFileHandOver() {
+  std::optional<std::string> path = platform::ReadSharedMemoryText(kHandOverMapping);
+  if (!path) return;
+  // An existing file would go to the document opening; with no document kind registered it
+  // opens nothing, so the path read (bounded by the block's size) is not used further.
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  show();
+  raise();
+  activateWindow();
+  if (m_nTopmostTimer) killTimer(m_nTopmostTimer);
+  m_nTopmostTimer = startTimer(kTopmostTimerMs);
+}
+
+void CMainFrame::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == m_nTopmostTimer) {
+    killTimer(m_nTopmostTimer);
+    m_nTopmostTimer = 0;
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+    raise();
+    activateWindow();
+    return;
+  }
+  QMainWindow::timerEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  // No document kind is registered: the dropped files are taken and nothing is opened.
+  activateWindow();
+  event->acceptProposedAction();
+}
+
+QMenu* CMainFrame::createPopupMenu() { return nullptr; }

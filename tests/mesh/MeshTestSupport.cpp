@@ -1,0 +1,111 @@
+// The closed-manifold invariant with its STL dump, and test shapes.
+#include "MeshTestSupport.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "mesh/TriangleArray.h"
+#include "mesh/VertexWeldMap.h"
+
+namespace meshtest {
+
+namespace {
+void PutFloat(std::ofstream& out, double v) {
+  const float f = static_cast<float>(v);
+  out.write(reinterpret_cast<const char*>(&f), 4);
+}
+}  // namespace
+
+void WriteBinaryStl(const CTriangleArray& mesh, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string header(80, ' ');
+  out.write(header.data(), 80);
+  const uint32_t count = static_cast<uint32_t>(mesh.GetSize());
+  out.write(reinterpret_cast<const char*>(&count), 4);
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    CTriangle3D t = mesh[i];
+    const CPoint3D n = t.GetNormal();
+    PutFloat(out, n.x);
+    PutFloat(out, n.y);
+    PutFloat(out, n.z);
+    for (const CPoint3D& v : t.vertex) {
+      PutFloat(out, v.x);
+      PutFloat(out, v.y);
+      PutFloat(out, v.z);
+    }
+    const uint16_t attributes = 0;
+    out.write(reinterpret_cast<const char*>(&attributes), 2);
+  }
+}
+
+double SignedVolume(const CTriangleArray& mesh) {
+  double volume = 0.0;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D& t = mesh[i];
+    CPoint3D c;
+    Cross3D(c, t.vertex[1], t.vertex[2]);
+    volume += Dot3D(t.vertex[0], c) / 6.0;
+  }
+  return volume;
+}
+
+double TotalArea(const CTriangleArray& mesh) {
+  double area = 0.0;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D& t = mesh[i];
+    CPoint3D c;
+    Cross3D(c, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
+    area += 0.5 * Length3D(c);
+  }
+  return area;
+}
+
+::testing::AssertionResult IsClosedManifold(CTriangleArray& mesh, const std::string& name) {
+  CVertexWeldMap map;
+  map.Build(mesh, false);
+  int open = 0, same = 0, further = 0;
+  map.IsClosedManifold(open, same, further);
+  int degenerate = 0;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    CTriangle3D copy(mesh[i].vertex[0], mesh[i].vertex[1], mesh[i].vertex[2]);
+    if (copy.IsDegenerate()) ++degenerate;
+  }
+  const double volume = SignedVolume(mesh);
+  if (open == 0 && same == 0 && further == 0 && degenerate == 0 && volume > 0) {
+    return ::testing::AssertionSuccess();
+  }
+  std::ostringstream why;
+  why << name << ": " << mesh.GetSize() << " triangles, open " << open << ", same direction "
+      << same << ", over-shared " << further << ", degenerate " << degenerate << ", volume "
+      << volume;
+  if (const char* folder = std::getenv("QM_DUMP_FAILING_MESH")) {
+    const std::string path = std::string(folder) + "/" + name + ".stl";
+    WriteBinaryStl(mesh, path);
+    why << " (written to " << path << ")";
+  }
+  return ::testing::AssertionFailure() << why.str();
+}
+
+void AddBox(CTriangleArray& mesh, double x0, double x1, double y0, double y1, double z0, double z1) {
+  const CPoint3D p[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                         {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+  // Each face as a quadrilateral wound counter-clockwise seen from outside.
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                           {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  for (const auto& f : faces) {
+    mesh.Add(p[f[0]], p[f[1]], p[f[2]]);
+    mesh.Add(p[f[0]], p[f[2]], p[f[3]]);
+  }
+}
+
+void AddTetrahedron(CTriangleArray& mesh) {
+  const CPoint3D o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  mesh.Add(o, y, x);
+  mesh.Add(o, x, z);
+  mesh.Add(o, z, y);
+  mesh.Add(x, y, z);
+}
+
+}  // namespace meshtest

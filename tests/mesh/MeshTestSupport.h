@@ -1,0 +1,30 @@
+// The invariant shared by the mesh tests, and shapes they build on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class CTriangleArray;
+
+namespace meshtest {
+
+// Closed (no open edge), oriented (no edge run the same way twice), manifold (no edge with more
+// than two triangles), no degenerate triangle and a positive enclosed volume. When the
+// environment variable QM_DUMP_FAILING_MESH names a folder, a failing mesh is written there as
+// "<name>.stl" (binary STL).
+::testing::AssertionResult IsClosedManifold(CTriangleArray& mesh, const std::string& name);
+#define ExpectClosedManifold(mesh, name) EXPECT_TRUE(::meshtest::IsClosedManifold(mesh, name))
+
+// Signed volume enclosed by the triangles (positive for outward-facing ones).
+double SignedVolume(const CTriangleArray& mesh);
+// Total area of the triangles.
+double TotalArea(const CTriangleArray& mesh);
+// The axis-aligned box (x0..x1, y0..y1, z0..z1) as 12 outward-facing triangles.
+void AddBox(CTriangleArray& mesh, double x0, double x1, double y0, double y1, double z0, double z1);
+// The tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1) with outward-facing triangles.
+void AddTetrahedron(CTriangleArray& mesh);
+// Writes a minimal binary STL of the triangles.
+void WriteBinaryStl(const CTriangleArray& mesh, const std::string& path);
+
+}  // namespace meshtest

@@ -1,0 +1,219 @@
+// Vertex and edge welding by coordinate keys.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "MeshTestSupport.h"
+#include "mesh/MeshBuilder.h"
+#include "mesh/TriangleArray.h"
+#include "mesh/VertexWeldMap.h"
+
+namespace {
+
+using meshtest::AddBox;
+using meshtest::AddTetrahedron;
+
+TEST(WeldKeys, PrecisionFollowsTheLargestBoxSize) {
+  const struct {
+    double size;
+    const char* key;
+  } cases[] = {{1000, "1.000000000,0.500000000,0.000000000"},
+               {150, "1.000000000,0.500000000,0.000000000"},
+               {0.5, "1.000000000000,0.500000000000,0.000000000000"},
+               {12.0, "1.0000000000,0.5000000000,0.0000000000"}};
+  for (const auto& c : cases) {
+    CMeshBuilder builder;
+    builder.SetPrecision(CBox3D(0, c.size, 0, c.size * 0.5, 0, 0));
+    EXPECT_EQ(builder.MakeVertexKey(CPoint3D(1, 0.5, -1e-15)), c.key) << c.size;
+  }
+  CMeshBuilder zero;
+  zero.SetPrecision(CBox3D());
+  EXPECT_EQ(zero.MakeVertexKey(CPoint3D(1, 0, 0)), "1.000000000000,0.000000000000,0.000000000000");
+}
+
+TEST(WeldKeys, EdgeKeysIgnoreDirectionAndNegativeZero) {
+  CVertexWeldMap map;
+  map.SetPrecision(CBox3D(0, 1000, 0, 1, 0, 1));
+  const CPoint3D a(1, 2, 3), b(0, 2, 3);
+  EXPECT_EQ(map.MakeEdgeKey(a, b), "1.000000000,2.000000000,3.000000000:0.000000000,2.000000000,3.000000000");
+  EXPECT_EQ(map.MakeEdgeKey(b, a), map.MakeEdgeKey(a, b));
+  // Within 0.01 on every axis: the byte-wise greater of the two texts.
+  const CPoint3D c(0.001, -1e-15, 5), d(-0.001, 1e-15, 5.005);
+  EXPECT_EQ(map.MakeEdgeKey(c, d), map.MakeEdgeKey(d, c));
+  EXPECT_EQ(map.MakeEdgeKey(c, d), "0.001000000,0.000000000,5.000000000:-0.001000000,0.000000000,5.005000000");
+}
+
+// The welders compare whole numbers instead of texts; equal numbers must mean equal texts.
+TEST(WeldKeys, StoredKeysMatchTheTextKeys) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> coordinate(-2.0, 2.0);
+  std::uniform_int_distribution<int> jitter(-3, 3);
+  CTriangleArray triangles;
+  for (int i = 0; i < 4000; ++i) {
+    CPoint3D p[3];
+    for (CPoint3D& v : p) {
+      // Coordinates on and next to the printed grid and its rounding ties.
+      v = CPoint3D(std::round(coordinate(random) * 1e3) / 1e3 + jitter(random) * 5e-13,
+                   std::round(coordinate(random) * 2e12) / 2e12, jitter(random) * 1e-13);
+    }
+    triangles.Add(p[0], p[1], p[2]);
+  }
+  CVertexWeldMap map;
+  map.Build(triangles, false);
+  std::set<std::string> texts;
+  for (int i = 0; i < triangles.GetSize(); ++i)
+    for (int k = 0; k < 3; ++k)
+      texts.insert(map.MakeEdgeKey(triangles[i].vertex[k], triangles[i].vertex[(k + 1) % 3]));
+  EXPECT_EQ(map.GetEntryCount(), static_cast<int>(texts.size()));
+
+  CMeshBuilder builder;
+  builder.Build(triangles);
+  std::set<std::string> vertexTexts;
+  for (int i = 0; i < triangles.GetSize(); ++i)
+    for (const CPoint3D& v : triangles[i].vertex) vertexTexts.insert(builder.MakeVertexKey(v));
+  EXPECT_EQ(builder.GetVertexCount(), static_cast<int>(vertexTexts.size()));
+}
+
+TEST(VertexWeldMap, CoincidentEdgesWeldWithinThePrintedPrecision) {
+  CTriangleArray a;
+  a.Add(CPoint3D(0, 0, 0), CPoint3D(1000, 0, 0), CPoint3D(0, 100, 0));
+  a.Add(CPoint3D(1000, 0, 1e-12), CPoint3D(0, 0, 0), CPoint3D(0, -100, 0));
+  CVertexWeldMap map;
+  map.Build(a, false);
+  EXPECT_EQ(map.GetEntryCount(), 5);
+  int index = -5;
+  EXPECT_EQ(map.GetNeighbour(CPoint3D(0, 0, 0), CPoint3D(1000, 0, 0), &a[0], index), &a[1]);
+  EXPECT_EQ(index, 1);
+
+  a[1].vertex[0].x = 1000.000000002;  // prints differently at the ninth decimal
+  map.Build(a, false);
+  EXPECT_EQ(map.GetEntryCount(), 6);
+  EXPECT_EQ(map.FindEdge(CPoint3D(9, 9, 9), CPoint3D(0, 0, 0)), -1);
+}
+
+TEST(VertexWeldMap, ManifoldCountsOfATetrahedron) {
+  CTriangleArray tetra;
+  AddTetrahedron(tetra);
+  CVertexWeldMap map;
+  map.Build(tetra, false);
+  int open = -1, same = -1, further = -1;
+  EXPECT_TRUE(map.IsClosedManifold(open, same, further));
+  EXPECT_EQ(open, 0);
+  EXPECT_EQ(same, 0);
+  EXPECT_EQ(further, 0);
+  ExpectClosedManifold(tetra, "tetrahedron");
+
+  std::swap(tetra[3].vertex[1], tetra[3].vertex[2]);
+  map.Build(tetra, false);
+  EXPECT_FALSE(map.IsClosedManifold(open, same, further));
+  EXPECT_EQ(same, 3);
+  EXPECT_EQ(open, 0);
+
+  std::swap(tetra[3].vertex[1], tetra[3].vertex[2]);
+  tetra.RemoveAt(3);
+  map.Build(tetra, false);
+  EXPECT_FALSE(map.IsClosedManifold(open, same, further));
+  EXPECT_EQ(open, 3);
+  EXPECT_EQ(same, 0);
+  EXPECT_EQ(further, 0);
+}
+
+TEST(VertexWeldMap, FinCountsAFurtherTriangleAndHasNoNeighbour) {
+  CTriangleArray fin;
+  const CPoint3D a(0, 0, 0), b(1, 0, 0);
+  fin.Add(a, b, CPoint3D(0.5, 1, 0));
+  fin.Add(b, a, CPoint3D(0.5, -1, 0));
+  fin.Add(a, b, CPoint3D(0.5, 0, 1));
+  CVertexWeldMap map;
+  map.Build(fin, false);
+  int open = 0, same = 0, further = 0;
+  EXPECT_FALSE(map.IsClosedManifold(open, same, further));
+  EXPECT_EQ(further, 1);
+  EXPECT_EQ(open, 6);
+  int index = 7;
+  EXPECT_EQ(map.GetNeighbour(a, b, &fin[0], index), nullptr);
+  EXPECT_EQ(index, -1);
+}
+
+TEST(VertexWeldMap, OpenEdgesRunAsInTheirTriangle) {
+  CTriangleArray one;
+  one.Add(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), CPoint3D(0, 3, 0));
+  one.Add(CPoint3D(5, 5, 5), CPoint3D(5, 5, 5), CPoint3D(6, 5, 5));  // a zero-length edge
+  CVertexWeldMap map;
+  map.Build(one, false);
+  CPoint3DArray starts, ends;
+  map.CollectOpenEdges(starts, ends);
+  // The second triangle's two non-zero edges lie on one another and close each other.
+  ASSERT_EQ(starts.GetSize(), 3);
+  int matched = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k)
+      if (starts[i].IsEqual(one[0].vertex[k]) && ends[i].IsEqual(one[0].vertex[(k + 1) % 3])) ++matched;
+    EXPECT_FALSE(starts[i].IsEqual(ends[i]));
+  }
+  EXPECT_EQ(matched, 3);
+}
+
+TEST(VertexWeldMap, MidpointKeysMatchEdgesBySums) {
+  CTriangleArray a;
+  a.Add(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), CPoint3D(1, 1, 0));
+  a.Add(CPoint3D(0.5, 0, 0), CPoint3D(1.5, 0, 0), CPoint3D(1, -1, 0));  // same midpoint, other ends
+  CVertexWeldMap map;
+  map.Build(a, true);
+  EXPECT_EQ(map.MakeEdgeKey(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0)), "2.00000000000,0.00000000000,0.00000000000");
+  int index = -1;
+  EXPECT_EQ(map.GetNeighbour(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), &a[0], index), &a[1]);
+}
+
+TEST(MeshBuilder, IncidencesAndNormals) {
+  uint32_t t = 0, c = 0;
+  CMeshBuilder::DecodeIncidence(46, t, c);
+  EXPECT_EQ(t, 3u);
+  EXPECT_EQ(c, 1u);
+
+  CTriangleArray box;
+  AddBox(box, 0, 1, 0, 1, 0, 1);
+  CMeshBuilder builder;
+  builder.Build(box);
+  EXPECT_EQ(builder.GetVertexCount(), 8);
+  const auto* corner = builder.FindIncidences(CPoint3D(0, 0, 1e-13));
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->size(), 5u);
+  EXPECT_EQ(builder.FindIncidences(CPoint3D(0.5, 0.5, 0.5)), nullptr);
+  EXPECT_TRUE(builder.ContainsVertex(CPoint3D(1, 1, 1)));
+
+  CMeshBuilder normals;
+  normals.AccumulateNormals(box);
+  EXPECT_EQ(normals.GetVertexCount(), 0);
+  const CPoint3D* n = normals.FindNormal(CPoint3D(1, 1, 1));
+  ASSERT_NE(n, nullptr);
+  EXPECT_NEAR(n->x, n->z, 0.5);
+  EXPECT_NEAR(Length3D(*n), 1.0, 1e-12);
+  EXPECT_GT(n->x, 0);
+  normals.Clear();
+  EXPECT_EQ(normals.FindNormal(CPoint3D(1, 1, 1)), nullptr);
+}
+
+TEST(VertexWeldMap, NeedleFlips) {
+  CTriangleArray a;
+  CVertexWeldMap unused;
+  EXPECT_TRUE(unused.FlipSlivers(a, 0));
+  // A square whose diagonal AB carries a point P of the upper half: the flat triangle (A, B, P)
+  // is removed by flipping AB into PQ.
+  const CPoint3D A(0, 0, 0), B(2, 2, 0), P(1, 1, 0), Q(2, 0, 0), R(0, 2, 0);
+  a.Add(A, Q, B);
+  a.Add(A, B, P);
+  a.Add(A, P, R);
+  a.Add(P, B, R);
+  EXPECT_EQ(a.CountNeedles(), 1);
+  const double before = meshtest::TotalArea(a);
+  EXPECT_TRUE(a.FixNeedles());
+  EXPECT_EQ(a.CountNeedles(), 0);
+  EXPECT_NEAR(meshtest::TotalArea(a), before, 1e-12);
+  for (int i = 0; i < a.GetSize(); ++i) EXPECT_GE(a[i].GetNormal().z, 0) << i;
+}
+
+}  // namespace
