@@ -134,6 +134,13 @@ bool GkFlattenPut(GkFlattenOut* out, const GkPoint* p, double t, int32_t span);
 bool GkBezierFlatten(const GkWeightedPoint* hctrl, int n, double d, double tFrom, double tTo, int32_t span,
                      double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out, double* stop);
 
+// The piece spans global [pa, pb] and is halved over that whole range; only the window [lo, hi] inside it is
+// written (walked from lo forwards, from hi backwards), its ends as points of their own. A walk resumed from a
+// point it wrote thus continues with the very points of an uninterrupted walk. Results as GkBezierFlatten.
+bool GkBezierFlattenWindow(const GkWeightedPoint* hctrl, int n, double d, double pa, double pb, double lo, double hi,
+                           int32_t span, double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out,
+                           double* stop);
+
 // ---- Quadrature ----
 
 // Integrand: the offset curve's point and derivatives 0..k (global parameter) -> m doubles.

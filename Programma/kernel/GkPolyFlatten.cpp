@@ -103,9 +103,12 @@ bool GkPolyFlattenStep(const GkPolyRec* rec, double from, double to, double chor
     parts[at++] = Entry{part, base};
     return true;
   });
+  const double res = g_dGkResolution;
   for (int n = 0; n < nParts && done; ++n) {
     const Entry& e = parts[forward ? n : nParts - 1 - n];
     const int before = out.count;
+    // A walk that meets a part only at its far end goes on in the next part, which starts with that vertex.
+    if (n < nParts - 1 && (forward ? lo >= e.base + e.part->count - 1 - res : hi <= e.base + res)) continue;
     // The junction vertex ends one part and starts the next: the next part rewrites it
     // (and when it writes nothing after all, the vertex stays).
     const double top = e.base + e.part->count - 1;

@@ -10,10 +10,6 @@
 
 namespace {
 
-double* D(GkWeightedPoint* p) {
-  return reinterpret_cast<double*>(p);
-}
-
 struct SpanFlattener {
   const GkWeightedPoint* points;
   int k;
@@ -25,15 +21,11 @@ struct SpanFlattener {
   GkFlattenOut* out;
   GkWeightedPoint* piece;
 
-  // Flattens the span's piece restricted to global [lo, hi], walked from tFrom to tTo.
-  bool Run(int span, double lo, double hi, double tFrom, double tTo, bool addEntry, double* stop) {
-    const double res = g_dGkResolution;
-    const double u0 = knots[span], u1 = knots[span + 1];
+  // Flattens the span's whole piece within the window [lo, hi] (from lo forwards, from hi backwards).
+  bool Run(int span, double lo, double hi, bool addEntry, double* stop) {
     GkSplineSpanPiece(points, k, knots, span, piece);
-    if (lo > u0 + res) GkBezierRightPart(D(piece), k, 3, (lo - u0) / (u1 - u0), D(piece));
-    const double from = lo > u0 + res ? lo : u0;
-    if (hi < u1 - res && u1 - from > res) GkBezierLeftPart(D(piece), k, 3, (hi - from) / (u1 - from), D(piece));
-    return GkBezierFlatten(piece, k, d, tFrom, tTo, span, tol, fwd, polynomial, addEntry, out, stop);
+    return GkBezierFlattenWindow(piece, k, d, knots[span], knots[span + 1], lo, hi, span, tol, fwd, polynomial,
+                                 addEntry, out, stop);
   }
 };
 
@@ -63,37 +55,37 @@ int GkSplineFlattenWalk(const GkWeightedPoint* points, int n, int k, const doubl
   if (forward) {
     while (s < e && knots[s + 1] - res <= ts) ++s;
     if (s == e) {
-      if (!fl.Run(s, ts, te, ts, te, true, &stop)) result = 0;
+      if (!fl.Run(s, ts, te, true, &stop) && stop < te - res) result = 0;
     } else {
-      bool go = fl.Run(s, ts, knots[s + 1], ts, knots[s + 1], true, &stop);
+      bool go = fl.Run(s, ts, knots[s + 1], true, &stop);
       for (int i = s + 1; go && i < e; ++i) {
         if (knots[i + 1] - knots[i] <= res) continue;
         s = i;
-        go = fl.Run(i, knots[i], knots[i + 1], knots[i], knots[i + 1], false, &stop);
+        go = fl.Run(i, knots[i], knots[i + 1], false, &stop);
       }
       if (!go) {
         result = 0;
       } else if (knots[e + 1] - knots[e] > res && te > knots[e] + res) {
         s = e;
-        if (!fl.Run(e, knots[e], te, knots[e], te, false, &stop) && stop < te - res) result = 0;
+        if (!fl.Run(e, knots[e], te, false, &stop) && stop < te - res) result = 0;
       }
     }
   } else {
     while (s > e && knots[s] + res >= ts) --s;
     if (s == e) {
-      if (!fl.Run(s, te, ts, ts, te, true, &stop)) result = 0;
+      if (!fl.Run(s, te, ts, true, &stop) && stop > te + res) result = 0;
     } else {
-      bool go = fl.Run(s, knots[s], ts, ts, knots[s], true, &stop);
+      bool go = fl.Run(s, knots[s], ts, true, &stop);
       for (int i = s - 1; go && i > e; --i) {
         if (knots[i + 1] - knots[i] <= res) continue;
         s = i;
-        go = fl.Run(i, knots[i], knots[i + 1], knots[i + 1], knots[i], false, &stop);
+        go = fl.Run(i, knots[i], knots[i + 1], false, &stop);
       }
       if (!go) {
         result = 0;
       } else if (knots[e + 1] - knots[e] > res && te < knots[e + 1] - res) {
         s = e;
-        if (!fl.Run(e, te, knots[e + 1], knots[e + 1], te, false, &stop) && stop > te + res) result = 0;
+        if (!fl.Run(e, te, knots[e + 1], false, &stop) && stop > te + res) result = 0;
       }
     }
   }
