@@ -195,6 +195,13 @@ int GkBernsteinRootsIn(const double* c01, const double* cab, int p, double a, in
   double* split = static_cast<double*>(GkMemAlloc((2 * p - 1) * sizeof(double)));
   if (!split) return -1;
   GkBezierSplitAt(cab, p, 1, (s - a) / (b - a), split);
+  if (m == 0) {
+    // The polynomial may vanish at the split point itself: the zero coefficients there give the root
+    // and its multiplicity, which neither half could see as a sign change.
+    int z = 0;
+    while (z < p - 1 && SignOf(split[p - 1 - z]) == 0) ++z;
+    m = z;
+  }
   int count = 0;
   const int left = GkBernsteinRootsIn(c01, split, p, a, z0, s, m, list);
   if (left < 0) count = -1;
