@@ -1,5 +1,7 @@
 // Repairs of triangle lists after booleans: winding, holes and needle triangles.
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
@@ -41,6 +43,30 @@ bool ChainHole(CPoint3DArray& starts, CPoint3DArray& ends, int seed, CEdgeList& 
     if (!grew) return false;
     if (Same(loop.GetLast(), loop[0])) return true;
   }
+}
+
+// Holes that touch at a vertex chain into one loop through it; split such a loop at each
+// repeated point into simple closed loops.
+void SplitAtRepeats(CEdgeList& loop, CFaceList& pieces) {
+  std::vector<CPoint3D> points;
+  for (int i = 0; i < loop.GetSize(); ++i) points.push_back(loop[i]);
+  bool split = true;
+  while (split) {
+    split = false;
+    // The last point closes the loop on the first; repeats are looked for before it.
+    for (size_t j = 1; j + 1 < points.size() && !split; ++j) {
+      for (size_t i = 0; i < j && !split; ++i) {
+        if (!Same(points[i], points[j])) continue;
+        CEdgeList& piece = pieces.AddNew();
+        for (size_t k = i; k <= j; ++k) piece.Add(points[k]);
+        points.erase(points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     points.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+        split = true;
+      }
+    }
+  }
+  CEdgeList& rest = pieces.AddNew();
+  for (const CPoint3D& p : points) rest.Add(p);
 }
 
 }  // namespace
@@ -85,19 +111,24 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
 
   // Every hole that can be chained is filled: each round seeds from the first edge left.
   while (!starts.IsEmpty()) {
-    CEdgeList loop;
-    if (!ChainHole(starts, ends, 0, loop)) continue;
-    if (loop.GetSize() == 4) {
-      CTriangle3D& t = Add(loop[0], loop[1], loop[2]);
-      map.AddTriangle(&t, GetSize() - 1);
-    } else if (loop.GetSize() > 4) {
-      CContourTessellator::TessellatePolygon(loop, nullptr);
-      CTriangleArray& filled = CContourTessellator::GetTriangles();
-      for (int i = 0; i < filled.GetSize(); ++i) {
-        CTriangle3D& t = Add(filled[i].vertex[0], filled[i].vertex[1], filled[i].vertex[2]);
+    CEdgeList chain;
+    if (!ChainHole(starts, ends, 0, chain)) continue;
+    CFaceList loops;
+    SplitAtRepeats(chain, loops);
+    for (int l = 0; l < loops.GetSize(); ++l) {
+      CEdgeList& loop = loops[l];
+      if (loop.GetSize() == 4) {
+        CTriangle3D& t = Add(loop[0], loop[1], loop[2]);
         map.AddTriangle(&t, GetSize() - 1);
+      } else if (loop.GetSize() > 4) {
+        CContourTessellator::TessellatePolygon(loop, nullptr);
+        CTriangleArray& filled = CContourTessellator::GetTriangles();
+        for (int i = 0; i < filled.GetSize(); ++i) {
+          CTriangle3D& t = Add(filled[i].vertex[0], filled[i].vertex[1], filled[i].vertex[2]);
+          map.AddTriangle(&t, GetSize() - 1);
+        }
+        CContourTessellator::Reset();
       }
-      CContourTessellator::Reset();
     }
   }
   return IsClosed(map, open, sameDirection, overShared);

@@ -218,3 +218,26 @@ TEST(TriangleArray, ArchiveRoundTripAndRefusals) {
 }
 
 }  // namespace
+
+#include "cad/model/Transform3D.h"
+
+namespace {
+
+TEST(MeshTransform, MovesVerticesResetsCachesAndClearsFlags) {
+  CPoint3D p(1, 2, 3);
+  p.flag = 1;
+  p.Transform(CTransform3D());
+  EXPECT_EQ(p.flag, 0);
+  EXPECT_EQ(p.z, 3);
+
+  CTriangleArray a;
+  a.Add(CPoint3D(0, 0, 0), CPoint3D(1, 0, 0), CPoint3D(0, 1, 0));
+  EXPECT_EQ(a.GetBox().xMax, 1);
+  CTransform3D move;
+  move.Translate(10, 0, 0, 0);
+  a.Transform(move);
+  EXPECT_EQ(a.GetBox().xMax, 11);
+  EXPECT_EQ(a[0].GetBox().xMin, 10);
+}
+
+}  // namespace
