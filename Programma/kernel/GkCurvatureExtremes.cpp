@@ -77,7 +77,7 @@ int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a,
                                   GkList* list) {
   if (n < 3) return 0;
   const int nS = 2 * n - 3, nK = 2 * n - 5, nN = 4 * n - 10;
-  Doubles work(2 * (n - 1) + nS + nK + 3 * nN);
+  Doubles work(2 * (n - 1) + nS + 2 * nK + 3 * nN);
   if (!work.ok()) return -1;
   GkPoint* D = reinterpret_cast<GkPoint*>(work.get());
   double* S = work.get() + 2 * (n - 1);
@@ -85,14 +85,15 @@ int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a,
   double* N = K + nK;
   double* T = N + nN;
   double* dS = T + nN;  // nS - 1 used
+  double* dK = dS + nN;  // nK - 1 used
   for (int i = 0; i < n - 1; ++i) D[i] = {hctrl[i + 1].x - hctrl[i].x, hctrl[i + 1].y - hctrl[i].y};
   if (!GkBernsteinDot(D, n - 1, D, n - 1, S) || !GkBernsteinCross(D, n - 1, K)) return -1;
   // N = (2n-6) S dK - 1.5 (2n-4) dS K; the first term vanishes for a quadratic (constant K).
   GkDoublesDiff(S, nS, dS);
   if (!ScaledProduct(dS, nS - 1, K, nK, -1.5 * (2 * n - 4), N)) return -1;
   if (n > 3) {
-    GkDoublesDiff(K, nK, K);
-    if (!ScaledProduct(S, nS, K, nK - 1, 2 * n - 6, T)) return -1;
+    GkDoublesDiff(K, nK, dK);
+    if (!ScaledProduct(S, nS, dK, nK - 1, 2 * n - 6, T)) return -1;
     GkDoublesAdd(N, T, nN, N);
   }
   return Record(hctrl, n, a, b, span, sign, N, nN, list);

@@ -225,6 +225,36 @@ TEST_F(Splines, CurvatureBreakpoints) {
   EXPECT_EQ(atKnot, 1);
 }
 
+TEST_F(Splines, InflectionIsNoCurvatureExtreme) {
+  // A symmetric S: curvature +k, 0 at the inflection (u = 0.5), -k; extremes on both sides only.
+  const GkWeightedPoint s[4] = {{0, 0, 1}, {1, 1, 1}, {2, -1, 1}, {3, 0, 1}};
+  GkList* list = GkListNew();
+  int sign = 0;
+  ASSERT_EQ(GkBezierCurvatureExtremesPoly(s, 4, 10.0, 12.0, 7, &sign, list), 2);
+  const GkBreakpoint a = *static_cast<const GkBreakpoint*>(list->head->data);
+  const GkBreakpoint b = *static_cast<const GkBreakpoint*>(list->tail->data);
+  EXPECT_NEAR(a.param - 10.0, 12.0 - b.param, 1e-9);
+  EXPECT_LT(a.param, 11.0 - 0.1);
+  EXPECT_GT(b.param, 11.0 + 0.1);
+  EXPECT_EQ(a.span, 7);
+  EXPECT_NEAR(a.curvature, -b.curvature, 1e-9);
+  // The curvature there is extreme: smaller in size a little to either side.
+  double k, k1, k2;
+  const double u = (a.param - 10.0) / 2.0;
+  ASSERT_TRUE(GkBezierCurvatureOffset(s, 4, 0, u, &k));
+  ASSERT_TRUE(GkBezierCurvatureOffset(s, 4, 0, u - 1e-3, &k1));
+  ASSERT_TRUE(GkBezierCurvatureOffset(s, 4, 0, u + 1e-3, &k2));
+  EXPECT_GT(std::fabs(k), std::fabs(k1));
+  EXPECT_GT(std::fabs(k), std::fabs(k2));
+  // The same piece through the rational path.
+  GkListForEach(list, GkMemFree);
+  GkListClear(list);
+  sign = 0;
+  ASSERT_EQ(GkBezierCurvatureExtremesRational(s, 4, 10.0, 12.0, 7, &sign, list), 2);
+  EXPECT_NEAR(static_cast<const GkBreakpoint*>(list->head->data)->param, a.param, 1e-9);
+  GkListFree(list, GkMemFree);
+}
+
 TEST_F(Splines, OffsetCuspsAndRegularPieces) {
   GkSplineRec* circle = Circle(1);
   ASSERT_GE(GkSplineBreakpoints(circle), 0);
