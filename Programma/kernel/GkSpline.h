@@ -122,7 +122,6 @@ bool GkSplineRecLength(const GkSplineRec* rec, const GkEdgeRef* a, const GkEdgeR
 // True when the limit was reached; pos then or on a full array holds where the walk stopped.
 bool GkSplineFlattenStep(const GkSplineRec* rec, const GkEdgeRef* limit, GkEdgeRef* pos, double chordTol,
                          bool forward, GkPoint* points, GkEdgeRef* positions, int capacity, int* count);
-// Box of the control points grown by |d| (GkSplineBox).
 
 // Transformations of the control points in place.
 void GkSplineTranslate(GkSplineRec* rec, const GkPoint* v);
