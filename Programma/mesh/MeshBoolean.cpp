@@ -31,9 +31,9 @@ std::unique_ptr<CTriangleArray> CopyOf(const CTriangleArray& source) {
 }
 }  // namespace
 
-// The edge map of a whole working list: BuildFlagged welds the coplanar items only, so every
-// item is flagged for the build and its own flag restored afterwards.
-void BuildWorkMap(CVertexWeldMap& map, CTessList& list) {
+// BuildFlagged welds the coplanar items only, so every item is flagged for the build and its own
+// flag restored afterwards.
+void CMeshBoolean::BuildWorkMap(CVertexWeldMap& map, CTessList& list) {
   std::vector<int32_t> flags(static_cast<size_t>(list.GetSize()));
   for (int i = 0; i < list.GetSize(); ++i) {
     flags[static_cast<size_t>(i)] = list.GetAt(i)->coplanar;
@@ -43,8 +43,7 @@ void BuildWorkMap(CVertexWeldMap& map, CTessList& list) {
   for (int i = 0; i < list.GetSize(); ++i) list.GetAt(i)->coplanar = flags[static_cast<size_t>(i)];
 }
 
-// Spreads t's class to unclassified neighbours; from a crossed piece only within its region.
-void FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t) {
+void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t) {
   std::vector<CTessItem*> queue{&t};
   for (size_t k = 0; k < queue.size(); ++k) {
     CTessItem& u = *queue[k];

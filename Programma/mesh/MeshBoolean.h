@@ -106,6 +106,11 @@ class CMeshBoolean : public CEntity3D {
   void AssembleWithoutCrossings();
   void AssembleShells();
   void FinishSolids();
+  // The edge map of a whole working list, midpoint keys.
+  static void BuildWorkMap(CVertexWeldMap& map, CTessList& list);
+  // Spreads t's class to unclassified neighbours in the map; from a crossed piece only within
+  // its region.
+  static void FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t);
   void ReportFailure() const;
   // Throws std::invalid_argument for a corner that is not a finite number.
   static void RequireFinite(const CTriangleArray& solid);

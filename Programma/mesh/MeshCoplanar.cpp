@@ -7,9 +7,6 @@
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
 
-void BuildWorkMap(CVertexWeldMap& map, CTessList& list);
-void FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t);
-
 bool CMeshBoolean::HandleCoplanarPair(CTessItem& a, CTessItem& b) {
   const CPoint3D na = a.GetNormal();
   const CPoint3D nb = b.GetNormal();
