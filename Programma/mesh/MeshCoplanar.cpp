@@ -7,6 +7,15 @@
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
 
+namespace {
+// Every corner of inner lies in outer, edges included.
+bool LiesWithin(const CTessItem& inner, const CTessItem& outer) {
+  for (const CPoint3D& v : inner.vertex)
+    if (!outer.ContainsPointInPlane(v)) return false;
+  return true;
+}
+}  // namespace
+
 bool CMeshBoolean::HandleCoplanarPair(CTessItem& a, CTessItem& b) {
   const CPoint3D na = a.GetNormal();
   const CPoint3D nb = b.GetNormal();
@@ -26,8 +35,11 @@ bool CMeshBoolean::HandleCoplanarPair(CTessItem& a, CTessItem& b) {
     const int countA = a.GetCutCount(), countB = b.GetCutCount();
     for (int k = 0; k < 3; ++k) ClipCoplanarEdge(a, b.vertex[k], b.vertex[(k + 1) % 3]);
     for (int k = 0; k < 3; ++k) ClipCoplanarEdge(b, a.vertex[k], a.vertex[(k + 1) % 3]);
-    if (a.GetCutCount() > countA) a.coplanar = 1;
-    if (b.GetCutCount() > countB) b.coplanar = 1;
+    // A triangle lying within the other with corners on its edges needs no cut, yet it is a
+    // contact face all the same: without the flag its class would come from a ray test on the
+    // other solid's surface.
+    if (a.GetCutCount() > countA || LiesWithin(a, b)) a.coplanar = 1;
+    if (b.GetCutCount() > countB || LiesWithin(b, a)) b.coplanar = 1;
   }
   return true;
 }

@@ -29,6 +29,23 @@ std::unique_ptr<CTriangleArray> MakeBox(const CBox6& b) {
   return mesh;
 }
 
+// The box turned by degrees about the vertical through its centre.
+std::unique_ptr<CTriangleArray> MakeTurnedBox(const CBox6& b, double degrees) {
+  auto box = MakeBox(b);
+  const double a = degrees * 3.141592653589793 / 180, cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+  auto mesh = std::make_unique<CTriangleArray>();
+  for (int i = 0; i < box->GetSize(); ++i) {
+    CPoint3D v[3];
+    for (int k = 0; k < 3; ++k) {
+      const CPoint3D& p = (*box)[i].vertex[k];
+      v[k] = CPoint3D(cx + (p.x - cx) * std::cos(a) - (p.y - cy) * std::sin(a),
+                      cy + (p.x - cx) * std::sin(a) + (p.y - cy) * std::cos(a), p.z);
+    }
+    mesh->Add(v[0], v[1], v[2]);
+  }
+  return mesh;
+}
+
 double TotalVolume(const CMeshSolidList& solids) {
   double v = 0.0;
   for (const auto& s : solids) v += meshtest::SignedVolume(*s);
@@ -50,6 +67,8 @@ struct CCubeCase {
   double subtractVolume;
   size_t intersectCount;
   double intersectVolume;
+  // B turned about the vertical through its centre, in degrees.
+  double angle = 0.0;
 };
 
 // A is always the cube 0..10 on every axis.
@@ -60,6 +79,14 @@ const CCubeCase kCubeCases[] = {
     {"half_shifted", {5, 15, 0, 10, 0, 10}, 1, 1500, 1, 500, 1, 500},
     {"face_contact", {10, 20, 2, 8, 2, 8}, 1, 1360, 1, 1000, 0, 0},
     {"same_base", {5, 15, 2, 8, 0, 10}, 1, 1300, 1, 700, 1, 300},
+    {"same", {0, 10, 0, 10, 0, 10}, 1, 1000, 0, 0, 1, 1000},
+    {"inside_on_the_floor", {2, 8, 2, 8, 0, 5}, 1, 1000, 1, 820, 1, 180},
+    {"edge_contact", {10, 20, 10, 20, 0, 10}, 2, 2000, 1, 1000, 0, 0},
+    {"corner_contact", {10, 20, 10, 20, 10, 20}, 2, 2000, 1, 1000, 0, 0},
+    // Turned about A's corner: a quarter of B overlaps.
+    {"turned_30", {5, 15, 5, 15, 2, 8}, 1, 1450, 1, 850, 1, 150, 30},
+    {"turned_45_edge_on_faces", {5, 15, 5, 15, 0, 10}, 1, 1750, 1, 750, 1, 250, 45},
+    {"turned_45_through", {3, 7, 3, 7, 0, 10}, 1, 1000, 1, 840, 1, 160, 45},
 };
 
 class CubeTable : public ::testing::TestWithParam<CCubeCase> {};
@@ -70,7 +97,8 @@ TEST_P(CubeTable, UnionSubtractionIntersectionGiveClosedSolidsOfTheRightVolume) 
   const CPoint3D offsets[] = {{0, 0, 0}, {12.345678901, -6.789, 1e3 / 3}};
   for (const CPoint3D& o : offsets) {
     const auto a = MakeBox({o.x, 10 + o.x, o.y, 10 + o.y, o.z, 10 + o.z});
-    const auto b = MakeBox({c.b.x0 + o.x, c.b.x1 + o.x, c.b.y0 + o.y, c.b.y1 + o.y, c.b.z0 + o.z, c.b.z1 + o.z});
+    const auto b =
+        MakeTurnedBox({c.b.x0 + o.x, c.b.x1 + o.x, c.b.y0 + o.y, c.b.y1 + o.y, c.b.z0 + o.z, c.b.z1 + o.z}, c.angle);
     CMeshBoolean boolean;
     for (int op = 1; op <= 3; ++op) {
       CMeshSolidList result;
