@@ -97,4 +97,25 @@ TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
         << s.name;
   }
 }
+TEST(MeshBooleanRound, SphereCutsAtARingAndBetweenRingsSplitItsVolume) {
+  CTriangleArray sphere;
+  Sphere(sphere, 24, 40, 10, CPoint3D(0, 0, 0));
+  const double whole = meshtest::SignedVolume(sphere);
+  // z = 0 runs through a ring of corners; 3.3 between rings.
+  for (double c : {0.0, 3.3}) {
+    for (bool alongY : {false, true}) {
+      double parts = 0.0;
+      for (bool above : {false, true}) {
+        CMeshBoolean boolean;
+        CMeshSolidList result;
+        ASSERT_TRUE(alongY ? boolean.CutByPlaneY(sphere, c, result, above, true, 0)
+                           : boolean.CutByPlaneZ(sphere, c, result, above, true, 0));
+        ASSERT_EQ(result.size(), 1u);
+        ExpectClosedManifold(*result[0], "sphere_cut");
+        parts += meshtest::SignedVolume(*result[0]);
+      }
+      EXPECT_NEAR(parts, whole, 1e-6 * whole) << c << (alongY ? " y" : " z");
+    }
+  }
+}
 }  // namespace
