@@ -118,4 +118,26 @@ TEST(MeshBooleanRound, SphereCutsAtARingAndBetweenRingsSplitItsVolume) {
     }
   }
 }
+TEST(MeshBooleanRound, SlotOnTheFlatFaceOfAHalfMold) {
+  // The half mold keeps y >= 0 and is closed on y = 0; the slot's face lies on that plane.
+  CTriangleArray tube;
+  LoftedTube(tube, 40, 32);
+  CMeshSolidList half;
+  ASSERT_TRUE(CMeshBoolean().CutByPlaneY(tube, 0, half, true, true, 0));
+  ASSERT_EQ(half.size(), 1u);
+  ExpectClosedManifold(*half[0], "half_mold");
+  const double whole = meshtest::SignedVolume(*half[0]);
+  EXPECT_NEAR(whole, meshtest::SignedVolume(tube) / 2, 1e-6 * whole);
+  CTriangleArray slot;
+  meshtest::AddBox(slot, 42.5, 57.5, 0, 3, -2, 2);
+  CMeshSolidList cut, removed;
+  ASSERT_TRUE(CMeshBoolean().Subtract(*half[0], slot, cut, false));
+  ASSERT_TRUE(CMeshBoolean().Intersect(*half[0], slot, removed, false));
+  ASSERT_EQ(cut.size(), 1u);
+  ASSERT_EQ(removed.size(), 1u);
+  ExpectClosedManifold(*cut[0], "half_mold_slot");
+  ExpectClosedManifold(*removed[0], "half_mold_removed");
+  EXPECT_NEAR(meshtest::SignedVolume(*removed[0]), 15 * 3 * 4, 1e-6 * 180);
+  EXPECT_NEAR(meshtest::SignedVolume(*cut[0]) + 180, whole, 1e-6 * whole);
+}
 }  // namespace
