@@ -101,4 +101,19 @@ void BM_OffsetSpheres(benchmark::State& state) {
 }
 BENCHMARK(BM_OffsetSpheres)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Every triangle of B coincides with one of A: the coplanar handling throughout.
+void BM_CoincidentTubes(benchmark::State& state) {
+  CTriangleArray tube;
+  LoftedTube(tube, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    CMeshSolidList result;
+    CMeshBoolean boolean;
+    boolean.showErrors = 0;
+    benchmark::DoNotOptimize(boolean.Union(tube, tube, result, false));
+  }
+  state.counters["triangles"] = tube.GetSize();
+  state.counters["peak_MB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_CoincidentTubes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
