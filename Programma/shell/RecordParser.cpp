@@ -22,27 +22,25 @@ size_t CRecordParser::FindFieldEnd(const std::string& record) const {
 
 bool CRecordParser::ReadDouble(std::string& record, double& value) {
   value = -1.0;
-  if (record.empty()) {
-    ShowParserError("RecordEmpty");
-    return false;
-  }
+  if (!CheckNotEmpty(record)) return false;
   value = platform::AtofC(record);
-  size_t end = FindFieldEnd(record);
-  if (end == std::string::npos) {
-    ShowParserError("RecordWithoutSeparator");
-    return false;
-  }
-  record.erase(0, end + 1);
-  return true;
+  return SkipNumberField(record);
 }
 
 bool CRecordParser::ReadInt(std::string& record, int& value) {
   value = -1;
-  if (record.empty()) {
-    ShowParserError("RecordEmpty");
-    return false;
-  }
+  if (!CheckNotEmpty(record)) return false;
   value = platform::AtoiC(record);
+  return SkipNumberField(record);
+}
+
+bool CRecordParser::CheckNotEmpty(const std::string& record) {
+  if (!record.empty()) return true;
+  ShowParserError("RecordEmpty");
+  return false;
+}
+
+bool CRecordParser::SkipNumberField(std::string& record) const {
   size_t end = FindFieldEnd(record);
   if (end == std::string::npos) {
     ShowParserError("RecordWithoutSeparator");

@@ -31,4 +31,8 @@ class CRecordParser {
  private:
   bool HasDelimiter() const { return static_cast<signed char>(m_chDelimiter) > 0; }
   size_t FindFieldEnd(const std::string& record) const;
+  // Shows "Record empty" and answers false for an empty record.
+  static bool CheckNotEmpty(const std::string& record);
+  // Drops a numeric field and its end character; false (with the message) when none ends it.
+  bool SkipNumberField(std::string& record) const;
 };

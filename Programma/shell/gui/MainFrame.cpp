@@ -130,7 +130,6 @@ void CMainFrame::CreateMenu() {
   AddCommand(file, ID_APP_EXIT, "MENU128_EXIT");
   QAction* projects = bar->addAction(Text("MENU128_PROJECTS"));
   projects->setData(ID_PROJECTS);
-  projects->setIcon(DrawCommandIcon(ID_PROJECTS));
   m_commands[ID_PROJECTS] = projects;
   connect(projects, &QAction::triggered, this, [this] { OnCommand(ID_PROJECTS); });
 

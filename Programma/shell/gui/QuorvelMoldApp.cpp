@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 
 #include <clocale>
 
@@ -167,6 +169,8 @@ bool CQuorvelMoldApp::InitInstance() {
   // 29. The command line is not used: nothing passed there is opened.
 
   // 30, 31. Main window up, splash down.
+  // Without a window manager nothing maximises the window: give it the screen's work area first.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) m_pMainWnd->setGeometry(screen->availableGeometry());
   m_pMainWnd->showMaximized();
   m_pMainWnd->UpdateCommandUI();
   m_bStartupComplete = true;

@@ -1,6 +1,7 @@
 // Splash window.
 #include "shell/gui/SplashWnd.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -30,6 +31,8 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent) {
     return;
   }
   splash->repaint();
+  // Start-up runs before the event loop: let the window system map and show the splash now.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 CSplashWnd::CSplashWnd(QWidget* parent)
