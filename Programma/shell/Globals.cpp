@@ -1,6 +1,10 @@
 // Definitions of the shell's process-wide values.
 #include "shell/Globals.h"
 
+#include <cmath>
+
+#include "kernel/GkPrecision.h"
+
 std::string g_strInstallFolder;
 std::string g_strExeFolder;
 std::string g_strUserDataFolder;
@@ -51,5 +55,7 @@ double g_dNearVerticalAngle = 2.0;
 bool g_bDisable3D = false;
 
 std::string g_strBrowseStartFolder;
+
+bool IsNearZero(double value) { return std::fabs(value) <= g_dGkTolerance; }
 
 std::string GetTextStyleExtension() { return ".tst"; }

@@ -66,5 +66,8 @@ extern bool g_bDisable3D;
 // Start folder shared by every folder browser.
 extern std::string g_strBrowseStartFolder;
 
+// True when |value| is at most the geometry kernel's tolerance (0.01 after start-up).
+bool IsNearZero(double value);
+
 // ".tst", the extension of the text style files.
 std::string GetTextStyleExtension();
