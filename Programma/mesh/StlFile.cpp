@@ -1,0 +1,167 @@
+// CStlFile: loading (ASCII or binary detection), saving and per-solid files.
+#include "mesh/StlFile.h"
+
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string_view>
+
+#include "mesh/StlTextReader.h"
+#include "platform/BinaryStream.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+#include "shell/FileUtils.h"
+
+namespace {
+
+// The text begins, after white space, with "solid": worth trying as ASCII.
+bool StartsLikeAscii(const std::vector<uint8_t>& bytes) {
+  size_t i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+    ++i;
+  return bytes.size() - i >= 5 && std::memcmp(bytes.data() + i, "solid", 5) == 0;
+}
+
+// The file is exactly an 80-byte header, a count and that many 50-byte triangles. Binary files
+// often carry "solid" in their header; their size tells them from text.
+bool HasExactBinarySize(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 84) return false;
+  const uint64_t count = static_cast<uint64_t>(bytes[80]) | static_cast<uint64_t>(bytes[81]) << 8 |
+                         static_cast<uint64_t>(bytes[82]) << 16 | static_cast<uint64_t>(bytes[83]) << 24;
+  return 84 + 50 * count == bytes.size();
+}
+
+// Writes the solids through one writer into a file that replaces `name` once complete.
+template <typename Fill>
+bool WriteStlFile(const std::string& name, Fill fill) {
+  platform::CDiskFile file;
+  platform::CFileException error(platform::CFileException::none, name);
+  if (!file.Open(name, platform::CDiskFile::modeWrite, &error)) {
+    ReportFileException(name, error);
+    return false;
+  }
+  try {
+    CStlBinaryWriter writer(file);
+    writer.WriteHeader();
+    fill(writer);
+    writer.Flush();
+    file.Close();
+  } catch (const platform::CFileException& e) {
+    file.Abort();
+    ReportFileException(name, e);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CStlFile::CStlFile(const CStlFile& other) { m_solids.Copy(other.m_solids); }
+
+CStlFile& CStlFile::operator=(const CStlFile& other) {
+  if (&other != this) m_solids.Copy(other.m_solids);
+  return *this;
+}
+
+int CStlFile::Load(const std::string& name) {
+  m_solids.RemoveAll();
+  platform::CDiskFile file;
+  platform::CFileException error(platform::CFileException::none, name);
+  if (!file.Open(name, platform::CDiskFile::modeRead, &error)) {
+    ReportFileException(name, error);
+    return 0;
+  }
+  std::vector<uint8_t> bytes;
+  try {
+    // One read of the whole file; both forms are then parsed from memory.
+    bytes.resize(static_cast<size_t>(file.GetLength()));
+    file.ReadExact(bytes.data(), bytes.size());
+    file.Close();
+  } catch (const platform::CFileException& e) {
+    ReportFileException(name, e);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    ReportFileException(name, platform::CFileException(platform::CFileException::genericException, name));
+    return 0;
+  }
+  return ReadFromBytes(std::move(bytes), name);
+}
+
+int CStlFile::ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name) {
+  m_solids.RemoveAll();
+  try {
+    CStlTriangleArray solids;
+    if (StartsLikeAscii(bytes) && !HasExactBinarySize(bytes)) {
+      CStlTextReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      solids.ReadAscii(reader);
+    }
+    if (solids.IsEmpty()) {
+      platform::CMemoryFile memory(std::move(bytes));
+      memory.SetFileName(name);
+      memory.Require(80);
+      memory.Seek(80);
+      solids.ReadBinary(memory, std::filesystem::path(name).filename().string());
+    }
+    m_solids.TakeAll(solids);
+    return 1;
+  } catch (const platform::CFileException& e) {
+    ReportFileException(name, e);
+  } catch (const std::bad_alloc&) {
+    ReportFileException(name, platform::CFileException(platform::CFileException::genericException, name));
+  }
+  return 0;
+}
+
+int CStlFile::Save(const std::string& name) const {
+  uint64_t total = 0;
+  for (int i = 0; i < m_solids.GetSize(); ++i) total += static_cast<uint64_t>(m_solids[i].GetSize());
+  if (total > UINT32_MAX) {
+    ReportFileException(name, platform::CFileException(platform::CFileException::genericException, name));
+    return 0;
+  }
+  // Several solids go under one count: a file with one count per solid behind a single header
+  // is read back by every program as its first solid only.
+  return WriteStlFile(name, [&](CStlBinaryWriter& writer) {
+           writer.WriteCount(static_cast<uint32_t>(total));
+           for (int i = 0; i < m_solids.GetSize(); ++i) writer.WriteTriangles(m_solids[i].triangles);
+         })
+             ? 1
+             : 0;
+}
+
+int CStlFile::SaveSolidFiles(const std::string& name, unsigned messageId) const {
+  const int count = m_solids.GetSize();
+  if (count < 2) return Save(name);
+  if (messageId != 0) {
+    const std::string format = platform::LoadString(messageId);
+    platform::MessageBox(platform::FormatC(format.c_str(), count, name.c_str()), platform::MsgIcon::Information,
+                         platform::MsgButtons::Ok);
+  }
+  // Folder (with its separator), base name and extension (from the last dot of the file name).
+  const size_t slash = name.find_last_of('/');
+  const size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < fileStart) dot = name.size();
+  const std::string folder = name.substr(0, fileStart);
+  const std::string base = name.substr(fileStart, dot - fileStart);
+  const std::string extension = name.substr(dot);
+  bool allWritten = true;
+  for (int i = 0; i < count; ++i) {
+    const std::string fileName = platform::FormatC("%s%s#%i%s", folder.c_str(), base.c_str(), i + 1, extension.c_str());
+    const CStlTriangleList& solid = m_solids[i];
+    if (!WriteStlFile(fileName, [&](CStlBinaryWriter& writer) { solid.WriteBinary(writer); })) allWritten = false;
+  }
+  return allWritten ? 1 : 0;
+}
+
+void CStlFile::Scale(double factor) {
+  for (int i = 0; i < m_solids.GetSize(); ++i) m_solids[i].Scale(factor);
+}
+
+void CStlFile::RemoveDegenerateTriangles() {
+  for (int i = 0; i < m_solids.GetSize(); ++i) {
+    m_solids[i].triangles.RemoveDegenerate();
+    m_solids[i].ResetCaches();
+  }
+}

@@ -1,0 +1,52 @@
+// CStlFile: the program's mesh container, an ordered list of named solids read from ASCII or
+// binary STL and written as binary STL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mesh/StlTriangleList.h"
+
+class CStlFile {
+ public:
+  CStlFile() = default;
+  // Deep copies of the other's solids (names and triangles).
+  CStlFile(const CStlFile& other);
+  // Replaces the solids by deep copies of the other's solids; nothing else is copied.
+  CStlFile& operator=(const CStlFile& other);
+
+  CStlTriangleArray& GetSolids() { return m_solids; }
+  const CStlTriangleArray& GetSolids() const { return m_solids; }
+  int GetSize() const { return m_solids.GetSize(); }
+  // The solid at index, or null.
+  CStlTriangleList* GetAt(int index) const { return m_solids.GetAt(index); }
+
+  // Removes every solid, then reads the file: ASCII solids when its text begins with "solid"
+  // (a bare "solid" line included) and at least one reads completely, else one binary solid
+  // named after the file name without its folder. A binary file whose header begins with
+  // "solid" but whose size is exactly that of its count is read as binary at once. Answers 1
+  // when read; 0 after the file error was reported ("Failure on ..."): a file that cannot be
+  // opened, is shorter than its count says, or holds a coordinate that is not a number. The
+  // container is then left empty.
+  int Load(const std::string& name);
+  // Load's reading of the file's bytes, already in memory; `name` names the file in the
+  // message and the binary solid.
+  int ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name);
+  // Writes one standard binary STL: 80 blanks, the number of triangles of all solids, then the
+  // solids' triangles in order. Answers 1, or 0 after reporting a file that cannot be written;
+  // an existing file is replaced only once the new one is complete.
+  int Save(const std::string& name) const;
+  // With fewer than two solids, Save. Otherwise shows message messageId (when not 0) formatted
+  // with the number of solids and the name, then writes solid i to "<folder><base>#<i+1><ext>".
+  // A file that cannot be written is reported and the others are still written; answers 1 when
+  // every file was written.
+  int SaveSolidFiles(const std::string& name, unsigned messageId) const;
+  // Multiplies every coordinate of every solid.
+  void Scale(double factor);
+  // Removes from every solid the triangles with coincident corners or no normal.
+  void RemoveDegenerateTriangles();
+
+ private:
+  CStlTriangleArray m_solids;
+};

@@ -1,0 +1,149 @@
+// Whole-solid operations of CStlTriangleList and the owning solid list CStlTriangleArray.
+#include "mesh/StlTriangleList.h"
+
+#include <cmath>
+#include <utility>
+
+#include "mesh/MeshBuilder.h"
+
+namespace {
+
+// Each ray leans slightly off one axis so that it does not run along the edges and faces of
+// axis-aligned meshes. The two small components differ: with equal ones a ray from a point with
+// two equal coordinates runs in the plane of a cube face's diagonal, hits both triangles of the
+// face on their shared edge, and the cube's own centre counts as outside.
+const CPoint3D kRays[3] = {
+    {0.9957469282159861, 0.05514446488460131, 0.0738047623193689},
+    {0.06370929925844354, 0.9968596347745821, 0.04703183756866478},
+    {0.05104520629857902, 0.07838480772161353, 0.9956154924630196},
+};
+
+void MirrorTriangleY(CTriangle3D& t, bool swapWinding) {
+  for (CPoint3D& v : t.vertex) v.y = -v.y;
+  if (swapWinding) std::swap(t.vertex[1], t.vertex[2]);
+  t.ResetCache();
+}
+
+}  // namespace
+
+void CStlTriangleList::Clear() { triangles.RemoveAll(); }
+
+void CStlTriangleList::MirrorY(bool swapWinding) {
+  for (int i = 0; i < triangles.GetSize(); ++i) MirrorTriangleY(triangles[i], swapWinding);
+  ResetCaches();
+}
+
+void CStlTriangleList::MirrorYCopy(bool swapWinding) {
+  const int count = triangles.GetSize();
+  for (int i = 0; i < count; ++i) {
+    CTriangle3D& copy = triangles.AddNew();
+    copy = triangles[i];
+    MirrorTriangleY(copy, swapWinding);
+  }
+  ResetCaches();
+}
+
+void CStlTriangleList::Scale(double factor) {
+  for (int i = 0; i < triangles.GetSize(); ++i) {
+    CTriangle3D& t = triangles[i];
+    for (CPoint3D& v : t.vertex) {
+      v.x *= factor;
+      v.y *= factor;
+      v.z *= factor;
+    }
+  }
+  ResetCaches();
+}
+
+void CStlTriangleList::Transform(const CTransform3D& transform) {
+  // Resets every triangle's cache and the list's box.
+  triangles.Transform(transform);
+}
+
+bool CStlTriangleList::ContainsPoint(const CPoint3D& p) {
+  if (!GetBounds().ContainsPoint(p.x, p.y, p.z)) return false;
+  int inside = 0;
+  for (const CPoint3D& ray : kRays) {
+    int crossings = 0;
+    CPoint3D hit;
+    for (int i = 0; i < triangles.GetSize(); ++i)
+      if (triangles[i].RayHit(p, ray, hit)) ++crossings;
+    if (crossings % 2 == 1) ++inside;
+  }
+  return inside >= 2;
+}
+
+void CStlTriangleList::MakeBox(double a, double b, double c) {
+  Clear();
+  const CPoint3D p000(0, 0, 0);
+  const CPoint3D pab0(a, b, 0), pa00(a, 0, 0), p0b0(0, b, 0);
+  const CPoint3D p00c(0, 0, c), pa0c(a, 0, c), pabc(a, b, c), p0bc(0, b, c);
+  triangles.Add(p000, pab0, pa00);
+  triangles.Add(p000, p0b0, pab0);
+  triangles.Add(p00c, pa0c, pabc);
+  triangles.Add(p00c, pabc, p0bc);
+  triangles.Add(p000, pa00, pa0c);
+  triangles.Add(p000, pa0c, p00c);
+  triangles.Add(p0b0, pabc, pab0);
+  triangles.Add(p0b0, p0bc, pabc);
+  triangles.Add(p000, p00c, p0bc);
+  triangles.Add(p000, p0bc, p0b0);
+  triangles.Add(pa00, pabc, pa0c);
+  triangles.Add(pa00, pab0, pabc);
+}
+
+bool CStlTriangleList::IsSymmetricY() {
+  const CBox3D box = GetBounds();
+  if (std::abs(box.yMin + box.yMax) > 1e-7) return false;
+  CMeshBuilder builder;
+  builder.Build(triangles);
+  for (int i = 0; i < triangles.GetSize(); ++i)
+    for (const CPoint3D& v : triangles[i].vertex)
+      if (!builder.ContainsVertex(CPoint3D(v.x, -v.y, v.z))) return false;
+  return true;
+}
+
+void CStlTriangleList::CopyFrom(const CStlTriangleList& other) {
+  if (&other == this) return;
+  Clear();
+  name = other.name;
+  for (int i = 0; i < other.triangles.GetSize(); ++i) triangles.AddNew() = other.triangles[i];
+}
+
+CStlTriangleList* CStlTriangleArray::GetAt(int index) const {
+  if (index < 0 || index >= GetSize()) return nullptr;
+  return m_solids[static_cast<size_t>(index)].get();
+}
+
+CStlTriangleList& CStlTriangleArray::AddNew() {
+  m_solids.push_back(std::make_unique<CStlTriangleList>());
+  return *m_solids.back();
+}
+
+CStlTriangleList& CStlTriangleArray::AppendCopy(const CStlTriangleList& solid) {
+  auto copy = std::make_unique<CStlTriangleList>();
+  copy->CopyFrom(solid);
+  m_solids.push_back(std::move(copy));
+  return *m_solids.back();
+}
+
+void CStlTriangleArray::Copy(const CStlTriangleArray& other) {
+  if (&other == this) return;
+  RemoveAll();
+  for (const auto& solid : other.m_solids) AppendCopy(*solid);
+}
+
+void CStlTriangleArray::RemoveAt(int index) {
+  if (index < 0 || index >= GetSize()) return;
+  m_solids.erase(m_solids.begin() + index);
+}
+
+void CStlTriangleArray::Transform(const CTransform3D& transform) {
+  for (auto& solid : m_solids) solid->Transform(transform);
+}
+
+void CStlTriangleArray::TakeAll(CStlTriangleArray& other) {
+  if (&other == this) return;
+  for (auto& solid : other.m_solids) m_solids.push_back(std::move(solid));
+  other.m_solids.clear();
+}

@@ -1,0 +1,373 @@
+// STL files: binary bytes written, binary and ASCII reading, per-solid files, refused files, and
+// files written by other programs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "MeshTestSupport.h"
+#include "mesh/StlFile.h"
+#include "mesh/StlTextReader.h"
+#include "platform/MessageRecorder.h"
+#include "platform/StringTable.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::ScratchFolder;
+using testsupport::WriteBytes;
+using testsupport::WriteText;
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+float FloatAt(const std::vector<uint8_t>& b, size_t at) { return std::bit_cast<float>(U32At(b, at)); }
+
+void PutU32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutFloat(std::vector<uint8_t>& b, float v) { PutU32(b, std::bit_cast<uint32_t>(v)); }
+
+// A binary STL with the given header text, count and triangles (corners only, normal zero).
+std::vector<uint8_t> BinaryStl(const std::string& header, uint32_t count, const std::vector<std::array<float, 9>>& tris) {
+  std::vector<uint8_t> b(80, 0);
+  std::memcpy(b.data(), header.data(), std::min<size_t>(header.size(), 80));
+  PutU32(b, count);
+  for (const auto& t : tris) {
+    for (int i = 0; i < 3; ++i) PutFloat(b, 0.0f);
+    for (float v : t) PutFloat(b, v);
+    b.push_back(0x12);  // attribute words are read and dropped
+    b.push_back(0x34);
+  }
+  return b;
+}
+
+const char* const kFacet =
+    "facet normal 0 0 0\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet\n";
+
+TEST(StlFile, SaveWritesBlankHeaderCountAndComputedNormals) {
+  ScratchFolder scratch;
+  CStlFile stl;
+  CStlTriangleList& solid = stl.GetSolids().AddNew();
+  solid.triangles.Add(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), CPoint3D(0, 3, 0));
+  CTriangle3D& second = solid.triangles.Add(CPoint3D(1, 1, 1), CPoint3D(1, 1, 4), CPoint3D(1, 5, 1));
+  second.normal = CPoint3D(9, 9, 9);  // a stale stored normal is never written
+  second.normalValid = true;
+  const std::string path = scratch.File("out.stl");
+  ASSERT_EQ(stl.Save(path), 1);
+
+  const std::vector<uint8_t> b = ReadBytes(path);
+  ASSERT_EQ(b.size(), 84u + 2 * 50u);
+  EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 80), std::vector<uint8_t>(80, ' '));
+  EXPECT_EQ(U32At(b, 80), 2u);
+  const float expected[2][12] = {{0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0}, {-1, 0, 0, 1, 1, 1, 1, 1, 4, 1, 5, 1}};
+  for (int t = 0; t < 2; ++t) {
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(FloatAt(b, 84 + 50 * t + 4 * k), expected[t][k]) << t << "/" << k;
+    EXPECT_EQ(b[84 + 50 * t + 48], 0);
+    EXPECT_EQ(b[84 + 50 * t + 49], 0);
+  }
+}
+
+TEST(StlFile, SeveralSolidsAreSavedUnderOneCount) {
+  ScratchFolder scratch;
+  CStlFile stl;
+  meshtest::AddBox(stl.GetSolids().AddNew().triangles, 0, 1, 0, 1, 0, 1);
+  meshtest::AddTetrahedron(stl.GetSolids().AddNew().triangles);
+  const std::string path = scratch.File("two.stl");
+  ASSERT_EQ(stl.Save(path), 1);
+  EXPECT_EQ(ReadBytes(path).size(), 84u + 16 * 50u);
+  CStlFile back;
+  ASSERT_EQ(back.Load(path), 1);
+  ASSERT_EQ(back.GetSize(), 1);
+  EXPECT_EQ(back.GetAt(0)->GetSize(), 16);
+}
+
+TEST(StlFile, BinaryReadsAsOneSolidNamedAfterTheFile) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("Wing Part.STL");
+  // A header beginning with "solid" and a size matching the count: binary.
+  WriteBytes(path, BinaryStl("solid wing", 2, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0.5f, -2, 3, 4, 5, 6.25f, 7, 8, 9}}));
+  platform::ScopedMessageRecorder recorder;
+  CStlFile stl;
+  ASSERT_EQ(stl.Load(path), 1);
+  EXPECT_TRUE(recorder.messages.empty());
+  ASSERT_EQ(stl.GetSize(), 1);
+  CStlTriangleList& solid = *stl.GetAt(0);
+  EXPECT_EQ(solid.name, "Wing Part.STL");
+  ASSERT_EQ(solid.GetSize(), 2);
+  EXPECT_DOUBLE_EQ(solid.triangles[1].vertex[0].x, 0.5);
+  EXPECT_DOUBLE_EQ(solid.triangles[1].vertex[0].y, -2.0);
+  EXPECT_DOUBLE_EQ(solid.triangles[1].vertex[1].z, 6.25);
+  EXPECT_DOUBLE_EQ(solid.triangles[1].vertex[2].z, 9.0);
+
+  // Two bytes more than the count needs: the size no longer tells binary from text, the text
+  // reading finds no solid and the file is read as binary all the same.
+  std::vector<uint8_t> padded = BinaryStl("solid padded", 1, {{0, 0, 0, 1, 0, 0, 0, 1, 0}});
+  padded.push_back('\n');
+  padded.push_back('\n');
+  WriteBytes(scratch.File("padded.stl"), padded);
+  CStlFile paddedStl;
+  ASSERT_EQ(paddedStl.Load(scratch.File("padded.stl")), 1);
+  ASSERT_EQ(paddedStl.GetSize(), 1);
+  EXPECT_EQ(paddedStl.GetAt(0)->name, "padded.stl");
+  EXPECT_EQ(paddedStl.GetAt(0)->GetSize(), 1);
+
+  // Written back: blank header, computed normals, no attribute.
+  const std::string copy = scratch.File("copy.stl");
+  ASSERT_EQ(stl.Save(copy), 1);
+  const std::vector<uint8_t> b = ReadBytes(copy);
+  EXPECT_EQ(b[0], ' ');
+  EXPECT_FLOAT_EQ(FloatAt(b, 84 + 8), 1.0f);
+  EXPECT_EQ(b[84 + 48], 0);
+  CStlFile again;
+  ASSERT_EQ(again.Load(copy), 1);
+  EXPECT_EQ(again.GetAt(0)->name, "copy.stl");
+  EXPECT_DOUBLE_EQ(again.GetAt(0)->triangles[1].vertex[2].y, 8.0);
+}
+
+TEST(StlFile, AsciiKeywordRules) {
+  const std::string facet = kFacet;
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::pair<std::string, int>> solids;  // name and triangle count
+  } cases[] = {
+      {"named solid", "solid part\n" + facet + facet + "endsolid part\n", {{"part", 2}}},
+      {"tabs, runs of blanks and CRLF", "solid\t  my   part \r\n" + facet + "endsolid\r\n", {{"my part", 1}}},
+      {"bare solid line", "solid\n" + facet + "endsolid\n", {{"", 1}}},
+      {"leading blanks before solid", "  solid cube\n" + facet + "endsolid cube\n", {{"cube", 1}}},
+      {"two blocks in file order", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + facet + "endsolid b\n",
+       {{"a", 1}, {"b", 2}}},
+      {"capitals are unknown lines", "solid a\nFACET NORMAL 0 0 1\n" + facet + "endsolid\n", {{"a", 1}}},
+      {"colour and blank lines are skipped", "solid a\ncolor 1 0 0\n\n" + facet + "\n\nendsolid\nsolid b\n" + facet +
+           "endsolid\n",
+       {{"a", 1}, {"b", 1}}},
+      {"exponents and signs", "solid e\nfacet normal 0 0 1\nouter loop\nvertex 1e1 -2.5E-1 +3\nvertex 1 0 0\nvertex 0 1 0\n"
+           "endloop\nendfacet\nendsolid\n",
+       {{"e", 1}}},
+      {"no facets", "solid Empty\nendsolid Empty", {{"Empty", 0}}},
+      {"second solid cut short is dropped", "solid a\n" + facet + "endsolid\nsolid b\nfacet normal 0 0 1\nouter loop\n",
+       {{"a", 1}}},
+      {"missing number drops the solid", "solid a\n" + facet + "endsolid\nsolid b\nfacet normal 0 0 1\nouter loop\n"
+           "vertex 1 2\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n",
+       {{"a", 1}}},
+  };
+  for (const auto& c : cases) {
+    CStlTextReader reader(c.text);
+    CStlTriangleArray solids;
+    EXPECT_EQ(solids.ReadAscii(reader), static_cast<int>(c.solids.size())) << c.what;
+    ASSERT_EQ(solids.GetSize(), static_cast<int>(c.solids.size())) << c.what;
+    for (int i = 0; i < solids.GetSize(); ++i) {
+      EXPECT_EQ(solids[i].name, c.solids[i].first) << c.what;
+      EXPECT_EQ(solids[i].GetSize(), c.solids[i].second) << c.what;
+    }
+  }
+  CStlTextReader reader("solid e\nfacet normal 0 0 1\nouter loop\nvertex 1e1 -2.5E-1 +3\nvertex 1 0 0\nvertex 0 1 0\n"
+                        "endloop\nendfacet\nendsolid\n");
+  CStlTriangleArray solids;
+  ASSERT_EQ(solids.ReadAscii(reader), 1);
+  EXPECT_DOUBLE_EQ(solids[0].triangles[0].vertex[0].x, 10.0);
+  EXPECT_DOUBLE_EQ(solids[0].triangles[0].vertex[0].y, -0.25);
+  EXPECT_DOUBLE_EQ(solids[0].triangles[0].vertex[0].z, 3.0);
+  EXPECT_EQ(NormalizeStlLine(" \t a \t\t b  c \r"), "a b c");
+}
+
+TEST(StlFile, AsciiDetection) {
+  ScratchFolder scratch;
+  platform::ScopedMessageRecorder recorder;
+  // A bare "solid" line opens an ASCII solid with no name.
+  WriteText(scratch.File("bare.stl"), std::string("solid\n") + kFacet + kFacet + "endsolid\n");
+  CStlFile bare;
+  ASSERT_EQ(bare.Load(scratch.File("bare.stl")), 1);
+  ASSERT_EQ(bare.GetSize(), 1);
+  EXPECT_EQ(bare.GetAt(0)->name, "");
+  EXPECT_EQ(bare.GetAt(0)->GetSize(), 2);
+  EXPECT_TRUE(recorder.messages.empty());
+
+  // "solid" text with no complete block: the binary reader refuses it with the file message.
+  const std::string path = scratch.File("broken.stl");
+  WriteText(path, "solid broken\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n");
+  CStlFile stl;
+  EXPECT_EQ(stl.Load(path), 0);
+  EXPECT_EQ(stl.GetSize(), 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, "Failure on " + path + "\nEnd of file reached");
+}
+
+TEST(StlFile, SaveSolidFilesNamesOneFilePerSolid) {
+  ScratchFolder scratch;
+  CStlFile stl;
+  for (int i = 0; i < 3; ++i) {
+    CStlTriangleList& solid = stl.GetSolids().AddNew();
+    meshtest::AddBox(solid.triangles, i, i + 1.0, 0, 1, 0, 1 + i);
+  }
+  // The caller's notice, formatted with the count and the name, from a table of this test.
+  WriteText(scratch.File("table.tsv"), "99001\t%i solids into %s\n");
+  ASSERT_TRUE(platform::LoadStringTableFile(platform::Language::Italian, scratch.File("table.tsv")));
+  platform::SetStringLanguage(platform::Language::Italian);
+  platform::ScopedMessageRecorder recorder;
+  const int written = stl.SaveSolidFiles(scratch.File("mold.stl"), 99001);
+  platform::SetStringLanguage(platform::Language::English);
+  platform::LoadStringTableFile(platform::Language::Italian, testsupport::InstallFolder() + "../strings/it.tsv");
+  ASSERT_EQ(written, 1);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, "3 solids into " + scratch.File("mold.stl"));
+  EXPECT_FALSE(testsupport::Exists(scratch.File("mold.stl")));
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = scratch.File("mold#" + std::to_string(i + 1) + ".stl");
+    ASSERT_TRUE(testsupport::Exists(name)) << name;
+    CStlFile back;
+    ASSERT_EQ(back.Load(name), 1);
+    EXPECT_EQ(back.GetAt(0)->GetSize(), 12);
+    EXPECT_DOUBLE_EQ(back.GetAt(0)->GetBounds().zMax, 1.0 + i);
+  }
+
+  // One solid: the name itself, no number, no notice.
+  CStlFile single;
+  meshtest::AddTetrahedron(single.GetSolids().AddNew().triangles);
+  ASSERT_EQ(single.SaveSolidFiles(scratch.File("single.stl"), 99001), 1);
+  EXPECT_TRUE(testsupport::Exists(scratch.File("single.stl")));
+  EXPECT_FALSE(testsupport::Exists(scratch.File("single#1.stl")));
+  EXPECT_EQ(recorder.messages.size(), 1u);
+}
+
+TEST(StlFile, UnwritableFileIsReportedAndOthersAreWritten) {
+  ScratchFolder scratch;
+  CStlFile stl;
+  meshtest::AddTetrahedron(stl.GetSolids().AddNew().triangles);
+  meshtest::AddTetrahedron(stl.GetSolids().AddNew().triangles);
+  platform::ScopedMessageRecorder recorder;
+  EXPECT_EQ(stl.Save(scratch.File("missing/folder.stl")), 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text.rfind("Failure on " + scratch.File("missing/folder.stl") + "\n", 0), 0u);
+
+  // Solid 2's file name is taken by a folder: it fails, solid 1's file is still written.
+  std::filesystem::create_directory(scratch.File("part#2.stl"));
+  recorder.messages.clear();
+  EXPECT_EQ(stl.SaveSolidFiles(scratch.File("part.stl"), 0), 0);
+  EXPECT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(testsupport::Exists(scratch.File("part#1.stl")));
+}
+
+TEST(StlFile, BadFilesAreRefusedWithTheMessageAndAddNothing) {
+  std::vector<uint8_t> truncated = BinaryStl("", 3, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}});
+  std::vector<uint8_t> oversized = BinaryStl("", 0xFFFFFFFFu, {{0, 0, 0, 1, 0, 0, 0, 1, 0}});
+  std::vector<uint8_t> notANumber = BinaryStl("", 1, {{0, 0, 0, 1, 0, 0, 0, std::nanf(""), 0}});
+  std::vector<uint8_t> shortHeader(40, 'x');
+  std::string garbage = "This is not a mesh at all, just some words that go on for more than eighty-four bytes.";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* cause;
+  } cases[] = {
+      {"truncated", truncated, "End of file reached"},
+      {"oversized count", oversized, "End of file reached"},
+      {"shorter than a header", shortHeader, "End of file reached"},
+      {"empty file", {}, "End of file reached"},
+      {"garbage text", std::vector<uint8_t>(garbage.begin(), garbage.end()), "End of file reached"},
+      {"corner not a number", notANumber, "Invalid file handle "},
+  };
+  ScratchFolder scratch;
+  for (const auto& c : cases) {
+    const std::string path = scratch.File("bad.stl");
+    WriteBytes(path, c.bytes);
+    platform::ScopedMessageRecorder recorder;
+    CStlFile stl;
+    stl.GetSolids().AddNew().name = "before";
+    EXPECT_EQ(stl.Load(path), 0) << c.what;
+    EXPECT_EQ(stl.GetSize(), 0) << c.what;
+    ASSERT_EQ(recorder.messages.size(), 1u) << c.what;
+    EXPECT_EQ(recorder.messages[0].text, "Failure on " + path + "\n" + c.cause) << c.what;
+    EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Exclamation) << c.what;
+  }
+  platform::ScopedMessageRecorder recorder;
+  CStlFile stl;
+  EXPECT_EQ(stl.Load(scratch.File("nothing.stl")), 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, "Failure on " + scratch.File("nothing.stl") + "\nFile not found");
+  EXPECT_EQ(stl.Load(scratch.Path()), 0);  // a folder
+  EXPECT_EQ(recorder.messages.size(), 2u);
+}
+
+TEST(StlFile, FilesWrittenByOthers) {
+  const struct {
+    const char* file;
+    std::vector<std::pair<std::string, int>> solids;
+    int degenerate;
+  } cases[] = {
+      {"stl/assimp/Spider_ascii.stl", {{"NoName_1", 1368}}, 56},
+      {"stl/assimp/sphereWithHole.stl", {{"tinysphere_withhole", 285}}, 0},
+      {"stl/assimp/triangle_with_two_solids.stl", {{"testTriangle_1", 1}, {"testTriangle_2", 1}}, 0},
+      {"stl/numpy-stl/ascii_Cube.stl", {{"PRO2STL version 1.0", 12}}, 0},
+      {"stl/numpy-stl/ascii_Moon_Chinese.stl", {{"\xe6\x9c\x88\xe7\x90\x83", 116}}, 0},
+      {"stl/numpy-stl/binary_CubeInvalidUnicode.stl", {{"binary_CubeInvalidUnicode.stl", 12}}, 0},
+      {"stl/numpy-stl/binary_StarWithEmptyHeader.stl", {{"binary_StarWithEmptyHeader.stl", 68}}, 0},
+      {"stl/numpy-stl/triamid.stl", {{"triamid.stl", 10}}, 0},
+      {"stl/trimesh/20mm-xyz-cube.stl", {{"20mm-xyz-cube.stl", 260}}, 0},
+      {"stl/trimesh/angle_block.STL", {{"angle_block.STL", 704}}, 0},
+      {"stl/trimesh/empty.stl", {{"Empty", 0}}, 0},
+      {"stl/trimesh/multibody.stl", {{"bodyB", 12}, {"bodyA", 20}}, 0},
+      {"stl/trimesh/origin_inside.STL", {{"origin_inside.STL", 28}}, 0},
+      {"stl/trimesh/shared.STL", {{"shared.STL", 24}}, 0},
+      {"stl/trimesh/stl_empty_bin.stl", {{"stl_empty_bin.stl", 0}}, 0},
+      {"stl/trimesh/torus.STL", {{"torus.STL", 8700}}, 0},
+      {"stl/trimesh/two_objects_mixed_case_names.stl",
+       {{"CubeExportedFromCAD", 12}, {"TranslatedCubeExportedFromCAD", 12}}, 0},
+  };
+  platform::ScopedMessageRecorder recorder;
+  for (const auto& c : cases) {
+    CStlFile stl;
+    ASSERT_EQ(stl.Load(testsupport::DataPath(c.file)), 1) << c.file;
+    ASSERT_EQ(stl.GetSize(), static_cast<int>(c.solids.size())) << c.file;
+    int total = 0;
+    for (int i = 0; i < stl.GetSize(); ++i) {
+      EXPECT_EQ(stl.GetAt(i)->name, c.solids[i].first) << c.file;
+      EXPECT_EQ(stl.GetAt(i)->GetSize(), c.solids[i].second) << c.file;
+      total += stl.GetAt(i)->GetSize();
+    }
+    stl.RemoveDegenerateTriangles();
+    int left = 0;
+    for (int i = 0; i < stl.GetSize(); ++i) left += stl.GetAt(i)->GetSize();
+    EXPECT_EQ(total - left, c.degenerate) << c.file;
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+
+  // Closed solids among them survive a write and a read as closed solids.
+  CStlFile torus;
+  ASSERT_EQ(torus.Load(testsupport::DataPath("stl/trimesh/torus.STL")), 1);
+  ExpectClosedManifold(torus.GetAt(0)->triangles, "torus");
+  ScratchFolder scratch;
+  ASSERT_EQ(torus.Save(scratch.File("torus.stl")), 1);
+  CStlFile back;
+  ASSERT_EQ(back.Load(scratch.File("torus.stl")), 1);
+  ExpectClosedManifold(back.GetAt(0)->triangles, "torus written back");
+  const std::vector<uint8_t> original = ReadBytes(testsupport::DataPath("stl/trimesh/torus.STL"));
+  const std::vector<uint8_t> written = ReadBytes(scratch.File("torus.stl"));
+  ASSERT_EQ(original.size(), written.size());
+  for (size_t t = 0; t < 8700; ++t)  // corners are byte-for-byte those read
+    ASSERT_EQ(std::memcmp(original.data() + 84 + 50 * t + 12, written.data() + 84 + 50 * t + 12, 36), 0) << t;
+}
+
+TEST(StlFile, AssignmentCopiesSolidsDeeply) {
+  CStlFile a;
+  CStlTriangleList& solid = a.GetSolids().AddNew();
+  solid.name = "box";
+  solid.MakeBox(1, 2, 3);
+  CStlFile b;
+  b.GetSolids().AddNew();
+  b.GetSolids().AddNew();
+  b = a;
+  ASSERT_EQ(b.GetSize(), 1);
+  EXPECT_EQ(b.GetAt(0)->name, "box");
+  EXPECT_NE(&b.GetAt(0)->triangles[0], &a.GetAt(0)->triangles[0]);
+  b.Scale(10);
+  EXPECT_DOUBLE_EQ(b.GetAt(0)->GetBounds().zMax, 30.0);
+  EXPECT_DOUBLE_EQ(a.GetAt(0)->GetBounds().zMax, 3.0);
+}
+
+}  // namespace
