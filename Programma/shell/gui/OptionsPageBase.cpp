@@ -107,7 +107,9 @@ QCheckBox* COptionsPageBase::GetCheck(int id) const {
 }
 
 void COptionsPageBase::SetColorChooser(const ColorChooser& chooser) {
-  for (CColorSwatch* s : findChildren<CColorSwatch*>()) s->m_chooseColor = chooser;
+  // Swatches with a shown colour of their own edit something else (a colour index).
+  for (CColorSwatch* s : findChildren<CColorSwatch*>())
+    if (!s->m_shownColor) s->m_chooseColor = chooser;
 }
 
 CColorSwatch* COptionsPageBase::AddSwatch(QFormLayout* form, int id, const char* labelKey,

@@ -60,7 +60,7 @@ class COptionsPageBase : public CContextPropertyPage {
   CNumEdit* GetIntEdit(int id) const;
   CColorSwatch* GetSwatch(int id) const;
   QCheckBox* GetCheck(int id) const;
-  // Sets the chooser of every swatch on the page.
+  // Sets the chooser of every plain colour swatch on the page.
   void SetColorChooser(const ColorChooser& chooser);
 
  protected:

@@ -15,6 +15,9 @@ class CComboBoxSuper;
 class CNumEdit;
 class CNumEdit4;
 class QTabWidget;
+namespace ui {
+class CColorTable;
+}
 
 // What the options sheets need of the view that opens them and of its documents.
 class IOptionsSheetView {
@@ -26,6 +29,9 @@ class IOptionsSheetView {
   // Pushes the options into every open document of the sheet's kind and their views (undo
   // limit when it changed, regeneration, command-line colours and font, redraw).
   virtual void ApplyOptionsToDocuments(bool maxUndoChanged) = 0;
+  // The colour table of the view's document (the CAM sheet shows the material block colour
+  // from it); null means the default table.
+  virtual ui::CColorTable* GetColorTable() { return nullptr; }
 };
 
 // The shared run of both options sheets: backup, restore on cancel, apply, and the pages'
