@@ -91,7 +91,8 @@ GkEdge* GkSplineInterpTangents(const GkPoint* points, int n, int mode, const GkP
 GkEdge* GkSplineInterpEx(const GkPoint* points, int n, int mode);
 GkEdge* GkSplineInterp(const GkPoint* points, int n);
 GkEdge* GkSplineFitPoints(const GkPoint* points, int n, int mode);
-GkEdge* GkEllipseNew(const GkPoint* centre, const GkPoint* axis1, const GkPoint* axis2, double rotation);
+// Semi-axis a along the ellipse's own x direction (turned by rotation), b along its y direction.
+GkEdge* GkEllipseNew(const GkPoint* centre, double a, double b, double rotation);
 GkEdge* GkEdgeToSpline(const GkEdge* edge);
 
 // Corner: range 0..1, spans 0 and 0, box of the point.

@@ -2,8 +2,10 @@
 #include <cmath>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkBSpline.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
+#include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
 
@@ -40,8 +42,35 @@ void GkSplineUpdateRange(GkEdge* edge) {
   GkSplineBox(rec, &edge->box);
 }
 
-GkEdge* GkSplineInterpTangents(const GkPoint*, int, int, const GkPoint*, bool, const GkPoint*, bool) {
-  return nullptr;
+namespace {
+
+// A new edge of the kind owning rec, its range and box from the record; frees rec when no edge can be had.
+GkEdge* SplineEdge(GkSplineRec* rec, uint32_t kind) {
+  GkEdge* e = GkEdgeNew();
+  if (!e) {
+    GkSplineRecFree(rec);
+    return nullptr;
+  }
+  e->kind = kind;
+  e->geometry = rec;
+  GkSplineUpdateRange(e);
+  return e;
+}
+
+}  // namespace
+
+GkEdge* GkSplineInterpTangents(const GkPoint* points, int n, int mode, const GkPoint* startTangent, bool useStart,
+                               const GkPoint* endTangent, bool useEnd) {
+  if (n < 2) return nullptr;
+  GkSplineRec* rec = GkSplineRecAlloc(n + 2, 4);
+  if (!rec) return nullptr;
+  // A flagged tangent is taken as the end derivative; the others are estimated from the points.
+  if (!GkSplineFitTangents(points, n, mode, startTangent, useStart ? GK_END_DERIVATIVE : GK_END_ESTIMATED, endTangent,
+                           useEnd ? GK_END_DERIVATIVE : GK_END_ESTIMATED, rec)) {
+    GkSplineRecFree(rec);
+    return nullptr;
+  }
+  return SplineEdge(rec, GK_EDGE_BSPLINE);
 }
 
 GkEdge* GkSplineInterpEx(const GkPoint* points, int n, int mode) {
@@ -52,16 +81,34 @@ GkEdge* GkSplineInterp(const GkPoint* points, int n) {
   return GkSplineInterpEx(points, n, 0);
 }
 
-GkEdge* GkSplineFitPoints(const GkPoint*, int, int) {
-  return nullptr;
+GkEdge* GkSplineFitPoints(const GkPoint* points, int n, int mode) {
+  if (n < 2) return nullptr;
+  GkSplineRec* rec = GkSplineRecAlloc(n + 3, 4);
+  if (!rec) return nullptr;
+  if (!GkSplineRecFitPoints(points, n, mode, rec)) {
+    GkSplineRecFree(rec);
+    return nullptr;
+  }
+  return SplineEdge(rec, GK_EDGE_BSPLINE);
 }
 
-GkEdge* GkEllipseNew(const GkPoint*, const GkPoint*, const GkPoint*, double) {
-  return nullptr;
+GkEdge* GkEllipseNew(const GkPoint* centre, double a, double b, double rotation) {
+  GkSplineRec* rec = GkEllipseToSplineRec(centre, a, b, rotation);
+  if (!rec) return nullptr;
+  GkEdge* e = SplineEdge(rec, GK_EDGE_RSPLINE);
+  if (e) {
+    e->start.span = 2;
+    e->end.span = 8;
+  }
+  return e;
 }
 
-bool GkNurbsGetControlPoint(const GkEdge*, GkPoint*, double*, double*, double*) {
-  return false;
+bool GkNurbsGetControlPoint(const GkEdge* edge, GkPoint* centre, double* axis1, double* axis2, double* angle) {
+  if (!edge || edge->kind != GK_EDGE_RSPLINE || !edge->geometry) return false;
+  GkPoint c;
+  if (!GkSplineEllipseData(static_cast<const GkSplineRec*>(edge->geometry), &c, axis1, axis2, angle)) return false;
+  if (centre) *centre = c;
+  return true;
 }
 
 GkEdge* GkEdgeToSpline(const GkEdge* edge) {
@@ -79,14 +126,21 @@ GkEdge* GkEdgeToSpline(const GkEdge* edge) {
     startSpan = 2;
     endSpan = rec ? rec->n - 1 : 0;
   } else if (edge->kind == GK_EDGE_POLY) {
-    // Polylines become splines of their segments with the conic conversions, built later.
-    return nullptr;
+    rec = GkPolyToSplineRec(static_cast<const GkPolyRec*>(edge->geometry));
+    startSpan = edge->start.span + 2;
+    endSpan = rec ? rec->n - 1 : 0;
   } else {
     const GkSplineRec* src = static_cast<const GkSplineRec*>(edge->geometry);
-    const bool inside = edge->start.param > src->knots[src->k - 1] + g_dGkResolution &&
-                        edge->end.param < src->knots[src->n] - g_dGkResolution;
-    // Cutting a spline to its range needs the knot insertion numerics, built later.
-    return inside ? nullptr : GkEdgeCopy(edge);
+    if (!GkSplineRangeInside(src, edge->start.param, edge->end.param)) return GkEdgeCopy(edge);
+    rec = GkSplineRecSub(src, &edge->start, &edge->end);
+    if (!rec) return nullptr;
+    rec->offset = src->offset;
+    GkEdge* e = SplineEdge(rec, GK_EDGE_BSPLINE);
+    if (!e) return nullptr;
+    e->start = GkEdgeRef{edge->start.param, rec->k - 1};
+    e->end = GkEdgeRef{edge->end.param, rec->k - 1 + (edge->end.span - edge->start.span)};
+    e->user = edge->user;
+    return e;
   }
   if (!rec) return nullptr;
   GkEdge* e = GkEdgeNew();

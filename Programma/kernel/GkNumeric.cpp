@@ -29,8 +29,8 @@ void GkDoublesAddScaled(const double* a, const double* b, double s, int n, doubl
 }
 
 void GkDoublesDiff(const double* a, int n, double* out) {
-  // From the top down so that out may be a.
-  for (int i = n - 2; i >= 0; --i) out[i] = a[i + 1] - a[i];
+  // From the bottom up so that out may be a: out[i] needs a[i] and a[i + 1] still unchanged.
+  for (int i = 0; i + 1 < n; ++i) out[i] = a[i + 1] - a[i];
 }
 
 bool GkDoublesEqual(const double* a, const double* b, int n, double tol) {

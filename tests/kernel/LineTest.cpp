@@ -114,6 +114,17 @@ TEST_F(Lines, NumericHelpers) {
   EXPECT_EQ(table[23], 4);
   EXPECT_EQ(table[24], 1);
 
+  // Differences, also in place.
+  double v[4] = {1, 4, 9, 16};
+  double d[3];
+  GkDoublesDiff(v, 4, d);
+  EXPECT_EQ(d[0], 3);
+  EXPECT_EQ(d[2], 7);
+  GkDoublesDiff(v, 4, v);
+  EXPECT_EQ(v[0], 3);
+  EXPECT_EQ(v[1], 5);
+  EXPECT_EQ(v[2], 7);
+
   const double b = 0.7;
   EXPECT_NEAR(GkArcSubBulge(b, 0, 1), b, 1e-15);
   EXPECT_NEAR(GkArcParamAfterTurn(4 * std::atan(b), b), 1.0, 1e-14);
