@@ -1,6 +1,7 @@
 // The table of the 256 drawing colour indexes, its ".cco" files and the picker's grid geometry.
 #include "ui/ColorTable.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -140,6 +141,29 @@ bool CColorTable::SaveColors(const std::string& path) const {
 }
 
 void CColorTable::ResetColors() { m_table = DefaultTable(); }
+
+QImage CColorTable::CreateColorBitmap(int index, int width, int height, int margin, bool split,
+                                      QRgb windowColor) const {
+  if (width <= 0 || height <= 0) return QImage();
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(windowColor);
+  QPainter p(&image);
+  const QRect inner(QPoint(margin, margin), QPoint(width - margin - 1, height - margin - 1));
+  if (index == 7 && split) {
+    // Upper-right triangle black, lower-left white with a black outline.
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({inner.topLeft(), inner.topRight(), inner.bottomRight()}));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({inner.topLeft(), inner.bottomLeft(), inner.bottomRight()}));
+  } else {
+    COLORREF c = GetColor(index);
+    p.setPen(Qt::black);
+    p.setBrush(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    p.drawRect(inner.adjusted(0, 0, -1, -1));
+  }
+  return image;
+}
 
 int ParseColorIndexText(const std::string& text, const std::string& byLayer,
                         const std::string& byBlock, const std::string& byBoundary) {

@@ -2,6 +2,7 @@
 // plus the index text of colour edits and the geometry of the picker's grid. No widgets.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <array>
@@ -70,6 +71,11 @@ class CColorTable {
   bool SaveColors(const std::string& path) const;
   // Back to the default table.
   void ResetColors();
+
+  // A swatch of an entry: the whole area in windowColor, then inside the margin either the split
+  // swatch (index 7 with split) or the entry's colour with a one-pixel black outline.
+  QImage CreateColorBitmap(int index, int width, int height, int margin, bool split,
+                           QRgb windowColor) const;
 
  private:
   static bool InRange(int index) { return index >= 0 && index < kSize; }

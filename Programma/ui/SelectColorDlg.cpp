@@ -17,6 +17,7 @@
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
+#include "ui/ComboBoxSuper.h"
 #include "ui/ContextHelp.h"
 
 namespace {
@@ -277,4 +278,72 @@ void CSelectColorDlg::accept() {
   (m_bMode ? g_Options.m_crCamBGColor : g_Options.m_crCadBGColor) =
       static_cast<int>(m_crBackground);
   CContextDialog::accept();
+}
+
+QImage CSelectColorDlg::CreateColorBitmap(int index, int width, int height, int margin,
+                                          bool split) const {
+  return m_table.CreateColorBitmap(index, width, height, margin, split,
+                                   palette().window().color().rgb());
+}
+
+void CSelectColorDlg::FillCombo(CComboBoxSuper* combo, bool all, bool fill,
+                                int byLayerImage) const {
+  std::vector<QPixmap>& images = combo->GetImageList();
+  images.clear();
+  std::vector<int> shown;
+  for (int i = 1; i <= 255; ++i) {
+    bool used = fill ? m_table.IsUsedFill(i) : (m_table.IsUsedLine(i) || m_table.IsUsedFill(i));
+    if (all || i < 10 || used) {
+      shown.push_back(i);
+      images.push_back(QPixmap::fromImage(CreateColorBitmap(i, 20, 20, 3, true)));
+    }
+  }
+  QString remembered;
+  const int current = combo->currentIndex();
+  if (current >= 0) {
+    int value = combo->GetItemValue(current);
+    if (value == -1 || value == -2 || value == -3) remembered = combo->itemText(current);
+  }
+  combo->clear();
+  auto add = [combo](const QString& text, int value, int image) {
+    combo->addItem(QStringLiteral("  ") + text);
+    int index = combo->count() - 1;
+    combo->SetItemValue(index, value);
+    combo->SetItemImage(index, image);
+  };
+  if (fill) {
+    add(QString::fromStdString(g_strCaptionByBoundary), -1, -1);
+  } else {
+    add(QString::fromStdString(g_strCaptionByLayer), -1, byLayerImage - 1);
+    add(QString::fromStdString(g_strCaptionByBlock), -2, 6);
+  }
+  for (size_t k = 0; k < shown.size(); ++k)
+    add(QString::fromStdString(GetColorName(shown[k], false)), shown[k], static_cast<int>(k));
+  if (!all) add(Text("IDS_SELECT_COLOR_MORE"), -4, -1);
+  int found = combo->findText(remembered, Qt::MatchStartsWith);
+  combo->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+void CSelectColorDlg::FillColorCombo(CComboBoxSuper* combo, int byLayerImage, bool all) const {
+  FillCombo(combo, all, false, byLayerImage);
+}
+
+void CSelectColorDlg::FillFillColorCombo(CComboBoxSuper* combo, bool all) const {
+  FillCombo(combo, all, true, 0);
+}
+
+void CSelectColorDlg::BuildImageList(std::vector<QPixmap>& images) const {
+  images.clear();
+  for (int i = 1; i <= 255; ++i)
+    images.push_back(QPixmap::fromImage(CreateColorBitmap(i, 20, 20, 3, false)));
+}
+
+void CSelectColorDlg::FillComboAll(CComboBoxSuper* combo) const {
+  combo->clear();
+  BuildImageList(combo->GetImageList());
+  for (int i = 1; i <= 255; ++i) {
+    combo->addItem(QString::fromStdString(GetColorName(i, false)));
+    combo->SetItemValue(i - 1, i);
+    combo->SetItemImage(i - 1, i - 1);
+  }
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <QPixmap>
 #include <string>
+#include <vector>
 
 #include "ui/ColorTable.h"
 #include "ui/ContextDialog.h"
@@ -12,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class CColorGridCanvas;
+class CComboBoxSuper;
 
 class CSelectColorDlg : public CContextDialog {
   Q_OBJECT
@@ -35,6 +38,19 @@ class CSelectColorDlg : public CContextDialog {
   bool SaveColors(const std::string& path) const { return m_table.SaveColors(path); }
   // Default table; background from the options of the current mode.
   void ResetColors();
+
+  // A swatch bitmap of an entry (see CColorTable::CreateColorBitmap) on the window colour.
+  QImage CreateColorBitmap(int index, int width, int height, int margin, bool split) const;
+  // Fills a colour combo: "ByLayer" (-1, image byLayerImage - 1), "ByBlock" (-2, image 6), the
+  // shown colours 1..255 (all, or below 10, or in use) by name, and "more Colors...." (-4)
+  // unless all; keeps a selected keyword item selected.
+  void FillColorCombo(CComboBoxSuper* combo, int byLayerImage, bool all) const;
+  // The same for fill colours: "ByBoundary" (-1) first, fill marks only, no "ByBlock".
+  void FillFillColorCombo(CComboBoxSuper* combo, bool all) const;
+  // All 255 swatches (index 7 unsplit) as 20 x 20 images.
+  void BuildImageList(std::vector<QPixmap>& images) const;
+  // Every colour 1..255 by name with its swatch.
+  void FillComboAll(CComboBoxSuper* combo) const;
 
   // Set before the dialog runs.
   bool m_bMode = false;  // false: CAD background ("CadBGColor"), true: CAM ("CamBGColor")
@@ -73,6 +89,7 @@ class CSelectColorDlg : public CContextDialog {
 
  private:
   friend class CColorGridCanvas;
+  void FillCombo(CComboBoxSuper* combo, bool all, bool fill, int byLayerImage) const;
   void OnSave();
   void OnLoad();
   int CurrentBackgroundOption() const;

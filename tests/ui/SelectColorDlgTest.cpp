@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "shell/Globals.h"
+#include "ui/ComboBoxSuper.h"
 #include "ui/SelectColorDlg.h"
 
 namespace {
@@ -97,4 +98,52 @@ TEST_F(SelectColorFixture, DoubleClickEditsOnlyCustomColoursAndTheBackground) {
   EXPECT_EQ(asked, 2);
   dlg.accept();
   EXPECT_EQ(g_Options.m_crCadBGColor, 0x00ABCDEF);
+}
+
+TEST_F(SelectColorFixture, ColourCombosListShownAndUsedColours) {
+  CSelectColorDlg dlg;
+  dlg.GetTable().MarkUsed(42, false);
+  dlg.GetTable().MarkUsed(77, true);
+  CComboBoxSuper combo;
+  dlg.FillColorCombo(&combo, 3, false);
+  // ByLayer, ByBlock, 1..9, 42, 77, "more Colors...."
+  ASSERT_EQ(combo.count(), 14);
+  EXPECT_EQ(combo.itemText(0), "  ByLayer");
+  EXPECT_EQ(combo.GetItemValue(0), -1);
+  EXPECT_EQ(combo.GetItemRecord(0)->image, 2);
+  EXPECT_EQ(combo.GetItemValue(1), -2);
+  EXPECT_EQ(combo.itemText(2), "  Red");
+  EXPECT_EQ(combo.GetItemValue(11), 42);
+  EXPECT_EQ(combo.itemText(11), "  Color 42");
+  EXPECT_EQ(combo.GetItemRecord(11)->image, 9);
+  EXPECT_EQ(combo.GetItemValue(13), -4);
+  EXPECT_EQ(combo.GetImageList().size(), 11u);
+  combo.setCurrentIndex(1);
+  dlg.FillColorCombo(&combo, 3, true);
+  EXPECT_EQ(combo.count(), 257);
+  EXPECT_EQ(combo.currentText(), "  ByBlock");
+
+  CComboBoxSuper fill;
+  dlg.FillFillColorCombo(&fill, false);
+  ASSERT_EQ(fill.count(), 12);  // ByBoundary, 1..9, 77, more
+  EXPECT_EQ(fill.itemText(0), "  ByBoundary");
+  EXPECT_EQ(fill.GetItemValue(10), 77);
+
+  CComboBoxSuper every;
+  dlg.FillComboAll(&every);
+  EXPECT_EQ(every.count(), 255);
+  EXPECT_EQ(every.GetItemValue(254), 255);
+}
+
+TEST_F(SelectColorFixture, SwatchBitmapHasOutlineAndSplit) {
+  CSelectColorDlg dlg;
+  QImage red = dlg.GetTable().CreateColorBitmap(1, 20, 20, 3, true, qRgb(1, 2, 3));
+  EXPECT_EQ(red.pixel(0, 0), qRgb(1, 2, 3));
+  EXPECT_EQ(red.pixel(3, 3), qRgb(0, 0, 0));
+  EXPECT_EQ(red.pixel(10, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(red.pixel(16, 16), qRgb(0, 0, 0));
+  EXPECT_EQ(red.pixel(17, 17), qRgb(1, 2, 3));
+  QImage split = dlg.GetTable().CreateColorBitmap(7, 20, 20, 3, true, qRgb(1, 2, 3));
+  EXPECT_EQ(split.pixel(14, 6), qRgb(0, 0, 0));
+  EXPECT_EQ(split.pixel(6, 14), qRgb(255, 255, 255));
 }
