@@ -2,6 +2,7 @@
 #include "ui/NumEditLogic.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/CLocale.h"
@@ -63,7 +64,9 @@ long long StepInteger(long long value, StepKey key, bool nonNegative) {
     case StepKey::Up: step = 1; break;
     case StepKey::Down: step = -1; break;
   }
-  long long result = value + step;
+  // The field is read back as an int: a step past the int range stops at its end, so the text
+  // never shows a number that reads back as a different one.
+  long long result = std::clamp<long long>(value + step, INT_MIN, INT_MAX);
   if (nonNegative && result < 0) result = 0;
   return result;
 }

@@ -36,7 +36,7 @@ CharAction FilterChar(NumEditKind kind, char32_t ch, char decimalChar = '.',
 char DecimalCharacter();
 
 // Integer stepping: Page Up +10, Page Down -10, Up +1, Down -1; nonNegative writes 0 instead of
-// a negative result. Computed wide so the extremes do not overflow.
+// a negative result. The result stays within the int range.
 long long StepInteger(long long value, StepKey key, bool nonNegative);
 
 // Decimal stepping of CNumEdit3 to CNumEdit6 (lengths in millimetres). Near zero (|v| < 0.0001)

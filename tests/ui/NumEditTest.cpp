@@ -91,7 +91,8 @@ TEST(NumEditLogic, IntegerSteps) {
   EXPECT_EQ(ui::StepInteger(5, StepKey::PageUp, false), 15);
   EXPECT_EQ(ui::StepInteger(5, StepKey::PageDown, false), -5);
   EXPECT_EQ(ui::StepInteger(5, StepKey::PageDown, true), 0);
-  EXPECT_EQ(ui::StepInteger(2147483647, StepKey::PageUp, false), 2147483657LL);
+  EXPECT_EQ(ui::StepInteger(2147483647, StepKey::PageUp, false), 2147483647LL);
+  EXPECT_EQ(ui::StepInteger(-2147483647 - 1, StepKey::Down, false), -2147483648LL);
 }
 
 TEST(NumEditLogic, DecimalStepTable) {
