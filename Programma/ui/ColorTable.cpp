@@ -22,27 +22,52 @@ COLORREF HsvEntry(int hueStep, double v, double s) {
   double a = v * (1 - s), b = v * (1 - s * f), c = v * (1 - s * (1 - f));
   double r = 0, g = 0, bl = 0;
   switch (n) {
-    case 0: r = v; g = c; bl = a; break;
-    case 1: r = b; g = v; bl = a; break;
-    case 2: r = a; g = v; bl = c; break;
-    case 3: r = a; g = b; bl = v; break;
-    case 4: r = c; g = a; bl = v; break;
-    default: r = v; g = a; bl = b; break;
+    case 0:
+      r = v;
+      g = c;
+      bl = a;
+      break;
+    case 1:
+      r = b;
+      g = v;
+      bl = a;
+      break;
+    case 2:
+      r = a;
+      g = v;
+      bl = c;
+      break;
+    case 3:
+      r = a;
+      g = b;
+      bl = v;
+      break;
+    case 4:
+      r = c;
+      g = a;
+      bl = v;
+      break;
+    default:
+      r = v;
+      g = a;
+      bl = b;
+      break;
   }
   return MakeRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(bl));
 }
 
 std::array<COLORREF, CColorTable::kSize> BuildDefaultTable() {
   std::array<COLORREF, CColorTable::kSize> t{};
-  const COLORREF first[10] = {MakeRgb(0, 0, 0),     MakeRgb(255, 0, 0),     MakeRgb(255, 255, 0),
-                              MakeRgb(0, 255, 0),   MakeRgb(0, 255, 255),   MakeRgb(0, 0, 255),
-                              MakeRgb(255, 0, 255), MakeRgb(0, 0, 0),       MakeRgb(128, 128, 128),
+  const COLORREF first[10] = {MakeRgb(0, 0, 0),      MakeRgb(255, 0, 0),   MakeRgb(255, 255, 0),
+                              MakeRgb(0, 255, 0),    MakeRgb(0, 255, 255), MakeRgb(0, 0, 255),
+                              MakeRgb(255, 0, 255),  MakeRgb(0, 0, 0),     MakeRgb(128, 128, 128),
                               MakeRgb(192, 192, 192)};
   std::copy(std::begin(first), std::end(first), t.begin());
   const double levels[5] = {255, 204, 153, 127, 76};
   for (int h = 0; h < 24; ++h)
     for (int k = 0; k < 5; ++k)
-      for (int p = 0; p < 2; ++p) t[10 + 10 * h + 2 * k + p] = HsvEntry(h, levels[k], p ? 0.5 : 1.0);
+      for (int p = 0; p < 2; ++p)
+        t[10 + 10 * h + 2 * k + p] = HsvEntry(h, levels[k], p ? 0.5 : 1.0);
   // The one entry of the program's table that departs from the rule.
   t[101] = MakeRgb(127, 255, 129);
   const int greys[6] = {51, 91, 132, 173, 214, 255};

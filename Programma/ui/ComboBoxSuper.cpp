@@ -4,8 +4,8 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -19,7 +19,8 @@ uint32_t ToColorRef(const QColor& c) {
 // Draws the list's items through CComboBoxSuper::DrawItem.
 class CComboSuperDelegate : public QStyledItemDelegate {
  public:
-  explicit CComboSuperDelegate(CComboBoxSuper* combo) : QStyledItemDelegate(combo), m_pCombo(combo) {}
+  explicit CComboSuperDelegate(CComboBoxSuper* combo)
+      : QStyledItemDelegate(combo), m_pCombo(combo) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     m_pCombo->DrawItem(*painter, option.rect, index.row(), option.state & QStyle::State_Selected);
@@ -35,8 +36,7 @@ class CComboSuperDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-CComboBoxSuper::CComboBoxSuper(QWidget* parent)
-    : QComboBox(parent), m_columnWidths(100, 50) {
+CComboBoxSuper::CComboBoxSuper(QWidget* parent) : QComboBox(parent), m_columnWidths(100, 50) {
   setItemDelegate(new CComboSuperDelegate(this));
 }
 
@@ -149,7 +149,8 @@ void CComboBoxSuper::paintEvent(QPaintEvent*) {
   opt.currentText.clear();
   opt.currentIcon = QIcon();
   painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-  QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+  QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
   DrawItem(painter, field, currentIndex(), false);
 }
 

@@ -18,8 +18,8 @@ SComboItemLayout LayoutComboItem(const QRect& itemRect, int textLeft,
   }
   // The text stays inside the first column, one pixel right of its left edge.
   int firstRight = itemRect.left() + columnWidths[0];
-  out.textRect = QRect(QPoint(textLeft + 1, itemRect.top()),
-                       QPoint(firstRight - 1, itemRect.bottom()));
+  out.textRect =
+      QRect(QPoint(textLeft + 1, itemRect.top()), QPoint(firstRight - 1, itemRect.bottom()));
   return out;
 }
 

@@ -11,10 +11,14 @@ int TintOf(int channel, int step) {
   static const int t85[6] = {227, 199, 171, 143, 115, 87};
   static const int t0[6] = {212, 177, 142, 107, 72, 37};
   switch (channel) {
-    case 255: return t255[step];
-    case 170: return t170[step];
-    case 85: return t85[step];
-    default: return t0[step];
+    case 255:
+      return t255[step];
+    case 170:
+      return t170[step];
+    case 85:
+      return t85[step];
+    default:
+      return t0[step];
   }
 }
 
@@ -23,25 +27,28 @@ int ShadeOf(int channel, int step) {
   static const int s170[5] = {146, 122, 98, 74, 50};
   static const int s85[5] = {73, 61, 49, 37, 25};
   switch (channel) {
-    case 255: return s255[step];
-    case 170: return s170[step];
-    case 85: return s85[step];
-    default: return 0;
+    case 255:
+      return s255[step];
+    case 170:
+      return s170[step];
+    case 85:
+      return s85[step];
+    default:
+      return 0;
   }
 }
 
 std::array<QRgb, 256> BuildFixedPalette() {
   std::array<QRgb, 256> p{};
-  const QRgb first[10] = {qRgb(0, 0, 0),     qRgb(128, 0, 0),     qRgb(0, 128, 0),
-                          qRgb(128, 128, 0), qRgb(0, 0, 128),     qRgb(128, 0, 128),
-                          qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(192, 220, 192),
+  const QRgb first[10] = {qRgb(0, 0, 0),      qRgb(128, 0, 0),     qRgb(0, 128, 0),
+                          qRgb(128, 128, 0),  qRgb(0, 0, 128),     qRgb(128, 0, 128),
+                          qRgb(0, 128, 128),  qRgb(192, 192, 192), qRgb(192, 220, 192),
                           qRgb(166, 202, 240)};
   std::copy(std::begin(first), std::end(first), p.begin());
-  static const int hues[18][3] = {{255, 170, 0}, {255, 85, 0},  {255, 0, 0},   {255, 0, 85},
-                                  {255, 0, 170}, {255, 0, 255}, {170, 0, 255}, {85, 0, 255},
-                                  {0, 0, 255},   {0, 85, 255},  {0, 170, 255}, {0, 255, 255},
-                                  {0, 255, 170}, {0, 255, 85},  {0, 255, 0},   {85, 255, 0},
-                                  {170, 255, 0}, {255, 255, 0}};
+  static const int hues[18][3] = {
+      {255, 170, 0}, {255, 85, 0}, {255, 0, 0}, {255, 0, 85}, {255, 0, 170}, {255, 0, 255},
+      {170, 0, 255}, {85, 0, 255}, {0, 0, 255}, {0, 85, 255}, {0, 170, 255}, {0, 255, 255},
+      {0, 255, 170}, {0, 255, 85}, {0, 255, 0}, {85, 255, 0}, {170, 255, 0}, {255, 255, 0}};
   int n = 10;
   for (const auto& hue : hues) {
     for (int step = 0; step < 6; ++step)
@@ -72,10 +79,10 @@ const std::array<QRgb, 256>& FixedPalette() {
 
 const std::array<QRgb, 16>& SixteenColorTable() {
   static const std::array<QRgb, 16> table = {
-      qRgb(0, 0, 0),     qRgb(0, 0, 128),   qRgb(0, 128, 0),     qRgb(0, 128, 128),
-      qRgb(128, 0, 0),   qRgb(128, 0, 128), qRgb(128, 128, 0),   qRgb(192, 192, 192),
-      qRgb(128, 128, 128), qRgb(0, 0, 255), qRgb(0, 255, 0),     qRgb(0, 255, 255),
-      qRgb(255, 0, 0),   qRgb(255, 0, 255), qRgb(255, 255, 0),   qRgb(255, 255, 255)};
+      qRgb(0, 0, 0),       qRgb(0, 0, 128),   qRgb(0, 128, 0),   qRgb(0, 128, 128),
+      qRgb(128, 0, 0),     qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(192, 192, 192),
+      qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
+      qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255)};
   return table;
 }
 
@@ -103,10 +110,17 @@ QImage CreateDibSectionWithColors(int width, int height, int bitCount, const QRg
       image.setColorTable(QList<QRgb>(src, src + 256));
       break;
     }
-    case 16: image = QImage(width, height, QImage::Format_RGB555); break;
-    case 24: image = QImage(width, height, QImage::Format_RGB888); break;
-    case 32: image = QImage(width, height, QImage::Format_RGB32); break;
-    default: return QImage();
+    case 16:
+      image = QImage(width, height, QImage::Format_RGB555);
+      break;
+    case 24:
+      image = QImage(width, height, QImage::Format_RGB888);
+      break;
+    case 32:
+      image = QImage(width, height, QImage::Format_RGB32);
+      break;
+    default:
+      return QImage();
   }
   if (!image.isNull()) image.fill(0);
   return image;

@@ -54,7 +54,8 @@ QFont CFontLabel::MakeFont() const {
 
 void CFontLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), m_bCustomBackground ? FromColorRef(m_crBackground) : palette().button().color());
+  p.fillRect(rect(),
+             m_bCustomBackground ? FromColorRef(m_crBackground) : palette().button().color());
   p.setFont(MakeFont());
   p.setPen(FromColorRef(m_crText));
   p.drawText(rect(), static_cast<int>(GetTextAlignment() | Qt::TextWordWrap), text());

@@ -44,8 +44,7 @@ void CInputValueBase::reject() {
 }
 
 CInputValueDlg::CInputValueDlg(QWidget* parent)
-    : CInputValueBase(IDD, parent, new CNumEdit3),
-      m_pEdit(static_cast<CNumEdit3*>(EditWidget())) {}
+    : CInputValueBase(IDD, parent, new CNumEdit3), m_pEdit(static_cast<CNumEdit3*>(EditWidget())) {}
 
 bool CInputValueDlg::OnInitDialog() {
   CInputValueBase::OnInitDialog();
@@ -60,8 +59,7 @@ void CInputValueDlg::accept() {
 }
 
 CInputValueExDlg::CInputValueExDlg(QWidget* parent)
-    : CInputValueBase(IDD, parent, new CNumEdit),
-      m_pEdit(static_cast<CNumEdit*>(EditWidget())) {}
+    : CInputValueBase(IDD, parent, new CNumEdit), m_pEdit(static_cast<CNumEdit*>(EditWidget())) {}
 
 bool CInputValueExDlg::OnInitDialog() {
   CInputValueBase::OnInitDialog();

@@ -22,11 +22,20 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event) {
   if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     bool consumed = false;
     switch (event->key()) {
-      case Qt::Key_Up: consumed = Step(ui::StepKey::Up); break;
-      case Qt::Key_Down: consumed = Step(ui::StepKey::Down); break;
-      case Qt::Key_PageUp: consumed = Step(ui::StepKey::PageUp); break;
-      case Qt::Key_PageDown: consumed = Step(ui::StepKey::PageDown); break;
-      default: break;
+      case Qt::Key_Up:
+        consumed = Step(ui::StepKey::Up);
+        break;
+      case Qt::Key_Down:
+        consumed = Step(ui::StepKey::Down);
+        break;
+      case Qt::Key_PageUp:
+        consumed = Step(ui::StepKey::PageUp);
+        break;
+      case Qt::Key_PageDown:
+        consumed = Step(ui::StepKey::PageDown);
+        break;
+      default:
+        break;
     }
     if (consumed) {
       event->accept();

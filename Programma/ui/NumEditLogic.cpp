@@ -59,10 +59,18 @@ char DecimalCharacter() {
 long long StepInteger(long long value, StepKey key, bool nonNegative) {
   long long step = 0;
   switch (key) {
-    case StepKey::PageUp: step = 10; break;
-    case StepKey::PageDown: step = -10; break;
-    case StepKey::Up: step = 1; break;
-    case StepKey::Down: step = -1; break;
+    case StepKey::PageUp:
+      step = 10;
+      break;
+    case StepKey::PageDown:
+      step = -10;
+      break;
+    case StepKey::Up:
+      step = 1;
+      break;
+    case StepKey::Down:
+      step = -1;
+      break;
   }
   // The field is read back as an int: a step past the int range stops at its end, so the text
   // never shows a number that reads back as a different one.

@@ -10,15 +10,15 @@ namespace ui {
 
 // The nine field kinds, in the order of the classes CNumEdit .. CNumEdit9.
 enum class NumEditKind {
-  SignedInt,         // CNumEdit
-  UnsignedInt,       // CNumEdit2
-  SignedDecimal,     // CNumEdit3
-  UnsignedDecimal,   // CNumEdit4
-  SignedLength,      // CNumEdit5
-  UnsignedLength,    // CNumEdit6
-  NamePart,          // CNumEdit7
-  Identifier,        // CNumEdit8
-  CharacterSet,      // CNumEdit9
+  SignedInt,        // CNumEdit
+  UnsignedInt,      // CNumEdit2
+  SignedDecimal,    // CNumEdit3
+  UnsignedDecimal,  // CNumEdit4
+  SignedLength,     // CNumEdit5
+  UnsignedLength,   // CNumEdit6
+  NamePart,         // CNumEdit7
+  Identifier,       // CNumEdit8
+  CharacterSet,     // CNumEdit9
 };
 
 // What happens to a typed character.

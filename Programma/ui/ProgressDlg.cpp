@@ -75,8 +75,8 @@ CProgressDlg::CProgressDlg(int32_t* stopFlag, QWidget* /*parent*/, unsigned capt
   show();
 }
 
-CProgressDlg::CProgressDlg(int32_t* stopFlag, const std::string& caption,
-                           const std::string& status, QWidget* /*parent*/)
+CProgressDlg::CProgressDlg(int32_t* stopFlag, const std::string& caption, const std::string& status,
+                           QWidget* /*parent*/)
     : QDialog(nullptr), m_pStopFlag(stopFlag) {
   Build(QString::fromStdString(caption), QString::fromStdString(status));
   show();
@@ -143,7 +143,9 @@ void CProgressBarDlg::SetProgress(int pos, int total) {
 }
 
 CLoadProgressDlg::CLoadProgressDlg(unsigned captionId, bool cancelEnabled)
-    : QDialog(nullptr), m_nCaptionId(captionId ? captionId : 62876), m_bCancelEnabled(cancelEnabled) {
+    : QDialog(nullptr),
+      m_nCaptionId(captionId ? captionId : 62876),
+      m_bCancelEnabled(cancelEnabled) {
   setObjectName(QString::number(progress_ids::IDD_LOAD_PROGRESS));
   auto* layout = new QVBoxLayout(this);
   m_pBar = MakeBar(this, progress_ids::IDC_LOAD_PROGRESS);

@@ -264,9 +264,8 @@ void CSelectColorDlg::OnSave() {
 }
 
 void CSelectColorDlg::OnLoad() {
-  QString name = QFileDialog::getOpenFileName(this, QString(),
-                                              QString::fromStdString(g_strAppDataFolder),
-                                              Text("IDS_SELECT_COLOR_FILTER"));
+  QString name = QFileDialog::getOpenFileName(
+      this, QString(), QString::fromStdString(g_strAppDataFolder), Text("IDS_SELECT_COLOR_FILTER"));
   if (name.isEmpty()) return;
   LoadColors(name.toStdString());
   m_pCanvas->update();

@@ -2,8 +2,8 @@
 // the background colour, save and load ".cco" files.
 #pragma once
 
-#include <functional>
 #include <QPixmap>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-
 #include <vector>
 
 #include "ui/ComboBoxSuper.h"

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-
 #include <memory>
 
 #include "shell/IniFile.h"

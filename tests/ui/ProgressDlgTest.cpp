@@ -6,7 +6,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
-
 #include <cstdint>
 #include <memory>
 
@@ -18,9 +17,9 @@ TEST(ProgressLogic, BarPercentIsTruncatedAndClamped) {
   struct Case {
     long long pos, total;
     int expected;
-  } cases[] = {{0, 10, 0},   {1, 3, 33},    {2, 3, 66}, {10, 10, 100}, {15, 10, 100},
-               {-5, 10, 0},  {5, 0, 0},     {5, -3, 0}, {999, 1000, 99},
-               {3000000000LL, 4000000000LL, 75}};
+  } cases[] = {
+      {0, 10, 0},  {1, 3, 33}, {2, 3, 66}, {10, 10, 100},   {15, 10, 100},
+      {-5, 10, 0}, {5, 0, 0},  {5, -3, 0}, {999, 1000, 99}, {3000000000LL, 4000000000LL, 75}};
   for (const Case& c : cases)
     EXPECT_EQ(ui::ProgressPercent(c.pos, c.total), c.expected) << c.pos << "/" << c.total;
 }

@@ -130,8 +130,8 @@ CNumEdit* COptionsPageBase::AddHalfSizeEdit(QFormLayout* form, int id, const cha
   return edit;
 }
 
-CNumEdit* COptionsPageBase::AddIntEdit(QFormLayout* form, int id, const char* labelKey,
-                                       int* option, int minimum) {
+CNumEdit* COptionsPageBase::AddIntEdit(QFormLayout* form, int id, const char* labelKey, int* option,
+                                       int minimum) {
   auto* edit = new CNumEdit(this);
   SetControlId(edit, id);
   form->addRow(labelKey ? Text(labelKey) : QString(), edit);

@@ -137,17 +137,18 @@ void COpzioniPage1::LoadExtra() {
     found = m_pFontName->count() - 1;
   }
   m_pFontName->setCurrentIndex(found);
-  m_pFontStyle->setCurrentIndex(
-      g_Options.m_nEditViewTextStyle >= 0 && g_Options.m_nEditViewTextStyle < 4
-          ? g_Options.m_nEditViewTextStyle
-          : -1);
+  m_pFontStyle->setCurrentIndex(g_Options.m_nEditViewTextStyle >= 0 &&
+                                        g_Options.m_nEditViewTextStyle < 4
+                                    ? g_Options.m_nEditViewTextStyle
+                                    : -1);
   m_pFontHeight->SetDouble(g_Options.m_nEditViewTextHeight, 2);
 }
 
 void COpzioniPage1::StoreExtra() {
   if (m_pFontName->currentIndex() >= 0)
     g_Options.m_strEditViewFontName = m_pFontName->currentText().toStdString();
-  if (m_pFontStyle->currentIndex() >= 0) g_Options.m_nEditViewTextStyle = m_pFontStyle->currentIndex();
+  if (m_pFontStyle->currentIndex() >= 0)
+    g_Options.m_nEditViewTextStyle = m_pFontStyle->currentIndex();
   g_Options.m_nEditViewTextHeight = static_cast<int>(m_pFontHeight->GetDouble());
 }
 
@@ -189,9 +190,7 @@ void COpzioniPage4Base::AddRightClickRows(QFormLayout* form) {
   connect(m_pGroup, &QButtonGroup::idClicked, this, [this] { UpdateDelayField(); });
 }
 
-void COpzioniPage4Base::UpdateDelayField() {
-  m_pDelay->setEnabled(m_pGroup->checkedId() == 1);
-}
+void COpzioniPage4Base::UpdateDelayField() { m_pDelay->setEnabled(m_pGroup->checkedId() == 1); }
 
 void COpzioniPage4Base::LoadExtra() {
   if (QAbstractButton* b = m_pGroup->button(m_nRightClick == 1 ? 1 : 0)) b->setChecked(true);

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QTabWidget>
-
 #include <filesystem>
 
 #include "shell/Globals.h"
