@@ -141,3 +141,11 @@ TEST(ProgressSink, BindsThePlatformInterface) {
   sink->GetDialog()->GetStopButton()->click();
   EXPECT_TRUE(progress->IsStopRequested());
 }
+
+TEST(ProgressDlg, PumpRunsWaitingWork) {
+  bool ran = false;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+  EXPECT_TRUE(PumpWaitingMessages());
+  EXPECT_TRUE(ran);
+}
