@@ -35,6 +35,7 @@ void CCadEntity::FreeGeometry() {
   m_pFlatPath.reset();
   FreeDashCaches();
   m_Grips.RemoveAll();
+  m_def = CurveDefinition();
 }
 
 void CCadEntity::FreeFlattenedPath() { m_pFlatPath.reset(); }
@@ -43,6 +44,7 @@ void CCadEntity::InvalidateCaches() {
   m_Grips.RemoveAll();
   FreeDashCaches();
   m_CamMarks.RemoveAll();
+  m_def = CurveDefinition();
 }
 
 namespace {
@@ -78,6 +80,7 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
   m_nTagIndex = source.m_nTagIndex;
   m_nTagSub = source.m_nTagSub;
   m_bEllipseFrame = source.m_bEllipseFrame;
+  m_def = source.m_def;
   // The smart shape's corner types and custom splines are copied too: a copy that lost them
   // would redraw its corners as default curves on the next rebuild.
   switch (source.m_nKind) {

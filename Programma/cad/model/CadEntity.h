@@ -222,6 +222,17 @@ class CCadEntity {
   int32_t m_bEllipseFrame = 0;
 
  private:
+  // The values a circle or ellipse was made from, written in place of values recomputed from the
+  // kernel curve so that a record reads back and writes out byte for byte. Any geometry change
+  // drops them (FreeGeometry, InvalidateCaches).
+  struct CurveDefinition {
+    bool valid = false;
+    double cx = 0.0, cy = 0.0;
+    // Circles: radius, start angle, sweep; ellipses: a, b, rotation.
+    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
+  };
+  CurveDefinition m_def;
+
   void BuildFlattenedPath();
   bool RebuildSpline(int variant);
   void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);

@@ -10,6 +10,7 @@
 #include "cad/model/EntityEdge.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkArcRec.h"
+#include "kernel/GkBSpline.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
@@ -358,6 +359,7 @@ void CCadEntity::SetArcFromAngles(double cx, double cy, double r, double startAn
   const GkPoint c = {cx, cy};
   m_pPath.reset(GkArcFromAngles(&c, r, startAngle, sweep, 1));
   AfterSetter(*this);
+  if (m_pPath) m_def = CurveDefinition{true, cx, cy, r, startAngle, sweep};
 }
 
 void CCadEntity::SetArcFromSegment(CSegment2D segment) {
@@ -377,6 +379,9 @@ void CCadEntity::SetCircle(double cx, double cy, double r) {
   m_pPath.reset(GkCircleNew(&c, r));
   m_nKind = KIND_CIRCLE;
   AfterSetter(*this);
+  double start = 0.0, sweep = GK_2PI;
+  if (GkArcGetData(m_pPath.get(), nullptr, nullptr, &start, &sweep, nullptr))
+    m_def = CurveDefinition{true, cx, cy, r, start, sweep};
 }
 
 void CCadEntity::SetEllipse(double cx, double cy, double a, double b, double rotation) {
@@ -385,6 +390,7 @@ void CCadEntity::SetEllipse(double cx, double cy, double a, double b, double rot
   m_pPath.reset(GkEllipseNew(&c, a, b, rotation));
   m_nKind = KIND_ELLIPSE;
   AfterSetter(*this);
+  if (m_pPath) m_def = CurveDefinition{true, cx, cy, a, b, rotation};
 }
 
 void CCadEntity::SetEllipticalArc(double cx, double cy, double a, double b, double rotation, double start,
@@ -402,6 +408,7 @@ void CCadEntity::SetEllipticalArc(double cx, double cy, double a, double b, doub
   data->m_dStart = start;
   data->m_dEnd = end;
   AfterSetter(*this);
+  if (m_pPath) m_def = CurveDefinition{true, cx, cy, a, b, rotation};
 }
 
 void CCadEntity::SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label,
@@ -439,10 +446,10 @@ bool CCadEntity::RebuildSpline(int variant) {
   for (int i = 0; i < n; ++i) pts[i] = ToGk(*data->points.GetAt(i));
   GkEdge* edge = nullptr;
   if (variant == kClosed) {
-    edge = GkSplineFitPoints(pts.data(), n, 4);
+    edge = GkSplineFitPoints(pts.data(), n, GK_KNOTS_CENTRIPETAL);
   } else if (variant == kTangents) {
     const GkPoint t0 = {data->m_dStartTanX, data->m_dStartTanY}, t1 = {data->m_dEndTanX, data->m_dEndTanY};
-    edge = GkSplineInterpTangents(pts.data(), n, 4, &t0, true, &t1, true);
+    edge = GkSplineInterpTangents(pts.data(), n, GK_KNOTS_CENTRIPETAL, &t0, true, &t1, true);
   } else {
     edge = GkSplineInterp(pts.data(), n);
   }

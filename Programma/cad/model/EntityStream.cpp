@@ -78,7 +78,7 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_CIRCLE:
       return path && path->kind == GK_EDGE_ARC && path->geometry;
     case KIND_SPLINE:
-      return dynamic_cast<const CSplineData*>(data) != nullptr;
+      return path && dynamic_cast<const CSplineData*>(data) != nullptr;
     case KIND_ELLIPSE:
       return path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
     case KIND_ELLIPTICAL_ARC:
@@ -144,7 +144,12 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file) const {
       GkPoint c = {0.0, 0.0};
       double r = 0.0, start = 0.0, sweep = 0.0;
       int32_t sense = 1;
-      GkArcGetData(path, &c, &r, &start, &sweep, &sense);
+      if (m_def.valid) {
+        c = GkPoint{m_def.cx, m_def.cy};
+        r = m_def.v1, start = m_def.v2, sweep = m_def.v3;
+      } else {
+        GkArcGetData(path, &c, &r, &start, &sweep, &sense);
+      }
       WriteDouble(file, c.x);
       WriteDouble(file, c.y);
       WriteDouble(file, r);
@@ -168,7 +173,12 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file) const {
     case KIND_ELLIPTICAL_ARC: {
       GkPoint c = {0.0, 0.0};
       double a = 0.0, b = 0.0, rotation = 0.0;
-      GkNurbsGetControlPoint(path, &c, &a, &b, &rotation);
+      if (m_def.valid) {
+        c = GkPoint{m_def.cx, m_def.cy};
+        a = m_def.v1, b = m_def.v2, rotation = m_def.v3;
+      } else {
+        GkNurbsGetControlPoint(path, &c, &a, &b, &rotation);
+      }
       WriteDouble(file, c.x);
       WriteDouble(file, c.y);
       WriteDouble(file, a);
@@ -286,7 +296,8 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves*,
       bits = (bits & 0xFFFF0000u) | static_cast<uint16_t>(ReadInt16(file));
       std::memcpy(&m_fLinetypeScale, &bits, 4);
     }
-    if (CarriesDeletedStamp(file)) m_nDeleted = ReadInt16(file);
+    // Kept aside: the smart-shape setter resets the entity, stamp included.
+    const int16_t deleted = CarriesDeletedStamp(file) ? ReadInt16(file) : int16_t{0};
     int result = 1;
     if (version.compare("V0.02") > 0 && !ReadCamData(file)) result = 0;
     if (result) {
@@ -297,6 +308,7 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves*,
       Reset(false, false);
       return 0;
     }
+    m_nDeleted = deleted;
     SetModified(true);
     return 1;
   } catch (...) {
