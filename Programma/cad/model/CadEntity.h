@@ -26,9 +26,11 @@ struct GkEdgeDeleter {
 };
 using GkEdgePtr = std::unique_ptr<GkEdge, GkEdgeDeleter>;
 
-// The newest entity stream version; the writer always writes its form. It adds to "V0.03" the
-// corner types and custom splines of smart shapes, which older readers do not keep.
+// The newest entity stream version. It adds to "V0.03" the corner types and custom splines of
+// smart shapes, which older readers do not keep. Writers of drawings use it only when an entity
+// needs it (NeedsNewestStream), so other drawings stay readable by older programs.
 inline constexpr std::string_view kEntityStreamVersion = "V0.04";
+inline constexpr std::string_view kEntityStreamVersionCompatible = "V0.03";
 
 class CCadEntity {
  public:
@@ -180,8 +182,12 @@ class CCadEntity {
 
   // ---- Stream form ----
 
-  // Writes the entity record in the newest form. File errors propagate as CFileException.
-  int Write(platform::CBinaryStream& file) const;
+  // Writes the entity record in the form of stream version `version` (the drawing's header tag).
+  // File errors propagate as CFileException.
+  int Write(platform::CBinaryStream& file, std::string_view version = kEntityStreamVersion) const;
+  // True when the record carries data that only the newest stream version keeps (a smart shape
+  // with corner types or custom splines).
+  bool NeedsNewestStream() const;
   // Reads one entity record of a drawing stream whose version tag is `version`. Returns 1, or 0
   // when the record is complete but cannot make an entity (a spline whose points collapse, a
   // kind whose record this model does not read yet); the entity is then left empty. A record
@@ -236,7 +242,7 @@ class CCadEntity {
   void BuildFlattenedPath();
   bool RebuildSpline(int variant);
   void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);
-  void WriteKindRecord(platform::CBinaryStream& file) const;
+  void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
   template <class T>
   T* EnsureData();
 };

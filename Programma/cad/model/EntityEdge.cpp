@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
@@ -17,79 +18,29 @@ const GkSplineRec* SplineOf(const GkEdge* edge) { return static_cast<const GkSpl
 }  // namespace
 
 bool EdgeEvalAt(const GkEdge* edge, GkEdgeRef pos, GkPoint* point, GkPoint* dir) {
-  if (!edge || !edge->geometry) return false;
-  switch (edge->kind) {
-    case GK_EDGE_LINE:
-      GkLineEvalDir(static_cast<const GkLineRec*>(edge->geometry), pos.param, point, dir);
-      return true;
-    case GK_EDGE_ARC:
-      return GkArcEvalDir(static_cast<const GkArcRec*>(edge->geometry), pos.param, point, dir);
-    case GK_EDGE_POLY:
-      return GkPolyEvalDir(static_cast<const GkPolyRec*>(edge->geometry), pos.param, point, dir);
-    case GK_EDGE_RSPLINE:
-    case GK_EDGE_BSPLINE:
-    case GK_EDGE_SPLINE: {
-      if (!GkSplineSpanOf(SplineOf(edge), &pos)) return false;
-      return GkSplineRecEvalDir(SplineOf(edge), &pos, point, dir);
-    }
-    default:
-      return false;
-  }
+  return edge && edge->geometry && GkEdgeEvalDir(edge, &pos, point, dir);
 }
 
-bool EdgeStartPoint(const GkEdge* edge, GkPoint* point) { return edge && EdgeEvalAt(edge, edge->start, point, nullptr); }
+bool EdgeStartPoint(const GkEdge* edge, GkPoint* point) { return edge && edge->geometry && GkEdgeStartPoint(edge, point); }
 
-bool EdgeEndPoint(const GkEdge* edge, GkPoint* point) { return edge && EdgeEvalAt(edge, edge->end, point, nullptr); }
+bool EdgeEndPoint(const GkEdge* edge, GkPoint* point) { return edge && edge->geometry && GkEdgeEndPoint(edge, point); }
 
-bool EdgeStartDir(const GkEdge* edge, GkPoint* dir) { return edge && EdgeEvalAt(edge, edge->start, nullptr, dir); }
+bool EdgeStartDir(const GkEdge* edge, GkPoint* dir) { return edge && edge->geometry && GkEdgeStartDir(edge, dir); }
 
-bool EdgeEndDir(const GkEdge* edge, GkPoint* dir) { return edge && EdgeEvalAt(edge, edge->end, nullptr, dir); }
+bool EdgeEndDir(const GkEdge* edge, GkPoint* dir) { return edge && edge->geometry && GkEdgeEndDir(edge, dir); }
 
 bool EdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* pos, GkPoint* foot) {
-  if (!edge || !edge->geometry) return false;
-  GkPoint f = {0.0, 0.0};
   GkEdgeRef r = {0.0, 0};
-  bool hit = false;
-  switch (edge->kind) {
-    case GK_EDGE_LINE: {
-      r.param = GkLineProject(static_cast<const GkLineRec*>(edge->geometry), q, &f);
-      const double res = g_dGkResolution;
-      hit = GkDist(q, &f) <= g_dGkTolerance && r.param >= edge->start.param - res &&
-            r.param <= edge->end.param + res;
-      r.span = 1;
-      break;
-    }
-    case GK_EDGE_ARC:
-      hit = GkArcParamOfPoint(static_cast<const GkArcRec*>(edge->geometry), edge->start.param, edge->end.param, q,
-                              &r.param, &f);
-      r.span = static_cast<int32_t>(r.param);
-      break;
-    case GK_EDGE_POLY:
-      hit = GkPolyParamOfPoint(static_cast<const GkPolyRec*>(edge->geometry), edge->start.param, edge->end.param, q,
-                               &r.param, &f);
-      r.span = static_cast<int32_t>(r.param);
-      break;
-    case GK_EDGE_RSPLINE:
-    case GK_EDGE_BSPLINE:
-    case GK_EDGE_SPLINE:
-      hit = GkSplineRecParamOfPoint(SplineOf(edge), &edge->start, &edge->end, q, &r, &f);
-      break;
-    default:
-      return false;
-  }
-  if (!hit) return false;
+  GkPoint f = {0.0, 0.0};
+  if (!edge || !edge->geometry || !GkEdgeParamOfPoint(edge, q, &r, &f)) return false;
+  // The kernel answers a line's projection anywhere across it; the point must lie on the path.
+  if (GkDist(q, &f) > g_dGkTolerance) return false;
   if (pos) *pos = r;
   if (foot) *foot = f;
   return true;
 }
 
-bool EdgeIsClosed(const GkEdge* edge) {
-  if (!edge || !edge->geometry || edge->kind == GK_EDGE_LINE) return false;
-  if (edge->kind == GK_EDGE_ARC) return edge->end.param > 1.0 + g_dGkResolution;
-  GkPoint a, b;
-  if (!EdgeStartPoint(edge, &a) || !EdgeEndPoint(edge, &b)) return false;
-  return GkDist(&a, &b) <= g_dGkTolerance;
-}
+bool EdgeIsClosed(const GkEdge* edge) { return edge && edge->geometry && GkEdgeIsClosed(edge); }
 
 GkEdge* EdgeToPolyline(const GkEdge* edge, double chordTol) {
   if (!edge || !edge->geometry) return nullptr;

@@ -1,5 +1,4 @@
-// Evaluation of entity paths on kernel edges of any kind: points, directions, parameters of
-// points, closure and flattening into polylines.
+// Null-safe path queries over the kernel's edge entry points, and flattening into polylines.
 #pragma once
 
 #include "kernel/GkEdge.h"

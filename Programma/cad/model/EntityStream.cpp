@@ -103,7 +103,15 @@ bool CanWriteKindRecord(const CCadEntity& e) {
 
 }  // namespace
 
-int CCadEntity::Write(CBinaryStream& file) const {
+bool CCadEntity::NeedsNewestStream() const {
+  if (m_nKind != KIND_SMART_SHAPE || !m_pData) return false;
+  const auto* data = static_cast<const CSmartShapeData*>(m_pData.get());
+  for (int pair = 0; pair < 2; ++pair)
+    if (data->m_nCornerType[pair] != 0 || data->m_CustomSpline[pair].GetSize() > 0) return true;
+  return false;
+}
+
+int CCadEntity::Write(CBinaryStream& file, std::string_view version) const {
   const bool complete = CanWriteKindRecord(*this);
   WriteInt32(file, m_nId);
   WriteInt16(file, complete ? m_nKind : int16_t{KIND_EMPTY});
@@ -115,11 +123,11 @@ int CCadEntity::Write(CBinaryStream& file) const {
   WriteFloat(file, m_fLinetypeScale);
   if (CarriesDeletedStamp(file)) WriteInt16(file, m_nDeleted);
   WriteCamData(file);
-  if (complete) WriteKindRecord(file);
+  if (complete) WriteKindRecord(file, version);
   return 1;
 }
 
-void CCadEntity::WriteKindRecord(CBinaryStream& file) const {
+void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) const {
   const GkEdge* path = m_pPath.get();
   switch (m_nKind) {
     case KIND_LINE:
@@ -216,8 +224,10 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file) const {
       }
       // Since "V0.04": the corner types and custom splines, so that a re-read shape keeps its
       // corners instead of reverting to default curves.
-      for (int pair = 0; pair < 2; ++pair) WriteInt32(file, data->m_nCornerType[pair]);
-      for (int pair = 0; pair < 2; ++pair) data->m_CustomSpline[pair].Write(file);
+      if (version.compare(kEntityStreamVersion) >= 0) {
+        for (int pair = 0; pair < 2; ++pair) WriteInt32(file, data->m_nCornerType[pair]);
+        for (int pair = 0; pair < 2; ++pair) data->m_CustomSpline[pair].Write(file);
+      }
       break;
     }
     case KIND_TEXT:

@@ -311,8 +311,19 @@ TEST_F(EntityStream, SmartShapeCornersSurviveTheStream) {
   EXPECT_EQ(d->m_CustomSpline[0].GetAt(0)->m_dTang0XNorm, 0.25);
   EXPECT_EQ(d->m_CustomSpline[0].m_nTag, 1);
 
+  // Written for a "V0.03" drawing the record stops after the shape's 132 bytes.
+  EXPECT_TRUE(e.NeedsNewestStream());
+  platform::CMemoryFile compatible;
+  e.Write(compatible, "V0.03");
   std::vector<uint8_t> old = f.GetData();
   old.resize(21 + 132);
+  EXPECT_EQ(compatible.GetData(), old);
+  CSmartShapeData plain = Shape();
+  plain.m_nCornerType[0] = plain.m_nCornerType[1] = 0;
+  plain.m_CustomSpline[0] = CCustomSpline();
+  CCadEntity p(2);
+  p.SetSmartShape(plain);
+  EXPECT_FALSE(p.NeedsNewestStream());
   platform::CMemoryFile o(old);
   CCadEntity r3;
   ASSERT_EQ(r3.Read(o, "V0.03"), 1);
