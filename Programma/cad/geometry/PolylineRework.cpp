@@ -56,10 +56,10 @@ GkEdge* ReversedPolylinePath(const GkEdge* path) {
     return nullptr;
   for (int i = segments.GetSize() - 1; i >= 0; --i) {
     const CSegment2D* s = segments.GetAt(i);
-    if (s->IsArc())
-      work.AddSegmentArc(*s, true);
-    else
-      work.AddPoint(s->endX, s->endY);
+    // The arc starts where the reversed path stands: after a straight piece that is the arc's end,
+    // which only its own end point puts there (a point equal to the last one is not added).
+    work.AddPoint(s->endX, s->endY);
+    if (s->IsArc()) work.AddSegmentArc(*s, true);
   }
   CPoint2D start;
   if (GetPathStartPoint(path, &start)) work.AddPoint(start.x, start.y);
@@ -209,6 +209,8 @@ int RemoveSpikes(CCadEntity& e, double tol) {
   for (int i = 0; i < seg.GetSize() && seg.GetSize() >= 2;) {
     if (i < 0) i = 0;
     const int n = seg.GetSize();
+    // With two segments left, last and first share their joint: that pair is the one already seen.
+    if (i == n - 1 && n < 3) break;
     const int next = i == n - 1 ? 0 : i + 1;
     const CSegment2D* a = seg.GetAt(i);
     const CSegment2D* b = seg.GetAt(next);
