@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "platform/UserMessages.h"
-#include "platform/gui/QtUserInterface.h"
 #include "shell/gui/QuorvelMoldApp.h"
+#include "ui/ProgressUserInterface.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication qapp(argc, argv);
-  platform::QtUserInterface ui;
+  CProgressUserInterface ui;
   platform::SetUserInterface(&ui);
 
   int rc = 0;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProgressDialog>
 
 #include "platform/StringTable.h"
 
@@ -11,32 +10,6 @@ namespace platform {
 namespace {
 
 QString Caption() { return QString::fromStdString(LoadString(57344)); }
-
-class QtProgress : public IProgress {
- public:
-  explicit QtProgress(const std::string& caption)
-      : m_dialog(QString(), QObject::tr("STOP"), 0, 100, QApplication::activeWindow()) {
-    m_dialog.setWindowTitle(QString::fromStdString(caption));
-    m_dialog.setMinimumDuration(0);
-    m_dialog.setAutoClose(false);
-    m_dialog.setAutoReset(false);
-    m_dialog.show();
-    QApplication::processEvents();
-  }
-  void SetText(const std::string& text) override {
-    m_dialog.setLabelText(QString::fromStdString(text));
-    QApplication::processEvents();
-  }
-  void SetPosition(long long pos, long long total) override {
-    int percent = total > 0 ? static_cast<int>(pos * 100 / total) : 0;
-    m_dialog.setValue(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
-    QApplication::processEvents();
-  }
-  bool IsStopRequested() const override { return m_dialog.wasCanceled(); }
-
- private:
-  QProgressDialog m_dialog;
-};
 
 }  // namespace
 
@@ -65,10 +38,6 @@ int QtUserInterface::ShowMessage(const std::string& text, MsgIcon icon, MsgButto
     case QMessageBox::No: return IDNO;
     default: return IDCANCEL;
   }
-}
-
-std::unique_ptr<IProgress> QtUserInterface::CreateProgress(const std::string& caption) {
-  return std::make_unique<QtProgress>(caption);
 }
 
 void QtUserInterface::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

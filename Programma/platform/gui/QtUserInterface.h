@@ -1,4 +1,5 @@
-// Qt Widgets binding of the user-interface facilities.
+// Qt Widgets binding of the user-interface facilities; the progress display is left to the
+// shared controls, whose binding derives from this one.
 #pragma once
 
 #include "platform/UserMessages.h"
@@ -10,7 +11,6 @@ namespace platform {
 class QtUserInterface : public IUserInterface {
  public:
   int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
-  std::unique_ptr<IProgress> CreateProgress(const std::string& caption) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   void PumpMessages() override;

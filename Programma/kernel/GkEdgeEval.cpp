@@ -1,0 +1,253 @@
+// Edge entry points: evaluation, closedness, point location, lengths and flattening, dispatched by kind.
+#include "kernel/GkEdgeEval.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "kernel/GkArc.h"
+#include "kernel/GkCorner.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkLine.h"
+#include "kernel/GkPoly.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkSpline.h"
+
+namespace {
+
+const GkLineRec* LineOf(const GkEdge* e) {
+  return static_cast<const GkLineRec*>(e->geometry);
+}
+const GkArcRec* ArcOf(const GkEdge* e) {
+  return static_cast<const GkArcRec*>(e->geometry);
+}
+const GkPolyRec* PolyOf(const GkEdge* e) {
+  return static_cast<const GkPolyRec*>(e->geometry);
+}
+const GkSplineRec* SplineOf(const GkEdge* e) {
+  return static_cast<const GkSplineRec*>(e->geometry);
+}
+const GkCornerRec* CornerOf(const GkEdge* e) {
+  return static_cast<const GkCornerRec*>(e->geometry);
+}
+
+// The span of a position on a line, arc or polyline after a per-kind step.
+void SetSpan(const GkEdge* e, GkEdgeRef* ref) {
+  if (e->kind == GK_EDGE_LINE)
+    ref->span = 1;
+  else
+    GkRefSpanFromParam(ref);
+}
+
+}  // namespace
+
+bool GkEdgeEval(const GkEdge* edge, GkEdgeRef* t, int n, GkPoint* out) {
+  switch (edge->kind) {
+    case GK_EDGE_LINE:
+      GkLineEval(LineOf(edge), t->param, n, out);
+      return true;
+    case GK_EDGE_ARC:
+      GkArcEval(ArcOf(edge), t->param, n, out);
+      return true;
+    case GK_EDGE_POLY:
+      GkPolyEval(PolyOf(edge), t->param, n, out);
+      return true;
+    case GK_EDGE_CORNER:
+      return GkCornerEval(CornerOf(edge), t->param, n, out);
+    default:
+      return GkSplineRecEval(SplineOf(edge), t, n, out);
+  }
+}
+
+bool GkEdgePointAt(const GkEdge* edge, GkEdgeRef* t, GkPoint* out) {
+  return GkEdgeEval(edge, t, 0, out);
+}
+
+bool GkEdgeEvalDir(const GkEdge* edge, GkEdgeRef* t, GkPoint* point, GkPoint* dir) {
+  switch (edge->kind) {
+    case GK_EDGE_LINE:
+      GkLineEvalDir(LineOf(edge), t->param, point, dir);
+      return true;
+    case GK_EDGE_ARC:
+      GkArcEvalDir(ArcOf(edge), t->param, point, dir);
+      return true;
+    case GK_EDGE_POLY:
+      GkPolyEvalDir(PolyOf(edge), t->param, point, dir);
+      return true;
+    case GK_EDGE_CORNER:
+      return GkCornerEvalDir(CornerOf(edge), t->param, point, dir);
+    default:
+      return GkSplineRecEvalDir(SplineOf(edge), t, point, dir);
+  }
+}
+
+bool GkEdgeTangentAt(const GkEdge* edge, GkEdgeRef* t, GkPoint* dir) {
+  return GkEdgeEvalDir(edge, t, nullptr, dir);
+}
+
+bool GkEdgeStartPoint(const GkEdge* edge, GkPoint* out) {
+  GkEdgeRef t = edge->start;
+  return GkEdgePointAt(edge, &t, out);
+}
+
+bool GkEdgeEndPoint(const GkEdge* edge, GkPoint* out) {
+  GkEdgeRef t = edge->end;
+  return GkEdgePointAt(edge, &t, out);
+}
+
+bool GkEdgeStartDir(const GkEdge* edge, GkPoint* dir) {
+  GkEdgeRef t = edge->start;
+  return GkEdgeTangentAt(edge, &t, dir);
+}
+
+bool GkEdgeEndDir(const GkEdge* edge, GkPoint* dir) {
+  GkEdgeRef t = edge->end;
+  return GkEdgeTangentAt(edge, &t, dir);
+}
+
+bool GkEdgeStartPointDir(const GkEdge* edge, GkPoint* point, GkPoint* dir) {
+  GkEdgeRef t = edge->start;
+  return GkEdgeEvalDir(edge, &t, point, dir);
+}
+
+bool GkEdgeEndPointDir(const GkEdge* edge, GkPoint* point, GkPoint* dir) {
+  GkEdgeRef t = edge->end;
+  return GkEdgeEvalDir(edge, &t, point, dir);
+}
+
+void GkEdgeEndRef(const GkEdge* edge, const GkEdgeRef* ref, GkEdgeRef* out, unsigned char atStart) {
+  if (ref)
+    *out = *ref;
+  else
+    *out = atStart ? edge->start : edge->end;
+}
+
+bool GkEdgeIsClosed(const GkEdge* edge) {
+  const double res = g_dGkResolution, tol = g_dGkTolerance;
+  if (std::fabs(edge->end.param - edge->start.param) <= res) return true;
+  if (edge->kind == GK_EDGE_LINE) return false;
+  if (edge->kind == GK_EDGE_ARC) return edge->start.param <= res && edge->end.param >= 2.0 - res;
+  GkPoint a, b;
+  if (!GkEdgeStartPoint(edge, &a) || !GkEdgeEndPoint(edge, &b)) return false;
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
+bool GkEdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* ref, GkPoint* foot) {
+  const double res = g_dGkResolution;
+  const double t1 = edge->start.param, t2 = edge->end.param;
+  GkEdgeRef r = {0.0, 0};
+  GkPoint f = *q;
+  bool ok = false;
+  switch (edge->kind) {
+    case GK_EDGE_LINE:
+      r = GkEdgeRef{GkLineProject(LineOf(edge), q, &f), 1};
+      ok = r.param >= t1 - res && r.param <= t2 + res;
+      break;
+    case GK_EDGE_ARC:
+      ok = GkArcParamOfPoint(ArcOf(edge), t1, t2, q, &r.param, &f);
+      GkRefSpanFromParam(&r);
+      ok = ok && r.param >= t1 && r.param <= t2;
+      break;
+    case GK_EDGE_POLY:
+      ok = GkPolyParamOfPoint(PolyOf(edge), t1, t2, q, &r.param, &f);
+      if (ok) GkRefSpanFromParam(&r);
+      break;
+    case GK_EDGE_CORNER:
+      return false;
+    default:
+      ok = GkSplineRecParamOfPoint(SplineOf(edge), &edge->start, &edge->end, q, &r, &f);
+      break;
+  }
+  if (ref) *ref = r;
+  if (foot) *foot = f;
+  return ok;
+}
+
+bool GkEdgeNearestPoint(const GkEdge* edge, const GkPoint* q, double limit, GkEdgeRef* ref, double* dist) {
+  const double t1 = edge->start.param, t2 = edge->end.param;
+  GkEdgeRef r = {0.0, 0};
+  double d = DBL_MAX;
+  bool ok = false;
+  switch (edge->kind) {
+    case GK_EDGE_LINE:
+      ok = GkLineNearPoint(LineOf(edge), t1, t2, q, limit, &r.param, &d);
+      break;
+    case GK_EDGE_ARC:
+      ok = GkArcNearPoint(ArcOf(edge), t1, t2, q, limit, &r.param, &d);
+      break;
+    case GK_EDGE_POLY:
+      ok = GkPolyNearPoint(PolyOf(edge), t1, t2, q, limit, &r.param, &d);
+      break;
+    case GK_EDGE_CORNER:
+      return false;
+    default:
+      // The distance doubles as the running best of the span walk, so it starts unbounded.
+      ok = GkSplineRecNearPoint(SplineOf(edge), &edge->start, &edge->end, q, limit, &r, &d);
+      break;
+  }
+  if (!ok) return false;
+  if (edge->kind == GK_EDGE_LINE || edge->kind == GK_EDGE_ARC || edge->kind == GK_EDGE_POLY) SetSpan(edge, &r);
+  if (ref) *ref = r;
+  if (dist) *dist = d;
+  return true;
+}
+
+void GkLengthIntegrand(const GkPoint* derivs, double* out, void*) {
+  *out = std::hypot(derivs[1].x, derivs[1].y);
+}
+
+double GkEdgeLength(const GkEdge* edge) {
+  return GkEdgeLengthBetween(edge, nullptr, nullptr);
+}
+
+double GkEdgeLengthBetween(const GkEdge* edge, const GkEdgeRef* t0, const GkEdgeRef* t1) {
+  const GkEdgeRef a = t0 ? *t0 : edge->start;
+  const GkEdgeRef b = t1 ? *t1 : edge->end;
+  const double lo = std::fmin(a.param, b.param), hi = std::fmax(a.param, b.param);
+  switch (edge->kind) {
+    case GK_EDGE_LINE:
+      return GkLineLength(LineOf(edge), lo, hi);
+    case GK_EDGE_ARC:
+      return GkArcLength(ArcOf(edge), lo, hi);
+    case GK_EDGE_POLY:
+      return GkPolyLength(PolyOf(edge), lo, hi);
+    case GK_EDGE_CORNER:
+      return 0.0;
+    default: {
+      double len = 0.0;
+      GkSplineRecLength(SplineOf(edge), &a, &b, GkLengthIntegrand, nullptr, 0.001, &len);
+      return len;
+    }
+  }
+}
+
+bool GkEdgeFlattenStep(const GkEdge* edge, const GkEdgeRef* limit, GkEdgeRef* pos, double chordTol,
+                       unsigned char forward, GkPoint* points, GkEdgeRef* refs, int capacity, int* count) {
+  *count = 0;
+  if (edge->kind == GK_EDGE_CORNER) return true;
+  const GkEdgeRef lim = limit ? *limit : (forward ? edge->end : edge->start);
+  bool done = false;
+  double stop = pos->param;
+  switch (edge->kind) {
+    case GK_EDGE_LINE:
+      done = GkLineFlattenStep(LineOf(edge), pos->param, lim.param, points, refs, capacity, count, &stop);
+      break;
+    case GK_EDGE_ARC:
+      done = GkArcFlattenStep(ArcOf(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
+                              count, &stop);
+      break;
+    case GK_EDGE_POLY:
+      done = GkPolyFlattenStep(PolyOf(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
+                               count, &stop);
+      break;
+    default:
+      done = GkSplineFlattenStep(SplineOf(edge), &lim, pos, chordTol, forward != 0, points, refs, capacity, count);
+      break;
+  }
+  if (!GkEdgeIsSpline(edge)) {
+    pos->param = stop;
+    SetSpan(edge, pos);
+  }
+  if (done) return true;
+  const double res = g_dGkResolution;
+  return forward ? pos->param >= lim.param - res : pos->param <= lim.param + res;
+}

@@ -1,0 +1,140 @@
+// The numeric and name edit fields: Qt binding of the rules in NumEditLogic.
+#include "ui/NumEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <cmath>
+
+#include "platform/CLocale.h"
+#include "shell/RasterUnit.h"
+
+namespace {
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+CFilterEdit::CFilterEdit(ui::NumEditKind kind, QWidget* parent)
+    : QLineEdit(parent), m_chDecimal(ui::DecimalCharacter()), m_kind(kind) {}
+
+void CFilterEdit::keyPressEvent(QKeyEvent* event) {
+  // Stepping keys first; modifiers other than the keypad pass to the line edit.
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    bool consumed = false;
+    switch (event->key()) {
+      case Qt::Key_Up:
+        consumed = Step(ui::StepKey::Up);
+        break;
+      case Qt::Key_Down:
+        consumed = Step(ui::StepKey::Down);
+        break;
+      case Qt::Key_PageUp:
+        consumed = Step(ui::StepKey::PageUp);
+        break;
+      case Qt::Key_PageDown:
+        consumed = Step(ui::StepKey::PageDown);
+        break;
+      default:
+        break;
+    }
+    if (consumed) {
+      event->accept();
+      return;
+    }
+  }
+  const QString typed = event->text();
+  if (!typed.isEmpty() && !(event->modifiers() & Qt::ControlModifier)) {
+    // Every typed character is judged; one rejected character rejects the key.
+    for (char32_t ch : typed.toUcs4()) {
+      ui::CharAction action = ui::FilterChar(m_kind, ch, m_chDecimal, Forbidden(), Allowed());
+      if (action == ui::CharAction::Drop) {
+        event->accept();
+        return;
+      }
+      if (action == ui::CharAction::Beep) {
+        ++m_nBeeps;
+        QApplication::beep();
+        event->accept();
+        return;
+      }
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+int CNumEdit::GetInt() const { return platform::AtoiC(GetTextUtf8()); }
+
+void CNumEdit::SetInt(int value) { setText(Utf8(platform::FormatC("%i", value))); }
+
+bool CNumEdit::Step(ui::StepKey key) {
+  setText(Utf8(platform::FormatC("%lli", ui::StepInteger(GetInt(), key, false))));
+  return true;
+}
+
+int CNumEdit2::GetInt() const { return platform::AtoiC(GetTextUtf8()); }
+
+void CNumEdit2::SetInt(int value) { setText(Utf8(platform::FormatC("%i", value))); }
+
+bool CNumEdit2::Step(ui::StepKey key) {
+  setText(Utf8(platform::FormatC("%lli", ui::StepInteger(GetInt(), key, true))));
+  return true;
+}
+
+double CNumEdit3::GetDouble() const { return platform::AtofC(GetTextUtf8()); }
+
+void CNumEdit3::SetDouble(double value, int decimals) {
+  m_nDecimals = decimals;
+  setText(Utf8(ui::FormatDecimal(value, decimals)));
+}
+
+bool CNumEdit3::Step(ui::StepKey key) {
+  SetDouble(ui::StepDecimal(GetDouble(), key, false), m_nDecimals);
+  return true;
+}
+
+double CNumEdit4::GetDouble() const { return CNumEdit3::GetDouble(); }
+
+void CNumEdit4::SetDouble(double value, int decimals) {
+  CNumEdit3::SetDouble(std::fabs(value), decimals);
+}
+
+bool CNumEdit4::Step(ui::StepKey key) {
+  SetDouble(ui::StepDecimal(GetDouble(), key, true), m_nDecimals);
+  return true;
+}
+
+double CNumEdit5::GetLength(bool raw) const {
+  return ui::ParseLengthField(GetTextUtf8(), raw, g_pUnits);
+}
+
+void CNumEdit5::SetLength(double value, int decimals, bool raw) {
+  setText(Utf8(ui::FormatLengthField(value, decimals, raw, g_pUnits)));
+}
+
+bool CNumEdit5::Step(ui::StepKey key) {
+  SetLength(ui::StepDecimal(GetLength(false), key, false), -1, false);
+  return true;
+}
+
+double CNumEdit6::GetLength(bool raw) const { return std::fabs(CNumEdit5::GetLength(raw)); }
+
+void CNumEdit6::SetLength(double value, int decimals, bool raw) {
+  CNumEdit5::SetLength(std::fabs(value), decimals, raw);
+}
+
+bool CNumEdit6::Step(ui::StepKey key) {
+  SetLength(ui::StepDecimal(GetLength(false), key, false), -1, false);
+  return true;
+}
+
+void CNumEdit9::SetForbidden(const QString& characters) {
+  m_strForbidden = characters.toStdU32String();
+  m_strAllowed.clear();
+  setText(QString::fromStdU32String(ui::RemoveForbidden(text().toStdU32String(), m_strForbidden)));
+}
+
+void CNumEdit9::SetAllowed(const QString& characters) {
+  m_strAllowed = characters.toStdU32String();
+  m_strForbidden.clear();
+  setText(QString::fromStdU32String(ui::KeepAllowed(text().toStdU32String(), m_strAllowed)));
+}
