@@ -36,7 +36,9 @@ void GkPolyExtendBoxLast(const GkPolyRec* rec, GkBox* box);
 // Box of the parts' pieces of t1..t2.
 void GkPolyBox(const GkPolyRec* rec, double t1, double t2, GkBox* box);
 
+struct GkArcRec;
 struct GkFlattenOut;
+struct GkLineRec;
 struct GkMatrix;
 
 // Per-kind operations of polyline edges; t, t1, t2 are edge parameters over all parts.
@@ -72,3 +74,12 @@ GkList* GkPolyOffsetParts(const GkPolyRec* rec, double d);
 int GkPolyOffsetVertices(const double* vertices, int n, double d, GkPoint* out);
 // Offset of a vertex with unit incoming direction a and outgoing b (each optional); false only for a reversal.
 bool GkOffsetVertex(const GkPoint* p, const GkPoint* a, const GkPoint* b, double d, GkPoint* out);
+
+// Intersections over all parts (GkXing records appended to list; the counts appended). The second
+// operand's positions: a line's parameter with span 1; an arc's parameter over its circle 0..2 with
+// span 0 or 1 (both halves searched when bothHalves is set); a polyline's own.
+int GkPolyIntersectLine(const GkPolyRec* rec, const GkLineRec* line, GkList* list);
+int GkPolyIntersectArc(const GkPolyRec* rec, const GkArcRec* arc, int bothHalves, GkList* list);
+int GkPolyIntersectPoly(const GkPolyRec* a, const GkPolyRec* b, GkList* list);
+// Pairs of parameters on the one record, the first of each pair on the earlier segment.
+int GkPolySelfIntersect(const GkPolyRec* rec, GkList* list);

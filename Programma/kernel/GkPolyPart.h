@@ -7,6 +7,8 @@
 #include "kernel/GkPoint.h"
 
 struct GkArcRec;
+struct GkLineRec;
+struct GkList;
 struct GkMatrix;
 
 // Vertex i is (x, y, bulge of segment i) at vertices[3 i]; the last vertex has no bulge slot,
@@ -83,3 +85,13 @@ bool GkPolyPartOffsetStart(const GkArcRec* seg, double d, GkPoint* out);
 // Trims prev (from its start) and next (to its end) to their intersection: 1 trimmed, -3 none,
 // -1 at the start of prev, -2 at the end of next, 0 two intersections in conflicting order.
 int GkOffsetTrimCorner(GkArcRec* prev, GkArcRec* next);
+
+// Intersections segment by segment into GkXing records: parameters are offset + segment + local, spans the
+// segment index within the part. Each adds its part's segment count to its offsets; the count appended.
+// The same part twice is its self-intersection.
+int GkPolyPartIntersect(const GkPolyPart* part1, int* offset1, const GkPolyPart* part2, int* offset2, GkList* list);
+// Pairs of segments i < j; points whose two parameters agree within tolerance are shared vertices, not kept.
+int GkPolyPartSelfIntersect(const GkPolyPart* part, int* offset, GkList* list);
+int GkPolyPartIntersectLine(const GkPolyPart* part, int* offset, const GkLineRec* line, GkList* list);
+// bothHalves: a second pass against the complement record at parameters 1..2 (span 1).
+int GkPolyPartIntersectArc(const GkPolyPart* part, int* offset, const GkArcRec* arc, int bothHalves, GkList* list);

@@ -1,0 +1,197 @@
+// End game of the Bezier intersection: two thin, nearly parallel pieces are turned to run along x, then
+// touching points are found with their multiplicity and coincident stretches by their ends.
+#include <cmath>
+
+#include "kernel/GkIntersect.h"
+#include "kernel/GkLine.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkSplineIntersect.h"
+#include "kernel/GkXing.h"
+
+namespace {
+
+// Records the midpoint of the two curves' points at u1, u2 when they agree within tolerance;
+// the add-or-merge result, or 0 when they are apart or cannot be evaluated.
+int RecordPair(const GkIsectPiece* p1, double u1, const GkIsectPiece* p2, double u2, int32_t kind, GkList* list) {
+  GkPoint a, b;
+  if (!GkBezierPointOffset(p1->h, p1->n, p1->d, u1, &a) || !GkBezierPointOffset(p2->h, p2->n, p2->d, u2, &b)) return 0;
+  const double gap = GkDistL1(&a, &b);
+  if (gap > g_dGkTolerance) return 0;
+  GkPoint mid;
+  GkMidPoint(&a, &b, &mid);
+  return GkXingAddOrMerge(list, u1, p1->a, p1->b, p1->span, u2, p2->a, p2->b, p2->span, &mid, gap, kind);
+}
+
+// A copy of the piece rotated about the origin by cosine c and sine s into storage at out.
+GkIsectPiece Rotated(const GkIsectPiece* p, double c, double s, GkWeightedPoint* out) {
+  const GkPoint o = {0, 0};
+  GkWeightedRotate(p->h, p->n, &o, c, s, out);
+  GkIsectPiece r = *p;
+  r.h = out;
+  GkVecRotateCS(&p->S, c, s, &r.S);
+  GkVecRotateCS(&p->E, c, s, &r.E);
+  return r;
+}
+
+bool AtEnd(double u, double tol, double end) {
+  return std::fabs(u - end) <= tol;
+}
+
+}  // namespace
+
+int GkBezierEndGameStep(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList* list) {
+  if (!GkHullsMayMeet(&p1->S, &p1->E, p1->cls, &p1->cone, &p2->S, &p2->E, p2->cls, &p2->cone)) return 0;
+  return GkBezierEndGame(p1, p2, list);
+}
+
+int GkBezierEndGame(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList* list) {
+  const double res = g_dGkResolution, tol = g_dGkTolerance;
+  GkPoint b1, b2;
+  if (!GkConeBisector(&p1->cone, &b1) || !GkConeBisector(&p2->cone, &b2)) return 0;
+  const GkPoint sum = GkVecDot(&b1, &b2) > 0 ? GkPoint{b1.x + b2.x, b1.y + b2.y} : GkPoint{b1.x - b2.x, b1.y - b2.y};
+  GkPoint v;
+  if (!GkVecNormalize(&sum, &v)) return 0;
+  GkWeightedPoint* block = static_cast<GkWeightedPoint*>(GkMemAlloc((p1->n + p2->n) * sizeof(GkWeightedPoint)));
+  if (!block) return 0;
+  // Both pieces turned so that the common axis v runs along +x.
+  const GkIsectPiece r1 = Rotated(p1, v.x, -v.y, block);
+  const GkIsectPiece r2 = Rotated(p2, v.x, -v.y, block + p1->n);
+  double u1 = 0, u2 = 0;
+  const int r = GkBezierTangentContact(&r1, res / (p1->b - p1->a), &r2, res / (p2->b - p2->a), &u1, &u2);
+  int result = 0;
+  if (r > 0) {
+    result = RecordPair(p1, u1, p2, u2, r, list) == 1 ? 1 : 0;
+  } else if (r == 0) {
+    double e1[2], e2[2];
+    const int k = GkBezierOverlapEnds(&r1, &r2, e1, e2);
+    for (int i = 0; i < k; ++i) result += RecordPair(p1, e1[i], p2, e2[i], -2, list);
+    if (k == 0 && !(p1->th <= tol && p2->th <= tol)) {
+      const bool splitFirst = p1->th > p2->th;
+      GkIsectPiece left, right;
+      GkWeightedPoint* halves = nullptr;
+      if (GkBezierHalve(splitFirst ? p1 : p2, &left, &right, &halves)) {
+        if (splitFirst)
+          result = GkBezierEndGameStep(&left, p2, list) + GkBezierEndGameStep(&right, p2, list);
+        else
+          result = GkBezierEndGameStep(p1, &left, list) + GkBezierEndGameStep(p1, &right, list);
+        GkMemFree(halves);
+      }
+    }
+  }
+  GkMemFree(block);
+  return result;
+}
+
+int GkBezierTangentContact(const GkIsectPiece* r1, double tol1, const GkIsectPiece* r2, double tol2, double* u1,
+                           double* u2) {
+  const double min1 = std::fmin(r1->S.x, r1->E.x), max1 = std::fmax(r1->S.x, r1->E.x);
+  const double min2 = std::fmin(r2->S.x, r2->E.x), max2 = std::fmax(r2->S.x, r2->E.x);
+  if (max1 <= min2 || max2 <= min1) return -1;
+  const double xm = (std::fmax(min1, min2) + std::fmin(max1, max2)) / 2;
+  auto start = [xm](const GkIsectPiece* p) {
+    const double u = (xm - p->S.x) / (p->E.x - p->S.x);
+    return std::fmin(std::fmax(u, 0.01), 0.99);
+  };
+  const double s1 = start(r1), s2 = start(r2);
+  // The piece with the longer run along x is slaved to the other.
+  if (max1 - min1 > max2 - min2) return GkBezierTangentNewton(r2, s2, tol2, r1, s1, tol1, u2, u1);
+  return GkBezierTangentNewton(r1, s1, tol1, r2, s2, tol2, u1, u2);
+}
+
+int GkBezierTangentNewton(const GkIsectPiece* g, double uG, double tolG, const GkIsectPiece* f, double uF,
+                          double tolF, double* uGOut, double* uFOut) {
+  const double tol = g_dGkTolerance;
+  const int M = (f->n > g->n ? f->n : g->n) + 1;
+  int mStar = 0;
+  bool flat = false;
+  double fy = 0.0, r = 0.0;
+  bool early = false;
+  for (int j = 0; j < 10 && !early; ++j) {
+    GkPoint G[3], F[3];
+    if (!GkBezierEvalOffset(g->h, g->n, g->d, uG, 2, G)) return 0;
+    // F follows G along x.
+    for (int i = 0; i < 10; ++i) {
+      if (!GkBezierEvalOffset(f->h, f->n, f->d, uF, 1, F)) return 0;
+      if (std::fabs(F[1].x) <= tol) break;
+      double next = uF - (F[0].x - G[0].x) / F[1].x;
+      if (next < 0 || next > 1) {
+        if (i >= 2) break;
+        next = next < 0 ? 0 : 1;
+      }
+      const bool settled = std::fabs(next - uF) < tolF;
+      uF = next;
+      if (settled) break;
+    }
+    if (!GkBezierEvalOffset(f->h, f->n, f->d, uF, 2, F)) return 0;
+    *uGOut = uG;
+    *uFOut = uF;
+    if (F[1].x == 0.0) {
+      flat = early = true;
+      break;
+    }
+    // The gap along y as a function of uG, F tied to G by equal x.
+    r = G[1].x / F[1].x;
+    fy = F[0].y - G[0].y;
+    const double f1 = F[1].y * r - G[1].y;
+    const double f2 = ((G[2].x - F[2].x * r * r) / F[1].x) * F[1].y + F[2].y * r * r - G[2].y;
+    if (std::fabs(f1) <= tol || std::fabs(f2) <= tol) {
+      flat = early = true;
+      break;
+    }
+    const double q1 = fy / f1, q2 = f1 / f2;
+    if (std::fabs(q1) <= tol || std::fabs(q2) <= tol) {
+      early = true;
+      break;
+    }
+    const double m = 1.0 / (1.0 - q1 / q2);
+    const int mi = static_cast<int>(std::floor(m + 0.5));
+    if (j == 0) {
+      if (mi > M) return -1;
+      mStar = mi;
+    } else if (mi != mStar) {
+      return std::fabs(fy) > tol ? -1 : mStar;
+    }
+    double next = uG - m * q1;
+    if (next < 0 || next > 1) {
+      if (j >= 2) return 0;
+      next = next < 0 ? 0 : 1;
+    }
+    const bool settled = std::fabs(next - uG) < tolG;
+    uG = next;
+    *uGOut = uG;
+    if (settled) return mStar;
+  }
+  if (!early) return 0;
+  if (std::fabs(fy) > tol) return -1;
+  if (flat) {
+    // A flat contact at ends the two pieces share is the joint of consecutive pieces, not a touch.
+    const bool shared = r <= 0 ? (AtEnd(uF, tolF, 0) && AtEnd(uG, tolG, 0)) || (AtEnd(uF, tolF, 1) && AtEnd(uG, tolG, 1))
+                               : (AtEnd(uF, tolF, 0) && AtEnd(uG, tolG, 1)) || (AtEnd(uF, tolF, 1) && AtEnd(uG, tolG, 0));
+    if (shared) return -1;
+  }
+  return mStar;
+}
+
+int GkBezierOverlapEnds(const GkIsectPiece* r1, const GkIsectPiece* r2, double* u1, double* u2) {
+  const double res = g_dGkResolution, tol = g_dGkTolerance;
+  GkPoint c1, c2;
+  const GkPoint d1 = {r1->E.x - r1->S.x, r1->E.y - r1->S.y}, d2 = {r2->E.x - r2->S.x, r2->E.y - r2->S.y};
+  if (!GkVecNormalize(&d1, &c1) || !GkVecNormalize(&d2, &c2)) return 0;
+  const GkPoint w = {r2->S.x - r1->S.x, r2->S.y - r1->S.y};
+  const double a = GkVecCross(&c1, &c2), b = GkVecCross(&w, &c1);
+  if (a * a > res || b * b > tol) return 0;
+  const GkLineRec l1 = {r1->S.x, r1->S.y, r1->E.x, r1->E.y}, l2 = {r2->S.x, r2->S.y, r2->E.x, r2->E.y};
+  double tA[2], tB[2];
+  GkPoint pts[2];
+  int32_t kinds[2];
+  const int k = GkLineOverlap(&l1, 0.0, 1.0, &l2, 0.0, 1.0, tA, tB, pts, kinds);
+  int n = 0;
+  for (int i = 0; i < k; ++i) {
+    if (!GkBezierFootPoint(r1->h, r1->n, r1->d, &pts[i], &u1[n], nullptr, nullptr) ||
+        !GkBezierFootPoint(r2->h, r2->n, r2->d, &pts[i], &u2[n], nullptr, nullptr))
+      continue;
+    ++n;
+  }
+  return n;
+}

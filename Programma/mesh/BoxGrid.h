@@ -1,0 +1,82 @@
+// CBoxGrid: a uniform grid over the boxes of one working list of the mesh booleans, so that a
+// query meets only the triangles near it; candidates come back in list order, so a loop over
+// them visits the same triangles in the same order as a loop over the whole list.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "mesh/Box3D.h"
+#include "mesh/TessItem.h"
+
+class CBoxGrid {
+ public:
+  explicit CBoxGrid(CTessList& list) {
+    const int n = list.GetSize();
+    if (n == 0) return;
+    m_box = list.GetBox();
+    const double sizes[3] = {m_box.SizeX(), m_box.SizeY(), m_box.SizeZ()};
+    const double volume = std::max(sizes[0], 1e-9) * std::max(sizes[1], 1e-9) * std::max(sizes[2], 1e-9);
+    const double cell = std::cbrt(volume / std::max(1.0, n / 2.0));
+    for (int k = 0; k < 3; ++k) {
+      m_count[k] = std::clamp(static_cast<int>(sizes[k] / std::max(cell, 1e-9)) + 1, 1, 256);
+      m_cell[k] = std::max(sizes[k] / m_count[k], 1e-9);
+    }
+    m_cells.resize(static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2]);
+    for (int i = 0; i < n; ++i) {
+      int lo[3], hi[3];
+      Range(list.GetAt(i)->GetBox(), lo, hi);
+      for (int z = lo[2]; z <= hi[2]; ++z)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+          for (int x = lo[0]; x <= hi[0]; ++x) m_cells[Index(x, y, z)].push_back(i);
+    }
+    m_stamp.assign(static_cast<size_t>(n), -1);
+  }
+
+  // Indices of the triangles whose cells meet the box grown by the overlap margin, ascending.
+  const std::vector<int>& Candidates(const CBox3D& query) {
+    m_found.clear();
+    if (m_cells.empty()) return m_found;
+    ++m_query;
+    int lo[3], hi[3];
+    Range(query, lo, hi);
+    for (int z = lo[2]; z <= hi[2]; ++z)
+      for (int y = lo[1]; y <= hi[1]; ++y)
+        for (int x = lo[0]; x <= hi[0]; ++x)
+          for (int i : m_cells[Index(x, y, z)])
+            if (m_stamp[static_cast<size_t>(i)] != m_query) {
+              m_stamp[static_cast<size_t>(i)] = m_query;
+              m_found.push_back(i);
+            }
+    std::sort(m_found.begin(), m_found.end());
+    return m_found;
+  }
+
+ private:
+  void Range(const CBox3D& b, int lo[3], int hi[3]) const {
+    const double mins[3] = {b.xMin - 1e-3, b.yMin - 1e-3, b.zMin - 1e-3};
+    const double maxs[3] = {b.xMax + 1e-3, b.yMax + 1e-3, b.zMax + 1e-3};
+    const double origin[3] = {m_box.xMin, m_box.yMin, m_box.zMin};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = CellOf(mins[k] - origin[k], m_cell[k], m_count[k]);
+      hi[k] = CellOf(maxs[k] - origin[k], m_cell[k], m_count[k]);
+    }
+  }
+  // Clamped in floating point first: a far query over a flat grid gives quotients past any int.
+  static int CellOf(double offset, double cell, int count) {
+    return static_cast<int>(std::clamp(std::floor(offset / cell), 0.0, static_cast<double>(count - 1)));
+  }
+  size_t Index(int x, int y, int z) const {
+    return (static_cast<size_t>(z) * m_count[1] + static_cast<size_t>(y)) * m_count[0] + static_cast<size_t>(x);
+  }
+
+  CBox3D m_box;
+  int m_count[3] = {1, 1, 1};
+  double m_cell[3] = {1.0, 1.0, 1.0};
+  std::vector<std::vector<int>> m_cells;
+  std::vector<int> m_stamp;
+  std::vector<int> m_found;
+  int m_query = 0;
+};
+

@@ -1,0 +1,370 @@
+// Mesh booleans: the operation frame, preparation of the working triangles, the crossing search,
+// the inside/outside classification and the assembly of the result solids.
+#include "mesh/MeshBoolean.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "mesh/BoxGrid.h"
+#include "mesh/Intersect3D.h"
+#include "mesh/SolidLocator.h"
+#include "platform/UserMessages.h"
+
+namespace {
+void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
+  for (int i = 0; i < source.GetSize(); ++i) {
+    const CTriangle3D& t = source[i];
+    if (reverse)
+      target.Add(t.vertex[2], t.vertex[1], t.vertex[0]);
+    else
+      target.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
+}
+
+std::unique_ptr<CTriangleArray> CopyOf(const CTriangleArray& source) {
+  auto copy = std::make_unique<CTriangleArray>();
+  CopyInto(*copy, source, false);
+  return copy;
+}
+}  // namespace
+
+// BuildFlagged welds the coplanar items only, so every item is flagged for the build and its own
+// flag restored afterwards.
+void CMeshBoolean::BuildWorkMap(CVertexWeldMap& map, CTessList& list) {
+  std::vector<int32_t> flags(static_cast<size_t>(list.GetSize()));
+  for (int i = 0; i < list.GetSize(); ++i) {
+    flags[static_cast<size_t>(i)] = list.GetAt(i)->coplanar;
+    list.GetAt(i)->coplanar = 1;
+  }
+  map.BuildFlagged(list, true);
+  for (int i = 0; i < list.GetSize(); ++i) list.GetAt(i)->coplanar = flags[static_cast<size_t>(i)];
+}
+
+void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t) {
+  std::vector<CTessItem*> queue{&t};
+  for (size_t k = 0; k < queue.size(); ++k) {
+    CTessItem& u = *queue[k];
+    for (int slot = 0; slot < 3; ++slot) {
+      int index = -1;
+      if (!map.GetNeighbour(u.vertex[slot], u.vertex[(slot + 1) % 3], &u, index) || index < 0) continue;
+      CTessItem* v = list.GetAt(index);
+      if (!v || v->classification != 0) continue;
+      if (u.crossed && !(u.regionId >= 1 && u.regionId == v->regionId)) continue;
+      v->classification = u.classification;
+      queue.push_back(v);
+    }
+  }
+}
+
+CMeshBoolean::~CMeshBoolean() = default;
+
+void CMeshBoolean::Clear() {
+  workA.DetachAll();
+  workB.DetachAll();
+  workA.box.Reset();
+  workB.box.Reset();
+  output.RemoveAll();
+  solids.clear();
+  coplanarMapA.Clear();
+  coplanarMapB.Clear();
+}
+
+void CMeshBoolean::RequireFinite(const CTriangleArray& solid) {
+  for (int i = 0; i < solid.GetSize(); ++i)
+    for (const CPoint3D& v : solid[i].vertex)
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        throw std::invalid_argument("mesh corner is not a finite number");
+}
+
+void CMeshBoolean::ReportFailure() const {
+  if (showErrors) platform::MessageBox(64600u, platform::MsgIcon::Stop);
+}
+
+bool CMeshBoolean::Union(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
+  return RunBoolean(a, b, result, single, kUnion);
+}
+
+bool CMeshBoolean::Subtract(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
+  return RunBoolean(a, b, result, single, kSubtract);
+}
+
+bool CMeshBoolean::Intersect(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
+  return RunBoolean(a, b, result, single, kIntersect);
+}
+
+bool CMeshBoolean::RunBoolean(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                              bool single, int op) {
+  bool ok = false;
+  try {
+    ok = BooleanSteps(a, b, single, op);
+  } catch (const std::exception&) {
+    ReportFailure();
+    ok = false;
+  }
+  // The result list changes only once the whole operation has succeeded.
+  if (ok) result.swap(solids);
+  Clear();
+  return ok;
+}
+
+bool CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op) {
+  Clear();
+  RequireFinite(a);
+  RequireFinite(b);
+  operandA.Assign(a);
+  operandB.Assign(b);
+  operation = op;
+  singleSolid = single ? 1 : 0;
+  if (op < kUnion || op > kIntersect) return false;
+  const CBox3D boxA = operandA.GetBox();
+  const CBox3D boxB = operandB.GetBox();
+  if (!boxA.Overlaps(boxB)) {
+    if (op != kIntersect && !operandA.IsEmpty()) solids.push_back(CopyOf(operandA));
+    if (op == kUnion && !operandB.IsEmpty()) solids.push_back(CopyOf(operandB));
+    return true;
+  }
+  return Prepare() && FindCrossings() && SplitWorkingTriangles(workA) && SplitWorkingTriangles(workB) &&
+         Classify() && Assemble();
+}
+
+void CMeshBoolean::PrepareOperand(CTriangleArray& x, CTriangleArray& y, CTessList& work, bool keepFar,
+                                  bool reverse) {
+  const CBox3D boxY = y.GetBox();
+  for (int i = 0; i < x.GetSize(); ++i) {
+    CTriangle3D& t = x[i];
+    if (t.GetBox().Overlaps(boxY)) {
+      CTessItem& item = work.AddNew();
+      if (reverse) {
+        item.vertex[0] = t.vertex[2], item.vertex[1] = t.vertex[1], item.vertex[2] = t.vertex[0];
+      } else {
+        item.vertex[0] = t.vertex[0], item.vertex[1] = t.vertex[1], item.vertex[2] = t.vertex[2];
+      }
+    } else if (keepFar) {
+      output.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+    }
+  }
+  work.box.Reset();
+}
+
+bool CMeshBoolean::Prepare() {
+  if (operation < kUnion || operation > kIntersect) return false;
+  if (roundInput) {
+    operandA.RoundCoordinates(inputDecimals);
+    operandB.RoundCoordinates(inputDecimals);
+  }
+  operandA.ResetCaches();
+  operandB.ResetCaches();
+  workA.DetachAll();
+  workB.DetachAll();
+  output.RemoveAll();
+  const bool keepFarA = operation != kIntersect;
+  const bool keepFarB = operation == kUnion;
+  PrepareOperand(operandA, operandB, workA, keepFarA, false);
+  PrepareOperand(operandB, operandA, workB, keepFarB, operation == kSubtract);
+  return true;
+}
+
+bool CMeshBoolean::FindCrossings() {
+  crossingPairs = 0;
+  coplanarPairs = 0;
+  CBoxGrid grid(workB);
+  for (int i = 0; i < workA.GetSize(); ++i) {
+    CTessItem& a = *workA.GetAt(i);
+    const CBox3D boxA = a.GetBox();
+    for (int j : grid.Candidates(boxA)) {
+      CTessItem& b = *workB.GetAt(j);
+      if (!boxA.Overlaps(b.GetBox())) continue;
+      if (HandleCoplanarPair(a, b)) {
+        if (a.coplanar || b.coplanar) {
+          ++crossingPairs;
+          ++coplanarPairs;
+        }
+        continue;
+      }
+      CPoint3D p, q;
+      if (!TriTriIntersect(a, b, p, q)) {
+        for (const CPoint3D& v : b.vertex)
+          if (a.IsPointOnPlane(v)) b.crossed = 1;
+        for (const CPoint3D& v : a.vertex)
+          if (b.IsPointOnPlane(v)) a.crossed = 1;
+        continue;
+      }
+      int eA = -1, eB = -1;
+      const bool onA = a.FindCommonEdge(p, q, &eA);
+      const bool onB = b.FindCommonEdge(p, q, &eB);
+      if (!onA && !onB) {
+        a.AddCutSegment(p, q, true);
+        b.AddCutSegment(p, q, true);
+      } else if (onA && !onB) {
+        if (Dot3D(q - p, a.vertex[(eA + 1) % 3] - a.vertex[eA]) < 0.0) std::swap(p, q);
+        a.AddCutPoint(p);
+        a.AddCutPoint(q);
+        b.AddCutSegment(p, q, false);
+      } else if (onB && !onA) {
+        if (Dot3D(q - p, b.vertex[(eB + 1) % 3] - b.vertex[eB]) < 0.0) std::swap(p, q);
+        a.AddCutSegment(p, q, false);
+        b.AddCutPoint(p);
+        b.AddCutPoint(q);
+      } else {
+        a.AddCutPoint(p);
+        a.AddCutPoint(q);
+        b.AddCutPoint(p);
+        b.AddCutPoint(q);
+      }
+      ++crossingPairs;
+    }
+  }
+  return true;
+}
+
+void CMeshBoolean::ClassifyList(CTessList& w, CSolidLocator& s, int keep) {
+  CVertexWeldMap map;
+  BuildWorkMap(map, w);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < w.GetSize(); ++i) {
+      CTessItem& t = *w.GetAt(i);
+      if (t.classification != 0 || (pass == 0 && t.crossed) || t.IsDegenerate()) continue;
+      t.classification = s.ContainsPoint(t.GetCentroid()) ? 1 : 2;
+      FloodClass(map, w, t);
+    }
+  }
+  for (int i = 0; i < w.GetSize(); ++i) {
+    const CTessItem& t = *w.GetAt(i);
+    if (t.classification == keep) output.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
+  w.DetachAll();
+  w.box.Reset();
+}
+
+bool CMeshBoolean::Classify() {
+  int keepA = 0, keepB = 0;
+  switch (operation) {
+    case kUnion: keepA = 2, keepB = 2; break;
+    case kSubtract: keepA = 2, keepB = 1; break;
+    case kIntersect: keepA = 1, keepB = 1; break;
+    default: return false;
+  }
+  if (coplanarPairs != 0) ClassifyCoplanar(operation);
+  {
+    CSolidLocator inB(operandB);
+    ClassifyList(workA, inB, keepA);
+  }
+  CSolidLocator inA(operandA);
+  ClassifyList(workB, inA, keepB);
+  return true;
+}
+
+void CMeshBoolean::AssembleWithoutCrossings() {
+  output.RemoveAll();
+  if (operation == kCutZ || operation == kCutY) {
+    if (operandA.IsEmpty()) return;
+    const double v = CutCoordinate(operandA[0].GetCentroid());
+    const bool below = v <= planeValue;
+    if (keepAbove ? !below : below) solids.push_back(CopyOf(operandA));
+    return;
+  }
+  const bool emptyA = operandA.IsEmpty(), emptyB = operandB.IsEmpty();
+  if (emptyA && emptyB) return;
+  // One operand nested in the other: the test of the first corner is enough without crossings.
+  const bool aInB = !emptyA && !emptyB && CSolidLocator(operandB).ContainsPoint(operandA[0].vertex[0]);
+  const bool bInA = !emptyA && !emptyB && !aInB && CSolidLocator(operandA).ContainsPoint(operandB[0].vertex[0]);
+  switch (operation) {
+    case kUnion:
+      if (emptyA || aInB) {
+        solids.push_back(CopyOf(operandB));
+      } else if (emptyB || bInA) {
+        solids.push_back(CopyOf(operandA));
+      } else {
+        solids.push_back(CopyOf(operandA));
+        solids.push_back(CopyOf(operandB));
+      }
+      break;
+    case kSubtract:
+      // B inside A leaves A with a void: both surfaces in one solid, B's turned inside out.
+      if (emptyA || aInB) break;
+      solids.push_back(CopyOf(operandA));
+      if (bInA) CopyInto(*solids.back(), operandB, true);
+      break;
+    case kIntersect:
+      if (aInB) solids.push_back(CopyOf(operandA));
+      if (bInA) solids.push_back(CopyOf(operandB));
+      break;
+    default:
+      break;
+  }
+}
+
+void CMeshBoolean::AssembleShells() {
+  CVertexWeldMap map;
+  map.Build(output, true);
+  const int n = output.GetSize();
+  std::vector<char> taken(static_cast<size_t>(n), 0);
+  for (int first = 0; first < n; ++first) {
+    if (taken[static_cast<size_t>(first)]) continue;
+    std::vector<int> shell{first};
+    taken[static_cast<size_t>(first)] = 1;
+    for (size_t k = 0; k < shell.size(); ++k) {
+      CTriangle3D& t = output[shell[k]];
+      for (int slot = 0; slot < 3; ++slot) {
+        int index = -1;
+        if (!map.GetNeighbour(t.vertex[slot], t.vertex[(slot + 1) % 3], &t, index) || index < 0) continue;
+        if (taken[static_cast<size_t>(index)]) continue;
+        taken[static_cast<size_t>(index)] = 1;
+        shell.push_back(index);
+      }
+    }
+    if (shell.size() < 4) continue;
+    auto solid = std::make_unique<CTriangleArray>();
+    for (int index : shell) {
+      const CTriangle3D& t = output[index];
+      solid->Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+    }
+    solids.push_back(std::move(solid));
+  }
+  output.RemoveAll();
+}
+
+void CMeshBoolean::FinishSolids() {
+  for (auto& solid : solids) {
+    if (roundOutput) {
+      solid->RoundCoordinates(outputDecimals);
+      solid->ResetCaches();
+      solid->RemoveDegenerate();
+    }
+    if (repairOutput) {
+      CVertexWeldMap map;
+      map.Build(*solid, true);
+      solid->CloseMesh(map);
+    }
+  }
+  std::erase_if(solids, [](const std::unique_ptr<CTriangleArray>& solid) {
+    solid->ResetCaches();
+    const CBox3D box = solid->GetBox();
+    return solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7;
+  });
+}
+
+bool CMeshBoolean::Assemble() {
+  solids.clear();
+  if (crossingPairs != 0) {
+    // Only the decision without crossings looks at the operands again: free them before the
+    // result solids are made, which lowers the peak memory of large meshes.
+    operandA.RemoveAll();
+    operandB.RemoveAll();
+  }
+  if (crossingPairs == 0) {
+    AssembleWithoutCrossings();
+  } else if (singleSolid) {
+    auto solid = std::make_unique<CTriangleArray>();
+    CopyInto(*solid, output, false);
+    output.RemoveAll();
+    solids.push_back(std::move(solid));
+  } else {
+    AssembleShells();
+  }
+  FinishSolids();
+  return true;
+}

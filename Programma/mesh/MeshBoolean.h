@@ -1,0 +1,120 @@
+// CMeshBoolean: union, subtraction and intersection of closed triangle solids, and the cut of one
+// solid by an axis plane keeping one side; results are lists of solids.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "mesh/Entity3D.h"
+#include "mesh/Point3D.h"
+#include "mesh/TessItem.h"
+#include "mesh/TriangleArray.h"
+#include "mesh/VertexWeldMap.h"
+
+class CSolidLocator;
+class CStlTriangleArray;
+class CStlTriangleList;
+
+// The result solids of one operation, each an owning triangle list.
+using CMeshSolidList = std::vector<std::unique_ptr<CTriangleArray>>;
+
+class CMeshBoolean : public CEntity3D {
+ public:
+  enum Operation { kNone = 0, kUnion = 1, kSubtract = 2, kIntersect = 3, kCutZ = 4, kCutY = 5 };
+
+  CMeshBoolean() = default;
+  ~CMeshBoolean() override;
+  CMeshBoolean(const CMeshBoolean&) = delete;
+  CMeshBoolean& operator=(const CMeshBoolean&) = delete;
+
+  // The result becomes A u B, A - B or A n B. The operands are read only (the work runs on
+  // rounded copies), so the result may be the list A came from. On success the result's
+  // previous solids are replaced; on failure (message 64600 when showErrors is set) the result
+  // is left exactly as it was and false is answered.
+  bool Union(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single);
+  bool Subtract(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single);
+  bool Intersect(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single);
+  // Cut by the plane z = c (y = c) keeping the part above (keepAbove) or on and below it, with
+  // an optional cap and a prism of the section grown away from the kept part by offset. An empty
+  // A answers false without a message.
+  bool CutByPlaneZ(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove,
+                   bool cap, double offset);
+  bool CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove,
+                   bool cap, double offset);
+
+  // The same on STL solids: the result list's solids are replaced by the result solids; it may
+  // hold A (or B), which is read before the list changes.
+  bool Union(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single);
+  bool Subtract(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single);
+  bool Intersect(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single);
+  bool CutByPlaneZ(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
+                   double offset);
+  bool CutByPlaneY(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
+                   double offset);
+
+  // Steps of an operation, public for the tests of each phase.
+  bool Prepare();
+  bool FindCrossings();
+  // Replaces every working triangle that received cuts by pieces that follow them; always true.
+  bool SplitWorkingTriangles(CTessList& list);
+  bool Classify();
+  bool Assemble();
+  // True when a and b lie in one plane; their overlap is then registered on both.
+  bool HandleCoplanarPair(CTessItem& a, CTessItem& b);
+  // Registers on target the part of segment p-q that lies on it.
+  void ClipCoplanarEdge(CTessItem& target, const CPoint3D& p, const CPoint3D& q);
+  // Classes of the coplanar pieces from their saved normals.
+  void ClassifyCoplanar(int op);
+  bool PrepareCut();
+  bool FindPlaneCrossings();
+  bool KeepSide();
+  bool CloseCut();
+
+  int roundInput = 1;
+  int inputDecimals = 12;
+  int roundOutput = 1;
+  int outputDecimals = 12;
+  int repairOutput = 0;
+  int showErrors = 1;
+  int operation = kNone;
+  int singleSolid = 0;
+  CTessList workA;
+  CTessList workB;
+  CTriangleArray output;
+  int crossingPairs = 0;
+  int coplanarPairs = 0;
+  CVertexWeldMap coplanarMapA, coplanarMapB;
+  int keepAbove = 0;
+  double planeValue = 0.0;
+  int capCut = 0;
+  int offsetCut = 0;
+  CPoint3D offsetVector;
+
+  // The rounded operands of the running operation and the solids it has made so far.
+  CTriangleArray operandA;
+  CTriangleArray operandB;
+  CMeshSolidList solids;
+
+ private:
+  bool RunBoolean(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                  bool single, int op);
+  bool RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
+              double offset, int op);
+  bool BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
+  void PrepareOperand(CTriangleArray& x, CTriangleArray& y, CTessList& work, bool keepFar, bool reverse);
+  void ClassifyList(CTessList& w, CSolidLocator& s, int keep);
+  void AssembleWithoutCrossings();
+  void AssembleShells();
+  void FinishSolids();
+  // The edge map of a whole working list, midpoint keys.
+  static void BuildWorkMap(CVertexWeldMap& map, CTessList& list);
+  // Spreads t's class to unclassified neighbours in the map; from a crossed piece only within
+  // its region.
+  static void FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t);
+  void ReportFailure() const;
+  // Throws std::invalid_argument for a corner that is not a finite number.
+  static void RequireFinite(const CTriangleArray& solid);
+  void Clear();
+  // The coordinate of p on the cut axis.
+  double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
+};

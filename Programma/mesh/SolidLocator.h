@@ -1,0 +1,39 @@
+// CSolidLocator: the three-ray parity test of point containment in a closed triangle solid,
+// with the triangles binned per ray so that a query tests only those its ray can meet.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mesh/Box3D.h"
+#include "mesh/Point3D.h"
+
+class CTriangleArray;
+
+class CSolidLocator {
+ public:
+  // Indexes the triangles; the array must outlive the locator and keep its corners.
+  explicit CSolidLocator(CTriangleArray& solid);
+
+  // Inside by the majority of the parity votes along three slightly slanted rays; a ray that
+  // passes through an edge or corner (two hits at one place) does not vote. False without
+  // casting rays when p lies outside the bounds grown by 0.001.
+  bool ContainsPoint(const CPoint3D& p);
+
+  // The three ray directions of the vote.
+  static const CPoint3D kRays[3];
+
+ private:
+  struct CRayGrid {
+    CPoint3D u, v;
+    double u0 = 0.0, v0 = 0.0, cellU = 1.0, cellV = 1.0;
+    int nu = 1, nv = 1;
+    std::vector<int32_t> start;  // nu * nv + 1 offsets into items
+    std::vector<int32_t> items;
+  };
+  void BuildGrid(CRayGrid& grid, const CPoint3D& ray);
+
+  CTriangleArray& m_solid;
+  CBox3D m_bounds;
+  CRayGrid m_grids[3];
+};
