@@ -150,6 +150,20 @@ TEST_F(Chaining, PolylineWithABulgeBecomesLinesAndOneArc) {
   GkEdgeFree(poly);
 }
 
+TEST_F(Chaining, CloseByTrimMeetsAtTheIntersectionOfLastAndFirst) {
+  for (const double tol : {0.01, 0.001}) {
+    GkProfile* q = GkProfileNew(nullptr, nullptr);
+    const GkPoint w[5] = {{-0.001, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -0.001}};
+    for (int i = 0; i < 4; ++i) GkProfileAddEdge(q, GkLineNew(&w[i], &w[i + 1]), 1, 0, true);
+    ASSERT_FALSE(q->closed);
+    const bool near = tol > 0.0015;
+    EXPECT_EQ(GkProfileCloseByTrim(q, tol), near ? 1 : 0);
+    EXPECT_EQ(q->closed != 0, near);
+    if (near) EXPECT_NEAR(GkProfileArea(q), 4.0, 1e-12);
+    GkProfileFree(q);
+  }
+}
+
 class Nesting : public KernelTest {};
 
 struct Square {
