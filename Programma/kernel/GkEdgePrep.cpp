@@ -135,10 +135,17 @@ static void RefitLine(GkEdge* e, int sense, const GkPoint* start, const GkPoint*
 static void MoveArcEnd(GkEdge* e, int sense, bool atStart, const GkPoint* point) {
   const bool movedAtEdgeStart = atStart == (sense >= 0);
   GkArcRec* rec = ArcOf(e);
-  // The piece first becomes the whole record so that parameters 0 and 1 are its ends.
+  // The piece first becomes the whole record so that parameters 0 and 1 are its ends; a piece that
+  // runs past parameter 1 lies partly on the complement and is refitted through its points.
   if (e->start.param != 0.0 || e->end.param != 1.0) {
-    GkArcRec sub;
-    GkArcRecSub(rec, e->start.param, e->end.param, &sub);
+    GkArcRec sub = *rec;
+    GkPoint s, m, en;
+    if (e->end.param <= 1.0) {
+      GkArcRecSub(rec, e->start.param, e->end.param, &sub);
+    } else if (!GkEdgeStartPoint(e, &s) || !GkEdgeMidPoint(e, &m) || !GkEdgeEndPoint(e, &en) ||
+               !GkArcRecThrough3P(&s, &m, &en, &sub)) {
+      return;
+    }
     sub.degenerate = rec->degenerate;
     *rec = sub;
   }
