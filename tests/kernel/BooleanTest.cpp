@@ -209,6 +209,23 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   EXPECT_NEAR(NetArea(out), 64 + 4, 1e-9);
   FreeRegions(out);
   GkListDelete(in);
+
+  // A union that rebuilds into more than two regions: here a region whose further profiles lie outside
+  // its outer one. Every result region stays; none but the first is dropped.
+  in = GkListNew();
+  GkRegion* scattered = RectRegion(0, 0, 2, 2);
+  for (const double x : {10.0, 20.0}) {
+    GkProfile* stray = RectProfile(x, 0, 1, 1, false);
+    GkListAppend(scattered->profiles, stray);
+    stray->region = scattered;
+  }
+  GkListAppend(in, scattered);
+  GkListAppend(in, RectRegion(1, 1, 2, 2));
+  out = GkMergeOverlapping(in, nullptr);
+  EXPECT_EQ(out->count, 3u);
+  EXPECT_NEAR(NetArea(out), 7 + 1 + 1, 1e-9);
+  FreeRegions(out);
+  GkListDelete(in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Precisions, Booleans, ::testing::Values(0.0, 1e-6));
