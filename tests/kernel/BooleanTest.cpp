@@ -74,7 +74,9 @@ TEST_P(Booleans, SubtractionTable) {
     EXPECT_EQ(subs->count, 0u);
     ASSERT_EQ(out->count, c.expect.regions);
     EXPECT_NEAR(NetArea(out), c.expect.area, 1e-9);
-    if (out->head) EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
+    if (out->head) {
+      EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
+    }
     ExpectOriented(out);
     // The region's own sides keep its tag; sides cut from a subtrahend keep theirs.
     for (GkListNode* n = out->head; n; n = n->next)
