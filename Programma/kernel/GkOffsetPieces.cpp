@@ -44,10 +44,11 @@ int GkOffsetJointStyle(const GkEdge* edge, const GkOffsetCollector* collector, i
   const int n = GkArcTangentPolygon(arc, collector->mode == GK_OFFSET_SHARP ? 3 : 4, pts);
   if (n < 3) return count;
   GkListNode* node = out->tail;
+  const uint32_t user = arc->user;
   for (int i = 0; i + 1 < n; ++i) {
     GkEdge* line = GkLineNew(&pts[i], &pts[i + 1]);
-    if (!line) return count;
-    line->user = arc->user;
+    if (!line) return i ? 1 : count;
+    line->user = user;
     if (i == 0) {
       node->data = line;
       GkEdgeFree(arc);

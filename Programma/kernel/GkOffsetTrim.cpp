@@ -166,7 +166,10 @@ void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collec
   if (piece->cuts && piece->cuts->head) c = CutOf(atStart ? piece->cuts->head : piece->cuts->tail);
   if (c && c->elem == e && std::fabs(c->at.param - mine.param) <= res) return;
   if (c) {
-    GkProfileElem* nb = atStart ? GkElemPrev(e) : GkElemNext(e);
+    // The neighbour in the piece's own order (an end cap), never round the closing joint.
+    GkListNode* en = GkListFind(piece->elems, e);
+    GkListNode* nn = en ? (atStart ? en->prev : en->next) : nullptr;
+    GkProfileElem* nb = nn ? static_cast<GkProfileElem*>(nn->data) : nullptr;
     if (nb && nb != e && c->elem == nb && nb->edge) {
       const GkEdgeRef theirs = atStart ? EndRef(nb) : StartRef(nb);
       if (std::fabs(c->at.param - theirs.param) <= res) {
