@@ -100,6 +100,17 @@ void PolySpans(const GkEdge* poly, bool first, GkList* work) {
   }
 }
 
+// Positions on an arc found through its circle's quarters carry the quarter; they get the arc's own span
+// back: 0 on the record, 1 on its complement, so that a full circle's end reference matches its seam.
+void ArcSpans(bool first, GkList* work) {
+  const double res = g_dGkResolution;
+  for (GkListNode* node = work->head; node; node = node->next) {
+    GkXing* x = static_cast<GkXing*>(node->data);
+    GkEdgeRef& r = first ? x->first : x->second;
+    r.span = r.param > 1.0 + res ? 1 : 0;
+  }
+}
+
 // The routines for pairs with a polyline or a spline; false for corners.
 bool OtherPair(const GkEdge* a, const GkEdge* b, GkList* work) {
   if (a->kind == GK_EDGE_CORNER || b->kind == GK_EDGE_CORNER) return false;
@@ -130,9 +141,11 @@ bool OtherPair(const GkEdge* a, const GkEdge* b, GkList* work) {
     PolySpans(polyFirst ? a : b, polyFirst, work);
   } else if (sa) {
     SplineAgainst(a, b, work);
+    if (b->kind == GK_EDGE_ARC) ArcSpans(false, work);
   } else {
     SplineAgainst(b, a, work);
     GkXingSwapSides(work, Count(work));
+    if (a->kind == GK_EDGE_ARC) ArcSpans(true, work);
   }
   // The records at a closed edge's end repeat those at its start.
   if (GkEdgeIsClosed(a)) GkXingDropAtRef(&a->end, 1, work, Count(work));

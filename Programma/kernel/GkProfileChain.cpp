@@ -2,6 +2,9 @@
 #include "kernel/GkProfileChain.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -36,15 +39,78 @@ void TryEnds(Attach* best, GkListNode* n, const GkPoint& a, const GkPoint& b, co
   }
 }
 
-Attach NearestEdge(GkList* pool, const GkPoint& s, const GkPoint& e) {
-  Attach best;
-  for (GkListNode* n = GkListFirst(pool); n; n = n->next) {
-    GkPoint a, b;
-    const GkEdge* edge = static_cast<const GkEdge*>(n->data);
-    if (GkEdgeStartPoint(edge, &a) && GkEdgeEndPoint(edge, &b)) TryEnds(&best, n, a, b, s, e);
+// The pool's edge ends on a grid of cells no smaller than the chaining tolerance: an edge that can
+// attach has an end in one of the nine cells about a chain end. Among those the winner is the one the
+// linear scan would pick: smallest distance, then earliest in the pool, then the earlier code.
+class PoolIndex {
+ public:
+  PoolIndex(GkList* pool, double cell) : m_cell(cell) {
+    uint32_t order = 0;
+    for (GkListNode* n = GkListFirst(pool); n; n = n->next, ++order) {
+      Entry e{n, {0, 0}, {0, 0}, order, true};
+      const GkEdge* edge = static_cast<const GkEdge*>(n->data);
+      if (!GkEdgeStartPoint(edge, &e.a) || !GkEdgeEndPoint(edge, &e.b)) continue;
+      m_entries.push_back(e);
+      Insert(e.a, m_entries.size() - 1);
+      Insert(e.b, m_entries.size() - 1);
+    }
   }
-  return best;
-}
+
+  Attach Nearest(const GkPoint& s, const GkPoint& e, size_t* entry) {
+    Attach best;
+    uint32_t bestOrder = 0;
+    ++m_stamp;
+    for (const GkPoint* p : {&e, &s}) {
+      const int64_t cx = Cell(p->x), cy = Cell(p->y);
+      for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+          auto it = m_grid.find(Key(cx + dx, cy + dy));
+          if (it == m_grid.end()) continue;
+          for (const size_t i : it->second) {
+            Entry& en = m_entries[i];
+            if (!en.live || en.seen == m_stamp) continue;
+            en.seen = m_stamp;
+            Attach one;
+            TryEnds(&one, en.node, en.a, en.b, s, e);
+            if (!best.node || one.dist < best.dist || (one.dist == best.dist && en.order < bestOrder)) {
+              best = one;
+              bestOrder = en.order;
+              *entry = i;
+            }
+          }
+        }
+    }
+    return best;
+  }
+
+  void Remove(size_t i) { m_entries[i].live = false; }
+
+ private:
+  struct Entry {
+    GkListNode* node;
+    GkPoint a, b;
+    uint32_t order;
+    bool live;
+    uint64_t seen = 0;
+  };
+  int64_t Cell(double v) const {
+    const double c = std::floor(v / m_cell);
+    return c > 4e18 ? INT64_MAX / 2 : (c < -4e18 ? INT64_MIN / 2 : static_cast<int64_t>(c));
+  }
+  // Cells that share a key only add candidates; distances decide.
+  static uint64_t Key(int64_t x, int64_t y) {
+    return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
+  }
+  void Insert(const GkPoint& p, size_t i) {
+    std::vector<size_t>& cell = m_grid[Key(Cell(p.x), Cell(p.y))];
+    if (cell.empty() || cell.back() != i) cell.push_back(i);
+  }
+
+  double m_cell;
+  std::vector<Entry> m_entries;
+  std::unordered_map<uint64_t, std::vector<size_t>> m_grid;
+  uint64_t m_stamp = 0;
+};
 
 // Attaches the edge by code; S and E move to the new chain ends. Null when the element cannot be made.
 GkProfileElem* AttachEdge(GkProfile* profile, GkEdge* edge, GkPoint* s, GkPoint* e, int code) {
@@ -184,10 +250,13 @@ GkProfile* GkChainOneProfile(GkRegion* region, GkList* pool, GkEdge* seed, doubl
     return nullptr;
   }
   profile->closed = GkDist(&s, &e) <= tol ? 1 : 0;
+  PoolIndex index(pool, tol);
   while (GkDist(&s, &e) > tol && GkListFirst(pool)) {
-    const Attach best = NearestEdge(pool, s, e);
+    size_t entry = 0;
+    const Attach best = index.Nearest(s, e, &entry);
     if (!best.node || best.dist > tol) break;
     GkEdge* edge = static_cast<GkEdge*>(best.node->data);
+    index.Remove(entry);
     GkListRemoveNode(pool, best.node);
     if (!AttachEdge(profile, edge, &s, &e, best.code)) {
       // The edge has left the pool; without an element it is released.

@@ -181,9 +181,13 @@ int GkRegionSideRay(const GkRegion* region, const GkPoint* point) {
   int count = GkRegionRayCrossings(region, point, true);
   if (count == GK_RAY_ON) return GK_SIDE_ON;
   const double res = g_dGkResolution;
+  // Each halving of the step tries twice as many directions; the total is bounded so that a point
+  // no direction can decide is reported undecided in bounded time.
+  int tries = 0;
   for (double s = GK_HALF_PI; count < 0; s *= 0.51) {
     if (s <= res) return GK_SIDE_UNDECIDED;
     for (int k = 1; k * s < GK_2PI - res; ++k) {
+      if (++tries > GK_SIDE_RAY_MAX_TRIES) return GK_SIDE_UNDECIDED;
       count = GkRegionRayCrossingsAt(region, point, true, std::cos(k * s), std::sin(k * s));
       if (count == GK_RAY_ON) return GK_SIDE_ON;
       if (count >= 0) break;

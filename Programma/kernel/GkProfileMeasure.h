@@ -38,7 +38,10 @@ constexpr int GK_CLASSIFY_MAX_TURNS = 172;
 int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point);
 // Side code of the point against a closed profile (0 always the material side).
 int GkProfileSide(const GkProfile* profile, const GkPoint* point);
-// 0 inside, 1 outside the region by the parity of all its profiles' crossings, 2 on a profile, 3 undecided.
+// Largest number of ray directions GkRegionSideRay tries before it gives up.
+constexpr int GK_SIDE_RAY_MAX_TRIES = 4096;
+// 0 inside, 1 outside the region by the parity of all its profiles' crossings, 2 on a profile, 3 undecided
+// (no direction within GK_SIDE_RAY_MAX_TRIES avoided every end and tangency).
 int GkRegionSideRay(const GkRegion* region, const GkPoint* point);
 // Side code for open and closed profiles (open: left 0, right 1 of the nearest element's direction).
 int GkProfileSideOf(const GkProfile* profile, const GkPoint* point);

@@ -5,18 +5,9 @@
 #include <utility>
 
 #include "mesh/MeshBuilder.h"
+#include "mesh/SolidLocator.h"
 
 namespace {
-
-// Each ray leans slightly off one axis so that it does not run along the edges and faces of
-// axis-aligned meshes. The two small components differ: with equal ones a ray from a point with
-// two equal coordinates runs in the plane of a cube face's diagonal, hits both triangles of the
-// face on their shared edge, and the cube's own centre counts as outside.
-const CPoint3D kRays[3] = {
-    {0.9957469282159861, 0.05514446488460131, 0.0738047623193689},
-    {0.06370929925844354, 0.9968596347745821, 0.04703183756866478},
-    {0.05104520629857902, 0.07838480772161353, 0.9956154924630196},
-};
 
 void MirrorTriangleY(CTriangle3D& t, bool swapWinding) {
   for (CPoint3D& v : t.vertex) v.y = -v.y;
@@ -62,15 +53,8 @@ void CStlTriangleList::Transform(const CTransform3D& transform) {
 
 bool CStlTriangleList::ContainsPoint(const CPoint3D& p) {
   if (!GetBounds().ContainsPoint(p.x, p.y, p.z)) return false;
-  int inside = 0;
-  for (const CPoint3D& ray : kRays) {
-    int crossings = 0;
-    CPoint3D hit;
-    for (int i = 0; i < triangles.GetSize(); ++i)
-      if (triangles[i].RayHit(p, ray, hit)) ++crossings;
-    if (crossings % 2 == 1) ++inside;
-  }
-  return inside >= 2;
+  CSolidLocator locator(triangles);
+  return locator.ContainsPoint(p);
 }
 
 void CStlTriangleList::MakeBox(double a, double b, double c) {

@@ -74,7 +74,9 @@ TEST_P(Booleans, SubtractionTable) {
     EXPECT_EQ(subs->count, 0u);
     ASSERT_EQ(out->count, c.expect.regions);
     EXPECT_NEAR(NetArea(out), c.expect.area, 1e-9);
-    if (out->head) EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
+    if (out->head) {
+      EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
+    }
     ExpectOriented(out);
     // The region's own sides keep its tag; sides cut from a subtrahend keep theirs.
     for (GkListNode* n = out->head; n; n = n->next)
@@ -207,6 +209,23 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   GkList* out = GkMergeOverlapping(in, nullptr);
   EXPECT_EQ(out->count, 2u);
   EXPECT_NEAR(NetArea(out), 64 + 4, 1e-9);
+  FreeRegions(out);
+  GkListDelete(in);
+
+  // A union that rebuilds into more than two regions: here a region whose further profiles lie outside
+  // its outer one. Every result region stays; none but the first is dropped.
+  in = GkListNew();
+  GkRegion* scattered = RectRegion(0, 0, 2, 2);
+  for (const double x : {10.0, 20.0}) {
+    GkProfile* stray = RectProfile(x, 0, 1, 1, false);
+    GkListAppend(scattered->profiles, stray);
+    stray->region = scattered;
+  }
+  GkListAppend(in, scattered);
+  GkListAppend(in, RectRegion(1, 1, 2, 2));
+  out = GkMergeOverlapping(in, nullptr);
+  EXPECT_EQ(out->count, 3u);
+  EXPECT_NEAR(NetArea(out), 7 + 1 + 1, 1e-9);
   FreeRegions(out);
   GkListDelete(in);
 }

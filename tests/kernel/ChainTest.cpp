@@ -159,7 +159,9 @@ TEST_F(Chaining, CloseByTrimMeetsAtTheIntersectionOfLastAndFirst) {
     const bool near = tol > 0.0015;
     EXPECT_EQ(GkProfileCloseByTrim(q, tol), near ? 1 : 0);
     EXPECT_EQ(q->closed != 0, near);
-    if (near) EXPECT_NEAR(GkProfileArea(q), 4.0, 1e-12);
+    if (near) {
+      EXPECT_NEAR(GkProfileArea(q), 4.0, 1e-12);
+    }
     GkProfileFree(q);
   }
 }

@@ -125,6 +125,17 @@ TEST_F(Measures, SidesOfIslandsRegionsAndOpenProfiles) {
   EXPECT_EQ(GkRegionSideRay(region, &edge), 2);
   GkRegionFree(region);
 
+  // The +x ray through the vertex (2, 1) is undecided; a turned ray decides.
+  const GkPoint d[4] = {{1, 0}, {2, 1}, {1, 2}, {0, 1}};
+  GkProfile* diamond = GkProfileNew(nullptr, nullptr);
+  for (int i = 0; i < 4; ++i) GkProfileAddEdge(diamond, GkLineNew(&d[i], &d[(i + 1) % 4]), 1, 0, true);
+  GkRegion* dr = GkRegionFromProfile(diamond);
+  const GkPoint throughVertex = {0.5, 1}, outside = {-1, 1};
+  EXPECT_EQ(GkRegionRayCrossings(dr, &throughVertex, true), GK_RAY_UNDECIDED);
+  EXPECT_EQ(GkRegionSideRay(dr, &throughVertex), 0);
+  EXPECT_EQ(GkRegionSideRay(dr, &outside), 1);
+  GkRegionFree(dr);
+
   GkProfile* open = GkProfileNew(nullptr, nullptr);
   const GkPoint q[5] = {{0, 0}, {10, 0}, {5, 1}, {5, -1}, {5, 0}};
   GkProfileAddEdge(open, GkLineNew(&q[0], &q[1]), 1, 0, true);

@@ -1,0 +1,288 @@
+// The entity record: construction, reset, deep copy, style, flags, closure and extents.
+#include "cad/model/CadEntity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/model/EntityEdge.h"
+#include "kernel/GkPoly.h"
+#include "shell/Globals.h"
+
+CCadEntity::CCadEntity(int32_t id) : m_nId(id) { Reset(false, false); }
+
+CCadEntity::~CCadEntity() { Reset(false, false); }
+
+void CCadEntity::Reset(bool clearId, bool clearStyle) {
+  FreeGeometry();
+  m_nDeleted = 0;
+  if (clearId) m_nId = 0;
+  if (clearStyle) ResetStyle();
+  m_wFlags = 0;
+  m_pData.reset();
+  m_nKind = KIND_EMPTY;
+}
+
+void CCadEntity::ResetStyle() {
+  m_nLayer = 0;
+  m_nLinetype = -1;
+  m_nLineweight = -1;
+  m_nColor = -1;
+  m_fLinetypeScale = 1.0f;
+}
+
+void CCadEntity::FreeGeometry() {
+  m_pPath.reset();
+  m_pFlatPath.reset();
+  FreeDashCaches();
+  m_Grips.RemoveAll();
+  m_def = CurveDefinition();
+}
+
+void CCadEntity::FreeFlattenedPath() { m_pFlatPath.reset(); }
+
+void CCadEntity::InvalidateCaches() {
+  m_Grips.RemoveAll();
+  FreeDashCaches();
+  m_CamMarks.RemoveAll();
+  m_def = CurveDefinition();
+}
+
+namespace {
+
+GkEdgePtr CopyEdge(const GkEdgePtr& edge) { return GkEdgePtr(edge ? GkEdgeCopy(edge.get()) : nullptr); }
+
+template <class T>
+std::unique_ptr<CEntityData> CopyDataAs(const CEntityData* data) {
+  const auto* typed = dynamic_cast<const T*>(data);
+  return typed ? std::make_unique<T>(*typed) : nullptr;
+}
+
+}  // namespace
+
+void CCadEntity::CopyFrom(const CCadEntity& source) {
+  if (&source == this) return;
+  Reset(false, false);
+  m_pPath = CopyEdge(source.m_pPath);
+  m_pFlatPath = CopyEdge(source.m_pFlatPath);
+  m_nKind = source.m_nKind;
+  m_nLayer = source.m_nLayer;
+  m_nLinetype = source.m_nLinetype;
+  m_nLineweight = source.m_nLineweight;
+  m_nColor = source.m_nColor;
+  m_fLinetypeScale = source.m_fLinetypeScale;
+  m_ptTag = source.m_ptTag;
+  m_crPointColor = source.m_crPointColor;
+  m_wFlags = source.m_wFlags;
+  m_nTagOwner = source.m_nTagOwner;
+  m_nTagRole = source.m_nTagRole;
+  m_nPenStyle = source.m_nPenStyle;
+  m_nPenWidth = source.m_nPenWidth;
+  m_nTagIndex = source.m_nTagIndex;
+  m_nTagSub = source.m_nTagSub;
+  m_bEllipseFrame = source.m_bEllipseFrame;
+  m_def = source.m_def;
+  // The smart shape's corner types and custom splines are copied too: a copy that lost them
+  // would redraw its corners as default curves on the next rebuild.
+  switch (source.m_nKind) {
+    case KIND_SPLINE:
+      m_pData = CopyDataAs<CSplineData>(source.m_pData.get());
+      break;
+    case KIND_ELLIPTICAL_ARC:
+      m_pData = CopyDataAs<CEllipticalArcData>(source.m_pData.get());
+      break;
+    case KIND_POINT:
+      m_pData = CopyDataAs<CPointData>(source.m_pData.get());
+      break;
+    case KIND_SMART_SHAPE:
+      m_pData = CopyDataAs<CSmartShapeData>(source.m_pData.get());
+      break;
+    case KIND_TEXT:
+    case KIND_PATH_TEXT:
+      m_pData = CopyDataAs<CTextData>(source.m_pData.get());
+      break;
+    default:
+      break;
+  }
+}
+
+void CCadEntity::SetColor(int16_t c) {
+  m_nColor = (c >= -2 && c <= 255) ? c : 7;
+  FreeDashCaches();
+}
+
+void CCadEntity::SetSelected(bool on, int mode) {
+  if (on) {
+    m_wFlags |= ENTITY_SELECTED;
+    if (mode == 1)
+      m_wFlags |= ENTITY_GRIPS;
+    else
+      m_wFlags &= ~ENTITY_GRIPS;
+  } else {
+    m_wFlags &= ~(ENTITY_SELECTED | ENTITY_GRIPS);
+  }
+  if (on && mode == 2)
+    m_wFlags |= ENTITY_SELECTED2;
+  else
+    m_wFlags &= ~ENTITY_SELECTED2;
+  if (!on && mode == 0) m_wFlags &= ~ENTITY_HIGHLIGHT;
+  if (!on) m_Grips.RemoveAll();
+}
+
+void CCadEntity::SetHighlight(bool on) {
+  if (on)
+    m_wFlags |= ENTITY_HIGHLIGHT;
+  else
+    m_wFlags &= ~ENTITY_HIGHLIGHT;
+}
+
+void CCadEntity::SetModified(bool on) {
+  if (on)
+    m_wFlags |= ENTITY_MODIFIED;
+  else
+    m_wFlags &= ~ENTITY_MODIFIED;
+}
+
+bool CCadEntity::IsSimpleKind() const {
+  switch (m_nKind) {
+    case KIND_POINT:
+    case KIND_PATH_TEXT:
+    case KIND_BLOCK_INSERT:
+    case KIND_ATTRIBUTE:
+    case KIND_XREF:
+      return false;
+    default:
+      return !IsDimensionKind(m_nKind);
+  }
+}
+
+bool CCadEntity::IsClosed() {
+  GkEdge* path = GetPath(0);
+  if (!path) return false;
+  switch (m_nKind) {
+    case KIND_EMPTY:
+    case KIND_LINE:
+    case KIND_CONSTRUCTION_LINE:
+    case KIND_RAY:
+    case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
+    case KIND_DIM_ANGULAR:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_LEADER:
+    case KIND_BLOCK_INSERT:
+    case KIND_XREF:
+    case KIND_PRINT_AREA:
+      return false;
+    case KIND_CIRCLE:
+    case KIND_ELLIPSE:
+    case KIND_POINT:
+    case KIND_SMART_SHAPE:
+    case KIND_TEXT:
+    case KIND_RTF_TEXT:
+    case KIND_RASTER_IMAGE:
+    case KIND_DIM_TOLERANCE:
+    case KIND_ATTRIBUTE:
+      return true;
+    case KIND_SPLINE: {
+      const CSplineData* data = GetSplineData();
+      if (data && data->m_bClosed) return true;
+      return EdgeIsClosed(path);
+    }
+    default:
+      break;
+  }
+  if (path->kind == GK_EDGE_POLY && GkPolyGetVertexCount(path) > 2) {
+    GkPoint a, b;
+    if (EdgeStartPoint(path, &a) && EdgeEndPoint(path, &b))
+      return std::fabs(b.x - a.x) < g_dDrawingTolerance && std::fabs(b.y - a.y) < g_dDrawingTolerance;
+  }
+  return EdgeIsClosed(path);
+}
+
+CExtents2D CCadEntity::GetExtents() {
+  CExtents2D r;
+  GkEdge* path = GetPath(0);
+  if (path && !IsInfiniteLine()) {
+    r.left = path->box.xmin;
+    r.bottom = path->box.ymin;
+    r.right = path->box.xmax;
+    r.top = path->box.ymax;
+  }
+  if (m_nKind == KIND_PATH_TEXT) {
+    if (const CTextData* text = GetTextData()) r.Inflate(text->m_Style.m_fHeight, text->m_Style.m_fHeight);
+  }
+  return r;
+}
+
+double CCadEntity::GetRelativeTolerance() {
+  const CExtents2D e = GetExtents();
+  const double t = g_dDrawingTolerance;
+  const double l = std::max(e.Width(), e.Height());
+  return t / (l + t);
+}
+
+template <class T>
+T* CCadEntity::EnsureData() {
+  if (auto* typed = dynamic_cast<T*>(m_pData.get())) return typed;
+  auto data = std::make_unique<T>();
+  T* raw = data.get();
+  m_pData = std::move(data);
+  return raw;
+}
+
+CSplineData* CCadEntity::GetSplineData() {
+  return m_nKind == KIND_SPLINE ? dynamic_cast<CSplineData*>(m_pData.get()) : nullptr;
+}
+
+CSmartShapeData* CCadEntity::GetSmartShapeData() {
+  return m_nKind == KIND_SMART_SHAPE ? dynamic_cast<CSmartShapeData*>(m_pData.get()) : nullptr;
+}
+
+CEllipticalArcData* CCadEntity::GetEllipticalArcData() {
+  return m_nKind == KIND_ELLIPTICAL_ARC ? dynamic_cast<CEllipticalArcData*>(m_pData.get()) : nullptr;
+}
+
+CPointData* CCadEntity::GetPointData() {
+  return m_nKind == KIND_POINT ? dynamic_cast<CPointData*>(m_pData.get()) : nullptr;
+}
+
+CTextData* CCadEntity::GetTextData() {
+  return (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT) ? dynamic_cast<CTextData*>(m_pData.get()) : nullptr;
+}
+
+int CCadEntity::GetPointKind() const {
+  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  return d ? d->m_nKind : 0;
+}
+
+int CCadEntity::GetPointSubKind() const {
+  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  return d ? d->m_nSubKind : 0;
+}
+
+double CCadEntity::GetPointValue() const {
+  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  return d ? d->m_dValue : 1.0;
+}
+
+std::string CCadEntity::GetPointLabel() const {
+  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  return d ? d->m_strLabel : std::string();
+}
+
+void CCadEntity::SetPointData(int kind, int subKind, double value, const std::string& label) {
+  CPointData* d = GetPointData();
+  if (!d) return;
+  d->m_nKind = kind;
+  d->m_nSubKind = subKind;
+  d->m_dValue = value;
+  d->m_strLabel = label;
+  SetModified(true);
+  InvalidateCaches();
+}
+
+template CSplineData* CCadEntity::EnsureData<CSplineData>();
+template CEllipticalArcData* CCadEntity::EnsureData<CEllipticalArcData>();
+template CPointData* CCadEntity::EnsureData<CPointData>();
+template CSmartShapeData* CCadEntity::EnsureData<CSmartShapeData>();
+template CTextData* CCadEntity::EnsureData<CTextData>();

@@ -1,0 +1,251 @@
+// CCadEntity: the one record type of every 2D entity, with its kind code, path, per-kind data
+// and stream form.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cad/model/EntityData.h"
+#include "cad/model/EntityKinds.h"
+#include "cad/model/Extents2D.h"
+#include "cad/model/Point2D.h"
+#include "cad/model/PointList.h"
+#include "kernel/GkEdge.h"
+
+struct CSegment2D;
+class CSegment2DArray;
+class CRBKCurves;
+namespace platform {
+class CBinaryStream;
+}
+
+struct GkEdgeDeleter {
+  void operator()(GkEdge* edge) const { GkEdgeFree(edge); }
+};
+using GkEdgePtr = std::unique_ptr<GkEdge, GkEdgeDeleter>;
+
+// The newest entity stream version. It adds to "V0.03" the corner types and custom splines of
+// smart shapes, which older readers do not keep. Writers of drawings use it only when an entity
+// needs it (NeedsNewestStream), so other drawings stay readable by older programs.
+inline constexpr std::string_view kEntityStreamVersion = "V0.04";
+inline constexpr std::string_view kEntityStreamVersionCompatible = "V0.03";
+
+class CCadEntity {
+ public:
+  // The drawing passes its next id; free-standing working entities pass -1.
+  explicit CCadEntity(int32_t id = -1);
+  virtual ~CCadEntity();
+  CCadEntity(const CCadEntity&) = delete;
+  CCadEntity& operator=(const CCadEntity&) = delete;
+
+  // ---- Record (lifecycle, style, flags) ----
+
+  // Frees geometry and per-kind data, clears flags and the deleted stamp, kind 0; the id and the
+  // style indexes survive unless asked to be cleared.
+  void Reset(bool clearId, bool clearStyle);
+  // Layer 0; linetype, lineweight and colour -1; linetype scale 1.0.
+  void ResetStyle();
+  // Deep copy of everything but the id, the deleted stamp, the grip list and the CAM marks.
+  void CopyFrom(const CCadEntity& source);
+  // Frees the path, the flattened path and the dash caches, and empties the grip list.
+  void FreeGeometry();
+  void FreeFlattenedPath();
+  // The dash caches belong to drawing, which keeps none on this record yet.
+  void FreeDashCaches() {}
+  // Empties the grip list and the CAM mark cache and frees the dash caches; keeps the
+  // flattened path.
+  void InvalidateCaches();
+
+  int GetType() const { return m_nKind; }
+  int32_t GetId() const { return m_nId; }
+  void SetId(int32_t id) { m_nId = id; }
+  void SetLayer(int16_t layer) { m_nLayer = layer; }
+  int16_t GetLayer() const { return m_nLayer; }
+  // Stores c for -2 <= c <= 255, otherwise 7; frees the dash caches.
+  void SetColor(int16_t c);
+  int16_t GetColor() const { return m_nColor; }
+
+  bool IsDeleted() const { return m_nDeleted > 0; }
+  bool IsSelected() const { return (m_wFlags & ENTITY_SELECTED) && !IsDeleted(); }
+  bool IsGripSelected() const { return IsSelected() && (m_wFlags & ENTITY_GRIPS); }
+  // Mode 1 shows grips, mode 2 marks the second selection; deselecting in mode 0 also clears
+  // the highlight; deselecting empties the grip list.
+  void SetSelected(bool on, int mode);
+  void SetHighlight(bool on);
+  void SetModified(bool on);
+  bool IsModified() const { return (m_wFlags & ENTITY_MODIFIED) != 0; }
+
+  bool IsInfiniteLine() const { return m_nKind == KIND_CONSTRUCTION_LINE || m_nKind == KIND_RAY; }
+  bool MatchesKindMask(uint32_t mask) const { return (KindMaskOf(m_nKind) & mask) != 0; }
+  // False for points, texts along curves, dimensions, block inserts, attributes, references.
+  bool IsSimpleKind() const;
+  bool IsClosed();
+  // The drawing-mode path's box (none for construction lines and rays); the empty rectangle
+  // without a path.
+  CExtents2D GetExtents();
+  // t / (L + t) with t the point tolerance and L the larger side of the extents.
+  double GetRelativeTolerance();
+
+  // Point entity accessors; defaults for other kinds.
+  int GetPointKind() const;
+  int GetPointSubKind() const;
+  double GetPointValue() const;
+  std::string GetPointLabel() const;
+  // Point entities with data only.
+  void SetPointData(int kind, int subKind, double value, const std::string& label);
+
+  // Null for other kinds.
+  CSplineData* GetSplineData();
+  CSmartShapeData* GetSmartShapeData();
+  CEllipticalArcData* GetEllipticalArcData();
+  CPointData* GetPointData();
+  CTextData* GetTextData();
+  CEntityData* GetData() { return m_pData.get(); }
+
+  // ---- Paths ----
+
+  // Mode 0: the path for drawing, extents, picking and closure (the flattened path of curved
+  // kinds, built on demand; a smart shape's outline, rebuilt when missing). Mode 1: the stored
+  // path. Mode 2: the flattened path or null. Other modes: the stored path.
+  GkEdge* GetPath(int mode = 0);
+  // The caller owns the result.
+  GkEdge* DetachPath();
+  // Takes the path (or a deep copy); the kind is set unless -1. The previous path is freed.
+  void SetPath(GkEdge* path, bool copy, int16_t kind);
+  GkEdge* DetachDerivedPath();
+  void SetDerivedPath(GkEdge* path);
+  void RecalcPathBounds(GkEdge* path = nullptr);
+  int GetPathSegmentCount(GkEdge* path = nullptr);
+  int GetSegmentCount();
+
+  void AddPoint(double x, double y);
+  void AddPointPt(CPoint2D point);
+  void AppendVertexFast(double x, double y);
+  void AppendBulgeVertexFast(double x, double y, double bulge);
+  void AddArc3P(CPoint2D start, CPoint2D middle, CPoint2D end);
+  void AddArc(double cx, double cy, double r, double startAngle, double sweep, bool reverse);
+  void AddArcToPoint(double cx, double cy, double r, double startAngle, double sweep, CPoint2D end);
+  void AddTangentArc(double x, double y);
+  void AddSegment(const CSegment2D& segment);
+  void AddSegmentArc(const CSegment2D& segment, bool reverse);
+  // Mode -1 inserts first, 0 after the vertex index, 1 appends; the box is recomputed.
+  void InsertVertex(CPoint2D point, int index, int mode, GkEdge* path = nullptr);
+
+  void SetLinePath(double x1, double y1, double x2, double y2);
+  void SetArcFromAngles(double cx, double cy, double r, double startAngle, double sweep);
+  void SetArcFromSegment(CSegment2D segment);
+  void SetArcPath(double cx, double cy, CPoint2D start, CPoint2D end, int sense);
+  void SetCircle(double cx, double cy, double r);
+  void SetEllipse(double cx, double cy, double a, double b, double rotation);
+  // Angles given as polar angles (flag false) are turned into ellipse parameters.
+  void SetEllipticalArc(double cx, double cy, double a, double b, double rotation, double start, double end,
+                        bool startIsParameter, bool endIsParameter);
+  // Points closer than the point tolerance to their predecessor are dropped, from the caller's
+  // list too. False, with neither path nor data left, when fewer than two points remain.
+  bool SetFitSpline(CPointList* points);
+  bool SetControlSpline(CPointList* points);
+  bool SetFitSplineWithTangents(CPointList* points, double startTanX, double startTanY, double endTanX,
+                                double endTanY);
+  void SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label, double value2);
+
+  bool GetEndPoint(int end, double* x, double* y, GkEdge* path = nullptr);
+  bool GetEndPointPt(int end, CPoint2D* point, GkEdge* path = nullptr);
+  bool GetEndTangent(int end, double* dx, double* dy, GkEdge* path = nullptr);
+  // Writes 0 and answers false without a direction.
+  bool GetEndTangentAngle(int end, double* angle, GkEdge* path = nullptr);
+  bool GetPointAtParameter(int span, double t, double* x, double* y, GkEdge* path = nullptr);
+  bool GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path = nullptr);
+  bool GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdge* path = nullptr);
+  bool GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* path = nullptr);
+  bool GetVertices(CPointList& out, GkEdge* path = nullptr);
+  bool FindNearestVertex(double x, double y, CPoint2D* point, int* index, GkEdge* path = nullptr);
+  // True when the list holds at least one point.
+  bool GetEditPoints(CPointList& out);
+
+  // ---- Smart shape ----
+
+  int SetSmartShape(const CSmartShapeData& shape);
+  // The outline of the smart-shape data (caller owns it); null for other kinds or without four
+  // corners. Frees the entity's geometry first.
+  GkEdge* BuildSmartShapePath();
+  void GetSmartShapeCorners(double X[5], double Y[5], double SX[4], double SY[4], double T1x[4], double T2x[4],
+                            double T1y[4], double T2y[4]) const;
+  void GetSmartShapeCentre(double* x, double* y) const;
+  // Resets the entity and makes it the curve of one smart-shape corner from t1 to t2: type 0 a
+  // fit spline leaving along prev -> corner and arriving along corner -> next, type 1 a straight
+  // cut, type 2 the custom spline (a straight cut when it has fewer than two points or cannot be
+  // placed). False, nothing made, for other types or a default curve that cannot be built.
+  bool MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, CPoint2D next, CPoint2D t2, double sizeIn,
+                        double sizeOut, int cornerType, const CCustomSpline* spline);
+
+  // ---- Stream form ----
+
+  // Writes the entity record in the form of stream version `version` (the drawing's header tag).
+  // File errors propagate as CFileException.
+  int Write(platform::CBinaryStream& file, std::string_view version = kEntityStreamVersion) const;
+  // True when the record carries data that only the newest stream version keeps (a smart shape
+  // with corner types or custom splines).
+  bool NeedsNewestStream() const;
+  // Reads one entity record of a drawing stream whose version tag is `version`. Returns 1, or 0
+  // when the record is complete but cannot make an entity (a spline whose points collapse, a
+  // kind whose record this model does not read yet); the entity is then left empty. A record
+  // the stream cannot hold throws CFileException and also leaves the entity empty.
+  int Read(platform::CBinaryStream& file, std::string_view version, CRBKCurves* drawing = nullptr,
+           bool resolveFromFile = false);
+  void WritePath(platform::CBinaryStream& file) const;
+  void ReadPath(platform::CBinaryStream& file);
+  void WriteCamData(platform::CBinaryStream& file) const;
+  // False when a CAM record is present, which this model cannot read yet.
+  bool ReadCamData(platform::CBinaryStream& file);
+
+  // ---- Fields ----
+
+  int32_t m_nId;
+  int16_t m_nKind = KIND_EMPTY;
+  int16_t m_nLayer = 0;
+  int16_t m_nLinetype = -1;
+  int16_t m_nLineweight = -1;
+  int16_t m_nColor = -1;
+  float m_fLinetypeScale = 1.0f;
+  GkEdgePtr m_pPath;
+  GkEdgePtr m_pFlatPath;
+  uint16_t m_wFlags = 0;
+  std::unique_ptr<CEntityData> m_pData;
+  CPointList m_Grips;
+  int16_t m_nDeleted = 0;
+  CPointList m_CamMarks;
+  int32_t m_nTagOwner = -1;
+  int32_t m_nTagRole = -1;
+  int32_t m_nPenStyle = 0;
+  int32_t m_nPenWidth = 0;
+  CPoint2D m_ptTag;
+  // COLORREF 0x00BBGGRR.
+  uint32_t m_crPointColor = 0xFF0000;
+  int32_t m_nTagIndex = -1;
+  int32_t m_nTagSub = 0;
+  int32_t m_bEllipseFrame = 0;
+
+ private:
+  // The values a circle or ellipse was made from, written in place of values recomputed from the
+  // kernel curve so that a record reads back and writes out byte for byte. Any geometry change
+  // drops them (FreeGeometry, InvalidateCaches).
+  struct CurveDefinition {
+    bool valid = false;
+    double cx = 0.0, cy = 0.0;
+    // Circles: radius, start angle, sweep; ellipses: a, b, rotation.
+    double v1 = 0.0, v2 = 0.0, v3 = 0.0;
+  };
+  CurveDefinition m_def;
+
+  void BuildFlattenedPath();
+  bool RebuildSpline(int variant);
+  void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);
+  void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
+  template <class T>
+  T* EnsureData();
+};
+
+// 18 when the drawing's version tag compares at or below "V0.01", else 20.
+int EntityHeaderSize(std::string_view version);

@@ -1,0 +1,19 @@
+// Null-safe path queries over the kernel's edge entry points, and flattening into polylines.
+#pragma once
+
+#include "kernel/GkEdge.h"
+
+// Point and first derivative (each optional) at the position; false when the edge cannot be
+// evaluated there.
+bool EdgeEvalAt(const GkEdge* edge, GkEdgeRef pos, GkPoint* point, GkPoint* dir);
+bool EdgeStartPoint(const GkEdge* edge, GkPoint* point);
+bool EdgeEndPoint(const GkEdge* edge, GkPoint* point);
+bool EdgeStartDir(const GkEdge* edge, GkPoint* dir);
+bool EdgeEndDir(const GkEdge* edge, GkPoint* dir);
+// True when q lies on the edge within the kernel tolerance and inside its parameter range.
+bool EdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* pos, GkPoint* foot);
+// Full circles for arcs, start = end within tolerance for the other kinds, never for lines.
+bool EdgeIsClosed(const GkEdge* edge);
+// A polyline through points of the edge whose chords stay within the tolerance; null when the
+// edge cannot be flattened.
+GkEdge* EdgeToPolyline(const GkEdge* edge, double chordTol);

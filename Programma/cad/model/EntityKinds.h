@@ -1,0 +1,66 @@
+// Kind codes, flag bits and kind masks of the drawing entity record.
+#pragma once
+
+#include <cstdint>
+
+enum EntityKind : int16_t {
+  KIND_EMPTY = 0,
+  KIND_LINE = 1,
+  KIND_CONSTRUCTION_LINE = 2,
+  KIND_RAY = 3,
+  KIND_ARC = 4,
+  KIND_CIRCLE = 5,
+  KIND_POLYLINE = 6,
+  KIND_SPLINE = 7,
+  KIND_ELLIPSE = 8,
+  KIND_ELLIPTICAL_ARC = 9,
+  KIND_POINT = 10,
+  KIND_SMART_SHAPE = 11,
+  KIND_REGION = 12,
+  KIND_TEXT = 13,
+  KIND_PATH_TEXT = 14,
+  KIND_RTF_TEXT = 15,
+  KIND_RASTER_IMAGE = 16,
+  KIND_DIM_LINEAR = 17,
+  KIND_DIM_ARC = 18,
+  KIND_DIM_ORDINATE = 19,
+  KIND_DIM_ANGULAR = 20,
+  KIND_DIM_RADIAL = 21,
+  KIND_DIM_TOLERANCE = 22,
+  KIND_DIM_LEADER = 23,
+  // 24 is not used.
+  KIND_BLOCK_INSERT = 25,
+  KIND_ATTRIBUTE = 26,
+  KIND_XREF = 27,
+  KIND_PRINT_AREA = 28,
+};
+
+// Bits of CCadEntity::m_wFlags.
+inline constexpr uint16_t ENTITY_SELECTED = 0x01;
+inline constexpr uint16_t ENTITY_DRAWN = 0x02;
+inline constexpr uint16_t ENTITY_HIGHLIGHT = 0x04;
+inline constexpr uint16_t ENTITY_GRIPS = 0x08;
+inline constexpr uint16_t ENTITY_MODIFIED = 0x10;
+inline constexpr uint16_t ENTITY_SELECTED2 = 0x20;
+
+// The filter bit of a kind for selection and picking; 0 for 24 and codes outside 1..28.
+constexpr uint32_t KindMaskOf(int kind) {
+  if (kind >= 1 && kind <= 12) return 1u << (kind - 1);
+  if (kind >= 13 && kind <= 15) return 0x7000;
+  if (kind == 16) return 0x8000;
+  if (kind >= 17 && kind <= 23) return 0x7F0000;
+  if (kind == 25) return 0x800000;
+  if (kind == 26) return 0x1000000;
+  if (kind == 27) return 0x2000000;
+  if (kind == 28) return 0x4000000;
+  return 0;
+}
+
+// Kinds 17 to 23.
+constexpr bool IsDimensionKind(int kind) { return kind >= KIND_DIM_LINEAR && kind <= KIND_DIM_LEADER; }
+
+// Kinds whose flattened path is kept: construction lines, rays, splines, ellipses, elliptical arcs.
+constexpr bool HasFlattenedPath(int kind) {
+  return kind == KIND_CONSTRUCTION_LINE || kind == KIND_RAY || kind == KIND_SPLINE || kind == KIND_ELLIPSE ||
+         kind == KIND_ELLIPTICAL_ARC;
+}

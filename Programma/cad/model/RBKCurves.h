@@ -1,0 +1,246 @@
+// CRBKCurves: the drawing container, an array of entities in ascending id order with the id
+// counter, the drawing's six tables, units and cached extents. It is also the general list of
+// entities (table-sharing lists) and the bounded list of references to entities of other drawings.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/Extents2D.h"
+
+class CRenderContext;
+class CNameTable;
+class CLayer;
+class CLinetypeTable;
+class CHatchStyleTable;
+class CTextStyleTable;
+class CDimStyleTable;
+class CBlockTable;
+namespace platform {
+class CBinaryStream;
+}
+
+// Entity ids handed between the undo machinery and the deletion stamps; new ids go to the front.
+using EntityIdList = std::list<int32_t>;
+
+class CRBKCurves {
+ public:
+  // Tags of the two non-owning roles.
+  struct SharingTables {
+    CRBKCurves& owner;
+  };
+  struct RefList {
+    int maxCount;
+  };
+
+  // An owning drawing: six new tables (the layer table holding layer "0"), millimetre units.
+  CRBKCurves();
+  // A list that owns its entities and uses the owner's tables; it must not outlive the owner.
+  explicit CRBKCurves(SharingTables sharing);
+  // A list of at most maxCount + 1 references; copies asked of it live in an inner drawing.
+  explicit CRBKCurves(RefList refs);
+  virtual ~CRBKCurves();
+  CRBKCurves(const CRBKCurves&) = delete;
+  CRBKCurves& operator=(const CRBKCurves&) = delete;
+
+  // RemoveAll, then the owned tables and the inner drawing go.
+  void Destroy();
+  std::string GetVersion() const { return m_strVersion; }
+  void ResetVersion();
+  void SetVersion(std::string_view version) { m_strVersion = version; }
+
+  // ---- Array access ----
+  int GetSize() const { return static_cast<int>(m_entities.size()); }
+  bool IsEmpty() const { return m_entities.empty(); }
+  // Null outside 0..size-1.
+  CCadEntity* GetAt(int index) const;
+  bool IsOwner() const { return !m_bNotOwner; }
+  bool TablesBorrowed() const { return m_bTablesBorrowed; }
+  int32_t GetLastId() const { return m_nLastId; }
+
+  // ---- Tables and units ----
+  CNameTable* GetLayerTable() const { return m_pLayers; }
+  CLinetypeTable* GetLinetypeTable() const { return m_pLinetypes; }
+  CHatchStyleTable* GetHatchStyleTable() const { return m_pHatchStyles; }
+  CTextStyleTable* GetTextStyleTable() const { return m_pTextStyles; }
+  CDimStyleTable* GetDimStyleTable() const { return m_pDimStyles; }
+  CBlockTable* GetBlockTable() const { return m_pBlocks; }
+  // Null for a negative index or one not below the layer count.
+  CLayer* GetLayerAt(int16_t index) const;
+  // "" where GetLayerAt gives null.
+  std::string GetLayerName(int16_t index) const;
+  // The layer table's record for the entity's layer (the table's lenient index rules); null for
+  // a null entity or a drawing without a layer table.
+  CLayer* GetEntityLayer(const CCadEntity* entity) const;
+  void SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit);
+  // A negative scale takes the drawing's own.
+  double UnitsToMm(double value, double scale) const;
+  double MmToUnits(double value, double scale) const;
+  bool IsInch() const;
+
+  // ---- Adding ----
+  // Appends an empty entity with a new id; with properties its layer is the current layer and
+  // its colour, linetype, lineweight and linetype scale those of the properties.
+  CCadEntity* AddNew(const CRenderContext* properties);
+  // Index of a new empty entity.
+  int AddNewId();
+  // Layer codes of AddCopy and Append.
+  static constexpr int kKeepLayer = -999;
+  static constexpr int kCurrentLayer = -998;
+  // Appends a copy with a new id; a layer outside the table becomes 0. Returns its index.
+  int AddCopy(const CCadEntity& source, const CRenderContext* properties, int layer);
+  // Index of a new entity with these properties; with a path, a copy of it as a polyline.
+  int AddPolyline(int layer, int color, int16_t linetype, int16_t lineweight, double linetypeScale,
+                  const GkEdge* path);
+  // Inserts a copy keeping the source's id at its sorted place (in front of an entity with the
+  // same id). Returns the position.
+  int InsertCopySorted(const CCadEntity& source);
+  // A new entity with a new id at index 0 (breaks the id order).
+  CCadEntity* InsertNewFirst();
+  // A copy with a new id at the index (0..size).
+  void InsertCopyAt(int index, const CCadEntity& source);
+  // Reference lists only: appends the entity, or with copy a copy held by the inner drawing.
+  // -1 when the list already holds more than its maximum.
+  int AddRef(CCadEntity* entity, bool copy);
+
+  // ---- Finding ----
+  // Binary search; the index when found, else the insertion position.
+  int SearchId(int32_t id, bool* found) const;
+  // SearchId, then a linear scan; -1 when absent.
+  int IndexOfId(int32_t id) const;
+  CCadEntity* FindById(int32_t id) const;
+  // The id counter becomes the last entity's id (0 when empty).
+  void ResetIdCounter();
+  // Live entities of a kind above 0.
+  int CountValid() const;
+
+  // ---- Removing (each waits while the stream writer walks the entities) ----
+  // Destroys the entities (when owned); an owning drawing's tables return to one layer "0" and
+  // empty style and block tables; the id counter returns to 0.
+  void RemoveAll();
+  void RemoveAt(int index);
+  void RemoveById(int32_t id);
+  void RemoveLast();
+  // Selected live entities; print sheets only when asked. Returns the number removed.
+  int RemoveSelected(bool withPrintSheets);
+
+  // ---- Deletion stamps for undo ----
+  int MarkSelectedDeleted(int16_t step, EntityIdList& ids, bool withPrintSheets);
+  void MarkDeletedAt(int index, int16_t step, EntityIdList& ids);
+  void MarkDeletedById(int32_t id, int16_t step, EntityIdList& ids);
+  // Entities stamped with the step get the negated step; the listed ids are flipped (deleted
+  // again when the step is negative, restored otherwise). Returns the first pass's count plus
+  // the number of listed ids.
+  int RestoreDeleted(int16_t step, const EntityIdList& ids);
+  // Removes the deleted entities for good and clears undone stamps. Returns the number removed.
+  int PurgeDeleted();
+
+  // ---- Extents ----
+  // Ordinary entities, united with the print sheets when asked. Copies into result and returns it.
+  CExtents2D& GetExtents(CExtents2D& result, bool withPrintSheets);
+  void RecalcExtents(bool selectedOnly);
+  void AddEntityExtents(CCadEntity* entity);
+  // Drops the cached extents; the next GetExtents recomputes them.
+  void InvalidateExtents();
+
+  // ---- Drawing stream ----
+  // Writes the drawing stream: header, units, the entity count and the live entities (only
+  // the selected ones when asked). Holds the reader side of the guard meanwhile. The tables
+  // block of an owning drawing is written by the drawing tables, which this model does not
+  // carry yet: such a drawing writes nothing and answers 0. File errors propagate.
+  int Save(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
+  // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
+  // whose record fails or holds no kind are dropped. 0 for an unknown header or a newer version
+  // (the message is shown), when the user stops the load, or for an owning drawing (see Save).
+  // File errors propagate; the entities read before stay.
+  int Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly, bool resolveFromFile);
+
+  // ---- Selection, counting and flags ----
+  CCadEntity* GetFirstSelected() const;
+  int CountSelected() const;
+  int CountSelectedOfKind(int kind) const;
+  int CountSelectedInMask(uint32_t mask) const;
+  int CountOfKind(int kind) const;
+  int CountInMask(uint32_t mask) const;
+  void DeselectAllButKind(int kind);
+  void DeselectOutsideMask(uint32_t mask);
+  // Returns the entity count.
+  int SelectAll(bool on, int mode);
+  void SelectLayer(int16_t layer, bool on, int mode);
+  void InvertSelection();
+  void SelectByWindow(const CExtents2D& window, bool insideOnly, bool toggle, int mode);
+  // More than limit entities showing grips: all of them keep the selection without grips.
+  void LimitGrips(int limit);
+  void SelectAllGrips(int mode);
+  void SetAllModified(bool on);
+  // Selectable layer and kind filter (the tests every selecting operation applies).
+  bool IsSelectableEntity(const CCadEntity* entity) const;
+
+  // ---- Picking and grip queries ----
+  CCadEntity* FindEntityAt(double x, double y, double aperture, bool selectedOnly, int* segment, double* param);
+  CCadEntity* FindOnlyEntityAt(double x, double y, double aperture);
+  int PickAll(double x, double y, double aperture, std::vector<int32_t>& ids, std::vector<int>* segments,
+              CPointList* params, std::vector<int>* kinds, bool selectedOnly);
+
+  // ---- Fields ----
+  std::atomic<bool> m_bBusy{false};
+  // Entity-kind mask that picking and selection accept; -1 every kind.
+  int32_t m_nKindFilter = -1;
+  double m_dDrawingFactor = 1.0;
+  std::string m_strUnitName = "millimeter";
+  std::string m_strUnitAbbrev = "mm";
+  double m_dMmPerUnit = 1.0;
+  double m_dScale = 1.0;
+  // The raster background's rectangle, united into the extents on recalculation.
+  CExtents2D m_extraExtents;
+  // The CAM document's drawing holds its material block as entity 1, which picking by the
+  // cursor then passes over; in every other drawing entity 1 is an ordinary entity.
+  bool m_bMaterialBlockIsId1 = false;
+
+ private:
+  struct EntityRelease {
+    bool owns = true;
+    void operator()(CCadEntity* entity) const {
+      if (owns) delete entity;
+    }
+  };
+  using EntityPtr = std::unique_ptr<CCadEntity, EntityRelease>;
+
+  EntityPtr Own(std::unique_ptr<CCadEntity> entity) const;
+  // A copy of the source with the id, properties applied; live.
+  std::unique_ptr<CCadEntity> MakeCopy(const CCadEntity& source, int32_t id) const;
+  void ApplyProperties(CCadEntity& entity, const CRenderContext* properties) const;
+  void EraseAt(int index);
+  void ResetTables();
+  bool IsPickableEntity(const CCadEntity* entity) const;
+  int WriteEntities(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
+
+  std::vector<EntityPtr> m_entities;
+  int32_t m_nLastId = 0;
+  CExtents2D m_extents;
+  CExtents2D m_printExtents;
+  bool m_bTablesBorrowed = false;
+  bool m_bNotOwner = false;
+  int m_nMaxRefs = 0;
+  CNameTable* m_pLayers = nullptr;
+  CLinetypeTable* m_pLinetypes = nullptr;
+  CHatchStyleTable* m_pHatchStyles = nullptr;
+  CTextStyleTable* m_pTextStyles = nullptr;
+  CDimStyleTable* m_pDimStyles = nullptr;
+  CBlockTable* m_pBlocks = nullptr;
+  // The six tables of an owning drawing; null when they are borrowed.
+  struct OwnedTables;
+  std::unique_ptr<OwnedTables> m_pOwnedTables;
+  std::unique_ptr<CRBKCurves> m_pInner;
+  std::string m_strVersion;
+  // Edits of the array and of the deletion stamps take the writer side; the stream writer,
+  // which timed backups run on a worker thread, takes the reader side.
+  mutable std::shared_mutex m_guard;
+};

@@ -1,0 +1,146 @@
+// The drawing stream of entity lists: header, units, entity count and entity records.
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+
+#include "cad/model/RBKCurves.h"
+#include "platform/BinaryStream.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+#include "shell/FileUtils.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr unsigned kIdsUnknownFormat = 62981;
+constexpr unsigned kIdsNewerVersion = 61450;
+constexpr unsigned kIdsLoading = 62876;
+constexpr unsigned kIdsWriting = 63226;
+// The loader shows its progress from this many records on, the writer above 5000.
+constexpr uint32_t kLoadProgressFrom = 1001;
+constexpr uint32_t kSaveProgressAbove = 5000;
+constexpr size_t kHeaderSize = 9;
+
+void ShowNewerVersion(const CBinaryStream& file) {
+  std::string text = LoadString(kIdsNewerVersion);
+  // A '%' in a file name must not act as a format directive.
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, file.GetFileName());
+  MessageBox(text, MsgIcon::Stop);
+}
+
+void WriteDrawingHeader(CBinaryStream& file) {
+  char header[kHeaderSize] = {};
+  const std::string tag = "rbk" + std::string(kEntityStreamVersion);
+  std::memcpy(header, tag.data(), std::min(tag.size(), kHeaderSize - 1));
+  file.Write(header, kHeaderSize);
+}
+
+// The version text after "rbk"; empty, with the message shown, when refused.
+std::string ReadDrawingHeader(CBinaryStream& file) {
+  char header[kHeaderSize + 3] = {};
+  file.ReadExact(header, kHeaderSize);
+  if (std::memcmp(header, "rbk", 3) != 0) {
+    MessageBox(kIdsUnknownFormat, MsgIcon::Stop);
+    return {};
+  }
+  std::string version(header + 3);
+  if (version.empty() || version.compare(kEntityStreamVersion) > 0) {
+    ShowNewerVersion(file);
+    return {};
+  }
+  return version;
+}
+
+}  // namespace
+
+int CRBKCurves::WriteEntities(CBinaryStream& file, bool selectedOnly, bool showProgress) {
+  std::vector<const CCadEntity*> records;
+  for (const EntityPtr& e : m_entities)
+    if (!e->IsDeleted() && e->GetType() > 0 && (!selectedOnly || e->IsSelected())) records.push_back(e.get());
+  const auto count = static_cast<uint32_t>(records.size());
+  WriteUInt32(file, count);
+  std::unique_ptr<IProgress> progress;
+  if (showProgress && count > kSaveProgressAbove) {
+    progress = GetUserInterface().CreateProgress(LoadString(kIdsWriting));
+    progress->SetText(LoadString(kIdsWriting));
+  }
+  const uint32_t step = count / 50 + 1;
+  int result = 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    result = records[i]->Write(file);
+    if (progress && i % step == 0) progress->SetPosition(i, count);
+  }
+  return result;
+}
+
+int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) {
+  if (!m_bTablesBorrowed) return 0;
+  WriteDrawingHeader(file);
+  WriteDouble(file, m_dDrawingFactor);
+  WriteStringToFile(file, m_strUnitName);
+  WriteStringToFile(file, m_strUnitAbbrev);
+  WriteDouble(file, m_dMmPerUnit);
+  WriteDouble(file, m_dScale);
+  // Removals wait while the entities are walked, possibly on a backup thread.
+  std::shared_lock lock(m_guard);
+  m_bBusy = true;
+  struct BusyReset {
+    std::atomic<bool>& flag;
+    ~BusyReset() { flag = false; }
+  } busyReset{m_bBusy};
+  return WriteEntities(file, selectedOnly, showProgress);
+}
+
+int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
+                     bool resolveFromFile) {
+  if (!m_bTablesBorrowed) return 0;
+  const std::string version = ReadDrawingHeader(file);
+  if (version.empty()) return 0;
+  if (clearFirst) RemoveAll();
+  m_dDrawingFactor = ReadDouble(file);
+  m_strUnitName = ReadStringFromFile(file);
+  m_strUnitAbbrev = ReadStringFromFile(file);
+  m_dMmPerUnit = ReadDouble(file);
+  m_dScale = ReadDouble(file);
+  if (tablesOnly) return 1;
+  const uint32_t count = ReadUInt32(file);
+  std::unique_ptr<IProgress> progress;
+  if (showProgress && count >= kLoadProgressFrom) {
+    progress = GetUserInterface().CreateProgress(LoadString(kIdsLoading));
+    progress->SetText(LoadString(kIdsLoading));
+  }
+  const uint32_t step = count / 50 + 1;
+  SetVersion(version);
+  struct VersionReset {
+    CRBKCurves& drawing;
+    ~VersionReset() {
+      drawing.ResetVersion();
+      drawing.InvalidateExtents();
+      drawing.ResetIdCounter();
+    }
+  } versionReset{*this};
+  bool stopped = false;
+  // Every record holds at least its header, so a count beyond what remains ends in a file error
+  // at the first record that is not there, never in a long loop of allocations.
+  for (uint32_t i = 0; i < count; ++i) {
+    CCadEntity* entity = AddNew(nullptr);
+    int ok = 0;
+    try {
+      ok = entity->Read(file, version, this, resolveFromFile);
+    } catch (...) {
+      RemoveLast();
+      throw;
+    }
+    if (!ok || entity->GetType() <= 0) RemoveLast();
+    if (progress && i % step == 0) {
+      progress->SetPosition(static_cast<long long>(file.GetPosition()), static_cast<long long>(file.GetLength()));
+      if (progress->IsStopRequested()) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+  return stopped ? 0 : 1;
+}

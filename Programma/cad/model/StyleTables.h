@@ -1,0 +1,28 @@
+// The linetype, hatch style, text style and dimension style tables of a drawing, as far as the
+// drawing container creates, empties and destroys them. Their records, lookups and streams are
+// added by the drawing tables.
+#pragma once
+
+class CLinetypeTable {
+ public:
+  int GetCount() const { return 0; }
+  void RemoveAll() {}
+};
+
+class CHatchStyleTable {
+ public:
+  int GetCount() const { return 0; }
+  void RemoveAll() {}
+};
+
+class CTextStyleTable {
+ public:
+  int GetCount() const { return 0; }
+  void RemoveAll() {}
+};
+
+class CDimStyleTable {
+ public:
+  int GetCount() const { return 0; }
+  void RemoveAll() {}
+};

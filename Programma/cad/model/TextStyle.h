@@ -1,0 +1,37 @@
+// CTextStyle: the text style record that texts, attributes and dimension styles embed by value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+class CBinaryStream;
+}
+
+class CTextStyle {
+ public:
+  CTextStyle() = default;
+  virtual ~CTextStyle() = default;
+  CTextStyle(const CTextStyle&) = default;
+  CTextStyle& operator=(const CTextStyle&) = default;
+
+  // Stream record: the tag "v1.00", font name, style byte, height, backwards and upside-down
+  // bytes, width factor, oblique angle and, with inTable, the name. File errors propagate as
+  // CFileException.
+  void Write(platform::CBinaryStream& file, bool inTable) const;
+  // False, with the newer-version message shown, when the stored tag is newer than "v1.00";
+  // the style is then unchanged. File errors propagate as CFileException.
+  bool Read(platform::CBinaryStream& file, bool inTable);
+
+  std::string m_strName;
+  std::string m_strFontName = "Arial";
+  // 0 regular, 1 bold, 2 italic, 3 bold italic.
+  uint8_t m_nFontStyle = 0;
+  // Drawing units.
+  float m_fHeight = 5.0f;
+  uint8_t m_bBackwards = 0;
+  uint8_t m_bUpsideDown = 0;
+  float m_fWidthFactor = 1.0f;
+  // Radians.
+  float m_fObliqueAngle = 0.0f;
+};
