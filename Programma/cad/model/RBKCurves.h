@@ -220,7 +220,10 @@ class CRBKCurves {
   void EraseAt(int index);
   void ResetTables();
   bool IsPickableEntity(const CCadEntity* entity) const;
-  int WriteEntities(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
+  // The live entities a save writes.
+  std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly) const;
+  int WriteEntities(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records,
+                    std::string_view version, bool showProgress);
 
   std::vector<EntityPtr> m_entities;
   int32_t m_nLastId = 0;

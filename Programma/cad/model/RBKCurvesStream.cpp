@@ -1,9 +1,11 @@
 // The drawing stream of entity lists: header, units, entity count and entity records.
+#include "cad/model/RBKCurves.h"
+
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
 
-#include "cad/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -30,9 +32,9 @@ void ShowNewerVersion(const CBinaryStream& file) {
   MessageBox(text, MsgIcon::Stop);
 }
 
-void WriteDrawingHeader(CBinaryStream& file) {
+void WriteDrawingHeader(CBinaryStream& file, std::string_view version) {
   char header[kHeaderSize] = {};
-  const std::string tag = "rbk" + std::string(kEntityStreamVersion);
+  const std::string tag = "rbk" + std::string(version);
   std::memcpy(header, tag.data(), std::min(tag.size(), kHeaderSize - 1));
   file.Write(header, kHeaderSize);
 }
@@ -55,10 +57,15 @@ std::string ReadDrawingHeader(CBinaryStream& file) {
 
 }  // namespace
 
-int CRBKCurves::WriteEntities(CBinaryStream& file, bool selectedOnly, bool showProgress) {
+std::vector<const CCadEntity*> CRBKCurves::RecordsToWrite(bool selectedOnly) const {
   std::vector<const CCadEntity*> records;
   for (const EntityPtr& e : m_entities)
     if (!e->IsDeleted() && e->GetType() > 0 && (!selectedOnly || e->IsSelected())) records.push_back(e.get());
+  return records;
+}
+
+int CRBKCurves::WriteEntities(CBinaryStream& file, const std::vector<const CCadEntity*>& records,
+                              std::string_view version, bool showProgress) {
   const auto count = static_cast<uint32_t>(records.size());
   WriteUInt32(file, count);
   std::unique_ptr<IProgress> progress;
@@ -69,7 +76,7 @@ int CRBKCurves::WriteEntities(CBinaryStream& file, bool selectedOnly, bool showP
   const uint32_t step = count / 50 + 1;
   int result = 1;
   for (uint32_t i = 0; i < count; ++i) {
-    result = records[i]->Write(file);
+    result = records[i]->Write(file, version);
     if (progress && i % step == 0) progress->SetPosition(i, count);
   }
   return result;
@@ -77,12 +84,6 @@ int CRBKCurves::WriteEntities(CBinaryStream& file, bool selectedOnly, bool showP
 
 int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) {
   if (!m_bTablesBorrowed) return 0;
-  WriteDrawingHeader(file);
-  WriteDouble(file, m_dDrawingFactor);
-  WriteStringToFile(file, m_strUnitName);
-  WriteStringToFile(file, m_strUnitAbbrev);
-  WriteDouble(file, m_dMmPerUnit);
-  WriteDouble(file, m_dScale);
   // Removals wait while the entities are walked, possibly on a backup thread.
   std::shared_lock lock(m_guard);
   m_bBusy = true;
@@ -90,7 +91,19 @@ int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) 
     std::atomic<bool>& flag;
     ~BusyReset() { flag = false; }
   } busyReset{m_bBusy};
-  return WriteEntities(file, selectedOnly, showProgress);
+  // The newest form only when an entity needs it, so that other drawings keep the layout older
+  // programs read.
+  const std::vector<const CCadEntity*> records = RecordsToWrite(selectedOnly);
+  const bool newest = std::any_of(records.begin(), records.end(),
+                                  [](const CCadEntity* e) { return e->NeedsNewestStream(); });
+  const std::string_view version = newest ? kEntityStreamVersion : kEntityStreamVersionCompatible;
+  WriteDrawingHeader(file, version);
+  WriteDouble(file, m_dDrawingFactor);
+  WriteStringToFile(file, m_strUnitName);
+  WriteStringToFile(file, m_strUnitAbbrev);
+  WriteDouble(file, m_dMmPerUnit);
+  WriteDouble(file, m_dScale);
+  return WriteEntities(file, records, version, showProgress);
 }
 
 int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,

@@ -10,6 +10,7 @@
 #include "DrawingFixture.h"
 #include "EntityFixture.h"
 #include "cad/model/BlockTable.h"
+#include "cad/model/EntityData.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
@@ -52,6 +53,38 @@ TEST_F(Drawing, IdsStartAtOneAndFollowTheLargestIdRead) {
   EXPECT_EQ(loaded.GetLastId(), 57);
   EXPECT_EQ(loaded.AddNew(nullptr)->GetId(), 58);
   EXPECT_EQ(file.GetPosition(), file.GetLength());
+}
+
+// Drawings keep the older header unless an entity needs the newest record form.
+TEST_F(Drawing, SaveTagsTheNewestVersionOnlyWhenAnEntityNeedsIt) {
+  CRBKCurves owner;
+  CRBKCurves list(CRBKCurves::SharingTables{owner});
+  AddLine(list, 0, 0, 1, 1);
+  auto header = [&list] {
+    platform::CMemoryFile file;
+    list.Save(file, false, false);
+    const std::vector<uint8_t>& bytes = file.GetData();
+    return std::string(bytes.begin(), bytes.begin() + 8);
+  };
+  EXPECT_EQ(header(), "rbkV0.03");
+  CSmartShapeData shape;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 5.0}, {0.0, 5.0}}) shape.points.AddXY(x, y, 1);
+  shape.m_nType = 1;
+  shape.m_nCornerType[0] = 2;
+  CCadEntity* e = list.AddNew(nullptr);
+  e->SetSmartShape(shape);
+  ASSERT_TRUE(e->NeedsNewestStream());
+  EXPECT_EQ(header(), "rbkV0.04");
+  // Written and read back, the shape keeps its corner type.
+  platform::CMemoryFile file;
+  ASSERT_EQ(list.Save(file, false, false), 1);
+  file.Seek(0);
+  CRBKCurves loaded(CRBKCurves::SharingTables{owner});
+  ASSERT_EQ(loaded.Load(file, false, true, false, false), 1);
+  ASSERT_EQ(loaded.GetSize(), 2);
+  const CSmartShapeData* d = loaded.GetAt(1)->GetSmartShapeData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->m_nCornerType[0], 2);
 }
 
 TEST_F(Drawing, SaveWritesLiveEntitiesAndTheCountSaysHowMany) {
