@@ -88,7 +88,9 @@ TEST_F(Offsets, SquareGrowsWithRoundSharpOrBevelledCorners) {
     for (GkListNode* n = r->elems->head; n; n = n->next) {
       const GkProfileElem* e = static_cast<GkProfileElem*>(n->data);
       double rad = 0;
-      if (e->edge->kind == GK_EDGE_ARC && GkArcGetRadius(e->edge, &rad)) EXPECT_NEAR(rad, 1.0, 1e-12);
+      if (e->edge->kind == GK_EDGE_ARC && GkArcGetRadius(e->edge, &rad)) {
+        EXPECT_NEAR(rad, 1.0, 1e-12);
+      }
     }
     if (c.mode == GK_OFFSET_SHARP) {
       // The corners of the square grown by 1 are vertices of the result.
