@@ -1,7 +1,7 @@
 // CLayer: the layer record and its stream form.
 #include "cad/tables/Layer.h"
 
-#include "cad/tables/TableTag.h"
+#include "cad/tables/TableSupport.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 

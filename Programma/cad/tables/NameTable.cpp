@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "cad/tables/TableTag.h"
+#include "cad/tables/TableSupport.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
@@ -180,36 +180,11 @@ bool CNameTable::Read(platform::CBinaryStream& file) {
 }
 
 bool CNameTable::LoadFile(const std::string& path) {
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, path);
-  if (!file.Open(path, platform::CDiskFile::modeRead, &error)) {
-    ReportFileException(path, error);
-    return false;
-  }
-  try {
-    return Read(file);
-  } catch (const platform::CFileException& e) {
-    ReportFileException(path, e);
-    return false;
-  }
+  return ReadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file); });
 }
 
 bool CNameTable::SaveFile(const std::string& path) const {
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, path);
-  if (!file.Open(path, platform::CDiskFile::modeWrite, &error)) {
-    ReportFileException(path, error);
-    return false;
-  }
-  try {
-    Write(file);
-    file.Close();
-    return true;
-  } catch (const platform::CFileException& e) {
-    file.Abort();
-    ReportFileException(path, e);
-    return false;
-  }
+  return WriteTableFile(path, [this](platform::CBinaryStream& file) { Write(file); });
 }
 
 void CNameTable::MergeFrom(const CNameTable& other, const LinetypeNameList& linetypes) {

@@ -1,6 +1,7 @@
-// Version tags and name keys shared by the drawing tables and their records.
+// Version tags, name keys and table files shared by the drawing tables and their records.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,10 @@ bool ReadTableTag(platform::CBinaryStream& file, std::string_view ownTag,
 std::string TableNameKey(const std::string& name);
 // True when the two names are equal without regard to case.
 bool EqualNoCase(const std::string& a, const std::string& b);
+
+// Opens the file and runs read on it. A file that cannot be opened or ends short shows the
+// standard file-error message; both give false, as does read.
+bool ReadTableFile(const std::string& path, const std::function<bool(platform::CBinaryStream&)>& read);
+// Writes the file through write (a temporary file renamed at the end, so a failure leaves the
+// old file). A file that cannot be written shows the standard file-error message and gives false.
+bool WriteTableFile(const std::string& path, const std::function<void(platform::CBinaryStream&)>& write);

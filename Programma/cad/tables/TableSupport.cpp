@@ -1,5 +1,5 @@
-// Version tags and name keys shared by the drawing tables and their records.
-#include "cad/tables/TableTag.h"
+// Version tags, name keys and table files shared by the drawing tables and their records.
+#include "cad/tables/TableSupport.h"
 
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
@@ -43,4 +43,37 @@ std::string TableNameKey(const std::string& name) {
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
   return TableNameKey(a) == TableNameKey(b);
+}
+
+bool ReadTableFile(const std::string& path, const std::function<bool(platform::CBinaryStream&)>& read) {
+  platform::CDiskFile file;
+  platform::CFileException error(platform::CFileException::none, path);
+  if (!file.Open(path, platform::CDiskFile::modeRead, &error)) {
+    ReportFileException(path, error);
+    return false;
+  }
+  try {
+    return read(file);
+  } catch (const platform::CFileException& e) {
+    ReportFileException(path, e);
+    return false;
+  }
+}
+
+bool WriteTableFile(const std::string& path, const std::function<void(platform::CBinaryStream&)>& write) {
+  platform::CDiskFile file;
+  platform::CFileException error(platform::CFileException::none, path);
+  if (!file.Open(path, platform::CDiskFile::modeWrite, &error)) {
+    ReportFileException(path, error);
+    return false;
+  }
+  try {
+    write(file);
+    file.Close();
+    return true;
+  } catch (const platform::CFileException& e) {
+    file.Abort();
+    ReportFileException(path, e);
+    return false;
+  }
 }
