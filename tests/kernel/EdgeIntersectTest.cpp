@@ -268,6 +268,24 @@ TEST_F(EdgeIntersect, ChainedPolylinePartsCarryTheirParameterOffsets) {
   EXPECT_PT_NEAR(x[0].point, 3, 1, 1e-12);
 }
 
+TEST_F(EdgeIntersect, ChainedPartsCrossingEachOtherAreReportedOnce) {
+  // The chained part runs back across the first part; the joint of the parts is no crossing.
+  EdgePtr poly = Poly({{0, 0}, {4, 0}, {4, 2}});
+  GkPolyRec* rec = static_cast<GkPolyRec*>(poly->geometry);
+  const GkPoint more[] = {{4, 2}, {2, -1}};
+  GkPolyPart* part = GkPolyPartInit(nullptr, 2);
+  GkPolyPartFillPoints(part, more, 2);
+  part->count = 2;
+  rec->chained = GkListNew();
+  GkListAppend(rec->chained, part);
+  GkEdgeSetEndParam(poly.get(), 3.0);
+  Xings x;
+  ASSERT_EQ(GkEdgeSelfIntersect(poly.get(), x.list), 1);
+  EXPECT_NEAR(x[0].first.param, 2.0 / 3, 1e-12);
+  EXPECT_NEAR(x[0].second.param, 2 + 2.0 / 3, 1e-12);
+  EXPECT_PT_NEAR(x[0].point, 8.0 / 3, 0, 1e-12);
+}
+
 TEST_F(EdgeIntersect, PrimitiveRefusesTheSameEdgeAndOtherKinds) {
   EdgePtr line = Line(0, 0, 1, 0);
   EdgePtr poly = Poly({{0, 0}, {1, 1}, {2, 0}});
@@ -310,6 +328,22 @@ TEST_F(EdgeIntersect, RecordsJustBeyondAnEndMoveOntoItOrGo) {
       EXPECT_EQ(x.size(), 0);
     }
   }
+}
+
+TEST_F(EdgeIntersect, ARecordBeyondAnEndMovesOntoThatEnd) {
+  // b passes through both ends of a; a record just beyond a's end belongs at a's end, not at its start.
+  SetPrecision(1e-6, 10.0);
+  const double margin = g_dGkResolution / 10;
+  EdgePtr a = Line(0, 0, 10, 0);
+  EdgePtr b = Poly({{0, 0}, {0, 5}, {10, 5}, {10, 0}});
+  Xings x;
+  const GkEdgeRef ra = {1 + 1.5 * margin, 1}, rb = {3, 2};
+  const GkPoint p = {10, 0};
+  ASSERT_TRUE(GkXingAdd(x.list, &ra, &rb, &p, 0.0, 1, 0));
+  ASSERT_EQ(GkXingClipToRanges(a.get(), b.get(), 1, x.list), 1);
+  EXPECT_EQ(x[0].first.param, 1.0);
+  EXPECT_NEAR(x[0].second.param, 3.0, 1e-9);
+  EXPECT_PT_NEAR(x[0].point, 10, 0, 0);
 }
 
 TEST_F(EdgeIntersect, NearTangentPairsCollapse) {

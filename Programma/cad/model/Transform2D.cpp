@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "cad/model/Tolerances.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkMatrix.h"
 #include "kernel/GkPoint.h"
 #include "platform/BinaryStream.h"
 
@@ -164,4 +166,10 @@ void CTransform2D::Read(platform::CBinaryStream& file) {
   a = v[0], b = v[1], c = v[2];
   d = v[3], e = v[4], f = v[5];
   ForgetCache();
+}
+
+GkEdge* CTransform2D::TransformPath(GkEdge* path) const {
+  if (!path) return nullptr;
+  const GkMatrix m{{a, b, c, d, e, f}};
+  return GkEdgeTransform(path, &m);
 }

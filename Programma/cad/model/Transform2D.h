@@ -5,6 +5,8 @@
 
 #include "cad/model/Point2D.h"
 
+struct GkEdge;
+
 namespace platform {
 class CBinaryStream;
 }
@@ -44,6 +46,9 @@ class CTransform2D {
   void TransformAngle(double* angle) const;
   // The image of the vector (length, angle) in polar form.
   void TransformPolar(double* angle, double* length) const;
+  // Applies the six coefficients to a kernel path in place; an arc under a transform that is not
+  // a similarity becomes a rational spline edge. Null when the kernel cannot transform the edge.
+  GkEdge* TransformPath(GkEdge* path) const;
 
   // Sum of the deviations from the identity's coefficients below 1e-7.
   bool IsIdentity() const;

@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "cad/model/Transform2D.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 
@@ -166,4 +168,43 @@ TEST(Transform2D, IdentityStreamsAsOneByteOthersAsFortyNine) {
   kept.Translate(5, 6);
   EXPECT_THROW(kept.Read(shortStream), platform::CFileException);
   EXPECT_EQ(kept.c, 5);
+}
+
+TEST(Transform2D, TransformPathTurnsStretchedArcsIntoRationalSplines) {
+  GkSetResolution(1e-6);
+  GkSetToleranceFactor(10000);
+  const GkPoint centre{0, 0};
+  struct Case {
+    const char* name;
+    CTransform2D t;
+    uint32_t kind;
+    GkPoint start, end;
+    double length;
+  };
+  CTransform2D stretch;
+  stretch.ScaleAbout(CPoint2D(0, 0), 2, 1);
+  CTransform2D turn;
+  turn.Rotate(std::numbers::pi / 2);
+  turn.Translate(10, 0);
+  const Case cases[] = {
+      {"stretch", stretch, GK_EDGE_RSPLINE, {2, 0}, {0, 1}, 2.4221120551},  // quarter ellipse 2 x 1
+      {"turn and move", turn, GK_EDGE_ARC, {10, 1}, {9, 0}, std::numbers::pi / 2},
+  };
+  for (const Case& c : cases) {
+    GkEdge* arc = GkArcFromAngles(&centre, 1.0, 0.0, std::numbers::pi / 2, 1);
+    ASSERT_NE(arc, nullptr);
+    GkEdge* out = c.t.TransformPath(arc);
+    ASSERT_NE(out, nullptr) << c.name;
+    EXPECT_EQ(out->kind, c.kind) << c.name;
+    GkPoint s, e;
+    ASSERT_TRUE(GkEdgeStartPoint(out, &s));
+    ASSERT_TRUE(GkEdgeEndPoint(out, &e));
+    EXPECT_NEAR(s.x, c.start.x, 1e-9) << c.name;
+    EXPECT_NEAR(s.y, c.start.y, 1e-9) << c.name;
+    EXPECT_NEAR(e.x, c.end.x, 1e-9) << c.name;
+    EXPECT_NEAR(e.y, c.end.y, 1e-9) << c.name;
+    EXPECT_NEAR(GkEdgeLength(out), c.length, 1e-6) << c.name;
+    GkEdgeFree(out);
+  }
+  EXPECT_EQ(CTransform2D().TransformPath(nullptr), nullptr);
 }

@@ -1,0 +1,242 @@
+// DXF entities as kernel edges, and reading every edge of a section or block.
+#include <cmath>
+#include <cstring>
+
+#include "kernel/GkDxf.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkPoly.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkSpline.h"
+
+namespace {
+
+constexpr double kDegree = 0.0174532925199433;
+// Points of one polyline part at most: a longer polyline continues in chained parts.
+constexpr int kPartPoints = 10000;
+// Vertex counts beyond this cannot be held in the kernel's 32-bit allocation sizes.
+constexpr uint32_t kMaxVertices = 100000000;
+
+GkPoint PointOf(const DxfEntity* e, int32_t xCode) {
+  return GkPoint{DxfEntityReal(e, xCode), DxfEntityReal(e, xCode + 10)};
+}
+
+bool SamePoint(const GkPoint& a, const GkPoint& b) {
+  return std::fabs(a.x - b.x) <= g_dGkTolerance && std::fabs(a.y - b.y) <= g_dGkTolerance;
+}
+
+// Counter-clockwise from group 50 to group 51 (degrees); equal angles apart by 360 give a full circle.
+GkEdge* ArcEdge(const DxfEntity* e) {
+  const double start = DxfEntityReal(e, 50) * kDegree;
+  double sweep = (DxfEntityReal(e, 51) - DxfEntityReal(e, 50)) * kDegree;
+  if (sweep < 0.0) sweep += GK_2PI;
+  // Angles more than a turn apart: the direction of the end is what counts.
+  if (sweep < 0.0) sweep = std::fmod(sweep, GK_2PI) + GK_2PI;
+  const GkPoint c = PointOf(e, 10);
+  return GkArcFromAngles(&c, DxfEntityReal(e, 40), start, sweep, +1);
+}
+
+// Corners in the order given by the codes; n of them.
+GkEdge* Outline(const DxfEntity* e, const int32_t* codes, int n) {
+  GkPoint p[5];
+  for (int i = 0; i < n; ++i) p[i] = PointOf(e, codes[i]);
+  return GkPolyFromPoints(p, n);
+}
+
+GkEdge* FaceEdge(const DxfEntity* e, bool solid) {
+  const bool triangle = SamePoint(PointOf(e, 13), PointOf(e, 12));
+  if (!solid) {
+    static const int32_t open[4] = {10, 11, 12, 13};
+    return Outline(e, open, triangle ? 3 : 4);
+  }
+  // A SOLID's third and fourth corners lie across from each other: the outline runs 1, 2, 4, 3.
+  static const int32_t quad[5] = {10, 11, 13, 12, 10};
+  static const int32_t tri[4] = {10, 11, 12, 10};
+  return triangle ? Outline(e, tri, 4) : Outline(e, quad, 5);
+}
+
+// Vertices (x, y, bulge) of a polyline's VERTEX records into chained parts of at most 10001 points.
+// Null with *failed set when memory runs out.
+GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
+  const int n = static_cast<int>(vertices->count);
+  double* v = static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(n) * 3 * sizeof(double)));
+  if (!v) {
+    *failed = true;
+    return nullptr;
+  }
+  int i = 0;
+  for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node), ++i) {
+    const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
+    v[3 * i] = DxfEntityReal(vertex, 10);
+    v[3 * i + 1] = DxfEntityReal(vertex, 20);
+    v[3 * i + 2] = DxfEntityReal(vertex, 42);
+  }
+  // Point j of the outline is vertex j, and for a closed polyline point n is vertex 0 again.
+  const int last = closed ? n : n - 1;
+  GkPolyRec* rec = nullptr;
+  bool ok = true;
+  int first = 0;
+  while (ok) {
+    const int remaining = last - first;
+    const int count = (remaining > kPartPoints ? kPartPoints - 1 : remaining) + 1;
+    GkPolyPart* part = nullptr;
+    if (!rec) {
+      rec = GkPolyRecNew(count, count);
+      if (rec) part = &rec->part;
+    } else {
+      if (!rec->chained) rec->chained = GkListNew();
+      part = rec->chained ? GkPolyPartInit(nullptr, count) : nullptr;
+      if (part && !GkListAppend(rec->chained, part)) {
+        GkPolyPartFree(part);
+        part = nullptr;
+      }
+      if (part) part->count = count;
+    }
+    if (!part) {
+      ok = false;
+      break;
+    }
+    for (int j = 0; j < count; ++j) {
+      const double* src = v + 3 * ((first + j) % n);
+      part->vertices[3 * j] = src[0];
+      part->vertices[3 * j + 1] = src[1];
+      if (j < count - 1) part->vertices[3 * j + 2] = src[2];
+    }
+    if (remaining <= kPartPoints) break;
+    first += kPartPoints - 1;
+  }
+  GkMemFree(v);
+  GkEdge* edge = ok ? GkEdgeNew() : nullptr;
+  if (!edge) {
+    GkPolyRecFree(rec);
+    *failed = true;
+    return nullptr;
+  }
+  edge->kind = GK_EDGE_POLY;
+  edge->geometry = rec;
+  edge->start = GkEdgeRef{0.0, 0};
+  edge->end = GkEdgeRef{static_cast<double>(last), last - 1};
+  GkEdgeUpdateBox(edge);
+  return edge;
+}
+
+// The spline frame (VERTEX flag 16) as a clamped B-spline of order 3 (type 5) or 4 (type 6); a closed
+// frame is made periodic. No edge for a frame too short for its order.
+GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, bool* failed) {
+  int frame = 0;
+  for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node))
+    if (DxfEntityInt(static_cast<const DxfEntity*>(GkListData(node)), 70) & 16) ++frame;
+  if (frame < (closed ? 2 : order)) return nullptr;
+  GkEdge* edge = GkBSplineNew(frame + (closed ? order - 1 : 0), order, 2);
+  if (!edge) {
+    *failed = true;
+    return nullptr;
+  }
+  GkSplineRec* rec = static_cast<GkSplineRec*>(edge->geometry);
+  int i = 0;
+  for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node)) {
+    const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
+    if (!(DxfEntityInt(vertex, 70) & 16)) continue;
+    rec->points[i++] = GkWeightedPoint{DxfEntityReal(vertex, 10), DxfEntityReal(vertex, 20), 1.0};
+  }
+  if (closed) GkSplineRecMakeClosed(rec);
+  GkSplineUpdateRange(edge);
+  return edge;
+}
+
+// The entity's edge, or null when it gives none; false only when memory ran out.
+bool Convert(const DxfEntity* e, GkEdge** out) {
+  *out = nullptr;
+  bool failed = false;
+  switch (e->type) {
+    case DXF_LINE: {
+      const GkPoint a = PointOf(e, 10), b = PointOf(e, 11);
+      *out = GkLineNew(&a, &b);
+      return *out != nullptr;
+    }
+    case DXF_CIRCLE: {
+      const GkPoint c = PointOf(e, 10);
+      *out = GkCircleNew(&c, DxfEntityReal(e, 40));
+      return *out != nullptr;
+    }
+    case DXF_ARC:
+      *out = ArcEdge(e);
+      return *out != nullptr;
+    case DXF_TRACE: {
+      static const int32_t corners[4] = {10, 11, 12, 13};
+      *out = Outline(e, corners, 4);
+      return *out != nullptr;
+    }
+    case DXF_3DFACE:
+    case DXF_SOLID:
+      *out = FaceEdge(e, e->type == DXF_SOLID);
+      return *out != nullptr;
+    case DXF_POLYLINE: {
+      const GkList* vertices = DxfEntityChildren(e);
+      if (!vertices || vertices->count == 0) return true;
+      if (vertices->count > kMaxVertices) return false;
+      const bool closed = (DxfEntityInt(e, 70) & 1) != 0;
+      const int32_t smooth = DxfEntityInt(e, 75);
+      if (smooth == 0)
+        *out = PolylineEdge(vertices, closed, &failed);
+      else if (smooth == 5 || smooth == 6)
+        *out = SplineEdge(vertices, smooth == 5 ? 3 : 4, closed, &failed);
+      return !failed;
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+GkEdge* DxfEntityToGeometry(const DxfEntity* entity) {
+  GkEdge* edge = nullptr;
+  if (entity) Convert(entity, &edge);
+  return edge;
+}
+
+GkEdge* DxfStreamNextGeometry(DxfStream* stream, const DxfFilter* filter) {
+  DxfFilter geometry = {DXF_GEOMETRY_MASK, "", DXF_ANY_COLOUR, nullptr, 0};
+  for (;;) {
+    DxfEntity* e = DxfStreamNextEntity(stream, filter ? filter : &geometry);
+    if (!e) return nullptr;
+    GkEdge* edge = nullptr;
+    const bool converted = Convert(e, &edge);
+    DxfEntityFree(e);
+    if (!converted) {
+      stream->failed = 1;
+      return nullptr;
+    }
+    if (edge) return edge;
+  }
+}
+
+GkList* DxfStreamReadGeometry(DxfStream* stream, const DxfFilter* filter, GkList* list) {
+  GkList* own = nullptr;
+  if (!list) {
+    own = list = GkListNew();
+    if (!list) return nullptr;
+  }
+  bool ok = true;
+  while (GkEdge* edge = DxfStreamNextGeometry(stream, filter)) {
+    if (!GkListAppend(list, edge)) {
+      GkEdgeFree(edge);
+      ok = false;
+      break;
+    }
+  }
+  if (ok && !stream->failed) return list;
+  GkListFree(own, GkEdgeFree);
+  return nullptr;
+}
+
+GkList* DxfReadFileEntities(const char* path, const char* block, const DxfFilter* filter, GkList* list) {
+  DxfStream* stream = DxfStreamOpen(path, DXF_READ);
+  if (!stream) return nullptr;
+  const bool found = block && *block ? DxfStreamGotoBlock(stream, block) : DxfStreamGotoEntities(stream);
+  GkList* result = found ? DxfStreamReadGeometry(stream, filter, list) : nullptr;
+  DxfStreamClose(stream);
+  return result;
+}

@@ -1,0 +1,10 @@
+# Fuzz target of the kernel's DXF reader (included from fuzz/CMakeLists.txt).
+add_executable(fuzz_kernel_dxf KernelDxfFuzz.cpp)
+target_link_libraries(fuzz_kernel_dxf PRIVATE qm_kernel)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(qm_kernel PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  target_compile_options(fuzz_kernel_dxf PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_kernel_dxf PRIVATE -fsanitize=fuzzer,address,undefined)
+else()
+  target_compile_definitions(fuzz_kernel_dxf PRIVATE QM_FUZZ_STANDALONE)
+endif()

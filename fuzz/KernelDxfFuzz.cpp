@@ -1,0 +1,67 @@
+// Fuzz target of the kernel's DXF reader: any bytes, read as a file from the ENTITIES section and from a
+// named block, give edges or the failure result, never a crash, a leak or an endless loop. Built for
+// libFuzzer with clang; otherwise a plain driver that runs the files named on its command line.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kernel/GkDxf.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+
+namespace {
+
+// The reader takes a path: each run writes its input to one file of this process.
+const std::string& InputPath() {
+  static const std::string path = "/tmp/kernel_dxf_fuzz_" + std::to_string(getpid()) + ".dxf";
+  return path;
+}
+
+void ReadAll(const char* path, const char* block) {
+  GkList* list = DxfReadFileEntities(path, block, nullptr, nullptr);
+  for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n)) {
+    const GkEdge* e = static_cast<const GkEdge*>(GkListData(n));
+    if (e->kind > GK_EDGE_CORNER || !e->geometry) __builtin_trap();
+  }
+  GkListFree(list, GkEdgeFree);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const int32_t edges = g_gkEdgePool.live, lists = g_gkListPool.live, nodes = g_gkListNodePool.live;
+  std::FILE* f = std::fopen(InputPath().c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  ReadAll(InputPath().c_str(), nullptr);
+  ReadAll(InputPath().c_str(), "Marker");
+  // Every edge and list made by the reader is released again.
+  if (g_gkEdgePool.live != edges || g_gkListPool.live != lists || g_gkListNodePool.live != nodes) __builtin_trap();
+  return 0;
+}
+
+#ifdef QM_FUZZ_STANDALONE
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "cannot open %s\n", argv[i]);
+      return 1;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    std::printf("%s: %zu bytes\n", argv[i], bytes.size());
+  }
+  std::remove(InputPath().c_str());
+  return 0;
+}
+#endif
