@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cad/tables/TableSupport.h"
+#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
@@ -29,7 +29,7 @@ bool CCadBoxRecord::Write(platform::CBinaryStream& file) const {
 
 bool CCadBoxRecord::Read(platform::CBinaryStream& file) {
   std::string tag;
-  if (!ReadTableTag(file, kBoxTag, &tag)) return false;
+  if (!ReadVersionTag(file, kBoxTag, kIdsTableNewerVersion, &tag)) return false;
   const double x = platform::ReadDouble(file);
   const double y = platform::ReadDouble(file);
   double tolerance = g_dDrawingTolerance;
@@ -53,7 +53,7 @@ bool CCadSizeRecord::Write(platform::CBinaryStream& file) const {
 
 bool CCadSizeRecord::Read(platform::CBinaryStream& file) {
   using namespace platform;
-  if (!ReadTableTag(file, kSizeTag)) return false;
+  if (!ReadVersionTag(file, kSizeTag, kIdsTableNewerVersion)) return false;
   CCadSizeRecord read(*this);
   for (double* v : {&read.m_point.x, &read.m_point.y, &read.m_dWidth, &read.m_dHeight, &read.m_dThickness})
     *v = ReadDouble(file);

@@ -1,9 +1,9 @@
 // CLayerManagerData: grouping of other drawings' layers and the rows of the layers manager.
 #include "cad/tables/LayerManagerData.h"
 
-#include "cad/tables/NameTable.h"
+#include "cad/model/NameCompare.h"
+#include "cad/model/NameTable.h"
 #include "cad/tables/RecordTable.h"
-#include "cad/tables/TableSupport.h"
 #include "platform/CLocale.h"
 #include "shell/FolderFunctions.h"
 #include "shell/SortedArrays.h"

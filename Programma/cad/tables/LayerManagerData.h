@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/tables/Layer.h"
+#include "cad/model/Layer.h"
 
 class CNameTable;
 class CRecordTableSet;

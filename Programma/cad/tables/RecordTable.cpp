@@ -1,8 +1,10 @@
 // Layer categories: filter matching, default names and the stream forms.
 #include "cad/tables/RecordTable.h"
 
-#include "cad/tables/Layer.h"
-#include "cad/tables/TableSupport.h"
+#include "cad/model/Layer.h"
+#include "cad/model/NameCompare.h"
+#include "cad/model/TableFile.h"
+#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
@@ -78,7 +80,7 @@ void CLayerFilter::Write(platform::CBinaryStream& file) const {
 
 bool CLayerFilter::Read(platform::CBinaryStream& file) {
   using namespace platform;
-  if (!ReadTableTag(file, kTag)) return false;
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
   CLayerFilter read;
   read.m_nFirstId = ReadInt32(file);
   read.m_nLastId = ReadInt32(file);
@@ -110,7 +112,7 @@ void CRecordTable::Write(platform::CBinaryStream& file) const {
 }
 
 bool CRecordTable::Read(platform::CBinaryStream& file) {
-  if (!ReadTableTag(file, kTag)) return false;
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
   const uint32_t count = platform::ReadUInt32(file);
   file.Require(count * kMinFilterBytes);
   // A refused filter ends the read: the fields of a newer filter are unknown, so the stream
@@ -137,7 +139,7 @@ void CRecordTableSet::Write(platform::CBinaryStream& file) const {
 }
 
 bool CRecordTableSet::Read(platform::CBinaryStream& file) {
-  if (!ReadTableTag(file, kTag)) return false;
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
   std::string name = ReadStringFromFile(file);
   const int32_t autoSelect = platform::ReadInt32(file);
   if (!m_filters.Read(file)) return false;
@@ -168,7 +170,7 @@ void CRecordTableList::Write(platform::CBinaryStream& file) const {
 }
 
 bool CRecordTableList::Read(platform::CBinaryStream& file) {
-  if (!ReadTableTag(file, kTag)) return false;
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
   const uint32_t count = platform::ReadUInt32(file);
   file.Require(count * kMinCategoryBytes);
   return AppendOrRollBack(*this, [&] {

@@ -3,7 +3,7 @@
 
 #include "cad/tables/CadBoxRecord.h"
 #include "cad/tables/RasterCalibration.h"
-#include "cad/tables/StreamBytes.h"
+#include "cad/model/StreamBytes.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/tables/LayerManagerData.h"
-#include "cad/tables/NameTable.h"
+#include "cad/model/NameTable.h"
 #include "cad/tables/RecordTable.h"
 #include "shell/SortedArrays.h"
 

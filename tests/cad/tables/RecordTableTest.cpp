@@ -1,9 +1,9 @@
 // Layer categories: filter conditions, default names, streams and categories files.
 #include <gtest/gtest.h>
 
-#include "cad/tables/Layer.h"
+#include "cad/model/Layer.h"
 #include "cad/tables/RecordTable.h"
-#include "cad/tables/StreamBytes.h"
+#include "cad/model/StreamBytes.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"

@@ -1,10 +1,10 @@
 // The layer table: lookups, ids, removal, stream form, layer files and merging.
 #include <gtest/gtest.h>
 
-#include "cad/tables/NameTable.h"
+#include "cad/model/NameTable.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
-#include "cad/tables/StreamBytes.h"
+#include "cad/model/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
@@ -101,16 +101,23 @@ TEST(NameTable, AddCopyRefusesPresentNamesAndMakeNameUniqueAppendsCounter) {
   EXPECT_EQ(t.Add(std::make_unique<CLayer>("NEXT")), -1);
 }
 
-TEST(NameTable, RemoveKeepsTheSlotAndRefusesTheCurrentLayer) {
+TEST(NameTable, RemoveKeepsTheSlotAndBeepsForTheCurrentLayer) {
   CNameTable t;
   t.AddCopy(CLayer("A"), false);
   t.AddCopy(CLayer("B"), false);
   ASSERT_TRUE(t.SetCurrent(2));
+  platform::ScopedMessageRecorder rec;
   EXPECT_FALSE(t.Remove(2));
+  EXPECT_EQ(rec.m_nBeepCount, 1);
   EXPECT_EQ(t.Find(2)->m_strName, "B");
+  EXPECT_EQ(t.Lookup("b"), 2);
   EXPECT_FALSE(t.Remove(3));
+  EXPECT_FALSE(t.Remove(-1));
+  EXPECT_EQ(rec.m_nBeepCount, 3);
+  EXPECT_TRUE(rec.messages.empty());
 
   EXPECT_TRUE(t.Remove(1));
+  EXPECT_EQ(rec.m_nBeepCount, 3);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"0", "", "B"}));
   EXPECT_EQ(t.Lookup("A"), -1);
   EXPECT_FALSE(t.SetCurrent(1)) << "a removed slot cannot become current";

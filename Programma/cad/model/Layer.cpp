@@ -1,7 +1,7 @@
 // CLayer: the layer record and its stream form.
-#include "cad/tables/Layer.h"
+#include "cad/model/Layer.h"
 
-#include "cad/tables/TableSupport.h"
+#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 
@@ -30,7 +30,7 @@ bool CLayer::Write(platform::CBinaryStream& file) const {
 bool CLayer::Read(platform::CBinaryStream& file) {
   using namespace platform;
   std::string tag;
-  if (!ReadTableTag(file, kLayerTag, &tag)) return false;
+  if (!ReadVersionTag(file, kLayerTag, kIdsTableNewerVersion, &tag)) return false;
   // Read into a copy so that a short file leaves this record as it was.
   CLayer read(*this);
   read.m_strName = ReadStringFromFile(file);

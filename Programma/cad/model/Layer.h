@@ -55,4 +55,6 @@ class CLayer {
   std::string m_strLinetypeName;
   // Copied with the record, never stored.
   uint32_t m_dwExtra = 0;
+  // Entities on the layer, counted by the drawing; copied with the record, never stored.
+  int32_t m_nUseCount = 0;
 };
