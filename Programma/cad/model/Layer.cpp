@@ -15,7 +15,7 @@ constexpr std::string_view kLayerTagNoLinetypeName = "v1.00";
 
 bool CLayer::Write(platform::CBinaryStream& file) const {
   using namespace platform;
-  WriteStringToFile(file, std::string(kLayerTag));
+  WriteVersionTag(file, kLayerTag);
   WriteStringToFile(file, m_strName);
   for (uint32_t flag : {m_bOn, m_bAdd, m_bLock, m_bSelect, m_bSnap, m_bPrint}) WriteUInt32(file, flag);
   WriteUInt32(file, m_nColor);

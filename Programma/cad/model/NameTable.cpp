@@ -142,7 +142,7 @@ void CNameTable::RebuildMap() {
 }
 
 bool CNameTable::Write(platform::CBinaryStream& file) const {
-  WriteStringToFile(file, std::string(kTableTag));
+  WriteVersionTag(file, kTableTag);
   platform::WriteUInt32(file, static_cast<uint32_t>(m_nCurrent));
   platform::WriteUInt32(file, static_cast<uint32_t>(m_layers.size()));
   for (const auto& layer : m_layers) layer->Write(file);

@@ -20,7 +20,7 @@ constexpr std::string_view kSizeTag = "v1.00";
 CCadBoxRecord::CCadBoxRecord() : m_dTolerance(g_dDrawingTolerance) {}
 
 bool CCadBoxRecord::Write(platform::CBinaryStream& file) const {
-  WriteStringToFile(file, std::string(kBoxTag));
+  WriteVersionTag(file, kBoxTag);
   platform::WriteDouble(file, m_point.x);
   platform::WriteDouble(file, m_point.y);
   platform::WriteDouble(file, m_dTolerance);
@@ -44,7 +44,7 @@ CCadSizeRecord::CCadSizeRecord() : m_dTolerance(g_dDrawingTolerance) {}
 
 bool CCadSizeRecord::Write(platform::CBinaryStream& file) const {
   using namespace platform;
-  WriteStringToFile(file, std::string(kSizeTag));
+  WriteVersionTag(file, kSizeTag);
   for (double v : {m_point.x, m_point.y, m_dWidth, m_dHeight, m_dThickness}) WriteDouble(file, v);
   WriteInt32(file, m_nOrigin);
   WriteDouble(file, m_dTolerance);

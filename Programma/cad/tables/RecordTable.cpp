@@ -67,7 +67,7 @@ bool CLayerFilter::Matches(const CLayer& layer, int32_t source) const {
 
 void CLayerFilter::Write(platform::CBinaryStream& file) const {
   using namespace platform;
-  WriteStringToFile(file, std::string(kTag));
+  WriteVersionTag(file, kTag);
   WriteInt32(file, m_nFirstId);
   WriteInt32(file, m_nLastId);
   WriteStringToFile(file, m_strName);
@@ -106,7 +106,7 @@ void CRecordTable::RemoveAt(int index) {
 }
 
 void CRecordTable::Write(platform::CBinaryStream& file) const {
-  WriteStringToFile(file, std::string(kTag));
+  WriteVersionTag(file, kTag);
   platform::WriteUInt32(file, static_cast<uint32_t>(size()));
   for (const auto& filter : *this) filter->Write(file);
 }
@@ -132,7 +132,7 @@ bool CRecordTableSet::Matches(const CLayer* layer, int32_t source) const {
 }
 
 void CRecordTableSet::Write(platform::CBinaryStream& file) const {
-  WriteStringToFile(file, std::string(kTag));
+  WriteVersionTag(file, kTag);
   WriteStringToFile(file, m_strName);
   platform::WriteInt32(file, m_bAutoSelect);
   m_filters.Write(file);
@@ -164,7 +164,7 @@ CRecordTableSet* CRecordTableList::FindByName(const std::string& name) const {
 }
 
 void CRecordTableList::Write(platform::CBinaryStream& file) const {
-  WriteStringToFile(file, std::string(kTag));
+  WriteVersionTag(file, kTag);
   platform::WriteUInt32(file, static_cast<uint32_t>(size()));
   for (const auto& category : *this) category->Write(file);
 }
