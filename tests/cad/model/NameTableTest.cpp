@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
+using tablestest::Written;
 
 namespace {
 
@@ -29,12 +30,6 @@ std::vector<uint32_t> Ids(const CNameTable& t) {
   std::vector<uint32_t> ids;
   for (int i = 0; i < t.GetCount(); ++i) ids.push_back(t.Find(i)->m_nId);
   return ids;
-}
-
-std::vector<uint8_t> Stream(const CNameTable& t) {
-  platform::CMemoryFile file;
-  t.Write(file);
-  return file.GetData();
 }
 
 }  // namespace
@@ -167,7 +162,7 @@ TEST(NameTable, WritesTheStreamByteForByte) {
   expected.str("v1.00").u32(1).u32(2);
   LayerRecord(expected, "v1.01", "0", 1);
   expected.str("v1.01").str("Walls").u32(1).u32(1).u32(1).u32(1).u32(1).u32(0).u32(1).i16(2).i16(35).u32(2).str("Outer").str("DASHED");
-  EXPECT_EQ(Stream(t), expected.data());
+  EXPECT_EQ(Written(t), expected.data());
 }
 
 TEST(NameTable, ReadsOldRecordsAndRenumbersAndWritesTheNewForm) {
@@ -196,7 +191,7 @@ TEST(NameTable, ReadsOldRecordsAndRenumbersAndWritesTheNewForm) {
   LayerRecord(written, "v1.01", "", 5);
   LayerRecord(written, "v1.01", "WALLS_1", 6);
   LayerRecord(written, "v1.01", "Roof", 7, "DASHED", 0);
-  EXPECT_EQ(Stream(t), written.data());
+  EXPECT_EQ(Written(t), written.data());
 }
 
 TEST(NameTable, ReadNumbersNamedLayersFromOne) {
@@ -285,7 +280,7 @@ TEST(NameTable, LayerFilesRoundTripAndReportFileErrors) {
   ASSERT_TRUE(t.SaveFile(scratch.File("layers.lay")));
   CNameTable back;
   ASSERT_TRUE(back.LoadFile(scratch.File("layers.lay")));
-  EXPECT_EQ(Stream(back), Stream(t));
+  EXPECT_EQ(Written(back), Written(t));
 
   platform::ScopedMessageRecorder rec;
   EXPECT_FALSE(back.LoadFile(scratch.File("missing.lay")));
@@ -330,7 +325,7 @@ void FillMergeSource(CNameTable& other) {
 TEST(NameTable, MergeAnsweredNoRestoresTheTableExactly) {
   CNameTable t;
   FillMergeTarget(t);
-  const auto before = Stream(t);
+  const auto before = Written(t);
   CLayer* wallsBefore = t.Find(2);
   CNameTable other;
   FillMergeSource(other);
@@ -344,7 +339,7 @@ TEST(NameTable, MergeAnsweredNoRestoresTheTableExactly) {
   EXPECT_EQ(rec.messages[0].buttons, platform::MsgButtons::YesNo);
   EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Question);
 
-  EXPECT_EQ(Stream(t), before);
+  EXPECT_EQ(Written(t), before);
   EXPECT_EQ(t.Find(2), wallsBefore);
   EXPECT_EQ(Ids(t), (std::vector<uint32_t>{1, 2, 10}));
   EXPECT_EQ(t.Find(2)->m_strFileName, "second text");

@@ -39,4 +39,11 @@ class Bytes {
   std::vector<uint8_t> m_data;
 };
 
+// The bytes a record or table writes through its Write(file).
+std::vector<uint8_t> Written(const auto& record) {
+  platform::CMemoryFile file;
+  record.Write(file);
+  return file.GetData();
+}
+
 }  // namespace tablestest

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
+using tablestest::Written;
 
 namespace {
 
@@ -26,12 +27,6 @@ class ToleranceScope {
  private:
   double m_dPrevious;
 };
-
-std::vector<uint8_t> Written(const auto& record) {
-  platform::CMemoryFile file;
-  record.Write(file);
-  return file.GetData();
-}
 
 }  // namespace
 
