@@ -1,0 +1,310 @@
+// Entity measures and lengthening.
+#include "cad/geometry/EntityMeasure.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "cad/geometry/EntityConstruct.h"
+#include "cad/geometry/PathPieces.h"
+#include "cad/geometry/PathQuery.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/EntityEdge.h"
+#include "cad/model/EntityPath.h"
+#include "cad/model/Segment2D.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkPoly.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kIdentity = 1e-7;
+// Beyond this the shoelace products lose the digits of small shapes.
+constexpr double kFarCoordinate = 10000.0;
+
+bool IsPolyPath(const GkEdge* path) { return path && path->kind == GK_EDGE_POLY && path->geometry; }
+
+double KernelLength(const GkEdge* path) { return path && path->geometry ? GkEdgeLength(path) : 0.0; }
+
+// The area between an arc of radius r and sweep |theta| and its chord.
+double CircularSegmentArea(double r, double theta) {
+  const double t = std::fabs(theta);
+  const double r2 = r * r;
+  if (t < kPi) return r2 * t / 2.0 - r2 * std::cos(t / 2.0) * std::sin(t / 2.0);
+  const double phi = kTwoPi - t;
+  return kPi * r2 - (r2 * phi / 2.0 - r2 * std::cos(phi / 2.0) * std::sin(phi / 2.0));
+}
+
+double PathAreaNear(GkEdge* path, bool absolute) {
+  CCadEntity reader(-1);
+  CSegment2DArray segments;
+  if (!reader.GetSegments(segments, true, path)) return 0.0;
+  const int n = segments.GetSize();
+  double sum = 0.0;
+  bool hasArc = false;
+  for (int i = 0; i < n; ++i) {
+    const CSegment2D* s = segments.GetAt(i);
+    sum += s->startY * s->endX - s->startX * s->endY;
+    hasArc = hasArc || s->IsArc();
+  }
+  if (n > 0 && !EdgeIsClosed(path)) {
+    const CSegment2D* first = segments.GetAt(0);
+    const CSegment2D* last = segments.GetAt(n - 1);
+    sum += last->endY * first->startX - first->startY * last->endX;
+  }
+  double a = sum / 2.0;
+  bool clockwise = a > 0.0;
+  a = std::fabs(a);
+  if (a < kIdentity && n > 0 && hasArc) {
+    // The chords enclose nothing (two half circles): the polygon through the arcs' middles tells
+    // the orientation.
+    const CSegment2D* first = segments.GetAt(0);
+    const GkPoint start = {first->startX, first->startY};
+    GkEdgePtr mids(GkPolyBegin(&start));
+    for (int i = 0; i < n; ++i) {
+      const CSegment2D* s = segments.GetAt(i);
+      if (s->IsArc()) {
+        const GkPoint m = {s->midX, s->midY};
+        GkPolyAddPoint(mids.get(), &m);
+      }
+      const GkPoint e = {s->endX, s->endY};
+      GkPolyAddPoint(mids.get(), &e);
+    }
+    clockwise = GetPathArea(mids.get(), false) > 0.0;
+  }
+  for (int i = 0; i < n; ++i) {
+    const CSegment2D* s = segments.GetAt(i);
+    if (!s->IsArc()) continue;
+    const double piece = CircularSegmentArea(s->radius, s->sweep) * (s->aux >= 0 ? 1.0 : -1.0);
+    a += clockwise ? -piece : piece;
+  }
+  if (absolute) return std::fabs(a);
+  return clockwise ? a : -a;
+}
+
+}  // namespace
+
+double GetPathArea(GkEdge* path, bool absolute) {
+  if (!IsPolyPath(path)) return 0.0;
+  CPoint2D start;
+  if (!GetPathStartPoint(path, &start)) return 0.0;
+  if (start.x > kFarCoordinate || start.y > kFarCoordinate) {
+    const GkPoint back = {-start.x, -start.y};
+    GkEdgePtr moved(GkEdgeCopyTranslated(path, &back));
+    if (moved) return PathAreaNear(moved.get(), absolute);
+  }
+  return PathAreaNear(path, absolute);
+}
+
+bool IsClockwise(GkEdge* path) { return !IsPolyPath(path) || GetPathArea(path, false) > 0.0; }
+
+double GetLength(CCadEntity& e) {
+  switch (e.GetType()) {
+    case KIND_LINE:
+    case KIND_ARC:
+    case KIND_POLYLINE:
+    case KIND_SPLINE:
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC:
+    case KIND_SMART_SHAPE:
+    case KIND_REGION:
+    case KIND_RTF_TEXT:
+    case KIND_RASTER_IMAGE:
+    case KIND_DIM_LEADER:
+    case KIND_BLOCK_INSERT:
+    case KIND_XREF:
+      return KernelLength(e.GetPath(0));
+    case KIND_CIRCLE: {
+      double r = 0.0;
+      return GkArcGetRadius(e.GetPath(1), &r) ? kTwoPi * r : 0.0;
+    }
+    case KIND_TEXT:
+    case KIND_PATH_TEXT: {
+      const CTextData* text = e.GetTextData();
+      return text ? text->m_dWidth : 0.0;
+    }
+    case KIND_DIM_TOLERANCE: {
+      CSegment2D s;
+      return e.GetSegment(s, 1, false) ? s.GetLength() : 0.0;
+    }
+    // Attributes and the measured dimensions keep their values in records this model does not
+    // carry yet.
+    default:
+      return 0.0;
+  }
+}
+
+double GetArea(CCadEntity& e) {
+  switch (e.GetType()) {
+    case KIND_ARC:
+    case KIND_POLYLINE:
+    case KIND_SPLINE:
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC:
+    case KIND_SMART_SHAPE:
+      return GetPathArea(e.GetPath(0), true);
+    case KIND_CIRCLE: {
+      double r = 0.0;
+      return GkArcGetRadius(e.GetPath(1), &r) ? kPi * r * r : 0.0;
+    }
+    case KIND_REGION:
+      // The islands' areas come off once regions carry them.
+      return GetPathArea(e.GetPath(0), true);
+    default:
+      return 0.0;
+  }
+}
+
+bool CanLengthen(CCadEntity& e) {
+  switch (e.GetType()) {
+    case KIND_LINE:
+    case KIND_ARC:
+    case KIND_ELLIPTICAL_ARC:
+      return true;
+    case KIND_POLYLINE:
+      return !e.IsClosed();
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+int LengthenLine(CCadEntity& e, double delta, int atEnd, double length) {
+  CPoint2D p0, p1;
+  if (!e.GetEndPointPt(0, &p0) || !e.GetEndPointPt(1, &p1)) return 0;
+  const double f = (length + delta) / length;
+  if (atEnd)
+    p1 = CPoint2D(p0.x + (p1.x - p0.x) * f, p0.y + (p1.y - p0.y) * f);
+  else
+    p0 = CPoint2D(p1.x + (p0.x - p1.x) * f, p1.y + (p0.y - p1.y) * f);
+  return MakeLine(e, p0, p1, KIND_LINE);
+}
+
+int LengthenArc(CCadEntity& e, double delta, int atEnd, double length) {
+  CSegment2D s;
+  if (!e.GetSegment(s, 0, false, e.GetPath(1)) || !s.IsArc()) return 0;
+  if (kTwoPi * s.radius < length + delta) return 0;
+  const double step = delta / length * s.sweep;
+  double a = s.startAngle;
+  if (!atEnd) a -= step;
+  const CPoint2D start(s.centerX + s.radius * std::cos(a), s.centerY + s.radius * std::sin(a));
+  CCadEntity arc(-1);
+  if (!MakeArcStartCentreSweep(arc, start, CPoint2D(s.centerX, s.centerY), s.sweep + step)) return 0;
+  e.Reset(false, false);
+  e.SetPath(arc.DetachPath(), false, KIND_ARC);
+  return 1;
+}
+
+int GrowPolyline(CCadEntity& e, double delta, int atEnd) {
+  CSegment2DArray segments;
+  if (!e.GetSegments(segments, false, e.GetPath(1)) || segments.IsEmpty()) return 0;
+  CSegment2D s = *segments.GetAt(atEnd ? segments.GetSize() - 1 : 0);
+  const double l = s.GetLength();
+  if (l < kIdentity) return 0;
+  const double f = (l + delta) / l;
+  if (s.IsArc()) {
+    if (kTwoPi * s.radius < l + delta) return 0;
+    const double step = delta / l * s.sweep;
+    if (!atEnd) s.startAngle -= step;
+    s.sweep += step;
+    s.startX = s.centerX + s.radius * std::cos(s.startAngle);
+    s.startY = s.centerY + s.radius * std::sin(s.startAngle);
+  } else if (atEnd) {
+    s.endX = s.startX + (s.endX - s.startX) * f;
+    s.endY = s.startY + (s.endY - s.startY) * f;
+  } else {
+    s.startX = s.endX + (s.startX - s.endX) * f;
+    s.startY = s.endY + (s.startY - s.endY) * f;
+  }
+  if (atEnd) {
+    RemoveLastVertex(e);
+    e.AddSegment(s);
+    return 1;
+  }
+  *segments.GetAt(0) = s;
+  StartPolyline(e, s.startX, s.startY);
+  for (int i = 0; i < segments.GetSize(); ++i) e.AddSegment(*segments.GetAt(i));
+  return 1;
+}
+
+int ShrinkPolyline(CCadEntity& e, double delta, int atEnd, double length) {
+  GkEdge* path = e.GetPath(1);
+  double x = 0.0, y = 0.0, angle = 0.0;
+  if (!PointAtLength(e, atEnd ? length + delta : -delta, &x, &y, &angle, path)) return 0;
+  const GkPoint q = {x, y};
+  GkEdgeRef t{};
+  GkPoint foot;
+  if (!GkEdgeParamOfPoint(path, &q, &t, &foot)) return 0;
+  GkEdge* piece = atEnd ? PathHead(path, t) : PathTail(path, t);
+  if (!piece) return 0;
+  e.SetPath(piece, false, KIND_POLYLINE);
+  return 1;
+}
+
+int LengthenEllipticalArc(CCadEntity& e, double delta, int atEnd, double length) {
+  const CEllipticalArcData* data = e.GetEllipticalArcData();
+  GkPoint c;
+  double a = 0.0, b = 0.0, rotation = 0.0;
+  if (!data || !GkNurbsGetControlPoint(e.GetPath(1), &c, &a, &b, &rotation)) return 0;
+  double t0 = data->m_dStart, t1 = data->m_dEnd;
+  const double q = (a + b) * 0.25;
+  double step = (t1 - t0) * delta / length;
+  const double target = length + delta;
+  CCadEntity whole(-1);
+  whole.SetEllipse(c.x, c.y, a, b, rotation);
+  if (GetLength(whole) < target) return 0;
+  CCadEntity saved(-1);
+  saved.CopyFrom(e);
+  const double limit = 0.1 * g_dDrawingTolerance;
+  // Each step shrinks when the iteration converges; a cap keeps a stalled one from running on.
+  for (int guard = 0; std::fabs(step * q) > limit; ++guard) {
+    if (atEnd)
+      t1 += step;
+    else
+      t0 -= step;
+    e.SetEllipticalArc(c.x, c.y, a, b, rotation, t0, t1, true, true);
+    if (const CEllipticalArcData* now = e.GetEllipticalArcData()) {
+      t0 = now->m_dStart;
+      t1 = now->m_dEnd;
+    }
+    const double ln = GetLength(e);
+    const double next = ln > 0.0 ? (target - ln) / ln * (t1 - t0) : step * 2.0;
+    if (std::fabs(next) > std::fabs(step) || guard >= 100) {
+      e.CopyFrom(saved);
+      return 0;
+    }
+    step = next;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int Lengthen(CCadEntity& e, double delta, int atEnd) {
+  if (!CanLengthen(e)) return 0;
+  const double length = GetLength(e);
+  if (length + delta < g_dDrawingTolerance || length < kIdentity) return 0;
+  int done = 0;
+  switch (e.GetType()) {
+    case KIND_LINE:
+      done = LengthenLine(e, delta, atEnd, length);
+      break;
+    case KIND_ARC:
+      done = LengthenArc(e, delta, atEnd, length);
+      break;
+    case KIND_POLYLINE:
+      done = delta > 0.0 ? GrowPolyline(e, delta, atEnd) : ShrinkPolyline(e, delta, atEnd, length);
+      break;
+    case KIND_ELLIPTICAL_ARC:
+      done = LengthenEllipticalArc(e, delta, atEnd, length);
+      break;
+    default:
+      break;
+  }
+  if (done) e.SetModified(true);
+  return done;
+}

@@ -1,0 +1,17 @@
+// Pieces of a kernel polyline path cut at path parameters (value and span, as the kernel gives
+// them): its tail, its head and the piece between two parameters. Each answers a new path that
+// the caller frees with GkEdgeFree, or null; zero-length segments are removed from it.
+#pragma once
+
+#include "kernel/GkBox.h"
+
+struct GkEdge;
+
+// From the point at the parameter to the end; null when that point cannot be evaluated or the
+// path has no such segment.
+GkEdge* PathTail(const GkEdge* path, GkEdgeRef t);
+// From the start to the point at the parameter; null when that point cannot be evaluated.
+GkEdge* PathHead(const GkEdge* path, GkEdgeRef t);
+// Between the points at t1 and t2 (t2 not before t1); null when they coincide within 1e-7 in the
+// same span or cannot be evaluated.
+GkEdge* PathBetween(const GkEdge* path, GkEdgeRef t1, GkEdgeRef t2);

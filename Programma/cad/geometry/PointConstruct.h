@@ -1,0 +1,35 @@
+// Point constructions for snaps and dimensions: the foot of a perpendicular, the centre of the
+// arc through three points, auxiliary lines and a closed sector, the given point or an end point,
+// the kept-nearest rule of snap candidates and the display names of entity kinds.
+#pragma once
+
+#include <string>
+
+class CCadEntity;
+struct CPoint2D;
+
+// Keeps the candidate (cx, cy) when it passes the aperture box about the cursor (aperture > 0:
+// x and y each within it) and its squared distance to the cursor is strictly below `best`, which
+// then takes that distance; (outX, outY) receive the candidate. True when kept.
+bool KeepNearestSnap(double aperture, double cx, double cy, double cursorX, double cursorY, double& best,
+                     double* outX, double* outY);
+// The point of the entity where a line from `from` meets it at a right angle, nearest `reference`;
+// false, outputs untouched, when there is none (points never have one).
+bool GetPerpendicularFoot(CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y);
+// The centre of the arc through the three points; false when they are collinear or coincide.
+bool ArcCentreFrom3Points(CPoint2D p1, CPoint2D p2, CPoint2D p3, CPoint2D* centre);
+// The line through p along p -> q, reaching |dx| + |dy| + 10 extra from p on both sides: with
+// extra the radius of a circle about q, it crosses that circle on both sides.
+void MakeLongLineThrough(CCadEntity& e, CPoint2D p, CPoint2D q, double extra);
+// The line from p + h (cos a, sin a) to p - h (cos a, sin a).
+void MakeLineCentredAt(CCadEntity& e, CPoint2D p, double angle, double halfLength);
+// The line from p to p + length (cos a, sin a).
+void MakeLineFromAngle(CCadEntity& e, CPoint2D p, double angle, double length);
+// A closed pie slice: from the centre out along the start angle, the arc, and back.
+void MakeSectorPath(CCadEntity& e, CPoint2D centre, double radius, double startAngle, double sweep);
+// (outX, outY) := (x, y); kept, with true, for construction lines and rays and when the point lies
+// on the entity within the curve tolerance; otherwise the start (end = 0) or end point of the
+// entity's path and whether there is one.
+bool PointOnOrEndPoint(CCadEntity& e, int end, double x, double y, double* outX, double* outY);
+// The display name of an entity kind from the string table; empty for kinds without one.
+void GetEntityKindName(std::string& out, int kind);
