@@ -47,7 +47,6 @@ TEST_F(RenderTest, HorizontalLineDrawsOneRowOfPixels) {
 
 TEST_F(RenderTest, PrintPassesFollowTheLayerPrintFlag) {
   CNameTable layers;
-  layers.Add("0");
   CLayer* layer = layers.GetAt(0);
   CCadEntity e;
   e.SetLinePath(10, 10, 90, 10);

@@ -35,7 +35,6 @@ TEST_F(RenderTest, SecondBeginDrawIsRefusedAndKeepsThePass) {
 
 TEST_F(RenderTest, ByBlockAndMissingLayerResolveToDefaults) {
   CNameTable layers;
-  layers.Add("0");
   layers.GetAt(0)->m_nColor = 3;
   layers.GetAt(0)->m_nLineweight = 50;
   ASSERT_EQ(m_ctx.BeginDraw(), 1);
