@@ -1,0 +1,303 @@
+// Region booleans: classifying the pieces, selecting the result boundary and rebuilding it; union,
+// subtraction and the merging of overlapping subtrahends.
+#include "kernel/GkBoolean.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkEdgePrep.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkPrecisionScope.h"
+#include "kernel/GkProfileMeasure.h"
+#include "kernel/GkRegionBuild.h"
+
+namespace {
+
+GkBoolPiece* PieceOf(const GkListNode* n) {
+  return static_cast<GkBoolPiece*>(n->data);
+}
+
+GkRegion* RegionOf(const GkListNode* n) {
+  return static_cast<GkRegion*>(n->data);
+}
+
+// Direction of the piece at a position, in its source element's direction.
+bool PieceDir(const GkBoolPiece* p, GkEdgeRef* at, GkPoint* dir) {
+  if (!GkEdgeTangentAt(p->edge, at, dir)) return false;
+  if (p->elem->dir < 0) GkVecNeg(dir, dir);
+  return true;
+}
+
+GkListNode* FindPartner(const GkBoolPiece* p, const GkBoolWork* y, bool* sameWay) {
+  GkEdgeRef mid;
+  GkEdgeMidPosition(p->edge, &mid);
+  GkPoint m, t;
+  if (!GkEdgePointAt(p->edge, &mid, &m) || !PieceDir(p, &mid, &t)) return nullptr;
+  const double limit = 200.0 * g_dGkResolution;
+  GkListNode* best = nullptr;
+  GkEdgeRef bestRef{0.0, 0};
+  double bestDist = 1.0;
+  for (GkListNode* n = GkListFirst(y->pending); n; n = n->next) {
+    GkEdgeRef ref;
+    double d;
+    if (GkEdgeNearestPoint(PieceOf(n)->edge, &m, limit, &ref, &d) && d < bestDist) {
+      bestDist = d;
+      best = n;
+      bestRef = ref;
+    }
+  }
+  if (!best) return nullptr;
+  GkPoint t2;
+  if (!PieceDir(PieceOf(best), &bestRef, &t2)) return nullptr;
+  *sameWay = GkVecDot(&t, &t2) > 0.0;
+  return best;
+}
+
+// Edges of every piece of the work record, whatever its class.
+GkList* AllPieceEdges(const GkBoolWork* w) {
+  GkList* edges = GkListNew();
+  if (!edges) return nullptr;
+  const GkList* lists[5] = {w->inside, w->outside, w->sameOn, w->oppositeOn, w->pending};
+  for (const GkList* l : lists)
+    for (GkListNode* n = GkListFirst(l); n; n = n->next) GkListAppend(edges, PieceOf(n)->edge);
+  return edges;
+}
+
+void MovePiece(GkList* from, GkListNode* node, GkList* to) {
+  void* data = node->data;
+  GkListRemoveNode(from, node);
+  GkListAppend(to, data);
+}
+
+void HandOver(GkList* pieces, GkList* pool) {
+  for (GkListNode* n = GkListFirst(pieces); n; n = n->next) {
+    GkBoolPiece* p = PieceOf(n);
+    if (p->edge && GkListAppend(pool, p->edge)) p->edge = nullptr;
+  }
+}
+
+// Tags of the first selected piece of each edge go to the result elements on that edge.
+void CarryTags(GkList* const* selected, int count, GkList* out, GkListNode* firstNew) {
+  std::unordered_map<const GkEdge*, uint32_t> tags;
+  for (int i = 0; i < count; ++i)
+    for (GkListNode* n = GkListFirst(selected[i]); n; n = n->next) tags.emplace(PieceOf(n)->key, PieceOf(n)->elem->tag);
+  for (GkListNode* rn = firstNew ? firstNew : GkListFirst(out); rn; rn = rn->next)
+    for (GkListNode* pn = GkListFirst(RegionOf(rn)->profiles); pn; pn = pn->next)
+      for (GkListNode* en = GkListFirst(static_cast<GkProfile*>(pn->data)->elems); en; en = en->next) {
+        GkProfileElem* e = static_cast<GkProfileElem*>(en->data);
+        auto it = tags.find(e->edge);
+        if (it != tags.end()) e->tag = it->second;
+      }
+}
+
+GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out) {
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  GkBoolWork* wa = GkBoolWorkNew(a);
+  GkBoolWork* wb = GkBoolWorkNew(b);
+  GkList* pool = GkListNew();
+  if (wa && wb && pool) {
+    GkBoolPrepare(wa, wb);
+    GkBoolClassify(wa, wb);
+    GkBoolClassify(wb, wa);
+    GkList* selected[3] = {wa->outside, unite ? wb->outside : wb->inside, unite ? wa->sameOn : wa->oppositeOn};
+    for (GkList* l : selected) HandOver(l, pool);
+    GkListNode* lastBefore = out->tail;
+    GkRegionListFromEdges(pool, nullptr, 10.0 * g_dGkResolution, out);
+    CarryTags(selected, 3, out, lastBefore ? lastBefore->next : nullptr);
+  }
+  // Edges the rebuild left unchained are part of no result.
+  GkListFree(pool, GkEdgeFree);
+  GkBoolWorkFree(wa);
+  GkBoolWorkFree(wb);
+  return out;
+}
+
+double NetArea(const GkRegion* r) {
+  return GkProfileListArea(r->profiles);
+}
+
+}  // namespace
+
+GkBoolWork* GkBoolWorkNew(GkRegion* region) {
+  GkBoolWork* w = static_cast<GkBoolWork*>(GkMemAlloc(sizeof(GkBoolWork)));
+  if (!w) return nullptr;
+  *w = GkBoolWork{region, GkListNew(), GkListNew(), GkListNew(), GkListNew(), GkListNew()};
+  if (!w->pending || !w->inside || !w->outside || !w->sameOn || !w->oppositeOn) {
+    GkBoolWorkFree(w);
+    return nullptr;
+  }
+  return w;
+}
+
+void GkBoolPieceFree(void* piece) {
+  GkBoolPiece* p = static_cast<GkBoolPiece*>(piece);
+  if (!p) return;
+  GkEdgeFree(p->edge);
+  GkMemFree(p);
+}
+
+void GkBoolWorkFree(GkBoolWork* work) {
+  if (!work) return;
+  GkListFree(work->pending, GkBoolPieceFree);
+  GkListFree(work->inside, GkBoolPieceFree);
+  GkListFree(work->outside, GkBoolPieceFree);
+  GkListFree(work->sameOn, GkBoolPieceFree);
+  GkListFree(work->oppositeOn, GkBoolPieceFree);
+  GkMemFree(work);
+}
+
+void GkBoolClassify(GkBoolWork* x, GkBoolWork* y) {
+  GkPrecisionScope scope;
+  GkSetResolution(g_dGkResolution * 0.01);
+  GkList* edges = AllPieceEdges(y);
+  if (!edges) return;
+  GkListNode* n = GkListFirst(x->pending);
+  while (n) {
+    GkListNode* next = n->next;
+    GkBoolPiece* p = PieceOf(n);
+    GkEdgeRef at{p->edge->start.param + 0.3275471 * (p->edge->end.param - p->edge->start.param), 0};
+    GkEdgeSpanOfParam(p->edge, &at);
+    GkPoint probe;
+    if (GkEdgePointAt(p->edge, &at, &probe)) {
+      const int side = GkEdgesClassifyPoint(edges, &probe);
+      if (side == 0) {
+        MovePiece(x->pending, n, x->inside);
+      } else if (side == 1) {
+        MovePiece(x->pending, n, x->outside);
+      } else if (side == GK_SIDE_ON) {
+        bool sameWay = false;
+        GkListNode* partner = FindPartner(p, y, &sameWay);
+        if (partner) {
+          // The partner may be the next node of x's own walk only when x and y are one record.
+          if (partner == next) next = next->next;
+          MovePiece(x->pending, n, sameWay ? x->sameOn : x->oppositeOn);
+          MovePiece(y->pending, partner, sameWay ? y->sameOn : y->oppositeOn);
+        }
+      }
+    }
+    n = next;
+  }
+  GkListDelete(edges);
+}
+
+GkList* GkBoolUniteStep(GkRegion* b, GkRegion* w, GkList* out) {
+  return BoolStep(b, w, true, out);
+}
+
+GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out) {
+  return BoolStep(w, b, false, out);
+}
+
+GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  while (regions->count > 1) {
+    GkListSortBy(regions, [](void* a, void* b) {
+      return !GkRegionFewerElems(static_cast<GkRegion*>(b), static_cast<GkRegion*>(a));
+    });
+    GkRegion* f = RegionOf(regions->head);
+    bool merged = false;
+    for (GkListNode* gn = regions->head->next; gn; gn = gn->next) {
+      GkRegion* g = RegionOf(gn);
+      const GkProfile* fo = GkRegionOuter(f);
+      const GkProfile* go = GkRegionOuter(g);
+      if (!fo || !go || !GkBoxesOverlap(&fo->box, &go->box)) continue;
+      const double largest = std::fmax(NetArea(f), NetArea(g));
+      GkList* scratch = GkBoolUniteStep(f, g, nullptr);
+      if (!scratch) continue;
+      // A union smaller than either region lost boundary on the way: the two are kept apart.
+      const bool lost = scratch->count >= 1 && [&] {
+        double area = 0.0;
+        for (GkListNode* n = scratch->head; n; n = n->next) area += NetArea(RegionOf(n));
+        return area < largest - 100.0 * g_dGkTolerance;
+      }();
+      if (scratch->count == 0 || scratch->count == 2 || lost) {
+        GkListFree(scratch, GkRegionFreeData);
+        continue;
+      }
+      // Every result region goes back to the input, so a union of more than one piece loses none.
+      GkListRemoveNode(regions, gn);
+      GkListRemoveFirst(regions);
+      GkRegionFree(g);
+      GkRegionFree(f);
+      for (GkListNode* n = scratch->tail; n; n = n->prev) GkListAdd(regions, n->data, true);
+      GkListDelete(scratch);
+      merged = true;
+      break;
+    }
+    if (!merged) {
+      GkListRemoveFirst(regions);
+      GkListAppend(out, f);
+    }
+  }
+  if (regions->head) {
+    GkListAppend(out, regions->head->data);
+    GkListRemoveFirst(regions);
+  }
+  return out;
+}
+
+GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out) {
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  GkPrecisionScope scope;
+  GkList* taken = GkListNew();
+  if (!taken) return out;
+  GkListConcat(taken, subtrahends);
+  GkList* merged = GkMergeOverlapping(taken, nullptr);
+  GkListDelete(taken);
+  GkList* running = GkListNew();
+  GkRegion* copy = GkRegionCopy(region);
+  if (running && copy) GkListAppend(running, copy);
+  for (GkListNode* bn = GkListFirst(merged); bn && running; bn = bn->next) {
+    GkList* scratch = GkListNew();
+    if (!scratch) break;
+    for (GkListNode* wn = GkListFirst(running); wn; wn = wn->next) GkBoolSubtractStep(RegionOf(wn), RegionOf(bn), scratch);
+    GkListFree(running, GkRegionFreeData);
+    running = scratch;
+  }
+  if (running) {
+    GkListConcat(out, running);
+    GkListDelete(running);
+  }
+  GkListFree(merged, GkRegionFreeData);
+  return out;
+}
+
+GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out) {
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  GkPrecisionScope scope;
+  GkList* running = GkListNew();
+  GkRegion* copy = GkRegionCopy(region);
+  if (running && copy) GkListAppend(running, copy);
+  for (GkListNode* bn = GkListFirst(others); bn && running && running->head; bn = bn->next) {
+    GkList* next = GkListNew();
+    if (!next) break;
+    GkRegion* w = RegionOf(running->head);
+    GkBoolUniteStep(RegionOf(bn), w, next);
+    if (!next->head) {
+      // A union of two regions is never empty: when the step rebuilt nothing both are kept as they were.
+      GkRegion* keepW = GkRegionCopy(w);
+      GkRegion* keepB = GkRegionCopy(RegionOf(bn));
+      if (keepW) GkListAppend(next, keepW);
+      if (keepB) GkListAppend(next, keepB);
+    }
+    for (GkListNode* wn = running->head->next; wn; wn = wn->next) {
+      GkRegion* c = GkRegionCopy(RegionOf(wn));
+      if (c) GkListAppend(next, c);
+    }
+    GkListFree(running, GkRegionFreeData);
+    running = next;
+  }
+  if (running) {
+    GkListConcat(out, running);
+    GkListDelete(running);
+  }
+  return out;
+}

@@ -1,0 +1,348 @@
+// Boolean preparation: dropping tiny elements, snapping touching and overlapping boundaries and vertices,
+// and cutting every element at its intersections with the other region.
+#include <cmath>
+#include <vector>
+
+#include "kernel/GkBoolean.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkEdgePrep.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkPrecisionScope.h"
+#include "kernel/GkProfileMeasure.h"
+#include "kernel/GkXing.h"
+
+namespace {
+
+GkProfileElem* ElemOf(const GkListNode* n) {
+  return static_cast<GkProfileElem*>(n->data);
+}
+
+GkProfile* ProfileOf(const GkListNode* n) {
+  return static_cast<GkProfile*>(n->data);
+}
+
+// The points of an edge at its start, middle and end positions.
+struct Sme {
+  GkPoint s, m, e;
+};
+
+bool SmeOf(const GkEdge* edge, Sme* out) {
+  return GkEdgeStartPoint(edge, &out->s) && GkEdgeMidPoint(edge, &out->m) && GkEdgeEndPoint(edge, &out->e);
+}
+
+// A line S-E or an arc through S, M, E in place of the element's edge; other kinds are kept.
+void Rebuild(GkProfileElem* elem, const Sme& p, bool keepUser) {
+  GkEdge* edge = nullptr;
+  if (elem->edge->kind == GK_EDGE_LINE)
+    edge = GkLineNew(&p.s, &p.e);
+  else if (elem->edge->kind == GK_EDGE_ARC)
+    edge = GkArc3P(&p.s, &p.m, &p.e);
+  if (!edge) return;
+  if (keepUser) {
+    GkElemReplaceEdge(elem, edge);
+  } else {
+    GkEdgeFree(elem->edge);
+    elem->edge = edge;
+  }
+}
+
+GkPoint PointOn(const GkProfileElem* elem, double t) {
+  GkEdgeRef ref{t, 0};
+  GkElemParamNormalize(elem, &ref);
+  GkPoint p{0.0, 0.0};
+  GkEdgePointAt(elem->edge, &ref, &p);
+  return p;
+}
+
+void FreeCutChain(void* cut) {
+  GkBoolCut* c = static_cast<GkBoolCut*>(cut);
+  while (c) {
+    GkBoolCut* next = c->next;
+    GkMemFree(c);
+    c = next;
+  }
+}
+
+GkBoolCut* NewCut(int32_t kind, GkProfileElem* a, GkProfileElem* b, const GkXing& x1, const GkXing* x2) {
+  GkBoolCut* c = static_cast<GkBoolCut*>(GkMemAlloc(sizeof(GkBoolCut)));
+  if (!c) return nullptr;
+  *c = GkBoolCut{kind, x1.first.param, x2 ? x2->first.param : -1.0, a, b, x1.second.param,
+                 x2 ? x2->second.param : -1.0, x1.point, x2 ? x2->point : x1.point, nullptr};
+  return c;
+}
+
+// Intersections of e with f under resolution tol; of consecutive ones closer than tol only the later.
+std::vector<GkXing> SnapXings(const GkProfileElem* e, const GkProfileElem* f, double tol) {
+  std::vector<GkXing> out;
+  GkList* list = GkListNew();
+  if (!list) return out;
+  {
+    GkPrecisionScope scope;
+    GkSetResolution(tol);
+    GkEdgeIntersect(e->edge, f->edge, list);
+  }
+  for (GkListNode* n = GkListFirst(list); n; n = n->next) {
+    const GkXing& x = *static_cast<GkXing*>(n->data);
+    if (!out.empty() && GkDist(&out.back().point, &x.point) < tol) out.pop_back();
+    out.push_back(x);
+  }
+  GkListFree(list, GkFree);
+  return out;
+}
+
+void RecordCuts(GkProfileElem* e, GkProfileElem* f, double tol, GkList* cuts) {
+  const std::vector<GkXing> xs = SnapXings(e, f, tol);
+  GkPoint s, en;
+  if (!GkEdgeStartPoint(e->edge, &s) || !GkEdgeEndPoint(e->edge, &en)) return;
+  GkBoolCut* cut = nullptr;
+  if (xs.size() == 1) {
+    if (GkDist(&xs[0].point, &s) < tol || GkDist(&xs[0].point, &en) < tol) cut = NewCut(1, e, f, xs[0], nullptr);
+  } else if (xs.size() == 2 && xs[0].kind == -2 && xs[1].kind == -2) {
+    const bool ordered = xs[0].first.param <= xs[1].first.param;
+    const GkXing& p1 = ordered ? xs[0] : xs[1];
+    const GkXing& p2 = ordered ? xs[1] : xs[0];
+    const bool nearS = GkDist(&s, &p1.point) < tol, nearE = GkDist(&en, &p2.point) < tol;
+    if (nearS && nearE)
+      cut = NewCut(2, e, f, p1, &p2);
+    else if (nearS)
+      cut = NewCut(1, e, f, p1, nullptr);
+    else if (nearE)
+      cut = NewCut(1, e, f, p2, nullptr);
+  }
+  if (cut && !GkListAppend(cuts, cut)) GkMemFree(cut);
+}
+
+bool CutOrder(void* pa, void* pb) {
+  const GkBoolCut* a = static_cast<GkBoolCut*>(pa);
+  const GkBoolCut* b = static_cast<GkBoolCut*>(pb);
+  const double r = g_dGkResolution;
+  if (std::fabs(a->ta1 - b->ta1) > r) return a->ta1 < b->ta1;
+  return a->kind <= b->kind;
+}
+
+GkBoolCut* ChainTail(GkBoolCut* c) {
+  while (c->next) c = c->next;
+  return c;
+}
+
+void MergeCuts(GkList* cuts, double tol) {
+  GkListNode* n = GkListFirst(cuts);
+  while (n && n->next) {
+    GkBoolCut* a = static_cast<GkBoolCut*>(n->data);
+    GkBoolCut* b = static_cast<GkBoolCut*>(n->next->data);
+    bool drop = false, append = false;
+    if (a->kind == 1) {
+      drop = GkDist(&b->p1, &a->p1) < tol;
+    } else {
+      const GkBoolCut* tail = ChainTail(a);
+      if (GkDist(&b->p1, &tail->p2) < tol) {
+        drop = b->kind == 1;
+        append = b->kind == 2;
+      }
+    }
+    if (drop || append) {
+      GkListRemoveNode(cuts, n->next);
+      if (append)
+        ChainTail(a)->next = b;
+      else
+        FreeCutChain(b);
+      continue;
+    }
+    n = n->next;
+  }
+}
+
+void SnapByCut(GkProfileElem* e, const GkBoolCut* cut, double tol) {
+  Sme p;
+  if (!SmeOf(e->edge, &p)) return;
+  if (cut->kind == 1) {
+    const GkPoint target = PointOn(cut->elemB, cut->tb1);
+    if (GkDist(&p.s, &cut->p1) < tol)
+      p.s = target;
+    else if (GkDist(&p.e, &cut->p1) < tol)
+      p.e = target;
+    else
+      p.m = target;
+    Rebuild(e, p, false);
+    return;
+  }
+  const GkBoolCut* tail = ChainTail(const_cast<GkBoolCut*>(cut));
+  const double L = GkDist(&p.s, &p.e);
+  if (L <= 0.0) return;
+  const double q = std::fmin(10.0 * g_dGkResolution / L, 0.05);
+  const double D = GkDist(&cut->p1, &tail->p2);
+  if (D / L < 1.0 - q || D / L > 1.0 + q) return;
+  p.s = PointOn(cut->elemB, cut->tb1);
+  p.e = PointOn(tail->elemB, tail->tb2);
+  GkPoint foot;
+  if (GkEdgeParamOfPoint(cut->elemB->edge, &p.m, nullptr, &foot)) p.m = foot;
+  Rebuild(e, p, false);
+}
+
+// Moves the element's start (atStart) or end, in its direction, to point and rebuilds it.
+void MoveElemEnd(GkProfileElem* elem, bool atStart, const GkPoint& point) {
+  Sme p;
+  if (!elem->edge || !SmeOf(elem->edge, &p)) return;
+  if (atStart == (elem->dir >= 0))
+    p.s = point;
+  else
+    p.e = point;
+  Rebuild(elem, p, true);
+}
+
+}  // namespace
+
+void GkRegionDropShortElems(GkRegion* region) {
+  const double limit = 100.0 * g_dGkResolution;
+  for (GkListNode* pn = GkListFirst(region->profiles); pn; pn = pn->next) {
+    GkProfile* prof = ProfileOf(pn);
+    if (!prof->elems || !prof->elems->head) continue;
+    GkProfileUpdateClosed(prof);
+    const bool closed = prof->closed != 0;
+    GkProfileElem* pred = closed ? ElemOf(prof->elems->tail) : nullptr;
+    GkListNode* n = prof->elems->head;
+    while (n) {
+      GkListNode* next = n->next;
+      GkProfileElem* e = ElemOf(n);
+      if (!e->edge || GkEdgeLength(e->edge) >= limit || prof->elems->count <= 1) {
+        pred = e;
+        n = next;
+        continue;
+      }
+      GkListRemoveNode(prof->elems, n);
+      GkProfileElemFree(e);
+      if (pred == e) pred = nullptr;
+      GkListNode* followerNode = next ? next : (closed ? prof->elems->head : nullptr);
+      GkProfileElem* follower = followerNode ? ElemOf(followerNode) : nullptr;
+      if (pred && follower && pred != follower) GkJoinEdges(pred->edge, pred->dir, follower->edge, follower->dir);
+      if (follower && followerNode == next) {
+        pred = follower;
+        n = next->next;
+      } else {
+        n = nullptr;
+      }
+    }
+    GkProfileUpdateBox(prof);
+  }
+}
+
+void GkBoolSnapOuter(GkProfile* one, GkProfile* otherOuter, double tol) {
+  if (!one || !otherOuter) return;
+  for (GkListNode* en = GkListFirst(one->elems); en; en = en->next) {
+    GkBoolElemCuts ec{ElemOf(en), GkListNew()};
+    if (!ec.cuts || !ec.elem->edge) {
+      GkListDelete(ec.cuts);
+      continue;
+    }
+    for (GkListNode* fn = GkListFirst(otherOuter->elems); fn; fn = fn->next) {
+      GkProfileElem* f = ElemOf(fn);
+      if (f->edge && GkBoxesOverlap(&ec.elem->edge->box, &f->edge->box)) RecordCuts(ec.elem, f, tol, ec.cuts);
+    }
+    GkListSortBy(ec.cuts, CutOrder);
+    MergeCuts(ec.cuts, tol);
+    for (GkListNode* c = GkListFirst(ec.cuts); c; c = c->next)
+      SnapByCut(ec.elem, static_cast<GkBoolCut*>(c->data), tol);
+    GkListFree(ec.cuts, FreeCutChain);
+  }
+  GkProfileUpdateBox(one);
+}
+
+void GkBoolSnapVertices(GkBoolWork* a, GkBoolWork* b) {
+  const double r = g_dGkResolution;
+  for (GkListNode* pn = GkListFirst(a->region->profiles); pn; pn = pn->next) {
+    GkProfile* prof = ProfileOf(pn);
+    GkProfileUpdateClosed(prof);
+    for (GkListNode* cn = GkListFirst(prof->elems); cn; cn = cn->next) {
+      GkProfileElem* c = ElemOf(cn);
+      GkProfileElem* p = cn->prev ? ElemOf(cn->prev) : (prof->closed ? ElemOf(prof->elems->tail) : nullptr);
+      GkPoint v;
+      if (!p || p == c || !GkElemStartPoint(c, &v)) continue;
+      for (GkListNode* qn = GkListFirst(b->region->profiles); qn; qn = qn->next) {
+        for (GkListNode* gn = GkListFirst(ProfileOf(qn)->elems); gn; gn = gn->next) {
+          GkPoint q;
+          if (GkElemStartPoint(ElemOf(gn), &q) && GkDist(&q, &v) < r) {
+            MoveElemEnd(p, false, q);
+            MoveElemEnd(c, true, q);
+          }
+        }
+      }
+      for (GkListNode* qn = GkListFirst(b->region->profiles); qn; qn = qn->next) {
+        for (GkListNode* gn = GkListFirst(ProfileOf(qn)->elems); gn; gn = gn->next) {
+          GkPoint f;
+          if (GkElemParamOfPoint(ElemOf(gn), &v, nullptr, &f) && GkDist(&f, &v) < r) {
+            MoveElemEnd(p, false, f);
+            MoveElemEnd(c, true, f);
+          }
+        }
+      }
+    }
+    GkProfileUpdateBox(prof);
+  }
+}
+
+static bool XingOrder(void* pa, void* pb) {
+  return static_cast<GkXing*>(pa)->first.param <= static_cast<GkXing*>(pb)->first.param;
+}
+
+void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending) {
+  GkEdge* edge = elem->edge;
+  if (!edge) return;
+  GkList* xings = GkListNew();
+  if (!xings) return;
+  for (GkListNode* pn = GkListFirst(other->profiles); pn; pn = pn->next) {
+    for (GkListNode* fn = GkListFirst(ProfileOf(pn)->elems); fn; fn = fn->next) {
+      const GkEdge* f = ElemOf(fn)->edge;
+      if (!f || !GkBoxesOverlap(&edge->box, &f->box)) continue;
+      // The entry point wants a list of this pair's records only.
+      GkList* pair = GkListNew();
+      if (!pair) continue;
+      if (GkEdgeIntersect(edge, f, pair) > 0) GkListConcat(xings, pair);
+      GkListFree(pair, GkFree);
+    }
+  }
+  GkListSortBy(xings, XingOrder);
+  const double minLength = 10.0 * g_dGkResolution;
+  GkEdgeRef from = edge->start;
+  auto cut = [&](const GkEdgeRef& to) {
+    GkEdge* piece = GkEdgeTrimmedCopy(edge, &from, &to);
+    if (!piece) return;
+    if (GkEdgeLength(piece) <= minLength) {
+      GkEdgeFree(piece);
+      return;
+    }
+    GkBoolPiece* bp = static_cast<GkBoolPiece*>(GkMemAlloc(sizeof(GkBoolPiece)));
+    if (!bp) {
+      GkEdgeFree(piece);
+      return;
+    }
+    *bp = GkBoolPiece{elem, piece, piece};
+    if (!GkListAppend(pending, bp)) GkBoolPieceFree(bp);
+  };
+  for (GkListNode* n = GkListFirst(xings); n; n = n->next) {
+    const GkEdgeRef at = static_cast<GkXing*>(n->data)->first;
+    if (at.param <= from.param || at.param >= edge->end.param) continue;
+    cut(at);
+    from = at;
+  }
+  cut(edge->end);
+  GkListFree(xings, GkFree);
+}
+
+void GkBoolPrepare(GkBoolWork* a, GkBoolWork* b) {
+  GkRegionDropShortElems(a->region);
+  GkRegionDropShortElems(b->region);
+  const double tol = 10.0 * g_dGkResolution;
+  GkBoolSnapOuter(GkRegionOuter(b->region), GkRegionOuter(a->region), tol);
+  GkBoolSnapOuter(GkRegionOuter(a->region), GkRegionOuter(b->region), tol);
+  GkBoolSnapVertices(a, b);
+  GkBoolSnapVertices(b, a);
+  for (GkListNode* pn = GkListFirst(a->region->profiles); pn; pn = pn->next)
+    for (GkListNode* en = GkListFirst(ProfileOf(pn)->elems); en; en = en->next)
+      GkBoolSplitElem(ElemOf(en), b->region, a->pending);
+  for (GkListNode* pn = GkListFirst(b->region->profiles); pn; pn = pn->next)
+    for (GkListNode* en = GkListFirst(ProfileOf(pn)->elems); en; en = en->next)
+      GkBoolSplitElem(ElemOf(en), a->region, b->pending);
+}

@@ -1,0 +1,420 @@
+// Rightmost point, ray crossings and swept area of single edges, by kind: lines, arc records
+// (arcs, full circles by halves, polyline segments) and splines sampled span by span.
+#include "kernel/GkEdgeProbe.h"
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/GkArc.h"
+#include "kernel/GkArcRec.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkLine.h"
+#include "kernel/GkList.h"
+#include "kernel/GkPoly.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkProfile.h"
+#include "kernel/GkSolve.h"
+
+namespace {
+
+// One piece of an arc record: record parameters t0..t1 and the edge parameter of record parameter 0.
+struct ArcPiece {
+  GkArcRec rec;
+  double t0, t1;
+  double base;
+};
+
+// The pieces of an edge made of arc records (arcs and polylines); their number (at most 2 for arcs).
+int ArcPiecesOf(const GkEdge* e, ArcPiece* out, int capacity) {
+  const double t0 = e->start.param, t1 = e->end.param;
+  if (e->kind == GK_EDGE_ARC) {
+    const GkArcRec* rec = static_cast<const GkArcRec*>(e->geometry);
+    int n = 0;
+    if (t0 < 1.0) out[n++] = ArcPiece{*rec, t0, t1 < 1.0 ? t1 : 1.0, 0.0};
+    if (t1 > 1.0) {
+      ArcPiece p{*rec, t0 > 1.0 ? t0 - 1.0 : 0.0, t1 - 1.0, 1.0};
+      if (!GkArcRecComplementFlagged(rec, &p.rec)) return n;
+      out[n++] = p;
+    }
+    return n;
+  }
+  const GkPolyRec* poly = static_cast<const GkPolyRec*>(e->geometry);
+  int n = 0;
+  for (int i = static_cast<int>(std::floor(t0)); i < t1 && n < capacity; ++i) {
+    const double* seg = GkPolySegmentRec(poly, i);
+    if (!seg) break;
+    ArcPiece p{GkArcRec{seg[0], seg[1], seg[2], seg[3], seg[4], 0}, t0 > i ? t0 - i : 0.0, t1 < i + 1 ? t1 - i : 1.0,
+               static_cast<double>(i)};
+    if (p.t1 > p.t0) out[n++] = p;
+  }
+  return n;
+}
+
+int PieceCapacity(const GkEdge* e) {
+  if (e->kind == GK_EDGE_ARC) return 2;
+  return static_cast<int>(std::ceil(e->end.param) - std::floor(e->start.param)) + 1;
+}
+
+// Calls f(piece) for every arc record piece of an edge of kind arc or polyline; stops when f returns false.
+template <typename F>
+void ForEachArcPiece(const GkEdge* e, F f) {
+  std::vector<ArcPiece> pieces(static_cast<size_t>(PieceCapacity(e)));
+  const int n = ArcPiecesOf(e, pieces.data(), static_cast<int>(pieces.size()));
+  for (int i = 0; i < n; ++i)
+    if (!f(pieces[static_cast<size_t>(i)])) break;
+}
+
+GkPoint ArcAt(const GkArcRec* rec, double t) {
+  GkPoint p;
+  GkArcRecEval(rec, t, &p, nullptr);
+  return p;
+}
+
+// Sample parameters of a spline range: kSamples per knot span.
+constexpr int kSamples = 32;
+
+int SplineSampleCount(const GkEdge* e) {
+  const int spans = e->end.span - e->start.span + 1;
+  return kSamples * (spans > 1 ? spans : 1);
+}
+
+bool SplinePoint(const GkEdge* e, double t, GkPoint* p) {
+  GkEdgeRef r{t, e->start.span};
+  return GkEdgePointAt(e, &r, p);
+}
+
+// ---- Rightmost ----
+
+bool Offer(double x, double t, const GkEdge* e, double* bestX, GkEdgeRef* pos, double margin) {
+  // Arcs must beat the best by the margin; other pieces strictly.
+  if (margin > 0.0 ? x < *bestX + margin : x <= *bestX) return false;
+  *bestX = x;
+  pos->param = t;
+  GkEdgeSpanOfParam(e, pos);
+  return true;
+}
+
+bool LineRightmost(const GkEdge* e, double* bestX, GkEdgeRef* pos) {
+  const GkLineRec* r = static_cast<const GkLineRec*>(e->geometry);
+  const double t0 = e->start.param, t1 = e->end.param, res = g_dGkResolution;
+  const double x0 = std::fabs(t0) <= res ? r->x0 : (1.0 - t0) * r->x0 + t0 * r->x1;
+  const double x1 = std::fabs(t1 - 1.0) <= res ? r->x1 : (1.0 - t1) * r->x0 + t1 * r->x1;
+  return x1 > x0 ? Offer(x1, t1, e, bestX, pos, 0.0) : Offer(x0, t0, e, bestX, pos, 0.0);
+}
+
+bool ArcRightmost(const GkEdge* e, double* bestX, GkEdgeRef* pos) {
+  bool found = false;
+  const double tol = g_dGkTolerance;
+  ForEachArcPiece(e, [&](const ArcPiece& p) {
+    const GkPoint a = ArcAt(&p.rec, p.t0), b = ArcAt(&p.rec, p.t1);
+    double x = b.x, t = p.t1;
+    if (!(a.x + tol <= b.x)) {
+      x = a.x;
+      t = p.t0;
+    }
+    if (GkArcRecRadius(&p.rec) > 0.0) {
+      double ts[2];
+      const int n = GkArcRecAxisExtremes(&p.rec, 0, ts);
+      for (int i = 0; i < n; ++i) {
+        if (ts[i] < p.t0 || ts[i] > p.t1) continue;
+        const GkPoint q = ArcAt(&p.rec, ts[i]);
+        if (q.x > x) {
+          x = q.x;
+          t = ts[i];
+        }
+      }
+    } else {
+      // A straight record is a line: the larger end wins.
+      if (b.x > a.x) {
+        x = b.x;
+        t = p.t1;
+      }
+    }
+    if (Offer(x, p.base + t, e, bestX, pos, e->kind == GK_EDGE_ARC ? tol : 0.0)) found = true;
+    return true;
+  });
+  return found;
+}
+
+bool SplineRightmost(const GkEdge* e, double* bestX, GkEdgeRef* pos) {
+  const int n = SplineSampleCount(e);
+  const double t0 = e->start.param, t1 = e->end.param, h = (t1 - t0) / n;
+  double bx = -HUGE_VAL, bt = t0;
+  for (int i = 0; i <= n; ++i) {
+    GkPoint p;
+    const double t = i == n ? t1 : t0 + i * h;
+    if (SplinePoint(e, t, &p) && p.x > bx) {
+      bx = p.x;
+      bt = t;
+    }
+  }
+  // Golden-section refinement about the best sample.
+  double lo = bt - h > t0 ? bt - h : t0, hi = bt + h < t1 ? bt + h : t1;
+  const double g = 0.6180339887498949;
+  for (int it = 0; it < 60 && hi - lo > g_dGkResolution; ++it) {
+    const double m1 = hi - g * (hi - lo), m2 = lo + g * (hi - lo);
+    GkPoint p1, p2;
+    if (!SplinePoint(e, m1, &p1) || !SplinePoint(e, m2, &p2)) break;
+    if (p1.x > p2.x)
+      hi = m2;
+    else
+      lo = m1;
+  }
+  GkPoint p;
+  const double tm = (lo + hi) / 2.0;
+  if (SplinePoint(e, tm, &p) && p.x > bx) {
+    bx = p.x;
+    bt = tm;
+  }
+  return Offer(bx, bt, e, bestX, pos, 0.0);
+}
+
+// ---- Ray crossings towards +x in the frame where the ray is horizontal ----
+
+int OnCode(bool onCounts) {
+  return onCounts ? GK_RAY_ON : 0;
+}
+
+int LinePieceCrossings(const GkLineRec* r, double t0, double t1, const GkPoint* p, bool onCounts) {
+  const double T = g_dGkTolerance, R = g_dGkResolution;
+  const GkPoint a = {(1.0 - t0) * r->x0 + t0 * r->x1, (1.0 - t0) * r->y0 + t0 * r->y1};
+  const GkPoint b = {(1.0 - t1) * r->x0 + t1 * r->x1, (1.0 - t1) * r->y0 + t1 * r->y1};
+  if ((std::fabs(p->x - a.x) <= T && std::fabs(p->y - a.y) <= T) ||
+      (std::fabs(p->x - b.x) <= T && std::fabs(p->y - b.y) <= T))
+    return OnCode(onCounts);
+  if ((a.y > p->y + T && b.y > p->y + T) || (a.y < p->y - T && b.y < p->y - T) ||
+      (a.x < p->x - T && b.x < p->x - T))
+    return 0;
+  if (std::fabs(b.y - a.y) < T) {
+    const bool aLeft = a.x <= p->x - T, bLeft = b.x <= p->x - T;
+    if (aLeft && bLeft) return 0;
+    if (aLeft || bLeft) return OnCode(onCounts);
+    return GK_RAY_UNDECIDED;
+  }
+  const double t = (p->y - r->y0) / (r->y1 - r->y0);
+  const double lo = t0 < t1 ? t0 : t1, hi = t0 < t1 ? t1 : t0;
+  if (std::fabs(t - t0) <= R || std::fabs(t - t1) <= R) return GK_RAY_UNDECIDED;
+  if (t <= lo || t >= hi) return 0;
+  const double x = r->x0 + t * (r->x1 - r->x0);
+  if (x <= p->x - T) return 0;
+  if (x >= p->x + T) return 1;
+  return OnCode(onCounts);
+}
+
+int ArcPieceCrossings(const ArcPiece& piece, const GkPoint* p, bool onCounts) {
+  const double T = g_dGkTolerance, R = g_dGkResolution;
+  const GkArcRec& r = piece.rec;
+  if (r.degenerate) {
+    const GkPoint q = {r.x0, r.y0};
+    if (std::fabs(q.y - p->y) > T || q.x < p->x - T) return 0;
+    // A point on the ray beyond p is an end the ray passes through.
+    return q.x <= p->x + T ? OnCode(onCounts) : GK_RAY_UNDECIDED;
+  }
+  const double b = r.bulge, b2 = b * b;
+  const double y0 = r.y0 - p->y, y1 = r.y1 - p->y;
+  const double c0 = (1.0 + b2) * y0, c1 = (y0 + y1) * (1.0 - b2) / 2.0 - (r.x1 - r.x0) * b, c2 = (1.0 + b2) * y1;
+  if ((c0 >= T && c1 >= T && c2 >= T) || (c0 <= -T && c1 <= -T && c2 <= -T)) return 0;
+  double roots[2];
+  GkRootClass cls{0, 0};
+  const int n = GkSolveBernstein2(c0, c1, c2, roots, &cls);
+  if (n < 0) {
+    // The record lies along the ray's line.
+    const GkPoint a = ArcAt(&r, piece.t0), e = ArcAt(&r, piece.t1);
+    if (a.x < p->x - T && e.x < p->x - T) return 0;
+    return GK_RAY_UNDECIDED;
+  }
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = roots[i];
+    if (t < piece.t0 - R || t > piece.t1 + R) continue;
+    const GkPoint q = ArcAt(&r, t);
+    if (q.x < p->x - 10.0 * T) continue;
+    if (q.x <= p->x + T) {
+      if (onCounts) return GK_RAY_ON;
+      continue;
+    }
+    if (std::fabs(t - piece.t0) <= R || std::fabs(t - piece.t1) <= R) return GK_RAY_UNDECIDED;
+    count += (n == 1 && cls.first == 2) ? 2 : 1;
+  }
+  return count;
+}
+
+int ArcRecEdgeCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
+  int total = 0;
+  ForEachArcPiece(e, [&](const ArcPiece& piece) {
+    const int k = ArcPieceCrossings(piece, p, onCounts);
+    if (k < 0) {
+      total = k;
+      return false;
+    }
+    total += k;
+    return true;
+  });
+  return total;
+}
+
+// Splines as the chords of their samples.
+int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
+  const int n = SplineSampleCount(e);
+  const double t0 = e->start.param, t1 = e->end.param, h = (t1 - t0) / n;
+  GkPoint prev;
+  if (!SplinePoint(e, t0, &prev)) return GK_RAY_UNDECIDED;
+  int total = 0;
+  for (int i = 1; i <= n; ++i) {
+    GkPoint q;
+    if (!SplinePoint(e, i == n ? t1 : t0 + i * h, &q)) return GK_RAY_UNDECIDED;
+    const GkLineRec chord = {prev.x, prev.y, q.x, q.y};
+    const int k = LinePieceCrossings(&chord, 0.0, 1.0, p, onCounts);
+    if (k < 0) return k;
+    total += k;
+    prev = q;
+  }
+  return total;
+}
+
+bool BoxMissesRay(const GkBox* box, const GkPoint* p) {
+  const double T = g_dGkTolerance;
+  return box->xmax < p->x - T || box->ymin > p->y + T || box->ymax < p->y - T;
+}
+
+}  // namespace
+
+bool GkEdgeRightmost(const GkEdge* edge, double* bestX, GkEdgeRef* pos) {
+  if (!edge || !edge->geometry || edge->box.xmax <= *bestX) return false;
+  switch (edge->kind) {
+    case GK_EDGE_LINE:
+      return LineRightmost(edge, bestX, pos);
+    case GK_EDGE_ARC:
+    case GK_EDGE_POLY:
+      return ArcRightmost(edge, bestX, pos);
+    case GK_EDGE_CORNER:
+      return false;
+    default:
+      return SplineRightmost(edge, bestX, pos);
+  }
+}
+
+int GkEdgeRayCrossings(const GkEdge* edge, const GkPoint* p, bool onCounts) {
+  if (!edge || !edge->geometry) return 0;
+  if (BoxMissesRay(&edge->box, p)) return 0;
+  return GkEdgeRayCrossingsAt(edge, p, onCounts, 1.0, 0.0);
+}
+
+int GkEdgeRayCrossingsAt(const GkEdge* edge, const GkPoint* p, bool onCounts, double c, double s) {
+  if (!edge || !edge->geometry) return 0;
+  const bool turned = !(c == 1.0 && s == 0.0);
+  switch (edge->kind) {
+    case GK_EDGE_LINE: {
+      GkLineRec r = *static_cast<const GkLineRec*>(edge->geometry);
+      if (turned) GkLineRotate(&r, p, c, -s, &r);
+      return LinePieceCrossings(&r, edge->start.param, edge->end.param, p, onCounts);
+    }
+    case GK_EDGE_ARC:
+    case GK_EDGE_POLY: {
+      if (!turned) return ArcRecEdgeCrossings(edge, p, onCounts);
+      GkEdge* copy = GkEdgeCopyRotated(edge, p, c, -s);
+      if (!copy) return GK_RAY_UNDECIDED;
+      const int k = ArcRecEdgeCrossings(copy, p, onCounts);
+      GkEdgeFree(copy);
+      return k;
+    }
+    case GK_EDGE_CORNER:
+      return 0;
+    default: {
+      if (!turned) return SplineCrossings(edge, p, onCounts);
+      GkEdge* copy = GkEdgeCopyRotated(edge, p, c, -s);
+      if (!copy) return GK_RAY_UNDECIDED;
+      const int k = SplineCrossings(copy, p, onCounts);
+      GkEdgeFree(copy);
+      return k;
+    }
+  }
+}
+
+int GkProfileRayCrossingsAt(const GkProfile* profile, const GkPoint* p, bool onCounts, double c, double s) {
+  int total = 0;
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
+    const GkProfileElem* e = static_cast<const GkProfileElem*>(n->data);
+    const int k = c == 1.0 && s == 0.0 ? GkEdgeRayCrossings(e->edge, p, onCounts)
+                                       : GkEdgeRayCrossingsAt(e->edge, p, onCounts, c, s);
+    if (k < 0) return k;
+    total += k;
+  }
+  return total;
+}
+
+int GkProfileRayCrossings(const GkProfile* profile, const GkPoint* p, bool onCounts) {
+  return GkProfileRayCrossingsAt(profile, p, onCounts, 1.0, 0.0);
+}
+
+int GkRegionRayCrossingsAt(const GkRegion* region, const GkPoint* p, bool onCounts, double c, double s) {
+  int total = 0;
+  for (GkListNode* n = GkListFirst(region->profiles); n; n = n->next) {
+    const int k = GkProfileRayCrossingsAt(static_cast<const GkProfile*>(n->data), p, onCounts, c, s);
+    if (k < 0) return k;
+    total += k;
+  }
+  return total;
+}
+
+int GkRegionRayCrossings(const GkRegion* region, const GkPoint* p, bool onCounts) {
+  return GkRegionRayCrossingsAt(region, p, onCounts, 1.0, 0.0);
+}
+
+// Area between the chord and the arc of a record, signed with its sweep.
+static double SegmentArea(const GkArcRec* r) {
+  const double b = r->bulge;
+  if (std::fabs(b) <= 1e-300) return 0.0;
+  const double L = std::hypot(r->x1 - r->x0, r->y1 - r->y0);
+  const double theta = 4.0 * std::atan(b);
+  const double radius = L * (1.0 + b * b) / (4.0 * std::fabs(b));
+  return 0.5 * radius * radius * (theta - std::sin(theta));
+}
+
+double GkEdgeSweptArea(const GkEdge* edge, const GkPoint* ref) {
+  if (!edge || !edge->geometry) return 0.0;
+  const GkPoint q = ref ? *ref : GkPoint{0.0, 0.0};
+  switch (edge->kind) {
+    case GK_EDGE_LINE: {
+      const GkLineRec* r = static_cast<const GkLineRec*>(edge->geometry);
+      const GkPoint a = {r->x0 - q.x, r->y0 - q.y}, b = {r->x1 - q.x, r->y1 - q.y};
+      return 0.5 * (edge->end.param - edge->start.param) * GkVecCross(&a, &b);
+    }
+    case GK_EDGE_ARC:
+    case GK_EDGE_POLY: {
+      if (edge->kind == GK_EDGE_ARC && static_cast<const GkArcRec*>(edge->geometry)->degenerate) return 0.0;
+      double sum = 0.0;
+      ForEachArcPiece(edge, [&](const ArcPiece& p) {
+        GkArcRec sub;
+        GkArcRecSub(&p.rec, p.t0, p.t1, &sub);
+        const GkPoint a = {sub.x0 - q.x, sub.y0 - q.y}, b = {sub.x1 - q.x, sub.y1 - q.y};
+        sum += 0.5 * GkVecCross(&a, &b) + SegmentArea(&sub);
+        return true;
+      });
+      return sum;
+    }
+    case GK_EDGE_CORNER:
+      return 0.0;
+    default: {
+      // Five-point Gauss-Legendre on each sample interval of 0.5 (x y' - y x').
+      static const double xs[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                   0.9061798459386640};
+      static const double ws[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                   0.2369268850561891};
+      const int n = SplineSampleCount(edge);
+      const double t0 = edge->start.param, h = (edge->end.param - t0) / n;
+      double sum = 0.0;
+      for (int i = 0; i < n; ++i) {
+        const double mid = t0 + (i + 0.5) * h;
+        for (int k = 0; k < 5; ++k) {
+          GkEdgeRef r{mid + 0.5 * h * xs[k], edge->start.span};
+          GkPoint d[2];
+          if (!GkEdgeEval(edge, &r, 1, d)) continue;
+          sum += ws[k] * 0.5 * h * 0.5 * ((d[0].x - q.x) * d[1].y - (d[0].y - q.y) * d[1].x);
+        }
+      }
+      return sum;
+    }
+  }
+}

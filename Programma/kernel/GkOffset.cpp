@@ -1,0 +1,388 @@
+// Profile and region offset drivers: the five steps of one profile's offset, the offset curve test, the
+// side classification of the trimming and the merge of a region's offset results.
+#include <cmath>
+
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkOffset.h"
+#include "kernel/GkOffsetCut.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkPrecisionScope.h"
+#include "kernel/GkProfileChain.h"
+#include "kernel/GkProfileMeasure.h"
+#include "kernel/GkRegionBuild.h"
+
+GkOffsetCollector* GkOffsetCollectorNew(GkOffsetCollector* collector, int32_t mode) {
+  if (!collector) {
+    collector = static_cast<GkOffsetCollector*>(GkMemAlloc(sizeof(GkOffsetCollector)));
+    if (!collector) return nullptr;
+    collector->distances = nullptr;
+    collector->mode = 0;
+  }
+  return GkOffsetCollectorSetMode(collector, mode);
+}
+
+void GkOffsetCollectorFree(GkOffsetCollector* collector) {
+  if (!collector) return;
+  GkListFree(collector->distances, GkFree);
+  GkMemFree(collector);
+}
+
+void GkCollectorDistanceOf(const GkOffsetCollector* collector, const void* owner, double d, double* out) {
+  if (!collector) {
+    *out = d;
+    return;
+  }
+  GkOffsetDistanceOf(collector->distances, owner, d, out);
+}
+
+double GkCollectorMaxDistance(double d, const GkOffsetCollector* collector) {
+  return collector ? GkOffsetMaxDistance(d, collector->distances) : d;
+}
+
+bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point) {
+  GkProfilePos pos;
+  GkPoint foot;
+  if (!GkProfileNearestPos(profile, point, true, &pos, &foot)) return true;
+  GkPoint f, dir, t;
+  if (!GkElemPointDirAt(pos.elem, &pos.at, &f, &dir) || !GkVecNormalize(&dir, &t)) return true;
+  double dd = d;
+  GkCollectorDistanceOf(collector, pos.elem, d, &dd);
+  const double tol = g_dGkTolerance;
+  const GkPoint o = {f.x + dd * t.y, f.y - dd * t.x};
+  if (std::fabs(point->x - o.x) <= tol && std::fabs(point->y - o.y) <= tol) return true;
+  const double ps = GkElemStartParam(pos.elem), pe = GkElemEndParam(pos.elem);
+  if (std::fabs(pos.at.param - ps) <= tol || std::fabs(pos.at.param - pe) <= tol)
+    return std::fabs(std::fabs(dd) - GkDist(point, &f)) <= g_dGkResolution;
+  return false;
+}
+
+namespace {
+
+GkCutPoint* CutOf(const GkListNode* n) {
+  return static_cast<GkCutPoint*>(n->data);
+}
+
+bool CapAt(const GkProfileElem* e) {
+  return e && (e->tag & GK_ELEM_END_CAP);
+}
+
+// Side 0 or 1 of the stretch before (or after) the cut, 3 when it cannot be told.
+int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before) {
+  GkCutPoint* c = CutOf(node);
+  const double tol = g_dGkTolerance;
+  if (before) {
+    if (c->flags & GK_CUT_DROP_END) return 0;
+    if (c->flags & GK_CUT_LEAVE) return 1;
+    if (CapAt(c->elem)) return 1;
+    if (std::fabs(c->at.param - GkElemStartParam(c->elem)) <= tol && CapAt(GkElemPrev(c->elem))) return 1;
+    if (std::fabs(c->at.param - GkElemEndParam(c->elem)) <= tol && CapAt(GkElemNext(c->elem))) return 1;
+  } else {
+    if (c->flags & GK_CUT_DROP_BEGIN) return 0;
+    if (c->flags & GK_CUT_ENTER) return 1;
+  }
+  GkPoint probe;
+  if (!(before ? GkProbeBefore(node, &probe) : GkProbeAfter(node, &probe))) return GK_PROBE_UNDECIDED;
+  return GkOnOffsetCurve(profile, d, collector, &probe) ? 1 : 0;
+}
+
+void Record(GkCutPoint* c, bool before, int side) {
+  if (side == 0) GkCutPointSetFlags(c, before ? GK_CUT_DROP_END : GK_CUT_DROP_BEGIN, 0);
+  if (side == 1) GkCutPointSetFlags(c, before ? GK_CUT_LEAVE : GK_CUT_ENTER, 0);
+}
+
+}  // namespace
+
+void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double d,
+                              const GkOffsetCollector* collector) {
+  for (GkListNode* n = GkListFirst(piece->cuts); n; n = n->next) {
+    GkCutPoint* c = CutOf(n);
+    if (c->flags & GK_CUT_DELETED) continue;
+    if (c->flags & (GK_CUT_CONTACT1 | GK_CUT_CONTACT2)) {
+      if (c->twin) c->twin->flags = (c->flags & GK_CUT_CONTACT1) ? GK_CUT_OVERLAP_BEGIN : GK_CUT_OVERLAP_END;
+      continue;
+    }
+    if (c->flags & GK_CUT_OVERLAP_BEGIN) {
+      Record(c, true, DistanceSide(profile, n, d, collector, true));
+      continue;
+    }
+    if (c->flags & GK_CUT_OVERLAP_END) {
+      Record(c, false, DistanceSide(profile, n, d, collector, false));
+      continue;
+    }
+    if (piece->closed && piece->cuts->count == 1) {
+      GkCutPointDelete(c, true);
+      continue;
+    }
+    const int before = DistanceSide(profile, n, d, collector, true);
+    const int after = DistanceSide(profile, n, d, collector, false);
+    Record(c, true, before);
+    Record(c, false, after);
+    if (before == after && before <= 1) GkCutPointDelete(c, true);
+  }
+}
+
+namespace {
+
+// Joins consecutive offset pieces whose distances differ, by lines and an arc (or its tangent polygon).
+void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffsetCollector* collector, bool closed) {
+  const double tol = g_dGkTolerance, res = g_dGkResolution;
+  for (GkListNode* n = GkListFirst(pieces); n; n = n->next) {
+    GkListNode* m = n->next ? n->next : (closed && pieces->count > 1 ? pieces->head : nullptr);
+    if (!m) break;
+    GkProfile* a = static_cast<GkProfile*>(n->data);
+    GkProfile* b = static_cast<GkProfile*>(m->data);
+    double da = d, db = d;
+    GkOffsetDistanceOf(stage2, a, d, &da);
+    GkOffsetDistanceOf(stage2, b, d, &db);
+    da = std::fabs(da);
+    db = std::fabs(db);
+    GkPoint pa, pb, ta0, tb0, ta, tb;
+    if (std::fabs(da - db) <= tol || !GkProfileEndPointDir(a, &pa, &ta0) || !GkProfileStartPointDir(b, &pb, &tb0))
+      continue;
+    if (std::fabs(pa.x - pb.x) <= tol && std::fabs(pa.y - pb.y) <= tol) continue;
+    if (!GkVecNormalize(&ta0, &ta) || !GkVecNormalize(&tb0, &tb)) continue;
+    const double r = std::fmin(da, db);
+    const double c = GkVecCross(&ta, &tb), k = GkVecDot(&ta, &tb);
+    if (std::fabs(c) <= res) continue;
+    const double s = (db - r + (r - da) * k) / c;
+    const double u = -((r - db) * k + (r - da)) / c;
+    if (s < -res || u < -res) continue;
+    GkPoint q, rr;
+    GkVecAddScaled(&pa, &ta, s, &q);
+    GkVecAddScaled(&pb, &tb, -u, &rr);
+    if (s > res) GkProfileAddEdge(a, GkLineNew(&pa, &q), 1, GK_JOINT_NONE, true);
+    GkEdge* arc = nullptr;
+    if (db <= da) {
+      const GkPoint back = {-tb.x, -tb.y};
+      arc = GkArcStartTangent(&rr, &back, &q);
+      if (arc) {
+        // Built backwards from R; the profile runs from Q to R.
+        GkProfileElem* e = GkProfileAddEdge(a, arc, -1, GK_JOINT_NONE, true);
+        if (!e) GkEdgeFree(arc);
+        arc = nullptr;
+      }
+    } else {
+      arc = GkArcStartTangent(&q, &ta, &rr);
+    }
+    if (arc && collector && collector->mode) {
+      GkPoint pts[4];
+      const int np = GkArcTangentPolygon(arc, collector->mode == GK_OFFSET_SHARP ? 3 : 4, pts);
+      for (int i = 0; i + 1 < np; ++i) GkProfileAddEdge(a, GkLineNew(&pts[i], &pts[i + 1]), 1, GK_JOINT_NONE, true);
+      GkEdgeFree(arc);
+    } else if (arc && !GkProfileAddEdge(a, arc, 1, GK_JOINT_NONE, true)) {
+      GkEdgeFree(arc);
+    }
+    if (u > res) GkProfileAddEdge(b, GkLineNew(&rr, &pb), 1, GK_JOINT_NONE, false);
+  }
+  for (GkListNode* n = GkListFirst(pieces); n && n->next;) {
+    GkProfile* a = static_cast<GkProfile*>(n->data);
+    GkProfile* b = static_cast<GkProfile*>(n->next->data);
+    GkPoint e, s;
+    if (a != b && GkProfileEndPoint(a, &e) && GkProfileStartPoint(b, &s) && std::fabs(e.x - s.x) <= tol &&
+        std::fabs(e.y - s.y) <= tol) {
+      GkProfileAppend(a, b);
+      GkProfileFree(b);
+      GkListRemoveNode(pieces, n->next);
+    } else {
+      n = n->next;
+    }
+  }
+}
+
+void FreeDistanceList(GkList* list) {
+  GkListFree(list, GkFree);
+}
+
+}  // namespace
+
+GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* out) {
+  GkPrecisionScope precision;
+  const double tol = g_dGkTolerance;
+  GkProfileSnapGaps(profile, GkSnapFactor() * tol);
+  const double dg = GkCollectorMaxDistance(d, collector);
+  const bool fresh = out == nullptr;
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  if (std::fabs(dg) <= tol) {
+    GkProfile* copy = GkProfileCopy(profile, nullptr, nullptr);
+    if (copy && !GkListAppend(out, copy)) GkProfileFree(copy);
+    return out;
+  }
+  const GkList* records = collector ? collector->distances : nullptr;
+  GkList* stage1 = records ? GkListNew() : nullptr;
+  GkList* stage2 = records ? GkListNew() : nullptr;
+  GkListNode* lastBefore = out->tail;
+  if (dg < 0.0) GkProfileReverse(profile);
+  GkList* pieces = nullptr;
+  GkList* offs = nullptr;
+  GkList* elems = GkOffsetPrepare(profile, d, records, stage1);
+  if (elems) pieces = GkOffsetSplitPieces(profile, elems, d, stage1, stage2);
+  if (pieces) offs = GkOffsetPieces(pieces, std::fabs(d), collector, stage2);
+  GkListFree(pieces, GkProfileFreeData);
+  if (offs) {
+    if (records && d > 0.0) JoinDistances(offs, stage2, std::fabs(d), collector, profile->closed != 0);
+    GkOffsetTrim(profile, std::fabs(d), collector, offs);
+    GkOffsetLink(offs, out);
+    GkListFree(offs, GkProfileFreeData);
+  }
+  FreeDistanceList(stage1);
+  FreeDistanceList(stage2);
+  if (dg < 0.0) GkProfileReverse(profile);
+  if (!offs) {
+    if (fresh) GkListDelete(out);
+    return nullptr;
+  }
+  const bool closed = GkProfileUpdateClosed(profile) != 0;
+  GkProfile* root = profile->source ? profile->source : profile;
+  for (GkListNode* n = lastBefore ? lastBefore->next : out->head; n;) {
+    GkListNode* next = n->next;
+    GkProfile* q = static_cast<GkProfile*>(n->data);
+    GkPoint s;
+    const bool keep = !(closed && !q->closed) && GkProfileStartPoint(q, &s) && GkOnOffsetCurve(profile, d, collector, &s);
+    if (!keep) {
+      GkProfileFree(q);
+      GkListRemoveNode(out, n);
+    } else {
+      GkProfileSnapGaps(q, GkSnapFactor() * tol);
+      q->source = root;
+      q->flags |= profile->flags | GK_PROFILE_OFFSET;
+      if (dg < 0.0) GkProfileReverse(q);
+    }
+    n = next;
+  }
+  return out;
+}
+
+namespace {
+
+bool MergeSpanTest(const GkCutPoint* a, const GkCutPoint* b) {
+  if (a->elem == b->elem && std::fabs(a->at.param - b->at.param) <= g_dGkResolution) return false;
+  const uint32_t fa = a->flags, fb = b->flags;
+  return ((fa & GK_CUT_DROP_BEGIN) && (fb & GK_CUT_DROP_END)) ||
+         ((fa & GK_CUT_OVERLAP_BEGIN) && (fb & GK_CUT_OVERLAP_END)) ||
+         ((fa & GK_CUT_OVERLAP_BEGIN) && (fb & GK_CUT_DROP_BEGIN)) ||
+         ((fa & GK_CUT_DROP_END) && (fb & GK_CUT_OVERLAP_END));
+}
+
+// Marks the result's ends as the start and end of a stretch unless a cut point already lies there.
+void MarkResultEnds(GkProfile* q) {
+  const double res = g_dGkResolution;
+  GkProfileElem* f = GkProfileFirstElem(q);
+  GkProfileElem* l = GkProfileLastElem(q);
+  if (!f || !l) return;
+  GkCutPoint* c = q->cuts && q->cuts->head ? CutOf(q->cuts->head) : nullptr;
+  const GkEdgeRef fs = f->dir >= 0 ? f->edge->start : f->edge->end;
+  if (c && c->elem == f && std::fabs(c->at.param - fs.param) <= res) {
+    GkCutPointUntwin(c);
+    c->flags = (c->flags & ~GK_CUT_DELETED);
+    GkCutPointSetFlags(c, GK_CUT_DROP_BEGIN, 0);
+  } else {
+    GkCutPointAdd(f, &fs, nullptr, nullptr, 8, nullptr);
+  }
+  c = CutOf(q->cuts->tail);
+  const GkEdgeRef le = l->dir >= 0 ? l->edge->end : l->edge->start;
+  if (c && c->elem == l && std::fabs(c->at.param - le.param) <= res) {
+    GkCutPointUntwin(c);
+    c->flags = (c->flags & ~GK_CUT_DELETED);
+    GkCutPointSetFlags(c, GK_CUT_DROP_END, 0);
+  } else {
+    GkCutPointAdd(l, &le, nullptr, nullptr, 2, nullptr);
+  }
+}
+
+// The common material of a region's offset results, as linked profiles.
+GkList* MergeResults(GkList* results) {
+  GkList* scratch = GkListNew();
+  GkList* spans = GkListNew();
+  GkList* merged = GkListNew();
+  if (!scratch || !spans || !merged) {
+    GkListDelete(scratch);
+    GkListDelete(spans);
+    return merged;
+  }
+  for (GkListNode* i = GkListFirst(results); i; i = i->next)
+    for (GkListNode* j = i->next; j; j = j->next)
+      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), 0, false, scratch);
+  for (GkListNode* n = GkListFirst(results); n; n = n->next) {
+    GkProfile* q = static_cast<GkProfile*>(n->data);
+    while (!GkCutDedupe(q)) {
+    }
+    while (!GkCutDropContactPairs(q)) {
+    }
+    GkClassifyCutSides(q, nullptr);
+  }
+  for (GkListNode* n = GkListFirst(results); n; n = n->next) MarkResultEnds(static_cast<GkProfile*>(n->data));
+  for (GkListNode* n = GkListFirst(results); n; n = n->next) GkCutListPurge(static_cast<GkProfile*>(n->data), true);
+  for (GkListNode* n = GkListFirst(results); n; n = n->next)
+    GkCollectKeptSpans(static_cast<GkProfile*>(n->data), MergeSpanTest, spans);
+  for (GkListNode* n = GkListFirst(spans); n;) {
+    GkListNode* next = n->next;
+    if (!GkSpanOutsideHoles(static_cast<GkKeptSpan*>(n->data), results)) {
+      GkFree(n->data);
+      GkListRemoveNode(spans, n);
+    }
+    n = next;
+  }
+  GkLinkSpans(spans, merged);
+  GkListFree(spans, GkFree);
+  GkListFree(scratch, GkFree);
+  for (GkListNode* n = GkListFirst(results); n; n = n->next) GkProfileFreeCuts(static_cast<GkProfile*>(n->data));
+  return merged;
+}
+
+}  // namespace
+
+GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* collector, GkList* out) {
+  GkPrecisionScope precision;
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  GkList* main = GkListNew();
+  GkList* second = GkListNew();
+  GkList* scratch = GkListNew();
+  if (!main || !second || !scratch) {
+    GkListDelete(main);
+    GkListDelete(second);
+    GkListDelete(scratch);
+    return out;
+  }
+  GkProfile* outer = GkRegionOuter(region);
+  for (GkListNode* n = GkListFirst(region->profiles); n; n = n->next) {
+    GkProfile* p = static_cast<GkProfile*>(n->data);
+    double dp = d;
+    GkCollectorDistanceOf(collector, p, d, &dp);
+    GkProfileOffset(p, dp, collector, scratch);
+    while (GkListNode* r = scratch->head) {
+      GkProfile* q = static_cast<GkProfile*>(r->data);
+      GkListRemoveFirst(scratch);
+      GkList* to = (p == outer || GkProfileOrientation(q) == 1) ? main : second;
+      if (!GkListAppend(to, q)) GkProfileFree(q);
+    }
+  }
+  GkListDelete(scratch);
+  GkList* merged = MergeResults(main);
+  GkListFree(main, GkProfileFreeData);
+  const bool outerClosed = outer && GkProfileUpdateClosed(outer);
+  for (GkListNode* n = GkListFirst(merged); n;) {
+    GkListNode* next = n->next;
+    GkProfile* q = static_cast<GkProfile*>(n->data);
+    if (!q->closed) {
+      GkListRemoveNode(merged, n);
+      GkRegion* r = outerClosed ? nullptr : GkRegionFromProfile(q);
+      if (!r || !GkListAppend(out, r)) {
+        if (r)
+          GkRegionFree(r);
+        else
+          GkProfileFree(q);
+      }
+    }
+    n = next;
+  }
+  GkNestOffsetResults(merged, out);
+  GkNestOffsetResults(second, out);
+  GkListFree(merged, GkProfileFreeData);
+  GkListFree(second, GkProfileFreeData);
+  return out;
+}

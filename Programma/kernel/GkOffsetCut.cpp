@@ -1,0 +1,345 @@
+// Cut points of offset pieces: the pairs made where offset pieces cross, touch or overlap.
+#include <cmath>
+
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkIntersect.h"
+#include "kernel/GkLine.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkOffsetCut.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkXing.h"
+
+namespace {
+
+void KindFlags(int32_t kind, uint32_t* mine, uint32_t* twin) {
+  switch (kind) {
+    case 2:
+    case 16:
+      *mine = GK_CUT_DROP_END | GK_CUT_ENTER;
+      *twin = GK_CUT_LEAVE | GK_CUT_DROP_BEGIN;
+      return;
+    case 4:
+    case 8:
+      *mine = GK_CUT_LEAVE | GK_CUT_DROP_BEGIN;
+      *twin = GK_CUT_DROP_END | GK_CUT_ENTER;
+      return;
+    case 32:
+      *mine = *twin = GK_CUT_CONTACT1;
+      return;
+    case 64:
+      *mine = *twin = GK_CUT_CONTACT2;
+      return;
+    case 128:
+      *mine = GK_CUT_OVERLAP_BEGIN;
+      *twin = GK_CUT_OVERLAP_END;
+      return;
+    case 256:
+      *mine = GK_CUT_OVERLAP_END;
+      *twin = GK_CUT_OVERLAP_BEGIN;
+      return;
+    default:
+      *mine = *twin = GK_CUT_TOUCH;
+      return;
+  }
+}
+
+GkCutPoint* NewCut(GkProfileElem* e, const GkEdgeRef* at, const GkPoint* point) {
+  GkCutPoint* c = static_cast<GkCutPoint*>(GkMemAlloc(sizeof(GkCutPoint)));
+  if (!c) return nullptr;
+  c->twin = nullptr;
+  c->elem = e;
+  c->at = *at;
+  c->flags = 0;
+  c->pt = GkPoint{0.0, 0.0};
+  if (point) {
+    c->pt = *point;
+  } else {
+    GkEdgeRef r = *at;
+    GkEdgePointAt(e->edge, &r, &c->pt);
+  }
+  return c;
+}
+
+bool IsFirst(const GkProfileElem* e) {
+  return e->profile && GkProfileFirstElem(e->profile) == e;
+}
+
+bool IsLast(const GkProfileElem* e) {
+  return e->profile && GkProfileLastElem(e->profile) == e;
+}
+
+bool NearPoint(const GkPoint* a, const GkPoint* b, double limit) {
+  return GkDist(a, b) <= limit;
+}
+
+void FreeRecords(GkList* list) {
+  while (list->head) {
+    GkFree(list->head->data);
+    GkListRemoveFirst(list);
+  }
+}
+
+// Appends one intersection record at parameters ta on a and tb on b.
+void AddRecord(const GkEdge* a, double ta, const GkEdge* b, double tb, const GkPoint* p, int32_t kind, GkList* out) {
+  GkXing* x = static_cast<GkXing*>(GkMemAlloc(sizeof(GkXing)));
+  if (!x) return;
+  x->point = *p;
+  x->residual = 0.0;
+  x->first = GkEdgeRef{ta, 1};
+  x->second = GkEdgeRef{tb, 1};
+  GkEdgeSpanOfParam(a, &x->first);
+  GkEdgeSpanOfParam(b, &x->second);
+  x->kind = kind;
+  x->tangent = 0;
+  if (!GkListAppend(out, x)) GkMemFree(x);
+}
+
+int LinePieces(const GkEdge* a, const GkEdge* b, bool concave, GkList* out) {
+  const GkLineRec* la = static_cast<const GkLineRec*>(a->geometry);
+  const GkLineRec* lb = static_cast<const GkLineRec*>(b->geometry);
+  const double tol = g_dGkTolerance, res = g_dGkResolution;
+  const double a0 = a->start.param, a1 = a->end.param, b0 = b->start.param, b1 = b->end.param;
+  const GkPoint dA = {la->x1 - la->x0, la->y1 - la->y0}, dB = {lb->x1 - lb->x0, lb->y1 - lb->y0};
+  const GkPoint w = {lb->x0 - la->x0, lb->y0 - la->y0};
+  const double den = GkVecCross(&dA, &dB);
+  const double nA = GkVecLength(&dA), nB = GkVecLength(&dB);
+  const bool sameRecord = std::fabs(la->x0 - lb->x0) <= tol && std::fabs(la->y0 - lb->y0) <= tol &&
+                          std::fabs(la->x1 - lb->x1) <= tol && std::fabs(la->y1 - lb->y1) <= tol;
+  const bool crossing = concave || (std::fabs(den) > nA * tol && std::fabs(den) > nB * tol);
+  const GkPoint wn = {-w.x, -w.y};
+  const bool collinear = std::fabs(GkVecCross(&w, &dA)) <= nA * tol || std::fabs(GkVecCross(&wn, &dB)) <= nB * tol;
+  if (!sameRecord && crossing && den != 0.0) {
+    const double tA = GkVecCross(&w, &dB) / den, tB = GkVecCross(&w, &dA) / den;
+    if (a0 - res < tA && tA < a1 + res && b0 - res < tB && tB < b1 + res) {
+      const GkPoint origin = {la->x0, la->y0};
+      GkPoint p;
+      GkVecAddScaled(&origin, &dA, tA, &p);
+      AddRecord(a, tA, b, tB, &p, 1, out);
+      return 1;
+    }
+    return 0;
+  }
+  if (!sameRecord && !collinear) return 0;
+  double tA[2], tB[2];
+  GkPoint pts[2];
+  int32_t kinds[2];
+  const int n = GkLineOverlap(la, a0, a1, lb, b0, b1, tA, tB, pts, kinds);
+  for (int i = 0; i < n; ++i) AddRecord(a, tA[i], b, tB[i], &pts[i], kinds[i], out);
+  return n;
+}
+
+}  // namespace
+
+void GkCutPointSetFlags(GkCutPoint* cut, uint32_t bits, uint32_t twinBits) {
+  cut->flags = (cut->flags & ~GK_CUT_TOUCH) | bits;
+  if (twinBits && cut->twin) cut->twin->flags = (cut->twin->flags & ~GK_CUT_TOUCH) | twinBits;
+}
+
+GkCutPoint* GkCutPointAdd(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB,
+                          int32_t kind, const GkPoint* point) {
+  GkCutPoint* ca = NewCut(a, atA, point);
+  if (!ca) return nullptr;
+  GkCutPoint* cb = nullptr;
+  if (b) {
+    cb = NewCut(b, atB, point);
+    if (!cb) {
+      GkMemFree(ca);
+      return nullptr;
+    }
+    ca->twin = cb;
+    cb->twin = ca;
+  }
+  uint32_t mine, twin;
+  KindFlags(kind, &mine, &twin);
+  ca->flags = mine;
+  if (cb) cb->flags = twin;
+  if (!GkCutInsert(a->profile, ca)) {
+    if (cb) cb->twin = nullptr;
+    GkMemFree(ca);
+    ca = nullptr;
+  }
+  if (cb && !GkCutInsert(b->profile, cb)) {
+    if (ca) ca->twin = nullptr;
+    GkMemFree(cb);
+  }
+  return ca;
+}
+
+int GkIntersectOffsetEdges(const GkEdge* a, const GkEdge* b, bool atPieceEnd, bool concaveJoint, GkList* out) {
+  (void)atPieceEnd;
+  if (a == b) {
+    const int n = GkEdgeSelfIntersect(a, out);
+    return n > 0 ? n : 0;
+  }
+  if (!GkBoxesOverlap(&a->box, &b->box)) return 0;
+  if (a->kind == GK_EDGE_LINE && b->kind == GK_EDGE_LINE) return LinePieces(a, b, concaveJoint, out);
+  const int n = GkEdgeIntersect(a, b, out);
+  if (n <= 0) {
+    FreeRecords(out);
+    return 0;
+  }
+  if (a->kind == GK_EDGE_ARC && b->kind == GK_EDGE_ARC) {
+    for (GkListNode* node = out->head; node;) {
+      GkListNode* next = node->next;
+      GkXing* x = static_cast<GkXing*>(node->data);
+      if (x->kind % 2 == 0) {
+        GkFree(x);
+        GkListRemoveNode(out, node);
+      }
+      node = next;
+    }
+  }
+  return static_cast<int>(out->count);
+}
+
+bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pairKind, bool all, int* count,
+                     bool contact) {
+  const double res = g_dGkResolution, tol = g_dGkTolerance, near = 50.0 * res;
+  const double ta = x->first.param, tb = x->second.param;
+  if (a->profile && a->profile == b->profile) {
+    if ((GkElemNext(a) == b && std::fabs(ta - GkElemEndParam(a)) <= near && std::fabs(tb - GkElemStartParam(b)) <= near) ||
+        (GkElemPrev(a) == b && std::fabs(tb - GkElemEndParam(b)) <= near && std::fabs(ta - GkElemStartParam(a)) <= near)) {
+      --*count;
+      return false;
+    }
+  }
+  // The range test is taken from the edge's own start (the same as -start for edges that start at 0).
+  if (!all && tb < b->edge->start.param - res) {
+    --*count;
+    return false;
+  }
+  GkPoint as{0, 0}, ae{0, 0}, bs{0, 0}, be{0, 0};
+  GkElemStartPoint(a, &as);
+  GkElemEndPoint(a, &ae);
+  GkElemStartPoint(b, &bs);
+  GkElemEndPoint(b, &be);
+  const bool aStart = NearPoint(&x->point, &as, tol), aEnd = NearPoint(&x->point, &ae, tol);
+  const bool bStart = NearPoint(&x->point, &bs, tol), bEnd = NearPoint(&x->point, &be, tol);
+  const bool aFirst = IsFirst(a), aLast = IsLast(a), bFirst = IsFirst(b), bLast = IsLast(b);
+  int32_t kind = 1;
+  bool next = false;
+  if (x->kind <= 0) {
+    if (x->kind == -1) {
+      kind = 1;
+    } else if ((pairKind & 1) && (aEnd || bStart) && aLast && bFirst) {
+      kind = 8;
+      next = bEnd;
+    } else if ((pairKind & 2) && (aStart || bEnd) && aFirst && bLast) {
+      kind = 2;
+      next = bEnd;
+    } else {
+      GkPoint da{0, 0}, db{0, 0};
+      GkElemDirAt(a, &x->first, &da);
+      GkElemDirAt(b, &x->second, &db);
+      const bool flag = a->dir < 0 ? !contact : contact;
+      if (GkVecDot(&da, &db) <= 0.0)
+        kind = flag ? 256 : 128;
+      else
+        kind = flag ? 64 : 32;
+      next = !contact;
+    }
+  } else {
+    bool decided = false;
+    if ((aStart || aEnd || bStart || bEnd) && (aFirst || aLast) && (bFirst || bLast)) {
+      if ((pairKind & 1) && (aEnd || bStart) && aLast && bFirst) {
+        kind = 4;
+        decided = true;
+      } else if ((pairKind & 2) && (aStart || bEnd) && aFirst && bLast) {
+        kind = 16;
+        decided = true;
+      }
+    }
+    if (!decided) {
+      GkPoint da, db, ua, ub;
+      kind = 1;
+      if (x->kind == 1 && !x->tangent && GkElemDirAt(a, &x->first, &da) && GkElemDirAt(b, &x->second, &db) &&
+          GkVecNormalizeL1(&da, &ua) && GkVecNormalizeL1(&db, &ub)) {
+        const double s = GkVecCross(&ua, &ub);
+        if (s > res)
+          kind = 16;
+        else if (s < -res)
+          kind = 8;
+      }
+    }
+  }
+  GkCutPointAdd(a, &x->first, b, &x->second, kind, &x->point);
+  return next;
+}
+
+void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const GkXing* x2, int* count) {
+  (void)count;
+  const bool rising = x2->first.param > x1->first.param;
+  const int32_t k1 = (a->dir >= 0) == rising ? 128 : 256;
+  const int32_t k2 = k1 == 128 ? 256 : 128;
+  GkCutPointAdd(a, &x1->first, b, &x1->second, k1, &x1->point);
+  GkCutPointAdd(a, &x2->first, b, &x2->second, k2, &x2->point);
+}
+
+int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all, GkList* scratch) {
+  if (!a->edge || !b->edge) return 0;
+  bool atEnd = false, concave = false;
+  if ((pairKind & 1) && IsLast(a) && IsFirst(b)) {
+    atEnd = true;
+    concave = a->joint == GK_JOINT_CONCAVE;
+  }
+  if ((pairKind & 2) && IsFirst(a) && IsLast(b)) {
+    atEnd = true;
+    concave = concave || b->joint == GK_JOINT_CONCAVE;
+  }
+  FreeRecords(scratch);
+  int n = all ? GkEdgeIntersectAll(a->edge, b->edge, scratch) : GkIntersectOffsetEdges(a->edge, b->edge, atEnd, concave, scratch);
+  if (n <= 0) {
+    FreeRecords(scratch);
+    return 0;
+  }
+  int count = static_cast<int>(scratch->count);
+  bool contact = false;
+  for (GkListNode* node = scratch->head; node; node = node->next) {
+    const GkXing* x = static_cast<const GkXing*>(node->data);
+    if (x->kind == -2 && node->next) {
+      GkCutAtOverlap(a, b, x, static_cast<const GkXing*>(node->next->data), &count);
+      node = node->next;
+      continue;
+    }
+    contact = GkCutAtCrossing(a, b, x, pairKind, all, &count, contact);
+  }
+  FreeRecords(scratch);
+  return count;
+}
+
+int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkList* scratch) {
+  if (!GkBoxesOverlapBy(&p->box, &q->box, 101.0 * g_dGkTolerance)) return 0;
+  int count = 0;
+  for (GkListNode* na = GkListFirst(p->elems); na; na = na->next) {
+    GkListNode* nb = p == q ? na : GkListFirst(q->elems);
+    for (; nb; nb = nb->next)
+      count += GkIntersectElems(static_cast<GkProfileElem*>(na->data), static_cast<GkProfileElem*>(nb->data), pairKind,
+                                all, scratch);
+  }
+  return count;
+}
+
+void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
+  GkList* scratch = GkListNew();
+  if (!scratch || !pieces || !pieces->head) {
+    GkListDelete(scratch);
+    return;
+  }
+  GkProfile* first = static_cast<GkProfile*>(pieces->head->data);
+  GkProfile* last = static_cast<GkProfile*>(pieces->tail->data);
+  GkPoint s, e;
+  const bool meet = GkProfileStartPoint(first, &s) && GkProfileEndPoint(last, &e) &&
+                    std::fabs(s.x - e.x) <= g_dGkTolerance && std::fabs(s.y - e.y) <= g_dGkTolerance;
+  for (GkListNode* ni = pieces->head; ni; ni = ni->next) {
+    for (GkListNode* nj = includeSelf ? ni : ni->next; nj; nj = nj->next) {
+      GkProfile* pi = static_cast<GkProfile*>(ni->data);
+      GkProfile* pj = static_cast<GkProfile*>(nj->data);
+      int kind = ni->next == nj ? 1 : 0;
+      if (pi == first && pj == last && pi != pj && (closed || meet)) kind += 2;
+      GkIntersectPiecePair(pi, pj, kind, false, scratch);
+    }
+  }
+  GkListFree(scratch, GkFree);
+}

@@ -1,0 +1,95 @@
+// Cut points of offset pieces: making them at intersections, trimming, sides, probes and kept spans.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/GkProfile.h"
+
+struct GkList;
+struct GkListNode;
+struct GkOffsetCollector;
+struct GkXing;
+
+// Bits of GkCutPoint::flags.
+constexpr uint32_t GK_CUT_TOUCH = 0x1;
+constexpr uint32_t GK_CUT_DROP_END = 0x2;
+constexpr uint32_t GK_CUT_LEAVE = 0x4;
+constexpr uint32_t GK_CUT_DROP_BEGIN = 0x8;
+constexpr uint32_t GK_CUT_ENTER = 0x10;
+constexpr uint32_t GK_CUT_CONTACT1 = 0x20;
+constexpr uint32_t GK_CUT_CONTACT2 = 0x40;
+constexpr uint32_t GK_CUT_OVERLAP_BEGIN = 0x80;
+constexpr uint32_t GK_CUT_OVERLAP_END = 0x100;
+constexpr uint32_t GK_CUT_DELETED = 0x200;
+
+// Side results of a probe.
+constexpr int GK_PROBE_INSIDE = 0;
+constexpr int GK_PROBE_OUTSIDE = 1;
+constexpr int GK_PROBE_ON = 2;
+constexpr int GK_PROBE_UNDECIDED = 3;
+
+// A stretch of a piece kept between two cut points.
+struct GkKeptSpan {
+  GkProfileElem* startElem;
+  GkEdgeRef startAt;
+  GkProfileElem* endElem;
+  GkEdgeRef endAt;
+  GkPoint startPt;
+  GkPoint endPt;
+};
+
+// ---- Cut points and intersections ----
+
+// The cut point on a (and its twin on b when given), flags from the kind, each inserted in its profile.
+GkCutPoint* GkCutPointAdd(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB,
+                          int32_t kind, const GkPoint* point);
+void GkCutPointSetFlags(GkCutPoint* cut, uint32_t bits, uint32_t twinBits);
+void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed);
+int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkList* scratch);
+int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all, GkList* scratch);
+int GkIntersectOffsetEdges(const GkEdge* a, const GkEdge* b, bool atPieceEnd, bool concaveJoint, GkList* out);
+bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pairKind, bool all, int* count,
+                     bool contact);
+void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const GkXing* x2, int* count);
+
+// ---- Trimming ----
+
+void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* pieces);
+bool GkCutCleanup(GkProfile* piece);
+bool GkCutDedupe(GkProfile* piece);
+bool GkCutDropContactPairs(GkProfile* piece);
+bool GkCutsCoincide(const GkCutPoint* a, const GkCutPoint* b);
+bool GkCutRedundantAtJoint(const GkCutPoint* a, const GkCutPoint* b, double limit);
+int GkCutChooseDrop(const GkCutPoint* a, const GkCutPoint* b);
+void GkCutPointDelete(GkCutPoint* cut, bool withTwin);
+void GkCutListPurge(GkProfile* profile, bool withTwins);
+void GkTrimPieceEnds(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece);
+void GkTrimPieceStart(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece);
+void GkTrimPieceEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece);
+
+// ---- Probes and sides ----
+
+bool GkProbeBefore(GkListNode* cutNode, GkPoint* out);
+bool GkProbeAfter(GkListNode* cutNode, GkPoint* out);
+GkListNode* GkPrevDistinctCut(GkListNode* node);
+GkListNode* GkNextDistinctCut(GkListNode* node);
+bool GkMidPositionPoint(const GkProfileElem* elem, const GkEdgeRef* p1, const GkEdgeRef* p2, GkPoint* out);
+int GkRegionPointSide(const GkRegion* region, const GkPoint* point);
+int GkSideBefore(GkListNode* cutNode, const GkRegion* region);
+int GkSideAfter(GkListNode* cutNode, const GkRegion* region);
+void GkClassifyCutSide(GkListNode* cutNode, const GkRegion* region);
+void GkClassifyCutSides(GkProfile* profile, const GkRegion* region);
+void GkCutPointUntwin(GkCutPoint* cut);
+bool GkSpanProbe(const GkKeptSpan* span, GkPoint* out);
+bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles);
+
+// ---- Linking ----
+
+GkList* GkOffsetLink(GkList* pieces, GkList* results);
+void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*), GkList* spans);
+bool GkKeptSpanTest(const GkCutPoint* a, const GkCutPoint* b);
+GkList* GkLinkSpans(GkList* spans, GkList* results);
+GkProfile* GkLinkOneProfile(GkList* spans);
+GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double near);
+bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out);
+void GkMergeOpenResults(GkList* profiles, GkListNode* after, double distLimit, double dirLimit);

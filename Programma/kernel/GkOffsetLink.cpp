@@ -1,0 +1,196 @@
+// Linking the kept stretches of the offset pieces into result profiles.
+#include <cmath>
+
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkOffsetCut.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkProfileMeasure.h"
+
+namespace {
+
+GkCutPoint* CutOf(const GkListNode* n) {
+  return static_cast<GkCutPoint*>(n->data);
+}
+
+bool SameSpot(const GkCutPoint* a, const GkCutPoint* b) {
+  return a->elem == b->elem && std::fabs(a->at.param - b->at.param) <= g_dGkResolution;
+}
+
+// True when the position at runs before (or at) the position to in the element's sense.
+bool InSense(const GkProfileElem* e, const GkEdgeRef* from, const GkEdgeRef* to) {
+  return e->dir >= 0 ? from->param < to->param : from->param > to->param;
+}
+
+bool AppendCopy(GkProfileElem* c, GkList* out) {
+  if (!c) return true;
+  if (GkListAppend(out, c)) return true;
+  GkProfileElemFree(c);
+  return false;
+}
+
+}  // namespace
+
+bool GkKeptSpanTest(const GkCutPoint* a, const GkCutPoint* b) {
+  if (SameSpot(a, b)) return false;
+  const uint32_t fa = a->flags, fb = b->flags;
+  return ((fa & GK_CUT_ENTER) && (fb & GK_CUT_LEAVE)) || ((fa & GK_CUT_ENTER) && (fb & GK_CUT_CONTACT1)) ||
+         ((fa & GK_CUT_CONTACT2) && (fb & GK_CUT_LEAVE)) || ((fa & GK_CUT_ENTER) && (fb & GK_CUT_OVERLAP_BEGIN)) ||
+         ((fa & GK_CUT_OVERLAP_END) && (fb & GK_CUT_LEAVE)) || ((fa & GK_CUT_CONTACT1) && (fb & GK_CUT_CONTACT2));
+}
+
+void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*), GkList* spans) {
+  GkCutListPurge(piece, false);
+  for (GkListNode* n = GkListFirst(piece->cuts); n && n->next; n = n->next) {
+    const GkCutPoint* a = CutOf(n);
+    const GkCutPoint* b = CutOf(n->next);
+    if (!accept(a, b)) continue;
+    GkKeptSpan* s = static_cast<GkKeptSpan*>(GkMemAlloc(sizeof(GkKeptSpan)));
+    if (!s) return;
+    s->startElem = a->elem;
+    s->startAt = a->at;
+    s->endElem = b->elem;
+    s->endAt = b->at;
+    GkElemPointAt(a->elem, &a->at, &s->startPt);
+    GkElemPointAt(b->elem, &b->at, &s->endPt);
+    if (!GkListAppend(spans, s)) {
+      GkMemFree(s);
+      return;
+    }
+  }
+}
+
+bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out) {
+  const double res = g_dGkResolution;
+  const bool same = a == b;
+  if (same && std::fabs(atA->param - atB->param) <= res && !GkElemIsClosed(a)) return true;
+  const bool against = same && !InSense(a, atA, atB);
+  GkProfile* profile = (a ? a : b)->profile;
+  if (!profile || !profile->elems) return false;
+  if (same && against && profile->elems->count == 1) {
+    return AppendCopy(GkProfileElemCopyRange(a, atA, nullptr), out) &&
+           AppendCopy(GkProfileElemCopyRange(a, nullptr, atB), out);
+  }
+  GkListNode* n = a ? GkListFind(profile->elems, a) : profile->elems->head;
+  if (!n) return false;
+  bool first = true;
+  // Bounded walk: round the profile at most once, plus the wrap back onto A.
+  for (uint32_t steps = 0; n && steps <= profile->elems->count + 1; ++steps) {
+    GkProfileElem* e = static_cast<GkProfileElem*>(n->data);
+    const GkEdgeRef* from = first && e == a ? atA : nullptr;
+    const bool ends = e == b && !(first && against);
+    const GkEdgeRef* to = ends ? atB : nullptr;
+    GkProfileElem* c = from || to ? GkProfileElemCopyRange(e, from, to) : GkProfileElemCopy(e);
+    if (c && !from && !to && c->edge) {
+      const double span = std::fabs(c->edge->end.param - c->edge->start.param);
+      if (span <= res) {
+        GkProfileElemFree(c);
+        c = nullptr;
+      }
+    }
+    if (!AppendCopy(c, out)) return false;
+    if (ends) return true;
+    first = false;
+    n = n->next ? n->next : profile->elems->head;
+  }
+  return true;
+}
+
+GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double near) {
+  GkListNode* best = nullptr;
+  double bestD = 0.0;
+  for (GkListNode* n = GkListFirst(spans); n; n = n->next) {
+    const double d = GkDist(&static_cast<GkKeptSpan*>(n->data)->startPt, point);
+    if (d <= near) return n;
+    if (!best || d < bestD) {
+      best = n;
+      bestD = d;
+    }
+  }
+  return best && bestD <= far ? best : nullptr;
+}
+
+GkProfile* GkLinkOneProfile(GkList* spans) {
+  GkListNode* node = GkListFirst(spans);
+  if (!node) return nullptr;
+  GkList* elems = GkListNew();
+  if (!elems) return nullptr;
+  const double tol = g_dGkTolerance;
+  const GkPoint s = static_cast<GkKeptSpan*>(node->data)->startPt;
+  bool closed = false;
+  while (node) {
+    GkKeptSpan* span = static_cast<GkKeptSpan*>(node->data);
+    GkCopyStretch(span->startElem, &span->startAt, span->endElem, &span->endAt, elems);
+    const GkPoint e = span->endPt;
+    GkMemFree(span);
+    GkListRemoveNode(spans, node);
+    if (elems->count && GkDist(&s, &e) <= 100.0 * tol) {
+      closed = true;
+      break;
+    }
+    node = GkNextSpan(spans, &e, 100.0 * tol, 0.1 * tol);
+  }
+  if (!elems->count) {
+    GkListDelete(elems);
+    return nullptr;
+  }
+  GkProfile* p = GkProfileNew(nullptr, elems);
+  if (!p) {
+    GkListFree(elems, GkProfileElemFreeData);
+    return nullptr;
+  }
+  if (closed) p->closed = 1;
+  return p;
+}
+
+GkList* GkLinkSpans(GkList* spans, GkList* results) {
+  if (!results) results = GkListNew();
+  if (!results) return nullptr;
+  // Every call takes at least one span, so the walk ends; a span that copies nothing is passed over.
+  while (spans && spans->count) {
+    GkProfile* p = GkLinkOneProfile(spans);
+    if (!p) continue;
+    if (p->closed && std::fabs(GkProfileArea(p)) <= g_dGkTolerance) {
+      GkProfileFree(p);
+      continue;
+    }
+    if (!GkListAppend(results, p)) GkProfileFree(p);
+  }
+  return results;
+}
+
+void GkMergeOpenResults(GkList* profiles, GkListNode* after, double distLimit, double dirLimit) {
+  GkListNode* n = after ? after->next : GkListFirst(profiles);
+  while (n && n->next) {
+    GkProfile* p = static_cast<GkProfile*>(n->data);
+    GkProfile* q = static_cast<GkProfile*>(n->next->data);
+    GkPoint pe, pd, qs, qd, u, v;
+    bool merge = !p->closed && !q->closed && GkProfileEndPointDir(p, &pe, &pd) && GkProfileStartPointDir(q, &qs, &qd) &&
+                 GkDist(&pe, &qs) <= distLimit && GkVecNormalize(&pd, &u) && GkVecNormalize(&qd, &v) &&
+                 std::fabs(GkVecCross(&u, &v)) <= dirLimit;
+    if (!merge) {
+      n = n->next;
+      continue;
+    }
+    GkProfileAppend(p, q);
+    GkProfileFree(q);
+    GkListRemoveNode(profiles, n->next);
+  }
+}
+
+GkList* GkOffsetLink(GkList* pieces, GkList* results) {
+  if (!results) results = GkListNew();
+  if (!results) return nullptr;
+  GkListNode* last = results->tail;
+  GkList* spans = GkListNew();
+  if (!spans) return results;
+  for (GkListNode* n = GkListFirst(pieces); n; n = n->next)
+    GkCollectKeptSpans(static_cast<GkProfile*>(n->data), GkKeptSpanTest, spans);
+  GkLinkSpans(spans, results);
+  GkListFree(spans, GkFree);
+  const double lim = 1000.0 * g_dGkTolerance;
+  GkMergeOpenResults(results, last, lim, lim);
+  return results;
+}

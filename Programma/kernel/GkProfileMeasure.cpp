@@ -1,0 +1,223 @@
+// Lengths, signed areas, nearest positions, point location and the rightmost point of profiles.
+#include "kernel/GkProfileMeasure.h"
+
+#include <cmath>
+
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkEdgeProbe.h"
+#include "kernel/GkList.h"
+#include "kernel/GkPrecision.h"
+
+static GkProfileElem* ElemOf(const GkListNode* node) {
+  return static_cast<GkProfileElem*>(GkListData(node));
+}
+
+double GkElemLengthBetween(const GkProfileElem* elem, const GkEdgeRef* from, const GkEdgeRef* to) {
+  if (!elem || !elem->edge) return 0.0;
+  // In the edge's own direction the element's from is its end for dir -1.
+  return elem->dir >= 0 ? GkEdgeLengthBetween(elem->edge, from, to) : GkEdgeLengthBetween(elem->edge, to, from);
+}
+
+double GkProfileLength(const GkProfile* profile, const GkProfilePos* from, const GkProfilePos* to) {
+  double sum = 0.0;
+  bool started = from == nullptr;
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
+    const GkProfileElem* e = ElemOf(n);
+    if (!started) {
+      if (to && e == to->elem && e != from->elem) return 0.0;
+      if (e != from->elem) continue;
+      started = true;
+    }
+    const GkEdgeRef* a = from && e == from->elem ? &from->at : nullptr;
+    const GkEdgeRef* b = to && e == to->elem ? &to->at : nullptr;
+    sum += GkElemLengthBetween(e, a, b);
+    if (to && e == to->elem) break;
+  }
+  return started ? sum : 0.0;
+}
+
+double GkProfileArea(const GkProfile* profile) {
+  if (!profile || !profile->elems) return 0.0;
+  GkPoint ref;
+  GkBoxCentre(&profile->box, &ref);
+  double sum = 0.0;
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
+    const GkProfileElem* e = ElemOf(n);
+    const double a = GkEdgeSweptArea(e->edge, &ref);
+    sum += e->dir >= 0 ? a : -a;
+  }
+  return sum;
+}
+
+double GkProfileListArea(const GkList* profiles) {
+  double sum = 0.0;
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) sum += GkProfileArea(static_cast<GkProfile*>(n->data));
+  return sum;
+}
+
+bool GkElemParamOfPoint(const GkProfileElem* elem, const GkPoint* point, GkEdgeRef* param, GkPoint* foot) {
+  if (!elem || !elem->edge) return false;
+  return GkEdgeParamOfPoint(elem->edge, point, param, foot);
+}
+
+namespace {
+
+struct Nearest {
+  bool found = false;
+  double dist = 0.0;
+  double along = 0.0;
+  GkProfilePos pos{nullptr, {0.0, 0}};
+  GkPoint foot{0.0, 0.0};
+};
+
+void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoint& f, const GkPoint* p) {
+  const double tol = g_dGkTolerance;
+  const double d = GkDist(&f, p);
+  if (best->found && d > best->dist + tol) return;
+  GkPoint t{0.0, 0.0};
+  double a = 0.0;
+  if (GkElemDirAt(e, &at, &t) && GkVecNormalize(&t, &t)) {
+    const GkPoint v = {p->x - f.x, p->y - f.y};
+    a = GkVecDot(&t, &v);
+  }
+  if (!best->found || d < best->dist - tol || std::fabs(a) < std::fabs(best->along)) {
+    best->found = true;
+    best->dist = d;
+    best->along = a;
+    best->pos = GkProfilePos{e, at};
+    best->foot = f;
+  }
+}
+
+Nearest NearestOn(const GkProfile* profile, const GkPoint* p, bool withEnds) {
+  Nearest best;
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
+    GkProfileElem* e = ElemOf(n);
+    if (!e->edge) continue;
+    GkEdgeRef at{0.0, 0};
+    GkPoint f;
+    if (GkEdgeParamOfPoint(e->edge, p, &at, &f)) Consider(&best, e, at, f, p);
+    if (withEnds) {
+      const GkEdgeRef s = e->dir >= 0 ? e->edge->start : e->edge->end;
+      const GkEdgeRef t = e->dir >= 0 ? e->edge->end : e->edge->start;
+      GkPoint ps, pe;
+      if (GkElemStartPoint(e, &ps)) Consider(&best, e, s, ps, p);
+      if (GkElemEndPoint(e, &pe)) Consider(&best, e, t, pe, p);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool GkProfileNearestPos(const GkProfile* profile, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                         GkPoint* foot) {
+  const Nearest best = NearestOn(profile, point, withEnds);
+  if (!best.found) return false;
+  if (pos) *pos = best.pos;
+  if (foot) *foot = best.foot;
+  return true;
+}
+
+GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                                 GkPoint* foot) {
+  GkListNode* bestNode = nullptr;
+  Nearest best;
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
+    const Nearest r = NearestOn(static_cast<GkProfile*>(n->data), point, withEnds);
+    if (r.found && (!bestNode || r.dist < best.dist)) {
+      best = r;
+      bestNode = n;
+    }
+  }
+  if (bestNode) {
+    if (pos) *pos = best.pos;
+    if (foot) *foot = best.foot;
+  }
+  return bestNode;
+}
+
+GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                                  GkPoint* foot) {
+  GkListNode* n = GkProfileListNearest(region->profiles, point, withEnds, pos, foot);
+  return n ? static_cast<GkProfile*>(n->data) : nullptr;
+}
+
+int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point) {
+  // The ray turns by 2.1 degrees while it passes through a vertex or touches; after a full turn
+  // without a clean direction the answer is undecided instead of looping for ever.
+  const double step = 0.03665191429188093;
+  for (int turn = 0; turn < GK_CLASSIFY_MAX_TURNS; ++turn) {
+    const double c = turn ? std::cos(turn * step) : 1.0, s = turn ? std::sin(turn * step) : 0.0;
+    int count = 0;
+    bool ambiguous = false;
+    for (GkListNode* n = GkListFirst(edges); n && !ambiguous; n = n->next) {
+      const GkEdge* e = static_cast<const GkEdge*>(n->data);
+      const int k = turn ? GkEdgeRayCrossingsAt(e, point, true, c, s) : GkEdgeRayCrossings(e, point, true);
+      if (k == GK_RAY_ON) return GK_SIDE_ON;
+      if (k < 0)
+        ambiguous = true;
+      else
+        count += k;
+    }
+    if (!ambiguous) return (count & 1) ? 0 : 1;
+  }
+  return GK_SIDE_UNDECIDED;
+}
+
+int GkProfileSide(const GkProfile* profile, const GkPoint* point) {
+  GkList* edges = GkListNew();
+  if (!edges) return GK_SIDE_UNDECIDED;
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next)
+    if (ElemOf(n)->edge) GkListAppend(edges, ElemOf(n)->edge);
+  int side = GkEdgesClassifyPoint(edges, point);
+  GkListDelete(edges);
+  if (side <= 1 && GkProfileOrientation(profile) != 0) side = 1 - side;
+  return side;
+}
+
+int GkRegionSideRay(const GkRegion* region, const GkPoint* point) {
+  int count = GkRegionRayCrossings(region, point, true);
+  if (count == GK_RAY_ON) return GK_SIDE_ON;
+  const double res = g_dGkResolution;
+  // Each halving of the step tries twice as many directions; the total is bounded so that a point
+  // no direction can decide is reported undecided in bounded time.
+  int tries = 0;
+  for (double s = GK_HALF_PI; count < 0; s *= 0.51) {
+    if (s <= res) return GK_SIDE_UNDECIDED;
+    for (int k = 1; k * s < GK_2PI - res; ++k) {
+      if (++tries > GK_SIDE_RAY_MAX_TRIES) return GK_SIDE_UNDECIDED;
+      count = GkRegionRayCrossingsAt(region, point, true, std::cos(k * s), std::sin(k * s));
+      if (count == GK_RAY_ON) return GK_SIDE_ON;
+      if (count >= 0) break;
+    }
+  }
+  return (count & 1) ? 0 : 1;
+}
+
+int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
+  if (profile->closed) return GkProfileSide(profile, point);
+  GkProfilePos pos;
+  GkPoint foot, t;
+  if (!GkProfileNearestPos(profile, point, true, &pos, &foot)) return GK_SIDE_UNDECIDED;
+  if (!GkElemDirAt(pos.elem, &pos.at, &t)) return GK_SIDE_UNDECIDED;
+  const GkPoint d = {point->x - foot.x, point->y - foot.y};
+  if (std::fabs(d.x) <= g_dGkTolerance && std::fabs(d.y) <= g_dGkTolerance) return GK_SIDE_ON;
+  return t.y * d.x - t.x * d.y > 0.0 ? 1 : 0;
+}
+
+double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos) {
+  GkProfileElem* first = GkProfileFirstElem(profile);
+  GkPoint start{0.0, 0.0};
+  if (!first || !GkElemStartPoint(first, &start)) return -HUGE_VAL;
+  double best = start.x;
+  GkProfilePos bestPos{first, first->dir >= 0 ? first->edge->start : first->edge->end};
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
+    GkProfileElem* e = ElemOf(n);
+    GkEdgeRef at;
+    if (GkEdgeRightmost(e->edge, &best, &at)) bestPos = GkProfilePos{e, at};
+  }
+  if (pos) *pos = bestPos;
+  return best;
+}

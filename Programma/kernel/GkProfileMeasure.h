@@ -1,0 +1,49 @@
+// Profile measures and point location: lengths, signed areas, nearest positions, sides and the rightmost point.
+#pragma once
+
+#include "kernel/GkPoint.h"
+#include "kernel/GkProfile.h"
+
+struct GkList;
+struct GkListNode;
+
+// Side codes of a point against a profile.
+constexpr int GK_SIDE_MATERIAL = 0;   // inside a counter-clockwise profile, outside a clockwise one
+constexpr int GK_SIDE_OTHER = 1;
+constexpr int GK_SIDE_ON = 2;
+constexpr int GK_SIDE_UNDECIDED = 3;
+
+// Length from position from to position to (null: the profile's start / end); 0 when to comes first.
+double GkProfileLength(const GkProfile* profile, const GkProfilePos* from, const GkProfilePos* to);
+// Length of the element's edge between two positions taken in the element's direction (null: its ends).
+double GkElemLengthBetween(const GkProfileElem* elem, const GkEdgeRef* from, const GkEdgeRef* to);
+// Signed area about the box centre: positive for a counter-clockwise closed profile.
+double GkProfileArea(const GkProfile* profile);
+double GkProfileListArea(const GkList* profiles);
+
+// True only when the foot lies within the edge's range.
+bool GkElemParamOfPoint(const GkProfileElem* elem, const GkPoint* point, GkEdgeRef* param, GkPoint* foot);
+// Nearest position (ends of the elements included when withEnds); pos and foot optional.
+bool GkProfileNearestPos(const GkProfile* profile, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                         GkPoint* foot);
+GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                                  GkPoint* foot);
+GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                                 GkPoint* foot);
+
+// Largest number of 2.1 degree turns of the ray before GkEdgesClassifyPoint gives up.
+constexpr int GK_CLASSIFY_MAX_TURNS = 172;
+// 0 inside, 1 outside, 2 on the boundary of closed contours made of the edges (GkEdge pointers);
+// 3 when no ray direction within a full turn avoided every vertex and tangency.
+int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point);
+// Side code of the point against a closed profile (0 always the material side).
+int GkProfileSide(const GkProfile* profile, const GkPoint* point);
+// Largest number of ray directions GkRegionSideRay tries before it gives up.
+constexpr int GK_SIDE_RAY_MAX_TRIES = 4096;
+// 0 inside, 1 outside the region by the parity of all its profiles' crossings, 2 on a profile, 3 undecided
+// (no direction within GK_SIDE_RAY_MAX_TRIES avoided every end and tangency).
+int GkRegionSideRay(const GkRegion* region, const GkPoint* point);
+// Side code for open and closed profiles (open: left 0, right 1 of the nearest element's direction).
+int GkProfileSideOf(const GkProfile* profile, const GkPoint* point);
+// Largest x reached by the profile, with the position where it is reached (pos optional).
+double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos);

@@ -1,0 +1,239 @@
+// Regions from profiles: choosing the outer profile, nesting by rightmost reach, nesting offset results.
+#include "kernel/GkRegionBuild.h"
+
+#include <cmath>
+
+#include "kernel/GkEdge.h"
+#include "kernel/GkList.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkProfileChain.h"
+#include "kernel/GkProfileMeasure.h"
+
+namespace {
+
+GkProfile* ProfileOf(const GkNestRecord* r) {
+  return r->pos.elem->profile;
+}
+
+GkNestRecord* RecOf(const GkListNode* n) {
+  return static_cast<GkNestRecord*>(n->data);
+}
+
+bool NestOrder(void* pa, void* pb) {
+  const GkNestRecord* a = static_cast<GkNestRecord*>(pa);
+  const GkNestRecord* b = static_cast<GkNestRecord*>(pb);
+  const double tol = g_dGkTolerance;
+  if (std::fabs(a->reach - b->reach) > tol) return a->reach > b->reach;
+  const double areaA = GkProfileArea(ProfileOf(a)), areaB = GkProfileArea(ProfileOf(b));
+  if (std::fabs(std::fabs(areaA) - std::fabs(areaB)) > tol) return areaA > areaB;
+  return a->ccw != 0;
+}
+
+// Records of the closed profiles of the list, in nesting order; null when the list cannot be made.
+GkList* MakeRecords(GkList* profiles) {
+  GkList* records = GkListNew();
+  if (!records) return nullptr;
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
+    GkProfile* p = static_cast<GkProfile*>(n->data);
+    if (!GkProfileUpdateClosed(p)) continue;
+    GkNestRecord* r = static_cast<GkNestRecord*>(GkMemAlloc(sizeof(GkNestRecord)));
+    if (!r) break;
+    *r = GkNestRecord{0.0, {nullptr, {0.0, 0}}, 0, 0};
+    r->reach = GkProfileRightmost(p, &r->pos);
+    r->ccw = GkProfileOrientation(p) == 0 ? 1 : 0;
+    if (!r->pos.elem || !GkListAppend(records, r)) {
+      GkMemFree(r);
+      break;
+    }
+  }
+  GkListSortBy(records, NestOrder);
+  return records;
+}
+
+// Removes the profile of the record from the profile list and frees the record (node included).
+GkProfile* TakeRecord(GkList* records, GkListNode* node, GkList* profiles) {
+  GkNestRecord* r = RecOf(node);
+  GkProfile* p = ProfileOf(r);
+  GkListRemove(profiles, p);
+  GkListRemoveNode(records, node);
+  GkMemFree(r);
+  return p;
+}
+
+bool StartPointSide(const GkProfile* of, const GkProfile* against, int* side) {
+  GkPoint s;
+  if (!GkProfileStartPoint(of, &s)) return false;
+  *side = GkProfileSide(against, &s);
+  return true;
+}
+
+bool ProbeSide(const GkProfile* of, const GkProfile* against, int* side) {
+  GkPoint s;
+  if (!GkProfileProbePoint(of, &s, nullptr)) return false;
+  *side = GkProfileSide(against, &s);
+  return true;
+}
+
+}  // namespace
+
+void GkRegionChooseOuter(GkList* profiles) {
+  GkListNode* outer = nullptr;
+  double best = -HUGE_VAL;
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
+    const double reach = GkProfileRightmost(static_cast<GkProfile*>(n->data), nullptr);
+    if (!outer || reach > best) {
+      best = reach;
+      outer = n;
+    }
+  }
+  if (!outer) return;
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
+    GkProfile* p = static_cast<GkProfile*>(n->data);
+    if (p->closed) GkProfileOrient(p, n == outer);
+  }
+  GkListMoveToFront(profiles, outer);
+}
+
+GkRegion* GkRegionFromEdges(GkList* pool, GkEdge* seed, double tol) {
+  GkList* profiles = GkChainProfiles(nullptr, pool, seed, false, tol);
+  if (!profiles) return nullptr;
+  if (!GkListFirst(profiles)) {
+    GkListDelete(profiles);
+    return nullptr;
+  }
+  GkRegionChooseOuter(profiles);
+  GkProfile* outer = static_cast<GkProfile*>(GkListFirstData(profiles));
+  GkListNode* n = profiles->head->next;
+  while (n) {
+    GkListNode* next = n->next;
+    GkProfile* p = static_cast<GkProfile*>(n->data);
+    GkPoint probe;
+    const int side = GkProfileProbePoint(p, &probe, nullptr) ? GkProfileSide(outer, &probe) : GK_SIDE_UNDECIDED;
+    if (side != GK_SIDE_MATERIAL) {
+      GkListRemoveNode(profiles, n);
+      GkProfileDissolve(p, pool);
+    }
+    n = next;
+  }
+  GkRegion* region = GkRegionNew(profiles);
+  if (!region) GkListFree(profiles, GkProfileFreeData);
+  return region;
+}
+
+GkList* GkNestProfiles(GkList* profiles, GkList* out) {
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  GkList* records = MakeRecords(profiles);
+  if (!records) return out;
+  while (GkListFirst(records)) {
+    const bool ccw = RecOf(records->head)->ccw != 0;
+    GkProfile* outer = TakeRecord(records, records->head, profiles);
+    if (!ccw) GkProfileOrient(outer, true);
+    GkList* members = GkListNew();
+    if (!members || !GkListAppend(members, outer)) {
+      GkListDelete(members);
+      GkProfileFree(outer);
+      break;
+    }
+    // A record is direct when no other remaining profile holds its start point.
+    for (GkListNode* r = GkListFirst(records); r; r = r->next) {
+      GkNestRecord* rec = RecOf(r);
+      rec->direct = 1;
+      for (GkListNode* q = GkListFirst(records); q && rec->direct; q = q->next) {
+        if (q == r) continue;
+        int side;
+        if (!StartPointSide(ProfileOf(rec), ProfileOf(RecOf(q)), &side)) continue;
+        const bool qccw = RecOf(q)->ccw != 0;
+        if ((side == 0 && qccw) || (side == 1 && !qccw)) rec->direct = 0;
+      }
+    }
+    GkListNode* r = GkListFirst(records);
+    while (r) {
+      GkListNode* next = r->next;
+      GkNestRecord* rec = RecOf(r);
+      int side;
+      if (outer->box.xmin <= rec->reach && rec->direct && StartPointSide(ProfileOf(rec), outer, &side) &&
+          (side == GK_SIDE_MATERIAL || side == GK_SIDE_ON)) {
+        GkProfile* island = TakeRecord(records, r, profiles);
+        GkProfileOrient(island, false);
+        GkListAppend(members, island);
+      }
+      r = next;
+    }
+    GkRegion* region = GkRegionNew(members);
+    if (!region || !GkListAppend(out, region)) {
+      if (region)
+        GkRegionFree(region);
+      else
+        GkListFree(members, GkProfileFreeData);
+      break;
+    }
+  }
+  GkListFree(records, GkFree);
+  return out;
+}
+
+GkList* GkRegionListFromEdges(GkList* pool, GkEdge* seed, double tol, GkList* out) {
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  GkList* profiles = GkChainProfiles(nullptr, pool, seed, false, tol);
+  if (!profiles) return out;
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
+    GkProfile* p = static_cast<GkProfile*>(n->data);
+    if (p->closed) GkProfileOrient(p, true);
+  }
+  GkNestProfiles(profiles, out);
+  // Open profiles take no part: their edges go back to the pool, which stays the caller's.
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) GkProfileDissolve(static_cast<GkProfile*>(n->data), pool);
+  GkListDelete(profiles);
+  return out;
+}
+
+GkList* GkNestOffsetResults(GkList* profiles, GkList* out) {
+  if (!out) out = GkListNew();
+  if (!out) return nullptr;
+  GkList* records = MakeRecords(profiles);
+  if (!records) return out;
+  // Stray holes: a clockwise profile reaching farthest right has no outer profile around it.
+  while (GkListFirst(records) && !RecOf(records->head)->ccw) {
+    GkProfile* hole = ProfileOf(RecOf(records->head));
+    GkListNode* r = records->head->next;
+    while (r) {
+      GkListNode* next = r->next;
+      int side;
+      if (ProbeSide(ProfileOf(RecOf(r)), hole, &side) && (side == 1 || side == GK_SIDE_ON))
+        GkProfileFree(TakeRecord(records, r, profiles));
+      r = next;
+    }
+    GkProfileFree(TakeRecord(records, records->head, profiles));
+  }
+  for (;;) {
+    GkListNode* o = records->tail;
+    while (o && !RecOf(o)->ccw) o = o->prev;
+    if (!o) break;
+    GkListNode* after = o->next;
+    GkProfile* outer = TakeRecord(records, o, profiles);
+    GkList* members = GkListNew();
+    if (!members || !GkListAppend(members, outer)) {
+      GkListDelete(members);
+      GkProfileFree(outer);
+      break;
+    }
+    for (GkListNode* r = after; r;) {
+      GkListNode* next = r->next;
+      int side;
+      if (ProbeSide(ProfileOf(RecOf(r)), outer, &side) && (side == GK_SIDE_MATERIAL || side == GK_SIDE_ON))
+        GkListAppend(members, TakeRecord(records, r, profiles));
+      r = next;
+    }
+    if (GkProfileListArea(members) > g_dGkTolerance) {
+      GkRegion* region = GkRegionNew(members);
+      if (region) GkListAppend(out, region);
+    } else {
+      GkListFree(members, GkProfileFreeData);
+    }
+  }
+  GkListFree(records, GkFree);
+  return out;
+}

@@ -1,0 +1,228 @@
+// Chaining loose edges into profiles, gap snapping and merging, and nesting profiles into regions.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "ContourHelpers.h"
+#include "KernelFixture.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkProfileChain.h"
+#include "kernel/GkProfileMeasure.h"
+#include "kernel/GkRegionBuild.h"
+
+namespace {
+
+class Chaining : public KernelTest {};
+
+// Every element ends where the next one starts (the last where the first starts when closed).
+void ExpectContinuous(const GkProfile* p, double tol) {
+  for (GkListNode* n = p->elems->head; n; n = n->next) {
+    GkListNode* next = n->next ? n->next : (p->closed ? p->elems->head : nullptr);
+    if (!next) break;
+    GkPoint e, s;
+    ASSERT_TRUE(GkElemEndPoint(static_cast<GkProfileElem*>(n->data), &e));
+    ASSERT_TRUE(GkElemStartPoint(static_cast<GkProfileElem*>(next->data), &s));
+    EXPECT_PT_NEAR(e, s.x, s.y, tol);
+  }
+}
+
+void FreeProfiles(GkList* profiles) {
+  GkListFree(profiles, GkProfileFreeData);
+}
+
+TEST_F(Chaining, LooseSidesInAnyOrderAndDirectionMakeOneClosedProfile) {
+  std::mt19937 rng(42);
+  for (int trial = 0; trial < 12; ++trial) {
+    const GkPoint p[5] = {{0, 0}, {3, 0}, {3, 2}, {1, 3}, {0, 2}};
+    std::vector<GkEdge*> edges;
+    for (int i = 0; i < 5; ++i) {
+      const bool flip = rng() & 1;
+      edges.push_back(flip ? GkLineNew(&p[(i + 1) % 5], &p[i]) : GkLineNew(&p[i], &p[(i + 1) % 5]));
+    }
+    std::shuffle(edges.begin(), edges.end(), rng);
+    GkList* pool = GkListNew();
+    for (GkEdge* e : edges) GkListAppend(pool, e);
+    GkProfile* prof = GkChainOneProfile(nullptr, pool, nullptr, 1e-9);
+    ASSERT_NE(prof, nullptr);
+    EXPECT_TRUE(prof->closed);
+    EXPECT_EQ(prof->elems->count, 5u);
+    EXPECT_EQ(pool->count, 0u);
+    EXPECT_TRUE(prof->flags & GK_PROFILE_SNAPPED);
+    ExpectContinuous(prof, 1e-12);
+    EXPECT_NEAR(std::fabs(GkProfileArea(prof)), 7.5, 1e-12);
+    EXPECT_EQ(GkChainOneProfile(nullptr, pool, nullptr, 1e-9), nullptr);
+    GkProfileFree(prof);
+    GkListDelete(pool);
+  }
+}
+
+TEST_F(Chaining, OpenProfilesKeptAfterClosedOnesOrDissolved) {
+  for (const bool dissolve : {false, true}) {
+    const GkPoint q[3] = {{10, 0}, {11, 0}, {11, 1}};
+    GkList* pool = GkListNew();
+    GkListAppend(pool, GkPolyFromPoints(q, 3));
+    RectEdges(0, 0, 1, 1, pool);
+    const GkPoint c = {20, 0};
+    GkListAppend(pool, GkCircleNew(&c, 1));
+    GkList* profiles = GkChainProfiles(nullptr, pool, nullptr, dissolve, 1e-9);
+    ASSERT_EQ(profiles->count, dissolve ? 2u : 3u);
+    const GkProfile* square = static_cast<GkProfile*>(profiles->head->data);
+    const GkProfile* circle = static_cast<GkProfile*>(profiles->head->next->data);
+    EXPECT_TRUE(square->closed);
+    EXPECT_EQ(square->elems->count, 4u);
+    EXPECT_TRUE(circle->closed);
+    EXPECT_EQ(circle->elems->count, 2u);  // two half arcs
+    EXPECT_NEAR(std::fabs(GkProfileArea(circle)), GK_PI, 1e-12);
+    if (dissolve) {
+      EXPECT_EQ(pool->count, 2u);  // the polyline's two segments are back
+    } else {
+      EXPECT_FALSE(static_cast<GkProfile*>(profiles->tail->data)->closed);
+      EXPECT_EQ(pool->count, 0u);
+    }
+    FreeProfiles(profiles);
+    GkListFree(pool, GkEdgeFree);
+  }
+}
+
+TEST_F(Chaining, AGapOfExactlyTheToleranceStillAttaches) {
+  SetPrecision(1.0 / (1 << 20), 4.0);
+  const double tol = 8 * g_dGkTolerance;
+  for (const double gap : {tol, 2 * tol}) {
+    const GkPoint a = {0, 0}, b = {1, 0}, c = {1 + gap, 0}, d = {2, 0};
+    GkList* pool = GkListNew();
+    GkListAppend(pool, GkLineNew(&a, &b));
+    GkListAppend(pool, GkLineNew(&c, &d));
+    GkList* profiles = GkChainProfiles(nullptr, pool, nullptr, false, tol);
+    EXPECT_EQ(profiles->count, gap <= tol ? 1u : 2u) << gap;
+    if (gap <= tol) {
+      const GkProfile* p = static_cast<GkProfile*>(profiles->head->data);
+      // The two collinear lines met at the point dividing the span in the ratio of their lengths.
+      ExpectContinuous(p, 0);
+      GkPoint s, e;
+      GkProfileStartPoint(p, &s);
+      GkProfileEndPoint(p, &e);
+      EXPECT_PT_NEAR(s, 0, 0, 0);
+      EXPECT_PT_NEAR(e, 2, 0, 0);
+    }
+    FreeProfiles(profiles);
+    GkListDelete(pool);
+  }
+}
+
+TEST_F(Chaining, ShortCollinearNeighboursMergeLongOnesStay) {
+  struct Case {
+    double split;  // where the line from 0 to 4 is cut in two
+    unsigned elems;
+  } cases[] = {{4 - 1e-10, 1}, {4 - 2e-9, 2}, {2, 2}};
+  for (const Case& c : cases) {
+    const GkPoint a = {0, 0}, m = {c.split, 0}, b = {4, 0};
+    GkList* pool = GkListNew();
+    GkListAppend(pool, GkLineNew(&a, &m));
+    GkListAppend(pool, GkLineNew(&m, &b));
+    GkProfile* p = GkChainOneProfile(nullptr, pool, nullptr, 1e-9);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->elems->count, c.elems) << c.split;
+    EXPECT_NEAR(GkProfileLength(p, nullptr, nullptr), 4.0, 1e-12);
+    // Snapped once: a second call changes nothing.
+    EXPECT_EQ(GkProfileSnapGaps(p, 1.0), 0.0);
+    EXPECT_EQ(p->elems->count, c.elems);
+    GkProfileFree(p);
+    GkListDelete(pool);
+  }
+}
+
+TEST_F(Chaining, PolylineWithABulgeBecomesLinesAndOneArc) {
+  const GkPoint v[4] = {{0, 0}, {2, 0}, {2, 2}, {1, 3}};
+  GkEdge* poly = GkPolyBegin(&v[0]);
+  GkPolyAddPoint(poly, &v[1]);
+  GkPolyAddPoint(poly, &v[2]);
+  GkPolyAddArc3P(poly, &v[3], &v[0]);
+  GkProfile* p = GkProfileFromPoly(nullptr, poly);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->closed);
+  ASSERT_EQ(p->elems->count, 3u);
+  int arcs = 0;
+  for (GkListNode* n = p->elems->head; n; n = n->next)
+    arcs += static_cast<GkProfileElem*>(n->data)->edge->kind == GK_EDGE_ARC;
+  EXPECT_EQ(arcs, 1);
+  GkProfileFree(p);
+  GkEdgeFree(poly);
+}
+
+TEST_F(Chaining, CloseByTrimMeetsAtTheIntersectionOfLastAndFirst) {
+  for (const double tol : {0.01, 0.001}) {
+    GkProfile* q = GkProfileNew(nullptr, nullptr);
+    const GkPoint w[5] = {{-0.001, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -0.001}};
+    for (int i = 0; i < 4; ++i) GkProfileAddEdge(q, GkLineNew(&w[i], &w[i + 1]), 1, 0, true);
+    ASSERT_FALSE(q->closed);
+    const bool near = tol > 0.0015;
+    EXPECT_EQ(GkProfileCloseByTrim(q, tol), near ? 1 : 0);
+    EXPECT_EQ(q->closed != 0, near);
+    if (near) {
+      EXPECT_NEAR(GkProfileArea(q), 4.0, 1e-12);
+    }
+    GkProfileFree(q);
+  }
+}
+
+class Nesting : public KernelTest {};
+
+struct Square {
+  double x, y, size;
+};
+
+// Regions of the squares' sides fed as loose edges, the sides of each square reversed when asked.
+GkList* Regions(const std::vector<Square>& squares) {
+  GkList* pool = GkListNew();
+  for (const Square& s : squares) RectEdges(s.x, s.y, s.size, s.size, pool);
+  GkList* out = GkRegionListFromEdges(pool, nullptr, 1e-7, nullptr);
+  EXPECT_EQ(pool->count, 0u);
+  GkListDelete(pool);
+  return out;
+}
+
+TEST_F(Nesting, SquaresNestIntoRegionsWithClockwiseIslands) {
+  struct Case {
+    std::vector<Square> squares;
+    std::vector<std::vector<double>> areas;  // per region: outer area, then island areas
+  } cases[] = {
+      {{{0, 0, 1}, {3, 0, 1}}, {{1}, {1}}},
+      {{{1, 1, 2}, {0, 0, 4}}, {{16, -4}}},
+      {{{0, 0, 6}, {2, 2, 2}, {1, 1, 4}}, {{36, -16}, {4}}},
+  };
+  for (const Case& c : cases) {
+    GkList* regions = Regions(c.squares);
+    ASSERT_EQ(regions->count, c.areas.size());
+    size_t i = 0;
+    for (GkListNode* n = regions->head; n; n = n->next, ++i) {
+      const GkRegion* r = static_cast<GkRegion*>(n->data);
+      ASSERT_EQ(r->profiles->count, c.areas[i].size());
+      size_t j = 0;
+      for (GkListNode* m = r->profiles->head; m; m = m->next, ++j) {
+        const GkProfile* p = static_cast<GkProfile*>(m->data);
+        EXPECT_NEAR(GkProfileArea(p), c.areas[i][j], 1e-9);
+        EXPECT_EQ(p->region, r);
+      }
+    }
+    FreeRegions(regions);
+  }
+}
+
+TEST_F(Nesting, OneRegionFromEdgesDissolvesHolesOutsideOrOnTheOuter) {
+  GkList* pool = RectEdges(0, 0, 4, 4);
+  RectEdges(2.5, 2.5, 1, 1, pool);  // a hole
+  RectEdges(-10, 0, 1, 1, pool);    // outside the outer contour
+  // Made clockwise, its first side runs up x = 0: the probe point at its middle lies on the outer.
+  RectEdges(0, 1, 1, 1, pool);
+  GkRegion* r = GkRegionFromEdges(pool, nullptr, 1e-7);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->profiles->count, 2u);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r)), 16, 1e-9);
+  EXPECT_NEAR(GkProfileArea(static_cast<GkProfile*>(r->profiles->tail->data)), -1, 1e-9);
+  EXPECT_EQ(pool->count, 8u);  // the sides of the two dissolved squares
+  GkRegionFree(r);
+  GkListFree(pool, GkEdgeFree);
+}
+
+}  // namespace

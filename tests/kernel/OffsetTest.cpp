@@ -1,0 +1,262 @@
+// Profile and region offsets: joint styles, shrinking, zero distance, holes that close, and curved outlines
+// whose offsets cut themselves.
+#include <cmath>
+#include <vector>
+
+#include "ContourHelpers.h"
+#include "KernelFixture.h"
+#include "kernel/GkArc.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkMem.h"
+#include "kernel/GkOffset.h"
+#include "kernel/GkProfileChain.h"
+#include "kernel/GkProfileMeasure.h"
+#include "kernel/GkRegionBuild.h"
+#include "kernel/GkXing.h"
+
+namespace {
+
+class Offsets : public KernelTest {};
+
+GkProfile* First(const GkList* l) {
+  return static_cast<GkProfile*>(l->head->data);
+}
+
+void FreeProfiles(GkList* l) {
+  GkListFree(l, GkProfileFreeData);
+}
+
+// Closed, continuous, and no two elements crossing away from their shared joints.
+void ExpectCleanClosed(const GkProfile* p, double tol) {
+  ASSERT_TRUE(p->closed);
+  std::vector<GkProfileElem*> e;
+  for (GkListNode* n = p->elems->head; n; n = n->next) e.push_back(static_cast<GkProfileElem*>(n->data));
+  const size_t n = e.size();
+  for (size_t i = 0; i < n; ++i) {
+    GkPoint a, b;
+    GkElemEndPoint(e[i], &a);
+    GkElemStartPoint(e[(i + 1) % n], &b);
+    EXPECT_LE(GkDist(&a, &b), tol) << "gap after element " << i;
+  }
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j) {
+      GkList* xs = GkListNew();
+      GkEdgeIntersect(e[i]->edge, e[j]->edge, xs);
+      for (GkListNode* x = xs->head; x; x = x->next) {
+        const GkPoint q = static_cast<GkXing*>(x->data)->point;
+        // Meeting points at joints are allowed; anything else is a self-intersection.
+        bool atJoint = false;
+        for (GkProfileElem* k : {e[i], e[j]}) {
+          GkPoint s, t;
+          GkElemStartPoint(k, &s);
+          GkElemEndPoint(k, &t);
+          atJoint = atJoint || GkDist(&q, &s) <= tol || GkDist(&q, &t) <= tol;
+        }
+        EXPECT_TRUE(atJoint) << "elements " << i << " and " << j << " cross at " << q.x << ", " << q.y;
+      }
+      GkListFree(xs, GkFree);
+    }
+}
+
+int CountKind(const GkProfile* p, uint32_t kind) {
+  int k = 0;
+  for (GkListNode* n = p->elems->head; n; n = n->next) k += static_cast<GkProfileElem*>(n->data)->edge->kind == kind;
+  return k;
+}
+
+TEST_F(Offsets, SquareGrowsWithRoundSharpOrBevelledCorners) {
+  struct Case {
+    int32_t mode;
+    int lines, arcs;
+    double area;
+  } cases[] = {{GK_OFFSET_ROUND, 4, 4, 4.0 + 8.0 + GK_PI},
+               {GK_OFFSET_SHARP, 12, 0, 16.0},
+               {GK_OFFSET_BEVEL, 16, 0, 16.0 - 4.0 * (std::sqrt(2.0) - 1.0) * (std::sqrt(2.0) - 1.0)}};
+  for (const Case& c : cases) {
+    GkProfile* sq = RectProfile(0, 0, 2, 2);
+    GkOffsetCollector* col = c.mode ? GkOffsetCollectorNew(nullptr, c.mode) : nullptr;
+    GkList* out = GkProfileOffset(sq, 1.0, col, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->count, 1u) << c.mode;
+    const GkProfile* r = First(out);
+    ExpectCleanClosed(r, 1e-9);
+    EXPECT_EQ(CountKind(r, GK_EDGE_LINE), c.lines) << c.mode;
+    EXPECT_EQ(CountKind(r, GK_EDGE_ARC), c.arcs) << c.mode;
+    EXPECT_NEAR(GkProfileArea(r), c.area, 1e-9) << c.mode;
+    EXPECT_TRUE(r->flags & GK_PROFILE_OFFSET);
+    EXPECT_EQ(r->source, sq);
+    for (GkListNode* n = r->elems->head; n; n = n->next) {
+      const GkProfileElem* e = static_cast<GkProfileElem*>(n->data);
+      double rad = 0;
+      if (e->edge->kind == GK_EDGE_ARC && GkArcGetRadius(e->edge, &rad)) {
+        EXPECT_NEAR(rad, 1.0, 1e-12);
+      }
+    }
+    if (c.mode == GK_OFFSET_SHARP) {
+      // The corners of the square grown by 1 are vertices of the result.
+      int corners = 0;
+      for (GkListNode* n = r->elems->head; n; n = n->next) {
+        GkPoint p;
+        GkElemEndPoint(static_cast<GkProfileElem*>(n->data), &p);
+        corners += std::fabs(std::fabs(p.x - 1.0) - 2.0) < 1e-12 && std::fabs(std::fabs(p.y - 1.0) - 2.0) < 1e-12;
+      }
+      EXPECT_EQ(corners, 4);
+    }
+    FreeProfiles(out);
+    GkOffsetCollectorFree(col);
+    GkProfileFree(sq);
+  }
+}
+
+TEST_F(Offsets, NegativeDistanceShrinksAndKeepsTheDirection) {
+  GkProfile* sq = RectProfile(0, 0, 4, 4);
+  GkList* out = GkProfileOffset(sq, -1.0, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  const GkProfile* r = First(out);
+  ExpectCleanClosed(r, 1e-9);
+  EXPECT_NEAR(GkProfileArea(r), 4.0, 1e-9);
+  EXPECT_EQ(GkProfileOrientation(r), 0);
+  EXPECT_EQ(CountKind(r, GK_EDGE_LINE), 4);
+  EXPECT_NEAR(r->box.xmin, 1.0, 1e-12);
+  EXPECT_NEAR(r->box.xmax, 3.0, 1e-12);
+  // The offset profile is left as it was.
+  EXPECT_EQ(GkProfileOrientation(sq), 0);
+  EXPECT_NEAR(GkProfileArea(sq), 16.0, 1e-12);
+  FreeProfiles(out);
+  // Shrinking past half the width leaves nothing.
+  out = GkProfileOffset(sq, -2.5, nullptr, nullptr);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->count, 0u);
+  FreeProfiles(out);
+  GkProfileFree(sq);
+}
+
+TEST_F(Offsets, DistanceWithinToleranceGivesACopy) {
+  GkProfile* sq = RectProfile(0, 0, 2, 2);
+  GkList* out = GkProfileOffset(sq, 5e-12, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  const GkProfile* r = First(out);
+  EXPECT_EQ(r->elems->count, 4u);
+  EXPECT_NEAR(GkProfileArea(r), 4.0, 1e-12);
+  EXPECT_EQ(r->source, sq);
+  FreeProfiles(out);
+  GkProfileFree(sq);
+}
+
+TEST_F(Offsets, OpenPolylineOffsetsToItsRightSideOnly) {
+  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  const GkPoint v[3] = {{0, 0}, {4, 0}, {4, 4}};
+  GkProfileAddEdge(p, GkLineNew(&v[0], &v[1]), 1, 0, true);
+  GkProfileAddEdge(p, GkLineNew(&v[1], &v[2]), 1, 0, true);
+  // Turning left: the right-hand side goes round the outside of the corner.
+  GkList* out = GkProfileOffset(p, 1.0, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  const GkProfile* r = First(out);
+  EXPECT_FALSE(r->closed);
+  GkPoint s, e;
+  GkProfileStartPoint(r, &s);
+  GkProfileEndPoint(r, &e);
+  EXPECT_PT_NEAR(s, 0.0, -1.0, 1e-9);
+  EXPECT_PT_NEAR(e, 5.0, 4.0, 1e-9);
+  EXPECT_NEAR(GkProfileLength(r, nullptr, nullptr), 8.0 + GK_HALF_PI, 1e-9);
+  FreeProfiles(out);
+  // The left side: the inner corner is trimmed.
+  out = GkProfileOffset(p, -1.0, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  r = First(out);
+  GkProfileStartPoint(r, &s);
+  GkProfileEndPoint(r, &e);
+  EXPECT_PT_NEAR(s, 0.0, 1.0, 1e-9);
+  EXPECT_PT_NEAR(e, 3.0, 4.0, 1e-9);
+  EXPECT_NEAR(GkProfileLength(r, nullptr, nullptr), 6.0, 1e-9);
+  FreeProfiles(out);
+  GkProfileFree(p);
+}
+
+// A 10 x 10 square with a slot of width 1 cut down from its top edge, the slot's floor a half circle.
+GkProfile* SlottedSquare() {
+  const GkPoint v[9] = {{0, 0}, {10, 0}, {10, 10}, {5.5, 10}, {5.5, 5}, {5, 4.5}, {4.5, 5}, {4.5, 10}, {0, 10}};
+  GkEdge* poly = GkPolyBegin(&v[0]);
+  for (int i = 1; i <= 4; ++i) GkPolyAddPoint(poly, &v[i]);
+  GkPolyAddArc3P(poly, &v[5], &v[6]);
+  GkPolyAddPoint(poly, &v[7]);
+  GkPolyAddPoint(poly, &v[8]);
+  GkPolyAddPoint(poly, &v[0]);
+  GkProfile* p = GkProfileFromPoly(nullptr, poly);
+  GkEdgeFree(poly);
+  return p;
+}
+
+TEST_F(Offsets, SlotNarrowerThanTwiceTheDistanceCloses) {
+  GkProfile* p = SlottedSquare();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->closed);
+  EXPECT_NEAR(GkProfileArea(p), 100.0 - 5.0 - GK_PI / 8.0, 1e-9);
+  GkList* out = GkProfileOffset(p, 1.0, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  const GkProfile* r = First(out);
+  ExpectCleanClosed(r, 1e-7);
+  // The grown square with round corners, less the dip between the two round joints over the slot.
+  const double dip = 2.0 * (0.5 - (std::sqrt(3.0) / 8.0 + GK_PI / 12.0));
+  EXPECT_NEAR(GkProfileArea(r), 140.0 + GK_PI - dip, 1e-7);
+  FreeProfiles(out);
+  // A small growth keeps the slot: the result cuts nothing off but the slot's corners.
+  out = GkProfileOffset(p, -0.25, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  r = First(out);
+  ExpectCleanClosed(r, 1e-7);
+  EXPECT_LT(GkProfileArea(r), GkProfileArea(p) - 0.25 * 40.0);
+  EXPECT_GT(GkProfileArea(r), GkProfileArea(p) - 0.25 * 52.0);
+  FreeProfiles(out);
+  GkProfileFree(p);
+}
+
+TEST_F(Offsets, ConvexSplineRegionFollowsTheSteinerFormula) {
+  // A closed interpolating spline through points of an ellipse: convex, so its outer offset by d has the
+  // area A + L d + pi d^2.
+  GkPoint pts[13];
+  for (int i = 0; i < 12; ++i) pts[i] = GkPoint{6.0 * std::cos(i * GK_PI / 6.0), 3.0 * std::sin(i * GK_PI / 6.0)};
+  pts[12] = pts[0];
+  GkEdge* spline = GkSplineInterp(pts, 13);
+  ASSERT_NE(spline, nullptr);
+  GkList* pool = GkListNew();
+  GkListAppend(pool, spline);
+  GkRegion* region = GkRegionFromEdges(pool, nullptr, 1e-7);
+  GkListDelete(pool);
+  ASSERT_NE(region, nullptr);
+  GkProfile* outer = GkRegionOuter(region);
+  const double a = GkProfileArea(outer), len = GkProfileLength(outer, nullptr, nullptr);
+  GkList* out = GkRegionOffset(region, 1.0, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  const GkRegion* rr = static_cast<GkRegion*>(out->head->data);
+  ASSERT_EQ(rr->profiles->count, 1u);
+  ExpectCleanClosed(GkRegionOuter(rr), 1e-6);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(rr)), a + len + GK_PI, 1e-4);
+  FreeRegions(out);
+  GkRegionFree(region);
+}
+
+TEST_F(Offsets, RegionHoleNarrowerThanTwiceTheDistanceIsLost) {
+  GkRegion* region = RectRegion(0, 0, 10, 10);
+  GkProfile* hole = RectProfile(4, 4, 1.5, 3, false);
+  GkListAppend(region->profiles, hole);
+  hole->region = region;
+  GkList* out = GkRegionOffset(region, 1.0, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  const GkRegion* r = static_cast<GkRegion*>(out->head->data);
+  EXPECT_EQ(r->profiles->count, 1u);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r)), 100.0 + 40.0 + GK_PI, 1e-9);
+  FreeRegions(out);
+  // A smaller distance keeps the hole, shrunk, clockwise.
+  out = GkRegionOffset(region, 0.5, nullptr, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  r = static_cast<GkRegion*>(out->head->data);
+  ASSERT_EQ(r->profiles->count, 2u);
+  const GkProfile* island = static_cast<GkProfile*>(r->profiles->head->next->data);
+  EXPECT_EQ(GkProfileOrientation(island), 1);
+  EXPECT_NEAR(GkProfileArea(island), -(0.5 * 2.0), 1e-9);
+  FreeRegions(out);
+  GkRegionFree(region);
+}
+
+}  // namespace
