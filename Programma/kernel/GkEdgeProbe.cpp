@@ -15,6 +15,7 @@
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfile.h"
 #include "kernel/GkSolve.h"
+#include "kernel/GkSpline.h"
 
 namespace {
 
@@ -71,12 +72,22 @@ GkPoint ArcAt(const GkArcRec* rec, double t) {
   return p;
 }
 
-// Sample parameters of a spline range: kSamples per knot span.
+// Sample parameters of a spline range: the knots inside it and kSamples steps within each knot span,
+// so that no step straddles a knot where the curve may be only once differentiable.
 constexpr int kSamples = 32;
 
-int SplineSampleCount(const GkEdge* e) {
-  const int spans = e->end.span - e->start.span + 1;
-  return kSamples * (spans > 1 ? spans : 1);
+std::vector<double> SplineSamples(const GkEdge* e) {
+  const GkSplineRec* rec = static_cast<const GkSplineRec*>(e->geometry);
+  const double t0 = e->start.param, t1 = e->end.param;
+  std::vector<double> cuts{t0};
+  for (int i = rec->k; i < rec->n; ++i)
+    if (rec->knots[i] > cuts.back() && rec->knots[i] < t1) cuts.push_back(rec->knots[i]);
+  cuts.push_back(t1);
+  std::vector<double> out;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i)
+    for (int j = 0; j < kSamples; ++j) out.push_back(cuts[i] + (cuts[i + 1] - cuts[i]) * j / kSamples);
+  out.push_back(t1);
+  return out;
 }
 
 bool SplinePoint(const GkEdge* e, double t, GkPoint* p) {
@@ -138,19 +149,19 @@ bool ArcRightmost(const GkEdge* e, double* bestX, GkEdgeRef* pos) {
 }
 
 bool SplineRightmost(const GkEdge* e, double* bestX, GkEdgeRef* pos) {
-  const int n = SplineSampleCount(e);
-  const double t0 = e->start.param, t1 = e->end.param, h = (t1 - t0) / n;
-  double bx = -HUGE_VAL, bt = t0;
-  for (int i = 0; i <= n; ++i) {
+  const std::vector<double> ts = SplineSamples(e);
+  double bx = -HUGE_VAL;
+  size_t bi = 0;
+  for (size_t i = 0; i < ts.size(); ++i) {
     GkPoint p;
-    const double t = i == n ? t1 : t0 + i * h;
-    if (SplinePoint(e, t, &p) && p.x > bx) {
+    if (SplinePoint(e, ts[i], &p) && p.x > bx) {
       bx = p.x;
-      bt = t;
+      bi = i;
     }
   }
-  // Golden-section refinement about the best sample.
-  double lo = bt - h > t0 ? bt - h : t0, hi = bt + h < t1 ? bt + h : t1;
+  double bt = ts[bi];
+  // Golden-section refinement between the neighbours of the best sample.
+  double lo = ts[bi > 0 ? bi - 1 : 0], hi = ts[bi + 1 < ts.size() ? bi + 1 : bi];
   const double g = 0.6180339887498949;
   for (int it = 0; it < 60 && hi - lo > g_dGkResolution; ++it) {
     const double m1 = hi - g * (hi - lo), m2 = lo + g * (hi - lo);
@@ -256,14 +267,13 @@ int ArcRecEdgeCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
 
 // Splines as the chords of their samples.
 int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
-  const int n = SplineSampleCount(e);
-  const double t0 = e->start.param, t1 = e->end.param, h = (t1 - t0) / n;
+  const std::vector<double> ts = SplineSamples(e);
   GkPoint prev;
-  if (!SplinePoint(e, t0, &prev)) return GK_RAY_UNDECIDED;
+  if (!SplinePoint(e, ts[0], &prev)) return GK_RAY_UNDECIDED;
   int total = 0;
-  for (int i = 1; i <= n; ++i) {
+  for (size_t i = 1; i < ts.size(); ++i) {
     GkPoint q;
-    if (!SplinePoint(e, i == n ? t1 : t0 + i * h, &q)) return GK_RAY_UNDECIDED;
+    if (!SplinePoint(e, ts[i], &q)) return GK_RAY_UNDECIDED;
     const GkLineRec chord = {prev.x, prev.y, q.x, q.y};
     const int k = LinePieceCrossings(&chord, 0.0, 1.0, p, onCounts);
     if (k < 0) return k;
@@ -402,11 +412,10 @@ double GkEdgeSweptArea(const GkEdge* edge, const GkPoint* ref) {
                                    0.9061798459386640};
       static const double ws[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
                                    0.2369268850561891};
-      const int n = SplineSampleCount(edge);
-      const double t0 = edge->start.param, h = (edge->end.param - t0) / n;
+      const std::vector<double> ts = SplineSamples(edge);
       double sum = 0.0;
-      for (int i = 0; i < n; ++i) {
-        const double mid = t0 + (i + 0.5) * h;
+      for (size_t i = 0; i + 1 < ts.size(); ++i) {
+        const double h = ts[i + 1] - ts[i], mid = ts[i] + 0.5 * h;
         for (int k = 0; k < 5; ++k) {
           GkEdgeRef r{mid + 0.5 * h * xs[k], edge->start.span};
           GkPoint d[2];

@@ -178,6 +178,30 @@ TEST_P(Booleans, CirclesAgainstTheirLensArea) {
   GkRegionFree(a);
 }
 
+TEST_P(Booleans, EllipseAsASplineAgainstItsAnalyticArea) {
+  // Semi-axes 3 and 2 turned by 0.3: area 6 pi; a centred square of 2 inside; the half x >= 0 by symmetry.
+  struct Case {
+    Rect cut;
+    double area;
+  } cases[] = {{{-1, -1, 2, 2}, 6 * GK_PI - 4}, {{0, -5, 10, 10}, 3 * GK_PI}, {{-10, -10, 20, 20}, 0}};
+  for (const Case& c : cases) {
+    const GkPoint o = {0, 0};
+    GkProfile* p = GkProfileNew(nullptr, nullptr);
+    GkProfileAddEdge(p, GkEllipseNew(&o, 3, 2, 0.3), 1, 0, true);
+    GkRegion* ellipse = GkRegionFromProfile(p);
+    EXPECT_NEAR(GkProfileArea(p), 6 * GK_PI, 1e-9);
+    GkList* subs = GkListNew();
+    GkListAppend(subs, RectRegion(c.cut.x, c.cut.y, c.cut.w, c.cut.h));
+    GkList* out = GkRegionsSubtract(ellipse, subs, nullptr);
+    EXPECT_EQ(out->count, c.area > 0 ? 1u : 0u);
+    EXPECT_NEAR(NetArea(out), c.area, 1e-7);
+    ExpectOriented(out);
+    FreeRegions(out);
+    GkListDelete(subs);
+    GkRegionFree(ellipse);
+  }
+}
+
 TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   struct Case {
     std::vector<Rect> rects;

@@ -225,4 +225,28 @@ TEST_F(Nesting, OneRegionFromEdgesDissolvesHolesOutsideOrOnTheOuter) {
   GkListFree(pool, GkEdgeFree);
 }
 
+TEST_F(Nesting, OffsetResultsDropStrayHolesAndEmptyRegions) {
+  struct Item {
+    Square s;
+    bool ccw;
+  } items[] = {
+      {{0, 0, 10}, false},    // a stray hole reaching farthest right...
+      {{2, 2, 2}, true},      // ...and what lies inside it
+      {{-20, 0, 4}, true},    // an outer profile with its island
+      {{-19, 1, 2}, false},
+      {{-40, 0, 2}, true},    // an island that cancels its outer profile
+      {{-40, 0, 2}, false},
+  };
+  GkList* profiles = GkListNew();
+  for (const Item& it : items) GkListAppend(profiles, RectProfile(it.s.x, it.s.y, it.s.size, it.s.size, it.ccw));
+  GkList* out = GkNestOffsetResults(profiles, nullptr);
+  ASSERT_EQ(out->count, 1u);
+  const GkRegion* r = static_cast<GkRegion*>(out->head->data);
+  ASSERT_EQ(r->profiles->count, 2u);
+  EXPECT_NEAR(GkProfileListArea(r->profiles), 16 - 4, 1e-9);
+  EXPECT_EQ(profiles->count, 0u);
+  FreeRegions(out);
+  GkListDelete(profiles);
+}
+
 }  // namespace

@@ -160,4 +160,24 @@ TEST_F(Profiles, CutPointsOrderAlongTheProfile) {
   GkProfileFree(p);
 }
 
+TEST_F(Profiles, AppendJoinsTheGapAndTakesTheElements) {
+  const GkPoint a[3] = {{0, 0}, {2, 0}, {2, 2}};
+  const GkPoint b[3] = {{2.001, 2.001}, {0, 2}, {0, 0}};
+  GkProfile* p = Polyline(a, 3);
+  GkProfile* q = Polyline(b, 3);
+  EXPECT_FALSE(p->closed);
+  EXPECT_EQ(GkProfileAppend(p, q), p);
+  EXPECT_EQ(q->elems->count, 0u);
+  ASSERT_EQ(p->elems->count, 4u);
+  EXPECT_TRUE(p->closed);
+  EXPECT_EQ(ElemAt(p, 3)->profile, p);
+  GkPoint e, s;
+  GkElemEndPoint(ElemAt(p, 1), &e);
+  GkElemStartPoint(ElemAt(p, 2), &s);
+  EXPECT_PT_NEAR(e, s.x, s.y, 1e-12);
+  EXPECT_NEAR(GkProfileArea(p), 4.0, 1e-3);
+  GkProfileFree(q);
+  GkProfileFree(p);
+}
+
 }  // namespace

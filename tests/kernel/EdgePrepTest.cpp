@@ -1,0 +1,108 @@
+// Edge preparation for chaining, joins of consecutive pieces and short pieces.
+#include <cmath>
+
+#include "KernelFixture.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkEdgePrep.h"
+#include "kernel/GkList.h"
+
+namespace {
+
+class EdgePrep : public KernelTest {};
+
+// End of a in sense sa and start of b in sense sb.
+void Ends(const GkEdge* a, int sa, const GkEdge* b, int sb, GkPoint* ea, GkPoint* sb_) {
+  if (sa > 0)
+    GkEdgeEndPoint(a, ea);
+  else
+    GkEdgeStartPoint(a, ea);
+  if (sb > 0)
+    GkEdgeStartPoint(b, sb_);
+  else
+    GkEdgeEndPoint(b, sb_);
+}
+
+TEST_F(EdgePrep, JoinsMeetAtOnePoint) {
+  const GkPoint o = {0, 0}, x = {2, 0}, gap = {2.001, 0.001}, up = {2.001, 2}, far = {4, 0};
+  const GkPoint arcEnd = {3, 1}, arcMid = {3 - std::sqrt(0.5), std::sqrt(0.5)};
+  struct Case {
+    const char* name;
+    GkEdge* a;
+    int sa;
+    GkEdge* b;
+    int sb;
+    bool expectAt;
+    GkPoint at;
+  } cases[] = {
+      {"perpendicular lines at their crossing", GkLineNew(&o, &x), 1, GkLineNew(&gap, &up), 1, true, {2.001, 0}},
+      {"collinear lines in the ratio of lengths", GkLineNew(&o, &x), 1, GkLineNew(&far, &gap), -1, true,
+       {4 * 2 / (2 + std::hypot(1.999, 0.001)), 0}},
+      {"reversed first line", GkLineNew(&x, &o), -1, GkLineNew(&gap, &up), 1, true, {2.001, 0}},
+      {"line then arc", GkLineNew(&o, &x), 1, GkArc3P(&gap, &arcMid, &arcEnd), 1, false, {0, 0}},
+      {"arc then line", GkArc3P(&arcEnd, &arcMid, &gap), 1, GkLineNew(&x, &o), 1, false, {0, 0}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.a, nullptr);
+    ASSERT_NE(c.b, nullptr);
+    EXPECT_TRUE(GkJoinEdges(c.a, c.sa, c.b, c.sb));
+    GkPoint ea, sb;
+    Ends(c.a, c.sa, c.b, c.sb, &ea, &sb);
+    EXPECT_PT_NEAR(ea, sb.x, sb.y, 1e-12);
+    if (c.expectAt) {
+      EXPECT_PT_NEAR(ea, c.at.x, c.at.y, 1e-12);
+    }
+    GkEdgeFree(c.a);
+    GkEdgeFree(c.b);
+  }
+}
+
+TEST_F(EdgePrep, CirclesAndPolylinesAreSplitForChaining) {
+  const GkPoint c = {1, 1};
+  const GkPoint v[3] = {{0, 0}, {1, 0}, {1, 1}};
+  GkList* list = GkListNew();
+  GkListAppend(list, GkCircleNew(&c, 2));
+  GkListAppend(list, GkPolyFromPoints(v, 3));
+  EXPECT_TRUE(GkEdgesPrepareForChaining(list));
+  ASSERT_EQ(list->count, 4u);
+  const GkEdge* h1 = static_cast<GkEdge*>(list->head->data);
+  const GkEdge* h2 = static_cast<GkEdge*>(list->head->next->data);
+  EXPECT_EQ(h1->end.param, 1.0);
+  EXPECT_EQ(h2->start.param, 0.0);
+  EXPECT_EQ(h2->end.param, 1.0);
+  EXPECT_NEAR(GkEdgeLength(h1) + GkEdgeLength(h2), 4 * GK_PI, 1e-12);
+  GkPoint e1, s2, e2, s1;
+  GkEdgeEndPoint(h1, &e1);
+  GkEdgeStartPoint(h2, &s2);
+  GkEdgeEndPoint(h2, &e2);
+  GkEdgeStartPoint(h1, &s1);
+  EXPECT_PT_NEAR(e1, s2.x, s2.y, 1e-12);
+  EXPECT_PT_NEAR(e2, s1.x, s1.y, 1e-12);
+  EXPECT_EQ(static_cast<GkEdge*>(list->tail->data)->kind, GK_EDGE_LINE);
+  EXPECT_FALSE(GkEdgesPrepareForChaining(list));
+  GkListFree(list, GkEdgeFree);
+}
+
+TEST_F(EdgePrep, ShortPieces) {
+  SetPrecision(1.0 / (1 << 20), 4.0);
+  const double limit = 0.25;
+  const GkPoint o = {0, 0}, atLimit = {0.25, 0}, past = {0.25 + 1.0 / (1 << 20), 0};
+  GkEdge* exact = GkLineNew(&o, &atLimit);
+  GkEdge* longer = GkLineNew(&o, &past);
+  EXPECT_TRUE(GkEdgeIsShort(exact, limit));
+  EXPECT_FALSE(GkEdgeIsShort(longer, limit));
+  // A nearly full clockwise circle of small chord is not short: its sagitta is large.
+  const GkPoint centre = {0, 1};
+  GkEdge* loop = GkArcFromAngles(&centre, 1.0, -GK_HALF_PI + 0.05, GK_2PI - 0.1, -1);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_FALSE(GkEdgeIsShort(loop, limit));
+  GkEdge* flat = GkArcFromAngles(&centre, 1000.0, -GK_HALF_PI, 1e-4, 1);
+  EXPECT_TRUE(GkEdgeIsShort(flat, limit));
+  GkEdgeFree(flat);
+  GkEdgeFree(loop);
+  GkEdgeFree(longer);
+  GkEdgeFree(exact);
+}
+
+}  // namespace
