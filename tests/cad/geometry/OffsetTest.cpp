@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,9 +10,12 @@
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/RegionData.h"
 #include "cad/model/RBKCurves.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
+#include "kernel/GkXing.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfile.h"
+#include "kernel/GkRegionBuild.h"
 
 namespace {
 
@@ -115,11 +119,22 @@ TEST_F(Offset, PolylineOffsetsBothWaysAndRefusesSpecks) {
 
 TEST_F(Offset, SegmentOffsetKeepsTheLongestPiece) {
   // A deep narrow notch: offsetting inward by 1.5 cuts the outline into two pieces.
-  auto notch = Poly({{0, 0}, {20, 0}, {20, 2}, {11, 2}, {11, 10}, {9, 10}, {9, 2}, {0, 2}});
+  // A narrow U-turn offset inward by more than its width: the short bend has no offset, and the
+  // outline's offset breaks into a long and a short piece.
+  auto notch = Poly({{0, 0}, {10, 0}, {10, 0.2}, {3, 0.2}});
   CRBKCurves out;
-  ASSERT_TRUE(OffsetCurve(*notch, out, 0.5, true));
+  GkList* pieces = GkListNew();
+  GkEdgeOffset(notch->GetPath(1), -1.0, pieces);
+  double longest = 0.0;
+  int count = 0;
+  for (GkListNode* n = GkListFirst(pieces); n; n = GkListNext(n), ++count)
+    longest = std::max(longest, GkEdgeLength(static_cast<GkEdge*>(GkListData(n))));
+  GkListFree(pieces, GkEdgeFree);
+  ASSERT_GE(count, 2);
+  ASSERT_TRUE(OffsetCurve(*notch, out, -1.0, true));
   ASSERT_EQ(out.GetSize(), 1);
   EXPECT_EQ(out.GetAt(0)->GetType(), KIND_POLYLINE);
+  EXPECT_NEAR(GetLength(*out.GetAt(0)), longest, 1e-9);
   auto line = std::make_unique<CCadEntity>(-1);
   MakeLine(*line, {0, 0}, {10, 0});
   ASSERT_TRUE(OffsetCurve(*line, out, 3.0, true));
@@ -173,4 +188,28 @@ TEST_F(Offset, RegionWithIslandGrowsAndItsHoleShrinks) {
   ASSERT_EQ(out.GetSize(), 2);  // the island first, then the contour
   EXPECT_NEAR(GetArea(*out.GetAt(0)), 64.0, 1e-6);
   EXPECT_NEAR(GetArea(*out.GetAt(1)), 400 + 80 + pi, 1e-6);
+}
+
+TEST_F(Offset, OvergrownOrShrunkenResultsAreRejected) {
+  auto rect = Rectangle(0, 0, 10, 4);
+  auto region = RegionOf(*rect);
+  GkList* edges = GkListNew();
+  GkListAppend(edges, GkEdgeCopy(region->GetPath(1)));
+  GkRegion* source = GkRegionFromEdges(edges, nullptr, 1e-7);
+  GkListFree(edges, GkEdgeFree);
+  ASSERT_NE(source, nullptr);
+  GkList* grown = OffsetRegionContours(*region, 1.0, false);
+  EXPECT_TRUE(CheckOffsetResult(*region, source, grown, 1.0));
+  // Taken for an offset by 0.5 the same result grew by more than 105 % of the expected growth;
+  // taken for a shrink it went the wrong way.
+  EXPECT_FALSE(CheckOffsetResult(*region, source, grown, 0.5));
+  EXPECT_FALSE(CheckOffsetResult(*region, source, grown, -1.0));
+  EXPECT_NEAR(MeasureOffsetResult(grown), 28 + 2 * pi, 1e-6);
+  GkList* none = GkListNew();
+  EXPECT_FALSE(CheckOffsetResult(*region, source, none, 1.0));
+  EXPECT_FALSE(CheckOffsetResult(*region, source, none, -1.0));  // 4 wide: must not vanish
+  EXPECT_TRUE(CheckOffsetResult(*region, source, none, -2.5));
+  GkListFree(none, GkRegionFreeData);
+  GkListFree(grown, GkRegionFreeData);
+  GkRegionFree(source);
 }
