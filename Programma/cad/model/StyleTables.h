@@ -3,15 +3,14 @@
 // added by the drawing tables.
 #pragma once
 
-class CLinetypeTable {
- public:
-  int GetCount() const { return 0; }
-  void RemoveAll() {}
-};
+#include "cad/model/Linetype.h"
+
+class CHatchStyle;
 
 class CHatchStyleTable {
  public:
   int GetCount() const { return 0; }
+  CHatchStyle* GetAt(int) const { return nullptr; }
   void RemoveAll() {}
 };
 
