@@ -7,6 +7,11 @@
 #include "kernel/GkPoint.h"
 
 struct GkList;
+struct GkLineRec;
+struct GkArcRec;
+struct GkPolyRec;
+struct GkSplineRec;
+struct GkCornerRec;
 
 constexpr uint32_t GK_EDGE_LINE = 0;
 constexpr uint32_t GK_EDGE_ARC = 1;
@@ -25,6 +30,13 @@ struct GkEdge {
   GkEdgeRef end;
   uint32_t user;
 };
+
+// Typed views of an edge's geometry record, for callers that have checked the kind.
+inline GkLineRec* GkEdgeLineRec(const GkEdge* e) { return static_cast<GkLineRec*>(e->geometry); }
+inline GkArcRec* GkEdgeArcRec(const GkEdge* e) { return static_cast<GkArcRec*>(e->geometry); }
+inline GkPolyRec* GkEdgePolyRec(const GkEdge* e) { return static_cast<GkPolyRec*>(e->geometry); }
+inline GkSplineRec* GkEdgeSplineRec(const GkEdge* e) { return static_cast<GkSplineRec*>(e->geometry); }
+inline GkCornerRec* GkEdgeCornerRec(const GkEdge* e) { return static_cast<GkCornerRec*>(e->geometry); }
 
 // True for kinds 3, 4 and 5.
 bool GkEdgeIsSpline(const GkEdge* edge);

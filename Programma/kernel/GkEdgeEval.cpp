@@ -14,22 +14,6 @@
 
 namespace {
 
-const GkLineRec* LineOf(const GkEdge* e) {
-  return static_cast<const GkLineRec*>(e->geometry);
-}
-const GkArcRec* ArcOf(const GkEdge* e) {
-  return static_cast<const GkArcRec*>(e->geometry);
-}
-const GkPolyRec* PolyOf(const GkEdge* e) {
-  return static_cast<const GkPolyRec*>(e->geometry);
-}
-const GkSplineRec* SplineOf(const GkEdge* e) {
-  return static_cast<const GkSplineRec*>(e->geometry);
-}
-const GkCornerRec* CornerOf(const GkEdge* e) {
-  return static_cast<const GkCornerRec*>(e->geometry);
-}
-
 // The span of a position on a line, arc or polyline after a per-kind step.
 void SetSpan(const GkEdge* e, GkEdgeRef* ref) {
   if (e->kind == GK_EDGE_LINE)
@@ -43,18 +27,18 @@ void SetSpan(const GkEdge* e, GkEdgeRef* ref) {
 bool GkEdgeEval(const GkEdge* edge, GkEdgeRef* t, int n, GkPoint* out) {
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      GkLineEval(LineOf(edge), t->param, n, out);
+      GkLineEval(GkEdgeLineRec(edge), t->param, n, out);
       return true;
     case GK_EDGE_ARC:
-      GkArcEval(ArcOf(edge), t->param, n, out);
+      GkArcEval(GkEdgeArcRec(edge), t->param, n, out);
       return true;
     case GK_EDGE_POLY:
-      GkPolyEval(PolyOf(edge), t->param, n, out);
+      GkPolyEval(GkEdgePolyRec(edge), t->param, n, out);
       return true;
     case GK_EDGE_CORNER:
-      return GkCornerEval(CornerOf(edge), t->param, n, out);
+      return GkCornerEval(GkEdgeCornerRec(edge), t->param, n, out);
     default:
-      return GkSplineRecEval(SplineOf(edge), t, n, out);
+      return GkSplineRecEval(GkEdgeSplineRec(edge), t, n, out);
   }
 }
 
@@ -65,18 +49,18 @@ bool GkEdgePointAt(const GkEdge* edge, GkEdgeRef* t, GkPoint* out) {
 bool GkEdgeEvalDir(const GkEdge* edge, GkEdgeRef* t, GkPoint* point, GkPoint* dir) {
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      GkLineEvalDir(LineOf(edge), t->param, point, dir);
+      GkLineEvalDir(GkEdgeLineRec(edge), t->param, point, dir);
       return true;
     case GK_EDGE_ARC:
-      GkArcEvalDir(ArcOf(edge), t->param, point, dir);
+      GkArcEvalDir(GkEdgeArcRec(edge), t->param, point, dir);
       return true;
     case GK_EDGE_POLY:
-      GkPolyEvalDir(PolyOf(edge), t->param, point, dir);
+      GkPolyEvalDir(GkEdgePolyRec(edge), t->param, point, dir);
       return true;
     case GK_EDGE_CORNER:
-      return GkCornerEvalDir(CornerOf(edge), t->param, point, dir);
+      return GkCornerEvalDir(GkEdgeCornerRec(edge), t->param, point, dir);
     default:
-      return GkSplineRecEvalDir(SplineOf(edge), t, point, dir);
+      return GkSplineRecEvalDir(GkEdgeSplineRec(edge), t, point, dir);
   }
 }
 
@@ -139,22 +123,22 @@ bool GkEdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* ref, Gk
   bool ok = false;
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      r = GkEdgeRef{GkLineProject(LineOf(edge), q, &f), 1};
+      r = GkEdgeRef{GkLineProject(GkEdgeLineRec(edge), q, &f), 1};
       ok = r.param >= t1 - res && r.param <= t2 + res;
       break;
     case GK_EDGE_ARC:
-      ok = GkArcParamOfPoint(ArcOf(edge), t1, t2, q, &r.param, &f);
+      ok = GkArcParamOfPoint(GkEdgeArcRec(edge), t1, t2, q, &r.param, &f);
       GkRefSpanFromParam(&r);
       ok = ok && r.param >= t1 && r.param <= t2;
       break;
     case GK_EDGE_POLY:
-      ok = GkPolyParamOfPoint(PolyOf(edge), t1, t2, q, &r.param, &f);
+      ok = GkPolyParamOfPoint(GkEdgePolyRec(edge), t1, t2, q, &r.param, &f);
       if (ok) GkRefSpanFromParam(&r);
       break;
     case GK_EDGE_CORNER:
       return false;
     default:
-      ok = GkSplineRecParamOfPoint(SplineOf(edge), &edge->start, &edge->end, q, &r, &f);
+      ok = GkSplineRecParamOfPoint(GkEdgeSplineRec(edge), &edge->start, &edge->end, q, &r, &f);
       break;
   }
   if (ref) *ref = r;
@@ -169,19 +153,19 @@ bool GkEdgeNearestPoint(const GkEdge* edge, const GkPoint* q, double limit, GkEd
   bool ok = false;
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      ok = GkLineNearPoint(LineOf(edge), t1, t2, q, limit, &r.param, &d);
+      ok = GkLineNearPoint(GkEdgeLineRec(edge), t1, t2, q, limit, &r.param, &d);
       break;
     case GK_EDGE_ARC:
-      ok = GkArcNearPoint(ArcOf(edge), t1, t2, q, limit, &r.param, &d);
+      ok = GkArcNearPoint(GkEdgeArcRec(edge), t1, t2, q, limit, &r.param, &d);
       break;
     case GK_EDGE_POLY:
-      ok = GkPolyNearPoint(PolyOf(edge), t1, t2, q, limit, &r.param, &d);
+      ok = GkPolyNearPoint(GkEdgePolyRec(edge), t1, t2, q, limit, &r.param, &d);
       break;
     case GK_EDGE_CORNER:
       return false;
     default:
       // The distance doubles as the running best of the span walk, so it starts unbounded.
-      ok = GkSplineRecNearPoint(SplineOf(edge), &edge->start, &edge->end, q, limit, &r, &d);
+      ok = GkSplineRecNearPoint(GkEdgeSplineRec(edge), &edge->start, &edge->end, q, limit, &r, &d);
       break;
   }
   if (!ok) return false;
@@ -205,16 +189,16 @@ double GkEdgeLengthBetween(const GkEdge* edge, const GkEdgeRef* t0, const GkEdge
   const double lo = std::fmin(a.param, b.param), hi = std::fmax(a.param, b.param);
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      return GkLineLength(LineOf(edge), lo, hi);
+      return GkLineLength(GkEdgeLineRec(edge), lo, hi);
     case GK_EDGE_ARC:
-      return GkArcLength(ArcOf(edge), lo, hi);
+      return GkArcLength(GkEdgeArcRec(edge), lo, hi);
     case GK_EDGE_POLY:
-      return GkPolyLength(PolyOf(edge), lo, hi);
+      return GkPolyLength(GkEdgePolyRec(edge), lo, hi);
     case GK_EDGE_CORNER:
       return 0.0;
     default: {
       double len = 0.0;
-      GkSplineRecLength(SplineOf(edge), &a, &b, GkLengthIntegrand, nullptr, 0.001, &len);
+      GkSplineRecLength(GkEdgeSplineRec(edge), &a, &b, GkLengthIntegrand, nullptr, 0.001, &len);
       return len;
     }
   }
@@ -229,18 +213,18 @@ bool GkEdgeFlattenStep(const GkEdge* edge, const GkEdgeRef* limit, GkEdgeRef* po
   double stop = pos->param;
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      done = GkLineFlattenStep(LineOf(edge), pos->param, lim.param, points, refs, capacity, count, &stop);
+      done = GkLineFlattenStep(GkEdgeLineRec(edge), pos->param, lim.param, points, refs, capacity, count, &stop);
       break;
     case GK_EDGE_ARC:
-      done = GkArcFlattenStep(ArcOf(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
+      done = GkArcFlattenStep(GkEdgeArcRec(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
                               count, &stop);
       break;
     case GK_EDGE_POLY:
-      done = GkPolyFlattenStep(PolyOf(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
+      done = GkPolyFlattenStep(GkEdgePolyRec(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
                                count, &stop);
       break;
     default:
-      done = GkSplineFlattenStep(SplineOf(edge), &lim, pos, chordTol, forward != 0, points, refs, capacity, count);
+      done = GkSplineFlattenStep(GkEdgeSplineRec(edge), &lim, pos, chordTol, forward != 0, points, refs, capacity, count);
       break;
   }
   if (!GkEdgeIsSpline(edge)) {

@@ -17,19 +17,6 @@
 
 namespace {
 
-const GkLineRec* LineOf(const GkEdge* e) {
-  return static_cast<const GkLineRec*>(e->geometry);
-}
-const GkArcRec* ArcOf(const GkEdge* e) {
-  return static_cast<const GkArcRec*>(e->geometry);
-}
-const GkPolyRec* PolyOf(const GkEdge* e) {
-  return static_cast<const GkPolyRec*>(e->geometry);
-}
-const GkSplineRec* SplineOf(const GkEdge* e) {
-  return static_cast<const GkSplineRec*>(e->geometry);
-}
-
 bool IsLineOrArc(const GkEdge* e) {
   return e->kind == GK_EDGE_LINE || e->kind == GK_EDGE_ARC;
 }
@@ -79,19 +66,19 @@ int LineArcPair(const GkEdge* a, const GkEdge* b, GkList* work) {
 
 // The spline routine of a spline edge s against the line, arc or spline edge o; s's positions come first.
 void SplineAgainst(const GkEdge* s, const GkEdge* o, GkList* work) {
-  const GkSplineRec* rec = SplineOf(s);
+  const GkSplineRec* rec = GkEdgeSplineRec(s);
   if (o->kind == GK_EDGE_LINE)
-    GkSplineRecIntersectLine(rec, &s->start, &s->end, LineOf(o), work);
+    GkSplineRecIntersectLine(rec, &s->start, &s->end, GkEdgeLineRec(o), work);
   else if (o->kind == GK_EDGE_ARC)
-    GkSplineRecIntersectArc(rec, &s->start, &s->end, ArcOf(o), work);
+    GkSplineRecIntersectArc(rec, &s->start, &s->end, GkEdgeArcRec(o), work);
   else
-    GkSplineRecIntersectSpline(rec, &s->start, &s->end, SplineOf(o), &o->start, &o->end, work);
+    GkSplineRecIntersectSpline(rec, &s->start, &s->end, GkEdgeSplineRec(o), &o->start, &o->end, work);
 }
 
 // Positions on a polyline that went through its spline form carry knot spans; they get the polyline's own
 // span back: the segment over all parts (the last segment at the end).
 void PolySpans(const GkEdge* poly, bool first, GkList* work) {
-  const int last = GkPolyVertexCount(PolyOf(poly)) - 2;
+  const int last = GkPolyVertexCount(GkEdgePolyRec(poly)) - 2;
   for (GkListNode* node = work->head; node; node = node->next) {
     GkXing* x = static_cast<GkXing*>(node->data);
     GkEdgeRef& r = first ? x->first : x->second;
@@ -116,17 +103,17 @@ bool OtherPair(const GkEdge* a, const GkEdge* b, GkList* work) {
   if (a->kind == GK_EDGE_CORNER || b->kind == GK_EDGE_CORNER) return false;
   const bool sa = GkEdgeIsSpline(a), sb = GkEdgeIsSpline(b);
   if (a->kind == GK_EDGE_POLY && b->kind == GK_EDGE_POLY) {
-    GkPolyIntersectPoly(PolyOf(a), PolyOf(b), work);
+    GkPolyIntersectPoly(GkEdgePolyRec(a), GkEdgePolyRec(b), work);
   } else if (a->kind == GK_EDGE_POLY && !sb) {
     if (b->kind == GK_EDGE_LINE)
-      GkPolyIntersectLine(PolyOf(a), LineOf(b), work);
+      GkPolyIntersectLine(GkEdgePolyRec(a), GkEdgeLineRec(b), work);
     else
-      GkPolyIntersectArc(PolyOf(a), ArcOf(b), 1, work);
+      GkPolyIntersectArc(GkEdgePolyRec(a), GkEdgeArcRec(b), 1, work);
   } else if (b->kind == GK_EDGE_POLY && !sa) {
     if (a->kind == GK_EDGE_LINE)
-      GkPolyIntersectLine(PolyOf(b), LineOf(a), work);
+      GkPolyIntersectLine(GkEdgePolyRec(b), GkEdgeLineRec(a), work);
     else
-      GkPolyIntersectArc(PolyOf(b), ArcOf(a), 1, work);
+      GkPolyIntersectArc(GkEdgePolyRec(b), GkEdgeArcRec(a), 1, work);
     GkXingSwapSides(work, Count(work));
   } else if (a->kind == GK_EDGE_POLY || b->kind == GK_EDGE_POLY) {
     // A polyline meets a spline in its spline form.
@@ -161,10 +148,10 @@ int GkIntersectLineArc(const GkEdge* a, const GkEdge* b, double* tA, double* tB,
   if (a == b) return -25;
   if (!IsLineOrArc(a) || !IsLineOrArc(b)) return -4;
   if (a->kind == GK_EDGE_LINE && b->kind == GK_EDGE_LINE)
-    return GkIntersectLineLine(LineOf(a), LineOf(b), tA, tB, points, kinds, flags);
-  if (a->kind == GK_EDGE_LINE) return GkIntersectLineArcRec(LineOf(a), ArcOf(b), tA, tB, points, kinds, flags);
-  if (b->kind == GK_EDGE_LINE) return GkIntersectLineArcRec(LineOf(b), ArcOf(a), tB, tA, points, kinds, flags);
-  return GkIntersectArcArcRec(ArcOf(a), ArcOf(b), tA, tB, points, kinds, flags);
+    return GkIntersectLineLine(GkEdgeLineRec(a), GkEdgeLineRec(b), tA, tB, points, kinds, flags);
+  if (a->kind == GK_EDGE_LINE) return GkIntersectLineArcRec(GkEdgeLineRec(a), GkEdgeArcRec(b), tA, tB, points, kinds, flags);
+  if (b->kind == GK_EDGE_LINE) return GkIntersectLineArcRec(GkEdgeLineRec(b), GkEdgeArcRec(a), tB, tA, points, kinds, flags);
+  return GkIntersectArcArcRec(GkEdgeArcRec(a), GkEdgeArcRec(b), tA, tB, points, kinds, flags);
 }
 
 int GkEdgeSelfIntersect(const GkEdge* edge, GkList* list) {
@@ -172,9 +159,9 @@ int GkEdgeSelfIntersect(const GkEdge* edge, GkList* list) {
   GkList* work = GkListNew();
   if (!work) return 0;
   if (edge->kind == GK_EDGE_POLY) {
-    GkPolySelfIntersect(PolyOf(edge), work);
+    GkPolySelfIntersect(GkEdgePolyRec(edge), work);
   } else {
-    GkSplineRecSelfIntersect(SplineOf(edge), &edge->start, &edge->end, work);
+    GkSplineRecSelfIntersect(GkEdgeSplineRec(edge), &edge->start, &edge->end, work);
     GkXingSnapParams(edge, edge, work, Count(work));
   }
   if (GkEdgeIsClosed(edge)) GkXingDropAtRef(&edge->end, 1, work, Count(work));

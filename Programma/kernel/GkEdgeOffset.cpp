@@ -15,10 +15,6 @@
 
 namespace {
 
-GkSplineRec* SplineOf(const GkEdge* e) {
-  return static_cast<GkSplineRec*>(e->geometry);
-}
-
 // Appends the edge, freeing it when the list refuses; true when appended.
 bool AppendEdge(GkList* list, GkEdge* e) {
   if (GkListAppend(list, e)) return true;
@@ -63,7 +59,7 @@ int OffsetPoly(const GkEdge* edge, double d, GkList* list) {
 GkEdge* PolygonRun(const GkPoint* points, int k, const double* knots) {
   GkEdge* e = GkBSplineNew(k, 2, 0);
   if (!e) return nullptr;
-  GkSplineRec* rec = SplineOf(e);
+  GkSplineRec* rec = GkEdgeSplineRec(e);
   GkSplineSetPoints2D(points, rec);
   GkSplineSetKnots(knots, rec);
   GkSplineUpdateRange(e);
@@ -71,7 +67,7 @@ GkEdge* PolygonRun(const GkPoint* points, int k, const double* knots) {
 }
 
 int OffsetControlPolygon(const GkEdge* edge, double d, GkList* list) {
-  const GkSplineRec* rec = SplineOf(edge);
+  const GkSplineRec* rec = GkEdgeSplineRec(edge);
   const int n = rec->n;
   const double tol = g_dGkTolerance;
   if (n < 2) return 0;
@@ -124,7 +120,7 @@ int OffsetControlPolygon(const GkEdge* edge, double d, GkList* list) {
 }
 
 int OffsetSpline(const GkEdge* edge, double d, GkList* list) {
-  GkSplineRec* rec = SplineOf(edge);
+  GkSplineRec* rec = GkEdgeSplineRec(edge);
   GkSplineBreakpoints(rec);
   GkList* pieces = GkListNew();
   if (!pieces) return 0;
@@ -136,7 +132,7 @@ int OffsetSpline(const GkEdge* edge, double d, GkList* list) {
     GkEdge* e = prev ? GkEdgeCopy(prev) : GkEdgeOffsetCopy(edge, d);
     if (!e) break;
     GkEdgeSetRange(e, &piece->start, &piece->end);
-    if (!GkSplineCacheCopy(rec, SplineOf(e))) {
+    if (!GkSplineCacheCopy(rec, GkEdgeSplineRec(e))) {
       GkEdgeFree(e);
       break;
     }
@@ -161,7 +157,7 @@ int GkEdgeOffset(const GkEdge* edge, double d, GkList* list) {
     case GK_EDGE_POLY:
       return OffsetPoly(edge, d, list);
     default:
-      if (SplineOf(edge)->k == 2) return OffsetControlPolygon(edge, d, list);
+      if (GkEdgeSplineRec(edge)->k == 2) return OffsetControlPolygon(edge, d, list);
       return OffsetSpline(edge, d, list);
   }
 }
@@ -224,7 +220,7 @@ bool GkEdgeOffsetInto(const GkEdge* edge, double d, GkEdge* target) {
     }
     default: {
       GkEdgeCopyInto(edge, target);
-      GkSplineRec* rec = SplineOf(target);
+      GkSplineRec* rec = GkEdgeSplineRec(target);
       if (!rec) return false;
       rec->offset += d;
       target->box = edge->box;

@@ -12,13 +12,7 @@
 #include "kernel/GkNumeric.h"
 #include "kernel/GkPrecision.h"
 
-static GkLineRec* LineOf(const GkEdge* e) {
-  return static_cast<GkLineRec*>(e->geometry);
-}
 
-static GkArcRec* ArcOf(const GkEdge* e) {
-  return static_cast<GkArcRec*>(e->geometry);
-}
 
 static bool IsFullCircle(const GkEdge* e) {
   return e->kind == GK_EDGE_ARC && e->geometry && std::fabs(e->start.param) <= g_dGkTolerance &&
@@ -125,16 +119,16 @@ static bool PieceOf(GkEdge* e, int sense, Piece* out) {
 
 static void RefitLine(GkEdge* e, int sense, const GkPoint* start, const GkPoint* end) {
   if (sense >= 0)
-    GkLineSetThrough(LineOf(e), start, end, e->start.param, e->end.param);
+    GkLineSetThrough(GkEdgeLineRec(e), start, end, e->start.param, e->end.param);
   else
-    GkLineSetThrough(LineOf(e), end, start, e->start.param, e->end.param);
+    GkLineSetThrough(GkEdgeLineRec(e), end, start, e->start.param, e->end.param);
   GkEdgeUpdateBox(e);
 }
 
 // Moves the start (atStart) or end of an arc piece in its sense to point; the range becomes 0..1.
 static void MoveArcEnd(GkEdge* e, int sense, bool atStart, const GkPoint* point) {
   const bool movedAtEdgeStart = atStart == (sense >= 0);
-  GkArcRec* rec = ArcOf(e);
+  GkArcRec* rec = GkEdgeArcRec(e);
   // The piece first becomes the whole record so that parameters 0 and 1 are its ends; a piece that
   // runs past parameter 1 lies partly on the complement and is refitted through its points.
   if (e->start.param != 0.0 || e->end.param != 1.0) {
@@ -173,7 +167,7 @@ static bool JoinLineLine(GkEdge* a, int sa, GkEdge* b, int sb) {
       double ta, tb;
       GkPoint pts[2];
       int32_t kinds[2];
-      if (GkIntersectLineLine(LineOf(a), LineOf(b), &ta, &tb, pts, kinds, nullptr) == 1) {
+      if (GkIntersectLineLine(GkEdgeLineRec(a), GkEdgeLineRec(b), &ta, &tb, pts, kinds, nullptr) == 1) {
         m = pts[0];
         found = true;
       }
@@ -201,10 +195,10 @@ static bool JoinLineArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   int32_t kinds[2];
   GkArcRec circle;
   GkPoint centre;
-  GkArcRecCentre(ArcOf(b), &centre);
+  GkArcRecCentre(GkEdgeArcRec(b), &centre);
   GkCircleRecSetThrough(&centre, &B.p0, &circle);
   if (std::fabs(GkVecCross(&B.d0, &A.d1)) > g_dGkResolution &&
-      GkIntersectLineArcRec(LineOf(a), &circle, tl, tc, cands, kinds, nullptr) == 2) {
+      GkIntersectLineArcRec(GkEdgeLineRec(a), &circle, tl, tc, cands, kinds, nullptr) == 2) {
     x = Nearer(cands, &A.p1, &B.p0);
   } else {
     const GkPoint w = {B.p1.x - A.p0.x, B.p1.y - A.p0.y};
@@ -229,8 +223,8 @@ static bool JoinArcArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   if (!PieceOf(a, sa, &A) || !PieceOf(b, sb, &B)) return false;
   GkPoint m;
   GkPoint ca, cb;
-  GkArcRecCentre(ArcOf(a), &ca);
-  GkArcRecCentre(ArcOf(b), &cb);
+  GkArcRecCentre(GkEdgeArcRec(a), &ca);
+  GkArcRecCentre(GkEdgeArcRec(b), &cb);
   GkArcRec circleA, circleB;
   GkCircleRecSetThrough(&ca, &A.p1, &circleA);
   GkCircleRecSetThrough(&cb, &B.p0, &circleB);
@@ -245,7 +239,7 @@ static bool JoinArcArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   } else {
     // Tangent and running on: the gap's midpoint carried onto the larger circle keeps both
     // arcs nearly tangent for the small gaps that reach here.
-    const double ra = GkArcRecRadius(ArcOf(a)), rb = GkArcRecRadius(ArcOf(b));
+    const double ra = GkArcRecRadius(GkEdgeArcRec(a)), rb = GkArcRecRadius(GkEdgeArcRec(b));
     const GkPoint& c = ra > rb ? ca : cb;
     const double r = ra > rb ? ra : rb;
     GkPoint mid, v;
@@ -262,7 +256,7 @@ static bool JoinArcArc(GkEdge* a, int sa, GkEdge* b, int sb) {
 }
 
 static bool IsZeroRadius(const GkEdge* e) {
-  return e->kind == GK_EDGE_ARC && ArcOf(e)->degenerate;
+  return e->kind == GK_EDGE_ARC && GkEdgeArcRec(e)->degenerate;
 }
 
 bool GkJoinEdges(GkEdge* a, int senseA, GkEdge* b, int senseB) {
@@ -283,7 +277,7 @@ bool GkEdgeIsShort(GkEdge* edge, double limit) {
   if (!GkEdgeStartPoint(edge, &s) || !GkEdgeEndPoint(edge, &e)) return false;
   const double chord = GkDist(&s, &e);
   if (chord > limit) return false;
-  GkArcRec* rec = ArcOf(edge);
+  GkArcRec* rec = GkEdgeArcRec(edge);
   const double sweep = GkArcRecSweepBetween(rec, edge->start.param, edge->end.param);
   // The bulge's magnitude: a clockwise piece with a large sagitta is not short.
   const double b = std::fabs(std::tan(sweep / 4.0));

@@ -12,19 +12,6 @@
 
 namespace {
 
-GkLineRec* LineOf(GkEdge* e) {
-  return static_cast<GkLineRec*>(e->geometry);
-}
-GkArcRec* ArcOf(GkEdge* e) {
-  return static_cast<GkArcRec*>(e->geometry);
-}
-GkPolyRec* PolyOf(GkEdge* e) {
-  return static_cast<GkPolyRec*>(e->geometry);
-}
-GkSplineRec* SplineOf(GkEdge* e) {
-  return static_cast<GkSplineRec*>(e->geometry);
-}
-
 GkEdge* Done(GkEdge* edge) {
   GkEdgeUpdateBox(edge);
   return edge;
@@ -32,7 +19,7 @@ GkEdge* Done(GkEdge* edge) {
 
 // An arc under a matrix that is not a similarity: its record becomes a rational quadratic spline.
 bool ArcToSplineTransformed(GkEdge* edge, const GkMatrix* m) {
-  GkSplineRec* rec = GkArcToSplineRec(ArcOf(edge), edge->end.param > 1.0 + g_dGkResolution);
+  GkSplineRec* rec = GkArcToSplineRec(GkEdgeArcRec(edge), edge->end.param > 1.0 + g_dGkResolution);
   if (!rec) return false;
   if (!GkSplineTransform(rec, m)) {
     GkSplineRecFree(rec);
@@ -51,18 +38,18 @@ bool ArcToSplineTransformed(GkEdge* edge, const GkMatrix* m) {
 GkEdge* GkEdgeTranslate(GkEdge* edge, const GkPoint* v) {
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      GkLineTranslate(LineOf(edge), v, LineOf(edge));
+      GkLineTranslate(GkEdgeLineRec(edge), v, GkEdgeLineRec(edge));
       break;
     case GK_EDGE_ARC:
-      GkArcTranslate(ArcOf(edge), v, ArcOf(edge));
+      GkArcTranslate(GkEdgeArcRec(edge), v, GkEdgeArcRec(edge));
       break;
     case GK_EDGE_POLY:
-      GkPolyTranslate(PolyOf(edge), v);
+      GkPolyTranslate(GkEdgePolyRec(edge), v);
       break;
     case GK_EDGE_CORNER:
       break;
     default:
-      GkSplineTranslate(SplineOf(edge), v);
+      GkSplineTranslate(GkEdgeSplineRec(edge), v);
       break;
   }
   return Done(edge);
@@ -75,18 +62,18 @@ GkEdge* GkEdgeRotate(GkEdge* edge, const GkPoint* centre, double angle) {
 GkEdge* GkEdgeRotateCS(GkEdge* edge, const GkPoint* centre, double c, double s) {
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      GkLineRotate(LineOf(edge), centre, c, s, LineOf(edge));
+      GkLineRotate(GkEdgeLineRec(edge), centre, c, s, GkEdgeLineRec(edge));
       break;
     case GK_EDGE_ARC:
-      GkArcRotate(ArcOf(edge), centre, c, s, ArcOf(edge));
+      GkArcRotate(GkEdgeArcRec(edge), centre, c, s, GkEdgeArcRec(edge));
       break;
     case GK_EDGE_POLY:
-      GkPolyRotate(PolyOf(edge), centre, c, s);
+      GkPolyRotate(GkEdgePolyRec(edge), centre, c, s);
       break;
     case GK_EDGE_CORNER:
       break;
     default:
-      GkSplineRotate(SplineOf(edge), centre, c, s);
+      GkSplineRotate(GkEdgeSplineRec(edge), centre, c, s);
       break;
   }
   return Done(edge);
@@ -97,18 +84,18 @@ GkEdge* GkEdgeScale(GkEdge* edge, const GkPoint* centre, double f) {
   const GkPoint k = {(1.0 - f) * centre->x, (1.0 - f) * centre->y};
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      GkLineScale(LineOf(edge), &k, f, LineOf(edge));
+      GkLineScale(GkEdgeLineRec(edge), &k, f, GkEdgeLineRec(edge));
       break;
     case GK_EDGE_ARC:
-      GkArcScale(ArcOf(edge), &k, f, ArcOf(edge));
+      GkArcScale(GkEdgeArcRec(edge), &k, f, GkEdgeArcRec(edge));
       break;
     case GK_EDGE_POLY:
-      GkPolyScale(PolyOf(edge), centre, f);
+      GkPolyScale(GkEdgePolyRec(edge), centre, f);
       break;
     case GK_EDGE_CORNER:
       break;
     default:
-      GkSplineScale(SplineOf(edge), &k, f);
+      GkSplineScale(GkEdgeSplineRec(edge), &k, f);
       break;
   }
   return Done(edge);
@@ -117,18 +104,18 @@ GkEdge* GkEdgeScale(GkEdge* edge, const GkPoint* centre, double f) {
 GkEdge* GkEdgeMirror(GkEdge* edge, const GkPoint* a, const GkPoint* n) {
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      GkLineMirror(LineOf(edge), a, n, LineOf(edge));
+      GkLineMirror(GkEdgeLineRec(edge), a, n, GkEdgeLineRec(edge));
       break;
     case GK_EDGE_ARC:
-      GkArcMirror(ArcOf(edge), a, n, ArcOf(edge));
+      GkArcMirror(GkEdgeArcRec(edge), a, n, GkEdgeArcRec(edge));
       break;
     case GK_EDGE_POLY:
-      GkPolyMirror(PolyOf(edge), a, n);
+      GkPolyMirror(GkEdgePolyRec(edge), a, n);
       break;
     case GK_EDGE_CORNER:
       break;
     default:
-      GkSplineMirror(SplineOf(edge), a, n);
+      GkSplineMirror(GkEdgeSplineRec(edge), a, n);
       break;
   }
   return Done(edge);
@@ -145,22 +132,22 @@ GkEdge* GkEdgeMirror2P(GkEdge* edge, const GkPoint* line) {
 GkEdge* GkEdgeTransform(GkEdge* edge, const GkMatrix* m) {
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      GkLineTransform(LineOf(edge), m, LineOf(edge));
+      GkLineTransform(GkEdgeLineRec(edge), m, GkEdgeLineRec(edge));
       break;
     case GK_EDGE_ARC:
       if (GkMatrixIsSimilarity(m)) {
-        GkArcTransform(ArcOf(edge), m, ArcOf(edge));
+        GkArcTransform(GkEdgeArcRec(edge), m, GkEdgeArcRec(edge));
       } else if (!ArcToSplineTransformed(edge, m)) {
         return nullptr;
       }
       break;
     case GK_EDGE_POLY:
-      GkPolyTransform(PolyOf(edge), m);
+      GkPolyTransform(GkEdgePolyRec(edge), m);
       break;
     case GK_EDGE_CORNER:
       break;
     default:
-      if (!GkSplineTransform(SplineOf(edge), m)) return nullptr;
+      if (!GkSplineTransform(GkEdgeSplineRec(edge), m)) return nullptr;
       break;
   }
   return Done(edge);
