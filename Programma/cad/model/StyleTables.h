@@ -3,26 +3,36 @@
 // added by the drawing tables.
 #pragma once
 
+#include <string>
+
 class CLinetypeTable {
  public:
   int GetCount() const { return 0; }
   void RemoveAll() {}
+  // Start-up's load of the shared table folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
 };
 
 class CHatchStyleTable {
  public:
   int GetCount() const { return 0; }
   void RemoveAll() {}
+  // Start-up's load of the shared table folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
 };
 
 class CTextStyleTable {
  public:
   int GetCount() const { return 0; }
   void RemoveAll() {}
+  // Start-up's load of the shared table folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
 };
 
 class CDimStyleTable {
  public:
   int GetCount() const { return 0; }
   void RemoveAll() {}
+  // Start-up's load of the shared table folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
 };

@@ -1,29 +1,16 @@
 // Start-up steps whose subsystems are not built yet: each class here carries only the operations
 // start-up calls, with their final signatures, and does nothing. The subsystem that builds the real
 // class removes its entry here (declaration, object and empty body) and start-up calls it unchanged.
+// The shared table libraries are already objects of the drawing's table classes.
 #pragma once
 
 #include <string>
 
+#include "cad/model/StyleTables.h"
+
 class QWidget;
 
-// Drawing tables (line patterns, hatch, text and dimension styles, symbols).
-class CLinetypeTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
-class CHatchStyleTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
-class CTextStyleTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
-class CDimStyleTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
+// The symbol library of the drawing tables.
 class CSymbolArray {
  public:
   void LoadFolder(const std::string& folder);
@@ -34,12 +21,6 @@ class CFontSizeTable {
  public:
   void Load(const std::string& path);
   double GetFactor(const std::string& faceName);
-};
-
-// The drawing container; start-up fills the object-snap marker drawing from a DXF file.
-class CRBKCurves {
- public:
-  bool ImportDrawingFile(const std::string& path);
 };
 
 // User commands, key aliases, the command catalogue and the alias manager.
@@ -70,6 +51,7 @@ class CProjectsDlg {
 };
 
 extern CSymbolArray g_SymbolLibrary;
+// The shared table libraries that start-up loads; their classes are the drawing's tables.
 extern CLinetypeTable g_LinetypeLibrary;
 extern CHatchStyleTable g_HatchStyleLibrary;
 extern CTextStyleTable g_TextStyleLibrary;
@@ -79,7 +61,6 @@ extern CUserCommandMenu g_UserCommandMenu;
 extern CCommandAliasFile g_AliasFile;
 extern CCommandCatalog g_CommandCatalog;
 extern CCommandAliasesDlg g_AliasesDlg;
-extern CRBKCurves g_MarkerDrawing;
 
 // Exit step of the viewer hand-off: releases the open file mappings and stops the release timer.
 void ReleaseViewerFileMappings();

@@ -9,6 +9,7 @@
 
 #include <clocale>
 
+#include "cad/model/MarkerDrawing.h"
 #include "kernel/GkPrecision.h"
 #include "platform/FileLookup.h"
 #include "platform/InstanceLock.h"
