@@ -23,6 +23,7 @@ class MessageRecorder : public IUserInterface {
   void BeginWaitCursor() override { ++m_nWaitDepth; ++m_nWaitCount; }
   void EndWaitCursor() override { --m_nWaitDepth; }
   bool CheckEscape() override;
+  void Beep() override { ++m_nBeepCount; }
   // Records the call in browseStartFolders and answers with the next queued folder (none: cancel).
   bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                        bool hideNewFolderButton, std::string* chosen) override;
@@ -41,6 +42,7 @@ class MessageRecorder : public IUserInterface {
   std::vector<std::pair<long long, long long>> progressPositions;
   int m_nWaitDepth = 0;
   int m_nWaitCount = 0;
+  int m_nBeepCount = 0;
 
   std::vector<std::string> browseStartFolders;
   int m_nStopAfter = 0;

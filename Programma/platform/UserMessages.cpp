@@ -53,6 +53,8 @@ int MessageBox(unsigned stringId, MsgIcon icon, MsgButtons buttons) {
   return MessageBox(LoadString(stringId), icon, buttons);
 }
 
+void Beep() { g_pUserInterface->Beep(); }
+
 WaitCursor::WaitCursor() { g_pUserInterface->BeginWaitCursor(); }
 
 WaitCursor::~WaitCursor() { g_pUserInterface->EndWaitCursor(); }

@@ -38,6 +38,8 @@ class IUserInterface {
   virtual void PumpMessages() {}
   // True when Escape was pressed since the last call (long loops poll it).
   virtual bool CheckEscape() { return false; }
+  // Sounds the system beep that answers a refused action.
+  virtual void Beep() {}
   // The platform's folder-selection dialog; true and *chosen set when a folder was chosen.
   virtual bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                                bool hideNewFolderButton, std::string* chosen) = 0;
@@ -53,6 +55,9 @@ int MessageBox(const std::string& text, MsgIcon icon = MsgIcon::Exclamation,
                MsgButtons buttons = MsgButtons::Ok);
 int MessageBox(unsigned stringId, MsgIcon icon = MsgIcon::Exclamation,
                MsgButtons buttons = MsgButtons::Ok);
+
+// The system beep through the process-wide binding.
+void Beep();
 
 // Shows the wait cursor for its lifetime.
 class WaitCursor {

@@ -20,6 +20,10 @@ TEST(UserMessages, RecorderCapturesTextsAndAnswersFromItsScript) {
     EXPECT_EQ(rec.m_nWaitDepth, 1);
   }
   EXPECT_EQ(rec.m_nWaitDepth, 0);
+  Beep();
+  Beep();
+  EXPECT_EQ(rec.m_nBeepCount, 2);
+  EXPECT_EQ(rec.messages.size(), 3u) << "a beep shows no message";
 }
 
 TEST(UserMessages, ProgressStopsWhenScriptedAndBindingIsRestored) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cad/model/EntityEdge.h"
+#include "cad/model/ShapeRecord.h"
 #include "kernel/GkPoly.h"
 #include "shell/Globals.h"
 

@@ -17,6 +17,11 @@
 struct CSegment2D;
 class CSegment2DArray;
 class CRBKCurves;
+class CRenderContext;
+class CShapeRecordList;
+class CLinetypeDef;
+class CLinetypeSymbolItem;
+struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
 }
@@ -52,8 +57,7 @@ class CCadEntity {
   // Frees the path, the flattened path and the dash caches, and empties the grip list.
   void FreeGeometry();
   void FreeFlattenedPath();
-  // The dash caches belong to drawing, which keeps none on this record yet.
-  void FreeDashCaches() {}
+  void FreeDashCaches();
   // Empties the grip list and the CAM mark cache and frees the dash caches; keeps the
   // flattened path.
   void InvalidateCaches();
@@ -180,6 +184,43 @@ class CCadEntity {
   bool MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, CPoint2D next, CPoint2D t2, double sizeIn,
                         double sizeOut, int cornerType, const CCustomSpline* spline);
 
+  // ---- Drawing ----
+
+  // Draws the entity through the pass: layer, culling and one-pixel tests, pen, dashes, the
+  // geometry of its kind, snap candidates, grips and CAM marks.
+  void Draw(CRenderContext& ctx);
+  // A polyline, line or arc path (none: the entity's drawing path) straight onto the device.
+  void DrawPathDirect(CRenderContext& dc, const CWorldToPixel& mapping, GkEdge* path = nullptr);
+  // Draws the entity turned about the world origin by (cosine, sine) without changing it.
+  void DrawRotated(CRenderContext& ctx, double c, double s);
+
+  // Kinds whose path can be dashed: lines, arcs, circles, polylines, splines, ellipses, elliptical
+  // arcs and smart shapes.
+  bool CanDash() const;
+  // Draws through the dash cache, built when missing; false (nothing drawn) when a symbol of the
+  // linetype is missing.
+  bool DrawDashed(CRenderContext& ctx, const CLinetypeDef& lt);
+  void BuildDashCache(CRenderContext& ctx, const CLinetypeDef& lt);
+  bool AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt);
+  bool DashPath(GkEdge* path, const CLinetypeDef& lt, double k);
+  // Places the item's symbol along the path at start, start + spacing, ...; spacing <= 0 places one.
+  void PlaceSymbolsAlongPath(GkEdge* path, const CLinetypeSymbolItem& item, double start, double spacing,
+                             double ratio);
+  // Lines and arcs of the path into the shape list in the entity's colour index.
+  void AddPathToShapeList(CShapeRecordList& list, GkEdge* path);
+  CShapeRecordList* GetDashCache() const { return m_pDashCache.get(); }
+
+  // Grips (not when printing) and the CAM marks of the pass's switches.
+  void DrawMarks(CRenderContext& ctx, const CPointList& camStarts);
+  void DrawGrips(CRenderContext& ctx);
+  void DrawPointMarker(CRenderContext& ctx);
+  void DrawPointCached(CRenderContext& ctx);
+  // Appends direction marks of a straight or polyline path (tag: direction in milliradians).
+  void CollectDirectionMarks(CRenderContext& ctx, GkEdge* path, CPointList& list, bool onlyIfEmpty);
+  // Grips on a quarter and three quarters of an arc's sweep, tagged with their angle about the
+  // centre in milliradians; empty for other kinds.
+  void GetType3Grips(CPointList& out);
+
   // ---- Stream form ----
 
   // Writes the entity record in the form of stream version `version` (the drawing's header tag).
@@ -226,8 +267,15 @@ class CCadEntity {
   int32_t m_nTagIndex = -1;
   int32_t m_nTagSub = 0;
   int32_t m_bEllipseFrame = 0;
+  // The dash pattern and linetype symbols laid along the path; a point's cached marker.
+  std::unique_ptr<CShapeRecordList> m_pDashCache;
+  // Marker size of a point in world units, kept for picking.
+  double m_dPointCachedSize = 0.0;
 
  private:
+  // The geometry of the kind (step 12 of drawing); start points of CAM paths go to camStarts.
+  void DrawKind(CRenderContext& ctx, CPointList& camStarts);
+  void DrawInfiniteLine(CRenderContext& ctx);
   // The values a circle or ellipse was made from, written in place of values recomputed from the
   // kernel curve so that a record reads back and writes out byte for byte. Any geometry change
   // drops them (FreeGeometry, InvalidateCaches).

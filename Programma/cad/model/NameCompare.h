@@ -3,9 +3,16 @@
 
 #include <string>
 
-// <0, 0 or >0 as a sorts before, equals or after b once letters are folded to lower case.
-// Names are compared in their Windows-1252 form, so accented Latin letters fold too.
+// Letters fold over their Windows-1252 form, the program's 8-bit names, so accented Latin letters
+// (and S caron, OE, Z caron, Y diaeresis) fold too. Characters the set lacks are kept as they
+// are and never match one another: distinct names never fold into one.
+
+// <0, 0 or >0 as a sorts before, equals or after b once letters are folded to lower case, in the
+// order of the Windows-1252 bytes (characters the set lacks after all of them).
 int CompareNoCase(const std::string& a, const std::string& b);
+
+// True when the two names are equal without regard to case.
+bool EqualNoCase(const std::string& a, const std::string& b);
 
 // The name with every letter folded to upper case (the key of the tables' name maps).
 std::string UpperNoCase(const std::string& name);

@@ -33,8 +33,6 @@ CRBKCurves::CRBKCurves() : m_pOwnedTables(std::make_unique<OwnedTables>()), m_st
   m_pTextStyles = &m_pOwnedTables->textStyles;
   m_pDimStyles = &m_pOwnedTables->dimStyles;
   m_pBlocks = &m_pOwnedTables->blocks;
-  m_pLayers->Add("0");
-  m_pLayers->SetCurrent(0);
 }
 
 CRBKCurves::CRBKCurves(SharingTables sharing)
@@ -271,7 +269,7 @@ int CRBKCurves::CountValid() const {
 void CRBKCurves::ResetTables() {
   if (m_bTablesBorrowed || !m_pOwnedTables) return;
   m_pLayers->RemoveAll();
-  m_pLayers->Add("0");
+  m_pLayers->Add(std::make_unique<CLayer>("0"));
   m_pLayers->SetCurrent(0);
   m_pLinetypes->RemoveAll();
   m_pHatchStyles->RemoveAll();

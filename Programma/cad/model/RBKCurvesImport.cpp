@@ -96,7 +96,7 @@ std::vector<int16_t> ReplaceLayers(CNameTable* table, const std::vector<Imported
   for (size_t i = 0; i < entities.size(); ++i) {
     bool found = false;
     int index = table->Lookup(entities[i].layer, &found);
-    if (!found) index = table->Add(entities[i].layer);
+    if (!found) index = table->Add(std::make_unique<CLayer>(entities[i].layer));
     indexes[i] = static_cast<int16_t>(std::clamp(index, 0, static_cast<int>(INT16_MAX)));
   }
   return indexes;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -16,21 +17,12 @@ using namespace platform;
 namespace {
 
 constexpr unsigned kIdsUnknownFormat = 62981;
-constexpr unsigned kIdsNewerVersion = 61450;
 constexpr unsigned kIdsLoading = 62876;
 constexpr unsigned kIdsWriting = 63226;
 // The loader shows its progress from this many records on, the writer above 5000.
 constexpr uint32_t kLoadProgressFrom = 1001;
 constexpr uint32_t kSaveProgressAbove = 5000;
 constexpr size_t kHeaderSize = 9;
-
-void ShowNewerVersion(const CBinaryStream& file) {
-  std::string text = LoadString(kIdsNewerVersion);
-  // A '%' in a file name must not act as a format directive.
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, file.GetFileName());
-  MessageBox(text, MsgIcon::Stop);
-}
 
 void WriteDrawingHeader(CBinaryStream& file, std::string_view version) {
   char header[kHeaderSize] = {};

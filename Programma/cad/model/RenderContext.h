@@ -1,21 +1,29 @@
-// CRenderContext: the state of one drawing pass and the current properties that the views give
-// to new entities. This record holds the data only; the pass itself (begin and end, pens, brushes,
-// fonts, colour and lineweight resolution) is built over QPainter by the drawing code.
+// CRenderContext: one drawing pass of entities onto a QPainter (pens, brushes and the font made
+// only when their key changes, colour, linetype and lineweight resolution, world transforms), and
+// the current properties that the views give to new entities.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cad/model/Extents2D.h"
 
 class QPainter;
+class QPen;
+class QBrush;
+class QFont;
+class QImage;
+class CCadEntity;
+class CSymbol;
+class CTransform2D;
+class IColorPalette;
+class CLineweightSettings;
 struct CWorldToPixel;
 struct CPixelRect;
 class CSymbolArray;
 class CLinetypeTable;
 class CHatchStyleTable;
-class CSelectColorDlg;
-class CLineweightDlg;
 class CNameTable;
 class CLinetypeDef;
 class CHatchStyle;
@@ -37,12 +45,98 @@ enum LineweightCode : int16_t {
   LW_BYCOLOR = -5,
 };
 
+// Pen styles of SelectPen.
+inline constexpr int32_t PS_SOLID = 0;
+inline constexpr int32_t PS_DASH = 1;
+inline constexpr int32_t PS_DOT = 2;
+
+// The description the current text font was made from (heights in pixels, negative for the
+// character height; weights 0..1000).
+struct SLogFont {
+  std::string faceName;
+  int32_t height = 0;
+  int32_t weight = 0;
+  uint8_t italic = 0;
+  uint8_t underline = 0;
+  uint8_t charSet = 0;
+};
+
+// Background classes: a background whose R + G + B is above 382 is light.
+bool IsDarkBackground(uint32_t colour);
+
 class CRenderContext {
  public:
-  CRenderContext() = default;
-  virtual ~CRenderContext() = default;
+  CRenderContext();
+  virtual ~CRenderContext();
   CRenderContext(const CRenderContext&) = delete;
   CRenderContext& operator=(const CRenderContext&) = delete;
+
+  // ---- The pass ----
+
+  // Opens a pass on m_pDC: background classes, palette, pen, saved painter state, clip and view
+  // rotation. 0, with nothing done, when a pass is already open or there is no painter.
+  int BeginDraw();
+  // Closes the pass: the painter gets back its pen, brush, font and state; the pass objects go.
+  void EndDraw();
+
+  // ---- Resolution of entity properties ----
+
+  // The resolved RGB of the entity's colour index; remembers the index in m_nCurColor.
+  uint32_t GetEntityColor(const CCadEntity& entity);
+  // Pen width in pixels of the entity's lineweight; call GetEntityColor first (ByColor reads it).
+  int32_t GetEntityLineweightPixels(const CCadEntity& entity);
+  // Hundredths of a millimetre to pixels; screen pens are held at 20 pixels.
+  int32_t LineweightToPixels(int16_t hundredths) const;
+  double MmToUnits(double mm) const { return mm / m_dMmPerUnit * m_dScale; }
+  int16_t ResolveLinetype(const CCadEntity& entity) const;
+  // The table's record, remembered in m_pCurLinetype; none for -3 and indexes out of range.
+  CLinetypeDef* GetLinetype(int16_t index);
+  CLinetypeDef* GetEntityLinetype(const CCadEntity& entity) { return GetLinetype(ResolveLinetype(entity)); }
+  CHatchStyle* GetHatchStyle(int16_t index);
+  // The symbol list's entry of the name; none when the list lacks it.
+  CSymbol* FindSymbol(const std::string& name) const;
+
+  // ---- Pass objects ----
+
+  void SelectEntityPen(const CCadEntity& entity);
+  // Makes a pen only when (style, width, colour) after the forced width and dotting differs from
+  // the current key.
+  void SelectPen(int32_t style, int32_t width, uint32_t colour);
+  void SelectBrush(uint32_t colour);
+  void SelectBrush2(uint32_t colour);
+  // The font of the text style at the mapped text height; 0 (nothing changed) when taller than
+  // 10000 pixels.
+  int SelectTextFont(const CTextStyle& style);
+  void SetFontUnderline(uint8_t underline);
+
+  // ---- World transforms of the painter ----
+
+  void ApplyTextTransform(double x, double y, double angle);
+  void ApplyTransform(double x, double y, const CTransform2D& local);
+  void ApplyViewRotation();
+
+  // ---- Device operations in pixels (the painter's current transform applies) ----
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void SetPixel(int x, int y, uint32_t colour);
+  // The pixel of the painter's image; kNoColor outside it or on another device.
+  uint32_t GetPixel(int x, int y) const;
+  void Rectangle(int left, int top, int right, int bottom);
+  void Ellipse(int left, int top, int right, int bottom);
+  void Polygon(const int* xy, int count);
+  // The text with its cell's top-left corner at (x, y), in the current font and text colour.
+  void TextOut(int x, int y, const std::string& text);
+  void SetTextColor(uint32_t colour) { m_crText = colour; }
+  // Fills, with the colour, the 4-connected area around (x, y) up to the border colour. Only on
+  // an image painter; nothing happens elsewhere.
+  void FloodFill(int x, int y, uint32_t border, uint32_t colour);
+  QImage* GetImage() const;
+
+  // Pass objects made so far (tests and benchmarks watch the caches with them).
+  int m_nPensMade = 0;
+  int m_nBrushesMade = 0;
+  int m_nFontsMade = 0;
 
   // ---- Target and mapping (borrowed) ----
   QPainter* m_pDC = nullptr;
@@ -80,6 +174,14 @@ class CRenderContext {
   // Colours of the two solid-brush slots.
   uint32_t m_crBrush = kNoColor;
   uint32_t m_crBrush2 = kNoColor;
+  std::unique_ptr<QPen> m_pPen;
+  std::unique_ptr<QPen> m_pOldPen;
+  std::unique_ptr<QBrush> m_pBrush;
+  std::unique_ptr<QBrush> m_pBrush2;
+  std::unique_ptr<QBrush> m_pOldBrush;
+  std::unique_ptr<QFont> m_pFont;
+  std::unique_ptr<QFont> m_pOldFont;
+  SLogFont m_lf;
 
   // ---- Current properties for new entities ----
   int16_t m_nNewLinetype = -1;
@@ -116,8 +218,8 @@ class CRenderContext {
   CSymbolArray* m_pSymbols = nullptr;
   CLinetypeTable* m_pLinetypes = nullptr;
   CHatchStyleTable* m_pHatchStyles = nullptr;
-  CSelectColorDlg* m_pPalette = nullptr;
-  CLineweightDlg* m_pLineweights = nullptr;
+  IColorPalette* m_pPalette = nullptr;
+  CLineweightSettings* m_pLineweights = nullptr;
   // Set by the draw-all loops for the drawing being drawn.
   CNameTable* m_pLayers = nullptr;
   CLinetypeDef* m_pCurLinetype = nullptr;
@@ -174,4 +276,13 @@ class CRenderContext {
   bool m_bDrawPoints = true;
   int32_t m_nReselectMode = 0;
   uint32_t m_crTextGrip = 0x00FF00;
+
+ private:
+  void MakeFont();
+  void SelectBrushSlot(std::unique_ptr<QBrush>& slot, uint32_t& key, uint32_t colour);
+
+  // The device's current position (MoveTo/LineTo) and text colour.
+  int m_curX = 0;
+  int m_curY = 0;
+  uint32_t m_crText = 0;
 };

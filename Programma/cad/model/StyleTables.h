@@ -5,17 +5,14 @@
 
 #include <string>
 
-class CLinetypeTable {
- public:
-  int GetCount() const { return 0; }
-  void RemoveAll() {}
-  // Start-up's load of the shared table folder; the drawing tables fill it in.
-  void LoadFolder(const std::string&) {}
-};
+#include "cad/model/Linetype.h"
+
+class CHatchStyle;
 
 class CHatchStyleTable {
  public:
   int GetCount() const { return 0; }
+  CHatchStyle* GetAt(int) const { return nullptr; }
   void RemoveAll() {}
   // Start-up's load of the shared table folder; the drawing tables fill it in.
   void LoadFolder(const std::string&) {}

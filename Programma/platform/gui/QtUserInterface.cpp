@@ -46,6 +46,8 @@ void QtUserInterface::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void QtUserInterface::PumpMessages() { QApplication::processEvents(); }
 
+void QtUserInterface::Beep() { QApplication::beep(); }
+
 bool QtUserInterface::BrowseForFolder(const std::string& title, const std::string& startFolder,
                                       bool hideNewFolderButton, std::string* chosen) {
   QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),

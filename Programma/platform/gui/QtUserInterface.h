@@ -14,6 +14,7 @@ class QtUserInterface : public IUserInterface {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   void PumpMessages() override;
+  void Beep() override;
   bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                        bool hideNewFolderButton, std::string* chosen) override;
 };

@@ -6,16 +6,10 @@ CLinetypeTable g_LinetypeLibrary;
 CHatchStyleTable g_HatchStyleLibrary;
 CTextStyleTable g_TextStyleLibrary;
 CDimStyleTable g_DimStyleLibrary;
-CFontSizeTable g_FontSizeTable;
 CUserCommandMenu g_UserCommandMenu;
 CCommandAliasFile g_AliasFile;
 CCommandCatalog g_CommandCatalog;
 CCommandAliasesDlg g_AliasesDlg;
-
-void CSymbolArray::LoadFolder(const std::string&) {}
-
-void CFontSizeTable::Load(const std::string&) {}
-double CFontSizeTable::GetFactor(const std::string&) { return 1.0; }
 
 void CUserCommandMenu::LoadCommands(const std::string&) {}
 void CCommandAliasFile::SetFileName(const std::string&) {}

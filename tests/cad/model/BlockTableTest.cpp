@@ -202,7 +202,7 @@ TEST_F(Blocks, AssignmentCopiesIntoTheTargetsOwnLists) {
   source->m_ptBase = CPoint2D(1, 2);
 
   CRBKCurves other;
-  other.GetLayerTable()->Add("Current");
+  other.GetLayerTable()->AddCopy(CLayer("Current"), false);
   other.GetLayerTable()->SetCurrent(1);
   CBlockDef target(other);
   AddLine(*target.m_pEntities, 9, 9, 9, 9);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,7 +194,7 @@ TEST_F(DxfImport, FailuresLeaveTheDrawingUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CRBKCurves drawing;
-    drawing.GetLayerTable()->Add("Keep");
+    drawing.GetLayerTable()->Add(std::make_unique<CLayer>("Keep"));
     AddLine(drawing, 5, 5, 6, 6);
     const std::string before = Describe(drawing);
     platform::ScopedMessageRecorder recorder;

@@ -131,7 +131,7 @@ TEST_F(Drawing, LoadRefusesUnknownHeadersAndNewerVersions) {
 
 TEST_F(Drawing, AddCopyPlacesTheCopyOnTheAskedLayer) {
   CRBKCurves d;
-  d.GetLayerTable()->Add("A");
+  d.GetLayerTable()->AddCopy(CLayer("A"), false);
   d.GetLayerTable()->SetCurrent(1);
   CCadEntity source;
   source.SetLinePath(0, 0, 1, 0);
@@ -304,7 +304,7 @@ TEST_F(Drawing, ExtentsAreCachedAndDroppedByEveryChange) {
 
 TEST_F(Drawing, LayerLookupsAnswerNothingOutsideTheTable) {
   CRBKCurves d;
-  d.GetLayerTable()->Add("Walls");
+  d.GetLayerTable()->AddCopy(CLayer("Walls"), false);
   EXPECT_EQ(d.GetLayerAt(2), nullptr);
   EXPECT_EQ(d.GetLayerAt(-1), nullptr);
   EXPECT_EQ(d.GetLayerName(-1), "");
@@ -320,7 +320,7 @@ TEST_F(Drawing, LayerLookupsAnswerNothingOutsideTheTable) {
 
 TEST_F(Drawing, RemoveAllResetsOwnedTablesOnlyAndKeepsUnits) {
   CRBKCurves owner;
-  owner.GetLayerTable()->Add("A");
+  owner.GetLayerTable()->AddCopy(CLayer("A"), false);
   owner.GetLayerTable()->SetCurrent(1);
   owner.GetBlockTable()->AddSorted(owner, "B");
   CRBKCurves shared(CRBKCurves::SharingTables{owner});

@@ -37,7 +37,7 @@ TEST_F(Selection, InvertShowsGripsUpToTenEntities) {
 
 TEST_F(Selection, SelectAllHonoursLayersAndTheKindFilterOnlyWhenSelecting) {
   CRBKCurves d;
-  d.GetLayerTable()->Add("Locked");
+  d.GetLayerTable()->AddCopy(CLayer("Locked"), false);
   d.GetLayerTable()->GetAt(1)->m_bSelect = false;
   AddLine(d, 0, 0, 1, 1);
   AddCircle(d, 0, 0, 1);
@@ -57,7 +57,7 @@ TEST_F(Selection, SelectAllHonoursLayersAndTheKindFilterOnlyWhenSelecting) {
 
 TEST_F(Selection, SelectLayerSelectsOneLayerAndDeselectsEvery) {
   CRBKCurves d;
-  d.GetLayerTable()->Add("B");
+  d.GetLayerTable()->AddCopy(CLayer("B"), false);
   AddLine(d, 0, 0, 1, 1);
   AddLine(d, 0, 0, 1, 1)->m_nLayer = 1;
   AddLine(d, 0, 0, 1, 1)->m_nLayer = 1;

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "cad/model/FontSizeTable.h"
 #include "cad/model/MarkerDrawing.h"
 #include "cad/model/NameTable.h"
 #include "platform/InstanceLock.h"
@@ -228,4 +229,18 @@ TEST_F(StartupFixture, MissingSnapMarkersAreReportedAndStartupGoesOn) {
   EXPECT_EQ(g_MarkerDrawing.GetSize(), 0);
   EXPECT_TRUE(app.IsStartupComplete());
   app.ExitInstance();
+}
+
+// The font size table is written by the exit routine, not at process end when the user
+// interface that reports a failed write is gone.
+TEST_F(StartupFixture, ExitWritesTheFontSizeTable) {
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  const std::string path = Home() + "data/QuorvelMold/FontsSizeK.txt";
+  EXPECT_EQ(g_FontSizeTable.GetPath(), path);
+  EXPECT_FALSE(g_FontSizeTable.GetValueText("Arial").empty());
+  app.ExitInstance();
+  ASSERT_TRUE(testsupport::Exists(path));
+  EXPECT_EQ(testsupport::ReadText(path).rfind("\"Arial\",\"", 0), 0u);
+  EXPECT_TRUE(g_FontSizeTable.GetPath().empty());
 }

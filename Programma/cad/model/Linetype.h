@@ -1,0 +1,88 @@
+// CLinetypeDef and CLinetypeTable: one linetype (pen steps and symbols along a curve) and the
+// drawing's table of them, as far as drawing reads them: records, derived pattern length and
+// lookups by index and name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/model/PointList.h"
+
+class CSymbol;
+
+// A symbol repeated along a curve.
+class CLinetypeSymbolItem {
+ public:
+  CLinetypeSymbolItem();
+  ~CLinetypeSymbolItem();
+  CLinetypeSymbolItem(const CLinetypeSymbolItem& other);
+  CLinetypeSymbolItem& operator=(const CLinetypeSymbolItem& other);
+
+  // Owned; may be null when the symbol could not be found.
+  std::unique_ptr<CSymbol> m_pSymbol;
+  double m_dScale = 1.0;
+  // Distance of the first symbol from the start of the curve.
+  double m_dOffset = 0.0;
+  double m_dSpacing = 10.0;
+  // Radians.
+  double m_dAngle = 0.0;
+  // 1: the angle is measured from the curve's direction.
+  int32_t m_bAlign = 1;
+};
+
+class CLinetypeDef {
+ public:
+  CLinetypeDef() = default;
+  explicit CLinetypeDef(std::string name) : m_strName(std::move(name)) {}
+  CLinetypeDef(const CLinetypeDef& other) = default;
+  CLinetypeDef& operator=(const CLinetypeDef& other) = default;
+
+  // Pattern length = sum of the step lengths and has-offsets = some |y| > 1e-7, for a dashed
+  // linetype with steps; otherwise 0 and the first symbol item's spacing when there is one.
+  void ComputePatternLength();
+  // Fewer than two steps, or every step after the first pen-down.
+  bool IsContinuousAfterFirst() const;
+  // Drawing dashes: not solid and at least two steps.
+  bool IsDashed() const { return !m_bSolid && m_Dashes.GetSize() >= 2; }
+
+  std::string m_strName = "Unnamed";
+  std::string m_strDescription;
+  double m_dScale = 1.0;
+  // Millimetres; the width of entities whose lineweight follows their linetype.
+  double m_dWidth = 0.25;
+  int32_t m_bSolid = 1;
+  // x = advance along the curve, y = sideways distance at the end of the step, flag = pen down.
+  CPointList m_Dashes;
+  double m_dPatternLength = 0.0;
+  int32_t m_bHasOffsets = 0;
+  std::vector<CLinetypeSymbolItem> m_Symbols;
+  // The pattern is stretched so that a whole number of repeats fits the curve.
+  int32_t m_bFit = 0;
+};
+
+class CLinetypeTable {
+ public:
+  CLinetypeTable() = default;
+  CLinetypeTable(const CLinetypeTable&) = delete;
+  CLinetypeTable& operator=(const CLinetypeTable&) = delete;
+
+  int GetCount() const { return static_cast<int>(m_linetypes.size()); }
+  // Null for an index out of range.
+  CLinetypeDef* GetAt(int index) const;
+  // Case-insensitive; -1 and found false when absent.
+  int IndexOfName(const std::string& name, bool* found) const;
+  CLinetypeDef* FindByName(const std::string& name) const;
+  // Appends a deep copy; -1 when a linetype of the name is present. Unnamed copies get no entry
+  // in the name map.
+  int Add(const CLinetypeDef& linetype);
+  void RemoveAll();
+  // Start-up's load of the shared table folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
+
+ private:
+  std::vector<std::unique_ptr<CLinetypeDef>> m_linetypes;
+  // Upper-case name to index.
+  std::map<std::string, int> m_index;
+};

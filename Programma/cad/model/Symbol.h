@@ -1,0 +1,39 @@
+// CSymbol and CSymbolArray as far as drawing places symbols: a named shape in a unit square and
+// a list of them found by name. The drawing tables give symbols their drawings and files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/model/ShapeRecord.h"
+
+class CSymbol {
+ public:
+  CSymbol() = default;
+  explicit CSymbol(std::string name) : m_strName(std::move(name)) {}
+  CSymbol(const CSymbol& other);
+  CSymbol& operator=(const CSymbol& other);
+
+  // Adds the shape scaled by size, turned by angle (radians) and moved to (x, y); records of
+  // colour index -1 take the caller's colour index.
+  void AddRotatedToShapeList(CShapeRecordList& list, double x, double y, double size, double angle,
+                             int16_t colour) const;
+
+  std::string m_strName;
+  // Lines, arcs and circles about (0, 0) inside the square from -0.5 to 0.5.
+  CShapeRecordList m_Shape;
+};
+
+class CSymbolArray {
+ public:
+  // Case-insensitive; null when absent.
+  CSymbol* Find(const std::string& name) const;
+  void Add(const CSymbol& symbol) { m_symbols.push_back(std::make_unique<CSymbol>(symbol)); }
+  int GetCount() const { return static_cast<int>(m_symbols.size()); }
+  // Start-up's load of the shared symbol folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
+
+ private:
+  std::vector<std::unique_ptr<CSymbol>> m_symbols;
+};

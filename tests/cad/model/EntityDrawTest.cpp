@@ -1,0 +1,138 @@
+// Entity drawing: one-pixel entities, flat lines, arcs as chords, layer states in print passes,
+// rays, grips and CAM direction marks.
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "cad/model/EntityDraw.h"
+#include "cad/model/EntityPath.h"
+#include "cad/model/NameTable.h"
+
+TEST_F(RenderTest, TinyEntityIsOnePixelUnlessSelected) {
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  CCadEntity e;
+  e.SetLinePath(50.2, 50.2, 50.9, 50.9);
+  e.m_nKind = KIND_LINE;
+  e.m_nColor = 1;
+  e.Draw(m_ctx);
+  EXPECT_FALSE(e.m_wFlags & ENTITY_DRAWN);
+  EXPECT_EQ(CountPixels(0x0000FF), 1);
+  // Rows grow downward: world y 50.9 is row 49, the rectangle's top.
+  EXPECT_EQ(Pixel(50, 49), 0x0000FFu);
+  e.SetSelected(true, 0);
+  e.Draw(m_ctx);
+  EXPECT_TRUE(e.m_wFlags & ENTITY_DRAWN);
+  EXPECT_EQ(m_ctx.m_nPenStyle, PS_DOT);
+}
+
+TEST_F(RenderTest, CircleOfOnePixelRadiusIsSixteenChordsAndAClosingOne) {
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  EXPECT_EQ(DrawArcPolyline(m_ctx, m_map, 50, 50, 1.0, 0.0, 2 * M_PI, 1, true), 17);
+  // Large radii take half-pixel chords: radius 100 px gives steps of 2 acos(1 - 0.005).
+  const int chords = DrawArcPolyline(m_ctx, m_map, 50, 50, 100.0, 0.0, 2 * M_PI, 1, true);
+  EXPECT_EQ(chords, static_cast<int>(std::ceil(2 * M_PI / (2 * std::acos(1 - 0.005)))));
+}
+
+TEST_F(RenderTest, HorizontalLineDrawsOneRowOfPixels) {
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  CCadEntity e;
+  e.SetLinePath(20, 40, 120, 40);
+  e.m_nKind = KIND_LINE;
+  e.m_nColor = 5;
+  e.Draw(m_ctx);
+  m_ctx.EndDraw();
+  EXPECT_GE(CountPixels(0xFF0000), 100);
+  EXPECT_LE(CountPixels(0xFF0000), 101);
+  for (int x = 20; x < 120; ++x) EXPECT_EQ(Pixel(x, 60), 0xFF0000u) << x;
+}
+
+TEST_F(RenderTest, PrintPassesFollowTheLayerPrintFlag) {
+  CNameTable layers;
+  CLayer* layer = layers.GetAt(0);
+  CCadEntity e;
+  e.SetLinePath(10, 10, 90, 10);
+  e.m_nKind = KIND_LINE;
+  struct Case {
+    bool on, print, printing, drawn;
+  } cases[] = {{false, true, true, true}, {true, false, true, false}, {false, true, false, false}, {true, false, false, true}};
+  for (const Case& c : cases) {
+    layer->m_bOn = c.on;
+    layer->m_bPrint = c.print;
+    m_ctx.m_bPrinting = c.printing;
+    ASSERT_EQ(m_ctx.BeginDraw(), 1);
+    m_ctx.m_pLayers = &layers;
+    e.Draw(m_ctx);
+    m_ctx.EndDraw();
+    EXPECT_EQ((e.m_wFlags & ENTITY_DRAWN) != 0, c.drawn) << c.on << c.print << c.printing;
+  }
+}
+
+TEST_F(RenderTest, RaysEndAtTheWindowSideTheyPointTo) {
+  CExtents2D window;
+  window.Set(0, 0, 200, 100);
+  m_ctx.m_pVisibleExtents = &window;
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  CCadEntity ray;
+  ray.SetLinePath(100, 50, 90, 50);
+  ray.m_nKind = KIND_RAY;
+  ray.m_nColor = 1;
+  ray.Draw(m_ctx);
+  m_ctx.EndDraw();
+  EXPECT_EQ(Pixel(0, 50), 0x0000FFu);
+  EXPECT_NE(Pixel(150, 50), 0x0000FFu);
+  // Without a window, a construction line is not drawn.
+  m_ctx.m_pVisibleExtents = nullptr;
+  m_image.fill(Qt::white);
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  ray.m_nKind = KIND_CONSTRUCTION_LINE;
+  ray.Draw(m_ctx);
+  EXPECT_EQ(CountPixels(0x0000FF), 0);
+}
+
+TEST_F(RenderTest, DirectionMarksByLength) {
+  struct Case {
+    double length;
+    int marks;
+  } cases[] = {{100.0, 2}, {39.0, 1}, {120.0, 3}};
+  for (const Case& c : cases) {
+    CCadEntity e;
+    e.SetLinePath(0, 0, c.length, 0);
+    e.m_nKind = KIND_LINE;
+    CPointList marks;
+    e.CollectDirectionMarks(m_ctx, e.GetPath(1), marks, true);
+    ASSERT_EQ(marks.GetSize(), c.marks) << c.length;
+    EXPECT_NEAR(marks.GetAt(0)->x, c.length / (2 * c.marks), 1e-6);
+    EXPECT_EQ(marks.GetAt(0)->tag, 0);
+  }
+  // Polylines: mid-segment marks below 6 segments, 7 marks at eighths from 6 on.
+  for (const int segments : {3, 10}) {
+    CCadEntity e;
+    GkEdge* path = NewPolylinePath(0, 0);
+    PathAddLine(path, 0, 10);
+    for (int i = 1; i < segments; ++i) PathAddLine(path, 10.0 * i, (i % 2) ? 10.0 : 0.0);
+    e.SetPath(path, false, KIND_POLYLINE);
+    CPointList marks;
+    e.CollectDirectionMarks(m_ctx, e.GetPath(1), marks, true);
+    EXPECT_EQ(marks.GetSize(), segments < 6 ? segments : 7);
+    // The first mark lies on the vertical first segment, or at an eighth of the length on the
+    // horizontal second one.
+    EXPECT_EQ(marks.GetAt(0)->tag, segments < 6 ? 1570 : 0);
+    // Filled once.
+    e.CollectDirectionMarks(m_ctx, e.GetPath(1), marks, true);
+    EXPECT_EQ(marks.GetSize(), segments < 6 ? segments : 7);
+  }
+}
+
+TEST_F(RenderTest, GripsAreSquaresInTheGripColour) {
+  g_Options.m_nShowVertexIndexes = 0;
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  CCadEntity e;
+  e.SetLinePath(30, 30, 150, 30);
+  e.m_nKind = KIND_LINE;
+  e.SetSelected(true, 1);
+  e.Draw(m_ctx);
+  m_ctx.EndDraw();
+  // "CadRGBVertT1" blue fills the inside of each 8 x 8 grip square.
+  EXPECT_EQ(Pixel(30, 70), 0xFF0000u);
+  EXPECT_EQ(Pixel(150, 70), 0xFF0000u);
+  EXPECT_EQ(Pixel(26, 66), 0u);
+}
