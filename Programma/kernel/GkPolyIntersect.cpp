@@ -5,6 +5,7 @@
 #include "kernel/GkArcRec.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkPoint.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPolyPart.h"
 #include "kernel/GkPolyWalk.h"
@@ -54,6 +55,10 @@ bool GkXingAppendUnique(double t1, int32_t span1, double t2, int32_t span2, cons
   GkListNode* node = list->tail;
   for (int i = 0; i < n && node; ++i, node = node->prev) {
     GkXing* r = static_cast<GkXing*>(node->data);
+    // A parameter alone does not identify a place: a line's parameter runs over its whole length, so two
+    // crossings well apart on the polyline can lie within tolerance of each other in it. A duplicate is
+    // the same point found again (the shared vertex of two segments) and agrees on a parameter too.
+    if (GkDist2(point, &r->point) > tol * tol) continue;
     if (std::fabs(t1 - r->first.param) <= tol || std::fabs(t2 - r->second.param) <= tol) {
       if (kind < 0) r->kind = kind;
       return false;

@@ -65,9 +65,11 @@ void GkSplineRangeRefs(const GkSplineRec* rec, GkEdgeRef* start, GkEdgeRef* end)
 }
 
 bool GkSplineBox(const GkSplineRec* rec, GkBox* box) {
-  if (!GkBoxOfWeightedPoints(rec->points, rec->n, box)) return false;
+  // The box is inflated even when a weight stopped the growth, so that what was grown (or the box held
+  // before) still covers the offset curve as far as it goes.
+  const bool whole = GkBoxOfWeightedPoints(rec->points, rec->n, box) != nullptr;
   GkBoxInflate(box, std::fabs(rec->offset));
-  return true;
+  return whole;
 }
 
 bool GkKnotSpan(int n, int k, const double* knots, GkEdgeRef* position) {

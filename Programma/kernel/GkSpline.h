@@ -35,7 +35,8 @@ bool GkSplineCacheCopy(const GkSplineRec* src, GkSplineRec* dst);
 void GkSplineRecFree(GkSplineRec* rec);
 // (knots[k-1], k-1) and (knots[n], n-1), each optional.
 void GkSplineRangeRefs(const GkSplineRec* rec, GkEdgeRef* start, GkEdgeRef* end);
-// Box of the control points grown by |offset|; false when a weight is not positive.
+// Box of the control points grown by |offset|; false when a weight is not positive, the box then being
+// whatever the growth left (or held before), grown all the same.
 bool GkSplineBox(const GkSplineRec* rec, GkBox* box);
 // Knot span of the position's parameter, walking from its stored span; false, untouched, outside the domain.
 bool GkKnotSpan(int n, int k, const double* knots, GkEdgeRef* position);

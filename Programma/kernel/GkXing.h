@@ -56,8 +56,8 @@ bool GkXingAdd(GkList* list, const GkEdgeRef* first, const GkEdgeRef* second, co
 // 1 added, 0 merged or absorbed, -1 an existing record cancelled.
 int GkXingAddOrMerge(GkList* list, double u1, double a1, double b1, int32_t span1, double u2, double a2, double b2,
                      int32_t span2, const GkPoint* point, double residual, int32_t kind);
-// Appends unless one of the last n records has either parameter within tolerance (a negative kind then
-// passes to it); true when appended.
+// Appends unless one of the last n records lies at the same place: its point within tolerance of point
+// and either parameter within tolerance (a negative kind then passes to it); true when appended.
 bool GkXingAppendUnique(double t1, int32_t span1, double t2, int32_t span2, const GkPoint* point, int32_t kind, int n,
                         GkList* list);
 // Exchanges the two sides of the last n records.

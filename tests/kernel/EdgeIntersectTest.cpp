@@ -2,6 +2,7 @@
 // polyline intersections and offsets.
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KernelFixture.h"
@@ -177,6 +178,54 @@ TEST_F(EdgeIntersect, LineThroughTheFirstVertexOfAClosedPolyline) {
     const GkEdgeRef& onLine = polyFirst ? x[0].second : x[0].first;
     EXPECT_NEAR(onPoly.param, 0.0, 1e-12);
     EXPECT_NEAR(onLine.param, 1.0 / 3, 1e-12);
+  }
+}
+
+TEST_F(EdgeIntersect, CrossingsNearAPolylineCornerStayApartBeyondTheTolerance) {
+  // Start-up precision: tolerance 0.01. A long line cuts the corner (7, 3) of the square, crossing its
+  // first side at (7 - a, 3) and its second at (7, 3 + a*s): the two crossings lie D = a*sqrt(1 + s*s)
+  // apart, while the line's parameters differ by far less than the tolerance.
+  SetPrecision(1e-6, 10000.0);
+  ASSERT_DOUBLE_EQ(g_dGkTolerance, 0.01);
+  EdgePtr square = Poly({{3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}});
+  const double s = 6.483 / 15;
+  struct Case {
+    double a;   // how far before the corner the line meets the first side
+    int count;  // records expected
+  } cases[] = {
+      {7 - 15 * 3 / 6.483, 2},               // the line (0,0)->(15,6.483): D = 0.064
+      {0.011 / std::sqrt(1 + s * s), 2},     // D = 0.011, just beyond the tolerance
+      {0.009 / std::sqrt(1 + s * s), 1},     // D = 0.009, one place within the tolerance
+  };
+  for (const Case& c : cases) {
+    const double x0 = 7 - c.a;
+    // The first case is the line from the origin itself; the others are its parallels through (x0, 3).
+    const bool origin = &c == &cases[0];
+    const GkPoint p0 = origin ? GkPoint{0, 0} : GkPoint{x0 - 7, 3 - 7 * s};
+    const GkPoint p1 = origin ? GkPoint{15, 6.483} : GkPoint{x0 + 8, 3 + 8 * s};
+    std::vector<EdgePtr> others;
+    others.push_back(Line(p0.x, p0.y, p1.x, p1.y));
+    others.push_back(Poly({p0, p1}));
+    for (const EdgePtr& other : others) {
+      for (bool polyFirst : {true, false}) {
+        const GkEdge* a = polyFirst ? square.get() : other.get();
+        const GkEdge* b = polyFirst ? other.get() : square.get();
+        Xings x;
+        const std::string what = std::to_string(c.a) + (other->kind == GK_EDGE_LINE ? " line" : " poly") +
+                                 (polyFirst ? " square first" : " square second");
+        ASSERT_EQ(GkEdgeIntersect(a, b, x.list), c.count) << what;
+        ASSERT_EQ(x.size(), c.count) << what;
+        ExpectOnBoth(a, b, x, 1e-9, what.c_str());
+        // Found in the order of the square's sides.
+        EXPECT_PT_NEAR(x[0].point, x0, 3, 1e-9);
+        EXPECT_NEAR((polyFirst ? x[0].first : x[0].second).param, 1 - c.a / 4, 1e-9) << what;
+        if (c.count == 2) {
+          EXPECT_PT_NEAR(x[1].point, 7, 3 + c.a * s, 1e-9);
+          EXPECT_NEAR((polyFirst ? x[1].first : x[1].second).param, 1 + c.a * s / 4, 1e-9) << what;
+          EXPECT_EQ((polyFirst ? x[1].first : x[1].second).span, 1) << what;
+        }
+      }
+    }
   }
 }
 

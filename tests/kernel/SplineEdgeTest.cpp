@@ -1,10 +1,12 @@
 // Spline records: evaluation with exact offsets, point location, length, transformations, curvature
 // breakpoints, offset cusps and pieces, parts and closing.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "KernelFixture.h"
 #include "kernel/GkBSpline.h"
+#include "kernel/GkBox.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
@@ -285,6 +287,33 @@ TEST_F(Splines, OffsetCuspsAndRegularPieces) {
     EXPECT_GT(1 - 0.75 * Curvature(e, inside.param), 0);
   }
   GkListFree(list, GkMemFree);
+}
+
+TEST_F(Splines, BoxIsInflatedEvenWhenAWeightStopsIt) {
+  // Homogeneous control points (x*w, y*w, w) of a control polygon offset by 2.
+  GkSplineRec* r = Keep(GkSplineRecAlloc(4, 2));
+  const GkWeightedPoint pts[] = {{0, 0, 1}, {8, 2, 2}, {6, 6, 1}, {-1, 5, 1}};
+  std::copy(pts, pts + 4, r->points);
+  r->offset = -2;
+  struct Case {
+    int badWeight;  // index of the control point given weight 0, or -1
+    bool whole;
+    GkBox box;
+  } cases[] = {
+      {-1, true, {-3, -2, 8, 8}},    // every point: (0,0) (4,1) (6,6) (-1,5), grown by 2
+      {2, false, {-2, -2, 6, 3}},    // grown over the first two points only
+      {0, false, {8, 8, 13, 13}},    // nothing grown: the box held before
+  };
+  for (const Case& c : cases) {
+    if (c.badWeight >= 0) r->points[c.badWeight].w = 0;
+    GkBox box = {10, 10, 11, 11};
+    EXPECT_EQ(GkSplineBox(r, &box), c.whole) << c.badWeight;
+    EXPECT_EQ(box.xmin, c.box.xmin) << c.badWeight;
+    EXPECT_EQ(box.ymin, c.box.ymin) << c.badWeight;
+    EXPECT_EQ(box.xmax, c.box.xmax) << c.badWeight;
+    EXPECT_EQ(box.ymax, c.box.ymax) << c.badWeight;
+    if (c.badWeight >= 0) r->points[c.badWeight].w = pts[c.badWeight].w;
+  }
 }
 
 TEST_F(Splines, PartsClosingAndEdges) {

@@ -1,44 +1,7 @@
-// Angle normalisers, the ellipse parameter of a polar angle and tangents from a point to a circle.
+// Tangents from a point to a circle.
 #include "cad/geometry/AngleUtils.h"
 
 #include <cmath>
-#include <numbers>
-
-namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// Angles this far out come from failed computations; wrapping them would take long and mean nothing.
-bool IsGarbageAngle(double angle) { return !(angle >= -100.0 && angle <= 100.0); }
-
-}  // namespace
-
-void NormalizeAngleFrom(double& angle, double base) {
-  if (IsGarbageAngle(angle)) {
-    angle = 0.0;
-    return;
-  }
-  while (angle > base + kTwoPi) angle -= kTwoPi;
-  while (angle < base) angle += kTwoPi;
-}
-
-void NormalizeAngleToRange(double& angle, double lo, double hi) {
-  if (IsGarbageAngle(angle)) {
-    angle = 0.0;
-    return;
-  }
-  const double period = std::fabs(hi - lo);
-  if (period <= 0.0) return;
-  while (angle > hi) angle -= period;
-  while (angle < lo) angle += period;
-}
-
-double EllipseParamFromPolarAngle(double angle, double a, double b) {
-  double t = std::atan2(std::tan(angle) * a / b, 1.0);
-  if (!std::isfinite(t)) return angle;
-  while (std::fabs(t - angle) > std::numbers::pi / 2.0) t += t <= angle ? std::numbers::pi : -std::numbers::pi;
-  return t;
-}
 
 bool TangentPointsFromPoint(CPoint2D from, CPoint2D centre, double radius, CPoint2D* t1, CPoint2D* t2) {
   const double d = std::hypot(centre.x - from.x, centre.y - from.y);

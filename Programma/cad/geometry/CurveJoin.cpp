@@ -2,7 +2,6 @@
 #include "cad/geometry/CurveJoin.h"
 
 #include <cmath>
-#include <utility>
 
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntityMeasure.h"
@@ -28,18 +27,6 @@ bool IsJoinable(CCadEntity& e) {
 bool IsClosedPolylinePath(CCadEntity& e) {
   GkEdge* path = e.GetPath(1);
   return path && path->kind == GK_EDGE_POLY && e.IsClosed();
-}
-
-// Exchanges the whole records, ids included, as an exchange of the list's pointers would.
-void SwapEntities(CCadEntity& a, CCadEntity& b) {
-  CCadEntity held(-1);
-  held.CopyFrom(a);
-  a.CopyFrom(b);
-  b.CopyFrom(held);
-  std::swap(a.m_nId, b.m_nId);
-  std::swap(a.m_nDeleted, b.m_nDeleted);
-  std::swap(a.m_Grips, b.m_Grips);
-  std::swap(a.m_CamMarks, b.m_CamMarks);
 }
 
 }  // namespace
@@ -173,7 +160,7 @@ void SortClosedByArea(CRBKCurves& list, bool ascending) {
       CCadEntity* b = list.GetAt(j);
       if (!a || !b || !IsClosedPolylinePath(*a) || !IsClosedPolylinePath(*b)) continue;
       const double ai = GetPathArea(a->GetPath(1), true), aj = GetPathArea(b->GetPath(1), true);
-      if (ascending ? aj < ai : aj > ai) SwapEntities(*a, *b);
+      if (ascending ? aj < ai : aj > ai) list.SwapAt(i, j);
     }
   }
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/AngleUtils.h"
+#include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/Segment2D.h"

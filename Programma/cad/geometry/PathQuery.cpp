@@ -114,38 +114,3 @@ bool GetArcCentre(CCadEntity& e, int index, CPoint2D* centre) {
       return false;
   }
 }
-
-GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol) {
-  if (!edge || !edge->geometry) return nullptr;
-  constexpr int kStep = 10;
-  GkEdgeRef pos{};
-  GkEdgeEndRef(edge, nullptr, &pos, 1);
-  GkEdge* out = nullptr;
-  // A walk that stops moving would never reach the end; the guard ends it.
-  for (int guard = 0; guard < 10000000; ++guard) {
-    GkPoint points[kStep];
-    int count = 0;
-    const bool done = GkEdgeFlattenStep(edge, nullptr, &pos, chordTol, 1, points, nullptr, kStep, &count);
-    // Every step after the first starts on the point the previous one ended with.
-    for (int i = out ? 1 : 0; i < count; ++i) {
-      if (!out) {
-        out = GkPolyBegin(&points[i]);
-        if (!out) return nullptr;
-        continue;
-      }
-      if (i > 0 && std::fabs(points[i].x - points[i - 1].x) + std::fabs(points[i].y - points[i - 1].y) <= 1e-7)
-        continue;
-      GkPolyAddPoint(out, &points[i]);
-    }
-    if (done) break;
-    if (count < 2) break;
-  }
-  if (out) GkEdgeUpdateBox(out);
-  return out;
-}
-
-GkEdge* CurveToPolylineAndFree(GkEdge* edge) {
-  GkEdge* out = CurveToPolyline(edge, g_dDrawingTolerance);
-  GkEdgeFree(edge);
-  return out;
-}

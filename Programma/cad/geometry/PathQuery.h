@@ -1,6 +1,5 @@
 // Queries of one entity path: straightness, the point and tangent at a point or at a distance,
-// the centre of an arc piece, and the flattening of a curve into a polyline. A null path means the
-// entity's display path.
+// and the centre of an arc piece. A null path means the entity's display path.
 #pragma once
 
 class CCadEntity;
@@ -22,8 +21,3 @@ bool PointAtLength(CCadEntity& e, double s, double* x, double* y, double* angle,
 // The centre of arc segment `index` of an arc or polyline, of a circle, or of an ellipse or
 // elliptical arc; false for straight segments, splines and other kinds.
 bool GetArcCentre(CCadEntity& e, int index, CPoint2D* centre);
-// A new straight polyline (caller owns it) within the chord tolerance of the edge; null when the
-// edge cannot be flattened.
-GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol);
-// CurveToPolyline at the curve tolerance; frees the edge.
-GkEdge* CurveToPolylineAndFree(GkEdge* edge);

@@ -8,6 +8,7 @@
 #include "cad/geometry/PolylineRework.h"
 #include "cad/geometry/PolylineSegments.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/EntityEdge.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"

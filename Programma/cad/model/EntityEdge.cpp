@@ -1,21 +1,14 @@
-// Per-kind dispatch of the path queries over the kernel's edge records.
+// Null-safe path queries over the kernel's edge entry points, and the flattening of a curve into a
+// straight polyline.
 #include "cad/model/EntityEdge.h"
 
 #include <cmath>
-#include <vector>
 
-#include "kernel/GkArc.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
-#include "kernel/GkSpline.h"
-
-namespace {
-
-const GkSplineRec* SplineOf(const GkEdge* edge) { return static_cast<const GkSplineRec*>(edge->geometry); }
-
-}  // namespace
+#include "shell/Globals.h"
 
 bool EdgeEvalAt(const GkEdge* edge, GkEdgeRef pos, GkPoint* point, GkPoint* dir) {
   return edge && edge->geometry && GkEdgeEvalDir(edge, &pos, point, dir);
@@ -42,40 +35,37 @@ bool EdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* pos, GkPo
 
 bool EdgeIsClosed(const GkEdge* edge) { return edge && edge->geometry && GkEdgeIsClosed(edge); }
 
-GkEdge* EdgeToPolyline(const GkEdge* edge, double chordTol) {
+GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol) {
   if (!edge || !edge->geometry) return nullptr;
-  std::vector<GkPoint> points;
-  if (edge->kind == GK_EDGE_RSPLINE || edge->kind == GK_EDGE_BSPLINE || edge->kind == GK_EDGE_SPLINE) {
-    // The kernel walks in bounded arrays; each resumed walk starts with the point it stopped on.
-    constexpr int kChunk = 256;
-    GkPoint buffer[kChunk];
-    GkEdgeRef pos = edge->start;
-    if (!GkSplineSpanOf(SplineOf(edge), &pos)) return nullptr;
-    for (int guard = 0; guard < 100000; ++guard) {
-      int count = 0;
-      const bool done = GkSplineFlattenStep(SplineOf(edge), &edge->end, &pos, chordTol, true, buffer, nullptr,
-                                            kChunk, &count);
-      for (int i = 0; i < count; ++i) {
-        if (!points.empty() && i == 0 && GkDist(&points.back(), &buffer[0]) <= g_dGkResolution) continue;
-        points.push_back(buffer[i]);
-      }
-      if (done) break;
-      if (count == 0) return nullptr;
-    }
-  } else if (edge->kind == GK_EDGE_ARC) {
-    constexpr int kChunk = 4096;
-    std::vector<GkPoint> buffer(kChunk);
+  constexpr int kStep = 10;
+  GkEdgeRef pos{};
+  GkEdgeEndRef(edge, nullptr, &pos, 1);
+  GkEdge* out = nullptr;
+  // A walk that stops moving would never reach the end; the guard ends it.
+  for (int guard = 0; guard < 10000000; ++guard) {
+    GkPoint points[kStep];
     int count = 0;
-    double stop = 0.0;
-    if (!GkArcFlattenStep(static_cast<const GkArcRec*>(edge->geometry), edge->start.param, edge->end.param, chordTol,
-                          true, buffer.data(), nullptr, kChunk, &count, &stop))
-      return nullptr;
-    points.assign(buffer.begin(), buffer.begin() + count);
-  } else {
-    GkPoint a, b;
-    if (!EdgeStartPoint(edge, &a) || !EdgeEndPoint(edge, &b)) return nullptr;
-    points = {a, b};
+    const bool done = GkEdgeFlattenStep(edge, nullptr, &pos, chordTol, 1, points, nullptr, kStep, &count);
+    // Every step after the first starts on the point the previous one ended with.
+    for (int i = out ? 1 : 0; i < count; ++i) {
+      if (!out) {
+        out = GkPolyBegin(&points[i]);
+        if (!out) return nullptr;
+        continue;
+      }
+      if (i > 0 && std::fabs(points[i].x - points[i - 1].x) + std::fabs(points[i].y - points[i - 1].y) <= 1e-7)
+        continue;
+      GkPolyAddPoint(out, &points[i]);
+    }
+    if (done) break;
+    if (count < 2) break;
   }
-  if (points.empty()) return nullptr;
-  return GkPolyFromPoints(points.data(), static_cast<int>(points.size()));
+  if (out) GkEdgeUpdateBox(out);
+  return out;
+}
+
+GkEdge* CurveToPolylineAndFree(GkEdge* edge) {
+  GkEdge* out = CurveToPolyline(edge, g_dDrawingTolerance);
+  GkEdgeFree(edge);
+  return out;
 }

@@ -14,6 +14,8 @@ bool EdgeEndDir(const GkEdge* edge, GkPoint* dir);
 bool EdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* pos, GkPoint* foot);
 // Full circles for arcs, start = end within tolerance for the other kinds, never for lines.
 bool EdgeIsClosed(const GkEdge* edge);
-// A polyline through points of the edge whose chords stay within the tolerance; null when the
-// edge cannot be flattened.
-GkEdge* EdgeToPolyline(const GkEdge* edge, double chordTol);
+// A new straight polyline (caller owns it) through points of the edge whose chords stay within
+// chordTol, walked with the kernel's flattening steps; null when the edge cannot be flattened.
+GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol);
+// CurveToPolyline at the drawing tolerance; frees the edge.
+GkEdge* CurveToPolylineAndFree(GkEdge* edge);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/Segment2D.h"
@@ -34,23 +35,6 @@ GkPoint ToGk(CPoint2D p) { return GkPoint{p.x, p.y}; }
 bool Coincides(const GkPoint& a, const GkPoint& b) {
   const double d = std::fabs(a.x - b.x) + std::fabs(a.y - b.y);
   return d < g_dGkTolerance || d <= 1e-11;
-}
-
-// u = atan(tan t a / b), moved by pi towards t until |u - t| <= pi / 2.
-double EllipseAngleToParam(double t, double a, double b) {
-  double u = b != 0.0 ? std::atan(std::tan(t) * a / b) : t;
-  while (u - t > GK_HALF_PI) u -= GK_PI;
-  while (t - u > GK_HALF_PI) u += GK_PI;
-  return u;
-}
-
-// Values outside [-100, 100] become 0; others are wrapped into [lo, hi].
-double NormalizeAngleZero(double v, double lo, double hi) {
-  if (v < -100.0 || v > 100.0) return 0.0;
-  const double period = hi - lo;
-  while (v < lo) v += period;
-  while (v > hi) v -= period;
-  return v;
 }
 
 }  // namespace
@@ -397,13 +381,13 @@ void CCadEntity::SetEllipticalArc(double cx, double cy, double a, double b, doub
                                   double end, bool startIsParameter, bool endIsParameter) {
   FreeGeometry();
   CEllipticalArcData* data = EnsureData<CEllipticalArcData>();
-  if (!startIsParameter) start = EllipseAngleToParam(start, a, b);
-  if (!endIsParameter) end = EllipseAngleToParam(end, a, b);
+  if (!startIsParameter) start = EllipseParamFromPolarAngle(start, a, b);
+  if (!endIsParameter) end = EllipseParamFromPolarAngle(end, a, b);
   const GkPoint c = {cx, cy};
   m_pPath.reset(GkEllipseNew(&c, a, b, rotation));
   m_nKind = KIND_ELLIPTICAL_ARC;
-  start = NormalizeAngleZero(start, 0.0, GK_2PI);
-  end = NormalizeAngleZero(end, 0.0, GK_2PI);
+  NormalizeAngleToRange(start, 0.0, GK_2PI);
+  NormalizeAngleToRange(end, 0.0, GK_2PI);
   while (start > end) end += GK_2PI;
   data->m_dStart = start;
   data->m_dEnd = end;
@@ -534,7 +518,7 @@ void CCadEntity::BuildFlattenedPath() {
     m_pFlatPath.reset(GkPolyFromPoints(pts.data(), static_cast<int>(pts.size())));
     return;
   }
-  m_pFlatPath.reset(EdgeToPolyline(path, g_dDrawingTolerance));
+  m_pFlatPath.reset(CurveToPolyline(path, g_dDrawingTolerance));
 }
 
 // ---- Queries

@@ -107,6 +107,13 @@ double CRBKCurves::MmToUnits(double value, double scale) const {
 
 bool CRBKCurves::IsInch() const { return std::fabs(m_dMmPerUnit - 25.4) < 1e-7; }
 
+bool CRBKCurves::SwapAt(int i, int j) {
+  if (i < 0 || j < 0 || i >= GetSize() || j >= GetSize()) return false;
+  std::unique_lock lock(m_guard);
+  std::swap(m_entities[i], m_entities[j]);
+  return true;
+}
+
 // ---- Adding ----
 
 CRBKCurves::EntityPtr CRBKCurves::Own(std::unique_ptr<CCadEntity> entity) const {

@@ -64,6 +64,10 @@ class CRBKCurves {
   bool IsOwner() const { return !m_bNotOwner; }
   bool TablesBorrowed() const { return m_bTablesBorrowed; }
   int32_t GetLastId() const { return m_nLastId; }
+  // Exchanges the entities at i and j (each keeps its id and its address); false, nothing done,
+  // when either index is out of range. Reordering leaves the ids out of order: finding by id then
+  // falls back to a scan.
+  bool SwapAt(int i, int j);
 
   // ---- Tables and units ----
   CNameTable* GetLayerTable() const { return m_pLayers; }
@@ -149,6 +153,9 @@ class CRBKCurves {
   void AddEntityExtents(CCadEntity* entity);
   // Drops the cached extents; the next GetExtents recomputes them.
   void InvalidateExtents();
+  // The ordinary-entity extents become the rectangle; GetExtents reports it until a change of the
+  // drawing drops it or it is empty.
+  void SetExtents(const CExtents2D& rect) { m_extents = rect; }
 
   // ---- Drawing stream ----
   // Writes the drawing stream: header, units, the entity count and the live entities (only

@@ -19,7 +19,7 @@ bool CrossesWindowBorder(CCadEntity& entity, const CExtents2D& window) {
   if (!overlap.Intersect(entity.GetExtents(), window)) return false;
   GkEdge* path = entity.GetPath(0);
   if (!path) return false;
-  GkEdgePtr flat(EdgeToPolyline(path, g_dDrawingTolerance));
+  GkEdgePtr flat(CurveToPolyline(path, g_dDrawingTolerance));
   CPointList vertices;
   if (!flat || !entity.GetVertices(vertices, flat.get()) || vertices.GetSize() < 2) return false;
   const GkPoint corners[5] = {{window.left, window.bottom},

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "GeometryTestUtil.h"
 #include "cad/geometry/CurveJoin.h"
@@ -144,6 +147,13 @@ TEST_F(Join, SortClosedByArea) {
     SCOPED_TRACE(c.ascending);
     CRBKCurves list;
     build(list);
+    // Each entity is marked by its colour; the sort must move entities, not their contents.
+    std::map<int32_t, std::pair<CCadEntity*, int16_t>> before;
+    for (int i = 0; i < 4; ++i) {
+      CCadEntity* e = list.GetAt(i);
+      e->SetColor(static_cast<int16_t>(10 + i));
+      before[e->GetId()] = {e, e->GetColor()};
+    }
     const int32_t openId = list.GetAt(2)->GetId();
     SortClosedByArea(list, c.ascending);
     for (int i = 0; i < 4; ++i) {
@@ -151,5 +161,14 @@ TEST_F(Join, SortClosedByArea) {
       EXPECT_NEAR(i == 2 ? 0.0 : GetPathArea(e->GetPath(1), true), c.areas[i], 1e-12) << i;
     }
     EXPECT_EQ(list.GetAt(2)->GetId(), openId);
+    for (const auto& [id, held] : before) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(list.FindById(id), held.first);
+      EXPECT_EQ(held.first->GetId(), id);
+      EXPECT_EQ(held.first->GetColor(), held.second);
+    }
+    // The areas 4, 1, 9 were built as ids 1, 2, 4: the ids went along with them.
+    const std::vector<int32_t> ids = {list.GetAt(0)->GetId(), list.GetAt(1)->GetId(), list.GetAt(3)->GetId()};
+    EXPECT_EQ(ids, c.ascending ? (std::vector<int32_t>{2, 1, 4}) : (std::vector<int32_t>{4, 1, 2}));
   }
 }

@@ -188,53 +188,6 @@ TEST_F(Query, TangentAtPointAndArcCentre) {
   EXPECT_FALSE(GetArcCentre(line, 0, &c));
 }
 
-TEST_F(Query, CurveToPolyline) {
-  const GkPoint a = {1, 2}, b = {7, 10};
-  GkEdgePtr line(GkLineNew(&a, &b));
-  GkEdgePtr flat(CurveToPolyline(line.get(), 0.02));
-  ASSERT_TRUE(flat);
-  EXPECT_EQ(GkPolyGetVertexCount(flat.get()), 2);
-  EXPECT_NEAR(GkEdgeLength(flat.get()), 10, 1e-12);
-  const GkPoint c = {0, 0};
-  GkEdge* circle = GkCircleNew(&c, 10);
-  GkEdgePtr ring(CurveToPolylineAndFree(circle));
-  ASSERT_TRUE(ring);
-  CCadEntity reader;
-  EXPECT_TRUE(IsAllStraight(reader, ring.get()));
-  const int n = GkPolyGetVertexCount(ring.get());
-  // Chord sagitta 10 (1 - cos(pi / k)) within 0.02 needs k >= 50 chords.
-  EXPECT_GE(n, 51);
-  EXPECT_LT(n, 200);
-  EXPECT_NEAR(GkEdgeLength(ring.get()), 2 * pi * 10, 0.1);
-}
-
-TEST_F(Query, AngleNormalisers) {
-  const struct {
-    double angle, base, expected;
-  } from[] = {{150, 0, 0}, {-150, 0, 0}, {2 * pi, 0, 2 * pi}, {-0.5, 0, 2 * pi - 0.5}, {7, 0, 7 - 2 * pi},
-              {1, pi, 1 + 2 * pi}, {-pi, -pi, -pi}};
-  for (const auto& c : from) {
-    SCOPED_TRACE(c.angle);
-    double a = c.angle;
-    NormalizeAngleFrom(a, c.base);
-    EXPECT_NEAR(a, c.expected, 1e-12);
-  }
-  const struct {
-    double angle, lo, hi, expected;
-  } range[] = {{4, -pi, pi, 4 - 2 * pi}, {-4, -pi, pi, 2 * pi - 4}, {2, -pi / 2, pi / 2, 2 - pi},
-               {101, 0, 2 * pi, 0}, {pi, -pi, pi, pi}};
-  for (const auto& c : range) {
-    SCOPED_TRACE(c.angle);
-    double a = c.angle;
-    NormalizeAngleToRange(a, c.lo, c.hi);
-    EXPECT_NEAR(a, c.expected, 1e-12);
-  }
-  // The ellipse point at polar angle 45 degrees of axes 2 and 1 has parameter atan(2).
-  EXPECT_NEAR(EllipseParamFromPolarAngle(pi / 4, 2, 1), std::atan(2.0), 1e-12);
-  EXPECT_NEAR(EllipseParamFromPolarAngle(pi / 4 + pi, 2, 1), std::atan(2.0) + pi, 1e-12);
-  EXPECT_NEAR(EllipseParamFromPolarAngle(-3 * pi / 4, 2, 1), std::atan(2.0) - pi, 1e-12);
-}
-
 TEST_F(Query, TangentPointsAndCentres) {
   CPoint2D t1{-1, -1}, t2{-1, -1};
   EXPECT_FALSE(TangentPointsFromPoint({5, 0}, {0, 0}, 5, &t1, &t2));

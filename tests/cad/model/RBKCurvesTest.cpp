@@ -6,6 +6,8 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "DrawingFixture.h"
 #include "EntityFixture.h"
@@ -300,6 +302,49 @@ TEST_F(Drawing, ExtentsAreCachedAndDroppedByEveryChange) {
   EXPECT_DOUBLE_EQ(r.bottom, 0);
   EXPECT_DOUBLE_EQ(r.right, 25);
   EXPECT_DOUBLE_EQ(r.top, 35);
+}
+
+TEST_F(Drawing, SetExtentsHoldsUntilTheDrawingChanges) {
+  CRBKCurves d;
+  AddLine(d, 2, 3, 5, 7);
+  CExtents2D set;
+  set.Set(-10, -20, 30, 40);
+  d.SetExtents(set);
+  CExtents2D r;
+  d.GetExtents(r, false);
+  EXPECT_DOUBLE_EQ(r.left, -10);
+  EXPECT_DOUBLE_EQ(r.bottom, -20);
+  EXPECT_DOUBLE_EQ(r.right, 30);
+  EXPECT_DOUBLE_EQ(r.top, 40);
+  AddLine(d, 1, 1, 2, 2);
+  EXPECT_DOUBLE_EQ(d.GetExtents(r, false).right, 5) << "a change drops the set rectangle";
+  d.SetExtents(CExtents2D());
+  EXPECT_DOUBLE_EQ(d.GetExtents(r, false).left, 1) << "an empty rectangle is recomputed";
+}
+
+TEST_F(Drawing, SwapAtMovesEntitiesWithTheirIds) {
+  CRBKCurves d;
+  std::vector<CCadEntity*> entities;
+  for (int i = 0; i < 4; ++i) entities.push_back(AddLine(d, i, 0, i, 1));
+  ASSERT_TRUE(d.SwapAt(0, 3));
+  ASSERT_TRUE(d.SwapAt(1, 1));
+  EXPECT_EQ(Ids(d), (std::vector<int32_t>{4, 2, 3, 1}));
+  EXPECT_EQ(d.GetAt(0), entities[3]);
+  EXPECT_EQ(d.GetAt(3), entities[0]);
+  EXPECT_DOUBLE_EQ(entities[3]->GetExtents().left, 3) << "the contents stay with the entity";
+  // Out of order, every id is still found, and an absent one is not.
+  for (int32_t id = 1; id <= 4; ++id) {
+    EXPECT_EQ(d.FindById(id), entities[id - 1]) << id;
+    EXPECT_EQ(d.IndexOfId(id), id == 1 ? 3 : id == 4 ? 0 : id - 1) << id;
+  }
+  EXPECT_EQ(d.FindById(5), nullptr);
+  d.RemoveById(4);
+  EXPECT_EQ(Ids(d), (std::vector<int32_t>{2, 3, 1}));
+  for (const auto& [i, j] : {std::pair{-1, 0}, std::pair{0, 3}, std::pair{3, 0}}) {
+    EXPECT_FALSE(d.SwapAt(i, j)) << i << "," << j;
+  }
+  EXPECT_EQ(Ids(d), (std::vector<int32_t>{2, 3, 1}));
+  EXPECT_EQ(d.AddNew(nullptr)->GetId(), 5);
 }
 
 TEST_F(Drawing, LayerLookupsAnswerNothingOutsideTheTable) {

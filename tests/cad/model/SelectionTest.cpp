@@ -94,20 +94,24 @@ TEST_F(Selection, WindowTakesWhatLiesInsideAndCrossingAlsoWhatCrossesTheBorder) 
   AddLine(d, 20, 20, 30, 30);      // outside
   AddLine(d, 9, 11, 11, 9);        // extents overlap a corner, course crosses it
   AddLine(d, 10.5, 11, 11, 10.5);  // extents overlap nothing
+  // A polyline whose middle vertex dips into the window while the chord of its ends stays out.
+  CCadEntity* dip = d.AddNew(nullptr);
+  for (const CPoint2D& p : {CPoint2D(11, 12), CPoint2D(9, 9), CPoint2D(12, 11)}) dip->AddPoint(p.x, p.y);
+  dip->m_nKind = KIND_POLYLINE;
   CExtents2D window;
   window.Set(0, 0, 10, 10);
 
   d.SelectByWindow(window, true, false, 0);
   std::vector<bool> inside;
   for (int i = 0; i < d.GetSize(); ++i) inside.push_back(d.GetAt(i)->IsSelected());
-  EXPECT_EQ(inside, (std::vector<bool>{true, false, false, true, false, false, false}));
+  EXPECT_EQ(inside, (std::vector<bool>{true, false, false, true, false, false, false, false}));
 
   d.SelectAll(false, 0);
   d.SelectByWindow(window, false, false, 1);
   std::vector<bool> crossing;
   for (int i = 0; i < d.GetSize(); ++i) crossing.push_back(d.GetAt(i)->IsSelected());
-  EXPECT_EQ(crossing, (std::vector<bool>{true, true, false, true, false, true, false}));
-  EXPECT_EQ(CountGrips(d), 4);
+  EXPECT_EQ(crossing, (std::vector<bool>{true, true, false, true, false, true, false, true}));
+  EXPECT_EQ(CountGrips(d), 5);
 
   // Toggle flips what the window takes.
   d.SelectByWindow(window, true, true, 0);

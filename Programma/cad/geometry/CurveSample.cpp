@@ -1,0 +1,249 @@
+// Sampling curves, elliptical arcs as circular arcs and smart-shape sides.
+#include "cad/geometry/CurveSample.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "cad/geometry/EntityConstruct.h"
+#include "cad/geometry/EntityExplode.h"
+#include "cad/geometry/EntityIntersect.h"
+#include "cad/geometry/EntityMeasure.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/EntityPath.h"
+#include "cad/model/PointList.h"
+#include "cad/model/Segment2D.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void AppendEven(CPointList& list, CPoint2D s, CPoint2D e, int n) {
+  if (n < 2) {
+    if (n == 1) list.Add(s);
+    return;
+  }
+  for (int k = 0; k < n; ++k)
+    list.AddXY(s.x + k * (e.x - s.x) / (n - 1), s.y + k * (e.y - s.y) / (n - 1), 1);
+}
+
+void WalkSegments(CCadEntity& e, GkEdge* path, CPointList& list, int n, double length) {
+  CSegment2DArray segments;
+  if (!GetPathSegmentsOf(e, path, segments) || segments.IsEmpty()) return;
+  const double step = length / (n - 1);
+  const CSegment2D* first = segments.GetAt(0);
+  list.AddXY(first->startX, first->startY, 1);
+  int appended = 1;
+  double carried = 0.0;
+  for (int i = 0; i < segments.GetSize(); ++i) {
+    const CSegment2D* s = segments.GetAt(i);
+    const double l = s->GetLength();
+    if (l <= step - carried) {
+      carried += l;
+      continue;
+    }
+    double last = 0.0;
+    for (double d = step - carried; appended < n - 1; d += step) {
+      double x = 0.0, y = 0.0;
+      if (!s->PointAtDistance(d, &x, &y)) break;
+      list.AddXY(x, y, 1);
+      ++appended;
+      last = d;
+    }
+    carried = l - last;
+  }
+  const CSegment2D* lastSeg = segments.GetAt(segments.GetSize() - 1);
+  list.AddXY(lastSeg->endX, lastSeg->endY, 1);
+}
+
+CPoint2D EllipsePoint(const GkPoint& c, double a, double b, double theta, double t) {
+  return CPoint2D(c.x + a * std::cos(t) * std::cos(theta) - b * std::sin(t) * std::sin(theta),
+                  c.y + a * std::cos(t) * std::sin(theta) + b * std::sin(t) * std::cos(theta));
+}
+
+}  // namespace
+
+bool GetPathSegmentsOf(CCadEntity& e, GkEdge* path, CSegment2DArray& out) {
+  if (!path || path->kind != GK_EDGE_ARC) return e.GetSegments(out, false, path);
+  CSegment2D s;
+  GkPoint c, a, b;
+  int32_t sense = 1;
+  if (!GkArcGetData(path, &c, &s.radius, &s.startAngle, &s.sweep, &sense)) return false;
+  if (!GkEdgeStartPoint(path, &a) || !GkEdgeEndPoint(path, &b)) return false;
+  s.kind = 1;
+  s.centerX = c.x;
+  s.centerY = c.y;
+  s.sweep = std::fabs(s.sweep) * (sense >= 0 ? 1 : -1);
+  s.aux = sense >= 0 ? 1 : -1;
+  s.startX = a.x;
+  s.startY = a.y;
+  s.endX = b.x;
+  s.endY = b.y;
+  out.RemoveAll();
+  out.Add(s);
+  return true;
+}
+
+int DivideIntoPoints(CCadEntity& e, CPointList& list, int n) {
+  GkEdge* path = e.GetPath(0);
+  if (!path) return 0;
+  const double length = GetLength(e);
+  if (length < 1.0) {
+    CPoint2D s, end;
+    e.GetEndPointPt(0, &s, path);
+    e.GetEndPointPt(1, &end, path);
+    const CExtents2D ext = e.GetExtents();
+    if (ext.ContainsPoint(s.x, s.y) && ext.ContainsPoint(end.x, end.y)) {
+      AppendEven(list, s, end, n);
+    } else {
+      const CPoint2D centre = ext.GetCenter();
+      for (int k = 0; k < n; ++k) list.Add(centre);
+    }
+    return n;
+  }
+  switch (e.GetType()) {
+    case KIND_LINE: {
+      CPoint2D s, end;
+      e.GetEndPointPt(0, &s, path);
+      e.GetEndPointPt(1, &end, path);
+      AppendEven(list, s, end, n);
+      break;
+    }
+    case KIND_ARC:
+    case KIND_POLYLINE:
+    case KIND_SPLINE:
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC:
+    case KIND_SMART_SHAPE:
+    case KIND_REGION:
+    case KIND_RTF_TEXT:
+    case KIND_RASTER_IMAGE:
+      if (n < 2) return 0;
+      WalkSegments(e, path, list, n, length);
+      break;
+    case KIND_CIRCLE: {
+      GkPoint c;
+      double r = 0.0;
+      if (!GkArcGetData(e.GetPath(1), &c, &r, nullptr, nullptr, nullptr)) return 0;
+      for (int k = 1; k <= n; ++k)
+        list.AddXY(c.x + r * std::cos(2.0 * kPi * k / n), c.y + r * std::sin(2.0 * kPi * k / n), 1);
+      break;
+    }
+    case KIND_POINT: {
+      CPoint2D p;
+      e.GetEndPointPt(0, &p, path);
+      for (int k = 0; k < n; ++k) list.Add(p);
+      break;
+    }
+    default:
+      return 0;
+  }
+  return n;
+}
+
+bool PointAtX(CCadEntity& e, double x, CPoint2D* out) {
+  GkEdge* path = e.GetPath(0);
+  if (!path) return false;
+  const double tol = g_dDrawingTolerance;
+  if (x < tol) return e.GetEndPointPt(0, out, path);
+  if (e.GetExtents().right - tol < x) return e.GetEndPointPt(1, out, path);
+  CCadEntity vertical(-1);
+  MakeLine(vertical, CPoint2D(x, -10.0), CPoint2D(x, 10.0), KIND_LINE);
+  CPointList crossings;
+  IntersectWith(e, vertical, crossings, 1);
+  if (crossings.IsEmpty()) return false;
+  *out = *crossings.GetAt(0);
+  return true;
+}
+
+double NearestSplinePointDistance(CCadEntity& e, double x, double y) {
+  const CSplineData* data = e.GetSplineData();
+  if (!data || data->points.GetSize() < 2) return -1.0;
+  double best = std::numeric_limits<double>::max();
+  for (int i = 0; i < data->points.GetSize(); ++i) {
+    const CPoint2D* p = data->points.GetAt(i);
+    best = std::min(best, std::hypot(p->x - x, p->y - y));
+  }
+  return best;
+}
+
+int GetSplinePointCount(CCadEntity& e) {
+  const CSplineData* data = e.GetSplineData();
+  return data ? data->points.GetSize() : 0;
+}
+
+void EllipticalArcToArcs(CCadEntity& e) {
+  if (e.GetType() != KIND_ELLIPTICAL_ARC) {
+    // Only elliptical arcs have parameters to walk; other curves keep their exploded polyline
+    // rather than end up empty.
+    Explode(e, nullptr);
+    return;
+  }
+  CCadEntity copy(-1);
+  copy.CopyFrom(e);
+  e.Reset(false, false);
+  e.m_nKind = KIND_POLYLINE;
+  GkPoint c;
+  double a = 0.0, b = 0.0, theta = 0.0;
+  const CEllipticalArcData* data = copy.GetEllipticalArcData();
+  if (!data || !GkNurbsGetControlPoint(copy.GetPath(1), &c, &a, &b, &theta)) return;
+  const double t0 = data->m_dStart, t1 = data->m_dEnd;
+  GkEdge* path = NewPolylinePath(EllipsePoint(c, a, b, theta, t0).x, EllipsePoint(c, a, b, theta, t0).y);
+  if (!path) return;
+  double t = t0 + kPi / 40.0;
+  while (t < t1) {
+    const CPoint2D m = EllipsePoint(c, a, b, theta, t - kPi / 80.0), p = EllipsePoint(c, a, b, theta, t);
+    const GkPoint gm = {m.x, m.y}, gp = {p.x, p.y};
+    GkPolyAddArc3P(path, &gm, &gp);
+    t += kPi / 40.0;
+  }
+  const CPoint2D end = EllipsePoint(c, a, b, theta, t1);
+  const GkPoint ge = {end.x, end.y};
+  GkPolyAddTangentArc(path, &ge);
+  GkEdgeUpdateBox(path);
+  SetPolylinePath(e, path, true);
+}
+
+bool SplitSmartShape(CCadEntity& e, CCadEntity& side23, CCadEntity& side12, CCadEntity& side30, CCadEntity& side01) {
+  const CSmartShapeData* data = e.GetSmartShapeData();
+  if (!data || data->points.GetSize() != 4) return false;
+  double X[5], Y[5], rx[4], ry[4], T1x[4], T2x[4], T1y[4], T2y[4];
+  e.GetSmartShapeCorners(X, Y, rx, ry, T1x, T2x, T1y, T2y);
+  auto P = [&](int i) { return CPoint2D(X[i], Y[i]); };
+  auto T = [&](int i) { return CPoint2D(T1x[i], T1y[i]); };
+  auto U = [&](int i) { return CPoint2D(T2x[i], T2y[i]); };
+  MakeLine(side30, T(0), U(3), KIND_LINE);
+  MakeLine(side12, U(1), T(2), KIND_LINE);
+  // One horizontal side: corner a's curve from T(a) to U(a), the straight middle to T(b), corner b's
+  // curve from T(b) to U(b); the straight side when corner a has no rounding height.
+  auto side = [&](CCadEntity& piece, int a, int b, int pair) {
+    const int prevA = (a + 3) % 4, nextB = (b + 1) % 4;
+    if (ry[a] <= 0.1) {
+      StartPolyline(piece, X[a], Y[a]);
+      piece.AddPoint(X[b], Y[b]);
+      return;
+    }
+    const int mode = data->m_nCornerType[pair];
+    const CCustomSpline* profile = &data->m_CustomSpline[pair];
+    if (!MakeCornerCurve(piece, P(a), P(prevA), T(a), P(b), U(a), ry[a], rx[a], mode, profile))
+      StartPolyline(piece, U(a).x, U(a).y);
+    if (piece.GetType() == KIND_SPLINE) Explode(piece, nullptr);
+    if (piece.GetType() != KIND_POLYLINE) {
+      CCadEntity curve(-1);
+      curve.CopyFrom(piece);
+      StartPolyline(piece, T(a).x, T(a).y);
+      AppendPathSegments(curve.GetPath(0), piece.GetPath(1));
+    }
+    piece.AddPoint(T(b).x, T(b).y);
+    CCadEntity corner(-1);
+    if (MakeCornerCurve(corner, P(b), P(a), T(b), P(nextB), U(b), rx[b], ry[b], mode, profile))
+      AppendPathSegments(corner.GetPath(0), piece.GetPath(1));
+    piece.RecalcPathBounds();
+  };
+  side(side01, 0, 1, 1);
+  side(side23, 2, 3, 0);
+  return true;
+}

@@ -1,0 +1,142 @@
+// Exploding entities into polylines, pieces and straight lines.
+#include "cad/geometry/EntityExplode.h"
+
+#include <cmath>
+
+#include "cad/geometry/EntityConstruct.h"
+#include "cad/geometry/PathQuery.h"
+#include "cad/geometry/RegionData.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/Segment2D.h"
+#include "kernel/GkEdge.h"
+#include "shell/Globals.h"
+
+namespace {
+
+// The entity becomes a polyline with the path (taken over), keeping its id and style.
+void BecomePolyline(CCadEntity& e, GkEdge* path) {
+  e.Reset(false, false);
+  SetPolylinePath(e, path, true);
+}
+
+int ExplodePolylineSegments(CCadEntity& e, CRBKCurves& target) {
+  CSegment2DArray segments;
+  if (!e.GetSegments(segments, false, e.GetPath(1))) return 1;
+  for (int i = 0; i < segments.GetSize(); ++i) {
+    const CSegment2D* s = segments.GetAt(i);
+    if (s->GetLength() < 1e-7) continue;
+    CCadEntity* piece = target.AddNew(nullptr);
+    const int32_t id = piece->GetId();
+    piece->CopyFrom(e);
+    piece->SetId(id);
+    piece->Reset(false, false);
+    if (s->IsArc()) {
+      MakeArcDirected(*piece, CPoint2D(s->startX, s->startY), CPoint2D(s->centerX, s->centerY),
+                      CPoint2D(s->endX, s->endY), s->aux);
+    } else {
+      MakeLine(*piece, CPoint2D(s->startX, s->startY), CPoint2D(s->endX, s->endY), KIND_LINE);
+    }
+  }
+  return 1;
+}
+
+void AppendBoundary(CCadEntity& region, GkEdge* path, CRBKCurves& target) {
+  if (!path) return;
+  CCadEntity* piece = target.AddNew(nullptr);
+  const int32_t id = piece->GetId();
+  piece->CopyFrom(region);
+  piece->SetId(id);
+  piece->Reset(false, false);
+  SetPolylinePath(*piece, path, false);
+}
+
+}  // namespace
+
+bool CanExplode(const CCadEntity& e) {
+  switch (e.GetType()) {
+    case KIND_LINE:
+    case KIND_ARC:
+    case KIND_CIRCLE:
+    case KIND_POLYLINE:
+    case KIND_SPLINE:
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC:
+    case KIND_SMART_SHAPE:
+    case KIND_REGION:
+    case KIND_TEXT:
+    case KIND_PATH_TEXT:
+    case KIND_XREF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int Explode(CCadEntity& e, CRBKCurves* target) {
+  switch (e.GetType()) {
+    case KIND_ARC:
+    case KIND_CIRCLE: {
+      GkEdge* flat = CurveToPolyline(e.GetPath(1), g_dDrawingTolerance);
+      if (!flat) return 0;
+      BecomePolyline(e, flat);
+      return 0;
+    }
+    case KIND_SPLINE:
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC:
+    case KIND_SMART_SHAPE: {
+      GkEdge* display = e.GetPath(0);
+      if (!display) return 0;
+      BecomePolyline(e, GkEdgeCopy(display));
+      return 0;
+    }
+    case KIND_POLYLINE:
+      return target ? ExplodePolylineSegments(e, *target) : 0;
+    case KIND_REGION: {
+      if (!target) return 0;
+      AppendBoundary(e, e.GetPath(1), *target);
+      for (int i = 0; i < GetIslandCount(e); ++i) AppendBoundary(e, GetIsland(e, i)->GetPath(0), *target);
+      return 1;
+    }
+    default:
+      // Lines carry no dash pieces of their own here; texts, inserts and references expand
+      // through their own records.
+      return 0;
+  }
+}
+
+bool ExplodeToLines(CCadEntity& e, CRBKCurves& target, bool keepStyle) {
+  if (!CanExplode(e)) return false;
+  CCadEntity copy(-1);
+  CopyEntity(copy, e);
+  if (!keepStyle) {
+    copy.m_nLinetype = -3;
+    copy.m_nLineweight = -1;
+    copy.InvalidateCaches();
+  }
+  if (copy.GetType() == KIND_LINE) {
+    target.AddCopy(copy, nullptr, CRBKCurves::kKeepLayer);
+    return true;
+  }
+  CRBKCurves work(CRBKCurves::SharingTables{target});
+  AppendEntityCopy(work, copy, CRBKCurves::kKeepLayer);
+  for (;;) {
+    int i = 0;
+    while (i < work.GetSize() && work.GetAt(i)->GetType() == KIND_LINE) ++i;
+    if (i == work.GetSize()) break;
+    CCadEntity* piece = work.GetAt(i);
+    if (CanExplode(*piece)) {
+      CRBKCurves pieces(CRBKCurves::SharingTables{target});
+      // An in-place explode answers 0 and leaves a polyline, which the next explode breaks into
+      // pieces; a piece that still gives nothing after that is dropped instead of retried forever.
+      for (int attempt = 0; attempt < 3 && !Explode(*piece, &pieces); ++attempt) {
+      }
+      for (int k = 0; k < pieces.GetSize(); ++k) work.InsertCopyAt(i + 1 + k, *pieces.GetAt(k));
+    }
+    work.RemoveAt(i);
+  }
+  if (work.IsEmpty()) return false;
+  for (int i = 0; i < work.GetSize(); ++i) target.AddCopy(*work.GetAt(i), nullptr, CRBKCurves::kKeepLayer);
+  return true;
+}

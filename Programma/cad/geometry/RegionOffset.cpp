@@ -1,0 +1,218 @@
+// Region offsets: the cleaned region offset over a ladder of kernel resolutions, the acceptance
+// test on the area of the result, and the appending of the results as regions or polylines.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "cad/geometry/EntityConstruct.h"
+#include "cad/geometry/EntityMeasure.h"
+#include "cad/geometry/EntityOffset.h"
+#include "cad/geometry/PolylineRework.h"
+#include "cad/geometry/RegionData.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/RBKCurves.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkList.h"
+#include "kernel/GkOffset.h"
+#include "kernel/GkPrecisionScope.h"
+#include "kernel/GkProfileMeasure.h"
+#include "kernel/GkRegionBuild.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void FreeRegionList(GkList* list) { GkListFree(list, GkRegionFreeData); }
+
+double RegionArea(const GkRegion* region) {
+  double sum = 0.0;
+  for (GkListNode* n = GkListFirst(region->profiles); n; n = GkListNext(n)) {
+    const GkProfile* p = static_cast<const GkProfile*>(GkListData(n));
+    if (p && p->closed) sum += GkProfileArea(p);
+  }
+  return std::fabs(sum);
+}
+
+double ListArea(const GkList* regions) {
+  double sum = 0.0;
+  for (GkListNode* n = GkListFirst(regions); n; n = GkListNext(n))
+    sum += RegionArea(static_cast<const GkRegion*>(GkListData(n)));
+  return std::fabs(sum);
+}
+
+// The area an offset by d adds (d > 0) or takes away: the boundary length times |d| with the
+// corners' disc; islands move the other way.
+double ExpectedAreaChange(const GkRegion* source, double d) {
+  double delta = 0.0;
+  bool first = true;
+  for (GkListNode* n = GkListFirst(source->profiles); n; n = GkListNext(n)) {
+    const GkProfile* p = static_cast<const GkProfile*>(GkListData(n));
+    const double e = first ? d : -d;
+    first = false;
+    const double l = GkProfileLength(p, nullptr, nullptr);
+    delta += e > 0.0 ? l * std::fabs(e) + kPi * e * e : l * std::fabs(e) - kPi * e * e;
+  }
+  return delta;
+}
+
+// A cleaned copy's boundaries as kernel edges (the caller's).
+GkList* BoundaryEdges(CCadEntity& region) {
+  CCadEntity copy(-1);
+  CopyEntity(copy, region);
+  const double tol = g_dDrawingTolerance;
+  SimplifyRegion(copy, tol);
+  RemoveRegionSpikes(copy, 1e-7);
+  SnapClosingVertex(copy);
+  GkList* edges = GkListNew();
+  if (!edges) return nullptr;
+  if (GkEdge* contour = copy.GetPath(1)) GkListAppend(edges, GkEdgeCopy(contour));
+  for (int i = 0; i < GetIslandCount(copy); ++i) {
+    CCadEntity* island = GetIsland(copy, i);
+    SimplifyPolyline(*island, tol);
+    RemoveSpikes(*island, 1e-7);
+    SnapClosingVertex(*island);
+    if (GkEdge* path = island->GetPath(1)) GkListAppend(edges, GkEdgeCopy(path));
+  }
+  return edges;
+}
+
+void CopyRegionStyle(CCadEntity& from, CCadEntity& to) {
+  to.SetLayer(from.GetLayer());
+  to.SetColor(from.GetColor());
+  const CRegionData* src = GetRegionData(from);
+  CRegionData* dst = GetRegionData(to);
+  if (!src || !dst) return;
+  dst->m_nFillColor = src->m_nFillColor;
+  dst->m_nTransparency = src->m_nTransparency;
+  dst->m_nHatchStyle = src->m_nHatchStyle;
+  dst->m_dHatchAngle = src->m_dHatchAngle;
+  dst->m_dHatchScale = src->m_dHatchScale;
+}
+
+// A polyline with the region's style and the boundary path.
+void AppendBoundaryPolyline(CCadEntity& region, GkEdge* path, CRBKCurves& target) {
+  if (!path) return;
+  CCadEntity* line = target.AddNew(nullptr);
+  const int32_t id = line->GetId();
+  line->CopyFrom(region);
+  line->SetId(id);
+  line->m_pData.reset();
+  line->SetPath(path, true, KIND_POLYLINE);
+}
+
+}  // namespace
+
+double MeasureOffsetResult(const GkList* result) {
+  double sum = 0.0;
+  for (GkListNode* n = GkListFirst(result); n; n = GkListNext(n)) {
+    const GkRegion* region = static_cast<const GkRegion*>(GkListData(n));
+    double lengths = 0.0;
+    for (GkListNode* pn = GkListFirst(region->profiles); pn; pn = GkListNext(pn)) {
+      const GkProfile* p = static_cast<const GkProfile*>(GkListData(pn));
+      if (p && p->closed) lengths += GkProfileLength(p, nullptr, nullptr);
+    }
+    sum += std::fabs(lengths);
+  }
+  return sum;
+}
+
+bool CheckOffsetResult(CCadEntity& region, const GkRegion* source, const GkList* result, double d) {
+  const bool empty = !GkListFirst(result);
+  const double a0 = RegionArea(source);
+  const double delta = ExpectedAreaChange(source, d);
+  if (d > 0.0) {
+    if (empty) return false;
+    const double a1 = ListArea(result);
+    return a1 > a0 && a1 < a0 + 1.05 * delta;
+  }
+  if (empty) {
+    const double w = 2.0 * std::fabs(d) - 1e-7;
+    const CExtents2D ext = region.GetExtents();
+    if (ext.Width() < w || ext.Height() < w) return true;
+  }
+  const double a1 = empty ? 0.0 : ListArea(result);
+  return a1 < a0 && a1 > a0 - 1.05 * delta;
+}
+
+GkList* OffsetRegionContours(CCadEntity& region, double d, bool collector) {
+  if (region.GetType() != KIND_REGION) return nullptr;
+  GkList* edges = BoundaryEdges(region);
+  if (!edges) return nullptr;
+  GkRegion* source = GkRegionFromEdges(edges, nullptr, 1e-7);
+  GkListFree(edges, GkEdgeFree);
+  GkList* best = nullptr;
+  if (!source) return GkListNew();
+  GkOffsetCollector* options = collector ? GkOffsetCollectorNew(nullptr, 1) : nullptr;
+  {
+    GkPrecisionScope precision;
+    GkSetToleranceFactor(10.0);
+    for (const double resolution : {1e-6, 1e-7, 1e-8, 1e-9, 1e-5, 1e-4}) {
+      GkSetResolution(resolution);
+      GkList* result = GkRegionOffset(source, d, options, nullptr);
+      if (!result) result = GkListNew();
+      if (!result) continue;
+      if (CheckOffsetResult(region, source, result, d)) {
+        FreeRegionList(best);
+        best = result;
+        break;
+      }
+      if (best && MeasureOffsetResult(result) < MeasureOffsetResult(best)) {
+        FreeRegionList(result);
+      } else {
+        FreeRegionList(best);
+        best = result;
+      }
+    }
+  }
+  GkOffsetCollectorFree(options);
+  GkRegionFree(source);
+  return best ? best : GkListNew();
+}
+
+bool OffsetRegion(CCadEntity& region, CRBKCurves& target, double d, int mode, bool collector) {
+  if (region.GetType() != KIND_REGION) return false;
+  if (std::fabs(d) < 1e-7) {
+    if (mode == 1) {
+      AppendEntityCopy(target, region, CRBKCurves::kCurrentLayer);
+    } else {
+      AppendBoundaryPolyline(region, region.GetPath(1), target);
+      for (int i = 0; i < GetIslandCount(region); ++i)
+        AppendBoundaryPolyline(region, GetIsland(region, i)->GetPath(0), target);
+    }
+    return true;
+  }
+  GkList* result = OffsetRegionContours(region, d, collector);
+  const int before = target.GetSize();
+  if (mode == 1) {
+    AddRegionsFromKernel(target, result);
+    for (int i = before; i < target.GetSize(); ++i) CopyRegionStyle(region, *target.GetAt(i));
+  } else {
+    CRBKCurves work(CRBKCurves::SharingTables{target});
+    AddRegionsFromKernel(work, result);
+    for (int r = 0; r < work.GetSize(); ++r) {
+      CCadEntity* piece = work.GetAt(r);
+      CRegionData* data = GetRegionData(*piece);
+      if (!data) continue;
+      std::stable_sort(data->m_Islands.begin(), data->m_Islands.end(), [](const auto& a, const auto& b) {
+        return GetPathArea(a->GetPath(0), true) < GetPathArea(b->GetPath(0), true);
+      });
+      for (const auto& island : data->m_Islands) target.AddCopy(*island, nullptr, CRBKCurves::kCurrentLayer);
+      CCadEntity* contour = target.AddNew(nullptr);
+      SetPolylinePath(*contour, piece->GetPath(1), false);
+    }
+  }
+  FreeRegionList(result);
+  // An offset that left nothing has not produced a result, even when the kernel accepted it.
+  return target.GetSize() > before;
+}
+
+bool OffsetToList(CCadEntity& region, CRBKCurves& target, double d, bool collector) {
+  return OffsetRegion(region, target, d, 1, collector);
+}
+
+bool OffsetRegionAsPolylines(CCadEntity& region, CRBKCurves& target, double d, bool collector) {
+  return OffsetRegion(region, target, d, 0, collector);
+}

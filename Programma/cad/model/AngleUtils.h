@@ -1,0 +1,12 @@
+// Angle normalisers and the ellipse parameter of a polar angle.
+#pragma once
+
+// Angles below -100 or above 100 radians (and NaN) are taken as garbage: they become 0 and
+// nothing else happens. Otherwise the angle is wrapped into [base, base + 2 pi]; base + 2 pi
+// itself stays.
+void NormalizeAngleFrom(double& angle, double base);
+// The same guard; then wrapped by the period |hi - lo| into [lo, hi]. Callers pass lo < hi.
+void NormalizeAngleToRange(double& angle, double lo, double hi);
+// The parameter angle of the ellipse point whose polar angle, measured from the first axis, is
+// `angle`, for semi-axes a and b; it stays within pi / 2 of the polar angle.
+double EllipseParamFromPolarAngle(double angle, double a, double b);
