@@ -9,6 +9,7 @@
 #include "cad/geometry/PointConstruct.h"
 #include "cad/geometry/RegionData.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/EntityEdge.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 

@@ -7,6 +7,7 @@
 #include "cad/geometry/PathQuery.h"
 #include "cad/geometry/RegionData.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/EntityEdge.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"

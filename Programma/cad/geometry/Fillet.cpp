@@ -12,6 +12,7 @@
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/PathQuery.h"
 #include "cad/geometry/VertexEdit.h"
+#include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/PointList.h"
 #include "cad/model/RBKCurves.h"

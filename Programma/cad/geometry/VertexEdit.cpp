@@ -11,6 +11,7 @@
 #include "cad/geometry/PathQuery.h"
 #include "cad/geometry/PolylineRework.h"
 #include "cad/geometry/PolylineSegments.h"
+#include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"
