@@ -78,6 +78,8 @@ class CLinetypeTable {
   // in the name map.
   int Add(const CLinetypeDef& linetype);
   void RemoveAll();
+  // Start-up's load of the shared table folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
 
  private:
   std::vector<std::unique_ptr<CLinetypeDef>> m_linetypes;

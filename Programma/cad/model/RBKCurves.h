@@ -169,6 +169,14 @@ class CRBKCurves {
   // File errors propagate; the entities read before stay.
   int Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly, bool resolveFromFile);
 
+  // ---- DXF import ----
+  // Replaces the entities and the layer table with the line work of a DXF file (ASCII or binary)
+  // read by the kernel's reader: lines, circles, arcs, and traces, solids, 3D faces and polylines
+  // as polylines, on layers made by name; other entity types are skipped. Returns 1. Returns 0,
+  // with a stop message and the drawing unchanged, when the file cannot be opened, has no
+  // ENTITIES section or ends malformed.
+  int ImportDrawingFile(const std::string& path);
+
   // ---- Selection, counting and flags ----
   CCadEntity* GetFirstSelected() const;
   int CountSelected() const;

@@ -31,6 +31,8 @@ class CSymbolArray {
   CSymbol* Find(const std::string& name) const;
   void Add(const CSymbol& symbol) { m_symbols.push_back(std::make_unique<CSymbol>(symbol)); }
   int GetCount() const { return static_cast<int>(m_symbols.size()); }
+  // Start-up's load of the shared symbol folder; the drawing tables fill it in.
+  void LoadFolder(const std::string&) {}
 
  private:
   std::vector<std::unique_ptr<CSymbol>> m_symbols;

@@ -6,23 +6,10 @@ CLinetypeTable g_LinetypeLibrary;
 CHatchStyleTable g_HatchStyleLibrary;
 CTextStyleTable g_TextStyleLibrary;
 CDimStyleTable g_DimStyleLibrary;
-CFontSizeTable g_FontSizeTable;
 CUserCommandMenu g_UserCommandMenu;
 CCommandAliasFile g_AliasFile;
 CCommandCatalog g_CommandCatalog;
 CCommandAliasesDlg g_AliasesDlg;
-CRBKCurves g_MarkerDrawing;
-
-void CLinetypeTable::LoadFolder(const std::string&) {}
-void CHatchStyleTable::LoadFolder(const std::string&) {}
-void CTextStyleTable::LoadFolder(const std::string&) {}
-void CDimStyleTable::LoadFolder(const std::string&) {}
-void CSymbolArray::LoadFolder(const std::string&) {}
-
-void CFontSizeTable::Load(const std::string&) {}
-double CFontSizeTable::GetFactor(const std::string&) { return 1.0; }
-
-bool CRBKCurves::ImportDrawingFile(const std::string&) { return true; }
 
 void CUserCommandMenu::LoadCommands(const std::string&) {}
 void CCommandAliasFile::SetFileName(const std::string&) {}

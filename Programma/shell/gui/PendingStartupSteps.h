@@ -1,46 +1,17 @@
 // Start-up steps whose subsystems are not built yet: each class here carries only the operations
 // start-up calls, with their final signatures, and does nothing. The subsystem that builds the real
 // class removes its entry here (declaration, object and empty body) and start-up calls it unchanged.
+// The shared table libraries are already objects of the drawing's table classes; the font size
+// table is the drawing model's own (cad/model/FontSizeTable.h).
 #pragma once
 
 #include <string>
 
+#include "cad/model/FontSizeTable.h"
+#include "cad/model/StyleTables.h"
+#include "cad/model/Symbol.h"
+
 class QWidget;
-
-// Drawing tables (line patterns, hatch, text and dimension styles, symbols).
-class CLinetypeTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
-class CHatchStyleTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
-class CTextStyleTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
-class CDimStyleTable {
- public:
-  void LoadFolder(const std::string& folder);
-};
-class CSymbolArray {
- public:
-  void LoadFolder(const std::string& folder);
-};
-
-// Font metrics of the text measuring.
-class CFontSizeTable {
- public:
-  void Load(const std::string& path);
-  double GetFactor(const std::string& faceName);
-};
-
-// The drawing container; start-up fills the object-snap marker drawing from a DXF file.
-class CRBKCurves {
- public:
-  bool ImportDrawingFile(const std::string& path);
-};
 
 // User commands, key aliases, the command catalogue and the alias manager.
 class CUserCommandMenu {
@@ -69,17 +40,16 @@ class CProjectsDlg {
   int DoModal();
 };
 
+// The shared table libraries that start-up loads; their classes are the drawing's tables.
 extern CSymbolArray g_SymbolLibrary;
 extern CLinetypeTable g_LinetypeLibrary;
 extern CHatchStyleTable g_HatchStyleLibrary;
 extern CTextStyleTable g_TextStyleLibrary;
 extern CDimStyleTable g_DimStyleLibrary;
-extern CFontSizeTable g_FontSizeTable;
 extern CUserCommandMenu g_UserCommandMenu;
 extern CCommandAliasFile g_AliasFile;
 extern CCommandCatalog g_CommandCatalog;
 extern CCommandAliasesDlg g_AliasesDlg;
-extern CRBKCurves g_MarkerDrawing;
 
 // Exit step of the viewer hand-off: releases the open file mappings and stops the release timer.
 void ReleaseViewerFileMappings();

@@ -9,6 +9,7 @@
 
 #include <clocale>
 
+#include "cad/model/MarkerDrawing.h"
 #include "kernel/GkPrecision.h"
 #include "platform/FileLookup.h"
 #include "platform/InstanceLock.h"
@@ -135,6 +136,7 @@ bool CQuorvelMoldApp::InitInstance() {
 
   // 19. Font metrics.
   g_FontSizeTable.Load(g_strAppDataFolder + "FontsSizeK.txt");
+  m_bFontSizesLoaded = true;
   g_FontSizeTable.GetFactor("Arial");
 
   // 20. Numbers in the "C" locale (QApplication set the C library's locale from the environment).
@@ -230,6 +232,14 @@ int CQuorvelMoldApp::ExitInstance() {
   // A start refused early read neither the options nor the settings: nothing is written back.
   if (m_bOptionsLoaded) g_Options.Save();
   if (m_bSettingsRead) WriteSettings();
+  if (m_bFontSizesLoaded) {
+    // Written here, while the user interface that reports a failed write is alive; the table then
+    // lets go of its file, so its destructor at process end (after other static objects are gone)
+    // writes nothing.
+    g_FontSizeTable.Save();
+    g_FontSizeTable.Load(std::string());
+    m_bFontSizesLoaded = false;
+  }
   if (m_bDataFoldersSet) DeleteFilesByMask(g_strRasterFolder, "*.bmp");
   if (m_bLanguageLibrary) platform::SetStringLanguage(platform::Language::English);
   m_bLanguageLibrary = false;

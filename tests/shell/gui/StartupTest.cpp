@@ -4,6 +4,9 @@
 #include <clocale>
 #include <cstdio>
 
+#include "cad/model/FontSizeTable.h"
+#include "cad/model/MarkerDrawing.h"
+#include "cad/model/NameTable.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageRecorder.h"
 #include "platform/RegistryStore.h"
@@ -192,4 +195,52 @@ TEST_F(StartupFixture, CrashRecoveryCopiesTheBackupToAFreeName) {
   EXPECT_TRUE(testsupport::Exists(dir + "Drawing.bck1"));
   EXPECT_EQ(CQuorvelMoldApp::RestoreBackupFile(dir + "Part.BCK2"), dir + "Part.BCK2.ts2");
   EXPECT_EQ(CQuorvelMoldApp::RestoreBackupFile(dir + "Drawing.ts1"), "");
+}
+
+TEST_F(StartupFixture, StartupReadsTheInstalledSnapMarkers) {
+  CRBKCurves installed;
+  ASSERT_EQ(installed.ImportDrawingFile(testsupport::InstallFolder() + "OSMarkers.dxf"), 1);
+  g_MarkerDrawing.RemoveAll();
+  platform::ScopedMessageRecorder recorder;
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(recorder.messages.empty());
+  // The same drawing as the file read on its own: 17 layers, one per snap kind bit.
+  ASSERT_EQ(g_MarkerDrawing.GetSize(), installed.GetSize());
+  ASSERT_EQ(g_MarkerDrawing.GetLayerTable()->GetCount(), 17);
+  for (int i = 0; i < 17; ++i)
+    EXPECT_EQ(g_MarkerDrawing.GetLayerName(static_cast<int16_t>(i)), std::to_string(1 << i));
+  for (int i = 0; i < installed.GetSize(); ++i) {
+    EXPECT_EQ(g_MarkerDrawing.GetAt(i)->GetType(), installed.GetAt(i)->GetType()) << i;
+    EXPECT_EQ(g_MarkerDrawing.GetAt(i)->GetLayer(), installed.GetAt(i)->GetLayer()) << i;
+  }
+  app.ExitInstance();
+}
+
+TEST_F(StartupFixture, MissingSnapMarkersAreReportedAndStartupGoesOn) {
+  g_MarkerDrawing.RemoveAll();
+  testsupport::ScratchFolder install;
+  platform::ScopedMessageRecorder recorder;
+  TestApp app(install.Path());
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, "Impossible to open file " + install.Path() + "OSMarkers.dxf");
+  EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Stop);
+  EXPECT_EQ(g_MarkerDrawing.GetSize(), 0);
+  EXPECT_TRUE(app.IsStartupComplete());
+  app.ExitInstance();
+}
+
+// The font size table is written by the exit routine, not at process end when the user
+// interface that reports a failed write is gone.
+TEST_F(StartupFixture, ExitWritesTheFontSizeTable) {
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  const std::string path = Home() + "data/QuorvelMold/FontsSizeK.txt";
+  EXPECT_EQ(g_FontSizeTable.GetPath(), path);
+  EXPECT_FALSE(g_FontSizeTable.GetValueText("Arial").empty());
+  app.ExitInstance();
+  ASSERT_TRUE(testsupport::Exists(path));
+  EXPECT_EQ(testsupport::ReadText(path).rfind("\"Arial\",\"", 0), 0u);
+  EXPECT_TRUE(g_FontSizeTable.GetPath().empty());
 }

@@ -1,0 +1,166 @@
+// CRBKCurves::ImportDrawingFile: the line work of a DXF file, read through the kernel's DXF reader.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/Segment2D.h"
+#include "kernel/GkDxf.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "platform/StringTable.h"
+#include "platform/TextEncoding.h"
+#include "platform/UserMessages.h"
+
+namespace {
+
+constexpr unsigned kIdsCannotOpenFile = 63908;
+constexpr unsigned kIdsDxfLoadError = 62877;
+
+// DXF colour 256 is an explicit "by layer".
+constexpr int32_t kDxfColourByLayer = 256;
+
+struct DxfStreamCloser {
+  void operator()(DxfStream* stream) const { DxfStreamClose(stream); }
+};
+struct DxfEntityRelease {
+  void operator()(DxfEntity* entity) const { DxfEntityFree(entity); }
+};
+
+// One entity of the file, held until the whole section has been read, so that a file that turns
+// out to be broken leaves the drawing as it was.
+struct ImportedEntity {
+  int16_t kind;
+  GkEdgePtr edge;
+  std::string layer;
+  int16_t colour;
+};
+
+// The entity kind a DXF type becomes; KIND_EMPTY for the types the import leaves out.
+int16_t KindOfDxfType(uint32_t type) {
+  switch (type) {
+    case DXF_LINE:
+      return KIND_LINE;
+    case DXF_CIRCLE:
+      return KIND_CIRCLE;
+    case DXF_ARC:
+      return KIND_ARC;
+    case DXF_TRACE:
+    case DXF_SOLID:
+    case DXF_POLYLINE:
+    case DXF_3DLINE:
+    case DXF_3DFACE:
+      return KIND_POLYLINE;
+    default:
+      return KIND_EMPTY;
+  }
+}
+
+// -1 (by layer) for no colour and for DXF's explicit by-layer code. Other values are narrowed
+// without wrapping, so an out-of-range number stays out of range and CCadEntity::SetColor
+// answers its default.
+int16_t EntityColour(int32_t dxfColour) {
+  if (dxfColour == kDxfColourByLayer) return -1;
+  return static_cast<int16_t>(std::clamp<int32_t>(dxfColour, INT16_MIN, INT16_MAX));
+}
+
+// The entities of the ENTITIES section that give geometry, in file order. False when the file
+// has no ENTITIES section or the reader stopped on a truncated or malformed file.
+bool ReadEntities(DxfStream* stream, std::vector<ImportedEntity>& out) {
+  if (!DxfStreamFindSections(stream, nullptr, 0, 0)) return false;
+  while (DxfEntity* raw = DxfStreamNextEntity(stream, nullptr)) {
+    std::unique_ptr<DxfEntity, DxfEntityRelease> entity(raw);
+    const int16_t kind = KindOfDxfType(entity->type);
+    if (kind == KIND_EMPTY) continue;
+    // No edge (a polyline without vertices, a 3DLINE the reader does not convert): nothing to keep.
+    GkEdgePtr edge(DxfEntityToGeometry(entity.get()));
+    if (!edge) continue;
+    std::string layer = platform::Cp1252ToUtf8(DxfEntityLayer(entity.get()));
+    // An entity without a layer group is on DXF's default layer.
+    if (layer.empty()) layer = "0";
+    out.push_back({kind, std::move(edge), std::move(layer), EntityColour(DxfEntityColor(entity.get()))});
+  }
+  return !stream->failed;
+}
+
+// Everything the import does to the layer table, kept in one place: the table is emptied and gets
+// one layer per distinct name (case-insensitive) in order of first use. Returns each entity's
+// layer index; all 0 for a drawing without a layer table.
+std::vector<int16_t> ReplaceLayers(CNameTable* table, const std::vector<ImportedEntity>& entities) {
+  std::vector<int16_t> indexes(entities.size(), 0);
+  if (!table) return indexes;
+  table->RemoveAll();
+  for (size_t i = 0; i < entities.size(); ++i) {
+    bool found = false;
+    int index = table->Lookup(entities[i].layer, &found);
+    if (!found) index = table->Add(std::make_unique<CLayer>(entities[i].layer));
+    indexes[i] = static_cast<int16_t>(std::clamp(index, 0, static_cast<int>(INT16_MAX)));
+  }
+  return indexes;
+}
+
+// The arc of the edge's arc data as an arc entity, or a polyline when the data is straight; the
+// entity stays empty when the edge gives no arc data. This is what the entity geometry's arc maker
+// does, built here from the entity's own AddArc since the model cannot call that layer.
+void MakeArcEntity(CCadEntity& entity, const GkEdge* edge) {
+  GkPoint centre{};
+  double radius = 0.0, start = 0.0, sweep = 0.0;
+  if (!GkArcGetData(edge, &centre, &radius, &start, &sweep, nullptr)) return;
+  entity.AddArc(centre.x, centre.y, radius, start, sweep, false);
+  CSegment2D first;
+  const bool arc = entity.GetSegment(first, 0, false, entity.GetPath(1)) && first.IsArc();
+  entity.m_nKind = arc ? KIND_ARC : KIND_POLYLINE;
+}
+
+void MakeEntity(CCadEntity& entity, ImportedEntity& item) {
+  switch (item.kind) {
+    case KIND_LINE: {
+      GkPoint a{}, b{};
+      GkEdgeStartPoint(item.edge.get(), &a);
+      GkEdgeEndPoint(item.edge.get(), &b);
+      entity.SetLinePath(a.x, a.y, b.x, b.y);
+      entity.m_nKind = KIND_LINE;
+      break;
+    }
+    case KIND_ARC:
+      MakeArcEntity(entity, item.edge.get());
+      break;
+    default:
+      // Circles and polyline-like entities keep the reader's edge as their path.
+      entity.SetPath(item.edge.release(), false, item.kind);
+      break;
+  }
+}
+
+}  // namespace
+
+int CRBKCurves::ImportDrawingFile(const std::string& path) {
+  std::unique_ptr<DxfStream, DxfStreamCloser> stream(DxfStreamOpen(path.c_str(), DXF_READ));
+  if (!stream) {
+    platform::MessageBox(platform::LoadString(kIdsCannotOpenFile) + path, platform::MsgIcon::Stop);
+    return 0;
+  }
+  std::vector<ImportedEntity> entities;
+  const bool read = ReadEntities(stream.get(), entities);
+  stream.reset();
+  if (!read) {
+    platform::MessageBox(platform::LoadString(kIdsDxfLoadError) + "\n" + path, platform::MsgIcon::Stop);
+    return 0;
+  }
+
+  RemoveAll();
+  const std::vector<int16_t> layers = ReplaceLayers(m_pLayers, entities);
+  for (size_t i = 0; i < entities.size(); ++i) {
+    CCadEntity* entity = AddNew(nullptr);
+    MakeEntity(*entity, entities[i]);
+    entity->InvalidateCaches();
+    entity->FreeFlattenedPath();
+    entity->SetLayer(layers[i]);
+    entity->SetColor(entities[i].colour);
+  }
+  RecalcExtents(false);
+  return 1;
+}
