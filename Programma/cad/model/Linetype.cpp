@@ -67,6 +67,66 @@ int CLinetypeTable::Add(const CLinetypeDef& linetype) {
   return index;
 }
 
+bool CLinetypeTable::HasName(int index) const {
+  const CLinetypeDef* linetype = GetAt(index);
+  return linetype && !linetype->m_strName.empty();
+}
+
+int CLinetypeTable::AddOwned(std::unique_ptr<CLinetypeDef>& linetype) {
+  const std::string& name = linetype->m_strName;
+  if (!name.empty()) {
+    bool found = false;
+    IndexOfName(name, &found);
+    if (found) return -1;
+  }
+  const int index = GetCount();
+  if (!name.empty()) m_index[UpperNoCase(name)] = index;
+  m_linetypes.push_back(std::move(linetype));
+  return index;
+}
+
+void CLinetypeTable::MakeNameUnique(CLinetypeDef& linetype) const {
+  const std::string entry = linetype.m_strName;
+  bool found = false;
+  IndexOfName(linetype.m_strName, &found);
+  for (int i = 1; found; ++i) {
+    linetype.m_strName = entry + "_" + std::to_string(i);
+    IndexOfName(linetype.m_strName, &found);
+  }
+}
+
+void CLinetypeTable::RemoveAt(int index) {
+  if (!GetAt(index)) return;
+  m_linetypes.erase(m_linetypes.begin() + index);
+  RebuildMap();
+}
+
+void CLinetypeTable::RemoveByName(const std::string& name) {
+  bool found = false;
+  const int index = IndexOfName(name, &found);
+  if (found) RemoveAt(index);
+}
+
+void CLinetypeTable::ClearName(int index) {
+  CLinetypeDef* linetype = GetAt(index);
+  if (!linetype) return;
+  if (!linetype->m_strName.empty()) m_index.erase(UpperNoCase(linetype->m_strName));
+  linetype->m_strName.clear();
+}
+
+void CLinetypeTable::CopyFrom(const CLinetypeTable& other) {
+  if (&other == this) return;
+  RemoveAll();
+  for (const auto& linetype : other.m_linetypes) Add(*linetype);
+}
+
+void CLinetypeTable::RebuildMap() {
+  m_index.clear();
+  for (int i = 0; i < GetCount(); ++i)
+    if (!m_linetypes[static_cast<size_t>(i)]->m_strName.empty())
+      m_index[UpperNoCase(m_linetypes[static_cast<size_t>(i)]->m_strName)] = i;
+}
+
 void CLinetypeTable::RemoveAll() {
   m_linetypes.clear();
   m_index.clear();

@@ -12,6 +12,7 @@ namespace tablestest {
 
 class Bytes {
  public:
+  Bytes& u8(uint8_t v) { return Raw(&v, 1); }
   Bytes& u32(uint32_t v) { return Raw(&v, 4); }
   Bytes& i32(int32_t v) { return Raw(&v, 4); }
   Bytes& i16(int16_t v) { return Raw(&v, 2); }
