@@ -42,62 +42,9 @@ bool CLinetypeDef::IsContinuousAfterFirst() const {
   return true;
 }
 
-CLinetypeDef* CLinetypeTable::GetAt(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return m_linetypes[static_cast<size_t>(index)].get();
-}
-
-int CLinetypeTable::IndexOfName(const std::string& name, bool* found) const {
-  const auto it = m_index.find(UpperNoCase(name));
-  if (found) *found = it != m_index.end();
-  return it == m_index.end() ? -1 : it->second;
-}
-
-CLinetypeDef* CLinetypeTable::FindByName(const std::string& name) const { return GetAt(IndexOfName(name, nullptr)); }
-
-int CLinetypeTable::Add(const CLinetypeDef& linetype) {
-  if (!linetype.m_strName.empty()) {
-    bool found = false;
-    IndexOfName(linetype.m_strName, &found);
-    if (found) return -1;
-  }
-  m_linetypes.push_back(std::make_unique<CLinetypeDef>(linetype));
-  const int index = GetCount() - 1;
-  if (!linetype.m_strName.empty()) m_index[UpperNoCase(linetype.m_strName)] = index;
-  return index;
-}
-
-bool CLinetypeTable::HasName(int index) const {
-  const CLinetypeDef* linetype = GetAt(index);
-  return linetype && !linetype->m_strName.empty();
-}
-
-int CLinetypeTable::AddOwned(std::unique_ptr<CLinetypeDef>& linetype) {
-  const std::string& name = linetype->m_strName;
-  if (!name.empty()) {
-    bool found = false;
-    IndexOfName(name, &found);
-    if (found) return -1;
-  }
-  const int index = GetCount();
-  if (!name.empty()) m_index[UpperNoCase(name)] = index;
-  m_linetypes.push_back(std::move(linetype));
-  return index;
-}
-
-void CLinetypeTable::MakeNameUnique(CLinetypeDef& linetype) const {
-  const std::string entry = linetype.m_strName;
-  bool found = false;
-  IndexOfName(linetype.m_strName, &found);
-  for (int i = 1; found; ++i) {
-    linetype.m_strName = entry + "_" + std::to_string(i);
-    IndexOfName(linetype.m_strName, &found);
-  }
-}
-
 void CLinetypeTable::RemoveAt(int index) {
   if (!GetAt(index)) return;
-  m_linetypes.erase(m_linetypes.begin() + index);
+  m_records.erase(m_records.begin() + index);
   RebuildMap();
 }
 
@@ -117,17 +64,5 @@ void CLinetypeTable::ClearName(int index) {
 void CLinetypeTable::CopyFrom(const CLinetypeTable& other) {
   if (&other == this) return;
   RemoveAll();
-  for (const auto& linetype : other.m_linetypes) Add(*linetype);
-}
-
-void CLinetypeTable::RebuildMap() {
-  m_index.clear();
-  for (int i = 0; i < GetCount(); ++i)
-    if (!m_linetypes[static_cast<size_t>(i)]->m_strName.empty())
-      m_index[UpperNoCase(m_linetypes[static_cast<size_t>(i)]->m_strName)] = i;
-}
-
-void CLinetypeTable::RemoveAll() {
-  m_linetypes.clear();
-  m_index.clear();
+  for (const auto& linetype : other.m_records) Add(*linetype);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/model/NamedRecordTable.h"
 #include "cad/model/PointList.h"
 
 class CSymbol;
@@ -78,33 +79,13 @@ class CLinetypeDef {
   int32_t m_bFit = 0;
 };
 
-class CLinetypeTable {
+class CLinetypeTable : public CNamedRecordTable<CLinetypeDef> {
  public:
-  CLinetypeTable() = default;
-  CLinetypeTable(const CLinetypeTable&) = delete;
-  CLinetypeTable& operator=(const CLinetypeTable&) = delete;
-
-  int GetCount() const { return static_cast<int>(m_linetypes.size()); }
-  // Null for an index out of range.
-  CLinetypeDef* GetAt(int index) const;
-  // A valid index whose linetype is named.
-  bool HasName(int index) const;
-  // Case-insensitive; -1 and found false when absent.
-  int IndexOfName(const std::string& name, bool* found) const;
-  CLinetypeDef* FindByName(const std::string& name) const;
-  // Appends a deep copy; -1 when a linetype of the name is present. Unnamed copies get no entry
-  // in the name map.
-  int Add(const CLinetypeDef& linetype);
-  // As Add, taking the object itself; on -1 the caller keeps it.
-  int AddOwned(std::unique_ptr<CLinetypeDef>& linetype);
-  // While the name is present, it becomes the entry name + "_1", "_2", ...
-  void MakeNameUnique(CLinetypeDef& linetype) const;
   // Deletes the linetype; later indexes move down by one.
   void RemoveAt(int index);
   void RemoveByName(const std::string& name);
   // Empties the name; the linetype keeps its slot and index but lists and lookups skip it.
   void ClearName(int index);
-  void RemoveAll();
   // RemoveAll, then a copy of every linetype of other in order (unnamed ones too).
   void CopyFrom(const CLinetypeTable& other);
 
@@ -125,11 +106,4 @@ class CLinetypeTable {
   // files and sub-folders those files replace. On a failed write nothing is deleted and the
   // result is false.
   bool SaveFolder(const std::string& folder) const;
-
- private:
-  std::vector<std::unique_ptr<CLinetypeDef>> m_linetypes;
-  // Upper-case name to index.
-  std::map<std::string, int> m_index;
-
-  void RebuildMap();
 };

@@ -1,5 +1,4 @@
 // CLinetypeDef and CLinetypeTable: stream forms, ".lnp" files and the linetype folder.
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -21,17 +20,6 @@ namespace {
 
 constexpr size_t kPenStepBytes = 17;
 constexpr const char* kLinetypeExtension = ".lnp";
-
-// The folder with one trailing '/'.
-std::string FolderPath(const std::string& folder) {
-  std::string path = NormalizeSeparators(folder);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path;
-}
-
-bool HasExtensionNoCase(const std::string& name, const std::string& ext) {
-  return name.size() > ext.size() && EqualNoCase(name.substr(name.size() - ext.size()), ext);
-}
 
 }  // namespace
 
@@ -104,7 +92,7 @@ bool CLinetypeDef::Read(CBinaryStream& file, bool inTable) {
 }
 
 bool CLinetypeDef::LoadFromFile(const std::string& path) {
-  m_strName = fs::path(path).stem().string();
+  m_strName = TableFileTitle(path);
   return ReadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
 }
 
@@ -117,7 +105,7 @@ bool CLinetypeDef::SaveToFile(const std::string& path) const {
 bool CLinetypeTable::Write(CBinaryStream& file) const {
   WriteVersionTag(file);
   WriteInt32(file, GetCount());
-  for (const auto& linetype : m_linetypes)
+  for (const auto& linetype : m_records)
     if (!linetype->Write(file, true)) return false;
   return true;
 }
@@ -136,32 +124,23 @@ bool CLinetypeTable::Read(CBinaryStream& file) {
 }
 
 bool CLinetypeTable::LoadFolder(const std::string& folder) {
-  const std::string path = FolderPath(folder);
-  std::error_code ec;
-  if (path.empty() || !fs::is_directory(path, ec)) return false;
+  std::vector<std::string> paths;
+  if (!ListTableFiles(folder, kLinetypeExtension, &paths)) return false;
   RemoveAll();
-  std::vector<std::string> names;
-  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    const std::string name = it->path().filename().string();
-    if (!it->is_directory(kind) && HasExtensionNoCase(name, kLinetypeExtension)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
-  for (const std::string& name : names) {
+  for (const std::string& path : paths) {
     auto linetype = std::make_unique<CLinetypeDef>();
-    if (linetype->LoadFromFile(path + name)) AddOwned(linetype);
+    if (linetype->LoadFromFile(path)) AddOwned(linetype);
   }
   return true;
 }
 
 bool CLinetypeTable::SaveFolder(const std::string& folder) const {
-  const std::string path = FolderPath(folder);
+  const std::string path = TableFolderPath(folder);
   std::error_code ec;
   if (path.empty()) return false;
   fs::create_directories(path, ec);
   std::set<std::string> written;
-  for (const auto& linetype : m_linetypes) {
+  for (const auto& linetype : m_records) {
     // Names come from opened drawings: only a bare name inside the folder is used.
     const std::string bare = BareFileName(linetype->m_strName);
     if (bare.empty()) continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cad/model/Linetype.h"
+#include "cad/model/TextStyleTable.h"
 
 class CHatchStyle;
 
@@ -11,12 +12,6 @@ class CHatchStyleTable {
  public:
   int GetCount() const { return 0; }
   CHatchStyle* GetAt(int) const { return nullptr; }
-  void RemoveAll() {}
-};
-
-class CTextStyleTable {
- public:
-  int GetCount() const { return 0; }
   void RemoveAll() {}
 };
 
