@@ -3,6 +3,7 @@
 // added by the drawing tables.
 #pragma once
 
+#include "cad/model/DimStyle.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/TextStyleTable.h"
 
@@ -12,11 +13,5 @@ class CHatchStyleTable {
  public:
   int GetCount() const { return 0; }
   CHatchStyle* GetAt(int) const { return nullptr; }
-  void RemoveAll() {}
-};
-
-class CDimStyleTable {
- public:
-  int GetCount() const { return 0; }
   void RemoveAll() {}
 };
