@@ -4,14 +4,6 @@
 #pragma once
 
 #include "cad/model/DimStyle.h"
+#include "cad/model/HatchStyle.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/TextStyleTable.h"
-
-class CHatchStyle;
-
-class CHatchStyleTable {
- public:
-  int GetCount() const { return 0; }
-  CHatchStyle* GetAt(int) const { return nullptr; }
-  void RemoveAll() {}
-};
