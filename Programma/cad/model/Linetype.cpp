@@ -42,32 +42,27 @@ bool CLinetypeDef::IsContinuousAfterFirst() const {
   return true;
 }
 
-CLinetypeDef* CLinetypeTable::GetAt(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return m_linetypes[static_cast<size_t>(index)].get();
+void CLinetypeTable::RemoveAt(int index) {
+  if (!GetAt(index)) return;
+  m_records.erase(m_records.begin() + index);
+  RebuildMap();
 }
 
-int CLinetypeTable::IndexOfName(const std::string& name, bool* found) const {
-  const auto it = m_index.find(UpperNoCase(name));
-  if (found) *found = it != m_index.end();
-  return it == m_index.end() ? -1 : it->second;
+void CLinetypeTable::RemoveByName(const std::string& name) {
+  bool found = false;
+  const int index = IndexOfName(name, &found);
+  if (found) RemoveAt(index);
 }
 
-CLinetypeDef* CLinetypeTable::FindByName(const std::string& name) const { return GetAt(IndexOfName(name, nullptr)); }
-
-int CLinetypeTable::Add(const CLinetypeDef& linetype) {
-  if (!linetype.m_strName.empty()) {
-    bool found = false;
-    IndexOfName(linetype.m_strName, &found);
-    if (found) return -1;
-  }
-  m_linetypes.push_back(std::make_unique<CLinetypeDef>(linetype));
-  const int index = GetCount() - 1;
-  if (!linetype.m_strName.empty()) m_index[UpperNoCase(linetype.m_strName)] = index;
-  return index;
+void CLinetypeTable::ClearName(int index) {
+  CLinetypeDef* linetype = GetAt(index);
+  if (!linetype) return;
+  if (!linetype->m_strName.empty()) m_index.erase(UpperNoCase(linetype->m_strName));
+  linetype->m_strName.clear();
 }
 
-void CLinetypeTable::RemoveAll() {
-  m_linetypes.clear();
-  m_index.clear();
+void CLinetypeTable::CopyFrom(const CLinetypeTable& other) {
+  if (&other == this) return;
+  RemoveAll();
+  for (const auto& linetype : other.m_records) Add(*linetype);
 }

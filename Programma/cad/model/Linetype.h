@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cad/model/NamedRecordTable.h"
 #include "cad/model/PointList.h"
 
 class CSymbol;
+
+namespace platform {
+class CBinaryStream;
+}
 
 // A symbol repeated along a curve.
 class CLinetypeSymbolItem {
@@ -47,6 +52,18 @@ class CLinetypeDef {
   // Drawing dashes: not solid and at least two steps.
   bool IsDashed() const { return !m_bSolid && m_Dashes.GetSize() >= 2; }
 
+  // Stream form: tag, description, fit, solid, scale, width, pen steps, symbol items, and the
+  // name only inside tables. Write gives false when a symbol item cannot be written. Read
+  // refuses a newer tag with the newer-version message; a symbol that fails to read stops the
+  // read with false (what was read stays). The pattern length is recomputed after a read.
+  // File errors (a short stream) propagate as CFileException.
+  bool Write(platform::CBinaryStream& file, bool inTable) const;
+  bool Read(platform::CBinaryStream& file, bool inTable);
+  // One linetype per file, without its name: the name is the file's base name. A file that
+  // cannot be opened or ends short shows the standard file-error message; both give false.
+  bool LoadFromFile(const std::string& path);
+  bool SaveToFile(const std::string& path) const;
+
   std::string m_strName = "Unnamed";
   std::string m_strDescription;
   double m_dScale = 1.0;
@@ -62,27 +79,31 @@ class CLinetypeDef {
   int32_t m_bFit = 0;
 };
 
-class CLinetypeTable {
+class CLinetypeTable : public CNamedRecordTable<CLinetypeDef> {
  public:
-  CLinetypeTable() = default;
-  CLinetypeTable(const CLinetypeTable&) = delete;
-  CLinetypeTable& operator=(const CLinetypeTable&) = delete;
+  // Deletes the linetype; later indexes move down by one.
+  void RemoveAt(int index);
+  void RemoveByName(const std::string& name);
+  // Empties the name; the linetype keeps its slot and index but lists and lookups skip it.
+  void ClearName(int index);
+  // RemoveAll, then a copy of every linetype of other in order (unnamed ones too).
+  void CopyFrom(const CLinetypeTable& other);
 
-  int GetCount() const { return static_cast<int>(m_linetypes.size()); }
-  // Null for an index out of range.
-  CLinetypeDef* GetAt(int index) const;
-  // Case-insensitive; -1 and found false when absent.
-  int IndexOfName(const std::string& name, bool* found) const;
-  CLinetypeDef* FindByName(const std::string& name) const;
-  // Appends a deep copy; -1 when a linetype of the name is present. Unnamed copies get no entry
-  // in the name map.
-  int Add(const CLinetypeDef& linetype);
-  void RemoveAll();
-  // Start-up's load of the shared table folder; the drawing tables fill it in.
-  void LoadFolder(const std::string&) {}
+  // Table stream: tag, count and every linetype with its name, unnamed slots included. Write
+  // gives false when a linetype could not be written.
+  bool Write(platform::CBinaryStream& file) const;
+  // Replaces the table by a stored one, clashing names made unique. A newer table tag shows the
+  // newer-version message and leaves the table empty. A linetype that fails to read leaves the
+  // rest of the stream unreadable, so the read stops there with false (the linetypes read
+  // before stay). File errors propagate as CFileException.
+  bool Read(platform::CBinaryStream& file);
 
- private:
-  std::vector<std::unique_ptr<CLinetypeDef>> m_linetypes;
-  // Upper-case name to index.
-  std::map<std::string, int> m_index;
+  // Replaces the table by the ".lnp" files of folder, in name order (files that fail are
+  // skipped, a name already present is not added twice). False, table unchanged, when the
+  // folder does not exist.
+  bool LoadFolder(const std::string& folder);
+  // Writes every named linetype to folder as a bare, safe file name + ".lnp", then deletes the
+  // files and sub-folders those files replace. On a failed write nothing is deleted and the
+  // result is false.
+  bool SaveFolder(const std::string& folder) const;
 };

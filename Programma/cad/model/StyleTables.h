@@ -3,33 +3,7 @@
 // added by the drawing tables.
 #pragma once
 
-#include <string>
-
+#include "cad/model/DimStyle.h"
+#include "cad/model/HatchStyle.h"
 #include "cad/model/Linetype.h"
-
-class CHatchStyle;
-
-class CHatchStyleTable {
- public:
-  int GetCount() const { return 0; }
-  CHatchStyle* GetAt(int) const { return nullptr; }
-  void RemoveAll() {}
-  // Start-up's load of the shared table folder; the drawing tables fill it in.
-  void LoadFolder(const std::string&) {}
-};
-
-class CTextStyleTable {
- public:
-  int GetCount() const { return 0; }
-  void RemoveAll() {}
-  // Start-up's load of the shared table folder; the drawing tables fill it in.
-  void LoadFolder(const std::string&) {}
-};
-
-class CDimStyleTable {
- public:
-  int GetCount() const { return 0; }
-  void RemoveAll() {}
-  // Start-up's load of the shared table folder; the drawing tables fill it in.
-  void LoadFolder(const std::string&) {}
-};
+#include "cad/model/TextStyleTable.h"

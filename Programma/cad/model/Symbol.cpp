@@ -7,6 +7,10 @@
 
 CSymbol::CSymbol(const CSymbol& other) : m_strName(other.m_strName), m_Shape(other.m_Shape) {}
 
+bool CSymbol::Write(platform::CBinaryStream&, bool) const { return false; }
+
+bool CSymbol::Read(platform::CBinaryStream&, bool) { return false; }
+
 CSymbol& CSymbol::operator=(const CSymbol& other) {
   if (this != &other) {
     m_strName = other.m_strName;

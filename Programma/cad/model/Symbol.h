@@ -8,6 +8,10 @@
 
 #include "cad/model/ShapeRecord.h"
 
+namespace platform {
+class CBinaryStream;
+}
+
 class CSymbol {
  public:
   CSymbol() = default;
@@ -19,6 +23,12 @@ class CSymbol {
   // colour index -1 take the caller's colour index.
   void AddRotatedToShapeList(CShapeRecordList& list, double x, double y, double size, double angle,
                              int16_t colour) const;
+
+  // The symbol record (tag, body drawing, name inside tables). The body is a drawing stream
+  // this model cannot carry yet: both give false and touch nothing until the symbol library
+  // gives symbols their drawings.
+  bool Write(platform::CBinaryStream& file, bool inTable) const;
+  bool Read(platform::CBinaryStream& file, bool inTable);
 
   std::string m_strName;
   // Lines, arcs and circles about (0, 0) inside the square from -0.5 to 0.5.

@@ -1,6 +1,11 @@
 // The stream record of the text style.
 #include "cad/model/TextStyle.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "cad/model/TableFile.h"
+
 #include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
@@ -31,4 +36,22 @@ bool CTextStyle::Read(platform::CBinaryStream& file, bool inTable) {
   if (inTable) s.m_strName = ReadStringFromFile(file);
   *this = s;
   return true;
+}
+
+bool CTextStyle::LoadFromFile(const std::string& path) {
+  m_strName = TableFileTitle(path);
+  return ReadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file, false); });
+}
+
+bool CTextStyle::IsEqual(const CTextStyle& other) const {
+  constexpr double kEps = 1e-7;
+  if (m_strName != other.m_strName || m_strFontName != other.m_strFontName || m_nFontStyle != other.m_nFontStyle ||
+      m_bBackwards != other.m_bBackwards || m_bUpsideDown != other.m_bUpsideDown)
+    return false;
+  if (std::fabs(double(m_fWidthFactor) - other.m_fWidthFactor) >= kEps ||
+      std::fabs(double(m_fObliqueAngle) - other.m_fObliqueAngle) >= kEps)
+    return false;
+  const double a = m_fHeight, b = other.m_fHeight;
+  if (a <= kEps || b <= kEps) return true;
+  return std::fabs(a - b) <= kEps * std::max({1.0, std::fabs(a), std::fabs(b)});
 }

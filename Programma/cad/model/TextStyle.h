@@ -22,6 +22,14 @@ class CTextStyle {
   // False, with the newer-version message shown, when the stored tag is newer than "v1.00";
   // the style is then unchanged. File errors propagate as CFileException.
   bool Read(platform::CBinaryStream& file, bool inTable);
+  // The record of a ".tst" style file, without its name: the name is the file's title. A file
+  // that cannot be opened or ends short shows the standard file-error message; both give false.
+  bool LoadFromFile(const std::string& path);
+
+  // Names and font names equal exactly; style and mirror bytes equal; width factors and oblique
+  // angles within 1e-7; heights equal within a relative 1e-7 (single-precision heights round
+  // apart by that much), not compared when either is at or below 1e-7 (no fixed height).
+  bool IsEqual(const CTextStyle& other) const;
 
   std::string m_strName;
   std::string m_strFontName = "Arial";

@@ -12,10 +12,12 @@ namespace tablestest {
 
 class Bytes {
  public:
+  Bytes& u8(uint8_t v) { return Raw(&v, 1); }
   Bytes& u32(uint32_t v) { return Raw(&v, 4); }
   Bytes& i32(int32_t v) { return Raw(&v, 4); }
   Bytes& i16(int16_t v) { return Raw(&v, 2); }
   Bytes& f64(double v) { return Raw(&v, 8); }
+  Bytes& f32(float v) { return Raw(&v, 4); }
   // A length-prefixed ASCII string.
   Bytes& str(const std::string& s) {
     u32(static_cast<uint32_t>(s.size()));

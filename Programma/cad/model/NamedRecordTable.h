@@ -1,0 +1,81 @@
+// CNamedRecordTable: the owning array and upper-case name map shared by the drawing's linetype
+// and style tables. Indexes are what entities store; names are unique without regard to case
+// and an empty name marks a slot that lookups skip.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/model/NameCompare.h"
+
+template <class Record>
+class CNamedRecordTable {
+ public:
+  CNamedRecordTable() = default;
+  CNamedRecordTable(const CNamedRecordTable&) = delete;
+  CNamedRecordTable& operator=(const CNamedRecordTable&) = delete;
+
+  int GetCount() const { return static_cast<int>(m_records.size()); }
+  // Null for an index out of range.
+  Record* GetAt(int index) const {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_records[static_cast<size_t>(index)].get();
+  }
+  // A valid index whose record is named.
+  bool HasName(int index) const {
+    const Record* record = GetAt(index);
+    return record && !record->m_strName.empty();
+  }
+  // Case-insensitive; -1 and *found false when absent. found may be null.
+  int IndexOfName(const std::string& name, bool* found) const {
+    const auto it = m_index.find(UpperNoCase(name));
+    if (found) *found = it != m_index.end();
+    return it == m_index.end() ? -1 : it->second;
+  }
+  Record* FindByName(const std::string& name) const { return GetAt(IndexOfName(name, nullptr)); }
+
+  // Appends a deep copy; -1 when a record of the name is present. Unnamed copies get no entry
+  // in the name map.
+  int Add(const Record& record) {
+    auto copy = std::make_unique<Record>(record);
+    return AddOwned(copy);
+  }
+  // As Add, taking the object itself; on -1 the caller keeps it.
+  int AddOwned(std::unique_ptr<Record>& record) {
+    const std::string name = record->m_strName;
+    bool found = false;
+    if (!name.empty()) IndexOfName(name, &found);
+    if (found) return -1;
+    const int index = GetCount();
+    m_records.push_back(std::move(record));
+    if (!name.empty()) m_index[UpperNoCase(name)] = index;
+    return index;
+  }
+  // While the name is present, it becomes the entry name + "_1", "_2", ...
+  void MakeNameUnique(Record& record) const {
+    const std::string entry = record.m_strName;
+    bool found = false;
+    IndexOfName(record.m_strName, &found);
+    for (int i = 1; found; ++i) {
+      record.m_strName = entry + "_" + std::to_string(i);
+      IndexOfName(record.m_strName, &found);
+    }
+  }
+  void RemoveAll() {
+    m_records.clear();
+    m_index.clear();
+  }
+
+ protected:
+  void RebuildMap() {
+    m_index.clear();
+    for (int i = 0; i < GetCount(); ++i)
+      if (HasName(i)) m_index[UpperNoCase(GetAt(i)->m_strName)] = i;
+  }
+
+  std::vector<std::unique_ptr<Record>> m_records;
+  // Upper-case name to index.
+  std::map<std::string, int> m_index;
+};
