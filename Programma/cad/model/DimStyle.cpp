@@ -123,27 +123,13 @@ bool CDimStyleTable::Write(CBinaryStream& file) const {
 
 bool CDimStyleTable::Read(CBinaryStream& file) {
   RemoveAll();
-  bool ok = ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion);
-  const int32_t count = ok ? ReadInt32(file) : 0;
-  for (int32_t i = 0; ok && i < count; ++i) {
-    auto style = std::make_unique<CDimStyle>();
-    ok = style->Read(file, true);
-    if (!ok) break;
-    MakeNameUnique(*style);
-    AddOwned(style);
-  }
+  const bool ok = ReadRecords(file, kVersionTag);
   EnsureStandard();
   return ok;
 }
 
 bool CDimStyleTable::LoadFolder(const std::string& folder) {
-  std::vector<std::string> paths;
-  if (!ListTableFiles(folder, ".qst", &paths)) return false;
-  RemoveAll();
-  for (const std::string& path : paths) {
-    auto style = std::make_unique<CDimStyle>();
-    if (style->LoadFromFile(path)) AddOwned(style);
-  }
+  if (!LoadRecordFiles(folder, ".qst")) return false;
   EnsureStandard();
   return true;
 }

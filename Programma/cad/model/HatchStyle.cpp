@@ -133,14 +133,8 @@ bool CHatchStyleTable::LoadFamilies(const std::string& folder) {
 }
 
 bool CHatchStyleTable::LoadFolder(const std::string& folder) {
-  std::vector<std::string> paths;
-  if (!ListTableFiles(folder, ".hst", &paths)) return false;
-  RemoveAll();
+  if (!LoadRecordFiles(folder, ".hst")) return false;
   LoadFamilies(folder);
-  for (const std::string& path : paths) {
-    auto style = std::make_unique<CHatchStyle>();
-    if (style->LoadFromFile(path)) AddOwned(style);
-  }
   return true;
 }
 

@@ -112,26 +112,11 @@ bool CLinetypeTable::Write(CBinaryStream& file) const {
 
 bool CLinetypeTable::Read(CBinaryStream& file) {
   RemoveAll();
-  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return false;
-  const int32_t count = ReadInt32(file);
-  for (int32_t i = 0; i < count; ++i) {
-    auto linetype = std::make_unique<CLinetypeDef>();
-    if (!linetype->Read(file, true)) return false;
-    MakeNameUnique(*linetype);
-    AddOwned(linetype);
-  }
-  return true;
+  return ReadRecords(file, kVersionTag);
 }
 
 bool CLinetypeTable::LoadFolder(const std::string& folder) {
-  std::vector<std::string> paths;
-  if (!ListTableFiles(folder, kLinetypeExtension, &paths)) return false;
-  RemoveAll();
-  for (const std::string& path : paths) {
-    auto linetype = std::make_unique<CLinetypeDef>();
-    if (linetype->LoadFromFile(path)) AddOwned(linetype);
-  }
-  return true;
+  return LoadRecordFiles(folder, kLinetypeExtension);
 }
 
 bool CLinetypeTable::SaveFolder(const std::string& folder) const {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "cad/model/NameCompare.h"
+#include "cad/model/TableFile.h"
+#include "cad/model/VersionTag.h"
+#include "platform/BinaryStream.h"
 
 template <class Record>
 class CNamedRecordTable {
@@ -69,6 +72,34 @@ class CNamedRecordTable {
   }
 
  protected:
+  // Appends the records of a table stream (tag, count, records), clashing names made unique.
+  // False at a refused tag or at the first record that fails to read: the records after it
+  // cannot be located, so the read stops there (the records read before stay).
+  bool ReadRecords(platform::CBinaryStream& file, std::string_view ownTag) {
+    bool ok = ReadVersionTag(file, ownTag, kIdsTableNewerVersion);
+    const int32_t count = ok ? platform::ReadInt32(file) : 0;
+    for (int32_t i = 0; ok && i < count; ++i) {
+      auto record = std::make_unique<Record>();
+      ok = record->Read(file, true);
+      if (!ok) break;
+      MakeNameUnique(*record);
+      AddOwned(record);
+    }
+    return ok;
+  }
+  // Replaces the records by the record files of folder with the extension, in name order; files
+  // that fail are skipped. False, table unchanged, when the folder cannot be listed.
+  bool LoadRecordFiles(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> paths;
+    if (!ListTableFiles(folder, extension, &paths)) return false;
+    RemoveAll();
+    for (const std::string& path : paths) {
+      auto record = std::make_unique<Record>();
+      if (record->LoadFromFile(path)) AddOwned(record);
+    }
+    return true;
+  }
+
   void RebuildMap() {
     m_index.clear();
     for (int i = 0; i < GetCount(); ++i)

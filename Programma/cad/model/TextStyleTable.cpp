@@ -29,27 +29,13 @@ bool CTextStyleTable::Write(platform::CBinaryStream& file) const {
 
 bool CTextStyleTable::Read(platform::CBinaryStream& file) {
   RemoveAll();
-  bool ok = ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion);
-  const int32_t count = ok ? platform::ReadInt32(file) : 0;
-  for (int32_t i = 0; ok && i < count; ++i) {
-    auto style = std::make_unique<CTextStyle>();
-    ok = style->Read(file, true);
-    if (!ok) break;
-    MakeNameUnique(*style);
-    AddOwned(style);
-  }
+  const bool ok = ReadRecords(file, kVersionTag);
   EnsureStandard();
   return ok;
 }
 
 bool CTextStyleTable::LoadFolder(const std::string& folder) {
-  std::vector<std::string> paths;
-  if (!ListTableFiles(folder, ".tst", &paths)) return false;
-  RemoveAll();
-  for (const std::string& path : paths) {
-    auto style = std::make_unique<CTextStyle>();
-    if (style->LoadFromFile(path)) AddOwned(style);
-  }
+  if (!LoadRecordFiles(folder, ".tst")) return false;
   EnsureStandard();
   return true;
 }
