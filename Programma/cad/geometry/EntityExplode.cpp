@@ -55,23 +55,9 @@ void AppendBoundary(CCadEntity& region, GkEdge* path, CRBKCurves& target) {
 }  // namespace
 
 bool CanExplode(const CCadEntity& e) {
-  switch (e.GetType()) {
-    case KIND_LINE:
-    case KIND_ARC:
-    case KIND_CIRCLE:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-    case KIND_REGION:
-    case KIND_TEXT:
-    case KIND_PATH_TEXT:
-    case KIND_XREF:
-      return true;
-    default:
-      return false;
-  }
+  const int kind = e.GetType();
+  return IsCurveKind(kind) || kind == KIND_REGION || kind == KIND_TEXT || kind == KIND_PATH_TEXT ||
+         kind == KIND_XREF;
 }
 
 int Explode(CCadEntity& e, CRBKCurves* target) {

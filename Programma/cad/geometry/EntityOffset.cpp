@@ -85,7 +85,8 @@ bool OffsetCircle(CCadEntity& e, CRBKCurves& target, double d) {
   return true;
 }
 
-bool IsCurveKind(int kind) {
+// Kinds whose offset is taken from their path as a polyline.
+bool IsPathOffsetKind(int kind) {
   switch (kind) {
     case KIND_ARC:
     case KIND_POLYLINE:
@@ -189,7 +190,7 @@ bool OffsetEntity(CCadEntity& e, CRBKCurves& target, double d, bool clear) {
   if (kind == KIND_CONSTRUCTION_LINE || kind == KIND_RAY) return OffsetInfiniteLine(e, target, d);
   if (kind == KIND_CIRCLE) return OffsetCircle(e, target, d);
   if (kind == KIND_REGION) return OffsetToList(e, target, -d, false);
-  if (IsCurveKind(kind)) return OffsetPolyline(e, target, d, e.GetPath(0));
+  if (IsPathOffsetKind(kind)) return OffsetPolyline(e, target, d, e.GetPath(0));
   return false;
 }
 
@@ -210,7 +211,7 @@ bool OffsetCurve(CCadEntity& e, CRBKCurves& target, double d, bool clear) {
     }
     return ok;
   }
-  if (IsCurveKind(kind)) return OffsetPathSegments(e, target, d, e.GetPath(0));
+  if (IsPathOffsetKind(kind)) return OffsetPathSegments(e, target, d, e.GetPath(0));
   return false;
 }
 

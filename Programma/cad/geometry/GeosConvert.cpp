@@ -152,20 +152,12 @@ CGeosContext::~CGeosContext() {
 }
 
 int GetGeosTypeCode(const CCadEntity& e) {
+  if (IsCurveKind(e.GetType())) return 2;
   switch (e.GetType()) {
     case KIND_POINT:
     case KIND_RASTER_IMAGE:
     case KIND_BLOCK_INSERT:
       return 1;
-    case KIND_LINE:
-    case KIND_ARC:
-    case KIND_CIRCLE:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-      return 2;
     case KIND_REGION:
       return 3;
     default:

@@ -223,21 +223,7 @@ int InsertSplineVertex(CCadEntity& e, CPoint2D p) {
 
 }  // namespace
 
-bool CanTrimAtPoint(const CCadEntity& e) {
-  switch (e.GetType()) {
-    case KIND_LINE:
-    case KIND_ARC:
-    case KIND_CIRCLE:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-      return true;
-    default:
-      return false;
-  }
-}
+bool CanTrimAtPoint(const CCadEntity& e) { return IsCurveKind(e.GetType()); }
 
 int TrimStartAt(CCadEntity& e, GkEdgeRef t) { return Trim(e, t, true); }
 

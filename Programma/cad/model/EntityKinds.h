@@ -56,6 +56,13 @@ constexpr uint32_t KindMaskOf(int kind) {
   return 0;
 }
 
+// The curve kinds: lines, arcs, circles, polylines, splines, ellipses, elliptical arcs and smart
+// shapes, whose path can be dashed, cut and exploded alike.
+constexpr bool IsCurveKind(int kind) {
+  return kind == KIND_LINE || kind == KIND_ARC || kind == KIND_CIRCLE || kind == KIND_POLYLINE ||
+         kind == KIND_SPLINE || kind == KIND_ELLIPSE || kind == KIND_ELLIPTICAL_ARC || kind == KIND_SMART_SHAPE;
+}
+
 // Kinds 17 to 23.
 constexpr bool IsDimensionKind(int kind) { return kind >= KIND_DIM_LINEAR && kind <= KIND_DIM_LEADER; }
 

@@ -27,21 +27,7 @@ std::vector<CSegment2D> SegmentsOf(CCadEntity& entity, GkEdge* path) {
 
 }  // namespace
 
-bool CCadEntity::CanDash() const {
-  switch (m_nKind) {
-    case KIND_LINE:
-    case KIND_ARC:
-    case KIND_CIRCLE:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-      return true;
-    default:
-      return false;
-  }
-}
+bool CCadEntity::CanDash() const { return IsCurveKind(m_nKind); }
 
 void CCadEntity::FreeDashCaches() { m_pDashCache.reset(); }
 
