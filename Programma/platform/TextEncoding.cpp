@@ -95,4 +95,17 @@ std::string Utf8ToCp1252(std::string_view text) {
   return out;
 }
 
+unsigned char FoldUpperCp1252(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+  // Latin-1 small letters, the division sign and sharp s (which has no capital) excepted.
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+  switch (c) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return c;
+  }
+}
+
 }  // namespace platform

@@ -42,28 +42,16 @@ std::mutex g_iniMutex;
 std::unordered_map<std::string, CacheEntry> g_iniCache;
 constexpr size_t kMaxCachedFiles = 64;
 
-unsigned char FoldCp1252(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-  switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
-  }
-}
-
 std::string Fold(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(FoldCp1252(static_cast<unsigned char>(c)));
+  for (char& c : out) c = static_cast<char>(platform::FoldUpperCp1252(static_cast<unsigned char>(c)));
   return out;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCp1252(static_cast<unsigned char>(a[i])) != FoldCp1252(static_cast<unsigned char>(b[i])))
+    if (platform::FoldUpperCp1252(static_cast<unsigned char>(a[i])) != platform::FoldUpperCp1252(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }

@@ -30,6 +30,14 @@ TEST(TextEncoding, UnmappableAndInvalidBecomeQuestionMark) {
   EXPECT_EQ(platform::Utf8ToCp1252("\xFFz"), "?z");
 }
 
+TEST(TextEncoding, UpperFoldCoversWindows1252Letters) {
+  struct Case {
+    unsigned char in, out;
+  } cases[] = {{'a', 'A'}, {'Z', 'Z'}, {0xE8, 0xC8}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E},
+               {0xFF, 0x9F}, {0xF7, 0xF7}, {0xDF, 0xDF}, {'1', '1'}, {0x80, 0x80}};
+  for (const auto& c : cases) EXPECT_EQ(platform::FoldUpperCp1252(c.in), c.out) << int(c.in);
+}
+
 TEST(CLocale, NumbersUseThePointWhateverTheProcessLocale) {
   EXPECT_EQ(platform::FormatC("%.8lf", 2.0), "2.00000000");
   EXPECT_EQ(platform::FormatC("%s_%i", "Drawing", 100), "Drawing_100");

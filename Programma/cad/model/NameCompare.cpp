@@ -22,19 +22,6 @@ unsigned char FoldLower(unsigned char c) {
   }
 }
 
-unsigned char FoldUpper(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  // Latin-1 small letters, the division sign and sharp s (which has no capital) excepted.
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
-  switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
-  }
-}
-
 bool IsAscii(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -112,9 +99,9 @@ std::string UpperNoCase(const std::string& name) {
     if (byte < 0)
       out += ch;
     else if (byte < 0x80)
-      out += static_cast<char>(FoldUpper(static_cast<unsigned char>(byte)));
+      out += static_cast<char>(platform::FoldUpperCp1252(static_cast<unsigned char>(byte)));
     else
-      out += platform::Cp1252ToUtf8(std::string(1, static_cast<char>(FoldUpper(static_cast<unsigned char>(byte)))));
+      out += platform::Cp1252ToUtf8(std::string(1, static_cast<char>(platform::FoldUpperCp1252(static_cast<unsigned char>(byte)))));
     pos += n;
   }
   return out;
