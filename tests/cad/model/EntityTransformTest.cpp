@@ -67,6 +67,12 @@ TEST_F(EntityTransformTest, EveryCurveKindFollowsTheTransform) {
          e.m_nKind = KIND_ARC;
        },
        true},
+      {"clockwise arc",
+       [](CCadEntity& e) {
+         e.SetArcPath(5, 5, CPoint2D(9, 5), CPoint2D(5, 9), -1);
+         e.m_nKind = KIND_ARC;
+       },
+       true},
       {"circle", [](CCadEntity& e) { e.SetCircle(3, -2, 5); }, false},
       {"ellipse", [](CCadEntity& e) { e.SetEllipse(2, 1, 6, 2, 0.4); }, false},
       {"elliptical arc", [](CCadEntity& e) { e.SetEllipticalArc(2, 1, 6, 2, 0.4, 0.5, 2.5, true, true); }, true},
