@@ -157,6 +157,20 @@ class CRBKCurves {
   // drawing drops it or it is empty.
   void SetExtents(const CExtents2D& rect) { m_extents = rect; }
 
+  // ---- Print sheets (PrintSheet.cpp) ----
+  // Clears the current flag of every sheet and sets it on the sheet with the id (none for an
+  // unknown id).
+  void SetCurrentPrintSheet(int32_t id);
+  // Regenerates every sheet and leaves the first current one (else the first sheet) current.
+  void NormalizePrintSheets(CRenderContext* context);
+  // id := the last current sheet, else the first sheet; without any sheet a default sheet is
+  // made. True when it was made: a caller with a document then discards its pending undo
+  // record, so that the creation is not an undoable step.
+  bool EnsurePrintSheet(int32_t& id);
+  // The print-sheet pass: refreshes the sheet the context names and draws it with the request
+  // flag set.
+  void DrawCurrentPrintSheet(CRenderContext& context);
+
   // ---- Drawing stream ----
   // Writes the drawing stream: header, units, the entity count and the live entities (only
   // the selected ones when asked). Holds the reader side of the guard meanwhile. The tables
