@@ -59,7 +59,7 @@ class CImage {
   bool IsTransparent() const;
   // Off makes every pixel opaque (palette entries opaque, alpha dropped).
   void SetTransparent(bool on);
-  // Two colours by threshold; palette images keep their colours' brightness order. False for an
+  // Black and white by a brightness threshold (a two-colour image stays as it is). False for an
   // empty image.
   bool ConvertToTwoColors();
 

@@ -94,13 +94,17 @@ CPrintSheetData& CPrintSheetData::operator=(const CPrintSheetData& source) {
   m_dRasterMarginY = source.m_dRasterMarginY;
   m_bForceBlack = source.m_bForceBlack;
   CRBKCurves& tiles = GetTileDrawing();
+  m_bTilesBuilt = source.m_bTilesBuilt;
   if (source.m_pTileDrawing)
     for (int i = 0; i < source.m_pTileDrawing->GetSize(); ++i)
       tiles.AddCopy(*source.m_pTileDrawing->GetAt(i), nullptr, CRBKCurves::kKeepLayer);
   return *this;
 }
 
-void CPrintSheetData::FreeTileDrawing() { m_pTileDrawing.reset(); }
+void CPrintSheetData::FreeTileDrawing() {
+  m_pTileDrawing.reset();
+  m_bTilesBuilt = false;
+}
 
 CRBKCurves& CPrintSheetData::GetTileDrawing() {
   if (!m_pTileDrawing) m_pTileDrawing = std::make_unique<CRBKCurves>();
@@ -255,6 +259,7 @@ void CCadEntity::RegeneratePrintSheet(CRBKCurves* drawing, CRenderContext* conte
   m_nLayer = kPrintSheetLayer;
   FreeGeometry();
   sheet->GetTileDrawing().RemoveAll();
+  sheet->m_bTilesBuilt = false;
   if (drawing) sheet->m_dMmPerUnit = drawing->m_dMmPerUnit;
 
   if (sheet->m_bFitToDrawing == 1) {
@@ -302,6 +307,8 @@ void CCadEntity::BuildPrintSheetTiles(CRenderContext*) {
   CPrintSheetData* sheet = GetPrintSheet();
   if (!sheet) return;
   CRBKCurves& tiles = sheet->GetTileDrawing();
+  tiles.RemoveAll();
+  sheet->m_bTilesBuilt = true;
   double pageWidth = 0.0, pageHeight = 0.0;
   bool landscape = false;
   // A sheet printing to a raster file has no printer page: no tiles.
@@ -351,10 +358,11 @@ int CCadEntity::DrawPrintSheetFrame(CRenderContext& context) {
   }
   CRBKCurves& tiles = sheet->GetTileDrawing();
   if (context.m_bDrawSheetContents) {
-    if (tiles.IsEmpty()) BuildPrintSheetTiles(&context);
+    if (!sheet->m_bTilesBuilt) BuildPrintSheetTiles(&context);
     for (int i = 0; i < tiles.GetSize(); ++i) tiles.GetAt(i)->Draw(context);
   } else {
     tiles.RemoveAll();
+    sheet->m_bTilesBuilt = false;
   }
   if (!m_pPath || !context.m_pMapping || !context.m_pDC) return 0;
   context.SelectPen(PS_SOLID, 4, kFrameColour);

@@ -98,4 +98,7 @@ class CPrintSheetData : public CEntityData {
   uint8_t m_bForceBlack = 0;
   // The page-tile rectangles; a cache, never stored.
   std::unique_ptr<CRBKCurves> m_pTileDrawing;
+  // The tiles were built (the drawing may still be empty: no printer page in raster-file mode,
+  // or more pages than are shown), so that drawing does not ask the printer again.
+  bool m_bTilesBuilt = false;
 };

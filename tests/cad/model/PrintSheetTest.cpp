@@ -419,3 +419,39 @@ TEST_F(PrintSheetDraw, PrintSheetPassDrawsRedFrameWithGrips) {
   EXPECT_TRUE(e->IsGripSelected());
   EXPECT_TRUE(e->GetPrintSheet()->GetTileDrawing().IsEmpty());
 }
+
+TEST_F(PrintSheetDraw, TilesAreBuiltOncePerRegenerationAndDroppedWithoutTheFlag) {
+  platform::ScopedMessageRecorder messages;
+  m_printer.m_bInstalled = false;
+  CRBKCurves d;
+  CCadEntity* e = AddManualSheet(d, 150, 80, 1.0, 0.0);
+  CRBKCurves& tiles = e->GetPrintSheet()->GetTileDrawing();
+  m_ctx.BeginDraw();
+  m_ctx.m_bDrawPrintSheet = true;
+  m_ctx.m_bDrawSheetContents = true;
+  EXPECT_EQ(e->DrawPrintSheetFrame(m_ctx), 1);
+  EXPECT_EQ(e->DrawPrintSheetFrame(m_ctx), 1);
+  // No printer: one 100 x 100 mm landscape page guess and one message, then the cache.
+  EXPECT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(tiles.GetSize(), 2);
+
+  // Far more pages than are shown: none, and the printer is not asked again on the next pass.
+  e->GetPrintSheet()->m_dAreaWidth = 1e6;
+  e->GetPrintSheet()->m_dAreaHeight = 1e6;
+  e->RegeneratePrintSheet(&d, nullptr);
+  e->DrawPrintSheetFrame(m_ctx);
+  e->DrawPrintSheetFrame(m_ctx);
+  EXPECT_EQ(messages.messages.size(), 2u);
+  EXPECT_TRUE(tiles.IsEmpty());
+
+  e->GetPrintSheet()->m_dAreaWidth = 150;
+  e->RegeneratePrintSheet(&d, nullptr);
+  e->GetPrintSheet()->m_dAreaHeight = 80;
+  e->RegeneratePrintSheet(&d, nullptr);
+  e->DrawPrintSheetFrame(m_ctx);
+  EXPECT_EQ(tiles.GetSize(), 2);
+  m_ctx.m_bDrawSheetContents = false;
+  e->DrawPrintSheetFrame(m_ctx);
+  EXPECT_TRUE(tiles.IsEmpty());
+  m_ctx.EndDraw();
+}
