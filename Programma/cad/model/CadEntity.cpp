@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cad/model/EntityEdge.h"
+#include "cad/model/PrintSheet.h"
 #include "cad/model/ShapeRecord.h"
 #include "kernel/GkPoly.h"
 #include "shell/Globals.h"
@@ -100,6 +101,9 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     case KIND_TEXT:
     case KIND_PATH_TEXT:
       m_pData = CopyDataAs<CTextData>(source.m_pData.get());
+      break;
+    case KIND_PRINT_AREA:
+      m_pData = CopyDataAs<CPrintSheetData>(source.m_pData.get());
       break;
     default:
       break;

@@ -21,6 +21,7 @@ class CRenderContext;
 class CShapeRecordList;
 class CLinetypeDef;
 class CLinetypeSymbolItem;
+class CPrintSheetData;
 class CTransform2D;
 struct CWorldToPixel;
 namespace platform {
@@ -243,6 +244,25 @@ class CCadEntity {
   // Grips on a quarter and three quarters of an arc's sweep, tagged with their angle about the
   // centre in milliradians; empty for other kinds.
   void GetType3Grips(CPointList& out);
+
+  // ---- Print sheets (kind 28; PrintSheet.cpp). Each does nothing, or answers 0 or null, for
+  // another kind or an entity without its record. ----
+
+  CPrintSheetData* GetPrintSheet();
+  int IsCurrentPrintSheet() const;
+  void SetPrintSheetFlag(bool current);
+  // Makes the entity the default sheet "Default": current, fit to drawing, scale 1 : 1.
+  void MakeDefaultPrintSheet(CRBKCurves* drawing);
+  // Rebuilds the frame (in fit mode the area too, from the drawing's extents, which fit mode
+  // then requires) and empties the tile drawing.
+  void RegeneratePrintSheet(CRBKCurves* drawing, CRenderContext* context);
+  // Regenerates a sheet in fit mode or without a frame.
+  void RefreshPrintSheet(CRBKCurves* drawing, CRenderContext* context);
+  // The kind's branch of Draw: in the ordinary pass it keeps the first current sheet current and
+  // paints nothing; in the print-sheet pass it draws the tiles and the frame. 1 when drawn.
+  int DrawPrintSheetFrame(CRenderContext& context);
+  // Fills the tile drawing with one rectangle per printer page of the area.
+  void BuildPrintSheetTiles(CRenderContext* context);
 
   // ---- Stream form ----
 

@@ -86,6 +86,10 @@ void CCadEntity::DrawPathDirect(CRenderContext& dc, const CWorldToPixel& map, Gk
 }
 
 void CCadEntity::Draw(CRenderContext& ctx) {
+  if (m_nKind == KIND_PRINT_AREA) {
+    DrawPrintSheetFrame(ctx);
+    return;
+  }
   m_wFlags &= ~ENTITY_DRAWN;
   if (!ctx.m_pMapping || !ctx.m_pDC) return;
   const CWorldToPixel& map = *ctx.m_pMapping;

@@ -4,6 +4,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/MioMemFile.h"
+#include "cad/model/PrintSheet.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
@@ -93,6 +94,8 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_TEXT:
     case KIND_PATH_TEXT:
       return dynamic_cast<const CTextData*>(data) && SinglePoly(path);
+    case KIND_PRINT_AREA:
+      return dynamic_cast<const CPrintSheetData*>(data) && SinglePoly(path);
     case KIND_EMPTY:
       return true;
     default:
@@ -245,6 +248,10 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       data->m_Style.Write(file, true);
       break;
     }
+    case KIND_PRINT_AREA:
+      WritePath(file);
+      static_cast<const CPrintSheetData*>(m_pData.get())->Write(file);
+      break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
       break;
@@ -421,6 +428,13 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       m_pData = std::move(data);
       break;
     }
+    case KIND_PRINT_AREA: {
+      ReadPath(file);
+      auto data = std::make_unique<CPrintSheetData>();
+      data->Read(file);
+      m_pData = std::move(data);
+      break;
+    }
     case KIND_REGION:
     case KIND_RTF_TEXT:
     case KIND_RASTER_IMAGE:
@@ -434,7 +448,6 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_BLOCK_INSERT:
     case KIND_ATTRIBUTE:
     case KIND_XREF:
-    case KIND_PRINT_AREA:
       // Their records come with their data; the stream cannot be followed past them yet.
       *result = 0;
       break;

@@ -181,6 +181,17 @@ class CRBKCurves {
   // drawing drops it or it is empty.
   void SetExtents(const CExtents2D& rect) { m_extents = rect; }
 
+  // ---- Print sheets (PrintSheet.cpp) ----
+  // Clears the current flag of every sheet and sets it on the sheet with the id (none for an
+  // unknown id).
+  void SetCurrentPrintSheet(int32_t id);
+  // Regenerates every sheet and leaves the first current one (else the first sheet) current.
+  void NormalizePrintSheets(CRenderContext* context);
+  // id := the last current sheet, else the first sheet; without any sheet a default sheet is
+  // made. True when it was made: a caller with a document then discards its pending undo
+  // record, so that the creation is not an undoable step.
+  bool EnsurePrintSheet(int32_t& id);
+
   // ---- Drawing stream ----
   // Writes the drawing stream: header, units, the six tables of an owning drawing (linetypes,
   // hatch styles, text styles, dimension styles, layers, blocks), the entity count and the live
@@ -239,7 +250,8 @@ class CRBKCurves {
   void DrawAllFitted(CRenderContext& ctx, const CTransform2D& fit);
   // The live entities on layer index -toolpathId, the curves the CAM code made for the toolpath.
   void DrawToolpathCurves(CRenderContext& ctx, int toolpathId);
-  // The print sheet whose id the context names, when there is one.
+  // The print sheet whose id the context names, when there is one: brought up to date, then
+  // drawn with m_bDrawPrintSheet set (it stays set).
   void DrawCurrentPrintSheet(CRenderContext& ctx);
   // The entities of the named layer (case ignored) fitted from the world square -5..5 into the
   // pixel square of the radius around the point, in the colour.

@@ -79,6 +79,7 @@ void CRBKCurves::DrawCurrentPrintSheet(CRenderContext& ctx) {
   CCadEntity* sheet = FindById(ctx.m_nPrintSheetId);
   // A deleted sheet, or an id that names another kind of entity, is no current print sheet.
   if (!sheet || sheet->IsDeleted() || sheet->GetType() != KIND_PRINT_AREA) return;
+  sheet->RefreshPrintSheet(this, &ctx);
   ctx.m_bDrawPrintSheet = true;
   sheet->Draw(ctx);
 }

@@ -1,0 +1,81 @@
+// CImage: the image kit of the program: raster images loaded by format code, their size,
+// resolution, palette and transparency, saved as TIFF and drawn into a painter's rectangle.
+// BMP, GIF, JPEG and PNG go through Qt's readers, TIFF through libtiff, TGA and PCX through
+// our own decoders (ImageCodecs.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QImage;
+class QPainter;
+class QRect;
+
+namespace platform {
+
+// Format codes of the image kit (the program's codes by file extension).
+enum ImageFormat : int {
+  IMAGE_FORMAT_UNKNOWN = 0,
+  IMAGE_FORMAT_BMP = 1,
+  IMAGE_FORMAT_GIF = 2,
+  IMAGE_FORMAT_JPG = 3,
+  IMAGE_FORMAT_PNG = 4,
+  IMAGE_FORMAT_TIF = 6,
+  IMAGE_FORMAT_TGA = 7,
+  IMAGE_FORMAT_PCX = 8,
+};
+
+class CImage {
+ public:
+  CImage();
+  ~CImage();
+  CImage(const CImage& other);
+  CImage& operator=(const CImage& other);
+
+  // Loads the file with the reader of the format code. On failure the image keeps what it held
+  // and GetLastError tells why.
+  bool Load(const std::string& path, int format);
+  // Saves as TIFF (LZW): 1- and 8-bit images with their palette, others as RGB or RGBA, with the
+  // resolution. Written to a temporary file renamed over the target. False on failure.
+  bool SaveTiff(const std::string& path) const;
+  void Clear();
+
+  bool IsValid() const;
+  int GetWidth() const;
+  int GetHeight() const;
+  // Dots per inch, rounded; 0 when the file stores none.
+  int GetXDpi() const { return m_nXDpi; }
+  int GetYDpi() const { return m_nYDpi; }
+  // 1 (two-colour), 8 (palette) or 24/32 (true colour).
+  int GetBpp() const;
+  // Palette entries of a 1- or 8-bit image; 0 for true colour.
+  int GetNumColors() const;
+  // 0x00RRGGBB of a palette entry; 0 outside the palette.
+  uint32_t GetPaletteColor(int index) const;
+  // Sets an entry (0x00RRGGBB) keeping its transparency; nothing outside the palette.
+  void SetPaletteColor(int index, uint32_t rgb);
+  // Whether the image has a transparent colour or an alpha channel that drawing honours.
+  bool IsTransparent() const;
+  // Off makes every pixel opaque (palette entries opaque, alpha dropped).
+  void SetTransparent(bool on);
+  // Black and white by a brightness threshold (a two-colour image stays as it is). False for an
+  // empty image.
+  bool ConvertToTwoColors();
+
+  // Scales the whole image into the rectangle (device pixels of the painter).
+  void Draw(QPainter& painter, const QRect& target) const;
+  const QImage& GetQImage() const { return *m_pImage; }
+  const std::string& GetLastError() const { return m_strError; }
+
+  // Takes a decoded image (its resolution given in dots per inch).
+  void SetImage(const QImage& image, int xDpi, int yDpi);
+
+ private:
+  std::unique_ptr<QImage> m_pImage;
+  int m_nXDpi = 0;
+  int m_nYDpi = 0;
+  mutable std::string m_strError;
+};
+
+}  // namespace platform

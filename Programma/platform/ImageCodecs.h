@@ -1,0 +1,27 @@
+// Decoders of the image formats the image kit reads itself (TGA, PCX) and the TIFF reader and
+// writer over libtiff. Each checks every size and count against the data it has: bad input
+// gives false and an error text, never a read outside the buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class QImage;
+
+namespace platform {
+
+// Truevision TGA: colour-mapped (8-bit indexes), true colour (15/16/24/32 bits) and grey
+// (8 bits), raw or run-length encoded, either origin. Palette images become 8-bit indexed.
+bool DecodeTga(const uint8_t* data, size_t size, QImage& image, std::string& error);
+// ZSoft PCX, run-length encoded: 1 bit (two colours), 1 bit by 4 planes (16 colours), 2 and 4
+// bits, 8 bits with the 256-colour palette at the end, 8 bits by 3 planes (RGB). Resolution in
+// dots per inch through dpi when the header gives one.
+bool DecodePcx(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* yDpi, std::string& error);
+
+// TIFF through libtiff: bilevel and palette images keep their palette, 8-bit grey becomes a
+// grey palette, everything else RGBA.
+bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std::string& error);
+bool WriteTiff(const std::string& path, const QImage& image, int xDpi, int yDpi, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,239 @@
+// TIFF reading and writing over libtiff.
+#include <tiffio.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/ImageCodecs.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kMaxPixels = int64_t{1} << 28;
+
+struct TiffClose {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffClose>;
+
+bool Fail(std::string& error, const std::string& text) {
+  error = text;
+  return false;
+}
+
+int ToDpi(float value, uint16_t unit) {
+  if (!(value > 0.0f) || !std::isfinite(value)) return 0;
+  const double dpi = unit == RESUNIT_CENTIMETER ? value * 2.54 : value;
+  return dpi > 1e6 ? 0 : static_cast<int>(std::lround(dpi));
+}
+
+// Bilevel, palette and 8-bit grey images line by line into an indexed image; false when the
+// layout is not one of those (the RGBA path then reads it).
+bool ReadIndexed(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
+  uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+  if (samples != 1 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif)) return false;
+  const bool palette = photometric == PHOTOMETRIC_PALETTE;
+  const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+  if (!palette && !grey) return false;
+  if (bits != 1 && bits != 4 && bits != 8) return false;
+  if (grey && bits == 4) return false;
+
+  QList<QRgb> table;
+  if (palette) {
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
+    for (int i = 0; i < (1 << bits); ++i) table.push_back(qRgb(r[i] >> 8, g[i] >> 8, b[i] >> 8));
+  } else {
+    const int n = 1 << bits;
+    for (int i = 0; i < n; ++i) {
+      const int v = i * 255 / (n - 1);
+      const int level = photometric == PHOTOMETRIC_MINISWHITE ? 255 - v : v;
+      table.push_back(qRgb(level, level, level));
+    }
+  }
+  QImage image(int(width), int(height), bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
+  if (image.isNull()) return false;
+  image.setColorTable(table);
+  const tmsize_t lineSize = TIFFScanlineSize(tif);
+  if (lineSize < tmsize_t((uint64_t(width) * bits + 7) / 8)) return false;
+  std::vector<uint8_t> line(static_cast<size_t>(lineSize));
+  for (uint32_t y = 0; y < height; ++y) {
+    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
+    uchar* dst = image.scanLine(int(y));
+    if (bits == 1) {
+      std::copy(line.begin(), line.begin() + (width + 7) / 8, dst);
+    } else if (bits == 8) {
+      std::copy(line.begin(), line.begin() + width, dst);
+    } else {
+      for (uint32_t x = 0; x < width; ++x) dst[x] = (line[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+    }
+  }
+  out = image;
+  return true;
+}
+
+// 8-bit RGB and RGBA line by line, alpha as stored (the RGBA interface would premultiply it);
+// false for another layout.
+bool ReadRgb8(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
+  uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, extra = 0;
+  uint16_t* kinds = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_RGB) return false;
+  if (bits != 8 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif)) return false;
+  const bool alpha = samples == 4 && extra == 1 && kinds && kinds[0] == EXTRASAMPLE_UNASSALPHA;
+  if (samples != 3 && !alpha) return false;
+  const tmsize_t lineSize = TIFFScanlineSize(tif);
+  if (lineSize < tmsize_t(uint64_t(width) * samples)) return false;
+  QImage image(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  std::vector<uint8_t> line(static_cast<size_t>(lineSize));
+  for (uint32_t y = 0; y < height; ++y) {
+    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
+    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = &line[size_t(x) * samples];
+      dst[x] = qRgba(p[0], p[1], p[2], alpha ? p[3] : 255);
+    }
+  }
+  out = image;
+  return true;
+}
+
+}  // namespace
+
+bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std::string& error) {
+  TiffPtr tif(TIFFOpen(path.c_str(), "r"));
+  if (!tif) return Fail(error, "cannot open the TIFF file");
+  uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||
+      width == 0 || height == 0)
+    return Fail(error, "TIFF image has no size");
+  if (int64_t{width} * height > kMaxPixels || width > 0x7FFFFFFF / 4) return Fail(error, "TIFF image is too large");
+
+  QImage out;
+  if (!ReadIndexed(tif.get(), width, height, out) && !ReadRgb8(tif.get(), width, height, out)) {
+    uint16_t extra = 0;
+    uint16_t* kinds = nullptr;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+    // The RGBA interface hands out premultiplied alpha.
+    QImage rgba(int(width), int(height), extra ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (rgba.isNull()) return Fail(error, "not enough memory for the TIFF image");
+    std::vector<uint32_t> raster(size_t(width) * height);
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))
+      return Fail(error, "TIFF image data cannot be read");
+    for (uint32_t y = 0; y < height; ++y) {
+      auto* dst = reinterpret_cast<QRgb*>(rgba.scanLine(int(y)));
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t p = raster[size_t(y) * width + x];
+        dst[x] = qRgba(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p), extra ? TIFFGetA(p) : 255);
+      }
+    }
+    out = extra ? rgba.convertToFormat(QImage::Format_ARGB32) : rgba;
+  }
+  float xr = 0.0f, yr = 0.0f;
+  uint16_t unit = RESUNIT_INCH;
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+  const bool hasX = TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xr);
+  const bool hasY = TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yr);
+  if (xDpi) *xDpi = hasX && unit != RESUNIT_NONE ? ToDpi(xr, unit) : 0;
+  if (yDpi) *yDpi = hasY && unit != RESUNIT_NONE ? ToDpi(yr, unit) : 0;
+  image = out;
+  return true;
+}
+
+bool WriteTiff(const std::string& path, const QImage& source, int xDpi, int yDpi, std::string& error) {
+  if (source.isNull()) return Fail(error, "no image to save");
+  QImage image = source;
+  const bool mono = image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
+  if (image.format() == QImage::Format_MonoLSB) image = image.convertToFormat(QImage::Format_Mono);
+  const bool indexed = image.format() == QImage::Format_Indexed8;
+  const bool alpha = !mono && !indexed && image.hasAlphaChannel();
+  if (!mono && !indexed) image = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+
+  // Written beside the target and renamed over it, so that a failed save loses nothing.
+  const std::string temp = path + ".tmp";
+  {
+    TiffPtr tif(TIFFOpen(temp.c_str(), "w"));
+    if (!tif) return Fail(error, "cannot create the TIFF file");
+    const uint32_t width = uint32_t(image.width()), height = uint32_t(image.height());
+    const uint16_t samples = mono || indexed ? 1 : alpha ? 4 : 3;
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, uint16_t(mono ? 1 : 8));
+    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif.get(), 0));
+    if (alpha) {
+      const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(tif.get(), TIFFTAG_EXTRASAMPLES, 1, &kind);
+    }
+    std::vector<uint16_t> r, g, b;
+    if (mono || indexed) {
+      // Palette images keep their colours exactly, two-colour ones included.
+      const int n = mono ? 2 : 256;
+      const QList<QRgb> table = image.colorTable();
+      for (int i = 0; i < n; ++i) {
+        const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+        r.push_back(uint16_t(qRed(c) * 257));
+        g.push_back(uint16_t(qGreen(c) * 257));
+        b.push_back(uint16_t(qBlue(c) * 257));
+      }
+      TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+      TIFFSetField(tif.get(), TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    } else {
+      TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    }
+    if (xDpi > 0 && yDpi > 0) {
+      TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+      TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, float(xDpi));
+      TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, float(yDpi));
+    }
+    std::vector<uint8_t> line(size_t(width) * samples);
+    bool ok = true;
+    for (uint32_t y = 0; y < height && ok; ++y) {
+      const uchar* src = image.constScanLine(int(y));
+      if (mono || indexed) {
+        ok = TIFFWriteScanline(tif.get(), const_cast<uchar*>(src), y, 0) >= 0;
+        continue;
+      }
+      const auto* px = reinterpret_cast<const QRgb*>(src);
+      for (uint32_t x = 0; x < width; ++x) {
+        uint8_t* d = &line[size_t(x) * samples];
+        d[0] = uint8_t(qRed(px[x]));
+        d[1] = uint8_t(qGreen(px[x]));
+        d[2] = uint8_t(qBlue(px[x]));
+        if (alpha) d[3] = uint8_t(qAlpha(px[x]));
+      }
+      ok = TIFFWriteScanline(tif.get(), line.data(), y, 0) >= 0;
+    }
+    if (!ok || !TIFFFlush(tif.get())) {
+      tif.reset();
+      std::remove(temp.c_str());
+      return Fail(error, "cannot write the TIFF file");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::remove(temp.c_str());
+    return Fail(error, "cannot replace the TIFF file");
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+# Fuzz target of our TGA and PCX decoders (included from fuzz/CMakeLists.txt).
+add_executable(fuzz_image_codecs ImageCodecsFuzz.cpp)
+target_link_libraries(fuzz_image_codecs PRIVATE qm_platform Qt6::Gui)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(qm_platform PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  target_compile_options(fuzz_image_codecs PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_image_codecs PRIVATE -fsanitize=fuzzer,address,undefined)
+else()
+  target_compile_definitions(fuzz_image_codecs PRIVATE QM_FUZZ_STANDALONE)
+endif()
