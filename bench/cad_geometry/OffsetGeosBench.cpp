@@ -46,7 +46,7 @@ void BM_EntityRegionOffsetVsGeos(benchmark::State& state) {
   g_dDrawingTolerance = 0.02;
   CCadEntity outline, region;
   Outline(outline);
-  MakeRegion(region, outline, false);
+  region.MakeRegion(outline, false);
   CGeosContext ctx;
   GEOSGeometry* polygon = CurveToGeos(ctx.Handle(), region);
   double oursSec = 0.0, geosSec = 0.0, oursArea = 0.0, geosArea = 0.0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cad/model/EntityEdge.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/ShapeRecord.h"
 #include "kernel/GkPoly.h"
 #include "shell/Globals.h"
@@ -46,6 +47,7 @@ void CCadEntity::InvalidateCaches() {
   FreeDashCaches();
   m_CamMarks.RemoveAll();
   m_def = CurveDefinition();
+  FreeRegionHatchCache();
 }
 
 namespace {
@@ -100,6 +102,9 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     case KIND_TEXT:
     case KIND_PATH_TEXT:
       m_pData = CopyDataAs<CTextData>(source.m_pData.get());
+      break;
+    case KIND_REGION:
+      m_pData = CopyRegionData(source.m_pData.get());
       break;
     default:
       break;

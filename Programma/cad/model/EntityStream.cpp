@@ -93,6 +93,8 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_TEXT:
     case KIND_PATH_TEXT:
       return dynamic_cast<const CTextData*>(data) && SinglePoly(path);
+    case KIND_REGION:
+      return e.CanWriteRegionRecord();
     case KIND_EMPTY:
       return true;
     default:
@@ -245,6 +247,9 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       data->m_Style.Write(file, true);
       break;
     }
+    case KIND_REGION:
+      WriteRegionRecord(file);
+      break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
       break;
@@ -422,6 +427,8 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       break;
     }
     case KIND_REGION:
+      ReadRegionRecord(file);
+      break;
     case KIND_RTF_TEXT:
     case KIND_RASTER_IMAGE:
     case KIND_DIM_LINEAR:

@@ -179,7 +179,7 @@ TEST_F(Geos, RegionOffsetsMatchGeosBuffers) {
   };
   for (Case& c : cases) {
     CCadEntity region;
-    ASSERT_EQ(MakeRegion(region, *c.outline, true), 1) << c.name;
+    ASSERT_EQ(region.MakeRegion(*c.outline, true), 1) << c.name;
     CRBKCurves out;
     ASSERT_TRUE(OffsetToList(region, out, c.d, false)) << c.name;
     double ours = 0;
