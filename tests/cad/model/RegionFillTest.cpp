@@ -222,3 +222,20 @@ TEST_F(RegionFill, HatchLinesStopAtIslandsAndAreCachedUntilTheGeometryChanges) {
   EXPECT_EQ(CountLineRecords(region), 4 + 2);
   m_ctx.m_pHatchStyles = nullptr;
 }
+
+TEST_F(RegionFill, StampsLeaveTheirTransparentColourOut) {
+  // Left half red, right half the key colour (magenta); stretched to twice its size.
+  QImage source(4, 2, QImage::Format_RGB32);
+  source.fill(QColor(255, 0, 255));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) source.setPixelColor(x, y, QColor(255, 0, 0));
+  CCadEntity region;
+  Rect(region, 0, 0, 10, 10);
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  region.DrawTransparentImage(m_ctx, 20, 50, source, 0, 0, 4, 2, 8, 4, 0xFF00FF);
+  m_ctx.EndDraw();
+  EXPECT_EQ(Pixel(21, 51), 0x0000FFu);
+  EXPECT_EQ(Pixel(26, 51), 0xFFFFFFu);
+  EXPECT_EQ(CountPixels(0x0000FF), 16);
+  EXPECT_EQ(CountPixels(0xFF00FF), 0);
+}

@@ -1,5 +1,5 @@
 // Filled, translucent and hatched regions with islands (pattern lines, dashed lines, a symbol grid
-// on a background fill, a turned and scaled hatch without outline), rendered into an image and
+// and linetype symbols on a background fill, a turned and scaled hatch without outline), rendered into an image and
 // compared with the reviewed picture tests/data/render/regions.png. QM_UPDATE_GOLDEN=1 writes
 // the picture instead.
 #include <gtest/gtest.h>
@@ -71,6 +71,19 @@ void BuildStyles(CHatchStyleTable& styles) {
   grid.m_dGridAngle = 0.2;
   grid.m_nColor = 5;
   boxes.m_Symbols.push_back(grid);
+  // Rows of small triangles that turn with their lines.
+  CHatchLine marks = Family(-0.4, 12.0, 1);
+  CLinetypeSymbolItem item;
+  item.m_pSymbol = std::make_unique<CSymbol>("Tri");
+  item.m_pSymbol->m_Shape.AddLine(-0.5, -0.5, 0.5, -0.5, -1);
+  item.m_pSymbol->m_Shape.AddLineTo(0.0, 0.5);
+  item.m_pSymbol->m_Shape.AddLineTo(-0.5, -0.5);
+  item.m_dScale = 4.0;
+  item.m_dSpacing = 9.0;
+  item.m_dOffset = 2.0;
+  marks.m_Linetype.m_Symbols.push_back(item);
+  marks.m_Linetype.ComputePatternLength();
+  boxes.m_Lines.push_back(marks);
   styles.Add(boxes);
 }
 
