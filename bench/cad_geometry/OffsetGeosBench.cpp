@@ -10,7 +10,7 @@
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/GeosConvert.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkPrecision.h"

@@ -6,11 +6,12 @@
 #include <numbers>
 #include <vector>
 
+#include "cad/geometry/EntityBuffer.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/PolylineRework.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkEdge.h"

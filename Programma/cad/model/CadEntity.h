@@ -300,6 +300,15 @@ class CCadEntity {
   // Lines and arcs of the path into the shape list in the entity's colour index.
   void AddPathToShapeList(CShapeRecordList& list, GkEdge* path);
   CShapeRecordList* GetDashCache() const { return m_pDashCache.get(); }
+  // The entity's records in its colour index, each point turned about (px, py) by (c, s), then
+  // scaled about the origin, then moved by (dx, dy); the entity is not changed. Construction
+  // lines, rays, points and annotation kinds add nothing.
+  void AddTransformedShapes(CShapeRecordList& list, double dx, double dy, double scale, double c, double s,
+                            double px, double py);
+  // One path so transformed: a line record, a circle or arc record, or a polyline's segments (the
+  // first straight one a line, later ones continuations); area asks for the outline variant.
+  void AddTransformedPathShapes(const GkEdge* path, CShapeRecordList& list, double dx, double dy, double scale,
+                                double c, double s, double px, double py, bool area);
 
   // Grips (not when printing) and the CAM marks of the pass's switches.
   void DrawMarks(CRenderContext& ctx, const CPointList& camStarts);

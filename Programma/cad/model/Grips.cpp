@@ -215,7 +215,7 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
   const CWorldToPixel& map = *ctx.m_pMapping;
   const int x = map.ToPixelX(c.x), y = map.ToPixelY(c.y);
   if (data->m_nKind != 0) {
-    const CSymbol* symbol = ctx.FindSymbol(data->m_strLabel);
+    CSymbol* symbol = ctx.FindSymbol(data->m_strLabel);
     if (symbol) {
       int p = 0;
       if (data->m_nSubKind != 0 || !ctx.m_pVisibleExtents) {
@@ -227,9 +227,7 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
       }
       const int32_t forced = ctx.m_nForcedWidth;
       ctx.m_nForcedWidth = ctx.m_nPenWidth;
-      CShapeRecordList shapes;
-      symbol->AddRotatedToShapeList(shapes, c.x, c.y, map.PixelsToLengthX(p), data->m_dValue2, -1);
-      shapes.Draw(ctx, this);
+      symbol->DrawCentredOnContext(ctx, x, y, p, data->m_dValue2);
       ctx.m_nForcedWidth = forced;
       m_dPointCachedSize = data->m_nSubKind == 0 ? map.PixelsToLengthX(p) : data->m_dValue;
       return;
@@ -260,9 +258,9 @@ void CCadEntity::DrawPointCached(CRenderContext& ctx) {
   const CWorldToPixel& map = *ctx.m_pMapping;
   if (!m_pDashCache) {
     m_pDashCache = std::make_unique<CShapeRecordList>();
-    const CSymbol* symbol = data->m_nKind != 0 ? ctx.FindSymbol(data->m_strLabel) : nullptr;
+    CSymbol* symbol = data->m_nKind != 0 ? ctx.FindSymbol(data->m_strLabel) : nullptr;
     if (symbol) {
-      symbol->AddRotatedToShapeList(*m_pDashCache, c.x, c.y, data->m_dValue, data->m_dValue2, m_nColor);
+      symbol->AddFittedShapesRotated(*m_pDashCache, c.x, c.y, data->m_dValue, data->m_dValue2, 0.0, 0.0);
       m_dPointCachedSize = data->m_dValue;
     } else {
       data->m_nKind = 0;

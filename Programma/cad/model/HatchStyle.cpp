@@ -69,7 +69,8 @@ bool CHatchStyle::Write(CBinaryStream& file, bool inTable) const {
   WriteInt32(file, static_cast<int32_t>(m_Symbols.size()));
   for (const CHatchSymbol& item : m_Symbols) {
     WriteVersionTag(file);
-    if (!item.m_pSymbol || !item.m_pSymbol->Write(file, true)) return false;
+    // An item without its symbol writes an empty one, so the stream keeps its layout.
+    if (!(item.m_pSymbol ? *item.m_pSymbol : CSymbol()).Write(file, true)) return false;
     WriteInt16(file, item.m_nColor);
     WriteInt16(file, item.m_nLineweight);
     // Rotation is stored before scale.

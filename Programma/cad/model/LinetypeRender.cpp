@@ -124,7 +124,7 @@ bool CCadEntity::AddLinetypeSymbols(CRenderContext&, const CLinetypeDef& lt) {
     if (!item.m_pSymbol) return false;
     const double start = ratio * item.m_dOffset, spacing = ratio * item.m_dSpacing, size = ratio * item.m_dScale;
     auto place = [&](double x, double y, double angle) {
-      item.m_pSymbol->AddRotatedToShapeList(list, x, y, size, angle, m_nColor);
+      item.m_pSymbol->AddFittedShapesRotated(list, x, y, size, angle, 0.0, 0.0);
     };
     switch (m_nKind) {
       case KIND_LINE: {
@@ -186,8 +186,8 @@ void CCadEntity::PlaceSymbolsAlongPath(GkEdge* path, const CLinetypeSymbolItem& 
       } else {
         tangent = std::atan2(s.endY - s.startY, s.endX - s.startX);
       }
-      item.m_pSymbol->AddRotatedToShapeList(*m_pDashCache, x, y, size,
-                                            item.m_dAngle + (item.m_bAlign ? tangent : 0.0), m_nColor);
+      item.m_pSymbol->AddFittedShapesRotated(*m_pDashCache, x, y, size,
+                                             item.m_dAngle + (item.m_bAlign ? tangent : 0.0), 0.0, 0.0);
       if (!(spacing > 0.0)) return;
       pos += spacing;
     }

@@ -41,7 +41,8 @@ bool CLinetypeDef::Write(CBinaryStream& file, bool inTable) const {
   WriteInt32(file, static_cast<int32_t>(m_Symbols.size()));
   for (const CLinetypeSymbolItem& item : m_Symbols) {
     WriteVersionTag(file);
-    if (!item.m_pSymbol || !item.m_pSymbol->Write(file, true)) return false;
+    // An item without its symbol writes an empty one, so the stream keeps its layout.
+    if (!(item.m_pSymbol ? *item.m_pSymbol : CSymbol()).Write(file, true)) return false;
     WriteDouble(file, item.m_dScale);
     WriteDouble(file, item.m_dOffset);
     WriteDouble(file, item.m_dSpacing);

@@ -280,8 +280,12 @@ void CRBKCurves::ResetTables() {
   m_pLayers->SetCurrent(0);
   m_pLinetypes->RemoveAll();
   m_pHatchStyles->RemoveAll();
+  // The style tables always hold "Standard", as after a read: an emptied drawing then writes
+  // the tables it reads back.
   m_pTextStyles->RemoveAll();
+  m_pTextStyles->EnsureStandard();
   m_pDimStyles->RemoveAll();
+  m_pDimStyles->EnsureStandard();
   m_pBlocks->RemoveAll();
 }
 

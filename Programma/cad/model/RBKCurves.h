@@ -95,6 +95,9 @@ class CRBKCurves {
   CCadEntity* AddNew(const CRenderContext* properties);
   // Index of a new empty entity.
   int AddNewId();
+  // RemoveAll, then copies of the other drawing's linetype and layer tables (layer 0 current)
+  // and of its live entities, all on layer 0 with new ids 1, 2, 3, ...
+  void ReplaceWithCopiesOf(const CRBKCurves& other);
   // Layer codes of AddCopy and Append.
   static constexpr int kKeepLayer = -999;
   static constexpr int kCurrentLayer = -998;
@@ -158,15 +161,15 @@ class CRBKCurves {
   void SetExtents(const CExtents2D& rect) { m_extents = rect; }
 
   // ---- Drawing stream ----
-  // Writes the drawing stream: header, units, the entity count and the live entities (only
-  // the selected ones when asked). Holds the reader side of the guard meanwhile. The tables
-  // block of an owning drawing is written by the drawing tables, which this model does not
-  // carry yet: such a drawing writes nothing and answers 0. File errors propagate.
+  // Writes the drawing stream: header, units, the six tables of an owning drawing (linetypes,
+  // hatch styles, text styles, dimension styles, layers, blocks), the entity count and the live
+  // entities (only the selected ones when asked). Holds the reader side of the guard meanwhile.
+  // File errors propagate.
   int Save(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
-  // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
-  // whose record fails or holds no kind are dropped. 0 for an unknown header or a newer version
-  // (the message is shown), when the user stops the load, or for an owning drawing (see Save).
-  // File errors propagate; the entities read before stay.
+  // Reads a drawing stream written by Save into this (emptied when clearFirst) list; an owning
+  // drawing reads the six tables first. Entities whose record fails or holds no kind are dropped.
+  // 0 for an unknown header or a newer version (the message is shown), a table that refuses its
+  // stream, or when the user stops the load. File errors propagate; the entities read before stay.
   int Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly, bool resolveFromFile);
 
   // ---- DXF import ----
@@ -237,6 +240,8 @@ class CRBKCurves {
   bool IsPickableEntity(const CCadEntity* entity) const;
   // The live entities a save writes.
   std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly) const;
+  void WriteTables(platform::CBinaryStream& file) const;
+  bool ReadTables(platform::CBinaryStream& file);
   int WriteEntities(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records,
                     std::string_view version, bool showProgress);
 

@@ -32,8 +32,6 @@ constexpr int kStampTile = 3000;
 constexpr int kHatchTries = 20;
 constexpr double kMinHatchSpacing = 0.1;
 constexpr double kMinSymbolStep = 1.0;
-// Colour the symbol bitmaps are cleared to: left out when they are stamped.
-constexpr uint32_t kStampKeyColour = 0xFF00FF;
 
 QColor ToQColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -87,45 +85,43 @@ bool HasDot(const CLinetypeDef& lt) {
   return false;
 }
 
-// A symbol drawn once into a bitmap for stamping: the unit-square shape scaled to the world
-// size, turned, in one colour and pen width, centred on the anchor.
+// A symbol drawn once into a bitmap for stamping, keyed for transparent copying: the anchor is
+// the insertion point, the size what the bitmap covers on the device.
 struct SymbolStamp {
   QImage image;
   int anchorX = 0;
   int anchorY = 0;
+  int size = 0;
+  uint32_t key = 0;
 };
 
-bool RenderSymbolStamp(const CRenderContext& ctx, const CSymbol& symbol, double worldSize, double angle,
-                       uint32_t colour, int width, SymbolStamp& out) {
-  const CWorldToPixel& map = *ctx.m_pMapping;
-  const int pixels = std::abs(map.LengthToPixelsX(worldSize));
+// Renders the symbol with its larger side worldSize long, turned by angle, in the colour of the
+// index (the entity's own below 1) and the lineweight's pen unless the pass forces them; the
+// pass's forced values come back afterwards.
+bool RenderSymbolStamp(CRenderContext& ctx, const CCadEntity& e, CSymbol& symbol, double worldSize, double angle,
+                       int16_t colourIndex, int16_t lineweight, SymbolStamp& out) {
+  const int pixels = std::abs(ctx.m_pMapping->LengthToPixelsX(worldSize));
   if (pixels < 1) return false;
-  // Room for a turned square and the pen.
-  const int side = static_cast<int>(pixels * 1.5) + 2 * (width + 2);
-  out.image = QImage(side, side, QImage::Format_RGB32);
-  out.image.fill(ToQColor(kStampKeyColour));
-  out.anchorX = side / 2;
-  out.anchorY = side / 2;
-  CShapeRecordList shape;
-  symbol.AddRotatedToShapeList(shape, 0.0, 0.0, worldSize, angle, -1);
-  QPainter painter(&out.image);
-  CWorldToPixel local = map;
-  local.originX = -out.anchorX / map.scaleX;
-  local.originY = -out.anchorY / map.scaleY;
-  CRenderContext stamp;
-  stamp.m_pDC = &painter;
-  stamp.m_pMapping = &local;
-  stamp.m_pPalette = ctx.m_pPalette;
-  stamp.m_crBackground = kStampKeyColour;
-  stamp.m_crForced = colour;
-  stamp.m_nForcedWidth = width;
-  stamp.m_dMmPerUnit = ctx.m_dMmPerUnit;
-  stamp.m_dScale = ctx.m_dScale;
-  if (!stamp.BeginDraw()) return false;
-  shape.Draw(stamp, nullptr);
-  stamp.EndDraw();
-  painter.end();
-  out.image = KeyedImage(out.image, kStampKeyColour);
+  const uint32_t forced = ctx.m_crForced;
+  const int32_t forcedWidth = ctx.m_nForcedWidth;
+  if (ctx.m_crForced == kNoColor) {
+    ctx.m_crEntity = colourIndex < 1 || !ctx.m_pPalette ? ctx.GetEntityColor(e) : ctx.m_pPalette->GetColor(colourIndex);
+    ctx.m_bUseEntityColor = true;
+  }
+  if (ctx.m_nForcedWidth == -1 && lineweight > 0) ctx.m_nForcedWidth = ctx.LineweightToPixels(lineweight);
+  QImage bitmap;
+  CSymbol::SBitmapRender render;
+  const bool made = symbol.RenderToBitmap(ctx, pixels, angle, bitmap, render);
+  ctx.m_crForced = forced;
+  ctx.m_nForcedWidth = forcedWidth;
+  ctx.m_bUseEntityColor = false;
+  if (!made || bitmap.isNull()) return false;
+  // Keyed once here rather than at every stamp.
+  out.image = KeyedImage(bitmap, render.keyColor);
+  out.anchorX = render.centreX * render.zoom;
+  out.anchorY = render.centreY * render.zoom;
+  out.size = render.size * render.zoom;
+  out.key = render.keyColor;
   return true;
 }
 
@@ -384,20 +380,6 @@ void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, 
 
 namespace {
 
-// The colour and pen width of stamped symbols: the palette colour of the index (the entity's own
-// below 1) and the lineweight's pixels, unless the pass forces them.
-void StampPen(CRenderContext& ctx, const CCadEntity& e, int16_t colourIndex, int16_t lineweight, uint32_t* colour,
-              int* width) {
-  if (ctx.m_crForced != kNoColor)
-    *colour = ctx.m_crForced;
-  else if (colourIndex < 1 || !ctx.m_pPalette)
-    *colour = ctx.GetEntityColor(e);
-  else
-    *colour = ctx.m_pPalette->GetColor(colourIndex);
-  *width = ctx.m_nForcedWidth != -1 ? ctx.m_nForcedWidth : lineweight > 0 ? ctx.LineweightToPixels(lineweight) : 0;
-  ctx.m_bUseEntityColor = false;
-}
-
 // The stamping area: the extents inflated by twice the stamp size, and how far rows reach.
 CExtents2D StampArea(CCadEntity& e, double size, double* reach) {
   CExtents2D area = e.GetExtents();
@@ -421,19 +403,17 @@ void CCadEntity::DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& 
   const double shear = dy * std::tan(pattern.m_dSlant);
   const CPoint2D start = GetHatchStartPoint(dx, dy, origin.x, origin.y, shear, rowAngle);
   if (!pattern.m_pSymbol || pattern.m_pSymbol->m_strName.empty()) return;
-  // Symbols fill the unit square: their extents' larger side is 1.
-  const double size = pattern.m_dScale * s;
-  uint32_t colour = 0;
-  int width = 0;
-  StampPen(ctx, *this, pattern.m_nColor, pattern.m_nLineweight, &colour, &width);
+  const double size = pattern.m_pSymbol->GetBodySize() * pattern.m_dScale * s;
   SymbolStamp stamp;
-  if (!RenderSymbolStamp(ctx, *pattern.m_pSymbol, size, rotation, colour, width, stamp)) return;
+  if (!RenderSymbolStamp(ctx, *this, *pattern.m_pSymbol, size, rotation, pattern.m_nColor, pattern.m_nLineweight,
+                         stamp))
+    return;
   double reach = 0.0;
   const CExtents2D area = StampArea(*this, size, &reach);
   const CPoint2D dir(std::cos(rowAngle), std::sin(rowAngle)), normal(-dir.y, dir.x);
   // The walk along a row takes the step's magnitude: a negative spacing still ends.
   const double step = std::fabs(dx);
-  const int w = stamp.image.width(), h = stamp.image.height();
+  const int w = stamp.image.width(), h = stamp.image.height(), t = stamp.size;
   for (int sign : {1, -1}) {
     for (int j = sign > 0 ? 0 : -1;; j += sign) {
       const double p = j * dy;
@@ -446,7 +426,7 @@ void CCadEntity::DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& 
           const double along = side == 0 ? u : -u;
           const double x = row.x + along * dir.x, y = row.y + along * dir.y;
           if (area.ContainsPoint(x, y))
-            DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, w, h, kStampKeyColour);
+            DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t, stamp.key);
         }
       }
     }
@@ -466,17 +446,15 @@ void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle&
     const CPoint2D start = GetHatchStartPoint(repeat, f.spacing, f.origin.x, f.origin.y, f.shift, f.angle);
     double rotation = data->m_dHatchAngle + style.m_dAngle + item.m_dAngle;
     if (item.m_bAlign) rotation += f.angle;
-    const double size = item.m_dScale * f.s;
-    uint32_t colour = 0;
-    int width = 0;
-    StampPen(ctx, *this, line.m_nColor, line.m_nLineweight, &colour, &width);
+    const double size = item.m_pSymbol->GetBodySize() * f.s;
     SymbolStamp stamp;
-    if (!RenderSymbolStamp(ctx, *item.m_pSymbol, size, rotation, colour, width, stamp)) continue;
+    if (!RenderSymbolStamp(ctx, *this, *item.m_pSymbol, size, rotation, line.m_nColor, line.m_nLineweight, stamp))
+      continue;
     double reach = 0.0;
     const CExtents2D area = StampArea(*this, size, &reach);
     // A repeat of 0 or less places one symbol per line.
     const double step = repeat > 1e-7 ? std::max(repeat, pixel) : reach;
-    const int w = stamp.image.width(), h = stamp.image.height();
+    const int w = stamp.image.width(), h = stamp.image.height(), t = stamp.size;
     for (int sign : {1, -1}) {
       for (int j = sign > 0 ? 0 : -1;; j += sign) {
         const double p = j * f.spacing;
@@ -488,8 +466,7 @@ void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle&
             const double along = side == 0 ? first + u : first - u;
             const double x = row.x + along * f.dir.x, y = row.y + along * f.dir.y;
             if (area.ContainsPoint(x, y))
-              DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, w, h,
-                                   kStampKeyColour);
+              DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t, stamp.key);
           }
         }
       }

@@ -181,7 +181,7 @@ CHatchStyle* CRenderContext::GetHatchStyle(int16_t index) {
 }
 
 CSymbol* CRenderContext::FindSymbol(const std::string& name) const {
-  return m_pSymbols ? m_pSymbols->Find(name) : nullptr;
+  return m_pSymbols ? m_pSymbols->FindByName(name) : nullptr;
 }
 
 int32_t CRenderContext::LineweightToPixels(int16_t w) const {

@@ -8,7 +8,7 @@
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"

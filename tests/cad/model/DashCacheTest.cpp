@@ -131,7 +131,7 @@ TEST_F(RenderTest, PhaseStartsTheWalkInsideThePattern) {
 
 TEST_F(RenderTest, SymbolsAlongALineAndACircle) {
   CSymbol dot("Dot");
-  dot.m_Shape.AddCircle(0, 0, 0.5, -1);
+  dot.m_Body.AddNew(nullptr)->SetCircle(0, 0, 0.5);
   CLinetypeDef lt("Dots");
   CLinetypeSymbolItem item;
   item.m_pSymbol = std::make_unique<CSymbol>(dot);

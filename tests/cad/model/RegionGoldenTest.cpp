@@ -33,6 +33,15 @@ void Box(CCadEntity& e, double x0, double y0, double x1, double y1) {
   Polyline(e, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
 }
 
+// A symbol whose body is one closed polyline through the points.
+std::unique_ptr<CSymbol> Outline(const char* name, Points points) {
+  auto symbol = std::make_unique<CSymbol>(name);
+  CCadEntity shape;
+  Polyline(shape, points);
+  symbol->AddEntity(shape);
+  return symbol;
+}
+
 CHatchLine Family(double angle, double spacing, int16_t colour) {
   CHatchLine line;
   line.m_dAngle = angle;
@@ -59,11 +68,7 @@ void BuildStyles(CHatchStyleTable& styles) {
   boxes.m_nFillColor = 3;
   boxes.m_nFillTransparency = 60;
   CHatchSymbol grid;
-  grid.m_pSymbol = std::make_unique<CSymbol>("Box");
-  grid.m_pSymbol->m_Shape.AddLine(-0.5, -0.5, 0.5, -0.5, -1);
-  grid.m_pSymbol->m_Shape.AddLineTo(0.5, 0.5);
-  grid.m_pSymbol->m_Shape.AddLineTo(-0.5, 0.5);
-  grid.m_pSymbol->m_Shape.AddLineTo(-0.5, -0.5);
+  grid.m_pSymbol = Outline("Box", {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}, {-0.5, -0.5}});
   // Symbol patterns scale with the units but not with the drawing factor: 4 here.
   grid.m_dScale = 1.25;
   grid.m_dDistance1 = 3.0;
@@ -74,11 +79,8 @@ void BuildStyles(CHatchStyleTable& styles) {
   // Rows of small triangles that turn with their lines.
   CHatchLine marks = Family(-0.4, 12.0, 1);
   CLinetypeSymbolItem item;
-  item.m_pSymbol = std::make_unique<CSymbol>("Tri");
-  item.m_pSymbol->m_Shape.AddLine(-0.5, -0.5, 0.5, -0.5, -1);
-  item.m_pSymbol->m_Shape.AddLineTo(0.0, 0.5);
-  item.m_pSymbol->m_Shape.AddLineTo(-0.5, -0.5);
-  item.m_dScale = 4.0;
+  // Linetype symbols in hatches take their body's size.
+  item.m_pSymbol = Outline("Tri", {{-2, -2}, {2, -2}, {0, 2}, {-2, -2}});
   item.m_dSpacing = 9.0;
   item.m_dOffset = 2.0;
   marks.m_Linetype.m_Symbols.push_back(item);

@@ -33,10 +33,12 @@ void BuildDrawing(CRBKCurves& d) {
   CLinetypeDef dots("Dots");
   CLinetypeSymbolItem item;
   item.m_pSymbol = std::make_unique<CSymbol>("Box");
-  item.m_pSymbol->m_Shape.AddLine(-0.5, -0.5, 0.5, -0.5, -1);
-  item.m_pSymbol->m_Shape.AddLineTo(0.5, 0.5);
-  item.m_pSymbol->m_Shape.AddLineTo(-0.5, 0.5);
-  item.m_pSymbol->m_Shape.AddLineTo(-0.5, -0.5);
+  GkEdge* box = NewPolylinePath(-0.5, -0.5);
+  PathAddLine(box, 0.5, -0.5);
+  PathAddLine(box, 0.5, 0.5);
+  PathAddLine(box, -0.5, 0.5);
+  PathAddLine(box, -0.5, -0.5);
+  item.m_pSymbol->m_Body.AddNew(nullptr)->SetPath(box, false, KIND_POLYLINE);
   item.m_dScale = 4.0;
   item.m_dSpacing = 12.0;
   item.m_dOffset = 4.0;

@@ -1,0 +1,124 @@
+// CSymbolArray: the name-sorted symbol list, its stream form, the symbol folder and the merge of
+// a document's symbols into the library.
+#include <filesystem>
+#include <system_error>
+
+#include "cad/model/NameCompare.h"
+#include "cad/model/Symbol.h"
+#include "cad/model/TableFile.h"
+#include "cad/model/VersionTag.h"
+#include "platform/BinaryStream.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kSymbolExtension = ".tss";
+constexpr std::string_view kIdsSymbolsNotInLibrary = "SymbolsNotInLibrary";
+
+}  // namespace
+
+CSymbol* CSymbolArray::GetAt(int index) const {
+  return index >= 0 && index < GetCount() ? m_symbols[static_cast<size_t>(index)].get() : nullptr;
+}
+
+int CSymbolArray::IndexOfName(const std::string& name, bool* found) const {
+  if (found) *found = false;
+  int lo = 0, hi = GetCount() - 1;
+  int last = 0, c = -1;
+  while (hi >= lo) {
+    const int mid = lo + (hi - lo) / 2;
+    c = CompareNoCase(name, m_symbols[static_cast<size_t>(mid)]->m_strName);
+    last = mid;
+    if (c == 0) {
+      if (found) *found = true;
+      return mid;
+    }
+    if (c < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return c > 0 ? last + 1 : last;
+}
+
+CSymbol* CSymbolArray::FindByName(const std::string& name) const {
+  bool found = false;
+  const int index = IndexOfName(name, &found);
+  return found ? GetAt(index) : nullptr;
+}
+
+int CSymbolArray::Add(const CSymbol& symbol) {
+  bool found = false;
+  const int index = IndexOfName(symbol.m_strName, &found);
+  if (found) return -1;
+  m_symbols.insert(m_symbols.begin() + index, std::make_unique<CSymbol>(symbol));
+  return index;
+}
+
+int CSymbolArray::AddOwned(std::unique_ptr<CSymbol>& symbol) {
+  bool found = false;
+  const int index = IndexOfName(symbol->m_strName, &found);
+  if (found) return -1;
+  m_symbols.insert(m_symbols.begin() + index, std::move(symbol));
+  return index;
+}
+
+bool CSymbolArray::Write(CBinaryStream& file) const {
+  WriteVersionTag(file);
+  WriteInt32(file, GetCount());
+  for (const auto& symbol : m_symbols)
+    if (!symbol->Write(file, true)) return false;
+  return true;
+}
+
+bool CSymbolArray::Read(CBinaryStream& file) {
+  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return false;
+  RemoveAll();
+  const int32_t count = ReadInt32(file);
+  for (int32_t i = 0; i < count; ++i) {
+    auto symbol = std::make_unique<CSymbol>();
+    // A refused record has not been read through: what follows it cannot be located.
+    if (!symbol->Read(file, true)) return false;
+    AddOwned(symbol);
+  }
+  return true;
+}
+
+bool CSymbolArray::LoadFolder(const std::string& folder) {
+  std::vector<std::string> paths;
+  if (!ListTableFiles(folder, kSymbolExtension, &paths)) return false;
+  RemoveAll();
+  for (const std::string& path : paths) {
+    auto symbol = std::make_unique<CSymbol>();
+    if (symbol->LoadFromFile(path)) AddOwned(symbol);
+  }
+  return true;
+}
+
+int CSymbolArray::MergeIntoLibrary(CSymbolArray& library, const std::string& folder) {
+  const std::string path = TableFolderPath(folder);
+  int count = 0;
+  bool goOn = true;
+  bool saved = false;
+  for (size_t i = 0; i < m_symbols.size() && goOn; ++i) {
+    CSymbol& symbol = *m_symbols[i];
+    CSymbol* known = library.FindByName(symbol.m_strName);
+    // The thumbnails tell whether the library holds the same drawing under the name.
+    if (known && known->ThumbnailChecksum() == symbol.ThumbnailChecksum()) continue;
+    if (count == 0)
+      goOn = MessageBox(LoadString(kIdsSymbolsNotInLibrary), MsgIcon::Question, MsgButtons::YesNo) != IDNO;
+    ++count;
+    if (!goOn) break;
+    // A changed symbol joins the library beside the one it has (Name_1, Name_2, ...).
+    const std::string name = CSymbol::FileNameOf(symbol.m_strName);
+    const std::string file = known || name.empty() ? symbol.GetFreeFilePath(path) : path + name;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    saved = symbol.SaveToFile(file) || saved;
+  }
+  if (count > 0 && goOn && saved) library.LoadFolder(path);
+  return count;
+}

@@ -1,0 +1,93 @@
+// Entities as shape records under a similarity transform (turn about a point, scale about the
+// origin, move), without changing the entity: how symbols are laid into display lists.
+#include <cmath>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/EntityDraw.h"
+#include "cad/model/Segment2D.h"
+#include "cad/model/ShapeRecord.h"
+#include "kernel/GkEdgeEval.h"
+
+namespace {
+
+constexpr double kIdentityTolerance = 1e-7;
+constexpr double kFullTurn = 6.283185307179586;
+
+}  // namespace
+
+void CCadEntity::AddTransformedPathShapes(const GkEdge* path, CShapeRecordList& list, double dx, double dy,
+                                          double scale, double c, double s, double px, double py, bool area) {
+  if (!path) return;
+  GkEdgePtr copy(GkEdgeCopy(path));
+  if (!copy) return;
+  if (std::fabs(1.0 - c) > kIdentityTolerance || std::fabs(s) > kIdentityTolerance) {
+    const GkPoint centre = {px, py};
+    GkEdgeRotateCS(copy.get(), &centre, c, s);
+  }
+  if (std::fabs(scale - 1.0) > kIdentityTolerance) {
+    const GkPoint origin = {0.0, 0.0};
+    GkEdgeScale(copy.get(), &origin, scale);
+  }
+  if (std::fabs(dx) > kIdentityTolerance || std::fabs(dy) > kIdentityTolerance) {
+    const GkPoint v = {dx, dy};
+    GkEdgeTranslate(copy.get(), &v);
+  }
+  GkEdge* edge = copy.get();
+  CSegment2D seg;
+  if (edge->kind == GK_EDGE_LINE) {
+    if (GetPathSegment(*this, edge, 0, seg)) list.AddLine(seg.startX, seg.startY, seg.endX, seg.endY, m_nColor);
+  } else if (edge->kind == GK_EDGE_ARC) {
+    if (!GetPathSegment(*this, edge, 0, seg)) return;
+    // A circle edge is one circle record; an arc edge keeps its sweep rather than closing it.
+    if (std::fabs(seg.sweep) >= kFullTurn - 1e-9)
+      list.AddCircle(seg.centerX, seg.centerY, seg.radius, m_nColor);
+    else
+      list.AddArc(seg.centerX, seg.centerY, seg.radius, seg.startAngle, seg.sweep, m_nColor, area);
+  } else if (edge->kind == GK_EDGE_POLY) {
+    for (int i = 0; GetPathSegment(*this, edge, i, seg); ++i) {
+      if (seg.IsArc())
+        list.AddArc(seg.centerX, seg.centerY, seg.radius, seg.startAngle, seg.sweep, m_nColor, area);
+      else if (i == 0)
+        list.AddLine(seg.startX, seg.startY, seg.endX, seg.endY, m_nColor, area);
+      else
+        list.AddLineTo(seg.endX, seg.endY);
+    }
+  }
+}
+
+void CCadEntity::AddTransformedShapes(CShapeRecordList& list, double dx, double dy, double scale, double c, double s,
+                                      double px, double py) {
+  switch (m_nKind) {
+    case KIND_LINE:
+    case KIND_ARC:
+    case KIND_POLYLINE:
+      AddTransformedPathShapes(m_pPath.get(), list, dx, dy, scale, c, s, px, py, false);
+      break;
+    case KIND_CIRCLE: {
+      GkPoint centre;
+      double r = 0.0;
+      if (!GkArcGetCentre(m_pPath.get(), &centre) || !GkArcGetRadius(m_pPath.get(), &r)) break;
+      double x = centre.x, y = centre.y;
+      if (std::fabs(1.0 - c) > kIdentityTolerance || std::fabs(s) > kIdentityTolerance) {
+        const double ux = x - px, uy = y - py;
+        x = px + c * ux - s * uy;
+        y = py + s * ux + c * uy;
+      }
+      list.AddCircle(x * scale + dx, y * scale + dy, r * scale, m_nColor);
+      break;
+    }
+    case KIND_SPLINE:
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC:
+    case KIND_SMART_SHAPE:
+      AddTransformedPathShapes(GetPath(0), list, dx, dy, scale, c, s, px, py, false);
+      break;
+    case KIND_REGION:
+      // The region's contour as an area outline; its islands and fill record come with the
+      // region data.
+      AddTransformedPathShapes(m_pPath.get(), list, dx, dy, scale, c, s, px, py, true);
+      break;
+    default:
+      break;
+  }
+}
