@@ -26,6 +26,7 @@ class CHatchStyle;
 class CHatchLine;
 class CHatchSymbol;
 class QImage;
+class CTransform2D;
 struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
@@ -274,6 +275,19 @@ class CCadEntity {
   void DrawTransparentImage(CRenderContext& ctx, double x, double y, const QImage& source, int anchorX, int anchorY,
                             int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
                             uint32_t transparent);
+
+  // ---- Moving and transforming (EntityTransform.cpp) ----
+
+  // Each applies one affine step to the path and the per-kind data, drops the derived caches and
+  // sets the modified flag. Under a step that is not a similarity circles become ellipses, arcs
+  // elliptical arcs, and bulged polylines are flattened. False, the entity unchanged, when the
+  // kernel cannot transform the path.
+  bool Move(double dx, double dy);
+  bool Rotate(CPoint2D centre, double angle);
+  bool Scale(CPoint2D base, double factor);
+  bool ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing);
+  bool Mirror(CPoint2D p1, CPoint2D p2);
+  bool TransformBy(const CTransform2D& t, CRBKCurves* drawing);
 
   // ---- Drawing ----
 

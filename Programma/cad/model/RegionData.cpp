@@ -10,6 +10,7 @@
 #include "cad/model/EntityRelations.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/ShapeRecord.h"
+#include "cad/model/Transform2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
 #include "platform/BinaryStream.h"
@@ -103,6 +104,19 @@ std::unique_ptr<CEntityData> CopyRegionData(const CEntityData* data) {
   auto copy = std::make_unique<CRegionData>();
   *copy = *region;
   return copy;
+}
+
+void TransformRegionData(CRegionData& data, const CTransform2D& t) {
+  for (int i = 0; i < data.GetIslandCount(); ++i) {
+    CCadEntity& island = *data.GetIsland(i);
+    if (GkEdge* path = island.GetPath(1)) t.TransformPath(path);
+    island.InvalidateCaches();
+  }
+  // The seed keeps its validity state: a stale seed stays stale where it moves.
+  const uint8_t flag = data.m_ptSeed.flag;
+  t.TransformPoint(&data.m_ptSeed);
+  data.m_ptSeed.flag = flag;
+  data.FreeHatchCache();
 }
 
 int ConvertCurveToContour(CCadEntity& src, CCadEntity& dst, bool, double) {

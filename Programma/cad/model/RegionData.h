@@ -11,6 +11,7 @@
 
 class CRBKCurves;
 class CShapeRecordList;
+class CTransform2D;
 
 // Validity states of the seed point's flag.
 inline constexpr uint8_t kSeedNeverComputed = 0;
@@ -69,6 +70,10 @@ inline int GetIslandCount(CCadEntity& e) { return e.GetIslandCount(); }
 inline CCadEntity* GetIsland(CCadEntity& e, int index) { return e.GetIsland(index); }
 // A deep copy of region data (null for anything else), for the entity copy.
 std::unique_ptr<CEntityData> CopyRegionData(const CEntityData* data);
+
+// The islands and the seed point follow the transform of the region's contour; the islands'
+// caches go.
+void TransformRegionData(CRegionData& data, const CTransform2D& t);
 
 // Resets dst and makes it the closed contour that the curve stands for: a circle as two half arcs
 // counter-clockwise from its rightmost point; polylines, regions (their contour), texts, images

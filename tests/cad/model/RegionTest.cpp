@@ -470,3 +470,26 @@ TEST_F(Region, IslandsSortByEnclosedArea) {
   region.SortRegionIslands(false);
   EXPECT_EQ(sides(), (std::vector<double>{8, 4, 2}));
 }
+
+TEST_F(Region, IslandsAndSeedMoveWithTheContour) {
+  CCadEntity region;
+  Ring(region);
+  CPoint2D seed;
+  region.GetRegionSeedPoint(seed);
+  ASSERT_TRUE(region.Move(100, 50));
+  EXPECT_EQ(region.GetExtents().left, 100.0);
+  const CExtents2D hole = region.GetIsland(0)->GetExtents();
+  EXPECT_EQ(hole.left, 105.0);
+  EXPECT_EQ(hole.bottom, 55.0);
+  EXPECT_TRUE(region.IsRegionValid());
+  const CRegionData& data = *GetRegionData(region);
+  EXPECT_NEAR(data.m_ptSeed.x, 102.5, 1e-9);
+  EXPECT_NEAR(data.m_ptSeed.y, 60.0, 1e-9);
+  EXPECT_EQ(data.m_ptSeed.flag, kSeedValid);
+  // A seed never computed stays so.
+  CCadEntity other;
+  Ring(other);
+  ASSERT_TRUE(other.Rotate(CPoint2D(0, 0), 1.570796326794897));
+  EXPECT_EQ(GetRegionData(other)->m_ptSeed.flag, kSeedNeverComputed);
+  EXPECT_NEAR(other.GetIsland(0)->GetExtents().left, -15.0, 1e-9);
+}
