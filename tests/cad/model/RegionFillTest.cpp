@@ -239,3 +239,31 @@ TEST_F(RegionFill, StampsLeaveTheirTransparentColourOut) {
   EXPECT_EQ(CountPixels(0x0000FF), 16);
   EXPECT_EQ(CountPixels(0xFF00FF), 0);
 }
+
+TEST_F(RegionFill, FillStaysInsideThePassClipRectangleUnderViewRotation) {
+  CCadEntity region;
+  Rect(region, 10, 10, 90, 90);
+  CPixelRect clip;
+  clip.left = 40;
+  clip.top = 30;
+  clip.right = 60;
+  clip.bottom = 50;
+  m_ctx.m_pClipRect = &clip;
+  // A half turn about the image centre: the region lands on pixels 110..190 across.
+  m_ctx.m_bRotate = true;
+  m_ctx.m_dRotation = std::numbers::pi;
+  m_ctx.m_rotOffsetX = 200;
+  m_ctx.m_rotOffsetY = 100;
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  region.DrawRegionFill(m_ctx);
+  m_ctx.EndDraw();
+  // The clip rectangle is in device pixels, where the turned region does not reach.
+  EXPECT_EQ(CountPixels(0x0000FF), 0);
+  m_ctx.m_bRotate = false;
+  m_image.fill(Qt::white);
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  region.DrawRegionFill(m_ctx);
+  m_ctx.EndDraw();
+  EXPECT_EQ(CountPixels(0x0000FF), 20 * 20);
+  m_ctx.m_pClipRect = nullptr;
+}
