@@ -53,6 +53,7 @@ int g_nPreview3DResolution = 2;
 bool g_bRemoveNearVertical = false;
 double g_dNearVerticalAngle = 2.0;
 bool g_bDisable3D = false;
+int32_t g_nMinFillArea = 0;
 
 std::string g_strBrowseStartFolder;
 

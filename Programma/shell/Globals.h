@@ -1,6 +1,7 @@
 // The process-wide values of the application shell: folders, captions, switches and options.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -62,6 +63,8 @@ extern int g_nPreview3DResolution;
 extern bool g_bRemoveNearVertical;
 extern double g_dNearVerticalAngle;
 extern bool g_bDisable3D;
+// Square pixels: regions whose extents cover fewer are not filled. 0 until the options set it.
+extern int32_t g_nMinFillArea;
 
 // Start folder shared by every folder browser.
 extern std::string g_strBrowseStartFolder;

@@ -10,7 +10,7 @@
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/GeosConvert.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkPrecision.h"
@@ -46,7 +46,7 @@ void BM_EntityRegionOffsetVsGeos(benchmark::State& state) {
   g_dDrawingTolerance = 0.02;
   CCadEntity outline, region;
   Outline(outline);
-  MakeRegion(region, outline, false);
+  region.MakeRegion(outline, false);
   CGeosContext ctx;
   GEOSGeometry* polygon = CurveToGeos(ctx.Handle(), region);
   double oursSec = 0.0, geosSec = 0.0, oursArea = 0.0, geosArea = 0.0;

@@ -7,7 +7,7 @@
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/PathQuery.h"
 #include "cad/geometry/PointConstruct.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/Segment2D.h"

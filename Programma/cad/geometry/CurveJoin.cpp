@@ -24,11 +24,6 @@ bool IsJoinable(CCadEntity& e) {
   return e.GetPath(0) && !e.IsInfiniteLine() && e.GetType() != KIND_POINT && !e.IsDeleted() && !e.IsClosed();
 }
 
-bool IsClosedPolylinePath(CCadEntity& e) {
-  GkEdge* path = e.GetPath(1);
-  return path && path->kind == GK_EDGE_POLY && e.IsClosed();
-}
-
 }  // namespace
 
 void AppendEntityPath(CCadEntity& e, CCadEntity& other, bool reverseThis, bool reverseOther) {
@@ -152,15 +147,3 @@ void KeepClosedPolylines(CRBKCurves& list) {
   }
 }
 
-void SortClosedByArea(CRBKCurves& list, bool ascending) {
-  const int n = list.GetSize();
-  for (int i = 0; i < n; ++i) {
-    for (int j = i + 1; j < n; ++j) {
-      CCadEntity* a = list.GetAt(i);
-      CCadEntity* b = list.GetAt(j);
-      if (!a || !b || !IsClosedPolylinePath(*a) || !IsClosedPolylinePath(*b)) continue;
-      const double ai = GetPathArea(a->GetPath(1), true), aj = GetPathArea(b->GetPath(1), true);
-      if (ascending ? aj < ai : aj > ai) list.SwapAt(i, j);
-    }
-  }
-}

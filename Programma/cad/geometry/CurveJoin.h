@@ -2,6 +2,8 @@
 // ordering closed polylines by area. The list owns its entities: removing one deletes it.
 #pragma once
 
+#include "cad/model/EntityRelations.h"
+
 class CCadEntity;
 class CRBKCurves;
 struct CExtents2D;
@@ -24,6 +26,3 @@ void JoinTouchingCurves(CRBKCurves& list, double tol);
 // Removes every entity that is not a closed polyline; a closed one whose ends still differ by more
 // than 1e-7 is closed exactly.
 void KeepClosedPolylines(CRBKCurves& list);
-// Reorders the closed polylines by absolute area, smallest first when ascending; other entities
-// keep their positions, equal areas their order.
-void SortClosedByArea(CRBKCurves& list, bool ascending);

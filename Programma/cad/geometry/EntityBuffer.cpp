@@ -7,7 +7,7 @@
 
 #include "cad/geometry/GeosConvert.h"
 #include "cad/geometry/ProfileConvert.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
@@ -122,7 +122,7 @@ int AddRegionsFromKernel(CRBKCurves& list, const GkList* regions) {
     CCadEntity* e = list.AddNew(nullptr);
     if (!e) continue;
     ++added;
-    const bool asRegion = converted.front()->IsClosed() && MakeRegion(*e, *converted.front(), false);
+    const bool asRegion = converted.front()->IsClosed() && e->MakeRegion(*converted.front(), false);
     if (!asRegion) {
       const int32_t id = e->GetId();
       e->CopyFrom(*converted.front());
@@ -131,7 +131,7 @@ int AddRegionsFromKernel(CRBKCurves& list, const GkList* regions) {
     for (size_t k = 1; k < converted.size(); ++k) {
       CCadEntity& piece = *converted[k];
       if (asRegion && piece.IsClosed()) {
-        AddRegionIsland(*e, piece, false);
+        e->AddRegionIsland(piece, false);
       } else {
         list.AddCopy(piece, nullptr, CRBKCurves::kCurrentLayer);
         ++added;

@@ -5,7 +5,7 @@
 
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/PathQuery.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/RBKCurves.h"
@@ -96,7 +96,7 @@ int Explode(CCadEntity& e, CRBKCurves* target) {
 bool ExplodeToLines(CCadEntity& e, CRBKCurves& target, bool keepStyle) {
   if (!CanExplode(e)) return false;
   CCadEntity copy(-1);
-  CopyEntity(copy, e);
+  copy.CopyFrom(e);
   if (!keepStyle) {
     copy.m_nLinetype = -3;
     copy.m_nLineweight = -1;
@@ -107,7 +107,7 @@ bool ExplodeToLines(CCadEntity& e, CRBKCurves& target, bool keepStyle) {
     return true;
   }
   CRBKCurves work(CRBKCurves::SharingTables{target});
-  AppendEntityCopy(work, copy, CRBKCurves::kKeepLayer);
+  work.AddCopy(copy, nullptr, CRBKCurves::kKeepLayer);
   for (;;) {
     int i = 0;
     while (i < work.GetSize() && work.GetAt(i)->GetType() == KIND_LINE) ++i;

@@ -22,84 +22,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kIdentity = 1e-7;
-// Beyond this the shoelace products lose the digits of small shapes.
-constexpr double kFarCoordinate = 10000.0;
-
-bool IsPolyPath(const GkEdge* path) { return path && path->kind == GK_EDGE_POLY && path->geometry; }
 
 double KernelLength(const GkEdge* path) { return path && path->geometry ? GkEdgeLength(path) : 0.0; }
 
-// The area between an arc of radius r and sweep |theta| and its chord.
-double CircularSegmentArea(double r, double theta) {
-  const double t = std::fabs(theta);
-  const double r2 = r * r;
-  if (t < kPi) return r2 * t / 2.0 - r2 * std::cos(t / 2.0) * std::sin(t / 2.0);
-  const double phi = kTwoPi - t;
-  return kPi * r2 - (r2 * phi / 2.0 - r2 * std::cos(phi / 2.0) * std::sin(phi / 2.0));
-}
-
-double PathAreaNear(GkEdge* path, bool absolute) {
-  CCadEntity reader(-1);
-  CSegment2DArray segments;
-  if (!reader.GetSegments(segments, true, path)) return 0.0;
-  const int n = segments.GetSize();
-  double sum = 0.0;
-  bool hasArc = false;
-  for (int i = 0; i < n; ++i) {
-    const CSegment2D* s = segments.GetAt(i);
-    sum += s->startY * s->endX - s->startX * s->endY;
-    hasArc = hasArc || s->IsArc();
-  }
-  if (n > 0 && !EdgeIsClosed(path)) {
-    const CSegment2D* first = segments.GetAt(0);
-    const CSegment2D* last = segments.GetAt(n - 1);
-    sum += last->endY * first->startX - first->startY * last->endX;
-  }
-  double a = sum / 2.0;
-  bool clockwise = a > 0.0;
-  a = std::fabs(a);
-  if (a < kIdentity && n > 0 && hasArc) {
-    // The chords enclose nothing (two half circles): the polygon through the arcs' middles tells
-    // the orientation.
-    const CSegment2D* first = segments.GetAt(0);
-    const GkPoint start = {first->startX, first->startY};
-    GkEdgePtr mids(GkPolyBegin(&start));
-    for (int i = 0; i < n; ++i) {
-      const CSegment2D* s = segments.GetAt(i);
-      if (s->IsArc()) {
-        const GkPoint m = {s->midX, s->midY};
-        GkPolyAddPoint(mids.get(), &m);
-      }
-      const GkPoint e = {s->endX, s->endY};
-      GkPolyAddPoint(mids.get(), &e);
-    }
-    clockwise = GetPathArea(mids.get(), false) > 0.0;
-  }
-  for (int i = 0; i < n; ++i) {
-    const CSegment2D* s = segments.GetAt(i);
-    if (!s->IsArc()) continue;
-    const double piece = CircularSegmentArea(s->radius, s->sweep) * (s->aux >= 0 ? 1.0 : -1.0);
-    a += clockwise ? -piece : piece;
-  }
-  if (absolute) return std::fabs(a);
-  return clockwise ? a : -a;
-}
-
 }  // namespace
-
-double GetPathArea(GkEdge* path, bool absolute) {
-  if (!IsPolyPath(path)) return 0.0;
-  CPoint2D start;
-  if (!GetPathStartPoint(path, &start)) return 0.0;
-  if (start.x > kFarCoordinate || start.y > kFarCoordinate) {
-    const GkPoint back = {-start.x, -start.y};
-    GkEdgePtr moved(GkEdgeCopyTranslated(path, &back));
-    if (moved) return PathAreaNear(moved.get(), absolute);
-  }
-  return PathAreaNear(path, absolute);
-}
-
-bool IsClockwise(GkEdge* path) { return !IsPolyPath(path) || GetPathArea(path, false) > 0.0; }
 
 double GetLength(CCadEntity& e) {
   switch (e.GetType()) {

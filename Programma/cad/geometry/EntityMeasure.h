@@ -2,6 +2,8 @@
 // curves at either end.
 #pragma once
 
+#include "cad/model/EntityRelations.h"
+
 class CCadEntity;
 struct GkEdge;
 
@@ -14,11 +16,6 @@ double GetLength(CCadEntity& e);
 // by their display path (an open path is closed by its chord), pi r^2 for a circle, a region's
 // contour less its islands; 0 otherwise.
 double GetArea(CCadEntity& e);
-// Area enclosed by a kernel polyline path with its arc segments: the magnitude when `absolute` is
-// set, else signed, positive for a clockwise path (y up). 0 for other paths.
-double GetPathArea(GkEdge* path, bool absolute);
-// True when the signed area of the path is positive, and for a path that is not a polyline.
-bool IsClockwise(GkEdge* path);
 // Lines, arcs, elliptical arcs and open polylines.
 bool CanLengthen(CCadEntity& e);
 // Grows (delta > 0) or shrinks the entity by delta at its end (atEnd != 0) or start. 1 with the

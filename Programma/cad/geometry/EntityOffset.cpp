@@ -13,7 +13,7 @@
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/PolylineRework.h"
 #include "cad/geometry/ProfileConvert.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"

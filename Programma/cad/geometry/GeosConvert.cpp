@@ -6,7 +6,7 @@
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntityExplode.h"
 #include "cad/geometry/PathQuery.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"
@@ -133,7 +133,7 @@ bool PolygonToRegion(GEOSContextHandle_t ctx, const GEOSGeometry* g, CCadEntity&
   const int holes = GEOSGetNumInteriorRings_r(ctx, g);
   for (int i = 0; i < holes; ++i) {
     std::unique_ptr<CCadEntity> island = GeosGeometryToEntity(ctx, GEOSGetInteriorRingN_r(ctx, g, i));
-    if (island) AddRegionIsland(e, *island, false);
+    if (island) e.AddRegionIsland(*island, false);
   }
   return true;
 }
@@ -218,16 +218,6 @@ std::unique_ptr<CCadEntity> GeosGeometryToEntity(GEOSContextHandle_t ctx, const 
 }
 
 bool MakeRegionFromRing(CCadEntity& e, CCadEntity& ring) {
-  e.FreeGeometry();
-  CCadEntity contour(-1);
-  if (!MakeContourPolyline(ring, contour)) return false;
-  GkEdge* path = contour.GetType() != KIND_EMPTY ? contour.GetPath(1) : ring.GetPath(1);
-  if (!path) return false;
-  if (!GetRegionData(e) || e.GetType() != KIND_REGION) {
-    e.m_nKind = KIND_REGION;
-    if (!dynamic_cast<CRegionData*>(e.GetData())) e.m_pData = std::make_unique<CRegionData>();
-  }
-  e.SetPath(path, true, KIND_REGION);
-  e.SetModified(true);
-  return e.GetPath(1) != nullptr;
+  if (!ring.IsClosed()) return false;
+  return e.MakeRegion(ring, false) == 1;
 }

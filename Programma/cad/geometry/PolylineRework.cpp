@@ -27,28 +27,6 @@ double Dist(double x0, double y0, double x1, double y1) { return std::hypot(x1 -
 
 }  // namespace
 
-void ReversePath(CCadEntity& e, GkEdge* path) {
-  GkEdge* p = path ? path : e.GetPath(0);
-  if (!p || !p->geometry) return;
-  if (p->kind == GK_EDGE_LINE) {
-    GkLineRec* line = static_cast<GkLineRec*>(p->geometry);
-    std::swap(line->x0, line->x1);
-    std::swap(line->y0, line->y1);
-    return;
-  }
-  GkPolyPart* part = SinglePolyPart(p);
-  if (!part || part->count < 2) return;
-  const int n = part->count - 1;
-  double* v = part->vertices;
-  std::vector<double> old(v, v + 3 * n + 2);
-  for (int k = 0; k <= n; ++k) {
-    v[3 * k] = old[3 * (n - k)];
-    v[3 * k + 1] = old[3 * (n - k) + 1];
-    if (k < n) v[3 * k + 2] = -old[3 * (n - 1 - k) + 2];
-  }
-  GkEdgeUpdateBox(p);
-}
-
 GkEdge* ReversedPolylinePath(const GkEdge* path) {
   CCadEntity work(-1);
   CSegment2DArray segments;

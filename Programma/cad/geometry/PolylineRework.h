@@ -5,11 +5,11 @@
 // left as it was.
 #pragma once
 
+#include "cad/model/EntityRelations.h"
+
 class CCadEntity;
 struct GkEdge;
 
-// Reverses a line or polyline path in place (null: the display path); other paths stay.
-void ReversePath(CCadEntity& e, GkEdge* path = nullptr);
 // A new polyline running backwards over the path (caller owns it); null for other paths.
 GkEdge* ReversedPolylinePath(const GkEdge* path);
 // Reverses the entity's direction by kind (lines, arcs, polylines, splines, the flattened path of

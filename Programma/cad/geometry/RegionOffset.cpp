@@ -11,7 +11,7 @@
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/PolylineRework.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkEdge.h"
@@ -62,7 +62,7 @@ double ExpectedAreaChange(const GkRegion* source, double d) {
 // A cleaned copy's boundaries as kernel edges (the caller's).
 GkList* BoundaryEdges(CCadEntity& region) {
   CCadEntity copy(-1);
-  CopyEntity(copy, region);
+  copy.CopyFrom(region);
   const double tol = g_dDrawingTolerance;
   SimplifyRegion(copy, tol);
   RemoveRegionSpikes(copy, 1e-7);
@@ -177,7 +177,7 @@ bool OffsetRegion(CCadEntity& region, CRBKCurves& target, double d, int mode, bo
   if (region.GetType() != KIND_REGION) return false;
   if (std::fabs(d) < 1e-7) {
     if (mode == 1) {
-      AppendEntityCopy(target, region, CRBKCurves::kCurrentLayer);
+      target.AddCopy(region, nullptr, CRBKCurves::kCurrentLayer);
     } else {
       AppendBoundaryPolyline(region, region.GetPath(1), target);
       for (int i = 0; i < GetIslandCount(region); ++i)
@@ -195,12 +195,10 @@ bool OffsetRegion(CCadEntity& region, CRBKCurves& target, double d, int mode, bo
     AddRegionsFromKernel(work, result);
     for (int r = 0; r < work.GetSize(); ++r) {
       CCadEntity* piece = work.GetAt(r);
-      CRegionData* data = GetRegionData(*piece);
-      if (!data) continue;
-      std::stable_sort(data->m_Islands.begin(), data->m_Islands.end(), [](const auto& a, const auto& b) {
-        return GetPathArea(a->GetPath(0), true) < GetPathArea(b->GetPath(0), true);
-      });
-      for (const auto& island : data->m_Islands) target.AddCopy(*island, nullptr, CRBKCurves::kCurrentLayer);
+      if (!GetRegionData(*piece)) continue;
+      piece->SortRegionIslands(true);
+      for (int i = 0; i < piece->GetIslandCount(); ++i)
+        target.AddCopy(*piece->GetIsland(i), nullptr, CRBKCurves::kCurrentLayer);
       CCadEntity* contour = target.AddNew(nullptr);
       SetPolylinePath(*contour, piece->GetPath(1), false);
     }

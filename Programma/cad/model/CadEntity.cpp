@@ -6,6 +6,7 @@
 
 #include "cad/model/EntityEdge.h"
 #include "cad/model/PrintSheet.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/ShapeRecord.h"
 #include "kernel/GkPoly.h"
 #include "shell/Globals.h"
@@ -47,6 +48,7 @@ void CCadEntity::InvalidateCaches() {
   FreeDashCaches();
   m_CamMarks.RemoveAll();
   m_def = CurveDefinition();
+  FreeRegionHatchCache();
 }
 
 namespace {
@@ -104,6 +106,9 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
       break;
     case KIND_PRINT_AREA:
       m_pData = CopyDataAs<CPrintSheetData>(source.m_pData.get());
+      break;
+    case KIND_REGION:
+      m_pData = CopyRegionData(source.m_pData.get());
       break;
     default:
       break;

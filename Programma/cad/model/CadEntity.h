@@ -22,6 +22,11 @@ class CShapeRecordList;
 class CLinetypeDef;
 class CLinetypeSymbolItem;
 class CPrintSheetData;
+class CRegionData;
+class CHatchStyle;
+class CHatchLine;
+class CHatchSymbol;
+class QImage;
 class CTransform2D;
 struct CWorldToPixel;
 namespace platform {
@@ -60,8 +65,8 @@ class CCadEntity {
   void FreeGeometry();
   void FreeFlattenedPath();
   void FreeDashCaches();
-  // Empties the grip list and the CAM mark cache and frees the dash caches; keeps the
-  // flattened path.
+  // Empties the grip list and the CAM mark cache and frees the dash caches and a region's hatch
+  // cache; keeps the flattened path.
   void InvalidateCaches();
 
   int GetType() const { return m_nKind; }
@@ -186,6 +191,92 @@ class CCadEntity {
   bool MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, CPoint2D next, CPoint2D t2, double sizeIn,
                         double sizeOut, int cornerType, const CCustomSpline* spline);
 
+  // ---- Region (kind 12) ----
+  // Each does nothing, or answers the stated default, for an entity that is not a region or has
+  // no region data. processArcs and arcParam ask for the arc-segment processing of the entity
+  // geometry, which the model does not carry: the contour keeps its segments as they are.
+
+  // Makes the entity a region whose contour is the curve's contour (ConvertCurveToContour, else
+  // the curve's own path), keeping an existing region's islands and settings. With check a curve
+  // that is not simple and closed resets the entity (0); a curve without a polyline path gives 0
+  // with the geometry freed and the kind unchanged.
+  int MakeRegion(CCadEntity& curve, bool check, bool processArcs = false, double arcParam = 0.0);
+  // With check the curve must be a closed polyline that CanAddRegionIsland accepts. 1 when added.
+  int AddRegionIsland(CCadEntity& curve, bool check, bool processArcs = false, double arcParam = 0.0);
+  // A simple closed curve inside the region, clear of every island (not inside one, not around
+  // one, not crossing one).
+  bool CanAddRegionIsland(CCadEntity& curve);
+  int GetIslandCount() const;
+  CCadEntity* GetIsland(int index) const;
+  void SortRegionIslands(bool ascending);
+  // Inside the contour and outside every island; false for other entities.
+  bool IsPointInRegion(CPoint2D p);
+  // The seed point, computed first when not valid; (0, 0) with flag 1 for other entities.
+  CPoint2D& GetRegionSeedPoint(CPoint2D& out);
+  // With check nothing happens unless the point lies in the region; the flag is stored as given.
+  void SetRegionSeedPoint(CPoint2D p, bool check);
+  // For a region whose seed is not valid: the extents centre when it lies in the region, else the
+  // midpoint of the first two crossings of the horizontal line through it; else left as it was.
+  void ComputeRegionSeedPoint();
+  // The island strictly nearer to (x, y) than the contour and every earlier island; -1 for none.
+  int FindNearestIsland(double x, double y);
+  // Closed contour and islands, each crossing itself at most once, islands inside the contour and
+  // clear of each other.
+  bool IsRegionValid();
+  // Contour counter-clockwise, islands clockwise.
+  void OrientRegion();
+  // The path holding the running vertex index (contour first, then the islands, each adding its
+  // segment count): island -1 for the contour, offset the running count before the path. The
+  // closing vertex stays with its path; the strict form gives it to the next path. False beyond
+  // the last island.
+  bool FindRegionVertexPath(int index, int* island, GkEdge** path, int* offset);
+  bool FindRegionVertexPathStrict(int index, int* island, GkEdge** path, int* offset);
+  // Removes the vertex of the running index, keeping its path closed; with validate the result is
+  // IsRegionValid, else 1 (0 when the index lies beyond the last island).
+  int RemoveRegionVertex(int index, bool validate);
+  // Inserts the point after vertex `index` of island `island` (the contour for an index outside
+  // the islands); with validate the result is IsRegionValid, else 1.
+  int InsertRegionVertex(CPoint2D p, int island, int index, bool validate);
+  // Moves the last vertex of a closed polyline path exactly onto its first.
+  void NormalizeClosedPolyline();
+  // The setters leave the hatch cache alone: callers that change hatch settings drop the caches.
+  void SetRegionFillColor(int16_t colour);
+  int16_t GetRegionFillColor() const;
+  // Above 100 stores 100.
+  void SetRegionTransparency(uint8_t percent);
+  uint8_t GetRegionTransparency() const;
+  void SetRegionHatchStyle(int16_t style);
+  int16_t GetRegionHatchStyle() const;
+  void SetRegionHatchScale(double scale);
+  double GetRegionHatchScale() const;
+  void SetRegionHatchAngle(double angle);
+  // 1.0 for other entities, although a new region's angle is 0.0.
+  double GetRegionHatchAngle() const;
+  CRegionData* GetRegionData();
+
+  // ---- Region fill and hatch drawing ----
+
+  // The inside of a region: a solid or translucent fill, or the hatch of its style, clipped to
+  // the contour less the islands.
+  void DrawRegionFill(CRenderContext& ctx);
+  void DrawRegionSolid(CRenderContext& ctx, bool alreadyClipped);
+  // Clips the painter to the contour less the islands (and to the pass's pixel clip rectangle).
+  int SetRegionClipPath(CRenderContext& ctx);
+  void DrawRegionHatch(CRenderContext& ctx);
+  // Appends the lines of one pattern line family, clipped to the region, to the hatch cache.
+  void BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line);
+  void DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line);
+  void DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchSymbol& pattern);
+  // The base point of line 0 of a family of parallel lines: the grid point nearest the centre of
+  // the extents.
+  CPoint2D GetHatchStartPoint(double patternLength, double spacing, double originX, double originY, double shift,
+                              double angle);
+  // Stamps the source image at the world point less the anchor, scaled to the target size, with
+  // the transparent colour left out; targets of 3000 pixels or more go in tiles.
+  void DrawTransparentImage(CRenderContext& ctx, double x, double y, const QImage& source, int anchorX, int anchorY,
+                            int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+                            uint32_t transparent);
+
   // ---- Moving and transforming (EntityTransform.cpp) ----
 
   // Each applies one affine step to the path and the per-kind data, drops the derived caches and
@@ -279,6 +370,11 @@ class CCadEntity {
   int Read(platform::CBinaryStream& file, std::string_view version, CRBKCurves* drawing = nullptr,
            bool resolveFromFile = false);
   void WritePath(platform::CBinaryStream& file) const;
+  // The kind 12 record after the entity header: settings, contour path, islands. A region
+  // without data or with a path that is not one polyline cannot be written.
+  void ReadRegionRecord(platform::CBinaryStream& file);
+  void WriteRegionRecord(platform::CBinaryStream& file) const;
+  bool CanWriteRegionRecord() const;
   void ReadPath(platform::CBinaryStream& file);
   void WriteCamData(platform::CBinaryStream& file) const;
   // False when a CAM record is present, which this model cannot read yet.
@@ -336,6 +432,9 @@ class CCadEntity {
   void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
   template <class T>
   T* EnsureData();
+  // Contour then islands (and the outline when the region's flag asks for it).
+  void DrawRegion(CRenderContext& ctx);
+  void FreeRegionHatchCache();
 };
 
 // 18 when the drawing's version tag compares at or below "V0.01", else 20.

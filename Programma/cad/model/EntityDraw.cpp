@@ -225,8 +225,11 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
     case KIND_SMART_SHAPE:
       DrawPathDirect(ctx, map, GetPath(0));
       break;
+    case KIND_REGION:
+      DrawRegion(ctx);
+      break;
     default:
-      // Regions, texts, dimensions, images, inserts, references and print sheets draw through
+      // Texts, dimensions, images, inserts, references and print sheets draw through
       // their own kinds' drawing.
       break;
   }

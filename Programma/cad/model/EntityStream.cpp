@@ -96,6 +96,8 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CTextData*>(data) && SinglePoly(path);
     case KIND_PRINT_AREA:
       return dynamic_cast<const CPrintSheetData*>(data) && SinglePoly(path);
+    case KIND_REGION:
+      return e.CanWriteRegionRecord();
     case KIND_EMPTY:
       return true;
     default:
@@ -251,6 +253,9 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
     case KIND_PRINT_AREA:
       WritePath(file);
       static_cast<const CPrintSheetData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_REGION:
+      WriteRegionRecord(file);
       break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
@@ -436,6 +441,8 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       break;
     }
     case KIND_REGION:
+      ReadRegionRecord(file);
+      break;
     case KIND_RTF_TEXT:
     case KIND_RASTER_IMAGE:
     case KIND_DIM_LINEAR:

@@ -4,6 +4,7 @@
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/Transform2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -181,6 +182,7 @@ bool CCadEntity::TransformBy(const CTransform2D& t, CRBKCurves* drawing) {
         m_pPath.reset(flat);
       }
       if (!t.TransformPath(m_pPath.get())) return false;
+      if (CRegionData* region = GetRegionData()) TransformRegionData(*region, t);
       break;
     }
   }

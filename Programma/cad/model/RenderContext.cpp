@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QTransform>
 #include <cmath>
@@ -353,12 +354,16 @@ void CRenderContext::ApplyViewRotation() {
 }
 
 void CRenderContext::MoveTo(int x, int y) {
+  if (m_pRecording) m_pRecording->moveTo(x, y);
   m_curX = x;
   m_curY = y;
 }
 
 void CRenderContext::LineTo(int x, int y) {
-  if (m_pDC) m_pDC->drawLine(m_curX, m_curY, x, y);
+  if (m_pRecording)
+    m_pRecording->lineTo(x, y);
+  else if (m_pDC)
+    m_pDC->drawLine(m_curX, m_curY, x, y);
   m_curX = x;
   m_curY = y;
 }
@@ -437,4 +442,58 @@ void CRenderContext::FloodFill(int x, int y, uint32_t border, uint32_t colour) {
       }
     }
   }
+}
+
+bool CRenderContext::IsXorMode() const {
+  return m_pDC && m_pDC->compositionMode() != QPainter::CompositionMode_SourceOver;
+}
+
+void CRenderContext::BeginPath() {
+  m_pRecording = std::make_unique<QPainterPath>();
+  m_pRecording->setFillRule(Qt::OddEvenFill);
+}
+
+void CRenderContext::EndPath() { m_pEndedPath = std::move(m_pRecording); }
+
+void CRenderContext::SelectClipPath(int mode) {
+  std::unique_ptr<QPainterPath> path = std::move(m_pEndedPath);
+  if (!m_pDC || !path) return;
+  switch (mode) {
+    case RGN_COPY:
+      m_pDC->setClipPath(*path, Qt::ReplaceClip);
+      break;
+    case RGN_AND:
+      m_pDC->setClipPath(*path, Qt::IntersectClip);
+      break;
+    case RGN_DIFF: {
+      // Qt clips by union and intersection only: the difference is made of the current clip.
+      QPainterPath current;
+      if (m_pDC->hasClipping()) {
+        current = m_pDC->clipPath();
+      } else {
+        const QRect device = m_pDC->viewport();
+        current.addRect(m_pDC->worldTransform().inverted().mapRect(QRectF(device)));
+      }
+      m_pDC->setClipPath(current.subtracted(*path), Qt::ReplaceClip);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CRenderContext::IntersectPixelClipRect(const CPixelRect& rect) {
+  if (!m_pDC) return;
+  const QTransform world = m_pDC->worldTransform();
+  m_pDC->setWorldTransform(QTransform());
+  m_pDC->setClipRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), Qt::IntersectClip);
+  m_pDC->setWorldTransform(world);
+}
+
+void CRenderContext::SaveDC() {
+  if (m_pDC) m_pDC->save();
+}
+
+void CRenderContext::RestoreDC() {
+  if (m_pDC) m_pDC->restore();
 }

@@ -14,6 +14,7 @@ class QPen;
 class QBrush;
 class QFont;
 class QImage;
+class QPainterPath;
 class CCadEntity;
 class CSymbol;
 class CTransform2D;
@@ -43,6 +44,13 @@ enum LineweightCode : int16_t {
   LW_DEFAULT = -3,
   LW_BYLINETYPE = -4,
   LW_BYCOLOR = -5,
+};
+
+// How SelectClipPath combines the recorded path with the current clip.
+enum ClipPathMode : int {
+  RGN_AND = 1,
+  RGN_DIFF = 4,
+  RGN_COPY = 5,
 };
 
 // Pen styles of SelectPen.
@@ -132,6 +140,22 @@ class CRenderContext {
   // an image painter; nothing happens elsewhere.
   void FloodFill(int x, int y, uint32_t border, uint32_t colour);
   QImage* GetImage() const;
+  // True while the painter combines with the image (rubber-band drawing) instead of painting over.
+  bool IsXorMode() const;
+
+  // ---- Paths and clipping ----
+
+  // Between BeginPath and EndPath, MoveTo and LineTo record a path instead of drawing.
+  void BeginPath();
+  void EndPath();
+  // Combines the recorded path (its inside by alternate filling) with the painter's clip; the
+  // recorded path is used up.
+  void SelectClipPath(int mode);
+  // Narrows the clip to a rectangle of device pixels, whatever world transform is set.
+  void IntersectPixelClipRect(const CPixelRect& rect);
+  // The painter's whole state (clip, pen, brush, transform) saved and restored.
+  void SaveDC();
+  void RestoreDC();
 
   // Pass objects made so far (tests and benchmarks watch the caches with them).
   int m_nPensMade = 0;
@@ -283,6 +307,9 @@ class CRenderContext {
   void MakeFont();
   void SelectBrushSlot(std::unique_ptr<QBrush>& slot, uint32_t& key, uint32_t colour);
 
+  // The path being recorded (BeginPath) and the last one ended (EndPath).
+  std::unique_ptr<QPainterPath> m_pRecording;
+  std::unique_ptr<QPainterPath> m_pEndedPath;
   // The device's current position (MoveTo/LineTo) and text colour.
   int m_curX = 0;
   int m_curY = 0;

@@ -5,7 +5,7 @@
 #include "GeometryTestUtil.h"
 #include "cad/geometry/EntityBuffer.h"
 #include "cad/geometry/GeosConvert.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
 
 namespace {
@@ -19,10 +19,10 @@ CCadEntity* AddSquareRegion(CRBKCurves& list, double x0, double y0, double side,
                             std::initializer_list<std::array<double, 3>> holes = {}) {
   CCadEntity* e = list.AddNew(nullptr);
   auto contour = Square(x0, y0, side);
-  EXPECT_TRUE(MakeRegion(*e, *contour, true));
+  EXPECT_TRUE(e->MakeRegion(*contour, true));
   for (const auto& h : holes) {
     auto island = Square(h[0], h[1], h[2]);
-    EXPECT_TRUE(AddRegionIsland(*e, *island, true));
+    EXPECT_TRUE(e->AddRegionIsland(*island, true));
   }
   return e;
 }

@@ -9,7 +9,7 @@
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/GeosConvert.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"
 
@@ -179,7 +179,7 @@ TEST_F(Geos, RegionOffsetsMatchGeosBuffers) {
   };
   for (Case& c : cases) {
     CCadEntity region;
-    ASSERT_EQ(MakeRegion(region, *c.outline, true), 1) << c.name;
+    ASSERT_EQ(region.MakeRegion(*c.outline, true), 1) << c.name;
     CRBKCurves out;
     ASSERT_TRUE(OffsetToList(region, out, c.d, false)) << c.name;
     double ours = 0;

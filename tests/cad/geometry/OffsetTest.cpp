@@ -8,7 +8,7 @@
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
-#include "cad/geometry/RegionData.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
@@ -46,7 +46,7 @@ std::unique_ptr<CCadEntity> Rectangle(double x0, double y0, double w, double h) 
 
 std::unique_ptr<CCadEntity> RegionOf(CCadEntity& contour) {
   auto r = std::make_unique<CCadEntity>(-1);
-  EXPECT_EQ(MakeRegion(*r, contour, true), 1);
+  EXPECT_EQ(r->MakeRegion(contour, true), 1);
   return r;
 }
 
@@ -173,7 +173,7 @@ TEST_F(Offset, RegionWithIslandGrowsAndItsHoleShrinks) {
   auto outer = Rectangle(0, 0, 20, 20);
   auto hole = Rectangle(5, 5, 10, 10);
   auto region = RegionOf(*outer);
-  ASSERT_EQ(AddRegionIsland(*region, *hole, true), 1);
+  ASSERT_EQ(region->AddRegionIsland(*hole, true), 1);
   CRBKCurves out;
   ASSERT_TRUE(OffsetToList(*region, out, 1.0, false));
   ASSERT_EQ(out.GetSize(), 1);

@@ -8,6 +8,7 @@
 #include "EntityFixture.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/MioMemFile.h"
+#include "cad/model/RegionData.h"
 #include "kernel/GkPoly.h"
 #include "platform/BinaryStream.h"
 
@@ -132,6 +133,25 @@ const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>>>& Bui
          data->m_Style.m_fHeight = 5;
          e.m_pData = std::move(data);
          e.m_nKind = KIND_TEXT;
+       }},
+      {"region",
+       [](CCadEntity& e) {
+         CCadEntity outline, hole;
+         for (const auto& [x, y] : {std::pair{0.0, 0.0}, {20.0, 0.0}, {20.0, 20.0}, {0.0, 20.0}, {0.0, 0.0}})
+           outline.AddPoint(x, y);
+         outline.m_nKind = KIND_POLYLINE;
+         for (const auto& [x, y] : {std::pair{5.0, 5.0}, {5.0, 10.0}, {10.0, 10.0}, {10.0, 5.0}, {5.0, 5.0}})
+           hole.AddPoint(x, y);
+         hole.m_nKind = KIND_POLYLINE;
+         e.MakeRegion(outline, true);
+         e.AddRegionIsland(hole, true);
+         e.SetRegionFillColor(3);
+         e.SetRegionTransparency(30);
+         e.SetRegionHatchStyle(0x0102);
+         e.SetRegionHatchScale(2.5);
+         e.SetRegionHatchAngle(0.5);
+         CPoint2D seed;
+         e.GetRegionSeedPoint(seed);
        }},
       {"empty", [](CCadEntity&) {}},
   };
@@ -375,9 +395,9 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
   CCadEntity rc;
   EXPECT_EQ(rc.Read(fc, kNewest), 0);
   EXPECT_EQ(rc.GetType(), 0);
-  std::vector<uint8_t> region = bytes;
-  region[4] = KIND_REGION;
-  platform::CMemoryFile fr(region);
+  std::vector<uint8_t> rtf = bytes;
+  rtf[4] = KIND_RTF_TEXT;
+  platform::CMemoryFile fr(rtf);
   EXPECT_EQ(rc.Read(fr, kNewest), 0);
   EXPECT_EQ(rc.GetPath(1), nullptr);
 }

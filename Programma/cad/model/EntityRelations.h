@@ -1,0 +1,44 @@
+// Crossings, containment, enclosed area and orientation of entity paths: the entity geometry that
+// the entity model itself needs (regions test their contour and islands with it).
+#pragma once
+
+class CCadEntity;
+class CPointList;
+class CRBKCurves;
+struct CPoint2D;
+struct GkEdge;
+
+// Appends the crossings of two kernel edges (flag byte 1), in the kernel's order. Bounded: within
+// both edges' ranges (an edge with itself gives its self-crossings). Extended: lines as infinite
+// lines, arcs as full circles. Nothing for a missing edge.
+void IntersectPaths(const GkEdge* a, const GkEdge* b, CPointList& out, int extended);
+// Appends the bounded crossings of two entities' display paths (a construction line by its
+// geometry path); a region's islands take part as well.
+void IntersectEntities(CCadEntity& e, CCadEntity& other, CPointList& out);
+// True when p lies inside the closed entity (crossing parity along a slanted ray; a crossing at
+// the joint of two segments counts once). A region's islands count, so a point in a hole is out.
+bool ContainsPoint(CCadEntity& e, CPoint2D p);
+// The same test against one kernel path of the entity.
+bool PathContainsPoint(CCadEntity& e, const GkEdge* path, CPoint2D p);
+// True when the other entity lies inside e: its start point inside, and no crossing with e unless
+// it is a point entity.
+bool IsInside(CCadEntity& e, CCadEntity& other);
+// The number of points where the path crosses itself as the kernel counts them.
+int CountSelfCrossings(const GkEdge* path);
+// True when the entity is closed and its geometry path crosses itself at most once (the closing
+// joint); false for regions and points.
+bool IsSimpleClosedPath(CCadEntity& e);
+// The distance from (x, y) to its nearest point on the entity's display path; 10000.0 when the
+// entity has no path or the point has no projection on it.
+double DistanceToPoint(CCadEntity& e, double x, double y);
+
+// Area enclosed by a kernel polyline path with its arc segments: the magnitude when `absolute` is
+// set, else signed, positive for a clockwise path (y up). 0 for other paths.
+double GetPathArea(GkEdge* path, bool absolute);
+// True when the signed area of the path is positive, and for a path that is not a polyline.
+bool IsClockwise(GkEdge* path);
+// Reverses a line or polyline path in place (null: the display path); other paths stay.
+void ReversePath(CCadEntity& e, GkEdge* path = nullptr);
+// Reorders the closed polylines by absolute area, smallest first when ascending; other entities
+// keep their positions, equal areas their order.
+void SortClosedByArea(CRBKCurves& list, bool ascending);
