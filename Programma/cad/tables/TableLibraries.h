@@ -10,3 +10,7 @@ extern CHatchStyleTable g_HatchStyleLibrary;
 extern CTextStyleTable g_TextStyleLibrary;
 extern CDimStyleTable g_DimStyleLibrary;
 extern CSymbolArray g_SymbolLibrary;
+
+// Offers a document's symbols to the library and its folder, the user's symbol folder
+// (CSymbolArray::MergeIntoLibrary); the count of new or changed symbols met.
+int MergeIntoSymbolLibrary(CSymbolArray& documentSymbols);
