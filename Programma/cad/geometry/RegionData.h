@@ -51,10 +51,6 @@ int AddRegionIsland(CCadEntity& e, CCadEntity& island, bool check);
 // polylines, regions and closed kinds whose display path is a polyline as a copy of that path.
 // 0, the target reset, for other entities.
 int MakeContourPolyline(CCadEntity& e, CCadEntity& target);
-// Appends one region entity per kernel region of the list (of GkRegion): its first closed profile
-// the contour, the other closed ones islands, in order. Regions whose outer profile cannot be
-// made are skipped. Returns the number appended.
-int AddRegionsFromKernel(CRBKCurves& list, const GkList* regions);
 // Appends a copy with a new id (layer code as CRBKCurves::AddCopy), a region with its islands.
 // Returns its index.
 int AppendEntityCopy(CRBKCurves& list, const CCadEntity& source, int layer);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "cad/geometry/EntityBuffer.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"

@@ -21,6 +21,7 @@ class CRenderContext;
 class CShapeRecordList;
 class CLinetypeDef;
 class CLinetypeSymbolItem;
+class CTransform2D;
 struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
@@ -183,6 +184,19 @@ class CCadEntity {
   // placed). False, nothing made, for other types or a default curve that cannot be built.
   bool MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, CPoint2D next, CPoint2D t2, double sizeIn,
                         double sizeOut, int cornerType, const CCustomSpline* spline);
+
+  // ---- Moving and transforming (EntityTransform.cpp) ----
+
+  // Each applies one affine step to the path and the per-kind data, drops the derived caches and
+  // sets the modified flag. Under a step that is not a similarity circles become ellipses, arcs
+  // elliptical arcs, and bulged polylines are flattened. False, the entity unchanged, when the
+  // kernel cannot transform the path.
+  bool Move(double dx, double dy);
+  bool Rotate(CPoint2D centre, double angle);
+  bool Scale(CPoint2D base, double factor);
+  bool ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing);
+  bool Mirror(CPoint2D p1, CPoint2D p2);
+  bool TransformBy(const CTransform2D& t, CRBKCurves* drawing);
 
   // ---- Drawing ----
 

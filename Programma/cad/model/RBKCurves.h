@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <shared_mutex>
@@ -23,9 +24,29 @@ class CHatchStyleTable;
 class CTextStyleTable;
 class CDimStyleTable;
 class CBlockTable;
+class CTransform2D;
+class QPainter;
+struct CWorldToPixel;
+struct CSnapPoint;
 namespace platform {
 class CBinaryStream;
+class IProgress;
 }
+
+// One entity's step of a CAM loop (path generation, material-block molding) with the loop's
+// progress display; nonzero on success. The CAM code binds its parameters into it.
+using EntityCamStep = std::function<int(CCadEntity&, platform::IProgress*)>;
+
+// What the material-block loop needs of the CAM code besides its per-entity step.
+struct CMaterialBlockJob {
+  // Builds the tool's shape as entities into an empty drawing.
+  std::function<void(CRBKCurves& shape)> buildToolShape;
+  double toolSize = 0.0;
+  bool toolIsKind1 = false;
+  // Prepares the material block with the shape's first entity, the tool size and the kind flag.
+  std::function<void(CCadEntity& shape, double toolSize, bool toolIsKind1)> prepareMaterialBlock;
+  EntityCamStep moldEntity;
+};
 
 // Entity ids handed between the undo machinery and the deletion stamps; new ids go to the front.
 using EntityIdList = std::list<int32_t>;
@@ -207,6 +228,45 @@ class CRBKCurves {
   int PickAll(double x, double y, double aperture, std::vector<int32_t>& ids, std::vector<int>* segments,
               CPointList* params, std::vector<int>* kinds, bool selectedOnly);
 
+  // ---- Drawing-wide operations (RBKCurvesOps.cpp) ----
+  // Draws every entity that is not deleted against this drawing's layer table, then the current
+  // print sheet when the context asked for it. A null m_pLayers stays pointing at this drawing's
+  // table; m_bDrawPrintSheet ends set only when the sheet was found and drawn.
+  void DrawAll(CRenderContext& ctx);
+  // As DrawAll with every entity turned by the angle about the origin; the sheet is not turned.
+  void DrawAllRotated(CRenderContext& ctx, double angle);
+  // Every entity that is not deleted drawn through the fitting transform (symbol thumbnails).
+  void DrawAllFitted(CRenderContext& ctx, const CTransform2D& fit);
+  // The live entities on layer index -toolpathId, the curves the CAM code made for the toolpath.
+  void DrawToolpathCurves(CRenderContext& ctx, int toolpathId);
+  // The print sheet whose id the context names, when there is one.
+  void DrawCurrentPrintSheet(CRenderContext& ctx);
+  // The entities of the named layer (case ignored) fitted from the world square -5..5 into the
+  // pixel square of the radius around the point, in the colour.
+  void DrawLayerAt(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point, const std::string& layer,
+                   int radius, uint32_t colour);
+  // The marker of the candidate's kind, then for kinds 256, 512 and 8192 its two dotted guides.
+  void DrawSnapMarker(QPainter& dc, const CWorldToPixel& mapping, const CSnapPoint& snap, int radius,
+                      uint32_t colour);
+
+  // Transform-all. Move, rotate and scale also move deleted entities (an undo brings them back
+  // in place); the others leave them. Each drops the cached extents.
+  void MoveAll(double dx, double dy);
+  void RotateAll(CPoint2D centre, double angle);
+  void ScaleAll(CPoint2D base, double factor);
+  void ScaleXYAll(CPoint2D base, double fx, double fy);
+  void MirrorAll(CPoint2D p1, CPoint2D p2);
+  // Nothing for the identity, MoveAll for a translation, else every live entity transformed.
+  void TransformAll(const CTransform2D& t);
+
+  // CAM loops under a progress display (the caller's text as its caption): the step runs on each
+  // live entity in array order while the previous one succeeded and the user did not stop.
+  // 1 when every step succeeded and the user did not stop, else 0.
+  int GeneratePathsAll(const EntityCamStep& generatePath, const std::string& text);
+  // The tool shape is built first (1 at once when it has no entity); an inch drawing scales the
+  // shape and the tool size to inches before the block is prepared.
+  int MoldMaterialBlockAll(const CMaterialBlockJob& job, const std::string& text);
+
   // ---- Fields ----
   std::atomic<bool> m_bBusy{false};
   // Entity-kind mask that picking and selection accept; -1 every kind.
@@ -236,6 +296,12 @@ class CRBKCurves {
   std::unique_ptr<CCadEntity> MakeCopy(const CCadEntity& source, int32_t id) const;
   void ApplyProperties(CCadEntity& entity, const CRenderContext* properties) const;
   void EraseAt(int index);
+  // Applies the step to every entity (deleted ones too when asked) under the writer guard.
+  void TransformEach(bool withDeleted, const std::function<void(CCadEntity&)>& step);
+  void DrawEntitiesAgainstLayers(CRenderContext& ctx, const std::function<void(CCadEntity&)>& draw);
+  void DrawLayerWith(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point, const std::string& layer,
+                     int radius, uint32_t colour, int forcedWidth);
+  int RunCamSteps(platform::IProgress& progress, const EntityCamStep& step);
   void ResetTables();
   bool IsPickableEntity(const CCadEntity* entity) const;
   // The live entities a save writes.
@@ -267,3 +333,9 @@ class CRBKCurves {
   // which timed backups run on a worker thread, takes the reader side.
   mutable std::shared_mutex m_guard;
 };
+
+// The shorter arc around (cx, cy) from (x1, y1) to (x2, y2), in world units through the mapping,
+// as line segments every 0.01 radian in the painter's pen; nothing when an angle is not a number.
+// Returns the number of segments drawn.
+int DrawArcOnDC(QPainter& dc, const CWorldToPixel& mapping, double x1, double y1, double x2, double y2, double cx,
+                double cy);

@@ -107,13 +107,14 @@ int CRenderContext::BeginDraw() {
 
 void CRenderContext::EndDraw() {
   m_bInPass = false;
+  // The saved state holds the pass's first pen: restore it before the caller's pen goes back.
+  if (m_nSavedDC && m_pDC) m_pDC->restore();
+  m_nSavedDC = 0;
   if (m_pDC && m_pOldPen) m_pDC->setPen(*m_pOldPen);
   m_pPen.reset();
   m_pOldPen.reset();
   m_pCurLinetype = nullptr;
   m_nCurColor = 0;
-  if (m_nSavedDC && m_pDC) m_pDC->restore();
-  m_nSavedDC = 0;
   if (m_pOldBrush && m_pDC) m_pDC->setBrush(*m_pOldBrush);
   m_pOldBrush.reset();
   m_pBrush.reset();

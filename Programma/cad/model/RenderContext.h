@@ -265,6 +265,8 @@ class CRenderContext {
 
   // ---- Drawing aids ----
   bool m_bShowCamDirections = false;
+  // Set while the curves generated for a toolpath are drawn.
+  bool m_bDrawingToolpath = false;
   bool m_bShowCamVertices = false;
   bool m_bShowBridges = false;
   int32_t m_nCamValue1 = -1;

@@ -33,6 +33,19 @@ TEST_F(RenderTest, SecondBeginDrawIsRefusedAndKeepsThePass) {
   EXPECT_FALSE(m_ctx.m_bInPass);
 }
 
+TEST_F(RenderTest, EndDrawGivesThePainterItsOwnPenAndBrushBack) {
+  const QPen pen(QColor(0x12, 0x34, 0x56), 3);
+  m_painter->setPen(pen);
+  m_painter->setBrush(Qt::NoBrush);
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  m_ctx.SelectPen(PS_DOT, 1, 0x00FF00);
+  m_ctx.SelectBrush(0x0000FF);
+  m_ctx.EndDraw();
+  EXPECT_EQ(m_painter->pen().color(), pen.color());
+  EXPECT_EQ(m_painter->pen().width(), 3);
+  EXPECT_EQ(m_painter->brush().style(), Qt::NoBrush);
+}
+
 TEST_F(RenderTest, ByBlockAndMissingLayerResolveToDefaults) {
   CNameTable layers;
   layers.GetAt(0)->m_nColor = 3;
