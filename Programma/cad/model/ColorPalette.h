@@ -16,6 +16,9 @@ class IColorPalette {
   virtual void SetBackgroundWhite(bool white) = 0;
 };
 
+// The background of pickers' and managers' sample pictures (the window colour of the original).
+inline constexpr uint32_t kWindowColor = 0xFFFFFF;
+
 // The application's current colour table: the CAD and CAM child frames point it at their
 // document's table. A pass without a table of its own takes this one; null before any frame.
 extern IColorPalette* g_pColorTable;

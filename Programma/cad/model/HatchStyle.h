@@ -12,6 +12,8 @@
 #include "shell/SortedArrays.h"
 
 class CSymbol;
+class QImage;
+class IColorPalette;
 
 namespace platform {
 class CBinaryStream;
@@ -71,6 +73,11 @@ class CHatchStyle {
   // The record of a ".hst" style file, without its name: the name is the file's title. A file
   // that cannot be opened or ends short shows the standard file-error message; both give false.
   bool LoadFromFile(const std::string& path);
+  // A width x height RGB32 sample on white (or the window colour): a region filling the
+  // rectangle inside the margin, hatched with this style, one pixel per unit, drawn with the
+  // colour table (none: the pass's default). False when the picture cannot be made.
+  bool DrawThumbnail(QImage& bitmap, int width, int height, int margin, IColorPalette* colorTable,
+                     bool whiteBackground) const;
 
   std::string m_strName;
   std::string m_strDescription;

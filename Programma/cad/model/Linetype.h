@@ -12,6 +12,7 @@
 #include "cad/model/PointList.h"
 
 class CSymbol;
+class QImage;
 
 namespace platform {
 class CBinaryStream;
@@ -63,6 +64,10 @@ class CLinetypeDef {
   // cannot be opened or ends short shows the standard file-error message; both give false.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
+  // A width x height RGB32 sample on the window colour: a horizontal line through the middle
+  // drawn with this linetype, one pixel per unit, in black. False when the picture cannot be
+  // made.
+  bool DrawPreview(QImage& bitmap, int width, int height) const;
 
   std::string m_strName = "Unnamed";
   std::string m_strDescription;
@@ -106,4 +111,7 @@ class CLinetypeTable : public CNamedRecordTable<CLinetypeDef> {
   // files and sub-folders those files replace. On a failed write nothing is deleted and the
   // result is false.
   bool SaveFolder(const std::string& folder) const;
+  // "Solid line" for -3, the by-block and by-layer captions for -2 and -1, a valid index's
+  // name, otherwise "".
+  std::string GetDisplayName(int index) const;
 };

@@ -68,7 +68,7 @@ bool PaletteHolds(const IColorPalette* palette, uint32_t colour) {
 }
 
 // Points the context at the body's tables and a mapping for the time of a drawing, without
-// culling or snap collection (both are in the caller's world).
+// culling, snap collection or print sheet (all in the caller's world).
 class ContextSwap {
  public:
   ContextSwap(CRenderContext& ctx, CRBKCurves& body, CWorldToPixel* map)
@@ -78,13 +78,15 @@ class ContextSwap {
         m_linetypes(ctx.m_pLinetypes),
         m_hatches(ctx.m_pHatchStyles),
         m_visible(ctx.m_pVisibleExtents),
-        m_snaps(ctx.m_pSnapCandidates) {
+        m_snaps(ctx.m_pSnapCandidates),
+        m_sheet(ctx.m_bDrawPrintSheet) {
     ctx.m_pMapping = map;
     ctx.m_pLayers = body.GetLayerTable();
     ctx.m_pLinetypes = body.GetLinetypeTable();
     ctx.m_pHatchStyles = body.GetHatchStyleTable();
     ctx.m_pVisibleExtents = nullptr;
     ctx.m_pSnapCandidates = nullptr;
+    ctx.m_bDrawPrintSheet = false;
   }
   ~ContextSwap() {
     m_ctx.m_pMapping = m_map;
@@ -93,6 +95,7 @@ class ContextSwap {
     m_ctx.m_pHatchStyles = m_hatches;
     m_ctx.m_pVisibleExtents = m_visible;
     m_ctx.m_pSnapCandidates = m_snaps;
+    m_ctx.m_bDrawPrintSheet = m_sheet;
   }
   ContextSwap(const ContextSwap&) = delete;
   ContextSwap& operator=(const ContextSwap&) = delete;
@@ -105,20 +108,15 @@ class ContextSwap {
   CHatchStyleTable* m_hatches;
   CExtents2D* m_visible;
   CRBKCurves* m_snaps;
+  bool m_sheet;
 };
 
 // Every live entity of the body through the context, turned about the origin when asked.
 void DrawBody(CRenderContext& ctx, CRBKCurves& body, double angle) {
-  const bool turn = std::fabs(angle) > kTiny;
-  const double c = std::cos(angle), s = std::sin(angle);
-  for (int i = 0; i < body.GetSize(); ++i) {
-    CCadEntity* entity = body.GetAt(i);
-    if (entity->IsDeleted()) continue;
-    if (turn)
-      entity->DrawRotated(ctx, c, s);
-    else
-      entity->Draw(ctx);
-  }
+  if (std::fabs(angle) > kTiny)
+    body.DrawAllRotated(ctx, angle);
+  else
+    body.DrawAll(ctx);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class QImage;
+
 namespace platform {
 class CBinaryStream;
 }
@@ -25,6 +27,13 @@ class CTextStyle {
   // The record of a ".tst" style file, without its name: the name is the file's title. A file
   // that cannot be opened or ends short shows the standard file-error message; both give false.
   bool LoadFromFile(const std::string& path);
+  // A width x height RGB32 sample of the style's font, style, width factor, slant and mirrors
+  // on white (or the window colour), fitted with 10 % free at each side: "Aa" and underlined
+  // "Bb", and from 71 pixels on "Cc" and "Dc" after them. False when the picture cannot be made.
+  bool MakePreview(QImage& bitmap, int width, int height, bool whiteBackground) const;
+  // The sample text, "%%u" switching underlining: "Aa%%uBb" up to 70 pixels, else
+  // "Aa%%uBbCc%%uDc".
+  static std::string PreviewSample(int width);
 
   // Names and font names equal exactly; style and mirror bytes equal; width factors and oblique
   // angles within 1e-7; heights equal within a relative 1e-7 (single-precision heights round

@@ -1,11 +1,6 @@
 // Empty bodies of the start-up steps whose subsystems are not built yet (see the header).
 #include "shell/gui/PendingStartupSteps.h"
 
-CSymbolArray g_SymbolLibrary;
-CLinetypeTable g_LinetypeLibrary;
-CHatchStyleTable g_HatchStyleLibrary;
-CTextStyleTable g_TextStyleLibrary;
-CDimStyleTable g_DimStyleLibrary;
 CUserCommandMenu g_UserCommandMenu;
 CCommandAliasFile g_AliasFile;
 CCommandCatalog g_CommandCatalog;

@@ -1,15 +1,13 @@
 // Start-up steps whose subsystems are not built yet: each class here carries only the operations
 // start-up calls, with their final signatures, and does nothing. The subsystem that builds the real
 // class removes its entry here (declaration, object and empty body) and start-up calls it unchanged.
-// The shared table libraries are already objects of the drawing's table classes; the font size
-// table is the drawing model's own (cad/model/FontSizeTable.h).
+// The font size table is the drawing model's own (cad/model/FontSizeTable.h); the shared table
+// libraries are cad/tables' (cad/tables/TableLibraries.h).
 #pragma once
 
 #include <string>
 
 #include "cad/model/FontSizeTable.h"
-#include "cad/model/StyleTables.h"
-#include "cad/model/Symbol.h"
 
 class QWidget;
 
@@ -40,12 +38,6 @@ class CProjectsDlg {
   int DoModal();
 };
 
-// The shared table libraries that start-up loads; their classes are the drawing's tables.
-extern CSymbolArray g_SymbolLibrary;
-extern CLinetypeTable g_LinetypeLibrary;
-extern CHatchStyleTable g_HatchStyleLibrary;
-extern CTextStyleTable g_TextStyleLibrary;
-extern CDimStyleTable g_DimStyleLibrary;
 extern CUserCommandMenu g_UserCommandMenu;
 extern CCommandAliasFile g_AliasFile;
 extern CCommandCatalog g_CommandCatalog;

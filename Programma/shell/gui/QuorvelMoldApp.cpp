@@ -10,6 +10,7 @@
 #include <clocale>
 
 #include "cad/model/MarkerDrawing.h"
+#include "cad/tables/TableLibraries.h"
 #include "kernel/GkPrecision.h"
 #include "platform/FileLookup.h"
 #include "platform/InstanceLock.h"

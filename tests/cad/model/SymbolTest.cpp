@@ -9,6 +9,7 @@
 #include "EntityFixture.h"
 #include "StreamBytes.h"
 #include "cad/model/EntityPath.h"
+#include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/ShapeRecord.h"
@@ -446,6 +447,46 @@ TEST_F(Symbols, DrawnCentredOnADeviceAndIntoAKeyedBitmap) {
   EXPECT_EQ(out.keyColor, 0x010000u);
   EXPECT_EQ(out.zoom, 1);
   EXPECT_FALSE(bar.RenderToBitmap(ctx, 0, 0.0, bitmap, out));
+}
+
+TEST_F(Symbols, BodyStreamCarriesItsTablesAndStopsAtARefusedOne) {
+  CSymbol symbol("Walls");
+  AddLine(symbol, 0, 0, 4, 0);
+  symbol.m_Body.GetLinetypeTable()->Add(CLinetypeDef("Dash"));
+  symbol.m_Body.GetLayerTable()->Add(std::make_unique<CLayer>("Walls"));
+  std::vector<uint8_t> bytes = Written(symbol, true);
+  platform::CMemoryFile file(bytes);
+  CSymbol back;
+  ASSERT_TRUE(back.Read(file, true));
+  ASSERT_NE(back.m_Body.GetLinetypeTable()->FindByName("dash"), nullptr);
+  EXPECT_EQ(back.m_Body.GetLayerTable()->GetCount(), 2);
+  EXPECT_EQ(back.m_Body.GetSize(), 1);
+  // The last character of the linetype table's tag, after the record's tag, the drawing header,
+  // the drawing factor, "millimeter", "mm", the mm per unit and the scale: a newer tag refuses
+  // the body and so the symbol.
+  const size_t at = 9 + 9 + 8 + 14 + 6 + 16 + 4 + 4;
+  ASSERT_EQ(bytes[at], '0');
+  bytes[at] = '1';
+  platform::ScopedMessageRecorder rec;
+  platform::CMemoryFile refused(bytes);
+  EXPECT_FALSE(CSymbol().Read(refused, true));
+  EXPECT_EQ(rec.messages.size(), 1u);
+}
+
+TEST_F(Symbols, ItemsWithoutTheirSymbolKeepTheStreamInStep) {
+  CLinetypeDef lt("Dots");
+  lt.m_Symbols.emplace_back().m_dSpacing = 7.0;
+  ASSERT_EQ(lt.m_Symbols[0].m_pSymbol, nullptr);
+  platform::CMemoryFile file;
+  ASSERT_TRUE(lt.Write(file, true));
+  file.Seek(0);
+  CLinetypeDef back;
+  ASSERT_TRUE(back.Read(file, true));
+  EXPECT_EQ(file.GetPosition(), file.GetLength());
+  EXPECT_EQ(back.m_strName, "Dots");
+  ASSERT_EQ(back.m_Symbols.size(), 1u);
+  EXPECT_EQ(back.m_Symbols[0].m_dSpacing, 7.0);
+  EXPECT_EQ(back.m_Symbols[0].m_pSymbol->m_Body.GetSize(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cad/model/FontSizeTable.h"
 #include "cad/model/MarkerDrawing.h"
 #include "cad/model/NameTable.h"
+#include "cad/tables/TableLibraries.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageRecorder.h"
 #include "platform/RegistryStore.h"
@@ -214,6 +215,27 @@ TEST_F(StartupFixture, StartupReadsTheInstalledSnapMarkers) {
     EXPECT_EQ(g_MarkerDrawing.GetAt(i)->GetType(), installed.GetAt(i)->GetType()) << i;
     EXPECT_EQ(g_MarkerDrawing.GetAt(i)->GetLayer(), installed.GetAt(i)->GetLayer()) << i;
   }
+  app.ExitInstance();
+}
+
+TEST_F(StartupFixture, TableLibrariesLoadTheSeededUserFolders) {
+  g_SymbolLibrary.RemoveAll();
+  g_LinetypeLibrary.RemoveAll();
+  platform::ScopedMessageRecorder recorder;
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(recorder.messages.empty());
+  // The user's folders were made and seeded from the install folder, then loaded.
+  const std::string data = g_strUserDataFolder;
+  EXPECT_TRUE(testsupport::Exists(data + "Symbols/Valve.tss"));
+  EXPECT_TRUE(testsupport::Exists(data + "HatchStyles/Families.txt"));
+  EXPECT_EQ(g_SymbolLibrary.GetCount(), 6);
+  EXPECT_NE(g_SymbolLibrary.FindByName("valve"), nullptr);
+  EXPECT_EQ(g_LinetypeLibrary.GetCount(), 7);
+  EXPECT_NE(g_HatchStyleLibrary.FindByName("Brick"), nullptr);
+  EXPECT_EQ(g_HatchStyleLibrary.m_Families.size(), 4u);
+  EXPECT_NE(g_TextStyleLibrary.FindByName("Title"), nullptr);
+  EXPECT_NE(g_DimStyleLibrary.FindByName("Mechanical"), nullptr);
   app.ExitInstance();
 }
 

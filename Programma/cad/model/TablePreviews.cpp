@@ -1,0 +1,171 @@
+// Sample pictures of the drawing tables' records (linetypes, hatch styles, text styles) for the
+// pickers and managers, and the display names of linetype indexes.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+#include <memory>
+
+#include "cad/model/ColorPalette.h"
+#include "cad/model/EntityPath.h"
+#include "cad/model/HatchStyle.h"
+#include "cad/model/Linetype.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
+#include "cad/model/TextStyle.h"
+#include "cad/model/WorldToPixel.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr unsigned kIdsSolidLine = 63231;
+
+// A new RGB32 picture filled with the colour (0x00BBGGRR); false when it cannot be made.
+bool NewPicture(QImage& bitmap, int width, int height, uint32_t colour) {
+  bitmap = QImage();
+  if (width <= 0 || height <= 0) return false;
+  bitmap = QImage(width, height, QImage::Format_RGB32);
+  if (bitmap.isNull()) return false;
+  bitmap.fill(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+  return true;
+}
+
+// One pixel per unit, y up, world y = 0 on row originRow.
+CWorldToPixel PixelMapping(int originRow) {
+  CWorldToPixel map;
+  map.scaleX = 1.0;
+  map.scaleY = -1.0;
+  map.originX = 0.0;
+  map.originY = originRow;
+  return map;
+}
+
+}  // namespace
+
+bool CLinetypeDef::DrawPreview(QImage& bitmap, int width, int height) const {
+  if (!NewPicture(bitmap, width, height, kWindowColor)) return false;
+  CRBKCurves drawing;
+  CLinetypeTable& linetypes = *drawing.GetLinetypeTable();
+  CLinetypeDef copy = *this;
+  // The sample's own table holds this linetype at index 0 whatever its name.
+  copy.m_strName.clear();
+  linetypes.Add(copy);
+  CCadEntity* line = drawing.AddNew(nullptr);
+  line->SetLinePath(0, height / 2, width, height / 2);
+  line->m_nKind = KIND_LINE;
+  line->m_nLinetype = 0;
+  QPainter painter(&bitmap);
+  CWorldToPixel map = PixelMapping(height);
+  CRenderContext ctx;
+  ctx.m_pDC = &painter;
+  ctx.m_pMapping = &map;
+  ctx.m_pLinetypes = &linetypes;
+  // Colour index 0: black on the light window colour.
+  ctx.m_crForced = 0x000000;
+  if (ctx.BeginDraw()) {
+    ctx.m_pLayers = drawing.GetLayerTable();
+    line->Draw(ctx);
+  }
+  ctx.EndDraw();
+  return true;
+}
+
+std::string CLinetypeTable::GetDisplayName(int index) const {
+  if (index == -3) return platform::LoadString(kIdsSolidLine);
+  if (index == -2) return g_strCaptionByBlock;
+  if (index == -1) return g_strCaptionByLayer;
+  const CLinetypeDef* linetype = GetAt(index);
+  return linetype ? linetype->m_strName : std::string();
+}
+
+bool CHatchStyle::DrawThumbnail(QImage& bitmap, int width, int height, int margin, IColorPalette* colorTable,
+                                bool whiteBackground) const {
+  if (!NewPicture(bitmap, width, height, whiteBackground ? 0xFFFFFF : kWindowColor)) return false;
+  CRBKCurves drawing;
+  CHatchStyleTable& styles = *drawing.GetHatchStyleTable();
+  CHatchStyle copy = *this;
+  copy.m_strName.clear();
+  styles.Add(copy);
+  // The region: the rectangle inside the margin, hatched with style 0, in colour 7.
+  const double left = margin, bottom = margin;
+  const double right = width - margin - 1.0, top = height - margin - 1.0;
+  GkEdge* contour = NewPolylinePath(left, bottom);
+  PathAddLine(contour, right, bottom);
+  PathAddLine(contour, right, top);
+  PathAddLine(contour, left, top);
+  PathAddLine(contour, left, bottom);
+  CCadEntity* region = drawing.AddNew(nullptr);
+  region->SetPath(contour, false, KIND_REGION);
+  region->SetColor(7);
+  QPainter painter(&bitmap);
+  CWorldToPixel map = PixelMapping(height - 1);
+  CRenderContext ctx;
+  ctx.m_pDC = &painter;
+  ctx.m_pMapping = &map;
+  ctx.m_pHatchStyles = &styles;
+  ctx.m_pLinetypes = drawing.GetLinetypeTable();
+  ctx.m_pPalette = colorTable;
+  if (ctx.BeginDraw()) {
+    ctx.m_pLayers = drawing.GetLayerTable();
+    region->Draw(ctx);
+  }
+  ctx.EndDraw();
+  return true;
+}
+
+std::string CTextStyle::PreviewSample(int width) { return width <= 70 ? "Aa%%uBb" : "Aa%%uBbCc%%uDc"; }
+
+bool CTextStyle::MakePreview(QImage& bitmap, int width, int height, bool whiteBackground) const {
+  if (!NewPicture(bitmap, width, height, whiteBackground ? 0xFFFFFF : kWindowColor)) return false;
+  // The sample in runs: every "%%u" switches underlining.
+  const std::string sample = PreviewSample(width);
+  std::vector<std::pair<std::string, bool>> runs(1);
+  for (size_t i = 0; i < sample.size(); ++i) {
+    if (sample.compare(i, 3, "%%u") == 0) {
+      runs.emplace_back(std::string(), !runs.back().second);
+      i += 2;
+    } else {
+      runs.back().first += sample[i];
+    }
+  }
+  QFont font(QString::fromStdString(m_strFontName));
+  font.setPixelSize(100);
+  font.setBold(m_nFontStyle == 1 || m_nFontStyle == 3);
+  font.setItalic(m_nFontStyle == 2 || m_nFontStyle == 3);
+  if (m_fWidthFactor > 0.01f && m_fWidthFactor < 100.0f)
+    font.setStretch(std::clamp(static_cast<int>(m_fWidthFactor * 100.0f + 0.5f), 1, 4000));
+  // Laid out at a large size, then fitted with equal scales into the picture, 10 % free per side.
+  double textWidth = 0.0;
+  for (const auto& [text, underline] : runs) {
+    QFont runFont = font;
+    runFont.setUnderline(underline);
+    textWidth += QFontMetrics(runFont).horizontalAdvance(QString::fromStdString(text));
+  }
+  const QFontMetrics metrics(font);
+  const double textHeight = metrics.ascent() + metrics.descent();
+  if (textWidth <= 0.0 || textHeight <= 0.0) return true;
+  const double scale = std::min(width / (textWidth * 1.2), height / (textHeight * 1.2));
+  QPainter painter(&bitmap);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  painter.translate(width / 2.0, height / 2.0);
+  painter.scale(scale * (m_bBackwards ? -1.0 : 1.0), scale * (m_bUpsideDown ? -1.0 : 1.0));
+  if (m_fObliqueAngle != 0.0f) painter.shear(-std::tan(static_cast<double>(m_fObliqueAngle)), 0.0);
+  painter.setPen(QColor(0, 0, 0));
+  double x = -textWidth / 2.0;
+  const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
+  for (const auto& [text, underline] : runs) {
+    QFont runFont = font;
+    runFont.setUnderline(underline);
+    painter.setFont(runFont);
+    const QString run = QString::fromStdString(text);
+    painter.drawText(QPointF(x, baseline), run);
+    x += QFontMetrics(runFont).horizontalAdvance(run);
+  }
+  return true;
+}

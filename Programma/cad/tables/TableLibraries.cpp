@@ -1,0 +1,14 @@
+// The process-wide library tables.
+#include "cad/tables/TableLibraries.h"
+
+#include "shell/Globals.h"
+
+CLinetypeTable g_LinetypeLibrary;
+CHatchStyleTable g_HatchStyleLibrary;
+CTextStyleTable g_TextStyleLibrary;
+CDimStyleTable g_DimStyleLibrary;
+CSymbolArray g_SymbolLibrary;
+
+int MergeIntoSymbolLibrary(CSymbolArray& documentSymbols) {
+  return documentSymbols.MergeIntoLibrary(g_SymbolLibrary, g_strSymbolsFolder);
+}
