@@ -1,5 +1,6 @@
 // The entity record: construction, reset, deep copy, style, flags, closure and extents.
 #include "cad/model/CadEntity.h"
+#include "cad/model/XRefData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,9 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     case KIND_TEXT:
     case KIND_PATH_TEXT:
       m_pData = CopyDataAs<CTextData>(source.m_pData.get());
+      break;
+    case KIND_XREF:
+      m_pData = CopyXRefData(source.m_pData.get());
       break;
     default:
       break;

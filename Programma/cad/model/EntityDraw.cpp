@@ -221,6 +221,9 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
     case KIND_SMART_SHAPE:
       DrawPathDirect(ctx, map, GetPath(0));
       break;
+    case KIND_XREF:
+      DrawXRef(ctx);
+      break;
     default:
       // Regions, texts, dimensions, images, inserts, references and print sheets draw through
       // their own kinds' drawing.

@@ -4,6 +4,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/MioMemFile.h"
+#include "cad/model/XRefData.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
@@ -93,6 +94,8 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_TEXT:
     case KIND_PATH_TEXT:
       return dynamic_cast<const CTextData*>(data) && SinglePoly(path);
+    case KIND_XREF:
+      return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_EMPTY:
       return true;
     default:
@@ -245,6 +248,9 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       data->m_Style.Write(file, true);
       break;
     }
+    case KIND_XREF:
+      static_cast<const CXRefData*>(m_pData.get())->Write(file);
+      break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
       break;
@@ -286,7 +292,7 @@ bool CCadEntity::ReadCamData(CBinaryStream& file) {
   return ReadUInt8(file) != 1;
 }
 
-int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves*, bool) {
+int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* drawing, bool resolveFromFile) {
   if (m_nKind != KIND_EMPTY) Reset(false, false);
   try {
     SetModified(true);
@@ -312,7 +318,10 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves*,
     if (version.compare("V0.02") > 0 && !ReadCamData(file)) result = 0;
     if (result) {
       m_nKind = kind;
-      ReadKindRecord(file, version, &result);
+      if (kind == KIND_XREF)
+        result = ReadXRefRecord(file, drawing, resolveFromFile);
+      else
+        ReadKindRecord(file, version, &result);
     }
     if (!result) {
       Reset(false, false);
@@ -433,7 +442,6 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_DIM_LEADER:
     case KIND_BLOCK_INSERT:
     case KIND_ATTRIBUTE:
-    case KIND_XREF:
     case KIND_PRINT_AREA:
       // Their records come with their data; the stream cannot be followed past them yet.
       *result = 0;

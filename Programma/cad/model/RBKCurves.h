@@ -23,6 +23,7 @@ class CHatchStyleTable;
 class CTextStyleTable;
 class CDimStyleTable;
 class CBlockTable;
+class IEmbeddedModelHost;
 namespace platform {
 class CBinaryStream;
 }
@@ -158,14 +159,15 @@ class CRBKCurves {
   void SetExtents(const CExtents2D& rect) { m_extents = rect; }
 
   // ---- Drawing stream ----
-  // Writes the drawing stream: header, units, the entity count and the live entities (only
-  // the selected ones when asked). Holds the reader side of the guard meanwhile. The tables
-  // block of an owning drawing is written by the drawing tables, which this model does not
-  // carry yet: such a drawing writes nothing and answers 0. File errors propagate.
+  // Writes the drawing stream: header, units, the six tables of an owning drawing (linetypes,
+  // hatch styles, text styles, dimension styles, layers, live blocks), the entity count and the
+  // live entities (only the selected ones when asked). Holds the reader side of the guard
+  // meanwhile. File errors propagate.
   int Save(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
   // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
   // whose record fails or holds no kind are dropped. 0 for an unknown header or a newer version
-  // (the message is shown), when the user stops the load, or for an owning drawing (see Save).
+  // (the message is shown), for a table of an owning drawing that is refused (the tables before
+  // it are replaced), or when the user stops the load.
   // File errors propagate; the entities read before stay.
   int Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly, bool resolveFromFile);
 
@@ -218,6 +220,9 @@ class CRBKCurves {
   // The CAM document's drawing holds its material block as entity 1, which picking by the
   // cursor then passes over; in every other drawing entity 1 is an ordinary entity.
   bool m_bMaterialBlockIsId1 = false;
+  // Not owned: makes the embedded models of external references read into this drawing; set by
+  // the owning document. Without it references are read but load nothing.
+  IEmbeddedModelHost* m_pEmbeddedHost = nullptr;
 
  private:
   struct EntityRelease {
@@ -237,6 +242,9 @@ class CRBKCurves {
   bool IsPickableEntity(const CCadEntity* entity) const;
   // The live entities a save writes.
   std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly) const;
+  void WriteTables(platform::CBinaryStream& file) const;
+  // Stops at the first table refused.
+  bool ReadTables(platform::CBinaryStream& file);
   int WriteEntities(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records,
                     std::string_view version, bool showProgress);
 

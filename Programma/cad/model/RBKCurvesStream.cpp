@@ -6,6 +6,12 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "cad/model/BlockTable.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/HatchStyle.h"
+#include "cad/model/Linetype.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/TextStyleTable.h"
 #include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
@@ -74,8 +80,21 @@ int CRBKCurves::WriteEntities(CBinaryStream& file, const std::vector<const CCadE
   return result;
 }
 
+void CRBKCurves::WriteTables(CBinaryStream& file) const {
+  m_pLinetypes->Write(file);
+  m_pHatchStyles->Write(file);
+  m_pTextStyles->Write(file);
+  m_pDimStyles->Write(file);
+  m_pLayers->Write(file);
+  m_pBlocks->Write(file, false);
+}
+
+bool CRBKCurves::ReadTables(CBinaryStream& file) {
+  return m_pLinetypes->Read(file) && m_pHatchStyles->Read(file) && m_pTextStyles->Read(file) &&
+         m_pDimStyles->Read(file) && m_pLayers->Read(file) && m_pBlocks->Read(file, *this) != 0;
+}
+
 int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) {
-  if (!m_bTablesBorrowed) return 0;
   // Removals wait while the entities are walked, possibly on a backup thread.
   std::shared_lock lock(m_guard);
   m_bBusy = true;
@@ -95,12 +114,12 @@ int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) 
   WriteStringToFile(file, m_strUnitAbbrev);
   WriteDouble(file, m_dMmPerUnit);
   WriteDouble(file, m_dScale);
+  if (!m_bTablesBorrowed) WriteTables(file);
   return WriteEntities(file, records, version, showProgress);
 }
 
 int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
                      bool resolveFromFile) {
-  if (!m_bTablesBorrowed) return 0;
   const std::string version = ReadDrawingHeader(file);
   if (version.empty()) return 0;
   if (clearFirst) RemoveAll();
@@ -109,6 +128,7 @@ int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bo
   m_strUnitAbbrev = ReadStringFromFile(file);
   m_dMmPerUnit = ReadDouble(file);
   m_dScale = ReadDouble(file);
+  if (!m_bTablesBorrowed && !ReadTables(file)) return 0;
   if (tablesOnly) return 1;
   const uint32_t count = ReadUInt32(file);
   std::unique_ptr<IProgress> progress;
@@ -138,7 +158,8 @@ int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bo
       RemoveLast();
       throw;
     }
-    if (!ok || entity->GetType() <= 0) RemoveLast();
+    // A reference that loaded nothing has an outline of zeros and is dropped too.
+    if (!ok || entity->GetType() <= 0 || (entity->GetType() == KIND_XREF && entity->IsEmptyXRef())) RemoveLast();
     if (progress && i % step == 0) {
       progress->SetPosition(static_cast<long long>(file.GetPosition()), static_cast<long long>(file.GetLength()));
       if (progress->IsStopRequested()) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "cad/model/NameCompare.h"
+#include "cad/model/VersionTag.h"
+#include "platform/BinaryStream.h"
 
 CSymbol::CSymbol(const CSymbol& other) : m_strName(other.m_strName), m_Shape(other.m_Shape) {}
 
@@ -52,4 +54,22 @@ CSymbol* CSymbolArray::Find(const std::string& name) const {
   for (const auto& symbol : m_symbols)
     if (CompareNoCase(symbol->m_strName, name) == 0) return symbol.get();
   return nullptr;
+}
+
+int CSymbolArray::Write(platform::CBinaryStream& file) const {
+  WriteVersionTag(file);
+  platform::WriteInt32(file, 0);
+  return 1;
+}
+
+bool CSymbolArray::Read(platform::CBinaryStream& file) {
+  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return false;
+  m_symbols.clear();
+  const int32_t count = platform::ReadInt32(file);
+  for (int32_t i = 0; i < count; ++i) {
+    auto symbol = std::make_unique<CSymbol>();
+    if (!symbol->Read(file, true)) return false;
+    if (!Find(symbol->m_strName)) m_symbols.push_back(std::move(symbol));
+  }
+  return true;
 }

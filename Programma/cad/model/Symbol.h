@@ -43,6 +43,19 @@ class CSymbolArray {
   int GetCount() const { return static_cast<int>(m_symbols.size()); }
   // Start-up's load of the shared symbol folder; the drawing tables fill it in.
   void LoadFolder(const std::string&) {}
+  void RemoveAll() { m_symbols.clear(); }
+
+  // The symbol list of document streams: the tag "v1.00", the count and the symbol records.
+  // Symbols cannot write their bodies yet (see CSymbol::Write), so the list is written empty.
+  // Returns 1. File errors propagate as CFileException.
+  int Write(platform::CBinaryStream& file) const;
+  // Reads the list into this one (emptied first). False, list unchanged, for a newer tag (the
+  // message is shown); false after a symbol record that cannot be read, since the records that
+  // follow could not be found.
+  bool Read(platform::CBinaryStream& file);
+  // Saves the symbols the library lacks into the symbol folder; the library is not carried by
+  // this layer yet, so nothing is merged. Returns the number of symbols saved.
+  int MergeIntoLibrary() { return 0; }
 
  private:
   std::vector<std::unique_ptr<CSymbol>> m_symbols;
