@@ -66,15 +66,14 @@ IEmbeddedModelHost& CDocCadData::GetEmbeddedHost() {
 CDocCadData::CDocCadData()
     : m_pLayerSnapshot(std::make_unique<CNameTable>()),
       m_pPendingUndo(std::make_unique<CUndoRecord>()),
-      m_tLastBackup(std::time(nullptr)),
-      m_strRasterTempPath(MakeUniqueTempPath("raster.tif")) {
+      m_tLastBackup(std::time(nullptr)) {
   m_pPendingUndo->m_bBaseStep = true;
 }
 
 CDocCadData::~CDocCadData() {
   m_UndoStack.RemoveAll();
   std::error_code ec;
-  if (!m_strRasterTempPath.empty()) std::filesystem::remove(m_strRasterTempPath, ec);
+  if (m_bRasterTempCreated) std::filesystem::remove(m_strRasterTempPath, ec);
 }
 
 std::unique_ptr<CRBKCurves> CDocCadData::NewDrawing() const {

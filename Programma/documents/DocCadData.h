@@ -140,8 +140,10 @@ class CDocCadData : public IEmbeddedModel {
   std::atomic<int32_t> m_nReaders{0};
   std::time_t m_tLastBackup;
   int32_t m_nGreyLevel = -1;
-  // The file this model copies its raster image into when reading; its own, never shared.
+  // The file this model copies its raster image into when reading: its own, never shared. Chosen
+  // free when a read needs it and kept (and deleted with the model) once the read created it.
   std::string m_strRasterTempPath;
+  bool m_bRasterTempCreated = false;
 
   // Paths being opened now, and paths already reported as circular references.
   static CSortedStringArray s_OpeningPaths;

@@ -125,7 +125,11 @@ int CDocCadData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
   if (version.compare(kFileHistoryVersion) >= 0 && !m_FileHistory.Read(file)) return 0;
   if (!m_BaseRecord.Read(file)) return 0;
   if (!GetDrawing().Load(file, true, true, false, resolveFromFile)) return 0;
-  if (!m_Raster.ReadBlock(file, m_strRasterTempPath)) return 0;
+  // A name no other model holds, unless this model already made its file.
+  if (!m_bRasterTempCreated) m_strRasterTempPath = MakeUniqueTempPath("raster.tif");
+  const int raster = m_Raster.ReadBlock(file, m_strRasterTempPath);
+  if (!m_Raster.m_strRasterFile.empty() && m_Raster.m_strRasterFile == m_strRasterTempPath) m_bRasterTempCreated = true;
+  if (!raster) return 0;
   if (!m_Symbols.Read(file)) return 0;
   m_rcExtents.Read(file);
   if (!m_ViewNames.Read(file)) return 0;

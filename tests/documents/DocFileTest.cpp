@@ -197,56 +197,76 @@ TEST_F(DocFile, SmartShapeCornersTagTheNewestVersion) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "ts1V0.04");
 }
 
-// Files of older versions, written field by field.
+namespace {
+
+// A file of the given version holding one line (id 7, colour 3), written field by field; with
+// raster, block 6 carries those image bytes (its length field says rasterLength).
+struct FileForm {
+  const char* version;
+  bool history;
+  int headerSize;
+  bool cam;
+};
+
+std::vector<uint8_t> HandMadeFile(const FileForm& c, const std::vector<uint8_t>* raster = nullptr,
+                                  uint32_t rasterLength = 0) {
+  StreamWriter w;
+  w.Header(std::string("ts1") + c.version);  // block 1
+  w.Doubles({0, 10, 5, 0});                  // block 2: left, right, top, bottom
+  if (c.history) w.EmptyFileHistory();       // block 3 only from V0.03
+  w.Tag("v1.00");                            // block 4: base point record
+  w.Doubles({0, 0});
+  w.Header(std::string("rbk") + c.version);  // block 5: drawing stream
+  w.Doubles({1.0});                          // drawing factor
+  w.String("millimeter");
+  w.String("mm");
+  w.Doubles({1.0, 1.0});                     // mm per unit, scale
+  w.DefaultTables();
+  w.U32(1);                                  // one entity: a line
+  w.I32(7);                                  // id
+  w.I16(KIND_LINE);
+  w.I16(0);                                  // layer
+  w.I16(-1);                                 // linetype
+  w.I16(-1);                                 // lineweight
+  w.I16(3);                                  // colour
+  w.I16(0);                                  // padding
+  if (c.headerSize == 20)
+    w.F32(1.0f);                             // linetype scale
+  else
+    w.I16(0);                                // the 18-byte header ends inside the scale
+  if (c.cam) w.U8(0);                        // no CAM data
+  w.Doubles({0, 0, 10, 5});
+  if (!raster) {
+    w.U32(0);                                // block 6: no raster
+  } else {
+    w.U32(1);                                // block 6: present,
+    w.Doubles({-1, 11, -2, 6});              // rectangle left, right, bottom, top,
+    w.U32(0x00FF00);                         // tint,
+    w.U32(rasterLength);                     // length and the image bytes
+    w.file.Write(raster->data(), raster->size());
+    if (raster->size() < rasterLength) return w.file.Detach();
+  }
+  w.Tag("v1.00");                            // block 7: no symbols
+  w.I32(0);
+  w.Doubles({0, 10, 0, 5});                  // block 8: model extents
+  w.Tag("v1.00");                            // block 9: no named views
+  w.U32(0);
+  for (int i = 0; i < 256; ++i) w.U32(0);    // block 10: colours
+  CLineweightTable().Write(w.file);          // block 11
+  CRecordTableList().Write(w.file);          // block 12
+  w.Doubles({0, 0, 0, 0});                   // block 13: limits and flag
+  w.U32(0);
+  return w.file.Detach();
+}
+
+}  // namespace
+
 TEST_F(DocFile, OlderVersionsRead) {
-  struct Case {
-    const char* version;
-    bool history;
-    int headerSize;
-    bool cam;
-  };
-  for (const Case& c : {Case{"V0.02", false, 20, false}, Case{"V0.01", false, 18, false}, Case{"V0.03", true, 20, true}}) {
+  for (const FileForm& c : {FileForm{"V0.02", false, 20, false}, FileForm{"V0.01", false, 18, false},
+                            FileForm{"V0.03", true, 20, true}}) {
     SCOPED_TRACE(c.version);
     ScratchFolder dir;
-    StreamWriter w;
-    w.Header(std::string("ts1") + c.version);  // block 1
-    w.Doubles({0, 10, 5, 0});                  // block 2: left, right, top, bottom
-    if (c.history) w.EmptyFileHistory();       // block 3 only from V0.03
-    w.Tag("v1.00");                            // block 4: base point record
-    w.Doubles({0, 0});
-    w.Header(std::string("rbk") + c.version);  // block 5: drawing stream
-    w.Doubles({1.0});                          // drawing factor
-    w.String("millimeter");
-    w.String("mm");
-    w.Doubles({1.0, 1.0});                     // mm per unit, scale
-    w.DefaultTables();
-    w.U32(1);                                  // one entity: a line
-    w.I32(7);                                  // id
-    w.I16(KIND_LINE);
-    w.I16(0);                                  // layer
-    w.I16(-1);                                 // linetype
-    w.I16(-1);                                 // lineweight
-    w.I16(3);                                  // colour
-    w.I16(0);                                  // padding
-    if (c.headerSize == 20)
-      w.F32(1.0f);                             // linetype scale
-    else
-      w.I16(0);                                // the 18-byte header ends inside the scale
-    if (c.cam) w.U8(0);                        // no CAM data
-    w.Doubles({0, 0, 10, 5});
-    w.U32(0);                                  // block 6: no raster
-    w.Tag("v1.00");                            // block 7: no symbols
-    w.I32(0);
-    w.Doubles({0, 10, 0, 5});                  // block 8: model extents
-    w.Tag("v1.00");                            // block 9: no named views
-    w.U32(0);
-    for (int i = 0; i < 256; ++i) w.U32(0);    // block 10: colours
-    CLineweightTable().Write(w.file);          // block 11
-    CRecordTableList().Write(w.file);          // block 12
-    w.Doubles({0, 0, 0, 0});                   // block 13: limits and flag
-    w.U32(0);
-    WriteBytes(dir.File("old.ts1"), w.file.GetData());
-
+    WriteBytes(dir.File("old.ts1"), HandMadeFile(c));
     CDocCadData doc;
     ASSERT_EQ(doc.Open(dir.File("old.ts1"), true, true), 1);
     ASSERT_EQ(doc.GetDrawing().GetSize(), 1);
@@ -421,4 +441,33 @@ TEST_F(DocFile, StoredExtentsAreReadOnceWithoutLoading) {
   EXPECT_EQ(rec.messages.size(), 2u) << "every call tries the missing file again";
   CDocCadDataArray none;
   EXPECT_TRUE(none.GetExtents().IsZero());
+}
+
+TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
+  ScratchFolder dir;
+  const std::vector<uint8_t> image = {'I', 'I', '*', 0, 1, 2, 3, 4, 5};
+  WriteBytes(dir.File("r.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 9));
+  auto owner = std::make_unique<CDocCadData>();
+  CDocCadData& a = *owner;
+  CDocCadData b;
+  ASSERT_EQ(a.Open(dir.File("r.ts1"), true, true), 1);
+  ASSERT_EQ(b.Open(dir.File("r.ts1"), true, true), 1);
+  EXPECT_NE(a.m_Raster.m_strRasterFile, b.m_Raster.m_strRasterFile);
+  EXPECT_EQ(ReadBytes(a.m_Raster.m_strRasterFile), image);
+  EXPECT_EQ(ReadBytes(b.m_Raster.m_strRasterFile), image);
+  EXPECT_EQ(a.m_Raster.m_crTint, 0x00FF00u);
+  EXPECT_EQ(a.m_Raster.m_rcRaster.top, 6.0);
+  EXPECT_EQ(a.GetDrawing().GetSize(), 1) << "the blocks after the image are read from their place";
+  const std::string file = a.m_Raster.m_strRasterFile;
+  owner.reset();
+  EXPECT_FALSE(testsupport::Exists(file)) << "a document's raster copy goes with it";
+  EXPECT_TRUE(testsupport::Exists(b.m_Raster.m_strRasterFile));
+
+  // A stream that ends inside the image fails with a message.
+  WriteBytes(dir.File("cut.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 100));
+  platform::ScopedMessageRecorder rec;
+  CDocCadData cut;
+  EXPECT_EQ(cut.Open(dir.File("cut.ts1"), true, true), 0);
+  EXPECT_EQ(rec.messages.size(), 1u);
+  EXPECT_TRUE(cut.m_Raster.m_strRasterFile.empty());
 }

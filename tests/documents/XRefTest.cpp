@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "DocTestSupport.h"
+#include "cad/model/Layer.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/WorldToPixel.h"
 #include "cad/model/XRefData.h"
@@ -201,4 +202,30 @@ TEST_F(XRef, NestingStopsBeyondFiftyFiles) {
   EXPECT_EQ(near.Open(dir.File("f" + std::to_string(depth - 5) + ".ts1"), true, true), 1);
   EXPECT_EQ(near.GetDrawing().GetSize(), 1);
   EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(XRef, SavedLayerStatesApplyByNameOnLoad) {
+  ScratchFolder dir;
+  {
+    CDocCadData part;
+    part.AttachDrawing(std::string(), nullptr);
+    part.GetDrawing().GetLayerTable()->Add(std::make_unique<CLayer>("Ribs"));
+    AddLine(part.GetDrawing(), 0, 0, 4, 4).m_nLayer = 1;
+    ASSERT_EQ(part.Save(dir.File("part.ts1"), false), 1);
+  }
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  e.GetXRefDrawing()->GetLayerTable()->FindByName("Ribs")->m_bOn = 0;
+  e.GetXRefDrawing()->GetLayerTable()->FindByName("Ribs")->m_bLock = 1;
+  e.SaveXRefLayerStates();
+  ASSERT_EQ(main.Save(dir.File("main.ts1"), false), 1);
+
+  CDocCadData back;
+  ASSERT_EQ(back.Open(dir.File("main.ts1"), true, true), 1);
+  const CLayer* ribs = back.GetDrawing().GetAt(0)->GetXRefDrawing()->GetLayerTable()->FindByName("RIBS");
+  ASSERT_NE(ribs, nullptr);
+  EXPECT_EQ(ribs->m_bOn, 0u);
+  EXPECT_EQ(ribs->m_bLock, 0u) << "only On, Snap and Print are applied";
 }

@@ -68,7 +68,8 @@ bool CSymbolArray::Read(platform::CBinaryStream& file) {
   const int32_t count = platform::ReadInt32(file);
   for (int32_t i = 0; i < count; ++i) {
     auto symbol = std::make_unique<CSymbol>();
-    if (!symbol->Read(file, true)) return false;
+    // The records that follow could not be found past one that is not read.
+    if (!symbol->Read(file, true)) throw platform::CFileException(platform::CFileException::invalidFile, file.GetFileName());
     if (!Find(symbol->m_strName)) m_symbols.push_back(std::move(symbol));
   }
   return true;

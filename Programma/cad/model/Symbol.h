@@ -50,8 +50,8 @@ class CSymbolArray {
   // Returns 1. File errors propagate as CFileException.
   int Write(platform::CBinaryStream& file) const;
   // Reads the list into this one (emptied first). False, list unchanged, for a newer tag (the
-  // message is shown); false after a symbol record that cannot be read, since the records that
-  // follow could not be found.
+  // message is shown). A symbol record that cannot be read throws CFileException (invalidFile),
+  // since the records that follow could not be found.
   bool Read(platform::CBinaryStream& file);
   // Saves the symbols the library lacks into the symbol folder; the library is not carried by
   // this layer yet, so nothing is merged. Returns the number of symbols saved.
