@@ -49,6 +49,56 @@ std::string_view StreamVersion(const CRBKCurves& drawing) {
   return kEntityStreamVersionCompatible;
 }
 
+// Forwards to the binding in place for its lifetime and notes whether the user was shown a
+// message or stopped a progress display, so that a read refused without either can say so.
+class MessageWatch : public IUserInterface {
+ public:
+  MessageWatch() : m_inner(GetUserInterface()) { SetUserInterface(this); }
+  ~MessageWatch() override { SetUserInterface(&m_inner); }
+  MessageWatch(const MessageWatch&) = delete;
+  MessageWatch& operator=(const MessageWatch&) = delete;
+
+  int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override {
+    m_bShown = true;
+    return m_inner.ShowMessage(text, icon, buttons);
+  }
+  std::unique_ptr<IProgress> CreateProgress(const std::string& caption) override {
+    return std::make_unique<Progress>(m_inner.CreateProgress(caption), m_bStopped);
+  }
+  void BeginWaitCursor() override { m_inner.BeginWaitCursor(); }
+  void EndWaitCursor() override { m_inner.EndWaitCursor(); }
+  void PumpMessages() override { m_inner.PumpMessages(); }
+  bool CheckEscape() override { return m_inner.CheckEscape(); }
+  void Beep() override { m_inner.Beep(); }
+  bool BrowseForFolder(const std::string& title, const std::string& startFolder, bool hideNewFolderButton,
+                       std::string* chosen) override {
+    return m_inner.BrowseForFolder(title, startFolder, hideNewFolderButton, chosen);
+  }
+
+  bool Noticed() const { return m_bShown || m_bStopped; }
+
+ private:
+  class Progress : public IProgress {
+   public:
+    Progress(std::unique_ptr<IProgress> inner, bool& stopped) : m_inner(std::move(inner)), m_stopped(stopped) {}
+    void SetText(const std::string& text) override { m_inner->SetText(text); }
+    void SetPosition(long long pos, long long total) override { m_inner->SetPosition(pos, total); }
+    bool IsStopRequested() const override {
+      const bool stop = m_inner->IsStopRequested();
+      if (stop) m_stopped = true;
+      return stop;
+    }
+
+   private:
+    std::unique_ptr<IProgress> m_inner;
+    bool& m_stopped;
+  };
+
+  IUserInterface& m_inner;
+  bool m_bShown = false;
+  bool m_bStopped = false;
+};
+
 }  // namespace
 
 void CDocCadData::WriteHeader(CBinaryStream& file) {
@@ -109,8 +159,14 @@ int CDocCadData::WriteStream(CBinaryStream& file, bool showProgress) {
 }
 
 int CDocCadData::ReadStream(CBinaryStream& file, bool resolveFromFile) {
+  MessageWatch watch;
   try {
-    return ReadBlocks(file, resolveFromFile);
+    const int result = ReadBlocks(file, resolveFromFile);
+    // Some records refuse without a word (a style whose embedded record does not read): the
+    // user still learns that the file was not read.
+    if (!result && !watch.Noticed())
+      ReportFileException(file.GetFileName(), CFileException(CFileException::invalidFile, file.GetFileName()));
+    return result;
   } catch (const CFileException& e) {
     // A stream cut short or holding impossible counts: the drawing read so far stays.
     ReportFileException(file.GetFileName(), e);
