@@ -164,6 +164,10 @@ class CRBKCurves {
   // live entities (only the selected ones when asked). Holds the reader side of the guard
   // meanwhile. File errors propagate.
   int Save(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
+  // The stream of the entities appended after the one with id afterId, for undo snapshots: header
+  // and units as Save, the six tables always (every block), then the entities from the one with
+  // id afterId + 1 to the end, deleted ones included. 0, with count 0, when no entity has that id.
+  int SaveSubset(platform::CBinaryStream& file, int32_t afterId);
   // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
   // whose record fails or holds no kind are dropped. 0 for an unknown header or a newer version
   // (the message is shown), for a table of an owning drawing that is refused (the tables before

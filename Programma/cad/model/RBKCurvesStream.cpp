@@ -118,6 +118,32 @@ int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) 
   return WriteEntities(file, records, version, showProgress);
 }
 
+int CRBKCurves::SaveSubset(CBinaryStream& file, int32_t afterId) {
+  std::shared_lock lock(m_guard);
+  const int from = IndexOfId(afterId + 1);
+  std::vector<const CCadEntity*> records;
+  if (from >= 0)
+    for (int i = from; i < GetSize(); ++i) records.push_back(m_entities[i].get());
+  const bool newest = std::any_of(records.begin(), records.end(),
+                                  [](const CCadEntity* e) { return e->NeedsNewestStream(); });
+  const std::string_view version = newest ? kEntityStreamVersion : kEntityStreamVersionCompatible;
+  WriteDrawingHeader(file, version);
+  WriteDouble(file, m_dDrawingFactor);
+  WriteStringToFile(file, m_strUnitName);
+  WriteStringToFile(file, m_strUnitAbbrev);
+  WriteDouble(file, m_dMmPerUnit);
+  WriteDouble(file, m_dScale);
+  m_pLinetypes->Write(file);
+  m_pHatchStyles->Write(file);
+  m_pTextStyles->Write(file);
+  m_pDimStyles->Write(file);
+  m_pLayers->Write(file);
+  m_pBlocks->Write(file, true);
+  WriteUInt32(file, static_cast<uint32_t>(records.size()));
+  for (const CCadEntity* e : records) e->Write(file, version);
+  return from >= 0 ? 1 : 0;
+}
+
 int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
                      bool resolveFromFile) {
   const std::string version = ReadDrawingHeader(file);
