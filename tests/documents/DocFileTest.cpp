@@ -445,8 +445,9 @@ TEST_F(DocFile, StoredExtentsAreReadOnceWithoutLoading) {
 
 TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
   ScratchFolder dir;
-  const std::vector<uint8_t> image = {'I', 'I', '*', 0, 1, 2, 3, 4, 5};
-  WriteBytes(dir.File("r.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 9));
+  const std::vector<uint8_t> image = ReadBytes(testsupport::DataPath("images/hopper_lzw.tif"));
+  ASSERT_EQ(image.size(), 38513u);
+  WriteBytes(dir.File("r.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 38513));
   auto owner = std::make_unique<CDocCadData>();
   CDocCadData& a = *owner;
   CDocCadData b;
@@ -464,7 +465,7 @@ TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
   EXPECT_TRUE(testsupport::Exists(b.m_Raster.m_strRasterFile));
 
   // A stream that ends inside the image fails with a message.
-  WriteBytes(dir.File("cut.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 100));
+  WriteBytes(dir.File("cut.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 40000));
   platform::ScopedMessageRecorder rec;
   CDocCadData cut;
   EXPECT_EQ(cut.Open(dir.File("cut.ts1"), true, true), 0);

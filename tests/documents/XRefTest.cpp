@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <filesystem>
+#include <numbers>
 
 #include "DocTestSupport.h"
 #include "cad/model/Layer.h"
@@ -123,6 +124,20 @@ TEST_F(XRef, ScaleTwoDoublesAboutTheBasePointMovedToTheOrigin) {
   const CPoint2D insert = e.GetXRefInsertPoint();
   EXPECT_DOUBLE_EQ(insert.x, 0.0);
   EXPECT_DOUBLE_EQ(e.GetXRefRotation(), 0.0);
+
+  // A later transform joins the placement; the drawing comes back in its new place on reload.
+  CTransform2D move;
+  move.RotateAbout(CPoint2D(0, 0), std::numbers::pi / 2);
+  move.Translate(5, 0);
+  e.GetXRefData()->ApplyTransform(move);
+  EXPECT_EQ(e.GetXRefDrawing()->GetSize(), 0);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  const CExtents2D moved = e.GetExtents();
+  EXPECT_NEAR(moved.left, -5.0, 1e-9);
+  EXPECT_NEAR(moved.right, 5.0, 1e-9);
+  EXPECT_NEAR(moved.top, 20.0, 1e-9);
+  EXPECT_NEAR(e.GetXRefRotation(), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(e.GetXRefInsertPoint().x, 5.0, 1e-12);
 }
 
 TEST_F(XRef, CopyRefersToTheResolvedFileAbsolutelyAndLoadsNothing) {
