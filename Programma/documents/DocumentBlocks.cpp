@@ -4,6 +4,7 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
+#include "shell/IniFile.h"
 #include "shell/FileUtils.h"
 
 using namespace platform;
@@ -36,7 +37,13 @@ bool CSaveSettings::Read(CBinaryStream& file) {
   return true;
 }
 
-CFileHistory::CFileHistory() : m_tCreated(Now()) {}
+CFileHistory::CFileHistory() : m_tCreated(Now()) {
+  const CIniFile settings;
+  m_nFolderKind = settings.GetInt("FileHistory", "TipoCartella", m_nFolderKind);
+  m_strCustomFolder = settings.GetString("FileHistory", "CartellaCustom", m_strCustomFolder);
+  m_nSaveKind = settings.GetInt("FileHistory", "TipoSave", m_nSaveKind);
+  m_nSaveAsKind = settings.GetInt("FileHistory", "TipoSaveAs", m_nSaveAsKind);
+}
 
 CSaveSettings* CFileHistory::AddNew() {
   push_back(std::make_unique<CSaveSettings>(++m_nLastSequence));

@@ -38,6 +38,8 @@ class CSaveSettings {
 // The saving options and earlier saved copies kept with a drawing.
 class CFileHistory : public std::vector<std::unique_ptr<CSaveSettings>> {
  public:
+  // Creation time now; the kinds and custom folder from the section "FileHistory" of the
+  // application settings file ("TipoCartella", "CartellaCustom", "TipoSave", "TipoSaveAs").
   CFileHistory();
   virtual ~CFileHistory() = default;
 

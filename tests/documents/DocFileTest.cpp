@@ -298,7 +298,9 @@ TEST_F(DocFile, RefusedHeadersLeaveAnEmptyDrawing) {
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(rec.messages[0].text.find(c.message), std::string::npos) << rec.messages[0].text;
     EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);
-    if (c.header[0] == 't') EXPECT_NE(rec.messages[0].text.find(path), std::string::npos);
+    if (c.header[0] == 't') {
+      EXPECT_NE(rec.messages[0].text.find(path), std::string::npos);
+    }
   }
 }
 
