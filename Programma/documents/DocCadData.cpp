@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cad/model/Linetype.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
@@ -45,6 +46,17 @@ class CDocCadDataHost : public IEmbeddedModelHost {
   }
   std::string GetDefaultBasePath() const override { return CDocCadData::s_strLastDocumentPath; }
 };
+
+// Linetype indexes that no longer name a linetype (the table changed with the step) fall back
+// to "by layer".
+void RepairEntityTableRefs(CRBKCurves& drawing) {
+  const CLinetypeTable* linetypes = drawing.GetLinetypeTable();
+  if (!linetypes) return;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    CCadEntity* e = drawing.GetAt(i);
+    if (e->m_nLinetype >= 0 && !linetypes->HasName(e->m_nLinetype)) e->m_nLinetype = -1;
+  }
+}
 
 // Removes a path from the set of paths being opened when the open ends.
 struct OpeningGuard {
@@ -307,6 +319,7 @@ bool CDocCadData::Undo() {
   m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
   --m_nModified;
   --m_nBackupCount;
+  RepairEntityTableRefs(*m_pDrawing);
   return true;
 }
 
@@ -314,6 +327,7 @@ bool CDocCadData::Redo() {
   if (!m_UndoStack.Redo()) return false;
   m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
   SetModified();
+  RepairEntityTableRefs(*m_pDrawing);
   return true;
 }
 
