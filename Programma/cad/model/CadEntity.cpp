@@ -1,5 +1,6 @@
 // The entity record: construction, reset, deep copy, style, flags, closure and extents.
 #include "cad/model/CadEntity.h"
+#include "cad/model/XRefData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,9 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
       break;
     case KIND_REGION:
       m_pData = CopyRegionData(source.m_pData.get());
+      break;
+    case KIND_XREF:
+      m_pData = CopyXRefData(source.m_pData.get());
       break;
     default:
       break;

@@ -12,6 +12,7 @@
 #include "cad/model/Extents2D.h"
 #include "cad/model/Point2D.h"
 #include "cad/model/PointList.h"
+#include "cad/model/Transform2D.h"
 #include "kernel/GkEdge.h"
 
 struct CSegment2D;
@@ -28,6 +29,7 @@ class CHatchLine;
 class CHatchSymbol;
 class QImage;
 class CTransform2D;
+class CXRefData;
 struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
@@ -289,6 +291,26 @@ class CCadEntity {
   bool ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing);
   bool Mirror(CPoint2D p1, CPoint2D p2);
   bool TransformBy(const CTransform2D& t, CRBKCurves* drawing);
+  // ---- External reference (kind 27; other kinds: nothing, 0, null, identity, (0, 0)) ----
+
+  // Empties the embedded drawing, then opens the referenced file into it (relative paths
+  // against basePath's folder; an empty basePath takes the host's default and ignores the
+  // unloaded flag), places it and rebuilds the outline.
+  int LoadXRef(const std::string& basePath);
+  void UnloadXRef();
+  // Draws the embedded drawing with its own tables; 1 when drawn.
+  int DrawXRef(CRenderContext& ctx);
+  CTransform2D GetXRefPlacement() const;
+  CRBKCurves* GetXRefDrawing() const;
+  CXRefData* GetXRefData() const;
+  CPoint2D GetXRefInsertPoint() const;
+  double GetXRefRotation() const;
+  // The geometry becomes the closed rectangle round the embedded drawing's extents.
+  void UpdateXRefOutline();
+  void SaveXRefLayerStates();
+  void ApplyXRefLayerStates();
+  // A reference whose outline is all zeros loaded nothing; drawing streams drop it.
+  bool IsEmptyXRef();
 
   // ---- Drawing ----
 
@@ -430,6 +452,8 @@ class CCadEntity {
   bool RebuildSpline(int variant);
   void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);
   void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
+  // The kind-27 record, then LoadXRef with the drawing's file as base when resolveFromFile.
+  int ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawing, bool resolveFromFile);
   template <class T>
   T* EnsureData();
   // Contour then islands (and the outline when the region's flag asks for it).

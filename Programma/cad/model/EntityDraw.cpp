@@ -228,6 +228,9 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
     case KIND_REGION:
       DrawRegion(ctx);
       break;
+    case KIND_XREF:
+      DrawXRef(ctx);
+      break;
     default:
       // Texts, dimensions, images, inserts, references and print sheets draw through
       // their own kinds' drawing.

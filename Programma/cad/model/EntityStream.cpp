@@ -5,6 +5,7 @@
 #include "cad/model/EntityPath.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/PrintSheet.h"
+#include "cad/model/XRefData.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
@@ -98,6 +99,8 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CPrintSheetData*>(data) && SinglePoly(path);
     case KIND_REGION:
       return e.CanWriteRegionRecord();
+    case KIND_XREF:
+      return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_EMPTY:
       return true;
     default:
@@ -257,6 +260,9 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
     case KIND_REGION:
       WriteRegionRecord(file);
       break;
+    case KIND_XREF:
+      static_cast<const CXRefData*>(m_pData.get())->Write(file);
+      break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
       break;
@@ -298,7 +304,7 @@ bool CCadEntity::ReadCamData(CBinaryStream& file) {
   return ReadUInt8(file) != 1;
 }
 
-int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves*, bool) {
+int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* drawing, bool resolveFromFile) {
   if (m_nKind != KIND_EMPTY) Reset(false, false);
   try {
     SetModified(true);
@@ -324,7 +330,10 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves*,
     if (version.compare("V0.02") > 0 && !ReadCamData(file)) result = 0;
     if (result) {
       m_nKind = kind;
-      ReadKindRecord(file, version, &result);
+      if (kind == KIND_XREF)
+        result = ReadXRefRecord(file, drawing, resolveFromFile);
+      else
+        ReadKindRecord(file, version, &result);
     }
     if (!result) {
       Reset(false, false);
@@ -454,7 +463,6 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_DIM_LEADER:
     case KIND_BLOCK_INSERT:
     case KIND_ATTRIBUTE:
-    case KIND_XREF:
       // Their records come with their data; the stream cannot be followed past them yet.
       *result = 0;
       break;

@@ -28,6 +28,7 @@ class CTransform2D;
 class QPainter;
 struct CWorldToPixel;
 struct CSnapPoint;
+class IEmbeddedModelHost;
 namespace platform {
 class CBinaryStream;
 class IProgress;
@@ -194,14 +195,19 @@ class CRBKCurves {
 
   // ---- Drawing stream ----
   // Writes the drawing stream: header, units, the six tables of an owning drawing (linetypes,
-  // hatch styles, text styles, dimension styles, layers, blocks), the entity count and the live
-  // entities (only the selected ones when asked). Holds the reader side of the guard meanwhile.
-  // File errors propagate.
+  // hatch styles, text styles, dimension styles, layers, live blocks), the entity count and the
+  // live entities (only the selected ones when asked). Holds the reader side of the guard
+  // meanwhile. File errors propagate.
   int Save(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
-  // Reads a drawing stream written by Save into this (emptied when clearFirst) list; an owning
-  // drawing reads the six tables first. Entities whose record fails or holds no kind are dropped.
-  // 0 for an unknown header or a newer version (the message is shown), a table that refuses its
-  // stream, or when the user stops the load. File errors propagate; the entities read before stay.
+  // The stream of the entities appended after the one with id afterId, for undo snapshots: header
+  // and units as Save, the six tables always (every block), then the entities from the one with
+  // id afterId + 1 to the end, deleted ones included. 0, with count 0, when no entity has that id.
+  int SaveSubset(platform::CBinaryStream& file, int32_t afterId);
+  // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
+  // whose record fails or holds no kind are dropped. 0 for an unknown header or a newer version
+  // (the message is shown), for a table of an owning drawing that is refused (the tables before
+  // it are replaced), or when the user stops the load.
+  // File errors propagate; the entities read before stay.
   int Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly, bool resolveFromFile);
 
   // ---- DXF import ----
@@ -293,6 +299,9 @@ class CRBKCurves {
   // The CAM document's drawing holds its material block as entity 1, which picking by the
   // cursor then passes over; in every other drawing entity 1 is an ordinary entity.
   bool m_bMaterialBlockIsId1 = false;
+  // Not owned: makes the embedded models of external references read into this drawing; set by
+  // the owning document. Without it references are read but load nothing.
+  IEmbeddedModelHost* m_pEmbeddedHost = nullptr;
 
  private:
   struct EntityRelease {
@@ -319,6 +328,7 @@ class CRBKCurves {
   // The live entities a save writes.
   std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly) const;
   void WriteTables(platform::CBinaryStream& file) const;
+  // Stops at the first table refused.
   bool ReadTables(platform::CBinaryStream& file);
   int WriteEntities(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records,
                     std::string_view version, bool showProgress);

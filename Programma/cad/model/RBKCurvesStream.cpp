@@ -7,8 +7,12 @@
 #include <shared_mutex>
 
 #include "cad/model/BlockTable.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/HatchStyle.h"
+#include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/StyleTables.h"
+#include "cad/model/TextStyleTable.h"
 #include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
@@ -116,6 +120,32 @@ int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) 
   return WriteEntities(file, records, version, showProgress);
 }
 
+int CRBKCurves::SaveSubset(CBinaryStream& file, int32_t afterId) {
+  std::shared_lock lock(m_guard);
+  const int from = IndexOfId(afterId + 1);
+  std::vector<const CCadEntity*> records;
+  if (from >= 0)
+    for (int i = from; i < GetSize(); ++i) records.push_back(m_entities[i].get());
+  const bool newest = std::any_of(records.begin(), records.end(),
+                                  [](const CCadEntity* e) { return e->NeedsNewestStream(); });
+  const std::string_view version = newest ? kEntityStreamVersion : kEntityStreamVersionCompatible;
+  WriteDrawingHeader(file, version);
+  WriteDouble(file, m_dDrawingFactor);
+  WriteStringToFile(file, m_strUnitName);
+  WriteStringToFile(file, m_strUnitAbbrev);
+  WriteDouble(file, m_dMmPerUnit);
+  WriteDouble(file, m_dScale);
+  m_pLinetypes->Write(file);
+  m_pHatchStyles->Write(file);
+  m_pTextStyles->Write(file);
+  m_pDimStyles->Write(file);
+  m_pLayers->Write(file);
+  m_pBlocks->Write(file, true);
+  WriteUInt32(file, static_cast<uint32_t>(records.size()));
+  for (const CCadEntity* e : records) e->Write(file, version);
+  return from >= 0 ? 1 : 0;
+}
+
 int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
                      bool resolveFromFile) {
   if (!m_bTablesBorrowed && !m_pOwnedTables) return 0;
@@ -158,7 +188,8 @@ int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bo
       RemoveLast();
       throw;
     }
-    if (!ok || entity->GetType() <= 0) RemoveLast();
+    // A reference that loaded nothing has an outline of zeros and is dropped too.
+    if (!ok || entity->GetType() <= 0 || (entity->GetType() == KIND_XREF && entity->IsEmptyXRef())) RemoveLast();
     if (progress && i % step == 0) {
       progress->SetPosition(static_cast<long long>(file.GetPosition()), static_cast<long long>(file.GetLength()));
       if (progress->IsStopRequested()) {

@@ -1,0 +1,193 @@
+// The entity operations of external references (kind 27): reading the record, loading and
+// placing the referenced drawing, its outline, drawing it and its layer states.
+#include <cmath>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/ColorPalette.h"
+#include "cad/model/Layer.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
+#include "cad/model/XRefData.h"
+#include "platform/BinaryStream.h"
+#include "platform/FileLookup.h"
+#include "shell/FileUtils.h"
+
+CXRefData* CCadEntity::GetXRefData() const {
+  return m_nKind == KIND_XREF ? dynamic_cast<CXRefData*>(m_pData.get()) : nullptr;
+}
+
+CRBKCurves* CCadEntity::GetXRefDrawing() const {
+  const CXRefData* x = GetXRefData();
+  return x ? x->GetDrawing() : nullptr;
+}
+
+CTransform2D CCadEntity::GetXRefPlacement() const {
+  const CXRefData* x = GetXRefData();
+  return x ? x->GetPlacement() : CTransform2D();
+}
+
+CPoint2D CCadEntity::GetXRefInsertPoint() const {
+  const CXRefData* x = GetXRefData();
+  if (!x) return CPoint2D(0.0, 0.0);
+  CPoint2D p = x->m_pModel ? x->m_pModel->GetBasePoint() : CPoint2D(0.0, 0.0);
+  x->GetPlacement().TransformPoint(&p);
+  return p;
+}
+
+double CCadEntity::GetXRefRotation() const {
+  double angle = 0.0;
+  if (const CXRefData* x = GetXRefData()) x->GetPlacement().TransformAngle(&angle);
+  return angle;
+}
+
+int CCadEntity::ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawing, bool resolveFromFile) {
+  auto data = std::make_unique<CXRefData>(drawing ? drawing->m_pEmbeddedHost : nullptr);
+  if (!data->Read(file)) return 0;
+  m_pData = std::move(data);
+  LoadXRef(resolveFromFile ? file.GetFileName() : std::string());
+  return 1;
+}
+
+void CCadEntity::UnloadXRef() {
+  CXRefData* x = GetXRefData();
+  if (!x) return;
+  // Emptying an owning drawing also returns its layer table to layer "0".
+  if (CRBKCurves* inner = x->GetDrawing()) inner->RemoveAll();
+  x->m_bLoaded = false;
+}
+
+int CCadEntity::LoadXRef(const std::string& givenBasePath) {
+  CXRefData* x = GetXRefData();
+  if (!x) return 0;
+  UnloadXRef();
+  if (x->m_strPath.empty()) return 0;
+  std::string basePath = givenBasePath;
+  if (basePath.empty()) {
+    if (x->m_pHost) basePath = x->m_pHost->GetDefaultBasePath();
+  } else if (x->m_nUnloaded == 1) {
+    return 0;
+  }
+  if (x->m_strResolvedPath.empty()) {
+    // Paths stored by the Windows program use backslashes.
+    const std::string stored = platform::NormalizeSeparators(x->m_strPath);
+    if (x->m_nPathMode == CXRefData::kPathAbsolute || x->m_nPathMode == 2)
+      x->m_strResolvedPath = stored;
+    else if (x->m_nPathMode == CXRefData::kPathRelative)
+      x->m_strResolvedPath = MakeAbsolutePath(stored, platform::NormalizeSeparators(basePath));
+  }
+  CRBKCurves* inner = x->GetDrawing();
+  if (inner && !x->m_strResolvedPath.empty()) {
+    std::string path = x->m_strResolvedPath;
+    bool changed = false;
+    if (LocateReferencedFile(path, changed)) {
+      if (changed) {
+        x->m_nUnloaded = 0;
+        x->m_strPath = path;
+      }
+      x->m_strResolvedPath = path;
+      x->m_pModel->Open(path, false, true);
+      inner = x->GetDrawing();
+      x->m_bLoaded = true;
+      ApplyXRefLayerStates();
+      std::time_t t = 0;
+      if (GetFileModificationTime(path, &t)) x->m_tFileTime = t;
+    }
+  }
+  if (inner) TransformAllEntities(*inner, x->GetPlacement());
+  UpdateXRefOutline();
+  return x->m_bLoaded ? 1 : 0;
+}
+
+void CCadEntity::UpdateXRefOutline() {
+  CRBKCurves* inner = GetXRefDrawing();
+  if (!GetXRefData()) return;
+  FreeGeometry();
+  CExtents2D e;
+  if (inner) {
+    inner->RecalcExtents(false);
+    inner->GetExtents(e, false);
+  }
+  AddPoint(e.left, e.bottom);
+  AddPoint(e.right, e.bottom);
+  AddPoint(e.right, e.top);
+  AddPoint(e.left, e.top);
+  AddPoint(e.left, e.bottom);
+}
+
+bool CCadEntity::IsEmptyXRef() {
+  const CXRefData* x = GetXRefData();
+  // A reference flagged unloaded, or read where no model could be made, was never meant to load:
+  // dropping it would lose it from the drawing at the next save.
+  if (!x || x->m_nUnloaded == 1 || !x->m_pModel) return false;
+  return GetExtents().IsZero();
+}
+
+void CCadEntity::SaveXRefLayerStates() {
+  CXRefData* x = GetXRefData();
+  CRBKCurves* inner = GetXRefDrawing();
+  if (!x || !inner || !inner->GetLayerTable()) return;
+  if (!x->m_pLayerStates) x->m_pLayerStates = std::make_unique<CNameTable>();
+  x->m_pLayerStates->CopyFrom(*inner->GetLayerTable());
+}
+
+void CCadEntity::ApplyXRefLayerStates() {
+  CXRefData* x = GetXRefData();
+  CRBKCurves* inner = GetXRefDrawing();
+  if (!x || !inner || !x->m_pLayerStates || !inner->GetLayerTable()) return;
+  const CNameTable& states = *x->m_pLayerStates;
+  for (int i = 0; i < states.GetCount(); ++i) {
+    const CLayer* saved = states.Find(i);
+    if (!saved) continue;
+    if (CLayer* layer = inner->GetLayerTable()->FindByName(saved->m_strName)) {
+      layer->m_bOn = saved->m_bOn;
+      layer->m_bSnap = saved->m_bSnap;
+      layer->m_bPrint = saved->m_bPrint;
+    }
+  }
+}
+
+int CCadEntity::DrawXRef(CRenderContext& ctx) {
+  CXRefData* x = GetXRefData();
+  if (!x || !x->m_pModel) return 0;
+  if (ctx.m_nXrefDepth >= 1 && x->m_nUnloaded == 1) return 0;
+  CRBKCurves& inner = x->m_pModel->GetDrawing();
+  struct Saved {
+    CRenderContext& ctx;
+    CSymbolArray* symbols = ctx.m_pSymbols;
+    CLinetypeTable* linetypes = ctx.m_pLinetypes;
+    CHatchStyleTable* hatches = ctx.m_pHatchStyles;
+    IColorPalette* palette = ctx.m_pPalette;
+    CLineweightSettings* lineweights = ctx.m_pLineweights;
+    CNameTable* layers = ctx.m_pLayers;
+    double mmPerUnit = ctx.m_dMmPerUnit;
+    double scale = ctx.m_dScale;
+    ~Saved() {
+      ctx.m_pSymbols = symbols;
+      ctx.m_pLinetypes = linetypes;
+      ctx.m_pHatchStyles = hatches;
+      ctx.m_pPalette = palette;
+      ctx.m_pLineweights = lineweights;
+      ctx.m_pLayers = layers;
+      ctx.m_dMmPerUnit = mmPerUnit;
+      ctx.m_dScale = scale;
+      --ctx.m_nXrefDepth;
+    }
+  } saved{ctx};
+  ctx.m_pSymbols = x->m_pModel->GetSymbols();
+  ctx.m_pLinetypes = inner.GetLinetypeTable();
+  ctx.m_pHatchStyles = inner.GetHatchStyleTable();
+  ctx.m_pPalette = x->m_pModel->GetColorTable();
+  ctx.m_pLineweights = x->m_pModel->GetLineweights();
+  ctx.m_pLayers = inner.GetLayerTable();
+  ctx.m_dDrawingFactor = inner.m_dDrawingFactor;
+  ctx.m_dMmPerUnit = inner.m_dMmPerUnit;
+  ctx.m_dScale = inner.m_dScale;
+  ++ctx.m_nXrefDepth;
+  if (ctx.m_pPalette) ctx.m_pPalette->SetBackgroundWhite(!ctx.m_bDarkBackground);
+  for (int i = 0; i < inner.GetSize(); ++i) {
+    CCadEntity* e = inner.GetAt(i);
+    if (!e->IsDeleted()) e->Draw(ctx);
+  }
+  return 1;
+}

@@ -1,0 +1,404 @@
+// The drawing document model: construction, attaching and opening drawings, saving, extents,
+// drawing passes, undo counters and the reader/writer guard.
+#include "documents/DocCadData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "cad/model/Linetype.h"
+#include "cad/model/MioMemFile.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
+#include "cad/model/VersionTag.h"
+#include "cad/tables/TableLibraries.h"
+#include "documents/PackedFile.h"
+#include "kernel/GkPrecision.h"
+#include "platform/BinaryStream.h"
+#include "platform/UserMessages.h"
+#include "shell/FileUtils.h"
+#include "shell/Globals.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr unsigned kIdsCircularReference = 63824;
+constexpr size_t kMaxOpenDepth = 50;
+constexpr int kEraseKind = 3;
+
+// The key of a path in the guard sets: absolute and normalised, so that one file reached by
+// different relative paths is one entry.
+std::string GuardKey(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  return ec ? path : abs.lexically_normal().string();
+}
+
+class CDocCadDataHost : public IEmbeddedModelHost {
+ public:
+  std::unique_ptr<IEmbeddedModel> CreateEmbeddedModel() override {
+    auto model = std::make_unique<CDocCadData>();
+    model->AttachDrawing(std::string(), nullptr);
+    return model;
+  }
+  std::string GetDefaultBasePath() const override { return CDocCadData::s_strLastDocumentPath; }
+};
+
+// Linetype indexes that no longer name a linetype (the table changed with the step) fall back
+// to "by layer".
+void RepairEntityTableRefs(CRBKCurves& drawing) {
+  const CLinetypeTable* linetypes = drawing.GetLinetypeTable();
+  if (!linetypes) return;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    CCadEntity* e = drawing.GetAt(i);
+    if (e->m_nLinetype >= 0 && !linetypes->HasName(e->m_nLinetype)) e->m_nLinetype = -1;
+  }
+}
+
+// Removes a path from the set of paths being opened when the open ends.
+struct OpeningGuard {
+  std::string key;
+  ~OpeningGuard() { CDocCadData::s_OpeningPaths.RemoveSorted(key); }
+};
+
+}  // namespace
+
+CSortedStringArray CDocCadData::s_OpeningPaths(true);
+CSortedStringArray CDocCadData::s_ReportedPaths(true);
+std::string CDocCadData::s_strLastDocumentPath;
+
+IEmbeddedModelHost& CDocCadData::GetEmbeddedHost() {
+  static CDocCadDataHost host;
+  return host;
+}
+
+CDocCadData::CDocCadData()
+    : m_pLayerSnapshot(std::make_unique<CNameTable>()),
+      m_pPendingUndo(std::make_unique<CUndoRecord>()),
+      m_tLastBackup(std::time(nullptr)) {
+  m_pPendingUndo->m_bBaseStep = true;
+}
+
+CDocCadData::~CDocCadData() {
+  m_UndoStack.RemoveAll();
+  std::error_code ec;
+  if (m_bRasterTempCreated) std::filesystem::remove(m_strRasterTempPath, ec);
+}
+
+std::unique_ptr<CRBKCurves> CDocCadData::NewDrawing() const {
+  auto drawing = std::make_unique<CRBKCurves>();
+  drawing->m_pEmbeddedHost = &GetEmbeddedHost();
+  return drawing;
+}
+
+CRBKCurves& CDocCadData::GetDrawing() {
+  if (!m_pDrawing) m_pDrawing = NewDrawing();
+  return *m_pDrawing;
+}
+
+void CDocCadData::ResetOpenGuards() {
+  s_OpeningPaths.clear();
+  s_ReportedPaths.clear();
+}
+
+void CDocCadData::AttachDrawing(const std::string& path, std::unique_ptr<CRBKCurves> drawing) {
+  if (!path.empty()) m_strPath = path;
+  if (drawing) {
+    m_pDrawing = std::move(drawing);
+    if (!m_pDrawing->m_pEmbeddedHost) m_pDrawing->m_pEmbeddedHost = &GetEmbeddedHost();
+    m_pDrawing->GetExtents(m_rcExtents, false);
+  } else {
+    m_pDrawing = NewDrawing();
+    // A new empty drawing shows an empty sheet at the origin until something is drawn.
+    m_rcExtents.Clear();
+  }
+  m_pPendingUndo->m_nIdCounter = m_pDrawing->GetLastId();
+  PushUndo();
+  m_nModified = m_nBackupCount = 0;
+}
+
+int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFromFile) {
+  if (resetGuards) ResetOpenGuards();
+  WaitCursor wait;
+  m_pDrawing = NewDrawing();
+  const std::string key = GuardKey(path);
+  if (s_OpeningPaths.InsertSorted(key) < 0) {
+    // The file is being read further out: it references itself through a chain of references.
+    if (s_ReportedPaths.InsertSorted(key) >= 0)
+      MessageBox(FormatWithPath(kIdsCircularReference, path), MsgIcon::Information);
+    return 0;
+  }
+  OpeningGuard opening{key};
+  if (s_OpeningPaths.size() > kMaxOpenDepth) return 0;
+  bool reported = false;
+  s_ReportedPaths.FindSorted(key, reported);
+  if (reported) return 0;
+  const int result = ReadFile(path, resolveFromFile);
+  if (result) {
+    m_strPath = path;
+    MergeIntoSymbolLibrary(m_Symbols);
+    m_ColorTable.FlagUsedColors(*m_pDrawing);
+    if (!m_Raster.m_strRasterFile.empty()) m_Raster.LoadRaster(false, *m_pDrawing, m_rcExtents);
+    m_pPendingUndo->m_nIdCounter = m_pDrawing->GetLastId();
+    if (m_UndoStack.GetUndoCount() == 0) PushUndo();
+  }
+  m_nModified = m_nBackupCount = 0;
+  FitKernelPrecision();
+  return result;
+}
+
+int CDocCadData::ReadFile(const std::string& path, bool resolveFromFile) {
+  CDiskFile file;
+  CFileException error(CFileException::none, path);
+  if (!file.Open(path, CDiskFile::modeRead, &error)) {
+    ReportFileException(path, error);
+    return 0;
+  }
+  if (!IsPackedFile(file)) return ReadStream(file, resolveFromFile);
+  file.Close();
+  const std::string temp = UnpackToTempFile(path);
+  if (temp.empty()) {
+    ReportFileException(path, CFileException(CFileException::invalidFile, path));
+    return 0;
+  }
+  // The stream is read from memory under the packed file's own name, so that references
+  // resolve against its folder and messages name it.
+  std::vector<uint8_t> bytes;
+  {
+    CDiskFile unpacked;
+    if (unpacked.Open(temp, CDiskFile::modeRead)) {
+      bytes.resize(unpacked.GetLength());
+      if (unpacked.Read(bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(temp, ec);
+  CMemoryFile memory(std::move(bytes));
+  memory.SetFileName(path);
+  return ReadStream(memory, resolveFromFile);
+}
+
+int CDocCadData::Save(const std::string& path, bool packed) {
+  try {
+    if (packed) {
+      CMioMemFile memory;
+      memory.m_bFileImage = true;
+      WriteStream(memory, false);
+      if (!WriteZipFile(path, memory.GetData())) throw CFileException(CFileException::genericException, path);
+    } else {
+      CDiskFile file;
+      CFileException error(CFileException::none, path);
+      if (!file.Open(path, CDiskFile::modeWrite, &error)) throw error;
+      try {
+        WriteStream(file, true);
+        file.Close();
+      } catch (...) {
+        file.Abort();
+        throw;
+      }
+    }
+  } catch (const CFileException& e) {
+    ReportFileException(path, e);
+    return 0;
+  }
+  m_nModified = 0;
+  return 1;
+}
+
+CExtents2D CDocCadData::GetExtents() {
+  CExtents2D result;
+  if (m_pDrawing && !m_pDrawing->IsEmpty()) return m_pDrawing->GetExtents(result, false);
+  if (!m_bStoredExtents) {
+    CExtents2D read = m_rcStored;
+    m_bStoredExtents = ReadStoredExtents(m_strPath, read) != 0;
+    if (m_bStoredExtents) m_rcStored = read;
+  }
+  return m_rcStored;
+}
+
+bool CDocCadData::HasExtents() {
+  if (m_pDrawing) return true;
+  if (!m_bStoredExtents) {
+    bool changed = false;
+    std::string path = m_strPath;
+    if (!path.empty() && LocateReferencedFile(path, changed)) {
+      m_strPath = path;
+      GetExtents();
+    }
+  }
+  return m_bStoredExtents;
+}
+
+CExtents2D CDocCadData::GetWorkExtents(const CExtents2D& current) {
+  if (m_bLimits) return m_rcLimits;
+  CExtents2D e;
+  GetDrawing().RecalcExtents(false);
+  m_pDrawing->GetExtents(e, false);
+  const bool raster = !m_Raster.m_strRasterFile.empty();
+  if (e.Width() > 1.0 && e.Height() > 1.0) {
+    if (raster) e.Union(e, m_Raster.m_rcRaster);
+    return e;
+  }
+  return raster ? m_Raster.m_rcRaster : current;
+}
+
+void CDocCadData::FitKernelPrecision() {
+  CExtents2D e;
+  if (m_pDrawing) m_pDrawing->GetExtents(e, false);
+  double m = 1000.0;
+  if (e.Width() > g_dDrawingTolerance || e.Height() > g_dDrawingTolerance)
+    m = std::max({std::fabs(e.left), std::fabs(e.right), std::fabs(e.top), std::fabs(e.bottom)});
+  if (m <= 0.0) return;
+  GkSetToleranceFactor(m);
+  const double r = 0.02 / m * 0.01;
+  GkSetResolution(r > 1e-7 ? 1e-7 : r);
+}
+
+void CDocCadData::Draw(CRenderContext& context) {
+  if (!m_bVisible || !m_pDrawing || m_pDrawing->IsEmpty()) return;
+  if (context.m_pVisibleExtents && !GetExtents().Intersects(*context.m_pVisibleExtents)) return;
+  context.m_pSymbols = &m_Symbols;
+  context.m_pLinetypes = m_pDrawing->GetLinetypeTable();
+  context.m_pHatchStyles = m_pDrawing->GetHatchStyleTable();
+  context.m_pPalette = &m_ColorTable;
+  context.m_pLineweights = &m_Lineweights;
+  context.m_pLayers = m_pDrawing->GetLayerTable();
+  context.m_dDrawingFactor = m_pDrawing->m_dDrawingFactor;
+  context.m_dMmPerUnit = m_pDrawing->m_dMmPerUnit;
+  context.m_dScale = m_pDrawing->m_dScale;
+  if (!context.BeginDraw()) return;
+  for (int i = 0; i < m_pDrawing->GetSize(); ++i) {
+    CCadEntity* e = m_pDrawing->GetAt(i);
+    if (!e->IsDeleted()) e->Draw(context);
+  }
+  context.EndDraw();
+}
+
+CLayer* CDocCadData::GetLayer(int index) const {
+  CNameTable* layers = m_pDrawing ? m_pDrawing->GetLayerTable() : nullptr;
+  return layers && index >= 0 && index < layers->GetCount() ? layers->Find(index) : nullptr;
+}
+
+void CDocCadData::SnapshotLayers() {
+  if (!m_pLayerSnapshot) m_pLayerSnapshot = std::make_unique<CNameTable>();
+  if (m_pDrawing && m_pDrawing->GetLayerTable()) m_pLayerSnapshot->CopyFrom(*m_pDrawing->GetLayerTable());
+}
+
+// ---- Undo and counters
+
+void CDocCadData::SetModified() {
+  ++m_nModified;
+  ++m_nBackupCount;
+}
+
+void CDocCadData::BeginUndoStep(int kind) {
+  if (!m_pPendingUndo) m_pPendingUndo = std::make_unique<CUndoRecord>();
+  if (m_pPendingUndo->m_nKind == kind) return;
+  m_pPendingUndo->m_nKind = kind;
+  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  if (kind == kEraseKind || kind == 13 || kind == 16) m_pPendingUndo->m_nSequence = ++m_nUndoSequence;
+}
+
+void CDocCadData::PushUndo() {
+  m_pPendingUndo = m_UndoStack.Push(std::move(m_pPendingUndo));
+  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  SetModified();
+  FitKernelPrecision();
+}
+
+void CDocCadData::DiscardPendingUndo() {
+  m_pPendingUndo = std::make_unique<CUndoRecord>();
+  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+}
+
+bool CDocCadData::Undo() {
+  if (!m_UndoStack.Undo()) return false;
+  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  --m_nModified;
+  --m_nBackupCount;
+  RepairEntityTableRefs(*m_pDrawing);
+  return true;
+}
+
+bool CDocCadData::Redo() {
+  if (!m_UndoStack.Redo()) return false;
+  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  SetModified();
+  RepairEntityTableRefs(*m_pDrawing);
+  return true;
+}
+
+void CDocCadData::SetUndoLimit(int limit) {
+  m_UndoStack.SetLimit(0);
+  m_UndoStack.SetLimit(limit);
+  if (!m_pPendingUndo) m_pPendingUndo = std::make_unique<CUndoRecord>();
+  m_pPendingUndo->m_bBaseStep = true;
+  PushUndo();
+  m_nModified = m_nBackupCount = 0;
+}
+
+void CDocCadData::EraseSelected(bool withPrintAreas) {
+  BeginUndoStep(kEraseKind);
+  GetDrawing().MarkSelectedDeleted(static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_ids,
+                                   withPrintAreas);
+}
+
+void CDocCadData::EraseAt(int index) {
+  if (!m_pPendingUndo || m_pPendingUndo->m_nKind != kEraseKind) BeginUndoStep(kEraseKind);
+  GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_ids);
+}
+
+// ---- Guard
+
+void CDocCadData::BeginWrite() {
+  while (m_nReaders > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  m_bWriter = true;
+}
+
+void CDocCadData::BeginRead() {
+  while (m_bWriter) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ++m_nReaders;
+}
+
+// ---- CDocCadDataArray
+
+void CDocCadDataArray::RemoveAt(int index) {
+  if (index >= 0 && index < static_cast<int>(size())) erase(begin() + index);
+}
+
+int CDocCadDataArray::PurgeMissing() {
+  const size_t before = size();
+  std::erase_if(*this, [](const std::unique_ptr<CDocCadData>& m) { return !m->HasExtents(); });
+  return size() == before ? 1 : 0;
+}
+
+CExtents2D CDocCadDataArray::GetExtents() {
+  PurgeMissing();
+  CExtents2D result;
+  for (size_t i = 0; i < size(); ++i) {
+    const CExtents2D e = (*this)[i]->GetExtents();
+    if (i == 0)
+      result = e;
+    else
+      result.Union(result, e);
+  }
+  return result;
+}
+
+void CDocCadDataArray::DrawAll(CRenderContext& context) {
+  if (empty()) return;
+  const uint32_t forced = context.m_crForced;
+  for (size_t i = 0; i < size(); ++i) {
+    if (m_bColorPerModel) context.m_crForced = (*this)[i]->m_ColorTable.ui::CColorTable::GetColor(static_cast<int>(i % 7) + 1);
+    (*this)[i]->Draw(context);
+  }
+  context.m_crForced = forced;
+}
+
+void CDocCadDataArray::SnapshotLayers() {
+  for (auto& model : *this) model->SnapshotLayers();
+}

@@ -1,0 +1,177 @@
+// CDocCadData: the drawing document model behind every drawing (project drawings, previews,
+// external references, the CAD documents): its drawing and what travels with it in a CAD drawing
+// file (.ts1), the undo counters, the file state and the reader/writer guard.
+// CDocCadDataArray: further models shown together with a document's own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/model/Extents2D.h"
+#include "cad/model/Symbol.h"
+#include "cad/model/XRefData.h"
+#include "cad/tables/CadBoxRecord.h"
+#include "cad/tables/RecordTable.h"
+#include "documents/DocumentBlocks.h"
+#include "documents/RasterBackground.h"
+#include "documents/UndoStack.h"
+#include "shell/SortedArrays.h"
+
+class CDocCad;
+class CViewCad;
+class CLayer;
+class CNameTable;
+class CRBKCurves;
+class CRenderContext;
+namespace platform {
+class CBinaryStream;
+}
+
+class CDocCadData : public IEmbeddedModel {
+ public:
+  CDocCadData();
+  ~CDocCadData() override;
+  CDocCadData(const CDocCadData&) = delete;
+  CDocCadData& operator=(const CDocCadData&) = delete;
+
+  // ---- Drawings and files ----
+
+  // Takes the drawing over (a new empty one when null); a non-empty path becomes the model's.
+  // Records the base undo state; both counters become 0.
+  void AttachDrawing(const std::string& path, std::unique_ptr<CRBKCurves> drawing);
+  // Opens a .ts1 file (plain or packed). A refused or failed open leaves an empty drawing and
+  // returns 0; a file that references itself through external references shows 63824 once per
+  // top-level open; nesting beyond 50 files stops. Both counters become 0.
+  int Open(const std::string& path, bool resetGuards, bool resolveFromFile) override;
+  // Writes the file, plain or packed, through a temporary file renamed over the target. The
+  // modified counter is cleared only when the save succeeded; a failure shows the file error.
+  int Save(const std::string& path, bool packed);
+  // The document stream (header, extents, file history, base point, drawing, raster, symbols,
+  // model extents, named views, colours, lineweights, record tables, limits).
+  int WriteStream(platform::CBinaryStream& file, bool showProgress);
+  // Reads a document stream; 0 for a refused header or a block that fails (file errors are
+  // reported with the standard message). The drawing read so far stays.
+  int ReadStream(platform::CBinaryStream& file, bool resolveFromFile);
+  // The 9 header bytes: "ts1" + version + 0.
+  void WriteHeader(platform::CBinaryStream& file);
+  // 1 when the header is "ts1V..." of a version this program reads (version receives it);
+  // else 62981 or 64033 with the file's path is shown and 0 returned.
+  static int ReadHeader(platform::CBinaryStream& file, std::string& version);
+  // Empties both guard sets.
+  static void ResetOpenGuards();
+
+  // ---- Extents and drawing ----
+
+  CExtents2D GetExtents();
+  bool HasExtents();
+  CExtents2D GetWorkExtents(const CExtents2D& current);
+  // Adapts the kernel precision to the size of the drawing.
+  void FitKernelPrecision();
+  void Draw(CRenderContext& context);
+  // Null for an index at or beyond the layer count.
+  CLayer* GetLayer(int index) const;
+  CViewCad* GetView() const { return nullptr; }
+  void SnapshotLayers();
+
+  // ---- Undo and modified counters ----
+
+  void SetModified();
+  // The document counts as modified while the counter is not 0 (an undo after a save is a change).
+  bool IsModified() const { return m_nModified != 0; }
+  void BeginUndoStep(int kind);
+  void PushUndo();
+  void DiscardPendingUndo();
+  bool Undo();
+  bool Redo();
+  void SetUndoLimit(int limit);
+  void EraseSelected(bool withPrintAreas);
+  void EraseAt(int index);
+
+  // ---- Reader/writer guard ----
+
+  void BeginWrite();
+  void EndWrite() { m_bWriter = false; }
+  void BeginRead();
+  void EndRead() { --m_nReaders; }
+
+  // ---- Embedded model (external references) ----
+
+  CRBKCurves& GetDrawing() override;
+  CPoint2D GetBasePoint() const override { return m_BaseRecord.m_point; }
+  CSymbolArray* GetSymbols() override { return &m_Symbols; }
+  IColorPalette* GetColorTable() override { return &m_ColorTable; }
+  CLineweightSettings* GetLineweights() override { return &m_Lineweights; }
+  // The host every model sets on its drawing, so that references read into it embed models.
+  static IEmbeddedModelHost& GetEmbeddedHost();
+
+  // ---- Fields ----
+
+  CDocCad* m_pOwner = nullptr;
+  std::string m_strPath;
+  std::unique_ptr<CRBKCurves> m_pDrawing;
+  CExtents2D m_rcExtents;
+  CRasterBackground m_Raster;
+  CSymbolArray m_Symbols;
+  CDocColorTable m_ColorTable;
+  CLineweightTable m_Lineweights;
+  CViewNameMap m_ViewNames;
+  CCadBoxRecord m_BaseRecord;
+  CRecordTableList m_RecordTables;
+  CFileHistory m_FileHistory;
+  int32_t m_nViewWord = 0;
+  bool m_bSyncViews = true;
+  bool m_bVisible = true;
+  CExtents2D m_rcStored;
+  bool m_bStoredExtents = false;
+  bool m_bLimits = false;
+  CExtents2D m_rcLimits;
+  std::unique_ptr<CNameTable> m_pLayerSnapshot;
+  CUndoStack m_UndoStack;
+  int32_t m_nModified = 0;
+  int32_t m_nBackupCount = 0;
+  std::unique_ptr<CUndoRecord> m_pPendingUndo;
+  uint16_t m_nUndoSequence = 0;
+  bool m_bBackupBusy = false;
+  std::atomic<bool> m_bWriter{false};
+  std::atomic<int32_t> m_nReaders{0};
+  std::time_t m_tLastBackup;
+  int32_t m_nGreyLevel = -1;
+  // The file this model copies its raster image into when reading: its own, never shared. Chosen
+  // free when a read needs it and kept (and deleted with the model) once the read created it.
+  std::string m_strRasterTempPath;
+  bool m_bRasterTempCreated = false;
+
+  // Paths being opened now, and paths already reported as circular references.
+  static CSortedStringArray s_OpeningPaths;
+  static CSortedStringArray s_ReportedPaths;
+  // The file the CAD document window opened last: the base of references read without a path.
+  static std::string s_strLastDocumentPath;
+
+ private:
+  std::unique_ptr<CRBKCurves> NewDrawing() const;
+  int ReadFile(const std::string& path, bool resolveFromFile);
+  int ReadBlocks(platform::CBinaryStream& file, bool resolveFromFile);
+};
+
+// Reads block 2 (left, right, top, bottom) and widens the kernel precision for it.
+CExtents2D ReadExtentsBlock(platform::CBinaryStream& file);
+// 1 when the file's header was accepted and its extents block read; a packed file is read
+// through a temporary copy.
+int ReadStoredExtents(const std::string& path, CExtents2D& extents);
+
+class CDocCadDataArray : public std::vector<std::unique_ptr<CDocCadData>> {
+ public:
+  void RemoveAt(int index);
+  // Removes every model without extents; 1 when none was removed.
+  int PurgeMissing();
+  // The union of the models' extents; all 0 when empty.
+  CExtents2D GetExtents();
+  void DrawAll(CRenderContext& context);
+  void SnapshotLayers();
+
+  bool m_bColorPerModel = false;
+};

@@ -1,0 +1,166 @@
+// Stream forms of the file history, named views, colour table and lineweight table blocks.
+#include "documents/DocumentBlocks.h"
+
+#include "cad/model/RBKCurves.h"
+#include "cad/model/VersionTag.h"
+#include "platform/BinaryStream.h"
+#include "shell/IniFile.h"
+#include "shell/FileUtils.h"
+
+using namespace platform;
+
+namespace {
+
+uint32_t Now() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+// A refused tag shows the drawing tables' newer-version message with the file's path.
+bool ReadTag(CBinaryStream& file) { return ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion); }
+
+}  // namespace
+
+// ---- File history
+
+CSaveSettings::CSaveSettings(int32_t sequence) : m_nSequence(sequence), m_tTime(Now()) {}
+
+void CSaveSettings::Write(CBinaryStream& file) const {
+  WriteVersionTag(file);
+  WriteInt32(file, m_nSequence);
+  WriteUInt32(file, m_tTime);
+  WriteStringToFile(file, m_strPath);
+}
+
+bool CSaveSettings::Read(CBinaryStream& file) {
+  if (!ReadTag(file)) return false;
+  m_nSequence = ReadInt32(file);
+  m_tTime = ReadUInt32(file);
+  m_strPath = ReadStringFromFile(file);
+  return true;
+}
+
+CFileHistory::CFileHistory() : m_tCreated(Now()) {
+  const CIniFile settings;
+  m_nFolderKind = settings.GetInt("FileHistory", "TipoCartella", m_nFolderKind);
+  m_strCustomFolder = settings.GetString("FileHistory", "CartellaCustom", m_strCustomFolder);
+  m_nSaveKind = settings.GetInt("FileHistory", "TipoSave", m_nSaveKind);
+  m_nSaveAsKind = settings.GetInt("FileHistory", "TipoSaveAs", m_nSaveAsKind);
+}
+
+CSaveSettings* CFileHistory::AddNew() {
+  push_back(std::make_unique<CSaveSettings>(++m_nLastSequence));
+  return back().get();
+}
+
+int CFileHistory::Write(CBinaryStream& file) const {
+  WriteVersionTag(file);
+  WriteUInt32(file, m_tCreated);
+  WriteInt32(file, m_nMaxEntries);
+  WriteInt32(file, m_nFolderKind);
+  WriteInt32(file, m_nSaveKind);
+  WriteInt32(file, m_nSaveAsKind);
+  WriteStringToFile(file, m_strCustomFolder);
+  WriteInt32(file, static_cast<int32_t>(size()));
+  for (const auto& entry : *this) entry->Write(file);
+  return 1;
+}
+
+bool CFileHistory::Read(CBinaryStream& file) {
+  clear();
+  m_nLastSequence = 0;
+  if (!ReadTag(file)) return false;
+  m_tCreated = ReadUInt32(file);
+  ReadInt32(file);
+  m_nFolderKind = ReadInt32(file);
+  m_nSaveKind = ReadInt32(file);
+  m_nSaveAsKind = ReadInt32(file);
+  m_strCustomFolder = ReadStringFromFile(file);
+  const int32_t count = ReadInt32(file);
+  bool ok = true;
+  for (int32_t i = 0; i < count && ok; ++i) {
+    ok = AddNew()->Read(file);
+    if (!ok) pop_back();
+  }
+  m_nLastSequence = empty() ? 0 : back()->m_nSequence;
+  m_nMaxEntries = 2;
+  return ok;
+}
+
+// ---- Named views
+
+void CViewNameMap::Write(CBinaryStream& file) const {
+  WriteVersionTag(file);
+  WriteUInt32(file, static_cast<uint32_t>(m_views.size()));
+  for (const auto& [name, rect] : m_views) {
+    WriteStringToFile(file, name);
+    rect.Write(file);
+  }
+}
+
+bool CViewNameMap::Read(CBinaryStream& file) {
+  if (!ReadTag(file)) return false;
+  const uint32_t count = ReadUInt32(file);
+  // Each view holds at least its name's length and four doubles.
+  file.Require(static_cast<uint64_t>(count) * 36);
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::string name = ReadStringFromFile(file);
+    CExtents2D rect;
+    rect.Read(file);
+    m_views[name] = rect;
+  }
+  return true;
+}
+
+// ---- Colour table
+
+void CDocColorTable::FlagUsedColors(const CRBKCurves& drawing) {
+  std::vector<ui::SColorUse> uses;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CCadEntity* e = drawing.GetAt(i);
+    if (!e->IsDeleted()) uses.push_back({e->GetColor(), e->GetType(), -1});
+  }
+  ui::CColorTable::FlagUsedColors(uses);
+}
+
+void CDocColorTable::Write(CBinaryStream& file) const {
+  for (int i = 0; i < kSize; ++i) WriteUInt32(file, ui::CColorTable::GetColor(i));
+}
+
+void CDocColorTable::Read(CBinaryStream& file) {
+  file.Require(kFileBytes);
+  for (int i = 0; i < kSize; ++i) SetColor(i, ReadUInt32(file));
+}
+
+// ---- Lineweight table
+
+CLineweightTable::CLineweightTable()
+    : m_codes{-1, -2, -3, -4, -5, 0, 5, 10, 15, 20, 25, 30, 35, 40, 50,
+              60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300} {
+  m_nColorLineweights.fill(m_nDefaultLineweight);
+}
+
+void CLineweightTable::Write(CBinaryStream& file) const {
+  WriteVersionTag(file);
+  WriteInt32(file, static_cast<int32_t>(m_codes.size()));
+  for (int16_t code : m_codes) WriteInt16(file, code);
+  for (int16_t lw : m_nColorLineweights) WriteInt16(file, lw);
+  WriteUInt32(file, m_bInches ? 1 : 0);
+  WriteInt16(file, m_nDefaultLineweight);
+  WriteUInt32(file, m_bDisplay ? 1 : 0);
+  WriteUInt32(file, m_bPrintByColor ? 1 : 0);
+}
+
+bool CLineweightTable::Read(CBinaryStream& file) {
+  if (!ReadTag(file)) return false;
+  const int32_t count = ReadInt32(file);
+  // The codes, the colour table and the four settings must all be there.
+  if (count < 0) throw CFileException(CFileException::invalidFile, file.GetFileName());
+  file.Require(static_cast<uint64_t>(count) * 2 + 512 + 14);
+  std::vector<int16_t> codes(count);
+  for (int16_t& code : codes) code = ReadInt16(file);
+  m_codes = std::move(codes);
+  for (int16_t& lw : m_nColorLineweights) lw = ReadInt16(file);
+  m_bInches = ReadUInt32(file) != 0;
+  m_nDefaultLineweight = ReadInt16(file);
+  m_bDisplay = ReadUInt32(file) != 0;
+  m_bPrintByColor = ReadUInt32(file) != 0;
+  return true;
+}

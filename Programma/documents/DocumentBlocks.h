@@ -1,0 +1,107 @@
+// The blocks a drawing document keeps beside its drawing: the file history, the named views,
+// the 256-entry colour table and the lineweight table, with their stream forms.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/model/ColorPalette.h"
+#include "cad/model/Extents2D.h"
+#include "ui/ColorTable.h"
+
+class CRBKCurves;
+namespace platform {
+class CBinaryStream;
+}
+
+// One earlier saved copy of a drawing.
+class CSaveSettings {
+ public:
+  explicit CSaveSettings(int32_t sequence = 0);
+  virtual ~CSaveSettings() = default;
+
+  // The tag "v1.00", sequence number, time and path. File errors propagate as CFileException.
+  void Write(platform::CBinaryStream& file) const;
+  // False, with the newer-version message, for a tag newer than "v1.00".
+  bool Read(platform::CBinaryStream& file);
+
+  int32_t m_nSequence;
+  uint32_t m_tTime;
+  std::string m_strPath;
+  int32_t m_nFlag = 0;
+};
+
+// The saving options and earlier saved copies kept with a drawing.
+class CFileHistory : public std::vector<std::unique_ptr<CSaveSettings>> {
+ public:
+  // Creation time now; the kinds and custom folder from the section "FileHistory" of the
+  // application settings file ("TipoCartella", "CartellaCustom", "TipoSave", "TipoSaveAs").
+  CFileHistory();
+  virtual ~CFileHistory() = default;
+
+  // Appends an entry with the next sequence number and the current time.
+  CSaveSettings* AddNew();
+  // Returns 1. File errors propagate as CFileException.
+  int Write(platform::CBinaryStream& file) const;
+  // Replaces the entries by the stored ones, stopping at the first entry refused; false when a
+  // version check failed (the newer-version message is shown). The maximum is 2 afterwards.
+  bool Read(platform::CBinaryStream& file);
+
+  uint32_t m_tCreated;
+  int32_t m_nMaxEntries = 2;
+  int32_t m_nFolderKind = 1;
+  std::string m_strCustomFolder;
+  int32_t m_nSaveKind = 0;
+  int32_t m_nSaveAsKind = 1;
+  int32_t m_nLastSequence = 0;
+};
+
+// Named view rectangles, carried unchanged from file to file.
+class CViewNameMap {
+ public:
+  void Add(const std::string& name, const CExtents2D& rect) { m_views[name] = rect; }
+  void RemoveAll() { m_views.clear(); }
+  int GetCount() const { return static_cast<int>(m_views.size()); }
+  const std::map<std::string, CExtents2D>& GetViews() const { return m_views; }
+
+  // The tag "v1.00", the count and each view's name and rectangle (left, right, bottom, top).
+  void Write(platform::CBinaryStream& file) const;
+  // Adds the stored views to the map; false, with the newer-version message, for a newer tag.
+  // The count is checked against what remains (CFileException).
+  bool Read(platform::CBinaryStream& file);
+
+ private:
+  std::map<std::string, CExtents2D> m_views;
+};
+
+// A document's colour table as render contexts read it.
+class CDocColorTable : public ui::CColorTable, public IColorPalette {
+ public:
+  uint32_t GetColor(int index) const override { return ui::CColorTable::GetColor(index); }
+  void SetBackgroundWhite(bool white) override { ui::CColorTable::SetBackgroundWhite(white); }
+
+  // Flags the colours used by the drawing's live entities.
+  void FlagUsedColors(const CRBKCurves& drawing);
+  // The 256 entries as 4-byte values.
+  void Write(platform::CBinaryStream& file) const;
+  void Read(platform::CBinaryStream& file);
+};
+
+// A document's lineweight table: the lineweight list and the settings drawing passes read.
+class CLineweightTable : public CLineweightSettings {
+ public:
+  // The 30 initial codes; every colour takes the default lineweight.
+  CLineweightTable();
+
+  // The tag "v1.00", count, codes, 256 colour lineweights, unit, default and the two switches.
+  void Write(platform::CBinaryStream& file) const;
+  // False, with the newer-version message and the table unchanged, for a newer tag; a count
+  // beyond what remains throws CFileException before anything changes.
+  bool Read(platform::CBinaryStream& file);
+
+  std::vector<int16_t> m_codes;
+};

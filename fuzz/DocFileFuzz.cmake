@@ -1,0 +1,12 @@
+# Fuzz target of the CAD drawing file reader (included from fuzz/CMakeLists.txt).
+add_executable(fuzz_doc_file DocFileFuzz.cpp)
+target_link_libraries(fuzz_doc_file PRIVATE qm_documents)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  foreach(lib qm_documents qm_cad_model qm_cad_tables)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  endforeach()
+  target_compile_options(fuzz_doc_file PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_doc_file PRIVATE -fsanitize=fuzzer,address,undefined)
+else()
+  target_compile_definitions(fuzz_doc_file PRIVATE QM_FUZZ_STANDALONE)
+endif()

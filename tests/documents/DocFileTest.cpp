@@ -1,0 +1,480 @@
+// CAD drawing files: golden round trips, older versions, header checks, atomic saves, packed
+// files, undo counters.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unzip.h>
+#include <zip.h>
+
+#include <cstring>
+#include <functional>
+
+#include "DocTestSupport.h"
+#include "cad/model/Layer.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "documents/DocCadData.h"
+#include "documents/PackedFile.h"
+#include "platform/BinaryStream.h"
+#include "platform/MessageRecorder.h"
+#include "shell/FileUtils.h"
+
+using testsupport::ReadBytes;
+using testsupport::ScratchFolder;
+using testsupport::WriteBytes;
+
+namespace {
+
+using Builder = std::function<void(CRBKCurves&)>;
+
+CCadEntity& Add(CRBKCurves& d) { return *d.AddNew(nullptr); }
+
+// One entity of each kind the drawing stream reads; kinds of later work add their rows here.
+const std::vector<std::pair<const char*, Builder>>& EntityRows() {
+  static const std::vector<std::pair<const char*, Builder>> rows = {
+      {"line", [](CRBKCurves& d) { AddLine(d, 0, 0, 10, 5); }},
+      {"construction line",
+       [](CRBKCurves& d) {
+         CCadEntity& e = Add(d);
+         e.SetLinePath(1, 2, 4, 6);
+         e.m_nKind = KIND_CONSTRUCTION_LINE;
+       }},
+      {"ray",
+       [](CRBKCurves& d) {
+         CCadEntity& e = Add(d);
+         e.SetLinePath(-1, 2, 4, -6);
+         e.m_nKind = KIND_RAY;
+       }},
+      {"arc",
+       [](CRBKCurves& d) {
+         CCadEntity& e = Add(d);
+         e.AddArc(1, 1, 5, 0.25, 2.0, false);
+         e.m_nKind = KIND_ARC;
+       }},
+      {"circle", [](CRBKCurves& d) { Add(d).SetCircle(3, 4, 7.5); }},
+      {"polyline",
+       [](CRBKCurves& d) {
+         CCadEntity& e = Add(d);
+         e.AddPoint(0, 0);
+         e.AddPoint(10, 0);
+         e.AddPoint(0, 10);
+         e.m_nKind = KIND_POLYLINE;
+         e.m_nColor = 5;
+         e.m_nLayer = 1;
+         e.m_fLinetypeScale = 2.5f;
+       }},
+      {"spline",
+       [](CRBKCurves& d) {
+         CPointList p;
+         p.AddXY(0, 0, 1);
+         p.AddXY(3, 4, 1);
+         p.AddXY(7, 1, 1);
+         Add(d).SetFitSpline(&p);
+       }},
+      {"ellipse", [](CRBKCurves& d) { Add(d).SetEllipse(2, 3, 8, 3, 0.5); }},
+      {"elliptical arc",
+       [](CRBKCurves& d) { Add(d).SetEllipticalArc(2, 3, 8, 3, 0.5, 0.5, 2.5, true, true); }},
+      {"point", [](CRBKCurves& d) { Add(d).SetPoint(4, 5, 1, 2, 3.5, "Nose", 0.75); }},
+      {"smart shape",
+       [](CRBKCurves& d) {
+         CSmartShapeData s;
+         for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {9.0, 6.0}, {1.0, 6.0}}) s.points.AddXY(x, y, 1);
+         for (int i = 0; i < 4; ++i) s.a[i] = s.b[i] = 1.5;
+         Add(d).SetSmartShape(s);
+       }},
+      {"text",
+       [](CRBKCurves& d) {
+         CCadEntity& e = Add(d);
+         for (auto [x, y] : {std::pair{0.0, 0.0}, {20.0, 0.0}, {20.0, 5.0}, {0.0, 0.0}}) e.AddPoint(x, y);
+         auto data = std::make_unique<CTextData>();
+         data->m_strText = "Ordinata \xc3\xa8";
+         data->m_ptInsert = CPoint2D(1, 2);
+         data->m_Style.m_fHeight = 5;
+         e.m_pData = std::move(data);
+         e.m_nKind = KIND_TEXT;
+       }},
+  };
+  return rows;
+}
+
+class DocFile : public DocTest {};
+
+std::vector<uint8_t> PlainBytes(CDocCadData& doc, const std::string& path) {
+  EXPECT_EQ(doc.Save(path, false), 1);
+  return ReadBytes(path);
+}
+
+// Saved (plain or packed), read into a new model and saved again: the same bytes, and a third
+// generation equals the second. Block 2 alone is compared by value: a circle read back
+// recomputes its box from its angles, which may move the extents by an ulp.
+void ExpectByteIdenticalRoundTrip(CDocCadData& doc, const std::string& a, const std::string& b, bool packed) {
+  ASSERT_EQ(doc.Save(a, packed), 1);
+  const std::vector<uint8_t> first = PlainBytes(doc, a + ".plain");
+  CDocCadData back;
+  ASSERT_EQ(back.Open(a, true, true), 1);
+  const std::vector<uint8_t> second = PlainBytes(back, b);
+  ASSERT_EQ(first.size(), second.size());
+  constexpr size_t kBlock2End = 9 + 32;
+  EXPECT_TRUE(std::equal(first.begin() + kBlock2End, first.end(), second.begin() + kBlock2End));
+  for (size_t at = 9; at < kBlock2End; at += 8) {
+    double x, y;
+    std::memcpy(&x, &first[at], 8);
+    std::memcpy(&y, &second[at], 8);
+    EXPECT_NEAR(x, y, 1e-12);
+  }
+  CDocCadData third;
+  ASSERT_EQ(third.Open(b, true, true), 1);
+  EXPECT_EQ(PlainBytes(third, b + ".3"), second);
+}
+
+}  // namespace
+
+TEST_F(DocFile, EmptyModelRoundTripsByteForByte) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  ExpectByteIdenticalRoundTrip(doc, dir.File("a.ts1"), dir.File("b.ts1"), false);
+  const std::vector<uint8_t> bytes = ReadBytes(dir.File("a.ts1"));
+  ASSERT_GE(bytes.size(), 9u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 9), std::string("ts1V0.03\0", 9));
+  CDocCadData back;
+  ASSERT_EQ(back.Open(dir.File("a.ts1"), true, true), 1);
+  EXPECT_EQ(back.GetDrawing().GetSize(), 0);
+  EXPECT_EQ(back.GetDrawing().GetLastId(), 0);
+}
+
+TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
+  for (bool packed : {false, true}) {
+    ScratchFolder dir;
+    CDocCadData doc;
+    doc.AttachDrawing(std::string(), nullptr);
+    CRBKCurves& d = doc.GetDrawing();
+    auto layer = std::make_unique<CLayer>("Formers");
+    layer->m_bPrint = 0;
+    d.GetLayerTable()->Add(std::move(layer));
+    for (const auto& [name, build] : EntityRows()) build(d);
+    doc.m_ViewNames.Add("Nose", CExtents2D());
+    doc.m_FileHistory.AddNew()->m_strPath = "C:/old/Main.ts1";
+    doc.m_ColorTable.SetColor(9, 0x123456);
+    doc.m_Lineweights.m_nDefaultLineweight = 35;
+    doc.m_BaseRecord.m_point = CPoint2D(4, 5);
+    doc.m_RecordTables.AddNew();
+    doc.m_bLimits = true;
+    doc.m_rcLimits.Set(0, 0, 297, 210);
+    SCOPED_TRACE(packed ? "packed" : "plain");
+    ExpectByteIdenticalRoundTrip(doc, dir.File("a.ts1"), dir.File("b.ts1"), packed);
+
+    CDocCadData back;
+    ASSERT_EQ(back.Open(dir.File("a.ts1"), true, true), 1);
+    CRBKCurves& r = back.GetDrawing();
+    ASSERT_EQ(r.GetSize(), static_cast<int>(EntityRows().size()));
+    for (size_t i = 0; i < EntityRows().size(); ++i)
+      EXPECT_EQ(r.GetAt(static_cast<int>(i))->GetType(), d.GetAt(static_cast<int>(i))->GetType()) << EntityRows()[i].first;
+    ASSERT_NE(r.GetLayerTable()->FindByName("Formers"), nullptr);
+    EXPECT_EQ(r.GetLayerTable()->FindByName("Formers")->m_bPrint, 0u);
+    EXPECT_EQ(back.m_ColorTable.ui::CColorTable::GetColor(9), 0x123456u);
+    EXPECT_EQ(back.m_Lineweights.m_nDefaultLineweight, 35);
+    EXPECT_EQ(back.GetBasePoint().x, 4.0);
+    EXPECT_TRUE(back.m_bLimits);
+    EXPECT_EQ(back.m_rcLimits.right, 297.0);
+    EXPECT_EQ(back.m_ViewNames.GetCount(), 1);
+    ASSERT_EQ(back.m_FileHistory.size(), 1u);
+    EXPECT_EQ(back.m_FileHistory[0]->m_strPath, "C:/old/Main.ts1");
+    EXPECT_FALSE(back.IsModified());
+  }
+}
+
+TEST_F(DocFile, SmartShapeCornersTagTheNewestVersion) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  CSmartShapeData s;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 5.0}, {0.0, 5.0}}) s.points.AddXY(x, y, 1);
+  s.m_nCornerType[0] = 1;
+  doc.GetDrawing().AddNew(nullptr)->SetSmartShape(s);
+  ExpectByteIdenticalRoundTrip(doc, dir.File("a.ts1"), dir.File("b.ts1"), false);
+  const std::vector<uint8_t> bytes = ReadBytes(dir.File("a.ts1"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "ts1V0.04");
+}
+
+namespace {
+
+// A file of the given version holding one line (id 7, colour 3), written field by field; with
+// raster, block 6 carries those image bytes (its length field says rasterLength).
+struct FileForm {
+  const char* version;
+  bool history;
+  int headerSize;
+  bool cam;
+};
+
+std::vector<uint8_t> HandMadeFile(const FileForm& c, const std::vector<uint8_t>* raster = nullptr,
+                                  uint32_t rasterLength = 0) {
+  StreamWriter w;
+  w.Header(std::string("ts1") + c.version);  // block 1
+  w.Doubles({0, 10, 5, 0});                  // block 2: left, right, top, bottom
+  if (c.history) w.EmptyFileHistory();       // block 3 only from V0.03
+  w.Tag("v1.00");                            // block 4: base point record
+  w.Doubles({0, 0});
+  w.Header(std::string("rbk") + c.version);  // block 5: drawing stream
+  w.Doubles({1.0});                          // drawing factor
+  w.String("millimeter");
+  w.String("mm");
+  w.Doubles({1.0, 1.0});                     // mm per unit, scale
+  w.DefaultTables();
+  w.U32(1);                                  // one entity: a line
+  w.I32(7);                                  // id
+  w.I16(KIND_LINE);
+  w.I16(0);                                  // layer
+  w.I16(-1);                                 // linetype
+  w.I16(-1);                                 // lineweight
+  w.I16(3);                                  // colour
+  w.I16(0);                                  // padding
+  if (c.headerSize == 20)
+    w.F32(1.0f);                             // linetype scale
+  else
+    w.I16(0);                                // the 18-byte header ends inside the scale
+  if (c.cam) w.U8(0);                        // no CAM data
+  w.Doubles({0, 0, 10, 5});
+  if (!raster) {
+    w.U32(0);                                // block 6: no raster
+  } else {
+    w.U32(1);                                // block 6: present,
+    w.Doubles({-1, 11, -2, 6});              // rectangle left, right, bottom, top,
+    w.U32(0x00FF00);                         // tint,
+    w.U32(rasterLength);                     // length and the image bytes
+    w.file.Write(raster->data(), raster->size());
+    if (raster->size() < rasterLength) return w.file.Detach();
+  }
+  w.Tag("v1.00");                            // block 7: no symbols
+  w.I32(0);
+  w.Doubles({0, 10, 0, 5});                  // block 8: model extents
+  w.Tag("v1.00");                            // block 9: no named views
+  w.U32(0);
+  for (int i = 0; i < 256; ++i) w.U32(0);    // block 10: colours
+  CLineweightTable().Write(w.file);          // block 11
+  CRecordTableList().Write(w.file);          // block 12
+  w.Doubles({0, 0, 0, 0});                   // block 13: limits and flag
+  w.U32(0);
+  return w.file.Detach();
+}
+
+}  // namespace
+
+TEST_F(DocFile, OlderVersionsRead) {
+  for (const FileForm& c : {FileForm{"V0.02", false, 20, false}, FileForm{"V0.01", false, 18, false},
+                            FileForm{"V0.03", true, 20, true}}) {
+    SCOPED_TRACE(c.version);
+    ScratchFolder dir;
+    WriteBytes(dir.File("old.ts1"), HandMadeFile(c));
+    CDocCadData doc;
+    ASSERT_EQ(doc.Open(dir.File("old.ts1"), true, true), 1);
+    ASSERT_EQ(doc.GetDrawing().GetSize(), 1);
+    const CCadEntity* e = doc.GetDrawing().GetAt(0);
+    EXPECT_EQ(e->GetId(), 7);
+    EXPECT_EQ(e->GetType(), KIND_LINE);
+    EXPECT_EQ(e->GetColor(), 3);
+    EXPECT_EQ(doc.GetExtents().right, 10.0);
+  }
+}
+
+TEST_F(DocFile, RefusedHeadersLeaveAnEmptyDrawing) {
+  struct Case {
+    const char* header;
+    const char* message;
+  };
+  for (const Case& c : {Case{"abcV0.03", "Unknown file format"}, Case{"ts1V0.05", "newer version"}}) {
+    ScratchFolder dir;
+    const std::string path = dir.File("x.ts1");
+    std::vector<uint8_t> bytes(64, 0);
+    std::memcpy(bytes.data(), c.header, 8);
+    WriteBytes(path, bytes);
+    platform::ScopedMessageRecorder rec;
+    CDocCadData doc;
+    doc.AttachDrawing(std::string(), nullptr);
+    AddLine(doc.GetDrawing(), 0, 0, 1, 1);
+    EXPECT_EQ(doc.Open(path, true, true), 0) << c.header;
+    EXPECT_EQ(doc.GetDrawing().GetSize(), 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].text.find(c.message), std::string::npos) << rec.messages[0].text;
+    EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);
+    if (c.header[0] == 't') {
+      EXPECT_NE(rec.messages[0].text.find(path), std::string::npos);
+    }
+  }
+}
+
+TEST_F(DocFile, TruncatedAndFalselyPackedFilesFailWithAMessage) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  AddLine(doc.GetDrawing(), 0, 0, 1, 1);
+  ASSERT_EQ(doc.Save(dir.File("a.ts1"), false), 1);
+  std::vector<uint8_t> bytes = ReadBytes(dir.File("a.ts1"));
+  bytes.resize(bytes.size() - 40);
+  WriteBytes(dir.File("cut.ts1"), bytes);
+  WriteBytes(dir.File("pk.ts1"), {'P', 'K', 3, 4, 0, 0, 0});
+  for (const char* name : {"cut.ts1", "pk.ts1"}) {
+    platform::ScopedMessageRecorder rec;
+    CDocCadData back;
+    EXPECT_EQ(back.Open(dir.File(name), true, true), 0) << name;
+    EXPECT_EQ(rec.messages.size(), 1u) << name;
+  }
+}
+
+// A save that cannot complete keeps the old file and the document stays modified.
+TEST_F(DocFile, FailedSaveLeavesTheOldFileAndTheModifiedState) {
+  ScratchFolder dir;
+  const std::string path = dir.File("a.ts1");
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  ASSERT_EQ(doc.Save(path, false), 1);
+  const std::vector<uint8_t> old = ReadBytes(path);
+  for (int i = 0; i < 50; ++i) AddLine(doc.GetDrawing(), i, 0, i, 1);
+  doc.SetModified();
+  for (bool packed : {false, true}) {
+    platform::ScopedMessageRecorder rec;
+    // Files may not grow past a few bytes: every write of the new file fails.
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int result = doc.Save(path, packed);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_TRUE(doc.IsModified());
+  }
+  EXPECT_EQ(doc.Save(path, false), 1);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocFile, PackedFilesHoldOneEntryAndRefuseUnsafeNames) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  AddLine(doc.GetDrawing(), 0, 0, 3, 4);
+  ASSERT_EQ(doc.Save(dir.File("p.ts1"), true), 1);
+  unzFile z = unzOpen64(dir.File("p.ts1").c_str());
+  ASSERT_NE(z, nullptr);
+  unz_global_info64 gi;
+  unzGetGlobalInfo64(z, &gi);
+  EXPECT_EQ(gi.number_entry, 1u);
+  char name[64] = {};
+  unzGetCurrentFileInfo64(z, nullptr, name, sizeof(name), nullptr, 0, nullptr, 0);
+  EXPECT_STREQ(name, "a.dat");
+  unzClose(z);
+
+  // Any first entry is read, whatever its name, unless the name leaves the folder.
+  platform::CMemoryFile plain;
+  doc.WriteStream(plain, false);
+  for (const char* entry : {"drawing.bin", "../evil.dat", "/abs.dat"}) {
+    const std::string path = dir.File("e.ts1");
+    zipFile w = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    zipOpenNewFileInZip(w, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6);
+    zipWriteInFileInZip(w, plain.GetData().data(), static_cast<unsigned>(plain.GetData().size()));
+    zipCloseFileInZip(w);
+    zipClose(w, nullptr);
+    const bool safe = entry[0] == 'd';
+    EXPECT_EQ(UnpackToTempFile(path).empty(), !safe) << entry;
+    platform::ScopedMessageRecorder rec;
+    CDocCadData back;
+    EXPECT_EQ(back.Open(path, true, true), safe ? 1 : 0) << entry;
+    EXPECT_EQ(back.GetDrawing().GetSize(), safe ? 1 : 0);
+  }
+}
+
+TEST_F(DocFile, ModifiedCounterFollowsUndoRedoAndSave) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  EXPECT_FALSE(doc.IsModified());
+  doc.PushUndo();
+  doc.PushUndo();
+  EXPECT_EQ(doc.m_nModified, 2);
+  EXPECT_TRUE(doc.Undo());
+  EXPECT_TRUE(doc.Redo());
+  EXPECT_EQ(doc.m_nModified, 2);
+  ASSERT_EQ(doc.Save(dir.File("a.ts1"), false), 1);
+  EXPECT_EQ(doc.m_nModified, 0);
+  EXPECT_TRUE(doc.Undo());
+  EXPECT_EQ(doc.m_nModified, -1);
+  EXPECT_TRUE(doc.IsModified()) << "an undo after a save is a change";
+  EXPECT_EQ(doc.m_nBackupCount, 1) << "saving leaves the backup counter";
+  // A linetype index naming no linetype falls back to "by layer" after an undo step.
+  AddLine(doc.GetDrawing(), 0, 0, 1, 1).m_nLinetype = 4;
+  EXPECT_TRUE(doc.Redo() || doc.Undo());
+  EXPECT_EQ(doc.GetDrawing().GetAt(0)->m_nLinetype, -1);
+}
+
+TEST_F(DocFile, UndoStepKindsHandOutSequenceNumbers) {
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  doc.BeginUndoStep(3);
+  doc.BeginUndoStep(3);
+  EXPECT_EQ(doc.m_pPendingUndo->m_nSequence, 1);
+  doc.BeginUndoStep(5);
+  doc.BeginUndoStep(3);
+  EXPECT_EQ(doc.m_pPendingUndo->m_nSequence, 2);
+  AddLine(doc.GetDrawing(), 0, 0, 1, 1);
+  doc.EraseAt(0);
+  EXPECT_EQ(doc.GetDrawing().GetAt(0)->m_nDeleted, 2);
+  EXPECT_EQ(doc.GetLayer(doc.GetDrawing().GetLayerTable()->GetCount()), nullptr);
+  EXPECT_NE(doc.GetLayer(0), nullptr);
+}
+
+TEST_F(DocFile, StoredExtentsAreReadOnceWithoutLoading) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  AddLine(doc.GetDrawing(), -5, 0, 20, 8);
+  ASSERT_EQ(doc.Save(dir.File("a.ts1"), true), 1);
+  CDocCadData lazy;
+  lazy.m_strPath = dir.File("a.ts1");
+  EXPECT_EQ(lazy.GetExtents().left, -5.0);
+  EXPECT_EQ(lazy.GetExtents().right, 20.0);
+  EXPECT_TRUE(lazy.m_bStoredExtents);
+
+  platform::ScopedMessageRecorder rec;
+  CDocCadData missing;
+  missing.m_strPath = dir.File("none.ts1");
+  EXPECT_TRUE(missing.GetExtents().IsZero());
+  EXPECT_TRUE(missing.GetExtents().IsZero());
+  EXPECT_EQ(rec.messages.size(), 2u) << "every call tries the missing file again";
+  CDocCadDataArray none;
+  EXPECT_TRUE(none.GetExtents().IsZero());
+}
+
+TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
+  ScratchFolder dir;
+  const std::vector<uint8_t> image = ReadBytes(testsupport::DataPath("images/hopper_lzw.tif"));
+  ASSERT_EQ(image.size(), 38513u);
+  WriteBytes(dir.File("r.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 38513));
+  auto owner = std::make_unique<CDocCadData>();
+  CDocCadData& a = *owner;
+  CDocCadData b;
+  ASSERT_EQ(a.Open(dir.File("r.ts1"), true, true), 1);
+  ASSERT_EQ(b.Open(dir.File("r.ts1"), true, true), 1);
+  EXPECT_NE(a.m_Raster.m_strRasterFile, b.m_Raster.m_strRasterFile);
+  EXPECT_EQ(ReadBytes(a.m_Raster.m_strRasterFile), image);
+  EXPECT_EQ(ReadBytes(b.m_Raster.m_strRasterFile), image);
+  EXPECT_EQ(a.m_Raster.m_crTint, 0x00FF00u);
+  EXPECT_EQ(a.m_Raster.m_rcRaster.top, 6.0);
+  EXPECT_EQ(a.GetDrawing().GetSize(), 1) << "the blocks after the image are read from their place";
+  const std::string file = a.m_Raster.m_strRasterFile;
+  owner.reset();
+  EXPECT_FALSE(testsupport::Exists(file)) << "a document's raster copy goes with it";
+  EXPECT_TRUE(testsupport::Exists(b.m_Raster.m_strRasterFile));
+
+  // A stream that ends inside the image fails with a message.
+  WriteBytes(dir.File("cut.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 40000));
+  platform::ScopedMessageRecorder rec;
+  CDocCadData cut;
+  EXPECT_EQ(cut.Open(dir.File("cut.ts1"), true, true), 0);
+  EXPECT_EQ(rec.messages.size(), 1u);
+  EXPECT_TRUE(cut.m_Raster.m_strRasterFile.empty());
+}

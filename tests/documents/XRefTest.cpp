@@ -1,0 +1,246 @@
+// External references: resolving, loading, placing, copying, circular references.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+#include <numbers>
+
+#include "DocTestSupport.h"
+#include "cad/model/Layer.h"
+#include "cad/model/RenderContext.h"
+#include "cad/model/WorldToPixel.h"
+#include "cad/model/XRefData.h"
+#include "platform/MessageRecorder.h"
+
+using testsupport::ScratchFolder;
+
+namespace {
+
+class XRef : public DocTest {};
+
+// A reference entity to path with the mode, appended to the drawing.
+CCadEntity& AddXRef(CRBKCurves& d, const std::string& path, uint16_t mode, double scale = 1.0, uint16_t unloaded = 0) {
+  CCadEntity& e = *d.AddNew(nullptr);
+  auto x = std::make_unique<CXRefData>(d.m_pEmbeddedHost);
+  x->m_strPath = path;
+  x->m_nPathMode = mode;
+  x->m_dScale = scale;
+  x->m_nUnloaded = unloaded;
+  x->m_dValue1 = 7.5;
+  e.m_pData = std::move(x);
+  e.m_nKind = KIND_XREF;
+  return e;
+}
+
+// A drawing file holding one line, with the base point given.
+void WritePart(const std::string& path, CPoint2D base = CPoint2D(0, 0)) {
+  CDocCadData part;
+  part.AttachDrawing(std::string(), nullptr);
+  AddLine(part.GetDrawing(), 10, 10, 20, 15);
+  part.m_BaseRecord.m_point = base;
+  ASSERT_EQ(part.Save(path, false), 1);
+}
+
+}  // namespace
+
+TEST_F(XRef, RelativePathResolvesAgainstTheReferringFilesFolder) {
+  ScratchFolder dir;
+  std::filesystem::create_directories(dir.File("sub"));
+  WritePart(dir.File("sub/part.ts1"));
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  AddXRef(main.GetDrawing(), "sub\\part.ts1", CXRefData::kPathRelative).LoadXRef(dir.File("main.ts1"));
+  ASSERT_EQ(main.Save(dir.File("main.ts1"), false), 1);
+
+  CDocCadData back;
+  ASSERT_EQ(back.Open(dir.File("main.ts1"), true, true), 1);
+  ASSERT_EQ(back.GetDrawing().GetSize(), 1);
+  CCadEntity* e = back.GetDrawing().GetAt(0);
+  const CXRefData* x = e->GetXRefData();
+  ASSERT_NE(x, nullptr);
+  EXPECT_TRUE(x->m_bLoaded);
+  EXPECT_EQ(x->m_strResolvedPath, dir.File("sub/part.ts1"));
+  EXPECT_EQ(x->m_dValue1, 7.5);
+  ASSERT_EQ(e->GetXRefDrawing()->GetSize(), 1);
+  const CExtents2D outline = e->GetExtents();
+  EXPECT_EQ(outline.left, 10.0);
+  EXPECT_EQ(outline.top, 15.0);
+  // The stored record keeps the path as written.
+  ASSERT_EQ(back.Save(dir.File("again.ts1"), false), 1);
+  EXPECT_EQ(testsupport::ReadBytes(dir.File("again.ts1")), testsupport::ReadBytes(dir.File("main.ts1")));
+}
+
+TEST_F(XRef, UnloadedReferencesLoadOnlyWithoutABasePath) {
+  ScratchFolder dir;
+  WritePart(dir.File("part.ts1"));
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute, 1.0, 1);
+  ASSERT_EQ(main.Save(dir.File("main.ts1"), false), 1);
+
+  CDocCadData fromFile;
+  ASSERT_EQ(fromFile.Open(dir.File("main.ts1"), true, true), 1);
+  ASSERT_EQ(fromFile.GetDrawing().GetSize(), 1) << "an unloaded reference stays in the drawing";
+  EXPECT_FALSE(fromFile.GetDrawing().GetAt(0)->GetXRefData()->m_bLoaded);
+
+  platform::CMemoryFile memory;
+  main.WriteStream(memory, false);
+  memory.Seek(0);
+  CDocCadData fromMemory;
+  fromMemory.AttachDrawing(std::string(), nullptr);
+  ASSERT_EQ(fromMemory.ReadStream(memory, false), 1);
+  ASSERT_EQ(fromMemory.GetDrawing().GetSize(), 1);
+  CCadEntity* e = fromMemory.GetDrawing().GetAt(0);
+  EXPECT_TRUE(e->GetXRefData()->m_bLoaded);
+  EXPECT_EQ(e->GetXRefDrawing()->GetSize(), 1);
+
+  // Nested inside another reference, an unloaded one is not drawn.
+  QImage image(8, 8, QImage::Format_RGB32);
+  QPainter painter(&image);
+  CWorldToPixel mapping;
+  CRenderContext ctx;
+  ctx.m_pDC = &painter;
+  ctx.m_pMapping = &mapping;
+  ctx.m_nXrefDepth = 1;
+  EXPECT_EQ(e->DrawXRef(ctx), 0);
+  ctx.m_nXrefDepth = 0;
+  EXPECT_EQ(e->DrawXRef(ctx), 1);
+  EXPECT_EQ(ctx.m_nXrefDepth, 0);
+}
+
+TEST_F(XRef, ScaleTwoDoublesAboutTheBasePointMovedToTheOrigin) {
+  ScratchFolder dir;
+  WritePart(dir.File("part.ts1"), CPoint2D(10, 10));
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute, 2.0);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  const CExtents2D r = e.GetExtents();
+  EXPECT_DOUBLE_EQ(r.left, 0.0);
+  EXPECT_DOUBLE_EQ(r.bottom, 0.0);
+  EXPECT_DOUBLE_EQ(r.right, 20.0);
+  EXPECT_DOUBLE_EQ(r.top, 10.0);
+  const CPoint2D insert = e.GetXRefInsertPoint();
+  EXPECT_DOUBLE_EQ(insert.x, 0.0);
+  EXPECT_DOUBLE_EQ(e.GetXRefRotation(), 0.0);
+
+  // A later transform joins the placement; the drawing comes back in its new place on reload.
+  CTransform2D move;
+  move.RotateAbout(CPoint2D(0, 0), std::numbers::pi / 2);
+  move.Translate(5, 0);
+  e.GetXRefData()->ApplyTransform(move);
+  EXPECT_EQ(e.GetXRefDrawing()->GetSize(), 0);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  const CExtents2D moved = e.GetExtents();
+  EXPECT_NEAR(moved.left, -5.0, 1e-9);
+  EXPECT_NEAR(moved.right, 5.0, 1e-9);
+  EXPECT_NEAR(moved.top, 20.0, 1e-9);
+  EXPECT_NEAR(e.GetXRefRotation(), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(e.GetXRefInsertPoint().x, 5.0, 1e-12);
+}
+
+TEST_F(XRef, CopyRefersToTheResolvedFileAbsolutelyAndLoadsNothing) {
+  ScratchFolder dir;
+  WritePart(dir.File("part.ts1"));
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), "part.ts1", CXRefData::kPathRelative);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  CCadEntity copy;
+  copy.CopyFrom(e);
+  const CXRefData* x = copy.GetXRefData();
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->m_nPathMode, CXRefData::kPathAbsolute);
+  EXPECT_EQ(x->m_strPath, dir.File("part.ts1"));
+  EXPECT_FALSE(x->m_bLoaded);
+  ASSERT_NE(copy.GetXRefDrawing(), nullptr);
+  EXPECT_EQ(copy.GetXRefDrawing()->GetSize(), 0);
+  EXPECT_EQ(x->m_dValue1, 7.5);
+}
+
+TEST_F(XRef, SelfReferenceWarnsOnceAndStaysEmpty) {
+  ScratchFolder dir;
+  const std::string path = dir.File("self.ts1");
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  AddLine(doc.GetDrawing(), 0, 0, 5, 5);
+  AddXRef(doc.GetDrawing(), "self.ts1", CXRefData::kPathRelative);
+  AddXRef(doc.GetDrawing(), path, CXRefData::kPathAbsolute);
+  ASSERT_EQ(doc.Save(path, false), 1);
+
+  platform::ScopedMessageRecorder rec;
+  CDocCadData back;
+  ASSERT_EQ(back.Open(path, true, true), 1);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Information);
+  EXPECT_NE(rec.messages[0].text.find("circular reference"), std::string::npos);
+  // The line stays; both references loaded nothing and are dropped.
+  EXPECT_EQ(back.GetDrawing().GetSize(), 1);
+  EXPECT_EQ(back.GetDrawing().GetAt(0)->GetType(), KIND_LINE);
+  EXPECT_TRUE(CDocCadData::s_OpeningPaths.empty());
+}
+
+TEST_F(XRef, MissingFileAsksAndDropsTheReferenceOnRead) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  AddXRef(doc.GetDrawing(), "gone.ts1", CXRefData::kPathRelative);
+  ASSERT_EQ(doc.Save(dir.File("main.ts1"), false), 1);
+  platform::ScopedMessageRecorder rec;
+  CDocCadData back;
+  ASSERT_EQ(back.Open(dir.File("main.ts1"), true, true), 1);
+  EXPECT_EQ(back.GetDrawing().GetSize(), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("not found"), std::string::npos);
+  EXPECT_NE(rec.messages[0].text.find(dir.File("gone.ts1")), std::string::npos);
+}
+
+TEST_F(XRef, NestingStopsBeyondFiftyFiles) {
+  ScratchFolder dir;
+  // f0 references f1, ... f59 holds a line: the chain is cut at depth 50, so f0 loads nothing.
+  const int depth = 60;
+  for (int i = depth; i >= 0; --i) {
+    CDocCadData doc;
+    doc.AttachDrawing(std::string(), nullptr);
+    if (i == depth)
+      AddLine(doc.GetDrawing(), 0, 0, 1, 1);
+    else
+      AddXRef(doc.GetDrawing(), "f" + std::to_string(i + 1) + ".ts1", CXRefData::kPathRelative);
+    ASSERT_EQ(doc.Save(dir.File("f" + std::to_string(i) + ".ts1"), false), 1);
+  }
+  platform::ScopedMessageRecorder rec;
+  CDocCadData top;
+  EXPECT_EQ(top.Open(dir.File("f0.ts1"), true, true), 1);
+  EXPECT_EQ(top.GetDrawing().GetSize(), 0);
+  CDocCadData near;
+  EXPECT_EQ(near.Open(dir.File("f" + std::to_string(depth - 5) + ".ts1"), true, true), 1);
+  EXPECT_EQ(near.GetDrawing().GetSize(), 1);
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(XRef, SavedLayerStatesApplyByNameOnLoad) {
+  ScratchFolder dir;
+  {
+    CDocCadData part;
+    part.AttachDrawing(std::string(), nullptr);
+    part.GetDrawing().GetLayerTable()->Add(std::make_unique<CLayer>("Ribs"));
+    AddLine(part.GetDrawing(), 0, 0, 4, 4).m_nLayer = 1;
+    ASSERT_EQ(part.Save(dir.File("part.ts1"), false), 1);
+  }
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  e.GetXRefDrawing()->GetLayerTable()->FindByName("Ribs")->m_bOn = 0;
+  e.GetXRefDrawing()->GetLayerTable()->FindByName("Ribs")->m_bLock = 1;
+  e.SaveXRefLayerStates();
+  ASSERT_EQ(main.Save(dir.File("main.ts1"), false), 1);
+
+  CDocCadData back;
+  ASSERT_EQ(back.Open(dir.File("main.ts1"), true, true), 1);
+  const CLayer* ribs = back.GetDrawing().GetAt(0)->GetXRefDrawing()->GetLayerTable()->FindByName("RIBS");
+  ASSERT_NE(ribs, nullptr);
+  EXPECT_EQ(ribs->m_bOn, 0u);
+  EXPECT_EQ(ribs->m_bLock, 0u) << "only On, Snap and Print are applied";
+}
