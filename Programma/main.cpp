@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/PrinterService.h"
 #include "platform/UserMessages.h"
+#include "platform/gui/QtPrinterService.h"
 #include "shell/gui/QuorvelMoldApp.h"
 #include "ui/ProgressUserInterface.h"
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   CProgressUserInterface ui;
   platform::SetUserInterface(&ui);
+  platform::QtPrinterService printer;
+  platform::SetPrinterService(&printer);
 
   int rc = 0;
   {
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
     const int exitCode = app.ExitInstance();
     if (rc == 0) rc = exitCode;
   }
+  platform::SetPrinterService(nullptr);
   platform::SetUserInterface(nullptr);
   return rc;
 }

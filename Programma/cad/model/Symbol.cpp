@@ -155,6 +155,12 @@ bool CSymbol::AddEntity(const CCadEntity& entity) {
   // The copy is drawn solid; the caller's entity keeps its linetype.
   CCadEntity* copy = m_Body.GetAt(m_Body.AddCopy(entity, nullptr, CRBKCurves::kCurrentLayer));
   copy->m_nLinetype = LINETYPE_CONTINUOUS;
+  if (copy->GetType() == KIND_REGION) {
+    // Symbols are outlines: a region goes in opaque and without hatch.
+    copy->SetRegionTransparency(0);
+    copy->SetRegionHatchStyle(-1);
+    copy->InvalidateCaches();
+  }
   copy->FreeDashCaches();
   return true;
 }

@@ -92,6 +92,22 @@ TEST_F(Symbols, NewSymbolAndWhatMayBeAdded) {
   EXPECT_EQ(symbol.m_Body.GetAt(0)->m_nLinetype, LINETYPE_CONTINUOUS);
   EXPECT_EQ(symbol.m_Body.GetAt(0)->m_nLayer, 0);
 
+  // A region goes in opaque and without hatch; the caller's region keeps its fill.
+  CCadEntity outline;
+  outline.SetPath(nullptr, false, KIND_POLYLINE);
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}, {0.0, 0.0}}) outline.AddPoint(x, y);
+  CCadEntity region;
+  ASSERT_EQ(region.MakeRegion(outline, true), 1);
+  region.SetRegionTransparency(40);
+  region.SetRegionHatchStyle(2);
+  ASSERT_TRUE(symbol.AddEntity(region));
+  const CCadEntity& inBody = *symbol.m_Body.GetAt(symbol.m_Body.GetSize() - 1);
+  EXPECT_EQ(inBody.GetRegionTransparency(), 0);
+  EXPECT_EQ(inBody.GetRegionHatchStyle(), -1);
+  EXPECT_EQ(region.GetRegionTransparency(), 40);
+  EXPECT_EQ(region.GetRegionHatchStyle(), 2);
+  symbol.m_Body.RemoveLast();
+
   // A copy renumbers the live entities from 1 and leaves the deleted ones behind.
   AddLine(symbol, 0, 0, 2, 0);
   AddLine(symbol, 0, 0, 3, 0);
