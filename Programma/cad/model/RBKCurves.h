@@ -327,7 +327,10 @@ class CRBKCurves {
   bool IsPickableEntity(const CCadEntity* entity) const;
   // The live entities a save writes.
   std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly) const;
-  void WriteTables(platform::CBinaryStream& file) const;
+  // The six tables, the block table with every block or only the live ones.
+  void WriteTables(platform::CBinaryStream& file, bool allBlocks) const;
+  // Header (the newest version only when a record needs it) and unit fields; returns the version.
+  std::string_view WriteStreamStart(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records) const;
   // Stops at the first table refused.
   bool ReadTables(platform::CBinaryStream& file);
   int WriteEntities(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records,

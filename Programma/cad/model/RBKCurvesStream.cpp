@@ -81,13 +81,28 @@ int CRBKCurves::WriteEntities(CBinaryStream& file, const std::vector<const CCadE
   return result;
 }
 
-void CRBKCurves::WriteTables(CBinaryStream& file) const {
+void CRBKCurves::WriteTables(CBinaryStream& file, bool allBlocks) const {
   m_pLinetypes->Write(file);
   m_pHatchStyles->Write(file);
   m_pTextStyles->Write(file);
   m_pDimStyles->Write(file);
   m_pLayers->Write(file);
-  m_pBlocks->Write(file, false);
+  m_pBlocks->Write(file, allBlocks);
+}
+
+std::string_view CRBKCurves::WriteStreamStart(CBinaryStream& file, const std::vector<const CCadEntity*>& records) const {
+  // The newest form only when an entity needs it, so that other drawings keep the layout older
+  // programs read.
+  const bool newest = std::any_of(records.begin(), records.end(),
+                                  [](const CCadEntity* e) { return e->NeedsNewestStream(); });
+  const std::string_view version = newest ? kEntityStreamVersion : kEntityStreamVersionCompatible;
+  WriteDrawingHeader(file, version);
+  WriteDouble(file, m_dDrawingFactor);
+  WriteStringToFile(file, m_strUnitName);
+  WriteStringToFile(file, m_strUnitAbbrev);
+  WriteDouble(file, m_dMmPerUnit);
+  WriteDouble(file, m_dScale);
+  return version;
 }
 
 bool CRBKCurves::ReadTables(CBinaryStream& file) {
@@ -104,19 +119,9 @@ int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) 
     std::atomic<bool>& flag;
     ~BusyReset() { flag = false; }
   } busyReset{m_bBusy};
-  // The newest form only when an entity needs it, so that other drawings keep the layout older
-  // programs read.
   const std::vector<const CCadEntity*> records = RecordsToWrite(selectedOnly);
-  const bool newest = std::any_of(records.begin(), records.end(),
-                                  [](const CCadEntity* e) { return e->NeedsNewestStream(); });
-  const std::string_view version = newest ? kEntityStreamVersion : kEntityStreamVersionCompatible;
-  WriteDrawingHeader(file, version);
-  WriteDouble(file, m_dDrawingFactor);
-  WriteStringToFile(file, m_strUnitName);
-  WriteStringToFile(file, m_strUnitAbbrev);
-  WriteDouble(file, m_dMmPerUnit);
-  WriteDouble(file, m_dScale);
-  if (!m_bTablesBorrowed) WriteTables(file);
+  const std::string_view version = WriteStreamStart(file, records);
+  if (!m_bTablesBorrowed) WriteTables(file, false);
   return WriteEntities(file, records, version, showProgress);
 }
 
@@ -126,21 +131,8 @@ int CRBKCurves::SaveSubset(CBinaryStream& file, int32_t afterId) {
   std::vector<const CCadEntity*> records;
   if (from >= 0)
     for (int i = from; i < GetSize(); ++i) records.push_back(m_entities[i].get());
-  const bool newest = std::any_of(records.begin(), records.end(),
-                                  [](const CCadEntity* e) { return e->NeedsNewestStream(); });
-  const std::string_view version = newest ? kEntityStreamVersion : kEntityStreamVersionCompatible;
-  WriteDrawingHeader(file, version);
-  WriteDouble(file, m_dDrawingFactor);
-  WriteStringToFile(file, m_strUnitName);
-  WriteStringToFile(file, m_strUnitAbbrev);
-  WriteDouble(file, m_dMmPerUnit);
-  WriteDouble(file, m_dScale);
-  m_pLinetypes->Write(file);
-  m_pHatchStyles->Write(file);
-  m_pTextStyles->Write(file);
-  m_pDimStyles->Write(file);
-  m_pLayers->Write(file);
-  m_pBlocks->Write(file, true);
+  const std::string_view version = WriteStreamStart(file, records);
+  WriteTables(file, true);
   WriteUInt32(file, static_cast<uint32_t>(records.size()));
   for (const CCadEntity* e : records) e->Write(file, version);
   return from >= 0 ? 1 : 0;

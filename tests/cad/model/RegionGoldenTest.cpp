@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "GoldenPicture.h"
 #include "RenderFixture.h"
 #include "cad/model/HatchStyle.h"
 #include "cad/model/Linetype.h"
@@ -145,40 +146,7 @@ void BuildDrawing(CRBKCurves& d) {
 TEST_F(RenderTest, FilledAndHatchedRegionsMatchTheReviewedPicture) {
   CRBKCurves drawing;
   BuildDrawing(drawing);
-  QImage image(240, 120, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  CWorldToPixel map;
-  map.scaleX = 1.0;
-  map.scaleY = -1.0;
-  map.originY = 115.0;
   CExtents2D window;
   window.Set(0, -5, 240, 115);
-  {
-    QPainter painter(&image);
-    CRenderContext ctx;
-    ctx.m_pDC = &painter;
-    ctx.m_pMapping = &map;
-    ctx.m_pPalette = &m_palette;
-    ctx.m_pVisibleExtents = &window;
-    ctx.m_pHatchStyles = drawing.GetHatchStyleTable();
-    ctx.m_pLinetypes = drawing.GetLinetypeTable();
-    ctx.m_dMmPerUnit = 0.25;
-    ctx.m_dDrawingFactor = 0.25;
-    ASSERT_EQ(ctx.BeginDraw(), 1);
-    ctx.m_pLayers = drawing.GetLayerTable();
-    for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->Draw(ctx);
-    ctx.EndDraw();
-  }
-  const std::string golden = testsupport::DataPath("render/regions.png");
-  if (std::getenv("QM_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  QImage expected(QString::fromStdString(golden));
-  ASSERT_FALSE(expected.isNull()) << golden;
-  expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), image.size());
-  const int differences = std::max(DifferentPixels(image, expected), DifferentPixels(expected, image));
-  EXPECT_LE(differences, 20);
-  if (differences > 20) image.save(QString::fromStdString(testsupport::DataPath("render/regions.actual.png")));
+  ExpectMatchesGolden(DrawIntoPicture(drawing, m_palette, 240, 120, 115.0, window), "regions");
 }
