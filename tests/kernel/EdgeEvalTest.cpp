@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "EdgeHolders.h"
 #include "KernelFixture.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkEdge.h"
@@ -20,11 +21,6 @@ namespace {
     EXPECT_NEAR((p).x, (ex), (tol)) << msg; \
     EXPECT_NEAR((p).y, (ey), (tol)) << msg; \
   } while (0)
-
-struct EdgeFree {
-  void operator()(GkEdge* e) const { GkEdgeFree(e); }
-};
-using EdgePtr = std::unique_ptr<GkEdge, EdgeFree>;
 
 class EdgeEntry : public KernelTest {};
 

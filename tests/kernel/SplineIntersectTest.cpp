@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "EdgeHolders.h"
 #include "KernelFixture.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkEdge.h"
@@ -16,22 +17,6 @@
 #include "kernel/GkXing.h"
 
 namespace {
-
-struct EdgeFree {
-  void operator()(GkEdge* e) const { GkEdgeFree(e); }
-};
-using EdgePtr = std::unique_ptr<GkEdge, EdgeFree>;
-
-struct Xings {
-  GkList* list = GkListNew();
-  ~Xings() { GkListFree(list, GkFree); }
-  int size() const { return static_cast<int>(list->count); }
-  const GkXing& operator[](int i) const {
-    GkListNode* n = list->head;
-    while (i-- > 0) n = n->next;
-    return *static_cast<const GkXing*>(n->data);
-  }
-};
 
 class SplineIntersect : public KernelTest {};
 
