@@ -125,6 +125,8 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
   if (resetGuards) ResetOpenGuards();
   WaitCursor wait;
   m_pDrawing = NewDrawing();
+  // The raster belongs to the file read: a file without one must not show the previous image.
+  ClearRaster();
   const std::string key = GuardKey(path);
   if (s_OpeningPaths.InsertSorted(key) < 0) {
     // The file is being read further out: it references itself through a chain of references.
@@ -142,7 +144,7 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
     m_strPath = path;
     MergeIntoSymbolLibrary(m_Symbols);
     m_ColorTable.FlagUsedColors(*m_pDrawing);
-    if (!m_Raster.m_strRasterFile.empty()) m_Raster.LoadRaster(false, *m_pDrawing, m_rcExtents);
+    if (!m_Raster.m_strRasterFile.empty()) LoadRaster(false);
     m_pPendingUndo->m_nIdCounter = m_pDrawing->GetLastId();
     if (m_UndoStack.GetUndoCount() == 0) PushUndo();
   }
@@ -276,6 +278,25 @@ void CDocCadData::Draw(CRenderContext& context) {
     if (!e->IsDeleted()) e->Draw(context);
   }
   context.EndDraw();
+}
+
+// ---- Raster background
+
+int CDocCadData::LoadRaster(bool fit) { return m_Raster.LoadRaster(fit, GetDrawing(), m_rcExtents); }
+
+int CDocCadData::LoadRasterScaled(double pixelSize) {
+  return m_Raster.LoadRasterScaled(pixelSize, GetDrawing(), m_rcExtents);
+}
+
+void CDocCadData::ClearRaster() { m_Raster.ClearRaster(m_pDrawing.get()); }
+
+void CDocCadData::DrawRasterBackground(CRenderContext& context, int grey) {
+  m_Raster.DrawRasterBackground(context, grey);
+}
+
+void CDocCadData::DrawWithRaster(CRenderContext& context, int grey) {
+  DrawRasterBackground(context, grey);
+  Draw(context);
 }
 
 CLayer* CDocCadData::GetLayer(int index) const {

@@ -77,6 +77,19 @@ class CDocCadData : public IEmbeddedModel {
   CViewCad* GetView() const { return nullptr; }
   void SnapshotLayers();
 
+  // ---- Raster background (forwarded to m_Raster with this drawing and its extents) ----
+
+  // Loads the image named by m_Raster.m_strRasterFile: with fit at its calibrated size at the
+  // origin, else into the raster rectangle read from the file. 1 on success.
+  int LoadRaster(bool fit);
+  // Loads it at the pixel size (drawing units), placed at the origin. 1 on success.
+  int LoadRasterScaled(double pixelSize);
+  // Drops the image, its file name, tint and bitmap, and the drawing's extra rectangle.
+  void ClearRaster();
+  void DrawRasterBackground(CRenderContext& context, int grey);
+  // The raster, then the drawing (Draw).
+  void DrawWithRaster(CRenderContext& context, int grey);
+
   // ---- Undo and modified counters ----
 
   void SetModified();
