@@ -56,6 +56,9 @@ class CDocCadData : public IEmbeddedModel {
   // Reads a document stream; 0 for a refused header or a block that fails (file errors are
   // reported with the standard message). The drawing read so far stays.
   int ReadStream(platform::CBinaryStream& file, bool resolveFromFile);
+  // Empties the symbol list and fills it with the symbols that the drawing's live symbol points
+  // (point kind 1) name by their labels, each once: the library's symbol, else the list's own.
+  void RefillUsedSymbols();
   // The 9 header bytes: "ts1" + version + 0.
   void WriteHeader(platform::CBinaryStream& file);
   // 1 when the header is "ts1V..." of a version this program reads (version receives it);
