@@ -273,10 +273,7 @@ void CDocCadData::Draw(CRenderContext& context) {
   context.m_dMmPerUnit = m_pDrawing->m_dMmPerUnit;
   context.m_dScale = m_pDrawing->m_dScale;
   if (!context.BeginDraw()) return;
-  for (int i = 0; i < m_pDrawing->GetSize(); ++i) {
-    CCadEntity* e = m_pDrawing->GetAt(i);
-    if (!e->IsDeleted()) e->Draw(context);
-  }
+  m_pDrawing->DrawAll(context);
   context.EndDraw();
 }
 
@@ -412,12 +409,16 @@ CExtents2D CDocCadDataArray::GetExtents() {
 
 void CDocCadDataArray::DrawAll(CRenderContext& context) {
   if (empty()) return;
+  // The listed models draw no print sheet: only the document's own drawing shows its sheet.
   const uint32_t forced = context.m_crForced;
+  const bool drawSheet = context.m_bDrawPrintSheet;
+  context.m_bDrawPrintSheet = false;
   for (size_t i = 0; i < size(); ++i) {
     if (m_bColorPerModel) context.m_crForced = (*this)[i]->m_ColorTable.ui::CColorTable::GetColor(static_cast<int>(i % 7) + 1);
     (*this)[i]->Draw(context);
   }
   context.m_crForced = forced;
+  context.m_bDrawPrintSheet = drawSheet;
 }
 
 void CDocCadDataArray::SnapshotLayers() {
