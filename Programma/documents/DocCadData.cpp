@@ -279,13 +279,24 @@ void CDocCadData::Draw(CRenderContext& context) {
 
 // ---- Raster background
 
-int CDocCadData::LoadRaster(bool fit) { return m_Raster.LoadRaster(fit, GetDrawing(), m_rcExtents); }
-
-int CDocCadData::LoadRasterScaled(double pixelSize) {
-  return m_Raster.LoadRasterScaled(pixelSize, GetDrawing(), m_rcExtents);
+// The drawing's extents take its extra rectangle in (or leave it out) only when recomputed: done
+// at once, so that a saved file's extents block does not depend on when the image was placed.
+int CDocCadData::LoadRaster(bool fit) {
+  const int result = m_Raster.LoadRaster(fit, GetDrawing(), m_rcExtents);
+  if (result) m_pDrawing->RecalcExtents(false);
+  return result;
 }
 
-void CDocCadData::ClearRaster() { m_Raster.ClearRaster(m_pDrawing.get()); }
+int CDocCadData::LoadRasterScaled(double pixelSize) {
+  const int result = m_Raster.LoadRasterScaled(pixelSize, GetDrawing(), m_rcExtents);
+  if (result) m_pDrawing->RecalcExtents(false);
+  return result;
+}
+
+void CDocCadData::ClearRaster() {
+  m_Raster.ClearRaster(m_pDrawing.get());
+  if (m_pDrawing) m_pDrawing->RecalcExtents(false);
+}
 
 void CDocCadData::DrawRasterBackground(CRenderContext& context, int grey) {
   m_Raster.DrawRasterBackground(context, grey);
