@@ -125,6 +125,8 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
   if (resetGuards) ResetOpenGuards();
   WaitCursor wait;
   m_pDrawing = NewDrawing();
+  // The raster belongs to the file read: a file without one must not show the previous image.
+  ClearRaster();
   const std::string key = GuardKey(path);
   if (s_OpeningPaths.InsertSorted(key) < 0) {
     // The file is being read further out: it references itself through a chain of references.
@@ -142,7 +144,7 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
     m_strPath = path;
     MergeIntoSymbolLibrary(m_Symbols);
     m_ColorTable.FlagUsedColors(*m_pDrawing);
-    if (!m_Raster.m_strRasterFile.empty()) m_Raster.LoadRaster(false, *m_pDrawing, m_rcExtents);
+    if (!m_Raster.m_strRasterFile.empty()) LoadRaster(false);
     m_pPendingUndo->m_nIdCounter = m_pDrawing->GetLastId();
     if (m_UndoStack.GetUndoCount() == 0) PushUndo();
   }
@@ -271,11 +273,38 @@ void CDocCadData::Draw(CRenderContext& context) {
   context.m_dMmPerUnit = m_pDrawing->m_dMmPerUnit;
   context.m_dScale = m_pDrawing->m_dScale;
   if (!context.BeginDraw()) return;
-  for (int i = 0; i < m_pDrawing->GetSize(); ++i) {
-    CCadEntity* e = m_pDrawing->GetAt(i);
-    if (!e->IsDeleted()) e->Draw(context);
-  }
+  m_pDrawing->DrawAll(context);
   context.EndDraw();
+}
+
+// ---- Raster background
+
+// The drawing's extents take its extra rectangle in (or leave it out) only when recomputed: done
+// at once, so that a saved file's extents block does not depend on when the image was placed.
+int CDocCadData::LoadRaster(bool fit) {
+  const int result = m_Raster.LoadRaster(fit, GetDrawing(), m_rcExtents);
+  if (result) m_pDrawing->RecalcExtents(false);
+  return result;
+}
+
+int CDocCadData::LoadRasterScaled(double pixelSize) {
+  const int result = m_Raster.LoadRasterScaled(pixelSize, GetDrawing(), m_rcExtents);
+  if (result) m_pDrawing->RecalcExtents(false);
+  return result;
+}
+
+void CDocCadData::ClearRaster() {
+  m_Raster.ClearRaster(m_pDrawing.get());
+  if (m_pDrawing) m_pDrawing->RecalcExtents(false);
+}
+
+void CDocCadData::DrawRasterBackground(CRenderContext& context, int grey) {
+  m_Raster.DrawRasterBackground(context, grey);
+}
+
+void CDocCadData::DrawWithRaster(CRenderContext& context, int grey) {
+  DrawRasterBackground(context, grey);
+  Draw(context);
 }
 
 CLayer* CDocCadData::GetLayer(int index) const {
@@ -391,12 +420,16 @@ CExtents2D CDocCadDataArray::GetExtents() {
 
 void CDocCadDataArray::DrawAll(CRenderContext& context) {
   if (empty()) return;
+  // The listed models draw no print sheet: only the document's own drawing shows its sheet.
   const uint32_t forced = context.m_crForced;
+  const bool drawSheet = context.m_bDrawPrintSheet;
+  context.m_bDrawPrintSheet = false;
   for (size_t i = 0; i < size(); ++i) {
     if (m_bColorPerModel) context.m_crForced = (*this)[i]->m_ColorTable.ui::CColorTable::GetColor(static_cast<int>(i % 7) + 1);
     (*this)[i]->Draw(context);
   }
   context.m_crForced = forced;
+  context.m_bDrawPrintSheet = drawSheet;
 }
 
 void CDocCadDataArray::SnapshotLayers() {

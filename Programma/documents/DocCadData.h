@@ -56,6 +56,9 @@ class CDocCadData : public IEmbeddedModel {
   // Reads a document stream; 0 for a refused header or a block that fails (file errors are
   // reported with the standard message). The drawing read so far stays.
   int ReadStream(platform::CBinaryStream& file, bool resolveFromFile);
+  // Empties the symbol list and fills it with the symbols that the drawing's live symbol points
+  // (point kind 1) name by their labels, each once: the library's symbol, else the list's own.
+  void RefillUsedSymbols();
   // The 9 header bytes: "ts1" + version + 0.
   void WriteHeader(platform::CBinaryStream& file);
   // 1 when the header is "ts1V..." of a version this program reads (version receives it);
@@ -76,6 +79,19 @@ class CDocCadData : public IEmbeddedModel {
   CLayer* GetLayer(int index) const;
   CViewCad* GetView() const { return nullptr; }
   void SnapshotLayers();
+
+  // ---- Raster background (forwarded to m_Raster with this drawing and its extents) ----
+
+  // Loads the image named by m_Raster.m_strRasterFile: with fit at its calibrated size at the
+  // origin, else into the raster rectangle read from the file. 1 on success.
+  int LoadRaster(bool fit);
+  // Loads it at the pixel size (drawing units), placed at the origin. 1 on success.
+  int LoadRasterScaled(double pixelSize);
+  // Drops the image, its file name, tint and bitmap, and the drawing's extra rectangle.
+  void ClearRaster();
+  void DrawRasterBackground(CRenderContext& context, int grey);
+  // The raster, then the drawing (Draw).
+  void DrawWithRaster(CRenderContext& context, int grey);
 
   // ---- Undo and modified counters ----
 

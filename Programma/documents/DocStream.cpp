@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "cad/model/RBKCurves.h"
+#include "cad/model/Symbol.h"
 #include "cad/model/VersionTag.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
+#include "cad/tables/TableLibraries.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "platform/UserMessages.h"
@@ -99,7 +101,28 @@ class MessageWatch : public IUserInterface {
   bool m_bStopped = false;
 };
 
+// Point kind of a point entity that shows a symbol named by its label.
+constexpr int kSymbolPointKind = 1;
+
 }  // namespace
+
+void CDocCadData::RefillUsedSymbols() {
+  CSymbolArray used;
+  const CRBKCurves& drawing = GetDrawing();
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CCadEntity* e = drawing.GetAt(i);
+    if (e->IsDeleted() || e->GetType() != KIND_POINT || e->GetPointKind() != kSymbolPointKind) continue;
+    const std::string name = e->GetPointLabel();
+    if (used.FindByName(name)) continue;
+    // The library's symbol first; the document's own copy keeps a symbol the library lacks
+    // (a model never merged into it) from being dropped from the file.
+    const CSymbol* symbol = g_SymbolLibrary.FindByName(name);
+    if (!symbol) symbol = m_Symbols.FindByName(name);
+    if (symbol) used.Add(*symbol);
+  }
+  m_Symbols.RemoveAll();
+  for (int i = 0; i < used.GetCount(); ++i) m_Symbols.Add(*used.GetAt(i));
+}
 
 void CDocCadData::WriteHeader(CBinaryStream& file) {
   char header[kHeaderSize] = {};
@@ -147,6 +170,7 @@ int CDocCadData::WriteStream(CBinaryStream& file, bool showProgress) {
   m_BaseRecord.Write(file);
   drawing.Save(file, false, showProgress);
   m_Raster.WriteBlock(file);
+  RefillUsedSymbols();
   m_Symbols.Write(file);
   m_rcExtents.Write(file);
   m_ViewNames.Write(file);

@@ -12,11 +12,15 @@
 #include "DocTestSupport.h"
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
+#include "cad/model/PrintSheet.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
 #include "platform/BinaryStream.h"
+#include "platform/Image.h"
 #include "platform/MessageRecorder.h"
+#include "platform/PrinterService.h"
 #include "shell/FileUtils.h"
 
 using testsupport::ReadBytes;
@@ -28,6 +32,13 @@ namespace {
 using Builder = std::function<void(CRBKCurves&)>;
 
 CCadEntity& Add(CRBKCurves& d) { return *d.AddNew(nullptr); }
+
+// A closed counter-clockwise square polyline.
+void Square(CCadEntity& e, double x0, double y0, double side) {
+  for (auto [x, y] : {std::pair{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}})
+    e.AddPoint(x, y);
+  e.m_nKind = KIND_POLYLINE;
+}
 
 // One entity of each kind the drawing stream reads; kinds of later work add their rows here.
 const std::vector<std::pair<const char*, Builder>>& EntityRows() {
@@ -93,6 +104,20 @@ const std::vector<std::pair<const char*, Builder>>& EntityRows() {
          e.m_pData = std::move(data);
          e.m_nKind = KIND_TEXT;
        }},
+      {"region with an island and a hatch",
+       [](CRBKCurves& d) {
+         CCadEntity outline, hole;
+         Square(outline, 30, 30, 20);
+         Square(hole, 35, 35, 10);
+         CCadEntity& e = Add(d);
+         ASSERT_EQ(e.MakeRegion(outline, true), 1);
+         ASSERT_EQ(e.AddRegionIsland(hole, true), 1);
+         e.SetRegionHatchStyle(0);
+         e.SetRegionHatchScale(2.5);
+         e.SetRegionHatchAngle(0.5);
+         e.SetRegionSeedPoint(CPoint2D(32, 32), true);
+       }},
+      {"print sheet", [](CRBKCurves& d) { Add(d).MakeDefaultPrintSheet(&d); }},
   };
   return rows;
 }
@@ -144,6 +169,7 @@ TEST_F(DocFile, EmptyModelRoundTripsByteForByte) {
 }
 
 TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
+  platform::ScopedFakePrinter printer;
   for (bool packed : {false, true}) {
     ScratchFolder dir;
     CDocCadData doc;
@@ -161,6 +187,10 @@ TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
     doc.m_RecordTables.AddNew();
     doc.m_bLimits = true;
     doc.m_rcLimits.Set(0, 0, 297, 210);
+    doc.m_Raster.m_strRasterFile = testsupport::DataPath("images/pal1.bmp");
+    ASSERT_EQ(doc.LoadRasterScaled(0.5), 1);
+    doc.m_Raster.m_crTint = 0x00FF00;
+    doc.m_Raster.TintRaster(doc.m_Raster.m_crTint);
     SCOPED_TRACE(packed ? "packed" : "plain");
     ExpectByteIdenticalRoundTrip(doc, dir.File("a.ts1"), dir.File("b.ts1"), packed);
 
@@ -181,6 +211,17 @@ TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
     ASSERT_EQ(back.m_FileHistory.size(), 1u);
     EXPECT_EQ(back.m_FileHistory[0]->m_strPath, "C:/old/Main.ts1");
     EXPECT_FALSE(back.IsModified());
+    const CCadEntity* region = r.GetAt(static_cast<int>(EntityRows().size()) - 2);
+    EXPECT_EQ(region->GetIslandCount(), 1);
+    EXPECT_EQ(region->GetRegionHatchStyle(), 0);
+    CCadEntity* sheet = r.GetAt(static_cast<int>(EntityRows().size()) - 1);
+    ASSERT_NE(sheet->GetPrintSheet(), nullptr);
+    EXPECT_EQ(sheet->GetPrintSheet()->m_strName, "Default");
+    ASSERT_TRUE(back.m_Raster.HasImage());
+    EXPECT_EQ(back.m_Raster.m_pRasterImage->GetWidth(), doc.m_Raster.m_pRasterImage->GetWidth());
+    EXPECT_EQ(back.m_Raster.m_pRasterImage->GetHeight(), doc.m_Raster.m_pRasterImage->GetHeight());
+    EXPECT_EQ(back.m_Raster.m_crTint, 0x00FF00u);
+    EXPECT_EQ(back.m_Raster.m_rcRaster.right, doc.m_Raster.m_rcRaster.right);
   }
 }
 
