@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "DrawPass.h"
 #include "DocTestSupport.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RenderContext.h"
@@ -18,22 +19,6 @@ class DocDraw : public DocTest {
  protected:
   platform::ScopedFakePrinter m_printer;
   platform::ScopedMessageRecorder m_messages;
-};
-
-// A 100 x 100 pixel pass at one pixel per drawing unit, world (0, 0) at the bottom left.
-struct Pass {
-  Pass() : image(100, 100, QImage::Format_RGB32), painter(&image) {
-    image.fill(Qt::white);
-    map.scaleX = 1.0;
-    map.scaleY = -1.0;
-    map.originY = 100.0;
-    ctx.m_pDC = &painter;
-    ctx.m_pMapping = &map;
-  }
-  QImage image;
-  QPainter painter;
-  CWorldToPixel map;
-  CRenderContext ctx;
 };
 
 // A model holding a line and its current print sheet; sheetId receives the sheet's id.
@@ -55,7 +40,7 @@ TEST_F(DocDraw, ModelDrawsItsSheetListedModelsDoNot) {
   int32_t id = 0;
   std::unique_ptr<CDocCadData> doc = ModelWithSheet(id);
   {
-    Pass pass;
+    Pass pass(100, 100, 1.0, 0.0, 100.0, Qt::white);
     pass.ctx.m_bDrawPrintSheet = true;
     pass.ctx.m_nPrintSheetId = id;
     doc->Draw(pass.ctx);
@@ -69,7 +54,7 @@ TEST_F(DocDraw, ModelDrawsItsSheetListedModelsDoNot) {
   for (bool colourPerModel : {false, true}) {
     SCOPED_TRACE(colourPerModel ? "colour per model" : "own colours");
     models.m_bColorPerModel = colourPerModel;
-    Pass pass;
+    Pass pass(100, 100, 1.0, 0.0, 100.0, Qt::white);
     pass.ctx.m_bDrawPrintSheet = true;
     pass.ctx.m_nPrintSheetId = id;
     pass.ctx.m_crForced = 0x123456;
@@ -83,7 +68,7 @@ TEST_F(DocDraw, ModelDrawsItsSheetListedModelsDoNot) {
   EXPECT_NE(linePixel[0], linePixel[1]) << "the first model in colour 1 instead of its own";
 
   // A pass that did not ask for the sheet ends without it.
-  Pass plain;
+  Pass plain(100, 100, 1.0, 0.0, 100.0, Qt::white);
   models.DrawAll(plain.ctx);
   EXPECT_FALSE(plain.ctx.m_bDrawPrintSheet);
   CDocCadDataArray none;

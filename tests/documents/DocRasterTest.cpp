@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "DrawPass.h"
 #include "DocTestSupport.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/WorldToPixel.h"
@@ -38,22 +39,6 @@ class DocRaster : public DocTest {
 
  private:
   std::string m_oldAppData, m_oldTemp;
-};
-
-// A 128 x 128 pixel pass at one pixel per drawing unit, world (0, 0) at the bottom left.
-struct Pass {
-  Pass() : image(128, 128, QImage::Format_RGB32), painter(&image) {
-    image.fill(Qt::green);
-    map.scaleX = 1.0;
-    map.scaleY = -1.0;
-    map.originY = 128.0;
-    ctx.m_pDC = &painter;
-    ctx.m_pMapping = &map;
-  }
-  QImage image;
-  QPainter painter;
-  CWorldToPixel map;
-  CRenderContext ctx;
 };
 
 }  // namespace
@@ -144,7 +129,7 @@ TEST_F(DocRaster, DrawWithRasterDrawsTheEntitiesOverTheImage) {
   doc.m_Raster.m_strRasterFile = DataPath("images/hopper.png");
   ASSERT_EQ(doc.LoadRasterScaled(1.0), 1);
 
-  Pass rasterOnly, both, blank;
+  Pass rasterOnly(128, 128, 1.0, 0.0, 128.0), both(128, 128, 1.0, 0.0, 128.0), blank(128, 128, 1.0, 0.0, 128.0);
   doc.DrawRasterBackground(rasterOnly.ctx, 0);
   doc.DrawWithRaster(both.ctx, 0);
   doc.Draw(blank.ctx);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <memory>
 
+#include "DrawPass.h"
 #include "support/TestSupport.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
@@ -48,30 +49,6 @@ class RasterTest : public ::testing::Test {
 
  private:
   std::string m_oldAppData, m_oldTemp;
-};
-
-// A pass into an image of the size with the mapping.
-struct Pass {
-  Pass(int width, int height, double scale, double originX, double originY)
-      : image(width, height, QImage::Format_RGB32), painter(&image) {
-    image.fill(Qt::green);
-    map.scaleX = scale;
-    map.scaleY = -scale;
-    map.originX = originX;
-    map.originY = originY;
-    ctx.m_pDC = &painter;
-    ctx.m_pMapping = &map;
-  }
-  int Count(QRgb colour) const {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
-    return n;
-  }
-  QImage image;
-  QPainter painter;
-  CWorldToPixel map;
-  CRenderContext ctx;
 };
 
 bool SamePixels(const QImage& a, const QImage& b) {
