@@ -263,15 +263,7 @@ void CDocCadData::FitKernelPrecision() {
 void CDocCadData::Draw(CRenderContext& context) {
   if (!m_bVisible || !m_pDrawing || m_pDrawing->IsEmpty()) return;
   if (context.m_pVisibleExtents && !GetExtents().Intersects(*context.m_pVisibleExtents)) return;
-  context.m_pSymbols = &m_Symbols;
-  context.m_pLinetypes = m_pDrawing->GetLinetypeTable();
-  context.m_pHatchStyles = m_pDrawing->GetHatchStyleTable();
-  context.m_pPalette = &m_ColorTable;
-  context.m_pLineweights = &m_Lineweights;
-  context.m_pLayers = m_pDrawing->GetLayerTable();
-  context.m_dDrawingFactor = m_pDrawing->m_dDrawingFactor;
-  context.m_dMmPerUnit = m_pDrawing->m_dMmPerUnit;
-  context.m_dScale = m_pDrawing->m_dScale;
+  context.SetDrawingTables(*m_pDrawing, &m_Symbols, &m_ColorTable, &m_Lineweights);
   if (!context.BeginDraw()) return;
   m_pDrawing->DrawAll(context);
   context.EndDraw();

@@ -17,6 +17,7 @@
 #include "cad/model/FontSizeTable.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
 #include "cad/model/StyleTables.h"
 #include "cad/model/Symbol.h"
 #include "cad/model/TextStyle.h"
@@ -496,4 +497,17 @@ void CRenderContext::SaveDC() {
 
 void CRenderContext::RestoreDC() {
   if (m_pDC) m_pDC->restore();
+}
+
+void CRenderContext::SetDrawingTables(CRBKCurves& drawing, CSymbolArray* symbols, IColorPalette* palette,
+                                      CLineweightSettings* lineweights) {
+  m_pSymbols = symbols;
+  m_pLinetypes = drawing.GetLinetypeTable();
+  m_pHatchStyles = drawing.GetHatchStyleTable();
+  m_pPalette = palette;
+  m_pLineweights = lineweights;
+  m_pLayers = drawing.GetLayerTable();
+  m_dDrawingFactor = drawing.m_dDrawingFactor;
+  m_dMmPerUnit = drawing.m_dMmPerUnit;
+  m_dScale = drawing.m_dScale;
 }

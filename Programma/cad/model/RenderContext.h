@@ -86,6 +86,10 @@ class CRenderContext {
   int BeginDraw();
   // Closes the pass: the painter gets back its pen, brush, font and state; the pass objects go.
   void EndDraw();
+  // Points the context at one drawing's tables and units (linetypes, hatch styles, layers,
+  // drawing factor, mm per unit, scale) and at its model's symbols, colours and lineweights.
+  void SetDrawingTables(CRBKCurves& drawing, CSymbolArray* symbols, IColorPalette* palette,
+                        CLineweightSettings* lineweights);
 
   // ---- Resolution of entity properties ----
 
@@ -314,4 +318,43 @@ class CRenderContext {
   int m_curX = 0;
   int m_curY = 0;
   uint32_t m_crText = 0;
+};
+
+// Keeps the table pointers, mm per unit and scale of a context and puts them back when it goes
+// (the drawing factor stays as set), around drawing another model's drawing into it.
+class CRenderTablesScope {
+ public:
+  explicit CRenderTablesScope(CRenderContext& ctx)
+      : m_ctx(ctx),
+        m_symbols(ctx.m_pSymbols),
+        m_linetypes(ctx.m_pLinetypes),
+        m_hatches(ctx.m_pHatchStyles),
+        m_palette(ctx.m_pPalette),
+        m_lineweights(ctx.m_pLineweights),
+        m_layers(ctx.m_pLayers),
+        m_mmPerUnit(ctx.m_dMmPerUnit),
+        m_scale(ctx.m_dScale) {}
+  ~CRenderTablesScope() {
+    m_ctx.m_pSymbols = m_symbols;
+    m_ctx.m_pLinetypes = m_linetypes;
+    m_ctx.m_pHatchStyles = m_hatches;
+    m_ctx.m_pPalette = m_palette;
+    m_ctx.m_pLineweights = m_lineweights;
+    m_ctx.m_pLayers = m_layers;
+    m_ctx.m_dMmPerUnit = m_mmPerUnit;
+    m_ctx.m_dScale = m_scale;
+  }
+  CRenderTablesScope(const CRenderTablesScope&) = delete;
+  CRenderTablesScope& operator=(const CRenderTablesScope&) = delete;
+
+ private:
+  CRenderContext& m_ctx;
+  CSymbolArray* m_symbols;
+  CLinetypeTable* m_linetypes;
+  CHatchStyleTable* m_hatches;
+  IColorPalette* m_palette;
+  CLineweightSettings* m_lineweights;
+  CNameTable* m_layers;
+  double m_mmPerUnit;
+  double m_scale;
 };

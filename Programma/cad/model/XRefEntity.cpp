@@ -152,42 +152,14 @@ int CCadEntity::DrawXRef(CRenderContext& ctx) {
   if (!x || !x->m_pModel) return 0;
   if (ctx.m_nXrefDepth >= 1 && x->m_nUnloaded == 1) return 0;
   CRBKCurves& inner = x->m_pModel->GetDrawing();
-  struct Saved {
-    CRenderContext& ctx;
-    CSymbolArray* symbols = ctx.m_pSymbols;
-    CLinetypeTable* linetypes = ctx.m_pLinetypes;
-    CHatchStyleTable* hatches = ctx.m_pHatchStyles;
-    IColorPalette* palette = ctx.m_pPalette;
-    CLineweightSettings* lineweights = ctx.m_pLineweights;
-    CNameTable* layers = ctx.m_pLayers;
-    double mmPerUnit = ctx.m_dMmPerUnit;
-    double scale = ctx.m_dScale;
-    ~Saved() {
-      ctx.m_pSymbols = symbols;
-      ctx.m_pLinetypes = linetypes;
-      ctx.m_pHatchStyles = hatches;
-      ctx.m_pPalette = palette;
-      ctx.m_pLineweights = lineweights;
-      ctx.m_pLayers = layers;
-      ctx.m_dMmPerUnit = mmPerUnit;
-      ctx.m_dScale = scale;
-      --ctx.m_nXrefDepth;
-    }
-  } saved{ctx};
-  ctx.m_pSymbols = x->m_pModel->GetSymbols();
-  ctx.m_pLinetypes = inner.GetLinetypeTable();
-  ctx.m_pHatchStyles = inner.GetHatchStyleTable();
-  ctx.m_pPalette = x->m_pModel->GetColorTable();
-  ctx.m_pLineweights = x->m_pModel->GetLineweights();
-  ctx.m_pLayers = inner.GetLayerTable();
-  ctx.m_dDrawingFactor = inner.m_dDrawingFactor;
-  ctx.m_dMmPerUnit = inner.m_dMmPerUnit;
-  ctx.m_dScale = inner.m_dScale;
+  CRenderTablesScope saved(ctx);
+  ctx.SetDrawingTables(inner, x->m_pModel->GetSymbols(), x->m_pModel->GetColorTable(), x->m_pModel->GetLineweights());
   ++ctx.m_nXrefDepth;
   if (ctx.m_pPalette) ctx.m_pPalette->SetBackgroundWhite(!ctx.m_bDarkBackground);
   for (int i = 0; i < inner.GetSize(); ++i) {
     CCadEntity* e = inner.GetAt(i);
     if (!e->IsDeleted()) e->Draw(ctx);
   }
+  --ctx.m_nXrefDepth;
   return 1;
 }
