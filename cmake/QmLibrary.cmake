@@ -1,16 +1,21 @@
-# qm_library(<folder> [QT] [WERROR] [TEST_QT_MAIN] LINKS <targets...> [TEST_LINKS <targets...>])
+# qm_library(<folder> [QT] [WERROR] [TEST_QT_MAIN | TEST_GUI_MAIN] [PUBLIC_LINKS <targets...>] [LINKS <targets...>]
+#            [TEST_LINKS <targets...>])
 # Builds Programma/<folder>/*.cpp into the static library qm_<id> (id = folder with / -> _)
 # and tests/<folder>/*.cpp into test_<id>, registered as "<id>.<Suite>.<Test>".
+# PUBLIC_LINKS are what the library's headers need; LINKS are linked PRIVATE, so their headers
+# (Qt's above all) stay out of reach of the layers above. tools/check-layers reads these lists.
+# Tests get a QApplication main with QT or TEST_QT_MAIN, a QGuiApplication one with TEST_GUI_MAIN,
+# gtest's own main otherwise.
 set_property(GLOBAL PROPERTY QM_TEST_FOLDERS "")
 
 function(qm_library folder)
-  cmake_parse_arguments(A "QT;WERROR;TEST_QT_MAIN" "" "LINKS;TEST_LINKS" ${ARGN})
+  cmake_parse_arguments(A "QT;WERROR;TEST_QT_MAIN;TEST_GUI_MAIN" "" "PUBLIC_LINKS;LINKS;TEST_LINKS" ${ARGN})
   string(REPLACE "/" "_" id "${folder}")
   file(GLOB srcs CONFIGURE_DEPENDS ${QM_SOURCE_ROOT}/${folder}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${QM_SOURCE_ROOT}/${folder}/*.h)
   add_library(qm_${id} STATIC ${srcs} ${hdrs})
   target_include_directories(qm_${id} PUBLIC ${QM_SOURCE_ROOT})
-  target_link_libraries(qm_${id} PUBLIC ${A_LINKS})
+  target_link_libraries(qm_${id} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${A_LINKS})
   if(A_QT)
     set_target_properties(qm_${id} PROPERTIES AUTOMOC ON)
   endif()
@@ -20,6 +25,8 @@ function(qm_library folder)
   set_property(GLOBAL APPEND PROPERTY QM_TEST_FOLDERS "${folder}")
   if(A_QT OR A_TEST_QT_MAIN)
     list(APPEND A_TEST_LINKS qm_testmain_qt)
+  elseif(A_TEST_GUI_MAIN)
+    list(APPEND A_TEST_LINKS qm_testmain_gui)
   else()
     list(APPEND A_TEST_LINKS GTest::gtest_main)
   endif()

@@ -6,6 +6,7 @@
 #include "cad/model/VersionTag.h"
 #include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
+#include "shell/SortedArrays.h"
 
 namespace {
 const char* const kTag = "v1.00";
@@ -99,26 +100,7 @@ int CPoint3DOwnerArray::Compare(const CPoint3D& a, const CPoint3D& b) {
 }
 
 int CPoint3DOwnerArray::Find(const CPoint3D& key, bool& found) const {
-  found = false;
-  int lo = 0;
-  int hi = GetSize() - 1;
-  int mid = hi / 2;
-  int last = -1;
-  int probe = 0;
-  while (hi >= lo) {
-    last = Compare(key, m_items[static_cast<size_t>(mid)]->key);
-    if (last == 0) {
-      found = true;
-      return mid;
-    }
-    if (last < 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-    probe = mid;
-    mid = (lo + hi) / 2;
-  }
-  return last > 0 ? probe + 1 : probe;
+  return Bisect(GetSize(), [&](int i) { return Compare(key, m_items[static_cast<size_t>(i)]->key); }, found);
 }
 
 void CPoint3DOwnerArray::FindOrInsert(const CPoint3DOwnerItem& item) {

@@ -36,9 +36,6 @@ std::string g_strCaptionByBlock;
 std::string g_strCaptionByBoundary;
 std::string g_strCaptionNoStyle;
 
-std::string g_strScratch;
-std::string g_strScratch2;
-
 std::string g_strCadSwitchName;
 std::string g_strCamSwitchName;
 
@@ -48,7 +45,6 @@ std::deque<std::string> g_TraceList;
 
 double g_dDrawingTolerance = 0.02;
 
-bool g_bWindowsNT = false;
 int g_nPreview3DResolution = 2;
 bool g_bRemoveNearVertical = false;
 double g_dNearVerticalAngle = 2.0;

@@ -41,10 +41,6 @@ extern std::string g_strCaptionByBlock;
 extern std::string g_strCaptionByBoundary;
 extern std::string g_strCaptionNoStyle;
 
-// Scratch strings loaded right before use; they hold nothing between uses.
-extern std::string g_strScratch;
-extern std::string g_strScratch2;
-
 // Window names shown after "Switch to " by the CAD and CAM modules.
 extern std::string g_strCadSwitchName;
 extern std::string g_strCamSwitchName;
@@ -57,7 +53,6 @@ extern std::deque<std::string> g_TraceList;
 // Zero-length tolerance of the drawing model in millimetres.
 extern double g_dDrawingTolerance;
 
-extern bool g_bWindowsNT;
 // 3D preview resolution: 1 low, 2 normal, 3 high.
 extern int g_nPreview3DResolution;
 extern bool g_bRemoveNearVertical;

@@ -199,6 +199,6 @@ void CSnapSwitches::LoadFromIni(const CIniFile& ini) {
   m_nPolarSnap = ini.GetInt(s, "AbilitaPolarSnap", 0);
   m_nSmartPolarSnap = ini.GetInt(s, "AbilitaSmartPolarSnap", 1);
   m_nSmartPolarSnap45 = ini.GetInt(s, "AbilitaSmartPolarSnap45", 0);
-  m_nReserved = 0;
+  m_nReservedSnap = 0;
   m_nOrtho = ini.GetInt(s, "AbilitaSnapOrto", 0);
 }

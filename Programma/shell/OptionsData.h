@@ -140,6 +140,7 @@ class CSnapSwitches {
   int m_nPolarSnap = 0;
   int m_nSmartPolarSnap = 1;
   int m_nSmartPolarSnap45 = 0;
-  int m_nReserved = 0;
+  // A snap switch that is always 0.
+  int m_nReservedSnap = 0;
   int m_nOrtho = 0;
 };

@@ -1,31 +1,6 @@
 // Sorted arrays of numbers and strings.
 #include "shell/SortedArrays.h"
 
-namespace {
-
-// Bisection over [0, count): the index of an element equal to the sought item, else the
-// insertion index. `cmp(i)` compares the sought item with element i (<0, 0, >0).
-template <class Cmp>
-int Bisect(int count, Cmp cmp, bool& found) {
-  found = false;
-  int low = 0, high = count - 1;
-  while (low <= high) {
-    int middle = low + (high - low) / 2;
-    int c = cmp(middle);
-    if (c == 0) {
-      found = true;
-      return middle;
-    }
-    if (c > 0)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  return low;
-}
-
-}  // namespace
-
 int CSortedDWordArray::FindSorted(uint32_t value, bool& found) const {
   // Compared, not subtracted: a signed difference overflows for values 2^31 or more apart.
   return Bisect(static_cast<int>(size()), [&](int i) {

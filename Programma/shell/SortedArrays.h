@@ -5,6 +5,28 @@
 #include <string>
 #include <vector>
 
+// Bisection over the indexes [0, count) of a sorted sequence: the index of an element equal to the
+// sought item (found true), else the index where it would be inserted (found false).
+// `cmp(i)` compares the sought item with element i: negative, zero or positive.
+template <class Cmp>
+int Bisect(int count, Cmp cmp, bool& found) {
+  found = false;
+  int low = 0, high = count - 1;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    const int c = cmp(middle);
+    if (c == 0) {
+      found = true;
+      return middle;
+    }
+    if (c > 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
 // 32-bit values in ascending unsigned order; no duplicates when filled through InsertSorted.
 class CSortedDWordArray : public std::vector<uint32_t> {
  public:

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "cad/model/DimStyle.h"
@@ -25,7 +26,7 @@ namespace ui {
 namespace {
 
 constexpr unsigned kIdsSolidLine = 63231;
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 QString Text(std::string_view key) { return QString::fromStdString(platform::LoadString(key)); }
 QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }

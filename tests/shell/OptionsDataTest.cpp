@@ -125,7 +125,7 @@ TEST(SnapSwitches, DefaultsAndLoad) {
   EXPECT_EQ(s.m_nPolarSnap, 0);
   EXPECT_EQ(s.m_nSmartPolarSnap, 1);
   EXPECT_EQ(s.m_nSmartPolarSnap45, 1);
-  EXPECT_EQ(s.m_nReserved, 0);
+  EXPECT_EQ(s.m_nReservedSnap, 0);
   EXPECT_EQ(s.m_nOrtho, 1);
 }
 

@@ -1,12 +1,20 @@
-// Test main for libraries whose tests need a QApplication (widgets, painting, clipboard).
+// Test main for libraries whose tests need a Qt application object: a QApplication for widgets
+// (QM_TEST_WIDGETS), a QGuiApplication for painting, fonts and images.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <clocale>
+
+#ifdef QM_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
+  TestApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -30,7 +30,7 @@ void AppendEven(CPointList& list, CPoint2D s, CPoint2D e, int n) {
     list.AddXY(s.x + k * (e.x - s.x) / (n - 1), s.y + k * (e.y - s.y) / (n - 1), 1);
 }
 
-void WalkSegments(CCadEntity& e, GkEdge* path, CPointList& list, int n, double length) {
+void WalkSegments(const CCadEntity& e, GkEdge* path, CPointList& list, int n, double length) {
   CSegment2DArray segments;
   if (!GetPathSegmentsOf(e, path, segments) || segments.IsEmpty()) return;
   const double step = length / (n - 1);
@@ -66,7 +66,7 @@ CPoint2D EllipsePoint(const GkPoint& c, double a, double b, double theta, double
 
 }  // namespace
 
-bool GetPathSegmentsOf(CCadEntity& e, GkEdge* path, CSegment2DArray& out) {
+bool GetPathSegmentsOf(const CCadEntity& e, GkEdge* path, CSegment2DArray& out) {
   if (!path || path->kind != GK_EDGE_ARC) return e.GetSegments(out, false, path);
   CSegment2D s;
   GkPoint c, a, b;
@@ -87,7 +87,7 @@ bool GetPathSegmentsOf(CCadEntity& e, GkEdge* path, CSegment2DArray& out) {
   return true;
 }
 
-int DivideIntoPoints(CCadEntity& e, CPointList& list, int n) {
+int DivideIntoPoints(const CCadEntity& e, CPointList& list, int n) {
   GkEdge* path = e.GetPath(0);
   if (!path) return 0;
   const double length = GetLength(e);
@@ -104,6 +104,11 @@ int DivideIntoPoints(CCadEntity& e, CPointList& list, int n) {
     }
     return n;
   }
+  if (kMeasuredPathKinds.Contains(e.GetType())) {
+    if (n < 2) return 0;
+    WalkSegments(e, path, list, n, length);
+    return n;
+  }
   switch (e.GetType()) {
     case KIND_LINE: {
       CPoint2D s, end;
@@ -112,18 +117,6 @@ int DivideIntoPoints(CCadEntity& e, CPointList& list, int n) {
       AppendEven(list, s, end, n);
       break;
     }
-    case KIND_ARC:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-    case KIND_REGION:
-    case KIND_RTF_TEXT:
-    case KIND_RASTER_IMAGE:
-      if (n < 2) return 0;
-      WalkSegments(e, path, list, n, length);
-      break;
     case KIND_CIRCLE: {
       GkPoint c;
       double r = 0.0;
@@ -144,7 +137,7 @@ int DivideIntoPoints(CCadEntity& e, CPointList& list, int n) {
   return n;
 }
 
-bool PointAtX(CCadEntity& e, double x, CPoint2D* out) {
+bool PointAtX(const CCadEntity& e, double x, CPoint2D* out) {
   GkEdge* path = e.GetPath(0);
   if (!path) return false;
   const double tol = g_dDrawingTolerance;
@@ -159,7 +152,7 @@ bool PointAtX(CCadEntity& e, double x, CPoint2D* out) {
   return true;
 }
 
-double NearestSplinePointDistance(CCadEntity& e, double x, double y) {
+double NearestSplinePointDistance(const CCadEntity& e, double x, double y) {
   const CSplineData* data = e.GetSplineData();
   if (!data || data->points.GetSize() < 2) return -1.0;
   double best = std::numeric_limits<double>::max();
@@ -170,7 +163,7 @@ double NearestSplinePointDistance(CCadEntity& e, double x, double y) {
   return best;
 }
 
-int GetSplinePointCount(CCadEntity& e) {
+int GetSplinePointCount(const CCadEntity& e) {
   const CSplineData* data = e.GetSplineData();
   return data ? data->points.GetSize() : 0;
 }

@@ -13,16 +13,16 @@ class CSegment2DArray;
 // segments of arcs, polylines, splines, ellipses, elliptical arcs, smart shapes, regions, RTF texts
 // and raster images, n points round a circle from the angle 2 pi / n to 0, n copies of a point.
 // Returns n; 0 without a path or for other kinds.
-int DivideIntoPoints(CCadEntity& e, CPointList& list, int n);
+int DivideIntoPoints(const CCadEntity& e, CPointList& list, int n);
 // The path's start for x below the curve tolerance, its end for x past the right edge of the
 // extents less the tolerance, otherwise the first crossing with the vertical line at x (extended
 // mode). False without a path or a crossing.
-bool PointAtX(CCadEntity& e, double x, CPoint2D* out);
+bool PointAtX(const CCadEntity& e, double x, CPoint2D* out);
 // The smallest distance from (x, y) to a defining point of a spline with at least two; -1.0
 // otherwise.
-double NearestSplinePointDistance(CCadEntity& e, double x, double y);
+double NearestSplinePointDistance(const CCadEntity& e, double x, double y);
 // The defining points of a spline; 0 for other kinds.
-int GetSplinePointCount(CCadEntity& e);
+int GetSplinePointCount(const CCadEntity& e);
 // Replaces an elliptical arc by a polyline of circular arcs through the ellipse points every
 // pi / 40 of the parameter, closed by a tangent arc to the end. Other kinds are exploded in place
 // and kept as those polylines.
@@ -32,4 +32,4 @@ void EllipticalArcToArcs(CCadEntity& e);
 // horizontal sides) and answers true; false otherwise.
 bool SplitSmartShape(CCadEntity& e, CCadEntity& side23, CCadEntity& side12, CCadEntity& side30, CCadEntity& side01);
 // The segments of the path (an arc or circle edge as one arc segment); false for other paths.
-bool GetPathSegmentsOf(CCadEntity& e, GkEdge* path, CSegment2DArray& out);
+bool GetPathSegmentsOf(const CCadEntity& e, GkEdge* path, CSegment2DArray& out);

@@ -93,7 +93,7 @@ int Explode(CCadEntity& e, CRBKCurves* target) {
   }
 }
 
-bool ExplodeToLines(CCadEntity& e, CRBKCurves& target, bool keepStyle) {
+bool ExplodeToLines(const CCadEntity& e, CRBKCurves& target, bool keepStyle) {
   if (!CanExplode(e)) return false;
   CCadEntity copy(-1);
   copy.CopyFrom(e);

@@ -16,4 +16,4 @@ bool CanExplode(const CCadEntity& e);
 int Explode(CCadEntity& e, CRBKCurves* target);
 // Appends to the target line entities that together make up the entity (its linetype solid and
 // lineweight by layer unless keepStyle). True when any were produced.
-bool ExplodeToLines(CCadEntity& e, CRBKCurves& target, bool keepStyle);
+bool ExplodeToLines(const CCadEntity& e, CRBKCurves& target, bool keepStyle);

@@ -12,12 +12,12 @@
 
 namespace {
 
-GkEdge* IntersectionPath(CCadEntity& e) {
+GkEdge* IntersectionPath(const CCadEntity& e) {
   return e.GetType() == KIND_CONSTRUCTION_LINE ? e.GetPath(1) : e.GetPath(0);
 }
 
 // The path an extended intersection sees for the entity; `holder` keeps a stand-in alive.
-GkEdge* ExtendedPath(CCadEntity& e, CCadEntity& holder) {
+GkEdge* ExtendedPath(const CCadEntity& e, CCadEntity& holder) {
   GkEdge* path = IntersectionPath(e);
   if (e.GetType() == KIND_ARC) {
     CSegment2D s;
@@ -33,7 +33,7 @@ GkEdge* ExtendedPath(CCadEntity& e, CCadEntity& holder) {
 
 }  // namespace
 
-void IntersectWith(CCadEntity& e, CCadEntity& other, CPointList& out, int extended) {
+void IntersectWith(const CCadEntity& e, const CCadEntity& other, CPointList& out, int extended) {
   if (!extended) {
     IntersectEntities(e, other, out);
     return;
@@ -48,7 +48,7 @@ void IntersectWith(CCadEntity& e, CCadEntity& other, CPointList& out, int extend
     if (CCadEntity* island = other.GetIsland(i)) IntersectPaths(a, island->GetPath(0), out, extended);
 }
 
-bool ExtendPolylineEnds(CCadEntity& e, CCadEntity& source, double length) {
+bool ExtendPolylineEnds(CCadEntity& e, const CCadEntity& source, double length) {
   e.Reset(false, false);
   GkEdge* path = source.GetPath(0);
   if (!path || path->kind != GK_EDGE_POLY) return false;

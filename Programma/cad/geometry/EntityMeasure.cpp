@@ -27,22 +27,10 @@ double KernelLength(const GkEdge* path) { return path && path->geometry ? GkEdge
 
 }  // namespace
 
-double GetLength(CCadEntity& e) {
+double GetLength(const CCadEntity& e) {
+  if ((kMeasuredPathKinds | CKindSet{KIND_LINE, KIND_DIM_LEADER, KIND_BLOCK_INSERT, KIND_XREF}).Contains(e.GetType()))
+    return KernelLength(e.GetPath(0));
   switch (e.GetType()) {
-    case KIND_LINE:
-    case KIND_ARC:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-    case KIND_REGION:
-    case KIND_RTF_TEXT:
-    case KIND_RASTER_IMAGE:
-    case KIND_DIM_LEADER:
-    case KIND_BLOCK_INSERT:
-    case KIND_XREF:
-      return KernelLength(e.GetPath(0));
     case KIND_CIRCLE: {
       double r = 0.0;
       return GkArcGetRadius(e.GetPath(1), &r) ? kTwoPi * r : 0.0;
@@ -56,35 +44,31 @@ double GetLength(CCadEntity& e) {
       CSegment2D s;
       return e.GetSegment(s, 1, false) ? s.GetLength() : 0.0;
     }
-    // Attributes and the measured dimensions keep their values in records this model does not
-    // carry yet.
+    // Attributes and the measured dimensions have no length of their own here.
     default:
       return 0.0;
   }
 }
 
-double GetArea(CCadEntity& e) {
+double GetArea(const CCadEntity& e) {
+  if (kPathCurveKinds.Contains(e.GetType())) return GetPathArea(e.GetPath(0), true);
   switch (e.GetType()) {
-    case KIND_ARC:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-      return GetPathArea(e.GetPath(0), true);
     case KIND_CIRCLE: {
       double r = 0.0;
       return GkArcGetRadius(e.GetPath(1), &r) ? kPi * r * r : 0.0;
     }
-    case KIND_REGION:
-      // The islands' areas come off once regions carry them.
-      return GetPathArea(e.GetPath(0), true);
+    case KIND_REGION: {
+      double area = GetPathArea(e.GetPath(0), true);
+      for (int i = 0; i < e.GetIslandCount(); ++i)
+        if (const CCadEntity* island = e.GetIsland(i)) area -= GetPathArea(island->GetPath(0), true);
+      return area;
+    }
     default:
       return 0.0;
   }
 }
 
-bool CanLengthen(CCadEntity& e) {
+bool CanLengthen(const CCadEntity& e) {
   switch (e.GetType()) {
     case KIND_LINE:
     case KIND_ARC:

@@ -11,13 +11,13 @@ struct GkEdge;
 // and references (a region's contour); 2 pi r for a circle; the stored text width of single-line
 // texts and texts along a path; the second path segment of a geometric tolerance; 0 otherwise,
 // and when a kernel query fails.
-double GetLength(CCadEntity& e);
+double GetLength(const CCadEntity& e);
 // The enclosed area by kind: arcs, polylines, splines, ellipses, elliptical arcs and smart shapes
 // by their display path (an open path is closed by its chord), pi r^2 for a circle, a region's
 // contour less its islands; 0 otherwise.
-double GetArea(CCadEntity& e);
+double GetArea(const CCadEntity& e);
 // Lines, arcs, elliptical arcs and open polylines.
-bool CanLengthen(CCadEntity& e);
+bool CanLengthen(const CCadEntity& e);
 // Grows (delta > 0) or shrinks the entity by delta at its end (atEnd != 0) or start. 1 with the
 // modified flag set; 0 with the entity unchanged when it cannot be lengthened, when the new
 // length would fall below the curve tolerance, or when an arc would pass its full circle.

@@ -52,7 +52,7 @@ void FreshCopy(CCadEntity& copy, const GkEdge* path) {
   SetPolylinePath(copy, const_cast<GkEdge*>(path), false);
 }
 
-bool OffsetLineAsPolyline(CCadEntity& e, CRBKCurves& target, double d, bool segments) {
+bool OffsetLineAsPolyline(const CCadEntity& e, CRBKCurves& target, double d, bool segments) {
   CPoint2D s, end;
   if (!e.GetEndPointPt(0, &s) || !e.GetEndPointPt(1, &end)) return false;
   CCadEntity poly(-1);
@@ -61,7 +61,7 @@ bool OffsetLineAsPolyline(CCadEntity& e, CRBKCurves& target, double d, bool segm
   return segments ? OffsetCurve(poly, target, d, false) : OffsetEntity(poly, target, d, false);
 }
 
-bool OffsetInfiniteLine(CCadEntity& e, CRBKCurves& target, double d) {
+bool OffsetInfiniteLine(const CCadEntity& e, CRBKCurves& target, double d) {
   const GkEdge* path = e.GetPath(1);
   if (!path || path->kind != GK_EDGE_LINE || !path->geometry) return false;
   const GkLineRec* line = static_cast<const GkLineRec*>(path->geometry);
@@ -76,7 +76,7 @@ bool OffsetInfiniteLine(CCadEntity& e, CRBKCurves& target, double d) {
   return true;
 }
 
-bool OffsetCircle(CCadEntity& e, CRBKCurves& target, double d) {
+bool OffsetCircle(const CCadEntity& e, CRBKCurves& target, double d) {
   GkPoint c;
   double r = 0.0;
   if (!GkArcGetData(e.GetPath(1), &c, &r, nullptr, nullptr, nullptr) || r + d <= 1e-7) return false;
@@ -86,23 +86,7 @@ bool OffsetCircle(CCadEntity& e, CRBKCurves& target, double d) {
 }
 
 // Kinds whose offset is taken from their path as a polyline.
-bool IsPathOffsetKind(int kind) {
-  switch (kind) {
-    case KIND_ARC:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-    case KIND_TEXT:
-    case KIND_RTF_TEXT:
-    case KIND_RASTER_IMAGE:
-    case KIND_ATTRIBUTE:
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr CKindSet kPathOffsetKinds = kPathCurveKinds | kFramedKinds | CKindSet{KIND_TEXT, KIND_ATTRIBUTE};
 
 // A polyline holding the kernel edge's segments (a line, arc or polyline edge).
 bool EdgeToPolylineEntity(const GkEdge* edge, CCadEntity& out) {
@@ -119,7 +103,7 @@ bool EdgeToPolylineEntity(const GkEdge* edge, CCadEntity& out) {
 
 }  // namespace
 
-bool OffsetPolyline(CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
+bool OffsetPolyline(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
   if (!IsPolylineWithSegment(path)) return false;
   const double tol = g_dDrawingTolerance;
   const CExtents2D ext = e.GetExtents();
@@ -157,7 +141,7 @@ bool OffsetPolyline(CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
   return ok;
 }
 
-bool OffsetPathSegments(CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
+bool OffsetPathSegments(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
   (void)e;
   if (!IsPolylineWithSegment(path)) return false;
   GkList* pieces = GkListNew();
@@ -183,18 +167,18 @@ bool OffsetPathSegments(CCadEntity& e, CRBKCurves& target, double d, GkEdge* pat
   return true;
 }
 
-bool OffsetEntity(CCadEntity& e, CRBKCurves& target, double d, bool clear) {
+bool OffsetEntity(const CCadEntity& e, CRBKCurves& target, double d, bool clear) {
   if (clear) target.RemoveAll();
   const int kind = e.GetType();
   if (kind == KIND_LINE) return OffsetLineAsPolyline(e, target, d, false);
   if (kind == KIND_CONSTRUCTION_LINE || kind == KIND_RAY) return OffsetInfiniteLine(e, target, d);
   if (kind == KIND_CIRCLE) return OffsetCircle(e, target, d);
   if (kind == KIND_REGION) return OffsetToList(e, target, -d, false);
-  if (IsPathOffsetKind(kind)) return OffsetPolyline(e, target, d, e.GetPath(0));
+  if (kPathOffsetKinds.Contains(kind)) return OffsetPolyline(e, target, d, e.GetPath(0));
   return false;
 }
 
-bool OffsetCurve(CCadEntity& e, CRBKCurves& target, double d, bool clear) {
+bool OffsetCurve(const CCadEntity& e, CRBKCurves& target, double d, bool clear) {
   if (clear) target.RemoveAll();
   const int kind = e.GetType();
   if (kind == KIND_LINE) return OffsetLineAsPolyline(e, target, d, true);
@@ -211,11 +195,11 @@ bool OffsetCurve(CCadEntity& e, CRBKCurves& target, double d, bool clear) {
     }
     return ok;
   }
-  if (IsPathOffsetKind(kind)) return OffsetPathSegments(e, target, d, e.GetPath(0));
+  if (kPathOffsetKinds.Contains(kind)) return OffsetPathSegments(e, target, d, e.GetPath(0));
   return false;
 }
 
-bool OffsetClosedContours(CCadEntity& e, CRBKCurves& target, double d) {
+bool OffsetClosedContours(const CCadEntity& e, CRBKCurves& target, double d) {
   if (e.GetType() == KIND_POLYLINE && !e.IsClosed()) return false;
   GkEdge* contour = e.GetPath(0);
   bool ok = OffsetPolyline(e, target, IsClockwise(contour) ? -d : d, contour);

@@ -30,7 +30,7 @@ GEOSGeometry* PointGeometry(GEOSContextHandle_t ctx, double x, double y) {
 }
 
 // The vertices of a polyline path, arcs flattened within the curve tolerance.
-bool PolylinePoints(CCadEntity& e, GkEdge* path, std::vector<CPoint2D>& out) {
+bool PolylinePoints(const CCadEntity& e, GkEdge* path, std::vector<CPoint2D>& out) {
   CSegment2DArray segments;
   if (!e.GetSegments(segments, false, path) || segments.IsEmpty()) return false;
   out.emplace_back(segments.GetAt(0)->startX, segments.GetAt(0)->startY);
@@ -51,7 +51,7 @@ bool PolylinePoints(CCadEntity& e, GkEdge* path, std::vector<CPoint2D>& out) {
   return true;
 }
 
-bool LinePoints(CCadEntity& e, std::vector<CPoint2D>& out) {
+bool LinePoints(const CCadEntity& e, std::vector<CPoint2D>& out) {
   CRBKCurves lines;
   if (!ExplodeToLines(e, lines, false)) return false;
   for (int i = 0; i < lines.GetSize(); ++i) {
@@ -64,7 +64,7 @@ bool LinePoints(CCadEntity& e, std::vector<CPoint2D>& out) {
   return !out.empty();
 }
 
-GEOSGeometry* CurveGeometry(GEOSContextHandle_t ctx, CCadEntity& e) {
+GEOSGeometry* CurveGeometry(GEOSContextHandle_t ctx, const CCadEntity& e) {
   std::vector<CPoint2D> points;
   GkEdge* path = e.GetPath(0);
   const bool ok = path && path->kind == GK_EDGE_POLY ? PolylinePoints(e, path, points) : LinePoints(e, points);
@@ -85,7 +85,7 @@ GEOSGeometry* CurveGeometry(GEOSContextHandle_t ctx, CCadEntity& e) {
 }
 
 // A ring of the entity, or null (anything else made is destroyed).
-GEOSGeometry* RingOf(GEOSContextHandle_t ctx, CCadEntity& e) {
+GEOSGeometry* RingOf(GEOSContextHandle_t ctx, const CCadEntity& e) {
   GEOSGeometry* g = CurveToGeos(ctx, e);
   if (g && (GEOSisEmpty_r(ctx, g) != 0 || !IsYes(GEOSisRing_r(ctx, g)))) {
     GEOSGeom_destroy_r(ctx, g);
@@ -94,7 +94,7 @@ GEOSGeometry* RingOf(GEOSContextHandle_t ctx, CCadEntity& e) {
   return g;
 }
 
-GEOSGeometry* RegionGeometry(GEOSContextHandle_t ctx, CCadEntity& e) {
+GEOSGeometry* RegionGeometry(GEOSContextHandle_t ctx, const CCadEntity& e) {
   GkEdge* contourPath = e.GetPath(1);
   if (!contourPath) return nullptr;
   CCadEntity contour(-1);
@@ -165,12 +165,11 @@ int GetGeosTypeCode(const CCadEntity& e) {
   }
 }
 
-GEOSGeometry* CurveToGeos(GEOSContextHandle_t ctx, CCadEntity& e) {
+GEOSGeometry* CurveToGeos(GEOSContextHandle_t ctx, const CCadEntity& e) {
   if (!ctx) return nullptr;
   switch (GetGeosTypeCode(e)) {
     case 1: {
-      // Raster images and block inserts place their points through records this model does not
-      // carry yet.
+      // Only point entities give a point; raster images and block inserts give none.
       GkPoint c;
       if (e.GetType() != KIND_POINT || !GkArcGetCentre(e.GetPath(1), &c)) return nullptr;
       return PointGeometry(ctx, c.x, c.y);

@@ -32,7 +32,7 @@ int GetGeosTypeCode(const CCadEntity& e);
 // A new GEOS geometry for the entity (the caller destroys it): a point, a line string, a linear
 // ring for a closed curve (its last coordinate exactly its first) or a polygon with the islands
 // that are rings as holes. Null when the entity cannot be converted or GEOS fails.
-GEOSGeometry* CurveToGeos(GEOSContextHandle_t ctx, CCadEntity& e);
+GEOSGeometry* CurveToGeos(GEOSContextHandle_t ctx, const CCadEntity& e);
 // Resets the entity and rebuilds it from a point (a point entity), a line string or ring (a
 // polyline) or a polygon (a region, its interior rings islands in order). False for a missing
 // entity, other types, unreadable coordinates and a polygon whose exterior ring gives no contour.

@@ -13,7 +13,7 @@
 
 namespace {
 
-GkEdge* PathOr(CCadEntity& e, GkEdge* path) { return path ? path : e.GetPath(0); }
+GkEdge* PathOr(const CCadEntity& e, GkEdge* path) { return path ? path : e.GetPath(0); }
 
 bool IsPolyPath(const GkEdge* path) { return path && path->kind == GK_EDGE_POLY && path->geometry; }
 
@@ -29,7 +29,7 @@ bool FootOnPath(const GkEdge* path, const GkPoint& q, GkEdgeRef* ref) {
 
 }  // namespace
 
-bool IsAllStraight(CCadEntity& e, GkEdge* path) {
+bool IsAllStraight(const CCadEntity& e, GkEdge* path) {
   GkEdge* p = PathOr(e, path);
   if (!IsPolyPath(p)) return false;
   unsigned char isArc = 0;
@@ -38,7 +38,7 @@ bool IsAllStraight(CCadEntity& e, GkEdge* path) {
   return true;
 }
 
-bool GetTangentAndParamAtPoint(CCadEntity& e, double x, double y, double* px, double* py, double* angle,
+bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
                                int* span, double* param, GkEdge* path) {
   GkEdge* p = PathOr(e, path);
   const GkPoint q = {x, y};
@@ -55,11 +55,11 @@ bool GetTangentAndParamAtPoint(CCadEntity& e, double x, double y, double* px, do
   return true;
 }
 
-bool GetTangentAtPoint(CCadEntity& e, double x, double y, double* px, double* py, double* angle, GkEdge* path) {
+bool GetTangentAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle, GkEdge* path) {
   return GetTangentAndParamAtPoint(e, x, y, px, py, angle, nullptr, nullptr, path);
 }
 
-bool PointAtLength(CCadEntity& e, double s, double* x, double* y, double* angle, GkEdge* path) {
+bool PointAtLength(const CCadEntity& e, double s, double* x, double* y, double* angle, GkEdge* path) {
   GkEdge* p = PathOr(e, path);
   if (!IsPolyPath(p)) return false;
   const double tol = g_dDrawingTolerance;
@@ -87,7 +87,7 @@ bool PointAtLength(CCadEntity& e, double s, double* x, double* y, double* angle,
   return false;
 }
 
-bool GetArcCentre(CCadEntity& e, int index, CPoint2D* centre) {
+bool GetArcCentre(const CCadEntity& e, int index, CPoint2D* centre) {
   switch (e.GetType()) {
     case KIND_ARC:
     case KIND_POLYLINE: {

@@ -7,17 +7,17 @@ struct CPoint2D;
 struct GkEdge;
 
 // True when the path is a kernel polyline without arc segments.
-bool IsAllStraight(CCadEntity& e, GkEdge* path = nullptr);
+bool IsAllStraight(const CCadEntity& e, GkEdge* path = nullptr);
 // The path point nearest (x, y) (the foot of the perpendicular) and the tangent angle there; false,
 // outputs untouched, when the foot falls outside the path's range.
-bool GetTangentAtPoint(CCadEntity& e, double x, double y, double* px, double* py, double* angle,
+bool GetTangentAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
                        GkEdge* path = nullptr);
 // The same, with the kernel span and parameter of the foot.
-bool GetTangentAndParamAtPoint(CCadEntity& e, double x, double y, double* px, double* py, double* angle,
+bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
                                int* span, double* param, GkEdge* path = nullptr);
 // The point and tangent angle at the distance s from the start of a polyline path; within the
 // curve tolerance of either end the end itself. False beyond the end and for other paths.
-bool PointAtLength(CCadEntity& e, double s, double* x, double* y, double* angle, GkEdge* path = nullptr);
+bool PointAtLength(const CCadEntity& e, double s, double* x, double* y, double* angle, GkEdge* path = nullptr);
 // The centre of arc segment `index` of an arc or polyline, of a circle, or of an ellipse or
 // elliptical arc; false for straight segments, splines and other kinds.
-bool GetArcCentre(CCadEntity& e, int index, CPoint2D* centre);
+bool GetArcCentre(const CCadEntity& e, int index, CPoint2D* centre);

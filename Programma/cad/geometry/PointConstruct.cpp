@@ -19,7 +19,7 @@ namespace {
 constexpr double kFarBest = 1e9;
 
 // Keeps the crossings of the arc (or circle) with the line from `from` through its centre.
-void KeepRadialCrossings(CCadEntity& arc, CPoint2D from, CPoint2D centre, double radius, CPoint2D reference,
+void KeepRadialCrossings(const CCadEntity& arc, CPoint2D from, CPoint2D centre, double radius, CPoint2D reference,
                          double& best, double* x, double* y, bool& kept) {
   CCadEntity line(-1);
   MakeLongLineThrough(line, from, centre, radius);
@@ -55,7 +55,7 @@ bool KeepNearestSnap(double aperture, double cx, double cy, double cursorX, doub
   return true;
 }
 
-bool GetPerpendicularFoot(CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y) {
+bool GetPerpendicularFoot(const CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y) {
   double best = kFarBest, kx = 0.0, ky = 0.0;
   bool kept = false;
   switch (e.GetType()) {
@@ -148,7 +148,7 @@ void MakeSectorPath(CCadEntity& e, CPoint2D centre, double radius, double startA
   e.AddPoint(centre.x, centre.y);
 }
 
-bool PointOnOrEndPoint(CCadEntity& e, int end, double x, double y, double* outX, double* outY) {
+bool PointOnOrEndPoint(const CCadEntity& e, int end, double x, double y, double* outX, double* outY) {
   *outX = x;
   *outY = y;
   if (e.IsInfiniteLine()) return true;

@@ -15,7 +15,7 @@ bool KeepNearestSnap(double aperture, double cx, double cy, double cursorX, doub
                      double* outX, double* outY);
 // The point of the entity where a line from `from` meets it at a right angle, nearest `reference`;
 // false, outputs untouched, when there is none (points never have one).
-bool GetPerpendicularFoot(CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y);
+bool GetPerpendicularFoot(const CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y);
 // The centre of the arc through the three points; false when they are collinear or coincide.
 bool ArcCentreFrom3Points(CPoint2D p1, CPoint2D p2, CPoint2D p3, CPoint2D* centre);
 // The line through p along p -> q, reaching |dx| + |dy| + 10 extra from p on both sides: with
@@ -30,6 +30,6 @@ void MakeSectorPath(CCadEntity& e, CPoint2D centre, double radius, double startA
 // (outX, outY) := (x, y); kept, with true, for construction lines and rays and when the point lies
 // on the entity within the curve tolerance; otherwise the start (end = 0) or end point of the
 // entity's path and whether there is one.
-bool PointOnOrEndPoint(CCadEntity& e, int end, double x, double y, double* outX, double* outY);
+bool PointOnOrEndPoint(const CCadEntity& e, int end, double x, double y, double* outX, double* outY);
 // The display name of an entity kind from the string table; empty for kinds without one.
 void GetEntityKindName(std::string& out, int kind);

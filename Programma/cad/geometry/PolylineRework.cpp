@@ -174,8 +174,10 @@ int SimplifyPolyline(CCadEntity& e, double tol) {
 
 int SimplifyRegion(CCadEntity& e, double tol) {
   if (e.GetType() != KIND_REGION) return 0;
-  // Islands join in once regions carry them.
-  return SimplifyPolyline(e, tol);
+  int changed = SimplifyPolyline(e, tol);
+  for (int i = 0; i < e.GetIslandCount(); ++i)
+    if (CCadEntity* island = e.GetIsland(i)) changed |= SimplifyPolyline(*island, tol);
+  return changed;
 }
 
 int RemoveSpikes(CCadEntity& e, double tol) {

@@ -60,7 +60,7 @@ double ExpectedAreaChange(const GkRegion* source, double d) {
 }
 
 // A cleaned copy's boundaries as kernel edges (the caller's).
-GkList* BoundaryEdges(CCadEntity& region) {
+GkList* BoundaryEdges(const CCadEntity& region) {
   CCadEntity copy(-1);
   copy.CopyFrom(region);
   const double tol = g_dDrawingTolerance;
@@ -80,7 +80,7 @@ GkList* BoundaryEdges(CCadEntity& region) {
   return edges;
 }
 
-void CopyRegionStyle(CCadEntity& from, CCadEntity& to) {
+void CopyRegionStyle(const CCadEntity& from, CCadEntity& to) {
   to.SetLayer(from.GetLayer());
   to.SetColor(from.GetColor());
   const CRegionData* src = GetRegionData(from);
@@ -94,7 +94,7 @@ void CopyRegionStyle(CCadEntity& from, CCadEntity& to) {
 }
 
 // A polyline with the region's style and the boundary path.
-void AppendBoundaryPolyline(CCadEntity& region, GkEdge* path, CRBKCurves& target) {
+void AppendBoundaryPolyline(const CCadEntity& region, GkEdge* path, CRBKCurves& target) {
   if (!path) return;
   CCadEntity* line = target.AddNew(nullptr);
   const int32_t id = line->GetId();
@@ -120,7 +120,7 @@ double MeasureOffsetResult(const GkList* result) {
   return sum;
 }
 
-bool CheckOffsetResult(CCadEntity& region, const GkRegion* source, const GkList* result, double d) {
+bool CheckOffsetResult(const CCadEntity& region, const GkRegion* source, const GkList* result, double d) {
   const bool empty = !GkListFirst(result);
   const double a0 = RegionArea(source);
   const double delta = ExpectedAreaChange(source, d);
@@ -138,7 +138,7 @@ bool CheckOffsetResult(CCadEntity& region, const GkRegion* source, const GkList*
   return a1 < a0 && a1 > a0 - 1.05 * delta;
 }
 
-GkList* OffsetRegionContours(CCadEntity& region, double d, bool collector) {
+GkList* OffsetRegionContours(const CCadEntity& region, double d, bool collector) {
   if (region.GetType() != KIND_REGION) return nullptr;
   GkList* edges = BoundaryEdges(region);
   if (!edges) return nullptr;
@@ -173,7 +173,7 @@ GkList* OffsetRegionContours(CCadEntity& region, double d, bool collector) {
   return best ? best : GkListNew();
 }
 
-bool OffsetRegion(CCadEntity& region, CRBKCurves& target, double d, int mode, bool collector) {
+bool OffsetRegion(const CCadEntity& region, CRBKCurves& target, double d, int mode, bool collector) {
   if (region.GetType() != KIND_REGION) return false;
   if (std::fabs(d) < 1e-7) {
     if (mode == 1) {
@@ -208,10 +208,10 @@ bool OffsetRegion(CCadEntity& region, CRBKCurves& target, double d, int mode, bo
   return target.GetSize() > before;
 }
 
-bool OffsetToList(CCadEntity& region, CRBKCurves& target, double d, bool collector) {
+bool OffsetToList(const CCadEntity& region, CRBKCurves& target, double d, bool collector) {
   return OffsetRegion(region, target, d, 1, collector);
 }
 
-bool OffsetRegionAsPolylines(CCadEntity& region, CRBKCurves& target, double d, bool collector) {
+bool OffsetRegionAsPolylines(const CCadEntity& region, CRBKCurves& target, double d, bool collector) {
   return OffsetRegion(region, target, d, 0, collector);
 }

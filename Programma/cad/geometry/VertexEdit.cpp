@@ -229,7 +229,7 @@ int TrimStartAt(CCadEntity& e, GkEdgeRef t) { return Trim(e, t, true); }
 
 int TrimEndAt(CCadEntity& e, GkEdgeRef t) { return Trim(e, t, false); }
 
-bool CanDeleteVertex(CCadEntity& e) {
+bool CanDeleteVertex(const CCadEntity& e) {
   switch (e.GetType()) {
     case KIND_POLYLINE:
       return e.GetSegmentCount() > 1;

@@ -17,7 +17,7 @@ int TrimStartAt(CCadEntity& e, GkEdgeRef t);
 int TrimEndAt(CCadEntity& e, GkEdgeRef t);
 
 // A polyline with more than one segment, a spline with more than two defining points.
-bool CanDeleteVertex(CCadEntity& e);
+bool CanDeleteVertex(const CCadEntity& e);
 // Removes polyline vertex i (0..segment count; the removed vertex's outgoing bulge goes with it)
 // or spline defining point i (the spline rebuilt by its flags).
 int DeleteVertex(CCadEntity& e, int i);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>
+#include <numbers>
 
 #include "cad/model/NameCompare.h"
 #include "cad/model/RenderContext.h"
@@ -23,13 +24,13 @@ constexpr const char* kKeywords[] = {"CLOSEDFILLED", "CLOSEDBLANK", "CLOSED",   
 constexpr int kStyleCount = static_cast<int>(sizeof(kKeywords) / sizeof(kKeywords[0]));
 
 // The angles and factors of the figures, as the arrowheads have always been drawn.
-constexpr double kPiOver20 = 0.15707963267948966;
-constexpr double kPiOver12 = 0.2617993877991494;
+constexpr double kPiOver20 = std::numbers::pi / 20.0;
+constexpr double kPiOver12 = std::numbers::pi / 12.0;
 constexpr double k50Deg = 0.8726646259971648;
 constexpr double k45Deg = 0.7853981633974483;
 constexpr double k5Deg = 0.08726646259971647;
 constexpr double kQuarterTurn = 1.570796326794897;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 QColor ToQColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 

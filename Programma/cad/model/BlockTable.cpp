@@ -9,6 +9,7 @@
 #include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
+#include "shell/SortedArrays.h"
 
 using namespace platform;
 
@@ -101,26 +102,10 @@ CBlockDef* CBlockTable::GetAt(int index) const {
 }
 
 int CBlockTable::FindIndex(const std::string& name, bool* found) const {
-  if (found) *found = false;
-  int lo = 0, hi = GetCount() - 1;
-  int mid = hi / 2;
-  int last = mid;
-  int c = -1;
-  while (hi >= lo) {
-    c = CompareNoCase(name, m_blocks[mid]->m_strName);
-    if (c == 0) {
-      if (found) *found = true;
-      return mid;
-    }
-    if (c < 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-    last = mid;
-    mid = (lo + hi) / 2;
-  }
-  if (m_blocks.empty()) return 0;
-  return c > 0 ? last + 1 : last;
+  bool hit = false;
+  const int index = Bisect(GetCount(), [&](int i) { return CompareNoCase(name, m_blocks[i]->m_strName); }, hit);
+  if (found) *found = hit;
+  return index;
 }
 
 CBlockDef* CBlockTable::Find(const std::string& name) const {

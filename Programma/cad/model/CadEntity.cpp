@@ -169,7 +169,7 @@ bool CCadEntity::IsSimpleKind() const {
   }
 }
 
-bool CCadEntity::IsClosed() {
+bool CCadEntity::IsClosed() const {
   GkEdge* path = GetPath(0);
   if (!path) return false;
   switch (m_nKind) {
@@ -213,7 +213,7 @@ bool CCadEntity::IsClosed() {
   return EdgeIsClosed(path);
 }
 
-CExtents2D CCadEntity::GetExtents() {
+CExtents2D CCadEntity::GetExtents() const {
   CExtents2D r;
   GkEdge* path = GetPath(0);
   if (path && !IsInfiniteLine()) {
@@ -228,7 +228,7 @@ CExtents2D CCadEntity::GetExtents() {
   return r;
 }
 
-double CCadEntity::GetRelativeTolerance() {
+double CCadEntity::GetRelativeTolerance() const {
   const CExtents2D e = GetExtents();
   const double t = g_dDrawingTolerance;
   const double l = std::max(e.Width(), e.Height());
@@ -244,43 +244,44 @@ T* CCadEntity::EnsureData() {
   return raw;
 }
 
-CSplineData* CCadEntity::GetSplineData() {
-  return m_nKind == KIND_SPLINE ? dynamic_cast<CSplineData*>(m_pData.get()) : nullptr;
-}
+CSplineData* CCadEntity::GetSplineData() { return KindData<CSplineData>({KIND_SPLINE}); }
+const CSplineData* CCadEntity::GetSplineData() const { return KindData<CSplineData>({KIND_SPLINE}); }
 
-CSmartShapeData* CCadEntity::GetSmartShapeData() {
-  return m_nKind == KIND_SMART_SHAPE ? dynamic_cast<CSmartShapeData*>(m_pData.get()) : nullptr;
+CSmartShapeData* CCadEntity::GetSmartShapeData() { return KindData<CSmartShapeData>({KIND_SMART_SHAPE}); }
+const CSmartShapeData* CCadEntity::GetSmartShapeData() const {
+  return KindData<CSmartShapeData>({KIND_SMART_SHAPE});
 }
 
 CEllipticalArcData* CCadEntity::GetEllipticalArcData() {
-  return m_nKind == KIND_ELLIPTICAL_ARC ? dynamic_cast<CEllipticalArcData*>(m_pData.get()) : nullptr;
+  return KindData<CEllipticalArcData>({KIND_ELLIPTICAL_ARC});
+}
+const CEllipticalArcData* CCadEntity::GetEllipticalArcData() const {
+  return KindData<CEllipticalArcData>({KIND_ELLIPTICAL_ARC});
 }
 
-CPointData* CCadEntity::GetPointData() {
-  return m_nKind == KIND_POINT ? dynamic_cast<CPointData*>(m_pData.get()) : nullptr;
-}
+CPointData* CCadEntity::GetPointData() { return KindData<CPointData>({KIND_POINT}); }
+const CPointData* CCadEntity::GetPointData() const { return KindData<CPointData>({KIND_POINT}); }
 
-CTextData* CCadEntity::GetTextData() {
-  return (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT) ? dynamic_cast<CTextData*>(m_pData.get()) : nullptr;
-}
+CTextData* CCadEntity::GetTextData() { return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT}); }
+const CTextData* CCadEntity::GetTextData() const { return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT}); }
 
 int CCadEntity::GetPointKind() const {
-  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  const CPointData* d = GetPointData();
   return d ? d->m_nKind : 0;
 }
 
 int CCadEntity::GetPointSubKind() const {
-  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  const CPointData* d = GetPointData();
   return d ? d->m_nSubKind : 0;
 }
 
 double CCadEntity::GetPointValue() const {
-  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  const CPointData* d = GetPointData();
   return d ? d->m_dValue : 1.0;
 }
 
 std::string CCadEntity::GetPointLabel() const {
-  const auto* d = m_nKind == KIND_POINT ? dynamic_cast<const CPointData*>(m_pData.get()) : nullptr;
+  const CPointData* d = GetPointData();
   return d ? d->m_strLabel : std::string();
 }
 

@@ -14,6 +14,7 @@
 #include "cad/model/PointList.h"
 #include "cad/model/Transform2D.h"
 #include "kernel/GkEdge.h"
+#include "platform/Check.h"
 
 struct CSegment2D;
 class CSegment2DArray;
@@ -94,12 +95,12 @@ class CCadEntity {
   bool MatchesKindMask(uint32_t mask) const { return (KindMaskOf(m_nKind) & mask) != 0; }
   // False for points, texts along curves, dimensions, block inserts, attributes, references.
   bool IsSimpleKind() const;
-  bool IsClosed();
+  bool IsClosed() const;
   // The drawing-mode path's box (none for construction lines and rays); the empty rectangle
   // without a path.
-  CExtents2D GetExtents();
+  CExtents2D GetExtents() const;
   // t / (L + t) with t the point tolerance and L the larger side of the extents.
-  double GetRelativeTolerance();
+  double GetRelativeTolerance() const;
 
   // Point entity accessors; defaults for other kinds.
   int GetPointKind() const;
@@ -109,20 +110,26 @@ class CCadEntity {
   // Point entities with data only.
   void SetPointData(int kind, int subKind, double value, const std::string& label);
 
-  // Null for other kinds.
+  // Null for other kinds; data of another type than the kind's fails a check and gives null.
   CSplineData* GetSplineData();
+  const CSplineData* GetSplineData() const;
   CSmartShapeData* GetSmartShapeData();
+  const CSmartShapeData* GetSmartShapeData() const;
   CEllipticalArcData* GetEllipticalArcData();
+  const CEllipticalArcData* GetEllipticalArcData() const;
   CPointData* GetPointData();
+  const CPointData* GetPointData() const;
   CTextData* GetTextData();
+  const CTextData* GetTextData() const;
   CEntityData* GetData() { return m_pData.get(); }
+  const CEntityData* GetData() const { return m_pData.get(); }
 
   // ---- Paths ----
 
   // Mode 0: the path for drawing, extents, picking and closure (the flattened path of curved
   // kinds, built on demand; a smart shape's outline, rebuilt when missing). Mode 1: the stored
   // path. Mode 2: the flattened path or null. Other modes: the stored path.
-  GkEdge* GetPath(int mode = 0);
+  GkEdge* GetPath(int mode = 0) const;
   // The caller owns the result.
   GkEdge* DetachPath();
   // Takes the path (or a deep copy); the kind is set unless -1. The previous path is freed.
@@ -130,8 +137,8 @@ class CCadEntity {
   GkEdge* DetachDerivedPath();
   void SetDerivedPath(GkEdge* path);
   void RecalcPathBounds(GkEdge* path = nullptr);
-  int GetPathSegmentCount(GkEdge* path = nullptr);
-  int GetSegmentCount();
+  int GetPathSegmentCount(GkEdge* path = nullptr) const;
+  int GetSegmentCount() const;
 
   void AddPoint(double x, double y);
   void AddPointPt(CPoint2D point);
@@ -163,19 +170,19 @@ class CCadEntity {
                                 double endTanY);
   void SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label, double value2);
 
-  bool GetEndPoint(int end, double* x, double* y, GkEdge* path = nullptr);
-  bool GetEndPointPt(int end, CPoint2D* point, GkEdge* path = nullptr);
-  bool GetEndTangent(int end, double* dx, double* dy, GkEdge* path = nullptr);
+  bool GetEndPoint(int end, double* x, double* y, GkEdge* path = nullptr) const;
+  bool GetEndPointPt(int end, CPoint2D* point, GkEdge* path = nullptr) const;
+  bool GetEndTangent(int end, double* dx, double* dy, GkEdge* path = nullptr) const;
   // Writes 0 and answers false without a direction.
-  bool GetEndTangentAngle(int end, double* angle, GkEdge* path = nullptr);
-  bool GetPointAtParameter(int span, double t, double* x, double* y, GkEdge* path = nullptr);
-  bool GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path = nullptr);
-  bool GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdge* path = nullptr);
-  bool GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* path = nullptr);
-  bool GetVertices(CPointList& out, GkEdge* path = nullptr);
-  bool FindNearestVertex(double x, double y, CPoint2D* point, int* index, GkEdge* path = nullptr);
+  bool GetEndTangentAngle(int end, double* angle, GkEdge* path = nullptr) const;
+  bool GetPointAtParameter(int span, double t, double* x, double* y, GkEdge* path = nullptr) const;
+  bool GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path = nullptr) const;
+  bool GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdge* path = nullptr) const;
+  bool GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* path = nullptr) const;
+  bool GetVertices(CPointList& out, GkEdge* path = nullptr) const;
+  bool FindNearestVertex(double x, double y, CPoint2D* point, int* index, GkEdge* path = nullptr) const;
   // True when the list holds at least one point.
-  bool GetEditPoints(CPointList& out);
+  bool GetEditPoints(CPointList& out) const;
 
   // ---- Smart shape ----
 
@@ -183,6 +190,8 @@ class CCadEntity {
   // The outline of the smart-shape data (caller owns it); null for other kinds or without four
   // corners. Frees the entity's geometry first.
   GkEdge* BuildSmartShapePath();
+  // The same outline without touching the entity.
+  GkEdge* MakeSmartShapeOutline() const;
   void GetSmartShapeCorners(double X[5], double Y[5], double SX[4], double SY[4], double T1x[4], double T2x[4],
                             double T1y[4], double T2y[4]) const;
   void GetSmartShapeCentre(double* x, double* y) const;
@@ -207,12 +216,12 @@ class CCadEntity {
   int AddRegionIsland(CCadEntity& curve, bool check, bool processArcs = false, double arcParam = 0.0);
   // A simple closed curve inside the region, clear of every island (not inside one, not around
   // one, not crossing one).
-  bool CanAddRegionIsland(CCadEntity& curve);
+  bool CanAddRegionIsland(const CCadEntity& curve) const;
   int GetIslandCount() const;
   CCadEntity* GetIsland(int index) const;
   void SortRegionIslands(bool ascending);
   // Inside the contour and outside every island; false for other entities.
-  bool IsPointInRegion(CPoint2D p);
+  bool IsPointInRegion(CPoint2D p) const;
   // The seed point, computed first when not valid; (0, 0) with flag 1 for other entities.
   CPoint2D& GetRegionSeedPoint(CPoint2D& out);
   // With check nothing happens unless the point lies in the region; the flag is stored as given.
@@ -221,10 +230,10 @@ class CCadEntity {
   // midpoint of the first two crossings of the horizontal line through it; else left as it was.
   void ComputeRegionSeedPoint();
   // The island strictly nearer to (x, y) than the contour and every earlier island; -1 for none.
-  int FindNearestIsland(double x, double y);
+  int FindNearestIsland(double x, double y) const;
   // Closed contour and islands, each crossing itself at most once, islands inside the contour and
   // clear of each other.
-  bool IsRegionValid();
+  bool IsRegionValid() const;
   // Contour counter-clockwise, islands clockwise.
   void OrientRegion();
   // The path holding the running vertex index (contour first, then the islands, each adding its
@@ -255,6 +264,7 @@ class CCadEntity {
   // 1.0 for other entities, although a new region's angle is 0.0.
   double GetRegionHatchAngle() const;
   CRegionData* GetRegionData();
+  const CRegionData* GetRegionData() const;
 
   // ---- Region fill and hatch drawing ----
 
@@ -310,7 +320,7 @@ class CCadEntity {
   void SaveXRefLayerStates();
   void ApplyXRefLayerStates();
   // A reference whose outline is all zeros loaded nothing; drawing streams drop it.
-  bool IsEmptyXRef();
+  bool IsEmptyXRef() const;
 
   // ---- Drawing ----
 
@@ -356,12 +366,13 @@ class CCadEntity {
   void CollectDirectionMarks(CRenderContext& ctx, GkEdge* path, CPointList& list, bool onlyIfEmpty);
   // Grips on a quarter and three quarters of an arc's sweep, tagged with their angle about the
   // centre in milliradians; empty for other kinds.
-  void GetType3Grips(CPointList& out);
+  void GetType3Grips(CPointList& out) const;
 
   // ---- Print sheets (kind 28; PrintSheet.cpp). Each does nothing, or answers 0 or null, for
   // another kind or an entity without its record. ----
 
   CPrintSheetData* GetPrintSheet();
+  const CPrintSheetData* GetPrintSheet() const;
   int IsCurrentPrintSheet() const;
   void SetPrintSheetFlag(bool current);
   // Makes the entity the default sheet "Default": current, fit to drawing, scale 1 : 1.
@@ -386,8 +397,8 @@ class CCadEntity {
   // with corner types or custom splines).
   bool NeedsNewestStream() const;
   // Reads one entity record of a drawing stream whose version tag is `version`. Returns 1, or 0
-  // when the record is complete but cannot make an entity (a spline whose points collapse, a
-  // kind whose record this model does not read yet); the entity is then left empty. A record
+  // when the record is complete but cannot make an entity (a spline whose points collapse, an
+  // annotation or block kind whose record is not read here); the entity is then left empty. A record
   // the stream cannot hold throws CFileException and also leaves the entity empty.
   int Read(platform::CBinaryStream& file, std::string_view version, CRBKCurves* drawing = nullptr,
            bool resolveFromFile = false);
@@ -399,7 +410,7 @@ class CCadEntity {
   bool CanWriteRegionRecord() const;
   void ReadPath(platform::CBinaryStream& file);
   void WriteCamData(platform::CBinaryStream& file) const;
-  // False when a CAM record is present, which this model cannot read yet.
+  // False when a CAM record is present: CAM records are not read here.
   bool ReadCamData(platform::CBinaryStream& file);
 
   // ---- Fields ----
@@ -411,8 +422,10 @@ class CCadEntity {
   int16_t m_nLineweight = -1;
   int16_t m_nColor = -1;
   float m_fLinetypeScale = 1.0f;
-  GkEdgePtr m_pPath;
-  GkEdgePtr m_pFlatPath;
+  // Mutable: a smart shape's outline is rebuilt from its data when missing, and the flattened path
+  // of curved kinds is a cache; read-only queries build them on demand.
+  mutable GkEdgePtr m_pPath;
+  mutable GkEdgePtr m_pFlatPath;
   uint16_t m_wFlags = 0;
   std::unique_ptr<CEntityData> m_pData;
   CPointList m_Grips;
@@ -434,7 +447,7 @@ class CCadEntity {
   double m_dPointCachedSize = 0.0;
 
  private:
-  // The geometry of the kind (step 12 of drawing); start points of CAM paths go to camStarts.
+  // The geometry of the kind, drawn by Draw; start points of CAM paths go to camStarts.
   void DrawKind(CRenderContext& ctx, CPointList& camStarts);
   void DrawInfiniteLine(CRenderContext& ctx);
   // The values a circle or ellipse was made from, written in place of values recomputed from the
@@ -448,7 +461,10 @@ class CCadEntity {
   };
   CurveDefinition m_def;
 
-  void BuildFlattenedPath();
+  void BuildFlattenedPath() const;
+  // The kind's data when the kind is one of `kinds` and the data has the type; null otherwise.
+  template <class T>
+  T* KindData(CKindSet kinds) const;
   bool RebuildSpline(int variant);
   void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);
   void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
@@ -460,6 +476,13 @@ class CCadEntity {
   void DrawRegion(CRenderContext& ctx);
   void FreeRegionHatchCache();
 };
+
+template <class T>
+T* CCadEntity::KindData(CKindSet kinds) const {
+  if (!kinds.Contains(m_nKind) || !m_pData) return nullptr;
+  T* typed = dynamic_cast<T*>(m_pData.get());
+  return QM_CHECK(typed, "an entity holds data of another kind") ? typed : nullptr;
+}
 
 // 18 when the drawing's version tag compares at or below "V0.01", else 20.
 int EntityHeaderSize(std::string_view version);

@@ -1,6 +1,7 @@
 // CShapeRecordList: adding and drawing the records, and the dash walk along lines and arcs.
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/ColorPalette.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 }  // namespace
 

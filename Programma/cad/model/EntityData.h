@@ -43,9 +43,10 @@ class CPointData : public CEntityData {
   int32_t m_nSubKind = 0;
   double m_dValue = 1.0;
   std::string m_strLabel;
-  double m_dValue2 = 0.0;
-  int32_t m_nReserved1 = 0;
-  int32_t m_nReserved2 = 0;
+  // Radians: the turn of a symbol point's symbol and of its label handle.
+  double m_dAngle = 0.0;
+  // Two words kept as 0; nothing reads them.
+  int32_t m_nReserved[2] = {0, 0};
 };
 
 // Kind 11: four corners (bottom-left, bottom-right, top-right, top-left) with the sizes of their

@@ -207,15 +207,11 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
       if (!data || !ctx.m_bDrawPoints) return;
       if (data->m_nSubKind == 0) {
         // The marker takes the pen colour (dotted when selected) for its parts.
-        const bool oldUse = ctx.m_bUseEntityColor, oldDotted = ctx.m_bDotted;
-        const uint32_t oldEntity = ctx.m_crEntity;
+        CRenderSwitchesScope keep(ctx);
         ctx.m_bUseEntityColor = true;
         ctx.m_crEntity = ctx.m_crPen;
         if (IsSelected() && !ctx.m_bPrinting && !ctx.m_bPrintPreview) ctx.m_bDotted = true;
         DrawPointMarker(ctx);
-        ctx.m_bUseEntityColor = oldUse;
-        ctx.m_bDotted = oldDotted;
-        ctx.m_crEntity = oldEntity;
       } else {
         ctx.m_crEntity = ctx.GetEntityColor(*this);
         DrawPointCached(ctx);

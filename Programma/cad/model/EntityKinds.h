@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 enum EntityKind : int16_t {
   KIND_EMPTY = 0,
@@ -56,12 +57,36 @@ constexpr uint32_t KindMaskOf(int kind) {
   return 0;
 }
 
-// The curve kinds: lines, arcs, circles, polylines, splines, ellipses, elliptical arcs and smart
-// shapes, whose path can be dashed, cut and exploded alike.
-constexpr bool IsCurveKind(int kind) {
-  return kind == KIND_LINE || kind == KIND_ARC || kind == KIND_CIRCLE || kind == KIND_POLYLINE ||
-         kind == KIND_SPLINE || kind == KIND_ELLIPSE || kind == KIND_ELLIPTICAL_ARC || kind == KIND_SMART_SHAPE;
-}
+// A set of kind codes 0..31, for the kind lists that several operations share.
+class CKindSet {
+ public:
+  constexpr CKindSet(std::initializer_list<int> kinds) {
+    for (int k : kinds) m_bits |= Bit(k);
+  }
+  constexpr bool Contains(int kind) const { return (m_bits & Bit(kind)) != 0; }
+  constexpr CKindSet operator|(CKindSet other) const { return CKindSet(m_bits | other.m_bits); }
+
+ private:
+  constexpr explicit CKindSet(uint32_t bits) : m_bits(bits) {}
+  static constexpr uint32_t Bit(int kind) { return kind >= 0 && kind < 32 ? 1u << kind : 0u; }
+  uint32_t m_bits = 0;
+};
+
+// Curves whose geometry is their polyline path: arcs, polylines, splines, ellipses, elliptical
+// arcs and smart shapes.
+inline constexpr CKindSet kPathCurveKinds = {KIND_ARC,     KIND_POLYLINE,       KIND_SPLINE,
+                                             KIND_ELLIPSE, KIND_ELLIPTICAL_ARC, KIND_SMART_SHAPE};
+// The curve kinds: lines, circles and the path curves, whose path can be dashed, cut and exploded
+// alike.
+inline constexpr CKindSet kCurveKinds = kPathCurveKinds | CKindSet{KIND_LINE, KIND_CIRCLE};
+// Kinds whose path is the frame of their content: RTF texts and raster images.
+inline constexpr CKindSet kFramedKinds = {KIND_RTF_TEXT, KIND_RASTER_IMAGE};
+
+// Kinds measured and sampled along their stored path: the path curves, regions (their contour)
+// and the framed kinds.
+inline constexpr CKindSet kMeasuredPathKinds = kPathCurveKinds | kFramedKinds | CKindSet{KIND_REGION};
+
+constexpr bool IsCurveKind(int kind) { return kCurveKinds.Contains(kind); }
 
 // Kinds 17 to 23.
 constexpr bool IsDimensionKind(int kind) { return kind >= KIND_DIM_LINEAR && kind <= KIND_DIM_LEADER; }

@@ -144,14 +144,14 @@ bool ArcSegmentThrough3Points(CSegment2D& out, CPoint2D start, CPoint2D middle, 
 
 // ---- Path access
 
-GkEdge* CCadEntity::GetPath(int mode) {
+GkEdge* CCadEntity::GetPath(int mode) const {
   switch (mode) {
     case 0:
       if (HasFlattenedPath(m_nKind)) {
         if (!m_pFlatPath) BuildFlattenedPath();
         return m_pFlatPath.get();
       }
-      if (m_nKind == KIND_SMART_SHAPE && !m_pPath) m_pPath.reset(BuildSmartShapePath());
+      if (m_nKind == KIND_SMART_SHAPE && !m_pPath) m_pPath.reset(MakeSmartShapeOutline());
       return m_pPath.get();
     case 2:
       return m_pFlatPath.get();
@@ -185,12 +185,12 @@ void CCadEntity::SetDerivedPath(GkEdge* path) {
 
 void CCadEntity::RecalcPathBounds(GkEdge* path) { GkEdgeUpdateBox(path ? path : GetPath(0)); }
 
-int CCadEntity::GetPathSegmentCount(GkEdge* path) {
+int CCadEntity::GetPathSegmentCount(GkEdge* path) const {
   GkEdge* p = path ? path : GetPath(0);
   return PolyOf(p) ? GkPolyGetVertexCount(p) - 1 : 0;
 }
 
-int CCadEntity::GetSegmentCount() {
+int CCadEntity::GetSegmentCount() const {
   if ((m_nKind != KIND_POLYLINE && m_nKind != KIND_REGION) || !m_pPath) return 0;
   return GetPathSegmentCount(m_pPath.get());
 }
@@ -406,7 +406,7 @@ void CCadEntity::SetPoint(double x, double y, int kind, int subKind, double valu
   data->m_nSubKind = subKind;
   data->m_dValue = value;
   data->m_strLabel = label;
-  data->m_dValue2 = value2;
+  data->m_dAngle = value2;
   AfterSetter(*this);
 }
 
@@ -420,6 +420,7 @@ enum SplineVariant { kFit = 0, kClosed = 1, kTangents = 2 };
 
 bool CCadEntity::RebuildSpline(int variant) {
   CSplineData* data = dynamic_cast<CSplineData*>(m_pData.get());
+  if (!QM_CHECK(data, "a spline is rebuilt without its data")) return false;
   data->points.RemoveClosePoints(g_dDrawingTolerance);
   const int n = data->points.GetSize();
   if (n < 2) {
@@ -481,7 +482,7 @@ bool CCadEntity::SetFitSplineWithTangents(CPointList* points, double startTanX, 
 
 // ---- Flattened path
 
-void CCadEntity::BuildFlattenedPath() {
+void CCadEntity::BuildFlattenedPath() const {
   m_pFlatPath.reset();
   GkEdge* path = m_pPath.get();
   if (!path || !path->geometry) return;
@@ -523,7 +524,7 @@ void CCadEntity::BuildFlattenedPath() {
 
 // ---- Queries
 
-bool CCadEntity::GetEndPoint(int end, double* x, double* y, GkEdge* path) {
+bool CCadEntity::GetEndPoint(int end, double* x, double* y, GkEdge* path) const {
   CPoint2D p;
   if (!GetEndPointPt(end, &p, path)) return false;
   *x = p.x;
@@ -531,7 +532,7 @@ bool CCadEntity::GetEndPoint(int end, double* x, double* y, GkEdge* path) {
   return true;
 }
 
-bool CCadEntity::GetEndPointPt(int end, CPoint2D* point, GkEdge* path) {
+bool CCadEntity::GetEndPointPt(int end, CPoint2D* point, GkEdge* path) const {
   GkEdge* p = path ? path : GetPath(0);
   CPoint2D r;
   if (!(end == 0 ? GetPathStartPoint(p, &r) : GetPathEndPoint(p, &r))) return false;
@@ -539,7 +540,7 @@ bool CCadEntity::GetEndPointPt(int end, CPoint2D* point, GkEdge* path) {
   return true;
 }
 
-bool CCadEntity::GetEndTangent(int end, double* dx, double* dy, GkEdge* path) {
+bool CCadEntity::GetEndTangent(int end, double* dx, double* dy, GkEdge* path) const {
   GkEdge* p = path ? path : GetPath(0);
   if (PolyOf(p) && GkPolyGetVertexCount(p) < 2) return false;
   GkPoint d;
@@ -549,7 +550,7 @@ bool CCadEntity::GetEndTangent(int end, double* dx, double* dy, GkEdge* path) {
   return true;
 }
 
-bool CCadEntity::GetEndTangentAngle(int end, double* angle, GkEdge* path) {
+bool CCadEntity::GetEndTangentAngle(int end, double* angle, GkEdge* path) const {
   double dx, dy;
   if (!GetEndTangent(end, &dx, &dy, path)) {
     *angle = 0.0;
@@ -559,7 +560,7 @@ bool CCadEntity::GetEndTangentAngle(int end, double* angle, GkEdge* path) {
   return true;
 }
 
-bool CCadEntity::GetPointAtParameter(int span, double t, double* x, double* y, GkEdge* path) {
+bool CCadEntity::GetPointAtParameter(int span, double t, double* x, double* y, GkEdge* path) const {
   GkPoint p;
   if (!EdgeEvalAt(path ? path : GetPath(0), GkEdgeRef{t, span}, &p, nullptr)) return false;
   *x = p.x;
@@ -567,7 +568,7 @@ bool CCadEntity::GetPointAtParameter(int span, double t, double* x, double* y, G
   return true;
 }
 
-bool CCadEntity::GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path) {
+bool CCadEntity::GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path) const {
   const GkPoint q = {x, y};
   GkEdgeRef pos;
   GkPoint foot;
@@ -578,7 +579,7 @@ bool CCadEntity::GetParamOfPoint(int* span, double* t, double x, double y, CPoin
   return true;
 }
 
-bool CCadEntity::GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdge* path) {
+bool CCadEntity::GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdge* path) const {
   GkEdge* p = path ? path : GetPath(0);
   if (!p || !p->geometry) return false;
   CSegment2D s;
@@ -624,7 +625,7 @@ bool CCadEntity::GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdg
   return true;
 }
 
-bool CCadEntity::GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* path) {
+bool CCadEntity::GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* path) const {
   GkEdge* p = path ? path : GetPath(0);
   if (!p || (p->kind != GK_EDGE_LINE && p->kind != GK_EDGE_POLY)) return false;
   out.RemoveAll();
@@ -633,7 +634,7 @@ bool CCadEntity::GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* pa
   return true;
 }
 
-bool CCadEntity::GetVertices(CPointList& out, GkEdge* path) {
+bool CCadEntity::GetVertices(CPointList& out, GkEdge* path) const {
   GkEdge* p = path ? path : GetPath(0);
   if (!PolyOf(p)) return false;
   out.RemoveAll();
@@ -645,7 +646,7 @@ bool CCadEntity::GetVertices(CPointList& out, GkEdge* path) {
   return true;
 }
 
-bool CCadEntity::FindNearestVertex(double x, double y, CPoint2D* point, int* index, GkEdge* path) {
+bool CCadEntity::FindNearestVertex(double x, double y, CPoint2D* point, int* index, GkEdge* path) const {
   CPointList vertices;
   if (!GetVertices(vertices, path) || vertices.IsEmpty()) return false;
   int best = 0;
@@ -663,7 +664,7 @@ bool CCadEntity::FindNearestVertex(double x, double y, CPoint2D* point, int* ind
   return true;
 }
 
-bool CCadEntity::GetEditPoints(CPointList& out) {
+bool CCadEntity::GetEditPoints(CPointList& out) const {
   switch (m_nKind) {
     case KIND_LINE:
     case KIND_CONSTRUCTION_LINE:

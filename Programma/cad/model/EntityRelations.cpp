@@ -38,7 +38,7 @@ struct ListDeleter {
 
 bool IsPolyPath(const GkEdge* path) { return path && path->kind == GK_EDGE_POLY && path->geometry; }
 
-GkEdge* IntersectionPath(CCadEntity& e) {
+GkEdge* IntersectionPath(const CCadEntity& e) {
   return e.GetType() == KIND_CONSTRUCTION_LINE ? e.GetPath(1) : e.GetPath(0);
 }
 
@@ -111,7 +111,7 @@ double PathAreaNear(GkEdge* path, bool absolute) {
   return clockwise ? a : -a;
 }
 
-bool IsClosedPolylinePath(CCadEntity& e) {
+bool IsClosedPolylinePath(const CCadEntity& e) {
   GkEdge* path = e.GetPath(1);
   return path && path->kind == GK_EDGE_POLY && e.IsClosed();
 }
@@ -130,32 +130,33 @@ void IntersectPaths(const GkEdge* a, const GkEdge* b, CPointList& out, int exten
   }
 }
 
-void IntersectEntities(CCadEntity& e, CCadEntity& other, CPointList& out) {
+void IntersectEntities(const CCadEntity& e, const CCadEntity& other, CPointList& out, bool contourOnly) {
   GkEdge* b = IntersectionPath(other);
   IntersectPaths(IntersectionPath(e), b, out, 0);
-  for (int i = 0; i < e.GetIslandCount(); ++i)
+  const int islands = contourOnly ? 0 : e.GetIslandCount();
+  for (int i = 0; i < islands; ++i)
     if (CCadEntity* island = e.GetIsland(i)) IntersectPaths(island->GetPath(0), b, out, 0);
   for (int i = 0; i < other.GetIslandCount(); ++i) {
     CCadEntity* island = other.GetIsland(i);
     if (!island) continue;
     IntersectPaths(IntersectionPath(e), island->GetPath(0), out, 0);
-    for (int j = 0; j < e.GetIslandCount(); ++j)
+    for (int j = 0; j < islands; ++j)
       if (CCadEntity* mine = e.GetIsland(j)) IntersectPaths(mine->GetPath(0), island->GetPath(0), out, 0);
   }
 }
 
-bool ContainsPoint(CCadEntity& e, CPoint2D p) {
+bool ContainsPoint(const CCadEntity& e, CPoint2D p, bool contourOnly) {
   const CExtents2D ext = e.GetExtents();
   const double s = ext.Height() + ext.Width();
   CCadEntity ray(-1);
   // Slanted so that it seldom runs exactly through a vertex.
   MakeRay(ray, p, CPoint2D(ext.right + s, p.y + 0.8103727714748784 * s));
   CPointList crossings;
-  IntersectEntities(e, ray, crossings);
+  IntersectEntities(e, ray, crossings, contourOnly);
   return OddCrossings(crossings);
 }
 
-bool PathContainsPoint(CCadEntity& e, const GkEdge* path, CPoint2D p) {
+bool PathContainsPoint(const CCadEntity& e, const GkEdge* path, CPoint2D p) {
   if (!path) return false;
   const double s = (path->box.xmax - path->box.xmin) + (path->box.ymax - path->box.ymin);
   const CExtents2D ext = e.GetExtents();
@@ -166,11 +167,11 @@ bool PathContainsPoint(CCadEntity& e, const GkEdge* path, CPoint2D p) {
   return OddCrossings(crossings);
 }
 
-bool IsInside(CCadEntity& e, CCadEntity& other) {
+bool IsInside(const CCadEntity& e, const CCadEntity& other, bool contourOnly) {
   CPoint2D start;
-  if (!other.GetEndPointPt(0, &start) || !ContainsPoint(e, start)) return false;
+  if (!other.GetEndPointPt(0, &start) || !ContainsPoint(e, start, contourOnly)) return false;
   CPointList crossings;
-  IntersectEntities(e, other, crossings);
+  IntersectEntities(e, other, crossings, contourOnly);
   return crossings.IsEmpty() || other.GetType() == KIND_POINT;
 }
 
@@ -181,14 +182,14 @@ int CountSelfCrossings(const GkEdge* path) {
   return std::max(0, GkEdgeSelfIntersect(path, list.get()));
 }
 
-bool IsSimpleClosedPath(CCadEntity& e) {
+bool IsSimpleClosedPath(const CCadEntity& e) {
   if (e.GetType() == KIND_REGION || e.GetType() == KIND_POINT) return false;
   GkEdge* path = e.GetPath(1);
   if (!path || !e.IsClosed()) return false;
   return CountSelfCrossings(path) < 2;
 }
 
-double DistanceToPoint(CCadEntity& e, double x, double y) {
+double DistanceToPoint(const CCadEntity& e, double x, double y) {
   GkEdge* path = e.GetPath(0);
   const GkPoint q = {x, y};
   GkPoint foot;

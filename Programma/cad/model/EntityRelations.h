@@ -13,24 +13,26 @@ struct GkEdge;
 // lines, arcs as full circles. Nothing for a missing edge.
 void IntersectPaths(const GkEdge* a, const GkEdge* b, CPointList& out, int extended);
 // Appends the bounded crossings of two entities' display paths (a construction line by its
-// geometry path); a region's islands take part as well.
-void IntersectEntities(CCadEntity& e, CCadEntity& other, CPointList& out);
+// geometry path); a region's islands take part as well, e's only without contourOnly.
+void IntersectEntities(const CCadEntity& e, const CCadEntity& other, CPointList& out, bool contourOnly = false);
 // True when p lies inside the closed entity (crossing parity along a slanted ray; a crossing at
 // the joint of two segments counts once). A region's islands count, so a point in a hole is out.
-bool ContainsPoint(CCadEntity& e, CPoint2D p);
+// With contourOnly a region counts by its contour alone.
+bool ContainsPoint(const CCadEntity& e, CPoint2D p, bool contourOnly = false);
 // The same test against one kernel path of the entity.
-bool PathContainsPoint(CCadEntity& e, const GkEdge* path, CPoint2D p);
+bool PathContainsPoint(const CCadEntity& e, const GkEdge* path, CPoint2D p);
 // True when the other entity lies inside e: its start point inside, and no crossing with e unless
 // it is a point entity.
-bool IsInside(CCadEntity& e, CCadEntity& other);
+// With contourOnly a region counts by its contour alone.
+bool IsInside(const CCadEntity& e, const CCadEntity& other, bool contourOnly = false);
 // The number of points where the path crosses itself as the kernel counts them.
 int CountSelfCrossings(const GkEdge* path);
 // True when the entity is closed and its geometry path crosses itself at most once (the closing
 // joint); false for regions and points.
-bool IsSimpleClosedPath(CCadEntity& e);
+bool IsSimpleClosedPath(const CCadEntity& e);
 // The distance from (x, y) to its nearest point on the entity's display path; 10000.0 when the
 // entity has no path or the point has no projection on it.
-double DistanceToPoint(CCadEntity& e, double x, double y);
+double DistanceToPoint(const CCadEntity& e, double x, double y);
 
 // Area enclosed by a kernel polyline path with its arc segments: the magnitude when `absolute` is
 // set, else signed, positive for a clockwise path (y up). 0 for other paths.

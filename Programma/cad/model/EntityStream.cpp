@@ -104,7 +104,7 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_EMPTY:
       return true;
     default:
-      // 24 and unknown codes have no record; the kinds of later parts are not written yet.
+      // 24 and unknown codes have no record; annotation and block kinds are not written here.
       return e.m_nKind == 24 || e.m_nKind < 0 || e.m_nKind > KIND_PRINT_AREA;
   }
 }
@@ -216,7 +216,7 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       WriteInt32(file, data->m_nKind);
       WriteInt32(file, data->m_nSubKind);
       WriteDouble(file, data->m_dValue);
-      WriteDouble(file, data->m_dValue2);
+      WriteDouble(file, data->m_dAngle);
       WriteStringToFile(file, data->m_strLabel);
       break;
     }
@@ -463,7 +463,7 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_DIM_LEADER:
     case KIND_BLOCK_INSERT:
     case KIND_ATTRIBUTE:
-      // Their records come with their data; the stream cannot be followed past them yet.
+      // Their records are not read here, so the stream cannot be followed past them.
       *result = 0;
       break;
     default:

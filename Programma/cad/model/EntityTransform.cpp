@@ -1,6 +1,7 @@
 // Moving, rotating, scaling, mirroring and transforming one entity: one affine step applied to the
 // path and to the per-kind data.
 #include <cmath>
+#include <numbers>
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // The linear part keeps angles (a rotation and uniform scale, mirrored or not).
 bool IsSimilarity(const CTransform2D& t) {

@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
@@ -116,7 +117,7 @@ void CGlyph::Free() {
 }
 
 void CGlyph::BuildMatrix() {
-  const double a = M_PI * m_dAngle / 180.0;
+  const double a = std::numbers::pi * m_dAngle / 180.0;
   auto fixed = [](double v) { return MakeFixed(static_cast<int32_t>(v * 65536.0)); };
   m_mat2.eM11 = fixed(std::cos(a));
   m_mat2.eM12 = fixed(std::sin(a));

@@ -55,7 +55,7 @@ void DrawDirectionTriangle(CRenderContext& dc, int x, int y, double a, int k) {
            y - k * c + 2 * k * s);
 }
 
-void CCadEntity::GetType3Grips(CPointList& out) {
+void CCadEntity::GetType3Grips(CPointList& out) const {
   if (m_nKind != KIND_ARC) return;
   GkPoint c;
   double r = 0.0, a0 = 0.0, sweep = 0.0;
@@ -144,8 +144,7 @@ void CCadEntity::DrawMarks(CRenderContext& ctx, const CPointList& camStarts) {
                          : g_Options.m_nCamGripSizePixel;
   const bool materialBlock = m_nKind == KIND_REGION && m_nId == 1;
   if (materialBlock) return;
-  const int32_t forced = ctx.m_nForcedWidth;
-  const bool dotted = ctx.m_bDotted;
+  CRenderSwitchesScope keep(ctx);
   ctx.m_nForcedWidth = -1;
   ctx.m_bDotted = false;
   ctx.SelectPen(PS_SOLID, 0, ctx.m_bDarkBackground ? 0xFFFFFF : 0);
@@ -170,8 +169,6 @@ void CCadEntity::DrawMarks(CRenderContext& ctx, const CPointList& camStarts) {
       DrawMarkRect(ctx, map.ToPixelX(p->x), map.ToPixelY(p->y), s, s);
     }
   }
-  ctx.m_nForcedWidth = forced;
-  ctx.m_bDotted = dotted;
 }
 
 void CCadEntity::CollectDirectionMarks(CRenderContext& ctx, GkEdge* path, CPointList& list, bool onlyIfEmpty) {
@@ -227,7 +224,7 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
       }
       const int32_t forced = ctx.m_nForcedWidth;
       ctx.m_nForcedWidth = ctx.m_nPenWidth;
-      symbol->DrawCentredOnContext(ctx, x, y, p, data->m_dValue2);
+      symbol->DrawCentredOnContext(ctx, x, y, p, data->m_dAngle);
       ctx.m_nForcedWidth = forced;
       m_dPointCachedSize = data->m_nSubKind == 0 ? map.PixelsToLengthX(p) : data->m_dValue;
       return;
@@ -260,7 +257,7 @@ void CCadEntity::DrawPointCached(CRenderContext& ctx) {
     m_pDashCache = std::make_unique<CShapeRecordList>();
     CSymbol* symbol = data->m_nKind != 0 ? ctx.FindSymbol(data->m_strLabel) : nullptr;
     if (symbol) {
-      symbol->AddFittedShapesRotated(*m_pDashCache, c.x, c.y, data->m_dValue, data->m_dValue2, 0.0, 0.0);
+      symbol->AddFittedShapesRotated(*m_pDashCache, c.x, c.y, data->m_dValue, data->m_dAngle, 0.0, 0.0);
       m_dPointCachedSize = data->m_dValue;
     } else {
       data->m_nKind = 0;

@@ -1,6 +1,7 @@
 // Linetypes along entity paths: the entity's dash cache with the pattern's dashes and the
 // linetype's symbols, built once and drawn in every later pass.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "cad/model/CadEntity.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kQuarterTurn = 1.570796326794897;
 
 std::vector<CSegment2D> SegmentsOf(CCadEntity& entity, GkEdge* path) {

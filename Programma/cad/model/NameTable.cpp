@@ -11,6 +11,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
+#include "shell/SortedArrays.h"
 
 namespace {
 
@@ -54,22 +55,13 @@ int CNameTable::Lookup(const std::string& name, bool* found) const {
 CLayer* CNameTable::FindByName(const std::string& name) const { return Find(Lookup(name)); }
 
 int CNameTable::FindIndexById(uint32_t id, bool* found) const {
-  int low = 0;
-  int high = GetCount() - 1;
-  while (low <= high) {
-    const int middle = (low + high) / 2;
-    const uint32_t at = m_layers[middle]->m_nId;
-    if (at == id) {
-      if (found) *found = true;
-      return middle;
-    }
-    if (at < id)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  if (found) *found = false;
-  return low;
+  bool hit = false;
+  const int index = Bisect(GetCount(), [&](int i) {
+    const uint32_t at = m_layers[i]->m_nId;
+    return id < at ? -1 : (id > at ? 1 : 0);
+  }, hit);
+  if (found) *found = hit;
+  return index;
 }
 
 int CNameTable::IndexOfId(uint32_t id) const {

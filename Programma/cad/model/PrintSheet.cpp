@@ -64,7 +64,7 @@ CPrintSheetData& CPrintSheetData::operator=(const CPrintSheetData& source) {
   FreeTileDrawing();
   m_strName = source.m_strName;
   m_strDescription = source.m_strDescription;
-  m_bSpare = source.m_bSpare;
+  m_bDefaultSheet = source.m_bDefaultSheet;
   m_bFitToDrawing = source.m_bFitToDrawing;
   m_bCurrent = source.m_bCurrent;
   m_strPaperFormat = source.m_strPaperFormat;
@@ -114,7 +114,7 @@ CRBKCurves& CPrintSheetData::GetTileDrawing() {
 void CPrintSheetData::Write(CBinaryStream& file) const {
   WriteStringToFile(file, m_strName);
   WriteStringToFile(file, m_strDescription);
-  WriteBool(file, m_bSpare);
+  WriteBool(file, m_bDefaultSheet);
   WriteBool(file, m_bFitToDrawing);
   WriteBool(file, m_bCurrent);
   WriteStringToFile(file, m_strPaperFormat);
@@ -149,7 +149,7 @@ void CPrintSheetData::Write(CBinaryStream& file) const {
 void CPrintSheetData::Read(CBinaryStream& file) {
   m_strName = ReadStringFromFile(file);
   m_strDescription = ReadStringFromFile(file);
-  m_bSpare = ReadUInt8(file);
+  m_bDefaultSheet = ReadUInt8(file);
   m_bFitToDrawing = ReadUInt8(file);
   m_bCurrent = ReadUInt8(file);
   m_strPaperFormat = ReadStringFromFile(file);
@@ -214,14 +214,12 @@ void CPrintSheetData::GetImageSizeInPixels(int* width, int* height, int* marginX
 
 // ---- Entity operations
 
-CPrintSheetData* CCadEntity::GetPrintSheet() {
-  if (m_nKind != KIND_PRINT_AREA) return nullptr;
-  return dynamic_cast<CPrintSheetData*>(m_pData.get());
-}
+CPrintSheetData* CCadEntity::GetPrintSheet() { return KindData<CPrintSheetData>({KIND_PRINT_AREA}); }
+const CPrintSheetData* CCadEntity::GetPrintSheet() const { return KindData<CPrintSheetData>({KIND_PRINT_AREA}); }
 
 int CCadEntity::IsCurrentPrintSheet() const {
   if (m_nKind != KIND_PRINT_AREA) return 0;
-  const auto* sheet = dynamic_cast<const CPrintSheetData*>(m_pData.get());
+  const CPrintSheetData* sheet = GetPrintSheet();
   return sheet && sheet->m_bCurrent == 1 ? 1 : 0;
 }
 
@@ -236,7 +234,7 @@ void CCadEntity::MakeDefaultPrintSheet(CRBKCurves* drawing) {
   m_nLayer = kPrintSheetLayer;
   sheet->m_strName = LoadString(kIdsDefaultSheetName);
   sheet->m_strDescription = LoadString(kIdsDefaultSheetDescription);
-  sheet->m_bSpare = 1;
+  sheet->m_bDefaultSheet = 1;
   sheet->m_bFitToDrawing = 1;
   sheet->m_bCurrent = 1;
   sheet->m_strPaperFormat.clear();

@@ -55,8 +55,8 @@ class CPrintSheetData : public CEntityData {
 
   std::string m_strName;
   std::string m_strDescription;
-  // Set in a default sheet; stored and copied only.
-  uint8_t m_bSpare = 0;
+  // Set in a default sheet; stored and copied, read by nothing.
+  uint8_t m_bDefaultSheet = 0;
   // "Print full drawing": the area follows the drawing's extents.
   uint8_t m_bFitToDrawing = 0;
   uint8_t m_bCurrent = 0;

@@ -9,6 +9,7 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/StyleTables.h"
+#include "shell/SortedArrays.h"
 
 namespace {
 
@@ -224,27 +225,13 @@ int CRBKCurves::AddRef(CCadEntity* entity, bool copy) {
 // ---- Finding ----
 
 int CRBKCurves::SearchId(int32_t id, bool* found) const {
-  if (found) *found = false;
-  const int count = GetSize();
-  if (count == 0) return 0;
-  int lo = 0, hi = count - 1;
-  int mid = (count - 1) / 2;
-  int last = mid;
-  int64_t diff = 0;
-  while (lo <= hi) {
-    diff = static_cast<int64_t>(id) - m_entities[mid]->GetId();
-    if (diff == 0) {
-      if (found) *found = true;
-      return mid;
-    }
-    if (diff < 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-    last = mid;
-    mid = (lo + hi) / 2;
-  }
-  return diff > 0 ? last + 1 : last;
+  bool hit = false;
+  const int index = Bisect(GetSize(), [&](int i) {
+    const int32_t at = m_entities[i]->GetId();
+    return id < at ? -1 : (id > at ? 1 : 0);
+  }, hit);
+  if (found) *found = hit;
+  return index;
 }
 
 int CRBKCurves::IndexOfId(int32_t id) const {

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 #include "cad/model/NameCompare.h"
 #include "cad/model/RBKCurves.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr unsigned kIdsPathCreation = 64362;
 constexpr unsigned kIdsMaterialBlockMolding = 64363;
 constexpr double kMmToInch = 0.03937007874015748;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 // Step of the guide arcs, radians.
 constexpr double kArcStep = 0.01;
 // The dotted pen of the snap guides: style 2, width 0, colour 0x7FBFFF.

@@ -94,9 +94,7 @@ void CRegionData::FreeHatchCache() { m_pHatchCache.reset(); }
 
 CRegionData* GetRegionData(CCadEntity& e) { return e.GetRegionData(); }
 
-const CRegionData* GetRegionData(const CCadEntity& e) {
-  return e.m_nKind == KIND_REGION ? dynamic_cast<const CRegionData*>(e.m_pData.get()) : nullptr;
-}
+const CRegionData* GetRegionData(const CCadEntity& e) { return e.GetRegionData(); }
 
 std::unique_ptr<CEntityData> CopyRegionData(const CEntityData* data) {
   const auto* region = dynamic_cast<const CRegionData*>(data);
@@ -152,9 +150,8 @@ int ConvertCurveToContour(CCadEntity& src, CCadEntity& dst, bool, double) {
 
 // ---- Region operations of the entity
 
-CRegionData* CCadEntity::GetRegionData() {
-  return m_nKind == KIND_REGION ? dynamic_cast<CRegionData*>(m_pData.get()) : nullptr;
-}
+CRegionData* CCadEntity::GetRegionData() { return KindData<CRegionData>({KIND_REGION}); }
+const CRegionData* CCadEntity::GetRegionData() const { return KindData<CRegionData>({KIND_REGION}); }
 
 int CCadEntity::GetIslandCount() const {
   const CRegionData* data = ::GetRegionData(*this);
@@ -205,11 +202,11 @@ int CCadEntity::AddRegionIsland(CCadEntity& curve, bool check, bool processArcs,
   return 1;
 }
 
-bool CCadEntity::CanAddRegionIsland(CCadEntity& curve) {
+bool CCadEntity::CanAddRegionIsland(const CCadEntity& curve) const {
   if (!GetRegionData() || !IsSimpleClosedPath(curve) || !IsInside(*this, curve)) return false;
   const CExtents2D box = curve.GetExtents();
   for (int i = 0; i < GetIslandCount(); ++i) {
-    CCadEntity& island = *GetIsland(i);
+    const CCadEntity& island = *GetIsland(i);
     if (!box.Intersects(island.GetExtents())) continue;
     if (IsInside(island, curve) || IsInside(curve, island)) return false;
     CPointList crossings;
@@ -223,19 +220,15 @@ void CCadEntity::SortRegionIslands(bool ascending) {
   if (CRegionData* data = GetRegionData()) data->SortIslands(ascending);
 }
 
-bool CCadEntity::IsRegionValid() {
+bool CCadEntity::IsRegionValid() const {
   if (!GetRegionData() || !IsClosed() || CountSelfCrossings(m_pPath.get()) > 1) return false;
   const int n = GetIslandCount();
   for (int i = 0; i < n; ++i) {
-    CCadEntity& island = *GetIsland(i);
+    const CCadEntity& island = *GetIsland(i);
     if (CountSelfCrossings(island.GetPath(1)) > 1) return false;
-    // As a polyline only the contour takes part in the containment test.
-    m_nKind = KIND_POLYLINE;
-    const bool inside = IsInside(*this, island);
-    m_nKind = KIND_REGION;
-    if (!inside) return false;
+    if (!IsInside(*this, island, true)) return false;
     for (int j = i + 1; j < n; ++j) {
-      CCadEntity& other = *GetIsland(j);
+      const CCadEntity& other = *GetIsland(j);
       if (IsInside(island, other) || IsInside(other, island)) return false;
       CPointList crossings;
       IntersectEntities(island, other, crossings);
@@ -245,7 +238,7 @@ bool CCadEntity::IsRegionValid() {
   return true;
 }
 
-bool CCadEntity::IsPointInRegion(CPoint2D p) {
+bool CCadEntity::IsPointInRegion(CPoint2D p) const {
   if (!GetRegionData() || !ContainsPoint(*this, p)) return false;
   for (int i = 0; i < GetIslandCount(); ++i)
     if (ContainsPoint(*GetIsland(i), p)) return false;
@@ -296,7 +289,7 @@ CPoint2D& CCadEntity::GetRegionSeedPoint(CPoint2D& out) {
   return out;
 }
 
-int CCadEntity::FindNearestIsland(double x, double y) {
+int CCadEntity::FindNearestIsland(double x, double y) const {
   if (!GetRegionData()) return -1;
   double best = DistanceToPoint(*this, x, y);
   int found = -1;

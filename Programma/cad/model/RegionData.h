@@ -66,8 +66,8 @@ class CRegionData : public CEntityData {
 CRegionData* GetRegionData(CCadEntity& e);
 const CRegionData* GetRegionData(const CCadEntity& e);
 // 0 and null for other kinds.
-inline int GetIslandCount(CCadEntity& e) { return e.GetIslandCount(); }
-inline CCadEntity* GetIsland(CCadEntity& e, int index) { return e.GetIsland(index); }
+inline int GetIslandCount(const CCadEntity& e) { return e.GetIslandCount(); }
+inline CCadEntity* GetIsland(const CCadEntity& e, int index) { return e.GetIsland(index); }
 // A deep copy of region data (null for anything else), for the entity copy.
 std::unique_ptr<CEntityData> CopyRegionData(const CEntityData* data);
 

@@ -102,19 +102,18 @@ bool RenderSymbolStamp(CRenderContext& ctx, const CCadEntity& e, CSymbol& symbol
                        int16_t colourIndex, int16_t lineweight, SymbolStamp& out) {
   const int pixels = std::abs(ctx.m_pMapping->LengthToPixelsX(worldSize));
   if (pixels < 1) return false;
-  const uint32_t forced = ctx.m_crForced;
-  const int32_t forcedWidth = ctx.m_nForcedWidth;
-  if (ctx.m_crForced == kNoColor) {
-    ctx.m_crEntity = colourIndex < 1 || !ctx.m_pPalette ? ctx.GetEntityColor(e) : ctx.m_pPalette->GetColor(colourIndex);
-    ctx.m_bUseEntityColor = true;
-  }
-  if (ctx.m_nForcedWidth == -1 && lineweight > 0) ctx.m_nForcedWidth = ctx.LineweightToPixels(lineweight);
   QImage bitmap;
   CSymbol::SBitmapRender render;
-  const bool made = symbol.RenderToBitmap(ctx, pixels, angle, bitmap, render);
-  ctx.m_crForced = forced;
-  ctx.m_nForcedWidth = forcedWidth;
-  ctx.m_bUseEntityColor = false;
+  bool made = false;
+  {
+    CRenderSwitchesScope keep(ctx);
+    if (ctx.m_crForced == kNoColor) {
+      ctx.m_crEntity = colourIndex < 1 || !ctx.m_pPalette ? ctx.GetEntityColor(e) : ctx.m_pPalette->GetColor(colourIndex);
+      ctx.m_bUseEntityColor = true;
+    }
+    if (ctx.m_nForcedWidth == -1 && lineweight > 0) ctx.m_nForcedWidth = ctx.LineweightToPixels(lineweight);
+    made = symbol.RenderToBitmap(ctx, pixels, angle, bitmap, render);
+  }
   if (!made || bitmap.isNull()) return false;
   // Keyed once here rather than at every stamp.
   out.image = KeyedImage(bitmap, render.keyColor);

@@ -72,7 +72,75 @@ struct SLogFont {
 // Background classes: a background whose R + G + B is above 382 is light.
 bool IsDarkBackground(uint32_t colour);
 
-class CRenderContext {
+// The tables and units a pass resolves entities against, all borrowed: pointed at one drawing's
+// tables by SetDrawingTables, put back around drawing another model's drawing (CRenderTablesScope).
+struct SRenderTables {
+  CSymbolArray* m_pSymbols = nullptr;
+  CLinetypeTable* m_pLinetypes = nullptr;
+  CHatchStyleTable* m_pHatchStyles = nullptr;
+  IColorPalette* m_pPalette = nullptr;
+  CLineweightSettings* m_pLineweights = nullptr;
+  // Set by the draw-all loops for the drawing being drawn.
+  CNameTable* m_pLayers = nullptr;
+  // Copied from the drawn drawing.
+  double m_dMmPerUnit = 1.0;
+  double m_dScale = 1.0;
+};
+
+// The switches that override an entity's own pen: forced colour, width and linetype, dotting,
+// and the colour that ByLayer parts take while an entity's parts are drawn.
+struct SRenderSwitches {
+  bool m_bDotted = false;
+  uint32_t m_crForced = kNoColor;
+  int32_t m_nForcedWidth = -1;
+  // 0xFFFF = not forced; 0xFFFD = continuous.
+  uint16_t m_nForcedLinetype = 0xFFFF;
+  bool m_bUseEntityColor = false;
+  uint32_t m_crEntity = 0;
+};
+
+// The block insert being expanded: what ByBlock parts take, and the inserting entity's layer.
+struct SBlockState {
+  int16_t m_nBlockColor = 7;
+  int16_t m_nBlockLinetype = LINETYPE_CONTINUOUS;
+  int16_t m_nBlockLineweight = 0;
+  bool m_bInBlock = false;
+  CLayer* m_pBlockLayer = nullptr;
+  bool m_bIgnoreLayerState = false;
+};
+
+// The views' current properties given to new entities, with the values the views keep here for
+// their format toolbar, command state, print code and CAM view (drawing reads none of them).
+struct SNewEntityProperties {
+  int16_t m_nNewLinetype = -1;
+  int16_t m_nNewLineweight = -1;
+  float m_fNewLinetypeScale = 1.0f;
+  int16_t m_nNewColor = -1;
+  int16_t m_nNewFillColor = -1;
+  // Percent.
+  uint8_t m_nNewFillTransparency = 25;
+  // Kinds the view lets the user select (-1 all).
+  int32_t m_nSelectionKindMask = -1;
+  std::string m_strTextStyle = "Standard";
+  std::string m_strDimStyle = "Standard";
+  struct SFormatToolbar {
+    int16_t m_nIndex = -1;
+    double m_dValues[2] = {1.0, 0.0};
+  } m_FormatToolbar;
+  struct SCommandState {
+    int32_t m_nValues[5] = {0, 0, 0, 0, 0};
+    double m_dValue = 1.0;
+    std::string m_strText;
+    bool m_bSwitches[4] = {true, true, true, true};
+  } m_CommandState;
+  int32_t m_nPrintValues[3] = {0, 0, 0};
+  int32_t m_nCamViewValues[3] = {-1, -1, -1};
+};
+
+class CRenderContext : public SRenderTables,
+                       public SRenderSwitches,
+                       public SBlockState,
+                       public SNewEntityProperties {
  public:
   CRenderContext();
   virtual ~CRenderContext();
@@ -90,6 +158,12 @@ class CRenderContext {
   // drawing factor, mm per unit, scale) and at its model's symbols, colours and lineweights.
   void SetDrawingTables(CRBKCurves& drawing, CSymbolArray* symbols, IColorPalette* palette,
                         CLineweightSettings* lineweights);
+
+  // The field records, each read and assigned whole.
+  SRenderTables& Tables() { return *this; }
+  SRenderSwitches& Switches() { return *this; }
+  SBlockState& Block() { return *this; }
+  SNewEntityProperties& NewEntityProperties() { return *this; }
 
   // ---- Resolution of entity properties ----
 
@@ -173,22 +247,15 @@ class CRenderContext {
   CExtents2D* m_pVisibleExtents = nullptr;
   bool m_bDrawInfinite = true;
 
-  // ---- Colours and forced values ----
+  // ---- Background colours ----
   uint32_t m_crBackground = 0xFFFFFF;
   // Set at the start of each pass from the background class.
   uint32_t m_crContrast = 0xFFFFFF;
   uint32_t m_crForeground = 0;
   bool m_bDarkBackground = false;
-  bool m_bDotted = false;
-  uint32_t m_crForced = kNoColor;
-  int32_t m_nForcedWidth = -1;
-  // 0xFFFF = not forced; 0xFFFD = continuous.
-  uint16_t m_nForcedLinetype = 0xFFFF;
 
-  // ---- Drawing units (copied from the drawn drawing) ----
+  // ---- Drawing factor (copied from the drawn drawing) ----
   double m_dDrawingFactor = 1.0;
-  double m_dMmPerUnit = 1.0;
-  double m_dScale = 1.0;
 
   // ---- Pass state ----
   bool m_bPrinting = false;
@@ -211,67 +278,20 @@ class CRenderContext {
   std::unique_ptr<QFont> m_pOldFont;
   SLogFont m_lf;
 
-  // ---- Current properties for new entities ----
-  int16_t m_nNewLinetype = -1;
-  int16_t m_nNewLineweight = -1;
-  float m_fNewLinetypeScale = 1.0f;
-  int16_t m_nNewColor = -1;
-  int16_t m_nNewFillColor = -1;
-  // Percent.
-  uint8_t m_nNewFillTransparency = 25;
-  // Kept for the views' format toolbar; not read by drawing.
-  int16_t m_nViewValue1 = -1;
-  double m_dViewValue2 = 1.0;
-  double m_dViewValue3 = 0.0;
-  // Kinds the view lets the user select (-1 all).
-  int32_t m_nSelectionKindMask = -1;
-  std::string m_strTextStyle = "Standard";
-  std::string m_strDimStyle = "Standard";
-  // Kept for the views' command state; not read by drawing.
-  int32_t m_nCommandValue1 = 0;
-  int32_t m_nCommandValue2 = 0;
-  int32_t m_nCommandValue3 = 0;
-  double m_dCommandValue = 1.0;
-  std::string m_strCommandText;
-  int32_t m_nCommandValue4 = 0;
-  int32_t m_nCommandValue5 = 0;
-  bool m_bCommandSwitch1 = true;
-  bool m_bCommandSwitch2 = true;
-  bool m_bCommandSwitch3 = true;
-  bool m_bCommandSwitch4 = true;
+  // Hatch patterns of regions are drawn; texts are drawn with fonts (else in their simplified form).
   bool m_bRenderHatches = true;
   bool m_bRenderTexts = true;
 
-  // ---- Tables (borrowed) ----
-  CSymbolArray* m_pSymbols = nullptr;
-  CLinetypeTable* m_pLinetypes = nullptr;
-  CHatchStyleTable* m_pHatchStyles = nullptr;
-  IColorPalette* m_pPalette = nullptr;
-  CLineweightSettings* m_pLineweights = nullptr;
-  // Set by the draw-all loops for the drawing being drawn.
-  CNameTable* m_pLayers = nullptr;
+  // ---- Lookups of the pass ----
   CLinetypeDef* m_pCurLinetype = nullptr;
   int32_t m_nCurColor = 0;
   CHatchStyle* m_pCurHatchStyle = nullptr;
   // Bounded reference list collecting the drawn entities on snappable layers.
   CRBKCurves* m_pSnapCandidates = nullptr;
   bool m_bSnapCandidateCopies = false;
-  bool m_bUseEntityColor = false;
-  uint32_t m_crEntity = 0;
   CTextStyle* m_pTextStyle = nullptr;
 
-  // ---- Block insert being expanded ----
-  int16_t m_nBlockColor = 7;
-  int16_t m_nBlockLinetype = LINETYPE_CONTINUOUS;
-  int16_t m_nBlockLineweight = 0;
-  bool m_bInBlock = false;
-  CLayer* m_pBlockLayer = nullptr;
-  bool m_bIgnoreLayerState = false;
-
-  // ---- Print settings, print sheets and external references ----
-  int32_t m_nPrintValue1 = 0;
-  int32_t m_nPrintValue2 = 0;
-  int32_t m_nPrintValue3 = 0;
+  // ---- Print sheets and external references ----
   uint16_t m_nXrefDepth = 0;
   bool m_bDrawPrintSheet = false;
   bool m_bSelectPrintSheet = true;
@@ -297,9 +317,6 @@ class CRenderContext {
   bool m_bDrawingToolpath = false;
   bool m_bShowCamVertices = false;
   bool m_bShowBridges = false;
-  int32_t m_nCamValue1 = -1;
-  int32_t m_nCamValue2 = -1;
-  int32_t m_nCamValue3 = -1;
   bool m_bFatPoints = false;
   bool m_bShowMainToolpath = true;
   bool m_bShowPreDrillToolpath = true;
@@ -320,41 +337,20 @@ class CRenderContext {
   uint32_t m_crText = 0;
 };
 
-// Keeps the table pointers, mm per unit and scale of a context and puts them back when it goes
-// (the drawing factor stays as set), around drawing another model's drawing into it.
-class CRenderTablesScope {
+// Keeps one field record of a context and puts it back when it goes: the tables around drawing
+// another model's drawing into it (the drawing factor stays as set), the switches around drawing
+// an entity's parts with forced values.
+template <class Record>
+class CRenderRecordScope {
  public:
-  explicit CRenderTablesScope(CRenderContext& ctx)
-      : m_ctx(ctx),
-        m_symbols(ctx.m_pSymbols),
-        m_linetypes(ctx.m_pLinetypes),
-        m_hatches(ctx.m_pHatchStyles),
-        m_palette(ctx.m_pPalette),
-        m_lineweights(ctx.m_pLineweights),
-        m_layers(ctx.m_pLayers),
-        m_mmPerUnit(ctx.m_dMmPerUnit),
-        m_scale(ctx.m_dScale) {}
-  ~CRenderTablesScope() {
-    m_ctx.m_pSymbols = m_symbols;
-    m_ctx.m_pLinetypes = m_linetypes;
-    m_ctx.m_pHatchStyles = m_hatches;
-    m_ctx.m_pPalette = m_palette;
-    m_ctx.m_pLineweights = m_lineweights;
-    m_ctx.m_pLayers = m_layers;
-    m_ctx.m_dMmPerUnit = m_mmPerUnit;
-    m_ctx.m_dScale = m_scale;
-  }
-  CRenderTablesScope(const CRenderTablesScope&) = delete;
-  CRenderTablesScope& operator=(const CRenderTablesScope&) = delete;
+  explicit CRenderRecordScope(CRenderContext& ctx) : m_ctx(ctx), m_saved(static_cast<Record&>(ctx)) {}
+  ~CRenderRecordScope() { static_cast<Record&>(m_ctx) = m_saved; }
+  CRenderRecordScope(const CRenderRecordScope&) = delete;
+  CRenderRecordScope& operator=(const CRenderRecordScope&) = delete;
 
  private:
   CRenderContext& m_ctx;
-  CSymbolArray* m_symbols;
-  CLinetypeTable* m_linetypes;
-  CHatchStyleTable* m_hatches;
-  IColorPalette* m_palette;
-  CLineweightSettings* m_lineweights;
-  CNameTable* m_layers;
-  double m_mmPerUnit;
-  double m_scale;
+  Record m_saved;
 };
+using CRenderTablesScope = CRenderRecordScope<SRenderTables>;
+using CRenderSwitchesScope = CRenderRecordScope<SRenderSwitches>;

@@ -18,7 +18,7 @@ int CCadEntity::SetSmartShape(const CSmartShapeData& shape) {
 
 void CCadEntity::GetSmartShapeCorners(double X[5], double Y[5], double SX[4], double SY[4], double T1x[4],
                                       double T2x[4], double T1y[4], double T2y[4]) const {
-  const auto* data = m_nKind == KIND_SMART_SHAPE ? dynamic_cast<const CSmartShapeData*>(m_pData.get()) : nullptr;
+  const CSmartShapeData* data = GetSmartShapeData();
   if (!data || data->points.GetSize() < 4) return;
   for (int i = 0; i <= 4; ++i) {
     const CPoint2D* p = data->points.GetAt(i % 4);
@@ -49,7 +49,7 @@ void CCadEntity::GetSmartShapeCorners(double X[5], double Y[5], double SX[4], do
 }
 
 void CCadEntity::GetSmartShapeCentre(double* x, double* y) const {
-  const auto* data = m_nKind == KIND_SMART_SHAPE ? dynamic_cast<const CSmartShapeData*>(m_pData.get()) : nullptr;
+  const CSmartShapeData* data = GetSmartShapeData();
   if (!data || data->points.GetSize() < 4) return;
   double sx = 0.0, sy = 0.0;
   for (int i = 0; i < 4; ++i) {
@@ -102,9 +102,15 @@ bool CCadEntity::MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, C
 }
 
 GkEdge* CCadEntity::BuildSmartShapePath() {
-  const auto* data = m_nKind == KIND_SMART_SHAPE ? dynamic_cast<const CSmartShapeData*>(m_pData.get()) : nullptr;
+  const CSmartShapeData* data = GetSmartShapeData();
   if (!data || data->points.GetSize() != 4) return nullptr;
   FreeGeometry();
+  return MakeSmartShapeOutline();
+}
+
+GkEdge* CCadEntity::MakeSmartShapeOutline() const {
+  const CSmartShapeData* data = GetSmartShapeData();
+  if (!data || data->points.GetSize() != 4) return nullptr;
   double X[5], Y[5], SX[4], SY[4], T1x[4], T2x[4], T1y[4], T2y[4];
   GetSmartShapeCorners(X, Y, SX, SY, T1x, T2x, T1y, T2y);
   GkEdge* outline = NewPolylinePath(T2x[0], T2y[0]);

@@ -138,20 +138,7 @@ CSymbol& CSymbol::operator=(const CSymbol& other) {
 }
 
 bool CSymbol::AddEntity(const CCadEntity& entity) {
-  switch (entity.m_nKind) {
-    case KIND_LINE:
-    case KIND_ARC:
-    case KIND_CIRCLE:
-    case KIND_POLYLINE:
-    case KIND_SPLINE:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
-    case KIND_REGION:
-      break;
-    default:
-      return false;
-  }
+  if (!(kCurveKinds | CKindSet{KIND_REGION}).Contains(entity.m_nKind)) return false;
   // The copy is drawn solid; the caller's entity keeps its linetype.
   CCadEntity* copy = m_Body.GetAt(m_Body.AddCopy(entity, nullptr, CRBKCurves::kCurrentLayer));
   copy->m_nLinetype = LINETYPE_CONTINUOUS;

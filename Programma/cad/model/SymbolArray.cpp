@@ -10,6 +10,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "shell/SortedArrays.h"
 
 using namespace platform;
 
@@ -25,23 +26,12 @@ CSymbol* CSymbolArray::GetAt(int index) const {
 }
 
 int CSymbolArray::IndexOfName(const std::string& name, bool* found) const {
-  if (found) *found = false;
-  int lo = 0, hi = GetCount() - 1;
-  int last = 0, c = -1;
-  while (hi >= lo) {
-    const int mid = lo + (hi - lo) / 2;
-    c = CompareNoCase(name, m_symbols[static_cast<size_t>(mid)]->m_strName);
-    last = mid;
-    if (c == 0) {
-      if (found) *found = true;
-      return mid;
-    }
-    if (c < 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-  }
-  return c > 0 ? last + 1 : last;
+  bool hit = false;
+  const int index = Bisect(GetCount(), [&](int i) {
+    return CompareNoCase(name, m_symbols[static_cast<size_t>(i)]->m_strName);
+  }, hit);
+  if (found) *found = hit;
+  return index;
 }
 
 CSymbol* CSymbolArray::FindByName(const std::string& name) const {

@@ -99,8 +99,8 @@ class CXRefData : public CEntityData {
 std::unique_ptr<CEntityData> CopyXRefData(const CEntityData* data);
 
 // Checks a referenced file: 1 when it can be read. A missing file asks 63825, an unreadable one
-// 63826 ("Browse it?"); the platform layer has no file chooser yet, so either answer leaves the
-// file missing (0, changed false).
+// 63826 ("Browse it?"); model code has no file chooser, so either answer leaves the file missing
+// (0, changed false).
 int LocateReferencedFile(std::string& path, bool& changed);
 
 // Applies the transform to every entity of the drawing (paths and the defining points of the

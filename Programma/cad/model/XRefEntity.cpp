@@ -14,7 +14,7 @@
 #include "shell/FileUtils.h"
 
 CXRefData* CCadEntity::GetXRefData() const {
-  return m_nKind == KIND_XREF ? dynamic_cast<CXRefData*>(m_pData.get()) : nullptr;
+  return KindData<CXRefData>({KIND_XREF});
 }
 
 CRBKCurves* CCadEntity::GetXRefDrawing() const {
@@ -115,7 +115,7 @@ void CCadEntity::UpdateXRefOutline() {
   AddPoint(e.left, e.bottom);
 }
 
-bool CCadEntity::IsEmptyXRef() {
+bool CCadEntity::IsEmptyXRef() const {
   const CXRefData* x = GetXRefData();
   // A reference flagged unloaded, or read where no model could be made, was never meant to load:
   // dropping it would lose it from the drawing at the next save.

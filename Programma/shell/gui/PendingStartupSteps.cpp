@@ -1,4 +1,4 @@
-// Empty bodies of the start-up steps whose subsystems are not built yet (see the header).
+// Empty bodies of the start-up steps listed in the header.
 #include "shell/gui/PendingStartupSteps.h"
 
 CUserCommandMenu g_UserCommandMenu;

@@ -1,6 +1,6 @@
-// Start-up steps whose subsystems are not built yet: each class here carries only the operations
-// start-up calls, with their final signatures, and does nothing. The subsystem that builds the real
-// class removes its entry here (declaration, object and empty body) and start-up calls it unchanged.
+// Start-up steps that do nothing in this program: each class here carries only the operations
+// start-up calls, with their final signatures. A class that gains a real implementation leaves
+// this file (declaration, object and empty body) and start-up calls it unchanged.
 // The font size table is the drawing model's own (cad/model/FontSizeTable.h); the shared table
 // libraries are cad/tables' (cad/tables/TableLibraries.h).
 #pragma once

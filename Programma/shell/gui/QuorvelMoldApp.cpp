@@ -76,20 +76,20 @@ bool CQuorvelMoldApp::InitInstance() {
   CSplashWnd::EnableSplashScreen(true);
   CSplashWnd::ShowSplashScreen(nullptr);
 
-  // 4. Registry profile.
+  // 3. Registry profile.
   m_pRegistry = std::make_unique<platform::RegistryStore>(kRegistryKey, kProfileName);
 
-  // 5. Program title.
+  // 4. Program title.
   g_strProgramTitle = std::string("Quorvel Mold ") + kVersion;
 
-  // 6. Language.
+  // 5. Language.
   ChooseLanguage();
 
-  // 9. Install folder; the data folders start out on it.
+  // 6. Install folder; the data folders start out on it.
   SetInstallFolder(m_strInstallFolder, FolderOf(m_strExeFilePath));
 
-  // 10. Main window. Until the data folders exist its toolbar flags stay in memory, so nothing is
-  // written next to the program and the settings seed is still copied in step 11.
+  // 7. Main window. Until the data folders exist its toolbar flags stay in memory, so nothing is
+  // written next to the program and the settings seed is still copied in step 8.
   m_pMainWnd = std::make_unique<CMainFrame>(*this);
   if (!m_pMainWnd->LoadFrame()) {
     m_pMainWnd.reset();
@@ -97,31 +97,28 @@ bool CQuorvelMoldApp::InitInstance() {
   }
   CSplashWnd::SetMainWindow(m_pMainWnd.get());
 
-  // 11. Data folders, roots and seed files.
+  // 8. Data folders, roots and seed files.
   MakeDataFolderRoots(SystemDocumentsFolder(), SystemAppDataFolder());
   m_bDataFoldersSet = true;
   m_pMainWnd->ReleaseToolbarFlags();
 
-  // 12. Units.
+  // 9. Units.
   m_pUnits = std::make_unique<CRasterUnit>();
   g_pUnits = m_pUnits.get();
 
-  // 13. Every system this program runs on is supported.
-  g_bWindowsNT = true;
-
-  // 14. For sibling programs.
+  // 10. For sibling programs.
   m_pRegistry->WriteProfileString(kInstallSection, "Path", m_strInstallFolder);
   m_pRegistry->WriteProfileString(kInstallSection, "ExeFileName",
                                   QFileInfo(QString::fromStdString(m_strExeFilePath)).fileName().toStdString());
 
-  // 15. Options.
+  // 11. Options.
   g_Options.Load();
   m_bOptionsLoaded = true;
 
-  // 16. Drawing tolerance.
+  // 12. Drawing tolerance.
   g_dDrawingTolerance = 0.02;
 
-  // 17. Sub-folders, seeding and the shared tables.
+  // 13. Sub-folders, seeding and the shared tables.
   MakeDataSubFolders([](TableFolder folder) {
     switch (folder) {
       case TableFolder::LinePatterns: g_LinetypeLibrary.LoadFolder(g_strLinePatternsFolder); break;
@@ -132,46 +129,46 @@ bool CQuorvelMoldApp::InitInstance() {
     }
   });
 
-  // 18. Context help.
+  // 14. Context help.
   g_strContextHelpFile = m_strInstallFolder + m_strContextHelpName;
 
-  // 19. Font metrics.
+  // 15. Font metrics.
   g_FontSizeTable.Load(g_strAppDataFolder + "FontsSizeK.txt");
   m_bFontSizesLoaded = true;
   g_FontSizeTable.GetFactor("Arial");
 
-  // 20. Numbers in the "C" locale (QApplication set the C library's locale from the environment).
+  // 16. Numbers in the "C" locale (QApplication set the C library's locale from the environment).
   std::setlocale(LC_ALL, "C");
 
-  // 21. Object-snap markers.
+  // 17. Object-snap markers.
   g_MarkerDrawing.ImportDrawingFile(platform::FindFileNoCase(m_strInstallFolder, "OSMarkers.dxf"));
 
-  // 22. Captions of the current text set.
+  // 18. Captions of the current text set.
   g_strCaptionByLayer = platform::LoadString(63385);
   g_strCaptionByBlock = platform::LoadString(63386);
   g_strCaptionByBoundary = platform::LoadString(63387);
   g_strCaptionNoStyle = platform::LoadString(63404);
 
-  // 23. Manual.
+  // 19. Manual.
   m_strHelpFilePath = m_strInstallFolder + m_strManualName;
 
-  // 24. Kernel precision: tolerance 0.01.
+  // 20. Kernel precision: tolerance 0.01.
   GkSetToleranceFactor(10000);
   GkSetResolution(1e-6);
 
-  // 25-27. User menus, key aliases, command catalogue and aliases.
+  // 21. User menus, key aliases, command catalogue and aliases.
   g_UserCommandMenu.LoadCommands(g_strUserCommandsFolder);
   g_AliasFile.SetFileName(g_strAppDataFolder + "CadKeys.acc");
   g_AliasFile.Load();
   g_CommandCatalog.Load(g_strAppDataFolder);
   g_AliasesDlg.LoadAliases();
 
-  // 28. Application settings.
+  // 22. Application settings.
   ReadSettings();
 
-  // 29. The command line is not used: nothing passed there is opened.
+  // 23. The command line is not used: nothing passed there is opened.
 
-  // 30, 31. Main window up, splash down.
+  // 24. Main window up, splash down.
   // Without a window manager nothing maximises the window: give it the screen's work area first.
   if (QScreen* screen = QGuiApplication::primaryScreen()) m_pMainWnd->setGeometry(screen->availableGeometry());
   m_pMainWnd->showMaximized();
@@ -179,7 +176,7 @@ bool CQuorvelMoldApp::InitInstance() {
   m_bStartupComplete = true;
   CSplashWnd::HideSplashScreen();
 
-  // 32. Projects management.
+  // 25. Projects management.
   CProjectsDlg projects(nullptr);
   projects.DoModal();
   return true;

@@ -118,7 +118,7 @@ class CQuorvelMoldApp : public QObject {
   bool m_bStartupComplete = false;
   bool m_bOptionsLoaded = false;
   bool m_bSettingsRead = false;
-  // Step 19 loaded the font size table from the user's file.
+  // Start-up loaded the font size table from the user's file.
   bool m_bFontSizesLoaded = false;
   bool m_bDataFoldersSet = false;
   std::string m_strHelpFilePath;

@@ -48,12 +48,6 @@ class Geos : public EntityTest {
   CGeosContext ctx;
 };
 
-double NetArea(CCadEntity& e) {
-  double a = GetArea(e);
-  for (int i = 0; i < GetIslandCount(e); ++i) a -= GetArea(*GetIsland(e, i));
-  return a;
-}
-
 }  // namespace
 
 TEST_F(Geos, ClassesAndRefusals) {
@@ -143,7 +137,7 @@ TEST_F(Geos, PolygonsWithHolesBecomeRegionsWithIslandsInOrder) {
   ASSERT_EQ(GetIslandCount(*region), 2);
   EXPECT_NEAR(GetArea(*GetIsland(*region, 0)), 4.0, 1e-12);
   EXPECT_NEAR(GetArea(*GetIsland(*region, 1)), 50.0, 1e-12);
-  EXPECT_NEAR(NetArea(*region), 600 - 54, 1e-9);
+  EXPECT_NEAR(GetArea(*region), 600 - 54, 1e-9);
 
   // And back: the same polygon.
   GEOSGeometry* back = CurveToGeos(ctx.Handle(), *region);
@@ -183,7 +177,7 @@ TEST_F(Geos, RegionOffsetsMatchGeosBuffers) {
     CRBKCurves out;
     ASSERT_TRUE(OffsetToList(region, out, c.d, false)) << c.name;
     double ours = 0;
-    for (int i = 0; i < out.GetSize(); ++i) ours += NetArea(*out.GetAt(i));
+    for (int i = 0; i < out.GetSize(); ++i) ours += GetArea(*out.GetAt(i));
     GEOSGeometry* polygon = CurveToGeos(ctx.Handle(), region);
     ASSERT_NE(polygon, nullptr) << c.name;
     GEOSGeometry* buffer = GEOSBuffer_r(ctx.Handle(), polygon, c.d, 64);

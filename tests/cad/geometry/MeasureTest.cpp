@@ -187,3 +187,17 @@ TEST_F(Measure, LengthenEllipticalArcConverges) {
   EXPECT_EQ(Lengthen(arc, 200, 1), 0);
   EXPECT_NEAR(GetLength(arc), before + 10, 0.01);
 }
+
+TEST_F(Measure, RegionAreaIsItsContourLessItsIslands) {
+  auto contour = Poly({{0, -2}, {22, -2}, {22, 12}, {0, 12}, {0, -2}});
+  auto hole1 = Poly({{2, 2}, {2, 4}, {5, 4}, {5, 2}, {2, 2}});
+  auto hole2 = TwoHalfArcs(15, 5, false);
+  CCadEntity region(-1);
+  ASSERT_EQ(region.MakeRegion(*contour, true), 1);
+  EXPECT_NEAR(GetArea(region), 308.0, 1e-9);
+  ASSERT_EQ(region.AddRegionIsland(*hole1, true), 1);
+  ASSERT_EQ(region.AddRegionIsland(*hole2, true), 1);
+  EXPECT_NEAR(GetArea(region), 308.0 - 6.0 - 25.0 * pi, 1e-9);
+  // The length is the contour's alone.
+  EXPECT_NEAR(GetLength(region), 72.0, 1e-9);
+}

@@ -50,16 +50,9 @@ std::unique_ptr<CCadEntity> RegionOf(CCadEntity& contour) {
   return r;
 }
 
-// A region's contour less its islands.
-double NetArea(CCadEntity& e) {
-  double a = GetArea(e);
-  for (int i = 0; i < GetIslandCount(e); ++i) a -= GetArea(*GetIsland(e, i));
-  return a;
-}
-
 double AreaOfAll(CRBKCurves& list) {
   double a = 0.0;
-  for (int i = 0; i < list.GetSize(); ++i) a += NetArea(*list.GetAt(i));
+  for (int i = 0; i < list.GetSize(); ++i) a += GetArea(*list.GetAt(i));
   return a;
 }
 
@@ -178,7 +171,7 @@ TEST_F(Offset, RegionWithIslandGrowsAndItsHoleShrinks) {
   ASSERT_TRUE(OffsetToList(*region, out, 1.0, false));
   ASSERT_EQ(out.GetSize(), 1);
   ASSERT_EQ(GetIslandCount(*out.GetAt(0)), 1);
-  EXPECT_NEAR(NetArea(*out.GetAt(0)), (400 + 80 + pi) - 64, 1e-6);
+  EXPECT_NEAR(GetArea(*out.GetAt(0)), (400 + 80 + pi) - 64, 1e-6);
   // The entity offset hands a region the negated distance.
   ASSERT_TRUE(OffsetEntity(*region, out, 1.0, true));
   ASSERT_EQ(out.GetSize(), 1);

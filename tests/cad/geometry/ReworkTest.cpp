@@ -249,3 +249,21 @@ TEST_F(Rework, FlattenArcsKeepsEndsAndDirection) {
   MakeLine(line, {0, 0}, {1, 0});
   EXPECT_EQ(FlattenArcs(line, 0.02), 0);
 }
+
+TEST_F(Rework, SimplifyRegionWorksOnTheContourAndEachIsland) {
+  auto contour = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
+  // Only the second island has a collinear vertex to merge.
+  auto plain = Poly({{2, 2}, {2, 6}, {6, 6}, {6, 2}, {2, 2}});
+  auto runs = Poly({{10, 10}, {10, 16}, {13, 16}, {16, 16}, {16, 10}, {10, 10}});
+  CCadEntity region(-1);
+  ASSERT_EQ(region.MakeRegion(*contour, true), 1);
+  ASSERT_EQ(region.AddRegionIsland(*plain, true), 1);
+  ASSERT_EQ(region.AddRegionIsland(*runs, true), 1);
+  EXPECT_EQ(SimplifyRegion(region, 0.02), 1);
+  EXPECT_EQ(Vertices(region).size(), 5u);
+  EXPECT_EQ(Vertices(*region.GetIsland(0)).size(), 5u);
+  ExpectVertices(*region.GetIsland(1), {{10, 10}, {10, 16}, {16, 16}, {16, 10}, {10, 10}});
+  // Nothing left to merge.
+  EXPECT_EQ(SimplifyRegion(region, 0.02), 0);
+  EXPECT_EQ(SimplifyRegion(*contour, 0.02), 0);
+}

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "EntityFixture.h"
 #include "cad/model/CadEntity.h"
+#include "platform/Check.h"
 
 namespace {
 
@@ -161,4 +165,24 @@ TEST_F(CadEntity, ExtentsOfRaysAreEmptyAndOfFarPathsTheirBox) {
   EXPECT_DOUBLE_EQ(e.right, 110);
   EXPECT_DOUBLE_EQ(e.top, 205);
   EXPECT_NEAR(line.GetRelativeTolerance(), 0.02 / 10.02, 1e-12);
+}
+
+TEST_F(CadEntity, DataOfAnotherKindFailsItsCheckAndGivesNothing) {
+  std::vector<std::string> messages;
+  const auto previous = platform::SetCheckSink(
+      [&](const char*, int, const char* message) { messages.emplace_back(message); });
+  CCadEntity e(-1);
+  e.SetPoint(1, 2, 0, 0, 1.0, "", 0.0);
+  ASSERT_NE(e.GetPointData(), nullptr);
+  EXPECT_EQ(e.GetSplineData(), nullptr);  // another kind: no check
+  EXPECT_TRUE(messages.empty());
+  // The kind tag says spline while the record is a point's.
+  e.m_nKind = KIND_SPLINE;
+  EXPECT_EQ(e.GetSplineData(), nullptr);
+  EXPECT_EQ(static_cast<const CCadEntity&>(e).GetSplineData(), nullptr);
+  EXPECT_EQ(e.GetPointData(), nullptr);
+  EXPECT_EQ(e.GetPointLabel(), "");
+  platform::SetCheckSink(previous);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "an entity holds data of another kind");
 }

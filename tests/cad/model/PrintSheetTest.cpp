@@ -83,7 +83,7 @@ TEST_F(PrintSheet, NewDrawingGetsOneDefaultSheetAndKeepsIt) {
   const CPrintSheetData* s = e->GetPrintSheet();
   EXPECT_EQ(s->m_strName, "Default");
   EXPECT_EQ(s->m_strDescription, "Default printing layout");
-  EXPECT_EQ(s->m_bSpare, 1);
+  EXPECT_EQ(s->m_bDefaultSheet, 1);
   EXPECT_EQ(s->m_bFitToDrawing, 1);
   EXPECT_EQ(e->IsCurrentPrintSheet(), 1);
   EXPECT_EQ(s->m_bCentered, 1);
@@ -224,7 +224,7 @@ TEST_F(PrintSheet, RecordIs287BytesPlusTextsAndRoundTrips) {
 
   s.m_strName = "Sheet";
   s.m_strDescription = "Two pages";
-  s.m_bSpare = 1;
+  s.m_bDefaultSheet = 1;
   s.m_bFitToDrawing = 1;
   s.m_bCurrent = 1;
   s.m_strPaperFormat = "A3";
