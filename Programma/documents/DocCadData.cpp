@@ -28,7 +28,6 @@ namespace {
 
 constexpr unsigned kIdsCircularReference = 63824;
 constexpr size_t kMaxOpenDepth = 50;
-constexpr int kEraseKind = 3;
 
 // The key of a path in the guard sets: absolute and normalised, so that one file reached by
 // different relative paths is one entry.
@@ -321,7 +320,9 @@ void CDocCadData::BeginUndoStep(int kind) {
   if (m_pPendingUndo->m_nKind == kind) return;
   m_pPendingUndo->m_nKind = kind;
   m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
-  if (kind == kEraseKind || kind == 13 || kind == 16) m_pPendingUndo->m_nSequence = ++m_nUndoSequence;
+  // The kinds that stamp deletions take a sequence number.
+  if (kind == UNDO_ERASE || kind == UNDO_ERASE_BLOCKS || kind == UNDO_CHANGE_WITH_ERASE)
+    m_pPendingUndo->m_nSequence = ++m_nUndoSequence;
 }
 
 void CDocCadData::PushUndo() {
@@ -363,13 +364,13 @@ void CDocCadData::SetUndoLimit(int limit) {
 }
 
 void CDocCadData::EraseSelected(bool withPrintAreas) {
-  BeginUndoStep(kEraseKind);
+  BeginUndoStep(UNDO_ERASE);
   GetDrawing().MarkSelectedDeleted(static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_ids,
                                    withPrintAreas);
 }
 
 void CDocCadData::EraseAt(int index) {
-  if (!m_pPendingUndo || m_pPendingUndo->m_nKind != kEraseKind) BeginUndoStep(kEraseKind);
+  if (!m_pPendingUndo || m_pPendingUndo->m_nKind != UNDO_ERASE) BeginUndoStep(UNDO_ERASE);
   GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_ids);
 }
 

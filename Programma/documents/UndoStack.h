@@ -9,11 +9,36 @@
 
 #include "cad/model/RBKCurves.h"
 
+// Action kinds of undo steps: what one editing command changed.
+enum UndoKind : int {
+  UNDO_UNSPECIFIED = 0,
+  UNDO_MOVE = 1,
+  UNDO_GRIP_EDIT = 2,
+  UNDO_ERASE = 3,
+  UNDO_CHANGE = 4,
+  UNDO_WHOLE_DRAWING = 5,
+  UNDO_PROPERTIES = 6,
+  UNDO_POINT_ATTRIBUTES = 7,
+  UNDO_ROTATE = 8,
+  UNDO_SCALE = 9,
+  UNDO_MOVE_WITH_GRIPS = 10,
+  UNDO_MIRROR = 11,
+  UNDO_MOVE_DRAWING = 12,
+  UNDO_ERASE_BLOCKS = 13,
+  UNDO_ADD_BLOCK = 14,
+  UNDO_REDEFINE_BLOCK = 15,
+  UNDO_CHANGE_WITH_ERASE = 16,
+  UNDO_BLOCK_TABLE = 17,
+  UNDO_CAM_BRIDGES = 18,
+  UNDO_TOOLPATHS = 19,
+  UNDO_FORMERS = 20,
+};
+
 class CUndoRecord {
  public:
   virtual ~CUndoRecord() = default;
 
-  // The action kind (3 erase); 0 before the first step of a record.
+  // The action kind (UndoKind); 0 before the first step of a record.
   int m_nKind = 0;
   // A base step captures nothing when pushed: it stands for the state the document started from.
   bool m_bBaseStep = false;

@@ -455,11 +455,11 @@ TEST_F(DocFile, ModifiedCounterFollowsUndoRedoAndSave) {
 TEST_F(DocFile, UndoStepKindsHandOutSequenceNumbers) {
   CDocCadData doc;
   doc.AttachDrawing(std::string(), nullptr);
-  doc.BeginUndoStep(3);
-  doc.BeginUndoStep(3);
+  doc.BeginUndoStep(UNDO_ERASE);
+  doc.BeginUndoStep(UNDO_ERASE);
   EXPECT_EQ(doc.m_pPendingUndo->m_nSequence, 1);
-  doc.BeginUndoStep(5);
-  doc.BeginUndoStep(3);
+  doc.BeginUndoStep(UNDO_WHOLE_DRAWING);
+  doc.BeginUndoStep(UNDO_ERASE);
   EXPECT_EQ(doc.m_pPendingUndo->m_nSequence, 2);
   AddLine(doc.GetDrawing(), 0, 0, 1, 1);
   doc.EraseAt(0);

@@ -29,7 +29,8 @@ enum EntityKind : int16_t {
   KIND_DIM_RADIAL = 21,
   KIND_DIM_TOLERANCE = 22,
   KIND_DIM_LEADER = 23,
-  // 24 is not used.
+  // A code no kind uses.
+  KIND_UNUSED = 24,
   KIND_BLOCK_INSERT = 25,
   KIND_ATTRIBUTE = 26,
   KIND_XREF = 27,
@@ -46,14 +47,14 @@ inline constexpr uint16_t ENTITY_SELECTED2 = 0x20;
 
 // The filter bit of a kind for selection and picking; 0 for 24 and codes outside 1..28.
 constexpr uint32_t KindMaskOf(int kind) {
-  if (kind >= 1 && kind <= 12) return 1u << (kind - 1);
-  if (kind >= 13 && kind <= 15) return 0x7000;
-  if (kind == 16) return 0x8000;
-  if (kind >= 17 && kind <= 23) return 0x7F0000;
-  if (kind == 25) return 0x800000;
-  if (kind == 26) return 0x1000000;
-  if (kind == 27) return 0x2000000;
-  if (kind == 28) return 0x4000000;
+  if (kind >= KIND_LINE && kind <= KIND_REGION) return 1u << (kind - 1);
+  if (kind >= KIND_TEXT && kind <= KIND_RTF_TEXT) return 0x7000;
+  if (kind == KIND_RASTER_IMAGE) return 0x8000;
+  if (kind >= KIND_DIM_LINEAR && kind <= KIND_DIM_LEADER) return 0x7F0000;
+  if (kind == KIND_BLOCK_INSERT) return 0x800000;
+  if (kind == KIND_ATTRIBUTE) return 0x1000000;
+  if (kind == KIND_XREF) return 0x2000000;
+  if (kind == KIND_PRINT_AREA) return 0x4000000;
   return 0;
 }
 

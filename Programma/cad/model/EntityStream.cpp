@@ -105,7 +105,7 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return true;
     default:
       // 24 and unknown codes have no record; annotation and block kinds are not written here.
-      return e.m_nKind == 24 || e.m_nKind < 0 || e.m_nKind > KIND_PRINT_AREA;
+      return e.m_nKind == KIND_UNUSED || e.m_nKind < 0 || e.m_nKind > KIND_PRINT_AREA;
   }
 }
 
