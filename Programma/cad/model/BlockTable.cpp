@@ -6,9 +6,9 @@
 #include "cad/model/MioMemFile.h"
 #include "cad/model/NameCompare.h"
 #include "cad/model/RBKCurves.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 
