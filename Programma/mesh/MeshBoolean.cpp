@@ -130,11 +130,11 @@ bool CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b
          Classify() && Assemble();
 }
 
-void CMeshBoolean::PrepareOperand(CTriangleArray& x, CTriangleArray& y, CTessList& work, bool keepFar,
-                                  bool reverse) {
+void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTessList& work,
+                                  bool keepFar, bool reverse) {
   const CBox3D boxY = y.GetBox();
   for (int i = 0; i < x.GetSize(); ++i) {
-    CTriangle3D& t = x[i];
+    const CTriangle3D& t = x[i];
     if (t.GetBox().Overlaps(boxY)) {
       CTessItem& item = work.AddNew();
       if (reverse) {
@@ -220,7 +220,7 @@ bool CMeshBoolean::FindCrossings() {
   return true;
 }
 
-void CMeshBoolean::ClassifyList(CTessList& w, CSolidLocator& s, int keep) {
+void CMeshBoolean::ClassifyList(CTessList& w, const CSolidLocator& s, int keep) {
   CVertexWeldMap map;
   BuildWorkMap(map, w);
   for (int pass = 0; pass < 2; ++pass) {
@@ -307,7 +307,7 @@ void CMeshBoolean::AssembleShells() {
     std::vector<int> shell{first};
     taken[static_cast<size_t>(first)] = 1;
     for (size_t k = 0; k < shell.size(); ++k) {
-      CTriangle3D& t = output[shell[k]];
+      const CTriangle3D& t = output[shell[k]];
       for (int slot = 0; slot < 3; ++slot) {
         int index = -1;
         if (!map.GetNeighbour(t.vertex[slot], t.vertex[(slot + 1) % 3], &t, index) || index < 0) continue;

@@ -101,8 +101,9 @@ class CMeshBoolean : public CEntity3D {
   bool RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
               double offset, int op);
   bool BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
-  void PrepareOperand(CTriangleArray& x, CTriangleArray& y, CTessList& work, bool keepFar, bool reverse);
-  void ClassifyList(CTessList& w, CSolidLocator& s, int keep);
+  void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTessList& work, bool keepFar,
+                      bool reverse);
+  void ClassifyList(CTessList& w, const CSolidLocator& s, int keep);
   void AssembleWithoutCrossings();
   void AssembleShells();
   void FinishSolids();

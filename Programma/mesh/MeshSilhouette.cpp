@@ -15,7 +15,7 @@ double& Coordinate(CPoint3D& p, int axis) { return axis == 0 ? p.x : (axis == 1 
 int Silhouette(CStlTriangleList& solid, int axis, CFaceList& loops) {
   CFaceList projected;
   for (int i = 0; i < solid.triangles.GetSize(); ++i) {
-    CTriangle3D& triangle = solid.triangles[i];
+    const CTriangle3D& triangle = solid.triangles[i];
     CPoint3D normal = triangle.GetNormal();
     if (Coordinate(normal, axis) < 1e-7) continue;
     CEdgeList& loop = projected.AddNew();

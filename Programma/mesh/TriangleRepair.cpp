@@ -134,10 +134,10 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
   return IsClosed(map, open, sameDirection, overShared);
 }
 
-int CTriangleArray::CountNeedles() {
+int CTriangleArray::CountNeedles() const {
   int count = 0;
   int index = 0;
-  for (auto& t : m_triangles)
+  for (const auto& t : m_triangles)
     if (t->GetNeedleVertex(index)) ++count;
   return count;
 }

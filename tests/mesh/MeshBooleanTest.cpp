@@ -129,7 +129,7 @@ TEST(MeshBoolean, PocketFacesComeFromTheCutterTurnedInside) {
   // The pocket floor at z = 6 faces up, into the removed volume.
   int floor = 0;
   for (int i = 0; i < result[0]->GetSize(); ++i) {
-    CTriangle3D& t = (*result[0])[i];
+    const CTriangle3D& t = (*result[0])[i];
     if (std::fabs(t.GetCentroid().z - 6) < 1e-9) {
       EXPECT_GT(t.GetNormal().z, 0.99);
       ++floor;
