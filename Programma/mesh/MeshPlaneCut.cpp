@@ -35,10 +35,9 @@ void CapLoop(CTriangleArray& output, CEdgeList& loop, bool preferOwn, const CPoi
     AddFacing(output, loop[0], loop[1], loop[2], facing);
     return;
   }
-  CContourTessellator::Reset();
-  CContourTessellator::TessellateFace(loop, nullptr, preferOwn);
-  AppendTriangles(output, CContourTessellator::GetTriangles(), facing);
-  CContourTessellator::Reset();
+  CContourTessellator tessellator;
+  tessellator.TessellateFace(loop, nullptr, preferOwn);
+  AppendTriangles(output, tessellator.GetTriangles(), facing);
 }
 }  // namespace
 
@@ -195,10 +194,9 @@ bool CMeshBoolean::CloseCut() {
       loops.SeparateIsolated(isolated);
       for (int i = 0; i < isolated.GetSize(); ++i) CapLoop(output, isolated[i], false, facing);
       if (!loops.IsEmpty()) {
-        CContourTessellator::Reset();
-        CContourTessellator::TessellateFaces(loops, nullptr);
-        AppendTriangles(output, CContourTessellator::GetTriangles(), facing);
-        CContourTessellator::Reset();
+        CContourTessellator tessellator;
+        tessellator.TessellateFaces(loops, nullptr);
+        AppendTriangles(output, tessellator.GetTriangles(), facing);
       }
     }
   }

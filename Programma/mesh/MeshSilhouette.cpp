@@ -26,11 +26,11 @@ int Silhouette(CStlTriangleList& solid, int axis, CFaceList& loops) {
     }
     loop.Add(loop[0]);
   }
-  CContourTessellator::OutlineFaces(projected);
+  CContourTessellator tessellator;
+  tessellator.OutlineFaces(projected);
   loops.RemoveAll();
-  const CFaceList& outlines = CContourTessellator::GetOutlines();
+  const CFaceList& outlines = tessellator.GetOutlines();
   for (int i = 0; i < outlines.GetSize(); ++i) loops.AddCopy(outlines[i]);
-  CContourTessellator::Reset();
   return 1;
 }
 

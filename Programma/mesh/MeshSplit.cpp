@@ -34,10 +34,9 @@ struct CPieceSink {
   }
   // Triangulates one loop; false when the tessellator gave nothing.
   void AddLoop(CEdgeList& loop, int regionId) {
-    CContourTessellator::Reset();
-    CContourTessellator::TessellateFace(loop, &source, false);
-    AddTriangles(CContourTessellator::GetTriangles(), regionId);
-    CContourTessellator::Reset();
+    CContourTessellator tessellator;
+    tessellator.TessellateFace(loop, &source, false);
+    AddTriangles(tessellator.GetTriangles(), regionId);
   }
 };
 
@@ -119,10 +118,9 @@ bool CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
         ++regionId;
       }
       if (several && !loops.IsEmpty()) {
-        CContourTessellator::Reset();
-        CContourTessellator::TessellateFaces(loops, &t);
-        sink.AddTriangles(CContourTessellator::GetTriangles(), -1);
-        CContourTessellator::Reset();
+        CContourTessellator tessellator;
+        tessellator.TessellateFaces(loops, &t);
+        sink.AddTriangles(tessellator.GetTriangles(), -1);
         ++regionId;
       }
     }

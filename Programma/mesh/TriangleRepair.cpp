@@ -121,13 +121,13 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
         CTriangle3D& t = Add(loop[0], loop[1], loop[2]);
         map.AddTriangle(&t, GetSize() - 1);
       } else if (loop.GetSize() > 4) {
-        CContourTessellator::TessellatePolygon(loop, nullptr);
-        CTriangleArray& filled = CContourTessellator::GetTriangles();
+        CContourTessellator tessellator;
+        tessellator.TessellatePolygon(loop, nullptr);
+        const CTriangleArray& filled = tessellator.GetTriangles();
         for (int i = 0; i < filled.GetSize(); ++i) {
           CTriangle3D& t = Add(filled[i].vertex[0], filled[i].vertex[1], filled[i].vertex[2]);
           map.AddTriangle(&t, GetSize() - 1);
         }
-        CContourTessellator::Reset();
       }
     }
   }
