@@ -68,7 +68,7 @@ void SplitBorderAtCutEnds(CTessItem& t) {
 }
 }  // namespace
 
-bool CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
+EMeshStatus CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
   // Pieces have no cuts and would pass untouched, and each split triangle leaves its place:
   // the list ends as the uncut triangles in order followed by all pieces in order.
   std::vector<std::unique_ptr<CTessItem>> items = list.DetachAll();
@@ -128,5 +128,5 @@ bool CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
   }
   for (auto& piece : pieces) list.Adopt(std::move(piece));
   list.box.Reset();
-  return true;
+  return EMeshStatus::ok;
 }
