@@ -13,7 +13,6 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
-#include "cad/model/VersionTag.h"
 #include "cad/tables/TableLibraries.h"
 #include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"
@@ -21,6 +20,7 @@
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

@@ -7,7 +7,6 @@
 
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Symbol.h"
-#include "cad/model/VersionTag.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
 #include "cad/tables/TableLibraries.h"
@@ -16,6 +15,7 @@
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

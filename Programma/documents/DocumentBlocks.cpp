@@ -2,10 +2,10 @@
 #include "documents/DocumentBlocks.h"
 
 #include "cad/model/RBKCurves.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/IniFile.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

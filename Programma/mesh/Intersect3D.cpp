@@ -2,13 +2,14 @@
 #include "mesh/Intersect3D.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "mesh/Point3DArray.h"
 #include "mesh/Triangle3D.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 double Coord(const CPoint3D& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
@@ -146,7 +147,7 @@ void SegPlaneIntersect(CPoint3D a, CPoint3D b, CPoint3D q, CPoint3D n, CPoint3DA
   }
 }
 
-bool TrianglePlaneIntersect(CTriangle3D& t, CPoint3D q, CPoint3D n, CPoint3D& p0, CPoint3D& p1) {
+bool TrianglePlaneIntersect(const CTriangle3D& t, CPoint3D q, CPoint3D n, CPoint3D& p0, CPoint3D& p1) {
   CPoint3DArray points;
   for (int k = 0; k < 3; ++k) SegPlaneIntersect(t.vertex[k], t.vertex[(k + 1) % 3], q, n, points);
   RemoveDuplicatePoints(points);
@@ -156,7 +157,7 @@ bool TrianglePlaneIntersect(CTriangle3D& t, CPoint3D q, CPoint3D n, CPoint3D& p0
   return true;
 }
 
-bool TriTriIntersect(CTriangle3D& t1, CTriangle3D& t2, CPoint3D& p0, CPoint3D& p1) {
+bool TriTriIntersect(const CTriangle3D& t1, const CTriangle3D& t2, CPoint3D& p0, CPoint3D& p1) {
   CBox3D box1 = t1.GetBox();
   if (!box1.Overlaps(t2.GetBox())) return false;
   const CPoint3D n1 = t1.GetNormal();

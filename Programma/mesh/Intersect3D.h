@@ -24,9 +24,9 @@ int SegSegIntersect(CPoint3D a0, CPoint3D a1, CPoint3D b0, CPoint3D b1, CPoint3D
 // Appends the crossing of segment a-b with the plane through q with normal n, if any.
 void SegPlaneIntersect(CPoint3D a, CPoint3D b, CPoint3D q, CPoint3D n, CPoint3DArray& out);
 // The segment where the plane cuts the triangle.
-bool TrianglePlaneIntersect(CTriangle3D& t, CPoint3D q, CPoint3D n, CPoint3D& p0, CPoint3D& p1);
+bool TrianglePlaneIntersect(const CTriangle3D& t, CPoint3D q, CPoint3D n, CPoint3D& p0, CPoint3D& p1);
 // The segment shared by two intersecting triangles.
-bool TriTriIntersect(CTriangle3D& t1, CTriangle3D& t2, CPoint3D& p0, CPoint3D& p1);
+bool TriTriIntersect(const CTriangle3D& t1, const CTriangle3D& t2, CPoint3D& p0, CPoint3D& p1);
 // Deletes every later point equal (Manhattan < 1e-7) to an earlier one, in one pass.
 void RemoveDuplicatePoints(CPoint3DArray& points);
 // Deletes duplicates one at a time, restarting after each; nothing below three points.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <stdexcept>
+#include <new>
 #include <utility>
 
 #include "mesh/BoxGrid.h"
@@ -28,6 +28,33 @@ std::unique_ptr<CTriangleArray> CopyOf(const CTriangleArray& source) {
   auto copy = std::make_unique<CTriangleArray>();
   CopyInto(*copy, source, false);
   return copy;
+}
+
+// Runs the steps of an operation; what they throw becomes a status, so that no failure of a large
+// mesh escapes the operation.
+template <class Steps>
+EMeshStatus Guarded(Steps steps) {
+  try {
+    return steps();
+  } catch (const std::bad_alloc&) {
+    return EMeshStatus::outOfMemory;
+  } catch (const std::exception&) {
+    return EMeshStatus::internalFailure;
+  }
+}
+
+// The failures the user is told of; an empty solid to cut and a refused operation code pass
+// silently.
+bool IsReported(EMeshStatus status) {
+  switch (status) {
+    case EMeshStatus::nonFiniteInput:
+    case EMeshStatus::outOfMemory:
+    case EMeshStatus::internalFailure: return true;
+    case EMeshStatus::ok:
+    case EMeshStatus::emptyInput:
+    case EMeshStatus::unknownOperation: return false;
+  }
+  return false;
 }
 }  // namespace
 
@@ -72,69 +99,78 @@ void CMeshBoolean::Clear() {
   coplanarMapB.Clear();
 }
 
-void CMeshBoolean::RequireFinite(const CTriangleArray& solid) {
+bool CMeshBoolean::IsFinite(const CTriangleArray& solid) {
   for (int i = 0; i < solid.GetSize(); ++i)
     for (const CPoint3D& v : solid[i].vertex)
-      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-        throw std::invalid_argument("mesh corner is not a finite number");
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+  return true;
 }
 
-void CMeshBoolean::ReportFailure() const {
-  if (showErrors) platform::MessageBox(64600u, platform::MsgIcon::Stop);
+bool CMeshBoolean::Answer(EMeshStatus status) {
+  m_lastStatus = status;
+  if (showErrors && IsReported(status)) platform::MessageBox(64600u, platform::MsgIcon::Stop);
+  return status == EMeshStatus::ok;
 }
 
 bool CMeshBoolean::Union(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
-  return RunBoolean(a, b, result, single, kUnion);
+  return Answer(RunBoolean(a, b, result, single, kUnion));
 }
 
 bool CMeshBoolean::Subtract(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
-  return RunBoolean(a, b, result, single, kSubtract);
+  return Answer(RunBoolean(a, b, result, single, kSubtract));
 }
 
 bool CMeshBoolean::Intersect(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
-  return RunBoolean(a, b, result, single, kIntersect);
+  return Answer(RunBoolean(a, b, result, single, kIntersect));
 }
 
-bool CMeshBoolean::RunBoolean(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
-                              bool single, int op) {
-  bool ok = false;
-  try {
-    ok = BooleanSteps(a, b, single, op);
-  } catch (const std::exception&) {
-    ReportFailure();
-    ok = false;
-  }
+EMeshStatus CMeshBoolean::RunBoolean(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                                     bool single, int op) {
+  return Conclude(Guarded([&] { return BooleanSteps(a, b, single, op); }), result);
+}
+
+EMeshStatus CMeshBoolean::RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above,
+                                 bool cap, double offset, int op) {
+  return Conclude(Guarded([&] { return CutSteps(a, c, above, cap, offset, op); }), result);
+}
+
+EMeshStatus CMeshBoolean::Conclude(EMeshStatus status, CMeshSolidList& result) {
   // The result list changes only once the whole operation has succeeded.
-  if (ok) result.swap(solids);
+  if (status == EMeshStatus::ok) result.swap(solids);
   Clear();
-  return ok;
+  return status;
 }
 
-bool CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op) {
+EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single,
+                                       int op) {
   Clear();
-  RequireFinite(a);
-  RequireFinite(b);
+  if (!IsFinite(a) || !IsFinite(b)) return EMeshStatus::nonFiniteInput;
   operandA.Assign(a);
   operandB.Assign(b);
   operation = op;
   singleSolid = single ? 1 : 0;
-  if (op < kUnion || op > kIntersect) return false;
+  if (op < kUnion || op > kIntersect) return EMeshStatus::unknownOperation;
   const CBox3D boxA = operandA.GetBox();
   const CBox3D boxB = operandB.GetBox();
   if (!boxA.Overlaps(boxB)) {
     if (op != kIntersect && !operandA.IsEmpty()) solids.push_back(CopyOf(operandA));
     if (op == kUnion && !operandB.IsEmpty()) solids.push_back(CopyOf(operandB));
-    return true;
+    return EMeshStatus::ok;
   }
-  return Prepare() && FindCrossings() && SplitWorkingTriangles(workA) && SplitWorkingTriangles(workB) &&
-         Classify() && Assemble();
+  EMeshStatus status = Prepare();
+  if (status == EMeshStatus::ok) status = FindCrossings();
+  if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
+  if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
+  if (status == EMeshStatus::ok) status = Classify();
+  if (status == EMeshStatus::ok) status = Assemble();
+  return status;
 }
 
-void CMeshBoolean::PrepareOperand(CTriangleArray& x, CTriangleArray& y, CTessList& work, bool keepFar,
-                                  bool reverse) {
+void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTessList& work,
+                                  bool keepFar, bool reverse) {
   const CBox3D boxY = y.GetBox();
   for (int i = 0; i < x.GetSize(); ++i) {
-    CTriangle3D& t = x[i];
+    const CTriangle3D& t = x[i];
     if (t.GetBox().Overlaps(boxY)) {
       CTessItem& item = work.AddNew();
       if (reverse) {
@@ -149,8 +185,8 @@ void CMeshBoolean::PrepareOperand(CTriangleArray& x, CTriangleArray& y, CTessLis
   work.box.Reset();
 }
 
-bool CMeshBoolean::Prepare() {
-  if (operation < kUnion || operation > kIntersect) return false;
+EMeshStatus CMeshBoolean::Prepare() {
+  if (operation < kUnion || operation > kIntersect) return EMeshStatus::unknownOperation;
   if (roundInput) {
     operandA.RoundCoordinates(inputDecimals);
     operandB.RoundCoordinates(inputDecimals);
@@ -164,10 +200,10 @@ bool CMeshBoolean::Prepare() {
   const bool keepFarB = operation == kUnion;
   PrepareOperand(operandA, operandB, workA, keepFarA, false);
   PrepareOperand(operandB, operandA, workB, keepFarB, operation == kSubtract);
-  return true;
+  return EMeshStatus::ok;
 }
 
-bool CMeshBoolean::FindCrossings() {
+EMeshStatus CMeshBoolean::FindCrossings() {
   crossingPairs = 0;
   coplanarPairs = 0;
   CBoxGrid grid(workB);
@@ -217,10 +253,10 @@ bool CMeshBoolean::FindCrossings() {
       ++crossingPairs;
     }
   }
-  return true;
+  return EMeshStatus::ok;
 }
 
-void CMeshBoolean::ClassifyList(CTessList& w, CSolidLocator& s, int keep) {
+void CMeshBoolean::ClassifyList(CTessList& w, const CSolidLocator& s, int keep) {
   CVertexWeldMap map;
   BuildWorkMap(map, w);
   for (int pass = 0; pass < 2; ++pass) {
@@ -239,13 +275,13 @@ void CMeshBoolean::ClassifyList(CTessList& w, CSolidLocator& s, int keep) {
   w.box.Reset();
 }
 
-bool CMeshBoolean::Classify() {
+EMeshStatus CMeshBoolean::Classify() {
   int keepA = 0, keepB = 0;
   switch (operation) {
     case kUnion: keepA = 2, keepB = 2; break;
     case kSubtract: keepA = 2, keepB = 1; break;
     case kIntersect: keepA = 1, keepB = 1; break;
-    default: return false;
+    default: return EMeshStatus::unknownOperation;
   }
   if (coplanarPairs != 0) ClassifyCoplanar(operation);
   {
@@ -254,7 +290,7 @@ bool CMeshBoolean::Classify() {
   }
   CSolidLocator inA(operandA);
   ClassifyList(workB, inA, keepB);
-  return true;
+  return EMeshStatus::ok;
 }
 
 void CMeshBoolean::AssembleWithoutCrossings() {
@@ -307,7 +343,7 @@ void CMeshBoolean::AssembleShells() {
     std::vector<int> shell{first};
     taken[static_cast<size_t>(first)] = 1;
     for (size_t k = 0; k < shell.size(); ++k) {
-      CTriangle3D& t = output[shell[k]];
+      const CTriangle3D& t = output[shell[k]];
       for (int slot = 0; slot < 3; ++slot) {
         int index = -1;
         if (!map.GetNeighbour(t.vertex[slot], t.vertex[(slot + 1) % 3], &t, index) || index < 0) continue;
@@ -347,7 +383,7 @@ void CMeshBoolean::FinishSolids() {
   });
 }
 
-bool CMeshBoolean::Assemble() {
+EMeshStatus CMeshBoolean::Assemble() {
   solids.clear();
   if (crossingPairs != 0) {
     // Only the decision without crossings looks at the operands again: free them before the
@@ -366,5 +402,5 @@ bool CMeshBoolean::Assemble() {
     AssembleShells();
   }
   FinishSolids();
-  return true;
+  return EMeshStatus::ok;
 }

@@ -18,6 +18,21 @@ class CStlTriangleList;
 // The result solids of one operation, each an owning triangle list.
 using CMeshSolidList = std::vector<std::unique_ptr<CTriangleArray>>;
 
+// Why a mesh operation or one of its steps failed; ok when it succeeded.
+enum class EMeshStatus {
+  ok,
+  // The solid to cut has no triangle.
+  emptyInput,
+  // A corner, the plane value or the offset is not a finite number.
+  nonFiniteInput,
+  // The operation code is not one the step handles.
+  unknownOperation,
+  // Memory ran out while working.
+  outOfMemory,
+  // A step failed with any other exception.
+  internalFailure,
+};
+
 class CMeshBoolean : public CEntity3D {
  public:
   enum Operation { kNone = 0, kUnion = 1, kSubtract = 2, kIntersect = 3, kCutZ = 4, kCutY = 5 };
@@ -30,13 +45,13 @@ class CMeshBoolean : public CEntity3D {
   // The result becomes A u B, A - B or A n B. The operands are read only (the work runs on
   // rounded copies), so the result may be the list A came from. On success the result's
   // previous solids are replaced; on failure (message 64600 when showErrors is set) the result
-  // is left exactly as it was and false is answered.
+  // is left exactly as it was and false is answered. GetLastStatus tells why.
   bool Union(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single);
   bool Subtract(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single);
   bool Intersect(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single);
   // Cut by the plane z = c (y = c) keeping the part above (keepAbove) or on and below it, with
   // an optional cap and a prism of the section grown away from the kept part by offset. An empty
-  // A answers false without a message.
+  // A answers false without a message (status emptyInput).
   bool CutByPlaneZ(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove,
                    bool cap, double offset);
   bool CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove,
@@ -52,23 +67,28 @@ class CMeshBoolean : public CEntity3D {
   bool CutByPlaneY(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
                    double offset);
 
-  // Steps of an operation, public for the tests of each phase.
-  bool Prepare();
-  bool FindCrossings();
-  // Replaces every working triangle that received cuts by pieces that follow them; always true.
-  bool SplitWorkingTriangles(CTessList& list);
-  bool Classify();
-  bool Assemble();
+  // The status of the last operation called above (ok before the first).
+  EMeshStatus GetLastStatus() const { return m_lastStatus; }
+
+  // Steps of an operation, public for the tests of each phase; each answers its status.
+  // Prepare and Classify refuse an operation other than a boolean (unknownOperation).
+  EMeshStatus Prepare();
+  EMeshStatus FindCrossings();
+  // Replaces every working triangle that received cuts by pieces that follow them; always ok.
+  EMeshStatus SplitWorkingTriangles(CTessList& list);
+  EMeshStatus Classify();
+  EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.
   bool HandleCoplanarPair(CTessItem& a, CTessItem& b);
   // Registers on target the part of segment p-q that lies on it.
   void ClipCoplanarEdge(CTessItem& target, const CPoint3D& p, const CPoint3D& q);
   // Classes of the coplanar pieces from their saved normals.
   void ClassifyCoplanar(int op);
-  bool PrepareCut();
-  bool FindPlaneCrossings();
-  bool KeepSide();
-  bool CloseCut();
+  // emptyInput without triangles to cut.
+  EMeshStatus PrepareCut();
+  EMeshStatus FindPlaneCrossings();
+  EMeshStatus KeepSide();
+  EMeshStatus CloseCut();
 
   int roundInput = 1;
   int inputDecimals = 12;
@@ -96,13 +116,21 @@ class CMeshBoolean : public CEntity3D {
   CMeshSolidList solids;
 
  private:
-  bool RunBoolean(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
-                  bool single, int op);
-  bool RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
-              double offset, int op);
-  bool BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
-  void PrepareOperand(CTriangleArray& x, CTriangleArray& y, CTessList& work, bool keepFar, bool reverse);
-  void ClassifyList(CTessList& w, CSolidLocator& s, int keep);
+  // The program-facing answer: keeps status as the last one, shows message 64600 once (when
+  // showErrors is set) for a failure the user is told of, and answers whether it is ok.
+  bool Answer(EMeshStatus status);
+  // One operation: its steps with exceptions turned into statuses; the result takes the solids
+  // only on success, and the working state is cleared either way.
+  EMeshStatus RunBoolean(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                         bool single, int op);
+  EMeshStatus RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
+                     double offset, int op);
+  EMeshStatus Conclude(EMeshStatus status, CMeshSolidList& result);
+  EMeshStatus BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
+  EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
+  void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTessList& work, bool keepFar,
+                      bool reverse);
+  void ClassifyList(CTessList& w, const CSolidLocator& s, int keep);
   void AssembleWithoutCrossings();
   void AssembleShells();
   void FinishSolids();
@@ -111,10 +139,11 @@ class CMeshBoolean : public CEntity3D {
   // Spreads t's class to unclassified neighbours in the map; from a crossed piece only within
   // its region.
   static void FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t);
-  void ReportFailure() const;
-  // Throws std::invalid_argument for a corner that is not a finite number.
-  static void RequireFinite(const CTriangleArray& solid);
+  // Every corner of the solid is a finite number.
+  static bool IsFinite(const CTriangleArray& solid);
   void Clear();
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
+
+  EMeshStatus m_lastStatus = EMeshStatus::ok;
 };

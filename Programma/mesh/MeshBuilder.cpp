@@ -52,7 +52,7 @@ bool CMeshBuilder::ContainsVertex(const CPoint3D& p) { return m_bucket.Find(Key(
 void CMeshBuilder::AccumulateNormals(CTriangleArray& triangles) {
   SetPrecision(triangles.GetBox());
   for (int t = 0; t < triangles.GetSize(); ++t) {
-    CTriangle3D& triangle = triangles[t];
+    const CTriangle3D& triangle = triangles[t];
     const CPoint3D normal = triangle.GetNormal();
     for (const CPoint3D& corner : triangle.vertex) {
       const mesh::CVertexKey key = Key(corner);

@@ -1,8 +1,6 @@
 // Cut of one solid by the plane z = c or y = c: split along the plane, keep one side, and close
 // the cut with a cap and an optional prism of the section.
 #include <cmath>
-#include <exception>
-#include <stdexcept>
 
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
@@ -35,55 +33,49 @@ void CapLoop(CTriangleArray& output, CEdgeList& loop, bool preferOwn, const CPoi
     AddFacing(output, loop[0], loop[1], loop[2], facing);
     return;
   }
-  CContourTessellator::Reset();
-  CContourTessellator::TessellateFace(loop, nullptr, preferOwn);
-  AppendTriangles(output, CContourTessellator::GetTriangles(), facing);
-  CContourTessellator::Reset();
+  CContourTessellator tessellator;
+  tessellator.TessellateFace(loop, nullptr, preferOwn);
+  AppendTriangles(output, tessellator.GetTriangles(), facing);
 }
 }  // namespace
 
 bool CMeshBoolean::CutByPlaneZ(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
                                double offset) {
-  return RunCut(a, c, result, above, cap, offset, kCutZ);
+  return Answer(RunCut(a, c, result, above, cap, offset, kCutZ));
 }
 
 bool CMeshBoolean::CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
                                double offset) {
-  return RunCut(a, c, result, above, cap, offset, kCutY);
+  return Answer(RunCut(a, c, result, above, cap, offset, kCutY));
 }
 
-bool CMeshBoolean::RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
-                          double offset, int op) {
-  bool ok = false;
-  try {
-    Clear();
-    RequireFinite(a);
-    if (!std::isfinite(c) || !std::isfinite(offset)) throw std::invalid_argument("plane is not a finite number");
-    operandA.Assign(a);
-    operandB.RemoveAll();
-    planeValue = c;
-    keepAbove = above ? 1 : 0;
-    capCut = cap ? 1 : 0;
-    singleSolid = 1;
-    offsetCut = offset > 1e-7 ? 1 : 0;
-    const double signedOffset = offsetCut ? (above ? -offset : offset) : 0.0;
-    offsetVector = op == kCutZ ? CPoint3D(0.0, 0.0, signedOffset) : CPoint3D(0.0, signedOffset, 0.0);
-    operation = op;
-    ok = PrepareCut() && FindPlaneCrossings() && SplitWorkingTriangles(workA) && KeepSide() && Assemble();
-  } catch (const std::exception&) {
-    ReportFailure();
-    ok = false;
-  }
-  if (ok) result.swap(solids);
+EMeshStatus CMeshBoolean::CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset,
+                                   int op) {
   Clear();
-  return ok;
+  if (!IsFinite(a) || !std::isfinite(c) || !std::isfinite(offset)) return EMeshStatus::nonFiniteInput;
+  operandA.Assign(a);
+  operandB.RemoveAll();
+  planeValue = c;
+  keepAbove = above ? 1 : 0;
+  capCut = cap ? 1 : 0;
+  singleSolid = 1;
+  offsetCut = offset > 1e-7 ? 1 : 0;
+  const double signedOffset = offsetCut ? (above ? -offset : offset) : 0.0;
+  offsetVector = op == kCutZ ? CPoint3D(0.0, 0.0, signedOffset) : CPoint3D(0.0, signedOffset, 0.0);
+  operation = op;
+  EMeshStatus status = PrepareCut();
+  if (status == EMeshStatus::ok) status = FindPlaneCrossings();
+  if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
+  if (status == EMeshStatus::ok) status = KeepSide();
+  if (status == EMeshStatus::ok) status = Assemble();
+  return status;
 }
 
-bool CMeshBoolean::PrepareCut() {
+EMeshStatus CMeshBoolean::PrepareCut() {
   workA.DetachAll();
   workB.DetachAll();
   output.RemoveAll();
-  if (operandA.IsEmpty()) return false;
+  if (operandA.IsEmpty()) return EMeshStatus::emptyInput;
   if (roundInput) operandA.RoundCoordinates(inputDecimals);
   operandA.ResetCaches();
   for (int i = 0; i < operandA.GetSize(); ++i) {
@@ -91,10 +83,10 @@ bool CMeshBoolean::PrepareCut() {
     for (int k = 0; k < 3; ++k) item.vertex[k] = operandA[i].vertex[k];
   }
   workA.box.Reset();
-  return true;
+  return EMeshStatus::ok;
 }
 
-bool CMeshBoolean::FindPlaneCrossings() {
+EMeshStatus CMeshBoolean::FindPlaneCrossings() {
   crossingPairs = 0;
   const CPoint3D q = operation == kCutZ ? CPoint3D(0.0, 0.0, planeValue) : CPoint3D(0.0, planeValue, 0.0);
   const CPoint3D n = operation == kCutZ ? CPoint3D(0.0, 0.0, 1.0) : CPoint3D(0.0, 1.0, 0.0);
@@ -111,10 +103,10 @@ bool CMeshBoolean::FindPlaneCrossings() {
     t.AddCutSegment(points[0], points[1], true);
     ++crossingPairs;
   }
-  return true;
+  return EMeshStatus::ok;
 }
 
-bool CMeshBoolean::KeepSide() {
+EMeshStatus CMeshBoolean::KeepSide() {
   for (int i = 0; i < workA.GetSize(); ++i) {
     CTessItem& t = *workA.GetAt(i);
     if (t.HasCoincidentVertices()) continue;
@@ -124,10 +116,10 @@ bool CMeshBoolean::KeepSide() {
   workA.DetachAll();
   workA.box.Reset();
   if (capCut || offsetCut) return CloseCut();
-  return true;
+  return EMeshStatus::ok;
 }
 
-bool CMeshBoolean::CloseCut() {
+EMeshStatus CMeshBoolean::CloseCut() {
   CVertexWeldMap map;
   map.Build(output, true);
   CPoint3DArray starts, ends;
@@ -136,7 +128,7 @@ bool CMeshBoolean::CloseCut() {
   for (int i = 0; i < starts.GetSize(); ++i)
     if (std::fabs(CutCoordinate(starts[i]) - planeValue) <= 1e-7 && std::fabs(CutCoordinate(ends[i]) - planeValue) <= 1e-7)
       edges.emplace_back(starts[i], ends[i]);
-  if (edges.empty()) return true;
+  if (edges.empty()) return EMeshStatus::ok;
 
   // Each loop runs against its edges, so that the cap faces away from the kept part.
   CFaceList loops;
@@ -169,7 +161,7 @@ bool CMeshBoolean::CloseCut() {
     }
     if (!closed) loops.RemoveLast();
   }
-  if (loops.IsEmpty()) return true;
+  if (loops.IsEmpty()) return EMeshStatus::ok;
 
   if (offsetCut) {
     for (int l = 0; l < loops.GetSize(); ++l) {
@@ -195,13 +187,12 @@ bool CMeshBoolean::CloseCut() {
       loops.SeparateIsolated(isolated);
       for (int i = 0; i < isolated.GetSize(); ++i) CapLoop(output, isolated[i], false, facing);
       if (!loops.IsEmpty()) {
-        CContourTessellator::Reset();
-        CContourTessellator::TessellateFaces(loops, nullptr);
-        AppendTriangles(output, CContourTessellator::GetTriangles(), facing);
-        CContourTessellator::Reset();
+        CContourTessellator tessellator;
+        tessellator.TessellateFaces(loops, nullptr);
+        AppendTriangles(output, tessellator.GetTriangles(), facing);
       }
     }
   }
   singleSolid = loopCount == 1 ? 1 : 0;
-  return true;
+  return EMeshStatus::ok;
 }

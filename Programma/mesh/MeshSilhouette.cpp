@@ -15,7 +15,7 @@ double& Coordinate(CPoint3D& p, int axis) { return axis == 0 ? p.x : (axis == 1 
 int Silhouette(CStlTriangleList& solid, int axis, CFaceList& loops) {
   CFaceList projected;
   for (int i = 0; i < solid.triangles.GetSize(); ++i) {
-    CTriangle3D& triangle = solid.triangles[i];
+    const CTriangle3D& triangle = solid.triangles[i];
     CPoint3D normal = triangle.GetNormal();
     if (Coordinate(normal, axis) < 1e-7) continue;
     CEdgeList& loop = projected.AddNew();
@@ -26,11 +26,11 @@ int Silhouette(CStlTriangleList& solid, int axis, CFaceList& loops) {
     }
     loop.Add(loop[0]);
   }
-  CContourTessellator::OutlineFaces(projected);
+  CContourTessellator tessellator;
+  tessellator.OutlineFaces(projected);
   loops.RemoveAll();
-  const CFaceList& outlines = CContourTessellator::GetOutlines();
+  const CFaceList& outlines = tessellator.GetOutlines();
   for (int i = 0; i < outlines.GetSize(); ++i) loops.AddCopy(outlines[i]);
-  CContourTessellator::Reset();
   return 1;
 }
 

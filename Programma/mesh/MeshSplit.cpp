@@ -34,10 +34,9 @@ struct CPieceSink {
   }
   // Triangulates one loop; false when the tessellator gave nothing.
   void AddLoop(CEdgeList& loop, int regionId) {
-    CContourTessellator::Reset();
-    CContourTessellator::TessellateFace(loop, &source, false);
-    AddTriangles(CContourTessellator::GetTriangles(), regionId);
-    CContourTessellator::Reset();
+    CContourTessellator tessellator;
+    tessellator.TessellateFace(loop, &source, false);
+    AddTriangles(tessellator.GetTriangles(), regionId);
   }
 };
 
@@ -69,7 +68,7 @@ void SplitBorderAtCutEnds(CTessItem& t) {
 }
 }  // namespace
 
-bool CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
+EMeshStatus CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
   // Pieces have no cuts and would pass untouched, and each split triangle leaves its place:
   // the list ends as the uncut triangles in order followed by all pieces in order.
   std::vector<std::unique_ptr<CTessItem>> items = list.DetachAll();
@@ -119,10 +118,9 @@ bool CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
         ++regionId;
       }
       if (several && !loops.IsEmpty()) {
-        CContourTessellator::Reset();
-        CContourTessellator::TessellateFaces(loops, &t);
-        sink.AddTriangles(CContourTessellator::GetTriangles(), -1);
-        CContourTessellator::Reset();
+        CContourTessellator tessellator;
+        tessellator.TessellateFaces(loops, &t);
+        sink.AddTriangles(tessellator.GetTriangles(), -1);
         ++regionId;
       }
     }
@@ -130,5 +128,5 @@ bool CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
   }
   for (auto& piece : pieces) list.Adopt(std::move(piece));
   list.box.Reset();
-  return true;
+  return EMeshStatus::ok;
 }

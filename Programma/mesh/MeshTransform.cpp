@@ -1,7 +1,7 @@
 // Transforms of points, triangles and triangle lists by a CTransform3D.
-#include "cad/model/Transform3D.h"
 #include "mesh/Point3D.h"
 #include "mesh/TriangleArray.h"
+#include "shell/Transform3D.h"
 
 void CPoint3D::Transform(const CTransform3D& transform) { transform.TransformPoint(this); }
 

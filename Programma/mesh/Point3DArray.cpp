@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "cad/model/VersionTag.h"
 #include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
 #include "shell/SortedArrays.h"
+#include "shell/VersionTag.h"
 
 namespace {
 const char* const kTag = "v1.00";

@@ -24,7 +24,7 @@ const CPoint3D CSolidLocator::kRays[3] = {
     Unit(0.0527, 0.0431, 1.0),
 };
 
-CSolidLocator::CSolidLocator(CTriangleArray& solid) : m_solid(solid) {
+CSolidLocator::CSolidLocator(const CTriangleArray& solid) : m_solid(solid) {
   m_bounds = solid.GetBox();
   for (int r = 0; r < 3; ++r) BuildGrid(m_grids[r], kRays[r]);
 }
@@ -95,7 +95,7 @@ void CSolidLocator::BuildGrid(CRayGrid& grid, const CPoint3D& ray) {
   }
 }
 
-bool CSolidLocator::ContainsPoint(const CPoint3D& p) {
+bool CSolidLocator::ContainsPoint(const CPoint3D& p) const {
   if (!m_bounds.ContainsPoint(p.x, p.y, p.z)) return false;
   int inside = 0, votes = 0;
   std::vector<double> hits;

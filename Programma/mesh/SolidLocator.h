@@ -13,12 +13,12 @@ class CTriangleArray;
 class CSolidLocator {
  public:
   // Indexes the triangles; the array must outlive the locator and keep its corners.
-  explicit CSolidLocator(CTriangleArray& solid);
+  explicit CSolidLocator(const CTriangleArray& solid);
 
   // Inside by the majority of the parity votes along three slightly slanted rays; a ray that
   // passes through an edge or corner (two hits at one place) does not vote. False without
   // casting rays when p lies outside the bounds grown by 0.001.
-  bool ContainsPoint(const CPoint3D& p);
+  bool ContainsPoint(const CPoint3D& p) const;
 
   // The three ray directions of the vote.
   static const CPoint3D kRays[3];
@@ -33,7 +33,7 @@ class CSolidLocator {
   };
   void BuildGrid(CRayGrid& grid, const CPoint3D& ray);
 
-  CTriangleArray& m_solid;
+  const CTriangleArray& m_solid;
   CBox3D m_bounds;
   CRayGrid m_grids[3];
 };

@@ -47,7 +47,7 @@ bool CTriangle3D::Read(platform::CBinaryStream* file) {
   return true;
 }
 
-CPoint3D CTriangle3D::GetNormal() {
+CPoint3D CTriangle3D::GetNormal() const {
   if (!normalValid) {
     Cross3D(normal, vertex[1] - vertex[0], vertex[2] - vertex[0]);
     Normalize3D(normal);
@@ -62,9 +62,9 @@ bool CTriangle3D::HasCoincidentVertices() const {
          vertex[2].ManhattanDistance(vertex[0]) < 1e-7;
 }
 
-bool CTriangle3D::HasZeroNormal() { return GetNormal().IsZero(); }
+bool CTriangle3D::HasZeroNormal() const { return GetNormal().IsZero(); }
 
-bool CTriangle3D::GetNeedleVertex(int& index) {
+bool CTriangle3D::GetNeedleVertex(int& index) const {
   if (!HasZeroNormal() || HasCoincidentVertices()) return false;
   const double d01 = vertex[0].ManhattanDistance(vertex[1]);
   const double d12 = vertex[1].ManhattanDistance(vertex[2]);
@@ -85,13 +85,13 @@ double CTriangle3D::MaxY() const { return std::max({vertex[0].y, vertex[1].y, ve
 double CTriangle3D::MinZ() const { return std::min({vertex[0].z, vertex[1].z, vertex[2].z}); }
 double CTriangle3D::MaxZ() const { return std::max({vertex[0].z, vertex[1].z, vertex[2].z}); }
 
-CBox3D CTriangle3D::GetBox() {
+CBox3D CTriangle3D::GetBox() const {
   // An unset box means "not computed"; a triangle whose true box is unset recomputes it each time.
   if (box.IsUnset()) box = CBox3D(MinX(), MaxX(), MinY(), MaxY(), MinZ(), MaxZ());
   return box;
 }
 
-CPoint3D CTriangle3D::GetCentroid() {
+CPoint3D CTriangle3D::GetCentroid() const {
   if (!centroidValid) {
     const double third = 0.3333333333333333;
     centroid = CPoint3D((vertex[0].x + vertex[1].x + vertex[2].x) * third,
@@ -102,7 +102,7 @@ CPoint3D CTriangle3D::GetCentroid() {
   return centroid;
 }
 
-double CTriangle3D::GetRadius() {
+double CTriangle3D::GetRadius() const {
   if (!radiusValid) {
     const CBox3D b = GetBox();
     radius = Length3D(CPoint3D(b.SizeX(), b.SizeY(), b.SizeZ()));
@@ -128,7 +128,7 @@ bool InsideBarycentric(double s, double q) {
 }
 }  // namespace
 
-bool CTriangle3D::RayHit(CPoint3D origin, CPoint3D direction, CPoint3D& hit) {
+bool CTriangle3D::RayHit(CPoint3D origin, CPoint3D direction, CPoint3D& hit) const {
   const CPoint3D c = GetBox().Center();
   const double r = GetRadius();
   const double d = origin.Distance(c);
@@ -157,12 +157,12 @@ bool CTriangle3D::ContainsPointInPlane(const CPoint3D& p) const {
   return InsideBarycentric(s, q);
 }
 
-bool CTriangle3D::IsPointOnPlane(const CPoint3D& p) {
+bool CTriangle3D::IsPointOnPlane(const CPoint3D& p) const {
   if (p.ManhattanDistance(vertex[0]) < 1e-7) return true;
   return std::fabs(Dot3D(GetNormal(), p - vertex[0])) < 1e-7;
 }
 
-bool CTriangle3D::ContainsTriangle(CTriangle3D& other, bool strict) {
+bool CTriangle3D::ContainsTriangle(const CTriangle3D& other, bool strict) const {
   if (!GetBox().ContainsBox(other.GetBox())) return false;
   for (const CPoint3D& v : other.vertex)
     if (!ContainsPointInPlane(v)) return false;
@@ -190,7 +190,7 @@ bool CTriangle3D::FindCommonEdge(const CPoint3D& a, const CPoint3D& b, int* edge
   return false;
 }
 
-bool CTriangle3D::IsSameTriangle(CTriangle3D& other) {
+bool CTriangle3D::IsSameTriangle(const CTriangle3D& other) const {
   if (GetCentroid().ManhattanDistance(other.GetCentroid()) > 1e-7) return false;
   for (const CPoint3D& v : vertex) {
     bool matched = false;

@@ -25,13 +25,13 @@ class CTriangle3D : public CEntity3D {
   bool Read(platform::CBinaryStream* file);
 
   // Cached unit normal by the right-hand rule over P0, P1, P2 (left unnormalised below 1e-10).
-  CPoint3D GetNormal();
+  CPoint3D GetNormal() const;
   // Two vertices within a Manhattan distance below 1e-7.
   bool HasCoincidentVertices() const;
-  bool HasZeroNormal();
-  bool IsDegenerate() { return HasCoincidentVertices() || HasZeroNormal(); }
+  bool HasZeroNormal() const;
+  bool IsDegenerate() const { return HasCoincidentVertices() || HasZeroNormal(); }
   // For a flat triangle with distinct vertices: the vertex lying between the other two.
-  bool GetNeedleVertex(int& index);
+  bool GetNeedleVertex(int& index) const;
 
   double MinX() const;
   double MaxX() const;
@@ -39,23 +39,23 @@ class CTriangle3D : public CEntity3D {
   double MaxY() const;
   double MinZ() const;
   double MaxZ() const;
-  CBox3D GetBox();
-  CPoint3D GetCentroid();
+  CBox3D GetBox() const;
+  CPoint3D GetCentroid() const;
   // The full diagonal of the box.
-  double GetRadius();
+  double GetRadius() const;
 
   // Hit of the ray from origin along the unit direction; hit is written once the plane is met.
-  bool RayHit(CPoint3D origin, CPoint3D direction, CPoint3D& hit);
+  bool RayHit(CPoint3D origin, CPoint3D direction, CPoint3D& hit) const;
   // Barycentric test of a point assumed to lie in the triangle's plane.
   bool ContainsPointInPlane(const CPoint3D& p) const;
-  bool IsPointOnPlane(const CPoint3D& p);
+  bool IsPointOnPlane(const CPoint3D& p) const;
   // Other's box inside this one (0.001 margin) and its vertices inside this triangle; when
   // strict, none of them on an edge.
-  bool ContainsTriangle(CTriangle3D& other, bool strict);
+  bool ContainsTriangle(const CTriangle3D& other, bool strict) const;
   bool IsPointOnEdge(const CPoint3D& p) const;
   // First edge k (0: P0-P1, 1: P1-P2, 2: P2-P0) holding both a and b.
   bool FindCommonEdge(const CPoint3D& a, const CPoint3D& b, int* edge = nullptr) const;
-  bool IsSameTriangle(CTriangle3D& other);
+  bool IsSameTriangle(const CTriangle3D& other) const;
   // Snaps the vertices; the cache is left as it was.
   void SnapToGrid(double step);
   // Resets the cache and transforms the vertices (not the corner normals).
@@ -63,13 +63,14 @@ class CTriangle3D : public CEntity3D {
 
   CPoint3D vertex[3];
   CPoint3D cornerNormal[3];
-  CBox3D box;
-  CPoint3D centroid;
-  bool centroidValid = false;
-  double radius = 0.0;
-  bool radiusValid = false;
-  CPoint3D normal;
-  bool normalValid = false;
+  // Caches filled by the queries above.
+  mutable CBox3D box;
+  mutable CPoint3D centroid;
+  mutable bool centroidValid = false;
+  mutable double radius = 0.0;
+  mutable bool radiusValid = false;
+  mutable CPoint3D normal;
+  mutable bool normalValid = false;
 
  private:
   // Barycentric coordinates of p: s along P0-P1, q along P0-P2.

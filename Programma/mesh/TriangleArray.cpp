@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "cad/model/VersionTag.h"
 #include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
+#include "shell/VersionTag.h"
 
 namespace {
 const char* const kTag = "v1.00";
@@ -74,10 +74,10 @@ void CTriangleArray::ResetCaches() {
   for (auto& t : m_triangles) t->ResetCache();
 }
 
-CBox3D CTriangleArray::GetBox() {
+CBox3D CTriangleArray::GetBox() const {
   if (m_box.IsUnset() && !m_triangles.empty()) {
     m_box = m_triangles.front()->GetBox();
-    for (auto& t : m_triangles) m_box.Include(t->GetBox());
+    for (const auto& t : m_triangles) m_box.Include(t->GetBox());
   }
   return m_box;
 }

@@ -41,7 +41,7 @@ class CTriangleArray {
   void Transform(const CTransform3D& transform);
   void ResetCaches();
   // Cached box of all triangles; an empty array keeps (and recomputes) the zero box.
-  CBox3D GetBox();
+  CBox3D GetBox() const;
 
   // Archive form: tag "v1.00", signed 32-bit count, 72 bytes a triangle.
   bool Write(platform::CBinaryStream* file) const;
@@ -56,11 +56,11 @@ class CTriangleArray {
   // Returns whether the list is a closed, consistently wound surface afterwards.
   bool CloseMesh(CVertexWeldMap& map);
   // Number of flat needle triangles (CTriangle3D::GetNeedleVertex).
-  int CountNeedles();
+  int CountNeedles() const;
   // Removes needle triangles by edge flips; true when none is left.
   bool FixNeedles();
 
  private:
   std::vector<std::unique_ptr<CTriangle3D>> m_triangles;
-  CBox3D m_box;
+  mutable CBox3D m_box;
 };

@@ -121,23 +121,23 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
         CTriangle3D& t = Add(loop[0], loop[1], loop[2]);
         map.AddTriangle(&t, GetSize() - 1);
       } else if (loop.GetSize() > 4) {
-        CContourTessellator::TessellatePolygon(loop, nullptr);
-        CTriangleArray& filled = CContourTessellator::GetTriangles();
+        CContourTessellator tessellator;
+        tessellator.TessellatePolygon(loop, nullptr);
+        const CTriangleArray& filled = tessellator.GetTriangles();
         for (int i = 0; i < filled.GetSize(); ++i) {
           CTriangle3D& t = Add(filled[i].vertex[0], filled[i].vertex[1], filled[i].vertex[2]);
           map.AddTriangle(&t, GetSize() - 1);
         }
-        CContourTessellator::Reset();
       }
     }
   }
   return IsClosed(map, open, sameDirection, overShared);
 }
 
-int CTriangleArray::CountNeedles() {
+int CTriangleArray::CountNeedles() const {
   int count = 0;
   int index = 0;
-  for (auto& t : m_triangles)
+  for (const auto& t : m_triangles)
     if (t->GetNeedleVertex(index)) ++count;
   return count;
 }

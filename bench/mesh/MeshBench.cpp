@@ -73,10 +73,11 @@ void BM_TessellateContour(benchmark::State& state) {
     for (const auto& p : {std::pair{0.0, 0.0}, {0.0, 40.0}, {40.0, 40.0}, {40.0, 0.0}, {0.0, 0.0}})
       hole.Add(x + p.first, y + p.second, 0);
   }
+  CContourTessellator tessellator;
   for (auto _ : state) {
-    CContourTessellator::TessellatePolygon(outer, &holes);
-    benchmark::DoNotOptimize(CContourTessellator::GetTriangles().GetSize());
-    CContourTessellator::Reset();
+    tessellator.TessellatePolygon(outer, &holes);
+    benchmark::DoNotOptimize(tessellator.GetTriangles().GetSize());
+    tessellator.Reset();
   }
 }
 BENCHMARK(BM_TessellateContour)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

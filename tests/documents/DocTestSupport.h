@@ -16,10 +16,10 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyleTable.h"
-#include "cad/model/VersionTag.h"
 #include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 class DocTest : public ::testing::Test {
  protected:

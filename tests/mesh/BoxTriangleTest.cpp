@@ -6,6 +6,7 @@
 #include "mesh/TriangleArray.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "shell/Transform3D.h"
 
 namespace {
 
@@ -216,12 +217,6 @@ TEST(TriangleArray, ArchiveRoundTripAndRefusals) {
   EXPECT_THROW(back.Read(&shortFile), platform::CFileException);
   EXPECT_EQ(back.GetSize(), 3);
 }
-
-}  // namespace
-
-#include "cad/model/Transform3D.h"
-
-namespace {
 
 TEST(MeshTransform, MovesVerticesResetsCachesAndClearsFlags) {
   CPoint3D p(1, 2, 3);

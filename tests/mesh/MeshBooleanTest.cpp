@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -129,7 +130,7 @@ TEST(MeshBoolean, PocketFacesComeFromTheCutterTurnedInside) {
   // The pocket floor at z = 6 faces up, into the removed volume.
   int floor = 0;
   for (int i = 0; i < result[0]->GetSize(); ++i) {
-    CTriangle3D& t = (*result[0])[i];
+    const CTriangle3D& t = (*result[0])[i];
     if (std::fabs(t.GetCentroid().z - 6) < 1e-9) {
       EXPECT_GT(t.GetNormal().z, 0.99);
       ++floor;
@@ -198,7 +199,7 @@ TEST_P(SplitTable, PiecesCoverTheTriangleWithTheirRegionIds) {
   CTessItem& t = list.AddNew();
   t.vertex[0] = {0, 0, 0}, t.vertex[1] = {10, 0, 0}, t.vertex[2] = {0, 10, 0};
   for (const auto& cut : c.cuts) t.AddCutSegment(cut.first, cut.second, c.bothWays);
-  ASSERT_TRUE(boolean.SplitWorkingTriangles(list));
+  ASSERT_EQ(boolean.SplitWorkingTriangles(list), EMeshStatus::ok);
   if (c.pieces >= 0) {
     EXPECT_EQ(list.GetSize(), c.pieces);
   }
@@ -253,6 +254,57 @@ TEST(MeshBoolean, CornersThatAreNotNumbersFailWithTheMessage) {
   }
   ASSERT_EQ(result.size(), 1u);
   EXPECT_EQ(result[0]->GetSize(), 12);
+}
+
+TEST(MeshBoolean, StatusSaysWhyAnOperationFailed) {
+  const auto box = MakeBox({0, 10, 0, 10, 0, 10});
+  const auto other = MakeBox({5, 15, 0, 10, 0, 10});
+  const auto apart = MakeBox({20, 30, 0, 1, 0, 1});
+  auto notANumber = MakeBox({5, 15, 0, 10, 0, 10});
+  (*notANumber)[3].vertex[1].y = std::nan("");
+  const CTriangleArray empty;
+  CStlTriangleList emptyStl;
+  CStlTriangleArray stlResult;
+  using Run = std::function<bool(CMeshBoolean&, CMeshSolidList&)>;
+  const struct {
+    const char* name;
+    EMeshStatus status;
+    size_t messages;
+    Run run;
+  } cases[] = {
+      {"union", EMeshStatus::ok, 0, [&](auto& m, auto& r) { return m.Union(*box, *other, r, false); }},
+      {"union_corner_not_a_number", EMeshStatus::nonFiniteInput, 1,
+       [&](auto& m, auto& r) { return m.Union(*box, *notANumber, r, false); }},
+      {"cut", EMeshStatus::ok, 0,
+       [&](auto& m, auto& r) { return m.CutByPlaneZ(*box, 4, r, false, true, 0); }},
+      {"cut_empty", EMeshStatus::emptyInput, 0,
+       [&](auto& m, auto& r) { return m.CutByPlaneZ(empty, 4, r, false, true, 0); }},
+      {"cut_corner_not_a_number", EMeshStatus::nonFiniteInput, 1,
+       [&](auto& m, auto& r) { return m.CutByPlaneY(*notANumber, 4, r, true, true, 0); }},
+      {"intersect_apart", EMeshStatus::ok, 0,
+       [&](auto& m, auto& r) { return m.Intersect(*box, *apart, r, false); }},
+      {"cut_infinite_offset", EMeshStatus::nonFiniteInput, 1,
+       [&](auto& m, auto& r) { return m.CutByPlaneZ(*box, 4, r, false, true, HUGE_VAL); }},
+      {"stl_cut_empty", EMeshStatus::emptyInput, 0,
+       [&](auto& m, auto&) { return m.CutByPlaneY(emptyStl, 0, stlResult, false, true, 0); }},
+  };
+  // One object for all: each operation's status replaces the last one's.
+  CMeshBoolean boolean;
+  EXPECT_EQ(boolean.GetLastStatus(), EMeshStatus::ok);
+  for (const auto& c : cases) {
+    platform::ScopedMessageRecorder recorder;
+    CMeshSolidList result;
+    EXPECT_EQ(c.run(boolean, result), c.status == EMeshStatus::ok) << c.name;
+    EXPECT_EQ(boolean.GetLastStatus(), c.status) << c.name;
+    EXPECT_EQ(recorder.messages.size(), c.messages) << c.name;
+  }
+}
+
+TEST(MeshBoolean, BooleanStepsRefuseAnotherOperation) {
+  CMeshBoolean boolean;
+  boolean.operation = CMeshBoolean::kCutZ;
+  EXPECT_EQ(boolean.Prepare(), EMeshStatus::unknownOperation);
+  EXPECT_EQ(boolean.Classify(), EMeshStatus::unknownOperation);
 }
 
 // Plane cuts.

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "MeshTestSupport.h"
-#include "cad/model/Transform3D.h"
 #include "mesh/EdgeList.h"
 #include "mesh/MeshSilhouette.h"
 #include "mesh/MeshSmoother.h"
 #include "mesh/StlTriangleList.h"
+#include "shell/Transform3D.h"
 
 namespace {
 

@@ -25,15 +25,15 @@ void Square(CEdgeList& loop, double x, double y, double size, bool clockwise = f
 
 class Tessellation : public ::testing::Test {
  protected:
-  void TearDown() override { CContourTessellator::Reset(); }
-  CTriangleArray& Out() { return CContourTessellator::GetTriangles(); }
+  CTriangleArray& Out() { return m_tessellator.GetTriangles(); }
+  CContourTessellator m_tessellator;
   platform::ScopedMessageRecorder m_recorder;
 };
 
 TEST_F(Tessellation, SquareGivesTwoTriangles) {
   CEdgeList square;
   Square(square, 0, 0, 1);
-  EXPECT_EQ(CContourTessellator::TessellatePolygon(square, nullptr), 1);
+  EXPECT_EQ(m_tessellator.TessellatePolygon(square, nullptr), 1);
   ASSERT_EQ(Out().GetSize(), 2);
   EXPECT_DOUBLE_EQ(meshtest::TotalArea(Out()), 1.0);
   for (int i = 0; i < 2; ++i) EXPECT_GT(Out()[i].GetNormal().z, 0.99);
@@ -46,7 +46,7 @@ TEST_F(Tessellation, SquareWithAHoleOfEitherWinding) {
     Square(outer, 0, 0, 4);
     CFaceList holes;
     Square(holes.AddNew(), 1, 1, 2, holeClockwise);
-    CContourTessellator::TessellatePolygon(outer, &holes);
+    m_tessellator.TessellatePolygon(outer, &holes);
     // Opposite winding: a hole of 8 triangles; the same winding counts 2 there and is filled.
     EXPECT_EQ(Out().GetSize(), holeClockwise ? 8 : 10) << holeClockwise;
     EXPECT_DOUBLE_EQ(meshtest::TotalArea(Out()), holeClockwise ? 12.0 : 16.0);
@@ -54,7 +54,7 @@ TEST_F(Tessellation, SquareWithAHoleOfEitherWinding) {
     CFaceList both;
     Square(both.AddNew(), 0, 0, 4);
     Square(both.AddNew(), 1, 1, 2, holeClockwise);
-    CContourTessellator::TessellateFaces(both, nullptr);
+    m_tessellator.TessellateFaces(both, nullptr);
     EXPECT_DOUBLE_EQ(meshtest::TotalArea(Out()), holeClockwise ? 12.0 : 16.0);
   }
 }
@@ -63,8 +63,8 @@ TEST_F(Tessellation, OutlineOfOverlappingAndDisjointSquares) {
   CFaceList overlapping;
   Square(overlapping.AddNew(), 0, 0, 2);
   Square(overlapping.AddNew(), 1, 1, 2);
-  EXPECT_EQ(CContourTessellator::OutlineFaces(overlapping), 1);
-  CFaceList& outlines = CContourTessellator::GetOutlines();
+  EXPECT_EQ(m_tessellator.OutlineFaces(overlapping), 1);
+  CFaceList& outlines = m_tessellator.GetOutlines();
   ASSERT_EQ(outlines.GetSize(), 1);
   CEdgeList& union_ = outlines[0];
   EXPECT_EQ(union_.GetSize(), 9);  // eight corners, the first repeated
@@ -75,8 +75,8 @@ TEST_F(Tessellation, OutlineOfOverlappingAndDisjointSquares) {
   CFaceList disjoint;
   Square(disjoint.AddNew(), 0, 0, 1);
   Square(disjoint.AddNew(), 5, 0, 1);
-  CContourTessellator::OutlineFaces(disjoint);
-  EXPECT_EQ(CContourTessellator::GetOutlines().GetSize(), 2);
+  m_tessellator.OutlineFaces(disjoint);
+  EXPECT_EQ(m_tessellator.GetOutlines().GetSize(), 2);
 }
 
 TEST_F(Tessellation, TriangleRingIsFannedAroundItsCentroid) {
@@ -86,12 +86,12 @@ TEST_F(Tessellation, TriangleRingIsFannedAroundItsCentroid) {
   for (const auto& p : {std::pair{0.0, 0.0}, {1.5, 0.0}, {3.0, 0.0}, {0.0, 3.0}, {0.0, 0.0}})
     loop.Add(p.first, p.second, 0);
   EXPECT_TRUE(CContourTessellator::IsTriangleRing(loop, reference));
-  CContourTessellator::TessellateFaces(ring, &reference);
+  m_tessellator.TessellateFaces(ring, &reference);
   ASSERT_EQ(Out().GetSize(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Out()[i].vertex[2].x, 1.0);
 
-  CContourTessellator::Reset();
-  EXPECT_EQ(CContourTessellator::TessellateFace(loop, &reference, false), 1);
+  m_tessellator.Reset();
+  EXPECT_EQ(m_tessellator.TessellateFace(loop, &reference, false), 1);
   EXPECT_EQ(Out().GetSize(), 4);
 }
 
@@ -100,7 +100,7 @@ TEST_F(Tessellation, LoopsFacingAwayFromTheReferenceAreDropped) {
   CFaceList loops;
   Square(loops.AddNew(), 1, 1, 1);
   Square(loops.AddNew(), 5, 1, 1, true);
-  CContourTessellator::TessellateFaces(loops, &reference);
+  m_tessellator.TessellateFaces(loops, &reference);
   EXPECT_EQ(loops.GetSize(), 1);
   EXPECT_DOUBLE_EQ(meshtest::TotalArea(Out()), 1.0);
 }
@@ -111,17 +111,17 @@ TEST_F(Tessellation, StraightThroughVertexGoesToTheOwnTriangulator) {
   for (const auto& p : {std::pair{0.0, 0.0}, {1.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}, {0.0, 0.0}})
     loop.Add(p.first, p.second, 0);
   ASSERT_TRUE(loop.HasCollinearTriple());
-  EXPECT_EQ(CContourTessellator::TessellateFace(loop, nullptr, false), 1);
+  EXPECT_EQ(m_tessellator.TessellateFace(loop, nullptr, false), 1);
   ASSERT_EQ(Out().GetSize(), 5);
   EXPECT_DOUBLE_EQ(meshtest::TotalArea(Out()), 4.0);
 
-  CContourTessellator::Reset();
+  m_tessellator.Reset();
   CEdgeList square;
   Square(square, 0, 0, 2);
-  CContourTessellator::TessellateFace(square, nullptr, false);
+  m_tessellator.TessellateFace(square, nullptr, false);
   EXPECT_EQ(Out().GetSize(), 2);  // GLU
-  CContourTessellator::Reset();
-  CContourTessellator::TessellateFace(square, nullptr, true);
+  m_tessellator.Reset();
+  m_tessellator.TessellateFace(square, nullptr, true);
   EXPECT_EQ(Out().GetSize(), 4);  // own fan
 }
 
@@ -135,9 +135,26 @@ TEST_F(Tessellation, ContourWithHolesAtScale) {
   }
   CFaceList holes;
   for (int k = 0; k < 3; ++k) Square(holes.AddNew(), -30 + 20 * k, -5, 10, true);
-  CContourTessellator::TessellatePolygon(outer, &holes);
+  m_tessellator.TessellatePolygon(outer, &holes);
   EXPECT_NEAR(meshtest::TotalArea(Out()), outer.GetAbsArea() - 300, 1e-6);
   for (int i = 0; i < Out().GetSize(); ++i) ASSERT_FALSE(Out()[i].HasCoincidentVertices());
+}
+
+TEST_F(Tessellation, EachTessellatorKeepsItsOwnResult) {
+  CEdgeList square;
+  Square(square, 0, 0, 1);
+  CFaceList overlapping;
+  Square(overlapping.AddNew(), 0, 0, 2);
+  Square(overlapping.AddNew(), 1, 1, 2);
+  m_tessellator.TessellatePolygon(square, nullptr);
+  CContourTessellator other;
+  other.OutlineFaces(overlapping);
+  ASSERT_EQ(Out().GetSize(), 2);
+  EXPECT_DOUBLE_EQ(meshtest::TotalArea(Out()), 1.0);
+  EXPECT_EQ(m_tessellator.GetOutlines().GetSize(), 0);
+  ASSERT_EQ(other.GetOutlines().GetSize(), 1);
+  EXPECT_NEAR(other.GetOutlines()[0].GetAbsArea(), 7.0, 1e-12);
+  EXPECT_EQ(other.GetTriangles().GetSize(), 0);
 }
 
 CTessItem& Item(CTessList& list) {

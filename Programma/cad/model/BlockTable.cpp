@@ -6,10 +6,10 @@
 #include "cad/model/MioMemFile.h"
 #include "cad/model/NameCompare.h"
 #include "cad/model/RBKCurves.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 #include "shell/SortedArrays.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

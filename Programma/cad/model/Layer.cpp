@@ -1,9 +1,9 @@
 // CLayer: the layer record and its stream form.
 #include "cad/model/Layer.h"
 
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 namespace {
 

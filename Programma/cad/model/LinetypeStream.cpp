@@ -7,11 +7,11 @@
 #include "cad/model/NameCompare.h"
 #include "cad/model/Symbol.h"
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/FileLookup.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 namespace fs = std::filesystem;
 using namespace platform;

@@ -5,13 +5,13 @@
 
 #include "cad/model/NameCompare.h"
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
 #include "shell/SortedArrays.h"
+#include "shell/VersionTag.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "cad/model/NameCompare.h"
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
+#include "shell/VersionTag.h"
 
 template <class Record>
 class CNamedRecordTable {

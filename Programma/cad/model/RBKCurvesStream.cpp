@@ -13,11 +13,11 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/StyleTables.h"
 #include "cad/model/TextStyleTable.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

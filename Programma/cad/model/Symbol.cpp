@@ -18,12 +18,12 @@
 #include "cad/model/ShapeRecord.h"
 #include "cad/model/StyleTables.h"
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "cad/model/WorldToPixel.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/FileLookup.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

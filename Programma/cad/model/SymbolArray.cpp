@@ -6,11 +6,11 @@
 #include "cad/model/NameCompare.h"
 #include "cad/model/Symbol.h"
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/SortedArrays.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

@@ -6,9 +6,9 @@
 
 #include "cad/model/TableFile.h"
 
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 void CTextStyle::Write(platform::CBinaryStream& file, bool inTable) const {
   WriteVersionTag(file);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
+#include "shell/VersionTag.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Transform2D.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileLookup.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
+#include "shell/VersionTag.h"
 
 using namespace platform;
 

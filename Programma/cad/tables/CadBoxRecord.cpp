@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
+#include "shell/VersionTag.h"
 
 namespace {
 

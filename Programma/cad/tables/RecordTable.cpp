@@ -4,12 +4,12 @@
 #include "cad/model/Layer.h"
 #include "cad/model/NameCompare.h"
 #include "cad/model/TableFile.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/FileUtils.h"
 #include "shell/FolderFunctions.h"
+#include "shell/VersionTag.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/model/Transform3D.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "shell/FileUtils.h"
 #include "shell/IniFile.h"
+#include "shell/Transform3D.h"
 #include "support/TestSupport.h"
 
 using platform::CMemoryFile;

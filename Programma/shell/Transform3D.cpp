@@ -1,15 +1,15 @@
 // The 3D affine transform: composition, application, placement decomposition and stored forms.
-#include "cad/model/Transform3D.h"
+#include "shell/Transform3D.h"
 
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "cad/model/Tolerances.h"
-#include "cad/model/VersionTag.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "shell/IniFile.h"
+#include "shell/TransformLimits.h"
+#include "shell/VersionTag.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Version tags of binary records.
-#include "cad/model/VersionTag.h"
+#include "shell/VersionTag.h"
 
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
