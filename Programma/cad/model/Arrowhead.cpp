@@ -27,9 +27,9 @@ constexpr int kStyleCount = static_cast<int>(sizeof(kKeywords) / sizeof(kKeyword
 constexpr double kPiOver20 = std::numbers::pi / 20.0;
 constexpr double kPiOver12 = std::numbers::pi / 12.0;
 constexpr double k50Deg = 0.8726646259971648;
-constexpr double k45Deg = 0.7853981633974483;
+constexpr double k45Deg = std::numbers::pi / 4.0;
 constexpr double k5Deg = 0.08726646259971647;
-constexpr double kQuarterTurn = 1.570796326794897;
+constexpr double kQuarterTurn = std::numbers::pi / 2.0;
 constexpr double kPi = std::numbers::pi;
 
 QColor ToQColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

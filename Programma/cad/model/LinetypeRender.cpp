@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kQuarterTurn = 1.570796326794897;
+constexpr double kQuarterTurn = std::numbers::pi / 2.0;
 
 std::vector<CSegment2D> SegmentsOf(CCadEntity& entity, GkEdge* path) {
   std::vector<CSegment2D> out;

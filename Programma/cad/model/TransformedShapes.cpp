@@ -1,17 +1,18 @@
 // Entities as shape records under a similarity transform (turn about a point, scale about the
 // origin, move), without changing the entity: how symbols are laid into display lists.
 #include <cmath>
+#include <numbers>
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityDraw.h"
 #include "cad/model/Segment2D.h"
 #include "cad/model/ShapeRecord.h"
 #include "kernel/GkEdgeEval.h"
+#include "shell/TransformLimits.h"
 
 namespace {
 
-constexpr double kIdentityTolerance = 1e-7;
-constexpr double kFullTurn = 6.283185307179586;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 }  // namespace
 
