@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "DocTestSupport.h"
+#include "DrawPass.h"
 #include "cad/model/Layer.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/WorldToPixel.h"
@@ -243,4 +244,27 @@ TEST_F(XRef, SavedLayerStatesApplyByNameOnLoad) {
   ASSERT_NE(ribs, nullptr);
   EXPECT_EQ(ribs->m_bOn, 0u);
   EXPECT_EQ(ribs->m_bLock, 0u) << "only On, Snap and Print are applied";
+}
+
+TEST_F(XRef, ColourSevenOfAReferencedDrawingContrastsWithTheBackground) {
+  ScratchFolder dir;
+  {
+    CDocCadData part;
+    part.AttachDrawing(std::string(), nullptr);
+    AddLine(part.GetDrawing(), 10, 10, 30, 10).SetColor(7);
+    ASSERT_EQ(part.Save(dir.File("part.ts1"), false), 1);
+  }
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute);
+  ASSERT_EQ(e.LoadXRef(std::string()), 1);
+  for (const bool dark : {false, true}) {
+    Pass pass(40, 40, 1.0, 0.0, 30.0, dark ? Qt::black : Qt::white);
+    pass.ctx.m_crBackground = dark ? 0x000000 : 0xFFFFFF;
+    ASSERT_EQ(pass.ctx.BeginDraw(), 1);
+    EXPECT_EQ(e.DrawXRef(pass.ctx), 1);
+    pass.ctx.EndDraw();
+    // The line runs along pixel row 20 from x 10 to 30.
+    EXPECT_EQ(pass.image.pixel(20, 20), dark ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << (dark ? "dark" : "light");
+  }
 }

@@ -1,5 +1,6 @@
 // Linetypes along entity paths: the entity's dash cache with the pattern's dashes and the
 // linetype's symbols, built once and drawn in every later pass.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -12,12 +13,15 @@
 #include "cad/model/Segment2D.h"
 #include "cad/model/ShapeRecord.h"
 #include "cad/model/Symbol.h"
+#include "cad/model/WorldToPixel.h"
 #include "kernel/GkEdgeEval.h"
 
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kQuarterTurn = std::numbers::pi / 2.0;
+// The smallest step between linetype symbols when no pixel size is known.
+constexpr double kMinSymbolStep = 1e-4;
 
 std::vector<CSegment2D> SegmentsOf(CCadEntity& entity, GkEdge* path) {
   std::vector<CSegment2D> out;
@@ -116,14 +120,19 @@ bool CCadEntity::DashPath(GkEdge* path, const CLinetypeDef& lt, double k) {
   return true;
 }
 
-bool CCadEntity::AddLinetypeSymbols(CRenderContext&, const CLinetypeDef& lt) {
+bool CCadEntity::AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt) {
   if (!m_pDashCache) m_pDashCache = std::make_unique<CShapeRecordList>();
   CShapeRecordList& list = *m_pDashCache;
   const double prepared = list.GetPatternLength();
   const double ratio = (prepared > 1e-7 && lt.m_dPatternLength > 1e-7) ? prepared / lt.m_dPatternLength : 1.0;
+  // Symbols closer than a pixel would not show apart; the step is held there so that a tiny
+  // spacing cannot make the walk endless.
+  const double pixel = ctx.m_pMapping ? std::fabs(ctx.m_pMapping->PixelsToLengthX(1)) : 0.0;
   for (const CLinetypeSymbolItem& item : lt.m_Symbols) {
     if (!item.m_pSymbol) return false;
-    const double start = ratio * item.m_dOffset, spacing = ratio * item.m_dSpacing, size = ratio * item.m_dScale;
+    const double start = ratio * item.m_dOffset, size = ratio * item.m_dScale;
+    double spacing = ratio * item.m_dSpacing;
+    if (spacing > 0.0) spacing = std::max({spacing, pixel, kMinSymbolStep});
     auto place = [&](double x, double y, double angle) {
       item.m_pSymbol->AddFittedShapesRotated(list, x, y, size, angle, 0.0, 0.0);
     };

@@ -155,7 +155,7 @@ int CCadEntity::DrawXRef(CRenderContext& ctx) {
   CRenderTablesScope saved(ctx);
   ctx.SetDrawingTables(inner, x->m_pModel->GetSymbols(), x->m_pModel->GetColorTable(), x->m_pModel->GetLineweights());
   ++ctx.m_nXrefDepth;
-  if (ctx.m_pPalette) ctx.m_pPalette->SetBackgroundWhite(!ctx.m_bDarkBackground);
+  if (ctx.m_pPalette) ctx.m_pPalette->SetBackgroundWhite(ctx.m_bDarkBackground);
   for (int i = 0; i < inner.GetSize(); ++i) {
     CCadEntity* e = inner.GetAt(i);
     if (!e->IsDeleted()) e->Draw(ctx);

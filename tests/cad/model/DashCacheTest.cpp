@@ -174,6 +174,12 @@ TEST_F(RenderTest, SymbolsAlongALineAndACircle) {
   line.BuildDashCache(m_ctx, lt);
   ASSERT_TRUE(line.AddLinetypeSymbols(m_ctx, lt));
   EXPECT_EQ(centres(*line.GetDashCache()).size(), 1u);
+  // A tiny spacing is held at one pixel (1 unit in this pass): the walk ends.
+  lt.m_Symbols[0].m_dSpacing = 1e-12;
+  line.FreeDashCaches();
+  line.BuildDashCache(m_ctx, lt);
+  ASSERT_TRUE(line.AddLinetypeSymbols(m_ctx, lt));
+  EXPECT_EQ(centres(*line.GetDashCache()).size(), 26u);
   // A missing symbol fails the dashed drawing.
   lt.m_Symbols[0].m_pSymbol.reset();
   line.FreeDashCaches();
