@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
@@ -38,6 +39,36 @@ std::string HeaderText(std::string line) {
 }
 
 // Reads "%lf %lf" from a coordinate line; false unless both numbers are there and finite.
+// The line without leading and trailing blanks, tabs turned into blanks.
+std::string TrimmedLine(const std::string& line) {
+  const size_t from = line.find_first_not_of(" \t\r\n\v\f");
+  if (from == std::string::npos) return std::string();
+  std::string out = line.substr(from, line.find_last_not_of(" \t\r\n\v\f") + 1 - from);
+  for (char& c : out)
+    if (c == '\t') c = ' ';
+  return out;
+}
+
+// A Lednicer file gives two point counts first, then the upper and the lower surface each from the
+// leading edge: the outline becomes the Selig one, from the trailing edge over the upper surface to
+// the leading edge and back under the lower one (the shared leading edge once). Other lists are
+// answered as they are.
+std::vector<CPoint2D> LednicerToSelig(std::vector<CPoint2D> pairs) {
+  if (pairs.empty()) return pairs;
+  const double upper = pairs[0].x, lower = pairs[0].y;
+  const bool counts = upper >= 2.0 && lower >= 2.0 && upper == std::floor(upper) && lower == std::floor(lower) &&
+                      upper + lower == static_cast<double>(pairs.size() - 1);
+  if (!counts) return pairs;
+  const size_t nUpper = static_cast<size_t>(upper);
+  std::vector<CPoint2D> out(pairs.rbegin() + static_cast<std::ptrdiff_t>(pairs.size() - 1 - nUpper),
+                            pairs.rend() - 1);
+  auto lowerFrom = pairs.begin() + 1 + static_cast<std::ptrdiff_t>(nUpper);
+  if (!out.empty() && lowerFrom != pairs.end() && lowerFrom->x == out.back().x && lowerFrom->y == out.back().y)
+    ++lowerFrom;
+  out.insert(out.end(), lowerFrom, pairs.end());
+  return out;
+}
+
 bool ScanPair(const std::string& line, double* x, double* y) {
   const char* p = line.c_str();
   char* end = nullptr;
@@ -292,6 +323,7 @@ bool CPointList::ReadFromTextFile(const std::string& path, std::string* header) 
 
   size_t pos = 0;
   bool first = true;
+  std::vector<CPoint2D> pairs;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
@@ -299,19 +331,19 @@ bool CPointList::ReadFromTextFile(const std::string& path, std::string* header) 
     pos = end + 1;
     // Text mode on the original platform drops the carriage return of CR LF line ends.
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (first) {
-      if (header) *header = HeaderText(line);
-      first = false;
-      continue;
-    }
-    const size_t from = line.find_first_not_of(" \t\r\n\v\f");
-    if (from == std::string::npos) continue;
-    line = line.substr(from, line.find_last_not_of(" \t\r\n\v\f") + 1 - from);
-    for (char& c : line)
-      if (c == '\t') c = ' ';
     double x, y;
-    if (ScanPair(line, &x, &y)) AddXY(x, y, 1);
+    if (first) {
+      first = false;
+      // A file without a name line starts with its first point.
+      if (!ScanPair(TrimmedLine(line), &x, &y)) {
+        if (header) *header = HeaderText(line);
+        continue;
+      }
+      if (header) header->clear();
+    }
+    if (ScanPair(TrimmedLine(line), &x, &y)) pairs.emplace_back(x, y, 1);
   }
   if (first && header) header->clear();
+  for (const CPoint2D& p : LednicerToSelig(pairs)) AddXY(p.x, p.y, 1);
   return true;
 }

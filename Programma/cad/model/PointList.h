@@ -87,8 +87,10 @@ class CPointList {
   // read leaves the list unchanged.
   void Read(platform::CBinaryStream& file);
 
-  // Text-file form: a header line (returned in *header), then "x y" per line; other lines are
-  // skipped. False, with the failure reported to the user and the list empty, when the file
+  // Text-file form: a header line (returned in *header; empty when the first line is already a
+  // point), then "x y" per line; other lines are skipped. A Lednicer airfoil file (a line of two
+  // counts, then the upper and the lower surface from the leading edge) gives the outline in the
+  // Selig order. False, with the failure reported to the user and the list empty, when the file
   // cannot be opened.
   bool ReadFromTextFile(const std::string& path, std::string* header);
 

@@ -4,6 +4,7 @@
 
 #include "cad/model/PointList.h"
 #include "platform/BinaryStream.h"
+#include "platform/CLocale.h"
 #include "platform/MessageRecorder.h"
 #include "shell/IniFile.h"
 #include "support/TestSupport.h"
@@ -269,4 +270,42 @@ TEST(PointList, AirfoilFilesFromOtherToolsRead) {
     EXPECT_DOUBLE_EQ(list.GetLast()->x, c.lastX) << c.file;
     EXPECT_DOUBLE_EQ(list.GetLast()->y, c.lastY) << c.file;
   }
+}
+
+TEST(PointList, LednicerAndSeligFilesOfOneAirfoilGiveOneOutline) {
+  CPointList selig;
+  std::string name;
+  ASSERT_TRUE(selig.ReadFromTextFile(testsupport::DataPath("airfoil/naca0012.dat"), &name));
+  ASSERT_EQ(selig.GetSize(), 69);
+  // The same points in the Lednicer layout: counts, then each surface from the leading edge.
+  int leading = 0;
+  for (int i = 1; i < selig.GetSize(); ++i)
+    if (selig.GetAt(i)->x < selig.GetAt(leading)->x) leading = i;
+  std::string text = name + "\n" + std::to_string(leading + 1) + ".  " +
+                     std::to_string(selig.GetSize() - leading) + ".\n\n";
+  auto line = [&](int i) { text += platform::FormatC("%.7f %.7f\n", selig.GetAt(i)->x, selig.GetAt(i)->y); };
+  for (int i = leading; i >= 0; --i) line(i);
+  text += "\n";
+  for (int i = leading; i < selig.GetSize(); ++i) line(i);
+  ScratchFolder dir;
+  testsupport::WriteText(dir.File("lednicer.dat"), text);
+  CPointList lednicer;
+  std::string header;
+  ASSERT_TRUE(lednicer.ReadFromTextFile(dir.File("lednicer.dat"), &header));
+  EXPECT_EQ(header, name);
+  ASSERT_EQ(lednicer.GetSize(), selig.GetSize());
+  for (int i = 0; i < selig.GetSize(); ++i) {
+    EXPECT_NEAR(lednicer.GetAt(i)->x, selig.GetAt(i)->x, 1e-6) << i;
+    EXPECT_NEAR(lednicer.GetAt(i)->y, selig.GetAt(i)->y, 1e-6) << i;
+  }
+
+  // Without a name line the first point is kept; counts that do not match are read as points.
+  testsupport::WriteText(dir.File("bare.dat"), "1.0 0.0\n0.5 0.05\n0.0 0.0\n");
+  ASSERT_TRUE(lednicer.ReadFromTextFile(dir.File("bare.dat"), &header));
+  EXPECT_EQ(header, "");
+  ASSERT_EQ(lednicer.GetSize(), 3);
+  EXPECT_EQ(lednicer.GetAt(0)->x, 1.0);
+  testsupport::WriteText(dir.File("odd.dat"), "name\n3. 3.\n1.0 0.0\n0.0 0.0\n");
+  ASSERT_TRUE(lednicer.ReadFromTextFile(dir.File("odd.dat"), &header));
+  EXPECT_EQ(lednicer.GetSize(), 3);
 }
