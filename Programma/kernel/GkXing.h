@@ -9,7 +9,7 @@
 struct GkEdge;
 struct GkList;
 
-// One intersection of two edges, on the kernel heap (lists of them are freed with GkListFree(list, GkFree)).
+// One intersection of two edges, on the kernel heap; a list of them is owned by a GkRecordListOwner.
 struct GkXing {
   GkPoint point;
   // How far apart the two curves are here; of two merged records the smaller wins.

@@ -11,6 +11,7 @@
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOffset.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfileChain.h"
@@ -29,13 +30,11 @@ GkRegion* Outline() {
     pts[i] = {r * std::cos(a), r * std::sin(a)};
   }
   pts[kVertices] = pts[0];
-  GkEdge* poly = GkPolyFromPoints(pts.data(), kVertices + 1);
+  const GkEdgeOwner poly(GkPolyFromPoints(pts.data(), kVertices + 1));
   GkPolyRec* rec = static_cast<GkPolyRec*>(poly->geometry);
   for (int i = 0; i < kVertices; i += 3) rec->part.vertices[3 * i + 2] = (i % 2 ? -0.15 : 0.2);
-  GkEdgeUpdateBox(poly);
-  GkProfile* p = GkProfileFromPoly(nullptr, poly);
-  GkEdgeFree(poly);
-  return GkRegionFromProfile(p);
+  GkEdgeUpdateBox(poly.get());
+  return GkRegionFromProfile(GkProfileFromPoly(nullptr, poly.get()));
 }
 
 // The outline flattened within chordTol as a GEOS polygon.
@@ -70,20 +69,19 @@ void BM_RegionOffsetVsGeos(benchmark::State& state) {
   GkSetResolution(1e-9);
   GkSetToleranceFactor(10.0);
   initGEOS(nullptr, nullptr);
-  GkRegion* region = Outline();
-  GEOSGeometry* g = ToGeos(region, 0.001);
+  const GkRegionOwner region(Outline());
+  GEOSGeometry* g = ToGeos(region.get(), 0.001);
   double kernelSec = 0.0, geosSec = 0.0, kernelArea = 0.0, geosArea = 0.0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    GkList* out = GkRegionOffset(region, d, nullptr, nullptr);
+    const GkRegionListOwner out(GkRegionOffset(region.get(), d, nullptr, nullptr));
     const auto t1 = std::chrono::steady_clock::now();
     GEOSGeometry* b = GEOSBuffer(g, d, 8);
     const auto t2 = std::chrono::steady_clock::now();
     kernelSec += std::chrono::duration<double>(t1 - t0).count();
     geosSec += std::chrono::duration<double>(t2 - t1).count();
-    kernelArea = RegionsArea(out);
+    kernelArea = RegionsArea(out.get());
     GEOSArea(b, &geosArea);
-    GkListFree(out, GkRegionFreeData);
     GEOSGeom_destroy(b);
   }
   state.counters["kernel_ms"] = 1000.0 * kernelSec / state.iterations();
@@ -92,7 +90,6 @@ void BM_RegionOffsetVsGeos(benchmark::State& state) {
   state.counters["area_kernel"] = kernelArea;
   state.counters["area_diff"] = kernelArea - geosArea;
   GEOSGeom_destroy(g);
-  GkRegionFree(region);
   finishGEOS();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "cad/model/AngleUtils.h"
@@ -175,12 +176,11 @@ GkEdge* CCadEntity::DetachDerivedPath() {
 }
 
 void CCadEntity::SetDerivedPath(GkEdge* path) {
+  GkEdgePtr owned(path);
   if (HasFlattenedPath(m_nKind))
-    m_pFlatPath.reset(path);
+    m_pFlatPath = std::move(owned);
   else if (m_nKind == KIND_SMART_SHAPE)
-    m_pPath.reset(path);
-  else
-    GkEdgeFree(path);
+    m_pPath = std::move(owned);
 }
 
 void CCadEntity::RecalcPathBounds(GkEdge* path) { GkEdgeUpdateBox(path ? path : GetPath(0)); }
