@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkCorner.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
@@ -156,9 +157,12 @@ int GkEdgeOffset(const GkEdge* edge, double d, GkList* list) {
     }
     case GK_EDGE_POLY:
       return OffsetPoly(edge, d, list);
-    default:
-      if (GkEdgeSplineRec(edge)->k == 2) return OffsetControlPolygon(edge, d, list);
+    default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, 0);
+      if (rec->k == 2) return OffsetControlPolygon(edge, d, list);
       return OffsetSpline(edge, d, list);
+    }
   }
 }
 

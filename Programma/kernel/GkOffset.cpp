@@ -8,6 +8,7 @@
 #include "kernel/GkMem.h"
 #include "kernel/GkOffset.h"
 #include "kernel/GkOffsetCut.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkPrecisionScope.h"
 #include "kernel/GkProfileChain.h"
@@ -192,10 +193,6 @@ void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffse
   }
 }
 
-void FreeDistanceList(GkList* list) {
-  GkListFree(list, GkFree);
-}
-
 }  // namespace
 
 GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* out) {
@@ -212,24 +209,20 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
     return out;
   }
   const GkList* records = collector ? collector->distances : nullptr;
-  GkList* stage1 = records ? GkListNew() : nullptr;
-  GkList* stage2 = records ? GkListNew() : nullptr;
+  const GkRecordListOwner stage1(records ? GkListNew() : nullptr);
+  const GkRecordListOwner stage2(records ? GkListNew() : nullptr);
   GkListNode* lastBefore = out->tail;
   if (dg < 0.0) GkProfileReverse(profile);
-  GkList* pieces = nullptr;
-  GkList* offs = nullptr;
-  GkList* elems = GkOffsetPrepare(profile, d, records, stage1);
-  if (elems) pieces = GkOffsetSplitPieces(profile, elems, d, stage1, stage2);
-  if (pieces) offs = GkOffsetPieces(pieces, std::fabs(d), collector, stage2);
-  GkListFree(pieces, GkProfileFreeData);
+  GkList* elems = GkOffsetPrepare(profile, d, records, stage1.get());
+  const GkProfileListOwner pieces(elems ? GkOffsetSplitPieces(profile, elems, d, stage1.get(), stage2.get())
+                                        : nullptr);
+  const GkProfileListOwner offs(pieces ? GkOffsetPieces(pieces.get(), std::fabs(d), collector, stage2.get())
+                                       : nullptr);
   if (offs) {
-    if (records && d > 0.0) JoinDistances(offs, stage2, std::fabs(d), collector, profile->closed != 0);
-    GkOffsetTrim(profile, std::fabs(d), collector, offs);
-    GkOffsetLink(offs, out);
-    GkListFree(offs, GkProfileFreeData);
+    if (records && d > 0.0) JoinDistances(offs.get(), stage2.get(), std::fabs(d), collector, profile->closed != 0);
+    GkOffsetTrim(profile, std::fabs(d), collector, offs.get());
+    GkOffsetLink(offs.get(), out);
   }
-  FreeDistanceList(stage1);
-  FreeDistanceList(stage2);
   if (dg < 0.0) GkProfileReverse(profile);
   if (!offs) {
     if (fresh) GkListDelete(out);
@@ -295,17 +288,14 @@ void MarkResultEnds(GkProfile* q) {
 
 // The common material of a region's offset results, as linked profiles.
 GkList* MergeResults(GkList* results) {
-  GkList* scratch = GkListNew();
-  GkList* spans = GkListNew();
+  const GkRecordListOwner scratch(GkListNew());
+  const GkRecordListOwner spans(GkListNew());
   GkList* merged = GkListNew();
-  if (!scratch || !spans || !merged) {
-    GkListDelete(scratch);
-    GkListDelete(spans);
-    return merged;
-  }
+  if (!scratch || !spans || !merged) return merged;
   for (GkListNode* i = GkListFirst(results); i; i = i->next)
     for (GkListNode* j = i->next; j; j = j->next)
-      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), 0, false, scratch);
+      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), 0, false,
+                           scratch.get());
   for (GkListNode* n = GkListFirst(results); n; n = n->next) {
     GkProfile* q = static_cast<GkProfile*>(n->data);
     while (!GkCutDedupe(q)) {
@@ -317,18 +307,16 @@ GkList* MergeResults(GkList* results) {
   for (GkListNode* n = GkListFirst(results); n; n = n->next) MarkResultEnds(static_cast<GkProfile*>(n->data));
   for (GkListNode* n = GkListFirst(results); n; n = n->next) GkCutListPurge(static_cast<GkProfile*>(n->data), true);
   for (GkListNode* n = GkListFirst(results); n; n = n->next)
-    GkCollectKeptSpans(static_cast<GkProfile*>(n->data), MergeSpanTest, spans);
-  for (GkListNode* n = GkListFirst(spans); n;) {
+    GkCollectKeptSpans(static_cast<GkProfile*>(n->data), MergeSpanTest, spans.get());
+  for (GkListNode* n = GkListFirst(spans.get()); n;) {
     GkListNode* next = n->next;
     if (!GkSpanOutsideHoles(static_cast<GkKeptSpan*>(n->data), results)) {
       GkFree(n->data);
-      GkListRemoveNode(spans, n);
+      GkListRemoveNode(spans.get(), n);
     }
     n = next;
   }
-  GkLinkSpans(spans, merged);
-  GkListFree(spans, GkFree);
-  GkListFree(scratch, GkFree);
+  GkLinkSpans(spans.get(), merged);
   for (GkListNode* n = GkListFirst(results); n; n = n->next) GkProfileFreeCuts(static_cast<GkProfile*>(n->data));
   return merged;
 }
@@ -339,37 +327,30 @@ GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* coll
   GkPrecisionScope precision;
   if (!out) out = GkListNew();
   if (!out) return nullptr;
-  GkList* main = GkListNew();
-  GkList* second = GkListNew();
-  GkList* scratch = GkListNew();
-  if (!main || !second || !scratch) {
-    GkListDelete(main);
-    GkListDelete(second);
-    GkListDelete(scratch);
-    return out;
-  }
+  const GkProfileListOwner main(GkListNew());
+  const GkProfileListOwner second(GkListNew());
+  const GkProfileListOwner scratch(GkListNew());
+  if (!main || !second || !scratch) return out;
   GkProfile* outer = GkRegionOuter(region);
   for (GkListNode* n = GkListFirst(region->profiles); n; n = n->next) {
     GkProfile* p = static_cast<GkProfile*>(n->data);
     double dp = d;
     GkCollectorDistanceOf(collector, p, d, &dp);
-    GkProfileOffset(p, dp, collector, scratch);
+    GkProfileOffset(p, dp, collector, scratch.get());
     while (GkListNode* r = scratch->head) {
       GkProfile* q = static_cast<GkProfile*>(r->data);
-      GkListRemoveFirst(scratch);
-      GkList* to = (p == outer || GkProfileOrientation(q) == 1) ? main : second;
+      GkListRemoveFirst(scratch.get());
+      GkList* to = (p == outer || GkProfileOrientation(q) == 1) ? main.get() : second.get();
       if (!GkListAppend(to, q)) GkProfileFree(q);
     }
   }
-  GkListDelete(scratch);
-  GkList* merged = MergeResults(main);
-  GkListFree(main, GkProfileFreeData);
+  const GkProfileListOwner merged(MergeResults(main.get()));
   const bool outerClosed = outer && GkProfileUpdateClosed(outer);
-  for (GkListNode* n = GkListFirst(merged); n;) {
+  for (GkListNode* n = GkListFirst(merged.get()); n;) {
     GkListNode* next = n->next;
     GkProfile* q = static_cast<GkProfile*>(n->data);
     if (!q->closed) {
-      GkListRemoveNode(merged, n);
+      GkListRemoveNode(merged.get(), n);
       GkRegion* r = outerClosed ? nullptr : GkRegionFromProfile(q);
       if (!r || !GkListAppend(out, r)) {
         if (r)
@@ -380,9 +361,7 @@ GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* coll
     }
     n = next;
   }
-  GkNestOffsetResults(merged, out);
-  GkNestOffsetResults(second, out);
-  GkListFree(merged, GkProfileFreeData);
-  GkListFree(second, GkProfileFreeData);
+  GkNestOffsetResults(merged.get(), out);
+  GkNestOffsetResults(second.get(), out);
   return out;
 }

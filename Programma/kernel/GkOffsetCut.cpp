@@ -8,6 +8,7 @@
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkOffsetCut.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkXing.h"
 
@@ -322,11 +323,8 @@ int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkL
 }
 
 void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
-  GkList* scratch = GkListNew();
-  if (!scratch || !pieces || !pieces->head) {
-    GkListDelete(scratch);
-    return;
-  }
+  const GkRecordListOwner scratch(GkListNew());
+  if (!scratch || !pieces || !pieces->head) return;
   GkProfile* first = static_cast<GkProfile*>(pieces->head->data);
   GkProfile* last = static_cast<GkProfile*>(pieces->tail->data);
   GkPoint s, e;
@@ -338,8 +336,7 @@ void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
       GkProfile* pj = static_cast<GkProfile*>(nj->data);
       int kind = ni->next == nj ? 1 : 0;
       if (pi == first && pj == last && pi != pj && (closed || meet)) kind += 2;
-      GkIntersectPiecePair(pi, pj, kind, false, scratch);
+      GkIntersectPiecePair(pi, pj, kind, false, scratch.get());
     }
   }
-  GkListFree(scratch, GkFree);
 }

@@ -1,17 +1,22 @@
 // Edge entry points: evaluation, closedness, point location, lengths, flattening and transformations
 // through the kind dispatch.
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "EdgeHolders.h"
 #include "KernelFixture.h"
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkMatrix.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkSpline.h"
+#include "kernel/GkXing.h"
 
 namespace {
 
@@ -462,6 +467,114 @@ TEST_F(EdgeEntry, MirroredArcTurnsTheOtherWay) {
   GkEdgeMirror2P(arc.get(), same);
   GkArcGetCentre(arc.get(), &centre);
   EXPECT_PT_NEAR(centre, 0, -2, 1e-12);
+}
+
+TEST_F(EdgeEntry, TypedViewsAnswerOnlyForTheirOwnKind) {
+  std::vector<Sample> samples = EveryKind();
+  const GkPoint at = {1, 1}, in = {1, 0}, out = {0, 1};
+  samples.push_back({"corner", GkEdgeOwner(GkCornerNew(&at, &in, &out))});
+  // The view (line, arc, polyline, spline, corner) that fits each kind 0..6.
+  const int fitting[7] = {0, 1, 2, 3, 3, 3, 4};
+  for (const Sample& s : samples) {
+    const GkEdge* e = s.edge.get();
+    ASSERT_NE(e, nullptr) << s.name;
+    ASSERT_LE(e->kind, GK_EDGE_CORNER) << s.name;
+    const void* views[5] = {GkEdgeLineRec(e), GkEdgeArcRec(e), GkEdgePolyRec(e), GkEdgeSplineRec(e),
+                            GkEdgeCornerRec(e)};
+    for (int v = 0; v < 5; ++v)
+      EXPECT_EQ(views[v], v == fitting[e->kind] ? e->geometry : nullptr) << s.name << ", view " << v;
+  }
+}
+
+TEST_F(EdgeEntry, AKindTagWithoutARecordAnswersTheErrorCodes) {
+  GkEdgeOwner bad = Line(0, 0, 4, 0);
+  // The edge's own tag comes back before the owner frees its record by it.
+  struct Retag {
+    GkEdge* edge;
+    uint32_t kind;
+    ~Retag() { edge->kind = kind; }
+  } retag{bad.get(), bad->kind};
+  bad->kind = 7;
+  EXPECT_EQ(GkEdgeLineRec(bad.get()), nullptr);
+  EXPECT_EQ(GkEdgeSplineRec(bad.get()), nullptr);
+  const GkPoint pts[] = {{0, -1}, {2, 1}, {4, -1}};
+  GkEdgeOwner spline(GkSplineInterp(pts, 3));
+  ASSERT_NE(spline, nullptr);
+  const GkPoint q = {2, 0}, v = {1, 1};
+  GkMatrix m;
+  GkMatrixScaling(&q, 2, 1, &m);
+  Xings x;
+  Edges offsets;
+  struct Case {
+    const char* name;
+    std::function<bool(GkEdge*)> failed;  // true when the entry point answered its error code
+    const char* file;                     // where the check that failed stands
+    const char* condition;
+  } cases[] = {
+      {"point",
+       [](GkEdge* e) {
+         GkEdgeRef t = {0.5, 1};
+         GkPoint p;
+         return !GkEdgePointAt(e, &t, &p);
+       },
+       "GkEdgeEval", "rec"},
+      {"direction",
+       [](GkEdge* e) {
+         GkEdgeRef t = {0.5, 1};
+         GkPoint d;
+         return !GkEdgeTangentAt(e, &t, &d);
+       },
+       "GkEdgeEval", "rec"},
+      {"foot", [&](GkEdge* e) { return !GkEdgeParamOfPoint(e, &q, nullptr, nullptr); }, "GkEdgeEval", "rec"},
+      {"nearest", [&](GkEdge* e) { return !GkEdgeNearestPoint(e, &q, 1.0, nullptr, nullptr); }, "GkEdgeEval", "rec"},
+      {"length", [](GkEdge* e) { return GkEdgeLength(e) == 0.0; }, "GkEdgeEval", "rec"},
+      {"flattening",
+       [](GkEdge* e) {
+         GkEdgeRef pos = e->start;
+         GkPoint p[4];
+         int count = -1;
+         return GkEdgeFlattenStep(e, nullptr, &pos, 0.01, 1, p, nullptr, 4, &count) && count == 0;
+       },
+       "GkEdgeEval", "rec"},
+      {"translation", [&](GkEdge* e) { return GkEdgeTranslate(e, &v) == nullptr; }, "GkEdgeTransform", "rec"},
+      {"matrix", [&](GkEdge* e) { return GkEdgeTransform(e, &m) == nullptr; }, "GkEdgeTransform", "rec"},
+      {"offset", [&](GkEdge* e) { return GkEdgeOffset(e, 1.0, offsets.get()) == 0 && offsets.get()->count == 0; },
+       "GkEdgeOffset", "rec"},
+      {"intersection",
+       [&](GkEdge* e) { return GkEdgeIntersect(spline.get(), e, x.get()) == 0 && x.size() == 0; },
+       "GkEdgeIntersect", "other"},
+  };
+  for (const Case& c : cases) {
+    GkClearCheckFailure();
+    EXPECT_TRUE(c.failed(bad.get())) << c.name;
+    const GkCheckFailure f = GkLastCheckFailure();
+    ASSERT_NE(f.file, nullptr) << c.name;
+    EXPECT_NE(std::string(f.file).find(c.file), std::string::npos) << c.name << ": " << f.file;
+    EXPECT_GT(f.line, 0) << c.name;
+    EXPECT_STREQ(f.condition, c.condition) << c.name;
+  }
+  // The same entry points pass on a sound edge and note nothing.
+  GkEdgeOwner line = Line(0, 0, 4, 0);
+  GkClearCheckFailure();
+  GkEdgeRef t = {0.5, 1};
+  GkPoint p;
+  EXPECT_TRUE(GkEdgePointAt(line.get(), &t, &p));
+  EXPECT_EQ(GkEdgeLength(line.get()), 4.0);
+  EXPECT_EQ(GkLastCheckFailure().file, nullptr);
+}
+
+TEST_F(EdgeEntry, CheckFailuresAreRecordedPerThread) {
+  GkClearCheckFailure();
+  std::thread other([] { GkNoteCheckFailure("elsewhere.cpp", 12, "cond"); });
+  other.join();
+  EXPECT_EQ(GkLastCheckFailure().file, nullptr);
+  GkNoteCheckFailure("here.cpp", 34, "cond");
+  const GkCheckFailure f = GkLastCheckFailure();
+  EXPECT_STREQ(f.file, "here.cpp");
+  EXPECT_EQ(f.line, 34);
+  EXPECT_STREQ(f.condition, "cond");
+  GkClearCheckFailure();
+  EXPECT_EQ(GkLastCheckFailure().file, nullptr);
 }
 
 }  // namespace
