@@ -70,28 +70,31 @@ bool CapAt(const GkProfileElem* e) {
   return e && (e->tag & GK_ELEM_END_CAP);
 }
 
-// Side 0 or 1 of the stretch before (or after) the cut, 3 when it cannot be told.
+// Side of the stretch before (or after) the cut: GK_PROBE_OUTSIDE on the offset curve (kept), GK_PROBE_INSIDE
+// off it (dropped), GK_PROBE_UNDECIDED when it cannot be told.
 int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before) {
   GkCutPoint* c = CutOf(node);
   const double tol = g_dGkTolerance;
   if (before) {
-    if (c->flags & GK_CUT_DROP_END) return 0;
-    if (c->flags & GK_CUT_LEAVE) return 1;
-    if (CapAt(c->elem)) return 1;
-    if (std::fabs(c->at.param - GkElemStartParam(c->elem)) <= tol && CapAt(GkElemPrev(c->elem))) return 1;
-    if (std::fabs(c->at.param - GkElemEndParam(c->elem)) <= tol && CapAt(GkElemNext(c->elem))) return 1;
+    if (c->flags & GK_CUT_DROP_END) return GK_PROBE_INSIDE;
+    if (c->flags & GK_CUT_LEAVE) return GK_PROBE_OUTSIDE;
+    if (CapAt(c->elem)) return GK_PROBE_OUTSIDE;
+    if (std::fabs(c->at.param - GkElemStartParam(c->elem)) <= tol && CapAt(GkElemPrev(c->elem)))
+      return GK_PROBE_OUTSIDE;
+    if (std::fabs(c->at.param - GkElemEndParam(c->elem)) <= tol && CapAt(GkElemNext(c->elem)))
+      return GK_PROBE_OUTSIDE;
   } else {
-    if (c->flags & GK_CUT_DROP_BEGIN) return 0;
-    if (c->flags & GK_CUT_ENTER) return 1;
+    if (c->flags & GK_CUT_DROP_BEGIN) return GK_PROBE_INSIDE;
+    if (c->flags & GK_CUT_ENTER) return GK_PROBE_OUTSIDE;
   }
   GkPoint probe;
   if (!(before ? GkProbeBefore(node, &probe) : GkProbeAfter(node, &probe))) return GK_PROBE_UNDECIDED;
-  return GkOnOffsetCurve(profile, d, collector, &probe) ? 1 : 0;
+  return GkOnOffsetCurve(profile, d, collector, &probe) ? GK_PROBE_OUTSIDE : GK_PROBE_INSIDE;
 }
 
 void Record(GkCutPoint* c, bool before, int side) {
-  if (side == 0) GkCutPointSetFlags(c, before ? GK_CUT_DROP_END : GK_CUT_DROP_BEGIN, 0);
-  if (side == 1) GkCutPointSetFlags(c, before ? GK_CUT_LEAVE : GK_CUT_ENTER, 0);
+  if (side == GK_PROBE_INSIDE) GkCutPointSetFlags(c, before ? GK_CUT_DROP_END : GK_CUT_DROP_BEGIN, 0);
+  if (side == GK_PROBE_OUTSIDE) GkCutPointSetFlags(c, before ? GK_CUT_LEAVE : GK_CUT_ENTER, 0);
 }
 
 }  // namespace
@@ -121,7 +124,7 @@ void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double
     const int after = DistanceSide(profile, n, d, collector, false);
     Record(c, true, before);
     Record(c, false, after);
-    if (before == after && before <= 1) GkCutPointDelete(c, true);
+    if (before == after && before <= GK_PROBE_OUTSIDE) GkCutPointDelete(c, true);
   }
 }
 
@@ -273,7 +276,7 @@ void MarkResultEnds(GkProfile* q) {
     c->flags = (c->flags & ~GK_CUT_DELETED);
     GkCutPointSetFlags(c, GK_CUT_DROP_BEGIN, 0);
   } else {
-    GkCutPointAdd(f, &fs, nullptr, nullptr, 8, nullptr);
+    GkCutPointAdd(f, &fs, nullptr, nullptr, GK_CUT_KIND_DROP_BEGIN, nullptr);
   }
   c = CutOf(q->cuts->tail);
   const GkEdgeRef le = l->dir >= 0 ? l->edge->end : l->edge->start;
@@ -282,7 +285,7 @@ void MarkResultEnds(GkProfile* q) {
     c->flags = (c->flags & ~GK_CUT_DELETED);
     GkCutPointSetFlags(c, GK_CUT_DROP_END, 0);
   } else {
-    GkCutPointAdd(l, &le, nullptr, nullptr, 2, nullptr);
+    GkCutPointAdd(l, &le, nullptr, nullptr, GK_CUT_KIND_DROP_END, nullptr);
   }
 }
 
@@ -294,7 +297,7 @@ GkList* MergeResults(GkList* results) {
   if (!scratch || !spans || !merged) return merged;
   for (GkListNode* i = GkListFirst(results); i; i = i->next)
     for (GkListNode* j = i->next; j; j = j->next)
-      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), 0, false,
+      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), GK_PAIR_APART, false,
                            scratch.get());
   for (GkListNode* n = GkListFirst(results); n; n = n->next) {
     GkProfile* q = static_cast<GkProfile*>(n->data);
@@ -340,7 +343,7 @@ GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* coll
     while (GkListNode* r = scratch->head) {
       GkProfile* q = static_cast<GkProfile*>(r->data);
       GkListRemoveFirst(scratch.get());
-      GkList* to = (p == outer || GkProfileOrientation(q) == 1) ? main.get() : second.get();
+      GkList* to = (p == outer || GkProfileOrientation(q) == GK_ORIENT_CW) ? main.get() : second.get();
       if (!GkListAppend(to, q)) GkProfileFree(q);
     }
   }

@@ -161,7 +161,7 @@ int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point) {
       else
         count += k;
     }
-    if (!ambiguous) return (count & 1) ? 0 : 1;
+    if (!ambiguous) return (count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
   }
   return GK_SIDE_UNDECIDED;
 }
@@ -173,7 +173,8 @@ int GkProfileSide(const GkProfile* profile, const GkPoint* point) {
     if (ElemOf(n)->edge) GkListAppend(edges, ElemOf(n)->edge);
   int side = GkEdgesClassifyPoint(edges, point);
   GkListDelete(edges);
-  if (side <= 1 && GkProfileOrientation(profile) != 0) side = 1 - side;
+  // Outside a profile that does not run counter-clockwise is its material side.
+  if (side <= GK_SIDE_OTHER && GkProfileOrientation(profile) != GK_ORIENT_CCW) side = GkOtherSide(side);
   return side;
 }
 
@@ -193,7 +194,7 @@ int GkRegionSideRay(const GkRegion* region, const GkPoint* point) {
       if (count >= 0) break;
     }
   }
-  return (count & 1) ? 0 : 1;
+  return (count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
 }
 
 int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
@@ -204,7 +205,7 @@ int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
   if (!GkElemDirAt(pos.elem, &pos.at, &t)) return GK_SIDE_UNDECIDED;
   const GkPoint d = {point->x - foot.x, point->y - foot.y};
   if (std::fabs(d.x) <= g_dGkTolerance && std::fabs(d.y) <= g_dGkTolerance) return GK_SIDE_ON;
-  return t.y * d.x - t.x * d.y > 0.0 ? 1 : 0;
+  return t.y * d.x - t.x * d.y > 0.0 ? GK_SIDE_OTHER : GK_SIDE_MATERIAL;
 }
 
 double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos) {
