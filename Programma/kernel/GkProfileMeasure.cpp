@@ -2,6 +2,7 @@
 #include "kernel/GkProfileMeasure.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -185,9 +186,9 @@ int GkRegionSideRay(const GkRegion* region, const GkPoint* point) {
   // Each halving of the step tries twice as many directions; the total is bounded so that a point
   // no direction can decide is reported undecided in bounded time.
   int tries = 0;
-  for (double s = GK_HALF_PI; count < 0; s *= 0.51) {
+  for (double s = std::numbers::pi / 2.0; count < 0; s *= 0.51) {
     if (s <= res) return GK_SIDE_UNDECIDED;
-    for (int k = 1; k * s < GK_2PI - res; ++k) {
+    for (int k = 1; k * s < 2.0 * std::numbers::pi - res; ++k) {
       if (++tries > GK_SIDE_RAY_MAX_TRIES) return GK_SIDE_UNDECIDED;
       count = GkRegionRayCrossingsAt(region, point, true, std::cos(k * s), std::sin(k * s));
       if (count == GK_RAY_ON) return GK_SIDE_ON;

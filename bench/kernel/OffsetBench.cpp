@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "kernel/GkEdge.h"
@@ -25,7 +26,7 @@ constexpr int kVertices = 2000;
 GkRegion* Outline() {
   std::vector<GkPoint> pts(kVertices + 1);
   for (int i = 0; i < kVertices; ++i) {
-    const double a = 2.0 * GK_PI * i / kVertices;
+    const double a = 2.0 * std::numbers::pi * i / kVertices;
     const double r = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
     pts[i] = {r * std::cos(a), r * std::sin(a)};
   }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "kernel/GkBoolean.h"
@@ -39,7 +40,7 @@ GEOSGeometry* GeosDisc(GEOSContextHandle_t ctx, const Disc& d) {
   const int n = 64;
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, n + 1, 2);
   for (int i = 0; i <= n; ++i) {
-    const double a = 2 * GK_PI * (i % n) / n;
+    const double a = 2 * std::numbers::pi * (i % n) / n;
     GEOSCoordSeq_setXY_r(ctx, seq, i, d.x + d.r * std::cos(a), d.y + d.r * std::sin(a));
   }
   return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);

@@ -1,6 +1,7 @@
 // Region booleans: subtraction and union of squares and circles against their analytic areas, islands,
 // tags carried over, merged subtrahends and the precision left as it was found.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "ContourHelpers.h"
@@ -151,17 +152,17 @@ TEST_P(Booleans, CirclesAgainstTheirLensArea) {
   GkListAppend(others.get(), Disc(1, 0, 1));
   const GkRegionListOwner united(GkRegionsUnite(a.get(), others.get(), nullptr));
   ASSERT_EQ(united->count, 1u);
-  EXPECT_NEAR(NetArea(united.get()), 2 * GK_PI - lens, 1e-9);
+  EXPECT_NEAR(NetArea(united.get()), 2 * std::numbers::pi - lens, 1e-9);
   GkList* subs = GkListNew();
   GkListAppend(subs, Disc(1, 0, 1));
   const GkRegionListOwner moon(GkRegionsSubtract(a.get(), subs, nullptr));
   ASSERT_EQ(moon->count, 1u);
-  EXPECT_NEAR(NetArea(moon.get()), GK_PI - lens, 1e-9);
+  EXPECT_NEAR(NetArea(moon.get()), std::numbers::pi - lens, 1e-9);
   GkList* holes = GkListNew();
   GkListAppend(holes, Disc(0, 0, 0.5));
   const GkRegionListOwner ring(GkRegionsSubtract(a.get(), holes, nullptr));
   ASSERT_EQ(ring->count, 1u);
-  EXPECT_NEAR(NetArea(ring.get()), 0.75 * GK_PI, 1e-9);
+  EXPECT_NEAR(NetArea(ring.get()), 0.75 * std::numbers::pi, 1e-9);
   GkListDelete(holes);
   GkListDelete(subs);
 }
@@ -171,13 +172,14 @@ TEST_P(Booleans, EllipseAsASplineAgainstItsAnalyticArea) {
   struct Case {
     Rect cut;
     double area;
-  } cases[] = {{{-1, -1, 2, 2}, 6 * GK_PI - 4}, {{0, -5, 10, 10}, 3 * GK_PI}, {{-10, -10, 20, 20}, 0}};
+  } cases[] = {
+      {{-1, -1, 2, 2}, 6 * std::numbers::pi - 4}, {{0, -5, 10, 10}, 3 * std::numbers::pi}, {{-10, -10, 20, 20}, 0}};
   for (const Case& c : cases) {
     const GkPoint o = {0, 0};
     GkProfile* p = GkProfileNew(nullptr, nullptr);
     GkProfileAddEdge(p, GkEllipseNew(&o, 3, 2, 0.3), 1, 0, true);
     const GkRegionOwner ellipse(GkRegionFromProfile(p));
-    EXPECT_NEAR(GkProfileArea(p), 6 * GK_PI, 1e-9);
+    EXPECT_NEAR(GkProfileArea(p), 6 * std::numbers::pi, 1e-9);
     GkList* subs = GkListNew();
     GkListAppend(subs, RectRegion(c.cut.x, c.cut.y, c.cut.w, c.cut.h));
     const GkRegionListOwner out(GkRegionsSubtract(ellipse.get(), subs, nullptr));

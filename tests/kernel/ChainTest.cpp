@@ -1,6 +1,7 @@
 // Chaining loose edges into profiles, gap snapping and merging, and nesting profiles into regions.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST_F(Chaining, OpenProfilesKeptAfterClosedOnesOrDissolved) {
     EXPECT_EQ(square->elems->count, 4u);
     EXPECT_TRUE(circle->closed);
     EXPECT_EQ(circle->elems->count, 2u);  // two half arcs
-    EXPECT_NEAR(std::fabs(GkProfileArea(circle)), GK_PI, 1e-12);
+    EXPECT_NEAR(std::fabs(GkProfileArea(circle)), std::numbers::pi, 1e-12);
     if (dissolve) {
       EXPECT_EQ(pool->count, 2u);  // the polyline's two segments are back
     } else {

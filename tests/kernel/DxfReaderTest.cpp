@@ -1,6 +1,7 @@
 // The DXF reader on drawings of our own: entities as edges in ASCII and binary form, blocks, filters,
 // truncated files and long polylines.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ using dxftest::ReadFile;
 using dxftest::ToBinary;
 using dxftest::WriteFile;
 
-constexpr double kDeg = GK_PI / 180.0;
+constexpr double kDeg = std::numbers::pi / 180.0;
 
 std::vector<GkEdge*> Edges(const GkList* list) {
   std::vector<GkEdge*> out;

@@ -1,5 +1,6 @@
 // Edge preparation for chaining, joins of consecutive pieces and short pieces.
 #include <cmath>
+#include <numbers>
 
 #include "KernelFixture.h"
 #include "kernel/GkEdge.h"
@@ -71,7 +72,7 @@ TEST_F(EdgePrep, CirclesAndPolylinesAreSplitForChaining) {
   EXPECT_EQ(h1->end.param, 1.0);
   EXPECT_EQ(h2->start.param, 0.0);
   EXPECT_EQ(h2->end.param, 1.0);
-  EXPECT_NEAR(GkEdgeLength(h1) + GkEdgeLength(h2), 4 * GK_PI, 1e-12);
+  EXPECT_NEAR(GkEdgeLength(h1) + GkEdgeLength(h2), 4 * std::numbers::pi, 1e-12);
   GkPoint e1, s2, e2, s1;
   GkEdgeEndPoint(h1, &e1);
   GkEdgeStartPoint(h2, &s2);
@@ -93,10 +94,10 @@ TEST_F(EdgePrep, ShortPieces) {
   EXPECT_FALSE(GkEdgeIsShort(longer.get(), limit));
   // A nearly full clockwise circle of small chord is not short: its sagitta is large.
   const GkPoint centre = {0, 1};
-  const GkEdgeOwner loop(GkArcFromAngles(&centre, 1.0, -GK_HALF_PI + 0.05, GK_2PI - 0.1, -1));
+  const GkEdgeOwner loop(GkArcFromAngles(&centre, 1.0, -std::numbers::pi / 2 + 0.05, 2 * std::numbers::pi - 0.1, -1));
   ASSERT_NE(loop, nullptr);
   EXPECT_FALSE(GkEdgeIsShort(loop.get(), limit));
-  const GkEdgeOwner flat(GkArcFromAngles(&centre, 1000.0, -GK_HALF_PI, 1e-4, 1));
+  const GkEdgeOwner flat(GkArcFromAngles(&centre, 1000.0, -std::numbers::pi / 2, 1e-4, 1));
   EXPECT_TRUE(GkEdgeIsShort(flat.get(), limit));
 }
 

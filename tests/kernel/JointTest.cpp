@@ -1,5 +1,6 @@
 // Joint classification, curvature signs and the joint trace; preparation and splitting into pieces.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ TEST_F(Joints, TurnsBySmallAnglesAndReversals) {
                {0.011, GK_JOINT_CONVEX},   {-0.011, GK_JOINT_CONCAVE}, {90.0, GK_JOINT_CONVEX},
                {-135.0, GK_JOINT_CONCAVE}, {180.0, GK_JOINT_CONCAVE}};
   for (const Case& c : cases) {
-    const double a = c.degrees * GK_PI / 180.0;
+    const double a = c.degrees * std::numbers::pi / 180.0;
     GkProfileElem* e1 = LineElem(-10, 0, 0, 0);
     GkProfileElem* e2 = LineElem(0, 0, 10 * std::cos(a), 10 * std::sin(a));
     EXPECT_EQ(GkJointClassify(e1, e2, nullptr, nullptr), c.expect) << c.degrees;
@@ -71,8 +72,10 @@ TEST_F(Joints, TurnsBySmallAnglesAndReversals) {
 
 TEST_F(Joints, ReversingJointsDecidedByCurvature) {
   const GkPoint c = {0, 0}, p1 = {0, -1};
-  GkEdge* ccwArc = GkArcFromAngles(&c, 1.0, GK_PI, GK_HALF_PI, 1);  // ends at (0, -1) heading +x
-  GkEdge* cwArc = GkArcFromAngles(&c, 1.0, 0.0, GK_HALF_PI, -1);   // (1, 0) clockwise to (0, -1), heading -x
+  // Ends at (0, -1) heading +x.
+  GkEdge* ccwArc = GkArcFromAngles(&c, 1.0, std::numbers::pi, std::numbers::pi / 2, 1);
+  // From (1, 0) clockwise to (0, -1), heading -x.
+  GkEdge* cwArc = GkArcFromAngles(&c, 1.0, 0.0, std::numbers::pi / 2, -1);
   GkPoint e1, e2;
   GkEdgeEndPoint(ccwArc, &e1);
   GkEdgeEndPoint(cwArc, &e2);

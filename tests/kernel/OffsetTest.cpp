@@ -1,6 +1,7 @@
 // Profile and region offsets: joint styles, shrinking, zero distance, holes that close, and curved outlines
 // whose offsets cut themselves.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "ContourHelpers.h"
@@ -64,7 +65,7 @@ TEST_F(Offsets, SquareGrowsWithRoundSharpOrBevelledCorners) {
     int32_t mode;
     int lines, arcs;
     double area;
-  } cases[] = {{GK_OFFSET_ROUND, 4, 4, 4.0 + 8.0 + GK_PI},
+  } cases[] = {{GK_OFFSET_ROUND, 4, 4, 4.0 + 8.0 + std::numbers::pi},
                {GK_OFFSET_SHARP, 12, 0, 16.0},
                {GK_OFFSET_BEVEL, 16, 0, 16.0 - 4.0 * (std::sqrt(2.0) - 1.0) * (std::sqrt(2.0) - 1.0)}};
   for (const Case& c : cases) {
@@ -145,7 +146,7 @@ TEST_F(Offsets, OpenPolylineOffsetsToItsRightSideOnly) {
   GkProfileEndPoint(r, &e);
   EXPECT_PT_NEAR(s, 0.0, -1.0, 1e-9);
   EXPECT_PT_NEAR(e, 5.0, 4.0, 1e-9);
-  EXPECT_NEAR(GkProfileLength(r, nullptr, nullptr), 8.0 + GK_HALF_PI, 1e-9);
+  EXPECT_NEAR(GkProfileLength(r, nullptr, nullptr), 8.0 + std::numbers::pi / 2, 1e-9);
   // The left side: the inner corner is trimmed.
   out.reset(GkProfileOffset(p.get(), -1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
@@ -173,14 +174,14 @@ TEST_F(Offsets, SlotNarrowerThanTwiceTheDistanceCloses) {
   const GkProfileOwner p(SlottedSquare());
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(p->closed);
-  EXPECT_NEAR(GkProfileArea(p.get()), 100.0 - 5.0 - GK_PI / 8.0, 1e-9);
+  EXPECT_NEAR(GkProfileArea(p.get()), 100.0 - 5.0 - std::numbers::pi / 8.0, 1e-9);
   GkProfileListOwner out(GkProfileOffset(p.get(), 1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
   const GkProfile* r = First(out.get());
   ExpectCleanClosed(r, 1e-7);
   // The grown square with round corners, less the dip between the two round joints over the slot.
-  const double dip = 2.0 * (0.5 - (std::sqrt(3.0) / 8.0 + GK_PI / 12.0));
-  EXPECT_NEAR(GkProfileArea(r), 140.0 + GK_PI - dip, 1e-7);
+  const double dip = 2.0 * (0.5 - (std::sqrt(3.0) / 8.0 + std::numbers::pi / 12.0));
+  EXPECT_NEAR(GkProfileArea(r), 140.0 + std::numbers::pi - dip, 1e-7);
   // A small growth keeps the slot: the result cuts nothing off but the slot's corners.
   out.reset(GkProfileOffset(p.get(), -0.25, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
@@ -194,7 +195,8 @@ TEST_F(Offsets, ConvexSplineRegionFollowsTheSteinerFormula) {
   // A closed interpolating spline through points of an ellipse: convex, so its outer offset by d has the
   // area A + L d + pi d^2.
   GkPoint pts[13];
-  for (int i = 0; i < 12; ++i) pts[i] = GkPoint{6.0 * std::cos(i * GK_PI / 6.0), 3.0 * std::sin(i * GK_PI / 6.0)};
+  for (int i = 0; i < 12; ++i)
+    pts[i] = GkPoint{6.0 * std::cos(i * std::numbers::pi / 6.0), 3.0 * std::sin(i * std::numbers::pi / 6.0)};
   pts[12] = pts[0];
   GkEdge* spline = GkSplineInterp(pts, 13);
   ASSERT_NE(spline, nullptr);
@@ -210,7 +212,7 @@ TEST_F(Offsets, ConvexSplineRegionFollowsTheSteinerFormula) {
   const GkRegion* rr = static_cast<GkRegion*>(out->head->data);
   ASSERT_EQ(rr->profiles->count, 1u);
   ExpectCleanClosed(GkRegionOuter(rr), 1e-6);
-  EXPECT_NEAR(GkProfileArea(GkRegionOuter(rr)), a + len + GK_PI, 1e-4);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(rr)), a + len + std::numbers::pi, 1e-4);
 }
 
 TEST_F(Offsets, RegionHoleNarrowerThanTwiceTheDistanceIsLost) {
@@ -222,7 +224,7 @@ TEST_F(Offsets, RegionHoleNarrowerThanTwiceTheDistanceIsLost) {
   ASSERT_EQ(out->count, 1u);
   const GkRegion* r = static_cast<GkRegion*>(out->head->data);
   EXPECT_EQ(r->profiles->count, 1u);
-  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r)), 100.0 + 40.0 + GK_PI, 1e-9);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r)), 100.0 + 40.0 + std::numbers::pi, 1e-9);
   // A smaller distance keeps the hole, shrunk, clockwise.
   out.reset(GkRegionOffset(region.get(), 0.5, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);

@@ -1,6 +1,7 @@
 // Edge probes and profile measures: swept and signed areas, ray crossings, point location, lengths, nearest
 // positions and the rightmost point.
 #include <cmath>
+#include <numbers>
 
 #include "ContourHelpers.h"
 #include "KernelFixture.h"
@@ -39,14 +40,14 @@ TEST_F(Measures, CircleAreaIsTheSumOfItsHalvesAndOfAPolylineWithBulges) {
   GkEdgeSetEndParam(first.get(), 1.0);
   const GkEdgeOwner second(GkArcEdgeWhole(circle.get()));
   const double whole = GkEdgeSweptArea(circle.get(), &q);
-  EXPECT_NEAR(whole, 9 * GK_PI, 1e-12);
+  EXPECT_NEAR(whole, 9 * std::numbers::pi, 1e-12);
   EXPECT_NEAR(GkEdgeSweptArea(first.get(), &q) + GkEdgeSweptArea(second.get(), &q), whole, 1e-12);
   // A closed polyline of two half-circle bulges about (1, 0), radius 1.
   const GkPoint v[4] = {{0, 0}, {1, -1}, {2, 0}, {1, 1}};
   const GkEdgeOwner poly(GkPolyBegin(&v[0]));
   GkPolyAddArc3P(poly.get(), &v[1], &v[2]);
   GkPolyAddArc3P(poly.get(), &v[3], &v[0]);
-  EXPECT_NEAR(GkEdgeSweptArea(poly.get(), &q), GK_PI, 1e-12);
+  EXPECT_NEAR(GkEdgeSweptArea(poly.get(), &q), std::numbers::pi, 1e-12);
   double best = -HUGE_VAL;
   GkEdgeRef at;
   EXPECT_TRUE(GkEdgeRightmost(poly.get(), &best, &at));

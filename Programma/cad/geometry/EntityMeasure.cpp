@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kIdentity = 1e-7;
 
 double KernelLength(const GkEdge* path) { return path && path->geometry ? GkEdgeLength(path) : 0.0; }
@@ -45,7 +43,7 @@ double GetLength(CCadEntity& e) {
       return KernelLength(e.GetPath(0));
     case KIND_CIRCLE: {
       double r = 0.0;
-      return GkArcGetRadius(e.GetPath(1), &r) ? kTwoPi * r : 0.0;
+      return GkArcGetRadius(e.GetPath(1), &r) ? 2.0 * std::numbers::pi * r : 0.0;
     }
     case KIND_TEXT:
     case KIND_PATH_TEXT: {
@@ -74,7 +72,7 @@ double GetArea(CCadEntity& e) {
       return GetPathArea(e.GetPath(0), true);
     case KIND_CIRCLE: {
       double r = 0.0;
-      return GkArcGetRadius(e.GetPath(1), &r) ? kPi * r * r : 0.0;
+      return GkArcGetRadius(e.GetPath(1), &r) ? std::numbers::pi * r * r : 0.0;
     }
     case KIND_REGION:
       // The islands' areas come off once regions carry them.
@@ -113,7 +111,7 @@ int LengthenLine(CCadEntity& e, double delta, int atEnd, double length) {
 int LengthenArc(CCadEntity& e, double delta, int atEnd, double length) {
   CSegment2D s;
   if (!e.GetSegment(s, 0, false, e.GetPath(1)) || !s.IsArc()) return 0;
-  if (kTwoPi * s.radius < length + delta) return 0;
+  if (2.0 * std::numbers::pi * s.radius < length + delta) return 0;
   const double step = delta / length * s.sweep;
   double a = s.startAngle;
   if (!atEnd) a -= step;
@@ -133,7 +131,7 @@ int GrowPolyline(CCadEntity& e, double delta, int atEnd) {
   if (l < kIdentity) return 0;
   const double f = (l + delta) / l;
   if (s.IsArc()) {
-    if (kTwoPi * s.radius < l + delta) return 0;
+    if (2.0 * std::numbers::pi * s.radius < l + delta) return 0;
     const double step = delta / l * s.sweep;
     if (!atEnd) s.startAngle -= step;
     s.sweep += step;
