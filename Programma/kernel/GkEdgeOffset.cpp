@@ -9,6 +9,7 @@
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
@@ -23,16 +24,12 @@ bool AppendEdge(GkList* list, GkEdge* e) {
   return false;
 }
 
-void FreePolyRec(void* rec) {
-  GkPolyRecFree(static_cast<GkPolyRec*>(rec));
-}
-
 int OffsetPoly(const GkEdge* edge, double d, GkList* list) {
   if (std::fabs(d) <= g_dGkTolerance) {
     GkEdge* copy = GkEdgeCopy(edge);
     return copy && AppendEdge(list, copy) ? 1 : 0;
   }
-  GkList* parts = GkPolyOffsetParts(static_cast<const GkPolyRec*>(edge->geometry), d);
+  const GkPolyRecListOwner parts(GkPolyOffsetParts(static_cast<const GkPolyRec*>(edge->geometry), d));
   if (!parts) return 0;
   int n = 0;
   while (GkListNode* node = parts->head) {
@@ -42,7 +39,7 @@ int OffsetPoly(const GkEdge* edge, double d, GkList* list) {
       n = 0;
       break;
     }
-    GkListRemoveFirst(parts);
+    GkListRemoveFirst(parts.get());
     const int count = GkPolyVertexCount(rec);
     e->kind = GK_EDGE_POLY;
     e->geometry = rec;
@@ -52,7 +49,6 @@ int OffsetPoly(const GkEdge* edge, double d, GkList* list) {
     if (!AppendEdge(list, e)) break;
     ++n;
   }
-  GkListFree(parts, FreePolyRec);
   return n;
 }
 

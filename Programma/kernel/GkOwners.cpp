@@ -5,6 +5,7 @@
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkOffset.h"
+#include "kernel/GkPoly.h"
 #include "kernel/GkProfile.h"
 
 void GkEdgeDeleter::operator()(GkEdge* edge) const { GkEdgeFree(edge); }
@@ -20,5 +21,7 @@ void GkEdgeListDeleter::operator()(GkList* list) const { GkListFree(list, GkEdge
 void GkProfileListDeleter::operator()(GkList* list) const { GkListFree(list, GkProfileFreeData); }
 
 void GkRegionListDeleter::operator()(GkList* list) const { GkListFree(list, GkRegionFreeData); }
+
+void GkPolyRecListDeleter::operator()(GkList* list) const { GkListFree(list, GkPolyRecFreeData); }
 
 void GkRecordListDeleter::operator()(GkList* list) const { GkListFree(list, GkFree); }

@@ -38,6 +38,10 @@ struct GkProfileListDeleter {
 struct GkRegionListDeleter {
   void operator()(GkList* list) const;
 };
+// GkListFree(list, GkPolyRecFreeData).
+struct GkPolyRecListDeleter {
+  void operator()(GkList* list) const;
+};
 // GkListFree(list, GkFree): plain kernel heap records such as GkXing.
 struct GkRecordListDeleter {
   void operator()(GkList* list) const;
@@ -57,5 +61,7 @@ using GkEdgeListOwner = std::unique_ptr<GkList, GkEdgeListDeleter>;
 using GkProfileListOwner = std::unique_ptr<GkList, GkProfileListDeleter>;
 // A list of GkRegion.
 using GkRegionListOwner = std::unique_ptr<GkList, GkRegionListDeleter>;
+// A list of polyline records, as GkPolyOffsetParts answers it.
+using GkPolyRecListOwner = std::unique_ptr<GkList, GkPolyRecListDeleter>;
 // A list of plain records on the kernel heap (GkXing, GkCutPoint, ...).
 using GkRecordListOwner = std::unique_ptr<GkList, GkRecordListDeleter>;
