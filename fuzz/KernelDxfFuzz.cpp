@@ -16,6 +16,7 @@
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 
 namespace {
 
@@ -26,12 +27,11 @@ const std::string& InputPath() {
 }
 
 void ReadAll(const char* path, const char* block) {
-  GkList* list = DxfReadFileEntities(path, block, nullptr, nullptr);
-  for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n)) {
+  const GkEdgeListOwner list(DxfReadFileEntities(path, block, nullptr, nullptr));
+  for (GkListNode* n = GkListFirst(list.get()); n; n = GkListNext(n)) {
     const GkEdge* e = static_cast<const GkEdge*>(GkListData(n));
     if (e->kind > GK_EDGE_CORNER || !e->geometry) __builtin_trap();
   }
-  GkListFree(list, GkEdgeFree);
 }
 
 }  // namespace

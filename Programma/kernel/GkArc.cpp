@@ -2,6 +2,7 @@
 #include "kernel/GkArc.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "kernel/GkMem.h"
 #include "kernel/GkPrecision.h"
@@ -71,11 +72,11 @@ double GkArcRecSetAngles(const GkPoint* centre, double radius, double startAngle
     radius = GkGetToleranceRatio() * 0.05 / s;
     out->degenerate = 1;
   }
-  if (sweep < GK_2PI - g_dGkResolution) {
+  if (sweep < 2.0 * std::numbers::pi - g_dGkResolution) {
     GkArcRecFromAngles(centre, radius, startAngle, sweep, sense, out);
     return 1.0;
   }
-  GkArcRecFromAngles(centre, radius, startAngle, GK_PI, sense, out);
+  GkArcRecFromAngles(centre, radius, startAngle, std::numbers::pi, sense, out);
   return 2.0;
 }
 

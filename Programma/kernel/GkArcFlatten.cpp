@@ -1,5 +1,6 @@
 // Flattening of arc records into chords within a chord tolerance.
 #include <cmath>
+#include <numbers>
 
 #include "kernel/GkArcRec.h"
 #include "kernel/GkNumeric.h"
@@ -29,7 +30,7 @@ int ChordCount(const GkArcRec* r, double theta, double tol) {
   if (len <= g_dGkTolerance) return 1;
   if (tol * 0.5 >= b * len) return static_cast<int>(1.0 + std::sqrt(std::fabs(theta) * (1.0 + b * b) * len / (2.0 * tol)));
   const double x = std::sqrt(2.0 * b * tol / ((1.0 + b * b) * len));
-  const double beta = x > 1.0 ? GK_HALF_PI : std::asin(x);
+  const double beta = x > 1.0 ? std::numbers::pi / 2.0 : std::asin(x);
   return static_cast<int>(1.0 + std::fabs(theta) / (2.0 * beta));
 }
 

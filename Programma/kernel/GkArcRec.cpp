@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "kernel/GkBezier.h"
 #include "kernel/GkMem.h"
@@ -158,7 +159,7 @@ bool GkArcRecData(const GkArcRec* rec, GkPoint* centre, GkPoint* end, double* ra
 double GkArcRecSweepBetween(const GkArcRec* rec, double t1, double t2) {
   const double res = g_dGkResolution, b = rec->bulge;
   if (std::fabs(t1) <= res && std::fabs(t2 - 1.0) <= res) return std::fabs(4.0 * std::atan(b));
-  if (std::fabs(t1) <= res && std::fabs(t2 - 2.0) <= res) return GK_2PI;
+  if (std::fabs(t1) <= res && std::fabs(t2 - 2.0) <= res) return 2.0 * std::numbers::pi;
   if (t2 > 1.0 && t1 < 1.0)
     return std::fabs(4.0 * std::atan(GkArcSubBulge(b, t1, 1.0))) +
            std::fabs(4.0 * std::atan(GkArcSubBulge(b, 0.0, t2 - 1.0)));

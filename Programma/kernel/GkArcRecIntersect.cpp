@@ -6,8 +6,12 @@
 #include "kernel/GkLine.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSolve.h"
+#include "kernel/GkXing.h"
 
 namespace {
+
+// Root classes are written as crossing kinds: a simple root is a crossing, a double one a touching.
+static_assert(GK_ROOT_SIMPLE == GK_XING_CROSS && GK_ROOT_DOUBLE == GK_XING_TOUCH);
 
 void HalfAngle(double b, double* s, double* c) {
   const double q = 1.0 + b * b;
@@ -23,7 +27,7 @@ double Cross(double ax, double ay, double bx, double by) {
   return ax * by - ay * bx;
 }
 
-// Adds an overlap end unless it repeats an earlier one (kind -1 only).
+// Adds an overlap end unless it repeats an earlier one (GK_XING_END_TO_END only).
 void AddEnd(double* tP, double* tQ, GkPoint* points, int32_t* kinds, int* n, double p, double q, const GkPoint& x,
             int32_t kind) {
   tP[*n] = p;
@@ -35,7 +39,7 @@ void AddEnd(double* tP, double* tQ, GkPoint* points, int32_t* kinds, int* n, dou
 
 int32_t EndCode(double u) {
   const double res = g_dGkResolution;
-  return (std::fabs(u) <= res || std::fabs(u - 1.0) <= res) ? -1 : -2;
+  return (std::fabs(u) <= res || std::fabs(u - 1.0) <= res) ? GK_XING_END_TO_END : GK_XING_OVERLAP_END;
 }
 
 }  // namespace
@@ -156,10 +160,10 @@ int GkArcRecOverlapEnds(const GkArcRec* p, const GkArcRec* q, double* tP, double
     pEnds += n - before;
   }
   if (pEnds == 2) {
-    if (kinds[0] == -1 && kinds[1] == -1 && std::fabs(tP[0]) <= res && std::fabs(tQ[0]) <= res &&
-        std::fabs(tP[1] - 1.0) <= res && std::fabs(tQ[1]) <= res) {
+    if (kinds[0] == GK_XING_END_TO_END && kinds[1] == GK_XING_END_TO_END && std::fabs(tP[0]) <= res &&
+        std::fabs(tQ[0]) <= res && std::fabs(tP[1] - 1.0) <= res && std::fabs(tQ[1]) <= res) {
       tQ[1] = 1.0;
-      kinds[0] = kinds[1] = -2;
+      kinds[0] = kinds[1] = GK_XING_OVERLAP_END;
     }
     return GkSortXingArrays(tP, tQ, points, kinds, n);
   }
@@ -175,10 +179,10 @@ int GkArcRecOverlapEnds(const GkArcRec* p, const GkArcRec* q, double* tP, double
     AddEnd(tP, tQ, points, kinds, &n, u, 1.0, qe, EndCode(u));
     added += n - before;
   }
-  if (added == 2 && kinds[0] == -1 && kinds[1] == -1) {
+  if (added == 2 && kinds[0] == GK_XING_END_TO_END && kinds[1] == GK_XING_END_TO_END) {
     const bool startsMeet = std::fabs(tP[0]) <= res && std::fabs(tQ[0]) <= res;
     const bool endsMeet = std::fabs(tP[1] - 1.0) <= res && std::fabs(tQ[1] - 1.0) <= res;
-    if (startsMeet && endsMeet) kinds[0] = kinds[1] = -2;
+    if (startsMeet && endsMeet) kinds[0] = kinds[1] = GK_XING_OVERLAP_END;
   }
   return GkSortXingArrays(tP, tQ, points, kinds, n);
 }

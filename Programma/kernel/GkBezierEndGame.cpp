@@ -65,7 +65,7 @@ int GkBezierEndGame(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList* list
   } else if (r == 0) {
     double e1[2], e2[2];
     const int k = GkBezierOverlapEnds(&r1, &r2, e1, e2);
-    for (int i = 0; i < k; ++i) result += RecordPair(p1, e1[i], p2, e2[i], -2, list);
+    for (int i = 0; i < k; ++i) result += RecordPair(p1, e1[i], p2, e2[i], GK_XING_OVERLAP_END, list);
     if (k == 0 && !(p1->th <= tol && p2->th <= tol)) {
       const bool splitFirst = p1->th > p2->th;
       GkIsectPiece left, right;

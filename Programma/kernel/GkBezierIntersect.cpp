@@ -25,7 +25,7 @@ int CoincidentEnd(const GkPoint& p1, double u1, const GkIsectPiece& a, const GkP
   if (gap > g_dGkTolerance) return 0;
   GkPoint mid;
   GkMidPoint(&p1, &p2, &mid);
-  return GkXingAddOrMerge(list, u1, a.a, a.b, a.span, u2, b.a, b.b, b.span, &mid, gap, -2);
+  return GkXingAddOrMerge(list, u1, a.a, a.b, a.span, u2, b.a, b.b, b.span, &mid, gap, GK_XING_OVERLAP_END);
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ int GkBezierIntersectStep(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList
     double u1, u2, residual;
     GkPoint x;
     if (GkBezierCrossingQuick(p1, res / (p1->b - p1->a), p2, res / (p2->b - p2->a), &u1, &u2, &residual, &x))
-      return GkXingAddOrMerge(list, u1, p1->a, p1->b, p1->span, u2, p2->a, p2->b, p2->span, &x, residual, 1);
+      return GkXingAddOrMerge(list, u1, p1->a, p1->b, p1->span, u2, p2->a, p2->b, p2->span, &x, residual,
+                              GK_XING_CROSS);
   }
   if (p1->th >= 0 && p2->th >= 0 && std::fmax(p1->th, p2->th) < std::sqrt(g_dGkTolerance))
     return GkBezierEndGame(p1, p2, list);

@@ -165,9 +165,9 @@ void GkBoolClassify(GkBoolWork* x, GkBoolWork* y) {
     GkPoint probe;
     if (GkEdgePointAt(p->edge, &at, &probe)) {
       const int side = GkEdgesClassifyPoint(edges, &probe);
-      if (side == 0) {
+      if (side == GK_SIDE_MATERIAL) {
         MovePiece(x->pending, n, x->inside);
-      } else if (side == 1) {
+      } else if (side == GK_SIDE_OTHER) {
         MovePiece(x->pending, n, x->outside);
       } else if (side == GK_SIDE_ON) {
         bool sameWay = false;

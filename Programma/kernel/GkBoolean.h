@@ -26,7 +26,11 @@ struct GkBoolPiece {
   GkEdge* key;          // the edge pointer, kept after hand-over
 };
 
-// A touch (kind 1) or overlap (kind 2) of element a of one region with element b of the other.
+// Kinds of GkBoolCut.
+constexpr int32_t GK_BOOL_CUT_TOUCH = 1;
+constexpr int32_t GK_BOOL_CUT_OVERLAP = 2;
+
+// A touch or overlap of element a of one region with element b of the other.
 struct GkBoolCut {
   int32_t kind;
   double ta1, ta2;  // on a's edge (ta2 -1 for a point)

@@ -99,18 +99,19 @@ void RecordCuts(GkProfileElem* e, GkProfileElem* f, double tol, GkList* cuts) {
   if (!GkEdgeStartPoint(e->edge, &s) || !GkEdgeEndPoint(e->edge, &en)) return;
   GkBoolCut* cut = nullptr;
   if (xs.size() == 1) {
-    if (GkDist(&xs[0].point, &s) < tol || GkDist(&xs[0].point, &en) < tol) cut = NewCut(1, e, f, xs[0], nullptr);
-  } else if (xs.size() == 2 && xs[0].kind == -2 && xs[1].kind == -2) {
+    if (GkDist(&xs[0].point, &s) < tol || GkDist(&xs[0].point, &en) < tol)
+      cut = NewCut(GK_BOOL_CUT_TOUCH, e, f, xs[0], nullptr);
+  } else if (xs.size() == 2 && xs[0].kind == GK_XING_OVERLAP_END && xs[1].kind == GK_XING_OVERLAP_END) {
     const bool ordered = xs[0].first.param <= xs[1].first.param;
     const GkXing& p1 = ordered ? xs[0] : xs[1];
     const GkXing& p2 = ordered ? xs[1] : xs[0];
     const bool nearS = GkDist(&s, &p1.point) < tol, nearE = GkDist(&en, &p2.point) < tol;
     if (nearS && nearE)
-      cut = NewCut(2, e, f, p1, &p2);
+      cut = NewCut(GK_BOOL_CUT_OVERLAP, e, f, p1, &p2);
     else if (nearS)
-      cut = NewCut(1, e, f, p1, nullptr);
+      cut = NewCut(GK_BOOL_CUT_TOUCH, e, f, p1, nullptr);
     else if (nearE)
-      cut = NewCut(1, e, f, p2, nullptr);
+      cut = NewCut(GK_BOOL_CUT_TOUCH, e, f, p2, nullptr);
   }
   if (cut && !GkListAppend(cuts, cut)) GkMemFree(cut);
 }
@@ -134,13 +135,13 @@ void MergeCuts(GkList* cuts, double tol) {
     GkBoolCut* a = static_cast<GkBoolCut*>(n->data);
     GkBoolCut* b = static_cast<GkBoolCut*>(n->next->data);
     bool drop = false, append = false;
-    if (a->kind == 1) {
+    if (a->kind == GK_BOOL_CUT_TOUCH) {
       drop = GkDist(&b->p1, &a->p1) < tol;
     } else {
       const GkBoolCut* tail = ChainTail(a);
       if (GkDist(&b->p1, &tail->p2) < tol) {
-        drop = b->kind == 1;
-        append = b->kind == 2;
+        drop = b->kind == GK_BOOL_CUT_TOUCH;
+        append = b->kind == GK_BOOL_CUT_OVERLAP;
       }
     }
     if (drop || append) {
@@ -158,7 +159,7 @@ void MergeCuts(GkList* cuts, double tol) {
 void SnapByCut(GkProfileElem* e, const GkBoolCut* cut, double tol) {
   Sme p;
   if (!SmeOf(e->edge, &p)) return;
-  if (cut->kind == 1) {
+  if (cut->kind == GK_BOOL_CUT_TOUCH) {
     const GkPoint target = PointOn(cut->elemB, cut->tb1);
     if (GkDist(&p.s, &cut->p1) < tol)
       p.s = target;

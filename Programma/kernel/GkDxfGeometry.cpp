@@ -1,6 +1,7 @@
 // DXF entities as kernel edges, and reading every edge of a section or block.
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "kernel/GkDxf.h"
 #include "kernel/GkEdge.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kDegree = 0.0174532925199433;
+constexpr double kDegree = std::numbers::pi / 180.0;
 // Points of one polyline part at most: a longer polyline continues in chained parts.
 constexpr int kPartPoints = 10000;
 // Vertex counts beyond this cannot be held in the kernel's 32-bit allocation sizes.
@@ -30,9 +31,9 @@ bool SamePoint(const GkPoint& a, const GkPoint& b) {
 GkEdge* ArcEdge(const DxfEntity* e) {
   const double start = DxfEntityReal(e, 50) * kDegree;
   double sweep = (DxfEntityReal(e, 51) - DxfEntityReal(e, 50)) * kDegree;
-  if (sweep < 0.0) sweep += GK_2PI;
+  if (sweep < 0.0) sweep += 2.0 * std::numbers::pi;
   // Angles more than a turn apart: the direction of the end is what counts.
-  if (sweep < 0.0) sweep = std::fmod(sweep, GK_2PI) + GK_2PI;
+  if (sweep < 0.0) sweep = std::fmod(sweep, 2.0 * std::numbers::pi) + 2.0 * std::numbers::pi;
   const GkPoint c = PointOf(e, 10);
   return GkArcFromAngles(&c, DxfEntityReal(e, 40), start, sweep, +1);
 }

@@ -11,10 +11,6 @@
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
 
-bool GkEdgeIsSpline(const GkEdge* edge) {
-  return edge->kind == GK_EDGE_RSPLINE || edge->kind == GK_EDGE_BSPLINE || edge->kind == GK_EDGE_SPLINE;
-}
-
 GkEdge* GkEdgeAlloc() {
   return static_cast<GkEdge*>(GkPoolAlloc(&g_gkEdgePool, sizeof(GkEdge)));
 }

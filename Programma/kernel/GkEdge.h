@@ -31,15 +31,27 @@ struct GkEdge {
   uint32_t user;
 };
 
-// Typed views of an edge's geometry record, for callers that have checked the kind.
-inline GkLineRec* GkEdgeLineRec(const GkEdge* e) { return static_cast<GkLineRec*>(e->geometry); }
-inline GkArcRec* GkEdgeArcRec(const GkEdge* e) { return static_cast<GkArcRec*>(e->geometry); }
-inline GkPolyRec* GkEdgePolyRec(const GkEdge* e) { return static_cast<GkPolyRec*>(e->geometry); }
-inline GkSplineRec* GkEdgeSplineRec(const GkEdge* e) { return static_cast<GkSplineRec*>(e->geometry); }
-inline GkCornerRec* GkEdgeCornerRec(const GkEdge* e) { return static_cast<GkCornerRec*>(e->geometry); }
+// True for the spline kinds 3, 4 and 5.
+inline bool GkEdgeIsSpline(const GkEdge* edge) {
+  return edge->kind == GK_EDGE_RSPLINE || edge->kind == GK_EDGE_BSPLINE || edge->kind == GK_EDGE_SPLINE;
+}
 
-// True for kinds 3, 4 and 5.
-bool GkEdgeIsSpline(const GkEdge* edge);
+// Typed views of an edge's geometry record; null when the edge's kind names another record (or none).
+inline GkLineRec* GkEdgeLineRec(const GkEdge* e) {
+  return e->kind == GK_EDGE_LINE ? static_cast<GkLineRec*>(e->geometry) : nullptr;
+}
+inline GkArcRec* GkEdgeArcRec(const GkEdge* e) {
+  return e->kind == GK_EDGE_ARC ? static_cast<GkArcRec*>(e->geometry) : nullptr;
+}
+inline GkPolyRec* GkEdgePolyRec(const GkEdge* e) {
+  return e->kind == GK_EDGE_POLY ? static_cast<GkPolyRec*>(e->geometry) : nullptr;
+}
+inline GkSplineRec* GkEdgeSplineRec(const GkEdge* e) {
+  return GkEdgeIsSpline(e) ? static_cast<GkSplineRec*>(e->geometry) : nullptr;
+}
+inline GkCornerRec* GkEdgeCornerRec(const GkEdge* e) {
+  return e->kind == GK_EDGE_CORNER ? static_cast<GkCornerRec*>(e->geometry) : nullptr;
+}
 
 // Record management. Edges are counted in g_gkEdgePool.
 GkEdge* GkEdgeAlloc();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkCorner.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
@@ -37,8 +38,11 @@ bool GkEdgeEval(const GkEdge* edge, GkEdgeRef* t, int n, GkPoint* out) {
       return true;
     case GK_EDGE_CORNER:
       return GkCornerEval(GkEdgeCornerRec(edge), t->param, n, out);
-    default:
-      return GkSplineRecEval(GkEdgeSplineRec(edge), t, n, out);
+    default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, false);
+      return GkSplineRecEval(rec, t, n, out);
+    }
   }
 }
 
@@ -59,8 +63,11 @@ bool GkEdgeEvalDir(const GkEdge* edge, GkEdgeRef* t, GkPoint* point, GkPoint* di
       return true;
     case GK_EDGE_CORNER:
       return GkCornerEvalDir(GkEdgeCornerRec(edge), t->param, point, dir);
-    default:
-      return GkSplineRecEvalDir(GkEdgeSplineRec(edge), t, point, dir);
+    default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, false);
+      return GkSplineRecEvalDir(rec, t, point, dir);
+    }
   }
 }
 
@@ -137,9 +144,12 @@ bool GkEdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* ref, Gk
       break;
     case GK_EDGE_CORNER:
       return false;
-    default:
-      ok = GkSplineRecParamOfPoint(GkEdgeSplineRec(edge), &edge->start, &edge->end, q, &r, &f);
+    default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, false);
+      ok = GkSplineRecParamOfPoint(rec, &edge->start, &edge->end, q, &r, &f);
       break;
+    }
   }
   if (ref) *ref = r;
   if (foot) *foot = f;
@@ -163,10 +173,13 @@ bool GkEdgeNearestPoint(const GkEdge* edge, const GkPoint* q, double limit, GkEd
       break;
     case GK_EDGE_CORNER:
       return false;
-    default:
+    default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, false);
       // The distance doubles as the running best of the span walk, so it starts unbounded.
-      ok = GkSplineRecNearPoint(GkEdgeSplineRec(edge), &edge->start, &edge->end, q, limit, &r, &d);
+      ok = GkSplineRecNearPoint(rec, &edge->start, &edge->end, q, limit, &r, &d);
       break;
+    }
   }
   if (!ok) return false;
   if (edge->kind == GK_EDGE_LINE || edge->kind == GK_EDGE_ARC || edge->kind == GK_EDGE_POLY) SetSpan(edge, &r);
@@ -197,8 +210,10 @@ double GkEdgeLengthBetween(const GkEdge* edge, const GkEdgeRef* t0, const GkEdge
     case GK_EDGE_CORNER:
       return 0.0;
     default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, 0.0);
       double len = 0.0;
-      GkSplineRecLength(GkEdgeSplineRec(edge), &a, &b, GkLengthIntegrand, nullptr, 0.001, &len);
+      GkSplineRecLength(rec, &a, &b, GkLengthIntegrand, nullptr, 0.001, &len);
       return len;
     }
   }
@@ -223,9 +238,13 @@ bool GkEdgeFlattenStep(const GkEdge* edge, const GkEdgeRef* limit, GkEdgeRef* po
       done = GkPolyFlattenStep(GkEdgePolyRec(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
                                count, &stop);
       break;
-    default:
-      done = GkSplineFlattenStep(GkEdgeSplineRec(edge), &lim, pos, chordTol, forward != 0, points, refs, capacity, count);
+    default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      // Nothing written and done, so that no caller walks on.
+      GK_CHECK(rec, true);
+      done = GkSplineFlattenStep(rec, &lim, pos, chordTol, forward != 0, points, refs, capacity, count);
       break;
+    }
   }
   if (!GkEdgeIsSpline(edge)) {
     pos->param = stop;

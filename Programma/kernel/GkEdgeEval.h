@@ -1,5 +1,6 @@
 // Entry points on an existing edge: evaluation, shape queries, lengths, flattening and transformations.
-// Each dispatches on the edge's kind; corners are only evaluated, tested for closedness and flattened.
+// Each dispatches on the edge's kind; corners are only evaluated, tested for closedness and flattened. A kind
+// that names no kernel record fails a kernel check (GkCheck.h): false, length 0, null, or nothing written.
 #pragma once
 
 #include "kernel/GkBox.h"

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkIntersect.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
@@ -65,14 +67,20 @@ int LineArcPair(const GkEdge* a, const GkEdge* b, GkList* work) {
 }
 
 // The spline routine of a spline edge s against the line, arc or spline edge o; s's positions come first.
-void SplineAgainst(const GkEdge* s, const GkEdge* o, GkList* work) {
+// False when either is of another kind.
+bool SplineAgainst(const GkEdge* s, const GkEdge* o, GkList* work) {
   const GkSplineRec* rec = GkEdgeSplineRec(s);
-  if (o->kind == GK_EDGE_LINE)
+  GK_CHECK(rec, false);
+  if (o->kind == GK_EDGE_LINE) {
     GkSplineRecIntersectLine(rec, &s->start, &s->end, GkEdgeLineRec(o), work);
-  else if (o->kind == GK_EDGE_ARC)
+  } else if (o->kind == GK_EDGE_ARC) {
     GkSplineRecIntersectArc(rec, &s->start, &s->end, GkEdgeArcRec(o), work);
-  else
-    GkSplineRecIntersectSpline(rec, &s->start, &s->end, GkEdgeSplineRec(o), &o->start, &o->end, work);
+  } else {
+    const GkSplineRec* other = GkEdgeSplineRec(o);
+    GK_CHECK(other, false);
+    GkSplineRecIntersectSpline(rec, &s->start, &s->end, other, &o->start, &o->end, work);
+  }
+  return true;
 }
 
 // Positions on a polyline that went through its spline form carry knot spans; they get the polyline's own
@@ -98,39 +106,41 @@ void ArcSpans(bool first, GkList* work) {
   }
 }
 
-// The routines for pairs with a polyline or a spline; false for corners.
+// A polyline against a line or an arc; false when the other is of another kind.
+bool PolyAgainst(const GkEdge* poly, const GkEdge* other, GkList* work) {
+  if (other->kind == GK_EDGE_LINE) {
+    GkPolyIntersectLine(GkEdgePolyRec(poly), GkEdgeLineRec(other), work);
+    return true;
+  }
+  const GkArcRec* arc = GkEdgeArcRec(other);
+  GK_CHECK(arc, false);
+  GkPolyIntersectArc(GkEdgePolyRec(poly), arc, 1, work);
+  return true;
+}
+
+// The routines for pairs with a polyline or a spline; false for corners and for kinds without a record.
 bool OtherPair(const GkEdge* a, const GkEdge* b, GkList* work) {
   if (a->kind == GK_EDGE_CORNER || b->kind == GK_EDGE_CORNER) return false;
   const bool sa = GkEdgeIsSpline(a), sb = GkEdgeIsSpline(b);
   if (a->kind == GK_EDGE_POLY && b->kind == GK_EDGE_POLY) {
     GkPolyIntersectPoly(GkEdgePolyRec(a), GkEdgePolyRec(b), work);
   } else if (a->kind == GK_EDGE_POLY && !sb) {
-    if (b->kind == GK_EDGE_LINE)
-      GkPolyIntersectLine(GkEdgePolyRec(a), GkEdgeLineRec(b), work);
-    else
-      GkPolyIntersectArc(GkEdgePolyRec(a), GkEdgeArcRec(b), 1, work);
+    if (!PolyAgainst(a, b, work)) return false;
   } else if (b->kind == GK_EDGE_POLY && !sa) {
-    if (a->kind == GK_EDGE_LINE)
-      GkPolyIntersectLine(GkEdgePolyRec(b), GkEdgeLineRec(a), work);
-    else
-      GkPolyIntersectArc(GkEdgePolyRec(b), GkEdgeArcRec(a), 1, work);
+    if (!PolyAgainst(b, a, work)) return false;
     GkXingSwapSides(work, Count(work));
   } else if (a->kind == GK_EDGE_POLY || b->kind == GK_EDGE_POLY) {
     // A polyline meets a spline in its spline form.
     const bool polyFirst = a->kind == GK_EDGE_POLY;
-    GkEdge* conv = GkEdgeToSpline(polyFirst ? a : b);
+    const GkEdgeOwner conv(GkEdgeToSpline(polyFirst ? a : b));
     if (!conv) return true;
-    if (polyFirst)
-      SplineAgainst(conv, b, work);
-    else
-      SplineAgainst(a, conv, work);
-    GkEdgeFree(conv);
+    if (!(polyFirst ? SplineAgainst(conv.get(), b, work) : SplineAgainst(a, conv.get(), work))) return false;
     PolySpans(polyFirst ? a : b, polyFirst, work);
   } else if (sa) {
-    SplineAgainst(a, b, work);
+    if (!SplineAgainst(a, b, work)) return false;
     if (b->kind == GK_EDGE_ARC) ArcSpans(false, work);
   } else {
-    SplineAgainst(b, a, work);
+    if (!SplineAgainst(b, a, work)) return false;
     GkXingSwapSides(work, Count(work));
     if (a->kind == GK_EDGE_ARC) ArcSpans(true, work);
   }
@@ -173,20 +183,16 @@ int GkEdgeSelfIntersect(const GkEdge* edge, GkList* list) {
 
 int GkEdgeIntersectAll(const GkEdge* a, const GkEdge* b, GkList* list) {
   if (a == b) return GkEdgeSelfIntersect(a, list);
-  GkList* work = GkListNew();
+  const GkRecordListOwner work(GkListNew());
   if (!work) return 0;
   int n = 0;
   if (IsLineOrArc(a) && IsLineOrArc(b)) {
-    n = LineArcPair(a, b, work);
-    if (n < 0) {
-      GkListFree(work, GkFree);
-      return n;
-    }
-  } else if (OtherPair(a, b, work)) {
-    n = Count(work);
+    n = LineArcPair(a, b, work.get());
+    if (n < 0) return n;
+  } else if (OtherPair(a, b, work.get())) {
+    n = Count(work.get());
   }
-  GkListConcat(list, work);
-  GkListDelete(work);
+  GkListConcat(list, work.get());
   return n;
 }
 

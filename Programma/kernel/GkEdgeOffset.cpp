@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkCorner.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
@@ -22,16 +24,12 @@ bool AppendEdge(GkList* list, GkEdge* e) {
   return false;
 }
 
-void FreePolyRec(void* rec) {
-  GkPolyRecFree(static_cast<GkPolyRec*>(rec));
-}
-
 int OffsetPoly(const GkEdge* edge, double d, GkList* list) {
   if (std::fabs(d) <= g_dGkTolerance) {
     GkEdge* copy = GkEdgeCopy(edge);
     return copy && AppendEdge(list, copy) ? 1 : 0;
   }
-  GkList* parts = GkPolyOffsetParts(static_cast<const GkPolyRec*>(edge->geometry), d);
+  const GkPolyRecListOwner parts(GkPolyOffsetParts(static_cast<const GkPolyRec*>(edge->geometry), d));
   if (!parts) return 0;
   int n = 0;
   while (GkListNode* node = parts->head) {
@@ -41,7 +39,7 @@ int OffsetPoly(const GkEdge* edge, double d, GkList* list) {
       n = 0;
       break;
     }
-    GkListRemoveFirst(parts);
+    GkListRemoveFirst(parts.get());
     const int count = GkPolyVertexCount(rec);
     e->kind = GK_EDGE_POLY;
     e->geometry = rec;
@@ -51,7 +49,6 @@ int OffsetPoly(const GkEdge* edge, double d, GkList* list) {
     if (!AppendEdge(list, e)) break;
     ++n;
   }
-  GkListFree(parts, FreePolyRec);
   return n;
 }
 
@@ -156,9 +153,12 @@ int GkEdgeOffset(const GkEdge* edge, double d, GkList* list) {
     }
     case GK_EDGE_POLY:
       return OffsetPoly(edge, d, list);
-    default:
-      if (GkEdgeSplineRec(edge)->k == 2) return OffsetControlPolygon(edge, d, list);
+    default: {
+      const GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, 0);
+      if (rec->k == 2) return OffsetControlPolygon(edge, d, list);
       return OffsetSpline(edge, d, list);
+    }
   }
 }
 

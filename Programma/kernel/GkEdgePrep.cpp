@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkIntersect.h"
@@ -157,6 +158,9 @@ static GkPoint Nearer(const GkPoint* c, const GkPoint* a, const GkPoint* b) {
 }
 
 static bool JoinLineLine(GkEdge* a, int sa, GkEdge* b, int sb) {
+  const GkLineRec* la = GkEdgeLineRec(a);
+  const GkLineRec* lb = GkEdgeLineRec(b);
+  GK_CHECK(la && lb, false);
   Piece A, B;
   if (!PieceOf(a, sa, &A) || !PieceOf(b, sb, &B)) return false;
   const double cross = GkVecCross(&A.d1, &B.d0);
@@ -167,7 +171,7 @@ static bool JoinLineLine(GkEdge* a, int sa, GkEdge* b, int sb) {
       double ta, tb;
       GkPoint pts[2];
       int32_t kinds[2];
-      if (GkIntersectLineLine(GkEdgeLineRec(a), GkEdgeLineRec(b), &ta, &tb, pts, kinds, nullptr) == 1) {
+      if (GkIntersectLineLine(la, lb, &ta, &tb, pts, kinds, nullptr) == 1) {
         m = pts[0];
         found = true;
       }
@@ -187,6 +191,9 @@ static bool JoinLineLine(GkEdge* a, int sa, GkEdge* b, int sb) {
 
 // Line piece a (sense sa) ending where arc piece b (sense sb) starts.
 static bool JoinLineArc(GkEdge* a, int sa, GkEdge* b, int sb) {
+  const GkLineRec* line = GkEdgeLineRec(a);
+  const GkArcRec* arc = GkEdgeArcRec(b);
+  GK_CHECK(line && arc, false);
   Piece A, B;
   if (!PieceOf(a, sa, &A) || !PieceOf(b, sb, &B)) return false;
   GkPoint x;
@@ -195,10 +202,10 @@ static bool JoinLineArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   int32_t kinds[2];
   GkArcRec circle;
   GkPoint centre;
-  GkArcRecCentre(GkEdgeArcRec(b), &centre);
+  GkArcRecCentre(arc, &centre);
   GkCircleRecSetThrough(&centre, &B.p0, &circle);
   if (std::fabs(GkVecCross(&B.d0, &A.d1)) > g_dGkResolution &&
-      GkIntersectLineArcRec(GkEdgeLineRec(a), &circle, tl, tc, cands, kinds, nullptr) == 2) {
+      GkIntersectLineArcRec(line, &circle, tl, tc, cands, kinds, nullptr) == 2) {
     x = Nearer(cands, &A.p1, &B.p0);
   } else {
     const GkPoint w = {B.p1.x - A.p0.x, B.p1.y - A.p0.y};
@@ -219,12 +226,15 @@ static bool JoinLineArc(GkEdge* a, int sa, GkEdge* b, int sb) {
 }
 
 static bool JoinArcArc(GkEdge* a, int sa, GkEdge* b, int sb) {
+  const GkArcRec* arcA = GkEdgeArcRec(a);
+  const GkArcRec* arcB = GkEdgeArcRec(b);
+  GK_CHECK(arcA && arcB, false);
   Piece A, B;
   if (!PieceOf(a, sa, &A) || !PieceOf(b, sb, &B)) return false;
   GkPoint m;
   GkPoint ca, cb;
-  GkArcRecCentre(GkEdgeArcRec(a), &ca);
-  GkArcRecCentre(GkEdgeArcRec(b), &cb);
+  GkArcRecCentre(arcA, &ca);
+  GkArcRecCentre(arcB, &cb);
   GkArcRec circleA, circleB;
   GkCircleRecSetThrough(&ca, &A.p1, &circleA);
   GkCircleRecSetThrough(&cb, &B.p0, &circleB);
@@ -239,7 +249,7 @@ static bool JoinArcArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   } else {
     // Tangent and running on: the gap's midpoint carried onto the larger circle keeps both
     // arcs nearly tangent for the small gaps that reach here.
-    const double ra = GkArcRecRadius(GkEdgeArcRec(a)), rb = GkArcRecRadius(GkEdgeArcRec(b));
+    const double ra = GkArcRecRadius(arcA), rb = GkArcRecRadius(arcB);
     const GkPoint& c = ra > rb ? ca : cb;
     const double r = ra > rb ? ra : rb;
     GkPoint mid, v;

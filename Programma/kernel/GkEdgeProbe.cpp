@@ -227,7 +227,7 @@ int ArcPieceCrossings(const ArcPiece& piece, const GkPoint* p, bool onCounts) {
   const double c0 = (1.0 + b2) * y0, c1 = (y0 + y1) * (1.0 - b2) / 2.0 - (r.x1 - r.x0) * b, c2 = (1.0 + b2) * y1;
   if ((c0 >= T && c1 >= T && c2 >= T) || (c0 <= -T && c1 <= -T && c2 <= -T)) return 0;
   double roots[2];
-  GkRootClass cls{0, 0};
+  GkRootClass cls{GK_ROOT_NONE, GK_ROOT_NONE};
   const int n = GkSolveBernstein2(c0, c1, c2, roots, &cls);
   if (n < 0) {
     // The record lies along the ray's line.
@@ -246,7 +246,7 @@ int ArcPieceCrossings(const ArcPiece& piece, const GkPoint* p, bool onCounts) {
       continue;
     }
     if (std::fabs(t - piece.t0) <= R || std::fabs(t - piece.t1) <= R) return GK_RAY_UNDECIDED;
-    count += (n == 1 && cls.first == 2) ? 2 : 1;
+    count += (n == 1 && cls.first == GK_ROOT_DOUBLE) ? 2 : 1;
   }
   return count;
 }

@@ -2,10 +2,12 @@
 #include <cmath>
 
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkMatrix.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
@@ -48,9 +50,12 @@ GkEdge* GkEdgeTranslate(GkEdge* edge, const GkPoint* v) {
       break;
     case GK_EDGE_CORNER:
       break;
-    default:
-      GkSplineTranslate(GkEdgeSplineRec(edge), v);
+    default: {
+      GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, nullptr);
+      GkSplineTranslate(rec, v);
       break;
+    }
   }
   return Done(edge);
 }
@@ -72,9 +77,12 @@ GkEdge* GkEdgeRotateCS(GkEdge* edge, const GkPoint* centre, double c, double s) 
       break;
     case GK_EDGE_CORNER:
       break;
-    default:
-      GkSplineRotate(GkEdgeSplineRec(edge), centre, c, s);
+    default: {
+      GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, nullptr);
+      GkSplineRotate(rec, centre, c, s);
       break;
+    }
   }
   return Done(edge);
 }
@@ -94,9 +102,12 @@ GkEdge* GkEdgeScale(GkEdge* edge, const GkPoint* centre, double f) {
       break;
     case GK_EDGE_CORNER:
       break;
-    default:
-      GkSplineScale(GkEdgeSplineRec(edge), &k, f);
+    default: {
+      GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, nullptr);
+      GkSplineScale(rec, &k, f);
       break;
+    }
   }
   return Done(edge);
 }
@@ -114,9 +125,12 @@ GkEdge* GkEdgeMirror(GkEdge* edge, const GkPoint* a, const GkPoint* n) {
       break;
     case GK_EDGE_CORNER:
       break;
-    default:
-      GkSplineMirror(GkEdgeSplineRec(edge), a, n);
+    default: {
+      GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, nullptr);
+      GkSplineMirror(rec, a, n);
       break;
+    }
   }
   return Done(edge);
 }
@@ -146,19 +160,22 @@ GkEdge* GkEdgeTransform(GkEdge* edge, const GkMatrix* m) {
       break;
     case GK_EDGE_CORNER:
       break;
-    default:
-      if (!GkSplineTransform(GkEdgeSplineRec(edge), m)) return nullptr;
+    default: {
+      GkSplineRec* rec = GkEdgeSplineRec(edge);
+      GK_CHECK(rec, nullptr);
+      if (!GkSplineTransform(rec, m)) return nullptr;
       break;
+    }
   }
   return Done(edge);
 }
 
 GkEdge* GkEdgeCopyTranslated(const GkEdge* edge, const GkPoint* v) {
-  GkEdge* e = GkEdgeCopy(edge);
-  return e ? GkEdgeTranslate(e, v) : nullptr;
+  GkEdgeOwner e(GkEdgeCopy(edge));
+  return e && GkEdgeTranslate(e.get(), v) ? e.release() : nullptr;
 }
 
 GkEdge* GkEdgeCopyRotated(const GkEdge* edge, const GkPoint* centre, double c, double s) {
-  GkEdge* e = GkEdgeCopy(edge);
-  return e ? GkEdgeRotateCS(e, centre, c, s) : nullptr;
+  GkEdgeOwner e(GkEdgeCopy(edge));
+  return e && GkEdgeRotateCS(e.get(), centre, c, s) ? e.release() : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "kernel/GkLine.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSolve.h"
+#include "kernel/GkXing.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int GkIntersectLineLine(const GkLineRec* a, const GkLineRec* b, double* tA, doub
     tA[0] = (wx * ey - wy * ex) / c;
     tB[0] = (wx * dy - wy * dx) / c;
     if (points) points[0] = GkPoint{a->x0 + tA[0] * dx, a->y0 + tA[0] * dy};
-    kinds[0] = 1;
+    kinds[0] = GK_XING_CROSS;
     return 1;
   }
   return std::fabs(wx * dy - wy * dx) <= tol * L1(dx, dy) ? -1 : 0;
@@ -101,12 +102,12 @@ int GkIntersectLineArcRec(const GkLineRec* line, const GkArcRec* arc, double* tL
   if (GkDist(&p1, &p2) > tol) {
     cand[0] = p1;
     cand[1] = p2;
-    kind[0] = kind[1] = 1;
+    kind[0] = kind[1] = GK_XING_CROSS;
     if (r - h < tol) flag[0] = flag[1] = 1;
     m = 2;
   } else {
     GkMidPoint(&p1, &p2, &cand[0]);
-    kind[0] = 2;
+    kind[0] = GK_XING_TOUCH;
     m = 1;
   }
   int n = 0;
@@ -161,7 +162,7 @@ int GkIntersectArcArcRec(const GkArcRec* a, const GkArcRec* b, double* tA, doubl
     if (!Near(fa, fb)) continue;
     GkPoint mid;
     GkMidPoint(&fa, &fb, &mid);
-    out.Add(ta, tb, mid, 1);
+    out.Add(ta, tb, mid, GK_XING_CROSS);
   }
   if (out.n == 2 && Near(points[0], points[1])) {
     // One touching point; the seam of a full circle keeps the parameter near 0.
@@ -173,7 +174,7 @@ int GkIntersectArcArcRec(const GkArcRec* a, const GkArcRec* b, double* tA, doubl
     GkMidPoint(&points[0], &points[1], &points[0]);
     tA[0] = merge(tA[0], tA[1]);
     tB[0] = merge(tB[0], tB[1]);
-    kinds[0] = 2;
+    kinds[0] = GK_XING_TOUCH;
     if (flags) flags[0] = 0;
     return 1;
   }
@@ -211,18 +212,18 @@ int GkLineOverlap(const GkLineRec* a, double tA0, double tA1, const GkLineRec* b
   double u, t;
   if (Near(a0, a1)) {
     if (Near(b0, b1)) {
-      if (Near(a0, b0)) r.Add(tA0, tB0, a0, -2);
+      if (Near(a0, b0)) r.Add(tA0, tB0, a0, GK_XING_OVERLAP_END);
     } else if (inB(a0, &u)) {
-      r.Add(tA0, u, a0, -2);
+      r.Add(tA0, u, a0, GK_XING_OVERLAP_END);
     }
     return r.n;
   }
   if (Near(b0, b1)) {
-    if (inA(b0, &t)) r.Add(t, tB0, b0, -2);
+    if (inA(b0, &t)) r.Add(t, tB0, b0, GK_XING_OVERLAP_END);
     return r.n;
   }
-  if (inB(a0, &u)) r.Add(tA0, u, a0, -2);
-  if (inB(a1, &u)) r.Add(tA1, u, a1, -2);
+  if (inB(a0, &u)) r.Add(tA0, u, a0, GK_XING_OVERLAP_END);
+  if (inB(a1, &u)) r.Add(tA1, u, a1, GK_XING_OVERLAP_END);
   // Two records at one parameter on a stand for one touching point; at the end where the
   // lines meet it is a touch end to end.
   auto merged = [&](bool fromB0) {
@@ -230,20 +231,20 @@ int GkLineOverlap(const GkLineRec* a, double tA0, double tA1, const GkLineRec* b
     const double meet = fromB0 ? (same ? tA1 : tA0) : (same ? tA0 : tA1);
     r.n = 1;
     if (std::fabs(tA[0] - meet) <= res) {
-      kinds[0] = -1;
+      kinds[0] = GK_XING_END_TO_END;
       return true;
     }
     return false;
   };
   if (r.n < 2 && inA(b0, &t)) {
-    r.Add(t, tB0, b0, -2);
+    r.Add(t, tB0, b0, GK_XING_OVERLAP_END);
     if (merged(true)) return 1;
   }
   if (r.n < 2 && inA(b1, &t)) {
-    r.Add(t, tB1, b1, -2);
+    r.Add(t, tB1, b1, GK_XING_OVERLAP_END);
     if (merged(false)) return 1;
   }
-  if (r.n == 1 && same) kinds[0] = -1;
+  if (r.n == 1 && same) kinds[0] = GK_XING_END_TO_END;
   return GkSortXingArrays(tA, tB, points, kinds, r.n);
 }
 
@@ -254,8 +255,8 @@ int GkArcOverlap(const GkArcRec* a, double tA0, double tA1, const GkArcRec* b, d
   const bool fullB = std::fabs(tB0) <= res && std::fabs(tB1 - 2.0) <= res;
   const bool any = fullA || fullB;
   auto kindAt = [&](double u, double lo, double hi) -> int32_t {
-    if (any) return -2;
-    return (std::fabs(u - lo) <= res || std::fabs(u - hi) <= res) ? -1 : -2;
+    if (any) return GK_XING_OVERLAP_END;
+    return (std::fabs(u - lo) <= res || std::fabs(u - hi) <= res) ? GK_XING_END_TO_END : GK_XING_OVERLAP_END;
   };
   int n = 0;
   auto add = [&](double ta, double tb, const GkPoint& p, int32_t kind) {
@@ -276,14 +277,14 @@ int GkArcOverlap(const GkArcRec* a, double tA0, double tA1, const GkArcRec* b, d
   if (GkArcParamOfPoint(a, tA0, tA1, &p, &u, nullptr)) add(u, tB0, p, kindAt(u, tA0, tA1));
   GkArcEvalDir(b, tB1, &p, nullptr);
   if (GkArcParamOfPoint(a, tA0, tA1, &p, &u, nullptr)) add(u, tB1, p, kindAt(u, tA0, tA1));
-  if (n == 2 && kinds[0] == -1 && kinds[1] == -1 && std::fabs(tA[0] - tA0) <= res && std::fabs(tB[0] - tB0) <= res &&
-      std::fabs(tA[1] - tA1) <= res && std::fabs(tB[1] - tB1) <= res)
-    kinds[0] = kinds[1] = -2;
+  if (n == 2 && kinds[0] == GK_XING_END_TO_END && kinds[1] == GK_XING_END_TO_END && std::fabs(tA[0] - tA0) <= res &&
+      std::fabs(tB[0] - tB0) <= res && std::fabs(tA[1] - tA1) <= res && std::fabs(tB[1] - tB1) <= res)
+    kinds[0] = kinds[1] = GK_XING_OVERLAP_END;
   return GkSortXingArrays(tA, tB, points, kinds, n);
 }
 
 bool GkOverlapIsNew(const double* tA, const double* tB, int32_t kind, int i) {
-  if (kind != -1 || i < 1) return true;
+  if (kind != GK_XING_END_TO_END || i < 1) return true;
   const double res = g_dGkResolution;
   auto same = [res](double x, double y) {
     const double d = std::fabs(x - y);

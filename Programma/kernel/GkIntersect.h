@@ -1,5 +1,5 @@
 // Intersection primitives of lines and arcs: at most two results with parameters, points, kinds
-// (1 crossing, 2 touching, -2 end of an overlap, -1 touching end to end) and tangency flags.
+// (GK_XING_CROSS, GK_XING_TOUCH, GK_XING_OVERLAP_END, GK_XING_END_TO_END of GkXing.h) and tangency flags.
 #pragma once
 
 #include <cstdint>

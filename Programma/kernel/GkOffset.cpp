@@ -8,6 +8,7 @@
 #include "kernel/GkMem.h"
 #include "kernel/GkOffset.h"
 #include "kernel/GkOffsetCut.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkPrecisionScope.h"
 #include "kernel/GkProfileChain.h"
@@ -69,28 +70,31 @@ bool CapAt(const GkProfileElem* e) {
   return e && (e->tag & GK_ELEM_END_CAP);
 }
 
-// Side 0 or 1 of the stretch before (or after) the cut, 3 when it cannot be told.
+// Side of the stretch before (or after) the cut: GK_PROBE_OUTSIDE on the offset curve (kept), GK_PROBE_INSIDE
+// off it (dropped), GK_PROBE_UNDECIDED when it cannot be told.
 int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before) {
   GkCutPoint* c = CutOf(node);
   const double tol = g_dGkTolerance;
   if (before) {
-    if (c->flags & GK_CUT_DROP_END) return 0;
-    if (c->flags & GK_CUT_LEAVE) return 1;
-    if (CapAt(c->elem)) return 1;
-    if (std::fabs(c->at.param - GkElemStartParam(c->elem)) <= tol && CapAt(GkElemPrev(c->elem))) return 1;
-    if (std::fabs(c->at.param - GkElemEndParam(c->elem)) <= tol && CapAt(GkElemNext(c->elem))) return 1;
+    if (c->flags & GK_CUT_DROP_END) return GK_PROBE_INSIDE;
+    if (c->flags & GK_CUT_LEAVE) return GK_PROBE_OUTSIDE;
+    if (CapAt(c->elem)) return GK_PROBE_OUTSIDE;
+    if (std::fabs(c->at.param - GkElemStartParam(c->elem)) <= tol && CapAt(GkElemPrev(c->elem)))
+      return GK_PROBE_OUTSIDE;
+    if (std::fabs(c->at.param - GkElemEndParam(c->elem)) <= tol && CapAt(GkElemNext(c->elem)))
+      return GK_PROBE_OUTSIDE;
   } else {
-    if (c->flags & GK_CUT_DROP_BEGIN) return 0;
-    if (c->flags & GK_CUT_ENTER) return 1;
+    if (c->flags & GK_CUT_DROP_BEGIN) return GK_PROBE_INSIDE;
+    if (c->flags & GK_CUT_ENTER) return GK_PROBE_OUTSIDE;
   }
   GkPoint probe;
   if (!(before ? GkProbeBefore(node, &probe) : GkProbeAfter(node, &probe))) return GK_PROBE_UNDECIDED;
-  return GkOnOffsetCurve(profile, d, collector, &probe) ? 1 : 0;
+  return GkOnOffsetCurve(profile, d, collector, &probe) ? GK_PROBE_OUTSIDE : GK_PROBE_INSIDE;
 }
 
 void Record(GkCutPoint* c, bool before, int side) {
-  if (side == 0) GkCutPointSetFlags(c, before ? GK_CUT_DROP_END : GK_CUT_DROP_BEGIN, 0);
-  if (side == 1) GkCutPointSetFlags(c, before ? GK_CUT_LEAVE : GK_CUT_ENTER, 0);
+  if (side == GK_PROBE_INSIDE) GkCutPointSetFlags(c, before ? GK_CUT_DROP_END : GK_CUT_DROP_BEGIN, 0);
+  if (side == GK_PROBE_OUTSIDE) GkCutPointSetFlags(c, before ? GK_CUT_LEAVE : GK_CUT_ENTER, 0);
 }
 
 }  // namespace
@@ -120,7 +124,7 @@ void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double
     const int after = DistanceSide(profile, n, d, collector, false);
     Record(c, true, before);
     Record(c, false, after);
-    if (before == after && before <= 1) GkCutPointDelete(c, true);
+    if (before == after && before <= GK_PROBE_OUTSIDE) GkCutPointDelete(c, true);
   }
 }
 
@@ -192,10 +196,6 @@ void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffse
   }
 }
 
-void FreeDistanceList(GkList* list) {
-  GkListFree(list, GkFree);
-}
-
 }  // namespace
 
 GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* out) {
@@ -212,24 +212,20 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
     return out;
   }
   const GkList* records = collector ? collector->distances : nullptr;
-  GkList* stage1 = records ? GkListNew() : nullptr;
-  GkList* stage2 = records ? GkListNew() : nullptr;
+  const GkRecordListOwner stage1(records ? GkListNew() : nullptr);
+  const GkRecordListOwner stage2(records ? GkListNew() : nullptr);
   GkListNode* lastBefore = out->tail;
   if (dg < 0.0) GkProfileReverse(profile);
-  GkList* pieces = nullptr;
-  GkList* offs = nullptr;
-  GkList* elems = GkOffsetPrepare(profile, d, records, stage1);
-  if (elems) pieces = GkOffsetSplitPieces(profile, elems, d, stage1, stage2);
-  if (pieces) offs = GkOffsetPieces(pieces, std::fabs(d), collector, stage2);
-  GkListFree(pieces, GkProfileFreeData);
+  GkList* elems = GkOffsetPrepare(profile, d, records, stage1.get());
+  const GkProfileListOwner pieces(elems ? GkOffsetSplitPieces(profile, elems, d, stage1.get(), stage2.get())
+                                        : nullptr);
+  const GkProfileListOwner offs(pieces ? GkOffsetPieces(pieces.get(), std::fabs(d), collector, stage2.get())
+                                       : nullptr);
   if (offs) {
-    if (records && d > 0.0) JoinDistances(offs, stage2, std::fabs(d), collector, profile->closed != 0);
-    GkOffsetTrim(profile, std::fabs(d), collector, offs);
-    GkOffsetLink(offs, out);
-    GkListFree(offs, GkProfileFreeData);
+    if (records && d > 0.0) JoinDistances(offs.get(), stage2.get(), std::fabs(d), collector, profile->closed != 0);
+    GkOffsetTrim(profile, std::fabs(d), collector, offs.get());
+    GkOffsetLink(offs.get(), out);
   }
-  FreeDistanceList(stage1);
-  FreeDistanceList(stage2);
   if (dg < 0.0) GkProfileReverse(profile);
   if (!offs) {
     if (fresh) GkListDelete(out);
@@ -280,7 +276,7 @@ void MarkResultEnds(GkProfile* q) {
     c->flags = (c->flags & ~GK_CUT_DELETED);
     GkCutPointSetFlags(c, GK_CUT_DROP_BEGIN, 0);
   } else {
-    GkCutPointAdd(f, &fs, nullptr, nullptr, 8, nullptr);
+    GkCutPointAdd(f, &fs, nullptr, nullptr, GK_CUT_KIND_DROP_BEGIN, nullptr);
   }
   c = CutOf(q->cuts->tail);
   const GkEdgeRef le = l->dir >= 0 ? l->edge->end : l->edge->start;
@@ -289,23 +285,20 @@ void MarkResultEnds(GkProfile* q) {
     c->flags = (c->flags & ~GK_CUT_DELETED);
     GkCutPointSetFlags(c, GK_CUT_DROP_END, 0);
   } else {
-    GkCutPointAdd(l, &le, nullptr, nullptr, 2, nullptr);
+    GkCutPointAdd(l, &le, nullptr, nullptr, GK_CUT_KIND_DROP_END, nullptr);
   }
 }
 
 // The common material of a region's offset results, as linked profiles.
 GkList* MergeResults(GkList* results) {
-  GkList* scratch = GkListNew();
-  GkList* spans = GkListNew();
+  const GkRecordListOwner scratch(GkListNew());
+  const GkRecordListOwner spans(GkListNew());
   GkList* merged = GkListNew();
-  if (!scratch || !spans || !merged) {
-    GkListDelete(scratch);
-    GkListDelete(spans);
-    return merged;
-  }
+  if (!scratch || !spans || !merged) return merged;
   for (GkListNode* i = GkListFirst(results); i; i = i->next)
     for (GkListNode* j = i->next; j; j = j->next)
-      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), 0, false, scratch);
+      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), GK_PAIR_APART, false,
+                           scratch.get());
   for (GkListNode* n = GkListFirst(results); n; n = n->next) {
     GkProfile* q = static_cast<GkProfile*>(n->data);
     while (!GkCutDedupe(q)) {
@@ -317,18 +310,16 @@ GkList* MergeResults(GkList* results) {
   for (GkListNode* n = GkListFirst(results); n; n = n->next) MarkResultEnds(static_cast<GkProfile*>(n->data));
   for (GkListNode* n = GkListFirst(results); n; n = n->next) GkCutListPurge(static_cast<GkProfile*>(n->data), true);
   for (GkListNode* n = GkListFirst(results); n; n = n->next)
-    GkCollectKeptSpans(static_cast<GkProfile*>(n->data), MergeSpanTest, spans);
-  for (GkListNode* n = GkListFirst(spans); n;) {
+    GkCollectKeptSpans(static_cast<GkProfile*>(n->data), MergeSpanTest, spans.get());
+  for (GkListNode* n = GkListFirst(spans.get()); n;) {
     GkListNode* next = n->next;
     if (!GkSpanOutsideHoles(static_cast<GkKeptSpan*>(n->data), results)) {
       GkFree(n->data);
-      GkListRemoveNode(spans, n);
+      GkListRemoveNode(spans.get(), n);
     }
     n = next;
   }
-  GkLinkSpans(spans, merged);
-  GkListFree(spans, GkFree);
-  GkListFree(scratch, GkFree);
+  GkLinkSpans(spans.get(), merged);
   for (GkListNode* n = GkListFirst(results); n; n = n->next) GkProfileFreeCuts(static_cast<GkProfile*>(n->data));
   return merged;
 }
@@ -339,37 +330,30 @@ GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* coll
   GkPrecisionScope precision;
   if (!out) out = GkListNew();
   if (!out) return nullptr;
-  GkList* main = GkListNew();
-  GkList* second = GkListNew();
-  GkList* scratch = GkListNew();
-  if (!main || !second || !scratch) {
-    GkListDelete(main);
-    GkListDelete(second);
-    GkListDelete(scratch);
-    return out;
-  }
+  const GkProfileListOwner main(GkListNew());
+  const GkProfileListOwner second(GkListNew());
+  const GkProfileListOwner scratch(GkListNew());
+  if (!main || !second || !scratch) return out;
   GkProfile* outer = GkRegionOuter(region);
   for (GkListNode* n = GkListFirst(region->profiles); n; n = n->next) {
     GkProfile* p = static_cast<GkProfile*>(n->data);
     double dp = d;
     GkCollectorDistanceOf(collector, p, d, &dp);
-    GkProfileOffset(p, dp, collector, scratch);
+    GkProfileOffset(p, dp, collector, scratch.get());
     while (GkListNode* r = scratch->head) {
       GkProfile* q = static_cast<GkProfile*>(r->data);
-      GkListRemoveFirst(scratch);
-      GkList* to = (p == outer || GkProfileOrientation(q) == 1) ? main : second;
+      GkListRemoveFirst(scratch.get());
+      GkList* to = (p == outer || GkProfileOrientation(q) == GK_ORIENT_CW) ? main.get() : second.get();
       if (!GkListAppend(to, q)) GkProfileFree(q);
     }
   }
-  GkListDelete(scratch);
-  GkList* merged = MergeResults(main);
-  GkListFree(main, GkProfileFreeData);
+  const GkProfileListOwner merged(MergeResults(main.get()));
   const bool outerClosed = outer && GkProfileUpdateClosed(outer);
-  for (GkListNode* n = GkListFirst(merged); n;) {
+  for (GkListNode* n = GkListFirst(merged.get()); n;) {
     GkListNode* next = n->next;
     GkProfile* q = static_cast<GkProfile*>(n->data);
     if (!q->closed) {
-      GkListRemoveNode(merged, n);
+      GkListRemoveNode(merged.get(), n);
       GkRegion* r = outerClosed ? nullptr : GkRegionFromProfile(q);
       if (!r || !GkListAppend(out, r)) {
         if (r)
@@ -380,9 +364,7 @@ GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* coll
     }
     n = next;
   }
-  GkNestOffsetResults(merged, out);
-  GkNestOffsetResults(second, out);
-  GkListFree(merged, GkProfileFreeData);
-  GkListFree(second, GkProfileFreeData);
+  GkNestOffsetResults(merged.get(), out);
+  GkNestOffsetResults(second.get(), out);
   return out;
 }

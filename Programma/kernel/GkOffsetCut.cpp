@@ -8,6 +8,7 @@
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkOffsetCut.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkXing.h"
 
@@ -15,27 +16,27 @@ namespace {
 
 void KindFlags(int32_t kind, uint32_t* mine, uint32_t* twin) {
   switch (kind) {
-    case 2:
-    case 16:
+    case GK_CUT_KIND_DROP_END:
+    case GK_CUT_KIND_ENTER:
       *mine = GK_CUT_DROP_END | GK_CUT_ENTER;
       *twin = GK_CUT_LEAVE | GK_CUT_DROP_BEGIN;
       return;
-    case 4:
-    case 8:
+    case GK_CUT_KIND_LEAVE:
+    case GK_CUT_KIND_DROP_BEGIN:
       *mine = GK_CUT_LEAVE | GK_CUT_DROP_BEGIN;
       *twin = GK_CUT_DROP_END | GK_CUT_ENTER;
       return;
-    case 32:
+    case GK_CUT_KIND_CONTACT1:
       *mine = *twin = GK_CUT_CONTACT1;
       return;
-    case 64:
+    case GK_CUT_KIND_CONTACT2:
       *mine = *twin = GK_CUT_CONTACT2;
       return;
-    case 128:
+    case GK_CUT_KIND_OVERLAP_BEGIN:
       *mine = GK_CUT_OVERLAP_BEGIN;
       *twin = GK_CUT_OVERLAP_END;
       return;
-    case 256:
+    case GK_CUT_KIND_OVERLAP_END:
       *mine = GK_CUT_OVERLAP_END;
       *twin = GK_CUT_OVERLAP_BEGIN;
       return;
@@ -116,7 +117,7 @@ int LinePieces(const GkEdge* a, const GkEdge* b, bool concave, GkList* out) {
       const GkPoint origin = {la->x0, la->y0};
       GkPoint p;
       GkVecAddScaled(&origin, &dA, tA, &p);
-      AddRecord(a, tA, b, tB, &p, 1, out);
+      AddRecord(a, tA, b, tB, &p, GK_XING_CROSS, out);
       return 1;
     }
     return 0;
@@ -184,6 +185,7 @@ int GkIntersectOffsetEdges(const GkEdge* a, const GkEdge* b, bool atPieceEnd, bo
     for (GkListNode* node = out->head; node;) {
       GkListNode* next = node->next;
       GkXing* x = static_cast<GkXing*>(node->data);
+      // Even kinds: touchings and ends of coincident stretches.
       if (x->kind % 2 == 0) {
         GkFree(x);
         GkListRemoveNode(out, node);
@@ -218,16 +220,16 @@ bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pa
   const bool aStart = NearPoint(&x->point, &as, tol), aEnd = NearPoint(&x->point, &ae, tol);
   const bool bStart = NearPoint(&x->point, &bs, tol), bEnd = NearPoint(&x->point, &be, tol);
   const bool aFirst = IsFirst(a), aLast = IsLast(a), bFirst = IsFirst(b), bLast = IsLast(b);
-  int32_t kind = 1;
+  int32_t kind = GK_CUT_KIND_TOUCH;
   bool next = false;
   if (x->kind <= 0) {
-    if (x->kind == -1) {
-      kind = 1;
-    } else if ((pairKind & 1) && (aEnd || bStart) && aLast && bFirst) {
-      kind = 8;
+    if (x->kind == GK_XING_END_TO_END) {
+      kind = GK_CUT_KIND_TOUCH;
+    } else if ((pairKind & GK_PAIR_NEXT) && (aEnd || bStart) && aLast && bFirst) {
+      kind = GK_CUT_KIND_DROP_BEGIN;
       next = bEnd;
-    } else if ((pairKind & 2) && (aStart || bEnd) && aFirst && bLast) {
-      kind = 2;
+    } else if ((pairKind & GK_PAIR_WRAP) && (aStart || bEnd) && aFirst && bLast) {
+      kind = GK_CUT_KIND_DROP_END;
       next = bEnd;
     } else {
       GkPoint da{0, 0}, db{0, 0};
@@ -235,32 +237,32 @@ bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pa
       GkElemDirAt(b, &x->second, &db);
       const bool flag = a->dir < 0 ? !contact : contact;
       if (GkVecDot(&da, &db) <= 0.0)
-        kind = flag ? 256 : 128;
+        kind = flag ? GK_CUT_KIND_OVERLAP_END : GK_CUT_KIND_OVERLAP_BEGIN;
       else
-        kind = flag ? 64 : 32;
+        kind = flag ? GK_CUT_KIND_CONTACT2 : GK_CUT_KIND_CONTACT1;
       next = !contact;
     }
   } else {
     bool decided = false;
     if ((aStart || aEnd || bStart || bEnd) && (aFirst || aLast) && (bFirst || bLast)) {
-      if ((pairKind & 1) && (aEnd || bStart) && aLast && bFirst) {
-        kind = 4;
+      if ((pairKind & GK_PAIR_NEXT) && (aEnd || bStart) && aLast && bFirst) {
+        kind = GK_CUT_KIND_LEAVE;
         decided = true;
-      } else if ((pairKind & 2) && (aStart || bEnd) && aFirst && bLast) {
-        kind = 16;
+      } else if ((pairKind & GK_PAIR_WRAP) && (aStart || bEnd) && aFirst && bLast) {
+        kind = GK_CUT_KIND_ENTER;
         decided = true;
       }
     }
     if (!decided) {
       GkPoint da, db, ua, ub;
-      kind = 1;
-      if (x->kind == 1 && !x->tangent && GkElemDirAt(a, &x->first, &da) && GkElemDirAt(b, &x->second, &db) &&
+      kind = GK_CUT_KIND_TOUCH;
+      if (x->kind == GK_XING_CROSS && !x->tangent && GkElemDirAt(a, &x->first, &da) && GkElemDirAt(b, &x->second, &db) &&
           GkVecNormalizeL1(&da, &ua) && GkVecNormalizeL1(&db, &ub)) {
         const double s = GkVecCross(&ua, &ub);
         if (s > res)
-          kind = 16;
+          kind = GK_CUT_KIND_ENTER;
         else if (s < -res)
-          kind = 8;
+          kind = GK_CUT_KIND_DROP_BEGIN;
       }
     }
   }
@@ -271,8 +273,8 @@ bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pa
 void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const GkXing* x2, int* count) {
   (void)count;
   const bool rising = x2->first.param > x1->first.param;
-  const int32_t k1 = (a->dir >= 0) == rising ? 128 : 256;
-  const int32_t k2 = k1 == 128 ? 256 : 128;
+  const int32_t k1 = (a->dir >= 0) == rising ? GK_CUT_KIND_OVERLAP_BEGIN : GK_CUT_KIND_OVERLAP_END;
+  const int32_t k2 = k1 == GK_CUT_KIND_OVERLAP_BEGIN ? GK_CUT_KIND_OVERLAP_END : GK_CUT_KIND_OVERLAP_BEGIN;
   GkCutPointAdd(a, &x1->first, b, &x1->second, k1, &x1->point);
   GkCutPointAdd(a, &x2->first, b, &x2->second, k2, &x2->point);
 }
@@ -280,11 +282,11 @@ void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const 
 int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all, GkList* scratch) {
   if (!a->edge || !b->edge) return 0;
   bool atEnd = false, concave = false;
-  if ((pairKind & 1) && IsLast(a) && IsFirst(b)) {
+  if ((pairKind & GK_PAIR_NEXT) && IsLast(a) && IsFirst(b)) {
     atEnd = true;
     concave = a->joint == GK_JOINT_CONCAVE;
   }
-  if ((pairKind & 2) && IsFirst(a) && IsLast(b)) {
+  if ((pairKind & GK_PAIR_WRAP) && IsFirst(a) && IsLast(b)) {
     atEnd = true;
     concave = concave || b->joint == GK_JOINT_CONCAVE;
   }
@@ -298,7 +300,7 @@ int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all,
   bool contact = false;
   for (GkListNode* node = scratch->head; node; node = node->next) {
     const GkXing* x = static_cast<const GkXing*>(node->data);
-    if (x->kind == -2 && node->next) {
+    if (x->kind == GK_XING_OVERLAP_END && node->next) {
       GkCutAtOverlap(a, b, x, static_cast<const GkXing*>(node->next->data), &count);
       node = node->next;
       continue;
@@ -322,11 +324,8 @@ int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkL
 }
 
 void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
-  GkList* scratch = GkListNew();
-  if (!scratch || !pieces || !pieces->head) {
-    GkListDelete(scratch);
-    return;
-  }
+  const GkRecordListOwner scratch(GkListNew());
+  if (!scratch || !pieces || !pieces->head) return;
   GkProfile* first = static_cast<GkProfile*>(pieces->head->data);
   GkProfile* last = static_cast<GkProfile*>(pieces->tail->data);
   GkPoint s, e;
@@ -336,10 +335,9 @@ void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
     for (GkListNode* nj = includeSelf ? ni : ni->next; nj; nj = nj->next) {
       GkProfile* pi = static_cast<GkProfile*>(ni->data);
       GkProfile* pj = static_cast<GkProfile*>(nj->data);
-      int kind = ni->next == nj ? 1 : 0;
-      if (pi == first && pj == last && pi != pj && (closed || meet)) kind += 2;
-      GkIntersectPiecePair(pi, pj, kind, false, scratch);
+      int kind = ni->next == nj ? GK_PAIR_NEXT : GK_PAIR_APART;
+      if (pi == first && pj == last && pi != pj && (closed || meet)) kind |= GK_PAIR_WRAP;
+      GkIntersectPiecePair(pi, pj, kind, false, scratch.get());
     }
   }
-  GkListFree(scratch, GkFree);
 }

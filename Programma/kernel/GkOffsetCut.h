@@ -22,6 +22,31 @@ constexpr uint32_t GK_CUT_OVERLAP_BEGIN = 0x80;
 constexpr uint32_t GK_CUT_OVERLAP_END = 0x100;
 constexpr uint32_t GK_CUT_DELETED = 0x200;
 
+// Kinds of GkCutPointAdd, numbered like the GK_CUT_ flags. The new cut point and its twin get:
+// DROP_END or ENTER: DROP_END | ENTER and LEAVE | DROP_BEGIN; LEAVE or DROP_BEGIN: the other way round;
+// CONTACT1, CONTACT2: that flag both; OVERLAP_BEGIN: OVERLAP_BEGIN and OVERLAP_END; OVERLAP_END: the other
+// way round; TOUCH (and any other kind): TOUCH both.
+constexpr int32_t GK_CUT_KIND_TOUCH = 1;
+constexpr int32_t GK_CUT_KIND_DROP_END = 2;
+constexpr int32_t GK_CUT_KIND_LEAVE = 4;
+constexpr int32_t GK_CUT_KIND_DROP_BEGIN = 8;
+constexpr int32_t GK_CUT_KIND_ENTER = 16;
+constexpr int32_t GK_CUT_KIND_CONTACT1 = 32;
+constexpr int32_t GK_CUT_KIND_CONTACT2 = 64;
+constexpr int32_t GK_CUT_KIND_OVERLAP_BEGIN = 128;
+constexpr int32_t GK_CUT_KIND_OVERLAP_END = 256;
+
+// Bits of the pair kind of GkIntersectPiecePair and GkIntersectElems: the second piece follows the first
+// (NEXT), or the first piece follows the second round a closed chain (WRAP).
+constexpr int GK_PAIR_APART = 0;
+constexpr int GK_PAIR_NEXT = 1;
+constexpr int GK_PAIR_WRAP = 2;
+
+// Answers of GkCutChooseDrop.
+constexpr int GK_DROP_NONE = 0;
+constexpr int GK_DROP_FIRST = 1;
+constexpr int GK_DROP_SECOND = 2;
+
 // Side results of a probe.
 constexpr int GK_PROBE_INSIDE = 0;
 constexpr int GK_PROBE_OUTSIDE = 1;

@@ -167,9 +167,11 @@ int GkRegionPointSide(const GkRegion* region, const GkPoint* point) {
   GkProfile* outer = GkRegionOuter(region);
   if (!outer) return GK_PROBE_UNDECIDED;
   if (GkProfileUpdateClosed(outer)) {
-    int side = GkRegionSideRay(region, point);
-    if (GkProfileOrientation(outer) == 1 && side <= 1) side = 1 - side;
-    return side;
+    // The side codes of the region answer as probe results of the same numbers.
+    static_assert(GK_PROBE_INSIDE == GK_SIDE_MATERIAL && GK_PROBE_OUTSIDE == GK_SIDE_OTHER &&
+                  GK_PROBE_ON == GK_SIDE_ON && GK_PROBE_UNDECIDED == GK_SIDE_UNDECIDED);
+    const int side = GkRegionSideRay(region, point);
+    return GkProfileOrientation(outer) == GK_ORIENT_CW ? GkOtherSide(side) : side;
   }
   GkProfilePos pos;
   GkPoint foot, dir;
@@ -237,8 +239,8 @@ bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles) {
   const GkProfile* own = span->startElem ? span->startElem->profile : nullptr;
   for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
     const GkProfile* p = static_cast<const GkProfile*>(n->data);
-    if (p == own || GkProfileOrientation(p) != 1) continue;
-    if (GkProfileSide(p, &probe) == 1) return false;
+    if (p == own || GkProfileOrientation(p) != GK_ORIENT_CW) continue;
+    if (GkProfileSide(p, &probe) == GK_SIDE_OTHER) return false;
   }
   return true;
 }

@@ -94,11 +94,11 @@ bool GkCutRedundantAtJoint(const GkCutPoint* a, const GkCutPoint* b, double limi
 }
 
 int GkCutChooseDrop(const GkCutPoint* a, const GkCutPoint* b) {
-  if (Deleted(a)) return 1;
-  if (Deleted(b)) return 2;
+  if (Deleted(a)) return GK_DROP_FIRST;
+  if (Deleted(b)) return GK_DROP_SECOND;
   const bool aTouch = (a->flags & GK_CUT_TOUCH) != 0, bTouch = (b->flags & GK_CUT_TOUCH) != 0;
-  if (!aTouch) return bTouch ? 2 : 0;
-  if (!bTouch) return 1;
+  if (!aTouch) return bTouch ? GK_DROP_SECOND : GK_DROP_NONE;
+  if (!bTouch) return GK_DROP_FIRST;
   const GkCutPoint* t = a->twin;
   bool tFirst = true, tLast = true;
   if (t && t->elem && t->elem->profile) {
@@ -106,9 +106,9 @@ int GkCutChooseDrop(const GkCutPoint* a, const GkCutPoint* b) {
     tLast = GkProfileLastElem(t->elem->profile) == t->elem;
   }
   const GkProfile* pa = a->elem->profile;
-  if (GkProfileFirstElem(pa) == a->elem && tLast) return 1;
-  if (GkProfileLastElem(pa) != a->elem) return 2;
-  return tFirst ? 1 : 2;
+  if (GkProfileFirstElem(pa) == a->elem && tLast) return GK_DROP_FIRST;
+  if (GkProfileLastElem(pa) != a->elem) return GK_DROP_SECOND;
+  return tFirst ? GK_DROP_FIRST : GK_DROP_SECOND;
 }
 
 bool GkCutDedupe(GkProfile* piece) {
@@ -118,10 +118,10 @@ bool GkCutDedupe(GkProfile* piece) {
     GkCutPoint* b = CutOf(n->next);
     if (Deleted(a) || !GkCutsCoincide(a, b)) continue;
     const int drop = GkCutChooseDrop(a, b);
-    if (drop == 1) {
+    if (drop == GK_DROP_FIRST) {
       GkCutPointDelete(a, false);
       deleted = true;
-    } else if (drop == 2) {
+    } else if (drop == GK_DROP_SECOND) {
       GkCutPointDelete(b, false);
       deleted = true;
     }
@@ -182,7 +182,8 @@ void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collec
   GkPoint p;
   if (!(atStart ? GkElemStartPoint(e, &p) : GkElemEndPoint(e, &p))) return;
   const bool on = GkOnOffsetCurve(profile, d, collector, &p);
-  const int32_t kind = atStart ? (on ? 16 : 8) : (on ? 4 : 2);
+  const int32_t kind = atStart ? (on ? GK_CUT_KIND_ENTER : GK_CUT_KIND_DROP_BEGIN)
+                                : (on ? GK_CUT_KIND_LEAVE : GK_CUT_KIND_DROP_END);
   GkCutPointAdd(e, &mine, nullptr, nullptr, kind, &p);
 }
 

@@ -56,6 +56,10 @@ void GkPolyRecFree(GkPolyRec* rec) {
   GkMemFree(rec);
 }
 
+void GkPolyRecFreeData(void* rec) {
+  GkPolyRecFree(static_cast<GkPolyRec*>(rec));
+}
+
 int GkPolyVertexCount(const GkPolyRec* rec) {
   int n = rec->part.count;
   for (GkListNode* node = GkListFirst(rec->chained); node; node = GkListNext(node))

@@ -17,6 +17,8 @@ GkPolyRec* GkPolyRecNew(int capacity, int count);
 GkPolyRec* GkPolyRecFromPoints(const GkPoint* points, int n);
 GkPolyRec* GkPolyRecCopy(const GkPolyRec* rec);
 void GkPolyRecFree(GkPolyRec* rec);
+// GkPolyRecFree as a list destructor.
+void GkPolyRecFreeData(void* rec);
 // Vertices over all parts, each junction counted once.
 int GkPolyVertexCount(const GkPolyRec* rec);
 GkPolyPart* GkPolyFirstPart(const GkPolyRec* rec);

@@ -188,10 +188,6 @@ int GkPolyOffsetVertices(const double* vertices, int n, double d, GkPoint* out) 
   return n;
 }
 
-static void FreePolyRec(void* rec) {
-  GkPolyRecFree(static_cast<GkPolyRec*>(rec));
-}
-
 GkList* GkPolyOffsetParts(const GkPolyRec* rec, double d) {
   GkList* list = GkListNew();
   if (!list) return nullptr;
@@ -205,7 +201,7 @@ GkList* GkPolyOffsetParts(const GkPolyRec* rec, double d) {
       }
       const int used = GkPolyPartOffset(part, s, d, &piece->part);
       if (!GkListAppend(list, piece)) {
-        FreePolyRec(piece);
+        GkPolyRecFree(piece);
         stop = true;
         break;
       }

@@ -2,6 +2,7 @@
 #include "kernel/GkPrecision.h"
 
 #include <cmath>
+#include <numbers>
 
 double g_dGkTolerance = 1e-11;
 double g_dGkResolution = 1e-12;
@@ -29,10 +30,10 @@ double GkAngle(double y, double x) {
   const double tol = g_dGkTolerance;
   if (std::fabs(x) <= tol) {
     if (std::fabs(y) <= tol) return 0.0;
-    return y > 0.0 ? GK_HALF_PI : GK_3HALF_PI;
+    return y > 0.0 ? std::numbers::pi / 2.0 : 1.5 * std::numbers::pi;
   }
-  if (std::fabs(y) <= tol) return x <= 0.0 ? GK_PI : 0.0;
+  if (std::fabs(y) <= tol) return x <= 0.0 ? std::numbers::pi : 0.0;
   double theta = std::atan2(y, x);
-  if (theta < -g_dGkResolution) theta += GK_2PI;
+  if (theta < -g_dGkResolution) theta += 2.0 * std::numbers::pi;
   return theta;
 }

@@ -16,11 +16,6 @@ double GkGetResolution();
 // tolerance / resolution.
 double GkGetToleranceRatio();
 
-constexpr double GK_PI = 3.141592653589793;
-constexpr double GK_HALF_PI = 1.570796326794897;
-constexpr double GK_3HALF_PI = 4.7123889803846915;
-constexpr double GK_2PI = 6.283185307179586;
-
 // Direction angle of the vector (x, y) in [-resolution, 2 pi); note y comes first.
 // Components within tolerance of zero count as zero.
 double GkAngle(double y, double x);

@@ -264,15 +264,15 @@ GkProfile* GkRegionOuter(const GkRegion* region) {
 }
 
 int GkProfileOrientation(const GkProfile* profile) {
-  if (!profile->closed) return 2;
+  if (!profile->closed) return GK_ORIENT_NONE;
   const double area = GkProfileArea(profile);
-  if (std::fabs(area) <= g_dGkTolerance) return 2;
-  return area < 0.0 ? 1 : 0;
+  if (std::fabs(area) <= g_dGkTolerance) return GK_ORIENT_NONE;
+  return area < 0.0 ? GK_ORIENT_CW : GK_ORIENT_CCW;
 }
 
 void GkProfileOrient(GkProfile* profile, bool counterClockwise) {
   if (!profile->closed) return;
-  if ((GkProfileOrientation(profile) == 0) != counterClockwise) GkProfileReverse(profile);
+  if ((GkProfileOrientation(profile) == GK_ORIENT_CCW) != counterClockwise) GkProfileReverse(profile);
 }
 
 static int32_t FlipJoint(int32_t joint) {

@@ -147,7 +147,12 @@ GkProfile* GkRegionOuter(const GkRegion* region);
 
 // ---- Orientation and reversal ----
 
-// 2 open or area within tolerance of 0; 1 clockwise; 0 counter-clockwise.
+// Orientations of a profile.
+constexpr int GK_ORIENT_CCW = 0;
+constexpr int GK_ORIENT_CW = 1;
+// Open, or of an area within the tolerance of 0.
+constexpr int GK_ORIENT_NONE = 2;
+
 int GkProfileOrientation(const GkProfile* profile);
 void GkProfileOrient(GkProfile* profile, bool counterClockwise);
 // Reverses the elements (dir negated, joints moved and convex/concave exchanged) and the cut list.

@@ -2,6 +2,7 @@
 #include "kernel/GkProfileMeasure.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -161,7 +162,7 @@ int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point) {
       else
         count += k;
     }
-    if (!ambiguous) return (count & 1) ? 0 : 1;
+    if (!ambiguous) return (count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
   }
   return GK_SIDE_UNDECIDED;
 }
@@ -173,7 +174,8 @@ int GkProfileSide(const GkProfile* profile, const GkPoint* point) {
     if (ElemOf(n)->edge) GkListAppend(edges, ElemOf(n)->edge);
   int side = GkEdgesClassifyPoint(edges, point);
   GkListDelete(edges);
-  if (side <= 1 && GkProfileOrientation(profile) != 0) side = 1 - side;
+  // Outside a profile that does not run counter-clockwise is its material side.
+  if (side <= GK_SIDE_OTHER && GkProfileOrientation(profile) != GK_ORIENT_CCW) side = GkOtherSide(side);
   return side;
 }
 
@@ -184,16 +186,16 @@ int GkRegionSideRay(const GkRegion* region, const GkPoint* point) {
   // Each halving of the step tries twice as many directions; the total is bounded so that a point
   // no direction can decide is reported undecided in bounded time.
   int tries = 0;
-  for (double s = GK_HALF_PI; count < 0; s *= 0.51) {
+  for (double s = std::numbers::pi / 2.0; count < 0; s *= 0.51) {
     if (s <= res) return GK_SIDE_UNDECIDED;
-    for (int k = 1; k * s < GK_2PI - res; ++k) {
+    for (int k = 1; k * s < 2.0 * std::numbers::pi - res; ++k) {
       if (++tries > GK_SIDE_RAY_MAX_TRIES) return GK_SIDE_UNDECIDED;
       count = GkRegionRayCrossingsAt(region, point, true, std::cos(k * s), std::sin(k * s));
       if (count == GK_RAY_ON) return GK_SIDE_ON;
       if (count >= 0) break;
     }
   }
-  return (count & 1) ? 0 : 1;
+  return (count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
 }
 
 int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
@@ -204,7 +206,7 @@ int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
   if (!GkElemDirAt(pos.elem, &pos.at, &t)) return GK_SIDE_UNDECIDED;
   const GkPoint d = {point->x - foot.x, point->y - foot.y};
   if (std::fabs(d.x) <= g_dGkTolerance && std::fabs(d.y) <= g_dGkTolerance) return GK_SIDE_ON;
-  return t.y * d.x - t.x * d.y > 0.0 ? 1 : 0;
+  return t.y * d.x - t.x * d.y > 0.0 ? GK_SIDE_OTHER : GK_SIDE_MATERIAL;
 }
 
 double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos) {

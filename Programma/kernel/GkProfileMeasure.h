@@ -13,6 +13,11 @@ constexpr int GK_SIDE_OTHER = 1;
 constexpr int GK_SIDE_ON = 2;
 constexpr int GK_SIDE_UNDECIDED = 3;
 
+// GK_SIDE_MATERIAL and GK_SIDE_OTHER exchanged; the other codes as they are.
+constexpr int GkOtherSide(int side) {
+  return side == GK_SIDE_MATERIAL ? GK_SIDE_OTHER : side == GK_SIDE_OTHER ? GK_SIDE_MATERIAL : side;
+}
+
 // Length from position from to position to (null: the profile's start / end); 0 when to comes first.
 double GkProfileLength(const GkProfile* profile, const GkProfilePos* from, const GkProfilePos* to);
 // Length of the element's edge between two positions taken in the element's direction (null: its ends).
@@ -33,17 +38,20 @@ GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, b
 
 // Largest number of 2.1 degree turns of the ray before GkEdgesClassifyPoint gives up.
 constexpr int GK_CLASSIFY_MAX_TURNS = 172;
-// 0 inside, 1 outside, 2 on the boundary of closed contours made of the edges (GkEdge pointers);
-// 3 when no ray direction within a full turn avoided every vertex and tangency.
+// GK_SIDE_MATERIAL inside, GK_SIDE_OTHER outside, GK_SIDE_ON on the boundary of closed contours made of the
+// edges (GkEdge pointers); GK_SIDE_UNDECIDED when no ray direction within a full turn avoided every vertex
+// and tangency.
 int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point);
-// Side code of the point against a closed profile (0 always the material side).
+// Side code of the point against a closed profile (GK_SIDE_MATERIAL always the material side).
 int GkProfileSide(const GkProfile* profile, const GkPoint* point);
 // Largest number of ray directions GkRegionSideRay tries before it gives up.
 constexpr int GK_SIDE_RAY_MAX_TRIES = 4096;
-// 0 inside, 1 outside the region by the parity of all its profiles' crossings, 2 on a profile, 3 undecided
-// (no direction within GK_SIDE_RAY_MAX_TRIES avoided every end and tangency).
+// GK_SIDE_MATERIAL inside, GK_SIDE_OTHER outside the region by the parity of all its profiles' crossings,
+// GK_SIDE_ON on a profile, GK_SIDE_UNDECIDED (no direction within GK_SIDE_RAY_MAX_TRIES avoided every end and
+// tangency).
 int GkRegionSideRay(const GkRegion* region, const GkPoint* point);
-// Side code for open and closed profiles (open: left 0, right 1 of the nearest element's direction).
+// Side code for open and closed profiles (open: left GK_SIDE_MATERIAL, right GK_SIDE_OTHER of the nearest
+// element's direction).
 int GkProfileSideOf(const GkProfile* profile, const GkPoint* point);
 // Largest x reached by the profile, with the position where it is reached (pos optional).
 double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos);

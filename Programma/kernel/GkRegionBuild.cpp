@@ -41,7 +41,7 @@ GkList* MakeRecords(GkList* profiles) {
     if (!r) break;
     *r = GkNestRecord{0.0, {nullptr, {0.0, 0}}, 0, 0};
     r->reach = GkProfileRightmost(p, &r->pos);
-    r->ccw = GkProfileOrientation(p) == 0 ? 1 : 0;
+    r->ccw = GkProfileOrientation(p) == GK_ORIENT_CCW ? 1 : 0;
     if (!r->pos.elem || !GkListAppend(records, r)) {
       GkMemFree(r);
       break;
@@ -145,7 +145,7 @@ GkList* GkNestProfiles(GkList* profiles, GkList* out) {
         int side;
         if (!StartPointSide(ProfileOf(rec), ProfileOf(RecOf(q)), &side)) continue;
         const bool qccw = RecOf(q)->ccw != 0;
-        if ((side == 0 && qccw) || (side == 1 && !qccw)) rec->direct = 0;
+        if ((side == GK_SIDE_MATERIAL && qccw) || (side == GK_SIDE_OTHER && !qccw)) rec->direct = 0;
       }
     }
     GkListNode* r = GkListFirst(records);
@@ -202,7 +202,7 @@ GkList* GkNestOffsetResults(GkList* profiles, GkList* out) {
     while (r) {
       GkListNode* next = r->next;
       int side;
-      if (ProbeSide(ProfileOf(RecOf(r)), hole, &side) && (side == 1 || side == GK_SIDE_ON))
+      if (ProbeSide(ProfileOf(RecOf(r)), hole, &side) && (side == GK_SIDE_OTHER || side == GK_SIDE_ON))
         GkProfileFree(TakeRecord(records, r, profiles));
       r = next;
     }

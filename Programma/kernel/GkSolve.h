@@ -8,7 +8,13 @@
 struct GkArcRec;
 struct GkLineRec;
 
-// Written next to the roots: first 0 none, 1 simple, 2 double; second 1 when a second root was reported.
+// Classes of roots, in GkRootClass and from GkSolveLinear; a simple root of an intersection equation is a
+// crossing (GK_XING_CROSS), a double one a touching (GK_XING_TOUCH).
+constexpr int32_t GK_ROOT_NONE = 0;
+constexpr int32_t GK_ROOT_SIMPLE = 1;
+constexpr int32_t GK_ROOT_DOUBLE = 2;
+
+// Written next to the roots: the class of the first; second GK_ROOT_SIMPLE when a second root was reported.
 struct GkRootClass {
   int32_t first;
   int32_t second;

@@ -65,14 +65,15 @@ int AxisCrossings(const GkWeightedPoint* h, int n, double d, double a, double b,
     if (GkBezierAxisCrossingNewton(h, n, d, 1, 0.0, &v)) {
       GkPoint p;
       if (!GkBezierPointOffset(h, n, d, v, &p) || !RayKeeps(ray, p.x)) return 0;
-      return Record(list, v, a, b, span, p, 1);
+      return Record(list, v, a, b, span, p, GK_XING_CROSS);
     }
   }
   if (cls != -2 && hi - lo <= std::sqrt(tol)) {
     if (ends && std::fabs(S.y) <= tol) {
       // The piece lies along the axis: the ends of the stretch.
       if ((ray > 0 && S.x < -tol && E.x < -tol) || (ray < 0 && S.x > tol && E.x > tol)) return 0;
-      return Record(list, 0.0, a, b, span, S, -1) + Record(list, 1.0, a, b, span, E, -1);
+      return Record(list, 0.0, a, b, span, S, GK_XING_END_TO_END) +
+             Record(list, 1.0, a, b, span, E, GK_XING_END_TO_END);
     }
     const int m = GkBezierAxisTouch(h, n, d, 1, 0.0, &u);
     GkPoint p;

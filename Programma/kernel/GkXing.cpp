@@ -212,7 +212,7 @@ int GkXingResolveOverlaps(const GkEdge* a, const GkEdge* b, double mA, double mB
     const bool inX = Inside(a, b, x, mA, mB), inY = Inside(a, b, y, mA, mB);
     if (inX != inY) {
       GkXing* keep = inX ? x : y;
-      keep->kind = 1;
+      keep->kind = GK_XING_CROSS;
       keep->tangent = 0;
       GkListNode* gone = inX ? next : node;
       GkFree(gone->data);
@@ -231,7 +231,7 @@ int GkXingResolveOverlaps(const GkEdge* a, const GkEdge* b, double mA, double mB
           x->point = pa;
           x->first = *e[0];
           x->second = *e[1];
-          x->kind = 1;
+          x->kind = GK_XING_CROSS;
           x->tangent = 0;
           GkFree(y);
           GkListRemoveNode(list, next);

@@ -9,15 +9,23 @@
 struct GkEdge;
 struct GkList;
 
-// One intersection of two edges, on the kernel heap (lists of them are freed with GkListFree(list, GkFree)).
+// Kinds of GkXing::kind, also written by the intersection primitives of GkIntersect.h. Positive kinds are
+// crossings and touchings (m >= 2: touching of order m), negative ones contacts of coincident stretches.
+constexpr int32_t GK_XING_CROSS = 1;
+constexpr int32_t GK_XING_TOUCH = 2;
+// Edges touching end to end, or an end of a straight spline span lying along a line.
+constexpr int32_t GK_XING_END_TO_END = -1;
+// An end of a coincident stretch.
+constexpr int32_t GK_XING_OVERLAP_END = -2;
+
+// One intersection of two edges, on the kernel heap; a list of them is owned by a GkRecordListOwner.
 struct GkXing {
   GkPoint point;
   // How far apart the two curves are here; of two merged records the smaller wins.
   double residual;
   GkEdgeRef first;
   GkEdgeRef second;
-  // 1 crossing, m >= 2 touching of order m; -2 an end of a coincident stretch, -1 edges touching end to end
-  // (or an end of a straight spline span lying along a line).
+  // GK_XING_CROSS, GK_XING_TOUCH or a higher touching order, GK_XING_END_TO_END or GK_XING_OVERLAP_END.
   int32_t kind;
   // 1 on both records of a pair of crossings within tolerance of a tangency.
   unsigned char tangent;

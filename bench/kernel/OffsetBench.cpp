@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOffset.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfileChain.h"
@@ -24,18 +26,16 @@ constexpr int kVertices = 2000;
 GkRegion* Outline() {
   std::vector<GkPoint> pts(kVertices + 1);
   for (int i = 0; i < kVertices; ++i) {
-    const double a = 2.0 * GK_PI * i / kVertices;
+    const double a = 2.0 * std::numbers::pi * i / kVertices;
     const double r = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
     pts[i] = {r * std::cos(a), r * std::sin(a)};
   }
   pts[kVertices] = pts[0];
-  GkEdge* poly = GkPolyFromPoints(pts.data(), kVertices + 1);
+  const GkEdgeOwner poly(GkPolyFromPoints(pts.data(), kVertices + 1));
   GkPolyRec* rec = static_cast<GkPolyRec*>(poly->geometry);
   for (int i = 0; i < kVertices; i += 3) rec->part.vertices[3 * i + 2] = (i % 2 ? -0.15 : 0.2);
-  GkEdgeUpdateBox(poly);
-  GkProfile* p = GkProfileFromPoly(nullptr, poly);
-  GkEdgeFree(poly);
-  return GkRegionFromProfile(p);
+  GkEdgeUpdateBox(poly.get());
+  return GkRegionFromProfile(GkProfileFromPoly(nullptr, poly.get()));
 }
 
 // The outline flattened within chordTol as a GEOS polygon.
@@ -70,20 +70,19 @@ void BM_RegionOffsetVsGeos(benchmark::State& state) {
   GkSetResolution(1e-9);
   GkSetToleranceFactor(10.0);
   initGEOS(nullptr, nullptr);
-  GkRegion* region = Outline();
-  GEOSGeometry* g = ToGeos(region, 0.001);
+  const GkRegionOwner region(Outline());
+  GEOSGeometry* g = ToGeos(region.get(), 0.001);
   double kernelSec = 0.0, geosSec = 0.0, kernelArea = 0.0, geosArea = 0.0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    GkList* out = GkRegionOffset(region, d, nullptr, nullptr);
+    const GkRegionListOwner out(GkRegionOffset(region.get(), d, nullptr, nullptr));
     const auto t1 = std::chrono::steady_clock::now();
     GEOSGeometry* b = GEOSBuffer(g, d, 8);
     const auto t2 = std::chrono::steady_clock::now();
     kernelSec += std::chrono::duration<double>(t1 - t0).count();
     geosSec += std::chrono::duration<double>(t2 - t1).count();
-    kernelArea = RegionsArea(out);
+    kernelArea = RegionsArea(out.get());
     GEOSArea(b, &geosArea);
-    GkListFree(out, GkRegionFreeData);
     GEOSGeom_destroy(b);
   }
   state.counters["kernel_ms"] = 1000.0 * kernelSec / state.iterations();
@@ -92,7 +91,6 @@ void BM_RegionOffsetVsGeos(benchmark::State& state) {
   state.counters["area_kernel"] = kernelArea;
   state.counters["area_diff"] = kernelArea - geosArea;
   GEOSGeom_destroy(g);
-  GkRegionFree(region);
   finishGEOS();
 }
 

@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfile.h"
 #include "kernel/GkProfileMeasure.h"
@@ -38,7 +40,7 @@ GEOSGeometry* GeosDisc(GEOSContextHandle_t ctx, const Disc& d) {
   const int n = 64;
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, n + 1, 2);
   for (int i = 0; i <= n; ++i) {
-    const double a = 2 * GK_PI * (i % n) / n;
+    const double a = 2 * std::numbers::pi * (i % n) / n;
     GEOSCoordSeq_setXY_r(ctx, seq, i, d.x + d.r * std::cos(a), d.y + d.r * std::sin(a));
   }
   return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
@@ -60,9 +62,9 @@ void BM_UnionOfDiscs(benchmark::State& state) {
   double kernelSeconds = 0, geosSeconds = 0, kernelArea = 0, geosArea = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    GkRegion* first = KernelDisc(discs[0]);
-    GkList* others = GkListNew();
-    for (size_t i = 1; i < discs.size(); ++i) GkListAppend(others, KernelDisc(discs[i]));
+    GkRegionOwner first(KernelDisc(discs[0]));
+    GkRegionListOwner others(GkListNew());
+    for (size_t i = 1; i < discs.size(); ++i) GkListAppend(others.get(), KernelDisc(discs[i]));
     std::vector<GEOSGeometry*> polys;
     for (const Disc& d : discs) polys.push_back(GeosDisc(ctx, d));
     GEOSGeometry* collection =
@@ -70,7 +72,7 @@ void BM_UnionOfDiscs(benchmark::State& state) {
     state.ResumeTiming();
 
     auto t0 = std::chrono::steady_clock::now();
-    GkList* united = GkRegionsUnite(first, others, nullptr);
+    GkRegionListOwner united(GkRegionsUnite(first.get(), others.get(), nullptr));
     auto t1 = std::chrono::steady_clock::now();
     GEOSGeometry* geos = GEOSUnaryUnion_r(ctx, collection);
     auto t2 = std::chrono::steady_clock::now();
@@ -78,13 +80,14 @@ void BM_UnionOfDiscs(benchmark::State& state) {
     geosSeconds += std::chrono::duration<double>(t2 - t1).count();
 
     state.PauseTiming();
-    kernelArea = NetArea(united);
+    kernelArea = NetArea(united.get());
     GEOSArea_r(ctx, geos, &geosArea);
     GEOSGeom_destroy_r(ctx, geos);
     GEOSGeom_destroy_r(ctx, collection);
-    GkListFree(united, GkRegionFreeData);
-    GkListFree(others, GkRegionFreeData);
-    GkRegionFree(first);
+    // Released while the timer is paused.
+    united.reset();
+    others.reset();
+    first.reset();
     state.ResumeTiming();
   }
   GEOS_finish_r(ctx);

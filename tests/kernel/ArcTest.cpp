@@ -7,6 +7,7 @@
 #include "kernel/GkCorner.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(Arcs, CornerJoints) {
 
   // A corner edge arriving along +x and leaving along +y.
   const GkPoint p = {1, 1}, ox = {1, 0}, oy = {0, 1};
-  GkEdge* e = GkCornerNew(&p, &ox, &oy);
+  const GkEdgeOwner e(GkCornerNew(&p, &ox, &oy));
   ASSERT_NE(e, nullptr);
   const GkCornerRec* rec = static_cast<const GkCornerRec*>(e->geometry);
   GkPoint d[3];
@@ -169,7 +170,7 @@ TEST_F(Arcs, CornerJoints) {
   d[0] = GkPoint{9, 9};
   EXPECT_FALSE(GkCornerEval(rec, 0.5, 1, d));
   EXPECT_PT_NEAR(d[0], 1, 1, 0);
-  EXPECT_EQ(GkEdgeToSpline(e), nullptr);
+  EXPECT_EQ(GkEdgeToSpline(e.get()), nullptr);
   GkArcRec joint = Rec(7, 7, 7, 7, 7);
   EXPECT_FALSE(GkCornerOffset(rec, 0, &joint));
   EXPECT_EQ(joint.x0, 7);
@@ -179,10 +180,8 @@ TEST_F(Arcs, CornerJoints) {
   EXPECT_PT_NEAR(c, 1, 1, 1e-15);
   EXPECT_NEAR(GkArcRecRadius(&joint), 0.5, 1e-15);
   EXPECT_NEAR(4 * std::atan(joint.bulge), M_PI / 2, 1e-15);
-  GkEdge* copy = GkEdgeCopy(e);
+  const GkEdgeOwner copy(GkEdgeCopy(e.get()));
   ASSERT_NE(copy, nullptr);
-  GkEdgeFree(copy);
-  GkEdgeFree(e);
 }
 
 TEST_F(Arcs, RecordOffsetsGrowOrAreRefused) {
@@ -204,7 +203,7 @@ TEST_F(Arcs, RecordOffsetsGrowOrAreRefused) {
 
 TEST_F(Arcs, CircleOverZeroToTwo) {
   const GkPoint centre = {0, 0};
-  GkEdge* e = GkCircleNew(&centre, 2);
+  const GkEdgeOwner e(GkCircleNew(&centre, 2));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->end.param, 2.0);
   EXPECT_EQ(e->end.span, 1);
@@ -234,19 +233,16 @@ TEST_F(Arcs, CircleOverZeroToTwo) {
   EXPECT_PT_NEAR(foot, 0, -2, 1e-12);
 
   e->user = 42;
-  GkEdge* spline = GkEdgeToSpline(e);
+  const GkEdgeOwner spline(GkEdgeToSpline(e.get()));
   ASSERT_NE(spline, nullptr);
   EXPECT_EQ(spline->kind, GK_EDGE_RSPLINE);
   EXPECT_EQ(spline->start.param, 0.0);
   EXPECT_EQ(spline->end.param, 2.0);
   EXPECT_EQ(spline->end.span, 8);
-  GkEdgeFree(spline);
-  GkEdge* copy = GkEdgeCopy(e);
+  const GkEdgeOwner copy(GkEdgeCopy(e.get()));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->end.param, 2.0);
   EXPECT_EQ(copy->user, 42u);
-  GkEdgeFree(copy);
-  GkEdgeFree(e);
 }
 
 TEST_F(Arcs, AnglesSweepsAndFullCircles) {
@@ -257,50 +253,45 @@ TEST_F(Arcs, AnglesSweepsAndFullCircles) {
     int endSpan;
   } cases[] = {{2 * M_PI - res / 2, 2, 1}, {2 * M_PI, 2, 1}, {M_PI, 1, 0}, {2 * M_PI - 0.001, 1, 0}};
   for (const Case& c : cases) {
-    GkEdge* e = GkArcFromAngles(&centre, 3, 0.3, c.sweep, 1);
+    const GkEdgeOwner e(GkArcFromAngles(&centre, 3, 0.3, c.sweep, 1));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->end.param, c.endParam) << c.sweep;
     EXPECT_EQ(e->end.span, c.endSpan);
-    GkEdgeFree(e);
   }
-  GkEdge* e = GkArcFromAngles(&centre, 3, M_PI / 2, M_PI / 2, -1);
+  const GkEdgeOwner e(GkArcFromAngles(&centre, 3, M_PI / 2, M_PI / 2, -1));
   GkPoint c;
   double radius, start, sweep;
   int32_t sense;
-  ASSERT_TRUE(GkArcGetData(e, &c, &radius, &start, &sweep, &sense));
+  ASSERT_TRUE(GkArcGetData(e.get(), &c, &radius, &start, &sweep, &sense));
   EXPECT_PT_NEAR(c, 1, 1, 1e-14);
   EXPECT_NEAR(radius, 3, 1e-14);
   EXPECT_NEAR(start, M_PI / 2, 1e-14);
   EXPECT_NEAR(sweep, M_PI / 2, 1e-14);
   EXPECT_EQ(sense, -1);
-  GkEdge* whole = GkArcEdgeWhole(e);
+  const GkEdgeOwner whole(GkArcEdgeWhole(e.get()));
   ASSERT_NE(whole, nullptr);
-  ASSERT_TRUE(GkArcGetSweep(whole, &sweep));
+  ASSERT_TRUE(GkArcGetSweep(whole.get(), &sweep));
   EXPECT_NEAR(sweep, 3 * M_PI / 2, 1e-14);
-  GkEdgeFree(whole);
-  GkEdgeFree(e);
 
   const GkPoint a = {0, 0}, b = {1, 0};
-  GkEdge* line = GkLineNew(&a, &b);
+  const GkEdgeOwner line(GkLineNew(&a, &b));
   c = GkPoint{9, 9};
-  EXPECT_FALSE(GkArcGetData(line, &c, &radius, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GkArcGetData(line.get(), &c, &radius, nullptr, nullptr, nullptr));
   EXPECT_PT_NEAR(c, 9, 9, 0);
-  EXPECT_EQ(GkArcEdgeWhole(line), nullptr);
-  GkEdgeFree(line);
+  EXPECT_EQ(GkArcEdgeWhole(line.get()), nullptr);
 
   const GkPoint s = {3, 1}, almost = {3 + 4e-12, 1 - 4e-12};
-  GkEdge* circle = GkArcFromCentre(&centre, &s, &almost, 1);
+  const GkEdgeOwner circle(GkArcFromCentre(&centre, &s, &almost, 1));
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->end.param, 2.0);
   GkPoint p;
   GkArcEvalDir(static_cast<const GkArcRec*>(circle->geometry), 0, &p, nullptr);
   EXPECT_PT_NEAR(p, 3, 1, 0);
-  GkEdgeFree(circle);
 }
 
 TEST_F(Arcs, DegenerateArcStandsForItsCentre) {
   const GkPoint centre = {4, 5};
-  GkEdge* e = GkArcFromAngles(&centre, 0, 0, 1, 1);
+  const GkEdgeOwner e(GkArcFromAngles(&centre, 0, 0, 1, 1));
   ASSERT_NE(e, nullptr);
   const GkArcRec* r = static_cast<const GkArcRec*>(e->geometry);
   EXPECT_TRUE(GkArcIsDegenerate(r));
@@ -312,7 +303,6 @@ TEST_F(Arcs, DegenerateArcStandsForItsCentre) {
   double k;
   EXPECT_FALSE(GkArcCurvature(r, &k));
   EXPECT_EQ(e->box.xmin, e->box.xmax);
-  GkEdgeFree(e);
 }
 
 TEST_F(Arcs, EdgeOffsetsCollapseToTheCentre) {

@@ -6,6 +6,7 @@
 #include "kernel/GkBernstein.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 
 namespace {
 
@@ -13,16 +14,17 @@ class Bernstein : public KernelTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    m_list = GkListNew();
+    m_list.reset(GkListNew());
   }
   void TearDown() override {
-    GkListFree(m_list, GkMemFree);
+    // Released before the base class counts the live records.
+    m_list.reset();
     KernelTest::TearDown();
   }
   std::vector<GkRootRec> Roots(const std::vector<double>& c, int* count) {
-    GkListForEach(m_list, GkMemFree);
-    GkListClear(m_list);
-    *count = GkBernsteinRoots(c.data(), static_cast<int>(c.size()), m_list);
+    GkListForEach(m_list.get(), GkMemFree);
+    GkListClear(m_list.get());
+    *count = GkBernsteinRoots(c.data(), static_cast<int>(c.size()), m_list.get());
     std::vector<GkRootRec> out;
     for (GkListNode* n = m_list->head; n; n = n->next) out.push_back(*static_cast<GkRootRec*>(n->data));
     return out;
@@ -43,7 +45,7 @@ class Bernstein : public KernelTest {
     }
     return c;
   }
-  GkList* m_list = nullptr;
+  GkRecordListOwner m_list;
 };
 
 TEST_F(Bernstein, RootCases) {
@@ -102,13 +104,13 @@ TEST_F(Bernstein, CloseRootsInANarrowInterval) {
 }
 
 TEST_F(Bernstein, RecordsAreNotRepeated) {
-  EXPECT_TRUE(GkRootAppend(m_list, 0.3, 1));
-  EXPECT_FALSE(GkRootAppend(m_list, 0.3 + 1e-13, 1));
-  EXPECT_TRUE(GkRootAppend(m_list, 0.4, 1));
+  EXPECT_TRUE(GkRootAppend(m_list.get(), 0.3, 1));
+  EXPECT_FALSE(GkRootAppend(m_list.get(), 0.3 + 1e-13, 1));
+  EXPECT_TRUE(GkRootAppend(m_list.get(), 0.4, 1));
   // A zero interval starting at the last root absorbs it.
-  EXPECT_FALSE(GkZeroIntervalAppend(m_list, 0.4, 0.6));
-  EXPECT_FALSE(GkZeroIntervalAppend(m_list, 0.6, 0.7));
-  EXPECT_FALSE(GkRootAppend(m_list, 0.7, 1));
+  EXPECT_FALSE(GkZeroIntervalAppend(m_list.get(), 0.4, 0.6));
+  EXPECT_FALSE(GkZeroIntervalAppend(m_list.get(), 0.6, 0.7));
+  EXPECT_FALSE(GkRootAppend(m_list.get(), 0.7, 1));
   ASSERT_EQ(m_list->count, 2u);
   const GkRootRec* last = static_cast<const GkRootRec*>(m_list->tail->data);
   EXPECT_EQ(last->t, 0.4);
@@ -124,7 +126,7 @@ TEST_F(Rational, MinimumAndStationaryPointOfAParabola) {
   ASSERT_EQ(GkRationalExtreme(pairs, 3, false, &u, &v), 1);
   EXPECT_LE(v, 1e-11);
   EXPECT_NEAR((u - 0.3) * (u - 0.3), v, 1e-15);
-  GkRationalStationaryPoints(pairs, 3, 0, 1, 42, m_list);
+  GkRationalStationaryPoints(pairs, 3, 0, 1, 42, m_list.get());
   ASSERT_EQ(m_list->count, 1u);
   const GkStationaryRec* s = static_cast<const GkStationaryRec*>(m_list->head->data);
   EXPECT_NEAR(s->t, 0.3, 1e-12);
@@ -139,14 +141,14 @@ TEST_F(Rational, MinimumAndStationaryPointOfAParabola) {
 
 TEST_F(Rational, EndsMonotoneAndConstantFunctions) {
   const double rising[] = {0, 1, 1, 1, 2, 1};
-  GkRationalStationaryPoints(rising, 3, 0, 1, 0, m_list);
+  GkRationalStationaryPoints(rising, 3, 0, 1, 0, m_list.get());
   EXPECT_EQ(m_list->count, 0u);
   double u, v;
   ASSERT_EQ(GkRationalExtreme(rising, 3, true, &u, &v), 1);
   EXPECT_EQ(u, 1.0);
   EXPECT_EQ(v, 2.0);
   const double flat[] = {3, 1, 6, 2, 1.5, 0.5};
-  GkRationalStationaryPoints(flat, 3, 2, 5, 0, m_list);
+  GkRationalStationaryPoints(flat, 3, 2, 5, 0, m_list.get());
   ASSERT_EQ(m_list->count, 2u);
   const GkStationaryRec* a = static_cast<const GkStationaryRec*>(m_list->head->data);
   const GkStationaryRec* b = static_cast<const GkStationaryRec*>(m_list->tail->data);
@@ -155,11 +157,11 @@ TEST_F(Rational, EndsMonotoneAndConstantFunctions) {
   EXPECT_EQ(a->cls, 0);
   EXPECT_EQ(b->cls, 0);
   EXPECT_EQ(a->value, 3.0);
-  GkListForEach(m_list, GkMemFree);
-  GkListClear(m_list);
+  GkListForEach(m_list.get(), GkMemFree);
+  GkListClear(m_list.get());
   // f'(0) = 0 and f rising from the start: an end record with class +1, then the interior maximum.
   const double cubic[] = {0, 1, 0, 1, 1, 1, 0.5, 1};
-  GkRationalStationaryPoints(cubic, 4, 0, 1, 0, m_list);
+  GkRationalStationaryPoints(cubic, 4, 0, 1, 0, m_list.get());
   ASSERT_EQ(m_list->count, 2u);
   a = static_cast<const GkStationaryRec*>(m_list->head->data);
   b = static_cast<const GkStationaryRec*>(m_list->tail->data);
@@ -169,7 +171,7 @@ TEST_F(Rational, EndsMonotoneAndConstantFunctions) {
   EXPECT_GT(b->t, 0.3);
   EXPECT_LT(b->t, 0.9);
   // The appender keeps records apart by more than the resolution.
-  EXPECT_FALSE(GkStationaryAppend(m_list, b->t, 0, 0, 0));
+  EXPECT_FALSE(GkStationaryAppend(m_list.get(), b->t, 0, 0, 0));
   EXPECT_EQ(b->cls, 0);
 }
 

@@ -24,9 +24,9 @@ GkRegion* PolygonRegion(const GkPoint* v, int n) {
 TEST_F(BooleanPrep, ATinyElementIsDroppedAndItsNeighboursMeet) {
   const double r = g_dGkResolution;
   const GkPoint v[5] = {{0, 0}, {1, 0}, {1, 50 * r}, {1, 1}, {0, 1}};
-  GkRegion* region = PolygonRegion(v, 5);
-  GkRegionDropShortElems(region);
-  const GkProfile* p = GkRegionOuter(region);
+  const GkRegionOwner region(PolygonRegion(v, 5));
+  GkRegionDropShortElems(region.get());
+  const GkProfile* p = GkRegionOuter(region.get());
   ASSERT_EQ(p->elems->count, 4u);
   GkPoint e, s;
   GkElemEndPoint(ElemAt(p, 0), &e);
@@ -35,41 +35,38 @@ TEST_F(BooleanPrep, ATinyElementIsDroppedAndItsNeighboursMeet) {
   EXPECT_EQ(e.y, s.y);
   EXPECT_NEAR(e.x, 1, 1e-9);
   EXPECT_NEAR(e.y, 0, 1e-9);
-  GkRegionFree(region);
 }
 
 TEST_F(BooleanPrep, ACornerNearASideIsSnappedOntoIt) {
   const double r = g_dGkResolution;
-  GkRegion* a = RectRegion(0, 0, 1, 1);
-  GkRegion* b = RectRegion(0.5, 1 + 0.5 * r, 1, 1);
-  GkBoolWork* wa = GkBoolWorkNew(a);
-  GkBoolWork* wb = GkBoolWorkNew(b);
+  const GkRegionOwner a(RectRegion(0, 0, 1, 1));
+  const GkRegionOwner b(RectRegion(0.5, 1 + 0.5 * r, 1, 1));
+  GkBoolWork* wa = GkBoolWorkNew(a.get());
+  GkBoolWork* wb = GkBoolWorkNew(b.get());
   GkBoolSnapVertices(wb, wa);
   GkPoint corner, before;
-  GkElemStartPoint(ElemAt(GkRegionOuter(b), 0), &corner);
-  GkElemEndPoint(ElemAt(GkRegionOuter(b), 3), &before);
+  GkElemStartPoint(ElemAt(GkRegionOuter(b.get()), 0), &corner);
+  GkElemEndPoint(ElemAt(GkRegionOuter(b.get()), 3), &before);
   EXPECT_EQ(corner.y, 1.0);
   EXPECT_EQ(before.y, 1.0);
   EXPECT_NEAR(corner.x, 0.5, 1e-15);
   GkBoolWorkFree(wb);
   GkBoolWorkFree(wa);
-  GkRegionFree(b);
-  GkRegionFree(a);
 }
 
 TEST_F(BooleanPrep, ElementsSplitAtTheOtherBoundary) {
   const double r = g_dGkResolution;
-  GkRegion* square = RectRegion(0, 0, 2, 2);
+  const GkRegionOwner square(RectRegion(0, 0, 2, 2));
   struct Case {
     double x0;
     unsigned pieces;
   } cases[] = {{-1, 3}, {-5 * r, 2}};
   for (const Case& c : cases) {
     const GkPoint a = {c.x0, 0.5}, b = {3, 0.5};
-    GkProfile* p = GkProfileNew(nullptr, nullptr);
-    GkProfileElem* e = GkProfileAddEdge(p, GkLineNew(&a, &b), 1, 0, true);
+    const GkProfileOwner p(GkProfileNew(nullptr, nullptr));
+    GkProfileElem* e = GkProfileAddEdge(p.get(), GkLineNew(&a, &b), 1, 0, true);
     GkList* pending = GkListNew();
-    GkBoolSplitElem(e, square, pending);
+    GkBoolSplitElem(e, square.get(), pending);
     EXPECT_EQ(pending->count, c.pieces) << c.x0;
     double length = 0;
     for (GkListNode* n = pending->head; n; n = n->next) {
@@ -80,16 +77,14 @@ TEST_F(BooleanPrep, ElementsSplitAtTheOtherBoundary) {
     }
     EXPECT_NEAR(length, 3 - (c.pieces == 3 ? -1 : 0), 1e-9);
     GkListFree(pending, GkBoolPieceFree);
-    GkProfileFree(p);
   }
-  GkRegionFree(square);
 }
 
 TEST_F(BooleanPrep, SquaresSharingASideGetOnePieceEachThere) {
-  GkRegion* a = RectRegion(0, 0, 1, 1);
-  GkRegion* b = RectRegion(1, 0, 1, 1);
-  GkBoolWork* wa = GkBoolWorkNew(a);
-  GkBoolWork* wb = GkBoolWorkNew(b);
+  const GkRegionOwner a(RectRegion(0, 0, 1, 1));
+  const GkRegionOwner b(RectRegion(1, 0, 1, 1));
+  GkBoolWork* wa = GkBoolWorkNew(a.get());
+  GkBoolWork* wb = GkBoolWorkNew(b.get());
   GkBoolPrepare(wa, wb);
   EXPECT_EQ(wa->pending->count, 4u);
   EXPECT_EQ(wb->pending->count, 4u);
@@ -101,8 +96,6 @@ TEST_F(BooleanPrep, SquaresSharingASideGetOnePieceEachThere) {
   EXPECT_EQ(wb->outside->count, 3u);
   GkBoolWorkFree(wb);
   GkBoolWorkFree(wa);
-  GkRegionFree(b);
-  GkRegionFree(a);
 }
 
 }  // namespace

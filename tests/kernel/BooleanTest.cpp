@@ -1,6 +1,7 @@
 // Region booleans: subtraction and union of squares and circles against their analytic areas, islands,
 // tags carried over, merged subtrahends and the precision left as it was found.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "ContourHelpers.h"
@@ -64,20 +65,20 @@ TEST_P(Booleans, SubtractionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GkRegion* region = RectRegion(0, 0, 10, 10, 5);
+    const GkRegionOwner region(RectRegion(0, 0, 10, 10, 5));
     GkList* subs = GkListNew();
     for (const Rect& r : c.subtrahends) GkListAppend(subs, RectRegion(r.x, r.y, r.w, r.h, 9));
     const double tol = g_dGkTolerance, res = g_dGkResolution;
-    GkList* out = GkRegionsSubtract(region, subs, nullptr);
+    const GkRegionListOwner out(GkRegionsSubtract(region.get(), subs, nullptr));
     EXPECT_EQ(g_dGkTolerance, tol);
     EXPECT_EQ(g_dGkResolution, res);
     EXPECT_EQ(subs->count, 0u);
     ASSERT_EQ(out->count, c.expect.regions);
-    EXPECT_NEAR(NetArea(out), c.expect.area, 1e-9);
+    EXPECT_NEAR(NetArea(out.get()), c.expect.area, 1e-9);
     if (out->head) {
       EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
     }
-    ExpectOriented(out);
+    ExpectOriented(out.get());
     // The region's own sides keep its tag; sides cut from a subtrahend keep theirs.
     for (GkListNode* n = out->head; n; n = n->next)
       for (GkListNode* m = static_cast<GkRegion*>(n->data)->profiles->head; m; m = m->next)
@@ -85,29 +86,25 @@ TEST_P(Booleans, SubtractionTable) {
           const uint32_t tag = static_cast<GkProfileElem*>(e->data)->tag;
           EXPECT_TRUE(tag == 5 || tag == 9) << tag;
         }
-    EXPECT_NEAR(GkProfileArea(GkRegionOuter(region)), 100, 1e-12);  // the region itself is untouched
-    FreeRegions(out);
+    EXPECT_NEAR(GkProfileArea(GkRegionOuter(region.get())), 100, 1e-12);  // the region itself is untouched
     GkListDelete(subs);
-    GkRegionFree(region);
   }
 }
 
 TEST_P(Booleans, DisjointSubtractionKeepsEveryTag) {
-  GkRegion* region = RectRegion(0, 0, 10, 10, 0);
+  const GkRegionOwner region(RectRegion(0, 0, 10, 10, 0));
   uint32_t tag = 1;
-  for (GkListNode* n = GkRegionOuter(region)->elems->head; n; n = n->next)
+  for (GkListNode* n = GkRegionOuter(region.get())->elems->head; n; n = n->next)
     static_cast<GkProfileElem*>(n->data)->tag = tag++;
   GkList* subs = GkListNew();
   GkListAppend(subs, RectRegion(20, 0, 1, 1));
-  GkList* out = GkRegionsSubtract(region, subs, nullptr);
+  const GkRegionListOwner out(GkRegionsSubtract(region.get(), subs, nullptr));
   ASSERT_EQ(out->count, 1u);
   uint32_t seen = 0;
   for (GkListNode* e = GkRegionOuter(static_cast<GkRegion*>(out->head->data))->elems->head; e; e = e->next)
     seen |= 1u << static_cast<GkProfileElem*>(e->data)->tag;
   EXPECT_EQ(seen, 0x1Eu);  // tags 1 to 4
-  FreeRegions(out);
   GkListDelete(subs);
-  GkRegionFree(region);
 }
 
 TEST_P(Booleans, UnionTable) {
@@ -124,22 +121,19 @@ TEST_P(Booleans, UnionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GkRegion* a = RectRegion(c.a.x, c.a.y, c.a.w, c.a.h);
-    GkList* others = GkListNew();
-    GkListAppend(others, RectRegion(c.b.x, c.b.y, c.b.w, c.b.h));
-    GkList* out = GkRegionsUnite(a, others, nullptr);
+    const GkRegionOwner a(RectRegion(c.a.x, c.a.y, c.a.w, c.a.h));
+    const GkRegionListOwner others(GkListNew());
+    GkListAppend(others.get(), RectRegion(c.b.x, c.b.y, c.b.w, c.b.h));
+    const GkRegionListOwner out(GkRegionsUnite(a.get(), others.get(), nullptr));
     ASSERT_EQ(out->count, c.expect.regions);
-    EXPECT_NEAR(NetArea(out), c.expect.area, 1e-9);
+    EXPECT_NEAR(NetArea(out.get()), c.expect.area, 1e-9);
     const GkProfile* outer = GkRegionOuter(static_cast<GkRegion*>(out->head->data));
     EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
     EXPECT_NEAR(outer->box.xmin, c.box.xmin, 1e-9);
     EXPECT_NEAR(outer->box.ymin, c.box.ymin, 1e-9);
     EXPECT_NEAR(outer->box.xmax, c.box.xmax, 1e-9);
     EXPECT_NEAR(outer->box.ymax, c.box.ymax, 1e-9);
-    ExpectOriented(out);
-    FreeRegions(out);
-    FreeRegions(others);
-    GkRegionFree(a);
+    ExpectOriented(out.get());
   }
 }
 
@@ -153,29 +147,24 @@ GkRegion* Disc(double x, double y, double r) {
 TEST_P(Booleans, CirclesAgainstTheirLensArea) {
   // Two unit circles one apart: the lens between them is 2 acos(1/2) - sqrt(3)/2.
   const double lens = 2 * std::acos(0.5) - std::sqrt(3.0) / 2;
-  GkRegion* a = Disc(0, 0, 1);
-  GkList* others = GkListNew();
-  GkListAppend(others, Disc(1, 0, 1));
-  GkList* united = GkRegionsUnite(a, others, nullptr);
+  const GkRegionOwner a(Disc(0, 0, 1));
+  const GkRegionListOwner others(GkListNew());
+  GkListAppend(others.get(), Disc(1, 0, 1));
+  const GkRegionListOwner united(GkRegionsUnite(a.get(), others.get(), nullptr));
   ASSERT_EQ(united->count, 1u);
-  EXPECT_NEAR(NetArea(united), 2 * GK_PI - lens, 1e-9);
+  EXPECT_NEAR(NetArea(united.get()), 2 * std::numbers::pi - lens, 1e-9);
   GkList* subs = GkListNew();
   GkListAppend(subs, Disc(1, 0, 1));
-  GkList* moon = GkRegionsSubtract(a, subs, nullptr);
+  const GkRegionListOwner moon(GkRegionsSubtract(a.get(), subs, nullptr));
   ASSERT_EQ(moon->count, 1u);
-  EXPECT_NEAR(NetArea(moon), GK_PI - lens, 1e-9);
+  EXPECT_NEAR(NetArea(moon.get()), std::numbers::pi - lens, 1e-9);
   GkList* holes = GkListNew();
   GkListAppend(holes, Disc(0, 0, 0.5));
-  GkList* ring = GkRegionsSubtract(a, holes, nullptr);
+  const GkRegionListOwner ring(GkRegionsSubtract(a.get(), holes, nullptr));
   ASSERT_EQ(ring->count, 1u);
-  EXPECT_NEAR(NetArea(ring), 0.75 * GK_PI, 1e-9);
-  FreeRegions(ring);
+  EXPECT_NEAR(NetArea(ring.get()), 0.75 * std::numbers::pi, 1e-9);
   GkListDelete(holes);
-  FreeRegions(moon);
   GkListDelete(subs);
-  FreeRegions(united);
-  FreeRegions(others);
-  GkRegionFree(a);
 }
 
 TEST_P(Booleans, EllipseAsASplineAgainstItsAnalyticArea) {
@@ -183,22 +172,21 @@ TEST_P(Booleans, EllipseAsASplineAgainstItsAnalyticArea) {
   struct Case {
     Rect cut;
     double area;
-  } cases[] = {{{-1, -1, 2, 2}, 6 * GK_PI - 4}, {{0, -5, 10, 10}, 3 * GK_PI}, {{-10, -10, 20, 20}, 0}};
+  } cases[] = {
+      {{-1, -1, 2, 2}, 6 * std::numbers::pi - 4}, {{0, -5, 10, 10}, 3 * std::numbers::pi}, {{-10, -10, 20, 20}, 0}};
   for (const Case& c : cases) {
     const GkPoint o = {0, 0};
     GkProfile* p = GkProfileNew(nullptr, nullptr);
     GkProfileAddEdge(p, GkEllipseNew(&o, 3, 2, 0.3), 1, 0, true);
-    GkRegion* ellipse = GkRegionFromProfile(p);
-    EXPECT_NEAR(GkProfileArea(p), 6 * GK_PI, 1e-9);
+    const GkRegionOwner ellipse(GkRegionFromProfile(p));
+    EXPECT_NEAR(GkProfileArea(p), 6 * std::numbers::pi, 1e-9);
     GkList* subs = GkListNew();
     GkListAppend(subs, RectRegion(c.cut.x, c.cut.y, c.cut.w, c.cut.h));
-    GkList* out = GkRegionsSubtract(ellipse, subs, nullptr);
+    const GkRegionListOwner out(GkRegionsSubtract(ellipse.get(), subs, nullptr));
     EXPECT_EQ(out->count, c.area > 0 ? 1u : 0u);
-    EXPECT_NEAR(NetArea(out), c.area, 1e-7);
-    ExpectOriented(out);
-    FreeRegions(out);
+    EXPECT_NEAR(NetArea(out.get()), c.area, 1e-7);
+    ExpectOriented(out.get());
     GkListDelete(subs);
-    GkRegionFree(ellipse);
   }
 }
 
@@ -216,11 +204,10 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   for (const Case& c : cases) {
     GkList* in = GkListNew();
     for (const Rect& r : c.rects) GkListAppend(in, RectRegion(r.x, r.y, r.w, r.h));
-    GkList* out = GkMergeOverlapping(in, nullptr);
+    const GkRegionListOwner out(GkMergeOverlapping(in, nullptr));
     EXPECT_EQ(in->count, 0u);
     EXPECT_EQ(out->count, c.regions);
-    EXPECT_NEAR(NetArea(out), c.area, 1e-9);
-    FreeRegions(out);
+    EXPECT_NEAR(NetArea(out.get()), c.area, 1e-9);
     GkListDelete(in);
   }
   GkList* in = GkListNew();
@@ -230,10 +217,9 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   hole->region = ring;
   GkListAppend(in, ring);
   GkListAppend(in, RectRegion(4, 4, 2, 2));
-  GkList* out = GkMergeOverlapping(in, nullptr);
+  GkRegionListOwner out(GkMergeOverlapping(in, nullptr));
   EXPECT_EQ(out->count, 2u);
-  EXPECT_NEAR(NetArea(out), 64 + 4, 1e-9);
-  FreeRegions(out);
+  EXPECT_NEAR(NetArea(out.get()), 64 + 4, 1e-9);
   GkListDelete(in);
 
   // A union that rebuilds into more than two regions: here a region whose further profiles lie outside
@@ -247,10 +233,9 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   }
   GkListAppend(in, scattered);
   GkListAppend(in, RectRegion(1, 1, 2, 2));
-  out = GkMergeOverlapping(in, nullptr);
+  out.reset(GkMergeOverlapping(in, nullptr));
   EXPECT_EQ(out->count, 3u);
-  EXPECT_NEAR(NetArea(out), 7 + 1 + 1, 1e-9);
-  FreeRegions(out);
+  EXPECT_NEAR(NetArea(out.get()), 7 + 1 + 1, 1e-9);
   GkListDelete(in);
 }
 

@@ -1,6 +1,7 @@
 // Chaining loose edges into profiles, gap snapping and merging, and nesting profiles into regions.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -27,10 +28,6 @@ void ExpectContinuous(const GkProfile* p, double tol) {
   }
 }
 
-void FreeProfiles(GkList* profiles) {
-  GkListFree(profiles, GkProfileFreeData);
-}
-
 TEST_F(Chaining, LooseSidesInAnyOrderAndDirectionMakeOneClosedProfile) {
   std::mt19937 rng(42);
   for (int trial = 0; trial < 12; ++trial) {
@@ -43,16 +40,15 @@ TEST_F(Chaining, LooseSidesInAnyOrderAndDirectionMakeOneClosedProfile) {
     std::shuffle(edges.begin(), edges.end(), rng);
     GkList* pool = GkListNew();
     for (GkEdge* e : edges) GkListAppend(pool, e);
-    GkProfile* prof = GkChainOneProfile(nullptr, pool, nullptr, 1e-9);
+    const GkProfileOwner prof(GkChainOneProfile(nullptr, pool, nullptr, 1e-9));
     ASSERT_NE(prof, nullptr);
     EXPECT_TRUE(prof->closed);
     EXPECT_EQ(prof->elems->count, 5u);
     EXPECT_EQ(pool->count, 0u);
     EXPECT_TRUE(prof->flags & GK_PROFILE_SNAPPED);
-    ExpectContinuous(prof, 1e-12);
-    EXPECT_NEAR(std::fabs(GkProfileArea(prof)), 7.5, 1e-12);
+    ExpectContinuous(prof.get(), 1e-12);
+    EXPECT_NEAR(std::fabs(GkProfileArea(prof.get())), 7.5, 1e-12);
     EXPECT_EQ(GkChainOneProfile(nullptr, pool, nullptr, 1e-9), nullptr);
-    GkProfileFree(prof);
     GkListDelete(pool);
   }
 }
@@ -60,12 +56,12 @@ TEST_F(Chaining, LooseSidesInAnyOrderAndDirectionMakeOneClosedProfile) {
 TEST_F(Chaining, OpenProfilesKeptAfterClosedOnesOrDissolved) {
   for (const bool dissolve : {false, true}) {
     const GkPoint q[3] = {{10, 0}, {11, 0}, {11, 1}};
-    GkList* pool = GkListNew();
-    GkListAppend(pool, GkPolyFromPoints(q, 3));
-    RectEdges(0, 0, 1, 1, pool);
+    const GkEdgeListOwner pool(GkListNew());
+    GkListAppend(pool.get(), GkPolyFromPoints(q, 3));
+    RectEdges(0, 0, 1, 1, pool.get());
     const GkPoint c = {20, 0};
-    GkListAppend(pool, GkCircleNew(&c, 1));
-    GkList* profiles = GkChainProfiles(nullptr, pool, nullptr, dissolve, 1e-9);
+    GkListAppend(pool.get(), GkCircleNew(&c, 1));
+    const GkProfileListOwner profiles(GkChainProfiles(nullptr, pool.get(), nullptr, dissolve, 1e-9));
     ASSERT_EQ(profiles->count, dissolve ? 2u : 3u);
     const GkProfile* square = static_cast<GkProfile*>(profiles->head->data);
     const GkProfile* circle = static_cast<GkProfile*>(profiles->head->next->data);
@@ -73,15 +69,13 @@ TEST_F(Chaining, OpenProfilesKeptAfterClosedOnesOrDissolved) {
     EXPECT_EQ(square->elems->count, 4u);
     EXPECT_TRUE(circle->closed);
     EXPECT_EQ(circle->elems->count, 2u);  // two half arcs
-    EXPECT_NEAR(std::fabs(GkProfileArea(circle)), GK_PI, 1e-12);
+    EXPECT_NEAR(std::fabs(GkProfileArea(circle)), std::numbers::pi, 1e-12);
     if (dissolve) {
       EXPECT_EQ(pool->count, 2u);  // the polyline's two segments are back
     } else {
       EXPECT_FALSE(static_cast<GkProfile*>(profiles->tail->data)->closed);
       EXPECT_EQ(pool->count, 0u);
     }
-    FreeProfiles(profiles);
-    GkListFree(pool, GkEdgeFree);
   }
 }
 
@@ -93,7 +87,7 @@ TEST_F(Chaining, AGapOfExactlyTheToleranceStillAttaches) {
     GkList* pool = GkListNew();
     GkListAppend(pool, GkLineNew(&a, &b));
     GkListAppend(pool, GkLineNew(&c, &d));
-    GkList* profiles = GkChainProfiles(nullptr, pool, nullptr, false, tol);
+    const GkProfileListOwner profiles(GkChainProfiles(nullptr, pool, nullptr, false, tol));
     EXPECT_EQ(profiles->count, gap <= tol ? 1u : 2u) << gap;
     if (gap <= tol) {
       const GkProfile* p = static_cast<GkProfile*>(profiles->head->data);
@@ -105,7 +99,6 @@ TEST_F(Chaining, AGapOfExactlyTheToleranceStillAttaches) {
       EXPECT_PT_NEAR(s, 0, 0, 0);
       EXPECT_PT_NEAR(e, 2, 0, 0);
     }
-    FreeProfiles(profiles);
     GkListDelete(pool);
   }
 }
@@ -120,25 +113,24 @@ TEST_F(Chaining, ShortCollinearNeighboursMergeLongOnesStay) {
     GkList* pool = GkListNew();
     GkListAppend(pool, GkLineNew(&a, &m));
     GkListAppend(pool, GkLineNew(&m, &b));
-    GkProfile* p = GkChainOneProfile(nullptr, pool, nullptr, 1e-9);
+    const GkProfileOwner p(GkChainOneProfile(nullptr, pool, nullptr, 1e-9));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->elems->count, c.elems) << c.split;
-    EXPECT_NEAR(GkProfileLength(p, nullptr, nullptr), 4.0, 1e-12);
+    EXPECT_NEAR(GkProfileLength(p.get(), nullptr, nullptr), 4.0, 1e-12);
     // Snapped once: a second call changes nothing.
-    EXPECT_EQ(GkProfileSnapGaps(p, 1.0), 0.0);
+    EXPECT_EQ(GkProfileSnapGaps(p.get(), 1.0), 0.0);
     EXPECT_EQ(p->elems->count, c.elems);
-    GkProfileFree(p);
     GkListDelete(pool);
   }
 }
 
 TEST_F(Chaining, PolylineWithABulgeBecomesLinesAndOneArc) {
   const GkPoint v[4] = {{0, 0}, {2, 0}, {2, 2}, {1, 3}};
-  GkEdge* poly = GkPolyBegin(&v[0]);
-  GkPolyAddPoint(poly, &v[1]);
-  GkPolyAddPoint(poly, &v[2]);
-  GkPolyAddArc3P(poly, &v[3], &v[0]);
-  GkProfile* p = GkProfileFromPoly(nullptr, poly);
+  const GkEdgeOwner poly(GkPolyBegin(&v[0]));
+  GkPolyAddPoint(poly.get(), &v[1]);
+  GkPolyAddPoint(poly.get(), &v[2]);
+  GkPolyAddArc3P(poly.get(), &v[3], &v[0]);
+  const GkProfileOwner p(GkProfileFromPoly(nullptr, poly.get()));
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->closed);
   ASSERT_EQ(p->elems->count, 3u);
@@ -146,23 +138,20 @@ TEST_F(Chaining, PolylineWithABulgeBecomesLinesAndOneArc) {
   for (GkListNode* n = p->elems->head; n; n = n->next)
     arcs += static_cast<GkProfileElem*>(n->data)->edge->kind == GK_EDGE_ARC;
   EXPECT_EQ(arcs, 1);
-  GkProfileFree(p);
-  GkEdgeFree(poly);
 }
 
 TEST_F(Chaining, CloseByTrimMeetsAtTheIntersectionOfLastAndFirst) {
   for (const double tol : {0.01, 0.001}) {
-    GkProfile* q = GkProfileNew(nullptr, nullptr);
+    const GkProfileOwner q(GkProfileNew(nullptr, nullptr));
     const GkPoint w[5] = {{-0.001, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -0.001}};
-    for (int i = 0; i < 4; ++i) GkProfileAddEdge(q, GkLineNew(&w[i], &w[i + 1]), 1, 0, true);
+    for (int i = 0; i < 4; ++i) GkProfileAddEdge(q.get(), GkLineNew(&w[i], &w[i + 1]), 1, 0, true);
     ASSERT_FALSE(q->closed);
     const bool near = tol > 0.0015;
-    EXPECT_EQ(GkProfileCloseByTrim(q, tol), near ? 1 : 0);
+    EXPECT_EQ(GkProfileCloseByTrim(q.get(), tol), near ? 1 : 0);
     EXPECT_EQ(q->closed != 0, near);
     if (near) {
-      EXPECT_NEAR(GkProfileArea(q), 4.0, 1e-12);
+      EXPECT_NEAR(GkProfileArea(q.get()), 4.0, 1e-12);
     }
-    GkProfileFree(q);
   }
 }
 
@@ -192,7 +181,7 @@ TEST_F(Nesting, SquaresNestIntoRegionsWithClockwiseIslands) {
       {{{0, 0, 6}, {2, 2, 2}, {1, 1, 4}}, {{36, -16}, {4}}},
   };
   for (const Case& c : cases) {
-    GkList* regions = Regions(c.squares);
+    const GkRegionListOwner regions(Regions(c.squares));
     ASSERT_EQ(regions->count, c.areas.size());
     size_t i = 0;
     for (GkListNode* n = regions->head; n; n = n->next, ++i) {
@@ -205,24 +194,21 @@ TEST_F(Nesting, SquaresNestIntoRegionsWithClockwiseIslands) {
         EXPECT_EQ(p->region, r);
       }
     }
-    FreeRegions(regions);
   }
 }
 
 TEST_F(Nesting, OneRegionFromEdgesDissolvesHolesOutsideOrOnTheOuter) {
-  GkList* pool = RectEdges(0, 0, 4, 4);
-  RectEdges(2.5, 2.5, 1, 1, pool);  // a hole
-  RectEdges(-10, 0, 1, 1, pool);    // outside the outer contour
+  const GkEdgeListOwner pool(RectEdges(0, 0, 4, 4));
+  RectEdges(2.5, 2.5, 1, 1, pool.get());  // a hole
+  RectEdges(-10, 0, 1, 1, pool.get());    // outside the outer contour
   // Made clockwise, its first side runs up x = 0: the probe point at its middle lies on the outer.
-  RectEdges(0, 1, 1, 1, pool);
-  GkRegion* r = GkRegionFromEdges(pool, nullptr, 1e-7);
+  RectEdges(0, 1, 1, 1, pool.get());
+  const GkRegionOwner r(GkRegionFromEdges(pool.get(), nullptr, 1e-7));
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->profiles->count, 2u);
-  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r)), 16, 1e-9);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r.get())), 16, 1e-9);
   EXPECT_NEAR(GkProfileArea(static_cast<GkProfile*>(r->profiles->tail->data)), -1, 1e-9);
   EXPECT_EQ(pool->count, 8u);  // the sides of the two dissolved squares
-  GkRegionFree(r);
-  GkListFree(pool, GkEdgeFree);
 }
 
 TEST_F(Nesting, OffsetResultsDropStrayHolesAndEmptyRegions) {
@@ -239,13 +225,12 @@ TEST_F(Nesting, OffsetResultsDropStrayHolesAndEmptyRegions) {
   };
   GkList* profiles = GkListNew();
   for (const Item& it : items) GkListAppend(profiles, RectProfile(it.s.x, it.s.y, it.s.size, it.s.size, it.ccw));
-  GkList* out = GkNestOffsetResults(profiles, nullptr);
+  const GkRegionListOwner out(GkNestOffsetResults(profiles, nullptr));
   ASSERT_EQ(out->count, 1u);
   const GkRegion* r = static_cast<GkRegion*>(out->head->data);
   ASSERT_EQ(r->profiles->count, 2u);
   EXPECT_NEAR(GkProfileListArea(r->profiles), 16 - 4, 1e-9);
   EXPECT_EQ(profiles->count, 0u);
-  FreeRegions(out);
   GkListDelete(profiles);
 }
 

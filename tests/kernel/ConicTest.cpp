@@ -7,6 +7,7 @@
 #include "kernel/GkArcRec.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkSpline.h"
 
@@ -72,7 +73,7 @@ TEST_F(Conics, EllipseControlPoints) {
   EXPECT_PT_NEAR(At(turned, 0.0), 4, 8, 1e-14);
   EXPECT_PT_NEAR(At(turned, 0.5), 3, 5, 1e-14);
   // The edge constructor: range 0..2, spans 2 and 8, the ellipse data of its first span.
-  GkEdge* e = GkEllipseNew(&c, 3, 1, 0.3);
+  const GkEdgeOwner e(GkEllipseNew(&c, 3, 1, 0.3));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->kind, GK_EDGE_RSPLINE);
   EXPECT_EQ(e->start.param, 0.0);
@@ -81,12 +82,11 @@ TEST_F(Conics, EllipseControlPoints) {
   EXPECT_EQ(e->end.span, 8);
   GkPoint centre;
   double a, b, angle;
-  ASSERT_TRUE(GkNurbsGetControlPoint(e, &centre, &a, &b, &angle));
+  ASSERT_TRUE(GkNurbsGetControlPoint(e.get(), &centre, &a, &b, &angle));
   EXPECT_PT_NEAR(centre, 4, 5, 1e-12);
   EXPECT_NEAR(a, 3, 1e-12);
   EXPECT_NEAR(b, 1, 1e-12);
   EXPECT_NEAR(angle, 0.3, 1e-12);
-  GkEdgeFree(e);
 }
 
 TEST_F(Conics, EllipseDataRoundTrip) {
@@ -149,19 +149,17 @@ TEST_F(Conics, PolylineAsOneRationalSpline) {
   halfLine->part.vertices[2] = -1.0;
   EXPECT_EQ(Keep(GkPolyToSplineRec(halfLine))->n, 7);
   // The edge conversion keeps the range and starts at span 2.
-  GkEdge* edge = GkPolyFromPoints(pts, 4);
-  GkEdgeFreeGeometry(edge);
+  const GkEdgeOwner edge(GkPolyFromPoints(pts, 4));
+  GkEdgeFreeGeometry(edge.get());
   edge->geometry = poly;
   edge->kind = GK_EDGE_POLY;
-  GkEdge* spline = GkEdgeToSpline(edge);
+  const GkEdgeOwner spline(GkEdgeToSpline(edge.get()));
   ASSERT_NE(spline, nullptr);
   EXPECT_EQ(spline->kind, GK_EDGE_BSPLINE);
   EXPECT_EQ(spline->start.param, 0.0);
   EXPECT_EQ(spline->start.span, 2);
   EXPECT_EQ(spline->end.param, 3.0);
   EXPECT_EQ(spline->end.span, 8);
-  GkEdgeFree(spline);
-  GkEdgeFree(edge);
   GkPolyRecFree(two);
   GkPolyRecFree(halfLine);
 }

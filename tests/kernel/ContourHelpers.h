@@ -3,6 +3,7 @@
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkProfile.h"
 
 // Appends the four sides of the rectangle, counter-clockwise from (x, y), to list (new when null).
@@ -28,9 +29,4 @@ inline GkRegion* RectRegion(double x, double y, double w, double h, uint32_t tag
   GkProfile* p = RectProfile(x, y, w, h);
   for (GkListNode* n = p->elems->head; n; n = n->next) static_cast<GkProfileElem*>(n->data)->tag = tag;
   return GkRegionFromProfile(p);
-}
-
-// Frees a list of regions.
-inline void FreeRegions(GkList* regions) {
-  GkListFree(regions, GkRegionFreeData);
 }

@@ -6,6 +6,7 @@
 #include "kernel/GkDxf.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 
 namespace {
 
@@ -67,20 +68,20 @@ TEST_F(DxfCorpus, SupportedEntitiesComeBackAsEdges) {
     SCOPED_TRACE(f.path);
     const std::string path = testsupport::DataPath(std::string("dxf/") + f.path);
     ASSERT_TRUE(testsupport::Exists(path));
-    GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
     if (f.edges < 0) {
       EXPECT_EQ(list, nullptr);
       continue;
     }
     ASSERT_NE(list, nullptr);
     int kinds[7] = {};
-    for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n)) ++kinds[static_cast<GkEdge*>(GkListData(n))->kind];
+    for (GkListNode* n = GkListFirst(list.get()); n; n = GkListNext(n))
+      ++kinds[static_cast<GkEdge*>(GkListData(n))->kind];
     EXPECT_EQ(static_cast<int>(list->count), f.edges);
     EXPECT_EQ(kinds[GK_EDGE_LINE], f.lines);
     EXPECT_EQ(kinds[GK_EDGE_ARC], f.arcs);
     EXPECT_EQ(kinds[GK_EDGE_POLY], f.polys);
     EXPECT_EQ(kinds[GK_EDGE_BSPLINE], f.splines);
-    GkListFree(list, GkEdgeFree);
   }
 }
 
@@ -118,9 +119,8 @@ TEST_F(DxfCorpus, TruncatedCopiesFailWithoutCrash) {
     ASSERT_NE(to, std::string::npos);
     for (size_t at : {from + 4, (from + to) / 2, to + 3}) {
       dxftest::WriteFile(cut, bytes.substr(0, at));
-      GkList* list = DxfReadFileEntities(cut.c_str(), nullptr, nullptr, nullptr);
+      const GkEdgeListOwner list(DxfReadFileEntities(cut.c_str(), nullptr, nullptr, nullptr));
       EXPECT_EQ(list, nullptr) << "cut at " << at;
-      GkListFree(list, GkEdgeFree);
     }
   }
 }

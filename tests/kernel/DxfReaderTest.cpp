@@ -1,6 +1,7 @@
 // The DXF reader on drawings of our own: entities as edges in ASCII and binary form, blocks, filters,
 // truncated files and long polylines.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
@@ -20,7 +22,7 @@ using dxftest::ReadFile;
 using dxftest::ToBinary;
 using dxftest::WriteFile;
 
-constexpr double kDeg = GK_PI / 180.0;
+constexpr double kDeg = std::numbers::pi / 180.0;
 
 std::vector<GkEdge*> Edges(const GkList* list) {
   std::vector<GkEdge*> out;
@@ -130,9 +132,8 @@ class DxfReader : public KernelTest {
 };
 
 TEST_F(DxfReader, AsciiDrawingGivesItsEdges) {
-  GkList* list = DxfReadFileEntities(Drawing().c_str(), nullptr, nullptr, nullptr);
-  ExpectDrawingEdges(list);
-  GkListFree(list, GkEdgeFree);
+  const GkEdgeListOwner list(DxfReadFileEntities(Drawing().c_str(), nullptr, nullptr, nullptr));
+  ExpectDrawingEdges(list.get());
 }
 
 TEST_F(DxfReader, BinaryDrawingGivesTheSameEdges) {
@@ -144,10 +145,9 @@ TEST_F(DxfReader, BinaryDrawingGivesTheSameEdges) {
     EXPECT_EQ(s->mode, DXF_READ | DXF_BINARY);
     EXPECT_EQ(s->codeWidth, width);
     ASSERT_TRUE(DxfStreamGotoEntities(s));
-    GkList* list = DxfStreamReadGeometry(s, nullptr, nullptr);
+    const GkEdgeListOwner list(DxfStreamReadGeometry(s, nullptr, nullptr));
     EXPECT_EQ(s->failed, 0);
-    ExpectDrawingEdges(list);
-    GkListFree(list, GkEdgeFree);
+    ExpectDrawingEdges(list.get());
     EXPECT_TRUE(DxfStreamClose(s));
   }
 }
@@ -228,30 +228,28 @@ TEST_F(DxfReader, NamedBlocksAreFoundByExactName) {
   for (int width : {0, 1, 2}) {
     SCOPED_TRACE(width);
     const std::string path = width ? BinaryDrawing(width) : Drawing();
-    GkList* marker = DxfReadFileEntities(path.c_str(), "Marker", nullptr, nullptr);
+    const GkEdgeListOwner marker(DxfReadFileEntities(path.c_str(), "Marker", nullptr, nullptr));
     ASSERT_NE(marker, nullptr);
-    const std::vector<GkEdge*> e = Edges(marker);
+    const std::vector<GkEdge*> e = Edges(marker.get());
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0]->kind, GK_EDGE_LINE);
     EXPECT_EQ(e[1]->kind, GK_EDGE_ARC);
-    GkListFree(marker, GkEdgeFree);
     // Names longer than 31 characters are kept whole.
-    GkList* other = DxfReadFileEntities(path.c_str(), "A block name longer than thirty-one characters", nullptr, nullptr);
+    const GkEdgeListOwner other(
+        DxfReadFileEntities(path.c_str(), "A block name longer than thirty-one characters", nullptr, nullptr));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->count, 1u);
-    GkListFree(other, GkEdgeFree);
     EXPECT_EQ(DxfReadFileEntities(path.c_str(), "marker", nullptr, nullptr), nullptr);
     EXPECT_EQ(DxfReadFileEntities(path.c_str(), "Missing", nullptr, nullptr), nullptr);
   }
   // After a block the stream can still go to the entities; a given list gets the edges appended.
   DxfStream* s = DxfStreamOpen(Drawing().c_str(), DXF_READ);
-  GkList* list = GkListNew();
+  const GkEdgeListOwner list(GkListNew());
   ASSERT_TRUE(DxfStreamFindSections(s, "Marker", 0, 0));
-  EXPECT_EQ(DxfStreamReadGeometry(s, nullptr, list), list);
+  EXPECT_EQ(DxfStreamReadGeometry(s, nullptr, list.get()), list.get());
   ASSERT_TRUE(DxfStreamFindSections(s, nullptr, 0, 0));
-  EXPECT_EQ(DxfStreamReadGeometry(s, nullptr, list), list);
+  EXPECT_EQ(DxfStreamReadGeometry(s, nullptr, list.get()), list.get());
   EXPECT_EQ(list->count, 9u);
-  GkListFree(list, GkEdgeFree);
   DxfStreamClose(s);
 }
 
@@ -266,9 +264,8 @@ TEST_F(DxfReader, TruncatedDrawingsFailWithoutCrash) {
     const std::string path = m_scratch.File("cut.dxf");
     for (size_t cut = from; cut < to; ++cut) {
       WriteFile(path, full.substr(0, cut));
-      GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+      const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
       EXPECT_EQ(list, nullptr) << "cut at " << cut;
-      GkListFree(list, GkEdgeFree);
     }
     // Cut inside a block: the block reads as a failure too.
     const size_t block = full.find("Marker") + 10;
@@ -295,9 +292,8 @@ TEST_F(DxfReader, SentinelDecidesTheForm) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->mode, DXF_READ | c.form);
     DxfStreamClose(s);
-    GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
     EXPECT_EQ(list ? list->count : 0u, c.edges);
-    GkListFree(list, GkEdgeFree);
   }
 }
 
@@ -339,10 +335,10 @@ TEST_F(DxfReader, ArcAnglesGiveCounterClockwiseSweeps) {
     char text[200];
     std::snprintf(text, sizeof text, "  0\nARC\n 10\n1\n 20\n2\n 40\n2\n 50\n%g\n 51\n%g\n", c.a, c.b);
     const std::string path = Write("arc.dxf", Section(text));
-    GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count, 1u);
-    GkEdge* e = static_cast<GkEdge*>(GkListFirstData(list));
+    GkEdge* e = static_cast<GkEdge*>(GkListFirstData(list.get()));
     double start, sweep;
     ASSERT_TRUE(GkArcGetData(e, nullptr, nullptr, &start, &sweep, nullptr));
     EXPECT_EQ(e->end.param, c.end);
@@ -351,7 +347,6 @@ TEST_F(DxfReader, ArcAnglesGiveCounterClockwiseSweeps) {
       EXPECT_NEAR(std::sin(start), std::sin(c.start * kDeg), 1e-12);
       EXPECT_NEAR(sweep, c.sweep * kDeg, 1e-9);
     }
-    GkListFree(list, GkEdgeFree);
   }
 }
 
@@ -377,9 +372,9 @@ TEST_F(DxfReader, LongPolylinesContinueInChainedParts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     const std::string path = Write("long.dxf", Section(LongPolyline(c.n, c.closed)));
-    GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
     ASSERT_NE(list, nullptr);
-    const GkEdge* e = static_cast<const GkEdge*>(GkListFirstData(list));
+    const GkEdge* e = static_cast<const GkEdge*>(GkListFirstData(list.get()));
     const GkPolyRec* rec = static_cast<const GkPolyRec*>(e->geometry);
     std::vector<int> parts = {rec->part.count};
     for (GkListNode* n = GkListFirst(rec->chained); n; n = GkListNext(n))
@@ -395,7 +390,6 @@ TEST_F(DxfReader, LongPolylinesContinueInChainedParts) {
     EXPECT_EQ(v[0], c.closed ? 0.0 : c.n - 1);
     EXPECT_EQ(e->box.xmax, c.n - 1);
     EXPECT_EQ(e->box.ymax, 6.0);
-    GkListFree(list, GkEdgeFree);
   }
 }
 
@@ -409,10 +403,9 @@ TEST_F(DxfReader, PolylinesWithoutVerticesOrFramesGiveNoEdge) {
   };
   for (const std::string& c : cases) {
     const std::string path = Write("empty.dxf", Section(c));
-    GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
     ASSERT_NE(list, nullptr) << c;
     EXPECT_EQ(list->count, 0u) << c;
-    GkListFree(list, GkEdgeFree);
   }
   // A closed quadratic frame of four points is made periodic: 4 + 2 control points.
   const std::string path = Write("closed.dxf", Section("  0\nPOLYLINE\n 70\n1\n 75\n5\n"
@@ -420,17 +413,16 @@ TEST_F(DxfReader, PolylinesWithoutVerticesOrFramesGiveNoEdge) {
                                                        "  0\nVERTEX\n 10\n1\n 20\n0\n 70\n16\n"
                                                        "  0\nVERTEX\n 10\n1\n 20\n1\n 70\n16\n"
                                                        "  0\nVERTEX\n 10\n0\n 20\n1\n 70\n16\n  0\nSEQEND\n"));
-  GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+  const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count, 1u);
-  const GkEdge* e = static_cast<const GkEdge*>(GkListFirstData(list));
+  const GkEdge* e = static_cast<const GkEdge*>(GkListFirstData(list.get()));
   EXPECT_EQ(e->kind, GK_EDGE_BSPLINE);
   const GkSplineRec* s = static_cast<const GkSplineRec*>(e->geometry);
   EXPECT_EQ(s->n, 6);
   EXPECT_EQ(s->k, 3);
   EXPECT_GT(e->box.xmax, 0.4);
   EXPECT_LT(e->box.xmax, 1.0 + 1e-12);
-  GkListFree(list, GkEdgeFree);
 }
 
 TEST_F(DxfReader, MalformedEntitiesFailTheRead) {
@@ -454,16 +446,14 @@ TEST_F(DxfReader, MalformedEntitiesFailTheRead) {
   }
   // A polyline ended by the section's end instead of SEQEND keeps its vertices and the section its end.
   const std::string path = Write("noseq.dxf", Section("  0\nPOLYLINE\n  0\nVERTEX\n 10\n1\n  0\nVERTEX\n 10\n2\n"));
-  GkList* list = DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr);
+  GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count, 1u);
-  GkListFree(list, GkEdgeFree);
   // A stray SEQEND (an INSERT flagged with attributes but without any) does not end the section.
   const std::string stray = Write("stray.dxf", Section("  0\nINSERT\n 66\n1\n  2\nB\n  0\nSEQEND\n  0\nLINE\n 11\n1\n"));
-  list = DxfReadFileEntities(stray.c_str(), nullptr, nullptr, nullptr);
+  list.reset(DxfReadFileEntities(stray.c_str(), nullptr, nullptr, nullptr));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count, 1u);
-  GkListFree(list, GkEdgeFree);
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // Edge entry points: evaluation, closedness, point location, lengths, flattening and transformations
 // through the kind dispatch.
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "EdgeHolders.h"
 #include "KernelFixture.h"
 #include "kernel/GkArc.h"
+#include "kernel/GkCheck.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkMatrix.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkSpline.h"
+#include "kernel/GkXing.h"
 
 namespace {
 
@@ -24,41 +29,41 @@ namespace {
 
 class EdgeEntry : public KernelTest {};
 
-EdgePtr Line(double x0, double y0, double x1, double y1) {
+GkEdgeOwner Line(double x0, double y0, double x1, double y1) {
   const GkPoint a = {x0, y0}, b = {x1, y1};
-  return EdgePtr(GkLineNew(&a, &b));
+  return GkEdgeOwner(GkLineNew(&a, &b));
 }
 
-EdgePtr Circle(double cx, double cy, double r) {
+GkEdgeOwner Circle(double cx, double cy, double r) {
   const GkPoint c = {cx, cy};
-  return EdgePtr(GkCircleNew(&c, r));
+  return GkEdgeOwner(GkCircleNew(&c, r));
 }
 
-EdgePtr Poly(std::vector<GkPoint> pts) {
-  return EdgePtr(GkPolyFromPoints(pts.data(), static_cast<int>(pts.size())));
+GkEdgeOwner Poly(std::vector<GkPoint> pts) {
+  return GkEdgeOwner(GkPolyFromPoints(pts.data(), static_cast<int>(pts.size())));
 }
 
 // One edge of every kind that carries geometry of its own, named for the messages.
 struct Sample {
   const char* name;
-  EdgePtr edge;
+  GkEdgeOwner edge;
 };
 
 std::vector<Sample> EveryKind() {
   std::vector<Sample> v;
   v.push_back({"line", Line(1, 2, 5, -1)});
   const GkPoint c = {1, 1};
-  v.push_back({"arc", EdgePtr(GkArcFromAngles(&c, 2, 0.3, 2.0, 1))});
+  v.push_back({"arc", GkEdgeOwner(GkArcFromAngles(&c, 2, 0.3, 2.0, 1))});
   v.push_back({"circle", Circle(-1, 2, 1.5)});
-  EdgePtr p(GkPolyBegin(&c));
+  GkEdgeOwner p(GkPolyBegin(&c));
   const GkPoint p1 = {4, 1}, mid = {5, 2}, p2 = {4, 3}, p3 = {1, 4};
   GkPolyAddPoint(p.get(), &p1);
   GkPolyAddArc3P(p.get(), &mid, &p2);
   GkPolyAddPoint(p.get(), &p3);
   v.push_back({"polyline", std::move(p)});
   const GkPoint pts[] = {{0, 0}, {2, 3}, {5, 2}, {7, 4}};
-  v.push_back({"bspline", EdgePtr(GkSplineInterp(pts, 4))});
-  v.push_back({"ellipse", EdgePtr(GkEllipseNew(&c, 3, 1, 0.4))});
+  v.push_back({"bspline", GkEdgeOwner(GkSplineInterp(pts, 4))});
+  v.push_back({"ellipse", GkEdgeOwner(GkEllipseNew(&c, 3, 1, 0.4))});
   return v;
 }
 
@@ -106,7 +111,7 @@ TEST_F(EdgeEntry, EvaluationAgreesAcrossTheEntryPoints) {
 
 TEST_F(EdgeEntry, SplineEvaluationOutsideTheKnotsFails) {
   const GkPoint pts[] = {{0, 0}, {2, 3}, {5, 2}};
-  EdgePtr s(GkSplineInterp(pts, 3));
+  GkEdgeOwner s(GkSplineInterp(pts, 3));
   GkEdgeRef t = {s->end.param + 1.0, s->start.span};
   GkPoint p;
   EXPECT_FALSE(GkEdgePointAt(s.get(), &t, &p));
@@ -117,7 +122,7 @@ TEST_F(EdgeEntry, SplineEvaluationOutsideTheKnotsFails) {
 
 TEST_F(EdgeEntry, CornerEvaluatesOnlyAtItsEnds) {
   const GkPoint at = {1, 1}, in = {1, 0}, out = {0, 1};
-  EdgePtr c(GkCornerNew(&at, &in, &out));
+  GkEdgeOwner c(GkCornerNew(&at, &in, &out));
   GkPoint d[3];
   GkEdgeRef t = {0, 0};
   ASSERT_TRUE(GkEdgeEval(c.get(), &t, 2, d));
@@ -138,27 +143,27 @@ TEST_F(EdgeEntry, CornerEvaluatesOnlyAtItsEnds) {
 
 TEST_F(EdgeEntry, Closedness) {
   const double tol = g_dGkTolerance;
-  EdgePtr circle = Circle(0, 0, 1);
+  GkEdgeOwner circle = Circle(0, 0, 1);
   EXPECT_TRUE(GkEdgeIsClosed(circle.get()));
-  EdgePtr trimmed = Circle(0, 0, 1);
+  GkEdgeOwner trimmed = Circle(0, 0, 1);
   GkEdgeSetEndParam(trimmed.get(), 1.5);
   EXPECT_FALSE(GkEdgeIsClosed(trimmed.get()));
-  EdgePtr almost = Poly({{0, 0}, {4, 0}, {4, 3}, {0.5 * tol, 0}});
+  GkEdgeOwner almost = Poly({{0, 0}, {4, 0}, {4, 3}, {0.5 * tol, 0}});
   EXPECT_TRUE(GkEdgeIsClosed(almost.get()));
-  EdgePtr open = Poly({{0, 0}, {4, 0}, {4, 3}, {3 * tol, 0}});
+  GkEdgeOwner open = Poly({{0, 0}, {4, 0}, {4, 3}, {3 * tol, 0}});
   EXPECT_FALSE(GkEdgeIsClosed(open.get()));
-  EdgePtr line = Line(0, 0, 0, 0);
+  GkEdgeOwner line = Line(0, 0, 0, 0);
   EXPECT_FALSE(GkEdgeIsClosed(line.get()));
   GkEdgeSetEndParam(line.get(), 0.0);
   EXPECT_TRUE(GkEdgeIsClosed(line.get()));
   const GkPoint c = {0, 0};
-  EdgePtr ellipse(GkEllipseNew(&c, 3, 1, 0));
+  GkEdgeOwner ellipse(GkEllipseNew(&c, 3, 1, 0));
   EXPECT_TRUE(GkEdgeIsClosed(ellipse.get()));
 }
 
 TEST_F(EdgeEntry, ParamOfPointOnALine) {
   const double res = g_dGkResolution;
-  EdgePtr line = Line(0, 0, 10, 0);
+  GkEdgeOwner line = Line(0, 0, 10, 0);
   GkEdgeRef r;
   GkPoint foot;
   GkPoint q = {5, 3};
@@ -178,7 +183,7 @@ TEST_F(EdgeEntry, ParamOfPointOnALine) {
 }
 
 TEST_F(EdgeEntry, ParamOfPointAndNearestPointByKind) {
-  EdgePtr circle = Circle(0, 0, 2);
+  GkEdgeOwner circle = Circle(0, 0, 2);
   GkPoint q = {0, -3}, foot;
   GkEdgeRef r;
   ASSERT_TRUE(GkEdgeParamOfPoint(circle.get(), &q, &r, &foot));
@@ -190,7 +195,7 @@ TEST_F(EdgeEntry, ParamOfPointAndNearestPointByKind) {
   EXPECT_NEAR(dist, 1.0, 1e-12);
   EXPECT_FALSE(GkEdgeNearestPoint(circle.get(), &q, 0.5, &r, &dist));
 
-  EdgePtr poly = Poly({{0, 0}, {4, 0}, {4, 3}});
+  GkEdgeOwner poly = Poly({{0, 0}, {4, 0}, {4, 3}});
   q = {5, 1.5};
   ASSERT_TRUE(GkEdgeParamOfPoint(poly.get(), &q, &r, &foot));
   EXPECT_NEAR(r.param, 1.5, 1e-12);
@@ -200,7 +205,7 @@ TEST_F(EdgeEntry, ParamOfPointAndNearestPointByKind) {
   EXPECT_FALSE(GkEdgeNearestPoint(poly.get(), &q, 0.99, &r, &dist));
 
   const GkPoint c = {0, 0};
-  EdgePtr ellipse(GkEllipseNew(&c, 3, 1, 0));
+  GkEdgeOwner ellipse(GkEllipseNew(&c, 3, 1, 0));
   q = {0, 1.5};
   ASSERT_TRUE(GkEdgeParamOfPoint(ellipse.get(), &q, &r, &foot));
   EXPECT_PT_NEAR(foot, 0, 1, 1e-9);
@@ -211,7 +216,7 @@ TEST_F(EdgeEntry, ParamOfPointAndNearestPointByKind) {
   EXPECT_PT_NEAR(at, 0, 1, 1e-9);
   EXPECT_FALSE(GkEdgeNearestPoint(ellipse.get(), &q, 0.4, &r, &dist));
 
-  EdgePtr line = Line(0, 0, 10, 0);
+  GkEdgeOwner line = Line(0, 0, 10, 0);
   q = {3, 0.5};
   EXPECT_FALSE(GkEdgeNearestPoint(line.get(), &q, 0.4, &r, &dist));
   ASSERT_TRUE(GkEdgeNearestPoint(line.get(), &q, 0.6, &r, &dist));
@@ -220,31 +225,31 @@ TEST_F(EdgeEntry, ParamOfPointAndNearestPointByKind) {
 }
 
 TEST_F(EdgeEntry, Lengths) {
-  EdgePtr line = Line(0, 0, 3, 4);
+  GkEdgeOwner line = Line(0, 0, 3, 4);
   EXPECT_DOUBLE_EQ(GkEdgeLength(line.get()), 5.0);
   const GkEdgeRef a = {0.8, 1}, b = {0.2, 1};
   EXPECT_DOUBLE_EQ(GkEdgeLengthBetween(line.get(), &a, &b), GkEdgeLengthBetween(line.get(), &b, &a));
   EXPECT_DOUBLE_EQ(GkEdgeLengthBetween(line.get(), &b, &a), 3.0);
   EXPECT_DOUBLE_EQ(GkEdgeLengthBetween(line.get(), &a, nullptr), 1.0);
-  EdgePtr circle = Circle(0, 0, 2);
+  GkEdgeOwner circle = Circle(0, 0, 2);
   EXPECT_NEAR(GkEdgeLength(circle.get()), 4 * M_PI, 1e-12);
   const GkEdgeRef c0 = {1.5, 1}, c1 = {0.5, 0};
   EXPECT_NEAR(GkEdgeLengthBetween(circle.get(), &c0, &c1), 2 * M_PI, 1e-12);
-  EdgePtr poly = Poly({{0, 0}, {4, 0}, {4, 3}, {0, 0}});
+  GkEdgeOwner poly = Poly({{0, 0}, {4, 0}, {4, 3}, {0, 0}});
   EXPECT_NEAR(GkEdgeLength(poly.get()), 12.0, 1e-12);
   const GkPoint c = {1, 1};
-  EdgePtr ellipse(GkEllipseNew(&c, 2, 2, 0.3));
+  GkEdgeOwner ellipse(GkEllipseNew(&c, 2, 2, 0.3));
   EXPECT_NEAR(GkEdgeLength(ellipse.get()), 4 * M_PI, 1e-3);
   const GkPoint pts[] = {{0, 0}, {1, 0}, {2, 0}, {6, 0}};
-  EdgePtr straight(GkSplineInterp(pts, 4));
+  GkEdgeOwner straight(GkSplineInterp(pts, 4));
   EXPECT_NEAR(GkEdgeLength(straight.get()), 6.0, 1e-3);
   const GkPoint at = {1, 1}, in = {1, 0}, out = {0, 1};
-  EdgePtr corner(GkCornerNew(&at, &in, &out));
+  GkEdgeOwner corner(GkCornerNew(&at, &in, &out));
   EXPECT_EQ(GkEdgeLength(corner.get()), 0.0);
 }
 
 TEST_F(EdgeEntry, FlattenALineAndACorner) {
-  EdgePtr line = Line(0, 0, 10, 0);
+  GkEdgeOwner line = Line(0, 0, 10, 0);
   GkPoint pts[10];
   GkEdgeRef refs[10];
   int count = -1;
@@ -265,7 +270,7 @@ TEST_F(EdgeEntry, FlattenALineAndACorner) {
   EXPECT_TRUE(GkEdgeFlattenStep(line.get(), nullptr, &pos, 0.01, 1, pts, nullptr, 1, &count));
   EXPECT_EQ(count, 1);
   const GkPoint at = {1, 1}, in = {1, 0}, out = {0, 1};
-  EdgePtr corner(GkCornerNew(&at, &in, &out));
+  GkEdgeOwner corner(GkCornerNew(&at, &in, &out));
   count = 5;
   EXPECT_TRUE(GkEdgeFlattenStep(corner.get(), nullptr, &pos, 0.01, 1, pts, nullptr, 10, &count));
   EXPECT_EQ(count, 0);
@@ -391,10 +396,10 @@ TEST_F(EdgeEntry, TransformsMoveThePointsOfEveryKind) {
 }
 
 TEST_F(EdgeEntry, CopiesAreTransformedTheSourceIsNot) {
-  EdgePtr line = Line(0, 0, 1, 0);
+  GkEdgeOwner line = Line(0, 0, 1, 0);
   const GkPoint v = {2, 3}, c = {0, 0};
-  EdgePtr moved(GkEdgeCopyTranslated(line.get(), &v));
-  EdgePtr turned(GkEdgeCopyRotated(line.get(), &c, 0, 1));
+  GkEdgeOwner moved(GkEdgeCopyTranslated(line.get(), &v));
+  GkEdgeOwner turned(GkEdgeCopyRotated(line.get(), &c, 0, 1));
   GkPoint p;
   GkEdgeEndPoint(moved.get(), &p);
   EXPECT_PT_NEAR(p, 3, 3, 1e-15);
@@ -405,7 +410,7 @@ TEST_F(EdgeEntry, CopiesAreTransformedTheSourceIsNot) {
 }
 
 TEST_F(EdgeEntry, CircleUnderAnAffineMatrixBecomesAnEllipse) {
-  EdgePtr circle = Circle(1, 1, 2);
+  GkEdgeOwner circle = Circle(1, 1, 2);
   GkMatrix m;
   const GkPoint o = {0, 0};
   GkMatrixScaling(&o, 2, 1, &m);
@@ -426,7 +431,7 @@ TEST_F(EdgeEntry, CircleUnderAnAffineMatrixBecomesAnEllipse) {
   EXPECT_NEAR(circle->box.xmax, 6, 1e-9);
   // An arc under a rotation stays an arc.
   const GkPoint c = {0, 0};
-  EdgePtr arc(GkArcFromAngles(&c, 1, 0, 1, 1));
+  GkEdgeOwner arc(GkArcFromAngles(&c, 1, 0, 1, 1));
   GkMatrix rot = {{0, -1, 0, 1, 0, 0}};
   ASSERT_TRUE(GkEdgeTransform(arc.get(), &rot));
   EXPECT_EQ(arc->kind, GK_EDGE_ARC);
@@ -437,7 +442,7 @@ TEST_F(EdgeEntry, CircleUnderAnAffineMatrixBecomesAnEllipse) {
 
 TEST_F(EdgeEntry, OffsetSplineRefusesAnAffineMatrix) {
   const GkPoint c = {0, 0};
-  EdgePtr ellipse(GkEllipseNew(&c, 2, 1, 0));
+  GkEdgeOwner ellipse(GkEllipseNew(&c, 2, 1, 0));
   static_cast<GkSplineRec*>(ellipse->geometry)->offset = 0.5;
   GkMatrix m;
   GkMatrixScaling(&c, 2, 1, &m);
@@ -446,7 +451,7 @@ TEST_F(EdgeEntry, OffsetSplineRefusesAnAffineMatrix) {
 
 TEST_F(EdgeEntry, MirroredArcTurnsTheOtherWay) {
   const GkPoint c = {0, 2};
-  EdgePtr arc(GkArcFromAngles(&c, 1, 0, 1.5, 1));
+  GkEdgeOwner arc(GkArcFromAngles(&c, 1, 0, 1.5, 1));
   int32_t sense = 0;
   ASSERT_TRUE(GkArcGetSense(arc.get(), &sense));
   EXPECT_EQ(sense, 1);
@@ -462,6 +467,114 @@ TEST_F(EdgeEntry, MirroredArcTurnsTheOtherWay) {
   GkEdgeMirror2P(arc.get(), same);
   GkArcGetCentre(arc.get(), &centre);
   EXPECT_PT_NEAR(centre, 0, -2, 1e-12);
+}
+
+TEST_F(EdgeEntry, TypedViewsAnswerOnlyForTheirOwnKind) {
+  std::vector<Sample> samples = EveryKind();
+  const GkPoint at = {1, 1}, in = {1, 0}, out = {0, 1};
+  samples.push_back({"corner", GkEdgeOwner(GkCornerNew(&at, &in, &out))});
+  // The view (line, arc, polyline, spline, corner) that fits each kind 0..6.
+  const int fitting[7] = {0, 1, 2, 3, 3, 3, 4};
+  for (const Sample& s : samples) {
+    const GkEdge* e = s.edge.get();
+    ASSERT_NE(e, nullptr) << s.name;
+    ASSERT_LE(e->kind, GK_EDGE_CORNER) << s.name;
+    const void* views[5] = {GkEdgeLineRec(e), GkEdgeArcRec(e), GkEdgePolyRec(e), GkEdgeSplineRec(e),
+                            GkEdgeCornerRec(e)};
+    for (int v = 0; v < 5; ++v)
+      EXPECT_EQ(views[v], v == fitting[e->kind] ? e->geometry : nullptr) << s.name << ", view " << v;
+  }
+}
+
+TEST_F(EdgeEntry, AKindTagWithoutARecordAnswersTheErrorCodes) {
+  GkEdgeOwner bad = Line(0, 0, 4, 0);
+  // The edge's own tag comes back before the owner frees its record by it.
+  struct Retag {
+    GkEdge* edge;
+    uint32_t kind;
+    ~Retag() { edge->kind = kind; }
+  } retag{bad.get(), bad->kind};
+  bad->kind = 7;
+  EXPECT_EQ(GkEdgeLineRec(bad.get()), nullptr);
+  EXPECT_EQ(GkEdgeSplineRec(bad.get()), nullptr);
+  const GkPoint pts[] = {{0, -1}, {2, 1}, {4, -1}};
+  GkEdgeOwner spline(GkSplineInterp(pts, 3));
+  ASSERT_NE(spline, nullptr);
+  const GkPoint q = {2, 0}, v = {1, 1};
+  GkMatrix m;
+  GkMatrixScaling(&q, 2, 1, &m);
+  Xings x;
+  Edges offsets;
+  struct Case {
+    const char* name;
+    std::function<bool(GkEdge*)> failed;  // true when the entry point answered its error code
+    const char* file;                     // where the check that failed stands
+    const char* condition;
+  } cases[] = {
+      {"point",
+       [](GkEdge* e) {
+         GkEdgeRef t = {0.5, 1};
+         GkPoint p;
+         return !GkEdgePointAt(e, &t, &p);
+       },
+       "GkEdgeEval", "rec"},
+      {"direction",
+       [](GkEdge* e) {
+         GkEdgeRef t = {0.5, 1};
+         GkPoint d;
+         return !GkEdgeTangentAt(e, &t, &d);
+       },
+       "GkEdgeEval", "rec"},
+      {"foot", [&](GkEdge* e) { return !GkEdgeParamOfPoint(e, &q, nullptr, nullptr); }, "GkEdgeEval", "rec"},
+      {"nearest", [&](GkEdge* e) { return !GkEdgeNearestPoint(e, &q, 1.0, nullptr, nullptr); }, "GkEdgeEval", "rec"},
+      {"length", [](GkEdge* e) { return GkEdgeLength(e) == 0.0; }, "GkEdgeEval", "rec"},
+      {"flattening",
+       [](GkEdge* e) {
+         GkEdgeRef pos = e->start;
+         GkPoint p[4];
+         int count = -1;
+         return GkEdgeFlattenStep(e, nullptr, &pos, 0.01, 1, p, nullptr, 4, &count) && count == 0;
+       },
+       "GkEdgeEval", "rec"},
+      {"translation", [&](GkEdge* e) { return GkEdgeTranslate(e, &v) == nullptr; }, "GkEdgeTransform", "rec"},
+      {"matrix", [&](GkEdge* e) { return GkEdgeTransform(e, &m) == nullptr; }, "GkEdgeTransform", "rec"},
+      {"offset", [&](GkEdge* e) { return GkEdgeOffset(e, 1.0, offsets.get()) == 0 && offsets.get()->count == 0; },
+       "GkEdgeOffset", "rec"},
+      {"intersection",
+       [&](GkEdge* e) { return GkEdgeIntersect(spline.get(), e, x.get()) == 0 && x.size() == 0; },
+       "GkEdgeIntersect", "other"},
+  };
+  for (const Case& c : cases) {
+    GkClearCheckFailure();
+    EXPECT_TRUE(c.failed(bad.get())) << c.name;
+    const GkCheckFailure f = GkLastCheckFailure();
+    ASSERT_NE(f.file, nullptr) << c.name;
+    EXPECT_NE(std::string(f.file).find(c.file), std::string::npos) << c.name << ": " << f.file;
+    EXPECT_GT(f.line, 0) << c.name;
+    EXPECT_STREQ(f.condition, c.condition) << c.name;
+  }
+  // The same entry points pass on a sound edge and note nothing.
+  GkEdgeOwner line = Line(0, 0, 4, 0);
+  GkClearCheckFailure();
+  GkEdgeRef t = {0.5, 1};
+  GkPoint p;
+  EXPECT_TRUE(GkEdgePointAt(line.get(), &t, &p));
+  EXPECT_EQ(GkEdgeLength(line.get()), 4.0);
+  EXPECT_EQ(GkLastCheckFailure().file, nullptr);
+}
+
+TEST_F(EdgeEntry, CheckFailuresAreRecordedPerThread) {
+  GkClearCheckFailure();
+  std::thread other([] { GkNoteCheckFailure("elsewhere.cpp", 12, "cond"); });
+  other.join();
+  EXPECT_EQ(GkLastCheckFailure().file, nullptr);
+  GkNoteCheckFailure("here.cpp", 34, "cond");
+  const GkCheckFailure f = GkLastCheckFailure();
+  EXPECT_STREQ(f.file, "here.cpp");
+  EXPECT_EQ(f.line, 34);
+  EXPECT_STREQ(f.condition, "cond");
+  GkClearCheckFailure();
+  EXPECT_EQ(GkLastCheckFailure().file, nullptr);
 }
 
 }  // namespace

@@ -18,31 +18,20 @@
 
 namespace {
 
-// A list of edges freed with its contents.
-struct Edges {
-  GkList* list = GkListNew();
-  ~Edges() { GkListFree(list, GkEdgeFree); }
-  GkEdge* operator[](int i) const {
-    GkListNode* n = list->head;
-    while (i-- > 0) n = n->next;
-    return static_cast<GkEdge*>(n->data);
-  }
-};
-
 class EdgeIntersect : public KernelTest {};
 
-EdgePtr Line(double x0, double y0, double x1, double y1) {
+GkEdgeOwner Line(double x0, double y0, double x1, double y1) {
   const GkPoint a = {x0, y0}, b = {x1, y1};
-  return EdgePtr(GkLineNew(&a, &b));
+  return GkEdgeOwner(GkLineNew(&a, &b));
 }
 
-EdgePtr Circle(double cx, double cy, double r) {
+GkEdgeOwner Circle(double cx, double cy, double r) {
   const GkPoint c = {cx, cy};
-  return EdgePtr(GkCircleNew(&c, r));
+  return GkEdgeOwner(GkCircleNew(&c, r));
 }
 
-EdgePtr Poly(std::vector<GkPoint> pts) {
-  return EdgePtr(GkPolyFromPoints(pts.data(), static_cast<int>(pts.size())));
+GkEdgeOwner Poly(std::vector<GkPoint> pts) {
+  return GkEdgeOwner(GkPolyFromPoints(pts.data(), static_cast<int>(pts.size())));
 }
 
 // Checks that every record's point lies on both edges at its parameters.
@@ -60,7 +49,7 @@ void ExpectOnBoth(const GkEdge* a, const GkEdge* b, const Xings& x, double tol, 
 }
 
 TEST_F(EdgeIntersect, LinesCrossTouchAndOverlap) {
-  EdgePtr a = Line(0, 0, 2, 0);
+  GkEdgeOwner a = Line(0, 0, 2, 0);
   struct Case {
     double x0, y0, x1, y1;
     int result;   // GkEdgeIntersect
@@ -77,11 +66,11 @@ TEST_F(EdgeIntersect, LinesCrossTouchAndOverlap) {
       {2, -1, 2, 1, 1, 1, 1, 1, 0.5},            // crossing at a's end
   };
   for (const Case& c : cases) {
-    EdgePtr b = Line(c.x0, c.y0, c.x1, c.y1);
+    GkEdgeOwner b = Line(c.x0, c.y0, c.x1, c.y1);
     Xings x, all;
-    EXPECT_EQ(GkEdgeIntersect(a.get(), b.get(), x.list), c.result) << c.x0 << "," << c.y0;
+    EXPECT_EQ(GkEdgeIntersect(a.get(), b.get(), x.get()), c.result) << c.x0 << "," << c.y0;
     ASSERT_EQ(x.size(), c.result);
-    EXPECT_EQ(GkEdgeIntersectAll(a.get(), b.get(), all.list), c.all) << c.x0 << "," << c.y0;
+    EXPECT_EQ(GkEdgeIntersectAll(a.get(), b.get(), all.get()), c.all) << c.x0 << "," << c.y0;
     EXPECT_EQ(all.size(), c.all > 0 ? c.all : 0);
     if (c.result > 0) {
       EXPECT_EQ(x[0].kind, c.kind);
@@ -101,33 +90,33 @@ TEST_F(EdgeIntersect, LinesCrossTouchAndOverlap) {
 }
 
 TEST_F(EdgeIntersect, LineAndCircleInBothOrders) {
-  EdgePtr circle = Circle(0, 0, 1);
-  EdgePtr line = Line(-2, 0, 2, 0);
+  GkEdgeOwner circle = Circle(0, 0, 1);
+  GkEdgeOwner line = Line(-2, 0, 2, 0);
   Xings x, y;
-  ASSERT_EQ(GkEdgeIntersect(circle.get(), line.get(), x.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(circle.get(), line.get(), x.get()), 2);
   // Sorted along the arc: the crossing at (1, 0) is at parameter 0, the one at (-1, 0) at 1.
   EXPECT_NEAR(x[0].first.param, 0.0, 1e-12);
   EXPECT_NEAR(x[1].first.param, 1.0, 1e-12);
   EXPECT_NEAR(x[0].second.param, 0.75, 1e-12);
   EXPECT_EQ(x[1].first.span, 1);
   ExpectOnBoth(circle.get(), line.get(), x, 1e-12, "circle-line");
-  ASSERT_EQ(GkEdgeIntersect(line.get(), circle.get(), y.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(line.get(), circle.get(), y.get()), 2);
   ExpectOnBoth(line.get(), circle.get(), y, 1e-12, "line-circle");
   // A tangent line touches once with kind 2.
-  EdgePtr tangent = Line(-2, 1, 2, 1);
+  GkEdgeOwner tangent = Line(-2, 1, 2, 1);
   Xings t;
-  ASSERT_EQ(GkEdgeIntersect(circle.get(), tangent.get(), t.list), 1);
+  ASSERT_EQ(GkEdgeIntersect(circle.get(), tangent.get(), t.get()), 1);
   EXPECT_EQ(t[0].kind, 2);
   EXPECT_NEAR(t[0].first.param, 0.5, 1e-12);
 }
 
 TEST_F(EdgeIntersect, TrimmedCircleReportsItsSeamAtTwo) {
-  EdgePtr circle = Circle(0, 0, 1);
+  GkEdgeOwner circle = Circle(0, 0, 1);
   const GkEdgeRef from = {0.25, 0};
   GkEdgeSetStartRef(circle.get(), &from);
-  EdgePtr line = Line(-2, 0, 2, 0);
+  GkEdgeOwner line = Line(-2, 0, 2, 0);
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(circle.get(), line.get(), x.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(circle.get(), line.get(), x.get()), 2);
   EXPECT_NEAR(x[0].first.param, 1.0, 1e-12);
   EXPECT_EQ(x[1].first.param, 2.0);
   EXPECT_EQ(x[1].first.span, 2);
@@ -137,12 +126,12 @@ TEST_F(EdgeIntersect, TrimmedCircleReportsItsSeamAtTwo) {
 
 TEST_F(EdgeIntersect, CocircularArcsGiveTheEndsOfTheirOverlap) {
   const GkPoint c = {0, 0};
-  EdgePtr a(GkArcFromAngles(&c, 1, 0, 2, 1));
-  EdgePtr b(GkArcFromAngles(&c, 1, 1, 2, 1));
+  GkEdgeOwner a(GkArcFromAngles(&c, 1, 0, 2, 1));
+  GkEdgeOwner b(GkArcFromAngles(&c, 1, 1, 2, 1));
   Xings all, x;
-  EXPECT_EQ(GkEdgeIntersectAll(a.get(), b.get(), all.list), -1);
+  EXPECT_EQ(GkEdgeIntersectAll(a.get(), b.get(), all.get()), -1);
   EXPECT_EQ(all.size(), 0);
-  ASSERT_EQ(GkEdgeIntersect(a.get(), b.get(), x.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(a.get(), b.get(), x.get()), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(x[i].kind, -2);
   ExpectOnBoth(a.get(), b.get(), x, 1e-9, "arcs");
   EXPECT_NEAR(std::atan2(x[0].point.y, x[0].point.x), 1.0, 1e-9);
@@ -150,13 +139,13 @@ TEST_F(EdgeIntersect, CocircularArcsGiveTheEndsOfTheirOverlap) {
 }
 
 TEST_F(EdgeIntersect, LineThroughTheFirstVertexOfAClosedPolyline) {
-  EdgePtr square = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
-  EdgePtr diagonal = Line(-1, -1, 2, 2);
+  GkEdgeOwner square = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+  GkEdgeOwner diagonal = Line(-1, -1, 2, 2);
   for (bool polyFirst : {true, false}) {
     Xings x;
     const GkEdge* a = polyFirst ? square.get() : diagonal.get();
     const GkEdge* b = polyFirst ? diagonal.get() : square.get();
-    ASSERT_EQ(GkEdgeIntersect(a, b, x.list), 1) << polyFirst;
+    ASSERT_EQ(GkEdgeIntersect(a, b, x.get()), 1) << polyFirst;
     EXPECT_PT_NEAR(x[0].point, 0, 0, 1e-12);
     const GkEdgeRef& onPoly = polyFirst ? x[0].first : x[0].second;
     const GkEdgeRef& onLine = polyFirst ? x[0].second : x[0].first;
@@ -171,7 +160,7 @@ TEST_F(EdgeIntersect, CrossingsNearAPolylineCornerStayApartBeyondTheTolerance) {
   // apart, while the line's parameters differ by far less than the tolerance.
   SetPrecision(1e-6, 10000.0);
   ASSERT_DOUBLE_EQ(g_dGkTolerance, 0.01);
-  EdgePtr square = Poly({{3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}});
+  GkEdgeOwner square = Poly({{3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}});
   const double s = 6.483 / 15;
   struct Case {
     double a;   // how far before the corner the line meets the first side
@@ -187,17 +176,17 @@ TEST_F(EdgeIntersect, CrossingsNearAPolylineCornerStayApartBeyondTheTolerance) {
     const bool origin = &c == &cases[0];
     const GkPoint p0 = origin ? GkPoint{0, 0} : GkPoint{x0 - 7, 3 - 7 * s};
     const GkPoint p1 = origin ? GkPoint{15, 6.483} : GkPoint{x0 + 8, 3 + 8 * s};
-    std::vector<EdgePtr> others;
+    std::vector<GkEdgeOwner> others;
     others.push_back(Line(p0.x, p0.y, p1.x, p1.y));
     others.push_back(Poly({p0, p1}));
-    for (const EdgePtr& other : others) {
+    for (const GkEdgeOwner& other : others) {
       for (bool polyFirst : {true, false}) {
         const GkEdge* a = polyFirst ? square.get() : other.get();
         const GkEdge* b = polyFirst ? other.get() : square.get();
         Xings x;
         const std::string what = std::to_string(c.a) + (other->kind == GK_EDGE_LINE ? " line" : " poly") +
                                  (polyFirst ? " square first" : " square second");
-        ASSERT_EQ(GkEdgeIntersect(a, b, x.list), c.count) << what;
+        ASSERT_EQ(GkEdgeIntersect(a, b, x.get()), c.count) << what;
         ASSERT_EQ(x.size(), c.count) << what;
         ExpectOnBoth(a, b, x, 1e-9, what.c_str());
         // Found in the order of the square's sides.
@@ -215,7 +204,7 @@ TEST_F(EdgeIntersect, CrossingsNearAPolylineCornerStayApartBeyondTheTolerance) {
 
 TEST_F(EdgeIntersect, PolylinesWithLinesArcsAndPolylines) {
   // An L with an arc segment bulging to the right of travel.
-  EdgePtr poly(nullptr);
+  GkEdgeOwner poly(nullptr);
   {
     const GkPoint p0 = {0, 0}, p1 = {4, 0}, mid = {5, 1}, p2 = {4, 2};
     poly.reset(GkPolyBegin(&p0));
@@ -224,7 +213,7 @@ TEST_F(EdgeIntersect, PolylinesWithLinesArcsAndPolylines) {
   }
   struct Case {
     const char* name;
-    EdgePtr other;
+    GkEdgeOwner other;
     int count;
   };
   std::vector<Case> cases;
@@ -238,15 +227,15 @@ TEST_F(EdgeIntersect, PolylinesWithLinesArcsAndPolylines) {
       Xings x;
       const GkEdge* a = polyFirst ? poly.get() : c.other.get();
       const GkEdge* b = polyFirst ? c.other.get() : poly.get();
-      EXPECT_EQ(GkEdgeIntersect(a, b, x.list), c.count) << c.name << " " << polyFirst;
+      EXPECT_EQ(GkEdgeIntersect(a, b, x.get()), c.count) << c.name << " " << polyFirst;
       ExpectOnBoth(a, b, x, 1e-9, c.name);
     }
   }
   // A circle crossed once on each half: second parameters in 0..1 and 1..2.
-  EdgePtr upDown = Poly({{0, -2}, {0, 2}});
-  EdgePtr circle = Circle(0.5, 0, 1);
+  GkEdgeOwner upDown = Poly({{0, -2}, {0, 2}});
+  GkEdgeOwner circle = Circle(0.5, 0, 1);
   Xings onCircle;
-  ASSERT_EQ(GkEdgeIntersect(upDown.get(), circle.get(), onCircle.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(upDown.get(), circle.get(), onCircle.get()), 2);
   ExpectOnBoth(upDown.get(), circle.get(), onCircle, 1e-12, "halves");
   const int lo = onCircle[0].second.param < 1 ? 0 : 1;
   EXPECT_GT(onCircle[lo].second.param, 0.0);
@@ -257,10 +246,10 @@ TEST_F(EdgeIntersect, PolylinesWithLinesArcsAndPolylines) {
 }
 
 TEST_F(EdgeIntersect, CoincidentPolylineSegmentsGiveOverlapEnds) {
-  EdgePtr a = Poly({{0, 0}, {4, 0}, {4, 4}});
-  EdgePtr b = Poly({{2, -2}, {2, 0}, {6, 0}});
+  GkEdgeOwner a = Poly({{0, 0}, {4, 0}, {4, 4}});
+  GkEdgeOwner b = Poly({{2, -2}, {2, 0}, {6, 0}});
   Xings x;
-  const int n = GkEdgeIntersect(a.get(), b.get(), x.list);
+  const int n = GkEdgeIntersect(a.get(), b.get(), x.get());
   ASSERT_EQ(n, 2);
   EXPECT_LT(x[0].kind, 0);
   EXPECT_LT(x[1].kind, 0);
@@ -269,23 +258,23 @@ TEST_F(EdgeIntersect, CoincidentPolylineSegmentsGiveOverlapEnds) {
 
 TEST_F(EdgeIntersect, PolylineSelfIntersections) {
   // A figure of eight crossing itself once at (2, 2); its closing vertex repeats its start.
-  EdgePtr eight = Poly({{0, 0}, {4, 4}, {4, 0}, {0, 4}});
+  GkEdgeOwner eight = Poly({{0, 0}, {4, 4}, {4, 0}, {0, 4}});
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(eight.get(), eight.get(), x.list), 1);
+  ASSERT_EQ(GkEdgeIntersect(eight.get(), eight.get(), x.get()), 1);
   EXPECT_PT_NEAR(x[0].point, 2, 2, 1e-12);
   EXPECT_NEAR(x[0].first.param, 0.5, 1e-12);
   EXPECT_NEAR(x[0].second.param, 2.5, 1e-12);
   EXPECT_EQ(x[0].second.span, 2);
   // The shared vertices of adjacent segments are no crossings.
-  EdgePtr zigzag = Poly({{0, 0}, {1, 1}, {2, 0}, {3, 1}});
+  GkEdgeOwner zigzag = Poly({{0, 0}, {1, 1}, {2, 0}, {3, 1}});
   Xings none;
-  EXPECT_EQ(GkEdgeSelfIntersect(zigzag.get(), none.list), 0);
-  EdgePtr line = Line(0, 0, 1, 1);
-  EXPECT_EQ(GkEdgeSelfIntersect(line.get(), none.list), 0);
+  EXPECT_EQ(GkEdgeSelfIntersect(zigzag.get(), none.get()), 0);
+  GkEdgeOwner line = Line(0, 0, 1, 1);
+  EXPECT_EQ(GkEdgeSelfIntersect(line.get(), none.get()), 0);
 }
 
 TEST_F(EdgeIntersect, ChainedPolylinePartsCarryTheirParameterOffsets) {
-  EdgePtr poly = Poly({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  GkEdgeOwner poly = Poly({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
   GkPolyRec* rec = static_cast<GkPolyRec*>(poly->geometry);
   const GkPoint more[] = {{3, 0}, {3, 2}, {5, 2}};
   GkPolyPart* part = GkPolyPartInit(nullptr, 3);
@@ -294,16 +283,16 @@ TEST_F(EdgeIntersect, ChainedPolylinePartsCarryTheirParameterOffsets) {
   rec->chained = GkListNew();
   GkListAppend(rec->chained, part);
   GkEdgeSetEndParam(poly.get(), 5.0);
-  EdgePtr cut = Line(2.5, 1, 6, 1);
+  GkEdgeOwner cut = Line(2.5, 1, 6, 1);
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(poly.get(), cut.get(), x.list), 1);
+  ASSERT_EQ(GkEdgeIntersect(poly.get(), cut.get(), x.get()), 1);
   EXPECT_NEAR(x[0].first.param, 3.5, 1e-12);
   EXPECT_PT_NEAR(x[0].point, 3, 1, 1e-12);
 }
 
 TEST_F(EdgeIntersect, ChainedPartsCrossingEachOtherAreReportedOnce) {
   // The chained part runs back across the first part; the joint of the parts is no crossing.
-  EdgePtr poly = Poly({{0, 0}, {4, 0}, {4, 2}});
+  GkEdgeOwner poly = Poly({{0, 0}, {4, 0}, {4, 2}});
   GkPolyRec* rec = static_cast<GkPolyRec*>(poly->geometry);
   const GkPoint more[] = {{4, 2}, {2, -1}};
   GkPolyPart* part = GkPolyPartInit(nullptr, 2);
@@ -313,22 +302,22 @@ TEST_F(EdgeIntersect, ChainedPartsCrossingEachOtherAreReportedOnce) {
   GkListAppend(rec->chained, part);
   GkEdgeSetEndParam(poly.get(), 3.0);
   Xings x;
-  ASSERT_EQ(GkEdgeSelfIntersect(poly.get(), x.list), 1);
+  ASSERT_EQ(GkEdgeSelfIntersect(poly.get(), x.get()), 1);
   EXPECT_NEAR(x[0].first.param, 2.0 / 3, 1e-12);
   EXPECT_NEAR(x[0].second.param, 2 + 2.0 / 3, 1e-12);
   EXPECT_PT_NEAR(x[0].point, 8.0 / 3, 0, 1e-12);
 }
 
 TEST_F(EdgeIntersect, PrimitiveRefusesTheSameEdgeAndOtherKinds) {
-  EdgePtr line = Line(0, 0, 1, 0);
-  EdgePtr poly = Poly({{0, 0}, {1, 1}, {2, 0}});
+  GkEdgeOwner line = Line(0, 0, 1, 0);
+  GkEdgeOwner poly = Poly({{0, 0}, {1, 1}, {2, 0}});
   double tA[2], tB[2];
   GkPoint pts[2];
   int32_t kinds[2];
   EXPECT_EQ(GkIntersectLineArc(line.get(), line.get(), tA, tB, pts, kinds, nullptr), -25);
   EXPECT_EQ(GkIntersectLineArc(line.get(), poly.get(), tA, tB, pts, kinds, nullptr), -4);
   EXPECT_EQ(GkIntersectLineArc(poly.get(), line.get(), tA, tB, pts, kinds, nullptr), -4);
-  EdgePtr circle = Circle(0, 0, 1);
+  GkEdgeOwner circle = Circle(0, 0, 1);
   unsigned char flags[2];
   // Arc first: the parameter arrays follow the arguments; the line's are on the infinite line.
   ASSERT_EQ(GkIntersectLineArc(circle.get(), line.get(), tA, tB, pts, kinds, flags), 2);
@@ -343,14 +332,14 @@ TEST_F(EdgeIntersect, RecordsJustBeyondAnEndMoveOntoItOrGo) {
   // The margin of a line of length 10 is resolution / 10 in its parameter.
   SetPrecision(1e-6, 10.0);
   const double margin = g_dGkResolution / 10;
-  EdgePtr a = Line(0, 0, 10, 0);
-  EdgePtr b = Line(10, -1, 10, 1);
+  GkEdgeOwner a = Line(0, 0, 10, 0);
+  GkEdgeOwner b = Line(10, -1, 10, 1);
   for (double beyond : {1.5, 3.0}) {
     Xings x;
     const GkEdgeRef ra = {1 + beyond * margin, 1}, rb = {0.5, 1};
     const GkPoint p = {10 + 10 * beyond * margin, 0};
-    ASSERT_TRUE(GkXingAdd(x.list, &ra, &rb, &p, 0.0, 1, 0));
-    const int n = GkXingClipToRanges(a.get(), b.get(), 1, x.list);
+    ASSERT_TRUE(GkXingAdd(x.get(), &ra, &rb, &p, 0.0, 1, 0));
+    const int n = GkXingClipToRanges(a.get(), b.get(), 1, x.get());
     if (beyond < 2) {
       ASSERT_EQ(n, 1);
       EXPECT_EQ(x[0].first.param, 1.0);
@@ -367,13 +356,13 @@ TEST_F(EdgeIntersect, ARecordBeyondAnEndMovesOntoThatEnd) {
   // b passes through both ends of a; a record just beyond a's end belongs at a's end, not at its start.
   SetPrecision(1e-6, 10.0);
   const double margin = g_dGkResolution / 10;
-  EdgePtr a = Line(0, 0, 10, 0);
-  EdgePtr b = Poly({{0, 0}, {0, 5}, {10, 5}, {10, 0}});
+  GkEdgeOwner a = Line(0, 0, 10, 0);
+  GkEdgeOwner b = Poly({{0, 0}, {0, 5}, {10, 5}, {10, 0}});
   Xings x;
   const GkEdgeRef ra = {1 + 1.5 * margin, 1}, rb = {3, 2};
   const GkPoint p = {10, 0};
-  ASSERT_TRUE(GkXingAdd(x.list, &ra, &rb, &p, 0.0, 1, 0));
-  ASSERT_EQ(GkXingClipToRanges(a.get(), b.get(), 1, x.list), 1);
+  ASSERT_TRUE(GkXingAdd(x.get(), &ra, &rb, &p, 0.0, 1, 0));
+  ASSERT_EQ(GkXingClipToRanges(a.get(), b.get(), 1, x.get()), 1);
   EXPECT_EQ(x[0].first.param, 1.0);
   EXPECT_NEAR(x[0].second.param, 3.0, 1e-9);
   EXPECT_PT_NEAR(x[0].point, 10, 0, 0);
@@ -381,51 +370,51 @@ TEST_F(EdgeIntersect, ARecordBeyondAnEndMovesOntoThatEnd) {
 
 TEST_F(EdgeIntersect, NearTangentPairsCollapse) {
   // Two flagged crossings of which only one lies inside the ranges: it stays as a single crossing.
-  EdgePtr a = Line(0, 0, 10, 0);
-  EdgePtr b = Line(0, 1, 10, 1);
+  GkEdgeOwner a = Line(0, 0, 10, 0);
+  GkEdgeOwner b = Line(0, 1, 10, 1);
   Xings x;
   const GkPoint p = {5, 0};
   const GkEdgeRef in = {0.5, 1}, out = {1.5, 1};
-  GkXingAdd(x.list, &in, &in, &p, 0.0, 1, 1);
-  GkXingAdd(x.list, &out, &in, &p, 0.0, 1, 1);
-  EXPECT_EQ(GkXingResolveOverlaps(a.get(), b.get(), 0, 0, 2, x.list), 1);
+  GkXingAdd(x.get(), &in, &in, &p, 0.0, 1, 1);
+  GkXingAdd(x.get(), &out, &in, &p, 0.0, 1, 1);
+  EXPECT_EQ(GkXingResolveOverlaps(a.get(), b.get(), 0, 0, 2, x.get()), 1);
   ASSERT_EQ(x.size(), 1);
   EXPECT_EQ(x[0].first.param, 0.5);
   EXPECT_EQ(x[0].tangent, 0);
   // A pair straddling a's end and b's start, which meet: one crossing at the joint.
-  EdgePtr c = Line(0, 0, 1, 1);
-  EdgePtr d = Line(1, 1, 2, 0);
+  GkEdgeOwner c = Line(0, 0, 1, 1);
+  GkEdgeOwner d = Line(1, 1, 2, 0);
   Xings y;
   const GkEdgeRef a1 = {0.9, 1}, b1 = {-0.1, 1}, a2 = {1.1, 1}, b2 = {0.1, 1};
   const GkPoint q = {1, 1};
-  GkXingAdd(y.list, &a1, &b1, &q, 0.0, 1, 1);
-  GkXingAdd(y.list, &a2, &b2, &q, 0.0, 1, 1);
-  EXPECT_EQ(GkXingResolveOverlaps(c.get(), d.get(), 0, 0, 2, y.list), 1);
+  GkXingAdd(y.get(), &a1, &b1, &q, 0.0, 1, 1);
+  GkXingAdd(y.get(), &a2, &b2, &q, 0.0, 1, 1);
+  EXPECT_EQ(GkXingResolveOverlaps(c.get(), d.get(), 0, 0, 2, y.get()), 1);
   ASSERT_EQ(y.size(), 1);
   EXPECT_EQ(y[0].first.param, 1.0);
   EXPECT_EQ(y[0].second.param, 0.0);
   EXPECT_EQ(y[0].kind, 1);
   // When the ends do not meet the pair stays.
-  EdgePtr e = Line(1, 1.5, 2, 0);
+  GkEdgeOwner e = Line(1, 1.5, 2, 0);
   Xings z;
-  GkXingAdd(z.list, &a1, &b1, &q, 0.0, 1, 1);
-  GkXingAdd(z.list, &a2, &b2, &q, 0.0, 1, 1);
-  EXPECT_EQ(GkXingResolveOverlaps(c.get(), e.get(), 0, 0, 2, z.list), 2);
+  GkXingAdd(z.get(), &a1, &b1, &q, 0.0, 1, 1);
+  GkXingAdd(z.get(), &a2, &b2, &q, 0.0, 1, 1);
+  EXPECT_EQ(GkXingResolveOverlaps(c.get(), e.get(), 0, 0, 2, z.get()), 2);
   EXPECT_EQ(z.size(), 2);
 }
 
 TEST_F(EdgeIntersect, SnapsAndMerges) {
   const double res = g_dGkResolution;
-  EdgePtr arc = Circle(0, 0, 1);
+  GkEdgeOwner arc = Circle(0, 0, 1);
   GkEdgeRef r = {1.5 + 0.5 * res, 1};
   GkXingSnapParam(arc.get(), res, &r);
   EXPECT_EQ(r.param, 1.5);
-  EdgePtr poly = Poly({{0, 0}, {1, 0}, {2, 0}});
+  GkEdgeOwner poly = Poly({{0, 0}, {1, 0}, {2, 0}});
   r = {1 - 0.5 * res, 0};
   GkXingSnapParam(poly.get(), res, &r);
   EXPECT_EQ(r.param, 1.0);
   EXPECT_EQ(r.span, 0);
-  EdgePtr line = Line(0, 0, 1, 0);
+  GkEdgeOwner line = Line(0, 0, 1, 0);
   r = {0.5, 1};
   GkXingSnapParam(line.get(), res, &r);
   EXPECT_EQ(r.param, 0.5);
@@ -433,21 +422,21 @@ TEST_F(EdgeIntersect, SnapsAndMerges) {
   Xings x;
   const GkPoint p = {0, 0};
   const GkEdgeRef a0 = {0.5, 0}, b0 = {0.5, 0}, a1 = {0.5 + 0.5 * std::sqrt(res), 0};
-  EXPECT_TRUE(GkXingAdd(x.list, &a0, &b0, &p, 1e-3, 2, 0));
-  EXPECT_FALSE(GkXingAdd(x.list, &a1, &b0, &p, 1e-4, 2, 0));
+  EXPECT_TRUE(GkXingAdd(x.get(), &a0, &b0, &p, 1e-3, 2, 0));
+  EXPECT_FALSE(GkXingAdd(x.get(), &a1, &b0, &p, 1e-4, 2, 0));
   ASSERT_EQ(x.size(), 1);
   EXPECT_EQ(x[0].residual, 1e-4);
   EXPECT_EQ(x[0].first.param, a1.param);
-  EXPECT_TRUE(GkXingAdd(x.list, &a1, &b0, &p, 0.0, 1, 0) == false);  // kind max(1, 2) = 2 still merges
+  EXPECT_TRUE(GkXingAdd(x.get(), &a1, &b0, &p, 0.0, 1, 0) == false);  // kind max(1, 2) = 2 still merges
   const GkEdgeRef far = {0.6, 0};
-  EXPECT_TRUE(GkXingAdd(x.list, &far, &b0, &p, 0.0, 1, 0));
+  EXPECT_TRUE(GkXingAdd(x.get(), &far, &b0, &p, 0.0, 1, 0));
   // An overlap end takes over a crossing at its place.
-  EXPECT_FALSE(GkXingAdd(x.list, &far, &b0, &p, 1.0, -2, 0));
+  EXPECT_FALSE(GkXingAdd(x.get(), &far, &b0, &p, 1.0, -2, 0));
   EXPECT_EQ(x[1].kind, -2);
-  EXPECT_EQ(GkXingDropAtRef(&far, 1, x.list, 2), 0);  // negative kinds stay
+  EXPECT_EQ(GkXingDropAtRef(&far, 1, x.get(), 2), 0);  // negative kinds stay
   const GkEdgeRef at = {0.5 + 0.5 * std::sqrt(res), 0};
-  EXPECT_EQ(GkXingDropAtRef(&at, 1, x.list, 2), 1);
-  EXPECT_EQ(GkXingDropAtRef(&at, 3, x.list, 2), 0);
+  EXPECT_EQ(GkXingDropAtRef(&at, 1, x.get(), 2), 1);
+  EXPECT_EQ(GkXingDropAtRef(&at, 3, x.get(), 2), 0);
   EXPECT_TRUE(GkStrictlyBetween(1, 2, 0));
   EXPECT_FALSE(GkStrictlyBetween(2, 2, 0));
 }
@@ -455,9 +444,9 @@ TEST_F(EdgeIntersect, SnapsAndMerges) {
 TEST_F(EdgeIntersect, OffsetsOfLinesArcsCornersAndPolylines) {
   const double tol = g_dGkTolerance;
   Edges out;
-  EdgePtr line = Line(0, 0, 10, 0);
+  GkEdgeOwner line = Line(0, 0, 10, 0);
   line->user = 7;
-  ASSERT_EQ(GkEdgeOffset(line.get(), 1, out.list), 1);
+  ASSERT_EQ(GkEdgeOffset(line.get(), 1, out.get()), 1);
   GkPoint p;
   GkEdgeStartPoint(out[0], &p);
   EXPECT_PT_NEAR(p, 0, -1, 1e-12);
@@ -468,23 +457,23 @@ TEST_F(EdgeIntersect, OffsetsOfLinesArcsCornersAndPolylines) {
 
   // A counter-clockwise arc of radius 1 offset by -1 (toward its centre) collapses.
   const GkPoint c = {0, 0};
-  EdgePtr arc(GkArcFromAngles(&c, 1, 0, 1, 1));
-  EXPECT_EQ(GkEdgeOffset(arc.get(), -1, out.list), 0);
-  ASSERT_EQ(GkEdgeOffset(arc.get(), 0.5, out.list), 1);
+  GkEdgeOwner arc(GkArcFromAngles(&c, 1, 0, 1, 1));
+  EXPECT_EQ(GkEdgeOffset(arc.get(), -1, out.get()), 0);
+  ASSERT_EQ(GkEdgeOffset(arc.get(), 0.5, out.get()), 1);
   double radius = 0;
   GkArcGetRadius(out[1], &radius);
   EXPECT_NEAR(radius, 1.5, 1e-12);
 
   const GkPoint at = {1, 1}, in = {1, 0}, turn = {0, 1};
-  EdgePtr corner(GkCornerNew(&at, &in, &turn));
-  EXPECT_EQ(GkEdgeOffset(corner.get(), 0.5 * tol, out.list), 0);
-  ASSERT_EQ(GkEdgeOffset(corner.get(), 0.5, out.list), 1);
+  GkEdgeOwner corner(GkCornerNew(&at, &in, &turn));
+  EXPECT_EQ(GkEdgeOffset(corner.get(), 0.5 * tol, out.get()), 0);
+  ASSERT_EQ(GkEdgeOffset(corner.get(), 0.5, out.get()), 1);
   EXPECT_EQ(out[2]->kind, GK_EDGE_ARC);
   EXPECT_NEAR(GkEdgeLength(out[2]), M_PI / 4, 1e-12);
 
-  EdgePtr poly = Poly({{0, 0}, {4, 0}, {4, 3}});
+  GkEdgeOwner poly = Poly({{0, 0}, {4, 0}, {4, 3}});
   poly->user = 9;
-  ASSERT_EQ(GkEdgeOffset(poly.get(), 0.1, out.list), 1);
+  ASSERT_EQ(GkEdgeOffset(poly.get(), 0.1, out.get()), 1);
   EXPECT_EQ(out[3]->kind, GK_EDGE_POLY);
   EXPECT_EQ(out[3]->start.param, 0.0);
   // The convex corner gets a round joint: one vertex more.
@@ -494,9 +483,9 @@ TEST_F(EdgeIntersect, OffsetsOfLinesArcsCornersAndPolylines) {
   EXPECT_EQ(out[3]->user, 0u);
   GkEdgeStartPoint(out[3], &p);
   EXPECT_PT_NEAR(p, 0, -0.1, 1e-12);
-  ASSERT_EQ(GkEdgeOffset(poly.get(), 0.5 * tol, out.list), 1);
+  ASSERT_EQ(GkEdgeOffset(poly.get(), 0.5 * tol, out.get()), 1);
   EXPECT_EQ(out[4]->user, 9u);
-  EdgePtr single(GkEdgeOffsetCopy(poly.get(), -0.2));
+  GkEdgeOwner single(GkEdgeOffsetCopy(poly.get(), -0.2));
   ASSERT_TRUE(single);
   GkEdgeEndPoint(single.get(), &p);
   EXPECT_PT_NEAR(p, 3.8, 3, 1e-12);
@@ -506,8 +495,8 @@ TEST_F(EdgeIntersect, OffsetOfSplines) {
   Edges out;
   // A control polygon (order 2) offsets run by run with mitred joints.
   const GkPoint pts[] = {{0, 0}, {4, 0}, {4, 3}};
-  EdgePtr polygon(GkSplineEdgeFromPoints(pts, 3, nullptr));
-  ASSERT_EQ(GkEdgeOffset(polygon.get(), 1, out.list), 1);
+  GkEdgeOwner polygon(GkSplineEdgeFromPoints(pts, 3, nullptr));
+  ASSERT_EQ(GkEdgeOffset(polygon.get(), 1, out.get()), 1);
   EXPECT_EQ(out[0]->kind, GK_EDGE_BSPLINE);
   const GkSplineRec* rec = static_cast<const GkSplineRec*>(out[0]->geometry);
   ASSERT_EQ(rec->n, 3);
@@ -518,14 +507,14 @@ TEST_F(EdgeIntersect, OffsetOfSplines) {
 
   // A circle-like spline keeps its offset exactly; inward beyond its radius no piece is left.
   const GkPoint c = {0, 0};
-  EdgePtr circle(GkEllipseNew(&c, 2, 2, 0));
-  ASSERT_EQ(GkEdgeOffset(circle.get(), 0.5, out.list), 1);
+  GkEdgeOwner circle(GkEllipseNew(&c, 2, 2, 0));
+  ASSERT_EQ(GkEdgeOffset(circle.get(), 0.5, out.get()), 1);
   GkEdgeRef t = {0.3, 2};
   GkPoint p;
   ASSERT_TRUE(GkEdgePointAt(out[1], &t, &p));
   EXPECT_NEAR(std::hypot(p.x, p.y), 2.5, 1e-9);  // counter-clockwise: the right side is outside
-  EXPECT_EQ(GkEdgeOffset(circle.get(), -3, out.list), 0);
-  EdgePtr copy(GkEdgeOffsetCopy(circle.get(), -1));
+  EXPECT_EQ(GkEdgeOffset(circle.get(), -3, out.get()), 0);
+  GkEdgeOwner copy(GkEdgeOffsetCopy(circle.get(), -1));
   ASSERT_TRUE(copy);
   EXPECT_EQ(static_cast<const GkSplineRec*>(copy->geometry)->offset, -1.0);
   EXPECT_NEAR(copy->box.xmax, circle->box.xmax + 1, 1e-12);

@@ -1,11 +1,13 @@
 // Edge preparation for chaining, joins of consecutive pieces and short pieces.
 #include <cmath>
+#include <numbers>
 
 #include "KernelFixture.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkEdgePrep.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ TEST_F(EdgePrep, JoinsMeetAtOnePoint) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const GkEdgeOwner ownedA(c.a), ownedB(c.b);
     ASSERT_NE(c.a, nullptr);
     ASSERT_NE(c.b, nullptr);
     EXPECT_TRUE(GkJoinEdges(c.a, c.sa, c.b, c.sb));
@@ -53,25 +56,23 @@ TEST_F(EdgePrep, JoinsMeetAtOnePoint) {
     if (c.expectAt) {
       EXPECT_PT_NEAR(ea, c.at.x, c.at.y, 1e-12);
     }
-    GkEdgeFree(c.a);
-    GkEdgeFree(c.b);
   }
 }
 
 TEST_F(EdgePrep, CirclesAndPolylinesAreSplitForChaining) {
   const GkPoint c = {1, 1};
   const GkPoint v[3] = {{0, 0}, {1, 0}, {1, 1}};
-  GkList* list = GkListNew();
-  GkListAppend(list, GkCircleNew(&c, 2));
-  GkListAppend(list, GkPolyFromPoints(v, 3));
-  EXPECT_TRUE(GkEdgesPrepareForChaining(list));
+  const GkEdgeListOwner list(GkListNew());
+  GkListAppend(list.get(), GkCircleNew(&c, 2));
+  GkListAppend(list.get(), GkPolyFromPoints(v, 3));
+  EXPECT_TRUE(GkEdgesPrepareForChaining(list.get()));
   ASSERT_EQ(list->count, 4u);
   const GkEdge* h1 = static_cast<GkEdge*>(list->head->data);
   const GkEdge* h2 = static_cast<GkEdge*>(list->head->next->data);
   EXPECT_EQ(h1->end.param, 1.0);
   EXPECT_EQ(h2->start.param, 0.0);
   EXPECT_EQ(h2->end.param, 1.0);
-  EXPECT_NEAR(GkEdgeLength(h1) + GkEdgeLength(h2), 4 * GK_PI, 1e-12);
+  EXPECT_NEAR(GkEdgeLength(h1) + GkEdgeLength(h2), 4 * std::numbers::pi, 1e-12);
   GkPoint e1, s2, e2, s1;
   GkEdgeEndPoint(h1, &e1);
   GkEdgeStartPoint(h2, &s2);
@@ -80,29 +81,24 @@ TEST_F(EdgePrep, CirclesAndPolylinesAreSplitForChaining) {
   EXPECT_PT_NEAR(e1, s2.x, s2.y, 1e-12);
   EXPECT_PT_NEAR(e2, s1.x, s1.y, 1e-12);
   EXPECT_EQ(static_cast<GkEdge*>(list->tail->data)->kind, GK_EDGE_LINE);
-  EXPECT_FALSE(GkEdgesPrepareForChaining(list));
-  GkListFree(list, GkEdgeFree);
+  EXPECT_FALSE(GkEdgesPrepareForChaining(list.get()));
 }
 
 TEST_F(EdgePrep, ShortPieces) {
   SetPrecision(1.0 / (1 << 20), 4.0);
   const double limit = 0.25;
   const GkPoint o = {0, 0}, atLimit = {0.25, 0}, past = {0.25 + 1.0 / (1 << 20), 0};
-  GkEdge* exact = GkLineNew(&o, &atLimit);
-  GkEdge* longer = GkLineNew(&o, &past);
-  EXPECT_TRUE(GkEdgeIsShort(exact, limit));
-  EXPECT_FALSE(GkEdgeIsShort(longer, limit));
+  const GkEdgeOwner exact(GkLineNew(&o, &atLimit));
+  const GkEdgeOwner longer(GkLineNew(&o, &past));
+  EXPECT_TRUE(GkEdgeIsShort(exact.get(), limit));
+  EXPECT_FALSE(GkEdgeIsShort(longer.get(), limit));
   // A nearly full clockwise circle of small chord is not short: its sagitta is large.
   const GkPoint centre = {0, 1};
-  GkEdge* loop = GkArcFromAngles(&centre, 1.0, -GK_HALF_PI + 0.05, GK_2PI - 0.1, -1);
+  const GkEdgeOwner loop(GkArcFromAngles(&centre, 1.0, -std::numbers::pi / 2 + 0.05, 2 * std::numbers::pi - 0.1, -1));
   ASSERT_NE(loop, nullptr);
-  EXPECT_FALSE(GkEdgeIsShort(loop, limit));
-  GkEdge* flat = GkArcFromAngles(&centre, 1000.0, -GK_HALF_PI, 1e-4, 1);
-  EXPECT_TRUE(GkEdgeIsShort(flat, limit));
-  GkEdgeFree(flat);
-  GkEdgeFree(loop);
-  GkEdgeFree(longer);
-  GkEdgeFree(exact);
+  EXPECT_FALSE(GkEdgeIsShort(loop.get(), limit));
+  const GkEdgeOwner flat(GkArcFromAngles(&centre, 1000.0, -std::numbers::pi / 2, 1e-4, 1));
+  EXPECT_TRUE(GkEdgeIsShort(flat.get(), limit));
 }
 
 }  // namespace

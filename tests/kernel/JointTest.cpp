@@ -1,5 +1,6 @@
 // Joint classification, curvature signs and the joint trace; preparation and splitting into pieces.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -41,17 +42,15 @@ std::vector<int> ClassifyAll(GkProfile* p) {
 }
 
 TEST_F(Joints, SquareCornersConvexCounterClockwiseConcaveClockwise) {
-  GkProfile* ccw = RectProfile(0, 0, 2, 2);
-  GkProfile* cw = RectProfile(0, 0, 2, 2, false);
-  EXPECT_EQ(ClassifyAll(ccw), std::vector<int>(4, GK_JOINT_CONVEX));
-  EXPECT_EQ(ClassifyAll(cw), std::vector<int>(4, GK_JOINT_CONCAVE));
-  EXPECT_EQ(ElemAt(ccw, 0)->joint, GK_JOINT_CONVEX);
+  const GkProfileOwner ccw(RectProfile(0, 0, 2, 2));
+  const GkProfileOwner cw(RectProfile(0, 0, 2, 2, false));
+  EXPECT_EQ(ClassifyAll(ccw.get()), std::vector<int>(4, GK_JOINT_CONVEX));
+  EXPECT_EQ(ClassifyAll(cw.get()), std::vector<int>(4, GK_JOINT_CONCAVE));
+  EXPECT_EQ(ElemAt(ccw.get(), 0)->joint, GK_JOINT_CONVEX);
   GkPoint t1, t2;
-  GkJointClassify(ElemAt(ccw, 0), ElemAt(ccw, 1), &t1, &t2);
+  GkJointClassify(ElemAt(ccw.get(), 0), ElemAt(ccw.get(), 1), &t1, &t2);
   EXPECT_PT_NEAR(t1, 1.0, 0.0, 1e-15);
   EXPECT_PT_NEAR(t2, 0.0, 1.0, 1e-15);
-  GkProfileFree(ccw);
-  GkProfileFree(cw);
 }
 
 TEST_F(Joints, TurnsBySmallAnglesAndReversals) {
@@ -62,7 +61,7 @@ TEST_F(Joints, TurnsBySmallAnglesAndReversals) {
                {0.011, GK_JOINT_CONVEX},   {-0.011, GK_JOINT_CONCAVE}, {90.0, GK_JOINT_CONVEX},
                {-135.0, GK_JOINT_CONCAVE}, {180.0, GK_JOINT_CONCAVE}};
   for (const Case& c : cases) {
-    const double a = c.degrees * GK_PI / 180.0;
+    const double a = c.degrees * std::numbers::pi / 180.0;
     GkProfileElem* e1 = LineElem(-10, 0, 0, 0);
     GkProfileElem* e2 = LineElem(0, 0, 10 * std::cos(a), 10 * std::sin(a));
     EXPECT_EQ(GkJointClassify(e1, e2, nullptr, nullptr), c.expect) << c.degrees;
@@ -73,8 +72,10 @@ TEST_F(Joints, TurnsBySmallAnglesAndReversals) {
 
 TEST_F(Joints, ReversingJointsDecidedByCurvature) {
   const GkPoint c = {0, 0}, p1 = {0, -1};
-  GkEdge* ccwArc = GkArcFromAngles(&c, 1.0, GK_PI, GK_HALF_PI, 1);  // ends at (0, -1) heading +x
-  GkEdge* cwArc = GkArcFromAngles(&c, 1.0, 0.0, GK_HALF_PI, -1);   // (1, 0) clockwise to (0, -1), heading -x
+  // Ends at (0, -1) heading +x.
+  GkEdge* ccwArc = GkArcFromAngles(&c, 1.0, std::numbers::pi, std::numbers::pi / 2, 1);
+  // From (1, 0) clockwise to (0, -1), heading -x.
+  GkEdge* cwArc = GkArcFromAngles(&c, 1.0, 0.0, std::numbers::pi / 2, -1);
   GkPoint e1, e2;
   GkEdgeEndPoint(ccwArc, &e1);
   GkEdgeEndPoint(cwArc, &e2);
@@ -148,13 +149,10 @@ TEST_F(Joints, TraceHookReceivesTheClassification) {
 
 // Preparation and splitting of a profile into pieces.
 GkList* Split(GkProfile* p, double d, const GkList* records = nullptr) {
-  GkList* stage1 = GkListNew();
-  GkList* stage2 = GkListNew();
-  GkList* elems = GkOffsetPrepare(p, d, records, stage1);
-  GkList* pieces = elems ? GkOffsetSplitPieces(p, elems, d, stage1, stage2) : nullptr;
-  GkListFree(stage1, GkFree);
-  GkListFree(stage2, GkFree);
-  return pieces;
+  const GkRecordListOwner stage1(GkListNew());
+  const GkRecordListOwner stage2(GkListNew());
+  GkList* elems = GkOffsetPrepare(p, d, records, stage1.get());
+  return elems ? GkOffsetSplitPieces(p, elems, d, stage1.get(), stage2.get()) : nullptr;
 }
 
 std::vector<uint32_t> Kinds(const GkProfile* p) {
@@ -166,8 +164,8 @@ std::vector<uint32_t> Kinds(const GkProfile* p) {
 constexpr uint32_t L = GK_EDGE_LINE, C = GK_EDGE_CORNER;
 
 TEST_F(OffsetPieces, ClosedSquareGivesOnePieceWithFourCorners) {
-  GkProfile* sq = RectProfile(0, 0, 2, 2);
-  GkList* pieces = Split(sq, 1.0);
+  const GkProfileOwner sq(RectProfile(0, 0, 2, 2));
+  const GkProfileListOwner pieces(Split(sq.get(), 1.0));
   ASSERT_NE(pieces, nullptr);
   ASSERT_EQ(pieces->count, 1u);
   const GkProfile* piece = static_cast<GkProfile*>(pieces->head->data);
@@ -176,41 +174,34 @@ TEST_F(OffsetPieces, ClosedSquareGivesOnePieceWithFourCorners) {
   GkElemStartPoint(ElemAt(piece, 7), &p);
   EXPECT_PT_NEAR(p, 0.0, 0.0, 1e-15);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(ElemAt(piece, i)->joint, GK_JOINT_TANGENT) << i;
-  GkListFree(pieces, GkProfileFreeData);
-  GkProfileFree(sq);
 }
 
 TEST_F(OffsetPieces, ConcaveJointsSplitAndDistanceRecordsSplitWithoutCorners) {
   // An L shape, counter-clockwise, with its one concave corner between elements 4 and 5.
   const GkPoint v[6] = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
-  GkProfile* lp = GkProfileNew(nullptr, nullptr);
-  for (int i = 0; i < 6; ++i) GkProfileAddEdge(lp, GkLineNew(&v[i], &v[(i + 1) % 6]), 1, 0, true);
-  GkList* pieces = Split(lp, 1.0);
+  const GkProfileOwner lp(GkProfileNew(nullptr, nullptr));
+  for (int i = 0; i < 6; ++i) GkProfileAddEdge(lp.get(), GkLineNew(&v[i], &v[(i + 1) % 6]), 1, 0, true);
+  GkProfileListOwner pieces(Split(lp.get(), 1.0));
   ASSERT_EQ(pieces->count, 2u);
   EXPECT_EQ(Kinds(static_cast<GkProfile*>(pieces->head->data)), (std::vector<uint32_t>{L, C, L, C, L}));
   EXPECT_EQ(Kinds(static_cast<GkProfile*>(pieces->tail->data)), (std::vector<uint32_t>{L, C, L, C, L, C}));
-  GkListFree(pieces, GkProfileFreeData);
-  GkProfileFree(lp);
 
-  GkProfile* sq = RectProfile(0, 0, 2, 2);
-  GkList* records = GkListNew();
-  GkOffsetDistanceAdd(ElemAt(sq, 1), nullptr, 3.0, records);
-  pieces = Split(sq, 1.0, records);
+  const GkProfileOwner sq(RectProfile(0, 0, 2, 2));
+  const GkRecordListOwner records(GkListNew());
+  GkOffsetDistanceAdd(ElemAt(sq.get(), 1), nullptr, 3.0, records.get());
+  pieces.reset(Split(sq.get(), 1.0, records.get()));
   ASSERT_EQ(pieces->count, 3u);
   EXPECT_EQ(Kinds(static_cast<GkProfile*>(pieces->head->data)), (std::vector<uint32_t>{L}));
   EXPECT_EQ(Kinds(static_cast<GkProfile*>(pieces->head->next->data)), (std::vector<uint32_t>{L}));
   EXPECT_EQ(Kinds(static_cast<GkProfile*>(pieces->tail->data)), (std::vector<uint32_t>{L, C, L, C}));
-  GkListFree(pieces, GkProfileFreeData);
-  GkListFree(records, GkFree);
-  GkProfileFree(sq);
 }
 
 TEST_F(OffsetPieces, OpenPolylineGetsEndCaps) {
-  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  const GkProfileOwner p(GkProfileNew(nullptr, nullptr));
   const GkPoint v[3] = {{0, 0}, {2, 0}, {2, 2}};
-  GkProfileAddEdge(p, GkLineNew(&v[0], &v[1]), 1, 0, true);
-  GkProfileAddEdge(p, GkLineNew(&v[1], &v[2]), 1, 0, true);
-  GkList* elems = GkOffsetPrepare(p, 1.0, nullptr, nullptr);
+  GkProfileAddEdge(p.get(), GkLineNew(&v[0], &v[1]), 1, 0, true);
+  GkProfileAddEdge(p.get(), GkLineNew(&v[1], &v[2]), 1, 0, true);
+  GkList* elems = GkOffsetPrepare(p.get(), 1.0, nullptr, nullptr);
   ASSERT_NE(elems, nullptr);
   ASSERT_EQ(elems->count, 4u);
   std::vector<uint32_t> kinds, tags;
@@ -220,32 +211,29 @@ TEST_F(OffsetPieces, OpenPolylineGetsEndCaps) {
   }
   EXPECT_EQ(kinds, (std::vector<uint32_t>{C, L, L, C}));
   EXPECT_EQ(tags, (std::vector<uint32_t>{GK_ELEM_END_CAP, 0, 0, GK_ELEM_END_CAP}));
-  GkList* pieces = GkOffsetSplitPieces(p, elems, 1.0, nullptr, nullptr);
+  const GkProfileListOwner pieces(GkOffsetSplitPieces(p.get(), elems, 1.0, nullptr, nullptr));
   ASSERT_EQ(pieces->count, 1u);
   const GkProfile* piece = static_cast<GkProfile*>(pieces->head->data);
   EXPECT_EQ(Kinds(piece), (std::vector<uint32_t>{C, L, C, L, C}));
   EXPECT_EQ(ElemAt(piece, 0)->joint, GK_JOINT_TANGENT);
   EXPECT_EQ(ElemAt(piece, 3)->joint, GK_JOINT_TANGENT);
-  GkListFree(pieces, GkProfileFreeData);
-  GkProfileFree(p);
 }
 
 TEST_F(OffsetPieces, DistanceRecordsTakeTheSignOfTheDefault) {
-  GkList* records = GkListNew();
+  const GkRecordListOwner records(GkListNew());
   int owner = 0, other = 0;
-  GkOffsetDistanceAdd(&owner, nullptr, 5.0, records);
-  GkOffsetDistanceAdd(&other, nullptr, -7.0, records);
+  GkOffsetDistanceAdd(&owner, nullptr, 5.0, records.get());
+  GkOffsetDistanceAdd(&other, nullptr, -7.0, records.get());
   double out = 0;
-  EXPECT_NE(GkOffsetDistanceOf(records, &owner, -3.0, &out), nullptr);
+  EXPECT_NE(GkOffsetDistanceOf(records.get(), &owner, -3.0, &out), nullptr);
   EXPECT_EQ(out, -5.0);
-  GkOffsetDistanceOf(records, &owner, 0.0, &out);
+  GkOffsetDistanceOf(records.get(), &owner, 0.0, &out);
   EXPECT_EQ(out, 5.0);
-  EXPECT_EQ(GkOffsetDistanceOf(records, &out, 2.0, &out), nullptr);
+  EXPECT_EQ(GkOffsetDistanceOf(records.get(), &out, 2.0, &out), nullptr);
   EXPECT_EQ(out, 2.0);
-  EXPECT_EQ(GkOffsetMaxDistance(1.0, records), 7.0);
-  EXPECT_EQ(GkOffsetMaxDistance(-1.0, records), -7.0);
+  EXPECT_EQ(GkOffsetMaxDistance(1.0, records.get()), 7.0);
+  EXPECT_EQ(GkOffsetMaxDistance(-1.0, records.get()), -7.0);
   EXPECT_EQ(GkOffsetMaxDistance(1.0, nullptr), 1.0);
-  GkListFree(records, GkFree);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "kernel/GkEdge.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkNumeric.h"
+#include "kernel/GkOwners.h"
 
 namespace {
 
@@ -154,21 +155,20 @@ TEST_F(Lines, NumericHelpers) {
 
 TEST_F(Lines, EdgeRangeAndSpans) {
   const GkPoint a = {0, 0}, b = {10, 0};
-  GkEdge* e = GkLineNew(&a, &b);
+  const GkEdgeOwner e(GkLineNew(&a, &b));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->start.span, 1);
   EXPECT_EQ(e->end.span, 2);
   const GkEdgeRef s = {0.7, 1}, t = {0.3, 1};
-  EXPECT_EQ(GkEdgeSetRange(e, &s, &t), nullptr);
+  EXPECT_EQ(GkEdgeSetRange(e.get(), &s, &t), nullptr);
   EXPECT_EQ(e->start.param, 0.0);
   const GkEdgeRef half = {0.5, 1};
-  ASSERT_EQ(GkEdgeSetRange(e, &half, &half), e);
+  ASSERT_EQ(GkEdgeSetRange(e.get(), &half, &half), e.get());
   EXPECT_EQ(e->box.xmin, 5);
   EXPECT_EQ(e->box.xmax, 5);
-  GkEdgeSetEndParam(e, 0.8);
+  GkEdgeSetEndParam(e.get(), 0.8);
   EXPECT_EQ(e->box.xmax, 8);
   EXPECT_EQ(e->end.span, 1);
-  GkEdgeFree(e);
   GkEdgeFree(nullptr);
 }
 

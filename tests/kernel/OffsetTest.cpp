@@ -1,6 +1,7 @@
 // Profile and region offsets: joint styles, shrinking, zero distance, holes that close, and curved outlines
 // whose offsets cut themselves.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "ContourHelpers.h"
@@ -22,10 +23,6 @@ GkProfile* First(const GkList* l) {
   return static_cast<GkProfile*>(l->head->data);
 }
 
-void FreeProfiles(GkList* l) {
-  GkListFree(l, GkProfileFreeData);
-}
-
 // Closed, continuous, and no two elements crossing away from their shared joints.
 void ExpectCleanClosed(const GkProfile* p, double tol) {
   ASSERT_TRUE(p->closed);
@@ -40,8 +37,8 @@ void ExpectCleanClosed(const GkProfile* p, double tol) {
   }
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j) {
-      GkList* xs = GkListNew();
-      GkEdgeIntersect(e[i]->edge, e[j]->edge, xs);
+      const GkRecordListOwner xs(GkListNew());
+      GkEdgeIntersect(e[i]->edge, e[j]->edge, xs.get());
       for (GkListNode* x = xs->head; x; x = x->next) {
         const GkPoint q = static_cast<GkXing*>(x->data)->point;
         // Meeting points at joints are allowed; anything else is a self-intersection.
@@ -54,7 +51,6 @@ void ExpectCleanClosed(const GkProfile* p, double tol) {
         }
         EXPECT_TRUE(atJoint) << "elements " << i << " and " << j << " cross at " << q.x << ", " << q.y;
       }
-      GkListFree(xs, GkFree);
     }
 }
 
@@ -69,22 +65,22 @@ TEST_F(Offsets, SquareGrowsWithRoundSharpOrBevelledCorners) {
     int32_t mode;
     int lines, arcs;
     double area;
-  } cases[] = {{GK_OFFSET_ROUND, 4, 4, 4.0 + 8.0 + GK_PI},
+  } cases[] = {{GK_OFFSET_ROUND, 4, 4, 4.0 + 8.0 + std::numbers::pi},
                {GK_OFFSET_SHARP, 12, 0, 16.0},
                {GK_OFFSET_BEVEL, 16, 0, 16.0 - 4.0 * (std::sqrt(2.0) - 1.0) * (std::sqrt(2.0) - 1.0)}};
   for (const Case& c : cases) {
-    GkProfile* sq = RectProfile(0, 0, 2, 2);
-    GkOffsetCollector* col = c.mode ? GkOffsetCollectorNew(nullptr, c.mode) : nullptr;
-    GkList* out = GkProfileOffset(sq, 1.0, col, nullptr);
+    const GkProfileOwner sq(RectProfile(0, 0, 2, 2));
+    const GkOffsetCollectorOwner col(c.mode ? GkOffsetCollectorNew(nullptr, c.mode) : nullptr);
+    const GkProfileListOwner out(GkProfileOffset(sq.get(), 1.0, col.get(), nullptr));
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->count, 1u) << c.mode;
-    const GkProfile* r = First(out);
+    const GkProfile* r = First(out.get());
     ExpectCleanClosed(r, 1e-9);
     EXPECT_EQ(CountKind(r, GK_EDGE_LINE), c.lines) << c.mode;
     EXPECT_EQ(CountKind(r, GK_EDGE_ARC), c.arcs) << c.mode;
     EXPECT_NEAR(GkProfileArea(r), c.area, 1e-9) << c.mode;
     EXPECT_TRUE(r->flags & GK_PROFILE_OFFSET);
-    EXPECT_EQ(r->source, sq);
+    EXPECT_EQ(r->source, sq.get());
     for (GkListNode* n = r->elems->head; n; n = n->next) {
       const GkProfileElem* e = static_cast<GkProfileElem*>(n->data);
       double rad = 0;
@@ -102,17 +98,14 @@ TEST_F(Offsets, SquareGrowsWithRoundSharpOrBevelledCorners) {
       }
       EXPECT_EQ(corners, 4);
     }
-    FreeProfiles(out);
-    GkOffsetCollectorFree(col);
-    GkProfileFree(sq);
   }
 }
 
 TEST_F(Offsets, NegativeDistanceShrinksAndKeepsTheDirection) {
-  GkProfile* sq = RectProfile(0, 0, 4, 4);
-  GkList* out = GkProfileOffset(sq, -1.0, nullptr, nullptr);
+  const GkProfileOwner sq(RectProfile(0, 0, 4, 4));
+  GkProfileListOwner out(GkProfileOffset(sq.get(), -1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
-  const GkProfile* r = First(out);
+  const GkProfile* r = First(out.get());
   ExpectCleanClosed(r, 1e-9);
   EXPECT_NEAR(GkProfileArea(r), 4.0, 1e-9);
   EXPECT_EQ(GkProfileOrientation(r), 0);
@@ -120,143 +113,126 @@ TEST_F(Offsets, NegativeDistanceShrinksAndKeepsTheDirection) {
   EXPECT_NEAR(r->box.xmin, 1.0, 1e-12);
   EXPECT_NEAR(r->box.xmax, 3.0, 1e-12);
   // The offset profile is left as it was.
-  EXPECT_EQ(GkProfileOrientation(sq), 0);
-  EXPECT_NEAR(GkProfileArea(sq), 16.0, 1e-12);
-  FreeProfiles(out);
+  EXPECT_EQ(GkProfileOrientation(sq.get()), 0);
+  EXPECT_NEAR(GkProfileArea(sq.get()), 16.0, 1e-12);
   // Shrinking past half the width leaves nothing.
-  out = GkProfileOffset(sq, -2.5, nullptr, nullptr);
+  out.reset(GkProfileOffset(sq.get(), -2.5, nullptr, nullptr));
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->count, 0u);
-  FreeProfiles(out);
-  GkProfileFree(sq);
 }
 
 TEST_F(Offsets, DistanceWithinToleranceGivesACopy) {
-  GkProfile* sq = RectProfile(0, 0, 2, 2);
-  GkList* out = GkProfileOffset(sq, 5e-12, nullptr, nullptr);
+  const GkProfileOwner sq(RectProfile(0, 0, 2, 2));
+  const GkProfileListOwner out(GkProfileOffset(sq.get(), 5e-12, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
-  const GkProfile* r = First(out);
+  const GkProfile* r = First(out.get());
   EXPECT_EQ(r->elems->count, 4u);
   EXPECT_NEAR(GkProfileArea(r), 4.0, 1e-12);
-  EXPECT_EQ(r->source, sq);
-  FreeProfiles(out);
-  GkProfileFree(sq);
+  EXPECT_EQ(r->source, sq.get());
 }
 
 TEST_F(Offsets, OpenPolylineOffsetsToItsRightSideOnly) {
-  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  const GkProfileOwner p(GkProfileNew(nullptr, nullptr));
   const GkPoint v[3] = {{0, 0}, {4, 0}, {4, 4}};
-  GkProfileAddEdge(p, GkLineNew(&v[0], &v[1]), 1, 0, true);
-  GkProfileAddEdge(p, GkLineNew(&v[1], &v[2]), 1, 0, true);
+  GkProfileAddEdge(p.get(), GkLineNew(&v[0], &v[1]), 1, 0, true);
+  GkProfileAddEdge(p.get(), GkLineNew(&v[1], &v[2]), 1, 0, true);
   // Turning left: the right-hand side goes round the outside of the corner.
-  GkList* out = GkProfileOffset(p, 1.0, nullptr, nullptr);
+  GkProfileListOwner out(GkProfileOffset(p.get(), 1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
-  const GkProfile* r = First(out);
+  const GkProfile* r = First(out.get());
   EXPECT_FALSE(r->closed);
   GkPoint s, e;
   GkProfileStartPoint(r, &s);
   GkProfileEndPoint(r, &e);
   EXPECT_PT_NEAR(s, 0.0, -1.0, 1e-9);
   EXPECT_PT_NEAR(e, 5.0, 4.0, 1e-9);
-  EXPECT_NEAR(GkProfileLength(r, nullptr, nullptr), 8.0 + GK_HALF_PI, 1e-9);
-  FreeProfiles(out);
+  EXPECT_NEAR(GkProfileLength(r, nullptr, nullptr), 8.0 + std::numbers::pi / 2, 1e-9);
   // The left side: the inner corner is trimmed.
-  out = GkProfileOffset(p, -1.0, nullptr, nullptr);
+  out.reset(GkProfileOffset(p.get(), -1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
-  r = First(out);
+  r = First(out.get());
   GkProfileStartPoint(r, &s);
   GkProfileEndPoint(r, &e);
   EXPECT_PT_NEAR(s, 0.0, 1.0, 1e-9);
   EXPECT_PT_NEAR(e, 3.0, 4.0, 1e-9);
   EXPECT_NEAR(GkProfileLength(r, nullptr, nullptr), 6.0, 1e-9);
-  FreeProfiles(out);
-  GkProfileFree(p);
 }
 
 // A 10 x 10 square with a slot of width 1 cut down from its top edge, the slot's floor a half circle.
 GkProfile* SlottedSquare() {
   const GkPoint v[9] = {{0, 0}, {10, 0}, {10, 10}, {5.5, 10}, {5.5, 5}, {5, 4.5}, {4.5, 5}, {4.5, 10}, {0, 10}};
-  GkEdge* poly = GkPolyBegin(&v[0]);
-  for (int i = 1; i <= 4; ++i) GkPolyAddPoint(poly, &v[i]);
-  GkPolyAddArc3P(poly, &v[5], &v[6]);
-  GkPolyAddPoint(poly, &v[7]);
-  GkPolyAddPoint(poly, &v[8]);
-  GkPolyAddPoint(poly, &v[0]);
-  GkProfile* p = GkProfileFromPoly(nullptr, poly);
-  GkEdgeFree(poly);
-  return p;
+  const GkEdgeOwner poly(GkPolyBegin(&v[0]));
+  for (int i = 1; i <= 4; ++i) GkPolyAddPoint(poly.get(), &v[i]);
+  GkPolyAddArc3P(poly.get(), &v[5], &v[6]);
+  GkPolyAddPoint(poly.get(), &v[7]);
+  GkPolyAddPoint(poly.get(), &v[8]);
+  GkPolyAddPoint(poly.get(), &v[0]);
+  return GkProfileFromPoly(nullptr, poly.get());
 }
 
 TEST_F(Offsets, SlotNarrowerThanTwiceTheDistanceCloses) {
-  GkProfile* p = SlottedSquare();
+  const GkProfileOwner p(SlottedSquare());
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(p->closed);
-  EXPECT_NEAR(GkProfileArea(p), 100.0 - 5.0 - GK_PI / 8.0, 1e-9);
-  GkList* out = GkProfileOffset(p, 1.0, nullptr, nullptr);
+  EXPECT_NEAR(GkProfileArea(p.get()), 100.0 - 5.0 - std::numbers::pi / 8.0, 1e-9);
+  GkProfileListOwner out(GkProfileOffset(p.get(), 1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
-  const GkProfile* r = First(out);
+  const GkProfile* r = First(out.get());
   ExpectCleanClosed(r, 1e-7);
   // The grown square with round corners, less the dip between the two round joints over the slot.
-  const double dip = 2.0 * (0.5 - (std::sqrt(3.0) / 8.0 + GK_PI / 12.0));
-  EXPECT_NEAR(GkProfileArea(r), 140.0 + GK_PI - dip, 1e-7);
-  FreeProfiles(out);
+  const double dip = 2.0 * (0.5 - (std::sqrt(3.0) / 8.0 + std::numbers::pi / 12.0));
+  EXPECT_NEAR(GkProfileArea(r), 140.0 + std::numbers::pi - dip, 1e-7);
   // A small growth keeps the slot: the result cuts nothing off but the slot's corners.
-  out = GkProfileOffset(p, -0.25, nullptr, nullptr);
+  out.reset(GkProfileOffset(p.get(), -0.25, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
-  r = First(out);
+  r = First(out.get());
   ExpectCleanClosed(r, 1e-7);
-  EXPECT_LT(GkProfileArea(r), GkProfileArea(p) - 0.25 * 40.0);
-  EXPECT_GT(GkProfileArea(r), GkProfileArea(p) - 0.25 * 52.0);
-  FreeProfiles(out);
-  GkProfileFree(p);
+  EXPECT_LT(GkProfileArea(r), GkProfileArea(p.get()) - 0.25 * 40.0);
+  EXPECT_GT(GkProfileArea(r), GkProfileArea(p.get()) - 0.25 * 52.0);
 }
 
 TEST_F(Offsets, ConvexSplineRegionFollowsTheSteinerFormula) {
   // A closed interpolating spline through points of an ellipse: convex, so its outer offset by d has the
   // area A + L d + pi d^2.
   GkPoint pts[13];
-  for (int i = 0; i < 12; ++i) pts[i] = GkPoint{6.0 * std::cos(i * GK_PI / 6.0), 3.0 * std::sin(i * GK_PI / 6.0)};
+  for (int i = 0; i < 12; ++i)
+    pts[i] = GkPoint{6.0 * std::cos(i * std::numbers::pi / 6.0), 3.0 * std::sin(i * std::numbers::pi / 6.0)};
   pts[12] = pts[0];
   GkEdge* spline = GkSplineInterp(pts, 13);
   ASSERT_NE(spline, nullptr);
   GkList* pool = GkListNew();
   GkListAppend(pool, spline);
-  GkRegion* region = GkRegionFromEdges(pool, nullptr, 1e-7);
+  const GkRegionOwner region(GkRegionFromEdges(pool, nullptr, 1e-7));
   GkListDelete(pool);
   ASSERT_NE(region, nullptr);
-  GkProfile* outer = GkRegionOuter(region);
+  GkProfile* outer = GkRegionOuter(region.get());
   const double a = GkProfileArea(outer), len = GkProfileLength(outer, nullptr, nullptr);
-  GkList* out = GkRegionOffset(region, 1.0, nullptr, nullptr);
+  const GkRegionListOwner out(GkRegionOffset(region.get(), 1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
   const GkRegion* rr = static_cast<GkRegion*>(out->head->data);
   ASSERT_EQ(rr->profiles->count, 1u);
   ExpectCleanClosed(GkRegionOuter(rr), 1e-6);
-  EXPECT_NEAR(GkProfileArea(GkRegionOuter(rr)), a + len + GK_PI, 1e-4);
-  FreeRegions(out);
-  GkRegionFree(region);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(rr)), a + len + std::numbers::pi, 1e-4);
 }
 
 TEST_F(Offsets, RegionHoleNarrowerThanTwiceTheDistanceIsLost) {
-  GkRegion* region = RectRegion(0, 0, 10, 10);
+  const GkRegionOwner region(RectRegion(0, 0, 10, 10));
   GkProfile* hole = RectProfile(4, 4, 1.5, 3, false);
   GkListAppend(region->profiles, hole);
-  hole->region = region;
-  GkList* out = GkRegionOffset(region, 1.0, nullptr, nullptr);
+  hole->region = region.get();
+  GkRegionListOwner out(GkRegionOffset(region.get(), 1.0, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
   const GkRegion* r = static_cast<GkRegion*>(out->head->data);
   EXPECT_EQ(r->profiles->count, 1u);
-  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r)), 100.0 + 40.0 + GK_PI, 1e-9);
-  FreeRegions(out);
+  EXPECT_NEAR(GkProfileArea(GkRegionOuter(r)), 100.0 + 40.0 + std::numbers::pi, 1e-9);
   // A smaller distance keeps the hole, shrunk, clockwise.
-  out = GkRegionOffset(region, 0.5, nullptr, nullptr);
+  out.reset(GkRegionOffset(region.get(), 0.5, nullptr, nullptr));
   ASSERT_EQ(out->count, 1u);
   r = static_cast<GkRegion*>(out->head->data);
   ASSERT_EQ(r->profiles->count, 2u);
   const GkProfile* island = static_cast<GkProfile*>(r->profiles->head->next->data);
   EXPECT_EQ(GkProfileOrientation(island), 1);
   EXPECT_NEAR(GkProfileArea(island), -(0.5 * 2.0), 1e-9);
-  FreeRegions(out);
-  GkRegionFree(region);
 }
 
 }  // namespace

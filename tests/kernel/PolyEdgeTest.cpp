@@ -5,6 +5,7 @@
 #include "kernel/GkList.h"
 #include "kernel/GkMatrix.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPolyPart.h"
 
@@ -101,13 +102,12 @@ TEST_F(PolyEdges, OffsetOfVertexRuns) {
   const double back[] = {0, 0, 0, 4, 0, 0, 1, 0};
   EXPECT_EQ(GkPolyOffsetVertices(back, 3, 1, q), 1);
   // The offset of the whole record: one list entry per run, each a record of its own.
-  GkList* parts = GkPolyOffsetParts(m_rec, 0.25);
+  const GkPolyRecListOwner parts(GkPolyOffsetParts(m_rec, 0.25));
   ASSERT_NE(parts, nullptr);
   EXPECT_GE(parts->count, 2u);
-  const GkPolyRec* first = static_cast<const GkPolyRec*>(GkListFirstData(parts));
+  const GkPolyRec* first = static_cast<const GkPolyRec*>(GkListFirstData(parts.get()));
   ASSERT_GE(first->part.count, 2);
   EXPECT_PT_NEAR((GkPoint{first->part.vertices[0], first->part.vertices[1]}), 0, -0.25, 1e-12);
-  GkListFree(parts, [](void* r) { GkPolyRecFree(static_cast<GkPolyRec*>(r)); });
 }
 
 }  // namespace

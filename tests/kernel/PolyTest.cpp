@@ -6,6 +6,7 @@
 #include "kernel/GkArcRec.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPolyPart.h"
 
@@ -109,63 +110,59 @@ TEST_F(Polylines, MirrorTurnsArcSegmentsTheOtherWay) {
 
 TEST_F(Polylines, EdgeBuildingAndSegments) {
   const GkPoint a = {0, 0}, b = {1, 0}, c = {1, 1}, d = {0, 1};
-  GkEdge* e = GkPolyBegin(&a);
+  const GkEdgeOwner e(GkPolyBegin(&a));
   ASSERT_NE(e, nullptr);
   const GkEdge before = *e;
-  EXPECT_EQ(GkPolyRemoveLast(e), nullptr);
+  EXPECT_EQ(GkPolyRemoveLast(e.get()), nullptr);
   EXPECT_EQ(e->end.param, before.end.param);
-  EXPECT_EQ(GkPolyGetVertexCount(e), 1);
-  GkPolyAddPoint(e, &b);
-  GkPolyAddPoint(e, &c);
-  GkPolyAddPoint(e, &d);
-  EXPECT_EQ(GkPolyGetVertexCount(e), 4);
+  EXPECT_EQ(GkPolyGetVertexCount(e.get()), 1);
+  GkPolyAddPoint(e.get(), &b);
+  GkPolyAddPoint(e.get(), &c);
+  GkPolyAddPoint(e.get(), &d);
+  EXPECT_EQ(GkPolyGetVertexCount(e.get()), 4);
   EXPECT_EQ(e->end.param, 3);
   EXPECT_EQ(e->end.span, 2);
   EXPECT_EQ(e->box.xmax, 1);
   EXPECT_EQ(e->box.ymax, 1);
   unsigned char isArc = 9;
   GkPoint end;
-  EXPECT_FALSE(GkPolyGetSegment(e, 3, &isArc, nullptr, &end, nullptr, nullptr, nullptr, nullptr));
-  ASSERT_TRUE(GkPolyGetSegment(e, 2, &isArc, nullptr, &end, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GkPolyGetSegment(e.get(), 3, &isArc, nullptr, &end, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(GkPolyGetSegment(e.get(), 2, &isArc, nullptr, &end, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(isArc, 0);
   EXPECT_PT_NEAR(end, 0, 1, 0);
-  ASSERT_EQ(GkPolyRemoveLast(e), e);
+  ASSERT_EQ(GkPolyRemoveLast(e.get()), e.get());
   EXPECT_EQ(e->end.param, 2);
-  GkEdgeFree(e);
 }
 
 TEST_F(Polylines, ExplodeGivesTrimmedPiecesInOrder) {
   const GkPoint a = {0, 0}, b = {2, 0}, mid = {3, 1}, c = {4, 0}, d = {6, 0};
-  GkEdge* e = GkPolyBegin(&a);
-  GkPolyAddPoint(e, &b);
-  ASSERT_NE(GkPolyAddArc3P(e, &mid, &c), nullptr);
-  GkPolyAddPoint(e, &d);
+  const GkEdgeOwner e(GkPolyBegin(&a));
+  GkPolyAddPoint(e.get(), &b);
+  ASSERT_NE(GkPolyAddArc3P(e.get(), &mid, &c), nullptr);
+  GkPolyAddPoint(e.get(), &d);
   EXPECT_EQ(e->box.ymax, 1);
-  GkList* list = GkPolyExplode(e, nullptr);
+  GkEdgeListOwner list(GkPolyExplode(e.get(), nullptr));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count, 3u);
   const uint32_t kinds[3] = {GK_EDGE_LINE, GK_EDGE_ARC, GK_EDGE_LINE};
   int i = 0;
-  for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n), ++i)
+  for (GkListNode* n = GkListFirst(list.get()); n; n = GkListNext(n), ++i)
     EXPECT_EQ(static_cast<GkEdge*>(GkListData(n))->kind, kinds[i]);
-  GkListFree(list, GkEdgeFree);
 
   const GkEdgeRef s = {0.5, 0}, t = {2.25, 2};
-  GkEdgeSetRange(e, &s, &t);
-  list = GkListNew();
-  ASSERT_EQ(GkPolyExplode(e, list), list);
+  GkEdgeSetRange(e.get(), &s, &t);
+  list.reset(GkListNew());
+  ASSERT_EQ(GkPolyExplode(e.get(), list.get()), list.get());
   ASSERT_EQ(list->count, 3u);
   const double ranges[3][2] = {{0.5, 1}, {0, 1}, {0, 0.25}};
   i = 0;
-  for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n), ++i) {
+  for (GkListNode* n = GkListFirst(list.get()); n; n = GkListNext(n), ++i) {
     const GkEdge* piece = static_cast<GkEdge*>(GkListData(n));
     EXPECT_EQ(piece->start.param, ranges[i][0]);
     EXPECT_EQ(piece->end.param, ranges[i][1]);
   }
   EXPECT_EQ(static_cast<GkEdge*>(list->tail->data)->end.span, 1);
-  GkListFree(list, GkEdgeFree);
   EXPECT_EQ(GkPolyExplode(nullptr, nullptr), nullptr);
-  GkEdgeFree(e);
 }
 
 TEST_F(Polylines, ClosedSquareOffsetsOutwardRoundAndInwardTrimmed) {

@@ -12,6 +12,7 @@
 #include "kernel/GkList.h"
 #include "kernel/GkMatrix.h"
 #include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkSpline.h"
 
 namespace {
@@ -230,9 +231,9 @@ TEST_F(Splines, CurvatureBreakpoints) {
 TEST_F(Splines, InflectionIsNoCurvatureExtreme) {
   // A symmetric S: curvature +k, 0 at the inflection (u = 0.5), -k; extremes on both sides only.
   const GkWeightedPoint s[4] = {{0, 0, 1}, {1, 1, 1}, {2, -1, 1}, {3, 0, 1}};
-  GkList* list = GkListNew();
+  const GkRecordListOwner list(GkListNew());
   int sign = 0;
-  ASSERT_EQ(GkBezierCurvatureExtremesPoly(s, 4, 10.0, 12.0, 7, &sign, list), 2);
+  ASSERT_EQ(GkBezierCurvatureExtremesPoly(s, 4, 10.0, 12.0, 7, &sign, list.get()), 2);
   const GkBreakpoint a = *static_cast<const GkBreakpoint*>(list->head->data);
   const GkBreakpoint b = *static_cast<const GkBreakpoint*>(list->tail->data);
   EXPECT_NEAR(a.param - 10.0, 12.0 - b.param, 1e-9);
@@ -249,12 +250,11 @@ TEST_F(Splines, InflectionIsNoCurvatureExtreme) {
   EXPECT_GT(std::fabs(k), std::fabs(k1));
   EXPECT_GT(std::fabs(k), std::fabs(k2));
   // The same piece through the rational path.
-  GkListForEach(list, GkMemFree);
-  GkListClear(list);
+  GkListForEach(list.get(), GkMemFree);
+  GkListClear(list.get());
   sign = 0;
-  ASSERT_EQ(GkBezierCurvatureExtremesRational(s, 4, 10.0, 12.0, 7, &sign, list), 2);
+  ASSERT_EQ(GkBezierCurvatureExtremesRational(s, 4, 10.0, 12.0, 7, &sign, list.get()), 2);
   EXPECT_NEAR(static_cast<const GkBreakpoint*>(list->head->data)->param, a.param, 1e-9);
-  GkListFree(list, GkMemFree);
 }
 
 TEST_F(Splines, OffsetCuspsAndRegularPieces) {
@@ -262,14 +262,14 @@ TEST_F(Splines, OffsetCuspsAndRegularPieces) {
   ASSERT_GE(GkSplineBreakpoints(circle), 0);
   GkEdgeRef a, b;
   GkSplineRangeRefs(circle, &a, &b);
-  GkList* list = GkListNew();
-  EXPECT_EQ(GkSplineOffsetPieces(circle, &a, &b, -2.0, list), 0);
-  EXPECT_EQ(GkSplineOffsetPieces(circle, &a, &b, -0.5, list), 1);
+  const GkRecordListOwner list(GkListNew());
+  EXPECT_EQ(GkSplineOffsetPieces(circle, &a, &b, -2.0, list.get()), 0);
+  EXPECT_EQ(GkSplineOffsetPieces(circle, &a, &b, -0.5, list.get()), 1);
   const GkSplinePiece* piece = static_cast<const GkSplinePiece*>(list->head->data);
   EXPECT_EQ(piece->start.param, 0.0);
   EXPECT_EQ(piece->end.param, 2.0);
-  GkListForEach(list, GkMemFree);
-  GkListClear(list);
+  GkListForEach(list.get(), GkMemFree);
+  GkListClear(list.get());
   // On a circle the curvature does not change: the cusp iteration has no step.
   GkEdgeRef found, mid = {0.4, 2};
   EXPECT_FALSE(GkSplineCuspNewton(circle->points, 9, 3, circle->knots, 0, -1, &a, &b, &mid, &found));
@@ -278,7 +278,7 @@ TEST_F(Splines, OffsetCuspsAndRegularPieces) {
   const GkPoint o = {0, 0};
   GkSplineRec* e = Keep(GkEllipseToSplineRec(&o, 2, 1, 0));
   ASSERT_GT(GkSplineBreakpoints(e), 0);
-  ASSERT_EQ(GkSplineOffsetPieces(e, &a, &b, -0.75, list), 2);
+  ASSERT_EQ(GkSplineOffsetPieces(e, &a, &b, -0.75, list.get()), 2);
   for (GkListNode* node = list->head; node; node = node->next) {
     const GkSplinePiece* p = static_cast<const GkSplinePiece*>(node->data);
     EXPECT_LT(p->start.param, p->end.param);
@@ -286,7 +286,6 @@ TEST_F(Splines, OffsetCuspsAndRegularPieces) {
     GkEdgeRef inside = {(p->start.param + p->end.param) / 2, 0};
     EXPECT_GT(1 - 0.75 * Curvature(e, inside.param), 0);
   }
-  GkListFree(list, GkMemFree);
 }
 
 TEST_F(Splines, BoxIsInflatedEvenWhenAWeightStopsIt) {
@@ -349,7 +348,7 @@ TEST_F(Splines, PartsClosingAndEdges) {
   for (int j = 0; j < 3; ++j) EXPECT_PT_NEAR(d0[j], d1[j].x, d1[j].y, 1e-9);
 
   // An edge of order 2 through points, parameters at the points.
-  GkEdge* edge = GkSplineEdgeFromPoints(pts, 5, nullptr);
+  const GkEdgeOwner edge(GkSplineEdgeFromPoints(pts, 5, nullptr));
   ASSERT_NE(edge, nullptr);
   EXPECT_EQ(edge->kind, GK_EDGE_BSPLINE);
   EXPECT_EQ(edge->start.param, 0.0);
@@ -358,15 +357,13 @@ TEST_F(Splines, PartsClosingAndEdges) {
   // The spline conversion of an edge trimmed inside its knots: a part with the same parameters.
   edge->start = {0.5, 1};
   edge->end = {3.25, 3};
-  GkEdge* cut = GkEdgeToSpline(edge);
+  const GkEdgeOwner cut(GkEdgeToSpline(edge.get()));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->start.param, 0.5);
   EXPECT_EQ(cut->end.param, 3.25);
   EXPECT_EQ(cut->start.span, 1);
   EXPECT_EQ(cut->end.span, 3);
   EXPECT_PT_NEAR(At(static_cast<GkSplineRec*>(cut->geometry), 2.5), 3.5, 4, 1e-12);
-  GkEdgeFree(cut);
-  GkEdgeFree(edge);
   // Snapping to the knots of a span.
   struct Snap {
     double t, want;

@@ -21,9 +21,9 @@ namespace {
 class SplineIntersect : public KernelTest {};
 
 // A clamped B-spline edge of order k through the control points (a Bezier piece when n == k).
-EdgePtr Spline(std::vector<GkPoint> pts, int k) {
+GkEdgeOwner Spline(std::vector<GkPoint> pts, int k) {
   const int n = static_cast<int>(pts.size());
-  EdgePtr e(GkBSplineNew(n, k, 2));
+  GkEdgeOwner e(GkBSplineNew(n, k, 2));
   GkSplineSetPoints2D(pts.data(), static_cast<GkSplineRec*>(e->geometry));
   GkSplineUpdateRange(e.get());
   return e;
@@ -61,7 +61,7 @@ TEST_F(SplineIntersect, IdenticalAndReversedPiecesGiveTheEndsOfTheStretch) {
   } cases[] = {{h, 0, 1}, {r, 1, 0}};
   for (const Case& c : cases) {
     Xings x;
-    ASSERT_EQ(GkBezierIntersect(h, 4, 0, 0, 1, 3, c.other, 4, 0, 0, 1, 3, x.list), 2);
+    ASSERT_EQ(GkBezierIntersect(h, 4, 0, 0, 1, 3, c.other, 4, 0, 0, 1, 3, x.get()), 2);
     ASSERT_EQ(x.size(), 2);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(x[i].kind, -2);
     EXPECT_EQ(x[0].first.param, 0.0);
@@ -75,17 +75,17 @@ TEST_F(SplineIntersect, IdenticalAndReversedPiecesGiveTheEndsOfTheStretch) {
 TEST_F(SplineIntersect, AddOrMergeKeepsTheBetterAndCancelsMeetingStretchEnds) {
   Xings x;
   const GkPoint p = {1, 1}, q = {2, 2};
-  EXPECT_EQ(GkXingAddOrMerge(x.list, 0.5, 0, 2, 3, 0.5, 0, 1, 2, &p, 1e-9, 1), 1);
+  EXPECT_EQ(GkXingAddOrMerge(x.get(), 0.5, 0, 2, 3, 0.5, 0, 1, 2, &p, 1e-9, 1), 1);
   EXPECT_DOUBLE_EQ(x[0].first.param, 1.0);
   EXPECT_EQ(x[0].first.span, 3);
   // An equal residual leaves the earlier record; a smaller one replaces it.
-  EXPECT_EQ(GkXingAddOrMerge(x.list, 0.5, 0, 2, 3, 0.5, 0, 1, 2, &q, 1e-9, 1), 0);
+  EXPECT_EQ(GkXingAddOrMerge(x.get(), 0.5, 0, 2, 3, 0.5, 0, 1, 2, &q, 1e-9, 1), 0);
   EXPECT_PT_NEAR(x[0].point, 1, 1, 0);
-  EXPECT_EQ(GkXingAddOrMerge(x.list, 0.5, 0, 2, 3, 0.5, 0, 1, 2, &q, 1e-10, 1), 0);
+  EXPECT_EQ(GkXingAddOrMerge(x.get(), 0.5, 0, 2, 3, 0.5, 0, 1, 2, &q, 1e-10, 1), 0);
   EXPECT_PT_NEAR(x[0].point, 2, 2, 0);
   // Two ends of coincident stretches at one place cancel.
-  EXPECT_EQ(GkXingAddOrMerge(x.list, 1, 0, 1, 3, 1, 0, 1, 3, &p, 0.0, -2), 1);
-  EXPECT_EQ(GkXingAddOrMerge(x.list, 0, 1, 2, 4, 0, 1, 2, 4, &p, 0.0, -2), -1);
+  EXPECT_EQ(GkXingAddOrMerge(x.get(), 1, 0, 1, 3, 1, 0, 1, 3, &p, 0.0, -2), 1);
+  EXPECT_EQ(GkXingAddOrMerge(x.get(), 0, 1, 2, 4, 0, 1, 2, 4, &p, 0.0, -2), -1);
   EXPECT_EQ(x.size(), 1);
 }
 
@@ -95,16 +95,16 @@ TEST_F(SplineIntersect, ConsecutivePiecesOfOneCurveDoNotTouchAtTheirJoint) {
   GkPointsToWeighted(pts, 4, h);
   GkBezierSplitHalf(reinterpret_cast<const double*>(h), 4, 3, reinterpret_cast<double*>(halves));
   Xings x;
-  GkBezierIntersect(halves, 4, 0, 0, 0.5, 3, halves + 3, 4, 0, 0.5, 1, 3, x.list);
+  GkBezierIntersect(halves, 4, 0, 0, 0.5, 3, halves + 3, 4, 0, 0.5, 1, 3, x.get());
   for (int i = 0; i < x.size(); ++i) EXPECT_LT(x[i].kind, 2) << "a touch at the joint";
 }
 
 TEST_F(SplineIntersect, CoincidentSplinesKeepOnlyTheOuterEnds) {
   // Adjacent pieces meet at the inner knots, where their stretch ends cancel in pairs.
-  EdgePtr a = Spline({{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, -1}, {8, 1}}, 4);
-  EdgePtr b = Spline({{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, -1}, {8, 1}}, 4);
+  GkEdgeOwner a = Spline({{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, -1}, {8, 1}}, 4);
+  GkEdgeOwner b = Spline({{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, -1}, {8, 1}}, 4);
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(a.get(), b.get(), x.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(a.get(), b.get(), x.get()), 2);
   EXPECT_EQ(x[0].kind, -2);
   EXPECT_EQ(x[1].kind, -2);
   EXPECT_EQ(x[0].first.param, 0.0);
@@ -125,7 +125,7 @@ TEST_F(SplineIntersect, ShortArcsCrossingAtRightAnglesOnTheQuickPath) {
   arc(0, 0, 0, h1);             // through (5, 0), heading up
   arc(5.1, -5, M_PI / 2, h2);  // through (5.1, 0), heading left
   Xings x;
-  ASSERT_EQ(GkBezierIntersect(h1, 3, 0, 0, 1, 2, h2, 3, 0, 0, 1, 2, x.list), 1);
+  ASSERT_EQ(GkBezierIntersect(h1, 3, 0, 0, 1, 2, h2, 3, 0, 0, 1, 2, x.get()), 1);
   EXPECT_EQ(x[0].kind, 1);
   EXPECT_LE(x[0].residual, g_dGkTolerance);
   EXPECT_NEAR(std::hypot(x[0].point.x, x[0].point.y), 5.0, 1e-9);
@@ -135,18 +135,18 @@ TEST_F(SplineIntersect, ShortArcsCrossingAtRightAnglesOnTheQuickPath) {
 TEST_F(SplineIntersect, TouchingCirclesAsRationalQuadratics) {
   const GkPoint c1 = {0, 0}, c2 = {2, 0};
   // Turned so that the touching point lies inside spans, away from the seams of the two edges.
-  EdgePtr a(GkEllipseNew(&c1, 1, 1, 0.3));
-  EdgePtr b(GkEllipseNew(&c2, 1, 1, 0.3));
+  GkEdgeOwner a(GkEllipseNew(&c1, 1, 1, 0.3));
+  GkEdgeOwner b(GkEllipseNew(&c2, 1, 1, 0.3));
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(a.get(), b.get(), x.list), 1);
+  ASSERT_EQ(GkEdgeIntersect(a.get(), b.get(), x.get()), 1);
   EXPECT_EQ(x[0].kind, 2);
   EXPECT_NEAR(x[0].point.x, 1.0, 1e-6);
   EXPECT_NEAR(x[0].point.y, 0.0, 1e-6);
   // The same touch against an arc edge goes through the circle's quarters.
   const GkPoint c3 = {0, 2};
-  EdgePtr circle(GkCircleNew(&c3, 1));
+  GkEdgeOwner circle(GkCircleNew(&c3, 1));
   Xings y;
-  ASSERT_EQ(GkEdgeIntersect(a.get(), circle.get(), y.list), 1);
+  ASSERT_EQ(GkEdgeIntersect(a.get(), circle.get(), y.get()), 1);
   EXPECT_EQ(y[0].kind, 2);
   EXPECT_NEAR(y[0].point.x, 0.0, 1e-6);
   EXPECT_NEAR(y[0].point.y, 1.0, 1e-6);
@@ -156,22 +156,22 @@ TEST_F(SplineIntersect, TouchingCirclesAsRationalQuadratics) {
 
 TEST_F(SplineIntersect, SplineCrossesACircleThroughItsQuarterBoundaries) {
   // A straight cubic through the centre crosses where the quarters meet (parameters 0 and 1).
-  EdgePtr s = Spline({{-2, 0}, {-1, 0}, {1, 0}, {2, 0}}, 4);
+  GkEdgeOwner s = Spline({{-2, 0}, {-1, 0}, {1, 0}, {2, 0}}, 4);
   const GkPoint o = {0, 0};
-  EdgePtr circle(GkCircleNew(&o, 1));
+  GkEdgeOwner circle(GkCircleNew(&o, 1));
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(s.get(), circle.get(), x.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(s.get(), circle.get(), x.get()), 2);
   ExpectOnBoth(s.get(), circle.get(), x, 1e-9);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(x[i].kind, 1);
 }
 
 TEST_F(SplineIntersect, SplineAgainstALine) {
   // An arch crossing the x axis twice, on either side of x = 2.
-  EdgePtr s = Spline({{0, -1}, {1.5, 2}, {2.5, 2}, {4, -1}}, 4);
+  GkEdgeOwner s = Spline({{0, -1}, {1.5, 2}, {2.5, 2}, {4, -1}}, 4);
   const GkPoint p0 = {-1, 0}, p1 = {9, 0};
-  EdgePtr line(GkLineNew(&p0, &p1));
+  GkEdgeOwner line(GkLineNew(&p0, &p1));
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(s.get(), line.get(), x.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(s.get(), line.get(), x.get()), 2);
   ExpectOnBoth(s.get(), line.get(), x, 1e-9);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(x[i].kind, 1);
@@ -179,18 +179,18 @@ TEST_F(SplineIntersect, SplineAgainstALine) {
     EXPECT_NEAR(x[i].second.param, (x[i].point.x + 1) / 10, 1e-12);  // the fraction of the line's length
   }
   Xings y;
-  ASSERT_EQ(GkEdgeIntersect(line.get(), s.get(), y.list), 2);
+  ASSERT_EQ(GkEdgeIntersect(line.get(), s.get(), y.get()), 2);
   ExpectOnBoth(line.get(), s.get(), y, 1e-9);
   // The infinite line is searched; the range clean-up drops what lies beyond a short line.
   const GkPoint q0 = {-1, 0}, q1 = {2, 0};
-  EdgePtr shortLine(GkLineNew(&q0, &q1));
+  GkEdgeOwner shortLine(GkLineNew(&q0, &q1));
   Xings all, clipped;
-  EXPECT_EQ(GkEdgeIntersectAll(s.get(), shortLine.get(), all.list), 2);
-  EXPECT_EQ(GkEdgeIntersect(s.get(), shortLine.get(), clipped.list), 1);
+  EXPECT_EQ(GkEdgeIntersectAll(s.get(), shortLine.get(), all.get()), 2);
+  EXPECT_EQ(GkEdgeIntersect(s.get(), shortLine.get(), clipped.get()), 1);
 }
 
 TEST_F(SplineIntersect, RaysFromAPoint) {
-  EdgePtr s = Spline({{0, -1}, {1.5, 2}, {2.5, 2}, {4, -1}}, 4);
+  GkEdgeOwner s = Spline({{0, -1}, {1.5, 2}, {2.5, 2}, {4, -1}}, 4);
   const GkSplineRec* r = Rec(s.get());
   struct Case {
     GkPoint from;
@@ -203,7 +203,7 @@ TEST_F(SplineIntersect, RaysFromAPoint) {
   for (const Case& c : cases) {
     Xings x;
     EXPECT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &c.from, c.ray,
-                                    x.list),
+                                    x.get()),
               c.count)
         << c.from.x << " " << c.ray;
     for (int i = 0; i < x.size(); ++i) {
@@ -215,47 +215,47 @@ TEST_F(SplineIntersect, RaysFromAPoint) {
 
 TEST_F(SplineIntersect, TangentStartsAndStraightSpansOnTheAxis) {
   // Starts on the axis with its first two control points on it: a touch of order 2 at u = 0.
-  EdgePtr tangent = Spline({{0, 0}, {1, 0}, {2, 1}, {3, 3}}, 4);
+  GkEdgeOwner tangent = Spline({{0, 0}, {1, 0}, {2, 1}, {3, 3}}, 4);
   const GkSplineRec* r = Rec(tangent.get());
   const GkPoint o = {-1, 0};
   Xings x;
-  ASSERT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &o, 0, x.list), 1);
+  ASSERT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &o, 0, x.get()), 1);
   EXPECT_EQ(x[0].kind, 2);
   EXPECT_EQ(x[0].first.param, 0.0);
   // A straight piece lying on the axis: the two ends of the stretch, kind -1.
-  EdgePtr flat = Spline({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 4);
+  GkEdgeOwner flat = Spline({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 4);
   r = Rec(flat.get());
   Xings y;
-  ASSERT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &o, 0, y.list), 2);
+  ASSERT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &o, 0, y.get()), 2);
   EXPECT_EQ(y[0].kind, -1);
   EXPECT_EQ(y[1].kind, -1);
   EXPECT_NEAR(y[0].second.param + y[1].second.param, 1 + 4, 1e-12);  // x offsets 1 and 4 from the origin
   // A ray from beyond both ends sees nothing of it.
   const GkPoint beyond = {5, 0};
   Xings z;
-  EXPECT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &beyond, 1, z.list), 0);
+  EXPECT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &beyond, 1, z.get()), 0);
   // A touch in the middle: the parabola y = (x - 2)^2 as a quadratic touches the axis once, order 2.
-  EdgePtr bowl = Spline({{0, 4}, {2, -4}, {4, 4}}, 3);
+  GkEdgeOwner bowl = Spline({{0, 4}, {2, -4}, {4, 4}}, 3);
   r = Rec(bowl.get());
   Xings t;
-  ASSERT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &o, 0, t.list), 1);
+  ASSERT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, 0, 1, &o, 0, t.get()), 1);
   EXPECT_EQ(t[0].kind, 2);
   EXPECT_NEAR(t[0].point.x, 2.0, 1e-6);
 }
 
 TEST_F(SplineIntersect, OnlyTheEdgesRangeIsSearched) {
   // Two spans; the edge keeps only the second half of the first span and the whole second span.
-  EdgePtr s = Spline({{0, -1}, {1, 1}, {2, -1}, {3, 1}, {4, -1}}, 4);
+  GkEdgeOwner s = Spline({{0, -1}, {1, 1}, {2, -1}, {3, 1}, {4, -1}}, 4);
   const GkEdgeRef from = {0.5, 3};
   const GkSplineRec* r = Rec(s.get());
   const GkPoint o = {-1, 0};
   Xings whole, part;
   const int n = GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &o, 0,
-                                      whole.list);
+                                      whole.get());
   ASSERT_GE(n, 3);
   GkEdgeSetStartRef(s.get(), &from);
   const int m =
-      GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &o, 0, part.list);
+      GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &o, 0, part.get());
   int expected = 0;
   for (int i = 0; i < whole.size(); ++i)
     if (whole[i].first.param >= 0.5) ++expected;
@@ -265,22 +265,22 @@ TEST_F(SplineIntersect, OnlyTheEdgesRangeIsSearched) {
   const GkEdgeRef atKnot = {1.0, 3};
   GkEdgeSetStartRef(s.get(), &atKnot);
   Xings later;
-  GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &o, 0, later.list);
+  GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &o, 0, later.get());
   EXPECT_GT(later.size(), 0);
 }
 
 TEST_F(SplineIntersect, LoopedCubicCrossesItselfOnce) {
   // Symmetric about x = 1: the loop closes on that line at parameters u and 1 - u.
-  EdgePtr loop = Spline({{0, 0}, {3, 2}, {-1, 2}, {2, 0}}, 4);
+  GkEdgeOwner loop = Spline({{0, 0}, {3, 2}, {-1, 2}, {2, 0}}, 4);
   Xings x;
-  ASSERT_EQ(GkEdgeIntersect(loop.get(), loop.get(), x.list), 1);
+  ASSERT_EQ(GkEdgeIntersect(loop.get(), loop.get(), x.get()), 1);
   EXPECT_LT(x[0].first.param, x[0].second.param);
   EXPECT_NEAR(x[0].first.param + x[0].second.param, 1.0, 1e-9);
   EXPECT_NEAR(x[0].point.x, 1.0, 1e-9);
   // Spread over several spans the loop is found the same way, and the joints of the ranges are no crossings.
-  EdgePtr spans = Spline({{-2, 0}, {0, 0}, {3, 2}, {-1, 2}, {2, 0}, {4, 0}}, 4);
+  GkEdgeOwner spans = Spline({{-2, 0}, {0, 0}, {3, 2}, {-1, 2}, {2, 0}, {4, 0}}, 4);
   Xings y;
-  ASSERT_EQ(GkEdgeSelfIntersect(spans.get(), y.list), 1);
+  ASSERT_EQ(GkEdgeSelfIntersect(spans.get(), y.get()), 1);
   EXPECT_LT(y[0].first.param, y[0].second.param);
   GkEdgeRef a = y[0].first, b = y[0].second;
   GkPoint pa, pb;
@@ -289,30 +289,30 @@ TEST_F(SplineIntersect, LoopedCubicCrossesItselfOnce) {
   EXPECT_NEAR(GkDist(&pa, &pb), 0.0, 1e-9);
   // A convex arc-like spline turns by less than half a turn: nothing, at once.
   const GkPoint c = {0, 0};
-  EdgePtr arcLike = Spline({{1, 0}, {1, 1}, {0, 1.5}, {-1, 1}, {-1, 0}}, 3);
+  GkEdgeOwner arcLike = Spline({{1, 0}, {1, 1}, {0, 1.5}, {-1, 1}, {-1, 0}}, 3);
   Xings z;
-  EXPECT_EQ(GkEdgeSelfIntersect(arcLike.get(), z.list), 0);
+  EXPECT_EQ(GkEdgeSelfIntersect(arcLike.get(), z.get()), 0);
   // A rational spline (kind 3) is not searched for self-intersections.
-  EdgePtr ellipse(GkEllipseNew(&c, 2, 1, 0));
-  EXPECT_EQ(GkEdgeSelfIntersect(ellipse.get(), z.list), 0);
+  GkEdgeOwner ellipse(GkEllipseNew(&c, 2, 1, 0));
+  EXPECT_EQ(GkEdgeSelfIntersect(ellipse.get(), z.get()), 0);
 }
 
 TEST_F(SplineIntersect, SplineAgainstSplinePolylineAndOffsetSpline) {
-  EdgePtr a = Spline({{0, 0}, {2, 4}, {4, -4}, {6, 0}}, 4);
-  EdgePtr b = Spline({{0, 0.6}, {3, -0.3}, {6, -0.6}}, 3);
+  GkEdgeOwner a = Spline({{0, 0}, {2, 4}, {4, -4}, {6, 0}}, 4);
+  GkEdgeOwner b = Spline({{0, 0.6}, {3, -0.3}, {6, -0.6}}, 3);
   Xings x;
-  const int n = GkEdgeIntersect(a.get(), b.get(), x.list);
+  const int n = GkEdgeIntersect(a.get(), b.get(), x.get());
   EXPECT_EQ(n, 3);
   ExpectOnBoth(a.get(), b.get(), x, 1e-9);
   for (int i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].kind, 1);
   // A polyline meets a spline through its spline form; positions on it keep the polyline's spans.
   const GkPoint pts[] = {{0, 0.5}, {3, 0.5}, {6, 0.5}};
-  EdgePtr poly(GkPolyFromPoints(pts, 3));
+  GkEdgeOwner poly(GkPolyFromPoints(pts, 3));
   for (bool polyFirst : {true, false}) {
     Xings y;
     const GkEdge* p = polyFirst ? poly.get() : a.get();
     const GkEdge* q = polyFirst ? a.get() : poly.get();
-    ASSERT_EQ(GkEdgeIntersect(p, q, y.list), 2) << polyFirst;
+    ASSERT_EQ(GkEdgeIntersect(p, q, y.get()), 2) << polyFirst;
     ExpectOnBoth(p, q, y, 1e-9);
     for (int i = 0; i < 2; ++i) {
       const GkEdgeRef& onPoly = polyFirst ? y[i].first : y[i].second;
@@ -320,30 +320,30 @@ TEST_F(SplineIntersect, SplineAgainstSplinePolylineAndOffsetSpline) {
     }
   }
   // An offset spline meets another curve on its offset.
-  EdgePtr offset(GkEdgeOffsetCopy(b.get(), 0.25));
+  GkEdgeOwner offset(GkEdgeOffsetCopy(b.get(), 0.25));
   ASSERT_TRUE(offset);
   Xings z;
-  EXPECT_GE(GkEdgeIntersect(a.get(), offset.get(), z.list), 1);
+  EXPECT_GE(GkEdgeIntersect(a.get(), offset.get(), z.get()), 1);
   ExpectOnBoth(a.get(), offset.get(), z, 1e-9);
 }
 
 TEST_F(SplineIntersect, BoxesApartFormNoPiece) {
   const double tol = g_dGkTolerance;
-  EdgePtr a = Spline({{0, 0}, {1, 1}, {2, 0}}, 3);
-  EdgePtr b = Spline({{2 + 3 * tol, 0}, {3, 1}, {4, 0}}, 3);
+  GkEdgeOwner a = Spline({{0, 0}, {1, 1}, {2, 0}}, 3);
+  GkEdgeOwner b = Spline({{2 + 3 * tol, 0}, {3, 1}, {4, 0}}, 3);
   Xings x;
-  EXPECT_EQ(GkSplineRecIntersectSpline(Rec(a.get()), &a->start, &a->end, Rec(b.get()), &b->start, &b->end, x.list),
+  EXPECT_EQ(GkSplineRecIntersectSpline(Rec(a.get()), &a->start, &a->end, Rec(b.get()), &b->start, &b->end, x.get()),
             0);
   // A repeated interior knot leaves a span of zero length, which contributes nothing.
-  EdgePtr k = Spline({{0, 0}, {1, 1}, {2, -1}, {3, 1}, {4, 0}}, 3);
+  GkEdgeOwner k = Spline({{0, 0}, {1, 1}, {2, -1}, {3, 1}, {4, 0}}, 3);
   GkSplineRec* rec = const_cast<GkSplineRec*>(Rec(k.get()));
   const double knots[] = {0, 0, 0, 1, 1, 2, 2, 2};
   GkSplineSetKnots(knots, rec);
   GkSplineUpdateRange(k.get());
   const GkPoint p0 = {-1, 0.2}, p1 = {5, 0.2};
-  EdgePtr line(GkLineNew(&p0, &p1));
+  GkEdgeOwner line(GkLineNew(&p0, &p1));
   Xings y;
-  EXPECT_GT(GkEdgeIntersect(k.get(), line.get(), y.list), 0);
+  EXPECT_GT(GkEdgeIntersect(k.get(), line.get(), y.get()), 0);
   ExpectOnBoth(k.get(), line.get(), y, 1e-9);
 }
 

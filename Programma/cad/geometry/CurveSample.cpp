@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 void AppendEven(CPointList& list, CPoint2D s, CPoint2D e, int n) {
   if (n < 2) {
     if (n == 1) list.Add(s);
@@ -121,8 +119,10 @@ int DivideIntoPoints(const CCadEntity& e, CPointList& list, int n) {
       GkPoint c;
       double r = 0.0;
       if (!GkArcGetData(e.GetPath(1), &c, &r, nullptr, nullptr, nullptr)) return 0;
-      for (int k = 1; k <= n; ++k)
-        list.AddXY(c.x + r * std::cos(2.0 * kPi * k / n), c.y + r * std::sin(2.0 * kPi * k / n), 1);
+      for (int k = 1; k <= n; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / n;
+        list.AddXY(c.x + r * std::cos(a), c.y + r * std::sin(a), 1);
+      }
       break;
     }
     case KIND_POINT: {
@@ -186,12 +186,12 @@ void EllipticalArcToArcs(CCadEntity& e) {
   const double t0 = data->m_dStart, t1 = data->m_dEnd;
   GkEdge* path = NewPolylinePath(EllipsePoint(c, a, b, theta, t0).x, EllipsePoint(c, a, b, theta, t0).y);
   if (!path) return;
-  double t = t0 + kPi / 40.0;
+  double t = t0 + std::numbers::pi / 40.0;
   while (t < t1) {
-    const CPoint2D m = EllipsePoint(c, a, b, theta, t - kPi / 80.0), p = EllipsePoint(c, a, b, theta, t);
+    const CPoint2D m = EllipsePoint(c, a, b, theta, t - std::numbers::pi / 80.0), p = EllipsePoint(c, a, b, theta, t);
     const GkPoint gm = {m.x, m.y}, gp = {p.x, p.y};
     GkPolyAddArc3P(path, &gm, &gp);
-    t += kPi / 40.0;
+    t += std::numbers::pi / 40.0;
   }
   const CPoint2D end = EllipsePoint(c, a, b, theta, t1);
   const GkPoint ge = {end.x, end.y};

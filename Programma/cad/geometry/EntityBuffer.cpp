@@ -12,6 +12,7 @@
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkProfile.h"
 #include "kernel/GkRegionBuild.h"
 
@@ -27,8 +28,6 @@ bool AddOne(GEOSContextHandle_t ctx, const GEOSGeometry* g, CRBKCurves& target) 
   if (e) target.RemoveLast();
   return false;
 }
-
-void FreeRegions(GkList* list) { GkListFree(list, GkRegionFreeData); }
 
 }  // namespace
 
@@ -71,39 +70,33 @@ int BufferEntities(CRBKCurves& list, CRBKCurves* source, double distance, int se
 
 void CollectKernelRegions(CRBKCurves& source, GkList* output) {
   if (!output) return;
-  GkList* edges = GkListNew();
-  if (!edges) return;
   for (int i = 0; i < source.GetSize(); ++i) {
     CCadEntity* e = source.GetAt(i);
     if (!e || e->GetType() != KIND_REGION || e->IsDeleted()) continue;
-    if (GkEdge* contour = e->GetPath(1)) GkListAppend(edges, GkEdgeCopy(contour));
-    for (int k = 0; k < GetIslandCount(*e); ++k)
-      if (GkEdge* path = GetIsland(*e, k)->GetPath(1)) GkListAppend(edges, GkEdgeCopy(path));
-    GkRegionListFromEdges(edges, nullptr, 1e-7, output);
-    GkListFree(edges, GkEdgeFree);
-    edges = GkListNew();
+    const GkEdgeListOwner edges(GkListNew());
     if (!edges) return;
+    if (GkEdge* contour = e->GetPath(1)) GkListAppend(edges.get(), GkEdgeCopy(contour));
+    for (int k = 0; k < GetIslandCount(*e); ++k)
+      if (GkEdge* path = GetIsland(*e, k)->GetPath(1)) GkListAppend(edges.get(), GkEdgeCopy(path));
+    GkRegionListFromEdges(edges.get(), nullptr, 1e-7, output);
   }
-  GkListDelete(edges);
 }
 
 int SubtractRegions(CRBKCurves& list, CRBKCurves* minuend, CRBKCurves* subtrahend) {
-  GkList* ra = GkListNew();
-  GkList* rb = GkListNew();
-  if (minuend) CollectKernelRegions(*minuend, ra);
-  if (subtrahend) CollectKernelRegions(*subtrahend, rb);
-  for (GkListNode* n = GkListFirst(ra); n; n = GkListNext(n)) {
+  const GkRegionListOwner ra(GkListNew());
+  const GkRegionListOwner rb(GkListNew());
+  if (minuend) CollectKernelRegions(*minuend, ra.get());
+  if (subtrahend) CollectKernelRegions(*subtrahend, rb.get());
+  for (GkListNode* n = GkListFirst(ra.get()); n; n = GkListNext(n)) {
     const GkRegion* r = static_cast<const GkRegion*>(GkListData(n));
-    GkList* copies = GkListNew();
-    for (GkListNode* m = GkListFirst(rb); m; m = GkListNext(m))
-      if (GkRegion* copy = GkRegionCopy(static_cast<const GkRegion*>(GkListData(m)))) GkListAppend(copies, copy);
-    GkList* result = GkRegionsSubtract(r, copies, nullptr);
-    AddRegionsFromKernel(list, result);
-    FreeRegions(result);
-    FreeRegions(copies);
+    const GkRegionListOwner copies(GkListNew());
+    for (GkListNode* m = GkListFirst(rb.get()); m; m = GkListNext(m)) {
+      if (GkRegion* copy = GkRegionCopy(static_cast<const GkRegion*>(GkListData(m))))
+        GkListAppend(copies.get(), copy);
+    }
+    const GkRegionListOwner result(GkRegionsSubtract(r, copies.get(), nullptr));
+    AddRegionsFromKernel(list, result.get());
   }
-  FreeRegions(ra);
-  FreeRegions(rb);
   return 1;
 }
 

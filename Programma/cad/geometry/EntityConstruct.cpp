@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kIdentity = 1e-7;
 
 double Dist(CPoint2D a, CPoint2D b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -41,7 +39,7 @@ bool ArcFromStartCentreEnd(CPoint2D s, CPoint2D c, CPoint2D end, double* r, doub
   double t = std::atan2(end.y - c.y, end.x - c.x) - *a0;
   NormalizeAngleFrom(t, 0.0);
   // An end on the start ray gives no arc, whichever way the rounding fell.
-  if (std::fabs(t) < kIdentity || t > kTwoPi - kIdentity) return false;
+  if (std::fabs(t) < kIdentity || t > 2.0 * std::numbers::pi - kIdentity) return false;
   *theta = t;
   return true;
 }
@@ -130,14 +128,14 @@ int MakeArcDirected(CCadEntity& e, CPoint2D s, CPoint2D c, CPoint2D end, int sen
   Put(radius, r);
   Put(sweep, theta);
   Put(chord, Dist(s, end));
-  return FinishArc(e, c, r, a0, sense >= 1 ? theta : -std::fabs(kTwoPi - theta));
+  return FinishArc(e, c, r, a0, sense >= 1 ? theta : -std::fabs(2.0 * std::numbers::pi - theta));
 }
 
 int MakeMinorArc(CCadEntity& e, CPoint2D s, CPoint2D c, CPoint2D end) {
   e.Reset(false, false);
   double r, a0, theta;
   if (!ArcFromStartCentreEnd(s, c, end, &r, &a0, &theta)) return 0;
-  return FinishArc(e, c, r, a0, theta < kPi ? theta : -(kTwoPi - theta));
+  return FinishArc(e, c, r, a0, theta < std::numbers::pi ? theta : -(2.0 * std::numbers::pi - theta));
 }
 
 int MakeArcStartCentreSweep(CCadEntity& e, CPoint2D s, CPoint2D c, double sweep, double* radius,
@@ -173,8 +171,8 @@ int MakeArcChordAngle(CCadEntity& e, CPoint2D p1, CPoint2D p2, double angle, dou
   if (n >= 2) {
     // The first centre serves when it sees the chord under the asked angle.
     const double delta = (std::atan2(p2.y - c.y, p2.x - c.x) - std::atan2(p1.y - c.y, p1.x - c.x)) - angle;
-    if (!(std::fabs(delta) < kIdentity || std::fabs(delta - kTwoPi) < kIdentity ||
-          std::fabs(delta + kTwoPi) < kIdentity))
+    if (!(std::fabs(delta) < kIdentity || std::fabs(delta - 2.0 * std::numbers::pi) < kIdentity ||
+          std::fabs(delta + 2.0 * std::numbers::pi) < kIdentity))
       c = CPoint2D(points[1].x, points[1].y);
   }
   Put(radius, r);

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kIdentity = 1e-7;
 
 double KernelLength(const GkEdge* path) { return path && path->geometry ? GkEdgeLength(path) : 0.0; }
@@ -33,7 +31,7 @@ double GetLength(const CCadEntity& e) {
   switch (e.GetType()) {
     case KIND_CIRCLE: {
       double r = 0.0;
-      return GkArcGetRadius(e.GetPath(1), &r) ? kTwoPi * r : 0.0;
+      return GkArcGetRadius(e.GetPath(1), &r) ? 2.0 * std::numbers::pi * r : 0.0;
     }
     case KIND_TEXT:
     case KIND_PATH_TEXT: {
@@ -55,7 +53,7 @@ double GetArea(const CCadEntity& e) {
   switch (e.GetType()) {
     case KIND_CIRCLE: {
       double r = 0.0;
-      return GkArcGetRadius(e.GetPath(1), &r) ? kPi * r * r : 0.0;
+      return GkArcGetRadius(e.GetPath(1), &r) ? std::numbers::pi * r * r : 0.0;
     }
     case KIND_REGION: {
       double area = GetPathArea(e.GetPath(0), true);
@@ -97,7 +95,7 @@ int LengthenLine(CCadEntity& e, double delta, int atEnd, double length) {
 int LengthenArc(CCadEntity& e, double delta, int atEnd, double length) {
   CSegment2D s;
   if (!e.GetSegment(s, 0, false, e.GetPath(1)) || !s.IsArc()) return 0;
-  if (kTwoPi * s.radius < length + delta) return 0;
+  if (2.0 * std::numbers::pi * s.radius < length + delta) return 0;
   const double step = delta / length * s.sweep;
   double a = s.startAngle;
   if (!atEnd) a -= step;
@@ -117,7 +115,7 @@ int GrowPolyline(CCadEntity& e, double delta, int atEnd) {
   if (l < kIdentity) return 0;
   const double f = (l + delta) / l;
   if (s.IsArc()) {
-    if (kTwoPi * s.radius < l + delta) return 0;
+    if (2.0 * std::numbers::pi * s.radius < l + delta) return 0;
     const double step = delta / l * s.sweep;
     if (!atEnd) s.startAngle -= step;
     s.sweep += step;

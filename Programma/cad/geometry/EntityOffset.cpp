@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <numbers>
 
 #include "cad/geometry/CurveJoin.h"
@@ -21,6 +20,7 @@
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOffset.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecisionScope.h"
 #include "kernel/GkProfileChain.h"
 #include "kernel/GkXing.h"
@@ -32,17 +32,11 @@ bool IsPolylineWithSegment(const GkEdge* path) {
   return path && path->kind == GK_EDGE_POLY && path->geometry && GkPolyGetVertexCount(path) >= 2;
 }
 
-struct ProfileListFree {
-  void operator()(GkList* list) const { GkListFree(list, GkProfileFreeData); }
-};
-using ProfileList = std::unique_ptr<GkList, ProfileListFree>;
-
 // Offsets the path as a profile into out; true when out holds a profile afterwards.
 bool OffsetAsProfile(const GkEdge* path, double d, GkList* out) {
-  GkProfile* profile = GkProfileFromPoly(nullptr, path);
+  const GkProfileOwner profile(GkProfileFromPoly(nullptr, path));
   if (!profile) return false;
-  GkProfileOffset(profile, d, nullptr, out);
-  GkProfileFree(profile);
+  GkProfileOffset(profile.get(), d, nullptr, out);
   return GkListFirst(out) != nullptr;
 }
 
@@ -111,7 +105,7 @@ bool OffsetPolyline(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* p
   GkPrecisionScope precision;
   GkSetToleranceFactor(10.0);
   GkSetResolution(1e-6);
-  ProfileList results(GkListNew());
+  const GkProfileListOwner results(GkListNew());
   if (!results) return false;
   OffsetAsProfile(path, d, results.get());
   // Repairs first, then other resolutions on the path as it is; a rework that changes nothing
@@ -144,12 +138,12 @@ bool OffsetPolyline(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* p
 bool OffsetPathSegments(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
   (void)e;
   if (!IsPolylineWithSegment(path)) return false;
-  GkList* pieces = GkListNew();
+  const GkEdgeListOwner pieces(GkListNew());
   if (!pieces) return false;
-  GkEdgeOffset(path, d, pieces);
+  GkEdgeOffset(path, d, pieces.get());
   bool first = true;
   double longest = 0.0;
-  for (GkListNode* n = GkListFirst(pieces); n; n = GkListNext(n)) {
+  for (GkListNode* n = GkListFirst(pieces.get()); n; n = GkListNext(n)) {
     CCadEntity piece(-1);
     if (!EdgeToPolylineEntity(static_cast<const GkEdge*>(GkListData(n)), piece)) continue;
     const double length = GetLength(piece);
@@ -163,7 +157,6 @@ bool OffsetPathSegments(const CCadEntity& e, CRBKCurves& target, double d, GkEdg
       longest = length;
     }
   }
-  GkListFree(pieces, GkEdgeFree);
   return true;
 }
 

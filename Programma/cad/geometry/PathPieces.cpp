@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kIdentity = 1e-7;
 
 struct Segment {
@@ -65,9 +64,9 @@ void AddPartial(GkEdge* out, const Segment& s, const GkPoint& from, const GkPoin
   const double a = std::atan2(from.y - s.centre.y, from.x - s.centre.x);
   const double b = std::atan2(to.y - s.centre.y, to.x - s.centre.x);
   double delta = b - a;
-  if (s.sense > 0 && delta < 0.0) delta += kTwoPi;
-  if (s.sense < 0 && delta > 0.0) delta -= kTwoPi;
-  if (std::fabs(delta) > kTwoPi) delta = (std::fabs(delta) - kTwoPi) * s.sense;
+  if (s.sense > 0 && delta < 0.0) delta += 2.0 * std::numbers::pi;
+  if (s.sense < 0 && delta > 0.0) delta -= 2.0 * std::numbers::pi;
+  if (std::fabs(delta) > 2.0 * std::numbers::pi) delta = (std::fabs(delta) - 2.0 * std::numbers::pi) * s.sense;
   const double m = a + delta / 2.0;
   const GkPoint mid = {s.centre.x + s.radius * std::cos(m), s.centre.y + s.radius * std::sin(m)};
   if (!GkPolyAddArc3P(out, &mid, &to)) GkPolyAddPoint(out, &to);

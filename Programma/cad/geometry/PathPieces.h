@@ -1,6 +1,6 @@
 // Pieces of a kernel polyline path cut at path parameters (value and span, as the kernel gives
 // them): its tail, its head and the piece between two parameters. Each answers a new path that
-// the caller frees with GkEdgeFree, or null; zero-length segments are removed from it.
+// the caller owns (GkEdgeOwner), or null; zero-length segments are removed from it.
 #pragma once
 
 #include "kernel/GkBox.h"

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kIdentity = 1e-7;
 
 }  // namespace
@@ -104,8 +103,9 @@ int UseMinorClosingArc(CCadEntity& e) {
   if (!e.IsClosed()) return 0;
   const int n = e.GetSegmentCount();
   CSegment2D s;
-  if (n < 1 || !e.GetSegment(s, n - 1, false, e.GetPath(1)) || !s.IsArc() || std::fabs(s.sweep) <= kPi) return 0;
-  s.sweep = s.sweep <= 0.0 ? s.sweep + 2.0 * kPi : s.sweep - 2.0 * kPi;
+  if (n < 1 || !e.GetSegment(s, n - 1, false, e.GetPath(1)) || !s.IsArc() || std::fabs(s.sweep) <= std::numbers::pi)
+    return 0;
+  s.sweep = s.sweep <= 0.0 ? s.sweep + 2.0 * std::numbers::pi : s.sweep - 2.0 * std::numbers::pi;
   s.aux = -s.aux;
   if (!RemoveLastVertex(e)) return 0;
   e.AddSegmentArc(s, false);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kIdentity = 1e-7;
 
 double Dist(double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0); }
@@ -224,7 +223,7 @@ bool IsSmoothAtVertex(const GkEdge* path, int v, double angleTol) {
   GkPoint db, da;
   if (!GkEdgeEvalDir(path, &rb, nullptr, &db) || !GkEdgeEvalDir(path, &ra, nullptr, &da)) return false;
   double d = std::fabs(std::atan2(db.y, db.x) - std::atan2(da.y, da.x));
-  while (d > kPi) d -= 2.0 * kPi;
+  while (d > std::numbers::pi) d -= 2.0 * std::numbers::pi;
   return std::fabs(d) < angleTol;
 }
 

@@ -2,8 +2,8 @@
 // test on the area of the result, and the appending of the results as regions or polylines.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "cad/geometry/EntityBuffer.h"
@@ -17,16 +17,13 @@
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOffset.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecisionScope.h"
 #include "kernel/GkProfileMeasure.h"
 #include "kernel/GkRegionBuild.h"
 #include "shell/Globals.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-void FreeRegionList(GkList* list) { GkListFree(list, GkRegionFreeData); }
 
 double RegionArea(const GkRegion* region) {
   double sum = 0.0;
@@ -54,28 +51,28 @@ double ExpectedAreaChange(const GkRegion* source, double d) {
     const double e = first ? d : -d;
     first = false;
     const double l = GkProfileLength(p, nullptr, nullptr);
-    delta += e > 0.0 ? l * std::fabs(e) + kPi * e * e : l * std::fabs(e) - kPi * e * e;
+    delta += e > 0.0 ? l * std::fabs(e) + std::numbers::pi * e * e : l * std::fabs(e) - std::numbers::pi * e * e;
   }
   return delta;
 }
 
 // A cleaned copy's boundaries as kernel edges (the caller's).
-GkList* BoundaryEdges(const CCadEntity& region) {
+GkEdgeListOwner BoundaryEdges(const CCadEntity& region) {
   CCadEntity copy(-1);
   copy.CopyFrom(region);
   const double tol = g_dDrawingTolerance;
   SimplifyRegion(copy, tol);
   RemoveRegionSpikes(copy, 1e-7);
   SnapClosingVertex(copy);
-  GkList* edges = GkListNew();
+  GkEdgeListOwner edges(GkListNew());
   if (!edges) return nullptr;
-  if (GkEdge* contour = copy.GetPath(1)) GkListAppend(edges, GkEdgeCopy(contour));
+  if (GkEdge* contour = copy.GetPath(1)) GkListAppend(edges.get(), GkEdgeCopy(contour));
   for (int i = 0; i < GetIslandCount(copy); ++i) {
     CCadEntity* island = GetIsland(copy, i);
     SimplifyPolyline(*island, tol);
     RemoveSpikes(*island, 1e-7);
     SnapClosingVertex(*island);
-    if (GkEdge* path = island->GetPath(1)) GkListAppend(edges, GkEdgeCopy(path));
+    if (GkEdge* path = island->GetPath(1)) GkListAppend(edges.get(), GkEdgeCopy(path));
   }
   return edges;
 }
@@ -138,39 +135,34 @@ bool CheckOffsetResult(const CCadEntity& region, const GkRegion* source, const G
   return a1 < a0 && a1 > a0 - 1.05 * delta;
 }
 
-GkList* OffsetRegionContours(const CCadEntity& region, double d, bool collector) {
+GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool collector) {
   if (region.GetType() != KIND_REGION) return nullptr;
-  GkList* edges = BoundaryEdges(region);
-  if (!edges) return nullptr;
-  GkRegion* source = GkRegionFromEdges(edges, nullptr, 1e-7);
-  GkListFree(edges, GkEdgeFree);
-  GkList* best = nullptr;
-  if (!source) return GkListNew();
-  GkOffsetCollector* options = collector ? GkOffsetCollectorNew(nullptr, 1) : nullptr;
+  GkRegionOwner source;
+  {
+    const GkEdgeListOwner edges = BoundaryEdges(region);
+    if (!edges) return nullptr;
+    source.reset(GkRegionFromEdges(edges.get(), nullptr, 1e-7));
+  }
+  if (!source) return GkRegionListOwner(GkListNew());
+  const GkOffsetCollectorOwner options(collector ? GkOffsetCollectorNew(nullptr, 1) : nullptr);
+  GkRegionListOwner best;
   {
     GkPrecisionScope precision;
     GkSetToleranceFactor(10.0);
     for (const double resolution : {1e-6, 1e-7, 1e-8, 1e-9, 1e-5, 1e-4}) {
       GkSetResolution(resolution);
-      GkList* result = GkRegionOffset(source, d, options, nullptr);
-      if (!result) result = GkListNew();
+      GkRegionListOwner result(GkRegionOffset(source.get(), d, options.get(), nullptr));
+      if (!result) result.reset(GkListNew());
       if (!result) continue;
-      if (CheckOffsetResult(region, source, result, d)) {
-        FreeRegionList(best);
-        best = result;
+      if (CheckOffsetResult(region, source.get(), result.get(), d)) {
+        best = std::move(result);
         break;
       }
-      if (best && MeasureOffsetResult(result) < MeasureOffsetResult(best)) {
-        FreeRegionList(result);
-      } else {
-        FreeRegionList(best);
-        best = result;
-      }
+      if (best && MeasureOffsetResult(result.get()) < MeasureOffsetResult(best.get())) continue;
+      best = std::move(result);
     }
   }
-  GkOffsetCollectorFree(options);
-  GkRegionFree(source);
-  return best ? best : GkListNew();
+  return best ? std::move(best) : GkRegionListOwner(GkListNew());
 }
 
 bool OffsetRegion(const CCadEntity& region, CRBKCurves& target, double d, int mode, bool collector) {
@@ -185,14 +177,14 @@ bool OffsetRegion(const CCadEntity& region, CRBKCurves& target, double d, int mo
     }
     return true;
   }
-  GkList* result = OffsetRegionContours(region, d, collector);
+  const GkRegionListOwner result = OffsetRegionContours(region, d, collector);
   const int before = target.GetSize();
   if (mode == 1) {
-    AddRegionsFromKernel(target, result);
+    AddRegionsFromKernel(target, result.get());
     for (int i = before; i < target.GetSize(); ++i) CopyRegionStyle(region, *target.GetAt(i));
   } else {
     CRBKCurves work(CRBKCurves::SharingTables{target});
-    AddRegionsFromKernel(work, result);
+    AddRegionsFromKernel(work, result.get());
     for (int r = 0; r < work.GetSize(); ++r) {
       CCadEntity* piece = work.GetAt(r);
       if (!GetRegionData(*piece)) continue;
@@ -203,7 +195,6 @@ bool OffsetRegion(const CCadEntity& region, CRBKCurves& target, double d, int mo
       SetPolylinePath(*contour, piece->GetPath(1), false);
     }
   }
-  FreeRegionList(result);
   // An offset that left nothing has not produced a result, even when the kernel accepted it.
   return target.GetSize() > before;
 }

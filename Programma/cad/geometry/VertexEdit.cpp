@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 // The signed sweep of the arc from s to e about c in the sense; 0 when the ends coincide (the
 // kernel would make a full circle of them).
 double SweepBetween(CPoint2D c, CPoint2D s, CPoint2D e, int sense) {
@@ -79,7 +77,7 @@ int Trim(CCadEntity& e, GkEdgeRef t, bool keepAfter) {
       const int s = sense >= 0 ? 1 : -1;
       double sweep = keepAfter ? SweepBetween(c, p, zero, s) : SweepBetween(c, zero, p, s);
       // Cut at the opening point itself: the whole circle stays, opened there.
-      if (sweep == 0.0) sweep = kTwoPi * s;
+      if (sweep == 0.0) sweep = 2.0 * std::numbers::pi * s;
       return MakeArcStartCentreSweep(e, keepAfter ? p : zero, c, sweep);
     }
     case KIND_POLYLINE: {
@@ -93,10 +91,10 @@ int Trim(CCadEntity& e, GkEdgeRef t, bool keepAfter) {
       GkPoint c;
       double a = 0.0, b = 0.0, rot = 0.0, u = 0.0;
       if (!EllipseParamAt(e, p, &c, &a, &b, &rot, &u)) return 0;
-      while (u < 0.0) u += kTwoPi;
-      while (u > kTwoPi) u -= kTwoPi;
+      while (u < 0.0) u += 2.0 * std::numbers::pi;
+      while (u > 2.0 * std::numbers::pi) u -= 2.0 * std::numbers::pi;
       if (keepAfter)
-        e.SetEllipticalArc(c.x, c.y, a, b, rot, u, kTwoPi, true, true);
+        e.SetEllipticalArc(c.x, c.y, a, b, rot, u, 2.0 * std::numbers::pi, true, true);
       else
         e.SetEllipticalArc(c.x, c.y, a, b, rot, 0.0, u, true, true);
       return 1;

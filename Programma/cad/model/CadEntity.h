@@ -14,6 +14,7 @@
 #include "cad/model/PointList.h"
 #include "cad/model/Transform2D.h"
 #include "kernel/GkEdge.h"
+#include "kernel/GkOwners.h"
 #include "platform/Check.h"
 
 struct CSegment2D;
@@ -36,10 +37,8 @@ namespace platform {
 class CBinaryStream;
 }
 
-struct GkEdgeDeleter {
-  void operator()(GkEdge* edge) const { GkEdgeFree(edge); }
-};
-using GkEdgePtr = std::unique_ptr<GkEdge, GkEdgeDeleter>;
+// The entity code's name for the kernel's edge owner.
+using GkEdgePtr = GkEdgeOwner;
 
 // The newest entity stream version. It adds to "V0.03" the corner types and custom splines of
 // smart shapes, which older readers do not keep. Writers of drawings use it only when an entity

@@ -6,6 +6,7 @@
 
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
@@ -65,7 +66,6 @@ GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol) {
 }
 
 GkEdge* CurveToPolylineAndFree(GkEdge* edge) {
-  GkEdge* out = CurveToPolyline(edge, g_dDrawingTolerance);
-  GkEdgeFree(edge);
-  return out;
+  const GkEdgeOwner owned(edge);
+  return CurveToPolyline(owned.get(), g_dDrawingTolerance);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 #include "cad/model/AngleUtils.h"
@@ -175,12 +177,11 @@ GkEdge* CCadEntity::DetachDerivedPath() {
 }
 
 void CCadEntity::SetDerivedPath(GkEdge* path) {
+  GkEdgePtr owned(path);
   if (HasFlattenedPath(m_nKind))
-    m_pFlatPath.reset(path);
+    m_pFlatPath = std::move(owned);
   else if (m_nKind == KIND_SMART_SHAPE)
-    m_pPath.reset(path);
-  else
-    GkEdgeFree(path);
+    m_pPath = std::move(owned);
 }
 
 void CCadEntity::RecalcPathBounds(GkEdge* path) { GkEdgeUpdateBox(path ? path : GetPath(0)); }
@@ -363,7 +364,7 @@ void CCadEntity::SetCircle(double cx, double cy, double r) {
   m_pPath.reset(GkCircleNew(&c, r));
   m_nKind = KIND_CIRCLE;
   AfterSetter(*this);
-  double start = 0.0, sweep = GK_2PI;
+  double start = 0.0, sweep = 2.0 * std::numbers::pi;
   if (GkArcGetData(m_pPath.get(), nullptr, nullptr, &start, &sweep, nullptr))
     m_def = CurveDefinition{true, cx, cy, r, start, sweep};
 }
@@ -386,9 +387,9 @@ void CCadEntity::SetEllipticalArc(double cx, double cy, double a, double b, doub
   const GkPoint c = {cx, cy};
   m_pPath.reset(GkEllipseNew(&c, a, b, rotation));
   m_nKind = KIND_ELLIPTICAL_ARC;
-  NormalizeAngleToRange(start, 0.0, GK_2PI);
-  NormalizeAngleToRange(end, 0.0, GK_2PI);
-  while (start > end) end += GK_2PI;
+  NormalizeAngleToRange(start, 0.0, 2.0 * std::numbers::pi);
+  NormalizeAngleToRange(end, 0.0, 2.0 * std::numbers::pi);
+  while (start > end) end += 2.0 * std::numbers::pi;
   data->m_dStart = start;
   data->m_dEnd = end;
   AfterSetter(*this);

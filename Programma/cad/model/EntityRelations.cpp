@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
-#include "kernel/GkMem.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkXing.h"
 
@@ -31,10 +30,6 @@ constexpr double kIdentity = 1e-7;
 constexpr double kFarCoordinate = 10000.0;
 // Kinds past the kernel's known ones come from damaged data.
 constexpr uint32_t kLastEdgeKind = 7;
-
-struct ListDeleter {
-  void operator()(GkList* list) const { GkListFree(list, GkFree); }
-};
 
 bool IsPolyPath(const GkEdge* path) { return path && path->kind == GK_EDGE_POLY && path->geometry; }
 
@@ -120,7 +115,7 @@ bool IsClosedPolylinePath(const CCadEntity& e) {
 
 void IntersectPaths(const GkEdge* a, const GkEdge* b, CPointList& out, int extended) {
   if (!a || !b || !a->geometry || !b->geometry || a->kind > kLastEdgeKind || b->kind > kLastEdgeKind) return;
-  std::unique_ptr<GkList, ListDeleter> list(GkListNew());
+  GkRecordListOwner list(GkListNew());
   if (!list) return;
   const int n = extended ? GkEdgeIntersectAll(a, b, list.get()) : GkEdgeIntersect(a, b, list.get());
   if (n <= 0) return;
@@ -177,7 +172,7 @@ bool IsInside(const CCadEntity& e, const CCadEntity& other, bool contourOnly) {
 
 int CountSelfCrossings(const GkEdge* path) {
   if (!path) return 0;
-  std::unique_ptr<GkList, ListDeleter> list(GkListNew());
+  GkRecordListOwner list(GkListNew());
   if (!list) return 0;
   return std::max(0, GkEdgeSelfIntersect(path, list.get()));
 }

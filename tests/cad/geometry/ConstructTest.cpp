@@ -9,6 +9,7 @@
 #include "cad/geometry/PathPieces.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdgeEval.h"
+#include "kernel/GkOwners.h"
 
 namespace {
 
@@ -259,10 +260,10 @@ TEST_F(Construct, PathPiecesAtParameters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_NE(c.piece, nullptr);
-    EXPECT_NEAR(GkEdgeLength(c.piece), c.length, 1e-9);
-    EXPECT_EQ(GkPolyGetVertexCount(c.piece), c.vertices);
-    GkEdgeFree(c.piece);
+    const GkEdgeOwner piece(c.piece);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NEAR(GkEdgeLength(piece.get()), c.length, 1e-9);
+    EXPECT_EQ(GkPolyGetVertexCount(piece.get()), c.vertices);
   }
   EXPECT_EQ(PathBetween(path, {1.5, 1}, {1.5, 1}), nullptr);
 }

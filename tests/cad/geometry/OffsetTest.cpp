@@ -12,6 +12,7 @@
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkXing.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfile.h"
@@ -116,13 +117,12 @@ TEST_F(Offset, SegmentOffsetKeepsTheLongestPiece) {
   // outline's offset breaks into a long and a short piece.
   auto notch = Poly({{0, 0}, {10, 0}, {10, 0.2}, {3, 0.2}});
   CRBKCurves out;
-  GkList* pieces = GkListNew();
-  GkEdgeOffset(notch->GetPath(1), -1.0, pieces);
+  const GkEdgeListOwner pieces(GkListNew());
+  GkEdgeOffset(notch->GetPath(1), -1.0, pieces.get());
   double longest = 0.0;
   int count = 0;
-  for (GkListNode* n = GkListFirst(pieces); n; n = GkListNext(n), ++count)
+  for (GkListNode* n = GkListFirst(pieces.get()); n; n = GkListNext(n), ++count)
     longest = std::max(longest, GkEdgeLength(static_cast<GkEdge*>(GkListData(n))));
-  GkListFree(pieces, GkEdgeFree);
   ASSERT_GE(count, 2);
   ASSERT_TRUE(OffsetCurve(*notch, out, -1.0, true));
   ASSERT_EQ(out.GetSize(), 1);
@@ -140,10 +140,9 @@ TEST_F(Offset, RegionOffsetsAcceptedOrVanishing) {
   auto region = RegionOf(*rect);
   CRBKCurves out;
   // Narrower than twice the distance: the empty kernel result is the accepted one.
-  GkList* none = OffsetRegionContours(*region, -2.5, false);
+  const GkRegionListOwner none = OffsetRegionContours(*region, -2.5, false);
   ASSERT_NE(none, nullptr);
-  EXPECT_EQ(GkListFirst(none), nullptr);
-  GkListFree(none, GkRegionFreeData);
+  EXPECT_EQ(GkListFirst(none.get()), nullptr);
   EXPECT_FALSE(OffsetToList(*region, out, -2.5, false));
   EXPECT_EQ(out.GetSize(), 0);
 
@@ -186,23 +185,22 @@ TEST_F(Offset, RegionWithIslandGrowsAndItsHoleShrinks) {
 TEST_F(Offset, OvergrownOrShrunkenResultsAreRejected) {
   auto rect = Rectangle(0, 0, 10, 4);
   auto region = RegionOf(*rect);
-  GkList* edges = GkListNew();
-  GkListAppend(edges, GkEdgeCopy(region->GetPath(1)));
-  GkRegion* source = GkRegionFromEdges(edges, nullptr, 1e-7);
-  GkListFree(edges, GkEdgeFree);
-  ASSERT_NE(source, nullptr);
-  GkList* grown = OffsetRegionContours(*region, 1.0, false);
+  const GkEdgeListOwner edges(GkListNew());
+  GkListAppend(edges.get(), GkEdgeCopy(region->GetPath(1)));
+  const GkRegionOwner owned(GkRegionFromEdges(edges.get(), nullptr, 1e-7));
+  ASSERT_NE(owned, nullptr);
+  const GkRegion* source = owned.get();
+  const GkRegionListOwner grownList = OffsetRegionContours(*region, 1.0, false);
+  const GkList* grown = grownList.get();
   EXPECT_TRUE(CheckOffsetResult(*region, source, grown, 1.0));
   // Taken for an offset by 0.5 the same result grew by more than 105 % of the expected growth;
   // taken for a shrink it went the wrong way.
   EXPECT_FALSE(CheckOffsetResult(*region, source, grown, 0.5));
   EXPECT_FALSE(CheckOffsetResult(*region, source, grown, -1.0));
   EXPECT_NEAR(MeasureOffsetResult(grown), 28 + 2 * pi, 1e-6);
-  GkList* none = GkListNew();
+  const GkRegionListOwner noneList(GkListNew());
+  const GkList* none = noneList.get();
   EXPECT_FALSE(CheckOffsetResult(*region, source, none, 1.0));
   EXPECT_FALSE(CheckOffsetResult(*region, source, none, -1.0));  // 4 wide: must not vanish
   EXPECT_TRUE(CheckOffsetResult(*region, source, none, -2.5));
-  GkListFree(none, GkRegionFreeData);
-  GkListFree(grown, GkRegionFreeData);
-  GkRegionFree(source);
 }

@@ -4,6 +4,7 @@
 
 #include "EntityFixture.h"
 #include "cad/model/CadEntity.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(SmartShape, ThreeOrFiveCornersMakeNoPath) {
 TEST_F(SmartShape, MissingOutlineIsRebuiltOnDemand) {
   CCadEntity e;
   e.SetSmartShape(Quad(10, 10, 6, 1));
-  GkEdgeFree(e.DetachPath());
+  const GkEdgeOwner detached(e.DetachPath());
   EXPECT_EQ(e.GetPath(1), nullptr);
   ASSERT_NE(e.GetPath(0), nullptr);
   EXPECT_NEAR(e.GetExtents().right, 10, 1e-9);

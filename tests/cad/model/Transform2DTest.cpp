@@ -6,6 +6,7 @@
 #include "cad/model/Transform2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 
@@ -191,9 +192,10 @@ TEST(Transform2D, TransformPathTurnsStretchedArcsIntoRationalSplines) {
       {"turn and move", turn, GK_EDGE_ARC, {10, 1}, {9, 0}, std::numbers::pi / 2},
   };
   for (const Case& c : cases) {
-    GkEdge* arc = GkArcFromAngles(&centre, 1.0, 0.0, std::numbers::pi / 2, 1);
+    const GkEdgeOwner arc(GkArcFromAngles(&centre, 1.0, 0.0, std::numbers::pi / 2, 1));
     ASSERT_NE(arc, nullptr);
-    GkEdge* out = c.t.TransformPath(arc);
+    // The path is transformed in place.
+    GkEdge* out = c.t.TransformPath(arc.get());
     ASSERT_NE(out, nullptr) << c.name;
     EXPECT_EQ(out->kind, c.kind) << c.name;
     GkPoint s, e;
@@ -204,7 +206,6 @@ TEST(Transform2D, TransformPathTurnsStretchedArcsIntoRationalSplines) {
     EXPECT_NEAR(e.x, c.end.x, 1e-9) << c.name;
     EXPECT_NEAR(e.y, c.end.y, 1e-9) << c.name;
     EXPECT_NEAR(GkEdgeLength(out), c.length, 1e-6) << c.name;
-    GkEdgeFree(out);
   }
   EXPECT_EQ(CTransform2D().TransformPath(nullptr), nullptr);
 }
