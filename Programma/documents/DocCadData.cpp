@@ -417,7 +417,7 @@ void CDocCadDataArray::DrawAll(CRenderContext& context) {
   const bool drawSheet = context.m_bDrawPrintSheet;
   context.m_bDrawPrintSheet = false;
   for (size_t i = 0; i < size(); ++i) {
-    if (m_bColorPerModel) context.m_crForced = (*this)[i]->m_ColorTable.ui::CColorTable::GetColor(static_cast<int>(i % 7) + 1);
+    if (m_bColorPerModel) context.m_crForced = (*this)[i]->m_ColorTable.GetColor(static_cast<int>(i % 7) + 1);
     (*this)[i]->Draw(context);
   }
   context.m_crForced = forced;

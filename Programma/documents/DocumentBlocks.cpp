@@ -112,16 +112,16 @@ bool CViewNameMap::Read(CBinaryStream& file) {
 // ---- Colour table
 
 void CDocColorTable::FlagUsedColors(const CRBKCurves& drawing) {
-  std::vector<ui::SColorUse> uses;
+  std::vector<SColorUse> uses;
   for (int i = 0; i < drawing.GetSize(); ++i) {
     const CCadEntity* e = drawing.GetAt(i);
     if (!e->IsDeleted()) uses.push_back({e->GetColor(), e->GetType(), -1});
   }
-  ui::CColorTable::FlagUsedColors(uses);
+  CColorTable::FlagUsedColors(uses);
 }
 
 void CDocColorTable::Write(CBinaryStream& file) const {
-  for (int i = 0; i < kSize; ++i) WriteUInt32(file, ui::CColorTable::GetColor(i));
+  for (int i = 0; i < kSize; ++i) WriteUInt32(file, GetColor(i));
 }
 
 void CDocColorTable::Read(CBinaryStream& file) {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/ColorPalette.h"
+#include "cad/model/ColorTable.h"
 #include "cad/model/Extents2D.h"
-#include "ui/ColorTable.h"
 
 class CRBKCurves;
 namespace platform {
@@ -78,12 +77,9 @@ class CViewNameMap {
   std::map<std::string, CExtents2D> m_views;
 };
 
-// A document's colour table as render contexts read it.
-class CDocColorTable : public ui::CColorTable, public IColorPalette {
+// A document's colour table with its stream form.
+class CDocColorTable : public CColorTable {
  public:
-  uint32_t GetColor(int index) const override { return ui::CColorTable::GetColor(index); }
-  void SetBackgroundWhite(bool white) override { ui::CColorTable::SetBackgroundWhite(white); }
-
   // Flags the colours used by the drawing's live entities.
   void FlagUsedColors(const CRBKCurves& drawing);
   // The 256 entries as 4-byte values.

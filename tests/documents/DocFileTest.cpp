@@ -202,7 +202,7 @@ TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
       EXPECT_EQ(r.GetAt(static_cast<int>(i))->GetType(), d.GetAt(static_cast<int>(i))->GetType()) << EntityRows()[i].first;
     ASSERT_NE(r.GetLayerTable()->FindByName("Formers"), nullptr);
     EXPECT_EQ(r.GetLayerTable()->FindByName("Formers")->m_bPrint, 0u);
-    EXPECT_EQ(back.m_ColorTable.ui::CColorTable::GetColor(9), 0x123456u);
+    EXPECT_EQ(back.m_ColorTable.GetColor(9), 0x123456u);
     EXPECT_EQ(back.m_Lineweights.m_nDefaultLineweight, 35);
     EXPECT_EQ(back.GetBasePoint().x, 4.0);
     EXPECT_TRUE(back.m_bLimits);
