@@ -115,7 +115,7 @@ void CColorTable::MarkUsed(int index, bool fill) {
 }
 
 bool CColorTable::LoadColors(const std::string& path) {
-  return ReadTableFile(path, [this](platform::CBinaryStream& file) {
+  return LoadTableFile(path, [this](platform::CBinaryStream& file) {
     uint8_t bytes[kFileBytes];
     const size_t n = file.Read(bytes, sizeof bytes);
     // The bytes lie over the table in file order: entry i is bytes 4i..4i+3, little-endian.
@@ -124,7 +124,7 @@ bool CColorTable::LoadColors(const std::string& path) {
       const int shift = static_cast<int>(i % 4) * 8;
       entry = (entry & ~(0xFFu << shift)) | (static_cast<COLORREF>(bytes[i]) << shift);
     }
-    return true;
+    return platform::EReadStatus::ok;
   });
 }
 

@@ -28,7 +28,7 @@ TEST_F(DrawingTables, OwningDrawingCarriesItsTablesAndAReaderRefusesANewerOne) {
   ASSERT_EQ(drawing.Save(file, false, false), 1);
   file.Seek(0);
   CRBKCurves back;
-  ASSERT_EQ(back.Load(file, false, true, false, false), 1);
+  ASSERT_EQ(back.Load(file, false, true, false, false), platform::EReadStatus::ok);
   EXPECT_EQ(file.GetPosition(), file.GetLength());
   ASSERT_NE(back.GetLayerTable()->FindByName("Formers"), nullptr);
   EXPECT_NE(back.GetBlockTable()->Find("Wheel"), nullptr);
@@ -38,7 +38,7 @@ TEST_F(DrawingTables, OwningDrawingCarriesItsTablesAndAReaderRefusesANewerOne) {
   // Tables only: the entities are not read.
   file.Seek(0);
   CRBKCurves tablesOnly;
-  ASSERT_EQ(tablesOnly.Load(file, false, true, true, false), 1);
+  ASSERT_EQ(tablesOnly.Load(file, false, true, true, false), platform::EReadStatus::ok);
   EXPECT_EQ(tablesOnly.GetSize(), 0);
   EXPECT_NE(tablesOnly.GetLayerTable()->FindByName("Formers"), nullptr);
 
@@ -52,7 +52,7 @@ TEST_F(DrawingTables, OwningDrawingCarriesItsTablesAndAReaderRefusesANewerOne) {
   newer.SetFileName("n.ts1");
   platform::ScopedMessageRecorder rec;
   CRBKCurves refused;
-  EXPECT_EQ(refused.Load(newer, false, true, false, false), 0);
+  EXPECT_EQ(refused.Load(newer, false, true, false, false), platform::EReadStatus::reported);
   EXPECT_EQ(refused.GetSize(), 0);
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("n.ts1"), std::string::npos);
@@ -67,7 +67,7 @@ TEST_F(DrawingTables, SubsetHoldsTheEntitiesAppendedAfterAnId) {
   EXPECT_EQ(drawing.SaveSubset(snapshot, 2), 1);
   snapshot.Seek(0);
   CRBKCurves back;
-  ASSERT_EQ(back.Load(snapshot, false, true, false, false), 1);
+  ASSERT_EQ(back.Load(snapshot, false, true, false, false), platform::EReadStatus::ok);
   ASSERT_EQ(back.GetSize(), 2);
   EXPECT_EQ(back.GetAt(0)->GetId(), 3);
   EXPECT_EQ(back.GetAt(1)->GetId(), 4);
@@ -77,6 +77,6 @@ TEST_F(DrawingTables, SubsetHoldsTheEntitiesAppendedAfterAnId) {
   EXPECT_EQ(drawing.SaveSubset(none, 9), 0);
   none.Seek(0);
   CRBKCurves empty;
-  ASSERT_EQ(empty.Load(none, false, true, false, false), 1);
+  ASSERT_EQ(empty.Load(none, false, true, false, false), platform::EReadStatus::ok);
   EXPECT_EQ(empty.GetSize(), 0);
 }
