@@ -61,7 +61,7 @@ class CLinetypeDef {
   bool Write(platform::CBinaryStream& file, bool inTable) const;
   platform::EReadStatus Read(platform::CBinaryStream& file, bool inTable);
   // One linetype per file, without its name: the name is the file's base name. A file that
-  // cannot be opened or ends short shows the standard file-error message; both give false.
+  // cannot be opened, ends short or is refused shows one message and gives false.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
   // A width x height RGB32 sample on the window colour: a horizontal line through the middle

@@ -176,7 +176,8 @@ bool CSymbol::Write(CBinaryStream& file, bool inTable) const {
 EReadStatus CSymbol::Read(CBinaryStream& file, bool inTable) {
   if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   m_Body.RemoveAll();
-  if (const EReadStatus status = m_Body.Load(file, false, true, false, false); status != EReadStatus::ok) return status;
+  const EReadStatus status = m_Body.Load(file, false, true, false, false);
+  if (status != EReadStatus::ok) return status;
   if (inTable) m_strName = ReadStringFromFile(file);
   return EReadStatus::ok;
 }

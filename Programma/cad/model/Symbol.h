@@ -44,7 +44,8 @@ class CSymbol {
   bool Write(platform::CBinaryStream& file, bool inTable) const;
   platform::EReadStatus Read(platform::CBinaryStream& file, bool inTable);
   // A ".tss" file holds the record without its name; the name is the file's title. A file that
-  // cannot be opened, written or read through shows one message; all give false. Saving writes a temporary file renamed at the end, so a failure keeps the old file.
+  // cannot be opened, written or read through shows one message; all give false. Saving writes
+  // a temporary file renamed at the end, so a failure keeps the old file.
   bool SaveToFile(const std::string& path) const;
   bool LoadFromFile(const std::string& path);
   // The first of folder + name + ".tss", folder + name + "_1.tss", ... that does not exist. The
