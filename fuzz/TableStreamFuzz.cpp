@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.SetFileName("fuzz.tables");
   bool read = false;
   try {
-    read = table.Read(file);
+    read = table.Read(file) == platform::EReadStatus::ok;
   } catch (const platform::CFileException&) {
     return 0;
   }
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.empty()) __builtin_trap();
   Table again;
   platform::CMemoryFile copy(first);
-  if (!again.Read(copy) || copy.GetPosition() != copy.GetLength()) __builtin_trap();
+  if (again.Read(copy) != platform::EReadStatus::ok || copy.GetPosition() != copy.GetLength()) __builtin_trap();
   if (Written(again) != first) __builtin_trap();
   return 0;
 }

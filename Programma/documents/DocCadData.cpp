@@ -13,6 +13,7 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
+#include "cad/model/TableFile.h"
 #include "cad/tables/TableLibraries.h"
 #include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"
@@ -138,7 +139,7 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
   bool reported = false;
   s_ReportedPaths.FindSorted(key, reported);
   if (reported) return 0;
-  const int result = ReadFile(path, resolveFromFile);
+  const int result = ReportReadStatus(path, ReadFile(path, resolveFromFile)) ? 1 : 0;
   if (result) {
     m_strPath = path;
     MergeIntoSymbolLibrary(m_Symbols);
@@ -152,20 +153,15 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
   return result;
 }
 
-int CDocCadData::ReadFile(const std::string& path, bool resolveFromFile) {
-  CDiskFile file;
-  CFileException error(CFileException::none, path);
-  if (!file.Open(path, CDiskFile::modeRead, &error)) {
-    ReportFileException(path, error);
-    return 0;
-  }
-  if (!IsPackedFile(file)) return ReadStream(file, resolveFromFile);
-  file.Close();
+EReadStatus CDocCadData::ReadFile(const std::string& path, bool resolveFromFile) {
+  bool packed = false;
+  const EReadStatus status = ReadTableFile(path, [this, &packed, resolveFromFile](CBinaryStream& file) {
+    packed = IsPackedFile(file);
+    return packed ? EReadStatus::ok : ReadBlocks(file, resolveFromFile);
+  });
+  if (!packed || status != EReadStatus::ok) return status;
   const std::string temp = UnpackToTempFile(path);
-  if (temp.empty()) {
-    ReportFileException(path, CFileException(CFileException::invalidFile, path));
-    return 0;
-  }
+  if (temp.empty()) return EReadStatus::refused;
   // The stream is read from memory under the packed file's own name, so that references
   // resolve against its folder and messages name it.
   std::vector<uint8_t> bytes;
@@ -180,32 +176,21 @@ int CDocCadData::ReadFile(const std::string& path, bool resolveFromFile) {
   std::filesystem::remove(temp, ec);
   CMemoryFile memory(std::move(bytes));
   memory.SetFileName(path);
-  return ReadStream(memory, resolveFromFile);
+  return ReadStreamReporting(memory, resolveFromFile);
 }
 
 int CDocCadData::Save(const std::string& path, bool packed) {
-  try {
-    if (packed) {
-      CMioMemFile memory;
-      memory.m_bFileImage = true;
-      WriteStream(memory, false);
-      if (!WriteZipFile(path, memory.GetData())) throw CFileException(CFileException::genericException, path);
-    } else {
-      CDiskFile file;
-      CFileException error(CFileException::none, path);
-      if (!file.Open(path, CDiskFile::modeWrite, &error)) throw error;
-      try {
-        WriteStream(file, true);
-        file.Close();
-      } catch (...) {
-        file.Abort();
-        throw;
-      }
-    }
-  } catch (const CFileException& e) {
-    ReportFileException(path, e);
-    return 0;
+  bool saved = false;
+  if (packed) {
+    CMioMemFile memory;
+    memory.m_bFileImage = true;
+    WriteStream(memory, false);
+    saved = WriteZipFile(path, memory.GetData());
+    if (!saved) ReportFileException(path, CFileException(CFileException::genericException, path));
+  } else {
+    saved = WriteTableFile(path, [this](CBinaryStream& file) { WriteStream(file, true); });
   }
+  if (!saved) return 0;
   m_nModified = 0;
   return 1;
 }
@@ -418,7 +403,7 @@ void CDocCadDataArray::DrawAll(CRenderContext& context) {
   const bool drawSheet = context.m_bDrawPrintSheet;
   context.m_bDrawPrintSheet = false;
   for (size_t i = 0; i < size(); ++i) {
-    if (m_bColorPerModel) context.m_crForced = (*this)[i]->m_ColorTable.ui::CColorTable::GetColor(static_cast<int>(i % 7) + 1);
+    if (m_bColorPerModel) context.m_crForced = (*this)[i]->m_ColorTable.GetColor(static_cast<int>(i % 7) + 1);
     (*this)[i]->Draw(context);
   }
   context.m_crForced = forced;

@@ -19,6 +19,7 @@
 #include "documents/DocumentBlocks.h"
 #include "documents/RasterBackground.h"
 #include "documents/UndoStack.h"
+#include "platform/ReadStatus.h"
 #include "shell/SortedArrays.h"
 
 class CDocCad;
@@ -53,17 +54,21 @@ class CDocCadData : public IEmbeddedModel {
   // The document stream (header, extents, file history, base point, drawing, raster, symbols,
   // model extents, named views, colours, lineweights, record tables, limits).
   int WriteStream(platform::CBinaryStream& file, bool showProgress);
-  // Reads a document stream; 0 for a refused header or a block that fails (file errors are
-  // reported with the standard message). The drawing read so far stays.
+  // Reads a document stream; 0, with one message, for a refused header or a block that fails:
+  // file errors with the standard message, a refusal the user was not told about with the
+  // invalid-file message. The drawing read so far stays.
   int ReadStream(platform::CBinaryStream& file, bool resolveFromFile);
+  // The blocks of a document stream in order; the first that fails ends the read with its
+  // status. File errors propagate as CFileException. ReadStream is the program's form of it.
+  platform::EReadStatus ReadBlocks(platform::CBinaryStream& file, bool resolveFromFile);
   // Empties the symbol list and fills it with the symbols that the drawing's live symbol points
   // (point kind 1) name by their labels, each once: the library's symbol, else the list's own.
   void RefillUsedSymbols();
   // The 9 header bytes: "ts1" + version + 0.
   void WriteHeader(platform::CBinaryStream& file);
-  // 1 when the header is "ts1V..." of a version this program reads (version receives it);
-  // else 62981 or 64033 with the file's path is shown and 0 returned.
-  static int ReadHeader(platform::CBinaryStream& file, std::string& version);
+  // Ok when the header is "ts1V..." of a version this program reads (version receives it);
+  // else 62981 or 64033 with the file's path is shown and reported returned.
+  static platform::EReadStatus ReadHeader(platform::CBinaryStream& file, std::string& version);
   // Empties both guard sets.
   static void ResetOpenGuards();
 
@@ -169,8 +174,10 @@ class CDocCadData : public IEmbeddedModel {
 
  private:
   std::unique_ptr<CRBKCurves> NewDrawing() const;
-  int ReadFile(const std::string& path, bool resolveFromFile);
-  int ReadBlocks(platform::CBinaryStream& file, bool resolveFromFile);
+  // A plain or packed file; file errors are reported.
+  platform::EReadStatus ReadFile(const std::string& path, bool resolveFromFile);
+  // ReadBlocks with file errors reported.
+  platform::EReadStatus ReadStreamReporting(platform::CBinaryStream& file, bool resolveFromFile);
 };
 
 // Reads block 2 (left, right, top, bottom) and widens the kernel precision for it.

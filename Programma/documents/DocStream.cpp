@@ -7,6 +7,7 @@
 
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Symbol.h"
+#include "cad/model/TableFile.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
 #include "cad/tables/TableLibraries.h"
@@ -51,56 +52,6 @@ std::string_view StreamVersion(const CRBKCurves& drawing) {
   return kEntityStreamVersionCompatible;
 }
 
-// Forwards to the binding in place for its lifetime and notes whether the user was shown a
-// message or stopped a progress display, so that a read refused without either can say so.
-class MessageWatch : public IUserInterface {
- public:
-  MessageWatch() : m_inner(GetUserInterface()) { SetUserInterface(this); }
-  ~MessageWatch() override { SetUserInterface(&m_inner); }
-  MessageWatch(const MessageWatch&) = delete;
-  MessageWatch& operator=(const MessageWatch&) = delete;
-
-  int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override {
-    m_bShown = true;
-    return m_inner.ShowMessage(text, icon, buttons);
-  }
-  std::unique_ptr<IProgress> CreateProgress(const std::string& caption) override {
-    return std::make_unique<Progress>(m_inner.CreateProgress(caption), m_bStopped);
-  }
-  void BeginWaitCursor() override { m_inner.BeginWaitCursor(); }
-  void EndWaitCursor() override { m_inner.EndWaitCursor(); }
-  void PumpMessages() override { m_inner.PumpMessages(); }
-  bool CheckEscape() override { return m_inner.CheckEscape(); }
-  void Beep() override { m_inner.Beep(); }
-  bool BrowseForFolder(const std::string& title, const std::string& startFolder, bool hideNewFolderButton,
-                       std::string* chosen) override {
-    return m_inner.BrowseForFolder(title, startFolder, hideNewFolderButton, chosen);
-  }
-
-  bool Noticed() const { return m_bShown || m_bStopped; }
-
- private:
-  class Progress : public IProgress {
-   public:
-    Progress(std::unique_ptr<IProgress> inner, bool& stopped) : m_inner(std::move(inner)), m_stopped(stopped) {}
-    void SetText(const std::string& text) override { m_inner->SetText(text); }
-    void SetPosition(long long pos, long long total) override { m_inner->SetPosition(pos, total); }
-    bool IsStopRequested() const override {
-      const bool stop = m_inner->IsStopRequested();
-      if (stop) m_stopped = true;
-      return stop;
-    }
-
-   private:
-    std::unique_ptr<IProgress> m_inner;
-    bool& m_stopped;
-  };
-
-  IUserInterface& m_inner;
-  bool m_bShown = false;
-  bool m_bStopped = false;
-};
-
 // Point kind of a point entity that shows a symbol named by its label.
 constexpr int kSymbolPointKind = 1;
 
@@ -131,19 +82,19 @@ void CDocCadData::WriteHeader(CBinaryStream& file) {
   file.Write(header, kHeaderSize);
 }
 
-int CDocCadData::ReadHeader(CBinaryStream& file, std::string& version) {
+EReadStatus CDocCadData::ReadHeader(CBinaryStream& file, std::string& version) {
   char header[12] = {};
   file.ReadExact(header, kHeaderSize);
   if (std::memcmp(header, "ts1V", 4) != 0) {
     MessageBox(kIdsUnknownFormat, MsgIcon::Stop);
-    return 0;
+    return EReadStatus::reported;
   }
   version = header + 3;
   if (version.compare(kEntityStreamVersion) > 0) {
     ShowNewerVersion(file, kIdsTableNewerVersion);
-    return 0;
+    return EReadStatus::reported;
   }
-  return 1;
+  return EReadStatus::ok;
 }
 
 CExtents2D ReadExtentsBlock(CBinaryStream& file) {
@@ -183,83 +134,73 @@ int CDocCadData::WriteStream(CBinaryStream& file, bool showProgress) {
 }
 
 int CDocCadData::ReadStream(CBinaryStream& file, bool resolveFromFile) {
-  MessageWatch watch;
-  try {
-    const int result = ReadBlocks(file, resolveFromFile);
-    // Some records refuse without a word (a style whose embedded record does not read): the
-    // user still learns that the file was not read.
-    if (!result && !watch.Noticed())
-      ReportFileException(file.GetFileName(), CFileException(CFileException::invalidFile, file.GetFileName()));
-    return result;
-  } catch (const CFileException& e) {
-    // A stream cut short or holding impossible counts: the drawing read so far stays.
-    ReportFileException(file.GetFileName(), e);
-    return 0;
-  }
+  // A stream cut short or holding impossible counts is reported; the drawing read so far stays.
+  return ReportReadStatus(file.GetFileName(), ReadStreamReporting(file, resolveFromFile)) ? 1 : 0;
 }
 
-int CDocCadData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
+EReadStatus CDocCadData::ReadStreamReporting(CBinaryStream& file, bool resolveFromFile) {
+  return ReadReportingErrors(file, file.GetFileName(),
+                             [this, resolveFromFile](CBinaryStream& f) { return ReadBlocks(f, resolveFromFile); });
+}
+
+EReadStatus CDocCadData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
   std::string version;
-  if (!ReadHeader(file, version)) return 0;
+  EReadStatus status = ReadHeader(file, version);
+  if (status != EReadStatus::ok) return status;
   ReadExtentsBlock(file);
-  if (version.compare(kFileHistoryVersion) >= 0 && !m_FileHistory.Read(file)) return 0;
-  if (!m_BaseRecord.Read(file)) return 0;
-  if (!GetDrawing().Load(file, true, true, false, resolveFromFile)) return 0;
+  if (version.compare(kFileHistoryVersion) >= 0) status = m_FileHistory.Read(file);
+  if (status == EReadStatus::ok) status = m_BaseRecord.Read(file);
+  if (status == EReadStatus::ok) status = GetDrawing().Load(file, true, true, false, resolveFromFile);
+  if (status != EReadStatus::ok) return status;
   // A name no other model holds, unless this model already made its file.
   if (!m_bRasterTempCreated) m_strRasterTempPath = MakeUniqueTempPath("raster.tif");
-  const int raster = m_Raster.ReadBlock(file, m_strRasterTempPath);
+  status = m_Raster.ReadBlock(file, m_strRasterTempPath);
   if (!m_Raster.m_strRasterFile.empty() && m_Raster.m_strRasterFile == m_strRasterTempPath) m_bRasterTempCreated = true;
-  if (!raster) return 0;
-  if (!m_Symbols.Read(file)) return 0;
+  if (status == EReadStatus::ok) status = m_Symbols.Read(file);
+  if (status != EReadStatus::ok) return status;
   m_rcExtents.Read(file);
-  if (!m_ViewNames.Read(file)) return 0;
+  status = m_ViewNames.Read(file);
+  if (status != EReadStatus::ok) return status;
   m_ColorTable.Read(file);
-  if (!m_Lineweights.Read(file)) return 0;
+  status = m_Lineweights.Read(file);
   CRecordTableList tables;
-  if (!tables.Read(file)) return 0;
+  if (status == EReadStatus::ok) status = tables.Read(file);
+  if (status != EReadStatus::ok) return status;
   m_RecordTables = std::move(tables);
   m_rcLimits = ReadRectLRTB(file);
   m_bLimits = ReadUInt32(file) != 0;
-  return 1;
+  return EReadStatus::ok;
 }
 
 namespace {
 
 // The header and extents block of a plain file; a packed one is unpacked once (an archive inside
-// the archive is no drawing file).
-int ReadStoredExtentsOf(const std::string& path, const std::string& name, CExtents2D& extents, bool unpack) {
-  CDiskFile file;
-  CFileException error(CFileException::none, name);
-  if (!file.Open(path, CDiskFile::modeRead, &error)) {
-    ReportFileException(name, error);
-    return 0;
-  }
-  try {
-    if (IsPackedFile(file)) {
-      file.Close();
-      const std::string temp = unpack ? UnpackToTempFile(path) : std::string();
-      if (temp.empty()) {
-        ReportFileException(name, CFileException(CFileException::invalidFile, name));
-        return 0;
-      }
-      const int result = ReadStoredExtentsOf(temp, name, extents, false);
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return result;
-    }
-    std::string version;
-    if (!CDocCadData::ReadHeader(file, version)) return 0;
-    extents = ReadExtentsBlock(file);
-    return 1;
-  } catch (const CFileException& e) {
-    ReportFileException(name, e);
-    return 0;
-  }
+// the archive is no drawing file). Messages name name.
+EReadStatus ReadStoredExtentsOf(const std::string& path, const std::string& name, CExtents2D& extents, bool unpack) {
+  bool packed = false;
+  const EReadStatus status = ReadTableFile(
+      path,
+      [&](CBinaryStream& file) {
+        packed = IsPackedFile(file);
+        if (packed) return EReadStatus::ok;
+        std::string version;
+        const EReadStatus header = CDocCadData::ReadHeader(file, version);
+        if (header == EReadStatus::ok) extents = ReadExtentsBlock(file);
+        return header;
+      },
+      name);
+  if (!packed || status != EReadStatus::ok) return status;
+  const std::string temp = unpack ? UnpackToTempFile(path) : std::string();
+  if (temp.empty()) return EReadStatus::refused;
+  const EReadStatus result = ReadStoredExtentsOf(temp, name, extents, false);
+  std::error_code ec;
+  std::filesystem::remove(temp, ec);
+  return result;
 }
 
 }  // namespace
 
 int ReadStoredExtents(const std::string& path, CExtents2D& extents) {
   if (path.empty()) return 0;
-  return ReadStoredExtentsOf(path, path, extents, true);
+  return ReportReadStatus(path, ReadStoredExtentsOf(path, path, extents, true)) ? 1 : 0;
 }

@@ -29,12 +29,12 @@ void CSaveSettings::Write(CBinaryStream& file) const {
   WriteStringToFile(file, m_strPath);
 }
 
-bool CSaveSettings::Read(CBinaryStream& file) {
-  if (!ReadTag(file)) return false;
+EReadStatus CSaveSettings::Read(CBinaryStream& file) {
+  if (!ReadTag(file)) return EReadStatus::reported;
   m_nSequence = ReadInt32(file);
   m_tTime = ReadUInt32(file);
   m_strPath = ReadStringFromFile(file);
-  return true;
+  return EReadStatus::ok;
 }
 
 CFileHistory::CFileHistory() : m_tCreated(Now()) {
@@ -63,10 +63,10 @@ int CFileHistory::Write(CBinaryStream& file) const {
   return 1;
 }
 
-bool CFileHistory::Read(CBinaryStream& file) {
+EReadStatus CFileHistory::Read(CBinaryStream& file) {
   clear();
   m_nLastSequence = 0;
-  if (!ReadTag(file)) return false;
+  if (!ReadTag(file)) return EReadStatus::reported;
   m_tCreated = ReadUInt32(file);
   ReadInt32(file);
   m_nFolderKind = ReadInt32(file);
@@ -74,14 +74,14 @@ bool CFileHistory::Read(CBinaryStream& file) {
   m_nSaveAsKind = ReadInt32(file);
   m_strCustomFolder = ReadStringFromFile(file);
   const int32_t count = ReadInt32(file);
-  bool ok = true;
-  for (int32_t i = 0; i < count && ok; ++i) {
-    ok = AddNew()->Read(file);
-    if (!ok) pop_back();
+  EReadStatus status = EReadStatus::ok;
+  for (int32_t i = 0; i < count && status == EReadStatus::ok; ++i) {
+    status = AddNew()->Read(file);
+    if (status != EReadStatus::ok) pop_back();
   }
   m_nLastSequence = empty() ? 0 : back()->m_nSequence;
   m_nMaxEntries = 2;
-  return ok;
+  return status;
 }
 
 // ---- Named views
@@ -95,8 +95,8 @@ void CViewNameMap::Write(CBinaryStream& file) const {
   }
 }
 
-bool CViewNameMap::Read(CBinaryStream& file) {
-  if (!ReadTag(file)) return false;
+EReadStatus CViewNameMap::Read(CBinaryStream& file) {
+  if (!ReadTag(file)) return EReadStatus::reported;
   const uint32_t count = ReadUInt32(file);
   // Each view holds at least its name's length and four doubles.
   file.Require(static_cast<uint64_t>(count) * 36);
@@ -106,22 +106,22 @@ bool CViewNameMap::Read(CBinaryStream& file) {
     rect.Read(file);
     m_views[name] = rect;
   }
-  return true;
+  return EReadStatus::ok;
 }
 
 // ---- Colour table
 
 void CDocColorTable::FlagUsedColors(const CRBKCurves& drawing) {
-  std::vector<ui::SColorUse> uses;
+  std::vector<SColorUse> uses;
   for (int i = 0; i < drawing.GetSize(); ++i) {
     const CCadEntity* e = drawing.GetAt(i);
     if (!e->IsDeleted()) uses.push_back({e->GetColor(), e->GetType(), -1});
   }
-  ui::CColorTable::FlagUsedColors(uses);
+  CColorTable::FlagUsedColors(uses);
 }
 
 void CDocColorTable::Write(CBinaryStream& file) const {
-  for (int i = 0; i < kSize; ++i) WriteUInt32(file, ui::CColorTable::GetColor(i));
+  for (int i = 0; i < kSize; ++i) WriteUInt32(file, GetColor(i));
 }
 
 void CDocColorTable::Read(CBinaryStream& file) {
@@ -148,8 +148,8 @@ void CLineweightTable::Write(CBinaryStream& file) const {
   WriteUInt32(file, m_bPrintByColor ? 1 : 0);
 }
 
-bool CLineweightTable::Read(CBinaryStream& file) {
-  if (!ReadTag(file)) return false;
+EReadStatus CLineweightTable::Read(CBinaryStream& file) {
+  if (!ReadTag(file)) return EReadStatus::reported;
   const int32_t count = ReadInt32(file);
   // The codes, the colour table and the four settings must all be there.
   if (count < 0) throw CFileException(CFileException::invalidFile, file.GetFileName());
@@ -162,5 +162,5 @@ bool CLineweightTable::Read(CBinaryStream& file) {
   m_nDefaultLineweight = ReadInt16(file);
   m_bDisplay = ReadUInt32(file) != 0;
   m_bPrintByColor = ReadUInt32(file) != 0;
-  return true;
+  return EReadStatus::ok;
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/ColorPalette.h"
+#include "cad/model/ColorTable.h"
 #include "cad/model/Extents2D.h"
-#include "ui/ColorTable.h"
+#include "platform/ReadStatus.h"
 
 class CRBKCurves;
 namespace platform {
@@ -26,8 +26,8 @@ class CSaveSettings {
 
   // The tag "v1.00", sequence number, time and path. File errors propagate as CFileException.
   void Write(platform::CBinaryStream& file) const;
-  // False, with the newer-version message, for a tag newer than "v1.00".
-  bool Read(platform::CBinaryStream& file);
+  // Reported, with the newer-version message, for a tag newer than "v1.00".
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   int32_t m_nSequence;
   uint32_t m_tTime;
@@ -47,9 +47,9 @@ class CFileHistory : public std::vector<std::unique_ptr<CSaveSettings>> {
   CSaveSettings* AddNew();
   // Returns 1. File errors propagate as CFileException.
   int Write(platform::CBinaryStream& file) const;
-  // Replaces the entries by the stored ones, stopping at the first entry refused; false when a
-  // version check failed (the newer-version message is shown). The maximum is 2 afterwards.
-  bool Read(platform::CBinaryStream& file);
+  // Replaces the entries by the stored ones, stopping at the first entry refused; reported when
+  // a version check failed (the newer-version message is shown). The maximum is 2 afterwards.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   uint32_t m_tCreated;
   int32_t m_nMaxEntries = 2;
@@ -70,20 +70,17 @@ class CViewNameMap {
 
   // The tag "v1.00", the count and each view's name and rectangle (left, right, bottom, top).
   void Write(platform::CBinaryStream& file) const;
-  // Adds the stored views to the map; false, with the newer-version message, for a newer tag.
-  // The count is checked against what remains (CFileException).
-  bool Read(platform::CBinaryStream& file);
+  // Adds the stored views to the map; reported, with the newer-version message, for a newer
+  // tag. The count is checked against what remains (CFileException).
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
  private:
   std::map<std::string, CExtents2D> m_views;
 };
 
-// A document's colour table as render contexts read it.
-class CDocColorTable : public ui::CColorTable, public IColorPalette {
+// A document's colour table with its stream form.
+class CDocColorTable : public CColorTable {
  public:
-  uint32_t GetColor(int index) const override { return ui::CColorTable::GetColor(index); }
-  void SetBackgroundWhite(bool white) override { ui::CColorTable::SetBackgroundWhite(white); }
-
   // Flags the colours used by the drawing's live entities.
   void FlagUsedColors(const CRBKCurves& drawing);
   // The 256 entries as 4-byte values.
@@ -99,9 +96,9 @@ class CLineweightTable : public CLineweightSettings {
 
   // The tag "v1.00", count, codes, 256 colour lineweights, unit, default and the two switches.
   void Write(platform::CBinaryStream& file) const;
-  // False, with the newer-version message and the table unchanged, for a newer tag; a count
+  // Reported, with the newer-version message and the table unchanged, for a newer tag; a count
   // beyond what remains throws CFileException before anything changes.
-  bool Read(platform::CBinaryStream& file);
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   std::vector<int16_t> m_codes;
 };

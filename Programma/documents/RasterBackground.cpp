@@ -295,8 +295,8 @@ int CRasterBackground::WriteBlock(CBinaryStream& file) {
   return 1;
 }
 
-int CRasterBackground::ReadBlock(CBinaryStream& file, const std::string& tempPath) {
-  if (ReadUInt32(file) == 0) return 1;
+EReadStatus CRasterBackground::ReadBlock(CBinaryStream& file, const std::string& tempPath) {
+  if (ReadUInt32(file) == 0) return EReadStatus::ok;
   m_rcRaster.Read(file);
   m_crTint = ReadUInt32(file);
   m_strRasterFile = tempPath;
@@ -307,14 +307,14 @@ int CRasterBackground::ReadBlock(CBinaryStream& file, const std::string& tempPat
     m_strRasterFile.clear();
     const uint64_t skip = std::min<uint64_t>(length, file.Remaining());
     file.Seek(file.GetPosition() + skip);
-    return skip == length ? 1 : 0;
+    return skip == length ? EReadStatus::ok : EReadStatus::refused;
   }
   const uint64_t copied = CopyBytes(file, &out, length);
   if (copied != length) {
     out.Abort();
     m_strRasterFile.clear();
-    return 0;
+    return EReadStatus::refused;
   }
   out.Close();
-  return 1;
+  return EReadStatus::ok;
 }

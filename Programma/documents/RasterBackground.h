@@ -11,6 +11,7 @@
 
 #include "cad/model/Extents2D.h"
 #include "cad/model/WorldToPixel.h"
+#include "platform/ReadStatus.h"
 
 class CRBKCurves;
 class CRenderContext;
@@ -66,9 +67,9 @@ class CRasterBackground {
   int WriteBlock(platform::CBinaryStream& file);
   // Reads the block; the image bytes go to tempPath (replaced), which becomes the raster file
   // name; the image is loaded later (LoadRaster). When tempPath cannot be written the bytes are
-  // skipped and the name cleared. A stream ending inside the image bytes gives 0, the name
-  // cleared and an older file of that path left untouched; 1 otherwise.
-  int ReadBlock(platform::CBinaryStream& file, const std::string& tempPath);
+  // skipped and the name cleared. A stream ending inside the image bytes is refused, the name
+  // cleared and an older file of that path left untouched.
+  platform::EReadStatus ReadBlock(platform::CBinaryStream& file, const std::string& tempPath);
 
   // The tiles that draw a bitmap of width x height pixels onto (x0, y0)-(x1, y1): about 1000
   // target pixels each, meeting without gaps.

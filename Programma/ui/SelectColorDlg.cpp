@@ -24,11 +24,11 @@ namespace {
 
 QString Text(std::string_view key) { return QString::fromStdString(platform::LoadString(key)); }
 
-QColor ToQColor(ui::COLORREF c) {
-  return QColor(ui::GetRValue(c), ui::GetGValue(c), ui::GetBValue(c));
+QColor ToQColor(COLORREF c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-ui::COLORREF FromQColor(const QColor& c) { return ui::MakeRgb(c.red(), c.green(), c.blue()); }
+COLORREF FromQColor(const QColor& c) { return MakeRgb(c.red(), c.green(), c.blue()); }
 
 // Index 7 drawn as two triangles: black upper right, white lower left.
 void DrawSplitSwatch(QPainter& p, const QRect& r, bool blackOutline) {
@@ -121,7 +121,7 @@ CSelectColorDlg::CSelectColorDlg(QWidget* parent) : CContextDialog(IDD, parent) 
   m_layout.standardRow = QRect(5, 120, 180, 20);
   m_layout.greyRow = QRect(5, 150, 120, 20);
   m_layout.background = QRect(300, 60, 50, 50);
-  m_chooseColor = [this](ui::COLORREF& color) {
+  m_chooseColor = [this](COLORREF& color) {
     QColor chosen = QColorDialog::getColor(ToQColor(color), this);
     if (!chosen.isValid()) return false;
     color = FromQColor(chosen);
@@ -184,7 +184,7 @@ CSelectColorDlg::CSelectColorDlg(QWidget* parent) : CContextDialog(IDD, parent) 
     ResetColors();
     m_pCanvas->update();
   });
-  m_crBackground = static_cast<ui::COLORREF>(CurrentBackgroundOption());
+  m_crBackground = static_cast<COLORREF>(CurrentBackgroundOption());
 }
 
 CSelectColorDlg::~CSelectColorDlg() = default;
@@ -195,23 +195,23 @@ int CSelectColorDlg::CurrentBackgroundOption() const {
 
 void CSelectColorDlg::ResetColors() {
   m_table.ResetColors();
-  m_crBackground = static_cast<ui::COLORREF>(CurrentBackgroundOption());
+  m_crBackground = static_cast<COLORREF>(CurrentBackgroundOption());
 }
 
 int CSelectColorDlg::ParseEdit() const {
-  return ui::ParseColorIndexText(m_pEdit->text().toStdString(), g_strCaptionByLayer,
+  return ParseColorIndexText(m_pEdit->text().toStdString(), g_strCaptionByLayer,
                                  g_strCaptionByBlock, g_strCaptionByBoundary);
 }
 
 bool CSelectColorDlg::OnInitDialog() {
   CContextDialog::OnInitDialog();
-  if (m_nInitialIndex == ui::kColorByBlock)
+  if (m_nInitialIndex == kColorByBlock)
     m_pEdit->setText(QString::fromStdString(g_strCaptionByBlock));
-  else if (m_nInitialIndex == ui::kColorByLayer)
+  else if (m_nInitialIndex == kColorByLayer)
     m_pEdit->setText(QString::fromStdString(g_strCaptionByLayer));
   else
     m_pEdit->setText(QString::number(m_nInitialIndex));
-  m_crBackground = static_cast<ui::COLORREF>(CurrentBackgroundOption());
+  m_crBackground = static_cast<COLORREF>(CurrentBackgroundOption());
   m_pByBlock->setVisible(m_bShowByBlock);
   m_pByLayer->setVisible(m_bShowByLayer);
   m_pByBoundary->setVisible(m_bFillMode);
@@ -223,12 +223,12 @@ void CSelectColorDlg::OnMouseMove(QPoint point) {
   if (index == m_nHovered) return;
   m_nHovered = index;
   if (index > 0) {
-    ui::COLORREF c = m_table.GetColor(index);
+    COLORREF c = m_table.GetColor(index);
     m_pInfoIndex->setText(QString::fromStdString(
         platform::FormatC(platform::LoadString("IDS_SELECT_COLOR_INFO_INDEX").c_str(), index)));
     m_pInfoRgb->setText(QString::fromStdString(
         platform::FormatC(platform::LoadString("IDS_SELECT_COLOR_INFO_RGB").c_str(),
-                          ui::GetRValue(c), ui::GetGValue(c), ui::GetBValue(c))));
+                          GetRValue(c), GetGValue(c), GetBValue(c))));
   } else {
     m_pInfoIndex->clear();
     m_pInfoRgb->clear();
@@ -245,10 +245,10 @@ void CSelectColorDlg::OnLButtonDown(QPoint point) {
 void CSelectColorDlg::OnLButtonDblClk(QPoint point) {
   int index = ui::HitTestColorGrid(m_layout, point);
   if (index == -1) {
-    ui::COLORREF color = m_crBackground;
+    COLORREF color = m_crBackground;
     if (m_chooseColor && m_chooseColor(color)) m_crBackground = color;
   } else if (index >= 10 && index <= 255) {
-    ui::COLORREF color = m_table.GetColor(index);
+    COLORREF color = m_table.GetColor(index);
     if (m_chooseColor && m_chooseColor(color)) m_table.SetColor(index, color);
   }
   m_pCanvas->update();

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/ColorTable.h"
+#include "cad/model/ColorTable.h"
+#include "ui/ColorGrid.h"
 #include "ui/ContextDialog.h"
 
 class QLabel;
@@ -26,14 +27,14 @@ class CSelectColorDlg : public CContextDialog {
   ~CSelectColorDlg() override;
 
   // The table services (see CColorTable).
-  ui::CColorTable& GetTable() { return m_table; }
-  ui::COLORREF GetColor(int index) const { return m_table.GetColor(index); }
-  bool IsPaletteColor(ui::COLORREF color) const { return m_table.IsPaletteColor(color); }
+  CColorTable& GetTable() { return m_table; }
+  COLORREF GetColor(int index) const { return m_table.GetColor(index); }
+  bool IsPaletteColor(COLORREF color) const { return m_table.IsPaletteColor(color); }
   void SetBackgroundWhite(bool white) { m_table.SetBackgroundWhite(white); }
   static std::string GetColorName(int index, bool white) {
-    return ui::CColorTable::GetColorName(index, white);
+    return CColorTable::GetColorName(index, white);
   }
-  static std::string GetFileExtension() { return ui::CColorTable::GetFileExtension(); }
+  static std::string GetFileExtension() { return CColorTable::GetFileExtension(); }
   bool LoadColors(const std::string& path) { return m_table.LoadColors(path); }
   bool SaveColors(const std::string& path) const { return m_table.SaveColors(path); }
   // Default table; background from the options of the current mode.
@@ -62,7 +63,7 @@ class CSelectColorDlg : public CContextDialog {
   int m_nChosenIndex = -1;
 
   // Asks the user for a colour (the platform's colour dialog by default); true on OK.
-  std::function<bool(ui::COLORREF& color)> m_chooseColor;
+  std::function<bool(COLORREF& color)> m_chooseColor;
 
   // Mouse handling in the grid canvas's coordinates.
   void OnMouseMove(QPoint point);
@@ -77,7 +78,7 @@ class CSelectColorDlg : public CContextDialog {
   QPushButton* GetByBlockButton() const { return m_pByBlock; }
   QPushButton* GetByBoundaryButton() const { return m_pByBoundary; }
   int GetHoveredIndex() const { return m_nHovered; }
-  ui::COLORREF GetBackgroundColor() const { return m_crBackground; }
+  COLORREF GetBackgroundColor() const { return m_crBackground; }
   // The index the edit's text gives now.
   int ParseEdit() const;
 
@@ -94,9 +95,9 @@ class CSelectColorDlg : public CContextDialog {
   void OnLoad();
   int CurrentBackgroundOption() const;
 
-  ui::CColorTable m_table;
+  CColorTable m_table;
   ui::SColorGridLayout m_layout;
-  ui::COLORREF m_crBackground = 0;
+  COLORREF m_crBackground = 0;
   int m_nHovered = -1;
   CColorGridCanvas* m_pCanvas = nullptr;
   QLineEdit* m_pEdit = nullptr;

@@ -6,8 +6,10 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "DocTestSupport.h"
 #include "cad/model/Layer.h"
@@ -15,6 +17,7 @@
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/Symbol.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
 #include "platform/BinaryStream.h"
@@ -202,7 +205,7 @@ TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
       EXPECT_EQ(r.GetAt(static_cast<int>(i))->GetType(), d.GetAt(static_cast<int>(i))->GetType()) << EntityRows()[i].first;
     ASSERT_NE(r.GetLayerTable()->FindByName("Formers"), nullptr);
     EXPECT_EQ(r.GetLayerTable()->FindByName("Formers")->m_bPrint, 0u);
-    EXPECT_EQ(back.m_ColorTable.ui::CColorTable::GetColor(9), 0x123456u);
+    EXPECT_EQ(back.m_ColorTable.GetColor(9), 0x123456u);
     EXPECT_EQ(back.m_Lineweights.m_nDefaultLineweight, 35);
     EXPECT_EQ(back.GetBasePoint().x, 4.0);
     EXPECT_TRUE(back.m_bLimits);
@@ -518,4 +521,94 @@ TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
   EXPECT_EQ(cut.Open(dir.File("cut.ts1"), true, true), 0);
   EXPECT_EQ(rec.messages.size(), 1u);
   EXPECT_TRUE(cut.m_Raster.m_strRasterFile.empty());
+}
+
+namespace {
+
+// The stream of a document of n lines whose linetype table holds a linetype drawing a symbol.
+std::vector<uint8_t> DocumentWithSymbolLinetype(int lines) {
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  for (int i = 0; i < lines; ++i) AddLine(doc.GetDrawing(), i, 0, i, 1);
+  CLinetypeDef ticks("Ticks");
+  CLinetypeSymbolItem& item = ticks.m_Symbols.emplace_back();
+  item.m_pSymbol = std::make_unique<CSymbol>("Tick");
+  AddLine(item.m_pSymbol->m_Body, 0, 0, 0, 1);
+  doc.GetDrawing().GetLinetypeTable()->Add(ticks);
+  platform::CMemoryFile file;
+  doc.WriteStream(file, false);
+  return file.Detach();
+}
+
+// Where the drawing stream header of the symbol's body starts (after the document's drawing's).
+size_t SymbolBodyHeader(const std::vector<uint8_t>& bytes) {
+  const std::string header = "rbkV";
+  const auto drawing = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
+  return static_cast<size_t>(std::search(drawing + 1, bytes.end(), header.begin(), header.end()) - bytes.begin());
+}
+
+}  // namespace
+
+// A file that is not read says why by the status of the stream reader, and opening it shows one
+// message: the reader's own, or the invalid-file message for a refusal nobody was told about.
+TEST_F(DocFile, CorruptFilesSayWhyAndOpenShowsOneMessage) {
+  const std::vector<uint8_t> image = ReadBytes(testsupport::DataPath("images/hopper_lzw.tif"));
+  struct Case {
+    const char* name;
+    std::function<std::vector<uint8_t>()> bytes;
+    // Progress positions shown before the user stops the read; 0 never.
+    int stopAfter;
+    platform::EReadStatus status;
+    // What the reader shows itself, then what opening shows in all ("" none).
+    size_t readerMessages;
+    const char* openMessage;
+  } cases[] = {
+      {"whole", [] { return DocumentWithSymbolLinetype(1); }, 0, platform::EReadStatus::ok, 0, ""},
+      {"symbol body with a NaN drawing factor",
+       [] {
+         std::vector<uint8_t> b = DocumentWithSymbolLinetype(1);
+         const double nan = std::numeric_limits<double>::quiet_NaN();
+         std::memcpy(&b[SymbolBodyHeader(b) + 9], &nan, 8);
+         return b;
+       },
+       0, platform::EReadStatus::nonFinite, 0, "Failure on"},
+      {"symbol body of a newer version",
+       [] {
+         std::vector<uint8_t> b = DocumentWithSymbolLinetype(1);
+         b[SymbolBodyHeader(b) + 5] = '9';
+         return b;
+       },
+       0, platform::EReadStatus::reported, 1, "invalid format version"},
+      {"raster block cut short", [&] { return HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 40000); }, 0,
+       platform::EReadStatus::refused, 0, "Failure on"},
+      {"stopped by the user", [] { return DocumentWithSymbolLinetype(1001); }, 1, platform::EReadStatus::stopped, 0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    const std::string path = dir.File("c.ts1");
+    const std::vector<uint8_t> bytes = c.bytes();
+    WriteBytes(path, bytes);
+    {
+      platform::ScopedMessageRecorder rec;
+      rec.StopProgressAfter(c.stopAfter);
+      platform::CMemoryFile file(bytes);
+      file.SetFileName(path);
+      CDocCadData doc;
+      EXPECT_EQ(doc.ReadBlocks(file, true), c.status);
+      EXPECT_EQ(rec.messages.size(), c.readerMessages);
+    }
+    platform::ScopedMessageRecorder rec;
+    rec.StopProgressAfter(c.stopAfter);
+    CDocCadData doc;
+    EXPECT_EQ(doc.Open(path, true, true), c.status == platform::EReadStatus::ok ? 1 : 0);
+    if (*c.openMessage == 0) {
+      EXPECT_TRUE(rec.messages.empty());
+    } else {
+      ASSERT_EQ(rec.messages.size(), 1u);
+      EXPECT_NE(rec.messages[0].text.find(c.openMessage), std::string::npos) << rec.messages[0].text;
+      EXPECT_NE(rec.messages[0].text.find(path), std::string::npos) << rec.messages[0].text;
+    }
+  }
 }

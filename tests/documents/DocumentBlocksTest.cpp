@@ -31,7 +31,7 @@ TEST_F(DocumentBlocks, FileHistoryStopsAtANewerEntryAndNumbersOn) {
   newer.SetFileName("h.ts1");
   platform::ScopedMessageRecorder rec;
   CFileHistory back;
-  EXPECT_FALSE(back.Read(newer));
+  EXPECT_EQ(back.Read(newer), platform::EReadStatus::reported);
   ASSERT_EQ(back.size(), 2u) << "entries before the refused one stay";
   EXPECT_EQ(back[1]->m_strPath, "b.ts1");
   EXPECT_EQ(back.m_nFolderKind, 3);
@@ -75,7 +75,7 @@ TEST_F(DocumentBlocks, LineweightBlockIsItsDocumentedSize) {
   table.Write(again);
   again.Seek(0);
   CLineweightTable back;
-  ASSERT_TRUE(back.Read(again));
+  ASSERT_EQ(back.Read(again), platform::EReadStatus::ok);
   EXPECT_EQ(back.m_codes, table.m_codes);
   EXPECT_TRUE(back.m_bInches);
   EXPECT_EQ(back.LineweightOfColor(12), 70);

@@ -217,7 +217,7 @@ TEST_F(RasterTest, RasterBlockRoundTripsTheImageUntinted) {
   file.Seek(0);
   CRasterBackground back;
   const std::string temp = m_folder.File("doc1-raster.tif");
-  ASSERT_EQ(back.ReadBlock(file, temp), 1);
+  ASSERT_EQ(back.ReadBlock(file, temp), platform::EReadStatus::ok);
   EXPECT_EQ(ReadUInt32(file), 0xC0FFEEu);
   EXPECT_EQ(back.m_strRasterFile, temp);
   EXPECT_EQ(back.m_crTint, 0x0000FFu);
@@ -249,7 +249,7 @@ TEST_F(RasterTest, RasterBlockReadFailuresKeepTheStreamInPlace) {
   // The temporary file cannot be made: the bytes are skipped, the name cleared.
   platform::CMemoryFile in(bytes);
   CRasterBackground noFolder;
-  EXPECT_EQ(noFolder.ReadBlock(in, m_folder.File("no/such/folder/raster.tif")), 1);
+  EXPECT_EQ(noFolder.ReadBlock(in, m_folder.File("no/such/folder/raster.tif")), platform::EReadStatus::ok);
   EXPECT_TRUE(noFolder.m_strRasterFile.empty());
   EXPECT_EQ(ReadUInt32(in), 0xC0FFEEu);
 
@@ -258,7 +258,7 @@ TEST_F(RasterTest, RasterBlockReadFailuresKeepTheStreamInPlace) {
   platform::CMemoryFile short_(cut);
   CRasterBackground truncated;
   const std::string temp = m_folder.File("cut.tif");
-  EXPECT_EQ(truncated.ReadBlock(short_, temp), 0);
+  EXPECT_EQ(truncated.ReadBlock(short_, temp), platform::EReadStatus::refused);
   EXPECT_TRUE(truncated.m_strRasterFile.empty());
   EXPECT_FALSE(testsupport::Exists(temp));
   EXPECT_EQ(short_.Remaining(), 0u);

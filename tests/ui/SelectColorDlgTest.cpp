@@ -82,7 +82,7 @@ TEST_F(SelectColorFixture, DoubleClickEditsOnlyCustomColoursAndTheBackground) {
   g_Options.m_crCadBGColor = 0x123456;
   CSelectColorDlg dlg;
   int asked = 0;
-  dlg.m_chooseColor = [&asked](ui::COLORREF& c) {
+  dlg.m_chooseColor = [&asked](COLORREF& c) {
     ++asked;
     c = 0x00ABCDEF;
     return true;
@@ -90,7 +90,7 @@ TEST_F(SelectColorFixture, DoubleClickEditsOnlyCustomColoursAndTheBackground) {
   dlg.show();
   dlg.OnLButtonDblClk(CellCentre(dlg, 5));
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(dlg.GetColor(5), ui::MakeRgb(0, 0, 255));
+  EXPECT_EQ(dlg.GetColor(5), MakeRgb(0, 0, 255));
   dlg.OnLButtonDblClk(CellCentre(dlg, 10));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(dlg.GetColor(10), 0x00ABCDEFu);

@@ -70,15 +70,17 @@ int CBlockDef::Write(CBinaryStream& file) const {
   return 1;
 }
 
-bool CBlockDef::Read(CBinaryStream& file) {
-  if (!ReadVersionTag(file)) return false;
+EReadStatus CBlockDef::Read(CBinaryStream& file) {
+  if (!ReadVersionTag(file)) return EReadStatus::reported;
   m_strName = ReadStringFromFile(file);
   m_nFlags = ReadInt16(file);
   if (CarriesDeletedStamp(file)) m_nDeleted = ReadInt16(file);
-  if (!m_pEntities->Load(file, false, true, false, false)) return false;
+  if (const EReadStatus status = m_pEntities->Load(file, false, true, false, false); status != EReadStatus::ok)
+    return status;
   m_ptBase.x = ReadDouble(file);
   m_ptBase.y = ReadDouble(file);
-  if (!m_pAttribDefs->Load(file, false, true, false, false)) return false;
+  if (const EReadStatus status = m_pAttribDefs->Load(file, false, true, false, false); status != EReadStatus::ok)
+    return status;
   m_strText1 = ReadStringFromFile(file);
   m_strText2 = ReadStringFromFile(file);
   m_dMmPerUnit = ReadDouble(file);
@@ -90,7 +92,7 @@ bool CBlockDef::Read(CBinaryStream& file) {
   m_nValue = ReadInt32(file);
   m_bFlag2 = ReadUInt8(file);
   m_bFlag3 = ReadUInt8(file);
-  return true;
+  return EReadStatus::ok;
 }
 
 // ---- CBlockTable ----
@@ -167,16 +169,16 @@ int CBlockTable::Write(CBinaryStream& file, bool all) const {
   return 1;
 }
 
-int CBlockTable::Read(CBinaryStream& file, CRBKCurves& owner) {
-  if (!ReadVersionTag(file)) return 0;
+EReadStatus CBlockTable::Read(CBinaryStream& file, CRBKCurves& owner) {
+  if (!ReadVersionTag(file)) return EReadStatus::reported;
   RemoveAll();
   const uint32_t count = ReadUInt32(file);
   // Each definition is added only once it has been read whole: a failing one leaves the
   // table with the definitions before it and no half-read record.
   for (uint32_t i = 0; i < count; ++i) {
     auto def = std::make_unique<CBlockDef>(owner);
-    if (!def->Read(file)) return 0;
+    if (const EReadStatus status = def->Read(file); status != EReadStatus::ok) return status;
     m_blocks.push_back(std::move(def));
   }
-  return 1;
+  return EReadStatus::ok;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/model/Point2D.h"
+#include "platform/ReadStatus.h"
 
 class CRBKCurves;
 namespace platform {
@@ -30,9 +31,9 @@ class CBlockDef {
   // The definition record; the deleted stamp only into undo snapshots. Returns 1. File errors
   // propagate as CFileException.
   int Write(platform::CBinaryStream& file) const;
-  // False, with the newer-version message shown, for a tag newer than "v1.00" or a body that
-  // does not read. File errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file);
+  // Reported, with the newer-version message shown, for a tag newer than "v1.00"; the list's
+  // status for an entity list that does not read. File errors propagate as CFileException.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   std::string m_strName;
   int16_t m_nFlags = 0;
@@ -85,10 +86,10 @@ class CBlockTable {
   // With all false the deleted definitions are left out (and not counted). Returns 1. File
   // errors propagate as CFileException.
   int Write(platform::CBinaryStream& file, bool all) const;
-  // Replaces the table by the stored one. 0, table unchanged, for a newer tag (message shown);
-  // 0 after a failing definition, which ends the read with the definitions before it kept.
-  // File errors propagate as CFileException.
-  int Read(platform::CBinaryStream& file, CRBKCurves& owner);
+  // Replaces the table by the stored one. Reported, table unchanged, for a newer tag (message
+  // shown); a failing definition ends the read with its status, the definitions before it
+  // kept. File errors propagate as CFileException.
+  platform::EReadStatus Read(platform::CBinaryStream& file, CRBKCurves& owner);
 
  private:
   std::vector<std::unique_ptr<CBlockDef>> m_blocks;

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-// A document's table of 256 colour indexes. The colour dialog and the colour table of the widgets
-// implement it; the drawing model only reads colours and sets the background class.
+// A document's table of 256 colour indexes (CColorTable in cad/model/ColorTable.h implements it);
+// the drawing model only reads colours and sets the background class.
 class IColorPalette {
  public:
   virtual ~IColorPalette() = default;

@@ -42,7 +42,7 @@ struct FieldWriter {
 struct FieldReader {
   CBinaryStream& file;
   CDimStyle& style;
-  bool ok = true;
+  EReadStatus status = EReadStatus::ok;
 
   void Get(int16_t& v) { v = ReadInt16(file); }
   void Get(uint8_t& v) { v = ReadUInt8(file); }
@@ -50,12 +50,12 @@ struct FieldReader {
   void Get(double& v) { v = ReadDouble(file); }
   void Get(std::string& v) { v = ReadStringFromFile(file); }
   void Get(uint8_t (&v)[4]) { file.ReadExact(v, 4); }
-  void Get(CLinetypeDef& v) { ok = v.Read(file, true); }
-  void Get(CTextStyle& v) { ok = v.Read(file, true); }
+  void Get(CLinetypeDef& v) { status = v.Read(file, true); }
+  void Get(CTextStyle& v) { status = v.Read(file, true); }
 
   template <class T>
   void operator()(T CDimStyle::*member) {
-    if (ok) Get(style.*member);
+    if (status == EReadStatus::ok) Get(style.*member);
   }
 };
 
@@ -92,18 +92,18 @@ bool CDimStyle::Write(CBinaryStream& file, bool inTable) const {
   return true;
 }
 
-bool CDimStyle::Read(CBinaryStream& file, bool inTable) {
-  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return false;
+EReadStatus CDimStyle::Read(CBinaryStream& file, bool inTable) {
+  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   FieldReader reader{file, *this};
   ForEachStored(reader);
-  if (!reader.ok) return false;
+  if (reader.status != EReadStatus::ok) return reader.status;
   if (inTable) m_strName = ReadStringFromFile(file);
-  return true;
+  return EReadStatus::ok;
 }
 
 bool CDimStyle::LoadFromFile(const std::string& path) {
   m_strName = TableFileTitle(path);
-  return ReadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
+  return LoadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
 }
 
 void CDimStyleTable::EnsureStandard() {
@@ -121,11 +121,11 @@ bool CDimStyleTable::Write(CBinaryStream& file) const {
   return true;
 }
 
-bool CDimStyleTable::Read(CBinaryStream& file) {
+EReadStatus CDimStyleTable::Read(CBinaryStream& file) {
   RemoveAll();
-  const bool ok = ReadRecords(file, kVersionTag);
+  const EReadStatus status = ReadRecords(file, kVersionTag);
   EnsureStandard();
-  return ok;
+  return status;
 }
 
 bool CDimStyleTable::LoadFolder(const std::string& folder) {

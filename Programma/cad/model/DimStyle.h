@@ -26,13 +26,13 @@ class CDimStyle {
   bool IsEqual(const CDimStyle& other) const;
   // Stream record: the tag, the comment, every stored setting in order (linetypes and the text
   // style as their own records with their names) and, with inTable, the name. Write gives false
-  // when a linetype cannot be written. Read refuses a newer tag with the newer-version message;
-  // an embedded record that fails ends the read with false. File errors propagate as
-  // CFileException.
+  // when a linetype cannot be written. Read refuses a newer tag with the newer-version message
+  // (reported); an embedded record that fails ends the read with its status. File errors
+  // propagate as CFileException.
   bool Write(platform::CBinaryStream& file, bool inTable) const;
-  bool Read(platform::CBinaryStream& file, bool inTable);
+  platform::EReadStatus Read(platform::CBinaryStream& file, bool inTable);
   // The record of a ".qst" style file, without its name: the name is the file's title. A file
-  // that cannot be opened or ends short shows the standard file-error message; both give false.
+  // that cannot be opened, ends short or is refused shows one message and gives false.
   bool LoadFromFile(const std::string& path);
 
   // Calls visit(&CDimStyle::member) for every stored setting after the tag, in stream order.
@@ -139,10 +139,10 @@ class CDimStyleTable : public CNamedRecordTable<CDimStyle> {
   // written.
   bool Write(platform::CBinaryStream& file) const;
   // Replaces the table by a stored one, clashing names made unique, then ensures "Standard". A
-  // newer table tag shows the newer-version message and gives false. A refused record leaves
-  // the rest of the stream unreadable, so the read stops there with false (the styles read
+  // newer table tag shows the newer-version message and gives reported. A refused record leaves
+  // the rest of the stream unreadable, so the read stops there with its status (the styles read
   // before stay). File errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file);
+  platform::EReadStatus Read(platform::CBinaryStream& file);
   // Replaces the table by the ".qst" files of folder in name order (files that fail are
   // skipped), then ensures "Standard". False, table unchanged, when the folder does not exist.
   bool LoadFolder(const std::string& folder);

@@ -435,7 +435,7 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       data->m_dAngle = ReadDouble(file);
       data->m_dWidth = ReadDouble(file);
       data->m_nAlign = ReadInt32(file);
-      if (!data->m_Style.Read(file, true)) {
+      if (data->m_Style.Read(file, true) != platform::EReadStatus::ok) {
         *result = 0;
         break;
       }

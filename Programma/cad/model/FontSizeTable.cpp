@@ -7,10 +7,9 @@
 #include <QPainter>
 #include <fstream>
 
+#include "cad/model/TableFile.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
-#include "platform/FileException.h"
-#include "shell/FileUtils.h"
 #include "shell/RecordParser.h"
 
 CFontSizeTable g_FontSizeTable;
@@ -115,19 +114,5 @@ bool CFontSizeTable::Save() const {
     parser.EndRecord(record);
     text += record;
   }
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, m_strPath);
-  if (!file.Open(m_strPath, platform::CDiskFile::modeWrite, &error)) {
-    ReportFileException(m_strPath, error);
-    return false;
-  }
-  try {
-    file.Write(text.data(), text.size());
-    file.Close();
-  } catch (const platform::CFileException& e) {
-    file.Abort();
-    ReportFileException(m_strPath, e);
-    return false;
-  }
-  return true;
+  return WriteTableFile(m_strPath, [&text](platform::CBinaryStream& file) { file.Write(text.data(), text.size()); });
 }

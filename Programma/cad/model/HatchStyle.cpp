@@ -14,6 +14,7 @@ using namespace platform;
 
 namespace {
 
+// A refused tag shows the drawing tables' newer-version message.
 bool ReadTag(CBinaryStream& file) { return ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion); }
 
 // A count read from a stream: a negative one is a damaged file.
@@ -81,8 +82,8 @@ bool CHatchStyle::Write(CBinaryStream& file, bool inTable) const {
   return true;
 }
 
-bool CHatchStyle::Read(CBinaryStream& file, bool inTable) {
-  if (!ReadTag(file)) return false;
+EReadStatus CHatchStyle::Read(CBinaryStream& file, bool inTable) {
+  if (!ReadTag(file)) return EReadStatus::reported;
   if (inTable) m_strName = ReadStringFromFile(file);
   m_strDescription = ReadStringFromFile(file);
   m_strFamily = ReadStringFromFile(file);
@@ -93,33 +94,33 @@ bool CHatchStyle::Read(CBinaryStream& file, bool inTable) {
   m_nFillTransparency = ReadUInt8(file);
   m_Lines.clear();
   m_Symbols.clear();
-  if (!ReadTag(file)) return false;
+  if (!ReadTag(file)) return EReadStatus::reported;
   for (int32_t i = 0, n = ReadCount(file); i < n; ++i) {
-    if (!ReadTag(file)) return false;
+    if (!ReadTag(file)) return EReadStatus::reported;
     CHatchLine& line = m_Lines.emplace_back();
-    if (!line.m_Linetype.Read(file, true)) return false;
+    if (const EReadStatus status = line.m_Linetype.Read(file, true); status != EReadStatus::ok) return status;
     line.m_nColor = ReadInt16(file);
     line.m_nLineweight = ReadInt16(file);
     for (double* v : {&line.m_dAngle, &line.m_dShift, &line.m_dSpacing, &line.m_dOriginX, &line.m_dOriginY})
       *v = ReadDouble(file);
   }
-  if (!ReadTag(file)) return false;
+  if (!ReadTag(file)) return EReadStatus::reported;
   for (int32_t i = 0, n = ReadCount(file); i < n; ++i) {
-    if (!ReadTag(file)) return false;
+    if (!ReadTag(file)) return EReadStatus::reported;
     CHatchSymbol& item = m_Symbols.emplace_back();
-    if (!item.m_pSymbol->Read(file, true)) return false;
+    if (const EReadStatus status = item.m_pSymbol->Read(file, true); status != EReadStatus::ok) return status;
     item.m_nColor = ReadInt16(file);
     item.m_nLineweight = ReadInt16(file);
     for (double* v : {&item.m_dRotation, &item.m_dScale, &item.m_dGridAngle, &item.m_dSlant, &item.m_dDistance1,
                       &item.m_dDistance2, &item.m_dOriginX, &item.m_dOriginY})
       *v = ReadDouble(file);
   }
-  return true;
+  return EReadStatus::ok;
 }
 
 bool CHatchStyle::LoadFromFile(const std::string& path) {
   m_strName = TableFileTitle(path);
-  return ReadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
+  return LoadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
 }
 
 bool CHatchStyleTable::LoadFamilies(const std::string& folder) {
@@ -147,16 +148,16 @@ bool CHatchStyleTable::Write(CBinaryStream& file) const {
   return true;
 }
 
-bool CHatchStyleTable::Read(CBinaryStream& file) {
+EReadStatus CHatchStyleTable::Read(CBinaryStream& file) {
   m_Families.clear();
   RemoveAll();
   ReadStringFromFile(file);
   for (int32_t i = 0, n = ReadCount(file); i < n; ++i) {
     auto style = std::make_unique<CHatchStyle>();
-    if (!style->Read(file, true)) return false;
+    if (const EReadStatus status = style->Read(file, true); status != EReadStatus::ok) return status;
     MakeNameUnique(*style);
     m_Families.InsertSorted(style->m_strFamily);
     AddOwned(style);
   }
-  return true;
+  return EReadStatus::ok;
 }

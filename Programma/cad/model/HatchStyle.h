@@ -65,13 +65,14 @@ class CHatchStyle {
 
   // Stream form: tag, the name only inside tables, description, family, scale, angle, fill
   // flag, fill colour and transparency, then the pattern lines and the symbol items, each list
-  // and item with its own tag. A newer tag anywhere, or an embedded linetype or symbol that
-  // fails, ends the read with false: the bytes that follow could not be told apart. Write gives
-  // false when a symbol cannot be written. File errors propagate as CFileException.
+  // and item with its own tag. A newer tag anywhere (reported), or an embedded linetype or
+  // symbol that fails (its status), ends the read: the bytes that follow could not be told
+  // apart. Write gives false when a symbol cannot be written. File errors propagate as
+  // CFileException.
   bool Write(platform::CBinaryStream& file, bool inTable) const;
-  bool Read(platform::CBinaryStream& file, bool inTable);
+  platform::EReadStatus Read(platform::CBinaryStream& file, bool inTable);
   // The record of a ".hst" style file, without its name: the name is the file's title. A file
-  // that cannot be opened or ends short shows the standard file-error message; both give false.
+  // that cannot be opened, ends short or is refused shows one message and gives false.
   bool LoadFromFile(const std::string& path);
   // A width x height RGB32 sample on white (or the window colour): a region filling the
   // rectangle inside the margin, hatched with this style, one pixel per unit, drawn with the
@@ -107,9 +108,9 @@ class CHatchStyleTable : public CNamedRecordTable<CHatchStyle> {
   bool Write(platform::CBinaryStream& file) const;
   // Replaces the table and the family list by a stored table (the table's own tag is not
   // checked, the styles' are); clashing names made unique, every style's family listed. A
-  // style that fails to read ends the read with false (the styles read before stay). File
+  // style that fails to read ends the read with its status (the styles read before stay). File
   // errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file);
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   // Sorted without regard to case, no duplicates.
   CSortedStringArray m_Families{true};

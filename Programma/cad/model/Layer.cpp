@@ -27,10 +27,10 @@ bool CLayer::Write(platform::CBinaryStream& file) const {
   return true;
 }
 
-bool CLayer::Read(platform::CBinaryStream& file) {
+platform::EReadStatus CLayer::Read(platform::CBinaryStream& file) {
   using namespace platform;
   std::string tag;
-  if (!ReadVersionTag(file, kLayerTag, kIdsTableNewerVersion, &tag)) return false;
+  if (!ReadVersionTag(file, kLayerTag, kIdsTableNewerVersion, &tag)) return EReadStatus::reported;
   // Read into a copy so that a short file leaves this record as it was.
   CLayer read(*this);
   read.m_strName = ReadStringFromFile(file);
@@ -45,7 +45,7 @@ bool CLayer::Read(platform::CBinaryStream& file) {
   read.m_strLinetypeName.clear();
   if (tag.compare(kLayerTagNoLinetypeName) > 0) read.m_strLinetypeName = ReadStringFromFile(file);
   *this = std::move(read);
-  return true;
+  return EReadStatus::ok;
 }
 
 void CLayer::SetSelectable(uint32_t flag) {

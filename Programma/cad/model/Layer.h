@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ReadStatus.h"
+
 namespace platform {
 class CBinaryStream;
 }
@@ -20,10 +22,10 @@ class CLayer {
   // CFileException.
   bool Write(platform::CBinaryStream& file) const;
   // Reads a record written by Write or by the older "v1.00" form (without the linetype name,
-  // which becomes empty). A newer tag shows the newer-version message and gives false with the
-  // record unchanged; the fields after it are then unknown. File errors propagate as
+  // which becomes empty). A newer tag shows the newer-version message and gives reported with
+  // the record unchanged; the fields after it are then unknown. File errors propagate as
   // CFileException and leave the record unchanged.
-  bool Read(platform::CBinaryStream& file);
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   bool IsSelectable() const { return m_bOn && m_bSelect; }
   bool IsSnappable() const { return m_bOn && m_bSnap; }

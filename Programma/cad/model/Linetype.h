@@ -55,13 +55,13 @@ class CLinetypeDef {
 
   // Stream form: tag, description, fit, solid, scale, width, pen steps, symbol items, and the
   // name only inside tables. Write gives false when a symbol item cannot be written. Read
-  // refuses a newer tag with the newer-version message; a symbol that fails to read stops the
-  // read with false (what was read stays). The pattern length is recomputed after a read.
-  // File errors (a short stream) propagate as CFileException.
+  // refuses a newer tag with the newer-version message (reported); a symbol that fails to read
+  // stops the read with its status (what was read stays). The pattern length is recomputed
+  // after a read. File errors (a short stream) propagate as CFileException.
   bool Write(platform::CBinaryStream& file, bool inTable) const;
-  bool Read(platform::CBinaryStream& file, bool inTable);
+  platform::EReadStatus Read(platform::CBinaryStream& file, bool inTable);
   // One linetype per file, without its name: the name is the file's base name. A file that
-  // cannot be opened or ends short shows the standard file-error message; both give false.
+  // cannot be opened, ends short or is refused shows one message and gives false.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
   // A width x height RGB32 sample on the window colour: a horizontal line through the middle
@@ -98,10 +98,10 @@ class CLinetypeTable : public CNamedRecordTable<CLinetypeDef> {
   // gives false when a linetype could not be written.
   bool Write(platform::CBinaryStream& file) const;
   // Replaces the table by a stored one, clashing names made unique. A newer table tag shows the
-  // newer-version message and leaves the table empty. A linetype that fails to read leaves the
-  // rest of the stream unreadable, so the read stops there with false (the linetypes read
-  // before stay). File errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file);
+  // newer-version message and leaves the table empty (reported). A linetype that fails to read
+  // leaves the rest of the stream unreadable, so the read stops there with its status (the
+  // linetypes read before stay). File errors propagate as CFileException.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   // Replaces the table by the ".lnp" files of folder, in name order (files that fail are
   // skipped, a name already present is not added twice). False, table unchanged, when the

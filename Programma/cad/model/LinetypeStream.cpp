@@ -53,8 +53,8 @@ bool CLinetypeDef::Write(CBinaryStream& file, bool inTable) const {
   return true;
 }
 
-bool CLinetypeDef::Read(CBinaryStream& file, bool inTable) {
-  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return false;
+EReadStatus CLinetypeDef::Read(CBinaryStream& file, bool inTable) {
+  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   m_Dashes.RemoveAll();
   m_Symbols.clear();
   m_strDescription = ReadStringFromFile(file);
@@ -80,7 +80,7 @@ bool CLinetypeDef::Read(CBinaryStream& file, bool inTable) {
     ReadStringFromFile(file);
     CLinetypeSymbolItem& item = m_Symbols.emplace_back();
     item.m_pSymbol = std::make_unique<CSymbol>();
-    if (!item.m_pSymbol->Read(file, true)) return false;
+    if (const EReadStatus status = item.m_pSymbol->Read(file, true); status != EReadStatus::ok) return status;
     item.m_dScale = ReadDouble(file);
     item.m_dOffset = ReadDouble(file);
     item.m_dSpacing = ReadDouble(file);
@@ -89,12 +89,12 @@ bool CLinetypeDef::Read(CBinaryStream& file, bool inTable) {
   }
   if (inTable) m_strName = ReadStringFromFile(file);
   ComputePatternLength();
-  return true;
+  return EReadStatus::ok;
 }
 
 bool CLinetypeDef::LoadFromFile(const std::string& path) {
   m_strName = TableFileTitle(path);
-  return ReadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
+  return LoadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
 }
 
 bool CLinetypeDef::SaveToFile(const std::string& path) const {
@@ -111,7 +111,7 @@ bool CLinetypeTable::Write(CBinaryStream& file) const {
   return true;
 }
 
-bool CLinetypeTable::Read(CBinaryStream& file) {
+EReadStatus CLinetypeTable::Read(CBinaryStream& file) {
   RemoveAll();
   return ReadRecords(file, kVersionTag);
 }

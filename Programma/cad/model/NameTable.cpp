@@ -141,10 +141,10 @@ bool CNameTable::Write(platform::CBinaryStream& file) const {
   return true;
 }
 
-bool CNameTable::Read(platform::CBinaryStream& file) {
+platform::EReadStatus CNameTable::Read(platform::CBinaryStream& file) {
   if (!ReadVersionTag(file, kTableTag, kIdsTableNewerVersion)) {
     RemoveAll();
-    return false;
+    return platform::EReadStatus::reported;
   }
   const uint32_t current = platform::ReadUInt32(file);
   const uint32_t count = platform::ReadUInt32(file);
@@ -154,9 +154,9 @@ bool CNameTable::Read(platform::CBinaryStream& file) {
   for (uint32_t i = 0; i < count; ++i) {
     auto layer = std::make_unique<CLayer>();
     // The fields of a newer record are unknown, so nothing after it can be read.
-    if (!layer->Read(file)) {
+    if (const platform::EReadStatus status = layer->Read(file); status != platform::EReadStatus::ok) {
       RemoveAll();
-      return false;
+      return status;
     }
     read.MakeNameUnique(*layer);
     read.Add(std::move(layer));
@@ -173,11 +173,11 @@ bool CNameTable::Read(platform::CBinaryStream& file) {
   m_layers.swap(read.m_layers);
   m_map.swap(read.m_map);
   m_nCurrent = read.m_nCurrent;
-  return true;
+  return platform::EReadStatus::ok;
 }
 
 bool CNameTable::LoadFile(const std::string& path) {
-  return ReadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file); });
+  return LoadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file); });
 }
 
 bool CNameTable::SaveFile(const std::string& path) const {

@@ -75,13 +75,13 @@ class CNameTable {
   bool Write(platform::CBinaryStream& file) const;
   // Replaces the table by a stored one: names made unique, named records numbered from 1 in
   // index order. A newer table or record tag shows the newer-version message, empties the
-  // table and gives false. A stored current index that is not a named record gives way to the
+  // table and gives reported. A stored current index that is not a named record gives way to the
   // first named one; a stream without named records yields layer "0". A short file throws
   // CFileException and leaves the table as it was; the count is checked against the bytes
   // that remain before anything is read.
-  bool Read(platform::CBinaryStream& file);
-  // The table alone as a layer file. File errors show the standard file-error message and
-  // give false.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
+  // The table alone as a layer file. A file error or a refused table shows one message and
+  // gives false.
   bool LoadFile(const std::string& path);
   bool SaveFile(const std::string& path) const;
 

@@ -11,6 +11,7 @@
 #include "cad/model/NameCompare.h"
 #include "cad/model/TableFile.h"
 #include "platform/BinaryStream.h"
+#include "platform/ReadStatus.h"
 #include "shell/VersionTag.h"
 
 template <class Record>
@@ -73,19 +74,19 @@ class CNamedRecordTable {
 
  protected:
   // Appends the records of a table stream (tag, count, records), clashing names made unique.
-  // False at a refused tag or at the first record that fails to read: the records after it
-  // cannot be located, so the read stops there (the records read before stay).
-  bool ReadRecords(platform::CBinaryStream& file, std::string_view ownTag) {
-    bool ok = ReadVersionTag(file, ownTag, kIdsTableNewerVersion);
-    const int32_t count = ok ? platform::ReadInt32(file) : 0;
-    for (int32_t i = 0; ok && i < count; ++i) {
+  // A refused tag gives reported; the first record that fails to read ends the read with its
+  // status: the records after it cannot be located (the records read before stay).
+  platform::EReadStatus ReadRecords(platform::CBinaryStream& file, std::string_view ownTag) {
+    if (!ReadVersionTag(file, ownTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
+    const int32_t count = platform::ReadInt32(file);
+    for (int32_t i = 0; i < count; ++i) {
       auto record = std::make_unique<Record>();
-      ok = record->Read(file, true);
-      if (!ok) break;
+      const platform::EReadStatus status = record->Read(file, true);
+      if (status != platform::EReadStatus::ok) return status;
       MakeNameUnique(*record);
       AddOwned(record);
     }
-    return ok;
+    return platform::EReadStatus::ok;
   }
   // Replaces the records by the record files of folder with the extension, in name order; files
   // that fail are skipped. False, table unchanged, when the folder cannot be listed.

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "cad/model/TableFile.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/FileException.h"
 #include "platform/TextEncoding.h"
-#include "shell/FileUtils.h"
 #include "shell/IniFile.h"
 
 namespace {
@@ -305,21 +305,14 @@ void CPointList::Read(platform::CBinaryStream& file) {
 
 bool CPointList::ReadFromTextFile(const std::string& path, std::string* header) {
   RemoveAll();
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, path);
-  if (!file.Open(path, platform::CDiskFile::modeRead, &error)) {
-    ReportFileException(path, error);
-    return false;
-  }
   std::string text;
-  try {
+  const platform::EReadStatus read = ReadTableFile(path, [&text](platform::CBinaryStream& file) {
     char buffer[8192];
     size_t n;
     while ((n = file.Read(buffer, sizeof buffer)) > 0) text.append(buffer, n);
-  } catch (const platform::CFileException& e) {
-    ReportFileException(path, e);
-    return false;
-  }
+    return platform::EReadStatus::ok;
+  });
+  if (read != platform::EReadStatus::ok) return false;
 
   size_t pos = 0;
   bool first = true;

@@ -15,6 +15,7 @@
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/Extents2D.h"
+#include "platform/ReadStatus.h"
 
 class CRenderContext;
 class CNameTable;
@@ -204,11 +205,14 @@ class CRBKCurves {
   // id afterId + 1 to the end, deleted ones included. 0, with count 0, when no entity has that id.
   int SaveSubset(platform::CBinaryStream& file, int32_t afterId);
   // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
-  // whose record fails or holds no kind are dropped. 0 for an unknown header or a newer version
-  // (the message is shown), for a table of an owning drawing that is refused (the tables before
-  // it are replaced), or when the user stops the load.
+  // whose record fails or holds no kind are dropped. Reported for an unknown header or a newer
+  // version (the message is shown); nonFinite, list untouched, for a drawing factor, millimetres
+  // per unit or scale that is not finite; a refused table of an owning drawing ends the load with
+  // its status (the tables before it are replaced); stopped when the user stops the load;
+  // internalFailure for an owning drawing without its tables (after Destroy).
   // File errors propagate; the entities read before stay.
-  int Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly, bool resolveFromFile);
+  platform::EReadStatus Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
+                             bool resolveFromFile);
 
   // ---- DXF import ----
   // Replaces the entities and the layer table with the line work of a DXF file (ASCII or binary)
@@ -331,8 +335,8 @@ class CRBKCurves {
   void WriteTables(platform::CBinaryStream& file, bool allBlocks) const;
   // Header (the newest version only when a record needs it) and unit fields; returns the version.
   std::string_view WriteStreamStart(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records) const;
-  // Stops at the first table refused.
-  bool ReadTables(platform::CBinaryStream& file);
+  // Stops at the first table refused, with its status.
+  platform::EReadStatus ReadTables(platform::CBinaryStream& file);
   int WriteEntities(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records,
                     std::string_view version, bool showProgress);
 

@@ -2,6 +2,7 @@
 #include "cad/model/RBKCurves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -105,9 +106,14 @@ std::string_view CRBKCurves::WriteStreamStart(CBinaryStream& file, const std::ve
   return version;
 }
 
-bool CRBKCurves::ReadTables(CBinaryStream& file) {
-  return m_pLinetypes->Read(file) && m_pHatchStyles->Read(file) && m_pTextStyles->Read(file) &&
-         m_pDimStyles->Read(file) && m_pLayers->Read(file) && m_pBlocks->Read(file, *this);
+EReadStatus CRBKCurves::ReadTables(CBinaryStream& file) {
+  EReadStatus status = m_pLinetypes->Read(file);
+  if (status == EReadStatus::ok) status = m_pHatchStyles->Read(file);
+  if (status == EReadStatus::ok) status = m_pTextStyles->Read(file);
+  if (status == EReadStatus::ok) status = m_pDimStyles->Read(file);
+  if (status == EReadStatus::ok) status = m_pLayers->Read(file);
+  if (status == EReadStatus::ok) status = m_pBlocks->Read(file, *this);
+  return status;
 }
 
 int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) {
@@ -138,20 +144,29 @@ int CRBKCurves::SaveSubset(CBinaryStream& file, int32_t afterId) {
   return from >= 0 ? 1 : 0;
 }
 
-int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
-                     bool resolveFromFile) {
-  if (!m_bTablesBorrowed && !m_pOwnedTables) return 0;
+EReadStatus CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
+                             bool resolveFromFile) {
+  if (!m_bTablesBorrowed && !m_pOwnedTables) return EReadStatus::internalFailure;
   const std::string version = ReadDrawingHeader(file);
-  if (version.empty()) return 0;
+  if (version.empty()) return EReadStatus::reported;
+  const double drawingFactor = ReadDouble(file);
+  std::string unitName = ReadStringFromFile(file);
+  std::string unitAbbrev = ReadStringFromFile(file);
+  const double mmPerUnit = ReadDouble(file);
+  const double scale = ReadDouble(file);
+  // Every length the drawing converts goes through these factors.
+  if (!std::isfinite(drawingFactor) || !std::isfinite(mmPerUnit) || !std::isfinite(scale))
+    return EReadStatus::nonFinite;
   if (clearFirst) RemoveAll();
-  m_dDrawingFactor = ReadDouble(file);
-  m_strUnitName = ReadStringFromFile(file);
-  m_strUnitAbbrev = ReadStringFromFile(file);
-  m_dMmPerUnit = ReadDouble(file);
-  m_dScale = ReadDouble(file);
+  m_dDrawingFactor = drawingFactor;
+  m_strUnitName = std::move(unitName);
+  m_strUnitAbbrev = std::move(unitAbbrev);
+  m_dMmPerUnit = mmPerUnit;
+  m_dScale = scale;
   // A table that refuses its stream leaves the bytes after it unreadable: the load ends there.
-  if (!m_bTablesBorrowed && !ReadTables(file)) return 0;
-  if (tablesOnly) return 1;
+  if (!m_bTablesBorrowed)
+    if (const EReadStatus status = ReadTables(file); status != EReadStatus::ok) return status;
+  if (tablesOnly) return EReadStatus::ok;
   const uint32_t count = ReadUInt32(file);
   std::unique_ptr<IProgress> progress;
   if (showProgress && count >= kLoadProgressFrom) {
@@ -190,5 +205,5 @@ int CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bo
       }
     }
   }
-  return stopped ? 0 : 1;
+  return stopped ? EReadStatus::stopped : EReadStatus::ok;
 }

@@ -160,12 +160,13 @@ bool CSymbol::Write(CBinaryStream& file, bool inTable) const {
   return true;
 }
 
-bool CSymbol::Read(CBinaryStream& file, bool inTable) {
-  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return false;
+EReadStatus CSymbol::Read(CBinaryStream& file, bool inTable) {
+  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   m_Body.RemoveAll();
-  if (!m_Body.Load(file, false, true, false, false)) return false;
+  const EReadStatus status = m_Body.Load(file, false, true, false, false);
+  if (status != EReadStatus::ok) return status;
   if (inTable) m_strName = ReadStringFromFile(file);
-  return true;
+  return EReadStatus::ok;
 }
 
 bool CSymbol::SaveToFile(const std::string& path) const {
@@ -176,7 +177,7 @@ bool CSymbol::SaveToFile(const std::string& path) const {
 
 bool CSymbol::LoadFromFile(const std::string& path) {
   m_strName = TableFileTitle(path);
-  return ReadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
+  return LoadTableFile(path, [this](CBinaryStream& file) { return Read(file, false); });
 }
 
 std::string CSymbol::FileNameOf(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/model/RBKCurves.h"
+#include "platform/ReadStatus.h"
 
 class QImage;
 class QPainter;
@@ -37,13 +38,14 @@ class CSymbol {
   bool AddEntity(const CCadEntity& entity);
 
   // Stream record: the tag "v1.00", the body as a drawing stream with its tables and, with
-  // inTable, the name. Read refuses a newer tag with the newer-version message and fails when
-  // the body does not read. File errors propagate as CFileException.
+  // inTable, the name. Read refuses a newer tag with the newer-version message (reported) and
+  // gives the body's status when the body does not read. File errors propagate as
+  // CFileException.
   bool Write(platform::CBinaryStream& file, bool inTable) const;
-  bool Read(platform::CBinaryStream& file, bool inTable);
+  platform::EReadStatus Read(platform::CBinaryStream& file, bool inTable);
   // A ".tss" file holds the record without its name; the name is the file's title. A file that
-  // cannot be opened, written or read through shows the standard file-error message; all give
-  // false. Saving writes a temporary file renamed at the end, so a failure keeps the old file.
+  // cannot be opened, written or read through shows one message; all give false. Saving writes
+  // a temporary file renamed at the end, so a failure keeps the old file.
   bool SaveToFile(const std::string& path) const;
   bool LoadFromFile(const std::string& path);
   // The first of folder + name + ".tss", folder + name + "_1.tss", ... that does not exist. The
@@ -126,11 +128,11 @@ class CSymbolArray {
   // List stream: the tag "v1.00", the count and every symbol record with its name.
   bool Write(platform::CBinaryStream& file) const;
   // Replaces the list by a stored one. A newer list tag shows the newer-version message and
-  // gives false with the list unchanged. A symbol refused by its own tag, or whose body fails,
-  // leaves the rest of the stream unreadable: the read stops there with false, keeping the
-  // symbols before it. A name already read is discarded. File errors propagate as
+  // gives reported with the list unchanged. A symbol refused by its own tag, or whose body
+  // fails, leaves the rest of the stream unreadable: the read stops there with its status,
+  // keeping the symbols before it. A name already read is discarded. File errors propagate as
   // CFileException (the symbols read before stay).
-  bool Read(platform::CBinaryStream& file);
+  platform::EReadStatus Read(platform::CBinaryStream& file);
   // Replaces the list by the ".tss" files of folder (files that fail are skipped, a duplicate
   // name is discarded). False, list unchanged, when the folder does not exist.
   bool LoadFolder(const std::string& folder);

@@ -64,17 +64,17 @@ bool CSymbolArray::Write(CBinaryStream& file) const {
   return true;
 }
 
-bool CSymbolArray::Read(CBinaryStream& file) {
-  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return false;
+EReadStatus CSymbolArray::Read(CBinaryStream& file) {
+  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   RemoveAll();
   const int32_t count = ReadInt32(file);
   for (int32_t i = 0; i < count; ++i) {
     auto symbol = std::make_unique<CSymbol>();
     // A refused record has not been read through: what follows it cannot be located.
-    if (!symbol->Read(file, true)) return false;
+    if (const EReadStatus status = symbol->Read(file, true); status != EReadStatus::ok) return status;
     AddOwned(symbol);
   }
-  return true;
+  return EReadStatus::ok;
 }
 
 bool CSymbolArray::LoadFolder(const std::string& folder) {

@@ -1,4 +1,4 @@
-// Layer and record table files.
+// Files of binary records: reading and writing with their failures reported, table folders.
 #include "cad/model/TableFile.h"
 
 #include <algorithm>
@@ -13,19 +13,35 @@
 
 namespace fs = std::filesystem;
 
-bool ReadTableFile(const std::string& path, const std::function<bool(platform::CBinaryStream&)>& read) {
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, path);
-  if (!file.Open(path, platform::CDiskFile::modeRead, &error)) {
-    ReportFileException(path, error);
-    return false;
-  }
+platform::EReadStatus ReadReportingErrors(platform::CBinaryStream& file, const std::string& name,
+                                          const StreamReader& read) {
   try {
     return read(file);
   } catch (const platform::CFileException& e) {
-    ReportFileException(path, e);
-    return false;
+    ReportFileException(name, e);
+    return platform::EReadStatus::reported;
   }
+}
+
+platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader& read, const std::string& name) {
+  const std::string& shown = name.empty() ? path : name;
+  platform::CDiskFile file;
+  platform::CFileException error(platform::CFileException::none, shown);
+  if (!file.Open(path, platform::CDiskFile::modeRead, &error)) {
+    ReportFileException(shown, error);
+    return platform::EReadStatus::reported;
+  }
+  return ReadReportingErrors(file, shown, read);
+}
+
+bool ReportReadStatus(const std::string& path, platform::EReadStatus status) {
+  if (platform::IsUnreported(status))
+    ReportFileException(path, platform::CFileException(platform::CFileException::invalidFile, path));
+  return status == platform::EReadStatus::ok;
+}
+
+bool LoadTableFile(const std::string& path, const StreamReader& read) {
+  return ReportReadStatus(path, ReadTableFile(path, read));
 }
 
 bool WriteTableFile(const std::string& path, const std::function<void(platform::CBinaryStream&)>& write) {

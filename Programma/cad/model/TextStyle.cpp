@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "cad/model/TableFile.h"
-
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 #include "shell/VersionTag.h"
@@ -22,8 +21,8 @@ void CTextStyle::Write(platform::CBinaryStream& file, bool inTable) const {
   if (inTable) WriteStringToFile(file, m_strName);
 }
 
-bool CTextStyle::Read(platform::CBinaryStream& file, bool inTable) {
-  if (!ReadVersionTag(file)) return false;
+platform::EReadStatus CTextStyle::Read(platform::CBinaryStream& file, bool inTable) {
+  if (!ReadVersionTag(file)) return platform::EReadStatus::reported;
   // Read into a copy so that a truncated record leaves the style as it was.
   CTextStyle s(*this);
   s.m_strFontName = ReadStringFromFile(file);
@@ -35,12 +34,12 @@ bool CTextStyle::Read(platform::CBinaryStream& file, bool inTable) {
   s.m_fObliqueAngle = platform::ReadFloat(file);
   if (inTable) s.m_strName = ReadStringFromFile(file);
   *this = s;
-  return true;
+  return platform::EReadStatus::ok;
 }
 
 bool CTextStyle::LoadFromFile(const std::string& path) {
   m_strName = TableFileTitle(path);
-  return ReadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file, false); });
+  return LoadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file, false); });
 }
 
 bool CTextStyle::IsEqual(const CTextStyle& other) const {

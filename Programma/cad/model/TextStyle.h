@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ReadStatus.h"
+
 class QImage;
 
 namespace platform {
@@ -21,11 +23,11 @@ class CTextStyle {
   // bytes, width factor, oblique angle and, with inTable, the name. File errors propagate as
   // CFileException.
   void Write(platform::CBinaryStream& file, bool inTable) const;
-  // False, with the newer-version message shown, when the stored tag is newer than "v1.00";
+  // Reported, with the newer-version message shown, when the stored tag is newer than "v1.00";
   // the style is then unchanged. File errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file, bool inTable);
+  platform::EReadStatus Read(platform::CBinaryStream& file, bool inTable);
   // The record of a ".tst" style file, without its name: the name is the file's title. A file
-  // that cannot be opened or ends short shows the standard file-error message; both give false.
+  // that cannot be opened, ends short or is refused shows one message and gives false.
   bool LoadFromFile(const std::string& path);
   // A width x height RGB32 sample of the style's font, style, width factor, slant and mirrors
   // on white (or the window colour), fitted with 10 % free at each side: "Aa" and underlined

@@ -27,11 +27,11 @@ bool CTextStyleTable::Write(platform::CBinaryStream& file) const {
   return true;
 }
 
-bool CTextStyleTable::Read(platform::CBinaryStream& file) {
+platform::EReadStatus CTextStyleTable::Read(platform::CBinaryStream& file) {
   RemoveAll();
-  const bool ok = ReadRecords(file, kVersionTag);
+  const platform::EReadStatus status = ReadRecords(file, kVersionTag);
   EnsureStandard();
-  return ok;
+  return status;
 }
 
 bool CTextStyleTable::LoadFolder(const std::string& folder) {

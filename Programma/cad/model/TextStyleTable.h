@@ -19,10 +19,10 @@ class CTextStyleTable : public CNamedRecordTable<CTextStyle> {
   // CFileException.
   bool Write(platform::CBinaryStream& file) const;
   // Replaces the table by a stored one, clashing names made unique, then ensures "Standard". A
-  // newer table tag shows the newer-version message and gives false. A refused record leaves
-  // the rest of the stream unreadable, so the read stops there with false (the styles read
+  // newer table tag shows the newer-version message and gives reported. A refused record leaves
+  // the rest of the stream unreadable, so the read stops there with its status (the styles read
   // before stay). File errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file);
+  platform::EReadStatus Read(platform::CBinaryStream& file);
   // Replaces the table by the ".tst" files of folder in name order (files that fail are
   // skipped), then ensures "Standard". False, table unchanged, when the folder does not exist.
   bool LoadFolder(const std::string& folder);

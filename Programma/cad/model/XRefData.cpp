@@ -85,7 +85,7 @@ void CXRefData::Write(CBinaryStream& file) const {
   }
 }
 
-bool CXRefData::Read(CBinaryStream& file) {
+EReadStatus CXRefData::Read(CBinaryStream& file) {
   m_strPath = ReadStringFromFile(file);
   m_nPathMode = static_cast<uint16_t>(ReadInt16(file));
   m_nUnloaded = static_cast<uint16_t>(ReadInt16(file));

@@ -11,6 +11,7 @@
 
 #include "cad/model/EntityData.h"
 #include "cad/model/Point2D.h"
+#include "platform/ReadStatus.h"
 
 class CRBKCurves;
 class CNameTable;
@@ -65,11 +66,11 @@ class CXRefData : public CEntityData {
   CXRefData& operator=(const CXRefData& source);
   CXRefData(const CXRefData&) = delete;
 
-  // The record: path, mode, unloaded, two values, scale, placement, layer states. Read
-  // returns false, with the record as far as read, when the layer states are refused. File
-  // errors propagate as CFileException.
+  // The record: path, mode, unloaded, two values, scale, placement, layer states. Read gives
+  // the layer table's status, with the record as far as read, when the layer states are
+  // refused. File errors propagate as CFileException.
   void Write(platform::CBinaryStream& file) const;
-  bool Read(platform::CBinaryStream& file);
+  platform::EReadStatus Read(platform::CBinaryStream& file);
   // Minus the model's base point, then the scale about the origin, then the placement.
   CTransform2D GetPlacement() const;
   // The placement is followed by transform; the embedded drawing is emptied.

@@ -43,7 +43,7 @@ double CCadEntity::GetXRefRotation() const {
 
 int CCadEntity::ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawing, bool resolveFromFile) {
   auto data = std::make_unique<CXRefData>(drawing ? drawing->m_pEmbeddedHost : nullptr);
-  if (!data->Read(file)) return 0;
+  if (data->Read(file) != platform::EReadStatus::ok) return 0;
   m_pData = std::move(data);
   LoadXRef(resolveFromFile ? file.GetFileName() : std::string());
   return 1;

@@ -27,9 +27,9 @@ bool CCadBoxRecord::Write(platform::CBinaryStream& file) const {
   return true;
 }
 
-bool CCadBoxRecord::Read(platform::CBinaryStream& file) {
+platform::EReadStatus CCadBoxRecord::Read(platform::CBinaryStream& file) {
   std::string tag;
-  if (!ReadVersionTag(file, kBoxTag, kIdsTableNewerVersion, &tag)) return false;
+  if (!ReadVersionTag(file, kBoxTag, kIdsTableNewerVersion, &tag)) return platform::EReadStatus::reported;
   const double x = platform::ReadDouble(file);
   const double y = platform::ReadDouble(file);
   double tolerance = g_dDrawingTolerance;
@@ -37,7 +37,7 @@ bool CCadBoxRecord::Read(platform::CBinaryStream& file) {
   m_point.x = x;
   m_point.y = y;
   m_dTolerance = tolerance;
-  return true;
+  return platform::EReadStatus::ok;
 }
 
 CCadSizeRecord::CCadSizeRecord() : m_dTolerance(g_dDrawingTolerance) {}
@@ -51,14 +51,14 @@ bool CCadSizeRecord::Write(platform::CBinaryStream& file) const {
   return true;
 }
 
-bool CCadSizeRecord::Read(platform::CBinaryStream& file) {
+platform::EReadStatus CCadSizeRecord::Read(platform::CBinaryStream& file) {
   using namespace platform;
-  if (!ReadVersionTag(file, kSizeTag, kIdsTableNewerVersion)) return false;
+  if (!ReadVersionTag(file, kSizeTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   CCadSizeRecord read(*this);
   for (double* v : {&read.m_point.x, &read.m_point.y, &read.m_dWidth, &read.m_dHeight, &read.m_dThickness})
     *v = ReadDouble(file);
   read.m_nOrigin = ReadInt32(file);
   read.m_dTolerance = ReadDouble(file);
   *this = read;
-  return true;
+  return EReadStatus::ok;
 }

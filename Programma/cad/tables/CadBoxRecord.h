@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cad/model/Point2D.h"
+#include "platform/ReadStatus.h"
 
 namespace platform {
 class CBinaryStream;
@@ -21,8 +22,8 @@ class CCadBoxRecord {
   bool Write(platform::CBinaryStream& file) const;
   // Reads x and y; the tolerance is the program-wide one, replaced by the stored one in records
   // newer than "v1.00". A tag newer than "v1.01" shows the newer-version message and gives
-  // false; that and a short stream (CFileException) leave the record as it was.
-  bool Read(platform::CBinaryStream& file);
+  // reported; that and a short stream (CFileException) leave the record as it was.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   // Only x and y are stored.
   CPoint2D m_point;
@@ -39,9 +40,9 @@ class CCadSizeRecord {
   // The tag "v1.00", the origin's x and y, width, height, thickness, origin choice and
   // tolerance. Returns true. File errors propagate as CFileException.
   bool Write(platform::CBinaryStream& file) const;
-  // A tag newer than "v1.00" shows the newer-version message and gives false; that and a short
-  // stream (CFileException) leave the record as it was.
-  bool Read(platform::CBinaryStream& file);
+  // A tag newer than "v1.00" shows the newer-version message and gives reported; that and a
+  // short stream (CFileException) leave the record as it was.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   // The job origin; only x and y are stored.
   CPoint2D m_point;

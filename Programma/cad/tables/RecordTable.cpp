@@ -28,19 +28,24 @@ bool PatternHolds(const std::string& pattern, const std::string& text) {
   return pattern.empty() || MatchWildcard(text, pattern, true);
 }
 
-// Appends what read() reads; on a refusal or a file error the list is cut back to its length
-// before the read, so that a failed read adds nothing.
-template <class List, class Read>
-bool AppendOrRollBack(List& list, Read read) {
+// Appends count records read by AddNew()->Read; on a refusal or a file error the list is cut
+// back to its length before the read, so that a failed read adds nothing.
+template <class List>
+platform::EReadStatus AppendOrRollBack(List& list, platform::CBinaryStream& file, uint32_t count) {
   const size_t before = list.size();
   try {
-    if (read()) return true;
+    for (uint32_t i = 0; i < count; ++i) {
+      // The fields of a refused record are unknown, so the stream cannot go on past it.
+      if (const platform::EReadStatus status = list.AddNew()->Read(file); status != platform::EReadStatus::ok) {
+        list.resize(before);
+        return status;
+      }
+    }
   } catch (...) {
     list.resize(before);
     throw;
   }
-  list.resize(before);
-  return false;
+  return platform::EReadStatus::ok;
 }
 
 }  // namespace
@@ -78,9 +83,9 @@ void CLayerFilter::Write(platform::CBinaryStream& file) const {
   WriteInt32(file, m_nSource);
 }
 
-bool CLayerFilter::Read(platform::CBinaryStream& file) {
+platform::EReadStatus CLayerFilter::Read(platform::CBinaryStream& file) {
   using namespace platform;
-  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   CLayerFilter read;
   read.m_nFirstId = ReadInt32(file);
   read.m_nLastId = ReadInt32(file);
@@ -93,7 +98,7 @@ bool CLayerFilter::Read(platform::CBinaryStream& file) {
   read.m_strFile = ReadStringFromFile(file);
   read.m_nSource = ReadInt32(file);
   *this = std::move(read);
-  return true;
+  return EReadStatus::ok;
 }
 
 CLayerFilter* CRecordTable::AddNew() {
@@ -111,17 +116,11 @@ void CRecordTable::Write(platform::CBinaryStream& file) const {
   for (const auto& filter : *this) filter->Write(file);
 }
 
-bool CRecordTable::Read(platform::CBinaryStream& file) {
-  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
+platform::EReadStatus CRecordTable::Read(platform::CBinaryStream& file) {
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
   const uint32_t count = platform::ReadUInt32(file);
   file.Require(count * kMinFilterBytes);
-  // A refused filter ends the read: the fields of a newer filter are unknown, so the stream
-  // cannot go on past it.
-  return AppendOrRollBack(*this, [&] {
-    for (uint32_t i = 0; i < count; ++i)
-      if (!AddNew()->Read(file)) return false;
-    return true;
-  });
+  return AppendOrRollBack(*this, file, count);
 }
 
 bool CRecordTableSet::Matches(const CLayer* layer, int32_t source) const {
@@ -138,14 +137,14 @@ void CRecordTableSet::Write(platform::CBinaryStream& file) const {
   m_filters.Write(file);
 }
 
-bool CRecordTableSet::Read(platform::CBinaryStream& file) {
-  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
+platform::EReadStatus CRecordTableSet::Read(platform::CBinaryStream& file) {
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
   std::string name = ReadStringFromFile(file);
   const int32_t autoSelect = platform::ReadInt32(file);
-  if (!m_filters.Read(file)) return false;
+  if (const platform::EReadStatus status = m_filters.Read(file); status != platform::EReadStatus::ok) return status;
   m_strName = std::move(name);
   m_bAutoSelect = autoSelect;
-  return true;
+  return platform::EReadStatus::ok;
 }
 
 CRecordTableSet* CRecordTableList::AddNew() {
@@ -169,19 +168,15 @@ void CRecordTableList::Write(platform::CBinaryStream& file) const {
   for (const auto& category : *this) category->Write(file);
 }
 
-bool CRecordTableList::Read(platform::CBinaryStream& file) {
-  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return false;
+platform::EReadStatus CRecordTableList::Read(platform::CBinaryStream& file) {
+  if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
   const uint32_t count = platform::ReadUInt32(file);
   file.Require(count * kMinCategoryBytes);
-  return AppendOrRollBack(*this, [&] {
-    for (uint32_t i = 0; i < count; ++i)
-      if (!AddNew()->Read(file)) return false;
-    return true;
-  });
+  return AppendOrRollBack(*this, file, count);
 }
 
 bool CRecordTableList::LoadFromFile(const std::string& path) {
-  return ReadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file); });
+  return LoadTableFile(path, [this](platform::CBinaryStream& file) { return Read(file); });
 }
 
 bool CRecordTableList::SaveToFile(const std::string& path) const {

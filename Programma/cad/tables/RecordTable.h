@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ReadStatus.h"
+
 class CLayer;
 
 namespace platform {
@@ -43,8 +45,8 @@ struct CLayerFilter {
 
   // The tag "v1.00" and the fields in order. File errors propagate as CFileException.
   void Write(platform::CBinaryStream& file) const;
-  // False, with the newer-version message shown and the filter unchanged, for a newer tag.
-  bool Read(platform::CBinaryStream& file);
+  // Reported, with the newer-version message shown and the filter unchanged, for a newer tag.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 };
 
 // The filters of one category, owned.
@@ -59,9 +61,10 @@ class CRecordTable : public std::vector<std::unique_ptr<CLayerFilter>> {
   // The tag "v1.00", the count and the filters.
   void Write(platform::CBinaryStream& file) const;
   // Appends the stored filters. A newer tag (of the list or of a filter, whose layout would then
-  // be unknown) shows the newer-version message and gives false with the list as it was; so
-  // does a short stream, by CFileException. The count is checked against what remains first.
-  bool Read(platform::CBinaryStream& file);
+  // be unknown) shows the newer-version message and gives reported with the list as it was; a
+  // short stream throws CFileException, the list as it was. The count is checked against what
+  // remains first.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 };
 
 // One layer category.
@@ -74,9 +77,9 @@ class CRecordTableSet {
 
   // The tag "v1.00", name, automatic selection and the filter list.
   void Write(platform::CBinaryStream& file) const;
-  // Replaces name and flag and appends the stored filters; false (the category as it was) for
-  // a newer tag, with the newer-version message. Short streams throw CFileException.
-  bool Read(platform::CBinaryStream& file);
+  // Replaces name and flag and appends the stored filters; reported (the category as it was)
+  // for a newer tag, with the newer-version message. Short streams throw CFileException.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
 
   std::string m_strName;
   // "Apply automatic layers selection on filtering".
@@ -97,11 +100,11 @@ class CRecordTableList : public std::vector<std::unique_ptr<CRecordTableSet>> {
   // The tag "v1.00", the count and the categories.
   void Write(platform::CBinaryStream& file) const;
   // Appends the stored categories (they keep their stored names). A newer tag anywhere shows the
-  // newer-version message and gives false; that and a short stream (CFileException) leave the
-  // list as it was. The count is checked against what remains first.
-  bool Read(platform::CBinaryStream& file);
-  // A categories file: the list stream alone. A file that cannot be opened, read or written
-  // shows the standard file-error message and gives false.
+  // newer-version message and gives reported; that and a short stream (CFileException) leave
+  // the list as it was. The count is checked against what remains first.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
+  // A categories file: the list stream alone. A file that cannot be opened, read or written,
+  // or whose list is refused, shows one message and gives false.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
 };

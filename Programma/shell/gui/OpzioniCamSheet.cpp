@@ -22,13 +22,13 @@ COpzioniCamPage1::COpzioniCamPage1(unsigned templateId, std::function<void()> ap
   // The option is a colour index: the swatch shows the document table's entry and a click runs
   // the colour picker over that table.
   block->m_shownColor = [this] {
-    ui::CColorTable* table = m_pView ? m_pView->GetColorTable() : nullptr;
+    CColorTable* table = m_pView ? m_pView->GetColorTable() : nullptr;
     return static_cast<int>(
         (table ? *table : m_defaultTable).GetColor(g_Options.m_iCamMaterialBlockColor));
   };
   m_chooseIndex = [this](int& index) {
     CSelectColorDlg dlg(this);
-    ui::CColorTable* table = m_pView ? m_pView->GetColorTable() : nullptr;
+    CColorTable* table = m_pView ? m_pView->GetColorTable() : nullptr;
     dlg.GetTable() = table ? *table : m_defaultTable;
     dlg.m_nInitialIndex = index;
     dlg.m_bShowByLayer = false;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "cad/model/ColorTable.h"
 #include "shell/gui/OpzioniSheet.h"
-#include "ui/ColorTable.h"
 
 class QCheckBox;
 class QPushButton;
@@ -23,7 +23,7 @@ class COpzioniCamPage1 : public COpzioniPage1 {
 
  private:
   IOptionsSheetView* m_pView;
-  ui::CColorTable m_defaultTable;
+  CColorTable m_defaultTable;
   QComboBox* m_pTransparency = nullptr;
 };
 

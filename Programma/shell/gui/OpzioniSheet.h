@@ -15,9 +15,7 @@ class CComboBoxSuper;
 class CNumEdit;
 class CNumEdit4;
 class QTabWidget;
-namespace ui {
 class CColorTable;
-}
 
 // What the options sheets need of the view that opens them and of its documents.
 class IOptionsSheetView {
@@ -31,7 +29,7 @@ class IOptionsSheetView {
   virtual void ApplyOptionsToDocuments(bool maxUndoChanged) = 0;
   // The colour table of the view's document (the CAM sheet shows the material block colour
   // from it); null means the default table.
-  virtual ui::CColorTable* GetColorTable() { return nullptr; }
+  virtual CColorTable* GetColorTable() { return nullptr; }
 };
 
 // The shared run of both options sheets: backup, restore on cancel, apply, and the pages'

@@ -82,7 +82,7 @@ TEST_F(Blocks, DeletedDefinitionsAreLeftOutUnlessAllAreAsked) {
   CRBKCurves other;
   CBlockTable& back = *other.GetBlockTable();
   platform::CMemoryFile in(some);
-  ASSERT_EQ(back.Read(in, other), 1);
+  ASSERT_EQ(back.Read(in, other), platform::EReadStatus::ok);
   EXPECT_EQ(back.GetCount(), 2);
   EXPECT_EQ(back.Find("B"), nullptr);
   EXPECT_EQ(in.GetPosition(), in.GetLength());
@@ -91,7 +91,7 @@ TEST_F(Blocks, DeletedDefinitionsAreLeftOutUnlessAllAreAsked) {
   CMioMemFile snapshot;
   table.Write(snapshot, true);
   snapshot.Seek(0);
-  ASSERT_EQ(back.Read(snapshot, other), 1);
+  ASSERT_EQ(back.Read(snapshot, other), platform::EReadStatus::ok);
   EXPECT_EQ(back.Find("B")->m_nDeleted, 4);
   EXPECT_EQ(all.size() + 3 * sizeof(int16_t), snapshot.GetData().size());
 }
@@ -118,7 +118,7 @@ TEST_F(Blocks, DefinitionRecordsReadBackWholeWithTheirEntities) {
 
   CRBKCurves other;
   platform::CMemoryFile in(bytes);
-  ASSERT_EQ(other.GetBlockTable()->Read(in, other), 1);
+  ASSERT_EQ(other.GetBlockTable()->Read(in, other), platform::EReadStatus::ok);
   const CBlockDef* back = other.GetBlockTable()->Find("wing");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_nFlags, 3);
@@ -142,9 +142,12 @@ TEST_F(Blocks, NewerTagsAreRefusedWithTheMessage) {
   table.AddSorted(owner, "Keep");
   const struct {
     const char* tag;
-    int result;
-  } cases[] = {{"v1.01", 0}, {"v1.00", 1}, {"v0.99", 1}};
+    platform::EReadStatus result;
+  } cases[] = {{"v1.01", platform::EReadStatus::reported},
+               {"v1.00", platform::EReadStatus::ok},
+               {"v0.99", platform::EReadStatus::ok}};
   for (const auto& c : cases) {
+    const bool read = c.result == platform::EReadStatus::ok;
     platform::ScopedMessageRecorder rec;
     platform::CMemoryFile file;
     file.SetFileName("blocks.ts1");
@@ -152,9 +155,9 @@ TEST_F(Blocks, NewerTagsAreRefusedWithTheMessage) {
     platform::WriteUInt32(file, 0);
     file.Seek(0);
     EXPECT_EQ(table.Read(file, owner), c.result) << c.tag;
-    EXPECT_EQ(table.GetCount(), c.result ? 0 : 1) << "a refused table is left as it was";
-    ASSERT_EQ(rec.messages.size(), c.result ? 0u : 1u) << c.tag;
-    if (!c.result) {
+    EXPECT_EQ(table.GetCount(), read ? 0 : 1) << "a refused table is left as it was";
+    ASSERT_EQ(rec.messages.size(), read ? 0u : 1u) << c.tag;
+    if (!read) {
       EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);
       EXPECT_NE(rec.messages[0].text.find("'blocks.ts1'"), std::string::npos);
     }
@@ -174,7 +177,7 @@ TEST_F(Blocks, AFailingDefinitionKeepsTheOnesBeforeIt) {
   platform::ScopedMessageRecorder rec;
   CRBKCurves other;
   platform::CMemoryFile in(bytes);
-  EXPECT_EQ(other.GetBlockTable()->Read(in, other), 0);
+  EXPECT_EQ(other.GetBlockTable()->Read(in, other), platform::EReadStatus::reported);
   ASSERT_EQ(other.GetBlockTable()->GetCount(), 1);
   EXPECT_EQ(other.GetBlockTable()->GetAt(0)->m_strName, "A");
 }

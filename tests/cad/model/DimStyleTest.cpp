@@ -62,7 +62,7 @@ TEST(DimStyle, DefaultRecordIsByteExactAndReadsBackEqual) {
   ASSERT_TRUE(changed.Write(out, true));
   platform::CMemoryFile in(out.GetData());
   CDimStyle back;
-  ASSERT_TRUE(back.Read(in, true));
+  ASSERT_EQ(back.Read(in, true), platform::EReadStatus::ok);
   EXPECT_EQ(in.Remaining(), 0u);
   EXPECT_TRUE(back.IsEqual(changed));
   EXPECT_EQ(back.m_strName, "Mech");
@@ -97,7 +97,7 @@ TEST(DimStyleTable, ReadRenamesStandardsStopsAtRefusedRecordsAndKeepsStandard) {
   for (int i = 0; i < 3; ++i) DefaultRecord(three, "v1.00", "").str("Standard");
   platform::CMemoryFile file = three.File();
   CDimStyleTable t;
-  ASSERT_TRUE(t.Read(file));
+  ASSERT_EQ(t.Read(file), platform::EReadStatus::ok);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Standard", "Standard_1", "Standard_2"}));
   Bytes renamed;
   renamed.str("v1.00").i32(3);
@@ -109,7 +109,7 @@ TEST(DimStyleTable, ReadRenamesStandardsStopsAtRefusedRecordsAndKeepsStandard) {
   Bytes empty;
   empty.str("v1.00").i32(0);
   platform::CMemoryFile none = empty.File();
-  ASSERT_TRUE(t.Read(none));
+  ASSERT_EQ(t.Read(none), platform::EReadStatus::ok);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Standard"}));
 
   platform::ScopedMessageRecorder rec;
@@ -118,7 +118,7 @@ TEST(DimStyleTable, ReadRenamesStandardsStopsAtRefusedRecordsAndKeepsStandard) {
   DefaultRecord(refused, "v1.01", "").str("Late");
   DefaultRecord(refused, "v1.00", "").str("Next");
   platform::CMemoryFile bad = refused.File("/styles/a.ts1");
-  EXPECT_FALSE(t.Read(bad));
+  EXPECT_EQ(t.Read(bad), platform::EReadStatus::reported);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Standard"}));
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("'/styles/a.ts1'"), std::string::npos);

@@ -86,7 +86,7 @@ TEST(HatchStyle, StreamIsByteExactWithTheNameSecond) {
 
   platform::CMemoryFile in = inTable.File();
   CHatchStyle back;
-  ASSERT_TRUE(back.Read(in, true));
+  ASSERT_EQ(back.Read(in, true), platform::EReadStatus::ok);
   EXPECT_EQ(in.Remaining(), 0u);
   EXPECT_EQ(back.m_Lines.at(0).m_Linetype.m_dPatternLength, 6.0);
   platform::CMemoryFile again;
@@ -103,7 +103,7 @@ TEST(HatchStyleTable, ReadListsFamiliesRenamesClashesAndIgnoresTheTableTag) {
   StyleRecord(b, "v1.00", &tiles, "Tiles");
   platform::CMemoryFile file = b.File();
   CHatchStyleTable t;
-  ASSERT_TRUE(t.Read(file));
+  ASSERT_EQ(t.Read(file), platform::EReadStatus::ok);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Grid", "GRID_1", "Tiles"}));
   EXPECT_EQ(t.m_Families, (std::vector<std::string>{"Bricks", "Tiles"}));
 }
@@ -117,7 +117,7 @@ TEST(HatchStyleTable, RefusedLineTagStopsTheRead) {
   platform::CMemoryFile file = b.File("/hatch/a.ts1");
   platform::ScopedMessageRecorder rec;
   CHatchStyleTable t;
-  EXPECT_FALSE(t.Read(file));
+  EXPECT_EQ(t.Read(file), platform::EReadStatus::reported);
   EXPECT_EQ(t.GetCount(), 0);
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("'/hatch/a.ts1'"), std::string::npos);

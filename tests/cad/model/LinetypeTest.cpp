@@ -95,7 +95,7 @@ TEST(Linetype, RecordStreamIsByteExactAndReadsBack) {
 
   platform::CMemoryFile in = inTable.File();
   CLinetypeDef back;
-  ASSERT_TRUE(back.Read(in, true));
+  ASSERT_EQ(back.Read(in, true), platform::EReadStatus::ok);
   EXPECT_EQ(in.Remaining(), 0u);
   EXPECT_EQ(back.m_strName, "Border2");
   EXPECT_EQ(back.m_dPatternLength, 15.0);
@@ -114,7 +114,7 @@ TEST(Linetype, TagsNewerThanOwnAreRefusedOlderRead) {
     platform::CMemoryFile file = b.File("/lines/Dash.lnp");
     platform::ScopedMessageRecorder rec;
     CLinetypeDef lt;
-    EXPECT_FALSE(lt.Read(file, false)) << tag;
+    EXPECT_EQ(lt.Read(file, false), platform::EReadStatus::reported) << tag;
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(rec.messages[0].text.find("'/lines/Dash.lnp'"), std::string::npos);
     EXPECT_NE(rec.messages[0].text.find("newer version"), std::string::npos);
@@ -124,7 +124,7 @@ TEST(Linetype, TagsNewerThanOwnAreRefusedOlderRead) {
     LinetypeRecord(b, tag, "old", 0, 0, 1.0, 0.25, {CPoint2D(4, 0, 1), CPoint2D(2, 0, 0)});
     platform::CMemoryFile file = b.File();
     CLinetypeDef lt;
-    EXPECT_TRUE(lt.Read(file, false)) << tag;
+    EXPECT_EQ(lt.Read(file, false), platform::EReadStatus::ok) << tag;
     EXPECT_EQ(lt.m_dPatternLength, 6.0);
   }
 }
@@ -190,7 +190,7 @@ TEST(LinetypeTable, StreamIsByteExactKeepsUnnamedSlotsAndRenamesClashes) {
   platform::CMemoryFile in = golden.File();
   CLinetypeTable back;
   back.Add(CLinetypeDef("Old"));
-  ASSERT_TRUE(back.Read(in));
+  ASSERT_EQ(back.Read(in), platform::EReadStatus::ok);
   EXPECT_EQ(Names(back), (std::vector<std::string>{"Dash", "", "Solid"}));
   EXPECT_EQ(TableBytes(back), golden.data());
 
@@ -198,7 +198,7 @@ TEST(LinetypeTable, StreamIsByteExactKeepsUnnamedSlotsAndRenamesClashes) {
   clash.str("v1.00").i32(3);
   for (const char* name : {"Dash", "DASH", "dash"}) LinetypeRecord(clash, "v1.00", "", 0, 1, 1.0, 0.25, {}).str(name);
   platform::CMemoryFile clashing = clash.File();
-  ASSERT_TRUE(back.Read(clashing));
+  ASSERT_EQ(back.Read(clashing), platform::EReadStatus::ok);
   EXPECT_EQ(Names(back), (std::vector<std::string>{"Dash", "DASH_1", "dash_2"}));
 }
 
@@ -209,7 +209,7 @@ TEST(LinetypeTable, RefusedTagsStopTheRead) {
   platform::ScopedMessageRecorder rec;
   CLinetypeTable t;
   t.Add(CLinetypeDef("Kept?"));
-  EXPECT_FALSE(t.Read(file));
+  EXPECT_EQ(t.Read(file), platform::EReadStatus::reported);
   EXPECT_EQ(t.GetCount(), 0);
   EXPECT_EQ(rec.messages.size(), 1u);
 
@@ -221,7 +221,7 @@ TEST(LinetypeTable, RefusedTagsStopTheRead) {
   LinetypeRecord(inner, "v9.00", "", 0, 1, 1.0, 0.25, {}).str("Second");
   LinetypeRecord(inner, "v1.00", "", 0, 1, 1.0, 0.25, {}).str("Third");
   platform::CMemoryFile innerFile = inner.File();
-  EXPECT_FALSE(t.Read(innerFile));
+  EXPECT_EQ(t.Read(innerFile), platform::EReadStatus::reported);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"First"}));
   EXPECT_EQ(rec.messages.size(), 2u);
 }

@@ -176,7 +176,7 @@ TEST(NameTable, ReadsOldRecordsAndRenumbersAndWritesTheNewForm) {
   LayerRecord(old, "v1.01", "Roof", 9, "DASHED", 0);
   auto file = old.File();
   CNameTable t;
-  ASSERT_TRUE(t.Read(file));
+  ASSERT_EQ(t.Read(file), platform::EReadStatus::ok);
   EXPECT_EQ(file.Remaining(), 0u);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Walls", "", "WALLS_1", "Roof"}));
   EXPECT_EQ(Ids(t), (std::vector<uint32_t>{1, 5, 6, 7})) << "named records numbered after the previous id";
@@ -202,7 +202,7 @@ TEST(NameTable, ReadNumbersNamedLayersFromOne) {
   LayerRecord(b, "v1.01", "B", 31);
   auto file = b.File();
   CNameTable t;
-  ASSERT_TRUE(t.Read(file));
+  ASSERT_EQ(t.Read(file), platform::EReadStatus::ok);
   EXPECT_EQ(Ids(t), (std::vector<uint32_t>{1, 2, 3}));
   EXPECT_EQ(t.GetCurrent(), 2);
 }
@@ -227,7 +227,7 @@ TEST(NameTable, ReadKeepsAValidCurrentLayer) {
     for (const auto& name : c.names) LayerRecord(b, "v1.01", name, 1);
     auto file = b.File();
     CNameTable t;
-    ASSERT_TRUE(t.Read(file));
+    ASSERT_EQ(t.Read(file), platform::EReadStatus::ok);
     EXPECT_EQ(t.GetCurrent(), c.expectCurrent) << c.current;
     ASSERT_NE(t.GetCurrentLayer(), nullptr);
     EXPECT_FALSE(t.GetCurrentLayer()->m_strName.empty());
@@ -244,7 +244,7 @@ TEST(NameTable, NewerTagsAreRefusedWithTheProgramsMessage) {
     auto file = b.File("/drawings/plan.ts1");
     platform::ScopedMessageRecorder rec;
     CNameTable t;
-    EXPECT_FALSE(t.Read(file));
+    EXPECT_EQ(t.Read(file), platform::EReadStatus::reported);
     EXPECT_EQ(t.GetCount(), 0);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].text,

@@ -50,7 +50,7 @@ TEST_F(Drawing, IdsStartAtOneAndFollowTheLargestIdRead) {
   file.Seek(0);
   CRBKCurves loaded(CRBKCurves::SharingTables{owner});
   AddLine(loaded, 5, 5, 6, 6);
-  ASSERT_EQ(loaded.Load(file, false, true, false, false), 1);
+  ASSERT_EQ(loaded.Load(file, false, true, false, false), platform::EReadStatus::ok);
   EXPECT_EQ(Ids(loaded), (std::vector<int32_t>{3, 20, 57}));
   EXPECT_EQ(loaded.GetLastId(), 57);
   EXPECT_EQ(loaded.AddNew(nullptr)->GetId(), 58);
@@ -82,7 +82,7 @@ TEST_F(Drawing, SaveTagsTheNewestVersionOnlyWhenAnEntityNeedsIt) {
   ASSERT_EQ(list.Save(file, false, false), 1);
   file.Seek(0);
   CRBKCurves loaded(CRBKCurves::SharingTables{owner});
-  ASSERT_EQ(loaded.Load(file, false, true, false, false), 1);
+  ASSERT_EQ(loaded.Load(file, false, true, false, false), platform::EReadStatus::ok);
   ASSERT_EQ(loaded.GetSize(), 2);
   const CSmartShapeData* d = loaded.GetAt(1)->GetSmartShapeData();
   ASSERT_NE(d, nullptr);
@@ -103,7 +103,7 @@ TEST_F(Drawing, SaveWritesLiveEntitiesAndTheCountSaysHowMany) {
     list.Save(file, selectedOnly, false);
     file.Seek(0);
     CRBKCurves back(CRBKCurves::SharingTables{owner});
-    ASSERT_EQ(back.Load(file, false, true, false, false), 1);
+    ASSERT_EQ(back.Load(file, false, true, false, false), platform::EReadStatus::ok);
     EXPECT_EQ(Ids(back), selectedOnly ? (std::vector<int32_t>{3, 4}) : (std::vector<int32_t>{1, 3, 4}));
   }
 }
@@ -120,7 +120,7 @@ TEST_F(Drawing, LoadRefusesUnknownHeadersAndNewerVersions) {
     file.Seek(0);
     CRBKCurves list(CRBKCurves::SharingTables{owner});
     AddLine(list, 0, 0, 1, 1);
-    EXPECT_EQ(list.Load(file, false, true, false, false), 0);
+    EXPECT_EQ(list.Load(file, false, true, false, false), platform::EReadStatus::reported);
     EXPECT_EQ(list.GetSize(), 1) << "a refused stream leaves the list as it was";
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);

@@ -137,7 +137,7 @@ TEST_F(Symbols, RecordAndListStreamsAreByteExactAndReadBack) {
   // Read back from the reviewed bytes and written again: the same bytes.
   platform::CMemoryFile file(testsupport::ReadBytes(testsupport::DataPath("symbols/Valve.record")));
   CSymbol back;
-  ASSERT_TRUE(back.Read(file, true));
+  ASSERT_EQ(back.Read(file, true), platform::EReadStatus::ok);
   EXPECT_EQ(file.GetPosition(), file.GetLength());
   EXPECT_EQ(back.m_strName, "Valve");
   EXPECT_EQ(back.m_Body.GetSize(), 3);
@@ -153,7 +153,7 @@ TEST_F(Symbols, RecordAndListStreamsAreByteExactAndReadBack) {
   ExpectGolden(listFile.GetData(), "List.symbols");
   platform::CMemoryFile stored(testsupport::ReadBytes(testsupport::DataPath("symbols/List.symbols")));
   CSymbolArray read;
-  ASSERT_TRUE(read.Read(stored));
+  ASSERT_EQ(read.Read(stored), platform::EReadStatus::ok);
   EXPECT_EQ(Names(read), (std::vector<std::string>{"plug", "Valve"}));
   platform::CMemoryFile again;
   read.Write(again);
@@ -172,7 +172,7 @@ TEST_F(Symbols, ListReadRefusesNewerTagsAndStopsAtARefusedRecord) {
   {
     platform::ScopedMessageRecorder rec;
     platform::CMemoryFile file = Bytes().str("v1.01").i32(0).File("/docs/plan.ts1");
-    EXPECT_FALSE(list.Read(file));
+    EXPECT_EQ(list.Read(file), platform::EReadStatus::reported);
     EXPECT_EQ(Names(list), std::vector<std::string>{"A"});
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(rec.messages[0].text.find("'/docs/plan.ts1'"), std::string::npos);
@@ -187,7 +187,7 @@ TEST_F(Symbols, ListReadRefusesNewerTagsAndStopsAtARefusedRecord) {
   bytes.insert(bytes.end(), refused.begin(), refused.end());
   platform::ScopedMessageRecorder rec;
   platform::CMemoryFile file(bytes);
-  EXPECT_FALSE(list.Read(file));
+  EXPECT_EQ(list.Read(file), platform::EReadStatus::reported);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(list.FindByName("b")->m_Body.GetSize(), 1) << "the first B stays";
   EXPECT_EQ(rec.messages.size(), 1u);
@@ -473,7 +473,7 @@ TEST_F(Symbols, BodyStreamCarriesItsTablesAndStopsAtARefusedOne) {
   std::vector<uint8_t> bytes = Written(symbol, true);
   platform::CMemoryFile file(bytes);
   CSymbol back;
-  ASSERT_TRUE(back.Read(file, true));
+  ASSERT_EQ(back.Read(file, true), platform::EReadStatus::ok);
   ASSERT_NE(back.m_Body.GetLinetypeTable()->FindByName("dash"), nullptr);
   EXPECT_EQ(back.m_Body.GetLayerTable()->GetCount(), 2);
   EXPECT_EQ(back.m_Body.GetSize(), 1);
@@ -485,7 +485,7 @@ TEST_F(Symbols, BodyStreamCarriesItsTablesAndStopsAtARefusedOne) {
   bytes[at] = '1';
   platform::ScopedMessageRecorder rec;
   platform::CMemoryFile refused(bytes);
-  EXPECT_FALSE(CSymbol().Read(refused, true));
+  EXPECT_EQ(CSymbol().Read(refused, true), platform::EReadStatus::reported);
   EXPECT_EQ(rec.messages.size(), 1u);
 }
 
@@ -497,7 +497,7 @@ TEST_F(Symbols, ItemsWithoutTheirSymbolKeepTheStreamInStep) {
   ASSERT_TRUE(lt.Write(file, true));
   file.Seek(0);
   CLinetypeDef back;
-  ASSERT_TRUE(back.Read(file, true));
+  ASSERT_EQ(back.Read(file, true), platform::EReadStatus::ok);
   EXPECT_EQ(file.GetPosition(), file.GetLength());
   EXPECT_EQ(back.m_strName, "Dots");
   ASSERT_EQ(back.m_Symbols.size(), 1u);

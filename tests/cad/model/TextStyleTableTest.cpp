@@ -87,7 +87,7 @@ TEST(TextStyleTable, StreamIsByteExactAndReadsBack) {
 
   platform::CMemoryFile in = golden.File();
   CTextStyleTable back;
-  ASSERT_TRUE(back.Read(in));
+  ASSERT_EQ(back.Read(in), platform::EReadStatus::ok);
   EXPECT_EQ(in.Remaining(), 0u);
   EXPECT_TRUE(back.GetAt(1)->IsEqual(s));
   EXPECT_EQ(TableBytes(back), golden.data());
@@ -99,13 +99,13 @@ TEST(TextStyleTable, ReadRenamesClashesAndAlwaysEndsWithStandard) {
   for (int i = 0; i < 3; ++i) StyleRecord(three, "v1.00", "Arial", 2.0f).str("Standard");
   platform::CMemoryFile file = three.File();
   CTextStyleTable t;
-  ASSERT_TRUE(t.Read(file));
+  ASSERT_EQ(t.Read(file), platform::EReadStatus::ok);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Standard", "Standard_1", "Standard_2"}));
 
   Bytes empty;
   empty.str("v1.00").i32(0);
   platform::CMemoryFile none = empty.File();
-  ASSERT_TRUE(t.Read(none));
+  ASSERT_EQ(t.Read(none), platform::EReadStatus::ok);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Standard"}));
   EXPECT_EQ(t.GetAt(0)->m_fHeight, 5.0f);
 }
@@ -116,7 +116,7 @@ TEST(TextStyleTable, NewerTagsAreRefusedAndStopTheRead) {
   newer.str("v1.10").i32(0);
   platform::CMemoryFile file = newer.File("/styles/plan.ts1");
   CTextStyleTable t;
-  EXPECT_FALSE(t.Read(file));
+  EXPECT_EQ(t.Read(file), platform::EReadStatus::reported);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Standard"}));
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("'/styles/plan.ts1'"), std::string::npos);
@@ -127,7 +127,7 @@ TEST(TextStyleTable, NewerTagsAreRefusedAndStopTheRead) {
   StyleRecord(inner, "v2.00", "Arial", 2.0f).str("Second");
   StyleRecord(inner, "v1.00", "Arial", 2.0f).str("Third");
   platform::CMemoryFile innerFile = inner.File();
-  EXPECT_FALSE(t.Read(innerFile));
+  EXPECT_EQ(t.Read(innerFile), platform::EReadStatus::reported);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"First", "Standard"}));
 }
 

@@ -50,7 +50,7 @@ TEST(CadBoxRecord, WritesTheNewFormAndReadsBothForms) {
     auto file = c.stream.File();
     CCadBoxRecord read;
     read.m_dTolerance = 9.0;
-    ASSERT_TRUE(read.Read(file));
+    ASSERT_EQ(read.Read(file), platform::EReadStatus::ok);
     EXPECT_EQ(file.Remaining(), 0u);
     EXPECT_EQ(read.m_point.x, 1.5);
     EXPECT_EQ(read.m_point.y, 2.5);
@@ -64,7 +64,7 @@ TEST(CadBoxRecord, NewerAndShortRecordsLeaveItAsItWas) {
   box.m_point = CPoint2D(7, 8);
   box.m_dTolerance = 0.3;
   auto newer = Bytes().str("v1.02").f64(1).f64(2).f64(3).File();
-  EXPECT_FALSE(box.Read(newer));
+  EXPECT_EQ(box.Read(newer), platform::EReadStatus::reported);
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_EQ(rec.messages[0].text, kNewerMessage);
   EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);
@@ -92,7 +92,7 @@ TEST(CadSizeRecord, DefaultsAndByteExactRoundTrip) {
   auto file = expected.File();
   CCadSizeRecord back;
   back.m_dWidth = 1.0;
-  ASSERT_TRUE(back.Read(file));
+  ASSERT_EQ(back.Read(file), platform::EReadStatus::ok);
   EXPECT_EQ(Written(back), expected.data());
 }
 
@@ -100,7 +100,7 @@ TEST(CadSizeRecord, NewerAndShortRecordsLeaveItAsItWas) {
   platform::ScopedMessageRecorder rec;
   CCadSizeRecord job;
   auto newer = Bytes().str("v1.01").f64(0).f64(0).f64(1).f64(1).f64(1).i32(0).f64(0.1).File();
-  EXPECT_FALSE(job.Read(newer));
+  EXPECT_EQ(job.Read(newer), platform::EReadStatus::reported);
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_EQ(rec.messages[0].text, kNewerMessage);
   auto shortStream = Bytes().str("v1.00").f64(0).f64(0).f64(1).f64(1).f64(1).i32(2).File();

@@ -139,7 +139,7 @@ TEST(RecordTableList, StreamIsByteExactBothWays) {
 
   CRecordTableList back;
   auto file = ListBytes().File();
-  ASSERT_TRUE(back.Read(file));
+  ASSERT_EQ(back.Read(file), platform::EReadStatus::ok);
   EXPECT_EQ(file.Remaining(), 0u);
   platform::CMemoryFile again;
   back.Write(again);
@@ -175,7 +175,7 @@ TEST(RecordTableList, NewerTagsAtEveryLevelAreRefusedAndAddNothing) {
     platform::ScopedMessageRecorder rec;
     CRecordTableList list;
     list.AddNew();
-    EXPECT_FALSE(list.Read(file));
+    EXPECT_EQ(list.Read(file), platform::EReadStatus::reported);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Category 1"}));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].text,

@@ -13,14 +13,14 @@ namespace {
 struct FakeCamView : IOptionsSheetView {
   int pushes = 0;
   bool lastUndoChanged = false;
-  ui::CColorTable table;
+  CColorTable table;
   double GetGlobalLinePatternLength() const override { return 1.0; }
   void SetGlobalLinePatternLength(double) override {}
   void ApplyOptionsToDocuments(bool maxUndoChanged) override {
     ++pushes;
     lastUndoChanged = maxUndoChanged;
   }
-  ui::CColorTable* GetColorTable() override { return &table; }
+  CColorTable* GetColorTable() override { return &table; }
 };
 
 class CamSheetFixture : public ::testing::Test {

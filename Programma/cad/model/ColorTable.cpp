@@ -1,18 +1,14 @@
-// The table of the 256 drawing colour indexes, its ".cco" files and the picker's grid geometry.
-#include "ui/ColorTable.h"
+// The table of the 256 drawing colour indexes, its ".cco" files and swatches.
+#include "cad/model/ColorTable.h"
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
+#include "cad/model/TableFile.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
-#include "platform/FileException.h"
 #include "platform/StringTable.h"
-#include "shell/FileUtils.h"
 
-namespace ui {
 namespace {
 
 // HSV to RGB with every channel truncated toward zero; hue in steps of 15 degrees.
@@ -75,11 +71,6 @@ std::array<COLORREF, CColorTable::kSize> BuildDefaultTable() {
   return t;
 }
 
-// Row of each grid cell by (index - 10) mod 10 and its inverse.
-constexpr int kRowOf[10] = {4, 5, 3, 6, 2, 7, 1, 8, 0, 9};
-constexpr int kIndexOfRow[10] = {8, 6, 4, 2, 0, 1, 3, 5, 7, 9};
-constexpr int kGap = 5;
-
 }  // namespace
 
 const std::array<COLORREF, CColorTable::kSize>& CColorTable::DefaultTable() {
@@ -124,45 +115,23 @@ void CColorTable::MarkUsed(int index, bool fill) {
 }
 
 bool CColorTable::LoadColors(const std::string& path) {
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, path);
-  if (!file.Open(path, platform::CDiskFile::modeRead, &error)) {
-    ReportFileException(path, error);
-    return false;
-  }
-  uint8_t bytes[kFileBytes];
-  size_t n = 0;
-  try {
-    n = file.Read(bytes, sizeof bytes);
-  } catch (const platform::CFileException& e) {
-    ReportFileException(path, e);
-    return false;
-  }
-  // The bytes lie over the table in file order: entry i is bytes 4i..4i+3, little-endian.
-  for (size_t i = 0; i < n; ++i) {
-    COLORREF& entry = m_table[i / 4];
-    int shift = static_cast<int>(i % 4) * 8;
-    entry = (entry & ~(0xFFu << shift)) | (static_cast<COLORREF>(bytes[i]) << shift);
-  }
-  return true;
+  return LoadTableFile(path, [this](platform::CBinaryStream& file) {
+    uint8_t bytes[kFileBytes];
+    const size_t n = file.Read(bytes, sizeof bytes);
+    // The bytes lie over the table in file order: entry i is bytes 4i..4i+3, little-endian.
+    for (size_t i = 0; i < n; ++i) {
+      COLORREF& entry = m_table[i / 4];
+      const int shift = static_cast<int>(i % 4) * 8;
+      entry = (entry & ~(0xFFu << shift)) | (static_cast<COLORREF>(bytes[i]) << shift);
+    }
+    return platform::EReadStatus::ok;
+  });
 }
 
 bool CColorTable::SaveColors(const std::string& path) const {
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, path);
-  if (!file.Open(path, platform::CDiskFile::modeWrite, &error)) {
-    ReportFileException(path, error);
-    return false;
-  }
-  try {
+  return WriteTableFile(path, [this](platform::CBinaryStream& file) {
     for (COLORREF c : m_table) platform::WriteUInt32(file, c);
-    file.Close();
-  } catch (const platform::CFileException& e) {
-    file.Abort();
-    ReportFileException(path, e);
-    return false;
-  }
-  return true;
+  });
 }
 
 void CColorTable::ResetColors() { m_table = DefaultTable(); }
@@ -198,48 +167,3 @@ int ParseColorIndexText(const std::string& text, const std::string& byLayer,
   return static_cast<int>(std::clamp<long>(value, 0, 255));
 }
 
-QRect ColorCellRect(const SColorGridLayout& layout, int index) {
-  if (index >= 1 && index <= 9) {
-    int s = layout.standardRow.width() / 9;
-    return QRect(layout.standardRow.left() + (index - 1) * s, layout.standardRow.top(), s, s);
-  }
-  if (index >= 250 && index <= 255) {
-    int s = layout.standardRow.width() / 9;
-    return QRect(layout.greyRow.left() + (index - 250) * s, layout.greyRow.top(), s, s);
-  }
-  if (index >= 10 && index <= 249) {
-    int w = layout.grid.width() / 24;
-    int h = (layout.grid.height() - kGap) / 10;
-    int column = (index - 10) / 10;
-    int row = kRowOf[(index - 10) % 10];
-    int y = layout.grid.top() + row * h + (row >= 5 ? kGap : 0);
-    return QRect(layout.grid.left() + column * w, y, w, h);
-  }
-  return QRect();
-}
-
-int HitTestColorGrid(const SColorGridLayout& layout, QPoint p) {
-  if (layout.background.contains(p)) return -1;
-  const QRect& g = layout.grid;
-  int w = g.width() / 24;
-  int h = (g.height() - kGap) / 10;
-  if (g.contains(p) && w > 0 && h > 0 && p.x() < g.left() + 24 * w) {
-    int y = p.y() - g.top();
-    if (y >= 5 * h && y < 5 * h + kGap) return -1;
-    if (y >= 5 * h + kGap) y -= kGap;
-    int row = y / h;
-    if (row > 9) return -1;
-    int column = (p.x() - g.left()) / w;
-    return 10 + 10 * column + kIndexOfRow[row];
-  }
-  int s = layout.standardRow.width() / 9;
-  if (s > 0) {
-    QRect standard(layout.standardRow.left(), layout.standardRow.top(), 9 * s, s);
-    if (standard.contains(p)) return 1 + (p.x() - standard.left()) / s;
-    QRect grey(layout.greyRow.left(), layout.greyRow.top(), 6 * s, s);
-    if (grey.contains(p)) return 250 + (p.x() - grey.left()) / s;
-  }
-  return -1;
-}
-
-}  // namespace ui

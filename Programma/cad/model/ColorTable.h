@@ -1,16 +1,14 @@
-// The table of the 256 drawing colour indexes: defaults, names, in-use marks and ".cco" files;
-// plus the index text of colour edits and the geometry of the picker's grid. No widgets.
+// The table of the 256 drawing colour indexes: defaults, names, in-use marks, ".cco" files and
+// swatches; plus the index text of colour edits.
 #pragma once
 
 #include <QImage>
-#include <QPoint>
-#include <QRect>
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace ui {
+#include "cad/model/ColorPalette.h"
 
 // 0x00BBGGRR, red in the lowest byte.
 using COLORREF = uint32_t;
@@ -32,7 +30,7 @@ struct SColorUse {
   int fillColor = -1;
 };
 
-class CColorTable {
+class CColorTable : public IColorPalette {
  public:
   static constexpr int kSize = 256;
   static constexpr int kFileBytes = kSize * 4;
@@ -45,13 +43,13 @@ class CColorTable {
   CColorTable();
 
   // The entry; 0 for an index outside 0..255.
-  COLORREF GetColor(int index) const;
+  COLORREF GetColor(int index) const override;
   // Sets one entry; an index outside 0..255 is ignored.
   void SetColor(int index, COLORREF color);
   // True when one of the 256 entries equals the colour.
   bool IsPaletteColor(COLORREF color) const;
   // Entries 0 and 7 become white for a white background, black otherwise.
-  void SetBackgroundWhite(bool white);
+  void SetBackgroundWhite(bool white) override;
   // "Black", "Red", ... "Light Grey" for 0..9 (7 is "White/Black", or "Black" for a white
   // background), "Color %i" for any other index.
   static std::string GetColorName(int index, bool whiteBackground);
@@ -88,19 +86,3 @@ class CColorTable {
 // (exact, case-sensitive); otherwise the leading integer limited to 0..255 (0 when none).
 int ParseColorIndexText(const std::string& text, const std::string& byLayer,
                         const std::string& byBlock, const std::string& byBoundary);
-
-// The picker's cells: the standard row (1..9), the grey row (250..255) and the main grid
-// (10..249, 24 columns of 10 rows with a 5-pixel gap between the halves).
-struct SColorGridLayout {
-  QRect standardRow;
-  QRect greyRow;
-  QRect grid;
-  QRect background;
-};
-// The cell of an index 1..255 (empty for others).
-QRect ColorCellRect(const SColorGridLayout& layout, int index);
-// The index under a point: 1..255, or -1 for the background swatch, the grid's gap and
-// everywhere else.
-int HitTestColorGrid(const SColorGridLayout& layout, QPoint point);
-
-}  // namespace ui

@@ -1,19 +1,17 @@
+// The colour table: default entries, names, ".cco" files, in-use marks and colour edit texts.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "cad/model/ColorTable.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
-#include "ui/ColorTable.h"
-
-using ui::CColorTable;
-using ui::MakeRgb;
 
 TEST(ColorTable, DefaultEntries) {
   CColorTable t;
   struct Case {
     int index;
-    ui::COLORREF rgb;
+    COLORREF rgb;
   } cases[] = {
       {0, MakeRgb(0, 0, 0)},        {1, MakeRgb(255, 0, 0)},     {6, MakeRgb(255, 0, 255)},
       {7, MakeRgb(0, 0, 0)},        {9, MakeRgb(192, 192, 192)}, {10, MakeRgb(255, 0, 0)},
@@ -79,7 +77,7 @@ TEST(ColorTable, MissingFileIsReportedAndChangesNothing) {
 
 TEST(ColorTable, UsedMarks) {
   CColorTable t;
-  std::vector<ui::SColorUse> uses = {
+  std::vector<SColorUse> uses = {
       {3, 1, -1}, {-1, 1, -1}, {300, 1, -1}, {5, 12, 77}, {6, 4, 88}};
   t.MarkUsed(200, false);
   t.FlagUsedColors(uses);
@@ -92,7 +90,7 @@ TEST(ColorTable, UsedMarks) {
 
 TEST(ColorTable, IndexTextOfColourEdits) {
   auto parse = [](const std::string& s) {
-    return ui::ParseColorIndexText(s, "ByLayer", "ByBlock", "ByBoundary");
+    return ParseColorIndexText(s, "ByLayer", "ByBlock", "ByBoundary");
   };
   EXPECT_EQ(parse("300"), 255);
   EXPECT_EQ(parse("-5"), 0);
@@ -102,20 +100,4 @@ TEST(ColorTable, IndexTextOfColourEdits) {
   EXPECT_EQ(parse("bylayer"), 0);
   EXPECT_EQ(parse("42abc"), 42);
   EXPECT_EQ(parse("abc"), 0);
-}
-
-TEST(ColorTable, GridHitTestInvertsCellRects) {
-  ui::SColorGridLayout layout{QRect(10, 10, 180, 20), QRect(10, 40, 120, 20),
-                              QRect(10, 70, 240, 105), QRect(300, 10, 30, 30)};
-  for (int i = 1; i <= 255; ++i) {
-    QRect r = ui::ColorCellRect(layout, i);
-    ASSERT_FALSE(r.isEmpty()) << i;
-    EXPECT_EQ(ui::HitTestColorGrid(layout, r.center()), i) << i;
-  }
-  // Full colours run upward from the middle: 10 in row 4, 11 in row 5 (below the gap).
-  EXPECT_EQ(ui::ColorCellRect(layout, 10).top(), 70 + 4 * 10);
-  EXPECT_EQ(ui::ColorCellRect(layout, 11).top(), 70 + 5 * 10 + 5);
-  EXPECT_EQ(ui::HitTestColorGrid(layout, QPoint(15, 70 + 52)), -1);  // the gap
-  EXPECT_EQ(ui::HitTestColorGrid(layout, QPoint(310, 20)), -1);      // the background swatch
-  EXPECT_EQ(ui::HitTestColorGrid(layout, QPoint(5, 5)), -1);
 }
