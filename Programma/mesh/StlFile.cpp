@@ -1,7 +1,6 @@
 // CStlFile: loading (ASCII or binary detection), saving and per-solid files.
 #include "mesh/StlFile.h"
 
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string_view>
@@ -15,21 +14,60 @@
 
 namespace {
 
-// The text begins, after white space, with "solid": worth trying as ASCII.
+constexpr unsigned kIdsUnknownFileFormat = 62981;
+constexpr const char* kIdsStlEndOfText = "StlAsciiEndOfText";
+constexpr const char* kIdsStlUnexpectedLine = "StlAsciiUnexpectedLine";
+constexpr const char* kIdsStlMissingNumbers = "StlAsciiMissingNumbers";
+
+// The text begins, after white space, with "solid" in any case: worth trying as ASCII.
 bool StartsLikeAscii(const std::vector<uint8_t>& bytes) {
   size_t i = 0;
   while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
     ++i;
-  return bytes.size() - i >= 5 && std::memcmp(bytes.data() + i, "solid", 5) == 0;
+  if (bytes.size() - i < 5) return false;
+  for (size_t k = 0; k < 5; ++k)
+    if ((bytes[i + k] | 0x20) != static_cast<uint8_t>("solid"[k])) return false;
+  return true;
+}
+
+// The triangle count of a binary STL, or -1 for a file shorter than its header and count.
+int64_t BinaryCount(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 84) return -1;
+  return static_cast<int64_t>(static_cast<uint32_t>(bytes[80]) | static_cast<uint32_t>(bytes[81]) << 8 |
+                              static_cast<uint32_t>(bytes[82]) << 16 |
+                              static_cast<uint32_t>(bytes[83]) << 24);
 }
 
 // The file is exactly an 80-byte header, a count and that many 50-byte triangles. Binary files
 // often carry "solid" in their header; their size tells them from text.
 bool HasExactBinarySize(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 84) return false;
-  const uint64_t count = static_cast<uint64_t>(bytes[80]) | static_cast<uint64_t>(bytes[81]) << 8 |
-                         static_cast<uint64_t>(bytes[82]) << 16 | static_cast<uint64_t>(bytes[83]) << 24;
-  return 84 + 50 * count == bytes.size();
+  const int64_t count = BinaryCount(bytes);
+  return count >= 0 && 84 + 50 * static_cast<uint64_t>(count) == bytes.size();
+}
+
+// The size holds the count's triangles and nothing more than a tail shorter than one triangle,
+// which some writers leave behind. Any other file (an image, a truncated file) is no binary STL.
+bool HasBinarySize(const std::vector<uint8_t>& bytes) {
+  const int64_t count = BinaryCount(bytes);
+  return count >= 0 && (bytes.size() - 84) / 50 == static_cast<uint64_t>(count);
+}
+
+// The cause shown after "Failure on <file>" for an ASCII file refused at a line.
+std::string AsciiFailureText(const CStlAsciiFailure& failure) {
+  switch (failure.fault) {
+    case StlAsciiFault::endOfText:
+      return platform::FormatC(platform::LoadString(kIdsStlEndOfText).c_str(), failure.line,
+                               failure.expected.c_str());
+    case StlAsciiFault::unexpectedLine:
+      return platform::FormatC(platform::LoadString(kIdsStlUnexpectedLine).c_str(), failure.line,
+                               failure.expected.c_str(), failure.found.c_str());
+    case StlAsciiFault::missingNumbers:
+      return platform::FormatC(platform::LoadString(kIdsStlMissingNumbers).c_str(), failure.line,
+                               failure.expected.c_str(), failure.found.c_str());
+    case StlAsciiFault::none:
+      break;
+  }
+  return platform::LoadString(kIdsUnknownFileFormat);
 }
 
 // Writes the solids through one writer into a file that replaces `name` once complete.
@@ -92,14 +130,19 @@ int CStlFile::ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name)
   m_solids.RemoveAll();
   try {
     CStlTriangleArray solids;
+    CStlAsciiFailure asciiFailure;
     if (StartsLikeAscii(bytes) && !HasExactBinarySize(bytes)) {
       CStlTextReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      solids.ReadAscii(reader);
+      if (solids.ReadAscii(reader) == 0) asciiFailure = reader.GetFailure();
     }
     if (solids.IsEmpty()) {
+      // Neither ASCII nor binary: the ASCII reader's failing line tells more than the size.
+      if (!HasBinarySize(bytes)) {
+        ReportFileFailure(name, AsciiFailureText(asciiFailure));
+        return 0;
+      }
       platform::CMemoryFile memory(std::move(bytes));
       memory.SetFileName(name);
-      memory.Require(80);
       memory.Seek(80);
       solids.ReadBinary(memory, std::filesystem::path(name).filename().string());
     }

@@ -23,11 +23,13 @@ class CStlFile {
   CStlTriangleList* GetAt(int index) const { return m_solids.GetAt(index); }
 
   // Removes every solid, then reads the file: ASCII solids when its text begins with "solid"
-  // (a bare "solid" line included) and at least one reads completely, else one binary solid
-  // named after the file name without its folder. A binary file whose header begins with
-  // "solid" but whose size is exactly that of its count is read as binary at once. Answers 1
-  // when read; 0 after the file error was reported ("Failure on ..."): a file that cannot be
-  // opened, is shorter than its count says, or holds a coordinate that is not a number. The
+  // in any case (a bare "solid" line included) and at least one reads completely, else one
+  // binary solid named after the file name without its folder. A binary file whose header begins
+  // with "solid" but whose size is exactly that of its count is read as binary at once; a
+  // binary file may end in a tail shorter than one triangle. Answers 1 when read; 0 after the
+  // failure was reported ("Failure on ..." and its cause): a file that cannot be opened; ASCII
+  // text whose first solid fails (the cause names the line); any other file whose size does not
+  // match its binary count ("Unknown file format"); a coordinate that is not a number. The
   // container is then left empty.
   int Load(const std::string& name);
   // Load's reading of the file's bytes, already in memory; `name` names the file in the

@@ -2,6 +2,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "mesh/StlTextReader.h"
 #include "mesh/StlTriangleList.h"
@@ -15,8 +17,36 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-bool StartsWith(std::string_view line, std::string_view keyword) {
-  return line.size() >= keyword.size() && line.compare(0, keyword.size(), keyword) == 0;
+char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The normalised line opens with `keyword` (lower case, words separated by one blank) as whole
+// words, in any case: the keyword ends the line or a blank follows it.
+bool OpensWith(std::string_view line, std::string_view keyword) {
+  if (line.size() < keyword.size()) return false;
+  for (size_t i = 0; i < keyword.size(); ++i)
+    if (ToLowerAscii(line[i]) != keyword[i]) return false;
+  return line.size() == keyword.size() || line[keyword.size()] == ' ';
+}
+
+// The line opens with a keyword of the format: a line that the keyword search must not skip.
+bool OpensWithAnyKeyword(std::string_view line) {
+  static constexpr std::string_view kKeywords[] = {"solid",   "facet",    "outer",   "vertex",
+                                                   "endloop", "endfacet", "endsolid"};
+  for (std::string_view keyword : kKeywords)
+    if (OpensWith(line, keyword)) return true;
+  return false;
+}
+
+// The keywords as the failure names them: each quoted, joined by '/'.
+std::string QuotedKeywords(std::initializer_list<std::string_view> keywords) {
+  std::string text;
+  for (std::string_view keyword : keywords) {
+    if (!text.empty()) text += '/';
+    text += '"';
+    text += keyword;
+    text += '"';
+  }
+  return text;
 }
 
 // Names come from files written anywhere: valid UTF-8 is kept, anything else is taken as
@@ -54,20 +84,16 @@ std::string SolidName(std::string_view raw) {
   return platform::Cp1252ToUtf8(raw);
 }
 
-// The opening line of a solid: "solid " with its name, or a bare "solid" with none.
-bool ReadSolidLine(CStlTextReader& reader, std::string& name) {
-  std::string line;
-  while (reader.ReadLine(line)) {
-    if (line == "solid") {
-      name.clear();
-      return true;
-    }
-    if (StartsWith(line, "solid ")) {
-      name = SolidName(std::string_view(line).substr(6));
-      return true;
-    }
-  }
-  return false;
+// A failing line as the message shows it: UTF-8, control bytes as '?', at most 60 bytes.
+std::string LineExcerpt(std::string_view line) {
+  constexpr size_t kMax = 60;
+  std::string text = SolidName(line);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (text.size() <= kMax) return text;
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
 }
 
 float FloatAt(const uint8_t* p) {
@@ -98,20 +124,46 @@ bool CStlTextReader::ReadLine(std::string& line) {
   if (m_pos >= m_text.size()) return false;
   size_t end = m_text.find('\n', m_pos);
   if (end == std::string_view::npos) end = m_text.size();
-  line = NormalizeStlLine(m_text.substr(m_pos, end - m_pos));
+  m_lineText = m_text.substr(m_pos, end - m_pos);
+  line = NormalizeStlLine(m_lineText);
   m_pos = end < m_text.size() ? end + 1 : end;
+  ++m_line;
   return true;
 }
 
-bool CStlTextReader::ReadKeywordLine(std::string_view keyword, std::string& rest) {
+int CStlTextReader::FindKeyword(std::initializer_list<std::string_view> keywords, std::string& rest) {
   std::string line;
   while (ReadLine(line)) {
-    if (StartsWith(line, keyword)) {
-      rest = line.substr(keyword.size());
-      return true;
+    int index = 0;
+    for (std::string_view keyword : keywords) {
+      if (OpensWith(line, keyword)) {
+        rest = line.size() > keyword.size() ? line.substr(keyword.size() + 1) : std::string();
+        return index;
+      }
+      ++index;
+    }
+    // Out of order: a search running on past it would take the corners of another facet.
+    if (OpensWithAnyKeyword(line)) {
+      Fail(StlAsciiFault::unexpectedLine, m_line, QuotedKeywords(keywords), LineExcerpt(line));
+      return -1;
     }
   }
+  Fail(StlAsciiFault::endOfText, m_line + 1, QuotedKeywords(keywords), std::string());
+  return -1;
+}
+
+bool CStlTextReader::ReadPoint(std::string_view keyword, const std::string& rest, CPoint3D& point) {
+  if (ParsePoint(rest, point)) return true;
+  Fail(StlAsciiFault::missingNumbers, m_line, QuotedKeywords({keyword}),
+       LineExcerpt(NormalizeStlLine(m_lineText)));
   return false;
+}
+
+void CStlTextReader::Fail(StlAsciiFault fault, int line, std::string expected, std::string found) {
+  m_failure.fault = fault;
+  m_failure.line = line;
+  m_failure.expected = std::move(expected);
+  m_failure.found = std::move(found);
 }
 
 bool CStlTextReader::ParsePoint(const std::string& text, CPoint3D& point) {
@@ -131,23 +183,23 @@ bool CStlTextReader::ParsePoint(const std::string& text, CPoint3D& point) {
 
 bool CStlTriangleList::ReadAscii(CStlTextReader& reader) {
   Clear();
-  if (!ReadSolidLine(reader, name)) return false;
-  std::string line;
   std::string rest;
+  // "solid" with its name, or bare with none.
+  if (!reader.ReadKeywordLine("solid", rest)) return false;
+  name = SolidName(rest);
   CPoint3D normal;
   for (;;) {
     // Lines between facets (blank lines, colour or comment lines) are skipped until the next
-    // facet or the end of the solid; a facet search running past "endsolid" would merge the
-    // next solid into this one.
-    if (!reader.ReadLine(line)) return false;
-    if (StartsWith(line, "endsolid")) return true;
-    if (!StartsWith(line, "facet normal ")) continue;
-    if (!CStlTextReader::ParsePoint(line.substr(13), normal)) return false;
+    // facet or the end of the solid.
+    const int found = reader.FindKeyword({"facet normal", "endsolid"}, rest);
+    if (found < 0) return false;
+    if (found == 1) return true;
+    if (!reader.ReadPoint("facet normal", rest, normal)) return false;
     if (!reader.ReadKeywordLine("outer loop", rest)) return false;
     CTriangle3D& triangle = triangles.AddNew();
     for (CPoint3D& corner : triangle.vertex) {
-      if (!reader.ReadKeywordLine("vertex ", rest)) return false;
-      if (!CStlTextReader::ParsePoint(rest, corner)) return false;
+      if (!reader.ReadKeywordLine("vertex", rest)) return false;
+      if (!reader.ReadPoint("vertex", rest, corner)) return false;
     }
     if (!reader.ReadKeywordLine("endloop", rest)) return false;
     if (!reader.ReadKeywordLine("endfacet", rest)) return false;

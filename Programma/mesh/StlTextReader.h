@@ -1,7 +1,9 @@
-// CStlTextReader: the lines of an ASCII STL text, normalised, with the keyword search of the reader.
+// CStlTextReader: the lines of an ASCII STL text, normalised, with the keyword search of the reader
+// and the place where reading failed.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,24 @@ class CPoint3D;
 // into a single blank.
 std::string NormalizeStlLine(std::string_view line);
 
+// Why an ASCII solid could not be read.
+enum class StlAsciiFault {
+  none,
+  endOfText,       // the text ends where a keyword is expected
+  unexpectedLine,  // a line opens with another keyword of the format than the one expected
+  missingNumbers,  // fewer than three finite numbers follow "facet normal" or "vertex"
+};
+
+// Where and why the last read failed: `line` counts from 1 (for endOfText, the line after the
+// last one); `expected` names the keywords wanted there, quoted ("\"vertex\"",
+// "\"facet normal\"/\"endsolid\""); `found` is the failing line, normalised.
+struct CStlAsciiFailure {
+  StlAsciiFault fault = StlAsciiFault::none;
+  int line = 0;
+  std::string expected;
+  std::string found;
+};
+
 class CStlTextReader {
  public:
   // The reader refers to text, which must outlive it. Lines end at '\n'; a '\r' before it is
@@ -19,18 +39,33 @@ class CStlTextReader {
 
   // The next normalised line; false at the end of the text.
   bool ReadLine(std::string& line);
-  // Skips lines until one begins with keyword (case-sensitive) and gives the rest of that line
-  // after the keyword; false at the end of the text.
-  bool ReadKeywordLine(std::string_view keyword, std::string& rest);
+  // Reads lines until one opens with one of `keywords` and answers its index, with the rest of
+  // the line after the keyword and its blank in `rest`. Keywords are whole words compared without
+  // regard to case; lines that open with no keyword of the format (blank, colour or comment
+  // lines) are skipped. Answers -1, the failure noted, at the end of the text or at a line that
+  // opens with another keyword of the format.
+  int FindKeyword(std::initializer_list<std::string_view> keywords, std::string& rest);
+  // FindKeyword for one keyword.
+  bool ReadKeywordLine(std::string_view keyword, std::string& rest) {
+    return FindKeyword({keyword}, rest) == 0;
+  }
+  // Three numbers after `keyword` on the current line, as ParsePoint reads them; false, the
+  // failure noted, when they do not convert.
+  bool ReadPoint(std::string_view keyword, const std::string& rest, CPoint3D& point);
 
-  size_t GetPosition() const { return m_pos; }
-  void Seek(size_t position) { m_pos = position < m_text.size() ? position : m_text.size(); }
+  // Where and why the last search or number reading failed.
+  const CStlAsciiFailure& GetFailure() const { return m_failure; }
 
   // Three numbers in the "C" locale separated by white space, as "%lf %lf %lf" reads them; false
   // when fewer than three convert or one is not a finite number.
   static bool ParsePoint(const std::string& text, CPoint3D& point);
 
  private:
+  void Fail(StlAsciiFault fault, int line, std::string expected, std::string found);
+
   std::string_view m_text;
   size_t m_pos = 0;
+  int m_line = 0;
+  std::string_view m_lineText;  // the last line read, as the text holds it
+  CStlAsciiFailure m_failure;
 };

@@ -81,8 +81,9 @@ class CStlTriangleList {
   // CFileException(endOfFile) before anything is allocated; a coordinate that is not a finite
   // number throws CFileException(invalidFile). The solid is replaced only on success.
   void ReadBinary(platform::CBinaryStream& file);
-  // One ASCII "solid" ... "endsolid" block; false (the solid holding what it gathered) when the
-  // text ends before the block is complete or a number is missing.
+  // One ASCII "solid" ... "endsolid" block, keywords in any case; false (the solid holding what
+  // it gathered, the reader noting the line) when the text ends before the block is complete, a
+  // number is missing or a keyword line comes out of order.
   bool ReadAscii(CStlTextReader& reader);
 
   std::string name;

@@ -188,13 +188,17 @@ bool GetFileModificationTime(const std::string& path, std::time_t* time) {
   return true;
 }
 
-void ReportFileException(const std::string& fileName, const platform::CFileException& e) {
+void ReportFileFailure(const std::string& fileName, const std::string& cause) {
   // Very long names are shortened in the middle so the box stays readable.
   std::string text = platform::LoadString(61456u);
   size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, ShortenMiddle(fileName, 300));
+  platform::MessageBox(text + cause, platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+}
+
+void ReportFileException(const std::string& fileName, const platform::CFileException& e) {
   static const unsigned kCauseIds[] = {0,     62457, 61458, 61459, 62458, 61461, 61462, 61463,
                                        61464, 61465, 61466, 61467, 61468, 61469, 61470};
-  if (e.m_cause >= 1 && e.m_cause <= 14) text += platform::LoadString(kCauseIds[e.m_cause]);
-  platform::MessageBox(text, platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+  ReportFileFailure(fileName,
+                    e.m_cause >= 1 && e.m_cause <= 14 ? platform::LoadString(kCauseIds[e.m_cause]) : "");
 }

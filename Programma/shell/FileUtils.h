@@ -46,3 +46,6 @@ bool GetFileModificationTime(const std::string& path, std::time_t* time);
 
 // Shows "Failure on <file>" and the text of the exception's cause in a warning box.
 void ReportFileException(const std::string& fileName, const platform::CFileException& e);
+// Shows "Failure on <file>" followed by `cause`, a text of the string table already formatted,
+// in the same warning box.
+void ReportFileFailure(const std::string& fileName, const std::string& cause);

@@ -143,7 +143,14 @@ TEST(StlFile, AsciiKeywordRules) {
       {"leading blanks before solid", "  solid cube\n" + facet + "endsolid cube\n", {{"cube", 1}}},
       {"two blocks in file order", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + facet + "endsolid b\n",
        {{"a", 1}, {"b", 2}}},
-      {"capitals are unknown lines", "solid a\nFACET NORMAL 0 0 1\n" + facet + "endsolid\n", {{"a", 1}}},
+      {"keywords in any case",
+       "SOLID Part A\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 0 0 0\nVERTEX 1 0 0\n"
+       "VERTEX 0 1 0\nENDLOOP\nENDFACET\nFacet Normal 0 0 1\nOuter Loop\nVertex 0 0 0\nvErTeX 1 0 0\n"
+       "Vertex 0 1 0\nEndLoop\nEndFacet\nENDSOLID Part A\n",
+       {{"Part A", 2}}},
+      {"keywords are whole words",
+       "solid a\nvertexes follow\nendsolids are below\n" + facet + "endsolid\n",
+       {{"a", 1}}},
       {"colour and blank lines are skipped", "solid a\ncolor 1 0 0\n\n" + facet + "\n\nendsolid\nsolid b\n" + facet +
            "endsolid\n",
        {{"a", 1}, {"b", 1}}},
@@ -196,7 +203,131 @@ TEST(StlFile, AsciiDetection) {
   EXPECT_EQ(stl.Load(path), 0);
   EXPECT_EQ(stl.GetSize(), 0);
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].text, "Failure on " + path + "\nEnd of file reached");
+  EXPECT_EQ(recorder.messages[0].text,
+            "Failure on " + path + "\nLine 5: \"vertex\" expected, end of file found");
+}
+
+TEST(StlFile, RefusedAsciiNamesTheFailingLine) {
+  const std::string facet = kFacet;
+  const std::string longJunk(80, 'z');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string cause;
+  } cases[] = {
+      {"cut short", "solid a\n" + facet + "facet normal 0 0 1\nouter loop\n",
+       "Line 11: \"vertex\" expected, end of file found"},
+      {"missing number", "solid a\nfacet normal 0 0 1\nouter loop\n  vertex 1\t2\n",
+       "Line 4: three numbers expected after \"vertex\", \"vertex 1 2\" found"},
+      {"bad normal", "solid a\n" + facet + "FACET NORMAL 0 x 1\n",
+       "Line 9: three numbers expected after \"facet normal\", \"FACET NORMAL 0 x 1\" found"},
+      {"two corners",
+       "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\n",
+       "Line 6: \"vertex\" expected, \"endloop\" found"},
+      {"stray corner between facets",
+       "solid a\n" + facet + "color 1 0 0\nvertex 1 1 1\n" + facet + "endsolid\n",
+       "Line 10: \"facet normal\"/\"endsolid\" expected, \"vertex 1 1 1\" found"},
+      {"no solid line", "solidworks export\n" + facet,
+       "Line 2: \"solid\" expected, \"facet normal 0 0 0\" found"},
+      {"long line cut", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 1 2 " + longJunk + "\n",
+       "Line 4: three numbers expected after \"vertex\", \"vertex 1 2 " + longJunk.substr(0, 49) +
+           "...\" found"},
+  };
+  ScratchFolder scratch;
+  for (const auto& c : cases) {
+    const std::string path = scratch.File("malformed.stl");
+    WriteText(path, c.text);
+    platform::ScopedMessageRecorder recorder;
+    CStlFile stl;
+    EXPECT_EQ(stl.Load(path), 0) << c.what;
+    EXPECT_EQ(stl.GetSize(), 0) << c.what;
+    ASSERT_EQ(recorder.messages.size(), 1u) << c.what;
+    EXPECT_EQ(recorder.messages[0].text, "Failure on " + path + "\n" + c.cause) << c.what;
+    EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Exclamation) << c.what;
+  }
+
+  // The same cause from the Italian table.
+  platform::SetStringLanguage(platform::Language::Italian);
+  platform::ScopedMessageRecorder recorder;
+  CStlFile stl;
+  const std::string path = scratch.File("corto.stl");
+  WriteText(path, "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\n");
+  const int read = stl.Load(path);
+  platform::SetStringLanguage(platform::Language::English);
+  EXPECT_EQ(read, 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_NE(recorder.messages[0].text.find("\nRiga 5: atteso \"vertex\", trovato \"endloop\""),
+            std::string::npos)
+      << recorder.messages[0].text;
+}
+
+TEST(StlFile, UpperCaseAsciiFromAnotherProgramReadsAsTheSameSolid) {
+  // A real ASCII file with every letter in capitals, as some exporters write them.
+  const std::vector<uint8_t> original = ReadBytes(testsupport::DataPath("stl/numpy-stl/ascii_Cube.stl"));
+  std::vector<uint8_t> upper = original;
+  for (uint8_t& b : upper)
+    if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
+  ASSERT_NE(upper, original);
+  ScratchFolder scratch;
+  WriteBytes(scratch.File("CUBE.STL"), upper);
+  platform::ScopedMessageRecorder recorder;
+  CStlFile stl;
+  ASSERT_EQ(stl.Load(scratch.File("CUBE.STL")), 1);
+  EXPECT_TRUE(recorder.messages.empty());
+  ASSERT_EQ(stl.GetSize(), 1);
+  EXPECT_EQ(stl.GetAt(0)->name, "PRO2STL VERSION 1.0");
+  ASSERT_EQ(stl.GetAt(0)->GetSize(), 12);
+  ExpectClosedManifold(stl.GetAt(0)->triangles, "upper-case cube");
+  CStlFile lower;
+  ASSERT_EQ(lower.Load(testsupport::DataPath("stl/numpy-stl/ascii_Cube.stl")), 1);
+  for (int t = 0; t < 12; ++t)
+    for (int c = 0; c < 3; ++c) {
+      const CPoint3D& a = stl.GetAt(0)->triangles[t].vertex[c];
+      const CPoint3D& b = lower.GetAt(0)->triangles[t].vertex[c];
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << t << "/" << c;
+    }
+}
+
+TEST(StlFile, BinaryWithTextLikeHeaderStaysBinary) {
+  const std::vector<std::array<float, 9>> tris = {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 1, 0, 1, 0, 1, 1}};
+  std::vector<uint8_t> padded = BinaryStl("SOLID PART exported", 2, tris);
+  padded.insert(padded.end(), {'\n', 0, 0});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"lower-case header, exact size", BinaryStl("solid part", 2, tris)},
+      {"capitals in the header, exact size", BinaryStl("SOLID PART", 2, tris)},
+      {"capitals in the header, short tail", padded},
+  };
+  ScratchFolder scratch;
+  for (const auto& c : cases) {
+    WriteBytes(scratch.File("part.stl"), c.bytes);
+    platform::ScopedMessageRecorder recorder;
+    CStlFile stl;
+    ASSERT_EQ(stl.Load(scratch.File("part.stl")), 1) << c.what;
+    EXPECT_TRUE(recorder.messages.empty()) << c.what;
+    ASSERT_EQ(stl.GetSize(), 1) << c.what;
+    EXPECT_EQ(stl.GetAt(0)->name, "part.stl") << c.what;
+    ASSERT_EQ(stl.GetAt(0)->GetSize(), 2) << c.what;
+    EXPECT_DOUBLE_EQ(stl.GetAt(0)->triangles[1].vertex[2].z, 1.0) << c.what;
+  }
+}
+
+TEST(StlFile, ImagesGivenAsStlAreRefused) {
+  // hopper.png's bytes 80..83 count far more triangles than the file holds, pil184.pcx's count
+  // none while the file holds more than a header.
+  for (const char* file : {"images/hopper.png", "images/pil184.pcx"}) {
+    platform::ScopedMessageRecorder recorder;
+    CStlFile stl;
+    stl.GetSolids().AddNew().name = "before";
+    const std::string path = testsupport::DataPath(file);
+    EXPECT_EQ(stl.Load(path), 0) << file;
+    EXPECT_EQ(stl.GetSize(), 0) << file;
+    ASSERT_EQ(recorder.messages.size(), 1u) << file;
+    EXPECT_EQ(recorder.messages[0].text, "Failure on " + path + "\nUnknown file format") << file;
+    EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Exclamation) << file;
+  }
 }
 
 TEST(StlFile, SaveSolidFilesNamesOneFilePerSolid) {
@@ -257,6 +388,7 @@ TEST(StlFile, UnwritableFileIsReportedAndOthersAreWritten) {
 TEST(StlFile, BadFilesAreRefusedWithTheMessageAndAddNothing) {
   std::vector<uint8_t> truncated = BinaryStl("", 3, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}});
   std::vector<uint8_t> oversized = BinaryStl("", 0xFFFFFFFFu, {{0, 0, 0, 1, 0, 0, 0, 1, 0}});
+  std::vector<uint8_t> surplus = BinaryStl("", 1, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}});
   std::vector<uint8_t> notANumber = BinaryStl("", 1, {{0, 0, 0, 1, 0, 0, 0, std::nanf(""), 0}});
   std::vector<uint8_t> shortHeader(40, 'x');
   std::string garbage = "This is not a mesh at all, just some words that go on for more than eighty-four bytes.";
@@ -265,11 +397,12 @@ TEST(StlFile, BadFilesAreRefusedWithTheMessageAndAddNothing) {
     std::vector<uint8_t> bytes;
     const char* cause;
   } cases[] = {
-      {"truncated", truncated, "End of file reached"},
-      {"oversized count", oversized, "End of file reached"},
-      {"shorter than a header", shortHeader, "End of file reached"},
-      {"empty file", {}, "End of file reached"},
-      {"garbage text", std::vector<uint8_t>(garbage.begin(), garbage.end()), "End of file reached"},
+      {"truncated", truncated, "Unknown file format"},
+      {"oversized count", oversized, "Unknown file format"},
+      {"more triangles than the count", surplus, "Unknown file format"},
+      {"shorter than a header", shortHeader, "Unknown file format"},
+      {"empty file", {}, "Unknown file format"},
+      {"garbage text", std::vector<uint8_t>(garbage.begin(), garbage.end()), "Unknown file format"},
       {"corner not a number", notANumber, "Invalid file handle "},
   };
   ScratchFolder scratch;

@@ -138,6 +138,13 @@ TEST(FileUtils, ReportFileExceptionTexts) {
   EXPECT_LT(text.size(), 400u);
   EXPECT_EQ(text.rfind("Failure on /start", 0), 0u);
   EXPECT_NE(text.find("/end.ts1\nFile not found"), std::string::npos);
+
+  // A cause given as text follows the same heading in the same box.
+  const std::string heading = text.substr(0, text.find('\n') + 1);
+  ReportFileFailure(longName, "Line 3: \"vertex\" expected");
+  ASSERT_EQ(recorder.messages.size(), 2u);
+  EXPECT_EQ(recorder.messages[1].text, heading + "Line 3: \"vertex\" expected");
+  EXPECT_EQ(recorder.messages[1].icon, platform::MsgIcon::Exclamation);
 }
 
 TEST(FileUtils, DeleteFilesByMask) {
