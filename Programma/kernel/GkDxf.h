@@ -145,7 +145,8 @@ GkList* DxfEntityChildren(const DxfEntity* entity);
 
 // ---- Conversion to edges.
 
-// A new edge for LINE, CIRCLE, ARC, POLYLINE, 3DFACE, SOLID and TRACE; null for every other type.
+// A new edge for LINE, CIRCLE, ARC, POLYLINE, 3DFACE, SOLID and TRACE; null for every other type and for
+// a polyface mesh (POLYLINE flag 64).
 GkEdge* DxfEntityToGeometry(const DxfEntity* entity);
 // The next entity that gives an edge (default filter: DXF_GEOMETRY_MASK, every layer and colour), or null.
 GkEdge* DxfStreamNextGeometry(DxfStream* stream, const DxfFilter* filter);

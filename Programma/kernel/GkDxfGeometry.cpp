@@ -19,8 +19,21 @@ constexpr int kPartPoints = 10000;
 // Vertex counts beyond this cannot be held in the kernel's 32-bit allocation sizes.
 constexpr uint32_t kMaxVertices = 100000000;
 
+// POLYLINE flags (group 70).
+constexpr int32_t kPolylineClosed = 1;
+constexpr int32_t kPolyfaceMesh = 64;
+// VERTEX flags (group 70): a spline frame control point, a polygon mesh vertex, a polyface mesh record.
+// A polyface record without the mesh-vertex flag is a face (vertex indexes in 71..74), not a position.
+constexpr int32_t kVertexFrame = 16;
+constexpr int32_t kVertexMesh = 64;
+constexpr int32_t kVertexPolyface = 128;
+
 GkPoint PointOf(const DxfEntity* e, int32_t xCode) {
   return GkPoint{DxfEntityReal(e, xCode), DxfEntityReal(e, xCode + 10)};
+}
+
+bool IsFaceRecord(const DxfEntity* vertex) {
+  return (DxfEntityInt(vertex, 70) & (kVertexPolyface | kVertexMesh)) == kVertexPolyface;
 }
 
 bool SamePoint(const GkPoint& a, const GkPoint& b) {
@@ -57,21 +70,27 @@ GkEdge* FaceEdge(const DxfEntity* e, bool solid) {
   return triangle ? Outline(e, tri, 4) : Outline(e, quad, 5);
 }
 
-// Vertices (x, y, bulge) of a polyline's VERTEX records into chained parts of at most 10001 points.
-// Null with *failed set when memory runs out.
+// Vertices (x, y, bulge) of a polyline's VERTEX records into chained parts of at most 10001 points; face
+// records hold no position and are passed over. Null without vertices, and with *failed set when memory
+// runs out.
 GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
-  const int n = static_cast<int>(vertices->count);
-  double* v = static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(n) * 3 * sizeof(double)));
+  double* v = static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(vertices->count * 3 * sizeof(double))));
   if (!v) {
     *failed = true;
     return nullptr;
   }
-  int i = 0;
-  for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node), ++i) {
+  int n = 0;
+  for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node)) {
     const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
-    v[3 * i] = DxfEntityReal(vertex, 10);
-    v[3 * i + 1] = DxfEntityReal(vertex, 20);
-    v[3 * i + 2] = DxfEntityReal(vertex, 42);
+    if (IsFaceRecord(vertex)) continue;
+    v[3 * n] = DxfEntityReal(vertex, 10);
+    v[3 * n + 1] = DxfEntityReal(vertex, 20);
+    v[3 * n + 2] = DxfEntityReal(vertex, 42);
+    ++n;
+  }
+  if (n == 0) {
+    GkMemFree(v);
+    return nullptr;
   }
   // Point j of the outline is vertex j, and for a closed polyline point n is vertex 0 again.
   const int last = closed ? n : n - 1;
@@ -127,7 +146,7 @@ GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
 GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, bool* failed) {
   int frame = 0;
   for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node))
-    if (DxfEntityInt(static_cast<const DxfEntity*>(GkListData(node)), 70) & 16) ++frame;
+    if (DxfEntityInt(static_cast<const DxfEntity*>(GkListData(node)), 70) & kVertexFrame) ++frame;
   if (frame < (closed ? 2 : order)) return nullptr;
   GkEdge* edge = GkBSplineNew(frame + (closed ? order - 1 : 0), order, 2);
   if (!edge) {
@@ -138,7 +157,7 @@ GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, bool* failed)
   int i = 0;
   for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node)) {
     const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
-    if (!(DxfEntityInt(vertex, 70) & 16)) continue;
+    if (!(DxfEntityInt(vertex, 70) & kVertexFrame)) continue;
     rec->points[i++] = GkWeightedPoint{DxfEntityReal(vertex, 10), DxfEntityReal(vertex, 20), 1.0};
   }
   if (closed) GkSplineRecMakeClosed(rec);
@@ -175,9 +194,11 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
       return *out != nullptr;
     case DXF_POLYLINE: {
       const GkList* vertices = DxfEntityChildren(e);
-      if (!vertices || vertices->count == 0) return true;
+      const int32_t flags = DxfEntityInt(e, 70);
+      // A polyface mesh is a set of 3D faces: no single edge holds it, and it is left out.
+      if (!vertices || vertices->count == 0 || (flags & kPolyfaceMesh)) return true;
       if (vertices->count > kMaxVertices) return false;
-      const bool closed = (DxfEntityInt(e, 70) & 1) != 0;
+      const bool closed = (flags & kPolylineClosed) != 0;
       const int32_t smooth = DxfEntityInt(e, 75);
       if (smooth == 0)
         *out = PolylineEdge(vertices, closed, &failed);

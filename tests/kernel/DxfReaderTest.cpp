@@ -9,6 +9,7 @@
 #include "KernelFixture.h"
 #include "kernel/GkDxf.h"
 #include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
@@ -423,6 +424,60 @@ TEST_F(DxfReader, PolylinesWithoutVerticesOrFramesGiveNoEdge) {
   EXPECT_EQ(s->k, 3);
   EXPECT_GT(e->box.xmax, 0.4);
   EXPECT_LT(e->box.xmax, 1.0 + 1e-12);
+}
+
+// Polyface vertices (flags 64 + 128) at (1,1) (5,1) (5,4) (1,4) and two face records (flag 128 alone) whose
+// own position is the default (0,0).
+const char kPolyface[] =
+    "  0\nPOLYLINE\n 66\n1\n 70\n64\n 71\n4\n 72\n2\n"
+    "  0\nVERTEX\n 10\n1\n 20\n1\n 70\n192\n  0\nVERTEX\n 10\n5\n 20\n1\n 70\n192\n"
+    "  0\nVERTEX\n 10\n5\n 20\n4\n 70\n192\n  0\nVERTEX\n 10\n1\n 20\n4\n 70\n192\n"
+    "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n2\n 73\n3\n"
+    "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n-3\n 73\n4\n  0\nSEQEND\n";
+
+TEST_F(DxfReader, PolyfaceMeshesAreLeftOutAndFaceRecordsAreNoVertices) {
+  struct Case {
+    const char* name;
+    std::string entities;
+    // The polyline edges' points; the line after the mesh always follows.
+    std::vector<std::vector<GkPoint>> polylines;
+  } cases[] = {
+      {"polyface mesh", kPolyface, {}},
+      // Without the mesh flag the positions still make a polyline, the face records stay out of it.
+      {"face records in a polyline",
+       "  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n1\n 20\n1\n 70\n192\n  0\nVERTEX\n 70\n128\n 71\n1\n"
+       "  0\nVERTEX\n 10\n5\n 20\n1\n 70\n192\n  0\nSEQEND\n",
+       {{{1, 1}, {5, 1}}}},
+      {"face records only", "  0\nPOLYLINE\n 70\n1\n  0\nVERTEX\n 70\n128\n 71\n1\n  0\nSEQEND\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = "  0\nLINE\n 10\n7\n 20\n8\n 11\n9\n 21\n8\n";
+    const std::string path = Write("mesh.dxf", Section(c.entities + line));
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr);
+    const std::vector<GkEdge*> e = Edges(list.get());
+    ASSERT_EQ(e.size(), c.polylines.size() + 1);
+    for (size_t i = 0; i < c.polylines.size(); ++i) {
+      ASSERT_EQ(e[i]->kind, GK_EDGE_POLY);
+      ExpectPoints(PolyPoints(e[i]), c.polylines[i]);
+    }
+    ASSERT_EQ(e.back()->kind, GK_EDGE_LINE);
+    GkPoint a, b;
+    ASSERT_TRUE(GkEdgeStartPoint(e.back(), &a));
+    ASSERT_TRUE(GkEdgeEndPoint(e.back(), &b));
+    EXPECT_PT_NEAR(a, 7.0, 8.0, 0.0);
+    EXPECT_PT_NEAR(b, 9.0, 8.0, 0.0);
+  }
+  // The mesh entity is read whole, vertices and faces, and gives no edge of its own.
+  DxfStream* s = DxfStreamOpen(Write("mesh.dxf", Section(kPolyface)).c_str(), DXF_READ);
+  ASSERT_TRUE(DxfStreamGotoEntities(s));
+  DxfEntity* mesh = DxfStreamNextEntity(s, nullptr);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(DxfEntityChildren(mesh)->count, 6u);
+  EXPECT_EQ(DxfEntityToGeometry(mesh), nullptr);
+  DxfEntityFree(mesh);
+  DxfStreamClose(s);
 }
 
 TEST_F(DxfReader, MalformedEntitiesFailTheRead) {
