@@ -21,15 +21,30 @@ constexpr uint32_t kMaxVertices = 100000000;
 
 // POLYLINE flags (group 70).
 constexpr int32_t kPolylineClosed = 1;
+constexpr int32_t kPolyline3D = 8;
+constexpr int32_t kPolygonMesh = 16;
 constexpr int32_t kPolyfaceMesh = 64;
 // VERTEX flags (group 70): a spline frame control point, a polygon mesh vertex, a polyface mesh record.
 // A polyface record without the mesh-vertex flag is a face (vertex indexes in 71..74), not a position.
 constexpr int32_t kVertexFrame = 16;
 constexpr int32_t kVertexMesh = 64;
 constexpr int32_t kVertexPolyface = 128;
+// The arbitrary-axis rule of DXF object coordinates: an extrusion direction whose x and y parts are both
+// below 1/64 of its length takes its x axis from the world Y axis.
+constexpr double kArbitraryAxisLimit = 1.0 / 64.0;
 
-GkPoint PointOf(const DxfEntity* e, int32_t xCode) {
-  return GkPoint{DxfEntityReal(e, xCode), DxfEntityReal(e, xCode + 10)};
+// The factor that takes x of the entity's plane points to world x: -1 when the plane's object coordinate
+// system faces down the world Z axis (extrusion direction (0, 0, -1)), whose x axis is then world -X and y
+// axis world +Y. Every other extrusion direction, and none (absent groups 210..230 read as zero), keeps
+// the points as written.
+double OcsXSign(const DxfEntity* e) {
+  const double nx = DxfEntityReal(e, 210), ny = DxfEntityReal(e, 220), nz = DxfEntityReal(e, 230);
+  const double limit = kArbitraryAxisLimit * std::sqrt(nx * nx + ny * ny + nz * nz);
+  return nz < 0.0 && std::fabs(nx) < limit && std::fabs(ny) < limit ? -1.0 : 1.0;
+}
+
+GkPoint PointOf(const DxfEntity* e, int32_t xCode, double xSign = 1.0) {
+  return GkPoint{xSign * DxfEntityReal(e, xCode), DxfEntityReal(e, xCode + 10)};
 }
 
 bool IsFaceRecord(const DxfEntity* vertex) {
@@ -41,13 +56,22 @@ bool SamePoint(const GkPoint& a, const GkPoint& b) {
 }
 
 // Counter-clockwise from group 50 to group 51 (degrees); equal angles apart by 360 give a full circle.
+// In a mirrored object coordinate system the arc runs clockwise in the world: it is taken counter-clockwise
+// from the mirror of its end (180 - 51) to the mirror of its start (180 - 50), the same sweep.
 GkEdge* ArcEdge(const DxfEntity* e) {
-  const double start = DxfEntityReal(e, 50) * kDegree;
-  double sweep = (DxfEntityReal(e, 51) - DxfEntityReal(e, 50)) * kDegree;
+  const double xSign = OcsXSign(e);
+  double from = DxfEntityReal(e, 50), to = DxfEntityReal(e, 51);
+  if (xSign < 0.0) {
+    const double mirroredFrom = 180.0 - to;
+    to = 180.0 - from;
+    from = mirroredFrom;
+  }
+  const double start = from * kDegree;
+  double sweep = (to - from) * kDegree;
   if (sweep < 0.0) sweep += 2.0 * std::numbers::pi;
   // Angles more than a turn apart: the direction of the end is what counts.
   if (sweep < 0.0) sweep = std::fmod(sweep, 2.0 * std::numbers::pi) + 2.0 * std::numbers::pi;
-  const GkPoint c = PointOf(e, 10);
+  const GkPoint c = PointOf(e, 10, xSign);
   return GkArcFromAngles(&c, DxfEntityReal(e, 40), start, sweep, +1);
 }
 
@@ -71,9 +95,9 @@ GkEdge* FaceEdge(const DxfEntity* e, bool solid) {
 }
 
 // Vertices (x, y, bulge) of a polyline's VERTEX records into chained parts of at most 10001 points; face
-// records hold no position and are passed over. Null without vertices, and with *failed set when memory
-// runs out.
-GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
+// records hold no position and are passed over. A mirrored plane (xSign -1) mirrors x and turns each
+// bulge's sense. Null without vertices, and with *failed set when memory runs out.
+GkEdge* PolylineEdge(const GkList* vertices, bool closed, double xSign, bool* failed) {
   double* v = static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(vertices->count * 3 * sizeof(double))));
   if (!v) {
     *failed = true;
@@ -83,9 +107,9 @@ GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
   for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node)) {
     const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
     if (IsFaceRecord(vertex)) continue;
-    v[3 * n] = DxfEntityReal(vertex, 10);
+    v[3 * n] = xSign * DxfEntityReal(vertex, 10);
     v[3 * n + 1] = DxfEntityReal(vertex, 20);
-    v[3 * n + 2] = DxfEntityReal(vertex, 42);
+    v[3 * n + 2] = xSign * DxfEntityReal(vertex, 42);
     ++n;
   }
   if (n == 0) {
@@ -143,7 +167,7 @@ GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
 
 // The spline frame (VERTEX flag 16) as a clamped B-spline of order 3 (type 5) or 4 (type 6); a closed
 // frame is made periodic. No edge for a frame too short for its order.
-GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, bool* failed) {
+GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, double xSign, bool* failed) {
   int frame = 0;
   for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node))
     if (DxfEntityInt(static_cast<const DxfEntity*>(GkListData(node)), 70) & kVertexFrame) ++frame;
@@ -158,7 +182,7 @@ GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, bool* failed)
   for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node)) {
     const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
     if (!(DxfEntityInt(vertex, 70) & kVertexFrame)) continue;
-    rec->points[i++] = GkWeightedPoint{DxfEntityReal(vertex, 10), DxfEntityReal(vertex, 20), 1.0};
+    rec->points[i++] = GkWeightedPoint{xSign * DxfEntityReal(vertex, 10), DxfEntityReal(vertex, 20), 1.0};
   }
   if (closed) GkSplineRecMakeClosed(rec);
   GkSplineUpdateRange(edge);
@@ -176,7 +200,7 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
       return *out != nullptr;
     }
     case DXF_CIRCLE: {
-      const GkPoint c = PointOf(e, 10);
+      const GkPoint c = PointOf(e, 10, OcsXSign(e));
       *out = GkCircleNew(&c, DxfEntityReal(e, 40));
       return *out != nullptr;
     }
@@ -199,11 +223,13 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
       if (!vertices || vertices->count == 0 || (flags & kPolyfaceMesh)) return true;
       if (vertices->count > kMaxVertices) return false;
       const bool closed = (flags & kPolylineClosed) != 0;
+      // Only a 2D polyline lies in its object coordinate system; 3D polylines and meshes are in world ones.
+      const double xSign = flags & (kPolyline3D | kPolygonMesh) ? 1.0 : OcsXSign(e);
       const int32_t smooth = DxfEntityInt(e, 75);
       if (smooth == 0)
-        *out = PolylineEdge(vertices, closed, &failed);
+        *out = PolylineEdge(vertices, closed, xSign, &failed);
       else if (smooth == 5 || smooth == 6)
-        *out = SplineEdge(vertices, smooth == 5 ? 3 : 4, closed, &failed);
+        *out = SplineEdge(vertices, smooth == 5 ? 3 : 4, closed, xSign, &failed);
       return !failed;
     }
     default:
