@@ -145,7 +145,10 @@ GkList* DxfEntityChildren(const DxfEntity* entity);
 
 // ---- Conversion to edges.
 
-// A new edge for LINE, CIRCLE, ARC, POLYLINE, 3DFACE, SOLID and TRACE; null for every other type.
+// A new edge for LINE, CIRCLE, ARC, POLYLINE, 3DFACE, SOLID and TRACE; null for every other type and for
+// a polyface mesh (POLYLINE flag 64). z is dropped. ARC, CIRCLE and 2D POLYLINE points lie in the entity's
+// object coordinate system: with the extrusion direction (0, 0, -1) x is mirrored and arcs and bulges turn
+// their sense; other extrusion directions are ignored.
 GkEdge* DxfEntityToGeometry(const DxfEntity* entity);
 // The next entity that gives an edge (default filter: DXF_GEOMETRY_MASK, every layer and colour), or null.
 GkEdge* DxfStreamNextGeometry(DxfStream* stream, const DxfFilter* filter);

@@ -19,8 +19,36 @@ constexpr int kPartPoints = 10000;
 // Vertex counts beyond this cannot be held in the kernel's 32-bit allocation sizes.
 constexpr uint32_t kMaxVertices = 100000000;
 
-GkPoint PointOf(const DxfEntity* e, int32_t xCode) {
-  return GkPoint{DxfEntityReal(e, xCode), DxfEntityReal(e, xCode + 10)};
+// POLYLINE flags (group 70).
+constexpr int32_t kPolylineClosed = 1;
+constexpr int32_t kPolyline3D = 8;
+constexpr int32_t kPolygonMesh = 16;
+constexpr int32_t kPolyfaceMesh = 64;
+// VERTEX flags (group 70): a spline frame control point, a polygon mesh vertex, a polyface mesh record.
+// A polyface record without the mesh-vertex flag is a face (vertex indexes in 71..74), not a position.
+constexpr int32_t kVertexFrame = 16;
+constexpr int32_t kVertexMesh = 64;
+constexpr int32_t kVertexPolyface = 128;
+// The arbitrary-axis rule of DXF object coordinates: an extrusion direction whose x and y parts are both
+// below 1/64 of its length takes its x axis from the world Y axis.
+constexpr double kArbitraryAxisLimit = 1.0 / 64.0;
+
+// The factor that takes x of the entity's plane points to world x: -1 when the plane's object coordinate
+// system faces down the world Z axis (extrusion direction (0, 0, -1)), whose x axis is then world -X and y
+// axis world +Y. Every other extrusion direction, and none (absent groups 210..230 read as zero), keeps
+// the points as written.
+double OcsXSign(const DxfEntity* e) {
+  const double nx = DxfEntityReal(e, 210), ny = DxfEntityReal(e, 220), nz = DxfEntityReal(e, 230);
+  const double limit = kArbitraryAxisLimit * std::sqrt(nx * nx + ny * ny + nz * nz);
+  return nz < 0.0 && std::fabs(nx) < limit && std::fabs(ny) < limit ? -1.0 : 1.0;
+}
+
+GkPoint PointOf(const DxfEntity* e, int32_t xCode, double xSign = 1.0) {
+  return GkPoint{xSign * DxfEntityReal(e, xCode), DxfEntityReal(e, xCode + 10)};
+}
+
+bool IsFaceRecord(const DxfEntity* vertex) {
+  return (DxfEntityInt(vertex, 70) & (kVertexPolyface | kVertexMesh)) == kVertexPolyface;
 }
 
 bool SamePoint(const GkPoint& a, const GkPoint& b) {
@@ -28,13 +56,22 @@ bool SamePoint(const GkPoint& a, const GkPoint& b) {
 }
 
 // Counter-clockwise from group 50 to group 51 (degrees); equal angles apart by 360 give a full circle.
+// In a mirrored object coordinate system the arc runs clockwise in the world: it is taken counter-clockwise
+// from the mirror of its end (180 - 51) to the mirror of its start (180 - 50), the same sweep.
 GkEdge* ArcEdge(const DxfEntity* e) {
-  const double start = DxfEntityReal(e, 50) * kDegree;
-  double sweep = (DxfEntityReal(e, 51) - DxfEntityReal(e, 50)) * kDegree;
+  const double xSign = OcsXSign(e);
+  double from = DxfEntityReal(e, 50), to = DxfEntityReal(e, 51);
+  if (xSign < 0.0) {
+    const double mirroredFrom = 180.0 - to;
+    to = 180.0 - from;
+    from = mirroredFrom;
+  }
+  const double start = from * kDegree;
+  double sweep = (to - from) * kDegree;
   if (sweep < 0.0) sweep += 2.0 * std::numbers::pi;
   // Angles more than a turn apart: the direction of the end is what counts.
   if (sweep < 0.0) sweep = std::fmod(sweep, 2.0 * std::numbers::pi) + 2.0 * std::numbers::pi;
-  const GkPoint c = PointOf(e, 10);
+  const GkPoint c = PointOf(e, 10, xSign);
   return GkArcFromAngles(&c, DxfEntityReal(e, 40), start, sweep, +1);
 }
 
@@ -57,21 +94,27 @@ GkEdge* FaceEdge(const DxfEntity* e, bool solid) {
   return triangle ? Outline(e, tri, 4) : Outline(e, quad, 5);
 }
 
-// Vertices (x, y, bulge) of a polyline's VERTEX records into chained parts of at most 10001 points.
-// Null with *failed set when memory runs out.
-GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
-  const int n = static_cast<int>(vertices->count);
-  double* v = static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(n) * 3 * sizeof(double)));
+// Vertices (x, y, bulge) of a polyline's VERTEX records into chained parts of at most 10001 points; face
+// records hold no position and are passed over. A mirrored plane (xSign -1) mirrors x and turns each
+// bulge's sense. Null without vertices, and with *failed set when memory runs out.
+GkEdge* PolylineEdge(const GkList* vertices, bool closed, double xSign, bool* failed) {
+  double* v = static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(vertices->count * 3 * sizeof(double))));
   if (!v) {
     *failed = true;
     return nullptr;
   }
-  int i = 0;
-  for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node), ++i) {
+  int n = 0;
+  for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node)) {
     const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
-    v[3 * i] = DxfEntityReal(vertex, 10);
-    v[3 * i + 1] = DxfEntityReal(vertex, 20);
-    v[3 * i + 2] = DxfEntityReal(vertex, 42);
+    if (IsFaceRecord(vertex)) continue;
+    v[3 * n] = xSign * DxfEntityReal(vertex, 10);
+    v[3 * n + 1] = DxfEntityReal(vertex, 20);
+    v[3 * n + 2] = xSign * DxfEntityReal(vertex, 42);
+    ++n;
+  }
+  if (n == 0) {
+    GkMemFree(v);
+    return nullptr;
   }
   // Point j of the outline is vertex j, and for a closed polyline point n is vertex 0 again.
   const int last = closed ? n : n - 1;
@@ -124,10 +167,10 @@ GkEdge* PolylineEdge(const GkList* vertices, bool closed, bool* failed) {
 
 // The spline frame (VERTEX flag 16) as a clamped B-spline of order 3 (type 5) or 4 (type 6); a closed
 // frame is made periodic. No edge for a frame too short for its order.
-GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, bool* failed) {
+GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, double xSign, bool* failed) {
   int frame = 0;
   for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node))
-    if (DxfEntityInt(static_cast<const DxfEntity*>(GkListData(node)), 70) & 16) ++frame;
+    if (DxfEntityInt(static_cast<const DxfEntity*>(GkListData(node)), 70) & kVertexFrame) ++frame;
   if (frame < (closed ? 2 : order)) return nullptr;
   GkEdge* edge = GkBSplineNew(frame + (closed ? order - 1 : 0), order, 2);
   if (!edge) {
@@ -138,8 +181,8 @@ GkEdge* SplineEdge(const GkList* vertices, int order, bool closed, bool* failed)
   int i = 0;
   for (GkListNode* node = GkListFirst(vertices); node; node = GkListNext(node)) {
     const DxfEntity* vertex = static_cast<const DxfEntity*>(GkListData(node));
-    if (!(DxfEntityInt(vertex, 70) & 16)) continue;
-    rec->points[i++] = GkWeightedPoint{DxfEntityReal(vertex, 10), DxfEntityReal(vertex, 20), 1.0};
+    if (!(DxfEntityInt(vertex, 70) & kVertexFrame)) continue;
+    rec->points[i++] = GkWeightedPoint{xSign * DxfEntityReal(vertex, 10), DxfEntityReal(vertex, 20), 1.0};
   }
   if (closed) GkSplineRecMakeClosed(rec);
   GkSplineUpdateRange(edge);
@@ -157,7 +200,7 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
       return *out != nullptr;
     }
     case DXF_CIRCLE: {
-      const GkPoint c = PointOf(e, 10);
+      const GkPoint c = PointOf(e, 10, OcsXSign(e));
       *out = GkCircleNew(&c, DxfEntityReal(e, 40));
       return *out != nullptr;
     }
@@ -175,14 +218,18 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
       return *out != nullptr;
     case DXF_POLYLINE: {
       const GkList* vertices = DxfEntityChildren(e);
-      if (!vertices || vertices->count == 0) return true;
+      const int32_t flags = DxfEntityInt(e, 70);
+      // A polyface mesh is a set of 3D faces: no single edge holds it, and it is left out.
+      if (!vertices || vertices->count == 0 || (flags & kPolyfaceMesh)) return true;
       if (vertices->count > kMaxVertices) return false;
-      const bool closed = (DxfEntityInt(e, 70) & 1) != 0;
+      const bool closed = (flags & kPolylineClosed) != 0;
+      // Only a 2D polyline lies in its object coordinate system; 3D polylines and meshes are in world ones.
+      const double xSign = flags & (kPolyline3D | kPolygonMesh) ? 1.0 : OcsXSign(e);
       const int32_t smooth = DxfEntityInt(e, 75);
       if (smooth == 0)
-        *out = PolylineEdge(vertices, closed, &failed);
+        *out = PolylineEdge(vertices, closed, xSign, &failed);
       else if (smooth == 5 || smooth == 6)
-        *out = SplineEdge(vertices, smooth == 5 ? 3 : 4, closed, &failed);
+        *out = SplineEdge(vertices, smooth == 5 ? 3 : 4, closed, xSign, &failed);
       return !failed;
     }
     default:

@@ -1,5 +1,7 @@
 // The DXF reader on files written by other programs (tests/data/dxf/, sources in tests/data/SOURCES.md).
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "DxfTestFiles.h"
 #include "KernelFixture.h"
@@ -7,6 +9,8 @@
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
+#include "kernel/GkPoly.h"
+#include "kernel/GkSpline.h"
 
 namespace {
 
@@ -14,7 +18,8 @@ struct CorpusFile {
   const char* path;
   // Edges of the supported entities of the (first) ENTITIES section; -1 when the file has no such section.
   int edges;
-  // Of them lines, arcs and circles, polylines (SOLID, 3DFACE, TRACE, POLYLINE) and splines.
+  // Of them lines, arcs and circles, polylines (SOLID, 3DFACE, TRACE, POLYLINE) and splines; a polyface mesh
+  // gives none.
   int lines, arcs, polys, splines;
 };
 
@@ -45,7 +50,7 @@ const CorpusFile kFiles[] = {
     {"ezdxf/small_r13.dxf", 16, 0, 0, 16, 0},
     {"ezdxf/text.dxf", 47, 47, 0, 0, 0},
     {"ezdxf/text_alignments.dxf", 42, 10, 32, 0, 0},
-    {"ezdxf/uncommon.dxf", 24, 19, 2, 3, 0},
+    {"ezdxf/uncommon.dxf", 22, 19, 2, 1, 0},
     {"ixmilia/diamond-bin.dxf", 12, 12, 0, 0, 0},
     {"ixmilia/i.r12.dxf", 1, 1, 0, 0, 0},
     {"ixmilia/i.r2013.dxf", 1, 1, 0, 0, 0},
@@ -55,7 +60,7 @@ const CorpusFile kFiles[] = {
     {"ixmilia/t.r2000.dxf", 1, 1, 0, 0, 0},
     {"ixmilia/t.r2010.dxf", 1, 1, 0, 0, 0},
     {"netdxf/Polyline2DTest_0001.dxf", 0, 0, 0, 0, 0},
-    {"netdxf/sample_head.dxf", 28, 16, 5, 4, 3},
+    {"netdxf/sample_head.dxf", 27, 16, 5, 3, 3},
 };
 
 class DxfCorpus : public KernelTest {
@@ -82,6 +87,59 @@ TEST_F(DxfCorpus, SupportedEntitiesComeBackAsEdges) {
     EXPECT_EQ(kinds[GK_EDGE_ARC], f.arcs);
     EXPECT_EQ(kinds[GK_EDGE_POLY], f.polys);
     EXPECT_EQ(kinds[GK_EDGE_BSPLINE], f.splines);
+  }
+}
+
+// The points an edge takes from VERTEX records: the vertices of every polyline part (SOLID, 3DFACE and TRACE
+// outlines too) and the control points of splines.
+std::vector<GkPoint> VertexPoints(const GkEdge* e) {
+  std::vector<GkPoint> out;
+  if (e->kind == GK_EDGE_POLY) {
+    const GkPolyRec* rec = static_cast<const GkPolyRec*>(e->geometry);
+    std::vector<const GkPolyPart*> parts = {&rec->part};
+    for (GkListNode* n = GkListFirst(rec->chained); n; n = GkListNext(n))
+      parts.push_back(static_cast<const GkPolyPart*>(GkListData(n)));
+    for (const GkPolyPart* p : parts)
+      for (int i = 0; i < p->count; ++i) out.push_back({p->vertices[3 * i], p->vertices[3 * i + 1]});
+  } else if (e->kind == GK_EDGE_BSPLINE) {
+    const GkSplineRec* rec = static_cast<const GkSplineRec*>(e->geometry);
+    for (int i = 0; i < rec->n; ++i)
+      out.push_back({rec->points[i].x / rec->points[i].w, rec->points[i].y / rec->points[i].w});
+  }
+  return out;
+}
+
+TEST_F(DxfCorpus, PolyfaceMeshesAreLeftOutWithoutEdgesToTheOrigin) {
+  // No VERTEX, SOLID, 3DFACE or TRACE of these files lies at (0,0); a polyface mesh's face records do, as
+  // their unused position. (An arc of sample_head ends there.)
+  struct Case {
+    const char* path;
+    int meshes;
+  } cases[] = {
+      {"netdxf/sample_head.dxf", 1}, {"netdxf/Polyline2DTest_0001.dxf", 0}, {"ezdxf/uncommon.dxf", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = testsupport::DataPath(std::string("dxf/") + c.path);
+    DxfStream* s = DxfStreamOpen(path.c_str(), DXF_READ);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(DxfStreamGotoEntities(s));
+    int meshes = 0;
+    while (DxfEntity* e = DxfStreamNextEntity(s, nullptr)) {
+      if (e->type == DXF_POLYLINE && (DxfEntityInt(e, 70) & 64)) {
+        ++meshes;
+        EXPECT_EQ(DxfEntityToGeometry(e), nullptr);
+      }
+      DxfEntityFree(e);
+    }
+    EXPECT_EQ(s->failed, 0);
+    DxfStreamClose(s);
+    EXPECT_EQ(meshes, c.meshes);
+
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr);
+    for (GkListNode* n = GkListFirst(list.get()); n; n = GkListNext(n))
+      for (const GkPoint& p : VertexPoints(static_cast<const GkEdge*>(GkListData(n))))
+        EXPECT_FALSE(std::fabs(p.x) < 1e-9 && std::fabs(p.y) < 1e-9);
   }
 }
 

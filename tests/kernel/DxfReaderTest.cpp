@@ -9,6 +9,7 @@
 #include "KernelFixture.h"
 #include "kernel/GkDxf.h"
 #include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
@@ -423,6 +424,136 @@ TEST_F(DxfReader, PolylinesWithoutVerticesOrFramesGiveNoEdge) {
   EXPECT_EQ(s->k, 3);
   EXPECT_GT(e->box.xmax, 0.4);
   EXPECT_LT(e->box.xmax, 1.0 + 1e-12);
+}
+
+// Polyface vertices (flags 64 + 128) at (1,1) (5,1) (5,4) (1,4) and two face records (flag 128 alone) whose
+// own position is the default (0,0).
+const char kPolyface[] =
+    "  0\nPOLYLINE\n 66\n1\n 70\n64\n 71\n4\n 72\n2\n"
+    "  0\nVERTEX\n 10\n1\n 20\n1\n 70\n192\n  0\nVERTEX\n 10\n5\n 20\n1\n 70\n192\n"
+    "  0\nVERTEX\n 10\n5\n 20\n4\n 70\n192\n  0\nVERTEX\n 10\n1\n 20\n4\n 70\n192\n"
+    "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n2\n 73\n3\n"
+    "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n-3\n 73\n4\n  0\nSEQEND\n";
+
+TEST_F(DxfReader, PolyfaceMeshesAreLeftOutAndFaceRecordsAreNoVertices) {
+  struct Case {
+    const char* name;
+    std::string entities;
+    // The polyline edges' points; the line after the mesh always follows.
+    std::vector<std::vector<GkPoint>> polylines;
+  } cases[] = {
+      {"polyface mesh", kPolyface, {}},
+      // Without the mesh flag the positions still make a polyline, the face records stay out of it.
+      {"face records in a polyline",
+       "  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n1\n 20\n1\n 70\n192\n  0\nVERTEX\n 70\n128\n 71\n1\n"
+       "  0\nVERTEX\n 10\n5\n 20\n1\n 70\n192\n  0\nSEQEND\n",
+       {{{1, 1}, {5, 1}}}},
+      {"face records only", "  0\nPOLYLINE\n 70\n1\n  0\nVERTEX\n 70\n128\n 71\n1\n  0\nSEQEND\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = "  0\nLINE\n 10\n7\n 20\n8\n 11\n9\n 21\n8\n";
+    const std::string path = Write("mesh.dxf", Section(c.entities + line));
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr);
+    const std::vector<GkEdge*> e = Edges(list.get());
+    ASSERT_EQ(e.size(), c.polylines.size() + 1);
+    for (size_t i = 0; i < c.polylines.size(); ++i) {
+      ASSERT_EQ(e[i]->kind, GK_EDGE_POLY);
+      ExpectPoints(PolyPoints(e[i]), c.polylines[i]);
+    }
+    ASSERT_EQ(e.back()->kind, GK_EDGE_LINE);
+    GkPoint a, b;
+    ASSERT_TRUE(GkEdgeStartPoint(e.back(), &a));
+    ASSERT_TRUE(GkEdgeEndPoint(e.back(), &b));
+    EXPECT_PT_NEAR(a, 7.0, 8.0, 0.0);
+    EXPECT_PT_NEAR(b, 9.0, 8.0, 0.0);
+  }
+  // The mesh entity is read whole, vertices and faces, and gives no edge of its own.
+  DxfStream* s = DxfStreamOpen(Write("mesh.dxf", Section(kPolyface)).c_str(), DXF_READ);
+  ASSERT_TRUE(DxfStreamGotoEntities(s));
+  DxfEntity* mesh = DxfStreamNextEntity(s, nullptr);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(DxfEntityChildren(mesh)->count, 6u);
+  EXPECT_EQ(DxfEntityToGeometry(mesh), nullptr);
+  DxfEntityFree(mesh);
+  DxfStreamClose(s);
+}
+
+// The extrusion groups of a downward object plane, and of two others that are read as written.
+const std::string kDown = "210\n0\n220\n0\n230\n-1.0\n";
+const std::string kUp = "210\n0\n220\n0\n230\n1\n";
+const std::string kSideways = "210\n1\n220\n0\n230\n0\n";
+// A quarter arc of (650.8, 20) from 0 to 90 degrees in its plane.
+const std::string kQuarterArc = "  0\nARC\n 10\n650.8\n 20\n20\n 40\n10\n 50\n0\n 51\n90\n";
+
+TEST_F(DxfReader, DownwardExtrusionMirrorsTheObjectPlane) {
+  const double r3 = std::sqrt(3.0);
+  struct Case {
+    const char* name;
+    std::string entity;
+    int kind;
+    GkPoint start, end;
+    GkBox box;
+  } cases[] = {
+      // Downward the quarter arc runs counter-clockwise from 90 to 180 degrees around (-650.8, 20).
+      {"arc down", kQuarterArc + kDown, GK_EDGE_ARC, {-650.8, 30}, {-660.8, 20}, {-660.8, 20, -650.8, 30}},
+      {"arc up", kQuarterArc + kUp, GK_EDGE_ARC, {660.8, 20}, {650.8, 30}, {650.8, 20, 660.8, 30}},
+      {"arc side", kQuarterArc + kSideways, GK_EDGE_ARC, {660.8, 20}, {650.8, 30}, {650.8, 20, 660.8, 30}},
+      // 300 to 30 degrees across zero: 150 to 240 degrees in the world.
+      {"arc across zero", "  0\nARC\n 10\n0\n 20\n0\n 40\n2\n 50\n300\n 51\n30\n" + kDown, GK_EDGE_ARC,
+       {-r3, 1}, {-1, -r3}, {-2, -r3, -1, 1}},
+      {"circle down", "  0\nCIRCLE\n 10\n650.8\n 20\n20\n 40\n5\n" + kDown, GK_EDGE_ARC, {-645.8, 20},
+       {-645.8, 20}, {-655.8, 15, -645.8, 25}},
+      // A bulge of 1 from (0,0) to (4,0) passes (2,-2); mirrored it runs clockwise to (-4,0) through (-2,-2).
+      {"2D polyline down",
+       "  0\nPOLYLINE\n 66\n1\n" + kDown +
+           "  0\nVERTEX\n 10\n0\n 20\n0\n 42\n1\n  0\nVERTEX\n 10\n4\n 20\n0\n  0\nSEQEND\n",
+       GK_EDGE_POLY, {0, 0}, {-4, 0}, {-4, -2, 0, 0}},
+      // A 3D polyline's vertices are world points.
+      {"3D polyline down",
+       "  0\nPOLYLINE\n 66\n1\n 70\n8\n" + kDown +
+           "  0\nVERTEX\n 10\n1\n 20\n0\n 70\n32\n  0\nVERTEX\n 10\n4\n 20\n3\n 70\n32\n  0\nSEQEND\n",
+       GK_EDGE_POLY, {1, 0}, {4, 3}, {1, 0, 4, 3}},
+      // A quadratic spline frame: its control points are mirrored.
+      {"spline frame down",
+       "  0\nPOLYLINE\n 66\n1\n 70\n4\n 75\n5\n" + kDown +
+           "  0\nVERTEX\n 10\n1\n 20\n0\n 70\n16\n  0\nVERTEX\n 10\n2\n 20\n2\n 70\n16\n"
+           "  0\nVERTEX\n 10\n3\n 20\n0\n 70\n16\n  0\nSEQEND\n",
+       GK_EDGE_BSPLINE, {-1, 0}, {-3, 0}, {-3, 0, -1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("ocs.dxf", Section(c.entity));
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1u);
+    const GkEdge* e = static_cast<const GkEdge*>(GkListFirstData(list.get()));
+    ASSERT_EQ(e->kind, c.kind);
+    GkPoint a, b;
+    ASSERT_TRUE(GkEdgeStartPoint(e, &a));
+    ASSERT_TRUE(GkEdgeEndPoint(e, &b));
+    EXPECT_PT_NEAR(a, c.start.x, c.start.y, 1e-9);
+    EXPECT_PT_NEAR(b, c.end.x, c.end.y, 1e-9);
+    // The box: tight for arcs and bulges, the control polygon's for the spline.
+    EXPECT_NEAR(e->box.xmin, c.box.xmin, 1e-9);
+    EXPECT_NEAR(e->box.ymin, c.box.ymin, 1e-9);
+    EXPECT_NEAR(e->box.xmax, c.box.xmax, 1e-9);
+    EXPECT_NEAR(e->box.ymax, c.box.ymax, 1e-9);
+    if (c.kind == GK_EDGE_ARC) {
+      int32_t sense = 0;
+      ASSERT_TRUE(GkArcGetData(e, nullptr, nullptr, nullptr, nullptr, &sense));
+      EXPECT_EQ(sense, 1);
+    }
+  }
+  // The mirrored bulge turns clockwise.
+  const std::string path = Write("ocs.dxf", Section(cases[5].entity));
+  const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+  ASSERT_NE(list, nullptr);
+  std::vector<double> bulges;
+  const GkEdge* polyline = static_cast<const GkEdge*>(GkListFirstData(list.get()));
+  ExpectPoints(PolyPoints(polyline, &bulges), {{0, 0}, {-4, 0}});
+  EXPECT_EQ(bulges, std::vector<double>{-1.0});
 }
 
 TEST_F(DxfReader, MalformedEntitiesFailTheRead) {

@@ -211,7 +211,8 @@ struct CorpusFile {
   const char* path;
   // Entities read; -1 when the file has no ENTITIES section and the import fails.
   int entities;
-  // Of them lines, arcs and circles, polylines (traces, solids, 3D faces, polylines of any smoothing).
+  // Of them lines, arcs and circles, polylines (traces, solids, 3D faces, polylines of any smoothing; a
+  // polyface mesh gives none).
   int lines, arcs, polylines;
 };
 
@@ -242,7 +243,7 @@ const CorpusFile kCorpus[] = {
     {"ezdxf/small_r13.dxf", 16, 0, 0, 16},
     {"ezdxf/text.dxf", 47, 47, 0, 0},
     {"ezdxf/text_alignments.dxf", 42, 10, 32, 0},
-    {"ezdxf/uncommon.dxf", 24, 19, 2, 3},
+    {"ezdxf/uncommon.dxf", 22, 19, 2, 1},
     {"ixmilia/diamond-bin.dxf", 12, 12, 0, 0},
     {"ixmilia/i.r12.dxf", 1, 1, 0, 0},
     {"ixmilia/i.r2013.dxf", 1, 1, 0, 0},
@@ -252,7 +253,7 @@ const CorpusFile kCorpus[] = {
     {"ixmilia/t.r2000.dxf", 1, 1, 0, 0},
     {"ixmilia/t.r2010.dxf", 1, 1, 0, 0},
     {"netdxf/Polyline2DTest_0001.dxf", 0, 0, 0, 0},
-    {"netdxf/sample_head.dxf", 28, 16, 5, 7},
+    {"netdxf/sample_head.dxf", 27, 16, 5, 6},
 };
 
 TEST_F(DxfImport, FilesOfOtherProgramsComeInOrFailCleanly) {
