@@ -8,9 +8,81 @@
 #include <bit>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinkHops = 40;
+constexpr int kTempNameTries = 100;
+
+// The file that `path` names once symbolic links in its last component are followed, so a save
+// replaces the link's target and leaves the link in place. A path that does not exist yet (or a
+// dangling link's target) is returned as it stands. Sets errno and answers empty on failure.
+std::string ResolveLinks(const std::string& path) {
+  fs::path p(path);
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(p, ec);
+    if (status.type() == fs::file_type::not_found) return p.string();
+    if (ec) {
+      errno = ec.value();
+      return std::string();
+    }
+    if (!fs::is_symlink(status)) return p.string();
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) {
+      errno = ec.value();
+      return std::string();
+    }
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  errno = ELOOP;
+  return std::string();
+}
+
+// Creates a new temporary file beside `target` that will replace it: with the permissions and,
+// as far as the user may, the owner of the existing file, or the default mode for a new file.
+// Answers the open descriptor and fills `tempPath`, or -1 with errno set.
+int CreateReplacement(const std::string& target, std::string& tempPath) {
+  struct stat existing {};
+  const bool keep = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = keep ? (existing.st_mode & 07777) : 0666;
+  std::random_device rd;
+  for (int i = 0; i < kTempNameTries; ++i) {
+    std::string temp = target + ".tmp" + std::to_string(rd() % 1000000);
+    // Never through an existing name: a stale temporary file or a link planted there is skipped.
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    if (keep) {
+      // The owner as far as the user may give the file away (at least the group he belongs to),
+      // then the mode: a change of owner clears set-id bits, and the umask narrowed the creation.
+      static_cast<void>(::fchown(fd, existing.st_uid, existing.st_gid) == 0 ||
+                        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0);
+      if (::fchmod(fd, mode) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = err;
+        return -1;
+      }
+    }
+    tempPath = std::move(temp);
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
 
 void CBinaryStream::ReadExact(void* buffer, size_t n) {
   if (n == 0) return;
@@ -47,14 +119,24 @@ bool CDiskFile::Open(const std::string& path, Mode mode, CFileException* error) 
       }
     }
   } else {
-    std::random_device rd;
-    m_strTempPath = path + ".tmp" + std::to_string(rd() % 1000000);
-    m_pFile = std::fopen(m_strTempPath.c_str(), "wb");
+    m_strTargetPath = ResolveLinks(path);
+    int fd = m_strTargetPath.empty() ? -1 : CreateReplacement(m_strTargetPath, m_strTempPath);
+    if (fd >= 0) {
+      m_pFile = ::fdopen(fd, "wb");
+      if (!m_pFile) {
+        int err = errno;
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(m_strTempPath, ec);
+        errno = err;
+      }
+    }
   }
   if (!m_pFile) {
     int err = errno;
     if (error) *error = CFileException(CFileException::CauseFromErrno(err), path);
     m_strTempPath.clear();
+    m_strTargetPath.clear();
     return false;
   }
   return true;
@@ -73,7 +155,7 @@ void CDiskFile::Close() {
     m_strTempPath.clear();
     if (ok) {
       std::error_code ec;
-      std::filesystem::rename(temp, m_strPath, ec);
+      std::filesystem::rename(temp, m_strTargetPath, ec);
       if (ec) {
         ok = false;
         err = ec.value();

@@ -31,7 +31,9 @@ class CBinaryStream {
 };
 
 // A file on disk. Opened for writing, it writes a temporary file beside the target that
-// Close() renames over it, so a failed save leaves the old file untouched.
+// Close() renames over it, so a failed save leaves the old file untouched. A symbolic link is
+// followed: its target is replaced and the link stays. The replacement keeps the old file's
+// permissions and, where the user may, its owner; a new file gets the default mode.
 class CDiskFile : public CBinaryStream {
  public:
   enum Mode { modeRead, modeWrite };
@@ -60,6 +62,7 @@ class CDiskFile : public CBinaryStream {
   Mode m_mode = modeRead;
   std::string m_strPath;
   std::string m_strTempPath;
+  std::string m_strTargetPath;  // m_strPath with its symbolic links followed
   uint64_t m_nLength = 0;
 };
 

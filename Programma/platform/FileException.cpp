@@ -14,6 +14,7 @@ int CFileException::CauseFromErrno(int err) {
     case ENOENT: return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
+    case ELOOP:
     case EINVAL: return badPath;
     case EMFILE:
     case ENFILE: return tooManyOpenFiles;

@@ -28,6 +28,13 @@ struct IniText {
   mutable bool indexed = false;
   mutable std::unordered_map<std::string, size_t> sections;
   mutable std::unordered_map<std::string, size_t> keys;
+
+  // Drops the lookup after the lines changed.
+  void Unindex() {
+    indexed = false;
+    sections.clear();
+    keys.clear();
+  }
 };
 
 struct CacheEntry {
@@ -41,6 +48,14 @@ struct CacheEntry {
 std::mutex g_iniMutex;
 std::unordered_map<std::string, CacheEntry> g_iniCache;
 constexpr size_t kMaxCachedFiles = 64;
+
+// Files with an open CBatch, by path: how many batches are open and, once a write changed
+// something, the file's lines with every pending write applied.
+struct PendingFile {
+  int batches = 0;
+  std::shared_ptr<IniText> text;
+};
+std::unordered_map<std::string, PendingFile> g_iniPending;
 
 std::string Fold(std::string_view s) {
   std::string out(s);
@@ -97,8 +112,11 @@ std::shared_ptr<const IniText> Parse(const std::string& bytes) {
   return text;
 }
 
-// The current content of the file (empty when missing or unreadable). Caller holds g_iniMutex.
+// The current content of the file (empty when missing or unreadable), pending writes of an
+// open batch included. Caller holds g_iniMutex.
 std::shared_ptr<const IniText> LoadLocked(const std::string& path) {
+  auto pending = g_iniPending.find(path);
+  if (pending != g_iniPending.end() && pending->second.text) return pending->second.text;
   std::error_code ec;
   auto time = fs::last_write_time(path, ec);
   uintmax_t size = ec ? 0 : fs::file_size(path, ec);
@@ -227,6 +245,43 @@ std::string CutChars(std::string_view text, size_t max) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// Applies one WriteString to the lines (section and key already in Windows-1252). False when
+// the write leaves the file as it is: removing a missing key or section.
+bool ApplyWrite(IniText& text, const std::string& sec, const std::optional<std::string>& key,
+                const std::optional<std::string>& value) {
+  size_t header = FindSection(text, sec);
+  if (!key) {
+    if (header == std::string::npos) return false;
+    size_t end = SectionEnd(text, header);
+    text.lines.erase(text.lines.begin() + static_cast<ptrdiff_t>(header),
+                     text.lines.begin() + static_cast<ptrdiff_t>(end));
+    return true;
+  }
+  const std::string& k = *key;
+  if (header == std::string::npos) {
+    if (!value) return false;
+    if (!text.lines.empty() && !Trim(text.lines.back()).empty()) text.lines.emplace_back();
+    text.lines.push_back("[" + sec + "]");
+    text.lines.push_back(k + "=" + *value);
+    return true;
+  }
+  size_t end = SectionEnd(text, header);
+  size_t line = FindKey(text, header, end, k);
+  if (!value) {
+    if (line == std::string::npos) return false;
+    text.lines.erase(text.lines.begin() + static_cast<ptrdiff_t>(line));
+  } else if (line != std::string::npos) {
+    // The key keeps the spelling it has in the file.
+    std::string existing(*KeyOf(text.lines[line]));
+    text.lines[line] = existing + "=" + *value;
+  } else {
+    size_t at = end;
+    while (at > header + 1 && Trim(text.lines[at - 1]).empty()) --at;
+    text.lines.insert(text.lines.begin() + static_cast<ptrdiff_t>(at), k + "=" + *value);
+  }
+  return true;
+}
+
 }  // namespace
 
 CIniFile::CIniFile(std::optional<std::string> path) {
@@ -261,49 +316,31 @@ bool CIniFile::WriteString(std::string_view section, std::optional<std::string_v
   if (HasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
   if (key && (HasLineBreak(*key) || key->find('=') != std::string_view::npos)) return false;
   std::string sec = platform::Utf8ToCp1252(section);
-  std::string k = key ? platform::Utf8ToCp1252(*key) : std::string();
-  std::string v;
+  std::optional<std::string> k;
+  if (key) k = platform::Utf8ToCp1252(*key);
+  std::optional<std::string> v;
   if (value) {
     v = platform::Utf8ToCp1252(*value);
-    for (char& c : v)
+    for (char& c : *v)
       if (c == '\r' || c == '\n') c = ' ';
   }
 
   std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto pending = g_iniPending.find(m_strFileName);
+  if (pending != g_iniPending.end() && pending->second.text) {
+    if (ApplyWrite(*pending->second.text, sec, k, v)) pending->second.text->Unindex();
+    return true;
+  }
   auto text = std::make_shared<IniText>();
   {
     auto current = LoadLocked(m_strFileName);
     text->lines = current->lines;
     text->crlf = current->crlf;
   }
-  size_t header = FindSection(*text, sec);
-  if (!key) {
-    if (header == std::string::npos) return true;
-    size_t end = SectionEnd(*text, header);
-    text->lines.erase(text->lines.begin() + static_cast<ptrdiff_t>(header),
-                      text->lines.begin() + static_cast<ptrdiff_t>(end));
-    return SaveLocked(m_strFileName, std::move(text));
-  }
-  if (header == std::string::npos) {
-    if (!value) return true;
-    if (!text->lines.empty() && !Trim(text->lines.back()).empty()) text->lines.emplace_back();
-    text->lines.push_back("[" + sec + "]");
-    text->lines.push_back(k + "=" + v);
-    return SaveLocked(m_strFileName, std::move(text));
-  }
-  size_t end = SectionEnd(*text, header);
-  size_t line = FindKey(*text, header, end, k);
-  if (!value) {
-    if (line == std::string::npos) return true;
-    text->lines.erase(text->lines.begin() + static_cast<ptrdiff_t>(line));
-  } else if (line != std::string::npos) {
-    // The key keeps the spelling it has in the file.
-    std::string existing(*KeyOf(text->lines[line]));
-    text->lines[line] = existing + "=" + v;
-  } else {
-    size_t at = end;
-    while (at > header + 1 && Trim(text->lines[at - 1]).empty()) --at;
-    text->lines.insert(text->lines.begin() + static_cast<ptrdiff_t>(at), k + "=" + v);
+  if (!ApplyWrite(*text, sec, k, v)) return true;
+  if (pending != g_iniPending.end()) {
+    pending->second.text = std::move(text);
+    return true;
   }
   return SaveLocked(m_strFileName, std::move(text));
 }
@@ -314,4 +351,22 @@ bool CIniFile::WriteInt(std::string_view section, std::string_view key, int valu
 
 bool CIniFile::WriteDouble(std::string_view section, std::string_view key, double value) const {
   return WriteString(section, key, platform::FormatC("%.8lf", value));
+}
+
+CIniFile::CBatch::CBatch(const CIniFile& ini) : m_strFileName(ini.GetPath()) {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  ++g_iniPending[m_strFileName].batches;
+}
+
+CIniFile::CBatch::~CBatch() { Commit(); }
+
+bool CIniFile::CBatch::Commit() {
+  if (!m_bOpen) return true;
+  m_bOpen = false;
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto pending = g_iniPending.find(m_strFileName);
+  if (--pending->second.batches > 0) return true;
+  std::shared_ptr<IniText> text = std::move(pending->second.text);
+  g_iniPending.erase(pending);
+  return !text || SaveLocked(m_strFileName, std::move(text));
 }

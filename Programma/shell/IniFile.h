@@ -8,9 +8,32 @@
 // Sections and keys are matched without regard to case; the first match wins. Files are
 // Windows-1252 on disk and UTF-8 here; numbers use the "C" locale. Every call goes to the
 // file (through a cache that follows the file's changes), so two objects on one file see each
-// other's writes at once. No operation reports to the user.
+// other's writes at once; inside a CBatch the writes wait in memory and reach the file once.
+// No operation reports to the user.
 class CIniFile {
  public:
+  // Groups the writes to one file: while a batch on the path is open, writes through every
+  // CIniFile on that path change the parsed file in memory and reads see them; when the
+  // outermost batch on the path ends, the file is written once (when anything was written),
+  // through a temporary file like a single write. Batches on one path nest.
+  class CBatch {
+   public:
+    explicit CBatch(const CIniFile& ini);
+    // Ends the batch like Commit() when it is still open.
+    ~CBatch();
+    CBatch(const CBatch&) = delete;
+    CBatch& operator=(const CBatch&) = delete;
+
+    // Ends the batch. False when the outermost batch's write of the file failed (the pending
+    // writes are then lost, as failed writes are); an inner batch leaves the write to the
+    // outermost one and answers true.
+    bool Commit();
+
+   private:
+    std::string m_strFileName;
+    bool m_bOpen = true;
+  };
+
   // The name of the application settings file in the application data folder.
   static constexpr const char* kSettingsFileName = "QuorvelMold.ini";
 
@@ -30,7 +53,8 @@ class CIniFile {
   double GetDouble(std::string_view section, std::string_view key, double def) const;
 
   // Writes key=value, creating the file and the section when needed. A null value removes the
-  // key, a null key removes the whole section. False when the file cannot be written.
+  // key, a null key removes the whole section. False when the file cannot be written (inside a
+  // batch the file is written at its end: CBatch::Commit reports that write).
   bool WriteString(std::string_view section, std::optional<std::string_view> key,
                    std::optional<std::string_view> value) const;
   bool WriteInt(std::string_view section, std::string_view key, int value) const;

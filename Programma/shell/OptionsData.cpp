@@ -185,6 +185,7 @@ void COptionsData::Load(const CIniFile& ini) {
 void COptionsData::Save() const { Save(CIniFile()); }
 
 void COptionsData::Save(const CIniFile& ini) const {
+  CIniFile::CBatch batch(ini);
   Saver saver{ini, *this};
   VisitOptions(saver, false);
 }

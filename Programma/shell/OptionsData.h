@@ -22,7 +22,8 @@ class COptionsData {
   // and CAD file packing are always off after loading.
   void Load();
   void Load(const CIniFile& ini);
-  // Writes every option, the angle count to "Num_PolarSnapAltriAngoliV2".
+  // Writes every option, the angle count to "Num_PolarSnapAltriAngoliV2", in one write of the
+  // file (a CIniFile::CBatch).
   void Save() const;
   void Save(const CIniFile& ini) const;
 

@@ -170,6 +170,7 @@ void CTransform3D::ReadFromIni(const CIniFile& ini, std::string_view section) {
 }
 
 void CTransform3D::WriteToIni(const CIniFile& ini, std::string_view section) const {
+  CIniFile::CBatch batch(ini);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 4; ++j) ini.WriteDouble(section, EntryKey(i, j), m[i][j]);
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/BinaryStream.h"
 #include "platform/FileLookup.h"
 #include "support/TestSupport.h"
@@ -99,4 +104,104 @@ TEST(DiskFile, OpenFailuresCarryTheirCause) {
   EXPECT_EQ(error.m_strFileName, dir.File("missing.bin"));
   EXPECT_FALSE(f.Open(dir.File("no/such/folder/x.bin"), CDiskFile::modeWrite, &error));
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+}
+
+namespace {
+
+void WriteThrough(const std::string& path, const std::string& text) {
+  CDiskFile f;
+  ASSERT_TRUE(f.Open(path, CDiskFile::modeWrite));
+  f.Write(text.data(), text.size());
+  f.Close();
+}
+
+}  // namespace
+
+TEST(DiskFile, SaveThroughALinkReplacesTheTargetAndKeepsTheLink) {
+  namespace fs = std::filesystem;
+  // The link's text as written, relative ones resolved from the link's own folder.
+  struct Case {
+    const char* name;
+    std::string link;
+    bool chained;
+  };
+  ScratchFolder dir;
+  fs::create_directories(dir.File("real"));
+  const Case cases[] = {
+      {"absolute", dir.File("real/data.bin"), false},
+      {"relative", "real/data.bin", false},
+      {"through a second link", "second.lnk", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = dir.File("real/data.bin");
+    testsupport::WriteText(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    if (c.chained) fs::create_symlink("real/data.bin", dir.File("second.lnk"));
+    fs::create_symlink(c.link, dir.File("data.lnk"));
+
+    WriteThrough(dir.File("data.lnk"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir.File("data.lnk")));
+    EXPECT_EQ(fs::read_symlink(dir.File("data.lnk")).string(), c.link);
+    if (c.chained) {
+      EXPECT_TRUE(fs::is_symlink(dir.File("second.lnk")));
+    }
+    EXPECT_EQ(testsupport::ReadText(target), "new");
+    EXPECT_EQ(testsupport::FileMode(target), 0600);
+    // The temporary file went beside the target and is gone.
+    EXPECT_EQ(testsupport::FolderNames(dir.File("real")), std::vector<std::string>{"data.bin"});
+
+    fs::remove(dir.File("data.lnk"));
+    if (c.chained) fs::remove(dir.File("second.lnk"));
+  }
+  // A dangling link gets its target made.
+  fs::create_symlink("real/made.bin", dir.File("dangling.lnk"));
+  WriteThrough(dir.File("dangling.lnk"), "made");
+  EXPECT_TRUE(fs::is_symlink(dir.File("dangling.lnk")));
+  EXPECT_EQ(testsupport::ReadText(dir.File("real/made.bin")), "made");
+  // A loop of links is refused with the path named.
+  fs::create_symlink("loop.b", dir.File("loop.a"));
+  fs::create_symlink("loop.a", dir.File("loop.b"));
+  CDiskFile f;
+  CFileException error(0, "");
+  EXPECT_FALSE(f.Open(dir.File("loop.a"), CDiskFile::modeWrite, &error));
+  EXPECT_EQ(error.m_cause, CFileException::badPath);
+  EXPECT_EQ(error.m_strFileName, dir.File("loop.a"));
+}
+
+TEST(DiskFile, ReplacementKeepsModeAndOwnerNewFilesGetTheDefaultMode) {
+  ScratchFolder dir;
+  for (int mode : {0600, 0640, 0755, 0444}) {
+    SCOPED_TRACE(mode);
+    const std::string path = dir.File("kept.bin");
+    testsupport::WriteText(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+    WriteThrough(path, "new");
+    EXPECT_EQ(testsupport::ReadText(path), "new");
+    EXPECT_EQ(testsupport::FileMode(path), mode);
+  }
+
+  struct NewCase {
+    mode_t umask;
+    int mode;
+  } made[] = {{022, 0644}, {077, 0600}, {027, 0640}};
+  for (const NewCase& c : made) {
+    SCOPED_TRACE(c.mode);
+    const std::string path = dir.File("made" + std::to_string(c.mode) + ".bin");
+    const mode_t saved = ::umask(c.umask);
+    WriteThrough(path, "x");
+    ::umask(saved);
+    EXPECT_EQ(testsupport::FileMode(path), c.mode);
+  }
+
+  // Only the superuser may give a file away; the owner then stays the file's.
+  if (::geteuid() != 0) GTEST_SKIP() << "owner kept only where the user may set it";
+  const std::string owned = dir.File("owned.bin");
+  testsupport::WriteText(owned, "old");
+  ASSERT_EQ(::chown(owned.c_str(), 4321, 4322), 0);
+  WriteThrough(owned, "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(owned.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
 }

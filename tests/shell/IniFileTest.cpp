@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
@@ -146,6 +147,121 @@ TEST(IniFile, WriteIntoMissingFolderFailsAndNamesCannotBreakTheFile) {
   EXPECT_FALSE(ini.WriteString("S", "k=x", "v"));
   ASSERT_TRUE(ini.WriteString("S", "k", "line1\nline2"));
   EXPECT_EQ(ini.GetString("S", "k", ""), "line1 line2");
+}
+
+TEST(IniFile, WriteThroughALinkKeepsTheLinkAndThePrivateMode) {
+  namespace fs = std::filesystem;
+  ScratchFolder dir;
+  fs::create_directories(dir.File("private"));
+  WriteText(dir.File("private/settings.ini"), "[S]\r\nk=1\r\n");
+  fs::permissions(dir.File("private/settings.ini"), fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  fs::create_symlink("private/settings.ini", dir.File("QuorvelMold.ini"));
+  CIniFile ini(dir.File("QuorvelMold.ini"));
+  ASSERT_TRUE(ini.WriteInt("S", "k", 2));
+  EXPECT_TRUE(fs::is_symlink(dir.File("QuorvelMold.ini")));
+  EXPECT_EQ(testsupport::FileMode(dir.File("private/settings.ini")), 0600);
+  EXPECT_EQ(ReadText(dir.File("private/settings.ini")), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(ini.GetInt("S", "k", 0), 2);
+}
+
+TEST(IniFile, BatchWritesTheFileOnceAndReadsSeeItsPendingWrites) {
+  ScratchFolder dir;
+  const std::string path = dir.File("b.ini");
+  WriteText(path, "[S]\r\nk=1\r\n");
+  testsupport::FileWriteCounter writes(path);
+  CIniFile ini(path);
+  CIniFile other(path);
+  {
+    CIniFile::CBatch batch(ini);
+    ASSERT_TRUE(ini.WriteInt("S", "k", 2));
+    ASSERT_TRUE(other.WriteString("T", "name", "x"));
+    {
+      // A nested batch leaves the write to the outer one.
+      CIniFile::CBatch inner(other);
+      ASSERT_TRUE(other.WriteDouble("S", "d", 0.5));
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(other.GetInt("S", "k", 0), 2);
+    EXPECT_EQ(ini.GetString("T", "name", ""), "x");
+    EXPECT_EQ(ini.GetDouble("S", "d", 0.0), 0.5);
+    EXPECT_EQ(ReadText(path), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(writes.Count(), 0);
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_EQ(writes.Count(), 1);
+    // Writes after the batch's end go to the file at once again.
+    ASSERT_TRUE(ini.WriteInt("S", "after", 3));
+    EXPECT_EQ(writes.Count(), 2);
+  }
+  EXPECT_EQ(writes.Count(), 2);
+  EXPECT_EQ(ReadText(path), "[S]\r\nk=2\r\nd=0.50000000\r\nafter=3\r\n\r\n[T]\r\nname=x\r\n");
+  EXPECT_EQ(CIniFile(path).GetString("T", "name", ""), "x");
+
+  // A batch whose writes change nothing writes nothing; one ended by its destructor writes.
+  {
+    CIniFile::CBatch batch(ini);
+    ASSERT_TRUE(ini.WriteString("S", "missing", std::nullopt));
+    ASSERT_TRUE(ini.WriteString("None", std::nullopt, std::nullopt));
+  }
+  EXPECT_EQ(writes.Count(), 2);
+  {
+    CIniFile::CBatch batch(ini);
+    ASSERT_TRUE(ini.WriteString("T", std::nullopt, std::nullopt));
+  }
+  EXPECT_EQ(writes.Count(), 3);
+  EXPECT_EQ(ReadText(path), "[S]\r\nk=2\r\nd=0.50000000\r\nafter=3\r\n\r\n");
+}
+
+TEST(IniFile, BatchedWritesGiveTheBytesOfSingleWrites) {
+  // Every kind of write, in an order that has later writes depend on earlier ones.
+  struct Write {
+    const char* section;
+    std::optional<std::string_view> key;
+    std::optional<std::string_view> value;
+  } const writes[] = {
+      {"options", "GRIDSIZEX", "6"},
+      {"Options", "New", "1"},
+      {"Options", "new", "2"},
+      {"Settings", std::nullopt, std::nullopt},
+      {"Fresh", "a", "1"},
+      {"Fresh", "b", "2"},
+      {"Options", "Unknown", std::nullopt},
+      {"Options", "Unknown", "back"},
+      {"Città", "Perché", "sì"},
+      {"Toolbars", "ShowToolbar#1", "1"},
+      {"Fresh", std::nullopt, std::nullopt},
+      {"Fresh", "c", "3"},
+  };
+  const std::string start =
+      "; made by hand\n[Settings]\nDISABILITA_3D=1\n\n[options]\ngridsizex=5\nUnknown=keep\n\n"
+      "[Toolbars]\nShowToolbar#1=0\n[Options]\nlate=1\n";
+  ScratchFolder dir;
+  WriteText(dir.File("single.ini"), start);
+  WriteText(dir.File("batched.ini"), start);
+  CIniFile single(dir.File("single.ini"));
+  CIniFile batched(dir.File("batched.ini"));
+  {
+    CIniFile::CBatch batch(batched);
+    for (const Write& w : writes) {
+      ASSERT_TRUE(single.WriteString(w.section, w.key, w.value));
+      ASSERT_TRUE(batched.WriteString(w.section, w.key, w.value));
+    }
+    ASSERT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(ReadText(dir.File("batched.ini")), ReadText(dir.File("single.ini")));
+  EXPECT_NE(ReadText(dir.File("batched.ini")), start);
+}
+
+TEST(IniFile, FailedBatchWriteIsReportedByCommit) {
+  ScratchFolder dir;
+  CIniFile ini(dir.File("no/such.ini"));
+  CIniFile::CBatch batch(ini);
+  ASSERT_TRUE(ini.WriteInt("S", "k", 1));
+  EXPECT_EQ(ini.GetInt("S", "k", 0), 1);
+  EXPECT_FALSE(batch.Commit());
+  // The pending writes are lost with the failed write, as a failed single write is.
+  EXPECT_EQ(ini.GetInt("S", "k", 0), 0);
+  EXPECT_TRUE(batch.Commit());
 }
 
 }  // namespace

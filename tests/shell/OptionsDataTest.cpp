@@ -1,6 +1,10 @@
 // Options: defaults, round trip, the forced switches and the polar angle list migration.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 #include "shell/IniFile.h"
 #include "shell/OptionsData.h"
 #include "support/TestSupport.h"
@@ -104,6 +108,74 @@ TEST(OptionsData, AngleCountBeyondTheStoredKeysStopsAtTheGap) {
   COptionsData o;
   o.Load(CIniFile(dir.File("o.ini")));
   EXPECT_EQ(o.m_PolarSnapOtherAngles, (std::vector<double>{0.5}));
+}
+
+// Options with values away from the defaults and a few further polar angles.
+COptionsData ChangedOptions() {
+  COptionsData o;
+  o.m_dGridSizeY = 2.5;
+  o.m_nCamMaterialBlockTransparency = 50;
+  o.m_strEditViewFontName = "Lucida Console";
+  o.m_PolarSnapOtherAngles = {0.5, 1.25, 2.0};
+  o.m_nBandingDisabled = 1;
+  return o;
+}
+
+// A settings file with other sections, keys of another case, an old angle count and LF ends.
+const char* const kUsersSettings =
+    "; kept by hand\n[Settings]\nDISABILITA_3D=1\n\n[options]\ngridsizex=5\n"
+    "Num_PolarSnapAltriAngoli=3\nPolarSnapAltriAngoli#3=9.0\nUnknownKey=keep\n\n"
+    "[Toolbars]\nShowToolbar#1=0\n";
+
+TEST(OptionsData, SaveWritesTheFileOnceWithTheBytesOfKeyByKeyWrites) {
+  ScratchFolder dir;
+  const COptionsData o = ChangedOptions();
+  // The keys and texts of a save, in order, taken from a save into an empty file.
+  o.Save(CIniFile(dir.File("keys.ini")));
+  std::vector<std::pair<std::string, std::string>> keys;
+  const std::string saved = testsupport::ReadText(dir.File("keys.ini"));
+  for (size_t pos = saved.find("\r\n") + 2; pos < saved.size();) {
+    const size_t end = saved.find("\r\n", pos);
+    const std::string line = saved.substr(pos, end - pos);
+    keys.emplace_back(line.substr(0, line.find('=')), line.substr(line.find('=') + 1));
+    pos = end + 2;
+  }
+  ASSERT_EQ(keys.size(), 99u);
+
+  WriteText(dir.File("single.ini"), kUsersSettings);
+  WriteText(dir.File("saved.ini"), kUsersSettings);
+  const CIniFile single(dir.File("single.ini"));
+  for (const auto& [key, text] : keys) ASSERT_TRUE(single.WriteString("Options", key, text));
+  testsupport::FileWriteCounter writes(dir.File("saved.ini"));
+  o.Save(CIniFile(dir.File("saved.ini")));
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_EQ(testsupport::ReadText(dir.File("saved.ini")), testsupport::ReadText(dir.File("single.ini")));
+
+  COptionsData back;
+  back.Load(CIniFile(dir.File("saved.ini")));
+  EXPECT_EQ(back.m_PolarSnapOtherAngles, o.m_PolarSnapOtherAngles);
+  EXPECT_EQ(back.m_strEditViewFontName, "Lucida Console");
+  EXPECT_EQ(CIniFile(dir.File("saved.ini")).GetString("Options", "UnknownKey", ""), "keep");
+}
+
+TEST(OptionsData, SaveKeepsASymlinkedPrivateSettingsFile) {
+  namespace fs = std::filesystem;
+  ScratchFolder dir;
+  fs::create_directories(dir.File("private"));
+  WriteText(dir.File("private/QuorvelMold.ini"), kUsersSettings);
+  fs::permissions(dir.File("private/QuorvelMold.ini"), fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  fs::create_symlink(dir.File("private/QuorvelMold.ini"), dir.File("QuorvelMold.ini"));
+  testsupport::FileWriteCounter writes(dir.File("private/QuorvelMold.ini"));
+  ChangedOptions().Save(CIniFile(dir.File("QuorvelMold.ini")));
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_TRUE(fs::is_symlink(dir.File("QuorvelMold.ini")));
+  EXPECT_EQ(testsupport::FileMode(dir.File("private/QuorvelMold.ini")), 0600);
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), (std::vector<std::string>{"QuorvelMold.ini", "private"}));
+  COptionsData back;
+  back.Load(CIniFile(dir.File("QuorvelMold.ini")));
+  EXPECT_EQ(back.m_dGridSizeY, 2.5);
+  EXPECT_EQ(back.m_nCamMaterialBlockTransparency, 50);
 }
 
 TEST(SnapSwitches, DefaultsAndLoad) {

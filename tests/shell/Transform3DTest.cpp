@@ -141,6 +141,19 @@ TEST(Transform3D, SettingsFormUsesRowColumnKeysWithEightDecimals) {
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(back.m[i][j], t.m[i][j], 5e-9);
 }
 
+TEST(Transform3D, SettingsFormIsOneWriteOfTheFile) {
+  testsupport::ScratchFolder dir;
+  testsupport::WriteText(dir.File("Settings.ini"), "[Element]\r\nr0c0=2\r\n");
+  testsupport::FileWriteCounter writes(dir.File("Settings.ini"));
+  CTransform3D t;
+  t.Translate(1.5, 0, 0, 0);
+  t.WriteToIni(CIniFile(dir.File("Settings.ini")), "Element");
+  EXPECT_EQ(writes.Count(), 1);
+  const CIniFile ini(dir.File("Settings.ini"));
+  EXPECT_EQ(ini.GetString("Element", "r0c0", ""), "1.00000000");
+  EXPECT_EQ(ini.GetString("Element", "r0c3", ""), "1.50000000");
+}
+
 TEST(Transform3D, StreamFormIsTagThenTwelveDoublesRowByRow) {
   CTransform3D t;
   t.RotateY(0.3, 0);

@@ -1,10 +1,15 @@
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +61,46 @@ void WriteText(const std::string& path, const std::string& text) {
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
+}
+
+int FileMode(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+FileWriteCounter::FileWriteCounter(const std::string& path) {
+  const fs::path p(path);
+  m_strName = p.filename().string();
+  m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_fd < 0 || ::inotify_add_watch(m_fd, p.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
+    throw std::runtime_error("cannot watch " + path);
+}
+
+FileWriteCounter::~FileWriteCounter() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+int FileWriteCounter::Count() {
+  // The kernel queues the events before the writing call returns, so all are there to read.
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(m_fd, buffer, sizeof(buffer));
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && m_strName == event->name) ++m_nCount;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return m_nCount;
 }
 
 }  // namespace testsupport

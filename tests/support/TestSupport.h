@@ -33,5 +33,26 @@ std::string ReadText(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 bool Exists(const std::string& path);
+// The permission bits of a file (links followed), or -1 when it is missing.
+int FileMode(const std::string& path);
+// The names of a folder's entries, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
+
+// Counts how often one file is written, as the file system reports it: another file renamed
+// onto its name (a save through a temporary file) or the file closed after writing.
+class FileWriteCounter {
+ public:
+  explicit FileWriteCounter(const std::string& path);
+  ~FileWriteCounter();
+  FileWriteCounter(const FileWriteCounter&) = delete;
+  FileWriteCounter& operator=(const FileWriteCounter&) = delete;
+  // Writes seen since construction.
+  int Count();
+
+ private:
+  int m_fd = -1;
+  std::string m_strName;
+  int m_nCount = 0;
+};
 
 }  // namespace testsupport

@@ -272,6 +272,7 @@ void CPointList::ReadFromIni(const CIniFile& ini, std::string_view section, std:
 }
 
 void CPointList::WriteToIni(const CIniFile& ini, std::string_view section, std::string_view name) const {
+  CIniFile::CBatch batch(ini);
   ini.WriteInt(section, NumItemsKey(name), GetSize());
   for (int i = 0; i < GetSize(); ++i) {
     const std::string key = ItemKey(name, i);

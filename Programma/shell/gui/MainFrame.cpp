@@ -296,6 +296,7 @@ void CMainFrame::SetToolbarShowFlag(int id, int flag) {
 
 void CMainFrame::ReleaseToolbarFlags() {
   m_bHoldFlags = false;
+  CIniFile::CBatch batch{CIniFile()};
   for (const auto& [id, flag] : m_heldFlags) SetToolbarShowFlag(id, flag);
   m_heldFlags.clear();
 }

@@ -228,8 +228,12 @@ void CQuorvelMoldApp::WriteSettings() const {
 
 int CQuorvelMoldApp::ExitInstance() {
   // A start refused early read neither the options nor the settings: nothing is written back.
-  if (m_bOptionsLoaded) g_Options.Save();
-  if (m_bSettingsRead) WriteSettings();
+  // Both go to the settings file in one write.
+  {
+    CIniFile::CBatch batch{CIniFile()};
+    if (m_bOptionsLoaded) g_Options.Save();
+    if (m_bSettingsRead) WriteSettings();
+  }
   if (m_bFontSizesLoaded) {
     // Written here, while the user interface that reports a failed write is alive; the table then
     // lets go of its file, so its destructor at process end (after other static objects are gone)

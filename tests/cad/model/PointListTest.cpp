@@ -137,6 +137,17 @@ TEST(PointList, SettingsFormRoundTripsToEightDecimalsWithTheProgramsKeys) {
   EXPECT_EQ(back.GetSize(), 0);
 }
 
+TEST(PointList, SettingsFormIsOneWriteOfTheFile) {
+  ScratchFolder dir;
+  testsupport::WriteText(dir.File("Settings.ini"), "[Profilo]\r\nXYProfilo_NumItems=9\r\n");
+  testsupport::FileWriteCounter writes(dir.File("Settings.ini"));
+  ListOf({{1, 2}, {3, 4}}).WriteToIni(CIniFile(dir.File("Settings.ini")), "Profilo", "XYProfilo");
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_EQ(testsupport::ReadText(dir.File("Settings.ini")),
+            "[Profilo]\r\nXYProfilo_NumItems=2\r\nXYProfilo_#0_x=1.00000000\r\n"
+            "XYProfilo_#0_y=2.00000000\r\nXYProfilo_#1_x=3.00000000\r\nXYProfilo_#1_y=4.00000000\r\n");
+}
+
 TEST(PointList, SettingsCountIsBoundedByWhatTheFileCanHold) {
   ScratchFolder dir;
   testsupport::WriteText(dir.File("Settings.ini"),

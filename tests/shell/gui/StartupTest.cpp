@@ -155,6 +155,30 @@ TEST_F(StartupFixture, StoredSettingsAreReadAndMenuChangesAreWrittenAtExit) {
   EXPECT_EQ(ini.GetInt("Settings", "DISABILITA_3D", 9), 0);
 }
 
+TEST_F(StartupFixture, ExitWritesASymlinkedPrivateSettingsFileOnce) {
+  namespace fs = std::filesystem;
+  fs::create_directories(Home() + "data/QuorvelMold");
+  fs::create_directories(Home() + "private");
+  const std::string target = Home() + "private/QuorvelMold.ini";
+  testsupport::WriteText(target, "[Settings]\nDISABILITA_3D=1\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  fs::create_symlink(target, SettingsFile());
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(g_bDisable3D);
+
+  testsupport::FileWriteCounter writes(target);
+  app.ExitInstance();
+  // The options and the four settings keys in one write, through the link.
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_TRUE(fs::is_symlink(SettingsFile()));
+  EXPECT_EQ(testsupport::FileMode(target), 0600);
+  const CIniFile ini(SettingsFile());
+  EXPECT_EQ(ini.GetInt("Settings", "DISABILITA_3D", 0), 1);
+  EXPECT_EQ(ini.GetString("Settings", "TangAngoloEliminaVerticali", ""), "2.00000000");
+  EXPECT_EQ(ini.GetInt("Options", "MaxNumUndo", 0), 50);
+}
+
 TEST_F(StartupFixture, ExitDeletesTheTemporaryRasterImagesOnly) {
   TestApp app;
   ASSERT_TRUE(app.InitInstance());
