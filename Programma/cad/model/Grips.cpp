@@ -213,7 +213,10 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
   const int x = map.ToPixelX(c.x), y = map.ToPixelY(c.y);
   if (data->m_nKind != 0) {
     CSymbol* symbol = ctx.FindSymbol(data->m_strLabel);
-    if (symbol) {
+    // A symbol met again inside its own body, or a chain of symbols too deep, shows the plain
+    // marker: drawing it would never end.
+    const bool nested = symbol && (symbol->IsBeingDrawn() || ctx.m_nSymbolDepth >= CRenderContext::kMaxSymbolDepth);
+    if (symbol && !nested) {
       int p = 0;
       if (data->m_nSubKind != 0 || !ctx.m_pVisibleExtents) {
         p = map.LengthToPixelsX(data->m_dValue);
@@ -229,7 +232,7 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
       m_dPointCachedSize = data->m_nSubKind == 0 ? map.PixelsToLengthX(p) : data->m_dValue;
       return;
     }
-    data->m_nKind = 0;
+    if (!symbol) data->m_nKind = 0;
   }
   if (ctx.m_bFatPoints && ctx.m_nForcedWidth > 0) {
     const int w = ctx.m_nForcedWidth, h = w / 2;

@@ -293,6 +293,10 @@ class CRenderContext : public SRenderTables,
 
   // ---- Print sheets and external references ----
   uint16_t m_nXrefDepth = 0;
+  // Nesting depth of symbols drawn as point markers; deeper than kMaxSymbolDepth they show as
+  // plain markers.
+  uint16_t m_nSymbolDepth = 0;
+  static constexpr uint16_t kMaxSymbolDepth = 16;
   bool m_bDrawPrintSheet = false;
   bool m_bSelectPrintSheet = true;
   bool m_bDrawSheetContents = false;

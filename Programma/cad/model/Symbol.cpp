@@ -264,7 +264,11 @@ void CSymbol::DrawCentredOnContext(CRenderContext& ctx, int x, int y, int size, 
   if (!ctx.m_pDC || side < kTiny || size == 0) return;
   CWorldToPixel map = MappingAt(size / side, x, y);
   ContextSwap swap(ctx, m_Body, &map);
+  m_bBeingDrawn = true;
+  ++ctx.m_nSymbolDepth;
   DrawBody(ctx, m_Body, angle);
+  --ctx.m_nSymbolDepth;
+  m_bBeingDrawn = false;
 }
 
 bool CSymbol::RenderToBitmap(CRenderContext& ctx, int halfSize, double angle, QImage& bitmap, SBitmapRender& out) {
@@ -310,6 +314,7 @@ bool CSymbol::RenderToBitmap(CRenderContext& ctx, int halfSize, double angle, QI
   pass.m_dMmPerUnit = ctx.m_dMmPerUnit;
   pass.m_dScale = ctx.m_dScale;
   pass.m_dDrawingFactor = ctx.m_dDrawingFactor;
+  pass.m_nSymbolDepth = ctx.m_nSymbolDepth;
   if (pass.BeginDraw()) DrawCentredOnContext(pass, n, n, n, angle);
   pass.EndDraw();
   return true;

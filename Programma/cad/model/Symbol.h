@@ -70,6 +70,9 @@ class CSymbol {
   // The same on a caller's render context (no cross); the context's mapping, tables and culling
   // window are replaced for the call and restored afterwards.
   void DrawCentredOnContext(CRenderContext& ctx, int x, int y, int size, double angle);
+  // True while the symbol's body is being drawn: a point of the body showing the symbol again
+  // draws its plain marker instead.
+  bool IsBeingDrawn() const { return m_bBeingDrawn; }
 
   // What RenderToBitmap hands back.
   struct SBitmapRender {
@@ -103,6 +106,9 @@ class CSymbol {
   std::string m_strName = "Still unnamed";
   // The geometry; (0, 0) is the insertion point.
   CRBKCurves m_Body;
+
+ private:
+  bool m_bBeingDrawn = false;
 };
 
 class CSymbolArray {

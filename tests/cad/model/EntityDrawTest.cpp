@@ -2,10 +2,15 @@
 // rays, grips and CAM direction marks.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "cad/model/EntityDraw.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/NameTable.h"
+#include "cad/model/Symbol.h"
 
 TEST_F(RenderTest, TinyEntityIsOnePixelUnlessSelected) {
   ASSERT_EQ(m_ctx.BeginDraw(), 1);
@@ -135,4 +140,53 @@ TEST_F(RenderTest, GripsAreSquaresInTheGripColour) {
   EXPECT_EQ(Pixel(30, 70), 0xFF0000u);
   EXPECT_EQ(Pixel(150, 70), 0xFF0000u);
   EXPECT_EQ(Pixel(26, 66), 0u);
+}
+
+namespace {
+
+// A symbol of one 10-unit line whose body also holds a point showing the symbol named next.
+std::unique_ptr<CSymbol> LineShowing(const std::string& name, const std::string& next) {
+  auto symbol = std::make_unique<CSymbol>(name);
+  CCadEntity line;
+  line.SetLinePath(-5, 0, 5, 0);
+  line.m_nKind = KIND_LINE;
+  symbol->AddEntity(line);
+  symbol->m_Body.AddNew(nullptr)->SetPoint(0, 3, 1, 0, 10.0, next, 0.0);
+  return symbol;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, SymbolsShowingThemselvesOrChainsOfThemEnd) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> symbols;  // name, the symbol its point shows
+  } cases[] = {
+      {"itself", {{"A", "A"}}},
+      {"a cycle of two", {{"A", "B"}, {"B", "A"}}},
+      {"a chain of 200", {}},
+  };
+  for (int i = 0; i < 200; ++i) cases[2].symbols.emplace_back("S" + std::to_string(i), "S" + std::to_string(i + 1));
+  cases[2].symbols.front().first = "A";
+  for (const Case& c : cases) {
+    CSymbolArray list;
+    for (const auto& [name, next] : c.symbols) {
+      auto symbol = LineShowing(name, next);
+      list.AddOwned(symbol);
+    }
+    m_ctx.m_pSymbols = &list;
+    m_image.fill(Qt::white);
+    ASSERT_EQ(m_ctx.BeginDraw(), 1);
+    CCadEntity point;
+    point.SetPoint(100, 50, 1, 0, 40.0, "A", 0.0);
+    point.Draw(m_ctx);
+    EXPECT_EQ(m_ctx.m_nSymbolDepth, 0) << c.what;
+    m_ctx.EndDraw();
+    // The outer symbol is drawn 40 pixels wide; the point keeps showing its symbol.
+    EXPECT_EQ(Pixel(100, 50), 0x000000u) << c.what;
+    EXPECT_EQ(Pixel(81, 50), 0x000000u) << c.what;
+    EXPECT_EQ(point.GetPointKind(), 1) << c.what;
+    for (int i = 0; i < list.GetCount(); ++i) EXPECT_FALSE(list.GetAt(i)->IsBeingDrawn()) << c.what;
+  }
+  m_ctx.m_pSymbols = nullptr;
 }
