@@ -73,24 +73,12 @@ std::string AsciiFailureText(const CStlAsciiFailure& failure) {
 // Writes the solids through one writer into a file that replaces `name` once complete.
 template <typename Fill>
 bool WriteStlFile(const std::string& name, Fill fill) {
-  platform::CDiskFile file;
-  platform::CFileException error(platform::CFileException::none, name);
-  if (!file.Open(name, platform::CDiskFile::modeWrite, &error)) {
-    ReportFileException(name, error);
-    return false;
-  }
-  try {
+  return WriteTableFile(name, [&](platform::CBinaryStream& file) {
     CStlBinaryWriter writer(file);
     writer.WriteHeader();
     fill(writer);
     writer.Flush();
-    file.Close();
-  } catch (const platform::CFileException& e) {
-    file.Abort();
-    ReportFileException(name, e);
-    return false;
-  }
-  return true;
+  });
 }
 
 }  // namespace

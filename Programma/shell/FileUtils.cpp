@@ -202,3 +202,52 @@ void ReportFileException(const std::string& fileName, const platform::CFileExcep
   ReportFileFailure(fileName,
                     e.m_cause >= 1 && e.m_cause <= 14 ? platform::LoadString(kCauseIds[e.m_cause]) : "");
 }
+
+platform::EReadStatus ReadReportingErrors(platform::CBinaryStream& file, const std::string& name,
+                                          const StreamReader& read) {
+  try {
+    return read(file);
+  } catch (const platform::CFileException& e) {
+    ReportFileException(name, e);
+    return platform::EReadStatus::reported;
+  }
+}
+
+platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader& read, const std::string& name) {
+  const std::string& shown = name.empty() ? path : name;
+  platform::CDiskFile file;
+  platform::CFileException error(platform::CFileException::none, shown);
+  if (!file.Open(path, platform::CDiskFile::modeRead, &error)) {
+    ReportFileException(shown, error);
+    return platform::EReadStatus::reported;
+  }
+  return ReadReportingErrors(file, shown, read);
+}
+
+bool ReportReadStatus(const std::string& path, platform::EReadStatus status) {
+  if (platform::IsUnreported(status))
+    ReportFileException(path, platform::CFileException(platform::CFileException::invalidFile, path));
+  return status == platform::EReadStatus::ok;
+}
+
+bool LoadTableFile(const std::string& path, const StreamReader& read) {
+  return ReportReadStatus(path, ReadTableFile(path, read));
+}
+
+bool WriteTableFile(const std::string& path, const std::function<void(platform::CBinaryStream&)>& write) {
+  platform::CDiskFile file;
+  platform::CFileException error(platform::CFileException::none, path);
+  if (!file.Open(path, platform::CDiskFile::modeWrite, &error)) {
+    ReportFileException(path, error);
+    return false;
+  }
+  try {
+    write(file);
+    file.Close();
+    return true;
+  } catch (const platform::CFileException& e) {
+    file.Abort();
+    ReportFileException(path, e);
+    return false;
+  }
+}

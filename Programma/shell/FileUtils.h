@@ -2,7 +2,10 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
+
+#include "platform/ReadStatus.h"
 
 namespace platform {
 class CBinaryStream;
@@ -49,3 +52,27 @@ void ReportFileException(const std::string& fileName, const platform::CFileExcep
 // Shows "Failure on <file>" followed by `cause`, a text of the string table already formatted,
 // in the same warning box.
 void ReportFileFailure(const std::string& fileName, const std::string& cause);
+
+// ---- Files of binary records (tables, colours, drawings, meshes): opening, running a stream
+// form, reporting failures once ----
+
+// A stream form's reader; file errors may propagate as CFileException.
+using StreamReader = std::function<platform::EReadStatus(platform::CBinaryStream&)>;
+
+// Runs read on an open stream. A CFileException out of it (a stream cut short, an impossible
+// count) shows the standard file-error message naming name and gives reported.
+platform::EReadStatus ReadReportingErrors(platform::CBinaryStream& file, const std::string& name,
+                                          const StreamReader& read);
+// Opens the file and runs read on it as ReadReportingErrors does; a file that cannot be opened
+// shows the standard file-error message and gives reported. Messages name name (empty: path).
+platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader& read,
+                                    const std::string& name = std::string());
+// The program-facing answer to a read of the file: true for ok. A failure the user has not been
+// told about (refused, non-finite, internal failure) shows the invalid-file message; after one
+// that was reported or stopped by the user nothing more is shown.
+bool ReportReadStatus(const std::string& path, platform::EReadStatus status);
+// The program-facing load of one file: ReadTableFile, then ReportReadStatus.
+bool LoadTableFile(const std::string& path, const StreamReader& read);
+// Writes the file through write (a temporary file renamed at the end, so a failure leaves the
+// old file). A file that cannot be written shows the standard file-error message and gives false.
+bool WriteTableFile(const std::string& path, const std::function<void(platform::CBinaryStream&)>& write);
