@@ -18,6 +18,7 @@
 #include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
@@ -131,7 +132,7 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
   if (s_OpeningPaths.InsertSorted(key) < 0) {
     // The file is being read further out: it references itself through a chain of references.
     if (s_ReportedPaths.InsertSorted(key) >= 0)
-      MessageBox(FormatWithPath(kIdsCircularReference, path), MsgIcon::Information);
+      MessageBox(platform::FormatWithPath(kIdsCircularReference, path), MsgIcon::Information);
     return 0;
   }
   OpeningGuard opening{key};

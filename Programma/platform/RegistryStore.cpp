@@ -10,7 +10,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/StringTable.h"
 #include "platform/TextEncoding.h"
+#include "platform/UserMessages.h"
 
 namespace platform {
 namespace {
@@ -176,9 +178,18 @@ RegistryStore::RegistryStore(const std::string& filePath) : m_strFilePath(filePa
 
 void RegistryStore::Read() {
   m_sections.clear();
+  m_bUnreadable = false;
   QFile file(QString::fromStdString(m_strFilePath));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  std::string text = file.readAll().toStdString();
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_bUnreadable = file.exists();
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    m_bUnreadable = true;
+    return;
+  }
+  std::string text = bytes.toStdString();
   std::string current;
   bool inSection = false;
   ParseRegText(
@@ -194,6 +205,13 @@ void RegistryStore::Read() {
 }
 
 bool RegistryStore::Write() const {
+  if (m_bUnreadable) {
+    if (!m_bUnreadableReported) {
+      m_bUnreadableReported = true;
+      MessageBox(FormatWithPath("SettingsFileUnreadable", m_strFilePath), MsgIcon::Exclamation);
+    }
+    return false;
+  }
   std::string out = "; QuorvelMold registry profile\n";
   for (const auto& [key, section] : m_sections) {
     out += "\n[" + section.name + "]\n";

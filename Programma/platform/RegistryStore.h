@@ -32,7 +32,10 @@ class RegistryStore {
                         std::vector<uint8_t>* data) const;
 
   // Each write stores the value and rewrites the file; false when the file cannot be written
-  // (the value is kept in memory all the same).
+  // (the value is kept in memory all the same). A file that exists but could not be read at
+  // construction is never rewritten, since that would replace it with the values written since:
+  // the first such write tells the user (string "SettingsFileUnreadable") and every one answers
+  // false.
   bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
   bool WriteProfileString(const std::string& section, const std::string& entry,
                           const std::string& value);
@@ -77,6 +80,8 @@ class RegistryStore {
   std::string m_strRegistryKey;
   std::string m_strProfileName;
   std::map<std::string, Section> m_sections;  // by upper-case name
+  bool m_bUnreadable = false;  // the file exists but could not be read
+  mutable bool m_bUnreadableReported = false;
 };
 
 }  // namespace platform

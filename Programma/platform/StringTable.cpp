@@ -96,6 +96,17 @@ std::string LoadString(std::string_view key) {
 
 std::string LoadString(unsigned id) { return LoadString(std::to_string(id)); }
 
+std::string FormatWithPath(std::string_view key, std::string_view path) {
+  std::string text = LoadString(key);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, path);
+  return text;
+}
+
+std::string FormatWithPath(unsigned id, std::string_view path) {
+  return FormatWithPath(std::to_string(id), path);
+}
+
 bool HasString(std::string_view key, Language language) {
   const Tables& t = GetTables();
   return Find(language == Language::Italian ? t.italian : t.english, key) != nullptr;

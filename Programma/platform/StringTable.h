@@ -20,6 +20,11 @@ bool LoadStringTableFile(Language language, const std::string& path);
 std::string LoadString(unsigned id);
 std::string LoadString(std::string_view key);
 bool HasString(unsigned id, Language language);
+
+// The text of an id with `path` in place of its first "%s". The path is put in by hand, so a '%' in
+// a file name never acts as a format directive.
+std::string FormatWithPath(unsigned id, std::string_view path);
+std::string FormatWithPath(std::string_view key, std::string_view path);
 bool HasString(std::string_view key, Language language);
 
 // Every key of a language's table, for checks that both tables carry the same ids.

@@ -190,9 +190,7 @@ bool GetFileModificationTime(const std::string& path, std::time_t* time) {
 
 void ReportFileFailure(const std::string& fileName, const std::string& cause) {
   // Very long names are shortened in the middle so the box stays readable.
-  std::string text = platform::LoadString(61456u);
-  size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, ShortenMiddle(fileName, 300));
+  const std::string text = platform::FormatWithPath(61456u, ShortenMiddle(fileName, 300));
   platform::MessageBox(text + cause, platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
 }
 

@@ -7,12 +7,15 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/FileLookup.h"
+#include "platform/StringTable.h"
 #include "platform/TextEncoding.h"
+#include "platform/UserMessages.h"
 #include "shell/Globals.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +59,8 @@ struct PendingFile {
   std::shared_ptr<IniText> text;
 };
 std::unordered_map<std::string, PendingFile> g_iniPending;
+// Files whose refused write has been reported once.
+std::unordered_set<std::string> g_iniUnreadableReported;
 
 std::string Fold(std::string_view s) {
   std::string out(s);
@@ -113,8 +118,10 @@ std::shared_ptr<const IniText> Parse(const std::string& bytes) {
 }
 
 // The current content of the file (empty when missing or unreadable), pending writes of an
-// open batch included. Caller holds g_iniMutex.
-std::shared_ptr<const IniText> LoadLocked(const std::string& path) {
+// open batch included; *unreadable tells a file that exists but could not be read from a missing
+// one. Caller holds g_iniMutex.
+std::shared_ptr<const IniText> LoadLocked(const std::string& path, bool* unreadable = nullptr) {
+  if (unreadable) *unreadable = false;
   auto pending = g_iniPending.find(path);
   if (pending != g_iniPending.end() && pending->second.text) return pending->second.text;
   std::error_code ec;
@@ -128,8 +135,12 @@ std::shared_ptr<const IniText> LoadLocked(const std::string& path) {
   if (it != g_iniCache.end() && it->second.time == time && it->second.size == size)
     return it->second.text;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::make_shared<IniText>();
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad()) {
+    if (unreadable) *unreadable = true;
+    return std::make_shared<IniText>();
+  }
   auto text = Parse(bytes);
   if (g_iniCache.size() >= kMaxCachedFiles) g_iniCache.clear();
   g_iniCache[path] = CacheEntry{time, size, text};
@@ -325,24 +336,37 @@ bool CIniFile::WriteString(std::string_view section, std::optional<std::string_v
       if (c == '\r' || c == '\n') c = ' ';
   }
 
-  std::lock_guard<std::mutex> lock(g_iniMutex);
-  auto pending = g_iniPending.find(m_strFileName);
-  if (pending != g_iniPending.end() && pending->second.text) {
-    if (ApplyWrite(*pending->second.text, sec, k, v)) pending->second.text->Unindex();
-    return true;
-  }
-  auto text = std::make_shared<IniText>();
+  bool reportUnreadable = false;
   {
-    auto current = LoadLocked(m_strFileName);
-    text->lines = current->lines;
-    text->crlf = current->crlf;
+    std::lock_guard<std::mutex> lock(g_iniMutex);
+    auto pending = g_iniPending.find(m_strFileName);
+    if (pending != g_iniPending.end() && pending->second.text) {
+      if (ApplyWrite(*pending->second.text, sec, k, v)) pending->second.text->Unindex();
+      return true;
+    }
+    auto text = std::make_shared<IniText>();
+    bool unreadable = false;
+    {
+      auto current = LoadLocked(m_strFileName, &unreadable);
+      text->lines = current->lines;
+      text->crlf = current->crlf;
+    }
+    // A file that exists but cannot be read is kept: writing would replace it with this value.
+    if (!unreadable) {
+      if (!ApplyWrite(*text, sec, k, v)) return true;
+      if (pending != g_iniPending.end()) {
+        pending->second.text = std::move(text);
+        return true;
+      }
+      return SaveLocked(m_strFileName, std::move(text));
+    }
+    reportUnreadable = g_iniUnreadableReported.insert(m_strFileName).second;
   }
-  if (!ApplyWrite(*text, sec, k, v)) return true;
-  if (pending != g_iniPending.end()) {
-    pending->second.text = std::move(text);
-    return true;
-  }
-  return SaveLocked(m_strFileName, std::move(text));
+  // Outside the lock: the box runs an event loop that may read settings.
+  if (reportUnreadable)
+    platform::MessageBox(platform::FormatWithPath("SettingsFileUnreadable", m_strFileName),
+                         platform::MsgIcon::Exclamation);
+  return false;
 }
 
 bool CIniFile::WriteInt(std::string_view section, std::string_view key, int value) const {

@@ -9,7 +9,8 @@
 // Windows-1252 on disk and UTF-8 here; numbers use the "C" locale. Every call goes to the
 // file (through a cache that follows the file's changes), so two objects on one file see each
 // other's writes at once; inside a CBatch the writes wait in memory and reach the file once.
-// No operation reports to the user.
+// Only one case reports to the user: a write refused because the file exists but cannot be read
+// (writing would replace it), told once per file.
 class CIniFile {
  public:
   // Groups the writes to one file: while a batch on the path is open, writes through every
@@ -54,7 +55,8 @@ class CIniFile {
 
   // Writes key=value, creating the file and the section when needed. A null value removes the
   // key, a null key removes the whole section. False when the file cannot be written (inside a
-  // batch the file is written at its end: CBatch::Commit reports that write).
+  // batch the file is written at its end: CBatch::Commit reports that write) or when it exists
+  // but cannot be read: it is then left as it is.
   bool WriteString(std::string_view section, std::optional<std::string_view> key,
                    std::optional<std::string_view> value) const;
   bool WriteInt(std::string_view section, std::string_view key, int value) const;

@@ -10,16 +10,8 @@ void WriteVersionTag(platform::CBinaryStream& file, std::string_view tag) {
   WriteStringToFile(file, std::string(tag));
 }
 
-std::string FormatWithPath(unsigned messageId, const std::string& path) {
-  std::string text = platform::LoadString(messageId);
-  // The path is substituted by hand: a '%' in a file name must not act as a format directive.
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, path);
-  return text;
-}
-
 void ShowNewerVersion(const platform::CBinaryStream& file, unsigned messageId) {
-  platform::MessageBox(FormatWithPath(messageId, file.GetFileName()), platform::MsgIcon::Stop);
+  platform::MessageBox(platform::FormatWithPath(messageId, file.GetFileName()), platform::MsgIcon::Stop);
 }
 
 bool ReadVersionTag(platform::CBinaryStream& file, std::string_view ownTag, unsigned messageId,

@@ -19,9 +19,6 @@ inline constexpr unsigned kIdsTableNewerVersion = 64033;
 // Writes the tag as a length-prefixed string. File errors propagate as CFileException.
 void WriteVersionTag(platform::CBinaryStream& file, std::string_view tag = kVersionTag);
 
-// The text of messageId with path in place of its "%s".
-std::string FormatWithPath(unsigned messageId, const std::string& path);
-
 // Shows message messageId with the file's name in place of its "%s" and the stop icon.
 void ShowNewerVersion(const platform::CBinaryStream& file, unsigned messageId = kIdsNewerVersion);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageRecorder.h"
 #include "platform/RegistryStore.h"
 #include "support/TestSupport.h"
 
@@ -31,6 +32,27 @@ TEST(RegistryStore, ValuesSurviveAReopenAndNamesIgnoreCase) {
   EXPECT_EQ(again.GetProfileInt("Impostazioni", "Missing", 5), 5);
   EXPECT_EQ(again.GetProfileInt("Installazione", "Path", 9), 9);
   EXPECT_EQ(again.GetProfileString("Impostazioni", "CodiceLingua", "def"), "def");
+}
+
+TEST(RegistryStore, UnreadableFileIsNeverReplaced) {
+  ScratchFolder dir;
+  const std::string file = dir.File("profile.ini");
+  testsupport::WriteText(file, "[Impostazioni]\n\"CodiceLingua\"=dword:00000001\n");
+  const std::string before = testsupport::ReadText(file);
+  platform::ScopedMessageRecorder recorder;
+  {
+    testsupport::ScopedUnreadableFile unreadable(file);
+    RegistryStore store(file);
+    EXPECT_FALSE(store.WriteProfileInt("Impostazioni", "CodiceLingua", 0));
+    EXPECT_FALSE(store.WriteProfileString("Installazione", "Path", "/opt/q"));
+    // Kept in memory all the same.
+    EXPECT_EQ(store.GetProfileString("Installazione", "Path", ""), "/opt/q");
+  }
+  EXPECT_EQ(testsupport::ReadText(file), before);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_NE(recorder.messages[0].text.find(file), std::string::npos);
+  RegistryStore again(file);
+  EXPECT_EQ(again.GetProfileInt("Impostazioni", "CodiceLingua", 7), 1);
 }
 
 TEST(RegistryStore, LivesUnderTheUsersConfigFolder) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "support/TestSupport.h"
@@ -262,6 +263,28 @@ TEST(IniFile, FailedBatchWriteIsReportedByCommit) {
   // The pending writes are lost with the failed write, as a failed single write is.
   EXPECT_EQ(ini.GetInt("S", "k", 0), 0);
   EXPECT_TRUE(batch.Commit());
+}
+
+TEST(IniFile, UnreadableFileIsKeptAndTheRefusalToldOnce) {
+  ScratchFolder dir;
+  const std::string path = dir.File("locked.ini");
+  WriteText(path, "[S]\r\na=1\r\nb=2\r\n");
+  platform::ScopedMessageRecorder recorder;
+  {
+    testsupport::ScopedUnreadableFile unreadable(path);
+    CIniFile ini(path);
+    EXPECT_FALSE(ini.WriteInt("S", "a", 5));
+    EXPECT_FALSE(ini.WriteString("T", "x", "y"));
+    CIniFile::CBatch batch(ini);
+    EXPECT_FALSE(ini.WriteInt("S", "b", 7));
+  }
+  EXPECT_EQ(ReadText(path), "[S]\r\na=1\r\nb=2\r\n");
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_NE(recorder.messages[0].text.find(path), std::string::npos);
+  EXPECT_NE(recorder.messages[0].text.find("cannot be read"), std::string::npos);
+  // Readable again, the file takes writes as before.
+  EXPECT_TRUE(CIniFile(path).WriteInt("S", "a", 5));
+  EXPECT_EQ(ReadText(path), "[S]\r\na=5\r\nb=2\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -67,6 +68,21 @@ int FileMode(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;
   return static_cast<int>(st.st_mode & 07777);
+}
+
+ScopedUnreadableFile::ScopedUnreadableFile(const std::string& path)
+    : m_strPath(path), m_nMode(FileMode(path)) {
+  ::chmod(path.c_str(), 0);
+  if (::geteuid() == 0) {
+    ::chmod(fs::path(path).parent_path().c_str(), 0777);
+    if (::seteuid(65534) != 0) throw std::runtime_error("cannot switch to an unprivileged user");
+    m_bSwitchedUser = true;
+  }
+}
+
+ScopedUnreadableFile::~ScopedUnreadableFile() {
+  if (m_bSwitchedUser && ::seteuid(0) != 0) std::abort();
+  ::chmod(m_strPath.c_str(), static_cast<mode_t>(m_nMode));
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

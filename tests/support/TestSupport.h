@@ -38,6 +38,22 @@ int FileMode(const std::string& path);
 // The names of a folder's entries, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 
+// Makes a file unreadable to this process for the object's life: its mode becomes 0 and, when the
+// process runs as root (which reads any file), the effective user becomes "nobody" with the file's
+// folder opened to every user, so writes that do not need the file's content still succeed.
+class ScopedUnreadableFile {
+ public:
+  explicit ScopedUnreadableFile(const std::string& path);
+  ~ScopedUnreadableFile();
+  ScopedUnreadableFile(const ScopedUnreadableFile&) = delete;
+  ScopedUnreadableFile& operator=(const ScopedUnreadableFile&) = delete;
+
+ private:
+  std::string m_strPath;
+  int m_nMode = 0;
+  bool m_bSwitchedUser = false;
+};
+
 // Counts how often one file is written, as the file system reports it: another file renamed
 // onto its name (a save through a temporary file) or the file closed after writing.
 class FileWriteCounter {

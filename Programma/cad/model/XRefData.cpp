@@ -10,6 +10,7 @@
 #include "cad/model/Transform2D.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileLookup.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
 #include "shell/VersionTag.h"
@@ -121,11 +122,11 @@ int LocateReferencedFile(std::string& path, bool& changed) {
   std::string found = path;
   if (!std::filesystem::exists(found, ec)) found = FindPathNoCase(path);
   if (!std::filesystem::is_regular_file(found, ec)) {
-    MessageBox(FormatWithPath(kIdsReferenceNotFound, path), MsgIcon::Question, MsgButtons::YesNo);
+    MessageBox(platform::FormatWithPath(kIdsReferenceNotFound, path), MsgIcon::Question, MsgButtons::YesNo);
     return 0;
   }
   if (!std::ifstream(found, std::ios::binary).is_open()) {
-    MessageBox(FormatWithPath(kIdsReferenceDenied, path), MsgIcon::Question, MsgButtons::YesNo);
+    MessageBox(platform::FormatWithPath(kIdsReferenceDenied, path), MsgIcon::Question, MsgButtons::YesNo);
     return 0;
   }
   path = found;
