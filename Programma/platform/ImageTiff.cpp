@@ -33,25 +33,68 @@ int ToDpi(float value, uint16_t unit) {
   return dpi > 1e6 ? 0 : static_cast<int>(std::lround(dpi));
 }
 
-// Bilevel, palette and 8-bit grey images line by line into an indexed image; false when the
+// What a layout-specific reader made of the image.
+enum class Decoded { otherLayout, done, failed };
+
+// The most decoded bytes one stored byte can give under the image's compression: each codec's
+// longest run per code (PackBits 128 bytes per 2, LZW's longest strings with its 4096-code table,
+// deflate's 258 bytes per 2 bits, a JPEG block of 64 samples per few bits). Codecs not listed get a
+// generous bound; bilevel fax codes are bounded per line instead.
+uint64_t MaxExpansion(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 1400;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return 1040;
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG: return 400;
+    default: return 1u << 15;
+  }
+}
+
+// False when the stored data, as long as the file can hold it, cannot decode to the image's size:
+// such a file would make the reader allocate the whole image before failing on missing data.
+bool SizeFitsData(TIFF* tif, uint32_t width, uint32_t height, uint64_t fileSize) {
+  uint16_t bits = 1, samples = 1, compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  const uint32_t chunks = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  uint64_t* counts = nullptr;
+  if (!TIFFGetField(tif, TIFFIsTiled(tif) ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) ||
+      !counts)
+    return false;
+  uint64_t stored = 0;
+  for (uint32_t i = 0; i < chunks && stored < fileSize; ++i) stored += std::min(counts[i], fileSize);
+  stored = std::min(stored, fileSize);
+  constexpr uint64_t kSlack = 4096;
+  if (compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW ||
+      compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4)
+    return height <= stored * 8 + kSlack;  // at least one code bit per line
+  const uint64_t decoded = (uint64_t(width) * bits * samples + 7) / 8 * height;
+  return decoded <= stored * MaxExpansion(compression) + kSlack;
+}
+
+// Bilevel, palette and 8-bit grey images line by line into an indexed image; otherLayout when the
 // layout is not one of those (the RGBA path then reads it).
-bool ReadIndexed(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
+Decoded ReadIndexed(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
   uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
-  if (samples != 1 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif)) return false;
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return Decoded::otherLayout;
+  if (samples != 1 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif)) return Decoded::otherLayout;
   const bool palette = photometric == PHOTOMETRIC_PALETTE;
   const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-  if (!palette && !grey) return false;
-  if (bits != 1 && bits != 4 && bits != 8) return false;
-  if (grey && bits == 4) return false;
+  if (!palette && !grey) return Decoded::otherLayout;
+  if (bits != 1 && bits != 4 && bits != 8) return Decoded::otherLayout;
+  if (grey && bits == 4) return Decoded::otherLayout;
 
   QList<QRgb> table;
   if (palette) {
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
+    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) return Decoded::otherLayout;
     for (int i = 0; i < (1 << bits); ++i) table.push_back(qRgb(r[i] >> 8, g[i] >> 8, b[i] >> 8));
   } else {
     const int n = 1 << bits;
@@ -62,13 +105,13 @@ bool ReadIndexed(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
     }
   }
   QImage image(int(width), int(height), bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
-  if (image.isNull()) return false;
+  if (image.isNull()) return Decoded::failed;
   image.setColorTable(table);
   const tmsize_t lineSize = TIFFScanlineSize(tif);
-  if (lineSize < tmsize_t((uint64_t(width) * bits + 7) / 8)) return false;
+  if (lineSize < tmsize_t((uint64_t(width) * bits + 7) / 8)) return Decoded::failed;
   std::vector<uint8_t> line(static_cast<size_t>(lineSize));
   for (uint32_t y = 0; y < height; ++y) {
-    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
+    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return Decoded::failed;
     uchar* dst = image.scanLine(int(y));
     if (bits == 1) {
       std::copy(line.begin(), line.begin() + (width + 7) / 8, dst);
@@ -79,29 +122,30 @@ bool ReadIndexed(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
     }
   }
   out = image;
-  return true;
+  return Decoded::done;
 }
 
 // 8-bit RGB and RGBA line by line, alpha as stored (the RGBA interface would premultiply it);
-// false for another layout.
-bool ReadRgb8(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
+// otherLayout for another layout.
+Decoded ReadRgb8(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
   uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, extra = 0;
   uint16_t* kinds = nullptr;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
-  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_RGB) return false;
-  if (bits != 8 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif)) return false;
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_RGB)
+    return Decoded::otherLayout;
+  if (bits != 8 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif)) return Decoded::otherLayout;
   const bool alpha = samples == 4 && extra == 1 && kinds && kinds[0] == EXTRASAMPLE_UNASSALPHA;
-  if (samples != 3 && !alpha) return false;
+  if (samples != 3 && !alpha) return Decoded::otherLayout;
   const tmsize_t lineSize = TIFFScanlineSize(tif);
-  if (lineSize < tmsize_t(uint64_t(width) * samples)) return false;
+  if (lineSize < tmsize_t(uint64_t(width) * samples)) return Decoded::failed;
   QImage image(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (image.isNull()) return false;
+  if (image.isNull()) return Decoded::failed;
   std::vector<uint8_t> line(static_cast<size_t>(lineSize));
   for (uint32_t y = 0; y < height; ++y) {
-    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
+    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return Decoded::failed;
     auto* dst = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
     for (uint32_t x = 0; x < width; ++x) {
       const uint8_t* p = &line[size_t(x) * samples];
@@ -109,7 +153,7 @@ bool ReadRgb8(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
     }
   }
   out = image;
-  return true;
+  return Decoded::done;
 }
 
 }  // namespace
@@ -122,24 +166,29 @@ bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std:
       width == 0 || height == 0)
     return Fail(error, "TIFF image has no size");
   if (int64_t{width} * height > kMaxPixels || width > 0x7FFFFFFF / 4) return Fail(error, "TIFF image is too large");
+  std::error_code ec;
+  const uint64_t fileSize = std::filesystem::file_size(path, ec);
+  if (ec || !SizeFitsData(tif.get(), width, height, fileSize))
+    return Fail(error, "TIFF image is larger than its data can hold");
 
   QImage out;
-  if (!ReadIndexed(tif.get(), width, height, out) && !ReadRgb8(tif.get(), width, height, out)) {
+  Decoded decoded = ReadIndexed(tif.get(), width, height, out);
+  if (decoded == Decoded::otherLayout) decoded = ReadRgb8(tif.get(), width, height, out);
+  if (decoded == Decoded::failed) return Fail(error, "TIFF image data cannot be read");
+  if (decoded == Decoded::otherLayout) {
     uint16_t extra = 0;
     uint16_t* kinds = nullptr;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_EXTRASAMPLES, &extra, &kinds);
     // The RGBA interface hands out premultiplied alpha.
     QImage rgba(int(width), int(height), extra ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (rgba.isNull()) return Fail(error, "not enough memory for the TIFF image");
-    std::vector<uint32_t> raster(size_t(width) * height);
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))
+    // Decoded straight into the image (32-bit lines have no padding), then turned into QRgb order.
+    auto* pixels = reinterpret_cast<uint32_t*>(rgba.bits());
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, pixels, ORIENTATION_TOPLEFT, 1))
       return Fail(error, "TIFF image data cannot be read");
-    for (uint32_t y = 0; y < height; ++y) {
-      auto* dst = reinterpret_cast<QRgb*>(rgba.scanLine(int(y)));
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint32_t p = raster[size_t(y) * width + x];
-        dst[x] = qRgba(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p), extra ? TIFFGetA(p) : 255);
-      }
+    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) {
+      const uint32_t p = pixels[i];
+      pixels[i] = qRgba(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p), extra ? TIFFGetA(p) : 255);
     }
     out = extra ? rgba.convertToFormat(QImage::Format_ARGB32) : rgba;
   }

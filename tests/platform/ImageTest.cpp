@@ -159,6 +159,51 @@ TEST(ImageKit, TiffRoundTripKeepsPixelsPaletteAndResolution) {
   EXPECT_FALSE(testsupport::Exists(folder.File("none.tif")));
 }
 
+// A little-endian TIFF of one uncompressed strip; `storedBytes` is the strip's byte count as the
+// file claims it (the data written is `data` whatever it says).
+std::vector<uint8_t> MakeTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples,
+                              uint16_t photometric, const std::vector<uint8_t>& data, uint32_t storedBytes) {
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  const std::vector<Entry> entries = {{256, 4, width},      {257, 4, height},      {258, 3, bits},
+                                      {259, 3, 1},          {262, 3, photometric}, {273, 4, 0},
+                                      {277, 3, samples},    {278, 4, height},      {279, 4, storedBytes}};
+  std::vector<uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  const uint32_t dataOffset = 8 + 2 + 12 * uint32_t(entries.size()) + 4;
+  put(uint32_t(entries.size()), 2);
+  for (const Entry& e : entries) {
+    put(e.tag, 2);
+    put(e.type, 2);
+    put(1, 4);
+    put(e.tag == 273 ? dataOffset : e.value, 4);
+  }
+  put(0, 4);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+TEST(ImageKit, TiffLayoutsOutsideTheFastPathsAndSizesTheDataCannotHold) {
+  testsupport::ScratchFolder folder;
+  // 16-bit RGB goes through the general decoder: channels keep their order.
+  const std::vector<uint8_t> rgb16 = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF};
+  testsupport::WriteBytes(folder.File("rgb16.tif"), MakeTiff(2, 1, 16, 3, 2, rgb16, 12));
+  CImage image;
+  ASSERT_TRUE(image.Load(folder.File("rgb16.tif"), IMAGE_FORMAT_TIF)) << image.GetLastError();
+  EXPECT_EQ(image.GetQImage().pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.GetQImage().pixel(1, 0), qRgb(0, 128, 255));
+  // A 16000 x 16000 grey image whose file holds 100 bytes is refused before any pixel is made.
+  testsupport::WriteBytes(folder.File("huge.tif"),
+                          MakeTiff(16000, 16000, 8, 1, 1, std::vector<uint8_t>(100, 7), 100));
+  CImage huge;
+  EXPECT_FALSE(huge.Load(folder.File("huge.tif"), IMAGE_FORMAT_TIF));
+  EXPECT_EQ(huge.GetLastError(), "TIFF image is larger than its data can hold");
+}
+
 TEST(ImageKit, TgaRunLengthAndOriginsDecodeAlike) {
   const std::vector<uint8_t> rle = testsupport::ReadBytes(Image("200x32_rgba_tl_rle.tga"));
   QImage decoded;
