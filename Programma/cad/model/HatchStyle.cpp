@@ -152,10 +152,11 @@ EReadStatus CHatchStyleTable::Read(CBinaryStream& file) {
   m_Families.clear();
   RemoveAll();
   ReadStringFromFile(file);
+  NameSuffixes suffixes;
   for (int32_t i = 0, n = ReadCount(file); i < n; ++i) {
     auto style = std::make_unique<CHatchStyle>();
     if (const EReadStatus status = style->Read(file, true); status != EReadStatus::ok) return status;
-    MakeNameUnique(*style);
+    MakeNameUnique(*style, &suffixes);
     m_Families.InsertSorted(style->m_strFamily);
     AddOwned(style);
   }

@@ -1,6 +1,7 @@
 // Comparison of table names without regard to case, as the drawing tables sort and find them.
 #pragma once
 
+#include <map>
 #include <string>
 
 // Letters fold over their Windows-1252 form, the program's 8-bit names, so accented Latin letters
@@ -16,3 +17,19 @@ bool EqualNoCase(const std::string& a, const std::string& b);
 
 // The name with every letter folded to upper case (the key of the tables' name maps).
 std::string UpperNoCase(const std::string& name);
+
+// The last suffix given per folded name while a table is filled; names are only added meanwhile,
+// so the suffixes below it are taken and the next search starts above it.
+using NameSuffixes = std::map<std::string, int>;
+
+// While taken(name) holds, name becomes the entry name + "_1", "_2", ...: the first free one.
+// With `suffixes`, renaming n clashes of one name costs n lookups instead of n^2.
+template <class Taken>
+void MakeNameUnique(std::string& name, Taken taken, NameSuffixes* suffixes = nullptr) {
+  if (name.empty() || !taken(name)) return;
+  const std::string entry = name;
+  int none = 0;
+  int& n = suffixes ? (*suffixes)[UpperNoCase(entry)] : none;
+  do name = entry + "_" + std::to_string(++n);
+  while (taken(name));
+}

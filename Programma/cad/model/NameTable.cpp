@@ -93,10 +93,9 @@ int CNameTable::Add(std::unique_ptr<CLayer> layer) {
   return GetCount() - 1;
 }
 
-void CNameTable::MakeNameUnique(CLayer& layer) const {
-  const std::string entry = layer.m_strName;
-  for (int n = 1; !layer.m_strName.empty() && Lookup(layer.m_strName) >= 0; ++n)
-    layer.m_strName = entry + "_" + std::to_string(n);
+void CNameTable::MakeNameUnique(CLayer& layer, NameSuffixes* suffixes) const {
+  ::MakeNameUnique(
+      layer.m_strName, [this](const std::string& name) { return Lookup(name) >= 0; }, suffixes);
 }
 
 bool CNameTable::Remove(int index) {
@@ -151,6 +150,7 @@ platform::EReadStatus CNameTable::Read(platform::CBinaryStream& file) {
   file.Require(count * kMinLayerRecordBytes);
   CNameTable read;
   read.RemoveAll();
+  NameSuffixes suffixes;
   for (uint32_t i = 0; i < count; ++i) {
     auto layer = std::make_unique<CLayer>();
     // The fields of a newer record are unknown, so nothing after it can be read.
@@ -158,7 +158,7 @@ platform::EReadStatus CNameTable::Read(platform::CBinaryStream& file) {
       RemoveAll();
       return status;
     }
-    read.MakeNameUnique(*layer);
+    read.MakeNameUnique(*layer, &suffixes);
     read.Add(std::move(layer));
   }
   // A current index that names no layer would leave the drawing without a current layer.

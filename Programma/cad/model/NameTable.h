@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/model/Layer.h"
+#include "cad/model/NameCompare.h"
 
 namespace platform {
 class CBinaryStream;
@@ -58,8 +59,8 @@ class CNameTable {
   // Takes the layer: a named one gets GetLastId() + 1 and gives -1 (layer dropped) when its
   // name is present; an unnamed one keeps its id. Returns the new index.
   int Add(std::unique_ptr<CLayer> layer);
-  // While the name is present, it becomes the entry name + "_1", "_2", ...
-  void MakeNameUnique(CLayer& layer) const;
+  // While the name is present, it becomes the entry name + "_1", "_2", ... (see ::MakeNameUnique).
+  void MakeNameUnique(CLayer& layer, NameSuffixes* suffixes = nullptr) const;
   // Clears the name of a record other than the current one (the slot stays). The current or an
   // invalid index sounds the beep and gives false with nothing changed.
   bool Remove(int index);

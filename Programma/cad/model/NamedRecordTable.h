@@ -57,15 +57,16 @@ class CNamedRecordTable {
     if (!name.empty()) m_index[UpperNoCase(name)] = index;
     return index;
   }
-  // While the name is present, it becomes the entry name + "_1", "_2", ...
-  void MakeNameUnique(Record& record) const {
-    const std::string entry = record.m_strName;
-    bool found = false;
-    IndexOfName(record.m_strName, &found);
-    for (int i = 1; found; ++i) {
-      record.m_strName = entry + "_" + std::to_string(i);
-      IndexOfName(record.m_strName, &found);
-    }
+  // While the name is present, it becomes the entry name + "_1", "_2", ... (see ::MakeNameUnique).
+  void MakeNameUnique(Record& record, NameSuffixes* suffixes = nullptr) const {
+    ::MakeNameUnique(
+        record.m_strName,
+        [this](const std::string& name) {
+          bool found = false;
+          IndexOfName(name, &found);
+          return found;
+        },
+        suffixes);
   }
   void RemoveAll() {
     m_records.clear();
@@ -79,11 +80,12 @@ class CNamedRecordTable {
   platform::EReadStatus ReadRecords(platform::CBinaryStream& file, std::string_view ownTag) {
     if (!ReadVersionTag(file, ownTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
     const int32_t count = platform::ReadInt32(file);
+    NameSuffixes suffixes;
     for (int32_t i = 0; i < count; ++i) {
       auto record = std::make_unique<Record>();
       const platform::EReadStatus status = record->Read(file, true);
       if (status != platform::EReadStatus::ok) return status;
-      MakeNameUnique(*record);
+      MakeNameUnique(*record, &suffixes);
       AddOwned(record);
     }
     return platform::EReadStatus::ok;

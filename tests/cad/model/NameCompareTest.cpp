@@ -1,6 +1,10 @@
 // Folding of table names: Windows-1252 letters fold, other characters stay apart.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "cad/model/NameCompare.h"
 
 namespace {
@@ -43,4 +47,36 @@ TEST(NameCompare, UpperCaseKeepsCharactersOutsideTheSetAndMalformedBytes) {
   EXPECT_EQ(UpperNoCase("\xCF\x89 \xE2\x82\xAC"), "\xCF\x89 \xE2\x82\xAC");  // ω stays, € has no case
   EXPECT_EQ(UpperNoCase(std::string("a\xE9" "b\xC3", 4)), std::string("A\xE9" "B\xC3", 4));
   EXPECT_NE(UpperNoCase("\xCE\xA9"), UpperNoCase("\xCE\xA3"));
+}
+
+TEST(NameCompare, ClashingNamesGetTheFirstFreeSuffixInOneLookupEach) {
+  std::set<std::string> taken;  // folded names
+  auto isTaken = [&](const std::string& name) { return taken.count(UpperNoCase(name)) > 0; };
+  NameSuffixes suffixes;
+  std::vector<std::string> names;
+  for (std::string name : {"A", "A", "A_1", "A", "a", "", "B_1", "B", "B"}) {
+    MakeNameUnique(name, isTaken, &suffixes);
+    if (!name.empty()) taken.insert(UpperNoCase(name));
+    names.push_back(name);
+  }
+  // As the search from "_1" gives without the remembered suffixes.
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "A_1", "A_1_1", "A_2", "a_3", "", "B_1", "B", "B_2"}));
+
+  // Thousands of one name cost a lookup or two each, not one per earlier copy.
+  taken.clear();
+  suffixes.clear();
+  long lookups = 0;
+  auto counted = [&](const std::string& name) {
+    ++lookups;
+    return isTaken(name);
+  };
+  std::string last;
+  for (int i = 0; i < 16000; ++i) {
+    last = "Layer";
+    MakeNameUnique(last, counted, &suffixes);
+    taken.insert(UpperNoCase(last));
+  }
+  EXPECT_EQ(last, "Layer_15999");
+  EXPECT_EQ(taken.size(), 16000u);
+  EXPECT_LE(lookups, 2 * 16000);
 }
