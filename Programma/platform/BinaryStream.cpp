@@ -9,6 +9,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,35 @@ std::string ResolveLinks(const std::string& path) {
   return std::string();
 }
 
+// True for the name of a temporary file made for `targetName`: the name, ".tmp" and 1 to 6 digits.
+bool IsReplacementName(const std::string& name, const std::string& targetName) {
+  const std::string prefix = targetName + ".tmp";
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the temporary files that saves of `target` killed midway left beside it. A save in
+// progress holds a lock on its temporary file, so only files nobody writes are taken; links and
+// other kinds of file are left alone.
+void RemoveStaleReplacements(const std::string& target) {
+  const fs::path targetPath(target);
+  const std::string targetName = targetPath.filename().string();
+  std::error_code ec;
+  fs::directory_iterator it(targetPath.has_parent_path() ? targetPath.parent_path() : fs::path("."), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsReplacementName(name, targetName)) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(it->path().c_str());
+    ::close(fd);
+  }
+}
+
 // Creates a new temporary file beside `target` that will replace it: with the permissions and,
 // as far as the user may, the owner of the existing file, or the default mode for a new file.
 // Answers the open descriptor and fills `tempPath`, or -1 with errno set.
@@ -62,6 +92,8 @@ int CreateReplacement(const std::string& target, std::string& tempPath) {
       if (errno == EEXIST) continue;
       return -1;
     }
+    // Held until the file is closed: tells a save in progress from a stale temporary file.
+    static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
     if (keep) {
       // The owner as far as the user may give the file away (at least the group he belongs to),
       // then the mode: a change of owner clears set-id bits, and the umask narrowed the creation.
@@ -76,6 +108,7 @@ int CreateReplacement(const std::string& target, std::string& tempPath) {
       }
     }
     tempPath = std::move(temp);
+    RemoveStaleReplacements(target);
     return fd;
   }
   errno = EEXIST;

@@ -33,7 +33,8 @@ class CBinaryStream {
 // A file on disk. Opened for writing, it writes a temporary file beside the target that
 // Close() renames over it, so a failed save leaves the old file untouched. A symbolic link is
 // followed: its target is replaced and the link stays. The replacement keeps the old file's
-// permissions and, where the user may, its owner; a new file gets the default mode.
+// permissions and, where the user may, its owner; a new file gets the default mode. Temporary
+// files of the same target left by a save killed midway are removed when the next save opens.
 class CDiskFile : public CBinaryStream {
  public:
   enum Mode { modeRead, modeWrite };

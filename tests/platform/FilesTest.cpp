@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,29 @@ TEST(DiskFile, WritesReplaceTheTargetOnlyOnClose) {
   EXPECT_EQ(in.GetLength(), 4u);
   EXPECT_EQ(platform::ReadInt32(in), 42);
   EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST(DiskFile, ASaveRemovesTheTemporaryFilesOfKilledSavesOfTheSameFile) {
+  namespace fs = std::filesystem;
+  ScratchFolder dir;
+  for (const char* name : {"doc.ts1.tmp123456", "doc.ts1.tmp7", "doc.ts1.tmp1234567", "doc.ts1.tmpx1",
+                           "other.ts1.tmp5", "doc.ts1.tmp42", "doc.ts1"})
+    testsupport::WriteText(dir.File(name), "x");
+  fs::create_symlink("other.ts1.tmp5", dir.File("doc.ts1.tmp8"));
+  // A save in progress elsewhere holds its temporary file locked.
+  const int busy = ::open(dir.File("doc.ts1.tmp42").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX | LOCK_NB), 0);
+  {
+    CDiskFile f;
+    ASSERT_TRUE(f.Open(dir.File("doc.ts1"), CDiskFile::modeWrite));
+    platform::WriteInt32(f, 1);
+    f.Close();
+  }
+  ::close(busy);
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()),
+            (std::vector<std::string>{"doc.ts1", "doc.ts1.tmp1234567", "doc.ts1.tmp42", "doc.ts1.tmp8",
+                                      "doc.ts1.tmpx1", "other.ts1.tmp5"}));
 }
 
 TEST(DiskFile, OpenFailuresCarryTheirCause) {
