@@ -182,7 +182,7 @@ TEST_F(XRef, SelfReferenceWarnsOnceAndStaysEmpty) {
   EXPECT_TRUE(CDocCadData::s_OpeningPaths.empty());
 }
 
-TEST_F(XRef, MissingFileAsksAndDropsTheReferenceOnRead) {
+TEST_F(XRef, MissingFileAsksAndKeepsTheReferenceForTheNextSave) {
   ScratchFolder dir;
   CDocCadData doc;
   doc.AttachDrawing(std::string(), nullptr);
@@ -191,10 +191,22 @@ TEST_F(XRef, MissingFileAsksAndDropsTheReferenceOnRead) {
   platform::ScopedMessageRecorder rec;
   CDocCadData back;
   ASSERT_EQ(back.Open(dir.File("main.ts1"), true, true), 1);
-  EXPECT_EQ(back.GetDrawing().GetSize(), 0);
+  ASSERT_EQ(back.GetDrawing().GetSize(), 1);
+  const CCadEntity& kept = *back.GetDrawing().GetAt(0);
+  ASSERT_EQ(kept.GetType(), KIND_XREF);
+  EXPECT_FALSE(kept.GetXRefData()->m_bLoaded);
+  EXPECT_EQ(kept.GetXRefData()->m_strPath, "gone.ts1");
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("not found"), std::string::npos);
   EXPECT_NE(rec.messages[0].text.find(dir.File("gone.ts1")), std::string::npos);
+  // Saved again, the reference loads once its file is back.
+  ASSERT_EQ(back.Save(dir.File("main.ts1"), false), 1);
+  WritePart(dir.File("gone.ts1"));
+  CDocCadData again;
+  ASSERT_EQ(again.Open(dir.File("main.ts1"), true, true), 1);
+  ASSERT_EQ(again.GetDrawing().GetSize(), 1);
+  EXPECT_TRUE(again.GetDrawing().GetAt(0)->GetXRefData()->m_bLoaded);
+  EXPECT_EQ(again.GetDrawing().GetAt(0)->GetXRefDrawing()->GetSize(), 1);
 }
 
 TEST_F(XRef, NestingStopsBeyondFiftyFiles) {

@@ -117,9 +117,9 @@ void CCadEntity::UpdateXRefOutline() {
 
 bool CCadEntity::IsEmptyXRef() const {
   const CXRefData* x = GetXRefData();
-  // A reference flagged unloaded, or read where no model could be made, was never meant to load:
-  // dropping it would lose it from the drawing at the next save.
-  if (!x || x->m_nUnloaded == 1 || !x->m_pModel) return false;
+  // A reference flagged unloaded, read where no model could be made, or whose file was not found
+  // did not load its file: dropping it would lose it from the drawing at the next save.
+  if (!x || x->m_nUnloaded == 1 || !x->m_pModel || !x->m_bLoaded) return false;
   return GetExtents().IsZero();
 }
 
