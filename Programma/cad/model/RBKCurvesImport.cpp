@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cad/model/NameCompare.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"
@@ -102,6 +104,16 @@ std::vector<int16_t> ReplaceLayers(CNameTable* table, const std::vector<Imported
   return indexes;
 }
 
+// True when the entities' distinct layer names fit the 16-bit layer index of an entity.
+bool LayersFitIndex(const std::vector<ImportedEntity>& entities) {
+  std::set<std::string> names;
+  for (const ImportedEntity& entity : entities) {
+    names.insert(UpperNoCase(entity.layer));
+    if (names.size() > static_cast<size_t>(INT16_MAX) + 1) return false;
+  }
+  return true;
+}
+
 // The arc of the edge's arc data as an arc entity, or a polyline when the data is straight; the
 // entity stays empty when the edge gives no arc data. This is what the entity geometry's arc maker
 // does, built here from the entity's own AddArc since the model cannot call that layer.
@@ -146,7 +158,8 @@ int CRBKCurves::ImportDrawingFile(const std::string& path) {
   std::vector<ImportedEntity> entities;
   const bool read = ReadEntities(stream.get(), entities);
   stream.reset();
-  if (!read) {
+  // More layers than an entity can index would put entities on the wrong layer.
+  if (!read || !LayersFitIndex(entities)) {
     platform::MessageBox(platform::LoadString(kIdsDxfLoadError) + "\n" + path, platform::MsgIcon::Stop);
     return 0;
   }

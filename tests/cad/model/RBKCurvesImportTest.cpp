@@ -185,8 +185,12 @@ TEST_F(DxfImport, FailuresLeaveTheDrawingUntouched) {
   const std::string cut = Write("cut.dxf", good.substr(0, good.find("LINE", good.find("LINE") + 1) + 10));
   const std::string noEntities =
       Write("tables.dxf", Dxf({{"0", "SECTION"}, {"2", "TABLES"}, {"0", "ENDSEC"}, {"0", "EOF"}}));
+  std::string manyLayers;
+  for (int i = 0; i <= 32768; ++i) manyLayers += Line("L" + std::to_string(i), 0, 0, 1, 1);
+  const std::string tooManyLayers = Write("layers.dxf", EntitiesSection(manyLayers));
   const Case cases[] = {
       {"missing", missing, "Impossible to open file " + missing},
+      {"more layers than an index holds", tooManyLayers, "Error while loading the DXF file!\n" + tooManyLayers},
       {"folder", m_scratch.Path(), "Error while loading the DXF file!\n" + m_scratch.Path()},
       {"truncated", cut, "Error while loading the DXF file!\n" + cut},
       {"no ENTITIES section", noEntities, "Error while loading the DXF file!\n" + noEntities},
