@@ -239,7 +239,8 @@ void CDocCadData::FitKernelPrecision() {
   double m = 1000.0;
   if (e.Width() > g_dDrawingTolerance || e.Height() > g_dDrawingTolerance)
     m = std::max({std::fabs(e.left), std::fabs(e.right), std::fabs(e.top), std::fabs(e.bottom)});
-  if (m <= 0.0) return;
+  // Non-finite extents would make the process-wide tolerance NaN or infinite.
+  if (!std::isfinite(m) || m <= 0.0) return;
   GkSetToleranceFactor(m);
   const double r = 0.02 / m * 0.01;
   GkSetResolution(r > 1e-7 ? 1e-7 : r);

@@ -180,7 +180,8 @@ class CDocCadData : public IEmbeddedModel {
   platform::EReadStatus ReadStreamReporting(platform::CBinaryStream& file, bool resolveFromFile);
 };
 
-// Reads block 2 (left, right, top, bottom) and widens the kernel precision for it.
+// Reads block 2 (left, right, top, bottom) and widens the kernel precision for it; non-finite
+// values are returned as read and change nothing.
 CExtents2D ReadExtentsBlock(platform::CBinaryStream& file);
 // 1 when the file's header was accepted and its extents block read; a packed file is read
 // through a temporary copy.

@@ -99,6 +99,7 @@ EReadStatus CDocCadData::ReadHeader(CBinaryStream& file, std::string& version) {
 
 CExtents2D ReadExtentsBlock(CBinaryStream& file) {
   const CExtents2D r = ReadRectLRTB(file);
+  if (!r.IsFinite()) return r;
   double m = 1000.0;
   if (r.Width() > g_dDrawingTolerance || r.Height() > g_dDrawingTolerance)
     m = std::max({std::fabs(r.left), std::fabs(r.right), std::fabs(r.top), std::fabs(r.bottom)});
@@ -147,7 +148,8 @@ EReadStatus CDocCadData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
   std::string version;
   EReadStatus status = ReadHeader(file, version);
   if (status != EReadStatus::ok) return status;
-  ReadExtentsBlock(file);
+  // Non-finite extents come from no drawing this program writes.
+  if (!ReadExtentsBlock(file).IsFinite()) return EReadStatus::nonFinite;
   if (version.compare(kFileHistoryVersion) >= 0) status = m_FileHistory.Read(file);
   if (status == EReadStatus::ok) status = m_BaseRecord.Read(file);
   if (status == EReadStatus::ok) status = GetDrawing().Load(file, true, true, false, resolveFromFile);
@@ -185,8 +187,9 @@ EReadStatus ReadStoredExtentsOf(const std::string& path, const std::string& name
         if (packed) return EReadStatus::ok;
         std::string version;
         const EReadStatus header = CDocCadData::ReadHeader(file, version);
-        if (header == EReadStatus::ok) extents = ReadExtentsBlock(file);
-        return header;
+        if (header != EReadStatus::ok) return header;
+        extents = ReadExtentsBlock(file);
+        return extents.IsFinite() ? EReadStatus::ok : EReadStatus::nonFinite;
       },
       name);
   if (!packed || status != EReadStatus::ok) return status;

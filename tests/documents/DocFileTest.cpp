@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -20,6 +21,7 @@
 #include "cad/model/Symbol.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
+#include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
@@ -572,6 +574,14 @@ TEST_F(DocFile, CorruptFilesSayWhyAndOpenShowsOneMessage) {
          return b;
        },
        0, platform::EReadStatus::nonFinite, 0, "Failure on"},
+      {"infinite extents",
+       [] {
+         std::vector<uint8_t> b = DocumentWithSymbolLinetype(1);
+         const double inf = std::numeric_limits<double>::infinity();
+         std::memcpy(&b[9 + 8], &inf, 8);  // right, after the 9-byte header and left
+         return b;
+       },
+       0, platform::EReadStatus::nonFinite, 0, "Failure on"},
       {"symbol body of a newer version",
        [] {
          std::vector<uint8_t> b = DocumentWithSymbolLinetype(1);
@@ -610,5 +620,6 @@ TEST_F(DocFile, CorruptFilesSayWhyAndOpenShowsOneMessage) {
       EXPECT_NE(rec.messages[0].text.find(c.openMessage), std::string::npos) << rec.messages[0].text;
       EXPECT_NE(rec.messages[0].text.find(path), std::string::npos) << rec.messages[0].text;
     }
+    EXPECT_TRUE(std::isfinite(GkGetToleranceRatio()));
   }
 }

@@ -18,6 +18,10 @@ bool CExtents2D::IsEmpty() const {
   return std::fabs(Width()) < kEmptyTolerance && std::fabs(Height()) < kEmptyTolerance;
 }
 
+bool CExtents2D::IsFinite() const {
+  return std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom);
+}
+
 bool CExtents2D::IsZero() const {
   return std::fabs(left) < kEmptyTolerance && std::fabs(top) < kEmptyTolerance &&
          std::fabs(right) < kEmptyTolerance && std::fabs(bottom) < kEmptyTolerance;

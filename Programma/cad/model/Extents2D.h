@@ -24,6 +24,8 @@ struct CExtents2D {
   bool IsEmpty() const;
   // All four values below 1e-5 in magnitude.
   bool IsZero() const;
+  // All four values finite.
+  bool IsFinite() const;
 
   // this := the smallest rectangle holding both (no case is made for an all-zero input).
   void Union(CExtents2D a, CExtents2D b);
