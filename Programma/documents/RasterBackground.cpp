@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -284,14 +285,20 @@ int CRasterBackground::WriteBlock(CBinaryStream& file) {
   if (!folder || !folder->isValid()) folder = std::make_unique<QTemporaryDir>();
   const std::string temp = folder->isValid() ? folder->filePath("raster.tif").toStdString() : std::string();
   CDiskFile tiff;
-  if (!temp.empty() && image.SaveTiff(temp) && tiff.Open(temp, CDiskFile::modeRead) && tiff.GetLength() <= 0xFFFFFFFFu) {
+  errno = 0;
+  const bool stored =
+      !temp.empty() && image.SaveTiff(temp) && tiff.Open(temp, CDiskFile::modeRead) && tiff.GetLength() <= 0xFFFFFFFFu;
+  const int error = errno;
+  if (stored) {
     const uint64_t length = tiff.GetLength();
     WriteUInt32(file, static_cast<uint32_t>(length));
     CopyBytes(tiff, &file, length);
-  } else {
-    WriteUInt32(file, 0);
   }
   if (m_crTint) TintRaster(m_crTint);
+  // Leaving the image out would make a save that loses it look successful.
+  if (!stored)
+    throw platform::CFileException(platform::CFileException::CauseFromErrno(error ? error : ENOSPC),
+                                   temp.empty() ? (base.isEmpty() ? QDir::tempPath() : base).toStdString() : temp);
   return 1;
 }
 

@@ -63,7 +63,8 @@ class CRasterBackground {
   void DrawRasterBackground(CRenderContext& context, int grey);
 
   // Block 6 of the document stream: present (u32), then the rectangle, the tint and the image
-  // as TIFF (u32 length and bytes). File errors of the stream propagate as CFileException.
+  // as TIFF (u32 length and bytes). File errors of the stream propagate as CFileException, and
+  // so does a failure to make the image's TIFF bytes (a full temporary folder): the save fails.
   int WriteBlock(platform::CBinaryStream& file);
   // Reads the block; the image bytes go to tempPath (replaced), which becomes the raster file
   // name; the image is loaded later (LoadRaster). When tempPath cannot be written the bytes are

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 
 #include "DrawPass.h"
 #include "DocTestSupport.h"
@@ -119,6 +120,30 @@ TEST_F(DocRaster, SavedDocumentOpensWithItsImageInAFileOfItsOwn) {
   EXPECT_TRUE(a.GetDrawing().m_extraExtents.IsZero());
   ASSERT_EQ(a.Save(m_folder.File("again.ts1"), false), 1);
   EXPECT_EQ(ReadBytes(m_folder.File("again.ts1")), ReadBytes(m_folder.File("plain.ts1")));
+}
+
+TEST_F(DocRaster, SaveFailsAndKeepsTheOldFileWhenTheImageCannotBeStored) {
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  AddLine(doc.GetDrawing(), 0, 0, 10, 10);
+  ASSERT_EQ(doc.Save(m_folder.File("r.ts1"), false), 1);
+  const std::vector<uint8_t> before = ReadBytes(m_folder.File("r.ts1"));
+  doc.m_Raster.m_strRasterFile = DataPath("images/pal1.bmp");
+  ASSERT_EQ(doc.LoadRasterScaled(0.25), 1);
+  // No temporary folder can be made: the named one and the system's are a plain file.
+  const std::string blocked = m_folder.File("not-a-folder");
+  testsupport::WriteText(blocked, "x");
+  g_strTempFolder = blocked;
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", blocked.c_str(), 1);
+  platform::ScopedMessageRecorder rec;
+  const int saved = doc.Save(m_folder.File("r.ts1"), false);
+  if (oldTmp) setenv("TMPDIR", savedTmp.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_EQ(saved, 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("Failure on"), std::string::npos) << rec.messages[0].text;
+  EXPECT_EQ(ReadBytes(m_folder.File("r.ts1")), before);
 }
 
 TEST_F(DocRaster, DrawWithRasterDrawsTheEntitiesOverTheImage) {
