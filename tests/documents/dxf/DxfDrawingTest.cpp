@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "documents/dxf/DxfDrawing.h"
+TEST(DxfDrawing, Placeholder) { EXPECT_TRUE(DxfDrawingCreate()); }
