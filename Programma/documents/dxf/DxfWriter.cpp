@@ -243,10 +243,12 @@ int WritePolyline(DxfWriteFile& w, const DxfPolyline& b) {
   return ok & w.String(0, "SEQEND") & w.String(8, "0");
 }
 
-int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const DxfDimStyleRec& s) {
+// blockName: the body's block name, or the name of its block when the body names none (the reader keeps
+// only the id), so that the dimension keeps its block in the file.
+int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& blockName, const DxfDimStyleRec& s) {
   int ok = Common(w, "DIMENSION", true);
   if (!b.dimStyleName.empty()) ok &= w.String(3, b.dimStyleName);
-  ok &= w.String(2, b.blockName) & Point2Zero(w, 10, b.defPoint) & Point2Zero(w, 11, b.textMid) &
+  ok &= w.String(2, blockName) & Point2Zero(w, 10, b.defPoint) & Point2Zero(w, 11, b.textMid) &
         w.Int(70, b.dimType);
   if (!b.text.empty()) ok &= w.String(1, b.text);
   switch (b.dimType) {
@@ -334,7 +336,8 @@ int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const
       if (!style) return 1;
       const DxfStyleRec* text = DxfStyleById(d, style->textStyleId);
       w.textStyle = text ? text->name : std::string();
-      return WriteDimension(w, b, *style);
+      const DxfBlockEntry* block = b.blockName.empty() ? DxfBlockById(d, b.blockId) : nullptr;
+      return WriteDimension(w, b, block ? block->rec.name : b.blockName, *style);
     }
     default: return 1;
   }
