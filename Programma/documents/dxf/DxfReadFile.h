@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/dxf/DxfDrawing.h"
+#include "documents/dxf/DxfNumbers.h"
 
 namespace platform {
 class IProgress;
@@ -86,10 +87,6 @@ class DxfReadFile {
   bool m_eof = false;
   bool m_utf8 = false;
 };
-
-// Integer and real values as the file writes them ("C" locale; 0 when there is no number).
-int DxfToInt(const std::string& value);
-double DxfToReal(const std::string& value);
 
 // Reads the entities of the current section or block into the drawing, adding each as it is read.
 void DxfReadSectionEntities(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f, uint32_t blockId, bool inBlock);

@@ -418,13 +418,6 @@ void DxfReadFile::ReportProgress() {
   }
 }
 
-int DxfToInt(const std::string& value) {
-  const long v = platform::StrToLongC(value.c_str());
-  return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
-}
-
-double DxfToReal(const std::string& value) { return platform::StrToDoubleC(value.c_str()); }
-
 int DxfLoadFile(HDXFDRAWING drawing, uint32_t blockId, const std::string& fileName, platform::IProgress* progress) {
   DxfLockGuard lock(drawing);
   DxfDrawingData* d = lock.get();

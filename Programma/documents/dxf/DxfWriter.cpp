@@ -7,6 +7,7 @@
 
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfFile.h"
+#include "documents/dxf/DxfNumbers.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/StringTable.h"
@@ -45,10 +46,7 @@ class DxfWriteFile {
   // "%f": six decimals, no exponent.
   int Real(int code, double value) {
     Code(code);
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-    if (r.ec == std::errc()) m_out.append(buf, r.ptr);
-    else m_out.append(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
+    DxfAppendReal(m_out, value);
     return End();
   }
   // Codes below 60 and 140 to 149 are reals, the others integers.

@@ -2,8 +2,14 @@
 // through the reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
 #include "documents/dxf/DxfDrawing.h"
 #include "documents/dxf/DxfFile.h"
+#include "documents/dxf/DxfNumbers.h"
 #include "documents/dxf/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
@@ -83,6 +89,27 @@ struct Tables : Drawing {
     DxfDrawingAddTableEntry(h, ds);
   }
 };
+
+TEST(DxfWriter, RealsAreWrittenAsPrintfFixed) {
+  std::vector<double> values = {0.0,      -0.0,        1.5,         7,          -1e-9,      0.0000005,
+                                0.0000015, 0.0000025,  -2.5e-6,     999999999.9999995, 1e9,   123456789.123456789,
+                                1e300,    -1e-300,     0.1,         2.675,      1.0000005,  4503599627.3704955,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::mt19937_64 random(46);
+  std::uniform_real_distribution<double> digits(-12, 10);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = std::pow(10.0, digits(random)) * (i % 2 ? -1 : 1);
+    values.push_back(v);
+    values.push_back(std::round(v * 1e6) / 1e6 + (i % 3) * 5e-7);  // on and next to the rounding ties
+  }
+  for (const double v : values) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%f", v);
+    std::string got;
+    DxfAppendReal(got, v);
+    ASSERT_EQ(got, expected) << v;
+  }
+}
 
 TEST(DxfWriter, EmptyDrawingGivesTheBareSkeleton) {
   Drawing d;
