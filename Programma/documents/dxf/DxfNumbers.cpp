@@ -23,8 +23,8 @@ void DxfAppendReal(std::string& out, double value) {
   if (a < 1e9) {
     const double s = a * 1e6;
     const double r = std::nearbyint(s);
-    const double ulp = std::nextafter(s, 2e15) - s;
-    if (std::fabs(std::fabs(s - r) - 0.5) > ulp) {
+    // Twice the spacing of doubles near s bounds the product's rounding error.
+    if (std::fabs(std::fabs(s - r) - 0.5) > s * 4.5e-16) {
       uint64_t n = static_cast<uint64_t>(r);
       char buf[32];
       char* p = buf + sizeof buf;
