@@ -351,7 +351,11 @@ bool DxfReadFile::ReadLine(std::string& line) {
   }
   for (;;) {
     if (m_pos < m_bufStart || m_pos >= m_bufStart + m_bufLen) {
-      if (!Fill(m_pos)) return true;  // a last line without its end
+      // A last line without its end; a file that reads short ends here too.
+      if (!Fill(m_pos)) {
+        m_size = m_pos;
+        return true;
+      }
     }
     const char* begin = m_buffer.data() + (m_pos - m_bufStart);
     const char* end = m_buffer.data() + m_bufLen;
