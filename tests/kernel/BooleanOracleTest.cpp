@@ -88,11 +88,14 @@ Areas KernelAreas(const std::function<GkRegion*()>& a, const std::function<GkReg
   const GkRegionOwner ra(a());
   GkList* subs = GkListNew();
   GkListAppend(subs, b());
-  const GkRegionListOwner diff(GkRegionsSubtract(ra.get(), subs, nullptr));
+  int32_t status = -1;
+  const GkRegionListOwner diff(GkRegionsSubtract(ra.get(), subs, nullptr, &status));
+  EXPECT_EQ(status, GK_BOOL_OK);
   GkListDelete(subs);
   const GkRegionListOwner others(GkListNew());
   GkListAppend(others.get(), b());
-  const GkRegionListOwner uni(GkRegionsUnite(ra.get(), others.get(), nullptr));
+  const GkRegionListOwner uni(GkRegionsUnite(ra.get(), others.get(), nullptr, &status));
+  EXPECT_EQ(status, GK_BOOL_OK);
   return {NetArea(diff.get()), NetArea(uni.get())};
 }
 

@@ -147,4 +147,42 @@ TEST_F(ExtremeInput, ArcChordCountIsBoundedAtZeroTolerance) {
   }
 }
 
+GkRegion* Square(double x, double y, double size, double nanAt = -1) {
+  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  const GkPoint v[4] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
+  for (int i = 0; i < 4; ++i) {
+    GkPoint a = v[i];
+    if (i == nanAt) a.x = std::numeric_limits<double>::quiet_NaN();
+    GkProfileAddEdge(p, GkLineNew(&a, &v[(i + 1) % 4]), 1, 0, true);
+  }
+  return GkRegionFromProfile(p);
+}
+
+TEST_F(ExtremeInput, BooleansOfANonFiniteRegionReportIt) {
+  const GkRegionOwner plate(Square(0, 0, 10));
+  struct Case {
+    const char* name;
+    double nanAt;
+    int32_t status;
+    size_t regions;
+  } cases[] = {{"sound", -1, GK_BOOL_OK, 1}, {"a NaN corner", 2, GK_BOOL_OUT_OF_RANGE, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GkList* subs = GkListNew();
+    GkListAppend(subs, Square(2, 2, 2, c.nanAt));
+    int32_t status = -1;
+    WithinSeconds(kLimit, "subtraction", [&] {
+      const GkRegionListOwner out(GkRegionsSubtract(plate.get(), subs, nullptr, &status));
+      EXPECT_EQ(out->count, c.regions);
+    });
+    EXPECT_EQ(status, c.status);
+    GkListDelete(subs);
+    const GkRegionListOwner others(GkListNew());
+    GkListAppend(others.get(), Square(5, 5, 10, c.nanAt));
+    status = -1;
+    const GkRegionListOwner out(GkRegionsUnite(plate.get(), others.get(), nullptr, &status));
+    EXPECT_EQ(status, c.status);
+  }
+}
+
 }  // namespace
