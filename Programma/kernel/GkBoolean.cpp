@@ -143,6 +143,17 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* sta
   return out;
 }
 
+// One region over the profiles of every region of the list, which keeps its regions, emptied. The merged
+// subtrahends are disjoint, so the parity of all their profiles together bounds exactly their union.
+GkRegion* GatherProfiles(GkList* regions) {
+  GkList* profiles = GkListNew();
+  if (!profiles) return nullptr;
+  for (GkListNode* n = GkListFirst(regions); n; n = n->next) GkListConcat(profiles, RegionOf(n)->profiles);
+  GkRegion* all = GkRegionNew(profiles);
+  if (!all) GkListFree(profiles, GkProfileFreeData);
+  return all;
+}
+
 double NetArea(const GkRegion* r) {
   return GkProfileListArea(r->profiles);
 }
@@ -278,20 +289,17 @@ GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* o
   GkListConcat(taken, subtrahends);
   GkList* merged = GkMergeOverlapping(taken, nullptr);
   GkListDelete(taken);
-  GkList* running = GkListNew();
+  if (!merged) return out;
   GkRegion* copy = GkRegionCopy(region);
-  if (running && copy) GkListAppend(running, copy);
-  for (GkListNode* bn = GkListFirst(merged); bn && running; bn = bn->next) {
-    GkList* scratch = GkListNew();
-    if (!scratch) break;
-    for (GkListNode* wn = GkListFirst(running); wn; wn = wn->next) GkBoolSubtractStep(RegionOf(wn), RegionOf(bn), scratch, status);
-    GkListFree(running, GkRegionFreeData);
-    running = scratch;
+  GkRegion* all = GatherProfiles(merged);
+  if (copy && all && all->profiles->head) {
+    // One step against every subtrahend at once: the region is cut and rebuilt once, not once per subtrahend.
+    GkBoolSubtractStep(copy, all, out, status);
+    GkRegionFree(copy);
+  } else if (copy) {
+    GkListAppend(out, copy);
   }
-  if (running) {
-    GkListConcat(out, running);
-    GkListDelete(running);
-  }
+  GkRegionFree(all);
   GkListFree(merged, GkRegionFreeData);
   return out;
 }

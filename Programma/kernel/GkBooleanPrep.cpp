@@ -222,6 +222,14 @@ void SnapByCut(const GkProfile* prof, GkListNode* node, const GkBoolCut* cut, do
   SnapElem(prof, node, old, p);
 }
 
+// The outer profile and every further counter-clockwise profile of the region.
+std::vector<GkProfile*> OuterProfiles(const GkRegion* region) {
+  std::vector<GkProfile*> out;
+  for (GkListNode* n = GkListFirst(region->profiles); n; n = n->next)
+    if (n == region->profiles->head || GkProfileArea(ProfileOf(n)) > 0.0) out.push_back(ProfileOf(n));
+  return out;
+}
+
 }  // namespace
 
 void GkRegionDropShortElems(GkRegion* region) {
@@ -367,8 +375,14 @@ void GkBoolPrepare(GkBoolWork* a, GkBoolWork* b) {
   GkRegionDropShortElems(a->region);
   GkRegionDropShortElems(b->region);
   const double tol = 10.0 * g_dGkResolution;
-  GkBoolSnapOuter(GkRegionOuter(b->region), GkRegionOuter(a->region), tol);
-  GkBoolSnapOuter(GkRegionOuter(a->region), GkRegionOuter(b->region), tol);
+  // A region may hold several outer profiles (the gathered subtrahends of a subtraction): each takes part.
+  const std::vector<GkProfile*> outerA = OuterProfiles(a->region), outerB = OuterProfiles(b->region);
+  for (GkProfile* pb : outerB)
+    for (GkProfile* pa : outerA)
+      if (GkBoxesOverlap(&pb->box, &pa->box)) GkBoolSnapOuter(pb, pa, tol);
+  for (GkProfile* pa : outerA)
+    for (GkProfile* pb : outerB)
+      if (GkBoxesOverlap(&pa->box, &pb->box)) GkBoolSnapOuter(pa, pb, tol);
   GkBoolSnapVertices(a, b);
   GkBoolSnapVertices(b, a);
   for (GkListNode* pn = GkListFirst(a->region->profiles); pn; pn = pn->next)

@@ -49,6 +49,7 @@ GkList* MakeRecords(GkList* profiles) {
   for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
     GkProfile* p = static_cast<GkProfile*>(n->data);
     if (!GkProfileUpdateClosed(p)) continue;
+    GkProfileUpdateBox(p);
     GkNestRecord* r = static_cast<GkNestRecord*>(GkMemAlloc(sizeof(GkNestRecord)));
     if (!r) break;
     *r = GkNestRecord{0.0, {nullptr, {0.0, 0}}, 0, 0};
@@ -76,6 +77,12 @@ GkProfile* TakeRecord(GkList* records, GkListNode* node, GkList* profiles) {
 // Where the point lies against the profile's area: GK_SIDE_MATERIAL within it, GK_SIDE_OTHER outside, whichever
 // way the profile runs (GkProfileSide swaps the sides of a profile too small to have an orientation).
 int AreaSide(const GkProfile* profile, const GkPoint* point) {
+  // Outside the box (kept by MakeRecords) is outside: most pairs of profiles are settled without a ray.
+  const GkBox& b = profile->box;
+  const double tol = g_dGkTolerance;
+  if (b.xmin <= b.xmax && (point->x < b.xmin - tol || point->x > b.xmax + tol || point->y < b.ymin - tol ||
+                           point->y > b.ymax + tol))
+    return GK_SIDE_OTHER;
   GkList* edges = GkListNew();
   if (!edges) return GK_SIDE_UNDECIDED;
   for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next)

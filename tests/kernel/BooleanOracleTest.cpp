@@ -115,6 +115,22 @@ class Geos {
     return out;
   }
 
+  // Area, polygon count and hole count of the polygon a minus the union of the others.
+  void Difference(const Polygon& a, const std::vector<Polygon>& others, double* area, int* polygons, int* holes) {
+    std::vector<GEOSGeometry*> parts;
+    for (const Polygon& o : others) parts.push_back(Make(o));
+    GEOSGeometry* all =
+        GEOSGeom_createCollection_r(m_ctx, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
+    GEOSGeometry* united = GEOSUnaryUnion_r(m_ctx, all);
+    GEOSGeometry* ga = Make(a);
+    GEOSGeometry* diff = GEOSDifference_r(m_ctx, ga, united);
+    GEOSArea_r(m_ctx, diff, area);
+    *polygons = GEOSGetNumGeometries_r(m_ctx, diff);
+    *holes = 0;
+    for (int i = 0; i < *polygons; ++i) *holes += GEOSGetNumInteriorRings_r(m_ctx, GEOSGetGeometryN_r(m_ctx, diff, i));
+    for (GEOSGeometry* g : {all, united, ga, diff}) GEOSGeom_destroy_r(m_ctx, g);
+  }
+
  private:
   GEOSGeometry* Make(const Polygon& p) {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_ctx, static_cast<unsigned>(p.size() + 1), 2);
@@ -243,6 +259,37 @@ TEST_F(BooleanOracle, RandomStarsLoseNoRegion) {
                                   [&] { return KernelPolygon(b, kPlacements[0]); });
     EXPECT_NEAR(got.minus, want.minus, 2e-5 * want.plus) << "pair " << i;
     EXPECT_NEAR(got.plus, want.plus, 2e-5 * want.plus) << "pair " << i;
+  }
+}
+
+TEST_F(BooleanOracle, PlateMinusManySquaresInOneStep) {
+  // A grid of squares: disjoint ones become islands, overlapping pairs one island, touching ones one island
+  // with a shared side, squares over the plate's side bite into it, and a row through the plate cuts it apart.
+  std::vector<Polygon> squares;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) squares.push_back(Rect(3 + 15 * c, 3 + 15 * r, 6, 6));
+  for (int c = 0; c < 6; ++c) squares.push_back(Rect(7 + 15 * c, 7, 6, 6));    // overlapping the first row
+  for (int c = 0; c < 6; ++c) squares.push_back(Rect(9 + 15 * c, 33, 6, 6));   // touching the third row
+  for (int r = 0; r < 6; ++r) squares.push_back(Rect(97, 3 + 15 * r, 6, 6));   // over the right side
+  squares.push_back(Rect(-5, 55, 110, 2));                                     // through the plate
+  const Polygon plate = Rect(0, 0, 100, 100);
+  double area = 0;
+  int polygons = 0, holes = 0;
+  Geos().Difference(plate, squares, &area, &polygons, &holes);
+  for (const Placement& pl : kPlacements) {
+    SCOPED_TRACE(pl.name);
+    const GkRegionOwner ra(KernelPolygon(plate, pl));
+    GkList* subs = GkListNew();
+    for (const Polygon& q : squares) GkListAppend(subs, KernelPolygon(q, pl));
+    int32_t status = -1;
+    const GkRegionListOwner out(GkRegionsSubtract(ra.get(), subs, nullptr, &status));
+    GkListDelete(subs);
+    EXPECT_EQ(status, GK_BOOL_OK);
+    EXPECT_NEAR(NetArea(out.get()), area, 1e-9 * area);
+    EXPECT_EQ(static_cast<int>(out->count), polygons);
+    int islands = 0;
+    for (GkListNode* n = out->head; n; n = n->next) islands += static_cast<GkRegion*>(n->data)->profiles->count - 1;
+    EXPECT_EQ(islands, holes);
   }
 }
 
