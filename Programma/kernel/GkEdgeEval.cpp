@@ -167,6 +167,7 @@ bool GkEdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* ref, Gk
 }
 
 bool GkEdgeNearestPoint(const GkEdge* edge, const GkPoint* q, double limit, GkEdgeRef* ref, double* dist) {
+  if (!GkPointUsable(q) || !GkEdgeUsable(edge)) return false;
   const double t1 = edge->start.param, t2 = edge->end.param;
   GkEdgeRef r = {0.0, 0};
   double d = DBL_MAX;

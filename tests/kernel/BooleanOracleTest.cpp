@@ -14,6 +14,7 @@
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
+#include "kernel/GkOffset.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkProfileMeasure.h"
 #include "kernel/GkRegionBuild.h"
@@ -113,6 +114,17 @@ class Geos {
     GEOSArea_r(m_ctx, uni, &out.plus);
     for (GEOSGeometry* g : {ga, gb, diff, uni}) GEOSGeom_destroy_r(m_ctx, g);
     return out;
+  }
+
+  // Area of the polygon grown (d > 0) or shrunk by |d| with round corners, arcs of 1024 segments a quarter.
+  double Buffer(const Polygon& a, double d) {
+    GEOSGeometry* ga = Make(a);
+    GEOSGeometry* b = GEOSBuffer_r(m_ctx, ga, d, 1024);
+    double area = 0;
+    GEOSArea_r(m_ctx, b, &area);
+    GEOSGeom_destroy_r(m_ctx, ga);
+    GEOSGeom_destroy_r(m_ctx, b);
+    return area;
   }
 
   // Area, polygon count and hole count of the polygon a minus the union of the others.
@@ -291,6 +303,23 @@ TEST_F(BooleanOracle, PlateMinusManySquaresInOneStep) {
     for (GkListNode* n = out->head; n; n = n->next) islands += static_cast<GkRegion*>(n->data)->profiles->count - 1;
     EXPECT_EQ(islands, holes);
   }
+}
+
+TEST_F(BooleanOracle, OffsetsMatchGeosBuffersInEveryPlacement) {
+  Geos geos;
+  std::vector<Polygon> shapes = {Rect(0, 0, 10, 10), {{0, 0}, {10, 0}, {10, 10}, {5, 1}, {0, 10}}};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 6; ++i) shapes.push_back(RandomStar(rng));
+  for (size_t i = 0; i < shapes.size(); ++i)
+    for (const double d : {0.5, -0.3}) {
+      const double want = geos.Buffer(shapes[i], d);
+      for (const Placement& pl : kPlacements) {
+        SCOPED_TRACE("shape " + std::to_string(i) + ", d " + std::to_string(d) + ", " + pl.name);
+        const GkRegionOwner r(KernelPolygon(shapes[i], pl));
+        const GkRegionListOwner out(GkRegionOffset(r.get(), d, nullptr, nullptr));
+        EXPECT_NEAR(NetArea(out.get()), want, 1e-6 * want);
+      }
+    }
 }
 
 TEST_F(BooleanOracle, TangentDiscsKeepBothAreas) {

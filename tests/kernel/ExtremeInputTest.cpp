@@ -111,6 +111,8 @@ TEST_F(ExtremeInput, NonFinitePointsAreRefused) {
         GkEdgeRef ref;
         GkPoint foot;
         EXPECT_FALSE(GkEdgeParamOfPoint(e, &q, &ref, &foot));
+        double dist;
+        EXPECT_FALSE(GkEdgeNearestPoint(e, &q, 1.0, &ref, &dist));
       });
   // An edge built from a non-finite point is refused by the operations that walk it.
   const GkPoint bad{nan, 1};
