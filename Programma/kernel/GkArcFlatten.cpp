@@ -24,14 +24,26 @@ bool Put(const Output& o, const GkPoint& p, double param) {
   return *o.count >= o.capacity;
 }
 
+// Most chords of one record: a full circle of radius 1e6 within 1e-6 needs about 2.2e6.
+constexpr double kMaxChords = 1 << 22;
+
 int ChordCount(const GkArcRec* r, double theta, double tol) {
+  // No chord tolerance finer than the resolution: 0, a negative one or NaN would ask for unbounded chords,
+  // and a resumed walk would never reach the end.
+  tol = std::fmax(tol, g_dGkResolution);
   const double len = std::hypot(r->x1 - r->x0, r->y1 - r->y0);
   const double b = std::fabs(r->bulge);
   if (len <= g_dGkTolerance) return 1;
-  if (tol * 0.5 >= b * len) return static_cast<int>(1.0 + std::sqrt(std::fabs(theta) * (1.0 + b * b) * len / (2.0 * tol)));
-  const double x = std::sqrt(2.0 * b * tol / ((1.0 + b * b) * len));
-  const double beta = x > 1.0 ? std::numbers::pi / 2.0 : std::asin(x);
-  return static_cast<int>(1.0 + std::fabs(theta) / (2.0 * beta));
+  double n;
+  if (tol * 0.5 >= b * len) {
+    n = 1.0 + std::sqrt(std::fabs(theta) * (1.0 + b * b) * len / (2.0 * tol));
+  } else {
+    const double x = std::sqrt(2.0 * b * tol / ((1.0 + b * b) * len));
+    const double beta = x > 1.0 ? std::numbers::pi / 2.0 : std::asin(x);
+    n = 1.0 + std::fabs(theta) / (2.0 * beta);
+  }
+  // Beyond the cap (radii far above the tolerance) the chords stay as close as the cap allows.
+  return n < kMaxChords ? static_cast<int>(n) : static_cast<int>(kMaxChords);
 }
 
 // The whole record r from its start (forward) or end (backward).

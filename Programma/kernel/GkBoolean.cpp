@@ -94,9 +94,34 @@ void CarryTags(GkList* const* selected, int count, GkList* out, GkListNode* firs
       }
 }
 
-GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out) {
+void Report(int32_t* status, int32_t outcome) {
+  if (status && outcome > *status) *status = outcome;
+}
+
+bool RegionUsable(const GkRegion* r) {
+  for (GkListNode* pn = GkListFirst(r->profiles); pn; pn = pn->next)
+    for (GkListNode* en = GkListFirst(static_cast<GkProfile*>(pn->data)->elems); en; en = en->next) {
+      const GkEdge* e = static_cast<GkProfileElem*>(en->data)->edge;
+      if (e && !GkEdgeUsable(e)) return false;
+    }
+  return true;
+}
+
+// Whether the rebuild left boundary worth a region unchained: then part of the result is missing.
+bool LeftBoundary(const GkList* pool) {
+  const double limit = 10.0 * g_dGkResolution;
+  for (GkListNode* n = GkListFirst(pool); n; n = n->next)
+    if (GkEdgeLength(static_cast<GkEdge*>(n->data)) > limit) return true;
+  return false;
+}
+
+GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* status) {
   if (!out) out = GkListNew();
   if (!out) return nullptr;
+  if (!RegionUsable(a) || !RegionUsable(b)) {
+    Report(status, GK_BOOL_OUT_OF_RANGE);
+    return out;
+  }
   GkBoolWork* wa = GkBoolWorkNew(a);
   GkBoolWork* wb = GkBoolWorkNew(b);
   GkList* pool = GkListNew();
@@ -109,12 +134,24 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out) {
     GkListNode* lastBefore = out->tail;
     GkRegionListFromEdges(pool, nullptr, 10.0 * g_dGkResolution, out);
     CarryTags(selected, 3, out, lastBefore ? lastBefore->next : nullptr);
+    if (LeftBoundary(pool)) Report(status, GK_BOOL_OPEN_BOUNDARY);
   }
   // Edges the rebuild left unchained are part of no result.
   GkListFree(pool, GkEdgeFree);
   GkBoolWorkFree(wa);
   GkBoolWorkFree(wb);
   return out;
+}
+
+// One region over the profiles of every region of the list, which keeps its regions, emptied. The merged
+// subtrahends are disjoint, so the parity of all their profiles together bounds exactly their union.
+GkRegion* GatherProfiles(GkList* regions) {
+  GkList* profiles = GkListNew();
+  if (!profiles) return nullptr;
+  for (GkListNode* n = GkListFirst(regions); n; n = n->next) GkListConcat(profiles, RegionOf(n)->profiles);
+  GkRegion* all = GkRegionNew(profiles);
+  if (!all) GkListFree(profiles, GkProfileFreeData);
+  return all;
 }
 
 double NetArea(const GkRegion* r) {
@@ -185,12 +222,12 @@ void GkBoolClassify(GkBoolWork* x, GkBoolWork* y) {
   GkListDelete(edges);
 }
 
-GkList* GkBoolUniteStep(GkRegion* b, GkRegion* w, GkList* out) {
-  return BoolStep(b, w, true, out);
+GkList* GkBoolUniteStep(GkRegion* b, GkRegion* w, GkList* out, int32_t* status) {
+  return BoolStep(b, w, true, out, status);
 }
 
-GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out) {
-  return BoolStep(w, b, false, out);
+GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out, int32_t* status) {
+  return BoolStep(w, b, false, out, status);
 }
 
 GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
@@ -242,7 +279,8 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
   return out;
 }
 
-GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out) {
+GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out, int32_t* status) {
+  if (status) *status = GK_BOOL_OK;
   if (!out) out = GkListNew();
   if (!out) return nullptr;
   GkPrecisionScope scope;
@@ -251,25 +289,23 @@ GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* o
   GkListConcat(taken, subtrahends);
   GkList* merged = GkMergeOverlapping(taken, nullptr);
   GkListDelete(taken);
-  GkList* running = GkListNew();
+  if (!merged) return out;
   GkRegion* copy = GkRegionCopy(region);
-  if (running && copy) GkListAppend(running, copy);
-  for (GkListNode* bn = GkListFirst(merged); bn && running; bn = bn->next) {
-    GkList* scratch = GkListNew();
-    if (!scratch) break;
-    for (GkListNode* wn = GkListFirst(running); wn; wn = wn->next) GkBoolSubtractStep(RegionOf(wn), RegionOf(bn), scratch);
-    GkListFree(running, GkRegionFreeData);
-    running = scratch;
+  GkRegion* all = GatherProfiles(merged);
+  if (copy && all && all->profiles->head) {
+    // One step against every subtrahend at once: the region is cut and rebuilt once, not once per subtrahend.
+    GkBoolSubtractStep(copy, all, out, status);
+    GkRegionFree(copy);
+  } else if (copy) {
+    GkListAppend(out, copy);
   }
-  if (running) {
-    GkListConcat(out, running);
-    GkListDelete(running);
-  }
+  GkRegionFree(all);
   GkListFree(merged, GkRegionFreeData);
   return out;
 }
 
-GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out) {
+GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out, int32_t* status) {
+  if (status) *status = GK_BOOL_OK;
   if (!out) out = GkListNew();
   if (!out) return nullptr;
   GkPrecisionScope scope;
@@ -280,7 +316,7 @@ GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out) {
     GkList* next = GkListNew();
     if (!next) break;
     GkRegion* w = RegionOf(running->head);
-    GkBoolUniteStep(RegionOf(bn), w, next);
+    GkBoolUniteStep(RegionOf(bn), w, next, status);
     if (!next->head) {
       // A union of two regions is never empty: when the step rebuilt nothing both are kept as they were.
       GkRegion* keepW = GkRegionCopy(w);

@@ -26,6 +26,14 @@ struct GkBoolPiece {
   GkEdge* key;          // the edge pointer, kept after hand-over
 };
 
+// Outcome of a region boolean, written where the caller asks for it; a later failure never replaces a
+// graver one.
+constexpr int32_t GK_BOOL_OK = 0;
+// Boundary pieces of the result closed no profile: part of the result is missing from the list.
+constexpr int32_t GK_BOOL_OPEN_BOUNDARY = 1;
+// An edge of a region is out of the kernel's range or not finite (GkEdgeUsable): that step gave nothing.
+constexpr int32_t GK_BOOL_OUT_OF_RANGE = 2;
+
 // Kinds of GkBoolCut.
 constexpr int32_t GK_BOOL_CUT_TOUCH = 1;
 constexpr int32_t GK_BOOL_CUT_OVERLAP = 2;
@@ -66,13 +74,15 @@ void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending
 // Moves the pending pieces of x into x's classes by their place against y's pieces.
 void GkBoolClassify(GkBoolWork* x, GkBoolWork* y);
 
-// Union of two regions (both changed in place) appended to out (new when null); returns out.
-GkList* GkBoolUniteStep(GkRegion* b, GkRegion* w, GkList* out);
+// Union of two regions (both changed in place) appended to out (new when null); returns out. status, when
+// given, receives the outcome (GK_BOOL_...), kept when it already holds a graver one.
+GkList* GkBoolUniteStep(GkRegion* b, GkRegion* w, GkList* out, int32_t* status = nullptr);
 // w minus b (both changed in place) appended to out (new when null); returns out.
-GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out);
+GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out, int32_t* status = nullptr);
 // Unites the overlapping regions of the list until the rest are disjoint and moves them to out.
 GkList* GkMergeOverlapping(GkList* regions, GkList* out);
 // The region minus every region of subtrahends (which are taken over and freed; the list is left empty).
-GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out);
+// status as for the steps: GK_BOOL_OK only when no step lost a part of its result.
+GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out, int32_t* status = nullptr);
 // The region united with the regions of others (cleaned and snapped in place).
-GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out);
+GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out, int32_t* status = nullptr);

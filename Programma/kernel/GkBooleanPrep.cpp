@@ -156,33 +156,6 @@ void MergeCuts(GkList* cuts, double tol) {
   }
 }
 
-void SnapByCut(GkProfileElem* e, const GkBoolCut* cut, double tol) {
-  Sme p;
-  if (!SmeOf(e->edge, &p)) return;
-  if (cut->kind == GK_BOOL_CUT_TOUCH) {
-    const GkPoint target = PointOn(cut->elemB, cut->tb1);
-    if (GkDist(&p.s, &cut->p1) < tol)
-      p.s = target;
-    else if (GkDist(&p.e, &cut->p1) < tol)
-      p.e = target;
-    else
-      p.m = target;
-    Rebuild(e, p, false);
-    return;
-  }
-  const GkBoolCut* tail = ChainTail(const_cast<GkBoolCut*>(cut));
-  const double L = GkDist(&p.s, &p.e);
-  if (L <= 0.0) return;
-  const double q = std::fmin(10.0 * g_dGkResolution / L, 0.05);
-  const double D = GkDist(&cut->p1, &tail->p2);
-  if (D / L < 1.0 - q || D / L > 1.0 + q) return;
-  p.s = PointOn(cut->elemB, cut->tb1);
-  p.e = PointOn(tail->elemB, tail->tb2);
-  GkPoint foot;
-  if (GkEdgeParamOfPoint(cut->elemB->edge, &p.m, nullptr, &foot)) p.m = foot;
-  Rebuild(e, p, false);
-}
-
 // Moves the element's start (atStart) or end, in its direction, to point and rebuilds it.
 void MoveElemEnd(GkProfileElem* elem, bool atStart, const GkPoint& point) {
   Sme p;
@@ -192,6 +165,69 @@ void MoveElemEnd(GkProfileElem* elem, bool atStart, const GkPoint& point) {
   else
     p.e = point;
   Rebuild(elem, p, true);
+}
+
+// The element of the profile meeting node's element at its edge start (edgeStart) or edge end, with whether
+// that neighbour meets it with its own start; null at an open profile's end.
+GkProfileElem* NeighbourAt(const GkProfile* prof, const GkListNode* node, bool edgeStart, bool* atItsStart) {
+  const GkProfileElem* e = ElemOf(node);
+  const bool before = edgeStart == (e->dir >= 0);
+  const GkListNode* n = before ? (node->prev ? node->prev : (prof->closed ? prof->elems->tail : nullptr))
+                               : (node->next ? node->next : (prof->closed ? prof->elems->head : nullptr));
+  *atItsStart = !before;
+  return n && n != node ? ElemOf(n) : nullptr;
+}
+
+// Rebuilds the element with the points of p; a moved edge end carries the neighbour's joint along, so the
+// profile stays chained where it was.
+void SnapElem(const GkProfile* prof, GkListNode* node, const Sme& old, const Sme& p) {
+  GkProfileElem* e = ElemOf(node);
+  Rebuild(e, p, false);
+  const GkPoint* ends[2][2] = {{&old.s, &p.s}, {&old.e, &p.e}};
+  for (int i = 0; i < 2; ++i) {
+    if (ends[i][0]->x == ends[i][1]->x && ends[i][0]->y == ends[i][1]->y) continue;
+    bool atItsStart = false;
+    if (GkProfileElem* nb = NeighbourAt(prof, node, i == 0, &atItsStart)) MoveElemEnd(nb, atItsStart, *ends[i][1]);
+  }
+}
+
+// Snaps the element by one cut. A point moves only by up to tol: the cut was found at ten times the
+// kernel tolerance, and a longer move would reshape the boundary instead of closing a seam.
+void SnapByCut(const GkProfile* prof, GkListNode* node, const GkBoolCut* cut, double tol) {
+  GkProfileElem* e = ElemOf(node);
+  Sme p;
+  if (!SmeOf(e->edge, &p)) return;
+  const Sme old = p;
+  if (cut->kind == GK_BOOL_CUT_TOUCH) {
+    const GkPoint target = PointOn(cut->elemB, cut->tb1);
+    GkPoint* moved = GkDist(&p.s, &cut->p1) < tol ? &p.s : GkDist(&p.e, &cut->p1) < tol ? &p.e : &p.m;
+    if (GkDist(moved, &target) > tol) return;
+    *moved = target;
+    SnapElem(prof, node, old, p);
+    return;
+  }
+  const GkBoolCut* tail = ChainTail(const_cast<GkBoolCut*>(cut));
+  const double L = GkDist(&p.s, &p.e);
+  if (L <= 0.0) return;
+  const double q = std::fmin(10.0 * g_dGkResolution / L, 0.05);
+  const double D = GkDist(&cut->p1, &tail->p2);
+  if (D / L < 1.0 - q || D / L > 1.0 + q) return;
+  const GkPoint s = PointOn(cut->elemB, cut->tb1), en = PointOn(tail->elemB, tail->tb2);
+  GkPoint foot = p.m;
+  GkEdgeParamOfPoint(cut->elemB->edge, &p.m, nullptr, &foot);
+  if (GkDist(&s, &p.s) > tol || GkDist(&en, &p.e) > tol || GkDist(&foot, &p.m) > tol) return;
+  p.s = s;
+  p.e = en;
+  p.m = foot;
+  SnapElem(prof, node, old, p);
+}
+
+// The outer profile and every further counter-clockwise profile of the region.
+std::vector<GkProfile*> OuterProfiles(const GkRegion* region) {
+  std::vector<GkProfile*> out;
+  for (GkListNode* n = GkListFirst(region->profiles); n; n = n->next)
+    if (n == region->profiles->head || GkProfileArea(ProfileOf(n)) > 0.0) out.push_back(ProfileOf(n));
+  return out;
 }
 
 }  // namespace
@@ -232,6 +268,7 @@ void GkRegionDropShortElems(GkRegion* region) {
 
 void GkBoolSnapOuter(GkProfile* one, GkProfile* otherOuter, double tol) {
   if (!one || !otherOuter) return;
+  GkProfileUpdateClosed(one);
   for (GkListNode* en = GkListFirst(one->elems); en; en = en->next) {
     GkBoolElemCuts ec{ElemOf(en), GkListNew()};
     if (!ec.cuts || !ec.elem->edge) {
@@ -245,7 +282,7 @@ void GkBoolSnapOuter(GkProfile* one, GkProfile* otherOuter, double tol) {
     GkListSortBy(ec.cuts, CutOrder);
     MergeCuts(ec.cuts, tol);
     for (GkListNode* c = GkListFirst(ec.cuts); c; c = c->next)
-      SnapByCut(ec.elem, static_cast<GkBoolCut*>(c->data), tol);
+      SnapByCut(one, en, static_cast<GkBoolCut*>(c->data), tol);
     GkListFree(ec.cuts, FreeCutChain);
   }
   GkProfileUpdateBox(one);
@@ -308,12 +345,14 @@ void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending
   const double minLength = 10.0 * g_dGkResolution;
   GkEdgeRef from = edge->start;
   auto cut = [&](const GkEdgeRef& to) {
-    GkEdge* piece = GkEdgeTrimmedCopy(edge, &from, &to);
+    // Every piece longer than 10 x resolution is kept, however far below the kernel tolerance: a dropped
+    // piece leaves a gap in the boundary that the pieces of the other region are classified against.
+    if (GkEdgeLengthBetween(edge, &from, &to) <= minLength) return;
+    GkEdge* piece = GkEdgeCopy(edge);
     if (!piece) return;
-    if (GkEdgeLength(piece) <= minLength) {
-      GkEdgeFree(piece);
-      return;
-    }
+    piece->start = from;
+    piece->end = to;
+    GkEdgeUpdateBox(piece);
     GkBoolPiece* bp = static_cast<GkBoolPiece*>(GkMemAlloc(sizeof(GkBoolPiece)));
     if (!bp) {
       GkEdgeFree(piece);
@@ -336,8 +375,14 @@ void GkBoolPrepare(GkBoolWork* a, GkBoolWork* b) {
   GkRegionDropShortElems(a->region);
   GkRegionDropShortElems(b->region);
   const double tol = 10.0 * g_dGkResolution;
-  GkBoolSnapOuter(GkRegionOuter(b->region), GkRegionOuter(a->region), tol);
-  GkBoolSnapOuter(GkRegionOuter(a->region), GkRegionOuter(b->region), tol);
+  // A region may hold several outer profiles (the gathered subtrahends of a subtraction): each takes part.
+  const std::vector<GkProfile*> outerA = OuterProfiles(a->region), outerB = OuterProfiles(b->region);
+  for (GkProfile* pb : outerB)
+    for (GkProfile* pa : outerA)
+      if (GkBoxesOverlap(&pb->box, &pa->box)) GkBoolSnapOuter(pb, pa, tol);
+  for (GkProfile* pa : outerA)
+    for (GkProfile* pb : outerB)
+      if (GkBoxesOverlap(&pa->box, &pb->box)) GkBoolSnapOuter(pa, pb, tol);
   GkBoolSnapVertices(a, b);
   GkBoolSnapVertices(b, a);
   for (GkListNode* pn = GkListFirst(a->region->profiles); pn; pn = pn->next)

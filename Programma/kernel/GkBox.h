@@ -33,6 +33,12 @@ void GkBoxOfPoints(const GkPoint* points, int n, GkBox* out);
 // Box of the Cartesian points of n >= 1 homogeneous points; null as soon as a weight is <= resolution
 // (the first and last weights are checked before anything is written).
 GkBox* GkBoxOfWeightedPoints(const GkWeightedPoint* points, int n, GkBox* out);
+// Largest coordinate the kernel works with. Beyond it neighbouring doubles lie more than 1e-4 apart, so no
+// iteration toward a resolution could end; edges and points reaching past it are refused.
+constexpr double GK_COORD_LIMIT = 1e12;
+// Every coordinate finite and within GK_COORD_LIMIT.
+bool GkPointUsable(const GkPoint* p);
+bool GkBoxUsable(const GkBox* box);
 bool GkBoxesOverlapBy(const GkBox* a, const GkBox* b, double margin);
 // Overlap within the tolerance.
 bool GkBoxesOverlap(const GkBox* a, const GkBox* b);

@@ -65,6 +65,8 @@ struct DxfStream {
   int64_t dataStart;
   // Set when the last entity loop ended on a truncated or malformed file rather than at its end group.
   int32_t failed;
+  // Set while the entity loop reads the ENTITIES section: its end goes on to a further ENTITIES section.
+  int32_t inEntities;
 };
 
 // A block of the BLOCKS section: its name (any length) and the file position after its "BLOCK" group.
@@ -157,7 +159,9 @@ GkEdge* DxfStreamNextGeometry(DxfStream* stream, const DxfFilter* filter);
 // then freed with its edges, a given list keeps the edges appended so far.
 GkList* DxfStreamReadGeometry(DxfStream* stream, const DxfFilter* filter, GkList* list);
 // Opens the file, goes to the named block or (no or empty name) to ENTITIES, DxfStreamReadGeometry, closes
-// the file. Null when the file cannot be opened, the block or section is missing or the read fails.
+// the file; the edges of every ENTITIES section when the file holds several. A drawing that reaches its end
+// group without an ENTITIES section gives the list unchanged (a new empty one when none was given). Null when
+// the file cannot be opened, the block is missing, the file ends without its end group or the read fails.
 GkList* DxfReadFileEntities(const char* path, const char* block, const DxfFilter* filter, GkList* list);
 
 // ---- Filters, on the kernel heap (release with GkFree).

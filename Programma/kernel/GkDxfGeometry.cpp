@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "kernel/GkDxf.h"
+#include "kernel/GkDxfGroup.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
@@ -237,6 +238,21 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
   }
 }
 
+// Whether the groups from here on read cleanly up to the file's end group (0, "EOF").
+bool ReachesEndGroup(DxfStream* stream) {
+  char value[DXF_STRING_BUFFER];
+  for (;;) {
+    const int32_t c = DxfStreamReadGroupCode(stream);
+    if (c == DXF_NO_GROUP) return false;
+    if (c != 0) {
+      if (!DxfStreamSkipValue(stream, c)) return false;
+      continue;
+    }
+    if (!DxfStreamReadString(stream, value)) return false;
+    if (std::strcmp(value, "EOF") == 0) return true;
+  }
+}
+
 }  // namespace
 
 GkEdge* DxfEntityToGeometry(const DxfEntity* entity) {
@@ -283,8 +299,14 @@ GkList* DxfStreamReadGeometry(DxfStream* stream, const DxfFilter* filter, GkList
 GkList* DxfReadFileEntities(const char* path, const char* block, const DxfFilter* filter, GkList* list) {
   DxfStream* stream = DxfStreamOpen(path, DXF_READ);
   if (!stream) return nullptr;
-  const bool found = block && *block ? DxfStreamGotoBlock(stream, block) : DxfStreamGotoEntities(stream);
-  GkList* result = found ? DxfStreamReadGeometry(stream, filter, list) : nullptr;
+  const bool named = block && *block;
+  const bool found = named ? DxfStreamGotoBlock(stream, block) : DxfStreamGotoEntities(stream);
+  GkList* result = nullptr;
+  if (found)
+    result = DxfStreamReadGeometry(stream, filter, list);
+  else if (!named && ReachesEndGroup(stream))
+    // A whole drawing (it reaches its end group) without an ENTITIES section is an empty drawing.
+    result = list ? list : GkListNew();
   DxfStreamClose(stream);
   return result;
 }

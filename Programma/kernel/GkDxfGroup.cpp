@@ -49,14 +49,16 @@ bool ReadLine(std::FILE* f, char* buffer) {
   return !std::ferror(f);
 }
 
-// The bytes up to a NUL, at most 511 kept; false when the file ends first.
+// The bytes up to a NUL; false when the file ends first or more than 511 bytes come before it: a value
+// cut to the buffer would leave the record changed without a word.
 bool ReadNulTerminated(std::FILE* f, char* buffer) {
   int n = 0;
   for (;;) {
     const int c = std::getc(f);
     if (c == EOF) return false;
     if (c == '\0') break;
-    if (n < DXF_STRING_BUFFER - 1) buffer[n++] = static_cast<char>(c);
+    if (n >= DXF_STRING_BUFFER - 1) return false;
+    buffer[n++] = static_cast<char>(c);
   }
   buffer[n] = '\0';
   return true;

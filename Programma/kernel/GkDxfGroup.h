@@ -44,7 +44,8 @@ int DxfValueClass(int32_t code);
 // (255 escapes a 16-bit code) or a 16-bit code, as the stream's first group showed.
 int32_t DxfStreamReadGroupCode(DxfStream* stream);
 // A string value into buffer (DXF_STRING_BUFFER bytes; a local scratch buffer when null). ASCII: the line
-// up to its first CR, LF or NUL; binary: the bytes up to NUL. Longer values keep their first 511 bytes.
+// up to its first CR, LF or NUL, longer lines keeping their first 511 bytes; binary: the bytes up to NUL,
+// false for more than 511 of them.
 bool DxfStreamReadString(DxfStream* stream, char* buffer);
 // An integer value into a 32-bit slot (optional): ASCII a decimal integer, binary a signed 16-bit value.
 bool DxfStreamReadInt16(DxfStream* stream, void* slot);

@@ -47,9 +47,13 @@ int32_t BinaryCodeWidth(std::FILE* f) {
 
 bool GotoSection(DxfStream* s, int section) {
   if (!Reading(s)) return false;
+  s->inEntities = 0;
   const int64_t noted = Tell(s);
   if (noted < 0) return false;
-  if (s->sectionFlags & (1u << section)) return Seek(s, s->sections[section]);
+  if (s->sectionFlags & (1u << section)) {
+    s->inEntities = section == DXF_SECTION_ENTITIES;
+    return Seek(s, s->sections[section]);
+  }
   const char* name = kSectionNames[section];
   if (!DxfStreamFindPair(s, 0, "SECTION", 2, name, nullptr) &&
       !(Seek(s, s->dataStart) && DxfStreamFindPair(s, 0, "SECTION", 2, name, nullptr))) {
@@ -58,6 +62,7 @@ bool GotoSection(DxfStream* s, int section) {
   }
   s->sections[section] = Tell(s);
   s->sectionFlags |= 1u << section;
+  s->inEntities = section == DXF_SECTION_ENTITIES;
   return true;
 }
 
@@ -317,6 +322,7 @@ bool DxfStreamGotoEntities(DxfStream* stream) {
 
 bool DxfStreamGotoBlock(DxfStream* stream, const char* name) {
   if (!Reading(stream) || !name) return false;
+  stream->inEntities = 0;
   if (!stream->blocks) {
     const int64_t noted = Tell(stream);
     GkList* list = GkListNew();
@@ -361,6 +367,12 @@ DxfEntity* DxfStreamNextEntity(DxfStream* stream, const DxfFilter* filter) {
   char name[DXF_STRING_BUFFER];
   for (;;) {
     if (!ReadName(stream, name, nullptr)) break;
+    if (std::strcmp(name, "ENDSEC") == 0 && stream->inEntities) {
+      // A file may hold several ENTITIES sections (an empty one first, too): the drawing is all of them.
+      if (DxfStreamFindPair(stream, 0, "SECTION", 2, "ENTITIES", nullptr)) continue;
+      stream->inEntities = 0;
+      return nullptr;
+    }
     if (std::strcmp(name, "ENDSEC") == 0 || std::strcmp(name, "ENDBLK") == 0) return nullptr;
     // Unknown names are passed over, and so is a SEQEND left by a parent without children.
     const uint32_t type = DxfEntityTypeFromName(name);

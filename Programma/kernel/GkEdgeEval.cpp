@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "kernel/GkArc.h"
 #include "kernel/GkCheck.h"
@@ -122,7 +123,16 @@ bool GkEdgeIsClosed(const GkEdge* edge) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
+bool GkEdgeUsable(const GkEdge* edge) {
+  // The box alone misses NaN, which fmin and fmax pass over when the box is made. An edge without its record
+  // is left to the entry point, which answers its own error code.
+  GkPoint s, e;
+  return GkBoxUsable(&edge->box) && (!GkEdgeStartPoint(edge, &s) || GkPointUsable(&s)) &&
+         (!GkEdgeEndPoint(edge, &e) || GkPointUsable(&e));
+}
+
 bool GkEdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* ref, GkPoint* foot) {
+  if (!GkPointUsable(q) || !GkEdgeUsable(edge)) return false;
   const double res = g_dGkResolution;
   const double t1 = edge->start.param, t2 = edge->end.param;
   GkEdgeRef r = {0.0, 0};
@@ -157,6 +167,7 @@ bool GkEdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* ref, Gk
 }
 
 bool GkEdgeNearestPoint(const GkEdge* edge, const GkPoint* q, double limit, GkEdgeRef* ref, double* dist) {
+  if (!GkPointUsable(q) || !GkEdgeUsable(edge)) return false;
   const double t1 = edge->start.param, t2 = edge->end.param;
   GkEdgeRef r = {0.0, 0};
   double d = DBL_MAX;
@@ -197,6 +208,7 @@ double GkEdgeLength(const GkEdge* edge) {
 }
 
 double GkEdgeLengthBetween(const GkEdge* edge, const GkEdgeRef* t0, const GkEdgeRef* t1) {
+  if (!GkEdgeUsable(edge)) return std::numeric_limits<double>::quiet_NaN();
   const GkEdgeRef a = t0 ? *t0 : edge->start;
   const GkEdgeRef b = t1 ? *t1 : edge->end;
   const double lo = std::fmin(a.param, b.param), hi = std::fmax(a.param, b.param);
@@ -222,7 +234,8 @@ double GkEdgeLengthBetween(const GkEdge* edge, const GkEdgeRef* t0, const GkEdge
 bool GkEdgeFlattenStep(const GkEdge* edge, const GkEdgeRef* limit, GkEdgeRef* pos, double chordTol,
                        unsigned char forward, GkPoint* points, GkEdgeRef* refs, int capacity, int* count) {
   *count = 0;
-  if (edge->kind == GK_EDGE_CORNER) return true;
+  // Nothing written and done for a corner, and for an edge out of the kernel's range, so no caller walks on.
+  if (edge->kind == GK_EDGE_CORNER || !GkEdgeUsable(edge)) return true;
   const GkEdgeRef lim = limit ? *limit : (forward ? edge->end : edge->start);
   bool done = false;
   double stop = pos->param;

@@ -43,6 +43,9 @@ double GkEdgeLengthBetween(const GkEdge* edge, const GkEdgeRef* t0, const GkEdge
 // The speed |P'| from (P, P'); the integrand of spline lengths.
 void GkLengthIntegrand(const GkPoint* derivs, double* out, void* context);
 
+// Box, start and end within the kernel's range (GkBoxUsable); the walking operations refuse other edges.
+bool GkEdgeUsable(const GkEdge* edge);
+
 // ---- Flattening ----
 
 // Writes points (and references when given) from pos toward the limit (the edge's end forward, its

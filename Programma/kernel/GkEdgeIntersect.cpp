@@ -197,6 +197,7 @@ int GkEdgeIntersectAll(const GkEdge* a, const GkEdge* b, GkList* list) {
 }
 
 int GkEdgeIntersect(const GkEdge* a, const GkEdge* b, GkList* list) {
+  if (!GkEdgeUsable(a) || !GkEdgeUsable(b)) return GK_XING_REFUSED;
   if (a == b) return GkEdgeSelfIntersect(a, list);
   if (!GkBoxesOverlap(&a->box, &b->box)) return 0;
   const int n = GkEdgeIntersectAll(a, b, list);

@@ -1,5 +1,5 @@
 // Rightmost point, ray crossings and swept area of single edges, by kind: lines, arc records
-// (arcs, full circles by halves, polyline segments) and splines sampled span by span.
+// (arcs, full circles by halves, polyline segments) and splines span by span.
 #include "kernel/GkEdgeProbe.h"
 
 #include <cmath>
@@ -265,20 +265,77 @@ int ArcRecEdgeCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
   return total;
 }
 
-// Splines as the chords of their samples.
+// Point and derivative of a spline edge at t.
+bool SplineEval(const GkEdge* e, double t, GkPoint* p, GkPoint* d) {
+  GkEdgeRef r{t, e->start.span};
+  return GkEdgeEvalDir(e, &r, p, d);
+}
+
+// Where g changes sign on [u, v] (g(u) and g(v) of opposite signs, g(u) < 0 given as low), by bisection
+// down to a hundredth of the resolution.
+template <typename G>
+double Bisect(double u, double v, bool lowAtU, const G& g) {
+  const double stop = 0.01 * g_dGkResolution;
+  for (int i = 0; i < 200 && v - u > stop; ++i) {
+    const double m = 0.5 * (u + v);
+    if ((g(m) < 0.0) == lowAtU)
+      u = m;
+    else
+      v = m;
+  }
+  return 0.5 * (u + v);
+}
+
+// Crossings of the spline itself with the ray: the samples are cut where the curve turns in y, so that y is
+// monotone on each piece, and each piece whose y passes the ray's has its crossing found on the curve.
 int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
-  const std::vector<double> ts = SplineSamples(e);
-  GkPoint prev;
-  if (!SplinePoint(e, ts[0], &prev)) return GK_RAY_UNDECIDED;
-  int total = 0;
-  for (size_t i = 1; i < ts.size(); ++i) {
+  const double T = g_dGkTolerance, R = g_dGkResolution;
+  const double t0 = e->start.param, t1 = e->end.param;
+  auto dy = [&](double t) {
+    GkPoint q, d;
+    return SplineEval(e, t, &q, &d) ? d.y : 0.0;
+  };
+  auto level = [&](double t) {
     GkPoint q;
-    if (!SplinePoint(e, ts[i], &q)) return GK_RAY_UNDECIDED;
-    const GkLineRec chord = {prev.x, prev.y, q.x, q.y};
-    const int k = LinePieceCrossings(&chord, 0.0, 1.0, p, onCounts);
-    if (k < 0) return k;
-    total += k;
-    prev = q;
+    return SplineEval(e, t, &q, nullptr) ? q.y - p->y : 0.0;
+  };
+  // Count of one piece monotone in y, or a code.
+  auto piece = [&](double u, double v) {
+    const double fu = level(u), fv = level(v);
+    if ((fu < 0.0) == (fv < 0.0)) return 0;
+    const double t = Bisect(u, v, fu < 0.0, level);
+    GkPoint q;
+    if (!SplineEval(e, t, &q, nullptr)) return GK_RAY_UNDECIDED;
+    if (q.x < p->x - T) return 0;
+    if (q.x <= p->x + T) return OnCode(onCounts);
+    if (std::fabs(t - t0) <= R || std::fabs(t - t1) <= R) return GK_RAY_UNDECIDED;
+    return 1;
+  };
+  const std::vector<double> ts = SplineSamples(e);
+  int total = 0;
+  for (size_t i = 0; i + 1 < ts.size(); ++i) {
+    const double u = ts[i], v = ts[i + 1];
+    GkPoint pu, du, dv;
+    if (!SplineEval(e, u, &pu, &du) || !SplineEval(e, v, nullptr, &dv)) return GK_RAY_UNDECIDED;
+    if (std::fabs(pu.x - p->x) <= T && std::fabs(pu.y - p->y) <= T) {
+      if (onCounts) return GK_RAY_ON;
+    }
+    double cuts[3] = {u, v, v};
+    int n = 2;
+    if ((du.y < 0.0) != (dv.y < 0.0)) {
+      // A turn in y inside the step: it may touch or pass the ray's line and back.
+      const double m = Bisect(u, v, du.y < 0.0, dy);
+      GkPoint pm;
+      if (SplineEval(e, m, &pm, nullptr) && std::fabs(pm.x - p->x) <= T && std::fabs(pm.y - p->y) <= T && onCounts)
+        return GK_RAY_ON;
+      cuts[1] = m;
+      n = 3;
+    }
+    for (int j = 0; j + 1 < n; ++j) {
+      const int k = piece(cuts[j], cuts[j + 1]);
+      if (k < 0) return k;
+      total += k;
+    }
   }
   return total;
 }

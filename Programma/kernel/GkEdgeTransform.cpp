@@ -19,19 +19,18 @@ GkEdge* Done(GkEdge* edge) {
   return edge;
 }
 
-// An arc under a matrix that is not a similarity: its record becomes a rational quadratic spline.
-bool ArcToSplineTransformed(GkEdge* edge, const GkMatrix* m) {
-  GkSplineRec* rec = GkArcToSplineRec(GkEdgeArcRec(edge), edge->end.param > 1.0 + g_dGkResolution);
-  if (!rec) return false;
-  if (!GkSplineTransform(rec, m)) {
-    GkSplineRecFree(rec);
-    return false;
-  }
+// An arc or a polyline under a matrix that is not a similarity: its record becomes the rational spline of
+// GkEdgeToSpline (arc segments stay exact), which takes the matrix; the range stays.
+bool ToSplineTransformed(GkEdge* edge, const GkMatrix* m) {
+  GkEdgeOwner spline(GkEdgeToSpline(edge));
+  GkSplineRec* rec = spline ? GkEdgeSplineRec(spline.get()) : nullptr;
+  if (!rec || !GkSplineTransform(rec, m)) return false;
   GkEdgeFreeGeometry(edge);
   edge->geometry = rec;
-  edge->kind = GK_EDGE_RSPLINE;
-  edge->start.span = 2;
-  edge->end.span = rec->n - 1;
+  edge->kind = spline->kind;
+  edge->start = spline->start;
+  edge->end = spline->end;
+  spline->geometry = nullptr;
   return true;
 }
 
@@ -151,12 +150,16 @@ GkEdge* GkEdgeTransform(GkEdge* edge, const GkMatrix* m) {
     case GK_EDGE_ARC:
       if (GkMatrixIsSimilarity(m)) {
         GkArcTransform(GkEdgeArcRec(edge), m, GkEdgeArcRec(edge));
-      } else if (!ArcToSplineTransformed(edge, m)) {
+      } else if (!ToSplineTransformed(edge, m)) {
         return nullptr;
       }
       break;
     case GK_EDGE_POLY:
-      GkPolyTransform(GkEdgePolyRec(edge), m);
+      if (GkMatrixIsSimilarity(m)) {
+        GkPolyTransform(GkEdgePolyRec(edge), m);
+      } else if (!ToSplineTransformed(edge, m)) {
+        return nullptr;
+      }
       break;
     case GK_EDGE_CORNER:
       break;

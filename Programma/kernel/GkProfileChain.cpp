@@ -53,6 +53,7 @@ class PoolIndex {
       m_entries.push_back(e);
       Insert(e.a, m_entries.size() - 1);
       Insert(e.b, m_entries.size() - 1);
+      m_byEdge.emplace(edge, m_entries.size() - 1);
     }
   }
 
@@ -84,6 +85,11 @@ class PoolIndex {
   }
 
   void Remove(size_t i) { m_entries[i].live = false; }
+  // The entry of an edge that leaves the pool by other means (a chain's first edge).
+  void RemoveEdge(const GkEdge* edge) {
+    auto it = m_byEdge.find(edge);
+    if (it != m_byEdge.end()) Remove(it->second);
+  }
 
  private:
   struct Entry {
@@ -109,6 +115,7 @@ class PoolIndex {
   double m_cell;
   std::vector<Entry> m_entries;
   std::unordered_map<uint64_t, std::vector<size_t>> m_grid;
+  std::unordered_map<const GkEdge*, size_t> m_byEdge;
   uint64_t m_stamp = 0;
 };
 
@@ -231,11 +238,15 @@ double GkProfileSnapGaps(GkProfile* profile, double tol) {
   return largest;
 }
 
-GkProfile* GkChainOneProfile(GkRegion* region, GkList* pool, GkEdge* seed, double tol) {
-  if (tol < g_dGkTolerance) tol = g_dGkTolerance;
+namespace {
+
+// One profile chained from the pool through an index of it (tol at least the kernel tolerance), which the
+// caller may keep for the next profile: every edge leaving the pool leaves the index.
+GkProfile* ChainOne(GkRegion* region, GkList* pool, GkEdge* seed, double tol, PoolIndex& index) {
   GkEdge* first = seed ? seed : static_cast<GkEdge*>(GkListFirstData(pool));
   if (!first) return nullptr;
   GkListRemove(pool, first);
+  index.RemoveEdge(first);
   GkProfile* profile = GkProfileNew(region, nullptr);
   if (!profile) {
     GkListAppend(pool, first);
@@ -250,7 +261,6 @@ GkProfile* GkChainOneProfile(GkRegion* region, GkList* pool, GkEdge* seed, doubl
     return nullptr;
   }
   profile->closed = GkDist(&s, &e) <= tol ? 1 : 0;
-  PoolIndex index(pool, tol);
   while (GkDist(&s, &e) > tol && GkListFirst(pool)) {
     size_t entry = 0;
     const Attach best = index.Nearest(s, e, &entry);
@@ -273,6 +283,14 @@ GkProfile* GkChainOneProfile(GkRegion* region, GkList* pool, GkEdge* seed, doubl
   return profile;
 }
 
+}  // namespace
+
+GkProfile* GkChainOneProfile(GkRegion* region, GkList* pool, GkEdge* seed, double tol) {
+  if (tol < g_dGkTolerance) tol = g_dGkTolerance;
+  PoolIndex index(pool, tol);
+  return ChainOne(region, pool, seed, tol, index);
+}
+
 void GkProfileDissolve(GkProfile* profile, GkList* pool) {
   if (!profile || !profile->elems) return;
   for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
@@ -292,9 +310,12 @@ GkList* GkChainProfiles(GkRegion* region, GkList* pool, GkEdge* seed, bool disso
     return nullptr;
   }
   GkEdgesPrepareForChaining(pool);
+  if (tol < g_dGkTolerance) tol = g_dGkTolerance;
+  // One index for the whole pool: building it per profile would make chaining quadratic in the edges.
+  PoolIndex index(pool, tol);
   bool firstCall = true;
   while (GkListFirst(pool)) {
-    GkProfile* p = GkChainOneProfile(region, pool, firstCall ? seed : nullptr, tol);
+    GkProfile* p = ChainOne(region, pool, firstCall ? seed : nullptr, tol, index);
     firstCall = false;
     if (!p) break;
     GkListAppend(p->closed ? closed : open, p);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/GkEdge.h"
+#include "kernel/GkEdgePrep.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkPrecision.h"
@@ -30,6 +31,17 @@ bool NestOrder(void* pa, void* pb) {
   return a->ccw != 0;
 }
 
+// Turns a closed profile by the sign of its area. A profile too small for GkProfileOrientation to name still
+// runs one way, and turning it by that name would make a small region a hole.
+void OrientBySign(GkProfile* p, bool counterClockwise) {
+  const double area = GkProfileArea(p);
+  if (area != 0.0 && (area > 0.0) != counterClockwise) GkProfileReverse(p);
+}
+
+bool IsCcw(const GkProfile* p) {
+  return GkProfileArea(p) > 0.0;
+}
+
 // Records of the closed profiles of the list, in nesting order; null when the list cannot be made.
 GkList* MakeRecords(GkList* profiles) {
   GkList* records = GkListNew();
@@ -37,11 +49,12 @@ GkList* MakeRecords(GkList* profiles) {
   for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
     GkProfile* p = static_cast<GkProfile*>(n->data);
     if (!GkProfileUpdateClosed(p)) continue;
+    GkProfileUpdateBox(p);
     GkNestRecord* r = static_cast<GkNestRecord*>(GkMemAlloc(sizeof(GkNestRecord)));
     if (!r) break;
     *r = GkNestRecord{0.0, {nullptr, {0.0, 0}}, 0, 0};
     r->reach = GkProfileRightmost(p, &r->pos);
-    r->ccw = GkProfileOrientation(p) == GK_ORIENT_CCW ? 1 : 0;
+    r->ccw = IsCcw(p) ? 1 : 0;
     if (!r->pos.elem || !GkListAppend(records, r)) {
       GkMemFree(r);
       break;
@@ -61,10 +74,39 @@ GkProfile* TakeRecord(GkList* records, GkListNode* node, GkList* profiles) {
   return p;
 }
 
+// Where the point lies against the profile's area: GK_SIDE_MATERIAL within it, GK_SIDE_OTHER outside, whichever
+// way the profile runs (GkProfileSide swaps the sides of a profile too small to have an orientation).
+int AreaSide(const GkProfile* profile, const GkPoint* point) {
+  // Outside the box (kept by MakeRecords) is outside: most pairs of profiles are settled without a ray.
+  const GkBox& b = profile->box;
+  const double tol = g_dGkTolerance;
+  if (b.xmin <= b.xmax && (point->x < b.xmin - tol || point->x > b.xmax + tol || point->y < b.ymin - tol ||
+                           point->y > b.ymax + tol))
+    return GK_SIDE_OTHER;
+  GkList* edges = GkListNew();
+  if (!edges) return GK_SIDE_UNDECIDED;
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next)
+    if (GkEdge* e = static_cast<GkProfileElem*>(n->data)->edge) GkListAppend(edges, e);
+  const int side = GkEdgesClassifyPoint(edges, point);
+  GkListDelete(edges);
+  return side;
+}
+
+// Side of the profile against another's area, decided at its start point or, where that lies on the
+// other's boundary (touching profiles), at the first element middle that does not: a profile touching
+// another is inside or outside it by where it runs, not by where it touches. ON only when every point
+// tried is on it.
 bool StartPointSide(const GkProfile* of, const GkProfile* against, int* side) {
   GkPoint s;
   if (!GkProfileStartPoint(of, &s)) return false;
-  *side = GkProfileSide(against, &s);
+  *side = AreaSide(against, &s);
+  for (GkListNode* n = GkListFirst(of->elems); n && *side == GK_SIDE_ON; n = n->next) {
+    const GkProfileElem* e = static_cast<const GkProfileElem*>(n->data);
+    GkPoint m;
+    if (!e->edge || !GkEdgeMidPoint(e->edge, &m)) continue;
+    const int at = AreaSide(against, &m);
+    if (at != GK_SIDE_UNDECIDED) *side = at;
+  }
   return true;
 }
 
@@ -129,23 +171,21 @@ GkList* GkNestProfiles(GkList* profiles, GkList* out) {
   while (GkListFirst(records)) {
     const bool ccw = RecOf(records->head)->ccw != 0;
     GkProfile* outer = TakeRecord(records, records->head, profiles);
-    if (!ccw) GkProfileOrient(outer, true);
+    if (!ccw) OrientBySign(outer, true);
     GkList* members = GkListNew();
     if (!members || !GkListAppend(members, outer)) {
       GkListDelete(members);
       GkProfileFree(outer);
       break;
     }
-    // A record is direct when no other remaining profile holds its start point.
+    // A record is direct when no other remaining profile holds it.
     for (GkListNode* r = GkListFirst(records); r; r = r->next) {
       GkNestRecord* rec = RecOf(r);
       rec->direct = 1;
       for (GkListNode* q = GkListFirst(records); q && rec->direct; q = q->next) {
         if (q == r) continue;
         int side;
-        if (!StartPointSide(ProfileOf(rec), ProfileOf(RecOf(q)), &side)) continue;
-        const bool qccw = RecOf(q)->ccw != 0;
-        if ((side == GK_SIDE_MATERIAL && qccw) || (side == GK_SIDE_OTHER && !qccw)) rec->direct = 0;
+        if (StartPointSide(ProfileOf(rec), ProfileOf(RecOf(q)), &side) && side == GK_SIDE_MATERIAL) rec->direct = 0;
       }
     }
     GkListNode* r = GkListFirst(records);
@@ -156,7 +196,7 @@ GkList* GkNestProfiles(GkList* profiles, GkList* out) {
       if (outer->box.xmin <= rec->reach && rec->direct && StartPointSide(ProfileOf(rec), outer, &side) &&
           (side == GK_SIDE_MATERIAL || side == GK_SIDE_ON)) {
         GkProfile* island = TakeRecord(records, r, profiles);
-        GkProfileOrient(island, false);
+        OrientBySign(island, false);
         GkListAppend(members, island);
       }
       r = next;
@@ -181,7 +221,7 @@ GkList* GkRegionListFromEdges(GkList* pool, GkEdge* seed, double tol, GkList* ou
   if (!profiles) return out;
   for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
     GkProfile* p = static_cast<GkProfile*>(n->data);
-    if (p->closed) GkProfileOrient(p, true);
+    if (p->closed) OrientBySign(p, true);
   }
   GkNestProfiles(profiles, out);
   // Open profiles take no part: their edges go back to the pool, which stays the caller's.

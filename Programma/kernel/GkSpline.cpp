@@ -74,7 +74,8 @@ bool GkSplineBox(const GkSplineRec* rec, GkBox* box) {
 
 bool GkKnotSpan(int n, int k, const double* knots, GkEdgeRef* position) {
   const double t = position->param;
-  if (t < knots[k - 1] || t > knots[n]) return false;
+  // Written so that a NaN parameter (or NaN end knots) is outside the domain too.
+  if (!(t >= knots[k - 1] && t <= knots[n])) return false;
   int span = position->span;
   if (span < k - 1) span = k - 1;
   if (span > n - 1) span = n - 1;

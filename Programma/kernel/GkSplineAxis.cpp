@@ -2,6 +2,7 @@
 // searched for crossings of the x axis by monotonicity, Newton iteration and subdivision; circles are met as
 // four rational quadratic quarters.
 #include <cmath>
+#include <vector>
 
 #include "kernel/GkArc.h"
 #include "kernel/GkLine.h"
@@ -300,20 +301,75 @@ int GkBezierIntersectCircleQuarters(const GkWeightedPoint* h, int k, double d, d
   return count;
 }
 
+namespace {
+
+// Parameters strictly inside (ts, te) where the raw offset by d turns back (a cusp: 1 + d kappa changes
+// sign), found between samples of each knot span.
+std::vector<double> OffsetCusps(const GkWeightedPoint* pts, int n, int k, const double* knots, double d, double ts,
+                                double te) {
+  std::vector<double> out;
+  if (d == 0.0 || !(te > ts)) return out;
+  const double res = g_dGkResolution;
+  auto regular = [&](double t, double* f) {
+    GkEdgeRef pos = {t, k - 1};
+    double kappa;
+    if (!GkKnotSpan(n, k, knots, &pos) || !GkSplineOffsetCurvature(pts, n, k, knots, 0.0, &pos, &kappa)) return false;
+    *f = 1.0 + d * kappa;
+    return true;
+  };
+  std::vector<double> cuts{ts};
+  for (int i = k; i < n; ++i)
+    if (knots[i] > cuts.back() && knots[i] < te) cuts.push_back(knots[i]);
+  cuts.push_back(te);
+  constexpr int kPerSpan = 16;
+  double lastT = ts, lastF = 0.0;
+  bool have = regular(ts, &lastF);
+  for (size_t i = 0; i + 1 < cuts.size(); ++i)
+    for (int j = 1; j <= kPerSpan; ++j) {
+      const double t = cuts[i] + (cuts[i + 1] - cuts[i]) * j / kPerSpan;
+      double f;
+      if (!regular(t, &f)) continue;
+      if (have && (f < 0.0) != (lastF < 0.0)) {
+        GkEdgeRef a = {lastT, k - 1}, b = {t, k - 1}, c;
+        if (GkKnotSpan(n, k, knots, &a) && GkKnotSpan(n, k, knots, &b) &&
+            GkSplineOffsetCusp(pts, n, k, knots, 0.0, d, &a, &b, &c) && c.param > ts + res && c.param < te - res &&
+            (out.empty() || c.param > out.back() + res))
+          out.push_back(c.param);
+      }
+      lastT = t;
+      lastF = f;
+      have = true;
+    }
+  return out;
+}
+
+}  // namespace
+
 int GkSplineIntersectCircle(const GkWeightedPoint* pts, int n, int k, const double* knots, double d, double ts,
                             double te, const GkArcRec* arc, GkList* list) {
   GkWeightedPoint circle[9];
   if (GkArcControlPoints(arc, true, circle) != 9) return 0;
   GkBox box;
   GkArcBox(arc, 0.0, 2.0, &box);
-  const GkEdgeRef a = {ts, k - 1}, b = {te, k - 1};
+  // A raw offset is searched piece by piece between its cusps: the piece search follows a curve that runs
+  // one way, and across a cusp it loses crossings near the turn.
+  std::vector<double> cuts = OffsetCusps(pts, n, k, knots, d, ts, te);
+  cuts.insert(cuts.begin(), ts);
+  cuts.push_back(te);
   int count = 0;
-  GkSplineWalkSpans(pts, n, k, knots, &a, &b, false, [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
-    GkBox pieceBox;
-    if (GkBoxOfWeightedPoints(piece, k, &pieceBox) && GkBoxesOverlapMargin(&pieceBox, &box, std::fabs(d)))
-      count += GkBezierIntersectCircleQuarters(piece, k, d, ta, tb, span, circle, list);
-    return true;
-  });
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    GkEdgeRef a = {cuts[i], k - 1}, b = {cuts[i + 1], k - 1};
+    GkKnotSpan(n, k, knots, &a);
+    GkKnotSpan(n, k, knots, &b);
+    GkSplineWalkSpans(pts, n, k, knots, &a, &b, false,
+                      [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
+                        GkBox pieceBox;
+                        if (GkBoxOfWeightedPoints(piece, k, &pieceBox) &&
+                            GkBoxesOverlapMargin(&pieceBox, &box, std::fabs(d)))
+                          count += GkBezierIntersectCircleQuarters(piece, k, d, ta, tb, span, circle, list);
+                        return true;
+                      });
+  }
   return count;
 }
 

@@ -36,6 +36,9 @@ double GkXingMergeTol(int m);
 
 // ---- Entry points ----
 
+// Answer of GkEdgeIntersect for an edge out of the kernel's range (GkBoxUsable).
+constexpr int GK_XING_REFUSED = -100;
+
 // Records of a and b appended to list, which must hold only records of this pair; the count appended,
 // or a negative code from a primitive. a == b gives the self-intersections.
 int GkEdgeIntersect(const GkEdge* a, const GkEdge* b, GkList* list);

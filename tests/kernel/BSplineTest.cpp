@@ -21,14 +21,16 @@ TEST_F(BSplines, SpanLookupOnAClampedCubic) {
   } cases[] = {
       {0.0, 3, true, 3},   {0.5, 3, true, 3},   {1.0, 3, true, 4},        {1.5, 0, true, 4},
       {2.0, 3, true, 4},   {2.0, 9, true, 4},   {0.999, 4, true, 3},      {2.0000001, 3, false, -7},
-      {-1e-9, 3, false, -7},
+      {-1e-9, 3, false, -7},   {NAN, 3, false, -7},  {INFINITY, 3, false, -7}, {-INFINITY, 3, false, -7},
   };
   for (const Case& c : cases) {
     GkEdgeRef pos = {c.t, c.startSpan};
     if (!c.ok) pos.span = -7;
     EXPECT_EQ(GkKnotSpan(5, 4, kClamped, &pos), c.ok) << c.t;
     EXPECT_EQ(pos.span, c.span) << c.t;
-    EXPECT_EQ(pos.param, c.t);
+    if (!std::isnan(c.t)) {
+      EXPECT_EQ(pos.param, c.t);
+    }
   }
 }
 

@@ -26,11 +26,11 @@ struct CorpusFile {
 // Counts made apart from the reader, from the files' groups.
 const CorpusFile kFiles[] = {
     {"dxf-parser/arcs-as-splines.dxf", 0, 0, 0, 0, 0},
-    {"dxf-parser/blocks2.dxf", -1, 0, 0, 0, 0},
+    {"dxf-parser/blocks2.dxf", 0, 0, 0, 0, 0},  // no ENTITIES section: an empty drawing
     {"dxf-parser/extendeddata.dxf", 8, 8, 0, 0, 0},
     {"dxf-parser/mleader.dxf", 0, 0, 0, 0, 0},
     {"dxf-parser/polylines.dxf", 12, 0, 0, 12, 0},
-    {"dxf-parser/tables.dxf", -1, 0, 0, 0, 0},
+    {"dxf-parser/tables.dxf", 0, 0, 0, 0, 0},  // no ENTITIES section: an empty drawing
     {"ezdxf/6_closed_loop_with_arcs.dxf", 11, 9, 2, 0, 0},
     {"ezdxf/AC1003_LINE_Example.dxf", 22, 13, 9, 0, 0},
     {"ezdxf/Leica_Disto_S910.dxf", 10, 10, 0, 0, 0},
@@ -46,7 +46,7 @@ const CorpusFile kFiles[] = {
     {"ezdxf/empty_handles.dxf", 8, 8, 0, 0, 0},
     {"ezdxf/layout_missing_block_definition.dxf", 0, 0, 0, 0, 0},
     {"ezdxf/r12_blocks_with_no_names.dxf", 0, 0, 0, 0, 0},
-    {"ezdxf/recover01.dxf", 0, 0, 0, 0, 0},
+    {"ezdxf/recover01.dxf", 1441, 1441, 0, 0, 0},  // 397 ENTITIES sections; the first holds only TEXT
     {"ezdxf/small_r13.dxf", 16, 0, 0, 16, 0},
     {"ezdxf/text.dxf", 47, 47, 0, 0, 0},
     {"ezdxf/text_alignments.dxf", 42, 10, 32, 0, 0},
@@ -173,6 +173,12 @@ TEST_F(DxfCorpus, TruncatedCopiesFailWithoutCrash) {
     SCOPED_TRACE(f.path);
     const std::string bytes = dxftest::ReadFile(testsupport::DataPath(std::string("dxf/") + f.path));
     const size_t from = bytes.find("ENTITIES");
+    if (from == std::string::npos) {
+      // A drawing without ENTITIES is empty only when whole: cut short it fails too.
+      dxftest::WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+      EXPECT_EQ(DxfReadFileEntities(cut.c_str(), nullptr, nullptr, nullptr), nullptr);
+      continue;
+    }
     const size_t to = bytes.find("ENDSEC", from);
     ASSERT_NE(to, std::string::npos);
     for (size_t at : {from + 4, (from + to) / 2, to + 3}) {

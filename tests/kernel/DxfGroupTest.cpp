@@ -183,16 +183,24 @@ TEST_F(DxfGroups, ExtendedDataStopsTheEntity) {
 
 TEST_F(DxfGroups, ValuesAreCheckedAndBounded) {
   const int32_t tmpl[] = {8, 1, 40, DXF_TPL_END};
-  const std::string longText(600, 'a');
-  // Overlong values keep what fits and the groups after them stay in step.
+  // Overlong values keep what fits and the groups after them stay in step; a binary string longer than the
+  // read buffer (511 bytes) fails the read instead of being cut.
   for (int width : {0, 1, 2}) {
-    const std::string text = "  8\n" + std::string(40, 'L') + "\n  1\n" + longText + "\n 40\n2.5\n  0\nX\n";
-    DxfStream* s = OpenBody(text, width);
-    std::vector<unsigned char> block(DxfValuesSize(tmpl));
-    EXPECT_EQ(DxfStreamReadValues(s, block.data(), tmpl, nullptr, nullptr), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data())), std::string(31, 'L'));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data() + 32)), std::string(511, 'a'));
-    EXPECT_EQ(Real(block, 32 + 512), 2.5);
+    SCOPED_TRACE(width);
+    for (const size_t n : {511u, 600u}) {
+      const std::string text =
+          "  8\n" + std::string(40, 'L') + "\n  1\n" + std::string(n, 'a') + "\n 40\n2.5\n  0\nX\n";
+      DxfStream* s = OpenBody(text, width);
+      std::vector<unsigned char> block(DxfValuesSize(tmpl));
+      if (width && n > 511) {
+        EXPECT_EQ(DxfStreamReadValues(s, block.data(), tmpl, nullptr, nullptr), DXF_NO_GROUP);
+        continue;
+      }
+      EXPECT_EQ(DxfStreamReadValues(s, block.data(), tmpl, nullptr, nullptr), 0);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data())), std::string(31, 'L'));
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data() + 32)), std::string(511, 'a'));
+      EXPECT_EQ(Real(block, 32 + 512), 2.5);
+    }
   }
   struct Bad {
     std::string bytes;

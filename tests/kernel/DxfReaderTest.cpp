@@ -301,7 +301,13 @@ TEST_F(DxfReader, SentinelDecidesTheForm) {
 TEST_F(DxfReader, MissingFilesAndSectionsGiveNullAndCloseTheFile) {
   const int open = dxftest::OpenFileCount();
   const std::string noEntities = Write("none.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n");
-  EXPECT_EQ(DxfReadFileEntities(noEntities.c_str(), nullptr, nullptr, nullptr), nullptr);
+  // A whole drawing without an ENTITIES section is an empty drawing; cut before its end group it is refused.
+  const GkEdgeListOwner empty(DxfReadFileEntities(noEntities.c_str(), nullptr, nullptr, nullptr));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->count, 0u);
+  const std::string cut = Write("cut.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n");
+  EXPECT_EQ(DxfReadFileEntities(cut.c_str(), nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(DxfReadFileEntities(noEntities.c_str(), "Marker", nullptr, nullptr), nullptr);
   EXPECT_EQ(DxfReadFileEntities(m_scratch.File("absent.dxf").c_str(), nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(dxftest::OpenFileCount(), open);
   EXPECT_EQ(DxfStreamOpen(noEntities.c_str(), DXF_WRITE), nullptr);
@@ -317,6 +323,52 @@ TEST_F(DxfReader, MissingFilesAndSectionsGiveNullAndCloseTheFile) {
   EXPECT_EQ(DxfStreamNextEntity(s, nullptr), nullptr);  // the HEADER's ENDSEC
   EXPECT_EQ(s->failed, 0);
   DxfStreamClose(s);
+}
+
+TEST_F(DxfReader, EveryEntitiesSectionIsRead) {
+  const std::string line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n";
+  const std::string entities = "  0\nSECTION\n  2\nENTITIES\n";
+  const std::string blocks = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n" + line + "  0\nENDBLK\n  0\nENDSEC\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    unsigned edges;
+  } cases[] = {
+      {"an empty one first", entities + "  0\nENDSEC\n" + entities + line + line + "  0\nENDSEC\n  0\nEOF\n", 2},
+      {"blocks between", entities + line + "  0\nENDSEC\n" + blocks + entities + line + "  0\nENDSEC\n  0\nEOF\n", 2},
+      {"three", entities + line + "  0\nENDSEC\n" + entities + line + "  0\nENDSEC\n" + entities + line +
+                    "  0\nENDSEC\n  0\nEOF\n", 3},
+  };
+  for (const Case& c : cases)
+    for (const int width : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      const std::string path = Write("sections.dxf", width ? ToBinary(c.text, width) : c.text);
+      const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->count, c.edges);
+    }
+  // A block's entities stay the block's: its end is not the section's.
+  const std::string path = Write("sections.dxf", blocks + entities + line + "  0\nENDSEC\n  0\nEOF\n");
+  const GkEdgeListOwner block(DxfReadFileEntities(path.c_str(), "B", nullptr, nullptr));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->count, 1u);
+}
+
+TEST_F(DxfReader, BinaryStringsLongerThanTheirBufferAreRefused) {
+  // A layer name of 511 bytes fits; one of 512 fails the read instead of being cut.
+  for (const size_t n : {511u, 512u, 4000u}) {
+    SCOPED_TRACE(n);
+    const std::string text = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n" + std::string(n, 'L') +
+                             "\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n  0\nENDSEC\n  0\nEOF\n";
+    const std::string path = Write("long.dxf", ToBinary(text, 1));
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+    if (n <= 511) {
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->count, 1u);
+    } else {
+      EXPECT_EQ(list, nullptr);
+    }
+  }
 }
 
 // One ARC or POLYLINE entity in an ENTITIES section.

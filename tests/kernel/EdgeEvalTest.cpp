@@ -440,6 +440,42 @@ TEST_F(EdgeEntry, CircleUnderAnAffineMatrixBecomesAnEllipse) {
   EXPECT_PT_NEAR(p, 0, 1, 1e-12);
 }
 
+TEST_F(EdgeEntry, PolylineArcsStayExactUnderAnAffineMatrix) {
+  // A line then a half circle of radius 1 from (1, 0) over (0, 1) to (-1, 0), scaled by 2 in x about the
+  // origin: the half circle becomes half an ellipse with semi-axes 2 and 1, the line stays a line.
+  const GkPoint a = {3, 0}, b = {1, 0}, top = {0, 1}, end = {-1, 0};
+  GkEdgeOwner poly(GkPolyBegin(&a));
+  GkPolyAddPoint(poly.get(), &b);
+  GkPolyAddArc3P(poly.get(), &top, &end);
+  const double t0 = poly->start.param, t1 = poly->end.param;
+  GkMatrix m;
+  const GkPoint o = {0, 0};
+  GkMatrixScaling(&o, 2, 1, &m);
+  ASSERT_EQ(GkEdgeTransform(poly.get(), &m), poly.get());
+  EXPECT_EQ(poly->start.param, t0);
+  EXPECT_EQ(poly->end.param, t1);
+  struct Case {
+    double t, x, y;
+  } cases[] = {{0, 6, 0}, {0.5, 4, 0}, {1, 2, 0}, {2, -2, 0}};
+  for (const Case& c : cases) {
+    GkEdgeRef t = {c.t, 0};
+    GkPoint p;
+    ASSERT_TRUE(GkEdgePointAt(poly.get(), &t, &p)) << c.t;
+    EXPECT_PT_NEAR(p, c.x, c.y, 1e-12);
+  }
+  for (int i = 1; i < 16; ++i) {
+    GkEdgeRef t = {1 + i / 16.0, 0};
+    GkPoint p;
+    ASSERT_TRUE(GkEdgePointAt(poly.get(), &t, &p));
+    EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-12) << i;
+  }
+  GkEdgeRef mid = {1.5, 0};
+  GkPoint p;
+  GkEdgePointAt(poly.get(), &mid, &p);
+  EXPECT_PT_NEAR(p, 0, 1, 1e-12);
+  EXPECT_NEAR(poly->box.ymax, 1, 1e-9);
+}
+
 TEST_F(EdgeEntry, OffsetSplineRefusesAnAffineMatrix) {
   const GkPoint c = {0, 0};
   GkEdgeOwner ellipse(GkEllipseNew(&c, 2, 1, 0));

@@ -168,3 +168,42 @@ TEST_F(Measures, NearestPositionAtAVertexPrefersTheSquareFoot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Measures, PointsJustInsideAndOutsideAnEllipseSplineAreTold) {
+  // At the program's precision (tolerance 0.01), 0.05 from a 300 x 200 ellipse along its normal, all round;
+  // turned and not, and through the sides of the profile and the plain edge list.
+  SetPrecision(1e-6, 10000.0);
+  for (const double turn : {0.0, 0.4}) {
+    const GkPoint o = {10, -20};
+    GkProfile* p = GkProfileNew(nullptr, nullptr);
+    GkProfileAddEdge(p, GkEllipseNew(&o, 150, 100, turn), 1, 0, true);
+    const GkProfileOwner ellipse(p);
+    GkList* edges = GkListNew();
+    GkListAppend(edges, ElemAt(p, 0)->edge);
+    for (int i = 0; i < 97; ++i) {
+      const double a = 2 * std::numbers::pi * i / 97;
+      // The point of parameter a and its outward normal on the axis-aligned ellipse, then turned.
+      const double x = 150 * std::cos(a), y = 100 * std::sin(a);
+      double nx = std::cos(a) / 150, ny = std::sin(a) / 100;
+      const double len = std::hypot(nx, ny);
+      nx /= len;
+      ny /= len;
+      const double c = std::cos(turn), s = std::sin(turn);
+      for (const double d : {-0.05, 0.05}) {
+        const double px = x + d * nx, py = y + d * ny;
+        const GkPoint q = {o.x + c * px - s * py, o.y + s * px + c * py};
+        const int want = d < 0 ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
+        EXPECT_EQ(GkProfileSide(p, &q), want) << "turn " << turn << ", angle " << a << ", " << d;
+        EXPECT_EQ(GkEdgesClassifyPoint(edges, &q), want) << "turn " << turn << ", angle " << a << ", " << d;
+      }
+      // On the curve itself (within the tolerance): on.
+      const GkPoint on = {o.x + c * x - s * y, o.y + s * x + c * y};
+      EXPECT_EQ(GkEdgesClassifyPoint(edges, &on), GK_SIDE_ON) << "turn " << turn << ", angle " << a;
+    }
+    GkListDelete(edges);
+  }
+}
+
+}  // namespace

@@ -348,3 +348,47 @@ TEST_F(SplineIntersect, BoxesApartFormNoPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SplineIntersect, CirclesFindEveryCrossingOfARawOffsetWithCusps) {
+  // A cubic bending tightly in the middle, offset to its inner side by more than its smallest radius of
+  // curvature: the offset turns back at two cusps and crosses circles about the bend many times. Each
+  // circle's crossings are counted apart on 20000 points of the offset curve.
+  GkEdgeOwner e = Spline({{0, 0}, {8, 6}, {2, 6}, {10, 0}}, 4);
+  const_cast<GkSplineRec*>(Rec(e.get()))->offset = 1.5;
+  GkEdgeUpdateBox(e.get());
+  const int samples = 20000;
+  std::vector<GkPoint> curve;
+  for (int i = 0; i <= samples; ++i) {
+    GkEdgeRef t = {e->start.param + (e->end.param - e->start.param) * i / samples, e->start.span};
+    GkPoint p;
+    ASSERT_TRUE(GkEdgePointAt(e.get(), &t, &p)) << i;
+    curve.push_back(p);
+  }
+  int compared = 0;
+  for (double cx = 2.0; cx <= 8.0; cx += 0.25)
+    for (double cy = 0.0; cy <= 6.0; cy += 0.25)
+      for (const double r : {0.6, 1.1, 1.7, 2.3}) {
+        // Sign changes of the distance to the circle; circles grazing the curve (a turn of the distance
+        // within 1e-3 of zero) are left out.
+        std::vector<double> g;
+        for (const GkPoint& p : curve) g.push_back(std::hypot(p.x - cx, p.y - cy) - r);
+        int want = 0;
+        bool grazing = false;
+        for (int i = 1; i <= samples; ++i) {
+          if ((g[i] < 0) != (g[i - 1] < 0)) ++want;
+          if (i < samples && (g[i] - g[i - 1]) * (g[i + 1] - g[i]) <= 0 && std::fabs(g[i]) < 1e-3) grazing = true;
+        }
+        if (grazing || want < 4) continue;
+        const GkPoint c = {cx, cy};
+        GkEdgeOwner circle(GkCircleNew(&c, r));
+        Xings x;
+        GkEdgeIntersect(e.get(), circle.get(), x.get());
+        EXPECT_EQ(x.size(), want) << "centre " << cx << ", " << cy << " radius " << r;
+        ++compared;
+      }
+  EXPECT_GT(compared, 20);
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+// Region booleans beside GEOS at the program's precision: random stars, touching squares, slivers and
+// tangent discs, each also translated far away, mirrored and with reversed winding; no region may be lost.
+#include <geos_c.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "KernelFixture.h"
+#include "kernel/GkBoolean.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkList.h"
+#include "kernel/GkOffset.h"
+#include "kernel/GkOwners.h"
+#include "kernel/GkProfileMeasure.h"
+#include "kernel/GkRegionBuild.h"
+
+namespace {
+
+using Polygon = std::vector<GkPoint>;
+
+// A placement of both operands: a point map and whether the boundary is handed over reversed.
+struct Placement {
+  const char* name;
+  double sx, dx, dy;  // x' = sx * x + dx, y' = y + dy
+  bool reversed;
+};
+
+constexpr Placement kPlacements[] = {
+    {"as built", 1, 0, 0, false},
+    {"translated", 1, 1e4, -1e4, false},
+    {"mirrored", -1, 0, 0, false},
+    {"reversed winding", 1, 0, 0, true},
+};
+
+GkPoint Place(const Placement& pl, GkPoint p) {
+  return {pl.sx * p.x + pl.dx, p.y + pl.dy};
+}
+
+// The first region of the list, which is freed with the rest.
+GkRegion* TakeFirst(GkList* regions) {
+  GkRegion* r = regions->head ? static_cast<GkRegion*>(regions->head->data) : nullptr;
+  if (r) GkListRemoveFirst(regions);
+  GkListFree(regions, GkRegionFreeData);
+  return r;
+}
+
+// The region that the entity model would build from the polygon's sides.
+GkRegion* KernelPolygon(const Polygon& poly, const Placement& pl) {
+  GkList* pool = GkListNew();
+  const size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i) {
+    GkPoint a = Place(pl, poly[i]), b = Place(pl, poly[(i + 1) % n]);
+    GkListAppend(pool, pl.reversed ? GkLineNew(&b, &a) : GkLineNew(&a, &b));
+  }
+  GkList* regions = GkRegionListFromEdges(pool, nullptr, 1e-7, nullptr);
+  EXPECT_EQ(regions->count, 1u);
+  EXPECT_EQ(pool->count, 0u);
+  GkListFree(pool, GkEdgeFree);
+  return TakeFirst(regions);
+}
+
+GkRegion* KernelDisc(GkPoint c, double radius, const Placement& pl) {
+  GkList* pool = GkListNew();
+  const GkPoint at = Place(pl, c);
+  GkListAppend(pool, GkCircleNew(&at, radius));
+  GkList* regions = GkRegionListFromEdges(pool, nullptr, 1e-7, nullptr);
+  GkListFree(pool, GkEdgeFree);
+  return TakeFirst(regions);
+}
+
+double NetArea(const GkList* regions) {
+  double sum = 0;
+  for (GkListNode* n = regions->head; n; n = n->next)
+    sum += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
+  return sum;
+}
+
+// Net area of A - B and of A + B by the kernel.
+struct Areas {
+  double minus, plus;
+};
+
+Areas KernelAreas(const std::function<GkRegion*()>& a, const std::function<GkRegion*()>& b) {
+  const GkRegionOwner ra(a());
+  GkList* subs = GkListNew();
+  GkListAppend(subs, b());
+  int32_t status = -1;
+  const GkRegionListOwner diff(GkRegionsSubtract(ra.get(), subs, nullptr, &status));
+  EXPECT_EQ(status, GK_BOOL_OK);
+  GkListDelete(subs);
+  const GkRegionListOwner others(GkListNew());
+  GkListAppend(others.get(), b());
+  const GkRegionListOwner uni(GkRegionsUnite(ra.get(), others.get(), nullptr, &status));
+  EXPECT_EQ(status, GK_BOOL_OK);
+  return {NetArea(diff.get()), NetArea(uni.get())};
+}
+
+class Geos {
+ public:
+  Geos() : m_ctx(GEOS_init_r()) {}
+  ~Geos() { GEOS_finish_r(m_ctx); }
+  Areas Of(const Polygon& a, const Polygon& b) {
+    GEOSGeometry* ga = Make(a);
+    GEOSGeometry* gb = Make(b);
+    GEOSGeometry* diff = GEOSDifference_r(m_ctx, ga, gb);
+    GEOSGeometry* uni = GEOSUnion_r(m_ctx, ga, gb);
+    Areas out{0, 0};
+    GEOSArea_r(m_ctx, diff, &out.minus);
+    GEOSArea_r(m_ctx, uni, &out.plus);
+    for (GEOSGeometry* g : {ga, gb, diff, uni}) GEOSGeom_destroy_r(m_ctx, g);
+    return out;
+  }
+
+  // Area of the polygon grown (d > 0) or shrunk by |d| with round corners, arcs of 1024 segments a quarter.
+  double Buffer(const Polygon& a, double d) {
+    GEOSGeometry* ga = Make(a);
+    GEOSGeometry* b = GEOSBuffer_r(m_ctx, ga, d, 1024);
+    double area = 0;
+    GEOSArea_r(m_ctx, b, &area);
+    GEOSGeom_destroy_r(m_ctx, ga);
+    GEOSGeom_destroy_r(m_ctx, b);
+    return area;
+  }
+
+  // Area, polygon count and hole count of the polygon a minus the union of the others.
+  void Difference(const Polygon& a, const std::vector<Polygon>& others, double* area, int* polygons, int* holes) {
+    std::vector<GEOSGeometry*> parts;
+    for (const Polygon& o : others) parts.push_back(Make(o));
+    GEOSGeometry* all =
+        GEOSGeom_createCollection_r(m_ctx, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
+    GEOSGeometry* united = GEOSUnaryUnion_r(m_ctx, all);
+    GEOSGeometry* ga = Make(a);
+    GEOSGeometry* diff = GEOSDifference_r(m_ctx, ga, united);
+    GEOSArea_r(m_ctx, diff, area);
+    *polygons = GEOSGetNumGeometries_r(m_ctx, diff);
+    *holes = 0;
+    for (int i = 0; i < *polygons; ++i) *holes += GEOSGetNumInteriorRings_r(m_ctx, GEOSGetGeometryN_r(m_ctx, diff, i));
+    for (GEOSGeometry* g : {all, united, ga, diff}) GEOSGeom_destroy_r(m_ctx, g);
+  }
+
+ private:
+  GEOSGeometry* Make(const Polygon& p) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_ctx, static_cast<unsigned>(p.size() + 1), 2);
+    for (size_t i = 0; i <= p.size(); ++i)
+      GEOSCoordSeq_setXY_r(m_ctx, seq, static_cast<unsigned>(i), p[i % p.size()].x, p[i % p.size()].y);
+    return GEOSGeom_createPolygon_r(m_ctx, GEOSGeom_createLinearRing_r(m_ctx, seq), nullptr, 0);
+  }
+  GEOSContextHandle_t m_ctx;
+};
+
+// Uniform in [lo, hi) from the raw generator, the same on every standard library.
+double Uniform(std::mt19937& rng, double lo, double hi) {
+  return lo + (hi - lo) * (static_cast<double>(rng()) / 4294967296.0);
+}
+
+// A star of `points` tips on radius 10 around c, inner radius `inner`, turned by phase.
+Polygon Star(GkPoint c, int points, double inner, double phase) {
+  Polygon p;
+  for (int i = 0; i < 2 * points; ++i) {
+    const double a = phase + std::numbers::pi * i / points;
+    const double r = i % 2 ? inner : 10.0;
+    p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  return p;
+}
+
+Polygon RandomStar(std::mt19937& rng) {
+  const int points = 5 + static_cast<int>(rng() % 5);
+  const GkPoint c{Uniform(rng, -6, 6), Uniform(rng, -6, 6)};
+  return Star(c, points, Uniform(rng, 3, 8), Uniform(rng, 0, 2 * std::numbers::pi));
+}
+
+Polygon Rect(double x, double y, double w, double h) {
+  return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+struct PolygonPair {
+  std::string name;
+  Polygon a, b;
+};
+
+std::vector<PolygonPair> Pairs() {
+  std::vector<PolygonPair> out = {
+      {"squares touching at a corner", Rect(0, 0, 10, 10), Rect(10, 10, 10, 10)},
+      {"squares sharing half a side", Rect(0, 0, 10, 10), Rect(10, 5, 10, 10)},
+      {"squares sharing a side", Rect(0, 0, 10, 10), Rect(10, 0, 10, 10)},
+      {"a corner touching a side", Rect(0, 0, 10, 10), {{10, 5}, {15, 0}, {20, 5}, {15, 10}}},
+      {"a square touching inside at a corner", Rect(0, 0, 10, 10), Rect(0, 0, 4, 4)},
+      {"a square inside touching a side", Rect(0, 0, 10, 10), Rect(3, 0, 4, 4)},
+      {"a sliver across", Rect(0, 0, 10, 10), {{-1, 4.97}, {11, 5.0}, {11, 5.03}, {-1, 5.0}}},
+      {"a sliver along a side", Rect(0, 0, 10, 10), {{-1, 0}, {11, 0}, {11, -0.05}}},
+      {"a thin wedge into a corner", Rect(0, 0, 10, 10), {{10, 10}, {-2, 0.5}, {-2, 0.6}}},
+  };
+  std::mt19937 rng(28);
+  for (int i = 0; i < 40; ++i) {
+    PolygonPair p{"random stars " + std::to_string(i), RandomStar(rng), {}};
+    p.b = RandomStar(rng);
+    out.push_back(p);
+  }
+  return out;
+}
+
+class BooleanOracle : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    // The program's precision: resolution 1e-6, tolerance 0.01.
+    SetPrecision(1e-6, 10000.0);
+  }
+};
+
+void ExpectArea(const char* what, double got, double want, double scale) {
+  EXPECT_NEAR(got, want, 1e-6 * std::fmax(want, scale)) << what;
+}
+
+TEST_F(BooleanOracle, PolygonsMatchGeosInEveryPlacement) {
+  Geos geos;
+  for (const PolygonPair& pair : Pairs()) {
+    const Areas want = geos.Of(pair.a, pair.b);
+    for (const Placement& pl : kPlacements) {
+      SCOPED_TRACE(pair.name + ", " + pl.name);
+      const Areas got = KernelAreas([&] { return KernelPolygon(pair.a, pl); }, [&] { return KernelPolygon(pair.b, pl); });
+      ExpectArea("difference", got.minus, want.minus, want.plus);
+      ExpectArea("union", got.plus, want.plus, want.plus);
+    }
+  }
+}
+
+TEST_F(BooleanOracle, StarPairKeepsItsDifference) {
+  // A tip of b ends 4e-3 from a's crossing with it: the piece between them is shorter than the kernel
+  // tolerance but part of the boundary.
+  const Polygon a = {{-3.3762058660133132, 9.4128228470686359}, {-4.70749397738913, 3.2073867254273627},
+                     {-9.9954314945430252, -0.30224036444089775}, {-4.5051016854272232, -3.4859558169264537},
+                     {-2.8013105298354373, -9.5996176650652654}, {1.923188013020668, -5.3618259035683176},
+                     {8.2641263740617497, -5.6306496315733412}, {5.6936972442303722, 0.17216516676161672},
+                     {7.9088215163300273, 6.1196848140108671}, {1.5957104055653135, 5.4682298283057902}};
+  const Polygon b = {{1.3379039004939575, -11.794677502743834}, {0.15457479554540754, -6.8851904291053181},
+                     {3.9077147478868639, -3.5062450914325707}, {-0.66847043823161112, -1.3703939170311705},
+                     {-0.97019179552926182, 3.6706670148950131}, {-5.4932722805044705, 1.4245427923110414},
+                     {-9.6226526114020388, 4.3316976178472171}, {-10.686656536020163, -0.6050246495321483},
+                     {-15.534188227343877, -2.0209228091659099}, {-12.337898934642805, -5.9307905632218576},
+                     {-14.253291751199939, -10.603541514762433}, {-9.2035802710030481, -10.542344589923458},
+                     {-6.7445043550330324, -14.95327156011218}, {-3.6439064272706312, -10.967092488971794}};
+  Geos geos;
+  const Areas want = geos.Of(a, b);
+  EXPECT_NEAR(want.minus, 96.409877, 1e-6);
+  for (const Placement& pl : kPlacements) {
+    SCOPED_TRACE(pl.name);
+    const Areas got = KernelAreas([&] { return KernelPolygon(a, pl); }, [&] { return KernelPolygon(b, pl); });
+    ExpectArea("difference", got.minus, want.minus, want.plus);
+    ExpectArea("union", got.plus, want.plus, want.plus);
+  }
+}
+
+TEST_F(BooleanOracle, RandomStarsLoseNoRegion) {
+  // Tips crossing or grazing the other star's sides closer than the kernel tolerance (0.01) differ from
+  // the exact areas by that tolerance's share; a lost region differs by far more.
+  Geos geos;
+  std::mt19937 rng(1);
+  for (int i = 0; i < 300; ++i) {
+    const Polygon a = Star({0, 0}, 5 + static_cast<int>(rng() % 6), Uniform(rng, 3, 8), Uniform(rng, 0, 6.28));
+    const GkPoint c{Uniform(rng, -8, 8), Uniform(rng, -8, 8)};
+    const Polygon b = Star(c, 5 + static_cast<int>(rng() % 6), Uniform(rng, 3, 8), Uniform(rng, 0, 6.28));
+    const Areas want = geos.Of(a, b);
+    const Areas got = KernelAreas([&] { return KernelPolygon(a, kPlacements[0]); },
+                                  [&] { return KernelPolygon(b, kPlacements[0]); });
+    EXPECT_NEAR(got.minus, want.minus, 2e-5 * want.plus) << "pair " << i;
+    EXPECT_NEAR(got.plus, want.plus, 2e-5 * want.plus) << "pair " << i;
+  }
+}
+
+TEST_F(BooleanOracle, PlateMinusManySquaresInOneStep) {
+  // A grid of squares: disjoint ones become islands, overlapping pairs one island, touching ones one island
+  // with a shared side, squares over the plate's side bite into it, and a row through the plate cuts it apart.
+  std::vector<Polygon> squares;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) squares.push_back(Rect(3 + 15 * c, 3 + 15 * r, 6, 6));
+  for (int c = 0; c < 6; ++c) squares.push_back(Rect(7 + 15 * c, 7, 6, 6));    // overlapping the first row
+  for (int c = 0; c < 6; ++c) squares.push_back(Rect(9 + 15 * c, 33, 6, 6));   // touching the third row
+  for (int r = 0; r < 6; ++r) squares.push_back(Rect(97, 3 + 15 * r, 6, 6));   // over the right side
+  squares.push_back(Rect(-5, 55, 110, 2));                                     // through the plate
+  const Polygon plate = Rect(0, 0, 100, 100);
+  double area = 0;
+  int polygons = 0, holes = 0;
+  Geos().Difference(plate, squares, &area, &polygons, &holes);
+  for (const Placement& pl : kPlacements) {
+    SCOPED_TRACE(pl.name);
+    const GkRegionOwner ra(KernelPolygon(plate, pl));
+    GkList* subs = GkListNew();
+    for (const Polygon& q : squares) GkListAppend(subs, KernelPolygon(q, pl));
+    int32_t status = -1;
+    const GkRegionListOwner out(GkRegionsSubtract(ra.get(), subs, nullptr, &status));
+    GkListDelete(subs);
+    EXPECT_EQ(status, GK_BOOL_OK);
+    EXPECT_NEAR(NetArea(out.get()), area, 1e-9 * area);
+    EXPECT_EQ(static_cast<int>(out->count), polygons);
+    int islands = 0;
+    for (GkListNode* n = out->head; n; n = n->next) islands += static_cast<GkRegion*>(n->data)->profiles->count - 1;
+    EXPECT_EQ(islands, holes);
+  }
+}
+
+TEST_F(BooleanOracle, OffsetsMatchGeosBuffersInEveryPlacement) {
+  Geos geos;
+  std::vector<Polygon> shapes = {Rect(0, 0, 10, 10), {{0, 0}, {10, 0}, {10, 10}, {5, 1}, {0, 10}}};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 6; ++i) shapes.push_back(RandomStar(rng));
+  for (size_t i = 0; i < shapes.size(); ++i)
+    for (const double d : {0.5, -0.3}) {
+      const double want = geos.Buffer(shapes[i], d);
+      for (const Placement& pl : kPlacements) {
+        SCOPED_TRACE("shape " + std::to_string(i) + ", d " + std::to_string(d) + ", " + pl.name);
+        const GkRegionOwner r(KernelPolygon(shapes[i], pl));
+        const GkRegionListOwner out(GkRegionOffset(r.get(), d, nullptr, nullptr));
+        EXPECT_NEAR(NetArea(out.get()), want, 1e-6 * want);
+      }
+    }
+}
+
+TEST_F(BooleanOracle, TangentDiscsKeepBothAreas) {
+  const double disc = std::numbers::pi;
+  struct Case {
+    const char* name;
+    GkPoint b;
+    double radius, minus, plus;
+  } cases[] = {
+      {"touching outside", {2, 0}, 1, disc, 2 * disc},
+      {"touching inside", {0.5, 0}, 0.5, disc * 0.75, disc},
+      {"apart", {3, 0}, 1, disc, 2 * disc},
+  };
+  for (const Case& c : cases)
+    for (const Placement& pl : kPlacements) {
+      SCOPED_TRACE(std::string(c.name) + ", " + pl.name);
+      const Areas got = KernelAreas([&] { return KernelDisc({0, 0}, 1, pl); },
+                                    [&] { return KernelDisc(c.b, c.radius, pl); });
+      ExpectArea("difference", got.minus, c.minus, c.plus);
+      ExpectArea("union", got.plus, c.plus, c.plus);
+    }
+}
+
+}  // namespace
