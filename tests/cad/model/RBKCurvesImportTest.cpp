@@ -243,7 +243,7 @@ const CorpusFile kCorpus[] = {
     {"ezdxf/empty_handles.dxf", 8, 8, 0, 0},
     {"ezdxf/layout_missing_block_definition.dxf", 0, 0, 0, 0},
     {"ezdxf/r12_blocks_with_no_names.dxf", 0, 0, 0, 0},
-    {"ezdxf/recover01.dxf", 0, 0, 0, 0},
+    {"ezdxf/recover01.dxf", 1441, 1441, 0, 0},  // every one of its 397 ENTITIES sections
     {"ezdxf/small_r13.dxf", 16, 0, 0, 16},
     {"ezdxf/text.dxf", 47, 47, 0, 0},
     {"ezdxf/text_alignments.dxf", 42, 10, 32, 0},
