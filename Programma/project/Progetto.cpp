@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cad/model/Layer.h"
+#include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
@@ -201,6 +202,23 @@ int CProgetto::SaveMainDraw(int toTemp) {
   ClearLayer(*drawing, kLayerFormers);
   ClearLayer(*drawing, kLayerControlLines);
   return m_pDocCadData->Save(GetMainDrawPath(toTemp), false);
+}
+
+int CProgetto::SaveDrawingCopy(const std::string& path) {
+  const CRBKCurves* drawing = GetMainDrawing();
+  if (!drawing) return 0;
+  CDocCadData copy;
+  copy.AttachDrawing(path, nullptr);
+  CRBKCurves& target = *copy.m_pDrawing;
+  // The tables are copied whole, so every entity keeps its layer and linetype by index and name.
+  if (target.GetLinetypeTable() && drawing->GetLinetypeTable())
+    target.GetLinetypeTable()->CopyFrom(*drawing->GetLinetypeTable());
+  if (target.GetLayerTable() && drawing->GetLayerTable()) target.GetLayerTable()->CopyFrom(*drawing->GetLayerTable());
+  for (int i = 0; i < drawing->GetSize(); ++i)
+    if (!drawing->GetAt(i)->IsDeleted()) target.AddCopy(*drawing->GetAt(i), nullptr, CRBKCurves::kKeepLayer);
+  target.RecalcExtents(false);
+  target.GetExtents(copy.m_rcExtents, false);
+  return copy.Save(path, false);
 }
 
 void CProgetto::SetFormersLayerFlags(int on, int select) {

@@ -68,6 +68,9 @@ class CProgetto {
   int LoadMainDraw(int fromTemp);
   // Saves the drawing as "MainDraw.ts1", plain, without the former and control-line entities.
   int SaveMainDraw(int toTemp);
+  // Writes a copy of the whole drawing (every live entity, the layer and linetype tables) as a
+  // plain drawing file; the outline files are made so. 0 without a drawing or when the save fails.
+  int SaveDrawingCopy(const std::string& path);
   // Switches "FORMERS" on or off and sets the selection of its labels; nothing without a drawing.
   void SetFormersLayerFlags(int on, int select);
 

@@ -3,6 +3,7 @@
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/Layer.h"
+#include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 
@@ -48,6 +49,20 @@ void SetFormersLayerState(CRBKCurves& drawing, int on, int selected) {
   SelectLayerEntitiesOfKind(drawing, kLayerFormers, KIND_TEXT, selected, 1);
 }
 
+namespace {
+
+// The target's index of the source linetype's name; -1 (by layer) when the target lacks it.
+int16_t LinetypeByName(const CRBKCurves& target, const CRBKCurves& source, int16_t index) {
+  if (index < 0) return index;
+  const CLinetypeDef* def = source.GetLinetypeTable() ? source.GetLinetypeTable()->GetAt(index) : nullptr;
+  bool found = false;
+  const int mapped =
+      def && target.GetLinetypeTable() ? target.GetLinetypeTable()->IndexOfName(def->m_strName, &found) : -1;
+  return found ? static_cast<int16_t>(mapped) : int16_t(-1);
+}
+
+}  // namespace
+
 int CopyOutlineLayer(CRBKCurves& target, const std::string& name, const CRBKCurves& source) {
   ClearLayer(target, name);
   const int from = FindLayer(source, name), to = FindLayer(target, name);
@@ -62,8 +77,10 @@ int CopyOutlineLayer(CRBKCurves& target, const std::string& name, const CRBKCurv
       ++ends;
     else
       continue;
-    const int index = target.AddCopy(*e, nullptr, CRBKCurves::kCurrentLayer);
-    target.GetAt(index)->SetLayer(static_cast<int16_t>(to));
+    CCadEntity& copy = *target.GetAt(target.AddCopy(*e, nullptr, CRBKCurves::kCurrentLayer));
+    copy.SetLayer(static_cast<int16_t>(to));
+    // The source may come from any drawing: its linetype is carried over by name.
+    copy.m_nLinetype = LinetypeByName(target, source, e->m_nLinetype);
   }
   return ends == 2 && splines >= 1 ? 1 : 0;
 }

@@ -56,5 +56,6 @@ void DeselectPointEntities(CRBKCurves& drawing);
 // Switches "FORMERS" on or off and sets the selection of its live texts (mode 1).
 void SetFormersLayerState(CRBKCurves& drawing, int on, int selected);
 // Replaces the target layer's content by copies of the source layer's live fit splines and point
-// entities. 1 when exactly two end points and at least one spline were copied.
+// entities (their linetypes matched by name, by layer when the target lacks one). 1 when exactly
+// two end points and at least one spline were copied.
 int CopyOutlineLayer(CRBKCurves& target, const std::string& name, const CRBKCurves& source);

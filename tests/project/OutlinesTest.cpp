@@ -2,6 +2,7 @@
 #include "ProjectTestSupport.h"
 #include "cad/model/EntityData.h"
 #include "cad/model/Layer.h"
+#include "cad/model/Linetype.h"
 #include "project/Outlines.h"
 
 namespace {
@@ -199,6 +200,19 @@ TEST_F(Outlines, CopyOutlineLayerCountsSplinesAndEnds) {
   source->RemoveAt(2);
   EXPECT_EQ(CopyOutlineLayer(*target, kLayerSideUpper, *source), 1);
   EXPECT_EQ(LiveOn(*target, kLayerSideUpper).size(), 3u);
+  // Linetypes travel by name: one the target lacks becomes by layer.
+  CLinetypeDef dashed("Dashed"), dotted("Dotted");
+  source->GetLinetypeTable()->Add(dashed);
+  source->GetLinetypeTable()->Add(dotted);
+  target->GetLinetypeTable()->Add(dotted);
+  LiveOn(*source, kLayerSideUpper, KIND_SPLINE)[0]->m_nLinetype = 1;
+  LiveOn(*source, kLayerSideUpper, KIND_POINT)[0]->m_nLinetype = 0;
+  ASSERT_EQ(CopyOutlineLayer(*target, kLayerSideUpper, *source), 1);
+  EXPECT_EQ(LiveOn(*target, kLayerSideUpper, KIND_SPLINE)[0]->m_nLinetype,
+            target->GetLinetypeTable()->IndexOfName("Dotted", nullptr));
+  EXPECT_EQ(LiveOn(*target, kLayerSideUpper, KIND_POINT)[0]->m_nLinetype, -1);
+  EXPECT_EQ(LiveOn(*target, kLayerSideUpper, KIND_POINT)[1]->m_nLinetype, -1) << "by layer stays";
+
   CRBKCurves bare;
   EXPECT_EQ(CopyOutlineLayer(*target, kLayerSideUpper, bare), 0);
   EXPECT_TRUE(LiveOn(*target, kLayerSideUpper).empty()) << "cleared before the refusal";

@@ -256,3 +256,34 @@ TEST_F(Progetto, DefaultProjectDrawingPicture) {
   EXPECT_LE(differences, 20);
   if (differences > 20) image.save(QString::fromStdString(testsupport::DataPath("render/project_default.actual.png")));
 }
+
+TEST_F(Progetto, DrawingCopyServesAsOutlineTemplate) {
+  CProgetto p(1, "");
+  CRBKCurves& d = *p.GetMainDrawing();
+  AddPointOn(d, kLayerFormers, 3, 3);
+  const std::string path = m_templates.File("Mine" + CProgetto::GetOutlineFileExtension());
+  ASSERT_EQ(p.SaveDrawingCopy(path), 1);
+  EXPECT_EQ(LiveOn(d, kLayerFormers).size(), 1u) << "the project drawing is left as it was";
+
+  ASSERT_EQ(p.FitSideOutlinesToImages(0), 1);
+  ASSERT_EQ(p.FitTopOutlinesToImages(0), 1);
+  ASSERT_EQ(p.LoadSideOutlinesTemplate(path), 1);
+  CPoint2D s0, s1, t0, t1;
+  ASSERT_EQ(FindOutlineCurves(d, s0, s1, t0, t1), 1);
+  EXPECT_EQ(std::tuple(s0.x, s0.y, s1.x), std::tuple(0.0, 400.0, 1000.0)) << "side outlines from the copy";
+  EXPECT_EQ(std::tuple(t0.x, t0.y), std::tuple(100.0, 300.0)) << "top outlines stay fitted";
+  EXPECT_EQ(LiveOn(d, kLayerSideUpper, KIND_SPLINE).size(), 1u);
+
+  CDocCadData copy;
+  ASSERT_EQ(copy.Open(path, true, false), 1);
+  EXPECT_EQ(LiveOn(*copy.m_pDrawing, kLayerFormers).size(), 1u) << "a copy of the whole drawing";
+  EXPECT_EQ(copy.m_pDrawing->GetLayerTable()->GetCount(), 12);
+  EXPECT_TRUE(m_messages.messages.empty());
+
+  CProgetto none(0, "Old");
+  EXPECT_EQ(none.SaveDrawingCopy(m_templates.File("none.qvo")), 0);
+  EXPECT_FALSE(testsupport::Exists(m_templates.File("none.qvo")));
+  none.SetFormersLayerFlags(0, 0);
+  p.SetFormersLayerFlags(0, 0);
+  EXPECT_EQ(d.GetLayerAt(static_cast<int16_t>(FindLayer(d, kLayerFormers)))->m_bOn, 0u);
+}

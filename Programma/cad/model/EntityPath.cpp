@@ -589,6 +589,11 @@ bool CCadEntity::ProjectPoint(int* segment, double* t, double x, double y, CPoin
   const GkPoint q = {x, y};
   GkEdgeRef ref{};
   if (!GkEdgeNearestPoint(edge, &q, DBL_MAX, &ref, nullptr)) return false;
+  // A single line or arc answers the foot on its carrier; the nearest point of the path is then
+  // its nearer end.
+  if (edge->kind == GK_EDGE_LINE || edge->kind == GK_EDGE_ARC)
+    ref.param = std::clamp(ref.param, std::min(edge->start.param, edge->end.param),
+                           std::max(edge->start.param, edge->end.param));
   GkPoint foot;
   if (!GkEdgePointAt(edge, &ref, &foot)) return false;
   // The parameter is made local to the piece: knot span for splines, unit steps for polylines,
