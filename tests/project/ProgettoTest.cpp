@@ -2,6 +2,7 @@
 // the "MainDraw.ts1" file.
 #include <QImage>
 #include <QPainter>
+#include <filesystem>
 
 #include "ProjectTestSupport.h"
 #include "cad/model/ColorPalette.h"
@@ -139,33 +140,50 @@ TEST_F(Progetto, TemplateLackingAnOutlineLayerIsRefusedByBothLoads) {
   EXPECT_EQ(m_messages.messages.size(), 2u);
 }
 
-TEST_F(Progetto, MainDrawRoundTripKeepsBytesAndDropsGeneratedLayers) {
+TEST_F(Progetto, MainDrawSaveLoadSaveGivesTheSameBytes) {
   CProgetto p(1, "");
-  CRBKCurves& d = *p.GetMainDrawing();
-  for (const char* layer : {kLayerFormers, kLayerControlLines, kLayerWingSlots, kLayerCanopySlots})
-    AddPointOn(d, layer, 5, 5);
   ASSERT_EQ(p.SaveMainDraw(1), 1);
   const std::string path = m_temp.File("MainDraw.ts1");
-  EXPECT_TRUE(LiveOn(d, kLayerFormers).empty());
-  EXPECT_TRUE(LiveOn(d, kLayerControlLines).empty());
   const std::vector<uint8_t> first = testsupport::ReadBytes(path);
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(p.LoadMainDraw(1), 1);
+  ASSERT_EQ(p.SaveMainDraw(1), 1);
+  EXPECT_EQ(testsupport::ReadBytes(path), first);
 
-  CProgetto q(1, "");
-  ASSERT_EQ(q.LoadMainDraw(1), 0) << "the temporary folder was emptied by the set-up";
-  testsupport::WriteBytes(path, first);
-  ASSERT_EQ(q.LoadMainDraw(1), 1);
-  CRBKCurves& loaded = *q.GetMainDrawing();
+  // Folder of the project's own name in direct mode.
+  CProgetto named(0, "Glider.1");
+  named.m_pDocCadData = std::move(p.m_pDocCadData);
+  std::filesystem::create_directories(m_projects.File("Glider-1"));
+  ASSERT_EQ(named.SaveMainDraw(0), 1);
+  EXPECT_EQ(testsupport::ReadBytes(m_projects.File("Glider-1/MainDraw.ts1")), first);
+  ASSERT_EQ(named.LoadMainDraw(0), 1);
+}
+
+TEST_F(Progetto, GeneratedLayersAreNeverTrustedFromTheFile) {
+  CProgetto p(1, "");
+  CRBKCurves& d = *p.GetMainDrawing();
+  for (const char* layer : {kLayerFormers, kLayerControlLines, kLayerWingSlots, kLayerCanopySlots,
+                            kLayerRudderFairings})
+    AddPointOn(d, layer, 5, 5);
+  ASSERT_EQ(p.SaveMainDraw(1), 1);
+  EXPECT_TRUE(LiveOn(d, kLayerFormers).empty()) << "emptied before the save";
+  EXPECT_TRUE(LiveOn(d, kLayerControlLines).empty());
+  EXPECT_EQ(LiveOn(d, kLayerWingSlots).size(), 1u) << "item layers are saved";
+
+  CDocCadData file;
+  ASSERT_EQ(file.Open(m_temp.File("MainDraw.ts1"), true, false), 1);
+  EXPECT_TRUE(LiveOn(*file.m_pDrawing, kLayerFormers).empty());
+  EXPECT_TRUE(LiveOn(*file.m_pDrawing, kLayerControlLines).empty());
+  EXPECT_EQ(LiveOn(*file.m_pDrawing, kLayerCanopySlots).size(), 1u);
+
+  ASSERT_EQ(p.LoadMainDraw(1), 1);
+  CRBKCurves& loaded = *p.GetMainDrawing();
   for (const char* layer : kItemLayers) EXPECT_TRUE(LiveOn(loaded, layer).empty()) << layer;
-  EXPECT_TRUE(LiveOn(loaded, kLayerFormers).empty());
-  EXPECT_EQ(LiveOn(loaded, kLayerSideUpper, KIND_SPLINE).size(), 1u);
+  for (const char* layer : kOutlineLayers) EXPECT_EQ(LiveOn(loaded, layer).size(), 3u) << layer;
 
-  // Saving a drawing loaded without item entities gives the same bytes again.
-  ASSERT_EQ(q.SaveMainDraw(1), 1);
-  const std::vector<uint8_t> second = testsupport::ReadBytes(path);
-  ASSERT_EQ(q.LoadMainDraw(1), 1);
-  ASSERT_EQ(q.SaveMainDraw(1), 1);
-  EXPECT_EQ(testsupport::ReadBytes(path), second);
-  EXPECT_NE(first, second) << "the item entities of the first file are gone";
+  CProgetto none(0, "Old");
+  EXPECT_EQ(none.SaveMainDraw(1), 0);
+  EXPECT_EQ(none.LoadMainDraw(0), 0) << "no such folder";
 }
 
 TEST_F(Progetto, MainDrawWithoutOutlineLayersLoadsButAnswersZero) {
