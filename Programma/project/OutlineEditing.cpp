@@ -34,14 +34,15 @@ void StampDeleted(CRBKCurves& drawing, int index, CUndoRecord& undo) {
 }
 
 // Makes piece a fit spline through the points with the style of `style`; with tangents when asked.
-bool MakePiece(CCadEntity& piece, const CCadEntity& style, CPointList& points, bool tangents, double sx, double sy,
-               double ex, double ey) {
+bool MakePiece(CCadEntity& piece, const CCadEntity& style, CPointList& points, bool tangents, double sx,
+               double sy, double ex, double ey) {
   piece.CopyFrom(style);
   return tangents ? piece.SetFitSplineWithTangents(&points, sx, sy, ex, ey) : piece.SetFitSpline(&points);
 }
 
 void AppendOnLayer(CRBKCurves& drawing, const CCadEntity& piece, int layer) {
-  drawing.GetAt(drawing.AddCopy(piece, nullptr, CRBKCurves::kCurrentLayer))->SetLayer(static_cast<int16_t>(layer));
+  drawing.GetAt(drawing.AddCopy(piece, nullptr, CRBKCurves::kCurrentLayer))
+      ->SetLayer(static_cast<int16_t>(layer));
 }
 
 }  // namespace
@@ -184,7 +185,8 @@ int JoinOutlineSplines(CRBKCurves& drawing, int id, int direction, CUndoRecord& 
   for (int i = 1; i < b->points.GetSize(); ++i) points.Add(*b->points.GetAt(i));
   const bool tangents = a->m_bTangents || b->m_bTangents;
   CCadEntity joined;
-  if (!MakePiece(joined, first, points, tangents, a->m_dStartTanX, a->m_dStartTanY, b->m_dEndTanX, b->m_dEndTanY))
+  if (!MakePiece(joined, first, points, tangents, a->m_dStartTanX, a->m_dStartTanY, b->m_dEndTanX,
+                 b->m_dEndTanY))
     return 0;
 
   const int n = drawing.GetSize();

@@ -103,10 +103,12 @@ int FitOutlines(CRBKCurves& drawing, bool side, double x1, double x2, double y, 
 int CreateDefaultSideOutlines(CRBKCurves& drawing) {
   const int upper = FindLayer(drawing, kLayerSideUpper), lower = FindLayer(drawing, kLayerSideLower);
   if (upper < 0 || lower < 0) return 0;
-  AddDefaultOutline(drawing, upper,
-                    {{0, 400}, {1000, 400}, {{{0, 400}, {200, 480}, {400, 480}, {1000, 400}}}, {0, 80}, {100, -10}});
-  AddDefaultOutline(drawing, lower,
-                    {{0, 400}, {1000, 400}, {{{0, 400}, {200, 340}, {400, 340}, {1000, 400}}}, {0, -60}, {100, 10}});
+  AddDefaultOutline(
+      drawing, upper,
+      {{0, 400}, {1000, 400}, {{{0, 400}, {200, 480}, {400, 480}, {1000, 400}}}, {0, 80}, {100, -10}});
+  AddDefaultOutline(
+      drawing, lower,
+      {{0, 400}, {1000, 400}, {{{0, 400}, {200, 340}, {400, 340}, {1000, 400}}}, {0, -60}, {100, 10}});
   return 1;
 }
 

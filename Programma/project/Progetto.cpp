@@ -121,7 +121,8 @@ std::string CProgetto::GetProjectFolder(const std::string& projectName) {
 std::string CProgetto::GetTempProjectFolder() { return g_strTempProjectFolder; }
 
 std::string CProgetto::GetMainDrawPath(int inTemp) const {
-  return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name), kMainDrawFileName);
+  return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name),
+                                  kMainDrawFileName);
 }
 
 // ---- The project drawing ----
@@ -170,8 +171,9 @@ int CProgetto::LoadOutlinesTemplate(const std::string& path, const char* first, 
   CDocCadData source;
   if (!source.Open(path, true, false)) return 0;
   if (!HasOutlineLayers(&source)) {
-    platform::MessageBox(platform::FormatC(platform::LoadString(kMsgNotOutlineTemplate).c_str(), path.c_str()),
-                         platform::MsgIcon::Stop);
+    platform::MessageBox(
+        platform::FormatC(platform::LoadString(kMsgNotOutlineTemplate).c_str(), path.c_str()),
+        platform::MsgIcon::Stop);
     return 0;
   }
   CopyOutlineLayer(*drawing, first, *source.m_pDrawing);
@@ -213,7 +215,8 @@ int CProgetto::SaveDrawingCopy(const std::string& path) {
   // The tables are copied whole, so every entity keeps its layer and linetype by index and name.
   if (target.GetLinetypeTable() && drawing->GetLinetypeTable())
     target.GetLinetypeTable()->CopyFrom(*drawing->GetLinetypeTable());
-  if (target.GetLayerTable() && drawing->GetLayerTable()) target.GetLayerTable()->CopyFrom(*drawing->GetLayerTable());
+  if (target.GetLayerTable() && drawing->GetLayerTable())
+    target.GetLayerTable()->CopyFrom(*drawing->GetLayerTable());
   for (int i = 0; i < drawing->GetSize(); ++i)
     if (!drawing->GetAt(i)->IsDeleted()) target.AddCopy(*drawing->GetAt(i), nullptr, CRBKCurves::kKeepLayer);
   target.RecalcExtents(false);
@@ -233,9 +236,11 @@ int CProgetto::FitOutlinesToImages(bool side, int keepAspect) {
   ToleranceScope tolerance(kImageFitTolerance);
   for (int pass = 0; pass < kImageFitPasses; ++pass) {
     if (side)
-      FitSideOutlines(*drawing, x1ImmagineFullMM, x2ImmagineFullMM, yImmagineFullSideMM, AltezzaApproxMM, keepAspect);
+      FitSideOutlines(*drawing, x1ImmagineFullMM, x2ImmagineFullMM, yImmagineFullSideMM, AltezzaApproxMM,
+                      keepAspect);
     else
-      FitTopOutlines(*drawing, x1ImmagineFullMM, x2ImmagineFullMM, yImmagineFullTopMM, LarghezzaApproxMM, keepAspect);
+      FitTopOutlines(*drawing, x1ImmagineFullMM, x2ImmagineFullMM, yImmagineFullTopMM, LarghezzaApproxMM,
+                     keepAspect);
   }
   return 1;
 }
@@ -248,8 +253,10 @@ void CProgetto::UpdateApproxSizes() {
   const CRBKCurves* drawing = GetMainDrawing();
   if (!drawing) return;
   CExtents2D side, top;
-  side.Union(GetOutlineLayerExtents(*drawing, kLayerSideLower), GetOutlineLayerExtents(*drawing, kLayerSideUpper));
-  top.Union(GetOutlineLayerExtents(*drawing, kLayerTopLeft), GetOutlineLayerExtents(*drawing, kLayerTopRight));
+  side.Union(GetOutlineLayerExtents(*drawing, kLayerSideLower),
+             GetOutlineLayerExtents(*drawing, kLayerSideUpper));
+  top.Union(GetOutlineLayerExtents(*drawing, kLayerTopLeft),
+            GetOutlineLayerExtents(*drawing, kLayerTopRight));
   AltezzaApproxMM = TruncateToHundredths(side.Height());
   LarghezzaApproxMM = TruncateToHundredths(top.Height());
 }

@@ -23,7 +23,8 @@ void ClearLayer(CRBKCurves& drawing, const std::string& name) {
   drawing.RecalcExtents(false);
 }
 
-void SelectLayerEntitiesOfKind(CRBKCurves& drawing, const std::string& name, int kind, int selected, int mode) {
+void SelectLayerEntitiesOfKind(CRBKCurves& drawing, const std::string& name, int kind, int selected,
+                               int mode) {
   const int layer = FindLayer(drawing, name);
   if (layer < 0) return;
   for (int i = 0; i < drawing.GetSize(); ++i) {

@@ -36,11 +36,11 @@ inline constexpr std::array<ProjectLayerDef, 11> kProjectLayers = {{{kLayerSideU
                                                                     {kLayerWingFairings, 5},
                                                                     {kLayerRudderFairings, 5}}};
 // The four outline layers in the order every outline operation visits them.
-inline constexpr std::array<const char*, 4> kOutlineLayers = {kLayerSideUpper, kLayerSideLower, kLayerTopRight,
-                                                              kLayerTopLeft};
+inline constexpr std::array<const char*, 4> kOutlineLayers = {kLayerSideUpper, kLayerSideLower,
+                                                              kLayerTopRight, kLayerTopLeft};
 // The layers regenerated from the item lists, emptied after every load.
-inline constexpr std::array<const char*, 5> kItemLayers = {kLayerCanopySlots, kLayerWingSlots, kLayerRudderSlots,
-                                                           kLayerWingFairings, kLayerRudderFairings};
+inline constexpr std::array<const char*, 5> kItemLayers = {
+    kLayerCanopySlots, kLayerWingSlots, kLayerRudderSlots, kLayerWingFairings, kLayerRudderFairings};
 
 // The layer's table index, -1 when the drawing has no such layer (or no table).
 int FindLayer(const CRBKCurves& drawing, const std::string& name);
@@ -50,7 +50,8 @@ int FindLayer(const CRBKCurves& drawing, const std::string& name);
 void ClearLayer(CRBKCurves& drawing, const std::string& name);
 // Sets the selection of every live entity of the layer (of one kind with the second form).
 void SelectLayerEntities(CRBKCurves& drawing, const std::string& name, int selected, int mode);
-void SelectLayerEntitiesOfKind(CRBKCurves& drawing, const std::string& name, int kind, int selected, int mode);
+void SelectLayerEntitiesOfKind(CRBKCurves& drawing, const std::string& name, int kind, int selected,
+                               int mode);
 // Clears the selection (mode 1) of every point entity on any layer.
 void DeselectPointEntities(CRBKCurves& drawing);
 // Switches "FORMERS" on or off and sets the selection of its live texts (mode 1).

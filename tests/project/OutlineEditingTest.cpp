@@ -170,7 +170,8 @@ TEST_F(OutlineEditing, RefusedSplitsChangeNothing) {
   const int points = FindLayer(d, kLayerSideUpper);
   int pointId = -1;
   for (int i = 0; i < d.GetSize(); ++i)
-    if (d.GetAt(i)->GetType() == KIND_POINT && d.GetAt(i)->GetLayer() == points) pointId = d.GetAt(i)->GetId();
+    if (d.GetAt(i)->GetType() == KIND_POINT && d.GetAt(i)->GetLayer() == points)
+      pointId = d.GetAt(i)->GetId();
   const struct {
     const char* what;
     int id;
@@ -222,8 +223,10 @@ TEST_F(OutlineEditing, JoiningATangentPieceWithAPlainOne) {
   const auto pieces = LiveOn(d, kLayerSideUpper, KIND_SPLINE);
   ASSERT_EQ(pieces.size(), 2u);
   const CSplineData& joined = *pieces[1]->GetSplineData();
-  EXPECT_EQ(std::tuple(joined.m_bTangents, joined.m_dStartTanX, joined.m_dStartTanY), std::tuple(1, 10.0, 20.0));
-  EXPECT_EQ(std::tuple(joined.m_dEndTanX, joined.m_dEndTanY), std::tuple(0.0, 0.0)) << "C's stored end tangent";
+  EXPECT_EQ(std::tuple(joined.m_bTangents, joined.m_dStartTanX, joined.m_dStartTanY),
+            std::tuple(1, 10.0, 20.0));
+  EXPECT_EQ(std::tuple(joined.m_dEndTanX, joined.m_dEndTanY), std::tuple(0.0, 0.0))
+      << "C's stored end tangent";
   EXPECT_EQ(Xs(FitPoints(*pieces[1])), (std::vector<double>{100, 175, 250, 325, 400, 450, 500}));
   ExpectEndHandles(d);
 }

@@ -70,7 +70,8 @@ TEST_F(Outlines, MissingLayersAndWrongPointCounts) {
   auto d = DefaultOutlines();
   AddPointOn(*d, kLayerSideUpper, 1500, 420);
   ASSERT_EQ(FindOutlineCurves(*d, s0, s1, t0, t1), 0) << "three points on a layer";
-  EXPECT_EQ(std::tuple(s0.x, s1.x, s1.y), std::tuple(0.0, 1500.0, 420.0)) << "the first and the last fill them";
+  EXPECT_EQ(std::tuple(s0.x, s1.x, s1.y), std::tuple(0.0, 1500.0, 420.0))
+      << "the first and the last fill them";
   const int before = d->GetSize();
   EXPECT_EQ(FitSideOutlines(*d, 0, 10, 0, 10, 0), 0);
   EXPECT_EQ(MirrorTopOutline(*d), 0);
@@ -148,7 +149,8 @@ TEST_F(Outlines, BaseLinesAndExtents) {
   CPoint2D a, b;
   target.GetAt(0)->GetEndPointPt(0, &a);
   target.GetAt(0)->GetEndPointPt(1, &b);
-  EXPECT_EQ(std::tuple(a.x, a.y, b.x, b.y, target.GetAt(0)->GetColor()), std::tuple(0.0, 400.0, 1000.0, 400.0, 1));
+  EXPECT_EQ(std::tuple(a.x, a.y, b.x, b.y, target.GetAt(0)->GetColor()),
+            std::tuple(0.0, 400.0, 1000.0, 400.0, 1));
   target.GetAt(1)->GetEndPointPt(1, &b);
   EXPECT_EQ(std::tuple(b.x, b.y), std::tuple(1000.0, 0.0));
 
@@ -158,13 +160,15 @@ TEST_F(Outlines, BaseLinesAndExtents) {
   CExtents2D own;
   plain->GetExtents(own, false);
   const CExtents2D view = GetOutlineExtents(*plain);
-  EXPECT_EQ(std::tuple(view.left, view.right, view.bottom, view.top), std::tuple(own.left, own.right, own.bottom, own.top));
+  EXPECT_EQ(std::tuple(view.left, view.right, view.bottom, view.top),
+            std::tuple(own.left, own.right, own.bottom, own.top));
   // The default side upper spline ends at (1000, 400) with the tangent (100, -10); the top left
   // spline's handles do not count.
   CExtents2D own2;
   d->GetExtents(own2, false);
   const CExtents2D grown = GetOutlineExtents(*d);
-  EXPECT_EQ(std::tuple(grown.left, grown.right, grown.bottom, grown.top), std::tuple(own2.left, 1100.0, own2.bottom, own2.top));
+  EXPECT_EQ(std::tuple(grown.left, grown.right, grown.bottom, grown.top),
+            std::tuple(own2.left, 1100.0, own2.bottom, own2.top));
 }
 
 TEST_F(Outlines, ClearLayerRemovesDeletedEntitiesToo) {

@@ -19,7 +19,8 @@ using Progetto = ProjectTest;
 
 std::vector<std::string> LayerNames(const CRBKCurves& d) {
   std::vector<std::string> names;
-  for (int i = 0; i < d.GetLayerTable()->GetCount(); ++i) names.push_back(d.GetLayerTable()->GetAt(i)->m_strName);
+  for (int i = 0; i < d.GetLayerTable()->GetCount(); ++i)
+    names.push_back(d.GetLayerTable()->GetAt(i)->m_strName);
   return names;
 }
 
@@ -47,10 +48,12 @@ TEST_F(Progetto, NewRecordHasTheDefaultsAndTheProjectDrawing) {
   EXPECT_EQ(p.LunghezzaMM, 1000.0);
   EXPECT_EQ(p.AltezzaApproxMM, 150.0);
   EXPECT_EQ(p.LarghezzaApproxMM, 100.0);
-  EXPECT_EQ(std::tuple(p.NumOrdinateTempStl, p.NumAroundStl, p.APPLY_APPROX_BASE_AROUND, p.APPLY_APPROX_BASE_LONG_X),
+  EXPECT_EQ(std::tuple(p.NumOrdinateTempStl, p.NumAroundStl, p.APPLY_APPROX_BASE_AROUND,
+                       p.APPLY_APPROX_BASE_LONG_X),
             std::tuple(150, 100, 1, 1));
   EXPECT_EQ(std::tuple(p.TollStlBaseAroundMM, p.TollStlBaseLongXMM, p.TollStlMM), std::tuple(0.1, 0.5, 0.1));
-  EXPECT_EQ(std::tuple(p.STL_DRAW_SPIGOLI, p.STL_APPLY_SMOOTHING, p.savedOnce, p.modified), std::tuple(1, 1, 0, 0));
+  EXPECT_EQ(std::tuple(p.STL_DRAW_SPIGOLI, p.STL_APPLY_SMOOTHING, p.savedOnce, p.modified),
+            std::tuple(1, 1, 0, 0));
   EXPECT_EQ(std::tuple(p.Punto2ImmagineSidePixel.x, p.yImmagineFullTopPixel, p.ImmagineFullSizePixel.cy),
             std::tuple(900, 500, 800));
   EXPECT_EQ(std::tuple(p.x2ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
@@ -58,9 +61,10 @@ TEST_F(Progetto, NewRecordHasTheDefaultsAndTheProjectDrawing) {
 
   ASSERT_NE(p.GetMainDrawing(), nullptr);
   CRBKCurves& d = *p.GetMainDrawing();
-  const std::vector<std::string> expected = {"0",           "SIDE_UPPER",    "SIDE_LOWER",   "TOP_RIGHT",
-                                             "TOP_LEFT",    "FORMERS",       "CONTROL_LINES", "CANOPY_SLOTS",
-                                             "WING_SLOTS",  "RUDDER_SLOTS",  "WING_FAIRINGS", "RUDDER_FAIRINGS"};
+  const std::vector<std::string> expected = {
+      "0",          "SIDE_UPPER",   "SIDE_LOWER",    "TOP_RIGHT",
+      "TOP_LEFT",   "FORMERS",      "CONTROL_LINES", "CANOPY_SLOTS",
+      "WING_SLOTS", "RUDDER_SLOTS", "WING_FAIRINGS", "RUDDER_FAIRINGS"};
   EXPECT_EQ(LayerNames(d), expected);
   for (int i = 1; i < 12; ++i) {
     const CLayer& layer = *d.GetLayerTable()->GetAt(i);
@@ -99,9 +103,13 @@ TEST_F(Progetto, EnsureProjectLayersGivesAModelADrawing) {
 
 TEST_F(Progetto, ProjectFolderNames) {
   g_strProjectsFolder = "/p/";
-  const std::pair<const char*, const char*> cases[] = {
-      {"a:b", "/p/a-b/"}, {"a/b", "/p/a-b/"}, {"a.b", "/p/a-b/"}, {"My.Plane", "/p/My-Plane/"},
-      {"  x*?|<>\"\\ ", "/p/x-------/"}, {"caf\xc3\xa9", "/p/caf--/"}, {" Glider 2 ", "/p/Glider 2/"}};
+  const std::pair<const char*, const char*> cases[] = {{"a:b", "/p/a-b/"},
+                                                       {"a/b", "/p/a-b/"},
+                                                       {"a.b", "/p/a-b/"},
+                                                       {"My.Plane", "/p/My-Plane/"},
+                                                       {"  x*?|<>\"\\ ", "/p/x-------/"},
+                                                       {"caf\xc3\xa9", "/p/caf--/"},
+                                                       {" Glider 2 ", "/p/Glider 2/"}};
   for (const auto& [name, folder] : cases) EXPECT_EQ(CProgetto::GetProjectFolder(name), folder) << name;
 }
 
@@ -162,8 +170,8 @@ TEST_F(Progetto, MainDrawSaveLoadSaveGivesTheSameBytes) {
 TEST_F(Progetto, GeneratedLayersAreNeverTrustedFromTheFile) {
   CProgetto p(1, "");
   CRBKCurves& d = *p.GetMainDrawing();
-  for (const char* layer : {kLayerFormers, kLayerControlLines, kLayerWingSlots, kLayerCanopySlots,
-                            kLayerRudderFairings})
+  for (const char* layer :
+       {kLayerFormers, kLayerControlLines, kLayerWingSlots, kLayerCanopySlots, kLayerRudderFairings})
     AddPointOn(d, layer, 5, 5);
   ASSERT_EQ(p.SaveMainDraw(1), 1);
   EXPECT_TRUE(LiveOn(d, kLayerFormers).empty()) << "emptied before the save";
@@ -187,9 +195,11 @@ TEST_F(Progetto, GeneratedLayersAreNeverTrustedFromTheFile) {
 }
 
 TEST_F(Progetto, MainDrawWithoutOutlineLayersLoadsButAnswersZero) {
-  WriteDrawing(m_temp.File("MainDraw.ts1"), kLayerSideLower, [](CRBKCurves& d) { AddPointOn(d, kLayerWingSlots, 1, 1); });
+  WriteDrawing(m_temp.File("MainDraw.ts1"), kLayerSideLower,
+               [](CRBKCurves& d) { AddPointOn(d, kLayerWingSlots, 1, 1); });
   CProgetto p(1, "");
-  WriteDrawing(m_temp.File("MainDraw.ts1"), kLayerSideLower, [](CRBKCurves& d) { AddPointOn(d, kLayerWingSlots, 1, 1); });
+  WriteDrawing(m_temp.File("MainDraw.ts1"), kLayerSideLower,
+               [](CRBKCurves& d) { AddPointOn(d, kLayerWingSlots, 1, 1); });
   EXPECT_EQ(p.LoadMainDraw(1), 0);
   ASSERT_NE(p.GetMainDrawing(), nullptr);
   EXPECT_TRUE(LiveOn(*p.GetMainDrawing(), kLayerWingSlots).empty());
@@ -272,7 +282,8 @@ TEST_F(Progetto, DefaultProjectDrawingPicture) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) differences += image.pixel(x, y) != expected.pixel(x, y);
   EXPECT_LE(differences, 20);
-  if (differences > 20) image.save(QString::fromStdString(testsupport::DataPath("render/project_default.actual.png")));
+  if (differences > 20)
+    image.save(QString::fromStdString(testsupport::DataPath("render/project_default.actual.png")));
 }
 
 TEST_F(Progetto, DrawingCopyServesAsOutlineTemplate) {

@@ -97,7 +97,8 @@ TEST_F(Rendered, LayerWithoutItsEndPointsIsReported) {
   EXPECT_TRUE(m_messages.messages.empty());
   EXPECT_EQ(p.CreaCurveRenderedOutlines(1), 0);
   ASSERT_EQ(m_messages.messages.size(), 1u);
-  EXPECT_EQ(m_messages.messages[0].text, "Internal error in function: 'CProgetto::CreaCurveRenderedOutlines()'");
+  EXPECT_EQ(m_messages.messages[0].text,
+            "Internal error in function: 'CProgetto::CreaCurveRenderedOutlines()'");
   EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Stop);
   EXPECT_EQ(p.m_SideLower.GetSize(), 1) << "rebuilt before the failure";
   EXPECT_EQ(p.m_TopLeft.GetSize(), 0) << "the failed one is empty";

@@ -16,10 +16,10 @@
 #include "kernel/GkArcRec.h"
 #include "kernel/GkBSpline.h"
 #include "kernel/GkEdgeEval.h"
-#include "kernel/GkSpline.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
+#include "kernel/GkSpline.h"
 #include "shell/Globals.h"
 
 namespace {
