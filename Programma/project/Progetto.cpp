@@ -24,6 +24,7 @@ namespace {
 constexpr unsigned kMsgNotOutlineTemplate = 64099;
 constexpr unsigned kMsgInternalError = 64113;
 constexpr const char* kMainDrawFileName = "MainDraw.ts1";
+constexpr const char* kFullViewFileName = "FullView.gif";
 constexpr int kImageFitPasses = 10;
 constexpr double kImageFitTolerance = 0.5;
 
@@ -125,6 +126,16 @@ std::string CProgetto::GetMainDrawPath(int inTemp) const {
                                   kMainDrawFileName);
 }
 
+std::string CProgetto::GetFullViewPath(int inTemp) const {
+  return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name),
+                                  kFullViewFileName);
+}
+
+double CProgetto::GetFullImageScale() const {
+  const int columns = x2ImmagineFullPixel - x1ImmagineFullPixel;
+  return columns != 0 ? (x2ImmagineFullMM - x1ImmagineFullMM) / columns : 0.0;
+}
+
 // ---- The project drawing ----
 
 CRBKCurves* CProgetto::GetMainDrawing() const {
@@ -222,6 +233,18 @@ int CProgetto::SaveDrawingCopy(const std::string& path) {
   target.RecalcExtents(false);
   target.GetExtents(copy.m_rcExtents, false);
   return copy.Save(path, false);
+}
+
+int CProgetto::SetFullViewBackground() {
+  if (!m_pDocCadData) return 0;
+  m_pDocCadData->ClearRaster();
+  const double scale = GetFullImageScale();
+  // Coinciding columns or a negative scale leave the picture away.
+  if (ImmagineFullSizePixel.cx > 0 && ImmagineFullSizePixel.cy > 0 && std::isfinite(scale) && scale > 0.0) {
+    m_pDocCadData->m_Raster.m_strRasterFile = GetFullViewPath(1);
+    m_pDocCadData->LoadRasterScaled(scale);
+  }
+  return 1;
 }
 
 void CProgetto::SetFormersLayerFlags(int on, int select) {

@@ -47,6 +47,11 @@ class CProgetto {
   static std::string GetTempProjectFolder();
   // "MainDraw.ts1" in the temporary project folder (inTemp 1) or in the project's folder.
   std::string GetMainDrawPath(int inTemp) const;
+  // "FullView.gif", the composed plan picture, in the same folders.
+  std::string GetFullViewPath(int inTemp) const;
+  // Millimetres per pixel of the composed picture, from its two calibrated columns; 0 when the
+  // columns coincide.
+  double GetFullImageScale() const;
 
   // ---- The project drawing ----
 
@@ -71,6 +76,10 @@ class CProgetto {
   // Writes a copy of the whole drawing (every live entity, the layer and linetype tables) as a
   // plain drawing file; the outline files are made so. 0 without a drawing or when the save fails.
   int SaveDrawingCopy(const std::string& path);
+  // Puts the temporary folder's "FullView.gif" behind the drawing at the full image scale, its
+  // lower left corner at the origin, when the composed picture has a size and a scale; any
+  // previous background is removed first. 0 without a drawing model.
+  int SetFullViewBackground();
   // Switches "FORMERS" on or off and sets the selection of its labels; nothing without a drawing.
   void SetFormersLayerFlags(int on, int select);
 

@@ -316,3 +316,35 @@ TEST_F(Progetto, DrawingCopyServesAsOutlineTemplate) {
   p.SetFormersLayerFlags(0, 0);
   EXPECT_EQ(d.GetLayerAt(static_cast<int16_t>(FindLayer(d, kLayerFormers)))->m_bOn, 0u);
 }
+
+TEST_F(Progetto, FullViewBackgroundAtTheFullImageScale) {
+  CProgetto p(1, "");
+  EXPECT_DOUBLE_EQ(p.GetFullImageScale(), 1.25) << "1000 mm over 800 pixels";
+  std::filesystem::copy_file(testsupport::DataPath("images/transparent.gif"), m_temp.File("FullView.gif"));
+  ASSERT_EQ(p.SetFullViewBackground(), 1);
+  const CRasterBackground& raster = p.m_pDocCadData->m_Raster;
+  ASSERT_TRUE(raster.HasImage());
+  EXPECT_EQ(raster.m_strRasterFile, m_temp.File("FullView.gif"));
+  EXPECT_DOUBLE_EQ(raster.m_rcRaster.left, 0.0);
+  EXPECT_DOUBLE_EQ(raster.m_rcRaster.bottom, 0.0);
+  EXPECT_DOUBLE_EQ(raster.m_rcRaster.right, 200 * 1.25);
+  EXPECT_DOUBLE_EQ(raster.m_rcRaster.top, 150 * 1.25);
+
+  // Without a size or a usable scale the previous picture goes and none comes.
+  const std::pair<CPixelSize, int> cases[] = {{{0, 800}, 900}, {{1000, 800}, 100}, {{1000, 800}, 50}};
+  for (const auto& [size, x2] : cases) {
+    ASSERT_EQ(p.SetFullViewBackground(), 1);
+    ASSERT_TRUE(p.m_pDocCadData->m_Raster.HasImage());
+    p.ImmagineFullSizePixel = size;
+    p.x2ImmagineFullPixel = x2;
+    ASSERT_EQ(p.SetFullViewBackground(), 1) << x2;
+    EXPECT_FALSE(p.m_pDocCadData->m_Raster.HasImage()) << x2;
+    EXPECT_TRUE(p.m_pDocCadData->m_Raster.m_strRasterFile.empty()) << x2;
+    p.ImmagineFullSizePixel = {1000, 800};
+    p.x2ImmagineFullPixel = 900;
+  }
+  EXPECT_TRUE(m_messages.messages.empty());
+
+  CProgetto none(0, "Old");
+  EXPECT_EQ(none.SetFullViewBackground(), 0);
+}
