@@ -1,8 +1,10 @@
 // The fuselage outlines on the project drawing.
 #include "project/Outlines.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/model/CadEntity.h"
