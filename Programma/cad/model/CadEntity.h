@@ -176,6 +176,11 @@ class CCadEntity {
   bool GetEndTangentAngle(int end, double* angle, GkEdge* path = nullptr) const;
   bool GetPointAtParameter(int span, double t, double* x, double* y, GkEdge* path = nullptr) const;
   bool GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path = nullptr) const;
+  // The nearest point of the stored path (a spline's own curve, not its flattening) to (x, y):
+  // *segment receives the kernel's span number of the piece holding it (a spline's knot span, a
+  // polyline's segment), *t its parameter on that piece (0 at its start, 1 at its end) and
+  // *nearest the point. False, outputs untouched, without a path.
+  bool ProjectPoint(int* segment, double* t, double x, double y, CPoint2D* nearest, GkEdge* path = nullptr) const;
   bool GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdge* path = nullptr) const;
   bool GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* path = nullptr) const;
   bool GetVertices(CPointList& out, GkEdge* path = nullptr) const;

@@ -3,6 +3,7 @@
 #include "cad/model/EntityPath.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -14,9 +15,11 @@
 #include "cad/model/Segment2D.h"
 #include "kernel/GkArcRec.h"
 #include "kernel/GkBSpline.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkPrecision.h"
+#include "kernel/GkSpline.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -577,6 +580,38 @@ bool CCadEntity::GetParamOfPoint(int* span, double* t, double x, double y, CPoin
   *span = pos.span;
   *t = pos.param;
   if (onPath) *onPath = CPoint2D(foot.x, foot.y);
+  return true;
+}
+
+bool CCadEntity::ProjectPoint(int* segment, double* t, double x, double y, CPoint2D* nearest, GkEdge* path) const {
+  const GkEdge* edge = path ? path : GetPath(1);
+  if (!edge || !edge->geometry) return false;
+  const GkPoint q = {x, y};
+  GkEdgeRef ref{};
+  if (!GkEdgeNearestPoint(edge, &q, DBL_MAX, &ref, nullptr)) return false;
+  // A single line or arc answers the foot on its carrier; the nearest point of the path is then
+  // its nearer end.
+  if (edge->kind == GK_EDGE_LINE || edge->kind == GK_EDGE_ARC)
+    ref.param = std::clamp(ref.param, std::min(edge->start.param, edge->end.param),
+                           std::max(edge->start.param, edge->end.param));
+  GkPoint foot;
+  if (!GkEdgePointAt(edge, &ref, &foot)) return false;
+  // The parameter is made local to the piece: knot span for splines, unit steps for polylines,
+  // the edge's own range for a single line or arc.
+  double lo = edge->start.param, hi = edge->end.param;
+  if (edge->kind == GK_EDGE_POLY) {
+    lo = ref.span;
+    hi = lo + 1.0;
+  } else if (edge->kind != GK_EDGE_LINE && edge->kind != GK_EDGE_ARC) {
+    const GkSplineRec* rec = static_cast<const GkSplineRec*>(edge->geometry);
+    if (ref.span >= 0 && ref.span + 1 < rec->n + rec->k) {
+      lo = rec->knots[ref.span];
+      hi = rec->knots[ref.span + 1];
+    }
+  }
+  *segment = ref.span;
+  *t = hi - lo > 0.0 ? std::clamp((ref.param - lo) / (hi - lo), 0.0, 1.0) : 0.0;
+  if (nearest) *nearest = CPoint2D(foot.x, foot.y);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "EntityFixture.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
+#include "cad/model/PointList.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkPoly.h"
 
@@ -157,6 +158,51 @@ TEST_F(EntityPath, ParameterOfPointOffThePathIsNotFound) {
   EXPECT_FALSE(e.GetParamOfPoint(&span, &t, 5, 1.0, &on));
   ASSERT_TRUE(e.GetParamOfPoint(&span, &t, 2.5, 0.0, &on));
   EXPECT_NEAR(t, 0.25, 1e-12);
+}
+
+// The nearest point of a path, off it as well, with the piece that holds it and the parameter on
+// that piece: a line, a polyline's segments, a fit spline's knot spans (span k runs from fit point
+// k - 3 to fit point k - 2).
+TEST_F(EntityPath, ProjectPointGivesPieceAndLocalParameter) {
+  CCadEntity line;
+  line.SetLinePath(0, 0, 10, 0);
+  line.m_nKind = KIND_LINE;
+  CCadEntity poly;
+  poly.AddPoint(0, 0);
+  poly.AddPoint(10, 0);
+  poly.AddPoint(10, 20);
+  poly.m_nKind = KIND_POLYLINE;
+  CCadEntity spline;
+  CPointList fit;
+  for (double x : {0.0, 10.0, 20.0, 30.0}) fit.AddXY(x, 0.0, 1);
+  ASSERT_TRUE(spline.SetFitSpline(&fit));
+  const struct {
+    const char* what;
+    const CCadEntity* e;
+    double x, y;
+    int segment;
+    double t, nx, ny;
+  } cases[] = {{"line, off the path", &line, 2.5, 3.0, 1, 0.25, 2.5, 0.0},
+               {"line, beyond its end", &line, 14.0, 1.0, 1, 1.0, 10.0, 0.0},
+               {"polyline, first segment", &poly, 4.0, -1.0, 0, 0.4, 4.0, 0.0},
+               {"polyline, second segment", &poly, 12.0, 15.0, 1, 0.75, 10.0, 15.0},
+               {"spline, first span", &spline, 5.0, 1.0, 3, 0.5, 5.0, 0.0},
+               {"spline, last span", &spline, 27.5, -1.0, 5, 0.75, 27.5, 0.0}};
+  for (const auto& c : cases) {
+    int segment = -5;
+    double t = -1.0;
+    CPoint2D nearest;
+    ASSERT_TRUE(c.e->ProjectPoint(&segment, &t, c.x, c.y, &nearest)) << c.what;
+    EXPECT_EQ(segment, c.segment) << c.what;
+    EXPECT_NEAR(t, c.t, 1e-6) << c.what;
+    EXPECT_NEAR(nearest.x, c.nx, 1e-6) << c.what;
+    EXPECT_NEAR(nearest.y, c.ny, 1e-6) << c.what;
+  }
+  CCadEntity empty;
+  int segment = -5;
+  double t = -1.0;
+  EXPECT_FALSE(empty.ProjectPoint(&segment, &t, 0, 0, nullptr));
+  EXPECT_EQ(std::tuple(segment, t), std::tuple(-5, -1.0));
 }
 
 TEST_F(EntityPath, SegmentsAndVerticesOfAPolyline) {

@@ -1,0 +1,300 @@
+// The fuselage project record: set-up, folders and the project drawing's life cycle.
+#include "project/Progetto.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "cad/model/Layer.h"
+#include "cad/model/Linetype.h"
+#include "cad/model/NameTable.h"
+#include "documents/DocCadData.h"
+#include "platform/CLocale.h"
+#include "platform/FileLookup.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+#include "project/Outlines.h"
+#include "project/ProjectLayers.h"
+#include "project/RenderedOutlines.h"
+#include "shell/FileUtils.h"
+#include "shell/Globals.h"
+#include "shell/IniFile.h"
+
+namespace {
+
+constexpr unsigned kMsgNotOutlineTemplate = 64099;
+constexpr unsigned kMsgInternalError = 64113;
+constexpr const char* kMainDrawFileName = "MainDraw.ts1";
+constexpr const char* kFullViewFileName = "FullView.gif";
+constexpr int kImageFitPasses = 10;
+constexpr double kImageFitTolerance = 0.5;
+
+// Sets the process-wide point tolerance for its lifetime.
+class ToleranceScope {
+ public:
+  explicit ToleranceScope(double value) : m_dSaved(g_dDrawingTolerance) { g_dDrawingTolerance = value; }
+  ~ToleranceScope() { g_dDrawingTolerance = m_dSaved; }
+  ToleranceScope(const ToleranceScope&) = delete;
+  ToleranceScope& operator=(const ToleranceScope&) = delete;
+
+ private:
+  double m_dSaved;
+};
+
+void Trim(std::string& s) {
+  const char* blanks = " \t\r\n\v\f";
+  s.erase(0, s.find_first_not_of(blanks));
+  const size_t last = s.find_last_not_of(blanks);
+  s.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+double TruncateToHundredths(double v) { return std::trunc(v * 100.0) * 0.01; }
+
+}  // namespace
+
+CProgetto::CProgetto(int modeArg, std::string nameArg) {
+  SetStlSettingsDefaults();
+  name = std::move(nameArg);
+  mode = modeArg;
+  SetDefaults();
+  savedOnce = 0;
+  modified = 0;
+}
+
+CProgetto::~CProgetto() = default;
+
+void CProgetto::SetStlSettingsDefaults() {
+  NumOrdinateTempStl = 150;
+  NumAroundStl = 100;
+  APPLY_APPROX_BASE_AROUND = 1;
+  APPLY_APPROX_BASE_LONG_X = 1;
+  TollStlBaseAroundMM = 0.1;
+  TollStlBaseLongXMM = 0.5;
+  TollStlMM = 0.1;
+  STL_DRAW_SPIGOLI = 1;
+  STL_APPLY_SMOOTHING = 1;
+}
+
+void CProgetto::SetDefaults() {
+  DeleteFilesByMask(GetTempProjectFolder(), "*.*");
+  m_pDocCadData.reset();
+  isNew = name.empty() ? 1 : 0;
+  Descrizione.clear();
+  LunghezzaMM = 1000.0;
+  AltezzaApproxMM = 150.0;
+  LarghezzaApproxMM = 100.0;
+  if (!isNew) return;
+  ExpertMode = CIniFile().GetInt("Navigazione", "ExpertMode", 0);
+  Punto1ImmagineSidePixel = {100, 100};
+  Punto2ImmagineSidePixel = {900, 100};
+  Punto1ImmagineTopPixel = {100, 100};
+  Punto2ImmagineTopPixel = {900, 100};
+  x1ImmagineFullPixel = 100;
+  x2ImmagineFullPixel = 900;
+  yImmagineFullSidePixel = 100;
+  yImmagineFullTopPixel = 500;
+  ImmagineFullSizePixel = {1000, 800};
+  x1ImmagineFullMM = 100.0;
+  x2ImmagineFullMM = 1100.0;
+  yImmagineFullSideMM = 800.0;
+  yImmagineFullTopMM = 300.0;
+  CreateProjectDrawing();
+}
+
+// ---- Folders and files ----
+
+std::string CProgetto::GetOutlineFileExtension() { return ".qvo"; }
+
+void CProgetto::SanitizeProjectName(std::string& s) {
+  Trim(s);
+  for (char& c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u > 0x7F || std::string_view("*:\\|\"<>/?.").find(c) != std::string_view::npos) c = '-';
+  }
+  Trim(s);
+}
+
+std::string CProgetto::GetProjectFolder(const std::string& projectName) {
+  std::string folder = projectName;
+  SanitizeProjectName(folder);
+  return g_strProjectsFolder + folder + "/";
+}
+
+std::string CProgetto::GetTempProjectFolder() { return g_strTempProjectFolder; }
+
+std::string CProgetto::GetMainDrawPath(int inTemp) const {
+  return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name),
+                                  kMainDrawFileName);
+}
+
+std::string CProgetto::GetFullViewPath(int inTemp) const {
+  return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name),
+                                  kFullViewFileName);
+}
+
+double CProgetto::GetFullImageScale() const {
+  const int columns = x2ImmagineFullPixel - x1ImmagineFullPixel;
+  return columns != 0 ? (x2ImmagineFullMM - x1ImmagineFullMM) / columns : 0.0;
+}
+
+// ---- The project drawing ----
+
+CRBKCurves* CProgetto::GetMainDrawing() const {
+  return m_pDocCadData ? m_pDocCadData->m_pDrawing.get() : nullptr;
+}
+
+void CProgetto::CreateProjectLayers(CRBKCurves* drawing) {
+  if (!drawing || !drawing->GetLayerTable()) return;
+  for (const ProjectLayerDef& def : kProjectLayers) {
+    CLayer layer(def.name);
+    layer.m_nColor = static_cast<uint32_t>(def.colour);
+    drawing->GetLayerTable()->AddCopy(layer, false);
+  }
+}
+
+void CProgetto::EnsureProjectLayers(CDocCadData* model) {
+  if (!model) return;
+  if (!model->m_pDrawing) model->AttachDrawing(std::string(), nullptr);
+  CreateProjectLayers(model->m_pDrawing.get());
+}
+
+int CProgetto::HasOutlineLayers(const CDocCadData* model) {
+  if (!model || !model->m_pDrawing) return 0;
+  for (const char* layer : kOutlineLayers)
+    if (FindLayer(*model->m_pDrawing, layer) < 0) return 0;
+  return 1;
+}
+
+int CProgetto::CreateProjectDrawing() {
+  m_pDocCadData = std::make_unique<CDocCadData>();
+  m_pDocCadData->AttachDrawing(std::string(), nullptr);
+  EnsureProjectLayers(m_pDocCadData.get());
+  const std::string path = g_strOutlineTemplatesFolder + "Default" + GetOutlineFileExtension();
+  if (!LoadSideOutlinesTemplate(path)) CreateDefaultSideOutlines(*GetMainDrawing());
+  if (!LoadTopOutlinesTemplate(path)) CreateDefaultTopOutlines(*GetMainDrawing());
+  return 1;
+}
+
+int CProgetto::LoadOutlinesTemplate(const std::string& path, const char* first, const char* second) {
+  CRBKCurves* drawing = GetMainDrawing();
+  if (!drawing) return 0;
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return 0;
+  CDocCadData source;
+  if (!source.Open(path, true, false)) return 0;
+  if (!HasOutlineLayers(&source)) {
+    platform::MessageBox(
+        platform::FormatC(platform::LoadString(kMsgNotOutlineTemplate).c_str(), path.c_str()),
+        platform::MsgIcon::Stop);
+    return 0;
+  }
+  CopyOutlineLayer(*drawing, first, *source.m_pDrawing);
+  CopyOutlineLayer(*drawing, second, *source.m_pDrawing);
+  drawing->RecalcExtents(false);
+  return 1;
+}
+
+int CProgetto::LoadSideOutlinesTemplate(const std::string& path) {
+  return LoadOutlinesTemplate(path, kLayerSideUpper, kLayerSideLower);
+}
+
+int CProgetto::LoadTopOutlinesTemplate(const std::string& path) {
+  return LoadOutlinesTemplate(path, kLayerTopRight, kLayerTopLeft);
+}
+
+int CProgetto::LoadMainDraw(int fromTemp) {
+  m_pDocCadData = std::make_unique<CDocCadData>();
+  if (!m_pDocCadData->Open(GetMainDrawPath(fromTemp), true, false)) return 0;
+  const int result = HasOutlineLayers(m_pDocCadData.get());
+  for (const char* layer : kItemLayers) ClearLayer(*GetMainDrawing(), layer);
+  return result;
+}
+
+int CProgetto::SaveMainDraw(int toTemp) {
+  CRBKCurves* drawing = GetMainDrawing();
+  if (!drawing) return 0;
+  ClearLayer(*drawing, kLayerFormers);
+  ClearLayer(*drawing, kLayerControlLines);
+  return m_pDocCadData->Save(GetMainDrawPath(toTemp), false);
+}
+
+int CProgetto::SaveDrawingCopy(const std::string& path) {
+  const CRBKCurves* drawing = GetMainDrawing();
+  if (!drawing) return 0;
+  CDocCadData copy;
+  copy.AttachDrawing(path, nullptr);
+  CRBKCurves& target = *copy.m_pDrawing;
+  // The tables are copied whole, so every entity keeps its layer and linetype by index and name.
+  if (target.GetLinetypeTable() && drawing->GetLinetypeTable())
+    target.GetLinetypeTable()->CopyFrom(*drawing->GetLinetypeTable());
+  if (target.GetLayerTable() && drawing->GetLayerTable())
+    target.GetLayerTable()->CopyFrom(*drawing->GetLayerTable());
+  for (int i = 0; i < drawing->GetSize(); ++i)
+    if (!drawing->GetAt(i)->IsDeleted()) target.AddCopy(*drawing->GetAt(i), nullptr, CRBKCurves::kKeepLayer);
+  target.RecalcExtents(false);
+  target.GetExtents(copy.m_rcExtents, false);
+  return copy.Save(path, false);
+}
+
+int CProgetto::SetFullViewBackground() {
+  if (!m_pDocCadData) return 0;
+  m_pDocCadData->ClearRaster();
+  const double scale = GetFullImageScale();
+  // Coinciding columns or a negative scale leave the picture away.
+  if (ImmagineFullSizePixel.cx > 0 && ImmagineFullSizePixel.cy > 0 && std::isfinite(scale) && scale > 0.0) {
+    m_pDocCadData->m_Raster.m_strRasterFile = GetFullViewPath(1);
+    m_pDocCadData->LoadRasterScaled(scale);
+  }
+  return 1;
+}
+
+void CProgetto::SetFormersLayerFlags(int on, int select) {
+  if (CRBKCurves* drawing = GetMainDrawing()) SetFormersLayerState(*drawing, on, select);
+}
+
+// ---- Outlines ----
+
+int CProgetto::FitOutlinesToImages(bool side, int keepAspect) {
+  CRBKCurves* drawing = GetMainDrawing();
+  if (!drawing) return 0;
+  ToleranceScope tolerance(kImageFitTolerance);
+  for (int pass = 0; pass < kImageFitPasses; ++pass) {
+    if (side)
+      FitSideOutlines(*drawing, x1ImmagineFullMM, x2ImmagineFullMM, yImmagineFullSideMM, AltezzaApproxMM,
+                      keepAspect);
+    else
+      FitTopOutlines(*drawing, x1ImmagineFullMM, x2ImmagineFullMM, yImmagineFullTopMM, LarghezzaApproxMM,
+                     keepAspect);
+  }
+  return 1;
+}
+
+int CProgetto::FitSideOutlinesToImages(int keepAspect) { return FitOutlinesToImages(true, keepAspect); }
+
+int CProgetto::FitTopOutlinesToImages(int keepAspect) { return FitOutlinesToImages(false, keepAspect); }
+
+void CProgetto::UpdateApproxSizes() {
+  const CRBKCurves* drawing = GetMainDrawing();
+  if (!drawing) return;
+  CExtents2D side, top;
+  side.Union(GetOutlineLayerExtents(*drawing, kLayerSideLower),
+             GetOutlineLayerExtents(*drawing, kLayerSideUpper));
+  top.Union(GetOutlineLayerExtents(*drawing, kLayerTopLeft),
+            GetOutlineLayerExtents(*drawing, kLayerTopRight));
+  AltezzaApproxMM = TruncateToHundredths(side.Height());
+  LarghezzaApproxMM = TruncateToHundredths(top.Height());
+}
+
+int CProgetto::CreaCurveRenderedOutlines(int showMessage) {
+  const CRBKCurves* drawing = GetMainDrawing();
+  if (!drawing) return 0;
+  const bool built = BuildRenderedOutline(*drawing, kLayerSideUpper, m_SideUpper) &&
+                     BuildRenderedOutline(*drawing, kLayerSideLower, m_SideLower) &&
+                     BuildRenderedOutline(*drawing, kLayerTopLeft, m_TopLeft) &&
+                     BuildRenderedOutline(*drawing, kLayerTopRight, m_TopRight);
+  if (built) return 1;
+  if (showMessage)
+    platform::MessageBox(platform::FormatC(platform::LoadString(kMsgInternalError).c_str(),
+                                           "CProgetto::CreaCurveRenderedOutlines()"),
+                         platform::MsgIcon::Stop);
+  return 0;
+}
