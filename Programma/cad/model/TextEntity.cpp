@@ -242,6 +242,17 @@ bool CCadEntity::SetGuideCurve(const CCadEntity& curve) {
       return true;
     }
     case KIND_ARC:
+      if (curve.GetPath(1) && curve.GetPath(1)->kind == GK_EDGE_ARC) {
+        GkPoint c;
+        double r = 0.0, a0 = 0.0, sweep = 0.0;
+        int32_t sense = 1;
+        if (!GkArcGetData(curve.GetPath(1), &c, &r, &a0, &sweep, &sense)) return false;
+        CCadEntity polyline(-1);
+        polyline.AddArc(c.x, c.y, r, a0, std::fabs(sweep) * (sense < 0 ? -1.0 : 1.0), false);
+        m_pPath.reset(polyline.DetachPath());
+        return m_pPath != nullptr;
+      }
+      [[fallthrough]];
     case KIND_POLYLINE:
     case KIND_REGION:
     case KIND_TEXT:
