@@ -27,13 +27,24 @@ constexpr CKindSet kDimensionKinds = {KIND_DIM_LINEAR,  KIND_DIM_ARC,       KIND
 
 QColor ToColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+// The tables every parts drawing borrows: the generated texts need only layer "0", and nothing
+// changes these tables. Made once and never destroyed, so that no dimension outlives them.
+CRBKCurves& PartsTables() {
+  static CRBKCurves* const tables = new CRBKCurves();
+  return *tables;
+}
+
+std::unique_ptr<CRBKCurves> NewPartsDrawing() {
+  return std::make_unique<CRBKCurves>(CRBKCurves::SharingTables{PartsTables()});
+}
+
 }  // namespace
 
 // ---- Records
 
 CDimensionData::CDimensionData()
     : m_pStyle(std::make_unique<CDimStyle>()),
-      m_pParts(std::make_unique<CRBKCurves>()),
+      m_pParts(NewPartsDrawing()),
       m_pDimShapes(std::make_unique<CShapeRecordList>()),
       m_pExtShapes(std::make_unique<CShapeRecordList>()) {}
 
@@ -46,7 +57,7 @@ CDimensionData& CDimensionData::operator=(const CDimensionData& other) {
   *m_pStyle = *other.m_pStyle;
   m_dMeasurement = other.m_dMeasurement;
   m_pTextFrame.reset();
-  m_pParts = std::make_unique<CRBKCurves>();
+  m_pParts = NewPartsDrawing();
   if (other.m_pParts)
     for (int i = 0; i < other.m_pParts->GetSize(); ++i)
       if (const CCadEntity* part = other.m_pParts->GetAt(i)) m_pParts->AddNew(nullptr)->CopyFrom(*part);

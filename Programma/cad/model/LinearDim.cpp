@@ -465,7 +465,8 @@ bool CCadEntity::BuildLinearDimParts(CRenderContext& ctx) {
   st.MeasureText(d->m_strForcedText, d->m_dMeasurement, true, w, h, pieces);
   d->m_pTextFrame.reset(BuildLinearDimTextFrame(w, h));
   if (d->m_pParts) {
-    d->m_pParts->RemoveAll();
+    // The entities only: the parts drawing keeps its tables.
+    while (!d->m_pParts->IsEmpty()) d->m_pParts->RemoveLast();
     LayoutDimLabel(*d->m_pParts, st, pieces, w, h, d->m_ptText, d->m_dTextAngle);
     ApplyDimTextColor();
   }

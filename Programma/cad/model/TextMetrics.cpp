@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <map>
@@ -30,6 +31,10 @@ const QFontMetricsF& MetricsFor(const std::string& face, bool bold, int pixelHei
   return *cache.emplace(std::move(key), std::make_unique<QFontMetricsF>(font)).first->second;
 }
 
+// Fonts exist only with a graphical application; a process without one (a headless tool)
+// measures every text as empty.
+bool HasFonts() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 }  // namespace
 
 std::string StripUnderlineCodes(const std::string& text) {
@@ -46,6 +51,7 @@ std::string StripUnderlineCodes(const std::string& text) {
 }
 
 STextExtent MeasureFontText(const std::string& face, bool bold, int pixelHeight, const std::string& text) {
+  if (!HasFonts()) return STextExtent();
   const QFontMetricsF& metrics = MetricsFor(face, bold, std::max(1, pixelHeight));
   STextExtent e;
   const std::string plain = text.find("%%u") == std::string::npos ? text : StripUnderlineCodes(text);
@@ -57,6 +63,7 @@ STextExtent MeasureFontText(const std::string& face, bool bold, int pixelHeight,
 }
 
 STextExtent MeasureTextExtent(const CTextStyle& style, const std::string& text, double fontSize) {
+  if (!HasFonts()) return STextExtent();
   const double factor = g_FontSizeTable.GetFactor(style.m_strFontName);
   const bool bold = style.m_nFontStyle == 1 || style.m_nFontStyle == 3;
   return MeasureFontText(style.m_strFontName, bold, static_cast<int>(fontSize * factor), text);
