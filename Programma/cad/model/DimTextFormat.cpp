@@ -18,7 +18,10 @@ namespace {
 constexpr const char* kDegree = "\xC2\xB0";
 constexpr const char* kPlusMinus = "\xC2\xB1";
 
-void StripLeadingZeros(std::string& s) { s.erase(0, s.find_first_not_of('0') == std::string::npos ? s.size() : s.find_first_not_of('0')); }
+void StripLeadingZeros(std::string& s) {
+  const size_t first = s.find_first_not_of('0');
+  s.erase(0, first == std::string::npos ? s.size() : first);
+}
 
 void StripTrailing(std::string& s, char c) {
   while (!s.empty() && s.back() == c) s.pop_back();
@@ -361,7 +364,8 @@ void CDimStyle::MeasureText(const std::string& userText, double value, bool line
   for (int i = 0; i < 8; ++i) {
     widths[i] = heights[i] = 0.0;
     if (pieces[i].empty()) continue;
-    const STextExtent e = MeasureFontText(m_TextStyle.m_strFontName, bold, 100, pieces[i]);
+    // A face name holds at most 31 characters.
+    const STextExtent e = MeasureFontText(m_TextStyle.m_strFontName.substr(0, 31), bold, 100, pieces[i]);
     const bool tolerance = i == 1 || i == 2 || i == 5 || i == 6;
     widths[i] = wf * (tolerance ? th : 1.0) * e.width * k;
     heights[i] = (tolerance ? th : 1.0) * e.height * k;

@@ -59,6 +59,15 @@ TEST_F(LinearDim, OrientationsGiveTheLineAngleAndTips) {
   Make(automatic, CPoint2D(0, 0), CPoint2D(0, 40), CPoint2D(-10, 20), 0, style);
   EXPECT_EQ(automatic.GetLinearDimData()->m_nOrientation, 2);
   EXPECT_NEAR(automatic.GetDimMeasurement(nullptr), 40.0, 1e-9);
+  // Pointing down with aligned text: the label angle keeps the quarter turn below zero, the
+  // lower end of the label range.
+  CDimStyle alignedText;
+  alignedText.m_nTextAlign = 1;
+  CCadEntity down;
+  Make(down, CPoint2D(0, 40), CPoint2D(0, 0), CPoint2D(10, 20), 2, alignedText);
+  const CLinearDimData* dn = down.GetLinearDimData();
+  EXPECT_LT(dn->m_dDimAngle, -1.5707963);
+  EXPECT_EQ(dn->m_dTextAngle, dn->m_dDimAngle);
   // The path: origin, tip, tip, origin.
   CPointList path;
   h.GetVertices(path);
