@@ -2,6 +2,8 @@
 // copies, the stream record and the common dimension operations.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +15,7 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/ShapeRecord.h"
+#include "cad/model/WorldToPixel.h"
 #include "platform/BinaryStream.h"
 
 namespace {
@@ -281,4 +284,46 @@ TEST_F(LinearDim, StreamRecordIsThePathThen189BytesTextAndStyle) {
   CCadEntity r;
   EXPECT_THROW(r.Read(shortFile, kEntityStreamVersion), platform::CFileException);
   EXPECT_EQ(r.GetType(), KIND_EMPTY);
+}
+
+namespace {
+
+// Pixels of the colour (0x00RRGGBB as Qt reads it) in the picture of a horizontal dimension drawn
+// over grey with the text fill and the context's background colour.
+int PixelsOf(int16_t fill, bool printing, uint32_t background, QRgb colour) {
+  CDimStyle style;
+  style.m_nTextBackground = fill;
+  style.m_fOverallScale = 3.0f;
+  CCadEntity e;
+  e.CreateLinearDim(CPoint2D(10, 10), CPoint2D(190, 10), CPoint2D(100, 50), 0.0, 1, 0.0, false, "", style);
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(QColor(128, 128, 128));
+  QPainter painter(&image);
+  CWorldToPixel map;
+  map.scaleY = -1.0;
+  map.originY = 100.0;
+  CRenderContext ctx;
+  ctx.m_pDC = &painter;
+  ctx.m_pMapping = &map;
+  ctx.m_crBackground = background;
+  ctx.m_bPrinting = printing;
+  EXPECT_EQ(ctx.BeginDraw(), 1);
+  e.Draw(ctx);
+  ctx.EndDraw();
+  painter.end();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return count;
+}
+
+}  // namespace
+
+TEST_F(LinearDim, TextFillPaintsBehindTheLabel) {
+  // 0x0000FF is red as a 0x00BBGGRR colour.
+  EXPECT_GT(PixelsOf(-11, false, 0x0000FF, qRgb(255, 0, 0)), 50);
+  EXPECT_EQ(PixelsOf(-10, false, 0x0000FF, qRgb(255, 0, 0)), 0);
+  // Printing fills white whatever the view's background.
+  EXPECT_GT(PixelsOf(-11, true, 0x0000FF, qRgb(255, 255, 255)), 50);
+  EXPECT_EQ(PixelsOf(-11, true, 0x0000FF, qRgb(255, 0, 0)), 0);
 }
