@@ -34,7 +34,8 @@ void AddDimensions(CRBKCurves& drawing, int n) {
     const double x = (i % 100) * 60.0, y = (i / 100) * 40.0;
     const CDimStyle& style = i % 7 == 6 ? alternate : i % 5 == 4 ? tolerances : plain;
     drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(x, y), CPoint2D(x + 20.0 + i % 30, y + (i % 3) * 5.0),
-                                             CPoint2D(x + 10.0, y + 15.0), 0.0, 1 + i % 3, 0.0, false, "", style);
+                                             CPoint2D(x + 10.0, y + 15.0), 0.0, 1 + i % 3, 0.0, false, "",
+                                             style);
   }
 }
 

@@ -85,7 +85,8 @@ void ApplyDecimalSeparator(char separator, std::string& text) {
 }
 
 void FormatDimNumber(double value, int unitFormat, int precision, char separator, bool suppressLeading,
-                     bool suppressTrailing, bool suppressZeroFeet, bool suppressZeroInches, std::string& text) {
+                     bool suppressTrailing, bool suppressZeroFeet, bool suppressZeroInches,
+                     std::string& text) {
   const int p = std::max(precision, 0);
   switch (unitFormat) {
     case 0: {
@@ -93,7 +94,8 @@ void FormatDimNumber(double value, int unitFormat, int precision, char separator
       if (suppressLeading) StripLeadingZeros(s);
       if (suppressTrailing) {
         const size_t e = s.find('e');
-        std::string mantissa = s.substr(0, e), exponent = e == std::string::npos ? std::string() : s.substr(e);
+        std::string mantissa = s.substr(0, e),
+                    exponent = e == std::string::npos ? std::string() : s.substr(e);
         if (mantissa.size() > 1) StripTrailing(mantissa, '0');
         StripOneTrailingPoint(mantissa);
         s = mantissa + exponent;
@@ -223,14 +225,15 @@ namespace {
 
 std::string Number(double v, int format, int precision, char separator, const uint8_t flags[4]) {
   std::string s;
-  FormatDimNumber(v, format, precision, separator, flags[0] != 0, flags[1] != 0, flags[2] != 0, flags[3] != 0, s);
+  FormatDimNumber(v, format, precision, separator, flags[0] != 0, flags[1] != 0, flags[2] != 0, flags[3] != 0,
+                  s);
   return s;
 }
 
 }  // namespace
 
-void CDimStyle::FormatLinearText(const std::string& userText, double length, std::string& text, std::string& upper,
-                                 std::string& lower, std::string& suffix) const {
+void CDimStyle::FormatLinearText(const std::string& userText, double length, std::string& text,
+                                 std::string& upper, std::string& lower, std::string& suffix) const {
   text.clear();
   upper.clear();
   lower.clear();
@@ -247,7 +250,8 @@ void CDimStyle::FormatLinearText(const std::string& userText, double length, std
       break;
     case 1:
       text = Number(RoundToStep(v, m_dRoundOff), m_nUnitFormat, m_nPrecision, sep, m_ZeroFlags);
-      upper = std::string(" ") + kPlusMinus + Number(m_dTolUpper, m_nUnitFormat, m_nTolPrecision, sep, m_TolZeroFlags);
+      upper = std::string(" ") + kPlusMinus +
+              Number(m_dTolUpper, m_nUnitFormat, m_nTolPrecision, sep, m_TolZeroFlags);
       break;
     case 2:
       text = Number(RoundToStep(v, m_dRoundOff), m_nUnitFormat, m_nPrecision, sep, m_ZeroFlags);
@@ -255,8 +259,10 @@ void CDimStyle::FormatLinearText(const std::string& userText, double length, std
       lower = " -" + Number(m_dTolLower, m_nUnitFormat, m_nTolPrecision, sep, m_TolZeroFlags);
       break;
     case 3:
-      upper = Number(RoundToStep(v + m_dTolUpper, m_dRoundOff), m_nUnitFormat, m_nTolPrecision, sep, m_TolZeroFlags);
-      lower = Number(RoundToStep(v - m_dTolLower, m_dRoundOff), m_nUnitFormat, m_nTolPrecision, sep, m_TolZeroFlags);
+      upper = Number(RoundToStep(v + m_dTolUpper, m_dRoundOff), m_nUnitFormat, m_nTolPrecision, sep,
+                     m_TolZeroFlags);
+      lower = Number(RoundToStep(v - m_dTolLower, m_dRoundOff), m_nUnitFormat, m_nTolPrecision, sep,
+                     m_TolZeroFlags);
       break;
     default:
       break;
@@ -282,7 +288,8 @@ void CDimStyle::FormatAlternateText(const std::string& userText, double length, 
       break;
     case 1:
       text = Number(RoundToStep(v, m_dAltRoundOff), fmt, m_nAltPrecision, sep, m_AltZeroFlags);
-      upper = std::string(" ") + kPlusMinus + Number(m_dTolUpper * f, fmt, m_nAltTolPrecision, sep, m_AltTolZeroFlags);
+      upper = std::string(" ") + kPlusMinus +
+              Number(m_dTolUpper * f, fmt, m_nAltTolPrecision, sep, m_AltTolZeroFlags);
       break;
     case 2:
       text = Number(RoundToStep(v, m_dAltRoundOff), fmt, m_nAltPrecision, sep, m_AltZeroFlags);
@@ -290,8 +297,10 @@ void CDimStyle::FormatAlternateText(const std::string& userText, double length, 
       lower = " -" + Number(m_dTolLower * f, fmt, m_nAltTolPrecision, sep, m_AltTolZeroFlags);
       break;
     case 3:
-      upper = Number(RoundToStep(v + m_dTolUpper * f, m_dAltRoundOff), fmt, m_nAltTolPrecision, sep, m_AltTolZeroFlags);
-      lower = Number(RoundToStep(v - m_dTolLower * f, m_dAltRoundOff), fmt, m_nAltTolPrecision, sep, m_AltTolZeroFlags);
+      upper = Number(RoundToStep(v + m_dTolUpper * f, m_dAltRoundOff), fmt, m_nAltTolPrecision, sep,
+                     m_AltTolZeroFlags);
+      lower = Number(RoundToStep(v - m_dTolLower * f, m_dAltRoundOff), fmt, m_nAltTolPrecision, sep,
+                     m_AltTolZeroFlags);
       break;
     default:
       break;
@@ -301,8 +310,8 @@ void CDimStyle::FormatAlternateText(const std::string& userText, double length, 
   suffix = m_strAltSuffix + "]";
 }
 
-void CDimStyle::FormatAngularText(const std::string& userText, double angle, std::string& text, std::string& upper,
-                                  std::string& lower, std::string& suffix) const {
+void CDimStyle::FormatAngularText(const std::string& userText, double angle, std::string& text,
+                                  std::string& upper, std::string& lower, std::string& suffix) const {
   text.clear();
   upper.clear();
   lower.clear();
@@ -374,7 +383,8 @@ void CDimStyle::MeasureText(const std::string& userText, double value, bool line
   if (m_nAltPlacement == 1) {
     const double a = widths[0] + widths[3] + t, b = widths[4] + widths[7] + ta;
     widths[8] = a > b ? a : b;
-    heights[8] = std::max(heights[0], heights[1] + heights[2]) + std::max(heights[4], heights[5] + heights[6]);
+    heights[8] =
+        std::max(heights[0], heights[1] + heights[2]) + std::max(heights[4], heights[5] + heights[6]);
   } else {
     widths[8] = widths[0] + t + widths[3] + widths[4] + ta + widths[7];
     heights[8] = std::max(heights[0], heights[1] + heights[2]);

@@ -22,8 +22,9 @@
 
 namespace {
 
-constexpr CKindSet kDimensionKinds = {KIND_DIM_LINEAR,  KIND_DIM_ARC,       KIND_DIM_ORDINATE, KIND_DIM_ANGULAR,
-                                      KIND_DIM_RADIAL, KIND_DIM_TOLERANCE, KIND_DIM_LEADER};
+constexpr CKindSet kDimensionKinds = {KIND_DIM_LINEAR,  KIND_DIM_ARC,    KIND_DIM_ORDINATE,
+                                      KIND_DIM_ANGULAR, KIND_DIM_RADIAL, KIND_DIM_TOLERANCE,
+                                      KIND_DIM_LEADER};
 
 QColor ToColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -69,7 +70,9 @@ CDimensionData& CDimensionData::operator=(const CDimensionData& other) {
 // ---- Access
 
 CDimensionData* CCadEntity::GetDimensionData() { return KindData<CDimensionData>(kDimensionKinds); }
-const CDimensionData* CCadEntity::GetDimensionData() const { return KindData<CDimensionData>(kDimensionKinds); }
+const CDimensionData* CCadEntity::GetDimensionData() const {
+  return KindData<CDimensionData>(kDimensionKinds);
+}
 
 CDimStyle* CCadEntity::GetDimStyle() {
   CDimensionData* d = GetDimensionData();
@@ -123,7 +126,8 @@ void CCadEntity::ApplyDimTextColor() {
   const int16_t colour = d->m_pStyle->m_nTextColor == -2 ? m_nColor : d->m_pStyle->m_nTextColor;
   for (int i = 0; i < d->m_pParts->GetSize(); ++i) {
     CCadEntity* part = d->m_pParts->GetAt(i);
-    if (part && (part->m_nKind == KIND_TEXT || (m_nKind == KIND_DIM_LEADER && part->m_nKind == KIND_DIM_TOLERANCE)))
+    if (part &&
+        (part->m_nKind == KIND_TEXT || (m_nKind == KIND_DIM_LEADER && part->m_nKind == KIND_DIM_TOLERANCE)))
       part->SetColor(colour);
   }
 }
@@ -304,12 +308,14 @@ void DrawDimensionSequence(CCadEntity& e, CDimensionData& d, CRenderContext& ctx
   const uint32_t colour = ctx.GetEntityColor(e);
   ctx.m_crEntity = colour;
   ctx.SelectPen(ctx.m_bDotted ? PS_DOT : PS_SOLID, 0, colour);
-  if (keepWidth < 0 && style.m_nExtLineWeight >= 0) ctx.m_nForcedWidth = ctx.LineweightToPixels(style.m_nExtLineWeight);
+  if (keepWidth < 0 && style.m_nExtLineWeight >= 0)
+    ctx.m_nForcedWidth = ctx.LineweightToPixels(style.m_nExtLineWeight);
   if (d.m_pExtShapes) d.m_pExtShapes->Draw(ctx, &e);
   for (int i = 0; i < defPointCount; ++i) DrawDimDefPoint(ctx, defPoints[i]);
   ctx.m_nForcedWidth = -1;
   ctx.SelectEntityPen(e);
-  if (keepWidth < 0 && style.m_nDimLineWeight >= 0) ctx.m_nForcedWidth = ctx.LineweightToPixels(style.m_nDimLineWeight);
+  if (keepWidth < 0 && style.m_nDimLineWeight >= 0)
+    ctx.m_nForcedWidth = ctx.LineweightToPixels(style.m_nDimLineWeight);
   if (d.m_pDimShapes) d.m_pDimShapes->Draw(ctx, &e);
   if (d.m_pTextFrame && style.m_bTextFrame == 1 && ctx.m_pMapping)
     e.DrawPathDirect(ctx, *ctx.m_pMapping, d.m_pTextFrame.get());

@@ -23,8 +23,8 @@ void BuildDimTextBox(CPoint2D centre, double hw, double hh, double angle, CCadEn
 GkEdge* BuildDimTextFrame(CPoint2D centre, double hw, double hh, double angle);
 // Appends the label pieces as single-line texts to the parts drawing, laid out around the label
 // point T and turned by the label angle; widths and heights are MeasureText's.
-void LayoutDimLabel(CRBKCurves& parts, const CDimStyle& style, const std::string pieces[8], const double widths[9],
-                    const double heights[9], CPoint2D T, double angle);
+void LayoutDimLabel(CRBKCurves& parts, const CDimStyle& style, const std::string pieces[8],
+                    const double widths[9], const double heights[9], CPoint2D T, double angle);
 // The dash scale of the dimension's lines for the linetype (1.0 without one).
 double DimDashScale(const CCadEntity& dimension, const CLinetypeDef* linetype, const CRenderContext& ctx);
 // A defining point as a dot in the current pen.

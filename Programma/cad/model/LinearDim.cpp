@@ -39,8 +39,8 @@ void MakeSegment(CCadEntity& e, CPoint2D a, CPoint2D b) {
 }
 
 // The crossings of the label box (centre, half sizes, angle) with the segment a-b.
-void BoxCrossings(CPoint2D centre, double hw, double hh, double angle, CPoint2D a, CPoint2D b, CPointList& out,
-                  CCadEntity* keepBox = nullptr) {
+void BoxCrossings(CPoint2D centre, double hw, double hh, double angle, CPoint2D a, CPoint2D b,
+                  CPointList& out, CCadEntity* keepBox = nullptr) {
   CCadEntity box(-1), segment(-1);
   BuildDimTextBox(centre, hw, hh, angle, keepBox ? *keepBox : box);
   MakeSegment(segment, a, b);
@@ -143,13 +143,16 @@ bool CLinearDimData::Read(CBinaryStream& file) {
 }
 
 CLinearDimData* CCadEntity::GetLinearDimData() { return KindData<CLinearDimData>({KIND_DIM_LINEAR}); }
-const CLinearDimData* CCadEntity::GetLinearDimData() const { return KindData<CLinearDimData>({KIND_DIM_LINEAR}); }
+const CLinearDimData* CCadEntity::GetLinearDimData() const {
+  return KindData<CLinearDimData>({KIND_DIM_LINEAR});
+}
 
 // ---- Creation and geometry
 
 void CCadEntity::CreateLinearDim(CPoint2D origin1, CPoint2D origin2, CPoint2D linePoint, double dimAngle,
-                                 int orientation, double textAngle, bool textAngleSet, const std::string& text,
-                                 const CDimStyle& style, const uint32_t reserved[4]) {
+                                 int orientation, double textAngle, bool textAngleSet,
+                                 const std::string& text, const CDimStyle& style,
+                                 const uint32_t reserved[4]) {
   Reset(false, false);
   auto data = std::make_unique<CLinearDimData>();
   data->m_strForcedText = text;
@@ -365,7 +368,8 @@ void CCadEntity::RegenerateLinearDim() {
         case 3:
         case 4: {
           const bool first = st.m_nTextHorzPos == 3;
-          const CPoint2D tip = first ? d->m_ptTip1 : d->m_ptTip2, origin = first ? d->m_ptOrigin1 : d->m_ptOrigin2;
+          const CPoint2D tip = first ? d->m_ptTip1 : d->m_ptTip2,
+                         origin = first ? d->m_ptOrigin1 : d->m_ptOrigin2;
           double vx = 0.0, vy = 0.0;
           unitFrom(origin, tip, &vx, &vy);
           d->m_ptText = Along(tip, vx, vy, (st.m_fTextGap + st.m_fExtBeyondDimLine) * scale + W / 2.0);
@@ -392,7 +396,8 @@ void CCadEntity::RegenerateLinearDim() {
         d->m_ptText = mid;
         const double reach = (S + A) * 10.0, n = d->m_dDimAngle + kQuarterTurn;
         CPointList crossings;
-        BoxCrossings(mid, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle, Along(mid, std::cos(n), std::sin(n), reach),
+        BoxCrossings(mid, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle,
+                     Along(mid, std::cos(n), std::sin(n), reach),
                      Along(mid, std::cos(n), std::sin(n), -reach), crossings);
         const double off = crossings.GetSize() == 2 ? Distance(*crossings.GetAt(0), *crossings.GetAt(1)) / 2.0
                                                     : 1.5 * std::max(A, S);
@@ -427,7 +432,8 @@ void CCadEntity::RegenerateLinearDim() {
     else
       d->m_ptConnectorStart = d2 <= d1 ? d->m_ptTip2 : d->m_ptTip1;
     CPointList edge;
-    BoxCrossings(d->m_ptText, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle, d->m_ptConnectorStart, d->m_ptText, edge);
+    BoxCrossings(d->m_ptText, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle, d->m_ptConnectorStart, d->m_ptText,
+                 edge);
     d->m_ptConnectorEnd = edge.IsEmpty() ? d->m_ptConnectorStart : *edge.GetAt(0);
   }
 }

@@ -69,7 +69,8 @@ void AlignmentOf(int code, bool underline, HAlign* h, VAlign* v) {
 
 // Writes the text at (x, y) in the painter's font, the point placed by the alignment; pieces
 // between "%%u" switches toggle underlining through the context.
-void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::string& text, HAlign h, VAlign v) {
+void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::string& text, HAlign h,
+                        VAlign v) {
   QPainter& painter = *ctx.m_pDC;
   const QFontMetricsF first(painter.font());
   if (v == VAlign::top) y += first.ascent();
@@ -86,7 +87,8 @@ void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::stri
   size_t from = 0;
   for (;;) {
     const size_t at = text.find("%%u", from);
-    const QString piece = QString::fromStdString(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    const QString piece =
+        QString::fromStdString(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
     painter.drawText(QPointF(x, y), piece);
     x += QFontMetricsF(painter.font()).horizontalAdvance(piece);
     if (at == std::string::npos) break;
@@ -148,15 +150,17 @@ void CCadEntity::DrawText(CRenderContext& ctx) {
   painter.setPen(ToColor(ctx.GetEntityColor(*this)));
   const int length = static_cast<int>(QString::fromStdString(StripUnderlineCodes(text)).size());
   if (data->m_nAlign == 6 && length >= 2) {
-    const double extent = QFontMetricsF(painter.font()).horizontalAdvance(QString::fromStdString(StripUnderlineCodes(text)));
-    const int extra = static_cast<int>((std::abs(map.LengthToPixelsX(data->m_dWidth)) - extent) / (length - 1));
+    const double extent =
+        QFontMetricsF(painter.font()).horizontalAdvance(QString::fromStdString(StripUnderlineCodes(text)));
+    const int extra =
+        static_cast<int>((std::abs(map.LengthToPixelsX(data->m_dWidth)) - extent) / (length - 1));
     QFont spaced = painter.font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, extra);
     painter.setFont(spaced);
   }
   const bool plain = std::fabs(style.m_fObliqueAngle) <= 1e-7 && std::fabs(data->m_dAngle) <= 1e-7 &&
-                     std::fabs(style.m_fWidthFactor - 1.0) <= 1e-7 && !style.m_bBackwards && !style.m_bUpsideDown &&
-                     !ctx.m_bRotate;
+                     std::fabs(style.m_fWidthFactor - 1.0) <= 1e-7 && !style.m_bBackwards &&
+                     !style.m_bUpsideDown && !ctx.m_bRotate;
   if (plain) {
     DrawUnderlinedText(ctx, map.ToPixelX(data->m_ptLayout.x), map.ToPixelY(data->m_ptLayout.y), text, h, v);
   } else {
@@ -215,7 +219,8 @@ int CCadEntity::DrawPathText(CRenderContext* ctx) {
     for (int j = 0; j < n; ++j) {
       const int i = forward ? j : n - 1 - j;
       double x = 0.0, y = 0.0, angle = 0.0;
-      if (PointAlongPath(m_pPath.get(), pos + advances[i] / 2.0, &x, &y, &angle) && codes[i] >= SHAPE_FIRST_CHAR) {
+      if (PointAlongPath(m_pPath.get(), pos + advances[i] / 2.0, &x, &y, &angle) &&
+          codes[i] >= SHAPE_FIRST_CHAR) {
         x -= offset * std::sin(angle);
         y += offset * std::cos(angle);
         m_pDashCache->AddChar(codes[i], x, y, angle);

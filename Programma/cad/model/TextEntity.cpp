@@ -189,11 +189,12 @@ void CCadEntity::LayoutText() {
   switch (data->m_nAlign) {
     case 0:
       if (M > 0.0 && absH > 0.0 && style.m_fWidthFactor != 0.0f)
-        style.m_fHeight = static_cast<float>(data->m_dWidth / (absH / 100.0 * M) / style.m_fWidthFactor *
-                                             style.m_fHeight);
+        style.m_fHeight =
+            static_cast<float>(data->m_dWidth / (absH / 100.0 * M) / style.m_fWidthFactor * style.m_fHeight);
       break;
     case 1:
-      if (M > 0.0 && absH > 0.0) style.m_fWidthFactor = static_cast<float>(data->m_dWidth / (absH / 100.0 * M));
+      if (M > 0.0 && absH > 0.0)
+        style.m_fWidthFactor = static_cast<float>(data->m_dWidth / (absH / 100.0 * M));
       break;
     case 6:
       break;

@@ -37,7 +37,8 @@ void BuildTexts(CRBKCurves& drawing) {
   for (int code = 0; code < 16; ++code) {
     const double x = 40 + (code % 4) * 95, y = 355 - (code / 4) * 38;
     Cross(drawing, x, y);
-    drawing.AddNew(nullptr)->SetText("Ag" + std::to_string(code), CPoint2D(x, y), 0.0, 60.0, 12.0, code, style);
+    drawing.AddNew(nullptr)->SetText("Ag" + std::to_string(code), CPoint2D(x, y), 0.0, 60.0, 12.0, code,
+                                     style);
   }
   CTextStyle backwards = style, upside = style;
   backwards.m_bBackwards = 1;
@@ -45,7 +46,8 @@ void BuildTexts(CRBKCurves& drawing) {
   drawing.AddNew(nullptr)->SetText("Backwards", CPoint2D(500, 380), 0.0, 0.0, 12.0, 2, backwards);
   drawing.AddNew(nullptr)->SetText("Upside down", CPoint2D(420, 340), 0.0, 0.0, 12.0, 2, upside);
   drawing.AddNew(nullptr)->SetText("Under%%ulined%%u text", CPoint2D(420, 300), 0.0, 0.0, 12.0, 2, style);
-  drawing.AddNew(nullptr)->SetText("Turned 30%%d", CPoint2D(430, 230), 0.5235987755982988, 0.0, 12.0, 2, style);
+  drawing.AddNew(nullptr)->SetText("Turned 30%%d", CPoint2D(430, 230), 0.5235987755982988, 0.0, 12.0, 2,
+                                   style);
   // Clockwise from the left, so that the text reads over the top.
   CCadEntity arc;
   arc.AddArc(540, 150, 70, 2.8, -2.5, false);
@@ -65,15 +67,15 @@ CDimStyle Style() {
 
 void BuildDimensions(CRBKCurves& drawing) {
   CDimStyle plain = Style();
-  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(20, 120), CPoint2D(140, 100), CPoint2D(80, 150), 0.0, 1, 0.0,
-                                           false, "", plain);
+  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(20, 120), CPoint2D(140, 100), CPoint2D(80, 150), 0.0, 1,
+                                           0.0, false, "", plain);
   CDimStyle ticks = Style();
   ticks.m_nArrow1 = ticks.m_nArrow2 = 5;
   ticks.m_fDimLineExtension = 3.0f;
   ticks.m_nPrecision = 1;
   ticks.m_bTextFrame = 1;
-  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(170, 100), CPoint2D(290, 100), CPoint2D(230, 140), 0.0, 1, 0.0,
-                                           false, "", ticks);
+  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(170, 100), CPoint2D(290, 100), CPoint2D(230, 140), 0.0, 1,
+                                           0.0, false, "", ticks);
   CDimStyle tolerances = Style();
   tolerances.m_nTolMode = 2;
   tolerances.m_dTolUpper = 0.1;
@@ -90,17 +92,18 @@ void BuildDimensions(CRBKCurves& drawing) {
   alternate.m_nPrecision = 1;
   alternate.m_nAltPrecision = 0;
   alternate.m_nAltPlacement = 1;
-  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(180, 20), CPoint2D(330, 20), CPoint2D(250, 60), 0.0, 1, 0.0,
-                                           false, "", alternate);
+  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(180, 20), CPoint2D(330, 20), CPoint2D(250, 60), 0.0, 1,
+                                           0.0, false, "", alternate);
   CDimStyle outside = Style();
   outside.m_nPrecision = 0;
-  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(350, 20), CPoint2D(362, 20), CPoint2D(356, 45), 0.0, 1, 0.0,
-                                           false, "", outside);
+  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(350, 20), CPoint2D(362, 20), CPoint2D(356, 45), 0.0, 1,
+                                           0.0, false, "", outside);
   CDimStyle vertical = Style();
   vertical.m_nTextAlign = 1;
   vertical.m_nPrecision = 0;
   CCadEntity* v = drawing.AddNew(nullptr);
-  v->CreateLinearDim(CPoint2D(600, 20), CPoint2D(600, 110), CPoint2D(620, 60), 0.0, 2, 0.0, false, "", vertical);
+  v->CreateLinearDim(CPoint2D(600, 20), CPoint2D(600, 110), CPoint2D(620, 60), 0.0, 2, 0.0, false, "",
+                     vertical);
   v->SetColor(3);
 }
 

@@ -81,11 +81,19 @@ TEST(DimTextFormat, AnglesInEveryAngleFormat) {
       // Exactly 0 prints without a sign.
       {0.0, 0, 2, false, false, "0.00\xC2\xB0"},
       {-12.5, 0, 1, false, false, "-12.5\xC2\xB0"},
-      {30.5, 1, 4, false, false, "30\xC2\xB0" "30'00\""},
-      {30.5, 1, 4, true, true, "30\xC2\xB0" "30'"},
-      {30.5, 1, 2, false, false, "30\xC2\xB0" "30'"},
+      {30.5, 1, 4, false, false,
+       "30\xC2\xB0"
+       "30'00\""},
+      {30.5, 1, 4, true, true,
+       "30\xC2\xB0"
+       "30'"},
+      {30.5, 1, 2, false, false,
+       "30\xC2\xB0"
+       "30'"},
       {30.5, 1, 0, false, false, "30\xC2\xB0"},
-      {10.25125, 1, 5, false, false, "10\xC2\xB0" "15'04.5\""},
+      {10.25125, 1, 5, false, false,
+       "10\xC2\xB0"
+       "15'04.5\""},
       {90.0, 2, 1, false, false, "100.0g"},
   };
   for (const AngleCase& c : cases) {
@@ -109,7 +117,9 @@ TEST(DimTextFormat, LinearAlternateAndAngularPieces) {
   style.m_nTolMode = 1;
   style.m_dTolUpper = 0.1;
   style.FormatLinearText("", 10.0, t, u, l, s);
-  EXPECT_EQ(u, " \xC2\xB1" "0.1000");
+  EXPECT_EQ(u,
+            " \xC2\xB1"
+            "0.1000");
   EXPECT_EQ(l, "");
   style.m_nTolMode = 2;
   style.m_dTolLower = 0.05;
@@ -147,7 +157,9 @@ TEST(DimTextFormat, LinearAlternateAndAngularPieces) {
   angular.m_nTolPrecision = 1;
   angular.FormatAngularText("", 30.0 * kRadiansPerDegree, t, u, l, s);
   EXPECT_EQ(t, "30.00\xC2\xB0");
-  EXPECT_EQ(u, "\xC2\xB1" "0.5\xC2\xB0");
+  EXPECT_EQ(u,
+            "\xC2\xB1"
+            "0.5\xC2\xB0");
 }
 
 TEST_F(TextTest, MeasuredPiecesScaleWithTheTextHeightAndAddUpAsOneLineOrTwo) {

@@ -22,8 +22,8 @@ namespace {
 
 class LinearDim : public TextTest {};
 
-CCadEntity& Make(CCadEntity& e, CPoint2D o1, CPoint2D o2, CPoint2D line, int orientation, const CDimStyle& style,
-                 const std::string& text = "") {
+CCadEntity& Make(CCadEntity& e, CPoint2D o1, CPoint2D o2, CPoint2D line, int orientation,
+                 const CDimStyle& style, const std::string& text = "") {
   e.CreateLinearDim(o1, o2, line, 0.0, orientation, 0.0, false, text, style);
   return e;
 }
@@ -159,7 +159,8 @@ TEST_F(LinearDim, TextPlacementsAndConnector) {
   // The line runs through the label point: no connector.
   EXPECT_EQ(p->m_ptConnectorStart.x, 0.0);
   CCadEntity off;
-  off.CreateLinearDim(CPoint2D(0, 0), CPoint2D(100, 0), CPoint2D(60, 20), 0.0, 1, 0.0, false, "", CDimStyle());
+  off.CreateLinearDim(CPoint2D(0, 0), CPoint2D(100, 0), CPoint2D(60, 20), 0.0, 1, 0.0, false, "",
+                      CDimStyle());
   CLinearDimData* o = off.GetLinearDimData();
   o->m_bTextPlaced = 1;
   o->m_ptText = CPoint2D(60, 40);

@@ -37,7 +37,10 @@ TEST(TextControlCodes, ExpandInOrder) {
       {"50%%d", "50\xC2\xB0"},
       {"%%%d", "%\xC2\xB0"},
       {"%%U", "%%u"},
-      {"%%p0.1 %%C8 %%D", "\xC2\xB1" "0.1 \xC3\xB8" "8 \xC2\xB0"},
+      {"%%p0.1 %%C8 %%D",
+       "\xC2\xB1"
+       "0.1 \xC3\xB8"
+       "8 \xC2\xB0"},
       {"100%%%", "100%"},
       {"plain", "plain"},
   };

@@ -12,8 +12,8 @@
 
 inline void UseTestFonts() {
   static const bool done = [] {
-    const int id =
-        QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+    const int id = QFontDatabase::addApplicationFont(
+        QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
     const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
     QFont::removeSubstitutions("Arial");
     QFont::insertSubstitution("Arial", family);
