@@ -328,3 +328,57 @@ TEST_F(LinearDim, TextFillPaintsBehindTheLabel) {
   EXPECT_GT(PixelsOf(-11, true, 0x0000FF, qRgb(255, 255, 255)), 50);
   EXPECT_EQ(PixelsOf(-11, true, 0x0000FF, qRgb(255, 0, 0)), 0);
 }
+
+TEST_F(LinearDim, DashListsFollowSuppressionTicksAndFixedExtensionLines) {
+  auto build = [](const CDimStyle& style, CCadEntity& e) {
+    e.CreateLinearDim(CPoint2D(0, 0), CPoint2D(100, 0), CPoint2D(50, 20), 0.0, 1, 0.0, false, "", style);
+    CRenderContext ctx;
+    EXPECT_TRUE(e.BuildLinearDimParts(ctx));
+    return e.GetDimensionData();
+  };
+  auto start = [](const CShapeRecordList& list, int i) {
+    const CShapeRecord* r = list.GetAt(i);
+    return CPoint2D(list.GetOrigin().x + r->m_x1, list.GetOrigin().y + r->m_y1);
+  };
+  auto end = [](const CShapeRecordList& list, int i) {
+    const CShapeRecord* r = list.GetAt(i);
+    return CPoint2D(list.GetOrigin().x + r->m_x2, list.GetOrigin().y + r->m_y2);
+  };
+  // The first half suppressed: only the second piece and the second arrowhead.
+  CDimStyle half;
+  half.m_bSuppressFirstHalf = 1;
+  CCadEntity a;
+  const CDimensionData* d = build(half, a);
+  ASSERT_EQ(d->m_pDimShapes->GetSize(), 1);
+  EXPECT_NEAR(start(*d->m_pDimShapes, 0).x, 100.0, 1e-4);
+  int s1, s2;
+  double z1, z2, a1, a2;
+  CPoint2D t1, t2;
+  ASSERT_TRUE(a.GetDimArrowheads(&s1, &z1, &t1, &a1, &s2, &z2, &t2, &a2));
+  EXPECT_EQ(s1, -1);
+  EXPECT_EQ(s2, 0);
+  // Ticks with a dimension-line extension: the line runs past both tips.
+  CDimStyle ticks;
+  ticks.m_nArrow1 = ticks.m_nArrow2 = 4;
+  ticks.m_fDimLineExtension = 3.0f;
+  CCadEntity b;
+  d = build(ticks, b);
+  ASSERT_EQ(d->m_pDimShapes->GetSize(), 2);
+  EXPECT_NEAR(start(*d->m_pDimShapes, 0).x, -3.0, 1e-4);
+  EXPECT_NEAR(start(*d->m_pDimShapes, 1).x, 103.0, 1e-4);
+  // Fixed-length extension lines: the fixed length back from the line plus the overshoot.
+  CDimStyle fixed;
+  fixed.m_bFixedExtLength = 1;
+  fixed.m_fFixedExtLength = 5.0f;
+  fixed.m_fOverallScale = 2.0f;
+  CCadEntity c;
+  d = build(fixed, c);
+  ASSERT_EQ(d->m_pExtShapes->GetSize(), 2);
+  EXPECT_NEAR(start(*d->m_pExtShapes, 0).y, 20.0 - 10.0, 1e-4);
+  EXPECT_NEAR(end(*d->m_pExtShapes, 0).y, 20.0 + 4.0, 1e-4);
+  // Without the flag the extension line starts the offset away from its origin.
+  CCadEntity plain;
+  d = build(CDimStyle(), plain);
+  EXPECT_NEAR(start(*d->m_pExtShapes, 1).y, 1.0, 1e-4);
+  EXPECT_NEAR(start(*d->m_pExtShapes, 1).x, 100.0, 1e-4);
+}
