@@ -259,6 +259,8 @@ double CCadEntity::FitLinearDimText(double W, double H) {
   CLinearDimData* d = GetLinearDimData();
   if (!d) return 0.0;
   const CDimStyle& st = *d->m_pStyle;
+  // Unbroken first, also for a label beyond an extension line: breaks of an earlier placement
+  // would otherwise stay in a line the label no longer sits on.
   d->m_ptLineStop1 = d->m_ptLineStop2 = CPoint2D(0.0, 0.0);
   if (st.m_nTextHorzPos == 3 || st.m_nTextHorzPos == 4) return 0.0;
   const double g = st.m_fTextGap * st.m_fOverallScale;

@@ -11,6 +11,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/DimStyle.h"
 #include "cad/model/DimensionData.h"
+#include "cad/model/DimensionLayout.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
@@ -147,6 +148,16 @@ TEST_F(LinearDim, TextPlacementsAndConnector) {
   EXPECT_NEAR(d->m_dTextAngle, 1.570796326794897, 1e-12);
   EXPECT_NEAR(d->m_ptText.x, 0.0, 1e-9);
   EXPECT_NEAR(d->m_ptText.y, 20.0 + 2.0 + 2.0 + W / 2, 1e-6);
+  // A broken line becomes whole again when the label moves beyond an extension line.
+  CCadEntity moved;
+  Make(moved, CPoint2D(0, 0), CPoint2D(100, 0), CPoint2D(50, 20), 1, CDimStyle());
+  ASSERT_GT(
+      DimPointDistance(moved.GetLinearDimData()->m_ptLineStop1, moved.GetLinearDimData()->m_ptLineStop2),
+      1.0);
+  moved.SetDimStyle(beyond);
+  EXPECT_EQ(
+      DimPointDistance(moved.GetLinearDimData()->m_ptLineStop1, moved.GetLinearDimData()->m_ptLineStop2),
+      0.0);
   // A label placed by the style's keep flag off the line gets a connector from the middle.
   CDimStyle keep;
   keep.m_bUserText = 1;
