@@ -85,4 +85,3 @@ void BM_PickAll(benchmark::State& state) {
 BENCHMARK(BM_PickAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();

@@ -108,6 +108,8 @@ const std::vector<std::pair<const char*, Builder>>& EntityRows() {
          data->m_Style.m_fHeight = 5;
          e.m_pData = std::move(data);
          e.m_nKind = KIND_TEXT;
+         // Reading lays a text out again; the written frame is the laid-out one.
+         e.RegenerateText();
        }},
       {"region with an island and a hatch",
        [](CRBKCurves& d) {

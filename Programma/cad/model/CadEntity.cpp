@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/model/DimensionData.h"
+#include "cad/model/DimensionLayout.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RegionData.h"
@@ -114,6 +116,9 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     case KIND_XREF:
       m_pData = CopyXRefData(source.m_pData.get());
       break;
+    case KIND_DIM_LINEAR:
+      m_pData = CopyDataAs<CLinearDimData>(source.m_pData.get());
+      break;
     default:
       break;
   }
@@ -122,6 +127,7 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
 void CCadEntity::SetColor(int16_t c) {
   m_nColor = (c >= -2 && c <= 255) ? c : 7;
   FreeDashCaches();
+  if (IsDimension()) ApplyDimTextColor();
 }
 
 void CCadEntity::SetSelected(bool on, int mode) {
@@ -224,6 +230,13 @@ CExtents2D CCadEntity::GetExtents() const {
   }
   if (m_nKind == KIND_PATH_TEXT) {
     if (const CTextData* text = GetTextData()) r.Inflate(text->m_Style.m_fHeight, text->m_Style.m_fHeight);
+  }
+  CExtents2D frame;
+  if (m_nKind == KIND_DIM_LINEAR && DimTextFrameExtents(*this, &frame)) {
+    if (path)
+      r.Union(r, frame);
+    else
+      r = frame;
   }
   return r;
 }

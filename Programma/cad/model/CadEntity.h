@@ -32,6 +32,10 @@ class CHatchSymbol;
 class QImage;
 class CTransform2D;
 class CXRefData;
+class CTextStyle;
+class CDimStyle;
+class CDimensionData;
+class CLinearDimData;
 struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
@@ -372,6 +376,89 @@ class CCadEntity {
   // centre in milliradians; empty for other kinds.
   void GetType3Grips(CPointList& out) const;
 
+  // ---- Texts (kinds 13 and 14; TextEntity.cpp, TextDraw.cpp). Other kinds give the empty text,
+  // false or null, or are left alone. ----
+
+  // Makes the entity a single-line text: the control codes expanded, a copy of the style whose
+  // height becomes `height` (the options' default text height when below 1e-7), laid out.
+  void SetText(const std::string& text, CPoint2D insert, double angle, double width, double height, int align,
+               const CTextStyle& style);
+  // Makes the entity a text along a copy of the guide curve's path (without underline switches).
+  void SetPathText(const std::string& text, double height, int align, const CTextStyle& style,
+                   const CCadEntity& guide);
+  void SetTextString(const std::string& text);
+  std::string GetText() const;
+  // Kinds 13, 14 and 17 to 23.
+  bool HasTextStyle() const;
+  // The text's own style copy, or the text style of a dimension's style copy.
+  CTextStyle* GetTextStyle();
+  const CTextStyle* GetTextStyle() const;
+  std::string GetTextStyleName() const;
+  // Copies the style into the entity's copy: a height below 1e-7 keeps the previous one, and a
+  // dimension keeps its own text height. Texts are laid out again, dimensions regenerated.
+  void ApplyTextStyle(const CTextStyle& style);
+  // Layout of a single-line text: fitting, frame path and drawing anchor.
+  void RegenerateText();
+  void LayoutText();
+  // The guide path of a text along a curve from the curve's kind; false (no guide) for kinds
+  // without one.
+  bool SetGuideCurve(const CCadEntity& curve);
+  // Fits a text along a curve to its guide and sets its baseline offset.
+  void LayoutPathText();
+  // Draws a single-line text at its anchor with its alignment, underline switches, spacing,
+  // rotation and mirrors.
+  void DrawText(CRenderContext& ctx);
+  // Places the characters of a text along a curve into the dash cache when it is empty and, with a
+  // context, draws them (the guide instead when too small); 1 for a text along a curve, else 0.
+  int DrawPathText(CRenderContext* ctx);
+  // True when the text is inked within the tolerance square around (x, y), tested on a picture of
+  // at most 400 pixels across; never for an empty text.
+  bool HitTestTextPixels(double x, double y, double tolerance) const;
+
+  // ---- Dimensions (kinds 17 to 23; DimensionCommon.cpp, LinearDim.cpp). Each does nothing, or
+  // answers empty, 0 or null, for another kind or an entity without its record. ----
+
+  bool IsDimension() const { return IsDimensionKind(m_nKind); }
+  CDimensionData* GetDimensionData();
+  const CDimensionData* GetDimensionData() const;
+  CDimStyle* GetDimStyle();
+  const CDimStyle* GetDimStyle() const;
+  std::string GetDimStyleName() const;
+  // Assigns every setting of the style into the dimension's copy, then regenerates by kind.
+  void SetDimStyle(const CDimStyle& style);
+  double GetDimMeasurement(bool* isAngle) const;
+  std::string GetDimText() const;
+  // Stores the forced text only; it shows after the next regeneration.
+  void SetDimText(const std::string& text);
+  void ApplyDimTextColor();
+  // Colour index and linetype of the dimension lines and of the two extension lines.
+  void GetDimLineColorAndLinetype(CRenderContext& ctx, int16_t* colour, const CLinetypeDef** linetype) const;
+  void GetExtLineColorAndLinetypes(CRenderContext& ctx, int16_t* colour, const CLinetypeDef** first,
+                                   const CLinetypeDef** second) const;
+  // Styles (-1 none), sizes, tips and directions of both arrowheads; false for kinds without.
+  bool GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, double* angle1, int* style2, double* size2,
+                        CPoint2D* tip2, double* angle2) const;
+  void DrawDimParts(CRenderContext& ctx);
+  // Drops the text frame, which marks the generated parts out of date.
+  void FreeDimTextFrame();
+  // Regenerates a dimension of a kind built here.
+  void RegenerateDimension();
+
+  // Linear dimension (kind 17).
+  CLinearDimData* GetLinearDimData();
+  const CLinearDimData* GetLinearDimData() const;
+  void CreateLinearDim(CPoint2D origin1, CPoint2D origin2, CPoint2D linePoint, double dimAngle, int orientation,
+                       double textAngle, bool textAngleSet, const std::string& text, const CDimStyle& style,
+                       const uint32_t reserved[4] = nullptr);
+  void SetLinearDimGeometry(CPoint2D linePoint);
+  void RegenerateLinearDim();
+  // Sets the line stops where the dimension line crosses the label box; the room S it takes.
+  double FitLinearDimText(double width, double height);
+  bool BuildLinearDimParts(CRenderContext& ctx);
+  // The label rectangle around the text point (caller owns it); measures the label without sizes.
+  GkEdge* BuildLinearDimTextFrame(const double* widths, const double* heights) const;
+  bool DrawLinearDim(CRenderContext& ctx);
+
   // ---- Print sheets (kind 28; PrintSheet.cpp). Each does nothing, or answers 0 or null, for
   // another kind or an entity without its record. ----
 
@@ -472,6 +559,8 @@ class CCadEntity {
   bool RebuildSpline(int variant);
   void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);
   void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
+  void ReadDimensionRecord(platform::CBinaryStream& file, int* result);
+  void WriteDimensionRecord(platform::CBinaryStream& file) const;
   // The kind-27 record, then LoadXRef with the drawing's file as base when resolveFromFile.
   int ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawing, bool resolveFromFile);
   template <class T>

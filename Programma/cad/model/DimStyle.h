@@ -35,6 +35,24 @@ class CDimStyle {
   // that cannot be opened, ends short or is refused shows one message and gives false.
   bool LoadFromFile(const std::string& path);
 
+  // The eight label pieces (DimTextFormat.cpp): a non-empty user text replaces the measurement,
+  // leaving the tolerances empty and the suffix untouched.
+  // Primary number with prefix and run-time texts, tolerances or limits, suffix.
+  void FormatLinearText(const std::string& userText, double length, std::string& text, std::string& upper,
+                        std::string& lower, std::string& suffix) const;
+  // The bracketed alternate block; all empty with a user text or alternate units off.
+  void FormatAlternateText(const std::string& userText, double length, std::string& text, std::string& upper,
+                           std::string& lower, std::string& suffix) const;
+  // An angle in radians in the angle format.
+  void FormatAngularText(const std::string& userText, double angle, std::string& text, std::string& upper,
+                         std::string& lower, std::string& suffix) const;
+  // Builds the pieces and measures them in drawing units: elements 0..7 the pieces, 8 the block.
+  void MeasureText(const std::string& userText, double value, bool linear, double widths[9],
+                   double heights[9]) const;
+  // The same with the piece texts handed back.
+  void MeasureText(const std::string& userText, double value, bool linear, double widths[9], double heights[9],
+                   std::string pieces[8]) const;
+
   // Calls visit(&CDimStyle::member) for every stored setting after the tag, in stream order.
   template <class Visit>
   static void ForEachStored(Visit&& visit);

@@ -99,6 +99,8 @@ void CCadEntity::Draw(CRenderContext& ctx) {
     if (!printing && !layer->m_bOn) return;
     if (printing && !layer->m_bPrint) return;
   }
+  // A dimension's parts (and its text frame, part of its extents) are built before it is culled.
+  if (m_nKind == KIND_DIM_LINEAR && !BuildLinearDimParts(ctx)) return;
   const CExtents2D ext = GetExtents();
   if (ctx.m_pVisibleExtents && !IsInfiniteLine() && !ext.Intersects(*ctx.m_pVisibleExtents)) return;
   if (!m_pPath) return;
@@ -226,6 +228,15 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
       break;
     case KIND_XREF:
       DrawXRef(ctx);
+      break;
+    case KIND_TEXT:
+      DrawText(ctx);
+      break;
+    case KIND_PATH_TEXT:
+      DrawPathText(&ctx);
+      break;
+    case KIND_DIM_LINEAR:
+      DrawLinearDim(ctx);
       break;
     default:
       // Texts, dimensions, images, inserts, references and print sheets draw through

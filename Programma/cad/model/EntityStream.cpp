@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/PrintSheet.h"
@@ -101,6 +102,8 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return e.CanWriteRegionRecord();
     case KIND_XREF:
       return dynamic_cast<const CXRefData*>(data) != nullptr;
+    case KIND_DIM_LINEAR:
+      return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
     case KIND_EMPTY:
       return true;
     default:
@@ -262,6 +265,9 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       break;
     case KIND_XREF:
       static_cast<const CXRefData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_DIM_LINEAR:
+      WriteDimensionRecord(file);
       break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
@@ -440,6 +446,7 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
         break;
       }
       m_pData = std::move(data);
+      RegenerateText();
       break;
     }
     case KIND_PRINT_AREA: {
@@ -453,8 +460,10 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       ReadRegionRecord(file);
       break;
     case KIND_RTF_TEXT:
-    case KIND_RASTER_IMAGE:
     case KIND_DIM_LINEAR:
+      ReadDimensionRecord(file, result);
+      break;
+    case KIND_RASTER_IMAGE:
     case KIND_DIM_ARC:
     case KIND_DIM_ORDINATE:
     case KIND_DIM_ANGULAR:
@@ -469,4 +478,25 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     default:
       break;
   }
+}
+
+// ---- Dimension records: the path form, then the kind's record.
+
+void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
+  WritePath(file);
+  if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
+}
+
+void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
+  ReadPath(file);
+  if (m_nKind != KIND_DIM_LINEAR) {
+    *result = 0;
+    return;
+  }
+  auto data = std::make_unique<CLinearDimData>();
+  if (!data->Read(file)) {
+    *result = 0;
+    return;
+  }
+  m_pData = std::move(data);
 }

@@ -34,7 +34,10 @@ std::vector<CSegment2D> SegmentsOf(CCadEntity& entity, GkEdge* path) {
 
 bool CCadEntity::CanDash() const { return IsCurveKind(m_nKind); }
 
-void CCadEntity::FreeDashCaches() { m_pDashCache.reset(); }
+void CCadEntity::FreeDashCaches() {
+  m_pDashCache.reset();
+  if (IsDimension()) FreeDimTextFrame();
+}
 
 bool CCadEntity::DrawDashed(CRenderContext& ctx, const CLinetypeDef& lt) {
   if (m_pDashCache) {

@@ -1,7 +1,5 @@
 // Sample pictures of the drawing tables' records (linetypes, hatch styles, text styles) for the
 // pickers and managers, and the display names of linetype indexes.
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -123,49 +121,29 @@ std::string CTextStyle::PreviewSample(int width) { return width <= 70 ? "Aa%%uBb
 
 bool CTextStyle::MakePreview(QImage& bitmap, int width, int height, bool whiteBackground) const {
   if (!NewPicture(bitmap, width, height, whiteBackground ? 0xFFFFFF : kWindowColor)) return false;
-  // The sample in runs: every "%%u" switches underlining.
+  // The sample as a text entity of this style, laid out at height 100, then fitted with equal
+  // scales into the picture with 10 % free at each side and centred.
+  CRBKCurves drawing;
+  CCadEntity* text = drawing.AddNew(nullptr);
   const std::string sample = PreviewSample(width);
-  std::vector<std::pair<std::string, bool>> runs(1);
-  for (size_t i = 0; i < sample.size(); ++i) {
-    if (sample.compare(i, 3, "%%u") == 0) {
-      runs.emplace_back(std::string(), !runs.back().second);
-      i += 2;
-    } else {
-      runs.back().first += sample[i];
-    }
-  }
-  QFont font(QString::fromStdString(m_strFontName));
-  font.setPixelSize(100);
-  font.setBold(m_nFontStyle == 1 || m_nFontStyle == 3);
-  font.setItalic(m_nFontStyle == 2 || m_nFontStyle == 3);
-  if (m_fWidthFactor > 0.01f && m_fWidthFactor < 100.0f)
-    font.setStretch(std::clamp(static_cast<int>(m_fWidthFactor * 100.0f + 0.5f), 1, 4000));
-  // Laid out at a large size, then fitted with equal scales into the picture, 10 % free per side.
-  double textWidth = 0.0;
-  for (const auto& [text, underline] : runs) {
-    QFont runFont = font;
-    runFont.setUnderline(underline);
-    textWidth += QFontMetrics(runFont).horizontalAdvance(QString::fromStdString(text));
-  }
-  const QFontMetrics metrics(font);
-  const double textHeight = metrics.ascent() + metrics.descent();
-  if (textWidth <= 0.0 || textHeight <= 0.0) return true;
-  const double scale = std::min(width / (textWidth * 1.2), height / (textHeight * 1.2));
+  text->SetText(sample, CPoint2D(0.0, 0.0), 0.0, 0.0, 100.0, 2, *this);
+  const CExtents2D laid = text->GetExtents();
+  if (!(laid.Width() > 0.0) || !(laid.Height() > 0.0)) return true;
+  const double scale = std::min(width / (laid.Width() * 1.2), height / (laid.Height() * 1.2));
+  const double cx = (laid.left + laid.right) / 2.0 * scale, cy = (laid.bottom + laid.top) / 2.0 * scale;
+  text->SetText(sample, CPoint2D(width / 2.0 - cx, height / 2.0 - cy), 0.0, 0.0, 100.0 * scale, 2, *this);
   QPainter painter(&bitmap);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
-  painter.translate(width / 2.0, height / 2.0);
-  painter.scale(scale * (m_bBackwards ? -1.0 : 1.0), scale * (m_bUpsideDown ? -1.0 : 1.0));
-  if (m_fObliqueAngle != 0.0f) painter.shear(-std::tan(static_cast<double>(m_fObliqueAngle)), 0.0);
-  painter.setPen(QColor(0, 0, 0));
-  double x = -textWidth / 2.0;
-  const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
-  for (const auto& [text, underline] : runs) {
-    QFont runFont = font;
-    runFont.setUnderline(underline);
-    painter.setFont(runFont);
-    const QString run = QString::fromStdString(text);
-    painter.drawText(QPointF(x, baseline), run);
-    x += QFontMetrics(runFont).horizontalAdvance(run);
+  CWorldToPixel map = PixelMapping(height);
+  CRenderContext ctx;
+  ctx.m_pDC = &painter;
+  ctx.m_pMapping = &map;
+  ctx.m_crForced = 0x000000;
+  ctx.m_nMinTextPixels = 1;
+  if (ctx.BeginDraw()) {
+    ctx.m_pLayers = drawing.GetLayerTable();
+    text->Draw(ctx);
   }
+  ctx.EndDraw();
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "EntityFixture.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimStyle.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/RegionData.h"
 #include "kernel/GkPoly.h"
@@ -133,6 +134,20 @@ const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>>>& Bui
          data->m_Style.m_fHeight = 5;
          e.m_pData = std::move(data);
          e.m_nKind = KIND_TEXT;
+         // Reading lays a text out again; the written frame is the laid-out one.
+         e.RegenerateText();
+       }},
+      {"linear dimension",
+       [](CCadEntity& e) {
+         CDimStyle style;
+         style.m_strName = "Mold";
+         style.m_nTolMode = 2;
+         style.m_dTolUpper = 0.1;
+         style.m_dTolLower = 0.05;
+         style.m_bAltUnits = 1;
+         const uint32_t reserved[4] = {1, 2, 3, 4};
+         e.CreateLinearDim(CPoint2D(0, 0), CPoint2D(40, 10), CPoint2D(20, 25), 0.0, 3, 0.0, false, "", style,
+                           reserved);
        }},
       {"region",
        [](CCadEntity& e) {
