@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,11 @@ class CDocCadData : public IEmbeddedModel {
 
   // ---- Reader/writer guard ----
 
-  void BeginWrite();
-  void EndWrite() { m_bWriter = false; }
-  void BeginRead();
-  void EndRead() { --m_nReaders; }
+  // A writer waits until no reader holds the model and keeps readers out meanwhile; readers share.
+  void BeginWrite() { m_guard.lock(); }
+  void EndWrite() { m_guard.unlock(); }
+  void BeginRead() { m_guard.lock_shared(); }
+  void EndRead() { m_guard.unlock_shared(); }
 
   // ---- Embedded model (external references) ----
 
@@ -155,11 +157,10 @@ class CDocCadData : public IEmbeddedModel {
   int32_t m_nModified = 0;
   int32_t m_nBackupCount = 0;
   std::unique_ptr<CUndoRecord> m_pPendingUndo;
-  uint16_t m_nUndoSequence = 0;
-  bool m_bBackupBusy = false;
-  std::atomic<bool> m_bWriter{false};
-  std::atomic<int32_t> m_nReaders{0};
-  std::time_t m_tLastBackup;
+  int32_t m_nUndoSequence = 0;
+  std::atomic<bool> m_bBackupBusy{false};
+  std::shared_mutex m_guard;
+  std::atomic<std::time_t> m_tLastBackup;
   int32_t m_nGreyLevel = -1;
   // The file this model copies its raster image into when reading: its own, never shared. Chosen
   // free when a read needs it and kept (and deleted with the model) once the read created it.
@@ -179,6 +180,10 @@ class CDocCadData : public IEmbeddedModel {
   // ReadBlocks with file errors reported.
   platform::EReadStatus ReadStreamReporting(platform::CBinaryStream& file, bool resolveFromFile);
 };
+
+// After an undo or redo: a linetype index at or beyond the table or naming an unnamed linetype,
+// and a region's hatch style index so, become -1.
+void RepairEntityTableRefs(CRBKCurves& drawing);
 
 // Reads block 2 (left, right, top, bottom) and widens the kernel precision for it.
 CExtents2D ReadExtentsBlock(platform::CBinaryStream& file);
