@@ -108,6 +108,9 @@ void CUndoRecord::Capture(CRBKCurves* drawing, CToolpathList*, COrdinataArray*) 
   m_strName.clear();
   if (m_bNoCapture || !drawing) return;
   const int32_t lastId = drawing->GetLastId();
+  if (m_nKind == UNDO_ERASE || m_nKind == UNDO_CHANGE_WITH_ERASE)
+    for (int i = 0; i < drawing->GetSize(); ++i)
+      if (drawing->GetAt(i)->m_nDeleted == Stamp()) m_stamped.push_back(drawing->GetAt(i)->GetId());
   if (m_nKind == UNDO_WHOLE_DRAWING) {
     CaptureWholeDrawing(*drawing);
   } else if (m_nKind == UNDO_BLOCK_TABLE) {
@@ -122,6 +125,12 @@ void CUndoRecord::Capture(CRBKCurves* drawing, CToolpathList*, COrdinataArray*) 
 }
 
 // ---- Restoring helpers
+
+void CUndoRecord::RestampDeleted(CRBKCurves& drawing) {
+  drawing.RestoreDeleted(static_cast<int16_t>(-Stamp()), m_restamped);
+  for (int32_t id : m_stamped)
+    if (CCadEntity* e = drawing.FindById(id); e && !e->IsDeleted()) e->m_nDeleted = Stamp();
+}
 
 void CUndoRecord::Invalidate() {
   m_nValid = 0;
@@ -331,7 +340,7 @@ void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathList*, COrdinataArra
       ForEachTouched(d, [&](CCadEntity& e) { e.Move(m_dValue1, m_dValue2); });
       break;
     case UNDO_ERASE:
-      d.RestoreDeleted(static_cast<int16_t>(-Stamp()), m_restamped);
+      RestampDeleted(d);
       CommonRedo(d);
       break;
     case UNDO_CHANGE:
@@ -379,7 +388,7 @@ void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathList*, COrdinataArra
       }
       break;
     case UNDO_CHANGE_WITH_ERASE:
-      d.RestoreDeleted(static_cast<int16_t>(-Stamp()), m_restamped);
+      RestampDeleted(d);
       if (blocks) blocks->ToggleDeletedStamps(static_cast<int16_t>(-Stamp()), m_blockNames);
       ReadTouchedStates(d, SLOT_AFTER);
       CommonRedo(d);

@@ -135,6 +135,9 @@ class CUndoRecord {
   EntityIdList m_touched;
   // Ids the deletion stamping recorded for the step.
   EntityIdList m_restamped;
+  // Entities that carried the step's stamp when it was pushed (kinds 3 and 16): a drawing
+  // reloaded from an older snapshot in between no longer knows them by the stamp.
+  EntityIdList m_stamped;
   int32_t m_nToolpathId = -1;
   std::list<std::string> m_blockNames;
   std::string m_strBlockName;
@@ -171,6 +174,8 @@ class CUndoRecord {
   // Reads the slot's records back into the touched entities, oldest first.
   void ReadTouchedStates(CRBKCurves& drawing, int slot);
   void Invalidate();
+  // Stamps the entities of the step deleted again.
+  void RestampDeleted(CRBKCurves& drawing);
   void ApplyProperties(CRBKCurves& drawing, bool undo);
   void ApplyPointAttributes(CRBKCurves& drawing, bool undo);
   void LoadDrawing(CRBKCurves& drawing, int slot, bool replace);
