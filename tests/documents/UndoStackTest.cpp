@@ -336,6 +336,13 @@ TEST(UndoStack, WholeDrawingStepUndoesAfterALimitChange) {
   ExpectSame(Take(doc.GetDrawing()), before);
   ASSERT_TRUE(doc.Redo());
   ExpectSame(Take(doc.GetDrawing()), after);
+  // A change made without a step is captured whole at its push and undoes against the base
+  // of the limit change, which holds the drawing.
+  doc.SetUndoLimit(5);
+  doc.GetDrawing().MoveAll(-7, 1);
+  doc.PushUndo();
+  ASSERT_TRUE(doc.Undo());
+  ExpectSame(Take(doc.GetDrawing()), after);
 }
 
 TEST(UndoStack, RepairAfterUndoDropsDanglingLinetypeAndHatchStyle) {
