@@ -46,13 +46,23 @@ CMioMemFile* CUndoSnapshot::NewFile(size_t growSize) {
   return m_pFile.get();
 }
 
-bool CUndoSnapshot::HasData() const { return m_pFile || !m_compressed.empty() || m_nUncompressedLength != 0; }
+bool CUndoSnapshot::HasDataNow() const { return m_pFile || !m_compressed.empty() || m_nUncompressedLength != 0; }
+
+bool CUndoSnapshot::HasData() {
+  WaitIdle();
+  return HasDataNow();
+}
+
+bool CUndoSnapshot::IsCompressed() {
+  WaitIdle();
+  return IsCompressedNow();
+}
 
 CMioMemFile* CUndoSnapshot::GetFile() {
   WaitIdle();
-  if (!HasData()) return nullptr;
+  if (!HasDataNow()) return nullptr;
   m_nState = stateOpened;
-  if (IsCompressed() && !m_bExpanded) {
+  if (IsCompressedNow() && !m_bExpanded) {
     std::vector<uint8_t> stream;
     if (!UnzipFromMemory(m_compressed, m_nUncompressedLength, stream)) return nullptr;
     m_pFile = std::make_unique<CMioMemFile>(std::move(stream));
@@ -65,7 +75,7 @@ CMioMemFile* CUndoSnapshot::GetFile() {
 
 void CUndoSnapshot::StartCompression() {
   WaitIdle();
-  if (!HasData() || IsCompressed()) return;
+  if (!HasDataNow() || IsCompressedNow()) return;
   m_bBusy = true;
   m_worker = std::thread([this] {
     if (m_pLock) {
@@ -79,7 +89,7 @@ void CUndoSnapshot::StartCompression() {
 
 void CUndoSnapshot::Compress() {
   m_bBusy = true;
-  if (IsCompressed() || !m_pFile || m_pFile->GetLength() == 0) return EndBusy();
+  if (IsCompressedNow() || !m_pFile || m_pFile->GetLength() == 0) return EndBusy();
   m_nUncompressedLength = static_cast<uint32_t>(m_pFile->GetLength());
   if (m_nUncompressedLength <= kCompressAbove) return EndBusy();
   std::vector<uint8_t> archive;
@@ -96,7 +106,7 @@ void CUndoSnapshot::Compress() {
 
 void CUndoSnapshot::WriteZipFile(const std::string& path, bool showProgress) {
   WaitIdle();
-  if (IsCompressed() || !m_pFile || m_pFile->GetLength() == 0) return;
+  if (IsCompressedNow() || !m_pFile || m_pFile->GetLength() == 0) return;
   m_bBusy = true;
   m_nUncompressedLength = static_cast<uint32_t>(m_pFile->GetLength());
   ::WriteZipFile(path, m_pFile->GetData(), showProgress);

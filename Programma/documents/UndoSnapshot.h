@@ -40,11 +40,13 @@ class CUndoSnapshot {
   void Compress();
   // Writes the plain stream in the packed form; nothing for an empty or compressed slot.
   void WriteZipFile(const std::string& path, bool showProgress);
-  bool HasData() const;
-  bool IsCompressed() const { return m_bCompressed && m_nUncompressedLength != 0; }
+  // Both wait while a compression runs, as every query of the owning thread does.
+  bool HasData();
+  bool IsCompressed();
   // Waits for a running compression, then frees everything: state 0.
   void Release();
   bool IsBusy() const { return m_bBusy; }
+  // The fields below are read on the owning thread once no compression runs (after GetFile).
   int GetState() const { return m_nState; }
   bool IsExpanded() const { return m_bExpanded; }
   const std::vector<uint8_t>& GetCompressedBytes() const { return m_compressed; }
@@ -53,6 +55,8 @@ class CUndoSnapshot {
  private:
   // Returns once no worker runs for this slot (the worker is joined).
   void WaitIdle();
+  bool HasDataNow() const;
+  bool IsCompressedNow() const { return m_bCompressed && m_nUncompressedLength != 0; }
   void Reset();
   void EndBusy();
 
