@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cad/model/HatchStyle.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/NameTable.h"
@@ -29,6 +30,7 @@ using namespace platform;
 namespace {
 
 constexpr unsigned kIdsCircularReference = 63824;
+constexpr unsigned kIdsUnknownFormat = 62981;
 constexpr size_t kMaxOpenDepth = 50;
 
 // The key of a path in the guard sets: absolute and normalised, so that one file reached by
@@ -49,16 +51,22 @@ class CDocCadDataHost : public IEmbeddedModelHost {
   std::string GetDefaultBasePath() const override { return CDocCadData::s_strLastDocumentPath; }
 };
 
-// Linetype indexes that no longer name a linetype (the table changed with the step) fall back
-// to "by layer".
+}  // namespace
+
 void RepairEntityTableRefs(CRBKCurves& drawing) {
   const CLinetypeTable* linetypes = drawing.GetLinetypeTable();
-  if (!linetypes) return;
+  const CHatchStyleTable* hatches = drawing.GetHatchStyleTable();
   for (int i = 0; i < drawing.GetSize(); ++i) {
     CCadEntity* e = drawing.GetAt(i);
-    if (e->m_nLinetype >= 0 && !linetypes->HasName(e->m_nLinetype)) e->m_nLinetype = -1;
+    if (linetypes && e->m_nLinetype >= 0 && !linetypes->HasName(e->m_nLinetype)) e->m_nLinetype = -1;
+    if (hatches && e->GetType() == KIND_REGION) {
+      const int16_t style = e->GetRegionHatchStyle();
+      if (style >= 0 && !hatches->HasName(style)) e->SetRegionHatchStyle(-1);
+    }
   }
 }
+
+namespace {
 
 // Removes a path from the set of paths being opened when the open ends.
 struct OpeningGuard {
@@ -80,9 +88,7 @@ IEmbeddedModelHost& CDocCadData::GetEmbeddedHost() {
 CDocCadData::CDocCadData()
     : m_pLayerSnapshot(std::make_unique<CNameTable>()),
       m_pPendingUndo(std::make_unique<CUndoRecord>()),
-      m_tLastBackup(std::time(nullptr)) {
-  m_pPendingUndo->m_bBaseStep = true;
-}
+      m_tLastBackup(std::time(nullptr)) {}
 
 CDocCadData::~CDocCadData() {
   m_UndoStack.RemoveAll();
@@ -117,7 +123,7 @@ void CDocCadData::AttachDrawing(const std::string& path, std::unique_ptr<CRBKCur
     // A new empty drawing shows an empty sheet at the origin until something is drawn.
     m_rcExtents.Clear();
   }
-  m_pPendingUndo->m_nIdCounter = m_pDrawing->GetLastId();
+  m_pPendingUndo->m_nBeginId = m_pDrawing->GetLastId();
   PushUndo();
   m_nModified = m_nBackupCount = 0;
 }
@@ -146,7 +152,7 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
     MergeIntoSymbolLibrary(m_Symbols);
     m_ColorTable.FlagUsedColors(*m_pDrawing);
     if (!m_Raster.m_strRasterFile.empty()) LoadRaster(false);
-    m_pPendingUndo->m_nIdCounter = m_pDrawing->GetLastId();
+    m_pPendingUndo->m_nBeginId = m_pDrawing->GetLastId();
     if (m_UndoStack.GetUndoCount() == 0) PushUndo();
   }
   m_nModified = m_nBackupCount = 0;
@@ -162,7 +168,10 @@ EReadStatus CDocCadData::ReadFile(const std::string& path, bool resolveFromFile)
   });
   if (!packed || status != EReadStatus::ok) return status;
   const std::string temp = UnpackToTempFile(path);
-  if (temp.empty()) return EReadStatus::refused;
+  if (temp.empty()) {
+    MessageBox(kIdsUnknownFormat, MsgIcon::Stop);
+    return EReadStatus::reported;
+  }
   // The stream is read from memory under the packed file's own name, so that references
   // resolve against its folder and messages name it.
   std::vector<uint8_t> bytes;
@@ -306,27 +315,32 @@ void CDocCadData::BeginUndoStep(int kind) {
   if (!m_pPendingUndo) m_pPendingUndo = std::make_unique<CUndoRecord>();
   if (m_pPendingUndo->m_nKind == kind) return;
   m_pPendingUndo->m_nKind = kind;
-  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
-  // The kinds that stamp deletions take a sequence number.
-  if (kind == UNDO_ERASE || kind == UNDO_ERASE_BLOCKS || kind == UNDO_CHANGE_WITH_ERASE)
-    m_pPendingUndo->m_nSequence = ++m_nUndoSequence;
+  m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
+  // The kinds that stamp deletions take a sequence number; its low 16 bits are the stamp, which
+  // must stay positive.
+  if (kind == UNDO_ERASE || kind == UNDO_ERASE_BLOCKS || kind == UNDO_CHANGE_WITH_ERASE) {
+    m_nUndoSequence = m_nUndoSequence % 0x7FFF + 1;
+    m_pPendingUndo->m_nSequence = m_nUndoSequence;
+  }
+  if (kind == UNDO_WHOLE_DRAWING) m_pPendingUndo->SaveWholeDrawingBefore(GetDrawing());
+  if (kind == UNDO_BLOCK_TABLE) m_pPendingUndo->SaveBlockTableBefore(GetDrawing());
 }
 
 void CDocCadData::PushUndo() {
-  m_pPendingUndo = m_UndoStack.Push(std::move(m_pPendingUndo));
-  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  m_pPendingUndo = m_UndoStack.Push(&GetDrawing(), std::move(m_pPendingUndo));
+  m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
   SetModified();
   FitKernelPrecision();
 }
 
 void CDocCadData::DiscardPendingUndo() {
   m_pPendingUndo = std::make_unique<CUndoRecord>();
-  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
 }
 
 bool CDocCadData::Undo() {
-  if (!m_UndoStack.Undo()) return false;
-  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  if (!m_UndoStack.Undo(&GetDrawing())) return false;
+  m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
   --m_nModified;
   --m_nBackupCount;
   RepairEntityTableRefs(*m_pDrawing);
@@ -334,8 +348,8 @@ bool CDocCadData::Undo() {
 }
 
 bool CDocCadData::Redo() {
-  if (!m_UndoStack.Redo()) return false;
-  m_pPendingUndo->m_nIdCounter = GetDrawing().GetLastId();
+  if (!m_UndoStack.Redo(&GetDrawing())) return false;
+  m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
   SetModified();
   RepairEntityTableRefs(*m_pDrawing);
   return true;
@@ -344,33 +358,22 @@ bool CDocCadData::Redo() {
 void CDocCadData::SetUndoLimit(int limit) {
   m_UndoStack.SetLimit(0);
   m_UndoStack.SetLimit(limit);
-  if (!m_pPendingUndo) m_pPendingUndo = std::make_unique<CUndoRecord>();
-  m_pPendingUndo->m_bBaseStep = true;
+  // The new base captures the drawing, so that the next whole-drawing step undoes.
+  m_pPendingUndo = std::make_unique<CUndoRecord>();
+  m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
   PushUndo();
   m_nModified = m_nBackupCount = 0;
 }
 
 void CDocCadData::EraseSelected(bool withPrintAreas) {
   BeginUndoStep(UNDO_ERASE);
-  GetDrawing().MarkSelectedDeleted(static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_ids,
+  GetDrawing().MarkSelectedDeleted(static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_restamped,
                                    withPrintAreas);
 }
 
 void CDocCadData::EraseAt(int index) {
   if (!m_pPendingUndo || m_pPendingUndo->m_nKind != UNDO_ERASE) BeginUndoStep(UNDO_ERASE);
-  GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_ids);
-}
-
-// ---- Guard
-
-void CDocCadData::BeginWrite() {
-  while (m_nReaders > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  m_bWriter = true;
-}
-
-void CDocCadData::BeginRead() {
-  while (m_bWriter) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ++m_nReaders;
+  GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_restamped);
 }
 
 // ---- CDocCadDataArray

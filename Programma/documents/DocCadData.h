@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -112,12 +113,47 @@ class CDocCadData : public IEmbeddedModel {
   void EraseSelected(bool withPrintAreas);
   void EraseAt(int index);
 
+  // ---- Backups, selection sets, exchange file (DocCadFiles.cpp) ----
+
+  // What a backup writes: the document stream (without deleted stamps) and the target.
+  struct CBackupJob {
+    std::string strBase;
+    std::vector<uint8_t> bytes;
+  };
+  // The timed backup: PrepareBackup, then WriteBackup; a complete backup sets the counter to 0.
+  void SaveBackup();
+  // On the thread that owns the model: false, only the last-backup time set, when a backup runs,
+  // nothing changed since the last one, or the name has no extension to replace. Otherwise the
+  // model is serialised under the writer guard, the busy flag is set and the job filled.
+  bool PrepareBackup(CBackupJob& job);
+  // May run on a worker: base + ".bck1.temp" written whole, then renamed over base + ".bck1"
+  // (an old backup stays unless a complete one replaces it). Clears the busy flag and sets the
+  // last-backup time; true when the backup was replaced.
+  bool WriteBackup(const CBackupJob& job);
+  // The temporary folder + "Doc#<serial>/" (made when missing) + the cleaned name + ".sel". The
+  // name is always cleaned, so that no set lands outside its folder.
+  std::string GetSelectionSetPath(const std::string& name, bool makeSafe);
+  // Count and ids of the selected live entities in drawing order; 0 with the file error shown.
+  int SaveSelectionSet(const std::string& name);
+  // The shared folder + "CTSV3".
+  static std::string GetExchangeFileName();
+  // 1 when a file exists there whose first u32 is the length of its path; else 0, path empty.
+  static int FindExchangeFile(std::string& path);
+  static int IsValidExchangeFile(const std::string& path);
+  // Replaces the exchange file: its path length, the drawing's selected entities as a drawing
+  // stream, the base point and the origin (0 CAD, 1 CAM). 0 with the file error shown.
+  static int WriteExchangeFile(CRBKCurves& drawing, CPoint2D base, uint32_t origin);
+  // Reads a valid exchange file into the drawing (emptied first); 0 when there is none or it
+  // does not read.
+  static int ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin);
+
   // ---- Reader/writer guard ----
 
-  void BeginWrite();
-  void EndWrite() { m_bWriter = false; }
-  void BeginRead();
-  void EndRead() { --m_nReaders; }
+  // A writer waits until no reader holds the model and keeps readers out meanwhile; readers share.
+  void BeginWrite() { m_guard.lock(); }
+  void EndWrite() { m_guard.unlock(); }
+  void BeginRead() { m_guard.lock_shared(); }
+  void EndRead() { m_guard.unlock_shared(); }
 
   // ---- Embedded model (external references) ----
 
@@ -155,12 +191,13 @@ class CDocCadData : public IEmbeddedModel {
   int32_t m_nModified = 0;
   int32_t m_nBackupCount = 0;
   std::unique_ptr<CUndoRecord> m_pPendingUndo;
-  uint16_t m_nUndoSequence = 0;
-  bool m_bBackupBusy = false;
-  std::atomic<bool> m_bWriter{false};
-  std::atomic<int32_t> m_nReaders{0};
-  std::time_t m_tLastBackup;
+  int32_t m_nUndoSequence = 0;
+  std::atomic<bool> m_bBackupBusy{false};
+  std::shared_mutex m_guard;
+  std::atomic<std::time_t> m_tLastBackup;
   int32_t m_nGreyLevel = -1;
+  // The owning document's serial number: names its selection-set folder.
+  int32_t m_nDocSerial = 0;
   // The file this model copies its raster image into when reading: its own, never shared. Chosen
   // free when a read needs it and kept (and deleted with the model) once the read created it.
   std::string m_strRasterTempPath;
@@ -179,6 +216,10 @@ class CDocCadData : public IEmbeddedModel {
   // ReadBlocks with file errors reported.
   platform::EReadStatus ReadStreamReporting(platform::CBinaryStream& file, bool resolveFromFile);
 };
+
+// After an undo or redo: a linetype index at or beyond the table or naming an unnamed linetype,
+// and a region's hatch style index so, become -1.
+void RepairEntityTableRefs(CRBKCurves& drawing);
 
 // Reads block 2 (left, right, top, bottom) and widens the kernel precision for it; non-finite
 // values are returned as read and change nothing.

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "platform/BinaryStream.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "shell/Globals.h"
 
 using namespace platform;
@@ -18,6 +20,70 @@ namespace {
 
 constexpr const char* kEntryName = "a.dat";
 constexpr size_t kChunk = 65536;
+constexpr unsigned kIdsWriting = 63226;
+constexpr size_t kProgressAbove = 200000;
+// An entry inflates to at most this many times its stored size, and never beyond the cap.
+constexpr uint64_t kMaxInflateRatio = 256;
+constexpr uint64_t kMaxInflatedSize = uint64_t{1} << 30;
+// The first bytes of a document stream: "ts1" and the version's "V".
+constexpr char kDocumentMagic[] = "ts1V";
+constexpr size_t kDocumentMagicSize = 4;
+
+// A byte buffer that minizip reads and writes through its ioapi. Writing never grows it past
+// its capacity: a write that would is cut short, which the writer reports as an error.
+struct MemoryArchive {
+  std::vector<uint8_t> bytes;
+  size_t capacity = 0;
+  size_t position = 0;
+};
+
+voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* m = static_cast<MemoryArchive*>(stream);
+  const size_t n = m->position < m->bytes.size() ? std::min<size_t>(size, m->bytes.size() - m->position) : 0;
+  if (n) std::memcpy(buf, m->bytes.data() + m->position, n);
+  m->position += n;
+  return static_cast<uLong>(n);
+}
+
+uLong ZCALLBACK MemWrite(voidpf, voidpf stream, const void* buf, uLong size) {
+  auto* m = static_cast<MemoryArchive*>(stream);
+  if (m->position > m->capacity) return 0;
+  const size_t n = std::min<size_t>(size, m->capacity - m->position);
+  if (m->position + n > m->bytes.size()) m->bytes.resize(m->position + n);
+  if (n) std::memcpy(m->bytes.data() + m->position, buf, n);
+  m->position += n;
+  return static_cast<uLong>(n);
+}
+
+ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) { return static_cast<MemoryArchive*>(stream)->position; }
+
+long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* m = static_cast<MemoryArchive*>(stream);
+  uint64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = m->position;
+  else if (origin == ZLIB_FILEFUNC_SEEK_END) base = m->bytes.size();
+  if (base + offset > std::max(m->bytes.size(), m->capacity)) return -1;
+  m->position = static_cast<size_t>(base + offset);
+  return 0;
+}
+
+int ZCALLBACK MemClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK MemError(voidpf, voidpf) { return 0; }
+
+zlib_filefunc64_def MemoryFileFuncs(MemoryArchive& archive) {
+  zlib_filefunc64_def f{};
+  f.zopen64_file = MemOpen;
+  f.zread_file = MemRead;
+  f.zwrite_file = MemWrite;
+  f.ztell64_file = MemTell;
+  f.zseek64_file = MemSeek;
+  f.zclose_file = MemClose;
+  f.zerror_file = MemError;
+  f.opaque = &archive;
+  return f;
+}
 
 std::string TempFolder() {
   if (!g_strTempFolder.empty()) return g_strTempFolder;
@@ -79,20 +145,35 @@ std::string UnpackToTempFile(const std::string& path) {
   unz_file_info64 info;
   if (unzGetCurrentFileInfo64(zip.f, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK) return {};
   if (IsUnsafeEntryName(name)) return {};
+  // A bomb is refused by what it declares and, should it lie, by what it yields.
+  const uint64_t bound = std::min(kMaxInflatedSize, kMaxInflateRatio * std::max<uint64_t>(info.compressed_size, 1));
+  if (info.uncompressed_size > bound) return {};
   if (unzOpenCurrentFile(zip.f) != UNZ_OK) return {};
+  // Nothing is written before the entry shows a document header.
+  std::vector<char> buffer(kChunk);
+  size_t head = 0;
+  while (head < kDocumentMagicSize) {
+    const int n = unzReadCurrentFile(zip.f, buffer.data() + head, static_cast<unsigned>(kDocumentMagicSize - head));
+    if (n <= 0) return {};
+    head += static_cast<size_t>(n);
+  }
+  if (std::memcmp(buffer.data(), kDocumentMagic, kDocumentMagicSize) != 0) return {};
   const std::string temp = MakeUniqueTempPath(path);
   CDiskFile out;
   bool ok = out.Open(temp, CDiskFile::modeWrite);
-  std::vector<char> buffer(kChunk);
+  uint64_t total = head;
   try {
+    if (ok) out.Write(buffer.data(), head);
     while (ok) {
       const int n = unzReadCurrentFile(zip.f, buffer.data(), static_cast<unsigned>(buffer.size()));
       if (n < 0) ok = false;
       if (n <= 0) break;
-      out.Write(buffer.data(), static_cast<size_t>(n));
+      total += static_cast<uint64_t>(n);
+      if (total > bound) ok = false;
+      if (ok) out.Write(buffer.data(), static_cast<size_t>(n));
     }
     // A damaged archive fails its checksum test here.
-    if (unzCloseCurrentFile(zip.f) != UNZ_OK) ok = false;
+    if (unzCloseCurrentFile(zip.f) != UNZ_OK && ok) ok = false;
     if (ok) out.Close();
   } catch (const CFileException&) {
     ok = false;
@@ -104,7 +185,7 @@ std::string UnpackToTempFile(const std::string& path) {
   return temp;
 }
 
-bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data) {
+bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, bool showProgress) {
   std::random_device rd;
   const std::string temp = path + ".tmp" + std::to_string(rd() % 1000000);
   zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
@@ -113,10 +194,22 @@ bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data) {
   std::memset(&info, 0, sizeof(info));
   bool ok = zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                   Z_DEFAULT_COMPRESSION, data.size() >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
+  std::unique_ptr<IProgress> progress;
+  if (showProgress && data.size() > kProgressAbove) {
+    progress = GetUserInterface().CreateProgress(LoadString(kIdsWriting));
+    progress->SetText(LoadString(kIdsWriting));
+  }
+  const size_t update = data.size() / 30;
+  size_t shown = 0;
   for (size_t at = 0; ok && at < data.size(); at += kChunk) {
     const size_t n = std::min(kChunk, data.size() - at);
     ok = zipWriteInFileInZip(zip, data.data() + at, static_cast<unsigned>(n)) == ZIP_OK;
+    if (progress && at + n - shown > update) {
+      shown = at + n;
+      progress->SetPosition(static_cast<long long>(shown), static_cast<long long>(data.size()));
+    }
   }
+  progress.reset();
   if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
   if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
   std::error_code ec;
@@ -126,4 +219,49 @@ bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data) {
   }
   if (!ok) fs::remove(temp, ec);
   return ok;
+}
+
+bool ZipToMemory(const uint8_t* data, size_t length, size_t capacity, std::vector<uint8_t>& archive) {
+  archive.clear();
+  MemoryArchive memory;
+  memory.capacity = capacity;
+  memory.bytes.reserve(capacity);
+  zlib_filefunc64_def funcs = MemoryFileFuncs(memory);
+  zipFile zip = zipOpen2_64("a.zip", APPEND_STATUS_CREATE, nullptr, &funcs);
+  if (!zip) return false;
+  zip_fileinfo info;
+  std::memset(&info, 0, sizeof(info));
+  bool ok = zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED,
+                                  length >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
+  for (size_t at = 0; ok && at < length; at += kChunk) {
+    const size_t n = std::min(kChunk, length - at);
+    ok = zipWriteInFileInZip(zip, data + at, static_cast<unsigned>(n)) == ZIP_OK;
+  }
+  if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+  if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
+  if (!ok) return false;
+  archive = std::move(memory.bytes);
+  return true;
+}
+
+bool UnzipFromMemory(const std::vector<uint8_t>& archive, size_t length, std::vector<uint8_t>& out) {
+  out.clear();
+  MemoryArchive memory;
+  memory.bytes = archive;
+  memory.capacity = archive.size();
+  zlib_filefunc64_def funcs = MemoryFileFuncs(memory);
+  UnzCloser zip{unzOpen2_64("a.zip", &funcs)};
+  if (!zip.f || unzGoToFirstFile(zip.f) != UNZ_OK || unzOpenCurrentFile(zip.f) != UNZ_OK) return false;
+  std::vector<uint8_t> buffer(length);
+  size_t got = 0;
+  while (got < length) {
+    const int n = unzReadCurrentFile(zip.f, buffer.data() + got, static_cast<unsigned>(std::min(kChunk, length - got)));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  char extra;
+  const bool atEnd = got == length && unzReadCurrentFile(zip.f, &extra, 1) == 0;
+  if (unzCloseCurrentFile(zip.f) != UNZ_OK || !atEnd) return false;
+  out = std::move(buffer);
+  return true;
 }

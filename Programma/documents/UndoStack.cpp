@@ -1,34 +1,72 @@
-// The undo and redo lists of a drawing document.
+// The undo and redo lists: pushing with background compression of the step before, the limit,
+// and which record restores an undo.
 #include "documents/UndoStack.h"
 
-std::unique_ptr<CUndoRecord> CUndoStack::Push(std::unique_ptr<CUndoRecord> record) {
-  m_redo.clear();
-  if (record) m_undo.push_back(std::move(record));
-  // The limit counts the steps after the base state.
-  while (m_nLimit > 0 && static_cast<int>(m_undo.size()) > m_nLimit + 1) m_undo.pop_front();
-  return std::make_unique<CUndoRecord>();
-}
+#include "platform/StringTable.h"
 
-bool CUndoStack::Undo() {
-  if (m_undo.size() < 2) return false;
-  m_redo.push_back(std::move(m_undo.back()));
-  m_undo.pop_back();
-  return true;
-}
+CUndoStack::~CUndoStack() { RemoveAll(); }
 
-bool CUndoStack::Redo() {
-  if (m_redo.empty()) return false;
-  m_undo.push_back(std::move(m_redo.back()));
-  m_redo.pop_back();
-  return true;
+void CUndoStack::RemoveAll() {
+  ClearRedo();
+  ClearUndo();
 }
 
 void CUndoStack::SetLimit(int limit) {
-  if (limit <= 0) RemoveAll();
+  if (limit < m_nLimit) RemoveAll();
   m_nLimit = limit;
 }
 
-void CUndoStack::RemoveAll() {
-  m_undo.clear();
-  m_redo.clear();
+void CUndoStack::TrimAndAddHead(std::unique_ptr<CUndoRecord> record) {
+  if (static_cast<int>(m_undo.size()) > m_nLimit && !m_undo.empty()) m_undo.pop_back();
+  m_undo.push_front(std::move(record));
+}
+
+std::unique_ptr<CUndoRecord> CUndoStack::Push(CRBKCurves* drawing, std::unique_ptr<CUndoRecord> record,
+                                              CToolpathList* toolpaths, COrdinataArray* formers) {
+  if (m_undo.size() > 1 && m_nLimit > 1) m_undo.front()->CompressSnapshots();
+  if (!record) record = NewRecord();
+  record->Capture(drawing, toolpaths, formers);
+  TrimAndAddHead(std::move(record));
+  ClearRedo();
+  return NewRecord();
+}
+
+bool CUndoStack::Undo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers) {
+  if (!CanUndo()) return false;
+  CUndoRecord* undone = m_undo.front().get();
+  AddRedoHead(std::move(m_undo.front()));
+  m_undo.pop_front();
+  CUndoRecord* previous = m_undo.front().get();
+  if (previous->HasWholeDrawing() && undone->HasWholeDrawing())
+    previous->RestoreUndo(drawing, CUndoRecord::MODE_PREVIOUS, toolpaths, nullptr);
+  else if (previous->HasBlockTable() && undone->HasBlockTable())
+    previous->RestoreUndo(drawing, CUndoRecord::MODE_PREVIOUS, toolpaths, formers);
+  else
+    undone->RestoreUndo(drawing, CUndoRecord::MODE_OWN, toolpaths, formers);
+  return true;
+}
+
+bool CUndoStack::Redo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers) {
+  if (!CanRedo()) return false;
+  CUndoRecord* redone = m_redo.front().get();
+  TrimAndAddHead(std::move(m_redo.front()));
+  m_redo.pop_front();
+  redone->RestoreRedo(drawing, toolpaths, formers);
+  return true;
+}
+
+void CUndoStack::SetUndoName(const std::string& name) {
+  if (CanUndo()) m_undo.front()->SetName(name);
+}
+
+void CUndoStack::SetUndoNameId(unsigned id) { SetUndoName(platform::LoadString(id)); }
+
+std::string CUndoStack::GetUndoName() const { return CanUndo() ? m_undo.front()->GetName() : std::string(); }
+
+std::string CUndoStack::GetRedoName() const { return CanRedo() ? m_redo.front()->GetName() : std::string(); }
+
+int32_t CUndoStack::GetUndoStepNumber() const { return CanUndo() ? m_undo.front()->m_nStepNumber : -1; }
+
+CUndoRecord* CUndoStack::GetUndoRecord(int index) const {
+  return index >= 0 && index < static_cast<int>(m_undo.size()) ? m_undo[index].get() : nullptr;
 }

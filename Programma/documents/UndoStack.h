@@ -1,13 +1,25 @@
-// The undo stack of a drawing document as far as the document counts and pushes steps: records
-// with their kind, id counter and sequence number, and the undo and redo lists. Snapshots and
-// restoring the drawing come with the undo records themselves.
+// The undo history of a drawing: CUndoRecord, one editing step in the cheapest form its action
+// kind allows (entity ids and transform parameters, previous properties, entity states and
+// drawings in snapshot slots), and CUndoStack, the bounded list of steps with its redo list.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "cad/model/Point2D.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/TextStyle.h"
+#include "documents/UndoSnapshot.h"
+
+class CBlockDef;
+class CToolpathList;
+class COrdinataArray;
 
 // Action kinds of undo steps: what one editing command changed.
 enum UndoKind : int {
@@ -34,42 +46,197 @@ enum UndoKind : int {
   UNDO_FORMERS = 20,
 };
 
+// The value of a property that a step left unchanged.
+inline constexpr int16_t kUndoUnchanged = -10;
+
+// Property indexes of CUndoActionItem::m_values and CUndoRecord::m_newValues.
+enum UndoProperty : int {
+  PROP_LAYER,
+  PROP_LINETYPE,
+  PROP_LINEWEIGHT,
+  PROP_COLOR,
+  PROP_FILL_COLOR,
+  PROP_TRANSPARENCY,
+  PROP_HATCH_STYLE,
+  PROP_COUNT
+};
+using UndoPropertyValues = std::array<int16_t, PROP_COUNT>;
+
+struct CUndoActionItem {
+  int32_t m_nId = 0;
+  UndoPropertyValues m_values{kUndoUnchanged, kUndoUnchanged, kUndoUnchanged, kUndoUnchanged,
+                              kUndoUnchanged, kUndoUnchanged, kUndoUnchanged};
+  std::unique_ptr<CTextStyle> m_pTextStyle;
+};
+
+// Previous property values per entity, newest first.
+class CUndoActionList : public std::list<CUndoActionItem> {
+ public:
+  void AddChange(int32_t id, UndoProperty property, int16_t value);
+  void AddLayerChange(int32_t id, int16_t layer) { AddChange(id, PROP_LAYER, layer); }
+  void AddColorChange(int32_t id, int16_t colour) { AddChange(id, PROP_COLOR, colour); }
+  void AddFillColorChange(int32_t id, int16_t colour) { AddChange(id, PROP_FILL_COLOR, colour); }
+  void AddTransparencyChange(int32_t id, int16_t value) { AddChange(id, PROP_TRANSPARENCY, value); }
+  void RemoveAll() { clear(); }
+};
+
+struct CUndoPointItem {
+  int32_t m_nId = 0;
+  int32_t m_nKind = 0;
+  int32_t m_nSubKind = 0;
+  double m_dValue = 0.0;
+  std::string m_strLabel;
+};
+using CUndoPointList = std::list<CUndoPointItem>;
+
 class CUndoRecord {
  public:
-  virtual ~CUndoRecord() = default;
+  enum Slot { SLOT_APPENDED, SLOT_BEFORE, SLOT_AFTER, SLOT_WHOLE, SLOT_BLOCKS, SLOT_COUNT };
+  enum Mode { MODE_OWN = 0, MODE_PREVIOUS = 1 };
 
-  // The action kind (UndoKind); 0 before the first step of a record.
-  int m_nKind = 0;
-  // A base step captures nothing when pushed: it stands for the state the document started from.
-  bool m_bBaseStep = false;
-  // The drawing's id counter when the step began; entities with larger ids are the ones it appends.
-  int32_t m_nIdCounter = 0;
-  // The sequence number of an erasing step.
-  uint16_t m_nSequence = 0;
-  // Ids the step marked deleted.
-  EntityIdList m_ids;
+  CUndoRecord();
+  // Waits for the compression of its slots before they go.
+  virtual ~CUndoRecord();
+  CUndoRecord(const CUndoRecord&) = delete;
+  CUndoRecord& operator=(const CUndoRecord&) = delete;
+
+  // ---- Filled by the command ----
+  void AddEntityId(int32_t id) { m_touched.push_front(id); }
+  // Writes the entity's state into the states-before slot (made for about n entities) and
+  // touches its id.
+  void SaveEntityBefore(const CCadEntity& entity, int n);
+  // The block's definition before a redefinition (kind 15).
+  void SaveBlockBefore(const CBlockDef& block);
+  // A whole-drawing or block-table step records the state it starts from, so that it undoes
+  // after any kind of step.
+  void SaveWholeDrawingBefore(CRBKCurves& drawing);
+  void SaveBlockTableBefore(const CRBKCurves& drawing);
+  void SetName(const std::string& name) { m_strName = name; }
+  void SetNameId(unsigned id);
+  const std::string& GetName() const { return m_strName; }
+
+  // ---- Stack operations (overridable for steps of other models) ----
+  virtual void Capture(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers);
+  virtual void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathList* toolpaths, COrdinataArray* formers);
+  virtual void RestoreRedo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers);
+  // Starts the background compression of the five slots.
+  void CompressSnapshots();
+  bool HasWholeDrawing() const { return m_bWholeCaptured; }
+  bool HasBlockTable() const { return m_bBlocksCaptured; }
+  bool HasAppended() const { return m_bAppendedCaptured; }
+  CUndoSnapshot& GetSlot(int slot) { return m_slots[slot]; }
+
+  // ---- Fields ----
+  const int32_t m_nStepNumber;
+  int32_t m_nBeginId = 0;
+  bool m_bNoCapture = false;
+  int m_nKind = UNDO_UNSPECIFIED;
+  // Transformed or saved entities, newest first.
+  EntityIdList m_touched;
+  // Ids the deletion stamping recorded for the step.
+  EntityIdList m_restamped;
+  // Entities that carried the step's stamp when it was pushed (kinds 3 and 16): a drawing
+  // reloaded from an older snapshot in between no longer knows them by the stamp.
+  EntityIdList m_stamped;
+  int32_t m_nToolpathId = -1;
+  std::list<std::string> m_blockNames;
+  std::string m_strBlockName;
+  std::vector<int32_t> m_gripIdsA;
+  std::vector<int32_t> m_gripIdsB;
+  std::vector<int32_t> m_gripIndicesA;
+  std::vector<int32_t> m_gripIndicesB;
+  double m_dValue1 = 0.0;
+  double m_dValue2 = 0.0;
+  CPoint2D m_pt1;
+  CPoint2D m_pt2;
+  // The low 16 bits are the deleted stamp.
+  int32_t m_nSequence = 0;
+  CUndoActionList m_previous;
+  UndoPropertyValues m_newValues{kUndoUnchanged, kUndoUnchanged, kUndoUnchanged, kUndoUnchanged,
+                                 kUndoUnchanged, kUndoUnchanged, kUndoUnchanged};
+  std::unique_ptr<CTextStyle> m_pNewTextStyle;
+  CUndoPointList m_previousPoints;
+  int32_t m_nNewPointKind = kUndoUnchanged;
+  int32_t m_nNewPointSubKind = kUndoUnchanged;
+  double m_dNewPointValue = 1.0;
+  std::string m_strNewPointLabel;
+  std::string m_strName;
+  int32_t m_nValid = 1;
+
+ protected:
+  int16_t Stamp() const { return static_cast<int16_t>(m_nSequence & 0xFFFF); }
+  void CaptureAppended(CRBKCurves& drawing);
+  void CaptureWholeDrawing(CRBKCurves& drawing);
+  void CaptureBlockTable(const CRBKCurves& drawing);
+  // Writes the touched entities, oldest first, into the slot; false (record made not valid) when
+  // one is missing.
+  bool SaveTouchedStates(CRBKCurves& drawing, int slot);
+  // Reads the slot's records back into the touched entities, oldest first.
+  void ReadTouchedStates(CRBKCurves& drawing, int slot);
+  void Invalidate();
+  // Stamps the entities of the step deleted again.
+  void RestampDeleted(CRBKCurves& drawing);
+  void ApplyProperties(CRBKCurves& drawing, bool undo);
+  void ApplyPointAttributes(CRBKCurves& drawing, bool undo);
+  void LoadDrawing(CRBKCurves& drawing, int slot, bool replace);
+  void LoadBlockTable(CRBKCurves& drawing, int slot);
+  void CommonUndo(CRBKCurves& drawing, int mode);
+  void CommonRedo(CRBKCurves& drawing);
+  // Each touched entity that exists, newest first.
+  template <class F>
+  void ForEachTouched(CRBKCurves& drawing, F f) {
+    for (int32_t id : m_touched)
+      if (CCadEntity* e = drawing.FindById(id)) f(*e);
+  }
+
+  std::mutex m_lock;
+  std::array<CUndoSnapshot, SLOT_COUNT> m_slots;
+  bool m_bWholeCaptured = false;
+  bool m_bBlocksCaptured = false;
+  bool m_bAppendedCaptured = false;
 };
 
 class CUndoStack {
  public:
-  explicit CUndoStack(int limit = 10) : m_nLimit(limit) {}
+  explicit CUndoStack(int limit = 10) { SetLimit(limit); }
+  virtual ~CUndoStack();
 
-  // Appends the record to the undo list (the oldest go beyond the limit) and empties the redo
-  // list. Returns a new pending record.
-  std::unique_ptr<CUndoRecord> Push(std::unique_ptr<CUndoRecord> record);
-  // Moves the newest step to the redo list; false when only the base step is left.
-  bool Undo();
-  // Moves the newest undone step back; false when there is none.
-  bool Redo();
-  // 0 empties both lists.
+  // Compresses the previous newest step in the background, captures the record (a new one when
+  // null), makes it the newest step (the oldest go beyond the limit) and empties the redo list.
+  // Returns a new pending record.
+  std::unique_ptr<CUndoRecord> Push(CRBKCurves* drawing, std::unique_ptr<CUndoRecord> record,
+                                    CToolpathList* toolpaths = nullptr, COrdinataArray* formers = nullptr);
+  // False, nothing done, when only the base step is left.
+  bool Undo(CRBKCurves* drawing, CToolpathList* toolpaths = nullptr, COrdinataArray* formers = nullptr);
+  // False when nothing was undone.
+  bool Redo(CRBKCurves* drawing, CToolpathList* toolpaths = nullptr, COrdinataArray* formers = nullptr);
+  // A lower limit empties both lists first.
   void SetLimit(int limit);
   int GetLimit() const { return m_nLimit; }
+  bool CanUndo() const { return m_undo.size() > 1; }
+  bool CanRedo() const { return !m_redo.empty(); }
+  void SetUndoName(const std::string& name);
+  void SetUndoNameId(unsigned id);
+  std::string GetUndoName() const;
+  std::string GetRedoName() const;
+  int32_t GetUndoStepNumber() const;
   int GetUndoCount() const { return static_cast<int>(m_undo.size()); }
   int GetRedoCount() const { return static_cast<int>(m_redo.size()); }
+  // Newest first; null beyond the list.
+  CUndoRecord* GetUndoRecord(int index) const;
+  void TrimAndAddHead(std::unique_ptr<CUndoRecord> record);
+  void AddRedoHead(std::unique_ptr<CUndoRecord> record) { m_redo.push_front(std::move(record)); }
+  void ClearUndo() { m_undo.clear(); }
+  void ClearRedo() { m_redo.clear(); }
   void RemoveAll();
 
+ protected:
+  // The pending record a push hands back.
+  virtual std::unique_ptr<CUndoRecord> NewRecord() const { return std::make_unique<CUndoRecord>(); }
+
  private:
-  int m_nLimit;
+  int m_nLimit = 0;
+  // Newest first.
   std::deque<std::unique_ptr<CUndoRecord>> m_undo;
   std::deque<std::unique_ptr<CUndoRecord>> m_redo;
 };

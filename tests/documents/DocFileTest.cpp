@@ -455,7 +455,11 @@ TEST_F(DocFile, ModifiedCounterFollowsUndoRedoAndSave) {
   EXPECT_EQ(doc.m_nBackupCount, 1) << "saving leaves the backup counter";
   // A linetype index naming no linetype falls back to "by layer" after an undo step.
   AddLine(doc.GetDrawing(), 0, 0, 1, 1).m_nLinetype = 4;
-  EXPECT_TRUE(doc.Redo() || doc.Undo());
+  doc.PushUndo();
+  EXPECT_TRUE(doc.Undo());
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 0);
+  EXPECT_TRUE(doc.Redo());
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 1);
   EXPECT_EQ(doc.GetDrawing().GetAt(0)->m_nLinetype, -1);
 }
 

@@ -488,9 +488,10 @@ class CCadEntity {
   // with corner types or custom splines).
   bool NeedsNewestStream() const;
   // Reads one entity record of a drawing stream whose version tag is `version`. Returns 1, or 0
-  // when the record is complete but cannot make an entity (a spline whose points collapse, an
-  // annotation or block kind whose record is not read here); the entity is then left empty. A record
-  // the stream cannot hold throws CFileException and also leaves the entity empty.
+  // when the record was read whole but cannot make an entity (a spline whose points collapse);
+  // the entity is then left empty. A record the stream cannot hold, or one that cannot be
+  // followed (a kind whose record is not read here, a CAM record), throws CFileException
+  // (invalid file) and also leaves the entity empty: nothing after it could be read aligned.
   int Read(platform::CBinaryStream& file, std::string_view version, CRBKCurves* drawing = nullptr,
            bool resolveFromFile = false);
   void WritePath(platform::CBinaryStream& file) const;
@@ -501,7 +502,8 @@ class CCadEntity {
   bool CanWriteRegionRecord() const;
   void ReadPath(platform::CBinaryStream& file);
   void WriteCamData(platform::CBinaryStream& file) const;
-  // False when a CAM record is present: CAM records are not read here.
+  // Throws CFileException (invalid file) when a CAM record is present: CAM records are not read
+  // here. True otherwise.
   bool ReadCamData(platform::CBinaryStream& file);
 
   // ---- Fields ----

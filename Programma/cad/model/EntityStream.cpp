@@ -264,6 +264,14 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       WriteRegionRecord(file);
       break;
     case KIND_XREF:
+      // A reference that never loaded has no outline yet: its path form is one vertex at 0.
+      if (SinglePoly(path)) {
+        WritePath(file);
+      } else {
+        for (int i = 0; i < 2; ++i) WriteDouble(file, 0.0);
+        WriteInt32(file, 1);
+        for (int i = 0; i < 7; ++i) WriteDouble(file, 0.0);
+      }
       static_cast<const CXRefData*>(m_pData.get())->Write(file);
       break;
     case KIND_DIM_LINEAR:
@@ -306,8 +314,9 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
 
 bool CCadEntity::ReadCamData(CBinaryStream& file) {
   // The machining record comes with the machining data; until then a record that holds one
-  // cannot be read past.
-  return ReadUInt8(file) != 1;
+  // cannot be read past, and nothing after it can be read aligned.
+  if (ReadUInt8(file) != 0) ThrowInvalid(file);
+  return true;
 }
 
 int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* drawing, bool resolveFromFile) {
@@ -336,8 +345,10 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     if (version.compare("V0.02") > 0 && !ReadCamData(file)) result = 0;
     if (result) {
       m_nKind = kind;
-      if (kind == KIND_XREF)
+      if (kind == KIND_XREF) {
+        ReadPath(file);
         result = ReadXRefRecord(file, drawing, resolveFromFile);
+      }
       else
         ReadKindRecord(file, version, &result);
     }
@@ -473,8 +484,7 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_BLOCK_INSERT:
     case KIND_ATTRIBUTE:
       // Their records are not read here, so the stream cannot be followed past them.
-      *result = 0;
-      break;
+      ThrowInvalid(file);
     default:
       break;
   }

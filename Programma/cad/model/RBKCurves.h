@@ -197,15 +197,18 @@ class CRBKCurves {
   // ---- Drawing stream ----
   // Writes the drawing stream: header, units, the six tables of an owning drawing (linetypes,
   // hatch styles, text styles, dimension styles, layers, live blocks), the entity count and the
-  // live entities (only the selected ones when asked). Holds the reader side of the guard
-  // meanwhile. File errors propagate.
+  // live entities (only the selected ones when asked). Into an undo snapshot (a memory file that
+  // carries deleted stamps) the deleted entities and blocks go too. Holds the reader side of the
+  // guard meanwhile. File errors propagate.
   int Save(platform::CBinaryStream& file, bool selectedOnly, bool showProgress);
   // The stream of the entities appended after the one with id afterId, for undo snapshots: header
   // and units as Save, the six tables always (every block), then the entities from the one with
   // id afterId + 1 to the end, deleted ones included. 0, with count 0, when no entity has that id.
   int SaveSubset(platform::CBinaryStream& file, int32_t afterId);
   // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
-  // whose record fails or holds no kind are dropped. Reported for an unknown header or a newer
+  // whose record was read but makes no entity, or holds no kind, are dropped; a record that
+  // cannot be followed (see CCadEntity::Read) ends the load with a file error. Streams nested
+  // deeper than 64 (through linetypes, symbols, blocks) are refused with 62981 (reported). Reported for an unknown header or a newer
   // version (the message is shown); nonFinite, list untouched, for a drawing factor, millimetres
   // per unit or scale that is not finite; a refused table of an owning drawing ends the load with
   // its status (the tables before it are replaced); stopped when the user stops the load;
@@ -330,7 +333,7 @@ class CRBKCurves {
   void ResetTables();
   bool IsPickableEntity(const CCadEntity* entity) const;
   // The live entities a save writes.
-  std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly) const;
+  std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly, bool withDeleted) const;
   // The six tables, the block table with every block or only the live ones.
   void WriteTables(platform::CBinaryStream& file, bool allBlocks) const;
   // Header (the newest version only when a record needs it) and unit fields; returns the version.

@@ -11,6 +11,7 @@
 #include "cad/model/DimStyle.h"
 #include "cad/model/HatchStyle.h"
 #include "cad/model/Linetype.h"
+#include "cad/model/MioMemFile.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/StyleTables.h"
 #include "cad/model/TextStyleTable.h"
@@ -31,6 +32,16 @@ constexpr unsigned kIdsWriting = 63226;
 constexpr uint32_t kLoadProgressFrom = 1001;
 constexpr uint32_t kSaveProgressAbove = 5000;
 constexpr size_t kHeaderSize = 9;
+// Drawing streams nest through linetypes, symbols and blocks; deeper input is refused.
+constexpr int kMaxStreamDepth = 64;
+thread_local int t_nStreamDepth = 0;
+
+struct StreamDepth {
+  StreamDepth() { ++t_nStreamDepth; }
+  ~StreamDepth() { --t_nStreamDepth; }
+  StreamDepth(const StreamDepth&) = delete;
+  StreamDepth& operator=(const StreamDepth&) = delete;
+};
 
 void WriteDrawingHeader(CBinaryStream& file, std::string_view version) {
   char header[kHeaderSize] = {};
@@ -57,10 +68,11 @@ std::string ReadDrawingHeader(CBinaryStream& file) {
 
 }  // namespace
 
-std::vector<const CCadEntity*> CRBKCurves::RecordsToWrite(bool selectedOnly) const {
+std::vector<const CCadEntity*> CRBKCurves::RecordsToWrite(bool selectedOnly, bool withDeleted) const {
   std::vector<const CCadEntity*> records;
   for (const EntityPtr& e : m_entities)
-    if (!e->IsDeleted() && e->GetType() > 0 && (!selectedOnly || e->IsSelected())) records.push_back(e.get());
+    if ((withDeleted || !e->IsDeleted()) && e->GetType() > 0 && (!selectedOnly || e->IsSelected()))
+      records.push_back(e.get());
   return records;
 }
 
@@ -125,9 +137,11 @@ int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) 
     std::atomic<bool>& flag;
     ~BusyReset() { flag = false; }
   } busyReset{m_bBusy};
-  const std::vector<const CCadEntity*> records = RecordsToWrite(selectedOnly);
+  // An undo snapshot keeps what is stamped deleted, so that the steps before it can bring it back.
+  const bool snapshot = CarriesDeletedStamp(file);
+  const std::vector<const CCadEntity*> records = RecordsToWrite(selectedOnly, snapshot);
   const std::string_view version = WriteStreamStart(file, records);
-  if (!m_bTablesBorrowed) WriteTables(file, false);
+  if (!m_bTablesBorrowed) WriteTables(file, snapshot);
   return WriteEntities(file, records, version, showProgress);
 }
 
@@ -147,6 +161,11 @@ int CRBKCurves::SaveSubset(CBinaryStream& file, int32_t afterId) {
 EReadStatus CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
                              bool resolveFromFile) {
   if (!m_bTablesBorrowed && !m_pOwnedTables) return EReadStatus::internalFailure;
+  StreamDepth depth;
+  if (t_nStreamDepth > kMaxStreamDepth) {
+    MessageBox(kIdsUnknownFormat, MsgIcon::Stop);
+    return EReadStatus::reported;
+  }
   const std::string version = ReadDrawingHeader(file);
   if (version.empty()) return EReadStatus::reported;
   const double drawingFactor = ReadDouble(file);

@@ -403,17 +403,18 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
     EXPECT_THROW(r.Read(f, kNewest), platform::CFileException) << c.count;
     EXPECT_EQ(r.GetPath(1), nullptr);
   }
-  // A CAM record or a kind whose record is read elsewhere cannot be followed: failure, empty.
+  // A CAM record or a kind whose record is read elsewhere cannot be followed: the read throws
+  // (nothing after it could be read aligned) and leaves the entity empty.
   std::vector<uint8_t> cam = bytes;
   cam[20] = 1;
   platform::CMemoryFile fc(cam);
   CCadEntity rc;
-  EXPECT_EQ(rc.Read(fc, kNewest), 0);
+  EXPECT_THROW(rc.Read(fc, kNewest), platform::CFileException);
   EXPECT_EQ(rc.GetType(), 0);
   std::vector<uint8_t> rtf = bytes;
   rtf[4] = KIND_RTF_TEXT;
   platform::CMemoryFile fr(rtf);
-  EXPECT_EQ(rc.Read(fr, kNewest), 0);
+  EXPECT_THROW(rc.Read(fr, kNewest), platform::CFileException);
   EXPECT_EQ(rc.GetPath(1), nullptr);
 }
 

@@ -1,0 +1,166 @@
+// The small files beside a drawing: timed backups, selection sets and the exchange file.
+#include <cstdio>
+#include <filesystem>
+
+#include "cad/model/MioMemFile.h"
+#include "cad/model/RBKCurves.h"
+#include "documents/DocCadData.h"
+#include "platform/BinaryStream.h"
+#include "shell/FileUtils.h"
+#include "shell/Globals.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExchangeFileName = "CTSV3";
+
+// Writes the bytes whole into a new file; false (file removed) on any failure.
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fflush(f) != 0) ok = false;
+  if (std::fclose(f) != 0) ok = false;
+  std::error_code ec;
+  if (!ok) fs::remove(path, ec);
+  return ok;
+}
+
+std::string TempFolder() {
+  if (!g_strTempFolder.empty()) return g_strTempFolder;
+  std::error_code ec;
+  std::string folder = fs::temp_directory_path(ec).string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+// ---- Backups
+
+bool CDocCadData::PrepareBackup(CBackupJob& job) {
+  if (m_bBackupBusy || m_nBackupCount == 0) {
+    m_tLastBackup = std::time(nullptr);
+    return false;
+  }
+  const std::string name = m_strPath.empty() ? g_strUserDataFolder + "unnamed.ts1" : m_strPath;
+  // The extension is cut from the file name only: a dot in a folder name is no extension.
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    m_tLastBackup = std::time(nullptr);
+    return false;
+  }
+  m_bBackupBusy = true;
+  CMioMemFile memory;
+  memory.m_bFileImage = true;
+  BeginWrite();
+  try {
+    WriteStream(memory, false);
+  } catch (...) {
+    EndWrite();
+    m_bBackupBusy = false;
+    throw;
+  }
+  EndWrite();
+  job.strBase = name.substr(0, dot);
+  job.bytes = memory.Detach();
+  return true;
+}
+
+bool CDocCadData::WriteBackup(const CBackupJob& job) {
+  const std::string temp = job.strBase + ".bck1.temp";
+  bool done = WriteWholeFile(temp, job.bytes);
+  if (done) {
+    std::error_code ec;
+    fs::rename(temp, job.strBase + ".bck1", ec);
+    done = !ec;
+    if (!done) fs::remove(temp, ec);
+  }
+  m_tLastBackup = std::time(nullptr);
+  m_bBackupBusy = false;
+  return done;
+}
+
+void CDocCadData::SaveBackup() {
+  CBackupJob job;
+  if (!PrepareBackup(job)) return;
+  if (WriteBackup(job)) m_nBackupCount = 0;
+}
+
+// ---- Selection sets
+
+std::string CDocCadData::GetSelectionSetPath(const std::string& name, bool) {
+  const std::string folder = TempFolder() + "Doc#" + std::to_string(m_nDocSerial) + "/";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  std::string safe = name;
+  SanitizeFileName(safe);
+  return folder + safe + ".sel";
+}
+
+int CDocCadData::SaveSelectionSet(const std::string& name) {
+  const std::string path = GetSelectionSetPath(name, true);
+  std::vector<int32_t> ids;
+  const CRBKCurves& drawing = GetDrawing();
+  for (int i = 0; i < drawing.GetSize(); ++i)
+    if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected() && !e->IsDeleted()) ids.push_back(e->GetId());
+  return WriteTableFile(path, [&ids](CBinaryStream& file) {
+           WriteUInt32(file, static_cast<uint32_t>(ids.size()));
+           for (int32_t id : ids) WriteUInt32(file, static_cast<uint32_t>(id));
+         })
+             ? 1
+             : 0;
+}
+
+// ---- Exchange file
+
+std::string CDocCadData::GetExchangeFileName() { return g_strSharedFolder + kExchangeFileName; }
+
+int CDocCadData::IsValidExchangeFile(const std::string& path) {
+  CDiskFile file;
+  if (!file.Open(path, CDiskFile::modeRead)) return 0;
+  uint32_t length = 0;
+  if (file.Read(&length, 4) != 4) return 0;
+  return length == path.size() ? 1 : 0;
+}
+
+int CDocCadData::FindExchangeFile(std::string& path) {
+  path = GetExchangeFileName();
+  if (IsValidExchangeFile(path)) return 1;
+  path.clear();
+  return 0;
+}
+
+int CDocCadData::WriteExchangeFile(CRBKCurves& drawing, CPoint2D base, uint32_t origin) {
+  const std::string path = GetExchangeFileName();
+  std::error_code ec;
+  fs::remove(path, ec);
+  return WriteTableFile(path, [&](CBinaryStream& file) {
+           WriteUInt32(file, static_cast<uint32_t>(path.size()));
+           drawing.Save(file, true, false);
+           WriteDouble(file, base.x);
+           WriteDouble(file, base.y);
+           WriteUInt32(file, origin);
+         })
+             ? 1
+             : 0;
+}
+
+int CDocCadData::ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin) {
+  std::string path;
+  if (!FindExchangeFile(path)) return 0;
+  return LoadTableFile(path, [&](CBinaryStream& file) {
+           if (ReadUInt32(file) != path.size()) return EReadStatus::refused;
+           if (const EReadStatus status = drawing.Load(file, false, true, false, false); status != EReadStatus::ok)
+             return status;
+           base.x = ReadDouble(file);
+           base.y = ReadDouble(file);
+           origin = ReadUInt32(file);
+           return EReadStatus::ok;
+         })
+             ? 1
+             : 0;
+}
