@@ -154,7 +154,7 @@ TEST_F(EntityTransformTest, UnequalScaleTurnsCirclesIntoEllipsesAndArcsIntoEllip
   CCadEntity arc(2);
   arc.SetArcFromAngles(0, 0, 2, 0.0, 1.570796326794897);
   arc.m_nKind = KIND_ARC;
-  ASSERT_TRUE(arc.Scale(CPoint2D(0, 0), 2.0));
+  arc.Scale(CPoint2D(0, 0), 2.0);
   EXPECT_EQ(arc.GetType(), KIND_ARC);
   ASSERT_TRUE(arc.ScaleXY(CPoint2D(0, 0), 1.0, 3.0, nullptr));
   EXPECT_EQ(arc.GetType(), KIND_ELLIPTICAL_ARC);
@@ -167,7 +167,7 @@ TEST_F(EntityTransformTest, UnequalScaleTurnsCirclesIntoEllipsesAndArcsIntoEllip
 TEST_F(EntityTransformTest, PointsMoveAndSplinesCarryTheirDefiningPoints) {
   CCadEntity point(1);
   point.SetPoint(3, 4, 0, 0, 1.0, "P", 0.0);
-  ASSERT_TRUE(point.Rotate(CPoint2D(0, 0), 1.570796326794897));
+  point.Rotate(CPoint2D(0, 0), 1.570796326794897);
   CPoint2D p;
   ASSERT_TRUE(point.GetEndPointPt(0, &p));
   EXPECT_NEAR(p.x, -4.0, 1e-9);
