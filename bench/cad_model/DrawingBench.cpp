@@ -125,8 +125,8 @@ void BM_PickAllMixed(benchmark::State& state) {
   std::vector<int32_t> ids;
   std::vector<int> segments;
   for (auto _ : state)
-    benchmark::DoNotOptimize(d->PickAll(4.0 * 8.0 / 49.0, 500.0 + 0.01, 0.1, ids, &segments, nullptr,
-                                        nullptr, false));
+    benchmark::DoNotOptimize(
+        d->PickAll(4.0 * 8.0 / 49.0, 500.0 + 0.01, 0.1, ids, &segments, nullptr, nullptr, false));
   if (ids.size() != 1) state.SkipWithError("the cursor should hit one polyline");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

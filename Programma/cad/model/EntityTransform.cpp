@@ -196,7 +196,8 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
       if (CSplineData* data = GetSplineData()) {
         ForEachPoint(data->points, turn);
         if (data->m_bTangents) {
-          const GkPoint t0 = {data->m_dStartTanX, data->m_dStartTanY}, t1 = {data->m_dEndTanX, data->m_dEndTanY};
+          const GkPoint t0 = {data->m_dStartTanX, data->m_dStartTanY},
+                        t1 = {data->m_dEndTanX, data->m_dEndTanY};
           GkPoint r0, r1;
           GkVecRotate(&t0, angle, &r0);
           GkVecRotate(&t1, angle, &r1);

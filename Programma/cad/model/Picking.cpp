@@ -16,7 +16,8 @@ bool NearPath(const GkEdge* path, double x, double y, double tolerance, GkEdgeRe
 
 }  // namespace
 
-int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, int* segment, double* param) const {
+int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, int* segment,
+                        double* param) const {
   if (segment) *segment = -1;
   if (param) *param = 0.0;
   const GkEdge* path = GetPath(0);
@@ -32,7 +33,8 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   GkEdgeRef ref{0.0, -1};
   bool hit = false;
   if (probeAround) {
-    const double probes[4][2] = {{x + tolerance, y}, {x - tolerance, y}, {x, y + tolerance}, {x, y - tolerance}};
+    const double probes[4][2] = {
+        {x + tolerance, y}, {x - tolerance, y}, {x, y + tolerance}, {x, y - tolerance}};
     for (const auto& p : probes)
       if ((hit = NearPath(path, p[0], p[1], tolerance, &ref))) break;
   } else {

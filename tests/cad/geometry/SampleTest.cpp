@@ -169,20 +169,19 @@ TEST_F(Sample, PlaceDivisionPointsCutsCurvesIntoEqualParts) {
     e->SetCircle(1, 1, 2);
     return e;
   };
+  const auto stairs = [] { return Poly({{0, 0}, {5, 0}, {5, 5}, {10, 5}, {10, 10}}); };
+  const auto corner = [] { return Poly({{0, 0}, {3, 0}, {3, 9}}); };
+  const auto tiny = [] { return Poly({{0, 0}, {1e-7, 0}}); };
+  // A point on a vertex takes the direction of the segment that ends there.
   const Case cases[] = {
-      {"closed polyline of length 40, n = 4: its start, 10, 20, 30", square, 4, 4,
-       // A point on a vertex takes the direction of the segment that ends there.
-       {{0, 0, 0}, {10, 0, 0}, {10, 10, pi / 2}, {0, 10, pi}}},
+      {"closed, length 40, n = 4", square, 4, 4, {{0, 0, 0}, {10, 0, 0}, {10, 10, pi / 2}, {0, 10, pi}}},
       {"line, n = 3", line, 3, 2, {{0, 4, pi / 2}, {0, 8, pi / 2}}},
       {"line, n = 1: nothing", line, 1, 0, {}},
       {"circle, n = 1: one point at angle 0", circle, 1, 1, {{3, 1, 2 * pi}}},
-      {"circle, n = 4: from a quarter turn round to angle 0", circle, 4, 4,
-       {{1, 3, pi / 2}, {-1, 1, pi}, {1, -1, 1.5 * pi}, {3, 1, 2 * pi}}},
-      {"open polyline with a vertex on a division: one point there",
-       [] { return Poly({{0, 0}, {5, 0}, {5, 5}, {10, 5}, {10, 10}}); }, 2, 1, {{5, 5, pi / 2}}},
-      {"open polyline, uneven sides", [] { return Poly({{0, 0}, {3, 0}, {3, 9}}); }, 3, 2,
-       {{3, 1, pi / 2}, {3, 5, pi / 2}}},
-      {"too short per part", [] { return Poly({{0, 0}, {1e-7, 0}}); }, 4, 0, {}},
+      {"circle, n = 4", circle, 4, 4, {{1, 3, pi / 2}, {-1, 1, pi}, {1, -1, 1.5 * pi}, {3, 1, 2 * pi}}},
+      {"open polyline with a vertex on a division: one point there", stairs, 2, 1, {{5, 5, pi / 2}}},
+      {"open polyline, uneven sides", corner, 3, 2, {{3, 1, pi / 2}, {3, 5, pi / 2}}},
+      {"too short per part", tiny, 4, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

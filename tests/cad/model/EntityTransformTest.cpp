@@ -199,11 +199,13 @@ constexpr double kPi = 3.141592653589793;
 
 CExtents2D PathBox(const CCadEntity& e) {
   CExtents2D box;
-  if (const GkEdge* path = e.GetPath(0)) box.Set(path->box.xmin, path->box.ymin, path->box.xmax, path->box.ymax);
+  if (const GkEdge* path = e.GetPath(0))
+    box.Set(path->box.xmin, path->box.ymin, path->box.xmax, path->box.ymax);
   return box;
 }
 
-void ExpectBox(const CExtents2D& got, double left, double bottom, double right, double top, double tolerance) {
+void ExpectBox(const CExtents2D& got, double left, double bottom, double right, double top,
+               double tolerance) {
   EXPECT_NEAR(got.left, left, tolerance);
   EXPECT_NEAR(got.bottom, bottom, tolerance);
   EXPECT_NEAR(got.right, right, tolerance);
@@ -276,7 +278,8 @@ TEST_F(EntityTransformTest, MoveRotateAndScaleFollowEachKindsRules) {
          sheet->Move(5, 7);
          EXPECT_EQ(sheet->GetPrintSheet()->m_ptCenter.x, centre.x);
          EXPECT_EQ(sheet->GetPrintSheet()->m_ptCenter.y, centre.y);
-         ExpectBox(PathBox(*sheet), before.left + 5, before.bottom + 7, before.right + 5, before.top + 7, 1e-9);
+         ExpectBox(PathBox(*sheet), before.left + 5, before.bottom + 7, before.right + 5, before.top + 7,
+                   1e-9);
          sheet->GetPrintSheet()->m_bFitToDrawing = 0;
          sheet->Move(5, 7);
          EXPECT_NEAR(sheet->GetPrintSheet()->m_ptCenter.x, centre.x + 5, 1e-12);
@@ -393,9 +396,11 @@ TEST_F(EntityTransformTest, TurningBackAndScalingBackRestoreEveryKind) {
       {"arc", [](CCadEntity& e) { e.SetArcFromAngles(5, 5, 4, 0.3, 2.0), e.m_nKind = KIND_ARC; }, true},
       {"circle", [](CCadEntity& e) { e.SetCircle(3, -2, 5); }, false},
       {"ellipse", [](CCadEntity& e) { e.SetEllipse(2, 1, 6, 2, 0.4); }, false},
-      {"elliptical arc", [](CCadEntity& e) { e.SetEllipticalArc(2, 1, 6, 2, 0.4, 0.5, 2.5, true, true); }, true},
+      {"elliptical arc", [](CCadEntity& e) { e.SetEllipticalArc(2, 1, 6, 2, 0.4, 0.5, 2.5, true, true); },
+       true},
       {"point", [](CCadEntity& e) { e.SetPoint(4, 5, 0, 0, 1.0, "", 0.0); }, false},
-      {"construction line", [](CCadEntity& e) { e.SetLinePath(1, 1, 3, 2), e.m_nKind = KIND_CONSTRUCTION_LINE; }, true},
+      {"construction line",
+       [](CCadEntity& e) { e.SetLinePath(1, 1, 3, 2), e.m_nKind = KIND_CONSTRUCTION_LINE; }, true},
       {"spline",
        [](CCadEntity& e) {
          CPointList pts;

@@ -19,8 +19,9 @@
 // Every entity on white, 1 pixel per unit with y up from originY, in quarter-millimetre units
 // (0.25 mm lines are 1 pixel) with the drawing factor keeping one unit per pattern unit. A draw
 // step, when given, draws in place of each entity's own drawing.
-inline QImage DrawIntoPicture(CRBKCurves& drawing, IColorPalette& palette, int width, int height, double originY,
-                              CExtents2D window, const std::function<void(CRenderContext&)>& draw = {}) {
+inline QImage DrawIntoPicture(CRBKCurves& drawing, IColorPalette& palette, int width, int height,
+                              double originY, CExtents2D window,
+                              const std::function<void(CRenderContext&)>& draw = {}) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   CWorldToPixel map;

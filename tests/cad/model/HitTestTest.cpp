@@ -59,7 +59,8 @@ TEST_F(HitTest, LinesAreHitWithinTheToleranceOrByAProbeAroundTheCursor) {
 TEST_F(HitTest, APointIsHitWithinItsMarkerSizeWhenThatExceedsTheTolerance) {
   CCadEntity point;
   point.SetPoint(5, 5, 0, 0, 1.0, "", 0.0);
-  ExpectHits(point, 0.1, {{"within the tolerance", 5.08, 5, 0, true, -2}, {"outside it", 5.3, 5, 0, false, -1}});
+  ExpectHits(point, 0.1,
+             {{"within the tolerance", 5.08, 5, 0, true, -2}, {"outside it", 5.3, 5, 0, false, -1}});
   point.m_dPointCachedSize = 0.5;
   ExpectHits(point, 0.1,
              {

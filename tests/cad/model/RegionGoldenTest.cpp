@@ -1,6 +1,6 @@
 // Filled, translucent and hatched regions with islands (pattern lines, dashed lines, a symbol grid
-// and linetype symbols on a background fill, a turned and scaled hatch without outline), rendered into an image and
-// compared with the reviewed picture tests/data/render/regions.png; a region drawn turned, with
+// and linetype symbols on a background fill, a turned and scaled hatch without outline), rendered into an
+// image and compared with the reviewed picture tests/data/render/regions.png; a region drawn turned, with
 // render/region_turned.png. QM_UPDATE_GOLDEN=1 writes
 // the picture instead.
 #include <gtest/gtest.h>
@@ -168,9 +168,9 @@ TEST_F(RenderTest, ARegionDrawnTurnedMatchesTheReviewedPicture) {
   const CExtents2D before = region->GetExtents();
   CExtents2D window;
   window.Set(0, 0, 100, 100);
-  const QImage picture = DrawIntoPicture(drawing, m_palette, 100, 100, 100.0, window, [&drawing](CRenderContext& ctx) {
-    drawing.DrawAllRotated(ctx, std::numbers::pi / 6);
-  });
+  const QImage picture =
+      DrawIntoPicture(drawing, m_palette, 100, 100, 100.0, window,
+                      [&drawing](CRenderContext& ctx) { drawing.DrawAllRotated(ctx, std::numbers::pi / 6); });
   // Drawing leaves the region where it was.
   EXPECT_EQ(region->GetExtents().left, before.left);
   EXPECT_EQ(region->GetExtents().top, before.top);
