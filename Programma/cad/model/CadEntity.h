@@ -317,7 +317,8 @@ class CCadEntity {
   // ---- Hit testing (Picking.cpp) ----
 
   // Nonzero when (x, y) lies within the tolerance of the display path, or for a region on an
-  // island or inside it; a point entity's tolerance is raised to its cached marker size. With
+  // island or inside it, or for an external reference on an entity of its drawing (its frame
+  // alone is never hit); a point entity's tolerance is raised to its cached marker size. With
   // probeAround the path is tested at the four points one tolerance right, left, above and below
   // (x, y) instead of (x, y) itself. segment and param (optional) are set to -1 and 0, and on a
   // path hit take the kernel's segment number (a region's islands numbered on after the contour

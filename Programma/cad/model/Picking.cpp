@@ -30,6 +30,16 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
       y > path->box.ymax + reach)
     return 0;
 
+  if (m_nKind == KIND_XREF) {
+    // A reference is hit only where one of its drawing's entities is, not on its frame.
+    CExtents2D box = GetExtents();
+    box.Inflate(tolerance, tolerance);
+    CRBKCurves* drawing = GetXRefDrawing();
+    return box.ContainsPoint(x, y) && drawing && drawing->FindEntityAt(x, y, tolerance, false, nullptr, nullptr)
+               ? 1
+               : 0;
+  }
+
   GkEdgeRef ref{0.0, -1};
   bool hit = false;
   if (probeAround) {
