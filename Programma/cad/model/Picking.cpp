@@ -35,7 +35,8 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
     CRBKCurves* drawing = GetXRefDrawing();
-    return box.ContainsPoint(x, y) && drawing && drawing->FindEntityAt(x, y, tolerance, false, nullptr, nullptr)
+    return box.ContainsPoint(x, y) && drawing &&
+                   drawing->FindEntityAt(x, y, tolerance, false, nullptr, nullptr)
                ? 1
                : 0;
   }
