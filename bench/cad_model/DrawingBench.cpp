@@ -1,8 +1,10 @@
-// Drawing container throughput on large drawings: adding lines, finding by id and picking.
+// Drawing container throughput on large drawings: adding lines, finding by id and picking, and
+// the hit test of one entity.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkPrecision.h"
@@ -83,5 +85,65 @@ void BM_PickAll(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(d->PickAll(5004.0, 501.5, 0.1, ids, nullptr, nullptr, nullptr, false));
 }
 BENCHMARK(BM_PickAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A zigzag of 50 vertices across the cell from (x, y), 8 wide and 3 high.
+void AddZigzag(CCadEntity& e, double x, double y) {
+  for (int k = 0; k < 50; ++k) e.AddPoint(x + k * 8.0 / 49.0, y + (k % 2) * 3.0);
+  e.m_nKind = KIND_POLYLINE;
+}
+
+// n entities on a grid of 1000 columns, in turn a line, an arc and a 50-vertex polyline, each
+// drawn in the last pass.
+std::unique_ptr<CRBKCurves> GridOfMixedEntities(int n) {
+  auto d = std::make_unique<CRBKCurves>();
+  for (int i = 0; i < n; ++i) {
+    const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
+    CCadEntity* e = d->AddNew(nullptr);
+    switch (i % 3) {
+      case 0:
+        e->SetLinePath(x, y, x + 8.0, y + 3.0);
+        e->m_nKind = KIND_LINE;
+        break;
+      case 1:
+        e->SetArcFromAngles(x + 4.0, y + 4.0, 3.0, 0.0, 2.0);
+        e->m_nKind = KIND_ARC;
+        break;
+      default:
+        AddZigzag(*e, x, y);
+        break;
+    }
+    e->m_wFlags |= ENTITY_DRAWN;
+  }
+  return d;
+}
+
+// The bar: 100,000 lines, arcs and polylines picked in well under 30 ms. The cursor lies on the
+// polyline of the first cell of row 50 (entity 50000), so the whole path test runs there.
+void BM_PickAllMixed(benchmark::State& state) {
+  StartupPrecision();
+  auto d = GridOfMixedEntities(static_cast<int>(state.range(0)));
+  std::vector<int32_t> ids;
+  std::vector<int> segments;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        d->PickAll(4.0 * 8.0 / 49.0, 500.0 + 0.01, 0.1, ids, &segments, nullptr, nullptr, false));
+  if (ids.size() != 1) state.SkipWithError("the cursor should hit one polyline");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PickAllMixed)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One entity's hit test: on a 50-vertex polyline (the whole path test), with the four probes
+// around the cursor, and far from it (the box test alone).
+void BM_HitTest(benchmark::State& state) {
+  StartupPrecision();
+  CCadEntity e(1);
+  AddZigzag(e, 0.0, 0.0);
+  const int mode = static_cast<int>(state.range(0));
+  const double x = mode == 2 ? 100.0 : 7.0, y = mode == 1 ? 3.15 : 3.0;
+  int segment = 0;
+  double param = 0.0;
+  for (auto _ : state) benchmark::DoNotOptimize(e.HitTest(x, y, 0.1, mode == 1, &segment, &param));
+}
+BENCHMARK(BM_HitTest)->ArgName("near/probing/far")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

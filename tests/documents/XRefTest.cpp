@@ -280,3 +280,53 @@ TEST_F(XRef, ColourSevenOfAReferencedDrawingContrastsWithTheBackground) {
     EXPECT_EQ(pass.image.pixel(20, 20), dark ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << (dark ? "dark" : "light");
   }
 }
+
+TEST_F(XRef, MovedTurnedAndScaledReferencesKeepTheirDrawingAndPlacementTogether) {
+  ScratchFolder dir;
+  WritePart(dir.File("part.ts1"));
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  e.Move(5, 0);
+  e.Rotate(CPoint2D(0, 0), std::numbers::pi / 2);
+  e.Scale(CPoint2D(0, 0), 2.0);
+  // The line (10, 10)-(20, 15) moved to (15, 10)-(25, 15), turned to (-10, 15)-(-15, 25), doubled.
+  const auto expectBody = [&e](const char* when) {
+    SCOPED_TRACE(when);
+    CExtents2D body;
+    e.GetXRefDrawing()->GetExtents(body, false);
+    EXPECT_NEAR(body.left, -30.0, 1e-9);
+    EXPECT_NEAR(body.right, -20.0, 1e-9);
+    EXPECT_NEAR(body.bottom, 30.0, 1e-9);
+    EXPECT_NEAR(body.top, 50.0, 1e-9);
+    const CExtents2D frame = e.GetExtents();
+    EXPECT_NEAR(frame.left, -30.0, 1e-9);
+    EXPECT_NEAR(frame.top, 50.0, 1e-9);
+  };
+  expectBody("transformed");
+  EXPECT_NEAR(e.GetXRefRotation(), std::numbers::pi / 2, 1e-12);
+  EXPECT_TRUE(e.IsModified());
+  // Reopening the file through the placement puts it in the same place.
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  expectBody("reloaded");
+}
+
+TEST_F(XRef, AReferenceIsHitOnlyWhereItsDrawingHasAnEntity) {
+  ScratchFolder dir;
+  WritePart(dir.File("part.ts1"));
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CRBKCurves& d = main.GetDrawing();
+  CCadEntity& e = AddXRef(d, dir.File("part.ts1"), CXRefData::kPathAbsolute);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  // The frame runs round the line (10, 10)-(20, 15).
+  int segment = 5;
+  EXPECT_TRUE(e.HitTest(15, 12.55, 0.1, 0, &segment, nullptr));
+  EXPECT_EQ(segment, -1);
+  EXPECT_FALSE(e.HitTest(18, 11, 0.1, 0)) << "inside the frame, away from the line";
+  EXPECT_FALSE(e.HitTest(10, 15, 0.1, 0)) << "on the frame's corner";
+  EXPECT_FALSE(e.HitTest(25, 12.5, 0.1, 0)) << "outside";
+  e.m_wFlags |= ENTITY_DRAWN;
+  EXPECT_EQ(d.FindOnlyEntityAt(15, 12.55, 0.1), &e);
+}

@@ -9,9 +9,12 @@
 #include "cad/geometry/EntityExplode.h"
 #include "cad/geometry/EntityIntersect.h"
 #include "cad/geometry/EntityMeasure.h"
+#include "cad/geometry/PathQuery.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/PointList.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -63,6 +66,71 @@ CPoint2D EllipsePoint(const GkPoint& c, double a, double b, double theta, double
 }
 
 }  // namespace
+
+int PlaceDivisionPoints(const CCadEntity& e, CRBKCurves* drawing, int n, const CRenderContext& ctx) {
+  GkEdge* path = e.GetPath(0);
+  if (!path || !drawing || n < 1) return 0;
+  const CRenderContext::SPointStyle& style = ctx.m_PointStyle;
+  const auto place = [&](double x, double y, double direction) {
+    CCadEntity* point = drawing->AddNew(&ctx);
+    point->SetPoint(x, y, style.m_nKind, style.m_nSubKind, style.m_dValue, style.m_strLabel,
+                    style.m_dAngle + (style.m_bAlign ? direction : 0.0));
+  };
+  const int kind = e.GetType();
+  if (kind == KIND_LINE) {
+    CPoint2D s, end;
+    if (n < 2 || !e.GetEndPointPt(0, &s, path) || !e.GetEndPointPt(1, &end, path)) return 0;
+    const double length = std::hypot(end.x - s.x, end.y - s.y);
+    if (length < 1e-7) return 0;
+    const double ux = (end.x - s.x) / length, uy = (end.y - s.y) / length, step = length / n;
+    for (int i = 1; i < n; ++i) place(s.x + i * step * ux, s.y + i * step * uy, std::atan2(uy, ux));
+    return n - 1;
+  }
+  if (kind == KIND_CIRCLE) {
+    GkPoint c;
+    double r = 0.0;
+    if (!GkArcGetData(e.GetPath(1), &c, &r, nullptr, nullptr, nullptr)) return 0;
+    for (int i = 1; i <= n; ++i) {
+      const double a = i * 2.0 * std::numbers::pi / n;
+      place(c.x + r * std::cos(a), c.y + r * std::sin(a), a);
+    }
+    return n;
+  }
+  if (!kMeasuredPathKinds.Contains(kind)) return 0;
+  const double step = GkEdgeLength(path) / n;
+  CSegment2DArray segments;
+  if (step < 1e-7 || !GetPathSegmentsOf(e, path, segments) || segments.IsEmpty()) return 0;
+  const auto placeOnPath = [&](double x, double y) {
+    double px = 0.0, py = 0.0, angle = 0.0;
+    place(x, y, GetTangentAtPoint(e, x, y, &px, &py, &angle, path) ? angle : 0.0);
+  };
+  const bool closed = e.IsClosed();
+  if (closed) {
+    const CSegment2D* last = segments.GetAt(segments.GetSize() - 1);
+    placeOnPath(last->endX, last->endY);
+  }
+  // The walk takes n - 1 points: with the closing point a closed curve has its n, and a point
+  // that rounding puts on the very end is never a second closing point.
+  int taken = 0;
+  double carried = 0.0;
+  for (int i = 0; i < segments.GetSize() && taken < n - 1; ++i) {
+    const CSegment2D* s = segments.GetAt(i);
+    const double length = s->GetLength();
+    if (length <= step - carried) {
+      carried += length;
+      continue;
+    }
+    double last = 0.0;
+    for (double d = step - carried; d < length && taken < n - 1; d += step) {
+      double x = 0.0, y = 0.0;
+      if (s->PointAtDistance(d, &x, &y)) placeOnPath(x, y);
+      ++taken;
+      last = d;
+    }
+    carried = length - last;
+  }
+  return closed ? n : n - 1;
+}
 
 bool GetPathSegmentsOf(const CCadEntity& e, GkEdge* path, CSegment2DArray& out) {
   if (!path || path->kind != GK_EDGE_ARC) return e.GetSegments(out, false, path);

@@ -4,6 +4,8 @@
 
 class CCadEntity;
 class CPointList;
+class CRBKCurves;
+class CRenderContext;
 struct CPoint2D;
 struct GkEdge;
 class CSegment2DArray;
@@ -14,6 +16,12 @@ class CSegment2DArray;
 // and raster images, n points round a circle from the angle 2 pi / n to 0, n copies of a point.
 // Returns n; 0 without a path or for other kinds.
 int DivideIntoPoints(const CCadEntity& e, CPointList& list, int n);
+// Appends to the drawing point entities in the context's point style that divide the entity into
+// n parts of equal length: n - 1 points along a line or an open curve, n points on a circle (from
+// the angle 2 pi / n to 0) or a closed curve (its closing point first). An aligned style adds the
+// curve's direction (a circle's radial one) to each point's angle. Returns that count; 0 without
+// a path or drawing, for parts shorter than 1e-7 and for other kinds.
+int PlaceDivisionPoints(const CCadEntity& e, CRBKCurves* drawing, int n, const CRenderContext& ctx);
 // The path's start for x below the curve tolerance, its end for x past the right edge of the
 // extents less the tolerance, otherwise the first crossing with the vertical line at x (extended
 // mode). False without a path or a crossing.

@@ -297,18 +297,44 @@ class CCadEntity {
                             int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
                             uint32_t transparent);
 
-  // ---- Moving and transforming (EntityTransform.cpp) ----
+  // ---- Moving, rotating and scaling (EntityTransform.cpp) ----
 
+  // Translates the path (and the flattened path when built) and the positions of the per-kind
+  // data; a region moves its islands, a print area outside fit-to-drawing mode its centre, an
+  // external reference its placement and drawing. Then sets the modified flag and drops the
+  // derived caches. An entity without a path is left untouched.
+  void Move(double dx, double dy);
+  // Turns the entity about the centre (radians, counter-clockwise). Curves defined by parameters
+  // are rebuilt from their turned parameters; a smart shape becomes the polyline of its outline.
+  // Print areas keep their data. Always ends by dropping the caches and setting the modified flag.
+  void Rotate(CPoint2D centre, double angle);
+  // Scales the entity about the base point by the factor, applied unchecked. A smart shape stays
+  // one, its sizes scaled; a spline whose points collapse within the curve tolerance becomes a
+  // point entity (value 5.0) at its first scaled point.
+  void Scale(CPoint2D base, double factor);
+  // The given path, or the entity's own stored path when null, turned or scaled in place.
+  void RotatePath(CPoint2D centre, double angle, GkEdge* path = nullptr);
+  void ScalePath(CPoint2D base, double factor, GkEdge* path = nullptr);
   // Each applies one affine step to the path and the per-kind data, drops the derived caches and
   // sets the modified flag. Under a step that is not a similarity circles become ellipses, arcs
   // elliptical arcs, and bulged polylines are flattened. False, the entity unchanged, when the
   // kernel cannot transform the path.
-  bool Move(double dx, double dy);
-  bool Rotate(CPoint2D centre, double angle);
-  bool Scale(CPoint2D base, double factor);
   bool ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing);
   bool Mirror(CPoint2D p1, CPoint2D p2);
   bool TransformBy(const CTransform2D& t, CRBKCurves* drawing);
+
+  // ---- Hit testing (Picking.cpp) ----
+
+  // Nonzero when (x, y) lies within the tolerance of the display path, or for a region on an
+  // island or inside it, or for an external reference on an entity of its drawing (its frame
+  // alone is never hit); a point entity's tolerance is raised to its cached marker size. With
+  // probeAround the path is tested at the four points one tolerance right, left, above and below
+  // (x, y) instead of (x, y) itself. segment and param (optional) are set to -1 and 0, and on a
+  // path hit take the kernel's segment number (a region's islands numbered on after the contour
+  // and the islands before) and curve parameter. An entity without a path is never hit.
+  int HitTest(double x, double y, double tolerance, int probeAround, int* segment = nullptr,
+              double* param = nullptr) const;
+
   // ---- External reference (kind 27; other kinds: nothing, 0, null, identity, (0, 0)) ----
 
   // Empties the embedded drawing, then opens the referenced file into it (relative paths
@@ -356,7 +382,8 @@ class CCadEntity {
   void AddPathToShapeList(CShapeRecordList& list, GkEdge* path);
   CShapeRecordList* GetDashCache() const { return m_pDashCache.get(); }
   // The entity's records in its colour index, each point turned about (px, py) by (c, s), then
-  // scaled about the origin, then moved by (dx, dy); the entity is not changed. Construction
+  // scaled about the origin, then moved by (dx, dy); the entity is not changed. A region adds its
+  // contour and islands as area outlines and a fill record at its inner point. Construction
   // lines, rays, points and annotation kinds add nothing.
   void AddTransformedShapes(CShapeRecordList& list, double dx, double dy, double scale, double c, double s,
                             double px, double py);
@@ -581,3 +608,8 @@ T* CCadEntity::KindData(CKindSet kinds) const {
 
 // 18 when the drawing's version tag compares at or below "V0.01", else 20.
 int EntityHeaderSize(std::string_view version);
+
+// The point becomes centre + R(angle)(point - centre); its flag is kept.
+void RotatePointAbout(CPoint2D centre, double angle, CPoint2D* point);
+// The point becomes (point - base) factor + base; its flag is kept.
+void ScalePointAbout(CPoint2D base, double factor, CPoint2D* point);

@@ -288,7 +288,18 @@ void CCadEntity::DrawRotated(CRenderContext& ctx, double c, double s) {
     ctx.SelectPen(PS_DOT, 0, ctx.GetEntityColor(*this));
   else
     ctx.SelectEntityPen(*this);
-  if (IsInfiniteLine() || m_nKind > KIND_REGION || m_nKind == KIND_POINT || m_nKind == KIND_REGION) return;
+  if (IsInfiniteLine() || m_nKind > KIND_REGION || m_nKind == KIND_POINT) return;
+  const GkPoint origin = {0.0, 0.0};
+  if (m_nKind == KIND_REGION) {
+    // A working copy takes the turn, so the region itself stays as it is.
+    CCadEntity turned(m_nId);
+    turned.CopyFrom(*this);
+    GkEdgeRotateCS(turned.m_pPath.get(), &origin, c, s);
+    for (int i = 0; i < turned.GetIslandCount(); ++i)
+      if (GkEdge* island = turned.GetIsland(i)->GetPath(1)) GkEdgeRotateCS(island, &origin, c, s);
+    turned.DrawRegion(ctx);
+    return;
+  }
   GkEdge* source = (m_nKind == KIND_SPLINE || m_nKind == KIND_ELLIPSE || m_nKind == KIND_ELLIPTICAL_ARC ||
                     m_nKind == KIND_SMART_SHAPE)
                        ? GetPath(0)
@@ -296,7 +307,6 @@ void CCadEntity::DrawRotated(CRenderContext& ctx, double c, double s) {
   if (!source) return;
   GkEdgePtr turned(GkEdgeCopy(source));
   if (!turned) return;
-  const GkPoint origin = {0.0, 0.0};
   GkEdgeRotateCS(turned.get(), &origin, c, s);
   if (m_nKind == KIND_CIRCLE) {
     GkPoint centre;

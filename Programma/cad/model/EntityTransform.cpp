@@ -1,14 +1,20 @@
-// Moving, rotating, scaling, mirroring and transforming one entity: one affine step applied to the
-// path and to the per-kind data.
+// Moving, rotating and scaling one entity kind by kind, and mirroring and transforming it by one
+// affine step applied to the path and to the per-kind data.
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
+#include "cad/model/PrintSheet.h"
+#include "cad/model/RBKCurves.h"
 #include "cad/model/RegionData.h"
 #include "cad/model/Transform2D.h"
+#include "cad/model/XRefData.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
+#include "kernel/GkPoint.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -59,22 +65,288 @@ void NormalizeParams(double* start, double* end, double sweep) {
 
 }  // namespace
 
-bool CCadEntity::Move(double dx, double dy) {
-  CTransform2D t;
-  t.Translate(dx, dy);
-  return TransformBy(t, nullptr);
+void RotatePointAbout(CPoint2D centre, double angle, CPoint2D* point) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double ux = point->x - centre.x, uy = point->y - centre.y;
+  point->x = centre.x + c * ux - s * uy;
+  point->y = centre.y + s * ux + c * uy;
 }
 
-bool CCadEntity::Rotate(CPoint2D centre, double angle) {
-  CTransform2D t;
-  t.RotateAbout(centre, angle);
-  return TransformBy(t, nullptr);
+void ScalePointAbout(CPoint2D base, double factor, CPoint2D* point) {
+  point->x = (point->x - base.x) * factor + base.x;
+  point->y = (point->y - base.y) * factor + base.y;
 }
 
-bool CCadEntity::Scale(CPoint2D base, double factor) {
-  CTransform2D t;
-  t.ScaleAbout(base, factor, factor);
-  return TransformBy(t, nullptr);
+namespace {
+
+void ForEachPoint(CPointList& points, const std::function<void(CPoint2D*)>& step) {
+  for (int i = 0; i < points.GetSize(); ++i) step(points.GetAt(i));
+}
+
+CPoint2D FromGk(const GkPoint& p) { return CPoint2D(p.x, p.y); }
+
+// A construction line or ray rebuilt through its transformed ends with its own kind; ends that
+// meet make a point, as the line construction does.
+void RebuildInfiniteLine(CCadEntity& e, const std::function<void(CPoint2D*)>& step) {
+  CPoint2D a, b;
+  const GkEdge* path = e.GetPath(1);
+  if (!path || path->kind != GK_EDGE_LINE || !e.GetEndPointPt(0, &a, e.GetPath(1)) ||
+      !e.GetEndPointPt(1, &b, e.GetPath(1)))
+    return;
+  step(&a);
+  step(&b);
+  if (std::hypot(b.x - a.x, b.y - a.y) < 1e-7) {
+    e.SetPoint(a.x, a.y, 0, 0, 5.0, std::string(), 0.0);
+    return;
+  }
+  const int16_t kind = e.m_nKind;
+  e.SetLinePath(a.x, a.y, b.x, b.y);
+  e.m_nKind = kind;
+}
+
+// Rebuilds a spline from its own (already transformed) defining points in its variant; false when
+// fewer than two points stay apart, the entity then left without path and data.
+bool RebuildSplineFromOwnPoints(CCadEntity& e, CSplineData& data) {
+  CPointList points;
+  points.CopyPoints(data.points, false);
+  if (data.m_bTangents)
+    return e.SetFitSplineWithTangents(&points, data.m_dStartTanX, data.m_dStartTanY, data.m_dEndTanX,
+                                      data.m_dEndTanY);
+  if (data.m_bClosed) return e.SetControlSpline(&points);
+  return e.SetFitSpline(&points);
+}
+
+}  // namespace
+
+void CCadEntity::RotatePath(CPoint2D centre, double angle, GkEdge* path) {
+  if (!path) path = m_pPath.get();
+  if (!path) return;
+  const GkPoint c = {centre.x, centre.y};
+  GkEdgeRotate(path, &c, angle);
+}
+
+void CCadEntity::ScalePath(CPoint2D base, double factor, GkEdge* path) {
+  if (!path) path = m_pPath.get();
+  if (!path) return;
+  const GkPoint b = {base.x, base.y};
+  GkEdgeScale(path, &b, factor);
+}
+
+void CCadEntity::Move(double dx, double dy) {
+  // A smart shape's geometry path is its outline, built from its data when missing.
+  if (!GetPath(m_nKind == KIND_SMART_SHAPE ? 0 : 1)) return;
+  const GkPoint v = {dx, dy};
+  GkEdgeTranslate(m_pPath.get(), &v);
+  if (m_pFlatPath) GkEdgeTranslate(m_pFlatPath.get(), &v);
+  const auto shift = [dx, dy](CPoint2D* p) {
+    p->x += dx;
+    p->y += dy;
+  };
+  switch (m_nKind) {
+    case KIND_SPLINE:
+      if (CSplineData* data = GetSplineData()) ForEachPoint(data->points, shift);
+      break;
+    case KIND_SMART_SHAPE:
+      if (CSmartShapeData* data = GetSmartShapeData()) ForEachPoint(data->points, shift);
+      break;
+    case KIND_REGION:
+      if (CRegionData* region = GetRegionData()) {
+        shift(&region->m_ptSeed);
+        for (int i = 0; i < region->GetIslandCount(); ++i) region->GetIsland(i)->Move(dx, dy);
+      }
+      break;
+    case KIND_XREF:
+      if (CXRefData* xref = GetXRefData()) {
+        if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
+        xref->m_pPlacement->Translate(dx, dy);
+        if (CRBKCurves* drawing = xref->GetDrawing()) drawing->MoveAll(dx, dy);
+      }
+      break;
+    case KIND_PRINT_AREA:
+      // In fit-to-drawing mode the area follows the drawing's extents, not its own centre.
+      if (CPrintSheetData* sheet = GetPrintSheet(); sheet && sheet->m_bFitToDrawing != 1) {
+        shift(&sheet->m_ptCenter);
+        RegeneratePrintSheet(nullptr, nullptr);
+      }
+      break;
+    default:
+      break;
+  }
+  SetModified(true);
+  InvalidateCaches();
+}
+
+void CCadEntity::Rotate(CPoint2D centre, double angle) {
+  const auto turn = [centre, angle](CPoint2D* p) { RotatePointAbout(centre, angle, p); };
+  switch (m_nKind) {
+    case KIND_CONSTRUCTION_LINE:
+    case KIND_RAY:
+      RebuildInfiniteLine(*this, turn);
+      break;
+    case KIND_CIRCLE: {
+      GkPoint c;
+      double r = 0.0;
+      if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, &r, nullptr, nullptr, nullptr)) break;
+      CPoint2D p = FromGk(c);
+      turn(&p);
+      SetCircle(p.x, p.y, r);
+      break;
+    }
+    case KIND_SPLINE:
+      if (CSplineData* data = GetSplineData()) {
+        ForEachPoint(data->points, turn);
+        if (data->m_bTangents) {
+          const GkPoint t0 = {data->m_dStartTanX, data->m_dStartTanY},
+                        t1 = {data->m_dEndTanX, data->m_dEndTanY};
+          GkPoint r0, r1;
+          GkVecRotate(&t0, angle, &r0);
+          GkVecRotate(&t1, angle, &r1);
+          data->m_dStartTanX = r0.x;
+          data->m_dStartTanY = r0.y;
+          data->m_dEndTanX = r1.x;
+          data->m_dEndTanY = r1.y;
+        }
+        RebuildSplineFromOwnPoints(*this, *data);
+      }
+      break;
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC: {
+      GkPoint c;
+      double a = 0.0, b = 0.0, phi = 0.0;
+      if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &c, &a, &b, &phi)) break;
+      CPoint2D p = FromGk(c);
+      turn(&p);
+      if (m_nKind == KIND_ELLIPSE) {
+        SetEllipse(p.x, p.y, a, b, phi + angle);
+      } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
+        const double start = data->m_dStart, end = data->m_dEnd;
+        SetEllipticalArc(p.x, p.y, a, b, phi + angle, start, end, true, true);
+      }
+      break;
+    }
+    case KIND_SMART_SHAPE:
+      // A turned smart shape is no longer one: it keeps its outline as a polyline.
+      GetPath(0);
+      m_pData.reset();
+      m_nKind = KIND_POLYLINE;
+      RotatePath(centre, angle);
+      break;
+    case KIND_REGION:
+      RotatePath(centre, angle);
+      if (CRegionData* region = GetRegionData()) {
+        for (int i = 0; i < region->GetIslandCount(); ++i) {
+          CCadEntity& island = *region->GetIsland(i);
+          if (GkEdge* path = island.GetPath(1)) RotatePath(centre, angle, path);
+          island.InvalidateCaches();
+        }
+        turn(&region->m_ptSeed);
+      }
+      break;
+    case KIND_XREF:
+      RotatePath(centre, angle);
+      if (CXRefData* xref = GetXRefData()) {
+        if (CRBKCurves* drawing = xref->GetDrawing()) drawing->RotateAll(centre, angle);
+        if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
+        xref->m_pPlacement->RotateAbout(centre, angle);
+      }
+      break;
+    case KIND_PRINT_AREA:
+      break;
+    default:
+      RotatePath(centre, angle);
+      break;
+  }
+  FreeFlattenedPath();
+  InvalidateCaches();
+  SetModified(true);
+}
+
+void CCadEntity::Scale(CPoint2D base, double factor) {
+  const auto scale = [base, factor](CPoint2D* p) { ScalePointAbout(base, factor, p); };
+  switch (m_nKind) {
+    case KIND_CONSTRUCTION_LINE:
+    case KIND_RAY:
+      RebuildInfiniteLine(*this, scale);
+      break;
+    case KIND_CIRCLE: {
+      GkPoint c;
+      double r = 0.0;
+      if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, &r, nullptr, nullptr, nullptr)) break;
+      CPoint2D p = FromGk(c);
+      scale(&p);
+      SetCircle(p.x, p.y, r * factor);
+      break;
+    }
+    case KIND_SPLINE:
+      if (CSplineData* data = GetSplineData()) {
+        ForEachPoint(data->points, scale);
+        const CPoint2D first = data->points.IsEmpty() ? CPoint2D() : *data->points.GetAt(0);
+        if (data->m_bTangents) {
+          data->m_dStartTanX *= factor;
+          data->m_dStartTanY *= factor;
+          data->m_dEndTanX *= factor;
+          data->m_dEndTanY *= factor;
+        }
+        if (!RebuildSplineFromOwnPoints(*this, *data) && !GetSplineData())
+          SetPoint(first.x, first.y, 0, 0, 5.0, std::string(), 0.0);
+      }
+      break;
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC: {
+      GkPoint c;
+      double a = 0.0, b = 0.0, phi = 0.0;
+      if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &c, &a, &b, &phi)) break;
+      CPoint2D p = FromGk(c);
+      scale(&p);
+      if (m_nKind == KIND_ELLIPSE) {
+        SetEllipse(p.x, p.y, a * factor, b * factor, phi);
+      } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
+        const double start = data->m_dStart, end = data->m_dEnd;
+        SetEllipticalArc(p.x, p.y, a * factor, b * factor, phi, start, end, true, true);
+      }
+      break;
+    }
+    case KIND_SMART_SHAPE:
+      if (const CSmartShapeData* data = GetSmartShapeData()) {
+        CSmartShapeData scaled = *data;
+        ForEachPoint(scaled.points, scale);
+        for (int i = 0; i < 4; ++i) {
+          scaled.a[i] *= factor;
+          scaled.b[i] *= factor;
+        }
+        SetSmartShape(scaled);
+      }
+      break;
+    case KIND_REGION:
+      ScalePath(base, factor);
+      if (CRegionData* region = GetRegionData()) {
+        for (int i = 0; i < region->GetIslandCount(); ++i) {
+          CCadEntity& island = *region->GetIsland(i);
+          if (GkEdge* path = island.GetPath(1)) ScalePath(base, factor, path);
+          island.InvalidateCaches();
+        }
+        scale(&region->m_ptSeed);
+      }
+      break;
+    case KIND_XREF:
+      if (CXRefData* xref = GetXRefData()) {
+        if (CRBKCurves* drawing = xref->GetDrawing()) drawing->ScaleAll(base, factor);
+        ScalePath(base, factor);
+        if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
+        xref->m_pPlacement->ScaleAbout(base, factor, factor);
+      } else {
+        ScalePath(base, factor);
+      }
+      break;
+    case KIND_PRINT_AREA:
+      break;
+    default:
+      ScalePath(base, factor);
+      break;
+  }
+  FreeFlattenedPath();
+  InvalidateCaches();
+  SetModified(true);
 }
 
 bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing) {

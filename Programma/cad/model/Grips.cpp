@@ -214,7 +214,8 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
   if (data->m_nKind != 0) {
     CSymbol* symbol = ctx.FindSymbol(data->m_strLabel);
     // A symbol met again inside its own body, or a chain of symbols too deep, shows the plain
-    // marker: drawing it would never end.
+    // marker: drawing it would never end. So does a symbol neither list holds, the point keeping
+    // its kind and label.
     const bool nested = symbol && (symbol->IsBeingDrawn() || ctx.m_nSymbolDepth >= CRenderContext::kMaxSymbolDepth);
     if (symbol && !nested) {
       int p = 0;
@@ -232,7 +233,6 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
       m_dPointCachedSize = data->m_nSubKind == 0 ? map.PixelsToLengthX(p) : data->m_dValue;
       return;
     }
-    if (!symbol) data->m_nKind = 0;
   }
   if (ctx.m_bFatPoints && ctx.m_nForcedWidth > 0) {
     const int w = ctx.m_nForcedWidth, h = w / 2;
@@ -263,7 +263,7 @@ void CCadEntity::DrawPointCached(CRenderContext& ctx) {
       symbol->AddFittedShapesRotated(*m_pDashCache, c.x, c.y, data->m_dValue, data->m_dAngle, 0.0, 0.0);
       m_dPointCachedSize = data->m_dValue;
     } else {
-      data->m_nKind = 0;
+      // A symbol neither list holds shows the plain marker; the point keeps its kind and label.
       const double e3 = map.PixelsToLengthX(3), e4 = map.PixelsToLengthX(4);
       m_pDashCache->AddLine(c.x - e3, c.y, c.x + e4, c.y, m_nColor);
       m_pDashCache->AddLine(c.x, c.y - e3, c.x, c.y + e4, m_nColor);

@@ -1,30 +1,81 @@
-// Picking over a whole drawing: the entity under the cursor, the only entity under it, and every
-// entity under it with the position of the nearest point.
+// The hit test of one entity, and picking over a whole drawing with it: the entity under the cursor,
+// the only entity under it, and every entity under it with the position of the nearest point.
+#include "cad/model/EntityRelations.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkEdgeEval.h"
 
 namespace {
 
-// Whether the entity's drawn course passes within the aperture of (x, y); the segment index and
-// path parameter of the nearest point go to the outputs (each optional).
-bool HitEntity(CCadEntity& entity, double x, double y, double aperture, int* segment, double* param) {
-  GkEdge* path = entity.GetPath(0);
-  if (!path) return false;
-  // The box test first: most entities of a large drawing lie far from the cursor.
-  if (x < path->box.xmin - aperture || x > path->box.xmax + aperture || y < path->box.ymin - aperture ||
-      y > path->box.ymax + aperture)
-    return false;
-  const GkPoint q{x, y};
-  GkEdgeRef ref{0.0, 0};
+// The kernel's nearest-point test of one path; the hit's segment and parameter go to ref.
+bool NearPath(const GkEdge* path, double x, double y, double tolerance, GkEdgeRef* ref) {
+  const GkPoint q = {x, y};
   double dist = 0.0;
-  if (!GkEdgeNearestPoint(path, &q, aperture, &ref, &dist)) return false;
-  if (segment) *segment = ref.span;
-  if (param) *param = ref.param;
-  return true;
+  return GkEdgeNearestPoint(path, &q, tolerance, ref, &dist);
 }
 
 }  // namespace
+
+int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, int* segment,
+                        double* param) const {
+  if (segment) *segment = -1;
+  if (param) *param = 0.0;
+  const GkEdge* path = GetPath(0);
+  if (!path) return 0;
+  if (m_nKind == KIND_POINT && m_dPointCachedSize >= tolerance) tolerance = m_dPointCachedSize;
+  // Nothing beyond the path's box widened by the probes, the tolerance and the 0.001 margin of
+  // the extents test can hit: most entities of a large drawing are refused here.
+  const double reach = 2.0 * tolerance + 0.001;
+  if (x < path->box.xmin - reach || x > path->box.xmax + reach || y < path->box.ymin - reach ||
+      y > path->box.ymax + reach)
+    return 0;
+
+  if (m_nKind == KIND_XREF) {
+    // A reference is hit only where one of its drawing's entities is, not on its frame.
+    CExtents2D box = GetExtents();
+    box.Inflate(tolerance, tolerance);
+    CRBKCurves* drawing = GetXRefDrawing();
+    return box.ContainsPoint(x, y) && drawing &&
+                   drawing->FindEntityAt(x, y, tolerance, false, nullptr, nullptr)
+               ? 1
+               : 0;
+  }
+
+  GkEdgeRef ref{0.0, -1};
+  bool hit = false;
+  if (probeAround) {
+    const double probes[4][2] = {
+        {x + tolerance, y}, {x - tolerance, y}, {x, y + tolerance}, {x, y - tolerance}};
+    for (const auto& p : probes)
+      if ((hit = NearPath(path, p[0], p[1], tolerance, &ref))) break;
+  } else {
+    hit = NearPath(path, x, y, tolerance, &ref);
+  }
+
+  bool byPath = hit;
+  if (!hit && m_nKind == KIND_REGION) {
+    int offset = GetPathSegmentCount(const_cast<GkEdge*>(path));
+    for (int i = 0; i < GetIslandCount() && !hit; ++i) {
+      GkEdge* island = GetIsland(i)->GetPath(0);
+      if (!island) continue;
+      if (NearPath(island, x, y, tolerance, &ref)) {
+        hit = byPath = true;
+        ref.span += offset;
+      }
+      offset += GetPathSegmentCount(island);
+    }
+    if (!hit) {
+      CExtents2D box = GetExtents();
+      box.Inflate(tolerance, tolerance);
+      hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));
+    }
+  }
+  if (hit && byPath) {
+    if (segment) *segment = ref.span;
+    if (param) *param = ref.param;
+  }
+  return hit ? 1 : 0;
+}
 
 bool CRBKCurves::IsPickableEntity(const CCadEntity* entity) const {
   return (entity->m_wFlags & ENTITY_DRAWN) && !entity->IsDeleted() && entity->GetType() != KIND_PRINT_AREA &&
@@ -36,7 +87,7 @@ CCadEntity* CRBKCurves::FindEntityAt(double x, double y, double aperture, bool s
   for (const EntityPtr& e : m_entities) {
     if (selectedOnly && !e->IsSelected()) continue;
     if (e->IsDeleted() || e->GetType() == KIND_PRINT_AREA || !IsSelectableEntity(e.get())) continue;
-    if (HitEntity(*e, x, y, aperture, segment, param)) return e.get();
+    if (e->HitTest(x, y, aperture, 0, segment, param)) return e.get();
   }
   return nullptr;
 }
@@ -46,7 +97,7 @@ CCadEntity* CRBKCurves::FindOnlyEntityAt(double x, double y, double aperture) {
   for (const EntityPtr& e : m_entities) {
     if (!IsPickableEntity(e.get())) continue;
     if (m_bMaterialBlockIsId1 && e->GetId() == 1) continue;
-    if (!HitEntity(*e, x, y, aperture, nullptr, nullptr)) continue;
+    if (!e->HitTest(x, y, aperture, 0)) continue;
     if (only) return nullptr;
     only = e.get();
   }
@@ -64,7 +115,7 @@ int CRBKCurves::PickAll(double x, double y, double aperture, std::vector<int32_t
     if (!IsPickableEntity(e.get()) || (selectedOnly && !e->IsSelected())) continue;
     int segment = 0;
     double param = 0.0;
-    if (!HitEntity(*e, x, y, aperture, &segment, &param)) continue;
+    if (!e->HitTest(x, y, aperture, 0, &segment, &param)) continue;
     ids.push_back(e->GetId());
     if (segments) segments->push_back(segment);
     if (params) params->Add(CPoint2D(param, 0.0, 1));

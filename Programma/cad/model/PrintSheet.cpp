@@ -40,13 +40,6 @@ void AddClosedRectangle(CCadEntity& entity, double left, double top, double righ
   entity.AddPoint(left, top);
 }
 
-void RotatePath(CCadEntity& entity, CPoint2D centre, double angle) {
-  GkEdge* path = entity.GetPath(1);
-  if (!path) return;
-  const GkPoint c{centre.x, centre.y};
-  GkEdgeRotate(path, &c, angle);
-}
-
 }  // namespace
 
 // ---- Record
@@ -293,7 +286,7 @@ void CCadEntity::RegeneratePrintSheet(CRBKCurves* drawing, CRenderContext* conte
   const double hh = sheet->PaperToDrawing(sheet->m_dAreaHeight) * 0.5;
   const double cx = sheet->m_ptCenter.x, cy = sheet->m_ptCenter.y;
   AddClosedRectangle(*this, cx - hw, cy + hh, cx + hw, cy - hh);
-  if (std::fabs(sheet->m_dRotation) > kZero) RotatePath(*this, sheet->m_ptCenter, sheet->m_dRotation);
+  if (std::fabs(sheet->m_dRotation) > kZero) RotatePath(sheet->m_ptCenter, sheet->m_dRotation);
 }
 
 void CCadEntity::RefreshPrintSheet(CRBKCurves* drawing, CRenderContext* context) {
@@ -331,7 +324,7 @@ void CCadEntity::BuildPrintSheetTiles(CRenderContext*) {
       AddClosedRectangle(*tile, left, bottom + th, left + tw, bottom);
       tile->SetColor(1);
       tile->SetSelected(true, 0);
-      if (std::fabs(sheet->m_dRotation) > kZero) RotatePath(*tile, sheet->m_ptCenter, sheet->m_dRotation);
+      if (std::fabs(sheet->m_dRotation) > kZero) tile->RotatePath(sheet->m_ptCenter, sheet->m_dRotation);
     }
   }
   tiles.RecalcExtents(false);

@@ -183,7 +183,9 @@ CHatchStyle* CRenderContext::GetHatchStyle(int16_t index) {
 }
 
 CSymbol* CRenderContext::FindSymbol(const std::string& name) const {
-  return m_pSymbols ? m_pSymbols->FindByName(name) : nullptr;
+  if (m_pSymbols)
+    if (CSymbol* symbol = m_pSymbols->FindByName(name)) return symbol;
+  return g_SymbolLibrary.FindByName(name);
 }
 
 int32_t CRenderContext::LineweightToPixels(int16_t w) const {

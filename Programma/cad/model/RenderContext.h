@@ -135,6 +135,16 @@ struct SNewEntityProperties {
   } m_CommandState;
   int32_t m_nPrintValues[3] = {0, 0, 0};
   int32_t m_nCamViewValues[3] = {-1, -1, -1};
+  // The style of points that operations place: point kind, sub-kind, value, label, angle
+  // (radians) and whether each point's angle adds the direction of the curve it lies on.
+  struct SPointStyle {
+    int32_t m_nKind = 0;
+    int32_t m_nSubKind = 0;
+    double m_dValue = 1.0;
+    std::string m_strLabel;
+    double m_dAngle = 0.0;
+    int32_t m_bAlign = 1;
+  } m_PointStyle;
 };
 
 class CRenderContext : public SRenderTables,
@@ -179,7 +189,7 @@ class CRenderContext : public SRenderTables,
   CLinetypeDef* GetLinetype(int16_t index);
   CLinetypeDef* GetEntityLinetype(const CCadEntity& entity) { return GetLinetype(ResolveLinetype(entity)); }
   CHatchStyle* GetHatchStyle(int16_t index);
-  // The symbol list's entry of the name; none when the list lacks it.
+  // The symbol list's entry of the name, else the symbol library's; none when neither holds it.
   CSymbol* FindSymbol(const std::string& name) const;
 
   // ---- Pass objects ----

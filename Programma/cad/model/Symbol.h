@@ -154,3 +154,7 @@ class CSymbolArray {
  private:
   std::vector<std::unique_ptr<CSymbol>> m_symbols;
 };
+
+// The process-wide symbol library, filled at start-up from the user's symbol folder; drawing
+// passes fall back to it for a symbol their drawing's list lacks.
+extern CSymbolArray g_SymbolLibrary;

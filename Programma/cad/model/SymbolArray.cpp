@@ -21,6 +21,8 @@ constexpr std::string_view kIdsSymbolsNotInLibrary = "SymbolsNotInLibrary";
 
 }  // namespace
 
+CSymbolArray g_SymbolLibrary;
+
 CSymbol* CSymbolArray::GetAt(int index) const {
   return index >= 0 && index < GetCount() ? m_symbols[static_cast<size_t>(index)].get() : nullptr;
 }

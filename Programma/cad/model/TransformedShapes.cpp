@@ -14,6 +14,18 @@ namespace {
 
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
+// One point under the transform: turned about (px, py), scaled about the origin, moved.
+void TurnScaleMove(double* x, double* y, double dx, double dy, double scale, double c, double s, double px,
+                   double py) {
+  if (std::fabs(1.0 - c) > kIdentityTolerance || std::fabs(s) > kIdentityTolerance) {
+    const double ux = *x - px, uy = *y - py;
+    *x = px + c * ux - s * uy;
+    *y = py + s * ux + c * uy;
+  }
+  *x = *x * scale + dx;
+  *y = *y * scale + dy;
+}
+
 }  // namespace
 
 void CCadEntity::AddTransformedPathShapes(const GkEdge* path, CShapeRecordList& list, double dx, double dy,
@@ -69,12 +81,8 @@ void CCadEntity::AddTransformedShapes(CShapeRecordList& list, double dx, double 
       double r = 0.0;
       if (!GkArcGetCentre(m_pPath.get(), &centre) || !GkArcGetRadius(m_pPath.get(), &r)) break;
       double x = centre.x, y = centre.y;
-      if (std::fabs(1.0 - c) > kIdentityTolerance || std::fabs(s) > kIdentityTolerance) {
-        const double ux = x - px, uy = y - py;
-        x = px + c * ux - s * uy;
-        y = py + s * ux + c * uy;
-      }
-      list.AddCircle(x * scale + dx, y * scale + dy, r * scale, m_nColor);
+      TurnScaleMove(&x, &y, dx, dy, scale, c, s, px, py);
+      list.AddCircle(x, y, r * scale, m_nColor);
       break;
     }
     case KIND_SPLINE:
@@ -83,11 +91,20 @@ void CCadEntity::AddTransformedShapes(CShapeRecordList& list, double dx, double 
     case KIND_SMART_SHAPE:
       AddTransformedPathShapes(GetPath(0), list, dx, dy, scale, c, s, px, py, false);
       break;
-    case KIND_REGION:
-      // The region's contour as an area outline; its islands and fill record come with the
-      // region data.
+    case KIND_REGION: {
       AddTransformedPathShapes(m_pPath.get(), list, dx, dy, scale, c, s, px, py, true);
+      for (int i = 0; i < GetIslandCount(); ++i)
+        AddTransformedPathShapes(GetIsland(i)->GetPath(1), list, dx, dy, scale, c, s, px, py, true);
+      // The fill spreads from the region's inner point, carried like every other point so that
+      // it stays inside the transformed outline.
+      CPoint2D seed;
+      GetRegionSeedPoint(seed);
+      double x = seed.x, y = seed.y;
+      TurnScaleMove(&x, &y, dx, dy, scale, c, s, px, py);
+      const CExtents2D box = GetExtents();
+      list.AddFill(x, y, GetRegionFillColor(), box.Width() * scale, box.Height() * scale);
       break;
+    }
     default:
       break;
   }

@@ -7,7 +7,6 @@ CLinetypeTable g_LinetypeLibrary;
 CHatchStyleTable g_HatchStyleLibrary;
 CTextStyleTable g_TextStyleLibrary;
 CDimStyleTable g_DimStyleLibrary;
-CSymbolArray g_SymbolLibrary;
 
 int MergeIntoSymbolLibrary(CSymbolArray& documentSymbols) {
   return documentSymbols.MergeIntoLibrary(g_SymbolLibrary, g_strSymbolsFolder);

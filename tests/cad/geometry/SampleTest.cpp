@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "GeometryTestUtil.h"
 #include "cad/geometry/CurveSample.h"
@@ -10,6 +13,8 @@
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/PathQuery.h"
 #include "cad/model/PointList.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
 #include "cad/model/Segment2D.h"
 
 namespace {
@@ -122,4 +127,99 @@ TEST_F(Sample, ExplodeInPlaceKeepsIdentityWithinTolerance) {
     EXPECT_NEAR(std::hypot(s->endX - 3, s->endY - 4), 10.0, 1e-9);
     EXPECT_GT(std::hypot(s->midX - 3, s->midY - 4), 10.0 - 0.02 - 1e-9);
   }
+}
+
+namespace {
+
+// The positions and angles of the point entities of a drawing, in order.
+struct Placed {
+  double x, y, angle;
+};
+
+std::vector<Placed> PlacedPoints(CRBKCurves& drawing) {
+  std::vector<Placed> out;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    CCadEntity* e = drawing.GetAt(i);
+    CPoint2D p;
+    EXPECT_EQ(e->GetType(), KIND_POINT);
+    if (!e->GetEndPointPt(0, &p)) continue;
+    out.push_back({p.x, p.y, e->GetPointData() ? e->GetPointData()->m_dAngle : -99.0});
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Sample, PlaceDivisionPointsCutsCurvesIntoEqualParts) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CCadEntity>()> make;
+    int n;
+    int result;
+    std::vector<Placed> expected;
+  };
+  const auto square = [] { return Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}); };
+  const auto line = [] {
+    auto e = std::make_unique<CCadEntity>();
+    MakeLine(*e, {0, 0}, {0, 12});
+    return e;
+  };
+  const auto circle = [] {
+    auto e = std::make_unique<CCadEntity>();
+    e->SetCircle(1, 1, 2);
+    return e;
+  };
+  const auto stairs = [] { return Poly({{0, 0}, {5, 0}, {5, 5}, {10, 5}, {10, 10}}); };
+  const auto corner = [] { return Poly({{0, 0}, {3, 0}, {3, 9}}); };
+  const auto tiny = [] { return Poly({{0, 0}, {1e-7, 0}}); };
+  // A point on a vertex takes the direction of the segment that ends there.
+  const Case cases[] = {
+      {"closed, length 40, n = 4", square, 4, 4, {{0, 0, 0}, {10, 0, 0}, {10, 10, pi / 2}, {0, 10, pi}}},
+      {"line, n = 3", line, 3, 2, {{0, 4, pi / 2}, {0, 8, pi / 2}}},
+      {"line, n = 1: nothing", line, 1, 0, {}},
+      {"circle, n = 1: one point at angle 0", circle, 1, 1, {{3, 1, 2 * pi}}},
+      {"circle, n = 4", circle, 4, 4, {{1, 3, pi / 2}, {-1, 1, pi}, {1, -1, 1.5 * pi}, {3, 1, 2 * pi}}},
+      {"open polyline with a vertex on a division: one point there", stairs, 2, 1, {{5, 5, pi / 2}}},
+      {"open polyline, uneven sides", corner, 3, 2, {{3, 1, pi / 2}, {3, 5, pi / 2}}},
+      {"too short per part", tiny, 4, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRBKCurves drawing;
+    CRenderContext ctx;
+    std::unique_ptr<CCadEntity> e = c.make();
+    EXPECT_EQ(PlaceDivisionPoints(*e, &drawing, c.n, ctx), c.result);
+    const std::vector<Placed> placed = PlacedPoints(drawing);
+    ASSERT_EQ(placed.size(), c.expected.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_NEAR(placed[i].x, c.expected[i].x, 1e-9) << i;
+      EXPECT_NEAR(placed[i].y, c.expected[i].y, 1e-9) << i;
+      // A direction of pi and of -pi are the same.
+      EXPECT_NEAR(std::remainder(placed[i].angle - c.expected[i].angle, 2 * pi), 0.0, 1e-9) << i;
+    }
+  }
+}
+
+TEST_F(Sample, PlaceDivisionPointsTakesTheContextsPointStyle) {
+  CCadEntity line;
+  MakeLine(line, {0, 0}, {10, 10});
+  CRenderContext ctx;
+  ctx.m_PointStyle = {1, 2, 3.5, "Valve", 0.25, 0};
+  ctx.m_nNewColor = 4;
+  CRBKCurves drawing;
+  ASSERT_EQ(PlaceDivisionPoints(line, &drawing, 2, ctx), 1);
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& p = *drawing.GetAt(0);
+  EXPECT_EQ(p.GetPointKind(), 1);
+  EXPECT_EQ(p.GetPointSubKind(), 2);
+  EXPECT_EQ(p.GetPointValue(), 3.5);
+  EXPECT_EQ(p.GetPointLabel(), "Valve");
+  EXPECT_EQ(p.GetPointData()->m_dAngle, 0.25) << "not aligned: the style angle alone";
+  EXPECT_EQ(p.GetColor(), 4);
+  // Nothing without a drawing, and nothing for kinds that have no division.
+  EXPECT_EQ(PlaceDivisionPoints(line, nullptr, 2, ctx), 0);
+  CCadEntity point;
+  point.SetPoint(1, 1, 0, 0, 1.0, "", 0.0);
+  EXPECT_EQ(PlaceDivisionPoints(point, &drawing, 3, ctx), 0);
+  EXPECT_EQ(drawing.GetSize(), 1);
 }

@@ -21,3 +21,23 @@ inline CCadEntity* AddCircle(CRBKCurves& drawing, double cx, double cy, double r
 inline void MarkAllDrawn(CRBKCurves& drawing) {
   for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->m_wFlags |= ENTITY_DRAWN;
 }
+
+// A closed axis-parallel rectangle polyline, counter-clockwise from (x0, y0).
+inline void MakeRectangle(CCadEntity& e, double x0, double y0, double x1, double y1) {
+  e.AddPoint(x0, y0);
+  e.AddPoint(x1, y0);
+  e.AddPoint(x1, y1);
+  e.AddPoint(x0, y1);
+  e.AddPoint(x0, y0);
+  e.m_nKind = KIND_POLYLINE;
+}
+
+// A 30 x 10 region from (0, 0) with two 6 x 6 islands, from (2, 2) and from (12, 2).
+inline bool MakeTwoIslandRegion(CCadEntity& region) {
+  CCadEntity outline, first, second;
+  MakeRectangle(outline, 0, 0, 30, 10);
+  MakeRectangle(first, 2, 2, 8, 8);
+  MakeRectangle(second, 12, 2, 18, 8);
+  return region.MakeRegion(outline, true) == 1 && region.AddRegionIsland(first, true) == 1 &&
+         region.AddRegionIsland(second, true) == 1;
+}

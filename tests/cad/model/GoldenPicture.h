@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "RenderFixture.h"
@@ -16,9 +17,11 @@
 #include "support/TestSupport.h"
 
 // Every entity on white, 1 pixel per unit with y up from originY, in quarter-millimetre units
-// (0.25 mm lines are 1 pixel) with the drawing factor keeping one unit per pattern unit.
-inline QImage DrawIntoPicture(CRBKCurves& drawing, IColorPalette& palette, int width, int height, double originY,
-                              CExtents2D window) {
+// (0.25 mm lines are 1 pixel) with the drawing factor keeping one unit per pattern unit. A draw
+// step, when given, draws in place of each entity's own drawing.
+inline QImage DrawIntoPicture(CRBKCurves& drawing, IColorPalette& palette, int width, int height,
+                              double originY, CExtents2D window,
+                              const std::function<void(CRenderContext&)>& draw = {}) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   CWorldToPixel map;
@@ -37,7 +40,10 @@ inline QImage DrawIntoPicture(CRBKCurves& drawing, IColorPalette& palette, int w
   ctx.m_dDrawingFactor = 0.25;
   EXPECT_EQ(ctx.BeginDraw(), 1);
   ctx.m_pLayers = drawing.GetLayerTable();
-  for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->Draw(ctx);
+  if (draw)
+    draw(ctx);
+  else
+    for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->Draw(ctx);
   ctx.EndDraw();
   return image;
 }

@@ -1,6 +1,7 @@
 // Filled, translucent and hatched regions with islands (pattern lines, dashed lines, a symbol grid
-// and linetype symbols on a background fill, a turned and scaled hatch without outline), rendered into an image and
-// compared with the reviewed picture tests/data/render/regions.png. QM_UPDATE_GOLDEN=1 writes
+// and linetype symbols on a background fill, a turned and scaled hatch without outline), rendered into an
+// image and compared with the reviewed picture tests/data/render/regions.png; a region drawn turned, with
+// render/region_turned.png. QM_UPDATE_GOLDEN=1 writes
 // the picture instead.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <cstdlib>
 #include <initializer_list>
+#include <numbers>
 #include <utility>
 
 #include "GoldenPicture.h"
@@ -149,4 +151,29 @@ TEST_F(RenderTest, FilledAndHatchedRegionsMatchTheReviewedPicture) {
   CExtents2D window;
   window.Set(0, -5, 240, 115);
   ExpectMatchesGolden(DrawIntoPicture(drawing, m_palette, 240, 120, 115.0, window), "regions");
+}
+
+TEST_F(RenderTest, ARegionDrawnTurnedMatchesTheReviewedPicture) {
+  // A green region outlined in red with a square hole, turned a twelfth of a turn about the origin.
+  CRBKCurves drawing;
+  CCadEntity outline, hole;
+  Box(outline, 40, 0, 100, 40);
+  Box(hole, 55, 10, 85, 30);
+  CCadEntity* region = drawing.AddNew(nullptr);
+  region->SetColor(1);
+  region->m_nLineweight = 25;
+  ASSERT_EQ(region->MakeRegion(outline, true), 1);
+  ASSERT_EQ(region->AddRegionIsland(hole, true), 1);
+  region->SetRegionFillColor(3);
+  const CExtents2D before = region->GetExtents();
+  CExtents2D window;
+  window.Set(0, 0, 100, 100);
+  const QImage picture =
+      DrawIntoPicture(drawing, m_palette, 100, 100, 100.0, window,
+                      [&drawing](CRenderContext& ctx) { drawing.DrawAllRotated(ctx, std::numbers::pi / 6); });
+  // Drawing leaves the region where it was.
+  EXPECT_EQ(region->GetExtents().left, before.left);
+  EXPECT_EQ(region->GetExtents().top, before.top);
+  EXPECT_EQ(region->GetIsland(0)->GetExtents().left, 55.0);
+  ExpectMatchesGolden(picture, "region_turned");
 }

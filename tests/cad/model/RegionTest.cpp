@@ -476,7 +476,7 @@ TEST_F(Region, IslandsAndSeedMoveWithTheContour) {
   Ring(region);
   CPoint2D seed;
   region.GetRegionSeedPoint(seed);
-  ASSERT_TRUE(region.Move(100, 50));
+  region.Move(100, 50);
   EXPECT_EQ(region.GetExtents().left, 100.0);
   const CExtents2D hole = region.GetIsland(0)->GetExtents();
   EXPECT_EQ(hole.left, 105.0);
@@ -489,7 +489,7 @@ TEST_F(Region, IslandsAndSeedMoveWithTheContour) {
   // A seed never computed stays so.
   CCadEntity other;
   Ring(other);
-  ASSERT_TRUE(other.Rotate(CPoint2D(0, 0), 1.570796326794897));
+  other.Rotate(CPoint2D(0, 0), 1.570796326794897);
   EXPECT_EQ(GetRegionData(other)->m_ptSeed.flag, kSeedNeverComputed);
   EXPECT_NEAR(other.GetIsland(0)->GetExtents().left, -15.0, 1e-9);
 }

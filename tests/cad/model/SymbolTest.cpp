@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "DrawingFixture.h"
 #include "EntityFixture.h"
 #include "StreamBytes.h"
 #include "cad/model/EntityPath.h"
@@ -426,6 +427,71 @@ TEST_F(Symbols, PolylineArcsAndCirclesBecomeTheirRecords) {
   ASSERT_EQ(list.GetSize(), 1);
   EXPECT_EQ(list.GetAt(0)->m_nKind, SHAPE_ARC);
   EXPECT_NEAR(list.GetAt(0)->m_y2, 1.0, 1e-5);
+}
+
+TEST_F(Symbols, TransformedShapesTurnScaleAndMoveLinesAndRegions) {
+  // c = 0, s = 1 (a quarter turn about the origin), scale 2, then (10, 0): (1, 0) goes to (10, 2).
+  struct Case {
+    double dx, dy, scale, c, s;
+    double x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 1, 0, 1, 0, 3, 0},
+      {10, 0, 2, 0, 1, 10, 2, 10, 6},
+  };
+  CCadEntity line;
+  line.SetLinePath(1, 0, 3, 0);
+  line.m_nKind = KIND_LINE;
+  for (const Case& c : cases) {
+    CShapeRecordList list;
+    line.AddTransformedShapes(list, c.dx, c.dy, c.scale, c.c, c.s, 0, 0);
+    ASSERT_EQ(list.GetSize(), 1);
+    const CShapeRecord& r = *list.GetAt(0);
+    EXPECT_EQ(r.m_nKind, SHAPE_LINE);
+    const CPoint2D o = list.GetOrigin();
+    EXPECT_NEAR(o.x + r.m_x1, c.x1, 1e-5);
+    EXPECT_NEAR(o.y + r.m_y1, c.y1, 1e-5);
+    EXPECT_NEAR(o.x + r.m_x2, c.x2, 1e-5);
+    EXPECT_NEAR(o.y + r.m_y2, c.y2, 1e-5);
+  }
+
+  // A region: contour and both islands as area outlines, then a fill that starts inside the
+  // turned region, clear of its holes.
+  CCadEntity region;
+  ASSERT_TRUE(MakeTwoIslandRegion(region));
+  region.SetRegionFillColor(5);
+  CShapeRecordList list;
+  region.AddTransformedShapes(list, 10, 0, 2, 0, 1, 0, 0);
+  ASSERT_EQ(list.GetSize(), 13);
+  for (const int start : {0, 4, 8}) {
+    EXPECT_EQ(list.GetAt(start)->m_nKind, SHAPE_BOUNDARY_LINE) << start;
+    for (int i = start + 1; i < start + 4; ++i) EXPECT_EQ(list.GetAt(i)->m_nKind, SHAPE_CONTINUATION) << i;
+  }
+  const CShapeRecord& fill = *list.GetAt(12);
+  EXPECT_EQ(fill.m_nKind, SHAPE_FILL);
+  EXPECT_EQ(fill.m_nColor, 5);
+  EXPECT_NEAR(fill.m_x2, 60.0, 1e-5);
+  EXPECT_NEAR(fill.m_y2, 20.0, 1e-5);
+  // Back through the transform: x' = 10 - 2y, y' = 2x.
+  const double fx = list.GetOrigin().x + fill.m_x1, fy = list.GetOrigin().y + fill.m_y1;
+  EXPECT_TRUE(region.IsPointInRegion(CPoint2D(fy / 2, (10 - fx) / 2))) << fx << " " << fy;
+  // The second island's first corner (12, 2) lands at (6, 24).
+  EXPECT_NEAR(list.GetOrigin().x + list.GetAt(8)->m_x1, 6.0, 1e-5);
+  EXPECT_NEAR(list.GetOrigin().y + list.GetAt(8)->m_y1, 24.0, 1e-5);
+
+  // Construction lines, rays and points add nothing.
+  for (const int16_t kind : {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_POINT}) {
+    CCadEntity e;
+    if (kind == KIND_POINT) {
+      e.SetPoint(1, 1, 0, 0, 1.0, "", 0.0);
+    } else {
+      e.SetLinePath(0, 0, 1, 1);
+      e.m_nKind = kind;
+    }
+    CShapeRecordList none;
+    e.AddTransformedShapes(none, 10, 0, 2, 0, 1, 0, 0);
+    EXPECT_TRUE(none.IsEmpty()) << kind;
+  }
 }
 
 TEST_F(Symbols, DrawnCentredOnADeviceAndIntoAKeyedBitmap) {
