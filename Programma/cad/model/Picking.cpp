@@ -1,5 +1,7 @@
 // The hit test of one entity, and picking over a whole drawing with it: the entity under the cursor,
 // the only entity under it, and every entity under it with the position of the nearest point.
+#include "cad/model/DimStyle.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityRelations.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
@@ -23,12 +25,28 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   const GkEdge* path = GetPath(0);
   if (!path) return 0;
   if (m_nKind == KIND_POINT && m_dPointCachedSize >= tolerance) tolerance = m_dPointCachedSize;
+
+  if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT) {
+    // Texts are hit where they are inked, inside their box; the path test does not count.
+    CExtents2D box = GetExtents();
+    box.Inflate(tolerance, tolerance);
+    if (!box.ContainsPoint(x, y)) return 0;
+    if (m_nKind == KIND_TEXT && !ContainsPoint(*this, CPoint2D(x, y))) return 0;
+    return HitTestTextPixels(x, y, tolerance) ? 1 : 0;
+  }
+
   // Nothing beyond the path's box widened by the probes, the tolerance and the 0.001 margin of
-  // the extents test can hit: most entities of a large drawing are refused here.
+  // the extents test can hit: most entities of a large drawing are refused here. A dimension's
+  // label may lie outside its path, so its box is its extents.
   const double reach = 2.0 * tolerance + 0.001;
-  if (x < path->box.xmin - reach || x > path->box.xmax + reach || y < path->box.ymin - reach ||
-      y > path->box.ymax + reach)
+  if (m_nKind == KIND_DIM_LINEAR) {
+    CExtents2D box = GetExtents();
+    box.Inflate(reach, reach);
+    if (!box.ContainsPoint(x, y)) return 0;
+  } else if (x < path->box.xmin - reach || x > path->box.xmax + reach || y < path->box.ymin - reach ||
+             y > path->box.ymax + reach) {
     return 0;
+  }
 
   if (m_nKind == KIND_XREF) {
     // A reference is hit only where one of its drawing's entities is, not on its frame.
@@ -68,6 +86,16 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
       CExtents2D box = GetExtents();
       box.Inflate(tolerance, tolerance);
       hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));
+    }
+  }
+  if (!hit && m_nKind == KIND_DIM_LINEAR) {
+    // Inside the label's box, or on its outline when the style frames the label.
+    const CDimensionData* dim = GetDimensionData();
+    const GkEdge* frame = dim ? dim->m_pTextFrame.get() : nullptr;
+    if (frame) {
+      GkEdgeRef outline{0.0, -1};
+      hit = PathContainsPoint(*this, frame, CPoint2D(x, y)) ||
+            (dim->m_pStyle && dim->m_pStyle->m_bTextFrame && NearPath(frame, x, y, tolerance, &outline));
     }
   }
   if (hit && byPath) {
