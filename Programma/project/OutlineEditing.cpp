@@ -24,13 +24,13 @@ const CSplineData* FitSplineData(const CCadEntity* e) {
   return data && !data->m_bClosed ? data : nullptr;
 }
 
-// Stamps the entity deleted with the step; the record lists its id (an entity deleted afresh is
-// listed here, one whose earlier deletion was undone by the drawing itself).
+// Stamps the entity deleted with the step; the record lists its id: with the step's stamp when
+// deleted afresh, with the restamped ones when the drawing itself had undone an earlier deletion.
 void StampDeleted(CRBKCurves& drawing, int index, CUndoRecord& undo) {
   const CCadEntity* e = drawing.GetAt(index);
   const bool fresh = e && e->m_nDeleted == 0;
-  drawing.MarkDeletedAt(index, static_cast<int16_t>(undo.m_nSequence), undo.m_ids);
-  if (fresh) undo.m_ids.push_back(e->GetId());
+  drawing.MarkDeletedAt(index, static_cast<int16_t>(undo.m_nSequence), undo.m_restamped);
+  if (fresh) undo.m_stamped.push_back(e->GetId());
 }
 
 // Makes piece a fit spline through the points with the style of `style`; with tangents when asked.

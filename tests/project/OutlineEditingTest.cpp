@@ -29,19 +29,17 @@ struct ThreePieces {
   }
 };
 
-CUndoRecord Record(const CRBKCurves& d) {
-  CUndoRecord r;
+void Begin(CUndoRecord& r, const CRBKCurves& d) {
   r.m_nKind = UNDO_CHANGE_WITH_ERASE;
   r.m_nSequence = 7;
-  r.m_nIdCounter = d.GetLastId();
-  return r;
+  r.m_nBeginId = d.GetLastId();
 }
 
 // What undoing the step does to the drawing: stamped entities come back, appended ones go.
 void UndoStep(CRBKCurves& d, const CUndoRecord& r) {
-  d.RestoreDeleted(static_cast<int16_t>(r.m_nSequence), r.m_ids);
+  d.RestoreDeleted(static_cast<int16_t>(r.m_nSequence), r.m_restamped);
   for (int i = d.GetSize() - 1; i >= 0; --i)
-    if (d.GetAt(i)->GetId() > r.m_nIdCounter) d.RemoveAt(i);
+    if (d.GetAt(i)->GetId() > r.m_nBeginId) d.RemoveAt(i);
 }
 
 std::vector<CPoint2D> FitPoints(const CCadEntity& e) {
@@ -87,7 +85,8 @@ TEST_F(OutlineEditing, SplittingAMiddlePieceKeepsThePiecesInOrder) {
   CRBKCurves& d = *f.d;
   ExpectEndHandles(d);
   const CPoint2D cut = OnPath(*d.FindById(f.b), 280);
-  CUndoRecord undo = Record(d);
+  CUndoRecord undo;
+    Begin(undo, d);
   const int before = d.GetSize();
   ASSERT_EQ(SplitOutlineSpline(d, f.b, cut, undo), 1);
 
@@ -99,7 +98,7 @@ TEST_F(OutlineEditing, SplittingAMiddlePieceKeepsThePiecesInOrder) {
   EXPECT_EQ(Xs(FitPoints(*pieces[1])), (std::vector<double>{100, 175, 250, cut.x}));
   EXPECT_EQ(Xs(FitPoints(*pieces[2])), (std::vector<double>{cut.x, 325, 400}));
   EXPECT_EQ(Xs(FitPoints(*pieces[3])), (std::vector<double>{400, 450, 500}));
-  EXPECT_EQ(undo.m_ids, (EntityIdList{f.a, f.b, f.c}));
+  EXPECT_EQ(undo.m_stamped, (EntityIdList{f.a, f.b, f.c}));
   ExpectEndHandles(d);
 
   UndoStep(d, undo);
@@ -123,7 +122,8 @@ TEST_F(OutlineEditing, CutsInTheFirstAMiddleAndTheLastSegment) {
     ThreePieces f;
     CRBKCurves& d = *f.d;
     const CPoint2D cut = OnPath(*d.FindById(f.b), c.x);
-    CUndoRecord undo = Record(d);
+    CUndoRecord undo;
+    Begin(undo, d);
     ASSERT_EQ(SplitOutlineSpline(d, f.b, cut, undo), 1);
     const auto pieces = LiveOn(d, kLayerSideUpper, KIND_SPLINE);
     ASSERT_EQ(pieces.size(), 4u);
@@ -149,7 +149,8 @@ TEST_F(OutlineEditing, SplitWithTangentsTakesNewTangentsAtTheCut) {
   for (const CPoint2D& p : FitPoints(*d.FindById(f.b))) pts.AddXY(p.x, p.y, 1);
   ASSERT_TRUE(d.FindById(f.b)->SetFitSplineWithTangents(&pts, 0, 50, 30, -40));
   const CPoint2D cut = OnPath(*d.FindById(f.b), 280);
-  CUndoRecord undo = Record(d);
+  CUndoRecord undo;
+    Begin(undo, d);
   CExtents2D box;
   d.GetExtents(box, false);
   ASSERT_EQ(SplitOutlineSpline(d, f.b, cut, undo), 1);
@@ -181,31 +182,34 @@ TEST_F(OutlineEditing, RefusedSplitsChangeNothing) {
                {"beyond the start", f.b, {50, 20}},
                {"beyond the end", f.b, {450, 10}}};
   for (const auto& c : cases) {
-    CUndoRecord undo = Record(d);
+    CUndoRecord undo;
+    Begin(undo, d);
     const int before = d.GetSize();
     EXPECT_EQ(SplitOutlineSpline(d, c.id, c.p, undo), 0) << c.what;
     EXPECT_EQ(d.GetSize(), before) << c.what;
-    EXPECT_TRUE(undo.m_ids.empty()) << c.what;
+    EXPECT_TRUE(undo.m_stamped.empty()) << c.what;
   }
 }
 
 TEST_F(OutlineEditing, JoiningPieces) {
   ThreePieces f;
   CRBKCurves& d = *f.d;
-  CUndoRecord refused = Record(d);
+  CUndoRecord refused;
+    Begin(refused, d);
   EXPECT_EQ(JoinOutlineSplines(d, f.a, 0, refused), 0) << "nothing before the first piece";
   EXPECT_EQ(JoinOutlineSplines(d, f.c, 1, refused), 0) << "nothing after the last piece";
   EXPECT_EQ(JoinOutlineSplines(d, 9999, 1, refused), 0);
-  EXPECT_TRUE(refused.m_ids.empty());
+  EXPECT_TRUE(refused.m_stamped.empty());
 
-  CUndoRecord undo = Record(d);
+  CUndoRecord undo;
+    Begin(undo, d);
   ASSERT_EQ(JoinOutlineSplines(d, f.b, 0, undo), 1) << "B with the piece before it";
   auto pieces = LiveOn(d, kLayerSideUpper, KIND_SPLINE);
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(Xs(FitPoints(*pieces[0])), (std::vector<double>{0, 50, 100, 175, 250, 325, 400}));
   EXPECT_EQ(pieces[0]->GetSplineData()->m_bTangents, 0) << "two plain pieces give a plain spline";
   EXPECT_EQ(pieces[1]->GetId() > f.c, true) << "C re-appended after the joined piece";
-  EXPECT_EQ(undo.m_ids, (EntityIdList{f.a, f.b, f.c}));
+  EXPECT_EQ(undo.m_stamped, (EntityIdList{f.a, f.b, f.c}));
   ExpectEndHandles(d);
 
   UndoStep(d, undo);
@@ -218,7 +222,8 @@ TEST_F(OutlineEditing, JoiningATangentPieceWithAPlainOne) {
   CPointList pts;
   for (const CPoint2D& p : FitPoints(*d.FindById(f.b))) pts.AddXY(p.x, p.y, 1);
   ASSERT_TRUE(d.FindById(f.b)->SetFitSplineWithTangents(&pts, 10, 20, 30, -5));
-  CUndoRecord undo = Record(d);
+  CUndoRecord undo;
+    Begin(undo, d);
   ASSERT_EQ(JoinOutlineSplines(d, f.b, 1, undo), 1) << "B with the piece after it";
   const auto pieces = LiveOn(d, kLayerSideUpper, KIND_SPLINE);
   ASSERT_EQ(pieces.size(), 2u);

@@ -470,10 +470,10 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_REGION:
       ReadRegionRecord(file);
       break;
-    case KIND_RTF_TEXT:
     case KIND_DIM_LINEAR:
       ReadDimensionRecord(file, result);
       break;
+    case KIND_RTF_TEXT:
     case KIND_RASTER_IMAGE:
     case KIND_DIM_ARC:
     case KIND_DIM_ORDINATE:
