@@ -10,6 +10,7 @@
 
 #include "mesh/BoxGrid.h"
 #include "mesh/Intersect3D.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/SolidLocator.h"
 #include "platform/UserMessages.h"
 
@@ -49,7 +50,8 @@ bool IsReported(EMeshStatus status) {
   switch (status) {
     case EMeshStatus::nonFiniteInput:
     case EMeshStatus::outOfMemory:
-    case EMeshStatus::internalFailure: return true;
+    case EMeshStatus::internalFailure:
+    case EMeshStatus::openResult: return true;
     case EMeshStatus::ok:
     case EMeshStatus::emptyInput:
     case EMeshStatus::unknownOperation: return false;
@@ -157,12 +159,25 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     if (op == kUnion && !operandB.IsEmpty()) solids.push_back(CopyOf(operandB));
     return EMeshStatus::ok;
   }
+  // Results are checked only against closed operands: open ones give what the votes give.
+  const bool closedOperands = mesh::IsClosedSurface(operandA, true) && mesh::IsClosedSurface(operandB, true);
   EMeshStatus status = Prepare();
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
   if (status == EMeshStatus::ok) status = Classify();
   if (status == EMeshStatus::ok) status = Assemble();
+  if (status != EMeshStatus::ok || !closedOperands || AllClosed()) return status;
+  // The loops of the split left the result open: the pieces cut by whole planes and welded
+  // decide instead, and their result is checked in its turn.
+  solids.clear();
+  output.RemoveAll();
+  operandA.Assign(a);
+  operandB.Assign(b);
+  status = Prepare();
+  if (status == EMeshStatus::ok) status = SelectPieces();
+  if (status == EMeshStatus::ok) status = Assemble();
+  if (status == EMeshStatus::ok && !AllClosed()) return EMeshStatus::openResult;
   return status;
 }
 
@@ -191,6 +206,7 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandA.RoundCoordinates(inputDecimals);
     operandB.RoundCoordinates(inputDecimals);
   }
+  SnapOperands();
   operandA.ResetCaches();
   operandB.ResetCaches();
   workA.DetachAll();
@@ -334,8 +350,9 @@ void CMeshBoolean::AssembleWithoutCrossings() {
 }
 
 void CMeshBoolean::AssembleShells() {
+  // Edge keys, not midpoint keys: two different edges of the welded pieces may share a midpoint.
   CVertexWeldMap map;
-  map.Build(output, true);
+  map.Build(output, false);
   const int n = output.GetSize();
   std::vector<char> taken(static_cast<size_t>(n), 0);
   for (int first = 0; first < n; ++first) {
@@ -370,7 +387,8 @@ void CMeshBoolean::FinishSolids() {
       solid->ResetCaches();
       solid->RemoveDegenerate();
     }
-    if (repairOutput) {
+    // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
+    if (repairOutput && !mesh::IsClosedSurface(*solid, singleSolid != 0)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);
@@ -381,6 +399,20 @@ void CMeshBoolean::FinishSolids() {
     const CBox3D box = solid->GetBox();
     return solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7;
   });
+}
+
+bool CMeshBoolean::AllClosed() const {
+  for (const auto& solid : solids) {
+    CVertexWeldMap map;
+    map.Build(*solid, false);
+    int open = 0, same = 0, further = 0;
+    map.IsClosedManifold(open, same, further);
+    // One solid made of shells that touch along an edge runs that edge more than twice.
+    if (open != 0 || same != 0 || (further != 0 && !singleSolid)) return false;
+    for (int i = 0; i < solid->GetSize(); ++i)
+      if ((*solid)[i].HasCoincidentVertices()) return false;
+  }
+  return true;
 }
 
 EMeshStatus CMeshBoolean::Assemble() {
