@@ -380,12 +380,23 @@ void CMeshBoolean::AssembleShells() {
   output.RemoveAll();
 }
 
+// Only triangles whose corners have run together go: a thin triangle with three distinct corners
+// is part of a closed surface, and dropping it would open the surface.
+void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
+  CTriangleArray kept;
+  for (int i = 0; i < solid.GetSize(); ++i) {
+    const CTriangle3D& t = solid[i];
+    if (!t.HasCoincidentVertices()) kept.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
+  if (kept.GetSize() != solid.GetSize()) solid.Assign(kept);
+}
+
 void CMeshBoolean::FinishSolids() {
   for (auto& solid : solids) {
     if (roundOutput) {
       solid->RoundCoordinates(outputDecimals);
       solid->ResetCaches();
-      solid->RemoveDegenerate();
+      RemoveCollapsed(*solid);
     }
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
     if (repairOutput && !mesh::IsClosedSurface(*solid, singleSolid != 0)) {

@@ -142,6 +142,7 @@ class CMeshBoolean : public CEntity3D {
   void AssembleWithoutCrossings();
   void AssembleShells();
   void FinishSolids();
+  static void RemoveCollapsed(CTriangleArray& solid);
   // No result solid has an open edge or an edge run the same way twice, nor (as shells) an edge
   // of more than two triangles, its corners welded as the program welds them; no triangle has
   // corners closer than the point tolerance.

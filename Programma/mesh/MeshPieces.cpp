@@ -212,8 +212,10 @@ EMeshStatus CMeshBoolean::SelectPieces() {
         if (cls == keep) kept.push_back({std::move(piece), nt});
       }
     }
-    x.DetachAll();
-    x.box.Reset();
+  }
+  for (CTessList* list : {&workA, &workB}) {
+    list->DetachAll();
+    list->box.Reset();
   }
   output.RemoveAll();
   mesh::StitchPolygons(kept, kPointTolerance, output);

@@ -12,6 +12,8 @@
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
 #include "mesh/TriangleArray.h"
+#include "mesh/VertexWeldMap.h"
+#include "RandomSolids.h"
 
 namespace {
 
@@ -54,10 +56,7 @@ TEST(Predicates, ExactLocatorTellsInsideOutsideAndSurface) {
   EXPECT_EQ(locator.Locate(CPoint3D(10.0005, 5, 5)), CExactSolidLocator::outside);
 }
 
-struct CBoxSpan {
-  double lo[3], hi[3];
-  double Volume() const { return (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]); }
-};
+using meshtest::CBoxSpan;
 
 double Overlap(const CBoxSpan& a, const CBoxSpan& b) {
   double v = 1.0;
@@ -65,21 +64,33 @@ double Overlap(const CBoxSpan& a, const CBoxSpan& b) {
   return v;
 }
 
-// The box with every face an n x n grid of quadrilaterals, each split into two triangles.
-void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n) {
-  const CPoint3D lo(b.lo[0], b.lo[1], b.lo[2]), size(b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]);
-  // Each face: a corner and two edge directions whose cross product points outwards.
-  const CPoint3D X(size.x, 0, 0), Y(0, size.y, 0), Z(0, 0, size.z), O(0, 0, 0);
-  const CPoint3D faces[6][3] = {{O, Y, X}, {Z, X, Y}, {O, X, Z}, {Y, Z, X}, {O, Z, Y}, {X, Y, Z}};
-  for (const auto& f : faces)
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) {
-        auto at = [&](int s, int t) {
-          return lo + f[0] + Scale3D(f[1], static_cast<double>(s) / n) + Scale3D(f[2], static_cast<double>(t) / n);
-        };
-        mesh.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        mesh.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-      }
+// The operation through the welded pieces alone, the steps it falls back to.
+bool RunPieces(const CTriangleArray& a, const CTriangleArray& b, int op, CMeshSolidList& result) {
+  CMeshBoolean boolean;
+  boolean.operandA.Assign(a);
+  boolean.operandB.Assign(b);
+  boolean.operation = op;
+  boolean.singleSolid = 0;
+  if (boolean.Prepare() != EMeshStatus::ok || boolean.SelectPieces() != EMeshStatus::ok ||
+      boolean.Assemble() != EMeshStatus::ok)
+    return false;
+  result.swap(boolean.solids);
+  return true;
+}
+
+// Closed, oriented and manifold, corners apart, positive volume; triangles thinner than the
+// program's zero normal (2 x area below 1e-10) are admitted, as slivers of 1e-5 demand.
+::testing::AssertionResult IsClosedWithSlivers(CTriangleArray& mesh, const std::string& name) {
+  CVertexWeldMap map;
+  map.Build(mesh, false);
+  int open = 0, same = 0, further = 0;
+  map.IsClosedManifold(open, same, further);
+  int coincident = 0;
+  for (int i = 0; i < mesh.GetSize(); ++i) coincident += mesh[i].HasCoincidentVertices();
+  if (open == 0 && same == 0 && further == 0 && coincident == 0 && meshtest::SignedVolume(mesh) > 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << ": open " << open << ", same " << same << ", over-shared "
+                                       << further << ", coincident " << coincident;
 }
 
 // Turns the mesh about z by 30 degrees, then about x by 20 degrees.
@@ -105,6 +116,8 @@ struct CContactCase {
   bool turned = false;
   // Solids of the union with one solid per shell (touching along an edge or a corner gives two).
   size_t unionShells = 1;
+  // Faces 1e-6 or 1e-5 apart: the exact result has triangles below the zero-normal area.
+  bool slivers = false;
   // The boxes whose volumes decide, when they differ from a and b (faces one plane apart).
   bool decided = false;
   CBoxSpan decideA{}, decideB{};
@@ -124,6 +137,7 @@ std::vector<CContactCase> ContactCases() {
         c.a = cube;
         c.b = {{5, 0, 0}, {15, 10, 10}};
         c.b.lo[axis] += d, c.b.hi[axis] += d;
+        c.slivers = axis != 0 && std::fabs(d) > 5e-7 && std::fabs(d) < 1e-4;
         if (std::fabs(d) < 5e-7 && axis != 0) {
           c.decided = true;
           c.decideA = cube;
@@ -185,34 +199,44 @@ class ContactTable : public ::testing::TestWithParam<CContactCase> {};
 TEST_P(ContactTable, ResultsAreClosedWithTheVolumesOfInclusionExclusion) {
   const CContactCase& c = GetParam();
   CTriangleArray a, b;
-  AddGridBox(a, c.a, c.gridA);
-  AddGridBox(b, c.b, c.gridB);
+  meshtest::AddGridBox(a, c.a, c.gridA);
+  meshtest::AddGridBox(b, c.b, c.gridB);
   if (c.turned) Turn(a), Turn(b);
   const double va = (c.decided ? c.decideA : c.a).Volume(), vb = (c.decided ? c.decideB : c.b).Volume();
   const double vi = Overlap(c.decided ? c.decideA : c.a, c.decided ? c.decideB : c.b);
   const double expected[3] = {va + vb - vi, va - vi, vi};
   const size_t aBefore = static_cast<size_t>(a.GetSize());
-  for (int op = 0; op < 3; ++op) {
-    CMeshBoolean boolean;
-    boolean.repairOutput = 1;
-    CMeshSolidList result;
-    const bool ok = op == 0 ? boolean.Union(a, b, result, false)
-                            : (op == 1 ? boolean.Subtract(a, b, result, false) : boolean.Intersect(a, b, result, false));
-    const std::string name = c.name + "_op" + std::to_string(op + 1);
-    ASSERT_TRUE(ok) << name << " status " << static_cast<int>(boolean.GetLastStatus());
-    double volume = 0.0;
-    for (size_t k = 0; k < result.size(); ++k) {
-      ExpectClosedManifold(*result[k], name + "#" + std::to_string(k));
-      volume += meshtest::SignedVolume(*result[k]);
+  for (int op = 1; op <= 3; ++op)
+    for (bool pieces : {false, true}) {
+      CMeshSolidList result;
+      const std::string name = c.name + "_op" + std::to_string(op) + (pieces ? "_pieces" : "");
+      if (pieces) {
+        ASSERT_TRUE(RunPieces(a, b, op, result)) << name;
+      } else {
+        CMeshBoolean boolean;
+        boolean.repairOutput = 1;
+        const bool ok = op == 1 ? boolean.Union(a, b, result, false)
+                                : (op == 2 ? boolean.Subtract(a, b, result, false) : boolean.Intersect(a, b, result, false));
+        ASSERT_TRUE(ok) << name << " status " << static_cast<int>(boolean.GetLastStatus());
+      }
+      double volume = 0.0;
+      for (size_t k = 0; k < result.size(); ++k) {
+        const std::string solid = name + "#" + std::to_string(k);
+        if (c.slivers) {
+          EXPECT_TRUE(IsClosedWithSlivers(*result[k], solid));
+        } else {
+          ExpectClosedManifold(*result[k], solid);
+        }
+        volume += meshtest::SignedVolume(*result[k]);
+      }
+      EXPECT_NEAR(volume, expected[op - 1], 1e-9 * std::max(1.0, va + vb)) << name;
+      if (op == 1) {
+        EXPECT_EQ(result.size(), c.unionShells) << name;
+      }
+      if (expected[op - 1] == 0.0) {
+        EXPECT_TRUE(result.empty()) << name;
+      }
     }
-    EXPECT_NEAR(volume, expected[op], 1e-9 * std::max(1.0, va + vb)) << name;
-    if (op == 0) {
-      EXPECT_EQ(result.size(), c.unionShells) << name;
-    }
-    if (expected[op] == 0.0) {
-      EXPECT_TRUE(result.empty()) << name;
-    }
-  }
   EXPECT_EQ(static_cast<size_t>(a.GetSize()), aBefore);
 }
 
