@@ -160,7 +160,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     return EMeshStatus::ok;
   }
   // Results are checked only against closed operands: open ones give what the votes give.
-  const bool closedOperands = mesh::IsClosedSurface(operandA, true) && mesh::IsClosedSurface(operandB, true);
+  const bool closedOperands = IsClosedSolid(operandA, true) && IsClosedSolid(operandB, true);
   EMeshStatus status = Prepare();
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
@@ -399,7 +399,7 @@ void CMeshBoolean::FinishSolids() {
       RemoveCollapsed(*solid);
     }
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
-    if (repairOutput && !mesh::IsClosedSurface(*solid, singleSolid != 0)) {
+    if (repairOutput && !IsClosedSolid(*solid, singleSolid != 0)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);
@@ -412,17 +412,23 @@ void CMeshBoolean::FinishSolids() {
   });
 }
 
+bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
+  CVertexWeldMap map;
+  map.Build(solid, false);
+  int open = 0, same = 0, further = 0;
+  map.IsClosedManifold(open, same, further);
+  // One solid made of shells that touch along an edge runs that edge more than twice.
+  if (open != 0 || same != 0 || (further != 0 && !touching)) return false;
+  for (int i = 0; i < solid.GetSize(); ++i)
+    if (solid[i].HasCoincidentVertices()) return false;
+  return true;
+}
+
 bool CMeshBoolean::AllClosed() const {
-  for (const auto& solid : solids) {
-    CVertexWeldMap map;
-    map.Build(*solid, false);
-    int open = 0, same = 0, further = 0;
-    map.IsClosedManifold(open, same, further);
-    // One solid made of shells that touch along an edge runs that edge more than twice.
-    if (open != 0 || same != 0 || (further != 0 && !singleSolid)) return false;
-    for (int i = 0; i < solid->GetSize(); ++i)
-      if ((*solid)[i].HasCoincidentVertices()) return false;
-  }
+  // Exact corners: a result is closed only when its own corners meet, not merely their keys.
+  // Where the exact result touches itself along an edge, that edge has four triangles.
+  for (const auto& solid : solids)
+    if (!mesh::IsClosedSurface(*solid, true)) return false;
   return true;
 }
 

@@ -69,6 +69,11 @@ class CMeshBoolean : public CEntity3D {
   bool CutByPlaneY(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
                    double offset);
 
+  // No open edge, no edge run the same way twice, nor (unless touching shells are admitted) an
+  // edge of more than two triangles, corners welded as the program welds them; no triangle with
+  // corners closer than the point tolerance.
+  static bool IsClosedSolid(CTriangleArray& solid, bool touching);
+
   // The status of the last operation called above (ok before the first).
   EMeshStatus GetLastStatus() const { return m_lastStatus; }
 
@@ -143,9 +148,7 @@ class CMeshBoolean : public CEntity3D {
   void AssembleShells();
   void FinishSolids();
   static void RemoveCollapsed(CTriangleArray& solid);
-  // No result solid has an open edge or an edge run the same way twice, nor (as shells) an edge
-  // of more than two triangles, its corners welded as the program welds them; no triangle has
-  // corners closer than the point tolerance.
+  // Every result solid is closed and consistently oriented, its corners compared exactly.
   bool AllClosed() const;
   // The edge map of a whole working list, midpoint keys.
   static void BuildWorkMap(CVertexWeldMap& map, CTessList& list);

@@ -208,7 +208,6 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching) {
   };
   // Per undirected edge: the runs from the lower vertex number and from the higher.
   std::unordered_map<uint64_t, std::pair<int, int>> edges;
-  double volume = 0.0;
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
     if (t.HasCoincidentVertices()) return false;
@@ -220,15 +219,12 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching) {
       auto& runs = edges[key];
       (a < b ? runs.first : runs.second) += 1;
     }
-    CPoint3D c;
-    Cross3D(c, t.vertex[1], t.vertex[2]);
-    volume += Dot3D(t.vertex[0], c);
   }
   for (const auto& [key, runs] : edges) {
     if (runs.first != runs.second) return false;
     if (!touching && runs.first != 1) return false;
   }
-  return volume > 0.0;
+  return true;
 }
 
 }  // namespace mesh

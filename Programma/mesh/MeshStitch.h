@@ -23,12 +23,13 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
 
 }  // namespace mesh
 
+
 namespace mesh {
 
-// Every edge, its corners compared exactly, is run once each way by the triangles (closed and
-// consistently oriented), no triangle has coincident corners, and the enclosed volume is
-// positive. touching admits an edge run by several pairs, as where two shells of one solid meet
-// along an edge; otherwise each edge has exactly two triangles (2-manifold).
+// Every edge, its corners compared exactly, is run as often one way as the other (closed and
+// consistently oriented) and no triangle has corners closer than the point tolerance. touching
+// admits an edge of more than two triangles, where a solid touches itself or another shell along
+// it; otherwise each edge has exactly two (2-manifold).
 bool IsClosedSurface(const CTriangleArray& triangles, bool touching);
 
 }  // namespace mesh

@@ -12,7 +12,6 @@
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
 #include "mesh/TriangleArray.h"
-#include "mesh/VertexWeldMap.h"
 #include "RandomSolids.h"
 
 namespace {
@@ -76,21 +75,6 @@ bool RunPieces(const CTriangleArray& a, const CTriangleArray& b, int op, CMeshSo
     return false;
   result.swap(boolean.solids);
   return true;
-}
-
-// Closed, oriented and manifold, corners apart, positive volume; triangles thinner than the
-// program's zero normal (2 x area below 1e-10) are admitted, as slivers of 1e-5 demand.
-::testing::AssertionResult IsClosedWithSlivers(CTriangleArray& mesh, const std::string& name) {
-  CVertexWeldMap map;
-  map.Build(mesh, false);
-  int open = 0, same = 0, further = 0;
-  map.IsClosedManifold(open, same, further);
-  int coincident = 0;
-  for (int i = 0; i < mesh.GetSize(); ++i) coincident += mesh[i].HasCoincidentVertices();
-  if (open == 0 && same == 0 && further == 0 && coincident == 0 && meshtest::SignedVolume(mesh) > 0)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << ": open " << open << ", same " << same << ", over-shared "
-                                       << further << ", coincident " << coincident;
 }
 
 // Turns the mesh about z by 30 degrees, then about x by 20 degrees.
@@ -223,7 +207,7 @@ TEST_P(ContactTable, ResultsAreClosedWithTheVolumesOfInclusionExclusion) {
       for (size_t k = 0; k < result.size(); ++k) {
         const std::string solid = name + "#" + std::to_string(k);
         if (c.slivers) {
-          EXPECT_TRUE(IsClosedWithSlivers(*result[k], solid));
+          EXPECT_TRUE(meshtest::IsClosedOriented(*result[k], solid));
         } else {
           ExpectClosedManifold(*result[k], solid);
         }

@@ -48,7 +48,7 @@ inline void AddCylinder(CTriangleArray& mesh, int axis, const CPoint3D& centre, 
   const double cv = axis == 0 ? centre.z : (axis == 1 ? centre.x : centre.y);
   const double pi = 3.141592653589793;
   for (int s = 0; s < sides; ++s) {
-    const double a0 = 2 * pi * s / sides, a1 = 2 * pi * (s + 1) / sides;
+    const double a0 = 2 * pi * s / sides, a1 = 2 * pi * ((s + 1) % sides) / sides;
     const CPoint3D p0 = at(cu + radius * std::cos(a0), cv + radius * std::sin(a0), lo);
     const CPoint3D p1 = at(cu + radius * std::cos(a1), cv + radius * std::sin(a1), lo);
     const CPoint3D q0 = at(cu + radius * std::cos(a0), cv + radius * std::sin(a0), hi);
