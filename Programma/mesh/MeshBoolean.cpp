@@ -162,20 +162,20 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   // Results are checked only against closed operands: open ones give what the votes give.
   const bool closedOperands = IsClosedSolid(operandA, true) && IsClosedSolid(operandB, true);
   EMeshStatus status = Prepare();
-  if (status == EMeshStatus::ok) status = FindCrossings();
-  if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
-  if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
-  if (status == EMeshStatus::ok) status = Classify();
+  if (status == EMeshStatus::ok) status = SelectPieces();
   if (status == EMeshStatus::ok) status = Assemble();
   if (status != EMeshStatus::ok || !closedOperands || AllClosed()) return status;
-  // The loops of the split left the result open: the pieces cut by whole planes and welded
-  // decide instead, and their result is checked in its turn.
+  // Where constructed corners crowd within the tolerance the welded pieces may stay open: the
+  // split along cut segments and loops decides instead, and its result is checked in its turn.
   solids.clear();
   output.RemoveAll();
   operandA.Assign(a);
   operandB.Assign(b);
   status = Prepare();
-  if (status == EMeshStatus::ok) status = SelectPieces();
+  if (status == EMeshStatus::ok) status = FindCrossings();
+  if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
+  if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
+  if (status == EMeshStatus::ok) status = Classify();
   if (status == EMeshStatus::ok) status = Assemble();
   if (status == EMeshStatus::ok && !AllClosed()) return EMeshStatus::openResult;
   return status;
@@ -391,6 +391,17 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
   if (kept.GetSize() != solid.GetSize()) solid.Assign(kept);
 }
 
+double CMeshBoolean::EnclosedVolume(const CTriangleArray& solid) {
+  double volume = 0.0;
+  for (int i = 0; i < solid.GetSize(); ++i) {
+    const CTriangle3D& t = solid[i];
+    CPoint3D c;
+    Cross3D(c, t.vertex[1], t.vertex[2]);
+    volume += Dot3D(t.vertex[0], c);
+  }
+  return volume / 6.0;
+}
+
 void CMeshBoolean::FinishSolids() {
   for (auto& solid : solids) {
     if (roundOutput) {
@@ -408,7 +419,9 @@ void CMeshBoolean::FinishSolids() {
   std::erase_if(solids, [](const std::unique_ptr<CTriangleArray>& solid) {
     solid->ResetCaches();
     const CBox3D box = solid->GetBox();
-    return solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7;
+    if (solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7) return true;
+    // Two sheets lying on each other enclose nothing, whatever their box.
+    return std::fabs(EnclosedVolume(*solid)) < 1e-12 * box.Volume();
   });
 }
 

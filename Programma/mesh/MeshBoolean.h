@@ -148,6 +148,8 @@ class CMeshBoolean : public CEntity3D {
   void AssembleShells();
   void FinishSolids();
   static void RemoveCollapsed(CTriangleArray& solid);
+  // Signed volume enclosed by the triangles (positive for outward-facing ones).
+  static double EnclosedVolume(const CTriangleArray& solid);
   // Every result solid is closed and consistently oriented, its corners compared exactly.
   bool AllClosed() const;
   // The edge map of a whole working list, midpoint keys.

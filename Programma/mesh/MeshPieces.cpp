@@ -4,6 +4,8 @@
 // kept pieces are welded into one closed surface.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
@@ -15,7 +17,7 @@ namespace {
 using CPolygon = std::vector<CPoint3D>;
 
 // Points within this distance of a plane lie on it, and corners closer than it are one vertex.
-constexpr double kPointTolerance = 1e-7;
+constexpr double kPointTolerance = 4e-7;
 // Coordinates of B this close to a coordinate of A on the same axis are moved onto it.
 constexpr double kSnapTolerance = 5e-7;
 
@@ -111,16 +113,48 @@ void EdgePlanes(const CTriangle3D& u, CCutPlane planes[3]) {
   }
 }
 
-// Moves every coordinate of b within the snap tolerance of a coordinate of a on the same axis
-// onto that coordinate, so that faces a float round trip moved apart lie in one plane again.
+// Moves every corner of b closer to a corner of a than a float's rounding at that size could
+// move it onto that corner, then every coordinate of b within the snap tolerance of a coordinate
+// of a on the same axis onto that coordinate: faces and corners a float round trip moved apart
+// meet again.
 void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
+  const CBox3D box = a.GetBox();
+  const double extent = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin),
+                                  std::fabs(box.yMax), std::fabs(box.zMin), std::fabs(box.zMax)});
+  const double radius = std::max(kSnapTolerance, 2e-7 * extent);
+  std::unordered_map<uint64_t, std::vector<CPoint3D>> cells;
+  auto cellKey = [&](int64_t x, int64_t y, int64_t z) {
+    return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
+           (static_cast<uint64_t>(z) * 83492791u);
+  };
+  auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / radius)); };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
-    for (const CPoint3D& p : a[i].vertex) values[0].push_back(p.x), values[1].push_back(p.y), values[2].push_back(p.z);
+    for (const CPoint3D& p : a[i].vertex) {
+      values[0].push_back(p.x), values[1].push_back(p.y), values[2].push_back(p.z);
+      cells[cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z))].push_back(p);
+    }
   for (auto& v : values) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
   }
+  auto snapCorner = [&](CPoint3D& p) {
+    const int64_t cx = cellOf(p.x), cy = cellOf(p.y), cz = cellOf(p.z);
+    double best = radius;
+    CPoint3D to = p;
+    for (int64_t dz = -1; dz <= 1; ++dz)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+          auto it = cells.find(cellKey(cx + dx, cy + dy, cz + dz));
+          if (it == cells.end()) continue;
+          for (const CPoint3D& q : it->second) {
+            const double d = q.Distance(p);
+            // Cells and corners are visited in a fixed order, so ties always go the same way.
+            if (d < best) best = d, to = q;
+          }
+        }
+    p = to;
+  };
   auto snap = [&](double& c, const std::vector<double>& v) {
     auto it = std::lower_bound(v.begin(), v.end(), c);
     double best = c, gap = kSnapTolerance;
@@ -130,7 +164,10 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   };
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
-    for (CPoint3D& p : t.vertex) snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
+    for (CPoint3D& p : t.vertex) {
+      snapCorner(p);
+      snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
+    }
     t.ResetCache();
   }
 }
