@@ -64,11 +64,27 @@ CPoint3D Crossing(const CCutPlane& plane, CPoint3D a, CPoint3D b) {
   return a + Scale3D(b - a, t);
 }
 
-// Cuts every polygon of the list by the plane; corners on the plane go to both sides.
-void CutPolygons(std::vector<CPolygon>& polygons, const CCutPlane& plane) {
+bool Reaches(const CPolygon& polygon, const CBox3D& box) {
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (const CPoint3D& p : polygon) {
+    lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
+    hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
+  }
+  const double t = kPointTolerance;
+  return lo[0] <= box.xMax + t && hi[0] >= box.xMin - t && lo[1] <= box.yMax + t && hi[1] >= box.yMin - t &&
+         lo[2] <= box.zMax + t && hi[2] >= box.zMin - t;
+}
+
+// Cuts the polygons of the list that reach the box (that of the triangle whose plane this is:
+// only those can cross the triangle) by the plane; corners on the plane go to both sides.
+void CutPolygons(std::vector<CPolygon>& polygons, const CCutPlane& plane, const CBox3D& reach) {
   std::vector<CPolygon> next;
   next.reserve(polygons.size() + 2);
   for (CPolygon& polygon : polygons) {
+    if (polygons.size() > 1 && !Reaches(polygon, reach)) {
+      next.push_back(std::move(polygon));
+      continue;
+    }
     std::vector<int> sides(polygon.size());
     bool front = false, back = false;
     for (size_t k = 0; k < polygon.size(); ++k) {
@@ -218,7 +234,7 @@ EMeshStatus CMeshBoolean::SelectPieces() {
           partners.push_back(j);
           CCutPlane edges[3];
           EdgePlanes(u, edges);
-          for (const CCutPlane& e : edges) CutPolygons(pieces, e);
+          for (const CCutPlane& e : edges) CutPolygons(pieces, e, u.GetBox());
           ++coplanarPairs;
           ++crossingPairs;
           continue;
@@ -228,7 +244,7 @@ EMeshStatus CMeshBoolean::SelectPieces() {
         int r[3];
         for (int k = 0; k < 3; ++k) r[k] = CornerSide(t, planeT, u.vertex[k]);
         if ((r[0] > 0 && r[1] > 0 && r[2] > 0) || (r[0] < 0 && r[1] < 0 && r[2] < 0)) continue;
-        CutPolygons(pieces, planeU);
+        CutPolygons(pieces, planeU, u.GetBox());
         ++crossingPairs;
       }
       for (CPolygon& piece : pieces) {

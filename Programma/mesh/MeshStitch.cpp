@@ -115,9 +115,13 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
   const std::vector<CPoint3D>& pts = welder.points;
 
   // Corners lying on an edge of another polygon are inserted into that edge, in order along it.
-  double extent = 0.0;
-  for (const CPoint3D& p : pts) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-  const double cell = std::max(tolerance * 16, std::cbrt(std::max(1.0, extent * extent * extent) / std::max<size_t>(pts.size(), 1)));
+  // Cells as large as the mean edge: a few corners each, wherever the surface runs.
+  double total = 0.0;
+  size_t edges = 0;
+  for (const std::vector<int>& ring : rings)
+    for (size_t k = 0; k < ring.size() && ring.size() >= 3; ++k, ++edges)
+      total += pts[static_cast<size_t>(ring[k])].Distance(pts[static_cast<size_t>(ring[(k + 1) % ring.size()])]);
+  const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
   CPointCells grid(cell);
   for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
   std::vector<int> stamp(pts.size(), -1);

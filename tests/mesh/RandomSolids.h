@@ -77,6 +77,30 @@ inline void AddSphere(CTriangleArray& mesh, const CPoint3D& centre, double radiu
     }
 }
 
+// A closed fuselage-like body along x from x0 to x0 + length: elliptic sections (half widths
+// width and height at the thickest) swelling from the nose to the tail, closed by fans at both
+// ends; 2 * around * along triangles.
+inline void AddFuselage(CTriangleArray& mesh, double x0, double length, double width, double height, int along,
+                        int around) {
+  const double pi = 3.141592653589793;
+  auto at = [&](int i, int k) {
+    const double t = static_cast<double>(i) / along;
+    const double swell = std::sin(pi * (0.06 + 0.88 * t)) * (1.0 - 0.35 * t);
+    const double phi = 2 * pi * (k % around) / around;
+    return CPoint3D(x0 + length * (0.03 + 0.94 * t), width * swell * std::cos(phi), height * swell * std::sin(phi));
+  };
+  const CPoint3D nose(x0, 0, 0), tail(x0 + length, 0, 0);
+  for (int k = 0; k < around; ++k) {
+    mesh.Add(nose, at(0, k + 1), at(0, k));
+    mesh.Add(tail, at(along, k), at(along, k + 1));
+  }
+  for (int i = 0; i < along; ++i)
+    for (int k = 0; k < around; ++k) {
+      mesh.Add(at(i, k), at(i, k + 1), at(i + 1, k + 1));
+      mesh.Add(at(i, k), at(i + 1, k + 1), at(i + 1, k));
+    }
+}
+
 // A small generator whose sequence is the same on every platform (splitmix64).
 class CSeededRandom {
  public:
