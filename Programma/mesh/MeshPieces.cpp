@@ -206,6 +206,10 @@ EMeshStatus CMeshBoolean::SelectPieces() {
   crossingPairs = 0;
   coplanarPairs = 0;
   std::vector<mesh::CStitchPolygon> kept;
+  for (int i = 0; i < output.GetSize(); ++i) {
+    const CTriangle3D& t = output[i];
+    kept.push_back({{t.vertex[0], t.vertex[1], t.vertex[2]}, NormalOf(t)});
+  }
   for (int side = 0; side < 2; ++side) {
     CTessList& x = side == 0 ? workA : workB;
     CTessList& y = side == 0 ? workB : workA;
@@ -266,7 +270,7 @@ EMeshStatus CMeshBoolean::SelectPieces() {
     list->DetachAll();
     list->box.Reset();
   }
-  // The far triangles already in output keep their corners: no cut reaches their edges.
+  output.RemoveAll();
   mesh::StitchPolygons(kept, kPointTolerance, output);
   return EMeshStatus::ok;
 }

@@ -101,9 +101,6 @@ double Bend(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
 
 void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double tolerance, CTriangleArray& out) {
   CWelder welder(tolerance);
-  for (int i = 0; i < out.GetSize(); ++i)
-    for (const CPoint3D& p : out[i].vertex) welder.Weld(p);
-  const size_t fixedCorners = welder.points.size();
   std::vector<std::vector<int>> rings;
   rings.reserve(polygons.size());
   for (const CStitchPolygon& polygon : polygons) {
@@ -126,12 +123,7 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
       total += pts[static_cast<size_t>(ring[k])].Distance(pts[static_cast<size_t>(ring[(k + 1) % ring.size()])]);
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
   CPointCells grid(cell);
-  std::vector<char> used(pts.size(), 0);
-  for (const std::vector<int>& ring : rings)
-    for (int id : ring) used[static_cast<size_t>(id)] = 1;
-  for (size_t i = fixedCorners; i < pts.size(); ++i) used[i] = 1;
-  for (size_t i = 0; i < pts.size(); ++i)
-    if (used[i]) grid.Add(pts[i], static_cast<int>(i));
+  for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
   std::vector<int> stamp(pts.size(), -1);
   int query = 0;
   for (std::vector<int>& ring : rings) {

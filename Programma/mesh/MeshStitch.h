@@ -18,8 +18,7 @@ struct CStitchPolygon {
 };
 
 // Appends the triangles of the welded polygons to out, in polygon order; polygons that collapse
-// below the tolerance give no triangle. The corners of the triangles out holds already are
-// welded first and stay as they are, so that polygons meeting them take their corners.
+// below the tolerance give no triangle.
 void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double tolerance, CTriangleArray& out);
 
 }  // namespace mesh
