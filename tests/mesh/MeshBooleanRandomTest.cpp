@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "MeshTestSupport.h"
@@ -11,6 +12,7 @@
 #include "mesh/MeshBoolean.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlTriangleList.h"
+#include "platform/MessageRecorder.h"
 
 namespace {
 using meshtest::CBoxSpan;
@@ -52,17 +54,22 @@ TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
     const double va = meshtest::SignedVolume(a), vb = meshtest::SignedVolume(b);
     CMeshBoolean boolean;
     boolean.repairOutput = 1;
-    boolean.showErrors = 0;
     CMeshSolidList results[3];
     bool ok[3];
     for (int op = 0; op < 3; ++op) {
       ++operations;
+      platform::ScopedMessageRecorder recorder;
+      results[op].push_back(std::make_unique<CTriangleArray>());  // kept as it is on failure
       ok[op] = op == 0 ? boolean.Union(a, b, results[op], true)
                        : (op == 1 ? boolean.Subtract(a, b, results[op], true) : boolean.Intersect(a, b, results[op], true));
+      EXPECT_TRUE(!ok[op] || recorder.messages.empty()) << name;
       if (!ok[op]) {
         ++failures;
         EXPECT_EQ(boolean.GetLastStatus(), EMeshStatus::openResult) << name;
-        EXPECT_TRUE(results[op].empty()) << name;
+        ASSERT_EQ(recorder.messages.size(), 1u) << name;
+        EXPECT_EQ(recorder.messages[0].text, "Internal problem in Stl Boolean operation") << name;
+        EXPECT_EQ(results[op].size(), 1u) << name;
+        results[op].clear();
         continue;
       }
       for (size_t k = 0; k < results[op].size(); ++k)
