@@ -14,7 +14,7 @@
 #include "mesh/SolidLocator.h"
 
 namespace {
-using CPolygon = std::vector<CPoint3D>;
+using CPolygon = mesh::CStitchPolygon;
 
 // Points within this distance of a plane lie on it, and corners closer than it are one vertex.
 constexpr double kPointTolerance = 4e-7;
@@ -208,7 +208,7 @@ EMeshStatus CMeshBoolean::SelectPieces() {
   std::vector<mesh::CStitchPolygon> kept;
   for (int i = 0; i < output.GetSize(); ++i) {
     const CTriangle3D& t = output[i];
-    kept.push_back({{t.vertex[0], t.vertex[1], t.vertex[2]}, NormalOf(t)});
+    kept.push_back({t.vertex[0], t.vertex[1], t.vertex[2]});
   }
   for (int side = 0; side < 2; ++side) {
     CTessList& x = side == 0 ? workA : workB;
@@ -262,7 +262,7 @@ EMeshStatus CMeshBoolean::SelectPieces() {
           break;
         }
         if (cls == 0) cls = other.Locate(c) == CExactSolidLocator::inside ? 1 : 2;
-        if (cls == keep) kept.push_back({std::move(piece), nt});
+        if (cls == keep) kept.push_back(std::move(piece));
       }
     }
   }

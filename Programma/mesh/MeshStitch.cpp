@@ -105,7 +105,7 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
   rings.reserve(polygons.size());
   for (const CStitchPolygon& polygon : polygons) {
     std::vector<int> ring;
-    for (const CPoint3D& p : polygon.corners) {
+    for (const CPoint3D& p : polygon) {
       const int id = welder.Weld(p);
       if (ring.empty() || ring.back() != id) ring.push_back(id);
     }
@@ -167,18 +167,16 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
     // Thinner than the tolerance: the polygon has collapsed onto its neighbours' edges.
     if (area <= tolerance * longest) continue;
     const auto at = [&](size_t k) -> const CPoint3D& { return pts[static_cast<size_t>(ring[k % ring.size()])]; };
-    bool straight = ring.size() == 3;
-    for (size_t k = 0; k < ring.size() && !straight; ++k)
-      straight = Bend(at(k + ring.size() - 1), at(k), at(k + 1)) < 16 * tolerance;
-    if (ring.size() == 3 || !straight) {
-      if (ring.size() == 3 && straight) {
-        out.Add(at(0), at(1), at(2));
-        continue;
-      }
+    bool bent = true;
+    for (size_t k = 0; k < ring.size() && bent && ring.size() > 3; ++k)
+      bent = Bend(at(k + ring.size() - 1), at(k), at(k + 1)) >= 16 * tolerance;
+    if (bent) {
+      // A convex polygon with proper corners: a fan from its first corner.
       for (size_t k = 1; k + 1 < ring.size(); ++k) out.Add(at(0), at(k), at(k + 1));
       continue;
     }
-    // Corners along straight runs: a fan from the centre keeps every triangle proper.
+    // Corners along straight runs (inserted on edges): a fan from the centre keeps every
+    // triangle proper.
     CPoint3D centre;
     for (size_t k = 0; k < ring.size(); ++k) centre = centre + at(k);
     centre = Scale3D(centre, 1.0 / static_cast<double>(ring.size()));

@@ -1,6 +1,6 @@
-// Stitching of planar polygons into one welded triangle surface: corners closer than the point
+// Stitching of convex planar polygons into one welded triangle surface: corners closer than the
 // tolerance become one vertex, corners lying on another polygon's edge are inserted into it, and
-// every polygon is cut into triangles by ears decided with exact orientation signs.
+// every polygon is fanned into triangles; and the exact check of closed surfaces.
 #pragma once
 
 #include <vector>
@@ -11,20 +11,12 @@ class CTriangleArray;
 
 namespace mesh {
 
-struct CStitchPolygon {
-  // Corners counter-clockwise seen from the side normal points to.
-  std::vector<CPoint3D> corners;
-  CPoint3D normal;
-};
+// A polygon's corners in order, counter-clockwise seen from the side it faces.
+using CStitchPolygon = std::vector<CPoint3D>;
 
 // Appends the triangles of the welded polygons to out, in polygon order; polygons that collapse
 // below the tolerance give no triangle.
 void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double tolerance, CTriangleArray& out);
-
-}  // namespace mesh
-
-
-namespace mesh {
 
 // Every edge, its corners compared exactly, is run as often one way as the other (closed and
 // consistently oriented) and no triangle has corners closer than the point tolerance. touching
