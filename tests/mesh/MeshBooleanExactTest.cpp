@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "MeshTestSupport.h"
+#include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
 #include "mesh/TriangleArray.h"
-#include "RandomSolids.h"
 
 namespace {
 
@@ -26,7 +25,8 @@ TEST(Predicates, SignsAreExactWhereTheFilterCannotTell) {
   const CPoint3D p(big, big, big), q(big + 1, big + 2, big + 3), r(big + 2, big + 4, big + 6);
   EXPECT_EQ(mesh::Orient3D(p, q, r, CPoint3D(0, 0, 0)), 0);
   EXPECT_EQ(mesh::Orient2D(0.5, 0.5, 12, 12, 24, 24), 0);
-  // Shewchuk's classic near-collinear grid: the exact answer against the filtered one.
+  // Points a few ulps off the line through (12, 12) and (24, 24): the filter cannot tell, the
+  // exact sign must follow the offset.
   int disagree = 0;
   for (int i = 0; i < 64; ++i)
     for (int j = 0; j < 64; ++j) {
