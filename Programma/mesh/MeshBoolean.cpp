@@ -10,6 +10,7 @@
 
 #include "mesh/BoxGrid.h"
 #include "mesh/Intersect3D.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/SolidLocator.h"
 #include "platform/UserMessages.h"
 
@@ -49,7 +50,8 @@ bool IsReported(EMeshStatus status) {
   switch (status) {
     case EMeshStatus::nonFiniteInput:
     case EMeshStatus::outOfMemory:
-    case EMeshStatus::internalFailure: return true;
+    case EMeshStatus::internalFailure:
+    case EMeshStatus::openResult: return true;
     case EMeshStatus::ok:
     case EMeshStatus::emptyInput:
     case EMeshStatus::unknownOperation: return false;
@@ -157,12 +159,25 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     if (op == kUnion && !operandB.IsEmpty()) solids.push_back(CopyOf(operandB));
     return EMeshStatus::ok;
   }
+  // Results are checked only against closed operands: open ones give what the votes give.
+  const bool closedOperands = IsClosedSolid(operandA, true) && IsClosedSolid(operandB, true);
   EMeshStatus status = Prepare();
+  if (status == EMeshStatus::ok) status = SelectPieces();
+  if (status == EMeshStatus::ok) status = Assemble();
+  if (status != EMeshStatus::ok || !closedOperands || AllClosed()) return status;
+  // Where constructed corners crowd within the tolerance the welded pieces may stay open: the
+  // split along cut segments and loops decides instead, and its result is checked in its turn.
+  solids.clear();
+  output.RemoveAll();
+  operandA.Assign(a);
+  operandB.Assign(b);
+  status = Prepare();
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
   if (status == EMeshStatus::ok) status = Classify();
   if (status == EMeshStatus::ok) status = Assemble();
+  if (status == EMeshStatus::ok && !AllClosed()) return EMeshStatus::openResult;
   return status;
 }
 
@@ -191,6 +206,7 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandA.RoundCoordinates(inputDecimals);
     operandB.RoundCoordinates(inputDecimals);
   }
+  SnapOperands();
   operandA.ResetCaches();
   operandB.ResetCaches();
   workA.DetachAll();
@@ -334,8 +350,9 @@ void CMeshBoolean::AssembleWithoutCrossings() {
 }
 
 void CMeshBoolean::AssembleShells() {
+  // Edge keys, not midpoint keys: two different edges of the welded pieces may share a midpoint.
   CVertexWeldMap map;
-  map.Build(output, true);
+  map.Build(output, false);
   const int n = output.GetSize();
   std::vector<char> taken(static_cast<size_t>(n), 0);
   for (int first = 0; first < n; ++first) {
@@ -363,14 +380,37 @@ void CMeshBoolean::AssembleShells() {
   output.RemoveAll();
 }
 
+// Only triangles whose corners have run together go: a thin triangle with three distinct corners
+// is part of a closed surface, and dropping it would open the surface.
+void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
+  CTriangleArray kept;
+  for (int i = 0; i < solid.GetSize(); ++i) {
+    const CTriangle3D& t = solid[i];
+    if (!t.HasCoincidentVertices()) kept.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
+  if (kept.GetSize() != solid.GetSize()) solid.Assign(kept);
+}
+
+double CMeshBoolean::EnclosedVolume(const CTriangleArray& solid) {
+  double volume = 0.0;
+  for (int i = 0; i < solid.GetSize(); ++i) {
+    const CTriangle3D& t = solid[i];
+    CPoint3D c;
+    Cross3D(c, t.vertex[1], t.vertex[2]);
+    volume += Dot3D(t.vertex[0], c);
+  }
+  return volume / 6.0;
+}
+
 void CMeshBoolean::FinishSolids() {
   for (auto& solid : solids) {
     if (roundOutput) {
       solid->RoundCoordinates(outputDecimals);
       solid->ResetCaches();
-      solid->RemoveDegenerate();
+      RemoveCollapsed(*solid);
     }
-    if (repairOutput) {
+    // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
+    if (repairOutput && !IsClosedSolid(*solid, singleSolid != 0)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);
@@ -379,8 +419,30 @@ void CMeshBoolean::FinishSolids() {
   std::erase_if(solids, [](const std::unique_ptr<CTriangleArray>& solid) {
     solid->ResetCaches();
     const CBox3D box = solid->GetBox();
-    return solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7;
+    if (solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7) return true;
+    // Two sheets lying on each other enclose nothing, whatever their box.
+    return std::fabs(EnclosedVolume(*solid)) < 1e-12 * box.Volume();
   });
+}
+
+bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
+  CVertexWeldMap map;
+  map.Build(solid, false);
+  int open = 0, same = 0, further = 0;
+  map.IsClosedManifold(open, same, further);
+  // One solid made of shells that touch along an edge runs that edge more than twice.
+  if (open != 0 || same != 0 || (further != 0 && !touching)) return false;
+  for (int i = 0; i < solid.GetSize(); ++i)
+    if (solid[i].HasCoincidentVertices()) return false;
+  return true;
+}
+
+bool CMeshBoolean::AllClosed() const {
+  // Exact corners: a result is closed only when its own corners meet, not merely their keys.
+  // Where the exact result touches itself along an edge, that edge has four triangles.
+  for (const auto& solid : solids)
+    if (!mesh::IsClosedSurface(*solid, true)) return false;
+  return true;
 }
 
 EMeshStatus CMeshBoolean::Assemble() {

@@ -31,6 +31,8 @@ enum class EMeshStatus {
   outOfMemory,
   // A step failed with any other exception.
   internalFailure,
+  // The operands were closed, yet the result is not a closed, consistently oriented 2-manifold.
+  openResult,
 };
 
 class CMeshBoolean : public CEntity3D {
@@ -67,6 +69,11 @@ class CMeshBoolean : public CEntity3D {
   bool CutByPlaneY(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
                    double offset);
 
+  // No open edge, no edge run the same way twice, nor (unless touching shells are admitted) an
+  // edge of more than two triangles, corners welded as the program welds them; no triangle with
+  // corners closer than the point tolerance.
+  static bool IsClosedSolid(CTriangleArray& solid, bool touching);
+
   // The status of the last operation called above (ok before the first).
   EMeshStatus GetLastStatus() const { return m_lastStatus; }
 
@@ -77,6 +84,12 @@ class CMeshBoolean : public CEntity3D {
   // Replaces every working triangle that received cuts by pieces that follow them; always ok.
   EMeshStatus SplitWorkingTriangles(CTessList& list);
   EMeshStatus Classify();
+  // Moves coordinates of B lying within 5e-7 of one of A's on the same axis onto it.
+  void SnapOperands();
+  // Cuts the near working triangles of both lists where the other surface crosses or touches
+  // them, keeps the pieces the operation wants (by exact ray parity, or by their normals where
+  // faces coincide) and welds them with the far triangles into output; empties both lists.
+  EMeshStatus SelectPieces();
   EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.
   bool HandleCoplanarPair(CTessItem& a, CTessItem& b);
@@ -134,6 +147,11 @@ class CMeshBoolean : public CEntity3D {
   void AssembleWithoutCrossings();
   void AssembleShells();
   void FinishSolids();
+  static void RemoveCollapsed(CTriangleArray& solid);
+  // Signed volume enclosed by the triangles (positive for outward-facing ones).
+  static double EnclosedVolume(const CTriangleArray& solid);
+  // Every result solid is closed and consistently oriented, its corners compared exactly.
+  bool AllClosed() const;
   // The edge map of a whole working list, midpoint keys.
   static void BuildWorkMap(CVertexWeldMap& map, CTessList& list);
   // Spreads t's class to unclassified neighbours in the map; from a crossed piece only within

@@ -63,11 +63,14 @@ EMeshStatus CMeshBoolean::CutSteps(const CTriangleArray& a, double c, bool above
   const double signedOffset = offsetCut ? (above ? -offset : offset) : 0.0;
   offsetVector = op == kCutZ ? CPoint3D(0.0, 0.0, signedOffset) : CPoint3D(0.0, signedOffset, 0.0);
   operation = op;
+  // A closed solid cut with a cap must come out closed; without a cap it is open by design.
+  const bool checked = cap && IsClosedSolid(operandA, true);
   EMeshStatus status = PrepareCut();
   if (status == EMeshStatus::ok) status = FindPlaneCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
   if (status == EMeshStatus::ok) status = KeepSide();
   if (status == EMeshStatus::ok) status = Assemble();
+  if (status == EMeshStatus::ok && checked && !AllClosed()) return EMeshStatus::openResult;
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh/Predicates.h"
 #include "mesh/TriangleArray.h"
 
 namespace {
@@ -127,4 +128,133 @@ bool CSolidLocator::ContainsPoint(const CPoint3D& p) const {
     if (hits.size() % 2 == 1) ++inside;
   }
   return votes > 0 && 2 * inside > votes;
+}
+
+namespace {
+// The two coordinates across axis, in cyclic order.
+void Across(const CPoint3D& p, int axis, double& u, double& v) {
+  const double c[3] = {p.x, p.y, p.z};
+  u = c[(axis + 1) % 3];
+  v = c[(axis + 2) % 3];
+}
+}  // namespace
+
+CExactSolidLocator::CExactSolidLocator(const CTriangleArray& solid) : m_solid(solid) {
+  m_bounds = solid.GetBox();
+  const int n = solid.GetSize();
+  for (int axis = 0; axis < 3; ++axis) {
+    CAxisGrid& g = m_grids[axis];
+    const double lo[3] = {m_bounds.xMin, m_bounds.yMin, m_bounds.zMin};
+    const double hi[3] = {m_bounds.xMax, m_bounds.yMax, m_bounds.zMax};
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    const double su = std::max(hi[a] - lo[a], 1e-9), sv = std::max(hi[b] - lo[b], 1e-9);
+    const double cell = std::sqrt(su * sv / std::max(1.0, n / 2.0));
+    g.nu = std::clamp(static_cast<int>(su / cell) + 1, 1, 1024);
+    g.nv = std::clamp(static_cast<int>(sv / cell) + 1, 1, 1024);
+    g.u0 = lo[a], g.v0 = lo[b];
+    g.cellU = su / g.nu, g.cellV = sv / g.nv;
+    auto range = [&](const CTriangle3D& t, int& iu0, int& iu1, int& iv0, int& iv1) {
+      double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
+      for (const CPoint3D& p : t.vertex) {
+        double u, v;
+        Across(p, axis, u, v);
+        umin = std::min(umin, u), umax = std::max(umax, u), vmin = std::min(vmin, v), vmax = std::max(vmax, v);
+      }
+      auto cellOf = [](double x, double cellSize, int count) {
+        return static_cast<int>(std::clamp(std::floor(x / cellSize), 0.0, static_cast<double>(count - 1)));
+      };
+      iu0 = cellOf(umin - g.u0, g.cellU, g.nu), iu1 = cellOf(umax - g.u0, g.cellU, g.nu);
+      iv0 = cellOf(vmin - g.v0, g.cellV, g.nv), iv1 = cellOf(vmax - g.v0, g.cellV, g.nv);
+    };
+    std::vector<int32_t> counts(static_cast<size_t>(g.nu) * g.nv + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      int iu0, iu1, iv0, iv1;
+      range(solid[i], iu0, iu1, iv0, iv1);
+      for (int iv = iv0; iv <= iv1; ++iv)
+        for (int iu = iu0; iu <= iu1; ++iu) ++counts[static_cast<size_t>(iv) * g.nu + iu + 1];
+    }
+    for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+    g.start = counts;
+    g.items.assign(static_cast<size_t>(counts.back()), 0);
+    for (int i = 0; i < n; ++i) {
+      int iu0, iu1, iv0, iv1;
+      range(solid[i], iu0, iu1, iv0, iv1);
+      for (int iv = iv0; iv <= iv1; ++iv)
+        for (int iu = iu0; iu <= iu1; ++iu) g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
+    }
+  }
+}
+
+int CExactSolidLocator::Cross(int triangle, const CPoint3D& p, const CPoint3D& q) const {
+  const CTriangle3D& t = m_solid[triangle];
+  const CPoint3D &a = t.vertex[0], &b = t.vertex[1], &c = t.vertex[2];
+  const int sp = mesh::Orient3D(a, b, c, p);
+  const int sq = mesh::Orient3D(a, b, c, q);
+  if (sp == 0) {
+    // p in the triangle's plane: on the surface when it lies within the triangle, otherwise the
+    // ray only grazes the plane there unless it runs along it.
+    CPoint3D n;
+    Cross3D(n, b - a, c - a);
+    const double m[3] = {std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+    const int axis = m[0] >= m[1] && m[0] >= m[2] ? 0 : (m[1] >= m[2] ? 1 : 2);
+    const int o1 = mesh::Orient2DAlong(a, b, p, axis), o2 = mesh::Orient2DAlong(b, c, p, axis);
+    const int o3 = mesh::Orient2DAlong(c, a, p, axis);
+    const bool within = (o1 >= 0 && o2 >= 0 && o3 >= 0) || (o1 <= 0 && o2 <= 0 && o3 <= 0);
+    if (within && !(m[0] == 0 && m[1] == 0 && m[2] == 0)) return 2;
+    return sq == 0 ? -1 : 0;
+  }
+  if (sq == 0 || sp == sq) return 0;
+  const int o1 = mesh::Orient3D(p, q, a, b), o2 = mesh::Orient3D(p, q, b, c), o3 = mesh::Orient3D(p, q, c, a);
+  if ((o1 > 0 && o2 > 0 && o3 > 0) || (o1 < 0 && o2 < 0 && o3 < 0)) return 1;
+  if ((o1 >= 0 && o2 >= 0 && o3 >= 0) || (o1 <= 0 && o2 <= 0 && o3 <= 0)) return -1;
+  return 0;
+}
+
+int CExactSolidLocator::Parity(const CPoint3D& p, int axis, int sign) const {
+  const CAxisGrid& g = m_grids[axis];
+  double u, v;
+  Across(p, axis, u, v);
+  // Clamped: a point on the far border lies in the last cell, and the exact tests decide anyway.
+  const int iu = static_cast<int>(std::clamp(std::floor((u - g.u0) / g.cellU), 0.0, g.nu - 1.0));
+  const int iv = static_cast<int>(std::clamp(std::floor((v - g.v0) / g.cellV), 0.0, g.nv - 1.0));
+  CPoint3D q = p;
+  double& qa = axis == 0 ? q.x : (axis == 1 ? q.y : q.z);
+  const double lo[3] = {m_bounds.xMin, m_bounds.yMin, m_bounds.zMin};
+  const double hi[3] = {m_bounds.xMax, m_bounds.yMax, m_bounds.zMax};
+  qa = sign > 0 ? std::max(qa, hi[axis]) + 1.0 : std::min(qa, lo[axis]) - 1.0;
+  const size_t cell = static_cast<size_t>(iv) * g.nu + iu;
+  int parity = 0;
+  for (int32_t k = g.start[cell]; k < g.start[cell + 1]; ++k) {
+    const int r = Cross(g.items[static_cast<size_t>(k)], p, q);
+    if (r == 2) return 2;
+    if (r < 0) return -1;
+    parity ^= r;
+  }
+  return parity;
+}
+
+CExactSolidLocator::EPlace CExactSolidLocator::Locate(const CPoint3D& p) const {
+  if (m_solid.IsEmpty() || !m_bounds.ContainsPoint(p.x, p.y, p.z)) return outside;
+  for (int axis = 0; axis < 3; ++axis)
+    for (int sign : {1, -1}) {
+      const int r = Parity(p, axis, sign);
+      if (r == 2) return onSurface;
+      if (r >= 0) return r ? inside : outside;
+    }
+  // Every axis ray is degenerate: a slanted ray over all triangles, re-aimed while it is.
+  const CPoint3D leans[3] = {{1.0, 0.3137, 0.1729}, {0.2213, 1.0, 0.4427}, {0.3761, 0.1117, 1.0}};
+  const double reach = 2.0 * (m_bounds.SizeX() + m_bounds.SizeY() + m_bounds.SizeZ()) + 1.0;
+  for (const CPoint3D& lean : leans) {
+    const CPoint3D q = p + Scale3D(lean, reach);
+    int parity = 0;
+    bool degenerate = false;
+    for (int i = 0; i < m_solid.GetSize() && !degenerate; ++i) {
+      const int r = Cross(i, p, q);
+      if (r == 2) return onSurface;
+      degenerate = r < 0;
+      if (r > 0) parity ^= 1;
+    }
+    if (!degenerate) return parity ? inside : outside;
+  }
+  return outside;
 }

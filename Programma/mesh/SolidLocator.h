@@ -37,3 +37,30 @@ class CSolidLocator {
   CBox3D m_bounds;
   CRayGrid m_grids[3];
 };
+
+// Containment by the parity of crossings along axis rays, every crossing decided by exact
+// orientation signs. A ray that meets an edge, a corner or a face edge-on is dropped for the next
+// of the six axis directions; a point on the surface itself answers onSurface.
+class CExactSolidLocator {
+ public:
+  enum EPlace { outside = 0, inside = 1, onSurface = 2 };
+  // Indexes the triangles; the array must outlive the locator and keep its corners.
+  explicit CExactSolidLocator(const CTriangleArray& solid);
+  EPlace Locate(const CPoint3D& p) const;
+
+ private:
+  struct CAxisGrid {
+    double u0 = 0.0, v0 = 0.0, cellU = 1.0, cellV = 1.0;
+    int nu = 1, nv = 1;
+    std::vector<int32_t> start;
+    std::vector<int32_t> items;
+  };
+  // 0 no crossing, 1 crossing, -1 the ray meets the triangle in a degenerate way, 2 p lies on it.
+  int Cross(int triangle, const CPoint3D& p, const CPoint3D& q) const;
+  // The parity along axis in direction sign, or -1 when the ray is degenerate; 2 on the surface.
+  int Parity(const CPoint3D& p, int axis, int sign) const;
+
+  const CTriangleArray& m_solid;
+  CBox3D m_bounds;
+  CAxisGrid m_grids[3];
+};

@@ -131,7 +131,7 @@ TEST(MeshBoolean, PocketFacesComeFromTheCutterTurnedInside) {
   int floor = 0;
   for (int i = 0; i < result[0]->GetSize(); ++i) {
     const CTriangle3D& t = (*result[0])[i];
-    if (std::fabs(t.GetCentroid().z - 6) < 1e-9) {
+    if (t.vertex[0].z == 6 && t.vertex[1].z == 6 && t.vertex[2].z == 6) {
       EXPECT_GT(t.GetNormal().z, 0.99);
       ++floor;
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "mesh/MeshStitch.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 
@@ -85,6 +86,14 @@ double TotalArea(const CTriangleArray& mesh) {
     WriteBinaryStl(mesh, path);
     why << " (written to " << path << ")";
   }
+  return ::testing::AssertionFailure() << why.str();
+}
+
+::testing::AssertionResult IsClosedOriented(const CTriangleArray& mesh, const std::string& name) {
+  const double volume = SignedVolume(mesh);
+  if (mesh::IsClosedSurface(mesh, true) && volume > 0) return ::testing::AssertionSuccess();
+  std::ostringstream why;
+  why << name << ": " << mesh.GetSize() << " triangles not closed and oriented, volume " << volume;
   return ::testing::AssertionFailure() << why.str();
 }
 

@@ -16,6 +16,11 @@ namespace meshtest {
 ::testing::AssertionResult IsClosedManifold(CTriangleArray& mesh, const std::string& name);
 #define ExpectClosedManifold(mesh, name) EXPECT_TRUE(::meshtest::IsClosedManifold(mesh, name))
 
+// Closed and consistently oriented with corners compared exactly (every edge run as often each
+// way), corners apart and a positive volume; admits what exact results of booleans may hold:
+// triangles thinner than the zero-normal area and edges where the solid touches itself.
+::testing::AssertionResult IsClosedOriented(const CTriangleArray& mesh, const std::string& name);
+
 // Signed volume enclosed by the triangles (positive for outward-facing ones).
 double SignedVolume(const CTriangleArray& mesh);
 // Total area of the triangles.

@@ -1,0 +1,146 @@
+// Exact orientation signs: a filtered double evaluation, and expansions (sums of non-overlapping
+// doubles whose exact total is the value) for the cases the filter cannot decide.
+#include "mesh/Predicates.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace mesh {
+
+namespace {
+using Expansion = std::vector<double>;
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-53
+// Bounds on the rounding error of the filtered determinants relative to their permanents.
+constexpr double kOrient3DBound = (7.0 + 56.0 * kEpsilon) * kEpsilon;
+constexpr double kOrient2DBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
+
+// a + b = s + e exactly.
+void TwoSum(double a, double b, double& s, double& e) {
+  s = a + b;
+  const double bv = s - a;
+  const double av = s - bv;
+  e = (a - av) + (b - bv);
+}
+
+// a * b = p + e exactly (no underflow in the range of mesh coordinates).
+void TwoProduct(double a, double b, double& p, double& e) {
+  p = a * b;
+  e = std::fma(a, b, -p);
+}
+
+// e + f with zero components dropped; the inputs need not be ordered against each other.
+Expansion Add(const Expansion& e, const Expansion& f) {
+  Expansion h = e;
+  for (double b : f) {
+    Expansion next;
+    next.reserve(h.size() + 1);
+    double q = b;
+    for (double a : h) {
+      double s, err;
+      TwoSum(q, a, s, err);
+      if (err != 0.0) next.push_back(err);
+      q = s;
+    }
+    if (q != 0.0) next.push_back(q);
+    h.swap(next);
+  }
+  return h;
+}
+
+Expansion Scale(const Expansion& e, double b) {
+  Expansion h;
+  for (double a : e) {
+    double p, err;
+    TwoProduct(a, b, p, err);
+    h = Add(h, Expansion{err, p});
+  }
+  return h;
+}
+
+Expansion Multiply(const Expansion& e, const Expansion& f) {
+  Expansion h;
+  for (double b : f) h = Add(h, Scale(e, b));
+  return h;
+}
+
+Expansion Difference(double a, double b) {
+  double s, err;
+  TwoSum(a, -b, s, err);
+  Expansion h;
+  if (err != 0.0) h.push_back(err);
+  if (s != 0.0) h.push_back(s);
+  return h;
+}
+
+Expansion Negate(Expansion e) {
+  for (double& v : e) v = -v;
+  return e;
+}
+
+// The sign of the exact sum: the component of largest magnitude decides, since the components do
+// not overlap.
+int Sign(const Expansion& e) {
+  double largest = 0.0;
+  for (double v : e)
+    if (std::fabs(v) > std::fabs(largest)) largest = v;
+  return (largest > 0.0) - (largest < 0.0);
+}
+
+// u x v . w exactly, each component given as an expansion.
+int TripleSign(const Expansion u[3], const Expansion v[3], const Expansion w[3]) {
+  const Expansion cx = Add(Multiply(u[1], v[2]), Negate(Multiply(u[2], v[1])));
+  const Expansion cy = Add(Multiply(u[2], v[0]), Negate(Multiply(u[0], v[2])));
+  const Expansion cz = Add(Multiply(u[0], v[1]), Negate(Multiply(u[1], v[0])));
+  return Sign(Add(Add(Multiply(cx, w[0]), Multiply(cy, w[1])), Multiply(cz, w[2])));
+}
+}  // namespace
+
+int Orient3DExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  const Expansion u[3] = {Difference(b.x, a.x), Difference(b.y, a.y), Difference(b.z, a.z)};
+  const Expansion v[3] = {Difference(c.x, a.x), Difference(c.y, a.y), Difference(c.z, a.z)};
+  const Expansion w[3] = {Difference(d.x, a.x), Difference(d.y, a.y), Difference(d.z, a.z)};
+  return TripleSign(u, v, w);
+}
+
+int Orient3D(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  const double wx = d.x - a.x, wy = d.y - a.y, wz = d.z - a.z;
+  const double t1 = uy * vz, t2 = uz * vy, t3 = uz * vx, t4 = ux * vz, t5 = ux * vy, t6 = uy * vx;
+  const double det = (t1 - t2) * wx + (t3 - t4) * wy + (t5 - t6) * wz;
+  const double permanent = (std::fabs(t1) + std::fabs(t2)) * std::fabs(wx) +
+                           (std::fabs(t3) + std::fabs(t4)) * std::fabs(wy) +
+                           (std::fabs(t5) + std::fabs(t6)) * std::fabs(wz);
+  // The differences themselves are rounded too; the bound is scaled up to cover them.
+  const double bound = 4.0 * kOrient3DBound * permanent;
+  if (det > bound) return 1;
+  if (det < -bound) return -1;
+  return Orient3DExact(a, b, c, d);
+}
+
+int Orient2DExact(double ax, double ay, double bx, double by, double cx, double cy) {
+  const Expansion left = Multiply(Difference(bx, ax), Difference(cy, ay));
+  const Expansion right = Multiply(Difference(by, ay), Difference(cx, ax));
+  return Sign(Add(left, Negate(right)));
+}
+
+int Orient2D(double ax, double ay, double bx, double by, double cx, double cy) {
+  const double left = (bx - ax) * (cy - ay), right = (by - ay) * (cx - ax);
+  const double det = left - right;
+  const double bound = 2.0 * kOrient2DBound * (std::fabs(left) + std::fabs(right));
+  if (det > bound) return 1;
+  if (det < -bound) return -1;
+  return Orient2DExact(ax, ay, bx, by, cx, cy);
+}
+
+int Orient2DAlong(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, int axis) {
+  switch (axis) {
+    case 0: return Orient2D(a.y, a.z, b.y, b.z, c.y, c.z);
+    case 1: return Orient2D(a.z, a.x, b.z, b.x, c.z, c.x);
+    default: return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y);
+  }
+}
+
+}  // namespace mesh

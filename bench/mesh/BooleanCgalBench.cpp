@@ -1,0 +1,147 @@
+// Mesh booleans beside CGAL's corefinement on the same inputs (a fuselage-like body minus an
+// offset sphere at 10k, 100k and 1M triangles each), printing both times, their ratio and both
+// volumes; and the long run of the random pairs of the boolean test suite.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "mesh/MeshBoolean.h"
+#include "mesh/TriangleArray.h"
+#include "tests/mesh/RandomSolids.h"
+
+#ifdef QM_BENCH_CGAL
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Surface_mesh.h>
+#endif
+
+namespace {
+
+double Volume(const CTriangleArray& mesh) {
+  double v = 0.0;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D& t = mesh[i];
+    CPoint3D c;
+    Cross3D(c, t.vertex[1], t.vertex[2]);
+    v += Dot3D(t.vertex[0], c) / 6.0;
+  }
+  return v;
+}
+
+// A body of about `count` triangles and a sphere of about as many crossing its flank.
+void Operands(int count, CTriangleArray& body, CTriangleArray& sphere) {
+  const int around = static_cast<int>(std::sqrt(count / 2.5));
+  meshtest::AddFuselage(body, 0, 400, 35, 45, count / (2 * around), around);
+  const int rings = static_cast<int>(std::sqrt(count / 2.0));
+  meshtest::AddSphere(sphere, CPoint3D(200.3, 31.7, 10.9), 25.0, rings, count / (2 * rings));
+}
+
+#ifdef QM_BENCH_CGAL
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+
+SurfaceMesh ToSurfaceMesh(const CTriangleArray& mesh) {
+  SurfaceMesh out;
+  std::map<std::tuple<double, double, double>, SurfaceMesh::Vertex_index> vertices;
+  auto vertex = [&](const CPoint3D& p) {
+    auto [it, added] = vertices.try_emplace({p.x, p.y, p.z});
+    if (added) it->second = out.add_vertex(Kernel::Point_3(p.x, p.y, p.z));
+    return it->second;
+  };
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D& t = mesh[i];
+    out.add_face(vertex(t.vertex[0]), vertex(t.vertex[1]), vertex(t.vertex[2]));
+  }
+  return out;
+}
+#endif
+
+void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
+  CTriangleArray body, sphere;
+  Operands(static_cast<int>(state.range(0)), body, sphere);
+  double ours = 0, cgal = 0, oursVolume = 0, cgalVolume = 0;
+  bool oursOk = false, cgalOk = false;
+  for (auto _ : state) {
+    CMeshSolidList result;
+    CMeshBoolean boolean;
+    boolean.showErrors = 0;
+    auto start = std::chrono::steady_clock::now();
+    oursOk = boolean.Subtract(body, sphere, result, true);
+    ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    oursVolume = oursOk && !result.empty() ? Volume(*result[0]) : 0.0;
+#ifdef QM_BENCH_CGAL
+    SurfaceMesh a = ToSurfaceMesh(body), b = ToSurfaceMesh(sphere), out;
+    start = std::chrono::steady_clock::now();
+    cgalOk = CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out);
+    cgal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cgalVolume = cgalOk ? CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out)) : 0.0;
+#endif
+  }
+  state.counters["triangles"] = body.GetSize() + sphere.GetSize();
+  state.counters["ours_s"] = ours;
+  state.counters["cgal_s"] = cgal;
+  state.counters["ratio"] = cgal > 0 ? ours / cgal : 0.0;
+  state.counters["ours_ok"] = oursOk;
+  state.counters["cgal_ok"] = cgalOk;
+  state.counters["volume_rel_diff"] = cgalVolume != 0 ? std::fabs(oursVolume - cgalVolume) / cgalVolume : 0.0;
+}
+BENCHMARK(BM_BodyMinusSphereBesideCgal)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Arg(500000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The random pairs of the test suite, many more of them; float operands have their coordinates
+// rounded to float as a binary STL stores them.
+void BM_RandomPairsLongRun(benchmark::State& state) {
+  int failures = 0, wrong = 0, operations = 0;
+  for (auto _ : state) {
+    meshtest::CSeededRandom random(20261214);
+    for (int pair = 0; pair < state.range(0); ++pair) {
+      CTriangleArray ab[2];
+      for (CTriangleArray& m : ab) {
+        bool isBox = false;
+        meshtest::CBoxSpan span{};
+        meshtest::RandomSolid(random, m, isBox, span);
+      }
+      for (CTriangleArray& m : ab)
+        if (random.Below(2) == 1)
+          for (int i = 0; i < m.GetSize(); ++i) {
+            CTriangle3D& t = m[i];
+            for (CPoint3D& p : t.vertex)
+              p = CPoint3D(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+            t.ResetCache();
+          }
+      const double va = Volume(ab[0]), vb = Volume(ab[1]);
+      double v[3] = {0, 0, 0};
+      bool ok[3];
+      for (int op = 0; op < 3; ++op) {
+        CMeshBoolean boolean;
+        boolean.showErrors = 0;
+        boolean.repairOutput = 1;
+        CMeshSolidList result;
+        ok[op] = op == 0 ? boolean.Union(ab[0], ab[1], result, true)
+                         : (op == 1 ? boolean.Subtract(ab[0], ab[1], result, true)
+                                    : boolean.Intersect(ab[0], ab[1], result, true));
+        ++operations;
+        if (!ok[op]) ++failures;
+        for (const auto& s : result) v[op] += Volume(*s);
+      }
+      if (ok[0] && ok[2] && std::fabs(v[0] + v[2] - va - vb) > 1e-6 * (va + vb)) ++wrong;
+      if (ok[1] && ok[2] && std::fabs(v[1] + v[2] - va) > 1e-6 * (va + vb)) ++wrong;
+    }
+  }
+  state.counters["operations"] = operations;
+  state.counters["failed_cleanly"] = failures;
+  state.counters["volumes_off"] = wrong;
+  std::printf("random long run: %d operations, %d failed cleanly, %d with volumes off\n", operations, failures, wrong);
+}
+BENCHMARK(BM_RandomPairsLongRun)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Exact orientation signs, and mesh booleans on touching, near-coincident, grid-split and turned
+// boxes: every result closed and of the volume inclusion-exclusion gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MeshTestSupport.h"
+#include "RandomSolids.h"
+#include "mesh/MeshBoolean.h"
+#include "mesh/Predicates.h"
+#include "mesh/SolidLocator.h"
+#include "mesh/TriangleArray.h"
+
+namespace {
+
+TEST(Predicates, SignsAreExactWhereTheFilterCannotTell) {
+  const CPoint3D a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+  EXPECT_EQ(mesh::Orient3D(a, b, c, CPoint3D(0.3, 0.3, 1)), 1);
+  EXPECT_EQ(mesh::Orient3D(a, b, c, CPoint3D(0.3, 0.3, -1e-300)), -1);
+  EXPECT_EQ(mesh::Orient3D(a, c, b, CPoint3D(0.3, 0.3, 1)), -1);
+  // Points on a line far from the origin: the plain determinant rounds to noise there.
+  const double big = 1e15;
+  const CPoint3D p(big, big, big), q(big + 1, big + 2, big + 3), r(big + 2, big + 4, big + 6);
+  EXPECT_EQ(mesh::Orient3D(p, q, r, CPoint3D(0, 0, 0)), 0);
+  EXPECT_EQ(mesh::Orient2D(0.5, 0.5, 12, 12, 24, 24), 0);
+  // Points a few ulps off the line through (12, 12) and (24, 24): the filter cannot tell, the
+  // exact sign must follow the offset.
+  int disagree = 0;
+  for (int i = 0; i < 64; ++i)
+    for (int j = 0; j < 64; ++j) {
+      const double px = 0.5 + i * std::ldexp(1.0, -53), py = 0.5 + j * std::ldexp(1.0, -53);
+      const int s = mesh::Orient2D(px, py, 12, 12, 24, 24);
+      disagree += s != mesh::Orient2DExact(px, py, 12, 12, 24, 24);
+      EXPECT_EQ(s, (py > px) - (py < px)) << i << " " << j;
+    }
+  EXPECT_EQ(disagree, 0);
+  // Coplanar points of a turned plane whose coordinates carry rounding: the exact sign is not 0.
+  const CPoint3D u(0.1, 0.2, 0.3), v(0.4, 0.5, 0.6), w(0.7, 0.8, 0.9 + 1e-16);
+  EXPECT_EQ(mesh::Orient3D(u, v, w, CPoint3D(1.0, 1.1, 1.2)), mesh::Orient3DExact(u, v, w, CPoint3D(1.0, 1.1, 1.2)));
+}
+
+TEST(Predicates, ExactLocatorTellsInsideOutsideAndSurface) {
+  CTriangleArray box;
+  meshtest::AddBox(box, 0, 10, 0, 10, 0, 10);
+  CExactSolidLocator locator(box);
+  EXPECT_EQ(locator.Locate(CPoint3D(5, 5, 5)), CExactSolidLocator::inside);
+  // On the diagonals of the faces every axis ray of a box meets an edge.
+  EXPECT_EQ(locator.Locate(CPoint3D(3, 3, 3)), CExactSolidLocator::inside);
+  EXPECT_EQ(locator.Locate(CPoint3D(1e-12, 5, 5)), CExactSolidLocator::inside);
+  EXPECT_EQ(locator.Locate(CPoint3D(-1e-12, 5, 5)), CExactSolidLocator::outside);
+  EXPECT_EQ(locator.Locate(CPoint3D(0, 5, 5)), CExactSolidLocator::onSurface);
+  EXPECT_EQ(locator.Locate(CPoint3D(10, 10, 10)), CExactSolidLocator::onSurface);
+  EXPECT_EQ(locator.Locate(CPoint3D(10.0005, 5, 5)), CExactSolidLocator::outside);
+}
+
+using meshtest::CBoxSpan;
+
+double Overlap(const CBoxSpan& a, const CBoxSpan& b) {
+  double v = 1.0;
+  for (int k = 0; k < 3; ++k) v *= std::max(0.0, std::min(a.hi[k], b.hi[k]) - std::max(a.lo[k], b.lo[k]));
+  return v;
+}
+
+// The operation through the welded pieces alone, the steps it falls back to.
+bool RunPieces(const CTriangleArray& a, const CTriangleArray& b, int op, CMeshSolidList& result) {
+  CMeshBoolean boolean;
+  boolean.operandA.Assign(a);
+  boolean.operandB.Assign(b);
+  boolean.operation = op;
+  boolean.singleSolid = 0;
+  if (boolean.Prepare() != EMeshStatus::ok || boolean.SelectPieces() != EMeshStatus::ok ||
+      boolean.Assemble() != EMeshStatus::ok)
+    return false;
+  result.swap(boolean.solids);
+  return true;
+}
+
+// Turns the mesh about z by 30 degrees, then about x by 20 degrees.
+void Turn(CTriangleArray& mesh) {
+  const double a = 30 * 3.141592653589793 / 180, b = 20 * 3.141592653589793 / 180;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    CTriangle3D& t = mesh[i];
+    for (CPoint3D& p : t.vertex) {
+      const CPoint3D r(p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a), p.z);
+      p = CPoint3D(r.x, r.y * std::cos(b) - r.z * std::sin(b), r.y * std::sin(b) + r.z * std::cos(b));
+    }
+    t.ResetCache();
+  }
+  mesh.ResetCaches();
+}
+
+float AsFloat(double v) { return static_cast<float>(v); }
+
+struct CContactCase {
+  std::string name;
+  CBoxSpan a, b;
+  int gridA = 1, gridB = 1;
+  bool turned = false;
+  // Solids of the union with one solid per shell (touching along an edge or a corner gives two).
+  size_t unionShells = 1;
+  // Faces 1e-6 or 1e-5 apart: the exact result has triangles below the zero-normal area.
+  bool slivers = false;
+  // The boxes whose volumes decide, when they differ from a and b (faces one plane apart).
+  bool decided = false;
+  CBoxSpan decideA{}, decideB{};
+};
+
+std::vector<CContactCase> ContactCases() {
+  std::vector<CContactCase> cases;
+  const CBoxSpan cube{{0, 0, 0}, {10, 10, 10}};
+  // Offsets along each axis from 1e-12 to 1e-3, both ways, of a box half over the cube. Faces
+  // closer than 5e-7 are brought into one plane; farther ones stay apart as they are.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int e = -12; e <= -3; ++e)
+      for (int sign : {1, -1}) {
+        CContactCase c;
+        const double d = sign * std::pow(10.0, e);
+        c.name = "offset_" + std::to_string(axis) + (sign > 0 ? "_plus_1e" : "_minus_1e") + std::to_string(e);
+        c.a = cube;
+        c.b = {{5, 0, 0}, {15, 10, 10}};
+        c.b.lo[axis] += d, c.b.hi[axis] += d;
+        c.slivers = axis != 0 && std::fabs(d) > 5e-7 && std::fabs(d) < 1e-4;
+        if (std::fabs(d) < 5e-7 && axis != 0) {
+          c.decided = true;
+          c.decideA = cube;
+          c.decideB = {{5, 0, 0}, {15, 10, 10}};
+        }
+        cases.push_back(c);
+      }
+  // A float round trip of 10.1 against the same box in doubles shifted by 5.
+  {
+    CContactCase c;
+    c.name = "float_against_double";
+    const double f = AsFloat(10.1);
+    c.a = {{0, 0, 0}, {f, f, f}};
+    c.b = {{5, 0, 0}, {15.1, 10.1, 10.1}};
+    c.decided = true;
+    c.decideA = c.a;
+    c.decideB = {{5, 0, 0}, {15.1, f, f}};
+    cases.push_back(c);
+  }
+  const CBoxSpan unit{{0, 0, 0}, {1, 1, 1}};
+  const std::pair<const char*, CBoxSpan> gridCases[] = {
+      {"grid_half_shifted", {{0.5, 0, 0}, {1.5, 1, 1}}},
+      {"grid_face_contact", {{1, 0, 0}, {2, 1, 1}}},
+      {"grid_quarter_on_floor", {{0.5, 0.5, 0}, {1.5, 1.5, 1}}},
+      {"grid_inner_strip", {{0.25, 0, 0.25}, {0.75, 1, 0.75}}},
+      {"grid_same", unit},
+  };
+  for (const auto& [name, b] : gridCases)
+    for (int gridA : {1, 2})
+      for (int gridB : {2, 3}) {
+        CContactCase c;
+        c.name = std::string(name) + "_" + std::to_string(gridA) + "x" + std::to_string(gridB);
+        c.a = unit, c.b = b, c.gridA = gridA, c.gridB = gridB;
+        cases.push_back(c);
+      }
+  const std::pair<const char*, CBoxSpan> touching[] = {
+      {"shared_face", {{10, 0, 0}, {20, 10, 10}}},
+      {"shared_part_of_face", {{10, 2, 2}, {20, 8, 8}}},
+      {"shared_edge", {{10, 10, 0}, {20, 20, 10}}},
+      {"shared_vertex", {{10, 10, 10}, {20, 20, 20}}},
+      {"same_base", {{5, 2, 0}, {15, 8, 10}}},
+      {"half_shifted", {{5, 0, 0}, {15, 10, 10}}},
+      {"same", {{0, 0, 0}, {10, 10, 10}}},
+  };
+  for (bool turned : {false, true})
+    for (const auto& [name, b] : touching) {
+      CContactCase c;
+      c.name = std::string(turned ? "turned_" : "") + name;
+      c.a = cube, c.b = b, c.turned = turned;
+      const std::string n = name;
+      c.unionShells = n == "shared_edge" || n == "shared_vertex" ? 2 : 1;
+      cases.push_back(c);
+    }
+  return cases;
+}
+
+class ContactTable : public ::testing::TestWithParam<CContactCase> {};
+
+TEST_P(ContactTable, ResultsAreClosedWithTheVolumesOfInclusionExclusion) {
+  const CContactCase& c = GetParam();
+  CTriangleArray a, b;
+  meshtest::AddGridBox(a, c.a, c.gridA);
+  meshtest::AddGridBox(b, c.b, c.gridB);
+  if (c.turned) Turn(a), Turn(b);
+  const double va = (c.decided ? c.decideA : c.a).Volume(), vb = (c.decided ? c.decideB : c.b).Volume();
+  const double vi = Overlap(c.decided ? c.decideA : c.a, c.decided ? c.decideB : c.b);
+  const double expected[3] = {va + vb - vi, va - vi, vi};
+  const size_t aBefore = static_cast<size_t>(a.GetSize());
+  for (int op = 1; op <= 3; ++op)
+    for (bool pieces : {false, true}) {
+      CMeshSolidList result;
+      const std::string name = c.name + "_op" + std::to_string(op) + (pieces ? "_pieces" : "");
+      if (pieces) {
+        ASSERT_TRUE(RunPieces(a, b, op, result)) << name;
+      } else {
+        CMeshBoolean boolean;
+        boolean.repairOutput = 1;
+        const bool ok = op == 1 ? boolean.Union(a, b, result, false)
+                                : (op == 2 ? boolean.Subtract(a, b, result, false) : boolean.Intersect(a, b, result, false));
+        ASSERT_TRUE(ok) << name << " status " << static_cast<int>(boolean.GetLastStatus());
+      }
+      double volume = 0.0;
+      for (size_t k = 0; k < result.size(); ++k) {
+        const std::string solid = name + "#" + std::to_string(k);
+        if (c.slivers) {
+          EXPECT_TRUE(meshtest::IsClosedOriented(*result[k], solid));
+        } else {
+          ExpectClosedManifold(*result[k], solid);
+        }
+        volume += meshtest::SignedVolume(*result[k]);
+      }
+      EXPECT_NEAR(volume, expected[op - 1], 1e-9 * std::max(1.0, va + vb)) << name;
+      if (op == 1) {
+        EXPECT_EQ(result.size(), c.unionShells) << name;
+      }
+      if (expected[op - 1] == 0.0) {
+        EXPECT_TRUE(result.empty()) << name;
+      }
+    }
+  EXPECT_EQ(static_cast<size_t>(a.GetSize()), aBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, ContactTable, ::testing::ValuesIn(ContactCases()),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (ch == '-') ch = 'm';
+                           return n;
+                         });
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Mesh booleans on fixed-seed random pairs of boxes with split faces, prisms and spheres, some
+// read back through a float STL: every result closed, volumes adding up by inclusion-exclusion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "MeshTestSupport.h"
+#include "RandomSolids.h"
+#include "mesh/MeshBoolean.h"
+#include "mesh/StlFile.h"
+#include "mesh/StlTriangleList.h"
+#include "platform/MessageRecorder.h"
+
+namespace {
+using meshtest::CBoxSpan;
+
+// The solid as a binary STL stores it: written with float coordinates and read back.
+void ThroughFloatStl(CTriangleArray& mesh, const std::string& name) {
+  const std::string path = ::testing::TempDir() + name + ".stl";
+  meshtest::WriteBinaryStl(mesh, path);
+  CStlFile file;
+  ASSERT_EQ(file.Load(path), 1);
+  ASSERT_EQ(file.GetSize(), 1);
+  mesh.Assign(file.GetAt(0)->triangles);
+  std::remove(path.c_str());
+}
+
+double Volume(const CMeshSolidList& solids) {
+  double v = 0.0;
+  for (const auto& s : solids) v += meshtest::SignedVolume(*s);
+  return v;
+}
+
+// Every operation either succeeds with a closed, consistently oriented result whose volumes add
+// up, or fails with the open-result status (and the message): never a wrong success. The
+// failures (float corners crowding against near-tangent curved faces) are counted and held to
+// their present number.
+TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
+  meshtest::CSeededRandom random(20261214);
+  int failures = 0, operations = 0;
+  for (int pair = 0; pair < 80; ++pair) {
+    CTriangleArray a, b;
+    bool boxA = false, boxB = false;
+    CBoxSpan spanA{}, spanB{};
+    meshtest::RandomSolid(random, a, boxA, spanA);
+    meshtest::RandomSolid(random, b, boxB, spanB);
+    const bool floatA = random.Below(2) == 1, floatB = random.Below(2) == 1;
+    if (floatA) ThroughFloatStl(a, "random_a");
+    if (floatB) ThroughFloatStl(b, "random_b");
+    const std::string name = "pair" + std::to_string(pair);
+    const double va = meshtest::SignedVolume(a), vb = meshtest::SignedVolume(b);
+    CMeshBoolean boolean;
+    boolean.repairOutput = 1;
+    CMeshSolidList results[3];
+    bool ok[3];
+    for (int op = 0; op < 3; ++op) {
+      ++operations;
+      platform::ScopedMessageRecorder recorder;
+      results[op].push_back(std::make_unique<CTriangleArray>());  // kept as it is on failure
+      ok[op] = op == 0 ? boolean.Union(a, b, results[op], true)
+                       : (op == 1 ? boolean.Subtract(a, b, results[op], true) : boolean.Intersect(a, b, results[op], true));
+      EXPECT_TRUE(!ok[op] || recorder.messages.empty()) << name;
+      if (!ok[op]) {
+        ++failures;
+        EXPECT_EQ(boolean.GetLastStatus(), EMeshStatus::openResult) << name;
+        ASSERT_EQ(recorder.messages.size(), 1u) << name;
+        EXPECT_EQ(recorder.messages[0].text, "Internal problem in Stl Boolean operation") << name;
+        EXPECT_EQ(results[op].size(), 1u) << name;
+        results[op].clear();
+        continue;
+      }
+      for (size_t k = 0; k < results[op].size(); ++k)
+        EXPECT_TRUE(meshtest::IsClosedOriented(*results[op][k], name + "_" + std::to_string(op) + "_" + std::to_string(k)));
+    }
+    const double vu = Volume(results[0]), vs = Volume(results[1]), vi = Volume(results[2]);
+    // Corners of a float operand within its rounding of the other's corners are moved onto them
+    // first, which changes its volume by that much.
+    const double scale = (va + vb) * (floatA || floatB ? 1e3 : 1.0);
+    if (ok[0] && ok[2]) {
+      EXPECT_NEAR(vu + vi, va + vb, 1e-9 * scale) << name;
+    }
+    if (ok[1] && ok[2]) {
+      EXPECT_NEAR(vs + vi, va, 1e-9 * scale) << name;
+    }
+    if (boxA && boxB && ok[2]) {
+      double overlap = 1.0;
+      for (int k = 0; k < 3; ++k)
+        overlap *= std::max(0.0, std::min(spanA.hi[k], spanB.hi[k]) - std::max(spanA.lo[k], spanB.lo[k]));
+      EXPECT_NEAR(vi, overlap, 1e-9 * scale) << name;
+    }
+  }
+  std::printf("%d of %d random operations failed cleanly\n", failures, operations);
+  EXPECT_LE(failures, 3);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Closed solids for the boolean suites: grid-split boxes, prisms standing in for cylinders,
+// UV spheres, and a fixed-seed generator of operand pairs, shared by the tests and the long run
+// under bench/.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "mesh/TriangleArray.h"
+
+namespace meshtest {
+
+struct CBoxSpan {
+  double lo[3], hi[3];
+  double Volume() const { return (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]); }
+};
+
+// The box with every face an n x n grid of quadrilaterals, each split into two triangles.
+inline void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n) {
+  const CPoint3D lo(b.lo[0], b.lo[1], b.lo[2]);
+  const CPoint3D X(b.hi[0] - b.lo[0], 0, 0), Y(0, b.hi[1] - b.lo[1], 0), Z(0, 0, b.hi[2] - b.lo[2]), O(0, 0, 0);
+  // Each face: a corner and two edge directions whose cross product points outwards.
+  const CPoint3D faces[6][3] = {{O, Y, X}, {Z, X, Y}, {O, X, Z}, {Y, Z, X}, {O, Z, Y}, {X, Y, Z}};
+  for (const auto& f : faces)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        auto at = [&](int s, int t) {
+          return lo + f[0] + Scale3D(f[1], static_cast<double>(s) / n) + Scale3D(f[2], static_cast<double>(t) / n);
+        };
+        mesh.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        mesh.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+}
+
+// A closed prism of `sides` sides around the axis (0 x, 1 y, 2 z) through centre, from lo to hi
+// along it, its caps fanned from their centres.
+inline void AddCylinder(CTriangleArray& mesh, int axis, const CPoint3D& centre, double radius, double lo, double hi,
+                        int sides) {
+  auto at = [&](double u, double v, double w) {
+    double c[3];
+    c[axis] = w;
+    c[(axis + 1) % 3] = u;
+    c[(axis + 2) % 3] = v;
+    return CPoint3D(c[0], c[1], c[2]);
+  };
+  const double cu = axis == 0 ? centre.y : (axis == 1 ? centre.z : centre.x);
+  const double cv = axis == 0 ? centre.z : (axis == 1 ? centre.x : centre.y);
+  const double pi = 3.141592653589793;
+  for (int s = 0; s < sides; ++s) {
+    const double a0 = 2 * pi * s / sides, a1 = 2 * pi * ((s + 1) % sides) / sides;
+    const CPoint3D p0 = at(cu + radius * std::cos(a0), cv + radius * std::sin(a0), lo);
+    const CPoint3D p1 = at(cu + radius * std::cos(a1), cv + radius * std::sin(a1), lo);
+    const CPoint3D q0 = at(cu + radius * std::cos(a0), cv + radius * std::sin(a0), hi);
+    const CPoint3D q1 = at(cu + radius * std::cos(a1), cv + radius * std::sin(a1), hi);
+    mesh.Add(p0, p1, q1);
+    mesh.Add(p0, q1, q0);
+    mesh.Add(at(cu, cv, lo), p1, p0);
+    mesh.Add(at(cu, cv, hi), q0, q1);
+  }
+}
+
+// A closed UV sphere of `rings` rings and `segments` segments with fans at the poles.
+inline void AddSphere(CTriangleArray& mesh, const CPoint3D& centre, double radius, int rings, int segments) {
+  const double pi = 3.141592653589793;
+  auto at = [&](int r, int s) {
+    if (r == 0) return CPoint3D(centre.x, centre.y, centre.z + radius);
+    if (r == rings) return CPoint3D(centre.x, centre.y, centre.z - radius);
+    const double theta = pi * r / rings, phi = 2 * pi * (s % segments) / segments;
+    return CPoint3D(centre.x + radius * std::sin(theta) * std::cos(phi),
+                    centre.y + radius * std::sin(theta) * std::sin(phi), centre.z + radius * std::cos(theta));
+  };
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      if (r > 0) mesh.Add(at(r, s), at(r + 1, s), at(r, s + 1));
+      if (r + 1 < rings) mesh.Add(at(r, s + 1), at(r + 1, s), at(r + 1, s + 1));
+    }
+}
+
+// A closed fuselage-like body along x from x0 to x0 + length: elliptic sections (half widths
+// width and height at the thickest) swelling from the nose to the tail, closed by fans at both
+// ends; 2 * around * along triangles.
+inline void AddFuselage(CTriangleArray& mesh, double x0, double length, double width, double height, int along,
+                        int around) {
+  const double pi = 3.141592653589793;
+  auto at = [&](int i, int k) {
+    const double t = static_cast<double>(i) / along;
+    const double swell = std::sin(pi * (0.06 + 0.88 * t)) * (1.0 - 0.35 * t);
+    const double phi = 2 * pi * (k % around) / around;
+    return CPoint3D(x0 + length * (0.03 + 0.94 * t), width * swell * std::cos(phi), height * swell * std::sin(phi));
+  };
+  const CPoint3D nose(x0, 0, 0), tail(x0 + length, 0, 0);
+  for (int k = 0; k < around; ++k) {
+    mesh.Add(nose, at(0, k + 1), at(0, k));
+    mesh.Add(tail, at(along, k), at(along, k + 1));
+  }
+  for (int i = 0; i < along; ++i)
+    for (int k = 0; k < around; ++k) {
+      mesh.Add(at(i, k), at(i, k + 1), at(i + 1, k + 1));
+      mesh.Add(at(i, k), at(i + 1, k + 1), at(i + 1, k));
+    }
+}
+
+// A small generator whose sequence is the same on every platform (splitmix64).
+class CSeededRandom {
+ public:
+  explicit CSeededRandom(uint64_t seed) : m_state(seed) {}
+  uint64_t Next() {
+    uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+
+ private:
+  uint64_t m_state;
+};
+
+// One solid of the random suites: a box on a grid of halves with split faces, a prism or a
+// sphere of 12 to 96 sides; boxSpan is set for boxes (their volumes are exact).
+inline void RandomSolid(CSeededRandom& random, CTriangleArray& mesh, bool& isBox, CBoxSpan& boxSpan) {
+  const int kind = random.Below(3);
+  isBox = kind == 0;
+  if (kind == 0) {
+    for (int k = 0; k < 3; ++k) {
+      const int a = random.Below(8), b = a + 1 + random.Below(8 - a);
+      boxSpan.lo[k] = 0.5 * a, boxSpan.hi[k] = 0.5 * b;
+    }
+    AddGridBox(mesh, boxSpan, 1 + random.Below(3));
+  } else {
+    const int sides = 12 * (1 + random.Below(8));
+    const CPoint3D centre(0.5 * random.Below(8) + 0.5, 0.5 * random.Below(8) + 0.5, 0.5 * random.Below(8) + 0.5);
+    const double radius = 0.5 * (1 + random.Below(4));
+    if (kind == 1) {
+      const double lo = 0.5 * random.Below(6);
+      AddCylinder(mesh, random.Below(3), centre, radius, lo, lo + 0.5 * (1 + random.Below(6)), sides);
+    } else {
+      AddSphere(mesh, centre, radius, sides / 2, sides);
+    }
+  }
+}
+
+}  // namespace meshtest
