@@ -144,7 +144,7 @@ void Fill(CTriangleArray& a, int n) {
     CPoint3D p(i, 0, 0);
     p.flag = static_cast<uint8_t>(i % 3);
     CTriangle3D& t = a.Add(p, CPoint3D(i, 1, 0), CPoint3D(i, 0, 1 + i));
-    t.cornerNormal[0] = CPoint3D(1, 1, 1);
+    t.CornerNormal(0) = CPoint3D(1, 1, 1);
     t.GetNormal();
   }
 }
@@ -161,8 +161,8 @@ TEST(TriangleArray, AppendCopiesVerticesOnlyBelowAndAboveTheBulkThreshold) {
       const CTriangle3D& t = target[i + 1];
       EXPECT_EQ(t.vertex[2].z, 1 + i);
       EXPECT_EQ(t.vertex[0].flag, i % 3);
-      EXPECT_FALSE(t.normalValid);
-      EXPECT_EQ(t.cornerNormal[0].x, 0);
+      EXPECT_FALSE(t.IsNormalCached());
+      EXPECT_EQ(t.CornerNormal(0).x, 0);
     }
     target.Assign(source);
     EXPECT_EQ(target.GetSize(), n);

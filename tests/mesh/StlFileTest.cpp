@@ -55,9 +55,12 @@ TEST(StlFile, SaveWritesBlankHeaderCountAndComputedNormals) {
   CStlFile stl;
   CStlTriangleList& solid = stl.GetSolids().AddNew();
   solid.triangles.Add(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), CPoint3D(0, 3, 0));
-  CTriangle3D& second = solid.triangles.Add(CPoint3D(1, 1, 1), CPoint3D(1, 1, 4), CPoint3D(1, 5, 1));
-  second.normal = CPoint3D(9, 9, 9);  // a stale stored normal is never written
-  second.normalValid = true;
+  // A stale cached normal is never written: cached for other corners, then the corners move.
+  CTriangle3D& second = solid.triangles.Add(CPoint3D(0, 0, 0), CPoint3D(9, 0, 0), CPoint3D(0, 9, 0));
+  ASSERT_EQ(second.GetNormal().z, 1);
+  second.vertex[0] = CPoint3D(1, 1, 1);
+  second.vertex[1] = CPoint3D(1, 1, 4);
+  second.vertex[2] = CPoint3D(1, 5, 1);
   const std::string path = scratch.File("out.stl");
   ASSERT_EQ(stl.Save(path), 1);
 
