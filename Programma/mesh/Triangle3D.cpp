@@ -17,12 +17,6 @@ bool CTriangle3D::CExtra::HasCornerNormals() const {
   return false;
 }
 
-CTriangle3D::CTriangle3D(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2) {
-  vertex[0] = p0;
-  vertex[1] = p1;
-  vertex[2] = p2;
-}
-
 CTriangle3D::CTriangle3D(const CTriangle3D& other) {
   for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
   if (other.m_extra) m_extra = std::make_unique<CExtra>(*other.m_extra);

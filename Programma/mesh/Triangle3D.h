@@ -17,7 +17,13 @@ class CTransform3D;
 class CTriangle3D {
  public:
   CTriangle3D() = default;
-  CTriangle3D(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2);
+  // Built in place, not zeroed first: lists of millions of triangles are made this way.
+  CTriangle3D(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2)
+      : vertex{CPoint3D(p0.x, p0.y, p0.z), CPoint3D(p1.x, p1.y, p1.z), CPoint3D(p2.x, p2.y, p2.z)} {
+    vertex[0].flag = p0.flag;
+    vertex[1].flag = p1.flag;
+    vertex[2].flag = p2.flag;
+  }
   // Copies vertices (with their flags), corner normals and the cached values.
   CTriangle3D(const CTriangle3D& other);
   CTriangle3D(CTriangle3D&& other) noexcept;

@@ -2,8 +2,13 @@
 #include "mesh/TriangleArray.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
@@ -11,7 +16,34 @@
 
 namespace {
 const char* const kTag = "v1.00";
+
+// Segments of 2 MiB and more are aligned to 2 MiB and offered huge pages: a list of millions of
+// triangles then costs a few dozen page faults instead of tens of thousands.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t SegmentBytes(size_t length) {
+  const size_t bytes = length * sizeof(CTriangle3D);
+  return bytes < kHugePage ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
+
+CTriangle3D* AllocateSegment(size_t length) {
+  const size_t bytes = SegmentBytes(length);
+  if (bytes < kHugePage) return static_cast<CTriangle3D*>(::operator new(bytes));
+  void* p = std::aligned_alloc(kHugePage, bytes);
+  if (!p) throw std::bad_alloc();
+#if defined(__linux__)
+  ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return static_cast<CTriangle3D*>(p);
+}
+
+void FreeSegment(CTriangle3D* segment, size_t length) {
+  if (SegmentBytes(length) < kHugePage)
+    ::operator delete(segment);
+  else
+    std::free(segment);
+}
+}  // namespace
 
 CTriangleArray::~CTriangleArray() { RemoveAll(); }
 
@@ -22,7 +54,7 @@ size_t CTriangleArray::Capacity() const {
 CTriangle3D* CTriangleArray::NextSlot() {
   if (static_cast<size_t>(m_size) == Capacity()) {
     const size_t length = SegmentLength(m_segments.size());
-    m_segments.push_back(static_cast<CTriangle3D*>(::operator new(length * sizeof(CTriangle3D))));
+    m_segments.push_back(AllocateSegment(length));
   }
   const Slot s = Locate(m_size);
   return m_segments[s.segment] + s.offset;
@@ -31,7 +63,7 @@ CTriangle3D* CTriangleArray::NextSlot() {
 void CTriangleArray::Reserve(int count) {
   while (Capacity() < static_cast<size_t>(count)) {
     const size_t length = SegmentLength(m_segments.size());
-    m_segments.push_back(static_cast<CTriangle3D*>(::operator new(length * sizeof(CTriangle3D))));
+    m_segments.push_back(AllocateSegment(length));
   }
 }
 
@@ -71,7 +103,7 @@ void CTriangleArray::RemoveAt(int index) {
 
 void CTriangleArray::RemoveAll() {
   Truncate(0);
-  for (CTriangle3D* segment : m_segments) ::operator delete(segment);
+  for (size_t i = 0; i < m_segments.size(); ++i) FreeSegment(m_segments[i], SegmentLength(i));
   m_segments.clear();
   m_box.Reset();
 }

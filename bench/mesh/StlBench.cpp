@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -116,6 +117,24 @@ void BM_FreadReference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+// The same, into a buffer made for each read: the memory the read fills is new to the process,
+// as the loaded triangles are.
+void BM_FreadNewBuffer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const size_t bytes = FileBytes(n);
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(MeshPath(n).c_str(), "rb");
+    if (!in) {
+      state.SkipWithError("cannot read");
+      break;
+    }
+    std::unique_ptr<char[]> data(new char[bytes]);
+    benchmark::DoNotOptimize(std::fread(data.get(), 1, bytes, in));
+    std::fclose(in);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 void BM_StlSave(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   CStlFile stl;
@@ -152,6 +171,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_StlLoad)->Apply(Sizes);
 BENCHMARK(BM_FreadReference)->Apply(Sizes);
+BENCHMARK(BM_FreadNewBuffer)->Apply(Sizes);
 BENCHMARK(BM_StlSave)->Apply(Sizes);
 BENCHMARK(BM_FwriteReference)->Apply(Sizes);
 
@@ -197,8 +217,8 @@ int main(int argc, char** argv) {
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%10s %12s %12s %8s %12s %12s %8s %14s\n", "triangles", "read MB/s", "fread MB/s", "ratio",
-              "write MB/s", "fwrite MB/s", "ratio", "peak B/tri");
+  std::printf("\n%10s %10s %11s %7s %13s %7s %11s %12s %7s %11s\n", "triangles", "read MB/s", "fread MB/s", "ratio",
+              "fread new MB/s", "ratio", "write MB/s", "fwrite MB/s", "ratio", "peak B/tri");
   for (int n : kSizes) {
     std::string arg = "/";
     arg += std::to_string(n);
@@ -210,11 +230,11 @@ int main(int argc, char** argv) {
       const auto found = reporter.seconds.find(key);
       return found == reporter.seconds.end() || found->second <= 0 ? 0.0 : mb / found->second;
     };
-    const double read = rate("BM_StlLoad"), fread = rate("BM_FreadReference");
+    const double read = rate("BM_StlLoad"), fread = rate("BM_FreadReference"), fresh = rate("BM_FreadNewBuffer");
     const double write = rate("BM_StlSave"), fwrite = rate("BM_FwriteReference");
-    std::printf("%10d %12.0f %12.0f %7.0f%% %12.0f %12.0f %7.0f%% %14.1f\n", n, read, fread,
-                fread > 0 ? 100 * read / fread : 0.0, write, fwrite, fwrite > 0 ? 100 * write / fwrite : 0.0,
-                peak[n]);
+    const auto percent = [](double a, double b) { return b > 0 ? 100 * a / b : 0.0; };
+    std::printf("%10d %10.0f %11.0f %6.0f%% %13.0f %6.0f%% %11.0f %12.0f %6.0f%% %11.1f\n", n, read, fread,
+                percent(read, fread), fresh, percent(read, fresh), write, fwrite, percent(write, fwrite), peak[n]);
   }
   std::error_code ec;
   for (int n : kSizes) std::filesystem::remove(MeshPath(n), ec);
