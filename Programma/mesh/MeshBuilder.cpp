@@ -29,12 +29,8 @@ void CMeshBuilder::Build(CTriangleArray& triangles) {
   for (int t = 0; t < count; ++t) {
     const CTriangle3D& triangle = triangles[t];
     for (int c = 0; c < 3; ++c) {
-      const mesh::CVertexKey key = Key(triangle.vertex[c]);
-      int32_t entry = m_bucket.Find(key);
-      if (entry < 0) {
-        entry = next++;
-        m_bucket.Insert(key, entry);
-      }
+      int32_t entry = m_bucket.FindOrInsert(Key(triangle.vertex[c]), next);
+      if (entry < 0) entry = next++;
       entries[3 * static_cast<size_t>(t) + static_cast<size_t>(c)] = entry;
       if (entry >= static_cast<int32_t>(first)) {
         if (static_cast<size_t>(entry) - first >= uses.size()) uses.push_back(0);

@@ -63,9 +63,12 @@ void CVertexWeldMap::Prepare(const CBox3D& box, int triangleCount, bool midpoint
   m_midpoint = midpoint;
   m_bucket.RemoveAll();
   SetPrecision(box);
+  // The tables hold 4 x triangles + 50 entries without moving; entries are zeroed as they are
+  // first used, and the key map is sized for the 3/2 x triangles edges of a closed mesh.
   const size_t capacity = 4 * static_cast<size_t>(triangleCount) + 50;
-  m_table.assign(capacity, CEdgeEntry());
-  m_bucket.Reserve(capacity);
+  m_table.clear();
+  m_table.reserve(capacity);
+  m_bucket.Reserve(3 * static_cast<size_t>(triangleCount) / 2 + 50);
 }
 
 void CVertexWeldMap::Build(CTriangleArray& triangles, bool midpoint) {
@@ -88,14 +91,10 @@ void CVertexWeldMap::AddTriangle(CTriangle3D* triangle, int index) {
 
 void CVertexWeldMap::AddEdge(const CPoint3D& a, const CPoint3D& b, CTriangle3D* triangle, int index,
                              int slot) {
-  const mesh::CEdgeKey key = Key(a, b);
-  int32_t entry = m_bucket.Find(key);
-  if (entry < 0) {
-    entry = m_bucket.GetCount();
-    m_bucket.Insert(key, entry);
-  }
-  // Filling a hole can add more edges than the build planned for.
-  if (static_cast<size_t>(entry) >= m_table.size()) m_table.resize(2 * m_table.size() + 50);
+  const int32_t count = m_bucket.GetCount();
+  int32_t entry = m_bucket.FindOrInsert(Key(a, b), count);
+  if (entry < 0) entry = count;
+  if (static_cast<size_t>(entry) >= m_table.size()) m_table.resize(static_cast<size_t>(entry) + 1);
   CEdgeEntry& e = m_table[static_cast<size_t>(entry)];
   if (!e.first) {
     e.first = triangle;

@@ -57,6 +57,8 @@ class CWeldBucket {
   // The entry number of key, or -1.
   int32_t Find(const Key& key) const;
   void Insert(const Key& key, int32_t entry);
+  // The entry number of key; when it is absent, key is inserted with `entry` and -1 answered.
+  int32_t FindOrInsert(const Key& key, int32_t entry);
   void Erase(const Key& key);
   void RemoveAll();
   int32_t GetCount() const { return static_cast<int32_t>(m_keys.size()); }
@@ -66,13 +68,17 @@ class CWeldBucket {
   void Reserve(size_t count);
 
  private:
-  size_t Slot(const Key& key) const;
+  static uint64_t Hash(const Key& key);
   void Rehash(size_t slotCount);
+  // Stores position at the first free slot of hash's probe sequence.
+  void Place(uint64_t hash, size_t position);
 
   std::vector<Key> m_keys;
   std::vector<int32_t> m_entries;
-  // Open addressing over positions in m_keys; -1 empty.
-  std::vector<int32_t> m_slots;
+  // Open addressing: the high half of the key's hash over its position in m_keys, so that a
+  // probe reads a key only when the hashes agree; kEmpty when free.
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  std::vector<uint64_t> m_slots;
 };
 
 }  // namespace mesh
