@@ -14,6 +14,9 @@
 #include "platform/BinaryStream.h"
 #include "shell/VersionTag.h"
 
+// A triangle is its corners and one pointer: the memory a loaded mesh costs rests on it.
+static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPoint3D) + sizeof(void*));
+
 namespace {
 const char* const kTag = "v1.00";
 
