@@ -23,7 +23,8 @@ void CMeshBuilder::Build(CTriangleArray& triangles) {
   // Two passes with the result of AddVertex on every corner in order: the vertex of each
   // corner first, then the lists, each allocated once at its final length.
   const size_t first = m_incidences.size();
-  std::vector<int32_t> entries(3 * static_cast<size_t>(count));
+  const size_t corners = 3 * static_cast<size_t>(count);
+  const std::unique_ptr<int32_t[]> entries(new int32_t[corners]);
   std::vector<uint32_t> uses;
   int32_t next = static_cast<int32_t>(first);
   for (int t = 0; t < count; ++t) {
@@ -40,7 +41,7 @@ void CMeshBuilder::Build(CTriangleArray& triangles) {
   }
   m_incidences.resize(static_cast<size_t>(next));
   for (size_t i = 0; i < uses.size(); ++i) m_incidences[first + i].reserve(uses[i]);
-  for (size_t k = 0; k < entries.size(); ++k)
+  for (size_t k = 0; k < corners; ++k)
     m_incidences[static_cast<size_t>(entries[k])].push_back(static_cast<uint32_t>(k / 3 * 15 + k % 3));
 }
 
