@@ -179,8 +179,6 @@ bool ScanNormalComponent(const char*& text) {
   return true;
 }
 
-}  // namespace
-
 void NormalizeStlLineInto(std::string_view line, std::string& out) {
   out.clear();
   bool pendingBlank = false;
@@ -194,6 +192,8 @@ void NormalizeStlLineInto(std::string_view line, std::string& out) {
     out.push_back(c);
   }
 }
+
+}  // namespace
 
 std::string NormalizeStlLine(std::string_view line) {
   std::string out;
