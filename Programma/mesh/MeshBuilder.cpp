@@ -24,7 +24,7 @@ void CMeshBuilder::Build(CTriangleArray& triangles) {
   // corner first, then the lists, each allocated once at its final length.
   const size_t first = m_incidences.size();
   const size_t corners = 3 * static_cast<size_t>(count);
-  const std::unique_ptr<int32_t[]> entries(new int32_t[corners]);
+  std::vector<int32_t> entries(corners);
   std::vector<uint32_t> uses;
   int32_t next = static_cast<int32_t>(first);
   for (int t = 0; t < count; ++t) {

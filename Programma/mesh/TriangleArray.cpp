@@ -1,8 +1,9 @@
 // CTriangleArray: segmented storage, bulk operations, the cached box and the archive form.
 #include "mesh/TriangleArray.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -20,32 +21,24 @@ static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPoint3D) + sizeof(void*));
 namespace {
 const char* const kTag = "v1.00";
 
-// Segments of 2 MiB and more are aligned to 2 MiB and offered huge pages: a list of millions of
-// triangles then costs a few dozen page faults instead of tens of thousands.
+// Segments of 2 MiB and more are offered huge pages: a list of millions of triangles then costs
+// a few dozen page faults instead of tens of thousands.
 constexpr size_t kHugePage = size_t{2} << 20;
 
-size_t SegmentBytes(size_t length) {
-  const size_t bytes = length * sizeof(CTriangle3D);
-  return bytes < kHugePage ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
-
 CTriangle3D* AllocateSegment(size_t length) {
-  const size_t bytes = SegmentBytes(length);
-  if (bytes < kHugePage) return static_cast<CTriangle3D*>(::operator new(bytes));
-  void* p = std::aligned_alloc(kHugePage, bytes);
-  if (!p) throw std::bad_alloc();
+  const size_t bytes = length * sizeof(CTriangle3D);
+  void* p = ::operator new(bytes);
 #if defined(__linux__)
-  ::madvise(p, bytes, MADV_HUGEPAGE);
+  if (bytes >= 2 * kHugePage) {
+    // The whole huge pages inside the block.
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
 #endif
   return static_cast<CTriangle3D*>(p);
 }
 
-void FreeSegment(CTriangle3D* segment, size_t length) {
-  if (SegmentBytes(length) < kHugePage)
-    ::operator delete(segment);
-  else
-    std::free(segment);
-}
 }  // namespace
 
 CTriangleArray::~CTriangleArray() { RemoveAll(); }
@@ -106,7 +99,7 @@ void CTriangleArray::RemoveAt(int index) {
 
 void CTriangleArray::RemoveAll() {
   Truncate(0);
-  for (size_t i = 0; i < m_segments.size(); ++i) FreeSegment(m_segments[i], SegmentLength(i));
+  for (CTriangle3D* segment : m_segments) ::operator delete(segment);
   m_segments.clear();
   m_box.Reset();
 }
@@ -156,12 +149,12 @@ CBox3D CTriangleArray::GetBox() const {
     CBox3D box(first.x, first.x, first.y, first.y, first.z, first.z);
     for (int i = 0; i < m_size; ++i) {
       for (const CPoint3D& v : (*this)[i].vertex) {
-        box.xMin = std::fmin(box.xMin, v.x);
-        box.xMax = std::fmax(box.xMax, v.x);
-        box.yMin = std::fmin(box.yMin, v.y);
-        box.yMax = std::fmax(box.yMax, v.y);
-        box.zMin = std::fmin(box.zMin, v.z);
-        box.zMax = std::fmax(box.zMax, v.z);
+        box.xMin = std::min(box.xMin, v.x);
+        box.xMax = std::max(box.xMax, v.x);
+        box.yMin = std::min(box.yMin, v.y);
+        box.yMax = std::max(box.yMax, v.y);
+        box.zMin = std::min(box.zMin, v.z);
+        box.zMax = std::max(box.zMax, v.z);
       }
     }
     m_box = box;

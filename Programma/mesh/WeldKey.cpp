@@ -97,24 +97,20 @@ int64_t CKeyQuantizer::QuantizeByText(double v) {
 }
 
 template <class Key>
-uint64_t CWeldBucket<Key>::Hash(const Key& key) {
+size_t CWeldBucket<Key>::Slot(const Key& key) const {
   uint64_t h = 0;
   for (int64_t v : key) h = Mix(h, static_cast<uint64_t>(v));
-  return h;
-}
-
-template <class Key>
-void CWeldBucket<Key>::Place(uint64_t hash, size_t position) {
-  const size_t mask = m_slots.size() - 1;
-  size_t s = static_cast<size_t>(hash) & mask;
-  while (m_slots[s] != kEmpty) s = (s + 1) & mask;
-  m_slots[s] = (hash & 0xFFFFFFFF00000000ULL) | position;
+  return static_cast<size_t>(h) & (m_slots.size() - 1);
 }
 
 template <class Key>
 void CWeldBucket<Key>::Rehash(size_t slotCount) {
-  m_slots.assign(slotCount, kEmpty);
-  for (size_t i = 0; i < m_keys.size(); ++i) Place(Hash(m_keys[i]), i);
+  m_slots.assign(slotCount, -1);
+  for (size_t i = 0; i < m_keys.size(); ++i) {
+    size_t s = Slot(m_keys[i]);
+    while (m_slots[s] >= 0) s = (s + 1) & (slotCount - 1);
+    m_slots[s] = static_cast<int32_t>(i);
+  }
 }
 
 template <class Key>
@@ -129,42 +125,28 @@ void CWeldBucket<Key>::Reserve(size_t count) {
 template <class Key>
 int32_t CWeldBucket<Key>::Find(const Key& key) const {
   if (m_slots.empty()) return -1;
-  const uint64_t hash = Hash(key);
-  const uint64_t tag = hash & 0xFFFFFFFF00000000ULL;
-  const size_t mask = m_slots.size() - 1;
-  for (size_t s = static_cast<size_t>(hash) & mask;; s = (s + 1) & mask) {
-    const uint64_t slot = m_slots[s];
-    if (slot == kEmpty) return -1;
-    const size_t at = static_cast<size_t>(slot & 0xFFFFFFFFu);
-    if ((slot & 0xFFFFFFFF00000000ULL) == tag && m_keys[at] == key) return m_entries[at];
+  for (size_t s = Slot(key);; s = (s + 1) & (m_slots.size() - 1)) {
+    const int32_t at = m_slots[s];
+    if (at < 0) return -1;
+    if (m_keys[static_cast<size_t>(at)] == key) return m_entries[static_cast<size_t>(at)];
   }
-}
-
-template <class Key>
-int32_t CWeldBucket<Key>::FindOrInsert(const Key& key, int32_t entry) {
-  if ((m_keys.size() + 1) * 2 > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-  const uint64_t hash = Hash(key);
-  const uint64_t tag = hash & 0xFFFFFFFF00000000ULL;
-  const size_t mask = m_slots.size() - 1;
-  size_t s = static_cast<size_t>(hash) & mask;
-  for (;; s = (s + 1) & mask) {
-    const uint64_t slot = m_slots[s];
-    if (slot == kEmpty) break;
-    const size_t at = static_cast<size_t>(slot & 0xFFFFFFFFu);
-    if ((slot & 0xFFFFFFFF00000000ULL) == tag && m_keys[at] == key) return m_entries[at];
-  }
-  m_slots[s] = tag | m_keys.size();
-  m_keys.push_back(key);
-  m_entries.push_back(entry);
-  return -1;
 }
 
 template <class Key>
 void CWeldBucket<Key>::Insert(const Key& key, int32_t entry) {
   if ((m_keys.size() + 1) * 2 > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-  Place(Hash(key), m_keys.size());
+  size_t s = Slot(key);
+  while (m_slots[s] >= 0) s = (s + 1) & (m_slots.size() - 1);
+  m_slots[s] = static_cast<int32_t>(m_keys.size());
   m_keys.push_back(key);
   m_entries.push_back(entry);
+}
+
+template <class Key>
+int32_t CWeldBucket<Key>::FindOrInsert(const Key& key, int32_t entry) {
+  const int32_t found = Find(key);
+  if (found < 0) Insert(key, entry);
+  return found;
 }
 
 template <class Key>

@@ -68,17 +68,13 @@ class CWeldBucket {
   void Reserve(size_t count);
 
  private:
-  static uint64_t Hash(const Key& key);
+  size_t Slot(const Key& key) const;
   void Rehash(size_t slotCount);
-  // Stores position at the first free slot of hash's probe sequence.
-  void Place(uint64_t hash, size_t position);
 
   std::vector<Key> m_keys;
   std::vector<int32_t> m_entries;
-  // Open addressing: the high half of the key's hash over its position in m_keys, so that a
-  // probe reads a key only when the hashes agree; kEmpty when free.
-  static constexpr uint64_t kEmpty = ~uint64_t{0};
-  std::vector<uint64_t> m_slots;
+  // Open addressing over positions in m_keys; -1 empty.
+  std::vector<int32_t> m_slots;
 };
 
 }  // namespace mesh
