@@ -316,7 +316,7 @@ void CStlTriangleList::ReadBinary(platform::CBinaryStream& file) {
   read.Reserve(static_cast<int>(count));
   // The payload comes in slices of a fixed size that stay in the cache while they are
   // converted; a whole-payload buffer would add 50 bytes a triangle to the peak memory.
-  constexpr uint32_t kSlice = 16384;
+  constexpr uint32_t kSlice = 4096;
   std::vector<uint8_t> data(static_cast<size_t>(std::min(count, kSlice)) * 50u);
   for (uint32_t done = 0; done < count;) {
     const uint32_t n = std::min(count - done, kSlice);
