@@ -58,8 +58,17 @@ CTriangle3D* CTriangleArray::NextSlot() {
 
 void CTriangleArray::Reserve(int count) {
   while (Capacity() < static_cast<size_t>(count)) {
-    const size_t length = SegmentLength(m_segments.size());
+    const size_t segment = m_segments.size();
+    const size_t length = SegmentLength(segment);
     m_segments.push_back(AllocateSegment(length));
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // The slots about to be filled are mapped in one call rather than one fault a page.
+    const size_t used = std::min(length, static_cast<size_t>(count) - (SegmentLength(segment) - SegmentLength(0)));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(m_segments.back()) + 4095) & ~uintptr_t{4095};
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(m_segments.back() + used)) & ~uintptr_t{4095};
+    if (used * sizeof(CTriangle3D) >= kHugePage && end > begin)
+      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
   }
 }
 
