@@ -19,28 +19,46 @@ mesh::CVertexKey CMeshBuilder::Key(const CPoint3D& p) {
 void CMeshBuilder::Build(CTriangleArray& triangles) {
   SetPrecision(triangles.GetBox());
   const int count = triangles.GetSize();
-  m_incidences.reserve(m_incidences.size() + 2 * static_cast<size_t>(count));
-  m_bucket.Reserve(static_cast<size_t>(count));
+  m_bucket.Reserve(static_cast<size_t>(m_bucket.GetCount()) + static_cast<size_t>(count));
+  // Two passes with the result of AddVertex on every corner in order: the vertex of each
+  // corner first, then the lists, each allocated once at its final length.
+  const size_t first = m_incidences.size();
+  const size_t corners = 3 * static_cast<size_t>(count);
+  std::vector<int32_t> entries(corners);
+  std::vector<uint32_t> uses;
+  int32_t next = static_cast<int32_t>(first);
   for (int t = 0; t < count; ++t) {
     const CTriangle3D& triangle = triangles[t];
-    for (uint32_t c = 0; c < 3; ++c) AddVertex(triangle.vertex[c], static_cast<uint32_t>(t), c);
+    for (int c = 0; c < 3; ++c) {
+      int32_t entry = m_bucket.FindOrInsert(Key(triangle.vertex[c]), next);
+      if (entry < 0) entry = next++;
+      entries[3 * static_cast<size_t>(t) + static_cast<size_t>(c)] = entry;
+      if (entry >= static_cast<int32_t>(first)) {
+        if (static_cast<size_t>(entry) - first >= uses.size()) uses.push_back(0);
+        ++uses[static_cast<size_t>(entry) - first];
+      }
+    }
   }
+  m_incidences.resize(static_cast<size_t>(next));
+  for (size_t i = 0; i < uses.size(); ++i) m_incidences[first + i].reserve(uses[i]);
+  for (size_t k = 0; k < corners; ++k)
+    m_incidences[static_cast<size_t>(entries[k])].push_back(static_cast<uint32_t>(k / 3 * 15 + k % 3));
 }
 
 void CMeshBuilder::AddVertex(const CPoint3D& p, uint32_t t, uint32_t c) {
   const mesh::CVertexKey key = Key(p);
   int32_t entry = m_bucket.Find(key);
   if (entry < 0) {
-    m_incidences.push_back(std::make_unique<CIncidenceList>());
+    m_incidences.emplace_back();
     entry = static_cast<int32_t>(m_incidences.size()) - 1;
     m_bucket.Insert(key, entry);
   }
-  m_incidences[static_cast<size_t>(entry)]->push_back(t * 15 + c);
+  m_incidences[static_cast<size_t>(entry)].push_back(t * 15 + c);
 }
 
 const CMeshBuilder::CIncidenceList* CMeshBuilder::GetIncidences(int entry) const {
   if (entry < 0 || entry >= GetVertexCount()) return nullptr;
-  return m_incidences[static_cast<size_t>(entry)].get();
+  return &m_incidences[static_cast<size_t>(entry)];
 }
 
 const CMeshBuilder::CIncidenceList* CMeshBuilder::FindIncidences(const CPoint3D& p) {

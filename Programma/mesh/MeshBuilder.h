@@ -50,6 +50,7 @@ class CMeshBuilder : public CEntity3D {
   mesh::CWeldBucket<mesh::CVertexKey> m_bucket;
   mesh::CWeldFormat m_format;
   mesh::CKeyQuantizer m_quantizer;
-  std::vector<std::unique_ptr<CIncidenceList>> m_incidences;
+  // One list per vertex entry, by value; a pointer from GetIncidences holds until a vertex is added.
+  std::vector<CIncidenceList> m_incidences;
   CPoint3DArray m_normals;
 };

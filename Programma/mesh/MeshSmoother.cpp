@@ -21,12 +21,12 @@ int CMeshSmoother::SmoothNormals(CStlTriangleList& solid, double distance) {
     Normalize3D(sum);
     for (uint32_t code : uses) {
       CMeshBuilder::DecodeIncidence(code, t, c);
-      triangles[static_cast<int>(t)].cornerNormal[c] = sum;
+      triangles[static_cast<int>(t)].CornerNormal(static_cast<int>(c)) = sum;
     }
   }
   for (int i = 0; i < triangles.GetSize(); ++i) {
     CTriangle3D& triangle = triangles[i];
-    for (int c = 0; c < 3; ++c) triangle.vertex[c].SetAlong(triangle.vertex[c], triangle.cornerNormal[c], distance);
+    for (int c = 0; c < 3; ++c) triangle.vertex[c].SetAlong(triangle.vertex[c], triangle.CornerNormal(c), distance);
   }
   solid.ResetCaches();
   return 1;

@@ -12,5 +12,5 @@ void CTriangle3D::Transform(const CTransform3D& transform) {
 
 void CTriangleArray::Transform(const CTransform3D& transform) {
   m_box.Reset();
-  for (auto& t : m_triangles) t->Transform(transform);
+  for (int i = 0; i < m_size; ++i) (*this)[i].Transform(transform);
 }

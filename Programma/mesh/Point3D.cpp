@@ -55,22 +55,4 @@ void CPoint3D::SetAlong(CPoint3D p, CPoint3D d, double t) {
   z = p.z + t * d.z;
 }
 
-void Cross3D(CPoint3D& out, const CPoint3D& a, const CPoint3D& b) {
-  const double cx = a.y * b.z - a.z * b.y;
-  const double cy = a.z * b.x - a.x * b.z;
-  const double cz = a.x * b.y - a.y * b.x;
-  out.x = cx;
-  out.y = cy;
-  out.z = cz;
-}
-
-void Normalize3D(CPoint3D& v) {
-  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (length >= 1e-10) {
-    v.x /= length;
-    v.y /= length;
-    v.z /= length;
-  }
-}
-
 double Length3D(CPoint3D v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

@@ -1,6 +1,7 @@
 // The 3D point and vector of the mesh code, its vector helpers and the scene's scale/offset record.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace platform {
@@ -49,9 +50,23 @@ class CPoint3D {
 };
 
 // out = a x b.
-void Cross3D(CPoint3D& out, const CPoint3D& a, const CPoint3D& b);
+inline void Cross3D(CPoint3D& out, const CPoint3D& a, const CPoint3D& b) {
+  const double cx = a.y * b.z - a.z * b.y;
+  const double cy = a.z * b.x - a.x * b.z;
+  const double cz = a.x * b.y - a.y * b.x;
+  out.x = cx;
+  out.y = cy;
+  out.z = cz;
+}
 // Scales v to unit length; vectors shorter than 1e-10 are left unchanged.
-void Normalize3D(CPoint3D& v);
+inline void Normalize3D(CPoint3D& v) {
+  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (length >= 1e-10) {
+    v.x /= length;
+    v.y /= length;
+    v.z /= length;
+  }
+}
 double Length3D(CPoint3D v);
 inline double Dot3D(const CPoint3D& a, const CPoint3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline CPoint3D Scale3D(const CPoint3D& v, double t) { return CPoint3D(v.x * t, v.y * t, v.z * t); }

@@ -1,6 +1,7 @@
 // CStlFile: loading (ASCII or binary detection), saving and per-solid files.
 #include "mesh/StlFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <string_view>
@@ -19,38 +20,44 @@ constexpr const char* kIdsStlEndOfText = "StlAsciiEndOfText";
 constexpr const char* kIdsStlUnexpectedLine = "StlAsciiUnexpectedLine";
 constexpr const char* kIdsStlMissingNumbers = "StlAsciiMissingNumbers";
 
-// The text begins, after white space, with "solid" in any case: worth trying as ASCII.
-bool StartsLikeAscii(const std::vector<uint8_t>& bytes) {
-  size_t i = 0;
-  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
-    ++i;
-  if (bytes.size() - i < 5) return false;
-  for (size_t k = 0; k < 5; ++k)
-    if ((bytes[i + k] | 0x20) != static_cast<uint8_t>("solid"[k])) return false;
-  return true;
-}
+// What the opening bytes of a file (all of it, or its first `bytes.size()` of `length` bytes)
+// and its size tell of its form.
+struct StlHead {
+  // After a UTF-8 byte-order mark and white space, "solid" in any case: worth trying as ASCII.
+  bool startsLikeAscii = false;
+  // The opening bytes are all white space and more follow: only the whole file tells.
+  bool undecided = false;
+  // The 80-byte header and the count are there.
+  bool hasCount = false;
+  uint64_t count = 0;
+  uint64_t length = 0;
 
-// The triangle count of a binary STL, or -1 for a file shorter than its header and count.
-int64_t BinaryCount(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 84) return -1;
-  return static_cast<int64_t>(static_cast<uint32_t>(bytes[80]) | static_cast<uint32_t>(bytes[81]) << 8 |
-                              static_cast<uint32_t>(bytes[82]) << 16 |
-                              static_cast<uint32_t>(bytes[83]) << 24);
-}
+  StlHead(const uint8_t* bytes, size_t available, uint64_t fileLength) : length(fileLength) {
+    size_t i = 0;
+    if (available >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
+    while (i < available && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+    if (available - i >= 5) {
+      startsLikeAscii = true;
+      for (size_t k = 0; k < 5; ++k)
+        if ((bytes[i + k] | 0x20) != static_cast<uint8_t>("solid"[k])) startsLikeAscii = false;
+    } else {
+      undecided = available < fileLength;
+    }
+    hasCount = available >= 84;
+    if (hasCount)
+      count = static_cast<uint64_t>(bytes[80]) | static_cast<uint64_t>(bytes[81]) << 8 |
+              static_cast<uint64_t>(bytes[82]) << 16 | static_cast<uint64_t>(bytes[83]) << 24;
+  }
 
-// The file is exactly an 80-byte header, a count and that many 50-byte triangles. Binary files
-// often carry "solid" in their header; their size tells them from text.
-bool HasExactBinarySize(const std::vector<uint8_t>& bytes) {
-  const int64_t count = BinaryCount(bytes);
-  return count >= 0 && 84 + 50 * static_cast<uint64_t>(count) == bytes.size();
-}
-
-// The size holds the count's triangles and nothing more than a tail shorter than one triangle,
-// which some writers leave behind. Any other file (an image, a truncated file) is no binary STL.
-bool HasBinarySize(const std::vector<uint8_t>& bytes) {
-  const int64_t count = BinaryCount(bytes);
-  return count >= 0 && (bytes.size() - 84) / 50 == static_cast<uint64_t>(count);
-}
+  // The file is exactly an 80-byte header, a count and that many 50-byte triangles. Binary
+  // files often carry "solid" in their header; their size tells them from text.
+  bool HasExactBinarySize() const { return hasCount && 84 + 50 * count == length; }
+  // The size holds the count's triangles and nothing more than a tail shorter than one
+  // triangle, which some writers leave behind. Any other file (an image, a truncated file) is
+  // no binary STL.
+  bool HasBinarySize() const { return hasCount && (length - 84) / 50 == count; }
+  bool TryAscii() const { return startsLikeAscii && !HasExactBinarySize(); }
+};
 
 // The cause shown after "Failure on <file>" for an ASCII file refused at a line.
 std::string AsciiFailureText(const CStlAsciiFailure& failure) {
@@ -100,9 +107,23 @@ int CStlFile::Load(const std::string& name) {
   }
   std::vector<uint8_t> bytes;
   try {
-    // One read of the whole file; both forms are then parsed from memory.
-    bytes.resize(static_cast<size_t>(file.GetLength()));
+    const uint64_t length = file.GetLength();
+    bytes.resize(static_cast<size_t>(std::min<uint64_t>(length, 4096)));
     file.ReadExact(bytes.data(), bytes.size());
+    const StlHead head(bytes.data(), bytes.size(), length);
+    if (!head.undecided && !head.TryAscii() && head.HasBinarySize()) {
+      // Binary: the triangles are read from the file straight into the solid.
+      file.Seek(80);
+      CStlTriangleArray solids;
+      solids.ReadBinary(file, std::filesystem::path(name).filename().string());
+      file.Close();
+      m_solids.TakeAll(solids);
+      return 1;
+    }
+    // Text, or a file that only the whole of it can tell: one read, parsed from memory.
+    const size_t opened = bytes.size();
+    bytes.resize(static_cast<size_t>(length));
+    file.ReadExact(bytes.data() + opened, bytes.size() - opened);
     file.Close();
   } catch (const platform::CFileException& e) {
     ReportFileException(name, e);
@@ -119,13 +140,14 @@ int CStlFile::ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name)
   try {
     CStlTriangleArray solids;
     CStlAsciiFailure asciiFailure;
-    if (StartsLikeAscii(bytes) && !HasExactBinarySize(bytes)) {
+    const StlHead head(bytes.data(), bytes.size(), bytes.size());
+    if (head.TryAscii()) {
       CStlTextReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       if (solids.ReadAscii(reader) == 0) asciiFailure = reader.GetFailure();
     }
     if (solids.IsEmpty()) {
       // Neither ASCII nor binary: the ASCII reader's failing line tells more than the size.
-      if (!HasBinarySize(bytes)) {
+      if (!head.HasBinarySize()) {
         ReportFileFailure(name, AsciiFailureText(asciiFailure));
         return 0;
       }

@@ -34,8 +34,9 @@ struct CStlAsciiFailure {
 class CStlTextReader {
  public:
   // The reader refers to text, which must outlive it. Lines end at '\n'; a '\r' before it is
-  // white space and goes with the normalisation.
-  explicit CStlTextReader(std::string_view text) : m_text(text) {}
+  // white space and goes with the normalisation. A UTF-8 byte-order mark opening the text is
+  // skipped.
+  explicit CStlTextReader(std::string_view text);
 
   // The next normalised line; false at the end of the text.
   bool ReadLine(std::string& line);
@@ -52,6 +53,9 @@ class CStlTextReader {
   // Three numbers after `keyword` on the current line, as ParsePoint reads them; false, the
   // failure noted, when they do not convert.
   bool ReadPoint(std::string_view keyword, const std::string& rest, CPoint3D& point);
+  // The three components after "facet normal": numbers, finite or not ("nan", "-inf",
+  // "1.#QNAN"); false, the failure noted, when fewer than three are there.
+  bool ReadNormal(const std::string& rest);
 
   // Where and why the last search or number reading failed.
   const CStlAsciiFailure& GetFailure() const { return m_failure; }
@@ -67,5 +71,6 @@ class CStlTextReader {
   size_t m_pos = 0;
   int m_line = 0;
   std::string_view m_lineText;  // the last line read, as the text holds it
+  std::string m_lineBuffer;     // the normalised line of the keyword search, reused
   CStlAsciiFailure m_failure;
 };

@@ -35,10 +35,13 @@ class CStlBinaryWriter {
   void Flush();
 
  private:
-  void Reserve(size_t bytes);
+  // Room for `bytes` more in the block, flushing it first when they do not fit.
+  uint8_t* Reserve(size_t bytes);
 
   platform::CBinaryStream& m_file;
-  std::vector<uint8_t> m_buffer;
+  // The block gathered before it goes to the stream, made once and filled up to m_used.
+  std::unique_ptr<uint8_t[]> m_block;
+  size_t m_used = 0;
 };
 
 class CStlTriangleList {

@@ -1,6 +1,7 @@
 // Writing binary STL: header, counts and triangles gathered in large blocks.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "mesh/StlTriangleList.h"
 #include "platform/BinaryStream.h"
@@ -11,10 +12,14 @@ namespace {
 constexpr size_t kBlockSize = size_t{4} << 20;
 
 uint8_t* PutUInt32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+  } else {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+  }
   return p + 4;
 }
 
@@ -22,33 +27,26 @@ uint8_t* PutFloat(uint8_t* p, double v) { return PutUInt32(p, std::bit_cast<uint
 
 }  // namespace
 
-void CStlBinaryWriter::Reserve(size_t bytes) {
-  if (m_buffer.size() + bytes > kBlockSize) Flush();
-  if (m_buffer.capacity() < kBlockSize) m_buffer.reserve(kBlockSize);
+uint8_t* CStlBinaryWriter::Reserve(size_t bytes) {
+  if (m_used + bytes > kBlockSize) Flush();
+  if (!m_block) m_block.reset(new uint8_t[kBlockSize]);
+  uint8_t* at = m_block.get() + m_used;
+  m_used += bytes;
+  return at;
 }
 
-void CStlBinaryWriter::WriteHeader() {
-  Reserve(80);
-  m_buffer.insert(m_buffer.end(), 80, static_cast<uint8_t>(' '));
-}
+void CStlBinaryWriter::WriteHeader() { std::memset(Reserve(80), ' ', 80); }
 
-void CStlBinaryWriter::WriteCount(uint32_t count) {
-  Reserve(4);
-  const size_t at = m_buffer.size();
-  m_buffer.resize(at + 4);
-  PutUInt32(m_buffer.data() + at, count);
-}
+void CStlBinaryWriter::WriteCount(uint32_t count) { PutUInt32(Reserve(4), count); }
 
 void CStlBinaryWriter::WriteTriangles(const CTriangleArray& triangles) {
   const size_t count = static_cast<size_t>(triangles.GetSize());
   size_t done = 0;
   while (done < count) {
-    Reserve(50);
-    // As many triangles as the block still holds, in one resize.
-    const size_t fit = std::min(count - done, (kBlockSize - m_buffer.size()) / 50);
-    const size_t at = m_buffer.size();
-    m_buffer.resize(at + 50 * fit);
-    uint8_t* p = m_buffer.data() + at;
+    if (m_used + 50 > kBlockSize) Flush();
+    // As many triangles as the block still holds.
+    const size_t fit = std::min(count - done, (kBlockSize - m_used) / 50);
+    uint8_t* p = Reserve(50 * fit);
     for (size_t i = done; i < done + fit; ++i) {
       const CTriangle3D& t = triangles[static_cast<int>(i)];
       CPoint3D normal;
@@ -70,8 +68,8 @@ void CStlBinaryWriter::WriteTriangles(const CTriangleArray& triangles) {
 }
 
 void CStlBinaryWriter::Flush() {
-  if (!m_buffer.empty()) m_file.Write(m_buffer.data(), m_buffer.size());
-  m_buffer.clear();
+  if (m_used != 0) m_file.Write(m_block.get(), m_used);
+  m_used = 0;
 }
 
 void CStlTriangleList::WriteBinary(CStlBinaryWriter& writer) const {

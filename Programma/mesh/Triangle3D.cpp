@@ -7,32 +7,69 @@
 #include "mesh/Intersect3D.h"
 #include "platform/BinaryStream.h"
 
-CTriangle3D::CTriangle3D(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2) {
-  vertex[0] = p0;
-  vertex[1] = p1;
-  vertex[2] = p2;
+namespace {
+const CPoint3D kZeroPoint;
 }
 
-CTriangle3D::CTriangle3D(const CTriangle3D& other)
-    : CEntity3D(other),
-      box(other.box),
-      centroidValid(other.centroidValid),
-      radius(other.radius),
-      radiusValid(other.radiusValid),
-      normalValid(other.normalValid) {
-  for (int i = 0; i < 3; ++i) {
-    vertex[i] = other.vertex[i];
-    cornerNormal[i] = other.cornerNormal[i];
-  }
-  centroid = other.centroid;
-  normal = other.normal;
+bool CTriangle3D::CExtra::HasCornerNormals() const {
+  for (const CPoint3D& n : cornerNormal)
+    if (n.x != 0.0 || n.y != 0.0 || n.z != 0.0 || n.flag != 0) return true;
+  return false;
 }
+
+CTriangle3D::CTriangle3D(const CTriangle3D& other) {
+  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+  if (other.m_extra) m_extra = std::make_unique<CExtra>(*other.m_extra);
+}
+
+CTriangle3D::CTriangle3D(CTriangle3D&& other) noexcept : m_extra(std::move(other.m_extra)) {
+  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+}
+
+CTriangle3D& CTriangle3D::operator=(const CTriangle3D& other) {
+  if (&other == this) return *this;
+  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+  if (!other.m_extra)
+    m_extra.reset();
+  else if (m_extra)
+    *m_extra = *other.m_extra;
+  else
+    m_extra = std::make_unique<CExtra>(*other.m_extra);
+  return *this;
+}
+
+CTriangle3D& CTriangle3D::operator=(CTriangle3D&& other) noexcept {
+  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+  m_extra = std::move(other.m_extra);
+  return *this;
+}
+
+CTriangle3D::~CTriangle3D() = default;
+
+CTriangle3D::CExtra& CTriangle3D::Extra() const {
+  if (!m_extra) m_extra = std::make_unique<CExtra>();
+  return *m_extra;
+}
+
+CPoint3D& CTriangle3D::CornerNormal(int corner) { return Extra().cornerNormal[corner]; }
+
+const CPoint3D& CTriangle3D::CornerNormal(int corner) const {
+  return m_extra ? m_extra->cornerNormal[corner] : kZeroPoint;
+}
+
+bool CTriangle3D::IsNormalCached() const { return m_extra && m_extra->normalValid; }
 
 void CTriangle3D::ResetCache() {
-  box.Reset();
-  centroidValid = false;
-  radiusValid = false;
-  normalValid = false;
+  if (!m_extra) return;
+  // Without corner normals the block holds nothing once the caches are cleared.
+  if (!m_extra->HasCornerNormals()) {
+    m_extra.reset();
+    return;
+  }
+  m_extra->box.Reset();
+  m_extra->centroidValid = false;
+  m_extra->radiusValid = false;
+  m_extra->normalValid = false;
 }
 
 bool CTriangle3D::Write(platform::CBinaryStream* file) const {
@@ -48,12 +85,13 @@ bool CTriangle3D::Read(platform::CBinaryStream* file) {
 }
 
 CPoint3D CTriangle3D::GetNormal() const {
-  if (!normalValid) {
-    Cross3D(normal, vertex[1] - vertex[0], vertex[2] - vertex[0]);
-    Normalize3D(normal);
-    normalValid = true;
+  CExtra& e = Extra();
+  if (!e.normalValid) {
+    Cross3D(e.normal, vertex[1] - vertex[0], vertex[2] - vertex[0]);
+    Normalize3D(e.normal);
+    e.normalValid = true;
   }
-  return normal;
+  return e.normal;
 }
 
 bool CTriangle3D::HasCoincidentVertices() const {
@@ -87,28 +125,31 @@ double CTriangle3D::MaxZ() const { return std::max({vertex[0].z, vertex[1].z, ve
 
 CBox3D CTriangle3D::GetBox() const {
   // An unset box means "not computed"; a triangle whose true box is unset recomputes it each time.
+  CBox3D& box = Extra().box;
   if (box.IsUnset()) box = CBox3D(MinX(), MaxX(), MinY(), MaxY(), MinZ(), MaxZ());
   return box;
 }
 
 CPoint3D CTriangle3D::GetCentroid() const {
-  if (!centroidValid) {
+  CExtra& e = Extra();
+  if (!e.centroidValid) {
     const double third = 0.3333333333333333;
-    centroid = CPoint3D((vertex[0].x + vertex[1].x + vertex[2].x) * third,
-                        (vertex[0].y + vertex[1].y + vertex[2].y) * third,
-                        (vertex[0].z + vertex[1].z + vertex[2].z) * third);
-    centroidValid = true;
+    e.centroid = CPoint3D((vertex[0].x + vertex[1].x + vertex[2].x) * third,
+                          (vertex[0].y + vertex[1].y + vertex[2].y) * third,
+                          (vertex[0].z + vertex[1].z + vertex[2].z) * third);
+    e.centroidValid = true;
   }
-  return centroid;
+  return e.centroid;
 }
 
 double CTriangle3D::GetRadius() const {
-  if (!radiusValid) {
+  CExtra& e = Extra();
+  if (!e.radiusValid) {
     const CBox3D b = GetBox();
-    radius = Length3D(CPoint3D(b.SizeX(), b.SizeY(), b.SizeZ()));
-    radiusValid = true;
+    e.radius = Length3D(CPoint3D(b.SizeX(), b.SizeY(), b.SizeZ()));
+    e.radiusValid = true;
   }
-  return radius;
+  return e.radius;
 }
 
 void CTriangle3D::Barycentric(const CPoint3D& p, double& s, double& q) const {

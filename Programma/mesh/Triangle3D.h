@@ -1,8 +1,9 @@
 // CTriangle3D: the triangle of every mesh, with cached box, centroid, radius and normal.
 #pragma once
 
+#include <memory>
+
 #include "mesh/Box3D.h"
-#include "mesh/Entity3D.h"
 #include "mesh/Point3D.h"
 
 namespace platform {
@@ -10,13 +11,25 @@ class CBinaryStream;
 }
 class CTransform3D;
 
-class CTriangle3D : public CEntity3D {
+// A triangle is its three vertices and one pointer: the corner normals and the cached values
+// live in a block of their own, made on the first cached query or corner-normal write, so that
+// large lists cost no more than their corners until a phase asks for more.
+class CTriangle3D {
  public:
   CTriangle3D() = default;
-  CTriangle3D(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2);
+  // Built in place, not zeroed first: lists of millions of triangles are made this way.
+  CTriangle3D(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2)
+      : vertex{CPoint3D(p0.x, p0.y, p0.z), CPoint3D(p1.x, p1.y, p1.z), CPoint3D(p2.x, p2.y, p2.z)} {
+    vertex[0].flag = p0.flag;
+    vertex[1].flag = p1.flag;
+    vertex[2].flag = p2.flag;
+  }
   // Copies vertices (with their flags), corner normals and the cached values.
   CTriangle3D(const CTriangle3D& other);
-  CTriangle3D& operator=(const CTriangle3D& other) = default;
+  CTriangle3D(CTriangle3D&& other) noexcept;
+  CTriangle3D& operator=(const CTriangle3D& other);
+  CTriangle3D& operator=(CTriangle3D&& other) noexcept;
+  ~CTriangle3D();
 
   // Clears the cached box, centroid, radius and normal; call after moving vertices.
   void ResetCache();
@@ -61,18 +74,31 @@ class CTriangle3D : public CEntity3D {
   // Resets the cache and transforms the vertices (not the corner normals).
   void Transform(const CTransform3D& transform);
 
+  // Per-corner normals written by the normal smoother; zero by default.
+  CPoint3D& CornerNormal(int corner);
+  const CPoint3D& CornerNormal(int corner) const;
+  // The unit normal is cached (GetNormal was asked since the last ResetCache).
+  bool IsNormalCached() const;
+
   CPoint3D vertex[3];
-  CPoint3D cornerNormal[3];
-  // Caches filled by the queries above.
-  mutable CBox3D box;
-  mutable CPoint3D centroid;
-  mutable bool centroidValid = false;
-  mutable double radius = 0.0;
-  mutable bool radiusValid = false;
-  mutable CPoint3D normal;
-  mutable bool normalValid = false;
 
  private:
+  // Corner normals and the cached values.
+  struct CExtra {
+    CPoint3D cornerNormal[3];
+    CBox3D box;
+    CPoint3D centroid;
+    CPoint3D normal;
+    double radius = 0.0;
+    bool centroidValid = false;
+    bool radiusValid = false;
+    bool normalValid = false;
+
+    bool HasCornerNormals() const;
+  };
+  CExtra& Extra() const;
   // Barycentric coordinates of p: s along P0-P1, q along P0-P2.
   void Barycentric(const CPoint3D& p, double& s, double& q) const;
+
+  mutable std::unique_ptr<CExtra> m_extra;
 };

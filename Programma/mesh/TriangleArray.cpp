@@ -1,53 +1,127 @@
-// CTriangleArray: ownership, bulk operations, the cached box and the archive form.
+// CTriangleArray: segmented storage, bulk operations, the cached box and the archive form.
 #include "mesh/TriangleArray.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
 #include "shell/VersionTag.h"
 
+// A triangle is its corners and one pointer: the memory a loaded mesh costs rests on it.
+static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPoint3D) + sizeof(void*));
+
 namespace {
 const char* const kTag = "v1.00";
+
+// Segments of 2 MiB and more are offered huge pages: a list of millions of triangles then costs
+// a few dozen page faults instead of tens of thousands.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+CTriangle3D* AllocateSegment(size_t length) {
+  const size_t bytes = length * sizeof(CTriangle3D);
+  void* p = ::operator new(bytes);
+#if defined(__linux__)
+  if (bytes >= 2 * kHugePage) {
+    // The whole huge pages inside the block.
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#endif
+  return static_cast<CTriangle3D*>(p);
+}
+
+}  // namespace
+
+CTriangleArray::~CTriangleArray() { RemoveAll(); }
+
+size_t CTriangleArray::Capacity() const {
+  return m_segments.empty() ? 0 : SegmentLength(m_segments.size()) - SegmentLength(0);
+}
+
+CTriangle3D* CTriangleArray::NextSlot() {
+  if (static_cast<size_t>(m_size) == Capacity()) {
+    const size_t length = SegmentLength(m_segments.size());
+    m_segments.push_back(AllocateSegment(length));
+  }
+  const Slot s = Locate(m_size);
+  return m_segments[s.segment] + s.offset;
+}
+
+void CTriangleArray::Reserve(int count) {
+  while (Capacity() < static_cast<size_t>(count)) {
+    const size_t segment = m_segments.size();
+    const size_t length = SegmentLength(segment);
+    m_segments.push_back(AllocateSegment(length));
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // The slots about to be filled are mapped in one call rather than one fault a page.
+    const size_t used = std::min(length, static_cast<size_t>(count) - (SegmentLength(segment) - SegmentLength(0)));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(m_segments.back()) + 4095) & ~uintptr_t{4095};
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(m_segments.back() + used)) & ~uintptr_t{4095};
+    if (used * sizeof(CTriangle3D) >= kHugePage && end > begin)
+      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+  }
+}
+
+void CTriangleArray::Swap(CTriangleArray& other) noexcept {
+  std::swap(m_segments, other.m_segments);
+  std::swap(m_size, other.m_size);
+  std::swap(m_box, other.m_box);
 }
 
 CTriangle3D* CTriangleArray::GetAt(int index) const {
   if (index < 0 || index >= GetSize()) return nullptr;
-  return m_triangles[static_cast<size_t>(index)].get();
+  return &(*this)[index];
 }
 
 CTriangle3D& CTriangleArray::AddNew() {
-  m_triangles.push_back(std::make_unique<CTriangle3D>());
-  return *m_triangles.back();
+  CTriangle3D* t = ::new (NextSlot()) CTriangle3D();
+  ++m_size;
+  return *t;
 }
 
 CTriangle3D& CTriangleArray::Add(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2) {
-  m_triangles.push_back(std::make_unique<CTriangle3D>(p0, p1, p2));
-  return *m_triangles.back();
+  CTriangle3D* t = ::new (NextSlot()) CTriangle3D(p0, p1, p2);
+  ++m_size;
+  return *t;
+}
+
+void CTriangleArray::Truncate(int index) {
+  for (int i = index; i < m_size; ++i) (*this)[i].~CTriangle3D();
+  if (index < m_size) m_size = index;
 }
 
 void CTriangleArray::RemoveAt(int index) {
   if (index < 0 || index >= GetSize()) return;
-  m_triangles.erase(m_triangles.begin() + index);
+  for (int i = index; i + 1 < m_size; ++i) (*this)[i] = std::move((*this)[i + 1]);
+  Truncate(m_size - 1);
 }
 
 void CTriangleArray::RemoveAll() {
-  m_triangles.clear();
+  Truncate(0);
+  for (CTriangle3D* segment : m_segments) ::operator delete(segment);
+  m_segments.clear();
   m_box.Reset();
 }
 
 void CTriangleArray::Append(const CTriangleArray& source) {
-  if (&source == this) {
-    const int count = GetSize();
-    for (int i = 0; i < count; ++i) {
-      const CTriangle3D& t = *m_triangles[static_cast<size_t>(i)];
-      Add(t.vertex[0], t.vertex[1], t.vertex[2]);
-    }
-    return;
-  }
+  // Appending an array to itself copies the triangles it held when the call began.
+  const int count = source.GetSize();
   // The original grows once from 501 triangles on; reserving always gives the same content.
-  m_triangles.reserve(m_triangles.size() + source.m_triangles.size());
-  for (const auto& t : source.m_triangles) Add(t->vertex[0], t->vertex[1], t->vertex[2]);
+  Reserve(m_size + count);
+  for (int i = 0; i < count; ++i) {
+    const CTriangle3D& t = source[i];
+    Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
 }
 
 void CTriangleArray::Assign(const CTriangleArray& source) {
@@ -57,27 +131,42 @@ void CTriangleArray::Assign(const CTriangleArray& source) {
 }
 
 void CTriangleArray::RemoveDegenerate() {
-  std::vector<std::unique_ptr<CTriangle3D>> kept;
-  kept.reserve(m_triangles.size());
-  for (auto& t : m_triangles)
-    if (!t->IsDegenerate()) kept.push_back(std::move(t));
-  m_triangles.swap(kept);
+  int kept = 0;
+  for (int i = 0; i < m_size; ++i) {
+    CTriangle3D& t = (*this)[i];
+    if (t.IsDegenerate()) continue;
+    if (kept != i) (*this)[kept] = std::move(t);
+    ++kept;
+  }
+  Truncate(kept);
 }
 
 void CTriangleArray::RoundCoordinates(int decimals) {
   const double step = std::pow(10.0, -decimals);
-  for (auto& t : m_triangles) t->SnapToGrid(step);
+  for (int i = 0; i < m_size; ++i) (*this)[i].SnapToGrid(step);
 }
 
 void CTriangleArray::ResetCaches() {
   m_box.Reset();
-  for (auto& t : m_triangles) t->ResetCache();
+  for (int i = 0; i < m_size; ++i) (*this)[i].ResetCache();
 }
 
 CBox3D CTriangleArray::GetBox() const {
-  if (m_box.IsUnset() && !m_triangles.empty()) {
-    m_box = m_triangles.front()->GetBox();
-    for (const auto& t : m_triangles) m_box.Include(t->GetBox());
+  if (m_box.IsUnset() && m_size > 0) {
+    // Straight from the corners: filling every triangle's own cache would cost a block each.
+    const CPoint3D& first = (*this)[0].vertex[0];
+    CBox3D box(first.x, first.x, first.y, first.y, first.z, first.z);
+    for (int i = 0; i < m_size; ++i) {
+      for (const CPoint3D& v : (*this)[i].vertex) {
+        box.xMin = std::min(box.xMin, v.x);
+        box.xMax = std::max(box.xMax, v.x);
+        box.yMin = std::min(box.yMin, v.y);
+        box.yMax = std::max(box.yMax, v.y);
+        box.zMin = std::min(box.zMin, v.z);
+        box.zMax = std::max(box.zMax, v.z);
+      }
+    }
+    m_box = box;
   }
   return m_box;
 }
@@ -86,7 +175,7 @@ bool CTriangleArray::Write(platform::CBinaryStream* file) const {
   if (!file) return false;
   WriteVersionTag(*file, kTag);
   platform::WriteInt32(*file, GetSize());
-  for (const auto& t : m_triangles) t->Write(file);
+  for (int i = 0; i < m_size; ++i) (*this)[i].Write(file);
   return true;
 }
 
@@ -96,12 +185,10 @@ bool CTriangleArray::Read(platform::CBinaryStream* file) {
   const int32_t count = platform::ReadInt32(*file);
   mesh::RequireRecords(*file, count, 72u);
   // Read into a new list so that a failing stream leaves the old content in place.
-  std::vector<std::unique_ptr<CTriangle3D>> triangles(static_cast<size_t>(count));
-  for (auto& slot : triangles) {
-    slot = std::make_unique<CTriangle3D>();
-    slot->Read(file);
-  }
-  m_triangles.swap(triangles);
+  CTriangleArray triangles;
+  triangles.Reserve(count);
+  for (int32_t i = 0; i < count; ++i) triangles.AddNew().Read(file);
+  Swap(triangles);
   m_box.Reset();
   return true;
 }

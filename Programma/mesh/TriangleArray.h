@@ -1,7 +1,8 @@
 // CTriangleArray: the owning triangle list through which meshes pass, with its box and archive form.
 #pragma once
 
-#include <memory>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "mesh/Box3D.h"
@@ -16,15 +17,24 @@ class CVertexWeldMap;
 class CTriangleArray {
  public:
   CTriangleArray() = default;
-  virtual ~CTriangleArray() = default;
   CTriangleArray(const CTriangleArray&) = delete;
   CTriangleArray& operator=(const CTriangleArray&) = delete;
 
-  int GetSize() const { return static_cast<int>(m_triangles.size()); }
-  bool IsEmpty() const { return m_triangles.empty(); }
+  ~CTriangleArray();
+
+  int GetSize() const { return m_size; }
+  bool IsEmpty() const { return m_size == 0; }
   // The triangle at index, or null outside 0 .. size - 1.
   CTriangle3D* GetAt(int index) const;
-  CTriangle3D& operator[](int index) const { return *m_triangles[static_cast<size_t>(index)]; }
+  CTriangle3D& operator[](int index) const {
+    const Slot s = Locate(index);
+    return m_segments[s.segment][s.offset];
+  }
+
+  // Room for count triangles without further allocation.
+  void Reserve(int count);
+  // Exchanges the contents (triangles and cached box) of two arrays.
+  void Swap(CTriangleArray& other) noexcept;
 
   CTriangle3D& AddNew();
   // Appends a triangle with the given corners (flags kept) and an empty cache.
@@ -61,6 +71,29 @@ class CTriangleArray {
   bool FixNeedles();
 
  private:
-  std::vector<std::unique_ptr<CTriangle3D>> m_triangles;
+  // Triangles lie by value in segments that double in size (16, 32, 64...): an index finds its
+  // segment by its bit width, and growing never moves a triangle, so references and pointers
+  // (the weld maps keep them) stay valid as triangles are added. Removal moves the later ones.
+  static constexpr int kFirstSegmentShift = 4;
+  struct Slot {
+    size_t segment;
+    size_t offset;
+  };
+  static Slot Locate(int index) {
+    const uint32_t q = (static_cast<uint32_t>(index) >> kFirstSegmentShift) + 1u;
+    const int segment = std::bit_width(q) - 1;
+    return {static_cast<size_t>(segment),
+            static_cast<size_t>(index) + (size_t{1} << kFirstSegmentShift) -
+                ((size_t{1} << kFirstSegmentShift) << segment)};
+  }
+  static size_t SegmentLength(size_t segment) { return (size_t{1} << kFirstSegmentShift) << segment; }
+  // Raw storage for the slot at m_size, the triangle not yet constructed.
+  CTriangle3D* NextSlot();
+  // Destroys the triangles from index on.
+  void Truncate(int index);
+  size_t Capacity() const;
+
+  std::vector<CTriangle3D*> m_segments;
+  int m_size = 0;
   mutable CBox3D m_box;
 };

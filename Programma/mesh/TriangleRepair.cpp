@@ -81,8 +81,8 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
 
   bool turned = false;
   if (sameDirection != 0) {
-    for (auto& triangle : m_triangles) {
-      CTriangle3D& t = *triangle;
+    for (int i = 0; i < GetSize(); ++i) {
+      CTriangle3D& t = (*this)[i];
       int sameWay = 0;
       bool allFound = true;
       for (int k = 0; k < 3 && allFound; ++k) {
@@ -137,8 +137,8 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
 int CTriangleArray::CountNeedles() const {
   int count = 0;
   int index = 0;
-  for (const auto& t : m_triangles)
-    if (t->GetNeedleVertex(index)) ++count;
+  for (int i = 0; i < GetSize(); ++i)
+    if ((*this)[i].GetNeedleVertex(index)) ++count;
   return count;
 }
 

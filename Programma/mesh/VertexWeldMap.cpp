@@ -45,10 +45,17 @@ mesh::CEdgeKey CVertexWeldMap::Key(const CPoint3D& a, const CPoint3D& b) {
   if (m_midpoint)
     return {m_quantizer.Quantize(a.x + b.x), m_quantizer.Quantize(a.y + b.y),
             m_quantizer.Quantize(a.z + b.z), 0, 0, 0};
-  const mesh::CEdgeKey ab = {m_quantizer.Quantize(a.x), m_quantizer.Quantize(a.y),
-                             m_quantizer.Quantize(a.z), m_quantizer.Quantize(b.x),
-                             m_quantizer.Quantize(b.y), m_quantizer.Quantize(b.z)};
-  const mesh::CEdgeKey ba = {ab[3], ab[4], ab[5], ab[0], ab[1], ab[2]};
+  return EdgeKey(a, b, Quantized(a), Quantized(b));
+}
+
+mesh::CVertexKey CVertexWeldMap::Quantized(const CPoint3D& p) {
+  return {m_quantizer.Quantize(p.x), m_quantizer.Quantize(p.y), m_quantizer.Quantize(p.z)};
+}
+
+mesh::CEdgeKey CVertexWeldMap::EdgeKey(const CPoint3D& a, const CPoint3D& b, const mesh::CVertexKey& qa,
+                                       const mesh::CVertexKey& qb) const {
+  const mesh::CEdgeKey ab = {qa[0], qa[1], qa[2], qb[0], qb[1], qb[2]};
+  const mesh::CEdgeKey ba = {qb[0], qb[1], qb[2], qa[0], qa[1], qa[2]};
   const int order = EdgeOrder(a, b);
   if (order < 0) return ab;
   if (order > 0) return ba;
@@ -63,9 +70,12 @@ void CVertexWeldMap::Prepare(const CBox3D& box, int triangleCount, bool midpoint
   m_midpoint = midpoint;
   m_bucket.RemoveAll();
   SetPrecision(box);
+  // The tables hold 4 x triangles + 50 entries without moving; entries are zeroed as they are
+  // first used, and the key map is sized for the 3/2 x triangles edges of a closed mesh.
   const size_t capacity = 4 * static_cast<size_t>(triangleCount) + 50;
-  m_table.assign(capacity, CEdgeEntry());
-  m_bucket.Reserve(capacity);
+  m_table.clear();
+  m_table.reserve(capacity);
+  m_bucket.Reserve(3 * static_cast<size_t>(triangleCount) / 2 + 50);
 }
 
 void CVertexWeldMap::Build(CTriangleArray& triangles, bool midpoint) {
@@ -82,20 +92,30 @@ void CVertexWeldMap::BuildFlagged(CTessList& triangles, bool midpoint) {
 }
 
 void CVertexWeldMap::AddTriangle(CTriangle3D* triangle, int index) {
-  for (int slot = 0; slot < 3; ++slot)
-    AddEdge(SlotStart(*triangle, slot), SlotEnd(*triangle, slot), triangle, index, slot);
+  if (m_midpoint) {
+    for (int slot = 0; slot < 3; ++slot)
+      AddEdge(SlotStart(*triangle, slot), SlotEnd(*triangle, slot), triangle, index, slot);
+    return;
+  }
+  // Each corner is quantized once for the two edges that meet at it.
+  const mesh::CVertexKey q[3] = {Quantized(triangle->vertex[0]), Quantized(triangle->vertex[1]),
+                                 Quantized(triangle->vertex[2])};
+  for (int slot = 0; slot < 3; ++slot) {
+    const int next = (slot + 1) % 3;
+    AddEdgeKey(EdgeKey(triangle->vertex[slot], triangle->vertex[next], q[slot], q[next]), triangle, index, slot);
+  }
 }
 
 void CVertexWeldMap::AddEdge(const CPoint3D& a, const CPoint3D& b, CTriangle3D* triangle, int index,
                              int slot) {
-  const mesh::CEdgeKey key = Key(a, b);
-  int32_t entry = m_bucket.Find(key);
-  if (entry < 0) {
-    entry = m_bucket.GetCount();
-    m_bucket.Insert(key, entry);
-  }
-  // Filling a hole can add more edges than the build planned for.
-  if (static_cast<size_t>(entry) >= m_table.size()) m_table.resize(2 * m_table.size() + 50);
+  AddEdgeKey(Key(a, b), triangle, index, slot);
+}
+
+void CVertexWeldMap::AddEdgeKey(const mesh::CEdgeKey& key, CTriangle3D* triangle, int index, int slot) {
+  const int32_t count = m_bucket.GetCount();
+  int32_t entry = m_bucket.FindOrInsert(key, count);
+  if (entry < 0) entry = count;
+  if (static_cast<size_t>(entry) >= m_table.size()) m_table.resize(static_cast<size_t>(entry) + 1);
   CEdgeEntry& e = m_table[static_cast<size_t>(entry)];
   if (!e.first) {
     e.first = triangle;

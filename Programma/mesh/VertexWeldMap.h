@@ -60,6 +60,12 @@ class CVertexWeldMap : public CEntity3D {
   };
 
   mesh::CEdgeKey Key(const CPoint3D& a, const CPoint3D& b);
+  mesh::CVertexKey Quantized(const CPoint3D& p);
+  // The edge key of a-b from the quantized corners, the point with the clearly greater x (else
+  // y, else z) first.
+  mesh::CEdgeKey EdgeKey(const CPoint3D& a, const CPoint3D& b, const mesh::CVertexKey& qa,
+                         const mesh::CVertexKey& qb) const;
+  void AddEdgeKey(const mesh::CEdgeKey& key, CTriangle3D* triangle, int index, int slot);
   void Prepare(const CBox3D& box, int triangleCount, bool midpoint);
   // The entry of a-b, or null.
   const CEdgeEntry* Lookup(const CPoint3D& a, const CPoint3D& b);

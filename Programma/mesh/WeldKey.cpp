@@ -143,6 +143,13 @@ void CWeldBucket<Key>::Insert(const Key& key, int32_t entry) {
 }
 
 template <class Key>
+int32_t CWeldBucket<Key>::FindOrInsert(const Key& key, int32_t entry) {
+  const int32_t found = Find(key);
+  if (found < 0) Insert(key, entry);
+  return found;
+}
+
+template <class Key>
 void CWeldBucket<Key>::Erase(const Key& key) {
   for (size_t i = 0; i < m_keys.size(); ++i) {
     if (m_keys[i] == key) {

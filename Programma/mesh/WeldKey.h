@@ -57,6 +57,8 @@ class CWeldBucket {
   // The entry number of key, or -1.
   int32_t Find(const Key& key) const;
   void Insert(const Key& key, int32_t entry);
+  // The entry number of key; when it is absent, key is inserted with `entry` and -1 answered.
+  int32_t FindOrInsert(const Key& key, int32_t entry);
   void Erase(const Key& key);
   void RemoveAll();
   int32_t GetCount() const { return static_cast<int32_t>(m_keys.size()); }

@@ -83,5 +83,3 @@ void BM_TessellateContour(benchmark::State& state) {
 BENCHMARK(BM_TessellateContour)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

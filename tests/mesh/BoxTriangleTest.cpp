@@ -144,7 +144,7 @@ void Fill(CTriangleArray& a, int n) {
     CPoint3D p(i, 0, 0);
     p.flag = static_cast<uint8_t>(i % 3);
     CTriangle3D& t = a.Add(p, CPoint3D(i, 1, 0), CPoint3D(i, 0, 1 + i));
-    t.cornerNormal[0] = CPoint3D(1, 1, 1);
+    t.CornerNormal(0) = CPoint3D(1, 1, 1);
     t.GetNormal();
   }
 }
@@ -161,12 +161,54 @@ TEST(TriangleArray, AppendCopiesVerticesOnlyBelowAndAboveTheBulkThreshold) {
       const CTriangle3D& t = target[i + 1];
       EXPECT_EQ(t.vertex[2].z, 1 + i);
       EXPECT_EQ(t.vertex[0].flag, i % 3);
-      EXPECT_FALSE(t.normalValid);
-      EXPECT_EQ(t.cornerNormal[0].x, 0);
+      EXPECT_FALSE(t.IsNormalCached());
+      EXPECT_EQ(t.CornerNormal(0).x, 0);
     }
     target.Assign(source);
     EXPECT_EQ(target.GetSize(), n);
   }
+}
+
+TEST(TriangleArray, GrowingKeepsTrianglesInPlaceRemovalKeepsOrderAndCornerNormals) {
+  CTriangleArray a;
+  CTriangle3D& first = a.Add(CPoint3D(0, 0, 0), CPoint3D(1, 0, 0), CPoint3D(0, 1, 0));
+  first.CornerNormal(1) = CPoint3D(0, 0, 1);
+  const CTriangle3D* firstAddress = &first;
+  for (int i = 1; i < 5000; ++i) a.Add(CPoint3D(i, 0, 0), CPoint3D(i + 1, 0, 0), CPoint3D(i, i % 7 == 0 ? 0 : 1, 0));
+  // Weld maps and repairs keep pointers to triangles while more are added.
+  EXPECT_EQ(&a[0], firstAddress);
+  EXPECT_EQ(a.GetAt(4999), &a[4999]);
+  EXPECT_EQ(a.GetAt(5000), nullptr);
+  EXPECT_EQ(a.GetAt(-1), nullptr);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(a[i].vertex[0].x, i) << i;
+
+  // The triangles with i % 7 == 0 (but the first) are needles: removal keeps the others in order.
+  a.RemoveDegenerate();
+  ASSERT_EQ(a.GetSize(), 5000 - 714);
+  int expected = 0;
+  for (int i = 0; i < a.GetSize(); ++i) {
+    if (expected % 7 == 0 && expected != 0) ++expected;
+    ASSERT_EQ(a[i].vertex[0].x, expected) << i;
+    ++expected;
+  }
+  a.RemoveAt(0);
+  EXPECT_EQ(a[0].vertex[0].x, 1);
+  EXPECT_EQ(a.GetSize(), 5000 - 715);
+
+  // Resetting the caches keeps the corner normals, which are data, not cache.
+  CTriangle3D t(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), CPoint3D(0, 2, 0));
+  t.CornerNormal(2) = CPoint3D(0, 1, 0);
+  EXPECT_EQ(t.GetBox().xMax, 2);
+  EXPECT_FALSE(t.IsNormalCached());
+  t.GetNormal();
+  EXPECT_TRUE(t.IsNormalCached());
+  t.ResetCache();
+  EXPECT_FALSE(t.IsNormalCached());
+  EXPECT_EQ(t.CornerNormal(2).y, 1);
+  const CTriangle3D copy(t);
+  EXPECT_EQ(copy.CornerNormal(2).y, 1);
+  CTriangle3D moved(std::move(t));
+  EXPECT_EQ(moved.CornerNormal(2).y, 1);
 }
 
 TEST(TriangleArray, BoxDegenerateRemovalAndRounding) {

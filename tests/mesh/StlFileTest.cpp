@@ -6,7 +6,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "MeshTestSupport.h"
 #include "mesh/StlFile.h"
@@ -55,9 +58,12 @@ TEST(StlFile, SaveWritesBlankHeaderCountAndComputedNormals) {
   CStlFile stl;
   CStlTriangleList& solid = stl.GetSolids().AddNew();
   solid.triangles.Add(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), CPoint3D(0, 3, 0));
-  CTriangle3D& second = solid.triangles.Add(CPoint3D(1, 1, 1), CPoint3D(1, 1, 4), CPoint3D(1, 5, 1));
-  second.normal = CPoint3D(9, 9, 9);  // a stale stored normal is never written
-  second.normalValid = true;
+  // A stale cached normal is never written: cached for other corners, then the corners move.
+  CTriangle3D& second = solid.triangles.Add(CPoint3D(0, 0, 0), CPoint3D(9, 0, 0), CPoint3D(0, 9, 0));
+  ASSERT_EQ(second.GetNormal().z, 1);
+  second.vertex[0] = CPoint3D(1, 1, 1);
+  second.vertex[1] = CPoint3D(1, 1, 4);
+  second.vertex[2] = CPoint3D(1, 5, 1);
   const std::string path = scratch.File("out.stl");
   ASSERT_EQ(stl.Save(path), 1);
 
@@ -484,6 +490,124 @@ TEST(StlFile, FilesWrittenByOthers) {
   ASSERT_EQ(original.size(), written.size());
   for (size_t t = 0; t < 8700; ++t)  // corners are byte-for-byte those read
     ASSERT_EQ(std::memcmp(original.data() + 84 + 50 * t + 12, written.data() + 84 + 50 * t + 12, 36), 0) << t;
+}
+
+// Rewrites every "facet normal" line of an ASCII file with the given three components, cycling
+// through `forms` facet by facet.
+std::vector<uint8_t> WithNormals(const std::vector<uint8_t>& bytes, const std::vector<std::string>& forms) {
+  const std::string text(bytes.begin(), bytes.end());
+  std::string out;
+  size_t at = 0, facet = 0;
+  for (size_t found; (found = text.find("facet normal ", at)) != std::string::npos;) {
+    const size_t end = text.find_first_of("\r\n", found);
+    out += text.substr(at, found - at);
+    out += "facet normal " + forms[facet++ % forms.size()];
+    at = end;
+  }
+  out += text.substr(at);
+  return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+TEST(StlFile, NonFiniteNormalsAndAByteOrderMarkReadAsAscii) {
+  // Files of other exporters, with the normals some write for zero-area facets and the mark
+  // some editors put before the text.
+  const std::vector<std::string> nonFinite = {"nan nan nan", "-nan -nan -nan", "inf -inf inf", "1.#QNAN 1.#QNAN 1.#QNAN",
+                                              "-1.#IND 0 1.#INF", "NaN 0.0 INF", "0 0 nan(0x7)"};
+  const std::vector<uint8_t> bom = {0xEF, 0xBB, 0xBF};
+  const struct {
+    const char* file;
+    int triangles;
+  } files[] = {{"stl/numpy-stl/ascii_Cube.stl", 12}, {"stl/assimp/Spider_ascii.stl", 1368}};
+  for (const auto& f : files) {
+    const std::vector<uint8_t> original = ReadBytes(testsupport::DataPath(f.file));
+    std::vector<uint8_t> marked = bom;
+    marked.insert(marked.end(), original.begin(), original.end());
+    std::vector<uint8_t> markedNonFinite = bom;
+    const std::vector<uint8_t> nonFiniteOnly = WithNormals(original, nonFinite);
+    markedNonFinite.insert(markedNonFinite.end(), nonFiniteOnly.begin(), nonFiniteOnly.end());
+    const struct {
+      const char* what;
+      std::vector<uint8_t> bytes;
+    } cases[] = {{"non-finite normals", nonFiniteOnly}, {"byte-order mark", marked}, {"both", markedNonFinite}};
+    CStlFile plain;
+    ASSERT_EQ(plain.Load(testsupport::DataPath(f.file)), 1);
+    ASSERT_EQ(plain.GetSize(), 1);
+    ASSERT_EQ(plain.GetAt(0)->GetSize(), f.triangles);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(f.file) + ", " + c.what);
+      ScratchFolder scratch;
+      WriteBytes(scratch.File("part.stl"), c.bytes);
+      platform::ScopedMessageRecorder recorder;
+      CStlFile stl;
+      ASSERT_EQ(stl.Load(scratch.File("part.stl")), 1);
+      EXPECT_TRUE(recorder.messages.empty());
+      ASSERT_EQ(stl.GetSize(), 1);
+      EXPECT_EQ(stl.GetAt(0)->name, plain.GetAt(0)->name);
+      ASSERT_EQ(stl.GetAt(0)->GetSize(), f.triangles);
+      for (int t = 0; t < f.triangles; ++t) {
+        const CTriangle3D& a = stl.GetAt(0)->triangles[t];
+        const CTriangle3D& b = plain.GetAt(0)->triangles[t];
+        for (int k = 0; k < 3; ++k)
+          ASSERT_TRUE(a.vertex[k].x == b.vertex[k].x && a.vertex[k].y == b.vertex[k].y && a.vertex[k].z == b.vertex[k].z)
+              << t << "/" << k;
+        // The normal comes from the corners.
+        EXPECT_TRUE(std::isfinite(a.GetNormal().x));
+      }
+    }
+  }
+}
+
+TEST(StlFile, NormalsStillNeedThreeComponentsAndCornersStayFinite) {
+  const struct {
+    const char* normal;
+    const char* corner;
+    bool read;
+  } cases[] = {
+      {"nan nan nan", "0 0 0", true},       {"1.#QNAN 1.#QNAN", "0 0 0", false}, {"nan nan", "0 0 0", false},
+      {"x y z", "0 0 0", false},            {"0 0 1", "nan 0 0", false},           {"0 0 1", "1.#QNAN 0 0", false},
+      {"0 0 1", "0 inf 0", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("solid s\nfacet normal ") + c.normal + "\nouter loop\nvertex " + c.corner +
+                             "\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid s\n";
+    CStlTextReader reader(text);
+    CStlTriangleArray solids;
+    EXPECT_EQ(solids.ReadAscii(reader), c.read ? 1 : 0) << c.normal << " / " << c.corner;
+    if (!c.read) {
+      EXPECT_EQ(reader.GetFailure().fault, StlAsciiFault::missingNumbers) << c.normal << " / " << c.corner;
+    }
+  }
+}
+
+// The scanner of ASCII numbers gives the bits that the C library's strtod gives, on the forms
+// exporters write and on those it hands to the library.
+TEST(StlFile, NumbersReadAsTheCLibraryReadsThem) {
+  std::vector<std::string> texts = {"0",        "-0",         "+3",         "1.",           ".5",         "-.25e1",
+                                    "5e",       "1e+",        "1.5e-3",     "0x1p3",        "-0x10",      "00x1",
+                                    "1e22",     "1e23",       "1e-22",      "1e-23",        "9007199254740992",
+                                    "9007199254740993",         "12345678901234567890",     "0.1",        "1e-400",
+                                    "2.2250738585072011e-308",  "4.9e-324",   "1.7976931348623157e308",
+                                    "000000000000000000001.5",  "123.456e+002", "1.#QNAN",  "7.5abc"};
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> magnitude(-9.0, 9.0);
+  for (int i = 0; i < 3000; ++i) {
+    const double v = (random() % 2 ? -1 : 1) * std::pow(10.0, magnitude(random)) * (1 + (random() % 1000) / 1e3);
+    char buffer[64];
+    const char* formats[] = {"%.6e", "%g", "%.17g", "%f", "%.9lf", "%E"};
+    std::snprintf(buffer, sizeof buffer, formats[i % 6], v);
+    texts.push_back(buffer);
+  }
+  for (const std::string& text : texts) {
+    const std::string line = text + " " + text + " 1";
+    CPoint3D p;
+    char* end = nullptr;
+    const double expected = std::strtod(text.c_str(), &end);
+    // A token the library reads only in part leaves text where the next number should start.
+    const bool converts = end != text.c_str() && *end == '\0' && std::isfinite(expected);
+    ASSERT_EQ(CStlTextReader::ParsePoint(line, p), converts) << text;
+    if (!converts) continue;
+    EXPECT_EQ(std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(expected)) << text;
+  }
 }
 
 TEST(StlFile, AssignmentCopiesSolidsDeeply) {

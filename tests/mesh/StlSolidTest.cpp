@@ -159,12 +159,12 @@ TEST(MeshSmoother, NegativeOffsetMovesEveryCubeCornerInward) {
         EXPECT_GT(coordinate, 0.0) << i << "/" << c;
         EXPECT_LT(coordinate, 2.0) << i << "/" << c;
       }
-      EXPECT_NEAR(Length3D(cube.triangles[i].cornerNormal[c]), 1.0, 1e-12);
+      EXPECT_NEAR(Length3D(cube.triangles[i].CornerNormal(c)), 1.0, 1e-12);
     }
   }
   // One term per use: at (2, 0, 0) both triangles of the face x = 2 meet, but only one of the
   // faces y = 0 and z = 0, so the normal is (2, -1, -1) / sqrt(6), not along the diagonal.
-  const CPoint3D n = cube.triangles[0].cornerNormal[2];  // corner (2, 0, 0) before the move
+  const CPoint3D n = cube.triangles[0].CornerNormal(2);  // corner (2, 0, 0) before the move
   EXPECT_NEAR(n.x, 2 / std::sqrt(6.0), 1e-12);
   EXPECT_NEAR(n.y, -1 / std::sqrt(6.0), 1e-12);
   EXPECT_NEAR(n.z, -1 / std::sqrt(6.0), 1e-12);
@@ -182,7 +182,7 @@ TEST(MeshSmoother, NegativeOffsetMovesEveryCubeCornerInward) {
   reference.MakeBox(1, 1, 1);
   for (int i = 0; i < 12; ++i) {
     EXPECT_TRUE(SameCorners(still.triangles[i], reference.triangles[i]));
-    EXPECT_NEAR(Length3D(still.triangles[i].cornerNormal[0]), 1.0, 1e-12);
+    EXPECT_NEAR(Length3D(still.triangles[i].CornerNormal(0)), 1.0, 1e-12);
   }
 }
 
