@@ -2,7 +2,9 @@
 #include "mesh/StlFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <string_view>
 
@@ -19,6 +21,7 @@ constexpr unsigned kIdsUnknownFileFormat = 62981;
 constexpr const char* kIdsStlEndOfText = "StlAsciiEndOfText";
 constexpr const char* kIdsStlUnexpectedLine = "StlAsciiUnexpectedLine";
 constexpr const char* kIdsStlMissingNumbers = "StlAsciiMissingNumbers";
+constexpr const char* kIdsStlOutOfRange = "StlCoordinateOutOfRange";
 
 // What the opening bytes of a file (all of it, or its first `bytes.size()` of `length` bytes)
 // and its size tell of its form.
@@ -88,6 +91,27 @@ bool WriteStlFile(const std::string& name, Fill fill) {
   });
 }
 
+// True when every corner of the solids is finite and within the float range of the file; else the
+// first value outside goes to *outside. Such a value would be written as infinity.
+bool CornersFitFloat(const CStlTriangleArray& solids, int first, int last, double* outside) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  for (int s = first; s <= last; ++s) {
+    const CTriangleArray& triangles = solids[s].triangles;
+    for (int i = 0; i < triangles.GetSize(); ++i)
+      for (const CPoint3D& p : triangles[i].vertex)
+        for (double v : {p.x, p.y, p.z})
+          if (!(std::fabs(v) <= kMax)) {
+            *outside = v;
+            return false;
+          }
+  }
+  return true;
+}
+
+void ReportOutOfRange(const std::string& name, double value) {
+  ReportFileFailure(name, platform::FormatC(platform::LoadString(kIdsStlOutOfRange).c_str(), value));
+}
+
 }  // namespace
 
 CStlFile::CStlFile(const CStlFile& other) { m_solids.Copy(other.m_solids); }
@@ -143,9 +167,11 @@ int CStlFile::ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name)
     const StlHead head(bytes.data(), bytes.size(), bytes.size());
     if (head.TryAscii()) {
       CStlTextReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      if (solids.ReadAscii(reader) == 0) asciiFailure = reader.GetFailure();
+      solids.ReadAscii(reader);
+      asciiFailure = reader.GetFailure();
     }
-    if (solids.IsEmpty()) {
+    const bool ascii = !solids.IsEmpty();
+    if (!ascii) {
       // Neither ASCII nor binary: the ASCII reader's failing line tells more than the size.
       if (!head.HasBinarySize()) {
         ReportFileFailure(name, AsciiFailureText(asciiFailure));
@@ -157,6 +183,9 @@ int CStlFile::ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name)
       solids.ReadBinary(memory, std::filesystem::path(name).filename().string());
     }
     m_solids.TakeAll(solids);
+    // The solids read before one that breaks off are kept; the user is told the file was cut.
+    if (ascii && asciiFailure.fault != StlAsciiFault::none && asciiFailure.expected != "\"solid\"")
+      ReportFileFailure(name, AsciiFailureText(asciiFailure));
     return 1;
   } catch (const platform::CFileException& e) {
     ReportFileException(name, e);
@@ -171,6 +200,11 @@ int CStlFile::Save(const std::string& name) const {
   for (int i = 0; i < m_solids.GetSize(); ++i) total += static_cast<uint64_t>(m_solids[i].GetSize());
   if (total > UINT32_MAX) {
     ReportFileException(name, platform::CFileException(platform::CFileException::genericException, name));
+    return 0;
+  }
+  double outside = 0.0;
+  if (!CornersFitFloat(m_solids, 0, m_solids.GetSize() - 1, &outside)) {
+    ReportOutOfRange(name, outside);
     return 0;
   }
   // Several solids go under one count: a file with one count per solid behind a single header
@@ -203,6 +237,12 @@ int CStlFile::SaveSolidFiles(const std::string& name, unsigned messageId) const 
   for (int i = 0; i < count; ++i) {
     const std::string fileName = platform::FormatC("%s%s#%i%s", folder.c_str(), base.c_str(), i + 1, extension.c_str());
     const CStlTriangleList& solid = m_solids[i];
+    double outside = 0.0;
+    if (!CornersFitFloat(m_solids, i, i, &outside)) {
+      ReportOutOfRange(fileName, outside);
+      allWritten = false;
+      continue;
+    }
     if (!WriteStlFile(fileName, [&](CStlBinaryWriter& writer) { solid.WriteBinary(writer); })) allWritten = false;
   }
   return allWritten ? 1 : 0;

@@ -93,6 +93,28 @@ TEST(StlFile, SeveralSolidsAreSavedUnderOneCount) {
   EXPECT_EQ(back.GetAt(0)->GetSize(), 16);
 }
 
+TEST(StlFile, CoordinatesBeyondTheFileRangeAreRefusedAtSave) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("far.stl");
+  WriteText(path, "old");
+  CStlFile stl;
+  meshtest::AddBox(stl.GetSolids().AddNew().triangles, 0, 1, 0, 1, 0, 1);
+  CStlTriangleList& far = stl.GetSolids().AddNew();
+  far.triangles.Add(CPoint3D(0, 0, 0), CPoint3D(1e300, 0, 0), CPoint3D(0, 1, 0));
+  platform::ScopedMessageRecorder recorder;
+  EXPECT_EQ(stl.Save(path), 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text,
+            "Failure on " + path + "\nA coordinate (1e+300) is beyond what an STL file can hold");
+  EXPECT_EQ(testsupport::ReadText(path), "old");
+  // One file per solid: the box is written, the far solid is not.
+  recorder.messages.clear();
+  EXPECT_EQ(stl.SaveSolidFiles(scratch.File("part.stl"), 0), 0);
+  EXPECT_TRUE(testsupport::Exists(scratch.File("part#1.stl")));
+  EXPECT_FALSE(testsupport::Exists(scratch.File("part#2.stl")));
+  EXPECT_EQ(recorder.messages.size(), 1u);
+}
+
 TEST(StlFile, BinaryReadsAsOneSolidNamedAfterTheFile) {
   ScratchFolder scratch;
   const std::string path = scratch.File("Wing Part.STL");
@@ -265,6 +287,36 @@ TEST(StlFile, RefusedAsciiNamesTheFailingLine) {
   EXPECT_NE(recorder.messages[0].text.find("\nRiga 5: atteso \"vertex\", trovato \"endloop\""),
             std::string::npos)
       << recorder.messages[0].text;
+}
+
+TEST(StlFile, AFileCutInsideItsSecondSolidKeepsTheFirstAndSaysSo) {
+  const std::string facet = kFacet;
+  ScratchFolder scratch;
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // "" none
+  } cases[] = {
+      {"cut in the second solid", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + "facet normal 0 0 1\n",
+       "Line 19: \"outer loop\" expected, end of file found"},
+      {"whole", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + "endsolid b\n", ""},
+      {"blank lines after the last solid", "solid a\n" + facet + "endsolid a\n\n\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = scratch.File("two.stl");
+    WriteText(path, c.text);
+    platform::ScopedMessageRecorder recorder;
+    CStlFile stl;
+    EXPECT_EQ(stl.Load(path), 1) << c.what;
+    EXPECT_GE(stl.GetSize(), 1) << c.what;
+    if (c.message.empty()) {
+      EXPECT_TRUE(recorder.messages.empty()) << c.what;
+    } else {
+      EXPECT_EQ(stl.GetSize(), 1) << c.what;
+      ASSERT_EQ(recorder.messages.size(), 1u) << c.what;
+      EXPECT_EQ(recorder.messages[0].text, "Failure on " + path + "\n" + c.message) << c.what;
+    }
+  }
 }
 
 TEST(StlFile, UpperCaseAsciiFromAnotherProgramReadsAsTheSameSolid) {
