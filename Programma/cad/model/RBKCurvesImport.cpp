@@ -1,6 +1,8 @@
 // CRBKCurves::ImportDrawingFile: the line work of a DXF file, read through the kernel's DXF reader.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -69,9 +71,40 @@ int16_t EntityColour(int32_t dxfColour) {
   return static_cast<int16_t>(std::clamp<int32_t>(dxfColour, INT16_MIN, INT16_MAX));
 }
 
+// True for an ASCII file whose header names version AC1021 or later, where texts are UTF-8; the
+// header comes first, so the search ends at the entities or after a bounded number of lines.
+bool NamesAreUtf8(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  int sinceName = -1;
+  for (int n = 0; n < 100000 && std::getline(in, line); ++n) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    line.erase(0, line.find_first_not_of(' '));
+    if (sinceName >= 0 && ++sinceName == 2)
+      return line.size() > 2 && line.compare(0, 2, "AC") == 0 && std::atoi(line.c_str() + 2) >= 1021;
+    if (line == "$ACADVER") sinceName = 0;
+    if (line == "ENTITIES") break;
+  }
+  return false;
+}
+
+// A layer name as UTF-8: kept when the file's texts are UTF-8 (less a sequence the reader's
+// fixed-size field cut), else converted from Windows-1252.
+std::string LayerNameText(const char* bytes, bool utf8) {
+  std::string name(bytes);
+  if (utf8) {
+    size_t lead = name.size();
+    while (lead > 0 && (static_cast<unsigned char>(name[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead > 0 && static_cast<unsigned char>(name[lead - 1]) >= 0xC0 && !platform::IsValidUtf8(name.substr(lead - 1)))
+      name.resize(lead - 1);
+    if (platform::IsValidUtf8(name)) return name;
+  }
+  return platform::Cp1252ToUtf8(name);
+}
+
 // The entities of the ENTITIES section that give geometry, in file order. False when the file
 // has no ENTITIES section or the reader stopped on a truncated or malformed file.
-bool ReadEntities(DxfStream* stream, std::vector<ImportedEntity>& out) {
+bool ReadEntities(DxfStream* stream, bool utf8, std::vector<ImportedEntity>& out) {
   if (!DxfStreamFindSections(stream, nullptr, 0, 0)) return false;
   while (DxfEntity* raw = DxfStreamNextEntity(stream, nullptr)) {
     std::unique_ptr<DxfEntity, DxfEntityRelease> entity(raw);
@@ -80,7 +113,7 @@ bool ReadEntities(DxfStream* stream, std::vector<ImportedEntity>& out) {
     // No edge (a polyline without vertices, a 3DLINE the reader does not convert): nothing to keep.
     GkEdgePtr edge(DxfEntityToGeometry(entity.get()));
     if (!edge) continue;
-    std::string layer = platform::Cp1252ToUtf8(DxfEntityLayer(entity.get()));
+    std::string layer = LayerNameText(DxfEntityLayer(entity.get()), utf8);
     // An entity without a layer group is on DXF's default layer.
     if (layer.empty()) layer = "0";
     out.push_back({kind, std::move(edge), std::move(layer), EntityColour(DxfEntityColor(entity.get()))});
@@ -156,7 +189,7 @@ int CRBKCurves::ImportDrawingFile(const std::string& path) {
     return 0;
   }
   std::vector<ImportedEntity> entities;
-  const bool read = ReadEntities(stream.get(), entities);
+  const bool read = ReadEntities(stream.get(), NamesAreUtf8(path), entities);
   stream.reset();
   // More layers than an entity can index would put entities on the wrong layer.
   if (!read || !LayersFitIndex(entities)) {

@@ -18,19 +18,6 @@ constexpr unsigned kImpossibleToOpen = 63908;
 // The binary form starts with 22 bytes that end in this text.
 constexpr char kBinaryTail[] = "Binary DXF\r\n\x1a";
 
-bool IsValidUtf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 // Reads groups up to the next group with code 0 and gives that group back; f(code, value) sees the others.
 template <class F>
 void ReadEntryGroups(DxfReadFile& f, F&& take) {
@@ -409,7 +396,7 @@ std::string DxfReadFile::Text(const std::string& value) const {
       ascii = false;
       break;
     }
-  if (ascii || (m_utf8 && IsValidUtf8(value))) return value;
+  if (ascii || (m_utf8 && platform::IsValidUtf8(value))) return value;
   return platform::Cp1252ToUtf8(value);
 }
 

@@ -160,6 +160,31 @@ TEST_F(DxfImport, LayerNamesColoursAndFlatArcs) {
   EXPECT_NEAR(std::atan2(end.y, end.x), 15.0 * M_PI / 180.0, 1e-9);
 }
 
+TEST_F(DxfImport, LayerNamesAreUtf8FromVersionAC1021On) {
+  const auto header = [](const char* version) {
+    return Dxf({{"0", "SECTION"}, {"2", "HEADER"}, {"9", "$ACADVER"}, {"1", version}, {"0", "ENDSEC"}});
+  };
+  const std::string utf8Name = "C\xC3\xB4t\xC3\xA9";  // Côté
+  // 15 two-byte letters: the reader's 31-byte field cuts the sixteenth in half.
+  std::string longName;
+  for (int i = 0; i < 16; ++i) longName += "\xC3\xA9";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string layer;
+  } cases[] = {
+      {"AC1021", header("AC1021") + EntitiesSection(Line(utf8Name, 0, 0, 1, 1)), "C\u00F4t\u00E9"},
+      {"AC1032, a cut name", header("AC1032") + EntitiesSection(Line(longName, 0, 0, 1, 1)), longName.substr(0, 30)},
+      {"AC1018 is Windows-1252", header("AC1018") + EntitiesSection(Line(utf8Name, 0, 0, 1, 1)),
+       "C\u00C3\u00B4t\u00C3\u00A9"},
+  };
+  for (const auto& c : cases) {
+    CRBKCurves drawing;
+    ASSERT_EQ(drawing.ImportDrawingFile(Write("v.dxf", c.text)), 1) << c.what;
+    EXPECT_EQ(LayerNames(drawing), std::vector<std::string>{c.layer}) << c.what;
+  }
+}
+
 TEST_F(DxfImport, ReadingTwiceGivesTheSameDrawing) {
   const std::string path = Write("twice.dxf", EntitiesSection(
       Line("16", 0, 0, 3, 4) + Dxf({{"0", "CIRCLE"}, {"8", "8192"}, {"10", "1"}, {"20", "1"}, {"40", "2"}})));
