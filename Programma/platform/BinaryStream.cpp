@@ -2,6 +2,7 @@
 #include "platform/BinaryStream.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <algorithm>
@@ -304,7 +305,11 @@ uint8_t ReadUInt8(CBinaryStream& s) { return ReadLE<uint8_t>(s); }
 int16_t ReadInt16(CBinaryStream& s) { return ReadLE<int16_t>(s); }
 int32_t ReadInt32(CBinaryStream& s) { return ReadLE<int32_t>(s); }
 uint32_t ReadUInt32(CBinaryStream& s) { return ReadLE<uint32_t>(s); }
-double ReadDouble(CBinaryStream& s) { return ReadLE<double>(s); }
+double ReadDouble(CBinaryStream& s) {
+  const double v = ReadLE<double>(s);
+  if (s.m_bFiniteDoubles && !std::isfinite(v)) throw CFileException(CFileException::invalidFile, s.GetFileName());
+  return v;
+}
 float ReadFloat(CBinaryStream& s) { return ReadLE<float>(s); }
 
 }  // namespace platform

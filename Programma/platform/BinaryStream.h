@@ -28,6 +28,25 @@ class CBinaryStream {
   void ReadExact(void* buffer, size_t n);
   // Throws endOfFile unless n more bytes remain; called before allocating for a stored count.
   void Require(uint64_t n) const;
+
+  // While set (see CFiniteValuesScope), ReadDouble refuses NaN and infinities with invalidFile.
+  bool m_bFiniteDoubles = false;
+};
+
+// Makes the stream refuse non-finite doubles for the scope's life: records whose geometry no
+// program writes that way (NaN corners, infinite radii) end the read instead of hanging later work.
+class CFiniteValuesScope {
+ public:
+  explicit CFiniteValuesScope(CBinaryStream& stream) : m_stream(stream), m_bWas(stream.m_bFiniteDoubles) {
+    stream.m_bFiniteDoubles = true;
+  }
+  ~CFiniteValuesScope() { m_stream.m_bFiniteDoubles = m_bWas; }
+  CFiniteValuesScope(const CFiniteValuesScope&) = delete;
+  CFiniteValuesScope& operator=(const CFiniteValuesScope&) = delete;
+
+ private:
+  CBinaryStream& m_stream;
+  bool m_bWas;
 };
 
 // A file on disk. Opened for writing, it writes a temporary file beside the target that

@@ -343,6 +343,7 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     const int16_t deleted = CarriesDeletedStamp(file) ? ReadInt16(file) : int16_t{0};
     int result = 1;
     if (version.compare("V0.02") > 0 && !ReadCamData(file)) result = 0;
+    const platform::CFiniteValuesScope finite(file);
     if (result) {
       m_nKind = kind;
       if (kind == KIND_XREF) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -416,6 +418,39 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
   platform::CMemoryFile fr(rtf);
   EXPECT_THROW(rc.Read(fr, kNewest), platform::CFileException);
   EXPECT_EQ(rc.GetPath(1), nullptr);
+}
+
+TEST_F(EntityStream, NonFiniteGeometryIsRefused) {
+  CCadEntity ellipse;
+  ellipse.SetEllipse(1.0, 2.0, 300.25, 200.5, 0.0);
+  CCadEntity poly(1);
+  poly.AddPoint(0, 0);
+  poly.AddPoint(1.125, 1);
+  poly.m_nKind = KIND_POLYLINE;
+  const struct {
+    const char* what;
+    const CCadEntity* entity;
+    double value;  // the stored double replaced
+  } cases[] = {{"ellipse radius", &ellipse, 300.25}, {"polyline vertex", &poly, 1.125}};
+  for (const auto& c : cases) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+      std::vector<uint8_t> bytes = WriteFile(*c.entity);
+      uint8_t pattern[8];
+      std::memcpy(pattern, &c.value, 8);
+      auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 8);
+      ASSERT_NE(at, bytes.end()) << c.what;
+      std::memcpy(&*at, &bad, 8);
+      platform::CMemoryFile f(bytes);
+      CCadEntity back;
+      EXPECT_THROW(back.Read(f, kNewest), platform::CFileException) << c.what;
+      EXPECT_EQ(back.GetType(), 0) << c.what;
+    }
+    // The stream is left as it was: later reads are not refused.
+    platform::CMemoryFile good(WriteFile(*c.entity));
+    CCadEntity back;
+    EXPECT_EQ(back.Read(good, kNewest), 1) << c.what;
+    EXPECT_FALSE(good.m_bFiniteDoubles);
+  }
 }
 
 TEST_F(EntityStream, CircleReadsWithTurningSenseOne) {
