@@ -43,10 +43,13 @@ double GkCollectorMaxDistance(double d, const GkOffsetCollector* collector) {
   return collector ? GkOffsetMaxDistance(d, collector->distances) : d;
 }
 
-bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point) {
+bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point,
+                     const GkProfileIndex* index) {
   GkProfilePos pos;
   GkPoint foot;
-  if (!GkProfileNearestPos(profile, point, true, &pos, &foot)) return true;
+  const bool found = index ? GkProfileIndexNearestPos(index, point, true, &pos, &foot)
+                           : GkProfileNearestPos(profile, point, true, &pos, &foot);
+  if (!found) return true;
   GkPoint f, dir, t;
   if (!GkElemPointDirAt(pos.elem, &pos.at, &f, &dir) || !GkVecNormalize(&dir, &t)) return true;
   double dd = d;
@@ -72,7 +75,8 @@ bool CapAt(const GkProfileElem* e) {
 
 // Side of the stretch before (or after) the cut: GK_PROBE_OUTSIDE on the offset curve (kept), GK_PROBE_INSIDE
 // off it (dropped), GK_PROBE_UNDECIDED when it cannot be told.
-int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before) {
+int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before,
+                 const GkProfileIndex* index) {
   GkCutPoint* c = CutOf(node);
   const double tol = g_dGkTolerance;
   if (before) {
@@ -89,7 +93,7 @@ int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkO
   }
   GkPoint probe;
   if (!(before ? GkProbeBefore(node, &probe) : GkProbeAfter(node, &probe))) return GK_PROBE_UNDECIDED;
-  return GkOnOffsetCurve(profile, d, collector, &probe) ? GK_PROBE_OUTSIDE : GK_PROBE_INSIDE;
+  return GkOnOffsetCurve(profile, d, collector, &probe, index) ? GK_PROBE_OUTSIDE : GK_PROBE_INSIDE;
 }
 
 void Record(GkCutPoint* c, bool before, int side) {
@@ -100,7 +104,7 @@ void Record(GkCutPoint* c, bool before, int side) {
 }  // namespace
 
 void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double d,
-                              const GkOffsetCollector* collector) {
+                              const GkOffsetCollector* collector, const GkProfileIndex* index) {
   for (GkListNode* n = GkListFirst(piece->cuts); n; n = n->next) {
     GkCutPoint* c = CutOf(n);
     if (c->flags & GK_CUT_DELETED) continue;
@@ -109,19 +113,19 @@ void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double
       continue;
     }
     if (c->flags & GK_CUT_OVERLAP_BEGIN) {
-      Record(c, true, DistanceSide(profile, n, d, collector, true));
+      Record(c, true, DistanceSide(profile, n, d, collector, true, index));
       continue;
     }
     if (c->flags & GK_CUT_OVERLAP_END) {
-      Record(c, false, DistanceSide(profile, n, d, collector, false));
+      Record(c, false, DistanceSide(profile, n, d, collector, false, index));
       continue;
     }
     if (piece->closed && piece->cuts->count == 1) {
       GkCutPointDelete(c, true);
       continue;
     }
-    const int before = DistanceSide(profile, n, d, collector, true);
-    const int after = DistanceSide(profile, n, d, collector, false);
+    const int before = DistanceSide(profile, n, d, collector, true, index);
+    const int after = DistanceSide(profile, n, d, collector, false, index);
     Record(c, true, before);
     Record(c, false, after);
     if (before == after && before <= GK_PROBE_OUTSIDE) GkCutPointDelete(c, true);
@@ -233,11 +237,14 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
   }
   const bool closed = GkProfileUpdateClosed(profile) != 0;
   GkProfile* root = profile->source ? profile->source : profile;
+  GkProfileIndex index;
+  GkProfileIndexBuild(&index, profile);
   for (GkListNode* n = lastBefore ? lastBefore->next : out->head; n;) {
     GkListNode* next = n->next;
     GkProfile* q = static_cast<GkProfile*>(n->data);
     GkPoint s;
-    const bool keep = !(closed && !q->closed) && GkProfileStartPoint(q, &s) && GkOnOffsetCurve(profile, d, collector, &s);
+    const bool keep = !(closed && !q->closed) && GkProfileStartPoint(q, &s) &&
+                      GkOnOffsetCurve(profile, d, collector, &s, &index);
     if (!keep) {
       GkProfileFree(q);
       GkListRemoveNode(out, n);
