@@ -82,7 +82,7 @@ void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t
 double GkBoxPointDist(const GkBox* box, const GkPoint* p) {
   const double dx = std::fmax(0.0, std::fmax(box->xmin - p->x, p->x - box->xmax));
   const double dy = std::fmax(0.0, std::fmax(box->ymin - p->y, p->y - box->ymax));
-  return std::hypot(dx, dy);
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const std::function<double(int32_t)>& dist) {
