@@ -43,6 +43,32 @@ double GkCollectorMaxDistance(double d, const GkOffsetCollector* collector) {
   return collector ? GkOffsetMaxDistance(d, collector->distances) : d;
 }
 
+namespace {
+
+// Whether x lies on the lines that replace the round joint at the vertex v (an end of elem) in a sharp or
+// bevelled offset: the offset lines of the two elements carried on past the vertex, and for bevels the
+// line tangent to the round joint at its middle.
+bool OnJointLines(GkProfileElem* elem, bool atStart, double dd, int32_t mode, const GkPoint* v, const GkPoint* x) {
+  GkProfileElem* before = atStart ? GkElemPrev(elem) : elem;
+  GkProfileElem* after = atStart ? elem : GkElemNext(elem);
+  GkPoint t1, t2, u1, u2;
+  if (!before || !after || !GkElemEndDir(before, &t1) || !GkElemStartDir(after, &t2) || !GkVecNormalize(&t1, &u1) ||
+      !GkVecNormalize(&t2, &u2))
+    return false;
+  const double tol = g_dGkTolerance;
+  const GkPoint n1 = {u1.y, -u1.x}, n2 = {u2.y, -u2.x};
+  const GkPoint w = {x->x - v->x, x->y - v->y};
+  GkPoint m = {n1.x + n2.x, n1.y + n2.y};
+  // No joint point lies farther from the vertex than the sharp joint's apex.
+  const double half = 0.5 * std::sqrt(GkVecDot(&m, &m));
+  if (half * std::sqrt(GkVecDot(&w, &w)) > std::fabs(dd) + tol) return false;
+  if (std::fabs(GkVecDot(&w, &n1) - dd) <= tol && GkVecDot(&w, &u1) >= -tol) return true;
+  if (std::fabs(GkVecDot(&w, &n2) - dd) <= tol && GkVecDot(&w, &u2) <= tol) return true;
+  return mode != GK_OFFSET_SHARP && GkVecNormalize(&m, &m) && std::fabs(GkVecDot(&w, &m) - dd) <= tol;
+}
+
+}  // namespace
+
 bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point,
                      const GkProfileIndex* index) {
   GkProfilePos pos;
@@ -58,9 +84,10 @@ bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector
   const GkPoint o = {f.x + dd * t.y, f.y - dd * t.x};
   if (std::fabs(point->x - o.x) <= tol && std::fabs(point->y - o.y) <= tol) return true;
   const double ps = GkElemStartParam(pos.elem), pe = GkElemEndParam(pos.elem);
-  if (std::fabs(pos.at.param - ps) <= tol || std::fabs(pos.at.param - pe) <= tol)
-    return std::fabs(std::fabs(dd) - GkDist(point, &f)) <= g_dGkResolution;
-  return false;
+  const bool atStart = std::fabs(pos.at.param - ps) <= tol;
+  if (!atStart && std::fabs(pos.at.param - pe) > tol) return false;
+  if (std::fabs(std::fabs(dd) - GkDist(point, &f)) <= g_dGkResolution) return true;
+  return collector && collector->mode && OnJointLines(pos.elem, atStart, dd, collector->mode, &f, point);
 }
 
 namespace {
