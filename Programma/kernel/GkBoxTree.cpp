@@ -10,12 +10,8 @@ namespace {
 
 constexpr int32_t kLeafSize = 8;
 
-double CentreX(const GkBox& b) {
-  return 0.5 * (b.xmin + b.xmax);
-}
-double CentreY(const GkBox& b) {
-  return 0.5 * (b.ymin + b.ymax);
-}
+double CentreX(const GkBox& b) { return 0.5 * (b.xmin + b.xmax); }
+double CentreY(const GkBox& b) { return 0.5 * (b.ymin + b.ymax); }
 
 int32_t BuildNode(GkBoxTree* tree, int32_t begin, int32_t end) {
   const int32_t id = static_cast<int32_t>(tree->nodes.size());
@@ -34,7 +30,8 @@ int32_t BuildNode(GkBoxTree* tree, int32_t begin, int32_t end) {
   const int32_t mid = begin + (end - begin) / 2;
   const auto first = tree->order.begin() + begin;
   std::nth_element(first, tree->order.begin() + mid, tree->order.begin() + end, [&](int32_t a, int32_t b) {
-    return byX ? CentreX(tree->boxes[a]) < CentreX(tree->boxes[b]) : CentreY(tree->boxes[a]) < CentreY(tree->boxes[b]);
+    return byX ? CentreX(tree->boxes[a]) < CentreX(tree->boxes[b])
+               : CentreY(tree->boxes[a]) < CentreY(tree->boxes[b]);
   });
   const int32_t left = BuildNode(tree, begin, mid);
   const int32_t right = BuildNode(tree, mid, end);

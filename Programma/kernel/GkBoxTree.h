@@ -10,8 +10,8 @@
 
 struct GkBoxTreeNode {
   GkBox box;
-  int32_t begin, end;  // range of GkBoxTree::order under the node
-  int32_t left, right; // child nodes, -1 for a leaf
+  int32_t begin, end;   // range of GkBoxTree::order under the node
+  int32_t left, right;  // child nodes, -1 for a leaf
 };
 
 struct GkBoxTree {

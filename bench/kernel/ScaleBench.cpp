@@ -103,7 +103,8 @@ void Report(benchmark::State& state, const Row& row) {
   state.counters["kernel_ms"] = 1000 * k;
   state.counters["geos_ms"] = 1000 * g;
   state.counters["ratio"] = g > 0 ? k / g : 0;
-  state.counters["area_rel"] = row.geosArea != 0 ? std::fabs(row.kernelArea - row.geosArea) / row.geosArea : 0;
+  state.counters["area_rel"] =
+      row.geosArea != 0 ? std::fabs(row.kernelArea - row.geosArea) / row.geosArea : 0;
   state.counters["regions"] = row.kernelRegions;
   state.counters["geos_regions"] = row.geosRegions;
   if (row.kernelRegions == 0) state.SkipWithError("no region returned");
@@ -167,7 +168,8 @@ void BM_GonsVsGeos(benchmark::State& state) {
       const GkRegionOwner plate(KernelRegion(square));
       GkList* out = nullptr;
       row.kernel.push_back(Seconds([&] {
-        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr) : GkMergeOverlapping(in.get(), nullptr);
+        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr)
+                       : GkMergeOverlapping(in.get(), nullptr);
       }));
       const GkRegionListOwner owner(out);
       row.kernelArea = NetArea(out);
@@ -175,8 +177,8 @@ void BM_GonsVsGeos(benchmark::State& state) {
 
       std::vector<GEOSGeometry*> polys;
       for (const Ring& r : gons) polys.push_back(GeosPolygon(ctx, r));
-      GEOSGeometry* all =
-          GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(), static_cast<unsigned>(polys.size()));
+      GEOSGeometry* all = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(),
+                                                      static_cast<unsigned>(polys.size()));
       GEOSGeometry* plateG = GeosPolygon(ctx, square);
       GEOSGeometry* result = nullptr;
       GEOSGeometry* united = nullptr;

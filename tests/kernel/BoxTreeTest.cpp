@@ -50,12 +50,14 @@ TEST_F(BoxTree, QueriesAndNearestMatchPlainScans) {
       EXPECT_EQ(got, expected);
       found += got.size();
 
-      // Distance to the box's far corner: at least the box distance, as the search requires; odd items give none.
+      // Distance to the box's far corner: at least the box distance, as the search requires; odd items give
+      // none.
       const GkPoint p{q.xmin, q.ymin};
       auto dist = [&](int32_t i) {
         const GkBox& b = boxes[static_cast<size_t>(i)];
-        return i % 2 ? -1.0 : std::hypot(std::fmax(std::fabs(p.x - b.xmin), std::fabs(p.x - b.xmax)),
-                                         std::fmax(std::fabs(p.y - b.ymin), std::fabs(p.y - b.ymax)));
+        return i % 2 ? -1.0
+                     : std::hypot(std::fmax(std::fabs(p.x - b.xmin), std::fabs(p.x - b.xmax)),
+                                  std::fmax(std::fabs(p.y - b.ymin), std::fabs(p.y - b.ymax)));
       };
       double best = -1.0;
       for (size_t i = 0; i < boxes.size(); ++i) {

@@ -59,15 +59,17 @@ TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
     double relTol;
   };
   const Case cases[] = {
-      {200, GK_OFFSET_SHARP, 1.0, 1e-7},  {500, GK_OFFSET_SHARP, 1.0, 1e-7}, {2000, GK_OFFSET_SHARP, 1.0, 1e-7},
-      {200, GK_OFFSET_SHARP, -1.0, 1e-7}, {200, GK_OFFSET_ROUND, 1.0, 1e-5}, {2000, GK_OFFSET_ROUND, 1.0, 1e-5},
+      {200, GK_OFFSET_SHARP, 1.0, 1e-7},  {500, GK_OFFSET_SHARP, 1.0, 1e-7},
+      {2000, GK_OFFSET_SHARP, 1.0, 1e-7}, {200, GK_OFFSET_SHARP, -1.0, 1e-7},
+      {200, GK_OFFSET_ROUND, 1.0, 1e-5},  {2000, GK_OFFSET_ROUND, 1.0, 1e-5},
   };
   SetPrecision(1e-9, 10.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.vertices << " vertices, mode " << c.mode << ", d " << c.d);
     const std::vector<GkPoint> v = Wavy(c.vertices);
     GkProfile* p = GkProfileNew(nullptr, nullptr);
-    for (size_t i = 0; i < v.size(); ++i) GkProfileAddEdge(p, GkLineNew(&v[i], &v[(i + 1) % v.size()]), 1, 0, true);
+    for (size_t i = 0; i < v.size(); ++i)
+      GkProfileAddEdge(p, GkLineNew(&v[i], &v[(i + 1) % v.size()]), 1, 0, true);
     const GkRegionOwner region(GkRegionFromProfile(p));
     GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, c.mode);
     const GkRegionListOwner out(GkRegionOffset(region.get(), c.d, collector, nullptr));
