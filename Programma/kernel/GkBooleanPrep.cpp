@@ -1,6 +1,7 @@
 // Boolean preparation: dropping tiny elements, snapping touching and overlapping boundaries and vertices,
 // and cutting every element at its intersections with the other region.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/GkBoolean.h"
@@ -290,6 +291,19 @@ void GkBoolSnapOuter(GkProfile* one, GkProfile* otherOuter, double tol) {
 
 void GkBoolSnapVertices(GkBoolWork* a, GkBoolWork* b) {
   const double r = g_dGkResolution;
+  // b's elements in their nested order, indexed by box; a's vertices move, b's elements stay as they are.
+  std::vector<GkProfileElem*> others;
+  std::vector<GkBox> boxes;
+  for (GkListNode* qn = GkListFirst(b->region->profiles); qn; qn = qn->next)
+    for (GkListNode* gn = GkListFirst(ProfileOf(qn)->elems); gn; gn = gn->next) {
+      GkProfileElem* g = ElemOf(gn);
+      if (!g->edge) continue;
+      others.push_back(g);
+      boxes.push_back(g->edge->box);
+    }
+  GkBoxTree tree;
+  GkBoxTreeBuild(&tree, std::move(boxes));
+  std::vector<int32_t> hits;
   for (GkListNode* pn = GkListFirst(a->region->profiles); pn; pn = pn->next) {
     GkProfile* prof = ProfileOf(pn);
     GkProfileUpdateClosed(prof);
@@ -298,22 +312,23 @@ void GkBoolSnapVertices(GkBoolWork* a, GkBoolWork* b) {
       GkProfileElem* p = cn->prev ? ElemOf(cn->prev) : (prof->closed ? ElemOf(prof->elems->tail) : nullptr);
       GkPoint v;
       if (!p || p == c || !GkElemStartPoint(c, &v)) continue;
-      for (GkListNode* qn = GkListFirst(b->region->profiles); qn; qn = qn->next) {
-        for (GkListNode* gn = GkListFirst(ProfileOf(qn)->elems); gn; gn = gn->next) {
-          GkPoint q;
-          if (GkElemStartPoint(ElemOf(gn), &q) && GkDist(&q, &v) < r) {
-            MoveElemEnd(p, false, q);
-            MoveElemEnd(c, true, q);
-          }
+      GkBox near;
+      GkBoxFromPoint(&near, &v);
+      GkBoxInflate(&near, r + g_dGkTolerance);
+      hits.clear();
+      GkBoxTreeQuery(&tree, &near, &hits);
+      for (const int32_t i : hits) {
+        GkPoint q;
+        if (GkElemStartPoint(others[static_cast<size_t>(i)], &q) && GkDist(&q, &v) < r) {
+          MoveElemEnd(p, false, q);
+          MoveElemEnd(c, true, q);
         }
       }
-      for (GkListNode* qn = GkListFirst(b->region->profiles); qn; qn = qn->next) {
-        for (GkListNode* gn = GkListFirst(ProfileOf(qn)->elems); gn; gn = gn->next) {
-          GkPoint f;
-          if (GkElemParamOfPoint(ElemOf(gn), &v, nullptr, &f) && GkDist(&f, &v) < r) {
-            MoveElemEnd(p, false, f);
-            MoveElemEnd(c, true, f);
-          }
+      for (const int32_t i : hits) {
+        GkPoint f;
+        if (GkElemParamOfPoint(others[static_cast<size_t>(i)], &v, nullptr, &f) && GkDist(&f, &v) < r) {
+          MoveElemEnd(p, false, f);
+          MoveElemEnd(c, true, f);
         }
       }
     }

@@ -43,10 +43,39 @@ double GkCollectorMaxDistance(double d, const GkOffsetCollector* collector) {
   return collector ? GkOffsetMaxDistance(d, collector->distances) : d;
 }
 
-bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point) {
+namespace {
+
+// Whether x lies on the lines that replace the round joint at the vertex v (an end of elem) in a sharp or
+// bevelled offset: the offset lines of the two elements carried on past the vertex, and for bevels the
+// line tangent to the round joint at its middle.
+bool OnJointLines(GkProfileElem* elem, bool atStart, double dd, int32_t mode, const GkPoint* v, const GkPoint* x) {
+  GkProfileElem* before = atStart ? GkElemPrev(elem) : elem;
+  GkProfileElem* after = atStart ? elem : GkElemNext(elem);
+  GkPoint t1, t2, u1, u2;
+  if (!before || !after || !GkElemEndDir(before, &t1) || !GkElemStartDir(after, &t2) || !GkVecNormalize(&t1, &u1) ||
+      !GkVecNormalize(&t2, &u2))
+    return false;
+  const double tol = g_dGkTolerance;
+  const GkPoint n1 = {u1.y, -u1.x}, n2 = {u2.y, -u2.x};
+  const GkPoint w = {x->x - v->x, x->y - v->y};
+  GkPoint m = {n1.x + n2.x, n1.y + n2.y};
+  // No joint point lies farther from the vertex than the sharp joint's apex.
+  const double half = 0.5 * std::sqrt(GkVecDot(&m, &m));
+  if (half * std::sqrt(GkVecDot(&w, &w)) > std::fabs(dd) + tol) return false;
+  if (std::fabs(GkVecDot(&w, &n1) - dd) <= tol && GkVecDot(&w, &u1) >= -tol) return true;
+  if (std::fabs(GkVecDot(&w, &n2) - dd) <= tol && GkVecDot(&w, &u2) <= tol) return true;
+  return mode != GK_OFFSET_SHARP && GkVecNormalize(&m, &m) && std::fabs(GkVecDot(&w, &m) - dd) <= tol;
+}
+
+}  // namespace
+
+bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point,
+                     const GkProfileIndex* index) {
   GkProfilePos pos;
   GkPoint foot;
-  if (!GkProfileNearestPos(profile, point, true, &pos, &foot)) return true;
+  const bool found = index ? GkProfileIndexNearestPos(index, point, true, &pos, &foot)
+                           : GkProfileNearestPos(profile, point, true, &pos, &foot);
+  if (!found) return true;
   GkPoint f, dir, t;
   if (!GkElemPointDirAt(pos.elem, &pos.at, &f, &dir) || !GkVecNormalize(&dir, &t)) return true;
   double dd = d;
@@ -55,9 +84,10 @@ bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector
   const GkPoint o = {f.x + dd * t.y, f.y - dd * t.x};
   if (std::fabs(point->x - o.x) <= tol && std::fabs(point->y - o.y) <= tol) return true;
   const double ps = GkElemStartParam(pos.elem), pe = GkElemEndParam(pos.elem);
-  if (std::fabs(pos.at.param - ps) <= tol || std::fabs(pos.at.param - pe) <= tol)
-    return std::fabs(std::fabs(dd) - GkDist(point, &f)) <= g_dGkResolution;
-  return false;
+  const bool atStart = std::fabs(pos.at.param - ps) <= tol;
+  if (!atStart && std::fabs(pos.at.param - pe) > tol) return false;
+  if (std::fabs(std::fabs(dd) - GkDist(point, &f)) <= g_dGkResolution) return true;
+  return collector && collector->mode && OnJointLines(pos.elem, atStart, dd, collector->mode, &f, point);
 }
 
 namespace {
@@ -72,7 +102,8 @@ bool CapAt(const GkProfileElem* e) {
 
 // Side of the stretch before (or after) the cut: GK_PROBE_OUTSIDE on the offset curve (kept), GK_PROBE_INSIDE
 // off it (dropped), GK_PROBE_UNDECIDED when it cannot be told.
-int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before) {
+int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before,
+                 const GkProfileIndex* index) {
   GkCutPoint* c = CutOf(node);
   const double tol = g_dGkTolerance;
   if (before) {
@@ -89,7 +120,7 @@ int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkO
   }
   GkPoint probe;
   if (!(before ? GkProbeBefore(node, &probe) : GkProbeAfter(node, &probe))) return GK_PROBE_UNDECIDED;
-  return GkOnOffsetCurve(profile, d, collector, &probe) ? GK_PROBE_OUTSIDE : GK_PROBE_INSIDE;
+  return GkOnOffsetCurve(profile, d, collector, &probe, index) ? GK_PROBE_OUTSIDE : GK_PROBE_INSIDE;
 }
 
 void Record(GkCutPoint* c, bool before, int side) {
@@ -100,7 +131,7 @@ void Record(GkCutPoint* c, bool before, int side) {
 }  // namespace
 
 void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double d,
-                              const GkOffsetCollector* collector) {
+                              const GkOffsetCollector* collector, const GkProfileIndex* index) {
   for (GkListNode* n = GkListFirst(piece->cuts); n; n = n->next) {
     GkCutPoint* c = CutOf(n);
     if (c->flags & GK_CUT_DELETED) continue;
@@ -109,19 +140,19 @@ void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double
       continue;
     }
     if (c->flags & GK_CUT_OVERLAP_BEGIN) {
-      Record(c, true, DistanceSide(profile, n, d, collector, true));
+      Record(c, true, DistanceSide(profile, n, d, collector, true, index));
       continue;
     }
     if (c->flags & GK_CUT_OVERLAP_END) {
-      Record(c, false, DistanceSide(profile, n, d, collector, false));
+      Record(c, false, DistanceSide(profile, n, d, collector, false, index));
       continue;
     }
     if (piece->closed && piece->cuts->count == 1) {
       GkCutPointDelete(c, true);
       continue;
     }
-    const int before = DistanceSide(profile, n, d, collector, true);
-    const int after = DistanceSide(profile, n, d, collector, false);
+    const int before = DistanceSide(profile, n, d, collector, true, index);
+    const int after = DistanceSide(profile, n, d, collector, false, index);
     Record(c, true, before);
     Record(c, false, after);
     if (before == after && before <= GK_PROBE_OUTSIDE) GkCutPointDelete(c, true);
@@ -233,11 +264,14 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
   }
   const bool closed = GkProfileUpdateClosed(profile) != 0;
   GkProfile* root = profile->source ? profile->source : profile;
+  GkProfileIndex index;
+  GkProfileIndexBuild(&index, profile);
   for (GkListNode* n = lastBefore ? lastBefore->next : out->head; n;) {
     GkListNode* next = n->next;
     GkProfile* q = static_cast<GkProfile*>(n->data);
     GkPoint s;
-    const bool keep = !(closed && !q->closed) && GkProfileStartPoint(q, &s) && GkOnOffsetCurve(profile, d, collector, &s);
+    const bool keep = !(closed && !q->closed) && GkProfileStartPoint(q, &s) &&
+                      GkOnOffsetCurve(profile, d, collector, &s, &index);
     if (!keep) {
       GkProfileFree(q);
       GkListRemoveNode(out, n);

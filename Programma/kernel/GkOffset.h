@@ -10,6 +10,7 @@
 struct GkEdge;
 struct GkList;
 struct GkListNode;
+struct GkProfileIndex;
 
 // Element tag bits of the offset pipeline.
 constexpr uint32_t GK_ELEM_TAG_1 = 0x1;
@@ -88,7 +89,9 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
 // Offsets every profile of the region; result regions appended to out (new when null).
 GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* collector, GkList* out);
 // True when the point lies on the offset of the profile at distance d (or no nearest position exists).
-bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point);
+// index, when given, holds the profile's elements and speeds up the nearest search.
+bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point,
+                     const GkProfileIndex* index = nullptr);
 // Records the sides of the piece's cut points against the profile being offset.
 void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double d,
-                              const GkOffsetCollector* collector);
+                              const GkOffsetCollector* collector, const GkProfileIndex* index = nullptr);

@@ -1,6 +1,9 @@
 // Cut points of offset pieces: the pairs made where offset pieces cross, touch or overlap.
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "kernel/GkBoxTree.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkIntersect.h"
@@ -311,14 +314,53 @@ int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all,
   return count;
 }
 
+namespace {
+
+// Pairs of elements below this product are tried one by one; above it q's elements go into a box tree.
+constexpr size_t kIndexedPairs = 4096;
+
+std::vector<GkProfileElem*> ElemsOf(const GkProfile* p) {
+  std::vector<GkProfileElem*> out;
+  for (GkListNode* n = GkListFirst(p->elems); n; n = n->next) out.push_back(static_cast<GkProfileElem*>(n->data));
+  return out;
+}
+
+}  // namespace
+
 int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkList* scratch) {
   if (!GkBoxesOverlapBy(&p->box, &q->box, 101.0 * g_dGkTolerance)) return 0;
   int count = 0;
-  for (GkListNode* na = GkListFirst(p->elems); na; na = na->next) {
-    GkListNode* nb = p == q ? na : GkListFirst(q->elems);
-    for (; nb; nb = nb->next)
-      count += GkIntersectElems(static_cast<GkProfileElem*>(na->data), static_cast<GkProfileElem*>(nb->data), pairKind,
-                                all, scratch);
+  const size_t np = p->elems ? p->elems->count : 0, nq = q->elems ? q->elems->count : 0;
+  if (all || np * nq < kIndexedPairs) {
+    for (GkListNode* na = GkListFirst(p->elems); na; na = na->next) {
+      GkListNode* nb = p == q ? na : GkListFirst(q->elems);
+      for (; nb; nb = nb->next)
+        count += GkIntersectElems(static_cast<GkProfileElem*>(na->data), static_cast<GkProfileElem*>(nb->data),
+                                  pairKind, all, scratch);
+    }
+    return count;
+  }
+  // The offset edge test needs the boxes to overlap within the tolerance: pairs the tree leaves out give
+  // nothing, the others are tried in the same order as above.
+  const std::vector<GkProfileElem*> as = ElemsOf(p);
+  const std::vector<GkProfileElem*> bs = p == q ? as : ElemsOf(q);
+  std::vector<GkBox> boxes;
+  const GkBox none{1.0, 1.0, -1.0, -1.0};
+  for (const GkProfileElem* b : bs) {
+    GkBox box = b->edge ? b->edge->box : none;
+    if (b->edge) GkBoxInflate(&box, 2.0 * g_dGkTolerance);
+    boxes.push_back(box);
+  }
+  GkBoxTree tree;
+  GkBoxTreeBuild(&tree, std::move(boxes));
+  std::vector<int32_t> hits;
+  for (size_t i = 0; i < as.size(); ++i) {
+    if (!as[i]->edge) continue;
+    hits.clear();
+    GkBoxTreeQuery(&tree, &as[i]->edge->box, &hits);
+    for (const int32_t j : hits)
+      if (p != q || static_cast<size_t>(j) >= i)
+        count += GkIntersectElems(as[i], bs[static_cast<size_t>(j)], pairKind, all, scratch);
   }
   return count;
 }
@@ -331,9 +373,27 @@ void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
   GkPoint s, e;
   const bool meet = GkProfileStartPoint(first, &s) && GkProfileEndPoint(last, &e) &&
                     std::fabs(s.x - e.x) <= g_dGkTolerance && std::fabs(s.y - e.y) <= g_dGkTolerance;
-  for (GkListNode* ni = pieces->head; ni; ni = ni->next) {
-    for (GkListNode* nj = includeSelf ? ni : ni->next; nj; nj = nj->next) {
-      GkProfile* pi = static_cast<GkProfile*>(ni->data);
+  // Piece boxes grown by a little more than the pair test's margin: pairs the tree leaves out give nothing.
+  std::vector<GkListNode*> nodes;
+  std::vector<GkBox> boxes;
+  for (GkListNode* n = pieces->head; n; n = n->next) {
+    GkBox box = static_cast<GkProfile*>(n->data)->box;
+    GkBoxInflate(&box, 102.0 * g_dGkTolerance);
+    nodes.push_back(n);
+    boxes.push_back(box);
+  }
+  GkBoxTree tree;
+  GkBoxTreeBuild(&tree, std::move(boxes));
+  std::vector<int32_t> hits;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    GkListNode* ni = nodes[i];
+    GkProfile* pi = static_cast<GkProfile*>(ni->data);
+    hits.clear();
+    GkBoxTreeQuery(&tree, &pi->box, &hits);
+    for (const int32_t jj : hits) {
+      const size_t j = static_cast<size_t>(jj);
+      if (j < i || (j == i && !includeSelf)) continue;
+      GkListNode* nj = nodes[j];
       GkProfile* pj = static_cast<GkProfile*>(nj->data);
       int kind = ni->next == nj ? GK_PAIR_NEXT : GK_PAIR_APART;
       if (pi == first && pj == last && pi != pj && (closed || meet)) kind |= GK_PAIR_WRAP;

@@ -7,6 +7,7 @@
 #include "kernel/GkOffset.h"
 #include "kernel/GkOffsetCut.h"
 #include "kernel/GkPrecision.h"
+#include "kernel/GkProfileMeasure.h"
 
 namespace {
 
@@ -156,7 +157,8 @@ bool GkCutDropContactPairs(GkProfile* piece) {
 
 namespace {
 
-void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece, bool atStart) {
+void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece, bool atStart,
+             const GkProfileIndex* index) {
   const double res = g_dGkResolution;
   GkProfileElem* e = atStart ? GkProfileFirstElemWithout(piece, GK_ELEM_END_CAP)
                              : GkProfileLastElemWithout(piece, GK_ELEM_END_CAP);
@@ -181,7 +183,7 @@ void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collec
   }
   GkPoint p;
   if (!(atStart ? GkElemStartPoint(e, &p) : GkElemEndPoint(e, &p))) return;
-  const bool on = GkOnOffsetCurve(profile, d, collector, &p);
+  const bool on = GkOnOffsetCurve(profile, d, collector, &p, index);
   const int32_t kind = atStart ? (on ? GK_CUT_KIND_ENTER : GK_CUT_KIND_DROP_BEGIN)
                                 : (on ? GK_CUT_KIND_LEAVE : GK_CUT_KIND_DROP_END);
   GkCutPointAdd(e, &mine, nullptr, nullptr, kind, &p);
@@ -190,11 +192,11 @@ void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collec
 }  // namespace
 
 void GkTrimPieceStart(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece) {
-  TrimEnd(profile, d, collector, piece, true);
+  TrimEnd(profile, d, collector, piece, true, nullptr);
 }
 
 void GkTrimPieceEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece) {
-  TrimEnd(profile, d, collector, piece, false);
+  TrimEnd(profile, d, collector, piece, false, nullptr);
 }
 
 void GkTrimPieceEnds(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece) {
@@ -207,10 +209,13 @@ void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* c
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next)
     while (!GkCutCleanup(static_cast<GkProfile*>(n->data))) {
     }
+  GkProfileIndex index;
+  GkProfileIndexBuild(&index, profile);
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next) {
     GkProfile* piece = static_cast<GkProfile*>(n->data);
-    GkClassifyCutsByDistance(profile, piece, d, collector);
-    GkTrimPieceEnds(profile, d, collector, piece);
+    GkClassifyCutsByDistance(profile, piece, d, collector, &index);
+    TrimEnd(profile, d, collector, piece, true, &index);
+    TrimEnd(profile, d, collector, piece, false, &index);
   }
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next) GkCutListPurge(static_cast<GkProfile*>(n->data), false);
 }

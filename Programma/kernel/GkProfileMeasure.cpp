@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -91,26 +93,82 @@ void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoin
   }
 }
 
+void ConsiderElem(Nearest* best, GkProfileElem* e, const GkPoint* p, bool withEnds) {
+  GkEdgeRef at{0.0, 0};
+  GkPoint f;
+  if (GkEdgeParamOfPoint(e->edge, p, &at, &f)) Consider(best, e, at, f, p);
+  if (withEnds) {
+    const GkEdgeRef s = e->dir >= 0 ? e->edge->start : e->edge->end;
+    const GkEdgeRef t = e->dir >= 0 ? e->edge->end : e->edge->start;
+    GkPoint ps, pe;
+    if (GkElemStartPoint(e, &ps)) Consider(best, e, s, ps, p);
+    if (GkElemEndPoint(e, &pe)) Consider(best, e, t, pe, p);
+  }
+}
+
 Nearest NearestOn(const GkProfile* profile, const GkPoint* p, bool withEnds) {
   Nearest best;
   for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
     GkProfileElem* e = ElemOf(n);
-    if (!e->edge) continue;
-    GkEdgeRef at{0.0, 0};
-    GkPoint f;
-    if (GkEdgeParamOfPoint(e->edge, p, &at, &f)) Consider(&best, e, at, f, p);
-    if (withEnds) {
-      const GkEdgeRef s = e->dir >= 0 ? e->edge->start : e->edge->end;
-      const GkEdgeRef t = e->dir >= 0 ? e->edge->end : e->edge->start;
-      GkPoint ps, pe;
-      if (GkElemStartPoint(e, &ps)) Consider(&best, e, s, ps, p);
-      if (GkElemEndPoint(e, &pe)) Consider(&best, e, t, pe, p);
-    }
+    if (e->edge) ConsiderElem(&best, e, p, withEnds);
   }
   return best;
 }
 
+// The distance Consider would see for the element: foot or ends, whichever is closer; -1 for none.
+double ElemDist(GkProfileElem* e, const GkPoint* p, bool withEnds) {
+  double d = -1.0;
+  GkPoint f;
+  if (GkEdgeParamOfPoint(e->edge, p, nullptr, &f)) d = GkDist(&f, p);
+  GkPoint q;
+  if (withEnds && GkElemStartPoint(e, &q) && (d < 0.0 || GkDist(&q, p) < d)) d = GkDist(&q, p);
+  if (withEnds && GkElemEndPoint(e, &q) && (d < 0.0 || GkDist(&q, p) < d)) d = GkDist(&q, p);
+  return d;
+}
+
+// The tree finds the least distance; the elements whose boxes lie within a few tolerances of it then go
+// through Consider in the profile's order, as the whole-profile scan would take them.
+Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds) {
+  Nearest best;
+  const double dmin =
+      GkBoxTreeNearest(&index->tree, p, [&](int32_t i) { return ElemDist(index->elems[i], p, withEnds); });
+  if (dmin < 0.0) return best;
+  const double reach = dmin + 4.0 * g_dGkTolerance;
+  const GkBox near{p->x - reach, p->y - reach, p->x + reach, p->y + reach};
+  std::vector<int32_t> hits;
+  GkBoxTreeQuery(&index->tree, &near, &hits);
+  for (const int32_t i : hits)
+    if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) <= reach)
+      ConsiderElem(&best, index->elems[static_cast<size_t>(i)], p, withEnds);
+  return best;
+}
+
 }  // namespace
+
+void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
+  const double tol = g_dGkTolerance;
+  index->profile = profile;
+  index->elems.clear();
+  std::vector<GkBox> boxes;
+  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
+    GkProfileElem* e = ElemOf(n);
+    if (!e->edge) continue;
+    GkBox b = e->edge->box;
+    GkBoxInflate(&b, tol);
+    index->elems.push_back(e);
+    boxes.push_back(b);
+  }
+  GkBoxTreeBuild(&index->tree, std::move(boxes));
+}
+
+bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                              GkPoint* foot) {
+  const Nearest best = NearestIn(index, point, withEnds);
+  if (!best.found) return false;
+  if (pos) *pos = best.pos;
+  if (foot) *foot = best.foot;
+  return true;
+}
 
 bool GkProfileNearestPos(const GkProfile* profile, const GkPoint* point, bool withEnds, GkProfilePos* pos,
                          GkPoint* foot) {

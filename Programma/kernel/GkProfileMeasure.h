@@ -1,6 +1,9 @@
 // Profile measures and point location: lengths, signed areas, nearest positions, sides and the rightmost point.
 #pragma once
 
+#include <vector>
+
+#include "kernel/GkBoxTree.h"
 #include "kernel/GkPoint.h"
 #include "kernel/GkProfile.h"
 
@@ -31,6 +34,18 @@ bool GkElemParamOfPoint(const GkProfileElem* elem, const GkPoint* point, GkEdgeR
 // Nearest position (ends of the elements included when withEnds); pos and foot optional.
 bool GkProfileNearestPos(const GkProfile* profile, const GkPoint* point, bool withEnds, GkProfilePos* pos,
                          GkPoint* foot);
+
+// A profile's elements in a box tree, for many nearest searches while the profile stays as it was indexed
+// (same elements, same order, same geometry).
+struct GkProfileIndex {
+  const GkProfile* profile = nullptr;
+  std::vector<GkProfileElem*> elems;  // in the profile's order
+  GkBoxTree tree;                     // over elems' boxes
+};
+void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile);
+// GkProfileNearestPos of the indexed profile: the same position, found among the elements near the point.
+bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds, GkProfilePos* pos,
+                              GkPoint* foot);
 GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds, GkProfilePos* pos,
                                   GkPoint* foot);
 GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds, GkProfilePos* pos,

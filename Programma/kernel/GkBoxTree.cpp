@@ -1,0 +1,109 @@
+// A static box tree: median splits along the longer side of the centres' spread, small leaves.
+#include "kernel/GkBoxTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kLeafSize = 8;
+
+double CentreX(const GkBox& b) { return 0.5 * (b.xmin + b.xmax); }
+double CentreY(const GkBox& b) { return 0.5 * (b.ymin + b.ymax); }
+
+int32_t BuildNode(GkBoxTree* tree, int32_t begin, int32_t end) {
+  const int32_t id = static_cast<int32_t>(tree->nodes.size());
+  tree->nodes.push_back(GkBoxTreeNode{tree->boxes[tree->order[begin]], begin, end, -1, -1});
+  GkBox box = tree->boxes[tree->order[begin]];
+  GkBox spread{CentreX(box), CentreY(box), CentreX(box), CentreY(box)};
+  for (int32_t i = begin + 1; i < end; ++i) {
+    const GkBox& b = tree->boxes[tree->order[i]];
+    GkBoxUnion(&box, &b);
+    const GkPoint c{CentreX(b), CentreY(b)};
+    GkBoxExtend(&spread, &c);
+  }
+  tree->nodes[id].box = box;
+  if (end - begin <= kLeafSize) return id;
+  const bool byX = spread.xmax - spread.xmin >= spread.ymax - spread.ymin;
+  const int32_t mid = begin + (end - begin) / 2;
+  const auto first = tree->order.begin() + begin;
+  std::nth_element(first, tree->order.begin() + mid, tree->order.begin() + end, [&](int32_t a, int32_t b) {
+    return byX ? CentreX(tree->boxes[a]) < CentreX(tree->boxes[b])
+               : CentreY(tree->boxes[a]) < CentreY(tree->boxes[b]);
+  });
+  const int32_t left = BuildNode(tree, begin, mid);
+  const int32_t right = BuildNode(tree, mid, end);
+  tree->nodes[id].left = left;
+  tree->nodes[id].right = right;
+  return id;
+}
+
+bool Meets(const GkBox& a, const GkBox& b) {
+  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
+}
+
+}  // namespace
+
+void GkBoxTreeBuild(GkBoxTree* tree, std::vector<GkBox> boxes) {
+  tree->boxes = std::move(boxes);
+  tree->nodes.clear();
+  tree->order.resize(tree->boxes.size());
+  for (size_t i = 0; i < tree->order.size(); ++i) tree->order[i] = static_cast<int32_t>(i);
+  if (tree->order.empty()) return;
+  tree->nodes.reserve(2 * tree->order.size() / kLeafSize + 2);
+  BuildNode(tree, 0, static_cast<int32_t>(tree->order.size()));
+}
+
+void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t>* out) {
+  if (tree->nodes.empty()) return;
+  const size_t first = out->size();
+  int32_t stack[128];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const GkBoxTreeNode& n = tree->nodes[stack[--top]];
+    if (!Meets(n.box, *box)) continue;
+    if (n.left < 0) {
+      for (int32_t i = n.begin; i < n.end; ++i)
+        if (Meets(tree->boxes[tree->order[i]], *box)) out->push_back(tree->order[i]);
+    } else {
+      stack[top++] = n.left;
+      stack[top++] = n.right;
+    }
+  }
+  std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
+}
+
+double GkBoxPointDist(const GkBox* box, const GkPoint* p) {
+  const double dx = std::fmax(0.0, std::fmax(box->xmin - p->x, p->x - box->xmax));
+  const double dy = std::fmax(0.0, std::fmax(box->ymin - p->y, p->y - box->ymax));
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const std::function<double(int32_t)>& dist) {
+  if (tree->nodes.empty()) return -1.0;
+  using Entry = std::pair<double, int32_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  open.emplace(GkBoxPointDist(&tree->nodes[0].box, p), 0);
+  double best = -1.0;
+  while (!open.empty()) {
+    const auto [lower, id] = open.top();
+    open.pop();
+    if (best >= 0.0 && lower > best) break;
+    const GkBoxTreeNode& n = tree->nodes[id];
+    if (n.left >= 0) {
+      open.emplace(GkBoxPointDist(&tree->nodes[n.left].box, p), n.left);
+      open.emplace(GkBoxPointDist(&tree->nodes[n.right].box, p), n.right);
+      continue;
+    }
+    for (int32_t i = n.begin; i < n.end; ++i) {
+      const int32_t item = tree->order[i];
+      if (best >= 0.0 && GkBoxPointDist(&tree->boxes[item], p) > best) continue;
+      const double d = dist(item);
+      if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+    }
+  }
+  return best;
+}

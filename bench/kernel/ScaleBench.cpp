@@ -1,0 +1,206 @@
+// Offsets and region booleans at growing sizes beside GEOS on the same vertices: median CPU times of a few
+// runs, their ratio, and the results checked (relative area difference, region counts, empty results).
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "kernel/GkBoolean.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkList.h"
+#include "kernel/GkOffset.h"
+#include "kernel/GkOwners.h"
+#include "kernel/GkPrecision.h"
+#include "kernel/GkProfile.h"
+#include "kernel/GkProfileMeasure.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+
+using Ring = std::vector<GkPoint>;
+
+// A wavy closed outline of n vertices round a circle of radius 100, counter-clockwise.
+Ring Wavy(int n) {
+  Ring r(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n;
+    const double rad = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
+    r[static_cast<size_t>(i)] = {rad * std::cos(a), rad * std::sin(a)};
+  }
+  return r;
+}
+
+Ring Gon(double x, double y, double radius, double turn) {
+  Ring r(12);
+  for (int i = 0; i < 12; ++i) {
+    const double a = turn + 2.0 * std::numbers::pi * i / 12;
+    r[static_cast<size_t>(i)] = {x + radius * std::cos(a), y + radius * std::sin(a)};
+  }
+  return r;
+}
+
+// n random 12-gons over a 100 x 100 square, many overlapping.
+std::vector<Ring> RandomGons(int n) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> pos(2.0, 98.0), size(1.0, 3.5), turn(0.0, 1.0);
+  std::vector<Ring> out;
+  for (int i = 0; i < n; ++i) {
+    const double x = pos(rng), y = pos(rng), r = size(rng), t = turn(rng);
+    out.push_back(Gon(x, y, r, t));
+  }
+  return out;
+}
+
+GkRegion* KernelRegion(const Ring& ring) {
+  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  for (size_t i = 0; i < ring.size(); ++i)
+    GkProfileAddEdge(p, GkLineNew(&ring[i], &ring[(i + 1) % ring.size()]), 1, 0, true);
+  return GkRegionFromProfile(p);
+}
+
+GEOSGeometry* GeosPolygon(GEOSContextHandle_t ctx, const Ring& ring) {
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(ring.size() + 1), 2);
+  for (size_t i = 0; i <= ring.size(); ++i) {
+    const GkPoint& p = ring[i % ring.size()];
+    GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), p.x, p.y);
+  }
+  return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
+}
+
+double NetArea(const GkList* regions) {
+  double sum = 0;
+  for (GkListNode* n = GkListFirst(regions); n; n = n->next)
+    sum += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
+  return sum;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double Seconds(const std::function<void()>& run) {
+  const auto t0 = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Row {
+  std::vector<double> kernel, geos;
+  double kernelArea = 0, geosArea = 0;
+  int kernelRegions = 0, geosRegions = 0;
+};
+
+void Report(benchmark::State& state, const Row& row) {
+  const double k = Median(row.kernel), g = Median(row.geos);
+  state.counters["kernel_ms"] = 1000 * k;
+  state.counters["geos_ms"] = 1000 * g;
+  state.counters["ratio"] = g > 0 ? k / g : 0;
+  state.counters["area_rel"] =
+      row.geosArea != 0 ? std::fabs(row.kernelArea - row.geosArea) / row.geosArea : 0;
+  state.counters["regions"] = row.kernelRegions;
+  state.counters["geos_regions"] = row.geosRegions;
+  if (row.kernelRegions == 0) state.SkipWithError("no region returned");
+}
+
+// Outward offset by 1 of the wavy outline; range(1): 0 round joints at resolution 1e-9, 1 sharp joints,
+// 2 round joints at the program's precision (resolution 1e-6, tolerance 0.01).
+void BM_OffsetVsGeos(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int kind = static_cast<int>(state.range(1));
+  GkSetResolution(kind == 2 ? 1e-6 : 1e-9);
+  GkSetToleranceFactor(kind == 2 ? 10000.0 : 10.0);
+  const Ring ring = Wavy(n);
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  GEOSGeometry* g = GeosPolygon(ctx, ring);
+  GEOSBufferParams* params = GEOSBufferParams_create_r(ctx);
+  GEOSBufferParams_setQuadrantSegments_r(ctx, params, 8);
+  if (kind == 1) {
+    GEOSBufferParams_setJoinStyle_r(ctx, params, GEOSBUF_JOIN_MITRE);
+    GEOSBufferParams_setMitreLimit_r(ctx, params, 1e6);
+  }
+  GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, kind == 1 ? GK_OFFSET_SHARP : GK_OFFSET_ROUND);
+  Row row;
+  for (auto _ : state) {
+    for (int run = 0; run < kRuns; ++run) {
+      const GkRegionOwner region(KernelRegion(ring));
+      GkList* out = nullptr;
+      row.kernel.push_back(Seconds([&] { out = GkRegionOffset(region.get(), 1.0, collector, nullptr); }));
+      const GkRegionListOwner owner(out);
+      row.kernelArea = out ? NetArea(out) : 0;
+      row.kernelRegions = out ? static_cast<int>(out->count) : 0;
+      GEOSGeometry* b = nullptr;
+      row.geos.push_back(Seconds([&] { b = GEOSBufferWithParams_r(ctx, g, params, 1.0); }));
+      GEOSArea_r(ctx, b, &row.geosArea);
+      row.geosRegions = GEOSGetNumGeometries_r(ctx, b);
+      GEOSGeom_destroy_r(ctx, b);
+    }
+  }
+  GkOffsetCollectorFree(collector);
+  GEOSBufferParams_destroy_r(ctx, params);
+  GEOSGeom_destroy_r(ctx, g);
+  GEOS_finish_r(ctx);
+  Report(state, row);
+}
+
+// range(1): 0 GkMergeOverlapping of the 12-gons beside GEOS's union; 1 a 100 x 100 square minus them
+// (GkRegionsSubtract) beside GEOS's difference with their union.
+void BM_GonsVsGeos(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool subtract = state.range(1) == 1;
+  GkSetResolution(1e-6);
+  GkSetToleranceFactor(10000.0);
+  const std::vector<Ring> gons = RandomGons(n);
+  const Ring square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  Row row;
+  for (auto _ : state) {
+    for (int run = 0; run < kRuns; ++run) {
+      GkRegionListOwner in(GkListNew());
+      for (const Ring& r : gons) GkListAppend(in.get(), KernelRegion(r));
+      const GkRegionOwner plate(KernelRegion(square));
+      GkList* out = nullptr;
+      row.kernel.push_back(Seconds([&] {
+        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr)
+                       : GkMergeOverlapping(in.get(), nullptr);
+      }));
+      const GkRegionListOwner owner(out);
+      row.kernelArea = NetArea(out);
+      row.kernelRegions = out ? static_cast<int>(out->count) : 0;
+
+      std::vector<GEOSGeometry*> polys;
+      for (const Ring& r : gons) polys.push_back(GeosPolygon(ctx, r));
+      GEOSGeometry* all = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(),
+                                                      static_cast<unsigned>(polys.size()));
+      GEOSGeometry* plateG = GeosPolygon(ctx, square);
+      GEOSGeometry* result = nullptr;
+      GEOSGeometry* united = nullptr;
+      row.geos.push_back(Seconds([&] {
+        united = GEOSUnaryUnion_r(ctx, all);
+        result = subtract ? GEOSDifference_r(ctx, plateG, united) : nullptr;
+      }));
+      GEOSGeometry* shown = subtract ? result : united;
+      GEOSArea_r(ctx, shown, &row.geosArea);
+      row.geosRegions = GEOSGetNumGeometries_r(ctx, shown);
+      for (GEOSGeometry* g : {result, united, all, plateG})
+        if (g) GEOSGeom_destroy_r(ctx, g);
+    }
+  }
+  GEOS_finish_r(ctx);
+  Report(state, row);
+}
+
+BENCHMARK(BM_OffsetVsGeos)
+    ->ArgsProduct({{200, 500, 2000, 8000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_GonsVsGeos)->ArgsProduct({{250, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

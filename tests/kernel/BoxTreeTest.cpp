@@ -1,0 +1,133 @@
+// The box tree against plain scans: overlap queries and least distances over random boxes, and the indexed
+// nearest position of a profile against the whole-profile search.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "KernelFixture.h"
+#include "kernel/GkBoxTree.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkOwners.h"
+#include "kernel/GkProfileMeasure.h"
+
+namespace {
+
+class BoxTree : public KernelTest {};
+
+std::vector<GkBox> RandomBoxes(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> pos(-50.0, 50.0), size(0.0, 4.0);
+  std::vector<GkBox> out;
+  for (int i = 0; i < n; ++i) {
+    const double x = pos(rng), y = pos(rng);
+    // Every seventh box is a point, as a vertex's box is.
+    const double w = i % 7 ? size(rng) : 0.0, h = i % 7 ? size(rng) : 0.0;
+    out.push_back({x, y, x + w, y + h});
+  }
+  return out;
+}
+
+TEST_F(BoxTree, QueriesAndNearestMatchPlainScans) {
+  struct Case {
+    int items;
+    unsigned seed;
+  };
+  const Case cases[] = {{0, 1}, {1, 2}, {8, 3}, {9, 4}, {300, 5}, {5000, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const std::vector<GkBox> boxes = RandomBoxes(c.items, c.seed);
+    GkBoxTree tree;
+    GkBoxTreeBuild(&tree, boxes);
+    const std::vector<GkBox> queries = RandomBoxes(40, c.seed + 100);
+    size_t found = 0;
+    for (const GkBox& q : queries) {
+      std::vector<int32_t> expected, got;
+      for (size_t i = 0; i < boxes.size(); ++i)
+        if (GkBoxesOverlapBy(&boxes[i], &q, 0.0)) expected.push_back(static_cast<int32_t>(i));
+      GkBoxTreeQuery(&tree, &q, &got);
+      EXPECT_EQ(got, expected);
+      found += got.size();
+
+      // Distance to the box's far corner: at least the box distance, as the search requires; odd items give
+      // none.
+      const GkPoint p{q.xmin, q.ymin};
+      auto dist = [&](int32_t i) {
+        const GkBox& b = boxes[static_cast<size_t>(i)];
+        return i % 2 ? -1.0
+                     : std::hypot(std::fmax(std::fabs(p.x - b.xmin), std::fabs(p.x - b.xmax)),
+                                  std::fmax(std::fabs(p.y - b.ymin), std::fabs(p.y - b.ymax)));
+      };
+      double best = -1.0;
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        const double d = dist(static_cast<int32_t>(i));
+        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+      }
+      EXPECT_EQ(GkBoxTreeNearest(&tree, &p, dist), best);
+    }
+    if (c.items >= 300) EXPECT_GT(found, 0u);
+  }
+}
+
+// A closed wavy outline of n elements round a circle of radius 10, every fifth one an arc bulging outwards.
+GkProfile* WavyProfile(int n) {
+  std::vector<GkPoint> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n;
+    const double r = 10.0 + 0.8 * std::sin(17.0 * a);
+    v[static_cast<size_t>(i)] = {r * std::cos(a), r * std::sin(a)};
+  }
+  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  for (int i = 0; i < n; ++i) {
+    const GkPoint& a = v[static_cast<size_t>(i)];
+    const GkPoint& b = v[static_cast<size_t>((i + 1) % n)];
+    GkEdge* e = nullptr;
+    if (i % 5 == 0) {
+      const double c = std::cos(-0.3), s = std::sin(-0.3);
+      const GkPoint dir{(b.x - a.x) * c - (b.y - a.y) * s, (b.x - a.x) * s + (b.y - a.y) * c};
+      e = GkArcStartTangent(&a, &dir, &b);
+    }
+    if (!e) e = GkLineNew(&a, &b);
+    GkProfileAddEdge(p, e, 1, 0, true);
+  }
+  return p;
+}
+
+TEST_F(BoxTree, IndexedNearestPositionIsTheWholeProfileOne) {
+  const int sizes[] = {3, 40, 600};
+  for (const int n : sizes) {
+    SCOPED_TRACE(n);
+    const GkProfileOwner profile(WavyProfile(n));
+    GkProfileIndex index;
+    GkProfileIndexBuild(&index, profile.get());
+    ASSERT_EQ(index.elems.size(), static_cast<size_t>(n));
+    int onVertex = 0;
+    for (int ix = -30; ix <= 30; ++ix) {
+      for (int iy = -30; iy <= 30; ++iy) {
+        // A grid over the outline, plus the outline's own vertices where ties between elements occur.
+        GkPoint q{0.45 * ix + 0.013, 0.45 * iy - 0.007};
+        if (ix == 0 && iy < n - 1 && iy >= 0) {
+          GkProfileElem* e = index.elems[static_cast<size_t>(iy)];
+          GkElemStartPoint(e, &q);
+          ++onVertex;
+        }
+        for (const bool withEnds : {false, true}) {
+          GkProfilePos a{}, b{};
+          GkPoint fa{}, fb{};
+          const bool ra = GkProfileNearestPos(profile.get(), &q, withEnds, &a, &fa);
+          const bool rb = GkProfileIndexNearestPos(&index, &q, withEnds, &b, &fb);
+          ASSERT_EQ(ra, rb);
+          if (!ra) continue;
+          EXPECT_EQ(a.elem, b.elem) << q.x << " " << q.y;
+          EXPECT_EQ(a.at.param, b.at.param);
+          EXPECT_EQ(fa.x, fb.x);
+          EXPECT_EQ(fa.y, fb.y);
+        }
+      }
+    }
+    EXPECT_GT(onVertex, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Region offsets of wavy outlines beside GEOS buffers of the same vertices: one closed region, and its area.
+#include <geos_c.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "KernelFixture.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkList.h"
+#include "kernel/GkOffset.h"
+#include "kernel/GkOwners.h"
+#include "kernel/GkProfileMeasure.h"
+
+namespace {
+
+class OffsetOracle : public KernelTest {};
+
+// n vertices round a circle of radius 100, waves of 6 and 2 units: convex and concave joints of every size.
+std::vector<GkPoint> Wavy(int n) {
+  std::vector<GkPoint> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n;
+    const double r = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
+    v[static_cast<size_t>(i)] = {r * std::cos(a), r * std::sin(a)};
+  }
+  return v;
+}
+
+double GeosBufferArea(const std::vector<GkPoint>& v, double d, bool sharp) {
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(v.size() + 1), 2);
+  for (size_t i = 0; i <= v.size(); ++i)
+    GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), v[i % v.size()].x, v[i % v.size()].y);
+  GEOSGeometry* g = GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
+  GEOSBufferParams* params = GEOSBufferParams_create_r(ctx);
+  GEOSBufferParams_setQuadrantSegments_r(ctx, params, 64);
+  if (sharp) {
+    GEOSBufferParams_setJoinStyle_r(ctx, params, GEOSBUF_JOIN_MITRE);
+    GEOSBufferParams_setMitreLimit_r(ctx, params, 1e6);
+  }
+  GEOSGeometry* b = GEOSBufferWithParams_r(ctx, g, params, d);
+  double area = 0.0;
+  GEOSArea_r(ctx, b, &area);
+  GEOSGeom_destroy_r(ctx, b);
+  GEOSGeom_destroy_r(ctx, g);
+  GEOSBufferParams_destroy_r(ctx, params);
+  GEOS_finish_r(ctx);
+  return area;
+}
+
+TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
+  struct Case {
+    int vertices;
+    int32_t mode;
+    double d;
+    // GEOS's round joints are chords of the true arcs; joints of nearly straight turns are closed by moving
+    // the shared end rather than by a mitre.
+    double relTol;
+  };
+  const Case cases[] = {
+      {200, GK_OFFSET_SHARP, 1.0, 1e-7},  {500, GK_OFFSET_SHARP, 1.0, 1e-7},
+      {2000, GK_OFFSET_SHARP, 1.0, 1e-7}, {200, GK_OFFSET_SHARP, -1.0, 1e-7},
+      {200, GK_OFFSET_ROUND, 1.0, 1e-5},  {2000, GK_OFFSET_ROUND, 1.0, 1e-5},
+  };
+  SetPrecision(1e-9, 10.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.vertices << " vertices, mode " << c.mode << ", d " << c.d);
+    const std::vector<GkPoint> v = Wavy(c.vertices);
+    GkProfile* p = GkProfileNew(nullptr, nullptr);
+    for (size_t i = 0; i < v.size(); ++i)
+      GkProfileAddEdge(p, GkLineNew(&v[i], &v[(i + 1) % v.size()]), 1, 0, true);
+    const GkRegionOwner region(GkRegionFromProfile(p));
+    GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, c.mode);
+    const GkRegionListOwner out(GkRegionOffset(region.get(), c.d, collector, nullptr));
+    GkOffsetCollectorFree(collector);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->count, 1u);
+    const GkRegion* r = static_cast<GkRegion*>(out->head->data);
+    ASSERT_EQ(r->profiles->count, 1u);
+    EXPECT_TRUE(static_cast<GkProfile*>(r->profiles->head->data)->closed);
+    const double expected = GeosBufferArea(v, c.d, c.mode == GK_OFFSET_SHARP);
+    EXPECT_NEAR(GkProfileListArea(r->profiles), expected, c.relTol * expected);
+  }
+}
+
+}  // namespace
