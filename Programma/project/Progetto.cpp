@@ -1,6 +1,7 @@
 // The fuselage project record: set-up, folders and the project drawing's life cycle.
 #include "project/Progetto.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -52,6 +53,7 @@ double TruncateToHundredths(double v) { return std::trunc(v * 100.0) * 0.01; }
 }  // namespace
 
 CProgetto::CProgetto(int modeArg, std::string nameArg) {
+  m_Ordinate.m_pProgetto = this;
   SetStlSettingsDefaults();
   name = std::move(nameArg);
   mode = modeArg;
@@ -297,4 +299,41 @@ int CProgetto::CreaCurveRenderedOutlines(int showMessage) {
                                            "CProgetto::CreaCurveRenderedOutlines()"),
                          platform::MsgIcon::Stop);
   return 0;
+}
+
+void CProgetto::ClearMessages() {
+  for (int i = 0; i < m_Ordinate.GetSize(); ++i) m_Ordinate.GetAt(i)->m_strMessages.clear();
+}
+
+void CProgetto::AddFormerMessage(unsigned stringId, int formerIndex) {
+  COrdinata* former = m_Ordinate.GetAt(formerIndex);
+  if (collectFormerMessages != 1 || !former) return;
+  former->m_strMessages += platform::LoadString(stringId) + " ";
+}
+
+double CProgetto::GetFormersWidthNear(double x1, double x2) const {
+  auto widest = [this](bool near, double a, double b) {
+    double w = 0.0;
+    for (int i = 0; i < m_Ordinate.GetSize(); ++i) {
+      const COrdinata& f = *m_Ordinate.GetAt(i);
+      if (near && !(f.m_dStationX + 10.0 > a && f.m_dStationX - 10.0 < b)) continue;
+      if (f.m_Section.GetType() != 0) w = std::max(w, f.m_Section.GetExtents().right);
+    }
+    return w;
+  };
+  double w = widest(true, x1, x2);
+  if (w < 1e-7) w = widest(false, x1, x2);
+  return w * 2.0;
+}
+
+void CProgetto::GetFormersHeightRange(double& minY, double& maxY) const {
+  minY = 1e20;
+  maxY = -1e20;
+  for (int i = 0; i < m_Ordinate.GetSize(); ++i) {
+    const COrdinata& f = *m_Ordinate.GetAt(i);
+    if (f.m_Section.GetType() == 0) continue;
+    const CExtents2D e = f.m_Section.GetExtents();
+    minY = std::min(minY, e.bottom);
+    maxY = std::max(maxY, e.top);
+  }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cad/model/RBKCurves.h"
+#include "project/OrdinataArray.h"
 
 class CDocCadData;
 
@@ -96,6 +97,19 @@ class CProgetto {
   // The drawing of the model; null without one.
   CRBKCurves* GetMainDrawing() const;
 
+  // ---- Formers ----
+
+  // Empties the message text of every former.
+  void ClearMessages();
+  // Appends the string and a blank to the former's message text while collectFormerMessages is 1;
+  // nothing for an index outside the list.
+  void AddFormerMessage(unsigned stringId, int formerIndex);
+  // Twice the largest half-width of the section curves of the formers within 10 mm of x1..x2, or
+  // of all formers when none is there; 0 without formers.
+  double GetFormersWidthNear(double x1, double x2) const;
+  // The lowest bottom and highest top of the formers' section curves (1e20 / -1e20 without any).
+  void GetFormersHeightRange(double& minY, double& maxY) const;
+
   // ---- Identity and state ----
   int32_t isNew = 0;
   int32_t mode = 0;
@@ -129,6 +143,7 @@ class CProgetto {
   CRBKCurves m_TopLeft;
 
   int32_t collectFormerMessages = 1;
+  COrdinataArray m_Ordinate;
 
   // ---- STL generation settings ----
   int32_t NumOrdinateTempStl = 0;
