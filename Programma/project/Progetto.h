@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cad/model/RBKCurves.h"
+#include "project/FormersUndo.h"
 #include "project/OrdinataArray.h"
 
 class CDocCadData;
@@ -107,6 +108,19 @@ class CProgetto {
   // Twice the largest half-width of the section curves of the formers within 10 mm of x1..x2, or
   // of all formers when none is there; 0 without formers.
   double GetFormersWidthNear(double x1, double x2) const;
+  // ---- Formers undo ----
+
+  // Empties the history, sets its limit and pushes an empty base entry.
+  void ResetUndo(int limit);
+  // Makes a copy of the formers list the newest step (the state to go back to) and empties the
+  // redo steps.
+  void PushUndo();
+  // Only the formers list is restored; the callers recompute and redraw the formers.
+  void Undo();
+  void Redo();
+  int CanUndo() const;
+  int CanRedo() const;
+
   // The lowest bottom and highest top of the formers' section curves (1e20 / -1e20 without any).
   void GetFormersHeightRange(double& minY, double& maxY) const;
 
@@ -144,6 +158,8 @@ class CProgetto {
 
   int32_t collectFormerMessages = 1;
   COrdinataArray m_Ordinate;
+  CFormersUndoStack m_Undo{10};
+  std::unique_ptr<CUndoRecord> m_pUndoRecord;
 
   // ---- STL generation settings ----
   int32_t NumOrdinateTempStl = 0;
