@@ -123,6 +123,7 @@ void COrdinata::CopyFrom(const COrdinata& src) {
   m_nBridgeStart = src.m_nBridgeStart;
   m_nBridgeEnd = src.m_nBridgeEnd;
 
+  m_bIntermedia = src.m_bIntermedia;
   m_strMessages = src.m_strMessages;
   m_bError = src.m_bError;
   Id = src.Id;
@@ -231,4 +232,18 @@ void COrdinata::CopyInterpolationKinds(const COrdinata* other) {
   for (int k = 0; k < 4; ++k) TipoInterpRaggio[k] = other->TipoInterpRaggio[k];
   InterpSlantAngle = other->InterpSlantAngle;
   TipoInterpOffsetYPuntoRaccordo = other->TipoInterpOffsetYPuntoRaccordo;
+}
+
+void COrdinata::ApplyInitialShape(int preset) {
+  const bool upper = preset == 1 || preset == 3, lower = preset == 2 || preset == 3;
+  if (upper) {
+    m_RaggioPerc[0] = 0.5;
+    m_RaggioPerc[1] = 0.25;
+  }
+  if (lower) {
+    m_RaggioPerc[2] = 0.5;
+    m_RaggioPerc[3] = 0.25;
+  }
+  if (preset >= 0 && preset <= 3) TipoRound0 = TipoRound1 = kRoundFillet;
+  if (preset == 4) TipoOrdinata = kFormerElliptic;
 }

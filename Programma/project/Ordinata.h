@@ -59,6 +59,10 @@ class COrdinata {
   // Those six values from the other former; nothing for null.
   void CopyInterpolationKinds(const COrdinata* other);
 
+  // Shape presets of new formers: 0 squared, 1 top rounded, 2 bottom rounded, 3 both rounded,
+  // 4 elliptical; other kinds change nothing.
+  void ApplyInitialShape(int preset);
+
   // ---- Station dimensions and corrections; messages go through the project with the index ----
 
   void ComputeStationX(const CProgetto& project);
@@ -154,6 +158,8 @@ class COrdinata {
   int32_t m_nBridgeEnd = 0;
 
   // ---- Bookkeeping ----
+  // 1 only on the formers that InsertIntermediate adds.
+  int32_t m_bIntermedia = 0;
   std::string m_strMessages;
   int32_t m_bError = 0;
   int32_t Id = -1;

@@ -108,6 +108,9 @@ class CProgetto {
   // Twice the largest half-width of the section curves of the formers within 10 mm of x1..x2, or
   // of all formers when none is there; 0 without formers.
   double GetFormersWidthNear(double x1, double x2) const;
+  // The lowest bottom and highest top of the formers' section curves (1e20 / -1e20 without any).
+  void GetFormersHeightRange(double& minY, double& maxY) const;
+
   // ---- Formers undo ----
 
   // Empties the history, sets its limit and pushes an empty base entry.
@@ -120,9 +123,6 @@ class CProgetto {
   void Redo();
   int CanUndo() const;
   int CanRedo() const;
-
-  // The lowest bottom and highest top of the formers' section curves (1e20 / -1e20 without any).
-  void GetFormersHeightRange(double& minY, double& maxY) const;
 
   // ---- Identity and state ----
   int32_t isNew = 0;
