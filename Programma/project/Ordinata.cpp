@@ -150,9 +150,11 @@ void COrdinata::Read(const CIniFile& ini, int index) {
   for (int i = 0; i < 3; ++i)
     SpessoreCoperturaParteMM[i] = ini.GetDouble(s, Indexed("SpessoreCoperturaParteMM", i), 3.0);
   for (int i = 0; i < 3; ++i)
-    TimeStampSpessoreCoperturaParteAvanti[i] = ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteAvanti", i), 1);
+    TimeStampSpessoreCoperturaParteAvanti[i] =
+        ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteAvanti", i), 1);
   for (int i = 0; i < 3; ++i)
-    TimeStampSpessoreCoperturaParteDietro[i] = ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i), 1);
+    TimeStampSpessoreCoperturaParteDietro[i] =
+        ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i), 1);
   APPLICA_ALLEGG = ini.GetInt(s, "APPLICA_ALLEGG", 0);
   SpessoreAlleggMM = ini.GetDouble(s, "SpessoreAlleggMM", 8.0);
   ALLEGG_KEEP_VERT = ini.GetInt(s, "ALLEGG_KEEP_VERT", 0);
@@ -194,11 +196,14 @@ void COrdinata::Write(const CIniFile& ini, int index) const {
   ini.WriteDouble(s, "OffsetYPuntoRaccordoPerc", OffsetYPuntoRaccordoPerc);
   ini.WriteInt(s, "TipoInterpOffsetYPuntoRaccordo", TipoInterpOffsetYPuntoRaccordo);
   for (int i = 0; i < 3; ++i) ini.WriteInt(s, Indexed("TipoCoperturaParte", i), TipoCoperturaParte[i]);
-  for (int i = 0; i < 3; ++i) ini.WriteDouble(s, Indexed("SpessoreCoperturaParteMM", i), SpessoreCoperturaParteMM[i]);
   for (int i = 0; i < 3; ++i)
-    ini.WriteInt(s, Indexed("TimeStampSpessoreCoperturaParteAvanti", i), TimeStampSpessoreCoperturaParteAvanti[i]);
+    ini.WriteDouble(s, Indexed("SpessoreCoperturaParteMM", i), SpessoreCoperturaParteMM[i]);
   for (int i = 0; i < 3; ++i)
-    ini.WriteInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i), TimeStampSpessoreCoperturaParteDietro[i]);
+    ini.WriteInt(s, Indexed("TimeStampSpessoreCoperturaParteAvanti", i),
+                 TimeStampSpessoreCoperturaParteAvanti[i]);
+  for (int i = 0; i < 3; ++i)
+    ini.WriteInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i),
+                 TimeStampSpessoreCoperturaParteDietro[i]);
   ini.WriteInt(s, "APPLICA_ALLEGG", APPLICA_ALLEGG);
   ini.WriteDouble(s, "SpessoreAlleggMM", SpessoreAlleggMM);
   ini.WriteInt(s, "ALLEGG_KEEP_VERT", ALLEGG_KEEP_VERT);

@@ -91,7 +91,8 @@ class COrdinata {
   double PosPerc = 0.0;
   int32_t TipoOrdinata = kFormerQuadrilateral;
   double m_RaggioPerc[4] = {0.0, 0.0, 0.0, 0.0};
-  int32_t TipoInterpRaggio[4] = {kInterpMillimetres, kInterpMillimetres, kInterpMillimetres, kInterpMillimetres};
+  int32_t TipoInterpRaggio[4] = {kInterpMillimetres, kInterpMillimetres, kInterpMillimetres,
+                                 kInterpMillimetres};
   // Degrees; positive widens the section upwards.
   double SlantAngle = 0.0;
   int32_t InterpSlantAngle = 1;

@@ -59,21 +59,31 @@ void COrdinata::ComputeCorners() {
 
 double COrdinata::GetRoundingReference(int k) const {
   switch (k) {
-    case 0: return m_dUpperHalfWidth;
-    case 1: return m_dHeight;
-    case 2: return m_dLowerHalfWidth;
-    case 3: return m_dHeight;
-    default: return 0.0;
+    case 0:
+      return m_dUpperHalfWidth;
+    case 1:
+      return m_dHeight;
+    case 2:
+      return m_dLowerHalfWidth;
+    case 3:
+      return m_dHeight;
+    default:
+      return 0.0;
   }
 }
 
 double COrdinata::GetRoundingExtreme(int k) const {
   switch (k) {
-    case 0: return m_dUpperHalfWidth;
-    case 1: return m_dTopY;
-    case 2: return m_dLowerHalfWidth;
-    case 3: return -m_dBottomY;
-    default: return 0.0;
+    case 0:
+      return m_dUpperHalfWidth;
+    case 1:
+      return m_dTopY;
+    case 2:
+      return m_dLowerHalfWidth;
+    case 3:
+      return -m_dBottomY;
+    default:
+      return 0.0;
   }
 }
 
@@ -114,7 +124,8 @@ void COrdinata::Normalise(CProgetto& project, int index) {
   SlantAngle = std::clamp(SlantAngle, -kMaxSlant, kMaxSlant);
   if (InterpSlantAngle != 0) InterpSlantAngle = 1;
   if (InterpSlantAngle == 0 && std::fabs(SlantAngle) > 1e-7) LimitSlant(project, index);
-  if (TipoInterpRaggio[1] == kInterpControl && TipoInterpRaggio[3] != kInterpControl) CheckYRoundingSum(project, index);
+  if (TipoInterpRaggio[1] == kInterpControl && TipoInterpRaggio[3] != kInterpControl)
+    CheckYRoundingSum(project, index);
 }
 
 void COrdinata::CheckAll(CProgetto& project, int index) {
@@ -189,7 +200,8 @@ int COrdinata::HoldOffset(CProgetto& project, int index) {
     return 1;
   }
   const double before = OffsetYPuntoRaccordoPerc;
-  OffsetYPuntoRaccordoPerc = std::min(std::max(OffsetYPuntoRaccordoPerc, m_dBottomY / m_dHeight), m_dTopY / m_dHeight);
+  OffsetYPuntoRaccordoPerc =
+      std::min(std::max(OffsetYPuntoRaccordoPerc, m_dBottomY / m_dHeight), m_dTopY / m_dHeight);
   m_dWidestY = OffsetYPuntoRaccordoPerc * m_dHeight;
   if (std::fabs(OffsetYPuntoRaccordoPerc - before) <= 1e-7) return 1;
   if (TipoOrdinata == kFormerElliptic) project.AddFormerMessage(kMsgOffsetCorrected, index);

@@ -129,7 +129,8 @@ void COrdinataArray::InterpolateRounding(int k, const std::vector<int>& controls
         m.m_dRaggioMM[k] = std::max(0.0, a.m_dRaggioMM[k] + t * (b.m_dRaggioMM[k] - a.m_dRaggioMM[k]) / n);
         m.RoundingToFraction(k);
       } else if (kind == kInterpFraction) {
-        m.m_RaggioPerc[k] = std::max(0.0, a.m_RaggioPerc[k] + t * (b.m_RaggioPerc[k] - a.m_RaggioPerc[k]) / n);
+        m.m_RaggioPerc[k] =
+            std::max(0.0, a.m_RaggioPerc[k] + t * (b.m_RaggioPerc[k] - a.m_RaggioPerc[k]) / n);
         m.RoundingToMm(k);
       }
     }
@@ -141,7 +142,8 @@ void COrdinataArray::CorrectPositionAndNormalise(int edited) {
     const double old = f->PosPerc;
     f->PosPerc = std::max(f->PosPerc, edited > 0 ? m_formers[edited - 1]->PosPerc : 0.0);
     f->PosPerc = std::min(f->PosPerc, edited < GetSize() - 1 ? m_formers[edited + 1]->PosPerc : 1.0);
-    if (std::fabs(f->PosPerc - old) > 1e-7 && m_pProgetto) m_pProgetto->AddFormerMessage(kMsgPositionCorrected, edited);
+    if (std::fabs(f->PosPerc - old) > 1e-7 && m_pProgetto)
+      m_pProgetto->AddFormerMessage(kMsgPositionCorrected, edited);
   }
   if (!m_pProgetto) return;
   for (int i = 0; i < GetSize(); ++i) m_formers[i]->Normalise(*m_pProgetto, i);
@@ -230,10 +232,12 @@ void COrdinataArray::InsertIntermediate(double step) {
       made.m_bIntermedia = 1;
       made.PosPerc = from.PosPerc + j * d;
       for (int k = 0; k < 4; ++k) {
-        if (IsControl(made.TipoInterpRaggio[k])) made.TipoInterpRaggio[k] = to.TipoInterpRaggio[k] > 0 ? to.TipoInterpRaggio[k] : 1;
+        if (IsControl(made.TipoInterpRaggio[k]))
+          made.TipoInterpRaggio[k] = to.TipoInterpRaggio[k] > 0 ? to.TipoInterpRaggio[k] : 1;
       }
       if (made.TipoInterpOffsetYPuntoRaccordo == 0) {
-        made.TipoInterpOffsetYPuntoRaccordo = to.TipoInterpOffsetYPuntoRaccordo > 0 ? to.TipoInterpOffsetYPuntoRaccordo : 1;
+        made.TipoInterpOffsetYPuntoRaccordo =
+            to.TipoInterpOffsetYPuntoRaccordo > 0 ? to.TipoInterpOffsetYPuntoRaccordo : 1;
       }
       made.InterpSlantAngle = 1;
       for (int p = 0; p < 3; ++p) {

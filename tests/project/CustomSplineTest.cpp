@@ -79,7 +79,8 @@ TEST_F(CustomSplines, NormalisationAgainstTheEndPoints) {
   const CSplinePoint& a = *s.GetAt(0);
   const CSplinePoint& b = *s.GetAt(1);
   const CSplinePoint& c = *s.GetAt(2);
-  EXPECT_EQ(std::tuple(a.m_ptNorm.x, a.m_ptNorm.y, c.m_ptNorm.x, c.m_ptNorm.y), std::tuple(0.0, 0.0, 1.0, 1.0));
+  EXPECT_EQ(std::tuple(a.m_ptNorm.x, a.m_ptNorm.y, c.m_ptNorm.x, c.m_ptNorm.y),
+            std::tuple(0.0, 0.0, 1.0, 1.0));
   EXPECT_DOUBLE_EQ(b.m_ptNorm.x, 0.25);
   EXPECT_DOUBLE_EQ(b.m_ptNorm.y, 0.125);
   EXPECT_DOUBLE_EQ(a.m_dTang0XNorm, 0.25);
@@ -132,10 +133,14 @@ TEST_F(CustomSplines, InsertionFindsTheSpanOrRefusesWithItsNotice) {
     int index;
     const char* message;
   } cases[] = {
-      {{51, 11}, -1, kTooNear},  {{200, 50}, -1, kCannotAdd}, {{-20, 0}, -1, kCannotAdd},
-      {{25, 5}, 0, nullptr},     {{75, 60}, 1, nullptr},
+      {{51, 11}, -1, kTooNear},
+      {{200, 50}, -1, kCannotAdd},
+      {{-20, 0}, -1, kCannotAdd},
+      {{25, 5}, 0, nullptr},
+      {{75, 60}, 1, nullptr},
       // Outside both neighbour boxes but inside the first one grown by (50 + 10) * 5 % = 3.
-      {{25, -2.5}, 0, nullptr},  {{5, 100}, -1, kCannotAdd},
+      {{25, -2.5}, 0, nullptr},
+      {{5, 100}, -1, kCannotAdd},
   };
   for (const auto& c : cases) {
     m_messages.messages.clear();
@@ -161,7 +166,8 @@ TEST_F(CustomSplines, InsertionFindsTheSpanOrRefusesWithItsNotice) {
   EXPECT_EQ(s.InsertTangentPoint(CPoint2D(75, 60)), 1);
   EXPECT_EQ(Kinds(s), (std::vector<int>{1, 2, 2, 1, 1}));
   const CSplinePoint& t = *s.GetAt(3);
-  EXPECT_EQ(std::tuple(t.m_dTang0X, t.m_dTang0Y, t.m_dTang1X, t.m_dTang1Y), std::tuple(50.0, 90.0, 50.0, 90.0));
+  EXPECT_EQ(std::tuple(t.m_dTang0X, t.m_dTang0Y, t.m_dTang1X, t.m_dTang1Y),
+            std::tuple(50.0, 90.0, 50.0, 90.0));
   EXPECT_DOUBLE_EQ(t.m_dTang1YNorm, 0.9);
 }
 

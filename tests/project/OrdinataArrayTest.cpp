@@ -38,13 +38,13 @@ TEST_F(FormersList, InsertAtStationCopiesTheRightNeighbour) {
     double pos, slant;  // copied former's marker
     int kinds;          // interpolation kinds of the new former
   } cases[] = {
-      {50, 0, 0.05, 0, 10},    // before the first: a copy of the first at index 0
-      {100, 1, 0.1, 0, 11},    // at the first: the first with the second's kinds, at index 1
-      {950, 5, 0.95, 0, 10},   // behind the last: a copy of the first, appended
-      {200, 1, 0.2, 10, 11},   // between the first and the second: the second
-      {600, 3, 0.6, 20, 12},   // between 0.5 and 0.7: the former at 0.5
-      {900, 4, 0.9, 40, 13},   // at the last: the last with the kinds of the last but one, before it
-      {-50, 0, 0.0, 0, 10},    // clamped to the nose
+      {50, 0, 0.05, 0, 10},   // before the first: a copy of the first at index 0
+      {100, 1, 0.1, 0, 11},   // at the first: the first with the second's kinds, at index 1
+      {950, 5, 0.95, 0, 10},  // behind the last: a copy of the first, appended
+      {200, 1, 0.2, 10, 11},  // between the first and the second: the second
+      {600, 3, 0.6, 20, 12},  // between 0.5 and 0.7: the former at 0.5
+      {900, 4, 0.9, 40, 13},  // at the last: the last with the kinds of the last but one, before it
+      {-50, 0, 0.0, 0, 10},   // clamped to the nose
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
@@ -72,7 +72,8 @@ TEST_F(FormersList, IdsSettingsFormAndCopies) {
   EXPECT_EQ(list.AddCopy(*list.GetAt(1)), 2);
   EXPECT_EQ(list.GetAt(2)->Id, 10);
   list.InsertCopyAt(0, *list.GetAt(2));
-  EXPECT_EQ(std::tuple(list.GetAt(0)->Id, list.FindIndexById(10), list.FindIndexById(3)), std::tuple(11, 3, -1));
+  EXPECT_EQ(std::tuple(list.GetAt(0)->Id, list.FindIndexById(10), list.FindIndexById(3)),
+            std::tuple(11, 3, -1));
   EXPECT_EQ(list.GetById(9), list.GetAt(1));
   EXPECT_EQ(list.GetById(4), nullptr);
   list.RemoveAt(-1);
@@ -91,7 +92,8 @@ TEST_F(FormersList, IdsSettingsFormAndCopies) {
   COrdinataArray back;
   back.Read(CIniFile(path));
   ASSERT_EQ(back.GetSize(), 3);
-  EXPECT_EQ(std::tuple(back.GetAt(0)->Id, back.GetAt(1)->PosPerc, back.GetAt(2)->Id), std::tuple(9, 0.25, 10));
+  EXPECT_EQ(std::tuple(back.GetAt(0)->Id, back.GetAt(1)->PosPerc, back.GetAt(2)->Id),
+            std::tuple(9, 0.25, 10));
 
   COrdinataArray copy;
   copy.Copy(list);
@@ -156,7 +158,8 @@ TEST_F(FormersList, PlacementsSpreadControlAndInterpolatedFormers) {
     const bool control = i == 0 || i == 4;
     EXPECT_EQ(std::tuple(f.TipoInterpRaggio[1], f.InterpSlantAngle, f.TipoInterpOffsetYPuntoRaccordo),
               control ? std::tuple(0, 0, 0) : std::tuple(2, 1, 2));
-    EXPECT_EQ(std::tuple(f.m_RaggioPerc[0], f.m_RaggioPerc[1], f.m_RaggioPerc[2]), std::tuple(0.5, 0.25, 0.0));
+    EXPECT_EQ(std::tuple(f.m_RaggioPerc[0], f.m_RaggioPerc[1], f.m_RaggioPerc[2]),
+              std::tuple(0.5, 0.25, 0.0));
     EXPECT_EQ(f.Id, i + 1);
   }
 
@@ -283,6 +286,7 @@ TEST_F(FormersList, EditorQueries) {
   list.PropagateInterpolationKinds(3);
   EXPECT_EQ(std::pair(list.GetAt(1)->TipoInterpRaggio[1], list.GetAt(2)->TipoInterpRaggio[1]),
             std::pair(kInterpStraightPart, kInterpMillimetres));
-  EXPECT_EQ(std::pair(list.GetAt(1)->TipoInterpOffsetYPuntoRaccordo, list.GetAt(2)->TipoInterpOffsetYPuntoRaccordo),
-            std::pair(1, 2));
+  EXPECT_EQ(
+      std::pair(list.GetAt(1)->TipoInterpOffsetYPuntoRaccordo, list.GetAt(2)->TipoInterpOffsetYPuntoRaccordo),
+      std::pair(1, 2));
 }

@@ -134,8 +134,9 @@ TEST_F(Formers, SettingsRoundTripToTheSameText) {
   const std::string text = testsupport::ReadText(a);
   EXPECT_EQ(testsupport::ReadText(b), text);
   EXPECT_EQ(text.rfind("[Ordinata_#3]", 0), 0u);
-  for (const char* line : {"SlantAngle=-12.50000000", "UpperRCPNum=2", "LowerRCPNum=0", "m_RaggioPerc3=0.40000000",
-                           "PuntoLowerImmaginePixel.y=14", "iColorCurvaEsterna=3", "TipoInterpRaggio2=2"}) {
+  for (const char* line :
+       {"SlantAngle=-12.50000000", "UpperRCPNum=2", "LowerRCPNum=0", "m_RaggioPerc3=0.40000000",
+        "PuntoLowerImmaginePixel.y=14", "iColorCurvaEsterna=3", "TipoInterpRaggio2=2"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   // Keys in the documented order.
@@ -203,8 +204,9 @@ TEST_F(Formers, CopyIsDeepAndKeepsTheId) {
   EXPECT_EQ(copy.m_UpperSpline.m_nTag, 1);
   EXPECT_EQ(copy.m_Corners.GetSize(), 1);
   EXPECT_EQ(copy.m_AlleggShape.GetType(), KIND_SMART_SHAPE);
-  EXPECT_EQ(std::tuple(copy.m_strMessages, copy.m_bError, copy.m_dHalfWidth, copy.TipoRound0, copy.YSplitOrizzMM),
-            std::tuple(std::string("x "), 1, 44.0, kRoundCustom, 33.0));
+  EXPECT_EQ(
+      std::tuple(copy.m_strMessages, copy.m_bError, copy.m_dHalfWidth, copy.TipoRound0, copy.YSplitOrizzMM),
+      std::tuple(std::string("x "), 1, 44.0, kRoundCustom, 33.0));
 }
 
 TEST_F(Formers, CornersAndRoundingSizes) {
@@ -216,8 +218,10 @@ TEST_F(Formers, CornersAndRoundingSizes) {
   EXPECT_NEAR(f.m_dUpperHalfWidth, 50 + 100 * t, 1e-12);
   EXPECT_NEAR(f.m_dLowerHalfWidth, 50 - 20 * t, 1e-12);
   ASSERT_EQ(f.m_Corners.GetSize(), 4);
-  EXPECT_EQ(std::pair(f.m_Corners.GetAt(0)->x, f.m_Corners.GetAt(0)->y), std::pair(-f.m_dLowerHalfWidth, -20.0));
-  EXPECT_EQ(std::pair(f.m_Corners.GetAt(2)->x, f.m_Corners.GetAt(2)->y), std::pair(f.m_dUpperHalfWidth, 100.0));
+  EXPECT_EQ(std::pair(f.m_Corners.GetAt(0)->x, f.m_Corners.GetAt(0)->y),
+            std::pair(-f.m_dLowerHalfWidth, -20.0));
+  EXPECT_EQ(std::pair(f.m_Corners.GetAt(2)->x, f.m_Corners.GetAt(2)->y),
+            std::pair(f.m_dUpperHalfWidth, 100.0));
 
   f.m_RaggioPerc[1] = 0.25;
   f.m_RaggioPerc[3] = 0.5;
@@ -311,7 +315,8 @@ TEST_F(Formers, CorrectionsWithTheirMessages) {
     p.LunghezzaMM = 800.0;
     f.PosPerc = 0.5;
     f.ComputeStation(p, 0);
-    EXPECT_EQ(std::tuple(f.m_dStationX, f.m_dTopY, f.m_dHalfWidth, f.m_dHeight), std::tuple(400.0, 0.0, 0.0, 0.0));
+    EXPECT_EQ(std::tuple(f.m_dStationX, f.m_dTopY, f.m_dHalfWidth, f.m_dHeight),
+              std::tuple(400.0, 0.0, 0.0, 0.0));
     f.CheckAll(p, 0);
     EXPECT_EQ(f.m_bError, 1);
     EXPECT_EQ(f.m_strMessages, "Former has null Width Former has null Height ");
