@@ -63,6 +63,22 @@ class COrdinata {
   // 4 elliptical; other kinds change nothing.
   void ApplyInitialShape(int preset);
 
+  // ---- Section shape ----
+
+  // Rebuilds the outline, its upper part, the two widest pieces, the lower part and the region:
+  // two half ellipses, or the rounded trapezoid as a smart shape. Answers 1.
+  int BuildSection();
+  // The former's smart shape without custom splines.
+  void MakeSmartShape(CCadEntity& target) const;
+  // (PosPerc - pa) / (pb - pa); 0.5 when the two stations coincide.
+  double GetBlendFactor(double pa, double pb) const;
+  // A custom-rounded quadrilateral whose outline crosses itself gets the error flag and 64434.
+  // 1 when the former has no error.
+  int CheckSelfIntersection(CProgetto& project, int index);
+  // 1 when the outline does not cross itself (outlines other than polylines and smart shapes
+  // count as simple, a missing path as crossing).
+  int IsSectionSimple() const;
+
   // ---- Station dimensions and corrections; messages go through the project with the index ----
 
   void ComputeStationX(const CProgetto& project);

@@ -53,6 +53,8 @@ class COrdinataArray {
   // Dimensions from the outlines, interpolated parameters from the control formers around them,
   // corrections with messages. edited: the former the user changed, -1 for none. Answers 1.
   int RecomputeAll(int edited);
+  // Builds every former's section (a progress display with 64441 when asked). Answers 1.
+  int ValidateAll(bool showProgress);
   // Holds the edited former between its neighbours (64136 when moved), then normalises every one.
   void CorrectPositionAndNormalise(int edited);
   // Every former's checks with its index.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "cad/model/CadEntity.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "project/OrdinataArray.h"
 #include "project/Progetto.h"
 #include "project/RenderedOutlines.h"
@@ -12,6 +14,7 @@ namespace {
 
 constexpr unsigned kMsgPositionCorrected = 64136;
 constexpr unsigned kMsgOffsetCorrected = 64139;
+constexpr unsigned kMsgCreatingFormers = 64441;
 
 // Kind 0: the former gives the value itself.
 bool IsControl(int32_t kind) { return kind == kInterpControl; }
@@ -62,6 +65,18 @@ int COrdinataArray::RecomputeAll(int edited) {
   }
   CheckAll();
   return 1;
+}
+
+int COrdinataArray::ValidateAll(bool showProgress) {
+  std::unique_ptr<platform::IProgress> progress;
+  if (showProgress)
+    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgCreatingFormers));
+  int ok = 1;
+  for (int i = 0; i < GetSize(); ++i) {
+    if (progress) progress->SetPosition(i, GetSize());
+    if (!m_formers[i]->BuildSection()) ok = 0;
+  }
+  return ok;
 }
 
 void COrdinataArray::InterpolateSlant(const std::vector<int>& controls) {

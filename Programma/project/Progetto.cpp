@@ -16,6 +16,7 @@
 #include "project/Outlines.h"
 #include "project/ProjectLayers.h"
 #include "project/RenderedOutlines.h"
+#include "project/ToleranceScope.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
@@ -28,18 +29,6 @@ constexpr const char* kMainDrawFileName = "MainDraw.ts1";
 constexpr const char* kFullViewFileName = "FullView.gif";
 constexpr int kImageFitPasses = 10;
 constexpr double kImageFitTolerance = 0.5;
-
-// Sets the process-wide point tolerance for its lifetime.
-class ToleranceScope {
- public:
-  explicit ToleranceScope(double value) : m_dSaved(g_dDrawingTolerance) { g_dDrawingTolerance = value; }
-  ~ToleranceScope() { g_dDrawingTolerance = m_dSaved; }
-  ToleranceScope(const ToleranceScope&) = delete;
-  ToleranceScope& operator=(const ToleranceScope&) = delete;
-
- private:
-  double m_dSaved;
-};
 
 void Trim(std::string& s) {
   const char* blanks = " \t\r\n\v\f";
