@@ -1,6 +1,7 @@
 // Custom splines: settings form, normalisation and placement, and point editing with its notices.
 #include "ProjectTestSupport.h"
 #include "cad/model/CustomSpline.h"
+#include "cad/model/EntityKinds.h"
 #include "shell/IniFile.h"
 
 namespace {
@@ -219,4 +220,52 @@ TEST_F(CustomSplines, EditingPointsAndHandles) {
   EXPECT_EQ(s.GetLast()->m_ptAbs.y, 100.0);
   EXPECT_EQ(s.GetPairBounds(0, 1).top, 20.0);
   EXPECT_EQ(s.GetPairBounds(0, 7).top, 0.0);
+}
+
+TEST_F(CustomSplines, EvaluationDrawsOneEntityPerSpan) {
+  const auto ends = [](const CCadEntity& e) {
+    CPoint2D a, b;
+    EXPECT_TRUE(e.GetEndPointPt(0, &a));
+    EXPECT_TRUE(e.GetEndPointPt(1, &b));
+    return std::vector<double>{a.x, a.y, b.x, b.y};
+  };
+  const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+  };
+  {
+    // Points after the last tangent point are not drawn.
+    CCustomSpline s = ThreePointSpline();
+    s.AddPlainPoint(CPoint2D(120, 120));
+    s.GetLast()->m_ptNorm = CPoint2D(1.2, 1.2);
+    CRBKCurves d;
+    EXPECT_EQ(s.ToDrawing(d, CPoint2D(10, 20), CPoint2D(50, 100)), 1);
+    ASSERT_EQ(d.GetSize(), 1);
+    EXPECT_EQ(d.GetAt(0)->GetType(), KIND_SPLINE);
+    near(ends(*d.GetAt(0)), {10, 20, 50, 100});
+    EXPECT_DOUBLE_EQ(s.GetAt(1)->m_ptAbs.x, 30.0);
+  }
+  {
+    // A box going down is drawn from the last point to the first.
+    CCustomSpline s = ThreePointSpline();
+    CRBKCurves d;
+    s.ToDrawing(d, CPoint2D(0, 100), CPoint2D(40, 20));
+    ASSERT_EQ(d.GetSize(), 1);
+    near(ends(*d.GetAt(0)), {0, 100, 40, 20});
+  }
+  {
+    // Three tangent points, the first two coinciding: a point entity, then a spline.
+    CCustomSpline s;
+    for (double v : {0.0, 0.0, 1.0}) {
+      CSplinePoint& p = *s.AddNew();
+      p.m_nTipoPunto = kSplinePointTangent;
+      p.m_ptNorm = CPoint2D(v, v);
+    }
+    CRBKCurves d;
+    s.ToDrawing(d, CPoint2D(0, 0), CPoint2D(10, 10));
+    ASSERT_EQ(d.GetSize(), 2);
+    EXPECT_EQ(d.GetAt(0)->GetType(), KIND_POINT);
+    EXPECT_EQ(d.GetAt(1)->GetType(), KIND_SPLINE);
+    near(ends(*d.GetAt(1)), {0, 0, 10, 10});
+  }
 }

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/model/CadEntity.h"
+#include "cad/model/PointList.h"
+#include "cad/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/UserMessages.h"
@@ -171,6 +174,40 @@ int CCustomSpline::Place(CPoint2D p0, CPoint2D p1) {
     p->m_dTang0Y = dy * p->m_dTang0YNorm;
     p->m_dTang1X = dx * p->m_dTang1XNorm;
     p->m_dTang1Y = dy * p->m_dTang1YNorm;
+  }
+  return 1;
+}
+
+int CCustomSpline::ToDrawing(CRBKCurves& drawing, CPoint2D p0, CPoint2D p1) {
+  // Placement with the visiting order: from last to first with base p1 when the box goes down.
+  const bool backward = p1.y - p0.y < 0.0;
+  Place(p0, p1);
+  const int n = GetSize();
+  double pendingTx = 0.0, pendingTy = 0.0;
+  CPointList pending;
+  for (int v = 0; v < n; ++v) {
+    const CSplinePoint& p = *m_points[backward ? n - 1 - v : v];
+    if (p.m_nTipoPunto == kSplinePointPlain) {
+      pending.AddXY(p.m_ptAbs.x, p.m_ptAbs.y, 1);
+    } else if (p.m_nTipoPunto == kSplinePointTangent) {
+      if (!pending.IsEmpty()) {
+        const CPoint2D first = *pending.GetAt(0);
+        pending.AddXY(p.m_ptAbs.x, p.m_ptAbs.y, 1);
+        CCadEntity& e = *drawing.AddNew(nullptr);
+        const bool fitted =
+            backward
+                ? e.SetFitSplineWithTangents(&pending, -pendingTx, -pendingTy, -p.m_dTang0X, -p.m_dTang0Y)
+                : e.SetFitSplineWithTangents(&pending, pendingTx, pendingTy, p.m_dTang1X, p.m_dTang1Y);
+        if (!fitted) {
+          const CPoint2D at = backward ? first : p.m_ptAbs;
+          e.SetPoint(at.x, at.y, 0, 0, 5.0, std::string(), 0.0);
+        }
+        pending.RemoveAll();
+      }
+      pendingTx = backward ? p.m_dTang1X : p.m_dTang0X;
+      pendingTy = backward ? p.m_dTang1Y : p.m_dTang0Y;
+      pending.AddXY(p.m_ptAbs.x, p.m_ptAbs.y, 1);
+    }
   }
   return 1;
 }

@@ -14,6 +14,7 @@
 
 class CCadEntity;
 class CIniFile;
+class CRBKCurves;
 namespace platform {
 class CBinaryStream;
 }
@@ -83,6 +84,11 @@ class CCustomSpline {
   // Absolute data from the normalised data for the box p0-p1; with p1 below p0 the shape turns by
   // half a turn (first point on p1, tangents reversed). Answers 1.
   int Place(CPoint2D p0, CPoint2D p1);
+
+  // Places the spline in the box p0-p1 and adds one fitted spline per span between tangent points
+  // to the drawing (a point entity where a span cannot be fitted); points after the last tangent
+  // point are not drawn. Answers 1.
+  int ToDrawing(CRBKCurves& drawing, CPoint2D p0, CPoint2D p1);
 
   // Rectangle of all absolute positions, or of points i and j; cleared when empty or invalid.
   CExtents2D GetBounds() const;
