@@ -1,6 +1,7 @@
 // The fuselage project record: set-up, folders and the project drawing's life cycle.
 #include "project/Progetto.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "project/Outlines.h"
 #include "project/ProjectLayers.h"
 #include "project/RenderedOutlines.h"
+#include "project/ToleranceScope.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
@@ -28,18 +30,6 @@ constexpr const char* kFullViewFileName = "FullView.gif";
 constexpr int kImageFitPasses = 10;
 constexpr double kImageFitTolerance = 0.5;
 
-// Sets the process-wide point tolerance for its lifetime.
-class ToleranceScope {
- public:
-  explicit ToleranceScope(double value) : m_dSaved(g_dDrawingTolerance) { g_dDrawingTolerance = value; }
-  ~ToleranceScope() { g_dDrawingTolerance = m_dSaved; }
-  ToleranceScope(const ToleranceScope&) = delete;
-  ToleranceScope& operator=(const ToleranceScope&) = delete;
-
- private:
-  double m_dSaved;
-};
-
 void Trim(std::string& s) {
   const char* blanks = " \t\r\n\v\f";
   s.erase(0, s.find_first_not_of(blanks));
@@ -52,6 +42,8 @@ double TruncateToHundredths(double v) { return std::trunc(v * 100.0) * 0.01; }
 }  // namespace
 
 CProgetto::CProgetto(int modeArg, std::string nameArg) {
+  m_Ordinate.m_pProgetto = this;
+  m_pUndoRecord = m_Undo.NewRecord();
   SetStlSettingsDefaults();
   name = std::move(nameArg);
   mode = modeArg;
@@ -297,4 +289,41 @@ int CProgetto::CreaCurveRenderedOutlines(int showMessage) {
                                            "CProgetto::CreaCurveRenderedOutlines()"),
                          platform::MsgIcon::Stop);
   return 0;
+}
+
+void CProgetto::ClearMessages() {
+  for (int i = 0; i < m_Ordinate.GetSize(); ++i) m_Ordinate.GetAt(i)->m_strMessages.clear();
+}
+
+void CProgetto::AddFormerMessage(unsigned stringId, int formerIndex) {
+  COrdinata* former = m_Ordinate.GetAt(formerIndex);
+  if (collectFormerMessages != 1 || !former) return;
+  former->m_strMessages += platform::LoadString(stringId) + " ";
+}
+
+double CProgetto::GetFormersWidthNear(double x1, double x2) const {
+  auto widest = [this](bool near, double a, double b) {
+    double w = 0.0;
+    for (int i = 0; i < m_Ordinate.GetSize(); ++i) {
+      const COrdinata& f = *m_Ordinate.GetAt(i);
+      if (near && !(f.m_dStationX + 10.0 > a && f.m_dStationX - 10.0 < b)) continue;
+      if (f.m_Section.GetType() != 0) w = std::max(w, f.m_Section.GetExtents().right);
+    }
+    return w;
+  };
+  double w = widest(true, x1, x2);
+  if (w < 1e-7) w = widest(false, x1, x2);
+  return w * 2.0;
+}
+
+void CProgetto::GetFormersHeightRange(double& minY, double& maxY) const {
+  minY = 1e20;
+  maxY = -1e20;
+  for (int i = 0; i < m_Ordinate.GetSize(); ++i) {
+    const COrdinata& f = *m_Ordinate.GetAt(i);
+    if (f.m_Section.GetType() == 0) continue;
+    const CExtents2D e = f.m_Section.GetExtents();
+    minY = std::min(minY, e.bottom);
+    maxY = std::max(maxY, e.top);
+  }
 }

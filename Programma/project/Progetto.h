@@ -8,6 +8,8 @@
 #include <string>
 
 #include "cad/model/RBKCurves.h"
+#include "project/FormersUndo.h"
+#include "project/OrdinataArray.h"
 
 class CDocCadData;
 
@@ -96,6 +98,32 @@ class CProgetto {
   // The drawing of the model; null without one.
   CRBKCurves* GetMainDrawing() const;
 
+  // ---- Formers ----
+
+  // Empties the message text of every former.
+  void ClearMessages();
+  // Appends the string and a blank to the former's message text while collectFormerMessages is 1;
+  // nothing for an index outside the list.
+  void AddFormerMessage(unsigned stringId, int formerIndex);
+  // Twice the largest half-width of the section curves of the formers within 10 mm of x1..x2, or
+  // of all formers when none is there; 0 without formers.
+  double GetFormersWidthNear(double x1, double x2) const;
+  // The lowest bottom and highest top of the formers' section curves (1e20 / -1e20 without any).
+  void GetFormersHeightRange(double& minY, double& maxY) const;
+
+  // ---- Formers undo ----
+
+  // Empties the history, sets its limit and pushes an empty base entry.
+  void ResetUndo(int limit);
+  // Makes a copy of the formers list the newest step (the state to go back to) and empties the
+  // redo steps.
+  void PushUndo();
+  // Only the formers list is restored; the callers recompute and redraw the formers.
+  void Undo();
+  void Redo();
+  int CanUndo() const;
+  int CanRedo() const;
+
   // ---- Identity and state ----
   int32_t isNew = 0;
   int32_t mode = 0;
@@ -129,6 +157,9 @@ class CProgetto {
   CRBKCurves m_TopLeft;
 
   int32_t collectFormerMessages = 1;
+  COrdinataArray m_Ordinate;
+  CFormersUndoStack m_Undo{10};
+  std::unique_ptr<CUndoRecord> m_pUndoRecord;
 
   // ---- STL generation settings ----
   int32_t NumOrdinateTempStl = 0;

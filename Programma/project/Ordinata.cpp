@@ -1,0 +1,254 @@
+// The former record: construction, copy and settings form.
+#include "project/Ordinata.h"
+
+#include "cad/model/EntityData.h"
+#include "cad/model/EntityKinds.h"
+#include "platform/CLocale.h"
+#include "shell/IniFile.h"
+
+namespace {
+
+std::string Indexed(const char* base, int i) { return platform::FormatC("%s%i", base, i); }
+
+void ReadCustomLightening(const CIniFile& ini, const std::string& section, COrdinata& f) {
+  CSmartShapeData shape;
+  for (int i = 0; i < 4; ++i) {
+    const std::string key = Indexed("AlleggCustom_Vert", i);
+    shape.points.AddXY(ini.GetDouble(section, key + ".x", 0.0), ini.GetDouble(section, key + ".y", 0.0), 1);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::string key = Indexed("AlleggCustom_FR", i);
+    shape.a[i] = ini.GetDouble(section, key + ".x", 0.0);
+    shape.b[i] = ini.GetDouble(section, key + ".y", 0.0);
+  }
+  shape.m_nType = 2;
+  if (!f.m_AlleggShape.SetSmartShape(shape)) f.TipoAllegg = 0;
+}
+
+void WriteCustomLightening(const CIniFile& ini, const std::string& section, const COrdinata& f) {
+  const CSmartShapeData* shape = f.m_AlleggShape.GetSmartShapeData();
+  if (f.TipoAllegg != 1 || f.m_AlleggShape.GetType() != KIND_SMART_SHAPE || !shape) return;
+  for (int i = 0; i < shape->points.GetSize(); ++i) {
+    const std::string key = Indexed("AlleggCustom_Vert", i);
+    ini.WriteDouble(section, key + ".x", shape->points.GetAt(i)->x);
+    ini.WriteDouble(section, key + ".y", shape->points.GetAt(i)->y);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::string key = Indexed("AlleggCustom_FR", i);
+    ini.WriteDouble(section, key + ".x", shape->a[i]);
+    ini.WriteDouble(section, key + ".y", shape->b[i]);
+  }
+}
+
+void CopyEntity(CCadEntity& to, const CCadEntity& from) {
+  if (from.GetType() == 0) {
+    to.Reset(false, false);
+  } else {
+    to.CopyFrom(from);
+  }
+}
+
+}  // namespace
+
+COrdinata::COrdinata() { m_UpperSpline.m_nTag = 1; }
+
+COrdinata::~COrdinata() = default;
+
+void COrdinata::CopyFrom(const COrdinata& src) {
+  if (this == &src) return;
+  PosPerc = src.PosPerc;
+  TipoOrdinata = src.TipoOrdinata;
+  for (int k = 0; k < 4; ++k) {
+    m_RaggioPerc[k] = src.m_RaggioPerc[k];
+    TipoInterpRaggio[k] = src.TipoInterpRaggio[k];
+    m_dRaggioMM[k] = src.m_dRaggioMM[k];
+  }
+  SlantAngle = src.SlantAngle;
+  InterpSlantAngle = src.InterpSlantAngle;
+  TipoRound0 = src.TipoRound0;
+  TipoRound1 = src.TipoRound1;
+  m_UpperSpline.Copy(src.m_UpperSpline);
+  m_LowerSpline.Copy(src.m_LowerSpline);
+  OffsetYPuntoRaccordoPerc = src.OffsetYPuntoRaccordoPerc;
+  TipoInterpOffsetYPuntoRaccordo = src.TipoInterpOffsetYPuntoRaccordo;
+  for (int i = 0; i < 3; ++i) {
+    TipoCoperturaParte[i] = src.TipoCoperturaParte[i];
+    SpessoreCoperturaParteMM[i] = src.SpessoreCoperturaParteMM[i];
+    TimeStampSpessoreCoperturaParteAvanti[i] = src.TimeStampSpessoreCoperturaParteAvanti[i];
+    TimeStampSpessoreCoperturaParteDietro[i] = src.TimeStampSpessoreCoperturaParteDietro[i];
+  }
+  APPLICA_ALLEGG = src.APPLICA_ALLEGG;
+  SpessoreAlleggMM = src.SpessoreAlleggMM;
+  ALLEGG_KEEP_VERT = src.ALLEGG_KEEP_VERT;
+  ALLEGG_KEEP_ORIZZ = src.ALLEGG_KEEP_ORIZZ;
+  TipoAlleggOrizz = src.TipoAlleggOrizz;
+  YAlleggOrizzMM = src.YAlleggOrizzMM;
+  TipoAllegg = src.TipoAllegg;
+  CopyEntity(m_AlleggShape, src.m_AlleggShape);
+  APPLICA_SPLIT_VERT = src.APPLICA_SPLIT_VERT;
+  APPLICA_SPLIT_ORIZZ = src.APPLICA_SPLIT_ORIZZ;
+  TipoSplitOrizz = src.TipoSplitOrizz;
+  YSplitOrizzMM = src.YSplitOrizzMM;
+  SplitOffsetMM = src.SplitOffsetMM;
+  PuntoUpperImmaginePixel = src.PuntoUpperImmaginePixel;
+  PuntoLowerImmaginePixel = src.PuntoLowerImmaginePixel;
+  ImageWidth = src.ImageWidth;
+  ImageHeight = src.ImageHeight;
+  iColorCurvaEsterna = src.iColorCurvaEsterna;
+
+  m_dStationX = src.m_dStationX;
+  m_dTopY = src.m_dTopY;
+  m_dBottomY = src.m_dBottomY;
+  m_dHeight = src.m_dHeight;
+  m_dHalfWidth = src.m_dHalfWidth;
+  m_dUpperHalfWidth = src.m_dUpperHalfWidth;
+  m_dLowerHalfWidth = src.m_dLowerHalfWidth;
+  m_Corners = src.m_Corners;
+  m_dWidestY = src.m_dWidestY;
+  m_dEllipseRx = src.m_dEllipseRx;
+  m_dEllipseUpperRy = src.m_dEllipseUpperRy;
+  m_dEllipseLowerRy = src.m_dEllipseLowerRy;
+
+  CopyEntity(m_Section, src.m_Section);
+  CopyEntity(m_UpperPart, src.m_UpperPart);
+  CopyEntity(m_RightWidest, src.m_RightWidest);
+  CopyEntity(m_LeftWidest, src.m_LeftWidest);
+  CopyEntity(m_LowerPart, src.m_LowerPart);
+  CopyEntity(m_Region, src.m_Region);
+
+  m_HalfRing = src.m_HalfRing;
+  m_HalfRingCopy = src.m_HalfRingCopy;
+  m_ScratchCurves.ReplaceWithCopiesOf(src.m_ScratchCurves);
+  m_Ring = src.m_Ring;
+  m_nBridgeStart = src.m_nBridgeStart;
+  m_nBridgeEnd = src.m_nBridgeEnd;
+
+  m_bIntermedia = src.m_bIntermedia;
+  m_strMessages = src.m_strMessages;
+  m_bError = src.m_bError;
+  Id = src.Id;
+}
+
+std::string COrdinata::GetSectionName(int index) { return platform::FormatC("Ordinata_#%i", index); }
+
+void COrdinata::Read(const CIniFile& ini, int index) {
+  const std::string s = GetSectionName(index);
+  Id = ini.GetInt(s, "Id", 0);
+  PosPerc = ini.GetDouble(s, "PosPerc", 0.0);
+  TipoOrdinata = ini.GetInt(s, "TipoOrdinata", 0);
+  for (int k = 0; k < 4; ++k) m_RaggioPerc[k] = ini.GetDouble(s, Indexed("m_RaggioPerc", k), 0.0);
+  TipoRound0 = ini.GetInt(s, "TipoRound0", 0);
+  TipoRound1 = ini.GetInt(s, "TipoRound1", 0);
+  for (int k = 0; k < 4; ++k) TipoInterpRaggio[k] = ini.GetInt(s, Indexed("TipoInterpRaggio", k), 0);
+  SlantAngle = ini.GetDouble(s, "SlantAngle", 0.0);
+  InterpSlantAngle = ini.GetInt(s, "InterpSlantAngle", 1);
+  m_UpperSpline.ReadFromIni(ini, s, "Upper");
+  m_LowerSpline.ReadFromIni(ini, s, "Lower");
+  OffsetYPuntoRaccordoPerc = ini.GetDouble(s, "OffsetYPuntoRaccordoPerc", 0.0);
+  TipoInterpOffsetYPuntoRaccordo = ini.GetInt(s, "TipoInterpOffsetYPuntoRaccordo", 0);
+  for (int i = 0; i < 3; ++i) TipoCoperturaParte[i] = ini.GetInt(s, Indexed("TipoCoperturaParte", i), 0);
+  for (int i = 0; i < 3; ++i)
+    SpessoreCoperturaParteMM[i] = ini.GetDouble(s, Indexed("SpessoreCoperturaParteMM", i), 3.0);
+  for (int i = 0; i < 3; ++i)
+    TimeStampSpessoreCoperturaParteAvanti[i] =
+        ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteAvanti", i), 1);
+  for (int i = 0; i < 3; ++i)
+    TimeStampSpessoreCoperturaParteDietro[i] =
+        ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i), 1);
+  APPLICA_ALLEGG = ini.GetInt(s, "APPLICA_ALLEGG", 0);
+  SpessoreAlleggMM = ini.GetDouble(s, "SpessoreAlleggMM", 8.0);
+  ALLEGG_KEEP_VERT = ini.GetInt(s, "ALLEGG_KEEP_VERT", 0);
+  ALLEGG_KEEP_ORIZZ = ini.GetInt(s, "ALLEGG_KEEP_ORIZZ", 0);
+  TipoAlleggOrizz = ini.GetInt(s, "TipoAlleggOrizz", 0);
+  YAlleggOrizzMM = ini.GetDouble(s, "YAlleggOrizzMM", 0.0);
+  TipoAllegg = ini.GetInt(s, "TipoAllegg", 0);
+  if (TipoAllegg == 1) ReadCustomLightening(ini, s, *this);
+  APPLICA_SPLIT_VERT = ini.GetInt(s, "APPLICA_SPLIT_VERT", 0);
+  APPLICA_SPLIT_VERT = 1;
+  APPLICA_SPLIT_ORIZZ = ini.GetInt(s, "APPLICA_SPLIT_ORIZZ", 0);
+  TipoSplitOrizz = ini.GetInt(s, "TipoSplitOrizz", 0);
+  YSplitOrizzMM = ini.GetDouble(s, "YSplitOrizzMM", 0.0);
+  SplitOffsetMM = ini.GetDouble(s, "SplitOffsetMM", 10.0);
+  SplitOffsetMM = 0.0;
+  PuntoUpperImmaginePixel.x = ini.GetInt(s, "PuntoUpperImmaginePixel.x", 0);
+  PuntoUpperImmaginePixel.y = ini.GetInt(s, "PuntoUpperImmaginePixel.y", 0);
+  PuntoLowerImmaginePixel.x = ini.GetInt(s, "PuntoLowerImmaginePixel.x", 0);
+  PuntoLowerImmaginePixel.y = ini.GetInt(s, "PuntoLowerImmaginePixel.y", 0);
+  ImageWidth = ini.GetInt(s, "ImageWidth", 0);
+  ImageHeight = ini.GetInt(s, "ImageHeight", 0);
+  iColorCurvaEsterna = static_cast<int16_t>(ini.GetInt(s, "iColorCurvaEsterna", 5));
+}
+
+void COrdinata::Write(const CIniFile& ini, int index) const {
+  const std::string s = GetSectionName(index);
+  CIniFile::CBatch batch(ini);
+  ini.WriteInt(s, "Id", Id);
+  ini.WriteDouble(s, "PosPerc", PosPerc);
+  ini.WriteInt(s, "TipoOrdinata", TipoOrdinata);
+  for (int k = 0; k < 4; ++k) ini.WriteDouble(s, Indexed("m_RaggioPerc", k), m_RaggioPerc[k]);
+  ini.WriteInt(s, "TipoRound0", TipoRound0);
+  ini.WriteInt(s, "TipoRound1", TipoRound1);
+  for (int k = 0; k < 4; ++k) ini.WriteInt(s, Indexed("TipoInterpRaggio", k), TipoInterpRaggio[k]);
+  ini.WriteDouble(s, "SlantAngle", SlantAngle);
+  ini.WriteInt(s, "InterpSlantAngle", InterpSlantAngle);
+  m_UpperSpline.WriteToIni(ini, s, "Upper");
+  m_LowerSpline.WriteToIni(ini, s, "Lower");
+  ini.WriteDouble(s, "OffsetYPuntoRaccordoPerc", OffsetYPuntoRaccordoPerc);
+  ini.WriteInt(s, "TipoInterpOffsetYPuntoRaccordo", TipoInterpOffsetYPuntoRaccordo);
+  for (int i = 0; i < 3; ++i) ini.WriteInt(s, Indexed("TipoCoperturaParte", i), TipoCoperturaParte[i]);
+  for (int i = 0; i < 3; ++i)
+    ini.WriteDouble(s, Indexed("SpessoreCoperturaParteMM", i), SpessoreCoperturaParteMM[i]);
+  for (int i = 0; i < 3; ++i)
+    ini.WriteInt(s, Indexed("TimeStampSpessoreCoperturaParteAvanti", i),
+                 TimeStampSpessoreCoperturaParteAvanti[i]);
+  for (int i = 0; i < 3; ++i)
+    ini.WriteInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i),
+                 TimeStampSpessoreCoperturaParteDietro[i]);
+  ini.WriteInt(s, "APPLICA_ALLEGG", APPLICA_ALLEGG);
+  ini.WriteDouble(s, "SpessoreAlleggMM", SpessoreAlleggMM);
+  ini.WriteInt(s, "ALLEGG_KEEP_VERT", ALLEGG_KEEP_VERT);
+  ini.WriteInt(s, "ALLEGG_KEEP_ORIZZ", ALLEGG_KEEP_ORIZZ);
+  ini.WriteInt(s, "TipoAlleggOrizz", TipoAlleggOrizz);
+  ini.WriteDouble(s, "YAlleggOrizzMM", YAlleggOrizzMM);
+  ini.WriteInt(s, "TipoAllegg", TipoAllegg);
+  WriteCustomLightening(ini, s, *this);
+  ini.WriteInt(s, "APPLICA_SPLIT_VERT", APPLICA_SPLIT_VERT);
+  ini.WriteInt(s, "APPLICA_SPLIT_ORIZZ", APPLICA_SPLIT_ORIZZ);
+  ini.WriteInt(s, "TipoSplitOrizz", TipoSplitOrizz);
+  ini.WriteDouble(s, "YSplitOrizzMM", YSplitOrizzMM);
+  ini.WriteDouble(s, "SplitOffsetMM", SplitOffsetMM);
+  ini.WriteInt(s, "PuntoUpperImmaginePixel.x", PuntoUpperImmaginePixel.x);
+  ini.WriteInt(s, "PuntoUpperImmaginePixel.y", PuntoUpperImmaginePixel.y);
+  ini.WriteInt(s, "PuntoLowerImmaginePixel.x", PuntoLowerImmaginePixel.x);
+  ini.WriteInt(s, "PuntoLowerImmaginePixel.y", PuntoLowerImmaginePixel.y);
+  ini.WriteInt(s, "ImageWidth", ImageWidth);
+  ini.WriteInt(s, "ImageHeight", ImageHeight);
+  ini.WriteInt(s, "iColorCurvaEsterna", iColorCurvaEsterna);
+}
+
+void COrdinata::MakeControlFormer() {
+  for (int32_t& kind : TipoInterpRaggio) kind = kInterpControl;
+  InterpSlantAngle = 0;
+  TipoInterpOffsetYPuntoRaccordo = 0;
+}
+
+void COrdinata::CopyInterpolationKinds(const COrdinata* other) {
+  if (!other) return;
+  for (int k = 0; k < 4; ++k) TipoInterpRaggio[k] = other->TipoInterpRaggio[k];
+  InterpSlantAngle = other->InterpSlantAngle;
+  TipoInterpOffsetYPuntoRaccordo = other->TipoInterpOffsetYPuntoRaccordo;
+}
+
+void COrdinata::ApplyInitialShape(int preset) {
+  const bool upper = preset == 1 || preset == 3, lower = preset == 2 || preset == 3;
+  if (upper) {
+    m_RaggioPerc[0] = 0.5;
+    m_RaggioPerc[1] = 0.25;
+  }
+  if (lower) {
+    m_RaggioPerc[2] = 0.5;
+    m_RaggioPerc[3] = 0.25;
+  }
+  if (preset >= 0 && preset <= 3) TipoRound0 = TipoRound1 = kRoundFillet;
+  if (preset == 4) TipoOrdinata = kFormerElliptic;
+}

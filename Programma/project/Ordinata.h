@@ -1,0 +1,183 @@
+// COrdinata: one former, a cross-section of the fuselage at a station: its designed parameters and
+// settings-file form, its station dimensions taken from the rendered outlines, and the corrections
+// that hold the parameters within what the section allows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/CustomSpline.h"
+#include "cad/model/PointList.h"
+#include "cad/model/RBKCurves.h"
+
+class CIniFile;
+class CProgetto;
+
+// TipoOrdinata.
+inline constexpr int32_t kFormerQuadrilateral = 0;
+inline constexpr int32_t kFormerElliptic = 1;
+
+// TipoRound0/1.
+inline constexpr int32_t kRoundFillet = 0;
+inline constexpr int32_t kRoundChamfer = 1;
+inline constexpr int32_t kRoundCustom = 2;
+
+// TipoInterpRaggio: control value, straight part, millimetres, fraction.
+inline constexpr int32_t kInterpControl = 0;
+inline constexpr int32_t kInterpStraightPart = 1;
+inline constexpr int32_t kInterpMillimetres = 2;
+inline constexpr int32_t kInterpFraction = 3;
+
+struct CIntPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+class COrdinata {
+ public:
+  COrdinata();
+  virtual ~COrdinata();
+  COrdinata(const COrdinata&) = delete;
+  COrdinata& operator=(const COrdinata&) = delete;
+
+  // Deep copy of every parameter, derived value, entity, list and spline, the message text, the
+  // error flag and the Id.
+  void CopyFrom(const COrdinata& src);
+
+  // "Ordinata_#<index>".
+  static std::string GetSectionName(int index);
+  // Settings form. Read forces APPLICA_SPLIT_VERT to 1 and SplitOffsetMM to 0; derived values keep
+  // their construction values until the list recomputes.
+  void Read(const CIniFile& ini, int index);
+  void Write(const CIniFile& ini, int index) const;
+  int GetId() const { return Id; }
+
+  // The four TipoInterpRaggio kinds, InterpSlantAngle and TipoInterpOffsetYPuntoRaccordo := 0.
+  void MakeControlFormer();
+  // Those six values from the other former; nothing for null.
+  void CopyInterpolationKinds(const COrdinata* other);
+
+  // Shape presets of new formers: 0 squared, 1 top rounded, 2 bottom rounded, 3 both rounded,
+  // 4 elliptical; other kinds change nothing.
+  void ApplyInitialShape(int preset);
+
+  // ---- Section shape ----
+
+  // Rebuilds the outline, its upper part, the two widest pieces, the lower part and the region:
+  // two half ellipses, or the rounded trapezoid as a smart shape. Answers 1.
+  int BuildSection();
+  // The former's smart shape without custom splines.
+  void MakeSmartShape(CCadEntity& target) const;
+  // (PosPerc - pa) / (pb - pa); 0.5 when the two stations coincide.
+  double GetBlendFactor(double pa, double pb) const;
+  // A custom-rounded quadrilateral whose outline crosses itself gets the error flag and 64434.
+  // 1 when the former has no error.
+  int CheckSelfIntersection(CProgetto& project, int index);
+  // 1 when the outline does not cross itself (outlines other than polylines and smart shapes
+  // count as simple, a missing path as crossing).
+  int IsSectionSimple() const;
+
+  // ---- Station dimensions and corrections; messages go through the project with the index ----
+
+  void ComputeStationX(const CProgetto& project);
+  // Station X, top and bottom Y, half-width and height from the rendered outlines, then the offset
+  // hold when the offset is a control value.
+  void ComputeStation(CProgetto& project, int index);
+  // Upper and lower half-widths and the corners (quadrilateral) or the ellipse radii (elliptic).
+  void ComputeCorners();
+  void RoundingToMm(int k);
+  void RoundingToFraction(int k);
+  // What rounding k is a fraction of, and the coordinate it starts from; 0 for other k.
+  double GetRoundingReference(int k) const;
+  double GetRoundingExtreme(int k) const;
+  // Clamps the kinds and fractions, then the slant limit and the Y sum check where the user set
+  // them.
+  void Normalise(CProgetto& project, int index);
+  // X roundings, Y rounding sum, null width and height.
+  void CheckAll(CProgetto& project, int index);
+  // Each answers 1 when nothing had to be corrected.
+  int CheckXRoundings(CProgetto& project, int index);
+  int CheckYRoundingSum(CProgetto& project, int index);
+  int LimitSlant(CProgetto& project, int index);
+  int HoldOffset(CProgetto& project, int index);
+
+  // ---- Parameters (stored) ----
+  double PosPerc = 0.0;
+  int32_t TipoOrdinata = kFormerQuadrilateral;
+  double m_RaggioPerc[4] = {0.0, 0.0, 0.0, 0.0};
+  int32_t TipoInterpRaggio[4] = {kInterpMillimetres, kInterpMillimetres, kInterpMillimetres,
+                                 kInterpMillimetres};
+  // Degrees; positive widens the section upwards.
+  double SlantAngle = 0.0;
+  int32_t InterpSlantAngle = 1;
+  int32_t TipoRound0 = kRoundFillet;
+  int32_t TipoRound1 = kRoundFillet;
+  CCustomSpline m_UpperSpline;
+  CCustomSpline m_LowerSpline;
+  double OffsetYPuntoRaccordoPerc = 0.0;
+  int32_t TipoInterpOffsetYPuntoRaccordo = 0;
+  int32_t TipoCoperturaParte[3] = {0, 0, 0};
+  double SpessoreCoperturaParteMM[3] = {3.0, 3.0, 3.0};
+  int32_t TimeStampSpessoreCoperturaParteAvanti[3] = {0, 0, 0};
+  int32_t TimeStampSpessoreCoperturaParteDietro[3] = {0, 0, 0};
+  int32_t APPLICA_ALLEGG = 0;
+  double SpessoreAlleggMM = 8.0;
+  int32_t ALLEGG_KEEP_VERT = 0;
+  int32_t ALLEGG_KEEP_ORIZZ = 0;
+  int32_t TipoAlleggOrizz = 0;
+  double YAlleggOrizzMM = 0.0;
+  // 1: custom lightening hole held in m_AlleggShape.
+  int32_t TipoAllegg = 0;
+  CCadEntity m_AlleggShape{-1};
+  int32_t APPLICA_SPLIT_VERT = 1;
+  int32_t APPLICA_SPLIT_ORIZZ = 0;
+  int32_t TipoSplitOrizz = 0;
+  double YSplitOrizzMM = 0.0;
+  double SplitOffsetMM = 10.0;
+  CIntPoint PuntoUpperImmaginePixel;
+  CIntPoint PuntoLowerImmaginePixel;
+  int32_t ImageWidth = 0;
+  int32_t ImageHeight = 0;
+  int16_t iColorCurvaEsterna = 5;
+
+  // ---- Station dimensions (mm) ----
+  double m_dStationX = 0.0;
+  double m_dTopY = 0.0;
+  double m_dBottomY = 0.0;
+  double m_dHeight = 0.0;
+  double m_dHalfWidth = 0.0;
+  double m_dUpperHalfWidth = 0.0;
+  double m_dLowerHalfWidth = 0.0;
+  double m_dRaggioMM[4] = {0.0, 0.0, 0.0, 0.0};
+  // Lower left, lower right, upper right, upper left.
+  CPointList m_Corners;
+  double m_dWidestY = 0.0;
+  double m_dEllipseRx = 0.0;
+  double m_dEllipseUpperRy = 0.0;
+  double m_dEllipseLowerRy = 0.0;
+
+  // ---- Section geometry ----
+  CCadEntity m_Section{-1};
+  CCadEntity m_UpperPart{-1};
+  CCadEntity m_RightWidest{-1};
+  CCadEntity m_LeftWidest{-1};
+  CCadEntity m_LowerPart{-1};
+  CCadEntity m_Region{-1};
+
+  // ---- Mesh data ----
+  CPointList m_HalfRing;
+  CPointList m_HalfRingCopy;
+  CRBKCurves m_ScratchCurves;
+  CPointList m_Ring;
+  int32_t m_nBridgeStart = 0;
+  int32_t m_nBridgeEnd = 0;
+
+  // ---- Bookkeeping ----
+  // 1 only on the formers that InsertIntermediate adds.
+  int32_t m_bIntermedia = 0;
+  std::string m_strMessages;
+  int32_t m_bError = 0;
+  int32_t Id = -1;
+};
