@@ -1,5 +1,6 @@
 // CSnapPoint: one object-snap candidate as the snap-marker drawing reads it: the snapped point,
-// the kind bit and the two guides that end at the point (extensions and extended intersections).
+// the kind bit and the two guides that end at the point (extensions and extended intersections);
+// and the kept-nearest rule that snap and grip searches share.
 #pragma once
 
 // Kind bits whose markers also draw their two guides.
@@ -20,3 +21,9 @@ struct CSnapPoint {
   double centre1X = 0.0, centre1Y = 0.0;
   double centre2X = 0.0, centre2Y = 0.0;
 };
+
+// Keeps the candidate (cx, cy) when it passes the aperture box about the cursor (aperture > 0:
+// x and y each within it) and its squared distance to the cursor is strictly below `best`, which
+// then takes that distance; (outX, outY) receive the candidate. True when kept.
+bool KeepNearestSnap(double aperture, double cx, double cy, double cursorX, double cursorY, double& best,
+                     double* outX, double* outY);
