@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/EntityRelations.h"
@@ -15,8 +16,6 @@
 #include "shell/Globals.h"
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // The path's start point (when asked) and the end point of each segment; a non-polyline edge
 // gives its end point.
@@ -42,13 +41,6 @@ void AddSegmentMidpoints(const CCadEntity& e, GkEdge* path, CPointList& list) {
     const CSegment2D* s = segments.GetAt(i);
     list.AddXY(s->midX, s->midY, all || s->IsArc() ? 1 : 0);
   }
-}
-
-// A parameter strictly inside the range, also one turn on.
-bool IsAngleInArc(double angle, double start, double end) {
-  for (const double a : {angle, angle + kTwoPi, angle - kTwoPi})
-    if (a > start && a < end) return true;
-  return false;
 }
 
 bool EllipseAxes(const GkEdge* path, GkPoint* c, double* a, double* b, double* t) {
@@ -120,7 +112,7 @@ int CCadEntity::GetGrips(CPointList& list, int clearFirst) const {
                                 {c.x - a * ux, c.y - a * uy},
                                 {c.x + b * uy, c.y - b * ux}};
       for (int k = 0; k < 4; ++k) {
-        const bool on = !wide || IsAngleInArc(k * std::numbers::pi / 2.0, arc->m_dStart, arc->m_dEnd);
+        const bool on = !wide || IsAngleInArc(arc->m_dStart, arc->m_dEnd - arc->m_dStart, k * std::numbers::pi / 2.0);
         list.AddXY(pts[k][0], pts[k][1], on ? 1 : 0);
       }
       break;
