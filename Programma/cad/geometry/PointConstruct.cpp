@@ -44,17 +44,6 @@ void KeepLineFoot(const GkEdge* line, CPoint2D from, CPoint2D reference, double&
 
 }  // namespace
 
-bool KeepNearestSnap(double aperture, double cx, double cy, double cursorX, double cursorY, double& best,
-                     double* outX, double* outY) {
-  if (aperture > 0.0 && (std::fabs(cx - cursorX) > aperture || std::fabs(cy - cursorY) > aperture)) return false;
-  const double d2 = (cx - cursorX) * (cx - cursorX) + (cy - cursorY) * (cy - cursorY);
-  if (!(d2 < best)) return false;
-  best = d2;
-  *outX = cx;
-  *outY = cy;
-  return true;
-}
-
 bool GetPerpendicularFoot(const CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y) {
   double best = kFarBest, kx = 0.0, ky = 0.0;
   bool kept = false;

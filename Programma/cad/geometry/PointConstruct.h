@@ -5,14 +5,11 @@
 
 #include <string>
 
+#include "cad/model/SnapPoint.h"
+
 class CCadEntity;
 struct CPoint2D;
 
-// Keeps the candidate (cx, cy) when it passes the aperture box about the cursor (aperture > 0:
-// x and y each within it) and its squared distance to the cursor is strictly below `best`, which
-// then takes that distance; (outX, outY) receive the candidate. True when kept.
-bool KeepNearestSnap(double aperture, double cx, double cy, double cursorX, double cursorY, double& best,
-                     double* outX, double* outY);
 // The point of the entity where a line from `from` meets it at a right angle, nearest `reference`;
 // false, outputs untouched, when there is none (points never have one).
 bool GetPerpendicularFoot(const CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y);

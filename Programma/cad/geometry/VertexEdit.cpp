@@ -1,6 +1,8 @@
 // Cutting at a point, deleting and inserting vertices.
 #include "cad/geometry/VertexEdit.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +18,7 @@
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
+#include "kernel/GkPoly.h"
 #include "kernel/GkPolyPart.h"
 #include "shell/Globals.h"
 
@@ -274,4 +277,87 @@ int InsertVertex(CCadEntity& e, CPoint2D p) {
     case KIND_SPLINE: return InsertSplineVertex(e, p);
     default: return 0;
   }
+}
+
+void PolyMoveVertex(GkEdge* path, double dx, double dy, int i) {
+  if (!path || path->kind != GK_EDGE_POLY || !path->geometry || i < 0) return;
+  GkPolyPart* part = GkPolyFirstPart(static_cast<const GkPolyRec*>(path->geometry));
+  if (!part || i >= part->count) return;
+  part->vertices[3 * i] += dx;
+  part->vertices[3 * i + 1] += dy;
+}
+
+void StretchPathVertices(CCadEntity& e, GkEdge* path, double dx, double dy, const std::vector<uint32_t>& indexes) {
+  if (!path || path->kind != GK_EDGE_POLY) return;
+  for (const uint32_t i : indexes) PolyMoveVertex(path, dx, dy, static_cast<int>(std::min<uint32_t>(i, INT32_MAX)));
+  e.RecalcPathBounds(path);
+}
+
+int StretchRegionVertices(CCadEntity& e, double dx, double dy, const std::vector<uint32_t>& indexes) {
+  if (e.GetType() != KIND_REGION || !e.GetRegionData()) return 0;
+  for (const uint32_t g : indexes) {
+    int island = -1, base = 0;
+    GkEdge* path = nullptr;
+    if (g > INT32_MAX || !e.FindRegionVertexPath(static_cast<int>(g), &island, &path, &base) || !path) continue;
+    const int local = static_cast<int>(g) - base;
+    PolyMoveVertex(path, dx, dy, local);
+    if (local == e.GetPathSegmentCount(path)) PolyMoveVertex(path, dx, dy, 0);
+  }
+  e.RecalcPathBounds(e.m_pPath.get());
+  for (int i = 0; i < e.GetIslandCount(); ++i)
+    if (CCadEntity* island = e.GetIsland(i); island && island->m_pPath) island->RecalcPathBounds(island->m_pPath.get());
+  return e.IsRegionValid() ? 1 : 0;
+}
+
+void StretchVertices(CCadEntity& e, double dx, double dy, const std::vector<uint32_t>& indexes) {
+  switch (e.GetType()) {
+    case KIND_LINE: {
+      CPoint2D s, t;
+      if (!e.GetEndPointPt(0, &s, e.m_pPath.get()) || !e.GetEndPointPt(1, &t, e.m_pPath.get())) break;
+      for (const uint32_t i : indexes) {
+        CPoint2D& p = i == 0 ? s : t;
+        p.x += dx;
+        p.y += dy;
+      }
+      MakeLine(e, s, t, KIND_LINE);
+      break;
+    }
+    case KIND_SPLINE: {
+      const CSplineData* data = e.GetSplineData();
+      if (!data) break;
+      const CSplineData flags = *data;
+      CPointList points(data->points);
+      const int n = points.GetSize();
+      const double tol = g_dDrawingTolerance;
+      auto near = [&](CPoint2D q, int j) {
+        const CPoint2D* p = points.GetAt(j);
+        return p && std::hypot(q.x - p->x, q.y - p->y) < tol;
+      };
+      for (const uint32_t u : indexes) {
+        if (u >= static_cast<uint32_t>(n)) continue;
+        const int i = static_cast<int>(u);
+        const CPoint2D q(points.GetAt(i)->x + dx, points.GetAt(i)->y + dy);
+        if ((i > 0 && near(q, i - 1)) || (i == 0 && n > 1 && near(q, 1)) || (i < n - 1 && near(q, n - 1))) continue;
+        points.GetAt(i)->x = q.x;
+        points.GetAt(i)->y = q.y;
+      }
+      RebuildSplineFrom(e, flags, points);
+      break;
+    }
+    case KIND_REGION:
+      StretchRegionVertices(e, dx, dy, indexes);
+      break;
+    case KIND_BLOCK_INSERT:
+    case KIND_XREF:
+      e.Move(dx, dy);
+      break;
+    case KIND_PRINT_AREA:
+      return;
+    default:
+      StretchPathVertices(e, e.m_pPath.get(), dx, dy, indexes);
+      e.FreeFlattenedPath();
+      break;
+  }
+  e.InvalidateCaches();
+  e.SetModified(true);
 }

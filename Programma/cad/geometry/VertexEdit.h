@@ -2,10 +2,14 @@
 // clicked. Each answers 1 on success and 0, the entity unchanged, when nothing was done.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "cad/model/Point2D.h"
 #include "kernel/GkBox.h"
 
 class CCadEntity;
+struct GkEdge;
 
 // Lines, arcs, circles, polylines, splines, ellipses, elliptical arcs and smart shapes.
 bool CanTrimAtPoint(const CCadEntity& e);
@@ -28,3 +32,17 @@ bool CanInsertVertex(const CCadEntity& e);
 // polyline or fit spline when that end is nearer than the path. Refused on an existing vertex (or
 // within the curve tolerance of a spline's defining point).
 int InsertVertex(CCadEntity& e, CPoint2D p);
+
+// Adds (dx, dy) to vertex i of a kernel polyline; nothing past the vertex count or for other edges.
+void PolyMoveVertex(GkEdge* path, double dx, double dy, int i);
+// Moves each listed vertex of a kernel polyline and recomputes its bounds; nothing for other paths.
+void StretchPathVertices(CCadEntity& e, GkEdge* path, double dx, double dy, const std::vector<uint32_t>& indexes);
+// Moves each listed region vertex (contour 0..nc, then the islands' 1..nk on a running base); a
+// loop's closing vertex takes its vertex 0 along. The region check's result; 0 for other kinds.
+int StretchRegionVertices(CCadEntity& e, double dx, double dy, const std::vector<uint32_t>& indexes);
+// Moves the listed grip vertices by (dx, dy), an index listed twice moving twice: a line's 0 its
+// start, any other its end; a spline's defining points, each move refused that would bring the
+// point within the curve tolerance of the previous point, of point 1 (for point 0) or of the last
+// point; block inserts and external references move whole; print areas stay; other kinds move
+// the vertices of their stored path. Drops the caches and sets the modified flag.
+void StretchVertices(CCadEntity& e, double dx, double dy, const std::vector<uint32_t>& indexes);

@@ -2,6 +2,7 @@
 #include "cad/model/AngleUtils.h"
 
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace {
@@ -20,6 +21,18 @@ void NormalizeAngleFrom(double& angle, double base) {
   }
   while (angle > base + kTwoPi) angle -= kTwoPi;
   while (angle < base) angle += kTwoPi;
+}
+
+bool IsAngleInArc(double start, double sweep, double angle) {
+  NormalizeAngleFrom(start, 0.0);
+  double lo = start, hi = start + sweep;
+  if (sweep < 0.0) std::swap(lo, hi);
+  if (!(lo > 0.0)) {
+    lo += kTwoPi;
+    hi += kTwoPi;
+  }
+  NormalizeAngleFrom(angle, lo);
+  return (lo < angle && angle < hi) || (lo < angle + kTwoPi && angle + kTwoPi < hi);
 }
 
 void NormalizeAngleToRange(double& angle, double lo, double hi) {

@@ -7,6 +7,9 @@
 void NormalizeAngleFrom(double& angle, double base);
 // The same guard; then wrapped by the period |hi - lo| into [lo, hi]. Callers pass lo < hi.
 void NormalizeAngleToRange(double& angle, double lo, double hi);
+// Whether the angle lies strictly inside the arc from `start` over the signed `sweep` (also one
+// turn on); the ends are outside.
+bool IsAngleInArc(double start, double sweep, double angle);
 // The parameter angle of the ellipse point whose polar angle, measured from the first axis, is
 // `angle`, for semi-axes a and b; it stays within pi / 2 of the polar angle.
 double EllipseParamFromPolarAngle(double angle, double a, double b);

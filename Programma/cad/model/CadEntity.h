@@ -35,6 +35,8 @@ class CXRefData;
 class CTextStyle;
 class CDimStyle;
 class CDimensionData;
+class CHitIndex;
+struct CGripHitLists;
 class CLinearDimData;
 struct CWorldToPixel;
 namespace platform {
@@ -323,6 +325,36 @@ class CCadEntity {
   bool Mirror(CPoint2D p1, CPoint2D p2);
   bool TransformBy(const CTransform2D& t, CRBKCurves* drawing);
 
+  // ---- Grips (GripPoints.cpp). A grip's flag byte means active: inactive grips are neither
+  // drawn nor found at a point. ----
+
+  // The primary grips (defining points) appended to the list, emptied first when clearFirst is
+  // nonzero; 0 without a path, else 1.
+  int GetGrips(CPointList& list, int clearFirst) const;
+  // Fills the grip list with the secondary grips (midpoints, centres, handles) unless it holds any
+  // point; the context (may be null) gives a point label handle's length and enables text handles.
+  void BuildSecondaryGrips(const CRenderContext* context);
+  // An arc's grips at a quarter and three quarters of its sweep, tagged with their angle about the
+  // centre in milliradians; nothing for other kinds. 0 without a path, else 1.
+  int GetArcQuarterGrips(CPointList& list, int clearFirst) const;
+  // Lines, arcs, polylines, splines, regions, texts along curves and leaders.
+  bool HasVertexGrips() const;
+  // The nearest active grip within the aperture box (aperture > 0), searched primary, secondary,
+  // then quarter grips against one shared best distance: a later type wins only when strictly
+  // nearer, and an earlier index may stay set beside it (each -1 when none). (xOut, yOut) get the
+  // found grip. Nonzero when any was found.
+  int FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut, int* quarterOut,
+                 double* xOut, double* yOut, const CRenderContext* context);
+  // Appends the coincident grips at the point (primary grips within 1e-7 of the nearest; the
+  // nearest secondary grip when no primary was taken, or for a spline, whose tangent handle then
+  // replaces its end point; quarter grips as primaries). Nonzero when anything was appended.
+  int CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut, double* yOut,
+                     const CRenderContext* context);
+  // Every primary grip, active or not, in the rectangle (widened by 0.001) or inside the closed
+  // entity goes into the index; with toggle a grip already there is removed instead.
+  void CollectGripsInRect(const CExtents2D& rect, int toggle, CHitIndex& index) const;
+  void CollectGripsInside(const CCadEntity& closedEntity, int toggle, CHitIndex& index) const;
+
   // ---- Hit testing (Picking.cpp) ----
 
   // Nonzero when (x, y) lies within the tolerance of the display path, or for a region on an
@@ -399,9 +431,6 @@ class CCadEntity {
   void DrawPointCached(CRenderContext& ctx);
   // Appends direction marks of a straight or polyline path (tag: direction in milliradians).
   void CollectDirectionMarks(CRenderContext& ctx, GkEdge* path, CPointList& list, bool onlyIfEmpty);
-  // Grips on a quarter and three quarters of an arc's sweep, tagged with their angle about the
-  // centre in milliradians; empty for other kinds.
-  void GetType3Grips(CPointList& out) const;
 
   // ---- Texts (kinds 13 and 14; TextEntity.cpp, TextDraw.cpp). Other kinds give the empty text,
   // false or null, or are left alone. ----

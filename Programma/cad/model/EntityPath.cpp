@@ -721,6 +721,9 @@ bool CCadEntity::GetEditPoints(CPointList& out) const {
     case KIND_SPLINE:
       if (const CSplineData* data = GetSplineData()) out.CopyPoints(data->points, true);
       break;
+    case KIND_REGION:
+      GetGrips(out, 0);
+      break;
     default: {
       CPointList vertices;
       if (GetVertices(vertices, m_pPath.get())) out = vertices;

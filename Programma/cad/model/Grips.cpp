@@ -55,19 +55,6 @@ void DrawDirectionTriangle(CRenderContext& dc, int x, int y, double a, int k) {
            y - k * c + 2 * k * s);
 }
 
-void CCadEntity::GetType3Grips(CPointList& out) const {
-  if (m_nKind != KIND_ARC) return;
-  GkPoint c;
-  double r = 0.0, a0 = 0.0, sweep = 0.0;
-  int32_t sense = 1;
-  if (!GkArcGetData(m_pPath.get(), &c, &r, &a0, &sweep, &sense)) return;
-  const double signedSweep = std::fabs(sweep) * (sense < 0 ? -1.0 : 1.0);
-  for (const double f : {0.25, 0.75}) {
-    const double a = a0 + f * signedSweep;
-    out.AddXYTag(c.x + r * std::cos(a), c.y + r * std::sin(a), static_cast<int>(a * 1000.0));
-  }
-}
-
 void CCadEntity::DrawGrips(CRenderContext& ctx) {
   const CWorldToPixel& map = *ctx.m_pMapping;
   QPainter& painter = *ctx.m_pDC;
@@ -80,7 +67,7 @@ void CCadEntity::DrawGrips(CRenderContext& ctx) {
   };
 
   CPointList type3;
-  GetType3Grips(type3);
+  GetArcQuarterGrips(type3, 1);
   if (!type3.IsEmpty()) {
     ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCadVertT3));
     for (int i = 0; i < type3.GetSize(); ++i) {
@@ -89,9 +76,8 @@ void CCadEntity::DrawGrips(CRenderContext& ctx) {
     }
   }
 
-  // Type-1 grips are the entity's edit points.
   CPointList type1;
-  GetEditPoints(type1);
+  GetGrips(type1, 1);
   ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCadVertT1));
   const QFont oldFont = painter.font();
   if (numbers) {
@@ -111,6 +97,7 @@ void CCadEntity::DrawGrips(CRenderContext& ctx) {
     DrawGripSquare(ctx, x, y);
     number(i, x, y);
   }
+  BuildSecondaryGrips(&ctx);
   ctx.SelectBrush2(static_cast<uint32_t>(g_Options.m_crCadVertT2));
   for (int i = 0; i < m_Grips.GetSize(); ++i) {
     const CPoint2D* p = m_Grips.GetAt(i);

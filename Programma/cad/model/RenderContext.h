@@ -299,6 +299,8 @@ class CRenderContext : public SRenderTables,
   // Bounded reference list collecting the drawn entities on snappable layers.
   CRBKCurves* m_pSnapCandidates = nullptr;
   bool m_bSnapCandidateCopies = false;
+  // A single-line text offers its rotation and size handle among its secondary grips.
+  bool m_bTextHandles = false;
   CTextStyle* m_pTextStyle = nullptr;
 
   // ---- Print sheets and external references ----

@@ -139,3 +139,71 @@ TEST_F(VertexEdit, SplineVertexGoesBetweenItsNeighbours) {
   EXPECT_EQ(s.GetSplineData()->points.GetSize(), 4);
   EXPECT_EQ(s.GetSplineData()->points.GetAt(1)->x, 10.0);
 }
+
+TEST_F(VertexEdit, StretchMovesListedVerticesOncePerListing) {
+  CCadEntity line(1);
+  ASSERT_EQ(MakeLine(line, CPoint2D(0, 0), CPoint2D(10, 0)), 1);
+  StretchVertices(line, 1, 0, {1, 1});
+  CPoint2D s, e;
+  ASSERT_TRUE(line.GetEndPointPt(0, &s));
+  ASSERT_TRUE(line.GetEndPointPt(1, &e));
+  EXPECT_EQ(std::pair(s.x, e.x), std::pair(0.0, 12.0));
+  EXPECT_EQ(line.GetType(), KIND_LINE);
+  StretchVertices(line, 0, 3, {0});
+  ASSERT_TRUE(line.GetEndPointPt(0, &s));
+  EXPECT_EQ(std::pair(s.x, s.y), std::pair(0.0, 3.0));
+
+  auto poly = Poly({{0, 0}, {5, 0}, {5, 5}});
+  StretchVertices(*poly, 1, 1, {1, 7});
+  const std::vector<CPoint2D> v = Vertices(*poly);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(std::pair(v[1].x, v[1].y), std::pair(6.0, 1.0));
+  EXPECT_EQ(std::pair(v[2].x, v[2].y), std::pair(5.0, 5.0));
+  EXPECT_TRUE(poly->IsModified());
+}
+
+TEST_F(VertexEdit, StretchRefusesSplinePointsMeetingTheirNeighbours) {
+  const struct {
+    uint32_t index;
+    double dx, dy;
+    bool moves;
+  } cases[] = {{0, 20, 0, false}, {2, -10, 5, false}, {0, 10, 5.01, false}, {1, 0, 1, true}, {0, -1, 0, true}};
+  for (const auto& c : cases) {
+    CPointList pts;
+    pts.AddXY(0, 0, 1);
+    pts.AddXY(10, 5, 1);
+    pts.AddXY(20, 0, 1);
+    CCadEntity spline(2);
+    ASSERT_TRUE(spline.SetFitSpline(&pts));
+    StretchVertices(spline, c.dx, c.dy, {c.index});
+    const CPoint2D* p = spline.GetSplineData()->points.GetAt(static_cast<int>(c.index));
+    const CPoint2D* was = pts.GetAt(static_cast<int>(c.index));
+    EXPECT_EQ(p->x == was->x + c.dx && p->y == was->y + c.dy, c.moves) << c.index << " " << c.dx;
+    EXPECT_EQ(spline.GetSplineData()->points.GetSize(), 3);
+  }
+}
+
+TEST_F(VertexEdit, StretchRegionKeepsLoopsClosedAndChecksTheResult) {
+  auto outline = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
+  auto hole = Poly({{5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}});
+  CCadEntity region(3);
+  ASSERT_EQ(region.MakeRegion(*outline, true), 1);
+  ASSERT_EQ(region.AddRegionIsland(*hole, true), 1);
+  CPointList before;
+  region.GetGrips(before, 1);
+  ASSERT_EQ(before.GetSize(), 9);
+  EXPECT_EQ(StretchRegionVertices(region, -1, -2, {4}), 1);
+  CPointList after;
+  region.GetGrips(after, 1);
+  for (int i = 0; i < after.GetSize(); ++i) {
+    const bool moved = i == 0 || i == 4;
+    EXPECT_EQ(after.GetAt(i)->x, before.GetAt(i)->x - (moved ? 1 : 0)) << i;
+    EXPECT_EQ(after.GetAt(i)->y, before.GetAt(i)->y - (moved ? 2 : 0)) << i;
+  }
+  // The island's closing vertex (running index 8) takes its start along; pushed out it fails.
+  EXPECT_EQ(StretchRegionVertices(region, 30, 0, {8}), 0);
+  region.GetGrips(after, 1);
+  EXPECT_EQ(after.GetAt(8)->x, before.GetAt(8)->x + 30);
+  CCadEntity notRegion(4);
+  EXPECT_EQ(StretchRegionVertices(notRegion, 1, 1, {0}), 0);
+}
