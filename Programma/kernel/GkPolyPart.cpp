@@ -1,6 +1,7 @@
 // Polyline part storage, building, geometry and transforms.
 #include "kernel/GkPolyPart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -142,9 +143,16 @@ void GkPolyPartFree(GkPolyPart* part) {
   GkMemFree(part);
 }
 
+// Most vertices one part holds: three doubles each stay well inside an int index.
+constexpr long long kMaxPolyPoints = 1LL << 26;
+
 bool GkPolyPartReserve(GkPolyPart* part, int k) {
   if (part->count + k <= part->capacity) return true;
-  const int capacity = part->count + k + 10;
+  // Geometric growth: appending point by point stays linear in the point count.
+  const long long wanted = static_cast<long long>(part->count) + k;
+  const long long grown = std::max(wanted + 10, static_cast<long long>(part->capacity) * 3 / 2);
+  if (wanted > kMaxPolyPoints) return false;
+  const int capacity = static_cast<int>(std::min<long long>(grown, kMaxPolyPoints));
   double* v = AllocVertices(capacity);
   if (!v) return false;
   if (part->count > 0) std::memcpy(v, part->vertices, (part->count * 3 - 1) * sizeof(double));

@@ -36,33 +36,56 @@ bool EdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* pos, GkPo
 
 bool EdgeIsClosed(const GkEdge* edge) { return edge && edge->geometry && GkEdgeIsClosed(edge); }
 
-GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol) {
-  if (!edge || !edge->geometry) return nullptr;
+namespace {
+
+// More points than any display shows: a walk past it is retried with a coarser tolerance.
+constexpr int kMaxFlattenedPoints = 1 << 20;
+
+// The walk at one chord tolerance; null when it would need more than kMaxFlattenedPoints.
+GkEdge* FlattenWithin(const GkEdge* edge, double chordTol, bool* tooMany) {
   constexpr int kStep = 10;
   GkEdgeRef pos{};
   GkEdgeEndRef(edge, nullptr, &pos, 1);
-  GkEdge* out = nullptr;
+  GkEdgeOwner out;
+  int points = 0;
+  *tooMany = false;
   // A walk that stops moving would never reach the end; the guard ends it.
-  for (int guard = 0; guard < 10000000; ++guard) {
-    GkPoint points[kStep];
+  for (int guard = 0; guard < kMaxFlattenedPoints; ++guard) {
+    GkPoint step[kStep];
     int count = 0;
-    const bool done = GkEdgeFlattenStep(edge, nullptr, &pos, chordTol, 1, points, nullptr, kStep, &count);
+    const bool done = GkEdgeFlattenStep(edge, nullptr, &pos, chordTol, 1, step, nullptr, kStep, &count);
     // Every step after the first starts on the point the previous one ended with.
     for (int i = out ? 1 : 0; i < count; ++i) {
       if (!out) {
-        out = GkPolyBegin(&points[i]);
+        out.reset(GkPolyBegin(&step[i]));
         if (!out) return nullptr;
         continue;
       }
-      if (i > 0 && std::fabs(points[i].x - points[i - 1].x) + std::fabs(points[i].y - points[i - 1].y) <= 1e-7)
-        continue;
-      GkPolyAddPoint(out, &points[i]);
+      if (i > 0 && std::fabs(step[i].x - step[i - 1].x) + std::fabs(step[i].y - step[i - 1].y) <= 1e-7) continue;
+      if (++points > kMaxFlattenedPoints || !GkPolyAddPoint(out.get(), &step[i])) {
+        *tooMany = true;
+        return nullptr;
+      }
     }
-    if (done) break;
-    if (count < 2) break;
+    if (done || count < 2) break;
   }
-  if (out) GkEdgeUpdateBox(out);
-  return out;
+  if (out) GkEdgeUpdateBox(out.get());
+  return out.release();
+}
+
+}  // namespace
+
+GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol) {
+  if (!edge || !edge->geometry) return nullptr;
+  // Curves of huge extent against a small tolerance are flattened coarser, never without bound.
+  double tol = chordTol;
+  for (int attempt = 0; attempt < 64; ++attempt, tol *= 64.0) {
+    bool tooMany = false;
+    GkEdge* out = FlattenWithin(edge, tol, &tooMany);
+    if (!tooMany) return out;
+    if (!std::isfinite(tol)) break;
+  }
+  return nullptr;
 }
 
 GkEdge* CurveToPolylineAndFree(GkEdge* edge) {
