@@ -59,6 +59,13 @@ double GkProfileListArea(const GkList* profiles) {
   return sum;
 }
 
+double GkRegionListArea(const GkList* regions) {
+  double sum = 0.0;
+  for (const GkListNode* n = GkListFirst(regions); n; n = n->next)
+    sum += GkProfileListArea(static_cast<const GkRegion*>(n->data)->profiles);
+  return sum;
+}
+
 bool GkElemParamOfPoint(const GkProfileElem* elem, const GkPoint* point, GkEdgeRef* param, GkPoint* foot) {
   if (!elem || !elem->edge) return false;
   return GkEdgeParamOfPoint(elem->edge, point, param, foot);

@@ -28,6 +28,8 @@ double GkElemLengthBetween(const GkProfileElem* elem, const GkEdgeRef* from, con
 // Signed area about the box centre: positive for a counter-clockwise closed profile.
 double GkProfileArea(const GkProfile* profile);
 double GkProfileListArea(const GkList* profiles);
+// Net area of a list of regions: each region's outer profile less its islands.
+double GkRegionListArea(const GkList* regions);
 
 // True only when the foot lies within the edge's range.
 bool GkElemParamOfPoint(const GkProfileElem* elem, const GkPoint* point, GkEdgeRef* param, GkPoint* foot);

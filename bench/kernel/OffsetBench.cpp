@@ -58,13 +58,6 @@ GEOSGeometry* ToGeos(const GkRegion* region, double chordTol) {
   return GEOSGeom_createPolygon(GEOSGeom_createLinearRing(seq), nullptr, 0);
 }
 
-double RegionsArea(const GkList* regions) {
-  double a = 0.0;
-  for (GkListNode* n = GkListFirst(regions); n; n = n->next)
-    a += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
-  return a;
-}
-
 void BM_RegionOffsetVsGeos(benchmark::State& state) {
   const double d = static_cast<double>(state.range(0));
   GkSetResolution(1e-9);
@@ -81,7 +74,7 @@ void BM_RegionOffsetVsGeos(benchmark::State& state) {
     const auto t2 = std::chrono::steady_clock::now();
     kernelSec += std::chrono::duration<double>(t1 - t0).count();
     geosSec += std::chrono::duration<double>(t2 - t1).count();
-    kernelArea = RegionsArea(out.get());
+    kernelArea = GkRegionListArea(out.get());
     GEOSArea(b, &geosArea);
     GEOSGeom_destroy(b);
   }

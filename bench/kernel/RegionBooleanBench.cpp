@@ -46,13 +46,6 @@ GEOSGeometry* GeosDisc(GEOSContextHandle_t ctx, const Disc& d) {
   return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
 }
 
-double NetArea(const GkList* regions) {
-  double sum = 0;
-  for (GkListNode* n = regions->head; n; n = n->next)
-    sum += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
-  return sum;
-}
-
 void BM_UnionOfDiscs(benchmark::State& state) {
   const std::vector<Disc> discs = Discs(static_cast<int>(state.range(0)));
   // The program's precision: resolution 1e-6, tolerance 0.01.
@@ -80,7 +73,7 @@ void BM_UnionOfDiscs(benchmark::State& state) {
     geosSeconds += std::chrono::duration<double>(t2 - t1).count();
 
     state.PauseTiming();
-    kernelArea = NetArea(united.get());
+    kernelArea = GkRegionListArea(united.get());
     GEOSArea_r(ctx, geos, &geosArea);
     GEOSGeom_destroy_r(ctx, geos);
     GEOSGeom_destroy_r(ctx, collection);

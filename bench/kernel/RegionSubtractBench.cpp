@@ -50,13 +50,6 @@ GEOSGeometry* GeosSquare(GEOSContextHandle_t ctx, double x, double y, double siz
   return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
 }
 
-double NetArea(const GkList* regions) {
-  double sum = 0;
-  for (GkListNode* n = regions->head; n; n = n->next)
-    sum += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
-  return sum;
-}
-
 void BM_PlateMinusSquares(benchmark::State& state) {
   const std::vector<Square> squares = Squares(static_cast<int>(state.range(0)));
   // The program's precision: resolution 1e-6, tolerance 0.01.
@@ -86,7 +79,7 @@ void BM_PlateMinusSquares(benchmark::State& state) {
     geosSeconds += std::chrono::duration<double>(t2 - t1).count();
 
     state.PauseTiming();
-    kernelArea = NetArea(result.get());
+    kernelArea = GkRegionListArea(result.get());
     GEOSArea_r(ctx, geos, &geosArea);
     for (GEOSGeometry* g : {geos, united, collection, geosPlate}) GEOSGeom_destroy_r(ctx, g);
     // Released while the timer is paused.

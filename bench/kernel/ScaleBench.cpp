@@ -74,13 +74,6 @@ GEOSGeometry* GeosPolygon(GEOSContextHandle_t ctx, const Ring& ring) {
   return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
 }
 
-double NetArea(const GkList* regions) {
-  double sum = 0;
-  for (GkListNode* n = GkListFirst(regions); n; n = n->next)
-    sum += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
-  return sum;
-}
-
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -134,7 +127,7 @@ void BM_OffsetVsGeos(benchmark::State& state) {
       GkList* out = nullptr;
       row.kernel.push_back(Seconds([&] { out = GkRegionOffset(region.get(), 1.0, collector, nullptr); }));
       const GkRegionListOwner owner(out);
-      row.kernelArea = out ? NetArea(out) : 0;
+      row.kernelArea = out ? GkRegionListArea(out) : 0;
       row.kernelRegions = out ? static_cast<int>(out->count) : 0;
       GEOSGeometry* b = nullptr;
       row.geos.push_back(Seconds([&] { b = GEOSBufferWithParams_r(ctx, g, params, 1.0); }));
@@ -172,7 +165,7 @@ void BM_GonsVsGeos(benchmark::State& state) {
                        : GkMergeOverlapping(in.get(), nullptr);
       }));
       const GkRegionListOwner owner(out);
-      row.kernelArea = NetArea(out);
+      row.kernelArea = GkRegionListArea(out);
       row.kernelRegions = out ? static_cast<int>(out->count) : 0;
 
       std::vector<GEOSGeometry*> polys;

@@ -73,13 +73,6 @@ GkRegion* KernelDisc(GkPoint c, double radius, const Placement& pl) {
   return TakeFirst(regions);
 }
 
-double NetArea(const GkList* regions) {
-  double sum = 0;
-  for (GkListNode* n = regions->head; n; n = n->next)
-    sum += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
-  return sum;
-}
-
 // Net area of A - B and of A + B by the kernel.
 struct Areas {
   double minus, plus;
@@ -97,7 +90,7 @@ Areas KernelAreas(const std::function<GkRegion*()>& a, const std::function<GkReg
   GkListAppend(others.get(), b());
   const GkRegionListOwner uni(GkRegionsUnite(ra.get(), others.get(), nullptr, &status));
   EXPECT_EQ(status, GK_BOOL_OK);
-  return {NetArea(diff.get()), NetArea(uni.get())};
+  return {GkRegionListArea(diff.get()), GkRegionListArea(uni.get())};
 }
 
 class Geos {
@@ -297,7 +290,7 @@ TEST_F(BooleanOracle, PlateMinusManySquaresInOneStep) {
     const GkRegionListOwner out(GkRegionsSubtract(ra.get(), subs, nullptr, &status));
     GkListDelete(subs);
     EXPECT_EQ(status, GK_BOOL_OK);
-    EXPECT_NEAR(NetArea(out.get()), area, 1e-9 * area);
+    EXPECT_NEAR(GkRegionListArea(out.get()), area, 1e-9 * area);
     EXPECT_EQ(static_cast<int>(out->count), polygons);
     int islands = 0;
     for (GkListNode* n = out->head; n; n = n->next) islands += static_cast<GkRegion*>(n->data)->profiles->count - 1;
@@ -317,7 +310,7 @@ TEST_F(BooleanOracle, OffsetsMatchGeosBuffersInEveryPlacement) {
         SCOPED_TRACE("shape " + std::to_string(i) + ", d " + std::to_string(d) + ", " + pl.name);
         const GkRegionOwner r(KernelPolygon(shapes[i], pl));
         const GkRegionListOwner out(GkRegionOffset(r.get(), d, nullptr, nullptr));
-        EXPECT_NEAR(NetArea(out.get()), want, 1e-6 * want);
+        EXPECT_NEAR(GkRegionListArea(out.get()), want, 1e-6 * want);
       }
     }
 }

@@ -21,13 +21,6 @@ struct Expect {
   unsigned profiles;  // of the first region
 };
 
-double NetArea(const GkList* regions) {
-  double sum = 0;
-  for (GkListNode* n = regions->head; n; n = n->next)
-    sum += GkProfileListArea(static_cast<GkRegion*>(n->data)->profiles);
-  return sum;
-}
-
 // Each result profile: outer counter-clockwise, islands clockwise, all closed.
 void ExpectOriented(const GkList* regions) {
   for (GkListNode* n = regions->head; n; n = n->next) {
@@ -74,7 +67,7 @@ TEST_P(Booleans, SubtractionTable) {
     EXPECT_EQ(g_dGkResolution, res);
     EXPECT_EQ(subs->count, 0u);
     ASSERT_EQ(out->count, c.expect.regions);
-    EXPECT_NEAR(NetArea(out.get()), c.expect.area, 1e-9);
+    EXPECT_NEAR(GkRegionListArea(out.get()), c.expect.area, 1e-9);
     if (out->head) {
       EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
     }
@@ -126,7 +119,7 @@ TEST_P(Booleans, UnionTable) {
     GkListAppend(others.get(), RectRegion(c.b.x, c.b.y, c.b.w, c.b.h));
     const GkRegionListOwner out(GkRegionsUnite(a.get(), others.get(), nullptr));
     ASSERT_EQ(out->count, c.expect.regions);
-    EXPECT_NEAR(NetArea(out.get()), c.expect.area, 1e-9);
+    EXPECT_NEAR(GkRegionListArea(out.get()), c.expect.area, 1e-9);
     const GkProfile* outer = GkRegionOuter(static_cast<GkRegion*>(out->head->data));
     EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, c.expect.profiles);
     EXPECT_NEAR(outer->box.xmin, c.box.xmin, 1e-9);
@@ -152,17 +145,17 @@ TEST_P(Booleans, CirclesAgainstTheirLensArea) {
   GkListAppend(others.get(), Disc(1, 0, 1));
   const GkRegionListOwner united(GkRegionsUnite(a.get(), others.get(), nullptr));
   ASSERT_EQ(united->count, 1u);
-  EXPECT_NEAR(NetArea(united.get()), 2 * std::numbers::pi - lens, 1e-9);
+  EXPECT_NEAR(GkRegionListArea(united.get()), 2 * std::numbers::pi - lens, 1e-9);
   GkList* subs = GkListNew();
   GkListAppend(subs, Disc(1, 0, 1));
   const GkRegionListOwner moon(GkRegionsSubtract(a.get(), subs, nullptr));
   ASSERT_EQ(moon->count, 1u);
-  EXPECT_NEAR(NetArea(moon.get()), std::numbers::pi - lens, 1e-9);
+  EXPECT_NEAR(GkRegionListArea(moon.get()), std::numbers::pi - lens, 1e-9);
   GkList* holes = GkListNew();
   GkListAppend(holes, Disc(0, 0, 0.5));
   const GkRegionListOwner ring(GkRegionsSubtract(a.get(), holes, nullptr));
   ASSERT_EQ(ring->count, 1u);
-  EXPECT_NEAR(NetArea(ring.get()), 0.75 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(GkRegionListArea(ring.get()), 0.75 * std::numbers::pi, 1e-9);
   GkListDelete(holes);
   GkListDelete(subs);
 }
@@ -184,7 +177,7 @@ TEST_P(Booleans, EllipseAsASplineAgainstItsAnalyticArea) {
     GkListAppend(subs, RectRegion(c.cut.x, c.cut.y, c.cut.w, c.cut.h));
     const GkRegionListOwner out(GkRegionsSubtract(ellipse.get(), subs, nullptr));
     EXPECT_EQ(out->count, c.area > 0 ? 1u : 0u);
-    EXPECT_NEAR(NetArea(out.get()), c.area, 1e-7);
+    EXPECT_NEAR(GkRegionListArea(out.get()), c.area, 1e-7);
     ExpectOriented(out.get());
     GkListDelete(subs);
   }
@@ -207,7 +200,7 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
     const GkRegionListOwner out(GkMergeOverlapping(in, nullptr));
     EXPECT_EQ(in->count, 0u);
     EXPECT_EQ(out->count, c.regions);
-    EXPECT_NEAR(NetArea(out.get()), c.area, 1e-9);
+    EXPECT_NEAR(GkRegionListArea(out.get()), c.area, 1e-9);
     GkListDelete(in);
   }
   GkList* in = GkListNew();
@@ -219,7 +212,7 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   GkListAppend(in, RectRegion(4, 4, 2, 2));
   GkRegionListOwner out(GkMergeOverlapping(in, nullptr));
   EXPECT_EQ(out->count, 2u);
-  EXPECT_NEAR(NetArea(out.get()), 64 + 4, 1e-9);
+  EXPECT_NEAR(GkRegionListArea(out.get()), 64 + 4, 1e-9);
   GkListDelete(in);
 
   // A union that rebuilds into more than two regions: here a region whose further profiles lie outside
@@ -235,7 +228,7 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   GkListAppend(in, RectRegion(1, 1, 2, 2));
   out.reset(GkMergeOverlapping(in, nullptr));
   EXPECT_EQ(out->count, 3u);
-  EXPECT_NEAR(NetArea(out.get()), 7 + 1 + 1, 1e-9);
+  EXPECT_NEAR(GkRegionListArea(out.get()), 7 + 1 + 1, 1e-9);
   GkListDelete(in);
 }
 

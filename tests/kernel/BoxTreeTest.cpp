@@ -66,7 +66,9 @@ TEST_F(BoxTree, QueriesAndNearestMatchPlainScans) {
       }
       EXPECT_EQ(GkBoxTreeNearest(&tree, &p, dist), best);
     }
-    if (c.items >= 300) EXPECT_GT(found, 0u);
+    if (c.items >= 300) {
+      EXPECT_GT(found, 0u);
+    }
   }
 }
 
