@@ -393,6 +393,8 @@ class CCadEntity {
   // Draws the entity through the pass: layer, culling and one-pixel tests, pen, dashes, the
   // geometry of its kind, snap candidates, grips and CAM marks.
   void Draw(CRenderContext& ctx);
+  // Its layer is off (printing: not printed), unless the pass ignores layer states.
+  bool IsHiddenByLayer(const CRenderContext& ctx) const;
   // A polyline, line or arc path (none: the entity's drawing path) straight onto the device.
   void DrawPathDirect(CRenderContext& dc, const CWorldToPixel& mapping, GkEdge* path = nullptr);
   // Draws the entity turned about the world origin by (cosine, sine) without changing it.

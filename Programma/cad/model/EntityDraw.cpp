@@ -85,6 +85,12 @@ void CCadEntity::DrawPathDirect(CRenderContext& dc, const CWorldToPixel& map, Gk
   }
 }
 
+bool CCadEntity::IsHiddenByLayer(const CRenderContext& ctx) const {
+  const CLayer* layer = ctx.m_pLayers ? ctx.m_pLayers->Find(m_nLayer) : nullptr;
+  if (!layer || ctx.m_bInBlock || ctx.m_bIgnoreLayerState || m_nKind == KIND_PRINT_AREA) return false;
+  return (ctx.m_bPrinting || ctx.m_bPrintPreview) ? !layer->m_bPrint : !layer->m_bOn;
+}
+
 void CCadEntity::Draw(CRenderContext& ctx) {
   if (m_nKind == KIND_PRINT_AREA) {
     DrawPrintSheetFrame(ctx);
@@ -95,10 +101,7 @@ void CCadEntity::Draw(CRenderContext& ctx) {
   const CWorldToPixel& map = *ctx.m_pMapping;
   const bool printing = ctx.m_bPrinting || ctx.m_bPrintPreview;
   CLayer* layer = ctx.m_pLayers ? ctx.m_pLayers->Find(m_nLayer) : nullptr;
-  if (layer && !ctx.m_bInBlock && !ctx.m_bIgnoreLayerState && m_nKind != KIND_PRINT_AREA) {
-    if (!printing && !layer->m_bOn) return;
-    if (printing && !layer->m_bPrint) return;
-  }
+  if (IsHiddenByLayer(ctx)) return;
   // A dimension's parts (and its text frame, part of its extents) are built before it is culled.
   if (m_nKind == KIND_DIM_LINEAR && !BuildLinearDimParts(ctx)) return;
   const CExtents2D ext = GetExtents();

@@ -1,10 +1,14 @@
 // The hit test of one entity, and picking over a whole drawing with it: the entity under the cursor,
 // the only entity under it, and every entity under it with the position of the nearest point.
+#include <cmath>
+
 #include "cad/model/DimStyle.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/EntityRelations.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/Transform2D.h"
+#include "cad/model/XRefData.h"
 #include "kernel/GkEdgeEval.h"
 
 namespace {
@@ -53,10 +57,18 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
     CRBKCurves* drawing = GetXRefDrawing();
-    return box.ContainsPoint(x, y) && drawing &&
-                   drawing->FindEntityAt(x, y, tolerance, false, nullptr, nullptr)
-               ? 1
-               : 0;
+    if (!box.ContainsPoint(x, y) || !drawing) return 0;
+    double local[2] = {x, y};
+    double localTolerance = tolerance;
+    if (GetXRefData()->m_bShared) {
+      // A shared drawing keeps its file's coordinates: the point goes there instead.
+      CTransform2D toLocal = GetXRefPlacement();
+      const double scale = std::sqrt(std::fabs(toLocal.Determinant()));
+      if (!toLocal.Invert() || scale <= 0.0) return 0;
+      toLocal.TransformXY(local);
+      localTolerance = tolerance / scale;
+    }
+    return drawing->FindEntityAt(local[0], local[1], localTolerance, false, nullptr, nullptr) ? 1 : 0;
   }
 
   GkEdgeRef ref{0.0, -1};
