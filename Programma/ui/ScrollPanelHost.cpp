@@ -177,8 +177,7 @@ void CScrollPanelHost::TakeFocus() {
     return;
   }
   if (focus == this) return;
-  if (focus && parentWidget() && focus != this && focus->parentWidget() == parentWidget() &&
-      !focus->isWindow())
+  if (focus && parentWidget() && focus->parentWidget() == parentWidget() && !focus->isWindow())
     return;  // a sibling keeps its focus
   setFocus(Qt::MouseFocusReason);
 }
@@ -316,7 +315,7 @@ void CScrollPanelHost::OnBarAction(Qt::Orientation orientation, int action) {
 
 void CScrollPanelHost::paintEvent(QPaintEvent*) {
   QPainter dc(viewport());
-  if (m_nEraseBackground) dc.fillRect(viewport()->rect(), palette().brush(QPalette::Window));
+  if (m_nEraseBackground) dc.fillRect(viewport()->rect(), viewport()->palette().brush(QPalette::Base));
   PrepareDC(dc, nullptr);
   OnDraw(dc);
 }

@@ -35,7 +35,7 @@ class CStateSplitterWnd : public QSplitter {
   static constexpr const char* kSection = "SplitterWnd";
   static constexpr const char* kDefaultState = "-1 150 -1 150";
 
-  // profile: the store the state lives in (none: nothing is loaded or saved).
+  // profile: the store the state lives in, outliving the splitter (none: nothing is loaded or saved).
   CStateSplitterWnd(int splitterId, platform::RegistryStore* profile);
   // Saves the state first.
   ~CStateSplitterWnd() override;

@@ -41,6 +41,12 @@ class DotCanvas : public CScrollPanelHost {
   int m_nDraws = 0;
 };
 
+// A picture window: the background is erased and nothing is drawn.
+class ErasingCanvas : public CScrollPanelHost {
+ public:
+  explicit ErasingCanvas(QWidget* parent) : CScrollPanelHost(parent) { m_nEraseBackground = 1; }
+};
+
 // A shown window, so that resizing a host delivers its resize event at once.
 struct ShownParent : QWidget {
   ShownParent() {
@@ -276,6 +282,35 @@ TEST(ScrollPanelHost, PaintsShiftedByThePositionAndIgnoresTheWheel) {
   EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(Qt::black));
   EXPECT_EQ(QColor(shot.pixel(12, 12)), QColor(Qt::white));
   EXPECT_EQ(QColor(shot.pixel(9, 10)), QColor(Qt::white));
+
+  // A printer's painter, or one given print data, is not shifted.
+  QImage page(50, 50, QImage::Format_RGB32);
+  QPainter printer(&page);
+  int printData = 0;
+  canvas.PrepareDC(printer, &printData);
+  EXPECT_TRUE(printer.transform().isIdentity());
+  canvas.PrepareDC(printer, nullptr);
+  EXPECT_EQ(printer.transform().map(QPoint(300, 200)), QPoint(10, 10));
+  printer.end();
+
+  // The background is erased only when the derived window asks for it.
+  const auto paintOverRed = [](CScrollPanelHost& host) {
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Base, QColor(10, 200, 30));
+    host.setPalette(pal);
+    QImage target(60, 40, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    host.viewport()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+    return QColor(target.pixel(30, 20));
+  };
+  ErasingCanvas erasing(&parent);
+  CScrollPanelHost plain(&parent);
+  for (CScrollPanelHost* host : {static_cast<CScrollPanelHost*>(&erasing), &plain}) {
+    host->show();
+    host->resize(60, 40);
+  }
+  EXPECT_EQ(paintOverRed(erasing), QColor(10, 200, 30));
+  EXPECT_EQ(paintOverRed(plain), QColor(Qt::red));
 
   // The wheel scrolls nothing.
   QWheelEvent wheel(QPointF(50, 50), canvas.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
