@@ -361,6 +361,35 @@ void BuildDimLabel(CCadEntity& e, CDimensionData& d, double value, CPoint2D T, d
   e.ApplyDimTextColor();
 }
 
+void TurnDimParts(CRBKCurves& parts, CPoint2D centre, double angle) {
+  if (angle == 0.0) return;
+  for (int i = 0; i < parts.GetSize(); ++i) {
+    CCadEntity* part = parts.GetAt(i);
+    if (!part) continue;
+    const int16_t colour = part->m_nColor;
+    if (const CTextData* t = part->GetTextData(); t && part->GetType() == KIND_TEXT) {
+      const std::string text = t->m_strText;
+      const CTextStyle style = t->m_Style;
+      const double width = t->m_dWidth, turned = t->m_dAngle + angle;
+      const int align = t->m_nAlign;
+      CPoint2D at = t->m_ptInsert;
+      RotatePointAbout(centre, angle, &at);
+      part->SetText(text, at, turned, width, style.m_fHeight, align, style);
+    } else if (const CToleranceData* f = part->GetToleranceData()) {
+      const CToleranceFrame frame = f->m_frame;
+      const CDimStyle style = *f->m_pStyle;
+      const double turned = f->m_dRotation + angle;
+      CPoint2D at = f->m_ptInsert;
+      RotatePointAbout(centre, angle, &at);
+      part->CreateTolerance(at, turned, frame, style);
+    } else {
+      part->Rotate(centre, angle);
+    }
+    part->SetColor(colour);
+  }
+  parts.RecalcExtents(false);
+}
+
 void DimBoxCrossings(CPoint2D centre, double hw, double hh, double angle, const CCadEntity& other,
                      CPointList& out) {
   CCadEntity box(-1);

@@ -30,6 +30,10 @@ GkEdge* BuildDimLabelFrame(const CDimStyle& style, const std::string& forcedText
 // The label of a part builder: measures the value, replaces the text frame, lays the label texts
 // into the emptied parts drawing and colours them.
 void BuildDimLabel(CCadEntity& dimension, CDimensionData& data, double value, CPoint2D T, double angle);
+// Turns the generated parts about the centre: texts keep their layout turned with them (their
+// insertion point and angle), tolerance frames are made again at the turned insertion point and
+// angle, other parts turn as entities.
+void TurnDimParts(CRBKCurves& parts, CPoint2D centre, double angle);
 // The crossings of the label box (centre, half sizes, angle) with another entity's path.
 void DimBoxCrossings(CPoint2D centre, double hw, double hh, double angle, const CCadEntity& other,
                      CPointList& out);

@@ -48,14 +48,14 @@ CExtents2D LayOutLines(const CLeaderData& d, double endAngle, CRBKCurves* into) 
     if (flush) {
       double W = 0.0;
       for (const std::string& line : d.m_astrLines) {
-        probe.SetText(line, V, 0.0, 0.0, h, 0, st.m_TextStyle);
+        probe.SetText(line, V, 0.0, 0.0, h, 7, st.m_TextStyle);
         const CExtents2D e = probe.GetExtents();
         W = std::max(W, e.Width());
         s = std::max(s, e.Height());
       }
       P = CPoint2D(V.x - W, V.y);
     } else {
-      probe.SetText(d.m_astrLines.front(), V, 0.0, 0.0, h, 0, st.m_TextStyle);
+      probe.SetText(d.m_astrLines.front(), V, 0.0, 0.0, h, 7, st.m_TextStyle);
       s = probe.GetExtents().Height();
     }
   }
@@ -250,8 +250,7 @@ bool CCadEntity::BuildLeaderParts(CRenderContext& ctx) {
         tolerance->CreateTolerance(CPoint2D(V.x - top.GetLength(), V.y), 0.0, *d->m_pTolerance, *d->m_pStyle);
     }
     ApplyDimTextColor();
-    d->m_pParts->RotateAll(V, d->m_dAnnotationAngle);
-    d->m_pParts->RecalcExtents(false);
+    TurnDimParts(*d->m_pParts, V, d->m_dAnnotationAngle);
   }
   int16_t colour = -1;
   const CLinetypeDef* lt = nullptr;

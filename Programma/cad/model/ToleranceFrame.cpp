@@ -257,7 +257,7 @@ void CCadEntity::RegenerateTolerance() {
   double w[28], h[5];
   LayoutTolerance(w, h, true);
   ApplyDimTextColor();
-  if (d->m_pParts) d->m_pParts->RotateAll(d->m_ptInsert, d->m_dRotation);
+  if (d->m_pParts) TurnDimParts(*d->m_pParts, d->m_ptInsert, d->m_dRotation);
   m_pPath.reset();
   m_pFlatPath.reset();
   const double x0 = d->m_ptInsert.x, y0 = d->m_ptInsert.y;
