@@ -398,3 +398,21 @@ TEST_F(Leader, SplinePathsAndRecords) {
   EXPECT_THROW(refused.Read(hostile, kEntityStreamVersion), platform::CFileException);
   EXPECT_EQ(refused.GetType(), KIND_EMPTY);
 }
+
+TEST_F(Leader, AnnotationsAreHitOnTheirTexts) {
+  CCadEntity e;
+  MakeLeader(e, {CPoint2D(0, 0), CPoint2D(30, 0)}, {"Hit me"});
+  const CExtents2D text = Built(e).m_pParts->GetAt(0)->GetExtents();
+  const double x = (text.left + text.right) / 2, y = (text.top + text.bottom) / 2;
+  // Off the path, inside the text.
+  EXPECT_EQ(e.HitTest(x, y, 0.1, 0), 1);
+  EXPECT_EQ(e.HitTest(x, y + 30.0, 0.1, 0), 0);
+  // An arc dimension is hit inside its label box, away from its arcs and lines.
+  CCadEntity arc;
+  arc.CreateArcDim(CPoint2D(0, 0), 0.0, kPi / 2, 40.0, CPoint2D(0, 60), 0.0, false, "", CDimStyle());
+  CRenderContext ctx;
+  ASSERT_TRUE(arc.BuildArcDimParts(ctx));
+  const CPoint2D label = arc.GetArcDimData()->m_ptText;
+  EXPECT_EQ(arc.HitTest(label.x, label.y + 2.0, 0.1, 0), 1);
+  EXPECT_EQ(arc.HitTest(label.x + 40.0, label.y + 40.0, 0.1, 0), 0);
+}
