@@ -187,7 +187,6 @@ void CCadEntity::CreateLeader(const CPointList& vertices, bool spline, const CDi
 void CCadEntity::RegenerateLeaderDim() {
   CLeaderData* d = GetLeaderData();
   if (!d) return;
-  d->m_pTextFrame.reset(BuildLeaderTextFrame());
   m_pPath.reset();
   m_pFlatPath.reset();
   if (!d->m_bSpline) {
@@ -202,6 +201,8 @@ void CCadEntity::RegenerateLeaderDim() {
     else
       AddPointPt(*d->GetAt(0));
   }
+  // The frame after the path: the side of the annotation follows the path's new end direction.
+  d->m_pTextFrame.reset(BuildLeaderTextFrame());
   if (d->m_pDimShapes) d->m_pDimShapes->RemoveAll();
 }
 

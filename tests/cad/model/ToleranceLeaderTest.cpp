@@ -299,6 +299,13 @@ TEST_F(Leader, FrameToleranceArrowheadAndDashList) {
   EXPECT_EQ(corners[5].x, 30.0);
   EXPECT_NEAR(corners[1].x, 30.0, 1e-6);
   EXPECT_GT(corners[2].x, 40.0);
+  // Vertices edited so that the leader now ends heading left: the frame follows at once.
+  e.GetLeaderData()->GetAt(0)->x = 60.0;
+  e.RegenerateLeaderDim();
+  frame.SetPath(d->m_pTextFrame.get(), true, KIND_POLYLINE);
+  EXPECT_LT(Outline(frame)[2].x, 20.0);
+  e.GetLeaderData()->GetAt(0)->x = 0.0;
+  e.RegenerateLeaderDim();
   // The arrowhead has the first arrowhead style, at the first vertex, pointing back along the path.
   int s1, s2;
   double z1, z2, a1, a2;
