@@ -109,8 +109,8 @@ const CArcDimData* CCadEntity::GetArcDimData() const { return KindData<CArcDimDa
 // ---- Creation and geometry
 
 void CCadEntity::CreateArcDim(CPoint2D centre, double startAngle, double endAngle, double radius,
-                              CPoint2D linePoint, double textAngle, bool textAngleSet, const std::string& text,
-                              const CDimStyle& style) {
+                              CPoint2D linePoint, double textAngle, bool textAngleSet,
+                              const std::string& text, const CDimStyle& style) {
   Reset(false, false);
   auto data = std::make_unique<CArcDimData>();
   data->m_strForcedText = text;
@@ -144,8 +144,8 @@ void CCadEntity::SetArcDimLinePoint(CPoint2D P) {
   m_pFlatPath.reset();
   AddPointPt(GetArcDimStart());
   AddPointPt(GetArcDimLineStart());
-  AddArc(d->m_ptCentre.x, d->m_ptCentre.y, d->m_dDimRadius, d->m_dStartAngle, d->m_dEndAngle - d->m_dStartAngle,
-         false);
+  AddArc(d->m_ptCentre.x, d->m_ptCentre.y, d->m_dDimRadius, d->m_dStartAngle,
+         d->m_dEndAngle - d->m_dStartAngle, false);
   AddPointPt(GetArcDimEnd());
   RegenerateArcDim();
 }
@@ -279,8 +279,8 @@ void CCadEntity::RegenerateArcDim() {
         case 4: {
           const double at = st.m_nTextHorzPos == 3 ? d->m_dStartAngle : d->m_dEndAngle;
           d->m_ptText =
-              OnCircle(d->m_ptCentre, d->m_dDimRadius + (st.m_fTextGap + st.m_fExtBeyondDimLine) * scale + W * 0.5,
-                       at);
+              OnCircle(d->m_ptCentre,
+                       d->m_dDimRadius + (st.m_fTextGap + st.m_fExtBeyondDimLine) * scale + W * 0.5, at);
           break;
         }
         default:
@@ -357,8 +357,8 @@ void CCadEntity::RegenerateArcDim() {
 GkEdge* CCadEntity::BuildArcDimTextFrame(const double* widths, const double* heights) const {
   const CArcDimData* d = GetArcDimData();
   if (!d) return nullptr;
-  return BuildDimLabelFrame(*d->m_pStyle, d->m_strForcedText, MeasuredLength(*d), d->m_ptText, d->m_dTextAngle,
-                            widths, heights);
+  return BuildDimLabelFrame(*d->m_pStyle, d->m_strForcedText, MeasuredLength(*d), d->m_ptText,
+                            d->m_dTextAngle, widths, heights);
 }
 
 bool CCadEntity::BuildArcDimParts(CRenderContext& ctx) {

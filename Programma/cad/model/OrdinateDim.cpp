@@ -29,7 +29,8 @@ CPoint2D Along(CPoint2D p, double angle, double d) {
 // Types other than 1 and 2 are resolved as type 0 is at creation.
 int EffectiveType(const COrdinateDimData& d) {
   if (d.m_nOrdinateType == 1 || d.m_nOrdinateType == 2) return d.m_nOrdinateType;
-  return std::fabs(d.m_ptLeaderEnd.y - d.m_ptFeature.y) > std::fabs(d.m_ptLeaderEnd.x - d.m_ptFeature.x) ? 1 : 2;
+  return std::fabs(d.m_ptLeaderEnd.y - d.m_ptFeature.y) > std::fabs(d.m_ptLeaderEnd.x - d.m_ptFeature.x) ? 1
+                                                                                                         : 2;
 }
 
 }  // namespace
@@ -198,7 +199,8 @@ bool CCadEntity::DrawOrdinateDim(CRenderContext& ctx) {
     } else {
       DrawPathDirect(ctx, *ctx.m_pMapping);
     }
-    if (d->m_pTextFrame && d->m_pStyle->m_bTextFrame == 1) DrawPathDirect(ctx, *ctx.m_pMapping, d->m_pTextFrame.get());
+    if (d->m_pTextFrame && d->m_pStyle->m_bTextFrame == 1)
+      DrawPathDirect(ctx, *ctx.m_pMapping, d->m_pTextFrame.get());
   }
   DrawDimDefPoint(ctx, d->m_ptFeature);
   if (d->m_pParts) DrawDimParts(ctx);

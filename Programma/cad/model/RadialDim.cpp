@@ -186,7 +186,8 @@ void CCadEntity::RegenerateRadialDim() {
       const double t = (2.0 * st.m_fArrowSize + st.m_fTextGap) * scale + W / 2.0;
       d->m_ptTextPos = CPoint2D(P2.x <= d->m_ptCenter.x ? P2.x - t : P2.x + t, P2.y);
     }
-    if (st.m_nTextAbove > 0) d->m_ptTextPos = Along(d->m_ptTextPos, d->m_dTextAngle + kQuarterTurn, H / 2.0 + g);
+    if (st.m_nTextAbove > 0)
+      d->m_ptTextPos = Along(d->m_ptTextPos, d->m_dTextAngle + kQuarterTurn, H / 2.0 + g);
   }
   d->m_ptRayPoint = P2;
   CCadEntity leg(-1);

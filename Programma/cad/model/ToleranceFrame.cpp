@@ -137,7 +137,8 @@ namespace {
 // its cell was laid before it.
 class CToleranceRow {
  public:
-  CToleranceRow(CRBKCurves* parts, const CTextStyle& text, const CTextStyle& symbols, double k, CPoint2D cursor)
+  CToleranceRow(CRBKCurves* parts, const CTextStyle& text, const CTextStyle& symbols, double k,
+                CPoint2D cursor)
       : m_parts(parts), m_text(text), m_symbols(symbols), m_k(k), m_cursor(cursor) {}
 
   // Starts a cell; its width is the cursor's advance until the next one.

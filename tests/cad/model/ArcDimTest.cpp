@@ -21,8 +21,9 @@ constexpr double kPi = std::numbers::pi;
 CCadEntity& Make(CCadEntity& e, double r, double start, double end, double lineRadius, const CDimStyle& style,
                  double textAngle = 0.0, bool angleSet = false) {
   const double mid = (start + end) / 2.0;
-  e.CreateArcDim(CPoint2D(0, 0), start, end, r, CPoint2D(lineRadius * std::cos(mid), lineRadius * std::sin(mid)),
-                 textAngle, angleSet, "", style);
+  e.CreateArcDim(CPoint2D(0, 0), start, end, r,
+                 CPoint2D(lineRadius * std::cos(mid), lineRadius * std::sin(mid)), textAngle, angleSet, "",
+                 style);
   return e;
 }
 

@@ -45,8 +45,9 @@ TEST_F(RadialDim, RadiusAndDiameterLabels) {
   radius.CreateRadialDim(CPoint2D(0, 0), CPoint2D(3, 4), CPoint2D(20, 4), 0.0, 0, "", style, 0);
   EXPECT_EQ(diameter.GetType(), KIND_DIM_RADIAL);
   EXPECT_EQ(diameter.GetDimMeasurement(nullptr), 10.0);
-  EXPECT_EQ(MainText(diameter), "\xC3\x98"
-                                "10");
+  EXPECT_EQ(MainText(diameter),
+            "\xC3\x98"
+            "10");
   EXPECT_EQ(radius.GetDimMeasurement(nullptr), 5.0);
   EXPECT_EQ(MainText(radius), "R5");
 }
@@ -190,9 +191,7 @@ TEST_F(OrdinateDim, TypeMeasurementAndLabelAngle) {
     EXPECT_EQ(e.GetDimMeasurement(nullptr), c.measurement);
   }
   // A given angle of 3 is shown as 3 - pi; 150 becomes 0.
-  const struct {
-    double given, shown;
-  } angles[] = {{3.0, 3.0 - kPi}, {150.0, 0.0}, {-2.0, kPi - 2.0}};
+  const struct { double given, shown; } angles[] = {{3.0, 3.0 - kPi}, {150.0, 0.0}, {-2.0, kPi - 2.0}};
   for (const auto& a : angles) {
     CCadEntity e;
     e.CreateOrdinateDim(CPoint2D(0, 0), CPoint2D(0, 0), CPoint2D(3, 10), 0, a.given, 1, "", style);
@@ -229,8 +228,8 @@ TEST_F(OrdinateDim, JoggedLeaderFromTheFeatureToTheLabelBox) {
   EXPECT_NEAR(path.GetAt(3)->y, -qy, 1e-9);
   // A short leader keeps the arrow-size minimum before the jog.
   CCadEntity close;
-  close.CreateOrdinateDim(CPoint2D(0, 0), CPoint2D(20, 0), CPoint2D(20 + e1 + W / 2 + g + e2, 0), 2, 0.0, 0, "",
-                          style);
+  close.CreateOrdinateDim(CPoint2D(0, 0), CPoint2D(20, 0), CPoint2D(20 + e1 + W / 2 + g + e2, 0), 2, 0.0, 0,
+                          "", style);
   ASSERT_TRUE(close.GetVertices(path));
   EXPECT_NEAR(path.GetAt(1)->x - path.GetAt(0)->x, e2, 1e-9);
   // A stored type other than 1 or 2 is resolved as creation resolves type 0.

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "DimensionFixture.h"
+#include "StreamBytes.h"
 #include "TextFixture.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/FontSizeTable.h"
@@ -16,7 +17,6 @@
 #include "cad/model/RenderContext.h"
 #include "cad/model/TextMetrics.h"
 #include "cad/model/ToleranceSymbols.h"
-#include "StreamBytes.h"
 
 namespace {
 
@@ -42,8 +42,9 @@ std::vector<CPoint2D> Outline(const CCadEntity& e) {
 }
 
 CCadEntity& MakeLeader(CCadEntity& e, std::initializer_list<CPoint2D> points,
-                       const std::vector<std::string>& lines, const CLeaderOptions& options = CLeaderOptions(),
-                       const CDimStyle& style = CDimStyle(), bool spline = false) {
+                       const std::vector<std::string>& lines,
+                       const CLeaderOptions& options = CLeaderOptions(), const CDimStyle& style = CDimStyle(),
+                       bool spline = false) {
   CPointList vertices;
   for (const CPoint2D& p : points) vertices.Add(p);
   e.CreateLeader(vertices, spline, style, options);
@@ -251,10 +252,10 @@ TEST_F(Leader, EndDirectionChoosesTheSide) {
     CPoint2D from;
     bool left;
   } cases[] = {
-      {CPoint2D(40, 10), true},  // heading left
-      {CPoint2D(0, 30), true},   // straight down
-      {CPoint2D(0, -10), false}, // straight up
-      {CPoint2D(-10, 5), false}, // heading right
+      {CPoint2D(40, 10), true},   // heading left
+      {CPoint2D(0, 30), true},    // straight down
+      {CPoint2D(0, -10), false},  // straight up
+      {CPoint2D(-10, 5), false},  // heading right
   };
   for (const auto& c : cases) {
     CCadEntity e;
@@ -325,8 +326,8 @@ TEST_F(Leader, FrameToleranceArrowheadAndDashList) {
   const CRBKCurves& parts = *Built(left).m_pParts;
   ASSERT_EQ(parts.GetSize(), 1);
   EXPECT_EQ(parts.GetAt(0)->GetType(), KIND_DIM_TOLERANCE);
-  EXPECT_NEAR(parts.GetAt(0)->GetToleranceInsertPoint().x, -(2.5 + PieceWidth("A", kToleranceSymbolFace, 5.0) + 2.5),
-              1e-9);
+  EXPECT_NEAR(parts.GetAt(0)->GetToleranceInsertPoint().x,
+              -(2.5 + PieceWidth("A", kToleranceSymbolFace, 5.0) + 2.5), 1e-9);
   // The annotation angle turns the annotation about the last vertex, not the path.
   CCadEntity turned;
   MakeLeader(turned, {CPoint2D(-30, 0), CPoint2D(0, 0)}, {});
@@ -348,8 +349,8 @@ TEST_F(Leader, SplinePathsAndRecords) {
   options.m_nLeftAttachment = 4;
   options.m_bUnderlineLast = 1;
   CCadEntity e(12);
-  MakeLeader(e, {CPoint2D(0, 0), CPoint2D(10, 8), CPoint2D(25, 10)}, {"First", "Second"}, options, CDimStyle(),
-             true);
+  MakeLeader(e, {CPoint2D(0, 0), CPoint2D(10, 8), CPoint2D(25, 10)}, {"First", "Second"}, options,
+             CDimStyle(), true);
   // The spline's path runs through the vertices.
   const std::vector<CPoint2D> path = Outline(e);
   ASSERT_GT(path.size(), 3u);
