@@ -424,3 +424,25 @@ TEST_F(Leader, AnnotationsAreHitOnTheirTexts) {
   EXPECT_EQ(arc.HitTest(label.x, label.y + 2.0, 0.1, 0), 1);
   EXPECT_EQ(arc.HitTest(label.x + 40.0, label.y + 40.0, 0.1, 0), 0);
 }
+
+TEST_F(Leader, AnotherStyleShowsAtTheNextDrawing) {
+  CCadEntity e;
+  MakeLeader(e, {CPoint2D(0, 0), CPoint2D(30, 0)}, {"Note"});
+  const CDimensionData& before = Built(e);
+  ASSERT_GT(before.m_pDimShapes->GetSize(), 0);
+  EXPECT_EQ(before.m_pParts->GetAt(0)->GetTextData()->m_Style.m_fHeight, 5.0f);
+  CDimStyle bigger;
+  bigger.m_fTextHeight = 8.0f;
+  bigger.m_nArrow1 = 5;
+  bigger.m_nTextColor = 4;
+  e.SetDimStyle(bigger);
+  EXPECT_EQ(e.GetDimensionData()->m_pDimShapes->GetSize(), 0);
+  const CDimensionData& after = Built(e);
+  EXPECT_EQ(after.m_pParts->GetAt(0)->GetTextData()->m_Style.m_fHeight, 8.0f);
+  EXPECT_EQ(after.m_pParts->GetAt(0)->GetColor(), 4);
+  int s1, s2;
+  double z1, z2, a1, a2;
+  CPoint2D t1, t2;
+  ASSERT_TRUE(e.GetDimArrowheads(&s1, &z1, &t1, &a1, &s2, &z2, &t2, &a2));
+  EXPECT_EQ(s1, 5);
+}
