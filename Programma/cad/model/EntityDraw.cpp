@@ -103,7 +103,7 @@ void CCadEntity::Draw(CRenderContext& ctx) {
   CLayer* layer = ctx.m_pLayers ? ctx.m_pLayers->Find(m_nLayer) : nullptr;
   if (IsHiddenByLayer(ctx)) return;
   // A dimension's parts (and its text frame, part of its extents) are built before it is culled.
-  if (m_nKind == KIND_DIM_LINEAR && !BuildLinearDimParts(ctx)) return;
+  if (IsDimension() && !BuildDimensionParts(ctx)) return;
   const CExtents2D ext = GetExtents();
   if (ctx.m_pVisibleExtents && !IsInfiniteLine() && !ext.Intersects(*ctx.m_pVisibleExtents)) return;
   if (!m_pPath) return;
@@ -240,6 +240,21 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
       break;
     case KIND_DIM_LINEAR:
       DrawLinearDim(ctx);
+      break;
+    case KIND_DIM_ARC:
+      DrawArcDim(ctx);
+      break;
+    case KIND_DIM_ORDINATE:
+      DrawOrdinateDim(ctx);
+      break;
+    case KIND_DIM_RADIAL:
+      DrawRadialDim(ctx);
+      break;
+    case KIND_DIM_TOLERANCE:
+      DrawTolerance(ctx);
+      break;
+    case KIND_DIM_LEADER:
+      DrawLeader(ctx);
       break;
     default:
       // Texts, dimensions, images, inserts, references and print sheets draw through

@@ -104,6 +104,16 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_DIM_LINEAR:
       return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ARC:
+      return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ORDINATE:
+      return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_RADIAL:
+      return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_TOLERANCE:
+      return dynamic_cast<const CToleranceData*>(data) && SinglePoly(path);
+    case KIND_DIM_LEADER:
+      return dynamic_cast<const CLeaderData*>(data) && SinglePoly(path);
     case KIND_EMPTY:
       return true;
     default:
@@ -275,6 +285,11 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       static_cast<const CXRefData*>(m_pData.get())->Write(file);
       break;
     case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_TOLERANCE:
+    case KIND_DIM_LEADER:
       WriteDimensionRecord(file);
       break;
     default:
@@ -472,16 +487,16 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       ReadRegionRecord(file);
       break;
     case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_TOLERANCE:
+    case KIND_DIM_LEADER:
       ReadDimensionRecord(file, result);
       break;
     case KIND_RTF_TEXT:
     case KIND_RASTER_IMAGE:
-    case KIND_DIM_ARC:
-    case KIND_DIM_ORDINATE:
     case KIND_DIM_ANGULAR:
-    case KIND_DIM_RADIAL:
-    case KIND_DIM_TOLERANCE:
-    case KIND_DIM_LEADER:
     case KIND_BLOCK_INSERT:
     case KIND_ATTRIBUTE:
       // Their records are not read here, so the stream cannot be followed past them.
@@ -496,16 +511,50 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
 void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
   WritePath(file);
   if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
+  if (const CArcDimData* data = GetArcDimData()) data->Write(file);
+  if (const COrdinateDimData* data = GetOrdinateDimData()) data->Write(file);
+  if (const CRadialDimData* data = GetRadialDimData()) data->Write(file);
+  if (const CToleranceData* data = GetToleranceData()) data->Write(file);
+  if (const CLeaderData* data = GetLeaderData()) data->Write(file);
 }
+
+namespace {
+
+template <class T>
+std::unique_ptr<CEntityData> ReadDimensionData(CBinaryStream& file) {
+  auto data = std::make_unique<T>();
+  if (!data->Read(file)) return nullptr;
+  return data;
+}
+
+}  // namespace
 
 void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
   ReadPath(file);
-  if (m_nKind != KIND_DIM_LINEAR) {
-    *result = 0;
-    return;
+  std::unique_ptr<CEntityData> data;
+  switch (m_nKind) {
+    case KIND_DIM_LINEAR:
+      data = ReadDimensionData<CLinearDimData>(file);
+      break;
+    case KIND_DIM_ARC:
+      data = ReadDimensionData<CArcDimData>(file);
+      break;
+    case KIND_DIM_ORDINATE:
+      data = ReadDimensionData<COrdinateDimData>(file);
+      break;
+    case KIND_DIM_RADIAL:
+      data = ReadDimensionData<CRadialDimData>(file);
+      break;
+    case KIND_DIM_TOLERANCE:
+      data = ReadDimensionData<CToleranceData>(file);
+      break;
+    case KIND_DIM_LEADER:
+      data = ReadDimensionData<CLeaderData>(file);
+      break;
+    default:
+      break;
   }
-  auto data = std::make_unique<CLinearDimData>();
-  if (!data->Read(file)) {
+  if (!data) {
     *result = 0;
     return;
   }

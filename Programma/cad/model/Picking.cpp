@@ -43,7 +43,7 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   // the extents test can hit: most entities of a large drawing are refused here. A dimension's
   // label may lie outside its path, so its box is its extents.
   const double reach = 2.0 * tolerance + 0.001;
-  if (m_nKind == KIND_DIM_LINEAR) {
+  if (IsDimension()) {
     CExtents2D box = GetExtents();
     box.Inflate(reach, reach);
     if (!box.ContainsPoint(x, y)) return 0;
@@ -100,14 +100,22 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
       hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));
     }
   }
-  if (!hit && m_nKind == KIND_DIM_LINEAR) {
-    // Inside the label's box, or on its outline when the style frames the label.
+  if (!hit && IsDimension()) {
+    // Inside the label's box, or on its outline when the style frames the label; a leader's or a
+    // tolerance frame's generated annotation where one of its parts is hit.
     const CDimensionData* dim = GetDimensionData();
-    const GkEdge* frame = dim ? dim->m_pTextFrame.get() : nullptr;
+    const GkEdge* frame = dim && m_nKind != KIND_DIM_LEADER ? dim->m_pTextFrame.get() : nullptr;
     if (frame) {
       GkEdgeRef outline{0.0, -1};
       hit = PathContainsPoint(*this, frame, CPoint2D(x, y)) ||
             (dim->m_pStyle && dim->m_pStyle->m_bTextFrame && NearPath(frame, x, y, tolerance, &outline));
+    }
+    if (!hit && dim && dim->m_pParts && (m_nKind == KIND_DIM_LEADER || m_nKind == KIND_DIM_TOLERANCE)) {
+      for (int i = 0; i < dim->m_pParts->GetSize() && !hit; ++i) {
+        const CCadEntity* part = dim->m_pParts->GetAt(i);
+        const CExtents2D box = part ? part->GetExtents() : CExtents2D();
+        hit = part && box.ContainsPoint(x, y);
+      }
     }
   }
   if (hit && byPath) {
