@@ -230,6 +230,31 @@ TEST_F(FormersList, IntermediateFormersAndEndCopies) {
   EXPECT_EQ(list.GetAt(5)->SlantAngle, 10.0);
 }
 
+TEST_F(FormersList, IntermediateFormersBlendTheCustomSplinesAroundThem) {
+  CProgetto p(1, "");
+  Place(p, {0.5, 0.55});
+  COrdinataArray& list = p.m_Ordinate;
+  // Two custom upper roundings of the same structure: a straight one and one bowed upwards.
+  for (int i = 0; i < 2; ++i) {
+    COrdinata& f = *list.GetAt(i);
+    f.TipoRound0 = kRoundCustom;
+    for (const double x : {0.0, 0.5, 1.0}) {
+      CSplinePoint& q = *f.m_UpperSpline.AddNew();
+      q.m_nTipoPunto = x == 0.5 ? kSplinePointPlain : kSplinePointTangent;
+      q.m_ptNorm = CPoint2D(x, x == 0.5 ? 0.5 + 0.4 * i : x);
+    }
+  }
+  list.InsertIntermediate(0.01);
+  ASSERT_EQ(list.GetSize(), 2 + 5);
+  // Former j of the five between them stands at j / 6 of the way.
+  for (const int j : {1, 3, 5}) {
+    const COrdinata& n = *list.GetAt(j);
+    EXPECT_EQ(n.TipoRound0, kRoundCustom);
+    ASSERT_EQ(n.m_UpperSpline.GetSize(), 3);
+    EXPECT_NEAR(n.m_UpperSpline.GetAt(1)->m_ptNorm.y, 0.5 + 0.4 * j / 6.0, 1e-9) << j;
+  }
+}
+
 TEST_F(FormersList, RecomputeInterpolatesBetweenControlFormers) {
   CProgetto p(1, "");
   Place(p, {0.1, 0.3, 0.5, 0.7, 0.9});
