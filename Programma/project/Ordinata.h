@@ -67,7 +67,9 @@ class COrdinata {
   // ---- Section shape ----
 
   // Rebuilds the outline, its upper part, the two widest pieces, the lower part and the region:
-  // two half ellipses, or the rounded trapezoid as a smart shape. Answers 1.
+  // two half ellipses, or the rounded trapezoid as a smart shape, whose custom splines are then
+  // placed where its corners put them (the upper on the upper left corner, the lower on the lower
+  // right one). Answers 1.
   int BuildSection();
   // The former's smart shape without custom splines.
   void MakeSmartShape(CCadEntity& target) const;

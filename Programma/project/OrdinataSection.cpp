@@ -1,5 +1,6 @@
 // Former section shape: the half ellipses of an elliptic former, the rounded trapezoid of a
-// quadrilateral one, its parts and region, and the self-crossing check of custom sections.
+// quadrilateral one, its parts and region, the self-crossing check of custom sections, and the
+// custom splines made from the present shape or blended between two formers.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
