@@ -60,16 +60,32 @@ class COrdinata {
   void CopyInterpolationKinds(const COrdinata* other);
 
   // Shape presets of new formers: 0 squared, 1 top rounded, 2 bottom rounded, 3 both rounded,
-  // 4 elliptical; other kinds change nothing.
-  void ApplyInitialShape(int preset);
+  // 4 elliptical, 5 full roundings as custom splines (it takes the station dimensions from the
+  // project's outlines, messages with the index); other kinds change nothing.
+  void ApplyInitialShape(CProgetto& project, int preset, int index);
 
   // ---- Section shape ----
 
   // Rebuilds the outline, its upper part, the two widest pieces, the lower part and the region:
-  // two half ellipses, or the rounded trapezoid as a smart shape. Answers 1.
+  // two half ellipses, or the rounded trapezoid as a smart shape, whose custom splines are then
+  // placed where its corners put them (the upper on the upper left corner, the lower on the lower
+  // right one). Answers 1.
   int BuildSection();
   // The former's smart shape without custom splines.
   void MakeSmartShape(CCadEntity& target) const;
+  // Replaces the upper (lower) custom spline by one with n plain points following the present
+  // upper (lower) right rounding: a quarter ellipse, the corner's fillet or chamfer (a custom
+  // corner counts as chamfer), or the diagonal (0, 0)-(1, 1) when the rounding is null. 0, with
+  // the spline unchanged, when the corner curve cannot be made.
+  int MakeUpperSplineFromShape(int n);
+  int MakeLowerSplineFromShape(int n);
+  // For a former placed between a and b: blends their upper (lower) custom splines at this
+  // former's station when either has custom upper (lower) corners, making this former's corners
+  // custom; a former without a custom spline takes one made from its shape with as many points as
+  // the other's.
+  void BlendCustomSplines(const COrdinata& a, const COrdinata& b);
+  void BlendUpperSpline(const COrdinata& a, const COrdinata& b);
+  void BlendLowerSpline(const COrdinata& a, const COrdinata& b);
   // (PosPerc - pa) / (pb - pa); 0.5 when the two stations coincide.
   double GetBlendFactor(double pa, double pb) const;
   // A custom-rounded quadrilateral whose outline crosses itself gets the error flag and 64434.
