@@ -167,10 +167,9 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
     case KIND_ARC: {
       GkPoint c;
       double r = 0.0, a0 = 0.0, sweep = 0.0;
-      int32_t sense = 1;
-      if (!GkArcGetData(path, &c, &r, &a0, &sweep, &sense)) break;
+      if (!GetArcPathData(path, &c, &r, &a0, &sweep)) break;
       CPoint2D start, middle, end;
-      ArcThreePoints(c.x, c.y, r, a0, std::fabs(sweep) * (sense < 0 ? -1.0 : 1.0), &start, &middle, &end);
+      ArcThreePoints(c.x, c.y, r, a0, sweep, &start, &middle, &end);
       list.AddXY(middle.x, middle.y, 1);
       list.AddXY(c.x, c.y, 1);
       break;
@@ -264,11 +263,9 @@ int CCadEntity::GetArcQuarterGrips(CPointList& list, int clearFirst) const {
   if (m_nKind != KIND_ARC) return 1;
   GkPoint c;
   double r = 0.0, a0 = 0.0, sweep = 0.0;
-  int32_t sense = 1;
-  if (!GkArcGetData(m_pPath.get(), &c, &r, &a0, &sweep, &sense)) return 1;
-  const double d = sense < 0 ? -1.0 : 1.0;
+  if (!GetArcPathData(m_pPath.get(), &c, &r, &a0, &sweep)) return 1;
   for (const double f : {0.25, 0.75}) {
-    const double a = a0 + f * std::fabs(sweep) * d;
+    const double a = a0 + f * sweep;
     list.AddXYTag(c.x + r * std::cos(a), c.y + r * std::sin(a), static_cast<int>(a * 1000.0));
   }
   return 1;

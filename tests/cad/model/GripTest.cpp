@@ -143,6 +143,14 @@ TEST_F(GripTest, CircleArcAndRegionGrips) {
   ExpectPoints(grips, {{10 * std::cos(pi / 8), 10 * std::sin(pi / 8)}, {10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)}});
   EXPECT_EQ(grips.GetAt(0)->tag, 392);
   EXPECT_EQ(grips.GetAt(1)->tag, 1178);
+  // An arc stored as a polyline of one arc segment, as the constructions make it, here clockwise.
+  CCadEntity clockwise(5);
+  clockwise.AddArc3P({0, 10}, {h, h}, {10, 0});
+  clockwise.m_nKind = KIND_ARC;
+  clockwise.BuildSecondaryGrips(nullptr);
+  ExpectPoints(clockwise.m_Grips, {{h, h}, {0, 0}});
+  ASSERT_EQ(clockwise.GetArcQuarterGrips(grips, 1), 1);
+  ExpectPoints(grips, {{10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)}, {10 * std::cos(pi / 8), 10 * std::sin(pi / 8)}});
   // Only arcs have quarter grips; without a path there are none of any kind.
   EXPECT_EQ(circle.GetArcQuarterGrips(grips, 1), 1);
   EXPECT_TRUE(grips.IsEmpty());

@@ -1,0 +1,297 @@
+// Grip drags: primary, secondary and quarter grips, the drag memo and refused steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "GeometryTestUtil.h"
+#include "cad/geometry/EntityConstruct.h"
+#include "cad/geometry/GripDrag.h"
+#include "cad/model/EntityPath.h"
+#include "cad/model/HitIndex.h"
+#include "cad/model/Segment2D.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+class GripDrag : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    m_nOldThreshold = g_Options.m_nMaxPolylineLinesVT2Midpoints;
+  }
+  void TearDown() override {
+    g_Options.m_nMaxPolylineLinesVT2Midpoints = m_nOldThreshold;
+    EntityTest::TearDown();
+  }
+
+ private:
+  int m_nOldThreshold = 100;
+};
+
+// One memo slot, as the views prepare it for a drag of one grip.
+struct Memo : CPickList {
+  Memo() { AddEntry(); }
+};
+
+CSegment2D Segment(const CCadEntity& e, int k) {
+  CSegment2D s;
+  EXPECT_TRUE(e.GetSegment(s, k, true, e.GetPath(1)));
+  return s;
+}
+
+// Distance of p from the circle of an arc segment.
+double OffArc(const CSegment2D& s, CPoint2D p) {
+  EXPECT_TRUE(s.IsArc());
+  return std::fabs(std::hypot(p.x - s.centerX, p.y - s.centerY) - s.radius);
+}
+
+void ExpectGrips(const CCadEntity& e, const CPointList& expected) {
+  CPointList grips;
+  e.GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), expected.GetSize());
+  for (int i = 0; i < grips.GetSize(); ++i) {
+    EXPECT_NEAR(grips.GetAt(i)->x, expected.GetAt(i)->x, 1e-9) << i;
+    EXPECT_NEAR(grips.GetAt(i)->y, expected.GetAt(i)->y, 1e-9) << i;
+  }
+}
+
+std::unique_ptr<CCadEntity> SquareRegionWithIsland() {
+  auto outline = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
+  auto hole = Poly({{5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}});
+  auto region = std::make_unique<CCadEntity>(3);
+  EXPECT_EQ(region->MakeRegion(*outline, true), 1);
+  EXPECT_EQ(region->AddRegionIsland(*hole, true), 1);
+  return region;
+}
+
+}  // namespace
+
+TEST_F(GripDrag, LineEndsMoveAndOneDraggedOntoTheOtherKeepsTheLine) {
+  CCadEntity line(7);
+  MakeLine(line, {0, 0}, {10, 0});
+  line.SetSelected(true, 1);
+  CPoint2D anchor;
+  MoveGrip(line, 10, 5, 1, -1, {.anchor = &anchor});
+  EXPECT_EQ(line.GetType(), KIND_LINE);
+  EXPECT_EQ(line.GetId(), 7);
+  EXPECT_TRUE(line.IsGripSelected());
+  EXPECT_TRUE(line.IsModified());
+  EXPECT_EQ(anchor.x, 0);
+  CPoint2D end;
+  ASSERT_TRUE(line.GetEndPointPt(1, &end));
+  EXPECT_EQ(end.y, 5);
+  MoveGrip(line, 0, 0, 1, -1);
+  EXPECT_EQ(line.GetType(), KIND_LINE);
+  ASSERT_TRUE(line.GetEndPointPt(1, &end));
+  EXPECT_EQ(end.x, 10);
+  EXPECT_EQ(end.y, 5);
+  // The midpoint grip moves the whole line.
+  MoveGrip(line, 6, 2.5 + 1, -1, 0);
+  ASSERT_TRUE(line.GetEndPointPt(0, &end));
+  EXPECT_NEAR(end.x, 1, 1e-12);
+  EXPECT_NEAR(end.y, 1, 1e-12);
+}
+
+TEST_F(GripDrag, ArcKeepsTheMidpointOfTheFirstStepAndReportsItsMeasures) {
+  ASSERT_TRUE(platform::LoadStringTableFile(platform::Language::English,
+                                            testsupport::InstallFolder() + "../strings/en.tsv"));
+  CCadEntity arc(2);
+  ASSERT_EQ(MakeArcThreePoints(arc, {10, 0}, {10 * std::cos(pi / 4), 10 * std::sin(pi / 4)}, {0, 10}), 1);
+  const CPoint2D mid(10 * std::cos(pi / 4), 10 * std::sin(pi / 4));
+  Memo memo;
+  std::string text;
+  MoveGrip(arc, 0, 10, 1, -1, {.readout = &text, .memo = &memo});
+  EXPECT_EQ(text, " - Arc: radius = 10.00, angle = 90.00°, chord 14.14, length 15.71");
+  for (const CPoint2D p : {CPoint2D(-4, 12), CPoint2D(-8, 3), CPoint2D(2, 15)}) {
+    MoveGrip(arc, p.x, p.y, 1, -1, {.memo = &memo});
+    ASSERT_EQ(arc.GetType(), KIND_ARC);
+    const CSegment2D s = Segment(arc, 0);
+    EXPECT_LT(OffArc(s, mid), 1e-9);
+    EXPECT_LT(OffArc(s, p), 1e-9);
+    EXPECT_LT(OffArc(s, {10, 0}), 1e-9);
+  }
+  // An end dragged onto the kept midpoint's line through the other end makes no arc: refused.
+  CPointList before;
+  arc.GetGrips(before, 1);
+  MoveGrip(arc, 2 * mid.x - 10, 2 * mid.y, 1, -1, {.memo = &memo});
+  ExpectGrips(arc, before);
+}
+
+TEST_F(GripDrag, VertexBetweenTwoArcsRefitsBothThroughTheirKeptMidpoints) {
+  auto poly = Poly({{0, 0}, {10, 0}, {20, 0}});
+  Bulge(poly->GetPath(1), 0);
+  auto* part = &static_cast<GkPolyRec*>(poly->GetPath(1)->geometry)->part;
+  part->vertices[2] = 0.4;
+  part->vertices[5] = -0.3;
+  const CPoint2D m1(Segment(*poly, 0).midX, Segment(*poly, 0).midY);
+  Memo memo;
+  MoveGrip(*poly, 10, 2, 1, -1, {.memo = &memo});
+  // The second arc's kept midpoint is that of its old bulge over the chord from the moved vertex.
+  auto probe = Poly({{10, 2}, {20, 0}});
+  static_cast<GkPolyRec*>(probe->GetPath(1)->geometry)->part.vertices[2] = -0.3;
+  const CPoint2D m2(Segment(*probe, 0).midX, Segment(*probe, 0).midY);
+  uint32_t flag = 0;
+  ASSERT_NE(memo.GetEnd(&flag), nullptr);
+  EXPECT_EQ(flag, 1u);
+  EXPECT_NEAR(memo.GetEnd(&flag)->x, m2.x, 1e-9);
+  EXPECT_NEAR(memo.GetEnd(&flag)->y, m2.y, 1e-9);
+  for (const CPoint2D p : {CPoint2D(10, 2), CPoint2D(12, 4), CPoint2D(9, -1)}) {
+    MoveGrip(*poly, p.x, p.y, 1, -1, {.memo = &memo});
+    ASSERT_EQ(poly->GetSegmentCount(), 2);
+    EXPECT_LT(OffArc(Segment(*poly, 0), m1), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 0), p), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 1), m2), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 1), {20, 0}), 1e-9);
+  }
+}
+
+TEST_F(GripDrag, SplinePointOntoItsNeighbourOrItsLastPointIsRefused) {
+  CCadEntity spline(4);
+  CPointList points;
+  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(10, 5), CPoint2D(20, 0), CPoint2D(30, 5)})
+    points.AddXY(p.x, p.y, 1);
+  ASSERT_TRUE(spline.SetFitSpline(&points));
+  CPointList before;
+  spline.GetGrips(before, 1);
+  MoveGrip(spline, 10.01, 5, 2, -1);
+  ExpectGrips(spline, before);
+  MoveGrip(spline, 30, 5.005, 1, -1);
+  ExpectGrips(spline, before);
+  MoveGrip(spline, 15, 8, 1, -1);
+  CPointList after;
+  spline.GetGrips(after, 1);
+  EXPECT_EQ(after.GetAt(1)->x, 15);
+  EXPECT_EQ(after.GetAt(1)->y, 8);
+  EXPECT_EQ(spline.GetType(), KIND_SPLINE);
+}
+
+TEST_F(GripDrag, RegionVertexDragsKeepLoopsClosedAndAnIslandLeavingIsRefused) {
+  auto region = SquareRegionWithIsland();
+  CPointList before;
+  region->GetGrips(before, 1);
+  ASSERT_EQ(before.GetSize(), 9);
+  MoveGrip(*region, -1, -2, 4, -1);
+  CPointList after;
+  region->GetGrips(after, 1);
+  for (int i : {0, 4}) {
+    EXPECT_EQ(after.GetAt(i)->x, -1) << i;
+    EXPECT_EQ(after.GetAt(i)->y, -2) << i;
+  }
+  EXPECT_TRUE(region->IsRegionValid());
+  // The island's vertex 6 pushed out of the contour: the step is refused.
+  region->GetGrips(before, 1);
+  MoveGrip(*region, 30, 10, 6, -1);
+  ExpectGrips(*region, before);
+  EXPECT_EQ(region->GetIslandCount(), 1);
+  // The bottom edge's midpoint dragged down: both its vertices and the closing vertex follow.
+  MoveGrip(*region, 9.5, -5, -1, 0);
+  region->GetGrips(after, 1);
+  EXPECT_NEAR(after.GetAt(0)->y, -2 - 4, 1e-9);
+  EXPECT_NEAR(after.GetAt(1)->y, -4, 1e-9);
+  EXPECT_NEAR(after.GetAt(4)->y, after.GetAt(0)->y, 1e-12);
+  EXPECT_TRUE(region->IsClosed());
+}
+
+TEST_F(GripDrag, RefusedConstructionsLeaveTheEntityAsItWas) {
+  // A quadrant grip onto the centre, and a quarter grip onto the centre of an arc.
+  CCadEntity circle(5);
+  MakeCircle(circle, {3, 4}, 2);
+  circle.SetSelected(true, 1);
+  MoveGrip(circle, 3, 4, 1, -1);
+  EXPECT_EQ(circle.GetType(), KIND_CIRCLE);
+  EXPECT_TRUE(circle.IsSelected());
+  double r = 0.0;
+  ASSERT_TRUE(GkArcGetRadius(circle.GetPath(1), &r));
+  EXPECT_EQ(r, 2);
+  CCadEntity arc(6);
+  ASSERT_EQ(MakeArcThreePoints(arc, {10, 0}, {0, 10}, {-10, 0}), 1);
+  GkPoint c;
+  double a0 = 0.0, sweep = 0.0;
+  MoveArcGrip(arc, 0, 0, 0);
+  EXPECT_EQ(arc.GetType(), KIND_ARC);
+  ASSERT_TRUE(GetArcPathData(arc.GetPath(1), &c, &r, &a0, &sweep));
+  EXPECT_NEAR(r, 10, 1e-9);
+  CPoint2D anchor;
+  MoveArcGrip(arc, 0, 4, 1, {.anchor = &anchor});
+  ASSERT_TRUE(GetArcPathData(arc.GetPath(1), &c, &r, &a0, &sweep));
+  EXPECT_NEAR(r, 4, 1e-9);
+  EXPECT_NEAR(sweep, pi, 1e-9);
+  EXPECT_NEAR(anchor.x, 0, 1e-9);
+  CPoint2D s;
+  ASSERT_TRUE(arc.GetEndPointPt(0, &s));
+  EXPECT_NEAR(s.x, 4, 1e-9);
+  EXPECT_NEAR(s.y, 0, 1e-9);
+}
+
+TEST_F(GripDrag, PolylineMidpointsMoveStraightSegmentsOnlyBelowTheThreshold) {
+  // Five segments, the middle one an arc between two straight ones.
+  auto poly = Poly({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}});
+  static_cast<GkPolyRec*>(poly->GetPath(1)->geometry)->part.vertices[3 * 2 + 2] = 0.5;
+  static_cast<GkPolyRec*>(poly->GetPath(1)->geometry)->part.vertices[3 * 0 + 2] = 0.2;
+  const CSegment2D arc0 = Segment(*poly, 0), arc2 = Segment(*poly, 2);
+  Memo memo;
+  for (const double dy : {1.0, 3.0}) {
+    MoveGrip(*poly, 15, dy, -1, 1, {.memo = &memo});
+    const auto v = Vertices(*poly);
+    EXPECT_NEAR(v[1].y, dy, 1e-9);
+    EXPECT_NEAR(v[2].y, dy, 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 0), {arc0.midX, arc0.midY}), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 2), {arc2.midX, arc2.midY}), 1e-9);
+    poly->BuildSecondaryGrips(nullptr);
+  }
+  // At the threshold only arcs bend: a straight midpoint does nothing, an arc bends through it,
+  // and a midpoint dropped on an arc's end leaves the arc as it was.
+  g_Options.m_nMaxPolylineLinesVT2Midpoints = 5;
+  const auto before = Vertices(*poly);
+  MoveGrip(*poly, 35, 7, -1, 3);
+  EXPECT_EQ(Vertices(*poly)[3].y, before[3].y);
+  MoveGrip(*poly, 25, 9, -1, 2);
+  EXPECT_LT(OffArc(Segment(*poly, 2), {25, 9}), 1e-9);
+  const double bulge = Bulge(poly->GetPath(1), 2);
+  MoveGrip(*poly, before[2].x + 0.005, before[2].y, -1, 2);
+  EXPECT_EQ(Bulge(poly->GetPath(1), 2), bulge);
+}
+
+TEST_F(GripDrag, SplineTangentHandleChangesTheTangentAndReportsItsAngle) {
+  ASSERT_TRUE(platform::LoadStringTableFile(platform::Language::English,
+                                            testsupport::InstallFolder() + "../strings/en.tsv"));
+  CCadEntity spline(4);
+  CPointList points;
+  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(10, 5), CPoint2D(20, 0)}) points.AddXY(p.x, p.y, 1);
+  ASSERT_TRUE(spline.SetFitSplineWithTangents(&points, 5, 0, 5, 0));
+  spline.BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(spline.m_Grips.GetSize(), 2);
+  EXPECT_EQ(spline.m_Grips.GetAt(0)->x, -5);
+  std::string text;
+  MoveGrip(spline, -5, -5, -1, 0, {.readout = &text});
+  const CSplineData* data = spline.GetSplineData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_dStartTanX, 5);
+  EXPECT_EQ(data->m_dStartTanY, 5);
+  EXPECT_EQ(text, " - Spline: tangent angle  = -135.00°");
+}
+
+TEST_F(GripDrag, SmartShapeCornerRoundingFollowsTheSymmetryMode) {
+  CSmartShapeData shape;
+  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(40, 0), CPoint2D(40, 20), CPoint2D(0, 20)})
+    shape.points.AddXY(p.x, p.y, 1);
+  shape.m_nType = 3;
+  CCadEntity e(9);
+  ASSERT_EQ(e.SetSmartShape(shape), 1);
+  // Corner 2's width handle (grip 4) dragged 6 to the left of the corner.
+  MoveGrip(e, 34, 20, -1, 4);
+  const CSmartShapeData* data = e.GetSmartShapeData();
+  ASSERT_NE(data, nullptr);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(data->a[k], 6) << k;
+  // Mode 3's bottom edge grip (4) moves the top edge the other way.
+  MoveGrip(e, 20, -2, 4, -1);
+  EXPECT_EQ(data->points.GetAt(0)->y, -2);
+  EXPECT_EQ(data->points.GetAt(2)->y, 22);
+  EXPECT_NE(e.GetPath(0), nullptr);
+}
