@@ -9,8 +9,10 @@
 #include "cad/geometry/PolylineSegments.h"
 #include "cad/geometry/VertexEdit.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/HitIndex.h"
+#include "cad/model/PrintSheet.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
@@ -264,6 +266,59 @@ bool DragRegionVertex(CCadEntity& e, int index, CPoint2D p, CPickList* memo) {
   return e.IsRegionValid();
 }
 
+// Definition points re-place the dimension line through its old middle, the line's ends place it
+// through the point, the text grip places the text; a text placed by the user stays put, or moves
+// with the line.
+bool DragLinearDimGrip(CCadEntity& e, const CCadEntity& old, int i, CPoint2D p) {
+  const CLinearDimData* was = old.GetLinearDimData();
+  CLinearDimData* d = e.GetLinearDimData();
+  if (!was || !d || i > 4) return false;
+  if (i <= 1) {
+    (i == 0 ? d->m_ptOrigin1 : d->m_ptOrigin2) = p;
+    e.SetLinearDimGeometry(
+        CPoint2D((was->m_ptTip1.x + was->m_ptTip2.x) / 2.0, (was->m_ptTip1.y + was->m_ptTip2.y) / 2.0));
+    if (was->m_bTextPlaced) d->m_ptText = was->m_ptText;
+  } else if (i <= 3) {
+    e.SetLinearDimGeometry(p);
+    if (was->m_bTextPlaced) {
+      const CPoint2D& tip = i == 2 ? d->m_ptTip1 : d->m_ptTip2;
+      const CPoint2D& oldTip = i == 2 ? was->m_ptTip1 : was->m_ptTip2;
+      d->m_ptText = CPoint2D(was->m_ptText.x + tip.x - oldTip.x, was->m_ptText.y + tip.y - oldTip.y);
+    }
+  } else {
+    d->m_ptText = p;
+  }
+  if (i == 4 || was->m_bTextPlaced) d->m_bTextPlaced = 1;
+  e.RegenerateDimension();
+  return true;
+}
+
+// A corner grip resizes the area about the opposite corner (the sizes kept in paper units); with a
+// paper format the area keeps its size and moves instead.
+bool DragPrintAreaCorner(CCadEntity& e, const CCadEntity& old, int i, CPoint2D p) {
+  CPrintSheetData* sheet = e.GetPrintSheet();
+  CPointList grips;
+  old.GetGrips(grips, 1);
+  if (!sheet || i > 3 || grips.GetSize() < 4) return false;
+  const CPoint2D* grip = grips.GetAt(i);
+  if (!sheet->m_strPaperFormat.empty()) {
+    e.Move(p.x - grip->x, p.y - grip->y);
+    return true;
+  }
+  const CPoint2D* opposite = grips.GetAt((i + 2) % 4);
+  const double dx = p.x - opposite->x, dy = p.y - opposite->y;
+  const double c = std::cos(sheet->m_dRotation), s = std::sin(sheet->m_dRotation);
+  const double width = sheet->DrawingToPaper(std::fabs(dx * c + dy * s));
+  const double height = sheet->DrawingToPaper(std::fabs(dy * c - dx * s));
+  // A corner dropped on a side through the opposite corner would leave no width or height.
+  if (width < 1e-7 || height < 1e-7) return false;
+  sheet->m_dAreaWidth = width;
+  sheet->m_dAreaHeight = height;
+  sheet->m_ptCenter = CPoint2D((opposite->x + p.x) / 2.0, (opposite->y + p.y) / 2.0);
+  if (sheet->m_bFitToDrawing != 1) e.RegeneratePrintSheet(nullptr, nullptr);
+  return true;
+}
+
 bool DragPrimary(CCadEntity& e, const CCadEntity& old, double x, double y, int i,
                  const CGripDragCompanions& with) {
   const CPoint2D p(x, y);
@@ -327,11 +382,15 @@ bool DragPrimary(CCadEntity& e, const CCadEntity& old, double x, double y, int i
       e.RegenerateText();
       return true;
     }
+    case KIND_DIM_LINEAR:
+      return DragLinearDimGrip(e, old, i, p);
     case KIND_XREF: {
       const CPoint2D at = e.GetXRefInsertPoint();
       e.Move(x - at.x, y - at.y);
       return true;
     }
+    case KIND_PRINT_AREA:
+      return DragPrintAreaCorner(e, old, i, p);
     default:
       return true;
   }

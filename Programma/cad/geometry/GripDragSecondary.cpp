@@ -8,6 +8,7 @@
 #include "cad/geometry/GripDragSteps.h"
 #include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "kernel/GkEdge.h"
 #include "platform/CLocale.h"
@@ -201,6 +202,15 @@ bool DragSecondary(CCadEntity& e, const CCadEntity& old, double x, double y, int
       text->m_dAngle = Direction(text->m_ptInsert, p);
       text->m_Style.m_fHeight = static_cast<float>(height);
       e.RegenerateText();
+      return true;
+    }
+    case KIND_DIM_LINEAR: {
+      // The text-angle handle turns the text, which then keeps its angle.
+      CLinearDimData* dim = e.GetLinearDimData();
+      if (!dim || j != 0) return false;
+      dim->m_dTextAngle = Direction(dim->m_ptText, p);
+      dim->m_bTextAngleSet = 1;
+      e.RegenerateDimension();
       return true;
     }
     case KIND_XREF: {

@@ -8,9 +8,14 @@
 #include "GeometryTestUtil.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/GripDrag.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/HitIndex.h"
+#include "cad/model/PrintSheet.h"
+#include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"
+#include "platform/PrinterService.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
@@ -294,4 +299,94 @@ TEST_F(GripDrag, SmartShapeCornerRoundingFollowsTheSymmetryMode) {
   EXPECT_EQ(data->points.GetAt(0)->y, -2);
   EXPECT_EQ(data->points.GetAt(2)->y, 22);
   EXPECT_NE(e.GetPath(0), nullptr);
+}
+
+TEST_F(GripDrag, LinearDimensionGripsPlaceLineAndTextAndTurnTheText) {
+  CCadEntity dim(11);
+  dim.CreateLinearDim({0, 0}, {100, 0}, {50, 20}, 0.0, 1, 0.0, false, "", CDimStyle());
+  CPointList grips;
+  ASSERT_EQ(dim.GetGrips(grips, 1), 1);
+  ASSERT_EQ(grips.GetSize(), 5);
+  EXPECT_EQ(grips.GetAt(2)->x, 0);
+  EXPECT_EQ(grips.GetAt(2)->y, 20);
+  EXPECT_EQ(grips.GetAt(3)->x, 100);
+  MoveGrip(dim, 0, 30, 2, -1);
+  const CLinearDimData* d = dim.GetLinearDimData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NEAR(d->m_ptTip1.y, 30, 1e-9);
+  EXPECT_NEAR(d->m_ptTip2.y, 30, 1e-9);
+  // A text placed by the user moves with the line and stays when a definition point moves.
+  MoveGrip(dim, 50, 40, 4, -1);
+  d = dim.GetLinearDimData();
+  EXPECT_EQ(d->m_bTextPlaced, 1);
+  MoveGrip(dim, 100, 50, 3, -1);
+  d = dim.GetLinearDimData();
+  EXPECT_NEAR(d->m_ptText.y, 60, 1e-9);
+  MoveGrip(dim, 120, 0, 1, -1);
+  d = dim.GetLinearDimData();
+  EXPECT_NEAR(d->m_ptOrigin2.x, 120, 1e-9);
+  EXPECT_NEAR(d->m_ptTip2.x, 120, 1e-9);
+  EXPECT_NEAR(d->m_ptTip2.y, 50, 1e-9);
+  EXPECT_NEAR(d->m_ptText.x, 50, 1e-9);
+  EXPECT_NEAR(d->m_ptText.y, 60, 1e-9);
+  // The text-angle handle.
+  dim.BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(dim.m_Grips.GetSize(), 1);
+  MoveGrip(dim, 60, 70, -1, 0);
+  d = dim.GetLinearDimData();
+  EXPECT_EQ(d->m_bTextAngleSet, 1);
+  EXPECT_NEAR(d->m_dTextAngle, pi / 4, 1e-12);
+}
+
+TEST_F(GripDrag, PrintAreaCornerResizesAboutTheOppositeCornerOrMovesWithAPaperFormat) {
+  platform::ScopedFakePrinter printer;
+  CRBKCurves d;
+  CCadEntity* e = d.AddNew(nullptr);
+  e->MakeDefaultPrintSheet(&d);
+  CPrintSheetData* s = e->GetPrintSheet();
+  ASSERT_NE(s, nullptr);
+  // In fit-to-drawing mode the corners are inactive and there are no secondary grips.
+  ASSERT_EQ(s->m_bFitToDrawing, 1);
+  CPointList grips;
+  e->GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(grips.GetAt(i)->flag, 0) << i;
+  e->BuildSecondaryGrips(nullptr);
+  EXPECT_TRUE(e->m_Grips.IsEmpty());
+  s->m_bFitToDrawing = 0;
+  s->m_strPaperFormat.clear();
+  s->m_ptCenter = CPoint2D(0, 0);
+  s->m_dAreaWidth = 100;
+  s->m_dAreaHeight = 50;
+  s->m_dScale = 2.0;
+  s->m_dRotation = 0.0;
+  e->RegeneratePrintSheet(&d, nullptr);
+  e->GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 4);
+  e->BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(e->m_Grips.GetSize(), 5);
+  EXPECT_EQ(e->m_Grips.GetAt(4)->x, 0);
+  EXPECT_EQ(e->m_Grips.GetAt(4)->y, 0);
+  const CPoint2D opposite(grips.GetAt(0)->x, grips.GetAt(0)->y);
+  const CPoint2D corner(grips.GetAt(2)->x, grips.GetAt(2)->y);
+  MoveGrip(*e, corner.x + 40, corner.y - 20 * (corner.y < opposite.y ? 1 : -1), 2, -1);
+  s = e->GetPrintSheet();
+  EXPECT_NEAR(s->m_dAreaWidth, 120, 1e-9);
+  EXPECT_NEAR(s->m_dAreaHeight, 60, 1e-9);
+  EXPECT_NEAR(s->m_ptCenter.x, 20, 1e-9);
+  e->GetGrips(grips, 1);
+  EXPECT_NEAR(grips.GetAt(0)->x, opposite.x, 1e-9);
+  EXPECT_NEAR(grips.GetAt(0)->y, opposite.y, 1e-9);
+  // A corner dropped on the opposite corner's side line is refused.
+  MoveGrip(*e, opposite.x, 0, 2, -1);
+  EXPECT_NEAR(e->GetPrintSheet()->m_dAreaWidth, 120, 1e-9);
+  // With a paper format the area moves.
+  e->GetPrintSheet()->m_strPaperFormat = "A4";
+  e->GetGrips(grips, 1);
+  const CPoint2D g(grips.GetAt(1)->x, grips.GetAt(1)->y);
+  const double centreY = e->GetPrintSheet()->m_ptCenter.y;
+  MoveGrip(*e, g.x + 5, g.y + 6, 1, -1);
+  EXPECT_NEAR(e->GetPrintSheet()->m_dAreaWidth, 120, 1e-9);
+  EXPECT_NEAR(e->GetPrintSheet()->m_ptCenter.x, 25, 1e-9);
+  EXPECT_NEAR(e->GetPrintSheet()->m_ptCenter.y, centreY + 6, 1e-9);
 }
