@@ -155,7 +155,7 @@ int CRBKCurves::PickAll(double x, double y, double aperture, std::vector<int32_t
 
 namespace {
 
-bool ShowsGripsForSearch(const CCadEntity& e) { return e.IsGripSelected() && (e.m_wFlags & ENTITY_DRAWN); }
+bool ShowsGripsForSearch(const CCadEntity& e) { return e.IsGripSelected() && e.IsPickable(); }
 
 }  // namespace
 
