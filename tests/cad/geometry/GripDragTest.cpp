@@ -14,7 +14,9 @@
 #include "cad/model/HitIndex.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
 #include "cad/model/Segment2D.h"
+#include "cad/model/TextStyle.h"
 #include "platform/PrinterService.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -389,4 +391,74 @@ TEST_F(GripDrag, PrintAreaCornerResizesAboutTheOppositeCornerOrMovesWithAPaperFo
   EXPECT_NEAR(e->GetPrintSheet()->m_dAreaWidth, 120, 1e-9);
   EXPECT_NEAR(e->GetPrintSheet()->m_ptCenter.x, 25, 1e-9);
   EXPECT_NEAR(e->GetPrintSheet()->m_ptCenter.y, centreY + 6, 1e-9);
+}
+
+TEST_F(GripDrag, EllipseGripsSetRadiiRotationAndArcEnds) {
+  CCadEntity ellipse(12);
+  ellipse.SetEllipse(0, 0, 10, 5, 0);
+  CPoint2D anchor(1, 1);
+  MoveGrip(ellipse, 0, 7, 1, -1, {.anchor = &anchor});
+  GkPoint c;
+  double a = 0, b = 0, t = 0;
+  ASSERT_TRUE(GkNurbsGetControlPoint(ellipse.GetPath(1), &c, &a, &b, &t));
+  EXPECT_NEAR(a, 10, 1e-9);
+  EXPECT_NEAR(b, 7, 1e-9);
+  EXPECT_NEAR(anchor.x, 0, 1e-12);
+  // The axis handle (0.7 a along the axis) turns the ellipse towards the point.
+  MoveGrip(ellipse, 3, 3, -1, 1);
+  ASSERT_TRUE(GkNurbsGetControlPoint(ellipse.GetPath(1), &c, &a, &b, &t));
+  EXPECT_NEAR(t, pi / 4, 1e-9);
+  EXPECT_NEAR(a, 10, 1e-9);
+  // An elliptical arc's end handle sets its end parameter from the direction to the point.
+  CCadEntity arc(13);
+  arc.SetEllipticalArc(0, 0, 10, 5, 0, 0.0, pi / 2, true, true);
+  MoveGrip(arc, -10, 0, -1, 4);
+  ASSERT_NE(arc.GetEllipticalArcData(), nullptr);
+  EXPECT_NEAR(arc.GetEllipticalArcData()->m_dStart, 0, 1e-9);
+  EXPECT_NEAR(arc.GetEllipticalArcData()->m_dEnd, pi, 1e-9);
+  // A radius grip on the centre is refused.
+  MoveGrip(arc, 0, 0, 0, -1);
+  ASSERT_TRUE(GkNurbsGetControlPoint(arc.GetPath(1), &c, &a, &b, &t));
+  EXPECT_NEAR(a, 10, 1e-9);
+}
+
+TEST_F(GripDrag, TextHandleTurnsAndSizesTheTextUnlessDroppedOnTheInsertionPoint) {
+  CCadEntity text(14);
+  text.SetText("Grip", CPoint2D(10, 10), 0.0, 0.0, 5.0, 0, CTextStyle());
+  CRenderContext ctx;
+  ctx.m_bTextHandles = true;
+  text.BuildSecondaryGrips(&ctx);
+  ASSERT_EQ(text.m_Grips.GetSize(), 1);
+  EXPECT_EQ(text.m_Grips.GetAt(0)->x, 15);
+  MoveGrip(text, 10, 10, -1, 0, {.context = &ctx});
+  ASSERT_NE(text.GetTextData(), nullptr);
+  EXPECT_EQ(text.GetTextData()->m_dAngle, 0);
+  EXPECT_EQ(text.GetTextData()->m_Style.m_fHeight, 5.0f);
+  MoveGrip(text, 10, 18, -1, 0, {.context = &ctx});
+  EXPECT_NEAR(text.GetTextData()->m_dAngle, pi / 2, 1e-12);
+  EXPECT_EQ(text.GetTextData()->m_Style.m_fHeight, 8.0f);
+  // The insertion grip moves the text.
+  MoveGrip(text, 20, 30, 0, -1);
+  EXPECT_EQ(text.GetTextData()->m_ptInsert.x, 20);
+  EXPECT_EQ(text.GetTextData()->m_ptInsert.y, 30);
+}
+
+TEST_F(GripDrag, RegionIslandMidpointMovesItsSideAndKeepsTheIslandClosed) {
+  auto region = SquareRegionWithIsland();
+  // Island side 0 runs from (5, 5) to (5, 10); its midpoint grip is secondary grip 4.
+  region->BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(region->m_Grips.GetSize(), 8);
+  EXPECT_EQ(region->m_Grips.GetAt(4)->x, 5);
+  EXPECT_EQ(region->m_Grips.GetAt(4)->y, 7.5);
+  MoveGrip(*region, 4, 7.5, -1, 4);
+  const auto island = Vertices(*region->GetIsland(0));
+  ASSERT_EQ(island.size(), 5u);
+  EXPECT_EQ(island[0].x, 4);
+  EXPECT_EQ(island[1].x, 4);
+  EXPECT_EQ(island[4].x, 4);
+  EXPECT_EQ(island[4].y, 5);
+  EXPECT_TRUE(region->IsRegionValid());
+  // Pushed past the contour the step is refused.
+  MoveGrip(*region, -3, 7.5, -1, 4);
+  EXPECT_EQ(Vertices(*region->GetIsland(0))[0].x, 4);
 }
