@@ -172,6 +172,12 @@ void RefreshRegionLoops(CCadEntity& e) {
 }
 
 void RunGripStep(CCadEntity& e, const std::function<bool(const CCadEntity& before)>& step) {
+  // A copy of an external reference has loaded nothing, so it cannot stand in for the entity; its
+  // steps (a move, a turn) are never refused.
+  if (e.GetType() == KIND_XREF) {
+    step(e);
+    return;
+  }
   CCadEntity before(e.GetId());
   before.CopyFrom(e);
   const uint16_t flags = e.m_wFlags;

@@ -40,5 +40,6 @@ bool CloseLoopAfterDrag(GkEdge* path, bool moveLast);
 // Bounds and caches of a region's contour and islands after their vertices moved.
 void RefreshRegionLoops(CCadEntity& e);
 // Runs one drag step on e with a copy of e as it was; a step answering false is undone (e becomes
-// that copy again). The selection flags of e survive either way.
+// that copy again). The selection flags of e survive either way. An external reference, whose
+// copy would not hold its loaded drawing, is its own "before".
 void RunGripStep(CCadEntity& e, const std::function<bool(const CCadEntity& before)>& step);
