@@ -142,12 +142,13 @@ bool DragPathSegment(const CCadEntity& e, GkEdge* path, int j, CPoint2D d, bool 
   return true;
 }
 
-bool HasCollapsedSegment(const CCadEntity& e, GkEdge* path) {
+int CountSegmentsWithLength(const CCadEntity& e, GkEdge* path) {
   CSegment2DArray segments;
-  if (!e.GetSegments(segments, false, path)) return false;
+  if (!e.GetSegments(segments, false, path)) return 0;
+  int n = 0;
   for (int k = 0; k < segments.GetSize(); ++k)
-    if (segments.GetAt(k)->GetLength() < 1e-7) return true;
-  return false;
+    if (segments.GetAt(k)->GetLength() >= 1e-7) ++n;
+  return n;
 }
 
 bool CloseLoopAfterDrag(GkEdge* path, bool moveLast) {

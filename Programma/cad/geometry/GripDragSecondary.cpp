@@ -134,7 +134,9 @@ bool DragSmartShapeRounding(CCadEntity& e, int j, CPoint2D p, CPoint2D d) {
 bool DragPolylineMidpoint(CCadEntity& e, int j, CPoint2D d, CPickList* memo) {
   GkEdge* path = e.GetPath(1);
   const bool straightToo = e.GetPathSegmentCount(path) < g_Options.m_nMaxPolylineLinesVT2Midpoints;
-  if (!DragPathSegment(e, path, j, d, straightToo, memo) || HasCollapsedSegment(e, path)) return false;
+  const int before = CountSegmentsWithLength(e, path);
+  if (!DragPathSegment(e, path, j, d, straightToo, memo) || CountSegmentsWithLength(e, path) < before)
+    return false;
   e.RecalcPathBounds(path);
   if (e.GetType() == KIND_PATH_TEXT) e.LayoutPathText();
   return true;
@@ -146,12 +148,13 @@ bool DragRegionMidpoint(CCadEntity& e, int j, CPoint2D d, CPickList* memo) {
   if (!e.FindRegionVertexPathStrict(j, &island, &path, &base) || !path) return false;
   const int k = j - base;
   const int n = e.GetPathSegmentCount(path);
+  const int before = CountSegmentsWithLength(e, path);
   if (k < 0 || k >= n || !DragPathSegment(e, path, k, d, true, memo)) return false;
   // A moved start carries the closing vertex along, a moved closing vertex the start.
   if (k == 0) CloseLoopAfterDrag(path, true);
   if (k == n - 1) CloseLoopAfterDrag(path, false);
   RefreshRegionLoops(e);
-  return !HasCollapsedSegment(e, path) && e.IsRegionValid();
+  return CountSegmentsWithLength(e, path) >= before && e.IsRegionValid();
 }
 
 bool DragSecondary(CCadEntity& e, const CCadEntity& old, double x, double y, int j, CPoint2D d,

@@ -33,8 +33,8 @@ bool DragPathVertex(const CCadEntity& e, GkEdge* path, int i, CPoint2D p, bool b
 // (only with straightToo) moves with both its vertices, its arc neighbours refitted through their
 // kept midpoints (memo point 1 before, point 2 after). False when nothing was done.
 bool DragPathSegment(const CCadEntity& e, GkEdge* path, int j, CPoint2D d, bool straightToo, CPickList* memo);
-// Whether a segment of the path is shorter than 1e-7.
-bool HasCollapsedSegment(const CCadEntity& e, GkEdge* path);
+// The segments of the path at least 1e-7 long: a drag that lowers it has lost a segment.
+int CountSegmentsWithLength(const CCadEntity& e, GkEdge* path);
 // The loop's last vertex onto its first (moveLast) or the first onto the last.
 bool CloseLoopAfterDrag(GkEdge* path, bool moveLast);
 // Bounds and caches of a region's contour and islands after their vertices moved.

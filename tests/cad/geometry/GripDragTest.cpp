@@ -265,6 +265,17 @@ TEST_F(GripDrag, PolylineMidpointsMoveStraightSegmentsOnlyBelowTheThreshold) {
   EXPECT_EQ(Bulge(poly->GetPath(1), 2), bulge);
 }
 
+TEST_F(GripDrag, MidpointDragThatCollapsesANeighbourIsRefused) {
+  auto poly = Poly({{0, 0}, {10, 0}, {10, 10}});
+  MoveGrip(*poly, 0, 5, -1, 1);
+  const auto v = Vertices(*poly);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[1].x, 10);
+  EXPECT_EQ(v[2].x, 10);
+  MoveGrip(*poly, 5, 5, -1, 1);
+  EXPECT_EQ(Vertices(*poly)[1].x, 5);
+}
+
 TEST_F(GripDrag, SplineTangentHandleChangesTheTangentAndReportsItsAngle) {
   ASSERT_TRUE(platform::LoadStringTableFile(platform::Language::English,
                                             testsupport::InstallFolder() + "../strings/en.tsv"));
