@@ -69,7 +69,6 @@ bool DragEllipseGrip(CCadEntity& e, const CCadEntity& old, int j, CPoint2D p,
   double start = arc ? arc->m_dStart : 0.0, end = arc ? arc->m_dEnd : 0.0;
   if (j == 0) {
     c = GkPoint{p.x, p.y};
-    LineTo(with.preview, centre, p);
   } else if (j <= 2) {
     t = Direction(centre, p);
   } else if (arc && j <= 4) {
@@ -83,6 +82,7 @@ bool DragEllipseGrip(CCadEntity& e, const CCadEntity& old, int j, CPoint2D p,
     e.SetEllipticalArc(c.x, c.y, a, b, t, start, end, true, true);
   else
     e.SetEllipse(c.x, c.y, a, b, t);
+  LineTo(with.preview, centre, p);
   Put(with.anchor, CPoint2D(c.x, c.y));
   return e.GetPath(1) != nullptr;
 }

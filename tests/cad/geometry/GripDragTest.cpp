@@ -416,9 +416,14 @@ TEST_F(GripDrag, EllipseGripsSetRadiiRotationAndArcEnds) {
   EXPECT_NEAR(b, 7, 1e-9);
   EXPECT_NEAR(anchor.x, 0, 1e-12);
   // The axis handle (0.7 a along the axis) turns the ellipse towards the point.
-  MoveGrip(ellipse, 3, 3, -1, 1);
+  CCadEntity preview;
+  MoveGrip(ellipse, 3, 3, -1, 1, {.preview = &preview});
   ASSERT_TRUE(GkNurbsGetControlPoint(ellipse.GetPath(1), &c, &a, &b, &t));
   EXPECT_NEAR(t, pi / 4, 1e-9);
+  EXPECT_EQ(preview.GetType(), KIND_LINE);
+  CPoint2D end;
+  ASSERT_TRUE(preview.GetEndPointPt(1, &end));
+  EXPECT_EQ(end.x, 3);
   EXPECT_NEAR(a, 10, 1e-9);
   // An elliptical arc's end handle sets its end parameter from the direction to the point.
   CCadEntity arc(13);
