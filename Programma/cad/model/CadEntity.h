@@ -99,6 +99,9 @@ class CCadEntity {
   // Mode 1 shows grips, mode 2 marks the second selection; deselecting in mode 0 also clears
   // the highlight; deselecting empties the grip list.
   void SetSelected(bool on, int mode);
+  // The drawn flag: set when the last drawing pass drew the entity.
+  bool IsPickable() const { return (m_wFlags & ENTITY_DRAWN) != 0; }
+  void SetPickable(bool on) { m_wFlags = on ? (m_wFlags | ENTITY_DRAWN) : (m_wFlags & ~ENTITY_DRAWN); }
   void SetHighlight(bool on);
   void SetModified(bool on);
   bool IsModified() const { return (m_wFlags & ENTITY_MODIFIED) != 0; }

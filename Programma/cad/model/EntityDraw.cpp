@@ -205,6 +205,18 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
         break;
       }
       DrawPathDirect(ctx, map, GetPath(0));
+      // A highlighted spline with end tangents shows them as lines from its ends to its handles.
+      const CSplineData* spline = (m_wFlags & ENTITY_HIGHLIGHT) ? GetSplineData() : nullptr;
+      if (spline && spline->m_bTangents && !spline->points.IsEmpty()) {
+        BuildSecondaryGrips(&ctx);
+        if (m_Grips.GetSize() == 2) {
+          const CPoint2D* ends[2] = {spline->points.GetAt(0), spline->points.GetLast()};
+          for (int k = 0; k < 2; ++k) {
+            ctx.MoveTo(map.ToPixelX(ends[k]->x), map.ToPixelY(ends[k]->y));
+            ctx.LineTo(map.ToPixelX(m_Grips.GetAt(k)->x), map.ToPixelY(m_Grips.GetAt(k)->y));
+          }
+        }
+      }
       break;
     }
     case KIND_POINT: {

@@ -5,6 +5,7 @@
 #include "cad/model/DimStyle.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/EntityRelations.h"
+#include "cad/model/HitIndex.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Transform2D.h"
@@ -170,4 +171,38 @@ int CRBKCurves::PickAll(double x, double y, double aperture, std::vector<int32_t
     if (kinds) kinds->push_back(e->GetType());
   }
   return static_cast<int>(ids.size());
+}
+
+namespace {
+
+bool ShowsGripsForSearch(const CCadEntity& e) { return e.IsGripSelected() && e.IsPickable(); }
+
+}  // namespace
+
+CCadEntity* CRBKCurves::FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut,
+                                   int* quarterOut, double* xOut, double* yOut, const CRenderContext* context) {
+  for (const EntityPtr& e : m_entities) {
+    if (!IsSelectableEntity(e.get()) || !ShowsGripsForSearch(*e)) continue;
+    if (e->FindGripAt(x, y, aperture, primaryOut, secondaryOut, quarterOut, xOut, yOut, context)) return e.get();
+  }
+  return nullptr;
+}
+
+int CRBKCurves::CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut, double* yOut,
+                               const CRenderContext* context) {
+  hits = CGripHitLists();
+  bool any = false;
+  for (const EntityPtr& e : m_entities) {
+    if (!IsSelectableEntity(e.get()) || !ShowsGripsForSearch(*e)) continue;
+    if (e->CollectGripsAt(x, y, aperture, hits, xOut, yOut, context)) any = true;
+  }
+  if (!hits.secondaryIds.empty()) {
+    hits.primaryIds.clear();
+    hits.primaryIndexes.clear();
+  }
+  if (!hits.secondaryIds.empty() || !hits.primaryIds.empty()) {
+    hits.quarterIds.clear();
+    hits.quarterIndexes.clear();
+  }
+  return any ? 1 : 0;
 }

@@ -155,6 +155,9 @@ class CSymbolArray {
   std::vector<std::unique_ptr<CSymbol>> m_symbols;
 };
 
+// The extension of symbol files, ".tss", for the symbol library and the drawing documents.
+const char* GetSymbolFileExtension();
+
 // The process-wide symbol library, filled at start-up from the user's symbol folder; drawing
 // passes fall back to it for a symbol their drawing's list lacks.
 extern CSymbolArray g_SymbolLibrary;

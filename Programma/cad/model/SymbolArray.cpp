@@ -16,7 +16,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kSymbolExtension = ".tss";
 constexpr std::string_view kIdsSymbolsNotInLibrary = "SymbolsNotInLibrary";
 
 }  // namespace
@@ -81,7 +80,7 @@ EReadStatus CSymbolArray::Read(CBinaryStream& file) {
 
 bool CSymbolArray::LoadFolder(const std::string& folder) {
   std::vector<std::string> paths;
-  if (!ListTableFiles(folder, kSymbolExtension, &paths)) return false;
+  if (!ListTableFiles(folder, GetSymbolFileExtension(), &paths)) return false;
   RemoveAll();
   for (const std::string& path : paths) {
     auto symbol = std::make_unique<CSymbol>();
