@@ -14,5 +14,3 @@ void CCommandAliasesDlg::LoadAliases() {}
 
 CProjectsDlg::CProjectsDlg(QWidget*) {}
 int CProjectsDlg::DoModal() { return 0; }
-
-void ReleaseViewerFileMappings() {}

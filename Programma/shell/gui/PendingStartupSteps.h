@@ -42,6 +42,3 @@ extern CUserCommandMenu g_UserCommandMenu;
 extern CCommandAliasFile g_AliasFile;
 extern CCommandCatalog g_CommandCatalog;
 extern CCommandAliasesDlg g_AliasesDlg;
-
-// Exit step of the viewer hand-off: releases the open file mappings and stops the release timer.
-void ReleaseViewerFileMappings();
