@@ -1,10 +1,10 @@
 // Stream forms of the file history, named views, colour table and lineweight table blocks.
 #include "documents/DocumentBlocks.h"
 
-#include "cad/model/RBKCurves.h"
 #include <filesystem>
 
 #include "cad/model/NameCompare.h"
+#include "cad/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileLookup.h"
 #include "shell/Globals.h"

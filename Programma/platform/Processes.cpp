@@ -16,7 +16,8 @@ class CQtProcessLauncher : public IProcessLauncher {
                      const std::string& workingFolder) override {
     QStringList list;
     for (const std::string& arg : args) list << QString::fromStdString(arg);
-    return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(workingFolder));
+    return QProcess::startDetached(QString::fromStdString(program), list,
+                                   QString::fromStdString(workingFolder));
   }
   bool OpenWithDesktop(const std::string& pathOrUrl) override {
     const QString text = QString::fromStdString(pathOrUrl);

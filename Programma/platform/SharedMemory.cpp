@@ -3,9 +3,9 @@
 
 #include <QSharedMemory>
 
+#include <unistd.h>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace platform {
 

@@ -69,14 +69,18 @@ void WriteLine(int fd, const char* text) {
 
 uint32_t CodeOfSignal(int signal, int code) {
   switch (signal) {
-    case SIGSEGV: return kExceptionAccessViolation;
-    case SIGBUS: return kExceptionDatatypeMisalignment;
-    case SIGILL: return kExceptionIllegalInstruction;
+    case SIGSEGV:
+      return kExceptionAccessViolation;
+    case SIGBUS:
+      return kExceptionDatatypeMisalignment;
+    case SIGILL:
+      return kExceptionIllegalInstruction;
     case SIGFPE:
-      return code == FPE_INTDIV ? kExceptionIntDivideByZero
+      return code == FPE_INTDIV   ? kExceptionIntDivideByZero
              : code == FPE_FLTDIV ? kExceptionFltDivideByZero
                                   : kExceptionFltInvalidOperation;
-    default: return kExceptionNoncontinuable;
+    default:
+      return kExceptionNoncontinuable;
   }
 }
 
@@ -86,8 +90,12 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
     const int fd = open(g_szFatalLogPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
       WriteLine(fd, CDiagLog::kFatalLogHeader);
-      // Only read: the trace may be half-changed, and a second fault then just ends the program.
-      for (const std::string& line : g_TraceList) WriteLine(fd, line.c_str());
+      // Only read, and no more lines than the trace can hold beside lines appended directly: the
+      // trace may be half-changed, and a second fault then just ends the program.
+      size_t written = 0;
+      for (auto it = g_TraceList.begin(); it != g_TraceList.end() && written < 4 * CDiagLog::kMaxLines;
+           ++it, ++written)
+        WriteLine(fd, it->c_str());
       WriteAll(fd, "EXCEPTION code: ", 16);
       WriteLine(fd, SeExceptionTraceName(CodeOfSignal(signal, info ? info->si_code : 0)));
       close(fd);
@@ -150,8 +158,9 @@ void CDiagLog::AddSystemInfo(std::deque<std::string>& lines) {
     // The system's own description stands where the service-pack text stood.
     const std::string description = std::string(system.sysname) + " " + system.release + " " + system.version;
     lines.push_front("OSVERSIONINFO: szCSDVersion=" + description);
-    lines.push_front(Printf("OSVERSIONINFO: dwMajorVersion=%i - dwMinorVersion=%i - dwBuildNumber=%i -  dwPlatformId=%i",
-                            major, minor, build, 0));
+    lines.push_front(
+        Printf("OSVERSIONINFO: dwMajorVersion=%i - dwMinorVersion=%i - dwBuildNumber=%i -  dwPlatformId=%i",
+               major, minor, build, 0));
   }
   lines.push_front(std::string("Quorvel Mold v1") + " - " + "1.02");
 }
@@ -212,8 +221,10 @@ bool CDiagLog::OfferFatalLog() {
   }
   lines.push_front(kFatalLogHeader);
   AddSystemInfo(lines);
-  if (WriteLogFile(path, lines)) MailLog(path);
-  else std::filesystem::remove(path, ec);
+  if (WriteLogFile(path, lines))
+    MailLog(path);
+  else
+    std::filesystem::remove(path, ec);
   return true;
 }
 

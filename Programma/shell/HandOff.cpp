@@ -100,8 +100,11 @@ bool CHandOffMappings::Run3DViewer(CMemoryFile& file, const std::string& mapping
 
 // ---- Sibling CAD program
 
-CSiblingLauncher::CSiblingLauncher(CHandOffMappings& mappings, std::string windowName, std::string mappingName)
-    : m_Mappings(mappings), m_strWindowName(std::move(windowName)), m_strMappingName(std::move(mappingName)) {}
+CSiblingLauncher::CSiblingLauncher(CHandOffMappings& mappings, std::string windowName,
+                                   std::string mappingName)
+    : m_Mappings(mappings),
+      m_strWindowName(std::move(windowName)),
+      m_strMappingName(std::move(mappingName)) {}
 
 bool CSiblingLauncher::FindSiblingWindow() {
   m_bWindowFound = FindMessageWindow(m_strWindowName);

@@ -53,8 +53,10 @@ class DiagLogTest : public ::testing::Test {
     std::vector<std::string> lines;
     std::string text = testsupport::ReadText(m_temp.File("log.txt")), line;
     for (char c : text) {
-      if (c == '\n') lines.push_back(line), line.clear();
-      else line += c;
+      if (c == '\n')
+        lines.push_back(line), line.clear();
+      else
+        line += c;
     }
     return lines;
   }
@@ -245,8 +247,9 @@ TEST_F(DiagLogTest, FatalSignalLeavesTheTraceForTheNextStart) {
         std::raise(SIGSEGV);
       },
       ::testing::KilledBySignal(SIGSEGV), "");
-  EXPECT_EQ(testsupport::ReadText(log), std::string(CDiagLog::kFatalLogHeader) +
-                                            "\nCFuselage::BuildMold()\nEXCEPTION code: EXCEPTION_ACCESS_VIOLATION\n");
+  EXPECT_EQ(testsupport::ReadText(log),
+            std::string(CDiagLog::kFatalLogHeader) +
+                "\nCFuselage::BuildMold()\nEXCEPTION code: EXCEPTION_ACCESS_VIOLATION\n");
   EXPECT_EXIT(
       {
         CDiagLog::SetFatalLogPath(log);
@@ -256,7 +259,8 @@ TEST_F(DiagLogTest, FatalSignalLeavesTheTraceForTheNextStart) {
         (void)zero;
       },
       ::testing::KilledBySignal(SIGFPE), "");
-  EXPECT_NE(testsupport::ReadText(log).find("EXCEPTION code: EXCEPTION_FLT_INVALID_OPERATION\n"), std::string::npos);
+  EXPECT_NE(testsupport::ReadText(log).find("EXCEPTION code: EXCEPTION_FLT_INVALID_OPERATION\n"),
+            std::string::npos);
 
   // The next start offers it: Yes mails it with the machine's lines in front.
   RecordingLauncher launcher;

@@ -133,8 +133,9 @@ bool CLinetypeTable::SaveFolder(const std::string& folder) const {
     if (linetype->m_strName.empty()) continue;
     std::string bare = BareFileName(linetype->m_strName);
     if (bare.empty()) bare = CLinetypeDef().m_strName;
-    const std::string file = FreeTableFileName(bare, kLinetypeExtension,
-                                               [&taken](const std::string& name) { return taken.count(UpperNoCase(name)) > 0; });
+    const std::string file = FreeTableFileName(bare, kLinetypeExtension, [&taken](const std::string& name) {
+      return taken.count(UpperNoCase(name)) > 0;
+    });
     if (!linetype->SaveToFile(path + file)) return false;
     written.insert(file);
     taken.insert(UpperNoCase(file));

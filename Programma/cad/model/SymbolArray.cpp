@@ -110,8 +110,10 @@ int CSymbolArray::MergeIntoLibrary(CSymbolArray& library, const std::string& fol
     const std::string file = symbol.GetFreeFilePath(path);
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (symbol.SaveToFile(file)) saved = true;
-    else failed = true;
+    if (symbol.SaveToFile(file))
+      saved = true;
+    else
+      failed = true;
   }
   if (count > 0 && goOn && saved) library.LoadFolder(path);
   if (allSaved) *allSaved = goOn && !failed;

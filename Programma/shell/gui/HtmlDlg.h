@@ -32,6 +32,7 @@ class CHtmlDlg : public CContextDialog {
   // Moves the dialog to the stored rectangle, or centres it on its owner when none is stored,
   // then shows the page.
   bool OnInitDialog() override;
+
  private:
   QTextBrowser* m_pBrowser = nullptr;
 };

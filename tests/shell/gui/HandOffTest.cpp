@@ -62,7 +62,8 @@ TEST_F(HandOffTest, ViewerReadsTheBlockAndItGoesFiveSecondsAfterTheLastHandOff) 
   const std::string scene("k3v scene\0\x01\xff bytes", 18);
   platform::CMemoryFile file = MemoryFile(scene);
   // Model code reaches the application's hand-off through the platform.
-  ASSERT_TRUE(platform::Run3DViewer(file, CHandOffMappings::kViewerMapping, CHandOffMappings::kViewerProgram));
+  ASSERT_TRUE(
+      platform::Run3DViewer(file, CHandOffMappings::kViewerMapping, CHandOffMappings::kViewerProgram));
   EXPECT_EQ(file.GetLength(), 0u);
   EXPECT_EQ(app.GetHandOffMappings().GetMappingCount(), 1u);
   EXPECT_TRUE(app.GetHandOffMappings().IsReleaseTimerRunning());
@@ -115,7 +116,8 @@ TEST_F(HandOffTest, RefusedHandOffsTellWhy) {
   ASSERT_EQ(recorder.messages.size(), 3u);
   EXPECT_EQ(recorder.messages[2].text, "Impossible to run the file '" + Install() + "NoSuchViewer.exe'");
   EXPECT_EQ(app.GetHandOffMappings().GetMappingCount(), 1u);
-  EXPECT_EQ(platform::ReadSharedMemoryData("ClipboardMissing"), std::vector<uint8_t>({'s', 'c', 'e', 'n', 'e'}));
+  EXPECT_EQ(platform::ReadSharedMemoryData("ClipboardMissing"),
+            std::vector<uint8_t>({'s', 'c', 'e', 'n', 'e'}));
   WaitFor([&] { return app.GetHandOffMappings().GetMappingCount() == 0; }, 8000);
   EXPECT_EQ(app.GetHandOffMappings().GetMappingCount(), 0u);
   WaitFor([] { return false; }, 300);
@@ -131,9 +133,12 @@ TEST_F(HandOffTest, ReceiverReadsNoMoreThanTheBlock) {
     for (int i = 0; i < 4; ++i) block->Data()[i] = static_cast<uint8_t>(count >> (8 * i));
     std::memcpy(block->Data() + 4, "abcde", 5);
     const auto data = platform::ReadSharedMemoryData("ClipboardCount");
-    if (count == 4u) EXPECT_EQ(data, std::vector<uint8_t>{});
-    else if (count == 9u) EXPECT_EQ(data, std::vector<uint8_t>({'a', 'b', 'c', 'd', 'e'}));
-    else EXPECT_FALSE(data.has_value()) << count;
+    if (count == 4u)
+      EXPECT_EQ(data, std::vector<uint8_t>{});
+    else if (count == 9u)
+      EXPECT_EQ(data, std::vector<uint8_t>({'a', 'b', 'c', 'd', 'e'}));
+    else
+      EXPECT_FALSE(data.has_value()) << count;
   }
 }
 
@@ -144,7 +149,8 @@ TEST_F(HandOffTest, RunningSiblingGetsTheNameAndNothingStarts) {
   platform::RegistryStore("TessaroTeam software", "TessaroLe")
       .WriteProfileString("Installazione", "ExeFileName", QM_HANDOFF_RECEIVER);
   QProcess sibling;
-  sibling.start(QM_HANDOFF_RECEIVER, {"--serve", "TessaroTest", "NomeFileTest", QString::fromStdString(served)});
+  sibling.start(QM_HANDOFF_RECEIVER,
+                {"--serve", "TessaroTest", "NomeFileTest", QString::fromStdString(served)});
   ASSERT_TRUE(sibling.waitForStarted());
   WaitFor([&] { return Exists(served + ".ready"); });
   ASSERT_TRUE(Exists(served + ".ready"));
@@ -166,7 +172,8 @@ TEST_F(HandOffTest, RecordedSiblingStartsWithTheNameAsOneArgument) {
   const std::string started = Home() + "started";
   setenv("QM_RECEIVER_OUT", started.c_str(), 1);
   // A bare name without a recorded folder is not looked up along the search path.
-  platform::RegistryStore("TessaroTeam software", "TessaroPro").WriteProfileString("Installazione", "ExeFileName", "sh");
+  platform::RegistryStore("TessaroTeam software", "TessaroPro")
+      .WriteProfileString("Installazione", "ExeFileName", "sh");
   CSiblingLauncher launcher(app.GetHandOffMappings(), "TessaroNone", "NomeFileNone");
   EXPECT_FALSE(launcher.IsSiblingAvailable());
   EXPECT_EQ(launcher.FindSiblingExe(), "");
@@ -183,7 +190,8 @@ TEST_F(HandOffTest, RecordedSiblingStartsWithTheNameAsOneArgument) {
   WaitFor([&] { return Exists(started); });
   EXPECT_EQ(testsupport::ReadText(started), name + "\n");
   // A relative name reaches the program as the absolute path, never as an option.
-  EXPECT_EQ(CSiblingLauncher::SiblingArguments("-rf"), std::vector<std::string>{(fs::current_path() / "-rf").string()});
+  EXPECT_EQ(CSiblingLauncher::SiblingArguments("-rf"),
+            std::vector<std::string>{(fs::current_path() / "-rf").string()});
   EXPECT_EQ(app.GetHandOffMappings().GetMappingCount(), 0u);
 }
 
