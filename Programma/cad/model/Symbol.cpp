@@ -190,13 +190,12 @@ std::string CSymbol::GetFreeFilePath(const std::string& folder) const {
   std::string bare = BareFileName(m_strName);
   // A name that leaves no file name of its own is stored under the default name.
   if (bare.empty()) bare = CSymbol().m_strName;
-  const std::string base = TableFolderPath(folder) + bare;
-  std::string path = base + GetSymbolFileExtension();
+  const std::string path = TableFolderPath(folder);
   // Files made on Windows may differ in case only; such a file is taken as existing.
-  std::error_code ec;
-  for (int i = 1; std::filesystem::exists(FindPathNoCase(path), ec); ++i)
-    path = base + "_" + std::to_string(i) + GetSymbolFileExtension();
-  return path;
+  return path + FreeTableFileName(bare, GetSymbolFileExtension(), [&path](const std::string& name) {
+           std::error_code ec;
+           return std::filesystem::exists(FindPathNoCase(path + name), ec);
+         });
 }
 
 double CSymbol::GetBodySize() {

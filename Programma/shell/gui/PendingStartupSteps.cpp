@@ -3,5 +3,3 @@
 
 CProjectsDlg::CProjectsDlg(QWidget*) {}
 int CProjectsDlg::DoModal() { return 0; }
-
-void ReleaseViewerFileMappings() {}

@@ -19,6 +19,3 @@ class CProjectsDlg {
   int DoModal();
 };
 
-
-// Exit step of the viewer hand-off: releases the open file mappings and stops the release timer.
-void ReleaseViewerFileMappings();
