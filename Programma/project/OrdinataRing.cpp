@@ -1,6 +1,7 @@
 // Former section sampling for the mold mesh: the lower and upper half-rings of a former's right
 // half-section, custom corners span by span, and their appending to the ring with bridge points and
 // the straightening of nearly straight runs.
+#include <algorithm>
 #include <cmath>
 
 #include "cad/geometry/CurveSample.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kAxisTolerance = 1e-7;
+constexpr double kPointTolerance = 1e-7;
 
 // Distance from p to the segment a-b when the foot of the perpendicular falls on it; -1 otherwise.
 // A chord of no length is the point a.
@@ -60,7 +61,7 @@ int COrdinata::SampleUpperHalfRing(int n) {
     for (int i = 0; i < m_ScratchCurves.GetSize(); ++i)
       m_ScratchCurves.GetAt(i)->Mirror(CPoint2D(0.0, 10.0), CPoint2D(0.0, -10.0));
     int axis = -1;
-    if (std::fabs(last.x) > kAxisTolerance) {
+    if (std::fabs(last.x) > kPointTolerance) {
       axis = m_ScratchCurves.GetSize();
       MakeLine(*m_ScratchCurves.AddNew(nullptr), CPoint2D(std::fabs(last.x), last.y), CPoint2D(0.0, last.y));
       --n;
@@ -85,7 +86,7 @@ int COrdinata::SampleLowerHalfRing(int n) {
     const CPoint2D first = m_LowerSpline.GetAt(0)->m_ptAbs;
     const CPoint2D last = m_LowerSpline.GetLast()->m_ptAbs;
     int axis = -1;
-    if (std::fabs(first.x) > kAxisTolerance) {
+    if (std::fabs(first.x) > kPointTolerance) {
       axis = 0;
       MakeLine(*m_ScratchCurves.AddNew(nullptr), CPoint2D(0.0, first.y), CPoint2D(std::fabs(first.x), first.y));
       --n;
@@ -134,6 +135,17 @@ int COrdinata::AppendToRing(int bridgeCount, bool splitBridge, bool straighten, 
     m_Ring.AddXY((h.x + c.x) / 2.0, (h.y + c.y) / 2.0, 1);
   }
   if (straighten) StraightenRing(start, tolerance);
+  // A point that its predecessor all but covers becomes an exact copy of it: the mesh joins ring
+  // points by their exact coordinates, and a segment it does not stitch must not leave a seam.
+  const int firstNew = std::max(1, std::min(start, m_nBridgeStart));
+  for (int i = firstNew; i < m_Ring.GetSize(); ++i) {
+    CPoint2D& p = *m_Ring.GetAt(i);
+    const CPoint2D& q = *m_Ring.GetAt(i - 1);
+    if (std::hypot(p.x - q.x, p.y - q.y) < kPointTolerance) {
+      p.x = q.x;
+      p.y = q.y;
+    }
+  }
   return m_HalfRing.GetSize() == m_HalfRingCopy.GetSize() ? 1 : 0;
 }
 
