@@ -210,3 +210,41 @@ TEST_F(MoldMesh, StitchingStopsAtRingsOfAnotherLayout) {
   EXPECT_EQ(list.StitchRings(solid), 0);
   EXPECT_EQ(solid.triangles.GetSize(), 0);
 }
+
+TEST_F(MoldMesh, CustomCornersAreSampledSpanBySpan) {
+  // Four tangent points, three spans; the editors keep the corner on the left side.
+  CCustomSpline spline;
+  spline.AddStartTangentPoint(CPoint2D(-50, 0), CPoint2D(-50, 10));
+  spline.AddStartTangentPoint(CPoint2D(-46, 22), CPoint2D(-43, 28));
+  spline.AddStartTangentPoint(CPoint2D(-32, 35), CPoint2D(-25, 38));
+  spline.AddStartTangentPoint(CPoint2D(-12, 40), CPoint2D(-6, 40));
+  spline.Normalize();
+  COrdinata f;
+  f.TipoOrdinata = kFormerQuadrilateral;
+  f.TipoRound0 = kRoundCustom;
+  f.m_UpperSpline = spline;
+  // The last point lies 12 mm off the axis: an axis line takes one of the 20 points.
+  ASSERT_EQ(f.SampleUpperHalfRing(20), 1);
+  ASSERT_EQ(f.m_HalfRing.GetSize(), 20);
+  std::vector<int> perTag(4, 0);
+  for (int i = 0; i < 20; ++i) ++perTag[static_cast<size_t>(f.m_HalfRing.GetAt(i)->tag)];
+  EXPECT_EQ(perTag, (std::vector<int>{6, 6, 7, 1}));
+  EXPECT_EQ(std::tuple(f.m_HalfRing.GetLast()->x, f.m_HalfRing.GetLast()->y), std::tuple(0.0, 40.0));
+  // The spans are mirrored onto the right side.
+  EXPECT_NEAR(f.m_HalfRing.GetAt(0)->x, 50.0, 1e-6);
+
+  // A lower spline starting off the axis: one axis point with tag 0, then n - 1 points on the spans.
+  CCustomSpline lower;
+  lower.AddStartTangentPoint(CPoint2D(8, -40), CPoint2D(14, -40));
+  lower.AddStartTangentPoint(CPoint2D(30, -34), CPoint2D(36, -30));
+  lower.AddStartTangentPoint(CPoint2D(50, 0), CPoint2D(50, 10));
+  lower.Normalize();
+  f.TipoRound1 = kRoundCustom;
+  f.m_LowerSpline = lower;
+  ASSERT_EQ(f.SampleLowerHalfRing(20), 1);
+  ASSERT_EQ(f.m_HalfRing.GetSize(), 20);
+  EXPECT_EQ(std::tuple(f.m_HalfRing.GetAt(0)->x, f.m_HalfRing.GetAt(0)->y, f.m_HalfRing.GetAt(0)->tag),
+            std::tuple(0.0, -40.0, 0));
+  EXPECT_EQ(f.m_HalfRing.GetAt(1)->tag, 1);
+  EXPECT_EQ(f.m_HalfRing.GetLast()->tag, 2);
+}
