@@ -66,6 +66,8 @@ void MakeFormers(CProgetto& project, COrdinataArray& list, int n) {
 void BM_BaseMoldMesh(benchmark::State& state) {
   BenchFolders folders;
   CProgetto project(1, "");
+  // Third argument 0: every ring point and every former kept (no straightening, no thinning).
+  project.APPLY_APPROX_BASE_AROUND = project.APPLY_APPROX_BASE_LONG_X = static_cast<int>(state.range(2));
   COrdinataArray formers;
   MakeFormers(project, formers, static_cast<int>(state.range(0)));
   int triangles = 0;
@@ -81,7 +83,11 @@ void BM_BaseMoldMesh(benchmark::State& state) {
   }
   state.counters["triangles"] = triangles;
 }
-BENCHMARK(BM_BaseMoldMesh)->Args({50, 100})->Args({200, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMoldMesh)
+    ->Args({50, 100, 1})
+    ->Args({200, 500, 1})
+    ->Args({200, 500, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SamplePipeline(benchmark::State& state) {
   BenchFolders folders;

@@ -259,3 +259,16 @@ TEST_F(Pipeline, ExportInInchesScalesACopy) {
   EXPECT_EQ(p.ExportMoldStl(*p.GetStageMesh(0)), 1);
   EXPECT_EQ(p.NomeUltimoStlLastSalvato, m_temp.File("Mold.stl"));
 }
+
+TEST_F(Pipeline, AFailedBaseMoldNamesItsStage) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 3, 3);
+  const auto build = [&](int s) { return s == kStageBase ? EStageStatus::openMesh : p.BuildStage(s); };
+  EXPECT_EQ(p.RunStagesUpTo(7, build), 0);
+  EXPECT_EQ(std::tuple(p.m_Stages.lastStatus, p.m_Stages.lastFailedStage), std::tuple(EStageStatus::openMesh, 0));
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text,
+            "Sever error in \"Creating STL base\".\nPlease check the settings of that wizard page...");
+  EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Stop);
+  for (int s = 0; s < kStageCount; ++s) EXPECT_EQ(p.GetStageMesh(s), nullptr) << s;
+}

@@ -209,6 +209,15 @@ TEST_F(MoldMesh, StitchingStopsAtRingsOfAnotherLayout) {
   CStlTriangleList solid;
   EXPECT_EQ(list.StitchRings(solid), 0);
   EXPECT_EQ(solid.triangles.GetSize(), 0);
+
+  // A former without a section gives no ring: the build answers 0 instead of an open mold.
+  COrdinataArray broken;
+  AddFormer(broken, kFormerElliptic, 0.0, 0.0, 30, -30, 30);
+  broken.AddNew()->m_dStationX = 50.0;
+  AddFormer(broken, kFormerElliptic, 1.0, 100.0, 30, -30, 30);
+  CStlTriangleList open;
+  EXPECT_EQ(broken.BuildMoldMesh(open, 100), 0);
+  EXPECT_TRUE(broken.GetAt(1)->m_Ring.IsEmpty());
 }
 
 TEST_F(MoldMesh, CustomCornersAreSampledSpanBySpan) {
