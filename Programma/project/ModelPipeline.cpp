@@ -114,7 +114,7 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
 }
 
 std::vector<CStageItem*> CProgetto::GetStageItems(int) {
-  // The project holds no list of slots, fairings or STL elements: their stages hand on the base.
+  // No item list of the record takes part in a stage: every stage hands on the mesh before it.
   return {};
 }
 
