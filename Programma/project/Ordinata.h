@@ -182,6 +182,18 @@ class COrdinata {
   CCadEntity m_LowerPart{-1};
   CCadEntity m_Region{-1};
 
+  // ---- Mesh rings ----
+
+  // The half-ring of n points from the right widest point to the top centre (upper) or from the
+  // bottom centre to the right widest point (lower), the axis end exactly at x = 0; custom corners
+  // span by span. 0, the half-ring empty, when n < 2 or the part gives fewer than n points.
+  int SampleUpperHalfRing(int n);
+  int SampleLowerHalfRing(int n);
+  // Appends bridge points (when the ring holds points), then the half-ring; straightening turns
+  // each nearly straight run of the new points into two groups of points coincident with its ends.
+  // 1 when the half-ring and its copy have the same count.
+  int AppendToRing(int bridgeCount, bool splitBridge, bool straighten, double tolerance);
+
   // ---- Mesh data ----
   CPointList m_HalfRing;
   CPointList m_HalfRingCopy;
@@ -196,4 +208,8 @@ class COrdinata {
   std::string m_strMessages;
   int32_t m_bError = 0;
   int32_t Id = -1;
+
+ private:
+  void StartHalfRing();
+  void StraightenRing(int start, double tolerance);
 };
