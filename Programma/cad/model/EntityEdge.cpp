@@ -39,7 +39,7 @@ bool EdgeIsClosed(const GkEdge* edge) { return edge && edge->geometry && GkEdgeI
 namespace {
 
 // More points than any display shows: a walk past it is retried with a coarser tolerance.
-constexpr int kMaxFlattenedPoints = 1 << 20;
+constexpr int kMaxFlattenedPoints = 1 << 16;
 
 // The walk at one chord tolerance; null when it would need more than kMaxFlattenedPoints.
 GkEdge* FlattenWithin(const GkEdge* edge, double chordTol, bool* tooMany) {

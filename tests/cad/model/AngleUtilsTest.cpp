@@ -82,7 +82,7 @@ TEST_F(AngleUtils, CurveToPolyline) {
   GkEdgePtr coarse(CurveToPolyline(huge.get(), 1e-6));
   ASSERT_TRUE(coarse);
   EXPECT_GT(GkPolyGetVertexCount(coarse.get()), 100);
-  EXPECT_LE(GkPolyGetVertexCount(coarse.get()), (1 << 20) + 1);
+  EXPECT_LE(GkPolyGetVertexCount(coarse.get()), (1 << 16) + 1);
   EXPECT_NEAR(GkEdgeLength(coarse.get()), 2 * pi * 1e9, 1e-3 * 2 * pi * 1e9);
   // A polyline with an arc segment keeps its corners and has its arc cut into chords.
   const GkPoint p0 = {0, 0}, p1 = {10, 0}, mid = {15, 5}, p2 = {10, 10};
