@@ -119,6 +119,7 @@ void CLayerListCtrl::FillItems(bool keepSelection) {
   if (!m_pLayers) return;
   const CLayer* current = m_pLayers->GetCurrentLayer();
   const std::string currentName = current ? current->m_strName : std::string();
+  const CLinetypeTable* linetypes = m_pOwner ? m_pOwner->GetLinetypeTable() : nullptr;
   for (int i = 0; i < m_pLayers->GetCount(); ++i) {
     const CLayer* layer = m_pLayers->Find(i);
     if (!layer || layer->m_strName.empty()) continue;
@@ -129,7 +130,7 @@ void CLayerListCtrl::FillItems(bool keepSelection) {
     SetItemText(row, 1, l.m_strName);
     ShowStates(row, l, external);
     SetItemText(row, 8, CSelectColorDlg::GetColorName(static_cast<int>(l.m_nColor), false));
-    SetItemImage(row, 8, kFirstSwatch + static_cast<int>(l.m_nColor));
+    if (l.m_nColor >= 1 && l.m_nColor <= 255) SetItemImage(row, 8, kFirstSwatch + static_cast<int>(l.m_nColor));
     SetItemText(row, 9, LinetypeText(l));
     const int lineweight = m_pOwner ? m_pOwner->FindLineweight(l.m_nLineweight) : -1;
     if (lineweight >= 0) SetItemText(row, 10, m_pOwner->GetLineweightName(lineweight));
@@ -139,7 +140,8 @@ void CLayerListCtrl::FillItems(bool keepSelection) {
       SetItemImage(row, 0, !l.m_strName.empty() && l.m_strName[0] == 'X' ? 2 : 3);
     } else {
       SetItemImage(row, 0, l.m_strName == currentName ? 1 : 0);
-      SetItemImage(row, 9, l.m_nLinetype < 0 ? kSolidLinetype : kFirstLinetype + l.m_nLinetype);
+      if (linetypes && l.m_nLinetype < linetypes->GetCount())
+        SetItemImage(row, 9, l.m_nLinetype < 0 ? kSolidLinetype : kFirstLinetype + l.m_nLinetype);
       if (lineweight >= 0) SetItemImage(row, 10, m_nFirstLineweightImage + lineweight);
     }
     if (selected.count(l.m_strName)) SetRowState(row, kRowSelected | kRowFocused);

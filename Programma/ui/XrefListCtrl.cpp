@@ -95,7 +95,7 @@ void CXrefListCtrl::FillItems(int) {
     for (int s = 0; s < 6; ++s) ShowState(row, 4 + s, states[s]);
     if (r.m_nColor != -1) {
       SetItemText(row, 10, CSelectColorDlg::GetColorName(r.m_nColor, false));
-      SetItemImage(row, 10, kFirstSwatch - 1 + r.m_nColor);
+      if (r.m_nColor >= 1 && r.m_nColor <= 255) SetItemImage(row, 10, kFirstSwatch - 1 + r.m_nColor);
     }
     SetItemText(row, 11, r.m_strLinetype);
     SetItemText(row, 12, LineweightText(r.m_nLineweight));

@@ -324,6 +324,15 @@ TEST_F(LayerList, FillShowsStatesIconsAndSwatches) {
   EXPECT_EQ(list.GetRowValue(walls), Shown("Walls").m_nId);
   EXPECT_EQ(list.FindRow("walls"), -1) << "exact names only";
 
+  // A colour without a swatch or a linetype past the table shows no picture rather than a
+  // neighbour's (a state icon, a lineweight swatch).
+  Shown("Roof").m_nColor = 0;
+  Shown("Walls").m_nLinetype = 1;
+  list.FillItems(false);
+  EXPECT_EQ(list.GetItemImage(RowOf("Roof"), 8), -1);
+  EXPECT_EQ(list.GetItemImage(RowOf("Walls"), 9), -1);
+  EXPECT_EQ(list.GetItemText(RowOf("Walls"), 9), "");
+
   list.SetRowsState(CEditListCtrl::kRowAll, CEditListCtrl::kRowNotSelected);
   list.SetRowState(roof, CEditListCtrl::kRowSelected);
   list.FillItems(true);
