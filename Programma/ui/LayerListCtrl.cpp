@@ -93,7 +93,7 @@ std::string CLayerListCtrl::LinetypeText(const CLayer& layer) const {
 }
 
 void CLayerListCtrl::ShowStates(int row, const CLayer& layer, bool external) {
-  const int states[6] = {Flag(layer.m_bOn),           Flag(layer.m_bAdd),         Flag(layer.m_bLock),
+  const int states[6] = {Flag(layer.m_bOn),          Flag(layer.m_bAdd),        Flag(layer.m_bLock),
                          Flag(layer.IsSelectable()), Flag(layer.IsSnappable()), Flag(layer.m_bPrint)};
   for (int s = 0; s < 6; ++s) {
     SetItemText(row, 2 + s, ui::StateText(states[s]));
@@ -130,7 +130,8 @@ void CLayerListCtrl::FillItems(bool keepSelection) {
     SetItemText(row, 1, l.m_strName);
     ShowStates(row, l, external);
     SetItemText(row, 8, CSelectColorDlg::GetColorName(static_cast<int>(l.m_nColor), false));
-    if (l.m_nColor >= 1 && l.m_nColor <= 255) SetItemImage(row, 8, kFirstSwatch + static_cast<int>(l.m_nColor));
+    if (l.m_nColor >= 1 && l.m_nColor <= 255)
+      SetItemImage(row, 8, kFirstSwatch + static_cast<int>(l.m_nColor));
     SetItemText(row, 9, LinetypeText(l));
     const int lineweight = m_pOwner ? m_pOwner->FindLineweight(l.m_nLineweight) : -1;
     if (lineweight >= 0) SetItemText(row, 10, m_pOwner->GetLineweightName(lineweight));
@@ -177,8 +178,9 @@ bool CLayerListCtrl::EditSubItem(int row, int col) {
     change(*layer);
     if (layer2) change(*layer2);
   };
-  const auto groups = [this, layer](void (CLayerManagerData::*set)(const std::string&, const std::string&, uint32_t),
-                                    uint32_t value) {
+  const auto groups = [this, layer](
+                          void (CLayerManagerData::*set)(const std::string&, const std::string&, uint32_t),
+                          uint32_t value) {
     for (CLayerManagerData* g : {m_pGroups1, m_pGroups2})
       if (g) (g->*set)(layer->m_strFileName, layer->m_strName, value);
   };
@@ -213,8 +215,12 @@ bool CLayerListCtrl::EditSubItem(int row, int col) {
       if (external) groups(&CLayerManagerData::SetOnByGroup, on);
       break;
     }
-    case 3: both([](CLayer& l) { l.m_bAdd = l.m_bAdd ? 0 : 1; }); break;
-    case 4: both([](CLayer& l) { l.m_bLock = l.m_bLock ? 0 : 1; }); break;
+    case 3:
+      both([](CLayer& l) { l.m_bAdd = l.m_bAdd ? 0 : 1; });
+      break;
+    case 4:
+      both([](CLayer& l) { l.m_bLock = l.m_bLock ? 0 : 1; });
+      break;
     case 5: {
       const uint32_t select = layer->IsSelectable() ? 0 : 1;
       both([select](CLayer& l) { l.SetSelectable(select); });

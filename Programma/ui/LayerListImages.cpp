@@ -47,8 +47,9 @@ void Padlock(QPainter& p, bool locked) {
 }
 
 void Arrow(QPainter& p, bool on) {
-  const QPolygon arrow({QPoint(kLeft + 3, 1), QPoint(kLeft + 3, 14), QPoint(kLeft + 6, 11), QPoint(kLeft + 9, 15),
-                        QPoint(kLeft + 11, 14), QPoint(kLeft + 8, 10), QPoint(kLeft + 12, 10)});
+  const QPolygon arrow({QPoint(kLeft + 3, 1), QPoint(kLeft + 3, 14), QPoint(kLeft + 6, 11),
+                        QPoint(kLeft + 9, 15), QPoint(kLeft + 11, 14), QPoint(kLeft + 8, 10),
+                        QPoint(kLeft + 12, 10)});
   p.setPen(on ? kOutline : kGrey);
   p.setBrush(on ? QColor(255, 255, 255) : kGreyFill);
   p.drawPolygon(arrow);
@@ -83,9 +84,11 @@ void Printer(QPainter& p, bool on) {
 void Sheets(QPainter& p, const QColor& fill, int mark) {
   p.setPen(kOutline);
   p.setBrush(fill.lighter(130));
-  p.drawPolygon(QPolygon({QPoint(kLeft + 4, 3), QPoint(kLeft + 15, 3), QPoint(kLeft + 11, 8), QPoint(kLeft, 8)}));
+  p.drawPolygon(
+      QPolygon({QPoint(kLeft + 4, 3), QPoint(kLeft + 15, 3), QPoint(kLeft + 11, 8), QPoint(kLeft, 8)}));
   p.setBrush(fill);
-  p.drawPolygon(QPolygon({QPoint(kLeft + 4, 8), QPoint(kLeft + 15, 8), QPoint(kLeft + 11, 13), QPoint(kLeft, 13)}));
+  p.drawPolygon(
+      QPolygon({QPoint(kLeft + 4, 8), QPoint(kLeft + 15, 8), QPoint(kLeft + 11, 13), QPoint(kLeft, 13)}));
   if (mark == 1) {
     p.setPen(QPen(QColor(20, 160, 20), 2));
     p.drawLine(kLeft + 9, 11, kLeft + 11, 14);
@@ -105,8 +108,8 @@ void Sheets(QPainter& p, const QColor& fill, int mark) {
 void Tag(QPainter& p) {
   p.setPen(kOutline);
   p.setBrush(QColor(240, 160, 60));
-  p.drawPolygon(QPolygon({QPoint(kLeft + 1, 3), QPoint(kLeft + 10, 3), QPoint(kLeft + 15, 8), QPoint(kLeft + 10, 13),
-                          QPoint(kLeft + 1, 13)}));
+  p.drawPolygon(QPolygon({QPoint(kLeft + 1, 3), QPoint(kLeft + 10, 3), QPoint(kLeft + 15, 8),
+                          QPoint(kLeft + 10, 13), QPoint(kLeft + 1, 13)}));
   p.setBrush(QColor(255, 255, 255));
   p.drawEllipse(QRect(kLeft + 9, 7, 2, 2));
 }
@@ -122,18 +125,47 @@ QPixmap DrawListBitmap(int id) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     switch (id) {
-      case 332: case 333: Bulb(p, id == 333); break;
-      case 334: case 335: Plus(p, id == 335); break;
-      case 375: case 376: Padlock(p, id == 376); break;
-      case 338: case 339: Arrow(p, id == 338); break;
-      case 336: case 337: Target(p, id == 336); break;
-      case 340: case 341: Printer(p, id == 340); break;
-      case 374: Sheets(p, QColor(90, 140, 220), 0); break;
-      case 331: Sheets(p, QColor(90, 140, 220), 1); break;
-      case 454: Sheets(p, QColor(170, 170, 170), 2); break;
-      case 455: Sheets(p, QColor(170, 170, 170), 3); break;
-      case 461: Tag(p); break;
-      default: return QPixmap();
+      case 332:
+      case 333:
+        Bulb(p, id == 333);
+        break;
+      case 334:
+      case 335:
+        Plus(p, id == 335);
+        break;
+      case 375:
+      case 376:
+        Padlock(p, id == 376);
+        break;
+      case 338:
+      case 339:
+        Arrow(p, id == 338);
+        break;
+      case 336:
+      case 337:
+        Target(p, id == 336);
+        break;
+      case 340:
+      case 341:
+        Printer(p, id == 340);
+        break;
+      case 374:
+        Sheets(p, QColor(90, 140, 220), 0);
+        break;
+      case 331:
+        Sheets(p, QColor(90, 140, 220), 1);
+        break;
+      case 454:
+        Sheets(p, QColor(170, 170, 170), 2);
+        break;
+      case 455:
+        Sheets(p, QColor(170, 170, 170), 3);
+        break;
+      case 461:
+        Tag(p);
+        break;
+      default:
+        return QPixmap();
     }
   }
   return QPixmap::fromImage(ui::MaskTransparentColor(image, 0xFF00FF));
@@ -145,7 +177,8 @@ void AppendStateIcons(std::vector<QPixmap>& images) {
 }
 
 void AppendColorSwatches(std::vector<QPixmap>& images, const CSelectColorDlg& colors) {
-  for (int i = 1; i <= 255; ++i) images.push_back(QPixmap::fromImage(colors.CreateColorBitmap(i, kWidth, kHeight, 2, true)));
+  for (int i = 1; i <= 255; ++i)
+    images.push_back(QPixmap::fromImage(colors.CreateColorBitmap(i, kWidth, kHeight, 2, true)));
 }
 
 std::string StateText(int state) {

@@ -30,10 +30,16 @@ class ILayerListOwner {
   virtual int FindLineweight(int16_t) const { return -1; }
   virtual QPixmap GetLineweightSwatch(int) const { return QPixmap(); }
   // The lineweight chooser: true on OK with the chosen code (-1 when none).
-  virtual bool ChooseLineweight(int16_t& code) { (void)code; return false; }
+  virtual bool ChooseLineweight(int16_t& code) {
+    (void)code;
+    return false;
+  }
   // The linetypes dialog in its choose mode: true on OK with the chosen index (0 or more, -3 the
   // solid line, anything else nothing chosen).
-  virtual bool ChooseLinetype(int& index) { (void)index; return false; }
+  virtual bool ChooseLinetype(int& index) {
+    (void)index;
+    return false;
+  }
   // The single-choice chooser placed over a screen rectangle: true on OK with the chosen text.
   virtual bool ChooseText(const std::vector<std::string>& choices, const std::string& current,
                           const QRect& screenRect, std::string& chosen) {

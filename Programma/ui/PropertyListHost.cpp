@@ -36,8 +36,9 @@ CPropertyItem* CPropertyListHost::Register(CPropertyItem* item, const char* key)
   return item;
 }
 
-CPropertyItem* CPropertyListHost::InsertItemWithKey(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent,
-                                                    const char* key, const char* name, const char* value) {
+CPropertyItem* CPropertyListHost::InsertItemWithKey(std::unique_ptr<CPropertyItem> item,
+                                                    CPropertyItem* parent, const char* key, const char* name,
+                                                    const char* value) {
   CPropertyItem* inserted = InsertItem(std::move(item), parent);
   if (!inserted) return nullptr;
   if (name) inserted->SetLabel(name);
@@ -50,8 +51,9 @@ CPropertyItem* CPropertyListHost::InsertItemWithId(std::unique_ptr<CPropertyItem
   return InsertItemWithKey(std::move(item), parent, std::to_string(id).c_str(), name, value);
 }
 
-CPropertyItem* CPropertyListHost::InsertItemWithKeyRes(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent,
-                                                       const char* key, unsigned nameId, unsigned valueId) {
+CPropertyItem* CPropertyListHost::InsertItemWithKeyRes(std::unique_ptr<CPropertyItem> item,
+                                                       CPropertyItem* parent, const char* key,
+                                                       unsigned nameId, unsigned valueId) {
   CPropertyItem* inserted = InsertItem(std::move(item), parent);
   if (!inserted) return nullptr;
   if (nameId) inserted->SetLabel(nameId);
@@ -59,8 +61,9 @@ CPropertyItem* CPropertyListHost::InsertItemWithKeyRes(std::unique_ptr<CProperty
   return Register(inserted, key);
 }
 
-CPropertyItem* CPropertyListHost::InsertItemWithIdRes(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent,
-                                                      int id, unsigned nameId, unsigned valueId) {
+CPropertyItem* CPropertyListHost::InsertItemWithIdRes(std::unique_ptr<CPropertyItem> item,
+                                                      CPropertyItem* parent, int id, unsigned nameId,
+                                                      unsigned valueId) {
   return InsertItemWithKeyRes(std::move(item), parent, std::to_string(id).c_str(), nameId, valueId);
 }
 

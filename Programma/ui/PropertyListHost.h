@@ -28,13 +28,13 @@ class CPropertyListHost : public CPropertyListCtrl {
   // Inserts item as the last child of parent (top level when null) with the texts that are
   // given and registers it under key when given (replacing an item registered there before).
   // Null, and nothing registered, for a null item.
-  CPropertyItem* InsertItemWithKey(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent, const char* key,
-                                   const char* name, const char* value);
+  CPropertyItem* InsertItemWithKey(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent,
+                                   const char* key, const char* name, const char* value);
   CPropertyItem* InsertItemWithId(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent, int id,
                                   const char* name, const char* value);
   // The same with texts from the string table; an id 0 leaves that text as it is.
-  CPropertyItem* InsertItemWithKeyRes(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent, const char* key,
-                                      unsigned nameId, unsigned valueId);
+  CPropertyItem* InsertItemWithKeyRes(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent,
+                                      const char* key, unsigned nameId, unsigned valueId);
   CPropertyItem* InsertItemWithIdRes(std::unique_ptr<CPropertyItem> item, CPropertyItem* parent, int id,
                                      unsigned nameId, unsigned valueId);
 

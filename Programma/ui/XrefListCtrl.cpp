@@ -51,10 +51,10 @@ CXrefListCtrl::CXrefListCtrl(QWidget* parent) : CEditListCtrl(parent) { setIconS
 void CXrefListCtrl::SetupColumns() {
   using platform::LoadString;
   SetColumns(" ,30;" + LoadString(kIdsInitialId) + ",55;" + LoadString(kIdsFinalId) + ",50;" +
-             LoadString(kIdsLayerName) + ",150;On,30;Add,40;Lock,40;Select,50;Snap,40;" + LoadString(kIdsPrint) +
-             ",50;" + LoadString(kIdsColor) + ",90;" + LoadString(kIdsLinetype) + ",90;" +
-             LoadString(kIdsLineweight) + ",90;" + LoadString(kIdsFileType) + ",70;" + LoadString(kIdsFileName) +
-             ",200");
+             LoadString(kIdsLayerName) + ",150;On,30;Add,40;Lock,40;Select,50;Snap,40;" +
+             LoadString(kIdsPrint) + ",50;" + LoadString(kIdsColor) + ",90;" + LoadString(kIdsLinetype) +
+             ",90;" + LoadString(kIdsLineweight) + ",90;" + LoadString(kIdsFileType) + ",70;" +
+             LoadString(kIdsFileName) + ",200");
 }
 
 void CXrefListCtrl::BuildImageList() {
@@ -71,8 +71,9 @@ void CXrefListCtrl::ShowState(int row, int col, int state) {
 
 void CXrefListCtrl::ShowFileType(int row, int type) {
   static const char* const kTexts[] = {"", nullptr, "XRef", "MFile"};
-  SetItemText(row, 13, type == 0 ? platform::LoadString(kIdsCurrentDrawing)
-                                 : (type >= -1 && type <= 2 ? kTexts[type + 1] : ""));
+  SetItemText(row, 13,
+              type == 0 ? platform::LoadString(kIdsCurrentDrawing)
+                        : (type >= -1 && type <= 2 ? kTexts[type + 1] : ""));
 }
 
 void CXrefListCtrl::FillItems(int) {
@@ -133,7 +134,12 @@ bool CXrefListCtrl::EditSubItem(int row, int col) {
   CCategoryRecord& r = *record;
   CSelectColorDlg* colors = m_pOwner ? m_pOwner->GetColorDlg() : nullptr;
   switch (col) {
-    case 4: case 5: case 6: case 7: case 8: case 9: {
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
       int& state = *StateOf(r, col);
       state = state == -1 ? 0 : state == 0 ? 1 : -1;
       ShowState(row, col, state);
@@ -157,8 +163,8 @@ bool CXrefListCtrl::EditSubItem(int row, int col) {
     case 14: {
       std::string chosen;
       std::string& field = col == 11 ? r.m_strLinetype : r.m_strFileName;
-      if (m_pOwner &&
-          m_pOwner->ChooseText(col == 11 ? m_LinetypeNames : m_FileNames, field, CellScreenRect(row, col), chosen)) {
+      if (m_pOwner && m_pOwner->ChooseText(col == 11 ? m_LinetypeNames : m_FileNames, field,
+                                           CellScreenRect(row, col), chosen)) {
         field = chosen;
         SetItemText(row, col, chosen);
       }

@@ -155,8 +155,8 @@ TEST_F(XrefList, ColumnsAndFill) {
   ASSERT_EQ(list.GetColumnCount(), 15);
   Strings heads;
   for (int c = 0; c < 15; ++c) heads.push_back(list.headerItem()->text(c).toStdString());
-  EXPECT_EQ(heads, (Strings{" ", "Inizial Id", "Final Id", "Layer Name", "On", "Add", "Lock", "Select", "Snap",
-                            "Print", "Color", "Linetype", "Lineweight", "File type", "File name"}));
+  EXPECT_EQ(heads, (Strings{" ", "Inizial Id", "Final Id", "Layer Name", "On", "Add", "Lock", "Select",
+                            "Snap", "Print", "Color", "Linetype", "Lineweight", "File type", "File name"}));
   EXPECT_EQ(list.GetImageList().size(), 268u);
   ASSERT_EQ(list.CountItems(), 2);
   EXPECT_EQ(Row(list, 0, 0, 14), (Strings{"1", "1", "", "Walls", "On", "", "Off", "", "", "", "Red", "DASHED",
@@ -286,7 +286,8 @@ class LayerList : public ::testing::Test {
     list.SetupColumns();
     list.FillItems(false);
   }
-  static CLayer* AddLayer(CNameTable& table, const std::string& name, uint32_t color, const std::string& file) {
+  static CLayer* AddLayer(CNameTable& table, const std::string& name, uint32_t color,
+                          const std::string& file) {
     auto layer = std::make_unique<CLayer>(name);
     layer->m_nColor = color;
     layer->m_strFileName = file;
@@ -310,12 +311,14 @@ TEST_F(LayerList, FillShowsStatesIconsAndSwatches) {
   EXPECT_EQ(list.GetImageList().size(), 4u + 12 + 255 + 2 + 2);
   EXPECT_EQ(list.GetFirstLineweightImage(), 273);
   ASSERT_EQ(list.CountItems(), 5);
-  const int walls = RowOf("Walls"), roof = RowOf("Roof"), doors = RowOf("Xbase|Doors"), axes = RowOf("plan|Axes");
+  const int walls = RowOf("Walls"), roof = RowOf("Roof"), doors = RowOf("Xbase|Doors"),
+            axes = RowOf("plan|Axes");
   EXPECT_EQ(Row(list, walls, 0, 12), (Strings{"2", "Walls", "On", "On", "Off", "On", "On", "On", "Red",
                                               "DASHED - Dashed __ __", "0.50 mm", "0", ""}));
   EXPECT_EQ(RowImages(list, walls, 0, 10), (std::vector<int>{1, -1, 5, 7, 8, 11, 13, 15, 16, 272, 274}));
   // Select and Snap count as off while the layer is off.
-  EXPECT_EQ(Row(list, roof, 2, 11), (Strings{"Off", "On", "Off", "Off", "Off", "On", "Blue", "Solid line", "", "12"}));
+  EXPECT_EQ(Row(list, roof, 2, 11),
+            (Strings{"Off", "On", "Off", "Off", "Off", "On", "Blue", "Solid line", "", "12"}));
   EXPECT_EQ(RowImages(list, roof, 0, 9), (std::vector<int>{0, -1, 4, 7, 8, 10, 12, 15, 20, 271}));
   // External layers: not added, locked, not selectable whatever the record, no linetype icon.
   EXPECT_EQ(Row(list, doors, 9, 12), (Strings{"HIDDEN", "", "0", "base.dxf"}));
@@ -465,8 +468,8 @@ TEST_F(LayerList, ExternalLayersOnlyToggleOnSnapAndPrint) {
 
 TEST_F(LayerList, GoldenLayerListWithIconsAndSwatches) {
   static QStyle* fusion = QStyleFactory::create("Fusion");
-  const int fontId =
-      QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+  const int fontId = QFontDatabase::addApplicationFont(
+      QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
   ASSERT_GE(fontId, 0);
   list.setStyle(fusion);
   list.setPalette(fusion->standardPalette());
@@ -483,8 +486,8 @@ TEST_F(LayerList, GoldenLayerListWithIconsAndSwatches) {
   const QImage shot = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
   // Current layer's row icon and the Red swatch of the Walls row stand where the icons belong.
   const QRect walls = list.visualItemRect(list.topLevelItem(RowOf("Walls")));
-  const QPoint swatch =
-      list.viewport()->mapTo(&list, QPoint(list.header()->sectionViewportPosition(8) + 28, walls.center().y()));
+  const QPoint swatch = list.viewport()->mapTo(
+      &list, QPoint(list.header()->sectionViewportPosition(8) + 28, walls.center().y()));
   EXPECT_EQ(shot.pixel(swatch), qRgb(255, 0, 0));
   ExpectMatchesGolden(shot, "ui_layer_list");
 }

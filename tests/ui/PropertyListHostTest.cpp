@@ -8,7 +8,8 @@
 
 TEST(PropertyListHost, ItemsAreFoundByIdentifier) {
   CPropertyListHost host;
-  ASSERT_TRUE(host.Create(QRect(0, 0, 200, 300), CPropertyListCtrl::kShowInfoPane | CPropertyListCtrl::kGreyMargin));
+  ASSERT_TRUE(
+      host.Create(QRect(0, 0, 200, 300), CPropertyListCtrl::kShowInfoPane | CPropertyListCtrl::kGreyMargin));
   EXPECT_FALSE(host.Create(QRect(0, 0, 200, 300), 0)) << "created once";
   EXPECT_EQ(host.GetFlags(), CPropertyListCtrl::kShowInfoPane) << "the margin flag is cleared";
   EXPECT_EQ(host.GetInfoPane()->geometry(), QRect(0, 250, 200, 50));
@@ -21,9 +22,12 @@ TEST(PropertyListHost, ItemsAreFoundByIdentifier) {
   EXPECT_TRUE(host.GetItemKey(general).empty());
 
   CPropertyItem* first = host.InsertItemWithId(std::make_unique<CPropertyItem>(), general, 7, "Layer", "0");
-  CPropertyItem* second = host.InsertItemWithId(std::make_unique<CPropertyItem>(), general, 7, "Colour", nullptr);
-  CPropertyItem* plain = host.InsertItemWithKey(std::make_unique<CPropertyItem>(), nullptr, nullptr, nullptr, nullptr);
-  CPropertyItem* lettered = host.InsertItemWithKey(std::make_unique<CPropertyItem>(), general, "abc", "x", "y");
+  CPropertyItem* second =
+      host.InsertItemWithId(std::make_unique<CPropertyItem>(), general, 7, "Colour", nullptr);
+  CPropertyItem* plain =
+      host.InsertItemWithKey(std::make_unique<CPropertyItem>(), nullptr, nullptr, nullptr, nullptr);
+  CPropertyItem* lettered =
+      host.InsertItemWithKey(std::make_unique<CPropertyItem>(), general, "abc", "x", "y");
   CPropertyItem* mixed = host.InsertItemWithKey(std::make_unique<CPropertyItem>(), general, "12ab", "x", "y");
   ASSERT_TRUE(first && second && plain && lettered && mixed);
   EXPECT_EQ(first->GetLabel(), "Layer");
