@@ -464,6 +464,18 @@ TEST_F(LayerList, ExternalLayersOnlyToggleOnSnapAndPrint) {
   EXPECT_EQ(Shown("Xbase|Doors").m_bOn, 1u) << "setting Snap turns the layer on";
   EXPECT_EQ(grouped1->m_bOn, 1u);
   EXPECT_EQ(recorder.m_nBeepCount, 8);
+
+  // Through the mouse: a click on the Lock cell of the selected, focused row only beeps.
+  list.resize(900, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.SetRowsState(CEditListCtrl::kRowAll, CEditListCtrl::kRowNotSelected);
+  list.SetRowState(doors, CEditListCtrl::kRowSelected | CEditListCtrl::kRowFocused);
+  const QRect cell = list.visualItemRect(list.topLevelItem(doors));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    QPoint(list.header()->sectionViewportPosition(4) + 10, cell.center().y()));
+  EXPECT_EQ(recorder.m_nBeepCount, 9);
+  EXPECT_EQ(Shown("Xbase|Doors").m_bLock, before.m_bLock);
 }
 
 TEST_F(LayerList, GoldenLayerListWithIconsAndSwatches) {
