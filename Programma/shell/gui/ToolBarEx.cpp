@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -72,8 +73,14 @@ QAction* CToolBarEx::AddButton(int commandId) {
   return action;
 }
 
+QList<QAction*> CToolBarEx::ButtonActions() const {
+  QList<QAction*> list = actions();
+  list.removeAll(m_pBlock);
+  return list;
+}
+
 QAction* CToolBarEx::FindButton(int commandId) const {
-  for (QAction* a : actions())
+  for (QAction* a : ButtonActions())
     if (a->property(kCommandProperty).toInt() == commandId && commandId != 0) return a;
   return nullptr;
 }
@@ -94,12 +101,12 @@ bool CToolBarEx::ReplaceButton(int commandId, QWidget* control) {
 
 std::vector<int> CToolBarEx::GetButtonIds() const {
   std::vector<int> ids;
-  for (QAction* a : actions()) ids.push_back(a->property(kCommandProperty).toInt());
+  for (QAction* a : ButtonActions()) ids.push_back(a->property(kCommandProperty).toInt());
   return ids;
 }
 
 void CToolBarEx::SetButtonIds(const std::vector<int>& ids) {
-  for (QAction* a : actions()) {
+  for (QAction* a : ButtonActions()) {
     removeAction(a);
     if (a->property(kCommandProperty).toInt() == 0) a->deleteLater();
   }
@@ -118,12 +125,13 @@ void CToolBarEx::SetButtonIds(const std::vector<int>& ids) {
 
 void CToolBarEx::SetupButtons() {
   m_buttonList.clear();
-  for (QAction* a : actions()) {
+  for (QAction* a : ButtonActions()) {
     const int id = a->property(kCommandProperty).toInt();
     m_buttonList.push_back({id, id ? CommandLabel(a, id) : QString(), 1});
   }
   SetTextOptions(NO_TEXT_LABELS);
   SetIconOptions(0);
+  if (m_nFloatingWidth == 0 && !IsVertical()) m_nFloatingWidth = sizeHint().width();
 }
 
 void CToolBarEx::SetTextOptions(int option) {
@@ -190,17 +198,64 @@ void CToolBarEx::Customize() {
 
 bool CToolBarEx::IsVertical() const { return !isFloating() && orientation() == Qt::Vertical; }
 
+QWidget* CToolBarEx::GetVerticalBlock() const {
+  auto* block = qobject_cast<QWidgetAction*>(m_pBlock);
+  return block ? block->defaultWidget() : nullptr;
+}
+
 int CToolBarEx::GetVerticalWrapWidth() const {
   return VerticalDockWidth(m_nFloatingWidth > 0 ? m_nFloatingWidth : sizeHint().width());
 }
 
 void CToolBarEx::ApplyOrientation() {
-  // Embedded controls take no room and are hidden while the bar is laid out vertically.
-  const bool hide = IsVertical();
-  for (const auto& [id, control] : m_controls) {
-    QAction* a = m_buttons[id];
-    if (a && actions().contains(a)) a->setVisible(!hide);
+  if (m_bApplying) return;
+  m_bApplying = true;
+  if (m_pBlock) {
+    removeAction(m_pBlock);
+    delete m_pBlock;  // with its panel
+    m_pBlock = nullptr;
   }
+  // Docked on a side the bar is laid out as a block wrapped to the vertical width; embedded
+  // controls take no room and are hidden then.
+  const bool vertical = IsVertical();
+  const QList<QAction*> buttons = ButtonActions();
+  for (QAction* a : buttons) a->setVisible(!vertical);
+  if (vertical) {
+    auto* panel = new QWidget;
+    const int side = iconSize().width() + 6;
+    std::vector<int> widths;
+    std::vector<QWidget*> items;
+    for (QAction* a : buttons) {
+      const int id = a->property(kCommandProperty).toInt();
+      if (m_controls.count(id)) continue;
+      if (id == 0) {
+        widths.push_back(kSeparatorWidth);
+        items.push_back(nullptr);
+        continue;
+      }
+      auto* button = new QToolButton(panel);
+      button->setAutoRaise(true);
+      button->setIcon(a->icon());
+      button->setIconSize(iconSize());
+      button->setToolTip(a->toolTip());
+      button->setEnabled(a->isEnabled());
+      button->setFixedSize(side, side);
+      connect(button, &QToolButton::clicked, a, &QAction::trigger);
+      widths.push_back(side);
+      items.push_back(button);
+    }
+    const int wrap = std::max(side, GetVerticalWrapWidth());
+    const std::vector<WrappedItem> places = WrapToWidth(widths, wrap);
+    int rows = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+      rows = std::max(rows, places[i].row + 1);
+      if (items[i]) items[i]->move(places[i].x, places[i].row * side);
+    }
+    panel->setFixedSize(wrap, rows * side);
+    m_pBlock = addWidget(panel);
+    m_pBlock->setProperty(kCommandProperty, -1);
+  }
+  m_bApplying = false;
 }
 
 void CToolBarEx::resizeEvent(QResizeEvent* event) {
@@ -210,13 +265,13 @@ void CToolBarEx::resizeEvent(QResizeEvent* event) {
 
 std::unique_ptr<QMenu> CToolBarEx::CreateGroupMenu() {
   auto* frame = qobject_cast<QMainWindow*>(parentWidget());
-  if (!frame || m_group.empty() || actions().isEmpty()) return nullptr;
+  if (!frame || m_group.empty() || ButtonActions().isEmpty()) return nullptr;
   auto menu = std::make_unique<QMenu>();
   for (CToolBarEx* bar : frame->findChildren<CToolBarEx*>(QString(), Qt::FindDirectChildrenOnly)) {
     const std::string caption = bar->windowTitle().toStdString();
     const bool listed = std::any_of(m_group.begin(), m_group.end(),
                                     [&](const std::string& g) { return Lower(g) == Lower(caption); });
-    if (!listed || bar->actions().isEmpty()) continue;
+    if (!listed || bar->ButtonActions().isEmpty()) continue;
     QAction* item = menu->addAction(bar->windowTitle());
     item->setData(bar->GetId());
     item->setCheckable(true);

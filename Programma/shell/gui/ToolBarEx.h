@@ -83,6 +83,8 @@ class CToolBarEx : public QToolBar {
   int GetFloatingWidth() const { return m_nFloatingWidth; }
   void SetFloatingWidth(int width) { m_nFloatingWidth = width; }
   int GetVerticalWrapWidth() const;
+  // The block of buttons a bar docked on a side is laid out as, null otherwise.
+  QWidget* GetVerticalBlock() const;
 
   // The context menu of the bar: the visible bars of the frame whose caption is in the group, with
   // the bar's id as data, checked when visible; null when there is none.
@@ -101,12 +103,17 @@ class CToolBarEx : public QToolBar {
 
  private:
   void ApplyOrientation();
+  // The bar's own actions, without the vertical block.
+  QList<QAction*> ButtonActions() const;
+  static constexpr int kSeparatorWidth = 8;
 
   int m_nId;
   int m_nStoredId = 0;
   int m_nTextOption = -1;
   int m_nIconOption = -1;
   int m_nFloatingWidth = 0;
+  QAction* m_pBlock = nullptr;
+  bool m_bApplying = false;
   std::vector<std::string> m_group;
   std::vector<CToolBarExItem> m_buttonList;
   std::map<int, QAction*> m_buttons;  // by command id, controls' actions included

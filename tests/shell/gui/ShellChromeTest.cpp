@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -75,11 +76,25 @@ TEST_F(StartupFixture, FormatBarHidesItsControlsDockedLeftAndCentresThemAtTheTop
                          frame.m_pComboHatchTransparency})
     EXPECT_FALSE(box->isVisible());
   EXPECT_EQ(format->GetButtonIds(), kFormatButtons);
+  // The buttons sit in a block 112 pixels wide: 26-pixel buttons, four to a row with the separators.
+  QWidget* block = format->GetVerticalBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(block->isVisible());
+  EXPECT_EQ(block->width(), 112);
+  const QList<QToolButton*> buttons = block->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 4);  // 33749, 33751, 33742, 33748
+  EXPECT_EQ(buttons[0]->pos(), QPoint(0, 0));
+  EXPECT_EQ(buttons[1]->pos(), QPoint(26, 0));
+  EXPECT_EQ(buttons[2]->pos(), QPoint(60, 0));
+  EXPECT_EQ(buttons[3]->pos(), QPoint(0, 26));
+  EXPECT_EQ(block->height(), 52);
+  EXPECT_GE(format->width(), 112);
 
   // Back at the top the controls show again.
   frame.DockControlBarEx(format, Qt::TopToolBarArea, QRect(2000, 5, 30, 30));
   Settle();
   EXPECT_FALSE(format->IsVertical());
+  EXPECT_EQ(format->GetVerticalBlock(), nullptr);
   EXPECT_TRUE(frame.m_pComboLayer->isVisible());
   app.ExitInstance();
 }
