@@ -1,6 +1,7 @@
 // Docking of the main frame's toolbars.
 #include "shell/gui/DockBarEx.h"
 
+#include <QLayout>
 #include <QMainWindow>
 #include <QToolBar>
 
@@ -17,11 +18,13 @@ void FrameEnableDockingEx(QMainWindow& frame, Qt::ToolBarAreas dockStyle) {
 
 void ReplaceDockContexts(QMainWindow& frame) {
   for (QToolBar* bar : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-    QObject::connect(bar, &QToolBar::topLevelChanged, &frame, [&frame, bar](bool floating) {
+    // Qt's own drag docks the bar at the drop place; the frame then lays itself out again once
+    // the drop is over, for the bar's new side.
+    QObject::connect(bar, &QToolBar::topLevelChanged, &frame, [&frame](bool floating) {
       if (floating) return;
-      // Dropped over an area: dock through the frame's own docking at the bar's place.
-      const Qt::ToolBarArea area = frame.toolBarArea(bar);
-      if (area != Qt::NoToolBarArea) DockToolBarAt(frame, bar, area, bar->geometry());
+      QMetaObject::invokeMethod(&frame, [&frame] {
+        if (frame.layout()) frame.layout()->invalidate();
+      }, Qt::QueuedConnection);
     }, Qt::UniqueConnection);
   }
 }

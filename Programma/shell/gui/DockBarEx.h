@@ -10,8 +10,8 @@ class QToolBar;
 // Lets every toolbar of the frame dock on the areas of the dock style; calling it again changes
 // nothing.
 void FrameEnableDockingEx(QMainWindow& frame, Qt::ToolBarAreas dockStyle);
-// Makes a drag that ends over a toolbar area dock through the frame's toolbar docking, so the
-// bar lays itself out for its new side; a drop elsewhere floats the bar.
+// A drag that ends over a toolbar area docks the bar there and the frame lays itself out again;
+// a drop elsewhere floats the bar.
 void ReplaceDockContexts(QMainWindow& frame);
 // Inserts the bar in the area at the row and position of the rectangle's centre (frame
 // coordinates): before the first bar of that row whose centre lies right of (below) it, at the end

@@ -209,8 +209,27 @@ TEST_F(StartupFixture, CustomiseRunResetsAndStoresTheOptionsAtTheHeadOfTheValue)
   {
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(app.GetMainWnd()->GetToolBar(294)->GetButtonIds(),
-              (std::vector<int>{33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 33717}));
+    CToolBarEx* modify = app.GetMainWnd()->GetToolBar(294);
+    EXPECT_EQ(modify->GetButtonIds(), (std::vector<int>{33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 33717}));
+    // A double click runs the dialog modally; closing it stores a good value over the bad one.
+    app.GetMainWnd()->SetToolBarVisibility(294, 1, true);
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] {
+      if (QWidget* dlg = QApplication::activeModalWidget()) {
+        ran = dlg->windowTitle() == "Customize Toolbar - Modify";
+        dlg->close();
+      }
+    });
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), modify->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(modify, &click);
+    EXPECT_TRUE(ran);
+    platform::RegistryStore registry(RegistryFile());
+    std::vector<uint8_t> value;
+    ToolBarState state;
+    ASSERT_TRUE(registry.GetProfileBinary("Settings", "ToolBarEx3", &value));
+    ASSERT_TRUE(DecodeToolBarState(value, &state));
+    EXPECT_EQ(state.buttons.size(), 9u);
     app.ExitInstance();
   }
 }
