@@ -381,6 +381,11 @@ TEST_F(StartupFixture, TabBarFollowsTheChildWindows) {
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_EQ(client->height(), fullHeight - 26);
   EXPECT_EQ(tabs->y(), 0);
+  EXPECT_EQ(client->y(), 26);
+  frame.SetToolBarVisibility(325, 1, false);
+  frame.DockControlBarEx(frame.GetToolBar(325), Qt::LeftToolBarArea, QRect(0, 200, 30, 30));
+  Settle();
+  EXPECT_TRUE(frame.grab().toImage().save(QString::fromStdString(ScreenshotPath("mainframe_tabs.png"))));
 
   // Renaming changes the tab; choosing a tab activates its child.
   one->setWindowTitle("First");
