@@ -126,6 +126,8 @@ void CCustomizeDialog::AddButton(int availableRow, int currentRow) {
 void CCustomizeDialog::RemoveButton(int currentRow) {
   std::vector<int> ids = m_bar.GetButtonIds();
   if (currentRow < 0 || currentRow >= static_cast<int>(ids.size())) return;
+  // A control hidden on a vertical bar cannot be taken off it.
+  if (m_bar.IsVertical() && m_bar.HasControl(ids[currentRow])) return;
   ids.erase(ids.begin() + currentRow);
   Apply(ids);
 }

@@ -77,6 +77,8 @@ class CToolBarEx : public QToolBar {
   // Runs the customise dialog modally, then applies its icon option and saves the state.
   void Customize();
 
+  // Whether a control stands in place of the command's button.
+  bool HasControl(int commandId) const { return m_controls.count(commandId) != 0; }
   // Docked on the left or right.
   bool IsVertical() const;
   // The most recently used floating width, and the width a vertical docked layout wraps to.

@@ -89,6 +89,16 @@ TEST_F(StartupFixture, FormatBarHidesItsControlsDockedLeftAndCentresThemAtTheTop
   EXPECT_EQ(buttons[3]->pos(), QPoint(0, 26));
   EXPECT_EQ(block->height(), 52);
   EXPECT_GE(format->width(), 112);
+  {
+    // The hidden controls cannot be taken off the side-docked bar; buttons can.
+    CCustomizeDialog dlg(*format, &frame);
+    dlg.RemoveButton(1);
+    EXPECT_EQ(format->GetButtonIds(), kFormatButtons);
+    dlg.RemoveButton(0);
+    EXPECT_EQ(format->GetButtonIds().front(), 33750);
+    dlg.Reset();
+    EXPECT_EQ(format->GetButtonIds(), kFormatButtons);
+  }
 
   // Back at the top the controls show again.
   frame.DockControlBarEx(format, Qt::TopToolBarArea, QRect(2000, 5, 30, 30));
