@@ -106,6 +106,12 @@ CMdiClientHost::CMdiClientHost(QMdiArea* client, CMdiTabBar* tabBar, QWidget* pa
   tabBar->lower();
 }
 
+CMdiClientHost::~CMdiClientHost() {
+  // The client goes first: the tab bar must hear nothing from it while it is being destroyed.
+  m_pClient->disconnect(m_pTabBar);
+  for (QMdiSubWindow* child : m_pClient->subWindowList()) child->disconnect(m_pTabBar);
+}
+
 void CMdiClientHost::RecalcLayout() {
   const TabBarPlacement p = PlaceTabBar(rect(), m_pTabBar->count(), m_pTabBar->GetMinTabs(),
                                         m_pTabBar->HasIcons(), m_pTabBar->IsAtTop());
@@ -136,7 +142,7 @@ QFont BackgroundTitleFont(int clientWidth) {
 }
 
 CMdiClientBackground::CMdiClientBackground(QMdiArea* client, std::string installFolder)
-    : QObject(client), m_pClient(client), m_strInstallFolder(std::move(installFolder)) {
+    : QObject(client), m_pViewport(client->viewport()), m_strInstallFolder(std::move(installFolder)) {
   client->viewport()->installEventFilter(this);
   client->viewport()->setMouseTracking(true);
 }
@@ -198,8 +204,9 @@ bool CMdiClientBackground::IsOverLink(const QPoint& point) const {
 }
 
 bool CMdiClientBackground::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* viewport = m_pClient->viewport();
-  if (watched != viewport) return false;
+  // The viewport as watched, never through the client: it may be going already.
+  QWidget* viewport = m_pViewport.data();
+  if (!viewport || watched != viewport) return false;
   switch (event->type()) {
     case QEvent::Paint: {
       QPainter p(viewport);

@@ -53,6 +53,7 @@ class CMdiClientHost : public QWidget {
 
  public:
   CMdiClientHost(QMdiArea* client, CMdiTabBar* tabBar, QWidget* parent = nullptr);
+  ~CMdiClientHost() override;
   // Places the tab bar and the client as the tab count says.
   void RecalcLayout();
 
@@ -86,7 +87,7 @@ class CMdiClientBackground : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QMdiArea* m_pClient;
+  QPointer<QWidget> m_pViewport;
   std::string m_strInstallFolder;
   platform::CImage m_picture;
   QRect m_rcWeb;
