@@ -20,8 +20,10 @@ QListWidgetItem* MakeItem(const CToolBarEx& bar, int id) {
   QString label;
   for (const CToolBarExItem& item : bar.GetButtonList())
     if (item.idCommand == id) label = item.label;
-  if (id == 0) label = Text("CUSTOMIZE_SEPARATOR");
-  else if (label.isEmpty()) label = QString::number(id);
+  if (id == 0)
+    label = Text("CUSTOMIZE_SEPARATOR");
+  else if (label.isEmpty())
+    label = QString::number(id);
   auto* row = new QListWidgetItem(id ? DrawCommandIcon(id) : QIcon(), label);
   row->setData(Qt::UserRole, id);
   return row;
@@ -73,8 +75,8 @@ CCustomizeDialog::CCustomizeDialog(CToolBarEx& bar, QWidget* parent)
   auto* textLabel = new QLabel(Text("CUSTOMIZE_TEXT_OPTIONS"));
   m_pTextOptions = new QComboBox;
   m_pTextOptions->setObjectName(QStringLiteral("TextOptions%1").arg(IDC_TEXT_OPTIONS));
-  m_pTextOptions->addItems({Text("CUSTOMIZE_SHOW_TEXT"), Text("CUSTOMIZE_TEXT_ON_RIGHT"),
-                            Text("CUSTOMIZE_NO_TEXT")});
+  m_pTextOptions->addItems(
+      {Text("CUSTOMIZE_SHOW_TEXT"), Text("CUSTOMIZE_TEXT_ON_RIGHT"), Text("CUSTOMIZE_NO_TEXT")});
   m_pTextOptions->setCurrentIndex(std::clamp(m_nTextOption, 0, 2));
   textLabel->setBuddy(m_pTextOptions);
   textRow->addWidget(textLabel);
@@ -85,9 +87,8 @@ CCustomizeDialog::CCustomizeDialog(CToolBarEx& bar, QWidget* parent)
   top->addLayout(grid);
   top->addLayout(textRow);
 
-  connect(add, &QPushButton::clicked, this, [this] {
-    AddButton(m_pAvailable->currentRow(), m_pCurrent->currentRow());
-  });
+  connect(add, &QPushButton::clicked, this,
+          [this] { AddButton(m_pAvailable->currentRow(), m_pCurrent->currentRow()); });
   connect(remove, &QPushButton::clicked, this, [this] { RemoveButton(m_pCurrent->currentRow()); });
   connect(up, &QPushButton::clicked, this, [this] { MoveButton(m_pCurrent->currentRow(), -1); });
   connect(down, &QPushButton::clicked, this, [this] { MoveButton(m_pCurrent->currentRow(), 1); });
@@ -117,7 +118,8 @@ void CCustomizeDialog::AddButton(int availableRow, int currentRow) {
   QListWidgetItem* item = m_pAvailable->item(availableRow);
   if (!item) return;
   std::vector<int> ids = m_bar.GetButtonIds();
-  const int at = currentRow < 0 || currentRow > static_cast<int>(ids.size()) ? static_cast<int>(ids.size()) : currentRow;
+  const int at =
+      currentRow < 0 || currentRow > static_cast<int>(ids.size()) ? static_cast<int>(ids.size()) : currentRow;
   ids.insert(ids.begin() + at, item->data(Qt::UserRole).toInt());
   Apply(ids);
   m_pCurrent->setCurrentRow(at);
@@ -135,7 +137,8 @@ void CCustomizeDialog::RemoveButton(int currentRow) {
 void CCustomizeDialog::MoveButton(int currentRow, int delta) {
   std::vector<int> ids = m_bar.GetButtonIds();
   const int to = currentRow + delta;
-  if (currentRow < 0 || currentRow >= static_cast<int>(ids.size()) || to < 0 || to >= static_cast<int>(ids.size()))
+  if (currentRow < 0 || currentRow >= static_cast<int>(ids.size()) || to < 0 ||
+      to >= static_cast<int>(ids.size()))
     return;
   std::swap(ids[currentRow], ids[to]);
   Apply(ids);

@@ -20,12 +20,18 @@ void ReplaceDockContexts(QMainWindow& frame) {
   for (QToolBar* bar : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
     // Qt's own drag docks the bar at the drop place; the frame then lays itself out again once
     // the drop is over, for the bar's new side.
-    QObject::connect(bar, &QToolBar::topLevelChanged, &frame, [&frame](bool floating) {
-      if (floating) return;
-      QMetaObject::invokeMethod(&frame, [&frame] {
-        if (frame.layout()) frame.layout()->invalidate();
-      }, Qt::QueuedConnection);
-    }, Qt::UniqueConnection);
+    QObject::connect(
+        bar, &QToolBar::topLevelChanged, &frame,
+        [&frame](bool floating) {
+          if (floating) return;
+          QMetaObject::invokeMethod(
+              &frame,
+              [&frame] {
+                if (frame.layout()) frame.layout()->invalidate();
+              },
+              Qt::QueuedConnection);
+        },
+        Qt::UniqueConnection);
   }
 }
 
@@ -37,7 +43,9 @@ void DockToolBarAt(QMainWindow& frame, QToolBar* bar, Qt::ToolBarArea area, cons
   for (QToolBar* other : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
     if (other != bar && !other->isHidden() && !other->isFloating() && frame.toolBarArea(other) == area)
       bars.push_back(other);
-  auto across = [horizontal](const QRect& r) { return horizontal ? std::pair(r.top(), r.bottom()) : std::pair(r.left(), r.right()); };
+  auto across = [horizontal](const QRect& r) {
+    return horizontal ? std::pair(r.top(), r.bottom()) : std::pair(r.left(), r.right());
+  };
   auto along = [horizontal](const QPoint& p) { return horizontal ? p.x() : p.y(); };
   const int key = horizontal ? c.y() : c.x();
   std::vector<QToolBar*> row;

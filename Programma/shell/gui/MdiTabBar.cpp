@@ -218,8 +218,10 @@ bool CMdiClientBackground::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseMove: {
       const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-      if (IsOverLink(pos)) viewport->setCursor(Qt::PointingHandCursor);
-      else viewport->unsetCursor();
+      if (IsOverLink(pos))
+        viewport->setCursor(Qt::PointingHandCursor);
+      else
+        viewport->unsetCursor();
       return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -227,8 +229,10 @@ bool CMdiClientBackground::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() != Qt::LeftButton) return false;
       const QPoint pos = mouse->position().toPoint();
       std::string address;
-      if (m_rcWeb.contains(pos)) address = platform::LoadString("BACKGROUND_WEB_ADDRESS");
-      else if (m_rcForum.contains(pos)) address = platform::LoadString(61447);
+      if (m_rcWeb.contains(pos))
+        address = platform::LoadString("BACKGROUND_WEB_ADDRESS");
+      else if (m_rcForum.contains(pos))
+        address = platform::LoadString(61447);
       if (!address.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
       return false;
     }

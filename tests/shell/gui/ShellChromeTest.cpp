@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +49,17 @@ std::vector<std::pair<int, bool>> MenuItems(QMenu* menu) {
 
 }  // namespace
 
+// Takes the addresses QDesktopServices is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QStringList urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls << url.toString(); }
+};
+
 TEST_F(StartupFixture, FormatBarHidesItsControlsDockedLeftAndCentresThemAtTheTop) {
   TestApp app;
   ASSERT_TRUE(app.InitInstance());
@@ -72,8 +84,8 @@ TEST_F(StartupFixture, FormatBarHidesItsControlsDockedLeftAndCentresThemAtTheTop
   Settle();
   EXPECT_EQ(frame.toolBarArea(format), Qt::LeftToolBarArea);
   EXPECT_TRUE(format->IsVertical());
-  for (QComboBox* box : {frame.m_pComboLayer, frame.m_pComboColor, frame.m_pComboHatchColor,
-                         frame.m_pComboHatchTransparency})
+  for (QComboBox* box :
+       {frame.m_pComboLayer, frame.m_pComboColor, frame.m_pComboHatchColor, frame.m_pComboHatchTransparency})
     EXPECT_FALSE(box->isVisible());
   EXPECT_EQ(format->GetButtonIds(), kFormatButtons);
   // The buttons sit in a block 112 pixels wide: 26-pixel buttons, four to a row with the separators.
@@ -180,7 +192,8 @@ TEST_F(StartupFixture, CustomiseRunResetsAndStoresTheOptionsAtTheHeadOfTheValue)
     std::vector<uint8_t> value;
     ASSERT_TRUE(registry.GetProfileBinary("Settings", "ToolBarEx5", &value));
     ASSERT_GE(value.size(), 8u);
-    EXPECT_EQ(std::vector<uint8_t>(value.begin(), value.begin() + 8), (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(value.begin(), value.begin() + 8),
+              (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_FALSE(registry.GetProfileBinary("Settings", "ToolBarEx4", &value));
     app.ExitInstance();
   }
@@ -190,7 +203,8 @@ TEST_F(StartupFixture, CustomiseRunResetsAndStoresTheOptionsAtTheHeadOfTheValue)
     ASSERT_TRUE(app.InitInstance());
     CMainFrame& frame = *app.GetMainWnd();
     CToolBarEx* format = frame.GetToolBar(325);
-    EXPECT_EQ(format->GetButtonIds(), (std::vector<int>{0, 33751, 33742, 33743, 0, 33821, 33822, 33748, 33750}));
+    EXPECT_EQ(format->GetButtonIds(),
+              (std::vector<int>{0, 33751, 33742, 33743, 0, 33821, 33822, 33748, 33750}));
     EXPECT_EQ(format->GetTextOption(), 1);
     format->SetIconOptions(1);
     EXPECT_EQ(format->iconSize(), QSize(24, 24));
@@ -220,7 +234,8 @@ TEST_F(StartupFixture, CustomiseRunResetsAndStoresTheOptionsAtTheHeadOfTheValue)
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
     CToolBarEx* modify = app.GetMainWnd()->GetToolBar(294);
-    EXPECT_EQ(modify->GetButtonIds(), (std::vector<int>{33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 33717}));
+    EXPECT_EQ(modify->GetButtonIds(),
+              (std::vector<int>{33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 33717}));
     // A double click runs the dialog modally; closing it stores a good value over the bad one.
     app.GetMainWnd()->SetToolBarVisibility(294, 1, true);
     bool ran = false;
@@ -230,8 +245,8 @@ TEST_F(StartupFixture, CustomiseRunResetsAndStoresTheOptionsAtTheHeadOfTheValue)
         dlg->close();
       }
     });
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), modify->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), modify->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(modify, &click);
     EXPECT_TRUE(ran);
     platform::RegistryStore registry(RegistryFile());
@@ -476,14 +491,31 @@ TEST_F(StartupFixture, BackgroundPaintsTheColourTitleAndLinks) {
     background.Paint(p, viewport->rect());
   }
   const QRect forum = background.GetForumLink();
-  QMouseEvent inside(QEvent::MouseMove, QPointF(forum.center()), viewport->mapToGlobal(QPointF(forum.center())),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent inside(QEvent::MouseMove, QPointF(forum.center()),
+                     viewport->mapToGlobal(QPointF(forum.center())), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
   QApplication::sendEvent(viewport, &inside);
   EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
   const QPointF away(forum.left() - 5, forum.center().y());
-  QMouseEvent outside(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent outside(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(viewport, &outside);
   EXPECT_NE(viewport->cursor().shape(), Qt::PointingHandCursor);
+
+  // Releasing the left button over a link opens its address.
+  UrlRecorder opened;
+  QDesktopServices::setUrlHandler("https", &opened, "Open");
+  auto release = [&](QPointF at) {
+    QMouseEvent up(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(viewport, &up);
+  };
+  release(QPointF(forum.center()));
+  release(away);
+  release(QPointF(background.GetWebLink().center()));
+  QDesktopServices::unsetUrlHandler("https");
+  EXPECT_EQ(opened.urls,
+            (QStringList{"https://forum.quorvelmold.example/", "https://www.quorvelmold.example/"}));
   app.ExitInstance();
 }
 
@@ -519,3 +551,5 @@ TEST(MdiClientBackground, DrawsSfondoBmpAndKeepsTheColourWhenItIsUnreadable) {
   EXPECT_FALSE(solid.HasPicture());
   EXPECT_EQ(image.pixel(0, 0), 0xFF015881u);
 }
+
+#include "ShellChromeTest.moc"

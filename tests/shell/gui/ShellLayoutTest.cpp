@@ -16,7 +16,8 @@ TEST(ShellLayout, ControlsAreCentredInTheirSlotsAndRowsWrapAtTheWidth) {
 
   // 112 pixels take four 26-pixel buttons a row; a wider item gets a row of its own.
   const std::vector<WrappedItem> items = WrapToWidth({26, 26, 26, 26, 26, 26, 150, 26}, 112);
-  const std::vector<std::pair<int, int>> expected = {{0, 0}, {26, 0}, {52, 0}, {78, 0}, {0, 1}, {26, 1}, {0, 2}, {0, 3}};
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {26, 0}, {52, 0}, {78, 0},
+                                                     {0, 1}, {26, 1}, {0, 2},  {0, 3}};
   ASSERT_EQ(items.size(), expected.size());
   for (size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i].x, expected[i].first) << i;
@@ -37,9 +38,12 @@ TEST(ShellLayout, ToolBarStateKeepsTheOptionsAtItsHeadAndRefusesBadValues) {
   EXPECT_EQ(read.buttons, state.buttons);
 
   // Short, ragged or out-of-range values leave the state as it was.
-  const std::vector<std::vector<uint8_t>> bad = {
-      {}, {1, 0, 0, 0}, {0, 0, 0, 0, 2, 0, 0, 0, 7}, {2, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 3, 0, 0, 0},
-      {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}};
+  const std::vector<std::vector<uint8_t>> bad = {{},
+                                                 {1, 0, 0, 0},
+                                                 {0, 0, 0, 0, 2, 0, 0, 0, 7},
+                                                 {2, 0, 0, 0, 0, 0, 0, 0},
+                                                 {0, 0, 0, 0, 3, 0, 0, 0},
+                                                 {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}};
   for (const auto& b : bad) {
     ToolBarState kept{0, 2, {5}};
     EXPECT_FALSE(DecodeToolBarState(b, &kept)) << b.size();
@@ -74,7 +78,8 @@ TEST(ShellLayout, PaneControlRectangles) {
   CStatusPaneInfo stretch;
   stretch.nStyle = SBPS_STRETCH;
   // The last stretched pane reaches the grip (16 + e left of the client's right edge), then loses e.
-  EXPECT_EQ(PaneControlRect(QRect(100, 2, 50, 24), stretch, true, 800, true, 16, e), QRect(102, 4, 800 - 18 - 2 - 102, 20));
+  EXPECT_EQ(PaneControlRect(QRect(100, 2, 50, 24), stretch, true, 800, true, 16, e),
+            QRect(102, 4, 800 - 18 - 2 - 102, 20));
   EXPECT_EQ(PaneControlRect(QRect(100, 2, 50, 24), stretch, true, 800, false, 16, e).right(), 800 - 2 - 1);
   // A last pane without stretch is its width plus 3e; a middle pane keeps its rectangle.
   CStatusPaneInfo fixed;
