@@ -1,19 +1,18 @@
 // Main frame: creation, menu commands, toolbar visibility, layout and the file hand-over.
 #include "shell/gui/MainFrame.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QSizeGrip>
 #include <QStatusBar>
 
 #include "platform/FileLookup.h"
@@ -24,6 +23,9 @@
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
+#include "shell/gui/DockBarEx.h"
+#include "shell/gui/MdiTabBar.h"
+#include "shell/gui/PaneStatusBar.h"
 #include "shell/gui/PendingStartupSteps.h"
 #include "shell/gui/QuorvelMoldApp.h"
 #include "shell/gui/RasterUnitDlg.h"
@@ -91,8 +93,12 @@ bool CMainFrame::LoadFrame() {
 
   m_pMdiArea = new QMdiArea(this);
   m_pMdiArea->setObjectName(QStringLiteral("MdiClient"));
-  setCentralWidget(m_pMdiArea);
-  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnIdleUpdateCmdUI(); });
+  m_pBackground = new CMdiClientBackground(m_pMdiArea, m_app.GetInstallFolder());
+  m_pTabBar = new CMdiTabBar;
+  setCentralWidget(new CMdiClientHost(m_pMdiArea, m_pTabBar));
+  // The idle update runs whenever the event loop is about to wait.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &CMainFrame::OnIdleUpdateCmdUI);
 
   // The main toolbar always starts visible.
   SetToolbarShowFlag(kMainToolBar, 1);
@@ -105,11 +111,12 @@ bool CMainFrame::LoadFrame() {
   };
   m_pMessageWindow->Listen(kWindowName);
 
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("StatusBar59393"));
-  bar->setMinimumHeight(28);
-  m_pFirstPane = new QLabel(bar);
-  bar->addWidget(m_pFirstPane, 1);
+  FrameEnableDockingEx(*this, Qt::AllToolBarAreas);
+  m_pStatusBar = new CPaneStatusBar(this);
+  m_pStatusBar->setObjectName(QStringLiteral("StatusBar59393"));
+  m_pStatusBar->setMinimumHeight(28);
+  m_pStatusBar->SetIndicators({0});
+  setStatusBar(m_pStatusBar);
 
   QScreen* screen = QGuiApplication::primaryScreen();
   ImportToolBarLayout(screen ? screen->geometry().height() : 0);
@@ -119,6 +126,7 @@ bool CMainFrame::LoadFrame() {
     m_toolBarCaptions.push_back(platform::LoadString(def.captionId));
   }
   CreateToolBars();
+  m_pTabBar->Create(m_pMdiArea, CMdiTabBar::TABS_AT_TOP | CMdiTabBar::TABS_MIN_TWO);
 
   if (m_app.GetRegistry() && m_app.GetRegistry()->GetProfileInt(kLayoutSection, "Bars", 0) != 0)
     LoadBarLayout();
@@ -224,8 +232,15 @@ void CMainFrame::CreateToolBars() {
   for (size_t i = 0; i < m_toolBarIds.size(); ++i) {
     const int id = m_toolBarIds[i];
     if (!CreateToolBar(id, QString::fromStdString(m_toolBarCaptions[i]))) continue;
-    if (id == kFormatToolBar || id == kFormatCamToolBar) InsertFormatControls(m_toolBars[id], screenWidth);
+    CToolBarEx* bar = m_toolBars[id];
+    if (id == kFormatToolBar || id == kFormatCamToolBar) InsertFormatControls(bar, screenWidth);
+    bar->SetupButtons();
+    // The bars take the values ToolBarEx1 to ToolBarEx10 in creation order.
+    bar->SetStateValue(m_app.GetRegistry(), "ToolBarEx" + std::to_string(i + 1));
+    bar->RestoreState();
   }
+  ReplaceDockContexts(*this);
+  FrameEnableDockingEx(*this, Qt::AllToolBarAreas);
 }
 
 bool CMainFrame::CreateToolBar(int id, const QString& caption) {
@@ -254,6 +269,8 @@ bool CMainFrame::CreateToolBar(int id, const QString& caption) {
   else if (id == 469 || id == 131 || id == 130 || id == 134 || id == 135)
     group = {captionOf(469), captionOf(131), captionOf(130), captionOf(134), captionOf(135)};
   bar->SetGroup(group);
+  bar->m_onToggleBar = [this](int barId) { SetToolBarVisibility(barId, -1, true); };
+  bar->m_onUserHide = [this](int storedId) { SetToolBarVisibility(storedId, 2, false); };
   addToolBar(Qt::TopToolBarArea, bar);
   m_toolBars[id] = bar;
   return true;
@@ -354,13 +371,18 @@ void CMainFrame::ShowListedToolBars() {
 }
 
 void CMainFrame::RemoveExtraPanes() {
-  const QList<QWidget*> panes =
-      statusBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-  for (QWidget* pane : panes) {
-    if (pane == m_pFirstPane || qobject_cast<QSizeGrip*>(pane)) continue;
-    statusBar()->removeWidget(pane);
-    pane->deleteLater();
+  CStatusPaneInfo info;
+  while (m_pStatusBar->GetCount() > 1 && m_pStatusBar->GetPaneInfoEx(1, &info)) m_pStatusBar->RemovePane(info.nID);
+}
+
+void CMainFrame::DockControlBarEx(CToolBarEx* bar, Qt::ToolBarArea area, const QRect& rect) {
+  if (!bar) return;
+  if (area == Qt::NoToolBarArea) area = toolBarArea(bar);
+  if (area == Qt::NoToolBarArea) {
+    addToolBar(Qt::TopToolBarArea, bar);
+    return;
   }
+  DockToolBarAt(*this, bar, area, rect);
 }
 
 void CMainFrame::OnIdleUpdateCmdUI() {

@@ -9,6 +9,9 @@
 #include <vector>
 
 class CQuorvelMoldApp;
+class CMdiClientBackground;
+class CMdiTabBar;
+class CPaneStatusBar;
 class CToolBarEx;
 namespace platform {
 class CMessageWindow;
@@ -57,6 +60,8 @@ class CMainFrame : public QMainWindow {
   void HideAllToolBars();
   void ShowListedToolBars();
   void RemoveExtraPanes();
+  // Docks the bar on the area (its current one for NoToolBarArea) at the rectangle's row and place.
+  void DockControlBarEx(CToolBarEx* bar, Qt::ToolBarArea area, const QRect& rect);
   std::string GetToolBarCaption(int id) const;
   CToolBarEx* GetToolBar(int id) const;
   int GetLastShownToolBar() const { return m_nLastShownToolBar; }
@@ -87,6 +92,9 @@ class CMainFrame : public QMainWindow {
   QAction* FindCommand(int id) const;
   void OnCommand(int id);
   QMdiArea* GetMdiClient() const { return m_pMdiArea; }
+  CMdiTabBar* GetTabBar() const { return m_pTabBar; }
+  CMdiClientBackground* GetBackground() const { return m_pBackground; }
+  CPaneStatusBar* GetStatusBar() const { return m_pStatusBar; }
   bool IsTopmostTimerRunning() const { return m_nTopmostTimer != 0; }
 
   // The pickers of the "Format" and "Format Cam" toolbars (owned by the toolbars).
@@ -115,7 +123,9 @@ class CMainFrame : public QMainWindow {
 
   CQuorvelMoldApp& m_app;
   QMdiArea* m_pMdiArea = nullptr;
-  QLabel* m_pFirstPane = nullptr;
+  CMdiTabBar* m_pTabBar = nullptr;
+  CMdiClientBackground* m_pBackground = nullptr;
+  CPaneStatusBar* m_pStatusBar = nullptr;
   int m_nLastShownToolBar = 0;
   std::vector<int> m_toolBarIds;
   std::vector<std::string> m_toolBarCaptions;
