@@ -26,12 +26,12 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   if (!path) return 0;
   if (m_nKind == KIND_POINT && m_dPointCachedSize >= tolerance) tolerance = m_dPointCachedSize;
 
-  if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT) {
+  if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT || m_nKind == KIND_ATTRIBUTE) {
     // Texts are hit where they are inked, inside their box; the path test does not count.
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
     if (!box.ContainsPoint(x, y)) return 0;
-    if (m_nKind == KIND_TEXT && !ContainsPoint(*this, CPoint2D(x, y))) return 0;
+    if (m_nKind != KIND_PATH_TEXT && !ContainsPoint(*this, CPoint2D(x, y))) return 0;
     return HitTestTextPixels(x, y, tolerance) ? 1 : 0;
   }
 
