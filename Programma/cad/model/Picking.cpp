@@ -48,11 +48,12 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
     return 0;
   }
 
-  if (m_nKind == KIND_XREF) {
-    // A reference is hit only where one of its drawing's entities is, not on its frame.
+  if (m_nKind == KIND_XREF || m_nKind == KIND_BLOCK_INSERT) {
+    // A reference or an insert is hit only where one of its drawing's entities is, not on its
+    // frame.
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
-    CRBKCurves* drawing = GetXRefDrawing();
+    CRBKCurves* drawing = m_nKind == KIND_XREF ? GetXRefDrawing() : GetBlockInsertBody();
     return box.ContainsPoint(x, y) && drawing &&
                    drawing->FindEntityAt(x, y, tolerance, false, nullptr, nullptr)
                ? 1
@@ -71,6 +72,12 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   }
 
   bool byPath = hit;
+  if (!hit && m_nKind == KIND_RASTER_IMAGE) {
+    // A picture is hit anywhere inside its frame.
+    CExtents2D box = GetExtents();
+    box.Inflate(tolerance, tolerance);
+    hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));
+  }
   if (!hit && m_nKind == KIND_REGION) {
     int offset = GetPathSegmentCount(const_cast<GkEdge*>(path));
     for (int i = 0; i < GetIslandCount() && !hit; ++i) {

@@ -400,4 +400,16 @@ TEST_F(BlockInsert, MovingAnInsertMovesItsPlacementAndBody) {
   EXPECT_NEAR(end.y, 7.0, 1e-9);
 }
 
+TEST_F(BlockInsert, InsertIsHitOnlyOnItsBodyEntities) {
+  CRBKCurves drawing;
+  CBlockDef* def = AddDef(drawing, "L");
+  AddLine(*def->m_pEntities, 0, 0, 10, 0);
+  AddLine(*def->m_pEntities, 10, 0, 10, 10);
+  CCadEntity* insert = AddInsert(drawing, *def, drawing, CPoint2D(0, 0));
+  EXPECT_EQ(insert->HitTest(5.0, 0.05, 0.1, 0), 1);
+  EXPECT_EQ(insert->HitTest(10.05, 5.0, 0.1, 0), 1);
+  // Inside the frame, away from the lines.
+  EXPECT_EQ(insert->HitTest(5.0, 5.0, 0.1, 0), 0);
+}
+
 }  // namespace

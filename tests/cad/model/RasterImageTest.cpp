@@ -131,6 +131,13 @@ TEST_F(RasterImage, ZeroWidthBecomesTenPointTolerances) {
   EXPECT_NEAR(box.Height(), 4.0, 1e-9);
 }
 
+TEST_F(RasterImage, IsHitInsideItsFrame) {
+  CCadEntity e;
+  e.SetRasterImage("/nonexistent/a.png", false, CPoint2D(5, 5), 10.0, 4.0, 0.0);
+  EXPECT_EQ(e.HitTest(5.0, 5.0, 0.1, 0), 1);
+  EXPECT_EQ(e.HitTest(5.0, 7.5, 0.1, 0), 0);
+}
+
 TEST_F(RasterImage, FrameFollowsRotationAndTransform) {
   CCadEntity e;
   e.SetRasterImage("/nonexistent/a.png", false, CPoint2D(10, 0), 4.0, 2.0, 1.570796326794897);
