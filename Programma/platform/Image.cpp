@@ -128,7 +128,8 @@ bool ReadWholeFile(const std::string& path, QByteArray& bytes, std::string& erro
 
 
 // Decodes the bytes of a format read from memory (every format but TIFF); false with the error.
-bool DecodeBytes(const QByteArray& bytes, int format, QImage& image, int* xDpi, int* yDpi, std::string& error) {
+bool DecodeBytes(const QByteArray& bytes, int format, QImage& image, int* xDpi, int* yDpi,
+                 std::string& error) {
   switch (format) {
     case IMAGE_FORMAT_BMP:
     case IMAGE_FORMAT_GIF:

@@ -175,7 +175,8 @@ GEOSGeometry* CurveToGeos(GEOSContextHandle_t ctx, const CCadEntity& e) {
         const CPoint2D p = e.GetBlockInsertPoint();
         return PointGeometry(ctx, p.x, p.y);
       }
-      if (const CRasterData* raster = e.GetRasterData()) return PointGeometry(ctx, raster->m_ptCenter.x, raster->m_ptCenter.y);
+      if (const CRasterData* raster = e.GetRasterData())
+        return PointGeometry(ctx, raster->m_ptCenter.x, raster->m_ptCenter.y);
       GkPoint c;
       if (e.GetType() != KIND_POINT || !GkArcGetCentre(e.GetPath(1), &c)) return nullptr;
       return PointGeometry(ctx, c.x, c.y);

@@ -5,8 +5,8 @@
 #include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
 #include "platform/BinaryStream.h"
-#include "platform/StringTable.h"
 #include "platform/CLocale.h"
+#include "platform/StringTable.h"
 #include "shell/FileUtils.h"
 #include "shell/FolderFunctions.h"
 #include "shell/Globals.h"
@@ -17,10 +17,12 @@ namespace {
 
 IAttributeInput* g_pAttributeInput = nullptr;
 
-constexpr const char* kMonthsEnglish[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                             "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* kMonthsItalian[12] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
-                                             "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+constexpr const char* kMonthsEnglish[12] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+constexpr const char* kMonthsItalian[12] = {"gennaio",   "febbraio", "marzo",    "aprile",
+                                            "maggio",    "giugno",   "luglio",   "agosto",
+                                            "settembre", "ottobre",  "novembre", "dicembre"};
 
 // The date in the strftime-like form (%d, %m, %B, %Y, %%), month names from the tables of the
 // program's language.
@@ -124,7 +126,9 @@ std::unique_ptr<CEntityData> CopyAttributeData(const CEntityData* data) {
 // ---- The entity
 
 CAttributeData* CCadEntity::GetAttributeData() { return KindData<CAttributeData>({KIND_ATTRIBUTE}); }
-const CAttributeData* CCadEntity::GetAttributeData() const { return KindData<CAttributeData>({KIND_ATTRIBUTE}); }
+const CAttributeData* CCadEntity::GetAttributeData() const {
+  return KindData<CAttributeData>({KIND_ATTRIBUTE});
+}
 
 bool CCadEntity::IsConstantAttribute() const {
   const CAttributeData* data = GetAttributeData();

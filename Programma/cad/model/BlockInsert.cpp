@@ -115,9 +115,9 @@ const CBlockInsertData* CCadEntity::GetBlockInsertData() const {
   return KindData<CBlockInsertData>({KIND_BLOCK_INSERT});
 }
 
-void CCadEntity::CreateBlockInsert(const CBlockDef& def, bool importDefinition, CRBKCurves& owner, CPoint2D point,
-                                   double offsetX, double offsetY, double scaleX, double scaleY, double angle,
-                                   bool askValues) {
+void CCadEntity::CreateBlockInsert(const CBlockDef& def, bool importDefinition, CRBKCurves& owner,
+                                   CPoint2D point, double offsetX, double offsetY, double scaleX,
+                                   double scaleY, double angle, bool askValues) {
   FreeGeometry();
   if (!dynamic_cast<CBlockInsertData*>(m_pData.get()))
     m_pData = std::make_unique<CBlockInsertData>(def, owner, point, offsetX, offsetY, scaleX, scaleY, angle);

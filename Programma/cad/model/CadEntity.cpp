@@ -287,7 +287,9 @@ CPointData* CCadEntity::GetPointData() { return KindData<CPointData>({KIND_POINT
 const CPointData* CCadEntity::GetPointData() const { return KindData<CPointData>({KIND_POINT}); }
 
 // An attribute's record is a text record with the attribute's fields added.
-CTextData* CCadEntity::GetTextData() { return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT, KIND_ATTRIBUTE}); }
+CTextData* CCadEntity::GetTextData() {
+  return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT, KIND_ATTRIBUTE});
+}
 const CTextData* CCadEntity::GetTextData() const {
   return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT, KIND_ATTRIBUTE});
 }

@@ -444,8 +444,8 @@ class CCadEntity {
   // Level -1 explodes: independent copies with by-block values resolved, attributes as
   // definitions. Nesting ends 49 levels below the outermost insert, and one expansion produces
   // at most kMaxExpandedItems entities and nested inserts; what lies beyond is left out.
-  void RegenerateBlockInsert(CRBKCurves* target, int level, int16_t colour, int16_t linetype, int16_t lineweight,
-                             const CTransform2D* parent);
+  void RegenerateBlockInsert(CRBKCurves* target, int level, int16_t colour, int16_t linetype,
+                             int16_t lineweight, const CTransform2D* parent);
   static constexpr int kMaxBlockNesting = 50;
   static constexpr int kMaxExpandedItems = 200000;
   // The closed rectangle round the expanded body; no path when the body is empty.
@@ -457,9 +457,10 @@ class CCadEntity {
 
   // Makes the entity an attribute (kind 26) with its own copy of the style, laid out as a text
   // (a height below 1e-7 takes the default text height); the value flag and flag 1 are kept.
-  void SetAttribute(const std::string& tag, const std::string& prompt, const std::string& value, bool invisible,
-                    bool constant, uint8_t flag2, int16_t valueType, int16_t value2, CPoint2D insert,
-                    double angle, double width, double height, int align, const CTextStyle& style);
+  void SetAttribute(const std::string& tag, const std::string& prompt, const std::string& value,
+                    bool invisible, bool constant, uint8_t flag2, int16_t valueType, int16_t value2,
+                    CPoint2D insert, double angle, double width, double height, int align,
+                    const CTextStyle& style);
   CAttributeData* GetAttributeData();
   const CAttributeData* GetAttributeData() const;
   bool IsConstantAttribute() const;

@@ -226,7 +226,8 @@ class CRBKCurves {
   // missing) and the definitions of block inserts imported; with properties the copies take the
   // current layer and the properties' linetype instead. With checkAddFlag entities whose layer
   // refuses additions are left out and reported once (63598). Returns the number appended.
-  int Append(const CRBKCurves& source, bool selectedOnly, const CRenderContext* properties, bool checkAddFlag);
+  int Append(const CRBKCurves& source, bool selectedOnly, const CRenderContext* properties,
+             bool checkAddFlag);
   // RemoveAll, Append of everything, then the source's drawing factor, units and scale.
   void Assign(const CRBKCurves& source);
   // The index of the layer of the record's name, added (with its linetype imported) when

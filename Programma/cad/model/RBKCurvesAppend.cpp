@@ -65,7 +65,9 @@ void CRBKCurves::TranslateIndexes(CCadEntity& entity, const CRBKCurves& source) 
 int CRBKCurves::Append(const CRBKCurves& source, bool selectedOnly, const CRenderContext* properties,
                        bool checkAddFlag) {
   int appended = 0, refused = 0;
-  for (int i = 0; i < source.GetSize(); ++i) {
+  // Counted once: appending a drawing to itself copies what it held before.
+  const int count = source.GetSize();
+  for (int i = 0; i < count; ++i) {
     const CCadEntity& entity = *source.GetAt(i);
     if (selectedOnly && (!entity.IsSelected() || entity.IsDeleted())) continue;
     if (checkAddFlag) {
@@ -94,9 +96,9 @@ int CRBKCurves::Append(const CRBKCurves& source, bool selectedOnly, const CRende
   }
   NormalizePrintSheets(nullptr);
   if (refused > 0)
-    platform::MessageBox(platform::FormatC(platform::LoadString(kIdsNotCopiedByLayer).c_str(), refused,
-                                           refused + appended),
-                         platform::MsgIcon::Information);
+    platform::MessageBox(
+        platform::FormatC(platform::LoadString(kIdsNotCopiedByLayer).c_str(), refused, refused + appended),
+        platform::MsgIcon::Information);
   InvalidateExtents();
   return appended;
 }
@@ -127,7 +129,8 @@ int CRBKCurves::ImportBlockDef(const CBlockDef& source, int depth) {
   for (int i = 0; i < body.GetSize();) {
     CCadEntity& e = *body.GetAt(i);
     e.m_nLayer = ImportLayer(from.GetLayerAt(e.m_nLayer), linetypes);
-    if (e.m_nLinetype >= 0) e.m_nLinetype = ImportLinetype(linetypes ? linetypes->GetAt(e.m_nLinetype) : nullptr);
+    if (e.m_nLinetype >= 0)
+      e.m_nLinetype = ImportLinetype(linetypes ? linetypes->GetAt(e.m_nLinetype) : nullptr);
     const int16_t hatch = e.GetRegionHatchStyle();
     if (e.GetRegionData() && hatch >= 0 && hatches && hatch < hatches->GetCount())
       e.SetRegionHatchStyle(ImportHatchStyle(*hatches->GetAt(hatch)));

@@ -20,7 +20,6 @@
 
 using namespace platform;
 
-
 namespace {
 
 // Pictures of this many pixels or fewer on screen in both directions are not drawn.

@@ -28,8 +28,8 @@ CBlockDef* AddDef(CRBKCurves& drawing, const std::string& name, CPoint2D base = 
   return def;
 }
 
-CCadEntity* AddInsert(CRBKCurves& list, const CBlockDef& def, CRBKCurves& owner, CPoint2D at, double scale = 1.0,
-                      double angle = 0.0) {
+CCadEntity* AddInsert(CRBKCurves& list, const CBlockDef& def, CRBKCurves& owner, CPoint2D at,
+                      double scale = 1.0, double angle = 0.0) {
   CCadEntity* e = list.AddNew(nullptr);
   e->CreateBlockInsert(def, false, owner, at, 0.0, 0.0, scale, scale, angle, false);
   return e;
@@ -82,7 +82,8 @@ TEST_F(BlockInsert, UnitFactorScalesBeforeThePlacement) {
   def->m_dUnitFactor = 25.4;
   AddLine(*def->m_pEntities, 1.0, 0.0, 2.0, 0.0);
   CCadEntity* insert = drawing.AddNew(nullptr);
-  insert->CreateBlockInsert(*def, false, drawing, CPoint2D(5.0, 0.0), 0.0, 0.0, 2.0, 3.0, 1.570796326794897, false);
+  insert->CreateBlockInsert(*def, false, drawing, CPoint2D(5.0, 0.0), 0.0, 0.0, 2.0, 3.0, 1.570796326794897,
+                            false);
   const CPoint2D p = Start(*insert->GetBlockInsertBody()->GetAt(0));
   // (1, 0) -> 25.4 -> scaled (50.8, 0) -> turned (0, 50.8) -> moved.
   EXPECT_NEAR(p.x, 5.0, 1e-9);
@@ -265,6 +266,14 @@ TEST_F(BlockInsert, AppendFindsLayersByNameWithoutCaseAndImportsNewOnesOnce) {
   EXPECT_EQ(target.GetLayerTable()->GetCount(), 3);
   EXPECT_EQ(target.GetLinetypeTable()->GetCount(), 1);
   EXPECT_EQ(target.GetSize(), 6);
+}
+
+TEST_F(BlockInsert, AppendingADrawingToItselfDoublesIt) {
+  CRBKCurves drawing;
+  AddLine(drawing, 0, 0, 1, 0);
+  AddLine(drawing, 0, 0, 2, 0);
+  EXPECT_EQ(drawing.Append(drawing, false, nullptr, false), 2);
+  EXPECT_EQ(drawing.GetSize(), 4);
 }
 
 TEST_F(BlockInsert, AppendRefusesEntitiesOnLayersClosedToAdditions) {

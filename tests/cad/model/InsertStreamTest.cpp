@@ -33,17 +33,18 @@ void BuildDrawing(CRBKCurves& drawing) {
   CBlockDef* rib = drawing.GetBlockTable()->AddSorted(drawing, "Rib");
   rib->m_ptBase = CPoint2D(2, 0);
   AddLine(*rib->m_pEntities, 0, 0, 20, 0)->SetLayer(1);
-  rib->m_pEntities->AddNew(nullptr)->CreateBlockInsert(*bolt, false, *rib->m_pEntities, CPoint2D(10, 0), 0, 0, 1,
-                                                       1, 0, false);
+  rib->m_pEntities->AddNew(nullptr)->CreateBlockInsert(*bolt, false, *rib->m_pEntities, CPoint2D(10, 0), 0, 0,
+                                                       1, 1, 0, false);
   CCadEntity* weight = rib->m_pAttribDefs->AddNew(nullptr);
   weight->SetAttribute("WEIGHT", "Weight?", "0.0", false, false, 1, ATTRIBUTE_DECIMAL, 7, CPoint2D(0, 3), 0.0,
                        0.0, 2.5, 3, CTextStyle());
   CCadEntity* code = rib->m_pAttribDefs->AddNew(nullptr);
-  code->SetAttribute("CODE", "Code?", "R1", true, true, 0, ATTRIBUTE_TEXT, 0, CPoint2D(0, -3), 0.5, 0.0, 2.0, 3,
-                     CTextStyle());
+  code->SetAttribute("CODE", "Code?", "R1", true, true, 0, ATTRIBUTE_TEXT, 0, CPoint2D(0, -3), 0.5, 0.0, 2.0,
+                     3, CTextStyle());
 
   CCadEntity* raster = drawing.AddNew(nullptr);
-  raster->SetRasterImage(testsupport::DataPath("images/mode_16bit.png"), true, CPoint2D(50, 50), 40, 20, 0.25);
+  raster->SetRasterImage(testsupport::DataPath("images/mode_16bit.png"), true, CPoint2D(50, 50), 40, 20,
+                         0.25);
   // Embedded: the name only tells the encoding.
   raster->GetRasterData()->m_strFile = "mode_16bit.png";
   raster->GetRasterData()->m_nValue = 3;
@@ -84,7 +85,8 @@ platform::EReadStatus Loaded(CRBKCurves& drawing, const std::vector<uint8_t>& by
 TEST_F(InsertStream, GoldenDrawingsRoundTripByteForByteInFileAndUndoForm) {
   for (const bool undo : {false, true}) {
     SCOPED_TRACE(undo ? "undo" : "file");
-    const std::string golden = testsupport::DataPath(undo ? "drawings/blocks_raster.undo" : "drawings/blocks_raster.rbk");
+    const std::string golden =
+        testsupport::DataPath(undo ? "drawings/blocks_raster.undo" : "drawings/blocks_raster.rbk");
     CRBKCurves built;
     BuildDrawing(built);
     const std::vector<uint8_t> bytes = Saved(built, undo);
