@@ -257,8 +257,6 @@ bool CCadEntity::DrawRasterBitmap(QPainter& dc, const CPixelRect& rect) const {
   if (target.isEmpty()) return false;
   dc.save();
   if (data->m_image.IsTransparent()) {
-    // Nearest-pixel stretching keeps the transparent colour from blending into its neighbours.
-    dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
     DrawTransparentBitmap(dc, picture, target);
   } else {
     dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -269,8 +267,11 @@ bool CCadEntity::DrawRasterBitmap(QPainter& dc, const CPixelRect& rect) const {
 }
 
 void DrawTransparentBitmap(QPainter& dc, const QImage& picture, const QRect& target) {
-  const QImage stretched = picture.convertToFormat(QImage::Format_ARGB32)
-                               .scaled(target.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  if (stretched.isNull()) return;
-  dc.drawImage(target.topLeft(), stretched);
+  // Nearest-pixel stretching keeps the transparent colour from blending into its neighbours. Drawn
+  // straight into the target: a zoomed-in picture may cover far more pixels than any intermediate
+  // bitmap could hold.
+  const bool smooth = dc.testRenderHint(QPainter::SmoothPixmapTransform);
+  dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  dc.drawImage(target, picture);
+  dc.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
