@@ -141,6 +141,54 @@ bool ReadWholeFile(const std::string& path, QByteArray& bytes, std::string& erro
   return true;
 }
 
+
+// Decodes the bytes of a format read from memory (every format but TIFF); false with the error.
+bool DecodeBytes(const QByteArray& bytes, int format, QImage& image, int* xDpi, int* yDpi,
+                 std::string& error) {
+  switch (format) {
+    case IMAGE_FORMAT_BMP:
+    case IMAGE_FORMAT_GIF:
+    case IMAGE_FORMAT_JPG:
+    case IMAGE_FORMAT_PNG: {
+      static const char* const kNames[] = {"", "bmp", "gif", "jpg", "png"};
+      QByteArray copy = bytes;
+      QBuffer buffer(&copy);
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer, kNames[format]);
+      const qint64 maxPixels = MaxPixelsForFileSize(bytes.size());
+      const QSize size = reader.size();
+      if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) {
+        error = "the image is too large";
+        return false;
+      }
+      if (!reader.read(&image)) {
+        error = reader.errorString().toStdString();
+        return false;
+      }
+      if (qint64(image.width()) * image.height() > maxPixels) {
+        image = QImage();
+        error = "the image is too large";
+        return false;
+      }
+      StoredDpi(bytes, format, xDpi, yDpi);
+      if (format == IMAGE_FORMAT_GIF) image = ToIndexed(image);
+      return true;
+    }
+    case IMAGE_FORMAT_TGA:
+    case IMAGE_FORMAT_PCX: {
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+      return format == IMAGE_FORMAT_TGA ? DecodeTga(data, size_t(bytes.size()), image, error)
+                                        : DecodePcx(data, size_t(bytes.size()), image, xDpi, yDpi, error);
+    }
+    case IMAGE_FORMAT_TIF:
+      error = "TIFF images are read from files only";
+      return false;
+    default:
+      error = "unknown image format";
+      return false;
+  }
+}
+
 }  // namespace
 
 CImage::CImage() : m_pImage(std::make_unique<QImage>()) {}
@@ -168,59 +216,51 @@ bool CImage::Load(const std::string& path, int format) {
   int xDpi = 0, yDpi = 0;
   std::string error;
   bool ok = false;
-  switch (format) {
-    case IMAGE_FORMAT_BMP:
-    case IMAGE_FORMAT_GIF:
-    case IMAGE_FORMAT_JPG:
-    case IMAGE_FORMAT_PNG: {
-      static const char* const kNames[] = {"", "bmp", "gif", "jpg", "png"};
-      QByteArray bytes;
-      if (!ReadWholeFile(path, bytes, error)) break;
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::ReadOnly);
-      QImageReader reader(&buffer, kNames[format]);
-      const qint64 maxPixels = MaxPixelsForFileSize(bytes.size());
-      const QSize size = reader.size();
-      if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) {
-        error = "the image is too large";
-        break;
-      }
-      ok = reader.read(&image);
-      if (!ok) {
-        error = reader.errorString().toStdString();
-        break;
-      }
-      if (qint64(image.width()) * image.height() > maxPixels) {
-        ok = false;
-        error = "the image is too large";
-        break;
-      }
-      StoredDpi(bytes, format, &xDpi, &yDpi);
-      if (format == IMAGE_FORMAT_GIF) image = ToIndexed(image);
-      break;
-    }
-    case IMAGE_FORMAT_TIF:
-      ok = ReadTiff(path, image, &xDpi, &yDpi, error);
-      break;
-    case IMAGE_FORMAT_TGA:
-    case IMAGE_FORMAT_PCX: {
-      QByteArray bytes;
-      if (!ReadWholeFile(path, bytes, error)) break;
-      const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
-      ok = format == IMAGE_FORMAT_TGA ? DecodeTga(data, size_t(bytes.size()), image, error)
-                                      : DecodePcx(data, size_t(bytes.size()), image, &xDpi, &yDpi, error);
-      break;
-    }
-    default:
-      error = "unknown image format";
-      break;
+  if (format == IMAGE_FORMAT_TIF) {
+    ok = ReadTiff(path, image, &xDpi, &yDpi, error);
+  } else if (format == IMAGE_FORMAT_UNKNOWN || format > IMAGE_FORMAT_PCX) {
+    error = "unknown image format";
+  } else {
+    QByteArray bytes;
+    ok = ReadWholeFile(path, bytes, error) && DecodeBytes(bytes, format, image, &xDpi, &yDpi, error);
   }
+  return Accept(ok, image, xDpi, yDpi, error);
+}
+
+bool CImage::LoadFromMemory(const uint8_t* data, size_t size, int format) {
+  QImage image;
+  int xDpi = 0, yDpi = 0;
+  std::string error;
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  const bool ok = DecodeBytes(bytes, format, image, &xDpi, &yDpi, error);
+  return Accept(ok, image, xDpi, yDpi, error);
+}
+
+bool CImage::Accept(bool ok, const QImage& image, int xDpi, int yDpi, const std::string& error) {
   if (!ok || image.isNull()) {
     m_strError = error.empty() ? "the image cannot be read" : error;
     return false;
   }
   SetImage(image, xDpi, yDpi);
   m_strError.clear();
+  return true;
+}
+
+bool CImage::Encode(int format, std::vector<uint8_t>& out) const {
+  static const char* const kNames[] = {"", "bmp", "", "jpg", "png"};
+  out.clear();
+  if (m_pImage->isNull() || format < IMAGE_FORMAT_BMP || format > IMAGE_FORMAT_PNG || !*kNames[format]) {
+    m_strError = "the image cannot be encoded in this format";
+    return false;
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!m_pImage->save(&buffer, kNames[format])) {
+    m_strError = "the image cannot be encoded";
+    return false;
+  }
+  out.assign(bytes.begin(), bytes.end());
   return true;
 }
 

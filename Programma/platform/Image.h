@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -36,6 +37,11 @@ class CImage {
   // Loads the file with the reader of the format code. On failure the image keeps what it held
   // and GetLastError tells why.
   bool Load(const std::string& path, int format);
+  // Decodes encoded bytes of the format (not TIFF, which is read from files only), bounded in
+  // pixels as Load is. On failure the image keeps what it held.
+  bool LoadFromMemory(const uint8_t* data, size_t size, int format);
+  // The image encoded as BMP, JPEG or PNG; false (out empty) for an empty image or another format.
+  bool Encode(int format, std::vector<uint8_t>& out) const;
   // Saves as TIFF (LZW): 1- and 8-bit images with their palette, others as RGB or RGBA, with the
   // resolution. Written to a temporary file renamed over the target. False on failure.
   bool SaveTiff(const std::string& path) const;
@@ -72,6 +78,8 @@ class CImage {
   void SetImage(const QImage& image, int xDpi, int yDpi);
 
  private:
+  bool Accept(bool ok, const QImage& image, int xDpi, int yDpi, const std::string& error);
+
   std::unique_ptr<QImage> m_pImage;
   int m_nXDpi = 0;
   int m_nYDpi = 0;

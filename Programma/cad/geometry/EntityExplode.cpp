@@ -57,7 +57,7 @@ void AppendBoundary(CCadEntity& region, GkEdge* path, CRBKCurves& target) {
 bool CanExplode(const CCadEntity& e) {
   const int kind = e.GetType();
   return IsCurveKind(kind) || kind == KIND_REGION || kind == KIND_TEXT || kind == KIND_PATH_TEXT ||
-         kind == KIND_XREF;
+         kind == KIND_XREF || (kind == KIND_BLOCK_INSERT && e.GetBlockInsertDef());
 }
 
 int Explode(CCadEntity& e, CRBKCurves* target) {
@@ -86,9 +86,14 @@ int Explode(CCadEntity& e, CRBKCurves* target) {
       for (int i = 0; i < GetIslandCount(e); ++i) AppendBoundary(e, GetIsland(e, i)->GetPath(0), *target);
       return 1;
     }
+    case KIND_BLOCK_INSERT:
+      // The body rebuilt into the target as independent entities, by-block values resolved.
+      if (!target || !e.GetBlockInsertDef()) return 0;
+      e.RegenerateBlockInsert(target, -1, -1, -1, -1, nullptr);
+      return 1;
     default:
-      // Lines carry no dash pieces of their own here; texts, inserts and references expand
-      // through their own records.
+      // Lines carry no dash pieces of their own here; texts and references expand through their
+      // own records.
       return 0;
   }
 }
@@ -108,8 +113,9 @@ bool ExplodeToLines(const CCadEntity& e, CRBKCurves& target, bool keepStyle) {
   }
   CRBKCurves work(CRBKCurves::SharingTables{target});
   work.AddCopy(copy, nullptr, CRBKCurves::kKeepLayer);
-  for (;;) {
-    int i = 0;
+  // Everything before i is a line already. The steps are bounded as one expansion is.
+  int i = 0;
+  for (int steps = 0; steps < CCadEntity::kMaxExpandedItems; ++steps) {
     while (i < work.GetSize() && work.GetAt(i)->GetType() == KIND_LINE) ++i;
     if (i == work.GetSize()) break;
     CCadEntity* piece = work.GetAt(i);
@@ -117,13 +123,20 @@ bool ExplodeToLines(const CCadEntity& e, CRBKCurves& target, bool keepStyle) {
       CRBKCurves pieces(CRBKCurves::SharingTables{target});
       // An in-place explode answers 0 and leaves a polyline, which the next explode breaks into
       // pieces; a piece that still gives nothing after that is dropped instead of retried forever.
-      for (int attempt = 0; attempt < 3 && !Explode(*piece, &pieces); ++attempt) {
+      if (piece->GetType() == KIND_BLOCK_INSERT) {
+        // The whole body at once, nested inserts expanded within the nesting and size bounds.
+        piece->RegenerateBlockInsert(&pieces, 0, -1, -1, -1, nullptr);
+      } else {
+        for (int attempt = 0; attempt < 3 && !Explode(*piece, &pieces); ++attempt) {
+        }
       }
       for (int k = 0; k < pieces.GetSize(); ++k) work.InsertCopyAt(i + 1 + k, *pieces.GetAt(k));
     }
     work.RemoveAt(i);
   }
+  // What the bound left unexploded is no line.
+  while (i < work.GetSize()) work.RemoveLast();
   if (work.IsEmpty()) return false;
-  for (int i = 0; i < work.GetSize(); ++i) target.AddCopy(*work.GetAt(i), nullptr, CRBKCurves::kKeepLayer);
+  for (int k = 0; k < work.GetSize(); ++k) target.AddCopy(*work.GetAt(k), nullptr, CRBKCurves::kKeepLayer);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntityExplode.h"
 #include "cad/geometry/PathQuery.h"
+#include "cad/model/RasterData.h"
 #include "cad/model/RegionData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
@@ -169,7 +170,13 @@ GEOSGeometry* CurveToGeos(GEOSContextHandle_t ctx, const CCadEntity& e) {
   if (!ctx) return nullptr;
   switch (GetGeosTypeCode(e)) {
     case 1: {
-      // Only point entities give a point; raster images and block inserts give none.
+      // A point entity's centre, an insert's insertion point, a raster image's centre.
+      if (e.GetType() == KIND_BLOCK_INSERT) {
+        const CPoint2D p = e.GetBlockInsertPoint();
+        return PointGeometry(ctx, p.x, p.y);
+      }
+      if (const CRasterData* raster = e.GetRasterData())
+        return PointGeometry(ctx, raster->m_ptCenter.x, raster->m_ptCenter.y);
       GkPoint c;
       if (e.GetType() != KIND_POINT || !GkArcGetCentre(e.GetPath(1), &c)) return nullptr;
       return PointGeometry(ctx, c.x, c.y);

@@ -1,6 +1,8 @@
 // The entity record: construction, reset, deep copy, style, flags, closure and extents.
 #include "cad/model/CadEntity.h"
 #include "cad/model/XRefData.h"
+#include "cad/model/BlockInsert.h"
+#include "cad/model/RasterData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,15 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
       break;
     case KIND_DIM_LEADER:
       m_pData = CopyDataAs<CLeaderData>(source.m_pData.get());
+      break;
+    case KIND_RASTER_IMAGE:
+      m_pData = CopyRasterData(source.m_pData.get());
+      break;
+    case KIND_BLOCK_INSERT:
+      m_pData = CopyBlockInsertData(source.m_pData.get());
+      break;
+    case KIND_ATTRIBUTE:
+      m_pData = CopyAttributeData(source.m_pData.get());
       break;
     default:
       break;
@@ -290,8 +301,13 @@ const CEllipticalArcData* CCadEntity::GetEllipticalArcData() const {
 CPointData* CCadEntity::GetPointData() { return KindData<CPointData>({KIND_POINT}); }
 const CPointData* CCadEntity::GetPointData() const { return KindData<CPointData>({KIND_POINT}); }
 
-CTextData* CCadEntity::GetTextData() { return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT}); }
-const CTextData* CCadEntity::GetTextData() const { return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT}); }
+// An attribute's record is a text record with the attribute's fields added.
+CTextData* CCadEntity::GetTextData() {
+  return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT, KIND_ATTRIBUTE});
+}
+const CTextData* CCadEntity::GetTextData() const {
+  return KindData<CTextData>({KIND_TEXT, KIND_PATH_TEXT, KIND_ATTRIBUTE});
+}
 
 int CCadEntity::GetPointKind() const {
   const CPointData* d = GetPointData();

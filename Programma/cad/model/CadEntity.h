@@ -32,6 +32,12 @@ class CHatchSymbol;
 class QImage;
 class CTransform2D;
 class CXRefData;
+class CRasterData;
+class CBlockInsertData;
+class CAttributeData;
+class CBlockDef;
+class QPainter;
+struct CPixelRect;
 class CTextStyle;
 class CDimStyle;
 class CDimensionData;
@@ -398,6 +404,77 @@ class CCadEntity {
   // A reference whose outline is all zeros loaded nothing; drawing streams drop it.
   bool IsEmptyXRef() const;
 
+  // ---- Raster image (kind 16; RasterImage.cpp). Null, 0 or nothing for other kinds. ----
+
+  CRasterData* GetRasterData();
+  const CRasterData* GetRasterData() const;
+  // Makes the entity a raster image of the picture file (embedded: its bytes are kept to be
+  // stored in the drawing), centred, sized and rotated so; a missing picture leaves it empty.
+  void SetRasterImage(const std::string& path, bool embedded, CPoint2D centre, double width, double height,
+                      double rotation);
+  // The frame: the rectangle of the size about the origin (a size below 1e-7 becomes ten point
+  // tolerances), rotated, then mapped by the extra transform and moved to the centre. 1.
+  int RebuildRasterFrame();
+  // The picture stretched into its frame (when more than 10 pixels wide or high), the selection
+  // pattern, and the frame when the picture is not drawn, selected or empty. 1.
+  int DrawRasterImage(CRenderContext& ctx);
+  // The picture stretched into the pixel rectangle; a picture with a transparent colour leaves
+  // those pixels showing what is below. False for an empty picture.
+  bool DrawRasterBitmap(QPainter& dc, const CPixelRect& rect) const;
+
+  // ---- Block insert (kind 25) and attribute (kind 26); BlockInsert.cpp, Attribute.cpp. Each
+  // answers the stated default for other kinds or without data. ----
+
+  CBlockInsertData* GetBlockInsertData();
+  const CBlockInsertData* GetBlockInsertData() const;
+  // Makes the entity an insert of the definition into the owner drawing (the definition copied
+  // into its block table first when asked), copies the attribute definitions, asks their values
+  // when asked, and expands it.
+  void CreateBlockInsert(const CBlockDef& def, bool importDefinition, CRBKCurves& owner, CPoint2D point,
+                         double offsetX, double offsetY, double scaleX, double scaleY, double angle,
+                         bool askValues);
+  // Null without a definition.
+  CBlockDef* GetBlockInsertDef() const;
+  // "" for other kinds.
+  std::string GetBlockInsertName() const;
+  // The expanded body; null for other kinds.
+  CRBKCurves* GetBlockInsertBody() const;
+  // The insert transform; the identity for other kinds.
+  CTransform2D GetBlockInsertTransform() const;
+  // The image of the reference point; (0, 0) without a definition.
+  CPoint2D GetBlockInsertPoint() const;
+  double GetBlockInsertRotation() const;
+  void GetBlockInsertScale(double* sx, double* sy) const;
+  // The insert's attributes become copies of the definition's attribute definitions.
+  void CopyAttributeDefinitions();
+  // Asks the values through the bound attribute input (nothing without one or without an
+  // attribute to ask).
+  void EditAttributeValues();
+  // Expands the definition into target (null: the own expanded body, rebuilding the frame).
+  // Level -1 explodes: independent copies with by-block values resolved, attributes as
+  // definitions. Nesting ends 49 levels below the outermost insert, and one expansion produces
+  // at most kMaxExpandedItems entities and nested inserts; what lies beyond is left out.
+  void RegenerateBlockInsert(CRBKCurves* target, int level, int16_t colour, int16_t linetype,
+                             int16_t lineweight, const CTransform2D* parent);
+  static constexpr int kMaxBlockNesting = 50;
+  static constexpr int kMaxExpandedItems = 200000;
+  // The closed rectangle round the expanded body; no path when the body is empty.
+  void RebuildBlockInsertFrame();
+  void RebindBlockInsert(CRBKCurves& drawing);
+  // Draws the expanded body (built when empty) with the insert's by-block values. 1; 0 for
+  // other kinds.
+  int DrawBlockInsert(CRenderContext& ctx);
+
+  // Makes the entity an attribute (kind 26) with its own copy of the style, laid out as a text
+  // (a height below 1e-7 takes the default text height); the value flag and flag 1 are kept.
+  void SetAttribute(const std::string& tag, const std::string& prompt, const std::string& value,
+                    bool invisible, bool constant, uint8_t flag2, int16_t valueType, int16_t value2,
+                    CPoint2D insert, double angle, double width, double height, int align,
+                    const CTextStyle& style);
+  CAttributeData* GetAttributeData();
+  const CAttributeData* GetAttributeData() const;
+  bool IsConstantAttribute() const;
+
   // ---- Drawing ----
 
   // Draws the entity through the pass: layer, culling and one-pixel tests, pen, dashes, the
@@ -652,6 +729,8 @@ class CCadEntity {
   int Read(platform::CBinaryStream& file, std::string_view version, CRBKCurves* drawing = nullptr,
            bool resolveFromFile = false);
   void WritePath(platform::CBinaryStream& file) const;
+  // The path form of the path, or of one vertex at the origin without a polyline path.
+  void WritePathOrOrigin(platform::CBinaryStream& file) const;
   // The kind 12 record after the entity header: settings, contour path, islands. A region
   // without data or with a path that is not one polyline cannot be written.
   void ReadRegionRecord(platform::CBinaryStream& file);
@@ -712,6 +791,10 @@ class CCadEntity {
   CurveDefinition m_def;
 
   void BuildFlattenedPath() const;
+  // RegenerateBlockInsert with the count of entities and nested inserts the expansion may still
+  // produce.
+  void ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour, int16_t linetype, int16_t lineweight,
+                         const CTransform2D* parent, int& budget);
   // The kind's data when the kind is one of `kinds` and the data has the type; null otherwise.
   template <class T>
   T* KindData(CKindSet kinds) const;
@@ -719,6 +802,9 @@ class CCadEntity {
   void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);
   void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
   void ReadDimensionRecord(platform::CBinaryStream& file, int* result);
+  // The kind-25 record; throws CFileException (invalid file) without a drawing or when its
+  // attribute list is refused.
+  void ReadBlockInsertRecord(platform::CBinaryStream& file, CRBKCurves* drawing);
   void WriteDimensionRecord(platform::CBinaryStream& file) const;
   // The kind-27 record, then LoadXRef with the drawing's file as base when resolveFromFile.
   int ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawing, bool resolveFromFile);

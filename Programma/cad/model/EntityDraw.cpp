@@ -245,7 +245,14 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
       DrawXRef(ctx);
       break;
     case KIND_TEXT:
+    case KIND_ATTRIBUTE:
       DrawText(ctx);
+      break;
+    case KIND_RASTER_IMAGE:
+      DrawRasterImage(ctx);
+      break;
+    case KIND_BLOCK_INSERT:
+      DrawBlockInsert(ctx);
       break;
     case KIND_PATH_TEXT:
       DrawPathText(&ctx);

@@ -1,11 +1,13 @@
 // The entity record of drawing streams, undo snapshots and exchange files: writing and reading.
 #include <cstring>
 
+#include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/PrintSheet.h"
+#include "cad/model/RasterData.h"
 #include "cad/model/XRefData.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkLine.h"
@@ -59,6 +61,16 @@ void CCadEntity::WritePath(CBinaryStream& file) const {
   WriteDouble(file, box.ymax);
 }
 
+void CCadEntity::WritePathOrOrigin(CBinaryStream& file) const {
+  if (SinglePoly(m_pPath.get())) {
+    WritePath(file);
+    return;
+  }
+  for (int i = 0; i < 2; ++i) WriteDouble(file, 0.0);
+  WriteInt32(file, 1);
+  for (int i = 0; i < 7; ++i) WriteDouble(file, 0.0);
+}
+
 void CCadEntity::WriteCamData(CBinaryStream& file) const { WriteUInt8(file, 0); }
 
 namespace {
@@ -104,16 +116,7 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_DIM_LINEAR:
       return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ARC:
-      return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ORDINATE:
-      return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_RADIAL:
-      return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_TOLERANCE:
-      return dynamic_cast<const CToleranceData*>(data) && SinglePoly(path);
-    case KIND_DIM_LEADER:
-      return dynamic_cast<const CLeaderData*>(data) && SinglePoly(path);
+    case KIND_DIM_ANGULAR:
     case KIND_EMPTY:
       return true;
     default:
@@ -274,15 +277,22 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       WriteRegionRecord(file);
       break;
     case KIND_XREF:
-      // A reference that never loaded has no outline yet: its path form is one vertex at 0.
-      if (SinglePoly(path)) {
-        WritePath(file);
-      } else {
-        for (int i = 0; i < 2; ++i) WriteDouble(file, 0.0);
-        WriteInt32(file, 1);
-        for (int i = 0; i < 7; ++i) WriteDouble(file, 0.0);
-      }
+      // A reference that never loaded has no outline yet.
+      WritePathOrOrigin(file);
       static_cast<const CXRefData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_RASTER_IMAGE:
+      WritePathOrOrigin(file);
+      static_cast<const CRasterData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_BLOCK_INSERT:
+      // An insert whose definition is missing has no frame.
+      WritePathOrOrigin(file);
+      static_cast<const CBlockInsertData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_ATTRIBUTE:
+      WritePathOrOrigin(file);
+      static_cast<const CAttributeData*>(m_pData.get())->Write(file);
       break;
     case KIND_DIM_LINEAR:
     case KIND_DIM_ARC:
@@ -364,9 +374,11 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
       if (kind == KIND_XREF) {
         ReadPath(file);
         result = ReadXRefRecord(file, drawing, resolveFromFile);
-      }
-      else
+      } else if (kind == KIND_BLOCK_INSERT) {
+        ReadBlockInsertRecord(file, drawing);
+      } else {
         ReadKindRecord(file, version, &result);
+      }
     }
     if (!result) {
       Reset(false, false);
@@ -494,16 +506,39 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_DIM_LEADER:
       ReadDimensionRecord(file, result);
       break;
+    case KIND_RASTER_IMAGE: {
+      ReadPath(file);
+      auto data = std::make_unique<CRasterData>();
+      data->Read(file);
+      m_pData = std::move(data);
+      break;
+    }
+    case KIND_ATTRIBUTE: {
+      ReadPath(file);
+      auto data = std::make_unique<CAttributeData>();
+      // A refused style leaves the rest of the stream unreadable.
+      if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
+      m_pData = std::move(data);
+      RegenerateText();
+      break;
+    }
     case KIND_RTF_TEXT:
-    case KIND_RASTER_IMAGE:
     case KIND_DIM_ANGULAR:
-    case KIND_BLOCK_INSERT:
-    case KIND_ATTRIBUTE:
       // Their records are not read here, so the stream cannot be followed past them.
       ThrowInvalid(file);
     default:
       break;
   }
+}
+
+void CCadEntity::ReadBlockInsertRecord(CBinaryStream& file, CRBKCurves* drawing) {
+  // The insert's lists borrow the tables of the drawing it is read into; without one the record
+  // cannot be placed.
+  if (!drawing) ThrowInvalid(file);
+  ReadPath(file);
+  auto data = std::make_unique<CBlockInsertData>(*drawing);
+  if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
+  m_pData = std::move(data);
 }
 
 // ---- Dimension records: the path form, then the kind's record.

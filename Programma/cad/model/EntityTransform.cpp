@@ -5,9 +5,11 @@
 #include <numbers>
 #include <string>
 
+#include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/PrintSheet.h"
+#include "cad/model/RasterData.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RegionData.h"
 #include "cad/model/Transform2D.h"
@@ -20,6 +22,10 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Kinds placed by a point and a transform kept in their record, which every move, turn and scale
+// goes through: raster images and block inserts.
+constexpr CKindSet kPlacedKinds = {KIND_RASTER_IMAGE, KIND_BLOCK_INSERT};
 
 // The linear part keeps angles (a rotation and uniform scale, mirrored or not).
 bool IsSimilarity(const CTransform2D& t) {
@@ -133,6 +139,12 @@ void CCadEntity::ScalePath(CPoint2D base, double factor, GkEdge* path) {
 }
 
 void CCadEntity::Move(double dx, double dy) {
+  if (kPlacedKinds.Contains(m_nKind)) {
+    CTransform2D t;
+    t.Translate(dx, dy);
+    TransformBy(t, nullptr);
+    return;
+  }
   // A smart shape's geometry path is its outline, built from its data when missing.
   if (!GetPath(m_nKind == KIND_SMART_SHAPE ? 0 : 1)) return;
   const GkPoint v = {dx, dy};
@@ -177,6 +189,12 @@ void CCadEntity::Move(double dx, double dy) {
 }
 
 void CCadEntity::Rotate(CPoint2D centre, double angle) {
+  if (kPlacedKinds.Contains(m_nKind)) {
+    CTransform2D t;
+    t.RotateAbout(centre, angle);
+    TransformBy(t, nullptr);
+    return;
+  }
   const auto turn = [centre, angle](CPoint2D* p) { RotatePointAbout(centre, angle, p); };
   switch (m_nKind) {
     case KIND_CONSTRUCTION_LINE:
@@ -262,6 +280,12 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
 }
 
 void CCadEntity::Scale(CPoint2D base, double factor) {
+  if (kPlacedKinds.Contains(m_nKind)) {
+    CTransform2D t;
+    t.ScaleAbout(base, factor, factor);
+    TransformBy(t, nullptr);
+    return;
+  }
   const auto scale = [base, factor](CPoint2D* p) { ScalePointAbout(base, factor, p); };
   switch (m_nKind) {
     case KIND_CONSTRUCTION_LINE:
@@ -362,13 +386,31 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
 }
 
 bool CCadEntity::TransformBy(const CTransform2D& t, CRBKCurves* drawing) {
-  // The drawing is where block inserts and dimensions find their tables when they regenerate;
-  // the kinds transformed here need none of it.
+  // Block inserts find their tables through their own lists; the kinds transformed here need
+  // nothing of the drawing.
   static_cast<void>(drawing);
   const bool similar = IsSimilarity(t);
   const double linearScale = std::sqrt(std::fabs(t.Determinant()));
 
   switch (m_nKind) {
+    case KIND_RASTER_IMAGE: {
+      CRasterData* data = GetRasterData();
+      if (!data) return false;
+      t.TransformPoint(&data->m_ptCenter);
+      CTransform2D linear = t;
+      linear.c = linear.f = 0.0;
+      data->m_pTransform->Multiply(linear);
+      RebuildRasterFrame();
+      break;
+    }
+    case KIND_BLOCK_INSERT: {
+      CBlockInsertData* data = GetBlockInsertData();
+      if (!data) return false;
+      data->ApplyTransform(t);
+      // The attributes stay in block coordinates: the placement carries them.
+      RegenerateBlockInsert(nullptr, 0, -1, -1, -1, nullptr);
+      break;
+    }
     case KIND_POINT: {
       GkPoint c;
       if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, nullptr, nullptr, nullptr, nullptr)) return false;
@@ -438,7 +480,7 @@ bool CCadEntity::TransformBy(const CTransform2D& t, CRBKCurves* drawing) {
       break;
     }
     default: {
-      if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT) {
+      if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT || m_nKind == KIND_ATTRIBUTE) {
         if (CTextData* data = GetTextData()) {
           t.TransformPoint(&data->m_ptInsert);
           t.TransformPoint(&data->m_ptLayout);

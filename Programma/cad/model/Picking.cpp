@@ -31,12 +31,12 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   if (!path) return 0;
   if (m_nKind == KIND_POINT && m_dPointCachedSize >= tolerance) tolerance = m_dPointCachedSize;
 
-  if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT) {
+  if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT || m_nKind == KIND_ATTRIBUTE) {
     // Texts are hit where they are inked, inside their box; the path test does not count.
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
     if (!box.ContainsPoint(x, y)) return 0;
-    if (m_nKind == KIND_TEXT && !ContainsPoint(*this, CPoint2D(x, y))) return 0;
+    if (m_nKind != KIND_PATH_TEXT && !ContainsPoint(*this, CPoint2D(x, y))) return 0;
     return HitTestTextPixels(x, y, tolerance) ? 1 : 0;
   }
 
@@ -53,15 +53,16 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
     return 0;
   }
 
-  if (m_nKind == KIND_XREF) {
-    // A reference is hit only where one of its drawing's entities is, not on its frame.
+  if (m_nKind == KIND_XREF || m_nKind == KIND_BLOCK_INSERT) {
+    // A reference or an insert is hit only where one of its drawing's entities is, not on its
+    // frame.
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
-    CRBKCurves* drawing = GetXRefDrawing();
+    CRBKCurves* drawing = m_nKind == KIND_XREF ? GetXRefDrawing() : GetBlockInsertBody();
     if (!box.ContainsPoint(x, y) || !drawing) return 0;
     double local[2] = {x, y};
     double localTolerance = tolerance;
-    if (GetXRefData()->m_bShared) {
+    if (m_nKind == KIND_XREF && GetXRefData()->m_bShared) {
       // A shared drawing keeps its file's coordinates: the point goes there instead.
       CTransform2D toLocal = GetXRefPlacement();
       const double scale = std::sqrt(std::fabs(toLocal.Determinant()));
@@ -84,6 +85,12 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   }
 
   bool byPath = hit;
+  if (!hit && m_nKind == KIND_RASTER_IMAGE) {
+    // A picture is hit anywhere inside its frame.
+    CExtents2D box = GetExtents();
+    box.Inflate(tolerance, tolerance);
+    hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));
+  }
   if (!hit && m_nKind == KIND_REGION) {
     int offset = GetPathSegmentCount(const_cast<GkEdge*>(path));
     for (int i = 0; i < GetIslandCount() && !hit; ++i) {

@@ -163,6 +163,11 @@ int CRBKCurves::AddCopy(const CCadEntity& source, const CRenderContext* properti
     copy->m_nLayer = static_cast<int16_t>(layer);
   const int layerCount = m_pLayers ? m_pLayers->GetCount() : 0;
   if (copy->m_nLayer < 0 || copy->m_nLayer >= layerCount) copy->m_nLayer = 0;
+  if (copy->m_nKind == KIND_BLOCK_INSERT) {
+    // The definition comes along (an existing one of the name is kept).
+    if (const CBlockDef* def = source.GetBlockInsertDef()) ImportBlockDef(*def, 0);
+    copy->RebindBlockInsert(*this);
+  }
   m_entities.push_back(Own(std::move(copy)));
   InvalidateExtents();
   return GetSize() - 1;

@@ -25,6 +25,9 @@ class CHatchStyleTable;
 class CTextStyleTable;
 class CDimStyleTable;
 class CBlockTable;
+class CBlockDef;
+class CLinetypeDef;
+class CHatchStyle;
 class CTransform2D;
 class QPainter;
 struct CWorldToPixel;
@@ -219,6 +222,38 @@ class CRBKCurves {
   platform::EReadStatus Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
                              bool resolveFromFile);
 
+  // ---- Appending drawings and importing table entries (RBKCurvesAppend.cpp) ----
+  // Copies of the source's entities (only the selected live ones when asked) with their layer,
+  // linetype and hatch style translated by name into this drawing's tables (entries added when
+  // missing) and the definitions of block inserts imported; with properties the copies take the
+  // current layer and the properties' linetype instead. With checkAddFlag entities whose layer
+  // refuses additions are left out and reported once (63598). Returns the number appended.
+  int Append(const CRBKCurves& source, bool selectedOnly, const CRenderContext* properties,
+             bool checkAddFlag);
+  // RemoveAll, Append of everything, then the source's drawing factor, units and scale.
+  void Assign(const CRBKCurves& source);
+  // The index of the layer of the record's name, added (with its linetype imported) when
+  // missing; 0 for null.
+  int16_t ImportLayer(const CLayer* layer, const CLinetypeTable* sourceLinetypes);
+  // -1 for null.
+  int16_t ImportLinetype(const CLinetypeDef* linetype);
+  int16_t ImportHatchStyle(const CHatchStyle& style);
+  // Copies the definition into the block table unless its name is present, its body's indexes
+  // translated and the definitions of its inserts imported in turn. 1, or 0 when a definition
+  // nested deeper than kMaxBlockImportDepth stopped the copying (inserts of missing definitions
+  // are dropped from the copy).
+  int ImportBlockDef(const CBlockDef& source, int depth);
+  static constexpr int kMaxBlockImportDepth = 50;
+  // Use counts of the layers (reset: from 0, the block bodies counted too); live entities on a
+  // layer that is not a named entry move to layer 0.
+  void CountLayerUse(bool reset);
+  // Drops every entity's caches, lays out texts along curves, expands inserts and reloads
+  // external references.
+  void RegenerateAll();
+  // Each external reference's layer list becomes a copy of its drawing's layer table, nested
+  // references too.
+  void RefreshXRefLayers();
+
   // ---- DXF import ----
   // Replaces the entities and the layer table with the line work of a DXF file (ASCII or binary)
   // read by the kernel's reader: lines, circles, arcs, and traces, solids, 3D faces and polylines
@@ -348,6 +383,8 @@ class CRBKCurves {
                      int radius, uint32_t colour, int forcedWidth);
   int RunCamSteps(platform::IProgress& progress, const EntityCamStep& step);
   void ResetTables();
+  // Append's translation of a copy's linetype, hatch style and layer from the source's tables.
+  void TranslateIndexes(CCadEntity& entity, const CRBKCurves& source);
   bool IsPickableEntity(const CCadEntity* entity) const;
   // The live entities a save writes.
   std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly, bool withDeleted) const;

@@ -47,7 +47,8 @@ CPoint2D Rotated(double x, double y, double angle) {
   return CPoint2D(x * c - y * s, x * s + y * c);
 }
 
-// XORs the rectangle with an 8 x 8 checkerboard of the colour at half intensity and white.
+}  // namespace
+
 void XorSelectionPattern(CRenderContext& ctx, const CPixelRect& r, uint32_t colour) {
   if (!ctx.m_pDC) return;
   const uint32_t half = colour == kNoColor ? 0x606060u : (colour >> 1) & 0x7F7F7Fu;
@@ -60,6 +61,8 @@ void XorSelectionPattern(CRenderContext& ctx, const CPixelRect& r, uint32_t colo
   p.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), QBrush(pattern));
   p.setCompositionMode(old);
 }
+
+namespace {
 
 CPixelRect Normalised(CPixelRect r) {
   if (r.left > r.right) std::swap(r.left, r.right);

@@ -355,6 +355,9 @@ class CRenderContext : public SRenderTables,
   uint32_t m_crText = 0;
 };
 
+// XORs the pixel rectangle with the 8 x 8 selection checkerboard of the colour (kNoColor: grey).
+void XorSelectionPattern(CRenderContext& ctx, const CPixelRect& r, uint32_t colour);
+
 // Keeps one field record of a context and puts it back when it goes: the tables around drawing
 // another model's drawing into it (the drawing factor stays as set), the switches around drawing
 // an entity's parts with forced values.

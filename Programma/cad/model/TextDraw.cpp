@@ -146,7 +146,7 @@ std::vector<int> CharacterCodes(const std::string& text) {
 
 void CCadEntity::DrawText(CRenderContext& ctx) {
   CTextData* data = GetTextData();
-  if (!data || m_nKind != KIND_TEXT || !ctx.m_pDC || !ctx.m_pMapping) return;
+  if (!data || (m_nKind != KIND_TEXT && m_nKind != KIND_ATTRIBUTE) || !ctx.m_pDC || !ctx.m_pMapping) return;
   const CTextStyle& style = data->m_Style;
   const CWorldToPixel& map = *ctx.m_pMapping;
   if (std::abs(map.LengthToPixelsX(style.m_fHeight)) < ctx.m_nMinTextPixels || !ctx.m_bRenderTexts) return;
@@ -268,7 +268,7 @@ int CCadEntity::DrawPathText(CRenderContext* ctx) {
 }
 
 bool CCadEntity::HitTestTextPixels(double x, double y, double tolerance) const {
-  if ((m_nKind != KIND_TEXT && m_nKind != KIND_PATH_TEXT) || !GetTextData() || tolerance <= 0.0) return false;
+  if (!GetTextData() || tolerance <= 0.0) return false;
   const CExtents2D ext = GetExtents();
   const double W = ext.Width(), H = ext.Height(), m = std::max(W, H);
   // An empty text has no ink, and a frame of no size no picture.

@@ -123,7 +123,7 @@ void CCadEntity::SetTextString(const std::string& text) {
   if (!data) return;
   data->m_strText = text;
   ExpandTextControlCodes(data->m_strText);
-  if (m_nKind == KIND_TEXT)
+  if (m_nKind != KIND_PATH_TEXT)
     RegenerateText();
   else
     LayoutPathText();
@@ -159,7 +159,7 @@ void CCadEntity::ApplyTextStyle(const CTextStyle& style) {
     const float previous = data->m_Style.m_fHeight;
     data->m_Style = style;
     data->m_Style.m_fHeight = UsableHeight(style.m_fHeight, previous);
-    if (m_nKind == KIND_TEXT)
+    if (m_nKind != KIND_PATH_TEXT)
       RegenerateText();
     else
       LayoutPathText();
@@ -175,7 +175,7 @@ void CCadEntity::ApplyTextStyle(const CTextStyle& style) {
 }
 
 void CCadEntity::RegenerateText() {
-  if (m_nKind == KIND_TEXT) LayoutText();
+  if (m_nKind == KIND_TEXT || m_nKind == KIND_ATTRIBUTE) LayoutText();
 }
 
 void CCadEntity::LayoutText() {

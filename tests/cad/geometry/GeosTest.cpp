@@ -6,9 +6,12 @@
 
 #include "GeometryTestUtil.h"
 #include "cad/geometry/EntityConstruct.h"
+#include "cad/geometry/EntityExplode.h"
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/EntityOffset.h"
 #include "cad/geometry/GeosConvert.h"
+#include "cad/model/BlockTable.h"
+#include "cad/model/RasterData.h"
 #include "cad/model/RegionData.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"
@@ -187,4 +190,55 @@ TEST_F(Geos, RegionOffsetsMatchGeosBuffers) {
     Destroy(buffer);
     Destroy(polygon);
   }
+}
+
+TEST_F(Geos, RasterImagesAndInsertsGiveTheirPlacementPoint) {
+  CCadEntity raster;
+  raster.SetRasterImage("/nonexistent/plan.png", false, CPoint2D(7, -2), 10, 5, 0.4);
+  CRBKCurves drawing;
+  CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Pin");
+  def->m_ptBase = CPoint2D(1, 1);
+  CCadEntity* line = def->m_pEntities->AddNew(nullptr);
+  MakeLine(*line, {0, 0}, {2, 0}, KIND_LINE);
+  CCadEntity* insert = drawing.AddNew(nullptr);
+  insert->CreateBlockInsert(*def, false, drawing, CPoint2D(30, 40), 0, 0, 2, 2, 0.5, false);
+  const struct {
+    const CCadEntity* entity;
+    double x, y;
+  } cases[] = {{&raster, 7, -2}, {insert, 30, 40}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetGeosTypeCode(*c.entity), 1);
+    GEOSGeometry* g = CurveToGeos(ctx.Handle(), *c.entity);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(GEOSGeomTypeId_r(ctx.Handle(), g), GEOS_POINT);
+    const auto p = Coords(g);
+    EXPECT_NEAR(p[0].x, c.x, 1e-9);
+    EXPECT_NEAR(p[0].y, c.y, 1e-9);
+    Destroy(g);
+  }
+}
+
+TEST_F(Geos, InsertsExplodeIntoTheirBodyAndSelfInsertsStop) {
+  CRBKCurves drawing;
+  CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Loop");
+  CCadEntity* line = def->m_pEntities->AddNew(nullptr);
+  MakeLine(*line, {0, 0}, {1, 0}, KIND_LINE);
+  line->m_nColor = -2;
+  CCadEntity* insert = drawing.AddNew(nullptr);
+  insert->CreateBlockInsert(*def, false, drawing, CPoint2D(5, 5), 0, 0, 1, 1, 0, false);
+  insert->m_nColor = 3;
+  EXPECT_TRUE(CanExplode(*insert));
+  CRBKCurves pieces(CRBKCurves::SharingTables{drawing});
+  EXPECT_EQ(Explode(*insert, &pieces), 1);
+  ASSERT_EQ(pieces.GetSize(), 1);
+  EXPECT_EQ(pieces.GetAt(0)->GetColor(), 3);
+  // The definition now holds an insert of itself: exploding to lines ends under the bound.
+  def->m_pEntities->AddNew(nullptr)->CreateBlockInsert(*def, false, *def->m_pEntities, CPoint2D(1, 0), 0, 0, 1, 1,
+                                                       0, false);
+  CRBKCurves lines(CRBKCurves::SharingTables{drawing});
+  EXPECT_TRUE(ExplodeToLines(*insert, lines, true));
+  EXPECT_GT(lines.GetSize(), 1);
+  EXPECT_EQ(lines.CountOfKind(KIND_LINE), lines.GetSize());
+  drawing.GetBlockTable()->RemoveByName("Loop");
+  EXPECT_FALSE(CanExplode(*insert));
 }
