@@ -116,7 +116,22 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_DIM_LINEAR:
       return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ANGULAR:
+    case KIND_DIM_ARC:
+      return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ORDINATE:
+      return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_RADIAL:
+      return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_TOLERANCE:
+      return dynamic_cast<const CToleranceData*>(data) && SinglePoly(path);
+    case KIND_DIM_LEADER:
+      return dynamic_cast<const CLeaderData*>(data) && SinglePoly(path);
+    case KIND_RASTER_IMAGE:
+      return dynamic_cast<const CRasterData*>(data) != nullptr;
+    case KIND_BLOCK_INSERT:
+      return dynamic_cast<const CBlockInsertData*>(data) != nullptr;
+    case KIND_ATTRIBUTE:
+      return dynamic_cast<const CAttributeData*>(data) != nullptr;
     case KIND_EMPTY:
       return true;
     default:
