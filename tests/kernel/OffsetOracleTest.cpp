@@ -70,6 +70,8 @@ TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
       {2000, GK_OFFSET_ROUND, 1.0, 1e-5},
       {200, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
       {500, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
+      {2000, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
+      {8000, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.vertices << " vertices, mode " << c.mode << ", d " << c.d
