@@ -81,6 +81,21 @@ void HandOver(GkList* pieces, GkList* pool) {
 }
 
 // Tags of the first selected piece of each edge go to the result elements on that edge.
+// Regions of the rebuild that hold no material: a slit closed on itself (two coincident pieces running
+// opposite ways) chains into a closed profile whose area is zero at the resolution.
+void DropEmptyRegions(GkList* out, GkListNode* firstNew) {
+  const double limit = g_dGkResolution * g_dGkResolution;
+  for (GkListNode* n = firstNew; n;) {
+    GkListNode* next = n->next;
+    GkRegion* r = static_cast<GkRegion*>(n->data);
+    if (std::fabs(GkProfileListArea(r->profiles)) <= limit) {
+      GkListRemoveNode(out, n);
+      GkRegionFree(r);
+    }
+    n = next;
+  }
+}
+
 void CarryTags(GkList* const* selected, int count, GkList* out, GkListNode* firstNew) {
   std::unordered_map<const GkEdge*, uint32_t> tags;
   for (int i = 0; i < count; ++i)
@@ -134,6 +149,7 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* sta
     GkListNode* lastBefore = out->tail;
     GkRegionListFromEdges(pool, nullptr, 10.0 * g_dGkResolution, out);
     CarryTags(selected, 3, out, lastBefore ? lastBefore->next : nullptr);
+    DropEmptyRegions(out, lastBefore ? lastBefore->next : GkListFirst(out));
     if (LeftBoundary(pool)) Report(status, GK_BOOL_OPEN_BOUNDARY);
   }
   // Edges the rebuild left unchained are part of no result.

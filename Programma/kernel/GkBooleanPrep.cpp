@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/GkBoolean.h"
+#include "kernel/GkBoxTree.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkEdgePrep.h"
@@ -340,21 +341,39 @@ static bool XingOrder(void* pa, void* pb) {
   return static_cast<GkXing*>(pa)->first.param <= static_cast<GkXing*>(pb)->first.param;
 }
 
-void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending) {
-  GkEdge* edge = elem->edge;
-  if (!edge) return;
-  GkList* xings = GkListNew();
-  if (!xings) return;
-  for (GkListNode* pn = GkListFirst(other->profiles); pn; pn = pn->next) {
+namespace {
+
+// The elements of a region in nested order (profiles, then their elements) with a box tree over them.
+struct ElemSet {
+  std::vector<const GkEdge*> edges;
+  GkBoxTree tree;
+};
+
+void CollectElems(const GkRegion* region, ElemSet* set) {
+  std::vector<GkBox> boxes;
+  for (GkListNode* pn = GkListFirst(region->profiles); pn; pn = pn->next)
     for (GkListNode* fn = GkListFirst(ProfileOf(pn)->elems); fn; fn = fn->next) {
       const GkEdge* f = ElemOf(fn)->edge;
-      if (!f || !GkBoxesOverlap(&edge->box, &f->box)) continue;
-      // The entry point wants a list of this pair's records only.
-      GkList* pair = GkListNew();
-      if (!pair) continue;
-      if (GkEdgeIntersect(edge, f, pair) > 0) GkListConcat(xings, pair);
-      GkListFree(pair, GkFree);
+      if (!f) continue;
+      set->edges.push_back(f);
+      boxes.push_back(f->box);
     }
+  GkBoxTreeBuild(&set->tree, std::move(boxes));
+}
+
+// Cuts elem's edge at its crossings with the candidate edges (taken in the order given) into pending pieces.
+void SplitAgainst(GkProfileElem* elem, const GkEdge* const* candidates, size_t count, GkList* pending) {
+  GkEdge* edge = elem->edge;
+  GkList* xings = GkListNew();
+  if (!xings) return;
+  for (size_t i = 0; i < count; ++i) {
+    const GkEdge* f = candidates[i];
+    if (!GkBoxesOverlap(&edge->box, &f->box)) continue;
+    // The entry point wants a list of this pair's records only.
+    GkList* pair = GkListNew();
+    if (!pair) continue;
+    if (GkEdgeIntersect(edge, f, pair) > 0) GkListConcat(xings, pair);
+    GkListFree(pair, GkFree);
   }
   GkListSortBy(xings, XingOrder);
   const double minLength = 10.0 * g_dGkResolution;
@@ -386,6 +405,41 @@ void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending
   GkListFree(xings, GkFree);
 }
 
+
+}  // namespace
+
+void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending) {
+  if (!elem->edge) return;
+  std::vector<const GkEdge*> edges;
+  for (GkListNode* pn = GkListFirst(other->profiles); pn; pn = pn->next)
+    for (GkListNode* fn = GkListFirst(ProfileOf(pn)->elems); fn; fn = fn->next)
+      if (ElemOf(fn)->edge) edges.push_back(ElemOf(fn)->edge);
+  SplitAgainst(elem, edges.data(), edges.size(), pending);
+}
+
+namespace {
+
+// Splits every element of the region against the other side's elements that the tree finds near it, taken
+// in nested order as GkBoolSplitElem takes them, so the pieces are the same.
+void SplitRegion(const GkRegion* region, const ElemSet& other, GkList* pending) {
+  std::vector<int32_t> hits;
+  std::vector<const GkEdge*> candidates;
+  for (GkListNode* pn = GkListFirst(region->profiles); pn; pn = pn->next)
+    for (GkListNode* en = GkListFirst(ProfileOf(pn)->elems); en; en = en->next) {
+      GkProfileElem* e = ElemOf(en);
+      if (!e->edge) continue;
+      GkBox near = e->edge->box;
+      GkBoxInflate(&near, g_dGkTolerance);
+      hits.clear();
+      GkBoxTreeQuery(&other.tree, &near, &hits);
+      candidates.clear();
+      for (const int32_t i : hits) candidates.push_back(other.edges[static_cast<size_t>(i)]);
+      SplitAgainst(e, candidates.data(), candidates.size(), pending);
+    }
+}
+
+}  // namespace
+
 void GkBoolPrepare(GkBoolWork* a, GkBoolWork* b) {
   GkRegionDropShortElems(a->region);
   GkRegionDropShortElems(b->region);
@@ -400,10 +454,10 @@ void GkBoolPrepare(GkBoolWork* a, GkBoolWork* b) {
       if (GkBoxesOverlap(&pa->box, &pb->box)) GkBoolSnapOuter(pa, pb, tol);
   GkBoolSnapVertices(a, b);
   GkBoolSnapVertices(b, a);
-  for (GkListNode* pn = GkListFirst(a->region->profiles); pn; pn = pn->next)
-    for (GkListNode* en = GkListFirst(ProfileOf(pn)->elems); en; en = en->next)
-      GkBoolSplitElem(ElemOf(en), b->region, a->pending);
-  for (GkListNode* pn = GkListFirst(b->region->profiles); pn; pn = pn->next)
-    for (GkListNode* en = GkListFirst(ProfileOf(pn)->elems); en; en = en->next)
-      GkBoolSplitElem(ElemOf(en), a->region, b->pending);
+  // Both sides are indexed before any split: each side is cut against the other's unsplit elements.
+  ElemSet setA, setB;
+  CollectElems(a->region, &setA);
+  CollectElems(b->region, &setB);
+  SplitRegion(a->region, setB, a->pending);
+  SplitRegion(b->region, setA, b->pending);
 }

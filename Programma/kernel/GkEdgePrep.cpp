@@ -189,6 +189,19 @@ static bool JoinLineLine(GkEdge* a, int sa, GkEdge* b, int sb) {
   return true;
 }
 
+// The meeting point of two pieces of which one is an arc flattened to its chord (no centre, no circle):
+// the crossing of their end tangents when they turn clearly, else the middle of the gap.
+static void StraightJoinPoint(const Piece& A, const Piece& B, GkPoint* m) {
+  const double cross = GkVecCross(&A.d1, &B.d0);
+  if (std::fabs(cross) > 0.001) {
+    const GkPoint w = {B.p0.x - A.p1.x, B.p0.y - A.p1.y};
+    const double t = GkVecCross(&w, &B.d0) / cross;
+    *m = {A.p1.x + t * A.d1.x, A.p1.y + t * A.d1.y};
+    if (GkDist(m, &A.p1) <= A.length && GkDist(m, &B.p0) <= B.length) return;
+  }
+  GkMidPoint(&A.p1, &B.p0, m);
+}
+
 // Line piece a (sense sa) ending where arc piece b (sense sb) starts.
 static bool JoinLineArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   const GkLineRec* line = GkEdgeLineRec(a);
@@ -196,6 +209,13 @@ static bool JoinLineArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   GK_CHECK(line && arc, false);
   Piece A, B;
   if (!PieceOf(a, sa, &A) || !PieceOf(b, sb, &B)) return false;
+  if (GkArcRecRadius(arc) < 0.0) {
+    GkPoint x;
+    StraightJoinPoint(A, B, &x);
+    RefitLine(a, sa, &A.p0, &x);
+    MoveArcEnd(b, sb, true, &x);
+    return true;
+  }
   GkPoint x;
   GkPoint cands[2];
   double tl[2], tc[2];
@@ -232,6 +252,12 @@ static bool JoinArcArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   Piece A, B;
   if (!PieceOf(a, sa, &A) || !PieceOf(b, sb, &B)) return false;
   GkPoint m;
+  if (GkArcRecRadius(arcA) < 0.0 || GkArcRecRadius(arcB) < 0.0) {
+    StraightJoinPoint(A, B, &m);
+    MoveArcEnd(a, sa, false, &m);
+    MoveArcEnd(b, sb, true, &m);
+    return true;
+  }
   GkPoint ca, cb;
   GkArcRecCentre(arcA, &ca);
   GkArcRecCentre(arcB, &cb);

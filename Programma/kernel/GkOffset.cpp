@@ -232,7 +232,7 @@ void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffse
 GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* out) {
   GkPrecisionScope precision;
   const double tol = g_dGkTolerance;
-  GkProfileSnapGaps(profile, GkSnapFactor() * tol);
+  GkProfileSnapGapsTidy(profile, GkSnapFactor() * tol, tol);
   const double dg = GkCollectorMaxDistance(d, collector);
   const bool fresh = out == nullptr;
   if (!out) out = GkListNew();
@@ -276,7 +276,7 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
       GkProfileFree(q);
       GkListRemoveNode(out, n);
     } else {
-      GkProfileSnapGaps(q, GkSnapFactor() * tol);
+      GkProfileSnapGapsTidy(q, GkSnapFactor() * tol, tol);
       q->source = root;
       q->flags |= profile->flags | GK_PROFILE_OFFSET;
       if (dg < 0.0) GkProfileReverse(q);

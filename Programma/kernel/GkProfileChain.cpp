@@ -216,10 +216,14 @@ double JoinPair(GkProfileElem* a, GkProfileElem* b) {
 }  // namespace
 
 double GkProfileSnapGaps(GkProfile* profile, double tol) {
+  return GkProfileSnapGapsTidy(profile, tol, tol);
+}
+
+double GkProfileSnapGapsTidy(GkProfile* profile, double tol, double tidyTol) {
   if (!profile || (profile->flags & GK_PROFILE_SNAPPED)) return 0.0;
   profile->flags |= GK_PROFILE_SNAPPED;
   if (!profile->elems) return 0.0;
-  if (profile->elems->count >= 2) TidyPass(profile, tol);
+  if (profile->elems->count >= 2) TidyPass(profile, tidyTol);
   double largest = 0.0;
   for (GkListNode* n = GkListFirst(profile->elems); n && n->next; n = n->next) {
     const double gap = JoinPair(ElemOf(n), ElemOf(n->next));

@@ -19,5 +19,8 @@ void GkProfileDissolve(GkProfile* profile, GkList* pool);
 bool GkElemsChain(GkList* pool, double tol, GkList* out);
 // Merges and drops tiny elements, joins every gap; the largest gap closed (0 when already snapped).
 double GkProfileSnapGaps(GkProfile* profile, double tol);
+// The same with elements merged and dropped at tidyTol while gaps up to gapTol are joined: a gap tolerance
+// far above the kernel tolerance must not drop the short elements of a finely divided outline.
+double GkProfileSnapGapsTidy(GkProfile* profile, double gapTol, double tidyTol);
 // Trims the last and first elements of a nearly closed profile to their intersection.
 int GkProfileCloseByTrim(GkProfile* profile, double tol);

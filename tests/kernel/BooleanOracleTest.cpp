@@ -298,6 +298,37 @@ TEST_F(BooleanOracle, PlateMinusManySquaresInOneStep) {
   }
 }
 
+TEST_F(BooleanOracle, PlateMinusTwelveGonsLeavesNoEmptyRegion) {
+  // Three overlapping 12-gons (centre, radius, turn) whose union leaves a hair-thin gap against the plate:
+  // the rebuild closes it into a slit that runs there and back. GEOS keeps a sliver of 7e-7 units there.
+  const double gons[3][4] = {
+      {62.49998838927656, 78.995521166792514, 3.1121128375768197, 0.46628783832162546},
+      {58.162853878225306, 74.560827834670476, 3.2459996402505027, 0.37203752473275253},
+      {57.657131341248856, 76.174010993711178, 2.7235298366350236, 0.7811188980782976},
+  };
+  std::vector<Polygon> subs;
+  for (const auto& g : gons) {
+    Polygon p(12);
+    for (int i = 0; i < 12; ++i) {
+      const double a = g[3] + 2.0 * std::numbers::pi * i / 12;
+      p[static_cast<size_t>(i)] = {g[0] + g[2] * std::cos(a), g[1] + g[2] * std::sin(a)};
+    }
+    subs.push_back(p);
+  }
+  const Polygon plate = Rect(0, 0, 100, 100);
+  double area = 0;
+  int polygons = 0, holes = 0;
+  Geos().Difference(plate, subs, &area, &polygons, &holes);
+  const GkRegionOwner ra(KernelPolygon(plate, kPlacements[0]));
+  GkList* list = GkListNew();
+  for (const Polygon& q : subs) GkListAppend(list, KernelPolygon(q, kPlacements[0]));
+  const GkRegionListOwner out(GkRegionsSubtract(ra.get(), list, nullptr));
+  GkListDelete(list);
+  EXPECT_NEAR(GkRegionListArea(out.get()), area, 1e-6 * area);
+  ASSERT_EQ(out->count, 1u);
+  EXPECT_GT(GkProfileListArea(static_cast<GkRegion*>(out->head->data)->profiles), 9900.0);
+}
+
 TEST_F(BooleanOracle, OffsetsMatchGeosBuffersInEveryPlacement) {
   Geos geos;
   std::vector<Polygon> shapes = {Rect(0, 0, 10, 10), {{0, 0}, {10, 0}, {10, 10}, {5, 1}, {0, 10}}};

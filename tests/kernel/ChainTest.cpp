@@ -124,6 +124,31 @@ TEST_F(Chaining, ShortCollinearNeighboursMergeLongOnesStay) {
   }
 }
 
+// The offset driver joins gaps up to 100 x the tolerance but tidies at the tolerance: a 400-gon of sides 0.16
+// keeps every side, each vertex within the tolerance, under a gap tolerance of 1 (tidying at 1 would drop
+// nearly all of them).
+TEST_F(Chaining, GapSnappingFarAboveTheToleranceKeepsShortSides) {
+  SetPrecision(1e-6, 10000.0);
+  constexpr int n = 400;
+  std::vector<GkPoint> v(n);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n;
+    v[static_cast<size_t>(i)] = {10 * std::cos(a), 10 * std::sin(a)};
+  }
+  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  for (size_t i = 0; i < v.size(); ++i) GkProfileAddEdge(p, GkLineNew(&v[i], &v[(i + 1) % v.size()]), 1, 0, true);
+  const GkProfileOwner owned(p);
+  EXPECT_LT(GkProfileSnapGapsTidy(p, 1.0, g_dGkTolerance), 1e-12);
+  ASSERT_EQ(p->elems->count, static_cast<uint32_t>(n));
+  size_t i = 0;
+  for (GkListNode* node = p->elems->head; node; node = node->next, ++i) {
+    GkPoint s;
+    ASSERT_TRUE(GkElemStartPoint(static_cast<GkProfileElem*>(node->data), &s));
+    EXPECT_LE(GkDist(&s, &v[i]), g_dGkTolerance) << "vertex " << i;
+  }
+  ExpectContinuous(p, 1e-12);
+}
+
 TEST_F(Chaining, PolylineWithABulgeBecomesLinesAndOneArc) {
   const GkPoint v[4] = {{0, 0}, {2, 0}, {2, 2}, {1, 3}};
   const GkEdgeOwner poly(GkPolyBegin(&v[0]));

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "KernelFixture.h"
+#include "kernel/GkArcRec.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkEdgePrep.h"
@@ -56,6 +57,31 @@ TEST_F(EdgePrep, JoinsMeetAtOnePoint) {
     if (c.expectAt) {
       EXPECT_PT_NEAR(ea, c.at.x, c.at.y, 1e-12);
     }
+  }
+}
+
+// An arc flattened to its chord (bulge 0, as GkEdgeIsShort leaves it) has no circle to meet: the pieces meet
+// where their end tangents cross, next to the gap, in either order.
+TEST_F(EdgePrep, JoinsWithAFlattenedArcStayAtTheGap) {
+  const GkPoint o = {0, 0}, x = {2, 0}, gap = {2.001, 0.001}, arcEnd = {4, 1}, arcMid = {3, 0.6};
+  // The line y = 0 and the chord from gap to arcEnd.
+  const GkPoint crossing = {2.001 - 1.999 * 0.001 / 0.999, 0};
+  for (const bool arcFirst : {false, true}) {
+    SCOPED_TRACE(arcFirst ? "arc then line" : "line then arc");
+    const GkEdgeOwner line(GkLineNew(&o, &x));
+    const GkEdgeOwner arc(GkArc3P(&gap, &arcMid, &arcEnd));
+    ASSERT_NE(arc, nullptr);
+    GkEdgeArcRec(arc.get())->bulge = 0.0;
+    GkEdgeUpdateBox(arc.get());
+    GkEdge* a = arcFirst ? arc.get() : line.get();
+    GkEdge* b = arcFirst ? line.get() : arc.get();
+    const int sa = arcFirst ? -1 : 1, sb = arcFirst ? -1 : 1;
+    EXPECT_TRUE(GkJoinEdges(a, sa, b, sb));
+    GkPoint ea, s;
+    Ends(a, sa, b, sb, &ea, &s);
+    EXPECT_PT_NEAR(ea, s.x, s.y, 1e-12);
+    EXPECT_PT_NEAR(ea, crossing.x, crossing.y, 1e-12);
+    EXPECT_LT(arc->box.xmax - arc->box.xmin, 2.1);
   }
 }
 

@@ -57,15 +57,26 @@ TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
     // GEOS's round joints are chords of the true arcs; joints of nearly straight turns are closed by moving
     // the shared end rather than by a mitre.
     double relTol;
+    // Resolution and tolerance factor: 1e-9 and 10, or the program's own 1e-6 and 10,000 (tolerance 0.01).
+    double resolution = 1e-9;
+    double factor = 10.0;
   };
   const Case cases[] = {
-      {200, GK_OFFSET_SHARP, 1.0, 1e-7},  {500, GK_OFFSET_SHARP, 1.0, 1e-7},
-      {2000, GK_OFFSET_SHARP, 1.0, 1e-7}, {200, GK_OFFSET_SHARP, -1.0, 1e-7},
-      {200, GK_OFFSET_ROUND, 1.0, 1e-5},  {2000, GK_OFFSET_ROUND, 1.0, 1e-5},
+      {200, GK_OFFSET_SHARP, 1.0, 1e-7},
+      {500, GK_OFFSET_SHARP, 1.0, 1e-7},
+      {2000, GK_OFFSET_SHARP, 1.0, 1e-7},
+      {200, GK_OFFSET_SHARP, -1.0, 1e-7},
+      {200, GK_OFFSET_ROUND, 1.0, 1e-5},
+      {2000, GK_OFFSET_ROUND, 1.0, 1e-5},
+      {200, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
+      {500, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
+      {2000, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
+      {8000, GK_OFFSET_ROUND, 1.0, 1e-4, 1e-6, 10000.0},
   };
-  SetPrecision(1e-9, 10.0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.vertices << " vertices, mode " << c.mode << ", d " << c.d);
+    SCOPED_TRACE(testing::Message() << c.vertices << " vertices, mode " << c.mode << ", d " << c.d
+                                    << ", resolution " << c.resolution);
+    SetPrecision(c.resolution, c.factor);
     const std::vector<GkPoint> v = Wavy(c.vertices);
     GkProfile* p = GkProfileNew(nullptr, nullptr);
     for (size_t i = 0; i < v.size(); ++i)
@@ -75,9 +86,10 @@ TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
     const GkRegionListOwner out(GkRegionOffset(region.get(), c.d, collector, nullptr));
     GkOffsetCollectorFree(collector);
     ASSERT_TRUE(out);
-    ASSERT_EQ(out->count, 1u);
+    EXPECT_EQ(out->count, 1u);
+    if (out->count != 1u) continue;
     const GkRegion* r = static_cast<GkRegion*>(out->head->data);
-    ASSERT_EQ(r->profiles->count, 1u);
+    EXPECT_EQ(r->profiles->count, 1u);
     EXPECT_TRUE(static_cast<GkProfile*>(r->profiles->head->data)->closed);
     const double expected = GeosBufferArea(v, c.d, c.mode == GK_OFFSET_SHARP);
     EXPECT_NEAR(GkProfileListArea(r->profiles), expected, c.relTol * expected);
