@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/model/AngularDimData.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/DimensionLayout.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RegionData.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/ShapeRecord.h"
 #include "kernel/GkPoly.h"
 #include "shell/Globals.h"
@@ -118,6 +120,12 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
       break;
     case KIND_DIM_LINEAR:
       m_pData = CopyDataAs<CLinearDimData>(source.m_pData.get());
+      break;
+    case KIND_DIM_ANGULAR:
+      m_pData = CopyDataAs<CAngularDimData>(source.m_pData.get());
+      break;
+    case KIND_RTF_TEXT:
+      m_pData = CopyDataAs<CRtfTextData>(source.m_pData.get());
       break;
     default:
       break;
@@ -232,7 +240,7 @@ CExtents2D CCadEntity::GetExtents() const {
     if (const CTextData* text = GetTextData()) r.Inflate(text->m_Style.m_fHeight, text->m_Style.m_fHeight);
   }
   CExtents2D frame;
-  if (m_nKind == KIND_DIM_LINEAR && DimTextFrameExtents(*this, &frame)) {
+  if ((m_nKind == KIND_DIM_LINEAR || m_nKind == KIND_DIM_ANGULAR) && DimTextFrameExtents(*this, &frame)) {
     if (path)
       r.Union(r, frame);
     else

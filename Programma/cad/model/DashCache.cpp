@@ -405,6 +405,17 @@ void CShapeRecordList::AddDashedCircle(double cx, double cy, double r, const CLi
   WalkArc(cx, cy, r, 0.0, kTwoPi, lt->m_bHasOffsets != 0, true);
 }
 
+void CShapeRecordList::AddDashedArc(double cx, double cy, double r, double start, double sweep,
+                                    const CLinetypeDef* lt, double k, int16_t colour) {
+  if (lt) PrepareDashes(*lt, std::fabs(sweep) * r, k);
+  if (!lt || !DashTest(*lt) || r < 1e-7) {
+    AddArc(cx, cy, r, start, sweep, colour);
+    return;
+  }
+  BeginDashWalk(cx + r * std::cos(start), cy + r * std::sin(start), colour);
+  WalkArc(cx, cy, r, start, sweep, lt->m_bHasOffsets != 0, true);
+}
+
 void CShapeRecordList::AddDashedLineWithPhase(double x1, double y1, double x2, double y2, const CLinetypeDef* lt,
                                               double k, int16_t colour, double phase) {
   if (lt) PrepareDashes(*lt, std::hypot(x2 - x1, y2 - y1), k);

@@ -98,6 +98,7 @@ void CCadEntity::SetDimStyle(const CDimStyle& style) {
 
 void CCadEntity::RegenerateDimension() {
   if (m_nKind == KIND_DIM_LINEAR) RegenerateLinearDim();
+  if (m_nKind == KIND_DIM_ANGULAR) RegenerateAngularDim();
 }
 
 double CCadEntity::GetDimMeasurement(bool* isAngle) const {
@@ -192,6 +193,7 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
   if (!s) return false;
   *style1 = *style2 = -1;
   *size1 = *size2 = s->m_fArrowSize * s->m_fOverallScale;
+  if (m_nKind == KIND_DIM_ANGULAR) return GetAngularDimArrowheads(*this, style1, tip1, angle1, style2, tip2, angle2);
   const CLinearDimData* d = GetLinearDimData();
   if (!d) return false;
   const bool meet = DimPointDistance(d->m_ptLineStop1, d->m_ptLineStop2) < 1e-7;
@@ -211,7 +213,42 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
   return true;
 }
 
-// ---- Label box, frame and layout
+// ---- Fit, label box, frame and layout
+
+void DimFitOutside(double S, double A, double len, int fitMode, bool placed, bool* labelOut, bool* arrowsOut) {
+  bool label = false, arrows = false;
+  if (placed || fitMode == 4) {
+    arrows = A > len;
+  } else if (fitMode == 0) {
+    if (S + A > len) {
+      if (S > A) {
+        if (S < len)
+          arrows = true;
+        else if (A < len)
+          label = true;
+        else
+          label = arrows = true;
+      } else {
+        if (A < len)
+          label = true;
+        else if (S < len)
+          arrows = true;
+        else
+          label = arrows = true;
+      }
+    }
+  } else if (fitMode == 1) {
+    arrows = S + A > len;
+    label = S > len;
+  } else if (fitMode == 2) {
+    label = S + A > len;
+    arrows = A > len;
+  } else if (fitMode == 3) {
+    label = arrows = S + A > len;
+  }
+  *labelOut = label;
+  *arrowsOut = arrows;
+}
 
 void BuildDimTextBox(CPoint2D T, double hw, double hh, double angle, CCadEntity& box) {
   box.SetPath(BuildDimTextFrame(T, hw, hh, angle), false, KIND_POLYLINE);

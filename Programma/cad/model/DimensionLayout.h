@@ -33,6 +33,18 @@ void DrawDimDefPoint(CRenderContext& ctx, CPoint2D point);
 // dimension lines, text frame, arrowheads (unless suppressed) and the label parts.
 void DrawDimensionSequence(CCadEntity& dimension, CDimensionData& data, CRenderContext& ctx,
                            const CPoint2D* defPoints, int defPointCount, bool arrowsSuppressed);
+// The arrowheads of an angular dimension (styles stay as given for a suppressed half); false
+// for another kind.
+bool GetAngularDimArrowheads(const CCadEntity& dimension, int* style1, CPoint2D* tip1, double* angle1,
+                             int* style2, CPoint2D* tip2, double* angle2);
+// Whether the label and the arrowheads go outside, from the room the label takes, the room the
+// arrowheads take and the length between the arrow tips, by the style's fit mode. A placed label
+// (or fit mode 4) stays inside and only the arrowheads may go out.
+void DimFitOutside(double label, double arrows, double length, int fitMode, bool labelPlaced, bool* labelOut,
+                   bool* arrowsOut);
+// Arrowheads drawn as ticks ("Architectural tick", "Oblique", "Integral", "None"), which let the
+// dimension line run on past them.
+inline bool IsDimTickArrow(int style) { return style == 4 || style == 5 || style == 18 || style == 19; }
 // |a - b| in the sum of the coordinate differences, the closeness measure of dimension points.
 inline double DimPointDistance(CPoint2D a, CPoint2D b) {
   return (a.x > b.x ? a.x - b.x : b.x - a.x) + (a.y > b.y ? a.y - b.y : b.y - a.y);

@@ -101,6 +101,7 @@ void CCadEntity::Draw(CRenderContext& ctx) {
   }
   // A dimension's parts (and its text frame, part of its extents) are built before it is culled.
   if (m_nKind == KIND_DIM_LINEAR && !BuildLinearDimParts(ctx)) return;
+  if (m_nKind == KIND_DIM_ANGULAR && !BuildAngularDimShapes(ctx)) return;
   const CExtents2D ext = GetExtents();
   if (ctx.m_pVisibleExtents && !IsInfiniteLine() && !ext.Intersects(*ctx.m_pVisibleExtents)) return;
   if (!m_pPath) return;
@@ -237,6 +238,12 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
       break;
     case KIND_DIM_LINEAR:
       DrawLinearDim(ctx);
+      break;
+    case KIND_DIM_ANGULAR:
+      DrawAngularDim(ctx);
+      break;
+    case KIND_RTF_TEXT:
+      DrawRtfText(ctx);
       break;
     default:
       // Texts, dimensions, images, inserts, references and print sheets draw through

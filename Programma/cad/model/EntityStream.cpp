@@ -1,11 +1,13 @@
 // The entity record of drawing streams, undo snapshots and exchange files: writing and reading.
 #include <cstring>
 
+#include "cad/model/AngularDimData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/PrintSheet.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/XRefData.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkLine.h"
@@ -104,6 +106,10 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_DIM_LINEAR:
       return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ANGULAR:
+      return dynamic_cast<const CAngularDimData*>(data) && SinglePoly(path);
+    case KIND_RTF_TEXT:
+      return dynamic_cast<const CRtfTextData*>(data) && SinglePoly(path);
     case KIND_EMPTY:
       return true;
     default:
@@ -275,7 +281,12 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       static_cast<const CXRefData*>(m_pData.get())->Write(file);
       break;
     case KIND_DIM_LINEAR:
+    case KIND_DIM_ANGULAR:
       WriteDimensionRecord(file);
+      break;
+    case KIND_RTF_TEXT:
+      WritePath(file);
+      static_cast<const CRtfTextData*>(m_pData.get())->Write(file);
       break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
@@ -472,13 +483,19 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       ReadRegionRecord(file);
       break;
     case KIND_DIM_LINEAR:
+    case KIND_DIM_ANGULAR:
       ReadDimensionRecord(file, result);
       break;
-    case KIND_RTF_TEXT:
+    case KIND_RTF_TEXT: {
+      ReadPath(file);
+      auto data = std::make_unique<CRtfTextData>();
+      data->Read(file);
+      m_pData = std::move(data);
+      break;
+    }
     case KIND_RASTER_IMAGE:
     case KIND_DIM_ARC:
     case KIND_DIM_ORDINATE:
-    case KIND_DIM_ANGULAR:
     case KIND_DIM_RADIAL:
     case KIND_DIM_TOLERANCE:
     case KIND_DIM_LEADER:
@@ -496,16 +513,23 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
 void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
   WritePath(file);
   if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
+  if (const CAngularDimData* data = GetAngularDimData()) data->Write(file);
 }
 
 void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
   ReadPath(file);
-  if (m_nKind != KIND_DIM_LINEAR) {
-    *result = 0;
-    return;
+  std::unique_ptr<CDimensionData> data;
+  bool read = false;
+  if (m_nKind == KIND_DIM_LINEAR) {
+    auto linear = std::make_unique<CLinearDimData>();
+    read = linear->Read(file);
+    data = std::move(linear);
+  } else if (m_nKind == KIND_DIM_ANGULAR) {
+    auto angular = std::make_unique<CAngularDimData>();
+    read = angular->Read(file);
+    data = std::move(angular);
   }
-  auto data = std::make_unique<CLinearDimData>();
-  if (!data->Read(file)) {
+  if (!read) {
     *result = 0;
     return;
   }

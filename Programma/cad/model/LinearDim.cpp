@@ -55,8 +55,6 @@ double DistanceToSegment(CPoint2D p, CPoint2D a, CPoint2D b) {
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-bool IsTickArrow(int style) { return style == 4 || style == 5 || style == 18 || style == 19; }
-
 }  // namespace
 
 // ---- Record
@@ -310,35 +308,7 @@ void CCadEntity::RegenerateLinearDim() {
   const double len = d->m_dMeasurement, scale = st.m_fOverallScale;
   const double A = 4.0 * st.m_fArrowSize * scale, g = st.m_fTextGap * scale;
   bool labelOut = false, arrowsOut = false;
-  if (d->m_bTextPlaced == 1 || st.m_nFitMode == 4) {
-    arrowsOut = S + A > len;
-  } else if (st.m_nFitMode == 0) {
-    if (S + A > len) {
-      if (S > A) {
-        if (S < len)
-          arrowsOut = true;
-        else if (A < len)
-          labelOut = true;
-        else
-          labelOut = arrowsOut = true;
-      } else {
-        if (A < len)
-          labelOut = true;
-        else if (S < len)
-          arrowsOut = true;
-        else
-          labelOut = arrowsOut = true;
-      }
-    }
-  } else if (st.m_nFitMode == 1) {
-    arrowsOut = S + A > len;
-    labelOut = S > len;
-  } else if (st.m_nFitMode == 2) {
-    labelOut = S + A > len;
-    arrowsOut = A > len;
-  } else if (st.m_nFitMode == 3) {
-    labelOut = arrowsOut = S + A > len;
-  }
+  DimFitOutside(S, A, len, st.m_nFitMode, d->m_bTextPlaced == 1, &labelOut, &arrowsOut);
   const double ux = len > 0.0 ? (d->m_ptTip2.x - d->m_ptTip1.x) / len : std::cos(d->m_dDimAngle);
   const double uy = len > 0.0 ? (d->m_ptTip2.y - d->m_ptTip1.y) / len : std::sin(d->m_dDimAngle);
   const CPoint2D mid = Mid(d->m_ptTip1, d->m_ptTip2);
@@ -490,8 +460,8 @@ bool CCadEntity::BuildLinearDimParts(CRenderContext& ctx) {
   const double x = st.m_fDimLineExtension * scale;
   CPoint2D S = d->m_ptTip1, E = d->m_ptTip2;
   if (x > 0.0) {
-    if (IsTickArrow(st.m_nArrow1)) S = Along(S, ux, uy, -x);
-    if (IsTickArrow(st.m_nArrow2)) E = Along(E, ux, uy, x);
+    if (IsDimTickArrow(st.m_nArrow1)) S = Along(S, ux, uy, -x);
+    if (IsDimTickArrow(st.m_nArrow2)) E = Along(E, ux, uy, x);
   }
   if (DimPointDistance(d->m_ptLineStop1, d->m_ptLineStop2) > 1e-7) {
     if (!st.m_bSuppressFirstHalf)
@@ -536,11 +506,14 @@ bool CCadEntity::DrawLinearDim(CRenderContext& ctx) {
 }
 
 bool DimTextFrameExtents(const CCadEntity& e, CExtents2D* out) {
-  const CLinearDimData* d = e.GetLinearDimData();
+  const bool angular = e.m_nKind == KIND_DIM_ANGULAR;
+  const CDimensionData* d = angular || e.m_nKind == KIND_DIM_LINEAR ? e.GetDimensionData() : nullptr;
   if (!d) return false;
   // Without a frame a temporary one from the current placement stands in; every change of the
   // placement ends in a regeneration, so the placement is current.
-  GkEdgeOwner temporary(d->m_pTextFrame ? nullptr : e.BuildLinearDimTextFrame(nullptr, nullptr));
+  GkEdgeOwner temporary(d->m_pTextFrame ? nullptr
+                        : angular        ? e.BuildAngularDimTextBox(nullptr, nullptr)
+                                         : e.BuildLinearDimTextFrame(nullptr, nullptr));
   const GkEdge* frame = d->m_pTextFrame ? d->m_pTextFrame.get() : temporary.get();
   if (!frame) return false;
   out->left = frame->box.xmin;

@@ -39,7 +39,7 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   // the extents test can hit: most entities of a large drawing are refused here. A dimension's
   // label may lie outside its path, so its box is its extents.
   const double reach = 2.0 * tolerance + 0.001;
-  if (m_nKind == KIND_DIM_LINEAR) {
+  if (m_nKind == KIND_DIM_LINEAR || m_nKind == KIND_DIM_ANGULAR) {
     CExtents2D box = GetExtents();
     box.Inflate(reach, reach);
     if (!box.ContainsPoint(x, y)) return 0;
@@ -88,7 +88,7 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
       hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));
     }
   }
-  if (!hit && m_nKind == KIND_DIM_LINEAR) {
+  if (!hit && (m_nKind == KIND_DIM_LINEAR || m_nKind == KIND_DIM_ANGULAR)) {
     // Inside the label's box, or on its outline when the style frames the label.
     const CDimensionData* dim = GetDimensionData();
     const GkEdge* frame = dim ? dim->m_pTextFrame.get() : nullptr;
