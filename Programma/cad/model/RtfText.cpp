@@ -12,7 +12,6 @@
 #include "cad/model/EntityPath.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/RtfTextData.h"
-#include "kernel/GkEdgeEval.h"
 #include "platform/BinaryStream.h"
 #include "platform/RtfReader.h"
 #include "shell/Globals.h"
@@ -120,18 +119,22 @@ int CCadEntity::RegenerateRtfTextFrame() {
   if (std::fabs(d->m_dWidth) < 1e-7) d->m_dWidth = 10.0 * g_dDrawingTolerance;
   if (std::fabs(d->m_dHeight) < 1e-7) d->m_dHeight = 10.0 * g_dDrawingTolerance;
   const double w = d->m_dWidth / 2.0, h = d->m_dHeight / 2.0;
-  GkEdgePtr path(NewPolylinePath(-w, h));
-  PathAddLine(path.get(), w, h);
-  PathAddLine(path.get(), w, -h);
-  PathAddLine(path.get(), -w, -h);
-  PathAddLine(path.get(), -w, h);
-  if (std::fabs(d->m_dAngle) >= 1e-7) {
-    const GkPoint origin = {0.0, 0.0};
-    GkEdgeRotate(path.get(), &origin, d->m_dAngle);
-  }
-  CTransform2D placement = d->m_Transform;
+  // The frame has straight sides only, so its corners carry it through any affine transform and
+  // it stays a polyline.
+  CTransform2D placement;
+  if (std::fabs(d->m_dAngle) >= 1e-7) placement.Rotate(d->m_dAngle);
+  placement.Multiply(d->m_Transform);
   placement.Translate(d->m_ptCenter.x, d->m_ptCenter.y);
-  placement.TransformPath(path.get());
+  const double corners[5][2] = {{-w, h}, {w, h}, {w, -h}, {-w, -h}, {-w, h}};
+  double xy[2] = {corners[0][0], corners[0][1]};
+  placement.TransformXY(xy);
+  GkEdgePtr path(NewPolylinePath(xy[0], xy[1]));
+  for (int i = 1; i < 5; ++i) {
+    xy[0] = corners[i][0];
+    xy[1] = corners[i][1];
+    placement.TransformXY(xy);
+    PathAddLine(path.get(), xy[0], xy[1]);
+  }
   m_pPath = std::move(path);
   RecalcPathBounds();
   return 1;
