@@ -33,13 +33,12 @@ struct SState {
 
 // Destinations whose text is never shown.
 bool IsSkippedDestination(std::string_view word) {
-  static constexpr std::string_view kSkipped[] = {
-      "stylesheet", "info",      "pict",         "header",   "headerl",   "headerr",   "headerf",  "footer",
-      "footerl",    "footerr",   "footerf",      "listtable", "listoverridetable", "revtbl", "rsidtbl",
-      "generator",  "xmlnstbl",  "themedata",    "colorschememapping", "latentstyles", "datastore",
-      "object",     "fldinst",   "filetbl",      "pntext",   "pntxta",    "pntxtb",    "footnote", "annotation",
-      "bkmkstart",  "bkmkend",   "nonshppict",   "shp",      "template",  "userprops", "docvar"};
-  return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+  static constexpr std::string_view kSkipped =
+      " stylesheet info pict header headerl headerr headerf footer footerl footerr footerf listtable"
+      " listoverridetable revtbl rsidtbl generator xmlnstbl themedata colorschememapping latentstyles"
+      " datastore object fldinst filetbl pntext pntxta pntxtb footnote annotation bkmkstart bkmkend"
+      " nonshppict shp template userprops docvar ";
+  return kSkipped.find(" " + std::string(word) + " ") != std::string_view::npos;
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
@@ -340,7 +339,8 @@ class CRtfParser {
     run.bold = m_state.bold;
     run.italic = m_state.italic;
     run.underline = m_state.underline;
-    if (m_state.color > 0 && m_state.color < static_cast<int>(m_colors.size()) && m_colors[m_state.color] >= 0) {
+    if (m_state.color > 0 && m_state.color < static_cast<int>(m_colors.size()) &&
+        m_colors[m_state.color] >= 0) {
       run.hasColor = true;
       run.color = static_cast<uint32_t>(m_colors[m_state.color]);
     }
@@ -423,10 +423,18 @@ void BuildRtfTextDocument(const CRtfDocument& rtf, QTextDocument& document, doub
   for (const CRtfParagraph& paragraph : rtf.paragraphs) {
     QTextBlockFormat block;
     switch (paragraph.align) {
-      case ERtfAlign::left: block.setAlignment(Qt::AlignLeft); break;
-      case ERtfAlign::centre: block.setAlignment(Qt::AlignHCenter); break;
-      case ERtfAlign::right: block.setAlignment(Qt::AlignRight); break;
-      case ERtfAlign::justify: block.setAlignment(Qt::AlignJustify); break;
+      case ERtfAlign::left:
+        block.setAlignment(Qt::AlignLeft);
+        break;
+      case ERtfAlign::centre:
+        block.setAlignment(Qt::AlignHCenter);
+        break;
+      case ERtfAlign::right:
+        block.setAlignment(Qt::AlignRight);
+        break;
+      case ERtfAlign::justify:
+        block.setAlignment(Qt::AlignJustify);
+        break;
     }
     if (first)
       cursor.setBlockFormat(block);

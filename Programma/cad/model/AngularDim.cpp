@@ -60,7 +60,8 @@ bool SectorContains(CPoint2D centre, double radius, double start, double sweep, 
 }
 
 // The widths and heights of the label for the sweep (elements 8: the whole block).
-void MeasureLabel(const CAngularDimData& d, double sweep, double w[9], double h[9], std::string* pieces = nullptr) {
+void MeasureLabel(const CAngularDimData& d, double sweep, double w[9], double h[9],
+                  std::string* pieces = nullptr) {
   if (pieces)
     d.m_pStyle->MeasureText(d.m_strForcedText, sweep, false, w, h, pieces);
   else
@@ -132,7 +133,8 @@ bool CAngularDimData::Read(CBinaryStream& file) {
   m_bLine1Reversed = ReadUInt8(file);
   m_bLine2Reversed = ReadUInt8(file);
   m_ptCenter = ReadPoint(file);
-  for (double* v : {&m_dRadius, &m_dStartAngle, &m_dEndAngle, &m_dGapStart, &m_dGapEnd}) *v = ReadDouble(file);
+  for (double* v : {&m_dRadius, &m_dStartAngle, &m_dEndAngle, &m_dGapStart, &m_dGapEnd})
+    *v = ReadDouble(file);
   m_ptLeaderStart = ReadPoint(file);
   m_ptLeaderEnd = ReadPoint(file);
   m_bTextAngleFixed = ReadUInt8(file);
@@ -208,7 +210,10 @@ void CCadEntity::FitAngularDimToPoints(CPoint2D P, bool ctrlHeld) {
   if (mode == 0 || mode == 1) {
     if (!SectorContains(C, R, a1, sweep, P)) SwapAngularDimLines();
   } else if (mode == 2) {
+    // The first sector holding P decides: the measured one, then the three others the two lines
+    // make, each reached by reversing or swapping lines.
     if (SectorContains(C, R, a1, sweep, P)) {
+      // Measured as the lines stand.
     } else if (SectorContains(C, R, a1 + kPi, sweep - kPi, P)) {
       ReverseAngularDimLine(1);
       SwapAngularDimLines();
@@ -367,7 +372,8 @@ void CCadEntity::RegenerateAngularDim() {
       d->m_ptText = OnCircle(C, r, d->m_dEndAngle + (r > 1e-7 ? o / r : 0.0));
       if (!d->m_bTextAngleFixed) d->m_dTextAngle = 0.0;
     }
-    if (st.m_nTextAlign != 0 && !d->m_bTextAngleFixed) d->m_dTextAngle = Direction(C, d->m_ptText) + kPi / 2.0;
+    if (st.m_nTextAlign != 0 && !d->m_bTextAngleFixed)
+      d->m_dTextAngle = Direction(C, d->m_ptText) + kPi / 2.0;
   }
   NormalizeAngleToRange(d->m_dTextAngle, -kQuarterTurn, kQuarterTurn);
   CCadEntity box(-1);
@@ -447,6 +453,7 @@ bool CCadEntity::BuildAngularDimShapes(CRenderContext& ctx) {
   if (!d->m_pDimShapes) d->m_pDimShapes = std::make_unique<CShapeRecordList>();
   if (!d->m_pExtShapes) d->m_pExtShapes = std::make_unique<CShapeRecordList>();
   d->m_dSweep = d->m_dEndAngle - d->m_dStartAngle;
+  d->m_dMeasurement = d->m_dSweep;
   double w[9], h[9];
   std::string pieces[8];
   MeasureLabel(*d, d->m_dSweep, w, h, pieces);

@@ -193,7 +193,8 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
   if (!s) return false;
   *style1 = *style2 = -1;
   *size1 = *size2 = s->m_fArrowSize * s->m_fOverallScale;
-  if (m_nKind == KIND_DIM_ANGULAR) return GetAngularDimArrowheads(*this, style1, tip1, angle1, style2, tip2, angle2);
+  if (m_nKind == KIND_DIM_ANGULAR)
+    return GetAngularDimArrowheads(*this, style1, tip1, angle1, style2, tip2, angle2);
   const CLinearDimData* d = GetLinearDimData();
   if (!d) return false;
   const bool meet = DimPointDistance(d->m_ptLineStop1, d->m_ptLineStop2) < 1e-7;
@@ -215,7 +216,8 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
 
 // ---- Fit, label box, frame and layout
 
-void DimFitOutside(double S, double A, double len, int fitMode, bool placed, bool* labelOut, bool* arrowsOut) {
+void DimFitOutside(double S, double A, double len, int fitMode, bool placed, bool* labelOut,
+                   bool* arrowsOut) {
   bool label = false, arrows = false;
   if (placed || fitMode == 4) {
     arrows = A > len;

@@ -512,8 +512,8 @@ bool DimTextFrameExtents(const CCadEntity& e, CExtents2D* out) {
   // Without a frame a temporary one from the current placement stands in; every change of the
   // placement ends in a regeneration, so the placement is current.
   GkEdgeOwner temporary(d->m_pTextFrame ? nullptr
-                        : angular        ? e.BuildAngularDimTextBox(nullptr, nullptr)
-                                         : e.BuildLinearDimTextFrame(nullptr, nullptr));
+                        : angular       ? e.BuildAngularDimTextBox(nullptr, nullptr)
+                                        : e.BuildLinearDimTextFrame(nullptr, nullptr));
   const GkEdge* frame = d->m_pTextFrame ? d->m_pTextFrame.get() : temporary.get();
   if (!frame) return false;
   out->left = frame->box.xmin;

@@ -102,8 +102,8 @@ const CRtfTextData* CCadEntity::GetRtfTextData() const { return KindData<CRtfTex
 
 // ---- Entity
 
-void CCadEntity::SetRtfText(const std::string& rtf, CPoint2D centre, double width, double height, double angle,
-                            double scale, double margin, int32_t opaque) {
+void CCadEntity::SetRtfText(const std::string& rtf, CPoint2D centre, double width, double height,
+                            double angle, double scale, double margin, int32_t opaque) {
   FreeGeometry();
   m_pData = std::make_unique<CRtfTextData>(rtf, centre, width, height, angle, scale, margin, opaque);
   m_nKind = KIND_RTF_TEXT;
@@ -202,8 +202,9 @@ int CCadEntity::DrawRtfText(CRenderContext& ctx) {
   if (drawn && EnsureRtfMetafile(ctx) && d->m_pMetafile && d->m_nCachedWidth > 0 && d->m_nCachedHeight > 0) {
     const CPixelRect target = RtfTextDrawRect(frame, d->m_dMargin);
     painter.save();
-    painter.setClipRect(QRect(target.left, target.top, target.right - target.left, target.bottom - target.top),
-                        Qt::IntersectClip);
+    painter.setClipRect(
+        QRect(target.left, target.top, target.right - target.left, target.bottom - target.top),
+        Qt::IntersectClip);
     painter.translate(target.left, target.top);
     painter.scale((target.right - target.left) / (10.0 * d->m_nCachedWidth),
                   (target.bottom - target.top) / (10.0 * d->m_nCachedHeight));
@@ -233,6 +234,7 @@ void HighlightRectPattern(CRenderContext& ctx, const CPixelRect& rect, int64_t c
     for (int x = 0; x < 8; ++x) pattern.setPixelColor(x, y, ((x + y) % 2 == 0) ? fore : QColor(Qt::white));
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), QBrush(pattern));
+  painter.fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+                   QBrush(pattern));
   painter.restore();
 }

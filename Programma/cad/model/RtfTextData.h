@@ -20,8 +20,8 @@ class CBinaryStream;
 class CRtfTextData : public CEntityData {
  public:
   CRtfTextData();
-  CRtfTextData(const std::string& rtf, CPoint2D centre, double width, double height, double angle, double scale,
-               double margin, int32_t opaque);
+  CRtfTextData(const std::string& rtf, CPoint2D centre, double width, double height, double angle,
+               double scale, double margin, int32_t opaque);
   CRtfTextData(const CRtfTextData& other);
   CRtfTextData& operator=(const CRtfTextData&) = delete;
   ~CRtfTextData() override;

@@ -90,8 +90,8 @@ class CShapeRecordList {
   void AddDashedLineTo(double x, double y, const CLinetypeDef* lt);
   void AddDashedCircle(double cx, double cy, double r, const CLinetypeDef* lt, double k, int16_t colour);
   // Counter-clockwise for a positive sweep.
-  void AddDashedArc(double cx, double cy, double r, double start, double sweep, const CLinetypeDef* lt, double k,
-                    int16_t colour);
+  void AddDashedArc(double cx, double cy, double r, double start, double sweep, const CLinetypeDef* lt,
+                    double k, int16_t colour);
   void AddDashedLineWithPhase(double x1, double y1, double x2, double y2, const CLinetypeDef* lt, double k,
                               int16_t colour, double phase);
 

@@ -156,10 +156,10 @@ TEST(DimensionFit, LabelAndArrowheadsByFitMode) {
     bool placed;
     bool labelOut, arrowsOut;
   } cases[] = {
-      {50, 0, false, false, false},  {8, 0, false, false, true}, {5, 0, false, true, true},
-      {8, 1, false, false, true},    {5, 1, false, true, true},  {8, 2, false, true, false},
-      {5, 3, false, true, true},     {50, 3, false, false, false}, {5, 4, false, false, true},
-      {5, 0, true, false, true},     {5, 7, false, false, false},
+      {50, 0, false, false, false}, {8, 0, false, false, true},   {5, 0, false, true, true},
+      {8, 1, false, false, true},   {5, 1, false, true, true},    {8, 2, false, true, false},
+      {5, 3, false, true, true},    {50, 3, false, false, false}, {5, 4, false, false, true},
+      {5, 0, true, false, true},    {5, 7, false, false, false},
   };
   for (const Case& c : cases) {
     const double L = kPi / 2 * c.radius;
@@ -178,8 +178,8 @@ TEST_F(AngularDim, GapsBreakTheArcAroundTheLabelOrExtendItForOutsideArrows) {
   style.m_nPrecision = 0;
   // Inside: the arc is broken where it crosses the label box, around the midpoint.
   CCadEntity big;
-  const CAngularDimData& b = Make(big, CPoint2D(50 / std::sqrt(2.0), 50 / std::sqrt(2.0)), style,
-                                  CPoint2D(60, 0), CPoint2D(0, 60));
+  const CAngularDimData& b =
+      Make(big, CPoint2D(50 / std::sqrt(2.0), 50 / std::sqrt(2.0)), style, CPoint2D(60, 0), CPoint2D(0, 60));
   EXPECT_NEAR(b.m_dRadius, 50.0, 1e-9);
   EXPECT_GT(b.m_dGapStart, 0.0);
   EXPECT_LT(b.m_dGapEnd, kPi / 2);
@@ -205,8 +205,8 @@ TEST_F(AngularDim, GapsBreakTheArcAroundTheLabelOrExtendItForOutsideArrows) {
   above.m_nTextAbove = 1;
   above.m_nTextAlign = 1;
   CCadEntity a;
-  const CAngularDimData& ad = Make(a, CPoint2D(50 / std::sqrt(2.0), 50 / std::sqrt(2.0)), above,
-                                   CPoint2D(60, 0), CPoint2D(0, 60));
+  const CAngularDimData& ad =
+      Make(a, CPoint2D(50 / std::sqrt(2.0), 50 / std::sqrt(2.0)), above, CPoint2D(60, 0), CPoint2D(0, 60));
   EXPECT_EQ(ad.m_dGapStart, 0.0);
   EXPECT_EQ(ad.m_dGapEnd, 0.0);
 }
@@ -220,7 +220,8 @@ TEST_F(AngularDim, TextAngleIsBroughtIntoTheRightHalf) {
   EXPECT_NEAR(d.m_dTextAngle, -kPi / 4, 1e-12);
   // A given angle stays, brought into -pi/2 .. pi/2 only.
   CCadEntity fixed;
-  fixed.CreateAngularDim(CPoint2D(0, 0), CPoint2D(10, 0), CPoint2D(0, 10), CPoint2D(5, 5), 2.5, true, "", aligned);
+  fixed.CreateAngularDim(CPoint2D(0, 0), CPoint2D(10, 0), CPoint2D(0, 10), CPoint2D(5, 5), 2.5, true, "",
+                         aligned);
   EXPECT_NEAR(fixed.GetAngularDimData()->m_dTextAngle, 2.5 - kPi, 1e-12);
   // Horizontal text replaces a given angle that is not fixed.
   CCadEntity free;

@@ -158,8 +158,8 @@ void BuildAngularDimensions(CRBKCurves& drawing) {
   CDimStyle outside = Style();
   outside.m_nPrecision = 0;
   CCadEntity* small = drawing.AddNew(nullptr);
-  small->CreateAngularDim(CPoint2D(60, 40), CPoint2D(140, 40), CPoint2D(60, 120), CPoint2D(72, 52), 0.0, false, "",
-                          outside);
+  small->CreateAngularDim(CPoint2D(60, 40), CPoint2D(140, 40), CPoint2D(60, 120), CPoint2D(72, 52), 0.0,
+                          false, "", outside);
   small->SetColor(3);
   // Aligned text moved off the arc, joined by a leader; ticks and a framed label.
   CDimStyle moved = Style();
@@ -168,8 +168,8 @@ void BuildAngularDimensions(CRBKCurves& drawing) {
   moved.m_fDimLineExtension = 3.0f;
   moved.m_bTextFrame = 1;
   CCadEntity* leader = drawing.AddNew(nullptr);
-  leader->CreateAngularDim(CPoint2D(250, 40), CPoint2D(370, 60), CPoint2D(300, 150), CPoint2D(330, 90), 0.0, false,
-                           "", moved);
+  leader->CreateAngularDim(CPoint2D(250, 40), CPoint2D(370, 60), CPoint2D(300, 150), CPoint2D(330, 90), 0.0,
+                           false, "", moved);
   CAngularDimData& d = *leader->GetAngularDimData();
   d.m_bTextPosFixed = 1;
   d.m_ptText = CPoint2D(390, 150);

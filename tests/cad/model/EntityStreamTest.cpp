@@ -413,9 +413,9 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
   CCadEntity rc;
   EXPECT_THROW(rc.Read(fc, kNewest), platform::CFileException);
   EXPECT_EQ(rc.GetType(), 0);
-  std::vector<uint8_t> rtf = bytes;
-  rtf[4] = KIND_RTF_TEXT;
-  platform::CMemoryFile fr(rtf);
+  std::vector<uint8_t> image = bytes;
+  image[4] = KIND_RASTER_IMAGE;
+  platform::CMemoryFile fr(image);
   EXPECT_THROW(rc.Read(fr, kNewest), platform::CFileException);
   EXPECT_EQ(rc.GetPath(1), nullptr);
 }

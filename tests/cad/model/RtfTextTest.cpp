@@ -13,9 +13,9 @@
 #include "RenderFixture.h"
 #include "TextFixture.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/MioMemFile.h"
 #include "cad/model/RtfTextData.h"
 #include "cad/model/Transform2D.h"
-#include "cad/model/MioMemFile.h"
 #include "platform/BinaryStream.h"
 #include "platform/RtfReader.h"
 #include "support/TestSupport.h"
@@ -142,6 +142,12 @@ TEST_F(RtfText, SmallFramesShowOnlyTheirOutline) {
     e.DrawRtfText(m_ctx);
     EXPECT_EQ(e.GetRtfTextData()->m_pMetafile != nullptr, c.rendered) << c.w << " x " << c.h;
   }
+  // A scale of 0 asks for no size at all: nothing is rendered, the frame is still drawn.
+  CCadEntity unscaled;
+  unscaled.SetRtfText(kInk, CPoint2D(50, 50), 60, 40, 0.0, 0.0, 1.0, 1);
+  EXPECT_EQ(unscaled.DrawRtfText(m_ctx), 1);
+  EXPECT_FALSE(unscaled.GetRtfTextData()->m_pMetafile);
+  EXPECT_EQ(unscaled.GetRtfTextData()->m_nCachedWidth, 0);
   // Without bytes there is nothing to render.
   CCadEntity empty;
   empty.SetRtfText("", CPoint2D(50, 50), 60, 40, 0.0, 1.0, 1.0, 1);
