@@ -9,6 +9,7 @@
 #include "platform/PrinterService.h"
 #include "platform/UserMessages.h"
 #include "platform/gui/QtPrinterService.h"
+#include "shell/DiagLog.h"
 #include "shell/gui/QuorvelMoldApp.h"
 #include "ui/ProgressUserInterface.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
                  "Run it on a desktop, or under xvfb-run.\n");
     return 1;
   }
+  CDiagLog::InstallFatalSignalHandlers();
   QApplication qapp(argc, argv);
   CProgressUserInterface ui;
   platform::SetUserInterface(&ui);

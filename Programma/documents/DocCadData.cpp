@@ -45,10 +45,34 @@ class CDocCadDataHost : public IEmbeddedModelHost {
  public:
   std::unique_ptr<IEmbeddedModel> CreateEmbeddedModel() override {
     auto model = std::make_unique<CDocCadData>();
+    model->m_bReferenced = true;
     model->AttachDrawing(std::string(), nullptr);
     return model;
   }
   std::string GetDefaultBasePath() const override { return CDocCadData::s_strLastDocumentPath; }
+};
+
+// The host of drawings opened for references: a file named again, at any depth of the same
+// outermost open, is not read again.
+class CSharedModelHost : public CDocCadDataHost {
+ public:
+  bool SharesModels() const override { return true; }
+  std::shared_ptr<IEmbeddedModel> OpenShared(const std::string& path, const CNameTable& layerStates) override {
+    CMemoryFile states;
+    layerStates.Write(states);
+    std::string key = GuardKey(path);
+    key.push_back('\0');
+    key.append(states.GetData().begin(), states.GetData().end());
+    auto found = CDocCadData::s_SharedModels.find(key);
+    if (found != CDocCadData::s_SharedModels.end()) return found->second;
+    auto model = std::make_shared<CDocCadData>();
+    model->m_bReferenced = true;
+    model->AttachDrawing(std::string(), nullptr);
+    model->Open(path, false, true);
+    // Kept only while an open is in progress; one made outside any open is not kept.
+    if (!CDocCadData::s_OpeningPaths.empty()) CDocCadData::s_SharedModels.emplace(std::move(key), model);
+    return model;
+  }
 };
 
 }  // namespace
@@ -71,19 +95,32 @@ namespace {
 // Removes a path from the set of paths being opened when the open ends.
 struct OpeningGuard {
   std::string key;
-  ~OpeningGuard() { CDocCadData::s_OpeningPaths.RemoveSorted(key); }
+  ~OpeningGuard() {
+    CDocCadData::s_OpeningPaths.RemoveSorted(key);
+    if (CDocCadData::s_OpeningPaths.empty()) CDocCadData::s_SharedModels.clear();
+  }
 };
 
 }  // namespace
 
 CSortedStringArray CDocCadData::s_OpeningPaths(true);
 CSortedStringArray CDocCadData::s_ReportedPaths(true);
+std::map<std::string, std::shared_ptr<CDocCadData>> CDocCadData::s_SharedModels;
 std::string CDocCadData::s_strLastDocumentPath;
 
 IEmbeddedModelHost& CDocCadData::GetEmbeddedHost() {
   static CDocCadDataHost host;
   return host;
 }
+
+namespace {
+
+IEmbeddedModelHost& GetSharedModelHost() {
+  static CSharedModelHost host;
+  return host;
+}
+
+}  // namespace
 
 CDocCadData::CDocCadData()
     : m_pLayerSnapshot(std::make_unique<CNameTable>()),
@@ -98,7 +135,7 @@ CDocCadData::~CDocCadData() {
 
 std::unique_ptr<CRBKCurves> CDocCadData::NewDrawing() const {
   auto drawing = std::make_unique<CRBKCurves>();
-  drawing->m_pEmbeddedHost = &GetEmbeddedHost();
+  drawing->m_pEmbeddedHost = m_bReferenced ? &GetSharedModelHost() : &GetEmbeddedHost();
   return drawing;
 }
 
@@ -109,6 +146,7 @@ CRBKCurves& CDocCadData::GetDrawing() {
 
 void CDocCadData::ResetOpenGuards() {
   s_OpeningPaths.clear();
+  s_SharedModels.clear();
   s_ReportedPaths.clear();
 }
 
@@ -116,7 +154,8 @@ void CDocCadData::AttachDrawing(const std::string& path, std::unique_ptr<CRBKCur
   if (!path.empty()) m_strPath = path;
   if (drawing) {
     m_pDrawing = std::move(drawing);
-    if (!m_pDrawing->m_pEmbeddedHost) m_pDrawing->m_pEmbeddedHost = &GetEmbeddedHost();
+    if (!m_pDrawing->m_pEmbeddedHost)
+      m_pDrawing->m_pEmbeddedHost = m_bReferenced ? &GetSharedModelHost() : &GetEmbeddedHost();
     m_pDrawing->GetExtents(m_rcExtents, false);
   } else {
     m_pDrawing = NewDrawing();

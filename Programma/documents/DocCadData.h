@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -203,8 +204,14 @@ class CDocCadData : public IEmbeddedModel {
   std::string m_strRasterTempPath;
   bool m_bRasterTempCreated = false;
 
+  // A model opened for a reference: the references of its drawing share one model per file.
+  bool m_bReferenced = false;
+
   // Paths being opened now, and paths already reported as circular references.
   static CSortedStringArray s_OpeningPaths;
+  // The shared models of referenced files opened since the outermost open began, by file and
+  // layer states; let go when it ends.
+  static std::map<std::string, std::shared_ptr<CDocCadData>> s_SharedModels;
   static CSortedStringArray s_ReportedPaths;
   // The file the CAD document window opened last: the base of references read without a path.
   static std::string s_strLastDocumentPath;

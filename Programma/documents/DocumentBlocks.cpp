@@ -1,8 +1,13 @@
 // Stream forms of the file history, named views, colour table and lineweight table blocks.
 #include "documents/DocumentBlocks.h"
 
+#include <filesystem>
+
+#include "cad/model/NameCompare.h"
 #include "cad/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileLookup.h"
+#include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/FileUtils.h"
 #include "shell/VersionTag.h"
@@ -37,6 +42,11 @@ EReadStatus CSaveSettings::Read(CBinaryStream& file) {
   return EReadStatus::ok;
 }
 
+bool CSaveSettings::FileExists() const {
+  std::error_code ec;
+  return !m_strPath.empty() && std::filesystem::exists(m_strPath, ec);
+}
+
 CFileHistory::CFileHistory() : m_tCreated(Now()) {
   const CIniFile settings;
   m_nFolderKind = settings.GetInt("FileHistory", "TipoCartella", m_nFolderKind);
@@ -48,6 +58,40 @@ CFileHistory::CFileHistory() : m_tCreated(Now()) {
 CSaveSettings* CFileHistory::AddNew() {
   push_back(std::make_unique<CSaveSettings>(++m_nLastSequence));
   return back().get();
+}
+
+bool CFileHistory::IsDeletableCopy(const std::string& path, const std::string& documentPath) const {
+  namespace fs = std::filesystem;
+  if (path.empty()) return false;
+  const fs::path file = fs::path(NormalizeSeparators(path)).lexically_normal();
+  std::error_code ec;
+  // A link could point anywhere: only a plain file is taken.
+  if (!file.is_absolute() || !fs::is_regular_file(fs::symlink_status(file, ec))) return false;
+  const std::string extension = UpperNoCase(file.extension().string());
+  if (extension != ".TS1" && extension != ".TS2" && extension != ".BCK1" && extension != ".BCK2") return false;
+  const auto sameFolder = [&](const std::string& folder) {
+    if (folder.empty()) return false;
+    const fs::path normal = (fs::path(NormalizeSeparators(folder)) / "").lexically_normal();
+    return normal.is_absolute() && (file.parent_path() / "").lexically_normal() == normal;
+  };
+  const std::string documentFolder =
+      documentPath.empty() ? std::string() : fs::path(NormalizeSeparators(documentPath)).parent_path().string();
+  return sameFolder(documentFolder) || sameFolder(m_strCustomFolder) || sameFolder(g_strUserDataFolder);
+}
+
+void CFileHistory::RemoveAt(int index, bool deleteFile, const std::string& documentPath) {
+  if (index < 0 || index >= static_cast<int>(size())) return;
+  const CSaveSettings& entry = *(*this)[index];
+  if (deleteFile && entry.FileExists() && IsDeletableCopy(entry.m_strPath, documentPath)) {
+    std::error_code ec;
+    std::filesystem::remove(entry.m_strPath, ec);
+  }
+  erase(begin() + index);
+}
+
+void CFileHistory::RemoveAll(bool deleteFile, const std::string& documentPath) {
+  while (!empty()) RemoveAt(0, deleteFile, documentPath);
+  m_nLastSequence = 0;
 }
 
 int CFileHistory::Write(CBinaryStream& file) const {

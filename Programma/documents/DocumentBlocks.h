@@ -28,6 +28,8 @@ class CSaveSettings {
   void Write(platform::CBinaryStream& file) const;
   // Reported, with the newer-version message, for a tag newer than "v1.00".
   platform::EReadStatus Read(platform::CBinaryStream& file);
+  // The path is not empty and a file or folder of that name exists.
+  bool FileExists() const;
 
   int32_t m_nSequence;
   uint32_t m_tTime;
@@ -41,10 +43,19 @@ class CFileHistory : public std::vector<std::unique_ptr<CSaveSettings>> {
   // Creation time now; the kinds and custom folder from the section "FileHistory" of the
   // application settings file ("TipoCartella", "CartellaCustom", "TipoSave", "TipoSaveAs").
   CFileHistory();
-  virtual ~CFileHistory() = default;
+  virtual ~CFileHistory() { RemoveAll(false); }
 
   // Appends an entry with the next sequence number and the current time.
   CSaveSettings* AddNew();
+  // Removes an entry (an index out of range does nothing). With deleteFile its file goes too,
+  // but only a plain file that a drawing document writes (".ts1", ".ts2", ".bck1", ".bck2") in
+  // the folder of documentPath, the custom folder or the user data folder: paths come from
+  // drawing files, so any other file is kept and only the entry goes.
+  void RemoveAt(int index, bool deleteFile, const std::string& documentPath = std::string());
+  // RemoveAt(0) until no entry is left; the last sequence number becomes 0.
+  void RemoveAll(bool deleteFile, const std::string& documentPath = std::string());
+  // True when RemoveAt may delete path.
+  bool IsDeletableCopy(const std::string& path, const std::string& documentPath) const;
   // Returns 1. File errors propagate as CFileException.
   int Write(platform::CBinaryStream& file) const;
   // Replaces the entries by the stored ones, stopping at the first entry refused; reported when

@@ -2,6 +2,7 @@
 #include "platform/Image.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -18,6 +19,13 @@ namespace {
 
 // Images of more than 2^28 pixels are refused before decoding.
 constexpr qint64 kMaxPixels = qint64{1} << 28;
+
+// The most pixels a file of that size can hold through the image reader: no format read that way
+// packs more than 16,384 pixels into a byte (a GIF can declare a logical screen far beyond its
+// data, which the reader fills); files of a few bytes may still hold 2^20.
+qint64 MaxPixelsForFileSize(qint64 bytes) {
+  return std::min(kMaxPixels, std::max(qint64{1} << 20, bytes * 16384));
+}
 
 // The image in one of the kit's forms: two-colour, 8-bit palette or 32-bit true colour; a grey
 // image gets a grey palette so that it can be tinted like a palette image.
@@ -97,19 +105,26 @@ QImage ToIndexed(const QImage& image) {
   std::unordered_map<QRgb, int> index;
   QImage out(argb.size(), QImage::Format_Indexed8);
   if (out.isNull()) return image;
+  // Runs of one colour skip the lookup.
+  QRgb lastColour = 0;
+  int lastIndex = -1;
   for (int y = 0; y < argb.height(); ++y) {
     const auto* src = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
     uchar* dst = out.scanLine(y);
     for (int x = 0; x < argb.width(); ++x) {
       // Fully transparent pixels share one entry whatever their colour bits.
       const QRgb c = qAlpha(src[x]) == 0 ? 0u : src[x];
-      auto found = index.find(c);
-      if (found == index.end()) {
-        if (table.size() == 256) return image;
-        found = index.emplace(c, int(table.size())).first;
-        table.push_back(c);
+      if (c != lastColour || lastIndex < 0) {
+        auto found = index.find(c);
+        if (found == index.end()) {
+          if (table.size() == 256) return image;
+          found = index.emplace(c, int(table.size())).first;
+          table.push_back(c);
+        }
+        lastColour = c;
+        lastIndex = found->second;
       }
-      dst[x] = uchar(found->second);
+      dst[x] = uchar(lastIndex);
     }
   }
   out.setColorTable(table);
@@ -164,14 +179,20 @@ bool CImage::Load(const std::string& path, int format) {
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::ReadOnly);
       QImageReader reader(&buffer, kNames[format]);
+      const qint64 maxPixels = MaxPixelsForFileSize(bytes.size());
       const QSize size = reader.size();
-      if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
+      if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) {
         error = "the image is too large";
         break;
       }
       ok = reader.read(&image);
       if (!ok) {
         error = reader.errorString().toStdString();
+        break;
+      }
+      if (qint64(image.width()) * image.height() > maxPixels) {
+        ok = false;
+        error = "the image is too large";
         break;
       }
       StoredDpi(bytes, format, &xDpi, &yDpi);

@@ -48,6 +48,15 @@ bool MessageRecorder::BrowseForFolder(const std::string&, const std::string& sta
   return true;
 }
 
+bool MessageRecorder::PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
+                                     const std::string& filter, std::string* chosen) {
+  savePrompts.push_back({defaultName, defaultExtension, filter});
+  if (m_saveFiles.empty()) return false;
+  if (chosen) *chosen = m_saveFiles.front();
+  m_saveFiles.pop_front();
+  return true;
+}
+
 ScopedMessageRecorder::ScopedMessageRecorder() : m_pPrevious(&GetUserInterface()) {
   SetUserInterface(this);
 }

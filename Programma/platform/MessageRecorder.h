@@ -28,6 +28,10 @@ class MessageRecorder : public IUserInterface {
   bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                        bool hideNewFolderButton, std::string* chosen) override;
   void QueueFolder(std::string folder) { m_folders.push_back(std::move(folder)); }
+  // Records the call in savePrompts and answers with the next queued file (none: cancel).
+  bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
+                      const std::string& filter, std::string* chosen) override;
+  void QueueSaveFile(std::string path) { m_saveFiles.push_back(std::move(path)); }
 
   // Answers given to the next boxes, in order; without one a box answers its first button.
   void QueueAnswer(int answer) { m_answers.push_back(answer); }
@@ -45,11 +49,16 @@ class MessageRecorder : public IUserInterface {
   int m_nBeepCount = 0;
 
   std::vector<std::string> browseStartFolders;
+  struct SavePrompt {
+    std::string defaultName, defaultExtension, filter;
+  };
+  std::vector<SavePrompt> savePrompts;
   int m_nStopAfter = 0;
 
  private:
   std::deque<int> m_answers;
   std::deque<std::string> m_folders;
+  std::deque<std::string> m_saveFiles;
   int m_nEscapeAt = 0;
   int m_nEscapeCalls = 0;
 };

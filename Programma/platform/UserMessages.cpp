@@ -34,6 +34,9 @@ class HeadlessUserInterface : public IUserInterface {
   bool BrowseForFolder(const std::string&, const std::string&, bool, std::string*) override {
     return false;
   }
+  bool PromptSaveFile(const std::string&, const std::string&, const std::string&, std::string*) override {
+    return false;
+  }
 };
 
 HeadlessUserInterface g_headless;

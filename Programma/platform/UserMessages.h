@@ -43,6 +43,11 @@ class IUserInterface {
   // The platform's folder-selection dialog; true and *chosen set when a folder was chosen.
   virtual bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                                bool hideNewFolderButton, std::string* chosen) = 0;
+  // The platform's file dialog for saving, opened on the default file name, with the default
+  // extension and a filter in the program's form ("Text (*.ext)|*.ext||"), read-only box hidden,
+  // asking before an existing file is replaced; true and *chosen set when a file was chosen.
+  virtual bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
+                              const std::string& filter, std::string* chosen) = 0;
 };
 
 // The process-wide binding; null restores the default headless one (messages go to stderr,

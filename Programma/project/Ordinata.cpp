@@ -239,7 +239,21 @@ void COrdinata::CopyInterpolationKinds(const COrdinata* other) {
   TipoInterpOffsetYPuntoRaccordo = other->TipoInterpOffsetYPuntoRaccordo;
 }
 
-void COrdinata::ApplyInitialShape(int preset) {
+void COrdinata::ApplyInitialShape(CProgetto& project, int preset, int index) {
+  if (preset == 5) {
+    m_RaggioPerc[0] = m_RaggioPerc[2] = 1.0;
+    m_RaggioPerc[1] = m_RaggioPerc[3] = 0.5;
+    TipoRound0 = TipoRound1 = kRoundFillet;
+    ComputeStation(project, index);
+    ComputeCorners();
+    m_dRaggioMM[0] = m_dUpperHalfWidth;
+    m_dRaggioMM[2] = m_dLowerHalfWidth;
+    m_dRaggioMM[1] = m_dRaggioMM[3] = m_dHeight / 2.0;
+    MakeUpperSplineFromShape(3);
+    MakeLowerSplineFromShape(3);
+    TipoRound0 = TipoRound1 = kRoundCustom;
+    return;
+  }
   const bool upper = preset == 1 || preset == 3, lower = preset == 2 || preset == 3;
   if (upper) {
     m_RaggioPerc[0] = 0.5;

@@ -60,16 +60,32 @@ class COrdinata {
   void CopyInterpolationKinds(const COrdinata* other);
 
   // Shape presets of new formers: 0 squared, 1 top rounded, 2 bottom rounded, 3 both rounded,
-  // 4 elliptical; other kinds change nothing.
-  void ApplyInitialShape(int preset);
+  // 4 elliptical, 5 full roundings as custom splines (it takes the station dimensions from the
+  // project's outlines, messages with the index); other kinds change nothing.
+  void ApplyInitialShape(CProgetto& project, int preset, int index);
 
   // ---- Section shape ----
 
   // Rebuilds the outline, its upper part, the two widest pieces, the lower part and the region:
-  // two half ellipses, or the rounded trapezoid as a smart shape. Answers 1.
+  // two half ellipses, or the rounded trapezoid as a smart shape, whose custom splines are then
+  // placed where its corners put them (the upper on the upper left corner, the lower on the lower
+  // right one). Answers 1.
   int BuildSection();
   // The former's smart shape without custom splines.
   void MakeSmartShape(CCadEntity& target) const;
+  // Replaces the upper (lower) custom spline by one with n plain points following the present
+  // upper (lower) right rounding: a quarter ellipse, the corner's fillet or chamfer (a custom
+  // corner counts as chamfer), or the diagonal (0, 0)-(1, 1) when the rounding is null. 0, with
+  // the spline unchanged, when the corner curve cannot be made.
+  int MakeUpperSplineFromShape(int n);
+  int MakeLowerSplineFromShape(int n);
+  // For a former placed between a and b: blends their upper (lower) custom splines at this
+  // former's station when either has custom upper (lower) corners, making this former's corners
+  // custom; a former without a custom spline takes one made from its shape with as many points as
+  // the other's.
+  void BlendCustomSplines(const COrdinata& a, const COrdinata& b);
+  void BlendUpperSpline(const COrdinata& a, const COrdinata& b);
+  void BlendLowerSpline(const COrdinata& a, const COrdinata& b);
   // (PosPerc - pa) / (pb - pa); 0.5 when the two stations coincide.
   double GetBlendFactor(double pa, double pb) const;
   // A custom-rounded quadrilateral whose outline crosses itself gets the error flag and 64434.
@@ -166,6 +182,18 @@ class COrdinata {
   CCadEntity m_LowerPart{-1};
   CCadEntity m_Region{-1};
 
+  // ---- Mesh rings ----
+
+  // The half-ring of n points from the right widest point to the top centre (upper) or from the
+  // bottom centre to the right widest point (lower), the axis end exactly at x = 0; custom corners
+  // span by span. 0, the half-ring empty, when n < 2 or the part gives fewer than n points.
+  int SampleUpperHalfRing(int n);
+  int SampleLowerHalfRing(int n);
+  // Appends bridge points (when the ring holds points), then the half-ring; straightening turns
+  // each nearly straight run of the new points into two groups of points coincident with its ends.
+  // 1 when the half-ring and its copy have the same count.
+  int AppendToRing(int bridgeCount, bool splitBridge, bool straighten, double tolerance);
+
   // ---- Mesh data ----
   CPointList m_HalfRing;
   CPointList m_HalfRingCopy;
@@ -180,4 +208,8 @@ class COrdinata {
   std::string m_strMessages;
   int32_t m_bError = 0;
   int32_t Id = -1;
+
+ private:
+  void StartHalfRing();
+  void StraightenRing(int start, double tolerance);
 };

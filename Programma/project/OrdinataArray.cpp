@@ -2,10 +2,17 @@
 #include "project/OrdinataArray.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "project/Progetto.h"
 #include "shell/IniFile.h"
+
+namespace {
+// "[Ordinata_#0]" and its line break.
+constexpr uintmax_t kMinFormerSectionBytes = 14;
+}  // namespace
 
 COrdinataArray::~COrdinataArray() = default;
 
@@ -26,7 +33,12 @@ void COrdinataArray::Copy(const COrdinataArray& source) {
 
 void COrdinataArray::Read(const CIniFile& ini) {
   RemoveAll();
-  const int n = ini.GetInt("Ordinate", "Num", 0);
+  // The count comes from a file that may have been received: a former needs at least its section
+  // header in the file, so the file's size bounds the count.
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
+  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kMinFormerSectionBytes, INT_MAX));
+  const int n = std::clamp(ini.GetInt("Ordinate", "Num", 0), 0, limit);
   for (int i = 0; i < n; ++i) AddNew()->Read(ini, i);
 }
 

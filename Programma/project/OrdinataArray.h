@@ -10,6 +10,7 @@
 
 class CIniFile;
 class CProgetto;
+class CStlTriangleList;
 
 class COrdinataArray {
  public:
@@ -75,6 +76,39 @@ class COrdinataArray {
   void GetNeighbourStationsMMById(int id, double& previous, double& next) const;
   // The largest absolute bottom Y, 0 for an empty list.
   double GetMaxBottomDepth() const;
+
+  // ---- Base mold mesh ----
+
+  // Names the solid "Mold" and appends the closed mesh of the formers' rings: bands between
+  // consecutive rings (after thinning straight runs when the project asks), flat caps at ends cut
+  // off at fraction 0 or 1, the right half mirrored. 0 with fewer than two formers or when the
+  // stitching stopped at a pair whose bridge indexes differ (the mesh is then open).
+  int BuildMoldMesh(CStlTriangleList& solid, int numAround);
+  void ClearRings();
+  void SampleLowerHalfRings(int n);
+  void SampleUpperHalfRings(int n);
+  // Every former's AppendToRing, the bridge split where the widest pieces of the neighbours run
+  // parallel; 1 when every append answered 1.
+  int AppendRings(int n, int bridgeCount, int straighten, double tolerance);
+  // Removes the formers strictly inside runs in line within tol; the number removed. The first
+  // and the last former always stay.
+  int ThinLengthwise(double tol);
+  // Every ring point of b within tol of the line through the same points of a and d (rings of
+  // one count, points taken as (station, x, y)).
+  static bool IsFormerInLine(const COrdinata& a, const COrdinata& d, const COrdinata& b, double tol);
+  // Joins consecutive rings span by span; 0 at the first pair whose bridge indexes differ.
+  int StitchRings(CStlTriangleList& solid);
+  static int StitchSpanByIndex(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from, int to);
+  // Joins spans whose points are spread differently by matching arc-length fractions.
+  static int StitchSpanByLength(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from, int to);
+  // Sum of the segment lengths between ring points from .. to - 1.
+  static double GetRingLength(const COrdinata& f, int from, int to);
+  // The triangles of the quad a0 a1 (station xa) b0 b1 (station xb) whose sides have length.
+  static void AddRingQuad(CStlTriangleList& solid, double xa, double xb, const CPoint2D& a0, const CPoint2D& a1,
+                          const CPoint2D& b0, const CPoint2D& b1);
+  // The flat half cap of the ring at station x, closed along the symmetry plane; reverse faces the
+  // nose.
+  static void CapRing(CStlTriangleList& solid, const CPointList& ring, double x, bool reverse);
 
   // The project whose outlines, length and messages the formers use; set by the owner.
   CProgetto* m_pProgetto = nullptr;

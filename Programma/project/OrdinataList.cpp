@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/geometry/CurveSample.h"
+#include "cad/geometry/EntityConstruct.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/EntityKinds.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/OrdinataArray.h"
 #include "project/Progetto.h"
-#include "project/RenderedOutlines.h"
 
 namespace {
 
@@ -93,27 +95,27 @@ void COrdinataArray::InterpolateSlant(const std::vector<int>& controls) {
 
 void COrdinataArray::InterpolateOffset(const std::vector<int>& controls, const CPointList& points) {
   // The curve through every control point: a fit spline past two points, else the straight line.
-  CRBKCurves curve;
+  CCadEntity curve(-1);
   if (points.GetSize() > 2) {
     CPointList fit(points);
-    if (!curve.AddNew(nullptr)->SetFitSpline(&fit)) curve.RemoveAll();
+    curve.SetFitSpline(&fit);
+  } else if (points.GetSize() == 2) {
+    MakeLine(curve, *points.GetAt(0), *points.GetAt(1), KIND_LINE);
   }
   for (size_t c = 0; c + 1 < controls.size(); ++c) {
     const int a = controls[c], b = controls[c + 1];
     if (b - a < 2) continue;
     const int kind = m_formers[a + 1]->TipoInterpOffsetYPuntoRaccordo;
     if (kind != 1 && kind != 2) continue;
-    const CPoint2D pa = *points.GetAt(static_cast<int>(c)), pb = *points.GetAt(static_cast<int>(c + 1));
+    CCadEntity straight(-1);
+    if (kind == 1)
+      MakeLine(straight, *points.GetAt(static_cast<int>(c)), *points.GetAt(static_cast<int>(c + 1)),
+               KIND_LINE);
+    const CCadEntity& along = kind == 1 ? straight : curve;
     for (int m = a + 1; m < b; ++m) {
       COrdinata& f = *m_formers[m];
-      const double x = f.m_dStationX;
       CPoint2D p;
-      if (kind == 1 || points.GetSize() <= 2) {
-        if (std::fabs(pb.x - pa.x) < 1e-12 || x < std::min(pa.x, pb.x) || x > std::max(pa.x, pb.x)) continue;
-        p.y = pa.y + (x - pa.x) * (pb.y - pa.y) / (pb.x - pa.x);
-      } else if (curve.IsEmpty() || !GetOutlinePointAtX(curve, x, p)) {
-        continue;
-      }
+      if (!PointAtX(along, f.m_dStationX, &p)) continue;
       f.m_dWidestY = std::clamp(p.y, std::min(f.m_dBottomY, f.m_dTopY), std::max(f.m_dBottomY, f.m_dTopY));
       const double before = f.OffsetYPuntoRaccordoPerc;
       f.OffsetYPuntoRaccordoPerc = f.m_dHeight <= 1e-7 ? 0.0 : f.m_dWidestY / f.m_dHeight;
@@ -191,7 +193,7 @@ void COrdinataArray::SpaceEvenly(int n, double start, double end, int preset) {
   for (int i = 0; i < n; ++i) {
     COrdinata* f = AddNew();
     f->PosPerc = f0 + i * step;
-    f->ApplyInitialShape(preset);
+    f->ApplyInitialShape(*m_pProgetto, preset, i);
   }
   SetControlFlags(preset);
 }
@@ -207,7 +209,7 @@ void COrdinataArray::SpaceByPitch(double pitch, int front, double start, double 
   auto add = [this, preset](double pos) {
     COrdinata* f = AddNew();
     f->PosPerc = pos;
-    f->ApplyInitialShape(preset);
+    f->ApplyInitialShape(*m_pProgetto, preset, GetSize() - 1);
   };
   add(f0);
   double first = f0 + fp;
@@ -255,6 +257,7 @@ void COrdinataArray::InsertIntermediate(double step) {
             to.TipoInterpOffsetYPuntoRaccordo > 0 ? to.TipoInterpOffsetYPuntoRaccordo : 1;
       }
       made.InterpSlantAngle = 1;
+      made.BlendCustomSplines(from, to);
       for (int p = 0; p < 3; ++p) {
         if (from.TipoCoperturaParte[p] != to.TipoCoperturaParte[p] ||
             std::fabs(from.SpessoreCoperturaParteMM[p] - to.SpessoreCoperturaParteMM[p]) > 1e-7) {

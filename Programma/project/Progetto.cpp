@@ -30,13 +30,6 @@ constexpr const char* kFullViewFileName = "FullView.gif";
 constexpr int kImageFitPasses = 10;
 constexpr double kImageFitTolerance = 0.5;
 
-void Trim(std::string& s) {
-  const char* blanks = " \t\r\n\v\f";
-  s.erase(0, s.find_first_not_of(blanks));
-  const size_t last = s.find_last_not_of(blanks);
-  s.erase(last == std::string::npos ? 0 : last + 1);
-}
-
 double TruncateToHundredths(double v) { return std::trunc(v * 100.0) * 0.01; }
 
 }  // namespace
@@ -67,14 +60,18 @@ void CProgetto::SetStlSettingsDefaults() {
 }
 
 void CProgetto::SetDefaults() {
-  DeleteFilesByMask(GetTempProjectFolder(), "*.*");
+  // Direct mode only reads a project: the temporary folder may belong to a project in the wizard.
+  if (mode == 1) DeleteFilesByMask(GetTempProjectFolder(), "*.*");
   m_pDocCadData.reset();
   isNew = name.empty() ? 1 : 0;
   Descrizione.clear();
   LunghezzaMM = 1000.0;
   AltezzaApproxMM = 150.0;
   LarghezzaApproxMM = 100.0;
-  if (!isNew) return;
+  if (!isNew) {
+    LoadSettings();
+    return;
+  }
   ExpertMode = CIniFile().GetInt("Navigazione", "ExpertMode", 0);
   Punto1ImmagineSidePixel = {100, 100};
   Punto2ImmagineSidePixel = {900, 100};
@@ -95,23 +92,6 @@ void CProgetto::SetDefaults() {
 // ---- Folders and files ----
 
 std::string CProgetto::GetOutlineFileExtension() { return ".qvo"; }
-
-void CProgetto::SanitizeProjectName(std::string& s) {
-  Trim(s);
-  for (char& c : s) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u > 0x7F || std::string_view("*:\\|\"<>/?.").find(c) != std::string_view::npos) c = '-';
-  }
-  Trim(s);
-}
-
-std::string CProgetto::GetProjectFolder(const std::string& projectName) {
-  std::string folder = projectName;
-  SanitizeProjectName(folder);
-  return g_strProjectsFolder + folder + "/";
-}
-
-std::string CProgetto::GetTempProjectFolder() { return g_strTempProjectFolder; }
 
 std::string CProgetto::GetMainDrawPath(int inTemp) const {
   return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name),

@@ -4,14 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/model/RBKCurves.h"
 #include "project/FormersUndo.h"
+#include "project/ModelPipeline.h"
 #include "project/OrdinataArray.h"
 
 class CDocCadData;
+class CIniFile;
+class CStlTriangleList;
 
 struct CPixelPoint {
   int32_t x = 0;
@@ -42,11 +47,36 @@ class CProgetto {
 
   // ".qvo", the extension of outline files.
   static std::string GetOutlineFileExtension();
-  // Trims white space, replaces * : \ | " < > / ? . and bytes above 0x7F by '-', trims again.
+  // Trims white space, replaces * : \ | " < > / ? . and characters outside ASCII by '-', trims
+  // again (the rule of the project folders); an empty result stays empty.
   static void SanitizeProjectName(std::string& name);
-  // The projects root + the sanitised name + '/'.
+  // The projects root + the sanitised name + '/'; an existing folder whose name differs only in
+  // case is the project's. The root itself for a name that sanitises to nothing.
   static std::string GetProjectFolder(const std::string& name);
   static std::string GetTempProjectFolder();
+  // "Settings.ini" of the temporary project folder (inTemp 1) or of the project's folder.
+  static std::string GetSettingsPath(const std::string& name, int inTemp);
+  std::string GetSideViewPath(int inTemp) const;
+  std::string GetTopViewPath(int inTemp) const;
+  // The project's Descrizione with every "<BR>" as one blank.
+  static std::string GetProjectDescription(const std::string& name);
+  // Sanitises the name, then while root + name exists appends "_1", "_2"... to the sanitised name;
+  // folder receives root + name + '/'. Answers 1; 0, nothing changed, when the name sanitises to
+  // nothing.
+  static int MakeUniqueProjectName(std::string& name, std::string& folder);
+
+  // Reads the project folder (through the temporary folder in wizard mode): drawing, settings and
+  // lists; missing keys keep the defaults of the settings table.
+  void LoadSettings();
+  // Writes the project folder: the drawing, the files of the temporary folder (wizard mode) and a
+  // fresh "Settings.ini"; a renamed project's previous folder goes. 1 when saved; 0, the folder
+  // untouched, when the name is empty, the folder cannot be made or the drawing cannot be saved.
+  int SaveSettings();
+  // Every key of the settings table, then the formers list.
+  void WriteSettings(const CIniFile& ini) const;
+  void ReadSettings(const CIniFile& ini);
+  // The split and lightening options every former gets after loading.
+  void ResetFormerOptions();
   // "MainDraw.ts1" in the temporary project folder (inTemp 1) or in the project's folder.
   std::string GetMainDrawPath(int inTemp) const;
   // "FullView.gif", the composed plan picture, in the same folders.
@@ -111,6 +141,50 @@ class CProgetto {
   // The lowest bottom and highest top of the formers' section curves (1e20 / -1e20 without any).
   void GetFormersHeightRange(double& minY, double& maxY) const;
 
+  // ---- The staged model ----
+
+  // Makes stages 0..target valid (targets above 7 build to 7, negative ones nothing). 1 on
+  // success; after a failure 64589 names the failed stage and the answer is 0.
+  int BuildModelUpToStage(int target);
+  // The same with the stage builder given; BuildModelUpToStage passes BuildStage.
+  int RunStagesUpTo(int target, const std::function<EStageStatus(int)>& build);
+  // Builds one stale stage (nothing when valid) and marks it valid on success.
+  EStageStatus BuildStage(int stage);
+  // The stage's items applied to the previous stage's mesh, or the previous output handed on.
+  EStageStatus BuildItemStage(int stage, const std::vector<CStageItem*>& items);
+  // The items of the stage's list, in list order.
+  std::vector<CStageItem*> GetStageItems(int stage);
+  int BuildStageBase();
+  int BuildStageCanopySlots();
+  int BuildStageStlA();
+  int BuildStageWingFairings();
+  int BuildStageRudderFairings();
+  int BuildStageWingSlots();
+  int BuildStageRudderSlots();
+  int BuildStageStlB();
+  // The stage and every later one stale, their meshes emptied (stage in 0..7).
+  void InvalidateStagesFrom(int stage);
+  // op 0 backs the stage up, op 1 restores it, op 2 makes only this stage stale.
+  void StageMeshSwap(int stage, int op);
+  // The mesh the stage hands on, null while stale; a stage outside 0..7 answers for stage 0.
+  CStlFile* GetStageMesh(int stage);
+  // One solid: 1. None: 64560, 0. More: 64561 with their number, then the solid of the largest
+  // box stays (the first on a tie), 1.
+  static int KeepLargestSolid(CStlFile& mesh);
+  // The base mold of the current formers into the empty solid, from temporary formers n along the
+  // length (10..200) and around points (100..500).
+  int BuildMoldFromFormers(CStlTriangleList& solid, int numOrdinate, int numAround);
+  // The dense temporary formers list for meshing; 0 with fewer than two formers.
+  int MakeTempFormers(COrdinataArray& out, int numOrdinate);
+
+  // ---- STL export ----
+
+  // Asks for a file ("Mold.stl", filter 64469) and writes the mesh; 1 when written. Exporting
+  // the mesh stage 7 hands on records the path in NomeUltimoStlLastSalvato after a good write.
+  int ExportMoldStl(const CStlFile& mesh);
+  // Writes the mesh in the display unit (a scaled copy in inches); the answer of CStlFile::Save.
+  int SaveStl(const CStlFile& mesh, const std::string& path);
+
   // ---- Formers undo ----
 
   // Empties the history, sets its limit and pushes an empty base entry.
@@ -171,6 +245,8 @@ class CProgetto {
   double TollStlMM = 0.0;
   int32_t STL_DRAW_SPIGOLI = 0;
   int32_t STL_APPLY_SMOOTHING = 0;
+
+  CModelStages m_Stages;
 
  private:
   int LoadOutlinesTemplate(const std::string& path, const char* first, const char* second);

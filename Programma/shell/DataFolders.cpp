@@ -238,7 +238,7 @@ bool UnpackArchive(const std::string& archivePath, const std::string& targetFold
   return ok;
 }
 
-std::string ProjectFolderFromName(const std::string& root, const std::string& name) {
+void SanitizeProjectFolderName(std::string& name) {
   auto trim = [](const std::string& s) {
     const char* blanks = " \t\r\n\v\f";
     size_t b = s.find_first_not_of(blanks);
@@ -261,7 +261,12 @@ std::string ProjectFolderFromName(const std::string& root, const std::string& na
         break;
     }
   }
-  folder = trim(folder);
+  name = trim(folder);
+}
+
+std::string ProjectFolderFromName(const std::string& root, const std::string& name) {
+  std::string folder = name;
+  SanitizeProjectFolderName(folder);
   // An empty name would otherwise name the projects root itself.
   if (folder.empty()) folder = "Unnamed";
   return WithSlash(root) + folder + "/";

@@ -42,7 +42,9 @@ void UnpackSampleProjects();
 // archive cannot be opened or an entry could not be written.
 bool UnpackArchive(const std::string& archivePath, const std::string& targetFolder);
 
-// The folder of a project named `name` under `root`: the name trimmed, each of * : \ | " < > / ?
-// and '.' and each character outside ASCII replaced by '-', trimmed again; an empty result
-// becomes "Unnamed". Ends in '/'.
+// The folder-name rule of project names: the name trimmed, each of * : \ | " < > / ? and '.' and
+// each character outside ASCII replaced by one '-', trimmed again. The result may be empty.
+void SanitizeProjectFolderName(std::string& name);
+// The folder of a project named `name` under `root` by that rule; an empty result becomes
+// "Unnamed". Ends in '/'.
 std::string ProjectFolderFromName(const std::string& root, const std::string& name);

@@ -7,14 +7,14 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include "ui/DibSection.h"
+
 namespace {
 
 enum Role { kHasRecord = Qt::UserRole + 100, kColor, kImage, kBold, kValue };
 
-QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-uint32_t ToColorRef(const QColor& c) {
-  return static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
+QColor FromColorRef(uint32_t c) { return QColor(ui::ColorRefToRgb(c)); }
+uint32_t ToColorRef(const QColor& c) { return ui::RgbToColorRef(c.rgb()); }
 
 // Draws the list's items through CComboBoxSuper::DrawItem.
 class CComboSuperDelegate : public QStyledItemDelegate {

@@ -9,6 +9,13 @@
 
 namespace ui {
 
+// A COLORREF (0x00BBGGRR, red in the lowest byte) as an opaque QRgb, and back.
+constexpr QRgb ColorRefToRgb(uint32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+constexpr uint32_t RgbToColorRef(QRgb c) {
+  return static_cast<uint32_t>(qRed(c)) | (static_cast<uint32_t>(qGreen(c)) << 8) |
+         (static_cast<uint32_t>(qBlue(c)) << 16);
+}
+
 // The fixed palette used for 8-bit bitmaps.
 const std::array<QRgb, 256>& FixedPalette();
 // The 16-colour table of 4-bit bitmaps.

@@ -4,11 +4,12 @@
 #include <QComboBox>
 #include <QPainter>
 
+#include "ui/DibSection.h"
 #include "ui/TextLabel.h"
 
 namespace {
 
-QColor FromColorRef(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor FromColorRef(uint32_t c) { return QColor(ui::ColorRefToRgb(c)); }
 
 }  // namespace
 

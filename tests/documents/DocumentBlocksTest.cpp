@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "DocTestSupport.h"
 #include "documents/DocumentBlocks.h"
@@ -79,4 +80,62 @@ TEST_F(DocumentBlocks, LineweightBlockIsItsDocumentedSize) {
   EXPECT_EQ(back.m_codes, table.m_codes);
   EXPECT_TRUE(back.m_bInches);
   EXPECT_EQ(back.LineweightOfColor(12), 70);
+}
+
+TEST_F(DocumentBlocks, RemovingEntriesDeletesOnlyTheDocumentsOwnCopies) {
+  testsupport::ScratchFolder folder;
+  namespace fs = std::filesystem;
+  fs::create_directories(folder.File("doc"));
+  fs::create_directories(folder.File("elsewhere"));
+  const std::string document = folder.File("doc/Wing.ts1");
+  struct Case {
+    std::string path;
+    bool deleted;
+  } cases[] = {
+      {folder.File("doc/Wing_1.ts1"), true},
+      {folder.File("doc/Wing.BCK1"), true},
+      {folder.File("doc/../doc/Wing_2.ts1"), true},
+      {folder.File("elsewhere/Wing_1.ts1"), false},  // outside the document's folders
+      {folder.File("doc/notes.txt"), false},         // not a name the document writes
+      {folder.File("doc/sub.ts1"), false},           // a folder
+      {"doc/Wing_3.ts1", false},                     // relative
+      {folder.File("doc/link.ts1"), false},          // a link to a file elsewhere
+  };
+  CFileHistory history;
+  for (const Case& c : cases) history.AddNew()->m_strPath = c.path;
+  history.AddNew()->m_strPath = folder.File("doc/gone.ts1");  // its file is gone: only the entry goes
+  for (const Case& c : cases) {
+    if (c.path.find("sub.ts1") != std::string::npos) fs::create_directories(c.path);
+    else if (c.path.find("link.ts1") != std::string::npos)
+      fs::create_symlink(folder.File("elsewhere/Wing_1.ts1"), c.path);
+    else if (c.path.front() == '/') testsupport::WriteText(c.path, "x");
+  }
+  EXPECT_TRUE(history[0]->FileExists());
+  EXPECT_TRUE(history[5]->FileExists());  // a folder counts
+  EXPECT_FALSE(history.back()->FileExists());
+  EXPECT_FALSE(CSaveSettings().FileExists());
+
+  history.RemoveAt(99, true, document);
+  EXPECT_EQ(history.size(), 9u);
+  history.RemoveAt(1, true, document);
+  EXPECT_EQ(history.size(), 8u);
+  EXPECT_FALSE(testsupport::Exists(folder.File("doc/Wing.BCK1")));
+  history.RemoveAll(true, document);
+  EXPECT_TRUE(history.empty());
+  EXPECT_EQ(history.AddNew()->m_nSequence, 1);
+  for (const Case& c : cases) {
+    if (c.path.front() != '/') continue;
+    EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), !c.deleted) << c.path;
+  }
+  EXPECT_TRUE(testsupport::Exists(folder.File("elsewhere/Wing_1.ts1")));
+
+  // The custom folder counts as the document's; without delete-file nothing is touched.
+  testsupport::WriteText(folder.File("elsewhere/Copy.ts1"), "x");
+  history.m_strCustomFolder = folder.File("elsewhere");
+  history.AddNew()->m_strPath = folder.File("elsewhere/Copy.ts1");
+  history.RemoveAll(false);
+  EXPECT_TRUE(testsupport::Exists(folder.File("elsewhere/Copy.ts1")));
+  history.AddNew()->m_strPath = folder.File("elsewhere/Copy.ts1");
+  history.RemoveAll(true);
+  EXPECT_FALSE(testsupport::Exists(folder.File("elsewhere/Copy.ts1")));
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <filesystem>
 #include <numbers>
 
@@ -329,4 +330,118 @@ TEST_F(XRef, AReferenceIsHitOnlyWhereItsDrawingHasAnEntity) {
   EXPECT_FALSE(e.HitTest(25, 12.5, 0.1, 0)) << "outside";
   e.m_wFlags |= ENTITY_DRAWN;
   EXPECT_EQ(d.FindOnlyEntityAt(15, 12.55, 0.1), &e);
+}
+
+TEST_F(XRef, FilesNamedTwiceByEachLevelAreOpenedOnceAndPlacedWhenDrawn) {
+  // level0 names level1 twice, the second 100 to the right; so does every level down to level12,
+  // which holds the line (10, 10)-(20, 15): 4,096 placed copies of it, at 13 distinct places.
+  ScratchFolder dir;
+  constexpr int kDepth = 12;
+  WritePart(dir.File("level" + std::to_string(kDepth) + ".ts1"));
+  for (int level = kDepth - 1; level >= 0; --level) {
+    CDocCadData doc;
+    doc.AttachDrawing(std::string(), nullptr);
+    const std::string next = "level" + std::to_string(level + 1) + ".ts1";
+    AddXRef(doc.GetDrawing(), next, CXRefData::kPathRelative);
+    AddXRef(doc.GetDrawing(), next, CXRefData::kPathRelative).GetXRefData()->m_pPlacement->Translate(100, 0);
+    ASSERT_EQ(doc.Save(dir.File("level" + std::to_string(level) + ".ts1"), false), 1);
+  }
+  platform::ScopedMessageRecorder rec;
+  CDocCadData top;
+  ASSERT_EQ(top.Open(dir.File("level0.ts1"), true, true), 1);
+  EXPECT_TRUE(rec.messages.empty());
+  ASSERT_EQ(top.GetDrawing().GetSize(), 2);
+  EXPECT_TRUE(CDocCadData::s_SharedModels.empty()) << "shared models are let go with the open";
+
+  // Below the document's own references, both references of a level share one drawing.
+  CRBKCurves* level = top.GetDrawing().GetAt(0)->GetXRefDrawing();
+  for (int depth = 1; depth < kDepth; ++depth) {
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetSize(), 2) << depth;
+    EXPECT_EQ(level->GetAt(0)->GetXRefDrawing(), level->GetAt(1)->GetXRefDrawing()) << depth;
+    level = level->GetAt(0)->GetXRefDrawing();
+  }
+  ASSERT_EQ(level->GetSize(), 1);
+
+  CExtents2D e;
+  top.GetDrawing().RecalcExtents(false);
+  top.GetDrawing().GetExtents(e, false);
+  EXPECT_DOUBLE_EQ(e.left, 10.0);
+  EXPECT_DOUBLE_EQ(e.right, 20.0 + 100.0 * kDepth);
+  EXPECT_DOUBLE_EQ(e.top, 15.0);
+
+  // The first reference reaches shifts 0..1100, the second 100..1200.
+  CCadEntity& first = *top.GetDrawing().GetAt(0);
+  CCadEntity& second = *top.GetDrawing().GetAt(1);
+  EXPECT_TRUE(first.HitTest(1115, 12.5, 0.1, 0));
+  EXPECT_FALSE(first.HitTest(1215, 12.5, 0.1, 0));
+  EXPECT_TRUE(second.HitTest(1215, 12.5, 0.1, 0));
+  EXPECT_FALSE(second.HitTest(1265, 12.5, 0.1, 0));
+
+  Pass pass(1240, 30, 1.0, 0.0, 30.0, Qt::white);
+  ASSERT_EQ(pass.ctx.BeginDraw(), 1);
+  first.Draw(pass.ctx);
+  second.Draw(pass.ctx);
+  pass.ctx.EndDraw();
+  const auto inked = [&pass](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x <= std::min(x1, pass.image.width() - 1); ++x)
+      for (int y = 0; y < pass.image.height(); ++y) n += pass.image.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+  };
+  for (int k = 0; k <= kDepth; ++k) {
+    EXPECT_GT(inked(10 + 100 * k, 20 + 100 * k), 5) << "shift " << 100 * k;
+    EXPECT_EQ(inked(30 + 100 * k, 100 * k + 100 - 5), 0) << "after shift " << 100 * k;
+  }
+}
+
+TEST_F(XRef, ASharedDrawingIsTurnedAndMovedOnlyThroughEachReferencesPlacement) {
+  // mid names part twice, the second turned a quarter about the origin; the document names mid.
+  ScratchFolder dir;
+  WritePart(dir.File("part.ts1"));
+  {
+    CDocCadData mid;
+    mid.AttachDrawing(std::string(), nullptr);
+    AddXRef(mid.GetDrawing(), "part.ts1", CXRefData::kPathRelative);
+    AddXRef(mid.GetDrawing(), "part.ts1", CXRefData::kPathRelative)
+        .GetXRefData()
+        ->m_pPlacement->RotateAbout(CPoint2D(0, 0), std::numbers::pi / 2);
+    ASSERT_EQ(mid.Save(dir.File("mid.ts1"), false), 1);
+  }
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), "mid.ts1", CXRefData::kPathRelative);
+  ASSERT_EQ(e.LoadXRef(dir.File("main.ts1")), 1);
+  CRBKCurves& inner = *e.GetXRefDrawing();
+  ASSERT_EQ(inner.GetSize(), 2);
+  ASSERT_EQ(inner.GetAt(0)->GetXRefDrawing(), inner.GetAt(1)->GetXRefDrawing());
+  const CRBKCurves& part = *inner.GetAt(0)->GetXRefDrawing();
+
+  // The line (10, 10)-(20, 15) and its turn (-10, 10)-(-15, 20); the frame spans both.
+  const CExtents2D frame = e.GetExtents();
+  EXPECT_NEAR(frame.left, -15.0, 1e-9);
+  EXPECT_NEAR(frame.right, 20.0, 1e-9);
+  EXPECT_NEAR(frame.top, 20.0, 1e-9);
+  EXPECT_TRUE(e.HitTest(15, 12.5, 0.1, 0));
+  EXPECT_TRUE(e.HitTest(-12.5, 15, 0.1, 0));
+  EXPECT_FALSE(e.HitTest(-15, 12.5, 0.1, 0));
+
+  e.Move(5, 0);
+  EXPECT_TRUE(e.HitTest(20, 12.5, 0.1, 0));
+  EXPECT_TRUE(e.HitTest(-7.5, 15, 0.1, 0));
+  EXPECT_FALSE(e.HitTest(15, 12.5, 0.1, 0));
+  // The shared drawing itself stays where its file put it.
+  CExtents2D body;
+  const_cast<CRBKCurves&>(part).GetExtents(body, false);
+  EXPECT_DOUBLE_EQ(body.left, 10.0);
+  EXPECT_DOUBLE_EQ(body.right, 20.0);
+
+  Pass pass(40, 30, 1.0, -15.0, 25.0, Qt::white);
+  ASSERT_EQ(pass.ctx.BeginDraw(), 1);
+  e.Draw(pass.ctx);
+  pass.ctx.EndDraw();
+  // (-7.5, 15) on the turned line, (20, 12.5) on the moved one; (10, 12.5) is neither.
+  EXPECT_NE(pass.image.pixel(7, 10), qRgb(255, 255, 255));
+  EXPECT_NE(pass.image.pixel(35, 12), qRgb(255, 255, 255));
+  EXPECT_EQ(pass.image.pixel(25, 12), qRgb(255, 255, 255));
 }

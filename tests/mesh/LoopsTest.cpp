@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "mesh/EdgeList.h"
 #include "mesh/TriangleArray.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Predicates.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 

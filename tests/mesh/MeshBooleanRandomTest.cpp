@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/StlFile.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
 #include "mesh/SolidLocator.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <random>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlTextReader.h"
 #include "platform/MessageRecorder.h"

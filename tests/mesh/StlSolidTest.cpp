@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "mesh/EdgeList.h"
 #include "mesh/MeshSilhouette.h"
 #include "mesh/MeshSmoother.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
 #include "mesh/TessItem.h"

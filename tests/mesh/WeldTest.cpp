@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 #include "mesh/MeshBuilder.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"

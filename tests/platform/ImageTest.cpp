@@ -309,6 +309,14 @@ TEST(ImageKit, MalformedAndTruncatedFilesFailAndKeepTheImage) {
   narrow.insert(narrow.end(), 900, 0);
   EXPECT_FALSE(DecodePcx(narrow.data(), narrow.size(), out, nullptr, nullptr, error));
   EXPECT_FALSE(DecodePcx(nullptr, 0, out, nullptr, nullptr, error));
+
+  // 28 bytes that the GIF reader turns into 65,506 x 255 pixels.
+  const std::vector<uint8_t> gif = {0x00, 0xb6, 0xdd, 0xff, 0xb9, 0xfd, 0xe2, 0xff, 0xff, 0x00, 0x00, 0x00, 0x7a, 0x2c,
+                                    0x0a, 0x1d, 0x00, 0x00, 0x00, 0x0a, 0x0a, 0x2f, 0x33, 0x0a, 0x1d, 0x00, 0x80, 0x00};
+  testsupport::WriteBytes(folder.File("screen.gif"), gif);
+  EXPECT_FALSE(image.Load(folder.File("screen.gif"), IMAGE_FORMAT_GIF));
+  EXPECT_EQ(image.GetLastError(), "the image is too large");
+  EXPECT_EQ(image.GetWidth(), 127);
 }
 
 TEST(ImageKit, DrawScalesTheImageIntoTheRectangle) {

@@ -1,4 +1,8 @@
 // Custom splines: settings form, normalisation and placement, and point editing with its notices.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include "ProjectTestSupport.h"
 #include "cad/model/CustomSpline.h"
 #include "cad/model/EntityKinds.h"
@@ -268,4 +272,58 @@ TEST_F(CustomSplines, EvaluationDrawsOneEntityPerSpan) {
     EXPECT_EQ(d.GetAt(1)->GetType(), KIND_SPLINE);
     near(ends(*d.GetAt(1)), {0, 0, 10, 10});
   }
+}
+
+TEST_F(CustomSplines, OnePolylineOfAllSpansFromTheFirstCornerOfTheBoxToTheOther) {
+  // Tangent (0, 0), plain (0.25, 0.5), tangent (0.5, 0.5), plain (0.75, 0.9), tangent (1, 1).
+  CCustomSpline s;
+  for (const auto& [kind, x, y] : {std::tuple(1, 0.0, 0.0), std::tuple(2, 0.25, 0.5), std::tuple(1, 0.5, 0.5),
+                                   std::tuple(2, 0.75, 0.9), std::tuple(1, 1.0, 1.0)}) {
+    CSplinePoint& p = *s.AddNew();
+    p.m_nTipoPunto = kind;
+    p.m_ptNorm = CPoint2D(x, y);
+    p.m_dTang0XNorm = p.m_dTang1XNorm = kind == 1 ? 0.2 : 0.0;
+  }
+  const auto distanceTo = [](CCadEntity& e, CPoint2D p) {
+    CPointList v;
+    EXPECT_TRUE(e.GetVertices(v, e.GetPath(1)));
+    double best = 1e9;
+    for (int i = 0; i + 1 < v.GetSize(); ++i) {
+      const CPoint2D a = *v.GetAt(i), b = *v.GetAt(i + 1);
+      const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+      const double u = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(a.x + u * dx - p.x, a.y + u * dy - p.y));
+    }
+    return best;
+  };
+  for (const auto& [p0, p1] :
+       {std::pair(CPoint2D(0, 0), CPoint2D(100, 50)), std::pair(CPoint2D(0, 50), CPoint2D(100, 0))}) {
+    CCadEntity e;
+    ASSERT_EQ(s.ToEntity(e, p0, p1), 1);
+    EXPECT_EQ(e.GetType(), KIND_POLYLINE);
+    CPoint2D a, b;
+    ASSERT_TRUE(e.GetEndPointPt(0, &a) && e.GetEndPointPt(1, &b));
+    EXPECT_NEAR(std::hypot(a.x - p0.x, a.y - p0.y), 0.0, 1e-9);
+    EXPECT_NEAR(std::hypot(b.x - p1.x, b.y - p1.y), 0.0, 1e-9);
+    // The curve runs through every placed point, within the flattening tolerance.
+    for (int i = 0; i < s.GetSize(); ++i) EXPECT_LT(distanceTo(e, s.GetAt(i)->m_ptAbs), 0.021) << i;
+  }
+  EXPECT_NEAR(s.GetAt(1)->m_ptAbs.y, 25.0, 1e-9) << "placed with the first point on the lower corner";
+
+  // The corner curve places a copy: the spline keeps its absolute data.
+  CCadEntity corner;
+  ASSERT_TRUE(s.MakeCornerCurve(corner, CPoint2D(10, 10), CPoint2D(20, 30)));
+  EXPECT_NEAR(s.GetAt(1)->m_ptAbs.y, 25.0, 1e-9);
+  CPoint2D end;
+  ASSERT_TRUE(corner.GetEndPointPt(1, &end));
+  EXPECT_NEAR(end.y, 30.0, 1e-9);
+
+  // Only spans that could not be fitted: nothing is made and the target is left as it was.
+  CCustomSpline flat;
+  for (int i = 0; i < 2; ++i) flat.AddNew()->m_nTipoPunto = kSplinePointTangent;
+  CCadEntity kept;
+  kept.SetPoint(1, 2, 0, 0, 5.0, std::string(), 0.0);
+  EXPECT_EQ(flat.ToEntity(kept, CPoint2D(0, 0), CPoint2D(10, 10)), 0);
+  EXPECT_EQ(kept.GetType(), KIND_POINT);
+  EXPECT_FALSE(flat.MakeCornerCurve(kept, CPoint2D(0, 0), CPoint2D(10, 10)));
 }

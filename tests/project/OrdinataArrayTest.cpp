@@ -1,5 +1,6 @@
 // The formers list: settings form, former numbers, insertion at a station; the formers undo.
 #include "ProjectTestSupport.h"
+#include "cad/geometry/EntityConstruct.h"
 #include "project/OrdinataArray.h"
 #include "shell/IniFile.h"
 
@@ -230,6 +231,31 @@ TEST_F(FormersList, IntermediateFormersAndEndCopies) {
   EXPECT_EQ(list.GetAt(5)->SlantAngle, 10.0);
 }
 
+TEST_F(FormersList, IntermediateFormersBlendTheCustomSplinesAroundThem) {
+  CProgetto p(1, "");
+  Place(p, {0.5, 0.55});
+  COrdinataArray& list = p.m_Ordinate;
+  // Two custom upper roundings of the same structure: a straight one and one bowed upwards.
+  for (int i = 0; i < 2; ++i) {
+    COrdinata& f = *list.GetAt(i);
+    f.TipoRound0 = kRoundCustom;
+    for (const double x : {0.0, 0.5, 1.0}) {
+      CSplinePoint& q = *f.m_UpperSpline.AddNew();
+      q.m_nTipoPunto = x == 0.5 ? kSplinePointPlain : kSplinePointTangent;
+      q.m_ptNorm = CPoint2D(x, x == 0.5 ? 0.5 + 0.4 * i : x);
+    }
+  }
+  list.InsertIntermediate(0.01);
+  ASSERT_EQ(list.GetSize(), 2 + 5);
+  // Former j of the five between them stands at j / 6 of the way.
+  for (const int j : {1, 3, 5}) {
+    const COrdinata& n = *list.GetAt(j);
+    EXPECT_EQ(n.TipoRound0, kRoundCustom);
+    ASSERT_EQ(n.m_UpperSpline.GetSize(), 3);
+    EXPECT_NEAR(n.m_UpperSpline.GetAt(1)->m_ptNorm.y, 0.5 + 0.4 * j / 6.0, 1e-9) << j;
+  }
+}
+
 TEST_F(FormersList, RecomputeInterpolatesBetweenControlFormers) {
   CProgetto p(1, "");
   Place(p, {0.1, 0.3, 0.5, 0.7, 0.9});
@@ -259,6 +285,37 @@ TEST_F(FormersList, RecomputeInterpolatesBetweenControlFormers) {
   EXPECT_EQ(list.GetAt(3)->m_strMessages,
             "Position out of range - Corrected Former has null Width Former has null Height ");
   EXPECT_EQ(list.GetAt(0)->m_bError, 1);
+}
+
+TEST_F(FormersList, WidestPointsFollowTheLineOrTheCurveThroughTheControlFormers) {
+  CProgetto p(1, "");
+  Place(p, {0.1, 0.3, 0.5, 0.7, 0.9});
+  const auto line = [](CRBKCurves& d, double y) {
+    MakeLine(*d.AddNew(nullptr), CPoint2D(0, y), CPoint2D(1000, y));
+  };
+  line(p.m_SideUpper, 80);
+  line(p.m_SideLower, -20);
+  line(p.m_TopRight, 30);
+  COrdinataArray& list = p.m_Ordinate;
+  const double offsets[5] = {0.2, 0.0, 0.6, 0.0, 0.2};
+  const int kinds[5] = {0, 1, 0, 2, 0};
+  for (int i = 0; i < 5; ++i) {
+    COrdinata& f = *list.GetAt(i);
+    f.TipoOrdinata = kFormerElliptic;
+    f.OffsetYPuntoRaccordoPerc = offsets[i];
+    f.TipoInterpOffsetYPuntoRaccordo = kinds[i];
+  }
+  EXPECT_EQ(list.RecomputeAll(-1), 1);
+  // Kind 1: the straight line from (100, 20) to (500, 60).
+  EXPECT_NEAR(list.GetAt(1)->m_dWidestY, 40.0, 1e-9);
+  EXPECT_NEAR(list.GetAt(1)->OffsetYPuntoRaccordoPerc, 0.4, 1e-9);
+  // Kind 2: the fit spline through (100, 20), (500, 60) and (900, 20) rises above the chord.
+  const double y = list.GetAt(3)->m_dWidestY;
+  EXPECT_GT(y, 41.0);
+  EXPECT_LT(y, 60.0);
+  EXPECT_NEAR(list.GetAt(3)->m_dEllipseUpperRy, 80.0 - y, 1e-9);
+  EXPECT_EQ(list.GetAt(1)->m_strMessages, "Offset Y value too large - corrected ");
+  EXPECT_EQ(list.GetAt(2)->m_strMessages, "");
 }
 
 TEST_F(FormersList, EditorQueries) {

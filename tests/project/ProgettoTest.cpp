@@ -84,10 +84,13 @@ TEST_F(Progetto, NewRecordHasTheDefaultsAndTheProjectDrawing) {
 }
 
 TEST_F(Progetto, ExistingNameIsNotNew) {
+  // A project whose folder is missing loads the settings-file defaults and a new drawing.
   CProgetto p(0, "Glider");
   EXPECT_EQ(p.isNew, 0);
-  EXPECT_EQ(p.LunghezzaMM, 1000.0);
-  EXPECT_EQ(p.GetMainDrawing(), nullptr);
+  EXPECT_EQ(p.LunghezzaMM, 150.0);
+  EXPECT_EQ(p.savedName, "Glider");
+  ASSERT_NE(p.GetMainDrawing(), nullptr);
+  EXPECT_EQ(CProgetto::HasOutlineLayers(p.m_pDocCadData.get()), 1);
 }
 
 TEST_F(Progetto, EnsureProjectLayersGivesAModelADrawing) {
@@ -108,7 +111,7 @@ TEST_F(Progetto, ProjectFolderNames) {
                                                        {"a.b", "/p/a-b/"},
                                                        {"My.Plane", "/p/My-Plane/"},
                                                        {"  x*?|<>\"\\ ", "/p/x-------/"},
-                                                       {"caf\xc3\xa9", "/p/caf--/"},
+                                                       {"caf\xc3\xa9", "/p/caf-/"},
                                                        {" Glider 2 ", "/p/Glider 2/"}};
   for (const auto& [name, folder] : cases) EXPECT_EQ(CProgetto::GetProjectFolder(name), folder) << name;
 }
@@ -190,6 +193,7 @@ TEST_F(Progetto, GeneratedLayersAreNeverTrustedFromTheFile) {
   for (const char* layer : kOutlineLayers) EXPECT_EQ(LiveOn(loaded, layer).size(), 3u) << layer;
 
   CProgetto none(0, "Old");
+  none.m_pDocCadData.reset();
   EXPECT_EQ(none.SaveMainDraw(1), 0);
   EXPECT_EQ(none.LoadMainDraw(0), 0) << "no such folder";
 }
@@ -218,6 +222,7 @@ TEST_F(Progetto, UpdateApproxSizesTruncatesToHundredths) {
   EXPECT_NEAR(p.LarghezzaApproxMM, 20.99, 1e-9);
 
   CProgetto q(0, "Old");
+  q.m_pDocCadData.reset();
   q.AltezzaApproxMM = 7.0;
   q.UpdateApproxSizes();
   EXPECT_EQ(q.AltezzaApproxMM, 7.0) << "nothing without a drawing";
@@ -310,6 +315,7 @@ TEST_F(Progetto, DrawingCopyServesAsOutlineTemplate) {
   EXPECT_TRUE(m_messages.messages.empty());
 
   CProgetto none(0, "Old");
+  none.m_pDocCadData.reset();
   EXPECT_EQ(none.SaveDrawingCopy(m_templates.File("none.qvo")), 0);
   EXPECT_FALSE(testsupport::Exists(m_templates.File("none.qvo")));
   none.SetFormersLayerFlags(0, 0);
@@ -346,5 +352,6 @@ TEST_F(Progetto, FullViewBackgroundAtTheFullImageScale) {
   EXPECT_TRUE(m_messages.messages.empty());
 
   CProgetto none(0, "Old");
+  none.m_pDocCadData.reset();
   EXPECT_EQ(none.SetFullViewBackground(), 0);
 }

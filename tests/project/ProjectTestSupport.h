@@ -16,6 +16,7 @@
 #include "platform/MessageRecorder.h"
 #include "project/Progetto.h"
 #include "project/ProjectLayers.h"
+#include "shell/DataFolders.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
 
@@ -52,6 +53,16 @@ class ProjectTest : public ::testing::Test {
   double m_dSavedTolerance = 0.02, m_dSavedResolution = 0.0, m_dSavedRatio = 0.0;
   std::array<std::string, 4> m_saved;
 };
+
+// The sample project of the install folder unpacked into the projects root as start-up does it;
+// the name of its folder.
+inline std::string UnpackSampleProject() {
+  const std::string saved = g_strInstallFolder;
+  g_strInstallFolder = testsupport::InstallFolder();
+  UnpackSampleProjects();
+  g_strInstallFolder = saved;
+  return "SportModel";
+}
 
 // The live entities of a layer of one kind (-1: any kind), in drawing order.
 inline std::vector<CCadEntity*> LiveOn(const CRBKCurves& d, const std::string& layer, int kind = -1) {

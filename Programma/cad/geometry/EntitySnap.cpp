@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "cad/geometry/AngleUtils.h"
+#include "cad/geometry/PathQuery.h"
 #include "cad/geometry/PointConstruct.h"
 #include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
@@ -13,6 +14,8 @@
 #include "cad/model/Segment2D.h"
 #include "cad/model/SnapPoint.h"
 #include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "shell/Globals.h"
 
 namespace {
 
@@ -74,6 +77,32 @@ void OfferArcQuadrants(CNearest& n, const CSegment2D& s, bool all) {
     const double a = k * pi / 2.0;
     if (all || IsAngleInArc(s.startAngle, s.sweep, a))
       n.Offer(s.centerX + s.radius * std::cos(a), s.centerY + s.radius * std::sin(a));
+  }
+}
+
+// The tangent points from `from` to the arc through each three consecutive vertices of the path,
+// each inside its arc; a closed path also gets the arc over its start. For a region loop only
+// points within twice the curve tolerance (|dx| + |dy|) of the loop are taken.
+template <class Offer>
+void OfferVertexTangents(const CCadEntity& e, GkEdge* path, bool closed, bool regionCheck, CPoint2D from,
+                         Offer offer) {
+  CPointList v;
+  if (!path || !e.GetVertices(v, path) || v.GetSize() < 2) return;
+  if (closed) {
+    const CPoint2D first = *v.GetAt(0), last = *v.GetLast();
+    if (std::fabs(first.x - last.x) > 1e-7 || std::fabs(first.y - last.y) > 1e-7) v.AddXY(first.x, first.y, 1);
+    v.AddXY(v.GetAt(1)->x, v.GetAt(1)->y, 1);
+  }
+  for (int i = 1; i + 1 < v.GetSize(); ++i) {
+    CSegment2D arc;
+    if (!ArcSegmentThrough3Points(arc, *v.GetAt(i - 1), *v.GetAt(i), *v.GetAt(i + 1))) continue;
+    CPoint2D t[2];
+    if (!TangentPointsFromPoint(from, CPoint2D(arc.centerX, arc.centerY), arc.radius, &t[0], &t[1])) continue;
+    for (const CPoint2D& p : t) {
+      if (!IsAngleInArc(arc.startAngle, arc.sweep, std::atan2(p.y - arc.centerY, p.x - arc.centerX))) continue;
+      if (regionCheck && DistanceToPathL1(e, p.x, p.y, path) >= 2.0 * g_dDrawingTolerance) continue;
+      offer(p);
+    }
   }
 }
 
@@ -235,15 +264,23 @@ bool SnapTangent(const CCadEntity& e, double x, double y, double aperture, doubl
     for (const CPoint2D& t : {t1, t2})
       if (whole || IsAngleInArc(s.startAngle, s.sweep, std::atan2(t.y - s.centerY, t.x - s.centerX))) n.Offer(t);
   };
+  auto offerArcSegments = [&](GkEdge* path) {
+    const CSegment2DArray segments = PathSegments(e, path);
+    for (int i = 0; i < segments.GetSize(); ++i)
+      if (segments.GetAt(i)->IsArc()) offerArc(*segments.GetAt(i), false);
+  };
+  auto offer = [&](CPoint2D p) { n.Offer(p); };
   if (k == KIND_CIRCLE) {
     const CSegment2DArray segments = PathSegments(e, e.m_pPath.get());
     if (segments.GetSize() == 1) offerArc(*segments.GetAt(0), true);
-  } else if (k == KIND_ARC || k == KIND_POLYLINE || k == KIND_REGION || k == KIND_RTF_TEXT ||
-             k == KIND_RASTER_IMAGE) {
-    for (GkEdge* path : k == KIND_REGION ? RegionPaths(e, false) : std::vector{e.m_pPath.get()}) {
-      const CSegment2DArray segments = PathSegments(e, path);
-      for (int i = 0; i < segments.GetSize(); ++i)
-        if (segments.GetAt(i)->IsArc()) offerArc(*segments.GetAt(i), false);
+  } else if (k == KIND_ARC || k == KIND_POLYLINE || k == KIND_RTF_TEXT || k == KIND_RASTER_IMAGE) {
+    offerArcSegments(e.m_pPath.get());
+  } else if (k == KIND_SPLINE || k == KIND_ELLIPSE || k == KIND_ELLIPTICAL_ARC || k == KIND_SMART_SHAPE) {
+    OfferVertexTangents(e, e.GetPath(0), e.IsClosed(), false, from, offer);
+  } else if (k == KIND_REGION) {
+    for (GkEdge* path : RegionPaths(e, false)) {
+      OfferVertexTangents(e, path, true, true, from, offer);
+      offerArcSegments(path);
     }
   }
   return n.Store(e, list, SNAP_TANGENT);
@@ -276,10 +313,17 @@ bool SnapNode(const CCadEntity& e, double x, double y, double aperture, CSnapPoi
 }
 
 bool SnapInsertion(const CCadEntity& e, double x, double y, CSnapPointList& list) {
-  const CTextData* text = e.GetType() == KIND_TEXT ? e.GetTextData() : nullptr;
-  if (!text) return false;
   CNearest n{x, y, -1.0};
-  n.Offer(text->m_ptInsert);
+  switch (e.GetType()) {
+    case KIND_TEXT:
+      if (const CTextData* text = e.GetTextData()) n.Offer(text->m_ptInsert);
+      break;
+    case KIND_XREF:
+      if (e.GetXRefData()) n.Offer(e.GetXRefInsertPoint());
+      break;
+    default:
+      break;
+  }
   return n.Store(e, list, SNAP_INSERTION);
 }
 
@@ -311,7 +355,7 @@ bool SnapVertex(const CCadEntity& e, double x, double y, CSnapPointList& list) {
 
 int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mode, double fromX, double fromY,
                 CSnapPointList& list, int deferred) {
-  if (!e.m_pPath || !(e.m_wFlags & ENTITY_DRAWN) || e.IsDeleted()) return 0;
+  if (!e.m_pPath || !e.IsPickable() || e.IsDeleted()) return 0;
   if (!e.HitTest(x, y, 2.0 * aperture, 0)) return 0;
   bool any = false;
   if (mode & SNAP_NODE) any = SnapNode(e, x, y, aperture, list) || any;
@@ -327,4 +371,49 @@ int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mo
   if (mode & SNAP_INSERTION) any = SnapInsertion(e, x, y, list) || any;
   if (mode & SNAP_VERTEX) any = SnapVertex(e, x, y, list) || any;
   return any ? 1 : 0;
+}
+
+namespace {
+
+GkEdge* EndSegmentEdge(const CCadEntity& e, bool atEnd, int* kind, double* cx, double* cy) {
+  *kind = 0;
+  if (!e.GetPath(1) || e.IsClosed()) return nullptr;
+  switch (e.GetType()) {
+    case KIND_LINE:
+    case KIND_CONSTRUCTION_LINE:
+    case KIND_RAY:
+      return e.GetPath(0) ? GkEdgeCopy(e.GetPath(0)) : nullptr;
+    case KIND_ELLIPTICAL_ARC:
+      return GkEdgeCopy(e.GetPath(1));
+    case KIND_POINT:
+      return nullptr;
+    default:
+      break;
+  }
+  GkEdge* path = e.GetPath(0);
+  const int n = e.GetPathSegmentCount(path);
+  CSegment2D s;
+  if (!path || n < 1 || !e.GetSegment(s, atEnd ? n - 1 : 0, false, path)) return nullptr;
+  if (s.IsArc()) {
+    *kind = 1;
+    *cx = s.centerX;
+    *cy = s.centerY;
+    const GkPoint c = {s.centerX, s.centerY};
+    return GkCircleNew(&c, s.radius);
+  }
+  GkPoint p, dir;
+  if (!(atEnd ? GkEdgeEndPointDir(path, &p, &dir) : GkEdgeStartPointDir(path, &p, &dir))) return nullptr;
+  if (std::hypot(dir.x, dir.y) < 1e-12) return nullptr;
+  const GkPoint q = {p.x + dir.x, p.y + dir.y};
+  return GkLineNew(&p, &q);
+}
+
+}  // namespace
+
+GkEdge* GetStartSegmentEdge(const CCadEntity& e, int* kind, double* cx, double* cy) {
+  return EndSegmentEdge(e, false, kind, cx, cy);
+}
+
+GkEdge* GetEndSegmentEdge(const CCadEntity& e, int* kind, double* cx, double* cy) {
+  return EndSegmentEdge(e, true, kind, cx, cy);
 }

@@ -5,6 +5,7 @@
 
 class CCadEntity;
 class CSnapPointList;
+struct GkEdge;
 
 // Nothing for an entity without path, not drawn in the last pass or deleted, or not hit within
 // twice the aperture; the node kind runs next, then, when the entity is hit within the aperture,
@@ -29,3 +30,12 @@ bool SnapNearest(const CCadEntity& e, double x, double y, double aperture, CSnap
 bool SnapNode(const CCadEntity& e, double x, double y, double aperture, CSnapPointList& list);
 bool SnapInsertion(const CCadEntity& e, double x, double y, CSnapPointList& list);
 bool SnapVertex(const CCadEntity& e, double x, double y, CSnapPointList& list);
+
+// The first (or last) segment of an open entity as a new kernel edge for the extension and
+// parallel snaps; the caller frees it. Lines, construction lines and rays give a copy of their
+// display path, elliptical arcs of their ellipse, both with kind 0; other kinds give the full
+// circle of an arc segment (kind 1, centre in cx, cy) or the line from the path's start (end)
+// point along its start (end) direction (kind 0). Null for closed entities, points, and paths
+// whose segment cannot be read.
+GkEdge* GetStartSegmentEdge(const CCadEntity& e, int* kind, double* cx, double* cy);
+GkEdge* GetEndSegmentEdge(const CCadEntity& e, int* kind, double* cx, double* cy);

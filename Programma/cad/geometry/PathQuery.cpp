@@ -59,6 +59,16 @@ bool GetTangentAtPoint(const CCadEntity& e, double x, double y, double* px, doub
   return GetTangentAndParamAtPoint(e, x, y, px, py, angle, nullptr, nullptr, path);
 }
 
+double DistanceToPath(const CCadEntity& e, double x, double y, GkEdge* path) {
+  double px = 0.0, py = 0.0, angle = 0.0;
+  return GetTangentAtPoint(e, x, y, &px, &py, &angle, path) ? std::hypot(x - px, y - py) : 10000.0;
+}
+
+double DistanceToPathL1(const CCadEntity& e, double x, double y, GkEdge* path) {
+  double px = 0.0, py = 0.0, angle = 0.0;
+  return GetTangentAtPoint(e, x, y, &px, &py, &angle, path) ? std::fabs(x - px) + std::fabs(y - py) : 10000.0;
+}
+
 bool PointAtLength(const CCadEntity& e, double s, double* x, double* y, double* angle, GkEdge* path) {
   GkEdge* p = PathOr(e, path);
   if (!IsPolyPath(p)) return false;

@@ -12,6 +12,10 @@ bool IsAllStraight(const CCadEntity& e, GkEdge* path = nullptr);
 // outputs untouched, when the foot falls outside the path's range.
 bool GetTangentAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
                        GkEdge* path = nullptr);
+// The distance from (x, y) to the foot found by GetTangentAtPoint: Euclidean, or |dx| + |dy| for
+// the L1 form; 10000 when there is no foot.
+double DistanceToPath(const CCadEntity& e, double x, double y, GkEdge* path = nullptr);
+double DistanceToPathL1(const CCadEntity& e, double x, double y, GkEdge* path = nullptr);
 // The same, with the kernel span and parameter of the foot.
 bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
                                int* span, double* param, GkEdge* path = nullptr);

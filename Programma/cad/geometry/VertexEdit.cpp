@@ -119,20 +119,6 @@ int Trim(CCadEntity& e, GkEdgeRef t, bool keepAfter) {
   }
 }
 
-// Rebuilds the spline of e from the points by the flags of its data.
-int RebuildSplineFrom(CCadEntity& e, const CSplineData& flags, CPointList& points) {
-  bool ok;
-  if (flags.m_bClosed)
-    ok = e.SetControlSpline(&points);
-  else if (flags.m_bTangents)
-    ok = e.SetFitSplineWithTangents(&points, flags.m_dStartTanX, flags.m_dStartTanY, flags.m_dEndTanX,
-                                    flags.m_dEndTanY);
-  else
-    ok = e.SetFitSpline(&points);
-  e.FreeFlattenedPath();
-  e.InvalidateCaches();
-  return ok ? 1 : 0;
-}
 
 // The nearer end of the entity's path to p, as insertion mode -1 (start) or 1 (end).
 bool NearerEnd(CCadEntity& e, CPoint2D p, GkEdge* path, int* mode, double* dist) {
@@ -223,6 +209,30 @@ int InsertSplineVertex(CCadEntity& e, CPoint2D p) {
 }
 
 }  // namespace
+
+int RebuildSplineFrom(CCadEntity& e, const CSplineData& flags, CPointList& points) {
+  bool ok;
+  if (flags.m_bClosed)
+    ok = e.SetControlSpline(&points);
+  else if (flags.m_bTangents)
+    ok = e.SetFitSplineWithTangents(&points, flags.m_dStartTanX, flags.m_dStartTanY, flags.m_dEndTanX,
+                                    flags.m_dEndTanY);
+  else
+    ok = e.SetFitSpline(&points);
+  e.FreeFlattenedPath();
+  e.InvalidateCaches();
+  return ok ? 1 : 0;
+}
+
+bool CanMoveSplinePoint(const CPointList& points, int i, CPoint2D q) {
+  const int n = points.GetSize();
+  if (i < 0 || i >= n) return false;
+  const auto near = [&](int j) {
+    const CPoint2D* p = points.GetAt(j);
+    return p && std::hypot(q.x - p->x, q.y - p->y) < g_dDrawingTolerance;
+  };
+  return !((i > 0 && near(i - 1)) || (i == 0 && n > 1 && near(1)) || (i < n - 1 && near(n - 1)));
+}
 
 bool CanTrimAtPoint(const CCadEntity& e) { return IsCurveKind(e.GetType()); }
 
@@ -328,16 +338,11 @@ void StretchVertices(CCadEntity& e, double dx, double dy, const std::vector<uint
       const CSplineData flags = *data;
       CPointList points(data->points);
       const int n = points.GetSize();
-      const double tol = g_dDrawingTolerance;
-      auto near = [&](CPoint2D q, int j) {
-        const CPoint2D* p = points.GetAt(j);
-        return p && std::hypot(q.x - p->x, q.y - p->y) < tol;
-      };
       for (const uint32_t u : indexes) {
         if (u >= static_cast<uint32_t>(n)) continue;
         const int i = static_cast<int>(u);
         const CPoint2D q(points.GetAt(i)->x + dx, points.GetAt(i)->y + dy);
-        if ((i > 0 && near(q, i - 1)) || (i == 0 && n > 1 && near(q, 1)) || (i < n - 1 && near(q, n - 1))) continue;
+        if (!CanMoveSplinePoint(points, i, q)) continue;
         points.GetAt(i)->x = q.x;
         points.GetAt(i)->y = q.y;
       }

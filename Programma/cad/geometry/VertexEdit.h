@@ -9,6 +9,8 @@
 #include "kernel/GkBox.h"
 
 class CCadEntity;
+class CPointList;
+class CSplineData;
 struct GkEdge;
 
 // Lines, arcs, circles, polylines, splines, ellipses, elliptical arcs and smart shapes.
@@ -25,6 +27,13 @@ bool CanDeleteVertex(const CCadEntity& e);
 // Removes polyline vertex i (0..segment count; the removed vertex's outgoing bulge goes with it)
 // or spline defining point i (the spline rebuilt by its flags).
 int DeleteVertex(CCadEntity& e, int i);
+
+// Rebuilds the spline of e from the points in the variant of the flags' data (closed: control
+// points; with tangents: fit with the stored tangents; else fit); 1 when a spline came out.
+int RebuildSplineFrom(CCadEntity& e, const CSplineData& flags, CPointList& points);
+// Whether defining point i may move to q: not within the curve tolerance of the previous point,
+// of point 1 (for point 0) or of the last point (for every point before it).
+bool CanMoveSplinePoint(const CPointList& points, int i, CPoint2D q);
 
 // Polylines and splines.
 bool CanInsertVertex(const CCadEntity& e);

@@ -477,8 +477,8 @@ bool CCadEntity::BuildAngularDimShapes(CRenderContext& ctx) {
   } else {
     const double x = st.m_fDimLineExtension, dd = r > 0.0 ? k * x / r : 0.0;
     double a = start, b = end;
-    if (IsDimTickArrow(st.m_nArrow1) && x > 0.0) a = d->m_dGapStart > start ? start - dd : start + dd;
-    if (IsDimTickArrow(st.m_nArrow2) && x > 0.0) b = d->m_dGapEnd <= end ? end + dd : end - dd;
+    if (IsTickArrowStyle(st.m_nArrow1) && x > 0.0) a = d->m_dGapStart > start ? start - dd : start + dd;
+    if (IsTickArrowStyle(st.m_nArrow2) && x > 0.0) b = d->m_dGapEnd <= end ? end + dd : end - dd;
     if (!st.m_bSuppressFirstHalf) dims.AddDashedArc(C.x, C.y, r, a, d->m_dGapStart - a, lt, s, colour);
     if (!st.m_bSuppressSecondHalf) dims.AddDashedArc(C.x, C.y, r, b, d->m_dGapEnd - b, lt, s, colour);
   }

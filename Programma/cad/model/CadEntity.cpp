@@ -121,11 +121,26 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     case KIND_DIM_LINEAR:
       m_pData = CopyDataAs<CLinearDimData>(source.m_pData.get());
       break;
+    case KIND_RTF_TEXT:
+      m_pData = CopyDataAs<CRtfTextData>(source.m_pData.get());
+      break;
+    case KIND_DIM_ARC:
+      m_pData = CopyDataAs<CArcDimData>(source.m_pData.get());
+      break;
+    case KIND_DIM_ORDINATE:
+      m_pData = CopyDataAs<COrdinateDimData>(source.m_pData.get());
+      break;
     case KIND_DIM_ANGULAR:
       m_pData = CopyDataAs<CAngularDimData>(source.m_pData.get());
       break;
-    case KIND_RTF_TEXT:
-      m_pData = CopyDataAs<CRtfTextData>(source.m_pData.get());
+    case KIND_DIM_RADIAL:
+      m_pData = CopyDataAs<CRadialDimData>(source.m_pData.get());
+      break;
+    case KIND_DIM_TOLERANCE:
+      m_pData = CopyDataAs<CToleranceData>(source.m_pData.get());
+      break;
+    case KIND_DIM_LEADER:
+      m_pData = CopyDataAs<CLeaderData>(source.m_pData.get());
       break;
     default:
       break;
@@ -240,7 +255,7 @@ CExtents2D CCadEntity::GetExtents() const {
     if (const CTextData* text = GetTextData()) r.Inflate(text->m_Style.m_fHeight, text->m_Style.m_fHeight);
   }
   CExtents2D frame;
-  if ((m_nKind == KIND_DIM_LINEAR || m_nKind == KIND_DIM_ANGULAR) && DimTextFrameExtents(*this, &frame)) {
+  if (IsDimension() && DimTextFrameExtents(*this, &frame)) {
     if (path)
       r.Union(r, frame);
     else

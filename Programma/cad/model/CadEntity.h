@@ -40,6 +40,13 @@ struct CGripHitLists;
 class CLinearDimData;
 class CAngularDimData;
 class CRtfTextData;
+class CArcDimData;
+class COrdinateDimData;
+class CRadialDimData;
+class CToleranceData;
+class CToleranceFrame;
+class CLeaderData;
+struct CLeaderOptions;
 struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
@@ -94,6 +101,9 @@ class CCadEntity {
   // Mode 1 shows grips, mode 2 marks the second selection; deselecting in mode 0 also clears
   // the highlight; deselecting empties the grip list.
   void SetSelected(bool on, int mode);
+  // The drawn flag: set when the last drawing pass drew the entity.
+  bool IsPickable() const { return (m_wFlags & ENTITY_DRAWN) != 0; }
+  void SetPickable(bool on) { m_wFlags = on ? (m_wFlags | ENTITY_DRAWN) : (m_wFlags & ~ENTITY_DRAWN); }
   void SetHighlight(bool on);
   void SetModified(bool on);
   bool IsModified() const { return (m_wFlags & ENTITY_MODIFIED) != 0; }
@@ -395,6 +405,8 @@ class CCadEntity {
   // Draws the entity through the pass: layer, culling and one-pixel tests, pen, dashes, the
   // geometry of its kind, snap candidates, grips and CAM marks.
   void Draw(CRenderContext& ctx);
+  // Its layer is off (printing: not printed), unless the pass ignores layer states.
+  bool IsHiddenByLayer(const CRenderContext& ctx) const;
   // A polyline, line or arc path (none: the entity's drawing path) straight onto the device.
   void DrawPathDirect(CRenderContext& dc, const CWorldToPixel& mapping, GkEdge* path = nullptr);
   // Draws the entity turned about the world origin by (cosine, sine) without changing it.
@@ -473,7 +485,7 @@ class CCadEntity {
   // at most 400 pixels across; never for an empty text.
   bool HitTestTextPixels(double x, double y, double tolerance) const;
 
-  // ---- Dimensions (kinds 17 to 23; DimensionCommon.cpp, LinearDim.cpp). Each does nothing, or
+  // ---- Dimensions (kinds 17 to 23; DimensionCommon.cpp and a file per kind). Each does nothing, or
   // answers empty, 0 or null, for another kind or an entity without its record. ----
 
   bool IsDimension() const { return IsDimensionKind(m_nKind); }
@@ -501,6 +513,95 @@ class CCadEntity {
   void FreeDimTextFrame();
   // Regenerates a dimension of a kind built here.
   void RegenerateDimension();
+  // The kind's part builder, run before a dimension is culled (its label is part of its extents);
+  // true for kinds without one.
+  bool BuildDimensionParts(CRenderContext& ctx);
+
+  // Arc dimension (kind 18; ArcDim.cpp). The dimension-line point and the regeneration expect
+  // the kind and its record.
+  CArcDimData* GetArcDimData();
+  const CArcDimData* GetArcDimData() const;
+  void CreateArcDim(CPoint2D centre, double startAngle, double endAngle, double radius, CPoint2D linePoint,
+                    double textAngle, bool textAngleSet, const std::string& text, const CDimStyle& style);
+  // The dimension radius (never below an eighth of the measured one) from the point, the path,
+  // then the regeneration.
+  void SetArcDimLinePoint(CPoint2D point);
+  // Arc symbol, label angle and point, fit, stop angles and connector from the defining data.
+  void RegenerateArcDim();
+  bool BuildArcDimParts(CRenderContext& ctx);
+  // The label rectangle (caller owns it); measures the label without sizes.
+  GkEdge* BuildArcDimTextFrame(const double* widths, const double* heights) const;
+  bool DrawArcDim(CRenderContext& ctx);
+  // Measured-arc ends, dimension-arc ends, and the dimension-arc point a third of the way along.
+  CPoint2D GetArcDimStart() const;
+  CPoint2D GetArcDimEnd() const;
+  CPoint2D GetArcDimLineStart() const;
+  CPoint2D GetArcDimLineEnd() const;
+  CPoint2D GetArcDimTextPoint() const;
+
+  // Ordinate dimension (kind 19; OrdinateDim.cpp).
+  COrdinateDimData* GetOrdinateDimData();
+  const COrdinateDimData* GetOrdinateDimData() const;
+  void CreateOrdinateDim(CPoint2D datum, CPoint2D feature, CPoint2D leaderEnd, int16_t type, double textAngle,
+                         uint8_t textAngleSet, const std::string& text, const CDimStyle& style);
+  // Type 0 becomes 1 when the leader runs more vertically than horizontally, else 2; then
+  // measures and regenerates.
+  void ResolveOrdinateDim();
+  // Stores and returns the measured distance of types 1 and 2; other types keep the stored one.
+  double GetOrdinateValue();
+  // Rebuilds the jogged leader; the label is rebuilt at the next drawing.
+  void RegenerateOrdinateDim();
+  bool BuildOrdinateDimParts(CRenderContext& ctx);
+  GkEdge* BuildOrdinateTextFrame(const double* widths, const double* heights) const;
+  bool DrawOrdinateDim(CRenderContext& ctx);
+  CPoint2D GetOrdinateFeaturePoint() const;
+
+  // Radial dimension (kind 21; RadialDim.cpp).
+  CRadialDimData* GetRadialDimData();
+  const CRadialDimData* GetRadialDimData() const;
+  void CreateRadialDim(CPoint2D centre, CPoint2D circlePoint, CPoint2D textPoint, double textAngle,
+                       uint8_t textAngleSet, const std::string& text, const CDimStyle& style, uint8_t diameter);
+  // Places the ray through the point: text distance, angle, path, then the regeneration.
+  void SetRadialDimTextPoint(CPoint2D point);
+  void RegenerateRadialDim();
+  bool BuildRadialDimParts(CRenderContext& ctx);
+  GkEdge* BuildRadialTextFrame(const double* widths, const double* heights) const;
+  bool DrawRadialDim(CRenderContext& ctx);
+  // The arrow tip on the circle and the ray point.
+  CPoint2D GetRadialDimCirclePoint() const;
+  CPoint2D GetRadialDimTextPoint() const;
+
+  // Geometric tolerance (kind 22; ToleranceFrame.cpp).
+  CToleranceData* GetToleranceData();
+  const CToleranceData* GetToleranceData() const;
+  void CreateTolerance(CPoint2D insert, double rotation, const CToleranceFrame& frame, const CDimStyle& style);
+  // Texts into the parts drawing and the outline as the path, turned by the rotation.
+  void RegenerateTolerance();
+  // widths: the four row widths, then cell k of row r at 4 + 4k + r; heights: rows 1 to 3
+  // together, then the four rows. With makeTexts the pieces become texts of the parts drawing.
+  void LayoutTolerance(double widths[28], double heights[5], bool makeTexts);
+  // Fills the dash list with the outline and the separators when it is empty.
+  int BuildToleranceLines(CRenderContext& ctx);
+  bool DrawTolerance(CRenderContext& ctx);
+  CPoint2D GetToleranceInsertPoint() const;
+  double GetToleranceAngle() const;
+
+  // Leader (kind 23; Leader.cpp).
+  CLeaderData* GetLeaderData();
+  const CLeaderData* GetLeaderData() const;
+  void CreateLeader(const CPointList& vertices, bool spline, const CDimStyle& style, const CLeaderOptions& options);
+  // The annotation frame, the path through the vertices, and an empty dash list.
+  void RegenerateLeaderDim();
+  bool BuildLeaderParts(CRenderContext& ctx);
+  bool DrawLeader(CRenderContext& ctx);
+  CPoint2D GetLeaderLastPoint() const;
+  // The path's end tangent in 0 .. 2 pi; 0 without one.
+  double GetLeaderEndAngle() const;
+  // Places the text lines at the last vertex (into the parts drawing with build, else measured
+  // only); their box, enlarged by the text gap.
+  void LayoutLeaderText(CExtents2D* box, bool build);
+  // The annotation frame (caller owns it); null without text lines or width.
+  GkEdge* BuildLeaderTextFrame() const;
 
   // Linear dimension (kind 17).
   CLinearDimData* GetLinearDimData();

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "cad/model/CadEntity.h"
+#include "cad/model/EntityKinds.h"
+#include "cad/model/EntityPath.h"
 #include "cad/model/PointList.h"
 #include "cad/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
@@ -344,7 +346,33 @@ void CCustomSpline::GetTangentPointIndexes(std::vector<int>& out) const {
   }
 }
 
-bool CCustomSpline::MakeCornerCurve(CCadEntity&, CPoint2D, CPoint2D) const { return false; }
+int CCustomSpline::ToEntity(CCadEntity& target, CPoint2D p0, CPoint2D p1) {
+  CRBKCurves spans;
+  ToDrawing(spans, p0, p1);
+  GkEdge* joined = nullptr;
+  for (int i = 0; i < spans.GetSize(); ++i) {
+    const CCadEntity& span = *spans.GetAt(i);
+    // A span that could not be fitted is a point entity: it has no place in the curve.
+    if (span.GetType() != KIND_SPLINE) continue;
+    const GkEdge* flat = span.GetPath(0);
+    if (!flat) continue;
+    if (!joined) {
+      joined = GkEdgeCopy(flat);
+    } else {
+      AppendPathSegments(flat, joined);
+    }
+  }
+  if (!joined) return 0;
+  target.Reset(false, false);
+  target.SetPath(joined, false, KIND_POLYLINE);
+  target.RecalcPathBounds(joined);
+  return 1;
+}
+
+bool CCustomSpline::MakeCornerCurve(CCadEntity& target, CPoint2D start, CPoint2D end) const {
+  CCustomSpline placed(*this);
+  return placed.ToEntity(target, start, end) == 1;
+}
 
 void CCustomSpline::Write(platform::CBinaryStream& file) const {
   platform::WriteInt32(file, m_nTag);

@@ -89,6 +89,10 @@ class CCustomSpline {
   // to the drawing (a point entity where a span cannot be fitted); points after the last tangent
   // point are not drawn. Answers 1.
   int ToDrawing(CRBKCurves& drawing, CPoint2D p0, CPoint2D p1);
+  // Places the spline in the box p0-p1 and makes the target one polyline of its spans, each
+  // flattened with the drawing tolerance and joined in order (spans that could not be fitted are
+  // left out). 0, with the target untouched, when no span could be built.
+  int ToEntity(CCadEntity& target, CPoint2D p0, CPoint2D p1);
 
   // Rectangle of all absolute positions, or of points i and j; cleared when empty or invalid.
   CExtents2D GetBounds() const;
@@ -115,9 +119,9 @@ class CCustomSpline {
   int CountTangentPoints() const;
   void GetTangentPointIndexes(std::vector<int>& out) const;
 
-  // The curve of a smart-shape corner from start to end shaped after the spline, made on the
-  // target. The profile placement belongs to the fuselage project; until it is built this
-  // answers false, which the outline takes as a straight cut.
+  // The curve of a smart-shape corner from start to end shaped after the spline: ToEntity of a
+  // copy placed in the box start-end, so the spline's own absolute data stay as they are. False
+  // when no span could be built, which the outline takes as a straight cut.
   bool MakeCornerCurve(CCadEntity& target, CPoint2D start, CPoint2D end) const;
 
   // Stream form: tag, normalised flag, count, then per point the normalised position, the kind

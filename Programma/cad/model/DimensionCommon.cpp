@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "cad/model/Arrowhead.h"
 #include "cad/model/CadEntity.h"
@@ -12,6 +13,7 @@
 #include "cad/model/DimensionData.h"
 #include "cad/model/DimensionLayout.h"
 #include "cad/model/EntityPath.h"
+#include "cad/model/EntityRelations.h"
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
@@ -19,6 +21,10 @@
 #include "cad/model/ShapeRecord.h"
 #include "cad/model/WorldToPixel.h"
 #include "kernel/GkEdgeEval.h"
+#include "platform/BinaryStream.h"
+#include "shell/FileUtils.h"
+
+using namespace platform;
 
 namespace {
 
@@ -67,6 +73,26 @@ CDimensionData& CDimensionData::operator=(const CDimensionData& other) {
   return *this;
 }
 
+void CDimensionData::WriteTail(CBinaryStream& file) const {
+  WriteStringToFile(file, m_strForcedText);
+  m_pStyle->Write(file, true);
+}
+
+bool CDimensionData::ReadTail(CBinaryStream& file) {
+  m_strForcedText = ReadStringFromFile(file);
+  return m_pStyle->Read(file, true) == EReadStatus::ok;
+}
+
+void WriteDimPoint(CBinaryStream& file, CPoint2D p) {
+  WriteDouble(file, p.x);
+  WriteDouble(file, p.y);
+}
+
+CPoint2D ReadDimPoint(CBinaryStream& file) {
+  const double x = ReadDouble(file);
+  return CPoint2D(x, ReadDouble(file));
+}
+
 // ---- Access
 
 CDimensionData* CCadEntity::GetDimensionData() { return KindData<CDimensionData>(kDimensionKinds); }
@@ -97,8 +123,58 @@ void CCadEntity::SetDimStyle(const CDimStyle& style) {
 }
 
 void CCadEntity::RegenerateDimension() {
-  if (m_nKind == KIND_DIM_LINEAR) RegenerateLinearDim();
-  if (m_nKind == KIND_DIM_ANGULAR) RegenerateAngularDim();
+  switch (m_nKind) {
+    case KIND_DIM_LINEAR:
+      RegenerateLinearDim();
+      break;
+    case KIND_DIM_ARC:
+      if (GetArcDimData()) RegenerateArcDim();
+      break;
+    case KIND_DIM_ORDINATE:
+      if (GetOrdinateDimData()) RegenerateOrdinateDim();
+      break;
+    case KIND_DIM_ANGULAR:
+      RegenerateAngularDim();
+      break;
+    case KIND_DIM_RADIAL:
+      if (GetRadialDimData()) RegenerateRadialDim();
+      break;
+    case KIND_DIM_TOLERANCE:
+      if (GetToleranceData()) RegenerateTolerance();
+      break;
+    case KIND_DIM_LEADER:
+      if (GetLeaderData()) RegenerateLeaderDim();
+      break;
+    default:
+      break;
+  }
+}
+
+bool CCadEntity::BuildDimensionParts(CRenderContext& ctx) {
+  switch (m_nKind) {
+    case KIND_DIM_LINEAR:
+      return BuildLinearDimParts(ctx);
+    case KIND_DIM_ARC:
+      return BuildArcDimParts(ctx);
+    case KIND_DIM_ORDINATE:
+      return BuildOrdinateDimParts(ctx);
+    case KIND_DIM_ANGULAR:
+      return BuildAngularDimShapes(ctx);
+    case KIND_DIM_RADIAL:
+      return BuildRadialDimParts(ctx);
+    case KIND_DIM_TOLERANCE: {
+      CToleranceData* t = GetToleranceData();
+      if (!t) return false;
+      if (t->m_pParts && t->m_pParts->IsEmpty()) RegenerateTolerance();
+      return BuildToleranceLines(ctx) != 0;
+    }
+    case KIND_DIM_LEADER:
+      if (!GetLeaderData()) return false;
+      if (!m_pPath) RegenerateLeaderDim();
+      return BuildLeaderParts(ctx);
+    default:
+      return true;
+  }
 }
 
 double CCadEntity::GetDimMeasurement(bool* isAngle) const {
@@ -118,7 +194,13 @@ void CCadEntity::SetDimText(const std::string& text) {
 }
 
 void CCadEntity::FreeDimTextFrame() {
-  if (CDimensionData* d = m_nKind <= KIND_DIM_RADIAL ? GetDimensionData() : nullptr) d->m_pTextFrame.reset();
+  CDimensionData* d = GetDimensionData();
+  if (!d) return;
+  // Tolerances and leaders keep their frame; an empty dash list marks their parts out of date.
+  if (m_nKind <= KIND_DIM_RADIAL)
+    d->m_pTextFrame.reset();
+  else if (d->m_pDimShapes)
+    d->m_pDimShapes->RemoveAll();
 }
 
 void CCadEntity::ApplyDimTextColor() {
@@ -170,6 +252,25 @@ const CLinetypeDef* ResolveDimLinetype(const CCadEntity& e, int16_t code, const 
 
 }  // namespace
 
+void ArcDimArrowheads(const CDimStyle& s, CPoint2D centre, double dimRadius, double start, double end,
+                      double stop1, double stop2, int* style1, CPoint2D* tip1, double* angle1, int* style2,
+                      CPoint2D* tip2, double* angle2) {
+  const bool stops = std::fabs(stop2 - stop1) >= 1e-7;
+  if (s.m_bSuppressOutsideArrows && !stops) return;
+  const double kQuarter = std::numbers::pi / 2.0;
+  const double c = dimRadius > 0.0 ? s.m_fArrowSize * s.m_fOverallScale / dimRadius * 0.5 : 0.0;
+  if (!s.m_bSuppressFirstHalf) {
+    *style1 = s.m_nArrow1;
+    *tip1 = CPoint2D(centre.x + dimRadius * std::cos(start), centre.y + dimRadius * std::sin(start));
+    *angle1 = stops && stop1 < start ? start + kQuarter - c : start - kQuarter + c;
+  }
+  if (!s.m_bSuppressSecondHalf) {
+    *style2 = s.m_nArrow2;
+    *tip2 = CPoint2D(centre.x + dimRadius * std::cos(end), centre.y + dimRadius * std::sin(end));
+    *angle2 = stops && stop2 >= end ? end - kQuarter + c : end + kQuarter - c;
+  }
+}
+
 void CCadEntity::GetDimLineColorAndLinetype(CRenderContext& ctx, int16_t* colour,
                                             const CLinetypeDef** linetype) const {
   const CDimStyle* s = GetDimStyle();
@@ -195,6 +296,28 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
   *size1 = *size2 = s->m_fArrowSize * s->m_fOverallScale;
   if (m_nKind == KIND_DIM_ANGULAR)
     return GetAngularDimArrowheads(*this, style1, tip1, angle1, style2, tip2, angle2);
+  if (const CArcDimData* a = GetArcDimData()) {
+    ArcDimArrowheads(*s, a->m_ptCentre, a->m_dDimRadius, a->m_dStartAngle, a->m_dEndAngle, a->m_dLineStop1,
+                     a->m_dLineStop2, style1, tip1, angle1, style2, tip2, angle2);
+    return true;
+  }
+  if (GetRadialDimData()) {
+    const CRadialDimData* r = GetRadialDimData();
+    *style1 = s->m_nArrow1;
+    *tip1 = GetRadialDimCirclePoint();
+    *angle1 = r->m_dTextDistance >= r->m_dRadius ? r->m_dAngle + std::numbers::pi : r->m_dAngle;
+    return true;
+  }
+  if (const CLeaderData* l = GetLeaderData()) {
+    // The first arrowhead style, the one the leader draws.
+    double tangent = 0.0;
+    if (m_pPath && l->GetSize() > 1 && GetEndTangentAngle(0, &tangent)) {
+      *style1 = s->m_nArrow1;
+      *tip1 = *l->GetAt(0);
+      *angle1 = tangent + std::numbers::pi;
+    }
+    return true;
+  }
   const CLinearDimData* d = GetLinearDimData();
   if (!d) return false;
   const bool meet = DimPointDistance(d->m_ptLineStop1, d->m_ptLineStop2) < 1e-7;
@@ -250,6 +373,71 @@ void DimFitOutside(double S, double A, double len, int fitMode, bool placed, boo
   }
   *labelOut = label;
   *arrowsOut = arrows;
+}
+
+GkEdge* BuildDimLabelFrame(const CDimStyle& style, const std::string& forcedText, double value, CPoint2D T,
+                           double angle, const double* widths, const double* heights) {
+  double W = 0.0, H = 0.0;
+  if (widths && heights) {
+    W = widths[8];
+    H = heights[8];
+  } else {
+    double w[9], h[9];
+    style.MeasureText(forcedText, value, true, w, h);
+    W = w[8];
+    H = h[8];
+  }
+  const double g = style.m_fTextGap * style.m_fOverallScale;
+  return BuildDimTextFrame(T, W / 2.0 + g, H / 2.0 + g, angle);
+}
+
+void BuildDimLabel(CCadEntity& e, CDimensionData& d, double value, CPoint2D T, double angle) {
+  const CDimStyle& st = *d.m_pStyle;
+  double w[9], h[9];
+  std::string pieces[8];
+  st.MeasureText(d.m_strForcedText, value, true, w, h, pieces);
+  d.m_pTextFrame.reset(BuildDimLabelFrame(st, d.m_strForcedText, value, T, angle, w, h));
+  if (!d.m_pParts) return;
+  // The entities only: the parts drawing keeps its tables.
+  while (!d.m_pParts->IsEmpty()) d.m_pParts->RemoveLast();
+  LayoutDimLabel(*d.m_pParts, st, pieces, w, h, T, angle);
+  e.ApplyDimTextColor();
+}
+
+void TurnDimParts(CRBKCurves& parts, CPoint2D centre, double angle) {
+  if (angle == 0.0) return;
+  for (int i = 0; i < parts.GetSize(); ++i) {
+    CCadEntity* part = parts.GetAt(i);
+    if (!part) continue;
+    const int16_t colour = part->m_nColor;
+    if (const CTextData* t = part->GetTextData(); t && part->GetType() == KIND_TEXT) {
+      const std::string text = t->m_strText;
+      const CTextStyle style = t->m_Style;
+      const double width = t->m_dWidth, turned = t->m_dAngle + angle;
+      const int align = t->m_nAlign;
+      CPoint2D at = t->m_ptInsert;
+      RotatePointAbout(centre, angle, &at);
+      part->SetText(text, at, turned, width, style.m_fHeight, align, style);
+    } else if (const CToleranceData* f = part->GetToleranceData()) {
+      const CToleranceFrame frame = f->m_frame;
+      const CDimStyle style = *f->m_pStyle;
+      const double turned = f->m_dRotation + angle;
+      CPoint2D at = f->m_ptInsert;
+      RotatePointAbout(centre, angle, &at);
+      part->CreateTolerance(at, turned, frame, style);
+    } else {
+      part->Rotate(centre, angle);
+    }
+    part->SetColor(colour);
+  }
+  parts.RecalcExtents(false);
+}
+
+void DimBoxCrossings(CPoint2D centre, double hw, double hh, double angle, const CCadEntity& other,
+                     CPointList& out) {
+  CCadEntity box(-1);
+  BuildDimTextBox(centre, hw, hh, angle, box);
+  IntersectEntities(box, other, out);
 }
 
 void BuildDimTextBox(CPoint2D T, double hw, double hh, double angle, CCadEntity& box) {
@@ -323,6 +511,57 @@ double DimDashScale(const CCadEntity& e, const CLinetypeDef* linetype, const CRe
   return e.m_fLinetypeScale * ctx.m_dDrawingFactor / ctx.m_dMmPerUnit * ctx.m_dScale;
 }
 
+bool DimTextFrameExtents(const CCadEntity& e, CExtents2D* out) {
+  const CDimensionData* d = e.GetDimensionData();
+  if (!d) return false;
+  // Without a frame a temporary one from the current placement stands in; every change of the
+  // placement ends in a regeneration, so the placement is current.
+  GkEdgeOwner temporary;
+  if (!d->m_pTextFrame) {
+    switch (e.GetType()) {
+      case KIND_DIM_LINEAR:
+        temporary.reset(e.BuildLinearDimTextFrame(nullptr, nullptr));
+        break;
+      case KIND_DIM_ARC:
+        temporary.reset(e.BuildArcDimTextFrame(nullptr, nullptr));
+        break;
+      case KIND_DIM_ORDINATE:
+        temporary.reset(e.BuildOrdinateTextFrame(nullptr, nullptr));
+        break;
+      case KIND_DIM_ANGULAR:
+        temporary.reset(e.BuildAngularDimTextBox(nullptr, nullptr));
+        break;
+      case KIND_DIM_RADIAL:
+        temporary.reset(e.BuildRadialTextFrame(nullptr, nullptr));
+        break;
+      case KIND_DIM_LEADER:
+        temporary.reset(e.BuildLeaderTextFrame());
+        break;
+      default:
+        break;
+    }
+  }
+  const GkEdge* frame = d->m_pTextFrame ? d->m_pTextFrame.get() : temporary.get();
+  bool any = false;
+  if (frame) {
+    out->left = frame->box.xmin;
+    out->bottom = frame->box.ymin;
+    out->right = frame->box.xmax;
+    out->top = frame->box.ymax;
+    any = true;
+  }
+  if (e.GetType() == KIND_DIM_LEADER && d->m_pParts && !d->m_pParts->IsEmpty()) {
+    CExtents2D parts;
+    d->m_pParts->GetExtents(parts, false);
+    if (any)
+      out->Union(*out, parts);
+    else
+      *out = parts;
+    any = true;
+  }
+  return any;
+}
+
 // ---- Drawing
 
 void DrawDimDefPoint(CRenderContext& ctx, CPoint2D p) {
@@ -334,6 +573,20 @@ void DrawDimDefPoint(CRenderContext& ctx, CPoint2D p) {
   } else {
     ctx.SetPixel(x, y, ctx.m_crPen);
   }
+}
+
+void DrawDimArrowheads(CCadEntity& e, CRenderContext& ctx, uint32_t entityColour) {
+  int s1 = -1, s2 = -1;
+  double z1 = 0.0, z2 = 0.0, a1 = 0.0, a2 = 0.0;
+  CPoint2D t1, t2;
+  if (!e.GetDimArrowheads(&s1, &z1, &t1, &a1, &s2, &z2, &t2, &a2)) return;
+  int16_t index = -1;
+  e.GetDimLineColorAndLinetype(ctx, &index, nullptr);
+  if (!ctx.m_pPalette) ctx.m_pPalette = g_pColorTable;
+  const uint32_t fill = index >= 0 && ctx.m_pPalette ? ctx.m_pPalette->GetColor(index) : entityColour;
+  const uint32_t arrowColour = ctx.m_crForced != kNoColor ? ctx.m_crForced : fill;
+  if (s1 >= 0) DrawArrowhead(ctx, s1, z1, t1, a1, arrowColour);
+  if (s2 >= 0) DrawArrowhead(ctx, s2, z2, t2, a2, arrowColour);
 }
 
 void DrawDimensionSequence(CCadEntity& e, CDimensionData& d, CRenderContext& ctx, const CPoint2D* defPoints,
@@ -358,20 +611,7 @@ void DrawDimensionSequence(CCadEntity& e, CDimensionData& d, CRenderContext& ctx
   if (d.m_pDimShapes) d.m_pDimShapes->Draw(ctx, &e);
   if (d.m_pTextFrame && style.m_bTextFrame == 1 && ctx.m_pMapping)
     e.DrawPathDirect(ctx, *ctx.m_pMapping, d.m_pTextFrame.get());
-  if (!arrowsSuppressed) {
-    int s1 = -1, s2 = -1;
-    double z1 = 0.0, z2 = 0.0, a1 = 0.0, a2 = 0.0;
-    CPoint2D t1, t2;
-    if (e.GetDimArrowheads(&s1, &z1, &t1, &a1, &s2, &z2, &t2, &a2)) {
-      int16_t index = -1;
-      e.GetDimLineColorAndLinetype(ctx, &index, nullptr);
-      if (!ctx.m_pPalette) ctx.m_pPalette = g_pColorTable;
-      const uint32_t fill = index >= 0 && ctx.m_pPalette ? ctx.m_pPalette->GetColor(index) : colour;
-      const uint32_t arrowColour = ctx.m_crForced != kNoColor ? ctx.m_crForced : fill;
-      if (s1 >= 0) DrawArrowhead(ctx, s1, z1, t1, a1, arrowColour);
-      if (s2 >= 0) DrawArrowhead(ctx, s2, z2, t2, a2, arrowColour);
-    }
-  }
+  if (!arrowsSuppressed) DrawDimArrowheads(e, ctx, colour);
   ctx.m_bDotted = keepDotted;
   ctx.m_nForcedWidth = keepWidth;
   ctx.m_crEntity = keepEntity;

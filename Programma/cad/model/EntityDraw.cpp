@@ -85,6 +85,12 @@ void CCadEntity::DrawPathDirect(CRenderContext& dc, const CWorldToPixel& map, Gk
   }
 }
 
+bool CCadEntity::IsHiddenByLayer(const CRenderContext& ctx) const {
+  const CLayer* layer = ctx.m_pLayers ? ctx.m_pLayers->Find(m_nLayer) : nullptr;
+  if (!layer || ctx.m_bInBlock || ctx.m_bIgnoreLayerState || m_nKind == KIND_PRINT_AREA) return false;
+  return (ctx.m_bPrinting || ctx.m_bPrintPreview) ? !layer->m_bPrint : !layer->m_bOn;
+}
+
 void CCadEntity::Draw(CRenderContext& ctx) {
   if (m_nKind == KIND_PRINT_AREA) {
     DrawPrintSheetFrame(ctx);
@@ -95,13 +101,9 @@ void CCadEntity::Draw(CRenderContext& ctx) {
   const CWorldToPixel& map = *ctx.m_pMapping;
   const bool printing = ctx.m_bPrinting || ctx.m_bPrintPreview;
   CLayer* layer = ctx.m_pLayers ? ctx.m_pLayers->Find(m_nLayer) : nullptr;
-  if (layer && !ctx.m_bInBlock && !ctx.m_bIgnoreLayerState && m_nKind != KIND_PRINT_AREA) {
-    if (!printing && !layer->m_bOn) return;
-    if (printing && !layer->m_bPrint) return;
-  }
+  if (IsHiddenByLayer(ctx)) return;
   // A dimension's parts (and its text frame, part of its extents) are built before it is culled.
-  if (m_nKind == KIND_DIM_LINEAR && !BuildLinearDimParts(ctx)) return;
-  if (m_nKind == KIND_DIM_ANGULAR && !BuildAngularDimShapes(ctx)) return;
+  if (IsDimension() && !BuildDimensionParts(ctx)) return;
   const CExtents2D ext = GetExtents();
   if (ctx.m_pVisibleExtents && !IsInfiniteLine() && !ext.Intersects(*ctx.m_pVisibleExtents)) return;
   if (!m_pPath) return;
@@ -203,6 +205,18 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
         break;
       }
       DrawPathDirect(ctx, map, GetPath(0));
+      // A highlighted spline with end tangents shows them as lines from its ends to its handles.
+      const CSplineData* spline = (m_wFlags & ENTITY_HIGHLIGHT) ? GetSplineData() : nullptr;
+      if (spline && spline->m_bTangents && !spline->points.IsEmpty()) {
+        BuildSecondaryGrips(&ctx);
+        if (m_Grips.GetSize() == 2) {
+          const CPoint2D* ends[2] = {spline->points.GetAt(0), spline->points.GetLast()};
+          for (int k = 0; k < 2; ++k) {
+            ctx.MoveTo(map.ToPixelX(ends[k]->x), map.ToPixelY(ends[k]->y));
+            ctx.LineTo(map.ToPixelX(m_Grips.GetAt(k)->x), map.ToPixelY(m_Grips.GetAt(k)->y));
+          }
+        }
+      }
       break;
     }
     case KIND_POINT: {
@@ -239,11 +253,26 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
     case KIND_DIM_LINEAR:
       DrawLinearDim(ctx);
       break;
+    case KIND_RTF_TEXT:
+      DrawRtfText(ctx);
+      break;
+    case KIND_DIM_ARC:
+      DrawArcDim(ctx);
+      break;
+    case KIND_DIM_ORDINATE:
+      DrawOrdinateDim(ctx);
+      break;
     case KIND_DIM_ANGULAR:
       DrawAngularDim(ctx);
       break;
-    case KIND_RTF_TEXT:
-      DrawRtfText(ctx);
+    case KIND_DIM_RADIAL:
+      DrawRadialDim(ctx);
+      break;
+    case KIND_DIM_TOLERANCE:
+      DrawTolerance(ctx);
+      break;
+    case KIND_DIM_LEADER:
+      DrawLeader(ctx);
       break;
     default:
       // Texts, dimensions, images, inserts, references and print sheets draw through

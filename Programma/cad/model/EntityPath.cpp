@@ -140,6 +140,20 @@ void ArcThreePoints(double cx, double cy, double r, double startAngle, double sw
   *end = CPoint2D(cx + r * std::cos(e), cy + r * std::sin(e));
 }
 
+bool GetArcPathData(const GkEdge* path, GkPoint* centre, double* radius, double* startAngle, double* sweep) {
+  int32_t sense = 1;
+  double w = 0.0;
+  if (GkArcGetData(path, centre, radius, startAngle, &w, &sense)) {
+    *sweep = std::fabs(w) * (sense < 0 ? -1.0 : 1.0);
+    return true;
+  }
+  unsigned char isArc = 0;
+  GkPoint end;
+  int polySense = 0;
+  return path && path->kind == GK_EDGE_POLY && GkPolyGetVertexCount(path) == 2 &&
+         GkPolyGetSegment(path, 0, &isArc, centre, &end, radius, startAngle, sweep, &polySense) && isArc;
+}
+
 bool ArcSegmentThrough3Points(CSegment2D& out, CPoint2D start, CPoint2D middle, CPoint2D end) {
   CCadEntity work(-1);
   work.AddArc3P(start, middle, end);

@@ -26,6 +26,9 @@ bool GetPathEndPoint(const GkEdge* path, CPoint2D* point);
 // Start (angle a), middle (a + sweep / 2) and end (a + sweep) of an arc.
 void ArcThreePoints(double cx, double cy, double r, double startAngle, double sweep, CPoint2D* start,
                     CPoint2D* middle, CPoint2D* end);
+// Centre, radius, start angle and signed sweep (positive counter-clockwise) of an arc path: an arc
+// edge, or a polyline of one arc segment as the arc constructions make it. False for other paths.
+bool GetArcPathData(const GkEdge* path, GkPoint* centre, double* radius, double* startAngle, double* sweep);
 // The arc through three points as a segment; false when no arc passes through them.
 bool ArcSegmentThrough3Points(CSegment2D& out, CPoint2D start, CPoint2D middle, CPoint2D end);
 // True when |r sweep| < 1 and |sweep| < 0.1: such an arc is added as a straight segment.

@@ -106,10 +106,20 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_DIM_LINEAR:
       return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ANGULAR:
-      return dynamic_cast<const CAngularDimData*>(data) && SinglePoly(path);
     case KIND_RTF_TEXT:
       return dynamic_cast<const CRtfTextData*>(data) && SinglePoly(path);
+    case KIND_DIM_ARC:
+      return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ORDINATE:
+      return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ANGULAR:
+      return dynamic_cast<const CAngularDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_RADIAL:
+      return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_TOLERANCE:
+      return dynamic_cast<const CToleranceData*>(data) && SinglePoly(path);
+    case KIND_DIM_LEADER:
+      return dynamic_cast<const CLeaderData*>(data) && SinglePoly(path);
     case KIND_EMPTY:
       return true;
     default:
@@ -281,7 +291,12 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       static_cast<const CXRefData*>(m_pData.get())->Write(file);
       break;
     case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
     case KIND_DIM_ANGULAR:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_TOLERANCE:
+    case KIND_DIM_LEADER:
       WriteDimensionRecord(file);
       break;
     case KIND_RTF_TEXT:
@@ -483,7 +498,12 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       ReadRegionRecord(file);
       break;
     case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
     case KIND_DIM_ANGULAR:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_TOLERANCE:
+    case KIND_DIM_LEADER:
       ReadDimensionRecord(file, result);
       break;
     case KIND_RTF_TEXT: {
@@ -494,11 +514,6 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       break;
     }
     case KIND_RASTER_IMAGE:
-    case KIND_DIM_ARC:
-    case KIND_DIM_ORDINATE:
-    case KIND_DIM_RADIAL:
-    case KIND_DIM_TOLERANCE:
-    case KIND_DIM_LEADER:
     case KIND_BLOCK_INSERT:
     case KIND_ATTRIBUTE:
       // Their records are not read here, so the stream cannot be followed past them.
@@ -513,23 +528,54 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
 void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
   WritePath(file);
   if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
+  if (const CArcDimData* data = GetArcDimData()) data->Write(file);
+  if (const COrdinateDimData* data = GetOrdinateDimData()) data->Write(file);
   if (const CAngularDimData* data = GetAngularDimData()) data->Write(file);
+  if (const CRadialDimData* data = GetRadialDimData()) data->Write(file);
+  if (const CToleranceData* data = GetToleranceData()) data->Write(file);
+  if (const CLeaderData* data = GetLeaderData()) data->Write(file);
 }
+
+namespace {
+
+template <class T>
+std::unique_ptr<CEntityData> ReadDimensionData(CBinaryStream& file) {
+  auto data = std::make_unique<T>();
+  if (!data->Read(file)) return nullptr;
+  return data;
+}
+
+}  // namespace
 
 void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
   ReadPath(file);
-  std::unique_ptr<CDimensionData> data;
-  bool read = false;
-  if (m_nKind == KIND_DIM_LINEAR) {
-    auto linear = std::make_unique<CLinearDimData>();
-    read = linear->Read(file);
-    data = std::move(linear);
-  } else if (m_nKind == KIND_DIM_ANGULAR) {
-    auto angular = std::make_unique<CAngularDimData>();
-    read = angular->Read(file);
-    data = std::move(angular);
+  std::unique_ptr<CEntityData> data;
+  switch (m_nKind) {
+    case KIND_DIM_LINEAR:
+      data = ReadDimensionData<CLinearDimData>(file);
+      break;
+    case KIND_DIM_ARC:
+      data = ReadDimensionData<CArcDimData>(file);
+      break;
+    case KIND_DIM_ORDINATE:
+      data = ReadDimensionData<COrdinateDimData>(file);
+      break;
+    case KIND_DIM_ANGULAR:
+      data = ReadDimensionData<CAngularDimData>(file);
+      break;
+    case KIND_DIM_RADIAL:
+      data = ReadDimensionData<CRadialDimData>(file);
+      break;
+    case KIND_DIM_TOLERANCE:
+      data = ReadDimensionData<CToleranceData>(file);
+      break;
+    case KIND_DIM_LEADER:
+      data = ReadDimensionData<CLeaderData>(file);
+      break;
+    default:
+      break;
   }
-  if (!read) {
+  if (!data) {
     *result = 0;
     return;
   }

@@ -159,7 +159,7 @@ void CCadEntity::Move(double dx, double dy) {
       if (CXRefData* xref = GetXRefData()) {
         if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
         xref->m_pPlacement->Translate(dx, dy);
-        if (CRBKCurves* drawing = xref->GetDrawing()) drawing->MoveAll(dx, dy);
+        if (CRBKCurves* drawing = xref->GetDrawing(); drawing && !xref->m_bShared) drawing->MoveAll(dx, dy);
       }
       break;
     case KIND_PRINT_AREA:
@@ -245,7 +245,7 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
     case KIND_XREF:
       RotatePath(centre, angle);
       if (CXRefData* xref = GetXRefData()) {
-        if (CRBKCurves* drawing = xref->GetDrawing()) drawing->RotateAll(centre, angle);
+        if (CRBKCurves* drawing = xref->GetDrawing(); drawing && !xref->m_bShared) drawing->RotateAll(centre, angle);
         if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
         xref->m_pPlacement->RotateAbout(centre, angle);
       }
@@ -330,7 +330,7 @@ void CCadEntity::Scale(CPoint2D base, double factor) {
       break;
     case KIND_XREF:
       if (CXRefData* xref = GetXRefData()) {
-        if (CRBKCurves* drawing = xref->GetDrawing()) drawing->ScaleAll(base, factor);
+        if (CRBKCurves* drawing = xref->GetDrawing(); drawing && !xref->m_bShared) drawing->ScaleAll(base, factor);
         ScalePath(base, factor);
         if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
         xref->m_pPlacement->ScaleAbout(base, factor, factor);

@@ -5,9 +5,11 @@
 
 #include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/EntityRelations.h"
 #include "cad/model/HitIndex.h"
+#include "cad/model/PrintSheet.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/Segment2D.h"
 #include "cad/model/SnapPoint.h"
@@ -45,6 +47,24 @@ void AddSegmentMidpoints(const CCadEntity& e, GkEdge* path, CPointList& list) {
 
 bool EllipseAxes(const GkEdge* path, GkPoint* c, double* a, double* b, double* t) {
   return path && GkNurbsGetControlPoint(path, c, a, b, t);
+}
+
+// The start points of a frame path's first four segments; false when it has fewer.
+bool FrameCorners(const CCadEntity& e, const GkEdge* path, CPoint2D corners[4]) {
+  CPointList vertices;
+  if (!e.GetVertices(vertices, const_cast<GkEdge*>(path)) || vertices.GetSize() < 5) return false;
+  for (int k = 0; k < 4; ++k) corners[k] = CPoint2D(vertices.GetAt(k)->x, vertices.GetAt(k)->y);
+  return true;
+}
+
+// The length of segment k of a path; 0 without it.
+double SegmentLength(const CCadEntity& e, const GkEdge* path, int k) {
+  CSegment2D s;
+  return path && e.GetSegment(s, k, false, const_cast<GkEdge*>(path)) ? s.GetLength() : 0.0;
+}
+
+void AddAlong(CPointList& list, CPoint2D from, double angle, double length) {
+  list.AddXY(from.x + length * std::cos(angle), from.y + length * std::sin(angle), 1);
 }
 
 }  // namespace
@@ -145,6 +165,23 @@ int CCadEntity::GetGrips(CPointList& list, int clearFirst) const {
     case KIND_TEXT:
       if (const CTextData* text = GetTextData()) list.AddXY(text->m_ptInsert.x, text->m_ptInsert.y, 1);
       break;
+    case KIND_DIM_LINEAR:
+      if (const CLinearDimData* d = GetLinearDimData())
+        for (const CPoint2D& p : {d->m_ptOrigin1, d->m_ptOrigin2, d->m_ptTip1, d->m_ptTip2, d->m_ptText})
+          list.AddXY(p.x, p.y, 1);
+      break;
+    case KIND_XREF: {
+      const CPoint2D at = GetXRefInsertPoint();
+      list.AddXY(at.x, at.y, 1);
+      break;
+    }
+    case KIND_PRINT_AREA: {
+      const CPrintSheetData* sheet = GetPrintSheet();
+      CPoint2D corners[4];
+      if (!sheet || !FrameCorners(*this, path, corners)) break;
+      for (const CPoint2D& p : corners) list.AddXY(p.x, p.y, sheet->m_bFitToDrawing == 1 ? 0 : 1);
+      break;
+    }
     default:
       break;
   }
@@ -167,10 +204,9 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
     case KIND_ARC: {
       GkPoint c;
       double r = 0.0, a0 = 0.0, sweep = 0.0;
-      int32_t sense = 1;
-      if (!GkArcGetData(path, &c, &r, &a0, &sweep, &sense)) break;
+      if (!GetArcPathData(path, &c, &r, &a0, &sweep)) break;
       CPoint2D start, middle, end;
-      ArcThreePoints(c.x, c.y, r, a0, std::fabs(sweep) * (sense < 0 ? -1.0 : 1.0), &start, &middle, &end);
+      ArcThreePoints(c.x, c.y, r, a0, sweep, &start, &middle, &end);
       list.AddXY(middle.x, middle.y, 1);
       list.AddXY(c.x, c.y, 1);
       break;
@@ -253,6 +289,29 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
                  1);
       break;
     }
+    case KIND_DIM_LINEAR: {
+      // The text-angle handle, half the text box's first side (a fifth of the measure without a box)
+      // from the text position.
+      const CLinearDimData* d = GetLinearDimData();
+      if (!d) break;
+      const double side = SegmentLength(*this, d->m_pTextFrame.get(), 0);
+      AddAlong(list, d->m_ptText, d->m_dTextAngle, side > 0.0 ? side / 2.0 : d->m_dMeasurement / 5.0);
+      break;
+    }
+    case KIND_XREF: {
+      // The rotation handle, half the outline's second side from the insertion point.
+      const double side = SegmentLength(*this, path, 1);
+      AddAlong(list, GetXRefInsertPoint(), GetXRefRotation(), side > 0.0 ? side / 2.0 : 10.0);
+      break;
+    }
+    case KIND_PRINT_AREA: {
+      const CPrintSheetData* sheet = GetPrintSheet();
+      CPoint2D c[4];
+      if (!sheet || sheet->m_bFitToDrawing == 1 || !FrameCorners(*this, path, c)) break;
+      for (int k = 0; k < 4; ++k) list.AddXY((c[k].x + c[(k + 1) % 4].x) / 2.0, (c[k].y + c[(k + 1) % 4].y) / 2.0, 1);
+      list.AddXY(sheet->m_ptCenter.x, sheet->m_ptCenter.y, 1);
+      break;
+    }
     default:
       break;
   }
@@ -264,11 +323,9 @@ int CCadEntity::GetArcQuarterGrips(CPointList& list, int clearFirst) const {
   if (m_nKind != KIND_ARC) return 1;
   GkPoint c;
   double r = 0.0, a0 = 0.0, sweep = 0.0;
-  int32_t sense = 1;
-  if (!GkArcGetData(m_pPath.get(), &c, &r, &a0, &sweep, &sense)) return 1;
-  const double d = sense < 0 ? -1.0 : 1.0;
+  if (!GetArcPathData(m_pPath.get(), &c, &r, &a0, &sweep)) return 1;
   for (const double f : {0.25, 0.75}) {
-    const double a = a0 + f * std::fabs(sweep) * d;
+    const double a = a0 + f * sweep;
     list.AddXYTag(c.x + r * std::cos(a), c.y + r * std::sin(a), static_cast<int>(a * 1000.0));
   }
   return 1;

@@ -17,7 +17,6 @@
 #include "cad/model/ShapeRecord.h"
 #include "cad/model/TextMetrics.h"
 #include "platform/BinaryStream.h"
-#include "shell/FileUtils.h"
 #include "shell/Globals.h"
 
 using namespace platform;
@@ -40,11 +39,10 @@ void MakeSegment(CCadEntity& e, CPoint2D a, CPoint2D b) {
 
 // The crossings of the label box (centre, half sizes, angle) with the segment a-b.
 void BoxCrossings(CPoint2D centre, double hw, double hh, double angle, CPoint2D a, CPoint2D b,
-                  CPointList& out, CCadEntity* keepBox = nullptr) {
-  CCadEntity box(-1), segment(-1);
-  BuildDimTextBox(centre, hw, hh, angle, keepBox ? *keepBox : box);
+                  CPointList& out) {
+  CCadEntity segment(-1);
   MakeSegment(segment, a, b);
-  IntersectEntities(keepBox ? *keepBox : box, segment, out);
+  DimBoxCrossings(centre, hw, hh, angle, segment, out);
 }
 
 // Distance from p to the segment a-b.
@@ -82,30 +80,16 @@ CLinearDimData& CLinearDimData::operator=(const CLinearDimData& o) {
   return *this;
 }
 
-namespace {
-
-void WritePoint(CBinaryStream& file, CPoint2D p) {
-  WriteDouble(file, p.x);
-  WriteDouble(file, p.y);
-}
-
-CPoint2D ReadPoint(CBinaryStream& file) {
-  const double x = ReadDouble(file);
-  return CPoint2D(x, ReadDouble(file));
-}
-
-}  // namespace
-
 void CLinearDimData::Write(CBinaryStream& file) const {
-  WritePoint(file, m_ptOrigin1);
-  WritePoint(file, m_ptOrigin2);
+  WriteDimPoint(file, m_ptOrigin1);
+  WriteDimPoint(file, m_ptOrigin2);
   for (uint32_t word : m_nReserved) WriteUInt32(file, word);
-  WritePoint(file, m_ptTip1);
-  WritePoint(file, m_ptTip2);
-  WritePoint(file, m_ptLineStop1);
-  WritePoint(file, m_ptLineStop2);
-  WritePoint(file, m_ptConnectorStart);
-  WritePoint(file, m_ptConnectorEnd);
+  WriteDimPoint(file, m_ptTip1);
+  WriteDimPoint(file, m_ptTip2);
+  WriteDimPoint(file, m_ptLineStop1);
+  WriteDimPoint(file, m_ptLineStop2);
+  WriteDimPoint(file, m_ptConnectorStart);
+  WriteDimPoint(file, m_ptConnectorEnd);
   WriteDouble(file, m_dDimAngle);
   WriteInt16(file, static_cast<int16_t>(m_nOrientation));
   WriteDouble(file, m_dObliqueAngle);
@@ -113,21 +97,20 @@ void CLinearDimData::Write(CBinaryStream& file) const {
   WriteUInt8(file, m_bTextAngleSet);
   WriteDouble(file, m_dTextAngle);
   WriteUInt8(file, m_bTextPlaced);
-  WritePoint(file, m_ptText);
-  WriteStringToFile(file, m_strForcedText);
-  m_pStyle->Write(file, true);
+  WriteDimPoint(file, m_ptText);
+  WriteTail(file);
 }
 
 bool CLinearDimData::Read(CBinaryStream& file) {
-  m_ptOrigin1 = ReadPoint(file);
-  m_ptOrigin2 = ReadPoint(file);
+  m_ptOrigin1 = ReadDimPoint(file);
+  m_ptOrigin2 = ReadDimPoint(file);
   for (uint32_t& word : m_nReserved) word = ReadUInt32(file);
-  m_ptTip1 = ReadPoint(file);
-  m_ptTip2 = ReadPoint(file);
-  m_ptLineStop1 = ReadPoint(file);
-  m_ptLineStop2 = ReadPoint(file);
-  m_ptConnectorStart = ReadPoint(file);
-  m_ptConnectorEnd = ReadPoint(file);
+  m_ptTip1 = ReadDimPoint(file);
+  m_ptTip2 = ReadDimPoint(file);
+  m_ptLineStop1 = ReadDimPoint(file);
+  m_ptLineStop2 = ReadDimPoint(file);
+  m_ptConnectorStart = ReadDimPoint(file);
+  m_ptConnectorEnd = ReadDimPoint(file);
   m_dDimAngle = ReadDouble(file);
   m_nOrientation = static_cast<uint16_t>(ReadInt16(file));
   m_dObliqueAngle = ReadDouble(file);
@@ -135,9 +118,8 @@ bool CLinearDimData::Read(CBinaryStream& file) {
   m_bTextAngleSet = ReadUInt8(file);
   m_dTextAngle = ReadDouble(file);
   m_bTextPlaced = ReadUInt8(file);
-  m_ptText = ReadPoint(file);
-  m_strForcedText = ReadStringFromFile(file);
-  return m_pStyle->Read(file, true) == EReadStatus::ok;
+  m_ptText = ReadDimPoint(file);
+  return ReadTail(file);
 }
 
 CLinearDimData* CCadEntity::GetLinearDimData() { return KindData<CLinearDimData>({KIND_DIM_LINEAR}); }
@@ -263,9 +245,11 @@ double CCadEntity::FitLinearDimText(double W, double H) {
   if (st.m_nTextHorzPos == 3 || st.m_nTextHorzPos == 4) return 0.0;
   const double g = st.m_fTextGap * st.m_fOverallScale;
   const CPoint2D M = d->m_bTextPlaced == 1 ? d->m_ptText : Mid(d->m_ptTip1, d->m_ptTip2);
-  CCadEntity box(-1);
+  CCadEntity box(-1), segment(-1);
   CPointList crossings;
-  BoxCrossings(M, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle, d->m_ptTip1, d->m_ptTip2, crossings, &box);
+  BuildDimTextBox(M, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle, box);
+  MakeSegment(segment, d->m_ptTip1, d->m_ptTip2);
+  IntersectEntities(box, segment, crossings);
   double S = 0.0;
   if (crossings.GetSize() == 2) {
     const CPoint2D a = *crossings.GetAt(0), b = *crossings.GetAt(1);
@@ -415,19 +399,8 @@ void CCadEntity::RegenerateLinearDim() {
 GkEdge* CCadEntity::BuildLinearDimTextFrame(const double* widths, const double* heights) const {
   const CLinearDimData* d = GetLinearDimData();
   if (!d) return nullptr;
-  const CDimStyle& st = *d->m_pStyle;
-  double W = 0.0, H = 0.0;
-  if (widths && heights) {
-    W = widths[8];
-    H = heights[8];
-  } else {
-    double w[9], h[9];
-    st.MeasureText(d->m_strForcedText, Distance(d->m_ptTip1, d->m_ptTip2), true, w, h);
-    W = w[8];
-    H = h[8];
-  }
-  const double g = st.m_fTextGap * st.m_fOverallScale;
-  return BuildDimTextFrame(d->m_ptText, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle);
+  return BuildDimLabelFrame(*d->m_pStyle, d->m_strForcedText, Distance(d->m_ptTip1, d->m_ptTip2), d->m_ptText,
+                            d->m_dTextAngle, widths, heights);
 }
 
 bool CCadEntity::BuildLinearDimParts(CRenderContext& ctx) {
@@ -438,16 +411,7 @@ bool CCadEntity::BuildLinearDimParts(CRenderContext& ctx) {
   d->m_dMeasurement = Distance(d->m_ptTip1, d->m_ptTip2);
   if (!d->m_pDimShapes) d->m_pDimShapes = std::make_unique<CShapeRecordList>();
   if (!d->m_pExtShapes) d->m_pExtShapes = std::make_unique<CShapeRecordList>();
-  double w[9], h[9];
-  std::string pieces[8];
-  st.MeasureText(d->m_strForcedText, d->m_dMeasurement, true, w, h, pieces);
-  d->m_pTextFrame.reset(BuildLinearDimTextFrame(w, h));
-  if (d->m_pParts) {
-    // The entities only: the parts drawing keeps its tables.
-    while (!d->m_pParts->IsEmpty()) d->m_pParts->RemoveLast();
-    LayoutDimLabel(*d->m_pParts, st, pieces, w, h, d->m_ptText, d->m_dTextAngle);
-    ApplyDimTextColor();
-  }
+  BuildDimLabel(*this, *d, d->m_dMeasurement, d->m_ptText, d->m_dTextAngle);
   const double scale = st.m_fOverallScale, len = d->m_dMeasurement;
   int16_t colour = -1;
   const CLinetypeDef* lt = nullptr;
@@ -460,8 +424,8 @@ bool CCadEntity::BuildLinearDimParts(CRenderContext& ctx) {
   const double x = st.m_fDimLineExtension * scale;
   CPoint2D S = d->m_ptTip1, E = d->m_ptTip2;
   if (x > 0.0) {
-    if (IsDimTickArrow(st.m_nArrow1)) S = Along(S, ux, uy, -x);
-    if (IsDimTickArrow(st.m_nArrow2)) E = Along(E, ux, uy, x);
+    if (IsTickArrowStyle(st.m_nArrow1)) S = Along(S, ux, uy, -x);
+    if (IsTickArrowStyle(st.m_nArrow2)) E = Along(E, ux, uy, x);
   }
   if (DimPointDistance(d->m_ptLineStop1, d->m_ptLineStop2) > 1e-7) {
     if (!st.m_bSuppressFirstHalf)
@@ -502,23 +466,5 @@ bool CCadEntity::DrawLinearDim(CRenderContext& ctx) {
   const bool suppressed =
       d->m_pStyle->m_bSuppressOutsideArrows && DimPointDistance(d->m_ptLineStop1, d->m_ptTip1) < 1e-7;
   DrawDimensionSequence(*this, *d, ctx, points, 2, suppressed);
-  return true;
-}
-
-bool DimTextFrameExtents(const CCadEntity& e, CExtents2D* out) {
-  const bool angular = e.m_nKind == KIND_DIM_ANGULAR;
-  const CDimensionData* d = angular || e.m_nKind == KIND_DIM_LINEAR ? e.GetDimensionData() : nullptr;
-  if (!d) return false;
-  // Without a frame a temporary one from the current placement stands in; every change of the
-  // placement ends in a regeneration, so the placement is current.
-  GkEdgeOwner temporary(d->m_pTextFrame ? nullptr
-                        : angular       ? e.BuildAngularDimTextBox(nullptr, nullptr)
-                                        : e.BuildLinearDimTextFrame(nullptr, nullptr));
-  const GkEdge* frame = d->m_pTextFrame ? d->m_pTextFrame.get() : temporary.get();
-  if (!frame) return false;
-  out->left = frame->box.xmin;
-  out->bottom = frame->box.ymin;
-  out->right = frame->box.xmax;
-  out->top = frame->box.ymax;
   return true;
 }

@@ -107,9 +107,11 @@ class CLinetypeTable : public CNamedRecordTable<CLinetypeDef> {
   // skipped, a name already present is not added twice). False, table unchanged, when the
   // folder does not exist.
   bool LoadFolder(const std::string& folder);
-  // Writes every named linetype to folder as a bare, safe file name + ".lnp", then deletes the
-  // files and sub-folders those files replace. On a failed write nothing is deleted and the
-  // result is false.
+  // Writes every named linetype to folder as a bare, safe file name + ".lnp" (names that reduce
+  // to a file name already written, without regard to case, get the first free "name_N.lnp"; a
+  // name that reduces to nothing is written as "Unnamed"), then deletes the files and sub-folders
+  // those files replace. True only when every named linetype was written; on a failed write
+  // nothing is deleted.
   bool SaveFolder(const std::string& folder) const;
   // "Solid line" for -3, the by-block and by-layer captions for -2 and -1, a valid index's
   // name, otherwise "".

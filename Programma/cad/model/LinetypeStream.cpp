@@ -126,13 +126,19 @@ bool CLinetypeTable::SaveFolder(const std::string& folder) const {
   if (path.empty()) return false;
   fs::create_directories(path, ec);
   std::set<std::string> written;
+  std::set<std::string> taken;  // upper-cased: names that differ in case only are one file on Windows
   for (const auto& linetype : m_records) {
-    // Names come from opened drawings: only a bare name inside the folder is used.
-    const std::string bare = BareFileName(linetype->m_strName);
-    if (bare.empty()) continue;
-    const std::string file = bare + kLinetypeExtension;
+    // Names come from opened drawings: only a bare name inside the folder is used, and names that
+    // reduce to one file name ("Dash", "sub/Dash") each get a file of their own.
+    if (linetype->m_strName.empty()) continue;
+    std::string bare = BareFileName(linetype->m_strName);
+    if (bare.empty()) bare = CLinetypeDef().m_strName;
+    const std::string file = FreeTableFileName(bare, kLinetypeExtension, [&taken](const std::string& name) {
+      return taken.count(UpperNoCase(name)) > 0;
+    });
     if (!linetype->SaveToFile(path + file)) return false;
     written.insert(file);
+    taken.insert(UpperNoCase(file));
   }
   bool ok = true;
   std::vector<fs::path> old;

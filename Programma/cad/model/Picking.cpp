@@ -1,10 +1,15 @@
 // The hit test of one entity, and picking over a whole drawing with it: the entity under the cursor,
 // the only entity under it, and every entity under it with the position of the nearest point.
+#include <cmath>
+
 #include "cad/model/DimStyle.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/EntityRelations.h"
+#include "cad/model/HitIndex.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/Transform2D.h"
+#include "cad/model/XRefData.h"
 #include "kernel/GkEdgeEval.h"
 
 namespace {
@@ -39,7 +44,7 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   // the extents test can hit: most entities of a large drawing are refused here. A dimension's
   // label may lie outside its path, so its box is its extents.
   const double reach = 2.0 * tolerance + 0.001;
-  if (m_nKind == KIND_DIM_LINEAR || m_nKind == KIND_DIM_ANGULAR) {
+  if (IsDimension()) {
     CExtents2D box = GetExtents();
     box.Inflate(reach, reach);
     if (!box.ContainsPoint(x, y)) return 0;
@@ -53,10 +58,18 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
     CRBKCurves* drawing = GetXRefDrawing();
-    return box.ContainsPoint(x, y) && drawing &&
-                   drawing->FindEntityAt(x, y, tolerance, false, nullptr, nullptr)
-               ? 1
-               : 0;
+    if (!box.ContainsPoint(x, y) || !drawing) return 0;
+    double local[2] = {x, y};
+    double localTolerance = tolerance;
+    if (GetXRefData()->m_bShared) {
+      // A shared drawing keeps its file's coordinates: the point goes there instead.
+      CTransform2D toLocal = GetXRefPlacement();
+      const double scale = std::sqrt(std::fabs(toLocal.Determinant()));
+      if (!toLocal.Invert() || scale <= 0.0) return 0;
+      toLocal.TransformXY(local);
+      localTolerance = tolerance / scale;
+    }
+    return drawing->FindEntityAt(local[0], local[1], localTolerance, false, nullptr, nullptr) ? 1 : 0;
   }
 
   GkEdgeRef ref{0.0, -1};
@@ -88,14 +101,22 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
       hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));
     }
   }
-  if (!hit && (m_nKind == KIND_DIM_LINEAR || m_nKind == KIND_DIM_ANGULAR)) {
-    // Inside the label's box, or on its outline when the style frames the label.
+  if (!hit && IsDimension()) {
+    // Inside the label's box, or on its outline when the style frames the label; a leader's or a
+    // tolerance frame's generated annotation where one of its parts is hit.
     const CDimensionData* dim = GetDimensionData();
-    const GkEdge* frame = dim ? dim->m_pTextFrame.get() : nullptr;
+    const GkEdge* frame = dim && m_nKind != KIND_DIM_LEADER ? dim->m_pTextFrame.get() : nullptr;
     if (frame) {
       GkEdgeRef outline{0.0, -1};
       hit = PathContainsPoint(*this, frame, CPoint2D(x, y)) ||
             (dim->m_pStyle && dim->m_pStyle->m_bTextFrame && NearPath(frame, x, y, tolerance, &outline));
+    }
+    if (!hit && dim && dim->m_pParts && (m_nKind == KIND_DIM_LEADER || m_nKind == KIND_DIM_TOLERANCE)) {
+      for (int i = 0; i < dim->m_pParts->GetSize() && !hit; ++i) {
+        const CCadEntity* part = dim->m_pParts->GetAt(i);
+        const CExtents2D box = part ? part->GetExtents() : CExtents2D();
+        hit = part && box.ContainsPoint(x, y);
+      }
     }
   }
   if (hit && byPath) {
@@ -150,4 +171,38 @@ int CRBKCurves::PickAll(double x, double y, double aperture, std::vector<int32_t
     if (kinds) kinds->push_back(e->GetType());
   }
   return static_cast<int>(ids.size());
+}
+
+namespace {
+
+bool ShowsGripsForSearch(const CCadEntity& e) { return e.IsGripSelected() && e.IsPickable(); }
+
+}  // namespace
+
+CCadEntity* CRBKCurves::FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut,
+                                   int* quarterOut, double* xOut, double* yOut, const CRenderContext* context) {
+  for (const EntityPtr& e : m_entities) {
+    if (!IsSelectableEntity(e.get()) || !ShowsGripsForSearch(*e)) continue;
+    if (e->FindGripAt(x, y, aperture, primaryOut, secondaryOut, quarterOut, xOut, yOut, context)) return e.get();
+  }
+  return nullptr;
+}
+
+int CRBKCurves::CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut, double* yOut,
+                               const CRenderContext* context) {
+  hits = CGripHitLists();
+  bool any = false;
+  for (const EntityPtr& e : m_entities) {
+    if (!IsSelectableEntity(e.get()) || !ShowsGripsForSearch(*e)) continue;
+    if (e->CollectGripsAt(x, y, aperture, hits, xOut, yOut, context)) any = true;
+  }
+  if (!hits.secondaryIds.empty()) {
+    hits.primaryIds.clear();
+    hits.primaryIndexes.clear();
+  }
+  if (!hits.secondaryIds.empty() || !hits.primaryIds.empty()) {
+    hits.quarterIds.clear();
+    hits.quarterIndexes.clear();
+  }
+  return any ? 1 : 0;
 }

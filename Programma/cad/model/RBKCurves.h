@@ -29,6 +29,8 @@ class CTransform2D;
 class QPainter;
 struct CWorldToPixel;
 struct CSnapPoint;
+struct CGripHitLists;
+class CHitIndex;
 class IEmbeddedModelHost;
 namespace platform {
 class CBinaryStream;
@@ -242,6 +244,12 @@ class CRBKCurves {
   // More than limit entities showing grips: all of them keep the selection without grips.
   void LimitGrips(int limit);
   void SelectAllGrips(int mode);
+  // The vertices in the window (widened by 0.001) of every entity that is not deleted, not
+  // selected, has vertex grips, is selectable and whose extents meet the window go into the
+  // index (with toggle a vertex already there is removed instead); then PruneVertexHits.
+  void CollectVerticesInWindow(const CExtents2D& window, bool toggle, CHitIndex& index) const;
+  // Removes the records of entities that are missing or selected.
+  void PruneVertexHits(CHitIndex& index) const;
   void SetAllModified(bool on);
   // Selectable layer and kind filter (the tests every selecting operation applies).
   bool IsSelectableEntity(const CCadEntity* entity) const;
@@ -251,6 +259,15 @@ class CRBKCurves {
   CCadEntity* FindOnlyEntityAt(double x, double y, double aperture);
   int PickAll(double x, double y, double aperture, std::vector<int32_t>& ids, std::vector<int>* segments,
               CPointList* params, std::vector<int>* kinds, bool selectedOnly);
+  // The first entity in array order, selectable, grip-selected, drawn and not deleted, with a grip
+  // hit (CCadEntity::FindGripAt, whose outputs these are); null when none.
+  CCadEntity* FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut, int* quarterOut,
+                         double* xOut, double* yOut, const CRenderContext* context);
+  // Empties the lists, lets every entity that passes FindGripAt's tests add its grips at the point;
+  // then secondary hits drop the primary and quarter ones, and primary hits the quarter ones.
+  // Nonzero when any entity had a hit.
+  int CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut, double* yOut,
+                     const CRenderContext* context);
 
   // ---- Drawing-wide operations (RBKCurvesOps.cpp) ----
   // Draws every entity that is not deleted against this drawing's layer table, then the current

@@ -305,6 +305,8 @@ class CRenderContext : public SRenderTables,
 
   // ---- Print sheets and external references ----
   uint16_t m_nXrefDepth = 0;
+  // Set while a shared reference drawing is drawn: its entities are placed by this transform.
+  const CTransform2D* m_pXrefPlacement = nullptr;
   // Nesting depth of symbols drawn as point markers; deeper than kMaxSymbolDepth they show as
   // plain markers.
   uint16_t m_nSymbolDepth = 0;

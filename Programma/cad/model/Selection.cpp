@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cad/model/EntityEdge.h"
+#include "cad/model/HitIndex.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "kernel/GkIntersect.h"
@@ -146,4 +147,31 @@ void CRBKCurves::SelectAllGrips(int mode) {
 
 void CRBKCurves::SetAllModified(bool on) {
   for (const EntityPtr& e : m_entities) e->SetModified(on);
+}
+
+void CRBKCurves::CollectVerticesInWindow(const CExtents2D& window, bool toggle, CHitIndex& index) const {
+  for (const EntityPtr& e : m_entities) {
+    if (e->IsDeleted() || e->IsSelected() || !e->HasVertexGrips() || !IsSelectableEntity(e.get())) continue;
+    CExtents2D overlap;
+    if (!overlap.Intersect(e->GetExtents(), window) || overlap.IsEmpty()) continue;
+    e->CollectGripsInRect(window, toggle ? 1 : 0, index);
+  }
+  PruneVertexHits(index);
+}
+
+void CRBKCurves::PruneVertexHits(CHitIndex& index) const {
+  int32_t runId = 0;
+  bool drop = false;
+  for (int i = 0; i < index.GetSize();) {
+    const int32_t id = index.GetAt(i)->nEntityId;
+    if (i == 0 || id != runId) {
+      runId = id;
+      const CCadEntity* e = FindById(id);
+      drop = !e || e->IsSelected();
+    }
+    if (drop)
+      index.RemoveAt(i);
+    else
+      ++i;
+  }
 }

@@ -89,9 +89,10 @@ class CShapeRecordList {
   void AddDashedLine(double x1, double y1, double x2, double y2, const CLinetypeDef* lt, double k, int16_t colour);
   void AddDashedLineTo(double x, double y, const CLinetypeDef* lt);
   void AddDashedCircle(double cx, double cy, double r, const CLinetypeDef* lt, double k, int16_t colour);
-  // Counter-clockwise for a positive sweep.
-  void AddDashedArc(double cx, double cy, double r, double start, double sweep, const CLinetypeDef* lt,
-                    double k, int16_t colour);
+  // From the start angle through the signed sweep (clockwise when negative); one solid arc when
+  // there is no pattern to lay.
+  void AddDashedArc(double cx, double cy, double r, double start, double sweep, const CLinetypeDef* lt, double k,
+                    int16_t colour);
   void AddDashedLineWithPhase(double x1, double y1, double x2, double y2, const CLinetypeDef* lt, double k,
                               int16_t colour, double phase);
 

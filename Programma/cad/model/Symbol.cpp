@@ -29,7 +29,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kSymbolExtension = ".tss";
 constexpr double kTiny = 1e-7;
 constexpr int kThumbnailSide = 32;
 constexpr int kThumbnailMargin = 4;
@@ -121,6 +120,8 @@ void DrawBody(CRenderContext& ctx, CRBKCurves& body, double angle) {
 
 }  // namespace
 
+const char* GetSymbolFileExtension() { return ".tss"; }
+
 CSymbol::CSymbol() = default;
 
 CSymbol::CSymbol(std::string name) : m_strName(std::move(name)) {}
@@ -182,20 +183,19 @@ bool CSymbol::LoadFromFile(const std::string& path) {
 
 std::string CSymbol::FileNameOf(const std::string& name) {
   const std::string bare = BareFileName(name);
-  return bare.empty() ? std::string() : bare + kSymbolExtension;
+  return bare.empty() ? std::string() : bare + GetSymbolFileExtension();
 }
 
 std::string CSymbol::GetFreeFilePath(const std::string& folder) const {
   std::string bare = BareFileName(m_strName);
   // A name that leaves no file name of its own is stored under the default name.
   if (bare.empty()) bare = CSymbol().m_strName;
-  const std::string base = TableFolderPath(folder) + bare;
-  std::string path = base + kSymbolExtension;
+  const std::string path = TableFolderPath(folder);
   // Files made on Windows may differ in case only; such a file is taken as existing.
-  std::error_code ec;
-  for (int i = 1; std::filesystem::exists(FindPathNoCase(path), ec); ++i)
-    path = base + "_" + std::to_string(i) + kSymbolExtension;
-  return path;
+  return path + FreeTableFileName(bare, GetSymbolFileExtension(), [&path](const std::string& name) {
+           std::error_code ec;
+           return std::filesystem::exists(FindPathNoCase(path + name), ec);
+         });
 }
 
 double CSymbol::GetBodySize() {

@@ -148,12 +148,17 @@ class CSymbolArray {
   // the first free "name_N.tss". Before the first such symbol the user is asked once (message
   // "This file includes symbols not found in archive, will you add them?"); No stops the merge at
   // once. When something was saved the library reloads the folder. Returns the number of new or
-  // changed symbols met (the one refused included).
-  int MergeIntoLibrary(CSymbolArray& library, const std::string& folder);
+  // changed symbols met (the one refused included); *allSaved, when given, is true only when every
+  // such symbol was written. A file of the folder is never overwritten: a symbol whose file name
+  // is taken gets the first free "name_N.tss".
+  int MergeIntoLibrary(CSymbolArray& library, const std::string& folder, bool* allSaved = nullptr);
 
  private:
   std::vector<std::unique_ptr<CSymbol>> m_symbols;
 };
+
+// The extension of symbol files, ".tss", for the symbol library and the drawing documents.
+const char* GetSymbolFileExtension();
 
 // The process-wide symbol library, filled at start-up from the user's symbol folder; drawing
 // passes fall back to it for a symbol their drawing's list lacks.

@@ -16,7 +16,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kSymbolExtension = ".tss";
 constexpr std::string_view kIdsSymbolsNotInLibrary = "SymbolsNotInLibrary";
 
 }  // namespace
@@ -81,7 +80,7 @@ EReadStatus CSymbolArray::Read(CBinaryStream& file) {
 
 bool CSymbolArray::LoadFolder(const std::string& folder) {
   std::vector<std::string> paths;
-  if (!ListTableFiles(folder, kSymbolExtension, &paths)) return false;
+  if (!ListTableFiles(folder, GetSymbolFileExtension(), &paths)) return false;
   RemoveAll();
   for (const std::string& path : paths) {
     auto symbol = std::make_unique<CSymbol>();
@@ -90,11 +89,12 @@ bool CSymbolArray::LoadFolder(const std::string& folder) {
   return true;
 }
 
-int CSymbolArray::MergeIntoLibrary(CSymbolArray& library, const std::string& folder) {
+int CSymbolArray::MergeIntoLibrary(CSymbolArray& library, const std::string& folder, bool* allSaved) {
   const std::string path = TableFolderPath(folder);
   int count = 0;
   bool goOn = true;
   bool saved = false;
+  bool failed = false;
   for (size_t i = 0; i < m_symbols.size() && goOn; ++i) {
     CSymbol& symbol = *m_symbols[i];
     CSymbol* known = library.FindByName(symbol.m_strName);
@@ -104,13 +104,17 @@ int CSymbolArray::MergeIntoLibrary(CSymbolArray& library, const std::string& fol
       goOn = MessageBox(LoadString(kIdsSymbolsNotInLibrary), MsgIcon::Question, MsgButtons::YesNo) != IDNO;
     ++count;
     if (!goOn) break;
-    // A changed symbol joins the library beside the one it has (Name_1, Name_2, ...).
-    const std::string name = CSymbol::FileNameOf(symbol.m_strName);
-    const std::string file = known || name.empty() ? symbol.GetFreeFilePath(path) : path + name;
+    // A changed symbol joins the library beside the one it has (Name_1, Name_2, ...); a name that
+    // reduces to the file of another symbol ("sub/Valve" beside "Valve") never overwrites it.
+    const std::string file = symbol.GetFreeFilePath(path);
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    saved = symbol.SaveToFile(file) || saved;
+    if (symbol.SaveToFile(file))
+      saved = true;
+    else
+      failed = true;
   }
   if (count > 0 && goOn && saved) library.LoadFolder(path);
+  if (allSaved) *allSaved = goOn && !failed;
   return count;
 }

@@ -38,3 +38,10 @@ bool ListTableFiles(const std::string& folder, const std::string& extension, std
 }
 
 std::string TableFileTitle(const std::string& path) { return fs::path(path).stem().string(); }
+
+std::string FreeTableFileName(const std::string& bare, const std::string& extension,
+                              const std::function<bool(const std::string&)>& taken) {
+  std::string name = bare + extension;
+  for (int i = 1; taken(name); ++i) name = bare + "_" + std::to_string(i) + extension;
+  return name;
+}

@@ -1,6 +1,7 @@
 // The folders of table files; reading and writing the files themselves is shell/FileUtils'.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,7 @@ std::string TableFolderPath(const std::string& folder);
 bool ListTableFiles(const std::string& folder, const std::string& extension, std::vector<std::string>* paths);
 // The file's name without folder and extension: the name of the record a table file holds.
 std::string TableFileTitle(const std::string& path);
+// bare + extension, or the first of bare + "_1", "_2"... + extension that taken does not claim:
+// the file name of a record whose name reduced to bare, when another record's file has that name.
+std::string FreeTableFileName(const std::string& bare, const std::string& extension,
+                              const std::function<bool(const std::string&)>& taken);

@@ -15,6 +15,7 @@
 #include "cad/model/Segment2D.h"
 #include "cad/model/ShapeRecord.h"
 #include "cad/model/TextMetrics.h"
+#include "cad/model/ToleranceSymbols.h"
 #include "cad/model/WorldToPixel.h"
 #include "kernel/GkEdgeEval.h"
 
@@ -72,6 +73,17 @@ void AlignmentOf(int code, bool underline, HAlign* h, VAlign* v) {
 void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::string& text, HAlign h,
                         VAlign v) {
   QPainter& painter = *ctx.m_pDC;
+  if (IsToleranceSymbolFace(ctx.m_lf.faceName)) {
+    const double size = std::abs(ctx.m_lf.height);
+    const std::string plain = StripUnderlineCodes(text);
+    const double advance = ToleranceSymbolTextWidth(plain, size);
+    if (v == VAlign::top) y += size * kToleranceSymbolAscent;
+    if (v == VAlign::bottom) y -= size * kToleranceSymbolDescent;
+    if (h == HAlign::centre) x -= advance / 2.0;
+    if (h == HAlign::right) x -= advance;
+    DrawToleranceSymbolText(painter, x, y, plain, size);
+    return;
+  }
   const QFontMetricsF first(painter.font());
   if (v == VAlign::top) y += first.ascent();
   if (v == VAlign::bottom) y -= first.descent();

@@ -12,6 +12,7 @@
 
 #include "cad/model/FontSizeTable.h"
 #include "cad/model/TextStyle.h"
+#include "cad/model/ToleranceSymbols.h"
 
 namespace {
 
@@ -52,9 +53,18 @@ std::string StripUnderlineCodes(const std::string& text) {
 
 STextExtent MeasureFontText(const std::string& face, bool bold, int pixelHeight, const std::string& text) {
   if (!HasFonts()) return STextExtent();
-  const QFontMetricsF& metrics = MetricsFor(face, bold, std::max(1, pixelHeight));
   STextExtent e;
   const std::string plain = text.find("%%u") == std::string::npos ? text : StripUnderlineCodes(text);
+  if (IsToleranceSymbolFace(face)) {
+    // The symbol face is ours, not a font: one cell of the character height per symbol.
+    const double h = std::max(1, pixelHeight);
+    e.width = ToleranceSymbolTextWidth(plain, h);
+    e.ascent = h * kToleranceSymbolAscent;
+    e.descent = h * kToleranceSymbolDescent;
+    e.height = h;
+    return e;
+  }
+  const QFontMetricsF& metrics = MetricsFor(face, bold, std::max(1, pixelHeight));
   e.width = metrics.horizontalAdvance(QString::fromStdString(plain));
   e.ascent = metrics.ascent();
   e.descent = metrics.descent();

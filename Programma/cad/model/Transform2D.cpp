@@ -30,6 +30,17 @@ void CTransform2D::Multiply(const CTransform2D& o) {
   ForgetCache();
 }
 
+bool CTransform2D::Invert() {
+  const double det = Determinant();
+  if (det == 0.0 || !std::isfinite(det)) return false;
+  const double na = e / det, nb = -b / det, nd = -d / det, ne = a / det;
+  const double nc = -(na * c + nb * f), nf = -(nd * c + ne * f);
+  a = na, b = nb, c = nc;
+  d = nd, e = ne, f = nf;
+  ForgetCache();
+  return true;
+}
+
 void CTransform2D::Translate(double dx, double dy) {
   CTransform2D s;
   s.c = dx;

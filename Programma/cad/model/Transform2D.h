@@ -55,6 +55,8 @@ class CTransform2D {
   // The linear part within 1e-7 of the identity's.
   bool IsTranslationOnly() const;
   double Determinant() const { return a * e - b * d; }
+  // The inverse; false, with nothing changed, for a singular transform.
+  bool Invert();
   // A uniform scale that keeps the direction of the x axis, with or without mirroring y (cached).
   bool IsUniformNoRotation() const;
   // A positive determinant (cached).

@@ -2,6 +2,7 @@
 // drawing-wide transform that places a referenced drawing.
 #include "cad/model/XRefData.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -29,7 +30,7 @@ CXRefData::CXRefData(IEmbeddedModelHost* host)
       m_pLayerStates(std::make_unique<CNameTable>()),
       m_tFileTime(std::time(nullptr)),
       m_pHost(host) {
-  if (m_pHost) m_pModel = m_pHost->CreateEmbeddedModel();
+  if (m_pHost && !m_pHost->SharesModels()) m_pModel = m_pHost->CreateEmbeddedModel();
 }
 
 CXRefData::~CXRefData() = default;
@@ -50,6 +51,7 @@ CXRefData& CXRefData::operator=(const CXRefData& source) {
   m_dValue2 = source.m_dValue2;
   m_dScale = source.m_dScale;
   m_pHost = source.m_pHost;
+  m_bShared = false;
   if (m_pHost) m_pModel = m_pHost->CreateEmbeddedModel();
   m_pPlacement = std::make_unique<CTransform2D>(source.m_pPlacement ? *source.m_pPlacement : CTransform2D());
   m_strResolvedPath = source.m_strResolvedPath;
@@ -111,6 +113,30 @@ CTransform2D CXRefData::GetPlacement() const {
 void CXRefData::ApplyTransform(const CTransform2D& transform) {
   if (!m_pPlacement) m_pPlacement = std::make_unique<CTransform2D>();
   m_pPlacement->Multiply(transform);
+  EmptyDrawing();
+}
+
+bool CXRefData::OpenModel(const std::string& path) {
+  if (m_pHost && m_pHost->SharesModels()) {
+    if (!m_pLayerStates) m_pLayerStates = std::make_unique<CNameTable>();
+    m_pModel = m_pHost->OpenShared(path, *m_pLayerStates);
+    m_bShared = m_pModel != nullptr;
+    return m_bShared;
+  }
+  m_bShared = false;
+  if (!m_pModel) return false;
+  m_pModel->Open(path, false, true);
+  return true;
+}
+
+void CXRefData::EmptyDrawing() {
+  if (m_bShared) {
+    m_pModel.reset();
+    m_bShared = false;
+    if (m_pHost && !m_pHost->SharesModels()) m_pModel = m_pHost->CreateEmbeddedModel();
+    return;
+  }
+  // Emptying an owning drawing also returns its layer table to layer "0".
   if (CRBKCurves* drawing = GetDrawing()) drawing->RemoveAll();
 }
 
@@ -141,18 +167,43 @@ void TransformPoints(CPointList& points, const CTransform2D& t) {
 
 }  // namespace
 
-void TransformAllEntities(CRBKCurves& drawing, const CTransform2D& transform) {
-  for (int i = 0; i < drawing.GetSize(); ++i) {
-    CCadEntity* e = drawing.GetAt(i);
-    if (e->m_pPath) transform.TransformPath(e->m_pPath.get());
-    e->FreeFlattenedPath();
-    if (CSplineData* spline = e->GetSplineData()) TransformPoints(spline->points, transform);
-    if (CSmartShapeData* shape = e->GetSmartShapeData()) TransformPoints(shape->points, transform);
-    if (CTextData* text = e->GetTextData()) {
-      transform.TransformPoint(&text->m_ptInsert);
-      transform.TransformPoint(&text->m_ptLayout);
-    }
-    e->InvalidateCaches();
+void TransformEntityGeometry(CCadEntity& e, const CTransform2D& transform) {
+  if (e.m_pPath) transform.TransformPath(e.m_pPath.get());
+  e.FreeFlattenedPath();
+  if (CSplineData* spline = e.GetSplineData()) TransformPoints(spline->points, transform);
+  if (CSmartShapeData* shape = e.GetSmartShapeData()) TransformPoints(shape->points, transform);
+  if (CTextData* text = e.GetTextData()) {
+    transform.TransformPoint(&text->m_ptInsert);
+    transform.TransformPoint(&text->m_ptLayout);
   }
+  if (CXRefData* xref = e.GetXRefData()) {
+    if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
+    xref->m_pPlacement->Multiply(transform);
+    if (CRBKCurves* inner = xref->GetDrawing(); inner && !xref->m_bShared) TransformAllEntities(*inner, transform);
+  }
+  e.InvalidateCaches();
+}
+
+CExtents2D PlaceExtents(const CExtents2D& extents, const CTransform2D& transform) {
+  CPoint2D corners[4] = {CPoint2D(extents.left, extents.bottom), CPoint2D(extents.right, extents.bottom),
+                         CPoint2D(extents.right, extents.top), CPoint2D(extents.left, extents.top)};
+  CExtents2D result;
+  for (int i = 0; i < 4; ++i) {
+    transform.TransformPoint(&corners[i]);
+    if (i == 0) {
+      result.left = result.right = corners[0].x;
+      result.bottom = result.top = corners[0].y;
+      continue;
+    }
+    result.left = std::min(result.left, corners[i].x);
+    result.right = std::max(result.right, corners[i].x);
+    result.bottom = std::min(result.bottom, corners[i].y);
+    result.top = std::max(result.top, corners[i].y);
+  }
+  return result;
+}
+
+void TransformAllEntities(CRBKCurves& drawing, const CTransform2D& transform) {
+  for (int i = 0; i < drawing.GetSize(); ++i) TransformEntityGeometry(*drawing.GetAt(i), transform);
   drawing.InvalidateExtents();
 }

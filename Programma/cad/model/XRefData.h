@@ -10,9 +10,11 @@
 #include <string>
 
 #include "cad/model/EntityData.h"
+#include "cad/model/Extents2D.h"
 #include "cad/model/Point2D.h"
 #include "platform/ReadStatus.h"
 
+class CCadEntity;
 class CRBKCurves;
 class CNameTable;
 class CTransform2D;
@@ -49,6 +51,16 @@ class IEmbeddedModelHost {
   // The folder base of references read without a file path: the file the CAD document window
   // opened last (empty when none).
   virtual std::string GetDefaultBasePath() const = 0;
+  // True where the references of one drawing share one model per file (inside referenced
+  // drawings): a file named many times, at any depth, is then opened once per load.
+  virtual bool SharesModels() const { return false; }
+  // The shared model of the file for references with these layer states, opened on first use;
+  // null where models are not shared or none can be made.
+  virtual std::shared_ptr<IEmbeddedModel> OpenShared(const std::string& path, const CNameTable& layerStates) {
+    (void)path;
+    (void)layerStates;
+    return nullptr;
+  }
 };
 
 class CXRefData : public CEntityData {
@@ -57,8 +69,8 @@ class CXRefData : public CEntityData {
   static constexpr uint16_t kPathAbsolute = 0;
   static constexpr uint16_t kPathRelative = 1;
 
-  // A record with identity placement, a new layer-state table and, with a host, an embedded
-  // model holding an empty drawing.
+  // A record with identity placement, a new layer-state table and, with a host that does not
+  // share models, an embedded model holding an empty drawing.
   explicit CXRefData(IEmbeddedModelHost* host = nullptr);
   ~CXRefData() override;
   // Takes path, mode, flags, values, scale, placement, resolved path and layer states, gets a
@@ -75,6 +87,11 @@ class CXRefData : public CEntityData {
   CTransform2D GetPlacement() const;
   // The placement is followed by transform; the embedded drawing is emptied.
   void ApplyTransform(const CTransform2D& transform);
+  // Opens the file into the model, or takes the host's shared model of it; false when neither
+  // is possible.
+  bool OpenModel(const std::string& path);
+  // Empties the embedded drawing; a shared model is let go instead, so the other references keep it.
+  void EmptyDrawing();
   // Frees the placement, layer states and model.
   void Release();
   // Null without a model.
@@ -88,7 +105,10 @@ class CXRefData : public CEntityData {
   double m_dScale = 1.0;
   std::unique_ptr<CTransform2D> m_pPlacement;
   std::unique_ptr<CNameTable> m_pLayerStates;
-  std::unique_ptr<IEmbeddedModel> m_pModel;
+  std::shared_ptr<IEmbeddedModel> m_pModel;
+  // The model is shared with other references to the file: its drawing keeps the file's own
+  // coordinates and GetPlacement applies when it is drawn, measured or picked.
+  bool m_bShared = false;
   bool m_bLoaded = false;
   std::string m_strResolvedPath;
   std::time_t m_tFileTime = 0;
@@ -104,6 +124,10 @@ std::unique_ptr<CEntityData> CopyXRefData(const CEntityData* data);
 // (0, changed false).
 int LocateReferencedFile(std::string& path, bool& changed);
 
-// Applies the transform to every entity of the drawing (paths and the defining points of the
-// per-kind records) and drops the cached extents.
+// Applies the transform to the entity's path and the defining points of its record. A reference
+// takes it into its placement, and into its drawing unless that is shared.
+void TransformEntityGeometry(CCadEntity& entity, const CTransform2D& transform);
+// The box around the four corners of the extents once transformed.
+CExtents2D PlaceExtents(const CExtents2D& extents, const CTransform2D& transform);
+// TransformEntityGeometry on every entity of the drawing; drops the cached extents.
 void TransformAllEntities(CRBKCurves& drawing, const CTransform2D& transform);

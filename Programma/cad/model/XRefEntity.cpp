@@ -52,8 +52,7 @@ int CCadEntity::ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawin
 void CCadEntity::UnloadXRef() {
   CXRefData* x = GetXRefData();
   if (!x) return;
-  // Emptying an owning drawing also returns its layer table to layer "0".
-  if (CRBKCurves* inner = x->GetDrawing()) inner->RemoveAll();
+  x->EmptyDrawing();
   x->m_bLoaded = false;
 }
 
@@ -76,8 +75,8 @@ int CCadEntity::LoadXRef(const std::string& givenBasePath) {
     else if (x->m_nPathMode == CXRefData::kPathRelative)
       x->m_strResolvedPath = MakeAbsolutePath(stored, platform::NormalizeSeparators(basePath));
   }
-  CRBKCurves* inner = x->GetDrawing();
-  if (inner && !x->m_strResolvedPath.empty()) {
+  const bool canLoad = x->m_pModel || (x->m_pHost && x->m_pHost->SharesModels());
+  if (canLoad && !x->m_strResolvedPath.empty()) {
     std::string path = x->m_strResolvedPath;
     bool changed = false;
     if (LocateReferencedFile(path, changed)) {
@@ -86,15 +85,15 @@ int CCadEntity::LoadXRef(const std::string& givenBasePath) {
         x->m_strPath = path;
       }
       x->m_strResolvedPath = path;
-      x->m_pModel->Open(path, false, true);
-      inner = x->GetDrawing();
-      x->m_bLoaded = true;
-      ApplyXRefLayerStates();
+      if (x->OpenModel(path)) {
+        x->m_bLoaded = true;
+        ApplyXRefLayerStates();
+      }
       std::time_t t = 0;
       if (GetFileModificationTime(path, &t)) x->m_tFileTime = t;
     }
   }
-  if (inner) TransformAllEntities(*inner, x->GetPlacement());
+  if (CRBKCurves* inner = x->GetDrawing(); inner && !x->m_bShared) TransformAllEntities(*inner, x->GetPlacement());
   UpdateXRefOutline();
   return x->m_bLoaded ? 1 : 0;
 }
@@ -107,6 +106,7 @@ void CCadEntity::UpdateXRefOutline() {
   if (inner) {
     inner->RecalcExtents(false);
     inner->GetExtents(e, false);
+    if (GetXRefData()->m_bShared && !e.IsZero()) e = PlaceExtents(e, GetXRefPlacement());
   }
   AddPoint(e.left, e.bottom);
   AddPoint(e.right, e.bottom);
@@ -151,15 +151,41 @@ int CCadEntity::DrawXRef(CRenderContext& ctx) {
   CXRefData* x = GetXRefData();
   if (!x || !x->m_pModel) return 0;
   if (ctx.m_nXrefDepth >= 1 && x->m_nUnloaded == 1) return 0;
+  // A shared drawing keeps its file's coordinates: its entities, and those of every drawing
+  // inside it, are drawn as copies carried by the placements down to here.
+  CTransform2D placement = ctx.m_pXrefPlacement ? *ctx.m_pXrefPlacement : CTransform2D();
+  if (x->m_bShared) {
+    CTransform2D own = x->GetPlacement();
+    own.Multiply(placement);
+    placement = own;
+  }
+  const bool placed = !placement.IsIdentity();
   CRBKCurves& inner = x->m_pModel->GetDrawing();
   CRenderTablesScope saved(ctx);
   ctx.SetDrawingTables(inner, x->m_pModel->GetSymbols(), x->m_pModel->GetColorTable(), x->m_pModel->GetLineweights());
+  const CTransform2D* outerPlacement = ctx.m_pXrefPlacement;
+  const bool outerCopies = ctx.m_bSnapCandidateCopies;
+  ctx.m_pXrefPlacement = placed ? &placement : nullptr;
+  // Placed copies do not outlive the pass: snap candidates keep copies of them.
+  if (placed) ctx.m_bSnapCandidateCopies = true;
   ++ctx.m_nXrefDepth;
   if (ctx.m_pPalette) ctx.m_pPalette->SetBackgroundWhite(ctx.m_bDarkBackground);
   for (int i = 0; i < inner.GetSize(); ++i) {
     CCadEntity* e = inner.GetAt(i);
-    if (!e->IsDeleted()) e->Draw(ctx);
+    if (e->IsDeleted()) continue;
+    if (!placed) {
+      e->Draw(ctx);
+    } else if (e->m_nKind == KIND_XREF) {
+      if (!e->IsHiddenByLayer(ctx)) e->DrawXRef(ctx);
+    } else {
+      CCadEntity copy;
+      copy.CopyFrom(*e);
+      TransformEntityGeometry(copy, placement);
+      copy.Draw(ctx);
+    }
   }
   --ctx.m_nXrefDepth;
+  ctx.m_pXrefPlacement = outerPlacement;
+  ctx.m_bSnapCandidateCopies = outerCopies;
   return 1;
 }

@@ -60,4 +60,21 @@ bool QtUserInterface::BrowseForFolder(const std::string& title, const std::strin
   return true;
 }
 
+bool QtUserInterface::PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
+                                     const std::string& filter, std::string* chosen) {
+  // The program's filter "Text|pattern|Text|pattern||" becomes Qt's "Text (pattern);;...".
+  QStringList filters;
+  const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(QString::fromStdString(defaultExtension).remove(0, defaultExtension.rfind('.') + 1));
+  dialog.selectFile(QString::fromStdString(defaultName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (chosen) *chosen = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
 }  // namespace platform

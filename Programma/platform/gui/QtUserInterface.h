@@ -17,6 +17,8 @@ class QtUserInterface : public IUserInterface {
   void Beep() override;
   bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                        bool hideNewFolderButton, std::string* chosen) override;
+  bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
+                      const std::string& filter, std::string* chosen) override;
 };
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 
 #include "platform/FileLookup.h"
 #include "platform/RegistryStore.h"
+#include "platform/LocalMessages.h"
 #include "platform/SharedMemory.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -95,6 +96,14 @@ bool CMainFrame::LoadFrame() {
 
   // The main toolbar always starts visible.
   SetToolbarShowFlag(kMainToolBar, 1);
+
+  // Sibling programs hand files over through the frame's window name; a name another running
+  // copy holds leaves this frame without hand-overs.
+  m_pMessageWindow = std::make_unique<platform::CMessageWindow>();
+  m_pMessageWindow->onMessage = [this](uint32_t code) {
+    if (code == platform::kWmUserHandOver) OnFileHandOver();
+  };
+  m_pMessageWindow->Listen(kWindowName);
 
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar59393"));
@@ -393,6 +402,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveBarLayout();
   QMainWindow::closeEvent(event);
 }
+
+bool CMainFrame::IsTakingMessages() const { return m_pMessageWindow && m_pMessageWindow->IsListening(); }
 
 void CMainFrame::OnFileHandOver() {
   std::optional<std::string> path = platform::ReadSharedMemoryText(kHandOverMapping);

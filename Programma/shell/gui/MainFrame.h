@@ -4,11 +4,15 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CQuorvelMoldApp;
 class CToolBarEx;
+namespace platform {
+class CMessageWindow;
+}
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -37,6 +41,8 @@ class CMainFrame : public QMainWindow {
   static constexpr const char* kLayoutSection = "QuorvelToolBarV1";
   static constexpr const char* kImportedLayoutSection = "TessaroToolBarV1";
   static constexpr const char* kHandOverMapping = "NomeFileDaAprire";
+  // The name under which the frame takes messages from sibling programs.
+  static constexpr const char* kWindowName = "QuorvelMold";
 
   explicit CMainFrame(CQuorvelMoldApp& app);
   ~CMainFrame() override;
@@ -71,7 +77,9 @@ class CMainFrame : public QMainWindow {
   void UpdateCommandUI();
   // The file hand-over of the sibling CAD program: reads the path from the user's shared block
   // "NomeFileDaAprire", opens nothing (no document kind), and keeps the frame on top for a second.
+  // Reached by the hand-over message sent to the frame's window name.
   void OnFileHandOver();
+  bool IsTakingMessages() const;
   // First-run layout import for a screen height; the file imported, empty when none.
   std::string ImportToolBarLayout(int screenHeight);
 
@@ -116,4 +124,5 @@ class CMainFrame : public QMainWindow {
   std::map<int, int> m_heldFlags;
   bool m_bHoldFlags = true;
   int m_nTopmostTimer = 0;
+  std::unique_ptr<platform::CMessageWindow> m_pMessageWindow;
 };

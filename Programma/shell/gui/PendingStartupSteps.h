@@ -11,25 +11,6 @@
 
 class QWidget;
 
-// User commands, key aliases, the command catalogue and the alias manager.
-class CUserCommandMenu {
- public:
-  void LoadCommands(const std::string& folder);
-};
-class CCommandAliasFile {
- public:
-  void SetFileName(const std::string& path);
-  bool Load();
-};
-class CCommandCatalog {
- public:
-  void Load(const std::string& folder);
-};
-class CCommandAliasesDlg {
- public:
-  void LoadAliases();
-};
-
 // The projects management dialog (dialog 130), run modally at the end of start-up and by the
 // main window's "Projects" command.
 class CProjectsDlg {
@@ -38,10 +19,3 @@ class CProjectsDlg {
   int DoModal();
 };
 
-extern CUserCommandMenu g_UserCommandMenu;
-extern CCommandAliasFile g_AliasFile;
-extern CCommandCatalog g_CommandCatalog;
-extern CCommandAliasesDlg g_AliasesDlg;
-
-// Exit step of the viewer hand-off: releases the open file mappings and stops the release timer.
-void ReleaseViewerFileMappings();

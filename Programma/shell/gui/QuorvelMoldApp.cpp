@@ -17,11 +17,16 @@
 #include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "shell/CommandCatalog.h"
 #include "shell/DataFolders.h"
+#include "shell/DiagLog.h"
 #include "shell/FileUtils.h"
+#include "shell/HandOff.h"
+#include "platform/SharedMemory.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
+#include "shell/UserCommands.h"
 #include "shell/gui/HelpWindow.h"
 #include "shell/gui/MainFrame.h"
 #include "shell/gui/PendingStartupSteps.h"
@@ -45,10 +50,13 @@ CQuorvelMoldApp::CQuorvelMoldApp(std::string installFolder, std::string exeFileP
     : m_strInstallFolder(std::move(installFolder)), m_strExeFilePath(std::move(exeFilePath)) {
   if (!m_strInstallFolder.empty() && m_strInstallFolder.back() != '/') m_strInstallFolder += '/';
   SetWinHelpHandler([this](unsigned data, unsigned command) { WinHelp(data, command); });
+  m_pHandOffMappings = std::make_unique<CHandOffMappings>(m_strInstallFolder);
+  platform::SetViewerHandOff(m_pHandOffMappings.get());
 }
 
 CQuorvelMoldApp::~CQuorvelMoldApp() {
   SetWinHelpHandler(nullptr);
+  platform::SetViewerHandOff(nullptr);
   if (qApp) qApp->removeEventFilter(this);
   CSplashWnd::SetMainWindow(nullptr);
   CSplashWnd::HideSplashScreen();
@@ -101,6 +109,7 @@ bool CQuorvelMoldApp::InitInstance() {
   MakeDataFolderRoots(SystemDocumentsFolder(), SystemAppDataFolder());
   m_bDataFoldersSet = true;
   m_pMainWnd->ReleaseToolbarFlags();
+  CDiagLog::SetFatalLogPath(g_strTempFolder + CDiagLog::kLogFileName);
 
   // 9. Units.
   m_pUnits = std::make_unique<CRasterUnit>();
@@ -175,6 +184,8 @@ bool CQuorvelMoldApp::InitInstance() {
   m_pMainWnd->UpdateCommandUI();
   m_bStartupComplete = true;
   CSplashWnd::HideSplashScreen();
+  // A log that the fatal-signal path left at the last run is offered for mailing.
+  CDiagLog::OfferFatalLog();
 
   // 25. Projects management.
   CProjectsDlg projects(nullptr);
@@ -247,7 +258,18 @@ int CQuorvelMoldApp::ExitInstance() {
   m_bLanguageLibrary = false;
   if (g_pUnits == m_pUnits.get()) g_pUnits = nullptr;
   m_pUnits.reset();
-  ReleaseViewerFileMappings();
+  ReleaseMappings();
   m_pInstanceLock.reset();
   return 0;
 }
+
+bool CQuorvelMoldApp::Run3DViewer(platform::CMemoryFile& file, const std::string& mappingName,
+                                  const std::string& programName) {
+  return m_pHandOffMappings->Run3DViewer(file, mappingName, programName);
+}
+
+void CQuorvelMoldApp::KeepMapping(std::unique_ptr<platform::SharedBlock> mapping) {
+  m_pHandOffMappings->KeepMapping(std::move(mapping));
+}
+
+void CQuorvelMoldApp::ReleaseMappings() { m_pHandOffMappings->ReleaseMappings(); }

@@ -7,9 +7,12 @@
 #include <string>
 
 namespace platform {
+class CMemoryFile;
 class InstanceLock;
 class RegistryStore;
+class SharedBlock;
 }  // namespace platform
+class CHandOffMappings;
 class CHelpWindow;
 class CMainFrame;
 class CRasterUnit;
@@ -76,6 +79,12 @@ class CQuorvelMoldApp : public QObject {
   // name (empty for another extension or a failed copy). The backup stays in place.
   static std::string RestoreBackupFile(const std::string& backupPath);
 
+  // The viewer hand-off (bound as the process's platform::Run3DViewer) and its kept blocks.
+  bool Run3DViewer(platform::CMemoryFile& file, const std::string& mappingName, const std::string& programName);
+  void KeepMapping(std::unique_ptr<platform::SharedBlock> mapping);
+  void ReleaseMappings();
+  CHandOffMappings& GetHandOffMappings() const { return *m_pHandOffMappings; }
+
   int GetLanguageCode() const { return m_nLanguageCode; }
   bool IsLanguageLibraryLoaded() const { return m_bLanguageLibrary; }
   bool IsStartupComplete() const { return m_bStartupComplete; }
@@ -129,4 +138,5 @@ class CQuorvelMoldApp : public QObject {
   std::unique_ptr<CMainFrame> m_pMainWnd;
   std::unique_ptr<CHelpWindow> m_pHelpWindow;
   std::unique_ptr<CRasterUnit> m_pUnits;
+  std::unique_ptr<CHandOffMappings> m_pHandOffMappings;
 };

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "GeometryTestUtil.h"
+#include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/EntitySnap.h"
+#include "cad/geometry/PathQuery.h"
+#include "cad/model/EntityPath.h"
 #include "cad/model/SnapPoint.h"
 
 namespace {
@@ -110,6 +113,66 @@ TEST_F(Snap, PerpendicularTangentAndTheirDeferredForms) {
   ExpectNear(Points(SNAP_DEFERRED_TANGENT).at(0), 0, 5);
   // The deferred projection passes the aperture box.
   EXPECT_FALSE(SnapTangent(circle, 0, 6, 0.5, 10, 0, m_list, 1));
+}
+
+TEST_F(Snap, TangentsToCurvesThroughTheirVertices) {
+  // From (0, 20) the ellipse x^2/100 + y^2/25 = 1 is touched at (+-10 sqrt(0.9375), 1.25).
+  CCadEntity ellipse(4);
+  ellipse.SetEllipse(0, 0, 10, 5, 0);
+  const double tx = 10 * std::sqrt(0.9375);
+  ASSERT_TRUE(SnapTangent(ellipse, tx + 0.3, 1.5, 0.5, 0, 20, m_list, 0));
+  const auto p = Points(SNAP_TANGENT).at(0);
+  EXPECT_NEAR(p.first, tx, 0.05);
+  EXPECT_NEAR(p.second, 1.25, 0.05);
+
+  // A region's loop passes the check only where the fitted arcs hug it: a region bounded by a
+  // flattened circle offers a tangent point, a square region (whose corner arcs are far from its
+  // sides) none.
+  CCadEntity round(6), squareRegion(7);
+  auto outline = Poly({});
+  for (int i = 0; i <= 72; ++i) outline->AddPoint(10 * std::cos(i * pi / 36), 10 * std::sin(i * pi / 36));
+  outline->m_nKind = KIND_POLYLINE;
+  ASSERT_EQ(round.MakeRegion(*outline, true), 1);
+  CSnapPointList list{[] { return int64_t{100}; }};
+  ASSERT_TRUE(SnapTangent(round, 5, 9, 0.5, 0, 20, list, 0));
+  EXPECT_NEAR(std::hypot(list.GetAt(0)->x, list.GetAt(0)->y - 20), std::sqrt(300.0), 0.05);
+  auto square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  ASSERT_EQ(squareRegion.MakeRegion(*square, true), 1);
+  EXPECT_FALSE(SnapTangent(squareRegion, 10, 5, 0.5, 30, 30, list, 0));
+}
+
+TEST_F(Snap, DistanceToPathAndTheEndSegmentsOfOpenEntities) {
+  auto line = Poly({{0, 0}, {10, 0}});
+  EXPECT_NEAR(DistanceToPath(*line, 4, 3), 3, 1e-12);
+  EXPECT_NEAR(DistanceToPathL1(*line, 4, -3), 3, 1e-12);
+  EXPECT_EQ(DistanceToPath(*line, 20, 3), 10000);
+
+  // A polyline starting with an arc and ending straight.
+  CCadEntity poly(2);
+  poly.AddArc3P({0, 0}, {5, 5}, {10, 0});
+  poly.AddPoint(20, 0);
+  poly.m_nKind = KIND_POLYLINE;
+  int kind = -1;
+  double cx = 0, cy = 0;
+  GkEdgePtr start(GetStartSegmentEdge(poly, &kind, &cx, &cy));
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->kind, GK_EDGE_ARC);
+  EXPECT_EQ(kind, 1);
+  EXPECT_NEAR(cx, 5, 1e-9);
+  EXPECT_NEAR(cy, 0, 1e-9);
+  GkEdgePtr end(GetEndSegmentEdge(poly, &kind, &cx, &cy));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(end->kind, GK_EDGE_LINE);
+  CPoint2D a;
+  ASSERT_TRUE(GetPathStartPoint(end.get(), &a));
+  EXPECT_NEAR(a.x, 20, 1e-9);
+  // Closed entities and points have none.
+  auto closed = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+  EXPECT_EQ(GetStartSegmentEdge(*closed, &kind, &cx, &cy), nullptr);
+  CCadEntity point(3);
+  point.SetPoint(1, 1, 0, 0, 1.0, "", 0.0);
+  EXPECT_EQ(GetEndSegmentEdge(point, &kind, &cx, &cy), nullptr);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // points, mirrored, turned and underlined texts, a text along an arc, and linear dimensions with
 // ticks, tolerances, alternate units, a label fitted outside and a vertical one; and in
 // tests/data/render/angular_rtf.png angular dimensions (arrowheads inside and outside, a leader to a
-// moved label) with an RTF block of two fonts, bold, italic and a centred line.
-// QM_UPDATE_GOLDEN=1 writes the picture instead.
+// moved label) with an RTF block of two fonts, bold, italic and a centred line; and in
+// tests/data/render/dimensions.png arc, ordinate, radial and diameter dimensions, feature control
+// frames and leaders. QM_UPDATE_GOLDEN=1 writes the pictures instead.
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QFontDatabase>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +19,10 @@
 #include "TextFixture.h"
 #include "cad/model/AngularDimData.h"
 #include "cad/model/DimStyle.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
+#include "cad/model/ToleranceSymbols.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -116,7 +120,122 @@ void BuildDimensions(CRBKCurves& drawing) {
   v->SetColor(3);
 }
 
+void Circle(CRBKCurves& drawing, double x, double y, double r, double start, double sweep) {
+  CCadEntity* e = drawing.AddNew(nullptr);
+  e->SetArcFromAngles(x, y, r, start, sweep);
+  e->m_nKind = std::fabs(sweep) >= 6.28 ? KIND_CIRCLE : KIND_ARC;
+  e->SetColor(8);
+}
+
+void BuildOtherDimensions(CRBKCurves& drawing) {
+  // Arc dimensions: roomy with the symbol before the number, and a short one with the arrowheads
+  // and the label outside, joined along the dimension circle.
+  CDimStyle arcs = Style();
+  arcs.m_nPrecision = 1;
+  Circle(drawing, 90, 250, 60, 0.3, 1.6);
+  drawing.AddNew(nullptr)->CreateArcDim(CPoint2D(90, 250), 0.3, 1.9, 60.0, CPoint2D(90, 340), 0.0, false, "",
+                                        arcs);
+  CDimStyle shortArc = Style();
+  shortArc.m_nPrecision = 0;
+  shortArc.m_nArcSymbolPos = 1;
+  Circle(drawing, 90, 250, 40, -0.6, 0.3);
+  drawing.AddNew(nullptr)->CreateArcDim(CPoint2D(90, 250), -0.6, -0.3, 40.0, CPoint2D(150, 250), 0.0, false, "",
+                                        shortArc);
+  // Ordinate dimensions of a corner from a datum: an X ordinate up, a Y ordinate right.
+  CDimStyle ordinates = Style();
+  ordinates.m_nPrecision = 1;
+  Cross(drawing, 230, 200);
+  drawing.AddNew(nullptr)->CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(250, 300), 0, 0.0,
+                                             0, "", ordinates);
+  drawing.AddNew(nullptr)->CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(330, 215), 0, 0.0,
+                                             0, "", ordinates);
+  // A radius inside its circle, and a diameter outside with centre lines.
+  CDimStyle radius = Style();
+  radius.m_nPrecision = 1;
+  Circle(drawing, 460, 300, 60, 0.0, 6.283185307179586);
+  drawing.AddNew(nullptr)->CreateRadialDim(CPoint2D(460, 300), CPoint2D(502.4264, 342.4264),
+                                           CPoint2D(425, 320), 0.0, 0, "", radius, 0);
+  CDimStyle diameter = Style();
+  diameter.m_nPrecision = 0;
+  diameter.m_nCenterMark = 2;
+  diameter.m_fCenterMarkSize = 2.0f;
+  Circle(drawing, 580, 300, 30, 0.0, 6.283185307179586);
+  CCadEntity* d = drawing.AddNew(nullptr);
+  d->CreateRadialDim(CPoint2D(580, 300), CPoint2D(580 - 21.2132, 300 + 21.2132), CPoint2D(520, 370), 0.0, 0, "",
+                     diameter, 1);
+  d->SetColor(5);
+  // A feature control frame: position to a diameter zone at maximum material, three datums; a
+  // second row, the projected zone and a datum identifier.
+  CToleranceFrame frame;
+  frame.m_nSymbol[0] = 'J';
+  frame.m_nDiameter[0][0] = 'O';
+  frame.m_strValue[0][0] = "0.05";
+  frame.m_nMaterial[0][0] = 'P';
+  frame.m_strDatum[0][0] = "A";
+  frame.m_strDatum[0][1] = "B";
+  frame.m_nDatumMaterial[0][1] = 'Q';
+  frame.m_strDatum[0][2] = "C";
+  frame.m_nSymbol[1] = 'B';
+  frame.m_strValue[1][0] = "0.01";
+  frame.m_strHeight = "12";
+  frame.m_nProjectedZone = 'S';
+  frame.m_strDatumId = "D";
+  drawing.AddNew(nullptr)->CreateTolerance(CPoint2D(20, 140), 0.0, frame, Style());
+  // The symbols of the face in a row, and a frame turned a quarter.
+  std::string all;
+  for (const SToleranceSymbol& symbol : GetToleranceSymbols()) all += static_cast<char>(symbol.code);
+  CTextStyle face;
+  face.m_strFontName = kToleranceSymbolFace;
+  drawing.AddNew(nullptr)->SetText(all, CPoint2D(20, 20), 0.0, 0.0, 12.0, 10, face);
+  CToleranceFrame turned;
+  turned.m_nSymbol[0] = 'H';
+  turned.m_strValue[0][0] = "0.1";
+  turned.m_strDatum[0][0] = "A";
+  drawing.AddNew(nullptr)->CreateTolerance(CPoint2D(600, 40), 1.5707963267948966, turned, Style());
+  // Leaders: framed text lines to the right, attached by the block's middle, the last underlined;
+  // a spline leader ending to the left with left-aligned lines; a leader carrying a tolerance.
+  CLeaderOptions options;
+  options.m_nRightAttachment = 2;
+  options.m_bFrameText = 1;
+  options.m_bUnderlineLast = 1;
+  CPointList vertices;
+  vertices.Add(CPoint2D(340, 50));
+  vertices.Add(CPoint2D(380, 100));
+  vertices.Add(CPoint2D(410, 100));
+  CCadEntity* note = drawing.AddNew(nullptr);
+  note->CreateLeader(vertices, false, Style(), options);
+  note->GetLeaderData()->m_astrLines = {"Sand smooth", "Two coats"};
+  note->RegenerateLeaderDim();
+  CLeaderOptions flush;
+  flush.m_bLeftFlushLeft = 1;
+  flush.m_nLeftAttachment = 0;
+  vertices.RemoveAll();
+  vertices.Add(CPoint2D(520, 150));
+  vertices.Add(CPoint2D(500, 190));
+  vertices.Add(CPoint2D(460, 200));
+  CCadEntity* curved = drawing.AddNew(nullptr);
+  curved->CreateLeader(vertices, true, Style(), flush);
+  curved->GetLeaderData()->m_astrLines = {"Balsa 3", "Glue"};
+  curved->RegenerateLeaderDim();
+  curved->SetColor(3);
+  vertices.RemoveAll();
+  vertices.Add(CPoint2D(230, 45));
+  vertices.Add(CPoint2D(270, 70));
+  CCadEntity* carrying = drawing.AddNew(nullptr);
+  carrying->CreateLeader(vertices, false, Style(), CLeaderOptions());
+  carrying->GetLeaderData()->m_pTolerance = std::make_unique<CToleranceFrame>(turned);
+  carrying->RegenerateLeaderDim();
+}
+
 }  // namespace
+
+TEST_F(AnnotationPicture, OtherDimensionKindsMatchTheReviewedPicture) {
+  CRBKCurves drawing;
+  BuildOtherDimensions(drawing);
+  CExtents2D window;
+  window.Set(0, 0, 640, 400);
+  ExpectMatchesGolden(DrawIntoPicture(drawing, m_palette, 640, 400, 400.0, window), "dimensions");
+}
 
 TEST_F(AnnotationPicture, TextsAndLinearDimensionsMatchTheReviewedPicture) {
   CRBKCurves drawing;

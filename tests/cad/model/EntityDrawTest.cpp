@@ -50,6 +50,26 @@ TEST_F(RenderTest, HorizontalLineDrawsOneRowOfPixels) {
   for (int x = 20; x < 120; ++x) EXPECT_EQ(Pixel(x, 60), 0xFF0000u) << x;
 }
 
+TEST_F(RenderTest, HighlightedSplineShowsItsEndTangents) {
+  CCadEntity e;
+  CPointList points;
+  points.AddXY(40, 50, 1);
+  points.AddXY(80, 70, 1);
+  points.AddXY(120, 50, 1);
+  ASSERT_TRUE(e.SetFitSplineWithTangents(&points, 0, -30, 0, -30));
+  e.m_nColor = 5;
+  for (const bool highlighted : {false, true}) {
+    e.SetHighlight(highlighted);
+    ASSERT_EQ(m_ctx.BeginDraw(), 1);
+    e.Draw(m_ctx);
+    m_ctx.EndDraw();
+    // Halfway along the start handle, 30 above the start, and along the end handle, 30 below the
+    // end (rows grow downward from world y 100).
+    EXPECT_EQ(Pixel(40, 100 - 65) == 0xFF0000u, highlighted);
+    EXPECT_EQ(Pixel(120, 100 - 35) == 0xFF0000u, highlighted);
+  }
+}
+
 TEST_F(RenderTest, PrintPassesFollowTheLayerPrintFlag) {
   CNameTable layers;
   CLayer* layer = layers.GetAt(0);

@@ -8,8 +8,12 @@
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/HitIndex.h"
+#include "cad/model/Layer.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
 #include "cad/model/Segment2D.h"
 #include "shell/Globals.h"
+#include "DrawingFixture.h"
 #include "EntityFixture.h"
 
 namespace {
@@ -143,6 +147,14 @@ TEST_F(GripTest, CircleArcAndRegionGrips) {
   ExpectPoints(grips, {{10 * std::cos(pi / 8), 10 * std::sin(pi / 8)}, {10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)}});
   EXPECT_EQ(grips.GetAt(0)->tag, 392);
   EXPECT_EQ(grips.GetAt(1)->tag, 1178);
+  // An arc stored as a polyline of one arc segment, as the constructions make it, here clockwise.
+  CCadEntity clockwise(5);
+  clockwise.AddArc3P({0, 10}, {h, h}, {10, 0});
+  clockwise.m_nKind = KIND_ARC;
+  clockwise.BuildSecondaryGrips(nullptr);
+  ExpectPoints(clockwise.m_Grips, {{h, h}, {0, 0}});
+  ASSERT_EQ(clockwise.GetArcQuarterGrips(grips, 1), 1);
+  ExpectPoints(grips, {{10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)}, {10 * std::cos(pi / 8), 10 * std::sin(pi / 8)}});
   // Only arcs have quarter grips; without a path there are none of any kind.
   EXPECT_EQ(circle.GetArcQuarterGrips(grips, 1), 1);
   EXPECT_TRUE(grips.IsEmpty());
@@ -367,3 +379,69 @@ TEST(PickListTest, MemoPerEntry) {
 }
 
 }  // namespace
+
+TEST_F(GripTest, DrawingGripSearchesTakeOnlyDrawnGripSelectedEntitiesOnSelectableLayers) {
+  CRBKCurves d;
+  d.GetLayerTable()->AddCopy(CLayer("Locked"), false);
+  d.GetLayerTable()->GetAt(1)->m_bSelect = false;
+  AddLine(d, 0, 0, 10, 0);   // grips hidden: skipped
+  AddLine(d, 10, 0, 10, 5);  // on the locked layer: skipped
+  AddLine(d, 10, 0, 20, 0);
+  AddLine(d, 0, 5, 10, 0);
+  MarkAllDrawn(d);
+  d.GetAt(0)->SetSelected(true, 0);
+  for (int i = 1; i < 4; ++i) d.GetAt(i)->SetSelected(true, 1);
+  d.GetAt(1)->m_nLayer = 1;
+  int p = -1, s = -1, q = -1;
+  double x = 0, y = 0;
+  EXPECT_EQ(d.FindGripAt(10.1, 0, 0.5, &p, &s, &q, &x, &y, nullptr), d.GetAt(2));
+  EXPECT_EQ(p, 0);
+  d.GetAt(2)->m_wFlags &= ~ENTITY_DRAWN;
+  EXPECT_EQ(d.FindGripAt(10.1, 0, 0.5, &p, &s, &q, &x, &y, nullptr), d.GetAt(3));
+  EXPECT_EQ(p, 1);
+  d.GetAt(2)->m_wFlags |= ENTITY_DRAWN;
+
+  // Two end grips meet: both collected; a midpoint grip under the cursor wins over end grips.
+  CGripHitLists hits;
+  hits.quarterIds = {99};
+  EXPECT_EQ(d.CollectGripsAt(10, 0, 0.5, hits, &x, &y, nullptr), 1);
+  EXPECT_EQ(hits.primaryIds, (std::vector<int32_t>{d.GetAt(2)->GetId(), d.GetAt(3)->GetId()}));
+  EXPECT_EQ(hits.primaryIndexes, (std::vector<int32_t>{0, 1}));
+  EXPECT_TRUE(hits.secondaryIds.empty());
+  EXPECT_TRUE(hits.quarterIds.empty());
+  AddLine(d, 14, -1, 16, -1)->SetSelected(true, 1);
+  MarkAllDrawn(d);
+  EXPECT_EQ(d.CollectGripsAt(15, -0.5, 0.6, hits, &x, &y, nullptr), 1);
+  EXPECT_TRUE(hits.primaryIds.empty());
+  EXPECT_EQ(hits.secondaryIds, (std::vector<int32_t>{d.GetAt(2)->GetId(), d.GetAt(4)->GetId()}));
+  EXPECT_EQ(d.CollectGripsAt(50, 50, 0.5, hits, &x, &y, nullptr), 0);
+  EXPECT_TRUE(hits.secondaryIds.empty());
+}
+
+TEST_F(GripTest, VerticesInAWindowSkipSelectedEntitiesAndToggle) {
+  CRBKCurves d;
+  AddLine(d, 0, 0, 10, 0);
+  AddLine(d, 1, 1, 2, 2)->SetSelected(true, 0);
+  AddCircle(d, 1, 0, 0.5);  // no vertex grips
+  AddLine(d, 1, 0, 30, 0);
+  CHitIndex index;
+  CExtents2D window;
+  window.Set(-1, -1, 3, 3);
+  d.CollectVerticesInWindow(window, false, index);
+  ASSERT_EQ(index.GetSize(), 2);
+  EXPECT_EQ(index.GetAt(0)->nEntityId, d.GetAt(0)->GetId());
+  EXPECT_EQ(index.GetAt(0)->nVertex, 0);
+  EXPECT_EQ(index.GetAt(1)->nEntityId, d.GetAt(3)->GetId());
+  EXPECT_EQ(index.GetAt(1)->nVertex, 0);
+  // Toggling removes what is there; a selected or removed entity's records are pruned.
+  window.Set(-1, -1, 0.5, 0.5);
+  d.CollectVerticesInWindow(window, true, index);
+  ASSERT_EQ(index.GetSize(), 1);
+  EXPECT_EQ(index.GetAt(0)->nEntityId, d.GetAt(3)->GetId());
+  index.Add(d.GetAt(1)->GetId(), 0, CPoint2D(1, 1));
+  index.Add(d.GetAt(1)->GetId(), 1, CPoint2D(2, 2));
+  index.Add(12345, 0, CPoint2D(0, 0));
+  d.PruneVertexHits(index);
+  ASSERT_EQ(index.GetSize(), 1);
+  EXPECT_EQ(index.GetAt(0)->nEntityId, d.GetAt(3)->GetId());
+}

@@ -260,6 +260,31 @@ TEST(LinetypeTable, FolderSaveAndLoad) {
   EXPECT_EQ(rec.messages.size(), 1u) << "the broken file is reported and skipped";
 }
 
+TEST(LinetypeTable, NamesSharingAFileNameEachGetAFile) {
+  testsupport::ScratchFolder scratch;
+  const std::string folder = scratch.File("Linetypes/");
+  CLinetypeTable t;
+  t.Add(Dashed("Dash"));
+  CLinetypeDef sub = Dashed("sub/Dash");
+  sub.m_dScale = 7.0;
+  t.Add(sub);
+  t.Add(CLinetypeDef("C:dash"));
+  t.Add(CLinetypeDef(".."));
+  for (int pass = 0; pass < 2; ++pass) {
+    // A second save writes the same files: no name drifts to a free one of its own old file.
+    ASSERT_TRUE(t.SaveFolder(folder));
+    EXPECT_EQ(testsupport::FolderNames(folder),
+              (std::vector<std::string>{"Dash.lnp", "Dash_1.lnp", "Unnamed.lnp", "dash_2.lnp"}));
+  }
+  CLinetypeTable back;
+  ASSERT_TRUE(back.LoadFolder(folder));
+  EXPECT_EQ(Names(back), (std::vector<std::string>{"Dash", "Dash_1", "dash_2", "Unnamed"}));
+  EXPECT_EQ(back.FindByName("Dash")->m_dScale, 2.5);
+  EXPECT_EQ(back.FindByName("Dash_1")->m_dScale, 7.0);
+  EXPECT_EQ(back.FindByName("Dash_1")->m_Dashes.GetSize(), 3);
+  EXPECT_FALSE(back.FindByName("dash_2")->IsDashed());
+}
+
 TEST(LinetypeTable, SaveFolderFailureKeepsOldFiles) {
   testsupport::ScratchFolder scratch;
   const std::string folder = scratch.File("Linetypes/");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "EntityFixture.h"
 #include "cad/model/CadEntity.h"
@@ -155,4 +157,35 @@ TEST_F(SmartShape, MissingOutlineIsRebuiltOnDemand) {
   EXPECT_EQ(e.GetPath(1), nullptr);
   ASSERT_NE(e.GetPath(0), nullptr);
   EXPECT_NEAR(e.GetExtents().right, 10, 1e-9);
+}
+
+TEST_F(SmartShape, CustomCornersFollowTheSplineWithoutPlacingTheRecordsOwn) {
+  // The lower corners take a spline bulging towards the corner, the upper ones a straight cut.
+  CSmartShapeData s = Quad(10, 10, 6, 2);
+  s.m_nCornerType[0] = 1;
+  s.m_nCornerType[1] = 2;
+  CCustomSpline& spline = s.m_CustomSpline[1];
+  for (const auto& [kind, x, y] :
+       {std::tuple(1, 0.0, 0.0), std::tuple(2, 0.8, 0.2), std::tuple(1, 1.0, 1.0)}) {
+    CSplinePoint& p = *spline.AddNew();
+    p.m_nTipoPunto = kind;
+    p.m_ptNorm = CPoint2D(x, y);
+  }
+  CCadEntity e;
+  e.SetSmartShape(s);
+  ASSERT_TRUE(e.IsClosed());
+  // Corner 1 runs from (8, 0) on the bottom to (10, 2) on the side, through (9.6, 0.4).
+  const std::vector<CPoint2D> v = Vertices(e);
+  EXPECT_GT(v.size(), 12u);
+  double best = 1e9;
+  for (const CPoint2D& p : v) best = std::min(best, std::hypot(p.x - 9.6, p.y - 0.4));
+  EXPECT_LT(best, 0.3);
+  // Corner 0 is its mirror image, through (0.4, 0.4).
+  best = 1e9;
+  for (const CPoint2D& p : v) best = std::min(best, std::hypot(p.x - 0.4, p.y - 0.4));
+  EXPECT_LT(best, 0.3);
+  const CSmartShapeData* data = e.GetSmartShapeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_CustomSpline[1].GetAt(1)->m_ptAbs.x, 0.0)
+      << "drawing leaves the record's spline as it was";
 }

@@ -305,6 +305,31 @@ TEST_F(SymbolMerge, AnsweredYesAddsNewAndChangedSymbols) {
   EXPECT_TRUE(testsupport::Exists(m_folder.File("Pump.tss")));
 }
 
+TEST_F(SymbolMerge, NamesSharingAFileNameNeverOverwriteOne) {
+  CSymbolArray document;
+  CSymbol sub = Valve("sub/Valve");
+  AddLine(sub, -10, -8, 10, -8);
+  document.Add(sub);
+  CSymbol dash("Dash"), subDash("other/Dash");
+  AddLine(dash, 0, 0, 5, 5);
+  AddLine(subDash, 0, 0, 7, 7);
+  AddLine(subDash, 0, 7, 7, 0);
+  document.Add(dash);
+  document.Add(subDash);
+  platform::ScopedMessageRecorder rec;
+  rec.QueueAnswer(platform::IDYES);
+  bool allSaved = false;
+  EXPECT_EQ(document.MergeIntoLibrary(m_library, m_folder.Path(), &allSaved), 3);
+  EXPECT_TRUE(allSaved);
+  EXPECT_EQ(testsupport::FolderNames(m_folder.Path()),
+            (std::vector<std::string>{"Dash.tss", "Dash_1.tss", "Valve.tss", "Valve_1.tss"}));
+  EXPECT_EQ(Names(m_library), (std::vector<std::string>{"Dash", "Dash_1", "Valve", "Valve_1"}));
+  EXPECT_EQ(m_library.FindByName("Valve")->m_Body.GetSize(), 3) << "the library's Valve is kept";
+  EXPECT_EQ(m_library.FindByName("Valve_1")->m_Body.GetSize(), 4);
+  EXPECT_EQ(m_library.FindByName("Dash")->m_Body.GetSize(), 1);
+  EXPECT_EQ(m_library.FindByName("Dash_1")->m_Body.GetSize(), 2);
+}
+
 TEST_F(SymbolMerge, AnsweredNoStopsAtTheFirstNewSymbol) {
   CSymbolArray document;
   CSymbol changed = Valve();

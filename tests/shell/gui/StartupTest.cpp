@@ -269,9 +269,11 @@ TEST_F(StartupFixture, MissingSnapMarkersAreReportedAndStartupGoesOn) {
   platform::ScopedMessageRecorder recorder;
   TestApp app(install.Path());
   ASSERT_TRUE(app.InitInstance());
-  ASSERT_EQ(recorder.messages.size(), 1u);
+  // The command catalogue missing from this install folder is reported as well.
+  ASSERT_EQ(recorder.messages.size(), 2u);
   EXPECT_EQ(recorder.messages[0].text, "Impossible to open file " + install.Path() + "OSMarkers.dxf");
   EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Stop);
+  EXPECT_EQ(recorder.messages[1].text.rfind("Failure on " + Home() + "data/QuorvelMold/CadComm.cmd", 0), 0u);
   EXPECT_EQ(g_MarkerDrawing.GetSize(), 0);
   EXPECT_TRUE(app.IsStartupComplete());
   app.ExitInstance();

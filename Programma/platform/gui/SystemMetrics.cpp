@@ -1,4 +1,4 @@
-#include "shell/gui/SystemMetrics.h"
+#include "platform/gui/SystemMetrics.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "shell/gui/SystemMetrics.h"
+#include "platform/gui/SystemMetrics.h"
 
 TEST(SystemMetrics, ScrollBarSizesAddOneForTheNewLook) {
   const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);

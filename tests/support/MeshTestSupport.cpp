@@ -1,5 +1,5 @@
 // The closed-manifold invariant with its STL dump, and test shapes.
-#include "MeshTestSupport.h"
+#include "support/MeshTestSupport.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,0 +1,224 @@
+// The model pipeline of the project record: the eight cached stages, the base mold from the
+// temporary formers, keeping the largest solid, and the STL export of a stage's mesh.
+#include "project/ModelPipeline.h"
+
+#include <algorithm>
+
+#include "mesh/MeshStitch.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+#include "project/Progetto.h"
+#include "shell/Globals.h"
+#include "shell/RasterUnit.h"
+
+namespace {
+
+constexpr unsigned kMsgNoSolid = 64560;
+constexpr unsigned kMsgSolidsCreated = 64561;
+constexpr unsigned kMsgSevereError = 64589;
+constexpr unsigned kMsgStlFilter = 64469;
+constexpr const char* kDefaultStlName = "Mold.stl";
+constexpr const char* kStlExtension = ".stl";
+
+// The progress and failure text of each stage.
+constexpr unsigned kStageText[kStageCount] = {64587, 64603, 64592, 64568, 64588, 64553, 64567, 64592};
+// Progress steps per item.
+constexpr int kStageSteps[kStageCount] = {0, 2, 3, 3, 2, 3, 2, 3};
+
+bool IsStage(int stage) { return stage >= 0 && stage < kStageCount; }
+
+bool HoldsOneSolid(const CStlFile* mesh) { return mesh && mesh->GetSize() == 1; }
+
+}  // namespace
+
+int CProgetto::BuildModelUpToStage(int target) {
+  return RunStagesUpTo(target, [this](int stage) { return BuildStage(stage); });
+}
+
+int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>& build) {
+  m_Stages.lastStatus = EStageStatus::ok;
+  m_Stages.lastFailedStage = -1;
+  if (target < 0) return 1;
+  target = std::min(target, kStageCount - 1);
+  for (int s = 0; s <= target; ++s) {
+    if (m_Stages.valid[s]) continue;
+    const EStageStatus status = build(s);
+    if (status == EStageStatus::ok) {
+      m_Stages.valid[s] = 1;
+      continue;
+    }
+    m_Stages.lastStatus = status;
+    m_Stages.lastFailedStage = s;
+    const std::string text = platform::LoadString(kStageText[s]);
+    platform::MessageBox(platform::FormatC(platform::LoadString(kMsgSevereError).c_str(), text.c_str()),
+                         platform::MsgIcon::Stop);
+    return 0;
+  }
+  return 1;
+}
+
+EStageStatus CProgetto::BuildStage(int stage) {
+  if (!IsStage(stage)) return EStageStatus::ok;
+  if (m_Stages.valid[stage]) return EStageStatus::ok;
+  EStageStatus status = EStageStatus::ok;
+  if (stage == kStageBase) {
+    m_Stages.output[stage] = &m_Stages.mesh[stage];
+    CStlFile& own = m_Stages.mesh[stage];
+    own.GetSolids().RemoveAll();
+    CStlTriangleList& solid = own.GetSolids().AddNew();
+    const int built = BuildMoldFromFormers(solid, NumOrdinateTempStl, NumAroundStl);
+    own.RemoveDegenerateTriangles();
+    // A mold whose rings could not all be joined, or whose joined rings do not close, is a failure
+    // rather than an open mesh handed to the later stages.
+    if ((m_Ordinate.GetSize() >= 2 && !built) ||
+        (!solid.triangles.IsEmpty() && !mesh::IsClosedSurface(solid.triangles, false)))
+      status = EStageStatus::openMesh;
+  } else {
+    status = BuildItemStage(stage, GetStageItems(stage));
+  }
+  if (status == EStageStatus::ok) {
+    m_Stages.valid[stage] = 1;
+  } else {
+    m_Stages.output[stage] = nullptr;
+  }
+  return status;
+}
+
+EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>& items) {
+  if (!IsStage(stage) || stage == kStageBase) return EStageStatus::inputNotOneSolid;
+  if (m_Stages.valid[stage]) return EStageStatus::ok;
+  std::unique_ptr<platform::IProgress> progress =
+      platform::GetUserInterface().CreateProgress(platform::LoadString(kStageText[stage]));
+  const long long total = static_cast<long long>(items.size()) * kStageSteps[stage];
+  long long done = 0;
+  for (CStageItem* item : items) {
+    item->Prepare(*this);
+    progress->SetPosition(++done, total);
+  }
+  CStlFile& own = m_Stages.mesh[stage];
+  own.GetSolids().RemoveAll();
+  CStlFile* previous = m_Stages.output[stage - 1];
+  if (items.empty()) {
+    m_Stages.output[stage] = previous;
+    return HoldsOneSolid(previous) ? EStageStatus::ok : EStageStatus::inputNotOneSolid;
+  }
+  m_Stages.output[stage] = &own;
+  if (!HoldsOneSolid(previous)) return EStageStatus::inputNotOneSolid;
+  own = *previous;
+  for (CStageItem* item : items) {
+    item->Apply(*this, own);
+    progress->SetPosition(++done, total);
+  }
+  return KeepLargestSolid(own) ? EStageStatus::ok : EStageStatus::noSolidLeft;
+}
+
+std::vector<CStageItem*> CProgetto::GetStageItems(int) {
+  // No item list of the record takes part in a stage: every stage hands on the mesh before it.
+  return {};
+}
+
+int CProgetto::BuildStageBase() { return BuildStage(kStageBase) == EStageStatus::ok; }
+int CProgetto::BuildStageCanopySlots() { return BuildStage(kStageCanopySlots) == EStageStatus::ok; }
+int CProgetto::BuildStageStlA() { return BuildStage(kStageStlA) == EStageStatus::ok; }
+int CProgetto::BuildStageWingFairings() { return BuildStage(kStageWingFairings) == EStageStatus::ok; }
+int CProgetto::BuildStageRudderFairings() { return BuildStage(kStageRudderFairings) == EStageStatus::ok; }
+int CProgetto::BuildStageWingSlots() { return BuildStage(kStageWingSlots) == EStageStatus::ok; }
+int CProgetto::BuildStageRudderSlots() { return BuildStage(kStageRudderSlots) == EStageStatus::ok; }
+int CProgetto::BuildStageStlB() { return BuildStage(kStageStlB) == EStageStatus::ok; }
+
+void CProgetto::InvalidateStagesFrom(int stage) {
+  if (!IsStage(stage)) return;
+  for (int s = stage; s < kStageCount; ++s) {
+    m_Stages.valid[s] = 0;
+    m_Stages.mesh[s].GetSolids().RemoveAll();
+    m_Stages.output[s] = nullptr;
+  }
+}
+
+void CProgetto::StageMeshSwap(int stage, int op) {
+  if (!IsStage(stage)) return;
+  switch (op) {
+    case 0:
+      m_Stages.backupValid = m_Stages.valid[stage];
+      m_Stages.backupMesh = m_Stages.mesh[stage];
+      m_Stages.backupOutput = m_Stages.output[stage];
+      break;
+    case 1:
+      m_Stages.valid[stage] = m_Stages.backupValid;
+      m_Stages.mesh[stage] = m_Stages.backupMesh;
+      m_Stages.output[stage] = m_Stages.backupOutput;
+      break;
+    case 2:
+      m_Stages.valid[stage] = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+CStlFile* CProgetto::GetStageMesh(int stage) { return m_Stages.output[IsStage(stage) ? stage : 0]; }
+
+int CProgetto::KeepLargestSolid(CStlFile& mesh) {
+  CStlTriangleArray& solids = mesh.GetSolids();
+  if (solids.GetSize() == 1) return 1;
+  if (solids.IsEmpty()) {
+    platform::MessageBox(kMsgNoSolid, platform::MsgIcon::Stop);
+    return 0;
+  }
+  platform::MessageBox(platform::FormatC(platform::LoadString(kMsgSolidsCreated).c_str(), solids.GetSize()),
+                       platform::MsgIcon::Information);
+  while (solids.GetSize() > 1) {
+    const double first = solids[0].GetBounds().Volume();
+    const double second = solids[1].GetBounds().Volume();
+    solids.RemoveAt(first < second ? 0 : 1);
+  }
+  return 1;
+}
+
+int CProgetto::BuildMoldFromFormers(CStlTriangleList& solid, int numOrdinate, int numAround) {
+  platform::WaitCursor wait;
+  COrdinataArray temp;
+  if (!MakeTempFormers(temp, numOrdinate)) return 0;
+  return temp.BuildMoldMesh(solid, std::clamp(numAround, 100, 500));
+}
+
+int CProgetto::MakeTempFormers(COrdinataArray& out, int numOrdinate) {
+  if (m_Ordinate.GetSize() < 2) return 0;
+  const int n = std::clamp(numOrdinate, 10, 200);
+  platform::WaitCursor wait;
+  g_dDrawingTolerance = 0.02;
+  CreaCurveRenderedOutlines(1);
+  m_Ordinate.RecomputeAll(-1);
+  // Blending between formers reads the placed custom splines of the sections.
+  m_Ordinate.ValidateAll(false);
+  collectFormerMessages = 0;
+  out.Copy(m_Ordinate);
+  const double step = 1.0 / n;
+  out.InsertIntermediate(step);
+  out.FillEnds(step * 0.25);
+  int ok = out.RecomputeAll(-1);
+  if (ok) ok = out.ValidateAll(true);
+  collectFormerMessages = 1;
+  return ok;
+}
+
+// ---- STL export ----
+
+int CProgetto::ExportMoldStl(const CStlFile& mesh) {
+  std::string path;
+  if (!platform::GetUserInterface().PromptSaveFile(kDefaultStlName, kStlExtension,
+                                                   platform::LoadString(kMsgStlFilter), &path))
+    return 0;
+  platform::WaitCursor wait;
+  const int written = SaveStl(mesh, path);
+  if (written && &mesh == GetStageMesh(kStageStlB)) NomeUltimoStlLastSalvato = path;
+  return written;
+}
+
+int CProgetto::SaveStl(const CStlFile& mesh, const std::string& path) {
+  if (!g_pUnits || !g_pUnits->IsInches()) return mesh.Save(path);
+  CStlFile inches(mesh);
+  inches.Scale(1.0 / CRasterUnit::kMmPerInch);
+  return inches.Save(path);
+}

@@ -1,0 +1,59 @@
+// The staged 3D model of a fuselage project: the eight stages, their cached meshes and the
+// references each stage hands on, the backup slot of an item dialog, and the item interface through
+// which the project's lists take part in their stage.
+#pragma once
+
+#include <array>
+
+#include "mesh/StlFile.h"
+
+class CProgetto;
+
+// Stages of the model, in build order.
+inline constexpr int kStageBase = 0;
+inline constexpr int kStageCanopySlots = 1;
+inline constexpr int kStageStlA = 2;
+inline constexpr int kStageWingFairings = 3;
+inline constexpr int kStageRudderFairings = 4;
+inline constexpr int kStageWingSlots = 5;
+inline constexpr int kStageRudderSlots = 6;
+inline constexpr int kStageStlB = 7;
+inline constexpr int kStageCount = 8;
+
+// Why a stage failed; ok when it is valid.
+enum class EStageStatus {
+  ok,
+  // The mesh the stage starts from does not hold exactly one solid.
+  inputNotOneSolid,
+  // The base mold could not be stitched into a closed 2-manifold.
+  openMesh,
+  // The items left no solid (already reported with 64560).
+  noSolidLeft,
+};
+
+// One item of a stage's list as the pipeline sees it.
+class CStageItem {
+ public:
+  virtual ~CStageItem() = default;
+  // Builds or loads what the item applies to the model.
+  virtual void Prepare(CProgetto& project) = 0;
+  // Combines the item with the model: operand A is the model's first solid, and the result
+  // replaces the model's solids. A failure is reported by the item and does not stop the stage.
+  virtual void Apply(CProgetto& project, CStlFile& model) = 0;
+};
+
+// The stage caches of a project record.
+struct CModelStages {
+  std::array<CStlFile, kStageCount> mesh;
+  std::array<int, kStageCount> valid{};
+  // The mesh each stage hands on: its own cache, or for a stage without items the output of the
+  // stage before it; null while the stage is stale.
+  std::array<CStlFile*, kStageCount> output{};
+  // The backup slot of an item dialog.
+  int backupValid = 0;
+  CStlFile backupMesh;
+  CStlFile* backupOutput = nullptr;
+  // Why the last build stopped, and at which stage (-1 when it did not).
+  EStageStatus lastStatus = EStageStatus::ok;
+  int lastFailedStage = -1;
+};

@@ -1,0 +1,274 @@
+// The staged model: the base mold of a project's formers through the eight stages, the stage
+// caches and their invalidation, keeping the largest solid, and the STL export.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "ProjectTestSupport.h"
+#include "mesh/MeshBoolean.h"
+#include "mesh/StlFile.h"
+#include "project/ModelPipeline.h"
+#include "shell/IniFile.h"
+#include "shell/RasterUnit.h"
+#include "support/MeshTestSupport.h"
+
+namespace {
+
+using Pipeline = ProjectTest;
+
+// A new project on the default outlines with n formers spread from nose to tail in the preset.
+void SpreadFormers(CProgetto& p, int n, int preset) {
+  p.LunghezzaMM = 1000.0;
+  p.m_Ordinate.SpaceEvenly(n, 0.0, 0.0, preset);
+}
+
+}  // namespace
+
+TEST_F(Pipeline, FormersOnlyGiveOneClosedMoldHandedOnByEveryStage) {
+  for (int preset : {0, 3, 4}) {
+    SCOPED_TRACE(preset);
+    CProgetto p(1, "");
+    SpreadFormers(p, 6, preset);
+    ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+    CStlFile* base = p.GetStageMesh(0);
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(base->GetSize(), 1);
+    CStlTriangleList& mold = *base->GetAt(0);
+    EXPECT_EQ(mold.name, "Mold");
+    ExpectClosedManifold(mold.triangles, "mold_preset_" + std::to_string(preset));
+    for (int s = 0; s < kStageCount; ++s) {
+      EXPECT_EQ(p.m_Stages.valid[s], 1);
+      EXPECT_EQ(p.GetStageMesh(s), base) << s;
+    }
+    EXPECT_TRUE(mold.IsSymmetricY());
+  }
+}
+
+namespace {
+
+// Replaces the model's solids by boxes (x0, x1, y0, y1, z0, z1).
+class CBoxesItem : public CStageItem {
+ public:
+  std::vector<std::array<double, 6>> boxes;
+  int prepared = 0, applied = 0;
+  void Prepare(CProgetto&) override { ++prepared; }
+  void Apply(CProgetto&, CStlFile& model) override {
+    ++applied;
+    model.GetSolids().RemoveAll();
+    for (const auto& b : boxes) meshtest::AddBox(model.GetSolids().AddNew().triangles, b[0], b[1], b[2], b[3], b[4], b[5]);
+  }
+};
+
+// Subtracts its solid from the model's first solid with the mesh boolean engine.
+class CCutterItem : public CStageItem {
+ public:
+  CStlTriangleList cutter;
+  void Prepare(CProgetto&) override {}
+  void Apply(CProgetto&, CStlFile& model) override {
+    CMeshBoolean engine;
+    engine.repairOutput = 1;
+    engine.Subtract(*model.GetAt(0), cutter, model.GetSolids(), false);
+  }
+};
+
+}  // namespace
+
+TEST_F(Pipeline, InvalidatingAStageKeepsTheEarlierOnes) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 5, 3);
+  ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+  const CStlFile* base = p.GetStageMesh(0);
+  const int triangles = base->GetAt(0)->GetSize();
+  p.InvalidateStagesFrom(3);
+  for (int s = 0; s < kStageCount; ++s) {
+    EXPECT_EQ(p.m_Stages.valid[s], s < 3 ? 1 : 0) << s;
+    EXPECT_EQ(p.GetStageMesh(s), s < 3 ? base : nullptr) << s;
+  }
+  EXPECT_EQ(base->GetAt(0)->GetSize(), triangles);
+  EXPECT_EQ(p.GetStageMesh(-4), base);
+  EXPECT_EQ(p.BuildModelUpToStage(-1), 1);
+  EXPECT_EQ(p.m_Stages.valid[3], 0);
+  ASSERT_EQ(p.BuildModelUpToStage(99), 1);
+  EXPECT_EQ(p.GetStageMesh(7), base);
+  EXPECT_EQ(base->GetAt(0)->GetSize(), triangles);
+  EXPECT_TRUE(m_messages.messages.empty());
+}
+
+TEST_F(Pipeline, FewerThanTwoFormersGiveOneEmptySolid) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 2, 3);
+  p.m_Ordinate.RemoveAt(1);
+  ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+  ASSERT_EQ(p.GetStageMesh(7)->GetSize(), 1);
+  EXPECT_EQ(p.GetStageMesh(7)->GetAt(0)->GetSize(), 0);
+}
+
+TEST_F(Pipeline, ASplitResultKeepsTheLargestBox) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 5, 3);
+  CBoxesItem item;
+  // Boxes of volume 8, 27 and 1: the second stays.
+  item.boxes = {{0, 2, 0, 2, 0, 2}, {10, 13, 0, 3, 0, 3}, {20, 21, 0, 1, 0, 1}};
+  const auto build = [&](int s) { return s == kStageWingFairings ? p.BuildItemStage(s, {&item}) : p.BuildStage(s); };
+  ASSERT_EQ(p.RunStagesUpTo(7, build), 1);
+  EXPECT_EQ(std::tuple(item.prepared, item.applied), std::tuple(1, 1));
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text, "Warning: 3 solids created, I keep only the larger one");
+  EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Information);
+  CStlFile* mesh = p.GetStageMesh(7);
+  EXPECT_EQ(mesh, &p.m_Stages.mesh[kStageWingFairings]);
+  ASSERT_EQ(mesh->GetSize(), 1);
+  EXPECT_DOUBLE_EQ(mesh->GetAt(0)->GetBounds().Volume(), 27.0);
+  // The stage's own cache started as a copy: stage 2's mesh, the base, is untouched.
+  EXPECT_NE(p.GetStageMesh(2), mesh);
+  EXPECT_GT(p.GetStageMesh(2)->GetAt(0)->GetSize(), 12);
+  EXPECT_NE(std::find(m_messages.progressCaptions.begin(), m_messages.progressCaptions.end(),
+                      "Applying wing fairings....."),
+            m_messages.progressCaptions.end());
+  // Equal boxes keep the first.
+  CStlFile twins;
+  meshtest::AddBox(twins.GetSolids().AddNew().triangles, 0, 1, 0, 1, 0, 1);
+  meshtest::AddBox(twins.GetSolids().AddNew().triangles, 5, 6, 0, 1, 0, 1);
+  EXPECT_EQ(CProgetto::KeepLargestSolid(twins), 1);
+  EXPECT_EQ(twins.GetAt(0)->GetBounds().xMin, 0.0);
+}
+
+TEST_F(Pipeline, ACutThatLeavesNothingFailsTheStage) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 5, 3);
+  CCutterItem eraser;
+  meshtest::AddBox(eraser.cutter.triangles, -100, 1100, -500, 500, -500, 500);
+  const auto build = [&](int s) { return s == kStageWingSlots ? p.BuildItemStage(s, {&eraser}) : p.BuildStage(s); };
+  EXPECT_EQ(p.RunStagesUpTo(7, build), 0);
+  ASSERT_EQ(m_messages.messages.size(), 2u);
+  EXPECT_EQ(m_messages.messages[0].text, "Critical problem: no solid has been created");
+  EXPECT_EQ(m_messages.messages[1].text,
+            "Sever error in \"Applying wing slots.....\".\nPlease check the settings of that wizard page...");
+  EXPECT_EQ(p.m_Stages.lastStatus, EStageStatus::noSolidLeft);
+  EXPECT_EQ(p.m_Stages.lastFailedStage, kStageWingSlots);
+  for (int s = 0; s < kStageCount; ++s) EXPECT_EQ(p.m_Stages.valid[s], s < kStageWingSlots ? 1 : 0) << s;
+  // The next build tries the failed stage again; without the cutter it hands the base on.
+  ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+  EXPECT_EQ(p.GetStageMesh(7), p.GetStageMesh(0));
+}
+
+TEST_F(Pipeline, BackupAndRestoreOfAStage) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 5, 3);
+  ASSERT_EQ(p.BuildModelUpToStage(1), 1);
+  CStlFile* base = p.GetStageMesh(0);
+  p.StageMeshSwap(1, 0);
+  p.StageMeshSwap(1, 2);
+  EXPECT_EQ(std::tuple(p.m_Stages.valid[0], p.m_Stages.valid[1]), std::tuple(1, 0));
+  CBoxesItem slot;
+  slot.boxes = {{0, 1, 0, 1, 0, 1}};
+  ASSERT_EQ(p.BuildItemStage(1, {&slot}), EStageStatus::ok);
+  EXPECT_EQ(p.GetStageMesh(1), &p.m_Stages.mesh[1]);
+  p.StageMeshSwap(1, 1);
+  EXPECT_EQ(p.m_Stages.valid[1], 1);
+  EXPECT_EQ(p.GetStageMesh(1), base);
+  EXPECT_EQ(p.m_Stages.mesh[1].GetSize(), 0);
+}
+
+// ---- The sample project, end to end ----
+
+TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  std::vector<uint8_t> first;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CProgetto p(0, name);
+    ASSERT_EQ(p.m_Ordinate.GetSize(), 12);
+    EXPECT_EQ(p.LunghezzaMM, 950.0);
+    ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+    for (int s = 0; s < kStageCount; ++s) {
+      ASSERT_NE(p.GetStageMesh(s), nullptr);
+      ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
+      ExpectClosedManifold(p.GetStageMesh(s)->GetAt(0)->triangles, "sample_stage_" + std::to_string(s));
+    }
+    CStlTriangleList& mold = *p.GetStageMesh(7)->GetAt(0);
+    EXPECT_TRUE(mold.IsSymmetricY());
+    const CBox3D box = mold.GetBounds();
+    EXPECT_EQ(std::tuple(box.xMin, box.xMax), std::tuple(0.0, 950.0));
+    EXPECT_NEAR(box.yMax, -box.yMin, 1e-12);
+    m_messages.QueueSaveFile(folder + "Mold.stl");
+    ASSERT_EQ(p.ExportMoldStl(*p.GetStageMesh(7)), 1);
+    EXPECT_EQ(p.NomeUltimoStlLastSalvato, folder + "Mold.stl");
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(folder + "Mold.stl");
+    ASSERT_EQ(bytes.size(), 84u + 50u * static_cast<size_t>(mold.GetSize()));
+    CStlFile back;
+    ASSERT_EQ(back.Load(folder + "Mold.stl"), 1);
+    ASSERT_EQ(back.GetSize(), 1);
+    ExpectClosedManifold(back.GetAt(0)->triangles, "sample_mold_stl");
+    EXPECT_TRUE(back.GetAt(0)->IsSymmetricY());
+    EXPECT_NEAR(meshtest::SignedVolume(back.GetAt(0)->triangles), meshtest::SignedVolume(mold.triangles), 1.0);
+    // About 11 litres: a 950 mm fuselage of 87 x 84 mm at the firewall, 130 x 174 mm at the
+    // canopy and 25 x 21 mm at the tail post.
+    EXPECT_EQ(mold.GetSize(), 9756);
+    EXPECT_NEAR(meshtest::SignedVolume(mold.triangles), 10991366.9, 1.0);
+    EXPECT_NEAR(box.zMax - box.zMin, 174.1, 0.1);
+    if (run == 0) first = bytes;
+    else EXPECT_EQ(bytes, first);
+  }
+}
+
+TEST_F(Pipeline, ExportInInchesScalesACopy) {
+  CStlFile mesh;
+  CStlTriangleList& solid = mesh.GetSolids().AddNew();
+  solid.triangles.Add(CPoint3D(254, 25.4, 0), CPoint3D(0, 0, 0), CPoint3D(0, 25.4, 0));
+  CProgetto p(1, "");
+  CRasterUnit* saved = g_pUnits;
+  CIniFile unitIni(m_appData.File("units.ini"));
+  CRasterUnit units(unitIni);
+  g_pUnits = &units;
+  const auto firstCorner = [](const std::vector<uint8_t>& bytes) {
+    std::array<float, 3> v{};
+    std::memcpy(v.data(), bytes.data() + 84 + 12, 12);
+    return v;
+  };
+  for (const auto& [code, expected] : {std::pair(0, std::array<float, 3>{254.0f, 25.4f, 0.0f}),
+                                       std::pair(1, std::array<float, 3>{10.0f, 1.0f, 0.0f})}) {
+    units.SetUnitCode(code, unitIni);
+    const std::string path = m_temp.File("unit" + std::to_string(code) + ".stl");
+    ASSERT_EQ(p.SaveStl(mesh, path), 1);
+    EXPECT_EQ(firstCorner(testsupport::ReadBytes(path)), expected) << code;
+    // The mesh in memory is the same to the bit.
+    EXPECT_EQ(solid.triangles[0].vertex[0].x, 254.0);
+    EXPECT_EQ(solid.triangles[0].vertex[0].y, 25.4);
+    EXPECT_EQ(solid.triangles[0].vertex[2].y, 25.4);
+  }
+  g_pUnits = saved;
+
+  // The prompt: "Mold.stl", ".stl" and the filter text; a cancelled prompt writes nothing.
+  EXPECT_EQ(p.ExportMoldStl(mesh), 0);
+  ASSERT_EQ(m_messages.savePrompts.size(), 1u);
+  EXPECT_EQ(m_messages.savePrompts[0].defaultName, "Mold.stl");
+  EXPECT_EQ(m_messages.savePrompts[0].defaultExtension, ".stl");
+  EXPECT_EQ(m_messages.savePrompts[0].filter, "STL file (*.stl)|*.stl||");
+  // Only the mesh stage 7 hands on names the last saved model, and only once it is written.
+  m_messages.QueueSaveFile(m_temp.File("other.stl"));
+  EXPECT_EQ(p.ExportMoldStl(mesh), 1);
+  EXPECT_EQ(p.NomeUltimoStlLastSalvato, "");
+  SpreadFormers(p, 4, 3);
+  ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+  m_messages.QueueSaveFile(m_temp.File("missing/Mold.stl"));
+  EXPECT_EQ(p.ExportMoldStl(*p.GetStageMesh(7)), 0);
+  EXPECT_EQ(p.NomeUltimoStlLastSalvato, "");
+  m_messages.QueueSaveFile(m_temp.File("Mold.stl"));
+  EXPECT_EQ(p.ExportMoldStl(*p.GetStageMesh(0)), 1);
+  EXPECT_EQ(p.NomeUltimoStlLastSalvato, m_temp.File("Mold.stl"));
+}
+
+TEST_F(Pipeline, AFailedBaseMoldNamesItsStage) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 3, 3);
+  const auto build = [&](int s) { return s == kStageBase ? EStageStatus::openMesh : p.BuildStage(s); };
+  EXPECT_EQ(p.RunStagesUpTo(7, build), 0);
+  EXPECT_EQ(std::tuple(p.m_Stages.lastStatus, p.m_Stages.lastFailedStage), std::tuple(EStageStatus::openMesh, 0));
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text,
+            "Sever error in \"Creating STL base\".\nPlease check the settings of that wizard page...");
+  EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Stop);
+  for (int s = 0; s < kStageCount; ++s) EXPECT_EQ(p.GetStageMesh(s), nullptr) << s;
+}

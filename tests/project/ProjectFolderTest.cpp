@@ -1,0 +1,180 @@
+// The project folder: its settings file key by key, loading through the temporary folder, saving
+// under a new name, and folders that must never be touched.
+#include <chrono>
+#include <filesystem>
+
+#include "ProjectTestSupport.h"
+#include "shell/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ProjectFolder = ProjectTest;
+
+// Saves a new project under the name, with the description and width given.
+void SaveNew(const std::string& name, const std::string& description = "", double width = 100.0) {
+  CProgetto p(1, "");
+  p.name = name;
+  p.Descrizione = description;
+  p.LarghezzaApproxMM = width;
+  ASSERT_EQ(p.SaveSettings(), 1);
+}
+
+std::string ArchivedSettings(const std::string& folder) {
+  fs::create_directories(folder);
+  EXPECT_TRUE(UnpackArchive(testsupport::InstallFolder() + "InstProgetti/SportModel.qvmp", folder));
+  return testsupport::ReadText(folder + "Settings.ini");
+}
+
+}  // namespace
+
+TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
+  const std::string name = UnpackSampleProject();
+  const std::string golden = ArchivedSettings(m_appData.File("golden/"));
+  CProgetto p(1, name);
+  EXPECT_EQ(p.isNew, 0);
+  EXPECT_EQ(p.Descrizione,
+            "Sport model fuselage of our own: 950 mm, twelve formers.\r\nFlat firewall, rounded corners, small "
+            "tail post.");
+  EXPECT_EQ(std::tuple(p.LunghezzaMM, p.NumAroundStl, p.TollStlBaseLongXMM), std::tuple(950.0, 100, 0.5));
+  EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
+  // The temporary folder holds the project's files while the wizard works on them.
+  EXPECT_EQ(testsupport::FolderNames(m_temp.Path()), (std::vector<std::string>{"MainDraw.ts1", "Settings.ini"}));
+  p.name = "Copy";
+  ASSERT_EQ(p.SaveSettings(), 1);
+  const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
+  EXPECT_EQ(written, golden);
+  // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
+  for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
+                           "our own: 950 mm, twelve formers.<BR>Flat firewall",
+                           "LunghezzaMM=950.00000000\n", "[StlSettings]\nNumOrdinateTempStl=150\nNumAroundStl=100\n",
+                           "TollStlBaseAroundMM=0.10000000\n", "Punto2ImmagineTopPixel.x=900\nPunto2ImmagineTopPixel.y=100\n",
+                           "ImmagineFullSizePixel.cx=1000\nImmagineFullSizePixel.cy=800\n",
+                           "[Ordinate]\nNum=12\n"})
+  {
+    std::string crlf;
+    for (const char* c = line; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    EXPECT_NE(written.find(crlf), std::string::npos) << line;
+  }
+  EXPECT_LT(written.find("[StlSettings]"), written.find("[Immagini]"));
+  EXPECT_LT(written.find("[Immagini]"), written.find("[Ordinate]"));
+  EXPECT_EQ(CProgetto::GetProjectDescription("Copy"),
+            "Sport model fuselage of our own: 950 mm, twelve formers. Flat firewall, rounded corners, small tail "
+            "post.");
+}
+
+TEST_F(ProjectFolder, MissingKeysGiveTheSettingsDefaults) {
+  SaveNew("Wide", "one\r\ntwo\nthree", 123.45);
+  const std::string settings = CProgetto::GetSettingsPath("Wide", 0);
+  CIniFile ini(settings);
+  ini.WriteString("Gen", "LunghezzaMM", std::nullopt);
+  ini.WriteString("StlSettings", "NumAroundStl", std::nullopt);
+  CProgetto p(0, "Wide");
+  EXPECT_EQ(p.LunghezzaMM, 150.0);
+  EXPECT_EQ(p.LarghezzaApproxMM, 123.45);
+  EXPECT_EQ(p.NumAroundStl, 100);
+  // Lone line breaks are stored as "<BR>" as well and come back as CR LF.
+  EXPECT_EQ(p.Descrizione, "one\r\ntwo\r\nthree");
+  EXPECT_EQ(ini.GetString("Gen", "Descrizione", ""), "one<BR>two<BR>three");
+}
+
+TEST_F(ProjectFolder, RenamingLeavesOnlyTheNewFolder) {
+  SaveNew("A");
+  testsupport::WriteText(CProgetto::GetProjectFolder("A") + "SideView.gif", "side");
+  {
+    CProgetto p(1, "A");
+    EXPECT_EQ(p.savedName, "A");
+    p.name = "B";
+    ASSERT_EQ(p.SaveSettings(), 1);
+    EXPECT_EQ(std::tuple(p.savedName, p.savedOnce, p.modified), std::tuple(std::string("B"), 1, 0));
+  }
+  EXPECT_EQ(testsupport::FolderNames(m_projects.Path()), std::vector<std::string>{"B"});
+  EXPECT_EQ(testsupport::FolderNames(m_projects.Path() + "B"),
+            (std::vector<std::string>{"MainDraw.ts1", "Settings.ini", "SideView.gif"}));
+
+  // A name that differs only in case saves into the existing folder.
+  {
+    CProgetto p(1, "B");
+    p.name = "b";
+    ASSERT_EQ(p.SaveSettings(), 1);
+  }
+  EXPECT_EQ(testsupport::FolderNames(m_projects.Path()), std::vector<std::string>{"B"});
+  EXPECT_EQ(testsupport::ReadText(m_projects.Path() + "B/SideView.gif"), "side");
+}
+
+TEST_F(ProjectFolder, NewProjectsTouchNothingTheyDidNotWrite) {
+  testsupport::WriteText(m_projects.File("stranger.txt"), "keep");
+  SaveNew("Other");
+  testsupport::WriteText(CProgetto::GetProjectFolder("Other") + "Element.stl", "mine");
+  // A new project saved under a fresh name: no old folder, the root and the other project untouched.
+  SaveNew("Fresh");
+  EXPECT_EQ(testsupport::ReadText(m_projects.File("stranger.txt")), "keep");
+  EXPECT_EQ(testsupport::ReadText(CProgetto::GetProjectFolder("Other") + "Element.stl"), "mine");
+  // A name that sanitises to nothing would name the root: refused, nothing written.
+  for (const char* blank : {"", "   "}) {
+    CProgetto p(1, "");
+    p.name = blank;
+    EXPECT_EQ(p.SaveSettings(), 0);
+    EXPECT_EQ(p.savedOnce, 0);
+  }
+  EXPECT_EQ(testsupport::FolderNames(m_projects.Path()), (std::vector<std::string>{"Fresh", "Other", "stranger.txt"}));
+
+  // Direct mode reads in place and leaves the temporary folder of another project alone.
+  testsupport::WriteText(m_temp.File("working.gif"), "busy");
+  CProgetto reader(0, "Other");
+  EXPECT_EQ(testsupport::ReadText(m_temp.File("working.gif")), "busy");
+}
+
+TEST_F(ProjectFolder, AFailedDrawingSaveLeavesTheFolderAsItWas) {
+  SaveNew("Kept", "before");
+  const std::string folder = CProgetto::GetProjectFolder("Kept");
+  const std::vector<std::string> files = testsupport::FolderNames(folder);
+  const std::string settings = testsupport::ReadText(folder + "Settings.ini");
+  CProgetto p(1, "Kept");
+  p.Descrizione = "after";
+  p.m_pDocCadData.reset();
+  EXPECT_EQ(p.SaveSettings(), 0);
+  EXPECT_EQ(testsupport::FolderNames(folder), files);
+  EXPECT_EQ(testsupport::ReadText(folder + "Settings.ini"), settings);
+  EXPECT_EQ(p.savedOnce, 0);
+  // A new project whose drawing cannot be saved makes no folder.
+  CProgetto q(1, "");
+  q.name = "Never";
+  q.m_pDocCadData.reset();
+  EXPECT_EQ(q.SaveSettings(), 0);
+  EXPECT_FALSE(testsupport::Exists(m_projects.File("Never")));
+}
+
+TEST_F(ProjectFolder, UniqueNamesForImportedProjects) {
+  for (const char* taken : {"Demo", "Demo_1", "a-b"}) fs::create_directory(m_projects.File(taken));
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"Demo", "Demo_2"}, {"demo", "demo_2"}, {"a/b", "a-b_1"}, {" New.One ", "New-One"}};
+  for (const auto& c : cases) {
+    std::string name = c.in, folder;
+    EXPECT_EQ(CProgetto::MakeUniqueProjectName(name, folder), 1) << c.in;
+    EXPECT_EQ(name, c.out);
+    EXPECT_EQ(folder, m_projects.File(c.out) + "/");
+  }
+  std::string name = " .. ", folder = "unchanged";
+  EXPECT_EQ(CProgetto::MakeUniqueProjectName(name, folder), 1);
+  EXPECT_EQ(name, "--");
+  name = "   ";
+  EXPECT_EQ(CProgetto::MakeUniqueProjectName(name, folder), 0);
+  EXPECT_EQ(folder, m_projects.File("--") + "/");
+}
+
+TEST_F(ProjectFolder, AHugeListCountIsBoundedByTheFile) {
+  SaveNew("Hostile");
+  CIniFile(CProgetto::GetSettingsPath("Hostile", 0)).WriteInt("Ordinate", "Num", 2000000000);
+  const auto start = std::chrono::steady_clock::now();
+  CProgetto p(0, "Hostile");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  const auto bytes = fs::file_size(CProgetto::GetSettingsPath("Hostile", 0));
+  EXPECT_LE(p.m_Ordinate.GetSize(), static_cast<int>(bytes / 14));
+  CIniFile(CProgetto::GetSettingsPath("Hostile", 0)).WriteInt("Ordinate", "Num", -5);
+  CProgetto q(0, "Hostile");
+  EXPECT_EQ(q.m_Ordinate.GetSize(), 0);
+}
