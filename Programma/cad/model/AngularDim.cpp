@@ -32,19 +32,6 @@ constexpr double kQuarterTurn = 1.570796326794897;
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(b.x - a.x, b.y - a.y); }
 double Direction(CPoint2D from, CPoint2D to) { return std::atan2(to.y - from.y, to.x - from.x); }
-CPoint2D OnCircle(CPoint2D c, double r, double angle) {
-  return CPoint2D(c.x + r * std::cos(angle), c.y + r * std::sin(angle));
-}
-
-void WritePoint(CBinaryStream& file, CPoint2D p) {
-  WriteDouble(file, p.x);
-  WriteDouble(file, p.y);
-}
-
-CPoint2D ReadPoint(CBinaryStream& file) {
-  const double x = ReadDouble(file);
-  return CPoint2D(x, ReadDouble(file));
-}
 
 // The end of the segment a-b nearer to p when p is off the segment, else p itself; b on a tie.
 CPoint2D DefiningPoint(CPoint2D a, CPoint2D b, CPoint2D p) {
@@ -60,12 +47,8 @@ bool SectorContains(CPoint2D centre, double radius, double start, double sweep, 
 }
 
 // The widths and heights of the label for the sweep (elements 8: the whole block).
-void MeasureLabel(const CAngularDimData& d, double sweep, double w[9], double h[9],
-                  std::string* pieces = nullptr) {
-  if (pieces)
-    d.m_pStyle->MeasureText(d.m_strForcedText, sweep, false, w, h, pieces);
-  else
-    d.m_pStyle->MeasureText(d.m_strForcedText, sweep, false, w, h);
+void MeasureLabel(const CAngularDimData& d, double sweep, double w[9], double h[9]) {
+  d.m_pStyle->MeasureText(d.m_strForcedText, sweep, false, w, h);
 }
 
 }  // namespace
@@ -101,46 +84,46 @@ CAngularDimData& CAngularDimData::operator=(const CAngularDimData& o) {
 }
 
 bool CAngularDimData::Write(CBinaryStream& file) const {
-  WritePoint(file, m_ptLine1Start);
-  WritePoint(file, m_ptLine1End);
-  WritePoint(file, m_ptLine2Start);
-  WritePoint(file, m_ptLine2End);
+  WriteDimPoint(file, m_ptLine1Start);
+  WriteDimPoint(file, m_ptLine1End);
+  WriteDimPoint(file, m_ptLine2Start);
+  WriteDimPoint(file, m_ptLine2End);
   WriteInt16(file, m_nLineMode);
   for (uint32_t word : m_nReserved) WriteUInt32(file, word);
   WriteUInt8(file, m_bLinesSwapped);
   WriteUInt8(file, m_bLine1Reversed);
   WriteUInt8(file, m_bLine2Reversed);
-  WritePoint(file, m_ptCenter);
+  WriteDimPoint(file, m_ptCenter);
   for (double v : {m_dRadius, m_dStartAngle, m_dEndAngle, m_dGapStart, m_dGapEnd}) WriteDouble(file, v);
-  WritePoint(file, m_ptLeaderStart);
-  WritePoint(file, m_ptLeaderEnd);
+  WriteDimPoint(file, m_ptLeaderStart);
+  WriteDimPoint(file, m_ptLeaderEnd);
   WriteUInt8(file, m_bTextAngleFixed);
   WriteDouble(file, m_dTextAngle);
   WriteUInt8(file, m_bTextPosFixed);
-  WritePoint(file, m_ptText);
+  WriteDimPoint(file, m_ptText);
   WriteStringToFile(file, m_strForcedText);
   return m_pStyle->Write(file, true);
 }
 
 bool CAngularDimData::Read(CBinaryStream& file) {
-  m_ptLine1Start = ReadPoint(file);
-  m_ptLine1End = ReadPoint(file);
-  m_ptLine2Start = ReadPoint(file);
-  m_ptLine2End = ReadPoint(file);
+  m_ptLine1Start = ReadDimPoint(file);
+  m_ptLine1End = ReadDimPoint(file);
+  m_ptLine2Start = ReadDimPoint(file);
+  m_ptLine2End = ReadDimPoint(file);
   m_nLineMode = ReadInt16(file);
   for (uint32_t& word : m_nReserved) word = ReadUInt32(file);
   m_bLinesSwapped = ReadUInt8(file);
   m_bLine1Reversed = ReadUInt8(file);
   m_bLine2Reversed = ReadUInt8(file);
-  m_ptCenter = ReadPoint(file);
+  m_ptCenter = ReadDimPoint(file);
   for (double* v : {&m_dRadius, &m_dStartAngle, &m_dEndAngle, &m_dGapStart, &m_dGapEnd})
     *v = ReadDouble(file);
-  m_ptLeaderStart = ReadPoint(file);
-  m_ptLeaderEnd = ReadPoint(file);
+  m_ptLeaderStart = ReadDimPoint(file);
+  m_ptLeaderEnd = ReadDimPoint(file);
   m_bTextAngleFixed = ReadUInt8(file);
   m_dTextAngle = ReadDouble(file);
   m_bTextPosFixed = ReadUInt8(file);
-  m_ptText = ReadPoint(file);
+  m_ptText = ReadDimPoint(file);
   m_strForcedText = ReadStringFromFile(file);
   return m_pStyle->Read(file, true) == EReadStatus::ok;
 }
@@ -431,18 +414,8 @@ void CCadEntity::RegenerateAngularDim() {
 GkEdge* CCadEntity::BuildAngularDimTextBox(const double* widths, const double* heights) const {
   const CAngularDimData* d = GetAngularDimData();
   if (!d) return nullptr;
-  double W = 0.0, H = 0.0;
-  if (widths && heights) {
-    W = widths[8];
-    H = heights[8];
-  } else {
-    double w[9], h[9];
-    MeasureLabel(*d, d->m_dEndAngle - d->m_dStartAngle, w, h);
-    W = w[8];
-    H = h[8];
-  }
-  const double g = d->m_pStyle->m_fTextGap * d->m_pStyle->m_fOverallScale;
-  return BuildDimTextFrame(d->m_ptText, W / 2.0 + g, H / 2.0 + g, d->m_dTextAngle);
+  return BuildDimLabelFrame(*d->m_pStyle, d->m_strForcedText, d->m_dEndAngle - d->m_dStartAngle, d->m_ptText,
+                            d->m_dTextAngle, widths, heights, false);
 }
 
 bool CCadEntity::BuildAngularDimShapes(CRenderContext& ctx) {
@@ -454,15 +427,7 @@ bool CCadEntity::BuildAngularDimShapes(CRenderContext& ctx) {
   if (!d->m_pExtShapes) d->m_pExtShapes = std::make_unique<CShapeRecordList>();
   d->m_dSweep = d->m_dEndAngle - d->m_dStartAngle;
   d->m_dMeasurement = d->m_dSweep;
-  double w[9], h[9];
-  std::string pieces[8];
-  MeasureLabel(*d, d->m_dSweep, w, h, pieces);
-  d->m_pTextFrame.reset(BuildAngularDimTextBox(w, h));
-  if (d->m_pParts) {
-    while (!d->m_pParts->IsEmpty()) d->m_pParts->RemoveLast();
-    LayoutDimLabel(*d->m_pParts, st, pieces, w, h, d->m_ptText, d->m_dTextAngle);
-    ApplyDimTextColor();
-  }
+  BuildDimLabel(*this, *d, d->m_dSweep, d->m_ptText, d->m_dTextAngle, false);
   const double k = st.m_fOverallScale;
   const CPoint2D C = d->m_ptCenter;
   const double r = d->m_dRadius, start = d->m_dStartAngle, end = d->m_dEndAngle, sweep = d->m_dSweep;
@@ -529,27 +494,5 @@ bool CCadEntity::DrawAngularDim(CRenderContext& ctx) {
   const bool suppressed =
       d->m_pStyle->m_bSuppressOutsideArrows && std::fabs(d->m_dGapStart - d->m_dGapEnd) <= 1e-7;
   DrawDimensionSequence(*this, *d, ctx, points, 3, suppressed);
-  return true;
-}
-
-bool GetAngularDimArrowheads(const CCadEntity& e, int* style1, CPoint2D* tip1, double* angle1, int* style2,
-                             CPoint2D* tip2, double* angle2) {
-  const CAngularDimData* d = e.GetAngularDimData();
-  if (!d) return false;
-  const CDimStyle& s = *d->m_pStyle;
-  const bool gap = std::fabs(d->m_dGapStart - d->m_dGapEnd) > 1e-7;
-  if (s.m_bSuppressOutsideArrows && !gap) return true;
-  const double h = d->m_dRadius > 0.0 ? s.m_fArrowSize * s.m_fOverallScale / d->m_dRadius / 2.0 : 0.0;
-  const double start = d->m_dStartAngle, end = d->m_dEndAngle;
-  if (!s.m_bSuppressFirstHalf) {
-    *style1 = s.m_nArrow1;
-    *tip1 = e.GetAngularDimArcStart();
-    *angle1 = gap && d->m_dGapStart < start ? start + kPi / 2.0 - h : start - kPi / 2.0 + h;
-  }
-  if (!s.m_bSuppressSecondHalf) {
-    *style2 = s.m_nArrow2;
-    *tip2 = e.GetAngularDimArcEnd();
-    *angle2 = !gap || d->m_dGapEnd < end ? end + kPi / 2.0 - h : end - kPi / 2.0 + h;
-  }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/model/AngularDimData.h"
 #include "cad/model/Arrowhead.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/ColorPalette.h"
@@ -294,8 +295,11 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
   if (!s) return false;
   *style1 = *style2 = -1;
   *size1 = *size2 = s->m_fArrowSize * s->m_fOverallScale;
-  if (m_nKind == KIND_DIM_ANGULAR)
-    return GetAngularDimArrowheads(*this, style1, tip1, angle1, style2, tip2, angle2);
+  if (const CAngularDimData* a = GetAngularDimData()) {
+    ArcDimArrowheads(*s, a->m_ptCenter, a->m_dRadius, a->m_dStartAngle, a->m_dEndAngle, a->m_dGapStart,
+                     a->m_dGapEnd, style1, tip1, angle1, style2, tip2, angle2);
+    return true;
+  }
   if (const CArcDimData* a = GetArcDimData()) {
     ArcDimArrowheads(*s, a->m_ptCentre, a->m_dDimRadius, a->m_dStartAngle, a->m_dEndAngle, a->m_dLineStop1,
                      a->m_dLineStop2, style1, tip1, angle1, style2, tip2, angle2);
@@ -376,14 +380,14 @@ void DimFitOutside(double S, double A, double len, int fitMode, bool placed, boo
 }
 
 GkEdge* BuildDimLabelFrame(const CDimStyle& style, const std::string& forcedText, double value, CPoint2D T,
-                           double angle, const double* widths, const double* heights) {
+                           double angle, const double* widths, const double* heights, bool linear) {
   double W = 0.0, H = 0.0;
   if (widths && heights) {
     W = widths[8];
     H = heights[8];
   } else {
     double w[9], h[9];
-    style.MeasureText(forcedText, value, true, w, h);
+    style.MeasureText(forcedText, value, linear, w, h);
     W = w[8];
     H = h[8];
   }
@@ -391,12 +395,12 @@ GkEdge* BuildDimLabelFrame(const CDimStyle& style, const std::string& forcedText
   return BuildDimTextFrame(T, W / 2.0 + g, H / 2.0 + g, angle);
 }
 
-void BuildDimLabel(CCadEntity& e, CDimensionData& d, double value, CPoint2D T, double angle) {
+void BuildDimLabel(CCadEntity& e, CDimensionData& d, double value, CPoint2D T, double angle, bool linear) {
   const CDimStyle& st = *d.m_pStyle;
   double w[9], h[9];
   std::string pieces[8];
-  st.MeasureText(d.m_strForcedText, value, true, w, h, pieces);
-  d.m_pTextFrame.reset(BuildDimLabelFrame(st, d.m_strForcedText, value, T, angle, w, h));
+  st.MeasureText(d.m_strForcedText, value, linear, w, h, pieces);
+  d.m_pTextFrame.reset(BuildDimLabelFrame(st, d.m_strForcedText, value, T, angle, w, h, linear));
   if (!d.m_pParts) return;
   // The entities only: the parts drawing keeps its tables.
   while (!d.m_pParts->IsEmpty()) d.m_pParts->RemoveLast();
