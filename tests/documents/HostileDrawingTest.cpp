@@ -144,7 +144,8 @@ TEST_F(HostileDrawing, RecordsThatCannotBeFollowedEndTheLoad) {
     size_t offset;
     uint8_t value;
   };
-  for (const Case c : {Case{"unbuilt kind", middle + 4, KIND_RTF_TEXT}, Case{"CAM byte", middle + 20, 1}}) {
+  for (const Case c :
+       {Case{"kind changed to a raster", middle + 4, KIND_RASTER_IMAGE}, Case{"CAM byte", middle + 20, 1}}) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> hostile = bytes;
     hostile[c.offset] = c.value;

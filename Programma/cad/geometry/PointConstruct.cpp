@@ -130,13 +130,6 @@ void MakeLineFromAngle(CCadEntity& e, CPoint2D p, double angle, double length) {
   MakeLine(e, p, CPoint2D(p.x + length * std::cos(angle), p.y + length * std::sin(angle)), KIND_LINE);
 }
 
-void MakeSectorPath(CCadEntity& e, CPoint2D centre, double radius, double startAngle, double sweep) {
-  StartPolyline(e, centre.x, centre.y);
-  e.AddPoint(centre.x + radius * std::cos(startAngle), centre.y + radius * std::sin(startAngle));
-  e.AddArc(centre.x, centre.y, radius, startAngle, sweep, false);
-  e.AddPoint(centre.x, centre.y);
-}
-
 bool PointOnOrEndPoint(const CCadEntity& e, int end, double x, double y, double* outX, double* outY) {
   *outX = x;
   *outY = y;

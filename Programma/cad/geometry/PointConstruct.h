@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cad/model/EntityRelations.h"
 #include "cad/model/SnapPoint.h"
 
 class CCadEntity;
@@ -22,8 +23,6 @@ void MakeLongLineThrough(CCadEntity& e, CPoint2D p, CPoint2D q, double extra);
 void MakeLineCentredAt(CCadEntity& e, CPoint2D p, double angle, double halfLength);
 // The line from p to p + length (cos a, sin a).
 void MakeLineFromAngle(CCadEntity& e, CPoint2D p, double angle, double length);
-// A closed pie slice: from the centre out along the start angle, the arc, and back.
-void MakeSectorPath(CCadEntity& e, CPoint2D centre, double radius, double startAngle, double sweep);
 // (outX, outY) := (x, y); kept, with true, for construction lines and rays and when the point lies
 // on the entity within the curve tolerance; otherwise the start (end = 0) or end point of the
 // entity's path and whether there is one.

@@ -25,10 +25,6 @@ namespace {
 constexpr double kQuarterTurn = 1.570796326794897;
 constexpr double kPi = std::numbers::pi;
 
-CPoint2D OnCircle(CPoint2D c, double r, double angle) {
-  return CPoint2D(c.x + r * std::cos(angle), c.y + r * std::sin(angle));
-}
-
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 double MeasuredLength(const CArcDimData& d) { return (d.m_dEndAngle - d.m_dStartAngle) * d.m_dRadius; }
@@ -224,49 +220,9 @@ void CCadEntity::RegenerateArcDim() {
   const bool aboveAligned = st.m_nTextAbove == 1 && st.m_nTextAlign == 1;
   const double D = aboveAligned ? 0.0 : std::sqrt(W * W + H * H);
   const double L = sweep * d->m_dDimRadius;
-  bool textIn = true, arrowsIn = true;
-  if (d->m_bTextPlaced || st.m_nFitMode == 4) {
-    arrowsIn = !(A > L);
-  } else {
-    switch (st.m_nFitMode) {
-      case 0:
-        if (D + A > L) {
-          if (D > A) {
-            if (D < L)
-              arrowsIn = false;
-            else if (A < L)
-              textIn = false;
-            else
-              textIn = arrowsIn = false;
-          } else {
-            if (A < L)
-              textIn = false;
-            else if (D < L)
-              arrowsIn = false;
-            else
-              textIn = arrowsIn = false;
-          }
-        }
-        break;
-      case 1:
-        if (D + A > L) {
-          arrowsIn = false;
-          if (D > L) textIn = false;
-        }
-        break;
-      case 2:
-        if (D + A > L) {
-          textIn = false;
-          if (A > L) arrowsIn = false;
-        }
-        break;
-      case 3:
-        if (D + A > L) textIn = arrowsIn = false;
-        break;
-      default:
-        break;
-    }
-  }
+  bool textOut = false, arrowsOut = false;
+  DimFitOutside(D, A, L, st.m_nFitMode, d->m_bTextPlaced != 0, &textOut, &arrowsOut);
+  const bool textIn = !textOut, arrowsIn = !arrowsOut;
   if (!d->m_bTextPlaced) {
     if (textIn) {
       switch (st.m_nTextHorzPos) {

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/model/AngularDimData.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/DimensionLayout.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RegionData.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/ShapeRecord.h"
 #include "kernel/GkPoly.h"
 #include "shell/Globals.h"
@@ -121,11 +123,17 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     case KIND_DIM_LINEAR:
       m_pData = CopyDataAs<CLinearDimData>(source.m_pData.get());
       break;
+    case KIND_RTF_TEXT:
+      m_pData = CopyDataAs<CRtfTextData>(source.m_pData.get());
+      break;
     case KIND_DIM_ARC:
       m_pData = CopyDataAs<CArcDimData>(source.m_pData.get());
       break;
     case KIND_DIM_ORDINATE:
       m_pData = CopyDataAs<COrdinateDimData>(source.m_pData.get());
+      break;
+    case KIND_DIM_ANGULAR:
+      m_pData = CopyDataAs<CAngularDimData>(source.m_pData.get());
       break;
     case KIND_DIM_RADIAL:
       m_pData = CopyDataAs<CRadialDimData>(source.m_pData.get());

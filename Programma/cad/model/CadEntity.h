@@ -44,6 +44,8 @@ class CDimensionData;
 class CHitIndex;
 struct CGripHitLists;
 class CLinearDimData;
+class CAngularDimData;
+class CRtfTextData;
 class CArcDimData;
 class COrdinateDimData;
 class CRadialDimData;
@@ -692,6 +694,51 @@ class CCadEntity {
   // The label rectangle around the text point (caller owns it); measures the label without sizes.
   GkEdge* BuildLinearDimTextFrame(const double* widths, const double* heights) const;
   bool DrawLinearDim(CRenderContext& ctx);
+
+  // Angular dimension (kind 20; AngularDim.cpp).
+  CAngularDimData* GetAngularDimData();
+  const CAngularDimData* GetAngularDimData() const;
+  // Lines from the vertex to first and to second, placed through the arc point.
+  void CreateAngularDim(CPoint2D vertex, CPoint2D first, CPoint2D second, CPoint2D arcPoint, double textAngle,
+                        bool textAngleFixed, const std::string& text, const CDimStyle& style);
+  // Places the arc through the point in the sector that holds it. ctrlHeld is the Ctrl state of an
+  // interactive placement: with two free lines (line mode 2) it measures the reflex angle instead.
+  void FitAngularDimToPoints(CPoint2D arcPoint, bool ctrlHeld = false);
+  // Angles, sweep and geometry path from the lines, then regeneration.
+  void BuildAngularDimPath();
+  void SwapAngularDimLines();
+  // 1 or 2; other values do nothing.
+  void ReverseAngularDimLine(int line);
+  // The empty point (0, 0) for another kind.
+  CPoint2D GetAngularDimCenter() const;
+  CPoint2D GetAngularDimArcStart() const;
+  CPoint2D GetAngularDimArcEnd() const;
+  CPoint2D GetAngularDimTextPoint() const;
+  CPoint2D GetAngularDimFirstPoint() const;
+  CPoint2D GetAngularDimSecondPoint() const;
+  // Text angle and position, arc gaps and leader; drops the text box.
+  void RegenerateAngularDim();
+  // The text box around the text point (caller owns it); measures the label without sizes.
+  GkEdge* BuildAngularDimTextBox(const double* widths, const double* heights) const;
+  // Text box, text entities and shape lists, unless a text box is cached.
+  bool BuildAngularDimShapes(CRenderContext& ctx);
+  bool DrawAngularDim(CRenderContext& ctx);
+
+  // ---- RTF texts (kind 15; RtfText.cpp). Each does nothing, or answers 0 or null, for another
+  // kind or an entity without its record. ----
+
+  CRtfTextData* GetRtfTextData();
+  const CRtfTextData* GetRtfTextData() const;
+  // Makes the entity an RTF text holding a copy of the bytes; the extra transform becomes the
+  // identity and the frame is rebuilt.
+  void SetRtfText(const std::string& rtf, CPoint2D centre, double width, double height, double angle,
+                  double scale, double margin, int32_t opaque);
+  // The frame path: the rectangle turned by the angle, the extra transform, then the centre.
+  int RegenerateRtfTextFrame();
+  // The rendering for the context's integer target size, made when missing or of another size;
+  // 0 without RTF bytes.
+  int EnsureRtfMetafile(CRenderContext& ctx);
+  int DrawRtfText(CRenderContext& ctx);
 
   // ---- Print sheets (kind 28; PrintSheet.cpp). Each does nothing, or answers 0 or null, for
   // another kind or an entity without its record. ----

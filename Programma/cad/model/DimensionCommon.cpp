@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/model/AngularDimData.h"
 #include "cad/model/Arrowhead.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/ColorPalette.h"
@@ -133,6 +134,9 @@ void CCadEntity::RegenerateDimension() {
     case KIND_DIM_ORDINATE:
       if (GetOrdinateDimData()) RegenerateOrdinateDim();
       break;
+    case KIND_DIM_ANGULAR:
+      RegenerateAngularDim();
+      break;
     case KIND_DIM_RADIAL:
       if (GetRadialDimData()) RegenerateRadialDim();
       break;
@@ -155,6 +159,8 @@ bool CCadEntity::BuildDimensionParts(CRenderContext& ctx) {
       return BuildArcDimParts(ctx);
     case KIND_DIM_ORDINATE:
       return BuildOrdinateDimParts(ctx);
+    case KIND_DIM_ANGULAR:
+      return BuildAngularDimShapes(ctx);
     case KIND_DIM_RADIAL:
       return BuildRadialDimParts(ctx);
     case KIND_DIM_TOLERANCE: {
@@ -289,6 +295,11 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
   if (!s) return false;
   *style1 = *style2 = -1;
   *size1 = *size2 = s->m_fArrowSize * s->m_fOverallScale;
+  if (const CAngularDimData* a = GetAngularDimData()) {
+    ArcDimArrowheads(*s, a->m_ptCenter, a->m_dRadius, a->m_dStartAngle, a->m_dEndAngle, a->m_dGapStart,
+                     a->m_dGapEnd, style1, tip1, angle1, style2, tip2, angle2);
+    return true;
+  }
   if (const CArcDimData* a = GetArcDimData()) {
     ArcDimArrowheads(*s, a->m_ptCentre, a->m_dDimRadius, a->m_dStartAngle, a->m_dEndAngle, a->m_dLineStop1,
                      a->m_dLineStop2, style1, tip1, angle1, style2, tip2, angle2);
@@ -330,17 +341,53 @@ bool CCadEntity::GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, do
   return true;
 }
 
-// ---- Label box, frame and layout
+// ---- Fit, label box, frame and layout
+
+void DimFitOutside(double S, double A, double len, int fitMode, bool placed, bool* labelOut,
+                   bool* arrowsOut) {
+  bool label = false, arrows = false;
+  if (placed || fitMode == 4) {
+    arrows = A > len;
+  } else if (fitMode == 0) {
+    if (S + A > len) {
+      if (S > A) {
+        if (S < len)
+          arrows = true;
+        else if (A < len)
+          label = true;
+        else
+          label = arrows = true;
+      } else {
+        if (A < len)
+          label = true;
+        else if (S < len)
+          arrows = true;
+        else
+          label = arrows = true;
+      }
+    }
+  } else if (fitMode == 1) {
+    arrows = S + A > len;
+    label = S > len;
+  } else if (fitMode == 2) {
+    label = S + A > len;
+    arrows = A > len;
+  } else if (fitMode == 3) {
+    label = arrows = S + A > len;
+  }
+  *labelOut = label;
+  *arrowsOut = arrows;
+}
 
 GkEdge* BuildDimLabelFrame(const CDimStyle& style, const std::string& forcedText, double value, CPoint2D T,
-                           double angle, const double* widths, const double* heights) {
+                           double angle, const double* widths, const double* heights, bool linear) {
   double W = 0.0, H = 0.0;
   if (widths && heights) {
     W = widths[8];
     H = heights[8];
   } else {
     double w[9], h[9];
-    style.MeasureText(forcedText, value, true, w, h);
+    style.MeasureText(forcedText, value, linear, w, h);
     W = w[8];
     H = h[8];
   }
@@ -348,12 +395,12 @@ GkEdge* BuildDimLabelFrame(const CDimStyle& style, const std::string& forcedText
   return BuildDimTextFrame(T, W / 2.0 + g, H / 2.0 + g, angle);
 }
 
-void BuildDimLabel(CCadEntity& e, CDimensionData& d, double value, CPoint2D T, double angle) {
+void BuildDimLabel(CCadEntity& e, CDimensionData& d, double value, CPoint2D T, double angle, bool linear) {
   const CDimStyle& st = *d.m_pStyle;
   double w[9], h[9];
   std::string pieces[8];
-  st.MeasureText(d.m_strForcedText, value, true, w, h, pieces);
-  d.m_pTextFrame.reset(BuildDimLabelFrame(st, d.m_strForcedText, value, T, angle, w, h));
+  st.MeasureText(d.m_strForcedText, value, linear, w, h, pieces);
+  d.m_pTextFrame.reset(BuildDimLabelFrame(st, d.m_strForcedText, value, T, angle, w, h, linear));
   if (!d.m_pParts) return;
   // The entities only: the parts drawing keeps its tables.
   while (!d.m_pParts->IsEmpty()) d.m_pParts->RemoveLast();
@@ -484,6 +531,9 @@ bool DimTextFrameExtents(const CCadEntity& e, CExtents2D* out) {
         break;
       case KIND_DIM_ORDINATE:
         temporary.reset(e.BuildOrdinateTextFrame(nullptr, nullptr));
+        break;
+      case KIND_DIM_ANGULAR:
+        temporary.reset(e.BuildAngularDimTextBox(nullptr, nullptr));
         break;
       case KIND_DIM_RADIAL:
         temporary.reset(e.BuildRadialTextFrame(nullptr, nullptr));

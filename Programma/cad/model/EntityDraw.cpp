@@ -260,11 +260,17 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
     case KIND_DIM_LINEAR:
       DrawLinearDim(ctx);
       break;
+    case KIND_RTF_TEXT:
+      DrawRtfText(ctx);
+      break;
     case KIND_DIM_ARC:
       DrawArcDim(ctx);
       break;
     case KIND_DIM_ORDINATE:
       DrawOrdinateDim(ctx);
+      break;
+    case KIND_DIM_ANGULAR:
+      DrawAngularDim(ctx);
       break;
     case KIND_DIM_RADIAL:
       DrawRadialDim(ctx);

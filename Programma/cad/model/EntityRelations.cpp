@@ -140,6 +140,14 @@ void IntersectEntities(const CCadEntity& e, const CCadEntity& other, CPointList&
   }
 }
 
+void MakeSectorPath(CCadEntity& e, CPoint2D centre, double radius, double startAngle, double sweep) {
+  e.Reset(false, false);
+  e.SetPath(NewPolylinePath(centre.x, centre.y), false, KIND_POLYLINE);
+  e.AddPoint(centre.x + radius * std::cos(startAngle), centre.y + radius * std::sin(startAngle));
+  e.AddArc(centre.x, centre.y, radius, startAngle, sweep, false);
+  e.AddPoint(centre.x, centre.y);
+}
+
 bool ContainsPoint(const CCadEntity& e, CPoint2D p, bool contourOnly) {
   const CExtents2D ext = e.GetExtents();
   const double s = ext.Height() + ext.Width();

@@ -19,6 +19,8 @@ void IntersectEntities(const CCadEntity& e, const CCadEntity& other, CPointList&
 // the joint of two segments counts once). A region's islands count, so a point in a hole is out.
 // With contourOnly a region counts by its contour alone.
 bool ContainsPoint(const CCadEntity& e, CPoint2D p, bool contourOnly = false);
+// Makes the entity a closed pie slice: from the centre out along the start angle, the arc, and back.
+void MakeSectorPath(CCadEntity& e, CPoint2D centre, double radius, double startAngle, double sweep);
 // The same test against one kernel path of the entity.
 bool PathContainsPoint(const CCadEntity& e, const GkEdge* path, CPoint2D p);
 // True when the other entity lies inside e: its start point inside, and no crossing with e unless

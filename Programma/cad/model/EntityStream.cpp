@@ -1,6 +1,7 @@
 // The entity record of drawing streams, undo snapshots and exchange files: writing and reading.
 #include <cstring>
 
+#include "cad/model/AngularDimData.h"
 #include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/DimensionData.h"
@@ -8,6 +9,7 @@
 #include "cad/model/MioMemFile.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RasterData.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/XRefData.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkLine.h"
@@ -116,10 +118,14 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return dynamic_cast<const CXRefData*>(data) != nullptr;
     case KIND_DIM_LINEAR:
       return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
+    case KIND_RTF_TEXT:
+      return dynamic_cast<const CRtfTextData*>(data) && SinglePoly(path);
     case KIND_DIM_ARC:
       return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
     case KIND_DIM_ORDINATE:
       return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ANGULAR:
+      return dynamic_cast<const CAngularDimData*>(data) && SinglePoly(path);
     case KIND_DIM_RADIAL:
       return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
     case KIND_DIM_TOLERANCE:
@@ -312,10 +318,15 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
     case KIND_DIM_LINEAR:
     case KIND_DIM_ARC:
     case KIND_DIM_ORDINATE:
+    case KIND_DIM_ANGULAR:
     case KIND_DIM_RADIAL:
     case KIND_DIM_TOLERANCE:
     case KIND_DIM_LEADER:
       WriteDimensionRecord(file);
+      break;
+    case KIND_RTF_TEXT:
+      WritePath(file);
+      static_cast<const CRtfTextData*>(m_pData.get())->Write(file);
       break;
     default:
       if (IsPathFormKind(m_nKind)) WritePath(file);
@@ -516,6 +527,7 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_DIM_LINEAR:
     case KIND_DIM_ARC:
     case KIND_DIM_ORDINATE:
+    case KIND_DIM_ANGULAR:
     case KIND_DIM_RADIAL:
     case KIND_DIM_TOLERANCE:
     case KIND_DIM_LEADER:
@@ -524,6 +536,13 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
     case KIND_RASTER_IMAGE: {
       ReadPath(file);
       auto data = std::make_unique<CRasterData>();
+      data->Read(file);
+      m_pData = std::move(data);
+      break;
+    }
+    case KIND_RTF_TEXT: {
+      ReadPath(file);
+      auto data = std::make_unique<CRtfTextData>();
       data->Read(file);
       m_pData = std::move(data);
       break;
@@ -537,10 +556,6 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       RegenerateText();
       break;
     }
-    case KIND_RTF_TEXT:
-    case KIND_DIM_ANGULAR:
-      // Their records are not read here, so the stream cannot be followed past them.
-      ThrowInvalid(file);
     default:
       break;
   }
@@ -563,6 +578,7 @@ void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
   if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
   if (const CArcDimData* data = GetArcDimData()) data->Write(file);
   if (const COrdinateDimData* data = GetOrdinateDimData()) data->Write(file);
+  if (const CAngularDimData* data = GetAngularDimData()) data->Write(file);
   if (const CRadialDimData* data = GetRadialDimData()) data->Write(file);
   if (const CToleranceData* data = GetToleranceData()) data->Write(file);
   if (const CLeaderData* data = GetLeaderData()) data->Write(file);
@@ -591,6 +607,9 @@ void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
       break;
     case KIND_DIM_ORDINATE:
       data = ReadDimensionData<COrdinateDimData>(file);
+      break;
+    case KIND_DIM_ANGULAR:
+      data = ReadDimensionData<CAngularDimData>(file);
       break;
     case KIND_DIM_RADIAL:
       data = ReadDimensionData<CRadialDimData>(file);

@@ -292,35 +292,7 @@ void CCadEntity::RegenerateLinearDim() {
   const double len = d->m_dMeasurement, scale = st.m_fOverallScale;
   const double A = 4.0 * st.m_fArrowSize * scale, g = st.m_fTextGap * scale;
   bool labelOut = false, arrowsOut = false;
-  if (d->m_bTextPlaced == 1 || st.m_nFitMode == 4) {
-    arrowsOut = S + A > len;
-  } else if (st.m_nFitMode == 0) {
-    if (S + A > len) {
-      if (S > A) {
-        if (S < len)
-          arrowsOut = true;
-        else if (A < len)
-          labelOut = true;
-        else
-          labelOut = arrowsOut = true;
-      } else {
-        if (A < len)
-          labelOut = true;
-        else if (S < len)
-          arrowsOut = true;
-        else
-          labelOut = arrowsOut = true;
-      }
-    }
-  } else if (st.m_nFitMode == 1) {
-    arrowsOut = S + A > len;
-    labelOut = S > len;
-  } else if (st.m_nFitMode == 2) {
-    labelOut = S + A > len;
-    arrowsOut = A > len;
-  } else if (st.m_nFitMode == 3) {
-    labelOut = arrowsOut = S + A > len;
-  }
+  DimFitOutside(S, A, len, st.m_nFitMode, d->m_bTextPlaced == 1, &labelOut, &arrowsOut);
   const double ux = len > 0.0 ? (d->m_ptTip2.x - d->m_ptTip1.x) / len : std::cos(d->m_dDimAngle);
   const double uy = len > 0.0 ? (d->m_ptTip2.y - d->m_ptTip1.y) / len : std::sin(d->m_dDimAngle);
   const CPoint2D mid = Mid(d->m_ptTip1, d->m_ptTip2);

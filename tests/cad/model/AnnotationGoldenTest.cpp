@@ -2,20 +2,28 @@
 // tests/data/render/annotations.png: the sixteen alignment codes at their marked insertion
 // points, mirrored, turned and underlined texts, a text along an arc, and linear dimensions with
 // ticks, tolerances, alternate units, a label fitted outside and a vertical one; and in
+// tests/data/render/angular_rtf.png angular dimensions (arrowheads inside and outside, a leader to a
+// moved label) with an RTF block of two fonts, bold, italic and a centred line; and in
 // tests/data/render/dimensions.png arc, ordinate, radial and diameter dimensions, feature control
 // frames and leaders. QM_UPDATE_GOLDEN=1 writes the pictures instead.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontDatabase>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "GoldenPicture.h"
 #include "RenderFixture.h"
 #include "TextFixture.h"
+#include "cad/model/AngularDimData.h"
 #include "cad/model/DimStyle.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
 #include "cad/model/ToleranceSymbols.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -236,4 +244,69 @@ TEST_F(AnnotationPicture, TextsAndLinearDimensionsMatchTheReviewedPicture) {
   CExtents2D window;
   window.Set(0, 0, 640, 400);
   ExpectMatchesGolden(DrawIntoPicture(drawing, m_palette, 640, 400, 400.0, window), "annotations");
+}
+
+namespace {
+
+std::string RtfFixture(const std::string& name) {
+  std::ifstream in(testsupport::DataPath("rtf/" + name), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The second font of the RTF block.
+void UseMonospacedTestFont() {
+  static const bool done = [] {
+    const int id = QFontDatabase::addApplicationFont(
+        QString::fromStdString(testsupport::DataPath("fonts/DejaVuSansMono.ttf")));
+    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
+    QFont::removeSubstitutions("Courier New");
+    QFont::insertSubstitution("Courier New", family);
+    return !family.isEmpty();
+  }();
+  EXPECT_TRUE(done);
+}
+
+void BuildAngularDimensions(CRBKCurves& drawing) {
+  CDimStyle inside = Style();
+  inside.m_nPrecision = 1;
+  drawing.AddNew(nullptr)->CreateAngularDim(CPoint2D(30, 200), CPoint2D(230, 200), CPoint2D(130, 373),
+                                            CPoint2D(150, 290), 0.0, false, "", inside);
+  // Arrowheads outside a small arc, the label beyond its end.
+  CDimStyle outside = Style();
+  outside.m_nPrecision = 0;
+  CCadEntity* small = drawing.AddNew(nullptr);
+  small->CreateAngularDim(CPoint2D(60, 40), CPoint2D(140, 40), CPoint2D(60, 120), CPoint2D(72, 52), 0.0,
+                          false, "", outside);
+  small->SetColor(3);
+  // Aligned text moved off the arc, joined by a leader; ticks and a framed label.
+  CDimStyle moved = Style();
+  moved.m_nTextAlign = 1;
+  moved.m_nArrow1 = moved.m_nArrow2 = 5;
+  moved.m_fDimLineExtension = 3.0f;
+  moved.m_bTextFrame = 1;
+  CCadEntity* leader = drawing.AddNew(nullptr);
+  leader->CreateAngularDim(CPoint2D(250, 40), CPoint2D(370, 60), CPoint2D(300, 150), CPoint2D(330, 90), 0.0,
+                           false, "", moved);
+  CAngularDimData& d = *leader->GetAngularDimData();
+  d.m_bTextPosFixed = 1;
+  d.m_ptText = CPoint2D(390, 150);
+  leader->RegenerateAngularDim();
+  leader->SetColor(5);
+}
+
+}  // namespace
+
+TEST_F(AnnotationPicture, AngularDimensionsAndAnRtfTextMatchTheReviewedPicture) {
+  UseMonospacedTestFont();
+  CRBKCurves drawing;
+  BuildAngularDimensions(drawing);
+  CCadEntity* rtf = drawing.AddNew(nullptr);
+  // Rendered for a frame of 50 x 30 mm (the picture's units are quarter millimetres): text at
+  // its size in such a frame.
+  rtf->SetRtfText(RtfFixture("two_fonts.rtf"), CPoint2D(520, 280), 200, 120, 0.0, 16.0, 2.0, 1);
+  CExtents2D window;
+  window.Set(0, 0, 640, 400);
+  ExpectMatchesGolden(DrawIntoPicture(drawing, m_palette, 640, 400, 400.0, window), "angular_rtf");
 }

@@ -196,3 +196,24 @@ TEST_F(RenderTest, ExplodedDashesBecomeLinesAndDropTinyPieces) {
   EXPECT_EQ(drawing.GetSize(), 4);
   EXPECT_EQ(drawing.GetAt(0)->GetColor(), 3);
 }
+
+TEST_F(RenderTest, DashedArcsRunFromTheirStartInTheSenseOfTheSweep) {
+  // A quarter of radius 20 (length 31.42) in dashes of 3 and gaps of 1, both ways round.
+  const CLinetypeDef lt = Dashed({{3.0, 1}, {1.0, 0}});
+  for (const double sweep : {std::acos(-1.0) / 2, -std::acos(-1.0) / 2}) {
+    CShapeRecordList list;
+    list.AddDashedArc(5, 5, 20, 0.5, sweep, &lt, 1.0, 4);
+    ASSERT_EQ(list.GetSize(), 8) << sweep;
+    const CShapeRecord& first = *list.GetAt(0);
+    EXPECT_EQ(first.m_nKind, SHAPE_ARC);
+    EXPECT_EQ(first.m_nColor, 4);
+    EXPECT_NEAR(first.m_x2, 0.5, 1e-6);
+    EXPECT_NEAR(first.m_y2 * 20, sweep > 0 ? 3.0 : -3.0, 1e-4);
+    EXPECT_NEAR(list.GetAt(1)->m_x2, 0.5 + (sweep > 0 ? 4.0 : -4.0) / 20, 1e-6);
+  }
+  // Without a linetype, one solid arc.
+  CShapeRecordList solid;
+  solid.AddDashedArc(0, 0, 10, 1.0, 2.0, nullptr, 1.0, -1);
+  ASSERT_EQ(solid.GetSize(), 1);
+  EXPECT_NEAR(solid.GetAt(0)->m_y2, 2.0, 1e-6);
+}

@@ -405,7 +405,7 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
     EXPECT_THROW(r.Read(f, kNewest), platform::CFileException) << c.count;
     EXPECT_EQ(r.GetPath(1), nullptr);
   }
-  // A CAM record or a kind whose record is read elsewhere cannot be followed: the read throws
+  // A CAM record, or a line record read as a raster record, cannot be followed: the read throws
   // (nothing after it could be read aligned) and leaves the entity empty.
   std::vector<uint8_t> cam = bytes;
   cam[20] = 1;
@@ -413,9 +413,9 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
   CCadEntity rc;
   EXPECT_THROW(rc.Read(fc, kNewest), platform::CFileException);
   EXPECT_EQ(rc.GetType(), 0);
-  std::vector<uint8_t> rtf = bytes;
-  rtf[4] = KIND_RTF_TEXT;
-  platform::CMemoryFile fr(rtf);
+  std::vector<uint8_t> image = bytes;
+  image[4] = KIND_RASTER_IMAGE;
+  platform::CMemoryFile fr(image);
   EXPECT_THROW(rc.Read(fr, kNewest), platform::CFileException);
   EXPECT_EQ(rc.GetPath(1), nullptr);
 }

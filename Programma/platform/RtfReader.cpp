@@ -1,0 +1,460 @@
+// The RTF subset reader and its QTextDocument form.
+#include "platform/RtfReader.h"
+
+#include <QFont>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/TextEncoding.h"
+
+namespace platform {
+
+namespace {
+
+enum class EDest { text, skip, fontTable, colorTable };
+
+struct SState {
+  EDest dest = EDest::text;
+  int font = 0;
+  // Half points.
+  int size = 24;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  int color = 0;
+  int ucSkip = 1;
+  ERtfAlign align = ERtfAlign::left;
+};
+
+// Destinations whose text is never shown.
+bool IsSkippedDestination(std::string_view word) {
+  static constexpr std::string_view kSkipped =
+      " stylesheet info pict header headerl headerr headerf footer footerl footerr footerf listtable"
+      " listoverridetable revtbl rsidtbl generator xmlnstbl themedata colorschememapping latentstyles"
+      " datastore object fldinst filetbl pntext pntxta pntxtb footnote annotation bkmkstart bkmkend"
+      " nonshppict shp template userprops docvar ";
+  return kSkipped.find(" " + std::string(word) + " ") != std::string_view::npos;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+class CRtfParser {
+ public:
+  explicit CRtfParser(std::string_view bytes) : m_in(bytes) {}
+
+  ERtfStatus Run(CRtfDocument& out) {
+    if (m_in.substr(0, 5) != "{\\rtf") return ERtfStatus::notRtf;
+    while (m_pos < m_in.size()) {
+      const char c = m_in[m_pos++];
+      if (c == '{') {
+        if (static_cast<int>(m_stack.size()) >= kRtfMaxGroupDepth) return ERtfStatus::tooDeep;
+        m_stack.push_back(m_state);
+        m_groupStart = true;
+        m_pendingSkip = 0;
+        continue;
+      }
+      if (c == '}') {
+        if (m_stack.empty()) return ERtfStatus::unbalanced;
+        EndGroup();
+        m_state = m_stack.back();
+        m_stack.pop_back();
+        m_groupStart = false;
+        m_pendingSkip = 0;
+        if (m_stack.empty()) {
+          Finish(out);
+          return ERtfStatus::ok;
+        }
+        continue;
+      }
+      if (c == '\\') {
+        const ERtfStatus status = Control();
+        if (status != ERtfStatus::ok) return status;
+        continue;
+      }
+      m_groupStart = false;
+      if (c == '\r' || c == '\n') continue;
+      Byte(static_cast<unsigned char>(c));
+    }
+    return ERtfStatus::unbalanced;
+  }
+
+ private:
+  ERtfStatus Control() {
+    if (m_pos >= m_in.size()) return ERtfStatus::unbalanced;
+    const char c = m_in[m_pos];
+    if (!IsLetter(c)) {
+      ++m_pos;
+      const bool groupStart = m_groupStart;
+      m_groupStart = false;
+      switch (c) {
+        case '\'': {
+          const int hi = m_pos < m_in.size() ? HexValue(m_in[m_pos]) : -1;
+          const int lo = m_pos + 1 < m_in.size() ? HexValue(m_in[m_pos + 1]) : -1;
+          if (hi < 0 || lo < 0) return ERtfStatus::ok;
+          m_pos += 2;
+          Byte(static_cast<unsigned char>(hi * 16 + lo));
+          break;
+        }
+        case '*':
+          if (groupStart) m_state.dest = EDest::skip;
+          break;
+        case '\\':
+        case '{':
+        case '}':
+          Byte(static_cast<unsigned char>(c));
+          break;
+        case '~':
+          Char(0xA0);
+          break;
+        case '_':
+          Char('-');
+          break;
+        case '\r':
+        case '\n':
+          Word("par", false, 0);
+          break;
+        default:
+          break;
+      }
+      return ERtfStatus::ok;
+    }
+    const size_t start = m_pos;
+    while (m_pos < m_in.size() && IsLetter(m_in[m_pos])) {
+      if (static_cast<int>(m_pos - start) >= kRtfMaxWordLength) return ERtfStatus::wordTooLong;
+      ++m_pos;
+    }
+    const std::string_view word = m_in.substr(start, m_pos - start);
+    bool hasParam = false;
+    bool negative = false;
+    long long param = 0;
+    if (m_pos < m_in.size() && m_in[m_pos] == '-' && m_pos + 1 < m_in.size() && IsDigit(m_in[m_pos + 1])) {
+      negative = true;
+      ++m_pos;
+    }
+    const size_t digits = m_pos;
+    while (m_pos < m_in.size() && IsDigit(m_in[m_pos])) {
+      if (static_cast<int>(m_pos - digits) >= kRtfMaxParamDigits) return ERtfStatus::wordTooLong;
+      param = param * 10 + (m_in[m_pos] - '0');
+      hasParam = true;
+      ++m_pos;
+    }
+    if (m_pos < m_in.size() && m_in[m_pos] == ' ') ++m_pos;
+    const bool groupStart = m_groupStart;
+    m_groupStart = false;
+    if (groupStart && m_state.dest != EDest::skip) {
+      if (word == "fonttbl") {
+        m_state.dest = EDest::fontTable;
+        return ERtfStatus::ok;
+      }
+      if (word == "colortbl") {
+        m_state.dest = EDest::colorTable;
+        m_color = 0;
+        return ERtfStatus::ok;
+      }
+      if (IsSkippedDestination(word)) {
+        m_state.dest = EDest::skip;
+        return ERtfStatus::ok;
+      }
+    }
+    Word(word, hasParam, static_cast<long>(negative ? -param : param));
+    return ERtfStatus::ok;
+  }
+
+  void Word(std::string_view w, bool hasParam, long p) {
+    const bool on = !hasParam || p != 0;
+    switch (m_state.dest) {
+      case EDest::skip:
+        return;
+      case EDest::fontTable:
+        if (w == "f" && hasParam) {
+          m_fontNumber = static_cast<int>(p);
+          m_fontName.clear();
+        }
+        return;
+      case EDest::colorTable:
+        if (w == "red") m_color = (m_color & 0x00FFFF) | (static_cast<uint32_t>(p & 0xFF) << 16);
+        if (w == "green") m_color = (m_color & 0xFF00FF) | (static_cast<uint32_t>(p & 0xFF) << 8);
+        if (w == "blue") m_color = (m_color & 0xFFFF00) | static_cast<uint32_t>(p & 0xFF);
+        if (w == "red" || w == "green" || w == "blue") m_colorSet = true;
+        return;
+      case EDest::text:
+        break;
+    }
+    if (w != "u") m_pendingSkip = 0;
+    if (w == "par") {
+      EndParagraph();
+    } else if (w == "pard") {
+      m_state.align = ERtfAlign::left;
+    } else if (w == "ql") {
+      m_state.align = ERtfAlign::left;
+    } else if (w == "qc") {
+      m_state.align = ERtfAlign::centre;
+    } else if (w == "qr") {
+      m_state.align = ERtfAlign::right;
+    } else if (w == "qj") {
+      m_state.align = ERtfAlign::justify;
+    } else if (w == "plain") {
+      const SState keep = m_state;
+      m_state = SState();
+      m_state.dest = keep.dest;
+      m_state.ucSkip = keep.ucSkip;
+      m_state.align = keep.align;
+      m_state.font = m_defaultFont;
+    } else if (w == "b") {
+      m_state.bold = on;
+    } else if (w == "i") {
+      m_state.italic = on;
+    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") {
+      m_state.underline = on;
+    } else if (w == "ulnone") {
+      m_state.underline = false;
+    } else if (w == "fs" && hasParam && p > 0) {
+      m_state.size = static_cast<int>(std::min<long>(p, 3276));
+    } else if (w == "f" && hasParam) {
+      m_state.font = static_cast<int>(p);
+    } else if (w == "deff" && hasParam) {
+      m_defaultFont = m_state.font = static_cast<int>(p);
+    } else if (w == "cf" && hasParam) {
+      m_state.color = static_cast<int>(p);
+    } else if (w == "uc" && hasParam) {
+      m_state.ucSkip = static_cast<int>(std::clamp<long>(p, 0, 16));
+    } else if (w == "u" && hasParam) {
+      Unicode(static_cast<uint32_t>(p < 0 ? p + 65536 : p) & 0xFFFF);
+      m_pendingSkip = m_state.ucSkip;
+    } else if (w == "line") {
+      Char(0x2028);
+    } else if (w == "tab") {
+      Char('\t');
+    } else if (w == "emdash") {
+      Char(0x2014);
+    } else if (w == "endash") {
+      Char(0x2013);
+    } else if (w == "bullet") {
+      Char(0x2022);
+    } else if (w == "lquote") {
+      Char(0x2018);
+    } else if (w == "rquote") {
+      Char(0x2019);
+    } else if (w == "ldblquote") {
+      Char(0x201C);
+    } else if (w == "rdblquote") {
+      Char(0x201D);
+    } else if (w == "emspace" || w == "enspace" || w == "qmspace") {
+      Char(' ');
+    }
+  }
+
+  void Unicode(uint32_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      m_highSurrogate = unit;
+      return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      const uint32_t high = m_highSurrogate;
+      m_highSurrogate = 0;
+      Char(high ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD);
+      return;
+    }
+    Char(unit);
+  }
+
+  // One byte of text (Windows-1252).
+  void Byte(unsigned char b) {
+    if (m_pendingSkip > 0) {
+      --m_pendingSkip;
+      return;
+    }
+    switch (m_state.dest) {
+      case EDest::skip:
+        return;
+      case EDest::fontTable:
+        if (b == ';') {
+          m_fonts[m_fontNumber] = Trimmed(m_fontName);
+          m_fontName.clear();
+        } else if (m_fontName.size() < 256) {
+          m_fontName += Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+        }
+        return;
+      case EDest::colorTable:
+        if (b == ';') {
+          m_colors.push_back(m_colorSet ? static_cast<int64_t>(m_color) : -1);
+          m_color = 0;
+          m_colorSet = false;
+        }
+        return;
+      case EDest::text:
+        break;
+    }
+    if (b < 0x80)
+      Char(b);
+    else
+      Text(Cp1252ToUtf8(std::string(1, static_cast<char>(b))));
+  }
+
+  void Char(uint32_t cp) {
+    if (m_state.dest != EDest::text) return;
+    std::string s;
+    AppendUtf8(s, cp);
+    Text(s);
+  }
+
+  void Text(const std::string& utf8) {
+    if (m_state.dest != EDest::text) return;
+    m_highSurrogate = 0;
+    CRtfRun run;
+    const auto font = m_fonts.find(m_state.font);
+    if (font != m_fonts.end()) run.fontName = font->second;
+    run.pointSize = m_state.size / 2.0;
+    run.bold = m_state.bold;
+    run.italic = m_state.italic;
+    run.underline = m_state.underline;
+    if (m_state.color > 0 && m_state.color < static_cast<int>(m_colors.size()) &&
+        m_colors[m_state.color] >= 0) {
+      run.hasColor = true;
+      run.color = static_cast<uint32_t>(m_colors[m_state.color]);
+    }
+    std::vector<CRtfRun>& runs = m_paragraph.runs;
+    if (!runs.empty()) {
+      CRtfRun& last = runs.back();
+      if (last.fontName == run.fontName && last.pointSize == run.pointSize && last.bold == run.bold &&
+          last.italic == run.italic && last.underline == run.underline && last.hasColor == run.hasColor &&
+          last.color == run.color) {
+        last.text += utf8;
+        return;
+      }
+    }
+    run.text = utf8;
+    runs.push_back(std::move(run));
+  }
+
+  void EndGroup() {
+    // A font entry without its closing ";".
+    if (m_state.dest == EDest::fontTable && !m_fontName.empty()) {
+      m_fonts[m_fontNumber] = Trimmed(m_fontName);
+      m_fontName.clear();
+    }
+  }
+
+  void EndParagraph() {
+    m_paragraph.align = m_state.align;
+    m_doc.paragraphs.push_back(std::move(m_paragraph));
+    m_paragraph = CRtfParagraph();
+  }
+
+  void Finish(CRtfDocument& out) {
+    if (!m_paragraph.runs.empty()) EndParagraph();
+    out = std::move(m_doc);
+  }
+
+  static std::string Trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return std::string();
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+  }
+
+  std::string_view m_in;
+  size_t m_pos = 0;
+  SState m_state;
+  std::vector<SState> m_stack;
+  bool m_groupStart = false;
+  int m_pendingSkip = 0;
+  uint32_t m_highSurrogate = 0;
+  int m_defaultFont = 0;
+  std::map<int, std::string> m_fonts;
+  int m_fontNumber = 0;
+  std::string m_fontName;
+  // -1 for the automatic colour.
+  std::vector<int64_t> m_colors;
+  uint32_t m_color = 0;
+  bool m_colorSet = false;
+  CRtfParagraph m_paragraph;
+  CRtfDocument m_doc;
+};
+
+}  // namespace
+
+std::string CRtfParagraph::Text() const {
+  std::string text;
+  for (const CRtfRun& run : runs) text += run.text;
+  return text;
+}
+
+ERtfStatus ParseRtf(std::string_view bytes, CRtfDocument& out) {
+  out = CRtfDocument();
+  return CRtfParser(bytes).Run(out);
+}
+
+void BuildRtfTextDocument(const CRtfDocument& rtf, QTextDocument& document, double pixelsPerPoint) {
+  document.clear();
+  document.setDocumentMargin(0.0);
+  QTextCursor cursor(&document);
+  bool first = true;
+  for (const CRtfParagraph& paragraph : rtf.paragraphs) {
+    QTextBlockFormat block;
+    switch (paragraph.align) {
+      case ERtfAlign::left:
+        block.setAlignment(Qt::AlignLeft);
+        break;
+      case ERtfAlign::centre:
+        block.setAlignment(Qt::AlignHCenter);
+        break;
+      case ERtfAlign::right:
+        block.setAlignment(Qt::AlignRight);
+        break;
+      case ERtfAlign::justify:
+        block.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    if (first)
+      cursor.setBlockFormat(block);
+    else
+      cursor.insertBlock(block);
+    first = false;
+    for (const CRtfRun& run : paragraph.runs) {
+      QFont font;
+      if (!run.fontName.empty()) font.setFamilies({QString::fromStdString(run.fontName)});
+      font.setPixelSize(std::max(1, static_cast<int>(std::lround(run.pointSize * pixelsPerPoint))));
+      font.setBold(run.bold);
+      font.setItalic(run.italic);
+      font.setUnderline(run.underline);
+      QTextCharFormat format;
+      format.setFont(font);
+      if (run.hasColor)
+        format.setForeground(QColor((run.color >> 16) & 0xFF, (run.color >> 8) & 0xFF, run.color & 0xFF));
+      cursor.insertText(QString::fromStdString(run.text), format);
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// Fuzz target of the RTF reader: any bytes are read into paragraphs or refused with a status,
+// never a crash, a stack overflow or a read past the end; what is read builds a text document and
+// is drawn, as an RTF text's rendering is. Built for libFuzzer with clang (seed it with the files
+// of tests/data/rtf); otherwise a plain driver that runs the files named on its command line.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/RtfReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QGuiApplication* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "fuzz_rtf_reader";
+    static char* argv[] = {name, nullptr};
+    return new QGuiApplication(argc, argv);
+  }();
+  (void)app;
+  platform::CRtfDocument doc;
+  const platform::ERtfStatus status =
+      platform::ParseRtf(std::string_view(reinterpret_cast<const char*>(data), size), doc);
+  if (status != platform::ERtfStatus::ok) {
+    if (!doc.paragraphs.empty()) __builtin_trap();
+    return 0;
+  }
+  QTextDocument document;
+  platform::BuildRtfTextDocument(doc, document, 254.0 / 72.0);
+  document.setTextWidth(400.0);
+  QImage image(64, 64, QImage::Format_RGB32);
+  QPainter painter(&image);
+  document.drawContents(&painter, QRectF(0, 0, 400, 400));
+  return 0;
+}
