@@ -1,0 +1,183 @@
+// DXF entities into CAD entities: one CAD kind per DXF kind, attributes looked up by name in the
+// CAD drawing's layer and linetype tables, x and y kept, angles turned into radians.
+#include "documents/DxfImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/EntityKinds.h"
+#include "cad/model/Linetype.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "documents/dxf/DxfDrawingData.h"
+#include "kernel/GkEdge.h"
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+constexpr double kTiny = 1e-7;
+
+// The CAD attributes of a DXF entity.
+struct ImportAttributes {
+  int layer = 0;
+  int colour = -1;
+  int16_t linetype = 0;
+  int16_t lineweight = -1;
+  double ltScale = 1.0;
+};
+
+int ColourOf(uint16_t dxfColour) {
+  if (dxfColour == 256) return -1;
+  if (dxfColour == 0) return -2;
+  return dxfColour;
+}
+
+ImportAttributes AttributesOf(const DxfDrawingData& dxf, const CRBKCurves& container, const DxfEntHeader& header,
+                              const DxfLayerRec* layer) {
+  ImportAttributes a;
+  a.colour = ColourOf(header.colour);
+  a.lineweight = header.lineweight > 0 ? static_cast<int16_t>(header.lineweight * 5) : int16_t{-1};
+  a.ltScale = std::max(std::abs(header.ltScale), 0.001);
+  if (layer && container.GetLayerTable()) {
+    const int index = container.GetLayerTable()->Lookup(layer->name);
+    a.layer = std::max(index, 0);
+  }
+  const uint32_t ltypeId = header.ltypeId != 0 ? header.ltypeId : (layer ? layer->ltypeId : 0);
+  const DxfLtypeRec* ltype = DxfLtypeById(dxf, ltypeId);
+  if (ltype && container.GetLinetypeTable()) {
+    const int index = container.GetLinetypeTable()->IndexOfName(ltype->name, nullptr);
+    a.linetype = static_cast<int16_t>(std::max(index, 0));
+  }
+  return a;
+}
+
+CCadEntity& AppendEntity(CRBKCurves& container, const ImportAttributes& a) {
+  const int index = container.AddPolyline(a.layer, a.colour, a.linetype, a.lineweight, a.ltScale, nullptr);
+  return *container.GetAt(index);
+}
+
+void MakeLine(CCadEntity& e, const DxfLine& line) {
+  const double dx = line.end.x - line.start.x, dy = line.end.y - line.start.y;
+  if (std::hypot(dx, dy) < kTiny) {
+    e.SetPoint(line.start.x, line.start.y, 0, 0, 5.0, std::string(), 0.0);
+    return;
+  }
+  e.SetLinePath(line.start.x, line.start.y, line.end.x, line.end.y);
+  e.m_nKind = KIND_LINE;
+}
+
+void MakeArc(CCadEntity& e, const DxfArc& arc) {
+  const double start = arc.startAngle * kDegToRad;
+  double end = arc.endAngle * kDegToRad;
+  while (end < start) end += 2.0 * std::numbers::pi;
+  const double sweep = end - start;
+  if (arc.radius < kTiny || sweep < kTiny) return;
+  e.SetArcFromAngles(arc.centre.x, arc.centre.y, arc.radius, start, sweep);
+  if (e.GetPath(1)) e.m_nKind = KIND_ARC;
+}
+
+void MakeEllipse(CCadEntity& e, const DxfEllipse& el) {
+  const double a = std::hypot(el.majorAxis.x, el.majorAxis.y);
+  const double b = a * el.ratio;
+  const double rotation = std::atan2(el.majorAxis.y, el.majorAxis.x);
+  if (std::abs(el.startParam) < kTiny && std::abs(el.endParam - 2.0 * std::numbers::pi) < kTiny)
+    e.SetEllipse(el.centre.x, el.centre.y, a, b, rotation);
+  else
+    e.SetEllipticalArc(el.centre.x, el.centre.y, a, b, rotation, el.startParam, el.endParam, true, true);
+}
+
+// A DXF SOLID's third and fourth corners are crosswise: the outline runs 1, 2, 4, 3.
+void MakeSolid(CCadEntity& e, const DxfSolid& solid) {
+  CCadEntity outline(0);
+  for (int k : {0, 1, 3, 2, 0}) outline.AddPoint(solid.corners[k].x, solid.corners[k].y);
+  outline.m_nKind = KIND_POLYLINE;
+  e.MakeRegion(outline, true, false, 0.0);
+}
+
+// The vertex array holds the file's vertices backwards; the bulge of a segment is stored with the
+// vertex where it starts.
+void MakePolyline(CCadEntity& e, const DxfPolyline& poly) {
+  const int n = static_cast<int>(poly.nVertices);
+  if (n < 1 || !poly.vertices) return;
+  const DxfVertex* v = poly.vertices;
+  const GkPoint first{v[n - 1].x, v[n - 1].y};
+  e.SetPath(GkPolyBeginCap(&first, n + 1), false, KIND_POLYLINE);
+  if (!e.GetPath(1)) return;
+  const auto bulgeOf = [](double bulge) { return static_cast<int>(bulge * 10000.0) == 0 ? 0.0 : bulge; };
+  const int from = poly.flags == 64 ? n - 5 : n - 2;
+  for (int i = from; i >= 0; --i) e.AppendBulgeVertexFast(v[i].x, v[i].y, bulgeOf(v[i + 1].bulge));
+  if (poly.flags & 1) e.AppendBulgeVertexFast(first.x, first.y, bulgeOf(v[0].bulge));
+  e.RecalcPathBounds();
+  e.InvalidateCaches();
+}
+
+bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
+
+bool IsConvertedKind(uint16_t kind) {
+  switch (kind) {
+    case DXF_ENT_LINE:
+    case DXF_ENT_POINT:
+    case DXF_ENT_CIRCLE:
+    case DXF_ENT_ELLIPSE:
+    case DXF_ENT_ARC:
+    case DXF_ENT_SOLID:
+    case DXF_ENT_POLYLINE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target, const DxfEntHeader& header,
+                     const DxfEntBody& body) {
+  (void)target;
+  if (header.reserved != 0) return;
+  if (IsConvertedKind(header.kind)) {
+    const DxfLayerRec* layer = DxfLayerById(dxf, header.layerId);
+    if (LayerHidden(layer)) return;
+    const ImportAttributes a = AttributesOf(dxf, container, header, layer);
+    if (const auto* line = std::get_if<DxfLine>(&body)) {
+      if (std::abs(line->end.x - line->start.x) + std::abs(line->end.y - line->start.y) <= kTiny) return;
+      MakeLine(AppendEntity(container, a), *line);
+    } else if (const auto* arc = std::get_if<DxfArc>(&body)) {
+      MakeArc(AppendEntity(container, a), *arc);
+    } else if (const auto* circle = std::get_if<DxfCircle>(&body)) {
+      AppendEntity(container, a).SetCircle(circle->centre.x, circle->centre.y, circle->radius);
+    } else if (const auto* point = std::get_if<DxfPointEnt>(&body)) {
+      AppendEntity(container, a).SetPoint(point->location.x, point->location.y, 0, 0, 5.0, std::string(), 0.0);
+    } else if (const auto* ellipse = std::get_if<DxfEllipse>(&body)) {
+      MakeEllipse(AppendEntity(container, a), *ellipse);
+    } else if (const auto* solid = std::get_if<DxfSolid>(&body)) {
+      MakeSolid(AppendEntity(container, a), *solid);
+    } else if (const auto* poly = std::get_if<DxfPolyline>(&body)) {
+      MakePolyline(AppendEntity(container, a), *poly);
+    }
+  }
+  // An entity left without geometry (degenerate input) is dropped.
+  const CCadEntity* last = container.GetAt(container.GetSize() - 1);
+  if (last && !last->GetPath()) container.RemoveLast();
+}
+
+int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target) {
+  DxfLockGuard lock(drawing);
+  DxfDrawingData* dxf = lock.get();
+  if (!dxf) return 0;
+  uint64_t pos = 0;
+  DxfEntHeader header;
+  DxfEntBody body;
+  while (DxfEntListWalk(dxf->entities, &pos, header, body)) ImportDxfEntity(*dxf, target, target, header, body);
+  return 1;
+}
+
+int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target) {
+  DxfLockGuard lock(drawing);
+  if (!lock.get()) return 0;
+  const int result = ImportDxfEntityList(drawing, target);
+  target.RecalcExtents(false);
+  return result;
+}

@@ -1,0 +1,164 @@
+// DXF entities imported into a CAD drawing: geometry by kind, attributes, skipped layers, and files
+// written by other programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/EntityKinds.h"
+#include "cad/model/Layer.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "documents/DxfImport.h"
+#include "documents/dxf/DxfTestSupport.h"
+
+namespace {
+
+using dxftest::Groups;
+
+// Imports the ENTITIES groups (with the given TABLES groups) into the drawing.
+void ImportGroups(CRBKCurves& drawing, const Groups& entities, const Groups& tables = {}) {
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File(tables, entities))), 1);
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+}
+
+std::string Num(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+Groups Line(double x1, double y1, double x2, double y2) {
+  return {{0, "LINE"}, {8, "0"}, {10, Num(x1)}, {20, Num(y1)}, {11, Num(x2)}, {21, Num(y2)}};
+}
+
+Groups Join(std::initializer_list<Groups> parts) {
+  Groups g;
+  for (const Groups& p : parts) g.insert(g.end(), p.begin(), p.end());
+  return g;
+}
+
+TEST(DxfImport, LinesByLength) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, Join({Line(1, 1, 1 + 5e-8, 1 + 4e-8), Line(0, 0, 2e-7, 0), Line(0, 0, 6e-8, 6e-8)}));
+  ASSERT_EQ(drawing.GetSize(), 2);
+  EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_LINE);
+  double x = 0, y = 0;
+  ASSERT_TRUE(drawing.GetAt(0)->GetEndPoint(1, &x, &y));
+  EXPECT_DOUBLE_EQ(x, 2e-7);
+  EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_POINT);
+}
+
+TEST(DxfImport, ArcRunsCounterClockwiseThroughZero) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}, {50, "350"}, {51, "10"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& arc = *drawing.GetAt(0);
+  EXPECT_EQ(arc.GetType(), KIND_ARC);
+  double x = 0, y = 0;
+  ASSERT_TRUE(arc.GetEndPoint(0, &x, &y));
+  EXPECT_NEAR(x, 2 * std::cos(-10 * std::numbers::pi / 180), 1e-9);
+  EXPECT_NEAR(y, -2 * std::sin(10 * std::numbers::pi / 180), 1e-9);
+  const CExtents2D box = arc.GetExtents();
+  EXPECT_NEAR(std::max(box.left, box.right), 2.0, 1e-6);
+  EXPECT_GT(std::min(box.left, box.right), 1.9);
+}
+
+TEST(DxfImport, Attributes) {
+  struct Case {
+    const char* colour;
+    const char* lineweight;
+    const char* ltScale;
+    int wantColour;
+    int wantLineweight;
+    float wantLtScale;
+  };
+  const Case cases[] = {
+      {"256", "25", "0", -1, 125, 0.001f},
+      {"0", "-2", "-0.0005", -2, -1, 0.001f},
+      {"3", "0", "-2.5", 3, -1, 2.5f},
+  };
+  for (const Case& c : cases) {
+    CRBKCurves drawing;
+    Groups line = Line(0, 0, 1, 1);
+    line.insert(line.end(), {{62, c.colour}, {370, c.lineweight}, {48, c.ltScale}});
+    ImportGroups(drawing, line);
+    ASSERT_EQ(drawing.GetSize(), 1) << c.colour;
+    const CCadEntity& e = *drawing.GetAt(0);
+    EXPECT_EQ(e.m_nColor, c.wantColour);
+    EXPECT_EQ(e.m_nLineweight, c.wantLineweight) << c.lineweight;
+    EXPECT_FLOAT_EQ(e.m_fLinetypeScale, c.wantLtScale) << c.ltScale;
+  }
+}
+
+TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
+  const Groups tables = {{0, "TABLE"}, {2, "LAYER"},  {0, "LAYER"}, {2, "WALLS"}, {70, "0"},  {62, "1"},
+                         {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "FROZEN"}, {70, "1"},  {62, "1"},
+                         {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "OFF"},    {70, "0"},  {62, "-1"},
+                         {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+  Groups walls = Line(0, 0, 1, 0), frozen = Line(0, 0, 2, 0), off = Line(0, 0, 3, 0), other = Line(0, 0, 4, 0);
+  walls[1].second = "walls";
+  frozen[1].second = "FROZEN";
+  off[1].second = "OFF";
+  other[1].second = "ELSEWHERE";
+  CRBKCurves drawing;
+  const int wallsIndex = drawing.GetLayerTable()->Add(std::make_unique<CLayer>("Walls"));
+  ImportGroups(drawing, Join({walls, frozen, off, other}), tables);
+  ASSERT_EQ(drawing.GetSize(), 2);
+  EXPECT_EQ(drawing.GetAt(0)->m_nLayer, wallsIndex);
+  EXPECT_EQ(drawing.GetAt(1)->m_nLayer, 0);
+  double x = 0, y = 0;
+  ASSERT_TRUE(drawing.GetAt(1)->GetEndPoint(1, &x, &y));
+  EXPECT_DOUBLE_EQ(x, 4.0);
+}
+
+TEST(DxfImport, SolidIsTheSquareNotABowTie) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
+                         {13, "1"}, {23, "1"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& region = *drawing.GetAt(0);
+  EXPECT_EQ(region.GetType(), KIND_REGION);
+  const CExtents2D box = region.GetExtents();
+  EXPECT_NEAR(std::abs(box.Width()), 1.0, 1e-9);
+  EXPECT_NEAR(std::abs(box.Height()), 1.0, 1e-9);
+}
+
+// Vertices come in file order; a closed polyline gets its closing segment with the last vertex's
+// bulge, and a bulge below 0.0001 gives a straight segment.
+TEST(DxfImport, PolylineInFileOrderWithBulges) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.00005"},
+                         {10, "4"}, {20, "0"}, {10, "4"}, {20, "4"}, {42, "1"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& poly = *drawing.GetAt(0);
+  EXPECT_EQ(poly.GetType(), KIND_POLYLINE);
+  double x = -1, y = -1;
+  ASSERT_TRUE(poly.GetEndPoint(0, &x, &y));
+  EXPECT_DOUBLE_EQ(x, 0.0);
+  EXPECT_DOUBLE_EQ(y, 0.0);
+  EXPECT_EQ(poly.GetPathSegmentCount(), 3);
+  // The closing half circle runs counter-clockwise from (4, 4) to (0, 0) round (2, 2): it reaches
+  // 2 * sqrt(2) left of and above its centre. A reversed walk would bulge to the lower right.
+  const CExtents2D box = poly.GetExtents();
+  const double r = 2.0 * std::sqrt(2.0);
+  EXPECT_NEAR(std::min(box.left, box.right), 2.0 - r, 1e-6);
+  EXPECT_NEAR(std::max(box.top, box.bottom), 2.0 + r, 1e-6);
+  EXPECT_NEAR(std::min(box.top, box.bottom), 0.0, 1e-9);
+  EXPECT_NEAR(std::max(box.left, box.right), 4.0, 1e-9);
+}
+
+TEST(DxfImport, UnknownDrawingAndUnconvertedKindsLeaveEntitiesInPlace) {
+  CRBKCurves drawing;
+  EXPECT_EQ(ImportDxfEntities(HDXFDRAWING{}, drawing), 0);
+  ImportGroups(drawing, Join({Line(0, 0, 1, 0), {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}}}));
+  EXPECT_EQ(drawing.GetSize(), 1);
+  EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_LINE);
+}
+
+}  // namespace
