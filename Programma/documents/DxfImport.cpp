@@ -11,7 +11,9 @@
 #include "cad/model/EntityKinds.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
+#include "cad/model/PointList.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/TextStyle.h"
 #include "documents/dxf/DxfDrawingData.h"
 #include "kernel/GkEdge.h"
 
@@ -114,6 +116,76 @@ void MakePolyline(CCadEntity& e, const DxfPolyline& poly) {
   e.InvalidateCaches();
 }
 
+// Fit splines only: the arrays hold the points backwards. A closed spline repeats its first fit point
+// at the end. The end tangents are scaled by the lengths of the first and last chords.
+void MakeSpline(CCadEntity& e, const DxfSpline& spline) {
+  const bool closed = (spline.flags & 1) != 0;
+  CPointList points;
+  int n = static_cast<int>(spline.nFit);
+  if (closed && n > 0) --n;
+  for (int i = static_cast<int>(spline.nFit) - 1, k = 0; k < n; --i, ++k)
+    points.AddXY(spline.fit[i].x, spline.fit[i].y, 1);
+  if (closed) {
+    e.SetControlSpline(&points);
+    return;
+  }
+  const auto chord = [&](int a, int b) {
+    const CPoint2D &p = *points.GetAt(a), &q = *points.GetAt(b);
+    return std::hypot(q.x - p.x, q.y - p.y);
+  };
+  const double l0 = n >= 2 ? chord(0, 1) : 1.0, l1 = n >= 2 ? chord(n - 2, n - 1) : 1.0;
+  e.SetFitSplineWithTangents(&points, spline.startTangent.x * l0, spline.startTangent.y * l0,
+                             spline.endTangent.x * l1, spline.endTangent.y * l1);
+}
+
+// The CAD alignment code of a DXF justification (72 in the low byte, 73 in the high byte), and
+// whether the text sits at its alignment point rather than its insertion point.
+int TextAlignment(uint16_t justification, bool* atAlignmentPoint) {
+  const int h = justification & 0xFF, v = justification >> 8;
+  static constexpr int kCodes[3][4] = {{2, 13, 10, 7}, {3, 14, 11, 8}, {5, 15, 12, 9}};
+  *atAlignmentPoint = false;
+  if (v < 0 || v > 3) return 2;
+  if (h <= 2) {
+    *atAlignmentPoint = !(h == 0 && v == 0);
+    return kCodes[h][v];
+  }
+  if (h == 4 && v == 0) {
+    *atAlignmentPoint = true;
+    return 4;
+  }
+  return 2;
+}
+
+// Text heights carry the factor 1.5 between a DXF height and a CAD style height, both ways.
+constexpr double kTextHeightFactor = 1.5;
+
+void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
+                   const DxfText& text) {
+  if (text.text.find_last_not_of(" \t\r\n") == std::string::npos) return;
+  CTextStyle style;
+  style.m_strName = "FromDxf";
+  style.m_strFontName = "Arial";
+  double height = kTextHeightFactor * text.height;
+  style.m_fObliqueAngle = 0.0f;
+  style.m_fWidthFactor = static_cast<float>(text.widthFactor > 0.0001 ? text.widthFactor : 1.0);
+  if (const DxfStyleRec* rec = DxfStyleById(dxf, text.styleId)) {
+    if (text.height <= 0.0) height = kTextHeightFactor * rec->lastHeight;
+    if (!rec->name.empty()) style.m_strName = rec->name;
+    const size_t dot = rec->fontFile.find('.');
+    if (dot != std::string::npos) style.m_strFontName = rec->fontFile.substr(0, dot);
+    style.m_fObliqueAngle = static_cast<float>(rec->oblique * kDegToRad);
+    style.m_fWidthFactor = static_cast<float>(rec->widthFactor > 0.0001 ? rec->widthFactor : 1.0);
+    style.m_bBackwards = (rec->genFlags & 2) ? 1 : 0;
+    style.m_bUpsideDown = (rec->genFlags & 4) ? 1 : 0;
+  }
+  style.m_fHeight = static_cast<float>(height);
+  bool atAlignmentPoint = false;
+  const int align = TextAlignment(text.justification, &atAlignmentPoint);
+  const DxfPoint& p = atAlignmentPoint ? text.alignment : text.insertion;
+  AppendEntity(container, a).SetText(text.text, CPoint2D(p.x, p.y), text.rotation * kDegToRad, 0.0, height, align,
+                                     style);
+}
+
 bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
 
 bool IsConvertedKind(uint16_t kind) {
@@ -125,6 +197,8 @@ bool IsConvertedKind(uint16_t kind) {
     case DXF_ENT_ARC:
     case DXF_ENT_SOLID:
     case DXF_ENT_POLYLINE:
+    case DXF_ENT_SPLINE:
+    case DXF_ENT_TEXT:
       return true;
     default:
       return false;
@@ -156,6 +230,10 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
       MakeSolid(AppendEntity(container, a), *solid);
     } else if (const auto* poly = std::get_if<DxfPolyline>(&body)) {
       MakePolyline(AppendEntity(container, a), *poly);
+    } else if (const auto* spline = std::get_if<DxfSpline>(&body)) {
+      if (spline->nFit >= 2) MakeSpline(AppendEntity(container, a), *spline);
+    } else if (const auto* text = std::get_if<DxfText>(&body)) {
+      ImportDxfText(dxf, container, a, *text);
     }
   }
   // An entity left without geometry (degenerate input) is dropped.

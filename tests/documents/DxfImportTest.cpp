@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "cad/model/CadEntity.h"
+#include "cad/model/EntityData.h"
 #include "cad/model/EntityKinds.h"
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
@@ -159,6 +160,59 @@ TEST(DxfImport, UnknownDrawingAndUnconvertedKindsLeaveEntitiesInPlace) {
   ImportGroups(drawing, Join({Line(0, 0, 1, 0), {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}}}));
   EXPECT_EQ(drawing.GetSize(), 1);
   EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_LINE);
+}
+
+}  // namespace
+
+namespace {
+
+struct TextCase {
+  const char* h72;
+  const char* v73;
+  int align;
+  double x, y;  // the expected position
+};
+
+TEST(DxfImport, TextAlignmentPositionAndHeight) {
+  const TextCase cases[] = {
+      {"0", "0", 2, 1, 2}, {"1", "2", 11, 5, 6}, {"3", "0", 2, 1, 2}, {"2", "3", 9, 5, 6}, {"4", "0", 4, 5, 6},
+  };
+  for (const TextCase& c : cases) {
+    CRBKCurves drawing;
+    ImportGroups(drawing, {{0, "TEXT"}, {8, "0"}, {62, "3"}, {10, "1"}, {20, "2"}, {11, "5"}, {21, "6"},
+                           {40, "2.5"}, {1, "Wing"}, {72, c.h72}, {73, c.v73}});
+    ASSERT_EQ(drawing.GetSize(), 1) << c.h72 << "/" << c.v73;
+    const CCadEntity& e = *drawing.GetAt(0);
+    ASSERT_EQ(e.GetType(), KIND_TEXT);
+    const CTextData* t = e.GetTextData();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_nAlign, c.align) << c.h72 << "/" << c.v73;
+    EXPECT_DOUBLE_EQ(t->m_ptInsert.x, c.x) << c.h72 << "/" << c.v73;
+    EXPECT_DOUBLE_EQ(t->m_ptInsert.y, c.y);
+    EXPECT_FLOAT_EQ(t->m_Style.m_fHeight, 3.75f);
+    EXPECT_EQ(t->m_strText, "Wing");
+    EXPECT_EQ(e.m_nColor, 3);
+  }
+  CRBKCurves blank;
+  ImportGroups(blank, {{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2.5"}, {1, "   "}});
+  EXPECT_EQ(blank.GetSize(), 0);
+}
+
+// Fit points come in file order; the end tangents are scaled by the end chords.
+TEST(DxfImport, FitSplineThroughItsPoints) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {74, "3"}, {12, "1"}, {22, "0"}, {13, "1"},
+                         {23, "0"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "2"}, {11, "10"}, {21, "0"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& e = *drawing.GetAt(0);
+  EXPECT_EQ(e.GetType(), KIND_SPLINE);
+  double x = -1, y = -1;
+  ASSERT_TRUE(e.GetEndPoint(0, &x, &y));
+  EXPECT_NEAR(x, 0.0, 1e-9);
+  ASSERT_TRUE(e.GetEndPoint(1, &x, &y));
+  EXPECT_NEAR(x, 10.0, 1e-9);
+  const CExtents2D box = e.GetExtents();
+  EXPECT_NEAR(std::max(box.top, box.bottom), 2.0, 0.05);
 }
 
 }  // namespace
