@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityKinds.h"
 #include "cad/model/Linetype.h"
@@ -186,6 +187,27 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
                                      style);
 }
 
+// The CAD block definition of an INSERT's block in the target's block table, made from the DXF block
+// when the table has none; null when the DXF block is missing or empty. A definition is made before
+// its contents are converted, so a block that inserts itself finds it and the nesting ends.
+CBlockDef* BlockDefinitionOf(DxfDrawingData& dxf, CRBKCurves& target, const DxfInsert& insert) {
+  DxfBlockEntry* block = insert.blockId != DXF_BLOCK_UNRESOLVED ? DxfBlockById(dxf, insert.blockId)
+                                                                : DxfFindBlock(dxf, insert.blockName);
+  CBlockTable* table = target.GetBlockTable();
+  if (!block || block->entities.count == 0 || !table) return nullptr;
+  if (CBlockDef* def = table->Find(block->rec.name)) return def;
+  CBlockDef* def = table->AddSorted(target, block->rec.name);
+  if (!def) return nullptr;
+  def->m_ptBase = CPoint2D(block->rec.base.x, block->rec.base.y);
+  def->m_strText2 = block->rec.name2;
+  uint64_t pos = 0;
+  DxfEntHeader header;
+  DxfEntBody body;
+  while (DxfEntListWalk(block->entities, &pos, header, body))
+    ImportDxfEntity(dxf, *def->m_pEntities, target, header, body);
+  return def;
+}
+
 bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
 
 bool IsConvertedKind(uint16_t kind) {
@@ -199,6 +221,7 @@ bool IsConvertedKind(uint16_t kind) {
     case DXF_ENT_POLYLINE:
     case DXF_ENT_SPLINE:
     case DXF_ENT_TEXT:
+    case DXF_ENT_INSERT:
       return true;
     default:
       return false;
@@ -209,7 +232,6 @@ bool IsConvertedKind(uint16_t kind) {
 
 void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target, const DxfEntHeader& header,
                      const DxfEntBody& body) {
-  (void)target;
   if (header.reserved != 0) return;
   if (IsConvertedKind(header.kind)) {
     const DxfLayerRec* layer = DxfLayerById(dxf, header.layerId);
@@ -234,6 +256,11 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
       if (spline->nFit >= 2) MakeSpline(AppendEntity(container, a), *spline);
     } else if (const auto* text = std::get_if<DxfText>(&body)) {
       ImportDxfText(dxf, container, a, *text);
+    } else if (const auto* insert = std::get_if<DxfInsert>(&body)) {
+      if (const CBlockDef* def = BlockDefinitionOf(dxf, target, *insert))
+        AppendEntity(container, a)
+            .CreateBlockInsert(*def, false, target, CPoint2D(insert->insertion.x, insert->insertion.y), 0.0, 0.0,
+                               insert->xScale, insert->yScale, insert->rotation * kDegToRad, false);
     }
   }
   // An entity left without geometry (degenerate input) is dropped.

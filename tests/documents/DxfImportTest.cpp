@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 
+#include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityData.h"
 #include "cad/model/EntityKinds.h"
@@ -213,6 +214,84 @@ TEST(DxfImport, FitSplineThroughItsPoints) {
   EXPECT_NEAR(x, 10.0, 1e-9);
   const CExtents2D box = e.GetExtents();
   EXPECT_NEAR(std::max(box.top, box.bottom), 2.0, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+Groups Block(const char* name, double bx, double by, const Groups& entities) {
+  Groups g = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, Num(bx)}, {20, Num(by)}, {30, "0"}, {3, name}};
+  g.insert(g.end(), entities.begin(), entities.end());
+  g.push_back({0, "ENDBLK"});
+  return g;
+}
+
+Groups Insert(const char* name, double x, double y, const char* colour) {
+  return {{0, "INSERT"}, {8, "0"}, {62, colour}, {2, name}, {10, Num(x)}, {20, Num(y)},
+          {41, "2"},     {42, "2"}, {50, "90"}};
+}
+
+// Block A inserts B, which comes after it; B's by-block line stays by block. The definition made
+// while A is converted is the one every later insert uses.
+TEST(DxfImport, InsertsMakeTheirBlockDefinitions) {
+  Groups lineByBlock = Line(0, 0, 1, 0);
+  lineByBlock.push_back({62, "0"});
+  const Groups blocks = Join({Block("A", 0, 0, Insert("B", 5, 0, "1")), Block("B", 1, 1, lineByBlock),
+                              Block("EMPTY", 0, 0, {})});
+  const Groups entities = Join({Insert("A", 10, 20, "256"), Insert("B", 0, 0, "3"), Insert("EMPTY", 0, 0, "3"),
+                                Insert("MISSING", 0, 0, "3")});
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 2);
+  EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_BLOCK_INSERT);
+  EXPECT_EQ(drawing.GetAt(0)->GetBlockInsertName(), "A");
+  EXPECT_EQ(drawing.GetAt(1)->GetBlockInsertName(), "B");
+  EXPECT_EQ(drawing.GetAt(1)->m_nColor, 3);
+  const CPoint2D at = drawing.GetAt(0)->GetBlockInsertPoint();
+  EXPECT_NEAR(at.x, 10.0, 1e-9);
+  EXPECT_NEAR(at.y, 20.0, 1e-9);
+  EXPECT_NEAR(drawing.GetAt(0)->GetBlockInsertRotation(), std::numbers::pi / 2, 1e-12);
+  double sx = 0, sy = 0;
+  drawing.GetAt(0)->GetBlockInsertScale(&sx, &sy);
+  EXPECT_DOUBLE_EQ(sx, 2.0);
+
+  const CBlockTable& table = *drawing.GetBlockTable();
+  ASSERT_EQ(table.GetCount(), 2);
+  const CBlockDef* a = table.Find("A");
+  const CBlockDef* b = table.Find("B");
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->m_pEntities->GetSize(), 1);
+  EXPECT_EQ(a->m_pEntities->GetAt(0)->GetBlockInsertDef(), b);
+  EXPECT_EQ(a->m_pEntities->GetAt(0)->m_nColor, 1);
+  ASSERT_EQ(b->m_pEntities->GetSize(), 1);
+  EXPECT_EQ(b->m_pEntities->GetAt(0)->GetType(), KIND_LINE);
+  EXPECT_EQ(b->m_pEntities->GetAt(0)->m_nColor, -2);
+  EXPECT_DOUBLE_EQ(b->m_ptBase.x, 1.0);
+  // The second insert of B sits at the origin scaled 2 and turned 90 degrees: the line from the base
+  // point (1, 1) to (1, 0) lies at (0, 0)..(2, 0) turned, so x stays at 0 and y runs 0..-2.
+  const CExtents2D box = drawing.GetAt(1)->GetExtents();
+  EXPECT_NEAR(std::min(box.top, box.bottom), -2.0, 1e-9);
+  EXPECT_NEAR(std::max(box.top, box.bottom), 0.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A block that inserts itself finds its own definition and the nesting ends.
+TEST(DxfImport, SelfInsertingBlockEnds) {
+  const Groups blocks = Block("S", 0, 0, Join({Line(0, 0, 1, 0), Insert("S", 2, 0, "256")}));
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, Insert("S", 0, 0, "256"), {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CBlockDef* s = drawing.GetBlockTable()->Find("S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_pEntities->GetSize(), 2);
 }
 
 }  // namespace
