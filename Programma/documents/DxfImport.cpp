@@ -188,24 +188,14 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
 }
 
 // The CAD block definition of an INSERT's block in the target's block table, made from the DXF block
-// when the table has none; null when the DXF block is missing or empty. A definition is made before
-// its contents are converted, so a block that inserts itself finds it and the nesting ends.
+// when the table has none; null when the DXF block is missing or empty.
 CBlockDef* BlockDefinitionOf(DxfDrawingData& dxf, CRBKCurves& target, const DxfInsert& insert) {
   DxfBlockEntry* block = insert.blockId != DXF_BLOCK_UNRESOLVED ? DxfBlockById(dxf, insert.blockId)
                                                                 : DxfFindBlock(dxf, insert.blockName);
   CBlockTable* table = target.GetBlockTable();
   if (!block || block->entities.count == 0 || !table) return nullptr;
   if (CBlockDef* def = table->Find(block->rec.name)) return def;
-  CBlockDef* def = table->AddSorted(target, block->rec.name);
-  if (!def) return nullptr;
-  def->m_ptBase = CPoint2D(block->rec.base.x, block->rec.base.y);
-  def->m_strText2 = block->rec.name2;
-  uint64_t pos = 0;
-  DxfEntHeader header;
-  DxfEntBody body;
-  while (DxfEntListWalk(block->entities, &pos, header, body))
-    ImportDxfEntity(dxf, *def->m_pEntities, target, header, body);
-  return def;
+  return MakeDxfBlockDefinition(dxf, target, *block);
 }
 
 bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
@@ -266,6 +256,20 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
   // An entity left without geometry (degenerate input) is dropped.
   const CCadEntity* last = container.GetAt(container.GetSize() - 1);
   if (last && !last->GetPath()) container.RemoveLast();
+}
+
+CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const DxfBlockEntry& block) {
+  CBlockTable* table = target.GetBlockTable();
+  CBlockDef* def = table ? table->AddSorted(target, block.rec.name) : nullptr;
+  if (!def) return nullptr;
+  def->m_ptBase = CPoint2D(block.rec.base.x, block.rec.base.y);
+  def->m_strText2 = block.rec.name2;
+  uint64_t pos = 0;
+  DxfEntHeader header;
+  DxfEntBody body;
+  while (DxfEntListWalk(block.entities, &pos, header, body))
+    ImportDxfEntity(dxf, *def->m_pEntities, target, header, body);
+  return def;
 }
 
 int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target) {

@@ -3,7 +3,9 @@
 
 #include "documents/dxf/DxfDrawing.h"
 
+class CBlockDef;
 class CRBKCurves;
+struct DxfBlockEntry;
 struct DxfDrawingData;
 
 // Walks the ENTITIES list of the drawing into the target: 1 when the drawing was locked and walked,
@@ -16,3 +18,8 @@ int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target);
 // definitions.
 void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target, const DxfEntHeader& header,
                      const DxfEntBody& body);
+
+// A new definition of the DXF block in the target's block table, its entities converted into it;
+// null when the table has none or already holds the name. Made before its contents are converted, so
+// a block that inserts itself finds it and the nesting ends.
+CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const DxfBlockEntry& block);
