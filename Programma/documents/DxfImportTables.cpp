@@ -102,3 +102,26 @@ int ImportDxfBlocks(HDXFDRAWING drawing, CRBKCurves& target, bool replace) {
   }
   return 1;
 }
+
+int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale) {
+  CLinetypeTable* linetypes = target.GetLinetypeTable();
+  CTextStyleTable* styles = target.GetTextStyleTable();
+  CNameTable* layers = target.GetLayerTable();
+  if (!linetypes || !styles || !layers) return 0;
+  if (!ImportDxfLinetypes(drawing, *linetypes, ltScale, replace)) return 0;
+  if (linetypes->GetCount() == 0) {
+    CLinetypeDef solid("Solid");
+    solid.m_strDescription = "Solid line";
+    linetypes->Add(solid);
+  }
+  if (!ImportDxfTextStyles(drawing, *styles, replace)) return 0;
+  if (styles->GetCount() == 0) {
+    CTextStyle standard;
+    standard.m_strName = "Standard";
+    styles->Add(standard);
+  }
+  if (!ImportDxfLayers(drawing, *linetypes, *layers, replace)) return 0;
+  if (layers->GetCount() == 0) layers->AddCopy(CLayer("0"), false);
+  ImportDxfBlocks(drawing, target, replace);
+  return ImportDxfEntities(drawing, target);
+}

@@ -19,3 +19,8 @@ int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replac
 int ImportDxfLayers(HDXFDRAWING drawing, const CLinetypeTable& linetypes, CNameTable& layers, bool replace);
 // A definition for every DXF block with entities; 0 also when the drawing has no block table.
 int ImportDxfBlocks(HDXFDRAWING drawing, CRBKCurves& target, bool replace);
+
+// The whole DXF drawing into the CAD drawing: linetypes, text styles, layers (each table given its
+// default entry when it comes out empty: linetype "Solid", text style "Standard", layer "0"), blocks,
+// then the entities. ltScale receives the DXF linetype scale. 1 on success.
+int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale);

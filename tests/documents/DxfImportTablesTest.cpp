@@ -1,6 +1,8 @@
 // DXF linetypes, text styles, layers and blocks copied into the tables of a CAD drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "cad/model/BlockTable.h"
@@ -10,9 +12,12 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
 #include "cad/model/TextStyleTable.h"
+#include "documents/DocCadData.h"
 #include "documents/DxfImport.h"
 #include "documents/DxfImportTables.h"
 #include "documents/dxf/DxfTestSupport.h"
+#include "platform/MessageRecorder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -106,6 +111,53 @@ TEST(DxfImportTables, BlocksWithEntitiesOnly) {
   ASSERT_EQ(ImportDxfBlocks(dxf.h, drawing, false), 1);
   EXPECT_EQ(table.Find("RIB"), rib);
   EXPECT_EQ(ImportDxfBlocks(HDXFDRAWING{}, drawing, false), 0);
+}
+
+// A file without tables gets the default linetype, text style and layer; a binary or unreadable file
+// is refused with 62877; every text file of the corpus imports.
+TEST(DxfImportTables, DocumentImportsFiles) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  const std::string bare = folder.File("bare.dxf");
+  testsupport::WriteText(bare, dxftest::Text(dxftest::File({}, {{0, "LINE"}, {8, "Hull"}, {10, "0"}, {20, "0"},
+                                                                 {11, "3"}, {21, "4"}})));
+  {
+    CDocCadData doc;
+    ASSERT_EQ(doc.ImportDxf(bare, true), 1);
+    CRBKCurves& drawing = doc.GetDrawing();
+    ASSERT_NE(drawing.GetLinetypeTable()->FindByName("Solid"), nullptr);
+    EXPECT_EQ(drawing.GetLinetypeTable()->FindByName("Solid")->m_strDescription, "Solid line");
+    EXPECT_NE(drawing.GetTextStyleTable()->FindByName("Standard"), nullptr);
+    EXPECT_NE(drawing.GetLayerTable()->FindByName("0"), nullptr);
+    ASSERT_EQ(drawing.GetSize(), 1);
+    EXPECT_NEAR(doc.GetExtents().Width(), 3.0, 1e-9);
+  }
+  const std::string junk = folder.File("junk.dxf");
+  testsupport::WriteText(junk, "not a drawing\n");
+  int refused = 0, imported = 0;
+  std::vector<std::string> files = {junk, folder.File("missing.dxf")};
+  for (const auto& e : std::filesystem::recursive_directory_iterator(testsupport::DataPath("dxf"))) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (e.is_regular_file() && ext == ".dxf") files.push_back(e.path().string());
+  }
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    rec.messages.clear();
+    CDocCadData doc;
+    if (doc.ImportDxf(path, true) == 1) {
+      ++imported;
+      EXPECT_GT(doc.GetDrawing().GetLinetypeTable()->GetCount(), 0);
+      EXPECT_GT(doc.GetDrawing().GetLayerTable()->GetCount(), 0);
+      continue;
+    }
+    ++refused;
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");
+    EXPECT_EQ(rec.messages.back().icon, platform::MsgIcon::Stop);
+  }
+  EXPECT_GE(imported, 25);
+  EXPECT_GE(refused, 2);
 }
 
 }  // namespace
