@@ -1,7 +1,9 @@
 // CDocCadData: a DXF file imported into the model's drawing.
+#include <filesystem>
 #include <string>
 
 #include "cad/model/RBKCurves.h"
+#include "cad/tables/TableLibraries.h"
 #include "documents/DocCadData.h"
 #include "documents/DxfImportTables.h"
 #include "documents/dxf/DxfDrawing.h"
@@ -42,4 +44,26 @@ int CDocCadData::ImportDxf(const std::string& path, bool replace) {
   drawing.RecalcExtents(false);
   drawing.GetExtents(m_rcExtents, false);
   return 1;
+}
+
+int CDocCadData::OpenDxf(const std::string& path, bool replace) {
+  ResetOpenGuards();
+  platform::WaitCursor wait;
+  if (m_pDrawing && replace) {
+    const std::string name = m_pDrawing->m_strUnitName, abbrev = m_pDrawing->m_strUnitAbbrev;
+    const double mmPerUnit = m_pDrawing->m_dMmPerUnit;
+    m_pDrawing = NewDrawing();
+    m_pDrawing->SetUnits(name, abbrev, mmPerUnit);
+  }
+  const int result = ImportDxf(path, replace);
+  if (result) {
+    m_strPath = std::filesystem::path(path).replace_extension(".ts1").string();
+    MergeIntoSymbolLibrary(m_Symbols);
+    m_ColorTable.FlagUsedColors(GetDrawing());
+    m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
+    if (m_UndoStack.GetUndoCount() == 0) PushUndo();
+  }
+  m_nModified = m_nBackupCount = 0;
+  FitKernelPrecision();
+  return result;
 }

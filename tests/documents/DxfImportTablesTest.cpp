@@ -160,4 +160,28 @@ TEST(DxfImportTables, DocumentImportsFiles) {
   EXPECT_GE(refused, 2);
 }
 
+// Opening replaces the drawing, keeping its units, and names the model after the file with ".ts1";
+// opening without replace adds to the drawing.
+TEST(DxfImportTables, OpenDxfAsTheModelsDrawing) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  const std::string wing = folder.File("wing.dxf");
+  testsupport::WriteText(wing, dxftest::Text(dxftest::File({}, {{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                                                 {40, "2"}})));
+  CDocCadData doc;
+  doc.GetDrawing().SetUnits("inch", "in", 25.4);
+  doc.GetDrawing().AddPolyline(0, 1, 0, -1, 1.0, nullptr);
+  ASSERT_NE(doc.OpenDxf(wing, true), 0);
+  EXPECT_EQ(doc.m_strPath, folder.File("wing.ts1"));
+  EXPECT_EQ(doc.GetDrawing().m_strUnitName, "inch");
+  EXPECT_DOUBLE_EQ(doc.GetDrawing().m_dMmPerUnit, 25.4);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 1);
+  EXPECT_FALSE(doc.IsModified());
+  ASSERT_NE(doc.OpenDxf(wing, false), 0);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 2);
+  EXPECT_EQ(doc.OpenDxf(folder.File("none.dxf"), true), 0);
+  ASSERT_FALSE(rec.messages.empty());
+  EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");
+}
+
 }  // namespace
