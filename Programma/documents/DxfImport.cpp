@@ -9,6 +9,8 @@
 
 #include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityKinds.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
@@ -198,6 +200,21 @@ CBlockDef* BlockDefinitionOf(DxfDrawingData& dxf, CRBKCurves& target, const DxfI
   return MakeDxfBlockDefinition(dxf, target, *block);
 }
 
+// The vertices in file order; the arrow size of the leader, else the drawing's. Nothing with fewer than
+// two vertices or without an arrow size.
+void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
+                     const DxfLeader& leader) {
+  CPointList points;
+  for (uint32_t i = leader.vertices ? leader.nVertices : 0; i > 0; --i)
+    points.AddXY(leader.vertices[i - 1].x, leader.vertices[i - 1].y, 1);
+  const double arrowSize = leader.arrowSize > 1e-6 ? leader.arrowSize : dxf.arrowSize;
+  if (points.GetSize() < 2 || arrowSize < 1e-6) return;
+  CDimStyle style;
+  style.m_fArrowSize = static_cast<float>(arrowSize);
+  style.m_nArrow3 = 1;  // "CLOSEDBLANK"
+  AppendEntity(container, a).CreateLeader(points, leader.pathType == 1, style, CLeaderOptions());
+}
+
 bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
 
 bool IsConvertedKind(uint16_t kind) {
@@ -212,6 +229,7 @@ bool IsConvertedKind(uint16_t kind) {
     case DXF_ENT_SPLINE:
     case DXF_ENT_TEXT:
     case DXF_ENT_INSERT:
+    case DXF_ENT_LEADER:
       return true;
     default:
       return false;
@@ -246,6 +264,8 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
       if (spline->nFit >= 2) MakeSpline(AppendEntity(container, a), *spline);
     } else if (const auto* text = std::get_if<DxfText>(&body)) {
       ImportDxfText(dxf, container, a, *text);
+    } else if (const auto* leader = std::get_if<DxfLeader>(&body)) {
+      ImportDxfLeader(dxf, container, a, *leader);
     } else if (const auto* insert = std::get_if<DxfInsert>(&body)) {
       if (const CBlockDef* def = BlockDefinitionOf(dxf, target, *insert))
         AppendEntity(container, a)

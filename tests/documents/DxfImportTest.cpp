@@ -10,6 +10,8 @@
 
 #include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityData.h"
 #include "cad/model/EntityKinds.h"
 #include "cad/model/Layer.h"
@@ -292,6 +294,33 @@ TEST(DxfImport, SelfInsertingBlockEnds) {
   const CBlockDef* s = drawing.GetBlockTable()->Find("S");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->m_pEntities->GetSize(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A LEADER keeps its vertices in file order and takes the drawing's arrow size when it has none.
+TEST(DxfImport, LeaderInFileOrder) {
+  const Groups header = {{9, "$DIMASZ"}, {40, "0.5"}};
+  const Groups leader = {{0, "LEADER"}, {8, "0"}, {71, "1"}, {72, "0"}, {76, "3"}, {10, "0"}, {20, "0"}, {30, "0"},
+                         {10, "4"},     {20, "3"}, {30, "0"}, {10, "8"}, {20, "3"}, {30, "0"}};
+  const Groups lone = {{0, "LEADER"}, {8, "0"}, {76, "1"}, {10, "0"}, {20, "0"}, {30, "0"}};
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, Join({leader, lone}), header))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& e = *drawing.GetAt(0);
+  EXPECT_EQ(e.GetType(), KIND_DIM_LEADER);
+  const CLeaderData* data = e.GetLeaderData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->GetSize(), 3);
+  EXPECT_DOUBLE_EQ(data->GetAt(0)->x, 0.0);
+  EXPECT_DOUBLE_EQ(data->GetAt(2)->x, 8.0);
+  EXPECT_EQ(data->m_bSpline, 0);
+  EXPECT_FLOAT_EQ(data->m_pStyle->m_fArrowSize, 0.5f);
+  EXPECT_EQ(data->m_pStyle->m_nArrow3, 1);
 }
 
 }  // namespace
