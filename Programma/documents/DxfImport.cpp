@@ -215,6 +215,56 @@ void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const Imp
   AppendEntity(container, a).CreateLeader(points, leader.pathType == 1, style, CLeaderOptions());
 }
 
+CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
+
+// The container's dimension style of the DIMENSION's style name, else its first style, else the
+// defaults of a new style. The DIMENSION is rebuilt from its definition points; its block's entities
+// are not copied. Types not in the table give nothing.
+void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
+                        const DxfDimension& dim) {
+  const DxfBlockEntry* block = DxfBlockById(dxf, dim.blockId);
+  if (!block || block->entities.count == 0) return;
+  CDimStyle style;
+  if (const CDimStyleTable* table = container.GetDimStyleTable()) {
+    const CDimStyle* found = table->FindByName(dim.dimStyleName);
+    if (!found) found = table->GetAt(0);
+    if (found) style = *found;
+  }
+  const double textAngle = dim.textRotation * kDegToRad;
+  const uint8_t angleSet = std::abs(dim.textRotation) > kTiny ? 1 : 0;
+  switch (dim.dimType) {
+    case 0:
+    case 1: {
+      const int orientation = dim.dimType == 1 ? 3 : (std::abs(dim.rotation) <= kTiny ? 1 : 2);
+      AppendEntity(container, a).CreateLinearDim(P(dim.def13), P(dim.def14), P(dim.defPoint),
+                                                 dim.rotation * kDegToRad, orientation, textAngle, true, dim.text,
+                                                 style);
+      break;
+    }
+    case 6:
+    case 70:
+      AppendEntity(container, a).CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14),
+                                                   dim.dimType == 70 ? 1 : 2, textAngle, angleSet, dim.text, style);
+      break;
+    case 5:
+      AppendEntity(container, a).CreateAngularDim(P(dim.def15), P(dim.def13), P(dim.def14), P(dim.defPoint),
+                                                  textAngle, angleSet != 0, dim.text, style);
+      break;
+    case 132:
+      AppendEntity(container, a).CreateRadialDim(P(dim.defPoint), P(dim.def15), P(dim.textMid), textAngle, angleSet,
+                                                 dim.text, style, 0);
+      break;
+    case 131: {
+      const CPoint2D centre((dim.defPoint.x + dim.def15.x) / 2.0, (dim.defPoint.y + dim.def15.y) / 2.0);
+      AppendEntity(container, a).CreateRadialDim(centre, P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text,
+                                                 style, 1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
 
 bool IsConvertedKind(uint16_t kind) {
@@ -230,6 +280,7 @@ bool IsConvertedKind(uint16_t kind) {
     case DXF_ENT_TEXT:
     case DXF_ENT_INSERT:
     case DXF_ENT_LEADER:
+    case DXF_ENT_DIMENSION:
       return true;
     default:
       return false;
@@ -264,6 +315,8 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
       if (spline->nFit >= 2) MakeSpline(AppendEntity(container, a), *spline);
     } else if (const auto* text = std::get_if<DxfText>(&body)) {
       ImportDxfText(dxf, container, a, *text);
+    } else if (const auto* dim = std::get_if<DxfDimension>(&body)) {
+      ImportDxfDimension(dxf, container, a, *dim);
     } else if (const auto* leader = std::get_if<DxfLeader>(&body)) {
       ImportDxfLeader(dxf, container, a, *leader);
     } else if (const auto* insert = std::get_if<DxfInsert>(&body)) {

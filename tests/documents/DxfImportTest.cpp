@@ -324,3 +324,34 @@ TEST(DxfImport, LeaderInFileOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+Groups Dimension(const char* type, const char* block) {
+  return {{0, "DIMENSION"}, {8, "0"},   {2, block},  {10, "0"}, {20, "5"}, {30, "0"}, {11, "5"}, {21, "6"},
+          {31, "0"},        {70, type}, {3, "NONE"}, {13, "0"}, {23, "0"}, {33, "0"}, {14, "10"}, {24, "0"},
+          {34, "0"}};
+}
+
+// Rotated dimensions are rebuilt from their definition points; types the table does not hold (the
+// type is compared whole) and dimensions without their block give nothing.
+TEST(DxfImport, DimensionsByType) {
+  const Groups blocks = Block("*D1", 0, 0, Line(0, 0, 10, 0));
+  const Groups entities = Join({Dimension("0", "*D1"), Dimension("2", "*D1"), Dimension("32", "*D1"),
+                                Dimension("160", "*D1"), Dimension("0", "*D9"), Line(0, 0, 1, 1)});
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 2);
+  const CCadEntity& dim = *drawing.GetAt(0);
+  EXPECT_EQ(dim.GetType(), KIND_DIM_LINEAR);
+  const CLinearDimData* data = dim.GetLinearDimData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_DOUBLE_EQ(data->m_ptOrigin2.x, 10.0);
+  EXPECT_EQ(data->m_nOrientation, 1);
+  EXPECT_NEAR(data->m_dMeasurement, 10.0, 1e-9);
+  EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_LINE);
+}
+
+}  // namespace
