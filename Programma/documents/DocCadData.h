@@ -66,6 +66,14 @@ class CDocCadData : public IEmbeddedModel {
   // Empties the symbol list and fills it with the symbols that the drawing's live symbol points
   // (point kind 1) name by their labels, each once: the library's symbol, else the list's own.
   void RefillUsedSymbols();
+  // Opens a DXF file as the model's drawing: with replace a new drawing keeping the units of the one it
+  // replaces, else the file is imported into the present drawing. On success the model's path is the
+  // DXF path with the extension ".ts1". Both counters become 0.
+  int OpenDxf(const std::string& path, bool replace);
+  // Reads a DXF file and imports its tables, blocks and entities into the drawing (replace: imported
+  // entries replace those of the same name); the drawing's extents become the model's. A file that
+  // cannot be read shows 62877 and gives 0.
+  int ImportDxf(const std::string& path, bool replace);
   // The 9 header bytes: "ts1" + version + 0.
   void WriteHeader(platform::CBinaryStream& file);
   // Ok when the header is "ts1V..." of a version this program reads (version receives it);

@@ -1,0 +1,25 @@
+// Conversion of the entities of an in-memory DXF drawing into entities of a CAD drawing.
+#pragma once
+
+#include "documents/dxf/DxfDrawing.h"
+
+class CBlockDef;
+class CRBKCurves;
+struct DxfBlockEntry;
+struct DxfDrawingData;
+
+// Walks the ENTITIES list of the drawing into the target: 1 when the drawing was locked and walked,
+// 0 when it cannot be locked.
+int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target);
+int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target);
+
+// Converts one entity of the locked drawing into the container drawing (the target drawing at top
+// level, a block definition's drawing for the contents of a block); the target receives new block
+// definitions.
+void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target, const DxfEntHeader& header,
+                     const DxfEntBody& body);
+
+// A new definition of the DXF block in the target's block table, its entities converted into it;
+// null when the table has none or already holds the name. Made before its contents are converted, so
+// a block that inserts itself finds it and the nesting ends.
+CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const DxfBlockEntry& block);

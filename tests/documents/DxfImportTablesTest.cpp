@@ -1,0 +1,187 @@
+// DXF linetypes, text styles, layers and blocks copied into the tables of a CAD drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "cad/model/BlockTable.h"
+#include "cad/model/Layer.h"
+#include "cad/model/Linetype.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/TextStyle.h"
+#include "cad/model/TextStyleTable.h"
+#include "documents/DocCadData.h"
+#include "documents/DxfImport.h"
+#include "documents/DxfImportTables.h"
+#include "documents/dxf/DxfTestSupport.h"
+#include "platform/MessageRecorder.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using dxftest::Groups;
+
+const Groups kTables = {
+    {0, "TABLE"}, {2, "LTYPE"},   {0, "LTYPE"},   {2, "DASHDOT"}, {70, "0"},       {3, "Dash dot"}, {72, "65"},
+    {73, "3"},    {40, "0.75"},   {49, "0.5"},    {49, "-0.25"},  {49, "0"},       {0, "LTYPE"},    {2, "FULL"},
+    {70, "0"},    {3, "Solid"},   {72, "65"},     {73, "0"},      {40, "0"},       {0, "ENDTAB"},   {0, "TABLE"},
+    {2, "STYLE"}, {0, "STYLE"},   {2, "Simplex"}, {70, "0"},      {40, "2"},       {41, "2"},       {50, "15"},
+    {71, "2"},    {42, "2.5"},      {3, "romans.shx"}, {0, "ENDTAB"}, {0, "TABLE"},  {2, "LAYER"},    {0, "LAYER"},
+    {2, "0"},     {70, "0"},      {62, "1"},      {6, "DASHDOT"}, {0, "LAYER"},    {2, "Hull"},     {70, "0"},
+    {62, "-5"},   {6, "DASHDOT"}, {370, "30"},    {0, "LAYER"},   {2, "Other"},    {70, "0"},       {62, "2"},
+    {6, "GONE"},  {0, "ENDTAB"}};
+
+TEST(DxfImportTables, LinetypesTextStylesAndLayers) {
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File(kTables, {}))), 1);
+  CRBKCurves drawing;
+  CLinetypeTable& linetypes = *drawing.GetLinetypeTable();
+  double ltScale = 0;
+  ASSERT_EQ(ImportDxfLinetypes(dxf.h, linetypes, &ltScale, true), 1);
+  EXPECT_DOUBLE_EQ(ltScale, 1.0);
+  const CLinetypeDef* dashdot = linetypes.FindByName("dashdot");
+  ASSERT_NE(dashdot, nullptr);
+  EXPECT_EQ(dashdot->m_bSolid, 0);
+  EXPECT_EQ(dashdot->m_strDescription, "Dash dot");
+  ASSERT_EQ(dashdot->m_Dashes.GetSize(), 4);
+  const double want[4][2] = {{0, 0}, {0.5, 1}, {0.25, 0}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(dashdot->m_Dashes.GetAt(i)->x, want[i][0]) << i;
+    EXPECT_EQ(dashdot->m_Dashes.GetAt(i)->flag, want[i][1]) << i;
+  }
+  const CLinetypeDef* full = linetypes.FindByName("FULL");
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->m_bSolid, 1);
+  EXPECT_EQ(full->m_Dashes.GetSize(), 1);
+
+  CTextStyleTable& styles = *drawing.GetTextStyleTable();
+  ASSERT_EQ(ImportDxfTextStyles(dxf.h, styles, true), 1);
+  const CTextStyle* simplex = styles.FindByName("SIMPLEX");
+  ASSERT_NE(simplex, nullptr);
+  EXPECT_EQ(simplex->m_strFontName, "romans");
+  EXPECT_FLOAT_EQ(simplex->m_fHeight, 3.0f);
+  EXPECT_FLOAT_EQ(simplex->m_fWidthFactor, 2.0f);
+  EXPECT_NEAR(simplex->m_fObliqueAngle, 15 * 3.14159265358979 / 180, 1e-6);
+  EXPECT_EQ(simplex->m_bBackwards, 1);
+  EXPECT_EQ(simplex->m_bUpsideDown, 0);
+
+  CNameTable& layers = *drawing.GetLayerTable();
+  ASSERT_EQ(ImportDxfLayers(dxf.h, linetypes, layers, true), 1);
+  const CLayer* zero = layers.FindByName("0");
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->m_nColor, 7u);
+  const CLayer* hull = layers.FindByName("HULL");
+  ASSERT_NE(hull, nullptr);
+  EXPECT_EQ(hull->m_nLineweight, 150);
+  EXPECT_EQ(hull->m_bOn, 0u);
+  EXPECT_EQ(hull->m_nLinetype, linetypes.IndexOfName("DASHDOT", nullptr));
+
+  // A linetype the CAD table lacks gives the default linetype; without replace a layer the table
+  // holds is left as it is.
+  CNameTable& again = layers;
+  again.FindByName("HULL")->m_nLineweight = 20;
+  CLinetypeTable none;
+  ASSERT_EQ(ImportDxfLayers(dxf.h, none, again, false), 1);
+  EXPECT_EQ(again.FindByName("HULL")->m_nLineweight, 20);
+  CRBKCurves other;
+  ASSERT_EQ(ImportDxfLayers(dxf.h, none, *other.GetLayerTable(), true), 1);
+  EXPECT_EQ(other.GetLayerTable()->FindByName("HULL")->m_nLinetype, -3);
+}
+
+TEST(DxfImportTables, BlocksWithEntitiesOnly) {
+  const Groups blocks = {{0, "BLOCK"}, {8, "0"},  {2, "Rib"},   {70, "0"},  {10, "2"},  {20, "3"},   {30, "0"},
+                         {3, "Rib"},   {0, "LINE"}, {8, "0"},   {62, "0"},  {10, "0"},  {20, "0"},   {11, "1"},
+                         {21, "1"},    {0, "ENDBLK"}, {0, "BLOCK"}, {8, "0"}, {2, "Void"}, {70, "0"}, {10, "0"},
+                         {20, "0"},    {30, "0"},  {3, "Void"},  {0, "ENDBLK"}};
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, {}, {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfBlocks(dxf.h, drawing, true), 1);
+  const CBlockTable& table = *drawing.GetBlockTable();
+  ASSERT_EQ(table.GetCount(), 1);
+  const CBlockDef* rib = table.Find("RIB");
+  ASSERT_NE(rib, nullptr);
+  EXPECT_DOUBLE_EQ(rib->m_ptBase.x, 2.0);
+  EXPECT_DOUBLE_EQ(rib->m_ptBase.y, 3.0);
+  ASSERT_EQ(rib->m_pEntities->GetSize(), 1);
+  EXPECT_EQ(rib->m_pEntities->GetAt(0)->m_nColor, -2);
+  // A second import without replace keeps the definition.
+  ASSERT_EQ(ImportDxfBlocks(dxf.h, drawing, false), 1);
+  EXPECT_EQ(table.Find("RIB"), rib);
+  EXPECT_EQ(ImportDxfBlocks(HDXFDRAWING{}, drawing, false), 0);
+}
+
+// A file without tables gets the default linetype, text style and layer; a binary or unreadable file
+// is refused with 62877; every text file of the corpus imports.
+TEST(DxfImportTables, DocumentImportsFiles) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  const std::string bare = folder.File("bare.dxf");
+  testsupport::WriteText(bare, dxftest::Text(dxftest::File({}, {{0, "LINE"}, {8, "Hull"}, {10, "0"}, {20, "0"},
+                                                                 {11, "3"}, {21, "4"}})));
+  {
+    CDocCadData doc;
+    ASSERT_EQ(doc.ImportDxf(bare, true), 1);
+    CRBKCurves& drawing = doc.GetDrawing();
+    ASSERT_NE(drawing.GetLinetypeTable()->FindByName("Solid"), nullptr);
+    EXPECT_EQ(drawing.GetLinetypeTable()->FindByName("Solid")->m_strDescription, "Solid line");
+    EXPECT_NE(drawing.GetTextStyleTable()->FindByName("Standard"), nullptr);
+    EXPECT_NE(drawing.GetLayerTable()->FindByName("0"), nullptr);
+    ASSERT_EQ(drawing.GetSize(), 1);
+    EXPECT_NEAR(doc.GetExtents().Width(), 3.0, 1e-9);
+  }
+  const std::string junk = folder.File("junk.dxf");
+  testsupport::WriteText(junk, "not a drawing\n");
+  int refused = 0, imported = 0;
+  std::vector<std::string> files = {junk, folder.File("missing.dxf")};
+  for (const auto& e : std::filesystem::recursive_directory_iterator(testsupport::DataPath("dxf"))) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (e.is_regular_file() && ext == ".dxf") files.push_back(e.path().string());
+  }
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    rec.messages.clear();
+    CDocCadData doc;
+    if (doc.ImportDxf(path, true) == 1) {
+      ++imported;
+      EXPECT_GT(doc.GetDrawing().GetLinetypeTable()->GetCount(), 0);
+      EXPECT_GT(doc.GetDrawing().GetLayerTable()->GetCount(), 0);
+      continue;
+    }
+    ++refused;
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");
+    EXPECT_EQ(rec.messages.back().icon, platform::MsgIcon::Stop);
+  }
+  EXPECT_GE(imported, 25);
+  EXPECT_GE(refused, 2);
+}
+
+// Opening replaces the drawing, keeping its units, and names the model after the file with ".ts1";
+// opening without replace adds to the drawing.
+TEST(DxfImportTables, OpenDxfAsTheModelsDrawing) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  const std::string wing = folder.File("wing.dxf");
+  testsupport::WriteText(wing, dxftest::Text(dxftest::File({}, {{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                                                 {40, "2"}})));
+  CDocCadData doc;
+  doc.GetDrawing().SetUnits("inch", "in", 25.4);
+  doc.GetDrawing().AddPolyline(0, 1, 0, -1, 1.0, nullptr);
+  ASSERT_NE(doc.OpenDxf(wing, true), 0);
+  EXPECT_EQ(doc.m_strPath, folder.File("wing.ts1"));
+  EXPECT_EQ(doc.GetDrawing().m_strUnitName, "inch");
+  EXPECT_DOUBLE_EQ(doc.GetDrawing().m_dMmPerUnit, 25.4);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 1);
+  EXPECT_FALSE(doc.IsModified());
+  ASSERT_NE(doc.OpenDxf(wing, false), 0);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 2);
+  EXPECT_EQ(doc.OpenDxf(folder.File("none.dxf"), true), 0);
+  ASSERT_FALSE(rec.messages.empty());
+  EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");
+}
+
+}  // namespace

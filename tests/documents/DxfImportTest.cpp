@@ -1,0 +1,357 @@
+// DXF entities imported into a CAD drawing: geometry by kind, attributes, skipped layers, and files
+// written by other programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "cad/model/BlockTable.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/DimensionData.h"
+#include "cad/model/EntityData.h"
+#include "cad/model/EntityKinds.h"
+#include "cad/model/Layer.h"
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "documents/DxfImport.h"
+#include "documents/dxf/DxfTestSupport.h"
+
+namespace {
+
+using dxftest::Groups;
+
+// Imports the ENTITIES groups (with the given TABLES groups) into the drawing.
+void ImportGroups(CRBKCurves& drawing, const Groups& entities, const Groups& tables = {}) {
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File(tables, entities))), 1);
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+}
+
+std::string Num(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+Groups Line(double x1, double y1, double x2, double y2) {
+  return {{0, "LINE"}, {8, "0"}, {10, Num(x1)}, {20, Num(y1)}, {11, Num(x2)}, {21, Num(y2)}};
+}
+
+Groups Join(std::initializer_list<Groups> parts) {
+  Groups g;
+  for (const Groups& p : parts) g.insert(g.end(), p.begin(), p.end());
+  return g;
+}
+
+TEST(DxfImport, LinesByLength) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, Join({Line(1, 1, 1 + 5e-8, 1 + 4e-8), Line(0, 0, 2e-7, 0), Line(0, 0, 6e-8, 6e-8)}));
+  ASSERT_EQ(drawing.GetSize(), 2);
+  EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_LINE);
+  double x = 0, y = 0;
+  ASSERT_TRUE(drawing.GetAt(0)->GetEndPoint(1, &x, &y));
+  EXPECT_DOUBLE_EQ(x, 2e-7);
+  EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_POINT);
+}
+
+TEST(DxfImport, ArcRunsCounterClockwiseThroughZero) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}, {50, "350"}, {51, "10"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& arc = *drawing.GetAt(0);
+  EXPECT_EQ(arc.GetType(), KIND_ARC);
+  double x = 0, y = 0;
+  ASSERT_TRUE(arc.GetEndPoint(0, &x, &y));
+  EXPECT_NEAR(x, 2 * std::cos(-10 * std::numbers::pi / 180), 1e-9);
+  EXPECT_NEAR(y, -2 * std::sin(10 * std::numbers::pi / 180), 1e-9);
+  const CExtents2D box = arc.GetExtents();
+  EXPECT_NEAR(std::max(box.left, box.right), 2.0, 1e-6);
+  EXPECT_GT(std::min(box.left, box.right), 1.9);
+}
+
+TEST(DxfImport, Attributes) {
+  struct Case {
+    const char* colour;
+    const char* lineweight;
+    const char* ltScale;
+    int wantColour;
+    int wantLineweight;
+    float wantLtScale;
+  };
+  const Case cases[] = {
+      {"256", "25", "0", -1, 125, 0.001f},
+      {"0", "-2", "-0.0005", -2, -1, 0.001f},
+      {"3", "0", "-2.5", 3, -1, 2.5f},
+  };
+  for (const Case& c : cases) {
+    CRBKCurves drawing;
+    Groups line = Line(0, 0, 1, 1);
+    line.insert(line.end(), {{62, c.colour}, {370, c.lineweight}, {48, c.ltScale}});
+    ImportGroups(drawing, line);
+    ASSERT_EQ(drawing.GetSize(), 1) << c.colour;
+    const CCadEntity& e = *drawing.GetAt(0);
+    EXPECT_EQ(e.m_nColor, c.wantColour);
+    EXPECT_EQ(e.m_nLineweight, c.wantLineweight) << c.lineweight;
+    EXPECT_FLOAT_EQ(e.m_fLinetypeScale, c.wantLtScale) << c.ltScale;
+  }
+}
+
+TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
+  const Groups tables = {{0, "TABLE"}, {2, "LAYER"},  {0, "LAYER"}, {2, "WALLS"}, {70, "0"},  {62, "1"},
+                         {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "FROZEN"}, {70, "1"},  {62, "1"},
+                         {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "OFF"},    {70, "0"},  {62, "-1"},
+                         {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+  Groups walls = Line(0, 0, 1, 0), frozen = Line(0, 0, 2, 0), off = Line(0, 0, 3, 0), other = Line(0, 0, 4, 0);
+  walls[1].second = "walls";
+  frozen[1].second = "FROZEN";
+  off[1].second = "OFF";
+  other[1].second = "ELSEWHERE";
+  CRBKCurves drawing;
+  const int wallsIndex = drawing.GetLayerTable()->Add(std::make_unique<CLayer>("Walls"));
+  ImportGroups(drawing, Join({walls, frozen, off, other}), tables);
+  ASSERT_EQ(drawing.GetSize(), 2);
+  EXPECT_EQ(drawing.GetAt(0)->m_nLayer, wallsIndex);
+  EXPECT_EQ(drawing.GetAt(1)->m_nLayer, 0);
+  double x = 0, y = 0;
+  ASSERT_TRUE(drawing.GetAt(1)->GetEndPoint(1, &x, &y));
+  EXPECT_DOUBLE_EQ(x, 4.0);
+}
+
+TEST(DxfImport, SolidIsTheSquareNotABowTie) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
+                         {13, "1"}, {23, "1"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& region = *drawing.GetAt(0);
+  EXPECT_EQ(region.GetType(), KIND_REGION);
+  const CExtents2D box = region.GetExtents();
+  EXPECT_NEAR(std::abs(box.Width()), 1.0, 1e-9);
+  EXPECT_NEAR(std::abs(box.Height()), 1.0, 1e-9);
+}
+
+// Vertices come in file order; a closed polyline gets its closing segment with the last vertex's
+// bulge, and a bulge below 0.0001 gives a straight segment.
+TEST(DxfImport, PolylineInFileOrderWithBulges) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.00005"},
+                         {10, "4"}, {20, "0"}, {10, "4"}, {20, "4"}, {42, "1"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& poly = *drawing.GetAt(0);
+  EXPECT_EQ(poly.GetType(), KIND_POLYLINE);
+  double x = -1, y = -1;
+  ASSERT_TRUE(poly.GetEndPoint(0, &x, &y));
+  EXPECT_DOUBLE_EQ(x, 0.0);
+  EXPECT_DOUBLE_EQ(y, 0.0);
+  EXPECT_EQ(poly.GetPathSegmentCount(), 3);
+  // The closing half circle runs counter-clockwise from (4, 4) to (0, 0) round (2, 2): it reaches
+  // 2 * sqrt(2) left of and above its centre. A reversed walk would bulge to the lower right.
+  const CExtents2D box = poly.GetExtents();
+  const double r = 2.0 * std::sqrt(2.0);
+  EXPECT_NEAR(std::min(box.left, box.right), 2.0 - r, 1e-6);
+  EXPECT_NEAR(std::max(box.top, box.bottom), 2.0 + r, 1e-6);
+  EXPECT_NEAR(std::min(box.top, box.bottom), 0.0, 1e-9);
+  EXPECT_NEAR(std::max(box.left, box.right), 4.0, 1e-9);
+}
+
+TEST(DxfImport, UnknownDrawingAndUnconvertedKindsLeaveEntitiesInPlace) {
+  CRBKCurves drawing;
+  EXPECT_EQ(ImportDxfEntities(HDXFDRAWING{}, drawing), 0);
+  ImportGroups(drawing, Join({Line(0, 0, 1, 0), {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}}}));
+  EXPECT_EQ(drawing.GetSize(), 1);
+  EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_LINE);
+}
+
+}  // namespace
+
+namespace {
+
+struct TextCase {
+  const char* h72;
+  const char* v73;
+  int align;
+  double x, y;  // the expected position
+};
+
+TEST(DxfImport, TextAlignmentPositionAndHeight) {
+  const TextCase cases[] = {
+      {"0", "0", 2, 1, 2}, {"1", "2", 11, 5, 6}, {"3", "0", 2, 1, 2}, {"2", "3", 9, 5, 6}, {"4", "0", 4, 5, 6},
+  };
+  for (const TextCase& c : cases) {
+    CRBKCurves drawing;
+    ImportGroups(drawing, {{0, "TEXT"}, {8, "0"}, {62, "3"}, {10, "1"}, {20, "2"}, {11, "5"}, {21, "6"},
+                           {40, "2.5"}, {1, "Wing"}, {72, c.h72}, {73, c.v73}});
+    ASSERT_EQ(drawing.GetSize(), 1) << c.h72 << "/" << c.v73;
+    const CCadEntity& e = *drawing.GetAt(0);
+    ASSERT_EQ(e.GetType(), KIND_TEXT);
+    const CTextData* t = e.GetTextData();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_nAlign, c.align) << c.h72 << "/" << c.v73;
+    EXPECT_DOUBLE_EQ(t->m_ptInsert.x, c.x) << c.h72 << "/" << c.v73;
+    EXPECT_DOUBLE_EQ(t->m_ptInsert.y, c.y);
+    EXPECT_FLOAT_EQ(t->m_Style.m_fHeight, 3.75f);
+    EXPECT_EQ(t->m_strText, "Wing");
+    EXPECT_EQ(e.m_nColor, 3);
+  }
+  CRBKCurves blank;
+  ImportGroups(blank, {{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2.5"}, {1, "   "}});
+  EXPECT_EQ(blank.GetSize(), 0);
+}
+
+// Fit points come in file order; the end tangents are scaled by the end chords.
+TEST(DxfImport, FitSplineThroughItsPoints) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {74, "3"}, {12, "1"}, {22, "0"}, {13, "1"},
+                         {23, "0"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "2"}, {11, "10"}, {21, "0"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& e = *drawing.GetAt(0);
+  EXPECT_EQ(e.GetType(), KIND_SPLINE);
+  double x = -1, y = -1;
+  ASSERT_TRUE(e.GetEndPoint(0, &x, &y));
+  EXPECT_NEAR(x, 0.0, 1e-9);
+  ASSERT_TRUE(e.GetEndPoint(1, &x, &y));
+  EXPECT_NEAR(x, 10.0, 1e-9);
+  const CExtents2D box = e.GetExtents();
+  EXPECT_NEAR(std::max(box.top, box.bottom), 2.0, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+Groups Block(const char* name, double bx, double by, const Groups& entities) {
+  Groups g = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, Num(bx)}, {20, Num(by)}, {30, "0"}, {3, name}};
+  g.insert(g.end(), entities.begin(), entities.end());
+  g.push_back({0, "ENDBLK"});
+  return g;
+}
+
+Groups Insert(const char* name, double x, double y, const char* colour) {
+  return {{0, "INSERT"}, {8, "0"}, {62, colour}, {2, name}, {10, Num(x)}, {20, Num(y)},
+          {41, "2"},     {42, "2"}, {50, "90"}};
+}
+
+// Block A inserts B, which comes after it; B's by-block line stays by block. The definition made
+// while A is converted is the one every later insert uses.
+TEST(DxfImport, InsertsMakeTheirBlockDefinitions) {
+  Groups lineByBlock = Line(0, 0, 1, 0);
+  lineByBlock.push_back({62, "0"});
+  const Groups blocks = Join({Block("A", 0, 0, Insert("B", 5, 0, "1")), Block("B", 1, 1, lineByBlock),
+                              Block("EMPTY", 0, 0, {})});
+  const Groups entities = Join({Insert("A", 10, 20, "256"), Insert("B", 0, 0, "3"), Insert("EMPTY", 0, 0, "3"),
+                                Insert("MISSING", 0, 0, "3")});
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 2);
+  EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_BLOCK_INSERT);
+  EXPECT_EQ(drawing.GetAt(0)->GetBlockInsertName(), "A");
+  EXPECT_EQ(drawing.GetAt(1)->GetBlockInsertName(), "B");
+  EXPECT_EQ(drawing.GetAt(1)->m_nColor, 3);
+  const CPoint2D at = drawing.GetAt(0)->GetBlockInsertPoint();
+  EXPECT_NEAR(at.x, 10.0, 1e-9);
+  EXPECT_NEAR(at.y, 20.0, 1e-9);
+  EXPECT_NEAR(drawing.GetAt(0)->GetBlockInsertRotation(), std::numbers::pi / 2, 1e-12);
+  double sx = 0, sy = 0;
+  drawing.GetAt(0)->GetBlockInsertScale(&sx, &sy);
+  EXPECT_DOUBLE_EQ(sx, 2.0);
+
+  const CBlockTable& table = *drawing.GetBlockTable();
+  ASSERT_EQ(table.GetCount(), 2);
+  const CBlockDef* a = table.Find("A");
+  const CBlockDef* b = table.Find("B");
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->m_pEntities->GetSize(), 1);
+  EXPECT_EQ(a->m_pEntities->GetAt(0)->GetBlockInsertDef(), b);
+  EXPECT_EQ(a->m_pEntities->GetAt(0)->m_nColor, 1);
+  ASSERT_EQ(b->m_pEntities->GetSize(), 1);
+  EXPECT_EQ(b->m_pEntities->GetAt(0)->GetType(), KIND_LINE);
+  EXPECT_EQ(b->m_pEntities->GetAt(0)->m_nColor, -2);
+  EXPECT_DOUBLE_EQ(b->m_ptBase.x, 1.0);
+  // The second insert of B sits at the origin scaled 2 and turned 90 degrees: the line from the base
+  // point (1, 1) to (1, 0) lies at (0, 0)..(2, 0) turned, so x stays at 0 and y runs 0..-2.
+  const CExtents2D box = drawing.GetAt(1)->GetExtents();
+  EXPECT_NEAR(std::min(box.top, box.bottom), -2.0, 1e-9);
+  EXPECT_NEAR(std::max(box.top, box.bottom), 0.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A block that inserts itself finds its own definition and the nesting ends.
+TEST(DxfImport, SelfInsertingBlockEnds) {
+  const Groups blocks = Block("S", 0, 0, Join({Line(0, 0, 1, 0), Insert("S", 2, 0, "256")}));
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, Insert("S", 0, 0, "256"), {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CBlockDef* s = drawing.GetBlockTable()->Find("S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_pEntities->GetSize(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A LEADER keeps its vertices in file order and takes the drawing's arrow size when it has none.
+TEST(DxfImport, LeaderInFileOrder) {
+  const Groups header = {{9, "$DIMASZ"}, {40, "0.5"}};
+  const Groups leader = {{0, "LEADER"}, {8, "0"}, {71, "1"}, {72, "0"}, {76, "3"}, {10, "0"}, {20, "0"}, {30, "0"},
+                         {10, "4"},     {20, "3"}, {30, "0"}, {10, "8"}, {20, "3"}, {30, "0"}};
+  const Groups lone = {{0, "LEADER"}, {8, "0"}, {76, "1"}, {10, "0"}, {20, "0"}, {30, "0"}};
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, Join({leader, lone}), header))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& e = *drawing.GetAt(0);
+  EXPECT_EQ(e.GetType(), KIND_DIM_LEADER);
+  const CLeaderData* data = e.GetLeaderData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->GetSize(), 3);
+  EXPECT_DOUBLE_EQ(data->GetAt(0)->x, 0.0);
+  EXPECT_DOUBLE_EQ(data->GetAt(2)->x, 8.0);
+  EXPECT_EQ(data->m_bSpline, 0);
+  EXPECT_FLOAT_EQ(data->m_pStyle->m_fArrowSize, 0.5f);
+  EXPECT_EQ(data->m_pStyle->m_nArrow3, 1);
+}
+
+}  // namespace
+
+namespace {
+
+Groups Dimension(const char* type, const char* block) {
+  return {{0, "DIMENSION"}, {8, "0"},   {2, block},  {10, "0"}, {20, "5"}, {30, "0"}, {11, "5"}, {21, "6"},
+          {31, "0"},        {70, type}, {3, "NONE"}, {13, "0"}, {23, "0"}, {33, "0"}, {14, "10"}, {24, "0"},
+          {34, "0"}};
+}
+
+// Rotated dimensions are rebuilt from their definition points; types the table does not hold (the
+// type is compared whole) and dimensions without their block give nothing.
+TEST(DxfImport, DimensionsByType) {
+  const Groups blocks = Block("*D1", 0, 0, Line(0, 0, 10, 0));
+  const Groups entities = Join({Dimension("0", "*D1"), Dimension("2", "*D1"), Dimension("32", "*D1"),
+                                Dimension("160", "*D1"), Dimension("0", "*D9"), Line(0, 0, 1, 1)});
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 2);
+  const CCadEntity& dim = *drawing.GetAt(0);
+  EXPECT_EQ(dim.GetType(), KIND_DIM_LINEAR);
+  const CLinearDimData* data = dim.GetLinearDimData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_DOUBLE_EQ(data->m_ptOrigin2.x, 10.0);
+  EXPECT_EQ(data->m_nOrientation, 1);
+  EXPECT_NEAR(data->m_dMeasurement, 10.0, 1e-9);
+  EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_LINE);
+}
+
+}  // namespace
