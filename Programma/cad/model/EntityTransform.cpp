@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "cad/model/AngleUtils.h"
 #include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
@@ -379,10 +380,116 @@ bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawin
   return TransformBy(t, drawing);
 }
 
+void MirrorPointAbout(CPoint2D p1, CPoint2D p2, CPoint2D* point) {
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  if (len <= 0.0) return;
+  const double nx = (p2.y - p1.y) / len, ny = -(p2.x - p1.x) / len;
+  const double d = (point->x - p1.x) * nx + (point->y - p1.y) * ny;
+  point->x -= 2.0 * d * nx;
+  point->y -= 2.0 * d * ny;
+}
+
+void MirrorAngle(CPoint2D p1, CPoint2D p2, double* angle) {
+  *angle = 2.0 * std::atan2(p2.y - p1.y, p2.x - p1.x) - *angle;
+}
+
+namespace {
+
+// The bounds of the text rule, two units in the last place above pi/2, and pi.
+constexpr double kTextHalfPi = 1.570796326794897;
+constexpr double kTextPi = 3.141592653589793;
+
+enum class TextAlignClass { kLeft, kCentre, kRight };
+
+TextAlignClass AlignClass(int align) {
+  static constexpr TextAlignClass kClasses[16] = {
+      TextAlignClass::kLeft,   TextAlignClass::kLeft,   TextAlignClass::kLeft,   TextAlignClass::kCentre,
+      TextAlignClass::kCentre, TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kLeft,
+      TextAlignClass::kCentre, TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kCentre,
+      TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kCentre, TextAlignClass::kRight};
+  return align >= 0 && align < 16 ? kClasses[align] : TextAlignClass::kCentre;
+}
+
+uint8_t Toggled(uint8_t flag) { return flag ? 0 : 1; }
+
+// A reflected text either reads mirrored (style flags toggled) or, with mirrorText 0, is turned by
+// pi about the middle of its stretch of baseline so that it stays readable.
+void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
+  double a = data.m_dAngle;
+  MirrorAngle(p1, p2, &a);
+  MirrorPointAbout(p1, p2, &data.m_ptInsert);
+  NormalizeAngleToRange(a, -kTextPi, kTextPi);
+  const bool upright = a >= -kTextHalfPi && a <= kTextHalfPi;
+  if (mirrorText != 0) {
+    if (upright) {
+      data.m_Style.m_bUpsideDown = Toggled(data.m_Style.m_bUpsideDown);
+    } else {
+      a += kTextPi;
+      data.m_Style.m_bBackwards = Toggled(data.m_Style.m_bBackwards);
+    }
+  } else if (!upright) {
+    const double w = data.m_dWidth;
+    switch (AlignClass(data.m_nAlign)) {
+      case TextAlignClass::kLeft:
+        data.m_ptInsert.x += w * std::cos(a);
+        data.m_ptInsert.y += w * std::sin(a);
+        break;
+      case TextAlignClass::kRight:
+        data.m_ptInsert.x += w * std::cos(a + kTextPi);
+        data.m_ptInsert.y += w * std::sin(a + kTextPi);
+        break;
+      case TextAlignClass::kCentre:
+        break;
+    }
+    a += kTextPi;
+  }
+  data.m_dAngle = a;
+}
+
+}  // namespace
+
 bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
-  CTransform2D t;
-  t.Mirror(p1, p2);
-  return TransformBy(t, nullptr);
+  // A reflection about a too-short axis is refused without a trace.
+  if (std::hypot(p2.x - p1.x, p2.y - p1.y) < g_dDrawingTolerance) return false;
+  switch (m_nKind) {
+    case KIND_TEXT:
+    case KIND_ATTRIBUTE: {
+      CTextData* data = GetTextData();
+      if (!data) return false;
+      MirrorTextData(*data, p1, p2, g_Options.m_nMirrText);
+      RegenerateText();
+      break;
+    }
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC: {
+      GkPoint gc;
+      double a = 0.0, b = 0.0, phi = 0.0;
+      if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &gc, &a, &b, &phi)) break;
+      CPoint2D c = FromGk(gc);
+      MirrorPointAbout(p1, p2, &c);
+      double axis = phi;
+      MirrorAngle(p1, p2, &axis);
+      if (m_nKind == KIND_ELLIPSE) {
+        SetEllipse(c.x, c.y, a, b, axis);
+      } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
+        // The ends change places so that the reflected arc still runs counter-clockwise.
+        double start = data->m_dStart + phi, end = data->m_dEnd + phi;
+        MirrorAngle(p1, p2, &start);
+        MirrorAngle(p1, p2, &end);
+        SetEllipticalArc(c.x, c.y, a, b, axis, end - axis, start - axis, true, true);
+      }
+      break;
+    }
+    default: {
+      CTransform2D t;
+      t.Mirror(p1, p2);
+      return TransformBy(t, nullptr);
+    }
+  }
+  FreeFlattenedPath();
+  InvalidateCaches();
+  SetModified(true);
+  return true;
 }
 
 bool CCadEntity::TransformBy(const CTransform2D& t, CRBKCurves* drawing) {
