@@ -374,11 +374,6 @@ void CCadEntity::Scale(CPoint2D base, double factor) {
   SetModified(true);
 }
 
-bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing) {
-  CTransform2D t;
-  t.ScaleAbout(base, fx, fy);
-  return TransformBy(t, drawing);
-}
 
 void MirrorPointAbout(CPoint2D p1, CPoint2D p2, CPoint2D* point) {
   const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
@@ -447,6 +442,79 @@ void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
 }
 
 }  // namespace
+
+namespace {
+
+void ScaleDirectionXY(double sx, double sy, double* angle) {
+  *angle = std::atan2(std::sin(*angle) * sy, std::cos(*angle) * sx);
+}
+
+void ScaleVectorXY(double sx, double sy, double* angle, double* length) {
+  const double vx = std::cos(*angle) * *length * sx, vy = std::sin(*angle) * *length * sy;
+  *length = std::hypot(vx, vy);
+  *angle = std::atan2(vy, vx);
+}
+
+// A text re-fitted to its scaled frame: the baseline and the up direction are scaled as vectors;
+// a baseline turned past the vertical reads backwards, an up direction turned past the baseline's
+// normal upside down; the height is measured square to the new baseline and the slant taken from
+// the scaled up direction. Then laid out, the width factor carrying the change of width.
+void ScaleTextXY(CCadEntity& e, CTextData& data, CPoint2D base, double sx, double sy) {
+  constexpr double kTurnLimit = 1.570796426794897;
+  CTextStyle& style = data.m_Style;
+  data.m_ptInsert.x = (data.m_ptInsert.x - base.x) * sx + base.x;
+  data.m_ptInsert.y = (data.m_ptInsert.y - base.y) * sy + base.y;
+  const double oldAngle = data.m_dAngle;
+  double up = oldAngle + kTextHalfPi, height = style.m_fHeight;
+  ScaleVectorXY(sx, sy, &up, &height);
+  double a = oldAngle, width = data.m_dWidth;
+  ScaleVectorXY(sx, sy, &a, &width);
+  NormalizeAngleToRange(a, -kTextPi, kTextPi);
+  if (a < -kTurnLimit || a > kTurnLimit) {
+    style.m_bBackwards = Toggled(style.m_bBackwards);
+    a += kTextPi;
+    NormalizeAngleToRange(a, -kTextPi, kTextPi);
+  }
+  data.m_dAngle = a;
+  style.m_fHeight = static_cast<float>(height * std::fabs(std::cos(up - (a + kTextHalfPi))));
+  double slant = oldAngle + kTextHalfPi - style.m_fObliqueAngle;
+  ScaleDirectionXY(sx, sy, &slant);
+  double d = slant - a - kTextHalfPi;
+  NormalizeAngleToRange(d, -kTextPi, kTextPi);
+  if (d < -kTextHalfPi || d > kTextHalfPi) {
+    style.m_bUpsideDown = Toggled(style.m_bUpsideDown);
+    d -= kTextPi;
+    NormalizeAngleToRange(d, -kTextPi, kTextPi);
+  }
+  style.m_fObliqueAngle = static_cast<float>(-d);
+  // Laying out fits code 0 by height and code 1 by width factor, keeps code 6, and writes the
+  // natural width for the others, whose width factor then takes the ratio. A text of natural
+  // width 0 keeps its width factor.
+  data.m_dWidth = width;
+  e.RegenerateText();
+  if (data.m_dWidth > 0.0 && std::fabs(data.m_dWidth - width) > 0.0) {
+    style.m_fWidthFactor = static_cast<float>(style.m_fWidthFactor * width / data.m_dWidth);
+    data.m_dWidth = width;
+    e.RegenerateText();
+  }
+}
+
+}  // namespace
+
+bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing) {
+  if (m_nKind == KIND_TEXT || m_nKind == KIND_ATTRIBUTE) {
+    CTextData* data = GetTextData();
+    if (!data) return false;
+    ScaleTextXY(*this, *data, base, fx, fy);
+    FreeFlattenedPath();
+    InvalidateCaches();
+    SetModified(true);
+    return true;
+  }
+  CTransform2D t;
+  t.ScaleAbout(base, fx, fy);
+  return TransformBy(t, drawing);
+}
 
 bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   // A reflection about a too-short axis is refused without a trace.
