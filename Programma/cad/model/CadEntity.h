@@ -344,7 +344,7 @@ class CCadEntity {
   // refused (false, nothing changed, not flagged). Texts and attributes follow the "MIRRTEXT"
   // option: nonzero mirrors them (backwards or upside down), 0 turns them to stay readable.
   bool Mirror(CPoint2D p1, CPoint2D p2);
-  bool TransformBy(const CTransform2D& t, CRBKCurves* drawing);
+  bool ApplyTransform(const CTransform2D& t, CRBKCurves* drawing);
 
   // ---- Grips (GripPoints.cpp). A grip's flag byte means active: inactive grips are neither
   // drawn nor found at a point. ----

@@ -143,7 +143,7 @@ void CCadEntity::Move(double dx, double dy) {
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.Translate(dx, dy);
-    TransformBy(t, nullptr);
+    ApplyTransform(t, nullptr);
     return;
   }
   // A smart shape's geometry path is its outline, built from its data when missing.
@@ -193,7 +193,7 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.RotateAbout(centre, angle);
-    TransformBy(t, nullptr);
+    ApplyTransform(t, nullptr);
     return;
   }
   const auto turn = [centre, angle](CPoint2D* p) { RotatePointAbout(centre, angle, p); };
@@ -284,7 +284,7 @@ void CCadEntity::Scale(CPoint2D base, double factor) {
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.ScaleAbout(base, factor, factor);
-    TransformBy(t, nullptr);
+    ApplyTransform(t, nullptr);
     return;
   }
   const auto scale = [base, factor](CPoint2D* p) { ScalePointAbout(base, factor, p); };
@@ -513,7 +513,7 @@ bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawin
   }
   CTransform2D t;
   t.ScaleAbout(base, fx, fy);
-  return TransformBy(t, drawing);
+  return ApplyTransform(t, drawing);
 }
 
 bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
@@ -551,7 +551,7 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
     default: {
       CTransform2D t;
       t.Mirror(p1, p2);
-      return TransformBy(t, nullptr);
+      return ApplyTransform(t, nullptr);
     }
   }
   FreeFlattenedPath();
@@ -560,7 +560,7 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   return true;
 }
 
-bool CCadEntity::TransformBy(const CTransform2D& t, CRBKCurves* drawing) {
+bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing) {
   // Block inserts find their tables through their own lists; the kinds transformed here need
   // nothing of the drawing.
   static_cast<void>(drawing);
