@@ -273,7 +273,7 @@ void CCadEntity::ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour
       if (copy->m_nLineweight == -2) copy->m_nLineweight = lineweight;
     }
     // A copy that cannot take the placement would show in the wrong place: it is left out.
-    if (!copy->TransformBy(t, &out)) out.RemoveLast();
+    if (!copy->ApplyTransform(t, &out)) out.RemoveLast();
   }
 
   for (int i = 0; i < data->m_pAttributes->GetSize() && budget > 0; ++i) {
@@ -284,7 +284,7 @@ void CCadEntity::ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour
     if (explode) {
       CCadEntity* copy = out.AddNew(nullptr);
       copy->CopyFrom(a);
-      if (!copy->TransformBy(t, &out)) {
+      if (!copy->ApplyTransform(t, &out)) {
         out.RemoveLast();
         continue;
       }
@@ -305,7 +305,7 @@ void CCadEntity::ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour
       if (shown->m_nLinetype == -2) shown->m_nLinetype = linetype;
       if (shown->m_nLineweight == -2) shown->m_nLineweight = lineweight;
     }
-    if (!shown->TransformBy(t, &out)) out.RemoveLast();
+    if (!shown->ApplyTransform(t, &out)) out.RemoveLast();
   }
   if (!explode) RebuildBlockInsertFrame();
 }

@@ -340,8 +340,11 @@ class CCadEntity {
   // elliptical arcs, and bulged polylines are flattened. False, the entity unchanged, when the
   // kernel cannot transform the path.
   bool ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing);
+  // Reflects about the line through p1 and p2; an axis shorter than the drawing tolerance is
+  // refused (false, nothing changed, not flagged). Texts and attributes follow the "MIRRTEXT"
+  // option: nonzero mirrors them (backwards or upside down), 0 turns them to stay readable.
   bool Mirror(CPoint2D p1, CPoint2D p2);
-  bool TransformBy(const CTransform2D& t, CRBKCurves* drawing);
+  bool ApplyTransform(const CTransform2D& t, CRBKCurves* drawing);
 
   // ---- Grips (GripPoints.cpp). A grip's flag byte means active: inactive grips are neither
   // drawn nor found at a point. ----
@@ -876,3 +879,7 @@ int EntityHeaderSize(std::string_view version);
 void RotatePointAbout(CPoint2D centre, double angle, CPoint2D* point);
 // The point becomes (point - base) factor + base; its flag is kept.
 void ScalePointAbout(CPoint2D base, double factor, CPoint2D* point);
+// The point becomes its reflection about the line through p1 and p2 (left alone when p1 = p2).
+void MirrorPointAbout(CPoint2D p1, CPoint2D p2, CPoint2D* point);
+// The direction angle a becomes 2t - a, t the direction of the line from p1 to p2.
+void MirrorAngle(CPoint2D p1, CPoint2D p2, double* angle);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "cad/model/AngleUtils.h"
 #include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
@@ -142,7 +143,7 @@ void CCadEntity::Move(double dx, double dy) {
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.Translate(dx, dy);
-    TransformBy(t, nullptr);
+    ApplyTransform(t, nullptr);
     return;
   }
   // A smart shape's geometry path is its outline, built from its data when missing.
@@ -192,7 +193,7 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.RotateAbout(centre, angle);
-    TransformBy(t, nullptr);
+    ApplyTransform(t, nullptr);
     return;
   }
   const auto turn = [centre, angle](CPoint2D* p) { RotatePointAbout(centre, angle, p); };
@@ -283,7 +284,7 @@ void CCadEntity::Scale(CPoint2D base, double factor) {
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.ScaleAbout(base, factor, factor);
-    TransformBy(t, nullptr);
+    ApplyTransform(t, nullptr);
     return;
   }
   const auto scale = [base, factor](CPoint2D* p) { ScalePointAbout(base, factor, p); };
@@ -373,19 +374,193 @@ void CCadEntity::Scale(CPoint2D base, double factor) {
   SetModified(true);
 }
 
+
+void MirrorPointAbout(CPoint2D p1, CPoint2D p2, CPoint2D* point) {
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  if (len <= 0.0) return;
+  const double nx = (p2.y - p1.y) / len, ny = -(p2.x - p1.x) / len;
+  const double d = (point->x - p1.x) * nx + (point->y - p1.y) * ny;
+  point->x -= 2.0 * d * nx;
+  point->y -= 2.0 * d * ny;
+}
+
+void MirrorAngle(CPoint2D p1, CPoint2D p2, double* angle) {
+  *angle = 2.0 * std::atan2(p2.y - p1.y, p2.x - p1.x) - *angle;
+}
+
+namespace {
+
+// The bounds of the text rule, two units in the last place above pi/2, and pi.
+constexpr double kTextHalfPi = 1.570796326794897;
+constexpr double kTextPi = 3.141592653589793;
+
+enum class TextAlignClass { kLeft, kCentre, kRight };
+
+TextAlignClass AlignClass(int align) {
+  static constexpr TextAlignClass kClasses[16] = {
+      TextAlignClass::kLeft,   TextAlignClass::kLeft,   TextAlignClass::kLeft,   TextAlignClass::kCentre,
+      TextAlignClass::kCentre, TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kLeft,
+      TextAlignClass::kCentre, TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kCentre,
+      TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kCentre, TextAlignClass::kRight};
+  return align >= 0 && align < 16 ? kClasses[align] : TextAlignClass::kCentre;
+}
+
+uint8_t Toggled(uint8_t flag) { return flag ? 0 : 1; }
+
+// A reflected text either reads mirrored (style flags toggled) or, with mirrorText 0, is turned by
+// pi about the middle of its stretch of baseline so that it stays readable.
+void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
+  double a = data.m_dAngle;
+  MirrorAngle(p1, p2, &a);
+  MirrorPointAbout(p1, p2, &data.m_ptInsert);
+  NormalizeAngleToRange(a, -kTextPi, kTextPi);
+  const bool upright = a >= -kTextHalfPi && a <= kTextHalfPi;
+  if (mirrorText != 0) {
+    if (upright) {
+      data.m_Style.m_bUpsideDown = Toggled(data.m_Style.m_bUpsideDown);
+    } else {
+      a += kTextPi;
+      data.m_Style.m_bBackwards = Toggled(data.m_Style.m_bBackwards);
+    }
+  } else if (!upright) {
+    const double w = data.m_dWidth;
+    switch (AlignClass(data.m_nAlign)) {
+      case TextAlignClass::kLeft:
+        data.m_ptInsert.x += w * std::cos(a);
+        data.m_ptInsert.y += w * std::sin(a);
+        break;
+      case TextAlignClass::kRight:
+        data.m_ptInsert.x += w * std::cos(a + kTextPi);
+        data.m_ptInsert.y += w * std::sin(a + kTextPi);
+        break;
+      case TextAlignClass::kCentre:
+        break;
+    }
+    a += kTextPi;
+  }
+  data.m_dAngle = a;
+}
+
+}  // namespace
+
+namespace {
+
+void ScaleDirectionXY(double sx, double sy, double* angle) {
+  *angle = std::atan2(std::sin(*angle) * sy, std::cos(*angle) * sx);
+}
+
+void ScaleVectorXY(double sx, double sy, double* angle, double* length) {
+  const double vx = std::cos(*angle) * *length * sx, vy = std::sin(*angle) * *length * sy;
+  *length = std::hypot(vx, vy);
+  *angle = std::atan2(vy, vx);
+}
+
+// A text re-fitted to its scaled frame: the baseline and the up direction are scaled as vectors;
+// a baseline turned past the vertical reads backwards, an up direction turned past the baseline's
+// normal upside down; the height is measured square to the new baseline and the slant taken from
+// the scaled up direction. Then laid out, the width factor carrying the change of width.
+void ScaleTextXY(CCadEntity& e, CTextData& data, CPoint2D base, double sx, double sy) {
+  constexpr double kTurnLimit = 1.570796426794897;
+  CTextStyle& style = data.m_Style;
+  data.m_ptInsert.x = (data.m_ptInsert.x - base.x) * sx + base.x;
+  data.m_ptInsert.y = (data.m_ptInsert.y - base.y) * sy + base.y;
+  const double oldAngle = data.m_dAngle;
+  double up = oldAngle + kTextHalfPi, height = style.m_fHeight;
+  ScaleVectorXY(sx, sy, &up, &height);
+  double a = oldAngle, width = data.m_dWidth;
+  ScaleVectorXY(sx, sy, &a, &width);
+  NormalizeAngleToRange(a, -kTextPi, kTextPi);
+  if (a < -kTurnLimit || a > kTurnLimit) {
+    style.m_bBackwards = Toggled(style.m_bBackwards);
+    a += kTextPi;
+    NormalizeAngleToRange(a, -kTextPi, kTextPi);
+  }
+  data.m_dAngle = a;
+  style.m_fHeight = static_cast<float>(height * std::fabs(std::cos(up - (a + kTextHalfPi))));
+  double slant = oldAngle + kTextHalfPi - style.m_fObliqueAngle;
+  ScaleDirectionXY(sx, sy, &slant);
+  double d = slant - a - kTextHalfPi;
+  NormalizeAngleToRange(d, -kTextPi, kTextPi);
+  if (d < -kTextHalfPi || d > kTextHalfPi) {
+    style.m_bUpsideDown = Toggled(style.m_bUpsideDown);
+    d -= kTextPi;
+    NormalizeAngleToRange(d, -kTextPi, kTextPi);
+  }
+  style.m_fObliqueAngle = static_cast<float>(-d);
+  // Laying out fits code 0 by height and code 1 by width factor, keeps code 6, and writes the
+  // natural width for the others, whose width factor then takes the ratio. A text of natural
+  // width 0 keeps its width factor.
+  data.m_dWidth = width;
+  e.RegenerateText();
+  if (data.m_dWidth > 0.0 && std::fabs(data.m_dWidth - width) > 0.0) {
+    style.m_fWidthFactor = static_cast<float>(style.m_fWidthFactor * width / data.m_dWidth);
+    data.m_dWidth = width;
+    e.RegenerateText();
+  }
+}
+
+}  // namespace
+
 bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing) {
+  if (m_nKind == KIND_TEXT || m_nKind == KIND_ATTRIBUTE) {
+    CTextData* data = GetTextData();
+    if (!data) return false;
+    ScaleTextXY(*this, *data, base, fx, fy);
+    FreeFlattenedPath();
+    InvalidateCaches();
+    SetModified(true);
+    return true;
+  }
   CTransform2D t;
   t.ScaleAbout(base, fx, fy);
-  return TransformBy(t, drawing);
+  return ApplyTransform(t, drawing);
 }
 
 bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
-  CTransform2D t;
-  t.Mirror(p1, p2);
-  return TransformBy(t, nullptr);
+  // A reflection about a too-short axis is refused without a trace.
+  if (std::hypot(p2.x - p1.x, p2.y - p1.y) < g_dDrawingTolerance) return false;
+  switch (m_nKind) {
+    case KIND_TEXT:
+    case KIND_ATTRIBUTE: {
+      CTextData* data = GetTextData();
+      if (!data) return false;
+      MirrorTextData(*data, p1, p2, g_Options.m_nMirrText);
+      RegenerateText();
+      break;
+    }
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC: {
+      GkPoint gc;
+      double a = 0.0, b = 0.0, phi = 0.0;
+      if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &gc, &a, &b, &phi)) break;
+      CPoint2D c = FromGk(gc);
+      MirrorPointAbout(p1, p2, &c);
+      double axis = phi;
+      MirrorAngle(p1, p2, &axis);
+      if (m_nKind == KIND_ELLIPSE) {
+        SetEllipse(c.x, c.y, a, b, axis);
+      } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
+        // The ends change places so that the reflected arc still runs counter-clockwise.
+        double start = data->m_dStart + phi, end = data->m_dEnd + phi;
+        MirrorAngle(p1, p2, &start);
+        MirrorAngle(p1, p2, &end);
+        SetEllipticalArc(c.x, c.y, a, b, axis, end - axis, start - axis, true, true);
+      }
+      break;
+    }
+    default: {
+      CTransform2D t;
+      t.Mirror(p1, p2);
+      return ApplyTransform(t, nullptr);
+    }
+  }
+  FreeFlattenedPath();
+  InvalidateCaches();
+  SetModified(true);
+  return true;
 }
 
-bool CCadEntity::TransformBy(const CTransform2D& t, CRBKCurves* drawing) {
+bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing) {
   // Block inserts find their tables through their own lists; the kinds transformed here need
   // nothing of the drawing.
   static_cast<void>(drawing);

@@ -60,7 +60,7 @@ void CRBKCurves::DrawAllFitted(CRenderContext& ctx, const CTransform2D& fit) {
     // A working copy takes the fitting so the entity itself stays as it is.
     CCadEntity fitted(e->GetId());
     fitted.CopyFrom(*e);
-    if (fitted.TransformBy(fit, this)) fitted.Draw(ctx);
+    if (fitted.ApplyTransform(fit, this)) fitted.Draw(ctx);
   }
 }
 
@@ -191,7 +191,7 @@ void CRBKCurves::TransformAll(const CTransform2D& t) {
     MoveAll(t.c, t.f);
     return;
   }
-  TransformEach(false, [this, &t](CCadEntity& e) { e.TransformBy(t, this); });
+  TransformEach(false, [this, &t](CCadEntity& e) { e.ApplyTransform(t, this); });
 }
 
 // ---- CAM loops ----

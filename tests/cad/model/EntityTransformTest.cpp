@@ -127,7 +127,7 @@ TEST_F(EntityTransformTest, EveryCurveKindFollowsTheTransform) {
       t.TransformPoint(&start);
       t.TransformPoint(&end);
 
-      ASSERT_TRUE(e.TransformBy(t, nullptr));
+      ASSERT_TRUE(e.ApplyTransform(t, nullptr));
       EXPECT_TRUE(e.IsModified());
       // Ellipses and elliptical arcs are drawn flattened at the drawing tolerance (0.02).
       const CExtents2D want = Box(expected), got = Box(Trace(e));
