@@ -196,6 +196,11 @@ class CScene3D {
   bool Write(platform::CBinaryStream* file, uint32_t form);
   // Reads a scene record; a newer tag is refused before anything changes.
   bool Read(platform::CBinaryStream* file);
+  // A .k3v file; file errors and short or damaged files are reported and answer false.
+  bool Load(const std::string& path);
+  bool Save(const std::string& path, uint32_t form);
+  // Hands the scene in display form to the external viewer; true when it was started.
+  bool CopyToViewer();
 
   float minX = 0, maxX = 1000, minY = 0, maxY = 1000, minZ = 0, maxZ = 1000;
   float centreX = 0, centreY = 0, centreZ = 0;

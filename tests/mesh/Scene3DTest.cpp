@@ -11,6 +11,9 @@
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
+#include "platform/Processes.h"
+#include "platform/SharedMemory.h"
+#include "shell/HandOff.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -417,6 +420,81 @@ TEST(Scene3D, TileImagesTravelWithTheScene) {
     EXPECT_TRUE(std::filesystem::is_empty(back.rasterFolder));
   }
   EXPECT_EQ(NextFreeFileName(raster.Path() + "missing/", "a.bmp"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the viewer hand-off receives.
+class CRecordingHandOff : public platform::IViewerHandOff {
+ public:
+  bool Run3DViewer(platform::CMemoryFile& file, const std::string& mappingName,
+                   const std::string& programName) override {
+    data = file.Detach();
+    mapping = mappingName;
+    program = programName;
+    return true;
+  }
+  std::vector<uint8_t> data;
+  std::string mapping, program;
+};
+
+TEST(Scene3D, CopyToViewerHandsOverTheDisplayForm) {
+  CScene3D scene;
+  FillScene(scene);
+  scene.displayForm = 0;
+  CRecordingHandOff handOff;
+  platform::SetViewerHandOff(&handOff);
+  platform::ScopedMessageRecorder recorder;
+  const bool started = scene.CopyToViewer();
+  platform::SetViewerHandOff(nullptr);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(handOff.mapping, "ClipboardKirrow3DView2");
+  EXPECT_EQ(handOff.program, "Kirrow3DView.exe");
+  EXPECT_EQ(scene.displayForm, 1u);
+  EXPECT_EQ(handOff.data, Bytes(scene, 1));
+  EXPECT_EQ(recorder.m_nWaitDepth, 0);
+  EXPECT_EQ(recorder.m_nWaitCount, 1);
+}
+
+TEST(Scene3D, CopyToViewerWithoutTheViewerProgram) {
+  ScratchFolder install;
+  CHandOffMappings mappings(install.Path());
+  platform::SetViewerHandOff(&mappings);
+  platform::ScopedMessageRecorder recorder;
+  CScene3D scene;
+  scene.ComputeBounds();
+  const std::vector<uint8_t> record = Bytes(scene, 1);
+  EXPECT_FALSE(scene.CopyToViewer());
+  platform::SetViewerHandOff(nullptr);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_NE(recorder.messages[0].text.find(install.Path() + "Kirrow3DView.exe"), std::string::npos);
+  // The block is kept all the same: [n + 4][scene], the reader giving back the count - 4 bytes.
+  const auto payload = platform::ReadSharedMemoryData(CHandOffMappings::kViewerMapping);
+  ASSERT_TRUE(payload.has_value());
+  EXPECT_EQ(*payload, record);
+  mappings.ReleaseMappings();
+}
+
+TEST(Scene3D, LoadAndSaveReportFailures) {
+  ScratchFolder folder;
+  CScene3D scene;
+  FillScene(scene);
+  platform::ScopedMessageRecorder recorder;
+  ASSERT_TRUE(scene.Save(folder.File("a.k3v"), 0));
+  CScene3D back;
+  ASSERT_TRUE(back.Load(folder.File("a.k3v")));
+  EXPECT_EQ(back.groups.items[0]->meshes[0]->ownTriangles.GetSize(), 2);
+  EXPECT_TRUE(recorder.messages.empty());
+  std::vector<uint8_t> b = ReadBytes(folder.File("a.k3v"));
+  b.resize(b.size() / 2);
+  WriteBytes(folder.File("short.k3v"), b);
+  EXPECT_FALSE(back.Load(folder.File("short.k3v")));
+  EXPECT_FALSE(back.Load(folder.File("missing.k3v")));
+  EXPECT_FALSE(scene.Save(folder.File("no/such/folder.k3v"), 0));
+  ASSERT_EQ(recorder.messages.size(), 3u);
+  EXPECT_NE(recorder.messages[0].text.find("Failure on " + folder.File("short.k3v")), std::string::npos);
 }
 
 }  // namespace
