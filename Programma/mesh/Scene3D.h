@@ -181,6 +181,15 @@ class CSceneGroupList {
   CScene3D* owner;
 };
 
+// One row of the scene tree: a group (root) or one of its items.
+struct CSceneTreeRow {
+  std::string text;
+  int image = 0;
+  uint32_t data = 0;
+  bool checked = false;
+  std::vector<CSceneTreeRow> children;
+};
+
 class CScene3D {
  public:
   CScene3D() : groups(this) {}
@@ -196,6 +205,12 @@ class CScene3D {
   bool Write(platform::CBinaryStream* file, uint32_t form);
   // Reads a scene record; a newer tag is refused before anything changes.
   bool Read(platform::CBinaryStream* file);
+  // The tree rows: per group its coloured meshes, raster groups and meshes, item data 0x1000000 x
+  // list number + index.
+  std::vector<CSceneTreeRow> FillTree() const;
+  // Copies the children's check boxes into the items' visible flags; rows that name no item are
+  // skipped, the groups' own flags are not changed.
+  void ReadTreeChecks(const std::vector<CSceneTreeRow>& rows);
   // A .k3v file; file errors and short or damaged files are reported and answer false.
   bool Load(const std::string& path);
   bool Save(const std::string& path, uint32_t form);
