@@ -53,12 +53,12 @@ uint32_t CEditListCtrl::DefaultBackColor() { return ui::RgbToColorRef(QApplicati
 
 // ---- Columns ----
 
-bool CEditListCtrl::SetColumns(const std::string& spec) {
+bool CEditListCtrl::SetColumns(const std::string& columns) {
   DeleteRows();
   DeleteAllColumns();
   OnItemEdited(true);
   bool any = false;
-  for (const ui::SListColumn& c : ui::ParseListColumns(spec))
+  for (const ui::SListColumn& c : ui::ParseListColumns(columns))
     any |= InsertColumn(GetColumnCount(), c.heading, c.align, c.width) >= 0;
   return any;
 }

@@ -1,4 +1,4 @@
-// CEditListCtrl: the report list with columns from a text specification, in-place editing of
+// CEditListCtrl: the report list with columns from one text ("heading,width,align;..."), in-place editing of
 // cells, sorting by a header click and per-cell colours; the base of the alias, category and
 // layer lists.
 #pragma once
@@ -34,8 +34,8 @@ class CEditListCtrl : public QTreeWidget {
   ~CEditListCtrl() override;
 
   // ---- Columns ----
-  // Replaces rows and columns with the specification's columns; true when any was made.
-  bool SetColumns(const std::string& spec);
+  // Replaces rows and columns with the columns the text lists; true when any was made.
+  bool SetColumns(const std::string& columns);
   // -1 for a bad index; every row gets default colours at the new column.
   int InsertColumn(int col, const std::string& heading, int align, int width);
   bool DeleteColumn(int col);

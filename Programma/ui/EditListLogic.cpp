@@ -102,9 +102,9 @@ void QuickSort(std::vector<int>& v, int low, int high, const std::function<int(i
 
 }  // namespace
 
-std::vector<SListColumn> ParseListColumns(const std::string& spec) {
+std::vector<SListColumn> ParseListColumns(const std::string& text) {
   std::vector<SListColumn> columns;
-  for (const std::string& entry : SplitNonEmpty(spec, ';')) {
+  for (const std::string& entry : SplitNonEmpty(text, ';')) {
     const std::vector<std::string> fields = SplitNonEmpty(entry, ',');
     if (fields.empty()) continue;
     SListColumn column;

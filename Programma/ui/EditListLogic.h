@@ -1,4 +1,4 @@
-// Headless rules of the report list: its column specification, the cell comparison of its sort
+// Headless rules of the report list: its column text, the cell comparison of its sort
 // and the sort itself. No widgets.
 #pragma once
 
@@ -17,7 +17,7 @@ struct SListColumn {
 
 // "heading[,width[,align]];..." with empty pieces dropped at both levels before the fields are
 // numbered; width 100 and left alignment when absent, "1" centre, "2" right.
-std::vector<SListColumn> ParseListColumns(const std::string& spec);
+std::vector<SListColumn> ParseListColumns(const std::string& text);
 
 // Negative, zero or positive: as 32-bit hexadecimal numbers when both parse whole (a sign wraps),
 // else as numbers when both parse with nothing or "%" left, else as dates and times of the default

@@ -1,4 +1,4 @@
-// The report list: column specifications, the sort comparison, in-place editing, sorting with
+// The report list: column texts, the sort comparison, in-place editing, sorting with
 // row records, and the alias list on the command catalogue.
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ class EditList : public ::testing::Test {
 
 }  // namespace
 
-TEST(EditListLogic, ColumnSpecifications) {
+TEST(EditListLogic, ColumnTexts) {
   const auto cols = ui::ParseListColumns("A,50;;B,,2;C;,30;D,20,1");
   ASSERT_EQ(cols.size(), 5u);
   EXPECT_EQ(cols[0].heading, "A");
