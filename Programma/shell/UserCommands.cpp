@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/FileLookup.h"
+#include "shell/AsciiText.h"
 #include "shell/FileUtils.h"
 #include "shell/IniFile.h"
 #include "shell/RecordParser.h"
@@ -14,27 +15,9 @@ CCommandAliasFile g_AliasFile;
 
 namespace {
 
-std::string ToLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string ToUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
-}
-
-std::string Trim(const std::string& text, const char* set) {
-  const size_t first = text.find_first_not_of(set);
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(set) - first + 1);
 }
 
 // Tabs become blanks and runs of blanks one blank.
@@ -119,7 +102,7 @@ void CScriptPreprocessor::Parse() {
     const size_t end = text.find_first_of("\r\n", start);
     const std::string raw = text.substr(start, end - start);
     start = end + 1;
-    const std::string trimmed = CollapseBlanks(Trim(raw, " \t\r\n"));
+    const std::string trimmed = CollapseBlanks(TrimChars(raw, " \t\r\n"));
     m_TrimmedLines.push_back(trimmed);
     std::string clean = trimmed;
     if (m_nLanguage == 0) {
@@ -142,7 +125,7 @@ void CScriptPreprocessor::Parse() {
       at = line.find("function ");
       keyword = 9;
     } else {
-      line = ToLower(line);
+      line = ToLowerAscii(line);
       at = line.find("function ");
       keyword = 9;
       if (at == std::string::npos) {
@@ -151,7 +134,7 @@ void CScriptPreprocessor::Parse() {
       }
     }
     if (at == std::string::npos) continue;
-    std::string name = Trim(line.substr(at + keyword), " \t");
+    std::string name = TrimChars(line.substr(at + keyword), " \t");
     if (const size_t blank = name.find(' '); blank != std::string::npos) name.erase(blank);
     m_Functions.push_back(name);
     m_FunctionLines.push_back(static_cast<uint32_t>(i));
@@ -164,7 +147,7 @@ void CScriptPreprocessor::Parse() {
     line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
     std::string keyword = "eval(IncludeScriptFile";
     if (m_nLanguage != 1) {
-      line = ToLower(line);
+      line = ToLowerAscii(line);
       keyword = "includescriptfile";
     }
     const size_t at = line.find(keyword);
@@ -182,10 +165,10 @@ void CScriptPreprocessor::Parse() {
 
 int CScriptPreprocessor::FindFunction(const std::string& name) const {
   if (m_nLanguage != 0 && m_nLanguage != 1) return -1;
-  const std::string wanted = m_nLanguage == 0 ? ToLower(name) : name;
+  const std::string wanted = m_nLanguage == 0 ? ToLowerAscii(name) : name;
   for (size_t i = 0; i < m_Functions.size(); ++i) {
     const std::string& f = m_Functions[i];
-    if ((m_nLanguage == 0 ? ToLower(f) : f) == wanted) return static_cast<int>(i);
+    if ((m_nLanguage == 0 ? ToLowerAscii(f) : f) == wanted) return static_cast<int>(i);
   }
   return -1;
 }
@@ -194,7 +177,7 @@ int CScriptPreprocessor::FindFunction(const std::string& name) const {
 
 std::string CUserCommandMenu::MakeScriptKey(const std::string& scriptFile, const std::string& function,
                                             int language) {
-  std::string key = ToLower(scriptFile) + "#" + (language == 0 ? ToLower(function) : function);
+  std::string key = ToLowerAscii(scriptFile) + "#" + (language == 0 ? ToLowerAscii(function) : function);
   ReplaceAll(key, "\\\\", "\\");
   return key;
 }
@@ -222,7 +205,7 @@ void CUserCommandMenu::LoadCommands(const std::string& folder) {
 
   for (const std::filesystem::path& file : files) {
     const std::string fileName = file.filename().string();
-    const std::string name = ToUpper(fileName.substr(0, fileName.size() - 4));
+    const std::string name = ToUpperAscii(fileName.substr(0, fileName.size() - 4));
     const CIniFile ini(file.string());
     std::string script = ini.GetString("Settings", "ScriptFileName", "");
     const std::string function = ini.GetString("Settings", "Function", "");
@@ -259,7 +242,7 @@ void CUserCommandMenu::LoadCommands(const std::string& folder) {
 
 int CUserCommandMenu::Find(const std::string& name, std::string* scriptFile, std::string* function, int* language,
                            std::string* menuName) const {
-  const std::string wanted = ToUpper(name);
+  const std::string wanted = ToUpperAscii(name);
   for (int i = 0; i < GetCount(); ++i) {
     if (m_Names[i] != wanted) continue;
     GetAt(i, nullptr, scriptFile, function, language, menuName);

@@ -4,6 +4,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "shell/AsciiText.h"
 #include "shell/CommandCatalog.h"
 #include "shell/UserCommands.h"
 
@@ -14,15 +15,6 @@ constexpr unsigned kIdsAlias = 63323;
 constexpr unsigned kIdsDescription = 63115;
 constexpr unsigned kIdsAliasIsCommand = 63324;
 constexpr unsigned kIdsAliasInUse = 63325;
-
-std::string TrimUpper(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  std::string out = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 std::string Lookup(const std::unordered_map<std::string, std::string>& map, const std::string& key) {
   const auto it = map.find(key);
@@ -86,7 +78,7 @@ bool CTextListCtrl::EditSubItem(int row, int col) {
 bool CTextListCtrl::OnItemEdited(bool commit) {
   if (!IsEditing()) return false;
   const int row = GetEditRow(), col = GetEditColumn();
-  const std::string text = TrimUpper(GetEditText());
+  const std::string text = ToUpperAscii(TrimChars(GetEditText(), " "));
   const std::string oldAlias = GetItemText(row, col);
   const std::string command = GetItemText(row, 0);
   const bool changed = commit && text != oldAlias;
