@@ -1,4 +1,5 @@
 // The entity record of drawing streams, undo snapshots and exchange files: writing and reading.
+#include <cmath>
 #include <cstring>
 
 #include "cad/model/AngularDimData.h"
@@ -360,6 +361,11 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
   edge->box.ymax = ReadDouble(file);
   edge->end = GkEdgeRef{static_cast<double>(n - 1), n - 2};
   GkEdgeUpdateBox(edge.get());
+  // Finite vertices with an extreme bulge can still describe an arc no box can hold.
+  const GkBox& box = edge->box;
+  if (!std::isfinite(box.xmin) || !std::isfinite(box.ymin) || !std::isfinite(box.xmax) ||
+      !std::isfinite(box.ymax))
+    ThrowInvalid(file);
   m_pPath = std::move(edge);
 }
 

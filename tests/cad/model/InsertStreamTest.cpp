@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -153,6 +154,31 @@ TEST_F(InsertStream, ARecordThatCannotBeFollowedEndsTheLoad) {
   built.GetAt(1)->Write(insertOnly);
   platform::CMemoryFile again(insertOnly.GetData());
   EXPECT_THROW(alone.Read(again, kEntityStreamVersion, nullptr), platform::CFileException);
+}
+
+TEST_F(InsertStream, APathWhoseExtentOverflowsIsRefused) {
+  // A file-form stream whose raster frame has finite vertices and a bulge of 2.85e257: its arc has
+  // no finite box, so a rewrite could never be read back.
+  const std::vector<uint8_t> input = testsupport::ReadBytes(testsupport::DataPath("drawings/insert_bad_png.rbk"));
+  platform::ScopedMessageRecorder recorder;
+  CRBKCurves refused;
+  EXPECT_THROW(Loaded(refused, input, false), platform::CFileException);
+  EXPECT_EQ(refused.GetSize(), 0);
+
+  // The same frame with its bulge cleared reads, and what it writes reads back to the same bytes.
+  std::vector<uint8_t> mended = input;
+  const size_t bulgeAt = 2244;
+  double bulge;
+  std::memcpy(&bulge, mended.data() + bulgeAt, sizeof bulge);
+  ASSERT_DOUBLE_EQ(bulge, 2.852856394945786e+257);
+  std::fill(mended.begin() + bulgeAt, mended.begin() + bulgeAt + 8, uint8_t{0});
+  CRBKCurves read;
+  ASSERT_EQ(Loaded(read, mended, false), platform::EReadStatus::ok);
+  EXPECT_EQ(read.GetSize(), 2);
+  const std::vector<uint8_t> first = Saved(read, false);
+  CRBKCurves again;
+  ASSERT_EQ(Loaded(again, first, false), platform::EReadStatus::ok);
+  EXPECT_EQ(Saved(again, false), first);
 }
 
 }  // namespace
