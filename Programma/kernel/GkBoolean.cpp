@@ -2,8 +2,11 @@
 // subtraction and the merging of overlapping subtrahends.
 #include "kernel/GkBoolean.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -209,6 +212,8 @@ void GkBoolClassify(GkBoolWork* x, GkBoolWork* y) {
   GkSetResolution(g_dGkResolution * 0.01);
   GkList* edges = AllPieceEdges(y);
   if (!edges) return;
+  GkEdgeRayIndex index;
+  GkEdgeRayIndexBuild(&index, edges);
   GkListNode* n = GkListFirst(x->pending);
   while (n) {
     GkListNode* next = n->next;
@@ -217,7 +222,7 @@ void GkBoolClassify(GkBoolWork* x, GkBoolWork* y) {
     GkEdgeSpanOfParam(p->edge, &at);
     GkPoint probe;
     if (GkEdgePointAt(p->edge, &at, &probe)) {
-      const int side = GkEdgesClassifyPoint(edges, &probe);
+      const int side = GkEdgeRayIndexClassify(&index, &probe);
       if (side == GK_SIDE_MATERIAL) {
         MovePiece(x->pending, n, x->inside);
       } else if (side == GK_SIDE_OTHER) {
@@ -249,14 +254,31 @@ GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out, int32_t* statu
 GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
   if (!out) out = GkListNew();
   if (!out) return nullptr;
-  while (regions->count > 1) {
-    GkListSortBy(regions, [](void* a, void* b) {
-      return !GkRegionFewerElems(static_cast<GkRegion*>(b), static_cast<GkRegion*>(a));
-    });
-    GkRegion* f = RegionOf(regions->head);
-    bool merged = false;
-    for (GkListNode* gn = regions->head->next; gn; gn = gn->next) {
-      GkRegion* g = RegionOf(gn);
+  // The regions in the order of a stable sort by element count, fewest first, kept sorted across rounds
+  // instead of sorted again: merged results go before the regions of their count, as at the list's head.
+  struct Entry {
+    int count;
+    GkRegion* region;
+  };
+  const auto fewer = [](const Entry& a, const Entry& b) { return a.count < b.count; };
+  std::vector<Entry> order;
+  order.reserve(regions->count);
+  while (regions->head) {
+    GkRegion* r = RegionOf(regions->head);
+    order.push_back({GkRegionElemCount(r), r});
+    GkListRemoveFirst(regions);
+  }
+  std::stable_sort(order.begin(), order.end(), fewer);
+  size_t first = 0;
+  std::vector<Entry> results, merged;
+  while (order.size() - first > 1) {
+    GkRegion* f = order[first].region;
+    bool found = false;
+    // Unions that do not merge may still change both regions (their elements are cut): such regions
+    // take their new place before the next round.
+    bool changed = false;
+    for (size_t gi = first + 1; gi < order.size(); ++gi) {
+      GkRegion* g = order[gi].region;
       const GkProfile* fo = GkRegionOuter(f);
       const GkProfile* go = GkRegionOuter(g);
       if (!fo || !go || !GkBoxesOverlap(&fo->box, &go->box)) continue;
@@ -271,27 +293,37 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
       }();
       if (scratch->count == 0 || scratch->count == 2 || lost) {
         GkListFree(scratch, GkRegionFreeData);
+        order[gi].count = GkRegionElemCount(g);
+        changed = true;
         continue;
       }
       // Every result region goes back to the input, so a union of more than one piece loses none.
-      GkListRemoveNode(regions, gn);
-      GkListRemoveFirst(regions);
+      order.erase(order.begin() + static_cast<std::ptrdiff_t>(gi));
       GkRegionFree(g);
       GkRegionFree(f);
-      for (GkListNode* n = scratch->tail; n; n = n->prev) GkListAdd(regions, n->data, true);
+      results.clear();
+      for (GkListNode* n = scratch->head; n; n = n->next)
+        results.push_back({GkRegionElemCount(RegionOf(n)), RegionOf(n)});
       GkListDelete(scratch);
-      merged = true;
+      found = true;
       break;
     }
-    if (!merged) {
-      GkListRemoveFirst(regions);
+    ++first;
+    if (!found) {
       GkListAppend(out, f);
+      results.clear();
+    }
+    if (changed) std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(), fewer);
+    if (!results.empty()) {
+      std::stable_sort(results.begin(), results.end(), fewer);
+      merged.clear();
+      std::merge(results.begin(), results.end(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
+                 std::back_inserter(merged), fewer);
+      order.swap(merged);
+      first = 0;
     }
   }
-  if (regions->head) {
-    GkListAppend(out, regions->head->data);
-    GkListRemoveFirst(regions);
-  }
+  if (first < order.size()) GkListAppend(out, order[first].region);
   return out;
 }
 

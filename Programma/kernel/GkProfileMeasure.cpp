@@ -2,6 +2,7 @@
 #include "kernel/GkProfileMeasure.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -210,26 +211,84 @@ GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, 
   return n ? static_cast<GkProfile*>(n->data) : nullptr;
 }
 
-int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point) {
-  // The ray turns by 2.1 degrees while it passes through a vertex or touches; after a full turn
-  // without a clean direction the answer is undecided instead of looping for ever.
-  const double step = 0.03665191429188093;
+namespace {
+
+// The ray turns by 2.1 degrees while it passes through a vertex or touches; after a full turn
+// without a clean direction the answer is undecided instead of looping for ever.
+constexpr double kClassifyTurnStep = 0.03665191429188093;
+
+// Adds the crossings of the ray turned by (c, s) with one edge; false when the point is on it (side ON) or
+// the edge leaves the direction ambiguous.
+bool AddCrossings(const GkEdge* e, const GkPoint* point, int turn, double c, double s, int* count,
+                  int* side) {
+  const int k = turn ? GkEdgeRayCrossingsAt(e, point, true, c, s) : GkEdgeRayCrossings(e, point, true);
+  if (k == GK_RAY_ON) {
+    *side = GK_SIDE_ON;
+    return false;
+  }
+  if (k < 0) return false;
+  *count += k;
+  return true;
+}
+
+// Classifies with the ray of the first direction over first (a callable visiting the edges it may meet,
+// in list order, until it answers false), the turned rays over every edge of the list.
+template <class FirstRay>
+int ClassifyByTurns(const GkList* edges, const GkPoint* point, const FirstRay& firstRay) {
   for (int turn = 0; turn < GK_CLASSIFY_MAX_TURNS; ++turn) {
-    const double c = turn ? std::cos(turn * step) : 1.0, s = turn ? std::sin(turn * step) : 0.0;
+    const double c = turn ? std::cos(turn * kClassifyTurnStep) : 1.0;
+    const double s = turn ? std::sin(turn * kClassifyTurnStep) : 0.0;
     int count = 0;
-    bool ambiguous = false;
-    for (GkListNode* n = GkListFirst(edges); n && !ambiguous; n = n->next) {
-      const GkEdge* e = static_cast<const GkEdge*>(n->data);
-      const int k = turn ? GkEdgeRayCrossingsAt(e, point, true, c, s) : GkEdgeRayCrossings(e, point, true);
-      if (k == GK_RAY_ON) return GK_SIDE_ON;
-      if (k < 0)
-        ambiguous = true;
-      else
-        count += k;
+    int side = GK_SIDE_UNDECIDED;
+    bool clean = true;
+    const auto visit = [&](const GkEdge* e) {
+      return clean = AddCrossings(e, point, turn, c, s, &count, &side);
+    };
+    if (turn == 0) {
+      firstRay(visit);
+    } else {
+      for (GkListNode* n = GkListFirst(edges); n && visit(static_cast<const GkEdge*>(n->data)); n = n->next) {
+      }
     }
-    if (!ambiguous) return (count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
+    if (side == GK_SIDE_ON) return side;
+    if (clean) return (count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
   }
   return GK_SIDE_UNDECIDED;
+}
+
+}  // namespace
+
+int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point) {
+  return ClassifyByTurns(edges, point, [&](const auto& visit) {
+    for (GkListNode* n = GkListFirst(edges); n && visit(static_cast<const GkEdge*>(n->data)); n = n->next) {
+    }
+  });
+}
+
+void GkEdgeRayIndexBuild(GkEdgeRayIndex* index, const GkList* edges) {
+  index->edges = edges;
+  index->items.clear();
+  std::vector<GkBox> boxes;
+  for (GkListNode* n = GkListFirst(edges); n; n = n->next) {
+    const GkEdge* e = static_cast<const GkEdge*>(n->data);
+    index->items.push_back(e);
+    // An edge without geometry meets no ray: an empty box meets no query.
+    boxes.push_back(e && e->geometry ? e->box : GkBox{1.0, 1.0, 0.0, 0.0});
+  }
+  GkBoxTreeBuild(&index->tree, std::move(boxes));
+}
+
+int GkEdgeRayIndexClassify(const GkEdgeRayIndex* index, const GkPoint* point) {
+  return ClassifyByTurns(index->edges, point, [&](const auto& visit) {
+    // The edges whose boxes the first ray (towards +x) can meet within the tolerance, in list order: any
+    // other edge adds no crossing.
+    const double T = g_dGkTolerance;
+    const GkBox reach{point->x - T, point->y - T, std::numeric_limits<double>::infinity(), point->y + T};
+    std::vector<int32_t> hits;
+    GkBoxTreeQuery(&index->tree, &reach, &hits);
+    for (const int32_t i : hits)
+      if (!visit(index->items[static_cast<size_t>(i)])) break;
+  });
 }
 
 int GkProfileSide(const GkProfile* profile, const GkPoint* point) {

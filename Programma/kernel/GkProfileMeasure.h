@@ -59,6 +59,15 @@ constexpr int GK_CLASSIFY_MAX_TURNS = 172;
 // edges (GkEdge pointers); GK_SIDE_UNDECIDED when no ray direction within a full turn avoided every vertex
 // and tangency.
 int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point);
+// A list of edges in a box tree, for many classifications while the list stays as it was indexed.
+struct GkEdgeRayIndex {
+  const GkList* edges = nullptr;
+  std::vector<const GkEdge*> items;  // the edges in list order
+  GkBoxTree tree;
+};
+void GkEdgeRayIndexBuild(GkEdgeRayIndex* index, const GkList* edges);
+// GkEdgesClassifyPoint of the indexed list: the same answer, the first ray meeting only the edges near it.
+int GkEdgeRayIndexClassify(const GkEdgeRayIndex* index, const GkPoint* point);
 // Side code of the point against a closed profile (GK_SIDE_MATERIAL always the material side).
 int GkProfileSide(const GkProfile* profile, const GkPoint* point);
 // Largest number of ray directions GkRegionSideRay tries before it gives up.

@@ -2,6 +2,7 @@
 // positions and the rightmost point.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "ContourHelpers.h"
 #include "KernelFixture.h"
@@ -100,6 +101,52 @@ TEST_F(Measures, ClassifyGivesUpAfterAFullTurnOfDegenerateRays) {
   }
   const GkPoint o = {0, 0};
   EXPECT_EQ(GkEdgesClassifyPoint(spokes.get(), &o), GK_SIDE_UNDECIDED);
+}
+
+TEST_F(Measures, AnIndexedEdgeListClassifiesAsThePlainList) {
+  // A 24-point star with its vertices on grid rows (rays through vertices, along nothing) and a square hole
+  // whose bottom edge lies on a row: every grid point, vertex and edge middle gets the same answer.
+  const GkEdgeListOwner edges(GkListNew());
+  std::vector<GkPoint> star;
+  for (int k = 0; k < 24; ++k) {
+    const double r = k % 2 ? 4.0 : 8.0, a = 2 * std::numbers::pi * k / 24;
+    star.push_back({std::round(r * std::cos(a) * 2) / 2, std::round(r * std::sin(a) * 2) / 2});
+  }
+  std::vector<GkPoint> hole = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  for (const auto* ring : {&star, &hole})
+    for (size_t i = 0; i < ring->size(); ++i)
+      GkListAppend(edges.get(), GkLineNew(&(*ring)[i], &(*ring)[(i + 1) % ring->size()]));
+  GkEdgeRayIndex index;
+  GkEdgeRayIndexBuild(&index, edges.get());
+  std::vector<GkPoint> probes;
+  for (double x = -9; x <= 9; x += 0.5)
+    for (double y = -9; y <= 9; y += 0.5) probes.push_back({x, y});
+  for (const auto* ring : {&star, &hole})
+    for (size_t i = 0; i < ring->size(); ++i) {
+      const GkPoint a = (*ring)[i], b = (*ring)[(i + 1) % ring->size()];
+      probes.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    }
+  int sides[4] = {0, 0, 0, 0};
+  for (const GkPoint& q : probes) {
+    const int plain = GkEdgesClassifyPoint(edges.get(), &q);
+    EXPECT_EQ(GkEdgeRayIndexClassify(&index, &q), plain) << q.x << ", " << q.y;
+    if (plain >= 0 && plain <= 2) ++sides[plain];
+  }
+  // The grid reaches every answer: inside, outside and on.
+  EXPECT_GT(sides[GK_SIDE_MATERIAL], 100);
+  EXPECT_GT(sides[GK_SIDE_OTHER], 100);
+  EXPECT_GT(sides[GK_SIDE_ON], 40);
+
+  // A list no direction can decide gives up in the same way.
+  const GkEdgeListOwner spokes(GkListNew());
+  const double step = 0.03665191429188093;
+  for (int k = 0; k < GK_CLASSIFY_MAX_TURNS; ++k) {
+    const GkPoint a = {std::cos(k * step), std::sin(k * step)}, b = {2 * a.x, 2 * a.y};
+    GkListAppend(spokes.get(), GkLineNew(&a, &b));
+  }
+  GkEdgeRayIndexBuild(&index, spokes.get());
+  const GkPoint o = {0, 0};
+  EXPECT_EQ(GkEdgeRayIndexClassify(&index, &o), GK_SIDE_UNDECIDED);
 }
 
 TEST_F(Measures, SidesOfIslandsRegionsAndOpenProfiles) {
