@@ -38,6 +38,21 @@ const GkPolyRec* SinglePoly(const GkEdge* edge) {
   throw CFileException(CFileException::invalidFile, file.GetFileName());
 }
 
+// Finite values from a file can still make a path no stream can hold again: an extreme bulge gives an arc
+// without a finite box, a text laid out from extreme sizes non-finite corners. Such a record is refused.
+void RequireFinitePath(const GkEdge* edge, const CBinaryStream& file) {
+  const GkPolyRec* rec = SinglePoly(edge);
+  if (!rec) return;
+  const double* v = rec->part.vertices;
+  // The last vertex starts no segment: its bulge slot is not written.
+  for (int i = 0; i < 3 * rec->part.count - 1; ++i)
+    if (!std::isfinite(v[i])) ThrowInvalid(file);
+  const GkBox& box = edge->box;
+  if (!std::isfinite(box.xmin) || !std::isfinite(box.ymin) || !std::isfinite(box.xmax) ||
+      !std::isfinite(box.ymax))
+    ThrowInvalid(file);
+}
+
 }  // namespace
 
 int EntityHeaderSize(std::string_view version) { return version.compare("V0.01") <= 0 ? 18 : 20; }
@@ -361,11 +376,7 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
   edge->box.ymax = ReadDouble(file);
   edge->end = GkEdgeRef{static_cast<double>(n - 1), n - 2};
   GkEdgeUpdateBox(edge.get());
-  // Finite vertices with an extreme bulge can still describe an arc no box can hold.
-  const GkBox& box = edge->box;
-  if (!std::isfinite(box.xmin) || !std::isfinite(box.ymin) || !std::isfinite(box.xmax) ||
-      !std::isfinite(box.ymax))
-    ThrowInvalid(file);
+  RequireFinitePath(edge.get(), file);
   m_pPath = std::move(edge);
 }
 
@@ -518,6 +529,7 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       }
       m_pData = std::move(data);
       RegenerateText();
+      RequireFinitePath(m_pPath.get(), file);
       break;
     }
     case KIND_PRINT_AREA: {
@@ -560,6 +572,7 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
       m_pData = std::move(data);
       RegenerateText();
+      RequireFinitePath(m_pPath.get(), file);
       break;
     }
     default:

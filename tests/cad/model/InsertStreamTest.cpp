@@ -156,22 +156,31 @@ TEST_F(InsertStream, ARecordThatCannotBeFollowedEndsTheLoad) {
   EXPECT_THROW(alone.Read(again, kEntityStreamVersion, nullptr), platform::CFileException);
 }
 
-TEST_F(InsertStream, APathWhoseExtentOverflowsIsRefused) {
-  // A file-form stream whose raster frame has finite vertices and a bulge of 2.85e257: its arc has
-  // no finite box, so a rewrite could never be read back.
-  const std::vector<uint8_t> input = testsupport::ReadBytes(testsupport::DataPath("drawings/insert_bad_png.rbk"));
-  platform::ScopedMessageRecorder recorder;
-  CRBKCurves refused;
-  EXPECT_THROW(Loaded(refused, input, false), platform::CFileException);
-  EXPECT_EQ(refused.GetSize(), 0);
+TEST_F(InsertStream, RecordsWhoseGeometryCannotBeWrittenAgainAreRefused) {
+  // Finite stored values that give non-finite geometry once read: a raster frame with a bulge of 2.85e257
+  // (its arc has no finite box) and an attribute in a block definition laid out from extreme sizes. Read,
+  // they would write streams that never read back.
+  const struct {
+    const char* file;
+    bool undo;
+  } cases[] = {{"drawings/raster_extreme_bulge.rbk", false}, {"drawings/attribute_extreme_layout.undo", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::ScopedMessageRecorder recorder;
+    CRBKCurves refused;
+    EXPECT_THROW(Loaded(refused, testsupport::ReadBytes(testsupport::DataPath(c.file)), c.undo),
+                 platform::CFileException);
+    EXPECT_EQ(refused.GetSize(), 0);
+  }
 
-  // The same frame with its bulge cleared reads, and what it writes reads back to the same bytes.
-  std::vector<uint8_t> mended = input;
+  // The raster with its bulge cleared reads, and what it writes reads back to the same bytes.
+  std::vector<uint8_t> mended = testsupport::ReadBytes(testsupport::DataPath("drawings/raster_extreme_bulge.rbk"));
   const size_t bulgeAt = 2244;
   double bulge;
   std::memcpy(&bulge, mended.data() + bulgeAt, sizeof bulge);
   ASSERT_DOUBLE_EQ(bulge, 2.852856394945786e+257);
   std::fill(mended.begin() + bulgeAt, mended.begin() + bulgeAt + 8, uint8_t{0});
+  platform::ScopedMessageRecorder recorder;
   CRBKCurves read;
   ASSERT_EQ(Loaded(read, mended, false), platform::EReadStatus::ok);
   EXPECT_EQ(read.GetSize(), 2);
