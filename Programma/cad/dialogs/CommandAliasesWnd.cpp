@@ -1,5 +1,6 @@
 #include "cad/dialogs/CommandAliasesWnd.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +9,6 @@
 
 #include "platform/StringTable.h"
 #include "shell/CommandCatalog.h"
-#include "ui/ComboBoxSuper.h"
 #include "ui/ContextHelp.h"
 #include "ui/TextListCtrl.h"
 
@@ -29,8 +29,7 @@ CCommandAliasesWnd::CCommandAliasesWnd(QWidget* parent, const CCommandCatalog* c
   auto* layout = new QVBoxLayout(this);
   auto* filterRow = new QHBoxLayout;
   filterRow->addWidget(new QLabel(Text("DLG349_FILTER"), this));
-  m_pFilter = new CComboBoxSuper(this);
-  m_pFilter->SetShowImages(false);
+  m_pFilter = new QComboBox(this);
   SetControlId(m_pFilter, IDC_FILTER);
   filterRow->addWidget(m_pFilter, 1);
   layout->addLayout(filterRow);
@@ -38,10 +37,13 @@ CCommandAliasesWnd::CCommandAliasesWnd(QWidget* parent, const CCommandCatalog* c
   SetControlId(m_pList, IDC_LIST);
   m_pList->setMinimumSize(660, 320);
   layout->addWidget(m_pList, 1);
-  auto* buttons = CreateButtonBox(true);
-  m_pRemoveAll = buttons->addButton(Text("DLG349_REMOVE_ALL"), QDialogButtonBox::ActionRole);
+  auto* buttonRow = new QHBoxLayout;
+  m_pRemoveAll = new QPushButton(Text("DLG349_REMOVE_ALL"), this);
   SetControlId(m_pRemoveAll, IDC_REMOVE_ALL);
-  layout->addWidget(buttons);
+  buttonRow->addWidget(m_pRemoveAll);
+  buttonRow->addStretch(1);
+  buttonRow->addWidget(CreateButtonBox(true));
+  layout->addLayout(buttonRow);
   connect(m_pRemoveAll, &QPushButton::clicked, this, &CCommandAliasesWnd::OnRemoveAll);
   connect(m_pFilter, &QComboBox::currentIndexChanged, this, [this] { m_pList->FillItems(GetFilter()); });
 }
@@ -58,18 +60,15 @@ bool CCommandAliasesWnd::OnInitDialog() {
 void CCommandAliasesWnd::FillFilter() {
   const QSignalBlocker block(m_pFilter);
   m_pFilter->clear();
-  m_pFilter->addItem(QString::fromStdString(platform::LoadString(kIdsAll)));
-  m_pFilter->SetItemValue(0, -1);
-  for (int group = 0; group < m_catalog.GetGroupCount(); ++group) {
-    m_pFilter->addItem(QString::fromStdString(m_catalog.GetGroupCaption(group)));
-    m_pFilter->SetItemValue(m_pFilter->count() - 1, group);
-  }
+  m_pFilter->addItem(QString::fromStdString(platform::LoadString(kIdsAll)), -1);
+  for (int group = 0; group < m_catalog.GetGroupCount(); ++group)
+    m_pFilter->addItem(QString::fromStdString(m_catalog.GetGroupCaption(group)), group);
   m_pFilter->setCurrentIndex(0);
 }
 
 int CCommandAliasesWnd::GetFilter() const {
   const int current = m_pFilter->currentIndex();
-  return current < 0 ? -1 : m_pFilter->GetItemValue(current);
+  return current < 0 ? -1 : m_pFilter->itemData(current).toInt();
 }
 
 void CCommandAliasesWnd::OnRemoveAll() {

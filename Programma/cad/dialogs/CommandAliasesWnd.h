@@ -6,9 +6,9 @@
 
 class CCommandAliasesDlg;
 class CCommandCatalog;
-class CComboBoxSuper;
 class CTextListCtrl;
 class CUserCommandMenu;
+class QComboBox;
 class QPushButton;
 
 class CCommandAliasesWnd : public CContextDialog {
@@ -27,7 +27,7 @@ class CCommandAliasesWnd : public CContextDialog {
 
   // The selected group's item data: -1 "All", 0 to 14 a group; -1 when nothing is selected.
   int GetFilter() const;
-  CComboBoxSuper* GetFilterCombo() const { return m_pFilter; }
+  QComboBox* GetFilterCombo() const { return m_pFilter; }
   CTextListCtrl* GetList() const { return m_pList; }
 
   // Empties both alias maps and refills the list with the current filter.
@@ -43,7 +43,7 @@ class CCommandAliasesWnd : public CContextDialog {
 
   const CCommandCatalog& m_catalog;
   CCommandAliasesDlg& m_aliases;
-  CComboBoxSuper* m_pFilter = nullptr;
+  QComboBox* m_pFilter = nullptr;
   CTextListCtrl* m_pList = nullptr;
   QPushButton* m_pRemoveAll = nullptr;
 };
