@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCommandCatalog catalog;
   catalog.Load(base);
   if (catalog.GetGroupCount() != CCommandCatalog::kGroupCount) __builtin_trap();
-  if (catalog.m_Descriptions.size() != catalog.m_Names.size() || catalog.m_Groups.size() != catalog.m_Names.size())
+  if (catalog.m_Descriptions.size() != catalog.m_Names.size() ||
+      catalog.m_Groups.size() != catalog.m_Names.size())
     __builtin_trap();
   for (int i = 0; i < catalog.GetCount(); ++i)
     if (catalog.FindCommand(catalog.GetName(i)) > i) __builtin_trap();

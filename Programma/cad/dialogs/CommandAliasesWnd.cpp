@@ -20,8 +20,8 @@ QString Text(const char* key) { return QString::fromStdString(platform::LoadStri
 
 }  // namespace
 
-CCommandAliasesWnd::CCommandAliasesWnd(QWidget* parent, const CCommandCatalog* catalog, CCommandAliasesDlg* aliases,
-                                       const CUserCommandMenu* userCommands)
+CCommandAliasesWnd::CCommandAliasesWnd(QWidget* parent, const CCommandCatalog* catalog,
+                                       CCommandAliasesDlg* aliases, const CUserCommandMenu* userCommands)
     : CContextDialog(IDD, parent),
       m_catalog(catalog ? *catalog : g_CommandCatalog),
       m_aliases(aliases ? *aliases : g_AliasesDlg) {

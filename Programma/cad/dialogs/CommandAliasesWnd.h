@@ -23,7 +23,8 @@ class CCommandAliasesWnd : public CContextDialog {
   // Edits the maps of aliases; the catalogue, the maps and the user commands default to the
   // process-wide ones, which the command line reads.
   explicit CCommandAliasesWnd(QWidget* parent = nullptr, const CCommandCatalog* catalog = nullptr,
-                              CCommandAliasesDlg* aliases = nullptr, const CUserCommandMenu* userCommands = nullptr);
+                              CCommandAliasesDlg* aliases = nullptr,
+                              const CUserCommandMenu* userCommands = nullptr);
 
   // The selected group's item data: -1 "All", 0 to 14 a group; -1 when nothing is selected.
   int GetFilter() const;

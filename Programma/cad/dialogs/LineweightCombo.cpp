@@ -16,13 +16,14 @@ constexpr int kFirstValue = 5;
 
 }  // namespace
 
-void FillLineweightCombo(const CLineweightTable& table, CComboBoxSuper& combo, bool valuesOnly, int sampleWidth,
-                         int sampleHeight, int sample1, int sample2, int sample3) {
+void FillLineweightCombo(const CLineweightTable& table, CComboBoxSuper& combo, bool valuesOnly,
+                         int sampleWidth, int sampleHeight, int sample1, int sample2, int sample3) {
   std::vector<QPixmap>& images = combo.GetImageList();
   images.clear();
   const auto addSample = [&](int code) {
     QImage sample;
-    if (table.DrawSample(code, sample, sampleWidth, sampleHeight)) images.push_back(QPixmap::fromImage(sample));
+    if (table.DrawSample(code, sample, sampleWidth, sampleHeight))
+      images.push_back(QPixmap::fromImage(sample));
   };
   for (int code : {sample1, 0, 0, sample2, sample3}) addSample(code);
   for (int i = kFirstValue; i < table.GetCount(); ++i) addSample(table.GetAt(i));
@@ -30,7 +31,8 @@ void FillLineweightCombo(const CLineweightTable& table, CComboBoxSuper& combo, b
   QString remembered;
   if (const int current = combo.currentIndex(); current >= 0) {
     const int32_t value = combo.GetItemValue(current);
-    if (value == LW_BYLAYER || value == LW_BYBLOCK || value == LW_DEFAULT) remembered = combo.itemText(current);
+    if (value == LW_BYLAYER || value == LW_BYBLOCK || value == LW_DEFAULT)
+      remembered = combo.itemText(current);
   }
   combo.clear();
   for (int i = valuesOnly ? kFirstValue : 0; i < table.GetCount(); ++i) {

@@ -10,5 +10,5 @@ class CLineweightTable;
 // index 5 with valuesOnly). Without valuesOnly the entry "Lineweight manager....." (value -6)
 // follows. The item whose text begins with the previous "ByLayer", "ByBlock" or "Default" item's
 // text is selected again, else the first.
-void FillLineweightCombo(const CLineweightTable& table, CComboBoxSuper& combo, bool valuesOnly, int sampleWidth,
-                         int sampleHeight, int sample1, int sample2, int sample3);
+void FillLineweightCombo(const CLineweightTable& table, CComboBoxSuper& combo, bool valuesOnly,
+                         int sampleWidth, int sampleHeight, int sample1, int sample2, int sample3);

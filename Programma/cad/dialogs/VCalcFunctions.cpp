@@ -12,8 +12,8 @@ bool IsWhole(double x) { return std::floor(x) == x; }
 }  // namespace
 
 void CVCalcParser::InitFunctionNames() {
-  m_FunctionNames = {"ABS", "ACOS", "ANS",     "ASIN", "ATAN", "COS", "COSH", "DEG",  "EXP", "LN",  "LOG",
-                     "LOGN", "NAP", "NCP", "PRODUCT", "RAD",  "SIN",  "SINH", "SQRT", "SUM", "TAN", "TANH"};
+  m_FunctionNames = {"ABS",  "ACOS", "ANS", "ASIN",    "ATAN", "COS", "COSH", "DEG",  "EXP", "LN",  "LOG",
+                     "LOGN", "NAP",  "NCP", "PRODUCT", "RAD",  "SIN", "SINH", "SQRT", "SUM", "TAN", "TANH"};
 }
 
 bool CVCalcParser::IsFunctionName(const std::string& name) const {

@@ -144,17 +144,21 @@ void CVCalcParser::GetToken() {
     m_nToken = kTokenDegree;
   } else {
     m_nToken = kTokenEnd;
-    throw CUnexpectedCharacterException(std::string(1, c), m_nPosition);
+    throw CUnexpectedCharacterException(c, m_nPosition);
   }
 }
 
 double CVCalcParser::ParseExpression() {
   double v = ParseTerm();
   for (;;) {
-    if (m_nToken == '+') v = v + ParseTerm();
-    else if (m_nToken == '-') v = v - ParseTerm();
-    else if (m_nToken == '=') throw CLiteralAssignationException(m_nPosition);
-    else return v;
+    if (m_nToken == '+')
+      v = v + ParseTerm();
+    else if (m_nToken == '-')
+      v = v - ParseTerm();
+    else if (m_nToken == '=')
+      throw CLiteralAssignationException(m_nPosition);
+    else
+      return v;
   }
 }
 

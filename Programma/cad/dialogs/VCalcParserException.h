@@ -38,24 +38,28 @@ QM_PARSER_CATEGORY(CParserException)
 #undef QM_PARSER_CATEGORY
 
 // A leaf with a fixed message, constructed with the position.
-#define QM_PARSER_ERROR(Name, Category, Number, Text)                               \
-  class Name : public Category {                                                    \
-   public:                                                                          \
-    static constexpr int kNumber = Number;                                          \
-    explicit Name(int position) : Category(Number, Text, position) {}               \
+#define QM_PARSER_ERROR(Name, Category, Number, Text)                 \
+  class Name : public Category {                                      \
+   public:                                                            \
+    explicit Name(int position) : Category(Number, Text, position) {} \
   };
-// A leaf whose message quotes a name (or character): constructed with it and the position.
-#define QM_PARSER_NAMED_ERROR(Name, Category, Number, Before, After)                       \
-  class Name : public Category {                                                           \
-   public:                                                                                 \
-    static constexpr int kNumber = Number;                                                 \
+// A leaf whose message quotes a name: constructed with it and the position.
+#define QM_PARSER_NAMED_ERROR(Name, Category, Number, Before, After)                                   \
+  class Name : public Category {                                                                       \
+   public:                                                                                             \
     Name(const std::string& name, int position) : Category(Number, Before + name + After, position) {} \
   };
 
-QM_PARSER_NAMED_ERROR(CUnexpectedCharacterException, CSyntaxException, 1001, "Unexpected character '", "'")
+// The character is the offending byte of the expression.
+class CUnexpectedCharacterException : public CSyntaxException {
+ public:
+  CUnexpectedCharacterException(char character, int position)
+      : CSyntaxException(1001, std::string("Unexpected character '") + character + "'", position) {}
+};
 QM_PARSER_ERROR(CDigitExpectedException, CSyntaxException, 1002, "Digit expected")
 QM_PARSER_ERROR(CClosingParenthesisExpectedException, CSyntaxException, 1003, "')' expected")
-QM_PARSER_ERROR(CMathematicExpressionExpectedException, CSyntaxException, 1004, "Mathematic expression expected")
+QM_PARSER_ERROR(CMathematicExpressionExpectedException, CSyntaxException, 1004,
+                "Mathematic expression expected")
 QM_PARSER_ERROR(CDivisionByZeroException, CMathematicException, 2001, "Division by 0")
 QM_PARSER_ERROR(CNMustBePositiveException, CMathematicException, 2002, "'n' must be positive")
 QM_PARSER_ERROR(CPMustBePositiveException, CMathematicException, 2003, "'p' must be positive")
@@ -63,20 +67,28 @@ QM_PARSER_ERROR(CPMustBeSmallerThanNException, CMathematicException, 2004, "'p' 
 QM_PARSER_ERROR(CFactorialDefForPositiveIntsException, CMathematicException, 2005,
                 "A factorial is defined for positive integers")
 QM_PARSER_ERROR(CParameterOutOfRangeException, CMathematicException, 2006, "Parameter out of range")
-QM_PARSER_ERROR(CMathParameterMustBePositiveException, CMathematicException, 2007, "Parameter must be positive")
-QM_PARSER_ERROR(CMathParameterMustBeAnIntegerException, CMathematicException, 2008, "Parameter must be an integer")
-QM_PARSER_NAMED_ERROR(CUnknownFunctionCalledException, CFunctionException, 3001, "Unknown function called ('", "')")
-QM_PARSER_ERROR(CImplicitMultiplicationException, CFunctionException, 3002, "Implicit multiplication not supported")
-QM_PARSER_NAMED_ERROR(CIllegalUseOfFonctionNameException, CFunctionException, 3003, "Illegal use of function name ('",
+QM_PARSER_ERROR(CMathParameterMustBePositiveException, CMathematicException, 2007,
+                "Parameter must be positive")
+QM_PARSER_ERROR(CMathParameterMustBeAnIntegerException, CMathematicException, 2008,
+                "Parameter must be an integer")
+QM_PARSER_NAMED_ERROR(CUnknownFunctionCalledException, CFunctionException, 3001, "Unknown function called ('",
                       "')")
+QM_PARSER_ERROR(CImplicitMultiplicationException, CFunctionException, 3002,
+                "Implicit multiplication not supported")
+QM_PARSER_NAMED_ERROR(CIllegalUseOfFonctionNameException, CFunctionException, 3003,
+                      "Illegal use of function name ('", "')")
 QM_PARSER_ERROR(CTooFewParametersException, CParameterException, 4001, "Too few parameters. ',' expected")
 QM_PARSER_ERROR(CTooManyParametersException, CParameterException, 4002, "Too many parameters. ')' expected")
-QM_PARSER_NAMED_ERROR(CConstantAssignationException, CVariableException, 5001, "Cannot assign a constant ('", "')")
+QM_PARSER_NAMED_ERROR(CConstantAssignationException, CVariableException, 5001, "Cannot assign a constant ('",
+                      "')")
 QM_PARSER_ERROR(CLiteralAssignationException, CVariableException, 5002, "Cannot assign a literal")
 QM_PARSER_NAMED_ERROR(CUndefinedVariableException, CVariableException, 5003, "Undefined variable '", "'")
-QM_PARSER_ERROR(CAnswerRequestedNotFoundException, CDomainException, 6001, "The answer requested was not found")
-QM_PARSER_ERROR(CDomParameterMustBePositiveException, CDomainException, 6002, "The answer requested was not found")
-QM_PARSER_ERROR(CDomParameterMustBeAnIntegerException, CDomainException, 6003, "The answer requested was not found")
+QM_PARSER_ERROR(CAnswerRequestedNotFoundException, CDomainException, 6001,
+                "The answer requested was not found")
+QM_PARSER_ERROR(CDomParameterMustBePositiveException, CDomainException, 6002,
+                "The answer requested was not found")
+QM_PARSER_ERROR(CDomParameterMustBeAnIntegerException, CDomainException, 6003,
+                "The answer requested was not found")
 QM_PARSER_NAMED_ERROR(CFunctionNotSupportedException, CParserException, 9001,
                       "Warning: Function not supported yet ('", "')")
 #undef QM_PARSER_ERROR

@@ -26,7 +26,7 @@ constexpr uint64_t kTailBytes = 256 * 2 + 4 + 2 + 4 + 4;
 }  // namespace
 
 CLineweightTable::CLineweightTable()
-    : m_codes{-1, -2, -3, -4, -5, 0, 5, 10, 15, 20, 25, 30, 35, 40, 50,
+    : m_codes{-1, -2, -3, -4, -5,  0,   5,   10,  15,  20,  25,  30,  35,  40,  50,
               60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300} {
   m_nColorLineweights.fill(m_nDefaultLineweight);
 }
@@ -75,12 +75,18 @@ std::string CLineweightTable::GetName(int index) const {
   if (index < 0 || index >= GetCount()) return std::string();
   const int16_t code = m_codes[static_cast<size_t>(index)];
   switch (code) {
-    case LW_BYLAYER: return LoadString(kIdsByLayer);
-    case LW_BYBLOCK: return LoadString(kIdsByBlock);
-    case LW_DEFAULT: return LoadString(kIdsDefault);
-    case LW_BYLINETYPE: return LoadString(kIdsByLinetype);
-    case LW_BYCOLOR: return LoadString(kIdsByColor);
-    default: break;
+    case LW_BYLAYER:
+      return LoadString(kIdsByLayer);
+    case LW_BYBLOCK:
+      return LoadString(kIdsByBlock);
+    case LW_DEFAULT:
+      return LoadString(kIdsDefault);
+    case LW_BYLINETYPE:
+      return LoadString(kIdsByLinetype);
+    case LW_BYCOLOR:
+      return LoadString(kIdsByColor);
+    default:
+      break;
   }
   char text[64];
   std::snprintf(text, sizeof text, m_bInches ? "%.3f''" : "%.2f mm", ToDisplayUnits(code));

@@ -64,7 +64,8 @@ TEST_F(CommandAliasesWnd, FiltersByGroupAndRemovesEveryAlias) {
   EXPECT_EQ(list.headerItem()->text(2).toStdString(), "Description");
   const auto screenshots = std::filesystem::current_path() / "screenshots";
   std::filesystem::create_directories(screenshots);
-  EXPECT_TRUE(dlg.grab().toImage().save(QString::fromStdString((screenshots / "command_aliases.png").string())));
+  EXPECT_TRUE(
+      dlg.grab().toImage().save(QString::fromStdString((screenshots / "command_aliases.png").string())));
 
   int selection = 0;
   for (int i = 0; i < m_catalog.GetCount(); ++i) selection += m_catalog.GetGroup(i) == 3;

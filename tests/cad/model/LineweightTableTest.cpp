@@ -32,7 +32,8 @@ TEST(LineweightTable, FreshBlockRoundTripsThroughALweFile) {
   const std::vector<uint8_t> head = {0x05, 0, 0, 0, 'v', '1', '.', '0', '0', 0x1E, 0, 0, 0};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
   // The first codes -1, -2 as 16-bit values; the colour entries after the codes hold the default 25.
-  EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 13, bytes.begin() + 17)), (std::vector<uint8_t>{0xFF, 0xFF, 0xFE, 0xFF}));
+  EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 13, bytes.begin() + 17)),
+            (std::vector<uint8_t>{0xFF, 0xFF, 0xFE, 0xFF}));
   EXPECT_EQ(bytes[13 + 60], 25);
 
   testsupport::ScratchFolder folder;
@@ -81,9 +82,10 @@ TEST(LineweightTable, NewerOrUnreadableFilesLeaveTheTableAlone) {
       EXPECT_TRUE(rec.messages.empty()) << c.tag;
     } else {
       ASSERT_EQ(rec.messages.size(), 1u) << c.tag;
-      EXPECT_EQ(rec.messages[0].text, "The file '" + path +
-                                          "' has an invalid format version, you need to get a newer version of "
-                                          "Quorvel Mold to open it.");
+      EXPECT_EQ(rec.messages[0].text,
+                "The file '" + path +
+                    "' has an invalid format version, you need to get a newer version of "
+                    "Quorvel Mold to open it.");
       EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);
     }
   }
@@ -126,8 +128,10 @@ TEST(LineweightTable, NamesAndDisplayUnitsConvertBack) {
     for (int i = 5; i < table.GetCount(); ++i) {
       const int code = table.GetAt(i);
       const double shown = std::atof(table.GetName(i).c_str());
-      if (unit == 0) EXPECT_EQ(table.FromDisplayUnits(shown), code) << code;
-      else EXPECT_LE(std::abs(table.FromDisplayUnits(shown) - code), 2) << code;
+      if (unit == 0)
+        EXPECT_EQ(table.FromDisplayUnits(shown), code) << code;
+      else
+        EXPECT_LE(std::abs(table.FromDisplayUnits(shown) - code), 2) << code;
     }
   }
 }
@@ -138,8 +142,8 @@ TEST(LineweightTable, InsertionKeepsTheOrderAndRefusesDuplicates) {
     int code;
     int result;
     int index;  // where the code stands afterwards, -1 absent
-  } cases[] = {{25, 0, 10}, {45, 1, 14}, {400, 1, 31}, {1, 1, 6}, {-3, 0, 2}, {-7, 0, -1}, {32768, 0, -1},
-               {32767, 1, 33}};
+  } cases[] = {{25, 0, 10}, {45, 1, 14}, {400, 1, 31},   {1, 1, 6},
+               {-3, 0, 2},  {-7, 0, -1}, {32768, 0, -1}, {32767, 1, 33}};
   for (const Case& c : cases) {
     EXPECT_EQ(table.InsertLineweight(c.code), c.result) << c.code;
     EXPECT_EQ(table.FindLineweight(c.code), c.index) << c.code;
