@@ -1,4 +1,4 @@
-// Stream forms of the file history, named views, colour table and lineweight table blocks.
+// Stream forms of the file history, named views and colour table blocks.
 #include "documents/DocumentBlocks.h"
 
 #include <filesystem>
@@ -130,12 +130,17 @@ EReadStatus CFileHistory::Read(CBinaryStream& file) {
 
 // ---- Named views
 
+const CViewRecord* CViewNameMap::Lookup(const std::string& name) const {
+  const auto it = m_views.find(name);
+  return it == m_views.end() ? nullptr : &it->second;
+}
+
 void CViewNameMap::Write(CBinaryStream& file) const {
   WriteVersionTag(file);
   WriteUInt32(file, static_cast<uint32_t>(m_views.size()));
-  for (const auto& [name, rect] : m_views) {
+  for (const auto& [name, view] : m_views) {
     WriteStringToFile(file, name);
-    rect.Write(file);
+    view.m_rect.Write(file);
   }
 }
 
@@ -148,7 +153,7 @@ EReadStatus CViewNameMap::Read(CBinaryStream& file) {
     const std::string name = ReadStringFromFile(file);
     CExtents2D rect;
     rect.Read(file);
-    m_views[name] = rect;
+    Add(name, rect);
   }
   return EReadStatus::ok;
 }
@@ -171,40 +176,4 @@ void CDocColorTable::Write(CBinaryStream& file) const {
 void CDocColorTable::Read(CBinaryStream& file) {
   file.Require(kFileBytes);
   for (int i = 0; i < kSize; ++i) SetColor(i, ReadUInt32(file));
-}
-
-// ---- Lineweight table
-
-CLineweightTable::CLineweightTable()
-    : m_codes{-1, -2, -3, -4, -5, 0, 5, 10, 15, 20, 25, 30, 35, 40, 50,
-              60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300} {
-  m_nColorLineweights.fill(m_nDefaultLineweight);
-}
-
-void CLineweightTable::Write(CBinaryStream& file) const {
-  WriteVersionTag(file);
-  WriteInt32(file, static_cast<int32_t>(m_codes.size()));
-  for (int16_t code : m_codes) WriteInt16(file, code);
-  for (int16_t lw : m_nColorLineweights) WriteInt16(file, lw);
-  WriteUInt32(file, m_bInches ? 1 : 0);
-  WriteInt16(file, m_nDefaultLineweight);
-  WriteUInt32(file, m_bDisplay ? 1 : 0);
-  WriteUInt32(file, m_bPrintByColor ? 1 : 0);
-}
-
-EReadStatus CLineweightTable::Read(CBinaryStream& file) {
-  if (!ReadTag(file)) return EReadStatus::reported;
-  const int32_t count = ReadInt32(file);
-  // The codes, the colour table and the four settings must all be there.
-  if (count < 0) throw CFileException(CFileException::invalidFile, file.GetFileName());
-  file.Require(static_cast<uint64_t>(count) * 2 + 512 + 14);
-  std::vector<int16_t> codes(count);
-  for (int16_t& code : codes) code = ReadInt16(file);
-  m_codes = std::move(codes);
-  for (int16_t& lw : m_nColorLineweights) lw = ReadInt16(file);
-  m_bInches = ReadUInt32(file) != 0;
-  m_nDefaultLineweight = ReadInt16(file);
-  m_bDisplay = ReadUInt32(file) != 0;
-  m_bPrintByColor = ReadUInt32(file) != 0;
-  return EReadStatus::ok;
 }

@@ -1,5 +1,5 @@
-// The blocks a drawing document keeps beside its drawing: the file history, the named views,
-// the 256-entry colour table and the lineweight table, with their stream forms.
+// The blocks a drawing document keeps beside its drawing: the file history, the named views and
+// the 256-entry colour table, with their stream forms; the lineweight table is cad/model's.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "cad/model/ColorTable.h"
 #include "cad/model/Extents2D.h"
+#include "cad/model/LineweightTable.h"
 #include "platform/ReadStatus.h"
 
 class CRBKCurves;
@@ -71,22 +72,36 @@ class CFileHistory : public std::vector<std::unique_ptr<CSaveSettings>> {
   int32_t m_nLastSequence = 0;
 };
 
+// One named view, or one entry of a view's zoom history: a rectangle of the drawing.
+class CViewRecord {
+ public:
+  CViewRecord() = default;
+  explicit CViewRecord(const CExtents2D& rect) : m_rect(rect) {}
+  virtual ~CViewRecord() = default;
+
+  CExtents2D m_rect;
+};
+
 // Named view rectangles, carried unchanged from file to file.
 class CViewNameMap {
  public:
-  void Add(const std::string& name, const CExtents2D& rect) { m_views[name] = rect; }
+  // A name already held takes the new rectangle.
+  void Add(const std::string& name, const CExtents2D& rect) { m_views[name] = CViewRecord(rect); }
   void RemoveAll() { m_views.clear(); }
   int GetCount() const { return static_cast<int>(m_views.size()); }
-  const std::map<std::string, CExtents2D>& GetViews() const { return m_views; }
+  // The view of that name, or null.
+  const CViewRecord* Lookup(const std::string& name) const;
+  const std::map<std::string, CViewRecord>& GetViews() const { return m_views; }
 
   // The tag "v1.00", the count and each view's name and rectangle (left, right, bottom, top).
   void Write(platform::CBinaryStream& file) const;
-  // Adds the stored views to the map; reported, with the newer-version message, for a newer
-  // tag. The count is checked against what remains (CFileException).
+  // Adds the stored views to the map (a later view of a name replaces the earlier); reported, with
+  // the newer-version message, for a newer tag. The count is checked against what remains
+  // (CFileException).
   platform::EReadStatus Read(platform::CBinaryStream& file);
 
  private:
-  std::map<std::string, CExtents2D> m_views;
+  std::map<std::string, CViewRecord> m_views;
 };
 
 // A document's colour table with its stream form.
@@ -97,19 +112,4 @@ class CDocColorTable : public CColorTable {
   // The 256 entries as 4-byte values.
   void Write(platform::CBinaryStream& file) const;
   void Read(platform::CBinaryStream& file);
-};
-
-// A document's lineweight table: the lineweight list and the settings drawing passes read.
-class CLineweightTable : public CLineweightSettings {
- public:
-  // The 30 initial codes; every colour takes the default lineweight.
-  CLineweightTable();
-
-  // The tag "v1.00", count, codes, 256 colour lineweights, unit, default and the two switches.
-  void Write(platform::CBinaryStream& file) const;
-  // Reported, with the newer-version message and the table unchanged, for a newer tag; a count
-  // beyond what remains throws CFileException before anything changes.
-  platform::EReadStatus Read(platform::CBinaryStream& file);
-
-  std::vector<int16_t> m_codes;
 };

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "DocTestSupport.h"
 #include "documents/DocumentBlocks.h"
 #include "platform/MessageRecorder.h"
+#include "shell/FileUtils.h"
 
 namespace {
 
@@ -138,4 +140,44 @@ TEST_F(DocumentBlocks, RemovingEntriesDeletesOnlyTheDocumentsOwnCopies) {
   history.AddNew()->m_strPath = folder.File("elsewhere/Copy.ts1");
   history.RemoveAll(true);
   EXPECT_FALSE(testsupport::Exists(folder.File("elsewhere/Copy.ts1")));
+}
+
+TEST_F(DocumentBlocks, NamedViewsAddToTheMapAndTheLaterOfOneNameWins) {
+  const auto rect = [](double left, double top, double right, double bottom) {
+    CExtents2D r;
+    r.left = left;
+    r.top = top;
+    r.right = right;
+    r.bottom = bottom;
+    return r;
+  };
+  const auto block = [](const std::vector<std::pair<std::string, CExtents2D>>& views) {
+    auto file = std::make_unique<platform::CMemoryFile>();
+    WriteVersionTag(*file);
+    platform::WriteUInt32(*file, static_cast<uint32_t>(views.size()));
+    for (const auto& [name, r] : views) {
+      WriteStringToFile(*file, name);
+      for (double v : {r.left, r.right, r.bottom, r.top}) platform::WriteDouble(*file, v);
+    }
+    file->Seek(0);
+    return file;
+  };
+  CViewNameMap views;
+  views.Add("Kept", rect(0, 10, 10, 0));
+  const auto empty = block({});
+  ASSERT_EQ(views.Read(*empty), platform::EReadStatus::ok);
+  EXPECT_EQ(empty->Remaining(), 0u);
+  EXPECT_EQ(views.GetCount(), 1);
+
+  const auto twice = block({{"Nose", rect(1, 2, 3, 4)}, {"Nose", rect(5, 8, 7, 6)}});
+  ASSERT_EQ(views.Read(*twice), platform::EReadStatus::ok);
+  EXPECT_EQ(views.GetCount(), 2);
+  const CViewRecord* nose = views.Lookup("Nose");
+  ASSERT_NE(nose, nullptr);
+  EXPECT_EQ(nose->m_rect.left, 5);
+  EXPECT_EQ(nose->m_rect.top, 8);
+  EXPECT_EQ(nose->m_rect.right, 7);
+  EXPECT_EQ(nose->m_rect.bottom, 6);
+  EXPECT_NE(views.Lookup("Kept"), nullptr);
+  EXPECT_EQ(views.Lookup("Tail"), nullptr);
 }

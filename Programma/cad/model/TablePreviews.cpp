@@ -1,5 +1,5 @@
-// Sample pictures of the drawing tables' records (linetypes, hatch styles, text styles) for the
-// pickers and managers, and the display names of linetype indexes.
+// Sample pictures of the drawing tables' records (linetypes, hatch styles, text styles) and of
+// lineweights for the pickers and managers, and the display names of linetype indexes.
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "cad/model/EntityPath.h"
 #include "cad/model/HatchStyle.h"
 #include "cad/model/Linetype.h"
+#include "cad/model/LineweightTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/TextStyle.h"
@@ -143,6 +144,34 @@ bool CTextStyle::MakePreview(QImage& bitmap, int width, int height, bool whiteBa
   if (ctx.BeginDraw()) {
     ctx.m_pLayers = drawing.GetLayerTable();
     text->Draw(ctx);
+  }
+  ctx.EndDraw();
+  return true;
+}
+
+bool CLineweightTable::DrawSample(int code, QImage& bitmap, int width, int height) const {
+  if (!NewPicture(bitmap, width, height, kWindowColor)) return false;
+  // 1 mm of lineweight is drawn 5 pixels wide.
+  constexpr double kPixelsPerMm = 5.0;
+  CRBKCurves drawing;
+  CCadEntity* line = drawing.AddNew(nullptr);
+  line->SetLinePath(0, height / 2, width, height / 2);
+  line->m_nKind = KIND_LINE;
+  line->m_nLinetype = LINETYPE_CONTINUOUS;
+  line->m_nLineweight = static_cast<int16_t>(code);
+  CLineweightSettings settings = *this;
+  QPainter painter(&bitmap);
+  CWorldToPixel map = PixelMapping(height);
+  CRenderContext ctx;
+  ctx.m_pDC = &painter;
+  ctx.m_pMapping = &map;
+  ctx.m_pLinetypes = drawing.GetLinetypeTable();
+  ctx.m_pLineweights = &settings;
+  ctx.m_dMmPerUnit = 1.0 / kPixelsPerMm;
+  ctx.m_crForced = 0x000000;
+  if (ctx.BeginDraw()) {
+    ctx.m_pLayers = drawing.GetLayerTable();
+    line->Draw(ctx);
   }
   ctx.EndDraw();
   return true;
