@@ -65,13 +65,16 @@ bool CTextListCtrl::EditSubItem(int row, int col) {
   if (col != 1 || !IsValidRow(row)) return false;
   if (!CEditListCtrl::EditSubItem(row, col)) return false;
   QLineEdit* edit = GetEditCtrl();
-  connect(edit, &QLineEdit::textEdited, edit,
-          [edit](const QString& text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(text.toUpper());
-            edit->setCursorPosition(cursor);
-          },
-          Qt::UniqueConnection);
+  // The editor is reused from edit to edit: it is connected once.
+  static constexpr char kUpperCaseBound[] = "qmUpperCaseBound";
+  if (!edit->property(kUpperCaseBound).toBool()) {
+    connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+      const int cursor = edit->cursorPosition();
+      edit->setText(text.toUpper());
+      edit->setCursorPosition(cursor);
+    });
+    edit->setProperty(kUpperCaseBound, true);
+  }
   return true;
 }
 

@@ -225,4 +225,15 @@ TEST(TextListCtrl, AliasesFromTheCatalogueAndUserCommands) {
   EXPECT_EQ(aliases.m_AliasToCommand.count("L"), 0u);
   EXPECT_EQ(aliases.m_CommandToAlias.count("LINE"), 0u);
   EXPECT_EQ(aliases.m_AliasToCommand.count("AB"), 1u);
+
+  // Typed letters turn upper case as they are typed, in every edit of the reused editor.
+  for (int edit = 0; edit < 2; ++edit) {
+    ASSERT_TRUE(list.EditSubItem(1, 1));
+    QLineEdit* editor = list.GetEditCtrl();
+    editor->clear();
+    QTest::keyClicks(editor, "mv");
+    EXPECT_EQ(editor->text().toStdString(), "MV") << edit;
+    EXPECT_EQ(editor->cursorPosition(), 2);
+    list.OnItemEdited(false);
+  }
 }

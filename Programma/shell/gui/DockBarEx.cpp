@@ -17,7 +17,11 @@ void FrameEnableDockingEx(QMainWindow& frame, Qt::ToolBarAreas dockStyle) {
 }
 
 void ReplaceDockContexts(QMainWindow& frame) {
+  static constexpr char kDockContextBound[] = "qmDockContextBound";
   for (QToolBar* bar : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // Called again for new bars: each bar is connected once.
+    if (bar->property(kDockContextBound).toBool()) continue;
+    bar->setProperty(kDockContextBound, true);
     // Qt's own drag docks the bar at the drop place; the frame then lays itself out again once
     // the drop is over, for the bar's new side.
     QObject::connect(
@@ -30,8 +34,7 @@ void ReplaceDockContexts(QMainWindow& frame) {
                 if (frame.layout()) frame.layout()->invalidate();
               },
               Qt::QueuedConnection);
-        },
-        Qt::UniqueConnection);
+        });
   }
 }
 
