@@ -200,14 +200,14 @@ void CVertexWeldMap::CollectOpenEdges(CPoint3DArray& starts, CPoint3DArray& ends
   }
 }
 
-void CVertexWeldMap::CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts,
-                                         CPoint3DArray& ends) const {
+void CVertexWeldMap::CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts, CPoint3DArray& ends,
+                                         double minNormalLength) const {
   for (int32_t i = 0; i < m_bucket.GetCount(); ++i) {
     const CEdgeEntry& e = m_table[static_cast<size_t>(m_bucket.EntryAt(i))];
     if (!e.first || !e.second) continue;
     const CPoint3D na = e.first->GetNormal();
     const CPoint3D nb = e.second->GetNormal();
-    if (Length3D(na) < 0.5 || Length3D(nb) < 0.5) continue;
+    if (Length3D(na) < minNormalLength || Length3D(nb) < minNormalLength) continue;
     if (Length3D(CPoint3D(na.x + nb.x, na.y + nb.y, na.z + nb.z)) >= maxNormalSum) continue;
     starts.Add(SlotStart(*e.first, e.firstSlot));
     ends.Add(SlotEnd(*e.first, e.firstSlot));

@@ -42,9 +42,10 @@ class CVertexWeldMap : public CEntity3D {
   bool IsClosedManifold(int& open, int& sameDirection, int& further) const;
   // Every open edge as it runs in its triangle, zero-length edges left out.
   void CollectOpenEdges(CPoint3DArray& starts, CPoint3DArray& ends) const;
-  // Every edge of two triangles whose unit normals (both of length >= 0.5) sum to less than
-  // maxNormalSum, as it runs in its first triangle.
-  void CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts, CPoint3DArray& ends) const;
+  // Every edge of two triangles whose unit normals (both of length >= minNormalLength) sum to less
+  // than maxNormalSum, as it runs in its first triangle.
+  void CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts, CPoint3DArray& ends,
+                           double minNormalLength = 0.5) const;
   // Zeroes the tables and renumbers the entries 0 .. n - 1 in walk order.
   void ResetTables();
   void Clear();
