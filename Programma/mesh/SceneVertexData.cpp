@@ -200,26 +200,36 @@ bool CSceneMesh::BuildTriangleCache(uint32_t alpha) {
   if (triangleVertexCount == 0 || triangleVertexCount > 3u * static_cast<uint32_t>(source->GetSize()))
     triangleVertexCount = 3u * static_cast<uint32_t>(source->GetSize());
   if (!AllocateBlock(triangleData, triangleVertexCount, kVertexSize)) return false;
+  const int count = static_cast<int>(triangleVertexCount / 3);
+  // Face normals once in list order, with whether each is long enough to take part; the corners'
+  // vertex entries come from the welder's own pass.
+  const int size = source->GetSize();
+  std::vector<CPoint3D> normals(static_cast<size_t>(size));
+  std::vector<uint8_t> usable(static_cast<size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    normals[static_cast<size_t>(i)] = (*source)[i].PeekNormal();
+    usable[static_cast<size_t>(i)] = Length3D(normals[static_cast<size_t>(i)]) > 0.5;
+  }
   CMeshBuilder welder;
-  if (smooth) welder.Build(*source);
+  std::vector<int32_t> corners;
+  if (smooth) welder.Build(*source, &corners);
   const uint32_t diffuse = DiffuseColour(alpha), specular = SpecularColour(alpha);
   CVertexWriter out(triangleData);
-  const int count = static_cast<int>(triangleVertexCount / 3);
   for (int i = 0; i < count; ++i) {
     const CTriangle3D& t = (*source)[i];
-    const CPoint3D nF = t.GetNormal();
-    const bool blend = smooth && Length3D(nF) > 0.5 && std::fabs(nF.x) < 0.9999999 &&
+    const CPoint3D nF = normals[static_cast<size_t>(i)];
+    const bool blend = smooth && usable[static_cast<size_t>(i)] && std::fabs(nF.x) < 0.9999999 &&
                        std::fabs(nF.y) < 0.9999999 && std::fabs(nF.z) < 0.9999999;
     for (int k = 0; k < 3; ++k) {
       CPoint3D n = nF;
       if (blend) {
-        if (const auto* incidences = welder.FindIncidences(t.vertex[k])) {
+        if (const auto* incidences = welder.GetIncidences(corners[static_cast<size_t>(i) * 3 + k])) {
           for (uint32_t code : *incidences) {
             uint32_t other = 0, c = 0;
             CMeshBuilder::DecodeIncidence(code, other, c);
-            if (static_cast<int>(other) == i) continue;
-            const CPoint3D nT = (*source)[static_cast<int>(other)].GetNormal();
-            if (Length3D(nT) > 0.5 && Length3D(CPoint3D(nF.x + nT.x, nF.y + nT.y, nF.z + nT.z)) > 1.95) {
+            if (static_cast<int>(other) == i || !usable[other]) continue;
+            const CPoint3D& nT = normals[other];
+            if (Length3D(CPoint3D(nF.x + nT.x, nF.y + nT.y, nF.z + nT.z)) > 1.95) {
               n.x += nT.x, n.y += nT.y, n.z += nT.z;
             }
           }

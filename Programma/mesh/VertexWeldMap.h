@@ -64,6 +64,8 @@ class CVertexWeldMap : public CEntity3D {
   };
 
   mesh::CEdgeKey Key(const CPoint3D& a, const CPoint3D& b);
+  // The keys of the triangle's edge slots 0, 1 and 2.
+  void TriangleKeys(const CTriangle3D& triangle, mesh::CEdgeKey keys[3]);
   mesh::CVertexKey Quantized(const CPoint3D& p);
   // The edge key of a-b from the quantized corners, the point with the clearly greater x (else
   // y, else z) first.
