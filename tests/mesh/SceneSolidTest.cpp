@@ -2,12 +2,14 @@
 // in both forms and the older form, and the alpha rewrite of uploaded vertex buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "mesh/Scene3D.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
 
 namespace {
@@ -188,7 +190,27 @@ TEST(SceneSolid, RecordRoundTripsInBothForms) {
     }
     // Written again (display-form solids stay so under form 0), the same bytes.
     EXPECT_EQ(Bytes(back, 0), b) << form;
+    // Every truncation ends in the file exception, never a misaligned read.
+    for (size_t n = 0; n < b.size(); n += 5) {
+      platform::CMemoryFile cut(std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(n)));
+      CScene3D partial;
+      EXPECT_THROW(partial.Read(&cut), platform::CFileException) << form << " " << n;
+    }
   }
+  // A vertex block that does not hold its stated count is refused.
+  CScene3D scene;
+  AddFan(scene);
+  std::vector<uint8_t> b = Bytes(scene, 1);
+  const CSolid3D& written = *scene.groups.items[0]->solids[0];
+  const std::vector<uint8_t> countAndSize = {4, 0, 0, 0, 4 * 28, 0, 0, 0};
+  const auto at = std::search(b.begin(), b.end(), countAndSize.begin(), countAndSize.end());
+  ASSERT_NE(at, b.end());
+  ASSERT_EQ(std::vector<uint8_t>(at + 8, at + 8 + 28), std::vector<uint8_t>(written.vertexData.begin(),
+                                                                            written.vertexData.begin() + 28));
+  *at = 5;
+  platform::CMemoryFile in(b);
+  CScene3D back;
+  EXPECT_FALSE(back.Read(&in));
 }
 
 TEST(SceneSolid, OlderRecordAndNewerTag) {
