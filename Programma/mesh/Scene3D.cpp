@@ -436,9 +436,13 @@ bool CSolid3D::Read(platform::CBinaryStream* file) {
     if (primitiveKind == kTriangleList) {
       for (int i = 0; i + 2 < n; i += 3) faces.Add(p[i], p[i + 1], p[i + 2]);
     } else if (primitiveKind == kFlatStrip) {
-      for (int i = 2; i < n; ++i)
-        if (i % 2 == 0) faces.Add(p[i - 2], p[i - 1], p[i]);
-        else faces.Add(p[i - 1], p[i - 2], p[i]);
+      for (int i = 2; i < n; ++i) {
+        if (i % 2 == 0) {
+          faces.Add(p[i - 2], p[i - 1], p[i]);
+        } else {
+          faces.Add(p[i - 1], p[i - 2], p[i]);
+        }
+      }
     } else if (primitiveKind == kFlatFan) {
       for (int i = 2; i < n; ++i) faces.Add(p[0], p[i - 1], p[i]);
     }

@@ -52,21 +52,51 @@ TEST(SceneSolid, NormalsByPrimitiveKind) {
     std::vector<P> points;
     std::vector<N> normals;
   } cases[] = {
-      {"list", 0, 0, false, {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(5, 5, 5), P(6, 5, 5)},
+      {"list",
+       0,
+       0,
+       false,
+       {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(5, 5, 5), P(6, 5, 5)},
        {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}}},
-      {"list flipped", 0, 1, false, {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)}, {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
+      {"list flipped",
+       0,
+       1,
+       false,
+       {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)},
+       {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
       // Odd faces of a smooth strip are negated, so a flat strip faces one way.
-      {"smooth strip", 3, 0, false, {P(0, 0, 0), P(0, 1, 0), P(1, 0, 0), P(1, 1, 0)},
+      {"smooth strip",
+       3,
+       0,
+       false,
+       {P(0, 0, 0), P(0, 1, 0), P(1, 0, 0), P(1, 1, 0)},
        {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}},
-      {"smooth strip flipped", 3, 1, false, {P(0, 0, 0), P(0, 1, 0), P(1, 0, 0), P(1, 1, 0)},
+      {"smooth strip flipped",
+       3,
+       1,
+       false,
+       {P(0, 0, 0), P(0, 1, 0), P(1, 0, 0), P(1, 1, 0)},
        {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
       // The first face is degenerate: the second one's normal serves every vertex.
-      {"flat strip", 1, 0, false, {P(0, 0, 0), P(0, 0, 0), P(1, 0, 0), P(1, 1, 0)},
+      {"flat strip",
+       1,
+       0,
+       false,
+       {P(0, 0, 0), P(0, 0, 0), P(1, 0, 0), P(1, 1, 0)},
        {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
       {"flat strip of two points", 1, 0, false, {P(0, 0, 0), P(1, 0, 0)}, {{0, 0, 0}, {0, 0, 0}}},
-      {"fan", 2, 0, false, {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)},
+      {"fan",
+       2,
+       0,
+       false,
+       {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)},
        {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}},
-      {"fan flipped", 2, 1, false, {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0)}, {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
+      {"fan flipped",
+       2,
+       1,
+       false,
+       {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0)},
+       {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
       // A fixed normal is taken as it is, negated when flipped.
       {"fixed", 0, 1, true, {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)}, {{-0.5, 0, 0}, {-0.5, 0, 0}, {-0.5, 0, 0}}},
   };
@@ -205,8 +235,8 @@ TEST(SceneSolid, RecordRoundTripsInBothForms) {
   const std::vector<uint8_t> countAndSize = {4, 0, 0, 0, 4 * 28, 0, 0, 0};
   const auto at = std::search(b.begin(), b.end(), countAndSize.begin(), countAndSize.end());
   ASSERT_NE(at, b.end());
-  ASSERT_EQ(std::vector<uint8_t>(at + 8, at + 8 + 28), std::vector<uint8_t>(written.vertexData.begin(),
-                                                                            written.vertexData.begin() + 28));
+  ASSERT_EQ(std::vector<uint8_t>(at + 8, at + 8 + 28),
+            std::vector<uint8_t>(written.vertexData.begin(), written.vertexData.begin() + 28));
   *at = 5;
   platform::CMemoryFile in(b);
   CScene3D back;
