@@ -1,6 +1,8 @@
 // Vertex welding: distinct vertices of a triangle list with their corners or normals.
 #include "mesh/MeshBuilder.h"
 
+#include <algorithm>
+
 #include "mesh/TriangleArray.h"
 
 void CMeshBuilder::SetPrecision(const CBox3D& box) {
@@ -16,7 +18,7 @@ mesh::CVertexKey CMeshBuilder::Key(const CPoint3D& p) {
   return {m_quantizer.Quantize(p.x), m_quantizer.Quantize(p.y), m_quantizer.Quantize(p.z)};
 }
 
-void CMeshBuilder::Build(CTriangleArray& triangles) {
+void CMeshBuilder::Build(CTriangleArray& triangles, std::vector<int32_t>* cornerEntries) {
   SetPrecision(triangles.GetBox());
   const int count = triangles.GetSize();
   m_bucket.Reserve(static_cast<size_t>(m_bucket.GetCount()) + static_cast<size_t>(count));
@@ -27,10 +29,22 @@ void CMeshBuilder::Build(CTriangleArray& triangles) {
   std::vector<int32_t> entries(corners);
   std::vector<uint32_t> uses;
   int32_t next = static_cast<int32_t>(first);
+  // The keys of the triangles a few places ahead are made first and their slots asked for.
+  constexpr int kAhead = 8;
+  mesh::CVertexKey ring[kAhead][3];
+  auto makeKeys = [&](int t, mesh::CVertexKey* keys) {
+    for (int c = 0; c < 3; ++c) keys[c] = Key(triangles[t].vertex[c]);
+  };
+  for (int t = 0; t < std::min(kAhead, count); ++t) makeKeys(t, ring[t]);
   for (int t = 0; t < count; ++t) {
-    const CTriangle3D& triangle = triangles[t];
+    mesh::CVertexKey* keys = ring[t % kAhead];
+    const mesh::CVertexKey current[3] = {keys[0], keys[1], keys[2]};
+    if (t + kAhead < count) {
+      makeKeys(t + kAhead, keys);
+      for (int c = 0; c < 3; ++c) m_bucket.Prefetch(keys[c]);
+    }
     for (int c = 0; c < 3; ++c) {
-      int32_t entry = m_bucket.FindOrInsert(Key(triangle.vertex[c]), next);
+      int32_t entry = m_bucket.FindOrInsert(current[c], next);
       if (entry < 0) entry = next++;
       entries[3 * static_cast<size_t>(t) + static_cast<size_t>(c)] = entry;
       if (entry >= static_cast<int32_t>(first)) {
@@ -43,6 +57,7 @@ void CMeshBuilder::Build(CTriangleArray& triangles) {
   for (size_t i = 0; i < uses.size(); ++i) m_incidences[first + i].reserve(uses[i]);
   for (size_t k = 0; k < corners; ++k)
     m_incidences[static_cast<size_t>(entries[k])].push_back(static_cast<uint32_t>(k / 3 * 15 + k % 3));
+  if (cornerEntries) *cornerEntries = std::move(entries);
 }
 
 void CMeshBuilder::AddVertex(const CPoint3D& p, uint32_t t, uint32_t c) {

@@ -22,8 +22,9 @@ class CMeshBuilder : public CEntity3D {
   // The vertex key text of the point at the current precision.
   std::string MakeVertexKey(const CPoint3D& p) const;
 
-  // Every corner of every triangle, in order; used once on a new builder.
-  void Build(CTriangleArray& triangles);
+  // Every corner of every triangle, in order; used once on a new builder. cornerEntries, when
+  // given, receives the vertex entry of corner c of triangle t at 3 t + c.
+  void Build(CTriangleArray& triangles, std::vector<int32_t>* cornerEntries = nullptr);
   // Records corner c of triangle t under p's vertex, adding the vertex when it is new.
   void AddVertex(const CPoint3D& p, uint32_t t, uint32_t c);
   int GetVertexCount() const { return static_cast<int>(m_incidences.size()); }

@@ -70,6 +70,7 @@ constexpr unsigned kMinColourMesh = 9 + 12 + 13;
 constexpr unsigned kMinRasterGroup = 9 + 4 + 12;
 constexpr unsigned kMinTile = 9 + 8 + 6 * 24 + 8;
 constexpr unsigned kMinMesh = 9 + 4 + 24;
+constexpr unsigned kMinSolid = 9 + 6 * 4 + 24 + 13;
 
 template <class T>
 bool WriteItems(platform::CBinaryStream& f, std::vector<std::unique_ptr<T>>& items) {
@@ -365,6 +366,106 @@ bool CSceneMesh::Read(platform::CBinaryStream* file) {
   return lineData.size() == uint64_t{lineCount} * 2 * kLineVertexSize;
 }
 
+CSolid3D::CSolid3D(CScene3D* owner) : name(platform::LoadString(kIdsUnnamed)), owner(owner) {
+  ResetDeviceState();
+}
+
+void CSolid3D::ResetDeviceState() {
+  emissiveFactor = 0.3 / 255.0;
+  colourFactor = 0.7;
+  vertexCount = 0;
+  edgeCount = 0;
+  vertexData.clear();
+  edgeData.clear();
+}
+
+bool CSolid3D::Write(platform::CBinaryStream* file) {
+  if (!file) return false;
+  uint32_t form = owner ? owner->displayForm : 1;
+  if (form == 0 && points.IsEmpty() && !vertexData.empty()) form = 1;
+  WriteVersionTag(*file, kTag2);
+  WriteString(*file, name);
+  for (int32_t v : {visible, static_cast<int32_t>(colour), primitiveKind, flipNormals, twoSided,
+                    cullCounterClockwise, pass, useFixedNormal})
+    platform::WriteInt32(*file, v);
+  WritePoint(*file, fixedNormal);
+  platform::WriteUInt32(*file, form);
+  if (form == 0) {
+    if (!points.Write(file, false)) return false;
+  } else {
+    if (vertexData.empty() && !BuildVertexData(255)) vertexCount = 0;
+    platform::WriteUInt32(*file, vertexData.empty() ? 0 : vertexCount);
+    WriteBlock(*file, vertexData);
+  }
+  platform::WriteInt32(*file, mirrorY);
+  if (!transform.Write(file)) return false;
+  if (form == 0) return edgeStarts.Write(file, false) && edgeEnds.Write(file, false);
+  if (edgeData.empty() && !BuildEdgeData()) edgeCount = 0;
+  platform::WriteUInt32(*file, edgeData.empty() ? 0 : edgeCount);
+  WriteBlock(*file, edgeData);
+  return true;
+}
+
+bool CSolid3D::Read(platform::CBinaryStream* file) {
+  if (!file) return false;
+  std::string tag;
+  if (!ReadVersionTag(*file, kTag2, kIdsNewerVersion, &tag)) return false;
+  const bool current = tag >= kTag2;
+  if (current) {
+    name = ReadString(*file);
+    visible = platform::ReadInt32(*file);
+    colour = platform::ReadUInt32(*file);
+  }
+  primitiveKind = platform::ReadInt32(*file);
+  flipNormals = platform::ReadInt32(*file);
+  twoSided = platform::ReadInt32(*file);
+  cullCounterClockwise = platform::ReadInt32(*file);
+  pass = platform::ReadInt32(*file);
+  useFixedNormal = platform::ReadInt32(*file);
+  fixedNormal = ReadPoint(*file);
+  if (!current) {
+    // Older records hold the points only: the mirror and transform take their defaults, the
+    // normals turn the other way and the feature edges are computed.
+    const bool ok = points.Read(file, false);
+    flipNormals = !flipNormals;
+    mirrorY = 0;
+    transform.SetIdentity();
+    CTriangleArray faces;
+    const int n = points.GetSize();
+    const auto& p = points;
+    if (primitiveKind == kTriangleList) {
+      for (int i = 0; i + 2 < n; i += 3) faces.Add(p[i], p[i + 1], p[i + 2]);
+    } else if (primitiveKind == kFlatStrip) {
+      for (int i = 2; i < n; ++i) {
+        if (i % 2 == 0) {
+          faces.Add(p[i - 2], p[i - 1], p[i]);
+        } else {
+          faces.Add(p[i - 1], p[i - 2], p[i]);
+        }
+      }
+    } else if (primitiveKind == kFlatFan) {
+      for (int i = 2; i < n; ++i) faces.Add(p[0], p[i - 1], p[i]);
+    }
+    BuildFeatureEdges(faces);
+    return ok;
+  }
+  const uint32_t form = platform::ReadUInt32(*file);
+  if (form == 0) {
+    if (!points.Read(file, false)) return false;
+  } else {
+    vertexCount = platform::ReadUInt32(*file);
+    vertexData = ReadBlock(*file);
+    // Data that does not hold the stated vertices cannot be drawn or written again as it is.
+    if (vertexData.size() != uint64_t{vertexCount} * kVertexSize) return false;
+  }
+  mirrorY = platform::ReadInt32(*file);
+  if (!transform.Read(file)) return false;
+  if (form == 0) return edgeStarts.Read(file, false) && edgeEnds.Read(file, false);
+  edgeCount = platform::ReadUInt32(*file);
+  edgeData = ReadBlock(*file);
+  return edgeData.size() == uint64_t{edgeCount} * 2 * kEdgeVertexSize;
+}
+
 // ---- groups and the scene ------------------------------------------------------------------
 
 CSceneMaterial* CSceneGroup::AddColourMesh() {
@@ -382,8 +483,14 @@ CSceneMesh* CSceneGroup::AddMesh() {
   return meshes.back().get();
 }
 
+CSolid3D* CSceneGroup::AddSolid() {
+  solids.push_back(std::make_unique<CSolid3D>(owner));
+  return solids.back().get();
+}
+
 void CSceneGroup::RemoveEmptyItems() {
   std::erase_if(colourMeshes, [](const auto& m) { return m->IsEmpty(); });
+  std::erase_if(solids, [](const auto& s) { return s->IsEmpty(); });
   for (auto& raster : rasterGroups) raster->RemoveEmptyTiles();
   std::erase_if(meshes, [](const auto& m) { return m->IsEmpty(); });
 }
@@ -394,9 +501,7 @@ bool CSceneGroup::Write(platform::CBinaryStream* file) {
   WriteString(*file, name);
   platform::WriteInt32(*file, visible);
   WriteItems(*file, colourMeshes);
-  // The solid list.
-  WriteVersionTag(*file, kTag2);
-  platform::WriteUInt32(*file, 0);
+  WriteItems(*file, solids);
   WriteItems(*file, rasterGroups);
   return WriteItems(*file, meshes);
 }
@@ -408,12 +513,7 @@ bool CSceneGroup::Read(platform::CBinaryStream* file) {
   name = ReadString(*file);
   visible = platform::ReadInt32(*file);
   if (!ReadItems(*file, colourMeshes, owner, kMinColourMesh)) return false;
-  // The solid list: this program puts no solids into scenes, and a solid record it cannot follow
-  // ends the read.
-  if (!ReadVersionTag(*file, kTag2)) return false;
-  if (platform::ReadUInt32(*file) != 0) {
-    throw platform::CFileException(platform::CFileException::invalidFile, file->GetFileName());
-  }
+  if (!ReadItems(*file, solids, owner, kMinSolid)) return false;
   if (tag < kTag2) return true;
   return ReadItems(*file, rasterGroups, owner, kMinRasterGroup) && ReadItems(*file, meshes, owner, kMinMesh);
 }
@@ -469,6 +569,13 @@ void CScene3D::ComputeBounds() {
       for (int i = 0; i < m->triangles.GetSize(); ++i)
         for (const CPoint3D& p : m->triangles[i].vertex) update(p.x, p.y, p.z, p.x, p.y, p.z);
     }
+    for (auto& s : g->solids) {
+      maxPass = std::max(maxPass, s->pass);
+      for (int i = 0; i < s->points.GetSize(); ++i) {
+        const CPoint3D& p = s->points[i];
+        update(p.x, p.y, p.z, p.x, p.y, p.z);
+      }
+    }
     for (auto& m : g->meshes) {
       maxPass = std::max(maxPass, m->pass);
       m->CheckSource();
@@ -492,6 +599,28 @@ void CScene3D::ComputeBounds() {
 void CScene3D::SmoothMeshNormals() {
   for (auto& g : groups.items)
     for (auto& m : g->colourMeshes) m->SmoothNormals();
+}
+
+void CScene3D::SetAlpha(uint32_t value) {
+  alpha = value;
+  ApplyAlpha();
+}
+
+void CScene3D::SetTransparencyMode(uint32_t mode) {
+  transparencyMode = mode;
+  ApplyAlpha();
+}
+
+void CScene3D::ApplyAlpha() {
+  const uint32_t itemAlpha = transparencyMode == 0 ? alpha : 255;
+  const uint32_t tileAlpha = transparencyMode == 0 ? 255 : alpha;
+  for (auto& g : groups.items) {
+    for (auto& m : g->colourMeshes) m->SetAlpha(itemAlpha);
+    for (auto& s : g->solids) s->SetAlpha(itemAlpha);
+    for (auto& m : g->meshes) m->SetAlpha(itemAlpha);
+    for (auto& raster : g->rasterGroups)
+      for (auto& tile : raster->tiles) tile->SetAlpha(tileAlpha);
+  }
 }
 
 bool CScene3D::Write(platform::CBinaryStream* file, uint32_t form) {

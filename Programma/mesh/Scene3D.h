@@ -25,6 +25,17 @@ uint32_t PackColour(uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue)
 // The colour reference (red low byte) scaled by factor, truncated, under alpha.
 uint32_t ScaledColour(uint32_t colourRef, double factor, uint32_t alpha);
 
+// A vertex buffer handed to the drawing device. Items rewrite the colour words of their uploaded
+// vertices through it when the scene's alpha changes; the device side makes and fills it.
+class CSceneVertexBuffer {
+ public:
+  virtual ~CSceneVertexBuffer() = default;
+  // The buffer's bytes, writable until Unlock; null when it cannot be locked.
+  virtual uint8_t* Lock() = 0;
+  virtual void Unlock() = 0;
+  virtual size_t GetSize() const = 0;
+};
+
 // Coloured mesh: one colour, smoothed corner normals, 28-byte vertices.
 class CSceneMaterial {
  public:
@@ -37,6 +48,8 @@ class CSceneMaterial {
   void SmoothNormals();
   bool BuildVertexCache(uint32_t alpha);
   uint32_t DiffuseColour(uint32_t alpha) const { return ScaledColour(colour, diffuseFactor, alpha); }
+  // Rewrites the diffuse colour of every vertex of vertexBuffer for alpha.
+  void SetAlpha(uint32_t alpha);
 
   bool Write(platform::CBinaryStream* file);
   bool Read(platform::CBinaryStream* file);
@@ -51,6 +64,60 @@ class CSceneMaterial {
   double emissiveFactor = 0.3 / 255.0;
   double diffuseFactor = 0.7;
   std::vector<uint8_t> vertexData;
+  std::unique_ptr<CSceneVertexBuffer> vertexBuffer;
+  CScene3D* owner;
+};
+
+// Drawable solid: points read as a triangle list, strip or fan, with its own transform, an optional
+// copy mirrored in y and feature edges; 28-byte triangle vertices and 12-byte edge vertices.
+class CSolid3D {
+ public:
+  static constexpr unsigned kVertexSize = 28;
+  static constexpr unsigned kEdgeVertexSize = 12;
+  // primitiveKind
+  enum : int32_t { kTriangleList = 0, kFlatStrip = 1, kFlatFan = 2, kSmoothStrip = 3 };
+  explicit CSolid3D(CScene3D* owner);
+  virtual ~CSolid3D() = default;
+
+  // The factors to their defaults, counts to 0, both data blocks dropped.
+  void ResetDeviceState();
+  bool IsEmpty() const { return points.IsEmpty() && vertexData.empty(); }
+  // The points as vertices with their normals by primitiveKind and the colour word for alpha;
+  // false when there is nothing to build.
+  bool BuildVertexData(uint32_t alpha);
+  // Two vertices per feature edge, start then end; false when there is none.
+  bool BuildEdgeData();
+  // Edges between two faces whose unit normals sum to less than 1.8, as they run in the first face.
+  void BuildFeatureEdges(CTriangleArray& triangles);
+  uint32_t VertexColour(uint32_t alpha) const { return ScaledColour(colour, colourFactor, alpha); }
+  // Rewrites the colour word of every vertex of vertexBuffer for alpha.
+  void SetAlpha(uint32_t alpha);
+
+  bool Write(platform::CBinaryStream* file);
+  bool Read(platform::CBinaryStream* file);
+
+  std::string name;
+  int32_t visible = 1;
+  uint32_t colour = 0;
+  CPoint3DArray points;
+  int32_t primitiveKind = kTriangleList;
+  int32_t flipNormals = 0;
+  int32_t twoSided = 1;
+  int32_t cullCounterClockwise = 1;
+  int32_t mirrorY = 0;
+  int32_t pass = 0;
+  CTransform3D transform;
+  int32_t useFixedNormal = 0;
+  CPoint3D fixedNormal{0, 0, 0};
+  CPoint3DArray edgeStarts;
+  CPoint3DArray edgeEnds;
+  uint32_t vertexCount = 0;
+  uint32_t edgeCount = 0;
+  double emissiveFactor = 0.3 / 255.0;
+  double colourFactor = 0.7;
+  std::vector<uint8_t> vertexData;
+  std::vector<uint8_t> edgeData;
+  std::unique_ptr<CSceneVertexBuffer> vertexBuffer;
   CScene3D* owner;
 };
 
@@ -65,6 +132,8 @@ class CSceneTexture {
   // The six tile vertices (corners of both triangles with their texture coordinates) under alpha.
   std::vector<uint8_t> BuildVertices(uint32_t alpha) const;
   uint32_t TileColour(uint32_t alpha) const;
+  // Rewrites the colour of the six vertices of vertexBuffer for alpha.
+  void SetAlpha(uint32_t alpha);
 
   bool Write(platform::CBinaryStream* file);
   bool Read(platform::CBinaryStream* file);
@@ -76,6 +145,7 @@ class CSceneTexture {
   int32_t temporary = 0;
   int32_t vertexCount = 0;
   double brightness = 0.8;
+  std::unique_ptr<CSceneVertexBuffer> vertexBuffer;
   CScene3D* owner;
 };
 
@@ -117,6 +187,8 @@ class CSceneMesh {
   bool BuildLineCache();
   uint32_t DiffuseColour(uint32_t alpha) const { return ScaledColour(colour, diffuseFactor, alpha); }
   uint32_t SpecularColour(uint32_t alpha) const;
+  // Replaces the alpha byte of the diffuse and specular colour of every vertex of triangleBuffer.
+  void SetAlpha(uint32_t alpha);
 
   bool Write(platform::CBinaryStream* file);
   bool Read(platform::CBinaryStream* file);
@@ -143,6 +215,7 @@ class CSceneMesh {
   double specularLevel = 0.2;
   std::vector<uint8_t> triangleData;
   std::vector<uint8_t> lineData;
+  std::unique_ptr<CSceneVertexBuffer> triangleBuffer;
   CScene3D* owner;
 };
 
@@ -154,7 +227,8 @@ class CSceneGroup {
   CSceneMaterial* AddColourMesh();
   CSceneObjectArray* AddRasterGroup();
   CSceneMesh* AddMesh();
-  // Deletes coloured meshes and meshes without geometry or data, and tiles without corners.
+  CSolid3D* AddSolid();
+  // Deletes coloured meshes, solids and meshes without geometry or data, and tiles without corners.
   void RemoveEmptyItems();
   bool Write(platform::CBinaryStream* file);
   bool Read(platform::CBinaryStream* file);
@@ -162,6 +236,7 @@ class CSceneGroup {
   std::string name;
   int32_t visible = 1;
   std::vector<std::unique_ptr<CSceneMaterial>> colourMeshes;
+  std::vector<std::unique_ptr<CSolid3D>> solids;
   std::vector<std::unique_ptr<CSceneObjectArray>> rasterGroups;
   std::vector<std::unique_ptr<CSceneMesh>> meshes;
   CScene3D* owner;
@@ -197,16 +272,21 @@ class CScene3D {
   CScene3D(const CScene3D&) = delete;
   CScene3D& operator=(const CScene3D&) = delete;
 
-  // Bounds, centre and maxPass over coloured meshes and meshes; 0 .. 1000 when nothing is found.
+  // Bounds, centre and maxPass over coloured meshes, solids and meshes; 0 .. 1000 when nothing is
+  // found.
   void ComputeBounds();
   void SmoothMeshNormals();
+  // Store the value, then pass the alpha to every item of every group: in mode 0 the coloured
+  // meshes, solids and meshes take alpha and the tiles 255; in mode 1 the other way round.
+  void SetAlpha(uint32_t value);
+  void SetTransparencyMode(uint32_t mode);
 
   // Stores form in displayForm, then writes the scene record.
   bool Write(platform::CBinaryStream* file, uint32_t form);
   // Reads a scene record; a newer tag is refused before anything changes.
   bool Read(platform::CBinaryStream* file);
-  // The tree rows: per group its coloured meshes, raster groups and meshes, item data 0x1000000 x
-  // list number + index.
+  // The tree rows: per group its coloured meshes, solids, raster groups and meshes, item data
+  // 0x1000000 x list number + index.
   std::vector<CSceneTreeRow> FillTree() const;
   // Copies the children's check boxes into the items' visible flags; rows that name no item are
   // skipped, the groups' own flags are not changed.
@@ -227,6 +307,9 @@ class CScene3D {
   std::string title;
   // Folder receiving the tile images of a read stream; empty: the program's raster folder.
   std::string rasterFolder;
+
+ private:
+  void ApplyAlpha();
 };
 
 // folder + name when free, else the first free folder + base + i + extension (i = 1, 2, ...);

@@ -27,6 +27,7 @@ std::vector<CSceneTreeRow> CScene3D::FillTree() const {
     const CSceneGroup& g = *groups.items[i];
     CSceneTreeRow row{g.name, kImageGroup, static_cast<uint32_t>(i), g.visible != 0, {}};
     AddRows(row, g.colourMeshes, kColourMeshes, kImageItem);
+    AddRows(row, g.solids, kSolids, kImageItem);
     AddRows(row, g.rasterGroups, kRasterGroups, kImageRaster);
     AddRows(row, g.meshes, kMeshes, kImageItem);
     rows.push_back(std::move(row));
@@ -43,6 +44,9 @@ void CScene3D::ReadTreeChecks(const std::vector<CSceneTreeRow>& rows) {
       switch (child.data / kKindStep) {
         case kColourMeshes:
           SetVisible(g.colourMeshes, index, child.checked);
+          break;
+        case kSolids:
+          SetVisible(g.solids, index, child.checked);
           break;
         case kRasterGroups:
           SetVisible(g.rasterGroups, index, child.checked);

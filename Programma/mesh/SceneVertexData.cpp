@@ -1,8 +1,10 @@
 // Ready vertex data of the scene items: packed colours, smoothed normals, feature edges and the
 // 28-, 32-, 12- and 24-byte vertex layouts.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "mesh/MeshBuilder.h"
@@ -93,6 +95,32 @@ class CCornerIndex {
   std::unordered_map<uint64_t, std::vector<int>> m_cells;
 };
 
+// The unit vector of (b - a) x (c - a) in single precision.
+CFloat3 FaceNormal(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  const CFloat3 fa = ToFloat(a), fb = ToFloat(b), fc = ToFloat(c);
+  const CFloat3 u{fb.x - fa.x, fb.y - fa.y, fb.z - fa.z}, v{fc.x - fa.x, fc.y - fa.y, fc.z - fa.z};
+  return NormalizeFloat({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x});
+}
+
+CFloat3 Negated(CFloat3 n) { return {-n.x, -n.y, -n.z}; }
+
+// Writes value at offset in each of the first count vertices of a locked device buffer.
+void RewriteColours(CSceneVertexBuffer* buffer, size_t count, unsigned vertexSize, unsigned offset,
+                    const std::function<uint32_t(uint32_t)>& colour) {
+  if (!buffer || count == 0) return;
+  uint8_t* bytes = buffer->Lock();
+  if (!bytes) return;
+  count = std::min(count, buffer->GetSize() / vertexSize);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* at = bytes + i * vertexSize + offset;
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    word = colour(word);
+    std::memcpy(at, &word, 4);
+  }
+  buffer->Unlock();
+}
+
 }  // namespace
 
 uint32_t PackColour(uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue) {
@@ -172,26 +200,36 @@ bool CSceneMesh::BuildTriangleCache(uint32_t alpha) {
   if (triangleVertexCount == 0 || triangleVertexCount > 3u * static_cast<uint32_t>(source->GetSize()))
     triangleVertexCount = 3u * static_cast<uint32_t>(source->GetSize());
   if (!AllocateBlock(triangleData, triangleVertexCount, kVertexSize)) return false;
+  const int count = static_cast<int>(triangleVertexCount / 3);
+  // Face normals once in list order, with whether each is long enough to take part; the corners'
+  // vertex entries come from the welder's own pass.
+  const int size = source->GetSize();
+  std::vector<CPoint3D> normals(static_cast<size_t>(size));
+  std::vector<uint8_t> usable(static_cast<size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    normals[static_cast<size_t>(i)] = (*source)[i].PeekNormal();
+    usable[static_cast<size_t>(i)] = Length3D(normals[static_cast<size_t>(i)]) > 0.5;
+  }
   CMeshBuilder welder;
-  if (smooth) welder.Build(*source);
+  std::vector<int32_t> corners;
+  if (smooth) welder.Build(*source, &corners);
   const uint32_t diffuse = DiffuseColour(alpha), specular = SpecularColour(alpha);
   CVertexWriter out(triangleData);
-  const int count = static_cast<int>(triangleVertexCount / 3);
   for (int i = 0; i < count; ++i) {
     const CTriangle3D& t = (*source)[i];
-    const CPoint3D nF = t.GetNormal();
-    const bool blend = smooth && Length3D(nF) > 0.5 && std::fabs(nF.x) < 0.9999999 &&
+    const CPoint3D nF = normals[static_cast<size_t>(i)];
+    const bool blend = smooth && usable[static_cast<size_t>(i)] && std::fabs(nF.x) < 0.9999999 &&
                        std::fabs(nF.y) < 0.9999999 && std::fabs(nF.z) < 0.9999999;
     for (int k = 0; k < 3; ++k) {
       CPoint3D n = nF;
       if (blend) {
-        if (const auto* incidences = welder.FindIncidences(t.vertex[k])) {
+        if (const auto* incidences = welder.GetIncidences(corners[static_cast<size_t>(i) * 3 + k])) {
           for (uint32_t code : *incidences) {
             uint32_t other = 0, c = 0;
             CMeshBuilder::DecodeIncidence(code, other, c);
-            if (static_cast<int>(other) == i) continue;
-            const CPoint3D nT = (*source)[static_cast<int>(other)].GetNormal();
-            if (Length3D(nT) > 0.5 && Length3D(CPoint3D(nF.x + nT.x, nF.y + nT.y, nF.z + nT.z)) > 1.95) {
+            if (static_cast<int>(other) == i || !usable[other]) continue;
+            const CPoint3D& nT = normals[other];
+            if (Length3D(CPoint3D(nF.x + nT.x, nF.y + nT.y, nF.z + nT.z)) > 1.95) {
               n.x += nT.x, n.y += nT.y, n.z += nT.z;
             }
           }
@@ -240,4 +278,93 @@ std::vector<uint8_t> CSceneTexture::BuildVertices(uint32_t alpha) const {
     out.Put(kUV[v][1]);
   }
   return block;
+}
+
+void CSceneMaterial::SetAlpha(uint32_t alpha) {
+  const uint32_t diffuse = DiffuseColour(alpha);
+  RewriteColours(vertexBuffer.get(), size_t{triangleCount} * 3, kVertexSize, 24,
+                 [&](uint32_t) { return diffuse; });
+}
+
+void CSceneMesh::SetAlpha(uint32_t alpha) {
+  const auto withAlpha = [&](uint32_t word) { return (word & 0xFFFFFF) | (alpha & 0xFF) << 24; };
+  RewriteColours(triangleBuffer.get(), triangleVertexCount, kVertexSize, 24, withAlpha);
+  RewriteColours(triangleBuffer.get(), triangleVertexCount, kVertexSize, 28, withAlpha);
+}
+
+void CSceneTexture::SetAlpha(uint32_t alpha) {
+  if (vertexCount == 0) return;
+  const uint32_t colour = TileColour(alpha);
+  RewriteColours(vertexBuffer.get(), 6, kVertexSize, 12, [&](uint32_t) { return colour; });
+}
+
+void CSolid3D::SetAlpha(uint32_t alpha) {
+  const uint32_t word = VertexColour(alpha);
+  RewriteColours(vertexBuffer.get(), vertexCount, kVertexSize, 24, [&](uint32_t) { return word; });
+}
+
+bool CSolid3D::BuildVertexData(uint32_t alpha) {
+  const auto n = static_cast<uint32_t>(points.GetSize());
+  if (vertexCount == 0 || vertexCount > n) vertexCount = n;
+  if (!AllocateBlock(vertexData, vertexCount, kVertexSize)) return false;
+  const int count = static_cast<int>(vertexCount);
+  const auto& p = points;
+  std::vector<CFloat3> normals(vertexCount, CFloat3{0, 0, 0});
+  const bool flip = flipNormals != 0;
+  if (useFixedNormal) {
+    const CFloat3 n0 = ToFloat(fixedNormal);
+    std::fill(normals.begin(), normals.end(), flip ? Negated(n0) : n0);
+  } else if (primitiveKind == kTriangleList) {
+    for (int i = 2; i < count; i += 3) {
+      const CFloat3 n0 = flip ? FaceNormal(p[i - 1], p[i - 2], p[i]) : FaceNormal(p[i - 2], p[i - 1], p[i]);
+      normals[i - 2] = normals[i - 1] = normals[i] = n0;
+    }
+  } else if (primitiveKind == kSmoothStrip) {
+    for (int i = 2; i < count; ++i) {
+      CFloat3 n0 = flip ? FaceNormal(p[i - 2], p[i - 1], p[i]) : FaceNormal(p[i - 1], p[i - 2], p[i]);
+      if (i % 2) n0 = Negated(n0);
+      normals[i] = n0;
+      if (i == 2) normals[0] = normals[1] = n0;
+    }
+  } else if (primitiveKind == kFlatStrip || primitiveKind == kFlatFan) {
+    // One normal for the whole strip or fan: that of its first face that is not degenerate.
+    CFloat3 n0{0, 0, 0};
+    for (int k = 2; k < count; ++k) {
+      const bool swap = primitiveKind == kFlatStrip && k % 2 == 1;
+      n0 = swap ? FaceNormal(p[k - 1], p[k - 2], p[k]) : FaceNormal(p[k - 2], p[k - 1], p[k]);
+      if (std::fabs(n0.x) + std::fabs(n0.y) + std::fabs(n0.z) > 0.5f) break;
+    }
+    if (flip) n0 = Negated(n0);
+    std::fill(normals.begin(), normals.end(), n0);
+  }
+  const uint32_t word = VertexColour(alpha);
+  CVertexWriter out(vertexData);
+  for (int i = 0; i < count; ++i) {
+    out.Float3(ToFloat(p[i]));
+    out.Float3(normals[static_cast<size_t>(i)]);
+    out.Put(word);
+  }
+  return true;
+}
+
+bool CSolid3D::BuildEdgeData() {
+  const auto n = static_cast<uint32_t>(std::min(edgeStarts.GetSize(), edgeEnds.GetSize()));
+  if (edgeCount == 0 || edgeCount > n) edgeCount = n;
+  if (!AllocateBlock(edgeData, uint64_t{edgeCount} * 2, kEdgeVertexSize)) return false;
+  CVertexWriter out(edgeData);
+  for (int i = 0; i < static_cast<int>(edgeCount); ++i) {
+    out.Float3(ToFloat(edgeStarts[i]));
+    out.Float3(ToFloat(edgeEnds[i]));
+  }
+  return true;
+}
+
+void CSolid3D::BuildFeatureEdges(CTriangleArray& triangles) {
+  edgeStarts.RemoveAllPoints();
+  edgeEnds.RemoveAllPoints();
+  if (triangles.IsEmpty()) return;
+  CVertexWeldMap map;
+  map.Build(triangles, true);
+  // Every two-sided edge counts here, degenerate faces included.
+  map.CollectFeatureEdges(1.8, edgeStarts, edgeEnds, 0.0);
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "mesh/Scene3D.h"
 #include "mesh/StlTextReader.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
@@ -257,4 +258,20 @@ void CStlFile::RemoveDegenerateTriangles() {
     m_solids[i].triangles.RemoveDegenerate();
     m_solids[i].ResetCaches();
   }
+}
+
+void CStlFile::AddToScene(CScene3D& scene, std::string groupName, std::string meshName, bool share,
+                          bool showEdges, bool smooth) {
+  for (int i = 0; i < m_solids.GetSize(); ++i) {
+    CStlTriangleList& solid = m_solids[i];
+    if (groupName.empty()) groupName = solid.name;
+    if (meshName.empty()) meshName = solid.name;
+    CSceneMesh* mesh = scene.groups.FindOrAdd(groupName)->AddMesh();
+    mesh->name = meshName;
+    mesh->colour = 0xFFFF00;
+    mesh->showEdges = showEdges ? 1 : 0;
+    mesh->smooth = smooth ? 1 : 0;
+    mesh->SetTriangles(solid.triangles, share);
+  }
+  scene.ComputeBounds();
 }

@@ -8,6 +8,8 @@
 
 #include "mesh/StlTriangleList.h"
 
+class CScene3D;
+
 class CStlFile {
  public:
   CStlFile() = default;
@@ -48,6 +50,12 @@ class CStlFile {
   void Scale(double factor);
   // Removes from every solid the triangles with coincident corners or no normal.
   void RemoveDegenerateTriangles();
+  // One scene mesh per solid, coloured 0xFFFF00, in the group groupName, named meshName; an
+  // empty name takes the first solid's name for the whole call. With share the meshes refer to
+  // the solids' triangles, which must then outlive them, else they copy them. Recomputes the
+  // scene's bounds.
+  void AddToScene(CScene3D& scene, std::string groupName, std::string meshName, bool share, bool showEdges,
+                  bool smooth);
 
  private:
   CStlTriangleArray m_solids;

@@ -87,11 +87,18 @@ bool CTriangle3D::Read(platform::CBinaryStream* file) {
 CPoint3D CTriangle3D::GetNormal() const {
   CExtra& e = Extra();
   if (!e.normalValid) {
-    Cross3D(e.normal, vertex[1] - vertex[0], vertex[2] - vertex[0]);
-    Normalize3D(e.normal);
+    e.normal = PeekNormal();
     e.normalValid = true;
   }
   return e.normal;
+}
+
+CPoint3D CTriangle3D::PeekNormal() const {
+  if (IsNormalCached()) return m_extra->normal;
+  CPoint3D n;
+  Cross3D(n, vertex[1] - vertex[0], vertex[2] - vertex[0]);
+  Normalize3D(n);
+  return n;
 }
 
 bool CTriangle3D::HasCoincidentVertices() const {

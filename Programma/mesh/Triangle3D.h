@@ -39,6 +39,8 @@ class CTriangle3D {
 
   // Cached unit normal by the right-hand rule over P0, P1, P2 (left unnormalised below 1e-10).
   CPoint3D GetNormal() const;
+  // The same value without filling the cache: the cached normal when there is one, else computed.
+  CPoint3D PeekNormal() const;
   // Two vertices within a Manhattan distance below 1e-7.
   bool HasCoincidentVertices() const;
   bool HasZeroNormal() const;

@@ -1,6 +1,7 @@
 // Edge welding: keyed edges with the triangles on either side, and needle removal by flips.
 #include "mesh/VertexWeldMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mesh/Point3DArray.h"
@@ -80,7 +81,21 @@ void CVertexWeldMap::Prepare(const CBox3D& box, int triangleCount, bool midpoint
 
 void CVertexWeldMap::Build(CTriangleArray& triangles, bool midpoint) {
   Prepare(triangles.GetBox(), triangles.GetSize(), midpoint);
-  for (int i = 0; i < triangles.GetSize(); ++i) AddTriangle(triangles.GetAt(i), i);
+  // The key map is larger than the caches: the keys of the triangles a few places ahead are made
+  // first and their slots asked for while this one is added.
+  constexpr int kAhead = 8;
+  const int count = triangles.GetSize();
+  mesh::CEdgeKey ring[kAhead][3];
+  for (int i = 0; i < std::min(kAhead, count); ++i) TriangleKeys(*triangles.GetAt(i), ring[i]);
+  for (int i = 0; i < count; ++i) {
+    mesh::CEdgeKey* keys = ring[i % kAhead];
+    const mesh::CEdgeKey current[3] = {keys[0], keys[1], keys[2]};
+    if (i + kAhead < count) {
+      TriangleKeys(*triangles.GetAt(i + kAhead), keys);
+      for (int slot = 0; slot < 3; ++slot) m_bucket.Prefetch(keys[slot]);
+    }
+    for (int slot = 0; slot < 3; ++slot) AddEdgeKey(current[slot], triangles.GetAt(i), i, slot);
+  }
 }
 
 void CVertexWeldMap::BuildFlagged(CTessList& triangles, bool midpoint) {
@@ -91,19 +106,24 @@ void CVertexWeldMap::BuildFlagged(CTessList& triangles, bool midpoint) {
   }
 }
 
-void CVertexWeldMap::AddTriangle(CTriangle3D* triangle, int index) {
+void CVertexWeldMap::TriangleKeys(const CTriangle3D& triangle, mesh::CEdgeKey keys[3]) {
   if (m_midpoint) {
-    for (int slot = 0; slot < 3; ++slot)
-      AddEdge(SlotStart(*triangle, slot), SlotEnd(*triangle, slot), triangle, index, slot);
+    for (int slot = 0; slot < 3; ++slot) keys[slot] = Key(SlotStart(triangle, slot), SlotEnd(triangle, slot));
     return;
   }
   // Each corner is quantized once for the two edges that meet at it.
-  const mesh::CVertexKey q[3] = {Quantized(triangle->vertex[0]), Quantized(triangle->vertex[1]),
-                                 Quantized(triangle->vertex[2])};
+  const mesh::CVertexKey q[3] = {Quantized(triangle.vertex[0]), Quantized(triangle.vertex[1]),
+                                 Quantized(triangle.vertex[2])};
   for (int slot = 0; slot < 3; ++slot) {
     const int next = (slot + 1) % 3;
-    AddEdgeKey(EdgeKey(triangle->vertex[slot], triangle->vertex[next], q[slot], q[next]), triangle, index, slot);
+    keys[slot] = EdgeKey(triangle.vertex[slot], triangle.vertex[next], q[slot], q[next]);
   }
+}
+
+void CVertexWeldMap::AddTriangle(CTriangle3D* triangle, int index) {
+  mesh::CEdgeKey keys[3];
+  TriangleKeys(*triangle, keys);
+  for (int slot = 0; slot < 3; ++slot) AddEdgeKey(keys[slot], triangle, index, slot);
 }
 
 void CVertexWeldMap::AddEdge(const CPoint3D& a, const CPoint3D& b, CTriangle3D* triangle, int index,
@@ -200,14 +220,14 @@ void CVertexWeldMap::CollectOpenEdges(CPoint3DArray& starts, CPoint3DArray& ends
   }
 }
 
-void CVertexWeldMap::CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts,
-                                         CPoint3DArray& ends) const {
+void CVertexWeldMap::CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts, CPoint3DArray& ends,
+                                         double minNormalLength) const {
   for (int32_t i = 0; i < m_bucket.GetCount(); ++i) {
     const CEdgeEntry& e = m_table[static_cast<size_t>(m_bucket.EntryAt(i))];
     if (!e.first || !e.second) continue;
-    const CPoint3D na = e.first->GetNormal();
-    const CPoint3D nb = e.second->GetNormal();
-    if (Length3D(na) < 0.5 || Length3D(nb) < 0.5) continue;
+    const CPoint3D na = e.first->PeekNormal();
+    const CPoint3D nb = e.second->PeekNormal();
+    if (Length3D(na) < minNormalLength || Length3D(nb) < minNormalLength) continue;
     if (Length3D(CPoint3D(na.x + nb.x, na.y + nb.y, na.z + nb.z)) >= maxNormalSum) continue;
     starts.Add(SlotStart(*e.first, e.firstSlot));
     ends.Add(SlotEnd(*e.first, e.firstSlot));

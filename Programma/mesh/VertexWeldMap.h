@@ -42,9 +42,10 @@ class CVertexWeldMap : public CEntity3D {
   bool IsClosedManifold(int& open, int& sameDirection, int& further) const;
   // Every open edge as it runs in its triangle, zero-length edges left out.
   void CollectOpenEdges(CPoint3DArray& starts, CPoint3DArray& ends) const;
-  // Every edge of two triangles whose unit normals (both of length >= 0.5) sum to less than
-  // maxNormalSum, as it runs in its first triangle.
-  void CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts, CPoint3DArray& ends) const;
+  // Every edge of two triangles whose unit normals (both of length >= minNormalLength) sum to less
+  // than maxNormalSum, as it runs in its first triangle.
+  void CollectFeatureEdges(double maxNormalSum, CPoint3DArray& starts, CPoint3DArray& ends,
+                           double minNormalLength = 0.5) const;
   // Zeroes the tables and renumbers the entries 0 .. n - 1 in walk order.
   void ResetTables();
   void Clear();
@@ -63,6 +64,8 @@ class CVertexWeldMap : public CEntity3D {
   };
 
   mesh::CEdgeKey Key(const CPoint3D& a, const CPoint3D& b);
+  // The keys of the triangle's edge slots 0, 1 and 2.
+  void TriangleKeys(const CTriangle3D& triangle, mesh::CEdgeKey keys[3]);
   mesh::CVertexKey Quantized(const CPoint3D& p);
   // The edge key of a-b from the quantized corners, the point with the clearly greater x (else
   // y, else z) first.

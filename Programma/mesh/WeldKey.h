@@ -66,6 +66,10 @@ class CWeldBucket {
   int32_t EntryAt(int32_t position) const { return m_entries[static_cast<size_t>(position)]; }
   void SetEntryAt(int32_t position, int32_t entry) { m_entries[static_cast<size_t>(position)] = entry; }
   void Reserve(size_t count);
+  // Asks the processor for the slot where key would be looked up, ahead of the lookup.
+  void Prefetch(const Key& key) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Slot(key)]);
+  }
 
  private:
   size_t Slot(const Key& key) const;

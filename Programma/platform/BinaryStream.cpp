@@ -256,8 +256,16 @@ size_t CMemoryFile::Read(void* buffer, size_t n) {
 
 void CMemoryFile::Write(const void* buffer, size_t n) {
   if (n == 0) return;
-  if (m_nPos + n > m_data.size()) m_data.resize(static_cast<size_t>(m_nPos + n));
-  std::memcpy(m_data.data() + m_nPos, buffer, n);
+  const auto end = static_cast<size_t>(m_nPos + n);
+  // Half as much again as a large write needs, so that the small writes after it do not move it.
+  if (end > m_data.capacity()) m_data.reserve(std::max(2 * m_data.capacity(), end + end / 2));
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (m_nPos == m_data.size()) {
+    m_data.insert(m_data.end(), bytes, bytes + n);
+  } else {
+    if (end > m_data.size()) m_data.resize(end);
+    std::memcpy(m_data.data() + m_nPos, buffer, n);
+  }
   m_nPos += n;
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "support/MeshTestSupport.h"
+#include "mesh/Scene3D.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlTextReader.h"
 #include "platform/MessageRecorder.h"
@@ -677,6 +678,43 @@ TEST(StlFile, AssignmentCopiesSolidsDeeply) {
   b.Scale(10);
   EXPECT_DOUBLE_EQ(b.GetAt(0)->GetBounds().zMax, 30.0);
   EXPECT_DOUBLE_EQ(a.GetAt(0)->GetBounds().zMax, 3.0);
+}
+
+TEST(StlFile, AddToSceneMakesOneMeshPerSolid) {
+  // Two boxes of another exporter: the first solid's name serves as group and mesh name.
+  CStlFile stl;
+  ASSERT_EQ(stl.Load(testsupport::DataPath("stl/trimesh/multibody.stl")), 1);
+  CScene3D scene;
+  stl.AddToScene(scene, "", "", false, true, true);
+  ASSERT_EQ(scene.groups.items.size(), 1u);
+  const CSceneGroup& g = *scene.groups.items[0];
+  EXPECT_EQ(g.name, "bodyB");
+  ASSERT_EQ(g.meshes.size(), 2u);
+  CBox3D box = stl.GetAt(0)->GetBounds();
+  box.Include(stl.GetAt(1)->GetBounds());
+  for (int i = 0; i < 2; ++i) {
+    const CSceneMesh& m = *g.meshes[static_cast<size_t>(i)];
+    EXPECT_EQ(m.name, "bodyB");
+    EXPECT_EQ(m.colour, 0xFFFF00u);  // red 0, green 255, blue 255
+    EXPECT_EQ(m.smooth, 1);
+    EXPECT_EQ(m.source, &m.ownTriangles);
+    EXPECT_EQ(m.ownTriangles.GetSize(), stl.GetAt(i)->GetSize());
+  }
+  EXPECT_EQ(g.meshes[0]->edgeStarts.GetSize(), 12);  // the box's edges, not its face diagonals
+  EXPECT_FLOAT_EQ(scene.minX, static_cast<float>(box.xMin));
+  EXPECT_FLOAT_EQ(scene.maxZ, static_cast<float>(box.zMax));
+
+  // Named, shared and without edges, into an existing group.
+  CScene3D shared;
+  CSceneGroup* fuselage = shared.groups.FindOrAdd("Fuselage");
+  stl.AddToScene(shared, "Fuselage", "Main", true, false, false);
+  ASSERT_EQ(shared.groups.items.size(), 1u);
+  ASSERT_EQ(fuselage->meshes.size(), 2u);
+  EXPECT_EQ(fuselage->meshes[1]->name, "Main");
+  EXPECT_EQ(fuselage->meshes[1]->source, &stl.GetAt(1)->triangles);
+  EXPECT_TRUE(fuselage->meshes[1]->ownTriangles.IsEmpty());
+  EXPECT_EQ(fuselage->meshes[1]->smooth, 0);
+  EXPECT_EQ(fuselage->meshes[0]->edgeStarts.GetSize(), 0);
 }
 
 }  // namespace
