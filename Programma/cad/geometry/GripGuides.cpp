@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "cad/geometry/GuideLine.h"
 #include "cad/geometry/PathQuery.h"
+#include "cad/model/AngularDimData.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
@@ -206,6 +208,127 @@ void LinearDimType1(const CCadEntity& e, int grip, CGuideGroups& g) {
   }
 }
 
+// The measured arc and the dimension arc of an arc or angular dimension.
+struct CDimArc {
+  CPoint2D centre;
+  double a0 = 0.0, a1 = 0.0;
+  // Radius of the measured arc (arc dimensions) and of the dimension arc.
+  double measured = 0.0, radius = 0.0;
+  CPoint2D text;
+  double textAngle = 0.0;
+
+  CPoint2D At(double r, double a) const { return CPoint2D(centre.x + r * std::cos(a), centre.y + r * std::sin(a)); }
+  CPoint2D Start() const { return At(radius, a0); }
+  CPoint2D End() const { return At(radius, a1); }
+  // The point of the dimension arc at a third of its sweep.
+  CPoint2D Third() const {
+    double sweep = a1 - a0;
+    while (sweep < 0.0) sweep += 2.0 * std::numbers::pi;
+    return At(radius, a0 + sweep / 3.0);
+  }
+};
+
+bool DimArcOf(const CCadEntity& e, CDimArc* arc) {
+  if (const CArcDimData* d = e.GetArcDimData()) {
+    *arc = {d->m_ptCentre, d->m_dStartAngle, d->m_dEndAngle, d->m_dRadius, d->m_dDimRadius, d->m_ptText,
+            d->m_dTextAngle};
+    return true;
+  }
+  if (const CAngularDimData* d = e.GetAngularDimData()) {
+    *arc = {d->m_ptCenter, d->m_dStartAngle, d->m_dEndAngle, d->m_dRadius, d->m_dRadius, d->m_ptText,
+            d->m_dTextAngle};
+    return true;
+  }
+  return false;
+}
+
+// Lines along the start and end angles through the dimension arc's ends, with their ortho pairs.
+void DimArcEndLines(const CDimArc& arc, CGuideGroups& g) {
+  g.LineAt(arc.Start(), arc.a0, GUIDE_TANG);
+  g.LineAt(arc.End(), arc.a1, GUIDE_TANG);
+  g.OptionalOrtho(arc.Start());
+  g.OptionalOrtho(arc.End());
+}
+
+// The guides at the text position of an arc or angular dimension: along the text angle, at the
+// dimension arc's ends along their angles, and towards the centre.
+void DimArcTextGuides(const CDimArc& arc, CGuideGroups& g) {
+  g.DirectionPair(arc.text, arc.textAngle);
+  g.DirectionPair(arc.Start(), arc.a0);
+  g.DirectionPair(arc.End(), arc.a1);
+  g.DirectionPair(arc.text, DirectionOf(arc.text, arc.centre));
+}
+
+void ArcDimType1(const CCadEntity& e, int grip, CGuideGroups& g) {
+  CDimArc arc;
+  if (!DimArcOf(e, &arc)) return;
+  if (grip == 0 || grip == 1) {
+    const CPoint2D s = arc.At(arc.measured, arc.a0), t = arc.At(arc.measured, arc.a1);
+    g.DirectionPair(s, arc.a0);
+    g.DirectionPair(t, arc.a1);
+    g.OptionalOrtho(s);
+    g.OptionalOrtho(t);
+  } else if (grip == 2 || grip == 3) {
+    DimArcEndLines(arc, g);
+  } else if (grip == 4) {
+    g.LineAt(arc.centre, DirectionOf(arc.centre, arc.Third()), GUIDE_TANG);
+  } else if (grip == 5) {
+    g.DirectionPair(arc.Start(), arc.a0);
+    g.DirectionPair(arc.End(), arc.a1);
+    g.DirectionPair(arc.text, DirectionOf(arc.text, arc.centre));
+    g.Circle(arc.centre, arc.radius);
+    for (const CPoint2D& p : {arc.Start(), arc.End(), arc.text}) g.OptionalOrtho(p);
+  }
+}
+
+void AngularDimType1(const CCadEntity& e, int grip, CGuideGroups& g) {
+  CDimArc arc;
+  if (!DimArcOf(e, &arc)) return;
+  if (grip == 0 || grip == 1) {
+    const CPoint2D first = e.GetAngularDimFirstPoint(), second = e.GetAngularDimSecondPoint();
+    const CPoint2D z = arc.centre;
+    g.Circle(z, std::hypot(first.x - z.x, first.y - z.y));
+    g.DirectionPair(z, arc.a0);
+    g.Circle(z, std::hypot(second.x - z.x, second.y - z.y));
+    g.DirectionPair(z, arc.a1);
+    g.OptionalOrtho(z);
+  } else {
+    // Grips 2 to 5 as for the arc dimension.
+    ArcDimType1(e, grip, g);
+  }
+}
+
+void OrdinateDimType1(const CCadEntity& e, int grip, CGuideGroups& g) {
+  const COrdinateDimData* d = e.GetOrdinateDimData();
+  if (!d || (grip != 0 && grip != 1)) return;
+  g.OrthoPair(d->m_ptFeature);
+  g.OrthoPair(d->m_ptLeaderEnd);
+  g.Optional45(d->m_ptFeature);
+  g.Optional45(d->m_ptLeaderEnd);
+}
+
+void RadialDimType1(const CCadEntity& e, int grip, CGuideGroups& g) {
+  const CRadialDimData* d = e.GetRadialDimData();
+  if (!d || grip < 0 || grip > 2) return;
+  const double b = d->m_dAngle;
+  const CPoint2D z = d->m_ptCenter;
+  const CPoint2D r(z.x + d->m_dRadius * std::cos(b), z.y + d->m_dRadius * std::sin(b));
+  const CPoint2D u(z.x + d->m_dTextDistance * std::cos(b), z.y + d->m_dTextDistance * std::sin(b));
+  if (grip == 2) {
+    g.DirectionPair(u, b);
+    g.DirectionPair(u, DirectionOf(d->m_ptTextPos, u));
+    g.OptionalOrtho(u);
+    g.OptionalOrtho(d->m_ptTextPos);
+    return;
+  }
+  const CPoint2D p = grip == 0 ? r : u;
+  g.DirectionPair(p, b);
+  g.LineAt(z, b + kGuideQuarterTurn, GUIDE_PERP);
+  g.Circle(z, grip == 0 ? d->m_dRadius : d->m_dTextDistance);
+  g.OptionalOrtho(p);
+  g.OptionalOrtho(z);
+}
+
 // The nearest point of the path to the grip and the tangent there; without a foot only the aids
 // at the grip.
 void TangentGuides(const CCadEntity& e, GkEdge* path, CPoint2D grip, CGuideGroups& g) {
@@ -256,6 +379,18 @@ void AddType1GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho
       break;
     case KIND_DIM_LINEAR:
       LinearDimType1(e, grip, g);
+      break;
+    case KIND_DIM_ARC:
+      ArcDimType1(e, grip, g);
+      break;
+    case KIND_DIM_ORDINATE:
+      OrdinateDimType1(e, grip, g);
+      break;
+    case KIND_DIM_ANGULAR:
+      AngularDimType1(e, grip, g);
+      break;
+    case KIND_DIM_RADIAL:
+      RadialDimType1(e, grip, g);
       break;
     case KIND_DIM_TOLERANCE:
       ToleranceType1(e, grip, g);
@@ -350,6 +485,54 @@ void AddType2GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho
       if (const CLinearDimData* d = e.GetLinearDimData()) {
         g.DirectionPair(d->m_ptText, d->m_dDimAngle);
         g.Aids(d->m_ptText);
+      }
+      break;
+    case KIND_DIM_ARC:
+    case KIND_DIM_ANGULAR: {
+      CDimArc arc;
+      if (!DimArcOf(e, &arc)) break;
+      if (grip == 1) {
+        g.DirectionPair(arc.centre, arc.a0);
+        g.DirectionPair(arc.centre, arc.a1);
+        if (e.GetType() == KIND_DIM_ANGULAR) g.DirectionPair(arc.centre, (arc.a0 + arc.a1) * 0.5);
+        g.OptionalOrtho(arc.centre);
+      } else if (grip == 0) {
+        DimArcTextGuides(arc, g);
+        g.OptionalOrtho(arc.text);
+      }
+      break;
+    }
+    case KIND_DIM_ORDINATE:
+      if (const COrdinateDimData* d = e.GetOrdinateDimData()) {
+        if (grip == 0) {
+          g.DirectionPair(d->m_ptLeaderEnd, d->m_dTextAngle);
+          g.Aids(d->m_ptLeaderEnd);
+        } else if (grip == 1) {
+          g.FixedAids(d->m_ptDatum);
+        }
+      }
+      break;
+    case KIND_DIM_RADIAL:
+      if (const CRadialDimData* d = e.GetRadialDimData()) {
+        const double b = d->m_dAngle;
+        const CPoint2D z = d->m_ptCenter, t = d->m_ptTextPos;
+        if (grip == 1) {
+          g.DirectionPair(z, b);
+          g.Aids(z);
+        } else if (grip == 0) {
+          const CPoint2D u(z.x + d->m_dTextDistance * std::cos(b), z.y + d->m_dTextDistance * std::sin(b));
+          g.DirectionPair(t, d->m_dTextAngle);
+          g.DirectionPair(t, b);
+          g.DirectionPair(u, DirectionOf(t, u));
+          g.Aids(t);
+        }
+      }
+      break;
+    case KIND_DIM_TOLERANCE:
+      if (e.GetToleranceData()) {
+        const CPoint2D at = e.GetToleranceInsertPoint();
+        g.DirectionPair(at, e.GetToleranceAngle());
+        g.Aids(at);
       }
       break;
     case KIND_BLOCK_INSERT:

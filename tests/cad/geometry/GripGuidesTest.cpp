@@ -10,6 +10,9 @@
 #include "GeometryTestUtil.h"
 #include "cad/geometry/GripGuides.h"
 #include "cad/geometry/GuideLine.h"
+#include "cad/model/AngularDimData.h"
+#include "cad/model/DimensionData.h"
+#include "cad/model/Segment2D.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
@@ -234,6 +237,101 @@ TEST_F(GripGuides, PolylineMidpointFollowsTheTangent) {
   EXPECT_NEAR(tangent.second.x - tangent.first.x, 0.0, 1e-9);
   EXPECT_EQ(m_list.GetAt(1)->kind, GUIDE_PERP);
   EXPECT_NEAR(m_list.GetAt(1)->second.y - m_list.GetAt(1)->first.y, 0.0, 1e-9);
+}
+
+// Dimensions with hand-set data: the guides come from the stored points and angles.
+TEST_F(GripGuides, DimensionGrips) {
+  CCadEntity linear(6);
+  auto lin = std::make_unique<CLinearDimData>();
+  lin->m_ptOrigin1 = CPoint2D(0, 0), lin->m_ptOrigin2 = CPoint2D(10, 0);
+  lin->m_ptTip1 = CPoint2D(0, 5), lin->m_ptTip2 = CPoint2D(10, 5), lin->m_ptText = CPoint2D(5, 5);
+  linear.m_nKind = KIND_DIM_LINEAR;
+  linear.m_pData = std::move(lin);
+
+  CCadEntity radial(7);
+  auto rad = std::make_unique<CRadialDimData>();
+  rad->m_dRadius = 5, rad->m_dTextDistance = 8, rad->m_ptTextPos = CPoint2D(10, 2);
+  radial.m_nKind = KIND_DIM_RADIAL;
+  radial.m_pData = std::move(rad);
+
+  CCadEntity arcDim(8);
+  auto arc = std::make_unique<CArcDimData>();
+  arc->m_dRadius = 4, arc->m_dDimRadius = 6, arc->m_dStartAngle = 0, arc->m_dEndAngle = pi / 2;
+  arcDim.m_nKind = KIND_DIM_ARC;
+  arcDim.m_pData = std::move(arc);
+
+  CCadEntity angular(9);
+  auto ang = std::make_unique<CAngularDimData>();
+  ang->m_dRadius = 6, ang->m_dStartAngle = 0, ang->m_dEndAngle = pi / 2;
+  angular.m_nKind = KIND_DIM_ANGULAR;
+  angular.m_pData = std::move(ang);
+
+  CCadEntity ordinate(10);
+  auto ord = std::make_unique<COrdinateDimData>();
+  ord->m_ptDatum = CPoint2D(-3, -3), ord->m_ptFeature = CPoint2D(1, 1), ord->m_ptLeaderEnd = CPoint2D(4, 6);
+  ordinate.m_nKind = KIND_DIM_ORDINATE;
+  ordinate.m_pData = std::move(ord);
+
+  for (CCadEntity* e : {&arcDim, &angular}) {
+    e->m_Grips.AddXY(1, 1, 1);
+    e->m_Grips.AddXY(0, 0, 1);
+  }
+
+  const struct {
+    const char* name;
+    CCadEntity* e;
+    int type, grip, ortho;
+    std::vector<G> guides;
+  } cases[] = {
+      {"linear, dimension-line end", &linear, 1, 2, 1, {}},
+      {"linear, text",
+       &linear, 1, 4, 0,
+       {{GUIDE_TANG, 0, 5, 0}, {GUIDE_PERP, 0, 5, Q}, {GUIDE_PERP, 10, 5, Q}, {GUIDE_PERP, 5, 5, Q}}},
+      {"radial, circle point",
+       &radial, 1, 0, 0,
+       {{GUIDE_TANG, 5, 0, 0}, {GUIDE_PERP, 5, 0, Q}, {GUIDE_PERP, 0, 0, Q}, {GUIDE_CIRCLE, 0, 0, 5}}},
+      {"radial, past its grips", &radial, 1, 3, 1, {}},
+      {"arc, third of the sweep", &arcDim, 1, 4, 1, {{GUIDE_TANG, 0, 0, pi / 6}}},
+      {"ordinate, ortho off",
+       &ordinate, 1, 0, 0,
+       {{GUIDE_ORTHO, 1, 1, 0}, {GUIDE_ORTHO, 1, 1, Q}, {GUIDE_ORTHO, 4, 6, 0}, {GUIDE_ORTHO, 4, 6, Q}}},
+      {"arc, centre handle", &arcDim, 2, 1, 0, {{GUIDE_TANG, 0, 0, 0}, {GUIDE_PERP, 0, 0, Q}}},
+      // The angular dimension adds the bisector's pair.
+      {"angular, centre handle",
+       &angular, 2, 1, 0,
+       {{GUIDE_TANG, 0, 0, 0}, {GUIDE_PERP, 0, 0, Q}, {GUIDE_TANG, 0, 0, pi / 4}, {GUIDE_PERP, 0, 0, pi / 4 + Q}}},
+      {"ordinate, no secondary grips held", &ordinate, 2, 1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    m_list.RemoveAll();
+    if (c.type == 1)
+      AddType1GripGuides(*c.e, c.grip, &m_list, c.ortho, &m_switches);
+    else
+      AddType2GripGuides(*c.e, c.grip, &m_list, c.ortho, &m_switches);
+    Expect(c.guides, c.name);
+  }
+}
+
+TEST_F(GripGuides, FrameCornerTakesItsTwoSides) {
+  CCadEntity rtf(11);
+  rtf.SetRtfText("{\\rtf1 x}", CPoint2D(0, 0), 10, 4, 0.3, 1.0, 0.0, 0);
+  ASSERT_EQ(rtf.GetType(), KIND_RTF_TEXT);
+  CSegment2D first, last;
+  ASSERT_TRUE(rtf.GetSegment(first, 0, false));
+  ASSERT_TRUE(rtf.GetSegment(last, 3, false));
+  AddType1GripGuides(rtf, 0, &m_list, 1, &m_switches);
+  // The line of frame segment 0, the line of frame segment 3 into corner 0, the ortho pair there.
+  Expect({{GUIDE_TANG, first.endX, first.endY, std::atan2(first.startY - first.endY, first.startX - first.endX)},
+          {GUIDE_TANG, last.startX, last.startY, std::atan2(first.startY - last.startY, first.startX - last.startX)},
+          {GUIDE_ORTHO, first.startX, first.startY, 0},
+          {GUIDE_ORTHO, first.startX, first.startY, Q}},
+         "corner 0");
+  // The sides of the frame lie along the rotation.
+  EXPECT_NEAR(std::remainder(std::atan2(first.endY - first.startY, first.endX - first.startX) - 0.3, pi / 2), 0.0,
+              1e-9);
+  m_list.RemoveAll();
+  AddType1GripGuides(rtf, 4, &m_list, 1, &m_switches);
+  EXPECT_EQ(m_list.GetSize(), 0);
 }
 
 }  // namespace
