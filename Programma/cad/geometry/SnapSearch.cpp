@@ -172,7 +172,44 @@ std::unique_ptr<CCadEntity> WithoutRubberBand(const CCadEntity& drawn, int minSe
   return copy;
 }
 
-bool IntersectionSearch(CRBKCurves& drawing, int index, double x, double y, double aperture) {
+// The entities under the cursor, found once per call for all the entities of the scan that pair
+// with them: live and drawn ones hit within the aperture (neither block inserts nor references),
+// and the open ones hit in the extended mode or selected that extended intersections take.
+class CCursorHits {
+ public:
+  CCursorHits(const CRBKCurves& drawing, double x, double y, double aperture)
+      : m_drawing(drawing), m_x(x), m_y(y), m_aperture(aperture) {}
+
+  const std::vector<int>& Plain() {
+    if (m_plainDone) return m_plain;
+    m_plainDone = true;
+    for (int j = 0; j < m_drawing.GetSize(); ++j) {
+      const CCadEntity* e = m_drawing.GetAt(j);
+      if (!e || !e->IsPickable() || e->IsDeleted()) continue;
+      if (e->GetType() == KIND_BLOCK_INSERT || e->GetType() == KIND_XREF) continue;
+      if (e->HitTest(m_x, m_y, m_aperture, 0)) m_plain.push_back(j);
+    }
+    return m_plain;
+  }
+  const std::vector<int>& Extended() {
+    if (m_extendedDone) return m_extended;
+    m_extendedDone = true;
+    for (int j = 0; j < m_drawing.GetSize(); ++j) {
+      const CCadEntity* e = m_drawing.GetAt(j);
+      if (!e || !e->IsPickable() || e->IsDeleted() || IsPointLike(*e)) continue;
+      if ((e->IsSelected() || e->HitTest(m_x, m_y, m_aperture, 1)) && !e->IsClosed()) m_extended.push_back(j);
+    }
+    return m_extended;
+  }
+
+ private:
+  const CRBKCurves& m_drawing;
+  double m_x, m_y, m_aperture;
+  bool m_plainDone = false, m_extendedDone = false;
+  std::vector<int> m_plain, m_extended;
+};
+
+bool IntersectionSearch(CRBKCurves& drawing, int index, double x, double y, double aperture, CCursorHits& hits) {
   const CCadEntity& e = *drawing.GetAt(index);
   if (!e.HitTest(x, y, aperture, 0)) return false;
   CNearestSnap n{x, y};
@@ -188,38 +225,38 @@ bool IntersectionSearch(CRBKCurves& drawing, int index, double x, double y, doub
       n.Offer(c->point.x, c->point.y);
     }
   }
-  const int count = drawing.GetSize();
-  for (int j = index + 1; j < count; ++j) {
-    const CCadEntity* other = drawing.GetAt(j);
-    if (!other || !other->IsPickable() || other->IsDeleted()) continue;
-    if (other->GetType() == KIND_BLOCK_INSERT || other->GetType() == KIND_XREF) continue;
-    if (!other->HitTest(x, y, aperture, 0)) continue;
+  // Each pair once: the later entities under the cursor.
+  const std::vector<int>& under = hits.Plain();
+  for (auto j = std::upper_bound(under.begin(), under.end(), index); j != under.end(); ++j) {
     CPointList points;
-    IntersectEntities(e, *other, points);
+    IntersectEntities(e, *drawing.GetAt(*j), points);
     for (int k = 0; k < points.GetSize(); ++k) n.Offer(points.GetAt(k)->x, points.GetAt(k)->y);
   }
   return n.kept && drawing.GetSnapList().AddCandidate(x, y, n.x, n.y, SNAP_INTERSECTION, e.GetId()) >= 0;
 }
 
 bool ExtendedIntersectionSearch(CRBKCurves& drawing, int index, double x, double y, double aperture,
-                                CSnapSearchState& state) {
+                                CSnapSearchState& state, CCursorHits& hits) {
   const CCadEntity& e = *drawing.GetAt(index);
   if (!CanExtend(e) || !e.HitTest(x, y, aperture, 1)) return false;
   CExtension extE;
   if (!TakeNearerExtension(e, x, y, extE)) return false;
   const CExtents2D bound = ExtensionBound(drawing, nullptr);
   CNearestSnap n{x, y};
-  const int count = drawing.GetSize();
-  for (int j = 0; j < count; ++j) {
-    const CCadEntity* other = drawing.GetAt(j);
-    if (j == index || !other || !other->IsPickable() || !CanExtend(*other)) continue;
-    const bool current = other->HitTest(x, y, aperture, 1) || other->IsSelected();
-    if (!current && j != state.extendedPrevious) continue;
+  auto pair = [&](const CCadEntity& other, double rx, double ry) {
     CExtension extF;
-    const double rx = current ? x : state.extendedPreviousX, ry = current ? y : state.extendedPreviousY;
-    if (!TakeNearerExtension(*other, rx, ry, extF)) continue;
-    OfferExtensionPair(e, extE, *other, extF, &bound, n);
-  }
+    if (TakeNearerExtension(other, rx, ry, extF)) OfferExtensionPair(e, extE, other, extF, &bound, n);
+  };
+  const std::vector<int>& under = hits.Extended();
+  for (const int j : under)
+    if (j != index) pair(*drawing.GetAt(j), x, y);
+  // The entity examined before, when it is no longer under the cursor, by its end nearer the
+  // cursor of then.
+  const int previous = state.extendedPrevious;
+  const CCadEntity* before = drawing.GetAt(previous);
+  if (previous != index && before && before->IsPickable() && CanExtend(*before) &&
+      !std::binary_search(under.begin(), under.end(), previous))
+    pair(*before, state.extendedPreviousX, state.extendedPreviousY);
   const bool stored = n.kept && drawing.GetSnapList().AddCandidate(x, y, n.x, n.y, SNAP_EXTENDED_INTERSECTION,
                                                                    e.GetId(), n.guides) >= 0;
   state.extendedPrevious = index;
@@ -369,6 +406,7 @@ int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int
   CSnapSearchState& state = GetSnapSearchState();
   bool found = false;
 
+  CCursorHits hits(drawing, x, y, aperture);
   const int count = drawing.GetSize();
   int i = state.resume < count ? std::max(state.resume - 1, 0) : 0;
   for (int scanned = 0; i < count && scanned < kScanBudget; ++i) {
@@ -377,9 +415,9 @@ int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int
     ++scanned;
     found = SnapToCurve(*e, x, y, aperture, mode, lastX, lastY, list, deferred) != 0 || found;
     if (IsPointLike(*e)) continue;
-    if (mode & SNAP_INTERSECTION) found = IntersectionSearch(drawing, i, x, y, aperture) || found;
+    if (mode & SNAP_INTERSECTION) found = IntersectionSearch(drawing, i, x, y, aperture, hits) || found;
     if (mode & SNAP_EXTENDED_INTERSECTION)
-      found = ExtendedIntersectionSearch(drawing, i, x, y, aperture, state) || found;
+      found = ExtendedIntersectionSearch(drawing, i, x, y, aperture, state, hits) || found;
     if (mode & SNAP_EXTENDED_SELF_INTERSECTION)
       found = ExtendedSelfIntersectionSearch(drawing, i, x, y, aperture, state) || found;
   }
