@@ -111,10 +111,14 @@ bool FrameSegment(const CCadEntity& e, int k, CPoint2D* start, CPoint2D* end) {
 // The stored reference point of a frame kind: a raster image's centre, an RTF text's or a print
 // area's reference point.
 bool FrameReference(const CCadEntity& e, CPoint2D* point) {
-  if (const CRasterData* raster = e.GetRasterData()) *point = raster->m_ptCenter;
-  else if (const CRtfTextData* rtf = e.GetRtfTextData()) *point = rtf->m_ptCenter;
-  else if (const CPrintSheetData* sheet = e.GetPrintSheet()) *point = sheet->m_ptCenter;
-  else return false;
+  if (const CRasterData* raster = e.GetRasterData())
+    *point = raster->m_ptCenter;
+  else if (const CRtfTextData* rtf = e.GetRtfTextData())
+    *point = rtf->m_ptCenter;
+  else if (const CPrintSheetData* sheet = e.GetPrintSheet())
+    *point = sheet->m_ptCenter;
+  else
+    return false;
   return true;
 }
 
@@ -217,7 +221,9 @@ struct CDimArc {
   CPoint2D text;
   double textAngle = 0.0;
 
-  CPoint2D At(double r, double a) const { return CPoint2D(centre.x + r * std::cos(a), centre.y + r * std::sin(a)); }
+  CPoint2D At(double r, double a) const {
+    return CPoint2D(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
+  }
   CPoint2D Start() const { return At(radius, a0); }
   CPoint2D End() const { return At(radius, a1); }
   // The point of the dimension arc at a third of its sweep.
@@ -230,13 +236,13 @@ struct CDimArc {
 
 bool DimArcOf(const CCadEntity& e, CDimArc* arc) {
   if (const CArcDimData* d = e.GetArcDimData()) {
-    *arc = {d->m_ptCentre, d->m_dStartAngle, d->m_dEndAngle, d->m_dRadius, d->m_dDimRadius, d->m_ptText,
-            d->m_dTextAngle};
+    *arc = {d->m_ptCentre,   d->m_dStartAngle, d->m_dEndAngle, d->m_dRadius,
+            d->m_dDimRadius, d->m_ptText,      d->m_dTextAngle};
     return true;
   }
   if (const CAngularDimData* d = e.GetAngularDimData()) {
-    *arc = {d->m_ptCenter, d->m_dStartAngle, d->m_dEndAngle, d->m_dRadius, d->m_dRadius, d->m_ptText,
-            d->m_dTextAngle};
+    *arc = {d->m_ptCenter, d->m_dStartAngle, d->m_dEndAngle, d->m_dRadius,
+            d->m_dRadius,  d->m_ptText,      d->m_dTextAngle};
     return true;
   }
   return false;
@@ -344,7 +350,8 @@ void TangentGuides(const CCadEntity& e, GkEdge* path, CPoint2D grip, CGuideGroup
 
 }  // namespace
 
-void AddType1GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho, const CSnapSwitches* switches) {
+void AddType1GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho,
+                        const CSnapSwitches* switches) {
   if (!list) return;
   CGuideGroups g(*list, ortho, switches);
   CPoint2D p;
@@ -411,7 +418,8 @@ void AddType1GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho
   }
 }
 
-void AddType2GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho, const CSnapSwitches* switches) {
+void AddType2GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho,
+                        const CSnapSwitches* switches) {
   if (!list || grip < 0 || grip >= e.m_Grips.GetSize()) return;
   CGuideGroups g(*list, ortho, switches);
   const CPoint2D h = *e.m_Grips.GetAt(grip);

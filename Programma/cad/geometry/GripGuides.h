@@ -16,7 +16,9 @@ inline constexpr double kGuide135 = 2.356194490192345;
 // The guides of primary grip `grip` (GetGrips order). Nothing for a null list or a kind without
 // primary-grip guides. ortho nonzero adds the ortho pairs the kinds make optional; the switches'
 // smart-polar-45 switch adds the optional 45 pairs (null switches: none).
-void AddType1GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho, const CSnapSwitches* switches);
+void AddType1GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho,
+                        const CSnapSwitches* switches);
 // The guides of secondary grip `grip` (the entity's grip list as BuildSecondaryGrips left it);
 // nothing for an index not below the list's size.
-void AddType2GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho, const CSnapSwitches* switches);
+void AddType2GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho,
+                        const CSnapSwitches* switches);

@@ -54,7 +54,8 @@ bool CanExtend(const CCadEntity& e) { return !e.IsDeleted() && !IsPointLike(e) &
 // The drawing path and, for a region, the paths of its islands.
 std::vector<GkEdge*> EntityPaths(const CCadEntity& e) {
   std::vector<GkEdge*> paths;
-  if (GkEdge* path = e.GetType() == KIND_CONSTRUCTION_LINE ? e.GetPath(1) : e.GetPath(0)) paths.push_back(path);
+  if (GkEdge* path = e.GetType() == KIND_CONSTRUCTION_LINE ? e.GetPath(1) : e.GetPath(0))
+    paths.push_back(path);
   for (int i = 0; i < e.GetIslandCount(); ++i)
     if (const CCadEntity* island = e.GetIsland(i))
       if (GkEdge* path = island->GetPath(0)) paths.push_back(path);
@@ -107,7 +108,8 @@ CSnapGuides GuidesOf(const CExtension& a, const CExtension* b) {
 }
 
 // The crossings of two extensions, analytic for lines and circles; inside the bound when given.
-void OfferExtensionCrossings(const CExtension& a, const CExtension& b, const CExtents2D* bound, CNearestSnap& n) {
+void OfferExtensionCrossings(const CExtension& a, const CExtension& b, const CExtents2D* bound,
+                             CNearestSnap& n) {
   CPointList points;
   if (a.general || b.general) {
     IntersectPaths(a.edge.get(), b.edge.get(), points, 1);
@@ -138,8 +140,8 @@ void OfferExtensionOnEntity(const CExtension& ext, const CCadEntity& other, CNea
 }
 
 // The three offers of two entities and their extensions.
-void OfferExtensionPair(const CCadEntity& a, const CExtension& extA, const CCadEntity& b, const CExtension& extB,
-                        const CExtents2D* bound, CNearestSnap& n) {
+void OfferExtensionPair(const CCadEntity& a, const CExtension& extA, const CCadEntity& b,
+                        const CExtension& extB, const CExtents2D* bound, CNearestSnap& n) {
   OfferExtensionCrossings(extA, extB, bound, n);
   OfferExtensionOnEntity(extA, b, n);
   OfferExtensionOnEntity(extB, a, n);
@@ -209,7 +211,8 @@ class CCursorHits {
   std::vector<int> m_plain, m_extended;
 };
 
-bool IntersectionSearch(CRBKCurves& drawing, int index, double x, double y, double aperture, CCursorHits& hits) {
+bool IntersectionSearch(CRBKCurves& drawing, int index, double x, double y, double aperture,
+                        CCursorHits& hits) {
   const CCadEntity& e = *drawing.GetAt(index);
   if (!e.HitTest(x, y, aperture, 0)) return false;
   CNearestSnap n{x, y};
@@ -268,7 +271,8 @@ bool ExtendedSelfIntersectionSearch(CRBKCurves& drawing, int index, double x, do
                                     CSnapSearchState& state) {
   const CCadEntity& e = *drawing.GetAt(index);
   const int k = e.GetType();
-  if (!CanExtend(e) || k == KIND_CIRCLE || k == KIND_ELLIPSE || e.IsInfiniteLine() || k == KIND_LINE) return false;
+  if (!CanExtend(e) || k == KIND_CIRCLE || k == KIND_ELLIPSE || e.IsInfiniteLine() || k == KIND_LINE)
+    return false;
   if (!e.HitTest(x, y, aperture, 1)) return false;
   CExtension start, end;
   if (!TakeExtension(e, false, start) || !TakeExtension(e, true, end)) return false;
@@ -276,8 +280,9 @@ bool ExtendedSelfIntersectionSearch(CRBKCurves& drawing, int index, double x, do
   start.general = end.general = false;
   CNearestSnap n{x, y};
   OfferExtensionCrossings(start, end, nullptr, n);
-  const bool stored = n.kept && drawing.GetSnapList().AddCandidate(x, y, n.x, n.y, SNAP_EXTENDED_SELF_INTERSECTION,
-                                                                   e.GetId(), n.guides) >= 0;
+  const bool stored =
+      n.kept && drawing.GetSnapList().AddCandidate(x, y, n.x, n.y, SNAP_EXTENDED_SELF_INTERSECTION, e.GetId(),
+                                                   n.guides) >= 0;
   state.selfPrevious = index;
   state.selfPreviousX = x, state.selfPreviousY = y;
   return stored;
@@ -389,7 +394,8 @@ void CSnapSearchState::Reset() {
 
 int64_t CSnapSearchState::Now() const {
   if (clock) return clock();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -398,8 +404,8 @@ CSnapSearchState& GetSnapSearchState() {
   return state;
 }
 
-int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX, double lastY,
-                   const CCadEntity* drawn, int deferred, const CSnapSwitches* switches) {
+int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX,
+                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches) {
   CSnapPointList& list = drawing.GetSnapList();
   list.Purge();
   if (mode == 0 || !switches || switches->m_nObjectSnapType == 0) return 0;

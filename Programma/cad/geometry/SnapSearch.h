@@ -50,5 +50,5 @@ CSnapSearchState& GetSnapSearchState();
 // filling the drawing's snap list, then runs the snaps of the entity being drawn (null: none).
 // deferred passes through to the per-entity snaps. 0 at once for mode 0 or when the switches'
 // object-snap kinds are 0; otherwise nonzero when any step kept a point.
-int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX, double lastY,
-                   const CCadEntity* drawn, int deferred, const CSnapSwitches* switches);
+int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX,
+                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches);

@@ -2,7 +2,8 @@
 
 namespace {
 
-CGeoRecord StepRecord(int kind, int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2) {
+CGeoRecord StepRecord(int kind, int commandId, int promptId, int promptArg, CPoint2D point1,
+                      CPoint2D point2) {
   CGeoRecord r;
   r.kind = kind;
   r.commandId = commandId;
@@ -48,20 +49,21 @@ int CGeoRecordArray::AddTextRecord(int commandId, const std::string& text, int p
   return AddRecord(r);
 }
 
-int CGeoRecordArray::AddPointsRecord(int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2) {
+int CGeoRecordArray::AddPointsRecord(int commandId, int promptId, int promptArg, CPoint2D point1,
+                                     CPoint2D point2) {
   return AddRecord(StepRecord(1, commandId, promptId, promptArg, point1, point2));
 }
 
-int CGeoRecordArray::AddValuesRecord(int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2,
-                                     int value1, int value2) {
+int CGeoRecordArray::AddValuesRecord(int commandId, int promptId, int promptArg, CPoint2D point1,
+                                     CPoint2D point2, int value1, int value2) {
   CGeoRecord r = StepRecord(3, commandId, promptId, promptArg, point1, point2);
   r.value1 = value1;
   r.value2 = value2;
   return AddRecord(r);
 }
 
-int CGeoRecordArray::AddLabelRecord(int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2,
-                                    const std::string& label) {
+int CGeoRecordArray::AddLabelRecord(int commandId, int promptId, int promptArg, CPoint2D point1,
+                                    CPoint2D point2, const std::string& label) {
   CGeoRecord r = StepRecord(4, commandId, promptId, promptArg, point1, point2);
   r.label = label;
   return AddRecord(r);

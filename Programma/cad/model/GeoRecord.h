@@ -44,8 +44,8 @@ class CGeoRecordArray {
   int AddRecord(const CGeoRecord& record);
   int AddTextRecord(int commandId, const std::string& text, int promptArg, CPoint2D point1, CPoint2D point2);
   int AddPointsRecord(int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2);
-  int AddValuesRecord(int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2, int value1,
-                      int value2);
+  int AddValuesRecord(int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2,
+                      int value1, int value2);
   int AddLabelRecord(int commandId, int promptId, int promptArg, CPoint2D point1, CPoint2D point2,
                      const std::string& label);
   void RemoveAll() { m_records.clear(); }

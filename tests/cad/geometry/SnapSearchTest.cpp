@@ -113,7 +113,13 @@ TEST_F(SnapSearch, IntersectionsOfPairsAndOfOnePath) {
     double fx, fy;
   } cases[] = {
       {"two crossing lines", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 5.1, 5.0, true, 5, 5},
-      {"closed square at its closing point", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}}, 0.05, 0.05, false, 0, 0},
+      {"closed square at its closing point",
+       {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+       0.05,
+       0.05,
+       false,
+       0,
+       0},
       {"bow tie at its crossing", {{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}, 2.05, 2.0, true, 2, 2},
       {"lines meeting away from the cursor", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 1.0, 1.0, false, 0, 0},
   };
@@ -171,7 +177,8 @@ TEST_F(SnapSearch, ExtendedIntersectionsMeetOnTheExtensions) {
 TEST_F(SnapSearch, ExtendedSelfIntersectionOfBothEnds) {
   // Start extension x = 0; end extension through (10, 5) and (8, 2): they meet at (0, -10).
   CCadEntity* e = m_drawing.AddNew(nullptr);
-  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(0, 5), CPoint2D(10, 5), CPoint2D(8, 2)}) e->AddPoint(p.x, p.y);
+  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(0, 5), CPoint2D(10, 5), CPoint2D(8, 2)})
+    e->AddPoint(p.x, p.y);
   e->m_nKind = KIND_POLYLINE;
   MarkAllDrawn(m_drawing);
   Find(0.05, 1, SNAP_EXTENDED_SELF_INTERSECTION);
