@@ -174,6 +174,23 @@ TEST_F(SnapSearch, ExtendedIntersectionsMeetOnTheExtensions) {
   g_Options.m_nExtendedIntersectionGrowthPercent = old;
 }
 
+TEST_F(SnapSearch, ExtendedIntersectionOnTheOtherPathItself) {
+  // The selected polyline's end segments run parallel to the line: only the line's extension
+  // meeting the polyline's middle side at (6, 0) is offered.
+  AddLine(m_drawing, 0, 0, 4, 0);
+  CCadEntity* other = m_drawing.AddNew(nullptr);
+  for (const CPoint2D p : {CPoint2D(20, 3), CPoint2D(6, 3), CPoint2D(6, -3), CPoint2D(20, -3)})
+    other->AddPoint(p.x, p.y);
+  other->m_nKind = KIND_POLYLINE;
+  MarkAllDrawn(m_drawing);
+  other->SetSelected(true, 0);
+  Find(3.9, 0.05, SNAP_EXTENDED_INTERSECTION);
+  const CSnapPoint* p = Only(SNAP_EXTENDED_INTERSECTION);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NEAR(p->x, 6, 1e-6);
+  EXPECT_NEAR(p->y, 0, 1e-6);
+}
+
 TEST_F(SnapSearch, ExtendedSelfIntersectionOfBothEnds) {
   // Start extension x = 0; end extension through (10, 5) and (8, 2): they meet at (0, -10).
   CCadEntity* e = m_drawing.AddNew(nullptr);
