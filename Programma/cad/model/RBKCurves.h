@@ -15,6 +15,7 @@
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/Extents2D.h"
+#include "cad/model/SnapPoint.h"
 #include "platform/ReadStatus.h"
 
 class CRenderContext;
@@ -31,7 +32,6 @@ class CHatchStyle;
 class CTransform2D;
 class QPainter;
 struct CWorldToPixel;
-struct CSnapPoint;
 struct CGripHitLists;
 class CHitIndex;
 class IEmbeddedModelHost;
@@ -344,6 +344,9 @@ class CRBKCurves {
   // shape and the tool size to inches before the block is prepared.
   int MoldMaterialBlockAll(const CMaterialBlockJob& job, const std::string& text);
 
+  // The object-snap candidates near the cursor, filled by the snap search of the views.
+  CSnapPointList& GetSnapList() { return m_snapList; }
+
   // ---- Fields ----
   std::atomic<bool> m_bBusy{false};
   // Entity-kind mask that picking and selection accept; -1 every kind.
@@ -358,6 +361,7 @@ class CRBKCurves {
   // The CAM document's drawing holds its material block as entity 1, which picking by the
   // cursor then passes over; in every other drawing entity 1 is an ordinary entity.
   bool m_bMaterialBlockIsId1 = false;
+  CSnapPointList m_snapList;
   // Not owned: makes the embedded models of external references read into this drawing; set by
   // the owning document. Without it references are read but load nothing.
   IEmbeddedModelHost* m_pEmbeddedHost = nullptr;
