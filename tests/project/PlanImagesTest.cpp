@@ -221,3 +221,26 @@ TEST_F(PlanImages, PicturesWithoutAScaleOrTooLargeFail) {
     EXPECT_FALSE(testsupport::Exists(m_temp.File("FullView.gif")));
   }
 }
+
+TEST_F(PlanImages, SampleProjectPicturesComposeToItsCalibration) {
+  const std::string name = UnpackSampleProject();
+  CProgetto p(1, name);
+  const auto stored = std::tuple(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy, p.x1ImmagineFullPixel,
+                                 p.x2ImmagineFullPixel, p.yImmagineFullSidePixel, p.yImmagineFullTopPixel);
+  EXPECT_EQ(stored, std::tuple(545, 263, 30, 505, 70, 210));
+  platform::CImage archived;
+  ASSERT_TRUE(archived.Load(m_temp.File("FullView.gif"), platform::IMAGE_FORMAT_GIF));
+  ASSERT_EQ(p.ComposeFullImage(1), 1);
+  EXPECT_EQ(std::tuple(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy, p.x1ImmagineFullPixel,
+                       p.x2ImmagineFullPixel, p.yImmagineFullSidePixel, p.yImmagineFullTopPixel),
+            stored);
+  platform::CImage composed;
+  ASSERT_TRUE(composed.Load(m_temp.File("FullView.gif"), platform::IMAGE_FORMAT_GIF));
+  EXPECT_EQ(composed.GetNumColors(), 2);
+  EXPECT_EQ(GreyLevels(composed.GetQImage()), GreyLevels(archived.GetQImage()));
+  // 950 mm over 475 pixels.
+  p.ComputeFullImageMM();
+  EXPECT_EQ(std::tuple(p.x1ImmagineFullMM, p.x2ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
+            std::tuple(60.0, 1010.0, 386.0, 106.0));
+  EXPECT_DOUBLE_EQ(p.GetFullImageScale(), 2.0);
+}
