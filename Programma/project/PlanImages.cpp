@@ -2,7 +2,9 @@
 // one above the other and aligned on the nose, with its calibration in pixels and millimetres.
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/Image.h"
@@ -83,8 +85,8 @@ int CProgetto::ComposeFullImage(int inTemp) {
   const std::string topPath = GetTopViewPath(inTemp);
   const std::string fullPath = GetFullViewPath(inTemp);
   platform::CImage side, top;
-  const bool s = std::filesystem::exists(sidePath) && LoadPlanImage(side, sidePath);
-  const bool t = std::filesystem::exists(topPath) && LoadPlanImage(top, topPath);
+  const bool s = LoadPlanImage(side, sidePath) == 1;
+  const bool t = LoadPlanImage(top, topPath) == 1;
   std::error_code ec;
   std::filesystem::remove(fullPath, ec);
   ImmagineFullSizePixel = {0, 0};
