@@ -44,11 +44,13 @@ int MapSize(int colours) {
 
 bool WriteGif(const std::string& path, const QImage& source, std::string& error) {
   if (source.isNull()) return Fail(error, "no image to save");
-  if (source.width() > 0xFFFF || source.height() > 0xFFFF) return Fail(error, "the image is too large for GIF");
+  if (source.width() > 0xFFFF || source.height() > 0xFFFF)
+    return Fail(error, "the image is too large for GIF");
   QImage image = source;
   if (image.format() == QImage::Format_MonoLSB) image = image.convertToFormat(QImage::Format_Mono);
   const bool mono = image.format() == QImage::Format_Mono;
-  if (!mono && image.format() != QImage::Format_Indexed8) image = image.convertToFormat(QImage::Format_Indexed8);
+  if (!mono && image.format() != QImage::Format_Indexed8)
+    image = image.convertToFormat(QImage::Format_Indexed8);
   if (image.isNull()) return Fail(error, "the image cannot be given a palette");
 
   const QList<QRgb> table = image.colorTable();

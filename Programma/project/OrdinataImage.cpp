@@ -33,7 +33,8 @@ bool COrdinata::IsBackgroundImageCalibrated() const {
 std::string COrdinata::GetBackgroundImagePath(const CProgetto& project, bool inTemp, bool workingCopy) const {
   std::string file = "BackImOrdId" + std::to_string(Id) + ".gif";
   if (workingCopy) file = kWorkingCopyPrefix + file;
-  const std::string folder = inTemp ? CProgetto::GetTempProjectFolder() : CProgetto::GetProjectFolder(project.name);
+  const std::string folder =
+      inTemp ? CProgetto::GetTempProjectFolder() : CProgetto::GetProjectFolder(project.name);
   return folder + file;
 }
 
@@ -96,6 +97,7 @@ int COrdinata::AdjustBackgroundImageWidth(const CProgetto& project, double axisP
   const int newWidth = static_cast<int>(wider);
   if (!image.ResampleNearest(newWidth, ImageHeight) || !image.Save(path, format)) return 0;
   ImageWidth = newWidth;
-  PuntoUpperImmaginePixel.x = PuntoLowerImmaginePixel.x = static_cast<int32_t>(std::trunc(newWidth * axisPos + 0.5));
+  PuntoUpperImmaginePixel.x = PuntoLowerImmaginePixel.x =
+      static_cast<int32_t>(std::trunc(newWidth * axisPos + 0.5));
   return 1;
 }

@@ -31,29 +31,23 @@ double PictureScale(double length, const CPixelPoint& p1, const CPixelPoint& p2)
   return span != 0 ? length / span : 0.0;
 }
 
-// The drawn picture to the composed form: two colours (black below mid grey, palette black and
-// white) or 8-bit grey with the palette (i, i, i).
+// The drawn picture to the composed form: the kit's grey conversion gives 8-bit grey with the
+// palette (i, i, i); two colours keep black below mid grey, with the palette black and white.
 QImage ToComposedDepth(const QImage& canvas, bool oneBit) {
-  const QImage grey = canvas.convertToFormat(QImage::Format_Grayscale8);
-  QImage out(grey.size(), oneBit ? QImage::Format_Mono : QImage::Format_Indexed8);
-  if (out.isNull() || grey.isNull()) return QImage();
-  QList<QRgb> palette;
-  if (oneBit) {
-    palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-  } else {
-    for (int i = 0; i < 256; ++i) palette.push_back(qRgb(i, i, i));
-  }
-  out.setColorTable(palette);
-  for (int y = 0; y < grey.height(); ++y) {
-    const uchar* src = grey.constScanLine(y);
+  platform::CImage grey;
+  grey.SetImage(canvas, 0, 0);
+  if (!grey.GrayScale()) return QImage();
+  if (!oneBit) return grey.GetQImage();
+  const QImage& levels = grey.GetQImage();
+  QImage out(levels.size(), QImage::Format_Mono);
+  if (out.isNull()) return QImage();
+  out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  for (int y = 0; y < levels.height(); ++y) {
+    const uchar* src = levels.constScanLine(y);
     uchar* dst = out.scanLine(y);
-    if (oneBit) {
-      std::fill(dst, dst + out.bytesPerLine(), uchar(0));
-      for (int x = 0; x < grey.width(); ++x)
-        if (src[x] >= 128) dst[x >> 3] |= uchar(0x80 >> (x & 7));
-    } else {
-      std::copy(src, src + grey.width(), dst);
-    }
+    std::fill(dst, dst + out.bytesPerLine(), uchar(0));
+    for (int x = 0; x < levels.width(); ++x)
+      if (src[x] >= 128) dst[x >> 3] |= uchar(0x80 >> (x & 7));
   }
   return out;
 }
@@ -65,7 +59,8 @@ int CProgetto::LoadPlanImage(platform::CImage& image, const std::string& path) {
   return image.IsValid() ? 1 : 0;
 }
 
-int CProgetto::RescalePlanImage(platform::CImage& image, double scale, CPixelPoint& p1, CPixelPoint& p2) const {
+int CProgetto::RescalePlanImage(platform::CImage& image, double scale, CPixelPoint& p1,
+                                CPixelPoint& p2) const {
   const double own = PictureScale(LunghezzaMM, p1, p2);
   const double f = own / scale;
   if (!std::isfinite(f) || f <= 0.0) return 0;
@@ -100,7 +95,8 @@ int CProgetto::ComposeFullImage(int inTemp) {
   if (!(sS > 0.0) || !(sT > 0.0) || !std::isfinite(sS) || !std::isfinite(sT)) return 0;
   const double scale = sS < sT ? sS : sT;
   if (s && t) {
-    const int ok = sS <= sT ? RescalePlanImage(top, scale, p1t, p2t) : RescalePlanImage(side, scale, p1s, p2s);
+    const int ok =
+        sS <= sT ? RescalePlanImage(top, scale, p1t, p2t) : RescalePlanImage(side, scale, p1s, p2s);
     if (!ok) return 0;
   }
 

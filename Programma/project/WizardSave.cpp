@@ -32,7 +32,8 @@ int CProgetto::IsNameTakenByOtherProject() const {
 
 int CProgetto::ConfirmOverwrite() {
   if (!IsNameTakenByOtherProject()) return 0;
-  const int answer = platform::MessageBox(kMsgOverwrite, platform::MsgIcon::Question, platform::MsgButtons::YesNo);
+  const int answer =
+      platform::MessageBox(kMsgOverwrite, platform::MsgIcon::Question, platform::MsgButtons::YesNo);
   return answer == platform::IDYES ? 0 : 1;
 }
 
@@ -52,8 +53,8 @@ int CProgetto::SaveCurrentStatus() {
 
 int CProgetto::QueryExit() {
   if (modified == 0) return 1;
-  const int answer =
-      platform::MessageBox(kMsgSaveOnExit, platform::MsgIcon::Question, platform::MsgButtons::YesNoCancelDefaultNo);
+  const int answer = platform::MessageBox(kMsgSaveOnExit, platform::MsgIcon::Question,
+                                          platform::MsgButtons::YesNoCancelDefaultNo);
   if (answer == platform::IDNO) return 1;
   if (answer != platform::IDYES) return 0;
   if (m_pSheet && m_pSheet->GetActiveIndex() < kPagesTakenOverOnExit) m_pSheet->RunActivePageWizardNext();

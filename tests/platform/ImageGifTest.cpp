@@ -58,7 +58,8 @@ GifRead ReadWithGiflib(const std::string& path) {
     for (int i = 0; i < out.colours; ++i)
       out.palette.push_back(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
     const SavedImage& frame = gif->SavedImages[0];
-    out.indexes.assign(frame.RasterBits, frame.RasterBits + size_t(frame.ImageDesc.Width) * frame.ImageDesc.Height);
+    out.indexes.assign(frame.RasterBits,
+                       frame.RasterBits + size_t(frame.ImageDesc.Width) * frame.ImageDesc.Height);
     GraphicsControlBlock block;
     if (DGifSavedExtensionToGCB(gif, 0, &block) == GIF_OK) out.transparent = block.TransparentColor;
   }
@@ -70,7 +71,8 @@ GifRead ReadWithGiflib(const std::string& path) {
 
 TEST(ImageGif, WrittenFilesReadBackAlikeThroughQtAndGiflib) {
   testsupport::ScratchFolder folder;
-  QList<QRgb> five = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(10, 20, 30), qRgb(255, 255, 255)};
+  QList<QRgb> five = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(10, 20, 30),
+                      qRgb(255, 255, 255)};
   QList<QRgb> withClear = five;
   withClear[3] = qRgba(10, 20, 30, 0);
   struct Case {
@@ -98,7 +100,8 @@ TEST(ImageGif, WrittenFilesReadBackAlikeThroughQtAndGiflib) {
     EXPECT_EQ(gif.colours, c.colours);
     EXPECT_EQ(gif.transparent, c.transparent);
     const QList<QRgb> table = c.image.colorTable();
-    for (int i = 0; i < int(table.size()); ++i) EXPECT_EQ(gif.palette[size_t(i)], table[i] | 0xFF000000u) << i;
+    for (int i = 0; i < int(table.size()); ++i)
+      EXPECT_EQ(gif.palette[size_t(i)], table[i] | 0xFF000000u) << i;
     bool same = true;
     for (int y = 0; y < gif.height; ++y)
       for (int x = 0; x < gif.width; ++x)
@@ -153,7 +156,8 @@ TEST(ImageGif, NearestPixelResamplingTakesTheTruncatedSourcePosition) {
                             IndexedPattern(7, 5, GreyTable()).convertToFormat(QImage::Format_RGB32)};
   for (const QImage& source : sources) {
     for (auto [w, h] : {std::pair(3, 11), std::pair(14, 5), std::pair(7, 2), std::pair(1, 1)}) {
-      SCOPED_TRACE(std::to_string(source.depth()) + " bits to " + std::to_string(w) + "x" + std::to_string(h));
+      SCOPED_TRACE(std::to_string(source.depth()) + " bits to " + std::to_string(w) + "x" +
+                   std::to_string(h));
       CImage image;
       image.SetImage(source, 0, 0);
       const int bpp = image.GetBpp();
@@ -185,8 +189,8 @@ TEST(ImageGif, CropClipsToTheImageAndGreyUsesTheBrightness) {
   EXPECT_EQ(image.GetWidth(), 4);
 
   // Red, green, blue, white, black and a mid colour as palette and as true colour.
-  const QList<QRgb> colours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
-                               qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(100, 150, 200)};
+  const QList<QRgb> colours = {qRgb(255, 0, 0),     qRgb(0, 255, 0), qRgb(0, 0, 255),
+                               qRgb(255, 255, 255), qRgb(0, 0, 0),   qRgb(100, 150, 200)};
   const int greys[] = {76, 150, 29, 255, 0, 141};
   for (bool trueColour : {false, true}) {
     QImage source = IndexedPattern(6, 1, colours);
@@ -197,7 +201,8 @@ TEST(ImageGif, CropClipsToTheImageAndGreyUsesTheBrightness) {
     EXPECT_EQ(grey.GetBpp(), 8);
     EXPECT_EQ(grey.GetNumColors(), 256);
     EXPECT_EQ(grey.GetPaletteColor(77), 0x4D4D4Du);
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(grey.GetQImage().pixelIndex(x, 0), greys[x]) << x << " " << trueColour;
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(grey.GetQImage().pixelIndex(x, 0), greys[x]) << x << " " << trueColour;
   }
   CImage mono;
   mono.SetImage(MonoPattern(5, 2), 0, 0);

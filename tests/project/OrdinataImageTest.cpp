@@ -60,9 +60,9 @@ TEST_F(OrdinataImage, WidthChangesByAnEvenNumberOfPixels) {
     double change, axis;
     int result, newWidth, axisX;
   } cases[] = {
-      {250, 5.0, 0.5, 1, 262, 131},   {1000, 3.0, 0.5, 1, 1030, 515}, {1000, 0.1, 0.5, 1, 1002, 501},
+      {250, 5.0, 0.5, 1, 262, 131},    {1000, 3.0, 0.5, 1, 1030, 515}, {1000, 0.1, 0.5, 1, 1002, 501},
       {1000, -0.1, 0.25, 1, 998, 250}, {1000, -3.0, 0.5, 1, 970, 485}, {1000, 0.0, 0.5, 0, 1000, 500},
-      {3, -50.0, 0.5, 1, 1, 1},       {2, -50.0, 0.5, 0, 2, 1},
+      {3, -50.0, 0.5, 1, 1, 1},        {2, -50.0, 0.5, 0, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.change));
@@ -73,7 +73,8 @@ TEST_F(OrdinataImage, WidthChangesByAnEvenNumberOfPixels) {
     const auto before = testsupport::ReadBytes(m_temp.File("TempBackImOrdId12.gif"));
     EXPECT_EQ(f.AdjustBackgroundImageWidth(p, c.axis, c.change), c.result);
     EXPECT_EQ(f.ImageWidth, c.newWidth);
-    EXPECT_EQ(std::pair(f.PuntoUpperImmaginePixel.x, f.PuntoLowerImmaginePixel.x), std::pair(c.axisX, c.axisX));
+    EXPECT_EQ(std::pair(f.PuntoUpperImmaginePixel.x, f.PuntoLowerImmaginePixel.x),
+              std::pair(c.axisX, c.axisX));
     EXPECT_EQ(std::pair(f.PuntoUpperImmaginePixel.y, f.PuntoLowerImmaginePixel.y), std::pair(100, 500));
     platform::CImage saved;
     ASSERT_TRUE(saved.Load(m_temp.File("TempBackImOrdId12.gif"), platform::IMAGE_FORMAT_GIF));

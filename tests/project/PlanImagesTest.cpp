@@ -45,6 +45,9 @@ void WriteGif(const QImage& image, const std::string& path) {
   ASSERT_TRUE(kit.Save(path, platform::IMAGE_FORMAT_GIF)) << kit.GetLastError();
 }
 
+// The kit's brightness of a colour.
+int Brightness(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000; }
+
 // The composed picture assembled by hand: white, the side picture at (sx, 0), the top one at
 // (tx, ty), colours as grey levels.
 std::vector<int> Assemble(int w, int h, const QImage& side, int sx, const QImage& top, int tx, int ty) {
@@ -52,7 +55,8 @@ std::vector<int> Assemble(int w, int h, const QImage& side, int sx, const QImage
   const auto put = [&](const QImage& image, int ox, int oy) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if (ox + x >= 0 && ox + x < w && oy + y >= 0 && oy + y < h) grey[size_t(oy + y) * w + ox + x] = qGray(image.pixel(x, y));
+        if (ox + x >= 0 && ox + x < w && oy + y >= 0 && oy + y < h)
+          grey[size_t(oy + y) * w + ox + x] = Brightness(image.pixel(x, y));
   };
   if (!side.isNull()) put(side, sx, 0);
   if (!top.isNull()) put(top, tx, ty);
@@ -62,7 +66,7 @@ std::vector<int> Assemble(int w, int h, const QImage& side, int sx, const QImage
 std::vector<int> GreyLevels(const QImage& image) {
   std::vector<int> grey;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) grey.push_back(qGray(image.pixel(x, y)));
+    for (int x = 0; x < image.width(); ++x) grey.push_back(Brightness(image.pixel(x, y)));
   return grey;
 }
 
@@ -82,7 +86,7 @@ TEST_F(PlanImages, WorkedExampleLaysTheViewsOutPixelForPixel) {
   const QImage side = MonoPicture(1000, 400, 0);
   struct Case {
     const char* name;
-    QImage top;  // as written to TopView.gif
+    QImage top;         // as written to TopView.gif
     QImage topAsDrawn;  // at the common scale
     CPixelPoint p1t, p2t;
     int colours;
@@ -103,7 +107,8 @@ TEST_F(PlanImages, WorkedExampleLaysTheViewsOutPixelForPixel) {
     p.Punto2ImmagineTopPixel = c.p2t;
     ASSERT_EQ(p.ComposeFullImage(1), 1);
     EXPECT_EQ(std::pair(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy), std::pair(1050, 752));
-    EXPECT_EQ(std::tuple(p.x1ImmagineFullPixel, p.x2ImmagineFullPixel, p.yImmagineFullSidePixel, p.yImmagineFullTopPixel),
+    EXPECT_EQ(std::tuple(p.x1ImmagineFullPixel, p.x2ImmagineFullPixel, p.yImmagineFullSidePixel,
+                         p.yImmagineFullTopPixel),
               std::tuple(100, 900, 200, 602));
     // The stored calibration keeps its values; only working copies were resampled.
     EXPECT_EQ(std::pair(p.Punto1ImmagineTopPixel.x, p.Punto2ImmagineTopPixel.x), std::pair(c.p1t.x, c.p2t.x));
@@ -144,7 +149,8 @@ TEST_F(PlanImages, MissingViewsTakeTheApproximateSizes) {
   ASSERT_EQ(p.ComposeFullImage(1), 1);
   // N = 50, W = 50 + 800 + 150, G = 50, H = 300 + 50 + 300.
   EXPECT_EQ(std::pair(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy), std::pair(1000, 650));
-  EXPECT_EQ(std::tuple(p.x1ImmagineFullPixel, p.x2ImmagineFullPixel, p.yImmagineFullSidePixel, p.yImmagineFullTopPixel),
+  EXPECT_EQ(std::tuple(p.x1ImmagineFullPixel, p.x2ImmagineFullPixel, p.yImmagineFullSidePixel,
+                       p.yImmagineFullTopPixel),
             std::tuple(50, 850, 150, 500));
   platform::CImage full;
   ASSERT_TRUE(full.Load(m_temp.File("FullView.gif"), platform::IMAGE_FORMAT_GIF));
@@ -159,7 +165,8 @@ TEST_F(PlanImages, MissingViewsTakeTheApproximateSizes) {
   ASSERT_EQ(p.ComposeFullImage(1), 1);
   // N = 50, W = 50 + 400 + 50, G = 25, H = 200 + 25 + 100.
   EXPECT_EQ(std::pair(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy), std::pair(500, 325));
-  EXPECT_EQ(std::tuple(p.x1ImmagineFullPixel, p.x2ImmagineFullPixel, p.yImmagineFullSidePixel, p.yImmagineFullTopPixel),
+  EXPECT_EQ(std::tuple(p.x1ImmagineFullPixel, p.x2ImmagineFullPixel, p.yImmagineFullSidePixel,
+                       p.yImmagineFullTopPixel),
             std::tuple(50, 450, 100, 275));
   p.ComputeFullImageMM();
   EXPECT_EQ(std::tuple(p.x1ImmagineFullMM, p.x2ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
@@ -225,8 +232,9 @@ TEST_F(PlanImages, PicturesWithoutAScaleOrTooLargeFail) {
 TEST_F(PlanImages, SampleProjectPicturesComposeToItsCalibration) {
   const std::string name = UnpackSampleProject();
   CProgetto p(1, name);
-  const auto stored = std::tuple(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy, p.x1ImmagineFullPixel,
-                                 p.x2ImmagineFullPixel, p.yImmagineFullSidePixel, p.yImmagineFullTopPixel);
+  const auto stored =
+      std::tuple(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy, p.x1ImmagineFullPixel,
+                 p.x2ImmagineFullPixel, p.yImmagineFullSidePixel, p.yImmagineFullTopPixel);
   EXPECT_EQ(stored, std::tuple(545, 263, 30, 505, 70, 210));
   platform::CImage archived;
   ASSERT_TRUE(archived.Load(m_temp.File("FullView.gif"), platform::IMAGE_FORMAT_GIF));
@@ -243,4 +251,38 @@ TEST_F(PlanImages, SampleProjectPicturesComposeToItsCalibration) {
   EXPECT_EQ(std::tuple(p.x1ImmagineFullMM, p.x2ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
             std::tuple(60.0, 1010.0, 386.0, 106.0));
   EXPECT_DOUBLE_EQ(p.GetFullImageScale(), 2.0);
+}
+
+TEST_F(PlanImages, AColourPictureOfAnotherProgramMakesTheComposedPictureGrey) {
+  CProgetto p(1, "");
+  CalibrateExample(p);
+  WriteGif(MonoPicture(1000, 400, 0), m_temp.File("SideView.gif"));
+  std::filesystem::copy_file(testsupport::DataPath("images/transparent.gif"), m_temp.File("TopView.gif"));
+  platform::CImage top;
+  ASSERT_TRUE(top.Load(m_temp.File("TopView.gif"), platform::IMAGE_FORMAT_GIF));
+  ASSERT_EQ(std::pair(top.GetWidth(), top.GetHeight()), std::pair(200, 150));
+  // 4 mm per pixel against the side's 1: the top picture is drawn 800 x 600, its axis row 300.
+  p.Punto1ImmagineTopPixel = {0, 75};
+  p.Punto2ImmagineTopPixel = {200, 75};
+  ASSERT_EQ(p.ComposeFullImage(1), 1);
+  EXPECT_EQ(std::pair(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy), std::pair(1000, 1050));
+  EXPECT_EQ(std::tuple(p.x1ImmagineFullPixel, p.x2ImmagineFullPixel, p.yImmagineFullSidePixel,
+                       p.yImmagineFullTopPixel),
+            std::tuple(100, 900, 200, 750));
+  platform::CImage full;
+  ASSERT_TRUE(full.Load(m_temp.File("FullView.gif"), platform::IMAGE_FORMAT_GIF));
+  EXPECT_EQ(full.GetNumColors(), 256);
+  const QImage& image = top.GetQImage();
+  int transparent = 0;
+  bool same = true;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const QRgb c = image.pixel(x / 4, y / 4);
+      // Transparent pixels leave the white of the sheet.
+      const int want = qAlpha(c) == 0 ? 255 : Brightness(c);
+      transparent += qAlpha(c) == 0;
+      same = same && full.GetQImage().pixelIndex(100 + x, 450 + y) == want;
+    }
+  EXPECT_TRUE(same);
+  EXPECT_GT(transparent, 0);
 }

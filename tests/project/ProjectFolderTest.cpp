@@ -41,7 +41,8 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
   // The temporary folder holds the project's files while the wizard works on them.
   EXPECT_EQ(testsupport::FolderNames(m_temp.Path()),
-            (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini", "SideView.gif", "TopView.gif"}));
+            (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini", "SideView.gif",
+                                      "TopView.gif"}));
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));

@@ -29,10 +29,10 @@ TEST(QtUserInterface, MessageBoxButtonsDefaultsAndAnswers) {
   } cases[] = {
       {MsgButtons::Ok, QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Ok, IDOK},
       {MsgButtons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, QMessageBox::No, IDNO},
-      {MsgButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton,
-       QMessageBox::Cancel, IDCANCEL},
-      {MsgButtons::YesNoCancelDefaultNo, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
-       QMessageBox::Yes, IDYES},
+      {MsgButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       QMessageBox::NoButton, QMessageBox::Cancel, IDCANCEL},
+      {MsgButtons::YesNoCancelDefaultNo, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       QMessageBox::No, QMessageBox::Yes, IDYES},
   };
   TestInterface ui;
   for (const Case& c : cases) {
