@@ -17,6 +17,8 @@ namespace {
 constexpr double kSameScale = 1e-6;
 // The largest side of a composed picture: what a GIF can hold.
 constexpr int kMaxFullSide = 0xFFFF;
+// The most pixels of a composed picture: its drawing sheet takes 4 bytes a pixel.
+constexpr int64_t kMaxFullPixels = int64_t{1} << 26;
 constexpr double kNoScale = 1e20;
 
 // trunc(v + 0.5) for v within 0..kMaxFullSide; -1 outside or not finite.
@@ -125,7 +127,8 @@ int CProgetto::ComposeFullImage(int inTemp) {
   const int64_t width = nose + (int64_t{p2t.x} - p1t.x) + std::max(int64_t{wS} - p2s.x, int64_t{wT} - p2t.x);
   const int64_t gap = width / 20;
   const int64_t height = int64_t{hS} + gap + hT;
-  if (width < 1 || height < 1 || width > kMaxFullSide || height > kMaxFullSide) return 0;
+  if (width < 1 || height < 1 || width > kMaxFullSide || height > kMaxFullSide || width * height > kMaxFullPixels)
+    return 0;
   ImmagineFullSizePixel = {static_cast<int32_t>(width), static_cast<int32_t>(height)};
 
   const bool oneBit = (!s || side.GetNumColors() == 2) && (!t || top.GetNumColors() == 2);

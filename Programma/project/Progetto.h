@@ -117,14 +117,15 @@ class CProgetto {
   static int LoadPlanImage(platform::CImage& image, const std::string& path);
   // Resamples a picture calibrated by p1, p2 (over LunghezzaMM) to scale millimetres per pixel by
   // nearest pixel, moving p1 and p2 with it; a factor within 1e-6 of 1, or a size change under
-  // 2 pixels both ways, changes nothing. 1 on success; 0 when the resample fails or the factor
-  // is not a positive number.
+  // 2 pixels both ways, changes nothing. 1 on success; 0 when the resample fails, a side would
+  // pass 65535 pixels or the factor is not a positive number.
   int RescalePlanImage(platform::CImage& image, double scale, CPixelPoint& p1, CPixelPoint& p2) const;
   // Composes "FullView.gif" of the temporary project folder (inTemp 1) or of the project folder
   // from its "SideView.gif" and "TopView.gif", and sets the pixel calibration of the composed
   // picture. 1 on success or when neither picture loads (no file, size 0 x 0); 0, no file and
-  // size 0 x 0, when a resample, the picture or its save fails, or a loaded picture's reference
-  // columns give no positive scale.
+  // size 0 x 0, when a resample, the picture or its save fails, a loaded picture's reference
+  // columns give no positive scale, or the composed picture would pass 65535 pixels a side or
+  // 2^26 pixels.
   int ComposeFullImage(int inTemp);
   // The millimetre calibration from the pixel one; without a composed picture the nose at 0,
   // the tail at LunghezzaMM, the top axis at 0 and the side axis at half the width plus the height.

@@ -227,6 +227,19 @@ TEST_F(PlanImages, PicturesWithoutAScaleOrTooLargeFail) {
     EXPECT_EQ(std::pair(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy), std::pair(0, 0));
     EXPECT_FALSE(testsupport::Exists(m_temp.File("FullView.gif")));
   }
+
+  // A missing side view 2 * 30000 mm high under a top view 2000 pixels wide: 2000 x 60400 pixels,
+  // within a GIF's sides but beyond the pixels a sheet may take.
+  CProgetto p(1, "");
+  CalibrateExample(p);
+  p.AltezzaApproxMM = 30000.0;
+  WriteGif(MonoPicture(2000, 300, 0), m_temp.File("TopView.gif"));
+  EXPECT_EQ(p.ComposeFullImage(1), 0);
+  EXPECT_EQ(std::pair(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy), std::pair(0, 0));
+  EXPECT_FALSE(testsupport::Exists(m_temp.File("FullView.gif")));
+  p.AltezzaApproxMM = 3000.0;
+  EXPECT_EQ(p.ComposeFullImage(1), 1) << "2000 x 6400 pixels";
+  EXPECT_EQ(std::pair(p.ImmagineFullSizePixel.cx, p.ImmagineFullSizePixel.cy), std::pair(2000, 6400));
 }
 
 TEST_F(PlanImages, SampleProjectPicturesComposeToItsCalibration) {
