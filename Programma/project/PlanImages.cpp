@@ -127,7 +127,8 @@ int CProgetto::ComposeFullImage(int inTemp) {
   const int64_t width = nose + (int64_t{p2t.x} - p1t.x) + std::max(int64_t{wS} - p2s.x, int64_t{wT} - p2t.x);
   const int64_t gap = width / 20;
   const int64_t height = int64_t{hS} + gap + hT;
-  if (width < 1 || height < 1 || width > kMaxFullSide || height > kMaxFullSide || width * height > kMaxFullPixels)
+  if (width < 1 || height < 1 || width > kMaxFullSide || height > kMaxFullSide ||
+      width * height > kMaxFullPixels)
     return 0;
   ImmagineFullSizePixel = {static_cast<int32_t>(width), static_cast<int32_t>(height)};
 
