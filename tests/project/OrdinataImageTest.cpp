@@ -127,17 +127,23 @@ TEST_F(OrdinataImage, PlacingPutsTheAxisUnderTheFormer) {
   EXPECT_NEAR(point.m_ptTag.x, 8.0, 1e-9);
   EXPECT_NEAR(point.m_ptTag.y, 10.0, 1e-9);
 
-  // Equal axis rows, or no file: the picture goes and nothing is placed or moved.
+  // Equal axis rows, no file, or a former without height: the picture goes and nothing is
+  // placed or moved.
   struct Case {
     const char* name;
     int lowerY;
     bool workingCopy;
-  } failures[] = {{"not calibrated", 100, false}, {"no working copy", 500, true}};
+    double topY;
+  } failures[] = {{"not calibrated", 100, false, 90.0},
+                  {"no working copy", 500, true, 90.0},
+                  {"no height", 500, false, 10.0}};
   for (const Case& c : failures) {
     SCOPED_TRACE(c.name);
+    f.m_dTopY = 90.0;
     ASSERT_EQ(f.ShowBackgroundImage(p, model, true, false), 1);
     const CExtents2D placed = point.GetExtents();
     f.PuntoLowerImmaginePixel.y = c.lowerY;
+    f.m_dTopY = c.topY;
     EXPECT_EQ(f.ShowBackgroundImage(p, model, true, c.workingCopy), 0);
     EXPECT_FALSE(model.m_Raster.HasImage());
     EXPECT_TRUE(model.m_Raster.m_strRasterFile.empty());

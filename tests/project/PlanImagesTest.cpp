@@ -142,6 +142,13 @@ TEST_F(PlanImages, MissingViewsTakeTheApproximateSizes) {
   EXPECT_EQ(std::tuple(p.x1ImmagineFullMM, p.x2ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
             std::tuple(0.0, 800.0, 200.0, 0.0));
 
+  // A size with coinciding columns has no scale either.
+  p.ImmagineFullSizePixel = {1000, 800};
+  p.x1ImmagineFullPixel = p.x2ImmagineFullPixel = 100;
+  p.ComputeFullImageMM();
+  EXPECT_EQ(std::tuple(p.x1ImmagineFullMM, p.x2ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
+            std::tuple(0.0, 800.0, 200.0, 0.0));
+
   // A file that is no picture counts as missing: only the top view, a side band 2 * 150 / 1 high.
   testsupport::WriteText(m_temp.File("SideView.gif"), "not a picture");
   const QImage top = MonoPicture(1000, 300, 2);
