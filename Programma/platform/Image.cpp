@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 #include "platform/ImageCodecs.h"
@@ -96,13 +97,29 @@ void StoredDpi(const QByteArray& bytes, int format, int* xDpi, int* yDpi) {
   }
 }
 
-// A GIF frame that the reader handed over as true colour, back to its palette (it never has
-// more than 256 colours); the image as it is when it has more.
-QImage ToIndexed(const QImage& image) {
+// The global colour table of GIF bytes, opaque; empty when the file has none.
+QList<QRgb> GifGlobalPalette(const QByteArray& bytes) {
+  QList<QRgb> table;
+  const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+  if (bytes.size() < 13 || std::memcmp(d, "GIF", 3) != 0 || !(d[10] & 0x80)) return table;
+  const int entries = 2 << (d[10] & 7);
+  if (bytes.size() < 13 + 3 * entries) return table;
+  for (int i = 0; i < entries; ++i) table.push_back(qRgb(d[13 + 3 * i], d[14 + 3 * i], d[15 + 3 * i]));
+  return table;
+}
+
+// A GIF frame that the reader handed over as true colour, back to a palette: the file's global
+// palette first, so that its entries keep their places and count, then any other colour; the
+// used colours alone when that overflows 256 entries; the image as it is when even they do.
+QImage ToIndexed(const QImage& image, const QList<QRgb>& seed) {
   if (image.format() == QImage::Format_Indexed8) return image;
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   QList<QRgb> table;
   std::unordered_map<QRgb, int> index;
+  for (const QRgb c : seed) {
+    index.emplace(c, int(table.size()));
+    table.push_back(c);
+  }
   QImage out(argb.size(), QImage::Format_Indexed8);
   if (out.isNull()) return image;
   // Runs of one colour skip the lookup.
@@ -117,7 +134,7 @@ QImage ToIndexed(const QImage& image) {
       if (c != lastColour || lastIndex < 0) {
         auto found = index.find(c);
         if (found == index.end()) {
-          if (table.size() == 256) return image;
+          if (table.size() == 256) return seed.isEmpty() ? image : ToIndexed(image, {});
           found = index.emplace(c, int(table.size())).first;
           table.push_back(c);
         }
@@ -171,7 +188,7 @@ bool DecodeBytes(const QByteArray& bytes, int format, QImage& image, int* xDpi, 
         return false;
       }
       StoredDpi(bytes, format, xDpi, yDpi);
-      if (format == IMAGE_FORMAT_GIF) image = ToIndexed(image);
+      if (format == IMAGE_FORMAT_GIF) image = ToIndexed(image, GifGlobalPalette(bytes));
       return true;
     }
     case IMAGE_FORMAT_TGA:
@@ -272,6 +289,32 @@ void CImage::SetImage(const QImage& image, int xDpi, int yDpi) {
 
 bool CImage::SaveTiff(const std::string& path) const { return WriteTiff(path, *m_pImage, m_nXDpi, m_nYDpi, m_strError); }
 
+bool CImage::Save(const std::string& path, int format) const {
+  if (m_pImage->isNull()) {
+    m_strError = "no image to save";
+    return false;
+  }
+  if (format == IMAGE_FORMAT_GIF) return WriteGif(path, *m_pImage, m_strError);
+  if (format == IMAGE_FORMAT_TIF) return SaveTiff(path);
+  std::vector<uint8_t> bytes;
+  if (!Encode(format, bytes)) return false;
+  const std::string temp = path + ".tmp";
+  QFile file(QString::fromStdString(temp));
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+                           qint64(bytes.size()) &&
+                       file.flush();
+  file.close();
+  std::error_code ec;
+  if (written) std::filesystem::rename(temp, path, ec);
+  if (!written || ec) {
+    QFile::remove(QString::fromStdString(temp));
+    m_strError = "cannot write the image file";
+    return false;
+  }
+  return true;
+}
+
 void CImage::Clear() {
   *m_pImage = QImage();
   m_nXDpi = m_nYDpi = 0;
@@ -327,6 +370,74 @@ bool CImage::ConvertToTwoColors() {
   if (m_pImage->isNull()) return false;
   if (GetBpp() == 1) return true;
   *m_pImage = m_pImage->convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
+  return !m_pImage->isNull();
+}
+
+bool CImage::GrayScale() {
+  if (m_pImage->isNull()) return false;
+  const auto grey = [](QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000; };
+  QList<QRgb> palette;
+  for (int i = 0; i < 256; ++i) palette.push_back(qRgb(i, i, i));
+  const QImage source = GetBpp() <= 8 ? m_pImage->convertToFormat(QImage::Format_Indexed8) : *m_pImage;
+  QImage out(source.size(), QImage::Format_Indexed8);
+  if (out.isNull()) return false;
+  out.setColorTable(palette);
+  if (source.format() == QImage::Format_Indexed8) {
+    std::vector<uchar> map(256, 0);
+    const QList<QRgb> table = source.colorTable();
+    for (int i = 0; i < int(table.size()) && i < 256; ++i) map[size_t(i)] = uchar(grey(table[i]));
+    for (int y = 0; y < source.height(); ++y) {
+      const uchar* src = source.constScanLine(y);
+      uchar* dst = out.scanLine(y);
+      for (int x = 0; x < source.width(); ++x) dst[x] = map[src[x]];
+    }
+  } else {
+    for (int y = 0; y < source.height(); ++y) {
+      const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      uchar* dst = out.scanLine(y);
+      for (int x = 0; x < source.width(); ++x) dst[x] = uchar(grey(src[x]));
+    }
+  }
+  *m_pImage = out;
+  return true;
+}
+
+bool CImage::ResampleNearest(int width, int height) {
+  if (m_pImage->isNull() || width < 1 || height < 1 || qint64(width) * height > kMaxPixels) return false;
+  const QImage& source = *m_pImage;
+  const int sw = source.width(), sh = source.height();
+  QImage out(width, height, source.format());
+  if (out.isNull()) return false;
+  out.setColorTable(source.colorTable());
+  std::vector<int> column(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) column[size_t(x)] = int(int64_t(x) * sw / width);
+  const int depth = source.depth();
+  for (int y = 0; y < height; ++y) {
+    const uchar* src = source.constScanLine(int(int64_t(y) * sh / height));
+    uchar* dst = out.scanLine(y);
+    if (depth == 1) {
+      std::memset(dst, 0, size_t(out.bytesPerLine()));
+      for (int x = 0; x < width; ++x) {
+        const int sx = column[size_t(x)];
+        if ((src[sx >> 3] >> (7 - (sx & 7))) & 1) dst[x >> 3] |= uchar(0x80 >> (x & 7));
+      }
+    } else if (depth == 8) {
+      for (int x = 0; x < width; ++x) dst[x] = src[column[size_t(x)]];
+    } else {
+      const auto* s32 = reinterpret_cast<const QRgb*>(src);
+      auto* d32 = reinterpret_cast<QRgb*>(dst);
+      for (int x = 0; x < width; ++x) d32[x] = s32[column[size_t(x)]];
+    }
+  }
+  *m_pImage = out;
+  return true;
+}
+
+bool CImage::Crop(int left, int top, int width, int height) {
+  if (m_pImage->isNull() || width < 1 || height < 1) return false;
+  const QRect part = QRect(left, top, width, height).intersected(m_pImage->rect());
+  if (part.isEmpty()) return false;
+  *m_pImage = m_pImage->copy(part);
   return !m_pImage->isNull();
 }
 

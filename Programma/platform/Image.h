@@ -1,7 +1,8 @@
 // CImage: the image kit of the program: raster images loaded by format code, their size,
-// resolution, palette and transparency, saved as TIFF and drawn into a painter's rectangle.
-// BMP, GIF, JPEG and PNG go through Qt's readers, TIFF through libtiff, TGA and PCX through
-// our own decoders (ImageCodecs.h).
+// resolution, palette and transparency, resampled, cropped, turned grey, saved by format code and
+// drawn into a painter's rectangle. BMP, GIF, JPEG and PNG are read through Qt's readers, TIFF
+// through libtiff, TGA and PCX through our own decoders (ImageCodecs.h); GIF is written through
+// giflib.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,10 @@ class CImage {
   // Saves as TIFF (LZW): 1- and 8-bit images with their palette, others as RGB or RGBA, with the
   // resolution. Written to a temporary file renamed over the target. False on failure.
   bool SaveTiff(const std::string& path) const;
+  // Saves in the format of the code: GIF (one frame with the palette, two entries for a
+  // two-colour image), TIFF as SaveTiff, BMP, JPEG and PNG as Encode; written to a temporary file
+  // renamed over the target. False for an empty image, another format or a failed write.
+  bool Save(const std::string& path, int format) const;
   void Clear();
 
   bool IsValid() const;
@@ -68,6 +73,16 @@ class CImage {
   // Black and white by a brightness threshold (a two-colour image stays as it is). False for an
   // empty image.
   bool ConvertToTwoColors();
+  // To 8 bits with the grey palette (i, i, i): every pixel takes the index of its colour's
+  // brightness (0.299 R + 0.587 G + 0.114 B, rounded). False for an empty image.
+  bool GrayScale();
+  // Resamples to width x height by nearest pixel: target (x, y) takes the source pixel at
+  // (trunc(x * w / width), trunc(y * h / height)); the palette and depth stay. False, the image
+  // unchanged, for an empty image or a size below 1 or above the kit's pixel limit.
+  bool ResampleNearest(int width, int height);
+  // Keeps the part of the image from (left, top) with that size, clipped to the image. False,
+  // the image unchanged, when nothing of the image is left.
+  bool Crop(int left, int top, int width, int height);
 
   // Scales the whole image into the rectangle (device pixels of the painter).
   void Draw(QPainter& painter, const QRect& target) const;

@@ -1,6 +1,6 @@
-// Decoders of the image formats the image kit reads itself (TGA, PCX) and the TIFF reader and
-// writer over libtiff. Each checks every size and count against the data it has: bad input
-// gives false and an error text, never a read outside the buffer.
+// Decoders of the image formats the image kit reads itself (TGA, PCX), the TIFF reader and
+// writer over libtiff and the GIF writer over giflib. Each decoder checks every size and count
+// against the data it has: bad input gives false and an error text, never a read outside the buffer.
 #pragma once
 
 #include <cstddef>
@@ -23,5 +23,9 @@ bool DecodePcx(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* 
 // grey palette, everything else RGBA.
 bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std::string& error);
 bool WriteTiff(const std::string& path, const QImage& image, int xDpi, int yDpi, std::string& error);
+// GIF through giflib: a two-colour image with a palette of two entries, a palette image with its
+// own palette (rounded up to a power of two entries), true colour reduced to a palette first. A
+// fully transparent palette entry becomes the transparent colour.
+bool WriteGif(const std::string& path, const QImage& image, std::string& error);
 
 }  // namespace platform

@@ -29,7 +29,7 @@ int MessageRecorder::ShowMessage(const std::string& text, MsgIcon icon, MsgButto
     m_answers.pop_front();
     return answer;
   }
-  return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
+  return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? IDOK : IDYES;
 }
 
 std::unique_ptr<IProgress> MessageRecorder::CreateProgress(const std::string& caption) {

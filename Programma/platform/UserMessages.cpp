@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 int FirstButton(MsgButtons buttons) {
-  return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
+  return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? IDOK : IDYES;
 }
 
 class NullProgress : public IProgress {

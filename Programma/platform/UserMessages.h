@@ -9,7 +9,8 @@
 namespace platform {
 
 enum class MsgIcon { None, Information, Exclamation, Stop, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoCancelDefaultNo: Yes, No and Cancel with No as the default button.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoCancelDefaultNo };
 
 // Answers of a message box, with the values the program compares against.
 enum MsgAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };

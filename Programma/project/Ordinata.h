@@ -12,6 +12,7 @@
 #include "cad/model/PointList.h"
 #include "cad/model/RBKCurves.h"
 
+class CDocCadData;
 class CIniFile;
 class CProgetto;
 
@@ -118,6 +119,26 @@ class COrdinata {
   int CheckYRoundingSum(CProgetto& project, int index);
   int LimitSlant(CProgetto& project, int index);
   int HoldOffset(CProgetto& project, int index);
+
+  // ---- Background picture: "BackImOrdId<Id>.gif", the working copy "Temp" + that name ----
+
+  // Whether the picture is calibrated: the lower axis pixel at least one row below the upper one
+  // and a picture size.
+  bool IsBackgroundImageCalibrated() const;
+  // The picture's path in the temporary project folder or the project folder.
+  std::string GetBackgroundImagePath(const CProgetto& project, bool inTemp, bool workingCopy) const;
+  // Removes the model's raster background, then places the calibrated picture behind the
+  // drawing with its axis over the former's height, moving every entity of the drawing onto it
+  // (the move kept as each entity's reference point). 1 when placed.
+  int ShowBackgroundImage(const CProgetto& project, CDocCadData& model, bool inTemp, bool workingCopy) const;
+  // Copies the picture over its working copy (or back) in the temporary project folder; a missing
+  // source copies nothing.
+  void CopyImageToWorkingCopy(const CProgetto& project) const;
+  void CopyWorkingCopyToImage(const CProgetto& project) const;
+  // Widens (changePerc > 0) or narrows the working copy by an even number of pixels, at least 2,
+  // and puts both axis pixels at axisPos of the new width. 1 when resized and saved; 0, nothing
+  // changed, for no change, no calibration, no file or a failed resample or save.
+  int AdjustBackgroundImageWidth(const CProgetto& project, double axisPos, double changePerc);
 
   // ---- Parameters (stored) ----
   double PosPerc = 0.0;

@@ -17,6 +17,19 @@
 class CDocCadData;
 class CIniFile;
 class CStlTriangleList;
+namespace platform {
+class CImage;
+}
+
+// What the project record asks of the wizard sheet that shows it.
+class IProgettoSheet {
+ public:
+  virtual ~IProgettoSheet() = default;
+  // The index of the active page, 0..11.
+  virtual int GetActiveIndex() const = 0;
+  // Runs the active page's wizard-Next handling: the page checks and applies its controls.
+  virtual void RunActivePageWizardNext() = 0;
+};
 
 struct CPixelPoint {
   int32_t x = 0;
@@ -72,6 +85,19 @@ class CProgetto {
   // fresh "Settings.ini"; a renamed project's previous folder goes. 1 when saved; 0, the folder
   // untouched, when the name is empty, the folder cannot be made or the drawing cannot be saved.
   int SaveSettings();
+  // Saves from the wizard: sanitises the name (64073 when nothing is left), asks before another
+  // project's folder is overwritten, then SaveSettings (64629 when it fails). 1 when written.
+  int SaveCurrentStatus();
+  // 1 when the save must stop: another project's folder has the name and the user did not
+  // answer Yes to 64074.
+  int ConfirmOverwrite();
+  // 1 when the folder of the name is not the folder of savedName (compared without case) and
+  // already exists.
+  int IsNameTakenByOtherProject() const;
+  // Asked when the user leaves the wizard: 1 may close, 0 stays. Unmodified closes; otherwise
+  // 64439 (Yes/No/Cancel): Cancel stays, No closes, Yes runs the active page's wizard-Next
+  // handling on pages 0..3, saves, and after a failed save asks 64628 (Yes closes).
+  int QueryExit();
   // Every key of the settings table, then the formers list.
   void WriteSettings(const CIniFile& ini) const;
   void ReadSettings(const CIniFile& ini);
@@ -84,6 +110,26 @@ class CProgetto {
   // Millimetres per pixel of the composed picture, from its two calibrated columns; 0 when the
   // columns coincide.
   double GetFullImageScale() const;
+
+  // ---- Composed plan images ----
+
+  // Loads the file in the format of its extension; 1 when the image is valid afterwards.
+  static int LoadPlanImage(platform::CImage& image, const std::string& path);
+  // Resamples a picture calibrated by p1, p2 (over LunghezzaMM) to scale millimetres per pixel by
+  // nearest pixel, moving p1 and p2 with it; a factor within 1e-6 of 1, or a size change under
+  // 2 pixels both ways, changes nothing. 1 on success; 0 when the resample fails, a side would
+  // pass 65535 pixels or the factor is not a positive number.
+  int RescalePlanImage(platform::CImage& image, double scale, CPixelPoint& p1, CPixelPoint& p2) const;
+  // Composes "FullView.gif" of the temporary project folder (inTemp 1) or of the project folder
+  // from its "SideView.gif" and "TopView.gif", and sets the pixel calibration of the composed
+  // picture. 1 on success or when neither picture loads (no file, size 0 x 0); 0, no file and
+  // size 0 x 0, when a resample, the picture or its save fails, a loaded picture's reference
+  // columns give no positive scale, or the composed picture would pass 65535 pixels a side or
+  // 2^26 pixels.
+  int ComposeFullImage(int inTemp);
+  // The millimetre calibration from the pixel one; without a composed picture the nose at 0,
+  // the tail at LunghezzaMM, the top axis at 0 and the side axis at half the width plus the height.
+  void ComputeFullImageMM();
 
   // ---- The project drawing ----
 
@@ -204,6 +250,8 @@ class CProgetto {
   std::string savedName;
   int32_t savedOnce = 0;
   int32_t modified = 0;
+  // The wizard sheet showing the record; null when it is only read.
+  IProgettoSheet* m_pSheet = nullptr;
   int32_t ExpertMode = 0;
   std::string NomeUltimoStlLastSalvato;
   std::string name;

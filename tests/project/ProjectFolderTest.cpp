@@ -40,7 +40,9 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   EXPECT_EQ(std::tuple(p.LunghezzaMM, p.NumAroundStl, p.TollStlBaseLongXMM), std::tuple(950.0, 100, 0.5));
   EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
   // The temporary folder holds the project's files while the wizard works on them.
-  EXPECT_EQ(testsupport::FolderNames(m_temp.Path()), (std::vector<std::string>{"MainDraw.ts1", "Settings.ini"}));
+  EXPECT_EQ(testsupport::FolderNames(m_temp.Path()),
+            (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini", "SideView.gif",
+                                      "TopView.gif"}));
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
@@ -49,8 +51,8 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
                            "our own: 950 mm, twelve formers.<BR>Flat firewall",
                            "LunghezzaMM=950.00000000\n", "[StlSettings]\nNumOrdinateTempStl=150\nNumAroundStl=100\n",
-                           "TollStlBaseAroundMM=0.10000000\n", "Punto2ImmagineTopPixel.x=900\nPunto2ImmagineTopPixel.y=100\n",
-                           "ImmagineFullSizePixel.cx=1000\nImmagineFullSizePixel.cy=800\n",
+                           "TollStlBaseAroundMM=0.10000000\n", "Punto2ImmagineTopPixel.x=505\nPunto2ImmagineTopPixel.y=53\n",
+                           "ImmagineFullSizePixel.cx=545\nImmagineFullSizePixel.cy=263\n",
                            "[Ordinate]\nNum=12\n"})
   {
     std::string crlf;

@@ -1,0 +1,56 @@
+// The Qt message box binding: the buttons each kind shows, the default button and the answers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/gui/QtUserInterface.h"
+
+using namespace platform;
+
+namespace {
+
+class TestInterface : public QtUserInterface {
+ public:
+  std::unique_ptr<IProgress> CreateProgress(const std::string&) override { return nullptr; }
+};
+
+}  // namespace
+
+TEST(QtUserInterface, MessageBoxButtonsDefaultsAndAnswers) {
+  struct Case {
+    MsgButtons buttons;
+    QMessageBox::StandardButtons shown;
+    QMessageBox::StandardButton defaultButton;  // NoButton: Qt's own choice
+    QMessageBox::StandardButton clicked;
+    int answer;
+  } cases[] = {
+      {MsgButtons::Ok, QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Ok, IDOK},
+      {MsgButtons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, QMessageBox::No, IDNO},
+      {MsgButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       QMessageBox::NoButton, QMessageBox::Cancel, IDCANCEL},
+      {MsgButtons::YesNoCancelDefaultNo, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       QMessageBox::No, QMessageBox::Yes, IDYES},
+  };
+  TestInterface ui;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    QMessageBox::StandardButtons shown;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      shown = box->standardButtons();
+      text = box->text();
+      if (box->defaultButton()) defaultButton = box->standardButton(box->defaultButton());
+      box->button(c.clicked)->click();
+    });
+    EXPECT_EQ(ui.ShowMessage("Save?", MsgIcon::Question, c.buttons), c.answer);
+    EXPECT_EQ(text, "Save?");
+    EXPECT_EQ(shown, c.shown);
+    if (c.defaultButton != QMessageBox::NoButton) EXPECT_EQ(defaultButton, c.defaultButton);
+  }
+}
