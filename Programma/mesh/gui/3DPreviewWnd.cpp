@@ -61,6 +61,8 @@ C3DPreviewWnd::C3DPreviewWnd(CScene3D* scene, QWidget* parent) : QOpenGLWidget(p
 
 C3DPreviewWnd::~C3DPreviewWnd() {
   if (!g_bDisable3D) ReleaseScene();
+  // The context outlives this part of the window.
+  if (QOpenGLContext* c = context()) disconnect(c, nullptr, this, nullptr);
 }
 
 long C3DPreviewWnd::Init3D() {
