@@ -219,7 +219,10 @@ void C3DPreviewWnd::paintGL() {
   gl.glClearColor(((backgroundColour >> 16) & 0xFF) / 255.0f, ((backgroundColour >> 8) & 0xFF) / 255.0f,
                   (backgroundColour & 0xFF) / 255.0f, 1.0f);
   gl.glClearDepth(1.0);
+  gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The frame buffer is opaque like the scene's back buffer: the alpha of what is drawn only blends.
+  gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   gl.glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
   gl.glEnable(GL_DEPTH_TEST);
   gl.glDepthFunc(GL_LEQUAL);
@@ -250,6 +253,7 @@ void C3DPreviewWnd::paintGL() {
   gl.glEnable(GL_LIGHTING);
   const platform::CViewport viewport{0, 0, width(), height(), 0, 1};
   m_device.Render(gl, *scene, viewport);
+  gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   gl.glDisable(GL_LIGHTING);
   gl.glDisable(GL_CULL_FACE);
