@@ -103,12 +103,14 @@ long C3DPreviewWnd::RestoreDevice() {
   const bool lost = m_deviceLost;
   if (lost) InitScene();
   if (m_initialised) {
-    makeCurrent();
+    const bool current = QOpenGLContext::currentContext() == context();
+    if (!current) makeCurrent();
     m_device.RestoreDeviceObjects(*m_gl, *scene);
     m_device.SetAlpha(*scene);
-    doneCurrent();
+    if (!current) doneCurrent();
+    m_restorePending = false;
   } else {
-    m_deviceLost = true;
+    m_restorePending = true;
   }
   const float aspect = static_cast<float>(BackBufferWidth()) / BackBufferHeight();
   projection = orthographic ? platform::MatrixOrthoLH(static_cast<float>(BackBufferWidth()),
@@ -174,7 +176,7 @@ void C3DPreviewWnd::RenderFrame() {
   if (g_bDisable3D) return;
   FrameMove();
   ComputeProjection();
-  if (isVisible()) repaint();
+  if (isVisible() && !m_inGlCallback) repaint();
 }
 
 bool C3DPreviewWnd::IsReady() const { return !g_bDisable3D && m_initialised && isVisible(); }
@@ -190,9 +192,15 @@ void C3DPreviewWnd::initializeGL() {
   if (!m_initialised) return;
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &C3DPreviewWnd::ContextAboutToBeDestroyed,
           Qt::UniqueConnection);
-  // Objects asked for before the context existed, or lost with the previous one, are made now.
-  if (m_deviceLost && !g_bDisable3D) {
-    m_deviceLost = false;
+  if (g_bDisable3D) return;
+  // A context made again after a loss restores the scene as after a device reset; objects asked for
+  // before the first context existed are made now.
+  if (m_deviceLost) {
+    m_inGlCallback = true;
+    RestoreDevice();
+    m_inGlCallback = false;
+  } else if (m_restorePending) {
+    m_restorePending = false;
     m_device.RestoreDeviceObjects(*m_gl, *scene);
     m_device.SetAlpha(*scene);
   }
@@ -205,6 +213,7 @@ void C3DPreviewWnd::ContextAboutToBeDestroyed() {
   doneCurrent();
   m_initialised = false;
   m_deviceLost = true;
+  m_restorePending = true;
 }
 
 void C3DPreviewWnd::resizeGL(int, int) {}

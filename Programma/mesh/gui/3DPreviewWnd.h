@@ -107,7 +107,11 @@ class C3DPreviewWnd : public QOpenGLWidget {
 
   QOpenGLFunctions_2_1* m_gl = nullptr;
   CSceneDevice m_device;
-  bool m_deviceLost = true;
+  // The context was destroyed; device objects are to be made once a context exists.
+  bool m_deviceLost = false;
+  bool m_restorePending = false;
+  // Inside initializeGL: frames are not rendered from there.
+  bool m_inGlCallback = false;
   bool m_initialised = false;
   bool m_removedCaption = false, m_removedFrame = false;
   QRect m_savedParentRect, m_savedRect;

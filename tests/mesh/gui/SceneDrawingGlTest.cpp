@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include "GlTestSupport.h"
 #include "mesh/Scene3D.h"
@@ -130,6 +131,42 @@ TEST(SceneDrawing, TransparencyModesBlendMeshesOrTiles) {
   EXPECT_NE(o.pixel(opaque.tileCentre), tiles.image.pixel(opaque.tileCentre));
   // The tile faded towards the dark background.
   EXPECT_LT(qGray(tiles.image.pixel(opaque.tileCentre)), qGray(o.pixel(opaque.tileCentre)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneDrawing, ANewContextRestoresTheSceneInTheFreeView) {
+  QM_REQUIRE_DISPLAY();
+  CScene3D scene;
+  CSceneMesh* mesh = scene.groups.FindOrAdd("Parts")->AddMesh();
+  CTriangleArray box;
+  meshtest::AddBox(box, 0, 100, 20, 80, 0, 40);
+  mesh->colour = 0x0080FF;
+  mesh->SetTriangles(box, false);
+  scene.ComputeBounds();
+  QWidget first, second;
+  first.resize(kWidth, kHeight);
+  second.resize(kWidth, kHeight);
+  auto* preview = new C3DPreviewWnd(&scene, &first);
+  preview->resize(kWidth, kHeight);
+  first.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+  preview->InitScene();
+  preview->RestoreDevice();
+  preview->SetViewXY(false);
+  const QImage before = preview->grabFramebuffer();
+  // Moving to another window destroys the context: the scene's objects are made again and the view
+  // starts over in the free preset.
+  preview->setParent(&second);
+  preview->show();
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  const QImage after = preview->grabFramebuffer();
+  EXPECT_EQ(preview->planView, 0);
+  EXPECT_GT(gltest::DifferentPixels(before, after, 8), 1000);
+  EXPECT_NE(after.pixel(kWidth / 2, kHeight / 2), qRgb(0, 0, 0));
 }
 
 }  // namespace
