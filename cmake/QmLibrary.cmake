@@ -7,6 +7,7 @@
 # Tests get a QApplication main with QT or TEST_QT_MAIN, a QGuiApplication one with TEST_GUI_MAIN,
 # gtest's own main otherwise. Test files named *GlTest.cpp need OpenGL: they build into test_<id>_gl,
 # carry the ctest label gl and run under xvfb-run when it is installed (they skip without a display).
+# Their leak check is off: the X session's D-Bus library leaves blocks whose stacks cannot be told apart.
 set_property(GLOBAL PROPERTY QM_TEST_FOLDERS "")
 
 function(qm_library folder)
@@ -76,7 +77,10 @@ function(qm_finish_tests)
       gtest_discover_tests(test_${id}_gl
         TEST_PREFIX "${id}."
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" LABELS gl)
+        PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
+          ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
+          LABELS gl)
     endif()
   endforeach()
 endfunction()
