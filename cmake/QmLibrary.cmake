@@ -5,7 +5,9 @@
 # PUBLIC_LINKS are what the library's headers need; LINKS are linked PRIVATE, so their headers
 # (Qt's above all) stay out of reach of the layers above. tools/check-layers reads these lists.
 # Tests get a QApplication main with QT or TEST_QT_MAIN, a QGuiApplication one with TEST_GUI_MAIN,
-# gtest's own main otherwise.
+# gtest's own main otherwise. Test files named *GlTest.cpp need OpenGL: they build into test_<id>_gl,
+# carry the ctest label gl and run under xvfb-run when it is installed (they skip without a display).
+# Their leak check is off: the X session's D-Bus library leaves blocks whose stacks cannot be told apart.
 set_property(GLOBAL PROPERTY QM_TEST_FOLDERS "")
 
 function(qm_library folder)
@@ -37,6 +39,7 @@ function(qm_finish_tests)
   if(NOT QM_BUILD_TESTS)
     return()
   endif()
+  find_program(QM_XVFB_RUN xvfb-run)
   get_property(folders GLOBAL PROPERTY QM_TEST_FOLDERS)
   foreach(folder IN LISTS folders)
     string(REPLACE "/" "_" id "${folder}")
@@ -45,15 +48,39 @@ function(qm_finish_tests)
       continue()
     endif()
     get_property(extra GLOBAL PROPERTY QM_TEST_LINKS_${id})
-    add_executable(test_${id} ${tsrcs})
-    target_link_libraries(test_${id} PRIVATE qm_${id} qm_testsupport ${extra} GTest::gtest GTest::gmock)
+    set(glsrcs ${tsrcs})
+    list(FILTER glsrcs INCLUDE REGEX "GlTest\\.cpp$")
+    list(FILTER tsrcs EXCLUDE REGEX "GlTest\\.cpp$")
     get_target_property(is_qt qm_${id} AUTOMOC)
-    if(is_qt)
-      set_target_properties(test_${id} PROPERTIES AUTOMOC ON)
+    if(tsrcs)
+      add_executable(test_${id} ${tsrcs})
+      target_link_libraries(test_${id} PRIVATE qm_${id} qm_testsupport ${extra} GTest::gtest GTest::gmock)
+      if(is_qt)
+        set_target_properties(test_${id} PROPERTIES AUTOMOC ON)
+      endif()
+      gtest_discover_tests(test_${id}
+        TEST_PREFIX "${id}."
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
-    gtest_discover_tests(test_${id}
-      TEST_PREFIX "${id}."
-      DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(glsrcs)
+      add_executable(test_${id}_gl ${glsrcs})
+      target_link_libraries(test_${id}_gl PRIVATE qm_${id} qm_testsupport ${extra} GTest::gtest GTest::gmock)
+      if(is_qt)
+        set_target_properties(test_${id}_gl PROPERTIES AUTOMOC ON)
+      endif()
+      set(platform offscreen)
+      if(QM_XVFB_RUN)
+        set_target_properties(test_${id}_gl PROPERTIES CROSSCOMPILING_EMULATOR "${QM_XVFB_RUN};-a;-s;-screen 0 1280x1024x24")
+        set(platform xcb)
+      endif()
+      gtest_discover_tests(test_${id}_gl
+        TEST_PREFIX "${id}."
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
+          ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
+          LABELS gl)
+    endif()
   endforeach()
 endfunction()
