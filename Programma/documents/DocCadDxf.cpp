@@ -1,46 +1,33 @@
-// CDocCadData: a DXF file imported into the model's drawing.
+// CDocCadData: a DXF file opened or imported into the model's drawing, and the drawing exported as DXF.
 #include <filesystem>
 #include <string>
 
 #include "cad/model/RBKCurves.h"
 #include "cad/tables/TableLibraries.h"
 #include "documents/DocCadData.h"
+#include "documents/DxfDrawing.h"
+#include "documents/DxfExport.h"
 #include "documents/DxfImportTables.h"
-#include "documents/dxf/DxfDrawing.h"
-#include "documents/dxf/DxfFile.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 
 namespace {
 
+constexpr unsigned kIdsDxfFilter = 62875;
 constexpr unsigned kIdsDxfLoadError = 62877;
-
-// A DXF drawing destroyed with its owner.
-class CDxfDrawingHandle {
- public:
-  CDxfDrawingHandle() : m_h(DxfDrawingCreate()) {}
-  ~CDxfDrawingHandle() {
-    if (m_h) DxfDrawingDestroy(m_h);
-  }
-  CDxfDrawingHandle(const CDxfDrawingHandle&) = delete;
-  CDxfDrawingHandle& operator=(const CDxfDrawingHandle&) = delete;
-  HDXFDRAWING get() const { return m_h; }
-
- private:
-  HDXFDRAWING m_h;
-};
 
 }  // namespace
 
 int CDocCadData::ImportDxf(const std::string& path, bool replace) {
-  CDxfDrawingHandle dxf;
-  if (!dxf.get()) return 0;
-  if (DxfLoadFile(dxf.get(), 0, path, nullptr) != 1) {
+  CDxfDrawing dxf;
+  if (!dxf.Create()) return 0;
+  if (dxf.LoadFile(path, nullptr) != 1) {
     platform::MessageBox(kIdsDxfLoadError, platform::MsgIcon::Stop);
     return 0;
   }
   CRBKCurves& drawing = GetDrawing();
   double ltScale = 1.0;
-  if (!ImportDxfDrawing(dxf.get(), drawing, replace, &ltScale)) return 0;
+  if (!ImportDxfDrawing(dxf.GetHandle(), drawing, replace, &ltScale)) return 0;
   drawing.RecalcExtents(false);
   drawing.GetExtents(m_rcExtents, false);
   return 1;
@@ -66,4 +53,14 @@ int CDocCadData::OpenDxf(const std::string& path, bool replace) {
   m_nModified = m_nBackupCount = 0;
   FitKernelPrecision();
   return result;
+}
+
+int CDocCadData::ExportDxf(CRenderContext& context) {
+  const std::filesystem::path model(m_strPath);
+  const std::string proposed = model.has_filename() ? std::filesystem::path(model).replace_extension(".dxf").string()
+                                                    : (model / "file.dxf").string();
+  std::string chosen;
+  if (!platform::GetUserInterface().PromptSaveFile(proposed, "*.dxf", platform::LoadString(kIdsDxfFilter), &chosen))
+    return 0;
+  return ExportDrawingToDxf(GetDrawing(), chosen, context);
 }
