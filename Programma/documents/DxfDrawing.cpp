@@ -3,6 +3,7 @@
 #include "documents/DxfDrawing.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "cad/model/AngularDimData.h"
@@ -211,6 +212,9 @@ std::string CDxfDrawing::MakeAnonymousBlockName(char c) const {
 }
 
 int CDxfDrawing::MergeBlocksFromFile(const std::string& fileName) {
+  // Without the file there is nothing to merge; the loader would tell the user.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return 0;
   CDxfDrawing src;
   if (!src.Create()) return 0;
   src.LoadFile(fileName, nullptr);

@@ -5,9 +5,11 @@
 #include <numbers>
 #include <string>
 
+#include "cad/model/Arrowhead.h"
 #include "cad/model/BlockTable.h"
 #include "cad/model/Layer.h"
 #include "cad/model/Linetype.h"
+#include "cad/model/NameCompare.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
@@ -16,6 +18,18 @@
 #include "documents/dxf/DxfDrawingData.h"
 
 namespace {
+
+// Anonymous blocks (the graphics of dimensions, hatches and exploded linetypes) and the arrowhead
+// blocks ("_" + keyword) that every export adds: made only when an INSERT names them, so that they
+// neither pile up in the block table nor come back as blocks of their own at the next export.
+bool IsGeneratedDxfBlock(const DxfBlockRec& block) {
+  static const CArrowheadStyles arrows;
+  if ((block.flags & 1) || block.name.starts_with('*')) return true;
+  if (!block.name.starts_with('_')) return false;
+  const std::string keyword = block.name.substr(1);
+  const int index = arrows.IndexOfKeyword(keyword);
+  return index != 0 || EqualNoCase(keyword, arrows.GetKeyword(0));
+}
 
 // The font name of a font file: its name up to the first '.'.
 std::string FontNameOf(const std::string& fontFile) {
@@ -97,7 +111,7 @@ int ImportDxfBlocks(HDXFDRAWING drawing, CRBKCurves& target, bool replace) {
   DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
   for (const auto& block : dxf->blocks) {
-    if (block->entities.count == 0 || table->Find(block->rec.name)) continue;
+    if (block->entities.count == 0 || table->Find(block->rec.name) || IsGeneratedDxfBlock(block->rec)) continue;
     MakeDxfBlockDefinition(*dxf, target, *block);
   }
   return 1;

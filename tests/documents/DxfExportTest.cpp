@@ -26,6 +26,7 @@
 #include "documents/DxfExport.h"
 #include "documents/dxf/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "shell/Globals.h"
 
 namespace {
 
@@ -283,6 +284,137 @@ TEST(DxfExport, DeletedEntitiesStayOut) {
   line.m_nDeleted = 1;
   Exported x(drawing);
   EXPECT_TRUE(x.Entities().empty());
+}
+
+// A drawing of every exported kind.
+void BuildEveryKind(CRBKCurves& drawing) {
+  drawing.GetLinetypeTable()->Add(CLinetypeDef("Solid"));
+  drawing.GetLinetypeTable()->Add(Dashed("Dash", {2.0, 1.0}));
+  CLayer layer;
+  layer.m_strName = "Parts";
+  layer.m_nColor = 3;
+  layer.m_nLinetype = 1;
+  drawing.GetLayerTable()->AddCopy(layer, false);
+  CCadEntity& line = *drawing.AddNew(nullptr);
+  line.SetLinePath(0.125, 0.5, 10.75, 3.25);
+  line.m_nKind = KIND_LINE;
+  line.SetLayer(1);
+  line.SetColor(5);
+  CCadEntity& arc = *drawing.AddNew(nullptr);
+  arc.SetArcFromAngles(5, 5, 2.5, 0.25, 1.5);
+  arc.m_nKind = KIND_ARC;
+  CCadEntity& circle = *drawing.AddNew(nullptr);
+  circle.SetCircle(-4, 2, 1.75);
+  circle.m_nKind = KIND_CIRCLE;
+  circle.SetColor(-2);
+  drawing.AddNew(nullptr)->SetEllipse(20, 0, 4, 2, 0.5);
+  drawing.AddNew(nullptr)->SetPoint(7, -3, 0, 0, 5.0, std::string(), 0.0);
+  CTextStyle style = *drawing.GetTextStyleTable()->GetAt(0);
+  style.m_fHeight = 3.0f;
+  drawing.AddNew(nullptr)->SetText("Wing root", CPoint2D(1, -6), 0.5, 0.0, 3.0, 11, style);
+  AddLinearDimension(drawing);
+  CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Rib");
+  CCadEntity& inner = *def->m_pEntities->AddNew(nullptr);
+  inner.SetLinePath(0, 0, 2, 1);
+  inner.m_nKind = KIND_LINE;
+  drawing.AddNew(nullptr)->CreateBlockInsert(*def, false, drawing, CPoint2D(30, 5), 0, 0, 1.5, 1.5, 0.25, false);
+}
+
+// The entity counts of the model space as python3-ezdxf reads the file; empty when it is missing.
+std::map<std::string, int> PeerModelSpaceCounts(const std::string& path) {
+  std::map<std::string, int> counts;
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) return counts;
+  const std::string cmd =
+      "/usr/bin/python3 -c \"import sys, collections; from ezdxf import recover; doc, _ = recover.read(open(sys.argv[1], "
+      "'rb')); [print(k, v) for k, v in collections.Counter(e.dxftype() for e in doc.modelspace()).items()]\" '" +
+      path + "' 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return counts;
+  char kind[64];
+  int n = 0;
+  while (std::fscanf(pipe, "%63s %d", kind, &n) == 2) counts[kind] = n;
+  pclose(pipe);
+  return counts;
+}
+
+TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
+  platform::ScopedMessageRecorder rec;
+  const std::string install = g_strInstallFolder;
+  g_strInstallFolder = testsupport::InstallFolder();
+  testsupport::ScratchFolder folder;
+  CRBKCurves drawing;
+  BuildEveryKind(drawing);
+  CRenderContext ctx;
+  ctx.SetDrawingTables(drawing, nullptr, nullptr, nullptr);
+  const std::string first = folder.File("first.dxf"), second = folder.File("second.dxf");
+  ASSERT_EQ(ExportDrawingToDxf(drawing, first, ctx), 1);
+
+  CDocCadData doc;
+  ASSERT_NE(doc.OpenDxf(first, true), 0);
+  CRenderContext again;
+  again.SetDrawingTables(doc.GetDrawing(), nullptr, nullptr, nullptr);
+  ASSERT_EQ(ExportDrawingToDxf(doc.GetDrawing(), second, again), 1);
+  if (std::getenv("QM_KEEP_DXF")) std::system(("cp " + first + " " + second + " /tmp/").c_str());
+  g_strInstallFolder = install;
+  EXPECT_TRUE(rec.messages.empty());
+  const std::string a = testsupport::ReadText(first), b = testsupport::ReadText(second);
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(a == b) << "the second export differs from the first";
+
+  // Geometry read back within the six decimals the file holds.
+  dxftest::Drawing read;
+  ASSERT_EQ(DxfLoadFile(read.h, 0, first, nullptr), 1);
+  const auto top = dxftest::Entities(read.h);
+  const auto counts = KindCounts(top);
+  EXPECT_EQ(counts, (std::map<int, int>{{DXF_ENT_LINE, 1},
+                                        {DXF_ENT_POLYLINE, 2},
+                                        {DXF_ENT_CIRCLE, 1},
+                                        {DXF_ENT_POINT, 1},
+                                        {DXF_ENT_TEXT, 1},
+                                        {DXF_ENT_DIMENSION, 1},
+                                        {DXF_ENT_INSERT, 1}}));
+  const DxfLine& line = std::get<DxfLine>(top[0].body);
+  EXPECT_NEAR(line.end.x, 10.75, 1e-6);
+  EXPECT_EQ(top[0].header.colour, 5);
+  const DxfCircle& circle = std::get<DxfCircle>(top[2].body);
+  EXPECT_NEAR(circle.radius, 1.75, 1e-6);
+  const DxfPolyline& arc = std::get<DxfPolyline>(top[1].body);
+  ASSERT_EQ(arc.nVertices, 2u);  // read back last vertex first
+  EXPECT_NEAR(arc.vertices[1].x, 5 + 2.5 * std::cos(0.25), 1e-6);
+  EXPECT_NEAR(arc.vertices[1].bulge, std::tan(1.5 / 4), 1e-6);
+
+  const std::map<std::string, int> peer = PeerModelSpaceCounts(first);
+  if (peer.empty()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(peer, (std::map<std::string, int>{{"LINE", 1},
+                                              {"POLYLINE", 2},
+                                              {"CIRCLE", 1},
+                                              {"POINT", 1},
+                                              {"TEXT", 1},
+                                              {"DIMENSION", 1},
+                                              {"INSERT", 1}}));
+}
+
+TEST(DxfExport, ExportDxfProposesTheModelsNameAndReportsAFileNotWritten) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  CDocCadData doc;
+  AddLinearDimension(doc.GetDrawing());
+  CRenderContext ctx;
+  ctx.SetDrawingTables(doc.GetDrawing(), nullptr, nullptr, nullptr);
+  doc.m_strPath = folder.Path();
+  EXPECT_EQ(doc.ExportDxf(ctx), 0) << "cancelled";
+  doc.m_strPath = folder.File("wing.ts1");
+  rec.QueueSaveFile(folder.File("out.dxf"));
+  EXPECT_EQ(doc.ExportDxf(ctx), 1);
+  rec.QueueSaveFile(folder.File("missing/out.dxf"));
+  EXPECT_EQ(doc.ExportDxf(ctx), 0);
+  ASSERT_EQ(rec.savePrompts.size(), 3u);
+  EXPECT_EQ(rec.savePrompts[0].defaultName, folder.File("file.dxf"));
+  EXPECT_EQ(rec.savePrompts[1].defaultName, folder.File("wing.dxf"));
+  EXPECT_EQ(rec.savePrompts[1].filter, "DXF file (*.dxf)|*.dxf||");
+  EXPECT_TRUE(testsupport::Exists(folder.File("out.dxf")));
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("missing/out.dxf"), std::string::npos);
 }
 
 }  // namespace
