@@ -91,7 +91,8 @@ void ImportVars(const DxfDimVars& vars, const uint8_t* present, CDimStyle& style
       case DimVar::Separator: setting = static_cast<T>(v & 0xFF); break;
       case DimVar::TextAbove: setting = static_cast<T>(present ? (v > 0 ? 1 : 0) : static_cast<int16_t>(v)); break;
       case DimVar::Aligned: setting = static_cast<T>(v > 0 ? 0 : 1); break;
-      case DimVar::Weight: setting = static_cast<T>(static_cast<int16_t>(v * 5)); break;
+      // By layer, by block and default (-1, -2, -3) mean the same on both sides.
+      case DimVar::Weight: setting = static_cast<T>(static_cast<int16_t>(v > 0 ? v * 5 : v)); break;
       case DimVar::Value: setting = static_cast<T>(static_cast<int16_t>(v)); break;
     }
   });

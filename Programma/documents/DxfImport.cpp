@@ -17,6 +17,7 @@
 #include "cad/model/PointList.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
+#include "documents/DxfDimVars.h"
 #include "documents/dxf/DxfDrawingData.h"
 #include "kernel/GkEdge.h"
 
@@ -218,7 +219,7 @@ void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const Imp
 CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
 
 // The container's dimension style of the DIMENSION's style name, else its first style, else the
-// defaults of a new style. The DIMENSION is rebuilt from its definition points; its block's entities
+// defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition points; its block's entities
 // are not copied. Types not in the table give nothing.
 void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                         const DxfDimension& dim) {
@@ -230,12 +231,17 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
     if (!found) found = table->GetAt(0);
     if (found) style = *found;
   }
+  DxfOverridesToDimStyle(dim, style);
   const double textAngle = dim.textRotation * kDegToRad;
   const uint8_t angleSet = std::abs(dim.textRotation) > kTiny ? 1 : 0;
   switch (dim.dimType) {
     case 0:
     case 1: {
-      const int orientation = dim.dimType == 1 ? 3 : (std::abs(dim.rotation) <= kTiny ? 1 : 2);
+      // Type 0 at 0 or 90 degrees is horizontal or vertical; at any other angle a rotated dimension.
+      const int orientation = dim.dimType == 1                      ? 3
+                              : std::abs(dim.rotation) <= kTiny        ? 1
+                              : std::abs(dim.rotation - 90.0) <= kTiny ? 2
+                                                                       : 4;
       AppendEntity(container, a).CreateLinearDim(P(dim.def13), P(dim.def14), P(dim.defPoint),
                                                  dim.rotation * kDegToRad, orientation, textAngle, true, dim.text,
                                                  style);

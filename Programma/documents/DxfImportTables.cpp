@@ -7,6 +7,7 @@
 
 #include "cad/model/Arrowhead.h"
 #include "cad/model/BlockTable.h"
+#include "cad/model/DimStyle.h"
 #include "cad/model/Layer.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/NameCompare.h"
@@ -14,6 +15,7 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
 #include "cad/model/TextStyleTable.h"
+#include "documents/DxfDimVars.h"
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfDrawingData.h"
 
@@ -79,6 +81,24 @@ int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replac
   return 1;
 }
 
+int ImportDxfDimStyles(HDXFDRAWING drawing, CDimStyleTable& table, const CTextStyleTable& textStyles,
+                       bool replace) {
+  if (replace) table.RemoveAll();
+  DxfLockGuard lock(drawing);
+  const DxfDrawingData* dxf = lock.get();
+  if (!dxf) return 0;
+  for (const DxfDimStyleRec& rec : dxf->dimStyles) {
+    if (!replace && table.FindByName(rec.name)) continue;
+    CDimStyle style;
+    style.m_strName = rec.name;
+    if (const DxfStyleRec* text = DxfStyleById(*dxf, rec.textStyleId))
+      if (const CTextStyle* found = textStyles.FindByName(text->name)) style.m_TextStyle = *found;
+    DxfToDimStyle(rec, style);
+    table.Add(style);
+  }
+  return 1;
+}
+
 int ImportDxfLayers(HDXFDRAWING drawing, const CLinetypeTable& linetypes, CNameTable& layers, bool replace) {
   if (replace) {
     layers.RemoveAll();
@@ -133,6 +153,10 @@ int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, doub
     CTextStyle standard;
     standard.m_strName = "Standard";
     styles->Add(standard);
+  }
+  if (CDimStyleTable* dimStyles = target.GetDimStyleTable()) {
+    if (!ImportDxfDimStyles(drawing, *dimStyles, *styles, replace)) return 0;
+    if (dimStyles->GetCount() == 0) dimStyles->EnsureStandard();
   }
   if (!ImportDxfLayers(drawing, *linetypes, *layers, replace)) return 0;
   if (layers->GetCount() == 0) layers->AddCopy(CLayer("0"), false);

@@ -313,6 +313,8 @@ void BuildEveryKind(CRBKCurves& drawing) {
   style.m_fHeight = 3.0f;
   drawing.AddNew(nullptr)->SetText("Wing root", CPoint2D(1, -6), 0.5, 0.0, 3.0, 11, style);
   AddLinearDimension(drawing);
+  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(0, -20), CPoint2D(30, -10), CPoint2D(5, 0), 0.5, 4, 0.0, false,
+                                           "", *drawing.GetDimStyleTable()->GetAt(0));
   CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Rib");
   CCadEntity& inner = *def->m_pEntities->AddNew(nullptr);
   inner.SetLinePath(0, 0, 2, 1);
@@ -351,6 +353,16 @@ TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
 
   CDocCadData doc;
   ASSERT_NE(doc.OpenDxf(first, true), 0);
+  // The rotated dimension reads back rotated, with its measured value.
+  int rotated = 0;
+  for (int i = 0; i < doc.GetDrawing().GetSize(); ++i)
+    if (const CLinearDimData* dim = doc.GetDrawing().GetAt(i)->GetLinearDimData(); dim && dim->m_nOrientation == 4) {
+      ++rotated;
+      EXPECT_NEAR(dim->m_dDimAngle, 0.5, 1e-6);
+      EXPECT_NEAR(doc.GetDrawing().GetAt(i)->GetDimMeasurement(nullptr),
+                  drawing.GetAt(7)->GetDimMeasurement(nullptr), 1e-5);
+    }
+  EXPECT_EQ(rotated, 1);
   CRenderContext again;
   again.SetDrawingTables(doc.GetDrawing(), nullptr, nullptr, nullptr);
   ASSERT_EQ(ExportDrawingToDxf(doc.GetDrawing(), second, again), 1);
@@ -371,7 +383,7 @@ TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
                                         {DXF_ENT_CIRCLE, 1},
                                         {DXF_ENT_POINT, 1},
                                         {DXF_ENT_TEXT, 1},
-                                        {DXF_ENT_DIMENSION, 1},
+                                        {DXF_ENT_DIMENSION, 2},
                                         {DXF_ENT_INSERT, 1}}));
   const DxfLine& line = std::get<DxfLine>(top[0].body);
   EXPECT_NEAR(line.end.x, 10.75, 1e-6);
@@ -390,7 +402,7 @@ TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
                                               {"CIRCLE", 1},
                                               {"POINT", 1},
                                               {"TEXT", 1},
-                                              {"DIMENSION", 1},
+                                              {"DIMENSION", 2},
                                               {"INSERT", 1}}));
 }
 
