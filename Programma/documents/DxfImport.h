@@ -1,6 +1,9 @@
 // Conversion of the entities of an in-memory DXF drawing into entities of a CAD drawing.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "documents/dxf/DxfDrawing.h"
 
 class CBlockDef;
@@ -23,3 +26,7 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
 // null when the table has none or already holds the name. Made before its contents are converted, so
 // a block that inserts itself finds it and the nesting ends.
 CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const DxfBlockEntry& block);
+
+// The paragraphs of an MTEXT text: cut at every "\P", each without its formatting codes (a code runs
+// from a backslash to the next ";", and the text before that ";" is dropped).
+std::vector<std::string> DxfMTextParagraphs(const std::string& text);
