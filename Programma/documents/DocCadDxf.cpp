@@ -1,7 +1,9 @@
 // CDocCadData: a DXF file opened or imported into the model's drawing, and the drawing exported as DXF.
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/tables/TableLibraries.h"
 #include "documents/DocCadData.h"
@@ -15,19 +17,29 @@ namespace {
 
 constexpr unsigned kIdsDxfFilter = 62875;
 constexpr unsigned kIdsDxfLoadError = 62877;
+constexpr unsigned kIdsDxfImporting = 63915;
 
 }  // namespace
 
 int CDocCadData::ImportDxf(const std::string& path, bool replace) {
   CDxfDrawing dxf;
   if (!dxf.Create()) return 0;
-  if (dxf.LoadFile(path, nullptr) != 1) {
+  platform::IUserInterface& ui = platform::GetUserInterface();
+  int loaded = 0;
+  {
+    // The loading display closes before any message.
+    const std::unique_ptr<platform::IProgress> loading = ui.CreateProgress(std::string());
+    loaded = dxf.LoadFile(path, loading.get());
+  }
+  if (loaded != 1) {
     platform::MessageBox(kIdsDxfLoadError, platform::MsgIcon::Stop);
     return 0;
   }
+  platform::WaitCursor wait;
+  const std::unique_ptr<platform::IProgress> importing = ui.CreateProgress(platform::LoadString(kIdsDxfImporting));
   CRBKCurves& drawing = GetDrawing();
   double ltScale = 1.0;
-  if (!ImportDxfDrawing(dxf.GetHandle(), drawing, replace, &ltScale)) return 0;
+  if (!ImportDxfDrawing(dxf.GetHandle(), drawing, replace, &ltScale, importing.get())) return 0;
   drawing.RecalcExtents(false);
   drawing.GetExtents(m_rcExtents, false);
   return 1;
@@ -42,7 +54,12 @@ int CDocCadData::OpenDxf(const std::string& path, bool replace) {
     m_pDrawing = NewDrawing();
     m_pDrawing->SetUnits(name, abbrev, mmPerUnit);
   }
+  // The drawing's current print sheet (a default one made when it has none, which is no undoable step)
+  // is fitted to the imported drawing.
+  int32_t sheetId = 0;
+  if (GetDrawing().EnsurePrintSheet(sheetId)) DiscardPendingUndo();
   const int result = ImportDxf(path, replace);
+  if (CCadEntity* sheet = GetDrawing().FindById(sheetId)) sheet->RegeneratePrintSheet(&GetDrawing(), nullptr);
   if (result) {
     m_strPath = std::filesystem::path(path).replace_extension(".ts1").string();
     MergeIntoSymbolLibrary(m_Symbols);

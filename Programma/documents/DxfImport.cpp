@@ -21,6 +21,7 @@
 #include "documents/DxfDimVars.h"
 #include "documents/dxf/DxfDrawingData.h"
 #include "kernel/GkEdge.h"
+#include "platform/UserMessages.h"
 
 namespace {
 
@@ -464,21 +465,39 @@ CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const
   return def;
 }
 
-int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target) {
+int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target, platform::IProgress* progress) {
   DxfLockGuard lock(drawing);
   DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
+  platform::IUserInterface& ui = platform::GetUserInterface();
+  // A press of Escape from before the import does not stop it.
+  while (ui.CheckEscape()) {
+  }
+  const DxfEntList& list = dxf->entities;
   uint64_t pos = 0;
+  int lastPercent = 0;
   DxfEntHeader header;
   DxfEntBody body;
-  while (DxfEntListWalk(dxf->entities, &pos, header, body)) ImportDxfEntity(*dxf, target, target, header, body);
+  while (DxfEntListWalk(list, &pos, header, body)) {
+    const bool stop = ui.CheckEscape() || (progress && progress->IsStopRequested());
+    ImportDxfEntity(*dxf, target, target, header, body);
+    if (progress && list.last > 0) {
+      const int percent = static_cast<int>(static_cast<double>(pos) * 100.0 / static_cast<double>(list.last));
+      if (percent > lastPercent) {
+        lastPercent = percent;
+        progress->SetPosition(std::min(percent, 100), 100);
+      }
+    }
+    if (stop) break;
+  }
   return 1;
 }
 
-int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target) {
+int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target, platform::IProgress* progress) {
   DxfLockGuard lock(drawing);
   if (!lock.get()) return 0;
-  const int result = ImportDxfEntityList(drawing, target);
+  if (progress) progress->SetPosition(0, 100);
+  const int result = ImportDxfEntityList(drawing, target, progress);
   target.RecalcExtents(false);
   return result;
 }

@@ -11,10 +11,15 @@ class CRBKCurves;
 struct DxfBlockEntry;
 struct DxfDrawingData;
 
-// Walks the ENTITIES list of the drawing into the target: 1 when the drawing was locked and walked,
-// 0 when it cannot be locked.
-int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target);
-int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target);
+namespace platform {
+class IProgress;
+}
+
+// Walks the ENTITIES list of the drawing into the target: 1 when the drawing was locked and walked
+// (also when Escape or the progress display's stop ended the walk after the entity under way), 0 when
+// it cannot be locked. The share of the list converted goes to the progress display when one is given.
+int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target, platform::IProgress* progress = nullptr);
+int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target, platform::IProgress* progress = nullptr);
 
 // Converts one entity of the locked drawing into the container drawing (the target drawing at top
 // level, a block definition's drawing for the contents of a block); the target receives new block

@@ -137,7 +137,8 @@ int ImportDxfBlocks(HDXFDRAWING drawing, CRBKCurves& target, bool replace) {
   return 1;
 }
 
-int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale) {
+int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale,
+                     platform::IProgress* progress) {
   CLinetypeTable* linetypes = target.GetLinetypeTable();
   CTextStyleTable* styles = target.GetTextStyleTable();
   CNameTable* layers = target.GetLayerTable();
@@ -161,5 +162,5 @@ int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, doub
   if (!ImportDxfLayers(drawing, *linetypes, *layers, replace)) return 0;
   if (layers->GetCount() == 0) layers->AddCopy(CLayer("0"), false);
   ImportDxfBlocks(drawing, target, replace);
-  return ImportDxfEntities(drawing, target);
+  return ImportDxfEntities(drawing, target, progress);
 }

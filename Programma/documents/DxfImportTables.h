@@ -11,6 +11,10 @@ class CNameTable;
 class CRBKCurves;
 class CTextStyleTable;
 
+namespace platform {
+class IProgress;
+}
+
 // ltScale receives the DXF drawing's linetype scale.
 int ImportDxfLinetypes(HDXFDRAWING drawing, CLinetypeTable& table, double* ltScale, bool replace);
 // Text heights: the style's fixed height times 1.5.
@@ -28,5 +32,7 @@ int ImportDxfBlocks(HDXFDRAWING drawing, CRBKCurves& target, bool replace);
 // The whole DXF drawing into the CAD drawing: linetypes, text styles, dimension styles, layers (each
 // table given its default entry when it comes out empty: linetype "Solid", text style "Standard",
 // dimension style "Standard", layer "0"), blocks,
-// then the entities. ltScale receives the DXF linetype scale. 1 on success.
-int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale);
+// then the entities (their progress to the display when one is given). ltScale receives the DXF
+// linetype scale. 1 on success.
+int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale,
+                     platform::IProgress* progress = nullptr);

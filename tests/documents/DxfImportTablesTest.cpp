@@ -9,6 +9,7 @@
 #include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/DimStyle.h"
+#include "cad/model/EntityKinds.h"
 #include "cad/model/Layer.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
@@ -248,10 +249,13 @@ TEST(DxfImportTables, OpenDxfAsTheModelsDrawing) {
   EXPECT_EQ(doc.m_strPath, folder.File("wing.ts1"));
   EXPECT_EQ(doc.GetDrawing().m_strUnitName, "inch");
   EXPECT_DOUBLE_EQ(doc.GetDrawing().m_dMmPerUnit, 25.4);
-  EXPECT_EQ(doc.GetDrawing().GetSize(), 1);
+  // The circle and the default print sheet made for the new drawing.
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 2);
+  EXPECT_EQ(doc.GetDrawing().GetAt(0)->GetType(), KIND_PRINT_AREA);
+  EXPECT_EQ(doc.GetDrawing().GetAt(1)->GetType(), KIND_CIRCLE);
   EXPECT_FALSE(doc.IsModified());
   ASSERT_NE(doc.OpenDxf(wing, false), 0);
-  EXPECT_EQ(doc.GetDrawing().GetSize(), 2);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 3);
   EXPECT_EQ(doc.OpenDxf(folder.File("none.dxf"), true), 0);
   ASSERT_FALSE(rec.messages.empty());
   EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");

@@ -17,8 +17,10 @@
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+#include "documents/DocCadData.h"
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfTestSupport.h"
+#include "platform/MessageRecorder.h"
 
 namespace {
 
@@ -155,6 +157,39 @@ TEST(DxfImport, PolylineInFileOrderWithBulges) {
   EXPECT_NEAR(std::max(box.top, box.bottom), 2.0 + r, 1e-6);
   EXPECT_NEAR(std::min(box.top, box.bottom), 0.0, 1e-9);
   EXPECT_NEAR(std::max(box.left, box.right), 4.0, 1e-9);
+}
+
+// Escape ends the walk after the entity under way; an Escape held from before the import does not.
+TEST(DxfImport, EscapeStopsAfterTheCurrentEntity) {
+  const Groups lines = Join({Line(0, 0, 1, 0), Line(0, 1, 1, 1), Line(0, 2, 1, 2), Line(0, 3, 1, 3)});
+  for (const auto& [call, expected] : {std::pair{0, 4}, {1, 4}, {3, 2}}) {
+    platform::ScopedMessageRecorder rec;
+    rec.PressEscapeAt(call);
+    CRBKCurves drawing;
+    ImportGroups(drawing, lines);
+    EXPECT_EQ(drawing.GetSize(), expected) << call;
+  }
+}
+
+// The document's import shows the loading and the conversion, the latter with 63915 up to 100 %.
+TEST(DxfImport, DocumentImportShowsItsProgress) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  Groups many;
+  for (int i = 0; i < 300; ++i) {
+    const Groups one = Line(0, i, 1, i);
+    many.insert(many.end(), one.begin(), one.end());
+  }
+  const std::string path = folder.File("many.dxf");
+  testsupport::WriteText(path, dxftest::Text(dxftest::File({}, many)));
+  CDocCadData doc;
+  ASSERT_EQ(doc.ImportDxf(path, true), 1);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 300);
+  ASSERT_EQ(rec.progressCaptions.size(), 2u);
+  EXPECT_EQ(rec.progressCaptions[1], "Importing to Tessaro format in progress....");
+  ASSERT_FALSE(rec.progressPositions.empty());
+  EXPECT_EQ(rec.progressPositions.back(), (std::pair<long long, long long>{100, 100}));
+  EXPECT_GT(rec.progressPositions.size(), 50u);
 }
 
 // An entity that converts to nothing (a blank MTEXT) leaves the entity before it in place.
