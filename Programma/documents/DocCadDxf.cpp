@@ -11,6 +11,7 @@
 #include "documents/DxfExport.h"
 #include "documents/DxfImportTables.h"
 #include "platform/StringTable.h"
+#include "shell/MaterialList.h"
 #include "platform/UserMessages.h"
 
 namespace {
@@ -53,6 +54,13 @@ int CDocCadData::OpenDxf(const std::string& path, bool replace) {
     const double mmPerUnit = m_pDrawing->m_dMmPerUnit;
     m_pDrawing = NewDrawing();
     m_pDrawing->SetUnits(name, abbrev, mmPerUnit);
+  } else if (!m_pDrawing) {
+    // A new drawing is in millimetres, named after the units list's unit of factor 1. An existing
+    // drawing kept without replace keeps its units: its entities are in them.
+    m_pDrawing = NewDrawing();
+    std::string name = m_pDrawing->m_strUnitName, abbrev = m_pDrawing->m_strUnitAbbrev;
+    CMaterialList().FindByFactor(name, abbrev, 1.0);
+    m_pDrawing->SetUnits(name, abbrev, 1.0);
   }
   // The drawing's current print sheet (a default one made when it has none, which is no undoable step)
   // is fitted to the imported drawing.

@@ -341,8 +341,8 @@ std::map<std::string, int> PeerModelSpaceCounts(const std::string& path) {
 
 TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
   platform::ScopedMessageRecorder rec;
-  const std::string install = g_strInstallFolder;
-  g_strInstallFolder = testsupport::InstallFolder();
+  const std::string install = g_strInstallFolder, appData = g_strAppDataFolder;
+  g_strInstallFolder = g_strAppDataFolder = testsupport::InstallFolder();
   testsupport::ScratchFolder folder;
   CRBKCurves drawing;
   BuildEveryKind(drawing);
@@ -353,6 +353,9 @@ TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
 
   CDocCadData doc;
   ASSERT_NE(doc.OpenDxf(first, true), 0);
+  // A new drawing is in millimetres, named after the units list.
+  EXPECT_EQ(doc.GetDrawing().m_strUnitAbbrev, "mm");
+  EXPECT_EQ(doc.GetDrawing().m_strUnitName, "Millimeters");
   // The rotated dimension reads back rotated, with its measured value.
   int rotated = 0;
   for (int i = 0; i < doc.GetDrawing().GetSize(); ++i)
@@ -368,6 +371,7 @@ TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
   ASSERT_EQ(ExportDrawingToDxf(doc.GetDrawing(), second, again), 1);
   if (std::getenv("QM_KEEP_DXF")) std::system(("cp " + first + " " + second + " /tmp/").c_str());
   g_strInstallFolder = install;
+  g_strAppDataFolder = appData;
   EXPECT_TRUE(rec.messages.empty());
   const std::string a = testsupport::ReadText(first), b = testsupport::ReadText(second);
   EXPECT_EQ(a.size(), b.size());
