@@ -20,6 +20,7 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
+#include "cad/model/ShapeRecord.h"
 #include "cad/model/TextStyleTable.h"
 #include "documents/DocCadData.h"
 #include "documents/DxfDrawing.h"
@@ -274,6 +275,53 @@ TEST(DxfExport, LinearDimensionInDirectForm) {
   EXPECT_EQ(counts.at(DXF_ENT_TEXT), 1);
   EXPECT_EQ(counts.at(DXF_ENT_SOLID), 2);
   EXPECT_EQ(counts.at(DXF_ENT_POINT), 2);
+}
+
+// Shape-list records: entity-coloured ones in the default colour, arcs counter-clockwise, pieces
+// within the drawing tolerance and fills left out, pens as colour and width.
+TEST(DxfExport, ShapeListRecords) {
+  CShapeRecordList list;
+  list.AddLine(0, 0, 4, 0, -1);
+  list.AddLine(4, 0, 4, 0.001, 4);
+  list.AddArc(0, 0, 2, std::numbers::pi / 2, -std::numbers::pi / 2, 5);
+  list.AddFill(1, 1, 2, 3, 3);
+  list.AddPen(-1, 50);
+  list.AddCircle(9, 9, 1, kShapeKeepPen);
+  CDxfDrawing d;
+  ASSERT_EQ(d.Create(), 1);
+  d.SetColor(3);
+  CRenderContext ctx;
+  ctx.m_bDxfBlocks = false;
+  ExportShapeCache(d, &list, ctx, nullptr);
+  const auto all = dxftest::Entities(d.GetHandle());
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].header.kind, DXF_ENT_LINE);
+  EXPECT_EQ(all[0].header.colour, 3);
+  const DxfArc& arc = std::get<DxfArc>(all[1].body);
+  EXPECT_EQ(all[1].header.colour, 5);
+  EXPECT_NEAR(arc.startAngle, 0.0, 1e-4);
+  EXPECT_NEAR(arc.endAngle, 90.0, 1e-4);
+  EXPECT_EQ(all[2].header.kind, DXF_ENT_CIRCLE);
+  EXPECT_EQ(all[2].header.colour, 3) << "the pen's own colour is none: the default";
+  EXPECT_DOUBLE_EQ(all[2].header.thickness, 10.0);
+}
+
+// A dimension whose anonymous block the full DXF drawing refuses goes out in the direct form, so that
+// nothing names a missing block.
+TEST(DxfExport, RefusedAnonymousBlockGivesTheDirectForm) {
+  CRBKCurves drawing;
+  for (int i = 0; i < 256; ++i) {
+    CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Block" + std::to_string(i));
+    def->m_pEntities->AddNew(nullptr)->SetCircle(0, 0, 1);
+    def->m_pEntities->GetAt(0)->m_nKind = KIND_CIRCLE;
+  }
+  AddLinearDimension(drawing);
+  Exported x(drawing, true);
+  const auto counts = KindCounts(x.Entities());
+  EXPECT_EQ(counts.count(DXF_ENT_DIMENSION), 0u);
+  EXPECT_EQ(counts.count(DXF_ENT_INSERT), 0u);
+  EXPECT_EQ(counts.at(DXF_ENT_SOLID), 2);
+  EXPECT_EQ(counts.at(DXF_ENT_TEXT), 1);
 }
 
 TEST(DxfExport, DeletedEntitiesStayOut) {
