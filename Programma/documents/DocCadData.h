@@ -74,6 +74,10 @@ class CDocCadData : public IEmbeddedModel {
   // entries replace those of the same name); the drawing's extents become the model's. A file that
   // cannot be read shows 62877 and gives 0.
   int ImportDxf(const std::string& path, bool replace);
+  // Asks for a DXF file (proposing the model's path with ".dxf", or "file.dxf" in its folder) and
+  // writes the drawing there through the view settings of context. 1 once written; 0 when cancelled
+  // or the file could not be written (the user was told).
+  int ExportDxf(CRenderContext& context);
   // The 9 header bytes: "ts1" + version + 0.
   void WriteHeader(platform::CBinaryStream& file);
   // Ok when the header is "ts1V..." of a version this program reads (version receives it);

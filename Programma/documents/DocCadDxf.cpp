@@ -1,46 +1,46 @@
-// CDocCadData: a DXF file imported into the model's drawing.
+// CDocCadData: a DXF file opened or imported into the model's drawing, and the drawing exported as DXF.
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "cad/model/CadEntity.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/tables/TableLibraries.h"
 #include "documents/DocCadData.h"
+#include "documents/DxfDrawing.h"
+#include "documents/DxfExport.h"
 #include "documents/DxfImportTables.h"
-#include "documents/dxf/DxfDrawing.h"
-#include "documents/dxf/DxfFile.h"
+#include "platform/StringTable.h"
+#include "shell/MaterialList.h"
 #include "platform/UserMessages.h"
 
 namespace {
 
+constexpr unsigned kIdsDxfFilter = 62875;
 constexpr unsigned kIdsDxfLoadError = 62877;
-
-// A DXF drawing destroyed with its owner.
-class CDxfDrawingHandle {
- public:
-  CDxfDrawingHandle() : m_h(DxfDrawingCreate()) {}
-  ~CDxfDrawingHandle() {
-    if (m_h) DxfDrawingDestroy(m_h);
-  }
-  CDxfDrawingHandle(const CDxfDrawingHandle&) = delete;
-  CDxfDrawingHandle& operator=(const CDxfDrawingHandle&) = delete;
-  HDXFDRAWING get() const { return m_h; }
-
- private:
-  HDXFDRAWING m_h;
-};
+constexpr unsigned kIdsDxfImporting = 63915;
 
 }  // namespace
 
 int CDocCadData::ImportDxf(const std::string& path, bool replace) {
-  CDxfDrawingHandle dxf;
-  if (!dxf.get()) return 0;
-  if (DxfLoadFile(dxf.get(), 0, path, nullptr) != 1) {
+  CDxfDrawing dxf;
+  if (!dxf.Create()) return 0;
+  platform::IUserInterface& ui = platform::GetUserInterface();
+  int loaded = 0;
+  {
+    // The loading display closes before any message.
+    const std::unique_ptr<platform::IProgress> loading = ui.CreateProgress(std::string());
+    loaded = dxf.LoadFile(path, loading.get());
+  }
+  if (loaded != 1) {
     platform::MessageBox(kIdsDxfLoadError, platform::MsgIcon::Stop);
     return 0;
   }
+  platform::WaitCursor wait;
+  const std::unique_ptr<platform::IProgress> importing = ui.CreateProgress(platform::LoadString(kIdsDxfImporting));
   CRBKCurves& drawing = GetDrawing();
   double ltScale = 1.0;
-  if (!ImportDxfDrawing(dxf.get(), drawing, replace, &ltScale)) return 0;
+  if (!ImportDxfDrawing(dxf.GetHandle(), drawing, replace, &ltScale, importing.get())) return 0;
   drawing.RecalcExtents(false);
   drawing.GetExtents(m_rcExtents, false);
   return 1;
@@ -54,8 +54,20 @@ int CDocCadData::OpenDxf(const std::string& path, bool replace) {
     const double mmPerUnit = m_pDrawing->m_dMmPerUnit;
     m_pDrawing = NewDrawing();
     m_pDrawing->SetUnits(name, abbrev, mmPerUnit);
+  } else if (!m_pDrawing) {
+    // A new drawing is in millimetres, named after the units list's unit of factor 1. An existing
+    // drawing kept without replace keeps its units: its entities are in them.
+    m_pDrawing = NewDrawing();
+    std::string name = m_pDrawing->m_strUnitName, abbrev = m_pDrawing->m_strUnitAbbrev;
+    CMaterialList().FindByFactor(name, abbrev, 1.0);
+    m_pDrawing->SetUnits(name, abbrev, 1.0);
   }
+  // The drawing's current print sheet (a default one made when it has none, which is no undoable step)
+  // is fitted to the imported drawing.
+  int32_t sheetId = 0;
+  if (GetDrawing().EnsurePrintSheet(sheetId)) DiscardPendingUndo();
   const int result = ImportDxf(path, replace);
+  if (CCadEntity* sheet = GetDrawing().FindById(sheetId)) sheet->RegeneratePrintSheet(&GetDrawing(), nullptr);
   if (result) {
     m_strPath = std::filesystem::path(path).replace_extension(".ts1").string();
     MergeIntoSymbolLibrary(m_Symbols);
@@ -66,4 +78,14 @@ int CDocCadData::OpenDxf(const std::string& path, bool replace) {
   m_nModified = m_nBackupCount = 0;
   FitKernelPrecision();
   return result;
+}
+
+int CDocCadData::ExportDxf(CRenderContext& context) {
+  const std::filesystem::path model(m_strPath);
+  const std::string proposed = model.has_filename() ? std::filesystem::path(model).replace_extension(".dxf").string()
+                                                    : (model / "file.dxf").string();
+  std::string chosen;
+  if (!platform::GetUserInterface().PromptSaveFile(proposed, "*.dxf", platform::LoadString(kIdsDxfFilter), &chosen))
+    return 0;
+  return ExportDrawingToDxf(GetDrawing(), chosen, context);
 }

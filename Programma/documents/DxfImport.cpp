@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
@@ -17,8 +18,10 @@
 #include "cad/model/PointList.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
+#include "documents/DxfDimVars.h"
 #include "documents/dxf/DxfDrawingData.h"
 #include "kernel/GkEdge.h"
+#include "platform/UserMessages.h"
 
 namespace {
 
@@ -119,15 +122,74 @@ void MakePolyline(CCadEntity& e, const DxfPolyline& poly) {
   e.InvalidateCaches();
 }
 
-// Fit splines only: the arrays hold the points backwards. A closed spline repeats its first fit point
-// at the end. The end tangents are scaled by the lengths of the first and last chords.
+// The point at parameter t of the NURBS curve of degree p over the knots (de Boor, in homogeneous
+// coordinates); control points and weights in file order.
+CPoint2D NurbsPoint(const std::vector<CPoint2D>& ctrl, const std::vector<double>& w, const std::vector<double>& knots,
+                    int p, double t) {
+  const int n = static_cast<int>(ctrl.size());
+  int k = p;
+  while (k < n - 1 && t >= knots[static_cast<size_t>(k + 1)]) ++k;
+  std::vector<double> x(static_cast<size_t>(p + 1)), y(x.size()), h(x.size());
+  for (int j = 0; j <= p; ++j) {
+    const size_t i = static_cast<size_t>(k - p + j);
+    h[static_cast<size_t>(j)] = w[i];
+    x[static_cast<size_t>(j)] = ctrl[i].x * w[i];
+    y[static_cast<size_t>(j)] = ctrl[i].y * w[i];
+  }
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const double lo = knots[static_cast<size_t>(j + k - p)], hi = knots[static_cast<size_t>(j + 1 + k - r)];
+      const double a = hi - lo > 1e-12 ? (t - lo) / (hi - lo) : 0.0;
+      const size_t J = static_cast<size_t>(j);
+      x[J] = (1 - a) * x[J - 1] + a * x[J];
+      y[J] = (1 - a) * y[J - 1] + a * y[J];
+      h[J] = (1 - a) * h[J - 1] + a * h[J];
+    }
+  const double hw = std::abs(h[static_cast<size_t>(p)]) > 1e-12 ? h[static_cast<size_t>(p)] : 1.0;
+  return CPoint2D(x[static_cast<size_t>(p)] / hw, y[static_cast<size_t>(p)] / hw);
+}
+
+// Points on a spline given by its control points: its knots when they fit the count and degree (else
+// clamped uniform ones), its weights when there is one per point (else 1). Up to 16 points a span.
+void SampleControlSpline(const DxfSpline& spline, CPointList& points) {
+  const int n = static_cast<int>(spline.nControl);
+  const int p = std::clamp<int>(spline.degree, 1, std::min(n - 1, 10));
+  std::vector<CPoint2D> ctrl;
+  for (int i = n - 1; i >= 0; --i) ctrl.emplace_back(spline.control[i].x, spline.control[i].y);
+  std::vector<double> w(static_cast<size_t>(n), 1.0);
+  if (spline.nWeights == spline.nControl && spline.weights)
+    for (int i = 0; i < n; ++i) w[static_cast<size_t>(i)] = spline.weights[n - 1 - i];
+  std::vector<double> knots;
+  if (spline.knots && spline.nKnots == static_cast<uint32_t>(n + p + 1)) {
+    for (int i = static_cast<int>(spline.nKnots) - 1; i >= 0; --i) knots.push_back(spline.knots[i]);
+    if (!std::is_sorted(knots.begin(), knots.end())) knots.clear();
+  }
+  if (knots.empty())
+    for (int i = 0; i < n + p + 1; ++i) knots.push_back(std::clamp(i - p, 0, n - p));
+  const double t0 = knots[static_cast<size_t>(p)], t1 = knots[static_cast<size_t>(n)];
+  const int samples = std::min(16 * (n - p), 1000);
+  for (int i = 0; i <= samples; ++i) {
+    const double t = i == samples ? t1 : t0 + (t1 - t0) * i / samples;
+    const CPoint2D q = NurbsPoint(ctrl, w, knots, p, t);
+    points.AddXY(q.x, q.y, 1);
+  }
+}
+
+// Through the fit points when there are any, else through points of the curve of its control points.
+// The arrays hold the points backwards. A closed spline repeats its first fit point at the end. The
+// end tangents are scaled by the lengths of the first and last chords.
 void MakeSpline(CCadEntity& e, const DxfSpline& spline) {
-  const bool closed = (spline.flags & 1) != 0;
   CPointList points;
-  int n = static_cast<int>(spline.nFit);
+  if (spline.nFit == 0) {
+    SampleControlSpline(spline, points);
+    e.SetFitSpline(&points);
+    return;
+  }
+  const bool closed = (spline.flags & 1) != 0;
+  const int count = static_cast<int>(spline.nFit);
+  int n = count;
   if (closed && n > 0) --n;
-  for (int i = static_cast<int>(spline.nFit) - 1, k = 0; k < n; --i, ++k)
-    points.AddXY(spline.fit[i].x, spline.fit[i].y, 1);
+  for (int i = count - 1, k = 0; k < n; --i, ++k) points.AddXY(spline.fit[i].x, spline.fit[i].y, 1);
   if (closed) {
     e.SetControlSpline(&points);
     return;
@@ -162,17 +224,17 @@ int TextAlignment(uint16_t justification, bool* atAlignmentPoint) {
 // Text heights carry the factor 1.5 between a DXF height and a CAD style height, both ways.
 constexpr double kTextHeightFactor = 1.5;
 
-void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
-                   const DxfText& text) {
-  if (text.text.find_last_not_of(" \t\r\n") == std::string::npos) return;
+// The CAD style of a TEXT or MTEXT: its DXF text style's font, slant, width and flags; the height
+// (times 1.5) goes to *height.
+CTextStyle TextStyleOf(const DxfDrawingData& dxf, const DxfText& text, double* height) {
   CTextStyle style;
   style.m_strName = "FromDxf";
   style.m_strFontName = "Arial";
-  double height = kTextHeightFactor * text.height;
+  *height = kTextHeightFactor * text.height;
   style.m_fObliqueAngle = 0.0f;
   style.m_fWidthFactor = static_cast<float>(text.widthFactor > 0.0001 ? text.widthFactor : 1.0);
   if (const DxfStyleRec* rec = DxfStyleById(dxf, text.styleId)) {
-    if (text.height <= 0.0) height = kTextHeightFactor * rec->lastHeight;
+    if (text.height <= 0.0) *height = kTextHeightFactor * rec->lastHeight;
     if (!rec->name.empty()) style.m_strName = rec->name;
     const size_t dot = rec->fontFile.find('.');
     if (dot != std::string::npos) style.m_strFontName = rec->fontFile.substr(0, dot);
@@ -181,12 +243,62 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
     style.m_bBackwards = (rec->genFlags & 2) ? 1 : 0;
     style.m_bUpsideDown = (rec->genFlags & 4) ? 1 : 0;
   }
-  style.m_fHeight = static_cast<float>(height);
+  style.m_fHeight = static_cast<float>(*height);
+  return style;
+}
+
+bool IsBlank(const std::string& text) { return text.find_last_not_of(" \t\r\n") == std::string::npos; }
+
+void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
+                   const DxfText& text) {
+  if (IsBlank(text.text)) return;
+  double height = 0.0;
+  const CTextStyle style = TextStyleOf(dxf, text, &height);
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
   const DxfPoint& p = atAlignmentPoint ? text.alignment : text.insertion;
   AppendEntity(container, a).SetText(text.text, CPoint2D(p.x, p.y), text.rotation * kDegToRad, 0.0, height, align,
                                      style);
+}
+
+}  // namespace
+
+std::vector<std::string> DxfMTextParagraphs(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t from = 0;;) {
+    const size_t cut = text.find("\\P", from);
+    std::string paragraph = text.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
+    // A formatting code runs from its backslash to the next ";": the text before that ";" goes.
+    for (size_t p = 0;;) {
+      const size_t slash = paragraph.find('\\', p);
+      if (slash == std::string::npos) break;
+      p = slash + 1;
+      const size_t semicolon = paragraph.find(';', p);
+      if (semicolon != std::string::npos) paragraph.erase(0, semicolon + 1);
+    }
+    out.push_back(std::move(paragraph));
+    if (cut == std::string::npos) return out;
+    from = cut + 2;
+  }
+}
+
+namespace {
+
+// One single-line text per paragraph, line k at the insertion point + k (1.5 h sin r, -1.5 h cos r);
+// the rotation r of an MTEXT is in radians.
+void ImportDxfMText(const DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
+                    const DxfText& text) {
+  double height = 0.0;
+  const CTextStyle style = TextStyleOf(dxf, text, &height);
+  bool atAlignmentPoint = false;
+  const int align = TextAlignment(text.justification, &atAlignmentPoint);
+  const double stepX = 1.5 * text.height * std::sin(text.rotation), stepY = -1.5 * text.height * std::cos(text.rotation);
+  const std::vector<std::string> paragraphs = DxfMTextParagraphs(text.text);
+  for (size_t k = 0; k < paragraphs.size(); ++k) {
+    if (IsBlank(paragraphs[k])) continue;
+    const CPoint2D at(text.insertion.x + static_cast<double>(k) * stepX, text.insertion.y + static_cast<double>(k) * stepY);
+    AppendEntity(container, a).SetText(paragraphs[k], at, text.rotation, 0.0, height, align, style);
+  }
 }
 
 // The CAD block definition of an INSERT's block in the target's block table, made from the DXF block
@@ -218,7 +330,7 @@ void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const Imp
 CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
 
 // The container's dimension style of the DIMENSION's style name, else its first style, else the
-// defaults of a new style. The DIMENSION is rebuilt from its definition points; its block's entities
+// defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition points; its block's entities
 // are not copied. Types not in the table give nothing.
 void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                         const DxfDimension& dim) {
@@ -230,12 +342,17 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
     if (!found) found = table->GetAt(0);
     if (found) style = *found;
   }
+  DxfOverridesToDimStyle(dim, style);
   const double textAngle = dim.textRotation * kDegToRad;
   const uint8_t angleSet = std::abs(dim.textRotation) > kTiny ? 1 : 0;
   switch (dim.dimType) {
     case 0:
     case 1: {
-      const int orientation = dim.dimType == 1 ? 3 : (std::abs(dim.rotation) <= kTiny ? 1 : 2);
+      // Type 0 at 0 or 90 degrees is horizontal or vertical; at any other angle a rotated dimension.
+      const int orientation = dim.dimType == 1                      ? 3
+                              : std::abs(dim.rotation) <= kTiny        ? 1
+                              : std::abs(dim.rotation - 90.0) <= kTiny ? 2
+                                                                       : 4;
       AppendEntity(container, a).CreateLinearDim(P(dim.def13), P(dim.def14), P(dim.defPoint),
                                                  dim.rotation * kDegToRad, orientation, textAngle, true, dim.text,
                                                  style);
@@ -278,6 +395,7 @@ bool IsConvertedKind(uint16_t kind) {
     case DXF_ENT_POLYLINE:
     case DXF_ENT_SPLINE:
     case DXF_ENT_TEXT:
+    case DXF_ENT_MTEXT:
     case DXF_ENT_INSERT:
     case DXF_ENT_LEADER:
     case DXF_ENT_DIMENSION:
@@ -312,9 +430,11 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
     } else if (const auto* poly = std::get_if<DxfPolyline>(&body)) {
       MakePolyline(AppendEntity(container, a), *poly);
     } else if (const auto* spline = std::get_if<DxfSpline>(&body)) {
-      if (spline->nFit >= 2) MakeSpline(AppendEntity(container, a), *spline);
+      if (spline->nFit >= 2 || (spline->nFit == 0 && spline->nControl >= 2))
+        MakeSpline(AppendEntity(container, a), *spline);
     } else if (const auto* text = std::get_if<DxfText>(&body)) {
-      ImportDxfText(dxf, container, a, *text);
+      if (header.kind == DXF_ENT_MTEXT) ImportDxfMText(dxf, container, a, *text);
+      else ImportDxfText(dxf, container, a, *text);
     } else if (const auto* dim = std::get_if<DxfDimension>(&body)) {
       ImportDxfDimension(dxf, container, a, *dim);
     } else if (const auto* leader = std::get_if<DxfLeader>(&body)) {
@@ -345,21 +465,39 @@ CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const
   return def;
 }
 
-int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target) {
+int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target, platform::IProgress* progress) {
   DxfLockGuard lock(drawing);
   DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
+  platform::IUserInterface& ui = platform::GetUserInterface();
+  // A press of Escape from before the import does not stop it.
+  while (ui.CheckEscape()) {
+  }
+  const DxfEntList& list = dxf->entities;
   uint64_t pos = 0;
+  int lastPercent = 0;
   DxfEntHeader header;
   DxfEntBody body;
-  while (DxfEntListWalk(dxf->entities, &pos, header, body)) ImportDxfEntity(*dxf, target, target, header, body);
+  while (DxfEntListWalk(list, &pos, header, body)) {
+    const bool stop = ui.CheckEscape() || (progress && progress->IsStopRequested());
+    ImportDxfEntity(*dxf, target, target, header, body);
+    if (progress && list.last > 0) {
+      const int percent = static_cast<int>(static_cast<double>(pos) * 100.0 / static_cast<double>(list.last));
+      if (percent > lastPercent) {
+        lastPercent = percent;
+        progress->SetPosition(std::min(percent, 100), 100);
+      }
+    }
+    if (stop) break;
+  }
   return 1;
 }
 
-int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target) {
+int ImportDxfEntities(HDXFDRAWING drawing, CRBKCurves& target, platform::IProgress* progress) {
   DxfLockGuard lock(drawing);
   if (!lock.get()) return 0;
-  const int result = ImportDxfEntityList(drawing, target);
+  if (progress) progress->SetPosition(0, 100);
+  const int result = ImportDxfEntityList(drawing, target, progress);
   target.RecalcExtents(false);
   return result;
 }

@@ -5,17 +5,33 @@
 #include <numbers>
 #include <string>
 
+#include "cad/model/Arrowhead.h"
 #include "cad/model/BlockTable.h"
+#include "cad/model/DimStyle.h"
 #include "cad/model/Layer.h"
 #include "cad/model/Linetype.h"
+#include "cad/model/NameCompare.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
 #include "cad/model/TextStyleTable.h"
+#include "documents/DxfDimVars.h"
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfDrawingData.h"
 
 namespace {
+
+// Anonymous blocks (the graphics of dimensions, hatches and exploded linetypes) and the arrowhead
+// blocks ("_" + keyword) that every export adds: made only when an INSERT names them, so that they
+// neither pile up in the block table nor come back as blocks of their own at the next export.
+bool IsGeneratedDxfBlock(const DxfBlockRec& block) {
+  static const CArrowheadStyles arrows;
+  if ((block.flags & 1) || block.name.starts_with('*')) return true;
+  if (!block.name.starts_with('_')) return false;
+  const std::string keyword = block.name.substr(1);
+  const int index = arrows.IndexOfKeyword(keyword);
+  return index != 0 || EqualNoCase(keyword, arrows.GetKeyword(0));
+}
 
 // The font name of a font file: its name up to the first '.'.
 std::string FontNameOf(const std::string& fontFile) {
@@ -65,6 +81,24 @@ int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replac
   return 1;
 }
 
+int ImportDxfDimStyles(HDXFDRAWING drawing, CDimStyleTable& table, const CTextStyleTable& textStyles,
+                       bool replace) {
+  if (replace) table.RemoveAll();
+  DxfLockGuard lock(drawing);
+  const DxfDrawingData* dxf = lock.get();
+  if (!dxf) return 0;
+  for (const DxfDimStyleRec& rec : dxf->dimStyles) {
+    if (!replace && table.FindByName(rec.name)) continue;
+    CDimStyle style;
+    style.m_strName = rec.name;
+    if (const DxfStyleRec* text = DxfStyleById(*dxf, rec.textStyleId))
+      if (const CTextStyle* found = textStyles.FindByName(text->name)) style.m_TextStyle = *found;
+    DxfToDimStyle(rec, style);
+    table.Add(style);
+  }
+  return 1;
+}
+
 int ImportDxfLayers(HDXFDRAWING drawing, const CLinetypeTable& linetypes, CNameTable& layers, bool replace) {
   if (replace) {
     layers.RemoveAll();
@@ -97,13 +131,14 @@ int ImportDxfBlocks(HDXFDRAWING drawing, CRBKCurves& target, bool replace) {
   DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
   for (const auto& block : dxf->blocks) {
-    if (block->entities.count == 0 || table->Find(block->rec.name)) continue;
+    if (block->entities.count == 0 || table->Find(block->rec.name) || IsGeneratedDxfBlock(block->rec)) continue;
     MakeDxfBlockDefinition(*dxf, target, *block);
   }
   return 1;
 }
 
-int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale) {
+int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, double* ltScale,
+                     platform::IProgress* progress) {
   CLinetypeTable* linetypes = target.GetLinetypeTable();
   CTextStyleTable* styles = target.GetTextStyleTable();
   CNameTable* layers = target.GetLayerTable();
@@ -120,8 +155,12 @@ int ImportDxfDrawing(HDXFDRAWING drawing, CRBKCurves& target, bool replace, doub
     standard.m_strName = "Standard";
     styles->Add(standard);
   }
+  if (CDimStyleTable* dimStyles = target.GetDimStyleTable()) {
+    if (!ImportDxfDimStyles(drawing, *dimStyles, *styles, replace)) return 0;
+    if (dimStyles->GetCount() == 0) dimStyles->EnsureStandard();
+  }
   if (!ImportDxfLayers(drawing, *linetypes, *layers, replace)) return 0;
   if (layers->GetCount() == 0) layers->AddCopy(CLayer("0"), false);
   ImportDxfBlocks(drawing, target, replace);
-  return ImportDxfEntities(drawing, target);
+  return ImportDxfEntities(drawing, target, progress);
 }

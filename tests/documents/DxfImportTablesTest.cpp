@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "cad/model/Arrowhead.h"
 #include "cad/model/BlockTable.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/EntityKinds.h"
 #include "cad/model/Layer.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
@@ -113,6 +117,76 @@ TEST(DxfImportTables, BlocksWithEntitiesOnly) {
   EXPECT_EQ(ImportDxfBlocks(HDXFDRAWING{}, drawing, false), 0);
 }
 
+// Anonymous and arrowhead blocks are made only when an INSERT names them.
+TEST(DxfImportTables, GeneratedBlocksOnlyWhenInserted) {
+  Groups blocks;
+  for (const char* name : {"*B", "_Oblique", "_ARCHTICK", "*U7", "_Mine"}) {
+    const Groups one = {{0, "BLOCK"}, {8, "0"},  {2, name},    {70, name[0] == '*' ? "1" : "0"},
+                        {10, "0"},    {20, "0"}, {30, "0"},    {3, name},
+                        {0, "LINE"},  {8, "0"},  {10, "0"},    {20, "0"},
+                        {11, "1"},    {21, "1"}, {0, "ENDBLK"}};
+    blocks.insert(blocks.end(), one.begin(), one.end());
+  }
+  const Groups entities = {{0, "INSERT"}, {8, "0"}, {2, "*U7"}, {10, "0"}, {20, "0"}};
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfBlocks(dxf.h, drawing, true), 1);
+  const CBlockTable& table = *drawing.GetBlockTable();
+  ASSERT_EQ(table.GetCount(), 1);
+  EXPECT_NE(table.Find("_Mine"), nullptr);
+  ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  EXPECT_EQ(table.GetCount(), 2);
+  EXPECT_NE(table.Find("*U7"), nullptr);
+}
+
+// Dimension styles by the table of dimension variables, and a DIMENSION's overrides on its style.
+TEST(DxfImportTables, DimensionStylesAndOverrides) {
+  const Groups tables = {{0, "TABLE"},  {2, "STYLE"},    {0, "STYLE"},  {2, "Standard"}, {70, "0"},    {40, "2"},
+                         {3, "romans.shx"}, {0, "ENDTAB"}, {0, "TABLE"},  {2, "DIMSTYLE"}, {0, "DIMSTYLE"},
+                         {2, "Arch"},   {70, "0"},       {3, "mm"},     {6, "oblique"},  {7, "nosuch"}, {40, "2.5"},
+                         {140, "3.5"},  {73, "1"},       {75, "4"},     {77, "2"},       {176, "300"},  {177, "256"},
+                         {178, "0"},    {371, "10"},     {0, "ENDTAB"}};
+  const Groups entities = {{0, "DIMENSION"}, {8, "0"},       {2, "*D1"},     {3, "Arch"},   {10, "40"},
+                           {20, "10"},       {11, "20"},     {21, "12"},     {70, "0"},     {13, "0"},
+                           {23, "0"},        {14, "40"},     {24, "0"},      {50, "0"},     {1001, "ACAD"},
+                           {1000, "DSTYLE"}, {1002, "{"},    {1070, "73"},   {1070, "0"},   {1070, "77"},
+                           {1070, "3"},      {1070, "371"},  {1070, "7"},    {1002, "}"}};
+  const Groups blocks = {{0, "BLOCK"}, {8, "0"},    {2, "*D1"}, {70, "1"}, {10, "0"},   {20, "0"}, {30, "0"},
+                         {3, "*D1"},   {0, "LINE"}, {8, "0"},   {10, "0"}, {20, "0"},   {11, "1"}, {21, "1"},
+                         {0, "ENDBLK"}};
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File(tables, entities, {}, blocks))), 1);
+  CRBKCurves drawing;
+  double ltScale = 0;
+  ASSERT_EQ(ImportDxfDrawing(dxf.h, drawing, true, &ltScale), 1);
+  const CDimStyle* arch = drawing.GetDimStyleTable()->FindByName("Arch");
+  ASSERT_NE(arch, nullptr);
+  EXPECT_EQ(arch->m_TextStyle.m_strFontName, "romans");
+  EXPECT_FLOAT_EQ(arch->m_TextStyle.m_fHeight, 3.0f);
+  EXPECT_EQ(arch->m_strSuffix, "mm");
+  EXPECT_EQ(arch->m_nArrow1, ARROW_OBLIQUE);
+  EXPECT_EQ(arch->m_nArrow2, ARROW_CLOSEDFILLED);
+  EXPECT_FLOAT_EQ(arch->m_fOverallScale, 2.5f);
+  EXPECT_FLOAT_EQ(arch->m_fTextHeight, 3.5f);
+  EXPECT_EQ(arch->m_nTextAlign, 0) << "DIMTIH 1: horizontal, not aligned";
+  EXPECT_EQ(arch->m_bSuppressExtLine1, 1);
+  EXPECT_EQ(arch->m_nTextAbove, 2);
+  EXPECT_EQ(arch->m_nDimLineColor, -1);
+  EXPECT_EQ(arch->m_nExtLineColor, -1);
+  EXPECT_EQ(arch->m_nTextColor, 0);
+  EXPECT_EQ(arch->m_nDimLineWeight, 50);
+  EXPECT_EQ(arch->m_nExtLineWeight, -2) << "by block stays by block";
+
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CDimStyle* copy = drawing.GetAt(0)->GetDimStyle();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->m_strSuffix, "mm");
+  EXPECT_EQ(copy->m_nTextAlign, 1) << "override DIMTIH 0: aligned";
+  EXPECT_EQ(copy->m_nTextAbove, 1) << "an override DIMTAD is a flag";
+  EXPECT_EQ(copy->m_nDimLineWeight, 35);
+}
+
 // A file without tables gets the default linetype, text style and layer; a binary or unreadable file
 // is refused with 62877; every text file of the corpus imports.
 TEST(DxfImportTables, DocumentImportsFiles) {
@@ -175,10 +249,13 @@ TEST(DxfImportTables, OpenDxfAsTheModelsDrawing) {
   EXPECT_EQ(doc.m_strPath, folder.File("wing.ts1"));
   EXPECT_EQ(doc.GetDrawing().m_strUnitName, "inch");
   EXPECT_DOUBLE_EQ(doc.GetDrawing().m_dMmPerUnit, 25.4);
-  EXPECT_EQ(doc.GetDrawing().GetSize(), 1);
+  // The circle and the default print sheet made for the new drawing.
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 2);
+  EXPECT_EQ(doc.GetDrawing().GetAt(0)->GetType(), KIND_PRINT_AREA);
+  EXPECT_EQ(doc.GetDrawing().GetAt(1)->GetType(), KIND_CIRCLE);
   EXPECT_FALSE(doc.IsModified());
   ASSERT_NE(doc.OpenDxf(wing, false), 0);
-  EXPECT_EQ(doc.GetDrawing().GetSize(), 2);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 3);
   EXPECT_EQ(doc.OpenDxf(folder.File("none.dxf"), true), 0);
   ASSERT_FALSE(rec.messages.empty());
   EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");

@@ -17,8 +17,10 @@
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+#include "documents/DocCadData.h"
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfTestSupport.h"
+#include "platform/MessageRecorder.h"
 
 namespace {
 
@@ -157,10 +159,44 @@ TEST(DxfImport, PolylineInFileOrderWithBulges) {
   EXPECT_NEAR(std::max(box.left, box.right), 4.0, 1e-9);
 }
 
-TEST(DxfImport, UnknownDrawingAndUnconvertedKindsLeaveEntitiesInPlace) {
+// Escape ends the walk after the entity under way; an Escape held from before the import does not.
+TEST(DxfImport, EscapeStopsAfterTheCurrentEntity) {
+  const Groups lines = Join({Line(0, 0, 1, 0), Line(0, 1, 1, 1), Line(0, 2, 1, 2), Line(0, 3, 1, 3)});
+  for (const auto& [call, expected] : {std::pair{0, 4}, {1, 4}, {3, 2}}) {
+    platform::ScopedMessageRecorder rec;
+    rec.PressEscapeAt(call);
+    CRBKCurves drawing;
+    ImportGroups(drawing, lines);
+    EXPECT_EQ(drawing.GetSize(), expected) << call;
+  }
+}
+
+// The document's import shows the loading and the conversion, the latter with 63915 up to 100 %.
+TEST(DxfImport, DocumentImportShowsItsProgress) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  Groups many;
+  for (int i = 0; i < 300; ++i) {
+    const Groups one = Line(0, i, 1, i);
+    many.insert(many.end(), one.begin(), one.end());
+  }
+  const std::string path = folder.File("many.dxf");
+  testsupport::WriteText(path, dxftest::Text(dxftest::File({}, many)));
+  CDocCadData doc;
+  ASSERT_EQ(doc.ImportDxf(path, true), 1);
+  EXPECT_EQ(doc.GetDrawing().GetSize(), 300);
+  ASSERT_EQ(rec.progressCaptions.size(), 2u);
+  EXPECT_EQ(rec.progressCaptions[1], "Importing to Tessaro format in progress....");
+  ASSERT_FALSE(rec.progressPositions.empty());
+  EXPECT_EQ(rec.progressPositions.back(), (std::pair<long long, long long>{100, 100}));
+  EXPECT_GT(rec.progressPositions.size(), 50u);
+}
+
+// An entity that converts to nothing (a blank MTEXT) leaves the entity before it in place.
+TEST(DxfImport, UnknownDrawingAndEntitiesGivingNothingLeaveEntitiesInPlace) {
   CRBKCurves drawing;
   EXPECT_EQ(ImportDxfEntities(HDXFDRAWING{}, drawing), 0);
-  ImportGroups(drawing, Join({Line(0, 0, 1, 0), {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}}}));
+  ImportGroups(drawing, Join({Line(0, 0, 1, 0), {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, " "}}}));
   EXPECT_EQ(drawing.GetSize(), 1);
   EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_LINE);
 }
@@ -216,6 +252,68 @@ TEST(DxfImport, FitSplineThroughItsPoints) {
   EXPECT_NEAR(x, 10.0, 1e-9);
   const CExtents2D box = e.GetExtents();
   EXPECT_NEAR(std::max(box.top, box.bottom), 2.0, 0.05);
+}
+
+// Without fit points the spline follows the curve of its control points: here a cubic Bezier curve
+// from (0, 0) to (10, 0) whose highest point is (5, 4.5); the weights pull it towards their points.
+TEST(DxfImport, ControlPointSpline) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {74, "0"},
+                         {40, "0"},     {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
+                         {40, "1"},     {10, "0"}, {20, "0"}, {10, "2"}, {20, "6"}, {10, "8"}, {20, "6"},
+                         {10, "10"},    {20, "0"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& e = *drawing.GetAt(0);
+  EXPECT_EQ(e.GetType(), KIND_SPLINE);
+  double x = -1, y = -1;
+  ASSERT_TRUE(e.GetEndPoint(0, &x, &y));
+  EXPECT_NEAR(x, 0.0, 1e-9);
+  ASSERT_TRUE(e.GetEndPoint(1, &x, &y));
+  EXPECT_NEAR(x, 10.0, 1e-9);
+  const CExtents2D box = e.GetExtents();
+  EXPECT_NEAR(std::min(box.left, box.right), 0.0, 1e-3);
+  EXPECT_NEAR(std::max(box.left, box.right), 10.0, 1e-3);
+  EXPECT_NEAR(std::max(box.top, box.bottom), 4.5, 1e-3);
+  CRBKCurves weighted;
+  ImportGroups(weighted, {{0, "SPLINE"}, {8, "0"}, {70, "12"}, {71, "2"}, {72, "6"}, {73, "3"}, {74, "0"},
+                          {40, "0"},     {40, "0"}, {40, "0"},  {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"},
+                          {20, "0"},     {41, "1"}, {10, "1"},  {20, "1"}, {41, "0.7071067811865476"},
+                          {10, "2"},     {20, "0"}, {41, "1"}});
+  ASSERT_EQ(weighted.GetSize(), 1);
+  const CExtents2D arc = weighted.GetAt(0)->GetExtents();
+  EXPECT_NEAR(std::max(arc.top, arc.bottom), std::sqrt(2.0) - 1.0, 2e-3) << "the arc about (1, -1) of radius 1.414";
+  CRBKCurves single;
+  ImportGroups(single, {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {73, "1"}, {10, "0"}, {20, "0"}});
+  EXPECT_EQ(single.GetSize(), 0);
+}
+
+TEST(DxfImport, MTextParagraphs) {
+  const struct {
+    const char* text;
+    std::vector<std::string> paragraphs;
+  } cases[] = {
+      {"plain", {"plain"}},
+      {"one\\Ptwo\\P", {"one", "two", ""}},
+      {"\\fArial|b1;Bold\\P\\H2.5;Tall", {"Bold", "Tall"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DxfMTextParagraphs(c.text), c.paragraphs) << c.text;
+}
+
+// One text per paragraph, 1.5 heights apart across the rotation (radians), heights times 1.5.
+TEST(DxfImport, MTextBecomesOneTextPerParagraph) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2"}, {71, "1"},
+                         {1, "First\\P\\P\\C1;Third"}});
+  ASSERT_EQ(drawing.GetSize(), 2);
+  const CTextData* first = drawing.GetAt(0)->GetTextData();
+  const CTextData* third = drawing.GetAt(1)->GetTextData();
+  ASSERT_TRUE(first && third);
+  EXPECT_EQ(first->m_strText, "First");
+  EXPECT_EQ(third->m_strText, "Third");
+  EXPECT_DOUBLE_EQ(first->m_ptInsert.y, 2.0);
+  EXPECT_DOUBLE_EQ(third->m_ptInsert.y, 2.0 - 2 * 3.0);
+  EXPECT_FLOAT_EQ(first->m_Style.m_fHeight, 3.0f);
+  EXPECT_EQ(first->m_nAlign, 7) << "attachment top left";
 }
 
 }  // namespace

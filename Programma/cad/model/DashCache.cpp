@@ -10,7 +10,9 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/ShapeRecord.h"
+#include "cad/model/TextStyle.h"
 #include "cad/model/WorldToPixel.h"
+#include "platform/TextEncoding.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -505,6 +507,56 @@ void CShapeRecordList::ExplodeToDrawing(CRBKCurves& drawing, int16_t colour, int
         curWeight = r.m_value >= 0.0f ? static_cast<int16_t>(r.m_value) : lineweight;
         break;
       default:
+        break;
+    }
+  }
+}
+
+void CShapeRecordList::ExportToDxf(IShapeDxfWriter& writer, uint16_t defaultColour, const CTextStyle* style) const {
+  constexpr double kDeg = 180.0 / std::numbers::pi;
+  const double ox = m_origin.x, oy = m_origin.y, tol = g_dDrawingTolerance;
+  double endX = ox, endY = oy;
+  const auto colourOf = [&](int16_t c) { return c >= 0 ? static_cast<uint16_t>(c) : defaultColour; };
+  const auto line = [&](double x1, double y1, double x2, double y2) {
+    endX = x2;
+    endY = y2;
+    if (std::fabs(x2 - x1) <= tol && std::fabs(y2 - y1) <= tol) return;
+    writer.AddLine(x1, y1, x2, y2);
+  };
+  for (const CShapeRecord& r : m_records) {
+    // Records of the current pen (-99) keep the colour set before them.
+    if (r.m_nKind != SHAPE_CONTINUATION && r.m_nKind != SHAPE_FILL && r.m_nKind != SHAPE_PEN &&
+        r.m_nColor != kShapeKeepPen)
+      writer.SetColor(colourOf(r.m_nColor));
+    switch (r.m_nKind) {
+      case SHAPE_LINE:
+      case SHAPE_BOUNDARY_LINE: line(ox + r.m_x1, oy + r.m_y1, ox + r.m_x2, oy + r.m_y2); break;
+      case SHAPE_CONTINUATION: line(endX, endY, ox + r.m_x2, oy + r.m_y2); break;
+      case SHAPE_ARC:
+      case SHAPE_BOUNDARY_ARC: {
+        const double cx = ox + r.m_x1, cy = oy + r.m_y1, a = r.m_x2, sweep = r.m_y2;
+        if (sweep > 0) writer.AddArc(cx, cy, r.m_value, a * kDeg, (a + sweep) * kDeg);
+        else writer.AddArc(cx, cy, r.m_value, (a + sweep) * kDeg, a * kDeg);
+        endX = cx + r.m_value * std::cos(a + sweep);
+        endY = cy + r.m_value * std::sin(a + sweep);
+        break;
+      }
+      case SHAPE_CIRCLE:
+        writer.AddCircle(ox + r.m_x1, oy + r.m_y1, r.m_value);
+        endX = ox + r.m_x1 + r.m_value;
+        endY = oy + r.m_y1;
+        break;
+      case SHAPE_PEN:
+        writer.SetColor(colourOf(r.m_nColor));
+        writer.SetWidth(std::trunc(r.m_value * 0.2));
+        break;
+      case SHAPE_FILL: break;
+      default:
+        if (r.m_nKind >= SHAPE_FIRST_CHAR && style) {
+          const double x = ox + r.m_x1, y = oy + r.m_y1;
+          writer.AddText(platform::Cp1252ToUtf8(std::string(1, static_cast<char>(r.m_nKind))), x, y, style->m_fHeight * 2.0 / 3.0, 1,
+                         r.m_value * kDeg, style->m_fWidthFactor);
+        }
         break;
     }
   }

@@ -291,6 +291,8 @@ class CRenderContext : public SRenderTables,
   // Hatch patterns of regions are drawn; texts are drawn with fonts (else in their simplified form).
   bool m_bRenderHatches = true;
   bool m_bRenderTexts = true;
+  // DXF export: dimensions, regions and exploded linetypes go into anonymous blocks (else loose).
+  bool m_bDxfBlocks = true;
 
   // ---- Lookups of the pass ----
   CLinetypeDef* m_pCurLinetype = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cad/model/Point2D.h"
@@ -13,6 +14,7 @@ class CRenderContext;
 class CCadEntity;
 class CLinetypeDef;
 class CRBKCurves;
+class CTextStyle;
 
 enum ShapeRecordKind : uint8_t {
   SHAPE_LINE = 0,
@@ -41,6 +43,20 @@ struct CShapeRecord {
   float m_x2 = 0.0f, m_y2 = 0.0f;
   // Radius; pen lineweight (hundredths, negative = the entity's); character angle.
   float m_value = 0.0f;
+};
+
+// What a shape list's DXF export writes through: colours are DXF indexes, angles degrees.
+class IShapeDxfWriter {
+ public:
+  virtual ~IShapeDxfWriter() = default;
+  virtual void SetColor(uint16_t colour) = 0;
+  virtual void SetWidth(double width) = 0;
+  virtual void AddLine(double x1, double y1, double x2, double y2) = 0;
+  // Counter-clockwise from start to end.
+  virtual void AddArc(double cx, double cy, double r, double startAngle, double endAngle) = 0;
+  virtual void AddCircle(double cx, double cy, double r) = 0;
+  virtual void AddText(const std::string& text, double x, double y, double height, uint16_t justification,
+                       double rotation, double widthFactor) = 0;
 };
 
 class CShapeRecordList {
@@ -99,6 +115,10 @@ class CShapeRecordList {
   // One entity of the drawing per line, continuation, arc and circle record, on the layer, in the
   // colour and lineweight that the pen records before it set.
   void ExplodeToDrawing(CRBKCurves& drawing, int16_t colour, int16_t layer, int16_t lineweight) const;
+  // The records as DXF entities: lines and arcs (every arc counter-clockwise), circles, pens as
+  // colour and width, characters only with a text style. Records in the entity's colour (and pens
+  // without their own) take the default colour; fills write nothing.
+  void ExportToDxf(IShapeDxfWriter& writer, uint16_t defaultColour, const CTextStyle* style) const;
 
   double GetPatternLength() const { return m_dPatternLength; }
   const CPointList& GetDashes() const { return m_dashes; }

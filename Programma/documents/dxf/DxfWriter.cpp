@@ -266,8 +266,10 @@ int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& bl
   if (!b.arrow1.empty()) pairStr(6, b.arrow1);
   if (!b.arrow2.empty()) pairStr(7, b.arrow2);
   if (b.dimLineColour != -99) pairInt(176, b.dimLineColour);
-  if (DimInt(b.vars, 371) != -99) pairInt(371, DimInt(b.vars, 371) / 5);
-  if (DimInt(b.vars, 372) != -99) pairInt(372, DimInt(b.vars, 372) / 5);
+  // Lineweights are held as drawing codes (five times the file's); by layer, by block and default stay.
+  const auto weight = [](int v) { return v < 0 ? v : v / 5; };
+  if (DimInt(b.vars, 371) != -99) pairInt(371, weight(DimInt(b.vars, 371)));
+  if (DimInt(b.vars, 372) != -99) pairInt(372, weight(DimInt(b.vars, 372)));
   for (int code : {71, 73, 75, 76, 77, 170, 171, 172, 175, 177, 178, 179, 271, 272, 273, 274, 275, 277, 280, 281,
                    282, 283, 288})
     if (DimInt(b.vars, code) != DimInt(s.vars, code)) pairInt(code, DimInt(b.vars, code));

@@ -1,0 +1,43 @@
+// The units list file: records read in order, units found by their millimetre factor.
+#include <gtest/gtest.h>
+
+#include "../support/TestSupport.h"
+#include "platform/MessageRecorder.h"
+#include "shell/MaterialList.h"
+
+namespace {
+
+TEST(MaterialList, FindByFactor) {
+  testsupport::ScratchFolder folder;
+  const std::string path = folder.File("units.uni");
+  testsupport::WriteText(path, "\"Millimetri\",\"mm\",1,1\n\"Inches\",\"in\",25.4,1\n\"Second mm\",\"mm2\",1,0\n");
+  const CMaterialList list(path);
+  ASSERT_EQ(list.GetUnits().size(), 3u);
+  EXPECT_DOUBLE_EQ(list.GetUnits()[1].mmPerUnit, 25.4);
+  const struct {
+    double factor;
+    const char *name, *abbreviation;
+  } cases[] = {{25.40000001, "Inches", "in"}, {1.0, "Millimetri", "mm"}, {2.54, "kept", "k"}};
+  for (const auto& c : cases) {
+    std::string name = "kept", abbreviation = "k";
+    list.FindByFactor(name, abbreviation, c.factor);
+    EXPECT_EQ(name, c.name) << c.factor;
+    EXPECT_EQ(abbreviation, c.abbreviation) << c.factor;
+  }
+}
+
+TEST(MaterialList, InstalledFileAndMissingFile) {
+  const CMaterialList installed(testsupport::InstallFolder() + CMaterialList::kFileName);
+  std::string name, abbreviation;
+  installed.FindByFactor(name, abbreviation, 1.0);
+  EXPECT_EQ(abbreviation, "mm");
+  installed.FindByFactor(name, abbreviation, 25.4);
+  EXPECT_EQ(abbreviation, "in");
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  const CMaterialList missing(folder.File("none.uni"));
+  EXPECT_TRUE(missing.GetUnits().empty());
+  EXPECT_EQ(rec.messages.size(), 1u);
+}
+
+}  // namespace
