@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/model/RBKCurves.h"
+#include "project/CanopySlot.h"
 #include "project/FormersUndo.h"
 #include "project/ModelPipeline.h"
 #include "project/OrdinataArray.h"
@@ -72,7 +73,7 @@ class CProgetto {
   // fresh "Settings.ini"; a renamed project's previous folder goes. 1 when saved; 0, the folder
   // untouched, when the name is empty, the folder cannot be made or the drawing cannot be saved.
   int SaveSettings();
-  // Every key of the settings table, then the formers list.
+  // Every key of the settings table, then the formers list and the canopy slots.
   void WriteSettings(const CIniFile& ini) const;
   void ReadSettings(const CIniFile& ini);
   // The split and lightening options every former gets after loading.
@@ -232,6 +233,7 @@ class CProgetto {
 
   int32_t collectFormerMessages = 1;
   COrdinataArray m_Ordinate;
+  CCanopySlots m_CanopySlots{this};
   CFormersUndoStack m_Undo{10};
   std::unique_ptr<CUndoRecord> m_pUndoRecord;
 
