@@ -23,11 +23,15 @@ constexpr double kCutterReachMM = 10.0;
 // How far the ledge's trimming box reaches past the removed piece on every side.
 constexpr double kLedgeMarginMM = 10.0;
 
-// Four times the largest half-width of the fuselage: every extrusion passes through it.
+// Four times the height of the top left outline's extents, so that every extrusion passes through
+// the fuselage on both sides. That height is the largest half-width only for a pointed nose; when
+// half of it does not reach past the widest former, four times the formers' half-width is taken.
 double ExtrusionDepth(CProgetto& project) {
   CExtents2D box;
   project.m_TopLeft.GetExtents(box, false);
-  return 4.0 * box.Height();
+  const double depth = 4.0 * box.Height();
+  const double halfWidth = 0.5 * project.GetFormersWidthNear(0.0, project.LunghezzaMM);
+  return depth * 0.5 > halfWidth ? depth : 4.0 * halfWidth;
 }
 
 }  // namespace
@@ -51,6 +55,8 @@ int CCanopySlot::BuildCutter(CProgetto& project) {
   if (!m_CutterProfile.GetEndPointPt(0, &s) || !m_CutterProfile.GetEndPointPt(1, &e)) return 0;
   double minY = 0.0, maxY = 0.0;
   project.GetFormersHeightRange(minY, maxY);
+  // Without former sections there is no height to close the profile above.
+  if (maxY < minY) return 0;
   const double topY = maxY + reach;
   m_CutterProfile.AddPoint(e.x, topY);
   m_CutterProfile.AddPoint(s.x, topY);
