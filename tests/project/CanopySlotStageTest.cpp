@@ -1,6 +1,8 @@
 // Canopy slots in model stage 1 of the sample project: the cut, the removed piece, the ledge with
 // and without a border, a cutter beside the mold and the reuse of a built cutter.
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "ProjectTestSupport.h"
 #include "cad/geometry/EntityConstruct.h"
@@ -137,4 +139,29 @@ TEST_F(CanopyStage, CutterPassesThroughAFuselageWhoseTopOutlineBarelyVaries) {
   const CBox3D box = slot.m_Cutter.GetAt(0)->GetBounds();
   EXPECT_GT(box.yMax, halfWidth + 10.0);
   EXPECT_NEAR(box.yMin, -box.yMax, 1e-9);
+}
+
+TEST_F(CanopyStage, SampleProjectSlotWithLedgeAndBorder) {
+  CProgetto p(0, m_name);
+  ASSERT_EQ(p.m_CanopySlots.GetSize(), 1);
+  const CCanopySlot& slot = *p.m_CanopySlots.GetAt(0);
+  EXPECT_EQ(std::tuple(slot.Nome, slot.APPLY_THICKENSS, slot.APPLY_BORDER), std::tuple(std::string("Canopy"), 1, 1));
+  ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+  EXPECT_TRUE(m_messages.messages.empty());
+  for (int s = 0; s < kStageCount; ++s) {
+    ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
+    ExpectClosedManifold(p.GetStageMesh(s)->GetAt(0)->triangles, "sample_slot_stage_" + std::to_string(s));
+  }
+  // The opening lowers the top of the mold over the cockpit.
+  const CBox3D base = p.GetStageMesh(0)->GetAt(0)->GetBounds();
+  const CBox3D cut = p.GetStageMesh(1)->GetAt(0)->GetBounds();
+  EXPECT_LT(cut.zMax, base.zMax - 5.0);
+  EXPECT_NEAR(cut.xMin, base.xMin, 1e-9);
+  EXPECT_NEAR(cut.xMax, base.xMax, 1e-9);
+  EXPECT_NEAR(cut.zMin, base.zMin, 1e-9);
+  EXPECT_LT(Volume(p.GetStageMesh(1)), Volume(p.GetStageMesh(0)));
+  // The outline is drawn on its layer by the page's commit.
+  EXPECT_EQ(LiveOn(*p.GetMainDrawing(), "CANOPY_SLOTS").size(), 0u);
+  EXPECT_EQ(p.m_CanopySlots.ComputeAndDraw(p, 0), 1);
+  EXPECT_EQ(LiveOn(*p.GetMainDrawing(), "CANOPY_SLOTS").size(), 1u);
 }
