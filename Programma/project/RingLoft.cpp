@@ -30,7 +30,8 @@ void AddQuad(CTriangleArray& triangles, const CPointList& a, const CPointList& b
 
 }  // namespace
 
-int LoftRings(CStlTriangleList& solid, const CPointList& ringA, const CPointList& ringB, double yA, double yB) {
+int LoftRings(CStlTriangleList& solid, const CPointList& ringA, const CPointList& ringB, double yA,
+              double yB) {
   const int n = ringA.GetSize();
   if (n != ringB.GetSize()) return 0;
   CTriangleArray& triangles = solid.triangles;
@@ -54,12 +55,14 @@ int CapRingPolygon(CStlTriangleList& solid, const CPointList& ring, double y, in
   CContourTessellator tessellator;
   tessellator.TessellateFace(loop, nullptr, true);
   const CTriangleArray& caps = tessellator.GetTriangles();
-  for (int i = 0; i < caps.GetSize(); ++i) solid.triangles.Add(caps[i].vertex[0], caps[i].vertex[1], caps[i].vertex[2]);
+  for (int i = 0; i < caps.GetSize(); ++i)
+    solid.triangles.Add(caps[i].vertex[0], caps[i].vertex[1], caps[i].vertex[2]);
   tessellator.Reset();
   return 1;
 }
 
-int ExtrudeClosedPolyline(CStlTriangleList& solid, const CCadEntity& profile, double depth, double tolerance) {
+int ExtrudeClosedPolyline(CStlTriangleList& solid, const CCadEntity& profile, double depth,
+                          double tolerance) {
   if (profile.GetType() != KIND_POLYLINE || !profile.IsClosed()) return 0;
   CCadEntity copy(-1);
   copy.CopyFrom(profile);

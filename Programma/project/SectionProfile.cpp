@@ -36,7 +36,8 @@ bool RingOf(const CCadEntity& e, CPointList& ring) {
   CSegment2DArray segments;
   if (!e.GetSegments(segments, false) || segments.IsEmpty()) return false;
   ring.AddXY(segments.GetAt(0)->startX, segments.GetAt(0)->startY, 0);
-  for (int i = 0; i < segments.GetSize(); ++i) ring.AddXY(segments.GetAt(i)->endX, segments.GetAt(i)->endY, 0);
+  for (int i = 0; i < segments.GetSize(); ++i)
+    ring.AddXY(segments.GetAt(i)->endX, segments.GetAt(i)->endY, 0);
   return true;
 }
 
@@ -52,7 +53,8 @@ void CSectionProfile::Read(const CIniFile& ini, const std::string& section) {
   PosNasoMM.x = ini.GetDouble(section, "PosNasoMMx", 200.0);
   PosNasoMM.y = ini.GetDouble(section, "PosNasoMMy", 0.0);
   DiameterMM = ini.GetDouble(section, "DiameterMM", 15.0);
-  if (m_placement == EProfilePlacement::sideView) AngoloIncidenza = ini.GetDouble(section, "AngoloIncidenza", 0.0);
+  if (m_placement == EProfilePlacement::sideView)
+    AngoloIncidenza = ini.GetDouble(section, "AngoloIncidenza", 0.0);
 }
 
 void CSectionProfile::Write(const CIniFile& ini, const std::string& section) const {
@@ -65,7 +67,8 @@ void CSectionProfile::Write(const CIniFile& ini, const std::string& section) con
   ini.WriteDouble(section, "PosNasoMMx", PosNasoMM.x);
   ini.WriteDouble(section, "PosNasoMMy", PosNasoMM.y);
   ini.WriteDouble(section, "DiameterMM", DiameterMM);
-  if (m_placement == EProfilePlacement::sideView) ini.WriteDouble(section, "AngoloIncidenza", AngoloIncidenza);
+  if (m_placement == EProfilePlacement::sideView)
+    ini.WriteDouble(section, "AngoloIncidenza", AngoloIncidenza);
 }
 
 void CSectionProfile::CopyFrom(const CSectionProfile& other) {
@@ -95,7 +98,8 @@ void CSectionProfile::ResetGeometry() {
 }
 
 CPoint2D CSectionProfile::Nose() const {
-  return m_placement == EProfilePlacement::sideView ? CPoint2D(PosNasoMM.x, PosNasoMM.y) : CPoint2D(PosNasoMM.x, 0.0);
+  return m_placement == EProfilePlacement::sideView ? CPoint2D(PosNasoMM.x, PosNasoMM.y)
+                                                    : CPoint2D(PosNasoMM.x, 0.0);
 }
 
 bool CSectionProfile::IsTurned() const {
@@ -153,7 +157,8 @@ int CSectionProfile::BuildAirfoil(double tolerance) {
   }
   const CPoint2D& first = *XYProfilo.GetAt(0);
   StartPolylineCap(m_Profile, first.x, first.y, XYProfilo.GetSize());
-  for (int i = 1; i < XYProfilo.GetSize(); ++i) m_Profile.AddPoint(XYProfilo.GetAt(i)->x, XYProfilo.GetAt(i)->y);
+  for (int i = 1; i < XYProfilo.GetSize(); ++i)
+    m_Profile.AddPoint(XYProfilo.GetAt(i)->x, XYProfilo.GetAt(i)->y);
   m_Profile.Scale(CPoint2D(0, 0), CordaMM);
   SimplifyPolyline(m_Profile, tolerance);
   return 1;

@@ -125,7 +125,6 @@ TEST_F(CanopyStage, CutterBesideTheMoldLeavesItAlone) {
   EXPECT_EQ(mold.GetAt(0)->GetSize(), triangles);
 }
 
-
 TEST_F(CanopyStage, CutterPassesThroughAFuselageWhoseTopOutlineBarelyVaries) {
   // The top outline's extents are only 2 mm high: four times that would not reach the sides.
   auto p = Open(0, 1.5, 0);
@@ -145,7 +144,8 @@ TEST_F(CanopyStage, SampleProjectSlotWithLedgeAndBorder) {
   CProgetto p(0, m_name);
   ASSERT_EQ(p.m_CanopySlots.GetSize(), 1);
   const CCanopySlot& slot = *p.m_CanopySlots.GetAt(0);
-  EXPECT_EQ(std::tuple(slot.Nome, slot.APPLY_THICKENSS, slot.APPLY_BORDER), std::tuple(std::string("Canopy"), 1, 1));
+  EXPECT_EQ(std::tuple(slot.Nome, slot.APPLY_THICKENSS, slot.APPLY_BORDER),
+            std::tuple(std::string("Canopy"), 1, 1));
   ASSERT_EQ(p.BuildModelUpToStage(7), 1);
   EXPECT_TRUE(m_messages.messages.empty());
   for (int s = 0; s < kStageCount; ++s) {

@@ -42,11 +42,12 @@ TEST_F(CanopySlot, NewSlotWritesTheDefaultsInOrder) {
   slot.Nome = "Canopy";
   const std::string path = m_appData.File("Settings.ini");
   slot.Write(CIniFile(path), 0);
-  EXPECT_EQ(Text(path),
-            "[CanopySlot_#0]\r\nNome=Canopy\r\nPFrontMM.x=0.00000000\r\nPFrontMM.y=0.00000000\r\n"
-            "PRearMM.x=0.00000000\r\nPRearMM.y=0.00000000\r\nAngleFront=0.78539816\r\nAngleRear=-0.52359878\r\n"
-            "RaggioFrontMM=8.00000000\r\nRaggioRearMM=16.00000000\r\nAPPLY_THICKENSS=0\r\n"
-            "ThicknessMM=1.50000000\r\nAPPLY_BORDER=0\r\nBorderSizeMM=5.00000000\r\n");
+  EXPECT_EQ(
+      Text(path),
+      "[CanopySlot_#0]\r\nNome=Canopy\r\nPFrontMM.x=0.00000000\r\nPFrontMM.y=0.00000000\r\n"
+      "PRearMM.x=0.00000000\r\nPRearMM.y=0.00000000\r\nAngleFront=0.78539816\r\nAngleRear=-0.52359878\r\n"
+      "RaggioFrontMM=8.00000000\r\nRaggioRearMM=16.00000000\r\nAPPLY_THICKENSS=0\r\n"
+      "ThicknessMM=1.50000000\r\nAPPLY_BORDER=0\r\nBorderSizeMM=5.00000000\r\n");
 }
 
 TEST_F(CanopySlot, ListReadsEverySlotItCountsWithDefaultsForMissingSections) {
@@ -92,10 +93,8 @@ TEST_F(CanopySlot, RadiiAreClampedToTheEdgesAndTheFloor) {
     double storedFront, storedRear;
     int arcs;
   } cases[] = {
-      {"floor-shares", 100, 100, 110, 8, 16, 3.2, 6.4, 2},
-      {"short-edges", 5, 100, 300, 8, 16, 4, 4, 2},
-      {"edges-under-1mm", 0.5, 100, 300, 8, 16, 0, 0, 0},
-      {"sharp", 100, 100, 300, 0, 0, 0, 0, 0},
+      {"floor-shares", 100, 100, 110, 8, 16, 3.2, 6.4, 2}, {"short-edges", 5, 100, 300, 8, 16, 4, 4, 2},
+      {"edges-under-1mm", 0.5, 100, 300, 8, 16, 0, 0, 0},  {"sharp", 100, 100, 300, 0, 0, 0, 0, 0},
       {"front-only", 100, 100, 300, 8, 0, 8, 0, 1},
   };
   for (const auto& c : cases) {

@@ -45,7 +45,8 @@ TEST_F(RingLoft, SquareRingsMakeAClosedPrism) {
     CStlTriangleList solid;
     ASSERT_EQ(LoftRings(solid, ring, ring, -5.0, 5.0), 1);
     EXPECT_EQ(SideTriangles(solid.triangles), 8);
-    EXPECT_NEAR(meshtest::TotalArea(solid.triangles), 4.0 * 4.0 * 10.0 + 2.0 * 4.0 * 4.0, 1e-9) << "four sides, two caps";
+    EXPECT_NEAR(meshtest::TotalArea(solid.triangles), 4.0 * 4.0 * 10.0 + 2.0 * 4.0 * 4.0, 1e-9)
+        << "four sides, two caps";
     ExpectClosedManifold(solid.triangles, repeat ? "loft_closed_ring" : "loft_open_ring");
     EXPECT_NEAR(meshtest::SignedVolume(solid.triangles), 4.0 * 4.0 * 10.0, 1e-9);
     const CBox3D box = solid.GetBounds();

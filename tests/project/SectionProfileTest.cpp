@@ -137,7 +137,8 @@ TEST_F(Profile, RegionClosesEndsWithinTheToleranceExactly) {
     p.TipoProfilo = kProfileAirfoil;
     p.SMOOTH = 0;
     p.CordaMM = 1;
-    for (auto [x, y] : {std::pair(0.0, 0.0), std::pair(50.0, 0.0), std::pair(50.0, 20.0), std::pair(0.0, c.gap)})
+    for (auto [x, y] :
+         {std::pair(0.0, 0.0), std::pair(50.0, 0.0), std::pair(50.0, 20.0), std::pair(0.0, c.gap)})
       p.XYProfilo.AddXY(x, y, 0);
     ASSERT_EQ(p.BuildProfile(*m_project), 1);
     ASSERT_EQ(p.BuildProfileRegion(), 1);
