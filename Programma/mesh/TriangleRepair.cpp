@@ -115,12 +115,13 @@ struct COpenEdgeIndex {
   std::vector<std::pair<double, size_t>> byStartX;
 };
 
-int NextHoleEdge(CVertexWeldMap& map, const std::vector<COpenEdge>& edges, const COpenEdgeIndex& index, size_t at,
-                 int limit) {
+int NextHoleEdge(CVertexWeldMap& map, const std::vector<COpenEdge>& edges, const COpenEdgeIndex& index,
+                 size_t at, int limit) {
   const COpenEdge& e = edges[at];
   const CPoint3D& pivot = e.triangle->vertex[(e.slot + 1) % 3];
   std::vector<size_t> out;
-  auto it = std::lower_bound(index.byStartX.begin(), index.byStartX.end(), std::pair(pivot.x - 1e-7, size_t{0}));
+  auto it =
+      std::lower_bound(index.byStartX.begin(), index.byStartX.end(), std::pair(pivot.x - 1e-7, size_t{0}));
   for (; it != index.byStartX.end() && it->first <= pivot.x + 1e-7 && out.size() < 3; ++it) {
     const COpenEdge& candidate = edges[it->second];
     if (Same(candidate.triangle->vertex[candidate.slot], pivot)) out.push_back(it->second);
