@@ -2,6 +2,10 @@
 #include "project/CanopySlot.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <cmath>
 #include <utility>
 
@@ -25,6 +29,8 @@ namespace {
 
 constexpr unsigned kMsgApplyingCanopySlots = 64603;
 constexpr const char* kListSection = "CanopySlots";
+// "[CanopySlot_#0]" and its line end.
+constexpr uintmax_t kSectionHeaderBytes = 16;
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -139,7 +145,13 @@ CCanopySlot* CCanopySlots::GetAt(int index) const {
 
 void CCanopySlots::Read(const CIniFile& ini) {
   RemoveAll();
-  const int count = ini.GetInt(kListSection, "Num", 0);
+  // The count comes from a file that may have been received. A slot whose section is missing
+  // reads as a default one, so the sections cannot bound it; the file's size does, at one slot
+  // for every section header's worth of bytes.
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
+  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kSectionHeaderBytes, INT_MAX));
+  const int count = std::clamp(ini.GetInt(kListSection, "Num", 0), 0, limit);
   for (int i = 0; i < count; ++i) AddNew().Read(ini, i);
 }
 

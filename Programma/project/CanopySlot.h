@@ -84,7 +84,8 @@ class CCanopySlots {
   int GetSize() const { return static_cast<int>(m_slots.size()); }
   // The slot at index, or null.
   CCanopySlot* GetAt(int index) const;
-  // Empties the list, then reads "Num" slots (a missing section gives a default slot).
+  // Empties the list, then reads "Num" slots (a missing section gives a default slot); the count is
+  // held within one slot per 16 bytes of the file.
   void Read(const CIniFile& ini);
   void Write(const CIniFile& ini) const;
   CCanopySlot& AddNew();

@@ -76,6 +76,13 @@ TEST_F(CanopySlot, ListReadsEverySlotItCountsWithDefaultsForMissingSections) {
   EXPECT_EQ(second.BorderSizeMM, 5.0);
   EXPECT_EQ(p.m_CanopySlots.GetAt(2), nullptr);
 
+  // A count far beyond what the file could describe is held to its size.
+  const std::string hostile = m_appData.File("Hostile.ini");
+  CIniFile(hostile).WriteInt("CanopySlots", "Num", 1000000000);
+  p.m_CanopySlots.Read(CIniFile(hostile));
+  EXPECT_LE(p.m_CanopySlots.GetSize(), 2);
+  p.m_CanopySlots.Read(CIniFile(path));
+
   // Written back through the project's settings, both slots come round unchanged.
   const std::string again = m_appData.File("Again.ini");
   p.WriteSettings(CIniFile(again));
