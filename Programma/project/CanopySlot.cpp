@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-#include <cmath>
 #include <utility>
 
 #include "cad/geometry/EntityConstruct.h"
