@@ -11,6 +11,7 @@
 namespace platform {
 class CBinaryStream;
 }
+class CEdgeList;
 class CTransform3D;
 class CVertexWeldMap;
 
@@ -65,6 +66,9 @@ class CTriangleArray {
   // Turns wrongly wound triangles round and fills holes; map must be built over this list.
   // Returns whether the list is a closed, consistently wound surface afterwards.
   bool CloseMesh(CVertexWeldMap& map);
+  // Fills a closed hole loop (first point repeated), split first where it passes a point twice:
+  // a triangle for three points, the tessellation of more. New triangles join the map.
+  void FillHoleLoop(CVertexWeldMap& map, CEdgeList& loop);
   // Number of flat needle triangles (CTriangle3D::GetNeedleVertex).
   int CountNeedles() const;
   // Removes needle triangles by edge flips; true when none is left.

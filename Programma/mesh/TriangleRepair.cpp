@@ -1,5 +1,7 @@
 // Repairs of triangle lists after booleans: winding, holes and needle triangles.
+#include <algorithm>
 #include <cstddef>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -69,7 +71,134 @@ void SplitAtRepeats(CEdgeList& loop, CFaceList& pieces) {
   for (const CPoint3D& p : points) rest.Add(p);
 }
 
+// An open edge: the triangle that holds it and the slot where it starts.
+struct COpenEdge {
+  CTriangle3D* triangle;
+  int slot;
+  bool used;
+};
+
+// The open edge out of the end vertex of the one in slot k of t within the same fan of
+// triangles: turning round that vertex from t through the triangles that meet there, the first
+// edge out of it without a neighbour. False when the fan is not consistently wound, has an edge
+// of more than two triangles or does not end.
+bool NextInFan(CVertexWeldMap& map, CTriangle3D* t, int k, int limit, CTriangle3D*& next, int& nextSlot) {
+  const CPoint3D pivot = t->vertex[(k + 1) % 3];
+  CTriangle3D* current = t;
+  // The slot of current's edge that ends at the pivot.
+  int in = k;
+  for (int step = 0; step < limit; ++step) {
+    const CPoint3D& far = current->vertex[(in + 2) % 3];
+    int slot = -2;
+    CTriangle3D* neighbour = map.GetNeighbourEdge(pivot, far, current, slot);
+    if (!neighbour) {
+      if (slot == -1) return false;
+      next = current;
+      nextSlot = (in + 1) % 3;
+      return true;
+    }
+    // The neighbour runs the shared edge from far back to the pivot.
+    if (slot < 0 || !Same(neighbour->vertex[slot], far) || neighbour == t) return false;
+    current = neighbour;
+    in = slot;
+  }
+  return false;
+}
+
+// The open edge that continues the hole past the end vertex of edge `at`. With one edge out of
+// that vertex it is that one. Where two holes touch at the vertex, two fans of triangles and two
+// holes alternate round it, so the hole that edge `at` borders goes on along the edge out of the
+// other fan: the one that the walk through `at`'s own fan does not reach. -1 otherwise.
+struct COpenEdgeIndex {
+  std::map<std::pair<const CTriangle3D*, int>, size_t> byTriangle;
+  // Edge indices sorted by the x of their start points.
+  std::vector<std::pair<double, size_t>> byStartX;
+};
+
+int NextHoleEdge(CVertexWeldMap& map, const std::vector<COpenEdge>& edges, const COpenEdgeIndex& index,
+                 size_t at, int limit) {
+  const COpenEdge& e = edges[at];
+  const CPoint3D& pivot = e.triangle->vertex[(e.slot + 1) % 3];
+  std::vector<size_t> out;
+  auto it =
+      std::lower_bound(index.byStartX.begin(), index.byStartX.end(), std::pair(pivot.x - 1e-7, size_t{0}));
+  for (; it != index.byStartX.end() && it->first <= pivot.x + 1e-7 && out.size() < 3; ++it) {
+    const COpenEdge& candidate = edges[it->second];
+    if (Same(candidate.triangle->vertex[candidate.slot], pivot)) out.push_back(it->second);
+  }
+  if (out.size() == 1) return static_cast<int>(out[0]);
+  if (out.size() != 2) return -1;
+  CTriangle3D* next = nullptr;
+  int nextSlot = 0;
+  if (!NextInFan(map, e.triangle, e.slot, limit, next, nextSlot)) return -1;
+  const auto found = index.byTriangle.find({next, nextSlot});
+  if (found == index.byTriangle.end()) return -1;
+  if (found->second == out[0]) return static_cast<int>(out[1]);
+  if (found->second == out[1]) return static_cast<int>(out[0]);
+  return -1;
+}
+
+// Walks every hole round by NextHoleEdge; each closed walk becomes a loop, reversed to the filling
+// direction and closed, in `loops`. Edges of walks that fail stay unused.
+void WalkHoles(CVertexWeldMap& map, std::vector<COpenEdge>& edges, int limit, CFaceList& loops) {
+  COpenEdgeIndex index;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (!edges[i].triangle) continue;
+    index.byTriangle[{edges[i].triangle, edges[i].slot}] = i;
+    index.byStartX.emplace_back(edges[i].triangle->vertex[edges[i].slot].x, i);
+  }
+  std::sort(index.byStartX.begin(), index.byStartX.end());
+  for (size_t seed = 0; seed < edges.size(); ++seed) {
+    if (edges[seed].used) continue;
+    std::vector<size_t> walk;
+    size_t at = seed;
+    bool closed = false;
+    while (walk.size() <= edges.size()) {
+      walk.push_back(at);
+      edges[at].used = true;
+      const int next = NextHoleEdge(map, edges, index, at, limit);
+      if (next < 0) break;
+      at = static_cast<size_t>(next);
+      if (at == seed) {
+        closed = true;
+        break;
+      }
+      if (edges[at].used) break;
+    }
+    if (!closed) {
+      for (size_t i : walk) edges[i].used = false;
+      continue;
+    }
+    CEdgeList& loop = loops.AddNew();
+    loop.Add(edges[seed].triangle->vertex[edges[seed].slot]);
+    for (size_t i = walk.size(); i-- > 0;) {
+      const COpenEdge& e = edges[walk[i]];
+      loop.Add(e.triangle->vertex[e.slot]);
+    }
+  }
+}
+
 }  // namespace
+
+void CTriangleArray::FillHoleLoop(CVertexWeldMap& map, CEdgeList& chain) {
+  CFaceList loops;
+  SplitAtRepeats(chain, loops);
+  for (int l = 0; l < loops.GetSize(); ++l) {
+    CEdgeList& loop = loops[l];
+    if (loop.GetSize() == 4) {
+      CTriangle3D& t = Add(loop[0], loop[1], loop[2]);
+      map.AddTriangle(&t, GetSize() - 1);
+    } else if (loop.GetSize() > 4) {
+      CContourTessellator tessellator;
+      tessellator.TessellatePolygon(loop, nullptr);
+      const CTriangleArray& filled = tessellator.GetTriangles();
+      for (int i = 0; i < filled.GetSize(); ++i) {
+        CTriangle3D& t = Add(filled[i].vertex[0], filled[i].vertex[1], filled[i].vertex[2]);
+        map.AddTriangle(&t, GetSize() - 1);
+      }
+    }
+  }
+}
 
 bool CTriangleArray::IsClosed(CVertexWeldMap& map, int& open, int& sameDirection, int& overShared) {
   return map.IsClosedManifold(open, sameDirection, overShared);
@@ -109,27 +238,30 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
   map.CollectOpenEdges(starts, ends);
   if (starts.IsEmpty()) return IsClosed(map, open, sameDirection, overShared);
 
-  // Every hole that can be chained is filled: each round seeds from the first edge left.
-  while (!starts.IsEmpty()) {
+  // Each hole is first walked round through its neighbouring triangles, which keeps holes that
+  // touch at corners apart; all walks end before the first hole is filled.
+  std::vector<COpenEdge> edges;
+  for (int i = 0; i < starts.GetSize(); ++i) {
+    int slot = -2;
+    CTriangle3D* owner = map.GetNeighbourEdge(starts[i], ends[i], nullptr, slot);
+    const bool known = owner && slot >= 0;
+    edges.push_back({known ? owner : nullptr, slot, !known});
+  }
+  CFaceList walked;
+  WalkHoles(map, edges, GetSize(), walked);
+  for (int l = 0; l < walked.GetSize(); ++l) FillHoleLoop(map, walked[l]);
+
+  // The edges no walk could close are chained by their end points: each round seeds from the
+  // first edge left.
+  CPoint3DArray restStarts, restEnds;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (edges[i].used) continue;
+    restStarts.Add(starts[static_cast<int>(i)]);
+    restEnds.Add(ends[static_cast<int>(i)]);
+  }
+  while (!restStarts.IsEmpty()) {
     CEdgeList chain;
-    if (!ChainHole(starts, ends, 0, chain)) continue;
-    CFaceList loops;
-    SplitAtRepeats(chain, loops);
-    for (int l = 0; l < loops.GetSize(); ++l) {
-      CEdgeList& loop = loops[l];
-      if (loop.GetSize() == 4) {
-        CTriangle3D& t = Add(loop[0], loop[1], loop[2]);
-        map.AddTriangle(&t, GetSize() - 1);
-      } else if (loop.GetSize() > 4) {
-        CContourTessellator tessellator;
-        tessellator.TessellatePolygon(loop, nullptr);
-        const CTriangleArray& filled = tessellator.GetTriangles();
-        for (int i = 0; i < filled.GetSize(); ++i) {
-          CTriangle3D& t = Add(filled[i].vertex[0], filled[i].vertex[1], filled[i].vertex[2]);
-          map.AddTriangle(&t, GetSize() - 1);
-        }
-      }
-    }
+    if (ChainHole(restStarts, restEnds, 0, chain)) FillHoleLoop(map, chain);
   }
   return IsClosed(map, open, sameDirection, overShared);
 }

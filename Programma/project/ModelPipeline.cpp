@@ -113,9 +113,11 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
   return KeepLargestSolid(own) ? EStageStatus::ok : EStageStatus::noSolidLeft;
 }
 
-std::vector<CStageItem*> CProgetto::GetStageItems(int) {
-  // No item list of the record takes part in a stage: every stage hands on the mesh before it.
-  return {};
+std::vector<CStageItem*> CProgetto::GetStageItems(int stage) {
+  std::vector<CStageItem*> items;
+  if (stage == kStageCanopySlots)
+    for (int i = 0; i < m_CanopySlots.GetSize(); ++i) items.push_back(m_CanopySlots.GetAt(i));
+  return items;
 }
 
 int CProgetto::BuildStageBase() { return BuildStage(kStageBase) == EStageStatus::ok; }

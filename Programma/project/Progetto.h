@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/model/RBKCurves.h"
+#include "project/CanopySlot.h"
 #include "project/FormersUndo.h"
 #include "project/ModelPipeline.h"
 #include "project/OrdinataArray.h"
@@ -98,7 +99,7 @@ class CProgetto {
   // 64439 (Yes/No/Cancel): Cancel stays, No closes, Yes runs the active page's wizard-Next
   // handling on pages 0..3, saves, and after a failed save asks 64628 (Yes closes).
   int QueryExit();
-  // Every key of the settings table, then the formers list.
+  // Every key of the settings table, then the formers list and the canopy slots.
   void WriteSettings(const CIniFile& ini) const;
   void ReadSettings(const CIniFile& ini);
   // The split and lightening options every former gets after loading.
@@ -280,6 +281,7 @@ class CProgetto {
 
   int32_t collectFormerMessages = 1;
   COrdinataArray m_Ordinate;
+  CCanopySlots m_CanopySlots{this};
   CFormersUndoStack m_Undo{10};
   std::unique_ptr<CUndoRecord> m_pUndoRecord;
 

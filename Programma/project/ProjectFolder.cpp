@@ -140,6 +140,7 @@ void CProgetto::ReadSettings(const CIniFile& ini) {
   yImmagineFullSideMM = ini.GetDouble("Immagini", "yImmagineFullSideMM", 800.0);
   yImmagineFullTopMM = ini.GetDouble("Immagini", "yImmagineFullTopMM", 300.0);
   m_Ordinate.Read(ini);
+  m_CanopySlots.Read(ini);
 }
 
 void CProgetto::WriteSettings(const CIniFile& ini) const {
@@ -180,6 +181,7 @@ void CProgetto::WriteSettings(const CIniFile& ini) const {
   ini.WriteDouble("Immagini", "yImmagineFullSideMM", yImmagineFullSideMM);
   ini.WriteDouble("Immagini", "yImmagineFullTopMM", yImmagineFullTopMM);
   m_Ordinate.Write(ini);
+  m_CanopySlots.Write(ini);
 }
 
 void CProgetto::ResetFormerOptions() {

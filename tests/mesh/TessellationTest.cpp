@@ -283,4 +283,46 @@ TEST(CloseMesh, FillsEveryHoleItCan) {
   EXPECT_NEAR(meshtest::SignedVolume(boxes), 3.0, 1e-12);
 }
 
+TEST(CloseMesh, HolesTouchingAtTwoCornersAreClosedEachOnItsOwn) {
+  // A 4 x 4 x 2 box whose top face lacks two dart-shaped holes, (A, L, B, P) and (A, Q, B, R);
+  // between them the lens (A, P, B) + (A, B, Q) stays, touching the rest of the top only at A
+  // and B. Chaining open edges by their end points alone may pass from one hole into the other
+  // at A or B and fill the rhombus (L, A, R, B) over the lens.
+  const CPoint3D A(0, 1, 1), B(0, -1, 1), P(-1, 0, 1), Q(1, 0, 1), L(-1.5, 0, 1), R(1.5, 0, 1);
+  const CPoint3D c1(-2, -2, 1), c2(2, -2, 1), c3(2, 2, 1), c4(-2, 2, 1);
+  const CPoint3D top[][3] = {{c1, B, L}, {c1, c2, B}, {c2, R, B}, {c2, c3, R}, {c3, A, R},
+                             {c3, c4, A}, {c4, L, A}, {c4, c1, L}, {A, P, B}, {A, B, Q}};
+  for (int rotation = 0; rotation < 4; ++rotation) {
+    SCOPED_TRACE(rotation);
+    CTriangleArray mesh;
+    meshtest::AddBox(mesh, -2, 2, -2, 2, -1, 1);
+    // Drop the box's own top (the two triangles facing +z) and put the holed top in their place,
+    // starting the list at a different triangle each time.
+    for (int i = mesh.GetSize() - 1; i >= 0; --i) {
+      const CTriangle3D& t = mesh[i];
+      if (t.vertex[0].z == 1 && t.vertex[1].z == 1 && t.vertex[2].z == 1) mesh.RemoveAt(i);
+    }
+    for (int k = 0; k < 10; ++k) {
+      const auto& t = top[(k + rotation * 3) % 10];
+      mesh.Add(t[0], t[1], t[2]);
+    }
+    CVertexWeldMap map;
+    map.Build(mesh, false);
+    EXPECT_TRUE(mesh.CloseMesh(map));
+    ExpectClosedManifold(mesh, "touching-holes");
+    // Every triangle of the top faces up and together they cover the square once.
+    double topArea = 0.0;
+    for (int i = 0; i < mesh.GetSize(); ++i) {
+      CTriangle3D& t = mesh[i];
+      if (t.vertex[0].z != 1 || t.vertex[1].z != 1 || t.vertex[2].z != 1) continue;
+      const double cross = (t.vertex[1].x - t.vertex[0].x) * (t.vertex[2].y - t.vertex[0].y) -
+                           (t.vertex[1].y - t.vertex[0].y) * (t.vertex[2].x - t.vertex[0].x);
+      EXPECT_GT(cross, 0.0) << i;
+      topArea += std::fabs(cross) / 2.0;
+    }
+    EXPECT_NEAR(topArea, 16.0, 1e-9);
+    EXPECT_NEAR(meshtest::SignedVolume(mesh), 32.0, 1e-9);
+  }
+}
+
 }  // namespace

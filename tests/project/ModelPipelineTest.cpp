@@ -181,6 +181,9 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
     CProgetto p(0, name);
     ASSERT_EQ(p.m_Ordinate.GetSize(), 12);
     EXPECT_EQ(p.LunghezzaMM, 950.0);
+    // The mold of the formers alone: the sample's canopy slot has its own tests.
+    ASSERT_EQ(p.m_CanopySlots.GetSize(), 1);
+    p.m_CanopySlots.RemoveAll();
     ASSERT_EQ(p.BuildModelUpToStage(7), 1);
     for (int s = 0; s < kStageCount; ++s) {
       ASSERT_NE(p.GetStageMesh(s), nullptr);

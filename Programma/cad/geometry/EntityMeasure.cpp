@@ -216,3 +216,8 @@ int Lengthen(CCadEntity& e, double delta, int atEnd) {
   if (done) e.SetModified(true);
   return done;
 }
+
+bool IsCounterClockwise(const CCadEntity& e, GkEdge* path) {
+  // GetPathArea is positive for a clockwise path and 0 for any other kind of path.
+  return GetPathArea(path ? path : e.GetPath(0), false) <= 0.0;
+}

@@ -16,6 +16,9 @@ double GetLength(const CCadEntity& e);
 // by their display path (an open path is closed by its chord), pi r^2 for a circle, a region's
 // contour less its islands; 0 otherwise.
 double GetArea(const CCadEntity& e);
+// True when the signed area of the polyline path (null: the display path) is zero or positive,
+// that is counter-clockwise with y upward; true as well for a path that is not a polyline.
+bool IsCounterClockwise(const CCadEntity& e, GkEdge* path = nullptr);
 // Lines, arcs, elliptical arcs and open polylines.
 bool CanLengthen(const CCadEntity& e);
 // Grows (delta > 0) or shrinks the entity by delta at its end (atEnd != 0) or start. 1 with the

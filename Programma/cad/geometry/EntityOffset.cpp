@@ -204,3 +204,7 @@ bool OffsetClosedContours(const CCadEntity& e, CRBKCurves& target, double d) {
   KeepClosedPolylines(target);
   return ok;
 }
+
+int OffsetToDrawing(const CCadEntity& e, CRBKCurves& target, double d) {
+  return OffsetClosedContours(e, target, d) ? 1 : 0;
+}

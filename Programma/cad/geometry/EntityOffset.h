@@ -31,6 +31,10 @@ bool OffsetPathSegments(const CCadEntity& e, CRBKCurves& target, double d, GkEdg
 // run, and keeps only closed polylines in the target. The result of the last offset; false for an
 // open polyline.
 bool OffsetClosedContours(const CCadEntity& e, CRBKCurves& target, double d);
+// OffsetClosedContours of a closed entity into the target with the int answer of the entity
+// operations: 1 when it succeeded, 0 for an open polyline or a failed offset. Negative d goes
+// inward whichever way the profile turns.
+int OffsetToDrawing(const CCadEntity& e, CRBKCurves& target, double d);
 
 // Region offset (positive d enlarges): mode 1 appends regions with the source's layer and region
 // style, mode 0 the islands (smallest first) and then the contour of each result as polylines.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/geometry/ArcFit.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/PathQuery.h"
 #include "cad/geometry/PolylineRework.h"
@@ -10,6 +11,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/EntityPath.h"
+#include "cad/model/PointList.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
@@ -137,5 +139,21 @@ int FlattenArcs(CCadEntity& e, double tol) {
       e.AddPoint(s->endX, s->endY);
     }
   }
+  return 1;
+}
+
+int ReduceVertices(CCadEntity& e, double tol) {
+  if (e.GetType() != KIND_POLYLINE) return 0;
+  return FlattenArcs(e, tol);
+}
+
+int ProcessArcSegments(CCadEntity& e, double tol) {
+  if (e.GetType() == KIND_REGION) {
+    FitArcs(e, tol, nullptr, 1);
+    return 1;
+  }
+  CPointList vertices;
+  if (e.GetType() != KIND_POLYLINE || !e.GetVertices(vertices) || vertices.GetSize() < 5) return 0;
+  FitArcs(e, tol, nullptr, 1);
   return 1;
 }

@@ -50,3 +50,10 @@ int UseMinorClosingArc(CCadEntity& e);
 // Replaces every arc segment of the polyline path by chords within tol; always finishes with a
 // polyline once started.
 int FlattenArcs(CCadEntity& e, double tol);
+// FlattenArcs on a polyline (kind 6) only: its straight segments kept, each arc segment replaced by
+// chords within tol. 0, nothing changed, for other kinds.
+int ReduceVertices(CCadEntity& e, double tol);
+// On a polyline path of at least 5 vertices (a region: its contour and each island): arcs flattened
+// at tol / 2, repeated vertices dropped and runs of vertices on a common circle joined into arc
+// segments again (FitArcs). 1 when a path was reworked; other entities are left unchanged.
+int ProcessArcSegments(CCadEntity& e, double tol);

@@ -48,8 +48,14 @@ TEST_F(Measure, AreaAndOrientationOfClosedPaths) {
     EXPECT_NEAR(GetPathArea(c.e->GetPath(1), false), c.signedArea, 1e-6);
     EXPECT_NEAR(GetPathArea(c.e->GetPath(1), true), std::fabs(c.signedArea), 1e-6);
     EXPECT_EQ(IsClockwise(c.e->GetPath(1)), c.signedArea > 0);
+    EXPECT_EQ(IsCounterClockwise(*c.e), c.signedArea < 0);
     EXPECT_NEAR(GetArea(*c.e), std::fabs(c.signedArea), 1e-6);
   }
+  // A path that is not a polyline and a polyline without area count as counter-clockwise.
+  CCadEntity circle;
+  ASSERT_EQ(MakeCircle(circle, {0, 0}, 5), 1);
+  EXPECT_TRUE(IsCounterClockwise(circle));
+  EXPECT_TRUE(IsCounterClockwise(*Poly({{0, 0}, {10, 0}, {0, 0}})));
 }
 
 TEST_F(Measure, OpenArcEnclosesItsCircularSegment) {

@@ -204,3 +204,22 @@ TEST_F(Offset, OvergrownOrShrunkenResultsAreRejected) {
   EXPECT_FALSE(CheckOffsetResult(*region, source, none, -1.0));  // 4 wide: must not vanish
   EXPECT_TRUE(CheckOffsetResult(*region, source, none, -2.5));
 }
+
+TEST_F(Offset, OffsetToDrawingGoesInwardForANegativeDistanceEitherWayRound) {
+  for (const bool clockwise : {false, true}) {
+    SCOPED_TRACE(clockwise);
+    auto square = clockwise ? Poly({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}})
+                            : Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+    CRBKCurves inward, outward;
+    ASSERT_EQ(OffsetToDrawing(*square, inward, -2.0), 1);
+    ASSERT_EQ(OffsetToDrawing(*square, outward, 1.0), 1);
+    ASSERT_EQ(inward.GetSize(), 1);
+    ASSERT_EQ(outward.GetSize(), 1);
+    EXPECT_NEAR(GetArea(*inward.GetAt(0)), 36.0, 1e-6);
+    EXPECT_NEAR(GetArea(*outward.GetAt(0)), 100.0 + 40.0 + std::numbers::pi, 1e-3);
+  }
+  auto open = Poly({{0, 0}, {10, 0}, {10, 10}});
+  CRBKCurves none;
+  EXPECT_EQ(OffsetToDrawing(*open, none, -1.0), 0);
+  EXPECT_EQ(none.GetSize(), 0);
+}

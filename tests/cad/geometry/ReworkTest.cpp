@@ -267,3 +267,30 @@ TEST_F(Rework, SimplifyRegionWorksOnTheContourAndEachIsland) {
   EXPECT_EQ(SimplifyRegion(region, 0.02), 0);
   EXPECT_EQ(SimplifyRegion(*contour, 0.02), 0);
 }
+
+TEST_F(Rework, ReduceVerticesFlattensOnlyPolylines) {
+  auto p = Poly({{0, 0}, {10, 0}});
+  p->AddArc(10, -5, 5, pi / 2, -pi, false);
+  ASSERT_EQ(ReduceVertices(*p, 0.05), 1);
+  EXPECT_TRUE(IsAllStraight(*p));
+  EXPECT_NEAR(GetLength(*p), 10 + 5 * pi, 0.1);
+  CCadEntity arc;
+  MakeArcStartCentreSweep(arc, {10, 0}, {0, 0}, pi / 2);
+  EXPECT_EQ(ReduceVertices(arc, 0.05), 0);
+  EXPECT_EQ(arc.GetType(), KIND_ARC);
+}
+
+TEST_F(Rework, ProcessArcSegmentsJoinsRunsOnACircleIntoArcs) {
+  // A straight lead-in, then 24 chords of a quarter circle of radius 50 about (0, 0).
+  auto p = Poly({{50, -20}, {50, 0}});
+  for (int i = 1; i <= 24; ++i) p->AddPoint(50 * std::cos(pi / 2 * i / 24), 50 * std::sin(pi / 2 * i / 24));
+  const double before = GetLength(*p);
+  ASSERT_EQ(ProcessArcSegments(*p, 0.1), 1);
+  EXPECT_FALSE(IsAllStraight(*p));
+  EXPECT_LT(Vertices(*p).size(), 6u);
+  EXPECT_NEAR(GetLength(*p), 20 + 25 * pi, 0.05);
+  EXPECT_GT(GetLength(*p), before);
+  auto shortPath = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  EXPECT_EQ(ProcessArcSegments(*shortPath, 0.1), 0) << "fewer than 5 vertices";
+  EXPECT_EQ(Vertices(*shortPath).size(), 4u);
+}

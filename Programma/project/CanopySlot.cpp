@@ -1,0 +1,201 @@
+// Canopy slots: the record, its settings-file section, the side-view outline and the list.
+#include "project/CanopySlot.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "cad/geometry/EntityConstruct.h"
+#include "cad/geometry/Fillet.h"
+#include "cad/geometry/PolylineSegments.h"
+#include "cad/model/EntityKinds.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/Segment2D.h"
+#include "documents/DocCadData.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+#include "project/Progetto.h"
+#include "project/ProjectLayers.h"
+#include "project/RenderedOutlines.h"
+#include "shell/Globals.h"
+#include "shell/IniFile.h"
+
+namespace {
+
+constexpr unsigned kMsgApplyingCanopySlots = 64603;
+constexpr const char* kListSection = "CanopySlots";
+// "[CanopySlot_#0]" and its line end.
+constexpr uintmax_t kSectionHeaderBytes = 16;
+
+double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+std::string CCanopySlot::GetSectionName(int index) { return platform::FormatC("CanopySlot_#%i", index); }
+
+void CCanopySlot::Read(const CIniFile& ini, int index) {
+  const std::string s = GetSectionName(index);
+  Nome = ini.GetString(s, "Nome", "");
+  PFrontMM.x = ini.GetDouble(s, "PFrontMM.x", PFrontMM.x);
+  PFrontMM.y = ini.GetDouble(s, "PFrontMM.y", PFrontMM.y);
+  PRearMM.x = ini.GetDouble(s, "PRearMM.x", PRearMM.x);
+  PRearMM.y = ini.GetDouble(s, "PRearMM.y", PRearMM.y);
+  AngleFront = ini.GetDouble(s, "AngleFront", AngleFront);
+  AngleRear = ini.GetDouble(s, "AngleRear", AngleRear);
+  RaggioFrontMM = ini.GetDouble(s, "RaggioFrontMM", RaggioFrontMM);
+  RaggioRearMM = ini.GetDouble(s, "RaggioRearMM", RaggioRearMM);
+  APPLY_THICKENSS = ini.GetInt(s, "APPLY_THICKENSS", APPLY_THICKENSS);
+  ThicknessMM = ini.GetDouble(s, "ThicknessMM", ThicknessMM);
+  APPLY_BORDER = ini.GetInt(s, "APPLY_BORDER", APPLY_BORDER);
+  BorderSizeMM = ini.GetDouble(s, "BorderSizeMM", BorderSizeMM);
+}
+
+void CCanopySlot::Write(const CIniFile& ini, int index) const {
+  const std::string s = GetSectionName(index);
+  ini.WriteString(s, "Nome", Nome);
+  ini.WriteDouble(s, "PFrontMM.x", PFrontMM.x);
+  ini.WriteDouble(s, "PFrontMM.y", PFrontMM.y);
+  ini.WriteDouble(s, "PRearMM.x", PRearMM.x);
+  ini.WriteDouble(s, "PRearMM.y", PRearMM.y);
+  ini.WriteDouble(s, "AngleFront", AngleFront);
+  ini.WriteDouble(s, "AngleRear", AngleRear);
+  ini.WriteDouble(s, "RaggioFrontMM", RaggioFrontMM);
+  ini.WriteDouble(s, "RaggioRearMM", RaggioRearMM);
+  ini.WriteInt(s, "APPLY_THICKENSS", APPLY_THICKENSS);
+  ini.WriteDouble(s, "ThicknessMM", ThicknessMM);
+  ini.WriteInt(s, "APPLY_BORDER", APPLY_BORDER);
+  ini.WriteDouble(s, "BorderSizeMM", BorderSizeMM);
+}
+
+void CCanopySlot::CopyFrom(const CCanopySlot& other) {
+  Nome = other.Nome;
+  PFrontMM = other.PFrontMM;
+  PRearMM = other.PRearMM;
+  AngleFront = other.AngleFront;
+  AngleRear = other.AngleRear;
+  RaggioFrontMM = other.RaggioFrontMM;
+  RaggioRearMM = other.RaggioRearMM;
+  APPLY_THICKENSS = other.APPLY_THICKENSS;
+  ThicknessMM = other.ThicknessMM;
+  APPLY_BORDER = other.APPLY_BORDER;
+  BorderSizeMM = other.BorderSizeMM;
+  isValid = other.isValid;
+  m_Outline.CopyFrom(other.m_Outline);
+  m_CutterProfile.CopyFrom(other.m_CutterProfile);
+  m_RemovedPiece = other.m_RemovedPiece;
+  m_Cutter = other.m_Cutter;
+}
+
+int CCanopySlot::Compute(CProgetto& project) {
+  isValid = 0;
+  m_Outline.Reset(false, false);
+  m_CutterProfile.Reset(false, false);
+  if (!BuildOutline(project)) return 0;
+  isValid = 1;
+  return 1;
+}
+
+int CCanopySlot::BuildOutline(CProgetto& project) {
+  const double tol = g_dDrawingTolerance;
+  if (PRearMM.x - PFrontMM.x < 0.0) std::swap(PFrontMM, PRearMM);
+  CPoint2D a, b;
+  if (!GetOutlinePointAlong(project.m_SideUpper, PFrontMM, a, AngleFront)) return 0;
+  if (!GetOutlinePointAlong(project.m_SideUpper, PRearMM, b, AngleRear)) return 0;
+  StartPolyline(m_Outline, a.x, a.y);
+  m_Outline.AddPointPt(PFrontMM);
+  m_Outline.AddPointPt(PRearMM);
+  m_Outline.AddPointPt(b);
+  if (RaggioFrontMM < tol && RaggioRearMM < tol) return 1;
+  // A radius may not exceed its edge less 1 mm; on an edge shorter than 1 mm it is held at 0
+  // rather than stored negative.
+  RaggioFrontMM = std::max(0.0, std::min(RaggioFrontMM, Distance(a, PFrontMM) - 1.0));
+  RaggioRearMM = std::max(0.0, std::min(RaggioRearMM, Distance(b, PRearMM) - 1.0));
+  const double k = Distance(PFrontMM, PRearMM) / (RaggioFrontMM + RaggioRearMM + 1.0);
+  if (k < 1.0) {
+    RaggioFrontMM *= k;
+    RaggioRearMM *= k;
+  }
+  CSegment2DArray segments;
+  if (!m_Outline.GetSegments(segments, false)) return 0;
+  int rear = 1;
+  if (RaggioFrontMM >= tol && FilletSegmentCorner(m_Outline, segments, 0, RaggioFrontMM)) rear = 2;
+  if (RaggioRearMM >= tol) FilletSegmentCorner(m_Outline, segments, rear, RaggioRearMM);
+  RebuildFromSegments(m_Outline, segments);
+  return 1;
+}
+
+void CCanopySlot::Prepare(CProgetto& project) {
+  BuildOutline(project);
+  PrepareSolids(project, 0);
+}
+
+void CCanopySlot::Apply(CProgetto& project, CStlFile& model) { ApplyToMold(project, model); }
+
+// ---- The list ----
+
+CCanopySlot* CCanopySlots::GetAt(int index) const {
+  if (index < 0 || index >= GetSize()) return nullptr;
+  return m_slots[static_cast<size_t>(index)].get();
+}
+
+void CCanopySlots::Read(const CIniFile& ini) {
+  RemoveAll();
+  // The count comes from a file that may have been received. A slot whose section is missing
+  // reads as a default one, so the sections cannot bound it; the file's size does, at one slot
+  // for every section header's worth of bytes.
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
+  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kSectionHeaderBytes, INT_MAX));
+  const int count = std::clamp(ini.GetInt(kListSection, "Num", 0), 0, limit);
+  for (int i = 0; i < count; ++i) AddNew().Read(ini, i);
+}
+
+void CCanopySlots::Write(const CIniFile& ini) const {
+  ini.WriteInt(kListSection, "Num", GetSize());
+  for (int i = 0; i < GetSize(); ++i) m_slots[static_cast<size_t>(i)]->Write(ini, i);
+}
+
+CCanopySlot& CCanopySlots::AddNew() {
+  m_slots.push_back(std::make_unique<CCanopySlot>());
+  return *m_slots.back();
+}
+
+int CCanopySlots::AddCopy(const CCanopySlot& slot) {
+  AddNew().CopyFrom(slot);
+  return GetSize() - 1;
+}
+
+void CCanopySlots::RemoveAt(int index) {
+  if (index < 0 || index >= GetSize()) return;
+  m_slots.erase(m_slots.begin() + index);
+}
+
+int CCanopySlots::ComputeAndDraw(CProgetto& project, int showProgress) {
+  std::unique_ptr<platform::IProgress> progress;
+  if (showProgress)
+    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgApplyingCanopySlots));
+  CProgetto::EnsureProjectLayers(project.m_pDocCadData.get());
+  CRBKCurves* drawing = project.GetMainDrawing();
+  int layer = -1;
+  if (drawing) {
+    ClearLayer(*drawing, kLayerCanopySlots);
+    layer = FindLayer(*drawing, kLayerCanopySlots);
+  }
+  int ok = 1;
+  for (int i = 0; i < GetSize(); ++i) {
+    if (progress) progress->SetPosition(i, GetSize());
+    CCanopySlot& slot = *m_slots[static_cast<size_t>(i)];
+    if (!slot.Compute(project)) ok = 0;
+    if (!ok || !drawing || layer < 0) continue;
+    CCadEntity* copy = drawing->AddNew(nullptr);
+    copy->CopyFrom(slot.m_Outline);
+    copy->Move(project.x1ImmagineFullMM, project.yImmagineFullSideMM);
+    copy->SetLayer(static_cast<int16_t>(layer));
+  }
+  return ok;
+}

@@ -1,0 +1,121 @@
+// Model stage 1 of the sample project (its canopy slot cut from the mold, ledge and border
+// included) and the slot's subtraction alone, beside the same subtraction through CGAL's
+// corefinement when the library is installed; prints the times, their ratio and both volumes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "mesh/MeshBoolean.h"
+#include "project/CanopySlot.h"
+#include "project/Progetto.h"
+#include "shell/DataFolders.h"
+#include "shell/Globals.h"
+
+#ifdef QM_BENCH_CGAL
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Surface_mesh.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Volume(const CTriangleArray& mesh) {
+  double v = 0.0;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D& t = mesh[i];
+    CPoint3D c;
+    Cross3D(c, t.vertex[1], t.vertex[2]);
+    v += Dot3D(t.vertex[0], c) / 6.0;
+  }
+  return v;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+#ifdef QM_BENCH_CGAL
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+
+SurfaceMesh ToSurfaceMesh(const CTriangleArray& mesh) {
+  SurfaceMesh out;
+  std::map<std::tuple<double, double, double>, SurfaceMesh::Vertex_index> vertices;
+  auto vertex = [&](const CPoint3D& p) {
+    auto [it, added] = vertices.try_emplace({p.x, p.y, p.z});
+    if (added) it->second = out.add_vertex(Kernel::Point_3(p.x, p.y, p.z));
+    return it->second;
+  };
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D& t = mesh[i];
+    out.add_face(vertex(t.vertex[0]), vertex(t.vertex[1]), vertex(t.vertex[2]));
+  }
+  return out;
+}
+#endif
+
+void BM_SampleCanopyStageBesideCgal(benchmark::State& state) {
+  const fs::path root = fs::temp_directory_path() / ("qm_canopy_bench_" + std::to_string(::getpid()));
+  for (const char* sub : {"Projects", "TempProject", "Templates", "AppData"})
+    fs::create_directories(root / sub);
+  g_strProjectsFolder = (root / "Projects").string() + "/";
+  g_strTempProjectFolder = (root / "TempProject").string() + "/";
+  g_strOutlineTemplatesFolder = (root / "Templates").string() + "/";
+  g_strAppDataFolder = (root / "AppData").string() + "/";
+  const std::string saved = g_strInstallFolder;
+  g_strInstallFolder = QM_INSTALL_FOLDER;
+  UnpackSampleProjects();
+  g_strInstallFolder = saved;
+
+  CProgetto project(0, "SportModel");
+  if (project.m_CanopySlots.GetSize() != 1 || !project.BuildModelUpToStage(1)) {
+    state.SkipWithError("the sample's stage 1 failed");
+    return;
+  }
+  CCanopySlot& slot = *project.m_CanopySlots.GetAt(0);
+  CStlTriangleList& mold = *project.GetStageMesh(0)->GetAt(0);
+  CStlTriangleList& cutter = *slot.m_Cutter.GetAt(0);
+  double stage = 0, ours = 0, cgal = 0, oursVolume = 0, cgalVolume = 0;
+  bool cgalOk = false;
+  for (auto _ : state) {
+    project.InvalidateStagesFrom(1);
+    auto start = std::chrono::steady_clock::now();
+    project.BuildModelUpToStage(1);
+    stage = Seconds(start);
+
+    CMeshSolidList result;
+    CMeshBoolean boolean;
+    boolean.repairOutput = 1;
+    start = std::chrono::steady_clock::now();
+    const bool ok = boolean.Subtract(mold.triangles, cutter.triangles, result, false);
+    ours = Seconds(start);
+    oursVolume = ok && !result.empty() ? Volume(*result[0]) : 0.0;
+#ifdef QM_BENCH_CGAL
+    SurfaceMesh a = ToSurfaceMesh(mold.triangles), b = ToSurfaceMesh(cutter.triangles), out;
+    start = std::chrono::steady_clock::now();
+    cgalOk = CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out);
+    cgal = Seconds(start);
+    cgalVolume = cgalOk ? CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out)) : 0.0;
+#endif
+  }
+  state.counters["mold_triangles"] = mold.GetSize();
+  state.counters["stage1_s"] = stage;
+  state.counters["ours_subtract_s"] = ours;
+  state.counters["cgal_subtract_s"] = cgal;
+  state.counters["ratio"] = cgal > 0 ? ours / cgal : 0.0;
+  state.counters["ours_volume"] = oursVolume;
+  state.counters["cgal_volume"] = cgalVolume;
+  state.counters["cgal_ok"] = cgalOk;
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+BENCHMARK(BM_SampleCanopyStageBesideCgal)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
