@@ -340,6 +340,9 @@ class CCadEntity {
   // refused (false, nothing changed, not flagged). Texts and attributes follow the "MIRRTEXT"
   // option: nonzero mirrors them (backwards or upside down), 0 turns them to stay readable.
   bool Mirror(CPoint2D p1, CPoint2D p2);
+  // The given path, or the entity's own stored path when null, reflected about the line through
+  // p1 and p2; nothing without a path.
+  void MirrorPath(CPoint2D p1, CPoint2D p2, GkEdge* path = nullptr);
 
   // ---- Affine steps and X/Y scales (EntityAffine.cpp). Each saves the entity's state into the undo
   // record first when one is given (with undoFlag), then drops the derived caches and sets the
@@ -864,6 +867,8 @@ class CCadEntity {
   bool SplitOrTransformPolyline(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo, GkEdge* path);
   // The dimension kinds' points, angles and overall scale through the step, then regenerated.
   void TransformDimension(const CTransform2D& t);
+  // A dimension's text angle reflected into [0, 2 pi] (an ordinate's only when fixed).
+  void MirrorDimensionTextAngles(CPoint2D p1, CPoint2D p2);
   // RegenerateBlockInsert with the count of entities and nested inserts the expansion may still
   // produce.
   void ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour, int16_t linetype, int16_t lineweight,

@@ -334,7 +334,9 @@ void CCadEntity::TransformDimension(const CTransform2D& t) {
     case KIND_DIM_LEADER:
       if (CLeaderData* d = GetLeaderData()) {
         for (int i = 0; i < d->GetSize(); ++i) t.TransformPoint(d->GetAt(i));
+        // The direction of a line: its period is a half turn.
         t.TransformAngle(&d->m_dAnnotationAngle);
+        NormalizeAngleToRange(d->m_dAnnotationAngle, -kTextHalfPi, kTextHalfPi);
         d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
         RegenerateLeaderDim();
       }

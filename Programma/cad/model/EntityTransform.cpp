@@ -5,13 +5,17 @@
 #include <string>
 
 #include "cad/model/AngleUtils.h"
+#include "cad/model/AngularDimData.h"
 #include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityEdge.h"
+#include "cad/model/EntityRelations.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RasterData.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RegionData.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/Transform2D.h"
 #include "cad/model/XRefData.h"
 #include "kernel/GkEdge.h"
@@ -24,6 +28,8 @@ namespace {
 // Kinds placed by a point and a transform kept in their record, which every move, turn and scale
 // goes through: raster images and block inserts.
 constexpr CKindSet kPlacedKinds = {KIND_RASTER_IMAGE, KIND_BLOCK_INSERT};
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 }  // namespace
 
@@ -425,7 +431,60 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
       }
       break;
     }
+    case KIND_POINT:
+    case KIND_UNUSED:
+      MirrorPath(p1, p2);
+      break;
+    case KIND_SMART_SHAPE:
+      // As under a turn, the reflected outline goes on as a polyline.
+      if (GkEdge* outline = GetPath(0)) {
+        GkEdgePtr copy(GkEdgeCopy(outline));
+        FreeGeometry();
+        m_pData.reset();
+        m_pPath = std::move(copy);
+        m_nKind = KIND_POLYLINE;
+        MirrorPath(p1, p2);
+      }
+      break;
+    case KIND_REGION:
+      // Arcs stay arcs: a reflection keeps them round.
+      MirrorPath(p1, p2);
+      if (CRegionData* region = GetRegionData()) {
+        for (int i = 0; i < region->GetIslandCount(); ++i) {
+          CCadEntity& island = *region->GetIsland(i);
+          if (GkEdge* path = island.GetPath(1)) MirrorPath(p1, p2, path);
+          island.InvalidateCaches();
+        }
+        const uint8_t flag = region->m_ptSeed.flag;
+        MirrorPointAbout(p1, p2, &region->m_ptSeed);
+        region->m_ptSeed.flag = flag;
+      }
+      break;
+    case KIND_PATH_TEXT:
+      // The guide reversed as well, so that the text still runs along it and reads forward.
+      MirrorPath(p1, p2);
+      if (m_pPath) ReversePath(*this, m_pPath.get());
+      LayoutPathText();
+      break;
+    case KIND_RTF_TEXT:
+      if (CRtfTextData* data = GetRtfTextData()) {
+        MirrorPointAbout(p1, p2, &data->m_ptCenter);
+        MirrorAngle(p1, p2, &data->m_dAngle);
+        data->m_dAngle += std::numbers::pi;
+        NormalizeAngleToRange(data->m_dAngle, 0.0, kTwoPi);
+        RegenerateRtfTextFrame();
+      }
+      break;
+    case KIND_RASTER_IMAGE:
+      if (CRasterData* data = GetRasterData()) {
+        MirrorPointAbout(p1, p2, &data->m_ptCenter);
+        MirrorAngle(p1, p2, &data->m_dRotation);
+        NormalizeAngleToRange(data->m_dRotation, 0.0, kTwoPi);
+        RebuildRasterFrame();
+      }
+      break;
     default: {
+      if (IsDimension()) MirrorDimensionTextAngles(p1, p2);
       CTransform2D t;
       t.Mirror(p1, p2);
       return ApplyTransform(t, nullptr);
@@ -435,4 +494,24 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   InvalidateCaches();
   SetModified(true);
   return true;
+}
+
+void CCadEntity::MirrorPath(CPoint2D p1, CPoint2D p2, GkEdge* path) {
+  if (!path) path = m_pPath.get();
+  if (!path) return;
+  const GkPoint line[2] = {{p1.x, p1.y}, {p2.x, p2.y}};
+  GkEdgeMirror2P(path, line);
+}
+
+void CCadEntity::MirrorDimensionTextAngles(CPoint2D p1, CPoint2D p2) {
+  // Fixed text angles are reflected as directions (the leader's goes with the step itself).
+  const auto reflect = [p1, p2](double& angle) {
+    MirrorAngle(p1, p2, &angle);
+    NormalizeAngleToRange(angle, 0.0, kTwoPi);
+  };
+  if (CLinearDimData* d = GetLinearDimData()) reflect(d->m_dTextAngle);
+  if (CArcDimData* d = GetArcDimData()) reflect(d->m_dTextAngle);
+  if (COrdinateDimData* d = GetOrdinateDimData(); d && d->m_bTextAngleSet) reflect(d->m_dTextAngle);
+  if (CRadialDimData* d = GetRadialDimData()) reflect(d->m_dTextAngle);
+  if (CAngularDimData* d = GetAngularDimData()) reflect(d->m_dTextAngle);
 }
