@@ -11,6 +11,7 @@
 
 #include "DrawingFixture.h"
 #include "EntityFixture.h"
+#include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/DimStyle.h"
 #include "cad/model/DimensionData.h"
@@ -263,4 +264,23 @@ TEST_F(EntityAffine, DimensionOverallScaleFollowsTheAreaFactor) {
     EXPECT_NEAR(dim.GetLinearDimData()->m_ptOrigin2.x, far.x, 1e-9);
     EXPECT_NEAR(dim.GetLinearDimData()->m_ptOrigin2.y, far.y, 1e-9);
   }
+}
+
+TEST_F(EntityAffine, StretchedInsertShowsThePiecesOfItsPolylinesOnly) {
+  CRBKCurves drawing;
+  CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Hook");
+  def->m_strName = "Hook";
+  LineArcLine(*def->m_pEntities);
+  CCadEntity* insert = drawing.AddNew(nullptr);
+  insert->CreateBlockInsert(*def, false, drawing, CPoint2D(0, 0), 0, 0, 2.0, 1.0, 0.0, false);
+  const CRBKCurves* body = insert->GetBlockInsertBody();
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->GetSize(), 3);
+  const int kinds[] = {KIND_POLYLINE, KIND_ELLIPTICAL_ARC, KIND_POLYLINE};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(body->GetAt(i)->GetType(), kinds[i]);
+    EXPECT_FALSE(body->GetAt(i)->IsDeleted());
+  }
+  // The frame goes round the flattened body, within the curve tolerance of the stretched arc.
+  EXPECT_NEAR(insert->GetExtents().right, 30.0, 0.02);
 }
