@@ -388,9 +388,11 @@ void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathList*, COrdinataArra
       }
       break;
     case UNDO_CHANGE_WITH_ERASE:
+      // The states first: an entity both changed and deleted by the step (a split polyline) was
+      // saved after its deletion was undone, and the stamps go back on top of it.
+      ReadTouchedStates(d, SLOT_AFTER);
       RestampDeleted(d);
       if (blocks) blocks->ToggleDeletedStamps(static_cast<int16_t>(-Stamp()), m_blockNames);
-      ReadTouchedStates(d, SLOT_AFTER);
       CommonRedo(d);
       break;
     case UNDO_GRIP_EDIT:

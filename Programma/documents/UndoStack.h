@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/model/EntityUndo.h"
 #include "cad/model/Point2D.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TextStyle.h"
@@ -89,14 +90,14 @@ struct CUndoPointItem {
 };
 using CUndoPointList = std::list<CUndoPointItem>;
 
-class CUndoRecord {
+class CUndoRecord : public CEntityUndo {
  public:
   enum Slot { SLOT_APPENDED, SLOT_BEFORE, SLOT_AFTER, SLOT_WHOLE, SLOT_BLOCKS, SLOT_COUNT };
   enum Mode { MODE_OWN = 0, MODE_PREVIOUS = 1 };
 
   CUndoRecord();
   // Waits for the compression of its slots before they go.
-  virtual ~CUndoRecord();
+  ~CUndoRecord() override;
   CUndoRecord(const CUndoRecord&) = delete;
   CUndoRecord& operator=(const CUndoRecord&) = delete;
 
@@ -104,7 +105,9 @@ class CUndoRecord {
   void AddEntityId(int32_t id) { m_touched.push_front(id); }
   // Writes the entity's state into the states-before slot (made for about n entities) and
   // touches its id.
-  void SaveEntityBefore(const CCadEntity& entity, int n);
+  void SaveEntityBefore(const CCadEntity& entity, int n) override;
+  int16_t GetDeleteStamp() const override { return Stamp(); }
+  std::list<int32_t>& GetDeletedIds() override { return m_restamped; }
   // The block's definition before a redefinition (kind 15).
   void SaveBlockBefore(const CBlockDef& block);
   // A whole-drawing or block-table step records the state it starts from, so that it undoes

@@ -9,6 +9,8 @@
 #include "kernel/GkMatrix.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
+#include "kernel/GkPolyPart.h"
+#include "kernel/GkPolyWalk.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
 
@@ -17,6 +19,16 @@ namespace {
 GkEdge* Done(GkEdge* edge) {
   GkEdgeUpdateBox(edge);
   return edge;
+}
+
+// Every segment of every part straight: any affine matrix maps the polyline to its vertices' images.
+bool IsStraightPoly(const GkPolyRec* rec) {
+  bool straight = true;
+  GkPolyForEachPart(rec, [&](GkPolyPart* part, int) {
+    for (int i = 0; i + 1 < part->count && straight; ++i) straight = part->vertices[3 * i + 2] == 0.0;
+    return straight;
+  });
+  return straight;
 }
 
 // An arc or a polyline under a matrix that is not a similarity: its record becomes the rational spline of
@@ -155,7 +167,7 @@ GkEdge* GkEdgeTransform(GkEdge* edge, const GkMatrix* m) {
       }
       break;
     case GK_EDGE_POLY:
-      if (GkMatrixIsSimilarity(m)) {
+      if (GkMatrixIsSimilarity(m) || IsStraightPoly(GkEdgePolyRec(edge))) {
         GkPolyTransform(GkEdgePolyRec(edge), m);
       } else if (!ToSplineTransformed(edge, m)) {
         return nullptr;

@@ -456,3 +456,46 @@ TEST(UndoStack, RandomEditSequencesUndoAndRedoThroughEveryState) {
     EXPECT_FALSE(doc.Redo());
   }
 }
+
+TEST(UndoStack, XYScaleThatSplitsAPolylineUndoesToTheSameBytes) {
+  CDocCadData doc;
+  MakeLines(doc, 1);
+  // A line, a half turn and a line as one polyline.
+  CCadEntity& poly = *doc.GetDrawing().AddNew(nullptr);
+  poly.AddPoint(0, 0);
+  poly.AddPoint(10, 0);
+  poly.AddArc(10, 5, 5, -std::numbers::pi / 2, std::numbers::pi, false);
+  poly.AddPoint(0, 10);
+  poly.m_nKind = KIND_POLYLINE;
+  poly.SetColor(3);
+  const auto bytes = [&doc] {
+    platform::CMemoryFile file;
+    doc.GetDrawing().Save(file, false, false);
+    return file.GetData();
+  };
+  const std::vector<uint8_t> before = bytes();
+  const Fingerprint start = Take(doc.GetDrawing());
+
+  doc.BeginUndoStep(UNDO_CHANGE_WITH_ERASE);
+  const int32_t id = poly.GetId();
+  poly.ScaleXY(CPoint2D(0, 0), 2.0, 1.0, &doc.GetDrawing(), doc.m_pPendingUndo.get(), 1);
+  doc.PushUndo();
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 5);
+  EXPECT_TRUE(doc.GetDrawing().FindById(id)->IsDeleted());
+  const Fingerprint scaled = Take(doc.GetDrawing());
+  // The pieces are saved with the drawing: polylines of straight segments stay polylines.
+  const std::vector<uint8_t> after = bytes();
+
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(bytes(), before);
+  ExpectSame(Take(doc.GetDrawing()), start);
+  ASSERT_TRUE(doc.Redo());
+  ExpectSame(Take(doc.GetDrawing()), scaled);
+  EXPECT_TRUE(doc.GetDrawing().FindById(id)->IsDeleted());
+  CRBKCurves reread;
+  platform::CMemoryFile file(after);
+  ASSERT_EQ(reread.Load(file, false, true, false, false), platform::EReadStatus::ok);
+  EXPECT_EQ(reread.GetSize(), 4);
+  EXPECT_EQ(reread.CountOfKind(KIND_POLYLINE), 2);
+  EXPECT_EQ(reread.CountOfKind(KIND_ELLIPTICAL_ARC), 1);
+}

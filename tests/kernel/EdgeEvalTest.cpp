@@ -476,6 +476,27 @@ TEST_F(EdgeEntry, PolylineArcsStayExactUnderAnAffineMatrix) {
   EXPECT_NEAR(poly->box.ymax, 1, 1e-9);
 }
 
+TEST_F(EdgeEntry, StraightPolylineStaysAPolylineUnderAnAffineMatrix) {
+  // (0, 0), (4, 0), (4, 2) sheared by x += y and scaled by 3 in y: still a polyline, on the images.
+  const GkPoint pts[] = {{0, 0}, {4, 0}, {4, 2}};
+  GkEdgeOwner poly(GkPolyBegin(&pts[0]));
+  GkPolyAddPoint(poly.get(), &pts[1]);
+  GkPolyAddPoint(poly.get(), &pts[2]);
+  const GkMatrix m = {{1, 1, 0, 0, 3, 0}};
+  ASSERT_EQ(GkEdgeTransform(poly.get(), &m), poly.get());
+  ASSERT_EQ(poly->kind, GK_EDGE_POLY);
+  const struct {
+    double t, x, y;
+  } cases[] = {{0, 0, 0}, {1, 4, 0}, {1.5, 5, 3}, {2, 6, 6}};
+  for (const auto& c : cases) {
+    GkEdgeRef t = {c.t, 0};
+    GkPoint p;
+    ASSERT_TRUE(GkEdgePointAt(poly.get(), &t, &p)) << c.t;
+    EXPECT_PT_NEAR(p, c.x, c.y, 1e-12);
+  }
+  EXPECT_NEAR(poly->box.xmax, 6, 1e-12);
+}
+
 TEST_F(EdgeEntry, OffsetSplineRefusesAnAffineMatrix) {
   const GkPoint c = {0, 0};
   GkEdgeOwner ellipse(GkEllipseNew(&c, 2, 1, 0));

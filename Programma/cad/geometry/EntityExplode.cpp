@@ -1,15 +1,19 @@
-// Exploding entities into polylines, pieces and straight lines.
+// Exploding entities into polylines in place, into pieces appended to a target, and into lines.
 #include "cad/geometry/EntityExplode.h"
 
 #include <cmath>
+#include <string>
 
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/geometry/PathQuery.h"
-#include "cad/model/RegionData.h"
+#include "cad/model/BlockTable.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
+#include "cad/model/EntityUndo.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/RegionData.h"
 #include "cad/model/Segment2D.h"
+#include "cad/model/ShapeRecord.h"
 #include "kernel/GkEdge.h"
 #include "shell/Globals.h"
 
@@ -52,20 +56,35 @@ void AppendBoundary(CCadEntity& region, GkEdge* path, CRBKCurves& target) {
   SetPolylinePath(*piece, path, false);
 }
 
+// The dash pieces of the entity's dash cache, when it has one, into the target.
+bool AppendDashPieces(const CCadEntity& e, CRBKCurves& target) {
+  const CShapeRecordList* dashes = e.GetDashCache();
+  if (!dashes || dashes->IsEmpty()) return false;
+  dashes->ExplodeToDrawing(target, e.GetColor(), e.GetLayer(), e.m_nLineweight);
+  return true;
+}
+
 }  // namespace
 
 bool CanExplode(const CCadEntity& e) {
   const int kind = e.GetType();
+  if (kind == KIND_BLOCK_INSERT) {
+    const CBlockDef* def = e.GetBlockInsertDef();
+    return def && def->m_bFlag1 != 0;
+  }
   return IsCurveKind(kind) || kind == KIND_REGION || kind == KIND_TEXT || kind == KIND_PATH_TEXT ||
-         kind == KIND_XREF || (kind == KIND_BLOCK_INSERT && e.GetBlockInsertDef());
+         kind == KIND_XREF;
 }
 
-int Explode(CCadEntity& e, CRBKCurves* target) {
+int Explode(CCadEntity& e, CRBKCurves* target, CEntityUndo* undo, int undoFlag) {
   switch (e.GetType()) {
+    case KIND_LINE:
+      return target && AppendDashPieces(e, *target) ? 1 : 0;
     case KIND_ARC:
     case KIND_CIRCLE: {
       GkEdge* flat = CurveToPolyline(e.GetPath(1), g_dDrawingTolerance);
       if (!flat) return 0;
+      if (undo) undo->SaveEntityBefore(e, undoFlag);
       BecomePolyline(e, flat);
       return 0;
     }
@@ -75,25 +94,43 @@ int Explode(CCadEntity& e, CRBKCurves* target) {
     case KIND_SMART_SHAPE: {
       GkEdge* display = e.GetPath(0);
       if (!display) return 0;
-      BecomePolyline(e, GkEdgeCopy(display));
+      GkEdge* copy = GkEdgeCopy(display);
+      if (undo) undo->SaveEntityBefore(e, undoFlag);
+      BecomePolyline(e, copy);
       return 0;
     }
     case KIND_POLYLINE:
-      return target ? ExplodePolylineSegments(e, *target) : 0;
+      if (!target) return 0;
+      return AppendDashPieces(e, *target) ? 1 : ExplodePolylineSegments(e, *target);
     case KIND_REGION: {
       if (!target) return 0;
-      AppendBoundary(e, e.GetPath(1), *target);
-      for (int i = 0; i < GetIslandCount(e); ++i) AppendBoundary(e, GetIsland(e, i)->GetPath(0), *target);
+      if (!AppendDashPieces(e, *target)) {
+        AppendBoundary(e, e.GetPath(1), *target);
+        for (int i = 0; i < GetIslandCount(e); ++i) AppendBoundary(e, GetIsland(e, i)->GetPath(0), *target);
+      }
+      const CRegionData* region = e.GetRegionData();
+      if (region && region->m_pHatchCache)
+        region->m_pHatchCache->ExplodeToDrawing(*target, e.GetColor(), e.GetLayer(), e.m_nLineweight);
       return 1;
     }
+    case KIND_TEXT:
+      return target ? ExplodeTextToRegions(e, *target) : 0;
+    case KIND_PATH_TEXT:
+      return target ? ExplodePathTextToRegions(e, *target) : 0;
     case KIND_BLOCK_INSERT:
       // The body rebuilt into the target as independent entities, by-block values resolved.
-      if (!target || !e.GetBlockInsertDef()) return 0;
+      if (!target || !CanExplode(e)) return 0;
       e.RegenerateBlockInsert(target, -1, -1, -1, -1, nullptr);
       return 1;
+    case KIND_XREF: {
+      if (!target) return 0;
+      CRBKCurves* drawing = e.GetXRefDrawing();
+      if (drawing && drawing->IsEmpty()) e.LoadXRef(std::string());
+      drawing = e.GetXRefDrawing();
+      if (drawing) target->Append(*drawing, false, nullptr, false);
+      return 1;
+    }
     default:
-      // Lines carry no dash pieces of their own here; texts and references expand through their
-      // own records.
       return 0;
   }
 }

@@ -272,8 +272,10 @@ void CCadEntity::ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour
       if (copy->m_nLinetype == -2) copy->m_nLinetype = linetype;
       if (copy->m_nLineweight == -2) copy->m_nLineweight = lineweight;
     }
-    // A copy that cannot take the placement would show in the wrong place: it is left out.
-    if (!copy->ApplyTransform(t, &out)) out.RemoveLast();
+    // A copy that cannot take the placement would show in the wrong place: it is left out. A
+    // polyline that the placement splits leaves its pieces in its place.
+    const int32_t id = copy->GetId();
+    if (!copy->ApplyTransform(t, &out) || copy->IsDeleted()) out.RemoveById(id);
   }
 
   for (int i = 0; i < data->m_pAttributes->GetSize() && budget > 0; ++i) {

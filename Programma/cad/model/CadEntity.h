@@ -31,6 +31,7 @@ class CHatchLine;
 class CHatchSymbol;
 class QImage;
 class CTransform2D;
+class CEntityUndo;
 class CXRefData;
 class CRasterData;
 class CBlockInsertData;
@@ -335,16 +336,37 @@ class CCadEntity {
   // The given path, or the entity's own stored path when null, turned or scaled in place.
   void RotatePath(CPoint2D centre, double angle, GkEdge* path = nullptr);
   void ScalePath(CPoint2D base, double factor, GkEdge* path = nullptr);
-  // Each applies one affine step to the path and the per-kind data, drops the derived caches and
-  // sets the modified flag. Under a step that is not a similarity circles become ellipses, arcs
-  // elliptical arcs, and bulged polylines are flattened. False, the entity unchanged, when the
-  // kernel cannot transform the path.
-  bool ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing);
   // Reflects about the line through p1 and p2; an axis shorter than the drawing tolerance is
   // refused (false, nothing changed, not flagged). Texts and attributes follow the "MIRRTEXT"
   // option: nonzero mirrors them (backwards or upside down), 0 turns them to stay readable.
   bool Mirror(CPoint2D p1, CPoint2D p2);
-  bool ApplyTransform(const CTransform2D& t, CRBKCurves* drawing);
+  // The given path, or the entity's own stored path when null, reflected about the line through
+  // p1 and p2; nothing without a path.
+  void MirrorPath(CPoint2D p1, CPoint2D p2, GkEdge* path = nullptr);
+
+  // ---- Affine steps and X/Y scales (EntityAffine.cpp). Each saves the entity's state into the undo
+  // record first when one is given (with undoFlag), then drops the derived caches and sets the
+  // modified flag. The drawing is the one holding the entity: under a step that is not a
+  // similarity a polyline with arcs appends its pieces to it (runs of straight segments as
+  // polylines, each arc as an arc taken through the step) and is then deleted, through the undo
+  // record's stamp when given, else with stamp 1; without a drawing its arcs are flattened. ----
+
+  // Circles and arcs become ellipses and elliptical arcs unless the step is a similarity; regions
+  // lose their arcs to chords under any step; a smart shape stays one under an axis-parallel
+  // similarity and becomes the polyline of its outline otherwise; texts re-fit their frame;
+  // dimensions multiply their overall scale by the square root of the step's |determinant|. False
+  // when the kernel cannot transform the path or the kind's data cannot be read.
+  bool ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo = nullptr, int undoFlag = 1);
+  // The step of a scale about base by fx and fy; a smart shape stays one (horizontal sizes times
+  // |fx|, vertical ones |fy|), a text along a curve takes sqrt(|fx fy|) as its height factor, RTF
+  // texts and raster images keep their angle.
+  bool ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing, CEntityUndo* undo = nullptr,
+               int undoFlag = 1);
+  // The polyline step on the given path (null: the entity's own).
+  bool TransformPolyline(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo, int undoFlag,
+                         GkEdge* path = nullptr);
+  bool ScaleXYPolyline(CPoint2D base, double sx, double sy, CRBKCurves* drawing, CEntityUndo* undo, int undoFlag,
+                       GkEdge* path = nullptr);
 
   // ---- Grips (GripPoints.cpp). A grip's flag byte means active: inactive grips are neither
   // drawn nor found at a point. ----
@@ -841,6 +863,12 @@ class CCadEntity {
   CurveDefinition m_def;
 
   void BuildFlattenedPath() const;
+  // The polyline step without the undo state and the end steps.
+  bool SplitOrTransformPolyline(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo, GkEdge* path);
+  // The dimension kinds' points, angles and overall scale through the step, then regenerated.
+  void TransformDimension(const CTransform2D& t);
+  // A dimension's text angle reflected into [0, 2 pi] (an ordinate's only when fixed).
+  void MirrorDimensionTextAngles(CPoint2D p1, CPoint2D p2);
   // RegenerateBlockInsert with the count of entities and nested inserts the expansion may still
   // produce.
   void ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour, int16_t linetype, int16_t lineweight,

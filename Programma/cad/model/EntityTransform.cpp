@@ -1,18 +1,21 @@
-// Moving, rotating and scaling one entity kind by kind, and mirroring and transforming it by one
-// affine step applied to the path and to the per-kind data.
+// Moving, rotating, scaling and mirroring one entity kind by kind.
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
 
 #include "cad/model/AngleUtils.h"
+#include "cad/model/AngularDimData.h"
 #include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/EntityEdge.h"
+#include "cad/model/EntityRelations.h"
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RasterData.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RegionData.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/Transform2D.h"
 #include "cad/model/XRefData.h"
 #include "kernel/GkEdge.h"
@@ -22,53 +25,11 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 // Kinds placed by a point and a transform kept in their record, which every move, turn and scale
 // goes through: raster images and block inserts.
 constexpr CKindSet kPlacedKinds = {KIND_RASTER_IMAGE, KIND_BLOCK_INSERT};
 
-// The linear part keeps angles (a rotation and uniform scale, mirrored or not).
-bool IsSimilarity(const CTransform2D& t) {
-  return (std::fabs(t.a - t.e) < 1e-7 && std::fabs(t.b + t.d) < 1e-7) ||
-         (std::fabs(t.a + t.e) < 1e-7 && std::fabs(t.b - t.d) < 1e-7);
-}
-
-// The image of the ellipse c + R(phi) diag(a, b) (cos u, sin u) under the linear part: the new
-// axes and rotation, and the map of parameters u' = theta + u (orientation kept) or theta - u.
-struct EllipseImage {
-  double a = 0.0, b = 0.0, phi = 0.0, theta = 0.0;
-  bool flipped = false;
-
-  double Map(double u) const { return flipped ? theta - u : theta + u; }
-};
-
-bool ImageOfEllipse(const CTransform2D& t, double a, double b, double phi, EllipseImage* out) {
-  const double cp = std::cos(phi), sp = std::sin(phi);
-  // L = M R(phi) diag(a, b).
-  const double l00 = (t.a * cp + t.b * sp) * a, l01 = (-t.a * sp + t.b * cp) * b;
-  const double l10 = (t.d * cp + t.e * sp) * a, l11 = (-t.d * sp + t.e * cp) * b;
-  // L L^T = R(phi') diag(a'^2, b'^2) R(phi')^T.
-  const double s00 = l00 * l00 + l01 * l01, s11 = l10 * l10 + l11 * l11, s01 = l00 * l10 + l01 * l11;
-  const double mean = 0.5 * (s00 + s11), half = std::hypot(0.5 * (s00 - s11), s01);
-  const double l1 = mean + half, l2 = mean - half;
-  if (!(l2 > 1e-24)) return false;
-  out->a = std::sqrt(l1);
-  out->b = std::sqrt(l2);
-  out->phi = 0.5 * std::atan2(2.0 * s01, s00 - s11);
-  // Q = diag(1/a', 1/b') R(-phi') L is orthogonal; its first column is the image of u = 0.
-  const double c2 = std::cos(out->phi), s2 = std::sin(out->phi);
-  const double q00 = (c2 * l00 + s2 * l10) / out->a, q10 = (-s2 * l00 + c2 * l10) / out->b;
-  out->theta = std::atan2(q10, q00);
-  out->flipped = l00 * l11 - l01 * l10 < 0.0;
-  return true;
-}
-
-void NormalizeParams(double* start, double* end, double sweep) {
-  *start = std::fmod(*start, kTwoPi);
-  if (*start < 0.0) *start += kTwoPi;
-  *end = *start + sweep;
-}
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 }  // namespace
 
@@ -390,10 +351,6 @@ void MirrorAngle(CPoint2D p1, CPoint2D p2, double* angle) {
 
 namespace {
 
-// The bounds of the text rule, two units in the last place above pi/2, and pi.
-constexpr double kTextHalfPi = 1.570796326794897;
-constexpr double kTextPi = 3.141592653589793;
-
 enum class TextAlignClass { kLeft, kCentre, kRight };
 
 TextAlignClass AlignClass(int align) {
@@ -405,8 +362,6 @@ TextAlignClass AlignClass(int align) {
   return align >= 0 && align < 16 ? kClasses[align] : TextAlignClass::kCentre;
 }
 
-uint8_t Toggled(uint8_t flag) { return flag ? 0 : 1; }
-
 // A reflected text either reads mirrored (style flags toggled) or, with mirrorText 0, is turned by
 // pi about the middle of its stretch of baseline so that it stays readable.
 void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
@@ -417,10 +372,10 @@ void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
   const bool upright = a >= -kTextHalfPi && a <= kTextHalfPi;
   if (mirrorText != 0) {
     if (upright) {
-      data.m_Style.m_bUpsideDown = Toggled(data.m_Style.m_bUpsideDown);
+      data.m_Style.m_bUpsideDown = ToggledFlag(data.m_Style.m_bUpsideDown);
     } else {
       a += kTextPi;
-      data.m_Style.m_bBackwards = Toggled(data.m_Style.m_bBackwards);
+      data.m_Style.m_bBackwards = ToggledFlag(data.m_Style.m_bBackwards);
     }
   } else if (!upright) {
     const double w = data.m_dWidth;
@@ -443,78 +398,6 @@ void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
 
 }  // namespace
 
-namespace {
-
-void ScaleDirectionXY(double sx, double sy, double* angle) {
-  *angle = std::atan2(std::sin(*angle) * sy, std::cos(*angle) * sx);
-}
-
-void ScaleVectorXY(double sx, double sy, double* angle, double* length) {
-  const double vx = std::cos(*angle) * *length * sx, vy = std::sin(*angle) * *length * sy;
-  *length = std::hypot(vx, vy);
-  *angle = std::atan2(vy, vx);
-}
-
-// A text re-fitted to its scaled frame: the baseline and the up direction are scaled as vectors;
-// a baseline turned past the vertical reads backwards, an up direction turned past the baseline's
-// normal upside down; the height is measured square to the new baseline and the slant taken from
-// the scaled up direction. Then laid out, the width factor carrying the change of width.
-void ScaleTextXY(CCadEntity& e, CTextData& data, CPoint2D base, double sx, double sy) {
-  constexpr double kTurnLimit = 1.570796426794897;
-  CTextStyle& style = data.m_Style;
-  data.m_ptInsert.x = (data.m_ptInsert.x - base.x) * sx + base.x;
-  data.m_ptInsert.y = (data.m_ptInsert.y - base.y) * sy + base.y;
-  const double oldAngle = data.m_dAngle;
-  double up = oldAngle + kTextHalfPi, height = style.m_fHeight;
-  ScaleVectorXY(sx, sy, &up, &height);
-  double a = oldAngle, width = data.m_dWidth;
-  ScaleVectorXY(sx, sy, &a, &width);
-  NormalizeAngleToRange(a, -kTextPi, kTextPi);
-  if (a < -kTurnLimit || a > kTurnLimit) {
-    style.m_bBackwards = Toggled(style.m_bBackwards);
-    a += kTextPi;
-    NormalizeAngleToRange(a, -kTextPi, kTextPi);
-  }
-  data.m_dAngle = a;
-  style.m_fHeight = static_cast<float>(height * std::fabs(std::cos(up - (a + kTextHalfPi))));
-  double slant = oldAngle + kTextHalfPi - style.m_fObliqueAngle;
-  ScaleDirectionXY(sx, sy, &slant);
-  double d = slant - a - kTextHalfPi;
-  NormalizeAngleToRange(d, -kTextPi, kTextPi);
-  if (d < -kTextHalfPi || d > kTextHalfPi) {
-    style.m_bUpsideDown = Toggled(style.m_bUpsideDown);
-    d -= kTextPi;
-    NormalizeAngleToRange(d, -kTextPi, kTextPi);
-  }
-  style.m_fObliqueAngle = static_cast<float>(-d);
-  // Laying out fits code 0 by height and code 1 by width factor, keeps code 6, and writes the
-  // natural width for the others, whose width factor then takes the ratio. A text of natural
-  // width 0 keeps its width factor.
-  data.m_dWidth = width;
-  e.RegenerateText();
-  if (data.m_dWidth > 0.0 && std::fabs(data.m_dWidth - width) > 0.0) {
-    style.m_fWidthFactor = static_cast<float>(style.m_fWidthFactor * width / data.m_dWidth);
-    data.m_dWidth = width;
-    e.RegenerateText();
-  }
-}
-
-}  // namespace
-
-bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing) {
-  if (m_nKind == KIND_TEXT || m_nKind == KIND_ATTRIBUTE) {
-    CTextData* data = GetTextData();
-    if (!data) return false;
-    ScaleTextXY(*this, *data, base, fx, fy);
-    FreeFlattenedPath();
-    InvalidateCaches();
-    SetModified(true);
-    return true;
-  }
-  CTransform2D t;
-  t.ScaleAbout(base, fx, fy);
-  return ApplyTransform(t, drawing);
-}
 
 bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   // A reflection about a too-short axis is refused without a trace.
@@ -548,7 +431,60 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
       }
       break;
     }
+    case KIND_POINT:
+    case KIND_UNUSED:
+      MirrorPath(p1, p2);
+      break;
+    case KIND_SMART_SHAPE:
+      // As under a turn, the reflected outline goes on as a polyline.
+      if (GkEdge* outline = GetPath(0)) {
+        GkEdgePtr copy(GkEdgeCopy(outline));
+        FreeGeometry();
+        m_pData.reset();
+        m_pPath = std::move(copy);
+        m_nKind = KIND_POLYLINE;
+        MirrorPath(p1, p2);
+      }
+      break;
+    case KIND_REGION:
+      // Arcs stay arcs: a reflection keeps them round.
+      MirrorPath(p1, p2);
+      if (CRegionData* region = GetRegionData()) {
+        for (int i = 0; i < region->GetIslandCount(); ++i) {
+          CCadEntity& island = *region->GetIsland(i);
+          if (GkEdge* path = island.GetPath(1)) MirrorPath(p1, p2, path);
+          island.InvalidateCaches();
+        }
+        const uint8_t flag = region->m_ptSeed.flag;
+        MirrorPointAbout(p1, p2, &region->m_ptSeed);
+        region->m_ptSeed.flag = flag;
+      }
+      break;
+    case KIND_PATH_TEXT:
+      // The guide reversed as well, so that the text still runs along it and reads forward.
+      MirrorPath(p1, p2);
+      if (m_pPath) ReversePath(*this, m_pPath.get());
+      LayoutPathText();
+      break;
+    case KIND_RTF_TEXT:
+      if (CRtfTextData* data = GetRtfTextData()) {
+        MirrorPointAbout(p1, p2, &data->m_ptCenter);
+        MirrorAngle(p1, p2, &data->m_dAngle);
+        data->m_dAngle += std::numbers::pi;
+        NormalizeAngleToRange(data->m_dAngle, 0.0, kTwoPi);
+        RegenerateRtfTextFrame();
+      }
+      break;
+    case KIND_RASTER_IMAGE:
+      if (CRasterData* data = GetRasterData()) {
+        MirrorPointAbout(p1, p2, &data->m_ptCenter);
+        MirrorAngle(p1, p2, &data->m_dRotation);
+        NormalizeAngleToRange(data->m_dRotation, 0.0, kTwoPi);
+        RebuildRasterFrame();
+      }
+      break;
     default: {
+      if (IsDimension()) MirrorDimensionTextAngles(p1, p2);
       CTransform2D t;
       t.Mirror(p1, p2);
       return ApplyTransform(t, nullptr);
@@ -560,124 +496,22 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   return true;
 }
 
-bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing) {
-  // Block inserts find their tables through their own lists; the kinds transformed here need
-  // nothing of the drawing.
-  static_cast<void>(drawing);
-  const bool similar = IsSimilarity(t);
-  const double linearScale = std::sqrt(std::fabs(t.Determinant()));
+void CCadEntity::MirrorPath(CPoint2D p1, CPoint2D p2, GkEdge* path) {
+  if (!path) path = m_pPath.get();
+  if (!path) return;
+  const GkPoint line[2] = {{p1.x, p1.y}, {p2.x, p2.y}};
+  GkEdgeMirror2P(path, line);
+}
 
-  switch (m_nKind) {
-    case KIND_RASTER_IMAGE: {
-      CRasterData* data = GetRasterData();
-      if (!data) return false;
-      t.TransformPoint(&data->m_ptCenter);
-      CTransform2D linear = t;
-      linear.c = linear.f = 0.0;
-      data->m_pTransform->Multiply(linear);
-      RebuildRasterFrame();
-      break;
-    }
-    case KIND_BLOCK_INSERT: {
-      CBlockInsertData* data = GetBlockInsertData();
-      if (!data) return false;
-      data->ApplyTransform(t);
-      // The attributes stay in block coordinates: the placement carries them.
-      RegenerateBlockInsert(nullptr, 0, -1, -1, -1, nullptr);
-      break;
-    }
-    case KIND_POINT: {
-      GkPoint c;
-      if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, nullptr, nullptr, nullptr, nullptr)) return false;
-      double xy[2] = {c.x, c.y};
-      t.TransformXY(xy);
-      const GkPoint moved = {xy[0], xy[1]};
-      m_pPath.reset(GkCircleNew(&moved, 0.0));
-      break;
-    }
-    case KIND_SMART_SHAPE: {
-      CSmartShapeData* data = GetSmartShapeData();
-      if (!data) return false;
-      for (int i = 0; i < data->points.GetSize(); ++i) t.TransformPoint(data->points.GetAt(i));
-      for (int i = 0; i < 4; ++i) {
-        data->a[i] *= linearScale;
-        data->b[i] *= linearScale;
-      }
-      // The outline is rebuilt from the corners when next asked for.
-      m_pPath.reset();
-      break;
-    }
-    case KIND_CIRCLE:
-    case KIND_ARC:
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC: {
-      const bool round = m_nKind == KIND_CIRCLE || m_nKind == KIND_ARC;
-      if (round && similar) {
-        if (!m_pPath || !t.TransformPath(m_pPath.get())) return false;
-        break;
-      }
-      GkPoint c;
-      double a = 0.0, b = 0.0, phi = 0.0, start = 0.0, sweep = kTwoPi;
-      int32_t sense = 1;
-      if (round) {
-        if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, &a, &start, &sweep, &sense)) return false;
-        b = a;
-        sweep = std::fabs(sweep);
-        // A clockwise arc runs counter-clockwise from its end.
-        if (sense < 0) start -= sweep;
-      } else {
-        if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &c, &a, &b, &phi)) return false;
-        if (const CEllipticalArcData* data = GetEllipticalArcData()) {
-          start = data->m_dStart;
-          sweep = data->m_dEnd - data->m_dStart;
-        }
-      }
-      EllipseImage image;
-      if (!ImageOfEllipse(t, a, b, phi, &image)) return false;
-      double xy[2] = {c.x, c.y};
-      t.TransformXY(xy);
-      const bool whole = m_nKind == KIND_CIRCLE || m_nKind == KIND_ELLIPSE;
-      double s = image.Map(image.flipped ? start + sweep : start), e = 0.0;
-      NormalizeParams(&s, &e, sweep);
-      if (whole)
-        SetEllipse(xy[0], xy[1], image.a, image.b, image.phi);
-      else
-        SetEllipticalArc(xy[0], xy[1], image.a, image.b, image.phi, s, e, true, true);
-      break;
-    }
-    case KIND_SPLINE: {
-      if (CSplineData* data = GetSplineData()) {
-        for (int i = 0; i < data->points.GetSize(); ++i) t.TransformPoint(data->points.GetAt(i));
-        t.TransformVector(&data->m_dStartTanX, &data->m_dStartTanY);
-        t.TransformVector(&data->m_dEndTanX, &data->m_dEndTanY);
-      }
-      if (!m_pPath || !t.TransformPath(m_pPath.get())) return false;
-      break;
-    }
-    default: {
-      if (m_nKind == KIND_TEXT || m_nKind == KIND_PATH_TEXT || m_nKind == KIND_ATTRIBUTE) {
-        if (CTextData* data = GetTextData()) {
-          t.TransformPoint(&data->m_ptInsert);
-          t.TransformPoint(&data->m_ptLayout);
-          t.TransformAngle(&data->m_dAngle);
-          data->m_dWidth *= linearScale;
-          data->m_Style.m_fHeight = static_cast<float>(data->m_Style.m_fHeight * linearScale);
-        }
-      }
-      if (!m_pPath) break;
-      // Bulged segments would leave the polyline form under a shear or unequal scale.
-      if (!similar && (m_pPath->kind == GK_EDGE_POLY || m_pPath->kind == GK_EDGE_ARC) && m_nKind != KIND_REGION) {
-        GkEdge* flat = CurveToPolyline(m_pPath.get(), g_dDrawingTolerance);
-        if (!flat) return false;
-        m_pPath.reset(flat);
-      }
-      if (!t.TransformPath(m_pPath.get())) return false;
-      if (CRegionData* region = GetRegionData()) TransformRegionData(*region, t);
-      break;
-    }
-  }
-  FreeFlattenedPath();
-  InvalidateCaches();
-  SetModified(true);
-  return true;
+void CCadEntity::MirrorDimensionTextAngles(CPoint2D p1, CPoint2D p2) {
+  // Fixed text angles are reflected as directions (the leader's goes with the step itself).
+  const auto reflect = [p1, p2](double& angle) {
+    MirrorAngle(p1, p2, &angle);
+    NormalizeAngleToRange(angle, 0.0, kTwoPi);
+  };
+  if (CLinearDimData* d = GetLinearDimData()) reflect(d->m_dTextAngle);
+  if (CArcDimData* d = GetArcDimData()) reflect(d->m_dTextAngle);
+  if (COrdinateDimData* d = GetOrdinateDimData(); d && d->m_bTextAngleSet) reflect(d->m_dTextAngle);
+  if (CRadialDimData* d = GetRadialDimData()) reflect(d->m_dTextAngle);
+  if (CAngularDimData* d = GetAngularDimData()) reflect(d->m_dTextAngle);
 }

@@ -2,6 +2,7 @@
 // polylines of a drawing.
 #include "cad/model/Glyph.h"
 
+#include <QFont>
 #include <QPainterPath>
 #include <QRawFont>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/TextStyle.h"
 
 namespace {
 
@@ -252,4 +254,16 @@ void CGlyph::GlyphToPolygons(CRBKCurves& drawing, int dx, int dy) const {
     entity->SetPath(path, false, KIND_POLYLINE);
     offset = end;
   }
+}
+
+bool CharacterToPolygons(const CTextStyle& style, uint32_t character, CRBKCurves& drawing) {
+  QFont font(QString::fromStdString(style.m_strFontName));
+  font.setPixelSize(1000);
+  if (style.m_nFontStyle == 1 || style.m_nFontStyle == 3) font.setWeight(QFont::Black);
+  font.setItalic(style.m_nFontStyle == 2 || style.m_nFontStyle == 3);
+  CGlyph glyph;
+  glyph.m_dScale = 1.0;
+  if (!glyph.LoadChar(character, &font)) return false;
+  glyph.GlyphToPolygons(drawing, 0, 0);
+  return true;
 }

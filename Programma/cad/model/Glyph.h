@@ -9,6 +9,7 @@
 
 class QFont;
 class CRBKCurves;
+class CTextStyle;
 
 // A 16.16 fixed-point value as the outline layout stores it.
 struct SFixed {
@@ -68,3 +69,9 @@ class CGlyph {
   SMat2 m_mat2;
   uint32_t m_nChar = 0;
 };
+
+// The outline of one character in the style's font (weight 900 for the bold font styles 1 and 3,
+// italic for 2 and 3) at a character height of 1000 units: one closed polyline per contour
+// appended to the drawing, in font units with y up and the baseline at y = 0. False when the
+// font has no such character.
+bool CharacterToPolygons(const CTextStyle& style, uint32_t character, CRBKCurves& drawing);

@@ -327,7 +327,8 @@ class CRBKCurves {
                       uint32_t colour);
 
   // Transform-all. Move, rotate and scale also move deleted entities (an undo brings them back
-  // in place); the others leave them. Each drops the cached extents.
+  // in place); the others leave them. Each drops the cached extents. The pieces of polylines that
+  // an X/Y scale or a transform splits are appended after the walk.
   void MoveAll(double dx, double dy);
   void RotateAll(CPoint2D centre, double angle);
   void ScaleAll(CPoint2D base, double factor);
@@ -382,6 +383,8 @@ class CRBKCurves {
   void EraseAt(int index);
   // Applies the step to every entity (deleted ones too when asked) under the writer guard.
   void TransformEach(bool withDeleted, const std::function<void(CCadEntity&)>& step);
+  // Every live entity; what the step appends to the side list joins the drawing afterwards.
+  void TransformEachSplitting(const std::function<void(CCadEntity&, CRBKCurves&)>& step);
   void DrawEntitiesAgainstLayers(CRenderContext& ctx, const std::function<void(CCadEntity&)>& draw);
   void DrawLayerWith(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point, const std::string& layer,
                      int radius, uint32_t colour, int forcedWidth);

@@ -60,7 +60,7 @@ void CRBKCurves::DrawAllFitted(CRenderContext& ctx, const CTransform2D& fit) {
     // A working copy takes the fitting so the entity itself stays as it is.
     CCadEntity fitted(e->GetId());
     fitted.CopyFrom(*e);
-    if (fitted.ApplyTransform(fit, this)) fitted.Draw(ctx);
+    if (fitted.ApplyTransform(fit, nullptr)) fitted.Draw(ctx);
   }
 }
 
@@ -165,6 +165,19 @@ void CRBKCurves::TransformEach(bool withDeleted, const std::function<void(CCadEn
   InvalidateExtents();
 }
 
+void CRBKCurves::TransformEachSplitting(const std::function<void(CCadEntity&, CRBKCurves&)>& step) {
+  // Pieces of split entities wait in a list of their own while the walk holds the guard, then
+  // join this drawing with ids of its own.
+  CRBKCurves pieces(SharingTables{*this});
+  {
+    std::unique_lock lock(m_guard);
+    for (const EntityPtr& e : m_entities)
+      if (e->m_nDeleted < 1) step(*e, pieces);
+    InvalidateExtents();
+  }
+  for (int i = 0; i < pieces.GetSize(); ++i) AddCopy(*pieces.GetAt(i), nullptr, kKeepLayer);
+}
+
 void CRBKCurves::MoveAll(double dx, double dy) {
   TransformEach(true, [dx, dy](CCadEntity& e) { e.Move(dx, dy); });
 }
@@ -178,7 +191,7 @@ void CRBKCurves::ScaleAll(CPoint2D base, double factor) {
 }
 
 void CRBKCurves::ScaleXYAll(CPoint2D base, double fx, double fy) {
-  TransformEach(false, [this, base, fx, fy](CCadEntity& e) { e.ScaleXY(base, fx, fy, this); });
+  TransformEachSplitting([base, fx, fy](CCadEntity& e, CRBKCurves& pieces) { e.ScaleXY(base, fx, fy, &pieces); });
 }
 
 void CRBKCurves::MirrorAll(CPoint2D p1, CPoint2D p2) {
@@ -191,7 +204,7 @@ void CRBKCurves::TransformAll(const CTransform2D& t) {
     MoveAll(t.c, t.f);
     return;
   }
-  TransformEach(false, [this, &t](CCadEntity& e) { e.ApplyTransform(t, this); });
+  TransformEachSplitting([&t](CCadEntity& e, CRBKCurves& pieces) { e.ApplyTransform(t, &pieces); });
 }
 
 // ---- CAM loops ----
