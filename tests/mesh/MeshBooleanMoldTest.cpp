@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/MeshTestSupport.h"
+#include "support/TestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 
@@ -34,12 +35,11 @@ std::string MoldBytes(double& seconds, double& volume, int& triangles) {
   EXPECT_TRUE(meshtest::IsClosedOriented(*joined[0], "mold_with_fairing"));
   volume = meshtest::SignedVolume(*joined[0]);
   triangles = joined[0]->GetSize();
-  const std::string path = ::testing::TempDir() + "mold.stl";
+  const testsupport::ScratchFolder folder;
+  const std::string path = folder.File("mold.stl");
   meshtest::WriteBinaryStl(*joined[0], path);
   std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(path.c_str());
-  return bytes;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST(MeshBooleanMold, BlockMinusBodyWithFairingIsClosedAndRepeatsByteForByte) {

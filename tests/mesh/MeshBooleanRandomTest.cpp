@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/MeshTestSupport.h"
+#include "support/TestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/StlFile.h"
@@ -19,13 +20,13 @@ using meshtest::CBoxSpan;
 
 // The solid as a binary STL stores it: written with float coordinates and read back.
 void ThroughFloatStl(CTriangleArray& mesh, const std::string& name) {
-  const std::string path = ::testing::TempDir() + name + ".stl";
+  const testsupport::ScratchFolder folder;
+  const std::string path = folder.File(name + ".stl");
   meshtest::WriteBinaryStl(mesh, path);
   CStlFile file;
   ASSERT_EQ(file.Load(path), 1);
   ASSERT_EQ(file.GetSize(), 1);
   mesh.Assign(file.GetAt(0)->triangles);
-  std::remove(path.c_str());
 }
 
 double Volume(const CMeshSolidList& solids) {
