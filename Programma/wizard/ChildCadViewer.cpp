@@ -20,6 +20,7 @@
 #include "shell/HandOff.h"
 #include "shell/IniFile.h"
 #include "shell/SeException.h"
+#include "wizard/FullScreenPreviewDlg.h"
 #include "wizard/PreviewExport.h"
 
 int CChildCadViewer::s_nHandOffCounter = 1;
@@ -360,7 +361,12 @@ void CChildCadViewer::OnCommand(int id) {
         StopTips();
       break;
     case wizard::ID_FAST_FULLSCREEN:
-      if (m_bFullScreenAllowed) emit fullScreenRequested();
+      if (m_bFullScreenAllowed) {
+        CFullScreenPreviewDlg dlg(nullptr);
+        dlg.GetViewer()->m_pDocument = m_pDocument;
+        dlg.m_bEnlarge = 1;
+        dlg.exec();
+      }
       break;
     case wizard::ID_SHOW_COORDINATES:
       m_bShowCoordinates = !m_bShowCoordinates;

@@ -73,10 +73,6 @@ class CChildCadViewer : public CScrollPanelHost {
   // The counter of the hand-off files, kept for the whole run.
   static int s_nHandOffCounter;
 
- signals:
-  // Command 32790: the host (or the full-screen dialog) shows the same document full size.
-  void fullScreenRequested();
-
  protected:
   void OnDraw(QPainter& dc) override;
   void DrawContent(QPainter& dc);
