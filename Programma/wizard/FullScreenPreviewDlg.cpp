@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -16,6 +17,29 @@
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
 
+namespace {
+
+// The hover buttons' bitmap: three frames (normal, hover, pressed) of a glyph on a face.
+QImage ButtonBitmap(const QString& glyph) {
+  constexpr int kSide = 24;
+  QImage image(3 * kSide, kSide, QImage::Format_RGB32);
+  image.fill(QColor(0xC0, 0xC0, 0xC0));
+  QPainter p(&image);
+  QFont font;
+  font.setPixelSize(16);
+  font.setBold(true);
+  p.setFont(font);
+  for (int frame = 0; frame < 3; ++frame) {
+    const QRect r(frame * kSide, 0, kSide, kSide);
+    p.fillRect(r.adjusted(1, 1, -1, -1), frame == 1 ? QColor(0xE8, 0xF0, 0xFF) : QColor(0xF0, 0xF0, 0xF0));
+    p.setPen(QColor(0x20, 0x40, 0x80));
+    p.drawText(r.translated(frame == 2 ? 1 : 0, frame == 2 ? 1 : 0), Qt::AlignCenter, glyph);
+  }
+  return image;
+}
+
+}  // namespace
+
 CFullScreenPreviewDlg::CFullScreenPreviewDlg(QWidget* parent) : CContextDialog(IDD, parent) {
   setWindowTitle("Preview");
   m_pPlaceholder = new QFrame(this);
@@ -26,15 +50,16 @@ CFullScreenPreviewDlg::CFullScreenPreviewDlg(QWidget* parent) : CContextDialog(I
   SetControlId(m_pLabel, IDC_TRANSPARENCY_LABEL);
   m_pSlider = new QSlider(Qt::Horizontal, this);
   SetControlId(m_pSlider, IDC_TRANSPARENCY);
-  auto hover = [this](int id, const char* text) {
+  auto hover = [this](int id, const char* text, const char* glyph) {
     auto* b = new CHoverButton(this);
     b->setText(text);
+    b->LoadBitmap(ButtonBitmap(QString::fromUtf8(glyph)));
     SetControlId(b, id);
     return b;
   };
-  m_pFit = hover(IDC_FIT, "&F");
-  m_pZoomIn = hover(IDC_ZOOM_IN, "&E");
-  m_pZoomOut = hover(IDC_ZOOM_OUT, "&O");
+  m_pFit = hover(IDC_FIT, "&F", "F");
+  m_pZoomIn = hover(IDC_ZOOM_IN, "&E", "+");
+  m_pZoomOut = hover(IDC_ZOOM_OUT, "&O", "−");
   auto* help = new QPushButton("&Help", this);
   SetControlId(help, IDHELP);
 

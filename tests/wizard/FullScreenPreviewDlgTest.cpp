@@ -56,6 +56,10 @@ TEST_F(FullScreenPreviewDlgTest, ViewerFillsThePlaceholderWithoutFullScreenOrSli
   ASSERT_NE(placeholder, nullptr);
   EXPECT_EQ(v->geometry(), placeholder->geometry());
   EXPECT_EQ(GetControlId(v), 1000);
+  // A picture of the dialog for review, when asked for.
+  if (const QByteArray dir = qgetenv("QM_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    EXPECT_TRUE(dlg.grab().save(QString::fromUtf8(dir) + "/fullscreen_preview.png"));
+  }
 }
 
 TEST_F(FullScreenPreviewDlgTest, ZoomButtonsDriveTheViewer) {
