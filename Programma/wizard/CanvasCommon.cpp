@@ -1,0 +1,232 @@
+// Shared canvas behaviour: zoom arithmetic, cache placement, crosshair, measuring, tips and menu rules.
+#include "wizard/CanvasCommon.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "platform/StringTable.h"
+#include "shell/RasterUnit.h"
+#include "ui/TextLabel.h"
+
+namespace wizard {
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+struct SMeasure {
+  double dx, dy, d, alpha;
+  const char* unit;
+};
+
+SMeasure Measure(const CPoint2D& p1, const CPoint2D& p2, bool inches) {
+  SMeasure m{p2.x - p1.x, p2.y - p1.y, 0.0, 0.0, "mm"};
+  if (inches) {
+    m.dx *= CRasterUnit::kInchesPerMm;
+    m.dy *= CRasterUnit::kInchesPerMm;
+    m.unit = "in";
+  }
+  m.d = std::sqrt(m.dx * m.dx + m.dy * m.dy);
+  m.alpha = std::atan2(m.dy, m.dx) * kDegreesPerRadian;
+  return m;
+}
+
+std::string Printf(const char* format, auto... args) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+}  // namespace
+
+double WheelZoomFactor(int delta) {
+  return static_cast<int16_t>(delta & 0xFFFF) > 0 ? kZoomIn : kWheelZoomOut;
+}
+
+SZoomResult ComputeZoom(const SZoomRequest& r) {
+  SZoomResult result;
+  // Sizes stay doubles until they are known to fit: for w >= 0, trunc(w) < W exactly when w < W.
+  const double w = r.total.cx * r.factor, h = r.total.cy * r.factor;
+  if (w < r.window.cx || h < r.window.cy) {
+    result.outcome = ZoomOutcome::Fit;
+    return result;
+  }
+  if (!(w < kMaxScrollExtent && h < kMaxScrollExtent)) return result;
+  const int nw = static_cast<int>(w), nh = static_cast<int>(h);
+  if (nw <= r.client.cx / 2 || nh <= r.client.cy / 2) return result;
+  result.outcome = ZoomOutcome::Zoomed;
+  result.total = {nw, nh};
+  if (r.atCursor) {
+    result.scroll.x = static_cast<int>((r.scroll.x + r.cursor.x) * r.factor) - (r.cursor.x + r.clientOrigin.x);
+    result.scroll.y = static_cast<int>((r.scroll.y + r.cursor.y) * r.factor) - (r.cursor.y + r.clientOrigin.y);
+  } else {
+    result.scroll.x = static_cast<int>((r.window.cx / 2 + r.scroll.x) * r.factor) - r.client.cx / 2;
+    result.scroll.y = static_cast<int>((r.window.cy / 2 + r.scroll.y) * r.factor) - r.client.cy / 2;
+  }
+  return result;
+}
+
+SPixSize FitTotalSize(SPixSize window, bool reserveTextBand) {
+  return {window.cx - 4, window.cy - (reserveTextBand ? 20 : 4)};
+}
+
+SPixRect InitialContentRect(SPixSize screen) { return {0, 0, screen.cx, screen.cy}; }
+
+double ChooseCacheFactor(SPixSize content, const std::function<bool(int, int)>& tryCreate) {
+  for (double factor = 4.0; factor >= kMinCacheFactor; factor *= 0.75) {
+    if (tryCreate(static_cast<int>(content.cx * factor), static_cast<int>(content.cy * factor))) return factor;
+  }
+  return 0.0;
+}
+
+SPixRect ScaleContentRect(SPixRect content, double factor) {
+  content.right = static_cast<int>(content.right * factor);
+  content.bottom = static_cast<int>(content.bottom * factor);
+  return content;
+}
+
+bool CacheCovers(const SPixRect& content, const SPixRect& visible) {
+  return content.Contains({visible.left, visible.top}) && content.Contains({visible.right, visible.bottom});
+}
+
+SPixRect CentreContentOn(SPixRect content, const SPixRect& visible) {
+  const int dx = (visible.left + visible.right) / 2 - (content.left + content.right) / 2;
+  const int dy = (visible.top + visible.bottom) / 2 - (content.top + content.bottom) / 2;
+  return {content.left + dx, content.top + dy, content.right + dx, content.bottom + dy};
+}
+
+SCrosshair CrosshairGeometry(int x, int y, double l, int b, double s, double c) {
+  auto at = [&](double px, double py) { return SPixPoint{static_cast<int>(px), static_cast<int>(py)}; };
+  SCrosshair h;
+  h.line1[0] = at(x + l * s, y + l * c);
+  h.line1[1] = at(x - l * s, y - l * c);
+  h.line2[0] = at(x + l * c, y - l * s);
+  h.line2[1] = at(x - l * c, y + l * s);
+  h.box[0] = {x + b, y + b};
+  h.box[1] = {x - b, y + b};
+  h.box[2] = {x - b, y - b};
+  h.box[3] = {x + b, y - b};
+  h.box[4] = h.box[0];
+  return h;
+}
+
+std::string FormatMeasure(const CPoint2D& p1, const CPoint2D& p2, bool inches) {
+  const SMeasure m = Measure(p1, p2, inches);
+  const int decimals = inches ? 3 : 2;
+  const std::string format = Printf("dx = %%.%.2if %%s, dy = %%.%.2if %%s, d = %%.%.2if %%s, alpha = %%.2f°",
+                                    decimals, decimals, decimals);
+  return Printf(format.c_str(), m.dx, m.unit, m.dy, m.unit, m.d, m.unit, m.alpha);
+}
+
+bool DisplayInInches() { return g_pUnits != nullptr && g_pUnits->IsInches(); }
+
+std::string FormatMeasure(const CPoint2D& p1, const CPoint2D& p2) {
+  return FormatMeasure(p1, p2, DisplayInInches());
+}
+
+std::string FormatViewerMeasure(const CPoint2D& p1, const CPoint2D& p2, bool inches) {
+  const SMeasure m = Measure(p1, p2, inches);
+  return Printf("dx = %.2f %s, dy = %.2f %s, d = %.2f %s, alpha = %.2f°", m.dx, m.unit, m.dy, m.unit, m.d,
+                m.unit, m.alpha);
+}
+
+std::string FormatCursorReadout(double x, double y, bool inches) {
+  const char* unit = "mm";
+  if (inches) {
+    x *= CRasterUnit::kInchesPerMm;
+    y *= CRasterUnit::kInchesPerMm;
+    unit = "in";
+  }
+  return Printf("x = %.2f %s, y = %.2f %s", x, unit, y, unit);
+}
+
+CPoint2D ApplyOrtho(const CPoint2D& start, CPoint2D p) {
+  if (std::fabs(p.x - start.x) <= std::fabs(p.y - start.y))
+    p.x = start.x;
+  else
+    p.y = start.y;
+  return p;
+}
+
+std::string CMeasureTool::Start() {
+  m_nState = FIRST_POINT;
+  return platform::LoadString(64125);
+}
+
+std::string CMeasureTool::OnClick(const CPoint2D& p, bool inches) {
+  switch (m_nState) {
+    case FIRST_POINT:
+      m_first = m_second = p;
+      m_nState = SECOND_POINT;
+      return platform::LoadString(64126);
+    case SECOND_POINT:
+      m_nState = IDLE;
+      return FormatMeasure(m_first, m_second, inches);
+    case IDLE:
+      break;
+  }
+  return {};
+}
+
+std::string CMeasureTool::OnMove(const CPoint2D& p, bool shift, bool inches) {
+  if (m_nState != SECOND_POINT) return {};
+  m_second = shift ? ApplyOrtho(m_first, p) : p;
+  return platform::LoadString(64126) + FormatMeasure(m_first, m_second, inches);
+}
+
+SPixPoint TipLabelPosition(SPixPoint pixel, int cursorScreenX, int textLength, int windowRight) {
+  SPixPoint at{pixel.x + 10, pixel.y + 10};
+  if (cursorScreenX + 7 * textLength + 10 > windowRight) at.x = pixel.x - 7 * textLength;
+  return at;
+}
+
+void StyleTipLabel(CTextLabel& label, int kind) {
+  if (kind == 1) label.m_crBackground = 0xffff80;
+}
+
+CTipCycle::CTipCycle() {
+  for (unsigned id : {64118u, 64119u, 64120u, 64122u, 64123u, 64124u}) m_tips.push_back(platform::LoadString(id));
+}
+
+std::string CTipCycle::Next() {
+  const std::string line = platform::FormatWithPath(64121, m_tips[m_nNext]);
+  m_nNext = (m_nNext + 1) % static_cast<int>(m_tips.size());
+  return line;
+}
+
+bool CViewerMeasure::OnClick(const CPoint2D& world) {
+  if (m_nState == 0) {
+    m_start = m_current = world;
+    m_nState = 1;
+    return false;
+  }
+  m_nState = 0;
+  return true;
+}
+
+void CViewerMeasure::OnMove(const CPoint2D& world, bool shift, bool inches) {
+  if (m_nState != 1) return;
+  m_current = shift ? ApplyOrtho(m_start, world) : world;
+  m_readout = FormatViewerMeasure(m_start, m_current, inches);
+}
+
+std::vector<int> ViewerMenuCommands(bool fullScreenAllowed, bool siblingAvailable) {
+  std::vector<int> items{ID_FIT_TO_SCREEN, ID_ZOOM_IN, ID_ZOOM_OUT, ID_MENU_SEPARATOR, ID_SAVE_IMAGE_TS1};
+  if (siblingAvailable) items.push_back(ID_OPEN_IN_TESSARO);
+  if (fullScreenAllowed) items.push_back(ID_FAST_FULLSCREEN);
+  items.insert(items.end(), {ID_MENU_SEPARATOR, ID_SHOW_TIP_MESSAGE, ID_SHOW_COORDINATES});
+  return items;
+}
+
+std::string NextHandOffPath(const std::string& tempFolder, int& counter,
+                            const std::function<bool(const std::string&)>& exists) {
+  // Bounded: a folder full of earlier hand-offs ends the search with no name rather than spinning.
+  for (int tries = 0; tries < 100000 && counter < std::numeric_limits<int>::max(); ++tries) {
+    const std::string path = Printf("%sTessaroFile%i.ts1", tempFolder.c_str(), counter++);
+    if (!exists(path)) return path;
+  }
+  return {};
+}
+
+}  // namespace wizard
