@@ -97,7 +97,8 @@ struct CExtrusion {
       if (std::hypot(q.x - p.x, q.y - p.y) >= kFlat) {
         if (loop) loop->Add(MapPoint(planeCode, q.x, q.y, level));
         if (wall) {
-          const CPoint3D qLow = MapPoint(planeCode, q.x, q.y, low), qHigh = MapPoint(planeCode, q.x, q.y, high);
+          const CPoint3D qLow = MapPoint(planeCode, q.x, q.y, low),
+                         qHigh = MapPoint(planeCode, q.x, q.y, high);
           for (const CPoint3D& corner : {pLow, pHigh, qHigh, pLow, qHigh, qLow}) wall->points.Add(corner);
           pLow = qLow;
           pHigh = qHigh;
@@ -107,7 +108,8 @@ struct CExtrusion {
     };
     unsigned char isArc = 0;
     GkPoint end{};
-    for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, &end, nullptr, nullptr, nullptr, nullptr); ++i) {
+    for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, &end, nullptr, nullptr, nullptr, nullptr);
+         ++i) {
       if (!isArc) {
         contribute(end);
         continue;
@@ -119,8 +121,8 @@ struct CExtrusion {
         contribute(end);
         continue;
       }
-      for (int j = 0; GkPolyGetSegment(flat.get(), j, nullptr, nullptr, &piece, nullptr, nullptr, nullptr, nullptr);
-           ++j)
+      for (int j = 0;
+           GkPolyGetSegment(flat.get(), j, nullptr, nullptr, &piece, nullptr, nullptr, nullptr, nullptr); ++j)
         contribute(piece);
     }
     // The tessellator takes closed loops.

@@ -112,7 +112,8 @@ TEST_F(ExtrudedContours, SquareGetsOneWallAndCapsReversedOnTheUpperSide) {
     for (int t = 0; t < 8; ++t) {
       const CPoint3D& a = wall.points[3 * t];
       const CPoint3D n = Cross(a, wall.points[3 * t + 1], wall.points[3 * t + 2]);
-      const double cx = (a.x + wall.points[3 * t + 2].x) / 2 - 5, cy = (a.y + wall.points[3 * t + 2].y) / 2 - 5;
+      const double cx = (a.x + wall.points[3 * t + 2].x) / 2 - 5,
+                   cy = (a.y + wall.points[3 * t + 2].y) / 2 - 5;
       EXPECT_GT(n.x * cx + n.y * cy, 0) << "triangle " << t;
       EXPECT_NEAR(n.z, 0, 1e-12);
     }
