@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ProjectTestSupport.h"
+#include "platform/MessageRecorder.h"
 #include "project/StlElement.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
@@ -172,4 +173,60 @@ TEST_F(StlElement, LoadAndPlaceAppliesTheTransformOnceAndRemovalDeletesTheFile) 
   p.m_StlElementsA.RemoveAt(0);
   EXPECT_EQ(p.m_StlElementsA.GetSize(), 1);
   EXPECT_FALSE(std::filesystem::exists(m_temp.File("Element.stl")));
+}
+
+namespace {
+
+class StlElementStage : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    m_pProject = std::make_unique<CProgetto>(0, UnpackSampleProject());
+    m_pProject->m_StlElementsA.RemoveAll();
+    ASSERT_EQ(m_pProject->BuildModelUpToStage(kStageCanopySlots), 1);
+    m_dMold = meshtest::SignedVolume(m_pProject->GetStageMesh(kStageCanopySlots)->GetAt(0)->triangles);
+  }
+  // Stage 2 of the sample project with one element of list A: a box across the fuselage's middle
+  // from y0 to y1, united with the mold.
+  double Stage2Volume(double y0, double y1, int mirror, int* messages) {
+    CProgetto& p = *m_pProject;
+    const CBox3D mold = p.GetStageMesh(kStageBase)->GetAt(0)->triangles.GetBox();
+    const double xc = (mold.xMin + mold.xMax) / 2, zc = (mold.zMin + mold.zMax) / 2;
+    p.m_StlElementsA.RemoveAll();
+    CStlElement& element = p.m_StlElementsA.AddNew();
+    element.MakeFileNames(p, 0);
+    element.APPLY_MIRROR_Y = mirror;
+    WriteBox(element.GetStlPath(p, 0), xc - 20, xc + 20, y0, y1, zc - 5, zc + 5);
+    p.InvalidateStagesFrom(kStageStlA);
+    platform::ScopedMessageRecorder recorder;
+    EXPECT_EQ(p.BuildModelUpToStage(kStageStlA), 1);
+    *messages = static_cast<int>(recorder.messages.size());
+    CStlFile* mesh = p.GetStageMesh(kStageStlA);
+    EXPECT_EQ(mesh->GetSize(), 1);
+    if (mesh->GetSize() != 1) return 0;
+    ExpectClosedManifold(mesh->GetAt(0)->triangles, "stl_element_stage2");
+    // The element's own solid is left as it was placed.
+    EXPECT_EQ(element.stl.GetAt(0)->triangles.GetBox().yMin, y0);
+    return meshtest::SignedVolume(mesh->GetAt(0)->triangles);
+  }
+  std::unique_ptr<CProgetto> m_pProject;
+  double m_dMold = 0;
+};
+
+}  // namespace
+
+TEST_F(StlElementStage, ElementIsUnitedAndMirroredUnlessAlreadySymmetric) {
+  int messages = 0;
+  const double sideOnce = Stage2Volume(20, 150, 0, &messages);
+  EXPECT_EQ(messages, 0);
+  const double sideMirrored = Stage2Volume(20, 150, 1, &messages);
+  EXPECT_EQ(messages, 0);
+  // The mirrored copy adds as much outside the fuselage as the element itself.
+  const double mold = m_dMold;
+  EXPECT_GT(sideOnce, mold);
+  EXPECT_NEAR(sideMirrored - mold, 2 * (sideOnce - mold), 1e-3 * mold);
+  // Symmetric in y: applied once, mirror or not.
+  const double across = Stage2Volume(-150, 150, 0, &messages);
+  EXPECT_NEAR(Stage2Volume(-150, 150, 1, &messages), across, 1e-9 * across);
+  EXPECT_EQ(messages, 0);
 }
