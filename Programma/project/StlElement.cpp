@@ -58,14 +58,7 @@ void WriteView(const CCadEntity& view, const std::string& path) {
 void ReadView(CCadEntity& view, const std::string& path) {
   if (view.GetType() == KIND_REGION || path.empty()) return;
   platform::CDiskFile file;
-  if (!file.Open(path, platform::CDiskFile::modeRead)) return;
-  CRBKCurves context;
-  try {
-    if (view.Read(file, kEntityStreamVersion, &context) != 1 || view.GetType() != KIND_REGION)
-      view.Reset(true, true);
-  } catch (const platform::CFileException&) {
-    view.Reset(true, true);
-  }
+  if (file.Open(path, platform::CDiskFile::modeRead)) CStlElement::ReadViewCurve(view, file);
 }
 
 // Combines the element's solid with the model's first solid; the result replaces the model.
@@ -183,6 +176,16 @@ void CStlElement::LoadViewCurves(bool resetFirst) {
   }
   ReadView(topView, GetViewTopPath());
   ReadView(sideView, GetViewSidePath());
+}
+
+bool CStlElement::ReadViewCurve(CCadEntity& view, platform::CBinaryStream& file) {
+  CRBKCurves context;
+  try {
+    if (view.Read(file, kEntityStreamVersion, &context) == 1 && view.GetType() == KIND_REGION) return true;
+  } catch (const platform::CFileException&) {
+  }
+  view.Reset(true, true);
+  return false;
 }
 
 void CStlElement::Prepare(CProgetto& project) {

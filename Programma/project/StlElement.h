@@ -16,6 +16,9 @@
 
 class CIniFile;
 class CProgetto;
+namespace platform {
+class CBinaryStream;
+}
 
 // CodiceOperazioneBoolean
 enum : int32_t { STL_ELEMENT_UNION = 0, STL_ELEMENT_SUBTRACT = 1, STL_ELEMENT_INTERSECT = 2 };
@@ -65,6 +68,9 @@ class CStlElement : public CStageItem {
   // Reads each view that is not a region yet (every view with resetFirst) from its file; a file
   // that is missing or cannot be followed leaves that view empty.
   void LoadViewCurves(bool resetFirst);
+  // Reads one region record of a view-curve file; false, the view empty, when the bytes hold
+  // anything else or cannot be followed.
+  static bool ReadViewCurve(CCadEntity& view, platform::CBinaryStream& file);
 
   // Stages 2 and 7: the element's solid, loaded when missing, combined with the model by
   // CodiceOperazioneBoolean, and again mirrored in y when asked and not already symmetric.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ProjectTestSupport.h"
+#include "cad/model/EntityKinds.h"
+#include "cad/model/Extents2D.h"
 #include "platform/MessageRecorder.h"
 #include "project/StlElement.h"
 #include "shell/IniFile.h"
@@ -229,4 +231,33 @@ TEST_F(StlElementStage, ElementIsUnitedAndMirroredUnlessAlreadySymmetric) {
   const double across = Stage2Volume(-150, 150, 0, &messages);
   EXPECT_NEAR(Stage2Volume(-150, 150, 1, &messages), across, 1e-9 * across);
   EXPECT_EQ(messages, 0);
+}
+
+TEST_F(StlElement, RegionViewsAreSavedAndReadBackOnlyAsRegions) {
+  CProgetto p(1, "");
+  CStlElement element;
+  element.MakeFileNames(p, 1);
+  CCadEntity outline;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {40.0, 0.0}, {40.0, 10.0}, {0.0, 10.0}, {0.0, 0.0}})
+    outline.AddPoint(x, y);
+  outline.m_nKind = KIND_POLYLINE;
+  ASSERT_EQ(element.topView.MakeRegion(outline, true), 1);
+  element.sideView.CopyFrom(outline);
+  element.SaveViewCurves();
+  EXPECT_TRUE(std::filesystem::exists(m_temp.File("ElementVistaTop.cur")));
+  EXPECT_FALSE(std::filesystem::exists(m_temp.File("ElementVistaSide.cur"))) << "not a region";
+
+  CStlElement back;
+  back.NomeSoloFileVistaTop = element.NomeSoloFileVistaTop;
+  back.NomeSoloFileVistaSide = element.NomeSoloFileVistaSide;
+  back.LoadViewCurves(false);
+  ASSERT_EQ(back.topView.GetType(), KIND_REGION);
+  EXPECT_EQ(back.topView.GetExtents().right, 40.0);
+  EXPECT_EQ(back.sideView.GetType(), 0);
+  // A region held already is not read again unless reset first.
+  testsupport::WriteBytes(m_temp.File("ElementVistaTop.cur"), {1, 2, 3});
+  back.LoadViewCurves(false);
+  EXPECT_EQ(back.topView.GetType(), KIND_REGION);
+  back.LoadViewCurves(true);
+  EXPECT_EQ(back.topView.GetType(), 0) << "a damaged file leaves the view empty";
 }
