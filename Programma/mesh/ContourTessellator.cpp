@@ -19,6 +19,8 @@ struct CGluPolygon {
 
   CTriangleArray& triangles;
   CFaceList& outlines;
+  // Set: primitives are kept as reported instead of being turned into triangles or loops.
+  std::vector<CTessPrimitive>* primitives = nullptr;
   GLenum primitive = 0;
   CPoint3DArray buffer;
   // Deques keep the records in place while the tessellator holds pointers to them.
@@ -51,6 +53,13 @@ void GLAPIENTRY OnEnd(void* polygon) {
   CGluPolygon& s = Polygon(polygon);
   const CPoint3DArray& q = s.buffer;
   const int n = q.GetSize();
+  if (s.primitives) {
+    CTessPrimitive& kept = s.primitives->emplace_back();
+    kept.type = int(s.primitive);
+    for (int i = 0; i < n; ++i) kept.points.push_back(q[i]);
+    s.buffer.RemoveAllPoints();
+    return;
+  }
   switch (s.primitive) {
     case GL_TRIANGLES:
       for (int k = 0; 3 * k + 2 < n; ++k) AddTriangle(s.triangles, q[3 * k], q[3 * k + 1], q[3 * k + 2]);
@@ -102,7 +111,7 @@ std::vector<const CEdgeList*> AllLoops(const CFaceList& loops) {
 }  // namespace
 
 void CContourTessellator::Run(const std::vector<const CEdgeList*>& loops, double windingRule,
-                              bool boundaryOnly) {
+                              bool boundaryOnly, bool keepPrimitives) {
   GLUtesselator* tess = gluNewTess();
   if (!tess) return;
   gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&OnBegin));
@@ -113,6 +122,7 @@ void CContourTessellator::Run(const std::vector<const CEdgeList*>& loops, double
   gluTessProperty(tess, GLU_TESS_WINDING_RULE, windingRule);
   if (boundaryOnly) gluTessProperty(tess, GLU_TESS_BOUNDARY_ONLY, GL_TRUE);
   CGluPolygon polygon(m_triangles, m_outlines);
+  if (keepPrimitives) polygon.primitives = &m_primitives;
   gluTessBeginPolygon(tess, &polygon);
   for (const CEdgeList* loop : loops) AddContour(tess, polygon, *loop);
   gluTessEndPolygon(tess);
@@ -122,6 +132,13 @@ void CContourTessellator::Run(const std::vector<const CEdgeList*>& loops, double
 void CContourTessellator::Reset() {
   m_triangles.RemoveAll();
   m_outlines.RemoveAll();
+  m_primitives.clear();
+}
+
+int CContourTessellator::TessellatePrimitives(const CFaceList& loops) {
+  Reset();
+  Run(AllLoops(loops), GLU_TESS_WINDING_POSITIVE, false, true);
+  return 1;
 }
 
 int CContourTessellator::TessellatePolygon(const CEdgeList& outer, const CFaceList* holes) {

@@ -10,12 +10,21 @@
 
 class CTriangle3D;
 
+// One primitive as the tessellator reports it: its kind (4 triangles, 5 strip, 6 fan) and points.
+struct CTessPrimitive {
+  int type = 0;
+  std::vector<CPoint3D> points;
+};
+
 class CContourTessellator {
  public:
   // Empties both output lists.
   void Reset();
   // The outer loop with optional holes, winding rule positive; answers 1.
   int TessellatePolygon(const CEdgeList& outer, const CFaceList* holes);
+  // Closed loops (first point repeated) with the winding rule positive into the output
+  // primitives, kept as reported; answers 1.
+  int TessellatePrimitives(const CFaceList& loops);
   // Loops with the winding rule nonzero; with a reference triangle, its ring is fanned and
   // loops facing away from it are dropped from the list. Answers 1.
   int TessellateFaces(CFaceList& loops, const CTriangle3D* reference);
@@ -27,6 +36,7 @@ class CContourTessellator {
 
   CTriangleArray& GetTriangles() { return m_triangles; }
   CFaceList& GetOutlines() { return m_outlines; }
+  const std::vector<CTessPrimitive>& GetPrimitives() const { return m_primitives; }
 
   // The loop is the ring of the triangle: its corners among the loop's points, every point on
   // one of its edges.
@@ -36,8 +46,10 @@ class CContourTessellator {
 
  private:
   // One GLU tessellation of the loops (holes follow the first) into the output lists.
-  void Run(const std::vector<const CEdgeList*>& loops, double windingRule, bool boundaryOnly);
+  void Run(const std::vector<const CEdgeList*>& loops, double windingRule, bool boundaryOnly,
+           bool keepPrimitives = false);
 
   CTriangleArray m_triangles;
   CFaceList m_outlines;
+  std::vector<CTessPrimitive> m_primitives;
 };

@@ -211,9 +211,7 @@ bool CSceneTexture::Read(platform::CBinaryStream* file) {
   if (length == 0) return true;
   std::string target;
   if (!name.empty()) {
-    const std::string folder =
-        owner && !owner->rasterFolder.empty() ? owner->rasterFolder : g_strRasterFolder;
-    target = NextFreeFileName(folder, name);
+    target = NextFreeFileName(owner ? owner->TileFolder() : g_strRasterFolder, name);
   }
   std::ofstream out;
   if (!target.empty()) out.open(target, std::ios::binary | std::ios::trunc);
@@ -644,6 +642,10 @@ bool CScene3D::Read(platform::CBinaryStream* file) {
   alpha = platform::ReadUInt32(*file);
   maxPass = platform::ReadInt32(*file);
   return groups.Read(file);
+}
+
+const std::string& CScene3D::TileFolder() const {
+  return rasterFolder.empty() ? g_strRasterFolder : rasterFolder;
 }
 
 std::string NextFreeFileName(const std::string& folder, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/GkPoint.h"
 #include "mesh/Point3D.h"
 #include "mesh/Point3DArray.h"
 #include "mesh/TriangleArray.h"
@@ -157,6 +158,18 @@ class CSceneObjectArray {
 
   CSceneTexture* AddNew();
   void RemoveEmptyTiles();
+  // Replaces the tiles by the image cut into a grid of tiles of at most 1024 x 1024 source pixels,
+  // each stretched to a 1024 x 1024 BMP in the scene's tile folder ("Piano.bmp", numbered when
+  // taken) that goes with its tile. a is where the image's lower left corner lies, b its upper
+  // right; plane 0 spans x and y at a.z, 1 x and z at a.y, 2 y and z at a.x. Missing or unreadable
+  // images are reported and answer false with no tiles.
+  bool AddRasterImage(const std::string& path, const CPoint3D& a, const CPoint3D& b, int plane);
+  // The image in the plane z, the drawing's y turned into -y.
+  bool AddTopRaster(const std::string& path, GkPoint p1, GkPoint p2, double z);
+  // The image upright in the plane y, the drawing's y as z.
+  bool AddSideRaster(const std::string& path, GkPoint p1, GkPoint p2, double y);
+  // The image upright in the plane x, the drawing's x as y and its y as z.
+  bool AddFrontRaster(const std::string& path, GkPoint p1, GkPoint p2, double x);
   bool Write(platform::CBinaryStream* file);
   bool Read(platform::CBinaryStream* file);
 
@@ -305,8 +318,11 @@ class CScene3D {
   int32_t maxPass = 0;
   uint32_t displayForm = 1;
   std::string title;
-  // Folder receiving the tile images of a read stream; empty: the program's raster folder.
+  // Folder receiving the tile images of a read stream and of new tiles; empty: the program's
+  // raster folder.
   std::string rasterFolder;
+  // rasterFolder, or the program's raster folder when it is empty.
+  const std::string& TileFolder() const;
 
  private:
   void ApplyAlpha();

@@ -441,6 +441,20 @@ bool CImage::Crop(int left, int top, int width, int height) {
   return !m_pImage->isNull();
 }
 
+bool CImage::StretchOnWhite(int width, int height) {
+  if (m_pImage->isNull() || width < 1 || height < 1 || qint64(width) * height > kMaxPixels) return false;
+  QImage out(width, height, QImage::Format_RGB888);
+  if (out.isNull()) return false;
+  out.fill(Qt::white);
+  {
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(out.rect(), *m_pImage);
+  }
+  *m_pImage = std::move(out);
+  return true;
+}
+
 void CImage::Draw(QPainter& painter, const QRect& target) const {
   if (m_pImage->isNull()) return;
   painter.drawImage(target, *m_pImage);

@@ -83,6 +83,10 @@ class CImage {
   // Keeps the part of the image from (left, top) with that size, clipped to the image. False,
   // the image unchanged, when nothing of the image is left.
   bool Crop(int left, int top, int width, int height);
+  // Replaces the image by a white 24-bit width x height image with the old one drawn stretched
+  // over all of it, smoothly filtered. False, the image unchanged, for an empty image or a size
+  // below 1 or above the kit's pixel limit.
+  bool StretchOnWhite(int width, int height);
 
   // Scales the whole image into the rectangle (device pixels of the painter).
   void Draw(QPainter& painter, const QRect& target) const;

@@ -117,6 +117,10 @@ std::vector<CStageItem*> CProgetto::GetStageItems(int stage) {
   std::vector<CStageItem*> items;
   if (stage == kStageCanopySlots)
     for (int i = 0; i < m_CanopySlots.GetSize(); ++i) items.push_back(m_CanopySlots.GetAt(i));
+  if (stage == kStageStlA || stage == kStageStlB) {
+    const CStlElementArray& list = stage == kStageStlA ? m_StlElementsA : m_StlElementsB;
+    for (int i = 0; i < list.GetSize(); ++i) items.push_back(list.GetAt(i));
+  }
   return items;
 }
 

@@ -36,6 +36,8 @@ double TruncateToHundredths(double v) { return std::trunc(v * 100.0) * 0.01; }
 
 CProgetto::CProgetto(int modeArg, std::string nameArg) {
   m_Ordinate.m_pProgetto = this;
+  m_StlElementsA.SetName("A");
+  m_StlElementsB.SetName("B");
   m_pUndoRecord = m_Undo.NewRecord();
   SetStlSettingsDefaults();
   name = std::move(nameArg);

@@ -11,6 +11,7 @@
 
 #include "cad/model/RBKCurves.h"
 #include "project/CanopySlot.h"
+#include "project/StlElement.h"
 #include "project/FormersUndo.h"
 #include "project/ModelPipeline.h"
 #include "project/OrdinataArray.h"
@@ -282,6 +283,9 @@ class CProgetto {
   int32_t collectFormerMessages = 1;
   COrdinataArray m_Ordinate;
   CCanopySlots m_CanopySlots{this};
+  // Lists "A" (stage 2) and "B" (stage 7).
+  CStlElementArray m_StlElementsA{this};
+  CStlElementArray m_StlElementsB{this};
   CFormersUndoStack m_Undo{10};
   std::unique_ptr<CUndoRecord> m_pUndoRecord;
 

@@ -1,0 +1,124 @@
+// CStlElement and CStlElementArray: solids brought into a project from STL files, placed by a
+// transform and united with, subtracted from or intersected with the mold by stages 2 and 7,
+// optionally a second time mirrored in y; their settings-file form, their files beside the
+// settings and their outlines seen from above and from the side.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/model/CadEntity.h"
+#include "mesh/StlFile.h"
+#include "project/ModelPipeline.h"
+#include "shell/Transform3D.h"
+
+class CIniFile;
+class CProgetto;
+namespace platform {
+class CBinaryStream;
+}
+
+// CodiceOperazioneBoolean
+enum : int32_t { STL_ELEMENT_UNION = 0, STL_ELEMENT_SUBTRACT = 1, STL_ELEMENT_INTERSECT = 2 };
+
+class CStlElement : public CStageItem {
+ public:
+  CStlElement();
+  ~CStlElement() override = default;
+  CStlElement(const CStlElement&) = delete;
+  CStlElement& operator=(const CStlElement&) = delete;
+
+  // "<list section>_#<index>".
+  static std::string GetSectionName(int index, const std::string& listSection);
+  // A missing key keeps the member's value.
+  void Read(const CIniFile& ini, const std::string& listSection, int index);
+  void Write(const CIniFile& ini, const std::string& listSection, int index) const;
+  // Every field but the mesh cache.
+  void CopyFrom(const CStlElement& other);
+
+  // Fresh names for the STL and the two view-curve files in the chosen folder ("Element.stl",
+  // "ElementVistaTop.cur", "ElementVistaSide.cur", numbered when taken); empty names when the
+  // folder does not exist. No file is created.
+  void MakeFileNames(const CProgetto& project, int inTemp);
+  // The chosen folder followed by NomeSoloFileStl; empty when the name is empty or not a bare
+  // file name (names come from received settings files).
+  std::string GetStlPath(const CProgetto& project, int inTemp) const;
+  std::string GetViewTopPath() const;
+  std::string GetViewSidePath() const;
+
+  // Empties the target; false with no message for an empty path or no file there, else the
+  // answer of CStlFile::Load.
+  static bool LoadStlFile(CStlFile& target, const std::string& path);
+  bool LoadOriginal(CStlFile& target) const { return LoadStlFile(target, NomeFileStlOriginale); }
+  bool LoadElementStl(const CProgetto& project, CStlFile& target, int inTemp) const {
+    return LoadStlFile(target, GetStlPath(project, inTemp));
+  }
+  // Saves stl as the element's STL file; false (and the writer's message) when it cannot.
+  bool SaveElementStl(const CProgetto& project, int inTemp) const;
+  void ApplyTransform();
+  // True at once when stl holds a solid; else loads the element's file and places its one solid.
+  // False when the file is missing or does not hold exactly one solid (left unplaced).
+  bool LoadAndPlace(const CProgetto& project, int inTemp);
+
+  // The region views as single entity records in the temporary project folder; a view that is
+  // not a region is not written, a file that cannot be made is skipped.
+  void SaveViewCurves() const;
+  // Reads each view that is not a region yet (every view with resetFirst) from its file; a file
+  // that is missing or cannot be followed leaves that view empty.
+  void LoadViewCurves(bool resetFirst);
+  // Reads one region record of a view-curve file; false, the view empty, when the bytes hold
+  // anything else or cannot be followed.
+  static bool ReadViewCurve(CCadEntity& view, platform::CBinaryStream& file);
+
+  // Stages 2 and 7: the element's solid, loaded when missing, combined with the model by
+  // CodiceOperazioneBoolean, and again mirrored in y when asked and not already symmetric.
+  void Prepare(CProgetto& project) override;
+  void Apply(CProgetto& project, CStlFile& model) override;
+
+  std::string Nome;
+  int32_t APPLY_MIRROR_Y = 0;
+  int32_t CodiceOperazioneBoolean = STL_ELEMENT_UNION;
+  std::string NomeFileStlOriginale;
+  std::string NomeSoloFileStl;
+  std::string NomeSoloFileVistaTop;
+  std::string NomeSoloFileVistaSide;
+  CTransform3D transform;
+  CStlFile stl;
+  CCadEntity topView;
+  CCadEntity sideView;
+};
+
+class CStlElementArray {
+ public:
+  explicit CStlElementArray(CProgetto* owner = nullptr) : owner(owner) {}
+  CStlElementArray(const CStlElementArray&) = delete;
+  CStlElementArray& operator=(const CStlElementArray&) = delete;
+
+  void SetName(const std::string& listName) { name = listName; }
+  // "StlElements" followed by the name.
+  std::string GetSectionPrefix() const { return "StlElements" + name; }
+  int GetSize() const { return static_cast<int>(m_elements.size()); }
+  // The element at index, or null.
+  CStlElement* GetAt(int index) const;
+
+  // Empties the list, then reads "Num" elements, held within one per 16 bytes of the file.
+  void Read(const CIniFile& ini);
+  void Write(const CIniFile& ini) const;
+  CStlElement& AddNew();
+  // Appends a copy (the mesh cache starts empty); its index.
+  int AddCopy(const CStlElement& element);
+  // Deletes the element's STL file in the temporary project folder (the view files stay) and the
+  // element; an index out of range does nothing.
+  void RemoveAt(int index);
+  void RemoveAll() { m_elements.clear(); }
+  void LoadAllStl(int inTemp);
+  void LoadAllViewCurves(bool resetFirst);
+
+  CProgetto* owner;
+  std::string name;
+
+ private:
+  std::vector<std::unique_ptr<CStlElement>> m_elements;
+};
