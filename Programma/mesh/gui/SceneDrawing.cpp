@@ -10,6 +10,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLFunctions_2_1>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -168,7 +169,8 @@ class CGlVertexBuffer final : public CSceneVertexBuffer {
   bool m_locked = false;
 };
 
-// A tile's image in the context that made it; freed there when that context is current.
+// A tile's image in the context that made it; freed there when that context is current (a context
+// that is gone took its textures with it).
 class CGlTexture final : public CSceneDeviceTexture {
  public:
   explicit CGlTexture(QOpenGLFunctions_2_1& gl) : m_context(QOpenGLContext::currentContext()) {
@@ -181,7 +183,7 @@ class CGlTexture final : public CSceneDeviceTexture {
   GLuint id = 0;
 
  private:
-  QOpenGLContext* m_context;
+  QPointer<QOpenGLContext> m_context;
 };
 
 const CGlVertexBuffer* GlBuffer(const std::unique_ptr<CSceneVertexBuffer>& buffer) {
