@@ -37,6 +37,12 @@ class CSceneVertexBuffer {
   virtual size_t GetSize() const = 0;
 };
 
+// A texture handed to the drawing device, which makes it and frees it.
+class CSceneDeviceTexture {
+ public:
+  virtual ~CSceneDeviceTexture() = default;
+};
+
 // Coloured mesh: one colour, smoothed corner normals, 28-byte vertices.
 class CSceneMaterial {
  public:
@@ -119,6 +125,7 @@ class CSolid3D {
   std::vector<uint8_t> vertexData;
   std::vector<uint8_t> edgeData;
   std::unique_ptr<CSceneVertexBuffer> vertexBuffer;
+  std::unique_ptr<CSceneVertexBuffer> edgeBuffer;
   CScene3D* owner;
 };
 
@@ -147,6 +154,7 @@ class CSceneTexture {
   int32_t vertexCount = 0;
   double brightness = 0.8;
   std::unique_ptr<CSceneVertexBuffer> vertexBuffer;
+  std::unique_ptr<CSceneDeviceTexture> texture;
   CScene3D* owner;
 };
 
@@ -229,6 +237,7 @@ class CSceneMesh {
   std::vector<uint8_t> triangleData;
   std::vector<uint8_t> lineData;
   std::unique_ptr<CSceneVertexBuffer> triangleBuffer;
+  std::unique_ptr<CSceneVertexBuffer> lineBuffer;
   CScene3D* owner;
 };
 

@@ -106,7 +106,7 @@ long C3DPreviewWnd::RestoreDevice() {
     const bool current = QOpenGLContext::currentContext() == context();
     if (!current) makeCurrent();
     m_device.RestoreDeviceObjects(*m_gl, *scene);
-    m_device.SetAlpha(*scene);
+    scene->SetAlpha(scene->alpha);
     if (!current) doneCurrent();
     m_restorePending = false;
   } else {
@@ -162,13 +162,10 @@ void C3DPreviewWnd::ComputeProjection() {
 
 long C3DPreviewWnd::ReleaseScene() {
   if (g_bDisable3D) return 1;
-  if (m_initialised) {
-    makeCurrent();
-    m_device.InvalidateDeviceObjects(m_gl, *scene);
-    doneCurrent();
-  } else {
-    m_device.InvalidateDeviceObjects(nullptr, *scene);
-  }
+  // Textures are freed in their own context.
+  if (m_initialised) makeCurrent();
+  m_device.InvalidateDeviceObjects(*scene);
+  if (m_initialised) doneCurrent();
   return 0;
 }
 
@@ -180,11 +177,6 @@ void C3DPreviewWnd::RenderFrame() {
 }
 
 bool C3DPreviewWnd::IsReady() const { return !g_bDisable3D && m_initialised && isVisible(); }
-
-void C3DPreviewWnd::ApplySceneAlpha() {
-  if (g_bDisable3D) return;
-  m_device.SetAlpha(*scene);
-}
 
 void C3DPreviewWnd::initializeGL() {
   m_gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
@@ -202,14 +194,14 @@ void C3DPreviewWnd::initializeGL() {
   } else if (m_restorePending) {
     m_restorePending = false;
     m_device.RestoreDeviceObjects(*m_gl, *scene);
-    m_device.SetAlpha(*scene);
+    scene->SetAlpha(scene->alpha);
   }
 }
 
 void C3DPreviewWnd::ContextAboutToBeDestroyed() {
   if (!m_initialised) return;
   makeCurrent();
-  m_device.InvalidateDeviceObjects(m_gl, *scene);
+  m_device.InvalidateDeviceObjects(*scene);
   doneCurrent();
   m_initialised = false;
   m_deviceLost = true;

@@ -52,8 +52,6 @@ class C3DPreviewWnd : public QOpenGLWidget {
   bool IsOrthographic() const { return orthographic; }
   void SetRotationLocked(bool locked) { arcBall.SetRotationLocked(locked); }
   bool IsRotationLocked() const { return arcBall.IsRotationLocked(); }
-  // The scene's alpha and transparency mode written into the uploaded colours.
-  void ApplySceneAlpha();
 
   // A mouse message in the parent's client coordinates: title and measurement in the plan views,
   // then the arcball; nonzero when it was used.

@@ -71,21 +71,6 @@ QString QtFilter(const std::string& filter) {
   return filters.join(";;");
 }
 
-// One scene mesh per solid of the file, in the group and under the mesh name given.
-void AddStlToScene(const CStlFile& stl, CScene3D& scene, const std::string& groupName,
-                   const std::string& meshName) {
-  for (int i = 0; i < stl.GetSize(); ++i) {
-    CStlTriangleList* solid = stl.GetAt(i);
-    CSceneMesh* mesh = scene.groups.FindOrAdd(groupName.empty() ? solid->name : groupName)->AddMesh();
-    mesh->name = meshName.empty() ? solid->name : meshName;
-    mesh->colour = 0xFFFF00;
-    mesh->showEdges = 1;
-    mesh->smooth = 1;
-    mesh->SetTriangles(solid->triangles, false);
-  }
-  scene.ComputeBounds();
-}
-
 }  // namespace
 
 CTest3DDlg::CTest3DDlg(QWidget* parent) : QDialog(parent) {
@@ -153,14 +138,12 @@ CTest3DDlg::CTest3DDlg(QWidget* parent) : QDialog(parent) {
   connect(button(IDC_VIEW_YZ_INV), &QPushButton::clicked, this, [this] { preview->SetViewYZInverse(false); });
   connect(button(IDC_VIEW_FREE), &QPushButton::clicked, this, [this] { preview->SetViewFree(); });
   connect(m_slider, &QSlider::sliderReleased, this, [this] {
-    scene.alpha = static_cast<uint32_t>(255 - m_slider->value());
-    preview->ApplySceneAlpha();
+    scene.SetAlpha(static_cast<uint32_t>(255 - m_slider->value()));
     Render();
   });
   connect(check(IDC_TRANSPARENT_PLANES), &QCheckBox::clicked, this, [this, check] {
     transparentPlanes = check(IDC_TRANSPARENT_PLANES)->isChecked() ? 1 : 0;
-    scene.transparencyMode = static_cast<uint32_t>(transparentPlanes);
-    preview->ApplySceneAlpha();
+    scene.SetTransparencyMode(static_cast<uint32_t>(transparentPlanes));
     Render();
   });
   connect(check(IDC_TURNTABLE), &QCheckBox::clicked, this, [this, check] {
@@ -264,7 +247,7 @@ bool CTest3DDlg::OnInitDialog() {
   platform::WaitCursor wait;
   CStlFile stl;
   if (!testStlPath.empty() && stl.Load(testStlPath)) {
-    AddStlToScene(stl, scene, "Fuselage", "Main");
+    stl.AddToScene(scene, "Fuselage", "Main", false, true, true);
     preview->InitScene();
     preview->RestoreDevice();
     preview->SetViewFree();

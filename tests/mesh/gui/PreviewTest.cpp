@@ -173,7 +173,7 @@ TEST(SceneDevice, ReleaseKeepsTheBlocksOfDisplayFormItemsOnly) {
   ASSERT_FALSE(displayBytes.empty());
 
   CSceneDevice device;
-  device.InvalidateDeviceObjects(nullptr, scene);
+  device.InvalidateDeviceObjects(scene);
   const CSceneGroup& g = *scene.groups.items[0];
   EXPECT_EQ(g.meshes[0]->triangleData, displayBytes);
   EXPECT_FALSE(g.meshes[0]->lineData.empty());
@@ -187,6 +187,34 @@ TEST(SceneDevice, ReleaseKeepsTheBlocksOfDisplayFormItemsOnly) {
   EXPECT_EQ(g.meshes[0]->triangleData, displayBytes);
 }
 
+TEST(SceneDevice, ReleasingKeepsOnlyTheDataOfDisplayFormSolids) {
+  CScene3D scene;
+  CSceneGroup* g = scene.groups.FindOrAdd("G");
+  CSolid3D* geometry = g->AddSolid();
+  for (const CPoint3D& p : {CPoint3D(0, 0, 0), CPoint3D(1, 0, 0), CPoint3D(0, 1, 0)}) geometry->points.Add(p);
+  geometry->edgeStarts.Add(CPoint3D(0, 0, 0));
+  geometry->edgeEnds.Add(CPoint3D(1, 0, 0));
+  ASSERT_TRUE(geometry->BuildVertexData(255));
+  ASSERT_TRUE(geometry->BuildEdgeData());
+  geometry->colourFactor = 0.5;
+  CSolid3D* display = g->AddSolid();
+  display->vertexData = geometry->vertexData;
+  display->edgeData = geometry->edgeData;
+  display->vertexCount = 3;
+  display->edgeCount = 1;
+
+  CSceneDevice device;
+  device.InvalidateDeviceObjects(scene);
+  EXPECT_TRUE(geometry->vertexData.empty());
+  EXPECT_TRUE(geometry->edgeData.empty());
+  EXPECT_EQ(geometry->vertexCount, 0u);
+  EXPECT_EQ(geometry->edgeCount, 0u);
+  EXPECT_DOUBLE_EQ(geometry->colourFactor, 0.7);
+  EXPECT_EQ(display->vertexData.size(), 3u * CSolid3D::kVertexSize);
+  EXPECT_EQ(display->edgeData.size(), 2u * CSolid3D::kEdgeVertexSize);
+  EXPECT_EQ(display->vertexCount, 3u);
+}
+
 TEST(SceneDevice, MaterialsAndMeshTransform) {
   const CSceneLightMaterial m = MeshSurfaceMaterial(0x0080FF, 0.3 / 255);  // red 255, green 128, blue 0
   EXPECT_NEAR(m.emissive[0], 0.3, 1e-6);
@@ -195,6 +223,13 @@ TEST(SceneDevice, MaterialsAndMeshTransform) {
   EXPECT_FLOAT_EQ(m.power, 25);
   EXPECT_FLOAT_EQ(MeshEdgeMaterial().diffuse[3], 0);
   EXPECT_FLOAT_EQ(AxesMaterial().emissive[1], 1);
+  const CSceneLightMaterial solid = SolidMaterial(0xFF0000, 0.3 / 255);  // blue 255
+  EXPECT_NEAR(solid.emissive[2], 0.3, 1e-6);
+  EXPECT_NEAR(solid.emissive[0], 0, 1e-6);
+  EXPECT_FLOAT_EQ(solid.diffuse[0], 0);
+  EXPECT_FLOAT_EQ(solid.diffuse[3], 1);
+  EXPECT_FLOAT_EQ(solid.specular[1], 0.7f);
+  EXPECT_FLOAT_EQ(solid.power, 25);
   CScene3D scene;
   CSceneMesh* mesh = scene.groups.FindOrAdd("G")->AddMesh();
   mesh->transform.m[0][3] = 5;   // x' = x + 5

@@ -59,8 +59,6 @@ SPicture Draw(const SSceneSetup& s, const testsupport::ScratchFolder* folder = n
     tile->path = path;
   }
   scene.ComputeBounds();
-  scene.alpha = s.alpha;
-  scene.transparencyMode = s.mode;
   C3DPreviewWnd preview(&scene);
   preview.resize(kWidth, kHeight);
   preview.backgroundColour = 0x00303030;
@@ -72,7 +70,8 @@ SPicture Draw(const SSceneSetup& s, const testsupport::ScratchFolder* folder = n
     preview.SetViewFree();
   else
     preview.SetViewXY(false);
-  preview.ApplySceneAlpha();
+  scene.SetAlpha(s.alpha);
+  scene.SetTransparencyMode(s.mode);
   SPicture picture{preview.grabFramebuffer().convertToFormat(QImage::Format_RGB32), {}, {}};
   const platform::CViewport viewport{0, 0, kWidth, kHeight, 0, 1};
   const auto at = [&](float x, float y, float z) {
