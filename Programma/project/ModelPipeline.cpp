@@ -117,6 +117,10 @@ std::vector<CStageItem*> CProgetto::GetStageItems(int stage) {
   std::vector<CStageItem*> items;
   if (stage == kStageCanopySlots)
     for (int i = 0; i < m_CanopySlots.GetSize(); ++i) items.push_back(m_CanopySlots.GetAt(i));
+  if (stage == kStageWingSlots)
+    for (int i = 0; i < m_WingSlots.GetSize(); ++i) items.push_back(m_WingSlots.GetAt(i));
+  if (stage == kStageRudderSlots)
+    for (int i = 0; i < m_RudderSlots.GetSize(); ++i) items.push_back(m_RudderSlots.GetAt(i));
   return items;
 }
 

@@ -11,6 +11,7 @@
 
 #include "cad/model/RBKCurves.h"
 #include "project/CanopySlot.h"
+#include "project/WingSlot.h"
 #include "project/FormersUndo.h"
 #include "project/ModelPipeline.h"
 #include "project/OrdinataArray.h"
@@ -282,6 +283,8 @@ class CProgetto {
   int32_t collectFormerMessages = 1;
   COrdinataArray m_Ordinate;
   CCanopySlots m_CanopySlots{this};
+  CWingSlotArray m_WingSlots;
+  CRudderSlotArray m_RudderSlots;
   CFormersUndoStack m_Undo{10};
   std::unique_ptr<CUndoRecord> m_pUndoRecord;
 

@@ -141,6 +141,8 @@ void CProgetto::ReadSettings(const CIniFile& ini) {
   yImmagineFullTopMM = ini.GetDouble("Immagini", "yImmagineFullTopMM", 300.0);
   m_Ordinate.Read(ini);
   m_CanopySlots.Read(ini);
+  m_WingSlots.ReadFromIni(ini);
+  m_RudderSlots.ReadFromIni(ini);
 }
 
 void CProgetto::WriteSettings(const CIniFile& ini) const {
@@ -182,6 +184,8 @@ void CProgetto::WriteSettings(const CIniFile& ini) const {
   ini.WriteDouble("Immagini", "yImmagineFullTopMM", yImmagineFullTopMM);
   m_Ordinate.Write(ini);
   m_CanopySlots.Write(ini);
+  m_WingSlots.WriteToIni(ini);
+  m_RudderSlots.WriteToIni(ini);
 }
 
 void CProgetto::ResetFormerOptions() {
