@@ -117,6 +117,10 @@ std::vector<CStageItem*> CProgetto::GetStageItems(int stage) {
   std::vector<CStageItem*> items;
   if (stage == kStageCanopySlots)
     for (int i = 0; i < m_CanopySlots.GetSize(); ++i) items.push_back(m_CanopySlots.GetAt(i));
+  if (stage == kStageWingFairings)
+    for (int i = 0; i < m_WingFairings.GetSize(); ++i) items.push_back(m_WingFairings.GetAt(i));
+  if (stage == kStageRudderFairings)
+    for (int i = 0; i < m_RudderFairings.GetSize(); ++i) items.push_back(m_RudderFairings.GetAt(i));
   if (stage == kStageWingSlots)
     for (int i = 0; i < m_WingSlots.GetSize(); ++i) items.push_back(m_WingSlots.GetAt(i));
   if (stage == kStageRudderSlots)

@@ -11,6 +11,7 @@
 
 #include "cad/model/RBKCurves.h"
 #include "project/CanopySlot.h"
+#include "project/Fairing.h"
 #include "project/WingSlot.h"
 #include "project/FormersUndo.h"
 #include "project/ModelPipeline.h"
@@ -283,6 +284,8 @@ class CProgetto {
   int32_t collectFormerMessages = 1;
   COrdinataArray m_Ordinate;
   CCanopySlots m_CanopySlots{this};
+  CWingFairingArray m_WingFairings;
+  CRudderFairingArray m_RudderFairings;
   CWingSlotArray m_WingSlots;
   CRudderSlotArray m_RudderSlots;
   CFormersUndoStack m_Undo{10};

@@ -141,6 +141,8 @@ void CProgetto::ReadSettings(const CIniFile& ini) {
   yImmagineFullTopMM = ini.GetDouble("Immagini", "yImmagineFullTopMM", 300.0);
   m_Ordinate.Read(ini);
   m_CanopySlots.Read(ini);
+  m_WingFairings.ReadFromIni(ini);
+  m_RudderFairings.ReadFromIni(ini);
   m_WingSlots.ReadFromIni(ini);
   m_RudderSlots.ReadFromIni(ini);
 }
@@ -184,6 +186,8 @@ void CProgetto::WriteSettings(const CIniFile& ini) const {
   ini.WriteDouble("Immagini", "yImmagineFullTopMM", yImmagineFullTopMM);
   m_Ordinate.Write(ini);
   m_CanopySlots.Write(ini);
+  m_WingFairings.WriteToIni(ini);
+  m_RudderFairings.WriteToIni(ini);
   m_WingSlots.WriteToIni(ini);
   m_RudderSlots.WriteToIni(ini);
 }

@@ -14,6 +14,7 @@
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "project/ProjectLayers.h"
+#include "project/Fairing.h"
 #include "project/WingSlot.h"
 #include "shell/IniFile.h"
 
@@ -66,5 +67,7 @@ int CProjectItemList<Item, Traits>::RebuildAndDraw(CProgetto& project, int showP
   return ok;
 }
 
+template class CProjectItemList<CWingFairing, CWingFairingTraits>;
+template class CProjectItemList<CRudderFairing, CRudderFairingTraits>;
 template class CProjectItemList<CWingSlot, CWingSlotTraits>;
 template class CProjectItemList<CRudderSlot, CRudderSlotTraits>;

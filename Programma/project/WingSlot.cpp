@@ -67,27 +67,27 @@ int CutAndMirror(CStlFile& solids) {
 
 }  // namespace
 
-// ---- CSlotItem ----
+// ---- CSweptItem, CSlotItem ----
 
-int CSlotItem::BuildGeometry(const CProgetto& project) {
+int CSweptItem::BuildGeometry(const CProgetto& project) {
   m_Profile.ResetGeometry();
   if (!m_Profile.BuildProfile(project) || !m_Profile.BuildProfileRegion()) return 0;
   m_Profile.geometryBuilt = 1;
   return 1;
 }
 
-double CSlotItem::LocalWidth(const CProgetto& project) const {
+double CSweptItem::LocalWidth(const CProgetto& project) const {
   const CExtents2D box = m_Profile.m_Region.GetExtents();
   return project.GetFormersWidthNear(box.left, box.right);
 }
 
-int CSlotItem::CheckChord(double chord, double limit) {
+int CSweptItem::CheckChord(double chord, double limit) {
   if (chord >= limit) return 1;
   platform::MessageBox(kMsgInvalidSweep, platform::MsgIcon::Stop);
   return 0;
 }
 
-int CSlotItem::Sweep(const CProgetto& project) {
+int CSweptItem::Sweep(const CProgetto& project) {
   switch (m_Profile.TipoProfilo) {
     case kProfileRectangular: m_Profile.SweepRectangle(m_Solids, Nome); break;
     case kProfileRounded: m_Profile.SweepRound(m_Solids, Nome, project); break;
@@ -110,13 +110,17 @@ void CSlotItem::Apply(CProgetto& /*project*/, CStlFile& model) {
   }
 }
 
-void CSlotItem::CopySlotFrom(const CSlotItem& other) {
+void CSweptItem::CopySweptFrom(const CSweptItem& other) {
   Nome = other.Nome;
   m_Profile.CopyFrom(other.m_Profile);
   AngoloSweptLE = other.AngoloSweptLE;
   AngoloSweptTE = other.AngoloSweptTE;
-  ProfonditaScassoMM = other.ProfonditaScassoMM;
   m_Solids.GetSolids().Copy(other.m_Solids.GetSolids());
+}
+
+void CSlotItem::CopySlotFrom(const CSlotItem& other) {
+  CopySweptFrom(other);
+  ProfonditaScassoMM = other.ProfonditaScassoMM;
 }
 
 // ---- CWingSlot ----

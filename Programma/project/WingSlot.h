@@ -14,38 +14,51 @@
 class CIniFile;
 class CProgetto;
 
-// The common part of the slots: the profile, the cached solids and the stage's subtraction.
-class CSlotItem : public CStageItem {
+// The common part of slots and fairings: the profile swept along the span into cached solids.
+class CSweptItem : public CStageItem {
  public:
-  explicit CSlotItem(EProfilePlacement placement) : m_Profile(placement) {}
-  CSlotItem(const CSlotItem&) = delete;
-  CSlotItem& operator=(const CSlotItem&) = delete;
+  explicit CSweptItem(EProfilePlacement placement) : m_Profile(placement) {}
+  CSweptItem(const CSweptItem&) = delete;
+  CSweptItem& operator=(const CSweptItem&) = delete;
 
   // Clears and rebuilds the profile and its region (64547, 64548 from the profile); 1 on success.
-  int BuildGeometry(const CProgetto& project);
+  virtual int BuildGeometry(const CProgetto& project);
   // Keeps the cached solids unless there are none or force is set; else builds them. 1 on success.
   virtual int Apply(CProgetto& project, int force) = 0;
   double GetThickness() const { return m_Profile.GetThickness(); }
   double GetLength() const { return m_Profile.GetLength(); }
 
-  // Stage items: the solids, then each subtracted from the model's first solid.
+  // Stage items: the solids are built before the model is combined with them.
   void Prepare(CProgetto& project) override { Apply(project, 0); }
-  void Apply(CProgetto& project, CStlFile& model) override;
+  using CStageItem::Apply;
 
   std::string Nome;
   CSectionProfile m_Profile;
   double AngoloSweptLE = 0.0;
   double AngoloSweptTE = 0.0;
-  double ProfonditaScassoMM = 0.0;
   CStlFile m_Solids;
 
  protected:
   // Sweeps the profile by its kind along the span frame into a new solid; 0 when none came.
   int Sweep(const CProgetto& project);
-  // The half-width of the fuselage around the profile region.
+  // The fuselage width around the profile region (CProgetto::GetFormersWidthNear).
   double LocalWidth(const CProgetto& project) const;
-  // 64564 when the chord is below the limit; 1 when it is not.
+  // 64564 (error box) when the chord is below the limit; 1 when it is not.
   static int CheckChord(double chord, double limit);
+  void CopySweptFrom(const CSweptItem& other);
+};
+
+// Slots cut their solids out of the model.
+class CSlotItem : public CSweptItem {
+ public:
+  using CSweptItem::CSweptItem;
+  using CSweptItem::Apply;
+  // Every solid subtracted in turn from the model's first solid.
+  void Apply(CProgetto& project, CStlFile& model) override;
+
+  double ProfonditaScassoMM = 0.0;
+
+ protected:
   void CopySlotFrom(const CSlotItem& other);
 };
 
