@@ -223,3 +223,31 @@ TEST_F(FairingTest, StagesThreeAndFourAddToTheMold) {
   ExpectClosedManifold(rudder->GetAt(0)->triangles, "stage_rudder_fairings");
   EXPECT_GT(Volume(*rudder->GetAt(0)), afterWing);
 }
+
+TEST_F(FairingTest, PartsOutlinesArePlacedAtTheNose) {
+  CWingFairing& wing = AddWing();
+  wing.m_Profile.AngoloIncidenza = 0.1;
+  wing.PartiAgg.AddNew().SetRectangle({75, 0}, 20, 4, 0.0);
+  CShapePart& mirrored = wing.PartiAgg.AddNew();
+  mirrored.AlsoYMirrored = 1;
+  mirrored.SetRectangle({30, 2}, 4, 2, 0.0);
+  CRBKCurves drawing;
+  drawing.AddNew(nullptr)->SetCircle(0, 0, 1);  // already there: not moved
+  wing.DrawPartsOutlines(drawing);
+  ASSERT_EQ(drawing.GetSize(), 4);
+  EXPECT_NEAR(drawing.GetAt(0)->GetExtents().left, -1.0, 1e-12);
+  const CPoint2D nose = wing.m_Profile.PosNasoMM;
+  const CExtents2D b = drawing.GetAt(1)->GetExtents();
+  const double cx = 0.5 * (b.left + b.right), cy = 0.5 * (b.bottom + b.top);
+  EXPECT_NEAR(cx, nose.x + 75.0 * std::cos(-0.1), 1e-6);
+  EXPECT_NEAR(cy, nose.y + 75.0 * std::sin(-0.1), 1e-6);
+
+  CRudderFairing fin;
+  fin.m_Profile.PosNasoMM = {500.0, 40.0};
+  fin.PartiAgg.AddNew().SetRectangle({10, 0}, 4, 4, 0.0);
+  CRBKCurves top;
+  fin.DrawPartsOutlines(top);
+  ASSERT_EQ(top.GetSize(), 1);
+  EXPECT_NEAR(top.GetAt(0)->GetExtents().left, 508.0, 1e-9);
+  EXPECT_NEAR(top.GetAt(0)->GetExtents().bottom, -2.0, 1e-9);
+}

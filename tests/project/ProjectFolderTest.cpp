@@ -46,7 +46,11 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
-  EXPECT_EQ(written, golden);
+  // The sample's file predates the fairing and slot lists, whose "Num" sections a save adds.
+  std::string lists;
+  for (const char* section : {"WingFairings", "RudderFairings", "WingSlots", "RudderSlots"})
+    lists += std::string("\r\n[") + section + "]\r\nNum=0\r\n";
+  EXPECT_EQ(written, golden.find("[WingFairings]") == std::string::npos ? golden + lists : golden);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
                            "our own: 950 mm, twelve formers.<BR>Flat firewall",
