@@ -121,6 +121,14 @@ std::vector<CStageItem*> CProgetto::GetStageItems(int stage) {
     const CStlElementArray& list = stage == kStageStlA ? m_StlElementsA : m_StlElementsB;
     for (int i = 0; i < list.GetSize(); ++i) items.push_back(list.GetAt(i));
   }
+  if (stage == kStageWingFairings)
+    for (int i = 0; i < m_WingFairings.GetSize(); ++i) items.push_back(m_WingFairings.GetAt(i));
+  if (stage == kStageRudderFairings)
+    for (int i = 0; i < m_RudderFairings.GetSize(); ++i) items.push_back(m_RudderFairings.GetAt(i));
+  if (stage == kStageWingSlots)
+    for (int i = 0; i < m_WingSlots.GetSize(); ++i) items.push_back(m_WingSlots.GetAt(i));
+  if (stage == kStageRudderSlots)
+    for (int i = 0; i < m_RudderSlots.GetSize(); ++i) items.push_back(m_RudderSlots.GetAt(i));
   return items;
 }
 

@@ -35,6 +35,10 @@ double TruncateToHundredths(double v) { return std::trunc(v * 100.0) * 0.01; }
 }  // namespace
 
 CProgetto::CProgetto(int modeArg, std::string nameArg) {
+  m_WingFairings.SetProject(this);
+  m_RudderFairings.SetProject(this);
+  m_WingSlots.SetProject(this);
+  m_RudderSlots.SetProject(this);
   m_Ordinate.m_pProgetto = this;
   m_StlElementsA.SetName("A");
   m_StlElementsB.SetName("B");

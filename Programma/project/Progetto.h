@@ -11,10 +11,12 @@
 
 #include "cad/model/RBKCurves.h"
 #include "project/CanopySlot.h"
-#include "project/StlElement.h"
+#include "project/Fairing.h"
 #include "project/FormersUndo.h"
 #include "project/ModelPipeline.h"
 #include "project/OrdinataArray.h"
+#include "project/StlElement.h"
+#include "project/WingSlot.h"
 
 class CDocCadData;
 class CIniFile;
@@ -286,6 +288,10 @@ class CProgetto {
   // Lists "A" (stage 2) and "B" (stage 7).
   CStlElementArray m_StlElementsA{this};
   CStlElementArray m_StlElementsB{this};
+  CWingFairingArray m_WingFairings;
+  CRudderFairingArray m_RudderFairings;
+  CWingSlotArray m_WingSlots;
+  CRudderSlotArray m_RudderSlots;
   CFormersUndoStack m_Undo{10};
   std::unique_ptr<CUndoRecord> m_pUndoRecord;
 

@@ -143,6 +143,10 @@ void CProgetto::ReadSettings(const CIniFile& ini) {
   m_CanopySlots.Read(ini);
   m_StlElementsA.Read(ini);
   m_StlElementsB.Read(ini);
+  m_WingFairings.ReadFromIni(ini);
+  m_RudderFairings.ReadFromIni(ini);
+  m_WingSlots.ReadFromIni(ini);
+  m_RudderSlots.ReadFromIni(ini);
 }
 
 void CProgetto::WriteSettings(const CIniFile& ini) const {
@@ -186,6 +190,10 @@ void CProgetto::WriteSettings(const CIniFile& ini) const {
   m_CanopySlots.Write(ini);
   m_StlElementsA.Write(ini);
   m_StlElementsB.Write(ini);
+  m_WingFairings.WriteToIni(ini);
+  m_RudderFairings.WriteToIni(ini);
+  m_WingSlots.WriteToIni(ini);
+  m_RudderSlots.WriteToIni(ini);
 }
 
 void CProgetto::ResetFormerOptions() {

@@ -46,8 +46,15 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
-  // The sample's file holds no STL element lists; the save writes the count of both.
-  EXPECT_EQ(written, golden + "\r\n[StlElementsA]\r\nNum=0\r\n\r\n[StlElementsB]\r\nNum=0\r\n");
+  // The sample's file predates the STL element, fairing and slot lists, whose "Num" sections a save adds.
+  std::string lists;
+  for (const char* section :
+       {"StlElementsA", "StlElementsB", "WingFairings", "RudderFairings", "WingSlots", "RudderSlots"})
+    lists += std::string("
+[") + section + "]
+Num=0
+";
+  EXPECT_EQ(written, golden + lists);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
                            "our own: 950 mm, twelve formers.<BR>Flat firewall",

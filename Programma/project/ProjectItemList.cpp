@@ -1,0 +1,73 @@
+// The lists of wing and rudder items: settings sections, rebuilding and drawing.
+#include "project/ProjectItemList.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/RBKCurves.h"
+#include "documents/DocCadData.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+#include "project/Progetto.h"
+#include "project/ProjectLayers.h"
+#include "project/Fairing.h"
+#include "project/WingSlot.h"
+#include "shell/IniFile.h"
+
+namespace {
+// The smallest section an item takes in the file: "[WingSlot_#0]" and its line end.
+constexpr uintmax_t kSectionHeaderBytes = 14;
+}  // namespace
+
+template <class Item, class Traits>
+void CProjectItemList<Item, Traits>::ReadFromIni(const CIniFile& ini) {
+  RemoveAll();
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
+  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kSectionHeaderBytes, INT_MAX));
+  const int count = std::clamp(ini.GetInt(Traits::kSection, "Num", 0), 0, limit);
+  for (int i = 0; i < count; ++i) AddNew().Read(ini, i);
+}
+
+template <class Item, class Traits>
+void CProjectItemList<Item, Traits>::WriteToIni(const CIniFile& ini) const {
+  ini.WriteInt(Traits::kSection, "Num", GetSize());
+  for (int i = 0; i < GetSize(); ++i) m_items[i]->Write(ini, i);
+}
+
+template <class Item, class Traits>
+int CProjectItemList<Item, Traits>::RebuildAndDraw(CProgetto& project, int showProgress) {
+  std::unique_ptr<platform::IProgress> progress;
+  if (showProgress)
+    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(Traits::kProgressText));
+  CProgetto::EnsureProjectLayers(project.m_pDocCadData.get());
+  CRBKCurves* drawing = project.GetMainDrawing();
+  int layer = -1;
+  if (drawing) {
+    ClearLayer(*drawing, Traits::kLayer);
+    layer = FindLayer(*drawing, Traits::kLayer);
+  }
+  const double dx = project.x1ImmagineFullMM;
+  const double dy = Traits::kTopView ? project.yImmagineFullTopMM : project.yImmagineFullSideMM;
+  int ok = 1;
+  for (int i = 0; i < GetSize(); ++i) {
+    if (progress) progress->SetPosition(i, GetSize());
+    Item& item = *m_items[i];
+    if (!item.BuildGeometry(project)) ok = 0;
+    if (!ok || !drawing || layer < 0) continue;
+    CCadEntity* copy = drawing->AddNew(nullptr);
+    copy->CopyFrom(item.m_Profile.m_Region);
+    copy->Move(dx, dy);
+    copy->SetLayer(static_cast<int16_t>(layer));
+  }
+  return ok;
+}
+
+template class CProjectItemList<CWingFairing, CWingFairingTraits>;
+template class CProjectItemList<CRudderFairing, CRudderFairingTraits>;
+template class CProjectItemList<CWingSlot, CWingSlotTraits>;
+template class CProjectItemList<CRudderSlot, CRudderSlotTraits>;
