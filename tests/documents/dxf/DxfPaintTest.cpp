@@ -90,6 +90,13 @@ std::string Row(const QImage& img, int y, int x0, int x1, QRgb background) {
   return s;
 }
 
+// Pixels of column x from y0 to y1.
+std::string Column(const QImage& img, int x, int y0, int y1, QRgb background) {
+  std::string s;
+  for (int y = y0; y <= y1; ++y) s += img.pixel(x, y) == background ? '.' : '#';
+  return s;
+}
+
 // Image rows holding any pixel other than the background, as runs [first, last].
 std::vector<std::pair<int, int>> InkRuns(const QImage& img, QRgb background) {
   std::vector<std::pair<int, int>> runs;
@@ -211,6 +218,50 @@ TEST(DxfPaint, ArcRunsCounterClockwiseThroughZero) {
   EXPECT_EQ(kBlack, img.pixel(79, 50));
   EXPECT_EQ(kWhite, img.pixel(21, 50));
   EXPECT_EQ(kWhite, img.pixel(50, 20));
+}
+
+TEST(DxfPaint, BulgesClosingAndLeaderArrowheads) {
+  Drawing d;
+  DxfEntHeader hd;
+  hd.kind = DXF_ENT_POLYLINE;
+  hd.colour = 7;
+  // From (20, 50) to (80, 50) as a counter-clockwise half circle (bulge 1), closed back straight.
+  const DxfVertex arc[2] = {{80, 50, 0, 0.5}, {20, 50, 0, 1}};
+  DxfDrawingAddEntity(d.h, 0, hd, DxfPolyline{arc, 2, 1, 0});
+  // Bulge 0.00005 is straight.
+  const DxfVertex flat[2] = {{80, 90, 0, 0}, {20, 90, 0, 0.00005}};
+  DxfDrawingAddEntity(d.h, 0, hd, DxfPolyline{flat, 2, 0, 0});
+  DxfEntHeader lh;
+  lh.kind = DXF_ENT_LEADER;
+  lh.colour = 7;
+  const DxfVertex leader[2] = {{95, 5, 0, 0}, {95, 45, 0, 0}};  // tip (95, 45) first in the file
+  DxfLeader ld{leader, 2, 0, 10, 0};
+  DxfDrawingAddEntity(d.h, 0, lh, ld);
+  const DxfVertex single[1] = {{5, 5, 0, 0}};
+  DxfDrawingAddEntity(d.h, 0, lh, DxfLeader{single, 1, 0, 10, 0});
+  const QImage img = Paint(d.h, View());
+  // The half circle passes below the chord (image rows 78-82 of column 50), not above it.
+  EXPECT_NE(std::string(5, '.'), Column(img, 50, 78, 82, kWhite));
+  EXPECT_EQ(std::string(11, '.'), Column(img, 50, 15, 25, kWhite));
+  EXPECT_EQ(kBlack, img.pixel(50, 50));  // the closing chord
+  EXPECT_EQ(kBlack, img.pixel(50, 10));  // the flat bulge
+  // The arrowhead: a filled triangle 10 long and ±10° wide below the tip.
+  EXPECT_EQ(kBlack, img.pixel(94, 64));
+  EXPECT_EQ(kBlack, img.pixel(95, 63));
+  EXPECT_EQ(kWhite, img.pixel(93, 52));
+  EXPECT_EQ(kWhite, img.pixel(6, 95));  // no arrowhead on a one-vertex leader
+}
+
+TEST(DxfPaint, EllipseEndBelowStartRunsThroughZero) {
+  Drawing d;
+  DxfEntHeader hd;
+  hd.kind = DXF_ENT_ELLIPSE;
+  hd.colour = 7;
+  DxfDrawingAddEntity(d.h, 0, hd, DxfEllipse{{50, 50, 0}, {40, 0, 0}, 0.5, 5.5, 0.5});
+  const QImage img = Paint(d.h, View());
+  EXPECT_EQ(kBlack, img.pixel(89, 50));
+  EXPECT_EQ(kWhite, img.pixel(11, 50));
+  EXPECT_EQ(kWhite, img.pixel(85, 50));  // not the chord
 }
 
 TEST(DxfPen, StepsPerTurn) {
