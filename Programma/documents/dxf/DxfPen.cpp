@@ -26,12 +26,25 @@ void PixelOf(DxfPaint& paint, const DxfXform& t, double x, double y, int& px, in
   DxfToPixel(paint.d.view, wx, wy, px, py);
 }
 
-// A pattern that advances the walk: some element is longer than 0.
-bool Advances(const DxfLtypeRec& lt) {
+// The pattern's elements, scaled to pixels, advance the walk by at least 5 pixels a cycle. A pattern whose
+// elements are all 0 (or that has none) would never advance, and one whose elements are tiny beside its
+// pattern length would walk without end: both draw continuous.
+bool Advances(const DxfLtypeRec& lt, double ltScale, double pixelsPerUnit) {
   const int n = std::min<int>(lt.elementCount, DXF_MAX_DASHES);
-  for (int i = 0; i < n; ++i)
-    if (std::abs(lt.dashes[i]) > 0) return true;
-  return false;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += std::abs(lt.dashes[i]);
+  return sum * ltScale * pixelsPerUnit >= 5.0;
+}
+
+// Brings an angular range into a start in [0, 2π) and a counter-clockwise sweep of at most one turn
+// (a sweep past a full turn only draws over itself); false for non-finite angles.
+bool NormaliseSweep(double& start, double& end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) return false;
+  double sweep = end - start;
+  if (sweep < 0) sweep += kTwoPi * std::ceil(-sweep / kTwoPi);
+  start = std::fmod(start, kTwoPi);
+  end = start + std::min(sweep, kTwoPi);
+  return true;
 }
 
 }  // namespace
@@ -71,17 +84,18 @@ void DxfPenTo(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const D
     paint.devX = px;
     paint.devY = py;
     // A pattern without any element longer than 0 would never advance: it draws continuous.
-    paint.patterned = ltype && pattern * Scale(paint.d.view) >= 5.0 && Advances(*ltype);
+    paint.patterned = ltype && pattern * Scale(paint.d.view) >= 5.0 && Advances(*ltype, ltScale, Scale(paint.d.view));
     return;
   }
-  if (!paint.patterned) {
+  // A segment reaching a million pixels beyond the window is drawn whole, so its walk stays bounded.
+  const double dist = std::hypot(x - paint.curX, y - paint.curY);
+  if (!paint.patterned || !(dist * Scale(paint.d.view) < 1e6)) {
     LineTo(paint, px, py);
     paint.curX = x;
     paint.curY = y;
     return;
   }
   const double dx = x - paint.curX, dy = y - paint.curY;
-  const double dist = std::hypot(dx, dy);
   if (dist < 0.001) return;
   const bool alongX = std::abs(dx) > std::abs(dy);
   const double major = alongX ? dx : dy, minor = alongX ? dy : dx;
@@ -127,8 +141,7 @@ void DxfDrawArc(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const
                 double cx, double cy, double radius, double start, double end) {
   const double steps = DxfStepsPerTurn(std::abs(radius * t.scaleX * kTwoPi) * Scale(paint.d.view));
   const double step = kTwoPi / steps;
-  if (!std::isfinite(start) || !std::isfinite(end)) return;
-  if (end < start) end += kTwoPi * std::ceil((start - end) / kTwoPi);
+  if (!NormaliseSweep(start, end) || !(step > 0)) return;
   const auto at = [&](double a, bool f) {
     DxfPenTo(paint, ltype, ltScale, t, f, cx + radius * std::cos(a), cy + radius * std::sin(a));
   };
@@ -142,8 +155,7 @@ void DxfDrawEllipse(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, c
   const double steps =
       DxfStepsPerTurn((a + b) * std::numbers::pi * t.scaleX * Scale(paint.d.view));
   const double step = kTwoPi / steps;
-  if (!std::isfinite(start) || !std::isfinite(end)) return;
-  if (end < start) end += kTwoPi * std::ceil((start - end) / kTwoPi);
+  if (!NormaliseSweep(start, end) || !(step > 0)) return;
   const double cp = std::cos(axisAngle), sp = std::sin(axisAngle);
   const auto at = [&](double u, bool f) {
     const double ca = a * std::cos(u), sb = b * std::sin(u);

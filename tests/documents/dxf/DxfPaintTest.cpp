@@ -264,6 +264,29 @@ TEST(DxfPaint, EllipseEndBelowStartRunsThroughZero) {
   EXPECT_EQ(kWhite, img.pixel(85, 50));  // not the chord
 }
 
+TEST(DxfPaint, HostileGeometryPaintsAndEnds) {
+  Drawing d;
+  DxfLtypeRec tiny;
+  tiny.name = "TINY";
+  tiny.elementCount = 2;
+  tiny.dashes[0] = 1e-9;
+  tiny.dashes[1] = -1e-9;
+  tiny.patternLength = 10;
+  const uint32_t lt = DxfDrawingAddTableEntry(d.h, tiny);
+  const uint32_t dashed = AddLtype(d.h, "DASHED", {3, -3});
+  AddLine(d.h, 0, 50, 99, 50, 7, 0, lt);  // tiny elements: continuous
+  AddLine(d.h, 0, 20, 1e300, 20, 7, 0, dashed);
+  DxfEntHeader hd;
+  hd.kind = DXF_ENT_ARC;
+  hd.colour = 7;
+  DxfDrawingAddEntity(d.h, 0, hd, DxfArc{{50, 50, 0}, 10, 1e20, -1e20});
+  hd.kind = DXF_ENT_ELLIPSE;
+  DxfDrawingAddEntity(d.h, 0, hd, DxfEllipse{{50, 50, 0}, {10, 0, 0}, 0.5, 0, 1e300});
+  const QImage img = Paint(d.h, View());
+  EXPECT_EQ(std::string(99, '#'), Row(img, 50, 0, 98, kWhite));
+  EXPECT_EQ(kBlack, img.pixel(99, 80));
+}
+
 TEST(DxfPen, StepsPerTurn) {
   const double radiusOnePixel = 2 * std::numbers::pi;
   EXPECT_DOUBLE_EQ(8, DxfStepsPerTurn(radiusOnePixel));
