@@ -16,6 +16,7 @@
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfFile.h"
+#include "documents/dxf/DxfPaint.h"
 #include "kernel/GkPoly.h"
 
 namespace {
@@ -119,6 +120,8 @@ int CDxfDrawing::SaveFile(const std::string& fileName, platform::IProgress* prog
   return DxfSaveFile(m_hDrawing, fileName, progress);
 }
 
+// The pen cache and the dash walk belong to the one paint: each call starts without a pen of its own.
+int CDxfDrawing::Paint(QPainter& painter) { return m_hDrawing ? DxfDrawingPaint(m_hDrawing, painter) : 0; }
 int CDxfDrawing::GetView(DxfView& view) const { return DxfDrawingGetView(m_hDrawing, view); }
 int CDxfDrawing::SetView(const DxfView& view) { return DxfDrawingSetView(m_hDrawing, view); }
 int CDxfDrawing::ImportEntities(CRBKCurves& target) { return ImportDxfEntities(m_hDrawing, target); }

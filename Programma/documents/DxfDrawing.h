@@ -9,6 +9,7 @@
 #include "documents/dxf/DxfDrawing.h"
 
 class CCadEntity;
+class QPainter;
 class CRBKCurves;
 
 namespace platform {
@@ -30,6 +31,8 @@ class CDxfDrawing {
 
   int LoadFile(const std::string& fileName, platform::IProgress* progress);
   int SaveFile(const std::string& fileName, platform::IProgress* progress);
+  // Paints the drawing by its view into the painter's device; 0 without a drawing.
+  int Paint(QPainter& painter);
   int GetView(DxfView& view) const;
   int SetView(const DxfView& view);
   // The ENTITIES list converted into the target drawing (its tables imported before).

@@ -48,18 +48,3 @@ inline QImage DrawIntoPicture(CRBKCurves& drawing, IColorPalette& palette, int w
   return image;
 }
 
-// At most 20 pixels differ from render/<name>.png; a failing picture is kept as <name>.actual.png.
-inline void ExpectMatchesGolden(const QImage& image, const std::string& name) {
-  const std::string golden = testsupport::DataPath("render/" + name + ".png");
-  if (std::getenv("QM_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  QImage expected(QString::fromStdString(golden));
-  ASSERT_FALSE(expected.isNull()) << golden;
-  expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), image.size());
-  const int differences = std::max(DifferentPixels(image, expected), DifferentPixels(expected, image));
-  EXPECT_LE(differences, 20);
-  if (differences > 20) image.save(QString::fromStdString(testsupport::DataPath("render/" + name + ".actual.png")));
-}

@@ -12,6 +12,7 @@
 #include "cad/model/ColorPalette.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/WorldToPixel.h"
+#include "support/GoldenImage.h"
 
 class TestPalette : public IColorPalette {
  public:
@@ -34,25 +35,6 @@ class TestPalette : public IColorPalette {
   bool m_white = false;
 };
 
-// Pixels whose channels differ by more than 64, counting a difference that a neighbour of the
-// other image matches as none (one-pixel shifts of edges).
-inline int DifferentPixels(const QImage& a, const QImage& b) {
-  int count = 0;
-  auto near = [](QRgb p, QRgb q) {
-    return std::abs(qRed(p) - qRed(q)) <= 64 && std::abs(qGreen(p) - qGreen(q)) <= 64 &&
-           std::abs(qBlue(p) - qBlue(q)) <= 64;
-  };
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      if (near(a.pixel(x, y), b.pixel(x, y))) continue;
-      bool matched = false;
-      for (int dy = -1; dy <= 1 && !matched; ++dy)
-        for (int dx = -1; dx <= 1 && !matched; ++dx)
-          matched = b.valid(x + dx, y + dy) && near(a.pixel(x, y), b.pixel(x + dx, y + dy));
-      count += !matched;
-    }
-  return count;
-}
 
 class RenderTest : public EntityTest {
  protected:
