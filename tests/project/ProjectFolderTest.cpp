@@ -46,14 +46,11 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
-  // The sample's file predates the STL element, fairing and slot lists, whose "Num" sections a save adds.
+  // The sample's file predates the STL element, fairing and slot lists: a save adds their "Num".
   std::string lists;
   for (const char* section :
        {"StlElementsA", "StlElementsB", "WingFairings", "RudderFairings", "WingSlots", "RudderSlots"})
-    lists += std::string("
-[") + section + "]
-Num=0
-";
+    lists += std::string("\r\n[") + section + "]\r\nNum=0\r\n";
   EXPECT_EQ(written, golden + lists);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
