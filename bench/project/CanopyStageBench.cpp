@@ -6,9 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <tuple>
 
+#include "bench/support/MeshPeer.h"
 #include "mesh/MeshBoolean.h"
 #include "project/CanopySlot.h"
 #include "project/Progetto.h"
@@ -16,50 +15,24 @@
 #include "shell/Globals.h"
 
 #ifdef QM_BENCH_CGAL
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Surface_mesh.h>
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-double Volume(const CTriangleArray& mesh) {
-  double v = 0.0;
-  for (int i = 0; i < mesh.GetSize(); ++i) {
-    const CTriangle3D& t = mesh[i];
-    CPoint3D c;
-    Cross3D(c, t.vertex[1], t.vertex[2]);
-    v += Dot3D(t.vertex[0], c) / 6.0;
-  }
-  return v;
-}
-
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 #ifdef QM_BENCH_CGAL
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
-
-SurfaceMesh ToSurfaceMesh(const CTriangleArray& mesh) {
-  SurfaceMesh out;
-  std::map<std::tuple<double, double, double>, SurfaceMesh::Vertex_index> vertices;
-  auto vertex = [&](const CPoint3D& p) {
-    auto [it, added] = vertices.try_emplace({p.x, p.y, p.z});
-    if (added) it->second = out.add_vertex(Kernel::Point_3(p.x, p.y, p.z));
-    return it->second;
-  };
-  for (int i = 0; i < mesh.GetSize(); ++i) {
-    const CTriangle3D& t = mesh[i];
-    out.add_face(vertex(t.vertex[0]), vertex(t.vertex[1]), vertex(t.vertex[2]));
-  }
-  return out;
-}
+using benchpeer::Kernel;
+using benchpeer::SurfaceMesh;
+using benchpeer::ToSurfaceMesh;
 #endif
+using benchpeer::Volume;
 
 void BM_SampleCanopyStageBesideCgal(benchmark::State& state) {
   const fs::path root = fs::temp_directory_path() / ("qm_canopy_bench_" + std::to_string(::getpid()));
