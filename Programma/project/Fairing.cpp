@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "cad/geometry/EntityConstruct.h"
@@ -36,12 +35,6 @@ constexpr int16_t kOutlineFillColour = 30;
 constexpr uint8_t kOutlineTransparency = 25;
 // Formers count for the automatic base from this far before its station.
 constexpr double kBaseReach = 10.0;
-
-std::string SectionName(const char* format, int index) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, format, index);
-  return buffer;
-}
 
 void Transform(CStlFile& solids, const CTransform3D& t) { solids.GetSolids().Transform(t); }
 
@@ -148,7 +141,7 @@ int CFairingItem::AppendPartRegions(CRBKCurves& drawing) const {
 
 CWingFairing::CWingFairing() : CFairingItem(EProfilePlacement::sideView) { m_Profile.PosNasoMM = {0.0, 0.0}; }
 
-std::string CWingFairing::GetSectionName(int index) { return SectionName("WingFairing_#%i", index); }
+std::string CWingFairing::GetSectionName(int index) { return platform::FormatC("WingFairing_#%i", index); }
 
 void CWingFairing::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
@@ -294,7 +287,7 @@ void CWingFairing::DrawPartsOutlines(CRBKCurves& drawing) const {
 
 CRudderFairing::CRudderFairing() : CFairingItem(EProfilePlacement::topView) { m_Profile.PosNasoMM = {0.0, 0.0}; }
 
-std::string CRudderFairing::GetSectionName(int index) { return SectionName("RudderFairing_#%i", index); }
+std::string CRudderFairing::GetSectionName(int index) { return platform::FormatC("RudderFairing_#%i", index); }
 
 void CRudderFairing::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);

@@ -3,12 +3,12 @@
 #include "project/WingSlot.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "cad/model/Extents2D.h"
 #include "cad/model/PointList.h"
 #include "mesh/MeshBoolean.h"
+#include "platform/CLocale.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "project/RingLoft.h"
@@ -27,12 +27,6 @@ constexpr double kNewRudderSweepTE = 0.3490658503988659;
 constexpr double kBoxOverhang = 10.0;
 // The rudder slot's molded box starts this far below the root height.
 constexpr double kRudderBoxBelowRoot = 20.0;
-
-std::string SectionName(const char* format, int index) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, format, index);
-  return buffer;
-}
 
 // A box along the whole fuselage: the ring (L + o, top), (-o, top), (-o, bottom), (L + o, bottom)
 // lofted from y = a to y = b > a, its second coordinate along z.
@@ -127,7 +121,7 @@ void CSlotItem::CopySlotFrom(const CSlotItem& other) {
 
 CWingSlot::CWingSlot() : CSlotItem(EProfilePlacement::sideView) { m_Profile.PosNasoMM = {0.0, 0.0}; }
 
-std::string CWingSlot::GetSectionName(int index) { return SectionName("WingSlot_#%i", index); }
+std::string CWingSlot::GetSectionName(int index) { return platform::FormatC("WingSlot_#%i", index); }
 
 void CWingSlot::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
@@ -240,7 +234,7 @@ CRudderSlot::CRudderSlot() : CSlotItem(EProfilePlacement::topView) {
   AngoloSweptTE = kNewRudderSweepTE;
 }
 
-std::string CRudderSlot::GetSectionName(int index) { return SectionName("RudderSlot_#%i", index); }
+std::string CRudderSlot::GetSectionName(int index) { return platform::FormatC("RudderSlot_#%i", index); }
 
 void CRudderSlot::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
