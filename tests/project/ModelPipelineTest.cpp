@@ -186,6 +186,10 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
                          p.m_WingSlots.GetSize(), p.m_RudderSlots.GetSize()),
               std::tuple(1, 1, 1, 1, 1));
     CommitSampleItems(p);
+    // Each item drawn on its layer: the canopy slot's outline, the others' profile regions.
+    EXPECT_EQ(LiveOn(*p.GetMainDrawing(), kLayerCanopySlots).size(), 1u);
+    for (const char* layer : {kLayerWingFairings, kLayerRudderFairings, kLayerWingSlots, kLayerRudderSlots})
+      EXPECT_EQ(LiveOn(*p.GetMainDrawing(), layer, KIND_REGION).size(), 1u) << layer;
     ASSERT_EQ(p.BuildModelUpToStage(7), 1);
     EXPECT_TRUE(m_messages.messages.empty());
     std::array<double, kStageCount> volume{};
