@@ -26,11 +26,16 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 // The first solid of the stage's item: the sample has one item in each of the four lists.
 CSweptItem* StageItem(CProgetto& project, int stage) {
   switch (stage) {
-    case kStageWingFairings: return project.m_WingFairings.GetAt(0);
-    case kStageRudderFairings: return project.m_RudderFairings.GetAt(0);
-    case kStageWingSlots: return project.m_WingSlots.GetAt(0);
-    case kStageRudderSlots: return project.m_RudderSlots.GetAt(0);
-    default: return nullptr;
+    case kStageWingFairings:
+      return project.m_WingFairings.GetAt(0);
+    case kStageRudderFairings:
+      return project.m_RudderFairings.GetAt(0);
+    case kStageWingSlots:
+      return project.m_WingSlots.GetAt(0);
+    case kStageRudderSlots:
+      return project.m_RudderSlots.GetAt(0);
+    default:
+      return nullptr;
   }
 }
 
@@ -58,7 +63,8 @@ void BM_SampleItemStageBesideCgal(benchmark::State& state) {
     ours = Seconds(start);
     oursVolume = ok && result.size() == 1 ? benchpeer::Volume(*result[0]) : 0.0;
 #ifdef QM_BENCH_CGAL
-    benchpeer::SurfaceMesh a = benchpeer::ToSurfaceMesh(mold.triangles), b = benchpeer::ToSurfaceMesh(solid.triangles);
+    benchpeer::SurfaceMesh a = benchpeer::ToSurfaceMesh(mold.triangles),
+                           b = benchpeer::ToSurfaceMesh(solid.triangles);
     benchpeer::SurfaceMesh out;
     start = std::chrono::steady_clock::now();
     cgalOk = unite ? CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out)

@@ -21,7 +21,8 @@ struct BenchFolders {
   explicit BenchFolders(const std::string& tag, bool unpack = true) {
     namespace fs = std::filesystem;
     root = fs::temp_directory_path() / ("qm_" + tag + "_" + std::to_string(::getpid()));
-    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData"}) fs::create_directories(root / sub);
+    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData"})
+      fs::create_directories(root / sub);
     g_strProjectsFolder = (root / "Projects").string() + "/";
     g_strTempProjectFolder = (root / "TempProject").string() + "/";
     g_strOutlineTemplatesFolder = (root / "Templates").string() + "/";
@@ -42,7 +43,8 @@ struct BenchFolders {
 // The formers' mold, then the canopy slots, fairings and slots rebuilt and drawn; 1 when all were.
 inline int CommitItems(CProgetto& project) {
   return project.BuildModelUpToStage(0) && project.m_CanopySlots.ComputeAndDraw(project, 0) &&
-         project.m_WingFairings.RebuildAndDraw(project, 0) && project.m_RudderFairings.RebuildAndDraw(project, 0) &&
+         project.m_WingFairings.RebuildAndDraw(project, 0) &&
+         project.m_RudderFairings.RebuildAndDraw(project, 0) &&
          project.m_WingSlots.RebuildAndDraw(project, 0) && project.m_RudderSlots.RebuildAndDraw(project, 0);
 }
 

@@ -160,6 +160,12 @@ TEST_F(FairingTest, RudderFairingStandsOnItsBase) {
   EXPECT_NEAR(b.zMax, m_mold.zMax + 15.0, 1e-9);
   EXPECT_NEAR(b.yMin, -3.0, 1e-9);
   EXPECT_NEAR(b.yMax, 3.0, 1e-9);
+  // Formers count from x - 10 on, strictly: at 941 the tail post (its section from 5 to 25 mm)
+  // gives its middle, at 960 no former is left and the base is 0.
+  for (const auto& [station, expected] : {std::pair(941.0, 15.0), std::pair(960.0, 0.0)}) {
+    item.UpdateAutoBaseY(*m_project, station);
+    EXPECT_NEAR(item.BaseYMM, expected, 1e-9) << station;
+  }
   // Without automatic base the stored base holds.
   item.AutoBaseY = 0;
   item.BaseYMM = 12.5;
@@ -289,7 +295,8 @@ TEST_F(FairingTest, ItemSectionsWriteTheirKeysInOrder) {
   }
   const std::string text = testsupport::ReadText(path);
   using Keys = std::vector<std::string>;
-  const Keys head = {"Nome", "TipoProfilo", "SpessRettMM", "NomeProfilo", "CordaMM", "PosNasoMMx", "PosNasoMMy"};
+  const Keys head = {"Nome",    "TipoProfilo", "SpessRettMM", "NomeProfilo",
+                     "CordaMM", "PosNasoMMx",  "PosNasoMMy"};
   const auto keys = [&](Keys middle, Keys tail) {
     Keys all = head;
     all.insert(all.end(), middle.begin(), middle.end());
@@ -298,15 +305,16 @@ TEST_F(FairingTest, ItemSectionsWriteTheirKeysInOrder) {
   };
   const Keys points = {"XYProfilo_NumItems"}, parts = {"XYProfilo_NumItems", "PartiAgg_NumItems"};
   EXPECT_EQ(SectionKeys(text, "WingFairing_#0"),
-            keys({"AngoloIncidenza", "DiameterMM", "SMOOTH", "DistanzaFraSemialiMM", "AngoloSweptLE", "AngoloSweptTE",
-                  "DiedroAngoloRoot", "AngoloHorizontal", "AngoloVertical"},
+            keys({"AngoloIncidenza", "DiameterMM", "SMOOTH", "DistanzaFraSemialiMM", "AngoloSweptLE",
+                  "AngoloSweptTE", "DiedroAngoloRoot", "AngoloHorizontal", "AngoloVertical"},
                  parts));
   EXPECT_EQ(SectionKeys(text, "RudderFairing_#0"),
-            keys({"DiameterMM", "SMOOTH", "AngoloSweptLE", "AngoloSweptTE", "AngoloHorizontal", "AutoBaseY", "BaseYMM"},
+            keys({"DiameterMM", "SMOOTH", "AngoloSweptLE", "AngoloSweptTE", "AngoloHorizontal", "AutoBaseY",
+                  "BaseYMM"},
                  parts));
   EXPECT_EQ(SectionKeys(text, "WingSlot_#0"),
-            keys({"AngoloIncidenza", "DiameterMM", "SMOOTH", "DistanzaFraSemialiMM", "AngoloSweptLE", "AngoloSweptTE",
-                  "DiedroAngoloRoot", "ProfonditaScassoMM"},
+            keys({"AngoloIncidenza", "DiameterMM", "SMOOTH", "DistanzaFraSemialiMM", "AngoloSweptLE",
+                  "AngoloSweptTE", "DiedroAngoloRoot", "ProfonditaScassoMM"},
                  points));
   EXPECT_EQ(SectionKeys(text, "RudderSlot_#0"),
             keys({"DiameterMM", "SMOOTH", "AngoloSweptLE", "AngoloSweptTE", "ProfonditaScassoMM"}, points));

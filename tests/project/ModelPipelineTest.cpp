@@ -188,8 +188,21 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
     CommitSampleItems(p);
     // Each item drawn on its layer: the canopy slot's outline, the others' profile regions.
     EXPECT_EQ(LiveOn(*p.GetMainDrawing(), kLayerCanopySlots).size(), 1u);
-    for (const char* layer : {kLayerWingFairings, kLayerRudderFairings, kLayerWingSlots, kLayerRudderSlots})
-      EXPECT_EQ(LiveOn(*p.GetMainDrawing(), layer, KIND_REGION).size(), 1u) << layer;
+    // Wing items are placed where the side view starts on the composed plan, rudder items where
+    // the top view does.
+    const auto drawnAt = [&](const char* layer, const CSweptItem& item, double dy) {
+      const std::vector<CCadEntity*> drawn = LiveOn(*p.GetMainDrawing(), layer, KIND_REGION);
+      ASSERT_EQ(drawn.size(), 1u) << layer;
+      const CExtents2D own = item.m_Profile.m_Region.GetExtents(), placed = drawn[0]->GetExtents();
+      EXPECT_NEAR(placed.left, own.left + p.x1ImmagineFullMM, 1e-9) << layer;
+      EXPECT_NEAR(placed.bottom, own.bottom + dy, 1e-9) << layer;
+    };
+    EXPECT_EQ(std::tuple(p.x1ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
+              std::tuple(60.0, 386.0, 106.0));
+    drawnAt(kLayerWingFairings, *p.m_WingFairings.GetAt(0), p.yImmagineFullSideMM);
+    drawnAt(kLayerRudderFairings, *p.m_RudderFairings.GetAt(0), p.yImmagineFullTopMM);
+    drawnAt(kLayerWingSlots, *p.m_WingSlots.GetAt(0), p.yImmagineFullSideMM);
+    drawnAt(kLayerRudderSlots, *p.m_RudderSlots.GetAt(0), p.yImmagineFullTopMM);
     ASSERT_EQ(p.BuildModelUpToStage(7), 1);
     EXPECT_TRUE(m_messages.messages.empty());
     std::array<double, kStageCount> volume{};
@@ -220,7 +233,9 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
     // The items' own solids: the wing fairing 160 x 12 across 180 mm less two joiner pockets of
     // 20 x 4 x 20; the fin fairing 80 x 6 from its base at 15 mm to 113.44 mm; the stabilizer
     // slot 100 x 5 through twice the local width; the fin slot 60 x 3 from 20 mm up.
-    const auto itemVolume = [](CSweptItem& item) { return meshtest::SignedVolume(item.m_Solids.GetAt(0)->triangles); };
+    const auto itemVolume = [](CSweptItem& item) {
+      return meshtest::SignedVolume(item.m_Solids.GetAt(0)->triangles);
+    };
     CSweptItem& wingFairing = *p.m_WingFairings.GetAt(0);
     CSweptItem& finFairing = *p.m_RudderFairings.GetAt(0);
     CSweptItem& stabilizer = *p.m_WingSlots.GetAt(0);

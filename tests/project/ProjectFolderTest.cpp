@@ -49,7 +49,8 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   // The sample's file predates the STL element lists: a save adds their "Num" before the fairings.
   std::string expected = golden;
   ASSERT_NE(expected.find("\r\n[WingFairings]\r\nNum=1\r\n"), std::string::npos);
-  expected.insert(expected.find("[WingFairings]"), "[StlElementsA]\r\nNum=0\r\n\r\n[StlElementsB]\r\nNum=0\r\n\r\n");
+  expected.insert(expected.find("[WingFairings]"),
+                  "[StlElementsA]\r\nNum=0\r\n\r\n[StlElementsB]\r\nNum=0\r\n\r\n");
   EXPECT_EQ(written, expected);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "

@@ -128,7 +128,9 @@ TEST_F(SlotTest, RudderSlotOuterChordLimitIsOneMillimetre) {
     EXPECT_NEAR(slot.m_Profile.m_Span.chord1, chord1, 1e-9);
     EXPECT_EQ(slot.m_Solids.GetSize(), built);
     EXPECT_EQ(m_messages.messages.size(), built ? 0u : 1u) << chord1;
-    if (!built) EXPECT_EQ(m_messages.messages[0].text, kInvalidSweep);
+    if (!built) {
+      EXPECT_EQ(m_messages.messages[0].text, kInvalidSweep);
+    }
   }
 }
 
