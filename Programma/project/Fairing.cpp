@@ -166,6 +166,7 @@ void CWingFairing::Write(const CIniFile& ini, int index) {
   ini.WriteDouble(section, "DiedroAngoloRoot", DiedroAngoloRoot);
   ini.WriteDouble(section, "AngoloHorizontal", AngoloHorizontal);
   ini.WriteDouble(section, "AngoloVertical", AngoloVertical);
+  m_Profile.WritePoints(ini, section);
   PartiAgg.Save(ini, section, "PartiAgg");
 }
 
@@ -310,6 +311,7 @@ void CRudderFairing::Write(const CIniFile& ini, int index) {
   ini.WriteDouble(section, "AngoloHorizontal", AngoloHorizontal);
   ini.WriteInt(section, "AutoBaseY", AutoBaseY);
   ini.WriteDouble(section, "BaseYMM", BaseYMM);
+  m_Profile.WritePoints(ini, section);
   PartiAgg.Save(ini, section, "PartiAgg");
 }
 

@@ -61,14 +61,17 @@ void CSectionProfile::Write(const CIniFile& ini, const std::string& section) con
   ini.WriteInt(section, "TipoProfilo", TipoProfilo);
   ini.WriteDouble(section, "SpessRettMM", SpessRettMM);
   ini.WriteString(section, "NomeProfilo", NomeProfilo);
-  XYProfilo.WriteToIni(ini, section, "XYProfilo");
-  ini.WriteInt(section, "SMOOTH", SMOOTH);
   ini.WriteDouble(section, "CordaMM", CordaMM);
   ini.WriteDouble(section, "PosNasoMMx", PosNasoMM.x);
   ini.WriteDouble(section, "PosNasoMMy", PosNasoMM.y);
-  ini.WriteDouble(section, "DiameterMM", DiameterMM);
   if (m_placement == EProfilePlacement::sideView)
     ini.WriteDouble(section, "AngoloIncidenza", AngoloIncidenza);
+  ini.WriteDouble(section, "DiameterMM", DiameterMM);
+  ini.WriteInt(section, "SMOOTH", SMOOTH);
+}
+
+void CSectionProfile::WritePoints(const CIniFile& ini, const std::string& section) const {
+  XYProfilo.WriteToIni(ini, section, "XYProfilo");
 }
 
 void CSectionProfile::CopyFrom(const CSectionProfile& other) {

@@ -45,7 +45,11 @@ class CSectionProfile {
   // The profile keys of the item's section, in order; "AngoloIncidenza" for side-view items only.
   // A missing key reads as its default.
   void Read(const CIniFile& ini, const std::string& section);
+  // The scalar keys in the items' order ("TipoProfilo" to "SMOOTH"); the airfoil points follow the
+  // item's own keys through WritePoints.
   void Write(const CIniFile& ini, const std::string& section) const;
+  // The airfoil points as the point list "XYProfilo".
+  void WritePoints(const CIniFile& ini, const std::string& section) const;
   // Deep copy of the fields and the derived geometry.
   void CopyFrom(const CSectionProfile& other);
 

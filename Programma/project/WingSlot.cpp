@@ -143,6 +143,7 @@ void CWingSlot::Write(const CIniFile& ini, int index) const {
   ini.WriteDouble(section, "AngoloSweptTE", AngoloSweptTE);
   ini.WriteDouble(section, "DiedroAngoloRoot", DiedroAngoloRoot);
   ini.WriteDouble(section, "ProfonditaScassoMM", ProfonditaScassoMM);
+  m_Profile.WritePoints(ini, section);
 }
 
 void CWingSlot::CopyFrom(const CWingSlot& other) {
@@ -252,6 +253,7 @@ void CRudderSlot::Write(const CIniFile& ini, int index) const {
   ini.WriteDouble(section, "AngoloSweptLE", AngoloSweptLE);
   ini.WriteDouble(section, "AngoloSweptTE", AngoloSweptTE);
   ini.WriteDouble(section, "ProfonditaScassoMM", ProfonditaScassoMM);
+  m_Profile.WritePoints(ini, section);
 }
 
 void CRudderSlot::CopyFrom(const CRudderSlot& other) { CopySlotFrom(other); }

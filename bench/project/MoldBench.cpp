@@ -1,43 +1,23 @@
 // The base mold mesh of a long formers list with many points around, and the sample project's whole
-// model pipeline from its folder. The bars: the mold from 200 formers x 500 points under 1 s on
-// one core, the sample's pipeline under 5 s.
+// model pipeline from its folder (canopy slot, fairings and slots included). The bars: the mold from
+// 200 formers x 500 points under 1 s on one core, the sample's pipeline under 5 s.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <clocale>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 
+#include "bench/support/SampleProject.h"
 #include "kernel/GkPrecision.h"
 #include "mesh/StlTriangleList.h"
 #include "project/Ordinata.h"
 #include "project/OrdinataArray.h"
 #include "project/Progetto.h"
-#include "shell/DataFolders.h"
 #include "shell/Globals.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Working folders of the benchmark under the system temp folder.
-struct BenchFolders {
-  BenchFolders() {
-    root = fs::temp_directory_path() / ("qm_mold_bench_" + std::to_string(::getpid()));
-    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData"}) fs::create_directories(root / sub);
-    g_strProjectsFolder = (root / "Projects").string() + "/";
-    g_strTempProjectFolder = (root / "TempProject").string() + "/";
-    g_strOutlineTemplatesFolder = (root / "Templates").string() + "/";
-    g_strAppDataFolder = (root / "AppData").string() + "/";
-  }
-  ~BenchFolders() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
-};
 
 // n formers along 2000 mm: rounded trapezoids and ellipses whose sizes swell and shrink, so that
 // no run is straight enough to be thinned.
@@ -64,7 +44,7 @@ void MakeFormers(CProgetto& project, COrdinataArray& list, int n) {
 }
 
 void BM_BaseMoldMesh(benchmark::State& state) {
-  BenchFolders folders;
+  benchproject::BenchFolders folders("mold_bench", false);
   CProgetto project(1, "");
   // Third argument 0: every ring point and every former kept (no straightening, no thinning).
   project.APPLY_APPROX_BASE_AROUND = project.APPLY_APPROX_BASE_LONG_X = static_cast<int>(state.range(2));
@@ -90,15 +70,12 @@ BENCHMARK(BM_BaseMoldMesh)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SamplePipeline(benchmark::State& state) {
-  BenchFolders folders;
-  const std::string saved = g_strInstallFolder;
-  g_strInstallFolder = QM_INSTALL_FOLDER;
-  UnpackSampleProjects();
-  g_strInstallFolder = saved;
+  benchproject::BenchFolders folders("mold_bench");
   int triangles = 0;
   for (auto _ : state) {
     CProgetto project(0, "SportModel");
-    if (!project.BuildModelUpToStage(7)) state.SkipWithError("the sample's model failed");
+    if (!benchproject::CommitItems(project) || !project.BuildModelUpToStage(7))
+      state.SkipWithError("the sample's model failed");
     triangles = project.GetStageMesh(7) ? project.GetStageMesh(7)->GetAt(0)->GetSize() : 0;
   }
   state.counters["triangles"] = triangles;

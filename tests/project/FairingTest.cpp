@@ -3,6 +3,7 @@
 // standing on its base, the settings sections and stages 3 and 4.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ProjectTestSupport.h"
 #include "mesh/Box3D.h"
@@ -18,6 +19,7 @@ class FairingTest : public ProjectTest {
   void SetUp() override {
     ProjectTest::SetUp();
     m_project = std::make_unique<CProgetto>(0, UnpackSampleProject());
+    ClearSampleItems(*m_project);
     ASSERT_EQ(m_project->BuildModelUpToStage(0), 1);
     m_mold = m_project->GetStageMesh(0)->GetAt(0)->GetBounds();
   }
@@ -51,6 +53,7 @@ TEST_F(FairingTest, WingFairingUntrimmedEndsAtTheRootAndIsSymmetric) {
   EXPECT_NEAR(b.yMax, 40.0, 1e-9);
   EXPECT_NEAR(b.yMin, -40.0, 1e-9);
   EXPECT_NEAR(Volume(solid), 150.0 * 10.0 * 80.0, 1e-3);
+  EXPECT_TRUE(solid.IsSymmetricY());
   // The plan region spans the two roots.
   const CExtents2D plan = item.m_Outline.GetExtents();
   EXPECT_NEAR(plan.bottom, -40.0, 1e-9);
@@ -67,6 +70,7 @@ TEST_F(FairingTest, WingFairingUntrimmedEndsAtTheRootAndIsSymmetric) {
   ExpectClosedManifold(trimmed.m_Solids.GetAt(0)->triangles, "wing_fairing_trimmed");
   const CBox3D t = trimmed.m_Solids.GetAt(0)->GetBounds();
   EXPECT_NEAR(t.yMin, -t.yMax, 1e-9);
+  EXPECT_TRUE(trimmed.m_Solids.GetAt(0)->IsSymmetricY());
 }
 
 TEST_F(FairingTest, JoinersAreCutAndComponentsAdded) {
@@ -156,6 +160,12 @@ TEST_F(FairingTest, RudderFairingStandsOnItsBase) {
   EXPECT_NEAR(b.zMax, m_mold.zMax + 15.0, 1e-9);
   EXPECT_NEAR(b.yMin, -3.0, 1e-9);
   EXPECT_NEAR(b.yMax, 3.0, 1e-9);
+  // Formers count from x - 10 on, strictly: at 941 the tail post (its section from 5 to 25 mm)
+  // gives its middle, at 960 no former is left and the base is 0.
+  for (const auto& [station, expected] : {std::pair(941.0, 15.0), std::pair(960.0, 0.0)}) {
+    item.UpdateAutoBaseY(*m_project, station);
+    EXPECT_NEAR(item.BaseYMM, expected, 1e-9) << station;
+  }
   // Without automatic base the stored base holds.
   item.AutoBaseY = 0;
   item.BaseYMM = 12.5;
@@ -250,4 +260,62 @@ TEST_F(FairingTest, PartsOutlinesArePlacedAtTheNose) {
   ASSERT_EQ(top.GetSize(), 1);
   EXPECT_NEAR(top.GetAt(0)->GetExtents().left, 508.0, 1e-9);
   EXPECT_NEAR(top.GetAt(0)->GetExtents().bottom, -2.0, 1e-9);
+}
+
+namespace {
+
+// The keys of a section of a settings text, in file order.
+std::vector<std::string> SectionKeys(const std::string& text, const std::string& section) {
+  std::vector<std::string> keys;
+  size_t at = text.find("[" + section + "]\r\n");
+  if (at == std::string::npos) return keys;
+  at = text.find("\r\n", at) + 2;
+  while (at < text.size() && text[at] != '[' && text[at] != '\r') {
+    const size_t end = text.find("\r\n", at);
+    keys.push_back(text.substr(at, text.find('=', at) - at));
+    at = end + 2;
+  }
+  return keys;
+}
+
+}  // namespace
+
+TEST_F(FairingTest, ItemSectionsWriteTheirKeysInOrder) {
+  m_project->m_WingFairings.AddNew();
+  m_project->m_RudderFairings.AddNew();
+  m_project->m_WingSlots.AddNew();
+  m_project->m_RudderSlots.AddNew();
+  const std::string path = m_temp.File("order.ini");
+  {
+    CIniFile ini(path);
+    m_project->m_WingFairings.WriteToIni(ini);
+    m_project->m_RudderFairings.WriteToIni(ini);
+    m_project->m_WingSlots.WriteToIni(ini);
+    m_project->m_RudderSlots.WriteToIni(ini);
+  }
+  const std::string text = testsupport::ReadText(path);
+  using Keys = std::vector<std::string>;
+  const Keys head = {"Nome",    "TipoProfilo", "SpessRettMM", "NomeProfilo",
+                     "CordaMM", "PosNasoMMx",  "PosNasoMMy"};
+  const auto keys = [&](Keys middle, Keys tail) {
+    Keys all = head;
+    all.insert(all.end(), middle.begin(), middle.end());
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+  };
+  const Keys points = {"XYProfilo_NumItems"}, parts = {"XYProfilo_NumItems", "PartiAgg_NumItems"};
+  EXPECT_EQ(SectionKeys(text, "WingFairing_#0"),
+            keys({"AngoloIncidenza", "DiameterMM", "SMOOTH", "DistanzaFraSemialiMM", "AngoloSweptLE",
+                  "AngoloSweptTE", "DiedroAngoloRoot", "AngoloHorizontal", "AngoloVertical"},
+                 parts));
+  EXPECT_EQ(SectionKeys(text, "RudderFairing_#0"),
+            keys({"DiameterMM", "SMOOTH", "AngoloSweptLE", "AngoloSweptTE", "AngoloHorizontal", "AutoBaseY",
+                  "BaseYMM"},
+                 parts));
+  EXPECT_EQ(SectionKeys(text, "WingSlot_#0"),
+            keys({"AngoloIncidenza", "DiameterMM", "SMOOTH", "DistanzaFraSemialiMM", "AngoloSweptLE",
+                  "AngoloSweptTE", "DiedroAngoloRoot", "ProfonditaScassoMM"},
+                 points));
+  EXPECT_EQ(SectionKeys(text, "RudderSlot_#0"),
+            keys({"DiameterMM", "SMOOTH", "AngoloSweptLE", "AngoloSweptTE", "ProfonditaScassoMM"}, points));
 }

@@ -7,6 +7,7 @@
 #include "ProjectTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/StlFile.h"
+#include "project/Fairing.h"
 #include "project/ModelPipeline.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
@@ -181,20 +182,83 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
     CProgetto p(0, name);
     ASSERT_EQ(p.m_Ordinate.GetSize(), 12);
     EXPECT_EQ(p.LunghezzaMM, 950.0);
-    // The mold of the formers alone: the sample's canopy slot has its own tests.
-    ASSERT_EQ(p.m_CanopySlots.GetSize(), 1);
-    p.m_CanopySlots.RemoveAll();
+    ASSERT_EQ(std::tuple(p.m_CanopySlots.GetSize(), p.m_WingFairings.GetSize(), p.m_RudderFairings.GetSize(),
+                         p.m_WingSlots.GetSize(), p.m_RudderSlots.GetSize()),
+              std::tuple(1, 1, 1, 1, 1));
+    CommitSampleItems(p);
+    // Each item drawn on its layer: the canopy slot's outline, the others' profile regions.
+    EXPECT_EQ(LiveOn(*p.GetMainDrawing(), kLayerCanopySlots).size(), 1u);
+    // Wing items are placed where the side view starts on the composed plan, rudder items where
+    // the top view does.
+    const auto drawnAt = [&](const char* layer, const CSweptItem& item, double dy) {
+      const std::vector<CCadEntity*> drawn = LiveOn(*p.GetMainDrawing(), layer, KIND_REGION);
+      ASSERT_EQ(drawn.size(), 1u) << layer;
+      const CExtents2D own = item.m_Profile.m_Region.GetExtents(), placed = drawn[0]->GetExtents();
+      EXPECT_NEAR(placed.left, own.left + p.x1ImmagineFullMM, 1e-9) << layer;
+      EXPECT_NEAR(placed.bottom, own.bottom + dy, 1e-9) << layer;
+    };
+    EXPECT_EQ(std::tuple(p.x1ImmagineFullMM, p.yImmagineFullSideMM, p.yImmagineFullTopMM),
+              std::tuple(60.0, 386.0, 106.0));
+    drawnAt(kLayerWingFairings, *p.m_WingFairings.GetAt(0), p.yImmagineFullSideMM);
+    drawnAt(kLayerRudderFairings, *p.m_RudderFairings.GetAt(0), p.yImmagineFullTopMM);
+    drawnAt(kLayerWingSlots, *p.m_WingSlots.GetAt(0), p.yImmagineFullSideMM);
+    drawnAt(kLayerRudderSlots, *p.m_RudderSlots.GetAt(0), p.yImmagineFullTopMM);
     ASSERT_EQ(p.BuildModelUpToStage(7), 1);
+    EXPECT_TRUE(m_messages.messages.empty());
+    std::array<double, kStageCount> volume{};
+    std::array<CBox3D, kStageCount> box{};
     for (int s = 0; s < kStageCount; ++s) {
       ASSERT_NE(p.GetStageMesh(s), nullptr);
       ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
-      ExpectClosedManifold(p.GetStageMesh(s)->GetAt(0)->triangles, "sample_stage_" + std::to_string(s));
+      CStlTriangleList& solid = *p.GetStageMesh(s)->GetAt(0);
+      ExpectClosedManifold(solid.triangles, "sample_stage_" + std::to_string(s));
+      volume[s] = meshtest::SignedVolume(solid.triangles);
+      box[s] = solid.triangles.GetBox();
     }
+    // The mold of the formers alone: about 11 litres, a 950 mm fuselage of 87 x 84 mm at the
+    // firewall, 130 x 174 mm at the canopy and 25 x 21 mm at the tail post.
+    CStlTriangleList& base = *p.GetStageMesh(kStageBase)->GetAt(0);
+    EXPECT_TRUE(base.IsSymmetricY());
+    EXPECT_EQ(std::tuple(box[0].xMin, box[0].xMax), std::tuple(0.0, 950.0));
+    EXPECT_NEAR(box[0].zMax - box[0].zMin, 174.1, 0.1);
+    EXPECT_EQ(base.GetSize(), 9756);
+    EXPECT_NEAR(volume[0], 10991366.9, 1.0);
+
+    // The formers' mold survives the float coordinates of an STL file closed.
+    ASSERT_EQ(p.SaveStl(*p.GetStageMesh(kStageBase), folder + "Base.stl"), 1);
+    CStlFile baseBack;
+    ASSERT_EQ(baseBack.Load(folder + "Base.stl"), 1);
+    ExpectClosedManifold(baseBack.GetAt(0)->triangles, "sample_base_stl");
+
+    // The items' own solids: the wing fairing 160 x 12 across 180 mm less two joiner pockets of
+    // 20 x 4 x 20; the fin fairing 80 x 6 from its base at 15 mm to 113.44 mm; the stabilizer
+    // slot 100 x 5 through twice the local width; the fin slot 60 x 3 from 20 mm up.
+    const auto itemVolume = [](CSweptItem& item) {
+      return meshtest::SignedVolume(item.m_Solids.GetAt(0)->triangles);
+    };
+    CSweptItem& wingFairing = *p.m_WingFairings.GetAt(0);
+    CSweptItem& finFairing = *p.m_RudderFairings.GetAt(0);
+    CSweptItem& stabilizer = *p.m_WingSlots.GetAt(0);
+    CSweptItem& fin = *p.m_RudderSlots.GetAt(0);
+    EXPECT_NEAR(itemVolume(wingFairing), 160.0 * 12.0 * 180.0 - 2 * 20.0 * 4.0 * 20.0, 1e-6);
+    EXPECT_NEAR(p.m_RudderFairings.GetAt(0)->BaseYMM, 15.0, 1e-9);
+    EXPECT_NEAR(itemVolume(finFairing), 80.0 * 6.0 * (113.44 - p.m_RudderFairings.GetAt(0)->BaseYMM), 1e-6);
+    const double width = p.GetFormersWidthNear(800.0, 900.0);
+    EXPECT_NEAR(itemVolume(stabilizer), 100.0 * 5.0 * 2.0 * width, 1e-6);
+    const double finTop = fin.m_Solids.GetAt(0)->triangles.GetBox().zMax;
+    EXPECT_NEAR(itemVolume(fin), 60.0 * 3.0 * (finTop - 20.0), 1e-6);
+
+    // Stages 3 and 4 add the fairings outside the fuselage, 5 and 6 cut the slots; the fin slot
+    // lies wholly in the fuselage and its fairing up to the fairing's top.
+    EXPECT_EQ(std::tuple(box[3].yMin, box[3].yMax, box[4].zMax), std::tuple(-90.0, 90.0, 113.44));
+    EXPECT_NEAR(volume[3] - volume[2], 107114.3, 1.0);
+    EXPECT_NEAR(volume[4] - volume[3], 37583.0, 1.0);
+    EXPECT_NEAR(volume[4] - volume[5], 20519.5, 1.0);
+    EXPECT_NEAR(volume[5] - volume[6], 60.0 * 3.0 * (113.44 - 20.0), 1e-3);
+    EXPECT_EQ(volume[7], volume[6]);
+    for (int s = 1; s < kStageCount; ++s) EXPECT_NEAR(box[s].yMin, -box[s].yMax, 1e-9) << s;
+
     CStlTriangleList& mold = *p.GetStageMesh(7)->GetAt(0);
-    EXPECT_TRUE(mold.IsSymmetricY());
-    const CBox3D box = mold.GetBounds();
-    EXPECT_EQ(std::tuple(box.xMin, box.xMax), std::tuple(0.0, 950.0));
-    EXPECT_NEAR(box.yMax, -box.yMin, 1e-12);
     m_messages.QueueSaveFile(folder + "Mold.stl");
     ASSERT_EQ(p.ExportMoldStl(*p.GetStageMesh(7)), 1);
     EXPECT_EQ(p.NomeUltimoStlLastSalvato, folder + "Mold.stl");
@@ -203,14 +267,8 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
     CStlFile back;
     ASSERT_EQ(back.Load(folder + "Mold.stl"), 1);
     ASSERT_EQ(back.GetSize(), 1);
-    ExpectClosedManifold(back.GetAt(0)->triangles, "sample_mold_stl");
-    EXPECT_TRUE(back.GetAt(0)->IsSymmetricY());
-    EXPECT_NEAR(meshtest::SignedVolume(back.GetAt(0)->triangles), meshtest::SignedVolume(mold.triangles), 1.0);
-    // About 11 litres: a 950 mm fuselage of 87 x 84 mm at the firewall, 130 x 174 mm at the
-    // canopy and 25 x 21 mm at the tail post.
-    EXPECT_EQ(mold.GetSize(), 9756);
-    EXPECT_NEAR(meshtest::SignedVolume(mold.triangles), 10991366.9, 1.0);
-    EXPECT_NEAR(box.zMax - box.zMin, 174.1, 0.1);
+    EXPECT_EQ(back.GetAt(0)->GetSize(), mold.GetSize());
+    EXPECT_NEAR(meshtest::SignedVolume(back.GetAt(0)->triangles), volume[7], 1.0);
     if (run == 0) first = bytes;
     else EXPECT_EQ(bytes, first);
   }

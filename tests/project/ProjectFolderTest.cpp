@@ -46,12 +46,12 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
-  // The sample's file predates the STL element, fairing and slot lists: a save adds their "Num".
-  std::string lists;
-  for (const char* section :
-       {"StlElementsA", "StlElementsB", "WingFairings", "RudderFairings", "WingSlots", "RudderSlots"})
-    lists += std::string("\r\n[") + section + "]\r\nNum=0\r\n";
-  EXPECT_EQ(written, golden + lists);
+  // The sample's file predates the STL element lists: a save adds their "Num" before the fairings.
+  std::string expected = golden;
+  ASSERT_NE(expected.find("\r\n[WingFairings]\r\nNum=1\r\n"), std::string::npos);
+  expected.insert(expected.find("[WingFairings]"),
+                  "[StlElementsA]\r\nNum=0\r\n\r\n[StlElementsB]\r\nNum=0\r\n\r\n");
+  EXPECT_EQ(written, expected);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
                            "our own: 950 mm, twelve formers.<BR>Flat firewall",

@@ -64,6 +64,25 @@ inline std::string UnpackSampleProject() {
   return "SportModel";
 }
 
+// Empties the sample's fairing and slot lists, for tests that place items of their own.
+inline void ClearSampleItems(CProgetto& project) {
+  project.m_WingFairings.RemoveAll();
+  project.m_RudderFairings.RemoveAll();
+  project.m_WingSlots.RemoveAll();
+  project.m_RudderSlots.RemoveAll();
+}
+
+// The sample's items rebuilt and drawn as the wizard's commit of its pages does after the formers:
+// the canopy slots, then the fairings and slots (the rudder fairing's automatic base included).
+inline void CommitSampleItems(CProgetto& project) {
+  ASSERT_EQ(project.BuildModelUpToStage(0), 1);
+  ASSERT_EQ(project.m_CanopySlots.ComputeAndDraw(project, 0), 1);
+  ASSERT_EQ(project.m_WingFairings.RebuildAndDraw(project, 0), 1);
+  ASSERT_EQ(project.m_RudderFairings.RebuildAndDraw(project, 0), 1);
+  ASSERT_EQ(project.m_WingSlots.RebuildAndDraw(project, 0), 1);
+  ASSERT_EQ(project.m_RudderSlots.RebuildAndDraw(project, 0), 1);
+}
+
 // The live entities of a layer of one kind (-1: any kind), in drawing order.
 inline std::vector<CCadEntity*> LiveOn(const CRBKCurves& d, const std::string& layer, int kind = -1) {
   std::vector<CCadEntity*> out;

@@ -200,6 +200,7 @@ TEST_F(Profile, SettingsKeysComeRound) {
   p.SMOOTH = 0;
   p.AngoloIncidenza = 0.05;
   p.Write(CIniFile(path), "WingFairing_#0");
+  p.WritePoints(CIniFile(path), "WingFairing_#0");
   CSectionProfile back(EProfilePlacement::sideView);
   back.Read(CIniFile(path), "WingFairing_#0");
   EXPECT_EQ(back.TipoProfilo, kProfileAirfoil);

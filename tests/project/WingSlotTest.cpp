@@ -18,6 +18,7 @@ class SlotTest : public ProjectTest {
   void SetUp() override {
     ProjectTest::SetUp();
     m_project = std::make_unique<CProgetto>(0, UnpackSampleProject());
+    ClearSampleItems(*m_project);
     ASSERT_EQ(m_project->BuildModelUpToStage(0), 1);
     m_mold = m_project->GetStageMesh(0)->GetAt(0)->GetBounds();
   }
@@ -110,6 +111,26 @@ TEST_F(SlotTest, SweepAnglesLeavingNoChordAreRefused) {
   for (const auto& m : m_messages.messages) {
     EXPECT_EQ(m.text, kInvalidSweep);
     EXPECT_EQ(m.icon, platform::MsgIcon::Stop);
+  }
+}
+
+TEST_F(SlotTest, RudderSlotOuterChordLimitIsOneMillimetre) {
+  double minY = 0.0, maxY = 0.0;
+  m_project->GetFormersHeightRange(minY, maxY);
+  const double y1 = 1.5 * std::fabs(maxY);
+  // Outer chords of 5 mm, under the wing items' 10 but over 1, and of 0.5 mm.
+  for (const auto& [chord1, built] : {std::pair(5.0, 1), std::pair(0.5, 0)}) {
+    m_messages.messages.clear();
+    CRudderSlot& slot = AddRudderSlot();
+    slot.AngoloSweptTE = 0.0;
+    slot.AngoloSweptLE = std::atan((80.0 - chord1) / y1);
+    EXPECT_EQ(slot.Apply(*m_project, 1), built) << chord1;
+    EXPECT_NEAR(slot.m_Profile.m_Span.chord1, chord1, 1e-9);
+    EXPECT_EQ(slot.m_Solids.GetSize(), built);
+    EXPECT_EQ(m_messages.messages.size(), built ? 0u : 1u) << chord1;
+    if (!built) {
+      EXPECT_EQ(m_messages.messages[0].text, kInvalidSweep);
+    }
   }
 }
 
