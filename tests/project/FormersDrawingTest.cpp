@@ -63,8 +63,10 @@ int CountOf(const std::vector<CCadEntity*>& list, int kind, int colour) {
   return n;
 }
 
-// A new project (outlines of 1000 mm from the built-in defaults) with formers at the positions.
+// A new project (outlines of 1000 mm from the built-in defaults, rendered) with formers at the
+// positions.
 void PlaceFormers(CProgetto& p, std::initializer_list<double> positions) {
+  ASSERT_EQ(p.CreaCurveRenderedOutlines(0), 1);
   p.m_Ordinate.RemoveAll();
   for (double pos : positions) p.m_Ordinate.AddNew()->PosPerc = pos;
 }
@@ -346,6 +348,22 @@ TEST_F(FormersOnDrawing, ControlLinesAreCutAtTheFormersWithTheirOwnValue) {
   EXPECT_EQ(stations, 8);
   EXPECT_EQ(radii, 8);
   EXPECT_EQ(static_cast<int>(points.size()), p.m_Ordinate.m_Handles.GetSize() + 16);
+  // Section handles: green centres, blue rounding ends, each referring to its section's centre.
+  CPoint2D centre(0, 0);
+  int sectionHandles = 0;
+  for (const CCadEntity* e : points) {
+    if (e->m_nTagRole != kHandleCentre && e->m_nTagRole < kHandleUpperX) continue;
+    ++sectionHandles;
+    CPoint2D at;
+    e->GetEndPointPt(0, &at);
+    if (e->m_nTagRole == kHandleCentre) centre = at;
+    const bool slant = e->m_nTagRole == kHandleSlantUpper || e->m_nTagRole == kHandleSlantLower;
+    EXPECT_EQ(e->m_crPointColor, e->m_nTagRole == kHandleCentre ? kHandleGreen : slant ? kHandleOrange : kHandleBlue);
+    EXPECT_NEAR(e->m_ptTag.x, centre.x, 1e-9);
+    EXPECT_NEAR(e->m_ptTag.y, centre.y, 1e-9);
+  }
+  EXPECT_EQ(sectionHandles, p.m_Ordinate.m_Handles.GetSize());
+  EXPECT_EQ(sectionHandles, 4 + 2 * 6) << "centres, and the ends' four rounding and two slant handles";
 
   // A trailing interpolated value leaves its run undrawn.
   p.m_Ordinate.GetAt(3)->TipoInterpRaggio[1] = kInterpMillimetres;
