@@ -68,6 +68,10 @@ inline uint32_t GetSectionHandleColour(int kind) {
 // Pen style of the dotted lines of the former drawings.
 inline constexpr int32_t kPenDotted = 2;
 
+// Appends a handle point entity (SetPoint at p, value 5.0) on the layer: ownerId owner, handle kind
+// and colour as given, refPoint (0, 0).
+CCadEntity& AddFormerHandle(CRBKCurves& drawing, int layer, int owner, CPoint2D p, int kind, uint32_t colour);
+
 struct CIntPoint {
   int32_t x = 0;
   int32_t y = 0;

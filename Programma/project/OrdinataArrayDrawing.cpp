@@ -33,7 +33,6 @@ CCadEntity& AddOwned(CRBKCurves& drawing, int layer, int owner) {
 CCadEntity& AddLine(CRBKCurves& drawing, int layer, int owner, CPoint2D p, CPoint2D q, int16_t kind, int penStyle) {
   CCadEntity& e = AddOwned(drawing, layer, owner);
   MakeLine(e, p, q, kind);
-  e.SetLayer(static_cast<int16_t>(layer));
   e.m_nPenStyle = penStyle;
   return e;
 }
@@ -43,14 +42,6 @@ void AddLabel(CRBKCurves& drawing, int layer, int owner, int number, CPoint2D at
   CCadEntity& e = AddOwned(drawing, layer, owner);
   e.SetText(platform::FormatC(" #%i", number), at, 0.0, 0.0, height, kLabelAlign, CTextStyle());
   e.SetColor(7);
-}
-
-CCadEntity& AddHandlePoint(CRBKCurves& drawing, int layer, int owner, CPoint2D p, int kind, uint32_t colour) {
-  CCadEntity& e = AddOwned(drawing, layer, owner);
-  e.SetPoint(p.x, p.y, 0, 0, 5.0, std::string(), 0.0);
-  e.m_nTagRole = kind;
-  e.m_crPointColor = colour;
-  return e;
 }
 
 // Raises the copy (and y with it) above the first entity of the pass, from the most recent back,
@@ -215,24 +206,24 @@ void COrdinataArray::DrawControlLines() {
   for (int i = 0; i < m_Handles.GetSize(); ++i) {
     const CPoint2D& p = *m_Handles.GetAt(i);
     if (p.id == kHandleCentre) ref = CPoint2D(p.x, p.y);
-    AddHandlePoint(*drawing, layer, p.tag, p, p.id, GetSectionHandleColour(p.id)).m_ptTag = ref;
+    AddFormerHandle(*drawing, layer, p.tag, p, p.id, GetSectionHandleColour(p.id)).m_ptTag = ref;
   }
 
   for (const auto& fp : m_formers) {
     const COrdinata& f = *fp;
     const double xs = sideStart.x + f.m_dStationX;
     const double* r = f.m_dRaggioMM;
-    AddHandlePoint(*drawing, layer, f.Id, CPoint2D(xs, sideStart.y), kHandleStationSide, kHandleGreen);
-    AddHandlePoint(*drawing, layer, f.Id, CPoint2D(xs, topStart.y), kHandleStationTop, kHandleGreen);
+    AddFormerHandle(*drawing, layer, f.Id, CPoint2D(xs, sideStart.y), kHandleStationSide, kHandleGreen);
+    AddFormerHandle(*drawing, layer, f.Id, CPoint2D(xs, topStart.y), kHandleStationTop, kHandleGreen);
     if (f.TipoOrdinata == kFormerElliptic && f.TipoInterpOffsetYPuntoRaccordo == 0) {
-      AddHandlePoint(*drawing, layer, f.Id, CPoint2D(xs, sideStart.y + f.m_dWidestY), 0, kHandleBlue);
+      AddFormerHandle(*drawing, layer, f.Id, CPoint2D(xs, sideStart.y + f.m_dWidestY), 0, kHandleBlue);
     } else if (f.TipoOrdinata == kFormerQuadrilateral) {
       const CPoint2D radius[4] = {CPoint2D(xs, topStart.y + f.m_dUpperHalfWidth - r[0]),
                                   CPoint2D(xs, sideStart.y + f.m_dTopY - r[1]),
                                   CPoint2D(xs, topStart.y - f.m_dLowerHalfWidth + r[2]),
                                   CPoint2D(xs, sideStart.y + f.m_dBottomY + r[3])};
       for (int k = 0; k < 4; ++k)
-        if (f.TipoInterpRaggio[k] == kInterpControl) AddHandlePoint(*drawing, layer, f.Id, radius[k], k, kHandleBlue);
+        if (f.TipoInterpRaggio[k] == kInterpControl) AddFormerHandle(*drawing, layer, f.Id, radius[k], k, kHandleBlue);
     }
   }
 }

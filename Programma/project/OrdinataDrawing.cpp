@@ -24,18 +24,6 @@ int16_t CurrentLayer(const CRBKCurves& drawing) {
   return static_cast<int16_t>(drawing.GetLayerTable() ? drawing.GetLayerTable()->GetCurrent() : 0);
 }
 
-// Appends a handle point entity of the former on the layer.
-CCadEntity& AddHandle(CRBKCurves& drawing, int16_t layer, int owner, CPoint2D p, int kind, uint32_t colour) {
-  CCadEntity& e = *drawing.AddNew(nullptr);
-  e.SetPoint(p.x, p.y, 0, 0, 5.0, std::string(), 0.0);
-  e.SetLayer(layer);
-  e.m_nTagOwner = owner;
-  e.m_nTagRole = kind;
-  e.m_crPointColor = colour;
-  e.m_ptTag = CPoint2D(0.0, 0.0, 1);
-  return e;
-}
-
 struct SplineKinds {
   int point, tangent0, tangent1;
 };
@@ -50,7 +38,7 @@ void DrawSplineHandles(CRBKCurves& drawing, int16_t layer, int owner, const CCus
     const CSplinePoint& sp = *spline.GetAt(i);
     const CPoint2D at(-sp.m_ptAbs.x, sp.m_ptAbs.y);
     if (sp.m_nTipoPunto == kSplinePointPlain) {
-      AddHandle(drawing, layer, owner, at, kinds.point, kHandleBlue).m_nTagIndex = i;
+      AddFormerHandle(drawing, layer, owner, at, kinds.point, kHandleBlue).m_nTagIndex = i;
     } else if (sp.m_nTipoPunto == kSplinePointTangent && !degenerate) {
       // Tangent 0 ends at p - t0, tangent 1 at p + t1, both mirrored in x.
       const auto tangent = [&](CPoint2D end, int kind) {
@@ -63,18 +51,29 @@ void DrawSplineHandles(CRBKCurves& drawing, int16_t layer, int owner, const CCus
         line.m_nTagRole = kind;
         line.m_nTagIndex = i;
         const int32_t lineId = line.GetId();
-        CCadEntity& handle = AddHandle(drawing, layer, owner, end, kind, kHandleGreen);
+        CCadEntity& handle = AddFormerHandle(drawing, layer, owner, end, kind, kHandleGreen);
         handle.m_nTagIndex = i;
         handle.m_nTagSub = lineId;
       };
       if (i != n - 1) tangent(CPoint2D(at.x + sp.m_dTang0X, at.y - sp.m_dTang0Y), kinds.tangent0);
       if (i != 0) tangent(CPoint2D(at.x - sp.m_dTang1X, at.y + sp.m_dTang1Y), kinds.tangent1);
-      if (i != 0 && i != n - 1) AddHandle(drawing, layer, owner, at, kinds.point, kHandleRed).m_nTagIndex = i;
+      if (i != 0 && i != n - 1) AddFormerHandle(drawing, layer, owner, at, kinds.point, kHandleRed).m_nTagIndex = i;
     }
   }
 }
 
 }  // namespace
+
+CCadEntity& AddFormerHandle(CRBKCurves& drawing, int layer, int owner, CPoint2D p, int kind, uint32_t colour) {
+  CCadEntity& e = *drawing.AddNew(nullptr);
+  e.SetPoint(p.x, p.y, 0, 0, 5.0, std::string(), 0.0);
+  e.SetLayer(static_cast<int16_t>(layer));
+  e.m_nTagOwner = owner;
+  e.m_nTagRole = kind;
+  e.m_crPointColor = colour;
+  e.m_ptTag = CPoint2D(0.0, 0.0, 1);
+  return e;
+}
 
 void COrdinata::DrawOutlineOnly(CRBKCurves& drawing, bool clearFirst, bool ownColour, bool emphasised) const {
   if (clearFirst) drawing.RemoveAll();
@@ -164,7 +163,7 @@ void COrdinata::DrawControlPoints(CDocCadData* model) const {
   }
   for (int i = 0; i < handles.GetSize(); ++i) {
     const CPoint2D& p = *handles.GetAt(i);
-    AddHandle(*drawing, layer, Id, p, p.id, GetSectionHandleColour(p.id));
+    AddFormerHandle(*drawing, layer, Id, p, p.id, GetSectionHandleColour(p.id));
   }
   drawing->RecalcExtents(false);
 }
