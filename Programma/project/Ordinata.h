@@ -142,7 +142,8 @@ class COrdinata {
   // Appends the section outline (colour iColorCurvaEsterna with ownColour, else 7; a 3-pixel pen
   // when emphasised) on "FORMERS", a dotted centre cross and the label " #<index + 1>" on the
   // current layer, after emptying the drawing when asked. Nothing is appended without "FORMERS".
-  void DrawOnProjectDrawing(CRBKCurves& drawing, int index, bool clearFirst, bool ownColour, bool emphasised) const;
+  void DrawOnProjectDrawing(CRBKCurves& drawing, int index, bool clearFirst, bool ownColour,
+                            bool emphasised) const;
   // The outline alone (a 2-pixel pen when emphasised).
   void DrawOutlineOnly(CRBKCurves& drawing, bool clearFirst, bool ownColour, bool emphasised) const;
   // Appends the handle points of the control values, moved by (ox, oy): flag 1, tag Id, id the

@@ -30,7 +30,8 @@ CCadEntity& AddOwned(CRBKCurves& drawing, int layer, int owner) {
   return e;
 }
 
-CCadEntity& AddLine(CRBKCurves& drawing, int layer, int owner, CPoint2D p, CPoint2D q, int16_t kind, int penStyle) {
+CCadEntity& AddLine(CRBKCurves& drawing, int layer, int owner, CPoint2D p, CPoint2D q, int16_t kind,
+                    int penStyle) {
   CCadEntity& e = AddOwned(drawing, layer, owner);
   MakeLine(e, p, q, kind);
   e.m_nPenStyle = penStyle;
@@ -65,7 +66,8 @@ CExtents2D LiftClear(CRBKCurves& drawing, int first, int copyIndex, double margi
 
 }  // namespace
 
-void FlushControlLine(CRBKCurves& drawing, CPointList& run, int layer, int colour, int penWidth, int penStyle) {
+void FlushControlLine(CRBKCurves& drawing, CPointList& run, int layer, int colour, int penWidth,
+                      int penStyle) {
   if (run.GetSize() < 2) return;
   CCadEntity& e = *drawing.AddNew(nullptr);
   bool made = true;
@@ -95,7 +97,8 @@ void COrdinataArray::DrawFormerStations() {
   ClearLayer(*drawing, kLayerControlLines);
   const int layer = FindLayer(*drawing, kLayerFormers);
   CPoint2D sideStart, sideEnd;
-  if (m_formers.empty() || layer < 0 || !GetOutlineEndPoints(*drawing, kLayerSideUpper, sideStart, sideEnd)) return;
+  if (m_formers.empty() || layer < 0 || !GetOutlineEndPoints(*drawing, kLayerSideUpper, sideStart, sideEnd))
+    return;
   const double length = GetLength();
   const double h = length * 0.02, step = length * 0.04, lift = length * 0.004;
   std::vector<CPoint2D> labels;
@@ -191,7 +194,9 @@ void COrdinataArray::DrawControlLines() {
       s[1].AddXY(xs, topStart.y - f.m_dLowerHalfWidth, 1);
       if (f.InterpSlantAngle == 0) FlushControlLine(*drawing, s[1], layer, 4, 0, kPenDotted);
     }
-    const auto own = [&](int k) { return (t0 ? f.TipoInterpRaggio[k] : f.TipoInterpOffsetYPuntoRaccordo) <= 0; };
+    const auto own = [&](int k) {
+      return (t0 ? f.TipoInterpRaggio[k] : f.TipoInterpOffsetYPuntoRaccordo) <= 0;
+    };
     u[1].AddXY(xs, sideStart.y + (t0 ? f.m_dTopY - r[1] : yJ), 1);
     if (own(1)) FlushControlLine(*drawing, u[1], layer, 6, 2, kPenSolid);
     u[3].AddXY(xs, sideStart.y + (t0 ? f.m_dBottomY + r[3] : yJ), 1);
@@ -223,7 +228,8 @@ void COrdinataArray::DrawControlLines() {
                                   CPoint2D(xs, topStart.y - f.m_dLowerHalfWidth + r[2]),
                                   CPoint2D(xs, sideStart.y + f.m_dBottomY + r[3])};
       for (int k = 0; k < 4; ++k)
-        if (f.TipoInterpRaggio[k] == kInterpControl) AddFormerHandle(*drawing, layer, f.Id, radius[k], k, kHandleBlue);
+        if (f.TipoInterpRaggio[k] == kInterpControl)
+          AddFormerHandle(*drawing, layer, f.Id, radius[k], k, kHandleBlue);
     }
   }
 }

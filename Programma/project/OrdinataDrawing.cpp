@@ -30,8 +30,8 @@ struct SplineKinds {
 
 // The points and tangent handles of one custom spline, mirrored to (-x, y). A degenerate spline
 // (a null rounding size) shows only its plain end points.
-void DrawSplineHandles(CRBKCurves& drawing, int16_t layer, int owner, const CCustomSpline& spline, bool degenerate,
-                       SplineKinds kinds) {
+void DrawSplineHandles(CRBKCurves& drawing, int16_t layer, int owner, const CCustomSpline& spline,
+                       bool degenerate, SplineKinds kinds) {
   const int n = spline.GetSize();
   for (int i = 0; i < n; ++i) {
     if (degenerate && i != 0 && i != n - 1) continue;
@@ -57,14 +57,16 @@ void DrawSplineHandles(CRBKCurves& drawing, int16_t layer, int owner, const CCus
       };
       if (i != n - 1) tangent(CPoint2D(at.x + sp.m_dTang0X, at.y - sp.m_dTang0Y), kinds.tangent0);
       if (i != 0) tangent(CPoint2D(at.x - sp.m_dTang1X, at.y + sp.m_dTang1Y), kinds.tangent1);
-      if (i != 0 && i != n - 1) AddFormerHandle(drawing, layer, owner, at, kinds.point, kHandleRed).m_nTagIndex = i;
+      if (i != 0 && i != n - 1)
+        AddFormerHandle(drawing, layer, owner, at, kinds.point, kHandleRed).m_nTagIndex = i;
     }
   }
 }
 
 }  // namespace
 
-CCadEntity& AddFormerHandle(CRBKCurves& drawing, int layer, int owner, CPoint2D p, int kind, uint32_t colour) {
+CCadEntity& AddFormerHandle(CRBKCurves& drawing, int layer, int owner, CPoint2D p, int kind,
+                            uint32_t colour) {
   CCadEntity& e = *drawing.AddNew(nullptr);
   e.SetPoint(p.x, p.y, 0, 0, 5.0, std::string(), 0.0);
   e.SetLayer(static_cast<int16_t>(layer));
@@ -112,24 +114,25 @@ void COrdinata::DrawOnProjectDrawing(CRBKCurves& drawing, int index, bool clearF
   }
   const double h = box.Height() * 0.1;
   CCadEntity& label = *drawing.AddNew(nullptr);
-  label.SetText(platform::FormatC(" #%i", index + 1), CPoint2D(0.0, h * 0.2), 0.0, 0.0, h, kLabelAlign, CTextStyle());
+  label.SetText(platform::FormatC(" #%i", index + 1), CPoint2D(0.0, h * 0.2), 0.0, 0.0, h, kLabelAlign,
+                CTextStyle());
   label.SetLayer(current);
   label.SetColor(7);
   drawing.RecalcExtents(false);
 }
 
 void COrdinata::CollectHandlePoints(CPointList& list, double ox, double oy, bool withCentre) const {
-  const auto add = [&](double x, double y, int kind) {
-    list.GetAt(list.AddXYTag(x, y, Id))->id = kind;
-  };
+  const auto add = [&](double x, double y, int kind) { list.GetAt(list.AddXYTag(x, y, Id))->id = kind; };
   if (withCentre) add(ox, oy, kHandleCentre);
   if (TipoOrdinata == kFormerQuadrilateral) {
     const double t = std::tan(SlantAngle * kDegToRad);
     const double* r = m_dRaggioMM;
-    if (TipoInterpRaggio[0] == kInterpControl) add(ox + m_dUpperHalfWidth - r[0], oy + m_dTopY, kHandleUpperX);
+    if (TipoInterpRaggio[0] == kInterpControl)
+      add(ox + m_dUpperHalfWidth - r[0], oy + m_dTopY, kHandleUpperX);
     if (TipoInterpRaggio[1] == kInterpControl)
       add(ox + m_dUpperHalfWidth - t * r[1], oy + m_dTopY - r[1], kHandleUpperY);
-    if (TipoInterpRaggio[2] == kInterpControl) add(ox - m_dLowerHalfWidth + r[2], oy + m_dBottomY, kHandleLowerX);
+    if (TipoInterpRaggio[2] == kInterpControl)
+      add(ox - m_dLowerHalfWidth + r[2], oy + m_dBottomY, kHandleLowerX);
     if (TipoInterpRaggio[3] == kInterpControl)
       add(ox - m_dLowerHalfWidth - t * r[3], oy + m_dBottomY + r[3], kHandleLowerY);
     if (InterpSlantAngle == 0) {

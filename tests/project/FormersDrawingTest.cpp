@@ -193,7 +193,8 @@ TEST_F(FormerDrawings, ControlPointsShowSplinePointsAndTangentHandles) {
       if (e->m_nTagRole == kind) {
         CPoint2D p;
         e->GetEndPointPt(0, &p);
-        out.emplace_back(std::round(p.x * 1e6) / 1e6, std::round(p.y * 1e6) / 1e6, e->m_nTagIndex, e->m_crPointColor);
+        out.emplace_back(std::round(p.x * 1e6) / 1e6, std::round(p.y * 1e6) / 1e6, e->m_nTagIndex,
+                         e->m_crPointColor);
       }
     }
     return out;
@@ -202,18 +203,21 @@ TEST_F(FormerDrawings, ControlPointsShowSplinePointsAndTangentHandles) {
 
   build(kSplinePointTangent);
   f.DrawControlPoints(&model);
-  EXPECT_EQ(points(17), (std::vector<P>{{-10, 2, 1, kHandleBlue}, {-20, 4, 2, kHandleRed}, {-30, 6, 3, kHandleBlue}}));
+  EXPECT_EQ(points(17),
+            (std::vector<P>{{-10, 2, 1, kHandleBlue}, {-20, 4, 2, kHandleRed}, {-30, 6, 3, kHandleBlue}}));
   // Tangent 0 from every tangent point but the last, tangent 1 from every one but the first.
   EXPECT_EQ(points(19), (std::vector<P>{{0 + 1, 0 - 2, 0, kHandleGreen}, {-20 + 1, 4 - 2, 2, kHandleGreen}}));
-  EXPECT_EQ(points(20), (std::vector<P>{{-20 - 3, 4 + 4, 2, kHandleGreen}, {-40 - 3, 8 + 4, 4, kHandleGreen}}));
+  EXPECT_EQ(points(20),
+            (std::vector<P>{{-20 - 3, 4 + 4, 2, kHandleGreen}, {-40 - 3, 8 + 4, 4, kHandleGreen}}));
   const std::vector<CCadEntity*> lines = LiveOn(d, kLayerControlLines, KIND_LINE);
   ASSERT_EQ(lines.size(), 4u);
   for (const CCadEntity* e : LiveOn(d, kLayerControlLines, KIND_POINT)) {
     if (e->m_nTagRole != 19 && e->m_nTagRole != 20) continue;
     const CCadEntity* line = d.FindById(e->m_nTagSub);
     ASSERT_NE(line, nullptr) << "a tangent handle carries the id of its line";
-    EXPECT_EQ(std::tuple(line->GetType(), line->GetColor(), line->m_nPenStyle, line->m_nTagRole, line->m_nTagIndex),
-              std::tuple(int(KIND_LINE), 3, kPenDotted, e->m_nTagRole, e->m_nTagIndex));
+    EXPECT_EQ(
+        std::tuple(line->GetType(), line->GetColor(), line->m_nPenStyle, line->m_nTagRole, line->m_nTagIndex),
+        std::tuple(int(KIND_LINE), 3, kPenDotted, e->m_nTagRole, e->m_nTagIndex));
     CPoint2D end;
     line->GetEndPointPt(1, &end);
     CPoint2D at;
@@ -307,7 +311,8 @@ TEST_F(FormersOnDrawing, SectionRowHighlightAndFormersWithoutSection) {
   for (const CCadEntity* e : LiveOn(d, kLayerFormers))
     if (e != &third && e->m_nTagOwner != list.GetAt(2)->Id && e->m_nTagOwner != list.GetAt(3)->Id)
       EXPECT_FALSE(e->GetExtents().Intersects(third.GetExtents())) << e->GetId();
-  EXPECT_NEAR(std::fabs(OwnedOn(d, kLayerFormers, list.GetAt(0)->Id)[0]->m_ptTag.y - second.m_ptTag.y), 0.0, 1e-9)
+  EXPECT_NEAR(std::fabs(OwnedOn(d, kLayerFormers, list.GetAt(0)->Id)[0]->m_ptTag.y - second.m_ptTag.y), 0.0,
+              1e-9)
       << "separate sections share the row";
   // Each section's handles: the centre first, at the section's reference point.
   int centres = 0;
@@ -318,14 +323,17 @@ TEST_F(FormersOnDrawing, SectionRowHighlightAndFormersWithoutSection) {
   p.m_Ordinate.GetAt(2)->m_Section.Reset(false, false);
   p.m_Ordinate.DrawFormers(-1);
   EXPECT_TRUE(OwnedOn(d, kLayerFormers, list.GetAt(2)->Id).empty());
-  for (int i = 0; i < list.m_Handles.GetSize(); ++i) EXPECT_NE(list.m_Handles.GetAt(i)->tag, list.GetAt(2)->Id);
+  for (int i = 0; i < list.m_Handles.GetSize(); ++i)
+    EXPECT_NE(list.m_Handles.GetAt(i)->tag, list.GetAt(2)->Id);
   for (int i : {0, 1, 3}) EXPECT_EQ(OwnedOn(d, kLayerFormers, list.GetAt(i)->Id)[1]->m_nPenStyle, kPenDotted);
 }
 
 TEST_F(FormersOnDrawing, ControlLinesAreCutAtTheFormersWithTheirOwnValue) {
   CProgetto p(1, "");
   CRBKCurves& d = *p.GetMainDrawing();
-  const auto lines = [&](int kind, int colour) { return CountOf(LiveOn(d, kLayerControlLines), kind, colour); };
+  const auto lines = [&](int kind, int colour) {
+    return CountOf(LiveOn(d, kLayerControlLines), kind, colour);
+  };
 
   // Interpolated everywhere but at the ends: one fit spline per corner run, no slant lines.
   PlaceFormers(p, {0.2, 0.4, 0.6, 0.8});
@@ -358,7 +366,9 @@ TEST_F(FormersOnDrawing, ControlLinesAreCutAtTheFormersWithTheirOwnValue) {
     e->GetEndPointPt(0, &at);
     if (e->m_nTagRole == kHandleCentre) centre = at;
     const bool slant = e->m_nTagRole == kHandleSlantUpper || e->m_nTagRole == kHandleSlantLower;
-    EXPECT_EQ(e->m_crPointColor, e->m_nTagRole == kHandleCentre ? kHandleGreen : slant ? kHandleOrange : kHandleBlue);
+    EXPECT_EQ(e->m_crPointColor, e->m_nTagRole == kHandleCentre ? kHandleGreen
+                                 : slant                        ? kHandleOrange
+                                                                : kHandleBlue);
     EXPECT_NEAR(e->m_ptTag.x, centre.x, 1e-9);
     EXPECT_NEAR(e->m_ptTag.y, centre.y, 1e-9);
   }
@@ -431,7 +441,8 @@ TEST_F(FormersOnDrawing, SampleProjectDrawingMatchesTheReviewedPicture) {
   d.GetExtents(window, false);
   window.Inflate(20, 20);
   const double scale = 0.5;
-  const int width = static_cast<int>(window.Width() * scale), height = static_cast<int>(window.Height() * scale);
+  const int width = static_cast<int>(window.Width() * scale),
+            height = static_cast<int>(window.Height() * scale);
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   CWorldToPixel map;

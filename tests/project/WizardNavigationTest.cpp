@@ -82,7 +82,8 @@ void Prepare(CProgetto& p, RecordingSheet& sheet, std::initializer_list<double> 
 }
 
 // Replaces the side outlines by fit splines through the points, ends marked.
-void SetSideOutlines(CRBKCurves& d, std::initializer_list<CPoint2D> upper, std::initializer_list<CPoint2D> lower) {
+void SetSideOutlines(CRBKCurves& d, std::initializer_list<CPoint2D> upper,
+                     std::initializer_list<CPoint2D> lower) {
   for (const auto& [layer, points] : {std::pair(kLayerSideUpper, upper), std::pair(kLayerSideLower, lower)}) {
     ClearLayer(d, layer);
     AddSplineOn(d, layer, points);
@@ -286,5 +287,6 @@ TEST_F(WizardNavigation, SampleProjectPassesEveryCheckUpToTheLastPage) {
   EXPECT_EQ(sheet.m_nActive, kPageLast);
   EXPECT_EQ(p.CountSideOutlineCrossings(), 0);
   EXPECT_EQ(sheet.StaleFlags(), std::vector<int>(12, 0));
-  EXPECT_EQ(static_cast<int>(LiveOn(*p.GetMainDrawing(), kLayerFormers, KIND_TEXT).size()), p.m_Ordinate.GetSize());
+  EXPECT_EQ(static_cast<int>(LiveOn(*p.GetMainDrawing(), kLayerFormers, KIND_TEXT).size()),
+            p.m_Ordinate.GetSize());
 }
