@@ -31,6 +31,47 @@ inline constexpr int32_t kInterpStraightPart = 1;
 inline constexpr int32_t kInterpMillimetres = 2;
 inline constexpr int32_t kInterpFraction = 3;
 
+// Handle kinds of the editing handles: the section's centre, the rounding ends, the widest point,
+// the slant corners, custom spline points and their tangent handles. The former handles of the
+// project drawing use -1 and -2 for the station and 0..3 for the corner radii.
+inline constexpr int32_t kHandleStationSide = -1;
+inline constexpr int32_t kHandleStationTop = -2;
+inline constexpr int32_t kHandleCentre = -3;
+inline constexpr int32_t kHandleUpperX = 10;
+inline constexpr int32_t kHandleUpperY = 11;
+inline constexpr int32_t kHandleLowerX = 12;
+inline constexpr int32_t kHandleLowerY = 13;
+inline constexpr int32_t kHandleWidest = 14;
+inline constexpr int32_t kHandleSlantUpper = 15;
+inline constexpr int32_t kHandleSlantLower = 16;
+inline constexpr int32_t kHandleUpperSplinePoint = 17;
+inline constexpr int32_t kHandleLowerSplinePoint = 18;
+inline constexpr int32_t kHandleUpperTangent0 = 19;
+inline constexpr int32_t kHandleUpperTangent1 = 20;
+inline constexpr int32_t kHandleLowerTangent0 = 21;
+inline constexpr int32_t kHandleLowerTangent1 = 22;
+
+// Handle colours, 0x00BBGGRR.
+inline constexpr uint32_t kHandleBlue = 0xFF0000;
+inline constexpr uint32_t kHandleGreen = 0x00FF00;
+inline constexpr uint32_t kHandleOrange = 0x0080FF;
+inline constexpr uint32_t kHandleRed = 0x0000FF;
+
+// The colour of a section handle point: green for the centre (and the tangent kinds), orange for
+// the slant corners, blue for the others.
+inline uint32_t GetSectionHandleColour(int kind) {
+  if (kind == kHandleCentre || kind > kHandleLowerSplinePoint) return kHandleGreen;
+  if (kind == kHandleSlantUpper || kind == kHandleSlantLower) return kHandleOrange;
+  return kHandleBlue;
+}
+
+// Pen style of the dotted lines of the former drawings.
+inline constexpr int32_t kPenDotted = 2;
+
+// Appends a handle point entity (SetPoint at p, value 5.0) on the layer: ownerId owner, handle kind
+// and colour as given, refPoint (0, 0).
+CCadEntity& AddFormerHandle(CRBKCurves& drawing, int layer, int owner, CPoint2D p, int kind, uint32_t colour);
+
 struct CIntPoint {
   int32_t x = 0;
   int32_t y = 0;
@@ -95,6 +136,22 @@ class COrdinata {
   // 1 when the outline does not cross itself (outlines other than polylines and smart shapes
   // count as simple, a missing path as crossing).
   int IsSectionSimple() const;
+
+  // ---- Drawings for the editors ----
+
+  // Appends the section outline (colour iColorCurvaEsterna with ownColour, else 7; a 3-pixel pen
+  // when emphasised) on "FORMERS", a dotted centre cross and the label " #<index + 1>" on the
+  // current layer, after emptying the drawing when asked. Nothing is appended without "FORMERS".
+  void DrawOnProjectDrawing(CRBKCurves& drawing, int index, bool clearFirst, bool ownColour,
+                            bool emphasised) const;
+  // The outline alone (a 2-pixel pen when emphasised).
+  void DrawOutlineOnly(CRBKCurves& drawing, bool clearFirst, bool ownColour, bool emphasised) const;
+  // Appends the handle points of the control values, moved by (ox, oy): flag 1, tag Id, id the
+  // handle kind; the centre first when asked.
+  void CollectHandlePoints(CPointList& list, double ox, double oy, bool withCentre) const;
+  // Replaces "CONTROL_LINES" of the model's drawing by the former's handles and the points and
+  // tangent handles of its custom splines, mirrored to the left side. Nothing without a drawing.
+  void DrawControlPoints(CDocCadData* model) const;
 
   // ---- Station dimensions and corrections; messages go through the project with the index ----
 

@@ -10,6 +10,7 @@
 
 class CIniFile;
 class CProgetto;
+class CRBKCurves;
 class CStlTriangleList;
 
 class COrdinataArray {
@@ -77,6 +78,21 @@ class COrdinataArray {
   // The largest absolute bottom Y, 0 for an empty list.
   double GetMaxBottomDepth() const;
 
+  // ---- The formers on the project drawing (all nothing without the project's drawing) ----
+
+  // Empties "FORMERS" and "CONTROL_LINES", then one dotted station line and one label " #<i + 1>"
+  // per former over the side view; labels closer than 4% of the length to an earlier one are
+  // raised by that much.
+  void DrawFormerStations();
+  // Empties both former layers and the handle list, then draws each former's section in a row
+  // above the views at its station, raised clear of what this pass drew, with its vertical line,
+  // centre line, label and handles; the former at highlightIndex (-1: none) emphasised.
+  void DrawFormers(int highlightIndex);
+  // Replaces "CONTROL_LINES" by the lines through the formers' corner-radius and slant points,
+  // cut at every former with its own value, the section handles of the last DrawFormers and the
+  // formers' station and radius handles.
+  void DrawControlLines();
+
   // ---- Base mold mesh ----
 
   // Names the solid "Mold" and appends the closed mesh of the formers' rings: bands between
@@ -124,3 +140,7 @@ class COrdinataArray {
 
   std::vector<std::unique_ptr<COrdinata>> m_formers;
 };
+
+// Turns a gathered run of at least two points into a line (two) or a fit spline on the layer, then
+// keeps only the run's last point, where the next piece starts.
+void FlushControlLine(CRBKCurves& drawing, CPointList& run, int layer, int colour, int penWidth, int penStyle);

@@ -21,6 +21,7 @@
 class CDocCadData;
 class CIniFile;
 class CStlTriangleList;
+class IProgettoPage;
 namespace platform {
 class CImage;
 }
@@ -33,6 +34,11 @@ class IProgettoSheet {
   virtual int GetActiveIndex() const = 0;
   // Runs the active page's wizard-Next handling: the page checks and applies its controls.
   virtual void RunActivePageWizardNext() = 0;
+  // The pages in sheet order; null outside 0..count-1.
+  virtual int GetPageCount() const = 0;
+  virtual IProgettoPage* GetPage(int position) = 0;
+  // Shows the page of the index; the page's activation clears its changed flag.
+  virtual void SetActivePage(int index) = 0;
 };
 
 struct CPixelPoint {
@@ -164,6 +170,9 @@ class CProgetto {
   int SetFullViewBackground();
   // Switches "FORMERS" on or off and sets the selection of its labels; nothing without a drawing.
   void SetFormersLayerFlags(int on, int select);
+  // Empties "FORMERS" and "CONTROL_LINES", recomputes and validates the formers when asked, then
+  // draws them (highlightIndex emphasised, -1 none). 0 without a drawing or when a step fails.
+  int RedrawFormers(int recompute, int highlightIndex);
 
   // ---- Outlines ----
 
@@ -248,6 +257,23 @@ class CProgetto {
   int CanUndo() const;
   int CanRedo() const;
 
+  // ---- Wizard navigation ----
+
+  // GoToPage(active index + 1) and GoToPage(active index - 1).
+  void NextPage();
+  void PrevPage();
+  // Leaves the active page (a changed page makes every later page stale) and activates the
+  // target: backwards at once, forwards after CommitPages, or the page at fault when a check
+  // failed there. Always 1; nothing without a sheet.
+  int GoToPage(int target);
+  // Commits the pages from..to in order: the stale work of each, and the checks of the pages the
+  // wizard moves past (p < to). 1 when all passed (also when from > to); 0 at the first failure,
+  // with last the index being committed.
+  int CommitPages(int from, int to, int& last);
+  // The number of points where the rendered side-upper and side-lower outlines cross strictly
+  // between the nose and the tail.
+  int CountSideOutlineCrossings() const;
+
   // ---- Identity and state ----
   int32_t isNew = 0;
   int32_t mode = 0;
@@ -310,5 +336,8 @@ class CProgetto {
 
  private:
   int LoadOutlinesTemplate(const std::string& path, const char* first, const char* second);
+  IProgettoPage* FindPage(int index) const;
+  int CommitPage(IProgettoPage& page, int p, int to);
+  int CommitOutlinesPage(IProgettoPage& page);
   int FitOutlinesToImages(bool side, int keepAspect);
 };

@@ -38,6 +38,9 @@ class RecordingSheet : public IProgettoSheet {
   explicit RecordingSheet(int index) : m_nIndex(index) {}
   int GetActiveIndex() const override { return m_nIndex; }
   void RunActivePageWizardNext() override { ++m_nNextCalls; }
+  int GetPageCount() const override { return 0; }
+  IProgettoPage* GetPage(int) override { return nullptr; }
+  void SetActivePage(int index) override { m_nIndex = index; }
   int m_nIndex;
   int m_nNextCalls = 0;
 };
