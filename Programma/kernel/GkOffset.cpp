@@ -353,7 +353,7 @@ GkList* MergeResults(GkList* results) {
     }
     n = next;
   }
-  GkLinkSpans(spans.get(), merged);
+  GkLinkSpans(spans.get(), merged, true);
   for (GkListNode* n = GkListFirst(results); n; n = n->next) GkProfileFreeCuts(static_cast<GkProfile*>(n->data));
   return merged;
 }

@@ -113,7 +113,9 @@ bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles);
 GkList* GkOffsetLink(GkList* pieces, GkList* results);
 void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*), GkList* spans);
 bool GkKeptSpanTest(const GkCutPoint* a, const GkCutPoint* b);
-GkList* GkLinkSpans(GkList* spans, GkList* results);
+// takeWhole: the elements that a stretch passes over whole and no span starts or ends on are moved out of
+// their profiles into the results instead of copied; for callers that free the profiles after linking.
+GkList* GkLinkSpans(GkList* spans, GkList* results, bool takeWhole = false);
 GkProfile* GkLinkOneProfile(GkList* spans);
 GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double near);
 bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out);

@@ -1,5 +1,7 @@
 // Linking the kept stretches of the offset pieces into result profiles.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -29,6 +31,102 @@ bool AppendCopy(GkProfileElem* c, GkList* out) {
   if (GkListAppend(out, c)) return true;
   GkProfileElemFree(c);
   return false;
+}
+
+// The elements on which some kept span starts or ends, sorted. Any other element that a stretch passes over
+// whole lies inside that one stretch, since a piece's spans run between consecutive cut points; linking may
+// then move it out of its piece instead of copying it, when the pieces are freed after linking.
+using SpanEnds = std::vector<const GkProfileElem*>;
+
+SpanEnds SpanEndsOf(const GkList* spans) {
+  SpanEnds ends;
+  ends.reserve(2 * static_cast<size_t>(spans->count));
+  for (GkListNode* n = GkListFirst(spans); n; n = n->next) {
+    const GkKeptSpan* s = static_cast<const GkKeptSpan*>(n->data);
+    ends.push_back(s->startElem);
+    ends.push_back(s->endElem);
+  }
+  std::sort(ends.begin(), ends.end());
+  return ends;
+}
+
+bool Movable(const SpanEnds* take, const GkProfileElem* e) {
+  return take && !std::binary_search(take->begin(), take->end(), e);
+}
+
+// GkCopyStretch; with take, the whole elements of the stretch that no span starts or ends on leave their
+// profile for out instead of being copied: the same edge, dir, tag and joint, and the same source for every
+// element that is itself a copy.
+bool CopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out,
+                 const SpanEnds* take) {
+  const double res = g_dGkResolution;
+  const bool same = a == b;
+  if (same && std::fabs(atA->param - atB->param) <= res && !GkElemIsClosed(a)) return true;
+  const bool against = same && !InSense(a, atA, atB);
+  GkProfile* profile = (a ? a : b)->profile;
+  if (!profile || !profile->elems) return false;
+  if (same && against && profile->elems->count == 1) {
+    return AppendCopy(GkProfileElemCopyRange(a, atA, nullptr), out) &&
+           AppendCopy(GkProfileElemCopyRange(a, nullptr, atB), out);
+  }
+  GkListNode* n = a ? GkListFind(profile->elems, a) : profile->elems->head;
+  if (!n) return false;
+  bool first = true;
+  // Bounded walk: round the profile at most once, plus the wrap back onto A.
+  const uint32_t count = profile->elems->count;
+  for (uint32_t steps = 0; n && steps <= count + 1; ++steps) {
+    GkProfileElem* e = static_cast<GkProfileElem*>(n->data);
+    GkListNode* next = n->next ? n->next : profile->elems->head;
+    const GkEdgeRef* from = first && e == a ? atA : nullptr;
+    const bool ends = e == b && !(first && against);
+    const GkEdgeRef* to = ends ? atB : nullptr;
+    const bool whole = !from && !to;
+    const bool tiny = whole && e->edge && std::fabs(e->edge->end.param - e->edge->start.param) <= res;
+    if (whole && !tiny && e != a && Movable(take, e)) {
+      if (!GkListAppend(out, e)) return false;
+      if (next == n) next = nullptr;
+      GkListRemoveNode(profile->elems, n);
+    } else if (!tiny) {
+      if (!AppendCopy(whole ? GkProfileElemCopy(e) : GkProfileElemCopyRange(e, from, to), out)) return false;
+    }
+    if (ends) return true;
+    first = false;
+    n = next;
+  }
+  return true;
+}
+
+GkProfile* LinkOneProfile(GkList* spans, const SpanEnds* take) {
+  GkListNode* node = GkListFirst(spans);
+  if (!node) return nullptr;
+  GkList* elems = GkListNew();
+  if (!elems) return nullptr;
+  const double tol = g_dGkTolerance;
+  const GkPoint s = static_cast<GkKeptSpan*>(node->data)->startPt;
+  bool closed = false;
+  while (node) {
+    GkKeptSpan* span = static_cast<GkKeptSpan*>(node->data);
+    CopyStretch(span->startElem, &span->startAt, span->endElem, &span->endAt, elems, take);
+    const GkPoint e = span->endPt;
+    GkMemFree(span);
+    GkListRemoveNode(spans, node);
+    if (elems->count && GkDist(&s, &e) <= 100.0 * tol) {
+      closed = true;
+      break;
+    }
+    node = GkNextSpan(spans, &e, 100.0 * tol, 0.1 * tol);
+  }
+  if (!elems->count) {
+    GkListDelete(elems);
+    return nullptr;
+  }
+  GkProfile* p = GkProfileNew(nullptr, elems);
+  if (!p) {
+    GkListFree(elems, GkProfileElemFreeData);
+    return nullptr;
+  }
+  if (closed) p->closed = 1;
+  return p;
 }
 
 }  // namespace
@@ -63,39 +161,7 @@ void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, cons
 }
 
 bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out) {
-  const double res = g_dGkResolution;
-  const bool same = a == b;
-  if (same && std::fabs(atA->param - atB->param) <= res && !GkElemIsClosed(a)) return true;
-  const bool against = same && !InSense(a, atA, atB);
-  GkProfile* profile = (a ? a : b)->profile;
-  if (!profile || !profile->elems) return false;
-  if (same && against && profile->elems->count == 1) {
-    return AppendCopy(GkProfileElemCopyRange(a, atA, nullptr), out) &&
-           AppendCopy(GkProfileElemCopyRange(a, nullptr, atB), out);
-  }
-  GkListNode* n = a ? GkListFind(profile->elems, a) : profile->elems->head;
-  if (!n) return false;
-  bool first = true;
-  // Bounded walk: round the profile at most once, plus the wrap back onto A.
-  for (uint32_t steps = 0; n && steps <= profile->elems->count + 1; ++steps) {
-    GkProfileElem* e = static_cast<GkProfileElem*>(n->data);
-    const GkEdgeRef* from = first && e == a ? atA : nullptr;
-    const bool ends = e == b && !(first && against);
-    const GkEdgeRef* to = ends ? atB : nullptr;
-    GkProfileElem* c = from || to ? GkProfileElemCopyRange(e, from, to) : GkProfileElemCopy(e);
-    if (c && !from && !to && c->edge) {
-      const double span = std::fabs(c->edge->end.param - c->edge->start.param);
-      if (span <= res) {
-        GkProfileElemFree(c);
-        c = nullptr;
-      }
-    }
-    if (!AppendCopy(c, out)) return false;
-    if (ends) return true;
-    first = false;
-    n = n->next ? n->next : profile->elems->head;
-  }
-  return true;
+  return CopyStretch(a, atA, b, atB, out, nullptr);
 }
 
 GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double near) {
@@ -113,44 +179,16 @@ GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double n
 }
 
 GkProfile* GkLinkOneProfile(GkList* spans) {
-  GkListNode* node = GkListFirst(spans);
-  if (!node) return nullptr;
-  GkList* elems = GkListNew();
-  if (!elems) return nullptr;
-  const double tol = g_dGkTolerance;
-  const GkPoint s = static_cast<GkKeptSpan*>(node->data)->startPt;
-  bool closed = false;
-  while (node) {
-    GkKeptSpan* span = static_cast<GkKeptSpan*>(node->data);
-    GkCopyStretch(span->startElem, &span->startAt, span->endElem, &span->endAt, elems);
-    const GkPoint e = span->endPt;
-    GkMemFree(span);
-    GkListRemoveNode(spans, node);
-    if (elems->count && GkDist(&s, &e) <= 100.0 * tol) {
-      closed = true;
-      break;
-    }
-    node = GkNextSpan(spans, &e, 100.0 * tol, 0.1 * tol);
-  }
-  if (!elems->count) {
-    GkListDelete(elems);
-    return nullptr;
-  }
-  GkProfile* p = GkProfileNew(nullptr, elems);
-  if (!p) {
-    GkListFree(elems, GkProfileElemFreeData);
-    return nullptr;
-  }
-  if (closed) p->closed = 1;
-  return p;
+  return LinkOneProfile(spans, nullptr);
 }
 
-GkList* GkLinkSpans(GkList* spans, GkList* results) {
+GkList* GkLinkSpans(GkList* spans, GkList* results, bool takeWhole) {
   if (!results) results = GkListNew();
   if (!results) return nullptr;
+  const SpanEnds ends = takeWhole && spans ? SpanEndsOf(spans) : SpanEnds();
   // Every call takes at least one span, so the walk ends; a span that copies nothing is passed over.
   while (spans && spans->count) {
-    GkProfile* p = GkLinkOneProfile(spans);
+    GkProfile* p = LinkOneProfile(spans, takeWhole ? &ends : nullptr);
     if (!p) continue;
     if (p->closed && std::fabs(GkProfileArea(p)) <= g_dGkTolerance) {
       GkProfileFree(p);
@@ -188,7 +226,7 @@ GkList* GkOffsetLink(GkList* pieces, GkList* results) {
   if (!spans) return results;
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next)
     GkCollectKeptSpans(static_cast<GkProfile*>(n->data), GkKeptSpanTest, spans);
-  GkLinkSpans(spans, results);
+  GkLinkSpans(spans, results, true);
   GkListFree(spans, GkFree);
   const double lim = 1000.0 * g_dGkTolerance;
   GkMergeOpenResults(results, last, lim, lim);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 
 using Ring = std::vector<GkPoint>;
 

@@ -10,6 +10,7 @@
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkOffset.h"
+#include "kernel/GkOffsetCut.h"
 #include "kernel/GkProfileChain.h"
 #include "kernel/GkProfileMeasure.h"
 #include "kernel/GkRegionBuild.h"
@@ -233,6 +234,65 @@ TEST_F(Offsets, RegionHoleNarrowerThanTwiceTheDistanceIsLost) {
   const GkProfile* island = static_cast<GkProfile*>(r->profiles->head->next->data);
   EXPECT_EQ(GkProfileOrientation(island), 1);
   EXPECT_NEAR(GkProfileArea(island), -(0.5 * 2.0), 1e-9);
+}
+
+// The offset's pipeline up to the kept spans of its pieces, then linked with copies of the elements or by
+// taking the whole ones out of the pieces: the same profiles, element by element.
+TEST_F(Offsets, LinkingThatTakesWholeElementsLinksTheSameProfiles) {
+  SetPrecision(1e-9, 10.0);
+  for (const int32_t mode : {GK_OFFSET_ROUND, GK_OFFSET_SHARP}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    const GkProfileOwner p(PolygonProfile(Wavy(400)));
+    const GkOffsetCollectorOwner collector(GkOffsetCollectorNew(nullptr, mode));
+    GkProfileListOwner linked[2];
+    uint32_t left[2] = {0, 0};
+    for (int take = 0; take < 2; ++take) {
+      GkList* elems = GkOffsetPrepare(p.get(), 1.0, nullptr, nullptr);
+      const GkProfileListOwner pieces(GkOffsetSplitPieces(p.get(), elems, 1.0, nullptr, nullptr));
+      const GkProfileListOwner offs(GkOffsetPieces(pieces.get(), 1.0, collector.get(), nullptr));
+      ASSERT_TRUE(offs);
+      GkOffsetTrim(p.get(), 1.0, collector.get(), offs.get());
+      const GkRecordListOwner spans(GkListNew());
+      for (GkListNode* n = offs->head; n; n = n->next)
+        GkCollectKeptSpans(static_cast<GkProfile*>(n->data), GkKeptSpanTest, spans.get());
+      linked[take].reset(GkLinkSpans(spans.get(), nullptr, take == 1));
+      EXPECT_EQ(spans->count, 0u);
+      for (GkListNode* n = offs->head; n; n = n->next)
+        left[take] += static_cast<GkProfile*>(n->data)->elems->count;
+    }
+    ASSERT_EQ(linked[0]->count, linked[1]->count);
+    EXPECT_EQ(linked[0]->count, 1u);
+    EXPECT_LT(left[1], left[0] / 2) << "whole elements were copied";
+    for (GkListNode *a = linked[0]->head, *b = linked[1]->head; a; a = a->next, b = b->next) {
+      const GkProfile* pa = static_cast<GkProfile*>(a->data);
+      const GkProfile* pb = static_cast<GkProfile*>(b->data);
+      EXPECT_EQ(pa->closed, pb->closed);
+      ASSERT_EQ(pa->elems->count, pb->elems->count);
+      EXPECT_EQ(GkProfileArea(pa), GkProfileArea(pb));
+      for (GkListNode *x = pa->elems->head, *y = pb->elems->head; x; x = x->next, y = y->next) {
+        const GkProfileElem* ea = static_cast<GkProfileElem*>(x->data);
+        const GkProfileElem* eb = static_cast<GkProfileElem*>(y->data);
+        EXPECT_EQ(eb->profile, pb);
+        EXPECT_EQ(ea->edge->kind, eb->edge->kind);
+        EXPECT_EQ(ea->dir, eb->dir);
+        EXPECT_EQ(ea->tag, eb->tag);
+        EXPECT_EQ(ea->joint, eb->joint);
+        // Offsets of the profile's own elements name them; those of joints name joint elements already freed.
+        if (GkListFind(p->elems, ea->source)) {
+          EXPECT_EQ(ea->source, eb->source);
+        }
+        GkPoint s[2], e[2];
+        GkElemStartPoint(ea, &s[0]);
+        GkElemStartPoint(eb, &s[1]);
+        GkElemEndPoint(ea, &e[0]);
+        GkElemEndPoint(eb, &e[1]);
+        EXPECT_EQ(s[0].x, s[1].x);
+        EXPECT_EQ(s[0].y, s[1].y);
+        EXPECT_EQ(e[0].x, e[1].x);
+        EXPECT_EQ(e[0].y, e[1].y);
+      }
+    }
+  }
 }
 
 }  // namespace
