@@ -96,8 +96,62 @@ bool CopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const
   return true;
 }
 
-GkProfile* LinkOneProfile(GkList* spans, const SpanEnds* take) {
-  GkListNode* node = GkListFirst(spans);
+// The spans of one linking in their list order with their start points sorted by x, so that the choice of
+// GkNextSpan looks only at the spans whose start lies within its far limit in x.
+class SpanStarts {
+ public:
+  explicit SpanStarts(const GkList* spans) {
+    for (GkListNode* n = GkListFirst(spans); n; n = n->next) {
+      m_nodes.push_back(n);
+      m_starts.push_back(static_cast<const GkKeptSpan*>(n->data)->startPt);
+    }
+    for (uint32_t i = 0; i < m_nodes.size(); ++i)
+      if (std::isfinite(m_starts[i].x) && std::isfinite(m_starts[i].y)) m_byX.push_back(i);
+    std::sort(m_byX.begin(), m_byX.end(),
+              [&](uint32_t a, uint32_t b) { return m_starts[a].x < m_starts[b].x; });
+  }
+  uint32_t None() const { return static_cast<uint32_t>(m_nodes.size()); }
+  // The first span not yet taken, which is the list's first span; None() when all are taken.
+  uint32_t First() {
+    while (m_first < m_nodes.size() && !m_nodes[m_first]) ++m_first;
+    return m_first;
+  }
+  GkListNode* Node(uint32_t i) const { return m_nodes[i]; }
+  void Take(uint32_t i) { m_nodes[i] = nullptr; }
+  // GkNextSpan over the spans not yet taken: the first in list order whose start lies within near of the
+  // point, else the one whose start is nearest, within far (the first in list order on a tie); None() when
+  // there is none.
+  uint32_t Next(const GkPoint* point, double far, double near) const {
+    const auto lo = std::lower_bound(m_byX.begin(), m_byX.end(), point->x - far,
+                                     [&](uint32_t i, double x) { return m_starts[i].x < x; });
+    uint32_t nearest = None(), best = None();
+    double bestD = 0.0;
+    for (auto it = lo; it != m_byX.end() && m_starts[*it].x <= point->x + far; ++it) {
+      const uint32_t i = *it;
+      if (!m_nodes[i]) continue;
+      const double d = GkDist(&m_starts[i], point);
+      if (d <= near)
+        nearest = std::min(nearest, i);
+      else if (best == None() || d < bestD || (d == bestD && i < best)) {
+        best = i;
+        bestD = d;
+      }
+    }
+    if (nearest != None()) return nearest;
+    return best != None() && bestD <= far ? best : None();
+  }
+
+ private:
+  std::vector<GkListNode*> m_nodes;  // in list order, null once taken
+  std::vector<GkPoint> m_starts;
+  std::vector<uint32_t> m_byX;  // the spans with finite start points, by x
+  uint32_t m_first = 0;
+};
+
+// GkLinkOneProfile; with starts, the spans are chosen through it.
+GkProfile* LinkOneProfile(GkList* spans, const SpanEnds* take, SpanStarts* starts) {
+  uint32_t at = starts ? starts->First() : 0;
+  GkListNode* node = starts ? (at < starts->None() ? starts->Node(at) : nullptr) : GkListFirst(spans);
   if (!node) return nullptr;
   GkList* elems = GkListNew();
   if (!elems) return nullptr;
@@ -110,11 +164,17 @@ GkProfile* LinkOneProfile(GkList* spans, const SpanEnds* take) {
     const GkPoint e = span->endPt;
     GkMemFree(span);
     GkListRemoveNode(spans, node);
+    if (starts) starts->Take(at);
     if (elems->count && GkDist(&s, &e) <= 100.0 * tol) {
       closed = true;
       break;
     }
-    node = GkNextSpan(spans, &e, 100.0 * tol, 0.1 * tol);
+    if (starts) {
+      at = starts->Next(&e, 100.0 * tol, 0.1 * tol);
+      node = at < starts->None() ? starts->Node(at) : nullptr;
+    } else {
+      node = GkNextSpan(spans, &e, 100.0 * tol, 0.1 * tol);
+    }
   }
   if (!elems->count) {
     GkListDelete(elems);
@@ -178,17 +238,17 @@ GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double n
   return best && bestD <= far ? best : nullptr;
 }
 
-GkProfile* GkLinkOneProfile(GkList* spans) {
-  return LinkOneProfile(spans, nullptr);
-}
+GkProfile* GkLinkOneProfile(GkList* spans) { return LinkOneProfile(spans, nullptr, nullptr); }
 
 GkList* GkLinkSpans(GkList* spans, GkList* results, bool takeWhole) {
   if (!results) results = GkListNew();
   if (!results) return nullptr;
-  const SpanEnds ends = takeWhole && spans ? SpanEndsOf(spans) : SpanEnds();
+  if (!spans) return results;
+  const SpanEnds ends = takeWhole ? SpanEndsOf(spans) : SpanEnds();
+  SpanStarts starts(spans);
   // Every call takes at least one span, so the walk ends; a span that copies nothing is passed over.
-  while (spans && spans->count) {
-    GkProfile* p = LinkOneProfile(spans, takeWhole ? &ends : nullptr);
+  while (spans->count) {
+    GkProfile* p = LinkOneProfile(spans, takeWhole ? &ends : nullptr, &starts);
     if (!p) continue;
     if (p->closed && std::fabs(GkProfileArea(p)) <= g_dGkTolerance) {
       GkProfileFree(p);

@@ -129,8 +129,11 @@ double ElemDist(GkProfileElem* e, const GkPoint* p, bool withEnds) {
   GkPoint f;
   if (GkEdgeParamOfPoint(e->edge, p, nullptr, &f)) d = GkDist(&f, p);
   GkPoint q;
-  if (withEnds && GkElemStartPoint(e, &q) && (d < 0.0 || GkDist(&q, p) < d)) d = GkDist(&q, p);
-  if (withEnds && GkElemEndPoint(e, &q) && (d < 0.0 || GkDist(&q, p) < d)) d = GkDist(&q, p);
+  for (int end = 0; withEnds && end < 2; ++end) {
+    if (!(end ? GkElemEndPoint(e, &q) : GkElemStartPoint(e, &q))) continue;
+    const double dq = GkDist(&q, p);
+    if (d < 0.0 || dq < d) d = dq;
+  }
   return d;
 }
 
