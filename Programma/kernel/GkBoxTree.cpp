@@ -74,9 +74,3 @@ void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t
   }
   std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
 }
-
-double GkBoxPointDist(const GkBox* box, const GkPoint* p) {
-  const double dx = std::fmax(0.0, std::fmax(box->xmin - p->x, p->x - box->xmax));
-  const double dy = std::fmax(0.0, std::fmax(box->ymin - p->y, p->y - box->ymax));
-  return std::sqrt(dx * dx + dy * dy);
-}

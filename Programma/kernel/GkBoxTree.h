@@ -2,6 +2,7 @@
 // meet a box and for the least distance from a point to the items.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,11 @@ void GkBoxTreeBuild(GkBoxTree* tree, std::vector<GkBox> boxes);
 // Appends to out, in ascending order, the items whose boxes overlap box (borders touching count).
 void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t>* out);
 // Distance from p to the box; 0 inside.
-double GkBoxPointDist(const GkBox* box, const GkPoint* p);
+inline double GkBoxPointDist(const GkBox* box, const GkPoint* p) {
+  const double dx = GkMaxNum(0.0, GkMaxNum(box->xmin - p->x, p->x - box->xmax));
+  const double dy = GkMaxNum(0.0, GkMaxNum(box->ymin - p->y, p->y - box->ymax));
+  return std::sqrt(dx * dx + dy * dy);
+}
 // Least dist(item) over the items, visiting only the items whose boxes lie closer to p than the best found;
 // dist(item) must be at least the distance from p to the item's box and negative when the item has none.
 // Returns -1 when no item gave a distance.
