@@ -295,6 +295,9 @@ void GkBoolSnapVertices(GkBoolWork* a, GkBoolWork* b) {
   // b's elements in their nested order, indexed by box; a's vertices move, b's elements stay as they are.
   std::vector<GkProfileElem*> others;
   std::vector<GkBox> boxes;
+  const size_t count = static_cast<size_t>(GkRegionElemCount(b->region));
+  others.reserve(count);
+  boxes.reserve(count);
   for (GkListNode* qn = GkListFirst(b->region->profiles); qn; qn = qn->next)
     for (GkListNode* gn = GkListFirst(ProfileOf(qn)->elems); gn; gn = gn->next) {
       GkProfileElem* g = ElemOf(gn);
@@ -351,6 +354,9 @@ struct ElemSet {
 
 void CollectElems(const GkRegion* region, ElemSet* set) {
   std::vector<GkBox> boxes;
+  const size_t count = static_cast<size_t>(GkRegionElemCount(region));
+  set->edges.reserve(count);
+  boxes.reserve(count);
   for (GkListNode* pn = GkListFirst(region->profiles); pn; pn = pn->next)
     for (GkListNode* fn = GkListFirst(ProfileOf(pn)->elems); fn; fn = fn->next) {
       const GkEdge* f = ElemOf(fn)->edge;

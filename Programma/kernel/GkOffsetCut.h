@@ -8,6 +8,7 @@
 struct GkList;
 struct GkListNode;
 struct GkOffsetCollector;
+struct GkProfileIndex;
 struct GkXing;
 
 // Bits of GkCutPoint::flags.
@@ -79,7 +80,9 @@ void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const 
 
 // ---- Trimming ----
 
-void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* pieces);
+// index: an index of profile in its present order, or null for one of its own.
+void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* pieces,
+                  const GkProfileIndex* index = nullptr);
 bool GkCutCleanup(GkProfile* piece);
 bool GkCutDedupe(GkProfile* piece);
 bool GkCutDropContactPairs(GkProfile* piece);
