@@ -194,7 +194,8 @@ void BM_GonsVsGeos(benchmark::State& state) {
       const GkRegionOwner plate(KernelRegion(square));
       GkList* out = nullptr;
       const double t = Seconds([&] {
-        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr) : GkMergeOverlapping(in.get(), nullptr);
+        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr)
+                       : GkMergeOverlapping(in.get(), nullptr);
       });
       if (run > 0) row.kernel.push_back(t);
       const GkRegionListOwner owner(out);
