@@ -271,7 +271,21 @@ void GkRegionDropShortElems(GkRegion* region) {
 void GkBoolSnapOuter(GkProfile* one, GkProfile* otherOuter, double tol) {
   if (!one || !otherOuter) return;
   GkProfileUpdateClosed(one);
-  for (GkListNode* en = GkListFirst(one->elems); en; en = en->next) {
+  // The union of the other profile's element boxes: an element whose box misses it within the tolerance
+  // misses every one of them, so its cut list would stay empty.
+  GkBox reach{1.0, 1.0, -1.0, -1.0};
+  bool any = false;
+  for (GkListNode* fn = GkListFirst(otherOuter->elems); fn; fn = fn->next) {
+    const GkEdge* f = ElemOf(fn)->edge;
+    if (!f) continue;
+    if (any)
+      GkBoxUnion(&reach, &f->box);
+    else
+      reach = f->box;
+    any = true;
+  }
+  for (GkListNode* en = GkListFirst(one->elems); en && any; en = en->next) {
+    if (!ElemOf(en)->edge || !GkBoxesOverlap(&ElemOf(en)->edge->box, &reach)) continue;
     GkBoolElemCuts ec{ElemOf(en), GkListNew()};
     if (!ec.cuts || !ec.elem->edge) {
       GkListDelete(ec.cuts);
