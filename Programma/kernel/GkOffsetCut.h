@@ -113,6 +113,8 @@ bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles);
 
 // ---- Linking ----
 
+// Links the kept spans of the pieces into results; elements that a span passes over whole leave their piece
+// for the result (GkLinkSpans with takeWhole), so the pieces are only fit to be freed afterwards.
 GkList* GkOffsetLink(GkList* pieces, GkList* results);
 void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*), GkList* spans);
 bool GkKeptSpanTest(const GkCutPoint* a, const GkCutPoint* b);
