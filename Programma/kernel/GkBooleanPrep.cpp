@@ -271,7 +271,21 @@ void GkRegionDropShortElems(GkRegion* region) {
 void GkBoolSnapOuter(GkProfile* one, GkProfile* otherOuter, double tol) {
   if (!one || !otherOuter) return;
   GkProfileUpdateClosed(one);
-  for (GkListNode* en = GkListFirst(one->elems); en; en = en->next) {
+  // The union of the other profile's element boxes: an element whose box misses it within the tolerance
+  // misses every one of them, so its cut list would stay empty.
+  GkBox reach{1.0, 1.0, -1.0, -1.0};
+  bool any = false;
+  for (GkListNode* fn = GkListFirst(otherOuter->elems); fn; fn = fn->next) {
+    const GkEdge* f = ElemOf(fn)->edge;
+    if (!f) continue;
+    if (any)
+      GkBoxUnion(&reach, &f->box);
+    else
+      reach = f->box;
+    any = true;
+  }
+  for (GkListNode* en = GkListFirst(one->elems); en && any; en = en->next) {
+    if (!ElemOf(en)->edge || !GkBoxesOverlap(&ElemOf(en)->edge->box, &reach)) continue;
     GkBoolElemCuts ec{ElemOf(en), GkListNew()};
     if (!ec.cuts || !ec.elem->edge) {
       GkListDelete(ec.cuts);
@@ -295,6 +309,9 @@ void GkBoolSnapVertices(GkBoolWork* a, GkBoolWork* b) {
   // b's elements in their nested order, indexed by box; a's vertices move, b's elements stay as they are.
   std::vector<GkProfileElem*> others;
   std::vector<GkBox> boxes;
+  const size_t count = static_cast<size_t>(GkRegionElemCount(b->region));
+  others.reserve(count);
+  boxes.reserve(count);
   for (GkListNode* qn = GkListFirst(b->region->profiles); qn; qn = qn->next)
     for (GkListNode* gn = GkListFirst(ProfileOf(qn)->elems); gn; gn = gn->next) {
       GkProfileElem* g = ElemOf(gn);
@@ -351,6 +368,9 @@ struct ElemSet {
 
 void CollectElems(const GkRegion* region, ElemSet* set) {
   std::vector<GkBox> boxes;
+  const size_t count = static_cast<size_t>(GkRegionElemCount(region));
+  set->edges.reserve(count);
+  boxes.reserve(count);
   for (GkListNode* pn = GkListFirst(region->profiles); pn; pn = pn->next)
     for (GkListNode* fn = GkListFirst(ProfileOf(pn)->elems); fn; fn = fn->next) {
       const GkEdge* f = ElemOf(fn)->edge;

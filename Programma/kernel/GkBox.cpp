@@ -10,27 +10,6 @@ void GkBoxFromPoint(GkBox* box, const GkPoint* p) {
   box->ymin = box->ymax = p->y;
 }
 
-void GkBoxExtend(GkBox* box, const GkPoint* p) {
-  if (p->x < box->xmin)
-    box->xmin = p->x;
-  else if (p->x > box->xmax)
-    box->xmax = p->x;
-  if (p->y < box->ymin)
-    box->ymin = p->y;
-  else if (p->y > box->ymax)
-    box->ymax = p->y;
-}
-
-void GkBoxUnion(GkBox* box, const GkBox* other) {
-  GkBoxUnion3(box, other, box);
-}
-
-void GkBoxUnion3(const GkBox* a, const GkBox* b, GkBox* out) {
-  const GkBox r = {std::fmin(a->xmin, b->xmin), std::fmin(a->ymin, b->ymin), std::fmax(a->xmax, b->xmax),
-                   std::fmax(a->ymax, b->ymax)};
-  *out = r;
-}
-
 void GkBoxCopy(const GkBox* a, GkBox* out) {
   *out = *a;
 }

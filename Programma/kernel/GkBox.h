@@ -15,11 +15,28 @@ struct GkEdgeRef {
   int32_t span;
 };
 
+// std::fmin and std::fmax, inline: a NaN gives way to the other operand, otherwise the result of minsd/maxsd.
+inline double GkMinNum(double a, double b) { return a != a ? b : (b != b ? a : (a < b ? a : b)); }
+inline double GkMaxNum(double a, double b) { return a != a ? b : (b != b ? a : (a > b ? a : b)); }
+
 void GkBoxFromPoint(GkBox* box, const GkPoint* p);
-void GkBoxExtend(GkBox* box, const GkPoint* p);
-void GkBoxUnion(GkBox* box, const GkBox* other);
+inline void GkBoxExtend(GkBox* box, const GkPoint* p) {
+  if (p->x < box->xmin)
+    box->xmin = p->x;
+  else if (p->x > box->xmax)
+    box->xmax = p->x;
+  if (p->y < box->ymin)
+    box->ymin = p->y;
+  else if (p->y > box->ymax)
+    box->ymax = p->y;
+}
 // out may be a or b.
-void GkBoxUnion3(const GkBox* a, const GkBox* b, GkBox* out);
+inline void GkBoxUnion3(const GkBox* a, const GkBox* b, GkBox* out) {
+  const GkBox r = {GkMinNum(a->xmin, b->xmin), GkMinNum(a->ymin, b->ymin), GkMaxNum(a->xmax, b->xmax),
+                   GkMaxNum(a->ymax, b->ymax)};
+  *out = r;
+}
+inline void GkBoxUnion(GkBox* box, const GkBox* other) { GkBoxUnion3(box, other, box); }
 void GkBoxCopy(const GkBox* a, GkBox* out);
 // Grows every side by d (a negative d shrinks, unchecked).
 void GkBoxInflate(GkBox* box, double d);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 #include <utility>
 
 namespace {
@@ -74,36 +73,4 @@ void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t
     }
   }
   std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
-}
-
-double GkBoxPointDist(const GkBox* box, const GkPoint* p) {
-  const double dx = std::fmax(0.0, std::fmax(box->xmin - p->x, p->x - box->xmax));
-  const double dy = std::fmax(0.0, std::fmax(box->ymin - p->y, p->y - box->ymax));
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const std::function<double(int32_t)>& dist) {
-  if (tree->nodes.empty()) return -1.0;
-  using Entry = std::pair<double, int32_t>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-  open.emplace(GkBoxPointDist(&tree->nodes[0].box, p), 0);
-  double best = -1.0;
-  while (!open.empty()) {
-    const auto [lower, id] = open.top();
-    open.pop();
-    if (best >= 0.0 && lower > best) break;
-    const GkBoxTreeNode& n = tree->nodes[id];
-    if (n.left >= 0) {
-      open.emplace(GkBoxPointDist(&tree->nodes[n.left].box, p), n.left);
-      open.emplace(GkBoxPointDist(&tree->nodes[n.right].box, p), n.right);
-      continue;
-    }
-    for (int32_t i = n.begin; i < n.end; ++i) {
-      const int32_t item = tree->order[i];
-      if (best >= 0.0 && GkBoxPointDist(&tree->boxes[item], p) > best) continue;
-      const double d = dist(item);
-      if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-  }
-  return best;
 }

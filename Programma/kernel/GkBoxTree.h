@@ -2,8 +2,9 @@
 // meet a box and for the least distance from a point to the items.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "kernel/GkBox.h"
@@ -25,8 +26,48 @@ void GkBoxTreeBuild(GkBoxTree* tree, std::vector<GkBox> boxes);
 // Appends to out, in ascending order, the items whose boxes overlap box (borders touching count).
 void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t>* out);
 // Distance from p to the box; 0 inside.
-double GkBoxPointDist(const GkBox* box, const GkPoint* p);
+inline double GkBoxPointDist(const GkBox* box, const GkPoint* p) {
+  const double dx = GkMaxNum(0.0, GkMaxNum(box->xmin - p->x, p->x - box->xmax));
+  const double dy = GkMaxNum(0.0, GkMaxNum(box->ymin - p->y, p->y - box->ymax));
+  return std::sqrt(dx * dx + dy * dy);
+}
 // Least dist(item) over the items, visiting only the items whose boxes lie closer to p than the best found;
 // dist(item) must be at least the distance from p to the item's box and negative when the item has none.
 // Returns -1 when no item gave a distance.
-double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const std::function<double(int32_t)>& dist);
+template <class Dist>
+double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dist) {
+  if (tree->nodes.empty()) return -1.0;
+  // Depth first, the nearer child first; a node is opened only while its box can still hold a nearer item.
+  struct Open {
+    int32_t id;
+    double lower;
+  };
+  Open stack[128];
+  int top = 0;
+  stack[top++] = {0, GkBoxPointDist(&tree->nodes[0].box, p)};
+  double best = -1.0;
+  while (top > 0) {
+    const Open o = stack[--top];
+    if (best >= 0.0 && o.lower > best) continue;
+    const GkBoxTreeNode& n = tree->nodes[static_cast<size_t>(o.id)];
+    if (n.left >= 0) {
+      const double dl = GkBoxPointDist(&tree->nodes[static_cast<size_t>(n.left)].box, p);
+      const double dr = GkBoxPointDist(&tree->nodes[static_cast<size_t>(n.right)].box, p);
+      if (dl <= dr) {
+        stack[top++] = {n.right, dr};
+        stack[top++] = {n.left, dl};
+      } else {
+        stack[top++] = {n.left, dl};
+        stack[top++] = {n.right, dr};
+      }
+      continue;
+    }
+    for (int32_t i = n.begin; i < n.end; ++i) {
+      const int32_t item = tree->order[static_cast<size_t>(i)];
+      if (best >= 0.0 && GkBoxPointDist(&tree->boxes[static_cast<size_t>(item)], p) > best) continue;
+      const double d = dist(item);
+      if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+    }
+  }
+  return best;
+}

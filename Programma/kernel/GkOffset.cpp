@@ -246,6 +246,7 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
   const GkRecordListOwner stage1(records ? GkListNew() : nullptr);
   const GkRecordListOwner stage2(records ? GkListNew() : nullptr);
   GkListNode* lastBefore = out->tail;
+  GkProfileIndex index;
   if (dg < 0.0) GkProfileReverse(profile);
   GkList* elems = GkOffsetPrepare(profile, d, records, stage1.get());
   const GkProfileListOwner pieces(elems ? GkOffsetSplitPieces(profile, elems, d, stage1.get(), stage2.get())
@@ -254,7 +255,9 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
                                        : nullptr);
   if (offs) {
     if (records && d > 0.0) JoinDistances(offs.get(), stage2.get(), std::fabs(d), collector, profile->closed != 0);
-    GkOffsetTrim(profile, std::fabs(d), collector, offs.get());
+    // The profile keeps its order unless it was reversed: then the index of the final test is made afresh.
+    if (dg >= 0.0) GkProfileIndexBuild(&index, profile);
+    GkOffsetTrim(profile, std::fabs(d), collector, offs.get(), dg >= 0.0 ? &index : nullptr);
     GkOffsetLink(offs.get(), out);
   }
   if (dg < 0.0) GkProfileReverse(profile);
@@ -264,8 +267,7 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
   }
   const bool closed = GkProfileUpdateClosed(profile) != 0;
   GkProfile* root = profile->source ? profile->source : profile;
-  GkProfileIndex index;
-  GkProfileIndexBuild(&index, profile);
+  if (dg < 0.0) GkProfileIndexBuild(&index, profile);
   for (GkListNode* n = lastBefore ? lastBefore->next : out->head; n;) {
     GkListNode* next = n->next;
     GkProfile* q = static_cast<GkProfile*>(n->data);
@@ -353,7 +355,7 @@ GkList* MergeResults(GkList* results) {
     }
     n = next;
   }
-  GkLinkSpans(spans.get(), merged);
+  GkLinkSpans(spans.get(), merged, true);
   for (GkListNode* n = GkListFirst(results); n; n = n->next) GkProfileFreeCuts(static_cast<GkProfile*>(n->data));
   return merged;
 }

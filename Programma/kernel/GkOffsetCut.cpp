@@ -321,6 +321,7 @@ constexpr size_t kIndexedPairs = 4096;
 
 std::vector<GkProfileElem*> ElemsOf(const GkProfile* p) {
   std::vector<GkProfileElem*> out;
+  out.reserve(p->elems ? p->elems->count : 0);
   for (GkListNode* n = GkListFirst(p->elems); n; n = n->next) out.push_back(static_cast<GkProfileElem*>(n->data));
   return out;
 }
@@ -345,6 +346,7 @@ int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkL
   const std::vector<GkProfileElem*> as = ElemsOf(p);
   const std::vector<GkProfileElem*> bs = p == q ? as : ElemsOf(q);
   std::vector<GkBox> boxes;
+  boxes.reserve(bs.size());
   const GkBox none{1.0, 1.0, -1.0, -1.0};
   for (const GkProfileElem* b : bs) {
     GkBox box = b->edge ? b->edge->box : none;
@@ -376,6 +378,8 @@ void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
   // Piece boxes grown by a little more than the pair test's margin: pairs the tree leaves out give nothing.
   std::vector<GkListNode*> nodes;
   std::vector<GkBox> boxes;
+  nodes.reserve(pieces->count);
+  boxes.reserve(pieces->count);
   for (GkListNode* n = pieces->head; n; n = n->next) {
     GkBox box = static_cast<GkProfile*>(n->data)->box;
     GkBoxInflate(&box, 102.0 * g_dGkTolerance);

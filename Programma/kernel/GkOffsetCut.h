@@ -8,6 +8,7 @@
 struct GkList;
 struct GkListNode;
 struct GkOffsetCollector;
+struct GkProfileIndex;
 struct GkXing;
 
 // Bits of GkCutPoint::flags.
@@ -79,7 +80,9 @@ void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const 
 
 // ---- Trimming ----
 
-void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* pieces);
+// index: an index of profile in its present order, or null for one of its own.
+void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* pieces,
+                  const GkProfileIndex* index = nullptr);
 bool GkCutCleanup(GkProfile* piece);
 bool GkCutDedupe(GkProfile* piece);
 bool GkCutDropContactPairs(GkProfile* piece);
@@ -110,10 +113,14 @@ bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles);
 
 // ---- Linking ----
 
+// Links the kept spans of the pieces into results; elements that a span passes over whole leave their piece
+// for the result (GkLinkSpans with takeWhole), so the pieces are only fit to be freed afterwards.
 GkList* GkOffsetLink(GkList* pieces, GkList* results);
 void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*), GkList* spans);
 bool GkKeptSpanTest(const GkCutPoint* a, const GkCutPoint* b);
-GkList* GkLinkSpans(GkList* spans, GkList* results);
+// takeWhole: the elements that a stretch passes over whole and no span starts or ends on are moved out of
+// their profiles into the results instead of copied; for callers that free the profiles after linking.
+GkList* GkLinkSpans(GkList* spans, GkList* results, bool takeWhole = false);
 GkProfile* GkLinkOneProfile(GkList* spans);
 GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double near);
 bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out);

@@ -204,18 +204,22 @@ void GkTrimPieceEnds(const GkProfile* profile, double d, const GkOffsetCollector
   GkTrimPieceEnd(profile, d, collector, piece);
 }
 
-void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* pieces) {
+void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkList* pieces,
+                  const GkProfileIndex* index) {
   GkIntersectPieces(pieces, true, profile->closed != 0);
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next)
     while (!GkCutCleanup(static_cast<GkProfile*>(n->data))) {
     }
-  GkProfileIndex index;
-  GkProfileIndexBuild(&index, profile);
+  GkProfileIndex own;
+  if (!index) {
+    GkProfileIndexBuild(&own, profile);
+    index = &own;
+  }
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next) {
     GkProfile* piece = static_cast<GkProfile*>(n->data);
-    GkClassifyCutsByDistance(profile, piece, d, collector, &index);
-    TrimEnd(profile, d, collector, piece, true, &index);
-    TrimEnd(profile, d, collector, piece, false, &index);
+    GkClassifyCutsByDistance(profile, piece, d, collector, index);
+    TrimEnd(profile, d, collector, piece, true, index);
+    TrimEnd(profile, d, collector, piece, false, index);
   }
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next) GkCutListPurge(static_cast<GkProfile*>(n->data), false);
 }

@@ -129,8 +129,11 @@ double ElemDist(GkProfileElem* e, const GkPoint* p, bool withEnds) {
   GkPoint f;
   if (GkEdgeParamOfPoint(e->edge, p, nullptr, &f)) d = GkDist(&f, p);
   GkPoint q;
-  if (withEnds && GkElemStartPoint(e, &q) && (d < 0.0 || GkDist(&q, p) < d)) d = GkDist(&q, p);
-  if (withEnds && GkElemEndPoint(e, &q) && (d < 0.0 || GkDist(&q, p) < d)) d = GkDist(&q, p);
+  for (int end = 0; withEnds && end < 2; ++end) {
+    if (!(end ? GkElemEndPoint(e, &q) : GkElemStartPoint(e, &q))) continue;
+    const double dq = GkDist(&q, p);
+    if (d < 0.0 || dq < d) d = dq;
+  }
   return d;
 }
 
@@ -143,7 +146,8 @@ Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds) 
   if (dmin < 0.0) return best;
   const double reach = dmin + 4.0 * g_dGkTolerance;
   const GkBox near{p->x - reach, p->y - reach, p->x + reach, p->y + reach};
-  std::vector<int32_t> hits;
+  std::vector<int32_t>& hits = index->hits;
+  hits.clear();
   GkBoxTreeQuery(&index->tree, &near, &hits);
   for (const int32_t i : hits)
     if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) <= reach)
@@ -158,6 +162,9 @@ void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
   index->profile = profile;
   index->elems.clear();
   std::vector<GkBox> boxes;
+  const size_t count = profile->elems ? profile->elems->count : 0;
+  index->elems.reserve(count);
+  boxes.reserve(count);
   for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
     GkProfileElem* e = ElemOf(n);
     if (!e->edge) continue;
@@ -269,6 +276,8 @@ void GkEdgeRayIndexBuild(GkEdgeRayIndex* index, const GkList* edges) {
   index->edges = edges;
   index->items.clear();
   std::vector<GkBox> boxes;
+  index->items.reserve(edges ? edges->count : 0);
+  boxes.reserve(edges ? edges->count : 0);
   for (GkListNode* n = GkListFirst(edges); n; n = n->next) {
     const GkEdge* e = static_cast<const GkEdge*>(n->data);
     index->items.push_back(e);

@@ -43,6 +43,7 @@ struct GkProfileIndex {
   const GkProfile* profile = nullptr;
   std::vector<GkProfileElem*> elems;  // in the profile's order
   GkBoxTree tree;                     // over elems' boxes
+  mutable std::vector<int32_t> hits;  // scratch of the queries
 };
 void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile);
 // GkProfileNearestPos of the indexed profile: the same position, found among the elements near the point.

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 
 using Ring = std::vector<GkPoint>;
 
@@ -129,18 +129,24 @@ void BM_OffsetVsGeos(benchmark::State& state) {
   GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, kind == 1 ? GK_OFFSET_SHARP : GK_OFFSET_ROUND);
   Row row;
   for (auto _ : state) {
-    for (int run = 0; run < kRuns; ++run) {
-      const GkRegionOwner region(KernelRegion(ring));
-      GkList* out = nullptr;
-      row.kernel.push_back(Seconds([&] { out = GkRegionOffset(region.get(), 1.0, collector, nullptr); }));
-      const GkRegionListOwner owner(out);
-      row.kernelArea = out ? GkRegionListArea(out) : 0;
-      row.kernelRegions = out ? static_cast<int>(out->count) : 0;
+    // Each side runs all its repetitions in a row, after one untimed run, so that neither works in the
+    // memory the other has just released.
+    for (int run = 0; run <= kRuns; ++run) {
       GEOSGeometry* b = nullptr;
-      row.geos.push_back(Seconds([&] { b = GEOSBufferWithParams_r(ctx, g, params, 1.0); }));
+      const double t = Seconds([&] { b = GEOSBufferWithParams_r(ctx, g, params, 1.0); });
+      if (run > 0) row.geos.push_back(t);
       GEOSArea_r(ctx, b, &row.geosArea);
       row.geosRegions = GEOSGetNumGeometries_r(ctx, b);
       GEOSGeom_destroy_r(ctx, b);
+    }
+    for (int run = 0; run <= kRuns; ++run) {
+      const GkRegionOwner region(KernelRegion(ring));
+      GkList* out = nullptr;
+      const double t = Seconds([&] { out = GkRegionOffset(region.get(), 1.0, collector, nullptr); });
+      if (run > 0) row.kernel.push_back(t);
+      const GkRegionListOwner owner(out);
+      row.kernelArea = out ? GkRegionListArea(out) : 0;
+      row.kernelRegions = out ? static_cast<int>(out->count) : 0;
     }
   }
   GkOffsetCollectorFree(collector);
@@ -162,19 +168,8 @@ void BM_GonsVsGeos(benchmark::State& state) {
   GEOSContextHandle_t ctx = GEOS_init_r();
   Row row;
   for (auto _ : state) {
-    for (int run = 0; run < kRuns; ++run) {
-      GkRegionListOwner in(GkListNew());
-      for (const Ring& r : gons) GkListAppend(in.get(), KernelRegion(r));
-      const GkRegionOwner plate(KernelRegion(square));
-      GkList* out = nullptr;
-      row.kernel.push_back(Seconds([&] {
-        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr)
-                       : GkMergeOverlapping(in.get(), nullptr);
-      }));
-      const GkRegionListOwner owner(out);
-      row.kernelArea = GkRegionListArea(out);
-      row.kernelRegions = out ? static_cast<int>(out->count) : 0;
-
+    // As for the offsets: each side's repetitions in a row, after one untimed run.
+    for (int run = 0; run <= kRuns; ++run) {
       std::vector<GEOSGeometry*> polys;
       for (const Ring& r : gons) polys.push_back(GeosPolygon(ctx, r));
       GEOSGeometry* all = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(),
@@ -182,15 +177,30 @@ void BM_GonsVsGeos(benchmark::State& state) {
       GEOSGeometry* plateG = GeosPolygon(ctx, square);
       GEOSGeometry* result = nullptr;
       GEOSGeometry* united = nullptr;
-      row.geos.push_back(Seconds([&] {
+      const double t = Seconds([&] {
         united = GEOSUnaryUnion_r(ctx, all);
         result = subtract ? GEOSDifference_r(ctx, plateG, united) : nullptr;
-      }));
+      });
+      if (run > 0) row.geos.push_back(t);
       GEOSGeometry* shown = subtract ? result : united;
       GEOSArea_r(ctx, shown, &row.geosArea);
       row.geosRegions = GEOSGetNumGeometries_r(ctx, shown);
       for (GEOSGeometry* g : {result, united, all, plateG})
         if (g) GEOSGeom_destroy_r(ctx, g);
+    }
+    for (int run = 0; run <= kRuns; ++run) {
+      GkRegionListOwner in(GkListNew());
+      for (const Ring& r : gons) GkListAppend(in.get(), KernelRegion(r));
+      const GkRegionOwner plate(KernelRegion(square));
+      GkList* out = nullptr;
+      const double t = Seconds([&] {
+        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr)
+                       : GkMergeOverlapping(in.get(), nullptr);
+      });
+      if (run > 0) row.kernel.push_back(t);
+      const GkRegionListOwner owner(out);
+      row.kernelArea = GkRegionListArea(out);
+      row.kernelRegions = out ? static_cast<int>(out->count) : 0;
     }
   }
   GEOS_finish_r(ctx);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "ContourHelpers.h"
 #include "KernelFixture.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
@@ -15,17 +16,6 @@
 namespace {
 
 class OffsetOracle : public KernelTest {};
-
-// n vertices round a circle of radius 100, waves of 6 and 2 units: convex and concave joints of every size.
-std::vector<GkPoint> Wavy(int n) {
-  std::vector<GkPoint> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / n;
-    const double r = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
-    v[static_cast<size_t>(i)] = {r * std::cos(a), r * std::sin(a)};
-  }
-  return v;
-}
 
 double GeosBufferArea(const std::vector<GkPoint>& v, double d, bool sharp) {
   GEOSContextHandle_t ctx = GEOS_init_r();
@@ -78,10 +68,7 @@ TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
                                     << ", resolution " << c.resolution);
     SetPrecision(c.resolution, c.factor);
     const std::vector<GkPoint> v = Wavy(c.vertices);
-    GkProfile* p = GkProfileNew(nullptr, nullptr);
-    for (size_t i = 0; i < v.size(); ++i)
-      GkProfileAddEdge(p, GkLineNew(&v[i], &v[(i + 1) % v.size()]), 1, 0, true);
-    const GkRegionOwner region(GkRegionFromProfile(p));
+    const GkRegionOwner region(GkRegionFromProfile(PolygonProfile(v)));
     GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, c.mode);
     const GkRegionListOwner out(GkRegionOffset(region.get(), c.d, collector, nullptr));
     GkOffsetCollectorFree(collector);

@@ -10,6 +10,7 @@
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkOffset.h"
+#include "kernel/GkOffsetCut.h"
 #include "kernel/GkProfileChain.h"
 #include "kernel/GkProfileMeasure.h"
 #include "kernel/GkRegionBuild.h"
@@ -235,4 +236,79 @@ TEST_F(Offsets, RegionHoleNarrowerThanTwiceTheDistanceIsLost) {
   EXPECT_NEAR(GkProfileArea(island), -(0.5 * 2.0), 1e-9);
 }
 
+// Profile lists equal element by element: kinds, points, directions, words and sources; a source that is
+// no element of the offset profile p names a joint element already freed and is not compared.
+void ExpectSameProfiles(const GkProfile* p, const GkList* la, const GkList* lb) {
+  for (GkListNode *a = la->head, *b = lb->head; a && b; a = a->next, b = b->next) {
+    const GkProfile* pa = static_cast<GkProfile*>(a->data);
+    const GkProfile* pb = static_cast<GkProfile*>(b->data);
+    EXPECT_EQ(pa->closed, pb->closed);
+    ASSERT_EQ(pa->elems->count, pb->elems->count);
+    EXPECT_EQ(GkProfileArea(pa), GkProfileArea(pb));
+    for (GkListNode *x = pa->elems->head, *y = pb->elems->head; x; x = x->next, y = y->next) {
+      const GkProfileElem* ea = static_cast<GkProfileElem*>(x->data);
+      const GkProfileElem* eb = static_cast<GkProfileElem*>(y->data);
+      EXPECT_EQ(eb->profile, pb);
+      EXPECT_EQ(ea->edge->kind, eb->edge->kind);
+      EXPECT_EQ(ea->dir, eb->dir);
+      EXPECT_EQ(ea->tag, eb->tag);
+      EXPECT_EQ(ea->joint, eb->joint);
+      if (GkListFind(p->elems, ea->source)) {
+        EXPECT_EQ(ea->source, eb->source);
+      }
+      GkPoint s[2], e[2];
+      GkElemStartPoint(ea, &s[0]);
+      GkElemStartPoint(eb, &s[1]);
+      GkElemEndPoint(ea, &e[0]);
+      GkElemEndPoint(eb, &e[1]);
+      EXPECT_EQ(s[0].x, s[1].x);
+      EXPECT_EQ(s[0].y, s[1].y);
+      EXPECT_EQ(e[0].x, e[1].x);
+      EXPECT_EQ(e[0].y, e[1].y);
+    }
+  }
+}
+
+// The offset's pipeline up to the kept spans of its pieces, then linked span by span with the plain search
+// of the next span, by GkLinkSpans with copies of the elements, and by GkLinkSpans taking the whole ones out
+// of the pieces: the same profiles, element by element.
+TEST_F(Offsets, LinkingThatTakesWholeElementsLinksTheSameProfiles) {
+  SetPrecision(1e-9, 10.0);
+  for (const int32_t mode : {GK_OFFSET_ROUND, GK_OFFSET_SHARP}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    const GkProfileOwner p(PolygonProfile(Wavy(400)));
+    const GkOffsetCollectorOwner collector(GkOffsetCollectorNew(nullptr, mode));
+    GkProfileListOwner linked[3];
+    uint32_t left[3] = {0, 0, 0};
+    for (int way = 0; way < 3; ++way) {
+      GkList* elems = GkOffsetPrepare(p.get(), 1.0, nullptr, nullptr);
+      const GkProfileListOwner pieces(GkOffsetSplitPieces(p.get(), elems, 1.0, nullptr, nullptr));
+      const GkProfileListOwner offs(GkOffsetPieces(pieces.get(), 1.0, collector.get(), nullptr));
+      ASSERT_TRUE(offs);
+      GkOffsetTrim(p.get(), 1.0, collector.get(), offs.get());
+      const GkRecordListOwner spans(GkListNew());
+      for (GkListNode* n = offs->head; n; n = n->next)
+        GkCollectKeptSpans(static_cast<GkProfile*>(n->data), GkKeptSpanTest, spans.get());
+      EXPECT_GT(spans->count, 20u);
+      if (way == 0) {
+        linked[way].reset(GkListNew());
+        while (spans->count)
+          if (GkProfile* q = GkLinkOneProfile(spans.get())) GkListAppend(linked[way].get(), q);
+      } else {
+        linked[way].reset(GkLinkSpans(spans.get(), nullptr, way == 2));
+      }
+      EXPECT_EQ(spans->count, 0u);
+      for (GkListNode* n = offs->head; n; n = n->next)
+        left[way] += static_cast<GkProfile*>(n->data)->elems->count;
+    }
+    EXPECT_EQ(left[0], left[1]);
+    EXPECT_LT(left[2], left[0] / 2) << "whole elements were copied";
+    for (int way = 1; way < 3; ++way) {
+      SCOPED_TRACE(testing::Message() << "way " << way);
+      ASSERT_EQ(linked[0]->count, linked[way]->count);
+      EXPECT_EQ(linked[0]->count, 1u);
+      ExpectSameProfiles(p.get(), linked[0].get(), linked[way].get());
+    }
+  }
+}
 }  // namespace
