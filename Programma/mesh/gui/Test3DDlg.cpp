@@ -8,8 +8,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -35,32 +33,6 @@ QRect DialogRect(int x, int y, int w, int h) {
 }
 
 QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-
-// The tree's images: a group, an item and a raster group, drawn for this program.
-std::vector<QIcon> TreeImages() {
-  std::vector<QIcon> images;
-  for (int kind = 0; kind < 3; ++kind) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(40, 40, 40));
-    if (kind == 0) {
-      p.setBrush(QColor(230, 190, 80));
-      p.drawRect(1, 4, 13, 9);
-      p.drawRect(1, 2, 5, 2);
-    } else if (kind == 1) {
-      p.setBrush(QColor(0, 200, 200));
-      p.drawPolygon(QPolygon({QPoint(8, 1), QPoint(14, 12), QPoint(2, 12)}));
-    } else {
-      p.setBrush(QColor(250, 250, 250));
-      p.drawRect(1, 2, 13, 11);
-      p.drawLine(1, 7, 14, 7);
-      p.drawLine(7, 2, 7, 13);
-    }
-    images.emplace_back(pixmap);
-  }
-  return images;
-}
 
 // The program's filter "Text|pattern||" in Qt's form "Text (pattern)".
 QString QtFilter(const std::string& filter) {
@@ -252,7 +224,7 @@ bool CTest3DDlg::OnInitDialog() {
     preview->RestoreDevice();
     preview->SetViewFree();
   }
-  m_images = TreeImages();
+  m_images = SceneTreeImages();
   m_tree->setStyleSheet("QTreeWidget { background: #FFFFFF; }");
   FillTree(scene, *m_tree, m_images);
   return true;
