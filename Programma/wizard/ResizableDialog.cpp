@@ -14,7 +14,8 @@ QPoint Shift(QPointF anchor, QSize delta) {
 
 }  // namespace
 
-CResizableDialog::CResizableDialog(unsigned templateId, QWidget* parent) : CContextDialog(templateId, parent) {}
+CResizableDialog::CResizableDialog(unsigned templateId, QWidget* parent)
+    : CContextDialog(templateId, parent) {}
 
 void CResizableDialog::SetTemplateSize(QSize size) {
   m_templateSize = size;

@@ -49,8 +49,8 @@ constexpr STemplateControl kTemplate[] = {
     {CStlViewPanel::IDC_TRANSPARENCY, 70, 310, 100, 18},
     {CStlViewPanel::IDC_BACKGROUND, 180, 312, 115, 14},
     {CStlViewPanel::IDC_FULLSIZE, 300, 312, 130, 14},
-    {CContextDialog::IDCANCEL, 505, 312, 50, 14},
-    {CContextDialog::IDHELP, 450, 312, 50, 14},
+    {CContextDialog::IDCANCEL, 450, 312, 50, 14},
+    {CContextDialog::IDHELP, 505, 312, 50, 14},
 };
 
 }  // namespace
@@ -80,6 +80,8 @@ QWidget* CStlPreviewDlg::Control(int id) const {
 
 bool CStlPreviewDlg::OnInitDialog() {
   CResizableDialog::OnInitDialog();
+  // Every caller gives a scene; without one the dialog only offers Exit.
+  if (!m_pScene) return false;
   m_pPanel->CreateView(m_pScene);
   // The view grows with the dialog, the tree in height only; the rest keeps to the bottom left.
   AddAnchor(m_pPanel->GetView(), TOP_LEFT, BOTTOM_RIGHT);

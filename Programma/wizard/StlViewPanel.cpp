@@ -31,10 +31,10 @@ uint32_t ViewColour(const QColor& c) {
 
 const std::vector<int>& CStlViewPanel::ControlOrder() {
   static const std::vector<int> order = {
-      IDC_VIEW_AREA,  IDC_TREE,          IDC_VIEW_XY,        IDC_VIEW_XZ,         IDC_VIEW_YZ,
-      IDC_VIEW_XY_BOTTOM, IDC_VIEW_XZ_RIGHT, IDC_VIEW_YZ_REAR, IDC_VIEW_FREE,   IDC_LOCK_ROTATION,
-      IDC_HORIZONTAL, IDC_ORTHOGONAL,    IDC_WIREFRAME,      IDC_TRANSPARENT_PLANS, IDC_TRANSPARENCY_LABEL,
-      IDC_TRANSPARENCY, IDC_BACKGROUND,  IDC_FULLSIZE};
+      IDC_VIEW_AREA,      IDC_TREE,          IDC_VIEW_XY,      IDC_VIEW_XZ,           IDC_VIEW_YZ,
+      IDC_VIEW_XY_BOTTOM, IDC_VIEW_XZ_RIGHT, IDC_VIEW_YZ_REAR, IDC_VIEW_FREE,         IDC_LOCK_ROTATION,
+      IDC_HORIZONTAL,     IDC_ORTHOGONAL,    IDC_WIREFRAME,    IDC_TRANSPARENT_PLANS, IDC_TRANSPARENCY_LABEL,
+      IDC_TRANSPARENCY,   IDC_BACKGROUND,    IDC_FULLSIZE};
   return order;
 }
 
@@ -51,8 +51,8 @@ CStlViewPanel::CStlViewPanel(QWidget* host) : m_pHost(host) {
     const char* key;
   };
   static constexpr SCommand kViews[] = {
-      {IDC_VIEW_XY, "DLG_STLPREVIEW_XY_TOP"},       {IDC_VIEW_XZ, "DLG_STLPREVIEW_XZ_LEFT"},
-      {IDC_VIEW_YZ, "DLG_STLPREVIEW_YZ_FRONT"},     {IDC_VIEW_XY_BOTTOM, "DLG_STLPREVIEW_XY_BOTTOM"},
+      {IDC_VIEW_XY, "DLG_STLPREVIEW_XY_TOP"},         {IDC_VIEW_XZ, "DLG_STLPREVIEW_XZ_LEFT"},
+      {IDC_VIEW_YZ, "DLG_STLPREVIEW_YZ_FRONT"},       {IDC_VIEW_XY_BOTTOM, "DLG_STLPREVIEW_XY_BOTTOM"},
       {IDC_VIEW_XZ_RIGHT, "DLG_STLPREVIEW_XZ_RIGHT"}, {IDC_VIEW_YZ_REAR, "DLG_STLPREVIEW_YZ_REAR"},
       {IDC_VIEW_FREE, "DLG_STLPREVIEW_FREE"}};
   for (const SCommand& v : kViews)
@@ -171,14 +171,29 @@ void CStlViewPanel::OnViewPreset(int id) {
   if (!m_pView) return;
   const bool lock = m_bLockRotation != 0;
   switch (id) {
-    case IDC_VIEW_XY: m_pView->SetViewXY(lock); break;
-    case IDC_VIEW_XZ: m_pView->SetViewXZ(lock); break;
-    case IDC_VIEW_YZ: m_pView->SetViewYZ(lock); break;
-    case IDC_VIEW_XY_BOTTOM: m_pView->SetViewXYInverse(lock); break;
-    case IDC_VIEW_XZ_RIGHT: m_pView->SetViewXZInverse(lock); break;
-    case IDC_VIEW_YZ_REAR: m_pView->SetViewYZInverse(lock); break;
-    case IDC_VIEW_FREE: m_pView->SetViewFree(); break;
-    default: break;
+    case IDC_VIEW_XY:
+      m_pView->SetViewXY(lock);
+      break;
+    case IDC_VIEW_XZ:
+      m_pView->SetViewXZ(lock);
+      break;
+    case IDC_VIEW_YZ:
+      m_pView->SetViewYZ(lock);
+      break;
+    case IDC_VIEW_XY_BOTTOM:
+      m_pView->SetViewXYInverse(lock);
+      break;
+    case IDC_VIEW_XZ_RIGHT:
+      m_pView->SetViewXZInverse(lock);
+      break;
+    case IDC_VIEW_YZ_REAR:
+      m_pView->SetViewYZInverse(lock);
+      break;
+    case IDC_VIEW_FREE:
+      m_pView->SetViewFree();
+      break;
+    default:
+      break;
   }
 }
 

@@ -149,7 +149,8 @@ TEST_F(ChildCadViewerTest, GoldenPictureOfRasterAtFade128WithHelpLineAndCoordina
   EXPECT_GT(DarkColouredPixels(unfaded), 1000);
   v->SetRasterFade(128);
   QCursor::setPos(v->viewport()->mapToGlobal(QPoint(200, 150)));
-  if (v->viewport()->mapFromGlobal(QCursor::pos()) != QPoint(200, 150)) GTEST_SKIP() << "the cursor cannot be placed";
+  if (v->viewport()->mapFromGlobal(QCursor::pos()) != QPoint(200, 150))
+    GTEST_SKIP() << "the cursor cannot be placed";
   const QImage picture = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(DarkColouredPixels(picture), 0);
   // The raster half faded under the line, the tip below, the cursor's coordinates above.

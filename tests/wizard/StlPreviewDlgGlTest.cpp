@@ -75,9 +75,9 @@ TEST_F(StlPreviewDlgGlTest, OpensOnTheFreeViewOfTheRenderedScene) {
 }
 
 TEST_F(StlPreviewDlgGlTest, ViewButtonsSelectTheirPresets) {
-  const std::pair<int, int> kPresets[] = {{Panel::IDC_VIEW_XY, 1},        {Panel::IDC_VIEW_XZ, 2},
-                                          {Panel::IDC_VIEW_YZ, 3},        {Panel::IDC_VIEW_XY_BOTTOM, 4},
-                                          {Panel::IDC_VIEW_XZ_RIGHT, 5},  {Panel::IDC_VIEW_YZ_REAR, 6},
+  const std::pair<int, int> kPresets[] = {{Panel::IDC_VIEW_XY, 1},       {Panel::IDC_VIEW_XZ, 2},
+                                          {Panel::IDC_VIEW_YZ, 3},       {Panel::IDC_VIEW_XY_BOTTOM, 4},
+                                          {Panel::IDC_VIEW_XZ_RIGHT, 5}, {Panel::IDC_VIEW_YZ_REAR, 6},
                                           {Panel::IDC_VIEW_FREE, 0}};
   for (const auto& [id, preset] : kPresets) {
     Button(id)->click();

@@ -79,8 +79,8 @@ TEST_F(StlPreviewDlgTest, ControlsCarryTheirTextsAndIdsInTheDialogsOrder) {
     QWidget* w = dlg.Control(t.id);
     ASSERT_NE(w, nullptr) << t.id;
     EXPECT_EQ(GetControlId(w), t.id);
-    const QString text = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text()
-                                                  : static_cast<QAbstractButton*>(w)->text();
+    const QString text =
+        qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text() : static_cast<QAbstractButton*>(w)->text();
     EXPECT_EQ(text, t.text) << t.id;
   }
   // The dialog's children in the order of its control list (the tab order follows it).
@@ -224,6 +224,19 @@ TEST_F(StlPreviewDlgTest, EscapeOutsideFullSizeClosesLikeExit) {
   EXPECT_EQ(m_scene.groups.items.size(), 2u);
 }
 
+TEST_F(StlPreviewDlgTest, WithoutASceneOnlyExitIsOffered) {
+  CStlPreviewDlg dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.GetPanel().GetView(), nullptr);
+  static_cast<QPushButton*>(dlg.Control(Panel::IDC_VIEW_XY))->click();
+  static_cast<QCheckBox*>(dlg.Control(Panel::IDC_LOCK_ROTATION))->click();
+  dlg.GetPanel().GetSlider()->setSliderDown(true);
+  dlg.GetPanel().GetSlider()->setSliderDown(false);
+  static_cast<QPushButton*>(dlg.Control(Panel::IDC_FULLSIZE))->click();
+  QTest::keyClick(&dlg, Qt::Key_Escape);
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
 TEST_F(StlPreviewDlgTest, AViewThatCannotStartLeavesTreeEmptyBoxesOffAndColourUnread) {
   g_bDisable3D = false;
   CScene3D probe;
@@ -233,8 +246,8 @@ TEST_F(StlPreviewDlgTest, AViewThatCannotStartLeavesTreeEmptyBoxesOffAndColourUn
   auto dlg = Shown();
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->GetPanel().GetTree()->topLevelItemCount(), 0);
-  for (int id : {Panel::IDC_WIREFRAME, Panel::IDC_TRANSPARENT_PLANS, Panel::IDC_HORIZONTAL, Panel::IDC_ORTHOGONAL,
-                 Panel::IDC_LOCK_ROTATION})
+  for (int id : {Panel::IDC_WIREFRAME, Panel::IDC_TRANSPARENT_PLANS, Panel::IDC_HORIZONTAL,
+                 Panel::IDC_ORTHOGONAL, Panel::IDC_LOCK_ROTATION})
     EXPECT_FALSE(Check(*dlg, id)->isChecked()) << id;
   EXPECT_EQ(dlg->GetPanel().GetSlider()->maximum(), 255);
   EXPECT_EQ(dlg->GetPanel().GetView()->backgroundColour, 0u);
