@@ -13,14 +13,7 @@
 
 namespace {
 
-// Dialog units of the template's 8-point font in pixels.
-constexpr double kUnitX = 1.5, kUnitY = 1.625;
 constexpr int kTemplateWidth = 562, kTemplateHeight = 335;
-
-QRect DialogRect(int x, int y, int w, int h) {
-  return QRect(static_cast<int>(x * kUnitX), static_cast<int>(y * kUnitY), static_cast<int>(w * kUnitX),
-               static_cast<int>(h * kUnitY));
-}
 
 QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
 
@@ -66,8 +59,8 @@ CStlPreviewDlg::CStlPreviewDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   SetControlId(m_pHelp, IDHELP);
   connect(m_pExit, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_pHelp, &QPushButton::clicked, this, &CContextDialog::OnHelp);
-  for (const STemplateControl& c : kTemplate) Control(c.id)->setGeometry(DialogRect(c.x, c.y, c.w, c.h));
-  SetTemplateSize(DialogRect(0, 0, kTemplateWidth, kTemplateHeight).size());
+  for (const STemplateControl& c : kTemplate) Control(c.id)->setGeometry(MapDialogRect(c.x, c.y, c.w, c.h));
+  SetTemplateSize(MapDialogRect(0, 0, kTemplateWidth, kTemplateHeight).size());
 }
 
 CStlPreviewDlg::~CStlPreviewDlg() = default;

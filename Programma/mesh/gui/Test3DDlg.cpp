@@ -19,18 +19,12 @@
 #include "platform/UserMessages.h"
 #include "shell/IniFile.h"
 #include "ui/CheckTreeCtrl.h"
+#include "ui/ContextDialog.h"
 
 namespace {
 
-// Dialog units of the dialog's 8-point font in pixels.
-constexpr double kUnitX = 1.5, kUnitY = 1.625;
 constexpr int kDesignWidth = 562, kDesignHeight = 335;
 constexpr const char* kSettingsSection = "Settings";
-
-QRect DialogRect(int x, int y, int w, int h) {
-  return QRect(static_cast<int>(x * kUnitX), static_cast<int>(y * kUnitY), static_cast<int>(w * kUnitX),
-               static_cast<int>(h * kUnitY));
-}
 
 QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
 
@@ -87,7 +81,7 @@ CTest3DDlg::CTest3DDlg(QWidget* parent) : QDialog(parent) {
   QPushButton* ok = AddButton(IDOK_BUTTON, "BTN_OK", 425, 319, 50, 14);
   ok->setDefault(true);
   AddButton(IDCANCEL_BUTTON, "BTN_CANCEL", 505, 319, 50, 14);
-  m_designSize = DialogRect(0, 0, kDesignWidth, kDesignHeight).size();
+  m_designSize = MapDialogRect(0, 0, kDesignWidth, kDesignHeight).size();
   resize(m_designSize);
 
   static_cast<QCheckBox*>(Control(IDC_TRANSPARENT_PLANES))->setChecked(transparentPlanes != 0);
@@ -167,7 +161,7 @@ QWidget* CTest3DDlg::Control(int id) const {
 }
 
 void CTest3DDlg::Place(QWidget* widget, int id, int x, int y, int w, int h) {
-  widget->setGeometry(DialogRect(x, y, w, h));
+  widget->setGeometry(MapDialogRect(x, y, w, h));
   m_controls[id] = widget;
   m_designRects[id] = widget->geometry();
 }
