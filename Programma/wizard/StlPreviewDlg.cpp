@@ -78,6 +78,7 @@ bool CStlPreviewDlg::OnInitDialog() {
   m_pPanel->CreateView(m_pScene);
   // The view grows with the dialog, the tree in height only; the rest keeps to the bottom left.
   AddAnchor(m_pPanel->GetView(), TOP_LEFT, BOTTOM_RIGHT);
+  AddAnchor(Control(CStlViewPanel::IDC_VIEW_AREA), TOP_LEFT, BOTTOM_RIGHT);
   AddAnchor(m_pPanel->GetTree(), TOP_LEFT, BOTTOM_LEFT);
   for (const STemplateControl& c : kTemplate)
     if (c.id != CStlViewPanel::IDC_VIEW_AREA && c.id != CStlViewPanel::IDC_TREE)

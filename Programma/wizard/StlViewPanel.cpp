@@ -118,7 +118,8 @@ void CStlViewPanel::CreateView(CScene3D* scene, std::function<bool()> acceptsMou
   m_pView = std::make_unique<C3DPreviewWnd>(scene, m_pHost);
   m_pView->acceptsMouse = std::move(acceptsMouse);
   m_pView->setGeometry(m_pPlaceholder->geometry());
-  m_pPlaceholder->hide();
+  // Shown only once it has started: a shown OpenGL window makes its context at once.
+  m_pView->setVisible(false);
 }
 
 void CStlViewPanel::SetupSlider() {
@@ -129,7 +130,15 @@ void CStlViewPanel::SetupSlider() {
 }
 
 bool CStlViewPanel::Start() {
-  if (!m_pView || m_pView->Init3D() < 0) return false;
+  if (!m_pView) return false;
+  const long started = m_pView->Init3D();
+  if (started < 0) return false;
+  // With 3D disabled no OpenGL context is made: the placeholder stays in the view's place.
+  if (started == 0) {
+    m_pView->setGeometry(m_pPlaceholder->geometry());
+    m_pView->show();
+    m_pPlaceholder->hide();
+  }
   const int stored = CIniFile().GetInt(kSection, kBackgroundKey, static_cast<int>(m_pView->backgroundColour));
   m_pView->backgroundColour = static_cast<uint32_t>(stored);
   m_pView->InitScene();

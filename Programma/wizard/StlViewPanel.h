@@ -61,14 +61,14 @@ class CStlViewPanel : public QObject {
   CCheckTreeCtrl* GetTree() const { return m_pTree; }
   QSlider* GetSlider() const { return m_pSlider; }
 
-  // Makes the 3D view on the scene (not owned) over the placeholder's rectangle; the placeholder
-  // is hidden. Mouse messages reach the view only while acceptsMouse answers true (when set).
+  // Makes the 3D view on the scene (not owned) over the placeholder's rectangle, hidden until it
+  // starts. Mouse messages reach the view only while acceptsMouse answers true (when set).
   void CreateView(CScene3D* scene, std::function<bool()> acceptsMouse = {});
   // Range 0 to 255, position 0 whatever alpha the scene holds, one tick at 128.
   void SetupSlider();
-  // Starts the view and fills the panel from the scene and the view: background colour from the
-  // settings, scene set-up, free view, tree, option boxes. False, with nothing of that done, when
-  // the view cannot start.
+  // Starts the view, which then takes the placeholder's place (it stays hidden with 3D disabled), and
+  // fills the panel from the scene and the view: background colour from the settings, scene set-up,
+  // free view, tree, option boxes. False, with nothing of that done, when the view cannot start.
   bool Start();
 
   // The five option flags from the check boxes, and back.

@@ -52,6 +52,7 @@ class StlPreviewDlgGlTest : public ::testing::Test {
 TEST_F(StlPreviewDlgGlTest, OpensOnTheFreeViewOfTheRenderedScene) {
   EXPECT_EQ(view->planView, 0);
   EXPECT_TRUE(view->IsReady());
+  EXPECT_FALSE(dlg->Control(Panel::IDC_VIEW_AREA)->isVisible());  // the view took its place
   const QImage shot = dlg->grab().toImage();
   if (const QByteArray dir = qgetenv("QM_SCREENSHOT_DIR"); !dir.isEmpty()) {
     EXPECT_TRUE(shot.save(QString::fromUtf8(dir) + "/stl_preview.png"));

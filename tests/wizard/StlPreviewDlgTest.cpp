@@ -102,14 +102,18 @@ TEST_F(StlPreviewDlgTest, OpensNearlyFullScreenAndKeepsControlsToTheirAnchors) {
                                    std::max(area.height() - 20, dlg->minimumHeight())));
   C3DPreviewWnd* view = dlg->GetPanel().GetView();
   ASSERT_NE(view, nullptr);
-  EXPECT_FALSE(dlg->Control(Panel::IDC_VIEW_AREA)->isVisible());  // the view took its place
+  // With 3D disabled the view makes no OpenGL context: it stays hidden over the placeholder.
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_TRUE(dlg->Control(Panel::IDC_VIEW_AREA)->isVisible());
   const QRect viewBefore = view->geometry(), treeBefore = dlg->Control(Panel::IDC_TREE)->geometry();
+  EXPECT_EQ(dlg->Control(Panel::IDC_VIEW_AREA)->geometry(), viewBefore);
   std::map<int, QRect> before;
   for (int id : {int(Panel::IDC_VIEW_XY), int(Panel::IDC_TRANSPARENCY), int(Panel::IDC_FULLSIZE),
                  int(CContextDialog::IDCANCEL), int(CContextDialog::IDHELP)})
     before[id] = dlg->Control(id)->geometry();
   dlg->resize(dlg->size() + QSize(100, 60));
   EXPECT_EQ(view->geometry(), viewBefore.adjusted(0, 0, 100, 60));
+  EXPECT_EQ(dlg->Control(Panel::IDC_VIEW_AREA)->geometry(), view->geometry());
   EXPECT_EQ(dlg->Control(Panel::IDC_TREE)->geometry(), treeBefore.adjusted(0, 0, 0, 60));
   for (const auto& [id, rect] : before) EXPECT_EQ(dlg->Control(id)->geometry(), rect.translated(0, 60)) << id;
   dlg->resize(dlg->minimumSize() - QSize(50, 50));
