@@ -11,6 +11,12 @@
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 
+QRect MapDialogRect(int x, int y, int w, int h) {
+  constexpr double kUnitX = 1.5, kUnitY = 1.625;
+  return QRect(static_cast<int>(x * kUnitX), static_cast<int>(y * kUnitY), static_cast<int>(w * kUnitX),
+               static_cast<int>(h * kUnitY));
+}
+
 CContextDialog::CContextDialog(unsigned templateId, QWidget* parent)
     : QDialog(parent), m_nTemplateId(templateId), m_pParentWnd(parent) {
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -4,7 +4,12 @@
 
 #include <QDialog>
 
+#include <QRect>
+
 class QDialogButtonBox;
+
+// A rectangle of a dialog template in dialog units of the templates' 8-point font, in pixels.
+QRect MapDialogRect(int x, int y, int w, int h);
 
 class CContextDialog : public QDialog {
   Q_OBJECT

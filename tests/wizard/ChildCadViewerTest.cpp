@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QTest>
 
 #include "cad/model/CadEntity.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
+#include "support/GoldenImage.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -122,6 +124,38 @@ TEST_F(ChildCadViewerTest, SavesThroughTheDialogOrNotAtAll) {
   CDocCadData back;
   ASSERT_EQ(back.Open(out.File("Picture.ts1"), true, true), 1);
   EXPECT_EQ(back.GetDrawing().GetSize(), 1);
+}
+
+// Pixels of strong colour (channels more than 40 apart) with a channel below 120: the raster's own
+// colours, which a fade of 128 lifts above 127 (the drawing and the texts are black and grey).
+int DarkColouredPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int lo = std::min({qRed(p), qGreen(p), qBlue(p)}), hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+      count += hi - lo > 40 && lo < 120;
+    }
+  return count;
+}
+
+TEST_F(ChildCadViewerTest, GoldenPictureOfRasterAtFade128WithHelpLineAndCoordinates) {
+  m_doc.m_Raster.m_strRasterFile = testsupport::DataPath("images/transparent.gif");
+  ASSERT_EQ(m_doc.LoadRasterScaled(0.4), 1);
+  auto v = ShownViewer();
+  v->m_bShowCoordinates = 1;
+  v->SetRasterFade(0);
+  const QImage unfaded = v->grab().toImage();
+  EXPECT_GT(DarkColouredPixels(unfaded), 1000);
+  v->SetRasterFade(128);
+  QCursor::setPos(v->viewport()->mapToGlobal(QPoint(200, 150)));
+  if (v->viewport()->mapFromGlobal(QCursor::pos()) != QPoint(200, 150))
+    GTEST_SKIP() << "the cursor cannot be placed";
+  const QImage picture = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(DarkColouredPixels(picture), 0);
+  // The raster half faded under the line, the tip below, the cursor's coordinates above.
+  EXPECT_EQ(v->GetHelpLine(), "Tip: Use the mouse-wheel to zoom");
+  ExpectMatchesGolden(picture, "wizard_viewer_raster_fade128");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 class CCheckTreeCtrl;
 class CScene3D;
 
+// The tree's images, drawn for this program: 0 a group, 1 an item, 2 a raster group (16 x 16).
+std::vector<QIcon> SceneTreeImages();
 // Replaces the tree's items by the scene's rows, all expanded; a row's image indexes images (0 group,
 // 1 item, 2 raster group).
 void FillTree(const CScene3D& scene, CCheckTreeCtrl& tree, const std::vector<QIcon>& images = {});

@@ -8,8 +8,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -21,46 +19,14 @@
 #include "platform/UserMessages.h"
 #include "shell/IniFile.h"
 #include "ui/CheckTreeCtrl.h"
+#include "ui/ContextDialog.h"
 
 namespace {
 
-// Dialog units of the dialog's 8-point font in pixels.
-constexpr double kUnitX = 1.5, kUnitY = 1.625;
 constexpr int kDesignWidth = 562, kDesignHeight = 335;
 constexpr const char* kSettingsSection = "Settings";
 
-QRect DialogRect(int x, int y, int w, int h) {
-  return QRect(static_cast<int>(x * kUnitX), static_cast<int>(y * kUnitY), static_cast<int>(w * kUnitX),
-               static_cast<int>(h * kUnitY));
-}
-
 QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-
-// The tree's images: a group, an item and a raster group, drawn for this program.
-std::vector<QIcon> TreeImages() {
-  std::vector<QIcon> images;
-  for (int kind = 0; kind < 3; ++kind) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(40, 40, 40));
-    if (kind == 0) {
-      p.setBrush(QColor(230, 190, 80));
-      p.drawRect(1, 4, 13, 9);
-      p.drawRect(1, 2, 5, 2);
-    } else if (kind == 1) {
-      p.setBrush(QColor(0, 200, 200));
-      p.drawPolygon(QPolygon({QPoint(8, 1), QPoint(14, 12), QPoint(2, 12)}));
-    } else {
-      p.setBrush(QColor(250, 250, 250));
-      p.drawRect(1, 2, 13, 11);
-      p.drawLine(1, 7, 14, 7);
-      p.drawLine(7, 2, 7, 13);
-    }
-    images.emplace_back(pixmap);
-  }
-  return images;
-}
 
 // The program's filter "Text|pattern||" in Qt's form "Text (pattern)".
 QString QtFilter(const std::string& filter) {
@@ -115,7 +81,7 @@ CTest3DDlg::CTest3DDlg(QWidget* parent) : QDialog(parent) {
   QPushButton* ok = AddButton(IDOK_BUTTON, "BTN_OK", 425, 319, 50, 14);
   ok->setDefault(true);
   AddButton(IDCANCEL_BUTTON, "BTN_CANCEL", 505, 319, 50, 14);
-  m_designSize = DialogRect(0, 0, kDesignWidth, kDesignHeight).size();
+  m_designSize = MapDialogRect(0, 0, kDesignWidth, kDesignHeight).size();
   resize(m_designSize);
 
   static_cast<QCheckBox*>(Control(IDC_TRANSPARENT_PLANES))->setChecked(transparentPlanes != 0);
@@ -195,7 +161,7 @@ QWidget* CTest3DDlg::Control(int id) const {
 }
 
 void CTest3DDlg::Place(QWidget* widget, int id, int x, int y, int w, int h) {
-  widget->setGeometry(DialogRect(x, y, w, h));
+  widget->setGeometry(MapDialogRect(x, y, w, h));
   m_controls[id] = widget;
   m_designRects[id] = widget->geometry();
 }
@@ -252,7 +218,7 @@ bool CTest3DDlg::OnInitDialog() {
     preview->RestoreDevice();
     preview->SetViewFree();
   }
-  m_images = TreeImages();
+  m_images = SceneTreeImages();
   m_tree->setStyleSheet("QTreeWidget { background: #FFFFFF; }");
   FillTree(scene, *m_tree, m_images);
   return true;
