@@ -15,6 +15,9 @@
 #include "platform/UserMessages.h"
 
 namespace {
+// The share of a result's volume that the removal of its float slivers may change.
+constexpr double kSliverVolumeShare = 1e-10;
+
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   for (int i = 0; i < source.GetSize(); ++i) {
     const CTriangle3D& t = source[i];
@@ -418,6 +421,9 @@ void CMeshBoolean::FinishSolids() {
       solid->ResetCaches();
       RemoveCollapsed(*solid);
     }
+    // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
+    // STL stores it, unless that would cost more volume than the result's accuracy.
+    mesh::RemoveSlivers(*solid, kSliverVolumeShare);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
     if (repairOutput && !IsClosedSolid(*solid, singleSolid != 0)) {
       CVertexWeldMap map;
