@@ -1,5 +1,5 @@
-// Welding of polygon corners, insertion of corners that lie on other polygons' edges, and the
-// triangulation of the welded polygons.
+// Welding of polygon corners, insertion of corners that lie on other polygons' edges, the
+// triangulation of the welded polygons, the exact check of closed surfaces and sliver removal.
 #include "mesh/MeshStitch.h"
 
 #include <algorithm>
@@ -202,14 +202,14 @@ struct CExactHash {
     return static_cast<size_t>(h);
   }
 };
-}  // namespace
 
-namespace {
-// The corner as a binary STL stores it.
+// The coordinate as a binary STL stores it. Through a volatile float: at -O3 the compiler was seen
+// to fold the round trip away for some coordinates of a point.
 double AsFloat(double v) {
   volatile float f = static_cast<float>(v);
   return f;
 }
+// The corner as a binary STL stores it.
 CPoint3D AsFloat(const CPoint3D& p) { return CPoint3D(AsFloat(p.x), AsFloat(p.y), AsFloat(p.z)); }
 
 // Twice the area vector of the triangle.
@@ -228,7 +228,7 @@ bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   return CTriangle3D(fa, fb, fc).IsDegenerate() || CTriangle3D(a, b, c).IsDegenerate() || Dot3D(n, m) <= 0.0;
 }
 
-// A few times the largest distance a float's rounding moves the corner.
+// Eight times the largest distance a float's rounding moves the corner.
 double RoundingReach(const CPoint3D& p) {
   const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
   // A float has 24 significant bits: at 2^e <= |c| < 2^(e + 1) it rounds by at most 2^(e - 24).
@@ -264,8 +264,8 @@ class CSliverRemover {
   // slivers; answers how many changes were made. An edge of a corner moved away in this sweep has
   // no triangle left: the next sweep finds it under its new corner.
   int Sweep() {
-    // Corners that run together as floats without an edge between them: the short edges around
-    // them go too, so that they end up as one corner.
+    // Corners that run together as floats without an edge between them: the edges within a few
+    // float roundings around them go too, so that they end up as one corner.
     std::unordered_map<CExactKey, int, CExactHash> images;
     for (size_t v = 0; v < m_points.size(); ++v) {
       if (m_around[v].empty()) continue;

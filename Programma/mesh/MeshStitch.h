@@ -1,6 +1,7 @@
 // Stitching of convex planar polygons into one welded triangle surface: corners closer than the
 // tolerance become one vertex, corners lying on another polygon's edge are inserted into it, and
-// every polygon is fanned into triangles; and the exact check of closed surfaces.
+// every polygon is fanned into triangles; the exact check of closed surfaces, and the removal of
+// the slivers that float rounding would fold.
 #pragma once
 
 #include <vector>
