@@ -275,7 +275,9 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
   };
-  auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / radius)); };
+  // Cells four radii wide: the reach of most corners lies in one.
+  const double cell = 4 * radius;
+  auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPoint3D& p : a[i].vertex) {
@@ -287,13 +289,12 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
   }
   auto snapCorner = [&](CPoint3D& p) {
-    const int64_t cx = cellOf(p.x), cy = cellOf(p.y), cz = cellOf(p.z);
     double best = radius;
     CPoint3D to = p;
-    for (int64_t dz = -1; dz <= 1; ++dz)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-          auto it = cells.find(cellKey(cx + dx, cy + dy, cz + dz));
+    for (int64_t z = cellOf(p.z - radius); z <= cellOf(p.z + radius); ++z)
+      for (int64_t y = cellOf(p.y - radius); y <= cellOf(p.y + radius); ++y)
+        for (int64_t x = cellOf(p.x - radius); x <= cellOf(p.x + radius); ++x) {
+          auto it = cells.find(cellKey(x, y, z));
           if (it == cells.end()) continue;
           for (const CPoint3D& q : it->second) {
             const double d = q.Distance(p);

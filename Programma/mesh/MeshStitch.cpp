@@ -47,6 +47,23 @@ class CPointCells {
           for (int id : it->second) visit(id);
         }
   }
+  // Visits the points of the cells that the box from lo to hi overlaps; answers false, visiting
+  // nothing, when those are more than limit cells.
+  template <class Visit>
+  bool InBox(const CPoint3D& lo, const CPoint3D& hi, size_t limit, Visit visit) const {
+    const CCellKey a = KeyOf(lo), b = KeyOf(hi);
+    size_t count = 1;
+    for (int k = 0; k < 3; ++k) count *= static_cast<size_t>(b[static_cast<size_t>(k)] - a[static_cast<size_t>(k)] + 1);
+    if (count > limit) return false;
+    for (int64_t z = a[2]; z <= b[2]; ++z)
+      for (int64_t y = a[1]; y <= b[1]; ++y)
+        for (int64_t x = a[0]; x <= b[0]; ++x) {
+          auto it = m_cells.find({x, y, z});
+          if (it == m_cells.end()) continue;
+          for (int id : it->second) visit(id);
+        }
+    return true;
+  }
   double Cell() const { return m_cell; }
 
  private:
@@ -54,14 +71,16 @@ class CPointCells {
   std::unordered_map<CCellKey, std::vector<int>, CCellHash> m_cells;
 };
 
-// The vertices of p's corners after welding, first come first kept.
+// The vertices of p's corners after welding: the first vertex made within the tolerance, a new
+// one where there is none. Cells many tolerances wide: a point near no cell border looks into one.
 class CWelder {
  public:
-  explicit CWelder(double tolerance) : m_tolerance(tolerance), m_cells(tolerance) {}
+  explicit CWelder(double tolerance) : m_tolerance(tolerance), m_cells(16 * tolerance) {}
   int Weld(const CPoint3D& p) {
     int found = -1;
-    m_cells.Around(p, [&](int id) {
-      if (found < 0 && points[static_cast<size_t>(id)].ManhattanDistance(p) < m_tolerance) found = id;
+    const CPoint3D reach(m_tolerance, m_tolerance, m_tolerance);
+    m_cells.InBox(p - reach, p + reach, 8, [&](int id) {
+      if ((found < 0 || id < found) && points[static_cast<size_t>(id)].ManhattanDistance(p) < m_tolerance) found = id;
     });
     if (found >= 0) return found;
     points.push_back(p);
@@ -141,20 +160,22 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
       if (length2 <= 0.0) continue;
       std::vector<std::pair<double, int>> on;
       ++query;
+      auto visit = [&](int id) {
+        if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
+        stamp[static_cast<size_t>(id)] = query;
+        const CPoint3D& v = pts[static_cast<size_t>(id)];
+        const double t = Dot3D(v - a, d) / length2;
+        if (t <= 0.0 || t >= 1.0) return;
+        if ((a + Scale3D(d, t)).Distance(v) >= tolerance) return;
+        if (v.ManhattanDistance(a) < tolerance || v.ManhattanDistance(b) < tolerance) return;
+        on.emplace_back(t, id);
+      };
+      // The cells of the edge's box where they are few, else those along the edge.
       const int steps = static_cast<int>(std::sqrt(length2) / cell) + 1;
-      for (int s = 0; s <= steps; ++s) {
-        const CPoint3D at = a + Scale3D(d, static_cast<double>(s) / steps);
-        grid.Around(at, [&](int id) {
-          if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
-          stamp[static_cast<size_t>(id)] = query;
-          const CPoint3D& v = pts[static_cast<size_t>(id)];
-          const double t = Dot3D(v - a, d) / length2;
-          if (t <= 0.0 || t >= 1.0) return;
-          if ((a + Scale3D(d, t)).Distance(v) >= tolerance) return;
-          if (v.ManhattanDistance(a) < tolerance || v.ManhattanDistance(b) < tolerance) return;
-          on.emplace_back(t, id);
-        });
-      }
+      const CPoint3D lo(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance, std::min(a.z, b.z) - tolerance);
+      const CPoint3D hi(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance, std::max(a.z, b.z) + tolerance);
+      if (!grid.InBox(lo, hi, 27 * static_cast<size_t>(steps + 1), visit))
+        for (int s = 0; s <= steps; ++s) grid.Around(a + Scale3D(d, static_cast<double>(s) / steps), visit);
       std::sort(on.begin(), on.end());
       for (const auto& [t, id] : on) grown.push_back(id);
     }
