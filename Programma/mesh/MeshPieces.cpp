@@ -126,14 +126,15 @@ double LineDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b) {
 }
 
 // Where edge a-b of one operand passes through triangle f of the other: an end of the edge
-// lying on f's plane, or a corner of f lying on the edge, is that point itself; otherwise the
-// crossing with the plane.
+// lying on f's plane, or a corner of f lying on the edge next to the crossing, is that point
+// itself; otherwise the crossing with the plane.
 CPoint3D EdgeThroughFace(const CPoint3D& a, const CPoint3D& b, const CTriangle3D& f, const CCutPlane& plane) {
   for (const CPoint3D& v : {a, b})
     if (std::fabs(plane.Distance(v)) <= kPointTolerance) return v;
+  const CPoint3D x = Crossing(plane, a, b);
   for (const CPoint3D& v : f.vertex)
-    if (LineDistance(v, a, b) <= kPointTolerance) return v;
-  return Crossing(plane, a, b);
+    if (LineDistance(v, a, b) <= kPointTolerance && v.Distance(x) <= 8 * kPointTolerance) return v;
+  return x;
 }
 
 // Cuts the pieces of one triangle of an operand by the planes of the other operand's triangles.
