@@ -469,6 +469,7 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
     const CTriangle3D& t = triangles[i];
     any = IsSliver(t.vertex[0], t.vertex[1], t.vertex[2]);
   }
+  // Corners without an edge between them that meet as floats show as edges run more than twice.
   if (!any && IsClosedSurface(triangles, false, true)) return true;
   CSliverRemover remover(triangles);
   const double before = remover.Volume();
