@@ -15,6 +15,9 @@
 #include "platform/UserMessages.h"
 
 namespace {
+// The share of a result's volume that the removal of its float slivers may change.
+constexpr double kSliverVolumeShare = 1e-10;
+
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   for (int i = 0; i < source.GetSize(); ++i) {
     const CTriangle3D& t = source[i];
@@ -161,16 +164,25 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   }
   // Results are checked only against closed operands: open ones give what the votes give.
   const bool closedOperands = IsClosedSolid(operandA, true) && IsClosedSolid(operandB, true);
-  EMeshStatus status = Prepare();
-  if (status == EMeshStatus::ok) status = SelectPieces();
-  if (status == EMeshStatus::ok) status = Assemble();
-  if (status != EMeshStatus::ok || !closedOperands || AllClosed()) return status;
-  // Where constructed corners crowd within the tolerance the welded pieces may stay open: the
-  // split along cut segments and loops decides instead, and its result is checked in its turn.
-  solids.clear();
-  output.RemoveAll();
-  operandA.Assign(a);
-  operandB.Assign(b);
+  // Where float corners lie against nearly tangent faces, the corners the two operands construct
+  // there may stay apart by more than the point tolerance: the pieces are welded again with a
+  // wider reach, and where that too leaves the surface open the split along cut segments and
+  // loops decides. Each result is checked in its turn.
+  auto restart = [&] {
+    solids.clear();
+    output.RemoveAll();
+    operandA.Assign(a);
+    operandB.Assign(b);
+  };
+  EMeshStatus status = EMeshStatus::ok;
+  for (const int weldScale : {1, 4}) {
+    if (weldScale != 1) restart();
+    status = Prepare();
+    if (status == EMeshStatus::ok) status = SelectPieces(weldScale);
+    if (status == EMeshStatus::ok) status = Assemble();
+    if (status != EMeshStatus::ok || !closedOperands || AllClosed()) return status;
+  }
+  restart();
   status = Prepare();
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
@@ -409,6 +421,9 @@ void CMeshBoolean::FinishSolids() {
       solid->ResetCaches();
       RemoveCollapsed(*solid);
     }
+    // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
+    // STL stores it, unless that would cost more volume than the result's accuracy.
+    mesh::RemoveSlivers(*solid, kSliverVolumeShare);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
     if (repairOutput && !IsClosedSolid(*solid, singleSolid != 0)) {
       CVertexWeldMap map;

@@ -88,8 +88,9 @@ class CMeshBoolean : public CEntity3D {
   void SnapOperands();
   // Cuts the near working triangles of both lists where the other surface crosses or touches
   // them, keeps the pieces the operation wants (by exact ray parity, or by their normals where
-  // faces coincide) and welds them with the far triangles into output; empties both lists.
-  EMeshStatus SelectPieces();
+  // faces coincide) and welds them with the far triangles into output, corners closer than
+  // weldScale times the point tolerance as one; empties both lists.
+  EMeshStatus SelectPieces(int weldScale = 1);
   EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.
   bool HandleCoplanarPair(CTessItem& a, CTessItem& b);

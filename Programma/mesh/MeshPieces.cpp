@@ -50,6 +50,8 @@ int PointSide(const CCutPlane& plane, const CPoint3D& p) {
   return d > kPointTolerance ? 1 : (d < -kPointTolerance ? -1 : 0);
 }
 
+bool Same(const CPoint3D& a, const CPoint3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 bool LexLess(const CPoint3D& a, const CPoint3D& b) {
   if (a.x != b.x) return a.x < b.x;
   if (a.y != b.y) return a.y < b.y;
@@ -75,42 +77,173 @@ bool Reaches(const CPolygon& polygon, const CBox3D& box) {
          lo[2] <= box.zMax + t && hi[2] >= box.zMin - t;
 }
 
-// Cuts the polygons of the list that reach the box (that of the triangle whose plane this is:
-// only those can cross the triangle) by the plane; corners on the plane go to both sides.
-void CutPolygons(std::vector<CPolygon>& polygons, const CCutPlane& plane, const CBox3D& reach) {
-  std::vector<CPolygon> next;
-  next.reserve(polygons.size() + 2);
-  for (CPolygon& polygon : polygons) {
-    if (polygons.size() > 1 && !Reaches(polygon, reach)) {
-      next.push_back(std::move(polygon));
+// What an edge of a piece lies on: an edge of the triangle being cut (its first corner), the
+// plane of a triangle of the other operand, or an edge plane of one lying in the same plane.
+struct CSupport {
+  enum Kind : int8_t { kOwnEdge, kFace, kFaceEdge };
+  Kind kind = kOwnEdge;
+  int8_t edge = 0;
+  int index = -1;  // of the other operand's triangle
+};
+
+// A piece of a cut triangle: its corners and, for each edge from corner k to k + 1, its support.
+struct CPiece {
+  CPolygon corners;
+  std::vector<CSupport> edges;
+};
+
+struct CCutter {
+  CCutPlane plane;
+  CSupport support;
+};
+
+// Orders the ends of a segment, so that both operands see one segment the same way.
+void Order(CPoint3D& a, CPoint3D& b) {
+  if (LexLess(b, a)) std::swap(a, b);
+}
+
+// The point of line a-b nearest to line c-d, the two segments taken in a fixed order; false for
+// parallel lines.
+bool LineLinePoint(CPoint3D a, CPoint3D b, CPoint3D c, CPoint3D d, CPoint3D& point) {
+  Order(a, b);
+  Order(c, d);
+  if (LexLess(c, a) || (Same(c, a) && LexLess(d, b))) std::swap(a, c), std::swap(b, d);
+  const CPoint3D u = b - a, v = d - c, w = a - c;
+  const double uu = Dot3D(u, u), uv = Dot3D(u, v), vv = Dot3D(v, v), uw = Dot3D(u, w), vw = Dot3D(v, w);
+  const double denominator = uu * vv - uv * uv;
+  if (!(denominator > 1e-12 * uu * vv)) return false;
+  point = a + Scale3D(u, (uv * vw - vv * uw) / denominator);
+  return true;
+}
+
+// Distance of p from the line through a and b.
+double LineDistance(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b) {
+  const CPoint3D d = b - a;
+  CPoint3D n;
+  Cross3D(n, p - a, d);
+  const double length = Length3D(d);
+  return length > 0.0 ? Length3D(n) / length : p.Distance(a);
+}
+
+// Where edge a-b of one operand passes through triangle f of the other: an end of the edge
+// lying on f's plane, or a corner of f lying on the edge next to the crossing, is that point
+// itself; otherwise the crossing with the plane.
+CPoint3D EdgeThroughFace(const CPoint3D& a, const CPoint3D& b, const CTriangle3D& f, const CCutPlane& plane) {
+  for (const CPoint3D& v : {a, b})
+    if (std::fabs(plane.Distance(v)) <= kPointTolerance) return v;
+  const CPoint3D x = Crossing(plane, a, b);
+  for (const CPoint3D& v : f.vertex)
+    if (LineDistance(v, a, b) <= kPointTolerance && v.Distance(x) <= 8 * kPointTolerance) return v;
+  return x;
+}
+
+// Cuts the pieces of one triangle of an operand by the planes of the other operand's triangles.
+// A corner made where a piece's edge crosses a plane is computed from the features it comes from
+// (an edge of one operand and a triangle of the other, or two edges lying in one plane), never
+// from the piece's own corners, so that both operands construct it with the same bits and the
+// welding pairs it by identity.
+class CTriangleCutter {
+ public:
+  CTriangleCutter(const CTriangle3D& t, const CCutPlane& planeT, const CTessList& other)
+      : m_t(t), m_planeT(planeT), m_other(other) {}
+
+  // Cuts the pieces that reach the box (that of the triangle whose plane this is: only those can
+  // cross the triangle) by the cutter; corners on the plane go to both sides.
+  void Cut(std::vector<CPiece>& pieces, const CCutter& cutter, const CBox3D& reach) const;
+
+ private:
+  void EdgeOf(const CSupport& s, CPoint3D& a, CPoint3D& b) const {
+    const CTriangle3D& u = s.kind == CSupport::kOwnEdge ? m_t : *m_other.GetAt(s.index);
+    a = u.vertex[s.edge];
+    b = u.vertex[(s.edge + 1) % 3];
+  }
+  CPoint3D Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p, const CPoint3D& q) const;
+
+  const CTriangle3D& m_t;
+  CCutPlane m_planeT;
+  const CTessList& m_other;
+};
+
+CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p,
+                                    const CPoint3D& q) const {
+  const CSupport& by = cutter.support;
+  if (along.kind == CSupport::kOwnEdge && by.kind == CSupport::kFace) {
+    // An edge of this operand through a triangle of the other.
+    CPoint3D a, b;
+    EdgeOf(along, a, b);
+    return EdgeThroughFace(a, b, *m_other.GetAt(by.index), cutter.plane);
+  }
+  if (along.kind == CSupport::kFace && by.kind == CSupport::kFace) {
+    // Two triangles of the other operand meet this triangle's plane: where they share an edge,
+    // the point is that edge through this triangle.
+    const CTriangle3D& f = *m_other.GetAt(along.index);
+    const CTriangle3D& g = *m_other.GetAt(by.index);
+    CPoint3D shared[3];
+    int count = 0;
+    for (const CPoint3D& v : f.vertex)
+      if (Same(v, g.vertex[0]) || Same(v, g.vertex[1]) || Same(v, g.vertex[2])) shared[count++] = v;
+    if (count == 2) return EdgeThroughFace(shared[0], shared[1], m_t, m_planeT);
+    if (count == 1 && std::fabs(m_planeT.Distance(shared[0])) <= kPointTolerance) return shared[0];
+  }
+  if ((along.kind == CSupport::kOwnEdge && by.kind == CSupport::kFaceEdge) ||
+      (along.kind == CSupport::kFaceEdge && by.kind == CSupport::kFaceEdge)) {
+    // Two edges lying in one plane.
+    CPoint3D a, b, c, d, point;
+    EdgeOf(along, a, b);
+    EdgeOf(by, c, d);
+    if (along.kind == CSupport::kFaceEdge) {
+      for (const CPoint3D& v : {a, b})
+        if (Same(v, c) || Same(v, d)) return v;
+    }
+    if (LineLinePoint(a, b, c, d, point)) return point;
+  }
+  return Crossing(cutter.plane, p, q);
+}
+
+void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, const CBox3D& reach) const {
+  std::vector<CPiece> next;
+  next.reserve(pieces.size() + 2);
+  std::vector<int> sides;
+  for (CPiece& piece : pieces) {
+    const CPolygon& polygon = piece.corners;
+    if (pieces.size() > 1 && !Reaches(polygon, reach)) {
+      next.push_back(std::move(piece));
       continue;
     }
-    std::vector<int> sides(polygon.size());
+    const size_t n = polygon.size();
+    sides.resize(n);
     bool front = false, back = false;
-    for (size_t k = 0; k < polygon.size(); ++k) {
-      sides[k] = PointSide(plane, polygon[k]);
+    for (size_t k = 0; k < n; ++k) {
+      sides[k] = PointSide(cutter.plane, polygon[k]);
       front = front || sides[k] > 0;
       back = back || sides[k] < 0;
     }
     if (!front || !back) {
-      next.push_back(std::move(polygon));
+      next.push_back(std::move(piece));
       continue;
     }
-    CPolygon f, b;
-    for (size_t k = 0; k < polygon.size(); ++k) {
-      const size_t j = (k + 1) % polygon.size();
-      if (sides[k] >= 0) f.push_back(polygon[k]);
-      if (sides[k] <= 0) b.push_back(polygon[k]);
+    // Each corner goes with the support of the edge that leaves it on its side: the piece's own
+    // edge while that edge runs on into the side, the cut otherwise.
+    CPiece f, b;
+    auto add = [](CPiece& to, const CPoint3D& p, const CSupport& s) {
+      to.corners.push_back(p);
+      to.edges.push_back(s);
+    };
+    for (size_t k = 0; k < n; ++k) {
+      const size_t j = (k + 1) % n;
+      const CSupport& own = piece.edges[k];
+      if (sides[k] >= 0) add(f, polygon[k], sides[k] > 0 || sides[j] >= 0 ? own : cutter.support);
+      if (sides[k] <= 0) add(b, polygon[k], sides[k] < 0 || sides[j] <= 0 ? own : cutter.support);
       if (sides[k] * sides[j] < 0) {
-        const CPoint3D x = Crossing(plane, polygon[k], polygon[j]);
-        f.push_back(x);
-        b.push_back(x);
+        const CPoint3D x = Construct(own, cutter, polygon[k], polygon[j]);
+        add(f, x, sides[k] > 0 ? cutter.support : own);
+        add(b, x, sides[k] < 0 ? cutter.support : own);
       }
     }
-    if (f.size() >= 3) next.push_back(std::move(f));
-    if (b.size() >= 3) next.push_back(std::move(b));
+    if (f.corners.size() >= 3) next.push_back(std::move(f));
+    if (b.corners.size() >= 3) next.push_back(std::move(b));
   }
-  polygons.swap(next);
+  pieces.swap(next);
 }
 
 CPoint3D Centre(const CPolygon& polygon) {
@@ -143,7 +276,9 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
   };
-  auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / radius)); };
+  // Cells four radii wide: the reach of most corners lies in one.
+  const double cell = 4 * radius;
+  auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPoint3D& p : a[i].vertex) {
@@ -155,13 +290,12 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
   }
   auto snapCorner = [&](CPoint3D& p) {
-    const int64_t cx = cellOf(p.x), cy = cellOf(p.y), cz = cellOf(p.z);
     double best = radius;
     CPoint3D to = p;
-    for (int64_t dz = -1; dz <= 1; ++dz)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-          auto it = cells.find(cellKey(cx + dx, cy + dy, cz + dz));
+    for (int64_t z = cellOf(p.z - radius); z <= cellOf(p.z + radius); ++z)
+      for (int64_t y = cellOf(p.y - radius); y <= cellOf(p.y + radius); ++y)
+        for (int64_t x = cellOf(p.x - radius); x <= cellOf(p.x + radius); ++x) {
+          auto it = cells.find(cellKey(x, y, z));
           if (it == cells.end()) continue;
           for (const CPoint3D& q : it->second) {
             const double d = q.Distance(p);
@@ -195,7 +329,7 @@ void CMeshBoolean::SnapOperands() {
   operandB.ResetCaches();
 }
 
-EMeshStatus CMeshBoolean::SelectPieces() {
+EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
   int keepA = 0, keepB = 0;
   switch (operation) {
     case kUnion: keepA = 2, keepB = 2; break;
@@ -222,7 +356,10 @@ EMeshStatus CMeshBoolean::SelectPieces() {
       const CPoint3D nt = NormalOf(t);
       const CCutPlane planeT = PlaneThrough(t.vertex[0], nt);
       const CBox3D box = t.GetBox();
-      std::vector<CPolygon> pieces{{t.vertex[0], t.vertex[1], t.vertex[2]}};
+      const CTriangleCutter cutter(t, planeT, y);
+      std::vector<CPiece> pieces(1);
+      pieces[0].corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
+      for (int8_t k = 0; k < 3; ++k) pieces[0].edges.push_back({CSupport::kOwnEdge, k, -1});
       std::vector<int> partners;
       for (int j : grid.Candidates(box)) {
         const CTessItem& u = *y.GetAt(j);
@@ -234,7 +371,7 @@ EMeshStatus CMeshBoolean::SelectPieces() {
           partners.push_back(j);
           CCutPlane edges[3];
           EdgePlanes(u, edges);
-          for (const CCutPlane& e : edges) CutPolygons(pieces, e, u.GetBox());
+          for (int8_t k = 0; k < 3; ++k) cutter.Cut(pieces, CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, u.GetBox());
           ++coplanarPairs;
           ++crossingPairs;
           continue;
@@ -244,11 +381,11 @@ EMeshStatus CMeshBoolean::SelectPieces() {
         int r[3];
         for (int k = 0; k < 3; ++k) r[k] = CornerSide(t, planeT, u.vertex[k]);
         if ((r[0] > 0 && r[1] > 0 && r[2] > 0) || (r[0] < 0 && r[1] < 0 && r[2] < 0)) continue;
-        CutPolygons(pieces, planeU, u.GetBox());
+        cutter.Cut(pieces, CCutter{planeU, {CSupport::kFace, 0, j}}, u.GetBox());
         ++crossingPairs;
       }
-      for (CPolygon& piece : pieces) {
-        const CPoint3D c = Centre(piece);
+      for (CPiece& piece : pieces) {
+        const CPoint3D c = Centre(piece.corners);
         int cls = 0;
         for (int j : partners) {
           const CTessItem& u = *y.GetAt(j);
@@ -262,7 +399,7 @@ EMeshStatus CMeshBoolean::SelectPieces() {
           break;
         }
         if (cls == 0) cls = other.Locate(c) == CExactSolidLocator::inside ? 1 : 2;
-        if (cls == keep) kept.push_back(std::move(piece));
+        if (cls == keep) kept.push_back(std::move(piece.corners));
       }
     }
   }
@@ -271,6 +408,6 @@ EMeshStatus CMeshBoolean::SelectPieces() {
     list->box.Reset();
   }
   output.RemoveAll();
-  mesh::StitchPolygons(kept, kPointTolerance, output);
+  mesh::StitchPolygons(kept, weldScale * kPointTolerance, output);
   return EMeshStatus::ok;
 }

@@ -1,5 +1,5 @@
-// Welding of polygon corners, insertion of corners that lie on other polygons' edges, and the
-// triangulation of the welded polygons.
+// Welding of polygon corners, insertion of corners that lie on other polygons' edges, the
+// triangulation of the welded polygons, the exact check of closed surfaces and sliver removal.
 #include "mesh/MeshStitch.h"
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 #include <unordered_map>
 
 #include "mesh/Predicates.h"
@@ -45,6 +47,23 @@ class CPointCells {
           for (int id : it->second) visit(id);
         }
   }
+  // Visits the points of the cells that the box from lo to hi overlaps; answers false, visiting
+  // nothing, when those are more than limit cells.
+  template <class Visit>
+  bool InBox(const CPoint3D& lo, const CPoint3D& hi, size_t limit, Visit visit) const {
+    const CCellKey a = KeyOf(lo), b = KeyOf(hi);
+    size_t count = 1;
+    for (int k = 0; k < 3; ++k) count *= static_cast<size_t>(b[static_cast<size_t>(k)] - a[static_cast<size_t>(k)] + 1);
+    if (count > limit) return false;
+    for (int64_t z = a[2]; z <= b[2]; ++z)
+      for (int64_t y = a[1]; y <= b[1]; ++y)
+        for (int64_t x = a[0]; x <= b[0]; ++x) {
+          auto it = m_cells.find({x, y, z});
+          if (it == m_cells.end()) continue;
+          for (int id : it->second) visit(id);
+        }
+    return true;
+  }
   double Cell() const { return m_cell; }
 
  private:
@@ -52,14 +71,16 @@ class CPointCells {
   std::unordered_map<CCellKey, std::vector<int>, CCellHash> m_cells;
 };
 
-// The vertices of p's corners after welding, first come first kept.
+// The vertices of p's corners after welding: the first vertex made within the tolerance, a new
+// one where there is none. Cells many tolerances wide: a point near no cell border looks into one.
 class CWelder {
  public:
-  explicit CWelder(double tolerance) : m_tolerance(tolerance), m_cells(tolerance) {}
+  explicit CWelder(double tolerance) : m_tolerance(tolerance), m_cells(16 * tolerance) {}
   int Weld(const CPoint3D& p) {
     int found = -1;
-    m_cells.Around(p, [&](int id) {
-      if (found < 0 && points[static_cast<size_t>(id)].ManhattanDistance(p) < m_tolerance) found = id;
+    const CPoint3D reach(m_tolerance, m_tolerance, m_tolerance);
+    m_cells.InBox(p - reach, p + reach, 8, [&](int id) {
+      if ((found < 0 || id < found) && points[static_cast<size_t>(id)].ManhattanDistance(p) < m_tolerance) found = id;
     });
     if (found >= 0) return found;
     points.push_back(p);
@@ -139,20 +160,22 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
       if (length2 <= 0.0) continue;
       std::vector<std::pair<double, int>> on;
       ++query;
+      auto visit = [&](int id) {
+        if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
+        stamp[static_cast<size_t>(id)] = query;
+        const CPoint3D& v = pts[static_cast<size_t>(id)];
+        const double t = Dot3D(v - a, d) / length2;
+        if (t <= 0.0 || t >= 1.0) return;
+        if ((a + Scale3D(d, t)).Distance(v) >= tolerance) return;
+        if (v.ManhattanDistance(a) < tolerance || v.ManhattanDistance(b) < tolerance) return;
+        on.emplace_back(t, id);
+      };
+      // The cells of the edge's box where they are few, else those along the edge.
       const int steps = static_cast<int>(std::sqrt(length2) / cell) + 1;
-      for (int s = 0; s <= steps; ++s) {
-        const CPoint3D at = a + Scale3D(d, static_cast<double>(s) / steps);
-        grid.Around(at, [&](int id) {
-          if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
-          stamp[static_cast<size_t>(id)] = query;
-          const CPoint3D& v = pts[static_cast<size_t>(id)];
-          const double t = Dot3D(v - a, d) / length2;
-          if (t <= 0.0 || t >= 1.0) return;
-          if ((a + Scale3D(d, t)).Distance(v) >= tolerance) return;
-          if (v.ManhattanDistance(a) < tolerance || v.ManhattanDistance(b) < tolerance) return;
-          on.emplace_back(t, id);
-        });
-      }
+      const CPoint3D lo(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance, std::min(a.z, b.z) - tolerance);
+      const CPoint3D hi(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance, std::max(a.z, b.z) + tolerance);
+      if (!grid.InBox(lo, hi, 27 * static_cast<size_t>(steps + 1), visit))
+        for (int s = 0; s <= steps; ++s) grid.Around(a + Scale3D(d, static_cast<double>(s) / steps), visit);
       std::sort(on.begin(), on.end());
       for (const auto& [t, id] : on) grown.push_back(id);
     }
@@ -200,19 +223,230 @@ struct CExactHash {
     return static_cast<size_t>(h);
   }
 };
+
+// The coordinate as a binary STL stores it. Through a volatile float: at -O3 the compiler was seen
+// to fold the round trip away for some coordinates of a point.
+double AsFloat(double v) {
+  volatile float f = static_cast<float>(v);
+  return f;
+}
+// The corner as a binary STL stores it.
+CPoint3D AsFloat(const CPoint3D& p) { return CPoint3D(AsFloat(p.x), AsFloat(p.y), AsFloat(p.z)); }
+
+// Twice the area vector of the triangle.
+CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  CPoint3D n;
+  Cross3D(n, b - a, c - a);
+  return n;
+}
+
+// The triangle reads back degenerate from a binary STL, or turned over, or is degenerate already
+// (coincident corners or no normal, as CTriangle3D::IsDegenerate tells).
+bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  const CPoint3D n = AreaVector(a, b, c);
+  const CPoint3D fa = AsFloat(a), fb = AsFloat(b), fc = AsFloat(c);
+  const CPoint3D m = AreaVector(fa, fb, fc);
+  return CTriangle3D(fa, fb, fc).IsDegenerate() || CTriangle3D(a, b, c).IsDegenerate() || Dot3D(n, m) <= 0.0;
+}
+
+// Eight times the largest distance a float's rounding moves the corner.
+double RoundingReach(const CPoint3D& p) {
+  const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  // A float has 24 significant bits: at 2^e <= |c| < 2^(e + 1) it rounds by at most 2^(e - 24).
+  return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest) - 21) : 0.0;
+}
+
+// The corners run together as a binary STL stores them.
+bool MeetAsFloat(const CPoint3D& a, const CPoint3D& b) { return AsFloat(a).ManhattanDistance(AsFloat(b)) < 1e-7; }
+
+// The surface as vertex numbers, with the triangles around each vertex.
+class CSliverRemover {
+ public:
+  explicit CSliverRemover(const CTriangleArray& triangles) {
+    std::unordered_map<CExactKey, int, CExactHash> ids;
+    m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
+    for (int i = 0; i < triangles.GetSize(); ++i) {
+      std::array<int, 3> corners;
+      for (int k = 0; k < 3; ++k) {
+        const CPoint3D& p = triangles[i].vertex[k];
+        auto [it, added] = ids.emplace(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()));
+        if (added) m_points.push_back(p);
+        corners[static_cast<size_t>(k)] = it->second;
+      }
+      m_corners.push_back(corners);
+    }
+    m_around.resize(m_points.size());
+    for (size_t t = 0; t < m_corners.size(); ++t)
+      for (int v : m_corners[t]) m_around[static_cast<size_t>(v)].push_back(static_cast<int>(t));
+    m_alive.assign(m_corners.size(), 1);
+  }
+
+  // One sweep over the edges whose corners meet as floats, shortest first, then over the
+  // slivers; answers how many changes were made. An edge of a corner moved away in this sweep has
+  // no triangle left: the next sweep finds it under its new corner.
+  int Sweep() {
+    // Corners that run together as floats without an edge between them: the edges within a few
+    // float roundings around them go too, so that they end up as one corner.
+    std::unordered_map<CExactKey, int, CExactHash> images;
+    for (size_t v = 0; v < m_points.size(); ++v) {
+      if (m_around[v].empty()) continue;
+      const CPoint3D f = AsFloat(m_points[v]);
+      ++images[CExactKey{f.x, f.y, f.z}];
+    }
+    std::vector<char> crowded(m_points.size(), 0);
+    for (size_t v = 0; v < m_points.size(); ++v) {
+      if (m_around[v].empty()) continue;
+      const CPoint3D f = AsFloat(m_points[v]);
+      crowded[v] = images[CExactKey{f.x, f.y, f.z}] > 1;
+    }
+    std::vector<std::tuple<double, int, int>> edges;
+    for (size_t t = 0; t < m_corners.size(); ++t) {
+      if (!m_alive[t]) continue;
+      for (int k = 0; k < 3; ++k) {
+        const int a = m_corners[t][static_cast<size_t>(k)], b = m_corners[t][static_cast<size_t>((k + 1) % 3)];
+        const bool near = (crowded[static_cast<size_t>(a)] || crowded[static_cast<size_t>(b)]) &&
+                          At(a).ManhattanDistance(At(b)) < RoundingReach(At(a));
+        if (near || MeetAsFloat(At(a), At(b)))
+          edges.emplace_back(At(a).Distance(At(b)), std::min(a, b), std::max(a, b));
+      }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    int changes = 0;
+    for (const auto& [length, a, b] : edges)
+      if (Collapse(a, b)) ++changes;
+    for (size_t t = 0; t < m_corners.size(); ++t)
+      if (m_alive[t] && Flip(static_cast<int>(t))) ++changes;
+    return changes;
+  }
+
+  // Six times the volume enclosed by the live triangles.
+  double Volume() const {
+    double volume = 0.0;
+    for (size_t t = 0; t < m_corners.size(); ++t) {
+      if (!m_alive[t]) continue;
+      const auto& c = m_corners[t];
+      CPoint3D n;
+      Cross3D(n, At(c[1]), At(c[2]));
+      volume += Dot3D(At(c[0]), n);
+    }
+    return volume;
+  }
+
+  void Write(CTriangleArray& triangles) const {
+    CTriangleArray kept;
+    kept.Reserve(static_cast<int>(m_corners.size()));
+    for (size_t t = 0; t < m_corners.size(); ++t) {
+      if (!m_alive[t]) continue;
+      const auto& c = m_corners[t];
+      kept.Add(At(c[0]), At(c[1]), At(c[2]));
+    }
+    triangles.Swap(kept);
+  }
+
+ private:
+  const CPoint3D& At(int v) const { return m_points[static_cast<size_t>(v)]; }
+  int& Corner(int t, int k) { return m_corners[static_cast<size_t>(t)][static_cast<size_t>(k % 3)]; }
+  bool Has(int t, int v) const {
+    const auto& c = m_corners[static_cast<size_t>(t)];
+    return c[0] == v || c[1] == v || c[2] == v;
+  }
+  std::vector<int>& Around(int v) { return m_around[static_cast<size_t>(v)]; }
+  void Drop(int v, int t) {
+    auto& list = Around(v);
+    list.erase(std::remove(list.begin(), list.end(), t), list.end());
+  }
+  // The vertices sharing a triangle with v, sorted.
+  std::vector<int> Neighbours(int v) const {
+    std::vector<int> out;
+    for (int t : m_around[static_cast<size_t>(v)])
+      for (int w : m_corners[static_cast<size_t>(t)])
+        if (w != v) out.push_back(w);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+  // Moves b onto a when the surface stays a 2-manifold: the edge has two triangles, and the
+  // corners' only common neighbours are those triangles' third corners.
+  bool Collapse(int a, int b) {
+    std::vector<int> on, thirds;
+    for (int t : Around(a))
+      if (Has(t, b)) on.push_back(t);
+    if (on.size() != 2) return false;
+    for (int t : on)
+      for (int w : m_corners[static_cast<size_t>(t)])
+        if (w != a && w != b) thirds.push_back(w);
+    std::sort(thirds.begin(), thirds.end());
+    if (thirds.size() != 2 || thirds[0] == thirds[1]) return false;
+    const std::vector<int> na = Neighbours(a), nb = Neighbours(b);
+    std::vector<int> common;
+    std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
+    if (common != thirds) return false;
+    for (int t : on) {
+      m_alive[static_cast<size_t>(t)] = 0;
+      for (int w : m_corners[static_cast<size_t>(t)]) Drop(w, t);
+    }
+    for (int t : Around(b)) {
+      for (int& w : m_corners[static_cast<size_t>(t)])
+        if (w == b) w = a;
+      Around(a).push_back(t);
+    }
+    Around(b).clear();
+    return true;
+  }
+
+  // Flips the longest edge a-b of the sliver t (a, b, v): with the triangle (b, a, w) across it,
+  // the two become (v, a, w) and (w, b, v), when neither is a sliver and edge v-w is new.
+  bool Flip(int t) {
+    int k = 0;
+    double longest = -1.0;
+    for (int j = 0; j < 3; ++j) {
+      const double d = At(Corner(t, j)).Distance(At(Corner(t, j + 1)));
+      if (d > longest) longest = d, k = j;
+    }
+    const int a = Corner(t, k), b = Corner(t, k + 1), v = Corner(t, k + 2);
+    if (!IsSliver(At(a), At(b), At(v))) return false;
+    int across = -1, count = 0;
+    for (int u : Around(a))
+      if (u != t && Has(u, b)) across = u, ++count;
+    if (count != 1) return false;
+    int w = -1;
+    for (int j = 0; j < 3; ++j)
+      if (Corner(across, j) == b && Corner(across, j + 1) == a) w = Corner(across, j + 2);
+    if (w < 0 || w == v) return false;
+    for (int u : Around(v))
+      if (Has(u, w)) return false;
+    if (IsSliver(At(v), At(a), At(w)) || IsSliver(At(w), At(b), At(v))) return false;
+    m_corners[static_cast<size_t>(t)] = {v, a, w};
+    m_corners[static_cast<size_t>(across)] = {w, b, v};
+    Drop(b, t);
+    Drop(a, across);
+    Around(w).push_back(t);
+    Around(v).push_back(across);
+    return true;
+  }
+
+  std::vector<CPoint3D> m_points;
+  std::vector<std::array<int, 3>> m_corners;
+  std::vector<std::vector<int>> m_around;
+  std::vector<char> m_alive;
+};
 }  // namespace
 
-bool IsClosedSurface(const CTriangleArray& triangles, bool touching) {
+bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat) {
   std::unordered_map<CExactKey, int, CExactHash> ids;
-  auto idOf = [&](const CPoint3D& p) {
-    const CExactKey key{p.x + 0.0, p.y + 0.0, p.z + 0.0};
-    return ids.emplace(key, static_cast<int>(ids.size())).first->second;
+  auto idOf = [&](CPoint3D p) {
+    if (asFloat) p = AsFloat(p);
+    return ids.emplace(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(ids.size())).first->second;
   };
   // Per undirected edge: the runs from the lower vertex number and from the higher.
   std::unordered_map<uint64_t, std::pair<int, int>> edges;
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
     if (t.HasCoincidentVertices()) return false;
+    if (asFloat && CTriangle3D(AsFloat(t.vertex[0]), AsFloat(t.vertex[1]), AsFloat(t.vertex[2])).HasCoincidentVertices())
+      return false;
     int v[3];
     for (int k = 0; k < 3; ++k) v[k] = idOf(t.vertex[k]);
     for (int k = 0; k < 3; ++k) {
@@ -226,6 +460,23 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching) {
     if (runs.first != runs.second) return false;
     if (!touching && runs.first != 1) return false;
   }
+  return true;
+}
+
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
+  bool any = false;
+  for (int i = 0; i < triangles.GetSize() && !any; ++i) {
+    const CTriangle3D& t = triangles[i];
+    any = IsSliver(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
+  // Corners without an edge between them that meet as floats show as edges run more than twice.
+  if (!any && IsClosedSurface(triangles, false, true)) return true;
+  CSliverRemover remover(triangles);
+  const double before = remover.Volume();
+  for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
+  }
+  if (std::fabs(remover.Volume() - before) > volumeShare * std::fabs(before)) return false;
+  remover.Write(triangles);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Stitching of convex planar polygons into one welded triangle surface: corners closer than the
 // tolerance become one vertex, corners lying on another polygon's edge are inserted into it, and
-// every polygon is fanned into triangles; and the exact check of closed surfaces.
+// every polygon is fanned into triangles; the exact check of closed surfaces, and the removal of
+// the slivers that float rounding would fold.
 #pragma once
 
 #include <vector>
@@ -22,6 +23,19 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
 // consistently oriented) and no triangle has corners closer than the point tolerance. touching
 // admits an edge of more than two triangles, where a solid touches itself or another shell along
 // it; otherwise each edge has exactly two (2-manifold).
-bool IsClosedSurface(const CTriangleArray& triangles, bool touching);
+// asFloat checks the surface as a binary STL stores it: corners rounded to float, where corners
+// that round together are one vertex and a triangle with two of them is degenerate.
+bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat = false);
+
+// Removes the slivers of a closed surface: triangles that are degenerate, or would read back
+// degenerate or turned over from a binary STL (corners rounded to float). Edges whose corners run
+// together as floats (and short edges at corners that meet another corner as floats) are
+// collapsed into one corner, and a sliver has its longest edge flipped where the two new
+// triangles are proper. A change that would make the surface meet itself is not made (a collapse
+// where the corners have neighbours in common besides the third corners of the edge's two
+// triangles, a flip onto an edge that exists). Where the changes would move the enclosed volume
+// by more than volumeShare of it (thin features that floats cannot hold), the surface is left as
+// it was and false is answered.
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare);
 
 }  // namespace mesh

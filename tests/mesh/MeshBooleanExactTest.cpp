@@ -9,6 +9,7 @@
 #include "support/MeshTestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
 #include "mesh/TriangleArray.h"
@@ -176,6 +177,49 @@ std::vector<CContactCase> ContactCases() {
       cases.push_back(c);
     }
   return cases;
+}
+
+// A box from lo to lo + 10 whose top face is fanned from its centre p, one fan triangle split at
+// q = p + offset: p and q run together as floats when the offset is below their rounding.
+void BoxWithCloseCorners(CTriangleArray& mesh, double lo, const CPoint3D& offset) {
+  const double hi = lo + 10;
+  meshtest::AddBox(mesh, lo, hi, lo, hi, lo, hi);
+  mesh.RemoveAt(3);
+  mesh.RemoveAt(2);
+  const CPoint3D c[4] = {{lo, lo, hi}, {hi, lo, hi}, {hi, hi, hi}, {lo, hi, hi}};
+  const CPoint3D p(lo + 5, lo + 5, hi), q = p + offset;
+  mesh.Add(p, c[0], q);
+  mesh.Add(c[0], c[1], q);
+  mesh.Add(c[1], p, q);
+  for (int k = 1; k < 4; ++k) mesh.Add(p, c[k], c[(k + 1) % 4]);
+}
+
+TEST(FloatSlivers, CornersThatMeetAsFloatsBecomeOneUnlessTheVolumeWouldMove) {
+  const struct {
+    const char* name;
+    double lo;
+    CPoint3D offset;
+    bool removed;
+  } cases[] = {
+      // In the face's plane, 2e-6 apart at 300: one corner, the same volume.
+      {"flat_at_300", 300, {2e-6, 1e-6, 0}, true},
+      // 4e-7 above the face at 10: a float keeps no such bump, and removing it would move the
+      // volume by more than the result's accuracy; the solid stays as it is.
+      {"bump_at_10", 0, {1e-7, 0, 4e-7}, false},
+  };
+  for (const auto& c : cases) {
+    CTriangleArray mesh;
+    BoxWithCloseCorners(mesh, c.lo, c.offset);
+    ASSERT_TRUE(mesh::IsClosedSurface(mesh, false)) << c.name;
+    EXPECT_FALSE(mesh::IsClosedSurface(mesh, false, true)) << c.name;
+    const double volume = meshtest::SignedVolume(mesh);
+    const int triangles = mesh.GetSize();
+    EXPECT_EQ(mesh::RemoveSlivers(mesh, 1e-10), c.removed) << c.name;
+    EXPECT_EQ(mesh.GetSize(), c.removed ? triangles - 2 : triangles) << c.name;
+    EXPECT_TRUE(mesh::IsClosedSurface(mesh, false)) << c.name;
+    EXPECT_EQ(mesh::IsClosedSurface(mesh, false, true), c.removed) << c.name;
+    EXPECT_NEAR(meshtest::SignedVolume(mesh), volume, 1e-10 * volume) << c.name;
+  }
 }
 
 class ContactTable : public ::testing::TestWithParam<CContactCase> {};

@@ -35,10 +35,9 @@ double Volume(const CMeshSolidList& solids) {
   return v;
 }
 
-// Every operation either succeeds with a closed, consistently oriented result whose volumes add
-// up, or fails with the open-result status (and the message): never a wrong success. The
-// failures (float corners crowding against near-tangent curved faces) are counted and held to
-// their present number.
+// Every operation succeeds with a closed, consistently oriented result whose volumes add up,
+// float corners against nearly tangent curved faces included. A failure would have to be clean
+// (the open-result status and the message, never a wrong success), and none is admitted.
 TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
   meshtest::CSeededRandom random(20261214);
   int failures = 0, operations = 0;
@@ -94,7 +93,7 @@ TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
     }
   }
   std::printf("%d of %d random operations failed cleanly\n", failures, operations);
-  EXPECT_LE(failures, 3);
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -82,7 +82,6 @@ TEST_F(CanopyStage, LedgeClosesTheMoldAgain) {
     double thickness;
     int border;
   } cases[] = {{"plain", 0, 1.5, 0}, {"thin-ledge", 1, 0.01, 0}, {"ledge", 1, 1.5, 0}, {"border", 1, 1.5, 1}};
-  // A border of 6 mm: with 4 or 5 mm the final union leaves two degenerate triangles.
   double volumes[4] = {};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -98,6 +97,27 @@ TEST_F(CanopyStage, LedgeClosesTheMoldAgain) {
   EXPECT_GT(volumes[2], volumes[0] + 1000.0);
   EXPECT_GT(volumes[3], volumes[0] + 100.0);
   EXPECT_LT(volumes[3], volumes[2] - 100.0);
+}
+
+// A ledge with a border of 4, 5 or 6 mm: the mold is closed without degenerate triangles, and
+// stays so read back from its binary STL (float corners).
+TEST_F(CanopyStage, LedgeBordersStayClosedThroughFloatStl) {
+  for (const double border : {4.0, 5.0, 6.0}) {
+    SCOPED_TRACE(border);
+    const std::string name = "canopy_border_" + std::to_string(static_cast<int>(border));
+    auto p = Open(1, 1.5, 1, border);
+    ASSERT_EQ(p->BuildModelUpToStage(1), 1);
+    CStlFile* mold = p->GetStageMesh(1);
+    ASSERT_EQ(mold->GetSize(), 1);
+    ExpectClosedManifold(mold->GetAt(0)->triangles, name);
+    const std::string path = m_temp.File("mold.stl");
+    ASSERT_EQ(mold->Save(path), 1);
+    CStlFile back;
+    ASSERT_EQ(back.Load(path), 1);
+    ASSERT_EQ(back.GetSize(), 1);
+    ExpectClosedManifold(back.GetAt(0)->triangles, name + "_float");
+    EXPECT_NEAR(Volume(&back), Volume(mold), 1e-6 * Volume(mold));
+  }
 }
 
 TEST_F(CanopyStage, CutterBesideTheMoldLeavesItAlone) {
