@@ -2,6 +2,7 @@
 // look, move data, generated curves and the transforms that carry it along.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/ReadStatus.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -172,8 +174,9 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
   }
 }
 
-TEST_F(CamData, DrawingWithCamDataRoundTripsByteIdentical) {
-  CRBKCurves drawing;
+// A line, a region in the CAM look with every CAM field set, a curve of a negative layer and a
+// point with move data.
+void BuildCamDrawing(CRBKCurves& drawing) {
   Line(*drawing.AddNew(nullptr), 0, 0, 10, 0, 0);
   CCadEntity* region = drawing.AddNew(nullptr);
   SquareRegion(*region, 0, 0, 20);
@@ -182,6 +185,23 @@ TEST_F(CamData, DrawingWithCamDataRoundTripsByteIdentical) {
   Line(*drawing.AddNew(nullptr), 0, 5, 10, 5, -3);
   drawing.AddNew(nullptr)->SetPoint(3, 3, 0, 0, 5.0, "", 0.0);
   drawing.GetAt(3)->SetMoveData(0.0, -1.0, 1, 1);
+}
+
+TEST_F(CamData, GoldenCamDrawingsInFileAndUndoForm) {
+  for (const bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "undo" : "file");
+    const std::string golden = testsupport::DataPath(undo ? "drawings/cam_bridges.undo" : "drawings/cam_bridges.rbk");
+    CRBKCurves built;
+    BuildCamDrawing(built);
+    const std::vector<uint8_t> bytes = undo ? Saved(built, CMioMemFile()) : Saved(built);
+    if (std::getenv("QM_UPDATE_GOLDEN")) testsupport::WriteBytes(golden, bytes);
+    EXPECT_EQ(bytes, testsupport::ReadBytes(golden));
+  }
+}
+
+TEST_F(CamData, DrawingWithCamDataRoundTripsByteIdentical) {
+  CRBKCurves drawing;
+  BuildCamDrawing(drawing);
   const std::vector<uint8_t> bytes = Saved(drawing);
   for (const bool undo : {false, true}) {
     std::unique_ptr<platform::CMemoryFile> file =

@@ -61,6 +61,8 @@ TEST(CamTool, DefaultsAndBlockSizes) {
   EXPECT_EQ(t.m_nLengthUnits, 0);
   EXPECT_EQ(t.m_nRateUnits, 0);
   EXPECT_EQ(t.m_dDiameter + t.m_dFeedRate + t.m_dMinorHeight, 0.0);
+  EXPECT_EQ(platform::LoadString(kIdsToolTypeNames + kToolVBit), "V-Bit");
+  EXPECT_EQ(platform::LoadString(kIdsToolTypeNames + kToolRaisedPanelStraight), "Raised Panel Straight");
   CCamToolArray list;
   EXPECT_EQ(Written(list).size(), 13u);
   list.AddNew();
