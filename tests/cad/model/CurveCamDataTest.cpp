@@ -11,7 +11,10 @@
 #include "StreamBytes.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/CurveCamData.h"
+#include "cad/model/Layer.h"
+#include "cad/model/Linetype.h"
 #include "cad/model/MioMemFile.h"
+#include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RegionData.h"
 #include "platform/BinaryStream.h"
@@ -487,6 +490,37 @@ TEST_F(CamData, RegionTransformsCarryBridgesAndCurves) {
   line.InvalidateCaches();
   EXPECT_EQ(line.GetCamData()->Bridges().GetAt(0)->m_bPlaced, 0);
   EXPECT_EQ(line.GetCamData()->MainPaths().GetSize(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CamData, AppendingTranslatesTheSavedStyleByName) {
+  CRBKCurves source, target;
+  source.GetLinetypeTable()->Add(CLinetypeDef("Dashed"));
+  source.GetLayerTable()->Add(std::make_unique<CLayer>("Walls"));
+  source.GetLayerTable()->Add(std::make_unique<CLayer>("Doors"));
+  target.GetLayerTable()->Add(std::make_unique<CLayer>("Other"));
+  target.GetLayerTable()->Add(std::make_unique<CLayer>("Extra"));
+  target.GetLayerTable()->Add(std::make_unique<CLayer>("DOORS"));
+  target.GetLinetypeTable()->Add(CLinetypeDef("Dotted"));
+  CCadEntity* line = source.AddNew(nullptr);
+  Line(*line, 0, 0, 1, 0, 1);
+  line->m_nLinetype = 0;
+  line->SaveStyleToCamData();
+  // A saved layer index beyond the source's table is kept as it is.
+  CCadEntity* beyond = source.AddNew(nullptr);
+  Line(*beyond, 0, 0, 1, 1, 0);
+  beyond->GetCamData(true)->m_nSavedLayer = 7;
+  line->GetCamData(false)->m_nSavedLayer = 2;
+  ASSERT_EQ(target.Append(source, false, nullptr, false), 2);
+  const CCurveCamData* cam = target.GetAt(0)->GetCamData();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->m_nSavedLayer, 3) << "\"Doors\" found by name";
+  EXPECT_EQ(target.GetLinetypeTable()->GetAt(cam->m_nSavedLinetype)->m_strName, "Dashed");
+  EXPECT_EQ(target.GetAt(0)->m_nLinetype, -3);
+  EXPECT_EQ(target.GetAt(1)->GetCamData()->m_nSavedLayer, 7);
 }
 
 }  // namespace
