@@ -268,3 +268,44 @@ TEST_F(BridgeDrawing, BridgeMarksInTheBridgeColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BridgeDrawing, GeneratedCurvesOfOneToolpathAreDrawnUnderTheirSwitches) {
+  CCadEntity e(2);
+  e.SetLinePath(10, 50, 90, 50);
+  e.m_nKind = KIND_LINE;
+  CCurveCamData& cam = *e.GetCamData(true);
+  const auto curve = [](CRBKCurves& paths, int id, double y) {
+    CCadEntity* c = paths.AddNew(nullptr);
+    c->SetLinePath(10, y, 90, y);
+    c->m_nKind = KIND_LINE;
+    c->m_nLayer = static_cast<int16_t>(-id);
+  };
+  curve(cam.MainPaths(), 3, 20);
+  curve(cam.MainPaths(), 4, 30);
+  curve(cam.AuxPaths(), 3, 70);
+  const auto drawn = [&](int id, bool main, bool aux) {
+    m_image.fill(Qt::white);
+    EXPECT_EQ(m_ctx.BeginDraw(), 1);
+    m_ctx.m_bShowMainToolpath = main;
+    m_ctx.m_bShowPreDrillToolpath = aux;
+    m_ctx.SelectPen(PS_SOLID, 0, 0);
+    cam.DrawMainPaths(m_ctx, id);
+    cam.DrawAuxPaths(m_ctx, id);
+    m_ctx.EndDraw();
+    std::vector<int> rows;
+    for (int y : {20, 30, 40, 70})
+      if (Pixel(50, 100 - y) != 0xFFFFFF) rows.push_back(y);
+    return rows;
+  };
+  EXPECT_EQ(drawn(3, true, true), (std::vector<int>{20, 70}));
+  EXPECT_EQ(drawn(4, true, true), (std::vector<int>{30}));
+  EXPECT_EQ(drawn(3, false, true), (std::vector<int>{70}));
+  EXPECT_EQ(drawn(3, true, false), (std::vector<int>{20}));
+  // Bridge-path curves of the toolpath take the place of its main-path curves.
+  curve(cam.BridgePaths(), 3, 40);
+  EXPECT_EQ(drawn(3, true, false), (std::vector<int>{40}));
+}
+
+}  // namespace

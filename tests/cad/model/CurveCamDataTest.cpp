@@ -524,3 +524,37 @@ TEST_F(CamData, AppendingTranslatesTheSavedStyleByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entities whose CAM data holds, in its main-path drawing, an entity with CAM data, `depth` deep.
+std::vector<uint8_t> NestedCamDrawing(int depth) {
+  CRBKCurves drawing;
+  CRBKCurves* level = &drawing;
+  for (int i = 0; i < depth; ++i) {
+    CCadEntity* e = level->AddNew(nullptr);
+    Line(*e, 0, 0, 1, i, 0);
+    level = &e->GetCamData(true)->MainPaths();
+  }
+  platform::CMemoryFile file;
+  drawing.Save(file, false, false);
+  return file.GetData();
+}
+
+TEST_F(CamData, CamDrawingsNestedTooDeepAreRefused) {
+  platform::ScopedMessageRecorder recorder;
+  {
+    platform::CMemoryFile file(NestedCamDrawing(60));
+    CRBKCurves back;
+    EXPECT_EQ(back.Load(file, false, true, false, false), EReadStatus::ok);
+    EXPECT_TRUE(recorder.messages.empty());
+  }
+  platform::CMemoryFile file(NestedCamDrawing(80));
+  CRBKCurves back;
+  EXPECT_EQ(back.Load(file, false, true, false, false), EReadStatus::reported);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, platform::LoadString(62981));
+  EXPECT_EQ(back.GetSize(), 0);
+}
+
+}  // namespace
