@@ -120,7 +120,8 @@ void CUndoRecord::Capture(CRBKCurves* drawing, CToolpathList*, COrdinataArray*) 
     for (int i = 0; i < drawing->GetSize(); ++i)
       if (drawing->GetAt(i)->m_nDeleted == Stamp()) m_stamped.push_back(drawing->GetAt(i)->GetId());
   if (m_nKind == UNDO_CAM_BRIDGES) {
-    if (CMioMemFile* file = m_slots[SLOT_BEFORE].NewFile(m_touched.size() * 1000)) m_BridgesBefore.Write(*file);
+    if (CMioMemFile* file = m_slots[SLOT_BEFORE].NewFile(m_touched.size() * 1000))
+      m_BridgesBefore.Write(*file);
   } else if (m_nKind == UNDO_WHOLE_DRAWING) {
     CaptureWholeDrawing(*drawing);
   } else if (m_nKind == UNDO_BLOCK_TABLE) {

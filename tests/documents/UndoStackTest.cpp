@@ -508,7 +508,8 @@ std::vector<double> BridgeValues(CCadEntity& e) {
   std::vector<double> values;
   const CBridgeArray& bridges = e.GetCamData(false)->Bridges();
   for (int i = 0; i < bridges.GetSize(); ++i)
-    for (double v : {bridges.GetAt(i)->m_ptPosition.x, bridges.GetAt(i)->m_ptPosition.y, bridges.GetAt(i)->m_dLength})
+    for (double v :
+         {bridges.GetAt(i)->m_ptPosition.x, bridges.GetAt(i)->m_ptPosition.y, bridges.GetAt(i)->m_dLength})
       values.push_back(v);
   values.push_back(bridges.m_dHeight);
   return values;

@@ -53,9 +53,10 @@ void CCurveCamData::CopyFrom(const CCurveCamData& source) {
   m_dSavedHatchAngle = source.m_dSavedHatchAngle;
   m_nArcFit = source.m_nArcFit;
   m_dArcFitTolerance = source.m_dArcFitTolerance;
-  const std::pair<CRBKCurves*, const CRBKCurves*> drawings[] = {{m_pMainPaths.get(), source.m_pMainPaths.get()},
-                                                                 {m_pBridgePaths.get(), source.m_pBridgePaths.get()},
-                                                                 {m_pAuxPaths.get(), source.m_pAuxPaths.get()}};
+  const std::pair<CRBKCurves*, const CRBKCurves*> drawings[] = {
+      {m_pMainPaths.get(), source.m_pMainPaths.get()},
+      {m_pBridgePaths.get(), source.m_pBridgePaths.get()},
+      {m_pAuxPaths.get(), source.m_pAuxPaths.get()}};
   for (const auto& [to, from] : drawings) {
     to->RemoveAll();
     CopyUnits(*to, *from);
@@ -130,7 +131,8 @@ bool CCurveCamData::HasBridgePaths(int toolpathId) const { return HasTagged(*m_p
 
 bool CCurveCamData::HasAuxPaths(int toolpathId) const { return HasTagged(*m_pAuxPaths, toolpathId); }
 
-void CCurveCamData::SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale) {
+void CCurveCamData::SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit,
+                             double scale) {
   for (CRBKCurves* drawing : {m_pMainPaths.get(), m_pBridgePaths.get(), m_pAuxPaths.get()}) {
     drawing->SetUnits(name, abbrev, mmPerUnit);
     drawing->m_dScale = scale;
@@ -143,5 +145,6 @@ void CCurveCamData::DrawMainPaths(CRenderContext& ctx, int toolpathId) const {
 }
 
 void CCurveCamData::DrawAuxPaths(CRenderContext& ctx, int toolpathId) const {
-  if (ctx.m_bShowPreDrillToolpath && HasAuxPaths(toolpathId)) m_pAuxPaths->DrawToolpathCurves(ctx, toolpathId);
+  if (ctx.m_bShowPreDrillToolpath && HasAuxPaths(toolpathId))
+    m_pAuxPaths->DrawToolpathCurves(ctx, toolpathId);
 }

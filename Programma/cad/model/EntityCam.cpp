@@ -105,7 +105,8 @@ void CCadEntity::SetMoveData(double startDepth, double endDepth, uint8_t positio
   cam.m_bMoveDataSet = 1;
 }
 
-bool CCadEntity::GetMoveData(double* startDepth, double* endDepth, uint8_t* positioning, uint8_t* rapid) const {
+bool CCadEntity::GetMoveData(double* startDepth, double* endDepth, uint8_t* positioning,
+                             uint8_t* rapid) const {
   if (!m_pCamData || m_pCamData->m_bMoveDataSet != 1) return false;
   *startDepth = m_pCamData->m_dStartDepth;
   *endDepth = m_pCamData->m_dEndDepth;
@@ -114,13 +115,17 @@ bool CCadEntity::GetMoveData(double* startDepth, double* endDepth, uint8_t* posi
   return true;
 }
 
-bool CCadEntity::HasMainPaths(int toolpathId) const { return m_pCamData && m_pCamData->HasMainPaths(toolpathId); }
+bool CCadEntity::HasMainPaths(int toolpathId) const {
+  return m_pCamData && m_pCamData->HasMainPaths(toolpathId);
+}
 
 bool CCadEntity::HasBridgePaths(int toolpathId) const {
   return m_pCamData && m_pCamData->HasBridgePaths(toolpathId);
 }
 
-bool CCadEntity::HasAuxPaths(int toolpathId) const { return m_pCamData && m_pCamData->HasAuxPaths(toolpathId); }
+bool CCadEntity::HasAuxPaths(int toolpathId) const {
+  return m_pCamData && m_pCamData->HasAuxPaths(toolpathId);
+}
 
 void CCadEntity::RemoveMainPaths(int toolpathId) {
   if (m_pCamData) RemoveTagged(m_pCamData->MainPaths(), toolpathId);

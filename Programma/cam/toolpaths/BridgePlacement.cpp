@@ -98,7 +98,8 @@ CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId) {
   CBridge* next = nullptr;
   for (int i = 0; i < bridges.GetSize(); ++i) {
     CBridge* b = bridges.GetAt(i);
-    if (b->m_bPlaced && !b->m_bConsumed && b->m_nCurveId == curveId && (!next || b->m_dParam < next->m_dParam))
+    if (b->m_bPlaced && !b->m_bConsumed && b->m_nCurveId == curveId &&
+        (!next || b->m_dParam < next->m_dParam))
       next = b;
   }
   if (next) next->m_bConsumed = 1;

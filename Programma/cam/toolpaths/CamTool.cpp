@@ -26,9 +26,10 @@ constexpr double kRateFactors[] = {1.0, 60.0, 0.06, 1.0 / 25.4, 60.0 / 25.4, 60.
 // The fourteen compared doubles of a record, stepover to minor height, in stream order.
 template <class Tool>
 auto Compared(Tool& t) {
-  return std::array{&t.m_dStepover, &t.m_dSpindleSpeed, &t.m_dFeedRate,      &t.m_dPlungeRate, &t.m_dStepdown,
-                    &t.m_dDiameter,  &t.m_dRadius,       &t.m_dAngle,         &t.m_dFluteLength, &t.m_dFlatRadius,
-                    &t.m_dInnerDiameter, &t.m_dStep,     &t.m_dHeight,        &t.m_dMinorHeight};
+  return std::array{&t.m_dStepover,    &t.m_dSpindleSpeed, &t.m_dFeedRate,      &t.m_dPlungeRate,
+                    &t.m_dStepdown,    &t.m_dDiameter,     &t.m_dRadius,        &t.m_dAngle,
+                    &t.m_dFluteLength, &t.m_dFlatRadius,   &t.m_dInnerDiameter, &t.m_dStep,
+                    &t.m_dHeight,      &t.m_dMinorHeight};
 }
 
 }  // namespace
@@ -187,7 +188,9 @@ void CCamTool::ClearSelected() {
 
 double CCamTool::ToLengthUnits(double mm) const { return m_nLengthUnits == 1 ? mm * kMmToInch : mm; }
 
-double CCamTool::FromLengthUnits(double value) const { return m_nLengthUnits == 1 ? value * kInchToMm : value; }
+double CCamTool::FromLengthUnits(double value) const {
+  return m_nLengthUnits == 1 ? value * kInchToMm : value;
+}
 
 double CCamTool::ToRateUnits(double mmPerSecond) const {
   return m_nRateUnits >= 0 && m_nRateUnits < 6 ? mmPerSecond * kRateFactors[m_nRateUnits] : mmPerSecond;

@@ -210,8 +210,16 @@ void CCamTool::DrawProfile(CRBKCurves& drawing) const {
 }
 
 std::array<double, 10> CCamTool::OutlineKey() const {
-  return {static_cast<double>(m_nType), m_dDiameter, m_dRadius,      m_dAngle,  m_dFlatRadius,
-          m_dInnerDiameter,            m_dStep,     m_dHeight,      m_dMinorHeight, 1.0};
+  return {static_cast<double>(m_nType),
+          m_dDiameter,
+          m_dRadius,
+          m_dAngle,
+          m_dFlatRadius,
+          m_dInnerDiameter,
+          m_dStep,
+          m_dHeight,
+          m_dMinorHeight,
+          1.0};
 }
 
 double CCamTool::GetWidthAtDepth(double depth, bool inches) const {
@@ -246,7 +254,8 @@ void CCamTool::DeriveFluteLength() {
     if (std::fabs(half) > kTiny) m_dFluteLength = m_dDiameter / 2 / half;
     return;
   }
-  if (m_nType != kToolRadiusedEngraving && m_nType != kToolFlatEngraving && m_nType != kToolRadiusedFlatEngraving)
+  if (m_nType != kToolRadiusedEngraving && m_nType != kToolFlatEngraving &&
+      m_nType != kToolRadiusedFlatEngraving)
     return;
   m_dFluteLength = 0.0;
   if (!EngravingFits(*this)) return;

@@ -76,7 +76,8 @@ TEST(Bridge, DefaultsAndBlockSizes) {
 TEST(Bridge, OlderTagsReadAndNewerOnesAreRefused) {
   platform::ScopedMessageRecorder recorder;
   const auto list = [](const std::string& listTag, const std::string& bridgeTag) {
-    return Bytes().str(listTag).i32(1).str(bridgeTag).f64(1).f64(2).f64(3).i32(-1).f64(2.5).File("/cam/part.ts2");
+    return Bytes().str(listTag).i32(1).str(bridgeTag).f64(1).f64(2).f64(3).i32(-1).f64(2.5).File(
+        "/cam/part.ts2");
   };
   CBridgeArray bridges;
   platform::CMemoryFile older = list("v0.90", "v1.00");
@@ -144,12 +145,12 @@ TEST(Bridge, FindNearest) {
     double maxDistance;
     int expected;
   } cases[] = {
-      {{0, 0}, 0.0, 0},          // a tie goes to the lower index
-      {{0, 0}, 5.0, 0},          // exactly at the limit is found
-      {{0, 0}, 4.9999, -1},      // beyond it is not
-      {{0, 10}, 5.0, -1},        // nearest at 4.9999 ... 5.0001 is index 2 at 4.9999
-      {{-4, 3.1}, -1.0, 1},      // no limit
-      {{0, 200000}, 0.0, -1},    // 99999 or farther is never found
+      {{0, 0}, 0.0, 0},        // a tie goes to the lower index
+      {{0, 0}, 5.0, 0},        // exactly at the limit is found
+      {{0, 0}, 4.9999, -1},    // beyond it is not
+      {{0, 10}, 5.0, -1},      // nearest at 4.9999 ... 5.0001 is index 2 at 4.9999
+      {{-4, 3.1}, -1.0, 1},    // no limit
+      {{0, 200000}, 0.0, -1},  // 99999 or farther is never found
   };
   cases[3].expected = 2;
   for (const Case& c : cases)
@@ -175,7 +176,8 @@ TEST(Bridge, FindNearest) {
 }
 
 TEST(Bridge, SelectInWindowWithCornersInAnyOrder) {
-  for (const auto& [c1, c2] : {std::pair{CPoint2D(0, 0), CPoint2D(10, 10)}, {CPoint2D(10, 0), CPoint2D(0, 10)},
+  for (const auto& [c1, c2] : {std::pair{CPoint2D(0, 0), CPoint2D(10, 10)},
+                               {CPoint2D(10, 0), CPoint2D(0, 10)},
                                {CPoint2D(10, 10), CPoint2D(0, 0)}}) {
     CBridgeArray list;
     list.Add(CPoint2D(10, 5), 1, 1, -1);       // on the edge

@@ -52,7 +52,8 @@ void Line(CCadEntity& e, double x1, double y1, double x2, double y2, int16_t lay
 // A closed square region from (x0, y0) with the side.
 void SquareRegion(CCadEntity& region, double x0, double y0, double side) {
   CCadEntity outline;
-  for (const auto& [x, y] : {std::pair{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}})
+  for (const auto& [x, y] :
+       {std::pair{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}})
     outline.AddPoint(x, y);
   outline.m_nKind = KIND_POLYLINE;
   ASSERT_EQ(region.MakeRegion(outline, true), 1);
@@ -129,7 +130,8 @@ TEST_F(CamData, BlockSizesOfAbsentAndDefaultData) {
   size_t at = 20 + 56;
   for (int i = 0; i < 3; ++i, at += empty.size())
     EXPECT_TRUE(std::equal(empty.begin(), empty.end(), bytes.begin() + static_cast<long>(at))) << i;
-  const std::vector<uint8_t> tail = Bytes().str("v1.00").i32(0).f64(1.0).f64(0).f64(0).u8(0).u8(0).u8(0).data();
+  const std::vector<uint8_t> tail =
+      Bytes().str("v1.00").i32(0).f64(1.0).f64(0).f64(0).u8(0).u8(0).u8(0).data();
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.begin() + static_cast<long>(at)));
 }
 
@@ -139,8 +141,8 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
   FillCamData(line);
   for (const bool undo : {false, true}) {
     SCOPED_TRACE(undo ? "undo memory file" : "disk file");
-    std::unique_ptr<platform::CMemoryFile> file = undo ? std::make_unique<CMioMemFile>()
-                                                       : std::make_unique<platform::CMemoryFile>();
+    std::unique_ptr<platform::CMemoryFile> file =
+        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
     line.Write(*file);
     file->Seek(0);
     CCadEntity back;
@@ -155,7 +157,8 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
     EXPECT_EQ(cam->m_nSavedTransparency, 30);
     EXPECT_DOUBLE_EQ(cam->m_dSavedHatchScale, 3.25);
     EXPECT_EQ(cam->m_nArcFit, 1);
-    EXPECT_TRUE(back.HasMainPaths(2) && back.HasMainPaths(4) && back.HasBridgePaths(2) && back.HasAuxPaths(2));
+    EXPECT_TRUE(back.HasMainPaths(2) && back.HasMainPaths(4) && back.HasBridgePaths(2) &&
+                back.HasAuxPaths(2));
     EXPECT_FALSE(back.HasMainPaths(3));
     EXPECT_EQ(cam->MainPaths().GetAt(1)->GetLayer(), -4);
     double d0, d1;
@@ -170,8 +173,8 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
     EXPECT_EQ(cam->Bridges().GetAt(1)->m_nIsland, 0);
     EXPECT_EQ(cam->Bridges().m_dHeight, 2.5);
     // Written again, the record is the same bytes.
-    std::unique_ptr<platform::CMemoryFile> again = undo ? std::make_unique<CMioMemFile>()
-                                                        : std::make_unique<platform::CMemoryFile>();
+    std::unique_ptr<platform::CMemoryFile> again =
+        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
     back.Write(*again);
     EXPECT_EQ(again->GetData(), file->GetData());
   }
@@ -193,7 +196,8 @@ void BuildCamDrawing(CRBKCurves& drawing) {
 TEST_F(CamData, GoldenCamDrawingsInFileAndUndoForm) {
   for (const bool undo : {false, true}) {
     SCOPED_TRACE(undo ? "undo" : "file");
-    const std::string golden = testsupport::DataPath(undo ? "drawings/cam_bridges.undo" : "drawings/cam_bridges.rbk");
+    const std::string golden =
+        testsupport::DataPath(undo ? "drawings/cam_bridges.undo" : "drawings/cam_bridges.rbk");
     CRBKCurves built;
     BuildCamDrawing(built);
     const std::vector<uint8_t> bytes = undo ? Saved(built, CMioMemFile()) : Saved(built);

@@ -69,8 +69,9 @@ TEST(CamTool, DefaultsAndBlockSizes) {
   const std::vector<uint8_t> one = Written(list);
   ASSERT_EQ(one.size(), 193u);
   // Tag, count 1, then the tool's own tag, two empty strings, type -1 and the two flags.
-  const uint8_t head[] = {5, 0, 0, 0, 'v', '1', '.', '0', '0', 1, 0, 0, 0, 5, 0, 0, 0, 'v', '1', '.', '0', '0',
-                          0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+  const uint8_t head[] = {5, 0, 0, 0, 'v', '1', '.',  '0',  '0',  1,    0, 0,
+                          0, 5, 0, 0, 0,   'v', '1',  '.',  '0',  '0',  0, 0,
+                          0, 0, 0, 0, 0,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
   EXPECT_EQ(std::memcmp(one.data(), head, sizeof head), 0);
 }
 
@@ -109,13 +110,15 @@ TEST(CamTool, IsEqualComparesWithinTolerance) {
       {"minor height off by 1e-6", [](CCamTool& t) { t.m_dMinorHeight += 1e-6; }, false},
       {"notes in another case", [](CCamTool& t) { t.m_strNotes = "NOTES of Ball 6"; }, false},
       {"rate units", [](CCamTool& t) { t.m_nRateUnits = 5; }, false},
-      {"flags, children and spares", [](CCamTool& t) {
+      {"flags, children and spares",
+       [](CCamTool& t) {
          t.m_bExpanded = 1;
          t.m_bSelected = 1;
          t.m_Children.AddNew();
          t.m_dSpare = t.m_dSpare2 = 3;
          t.m_nSpare = 4;
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     CCamTool changed = base;
@@ -159,7 +162,8 @@ TEST(CamTool, NewerTagsAtAnyDepthAreRefused) {
   const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
   ASSERT_NE(at, bytes.end());
   const size_t children = static_cast<size_t>(at - bytes.begin()) + name.size() + 4 + 4 + 2;
-  ASSERT_EQ(std::string(bytes.begin() + static_cast<long>(children) + 4, bytes.begin() + static_cast<long>(children) + 9),
+  ASSERT_EQ(std::string(bytes.begin() + static_cast<long>(children) + 4,
+                        bytes.begin() + static_cast<long>(children) + 9),
             "v1.00");
   bytes[children + 8] = '1';
   platform::ScopedMessageRecorder recorder;

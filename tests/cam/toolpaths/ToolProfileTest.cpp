@@ -30,8 +30,8 @@ class ToolProfile : public ::testing::Test {
   }
 };
 
-CCamTool Make(int type, double D, double R = 0, double A = 0, double F = 0, double d = 0, double s = 0, double H = 0,
-              double h = 0) {
+CCamTool Make(int type, double D, double R = 0, double A = 0, double F = 0, double d = 0, double s = 0,
+              double H = 0, double h = 0) {
   CCamTool t;
   t.m_nType = type;
   t.m_dDiameter = D;
@@ -101,7 +101,8 @@ TEST_F(ToolProfile, ConditionsAndLimitCases) {
       {"ogee too narrow", Make(kToolOgee, 10, 3, 0, 0, 0), 0},
       {"roman ogee", Make(kToolRomanOgee, 20, 3, 0, 0, 4, 1), 2},
       {"flat engraving without a side angle", Make(kToolFlatEngraving, 6, 0, 0, 1), 0},
-      {"raised panel straight, inner wider than D", Make(kToolRaisedPanelStraight, 10, 0, 10, 0, 12, 0, 5, 2), 0},
+      {"raised panel straight, inner wider than D", Make(kToolRaisedPanelStraight, 10, 0, 10, 0, 12, 0, 5, 2),
+       0},
       {"raised panel cove missing x = r", Make(kToolRaisedPanelCove, 20, 2, 0, 0, 4), 0},
       {"unknown type", Make(13, 6), 0},
   };
