@@ -1,9 +1,10 @@
 // Fuzz target of the drawing stream reader (entity records with their tables, block definitions,
-// inserts with nested attribute lists, embedded pictures), in file and undo form: any bytes read
-// into a drawing or are refused, with a status, a message or a file error, never a crash. What
-// was read writes a stream that reads back and writes the same bytes again. Seed it with the files
-// of tests/data/drawings. Built for libFuzzer with clang; otherwise a plain driver that runs the
-// files named on its command line.
+// inserts with nested attribute lists, embedded pictures, CAM blocks with their drawings of
+// generated curves and bridges), in file and undo form: any bytes read into a drawing or are
+// refused, with a status, a message or a file error, never a crash. What was read writes a stream
+// that reads back and writes the same bytes again. Seed it with the files of tests/data/drawings.
+// Built for libFuzzer with clang; otherwise a plain driver that runs the files named on its command
+// line.
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cad/model/BlockTable.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/NameTable.h"
 #include "documents/UndoStack.h"
 #include "platform/FileException.h"
@@ -75,6 +76,13 @@ void CUndoRecord::SaveWholeDrawingBefore(CRBKCurves& drawing) {
     drawing.Save(*file, false, false);
 }
 
+void CUndoRecord::SaveBridgesBefore(CCadEntity& entity) {
+  CCurveCamData* cam = entity.GetCamData(false);
+  if (!cam) return;
+  AddEntityId(entity.GetId());
+  m_BridgesBefore.AppendPooled(cam->Bridges(), entity.GetId());
+}
+
 void CUndoRecord::SaveBlockTableBefore(const CRBKCurves& drawing) {
   const CBlockTable* blocks = drawing.GetBlockTable();
   if (!blocks) return;
@@ -111,7 +119,10 @@ void CUndoRecord::Capture(CRBKCurves* drawing, CToolpathList*, COrdinataArray*) 
   if (m_nKind == UNDO_ERASE || m_nKind == UNDO_CHANGE_WITH_ERASE)
     for (int i = 0; i < drawing->GetSize(); ++i)
       if (drawing->GetAt(i)->m_nDeleted == Stamp()) m_stamped.push_back(drawing->GetAt(i)->GetId());
-  if (m_nKind == UNDO_WHOLE_DRAWING) {
+  if (m_nKind == UNDO_CAM_BRIDGES) {
+    if (CMioMemFile* file = m_slots[SLOT_BEFORE].NewFile(m_touched.size() * 1000))
+      m_BridgesBefore.Write(*file);
+  } else if (m_nKind == UNDO_WHOLE_DRAWING) {
     CaptureWholeDrawing(*drawing);
   } else if (m_nKind == UNDO_BLOCK_TABLE) {
     CaptureBlockTable(*drawing);
@@ -147,6 +158,45 @@ bool CUndoRecord::SaveTouchedStates(CRBKCurves& drawing, int slot) {
   if (!file) return true;
   for (auto it = m_touched.rbegin(); it != m_touched.rend(); ++it) drawing.FindById(*it)->Write(*file, kSnapshotVersion);
   return true;
+}
+
+bool CUndoRecord::SaveTouchedBridges(CRBKCurves& drawing, int slot) {
+  CBridgeArray pool;
+  // In writing order: the oldest touched id first.
+  for (auto it = m_touched.rbegin(); it != m_touched.rend(); ++it) {
+    CCadEntity* e = drawing.FindById(*it);
+    CCurveCamData* cam = e ? e->GetCamData(false) : nullptr;
+    if (!cam) {
+      Invalidate();
+      return false;
+    }
+    pool.AppendPooled(cam->Bridges(), e->GetId());
+  }
+  if (CMioMemFile* file = m_slots[slot].NewFile(RecordsSize(m_touched.size(), 5))) pool.Write(*file);
+  return true;
+}
+
+void CUndoRecord::RestoreTouchedBridges(CRBKCurves& drawing, int slot) {
+  CMioMemFile* file = m_slots[slot].GetFile();
+  if (!file) return;
+  for (int32_t id : m_touched) {
+    CCadEntity* e = drawing.FindById(id);
+    if (!e || !e->GetCamData(false)) continue;
+    e->GetCamData(false)->Bridges().RemoveAll();
+    e->RemoveBridgePaths(-1);
+    e->RemoveAuxPaths(-1);
+  }
+  CBridgeArray pool;
+  try {
+    if (!pool.Read(*file)) return;
+  } catch (const CFileException&) {
+    return;
+  }
+  for (int i = 0; i < pool.GetSize(); ++i) {
+    const CBridge& bridge = *pool.GetAt(i);
+    CCadEntity* e = drawing.FindById(bridge.m_nOwnerId);
+    if (CCurveCamData* cam = e ? e->GetCamData(false) : nullptr) cam->Bridges().AddCopy(bridge);
+  }
 }
 
 void CUndoRecord::ReadTouchedStates(CRBKCurves& drawing, int slot) {
@@ -320,8 +370,10 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathList*, COr
       else
         CommonUndo(d, mode);
       break;
-    case UNDO_GRIP_EDIT:
     case UNDO_CAM_BRIDGES:
+      if (SaveTouchedBridges(d, SLOT_AFTER)) RestoreTouchedBridges(d, SLOT_BEFORE);
+      break;
+    case UNDO_GRIP_EDIT:
     case UNDO_TOOLPATHS:
       break;
     default:
@@ -395,8 +447,11 @@ void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathList*, COrdinataArra
       if (blocks) blocks->ToggleDeletedStamps(static_cast<int16_t>(-Stamp()), m_blockNames);
       CommonRedo(d);
       break;
-    case UNDO_GRIP_EDIT:
     case UNDO_CAM_BRIDGES:
+      RestoreTouchedBridges(d, SLOT_AFTER);
+      CommonRedo(d);
+      break;
+    case UNDO_GRIP_EDIT:
     case UNDO_TOOLPATHS:
       break;
     default:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/model/Bridge.h"
 #include "cad/model/EntityUndo.h"
 #include "cad/model/Point2D.h"
 #include "cad/model/RBKCurves.h"
@@ -110,6 +111,9 @@ class CUndoRecord : public CEntityUndo {
   std::list<int32_t>& GetDeletedIds() override { return m_restamped; }
   // The block's definition before a redefinition (kind 15).
   void SaveBlockBefore(const CBlockDef& block);
+  // Touches the entity and pools copies of its bridges, tagged with its id and its list's height,
+  // into the bridges before (kind 18). Nothing for an entity without CAM data.
+  void SaveBridgesBefore(CCadEntity& entity);
   // A whole-drawing or block-table step records the state it starts from, so that it undoes
   // after any kind of step.
   void SaveWholeDrawingBefore(CRBKCurves& drawing);
@@ -165,6 +169,8 @@ class CUndoRecord : public CEntityUndo {
   std::string m_strNewPointLabel;
   std::string m_strName;
   int32_t m_nValid = 1;
+  // The pooled bridges of the touched entities before a bridge edit (kind 18).
+  CBridgeArray m_BridgesBefore;
 
  protected:
   int16_t Stamp() const { return static_cast<int16_t>(m_nSequence & 0xFFFF); }
@@ -174,6 +180,12 @@ class CUndoRecord : public CEntityUndo {
   // Writes the touched entities, oldest first, into the slot; false (record made not valid) when
   // one is missing.
   bool SaveTouchedStates(CRBKCurves& drawing, int slot);
+  // Kind 18: the touched entities' bridges pooled into the slot; false, the record spoiled, when
+  // one of them is missing or has no CAM data.
+  bool SaveTouchedBridges(CRBKCurves& drawing, int slot);
+  // Kind 18: the touched entities lose their bridges and bridge and pre-drilling curves, then
+  // every pooled bridge of the slot goes back to its entity.
+  void RestoreTouchedBridges(CRBKCurves& drawing, int slot);
   // Reads the slot's records back into the touched entities, oldest first.
   void ReadTouchedStates(CRBKCurves& drawing, int slot);
   void Invalidate();

@@ -24,6 +24,7 @@ class MessageRecorder : public IUserInterface {
   void EndWaitCursor() override { --m_nWaitDepth; }
   bool CheckEscape() override;
   void Beep() override { ++m_nBeepCount; }
+  bool IsShiftDown() override { return m_bShiftDown; }
   // Records the call in browseStartFolders and answers with the next queued folder (none: cancel).
   bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                        bool hideNewFolderButton, std::string* chosen) override;
@@ -47,6 +48,8 @@ class MessageRecorder : public IUserInterface {
   int m_nWaitDepth = 0;
   int m_nWaitCount = 0;
   int m_nBeepCount = 0;
+  // What IsShiftDown answers.
+  bool m_bShiftDown = false;
 
   std::vector<std::string> browseStartFolders;
   struct SavePrompt {

@@ -58,6 +58,8 @@ int MessageBox(unsigned stringId, MsgIcon icon, MsgButtons buttons) {
 
 void Beep() { g_pUserInterface->Beep(); }
 
+bool IsShiftDown() { return g_pUserInterface->IsShiftDown(); }
+
 WaitCursor::WaitCursor() { g_pUserInterface->BeginWaitCursor(); }
 
 WaitCursor::~WaitCursor() { g_pUserInterface->EndWaitCursor(); }

@@ -41,6 +41,8 @@ class IUserInterface {
   virtual bool CheckEscape() { return false; }
   // Sounds the system beep that answers a refused action.
   virtual void Beep() {}
+  // True while a Shift key is held down.
+  virtual bool IsShiftDown() { return false; }
   // The platform's folder-selection dialog; true and *chosen set when a folder was chosen.
   virtual bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                                bool hideNewFolderButton, std::string* chosen) = 0;
@@ -64,6 +66,8 @@ int MessageBox(unsigned stringId, MsgIcon icon = MsgIcon::Exclamation,
 
 // The system beep through the process-wide binding.
 void Beep();
+// The Shift key's state through the process-wide binding.
+bool IsShiftDown();
 
 // Shows the wait cursor for its lifetime.
 class WaitCursor {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "DocTestSupport.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/RegionData.h"
 #include "documents/UndoStack.h"
 
@@ -498,4 +499,57 @@ TEST(UndoStack, XYScaleThatSplitsAPolylineUndoesToTheSameBytes) {
   EXPECT_EQ(reread.GetSize(), 4);
   EXPECT_EQ(reread.CountOfKind(KIND_POLYLINE), 2);
   EXPECT_EQ(reread.CountOfKind(KIND_ELLIPTICAL_ARC), 1);
+}
+
+namespace {
+
+// The bridges of an entity as (x, y, length) triples, then the list height.
+std::vector<double> BridgeValues(CCadEntity& e) {
+  std::vector<double> values;
+  const CBridgeArray& bridges = e.GetCamData(false)->Bridges();
+  for (int i = 0; i < bridges.GetSize(); ++i)
+    for (double v :
+         {bridges.GetAt(i)->m_ptPosition.x, bridges.GetAt(i)->m_ptPosition.y, bridges.GetAt(i)->m_dLength})
+      values.push_back(v);
+  values.push_back(bridges.m_dHeight);
+  return values;
+}
+
+}  // namespace
+
+TEST(UndoStack, BridgeStepsRestoreEachEntitysBridges) {
+  CDocCadData doc;
+  MakeLines(doc, 3);
+  for (int32_t id : {1, 2, 3}) At(doc, id).GetCamData(true)->Bridges().Add(CPoint2D(id, 5), 2.0, 1.5, -1);
+  At(doc, 2).GetCamData(false)->Bridges().Add(CPoint2D(2, 7), 3.0, 1.5, -1);
+  doc.PushUndo();
+  const std::vector<double> before1 = BridgeValues(At(doc, 1)), before2 = BridgeValues(At(doc, 2));
+  // The step edits the bridges of lines 1 and 2; their generated bridge curves are dropped by undo.
+  doc.BeginUndoStep(UNDO_CAM_BRIDGES);
+  for (int32_t id : {1, 2}) doc.m_pPendingUndo->SaveBridgesBefore(At(doc, id));
+  At(doc, 1).GetCamData(false)->Bridges().Add(CPoint2D(1, 9), 4.0, 2.5, -1);
+  At(doc, 2).GetCamData(false)->Bridges().RemoveAt(0);
+  At(doc, 2).GetCamData(false)->Bridges().GetAt(0)->m_ptPosition.y = 8;
+  AddLine(At(doc, 1).GetCamData(false)->BridgePaths(), 0, 0, 1, 1);
+  doc.PushUndo();
+  const std::vector<double> after1 = BridgeValues(At(doc, 1)), after2 = BridgeValues(At(doc, 2));
+  const std::vector<double> untouched = BridgeValues(At(doc, 3));
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(BridgeValues(At(doc, 1)), before1);
+  EXPECT_EQ(BridgeValues(At(doc, 2)), before2);
+  EXPECT_EQ(BridgeValues(At(doc, 3)), untouched);
+  EXPECT_EQ(At(doc, 1).GetCamData(false)->BridgePaths().GetSize(), 0);
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(BridgeValues(At(doc, 1)), after1);
+  EXPECT_EQ(BridgeValues(At(doc, 2)), after2);
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(BridgeValues(At(doc, 2)), before2);
+
+  // A touched entity that lost its CAM data spoils the step: nothing changes either way.
+  ASSERT_TRUE(doc.Redo());
+  At(doc, 2).DeleteCamData(false);
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(BridgeValues(At(doc, 1)), after1);
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(BridgeValues(At(doc, 1)), after1);
 }

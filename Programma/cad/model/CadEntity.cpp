@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cad/model/AngularDimData.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/DimensionLayout.h"
 #include "cad/model/EntityEdge.h"
@@ -29,6 +30,7 @@ void CCadEntity::Reset(bool clearId, bool clearStyle) {
   if (clearStyle) ResetStyle();
   m_wFlags = 0;
   m_pData.reset();
+  m_pCamData.reset();
   m_nKind = KIND_EMPTY;
 }
 
@@ -56,6 +58,7 @@ void CCadEntity::InvalidateCaches() {
   m_CamMarks.RemoveAll();
   m_def = CurveDefinition();
   FreeRegionHatchCache();
+  InvalidateBridges();
 }
 
 namespace {
@@ -156,6 +159,7 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     default:
       break;
   }
+  if (source.m_pCamData) GetCamData(true)->CopyFrom(*source.m_pCamData);
 }
 
 void CCadEntity::SetColor(int16_t c) {

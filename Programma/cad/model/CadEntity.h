@@ -19,6 +19,7 @@
 
 struct CSegment2D;
 class CSegment2DArray;
+class CCurveCamData;
 class CRBKCurves;
 class CRenderContext;
 class CShapeRecordList;
@@ -57,6 +58,7 @@ struct CLeaderOptions;
 struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
+enum class EReadStatus;
 }
 
 // The entity code's name for the kernel's edge owner.
@@ -83,14 +85,16 @@ class CCadEntity {
   void Reset(bool clearId, bool clearStyle);
   // Layer 0; linetype, lineweight and colour -1; linetype scale 1.0.
   void ResetStyle();
-  // Deep copy of everything but the id, the deleted stamp, the grip list and the CAM marks.
+  // Deep copy of everything but the id, the deleted stamp, the grip list and the CAM marks; CAM
+  // data is copied without its generated curves (CCurveCamData::CopyFrom).
   void CopyFrom(const CCadEntity& source);
   // Frees the path, the flattened path and the dash caches, and empties the grip list.
   void FreeGeometry();
   void FreeFlattenedPath();
   void FreeDashCaches();
-  // Empties the grip list and the CAM mark cache and frees the dash caches and a region's hatch
-  // cache; keeps the flattened path.
+  // Empties the grip list and the CAM mark cache, frees the dash caches and a region's hatch
+  // cache and sets the bridges back to unplaced (InvalidateBridges); keeps the flattened path
+  // and the generated curves, which the transforms carry along.
   void InvalidateCaches();
 
   int GetType() const { return m_nKind; }
@@ -785,6 +789,40 @@ class CCadEntity {
   // Fills the tile drawing with one rectangle per printer page of the area.
   void BuildPrintSheetTiles(CRenderContext* context);
 
+  // ---- CAM data (EntityCam.cpp) ----
+
+  // The entity's CAM data; with create a new one with the defaults is made when there is none.
+  CCurveCamData* GetCamData(bool create);
+  const CCurveCamData* GetCamData() const { return m_pCamData.get(); }
+  // Destroys the CAM data, restoring the saved style first when asked.
+  void DeleteCamData(bool restore);
+  // Enters the CAM look: saves the style into the CAM data (made when missing), sets linetype
+  // -3 and lineweight 0, a region loses fill and hatch; regions and polylines get arc fitting
+  // with "TollUnits" when the CAM options ask for it.
+  void SaveStyleToCamData();
+  void RestoreStyleFromCamData();
+  void SetCamArcFit(double tolerance);
+  // Makes the CAM data when missing; marks the move data as set.
+  void SetMoveData(double startDepth, double endDepth, uint8_t positioning, uint8_t rapid);
+  // False without CAM data or when no move data was set.
+  bool GetMoveData(double* startDepth, double* endDepth, uint8_t* positioning, uint8_t* rapid) const;
+  bool HasMainPaths(int toolpathId) const;
+  bool HasBridgePaths(int toolpathId) const;
+  bool HasAuxPaths(int toolpathId) const;
+  // Removes the curves of layer -toolpathId from the drawing, every curve for a negative id.
+  void RemoveMainPaths(int toolpathId);
+  void RemoveBridgePaths(int toolpathId);
+  void RemoveAuxPaths(int toolpathId);
+  // The start (end 0) or end point of the toolpath's curves: the bridge-path drawing's when it
+  // holds any, else the main-path drawing's. False without such a curve or CAM data.
+  bool GetToolpathEndPoint(int end, int toolpathId, CPoint2D* point) const;
+  // The drawing's units and scale into the main-path and bridge-path drawings.
+  void SetCamPathUnits(const CRBKCurves& drawing);
+  // Every bridge back to unplaced.
+  void InvalidateBridges();
+  // "Curve", "Closed curve", "---", "Region" or empty, by kind.
+  std::string GetCamKindText() const;
+
   // ---- Stream form ----
 
   // Writes the entity record in the form of stream version `version` (the drawing's header tag).
@@ -796,10 +834,12 @@ class CCadEntity {
   // Reads one entity record of a drawing stream whose version tag is `version`. Returns 1, or 0
   // when the record was read whole but cannot make an entity (a spline whose points collapse);
   // the entity is then left empty. A record the stream cannot hold, or one that cannot be
-  // followed (a kind whose record is not read here, a CAM record), throws CFileException
-  // (invalid file) and also leaves the entity empty: nothing after it could be read aligned.
+  // followed (a kind whose record is not read here) throws CFileException (invalid file) and
+  // also leaves the entity empty: nothing after it could be read aligned. A CAM block that
+  // refuses its version or fails inside returns 0 with its status in *camStatus (when given);
+  // the rest of the stream then cannot be followed either.
   int Read(platform::CBinaryStream& file, std::string_view version, CRBKCurves* drawing = nullptr,
-           bool resolveFromFile = false);
+           bool resolveFromFile = false, platform::EReadStatus* camStatus = nullptr);
   void WritePath(platform::CBinaryStream& file) const;
   // The path form of the path, or of one vertex at the origin without a polyline path.
   void WritePathOrOrigin(platform::CBinaryStream& file) const;
@@ -809,10 +849,11 @@ class CCadEntity {
   void WriteRegionRecord(platform::CBinaryStream& file) const;
   bool CanWriteRegionRecord() const;
   void ReadPath(platform::CBinaryStream& file);
+  // One byte 0 without CAM data, else the CAM block (CCurveCamData::Write).
   void WriteCamData(platform::CBinaryStream& file) const;
-  // Throws CFileException (invalid file) when a CAM record is present: CAM records are not read
-  // here. True otherwise.
-  bool ReadCamData(platform::CBinaryStream& file);
+  // The presence byte; when it is 1 the CAM data (made when missing) reads its block. ok, or the
+  // block's status (CCurveCamData::Read).
+  platform::EReadStatus ReadCamData(platform::CBinaryStream& file);
 
   // ---- Fields ----
 
@@ -831,6 +872,7 @@ class CCadEntity {
   std::unique_ptr<CEntityData> m_pData;
   CPointList m_Grips;
   int16_t m_nDeleted = 0;
+  std::unique_ptr<CCurveCamData> m_pCamData;
   CPointList m_CamMarks;
   int32_t m_nTagOwner = -1;
   int32_t m_nTagRole = -1;
@@ -851,6 +893,13 @@ class CCadEntity {
   // The geometry of the kind, drawn by Draw; start points of CAM paths go to camStarts.
   void DrawKind(CRenderContext& ctx, CPointList& camStarts);
   void DrawInfiniteLine(CRenderContext& ctx);
+  // The end step of the four transforms on the CAM data, when there is some: bridges moved,
+  // turned, scaled or reflected; the generated curves moved, turned or reflected with them, and
+  // emptied by a scale (they are computed again).
+  void MoveCamData(double dx, double dy);
+  void RotateCamData(CPoint2D centre, double angle);
+  void ScaleCamData(CPoint2D base, double factor);
+  void MirrorCamData(CPoint2D p1, CPoint2D p2);
   // The values a circle or ellipse was made from, written in place of values recomputed from the
   // kernel curve so that a record reads back and writes out byte for byte. Any geometry change
   // drops them (FreeGeometry, InvalidateCaches).

@@ -5,6 +5,7 @@
 #include "cad/model/AngularDimData.h"
 #include "cad/model/BlockInsert.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/DimensionData.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/MioMemFile.h"
@@ -89,7 +90,12 @@ void CCadEntity::WritePathOrOrigin(CBinaryStream& file) const {
   for (int i = 0; i < 7; ++i) WriteDouble(file, 0.0);
 }
 
-void CCadEntity::WriteCamData(CBinaryStream& file) const { WriteUInt8(file, 0); }
+void CCadEntity::WriteCamData(CBinaryStream& file) const {
+  if (m_pCamData)
+    m_pCamData->Write(file);
+  else
+    WriteUInt8(file, 0);
+}
 
 namespace {
 
@@ -380,15 +386,16 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
   m_pPath = std::move(edge);
 }
 
-bool CCadEntity::ReadCamData(CBinaryStream& file) {
-  // The machining record comes with the machining data; until then a record that holds one
-  // cannot be read past, and nothing after it can be read aligned.
-  if (ReadUInt8(file) != 0) ThrowInvalid(file);
-  return true;
+EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
+  if (ReadUInt8(file) != 1) return EReadStatus::ok;
+  return GetCamData(true)->Read(file);
 }
 
-int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* drawing, bool resolveFromFile) {
+int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* drawing, bool resolveFromFile,
+                     EReadStatus* camStatus) {
   if (m_nKind != KIND_EMPTY) Reset(false, false);
+  // The record alone says whether the entity has CAM data.
+  m_pCamData.reset();
   try {
     SetModified(true);
     m_nId = ReadInt32(file);
@@ -410,7 +417,15 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     // Kept aside: the smart-shape setter resets the entity, stamp included.
     const int16_t deleted = CarriesDeletedStamp(file) ? ReadInt16(file) : int16_t{0};
     int result = 1;
-    if (version.compare("V0.02") > 0 && !ReadCamData(file)) result = 0;
+    if (version.compare("V0.02") > 0) {
+      // A CAM block that stopped inside leaves the rest of the record unreadable.
+      const EReadStatus status = ReadCamData(file);
+      if (camStatus) *camStatus = status;
+      if (status != EReadStatus::ok) {
+        Reset(false, false);
+        return 0;
+      }
+    }
     const platform::CFiniteValuesScope finite(file);
     if (result) {
       m_nKind = kind;

@@ -105,6 +105,7 @@ void CCadEntity::Move(double dx, double dy) {
     CTransform2D t;
     t.Translate(dx, dy);
     ApplyTransform(t, nullptr);
+    MoveCamData(dx, dy);
     return;
   }
   // A smart shape's geometry path is its outline, built from its data when missing.
@@ -146,6 +147,7 @@ void CCadEntity::Move(double dx, double dy) {
     default:
       break;
   }
+  MoveCamData(dx, dy);
   SetModified(true);
   InvalidateCaches();
 }
@@ -155,6 +157,7 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
     CTransform2D t;
     t.RotateAbout(centre, angle);
     ApplyTransform(t, nullptr);
+    RotateCamData(centre, angle);
     return;
   }
   const auto turn = [centre, angle](CPoint2D* p) { RotatePointAbout(centre, angle, p); };
@@ -236,6 +239,7 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
       RotatePath(centre, angle);
       break;
   }
+  RotateCamData(centre, angle);
   FreeFlattenedPath();
   InvalidateCaches();
   SetModified(true);
@@ -246,6 +250,7 @@ void CCadEntity::Scale(CPoint2D base, double factor) {
     CTransform2D t;
     t.ScaleAbout(base, factor, factor);
     ApplyTransform(t, nullptr);
+    ScaleCamData(base, factor);
     return;
   }
   const auto scale = [base, factor](CPoint2D* p) { ScalePointAbout(base, factor, p); };
@@ -330,6 +335,7 @@ void CCadEntity::Scale(CPoint2D base, double factor) {
       ScalePath(base, factor);
       break;
   }
+  ScaleCamData(base, factor);
   FreeFlattenedPath();
   InvalidateCaches();
   SetModified(true);
@@ -487,9 +493,12 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
       if (IsDimension()) MirrorDimensionTextAngles(p1, p2);
       CTransform2D t;
       t.Mirror(p1, p2);
-      return ApplyTransform(t, nullptr);
+      const bool done = ApplyTransform(t, nullptr);
+      MirrorCamData(p1, p2);
+      return done;
     }
   }
+  MirrorCamData(p1, p2);
   FreeFlattenedPath();
   InvalidateCaches();
   SetModified(true);

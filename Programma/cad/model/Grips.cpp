@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cad/model/CadEntity.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/EntityDraw.h"
 #include "cad/model/EntityPath.h"
 #include "cad/model/RenderContext.h"
@@ -124,18 +125,19 @@ void CCadEntity::DrawGrips(CRenderContext& ctx) {
 void CCadEntity::DrawMarks(CRenderContext& ctx, const CPointList& camStarts) {
   const bool printing = ctx.m_bPrinting || ctx.m_bPrintPreview;
   if ((m_wFlags & ENTITY_GRIPS) && !printing) DrawGrips(ctx);
-  if (!ctx.m_bShowCamVertices && !ctx.m_bShowCamDirections) return;
+  const bool bridges = ctx.m_bShowBridges && m_nId != 1 && m_pCamData;
+  if (!ctx.m_bShowCamVertices && !ctx.m_bShowCamDirections && !bridges) return;
   const CWorldToPixel& map = *ctx.m_pMapping;
   // On paper the marks keep a fixed size in millimetres.
   const int s = printing ? map.LengthToPixelsX((g_Options.m_nCamGripSizePixel / 2) / ctx.m_dMmPerUnit)
                          : g_Options.m_nCamGripSizePixel;
-  const bool materialBlock = m_nKind == KIND_REGION && m_nId == 1;
-  if (materialBlock) return;
   CRenderSwitchesScope keep(ctx);
   ctx.m_nForcedWidth = -1;
   ctx.m_bDotted = false;
   ctx.SelectPen(PS_SOLID, 0, ctx.m_bDarkBackground ? 0xFFFFFF : 0);
-  if (ctx.m_bShowCamVertices && m_nKind != KIND_POINT) {
+  // The CAM material block shows no vertices, start points or directions.
+  const bool materialBlock = m_nKind == KIND_REGION && m_nId == 1;
+  if (ctx.m_bShowCamVertices && m_nKind != KIND_POINT && !materialBlock) {
     CPointList type1;
     GetEditPoints(type1);
     ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCamVertex));
@@ -144,7 +146,7 @@ void CCadEntity::DrawMarks(CRenderContext& ctx, const CPointList& camStarts) {
       if (p->flag) DrawMarkRect(ctx, map.ToPixelX(p->x), map.ToPixelY(p->y), s, s);
     }
   }
-  if (ctx.m_bShowCamDirections) {
+  if (ctx.m_bShowCamDirections && !materialBlock) {
     ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCamDirTriangle));
     for (int i = 0; i < m_CamMarks.GetSize(); ++i) {
       const CPoint2D* p = m_CamMarks.GetAt(i);
@@ -154,6 +156,16 @@ void CCadEntity::DrawMarks(CRenderContext& ctx, const CPointList& camStarts) {
     for (int i = 0; i < camStarts.GetSize(); ++i) {
       const CPoint2D* p = camStarts.GetAt(i);
       DrawMarkRect(ctx, map.ToPixelX(p->x), map.ToPixelY(p->y), s, s);
+    }
+  }
+  if (bridges) {
+    const CBridgeArray& list = m_pCamData->Bridges();
+    ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCamBridge));
+    for (int i = 0; i < list.GetSize(); ++i) {
+      const CBridge& bridge = *list.GetAt(i);
+      if (bridge.m_bSelected) ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCamSelBridge));
+      DrawMarkRect(ctx, map.ToPixelX(bridge.m_ptPosition.x), map.ToPixelY(bridge.m_ptPosition.y), s, s);
+      if (bridge.m_bSelected) ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCamBridge));
     }
   }
 }

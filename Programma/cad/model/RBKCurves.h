@@ -271,7 +271,7 @@ class CRBKCurves {
   int CountInMask(uint32_t mask) const;
   void DeselectAllButKind(int kind);
   void DeselectOutsideMask(uint32_t mask);
-  // Returns the entity count.
+  // Returns the entity count. Deselecting also deselects the bridges.
   int SelectAll(bool on, int mode);
   void SelectLayer(int16_t layer, bool on, int mode);
   void InvertSelection();
@@ -286,6 +286,14 @@ class CRBKCurves {
   // Removes the records of entities that are missing or selected.
   void PruneVertexHits(CHitIndex& index) const;
   void SetAllModified(bool on);
+  // Selected bridges of the entities with CAM data, deleted ones included.
+  int CountSelectedBridges() const;
+  // Every bridge of the live entities other than print sheets (with on: only of selectable
+  // entities) selected or deselected.
+  void SelectAllBridges(bool on);
+  // The bridges inside the window of the two corners, of every live, selectable entity other than
+  // a print sheet whose extents meet the window.
+  void SelectBridgesInWindow(CPoint2D corner1, CPoint2D corner2);
   // Selectable layer and kind filter (the tests every selecting operation applies).
   bool IsSelectableEntity(const CCadEntity* entity) const;
 

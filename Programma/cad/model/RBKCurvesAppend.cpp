@@ -2,11 +2,14 @@
 // layers, linetypes, hatch styles and block definitions, and the drawing-wide upkeep that
 // touches tables: layer use counts, regeneration and external-reference layer lists.
 #include "cad/model/BlockTable.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/HatchStyle.h"
 #include "cad/model/Layer.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+
+#include "cad/model/CurveCamData.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/StyleTables.h"
 #include "cad/model/XRefData.h"
@@ -60,6 +63,18 @@ void CRBKCurves::TranslateIndexes(CCadEntity& entity, const CRBKCurves& source) 
   const int layerCount = source.m_pLayers ? source.m_pLayers->GetCount() : 0;
   if (entity.m_nLayer > layerCount - 1) entity.m_nLayer = static_cast<int16_t>(layerCount - 1);
   if (entity.m_nLayer >= 0) entity.m_nLayer = ImportLayer(source.GetLayerAt(entity.m_nLayer), linetypes);
+  // The style saved in the CAM data names entries of the source's tables too; its layer is
+  // translated only when it names a layer there.
+  if (CCurveCamData* cam = entity.GetCamData(false)) {
+    if (cam->m_nSavedLinetype >= 0 && linetypes && cam->m_nSavedLinetype < linetypes->GetCount())
+      cam->m_nSavedLinetype = ImportLinetype(linetypes->GetAt(cam->m_nSavedLinetype));
+    if (cam->m_nSavedHatchStyle >= 0 && hatches && cam->m_nSavedHatchStyle < hatches->GetCount())
+      cam->m_nSavedHatchStyle = ImportHatchStyle(*hatches->GetAt(cam->m_nSavedHatchStyle));
+    if (cam->m_nSavedLayer < layerCount) {
+      const CLayer* saved = source.GetLayerAt(static_cast<int16_t>(cam->m_nSavedLayer));
+      cam->m_nSavedLayer = static_cast<uint16_t>(ImportLayer(saved, linetypes));
+    }
+  }
 }
 
 int CRBKCurves::Append(const CRBKCurves& source, bool selectedOnly, const CRenderContext* properties,

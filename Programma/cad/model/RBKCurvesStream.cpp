@@ -208,11 +208,17 @@ EReadStatus CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearF
   for (uint32_t i = 0; i < count; ++i) {
     CCadEntity* entity = AddNew(nullptr);
     int ok = 0;
+    EReadStatus camStatus = EReadStatus::ok;
     try {
-      ok = entity->Read(file, version, this, resolveFromFile);
+      ok = entity->Read(file, version, this, resolveFromFile, &camStatus);
     } catch (...) {
       RemoveLast();
       throw;
+    }
+    // A CAM block that failed inside leaves the records after it unreadable.
+    if (camStatus != EReadStatus::ok) {
+      RemoveLast();
+      return camStatus;
     }
     // A reference that loaded nothing has an outline of zeros and is dropped too.
     if (!ok || entity->GetType() <= 0 || (entity->GetType() == KIND_XREF && entity->IsEmptyXRef())) RemoveLast();

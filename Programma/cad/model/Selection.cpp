@@ -2,6 +2,7 @@
 // grip limit and counting, all kept in the entities' flags.
 #include <memory>
 
+#include "cad/model/CurveCamData.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/HitIndex.h"
 #include "cad/model/NameTable.h"
@@ -102,8 +103,36 @@ int CRBKCurves::SelectAll(bool on, int mode) {
     if (e->IsDeleted() || IsPrintSheet(e.get())) continue;
     if (on && !IsSelectableEntity(e.get())) continue;
     e->SetSelected(on, mode);
+    if (!on)
+      if (CCurveCamData* cam = e->GetCamData(false)) cam->Bridges().SelectAll(false);
   }
   return GetSize();
+}
+
+int CRBKCurves::CountSelectedBridges() const {
+  int count = 0;
+  for (const EntityPtr& e : m_entities)
+    if (const CCurveCamData* cam = e->GetCamData()) count += cam->Bridges().GetSelectedCount();
+  return count;
+}
+
+void CRBKCurves::SelectAllBridges(bool on) {
+  for (const EntityPtr& e : m_entities) {
+    CCurveCamData* cam = e->GetCamData(false);
+    if (!cam || e->IsDeleted() || IsPrintSheet(e.get())) continue;
+    if (on && !IsSelectableEntity(e.get())) continue;
+    cam->Bridges().SelectAll(on);
+  }
+}
+
+void CRBKCurves::SelectBridgesInWindow(CPoint2D corner1, CPoint2D corner2) {
+  CExtents2D window;
+  window.SetFromPoints(corner1, corner2);
+  for (const EntityPtr& e : m_entities) {
+    CCurveCamData* cam = e->GetCamData(false);
+    if (!cam || e->IsDeleted() || IsPrintSheet(e.get()) || !IsSelectableEntity(e.get())) continue;
+    if (e->GetExtents().Intersects(window)) cam->Bridges().SelectInWindow(corner1, corner2);
+  }
 }
 
 void CRBKCurves::SelectLayer(int16_t layer, bool on, int mode) {

@@ -52,6 +52,10 @@ void QtUserInterface::PumpMessages() { QApplication::processEvents(); }
 
 void QtUserInterface::Beep() { QApplication::beep(); }
 
+bool QtUserInterface::IsShiftDown() {
+  return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+}
+
 bool QtUserInterface::BrowseForFolder(const std::string& title, const std::string& startFolder,
                                       bool hideNewFolderButton, std::string* chosen) {
   QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),

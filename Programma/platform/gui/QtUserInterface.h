@@ -15,6 +15,7 @@ class QtUserInterface : public IUserInterface {
   void EndWaitCursor() override;
   void PumpMessages() override;
   void Beep() override;
+  bool IsShiftDown() override;
   bool BrowseForFolder(const std::string& title, const std::string& startFolder,
                        bool hideNewFolderButton, std::string* chosen) override;
   bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,

@@ -14,6 +14,8 @@
 #include "cad/model/RegionData.h"
 #include "kernel/GkPoly.h"
 #include "platform/BinaryStream.h"
+#include "platform/MessageRecorder.h"
+#include "platform/ReadStatus.h"
 
 namespace {
 
@@ -405,13 +407,19 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
     EXPECT_THROW(r.Read(f, kNewest), platform::CFileException) << c.count;
     EXPECT_EQ(r.GetPath(1), nullptr);
   }
-  // A CAM record, or a line record read as a raster record, cannot be followed: the read throws
-  // (nothing after it could be read aligned) and leaves the entity empty.
+  // Path bytes read as a CAM record fail inside it (its embedded drawing has no header), and a
+  // line record read as a raster record cannot be followed: the entity is left empty either way.
   std::vector<uint8_t> cam = bytes;
   cam[20] = 1;
   platform::CMemoryFile fc(cam);
   CCadEntity rc;
-  EXPECT_THROW(rc.Read(fc, kNewest), platform::CFileException);
+  platform::EReadStatus camStatus = platform::EReadStatus::ok;
+  {
+    platform::ScopedMessageRecorder recorder;
+    EXPECT_EQ(rc.Read(fc, kNewest, nullptr, false, &camStatus), 0);
+    EXPECT_EQ(recorder.messages.size(), 1u);
+  }
+  EXPECT_EQ(camStatus, platform::EReadStatus::reported);
   EXPECT_EQ(rc.GetType(), 0);
   std::vector<uint8_t> image = bytes;
   image[4] = KIND_RASTER_IMAGE;

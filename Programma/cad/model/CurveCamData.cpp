@@ -1,0 +1,150 @@
+// The per-entity CAM data: copy, stream form and the generated-path drawings.
+#include "cad/model/CurveCamData.h"
+
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
+#include "platform/BinaryStream.h"
+#include "shell/VersionTag.h"
+
+using namespace platform;
+
+double MmToInchIf(double value, bool inch) { return inch ? value * 0.03937007874015748 : value; }
+
+double InchToMmIf(double value, bool inch) { return inch ? value * 25.4 : value; }
+
+CCurveCamData::CCurveCamData()
+    : m_pMainPaths(std::make_unique<CRBKCurves>()),
+      m_pBridgePaths(std::make_unique<CRBKCurves>()),
+      m_pAuxPaths(std::make_unique<CRBKCurves>()) {}
+
+CCurveCamData::~CCurveCamData() = default;
+
+namespace {
+
+void CopyUnits(CRBKCurves& to, const CRBKCurves& from) {
+  to.m_strUnitName = from.m_strUnitName;
+  to.m_strUnitAbbrev = from.m_strUnitAbbrev;
+  to.m_dMmPerUnit = from.m_dMmPerUnit;
+  to.m_dScale = from.m_dScale;
+}
+
+bool HasTagged(const CRBKCurves& drawing, int toolpathId) {
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CCadEntity* e = drawing.GetAt(i);
+    if (!e->IsDeleted() && e->GetLayer() == static_cast<int16_t>(-toolpathId)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CCurveCamData::CopyFrom(const CCurveCamData& source) {
+  if (&source == this) return;
+  m_nSavedLayer = source.m_nSavedLayer;
+  m_nSavedLinetype = source.m_nSavedLinetype;
+  m_nSavedLineweight = source.m_nSavedLineweight;
+  m_nSavedColor = source.m_nSavedColor;
+  m_fSavedLinetypeScale = source.m_fSavedLinetypeScale;
+  m_nSavedFillColor = source.m_nSavedFillColor;
+  m_nSavedRegionFlag = source.m_nSavedRegionFlag;
+  m_nSavedTransparency = source.m_nSavedTransparency;
+  m_nSavedHatchStyle = source.m_nSavedHatchStyle;
+  m_dSavedHatchScale = source.m_dSavedHatchScale;
+  m_dSavedHatchAngle = source.m_dSavedHatchAngle;
+  m_nArcFit = source.m_nArcFit;
+  m_dArcFitTolerance = source.m_dArcFitTolerance;
+  const std::pair<CRBKCurves*, const CRBKCurves*> drawings[] = {
+      {m_pMainPaths.get(), source.m_pMainPaths.get()},
+      {m_pBridgePaths.get(), source.m_pBridgePaths.get()},
+      {m_pAuxPaths.get(), source.m_pAuxPaths.get()}};
+  for (const auto& [to, from] : drawings) {
+    to->RemoveAll();
+    CopyUnits(*to, *from);
+  }
+  m_Bridges.Copy(source.m_Bridges, false);
+  m_dStartDepth = source.m_dStartDepth;
+  m_dEndDepth = source.m_dEndDepth;
+  m_bPositioning = source.m_bPositioning;
+  m_bRapid = source.m_bRapid;
+  m_bMoveDataSet = source.m_bMoveDataSet;
+}
+
+int CCurveCamData::Write(CBinaryStream& file) const {
+  WriteUInt8(file, 1);
+  WriteVersionTag(file);
+  WriteInt16(file, static_cast<int16_t>(m_nSavedLayer));
+  WriteInt16(file, m_nSavedLinetype);
+  WriteInt16(file, m_nSavedLineweight);
+  WriteInt16(file, m_nSavedColor);
+  WriteFloat(file, m_fSavedLinetypeScale);
+  WriteInt16(file, m_nSavedFillColor);
+  // Transparency before the region flag: the stored order, not the order in memory.
+  WriteUInt8(file, m_nSavedTransparency);
+  WriteUInt8(file, m_nSavedRegionFlag);
+  WriteInt16(file, m_nSavedHatchStyle);
+  WriteDouble(file, m_dSavedHatchScale);
+  WriteDouble(file, m_dSavedHatchAngle);
+  WriteInt32(file, m_nArcFit);
+  WriteDouble(file, m_dArcFitTolerance);
+  m_pMainPaths->Save(file, false, false);
+  m_pBridgePaths->Save(file, false, false);
+  m_pAuxPaths->Save(file, false, false);
+  m_Bridges.Write(file);
+  WriteDouble(file, m_dStartDepth);
+  WriteDouble(file, m_dEndDepth);
+  WriteUInt8(file, m_bPositioning);
+  WriteUInt8(file, m_bRapid);
+  WriteUInt8(file, m_bMoveDataSet);
+  return 1;
+}
+
+EReadStatus CCurveCamData::Read(CBinaryStream& file) {
+  if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
+  m_nSavedLayer = static_cast<uint16_t>(ReadInt16(file));
+  m_nSavedLinetype = ReadInt16(file);
+  m_nSavedLineweight = ReadInt16(file);
+  m_nSavedColor = ReadInt16(file);
+  m_fSavedLinetypeScale = ReadFloat(file);
+  m_nSavedFillColor = ReadInt16(file);
+  m_nSavedTransparency = ReadUInt8(file);
+  m_nSavedRegionFlag = ReadUInt8(file);
+  m_nSavedHatchStyle = ReadInt16(file);
+  m_dSavedHatchScale = ReadDouble(file);
+  m_dSavedHatchAngle = ReadDouble(file);
+  m_nArcFit = ReadInt32(file);
+  m_dArcFitTolerance = ReadDouble(file);
+  for (CRBKCurves* drawing : {m_pMainPaths.get(), m_pBridgePaths.get(), m_pAuxPaths.get()})
+    if (const EReadStatus status = drawing->Load(file, false, true, false, false); status != EReadStatus::ok)
+      return status;
+  if (!m_Bridges.Read(file)) return EReadStatus::reported;
+  m_dStartDepth = ReadDouble(file);
+  m_dEndDepth = ReadDouble(file);
+  m_bPositioning = ReadUInt8(file);
+  m_bRapid = ReadUInt8(file);
+  m_bMoveDataSet = ReadUInt8(file);
+  return EReadStatus::ok;
+}
+
+bool CCurveCamData::HasMainPaths(int toolpathId) const { return HasTagged(*m_pMainPaths, toolpathId); }
+
+bool CCurveCamData::HasBridgePaths(int toolpathId) const { return HasTagged(*m_pBridgePaths, toolpathId); }
+
+bool CCurveCamData::HasAuxPaths(int toolpathId) const { return HasTagged(*m_pAuxPaths, toolpathId); }
+
+void CCurveCamData::SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit,
+                             double scale) {
+  for (CRBKCurves* drawing : {m_pMainPaths.get(), m_pBridgePaths.get(), m_pAuxPaths.get()}) {
+    drawing->SetUnits(name, abbrev, mmPerUnit);
+    drawing->m_dScale = scale;
+  }
+}
+
+void CCurveCamData::DrawMainPaths(CRenderContext& ctx, int toolpathId) const {
+  if (!ctx.m_bShowMainToolpath) return;
+  (HasBridgePaths(toolpathId) ? *m_pBridgePaths : *m_pMainPaths).DrawToolpathCurves(ctx, toolpathId);
+}
+
+void CCurveCamData::DrawAuxPaths(CRenderContext& ctx, int toolpathId) const {
+  if (ctx.m_bShowPreDrillToolpath && HasAuxPaths(toolpathId))
+    m_pAuxPaths->DrawToolpathCurves(ctx, toolpathId);
+}

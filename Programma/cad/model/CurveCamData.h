@@ -1,0 +1,88 @@
+// CCurveCamData: the optional machining data of one entity (saved style, arc fitting, bridges,
+// the three drawings of generated toolpath curves, move data) and its stream form.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cad/model/Bridge.h"
+#include "platform/ReadStatus.h"
+
+class CRBKCurves;
+class CRenderContext;
+namespace platform {
+class CBinaryStream;
+}
+
+// value x 0.03937007874015748 when inch is set, else the value.
+double MmToInchIf(double value, bool inch);
+// value x 25.4 when inch is set, else the value.
+double InchToMmIf(double value, bool inch);
+
+class CCurveCamData {
+ public:
+  // The defaults, three empty drawings of their own and an empty bridge list.
+  CCurveCamData();
+  ~CCurveCamData();
+  CCurveCamData(const CCurveCamData&) = delete;
+  CCurveCamData& operator=(const CCurveCamData&) = delete;
+
+  // Saved style, arc fitting, bridges and move data; the three drawings are emptied and take
+  // only the source drawings' units and scale (generated curves are not copied).
+  void CopyFrom(const CCurveCamData& source);
+
+  // The whole CAM block, its presence byte 0x01 included. 1.
+  int Write(platform::CBinaryStream& file) const;
+  // The block after the presence byte. reported for a tag newer than kVersionTag (message 64033
+  // with the file's path) or a refused embedded drawing or bridge list; a drawing's own status
+  // when it fails otherwise; the fields read before keep their values. File errors propagate.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
+
+  // Whether the drawing holds a live curve of layer -toolpathId.
+  bool HasMainPaths(int toolpathId) const;
+  bool HasBridgePaths(int toolpathId) const;
+  bool HasAuxPaths(int toolpathId) const;
+  // Units and scale of all three drawings.
+  void SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale);
+  // With the context's main-toolpath switch on: the toolpath's bridge-path curves when there are
+  // any, else its main-path curves.
+  void DrawMainPaths(CRenderContext& ctx, int toolpathId) const;
+  // With the pre-drilling switch on: the toolpath's auxiliary curves.
+  void DrawAuxPaths(CRenderContext& ctx, int toolpathId) const;
+
+  CRBKCurves& MainPaths() const { return *m_pMainPaths; }
+  CRBKCurves& BridgePaths() const { return *m_pBridgePaths; }
+  CRBKCurves& AuxPaths() const { return *m_pAuxPaths; }
+  CBridgeArray& Bridges() { return m_Bridges; }
+  const CBridgeArray& Bridges() const { return m_Bridges; }
+
+  // The entity's style before the CAM look.
+  uint16_t m_nSavedLayer = 0;
+  int16_t m_nSavedLinetype = -1;
+  int16_t m_nSavedLineweight = -1;
+  int16_t m_nSavedColor = -1;
+  float m_fSavedLinetypeScale = 1.0f;
+  // Regions only.
+  int16_t m_nSavedFillColor = -1;
+  uint8_t m_nSavedRegionFlag = 1;
+  uint8_t m_nSavedTransparency = 0;
+  int16_t m_nSavedHatchStyle = -1;
+  double m_dSavedHatchScale = 1.0;
+  double m_dSavedHatchAngle = 0.0;
+  // Nonzero: the generators fit arcs to the entity's polyline path with this tolerance.
+  int32_t m_nArcFit = 0;
+  double m_dArcFitTolerance = 0.0;
+  // Move entities of a computed move list only.
+  double m_dStartDepth = 0.0;
+  double m_dEndDepth = 0.0;
+  uint8_t m_bPositioning = 0;
+  uint8_t m_bRapid = 0;
+  uint8_t m_bMoveDataSet = 0;
+
+ private:
+  std::unique_ptr<CRBKCurves> m_pMainPaths;
+  std::unique_ptr<CRBKCurves> m_pBridgePaths;
+  std::unique_ptr<CRBKCurves> m_pAuxPaths;
+  CBridgeArray m_Bridges;
+};

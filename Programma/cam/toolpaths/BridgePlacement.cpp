@@ -1,0 +1,134 @@
+// Placing bridges on generated toolpath curves and the bridge operations of regions.
+#include "cam/toolpaths/BridgePlacement.h"
+
+#include <cmath>
+
+#include "cad/geometry/EntityMeasure.h"
+#include "cad/geometry/PathQuery.h"
+#include "cad/model/Bridge.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/CurveCamData.h"
+#include "cad/model/RBKCurves.h"
+
+namespace {
+
+double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The bridge's nearest point on one curve: the foot on its path, else its nearest vertex.
+bool ProjectOnCurve(const CCadEntity& curve, CPoint2D p, CPoint2D* point, int* span, double* param) {
+  double angle = 0.0;
+  if (GetTangentAndParamAtPoint(curve, p.x, p.y, &point->x, &point->y, &angle, span, param)) return true;
+  int index = 0;
+  if (!curve.FindNearestVertex(p.x, p.y, point, &index)) return false;
+  *span = index;
+  *param = index;
+  return true;
+}
+
+// Moves a projection that lies within L / 2 of the curve's start L / 2 along the curve.
+void ApplySeamRule(CBridge& bridge, const CCadEntity& curve) {
+  CPoint2D start;
+  if (!curve.GetEndPointPt(0, &start)) return;
+  const double half = bridge.m_dLength / 2;
+  if (!(Distance(bridge.m_ptProjection, start) < half)) return;
+  const double at = bridge.m_nSpan == 0 ? half : GetLength(curve) - half;
+  double x = 0.0, y = 0.0, angle = 0.0;
+  if (!PointAtLength(curve, at, &x, &y, &angle)) return;
+  CPoint2D moved;
+  int span = 0;
+  double param = 0.0;
+  if (!GetTangentAndParamAtPoint(curve, x, y, &moved.x, &moved.y, &angle, &span, &param)) return;
+  bridge.m_ptProjection = CPoint2D(moved.x, moved.y, bridge.m_ptProjection.flag);
+  bridge.m_nSpan = span;
+  bridge.m_dParam = param;
+}
+
+// The region's contour nearest to the point and the point's projection on it.
+bool ProjectOnRegion(const CCadEntity& region, CPoint2D point, CPoint2D* projected, int* island) {
+  *island = region.FindNearestIsland(point.x, point.y);
+  const CCadEntity* contour = *island < 0 ? &region : region.GetIsland(*island);
+  if (!contour) return false;
+  double angle = 0.0;
+  if (!GetTangentAtPoint(*contour, point.x, point.y, &projected->x, &projected->y, &angle)) return false;
+  projected->flag = 1;
+  return true;
+}
+
+CBridgeArray* RegionBridges(CCadEntity& e) {
+  if (e.GetType() != KIND_REGION || !e.GetRegionData()) return nullptr;
+  CCurveCamData* cam = e.GetCamData(false);
+  return cam ? &cam->Bridges() : nullptr;
+}
+
+}  // namespace
+
+void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int toolpathId) {
+  bridge.m_bPlaced = 0;
+  const CCurveCamData* cam = entity.GetCamData();
+  if (!cam) return;
+  const CRBKCurves& curves = cam->MainPaths();
+  double best = (d + 1.0) * 10.0;
+  for (int i = 0; i < curves.GetSize(); ++i) {
+    const CCadEntity& curve = *curves.GetAt(i);
+    if (curve.GetLayer() != static_cast<int16_t>(-toolpathId)) continue;
+    CPoint2D point;
+    int span = 0;
+    double param = 0.0;
+    if (!ProjectOnCurve(curve, bridge.m_ptPosition, &point, &span, &param)) continue;
+    const double distance = Distance(bridge.m_ptPosition, point);
+    if (!(distance < best)) continue;
+    bridge.m_ptProjection = point;
+    bridge.m_nCurveId = curve.GetId();
+    bridge.m_nSpan = span;
+    bridge.m_dParam = param;
+    bridge.m_bConsumed = 0;
+    best = distance;
+  }
+  // The projection of an earlier placement counts when this one found none.
+  if (!(Distance(bridge.m_ptPosition, bridge.m_ptProjection) < 1.2 * d)) return;
+  bridge.m_bPlaced = 1;
+  if (const CCadEntity* curve = curves.FindById(bridge.m_nCurveId)) ApplySeamRule(bridge, *curve);
+}
+
+void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId) {
+  for (int i = 0; i < bridges.GetSize(); ++i) PlaceOnToolpath(*bridges.GetAt(i), entity, d, toolpathId);
+}
+
+CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId) {
+  CBridge* next = nullptr;
+  for (int i = 0; i < bridges.GetSize(); ++i) {
+    CBridge* b = bridges.GetAt(i);
+    if (b->m_bPlaced && !b->m_bConsumed && b->m_nCurveId == curveId &&
+        (!next || b->m_dParam < next->m_dParam))
+      next = b;
+  }
+  if (next) next->m_bConsumed = 1;
+  return next;
+}
+
+int AddRegionBridge(CCadEntity& region, CPoint2D point, double L, double H) {
+  CBridgeArray* bridges = RegionBridges(region);
+  CPoint2D projected;
+  int island = -1;
+  if (!bridges || !ProjectOnRegion(region, point, &projected, &island)) return 0;
+  bridges->Add(projected, L, H, -1);
+  return 1;
+}
+
+int FindRegionBridge(CCadEntity& region, CPoint2D point, double maxDistance, bool select) {
+  CBridgeArray* bridges = RegionBridges(region);
+  return bridges ? bridges->FindNearest(point, maxDistance, select) : -1;
+}
+
+int MoveRegionBridge(CCadEntity& region, CPoint2D point, int index) {
+  CBridgeArray* bridges = RegionBridges(region);
+  CPoint2D projected;
+  int island = -1;
+  if (!bridges || !ProjectOnRegion(region, point, &projected, &island)) return 0;
+  CBridge* bridge = bridges->GetAt(index);
+  if (!bridge) return 0;
+  bridge->m_ptPosition = projected;
+  bridge->m_nIsland = island;
+  bridge->m_bPlaced = 0;
+  return 1;
+}

@@ -1,0 +1,33 @@
+// Bridges meeting the geometry: placing them on a toolpath's generated curves, taking them in
+// order along one curve, and adding, finding and moving the bridges of a region at a point.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/model/Point2D.h"
+
+class CBridge;
+class CBridgeArray;
+class CCadEntity;
+
+// Places the bridge of the entity on the nearest main-path curve of the toolpath (layer
+// -toolpathId) within the search distance d: projection, curve id, span and parameter; placed
+// when the projection lies nearer than 1.2 d. A projection nearer than L / 2 to the curve's start
+// is shifted L / 2 along the curve (from the end on a later span) so the bridge does not
+// straddle the seam.
+void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int toolpathId);
+// Every bridge of the list in order.
+void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId);
+// The placed, not yet consumed bridge of the curve with the smallest parameter (ties to the lower
+// index), now consumed; null when none is left.
+CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId);
+
+// A bridge of length L on the contour of the region nearest to the point (the outer contour or an
+// island), the list height becoming H. 1 when added; 0 for an entity that is not a region with
+// region and CAM data, or when the point cannot be projected.
+int AddRegionBridge(CCadEntity& region, CPoint2D point, double L, double H);
+// The nearest bridge of a region with region and CAM data (CBridgeArray::FindNearest), else -1.
+int FindRegionBridge(CCadEntity& region, CPoint2D point, double maxDistance, bool select);
+// Moves the bridge at the index to the point projected on the nearest contour, recording that
+// contour's island index and unplacing it. 1 when moved.
+int MoveRegionBridge(CCadEntity& region, CPoint2D point, int index);
