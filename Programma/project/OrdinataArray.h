@@ -10,6 +10,7 @@
 
 class CIniFile;
 class CProgetto;
+class CScene3D;
 class CStlTriangleList;
 
 class COrdinataArray {
@@ -76,6 +77,10 @@ class COrdinataArray {
   void GetNeighbourStationsMMById(int id, double& previous, double& next) const;
   // The largest absolute bottom Y, 0 for an empty list.
   double GetMaxBottomDepth() const;
+
+  // The designed formers with a width and a height as slabs of the scene group "Formers":
+  // thickness wide about their stations, the former whose Id is highlightId walled in black.
+  void AddToScene(CScene3D& scene, double thickness, int highlightId) const;
 
   // ---- Base mold mesh ----
 
