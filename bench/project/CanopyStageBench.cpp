@@ -5,14 +5,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 
 #include "bench/support/MeshPeer.h"
+#include "bench/support/SampleProject.h"
 #include "mesh/MeshBoolean.h"
 #include "project/CanopySlot.h"
 #include "project/Progetto.h"
-#include "shell/DataFolders.h"
-#include "shell/Globals.h"
 
 #ifdef QM_BENCH_CGAL
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
@@ -21,32 +19,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 #ifdef QM_BENCH_CGAL
 using benchpeer::Kernel;
 using benchpeer::SurfaceMesh;
 using benchpeer::ToSurfaceMesh;
 #endif
+using benchpeer::Seconds;
 using benchpeer::Volume;
 
 void BM_SampleCanopyStageBesideCgal(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("qm_canopy_bench_" + std::to_string(::getpid()));
-  for (const char* sub : {"Projects", "TempProject", "Templates", "AppData"})
-    fs::create_directories(root / sub);
-  g_strProjectsFolder = (root / "Projects").string() + "/";
-  g_strTempProjectFolder = (root / "TempProject").string() + "/";
-  g_strOutlineTemplatesFolder = (root / "Templates").string() + "/";
-  g_strAppDataFolder = (root / "AppData").string() + "/";
-  const std::string saved = g_strInstallFolder;
-  g_strInstallFolder = QM_INSTALL_FOLDER;
-  UnpackSampleProjects();
-  g_strInstallFolder = saved;
-
+  const benchpeer::SampleProjectFolders folders("qm_canopy_bench");
   CProgetto project(0, "SportModel");
   if (project.m_CanopySlots.GetSize() != 1 || !project.BuildModelUpToStage(1)) {
     state.SkipWithError("the sample's stage 1 failed");
@@ -86,8 +68,6 @@ void BM_SampleCanopyStageBesideCgal(benchmark::State& state) {
   state.counters["ours_volume"] = oursVolume;
   state.counters["cgal_volume"] = cgalVolume;
   state.counters["cgal_ok"] = cgalOk;
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 BENCHMARK(BM_SampleCanopyStageBesideCgal)->Unit(benchmark::kMillisecond)->Iterations(3);
 
