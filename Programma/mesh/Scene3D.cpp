@@ -296,6 +296,28 @@ bool CSceneMesh::CheckSource() {
   return false;
 }
 
+bool CSceneMesh::CacheInMemFile(CTriangleArray& solid, platform::CMemoryFile& file) {
+  if (file.GetLength() > 0) {
+    file.Seek(0);
+    bool read = false;
+    try {
+      read = Read(&file);
+    } catch (const platform::CFileException&) {
+    }
+    if (read) return true;
+    file.Detach();
+    return false;
+  }
+  // A copy rather than a link: the stage meshes and elements that fill the caches are rebuilt
+  // and deleted while their scenes live on.
+  SetTriangles(solid, false);
+  if (!BuildTriangleCache(255) || !BuildLineCache() || !Write(&file)) {
+    file.Detach();
+    return false;
+  }
+  return true;
+}
+
 bool CSceneMesh::Write(platform::CBinaryStream* file) {
   if (!file) return false;
   CheckSource();

@@ -15,6 +15,7 @@
 
 namespace platform {
 class CBinaryStream;
+class CMemoryFile;
 }
 class CScene3D;
 
@@ -202,6 +203,11 @@ class CSceneMesh {
   bool SetTriangles(CTriangleArray& solid, bool byReference);
   // Falls back to ownTriangles when a linked list changed its count; false then.
   bool CheckSource();
+  // A memory file holding data is read back into the mesh; an empty one receives the mesh made
+  // from a copy of the solid (triangle and line data built, then written in the scene's form), so
+  // that showing the same solid again needs no normals or edges. False when the data cannot be
+  // built or read; the file is then left empty.
+  bool CacheInMemFile(CTriangleArray& solid, platform::CMemoryFile& file);
   // Edges between two faces that meet at more than about 51.7 degrees.
   void BuildFeatureEdges();
   bool BuildTriangleCache(uint32_t alpha);

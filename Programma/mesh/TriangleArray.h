@@ -12,6 +12,7 @@ namespace platform {
 class CBinaryStream;
 }
 class CEdgeList;
+class CRBKCurves;
 class CTransform3D;
 class CVertexWeldMap;
 
@@ -53,6 +54,8 @@ class CTriangleArray {
   void ResetCaches();
   // Cached box of all triangles; an empty array keeps (and recomputes) the zero box.
   CBox3D GetBox() const;
+  // The outline of every triangle, in x and y.
+  void DrawOutlines(CRBKCurves& drawing) const;
 
   // Archive form: tag "v1.00", signed 32-bit count, 72 bytes a triangle.
   bool Write(platform::CBinaryStream* file) const;

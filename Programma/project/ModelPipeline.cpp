@@ -61,6 +61,7 @@ int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>&
 EStageStatus CProgetto::BuildStage(int stage) {
   if (!IsStage(stage)) return EStageStatus::ok;
   if (m_Stages.valid[stage]) return EStageStatus::ok;
+  m_Stages.memFile[stage].Detach();
   EStageStatus status = EStageStatus::ok;
   if (stage == kStageBase) {
     m_Stages.output[stage] = &m_Stages.mesh[stage];
@@ -74,6 +75,8 @@ EStageStatus CProgetto::BuildStage(int stage) {
     if ((m_Ordinate.GetSize() >= 2 && !built) ||
         (!solid.triangles.IsEmpty() && !mesh::IsClosedSurface(solid.triangles, false)))
       status = EStageStatus::openMesh;
+    BuildScene(0);
+    BuildScene(1);
   } else {
     status = BuildItemStage(stage, GetStageItems(stage));
   }
@@ -142,16 +145,20 @@ int CProgetto::BuildStageRudderSlots() { return BuildStage(kStageRudderSlots) ==
 int CProgetto::BuildStageStlB() { return BuildStage(kStageStlB) == EStageStatus::ok; }
 
 void CProgetto::InvalidateStagesFrom(int stage) {
+  ClearSceneParts(0, 1);
+  ClearSceneParts(1, 1);
   if (!IsStage(stage)) return;
   for (int s = stage; s < kStageCount; ++s) {
     m_Stages.valid[s] = 0;
     m_Stages.mesh[s].GetSolids().RemoveAll();
+    m_Stages.memFile[s].Detach();
     m_Stages.output[s] = nullptr;
   }
 }
 
 void CProgetto::StageMeshSwap(int stage, int op) {
   if (!IsStage(stage)) return;
+  m_Stages.memFile[stage].Detach();
   switch (op) {
     case 0:
       m_Stages.backupValid = m_Stages.valid[stage];
@@ -172,6 +179,13 @@ void CProgetto::StageMeshSwap(int stage, int op) {
 }
 
 CStlFile* CProgetto::GetStageMesh(int stage) { return m_Stages.output[IsStage(stage) ? stage : 0]; }
+
+CMioMemFile2* CProgetto::GetStageMemFile(int stage) {
+  const CStlFile* output = GetStageMesh(stage);
+  for (int s = 0; s < kStageCount; ++s)
+    if (output == &m_Stages.mesh[s]) return &m_Stages.memFile[s];
+  return nullptr;
+}
 
 int CProgetto::KeepLargestSolid(CStlFile& mesh) {
   CStlTriangleArray& solids = mesh.GetSolids();

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "cad/model/MioMemFile.h"
 #include "mesh/StlFile.h"
 
 class CProgetto;
@@ -45,6 +46,9 @@ class CStageItem {
 // The stage caches of a project record.
 struct CModelStages {
   std::array<CStlFile, kStageCount> mesh;
+  // The scene mesh made from each stage's own mesh, in stream form; emptied whenever the mesh may
+  // change.
+  std::array<CMioMemFile2, kStageCount> memFile;
   std::array<int, kStageCount> valid{};
   // The mesh each stage hands on: its own cache, or for a stage without items the output of the
   // stage before it; null while the stage is stale.

@@ -11,6 +11,7 @@
 class CIniFile;
 class CProgetto;
 class CRBKCurves;
+class CScene3D;
 class CStlTriangleList;
 
 class COrdinataArray {
@@ -92,6 +93,10 @@ class COrdinataArray {
   // cut at every former with its own value, the section handles of the last DrawFormers and the
   // formers' station and radius handles.
   void DrawControlLines();
+
+  // The designed formers with a width and a height as slabs of the scene group "Formers":
+  // thickness wide about their stations, the former whose Id is highlightId walled in black.
+  void AddToScene(CScene3D& scene, double thickness, int highlightId) const;
 
   // ---- Base mold mesh ----
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/model/RBKCurves.h"
+#include "mesh/Scene3D.h"
 #include "project/CanopySlot.h"
 #include "project/Fairing.h"
 #include "project/FormersUndo.h"
@@ -39,6 +40,23 @@ class IProgettoSheet {
   virtual IProgettoPage* GetPage(int position) = 0;
   // Shows the page of the index; the page's activation clears its changed flag.
   virtual void SetActivePage(int index) = 0;
+};
+
+// The wizard's STL preview dialog, run modally on one of the project's scenes.
+class IStlPreview {
+ public:
+  virtual ~IStlPreview() = default;
+  virtual void RunModal(CScene3D& scene) = 0;
+};
+
+// Names of the project scenes' groups and items (CProgetto::GetSceneGroupName).
+enum : int {
+  SCENE_RASTER_PLANS = 0,
+  SCENE_FUSELAGE_PARTS = 1,
+  SCENE_SIDE_VIEW = 2,
+  SCENE_TOP_VIEW = 3,
+  SCENE_FORMER_IMAGE = 4,
+  SCENE_MAIN_MESH = 5
 };
 
 struct CPixelPoint {
@@ -236,6 +254,55 @@ class CProgetto {
   // The dense temporary formers list for meshing; 0 with fewer than two formers.
   int MakeTempFormers(COrdinataArray& out, int numOrdinate);
 
+  // The memory copy that goes with GetStageMesh (the own copy of the stage whose mesh it is);
+  // null while the stage is stale.
+  CMioMemFile2* GetStageMemFile(int stage);
+
+  // ---- 3D scenes and previews ----
+
+  // Scene 0 (the wizard pages) or 1 (the item dialogs); any other index answers scene 0.
+  CScene3D& GetScene(int index);
+  // The name of a scene group or item by its code (SCENE_...), the former number for
+  // SCENE_FORMER_IMAGE; empty for other codes.
+  static std::string GetSceneGroupName(int code, int formerNumber = 0);
+  // Replaces the scene's groups by "Raster plans" holding the plan pictures and the formers'
+  // pictures; pictures that are missing or cannot be read are left out. 0 when the group cannot
+  // be made.
+  int BuildScene(int index);
+  // Finds or adds "Fuselage parts" and deletes all its meshes (all 1) or all but the first.
+  int ClearSceneParts(int index, int all);
+  // The side (1) or top (0) plan picture of the temporary project folder as a raster group of the
+  // scene group; 0 when it is missing, unreadable or its reference columns coincide.
+  int AddPlanImageToScene(CSceneGroup& group, int side);
+  // The former's background picture of the temporary project folder, upright at its station and
+  // hidden; 0 when it is missing, unreadable or its calibration rows coincide.
+  int AddFormerImageToScene(CSceneGroup& group, int formerIndex);
+  // The corners of a plan picture of width x height pixels calibrated by p1 and p2 over the
+  // fuselage length: column p1.x at x = 0, the picture's lower left and upper right corners in
+  // millimetres. False when the columns coincide.
+  bool GetPlanImageCorners(CPixelPoint p1, CPixelPoint p2, int width, int height, GkPoint& lowerLeft,
+                           GkPoint& upperRight) const;
+  // The stage's output mesh as the model mesh of the scene, "Fuselage parts" emptied first with
+  // clear 1; 0 while the stage has no output.
+  int PutStageIntoScene(int stage, int index, int clear);
+  int AddStageMeshToScene(CStlFile& mesh, CMioMemFile2& memFile, int index, const std::string& meshName,
+                          uint32_t colour);
+  // Adds a scene mesh of the first solid through its memory copy (loaded when it holds data, else
+  // filled); 0 when the STL object has no solid or the mesh cannot be made.
+  int AddMeshToGroup(CSceneGroup& group, CStlFile& stl, CMioMemFile2& memFile, const std::string& meshName,
+                     uint32_t colour);
+  void SetRastersVisible(int visible, int index);
+  void ShowPreview3D(int stage, int index, int showRasters);
+  // Builds the model up to the stage and puts it into the scene, with the wait cursor.
+  int PrepareStagePreview(int stage, int index);
+  // Rasters shown or hidden, then the STL preview dialog on the scene (nothing more without one).
+  void ShowScene(int index, int showRasters);
+  // The formers alone as slabs, the one with highlightId walled in black, handed to the external
+  // viewer; nothing with fewer than two formers.
+  void PreviewFormers3D(int highlightId);
+  // The size of a valid image (format by extension); 0 and both sizes 0 otherwise.
+  static int GetImageSize(const std::string& path, int& width, int& height);
+
   // ---- STL export ----
 
   // Asks for a file ("Mold.stl", filter 64469) and writes the mesh; 1 when written. Exporting
@@ -333,6 +400,9 @@ class CProgetto {
   int32_t STL_APPLY_SMOOTHING = 0;
 
   CModelStages m_Stages;
+  CScene3D m_Scenes[2];
+  // The wizard's preview dialog; null when the record is not shown.
+  IStlPreview* m_pStlPreview = nullptr;
 
  private:
   int LoadOutlinesTemplate(const std::string& path, const char* first, const char* second);

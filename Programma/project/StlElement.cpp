@@ -7,7 +7,9 @@
 
 #include "cad/model/EntityKinds.h"
 #include "cad/model/RBKCurves.h"
+#include "mesh/EdgeList.h"
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshSilhouette.h"
 #include "mesh/Scene3D.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
@@ -26,6 +28,9 @@ constexpr uintmax_t kSectionHeaderBytes = 16;
 constexpr const char* kStlName = "Element.stl";
 constexpr const char* kViewTopName = "ElementVistaTop.cur";
 constexpr const char* kViewSideName = "ElementVistaSide.cur";
+constexpr int16_t kViewFillColour = 30;
+constexpr uint32_t kSelectedColour = 0x0000FF, kElementColour = 0x007FFF;
+constexpr int kProjectXY = 0, kProjectXZ = 1;
 
 // folder + name for a bare file name; empty for anything else, so that a received name never
 // reaches outside the folder.
@@ -158,10 +163,52 @@ void CStlElement::ApplyTransform() {
 
 bool CStlElement::LoadAndPlace(const CProgetto& project, int inTemp) {
   if (stl.GetSize() > 0) return true;
+  meshCache.Detach();
   if (!LoadElementStl(project, stl, inTemp)) return false;
   if (stl.GetSize() != 1) return false;
   ApplyTransform();
   return true;
+}
+
+void CStlElement::BuildViewCurves(const CProgetto& project) {
+  sideView.Reset(true, true);
+  topView.Reset(true, true);
+  if (stl.GetSize() == 0) {
+    meshCache.Detach();
+    LoadElementStl(project, stl, 1);
+    ApplyTransform();
+  }
+  if (stl.GetSize() == 0) return;
+  CStlTriangleList& solid = *stl.GetAt(0);
+  CFaceList loops;
+  MeshTopSilhouette(solid, loops);
+  if (loops.ToRegion(topView, kProjectXY)) topView.SetRegionFillColor(kViewFillColour);
+  loops.RemoveAll();
+  MeshSideSilhouette(solid, loops);
+  if (loops.ToRegion(sideView, kProjectXZ)) sideView.SetRegionFillColor(kViewFillColour);
+}
+
+void CStlElement::AddToScene(CScene3D& scene, uint32_t colour, int smooth, int showEdges, int identity) {
+  if (stl.GetSize() == 0) return;
+  CSceneGroup* group = scene.groups.FindOrAdd(CProgetto::GetSceneGroupName(SCENE_FUSELAGE_PARTS));
+  if (!group) return;
+  CSceneMesh* mesh = group->AddMesh();
+  const bool held = meshCache.GetLength() > 0;
+  const auto setShown = [&] {
+    mesh->name = Nome;
+    mesh->transform = identity == 1 ? CTransform3D() : transform;
+    mesh->colour = colour;
+    mesh->mirrorY = APPLY_MIRROR_Y;
+  };
+  setShown();
+  mesh->showEdges = showEdges;
+  mesh->smooth = smooth;
+  if (!mesh->CacheInMemFile(stl.GetAt(0)->triangles, meshCache)) {
+    group->meshes.pop_back();
+    return;
+  }
+  // The read replaced the stored fields.
+  if (held) setShown();
 }
 
 void CStlElement::SaveViewCurves() const {
@@ -251,4 +298,11 @@ void CStlElementArray::LoadAllStl(int inTemp) {
 
 void CStlElementArray::LoadAllViewCurves(bool resetFirst) {
   for (auto& element : m_elements) element->LoadViewCurves(resetFirst);
+}
+
+void CStlElementArray::AddAllToScene(CScene3D& scene, int selectedIndex) {
+  if (!owner) return;
+  for (int i = 0; i < GetSize(); ++i)
+    m_elements[static_cast<size_t>(i)]->AddToScene(scene, i == selectedIndex ? kSelectedColour : kElementColour,
+                                                   owner->STL_APPLY_SMOOTHING, owner->STL_DRAW_SPIGOLI, 1);
 }

@@ -16,6 +16,7 @@
 
 class CIniFile;
 class CProgetto;
+class CScene3D;
 namespace platform {
 class CBinaryStream;
 }
@@ -62,6 +63,10 @@ class CStlElement : public CStageItem {
   // False when the file is missing or does not hold exactly one solid (left unplaced).
   bool LoadAndPlace(const CProgetto& project, int inTemp);
 
+  // Rebuilds the views from the placed solid (loaded from the temporary project folder and placed
+  // when stl holds none): the top and side silhouettes as regions of fill colour 30; a view whose
+  // silhouette makes no region stays empty.
+  void BuildViewCurves(const CProgetto& project);
   // The region views as single entity records in the temporary project folder; a view that is
   // not a region is not written, a file that cannot be made is skipped.
   void SaveViewCurves() const;
@@ -71,6 +76,10 @@ class CStlElement : public CStageItem {
   // Reads one region record of a view-curve file; false, the view empty, when the bytes hold
   // anything else or cannot be followed.
   static bool ReadViewCurve(CCadEntity& view, platform::CBinaryStream& file);
+
+  // The first solid as a mesh of "Fuselage parts", through meshCache; the element's transform on
+  // the mesh unless identity is 1 (stl is placed already). Nothing without a solid.
+  void AddToScene(CScene3D& scene, uint32_t colour, int smooth, int showEdges, int identity);
 
   // Stages 2 and 7: the element's solid, loaded when missing, combined with the model by
   // CodiceOperazioneBoolean, and again mirrored in y when asked and not already symmetric.
@@ -88,6 +97,8 @@ class CStlElement : public CStageItem {
   CStlFile stl;
   CCadEntity topView;
   CCadEntity sideView;
+  // The scene mesh of the placed solid in stream form; empty until first shown.
+  CMioMemFile2 meshCache;
 };
 
 class CStlElementArray {
@@ -115,6 +126,9 @@ class CStlElementArray {
   void RemoveAll() { m_elements.clear(); }
   void LoadAllStl(int inTemp);
   void LoadAllViewCurves(bool resetFirst);
+  // Every element holding a solid into the scene: 0x0000FF for the selected index, 0x007FFF for
+  // the others, smoothing and edges as the owner's STL settings. Nothing without an owner.
+  void AddAllToScene(CScene3D& scene, int selectedIndex);
 
   CProgetto* owner;
   std::string name;

@@ -19,15 +19,12 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 #ifdef QM_BENCH_CGAL
 using benchpeer::Kernel;
 using benchpeer::SurfaceMesh;
 using benchpeer::ToSurfaceMesh;
 #endif
+using benchproject::Seconds;
 using benchpeer::Volume;
 
 void BM_SampleCanopyStageBesideCgal(benchmark::State& state) {

@@ -19,9 +19,7 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchproject::Seconds;
 
 // The first solid of the stage's item: the sample has one item in each of the four lists.
 CSweptItem* StageItem(CProgetto& project, int stage) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -21,12 +22,13 @@ struct BenchFolders {
   explicit BenchFolders(const std::string& tag, bool unpack = true) {
     namespace fs = std::filesystem;
     root = fs::temp_directory_path() / ("qm_" + tag + "_" + std::to_string(::getpid()));
-    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData"})
+    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData", "Raster"})
       fs::create_directories(root / sub);
     g_strProjectsFolder = (root / "Projects").string() + "/";
     g_strTempProjectFolder = (root / "TempProject").string() + "/";
     g_strOutlineTemplatesFolder = (root / "Templates").string() + "/";
     g_strAppDataFolder = (root / "AppData").string() + "/";
+    g_strRasterFolder = (root / "Raster").string() + "/";
     if (!unpack) return;
     const std::string saved = g_strInstallFolder;
     g_strInstallFolder = QM_INSTALL_FOLDER;
@@ -37,8 +39,14 @@ struct BenchFolders {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
+  BenchFolders(const BenchFolders&) = delete;
+  BenchFolders& operator=(const BenchFolders&) = delete;
   std::filesystem::path root;
 };
+
+inline double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // The formers' mold, then the canopy slots, fairings and slots rebuilt and drawn; 1 when all were.
 inline int CommitItems(CProgetto& project) {

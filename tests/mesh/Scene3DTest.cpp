@@ -15,6 +15,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/StringTable.h"
 #include "shell/HandOff.h"
+#include "support/MeshTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -251,6 +252,43 @@ TEST(Scene3D, DisplayFormRoundTripKeepsTheVertexBytes) {
   EXPECT_FALSE(g.meshes[0]->IsEmpty());
   // Items without geometry stay in display form under form 0.
   EXPECT_EQ(Bytes(back, 0), b);
+}
+
+TEST(Scene3D, MeshCacheIsFilledOnceThenReadBack) {
+  CScene3D scene;
+  CSceneGroup* group = scene.groups.FindOrAdd("Parts");
+  CTriangleArray box;
+  meshtest::AddBox(box, 0, 10, 0, 20, 0, 30);
+  platform::CMemoryFile cache;
+  CSceneMesh* built = group->AddMesh();
+  built->colour = 0x123456;
+  ASSERT_TRUE(built->CacheInMemFile(box, cache));
+  // A copy of the solid, so that the solid may go while the scene shows it.
+  EXPECT_NE(built->source, &box);
+  EXPECT_EQ(built->source->GetSize(), 12);
+  EXPECT_EQ(built->edgeStarts.GetSize(), 12);
+  EXPECT_EQ(built->triangleData.size(), 36u * CSceneMesh::kVertexSize);
+  ASSERT_GT(cache.GetLength(), built->triangleData.size());
+  const std::vector<uint8_t> bytes = cache.GetData();
+
+  CTriangleArray other;  // not read: the cache holds data
+  CSceneMesh* loaded = group->AddMesh();
+  ASSERT_TRUE(loaded->CacheInMemFile(other, cache));
+  EXPECT_TRUE(loaded->source->IsEmpty());
+  EXPECT_EQ(loaded->colour, 0x123456u);
+  EXPECT_EQ(loaded->triangleData, built->triangleData);
+  EXPECT_EQ(loaded->lineData, built->lineData);
+  EXPECT_EQ(cache.GetData(), bytes);
+
+  // A damaged cache answers false and is emptied, so that the next call builds it again.
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+  platform::CMemoryFile damaged(cut);
+  EXPECT_FALSE(group->AddMesh()->CacheInMemFile(box, damaged));
+  EXPECT_EQ(damaged.GetLength(), 0u);
+  CSceneMesh* rebuilt = group->AddMesh();
+  rebuilt->colour = 0x123456;
+  ASSERT_TRUE(rebuilt->CacheInMemFile(box, damaged));
+  EXPECT_EQ(damaged.GetData(), bytes);
 }
 
 TEST(Scene3D, OlderRecordsAreRead) {

@@ -30,11 +30,13 @@ class ProjectTest : public ::testing::Test {
     GkSetResolution(1e-6);
     GkSetToleranceFactor(10000.0);
     g_dDrawingTolerance = 0.02;
-    m_saved = {g_strTempProjectFolder, g_strProjectsFolder, g_strOutlineTemplatesFolder, g_strAppDataFolder};
+    m_saved = {g_strTempProjectFolder, g_strProjectsFolder, g_strOutlineTemplatesFolder, g_strAppDataFolder,
+               g_strRasterFolder};
     g_strTempProjectFolder = m_temp.Path();
     g_strProjectsFolder = m_projects.Path();
     g_strOutlineTemplatesFolder = m_templates.Path();
     g_strAppDataFolder = m_appData.Path();
+    g_strRasterFolder = m_raster.Path();
   }
   void TearDown() override {
     g_dDrawingTolerance = m_dSavedTolerance;
@@ -44,14 +46,15 @@ class ProjectTest : public ::testing::Test {
     g_strProjectsFolder = m_saved[1];
     g_strOutlineTemplatesFolder = m_saved[2];
     g_strAppDataFolder = m_saved[3];
+    g_strRasterFolder = m_saved[4];
   }
 
   platform::ScopedMessageRecorder m_messages;
-  testsupport::ScratchFolder m_temp, m_projects, m_templates, m_appData;
+  testsupport::ScratchFolder m_temp, m_projects, m_templates, m_appData, m_raster;
 
  private:
   double m_dSavedTolerance = 0.02, m_dSavedResolution = 0.0, m_dSavedRatio = 0.0;
-  std::array<std::string, 4> m_saved;
+  std::array<std::string, 5> m_saved;
 };
 
 // The sample project of the install folder unpacked into the projects root as start-up does it;

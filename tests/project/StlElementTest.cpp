@@ -261,3 +261,92 @@ TEST_F(StlElement, RegionViewsAreSavedAndReadBackOnlyAsRegions) {
   back.LoadViewCurves(true);
   EXPECT_EQ(back.topView.GetType(), 0) << "a damaged file leaves the view empty";
 }
+
+TEST_F(StlElement, ViewCurvesAreTheSilhouettesOfThePlacedSolid) {
+  CProgetto p(1, "");
+  CStlElement element;
+  element.BuildViewCurves(p);
+  EXPECT_EQ(element.topView.GetType(), 0) << "no file: both views empty";
+  EXPECT_EQ(element.sideView.GetType(), 0);
+  element.MakeFileNames(p, 1);
+  WriteBox(m_temp.File("Element.stl"), 0, 40, -10, 10, 0, 5);
+  Translate(element.transform, 100, 20, 50);
+  element.BuildViewCurves(p);
+  ASSERT_EQ(element.stl.GetSize(), 1) << "loaded and placed";
+  ASSERT_EQ(element.topView.GetType(), KIND_REGION);
+  ASSERT_EQ(element.sideView.GetType(), KIND_REGION);
+  EXPECT_EQ(element.topView.GetRegionFillColor(), 30);
+  EXPECT_EQ(element.sideView.GetRegionFillColor(), 30);
+  const CExtents2D top = element.topView.GetExtents(), side = element.sideView.GetExtents();
+  EXPECT_NEAR(top.left, 100, 1e-9);
+  EXPECT_NEAR(top.right, 140, 1e-9);
+  EXPECT_NEAR(std::min(top.top, top.bottom), 10, 1e-9);
+  EXPECT_NEAR(std::max(top.top, top.bottom), 30, 1e-9);
+  EXPECT_NEAR(side.left, 100, 1e-9);
+  EXPECT_NEAR(side.right, 140, 1e-9);
+  EXPECT_NEAR(std::min(side.top, side.bottom), 50, 1e-9);
+  EXPECT_NEAR(std::max(side.top, side.bottom), 55, 1e-9);
+  // Saved and read back through the files, as the element pages do.
+  element.SaveViewCurves();
+  CStlElement back;
+  back.NomeSoloFileVistaTop = element.NomeSoloFileVistaTop;
+  back.NomeSoloFileVistaSide = element.NomeSoloFileVistaSide;
+  back.LoadViewCurves(true);
+  EXPECT_EQ(back.sideView.GetType(), KIND_REGION);
+  EXPECT_NEAR(back.sideView.GetExtents().right, 140, 1e-9);
+}
+
+TEST_F(StlElement, ElementsAreShownThroughTheirMeshCaches) {
+  CProgetto p(1, "");
+  p.STL_APPLY_SMOOTHING = 0;
+  p.STL_DRAW_SPIGOLI = 1;
+  CStlElementArray& list = p.m_StlElementsA;
+  for (int i = 0; i < 3; ++i) {
+    CStlElement& element = list.AddNew();
+    element.Nome = "E" + std::to_string(i);
+    element.APPLY_MIRROR_Y = i == 1;
+    if (i == 2) continue;  // no solid: passed over
+    element.MakeFileNames(p, 1);
+    WriteBox(m_temp.File(element.NomeSoloFileStl), 0, 10 + i, 0, 5, 0, 5);
+    Translate(element.transform, 30.0 * i, 0, 0);
+    ASSERT_TRUE(element.LoadAndPlace(p, 1));
+  }
+  const auto parts = [](CScene3D& scene) { return scene.groups.FindOrAdd("Fuselage parts"); };
+  CScene3D first;
+  list.AddAllToScene(first, 1);
+  ASSERT_EQ(parts(first)->meshes.size(), 2u);
+  const CSceneMesh& a = *parts(first)->meshes[0];
+  const CSceneMesh& b = *parts(first)->meshes[1];
+  EXPECT_EQ(std::tuple(a.name, a.colour, a.mirrorY, a.smooth, a.showEdges),
+            std::tuple(std::string("E0"), 0x007FFFu, 0, 0, 1));
+  EXPECT_EQ(std::tuple(b.name, b.colour, b.mirrorY), std::tuple(std::string("E1"), 0x0000FFu, 1));
+  EXPECT_EQ(b.transform.m[0][3], 0.0) << "placed already: identity";
+  EXPECT_EQ(b.source->GetBox().xMin, 30.0);
+  ASSERT_GT(list.GetAt(1)->meshCache.GetLength(), 0u);
+  EXPECT_EQ(list.GetAt(2)->meshCache.GetLength(), 0u);
+
+  // Shown again with no selection: read from the caches, the colours and names set again; the
+  // editor's unplaced view carries the element's transform.
+  CScene3D second;
+  list.AddAllToScene(second, -1);
+  ASSERT_EQ(parts(second)->meshes.size(), 2u);
+  for (const auto& mesh : parts(second)->meshes) {
+    EXPECT_EQ(mesh->colour, 0x007FFFu);
+    EXPECT_TRUE(mesh->source->IsEmpty());
+  }
+  EXPECT_EQ(parts(second)->meshes[1]->name, "E1");
+  EXPECT_EQ(parts(second)->meshes[1]->mirrorY, 1);
+  EXPECT_EQ(parts(second)->meshes[1]->triangleData, b.triangleData);
+  list.GetAt(1)->AddToScene(second, 0xFF, 1, 1, 0);
+  EXPECT_EQ(parts(second)->meshes.back()->transform.m[0][3], 30.0);
+
+  // A new load empties the cache of the solid it replaces.
+  list.GetAt(1)->stl.GetSolids().RemoveAll();
+  ASSERT_TRUE(list.GetAt(1)->LoadAndPlace(p, 1));
+  EXPECT_EQ(list.GetAt(1)->meshCache.GetLength(), 0u);
+  CStlElementArray orphan;
+  orphan.AddNew();
+  CScene3D none;
+  orphan.AddAllToScene(none, 0);
+  EXPECT_TRUE(none.groups.items.empty());
+}

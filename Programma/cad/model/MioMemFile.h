@@ -13,6 +13,9 @@ class CMioMemFile : public platform::CMemoryFile {
   bool m_bFileImage = false;
 };
 
+// The memory file of the project's stage caches and of the STL elements' scene meshes.
+class CMioMemFile2 : public platform::CMemoryFile {};
+
 // True for a CMioMemFile with a clear file-image flag: records in it carry the deleted stamp.
 inline bool CarriesDeletedStamp(const platform::CBinaryStream& file) {
   const auto* mem = dynamic_cast<const CMioMemFile*>(&file);
