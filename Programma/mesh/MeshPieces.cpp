@@ -146,7 +146,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / radius)); };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
-    for (const CPoint3D& p : a[i].vertex) {
+    for (const CPointXYZ& p : a[i].vertex) {
       values[0].push_back(p.x), values[1].push_back(p.y), values[2].push_back(p.z);
       cells[cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z))].push_back(p);
     }
@@ -154,7 +154,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
   }
-  auto snapCorner = [&](CPoint3D& p) {
+  auto snapCorner = [&](CPointXYZ& p) {
     const int64_t cx = cellOf(p.x), cy = cellOf(p.y), cz = cellOf(p.z);
     double best = radius;
     CPoint3D to = p;
@@ -180,7 +180,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   };
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
-    for (CPoint3D& p : t.vertex) {
+    for (CPointXYZ& p : t.vertex) {
       snapCorner(p);
       snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
     }

@@ -194,7 +194,7 @@ TEST(MeshSmoother, OpenSurfaceBorderMovesAlongItsFaces) {
   CMeshSmoother smoother;
   smoother.SmoothNormals(sheet, 1.0);
   for (int i = 0; i < 2; ++i)
-    for (const CPoint3D& v : sheet.triangles[i].vertex) EXPECT_DOUBLE_EQ(v.z, 1.0);
+    for (const CPointXYZ& v : sheet.triangles[i].vertex) EXPECT_DOUBLE_EQ(v.z, 1.0);
   // Shared corners welded into one vertex land on one point.
   EXPECT_EQ(sheet.triangles[0].vertex[0].ManhattanDistance(sheet.triangles[1].vertex[0]), 0.0);
 }
