@@ -182,7 +182,7 @@ int CContourTessellator::TessellateFace(CEdgeList& loop, const CTriangle3D* refe
 }
 
 bool CContourTessellator::IsTriangleRing(const CEdgeList& loop, const CTriangle3D& triangle) {
-  for (const CPoint3D& corner : triangle.vertex) {
+  for (const CPointXYZ& corner : triangle.vertex) {
     bool found = false;
     for (int i = 0; i < loop.GetSize() && !found; ++i) found = corner.ManhattanDistance(loop[i]) < 1e-10;
     if (!found) return false;

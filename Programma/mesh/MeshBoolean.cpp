@@ -106,7 +106,7 @@ void CMeshBoolean::Clear() {
 
 bool CMeshBoolean::IsFinite(const CTriangleArray& solid) {
   for (int i = 0; i < solid.GetSize(); ++i)
-    for (const CPoint3D& v : solid[i].vertex)
+    for (const CPointXYZ& v : solid[i].vertex)
       if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
   return true;
 }
@@ -250,9 +250,9 @@ EMeshStatus CMeshBoolean::FindCrossings() {
       }
       CPoint3D p, q;
       if (!TriTriIntersect(a, b, p, q)) {
-        for (const CPoint3D& v : b.vertex)
+        for (const CPointXYZ& v : b.vertex)
           if (a.IsPointOnPlane(v)) b.crossed = 1;
-        for (const CPoint3D& v : a.vertex)
+        for (const CPointXYZ& v : a.vertex)
           if (b.IsPointOnPlane(v)) a.crossed = 1;
         continue;
       }

@@ -10,11 +10,11 @@ void CMeshBuilder::SetPrecision(const CBox3D& box) {
   m_quantizer.SetDecimals(m_format.decimals);
 }
 
-std::string CMeshBuilder::MakeVertexKey(const CPoint3D& p) const {
+std::string CMeshBuilder::MakeVertexKey(const CPointXYZ& p) const {
   return m_format.VertexText(p.x, p.y, p.z);
 }
 
-mesh::CVertexKey CMeshBuilder::Key(const CPoint3D& p) {
+mesh::CVertexKey CMeshBuilder::Key(const CPointXYZ& p) {
   return {m_quantizer.Quantize(p.x), m_quantizer.Quantize(p.y), m_quantizer.Quantize(p.z)};
 }
 
@@ -87,7 +87,7 @@ void CMeshBuilder::AccumulateNormals(CTriangleArray& triangles) {
   for (int t = 0; t < triangles.GetSize(); ++t) {
     const CTriangle3D& triangle = triangles[t];
     const CPoint3D normal = triangle.GetNormal();
-    for (const CPoint3D& corner : triangle.vertex) {
+    for (const CPointXYZ& corner : triangle.vertex) {
       const mesh::CVertexKey key = Key(corner);
       int32_t entry = m_bucket.Find(key);
       if (entry < 0) {

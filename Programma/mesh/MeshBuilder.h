@@ -20,7 +20,7 @@ class CMeshBuilder : public CEntity3D {
   // Key precision from the box of the triangles to be welded.
   void SetPrecision(const CBox3D& box);
   // The vertex key text of the point at the current precision.
-  std::string MakeVertexKey(const CPoint3D& p) const;
+  std::string MakeVertexKey(const CPointXYZ& p) const;
 
   // Every corner of every triangle, in order; used once on a new builder. cornerEntries, when
   // given, receives the vertex entry of corner c of triangle t at 3 t + c.
@@ -46,7 +46,7 @@ class CMeshBuilder : public CEntity3D {
   void Clear();
 
  private:
-  mesh::CVertexKey Key(const CPoint3D& p);
+  mesh::CVertexKey Key(const CPointXYZ& p);
 
   mesh::CWeldBucket<mesh::CVertexKey> m_bucket;
   mesh::CWeldFormat m_format;

@@ -10,7 +10,7 @@
 namespace {
 // Every corner of inner lies in outer, edges included.
 bool LiesWithin(const CTessItem& inner, const CTessItem& outer) {
-  for (const CPoint3D& v : inner.vertex)
+  for (const CPointXYZ& v : inner.vertex)
     if (!outer.ContainsPointInPlane(v)) return false;
   return true;
 }
@@ -59,8 +59,8 @@ void CMeshBoolean::ClipCoplanarEdge(CTessItem& target, const CPoint3D& p, const 
   Normalize3D(u);
   CPoint3DArray crossings;
   for (int k = 0; k < 3; ++k) {
-    const CPoint3D& s = target.vertex[k];
-    const CPoint3D& e = target.vertex[(k + 1) % 3];
+    const CPointXYZ& s = target.vertex[k];
+    const CPointXYZ& e = target.vertex[(k + 1) % 3];
     CPoint3D w = e - s;
     Normalize3D(w);
     if (std::fabs(std::fabs(Dot3D(u, w)) - 1.0) < 1e-7) continue;
@@ -70,7 +70,7 @@ void CMeshBoolean::ClipCoplanarEdge(CTessItem& target, const CPoint3D& p, const 
   RemoveDuplicatePointsRepeat(crossings);
   if (crossings.GetSize() == 1) {
     const CPoint3D& x = crossings[0];
-    for (const CPoint3D& corner : target.vertex)
+    for (const CPointXYZ& corner : target.vertex)
       if (x.ManhattanDistance(corner) < 1e-7) return;
     // An edge that only touches the triangle leaves a segment outside it; its loop could not close.
     if (pInside)

@@ -132,7 +132,7 @@ CPoint3D EdgeThroughFace(const CPoint3D& a, const CPoint3D& b, const CTriangle3D
   for (const CPoint3D& v : {a, b})
     if (std::fabs(plane.Distance(v)) <= kPointTolerance) return v;
   const CPoint3D x = Crossing(plane, a, b);
-  for (const CPoint3D& v : f.vertex)
+  for (const CPointXYZ& v : f.vertex)
     if (LineDistance(v, a, b) <= kPointTolerance && v.Distance(x) <= 8 * kPointTolerance) return v;
   return x;
 }
@@ -180,7 +180,7 @@ CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter
     const CTriangle3D& g = *m_other.GetAt(by.index);
     CPoint3D shared[3];
     int count = 0;
-    for (const CPoint3D& v : f.vertex)
+    for (const CPointXYZ& v : f.vertex)
       if (Same(v, g.vertex[0]) || Same(v, g.vertex[1]) || Same(v, g.vertex[2])) shared[count++] = v;
     if (count == 2) return EdgeThroughFace(shared[0], shared[1], m_t, m_planeT);
     if (count == 1 && std::fabs(m_planeT.Distance(shared[0])) <= kPointTolerance) return shared[0];
@@ -271,7 +271,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   const double extent = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin),
                                   std::fabs(box.yMax), std::fabs(box.zMin), std::fabs(box.zMax)});
   const double radius = std::max(kSnapTolerance, 2e-7 * extent);
-  std::unordered_map<uint64_t, std::vector<CPoint3D>> cells;
+  std::unordered_map<uint64_t, std::vector<CPointXYZ>> cells;
   auto cellKey = [&](int64_t x, int64_t y, int64_t z) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
@@ -281,7 +281,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
-    for (const CPoint3D& p : a[i].vertex) {
+    for (const CPointXYZ& p : a[i].vertex) {
       values[0].push_back(p.x), values[1].push_back(p.y), values[2].push_back(p.z);
       cells[cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z))].push_back(p);
     }
@@ -289,15 +289,15 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
   }
-  auto snapCorner = [&](CPoint3D& p) {
+  auto snapCorner = [&](CPointXYZ& p) {
     double best = radius;
-    CPoint3D to = p;
+    CPointXYZ to = p;
     for (int64_t z = cellOf(p.z - radius); z <= cellOf(p.z + radius); ++z)
       for (int64_t y = cellOf(p.y - radius); y <= cellOf(p.y + radius); ++y)
         for (int64_t x = cellOf(p.x - radius); x <= cellOf(p.x + radius); ++x) {
           auto it = cells.find(cellKey(x, y, z));
           if (it == cells.end()) continue;
-          for (const CPoint3D& q : it->second) {
+          for (const CPointXYZ& q : it->second) {
             const double d = q.Distance(p);
             // Cells and corners are visited in a fixed order, so ties always go the same way.
             if (d < best) best = d, to = q;
@@ -314,7 +314,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   };
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
-    for (CPoint3D& p : t.vertex) {
+    for (CPointXYZ& p : t.vertex) {
       snapCorner(p);
       snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
     }

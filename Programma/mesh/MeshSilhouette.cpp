@@ -19,7 +19,7 @@ int Silhouette(CStlTriangleList& solid, int axis, CFaceList& loops) {
     CPoint3D normal = triangle.GetNormal();
     if (Coordinate(normal, axis) < 1e-7) continue;
     CEdgeList& loop = projected.AddNew();
-    for (const CPoint3D& corner : triangle.vertex) {
+    for (const CPointXYZ& corner : triangle.vertex) {
       CPoint3D p(corner.x, corner.y, corner.z);
       Coordinate(p, axis) = 0.0;
       loop.Add(p);

@@ -268,7 +268,7 @@ class CSliverRemover {
     for (int i = 0; i < triangles.GetSize(); ++i) {
       std::array<int, 3> corners;
       for (int k = 0; k < 3; ++k) {
-        const CPoint3D& p = triangles[i].vertex[k];
+        const CPointXYZ& p = triangles[i].vertex[k];
         auto [it, added] = ids.emplace(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()));
         if (added) m_points.push_back(p);
         corners[static_cast<size_t>(k)] = it->second;

@@ -7,7 +7,10 @@ void CPoint3D::Transform(const CTransform3D& transform) { transform.TransformPoi
 
 void CTriangle3D::Transform(const CTransform3D& transform) {
   ResetCache();
-  for (CPoint3D& v : vertex) v.Transform(transform);
+  for (int i = 0; i < 3; ++i) {
+    transform.TransformXYZ(&vertex[i].x, &vertex[i].y, &vertex[i].z);
+    m_flags[i] = 0;
+  }
 }
 
 void CTriangleArray::Transform(const CTransform3D& transform) {

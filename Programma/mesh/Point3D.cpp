@@ -1,4 +1,4 @@
-// CPoint3D: comparisons with the mesh code's fixed tolerances, rounding and its binary form.
+// CPointXYZ and CPoint3D: comparisons with the mesh code's fixed tolerances, rounding and its binary form.
 #include "mesh/Point3D.h"
 
 #include <cmath>
@@ -23,36 +23,36 @@ bool CPoint3D::Read(platform::CBinaryStream* file, bool withFlag) {
   return true;
 }
 
-double CPoint3D::Distance(const CPoint3D& p) const {
+double CPointXYZ::Distance(const CPointXYZ& p) const {
   const double dx = x - p.x, dy = y - p.y, dz = z - p.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-double CPoint3D::ManhattanDistance(const CPoint3D& p) const {
+double CPointXYZ::ManhattanDistance(const CPointXYZ& p) const {
   return std::fabs(x - p.x) + std::fabs(y - p.y) + std::fabs(z - p.z);
 }
 
-bool CPoint3D::IsZero() const {
+bool CPointXYZ::IsZero() const {
   return std::fabs(x) <= 1e-10 && std::fabs(y) <= 1e-10 && std::fabs(z) <= 1e-10;
 }
 
-double CPoint3D::RoundHalfAway(double v) {
+double CPointXYZ::RoundHalfAway(double v) {
   double whole = 0.0;
   const double fraction = std::modf(v, &whole);
   if (std::fabs(fraction) >= 0.5) return v < 0.0 ? whole - 1.0 : whole + 1.0;
   return whole;
 }
 
-void CPoint3D::SnapToGrid(double step) {
+void CPointXYZ::SnapToGrid(double step) {
   x = RoundHalfAway(x / step) * step;
   y = RoundHalfAway(y / step) * step;
   z = RoundHalfAway(z / step) * step;
 }
 
-void CPoint3D::SetAlong(CPoint3D p, CPoint3D d, double t) {
+void CPointXYZ::SetAlong(CPointXYZ p, CPointXYZ d, double t) {
   x = p.x + t * d.x;
   y = p.y + t * d.y;
   z = p.z + t * d.z;
 }
 
-double Length3D(CPoint3D v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double Length3D(const CPointXYZ& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

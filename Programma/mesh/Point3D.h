@@ -9,12 +9,40 @@ class CBinaryStream;
 }
 class CTransform3D;
 
-class CPoint3D {
+// The three coordinates of a point without an owner's flag: the corner of a triangle, and the
+// part of CPoint3D that the coordinate queries work on.
+class CPointXYZ {
+ public:
+  CPointXYZ() = default;
+  CPointXYZ(double px, double py, double pz) : x(px), y(py), z(pz) {}
+
+  double Distance(const CPointXYZ& p) const;
+  double ManhattanDistance(const CPointXYZ& p) const;
+  // Each coordinate within 1e-10 of zero.
+  bool IsZero() const;
+  // Manhattan distance strictly below 1e-7.
+  bool IsEqual(const CPointXYZ& p) const { return ManhattanDistance(p) < 1e-7; }
+  bool IsNotEqual(const CPointXYZ& p) const { return !IsEqual(p); }
+  // Rounds every coordinate to a multiple of step, halves away from zero.
+  void SnapToGrid(double step);
+  // Nearest whole number, halves away from zero.
+  static double RoundHalfAway(double v);
+  // this = p + t * d.
+  void SetAlong(CPointXYZ p, CPointXYZ d, double t);
+
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+class CPoint3D : public CPointXYZ {
  public:
   CPoint3D() = default;
-  CPoint3D(double px, double py, double pz) : x(px), y(py), z(pz) {}
+  CPoint3D(double px, double py, double pz) : CPointXYZ(px, py, pz) {}
   // Copy construction takes the coordinates only: the copy's flag is 0.
-  CPoint3D(const CPoint3D& other) : x(other.x), y(other.y), z(other.z) {}
+  CPoint3D(const CPoint3D& other) : CPointXYZ(other) {}
+  // A corner becomes a point with flag 0.
+  CPoint3D(const CPointXYZ& other) : CPointXYZ(other) {}
   // Assignment copies all four fields, the flag included.
   CPoint3D& operator=(const CPoint3D& other) = default;
 
@@ -23,34 +51,23 @@ class CPoint3D {
   // Reads the same layout; false without a file, a short file throws CFileException.
   bool Read(platform::CBinaryStream* file, bool withFlag);
 
-  CPoint3D operator+(const CPoint3D& p) const { return CPoint3D(x + p.x, y + p.y, z + p.z); }
-  CPoint3D operator-(const CPoint3D& p) const { return CPoint3D(x - p.x, y - p.y, z - p.z); }
-
-  double Distance(const CPoint3D& p) const;
-  double ManhattanDistance(const CPoint3D& p) const;
-  // Each coordinate within 1e-10 of zero.
-  bool IsZero() const;
-  // Manhattan distance strictly below 1e-7.
-  bool IsEqual(const CPoint3D& p) const { return ManhattanDistance(p) < 1e-7; }
-  bool IsNotEqual(const CPoint3D& p) const { return !IsEqual(p); }
-  // Rounds every coordinate to a multiple of step, halves away from zero.
-  void SnapToGrid(double step);
-  // Nearest whole number, halves away from zero.
-  static double RoundHalfAway(double v);
-  // this = p + t * d.
-  void SetAlong(CPoint3D p, CPoint3D d, double t);
   // Applies the transform to the coordinates; the flag becomes 0.
   void Transform(const CTransform3D& transform);
 
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
   // Interpreted by the point's owner.
   uint8_t flag = 0;
 };
 
+// Component-wise sum and difference; the result's flag is 0.
+inline CPoint3D operator+(const CPointXYZ& a, const CPointXYZ& b) {
+  return CPoint3D(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+inline CPoint3D operator-(const CPointXYZ& a, const CPointXYZ& b) {
+  return CPoint3D(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
 // out = a x b.
-inline void Cross3D(CPoint3D& out, const CPoint3D& a, const CPoint3D& b) {
+inline void Cross3D(CPoint3D& out, const CPointXYZ& a, const CPointXYZ& b) {
   const double cx = a.y * b.z - a.z * b.y;
   const double cy = a.z * b.x - a.x * b.z;
   const double cz = a.x * b.y - a.y * b.x;
@@ -67,9 +84,9 @@ inline void Normalize3D(CPoint3D& v) {
     v.z /= length;
   }
 }
-double Length3D(CPoint3D v);
-inline double Dot3D(const CPoint3D& a, const CPoint3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline CPoint3D Scale3D(const CPoint3D& v, double t) { return CPoint3D(v.x * t, v.y * t, v.z * t); }
+double Length3D(const CPointXYZ& v);
+inline double Dot3D(const CPointXYZ& a, const CPointXYZ& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline CPoint3D Scale3D(const CPointXYZ& v, double t) { return CPoint3D(v.x * t, v.y * t, v.z * t); }
 
 // Scale factors and offsets of the 3D scene.
 struct CScaleOffset3D {

@@ -21,6 +21,8 @@ class CPoint3DArray {
   // Unchecked access for loops over valid indexes.
   CPoint3D& operator[](int index) const { return *m_points[static_cast<size_t>(index)]; }
   CPoint3D& GetLast() const { return *m_points.back(); }
+  // Exchanges the points of two arrays.
+  void Swap(CPoint3DArray& other) noexcept;
 
   void RemoveAllPoints();
   void RemovePointAt(int index);
@@ -41,7 +43,19 @@ class CPoint3DArray {
   bool Read(platform::CBinaryStream* file, bool withFlag);
 
  private:
-  std::vector<std::unique_ptr<CPoint3D>> m_points;
+  // Points lie in blocks that the array owns (4, 8, 16... up to 1024 points, or the exact
+  // count of a copy or a read) rather than one allocation each. A point keeps its address until
+  // it is removed, as other points come and go; the slots of removed points serve later ones.
+  CPoint3D* NewPoint();
+  // Room for count more points without another block.
+  void Reserve(size_t count);
+  void AddBlock(size_t length);
+
+  std::vector<CPoint3D*> m_points;
+  std::vector<std::unique_ptr<CPoint3D[]>> m_blocks;
+  std::vector<CPoint3D*> m_free;
+  size_t m_lastLength = 0;
+  size_t m_lastUsed = 0;
 };
 
 // One vertex of a CPoint3DOwnerArray with an accumulator point and its own list of numbers.

@@ -164,7 +164,7 @@ bool CSceneTexture::Write(platform::CBinaryStream* file) {
   platform::WriteInt32(*file, visible);
   platform::WriteInt32(*file, vertexCount);
   for (const CTriangle3D& t : triangles)
-    for (const CPoint3D& p : t.vertex) WritePoint(*file, p);
+    for (const CPointXYZ& p : t.vertex) WritePoint(*file, p);
   WriteString(*file, name);
   std::ifstream image;
   std::error_code ec;
@@ -587,7 +587,7 @@ void CScene3D::ComputeBounds() {
     for (auto& m : g->colourMeshes) {
       maxPass = std::max(maxPass, m->pass);
       for (int i = 0; i < m->triangles.GetSize(); ++i)
-        for (const CPoint3D& p : m->triangles[i].vertex) update(p.x, p.y, p.z, p.x, p.y, p.z);
+        for (const CPointXYZ& p : m->triangles[i].vertex) update(p.x, p.y, p.z, p.x, p.y, p.z);
     }
     for (auto& s : g->solids) {
       maxPass = std::max(maxPass, s->pass);

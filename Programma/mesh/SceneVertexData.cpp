@@ -17,7 +17,7 @@ struct CFloat3 {
   float x, y, z;
 };
 
-CFloat3 ToFloat(const CPoint3D& p) {
+CFloat3 ToFloat(const CPointXYZ& p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
 }
 
@@ -63,7 +63,7 @@ bool AllocateBlock(std::vector<uint8_t>& block, uint64_t count, unsigned size) {
 // 1e-5 cells searched over the neighbouring cells finds the first entry made for an equal corner.
 class CCornerIndex {
  public:
-  int FindOrAdd(const CPoint3D& p) {
+  int FindOrAdd(const CPointXYZ& p) {
     const int64_t cx = Cell(p.x), cy = Cell(p.y), cz = Cell(p.z);
     int best = -1;
     for (int64_t dx = -1; dx <= 1; ++dx)

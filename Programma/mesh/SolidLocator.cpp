@@ -45,7 +45,7 @@ void CSolidLocator::BuildGrid(CRayGrid& grid, const CPoint3D& ray) {
   for (int i = 0; i < n; ++i) {
     const CTriangle3D& t = m_solid[i];
     double a0 = 1e300, a1 = -1e300, b0 = 1e300, b1 = -1e300;
-    for (const CPoint3D& p : t.vertex) {
+    for (const CPointXYZ& p : t.vertex) {
       const double a = Dot3D(p, grid.u), b = Dot3D(p, grid.v);
       a0 = std::min(a0, a), a1 = std::max(a1, a), b0 = std::min(b0, b), b1 = std::max(b1, b);
     }
@@ -155,7 +155,7 @@ CExactSolidLocator::CExactSolidLocator(const CTriangleArray& solid) : m_solid(so
     g.cellU = su / g.nu, g.cellV = sv / g.nv;
     auto range = [&](const CTriangle3D& t, int& iu0, int& iu1, int& iv0, int& iv1) {
       double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
-      for (const CPoint3D& p : t.vertex) {
+      for (const CPointXYZ& p : t.vertex) {
         double u, v;
         Across(p, axis, u, v);
         umin = std::min(umin, u), umax = std::max(umax, u), vmin = std::min(vmin, v), vmax = std::max(vmax, v);

@@ -99,7 +99,7 @@ bool CornersFitFloat(const CStlTriangleArray& solids, int first, int last, doubl
   for (int s = first; s <= last; ++s) {
     const CTriangleArray& triangles = solids[s].triangles;
     for (int i = 0; i < triangles.GetSize(); ++i)
-      for (const CPoint3D& p : triangles[i].vertex)
+      for (const CPointXYZ& p : triangles[i].vertex)
         for (double v : {p.x, p.y, p.z})
           if (!(std::fabs(v) <= kMax)) {
             *outside = v;

@@ -243,7 +243,7 @@ int CStlTextReader::FindKeyword(std::initializer_list<std::string_view> keywords
   return -1;
 }
 
-bool CStlTextReader::ReadPoint(std::string_view keyword, const std::string& rest, CPoint3D& point) {
+bool CStlTextReader::ReadPoint(std::string_view keyword, const std::string& rest, CPointXYZ& point) {
   if (ParsePoint(rest, point)) return true;
   Fail(StlAsciiFault::missingNumbers, m_line, QuotedKeywords({keyword}),
        LineExcerpt(NormalizeStlLine(m_lineText)));
@@ -269,7 +269,7 @@ bool CStlTextReader::ReadNormal(const std::string& rest) {
   return true;
 }
 
-bool CStlTextReader::ParsePoint(const std::string& text, CPoint3D& point) {
+bool CStlTextReader::ParsePoint(const std::string& text, CPointXYZ& point) {
   double v[3];
   const char* p = text.c_str();
   for (double& value : v)
@@ -297,7 +297,7 @@ bool CStlTriangleList::ReadAscii(CStlTextReader& reader) {
     if (!reader.ReadNormal(rest)) return false;
     if (!reader.ReadKeywordLine("outer loop", rest)) return false;
     CTriangle3D& triangle = triangles.AddNew();
-    for (CPoint3D& corner : triangle.vertex) {
+    for (CPointXYZ& corner : triangle.vertex) {
       if (!reader.ReadKeywordLine("vertex", rest)) return false;
       if (!reader.ReadPoint("vertex", rest, corner)) return false;
     }

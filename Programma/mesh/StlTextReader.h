@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-class CPoint3D;
+class CPointXYZ;
 
 // Leading and trailing white space removed, every other white-space run (tabs included) turned
 // into a single blank.
@@ -52,7 +52,7 @@ class CStlTextReader {
   }
   // Three numbers after `keyword` on the current line, as ParsePoint reads them; false, the
   // failure noted, when they do not convert.
-  bool ReadPoint(std::string_view keyword, const std::string& rest, CPoint3D& point);
+  bool ReadPoint(std::string_view keyword, const std::string& rest, CPointXYZ& point);
   // The three components after "facet normal": numbers, finite or not ("nan", "-inf",
   // "1.#QNAN"); false, the failure noted, when fewer than three are there.
   bool ReadNormal(const std::string& rest);
@@ -62,7 +62,7 @@ class CStlTextReader {
 
   // Three numbers in the "C" locale separated by white space, as "%lf %lf %lf" reads them; false
   // when fewer than three convert or one is not a finite number.
-  static bool ParsePoint(const std::string& text, CPoint3D& point);
+  static bool ParsePoint(const std::string& text, CPointXYZ& point);
 
  private:
   void Fail(StlAsciiFault fault, int line, std::string expected, std::string found);

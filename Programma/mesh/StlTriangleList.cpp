@@ -10,7 +10,7 @@
 namespace {
 
 void MirrorTriangleY(CTriangle3D& t, bool swapWinding) {
-  for (CPoint3D& v : t.vertex) v.y = -v.y;
+  for (CPointXYZ& v : t.vertex) v.y = -v.y;
   if (swapWinding) std::swap(t.vertex[1], t.vertex[2]);
   t.ResetCache();
 }
@@ -37,7 +37,7 @@ void CStlTriangleList::MirrorYCopy(bool swapWinding) {
 void CStlTriangleList::Scale(double factor) {
   for (int i = 0; i < triangles.GetSize(); ++i) {
     CTriangle3D& t = triangles[i];
-    for (CPoint3D& v : t.vertex) {
+    for (CPointXYZ& v : t.vertex) {
       v.x *= factor;
       v.y *= factor;
       v.z *= factor;
@@ -82,7 +82,7 @@ bool CStlTriangleList::IsSymmetricY() {
   CMeshBuilder builder;
   builder.Build(triangles);
   for (int i = 0; i < triangles.GetSize(); ++i)
-    for (const CPoint3D& v : triangles[i].vertex)
+    for (const CPointXYZ& v : triangles[i].vertex)
       if (!builder.ContainsVertex(CPoint3D(v.x, -v.y, v.z))) return false;
   return true;
 }

@@ -55,7 +55,7 @@ void CStlBinaryWriter::WriteTriangles(const CTriangleArray& triangles) {
       p = PutFloat(p, normal.x);
       p = PutFloat(p, normal.y);
       p = PutFloat(p, normal.z);
-      for (const CPoint3D& v : t.vertex) {
+      for (const CPointXYZ& v : t.vertex) {
         p = PutFloat(p, v.x);
         p = PutFloat(p, v.y);
         p = PutFloat(p, v.z);

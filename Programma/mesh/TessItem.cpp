@@ -7,7 +7,7 @@
 #include "mesh/Intersect3D.h"
 
 namespace {
-bool Same(const CPoint3D& a, const CPoint3D& b) { return a.ManhattanDistance(b) < 1e-7; }
+bool Same(const CPointXYZ& a, const CPointXYZ& b) { return a.ManhattanDistance(b) < 1e-7; }
 }  // namespace
 
 void CTessItem::AddBorderSegment(const CPoint3D& start, const CPoint3D& end) {
@@ -35,8 +35,8 @@ bool CTessItem::CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool
     if (Same(m_cutStarts[i], start) && Same(m_cutEnds[i], end)) return false;
   if (IsCorner(start) && IsCorner(end)) return false;
   for (int k = 0; k < 3; ++k) {
-    const CPoint3D& a = vertex[k];
-    const CPoint3D& b = vertex[(k + 1) % 3];
+    const CPointXYZ& a = vertex[k];
+    const CPointXYZ& b = vertex[(k + 1) % 3];
     if (IsPointOnSegment(start, a, b) && IsPointOnSegment(end, a, b)) {
       if (!Same(start, end)) return false;
       onEdge = true;

@@ -18,17 +18,17 @@ bool CTriangle3D::CExtra::HasCornerNormals() const {
 }
 
 CTriangle3D::CTriangle3D(const CTriangle3D& other) {
-  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+  CopyCorners(other);
   if (other.m_extra) m_extra = std::make_unique<CExtra>(*other.m_extra);
 }
 
 CTriangle3D::CTriangle3D(CTriangle3D&& other) noexcept : m_extra(std::move(other.m_extra)) {
-  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+  CopyCorners(other);
 }
 
 CTriangle3D& CTriangle3D::operator=(const CTriangle3D& other) {
   if (&other == this) return *this;
-  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+  CopyCorners(other);
   if (!other.m_extra)
     m_extra.reset();
   else if (m_extra)
@@ -39,12 +39,19 @@ CTriangle3D& CTriangle3D::operator=(const CTriangle3D& other) {
 }
 
 CTriangle3D& CTriangle3D::operator=(CTriangle3D&& other) noexcept {
-  for (int i = 0; i < 3; ++i) vertex[i] = other.vertex[i];
+  CopyCorners(other);
   m_extra = std::move(other.m_extra);
   return *this;
 }
 
 CTriangle3D::~CTriangle3D() = default;
+
+void CTriangle3D::CopyCorners(const CTriangle3D& other) {
+  for (int i = 0; i < 3; ++i) {
+    vertex[i] = other.vertex[i];
+    m_flags[i] = other.m_flags[i];
+  }
+}
 
 CTriangle3D::CExtra& CTriangle3D::Extra() const {
   if (!m_extra) m_extra = std::make_unique<CExtra>();
@@ -74,13 +81,21 @@ void CTriangle3D::ResetCache() {
 
 bool CTriangle3D::Write(platform::CBinaryStream* file) const {
   if (!file) return false;
-  for (const CPoint3D& v : vertex) v.Write(file, false);
+  for (const CPointXYZ& v : vertex) {
+    platform::WriteDouble(*file, v.x);
+    platform::WriteDouble(*file, v.y);
+    platform::WriteDouble(*file, v.z);
+  }
   return true;
 }
 
 bool CTriangle3D::Read(platform::CBinaryStream* file) {
   if (!file) return false;
-  for (CPoint3D& v : vertex) v.Read(file, false);
+  for (CPointXYZ& v : vertex) {
+    v.x = platform::ReadDouble(*file);
+    v.y = platform::ReadDouble(*file);
+    v.z = platform::ReadDouble(*file);
+  }
   return true;
 }
 
@@ -212,10 +227,10 @@ bool CTriangle3D::IsPointOnPlane(const CPoint3D& p) const {
 
 bool CTriangle3D::ContainsTriangle(const CTriangle3D& other, bool strict) const {
   if (!GetBox().ContainsBox(other.GetBox())) return false;
-  for (const CPoint3D& v : other.vertex)
+  for (const CPointXYZ& v : other.vertex)
     if (!ContainsPointInPlane(v)) return false;
   if (strict) {
-    for (const CPoint3D& v : other.vertex)
+    for (const CPointXYZ& v : other.vertex)
       if (IsPointOnEdge(v)) return false;
   }
   return true;
@@ -228,8 +243,8 @@ bool CTriangle3D::IsPointOnEdge(const CPoint3D& p) const {
 
 bool CTriangle3D::FindCommonEdge(const CPoint3D& a, const CPoint3D& b, int* edge) const {
   for (int k = 0; k < 3; ++k) {
-    const CPoint3D& s = vertex[k];
-    const CPoint3D& e = vertex[(k + 1) % 3];
+    const CPointXYZ& s = vertex[k];
+    const CPointXYZ& e = vertex[(k + 1) % 3];
     if (IsPointOnSegment(a, s, e) && IsPointOnSegment(b, s, e)) {
       if (edge) *edge = k;
       return true;
@@ -240,9 +255,9 @@ bool CTriangle3D::FindCommonEdge(const CPoint3D& a, const CPoint3D& b, int* edge
 
 bool CTriangle3D::IsSameTriangle(const CTriangle3D& other) const {
   if (GetCentroid().ManhattanDistance(other.GetCentroid()) > 1e-7) return false;
-  for (const CPoint3D& v : vertex) {
+  for (const CPointXYZ& v : vertex) {
     bool matched = false;
-    for (const CPoint3D& w : other.vertex)
+    for (const CPointXYZ& w : other.vertex)
       if (v.ManhattanDistance(w) < 1e-7) matched = true;
     if (!matched) return false;
   }
@@ -250,5 +265,5 @@ bool CTriangle3D::IsSameTriangle(const CTriangle3D& other) const {
 }
 
 void CTriangle3D::SnapToGrid(double step) {
-  for (CPoint3D& v : vertex) v.SnapToGrid(step);
+  for (CPointXYZ& v : vertex) v.SnapToGrid(step);
 }

@@ -1,6 +1,7 @@
 // CTriangle3D: the triangle of every mesh, with cached box, centroid, radius and normal.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "mesh/Box3D.h"
@@ -12,19 +13,17 @@ class CBinaryStream;
 class CRBKCurves;
 class CTransform3D;
 
-// A triangle is its three vertices and one pointer: the corner normals and the cached values
-// live in a block of their own, made on the first cached query or corner-normal write, so that
-// large lists cost no more than their corners until a phase asks for more.
+// A triangle is its three corners (x, y, z only), their three flag bytes and one pointer, 88
+// bytes: the corner normals and the cached values live in a block of their own, made on the
+// first cached query or corner-normal write, so that large lists cost no more than their
+// corners until a phase asks for more.
 class CTriangle3D {
  public:
   CTriangle3D() = default;
   // Built in place, not zeroed first: lists of millions of triangles are made this way.
   CTriangle3D(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2)
-      : vertex{CPoint3D(p0.x, p0.y, p0.z), CPoint3D(p1.x, p1.y, p1.z), CPoint3D(p2.x, p2.y, p2.z)} {
-    vertex[0].flag = p0.flag;
-    vertex[1].flag = p1.flag;
-    vertex[2].flag = p2.flag;
-  }
+      : vertex{CPointXYZ(p0.x, p0.y, p0.z), CPointXYZ(p1.x, p1.y, p1.z), CPointXYZ(p2.x, p2.y, p2.z)},
+        m_flags{p0.flag, p1.flag, p2.flag} {}
   // Copies vertices (with their flags), corner normals and the cached values.
   CTriangle3D(const CTriangle3D& other);
   CTriangle3D(CTriangle3D&& other) noexcept;
@@ -85,7 +84,15 @@ class CTriangle3D {
   // The unit normal is cached (GetNormal was asked since the last ResetCache).
   bool IsNormalCached() const;
 
-  CPoint3D vertex[3];
+  // The flag byte of a corner (CPoint3D::flag of the point it was made from); copies of the
+  // triangle and Append keep it, Transform clears it.
+  uint8_t& CornerFlag(int corner) { return m_flags[corner]; }
+  uint8_t CornerFlag(int corner) const { return m_flags[corner]; }
+
+  // Takes other's corners and their flags; the cache is left as it was.
+  void CopyCorners(const CTriangle3D& other);
+
+  CPointXYZ vertex[3];
 
  private:
   // Corner normals and the cached values.
@@ -106,4 +113,5 @@ class CTriangle3D {
   void Barycentric(const CPoint3D& p, double& s, double& q) const;
 
   mutable std::unique_ptr<CExtra> m_extra;
+  uint8_t m_flags[3] = {0, 0, 0};
 };

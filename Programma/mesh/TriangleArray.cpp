@@ -15,8 +15,9 @@
 #include "platform/BinaryStream.h"
 #include "shell/VersionTag.h"
 
-// A triangle is its corners and one pointer: the memory a loaded mesh costs rests on it.
-static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPoint3D) + sizeof(void*));
+// A triangle is its corners, their flags and one pointer: the memory a loaded mesh costs rests on it.
+static_assert(sizeof(CPointXYZ) == 24);
+static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPointXYZ) + 16);
 
 namespace {
 const char* const kTag = "v1.00";
@@ -120,7 +121,8 @@ void CTriangleArray::Append(const CTriangleArray& source) {
   Reserve(m_size + count);
   for (int i = 0; i < count; ++i) {
     const CTriangle3D& t = source[i];
-    Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+    CTriangle3D& copy = AddNew();
+    copy.CopyCorners(t);
   }
 }
 
@@ -154,10 +156,10 @@ void CTriangleArray::ResetCaches() {
 CBox3D CTriangleArray::GetBox() const {
   if (m_box.IsUnset() && m_size > 0) {
     // Straight from the corners: filling every triangle's own cache would cost a block each.
-    const CPoint3D& first = (*this)[0].vertex[0];
+    const CPointXYZ& first = (*this)[0].vertex[0];
     CBox3D box(first.x, first.x, first.y, first.y, first.z, first.z);
     for (int i = 0; i < m_size; ++i) {
-      for (const CPoint3D& v : (*this)[i].vertex) {
+      for (const CPointXYZ& v : (*this)[i].vertex) {
         box.xMin = std::min(box.xMin, v.x);
         box.xMax = std::max(box.xMax, v.x);
         box.yMin = std::min(box.yMin, v.y);

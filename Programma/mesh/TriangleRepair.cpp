@@ -12,7 +12,7 @@
 
 namespace {
 
-bool Same(const CPoint3D& a, const CPoint3D& b) { return a.ManhattanDistance(b) < 1e-7; }
+bool Same(const CPointXYZ& a, const CPointXYZ& b) { return a.ManhattanDistance(b) < 1e-7; }
 
 // Chains open edges into the closed loop that starts with the seed edge reversed. Consumed
 // edges are removed from the lists; false when the chain cannot be closed.
@@ -88,7 +88,7 @@ bool NextInFan(CVertexWeldMap& map, CTriangle3D* t, int k, int limit, CTriangle3
   // The slot of current's edge that ends at the pivot.
   int in = k;
   for (int step = 0; step < limit; ++step) {
-    const CPoint3D& far = current->vertex[(in + 2) % 3];
+    const CPointXYZ& far = current->vertex[(in + 2) % 3];
     int slot = -2;
     CTriangle3D* neighbour = map.GetNeighbourEdge(pivot, far, current, slot);
     if (!neighbour) {
@@ -118,7 +118,7 @@ struct COpenEdgeIndex {
 int NextHoleEdge(CVertexWeldMap& map, const std::vector<COpenEdge>& edges, const COpenEdgeIndex& index,
                  size_t at, int limit) {
   const COpenEdge& e = edges[at];
-  const CPoint3D& pivot = e.triangle->vertex[(e.slot + 1) % 3];
+  const CPointXYZ& pivot = e.triangle->vertex[(e.slot + 1) % 3];
   std::vector<size_t> out;
   auto it =
       std::lower_bound(index.byStartX.begin(), index.byStartX.end(), std::pair(pivot.x - 1e-7, size_t{0}));
@@ -215,8 +215,8 @@ bool CTriangleArray::CloseMesh(CVertexWeldMap& map) {
       int sameWay = 0;
       bool allFound = true;
       for (int k = 0; k < 3 && allFound; ++k) {
-        const CPoint3D& a = t.vertex[k];
-        const CPoint3D& b = t.vertex[(k + 1) % 3];
+        const CPointXYZ& a = t.vertex[k];
+        const CPointXYZ& b = t.vertex[(k + 1) % 3];
         int slot = -1;
         CTriangle3D* neighbour = map.GetNeighbourEdge(a, b, &t, slot);
         if (!neighbour || slot < 0) {

@@ -11,11 +11,11 @@
 
 namespace {
 // The edge's corners as they run in the triangle's slot.
-const CPoint3D& SlotStart(const CTriangle3D& t, int slot) { return t.vertex[slot]; }
-const CPoint3D& SlotEnd(const CTriangle3D& t, int slot) { return t.vertex[(slot + 1) % 3]; }
+const CPointXYZ& SlotStart(const CTriangle3D& t, int slot) { return t.vertex[slot]; }
+const CPointXYZ& SlotEnd(const CTriangle3D& t, int slot) { return t.vertex[(slot + 1) % 3]; }
 
 // -1: a prints first, 1: b prints first, 0: the ends lie within 0.01 on every axis.
-int EdgeOrder(const CPoint3D& a, const CPoint3D& b) {
+int EdgeOrder(const CPointXYZ& a, const CPointXYZ& b) {
   const double d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
   for (double v : d) {
     if (v < -0.01) return -1;
@@ -30,7 +30,7 @@ void CVertexWeldMap::SetPrecision(const CBox3D& box) {
   m_quantizer.SetDecimals(m_format.decimals);
 }
 
-std::string CVertexWeldMap::MakeEdgeKey(const CPoint3D& a, const CPoint3D& b) const {
+std::string CVertexWeldMap::MakeEdgeKey(const CPointXYZ& a, const CPointXYZ& b) const {
   if (m_midpoint) return m_format.VertexText(a.x + b.x, a.y + b.y, a.z + b.z);
   const std::string ta = m_format.VertexText(a.x, a.y, a.z);
   const std::string tb = m_format.VertexText(b.x, b.y, b.z);
@@ -42,18 +42,18 @@ std::string CVertexWeldMap::MakeEdgeKey(const CPoint3D& a, const CPoint3D& b) co
   return ab.compare(ba) >= 0 ? ab : ba;
 }
 
-mesh::CEdgeKey CVertexWeldMap::Key(const CPoint3D& a, const CPoint3D& b) {
+mesh::CEdgeKey CVertexWeldMap::Key(const CPointXYZ& a, const CPointXYZ& b) {
   if (m_midpoint)
     return {m_quantizer.Quantize(a.x + b.x), m_quantizer.Quantize(a.y + b.y),
             m_quantizer.Quantize(a.z + b.z), 0, 0, 0};
   return EdgeKey(a, b, Quantized(a), Quantized(b));
 }
 
-mesh::CVertexKey CVertexWeldMap::Quantized(const CPoint3D& p) {
+mesh::CVertexKey CVertexWeldMap::Quantized(const CPointXYZ& p) {
   return {m_quantizer.Quantize(p.x), m_quantizer.Quantize(p.y), m_quantizer.Quantize(p.z)};
 }
 
-mesh::CEdgeKey CVertexWeldMap::EdgeKey(const CPoint3D& a, const CPoint3D& b, const mesh::CVertexKey& qa,
+mesh::CEdgeKey CVertexWeldMap::EdgeKey(const CPointXYZ& a, const CPointXYZ& b, const mesh::CVertexKey& qa,
                                        const mesh::CVertexKey& qb) const {
   const mesh::CEdgeKey ab = {qa[0], qa[1], qa[2], qb[0], qb[1], qb[2]};
   const mesh::CEdgeKey ba = {qb[0], qb[1], qb[2], qa[0], qa[1], qa[2]};

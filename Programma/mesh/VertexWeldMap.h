@@ -21,7 +21,7 @@ class CVertexWeldMap : public CEntity3D {
   // Key precision from the box; the edge or midpoint key by the midpoint flag.
   void SetPrecision(const CBox3D& box);
   // The key text of edge a-b, the same for b-a.
-  std::string MakeEdgeKey(const CPoint3D& a, const CPoint3D& b) const;
+  std::string MakeEdgeKey(const CPointXYZ& a, const CPointXYZ& b) const;
 
   // Clears the map and adds every triangle of the array in order.
   void Build(CTriangleArray& triangles, bool midpoint);
@@ -63,13 +63,13 @@ class CVertexWeldMap : public CEntity3D {
     int32_t further = 0;
   };
 
-  mesh::CEdgeKey Key(const CPoint3D& a, const CPoint3D& b);
+  mesh::CEdgeKey Key(const CPointXYZ& a, const CPointXYZ& b);
   // The keys of the triangle's edge slots 0, 1 and 2.
   void TriangleKeys(const CTriangle3D& triangle, mesh::CEdgeKey keys[3]);
-  mesh::CVertexKey Quantized(const CPoint3D& p);
+  mesh::CVertexKey Quantized(const CPointXYZ& p);
   // The edge key of a-b from the quantized corners, the point with the clearly greater x (else
   // y, else z) first.
-  mesh::CEdgeKey EdgeKey(const CPoint3D& a, const CPoint3D& b, const mesh::CVertexKey& qa,
+  mesh::CEdgeKey EdgeKey(const CPointXYZ& a, const CPointXYZ& b, const mesh::CVertexKey& qa,
                          const mesh::CVertexKey& qb) const;
   void AddEdgeKey(const mesh::CEdgeKey& key, CTriangle3D* triangle, int index, int slot);
   void Prepare(const CBox3D& box, int triangleCount, bool midpoint);

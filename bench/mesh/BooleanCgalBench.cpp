@@ -87,7 +87,7 @@ void BM_RandomPairsLongRun(benchmark::State& state) {
         if (random.Below(2) == 1)
           for (int i = 0; i < m.GetSize(); ++i) {
             CTriangle3D& t = m[i];
-            for (CPoint3D& p : t.vertex)
+            for (CPointXYZ& p : t.vertex)
               p = CPoint3D(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
             t.ResetCache();
           }

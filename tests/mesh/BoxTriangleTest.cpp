@@ -160,7 +160,7 @@ TEST(TriangleArray, AppendCopiesVerticesOnlyBelowAndAboveTheBulkThreshold) {
     for (int i = 0; i < n; ++i) {
       const CTriangle3D& t = target[i + 1];
       EXPECT_EQ(t.vertex[2].z, 1 + i);
-      EXPECT_EQ(t.vertex[0].flag, i % 3);
+      EXPECT_EQ(t.CornerFlag(0), i % 3);
       EXPECT_FALSE(t.IsNormalCached());
       EXPECT_EQ(t.CornerNormal(0).x, 0);
     }
@@ -243,7 +243,7 @@ TEST(TriangleArray, ArchiveRoundTripAndRefusals) {
   ASSERT_TRUE(back.Read(&f));
   ASSERT_EQ(back.GetSize(), 3);
   EXPECT_EQ(back[2].vertex[2].z, 3);
-  EXPECT_EQ(back[2].vertex[0].flag, 0);
+  EXPECT_EQ(back[2].CornerFlag(0), 0);
 
   std::vector<uint8_t> bytes = f.GetData();
   bytes[8] = '1';  // "v1.01"
@@ -275,6 +275,41 @@ TEST(MeshTransform, MovesVerticesResetsCachesAndClearsFlags) {
   a.Transform(move);
   EXPECT_EQ(a.GetBox().xMax, 11);
   EXPECT_EQ(a[0].GetBox().xMin, 10);
+}
+
+// Corners keep the flags of the points they were made from apart from the coordinates: copies,
+// moves, removal and Append carry them, Transform clears them, and reading a corner back as a
+// point gives flag 0 as a copied point does.
+TEST(Triangle3D, CornerFlagsTravelWithTheTriangle) {
+  CPoint3D p0(0, 0, 0), p1(1, 0, 0), p2(0, 1, 0);
+  p0.flag = 3;
+  p2.flag = 200;
+  CTriangleArray a;
+  a.Add(CPoint3D(5, 5, 5), CPoint3D(6, 5, 5), CPoint3D(5, 6, 5));
+  a.Add(p0, p1, p2);
+  const uint8_t expected[3] = {3, 0, 200};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a[1].CornerFlag(k), expected[k]);
+
+  CTriangle3D copied(a[1]);
+  CTriangle3D assigned;
+  assigned = a[1];
+  a.RemoveAt(0);
+  CTriangleArray appended;
+  appended.Append(a);
+  for (const CTriangle3D* t : {&copied, &assigned, &a[0], &appended[0]})
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(t->CornerFlag(k), expected[k]);
+
+  const CPoint3D corner = a[0].vertex[2];
+  EXPECT_EQ(corner.flag, 0);
+  EXPECT_EQ(corner.x, 0);
+  EXPECT_EQ(corner.y, 1);
+  a[0].vertex[2] = CPoint3D(4, 4, 4);
+  EXPECT_EQ(a[0].vertex[2].x, 4);
+  EXPECT_EQ(a[0].CornerFlag(2), 200);
+
+  a.Transform(CTransform3D());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a[0].CornerFlag(k), 0);
+  EXPECT_EQ(a[0].vertex[2].z, 4);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ void Turn(CTriangleArray& mesh) {
   const double a = 30 * 3.141592653589793 / 180, b = 20 * 3.141592653589793 / 180;
   for (int i = 0; i < mesh.GetSize(); ++i) {
     CTriangle3D& t = mesh[i];
-    for (CPoint3D& p : t.vertex) {
+    for (CPointXYZ& p : t.vertex) {
       const CPoint3D r(p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a), p.z);
       p = CPoint3D(r.x, r.y * std::cos(b) - r.z * std::sin(b), r.y * std::sin(b) + r.z * std::cos(b));
     }

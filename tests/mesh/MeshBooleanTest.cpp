@@ -38,7 +38,7 @@ std::unique_ptr<CTriangleArray> MakeTurnedBox(const CBox6& b, double degrees) {
   for (int i = 0; i < box->GetSize(); ++i) {
     CPoint3D v[3];
     for (int k = 0; k < 3; ++k) {
-      const CPoint3D& p = (*box)[i].vertex[k];
+      const CPointXYZ& p = (*box)[i].vertex[k];
       v[k] = CPoint3D(cx + (p.x - cx) * std::cos(a) - (p.y - cy) * std::sin(a),
                       cy + (p.x - cx) * std::sin(a) + (p.y - cy) * std::cos(a), p.z);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "mesh/Point3DArray.h"
 #include "platform/BinaryStream.h"
@@ -64,6 +65,45 @@ TEST(Point3D, FlagTravelsByAssignmentNotByCopyConstruction) {
   EXPECT_EQ(copy[2].x, 4);
   EXPECT_EQ(copy.GetAt(3), nullptr);
   EXPECT_EQ(copy.GetAt(-1), nullptr);
+}
+
+// Points keep their addresses while others are added, inserted and removed (callers hold
+// pointers to them), a new point is the default point even where a removed one lay, and the
+// order follows the indexes through all of it.
+TEST(Point3DArray, PointsStayInPlaceAndNewOnesStartClean) {
+  CPoint3DArray a;
+  std::vector<const CPoint3D*> at;
+  for (int i = 0; i < 100; ++i) {
+    a.Add(i, 0, 0, 1);
+    at.push_back(a.GetAt(i));
+  }
+  for (int i = 0; i < 100; i += 3) a.RemovePointAt(i - i / 3);  // every third of the first ones
+  ASSERT_EQ(a.GetSize(), 66);
+  for (int i = 0; i < 50; ++i) a.InsertAt(0, CPoint3D(-1, -1, -1));
+  a.AddNew();
+  ASSERT_EQ(a.GetSize(), 117);
+  EXPECT_EQ(a[116].x, 0);
+  EXPECT_EQ(a[116].flag, 0);
+  int k = 50;
+  for (int i = 0; i < 100; ++i) {
+    if (i % 3 == 0) continue;
+    ASSERT_EQ(a.GetAt(k), at[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(a[k].x, i);
+    EXPECT_EQ(a[k].flag, 1);
+    ++k;
+  }
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(a[i].y, -1);
+
+  CPoint3DArray copy;
+  copy.Copy(a);
+  ASSERT_EQ(copy.GetSize(), 117);
+  EXPECT_EQ(copy[60].x, a[60].x);
+  copy.AddNew().z = 5;
+  EXPECT_EQ(copy[117].z, 5);
+  a.RemoveAllPoints();
+  EXPECT_TRUE(a.IsEmpty());
+  EXPECT_EQ(a.Add(1, 2, 3), 0);
+  EXPECT_EQ(a[0].z, 3);
 }
 
 TEST(Point3D, VectorHelpers) {

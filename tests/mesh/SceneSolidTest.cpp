@@ -261,7 +261,7 @@ TEST(SceneSolid, OlderRecordAndNewerTag) {
   for (int i = 0; i < 3; ++i) platform::WriteDouble(group, 0);
   CPoint3DArray points;
   for (int i = 0; i < 2; ++i)
-    for (const CPoint3D& p : hinge[i].vertex) points.Add(p);
+    for (const CPointXYZ& p : hinge[i].vertex) points.Add(p);
   points.Write(&group, false);
   platform::CMemoryFile groupIn(group.GetData());
   CScene3D scene;

@@ -341,8 +341,8 @@ TEST(StlFile, UpperCaseAsciiFromAnotherProgramReadsAsTheSameSolid) {
   ASSERT_EQ(lower.Load(testsupport::DataPath("stl/numpy-stl/ascii_Cube.stl")), 1);
   for (int t = 0; t < 12; ++t)
     for (int c = 0; c < 3; ++c) {
-      const CPoint3D& a = stl.GetAt(0)->triangles[t].vertex[c];
-      const CPoint3D& b = lower.GetAt(0)->triangles[t].vertex[c];
+      const CPointXYZ& a = stl.GetAt(0)->triangles[t].vertex[c];
+      const CPointXYZ& b = lower.GetAt(0)->triangles[t].vertex[c];
       EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << t << "/" << c;
     }
 }

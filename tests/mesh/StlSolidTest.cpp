@@ -154,7 +154,7 @@ TEST(MeshSmoother, NegativeOffsetMovesEveryCubeCornerInward) {
   EXPECT_EQ(smoother.GetSolid(), &cube);
   for (int i = 0; i < 12; ++i) {
     for (int c = 0; c < 3; ++c) {
-      const CPoint3D& v = cube.triangles[i].vertex[c];
+      const CPointXYZ& v = cube.triangles[i].vertex[c];
       for (double coordinate : {v.x, v.y, v.z}) {
         EXPECT_GT(coordinate, 0.0) << i << "/" << c;
         EXPECT_LT(coordinate, 2.0) << i << "/" << c;
@@ -194,7 +194,7 @@ TEST(MeshSmoother, OpenSurfaceBorderMovesAlongItsFaces) {
   CMeshSmoother smoother;
   smoother.SmoothNormals(sheet, 1.0);
   for (int i = 0; i < 2; ++i)
-    for (const CPoint3D& v : sheet.triangles[i].vertex) EXPECT_DOUBLE_EQ(v.z, 1.0);
+    for (const CPointXYZ& v : sheet.triangles[i].vertex) EXPECT_DOUBLE_EQ(v.z, 1.0);
   // Shared corners welded into one vertex land on one point.
   EXPECT_EQ(sheet.triangles[0].vertex[0].ManhattanDistance(sheet.triangles[1].vertex[0]), 0.0);
 }

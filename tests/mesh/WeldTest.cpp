@@ -73,7 +73,7 @@ TEST(WeldKeys, StoredKeysMatchTheTextKeys) {
   builder.Build(triangles);
   std::set<std::string> vertexTexts;
   for (int i = 0; i < triangles.GetSize(); ++i)
-    for (const CPoint3D& v : triangles[i].vertex) vertexTexts.insert(builder.MakeVertexKey(v));
+    for (const CPointXYZ& v : triangles[i].vertex) vertexTexts.insert(builder.MakeVertexKey(v));
   EXPECT_EQ(builder.GetVertexCount(), static_cast<int>(vertexTexts.size()));
 }
 

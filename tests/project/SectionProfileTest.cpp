@@ -41,7 +41,7 @@ void Lens(CPointList& points, int n) {
 std::set<std::tuple<double, double>> StationRing(const CTriangleArray& t, double y) {
   std::set<std::tuple<double, double>> ring;
   for (int i = 0; i < t.GetSize(); ++i) {
-    const CPoint3D* v = t[i].vertex;
+    const CPointXYZ* v = t[i].vertex;
     if (v[0].y == v[1].y && v[1].y == v[2].y) continue;
     for (int k = 0; k < 3; ++k)
       if (v[k].y == y) ring.emplace(v[k].x, v[k].z);

@@ -213,7 +213,7 @@ TEST_F(ShapePart, RegionPrismIsClosedBetweenTheLevels) {
       ExpectClosedManifold(solid.triangles, "part_prism_" + std::to_string(c.kind) + "_" + std::to_string(j));
       double lo = 1e9, hi = -1e9;
       for (int i = 0; i < solid.triangles.GetSize(); ++i)
-        for (const CPoint3D& v : solid.triangles[i].vertex) lo = std::min(lo, v.y), hi = std::max(hi, v.y);
+        for (const CPointXYZ& v : solid.triangles[i].vertex) lo = std::min(lo, v.y), hi = std::max(hi, v.y);
       EXPECT_EQ(lo, 17.0);
       EXPECT_EQ(hi, 23.0);
       if (c.kind == kPartRectangle) {

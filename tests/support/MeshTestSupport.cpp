@@ -31,7 +31,7 @@ void WriteBinaryStl(const CTriangleArray& mesh, const std::string& path) {
     PutFloat(out, n.x);
     PutFloat(out, n.y);
     PutFloat(out, n.z);
-    for (const CPoint3D& v : t.vertex) {
+    for (const CPointXYZ& v : t.vertex) {
       PutFloat(out, v.x);
       PutFloat(out, v.y);
       PutFloat(out, v.z);

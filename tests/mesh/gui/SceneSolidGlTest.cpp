@@ -142,7 +142,7 @@ TEST(SceneSolids, FeatureEdgesAreDrawnBlack) {
           CSolid3D* solid = s.groups.FindOrAdd("Solids")->AddSolid();
           solid->colour = 0x00FFFF;  // yellow
           for (int i = 0; i < box.GetSize(); ++i)
-            for (const CPoint3D& p : box[i].vertex) solid->points.Add(p);
+            for (const CPointXYZ& p : box[i].vertex) solid->points.Add(p);
           if (edges) solid->BuildFeatureEdges(box);
         },
         true);
