@@ -269,6 +269,8 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
     ASSERT_EQ(back.GetSize(), 1);
     EXPECT_EQ(back.GetAt(0)->GetSize(), mold.GetSize());
     EXPECT_NEAR(meshtest::SignedVolume(back.GetAt(0)->triangles), volume[7], 1.0);
+    // The float corners of the file still close the mold.
+    ExpectClosedManifold(back.GetAt(0)->triangles, "mold_stl_read_back");
     if (run == 0) first = bytes;
     else EXPECT_EQ(bytes, first);
   }
