@@ -22,13 +22,14 @@ struct BenchFolders {
   explicit BenchFolders(const std::string& tag, bool unpack = true) {
     namespace fs = std::filesystem;
     root = fs::temp_directory_path() / ("qm_" + tag + "_" + std::to_string(::getpid()));
-    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData", "Raster"})
+    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData", "Raster", "Temp"})
       fs::create_directories(root / sub);
     g_strProjectsFolder = (root / "Projects").string() + "/";
     g_strTempProjectFolder = (root / "TempProject").string() + "/";
     g_strOutlineTemplatesFolder = (root / "Templates").string() + "/";
     g_strAppDataFolder = (root / "AppData").string() + "/";
     g_strRasterFolder = (root / "Raster").string() + "/";
+    g_strTempFolder = (root / "Temp").string() + "/";
     if (!unpack) return;
     const std::string saved = g_strInstallFolder;
     g_strInstallFolder = QM_INSTALL_FOLDER;

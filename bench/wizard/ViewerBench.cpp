@@ -9,37 +9,25 @@
 #include <QScreen>
 #include <QTemporaryFile>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
+#include "bench/support/SampleProject.h"
 #include "documents/DocCadData.h"
 #include "project/Progetto.h"
-#include "shell/DataFolders.h"
-#include "shell/Globals.h"
 #include "wizard/ChildCadViewer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
 // The sample project in folders of its own, opened as the wizard opens it, with its plan image
 // as the drawing's raster background; the viewer over it at full size.
 class CSampleViewer {
+  // Made first and removed last: the folders outlive the project and the viewer.
+  benchproject::BenchFolders m_folders{"viewer_bench"};
+
  public:
-  CSampleViewer() : m_root(fs::temp_directory_path() / ("qm_viewer_bench_" + std::to_string(::getpid()))) {
-    for (const char* sub : {"Projects", "TempProject", "Templates", "AppData", "Temp"})
-      fs::create_directories(m_root / sub);
-    g_strProjectsFolder = (m_root / "Projects").string() + "/";
-    g_strTempProjectFolder = (m_root / "TempProject").string() + "/";
-    g_strOutlineTemplatesFolder = (m_root / "Templates").string() + "/";
-    g_strAppDataFolder = (m_root / "AppData").string() + "/";
-    g_strTempFolder = (m_root / "Temp").string() + "/";
-    const std::string saved = g_strInstallFolder;
-    g_strInstallFolder = QM_INSTALL_FOLDER;
-    UnpackSampleProjects();
-    g_strInstallFolder = saved;
+  CSampleViewer() {
     m_project = std::make_unique<CProgetto>(1, "SportModel");
     m_project->SetFullViewBackground();
     viewer.resize(kWidth, kHeight);
@@ -54,8 +42,6 @@ class CSampleViewer {
   ~CSampleViewer() {
     viewer.hide();
     m_project.reset();
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
   }
 
   // Why the measurement would not show what it claims, or empty.
@@ -72,7 +58,6 @@ class CSampleViewer {
   CChildCadViewer viewer;
 
  private:
-  fs::path m_root;
   std::unique_ptr<CProgetto> m_project;
 };
 
