@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <limits>
 
+#include <QCursor>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "platform/StringTable.h"
 #include "shell/RasterUnit.h"
+#include "ui/ScrollPanelHost.h"
 #include "ui/TextLabel.h"
 
 namespace wizard {
@@ -229,6 +232,28 @@ std::string NextHandOffPath(const std::string& tempFolder, int& counter,
     if (!exists(path)) return path;
   }
   return {};
+}
+
+SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor) {
+  SZoomRequest r;
+  r.total = {host.GetTotalSize().width(), host.GetTotalSize().height()};
+  r.window = {host.width(), host.height()};
+  r.client = {host.viewport()->width(), host.viewport()->height()};
+  r.scroll = {host.GetScrollPosition().x(), host.GetScrollPosition().y()};
+  r.factor = factor;
+  r.atCursor = atCursor;
+  const QPoint cursor = host.mapFromGlobal(QCursor::pos());
+  r.cursor = {cursor.x(), cursor.y()};
+  return r;
+}
+
+void ScrollPanelTo(CScrollPanelHost& host, int x, int y, int mode) {
+  if (mode != 0) {
+    host.ScrollToPosition(x, y);
+    return;
+  }
+  host.horizontalScrollBar()->setValue(x);
+  host.verticalScrollBar()->setValue(y);
 }
 
 void CPaintCache::Init(SPixSize screen) {

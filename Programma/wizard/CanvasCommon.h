@@ -10,6 +10,7 @@
 #include "cad/model/Point2D.h"
 
 class CTextLabel;
+class CScrollPanelHost;
 class QPainter;
 
 namespace wizard {
@@ -80,6 +81,11 @@ struct SZoomResult {
 // The zoom of the canvases and the preview: a size below the window gives the fit; 32000 or more, or
 // at most half the client, changes nothing; otherwise the point under the cursor (or the centre) stays.
 SZoomResult ComputeZoom(const SZoomRequest& request);
+// The request for a host's current sizes, scroll position and cursor (clientOrigin left at 0).
+SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor);
+// Mode 0 sets both bars' positions (the bars clamp them; contents not scrolled); other modes use the
+// host's clamped scroll, which scrolls the contents.
+void ScrollPanelTo(CScrollPanelHost& host, int x, int y, int mode);
 // The fitted total size: the window less 4 pixels each way, less 20 in height when reserve is set.
 SPixSize FitTotalSize(SPixSize window, bool reserveTextBand);
 

@@ -108,15 +108,7 @@ void CChildCadViewer::FitToWindow() {
 
 void CChildCadViewer::Zoom(double factor, bool atCursor) {
   m_bEraseAllowed = 0;
-  wizard::SZoomRequest r;
-  r.total = {GetTotalSize().width(), GetTotalSize().height()};
-  r.window = {width(), height()};
-  r.client = {viewport()->width(), viewport()->height()};
-  r.scroll = {GetScrollPosition().x(), GetScrollPosition().y()};
-  r.factor = factor;
-  r.atCursor = atCursor;
-  const QPoint cursor = mapFromGlobal(QCursor::pos());
-  r.cursor = {cursor.x(), cursor.y()};
+  wizard::SZoomRequest r = wizard::ZoomRequestOf(*this, factor, atCursor);
   r.clientOrigin = {viewport()->x(), viewport()->y()};
   const wizard::SZoomResult z = wizard::ComputeZoom(r);
   if (z.outcome == wizard::ZoomOutcome::Fit) {
@@ -130,12 +122,7 @@ void CChildCadViewer::Zoom(double factor, bool atCursor) {
 }
 
 void CChildCadViewer::ScrollPanelTo(int x, int y, int mode) {
-  if (mode != 0) {
-    ScrollToPosition(x, y);
-    return;
-  }
-  horizontalScrollBar()->setValue(x);
-  verticalScrollBar()->setValue(y);
+  wizard::ScrollPanelTo(*this, x, y, mode);
 }
 
 void CChildCadViewer::SetRasterFade(int level) {

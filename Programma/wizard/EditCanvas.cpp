@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QScrollBar>
 
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
@@ -76,15 +75,7 @@ void CEditCanvas::ZoomCanvasExtents() {
 }
 
 void CEditCanvas::ZoomCanvasAtCursor(double factor, bool atCursor) {
-  wizard::SZoomRequest r;
-  r.total = {GetTotalSize().width(), GetTotalSize().height()};
-  r.window = {width(), height()};
-  r.client = {viewport()->width(), viewport()->height()};
-  r.scroll = {GetScrollPosition().x(), GetScrollPosition().y()};
-  r.factor = factor;
-  r.atCursor = atCursor;
-  const QPoint cursor = mapFromGlobal(QCursor::pos());
-  r.cursor = {cursor.x(), cursor.y()};
+  const wizard::SZoomRequest r = wizard::ZoomRequestOf(*this, factor, atCursor);
   const wizard::SZoomResult z = wizard::ComputeZoom(r);
   if (z.outcome == wizard::ZoomOutcome::Fit) {
     ZoomCanvasExtents();
@@ -101,13 +92,7 @@ int CEditCanvas::ZoomCanvasByWheel(Qt::KeyboardModifiers modifiers, int delta, c
 }
 
 void CEditCanvas::ScrollPanelTo(int x, int y, int mode) {
-  if (mode != 0) {
-    ScrollToPosition(x, y);
-    return;
-  }
-  // The bars keep the positions within their ranges.
-  horizontalScrollBar()->setValue(x);
-  verticalScrollBar()->setValue(y);
+  wizard::ScrollPanelTo(*this, x, y, mode);
 }
 
 void CEditCanvas::MoveControlBy(QWidget* dialog, QWidget* control, int dx, int dy) {
