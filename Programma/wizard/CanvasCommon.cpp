@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <limits>
 
+#include <QCursor>
+#include <QPainter>
+#include <QScrollBar>
+
 #include "platform/StringTable.h"
 #include "shell/RasterUnit.h"
+#include "ui/ScrollPanelHost.h"
 #include "ui/TextLabel.h"
 
 namespace wizard {
@@ -227,6 +232,83 @@ std::string NextHandOffPath(const std::string& tempFolder, int& counter,
     if (!exists(path)) return path;
   }
   return {};
+}
+
+SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor) {
+  SZoomRequest r;
+  r.total = {host.GetTotalSize().width(), host.GetTotalSize().height()};
+  r.window = {host.width(), host.height()};
+  r.client = {host.viewport()->width(), host.viewport()->height()};
+  r.scroll = {host.GetScrollPosition().x(), host.GetScrollPosition().y()};
+  r.factor = factor;
+  r.atCursor = atCursor;
+  const QPoint cursor = host.mapFromGlobal(QCursor::pos());
+  r.cursor = {cursor.x(), cursor.y()};
+  return r;
+}
+
+void ScrollPanelTo(CScrollPanelHost& host, int x, int y, int mode) {
+  if (mode != 0) {
+    host.ScrollToPosition(x, y);
+    return;
+  }
+  host.horizontalScrollBar()->setValue(x);
+  host.verticalScrollBar()->setValue(y);
+}
+
+void CPaintCache::Init(SPixSize screen) {
+  m_rcContent = InitialContentRect(screen);
+  m_bValid = false;
+}
+
+void CPaintCache::Release() {
+  m_bValid = false;
+  m_content = QImage();
+  m_screen = QImage();
+}
+
+bool CPaintCache::Paint(QPainter& dc, SPixPoint scroll, SPixSize client, SPixSize screen,
+                        const std::function<void(QPainter&)>& drawContent,
+                        const std::function<void(QPainter&)>& drawDynamic) {
+  if (m_bDirect) return false;
+  if (m_screen.isNull()) {
+    m_screen = QImage(std::max(screen.cx, client.cx), std::max(screen.cy, client.cy), QImage::Format_RGB32);
+    if (m_screen.isNull()) return false;
+  }
+  if (m_content.isNull()) {
+    const double factor = ChooseCacheFactor({m_rcContent.Width(), m_rcContent.Height()}, [&](int w, int h) {
+      m_content = QImage(w, h, QImage::Format_RGB32);
+      return !m_content.isNull();
+    });
+    if (factor <= 0.0) {
+      m_bDirect = true;
+      return false;
+    }
+    m_rcContent = ScaleContentRect(m_rcContent, factor);
+    m_bValid = false;
+  }
+  const SPixRect visible{scroll.x, scroll.y, scroll.x + client.cx, scroll.y + client.cy};
+  if (!CacheCovers(m_rcContent, visible)) {
+    m_bValid = false;
+    m_rcContent = CentreContentOn(m_rcContent, visible);
+  }
+  if (!m_bValid) {
+    m_content.fill(Qt::white);
+    QPainter cache(&m_content);
+    cache.translate(-m_rcContent.left, -m_rcContent.top);
+    drawContent(cache);
+    m_bValid = true;
+  }
+  {
+    QPainter buffer(&m_screen);
+    buffer.translate(-scroll.x, -scroll.y);
+    buffer.drawImage(m_rcContent.left, m_rcContent.top, m_content);
+    drawDynamic(buffer);
+  }
+  dc.resetTransform();
+  dc.setClipping(false);
+  dc.drawImage(0, 0, m_screen);
+  return true;
 }
 
 }  // namespace wizard

@@ -2,6 +2,7 @@
 // machines on input records: zoom, paint-cache placement, crosshair, measuring, tips, menu rules.
 #pragma once
 
+#include <QImage>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "cad/model/Point2D.h"
 
 class CTextLabel;
+class CScrollPanelHost;
+class QPainter;
 
 namespace wizard {
 
@@ -78,6 +81,11 @@ struct SZoomResult {
 // The zoom of the canvases and the preview: a size below the window gives the fit; 32000 or more, or
 // at most half the client, changes nothing; otherwise the point under the cursor (or the centre) stays.
 SZoomResult ComputeZoom(const SZoomRequest& request);
+// The request for a host's current sizes, scroll position and cursor (clientOrigin left at 0).
+SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor);
+// Mode 0 sets both bars' positions (the bars clamp them; contents not scrolled); other modes use the
+// host's clamped scroll, which scrolls the contents.
+void ScrollPanelTo(CScrollPanelHost& host, int x, int y, int mode);
 // The fitted total size: the window less 4 pixels each way, less 20 in height when reserve is set.
 SPixSize FitTotalSize(SPixSize window, bool reserveTextBand);
 
@@ -95,6 +103,32 @@ SPixRect ScaleContentRect(SPixRect content, double factor);
 bool CacheCovers(const SPixRect& content, const SPixRect& visible);
 // The content rectangle moved so that its centre (integer halves) falls on the visible centre.
 SPixRect CentreContentOn(SPixRect content, const SPixRect& visible);
+
+// The double-buffered paint of the canvases: a content cache of up to four screens per side, reused
+// while the visible area stays inside it, and a screen buffer that receives the cache and the dynamic
+// layer before one copy to the window.
+class CPaintCache {
+ public:
+  // The content rectangle starts as the primary screen's size at (0, 0).
+  void Init(SPixSize screen);
+  // Paints through the buffers: scroll is the painter's scroll offset, client the visible size.
+  // False when no cache of at least one screen can be made: the caller then paints directly.
+  bool Paint(QPainter& dc, SPixPoint scroll, SPixSize client, SPixSize screen,
+             const std::function<void(QPainter&)>& drawContent,
+             const std::function<void(QPainter&)>& drawDynamic);
+  void Invalidate() { m_bValid = false; }
+  // Frees both bitmaps; the next paint creates them again.
+  void Release();
+  bool IsValid() const { return m_bValid; }
+  const SPixRect& GetContentRect() const { return m_rcContent; }
+  void SetContentRect(const SPixRect& rc) { m_rcContent = rc; }
+
+ private:
+  QImage m_content, m_screen;
+  SPixRect m_rcContent;
+  bool m_bValid = false;
+  bool m_bDirect = false;
+};
 
 // Crosshair around (x, y): half length L, pick box half size B, angle sine s and cosine c.
 struct SCrosshair {

@@ -61,7 +61,7 @@ CChildCadViewer::CChildCadViewer(QWidget* parent)
       m_pTipTimer(std::make_unique<QTimer>()),
       m_pMeasureTimer(std::make_unique<QTimer>()) {
   m_bShowHelpLine = CIniFile().GetInt(kSection, kShowHelpLineKey, 1);
-  m_rcCache = wizard::InitialContentRect(ScreenSize());
+  m_cache.Init(ScreenSize());
   viewport()->setMouseTracking(true);
   m_pTipTimer->setInterval(wizard::kTipPeriodMs);
   connect(m_pTipTimer.get(), &QTimer::timeout, this, [this] {
@@ -95,7 +95,7 @@ void CChildCadViewer::RepaintNow() {
 }
 
 void CChildCadViewer::Redraw() {
-  m_bCacheValid = false;
+  m_cache.Invalidate();
   viewport()->repaint();
 }
 
@@ -108,15 +108,7 @@ void CChildCadViewer::FitToWindow() {
 
 void CChildCadViewer::Zoom(double factor, bool atCursor) {
   m_bEraseAllowed = 0;
-  wizard::SZoomRequest r;
-  r.total = {GetTotalSize().width(), GetTotalSize().height()};
-  r.window = {width(), height()};
-  r.client = {viewport()->width(), viewport()->height()};
-  r.scroll = {GetScrollPosition().x(), GetScrollPosition().y()};
-  r.factor = factor;
-  r.atCursor = atCursor;
-  const QPoint cursor = mapFromGlobal(QCursor::pos());
-  r.cursor = {cursor.x(), cursor.y()};
+  wizard::SZoomRequest r = wizard::ZoomRequestOf(*this, factor, atCursor);
   r.clientOrigin = {viewport()->x(), viewport()->y()};
   const wizard::SZoomResult z = wizard::ComputeZoom(r);
   if (z.outcome == wizard::ZoomOutcome::Fit) {
@@ -130,12 +122,7 @@ void CChildCadViewer::Zoom(double factor, bool atCursor) {
 }
 
 void CChildCadViewer::ScrollPanelTo(int x, int y, int mode) {
-  if (mode != 0) {
-    ScrollToPosition(x, y);
-    return;
-  }
-  horizontalScrollBar()->setValue(x);
-  verticalScrollBar()->setValue(y);
+  wizard::ScrollPanelTo(*this, x, y, mode);
 }
 
 void CChildCadViewer::SetRasterFade(int level) {
@@ -150,9 +137,7 @@ int CChildCadViewer::OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta, co
 }
 
 void CChildCadViewer::ReleaseCache() {
-  m_bCacheValid = false;
-  m_background = QImage();
-  m_screen = QImage();
+  m_cache.Release();
 }
 
 CPoint2D CChildCadViewer::ClientToWorld(QPoint client) const {
@@ -163,50 +148,15 @@ CPoint2D CChildCadViewer::ClientToWorld(QPoint client) const {
 void CChildCadViewer::OnDraw(QPainter& dc) {
   try {
     const QPoint scroll = GetScrollPosition();
-    if (m_screen.isNull()) {
-      const wizard::SPixSize s = ScreenSize();
-      m_screen = QImage(std::max(s.cx, viewport()->width()), std::max(s.cy, viewport()->height()),
-                        QImage::Format_RGB32);
-    }
-    if (m_background.isNull() && !m_bDirectPaint) {
-      const double factor = wizard::ChooseCacheFactor({m_rcCache.Width(), m_rcCache.Height()}, [&](int w, int h) {
-        m_background = QImage(w, h, QImage::Format_RGB32);
-        return !m_background.isNull();
-      });
-      if (factor > 0.0)
-        m_rcCache = wizard::ScaleContentRect(m_rcCache, factor);
-      else
-        m_bDirectPaint = true;
-    }
-    if (m_bDirectPaint || m_screen.isNull()) {
+    const bool cached = m_cache.Paint(
+        dc, {scroll.x(), scroll.y()}, {viewport()->width(), viewport()->height()}, ScreenSize(),
+        [this](QPainter& p) { DrawContent(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
+    if (!cached) {
       // No cache of at least one screen could be made: everything is drawn straight on the window.
       dc.fillRect(QRect(scroll, viewport()->size()), Qt::white);
       DrawContent(dc);
       DisegnaElementiDinamici(dc);
-      return;
     }
-    const wizard::SPixRect visible{scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
-                                   scroll.y() + viewport()->height()};
-    if (!wizard::CacheCovers(m_rcCache, visible)) {
-      m_bCacheValid = false;
-      m_rcCache = wizard::CentreContentOn(m_rcCache, visible);
-    }
-    if (!m_bCacheValid) {
-      m_background.fill(Qt::white);
-      QPainter cache(&m_background);
-      cache.translate(-m_rcCache.left, -m_rcCache.top);
-      DrawContent(cache);
-      m_bCacheValid = true;
-    }
-    {
-      QPainter screen(&m_screen);
-      screen.translate(-scroll.x(), -scroll.y());
-      screen.drawImage(m_rcCache.left, m_rcCache.top, m_background);
-      DisegnaElementiDinamici(screen);
-    }
-    dc.resetTransform();
-    dc.setClipping(false);
-    dc.drawImage(0, 0, m_screen);
   } catch (const CSeException& e) {
     ReportExecutionProblem("CChildCadViewer::OnPaint", &e, nullptr);
   }

@@ -68,7 +68,7 @@ class CChildCadViewer : public CScrollPanelHost {
   int GetMeasureState() const { return m_measure.GetState(); }
   bool IsTipTimerRunning() const;
   bool IsMeasureTimerRunning() const;
-  bool IsCacheValid() const { return m_bCacheValid; }
+  bool IsCacheValid() const { return m_cache.IsValid(); }
   const CExtents2D& GetViewExtents() const { return m_rcView; }
   // The counter of the hand-off files, kept for the whole run.
   static int s_nHandOffCounter;
@@ -97,10 +97,7 @@ class CChildCadViewer : public CScrollPanelHost {
   CRenderContext m_context;
   CWorldToPixel m_mapping;
   CExtents2D m_rcView;
-  QImage m_background, m_screen;
-  bool m_bCacheValid = false;
-  bool m_bDirectPaint = false;
-  wizard::SPixRect m_rcCache;
+  wizard::CPaintCache m_cache;
   wizard::CViewerMeasure m_measure;
   wizard::CTipCycle m_tips;
   std::string m_strHelpLine;

@@ -1,0 +1,76 @@
+// CEditCanvas: the base of the editing canvases: cached double-buffered paint with a dynamic layer,
+// the dot cursor with a drawn crosshair, zoom, measuring and the status and edit notifications.
+#pragma once
+
+#include <string>
+
+#include "cad/model/Extents2D.h"
+#include "cad/model/Point2D.h"
+#include "cad/model/RenderContext.h"
+#include "cad/model/WorldToPixel.h"
+#include "ui/ScrollPanelHost.h"
+#include "wizard/CanvasCommon.h"
+
+class CEditCanvas : public CScrollPanelHost {
+  Q_OBJECT
+
+ public:
+  // The resource id of the dot cursor: its only visible pixel is the hot spot (16, 16).
+  static constexpr int kDotCursorId = 134;
+  static constexpr unsigned kMeasureFirstPointId = 64125;
+
+  explicit CEditCanvas(QWidget* parent = nullptr);
+  ~CEditCanvas() override;
+
+  // Stores the status text and emits statusTextChanged once.
+  void SetStatusText(const std::string& text);
+  void SetStatusText(unsigned id);
+  const std::string& GetStatusText() const { return m_strStatus; }
+  // Tells the parent that a mouse edit has been committed.
+  void NotifyEditCommitted();
+  void StartMeasure();
+  int GetMeasureState() const { return m_measure.GetState(); }
+
+  void ZoomCanvasAtCursor(double factor, bool atCursor);
+  void ZoomCanvasExtents();
+  // From the host dialog's wheel handler: zooms at the cursor when point (screen) lies on the canvas.
+  int ZoomCanvasByWheel(Qt::KeyboardModifiers modifiers, int delta, const QPoint& point);
+  // Invalidates the paint cache and repaints at once.
+  void RedrawCanvas();
+  // Mode 0 moves the bars only (the caller repaints); other modes scroll the contents, clamped.
+  void ScrollPanelTo(int x, int y, int mode);
+  // Moves a child control of the dialog by dx, dy keeping its size.
+  static void MoveControlBy(QWidget* dialog, QWidget* control, int dx, int dy);
+
+  bool IsCacheValid() const { return m_cache.IsValid(); }
+  const CExtents2D& GetViewExtents() const { return m_rcView; }
+  const CPoint2D& GetCursorPoint() const { return m_ptCursor; }
+
+  bool m_bShowCrosshair = true;
+  bool m_bShowCoordinates = false;
+
+ signals:
+  void statusTextChanged();
+  void editCommitted();
+
+ protected:
+  void OnDraw(QPainter& dc) override;
+  // The static drawing, rendered into the content cache.
+  virtual void DrawContent(QPainter& dc) = 0;
+  // Drawn over the cache on every paint; the base draws the crosshair.
+  virtual void DrawDynamic(QPainter& dc);
+  void DrawCrosshair(QPainter& dc);
+
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+  CRenderContext m_context;
+  CWorldToPixel m_mapping;
+  CExtents2D m_rcView;
+  CPoint2D m_ptCursor;
+  wizard::CMeasureTool m_measure;
+  std::string m_strStatus;
+
+ private:
+  wizard::CPaintCache m_cache;
+};
