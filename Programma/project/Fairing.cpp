@@ -145,11 +145,9 @@ std::string CWingFairing::GetSectionName(int index) { return platform::FormatC("
 
 void CWingFairing::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
-  Nome = ini.GetString(section, "Nome", "");
-  m_Profile.Read(ini, section);
+  ReadHead(ini, section);
   DistanzaFraSemialiMM = ini.GetDouble(section, "DistanzaFraSemialiMM", 0.0);
-  AngoloSweptLE = ini.GetDouble(section, "AngoloSweptLE", 0.0);
-  AngoloSweptTE = ini.GetDouble(section, "AngoloSweptTE", 0.0);
+  ReadSweep(ini, section);
   DiedroAngoloRoot = ini.GetDouble(section, "DiedroAngoloRoot", 0.0);
   AngoloHorizontal = ini.GetDouble(section, "AngoloHorizontal", 0.0);
   AngoloVertical = ini.GetDouble(section, "AngoloVertical", 0.0);
@@ -158,11 +156,9 @@ void CWingFairing::Read(const CIniFile& ini, int index) {
 
 void CWingFairing::Write(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
-  ini.WriteString(section, "Nome", Nome);
-  m_Profile.Write(ini, section);
+  WriteHead(ini, section);
   ini.WriteDouble(section, "DistanzaFraSemialiMM", DistanzaFraSemialiMM);
-  ini.WriteDouble(section, "AngoloSweptLE", AngoloSweptLE);
-  ini.WriteDouble(section, "AngoloSweptTE", AngoloSweptTE);
+  WriteSweep(ini, section);
   ini.WriteDouble(section, "DiedroAngoloRoot", DiedroAngoloRoot);
   ini.WriteDouble(section, "AngoloHorizontal", AngoloHorizontal);
   ini.WriteDouble(section, "AngoloVertical", AngoloVertical);
@@ -292,10 +288,8 @@ std::string CRudderFairing::GetSectionName(int index) { return platform::FormatC
 
 void CRudderFairing::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
-  Nome = ini.GetString(section, "Nome", "");
-  m_Profile.Read(ini, section);
-  AngoloSweptLE = ini.GetDouble(section, "AngoloSweptLE", 0.0);
-  AngoloSweptTE = ini.GetDouble(section, "AngoloSweptTE", 0.0);
+  ReadHead(ini, section);
+  ReadSweep(ini, section);
   AngoloHorizontal = ini.GetDouble(section, "AngoloHorizontal", 0.0);
   AutoBaseY = ini.GetInt(section, "AutoBaseY", 1);
   BaseYMM = ini.GetDouble(section, "BaseYMM", 0.0);
@@ -304,10 +298,8 @@ void CRudderFairing::Read(const CIniFile& ini, int index) {
 
 void CRudderFairing::Write(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
-  ini.WriteString(section, "Nome", Nome);
-  m_Profile.Write(ini, section);
-  ini.WriteDouble(section, "AngoloSweptLE", AngoloSweptLE);
-  ini.WriteDouble(section, "AngoloSweptTE", AngoloSweptTE);
+  WriteHead(ini, section);
+  WriteSweep(ini, section);
   ini.WriteDouble(section, "AngoloHorizontal", AngoloHorizontal);
   ini.WriteInt(section, "AutoBaseY", AutoBaseY);
   ini.WriteDouble(section, "BaseYMM", BaseYMM);

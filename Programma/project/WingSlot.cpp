@@ -112,6 +112,26 @@ void CSweptItem::CopySweptFrom(const CSweptItem& other) {
   m_Solids.GetSolids().Copy(other.m_Solids.GetSolids());
 }
 
+void CSweptItem::ReadHead(const CIniFile& ini, const std::string& section) {
+  Nome = ini.GetString(section, "Nome", "");
+  m_Profile.Read(ini, section);
+}
+
+void CSweptItem::WriteHead(const CIniFile& ini, const std::string& section) const {
+  ini.WriteString(section, "Nome", Nome);
+  m_Profile.Write(ini, section);
+}
+
+void CSweptItem::ReadSweep(const CIniFile& ini, const std::string& section) {
+  AngoloSweptLE = ini.GetDouble(section, "AngoloSweptLE", 0.0);
+  AngoloSweptTE = ini.GetDouble(section, "AngoloSweptTE", 0.0);
+}
+
+void CSweptItem::WriteSweep(const CIniFile& ini, const std::string& section) const {
+  ini.WriteDouble(section, "AngoloSweptLE", AngoloSweptLE);
+  ini.WriteDouble(section, "AngoloSweptTE", AngoloSweptTE);
+}
+
 void CSlotItem::CopySlotFrom(const CSlotItem& other) {
   CopySweptFrom(other);
   ProfonditaScassoMM = other.ProfonditaScassoMM;
@@ -125,22 +145,18 @@ std::string CWingSlot::GetSectionName(int index) { return platform::FormatC("Win
 
 void CWingSlot::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
-  Nome = ini.GetString(section, "Nome", "");
-  m_Profile.Read(ini, section);
+  ReadHead(ini, section);
   DistanzaFraSemialiMM = ini.GetDouble(section, "DistanzaFraSemialiMM", 0.0);
-  AngoloSweptLE = ini.GetDouble(section, "AngoloSweptLE", 0.0);
-  AngoloSweptTE = ini.GetDouble(section, "AngoloSweptTE", 0.0);
+  ReadSweep(ini, section);
   DiedroAngoloRoot = ini.GetDouble(section, "DiedroAngoloRoot", 0.0);
   ProfonditaScassoMM = ini.GetDouble(section, "ProfonditaScassoMM", 0.0);
 }
 
 void CWingSlot::Write(const CIniFile& ini, int index) const {
   const std::string section = GetSectionName(index);
-  ini.WriteString(section, "Nome", Nome);
-  m_Profile.Write(ini, section);
+  WriteHead(ini, section);
   ini.WriteDouble(section, "DistanzaFraSemialiMM", DistanzaFraSemialiMM);
-  ini.WriteDouble(section, "AngoloSweptLE", AngoloSweptLE);
-  ini.WriteDouble(section, "AngoloSweptTE", AngoloSweptTE);
+  WriteSweep(ini, section);
   ini.WriteDouble(section, "DiedroAngoloRoot", DiedroAngoloRoot);
   ini.WriteDouble(section, "ProfonditaScassoMM", ProfonditaScassoMM);
   m_Profile.WritePoints(ini, section);
@@ -239,19 +255,15 @@ std::string CRudderSlot::GetSectionName(int index) { return platform::FormatC("R
 
 void CRudderSlot::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
-  Nome = ini.GetString(section, "Nome", "");
-  m_Profile.Read(ini, section);
-  AngoloSweptLE = ini.GetDouble(section, "AngoloSweptLE", 0.0);
-  AngoloSweptTE = ini.GetDouble(section, "AngoloSweptTE", 0.0);
+  ReadHead(ini, section);
+  ReadSweep(ini, section);
   ProfonditaScassoMM = ini.GetDouble(section, "ProfonditaScassoMM", 0.0);
 }
 
 void CRudderSlot::Write(const CIniFile& ini, int index) const {
   const std::string section = GetSectionName(index);
-  ini.WriteString(section, "Nome", Nome);
-  m_Profile.Write(ini, section);
-  ini.WriteDouble(section, "AngoloSweptLE", AngoloSweptLE);
-  ini.WriteDouble(section, "AngoloSweptTE", AngoloSweptTE);
+  WriteHead(ini, section);
+  WriteSweep(ini, section);
   ini.WriteDouble(section, "ProfonditaScassoMM", ProfonditaScassoMM);
   m_Profile.WritePoints(ini, section);
 }

@@ -46,6 +46,12 @@ class CSweptItem : public CStageItem {
   // 64564 (error box) when the chord is below the limit; 1 when it is not.
   static int CheckChord(double chord, double limit);
   void CopySweptFrom(const CSweptItem& other);
+  // "Nome" and the profile's keys, the head of every item section.
+  void ReadHead(const CIniFile& ini, const std::string& section);
+  void WriteHead(const CIniFile& ini, const std::string& section) const;
+  // "AngoloSweptLE" then "AngoloSweptTE".
+  void ReadSweep(const CIniFile& ini, const std::string& section);
+  void WriteSweep(const CIniFile& ini, const std::string& section) const;
 };
 
 // Slots cut their solids out of the model.
