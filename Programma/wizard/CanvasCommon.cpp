@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -146,6 +147,11 @@ std::string FormatCursorReadout(double x, double y, bool inches) {
   return Printf("x = %.2f %s, y = %.2f %s", x, unit, y, unit);
 }
 
+std::string FormatCursorCoordinates(const CPoint2D& p) {
+  if (!g_pUnits) return Printf("%.2f mm, %.2f mm", p.x, p.y);
+  return g_pUnits->FormatLength(p.x, 2, 3) + ", " + g_pUnits->FormatLength(p.y, 2, 3);
+}
+
 CPoint2D ApplyOrtho(const CPoint2D& start, CPoint2D p) {
   if (std::fabs(p.x - start.x) <= std::fabs(p.y - start.y))
     p.x = start.x;
@@ -188,6 +194,26 @@ SPixPoint TipLabelPosition(SPixPoint pixel, int cursorScreenX, int textLength, i
 
 void StyleTipLabel(CTextLabel& label, int kind) {
   if (kind == 1) label.m_crBackground = 0xffff80;
+}
+
+void DrawTipLabel(QPainter& dc, const CTextLabel& label) {
+  const QRect extent = label.GetExtent(dc.device());
+  if (extent.isEmpty()) return;
+  const uint32_t c = label.m_crBackground;
+  dc.save();
+  dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  dc.setFont(label.GetFont());
+  dc.setPen(QPen(Qt::black, 0));
+  dc.setBrush(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  // The extent's right and bottom lie outside the label, as the rectangle is drawn.
+  dc.drawRect(extent.x(), extent.y(), extent.width() - 1, extent.height() - 1);
+  const QFontMetrics metrics = dc.fontMetrics();
+  int y = extent.y() + label.m_nHalfLineGap;
+  for (const std::string& line : label.m_lines) {
+    dc.drawText(extent.x() + label.m_nMargin, y + metrics.ascent(), QString::fromStdString(line));
+    y += metrics.height() + 2 * label.m_nHalfLineGap;
+  }
+  dc.restore();
 }
 
 CTipCycle::CTipCycle() {

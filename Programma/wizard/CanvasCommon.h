@@ -146,6 +146,9 @@ std::string FormatMeasure(const CPoint2D& p1, const CPoint2D& p2);
 std::string FormatViewerMeasure(const CPoint2D& p1, const CPoint2D& p2, bool inches);
 // The preview's coordinates: "x = %.2f %s, y = %.2f %s".
 std::string FormatCursorReadout(double x, double y, bool inches);
+// The editing canvases' coordinates in the status text: x and y each as a length in the display unit
+// with its suffix (2 decimals in millimetres, 3 in inches), joined by ", ".
+std::string FormatCursorCoordinates(const CPoint2D& p);
 // Shift while measuring: x becomes the start's x when |dx| <= |dy|, else y becomes the start's y.
 CPoint2D ApplyOrtho(const CPoint2D& start, CPoint2D p);
 // True when the display unit is inches.
@@ -178,6 +181,8 @@ class CMeasureTool {
 SPixPoint TipLabelPosition(SPixPoint pixel, int cursorScreenX, int textLength, int windowRight);
 // Kind 1: background 0xffff80; any other kind keeps the label's default.
 void StyleTipLabel(CTextLabel& label, int kind);
+// Draws a tip label at its position: its extent filled with its background, a frame, the lines in black.
+void DrawTipLabel(QPainter& dc, const CTextLabel& label);
 
 // The preview control's help-line tips, cycled every kTipPeriodMs.
 constexpr int kTipPeriodMs = 3000;

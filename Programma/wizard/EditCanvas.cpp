@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "cad/geometry/EntityConstruct.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
+#include "ui/TextLabel.h"
 
 namespace {
 
@@ -62,6 +64,30 @@ void CEditCanvas::SetStatusText(unsigned id) { SetStatusText(platform::LoadStrin
 void CEditCanvas::NotifyEditCommitted() { emit editCommitted(); }
 
 void CEditCanvas::StartMeasure() { SetStatusText(m_measure.Start()); }
+
+void CEditCanvas::ShowTipAtCursor() {
+  m_tipLabels.clear();
+  if (!m_bShowCrosshair || m_strTip.empty()) return;
+  const wizard::SPixPoint pixel{m_mapping.ToPixelX(m_ptCursor.x), m_mapping.ToPixelY(m_ptCursor.y)};
+  const int windowRight = mapToGlobal(QPoint(width(), 0)).x();
+  const wizard::SPixPoint at =
+      wizard::TipLabelPosition(pixel, m_ptCursorScreen.x(), static_cast<int>(m_strTip.size()), windowRight);
+  AddTipLabel(0, m_strTip, at.x, at.y);
+}
+
+void CEditCanvas::AddTipLabel(int kind, const std::string& text, int x, int y) {
+  auto label = std::make_unique<CTextLabel>();
+  label->m_lines = {text};
+  label->m_x = x;
+  label->m_y = y;
+  wizard::StyleTipLabel(*label, kind);
+  m_tipLabels.push_back(std::move(label));
+}
+
+void CEditCanvas::SetHoverPoint(const CPoint2D& point, bool shown) {
+  m_ptHover = point;
+  m_bHover = shown;
+}
 
 void CEditCanvas::RedrawCanvas() {
   m_cache.Invalidate();
@@ -124,23 +150,49 @@ void CEditCanvas::OnDraw(QPainter& dc) {
 
 void CEditCanvas::DrawDynamic(QPainter& dc) {
   try {
-    if (m_measure.HasRubberLine()) {
-      dc.setPen(QPen(FromColorRef(m_context.m_crContrast), 0));
-      dc.drawLine(m_mapping.ToPixelX(m_measure.GetFirst().x), m_mapping.ToPixelY(m_measure.GetFirst().y),
-                  m_mapping.ToPixelX(m_measure.GetSecond().x), m_mapping.ToPixelY(m_measure.GetSecond().y));
-    }
+    DrawHoverMarker(dc);
+    DrawPreviewEntity(dc);
+    DrawTipLabels(dc);
     DrawCrosshair(dc);
   } catch (const CSeException& e) {
     ReportExecutionProblem("CEditCanvas::DrawDynamic", &e, nullptr);
   }
 }
 
+void CEditCanvas::DrawHoverMarker(QPainter& dc) {
+  if (!m_bHover || !IsIdle()) return;
+  const int x = m_mapping.ToPixelX(m_ptHover.x), y = m_mapping.ToPixelY(m_ptHover.y);
+  const int g = g_Options.m_nGripSizePixel;
+  dc.save();
+  dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  dc.setPen(QPen(Qt::black, 0));
+  dc.setBrush(FromColorRef(static_cast<uint32_t>(g_Options.m_crCadVertHover)));
+  // From (x - G, y - G) to (x + G, y + G), the right and bottom edges outside.
+  dc.drawRect(x - g, y - g, 2 * g - 1, 2 * g - 1);
+  dc.restore();
+}
+
+void CEditCanvas::DrawPreviewEntity(QPainter& dc) {
+  if (m_entPreview.GetType() == KIND_EMPTY) return;
+  m_context.m_pDC = &dc;
+  m_context.m_pMapping = &m_mapping;
+  m_context.m_pVisibleExtents = nullptr;
+  m_context.m_dScale = 1.0;
+  const bool opened = m_context.BeginDraw() != 0;
+  m_entPreview.Draw(m_context);
+  if (opened) m_context.EndDraw();
+}
+
+void CEditCanvas::DrawTipLabels(QPainter& dc) {
+  if (!m_bShowCrosshair) return;
+  for (const auto& label : m_tipLabels) wizard::DrawTipLabel(dc, *label);
+}
+
 void CEditCanvas::DrawCrosshair(QPainter& dc) {
   if (!m_bShowCrosshair) return;
-  const wizard::SCrosshair c =
-      wizard::CrosshairGeometry(m_mapping.ToPixelX(m_ptCursor.x), m_mapping.ToPixelY(m_ptCursor.y),
-                                g_Options.m_nCursorLinesLength, g_Options.m_nPickBoxSizePixel,
-                                g_Options.m_dSinCursor, g_Options.m_dCosCursor);
+  const wizard::SCrosshair c = wizard::CrosshairGeometry(
+      m_mapping.ToPixelX(m_ptCursor.x), m_mapping.ToPixelY(m_ptCursor.y), g_Options.m_nCursorLinesLength,
+      g_Options.m_nPickBoxSizePixel, g_Options.m_dSinCursor, g_Options.m_dCosCursor);
   dc.save();
   // The exclusive-or drawing mode of the original: the lines invert what lies under them.
   dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -158,10 +210,16 @@ void CEditCanvas::mouseMoveEvent(QMouseEvent* event) {
   try {
     const QPoint p = event->position().toPoint() + GetScrollPosition();
     m_ptCursor = CPoint2D(m_mapping.ToWorldX(p.x()), m_mapping.ToWorldY(p.y()));
-    if (m_measure.GetState() == wizard::CMeasureTool::SECOND_POINT)
-      SetStatusText(m_measure.OnMove(m_ptCursor, event->modifiers() & Qt::ShiftModifier,
-                                     wizard::DisplayInInches()));
-    viewport()->update();
+    m_ptCursorScreen = event->globalPosition().toPoint();
+    if (m_measure.GetState() == wizard::CMeasureTool::SECOND_POINT) {
+      SetStatusText(
+          m_measure.OnMove(m_ptCursor, event->modifiers() & Qt::ShiftModifier, wizard::DisplayInInches()));
+      MakeLine(m_entPreview, m_measure.GetFirst(), m_measure.GetSecond());
+    } else if (m_bShowCoordinates) {
+      SetStatusText(wizard::FormatCursorCoordinates(m_ptCursor));
+    }
+    ShowTipAtCursor();
+    viewport()->repaint();
   } catch (const CSeException& e) {
     ReportExecutionProblem("CEditCanvas::OnMouseMove", &e, nullptr);
   }
@@ -171,7 +229,10 @@ void CEditCanvas::mousePressEvent(QMouseEvent* event) {
   try {
     if (event->button() == Qt::LeftButton && m_measure.GetState() != wizard::CMeasureTool::IDLE) {
       SetStatusText(m_measure.OnClick(m_ptCursor, wizard::DisplayInInches()));
-      if (m_measure.GetState() == wizard::CMeasureTool::IDLE) RedrawCanvas();
+      if (m_measure.GetState() == wizard::CMeasureTool::IDLE) {
+        m_entPreview.Reset(false, false);
+        viewport()->repaint();
+      }
     } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
       ZoomCanvasExtents();
     }

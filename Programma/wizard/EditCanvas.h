@@ -1,15 +1,22 @@
 // CEditCanvas: the base of the editing canvases: cached double-buffered paint with a dynamic layer,
-// the dot cursor with a drawn crosshair, zoom, measuring and the status and edit notifications.
+// the dot cursor with a drawn crosshair, hover marker, preview entity and tip labels, zoom, measuring,
+// the coordinates read-out and the status and edit notifications.
 #pragma once
 
+#include <QPoint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "cad/model/CadEntity.h"
 #include "cad/model/Extents2D.h"
 #include "cad/model/Point2D.h"
 #include "cad/model/RenderContext.h"
 #include "cad/model/WorldToPixel.h"
 #include "ui/ScrollPanelHost.h"
 #include "wizard/CanvasCommon.h"
+
+class CTextLabel;
 
 class CEditCanvas : public CScrollPanelHost {
   Q_OBJECT
@@ -30,6 +37,20 @@ class CEditCanvas : public CScrollPanelHost {
   void NotifyEditCommitted();
   void StartMeasure();
   int GetMeasureState() const { return m_measure.GetState(); }
+
+  // Rebuilds the tip labels: none, or one with the tip text beside the cursor point (left of it when
+  // the label would pass the window's right edge) while the crosshair is shown.
+  void ShowTipAtCursor();
+  // Appends a label with the text at (x, y), styled by kind (StyleTipLabel).
+  void AddTipLabel(int kind, const std::string& text, int x, int y);
+  void SetTipText(const std::string& text) { m_strTip = text; }
+  const std::string& GetTipText() const { return m_strTip; }
+  const std::vector<std::unique_ptr<CTextLabel>>& GetTipLabels() const { return m_tipLabels; }
+  // The grip under the cursor, marked while the canvas is idle.
+  void SetHoverPoint(const CPoint2D& point, bool shown);
+  bool IsHoverShown() const { return m_bHover; }
+  // The rubber-band figure of a running action; kind 0 when empty.
+  const CCadEntity& GetPreviewEntity() const { return m_entPreview; }
 
   void ZoomCanvasAtCursor(double factor, bool atCursor);
   void ZoomCanvasExtents();
@@ -57,9 +78,15 @@ class CEditCanvas : public CScrollPanelHost {
   void OnDraw(QPainter& dc) override;
   // The static drawing, rendered into the content cache.
   virtual void DrawContent(QPainter& dc) = 0;
-  // Drawn over the cache on every paint; the base draws the crosshair.
+  // Drawn over the cache on every paint; the base draws the hover marker, the preview entity, the
+  // tip labels and, last, the crosshair.
   virtual void DrawDynamic(QPainter& dc);
+  void DrawHoverMarker(QPainter& dc);
+  void DrawPreviewEntity(QPainter& dc);
+  void DrawTipLabels(QPainter& dc);
   void DrawCrosshair(QPainter& dc);
+  // Whether the canvas runs no action, so that the hover marker is shown.
+  virtual bool IsIdle() const { return m_measure.GetState() == wizard::CMeasureTool::IDLE; }
 
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -68,8 +95,15 @@ class CEditCanvas : public CScrollPanelHost {
   CWorldToPixel m_mapping;
   CExtents2D m_rcView;
   CPoint2D m_ptCursor;
+  // The cursor's screen position at the last mouse move.
+  QPoint m_ptCursorScreen;
+  CPoint2D m_ptHover;
+  bool m_bHover = false;
   wizard::CMeasureTool m_measure;
+  CCadEntity m_entPreview;
   std::string m_strStatus;
+  std::string m_strTip;
+  std::vector<std::unique_ptr<CTextLabel>> m_tipLabels;
 
  private:
   wizard::CPaintCache m_cache;
