@@ -14,23 +14,21 @@
 #include "cad/model/Bridge.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/CurveCamData.h"
-#include "cad/model/EntityEdge.h"
 #include "cad/model/RBKCurves.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningStart.h"
+#include "cam/toolpaths/SegmentGrid.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkOwners.h"
-#include "kernel/GkPoly.h"
 #include "shell/Globals.h"
 
 namespace {
 
 constexpr double kIdentity = 1e-7;
-// Chord tolerance of the boundaries and paths compared by the gouge check, and how far inside
-// the offset distance a fitted path may come before its fit is refused.
-constexpr double kCheckChord = 1e-5;
+// Chord tolerance of the paths compared by the gouge check, and the rounding it forgives.
+constexpr double kCheckChord = 5e-5;
 constexpr double kGougeSlack = 1e-4;
 // The pre-drilling point entity: point kind 0, sub-kind 0, value 5.0.
 constexpr double kPreDrillPointValue = 5.0;
@@ -41,70 +39,49 @@ int16_t LayerOf(const CToolpath& toolpath) { return static_cast<int16_t>(-toolpa
 
 bool IsProfiledRegion(const CCadEntity& e) { return e.GetType() == KIND_REGION && e.GetCamData(); }
 
-// The vertices of a path flattened within kCheckChord; empty for a path that cannot be.
-std::vector<GkPoint> FlatVertices(const GkEdge* path) {
-  std::vector<GkPoint> out;
-  const GkEdgeOwner flat(path ? CurveToPolyline(path, kCheckChord) : nullptr);
-  const GkPolyRec* rec = flat && flat->kind == GK_EDGE_POLY ? static_cast<const GkPolyRec*>(flat->geometry)
-                                                             : nullptr;
-  if (!rec) return out;
-  const int n = GkPolyVertexCount(rec);
-  for (int i = 0; i + 1 < n; ++i) {
-    GkPoint a, b;
-    double bulge = 0.0;
-    if (!GkPolySegment(rec, i, &a, &b, &bulge)) continue;
-    if (out.empty()) out.push_back(a);
-    out.push_back(b);
-  }
-  return out;
+// The region's contour and islands as a grid answering distances up to the radius.
+CSegmentGrid BoundaryGrid(const CCadEntity& region, double radius) {
+  CSegmentGrid grid(radius);
+  grid.AddChain(FlattenedVertices(region.GetPath(1), kCheckChord));
+  for (int i = 0; i < region.GetIslandCount(); ++i)
+    grid.AddChain(FlattenedVertices(region.GetIsland(i)->GetPath(1), kCheckChord));
+  return grid;
 }
 
-double SegmentDistance(const GkPoint& p, const GkPoint& a, const GkPoint& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
-}
-
-// The region's contour and islands flattened, for the gouge check.
-std::vector<std::vector<GkPoint>> RegionBoundaries(const CCadEntity& region) {
-  std::vector<std::vector<GkPoint>> out;
-  out.push_back(FlatVertices(region.GetPath(1)));
-  for (int i = 0; i < region.GetIslandCount(); ++i) out.push_back(FlatVertices(region.GetIsland(i)->GetPath(1)));
-  return out;
-}
-
-// Whether some point of the path (its flattened vertices and chord midpoints) comes nearer than
-// limit to the boundaries.
-bool ComesNearerThan(const GkEdge* path, const std::vector<std::vector<GkPoint>>& boundaries, double limit) {
-  const std::vector<GkPoint> points = FlatVertices(path);
+// Whether a point of the fitted path (its flattened vertices and chord midpoints) lies nearer to
+// the part than the unfitted path beside it, less `allowed`, or strays farther than `reach` from
+// that path.
+bool MovesTowardsPart(const GkEdge* fitted, const GkEdge* unfitted, const CSegmentGrid& part, double reach,
+                      double allowed) {
+  CSegmentGrid before(reach);
+  before.AddChain(FlattenedVertices(unfitted, kCheckChord));
+  const std::vector<GkPoint> points = FlattenedVertices(fitted, kCheckChord);
   for (size_t i = 0; i < points.size(); ++i) {
-    const GkPoint samples[2] = {points[i], i + 1 < points.size()
-                                               ? GkPoint{(points[i].x + points[i + 1].x) / 2,
-                                                         (points[i].y + points[i + 1].y) / 2}
-                                               : points[i]};
-    for (const GkPoint& p : samples)
-      for (const auto& boundary : boundaries)
-        for (size_t k = 0; k + 1 < boundary.size(); ++k)
-          if (SegmentDistance(p, boundary[k], boundary[k + 1]) < limit) return true;
+    const GkPoint& next = points[i + 1 < points.size() ? i + 1 : i];
+    for (const GkPoint& p : {points[i], GkPoint{(points[i].x + next.x) / 2, (points[i].y + next.y) / 2}}) {
+      GkPoint beside;
+      if (!(before.Nearest(p, &beside) < reach)) return true;
+      if (part.Nearest(p) < part.Nearest(beside) - allowed - kGougeSlack) return true;
+    }
   }
   return false;
 }
 
-// Arc fitting of the offset polylines within T. Flattening and fitting may pull a path towards
-// the part; a curve whose fit comes nearer to the region than the offset distance keeps its
-// unfitted path, so the fit only ever moves the path away from the part.
-void FitArcsAwayFromPart(const CCadEntity& region, CRBKCurves& list, const ProfilingDistances& q) {
-  const auto boundaries = RegionBoundaries(region);
+// Fits arcs to the offset polylines within tol; a curve whose fit moves towards the part by more
+// than `allowed` keeps its unfitted path. True when every fit was kept.
+bool FitArcsAwayFromPart(const CSegmentGrid& part, CRBKCurves& list, double tol, double allowed) {
+  bool kept = true;
   for (int i = 0; i < list.GetSize(); ++i) {
     CCadEntity& curve = *list.GetAt(i);
     if (curve.GetType() != KIND_POLYLINE || !curve.GetPath(1)) continue;
     GkEdgeOwner before(GkEdgeCopy(curve.GetPath(1)));
-    if (!ProcessArcSegments(curve, q.T)) continue;
-    if (before && ComesNearerThan(curve.GetPath(1), boundaries, q.D - kGougeSlack))
+    if (!before || !ProcessArcSegments(curve, tol)) continue;
+    if (MovesTowardsPart(curve.GetPath(1), before.get(), part, 4 * tol + 1e-3, allowed)) {
       curve.SetPath(before.release(), false, KIND_POLYLINE);
+      kept = false;
+    }
   }
+  return kept;
 }
 
 // Whether two signed areas have opposite signs or one is zero.
@@ -200,13 +177,23 @@ void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const 
   entity.RemoveAuxPaths(toolpath.m_nId);
   entity.SetCamPathUnits(drawing);
   const ProfilingDistances q = GetProfilingDistances(toolpath, drawing);
-  CRBKCurves list;
+  CRBKCurves list, shifted;
   OffsetRegionAsPolylines(entity, list, q.D, false);
-  if (q.T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= q.T)) FitArcsAwayFromPart(entity, list, q);
-  AlignPathStarts(entity, list, 2 * (2 * q.T + q.D) + kIdentity);
-  OrientLikeSource(entity, list);
-  for (int k = 0; k < list.GetSize(); ++k)
-    AddTagged(cam.MainPaths(), *list.GetAt(k), LayerOf(toolpath), static_cast<int16_t>(k));
+  CRBKCurves* chosen = &list;
+  // Fitting arcs may pull a path towards the part. When a fit at D would cut into the part, the
+  // offset grows by T / 2 and is fitted within T / 4, which keeps it
+  // between D and D + T; failing that, the curves that would cut in keep their unfitted path.
+  if (q.T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= q.T)) {
+    const CSegmentGrid part = BoundaryGrid(entity, q.D + 2 * q.T + 1.0);
+    if (!FitArcsAwayFromPart(part, list, q.T, 0.0) &&
+        OffsetRegionAsPolylines(entity, shifted, q.D + q.T / 2, false) &&
+        FitArcsAwayFromPart(part, shifted, q.T / 4, q.T / 2))
+      chosen = &shifted;
+  }
+  AlignPathStarts(entity, *chosen, 2 * (2 * q.T + q.D) + kIdentity);
+  OrientLikeSource(entity, *chosen);
+  for (int k = 0; k < chosen->GetSize(); ++k)
+    AddTagged(cam.MainPaths(), *chosen->GetAt(k), LayerOf(toolpath), static_cast<int16_t>(k));
 }
 
 void AlignPathStarts(const CCadEntity& region, CRBKCurves& list, double M) {

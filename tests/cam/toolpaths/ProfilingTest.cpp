@@ -115,18 +115,35 @@ GEOSGeometry* FinePolygon(GEOSContextHandle_t ctx, const CCadEntity& region) {
   return GEOSGeom_createPolygon_r(ctx, ring(region), holes.data(), static_cast<unsigned>(holes.size()));
 }
 
+// A 2,000-vertex outline with fine ripples, as a traced picture gives.
+std::unique_ptr<CCadEntity> TracedOutline() {
+  auto outline = std::make_unique<CCadEntity>(-1);
+  outline->SetPath(nullptr, false, KIND_POLYLINE);
+  constexpr int n = 2000;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * pi * (i % n) / n;
+    const double r = 80 + 12 * std::sin(5 * a) + 1.5 * std::sin(37 * a) + 0.3 * std::sin(211 * a);
+    outline->AddPoint(r * std::cos(a), r * std::sin(a));
+  }
+  outline->m_nKind = KIND_POLYLINE;
+  return outline;
+}
+
 class GeosOracle {
  public:
-  explicit GeosOracle(const CCadEntity& region) : m_pRegion(FinePolygon(m_ctx.Handle(), region)) {}
+  explicit GeosOracle(const CCadEntity& region)
+      : m_pRegion(FinePolygon(m_ctx.Handle(), region)),
+        m_pPrepared(m_pRegion ? GEOSPrepare_r(m_ctx.Handle(), m_pRegion) : nullptr) {}
   ~GeosOracle() {
+    if (m_pPrepared) GEOSPreparedGeom_destroy_r(m_ctx.Handle(), m_pPrepared);
     if (m_pRegion) GEOSGeom_destroy_r(m_ctx.Handle(), m_pRegion);
   }
-  bool Valid() const { return m_pRegion != nullptr; }
+  bool Valid() const { return m_pPrepared != nullptr; }
   // Distance from the point to the region's material (0 inside it).
   double Distance(CPoint2D p) const {
     GEOSGeometry* point = GEOSGeom_createPointFromXY_r(m_ctx.Handle(), p.x, p.y);
     double d = -1;
-    GEOSDistance_r(m_ctx.Handle(), m_pRegion, point, &d);
+    GEOSPreparedDistance_r(m_ctx.Handle(), m_pPrepared, point, &d);
     GEOSGeom_destroy_r(m_ctx.Handle(), point);
     return d;
   }
@@ -141,6 +158,7 @@ class GeosOracle {
  private:
   CGeosContext m_ctx;
   GEOSGeometry* m_pRegion = nullptr;
+  const GEOSPreparedGeometry* m_pPrepared = nullptr;
 };
 
 TEST_F(Profiling, PathsKeepTheirDistanceFromTheRegion) {
@@ -153,16 +171,20 @@ TEST_F(Profiling, PathsKeepTheirDistanceFromTheRegion) {
   auto plate = Poly({{0, 0}, {120, 0}, {120, 60}, {0, 60}, {0, 0}});
   auto hole1 = Poly({{20, 20}, {40, 20}, {40, 40}, {20, 40}, {20, 20}});
   auto hole2 = Poly({{70, 15}, {100, 15}, {100, 45}, {70, 45}, {70, 15}});
+  auto traced = TracedOutline();
   struct Case {
     const char* name;
     CCadEntity* outline;
     std::vector<CCadEntity*> islands;
     size_t curves;
+    // The region offset simplifies an outline within the drawing tolerance before offsetting.
+    double simplified;
   } cases[] = {
-      {"square 100", square.get(), {}, 1},
-      {"concave notch", notch.get(), {}, 1},
-      {"arcs", slot.get(), {}, 1},
-      {"two islands", plate.get(), {hole1.get(), hole2.get()}, 3},
+      {"square 100", square.get(), {}, 1, 0},
+      {"concave notch", notch.get(), {}, 1, 0},
+      {"arcs", slot.get(), {}, 1, 0},
+      {"two islands", plate.get(), {hole1.get(), hole2.get()}, 3, 0},
+      {"traced outline", traced.get(), {}, 1, 0.02},
   };
   for (const double tolerance : {0.0, 0.05}) {
     for (const Case& c : cases) {
@@ -188,8 +210,8 @@ TEST_F(Profiling, PathsKeepTheirDistanceFromTheRegion) {
           farthest = std::max(farthest, d);
         }
       }
-      EXPECT_GE(nearest, 3 + 0.5 - 0.001);
-      EXPECT_LE(farthest, q.D + q.T + 0.001);
+      EXPECT_GE(nearest, 3 + 0.5 - c.simplified - 0.001);
+      EXPECT_LE(farthest, q.D + q.T + c.simplified + 0.001);
     }
   }
 }
@@ -348,16 +370,7 @@ TEST_F(Profiling, GenerationDispatch) {
 }
 
 TEST_F(Profiling, TracedOutlineMatchesGeosBuffer) {
-  // A 2,000-vertex outline with fine ripples, as a traced picture gives.
-  auto outline = std::make_unique<CCadEntity>(-1);
-  outline->SetPath(nullptr, false, KIND_POLYLINE);
-  constexpr int n = 2000;
-  for (int i = 0; i <= n; ++i) {
-    const double a = 2 * pi * (i % n) / n;
-    const double r = 80 + 12 * std::sin(5 * a) + 1.5 * std::sin(37 * a) + 0.3 * std::sin(211 * a);
-    outline->AddPoint(r * std::cos(a), r * std::sin(a));
-  }
-  outline->m_nKind = KIND_POLYLINE;
+  auto outline = TracedOutline();
   CRBKCurves drawing;
   CCadEntity* region = Region(drawing, *outline);
   const auto owned = Profile(1, 6, 0, 0);
