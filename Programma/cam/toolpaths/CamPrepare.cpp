@@ -53,7 +53,8 @@ void PrepareForCam(CRBKCurves& drawing) {
     }
     ++i;
   }
-  for (int i = 0; i < texts.GetSize(); ++i) drawing.AddCopy(*texts.GetAt(i), nullptr, CRBKCurves::kCurrentLayer);
+  for (int i = 0; i < texts.GetSize(); ++i)
+    drawing.AddCopy(*texts.GetAt(i), nullptr, CRBKCurves::kCurrentLayer);
   if (g_Options.m_nCamArcApproxPolylines) ArcFitPolylines(drawing, tolerance);
   for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->SaveStyleToCamData();
 }
@@ -81,5 +82,6 @@ void DeleteCamData(CRBKCurves& drawing, bool restore) {
 void SetCamUnits(CRBKCurves& drawing, const std::string& name, const std::string& abbrev, double mmPerUnit,
                  double scale) {
   for (int i = 0; i < drawing.GetSize(); ++i)
-    if (CCurveCamData* cam = drawing.GetAt(i)->GetCamData(false)) cam->SetUnits(name, abbrev, mmPerUnit, scale);
+    if (CCurveCamData* cam = drawing.GetAt(i)->GetCamData(false))
+      cam->SetUnits(name, abbrev, mmPerUnit, scale);
 }

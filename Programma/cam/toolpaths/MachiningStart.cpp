@@ -23,7 +23,9 @@ bool CircleToTwoArcs(CCadEntity& e) {
   int32_t sense = 1;
   const GkEdge* path = e.GetPath(1);
   if (!path || !GkArcGetData(path, &centre, &radius, &start, &sweep, &sense)) return false;
-  const auto at = [&](double a) { return GkPoint{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}; };
+  const auto at = [&](double a) {
+    return GkPoint{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+  };
   constexpr double pi = std::numbers::pi;
   const GkPoint p0 = at(0.0), p1 = at(pi / 2), p2 = at(pi), p3 = at(3 * pi / 2);
   GkEdgeOwner poly(GkPolyBegin(&p0));

@@ -92,7 +92,8 @@ std::vector<int> IslandsByArea(const CCadEntity& region) {
   std::vector<int> order(static_cast<size_t>(region.GetIslandCount()));
   std::iota(order.begin(), order.end(), 0);
   std::vector<double> area(order.size());
-  for (size_t i = 0; i < order.size(); ++i) area[i] = GetPathArea(region.GetIsland(static_cast<int>(i))->GetPath(1), true);
+  for (size_t i = 0; i < order.size(); ++i)
+    area[i] = GetPathArea(region.GetIsland(static_cast<int>(i))->GetPath(1), true);
   std::stable_sort(order.begin(), order.end(), [&area](int a, int b) { return area[a] < area[b]; });
   return order;
 }
@@ -142,9 +143,10 @@ void AddPreDrillPoint(CCurveCamData& cam, CPoint2D at, int16_t layer) {
 void AddBridgePiece(CRBKCurves& out, const CCadEntity& c, const CBridge* from, const CBridge* to,
                     const ProfilingDistances& q, int16_t layer) {
   const GkEdge* path = c.GetPath(1);
-  const GkEdgeOwner piece(!from  ? TrimPathTo(path, to->m_nSpan, to->m_dParam)
-                          : !to ? TrimPathFrom(path, from->m_nSpan, from->m_dParam)
-                                : TrimPathBetween(path, from->m_nSpan, from->m_dParam, to->m_nSpan, to->m_dParam));
+  const GkEdgeOwner piece(
+      !from ? TrimPathTo(path, to->m_nSpan, to->m_dParam)
+      : !to ? TrimPathFrom(path, from->m_nSpan, from->m_dParam)
+            : TrimPathBetween(path, from->m_nSpan, from->m_dParam, to->m_nSpan, to->m_dParam));
   if (!piece) return;
   double keep = q.T;
   if (from) keep += from->m_dLength / 2 + q.W / 2;
@@ -253,7 +255,8 @@ void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRB
       continue;
     }
     AddBridgePiece(cam.BridgePaths(), c, nullptr, on.front(), q, layer);
-    for (size_t k = 0; k + 1 < on.size(); ++k) AddBridgePiece(cam.BridgePaths(), c, on[k], on[k + 1], q, layer);
+    for (size_t k = 0; k + 1 < on.size(); ++k)
+      AddBridgePiece(cam.BridgePaths(), c, on[k], on[k + 1], q, layer);
     AddBridgePiece(cam.BridgePaths(), c, on.back(), nullptr, q, layer);
   }
 }
@@ -269,7 +272,8 @@ void ComputeProfilingPreDrill(CCadEntity& entity, const CToolpath& toolpath, con
   entity.SetCamPathUnits(drawing);
   if (!toolpath.m_bPreDrillPlunges) return;
   const int16_t layer = LayerOf(toolpath);
-  const bool deeper = MmToInchIf(toolpath.m_dFinalDepth, drawing.IsInch()) - cam.Bridges().m_dHeight > kIdentity;
+  const bool deeper =
+      MmToInchIf(toolpath.m_dFinalDepth, drawing.IsInch()) - cam.Bridges().m_dHeight > kIdentity;
   const bool everyPiece = toolpath.m_bPreDrillBridgePlunges != 0;
   const CRBKCurves& main = cam.MainPaths();
   const CRBKCurves& pieces = cam.BridgePaths();

@@ -12,8 +12,8 @@
 std::vector<GkPoint> FlattenedVertices(const GkEdge* path, double chord) {
   std::vector<GkPoint> out;
   const GkEdgeOwner flat(path ? CurveToPolyline(path, chord) : nullptr);
-  const GkPolyRec* rec = flat && flat->kind == GK_EDGE_POLY ? static_cast<const GkPolyRec*>(flat->geometry)
-                                                             : nullptr;
+  const GkPolyRec* rec =
+      flat && flat->kind == GK_EDGE_POLY ? static_cast<const GkPolyRec*>(flat->geometry) : nullptr;
   if (!rec) return out;
   const int n = GkPolyVertexCount(rec);
   for (int i = 0; i + 1 < n; ++i) {
@@ -55,7 +55,8 @@ double CSegmentGrid::Nearest(const GkPoint& p, GkPoint* foot) const {
         const GkPoint& b = m_ends[static_cast<size_t>(s)];
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double len2 = dx * dx + dy * dy;
-        const double t = len2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        const double t =
+            len2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
         const GkPoint q = {a.x + t * dx, a.y + t * dy};
         const double d = std::hypot(p.x - q.x, p.y - q.y);
         if (d < best) {

@@ -61,8 +61,8 @@ int CToolpath::Write(CBinaryStream& file) const {
   WriteInt32(file, static_cast<int32_t>(m_Items.size()));
   for (const uint32_t id : m_Items) WriteUInt32(file, id);
   m_MainTool.Write(file);
-  for (const double v : {m_dStartDepth, m_dFinalDepth, m_dAllowance, m_dTolerance, m_dSafeZ, m_dHomeX, m_dHomeY,
-                         m_dHomeZ})
+  for (const double v :
+       {m_dStartDepth, m_dFinalDepth, m_dAllowance, m_dTolerance, m_dSafeZ, m_dHomeX, m_dHomeY, m_dHomeZ})
     WriteDouble(file, v);
   if (m_nKind == kToolpathAreaClearance) {
     WriteInt32(file, m_nAreaPattern);
@@ -94,8 +94,8 @@ EReadStatus CToolpath::Read(CBinaryStream& file) {
   m_Items.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) m_Items.push_back(ReadUInt32(file));
   if (const EReadStatus status = m_MainTool.Read(file); status != EReadStatus::ok) return status;
-  for (double* v : {&m_dStartDepth, &m_dFinalDepth, &m_dAllowance, &m_dTolerance, &m_dSafeZ, &m_dHomeX, &m_dHomeY,
-                    &m_dHomeZ})
+  for (double* v : {&m_dStartDepth, &m_dFinalDepth, &m_dAllowance, &m_dTolerance, &m_dSafeZ, &m_dHomeX,
+                    &m_dHomeY, &m_dHomeZ})
     *v = ReadDouble(file);
   if (m_nKind == kToolpathAreaClearance) {
     m_nAreaPattern = ReadInt32(file);

@@ -156,8 +156,8 @@ class CToolpathArray {
   int Write(platform::CBinaryStream& file) const;
   // reported for a newer tag (64033, list untouched). Otherwise the list is emptied and each
   // stored record read with its stored id and appended; the first failing record ends the read
-  // with its status (or its file error), the toolpaths read whole before it staying. A count larger than the bytes left could
-  // hold throws CFileException (invalid file).
+  // with its status (or its file error), the toolpaths read whole before it staying. A count
+  // larger than the bytes left could hold throws CFileException (invalid file).
   platform::EReadStatus Read(platform::CBinaryStream& file);
 
   // Every toolpath's GenerateMainPaths, GenerateBridgePaths and GenerateAuxPaths in list order.

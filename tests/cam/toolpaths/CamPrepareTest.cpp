@@ -47,7 +47,8 @@ int CountArcs(const GkEdge* path) {
   int arcs = 0;
   for (int i = 0; i + 1 < GkPolyGetVertexCount(path); ++i) {
     unsigned char isArc = 0;
-    if (GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) && isArc) ++arcs;
+    if (GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) && isArc)
+      ++arcs;
   }
   return arcs;
 }

@@ -68,7 +68,8 @@ TEST_F(MachiningStart, ClosedSquareRestarts) {
   CCadEntity atVertex(2);
   Polyline(atVertex, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
   ASSERT_TRUE(SetMachiningStart(atVertex, CPoint2D(10, 10)));
-  ExpectSegments(atVertex, {{10, 10, 0, 10, false}, {0, 10, 0, 0, false}, {0, 0, 10, 0, false}, {10, 0, 10, 10, false}});
+  ExpectSegments(
+      atVertex, {{10, 10, 0, 10, false}, {0, 10, 0, 0, false}, {0, 0, 10, 0, false}, {10, 0, 10, 10, false}});
   // Within "TollUnits" (0.02) of the start: unchanged, and success.
   ASSERT_TRUE(SetMachiningStart(atVertex, CPoint2D(9.985, 10)));
   EXPECT_NEAR(Segments(atVertex)[0].x0, 10, 1e-12);

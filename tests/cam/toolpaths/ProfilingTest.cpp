@@ -259,7 +259,8 @@ TEST_F(Profiling, SquareOrderDirectionAndOtherToolpaths) {
   // Only regions are profiled.
   CCadEntity* poly = drawing.AddNew(nullptr);
   poly->SetPath(nullptr, false, KIND_POLYLINE);
-  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 0.0}}) poly->AddPoint(x, y);
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 0.0}})
+    poly->AddPoint(x, y);
   poly->m_nKind = KIND_POLYLINE;
   poly->GetCamData(true);
   ComputeProfilingPaths(*poly, *Profile(1, 6, 0, 0), drawing);

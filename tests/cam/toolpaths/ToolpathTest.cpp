@@ -70,7 +70,8 @@ TEST(Toolpath, RecordSizeByKindAndRoundTrip) {
   const std::vector<uint8_t> head = {5, 0, 0, 0, 'v', '1', '.', '0', '0', 13, 0, 0, 0};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
   const size_t at = head.size() + 13;
-  const std::vector<uint8_t> fields = {1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 12, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0};
+  const std::vector<uint8_t> fields = {1, 0, 0,  0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0,
+                                       0, 0, 12, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0};
   EXPECT_TRUE(std::equal(fields.begin(), fields.end(), bytes.begin() + static_cast<long>(at)));
 }
 
