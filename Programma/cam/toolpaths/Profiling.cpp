@@ -182,9 +182,9 @@ void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const 
   CRBKCurves list, shifted;
   OffsetRegionAsPolylines(entity, list, q.D, false);
   CRBKCurves* chosen = &list;
-  // Fitting arcs may pull a path towards the part. When a fit at D would cut into the part, the
-  // offset grows by T / 2 and is fitted within T / 4, which keeps it
-  // between D and D + T; failing that, the curves that would cut in keep their unfitted path.
+  // Fitting arcs may pull a path towards the part. When a fit at D would move a curve inward, the
+  // offset grows by T / 2 and is fitted within T / 4, which keeps it between D and D + T; failing
+  // that, the curves whose fit would move inward keep their unfitted path at D.
   if (q.T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= q.T)) {
     const CSegmentGrid part = BoundaryGrid(entity, q.D + 2 * q.T + 1.0);
     if (!FitArcsAwayFromPart(part, list, q.T, 0.0) &&

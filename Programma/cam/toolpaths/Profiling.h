@@ -20,8 +20,9 @@ ProfilingDistances GetProfilingDistances(const CToolpath& toolpath, const CRBKCu
 // For a region with CAM data: the region offset by D as closed polylines (islands, then the
 // contour of each result), arcs fitted within T unless the entity's own arc fitting is at least as
 // fine, starts aligned with the source's, each curve running the way its source runs. Any other
-// entity gets no curves. When arcs are fitted the offset grows by T / 2 and the fit keeps within
-// T / 4, so the fitted path stays between D and D + T from the region, never nearer.
+// entity gets no curves. A fit never moves a path towards the part: when fitting at D would, the
+// offset by D + T / 2 is fitted within T / 4 instead, and when that moves a path inward of the
+// offset by D too, the curves concerned stay unfitted.
 void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing);
 // Sorts the closed polylines of the list by area (the contour's offset last) and restarts the
 // contour's curve and each island's curve at their vertex nearest to the source's start when
