@@ -7,6 +7,7 @@
 #include "cad/geometry/PolylineRework.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
+#include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 
 namespace {
@@ -149,4 +150,25 @@ GkEdge* PathBetween(const GkEdge* path, GkEdgeRef t1, GkEdgeRef t2) {
       AddPartial(out, s, s.start, p2);
   }
   return Finish(out);
+}
+
+GkEdge* PathRestartedAt(const GkEdge* path, GkEdgeRef t) {
+  const GkEdgeOwner head(PathHead(path, t));
+  GkEdge* out = PathTail(path, t);
+  if (!out || !head) {
+    if (out) GkEdgeFree(out);
+    return nullptr;
+  }
+  Segment s;
+  for (int i = 0; i < SegmentCount(head.get()); ++i)
+    if (ReadSegment(head.get(), i, &s)) AddWhole(out, s);
+  return Finish(out);
+}
+
+GkEdge* TrimPathTo(const GkEdge* path, int span, double param) { return PathHead(path, {param, span}); }
+
+GkEdge* TrimPathFrom(const GkEdge* path, int span, double param) { return PathTail(path, {param, span}); }
+
+GkEdge* TrimPathBetween(const GkEdge* path, int fromSpan, double fromParam, int toSpan, double toParam) {
+  return PathBetween(path, {fromParam, fromSpan}, {toParam, toSpan});
 }

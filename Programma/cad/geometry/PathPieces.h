@@ -15,3 +15,14 @@ GkEdge* PathHead(const GkEdge* path, GkEdgeRef t);
 // Between the points at t1 and t2 (t2 not before t1); null when they coincide within 1e-7 in the
 // same span or cannot be evaluated.
 GkEdge* PathBetween(const GkEdge* path, GkEdgeRef t1, GkEdgeRef t2);
+// A closed path restarted at the point of the parameter: the rest of its segment, the segments
+// after it, those before it and the first part of its segment (parts below 1e-7 left out; a cut
+// arc stays an arc). Null when the point cannot be evaluated.
+GkEdge* PathRestartedAt(const GkEdge* path, GkEdgeRef t);
+
+// The same cuts at locations given as a segment index and a kernel path parameter (a bridge's
+// span and parameter on its curve): from the start to the location, from the location to the end,
+// and between two locations. New paths the caller owns, or null as above.
+GkEdge* TrimPathTo(const GkEdge* path, int span, double param);
+GkEdge* TrimPathFrom(const GkEdge* path, int span, double param);
+GkEdge* TrimPathBetween(const GkEdge* path, int fromSpan, double fromParam, int toSpan, double toParam);

@@ -257,6 +257,9 @@ TEST_F(Construct, PathPiecesAtParameters) {
       {"tail at a vertex", PathTail(path, {2.0, 2}), 5 * pi, 2},
       {"between two spans", PathBetween(path, {0.5, 0}, {2.5, 2}), 15 + 2.5 * pi, 4},
       {"within the arc", PathBetween(path, {2.25, 2}, {2.75, 2}), GkEdgeLengthBetween(path, &t1, &t2), 2},
+      {"trimmed to a location", TrimPathTo(path, 2, 2.5), 20 + 2.5 * pi, 4},
+      {"trimmed from a location", TrimPathFrom(path, 0, 0.25), 17.5 + 5 * pi, 4},
+      {"trimmed between locations", TrimPathBetween(path, 0, 0.5, 2, 2.5), 15 + 2.5 * pi, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,308 @@
+// The profiling generators: offset curves, bridge pieces and pre-drilling points.
+#include "cam/toolpaths/Profiling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+#include "cad/geometry/EntityMeasure.h"
+#include "cad/geometry/EntityOffset.h"
+#include "cad/geometry/PathPieces.h"
+#include "cad/geometry/PolylineRework.h"
+#include "cad/model/Bridge.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/CurveCamData.h"
+#include "cad/model/RBKCurves.h"
+#include "cam/toolpaths/BridgePlacement.h"
+#include "cam/toolpaths/MachiningStart.h"
+#include "cam/toolpaths/SegmentGrid.h"
+#include "cam/toolpaths/Toolpath.h"
+#include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
+#include "kernel/GkOwners.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr double kIdentity = 1e-7;
+// Chord tolerance of the paths compared by the gouge check, and the rounding it forgives.
+constexpr double kCheckChord = 5e-5;
+constexpr double kGougeSlack = 1e-4;
+// The pre-drilling point entity: point kind 0, sub-kind 0, value 5.0.
+constexpr double kPreDrillPointValue = 5.0;
+
+double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+int16_t LayerOf(const CToolpath& toolpath) { return static_cast<int16_t>(-toolpath.m_nId); }
+
+bool IsProfiledRegion(const CCadEntity& e) { return e.GetType() == KIND_REGION && e.GetCamData(); }
+
+// The region's contour and islands as a grid answering distances up to the radius.
+CSegmentGrid BoundaryGrid(const CCadEntity& region, double radius) {
+  CSegmentGrid grid(radius);
+  grid.AddChain(FlattenedVertices(region.GetPath(1), kCheckChord));
+  for (int i = 0; i < region.GetIslandCount(); ++i)
+    grid.AddChain(FlattenedVertices(region.GetIsland(i)->GetPath(1), kCheckChord));
+  return grid;
+}
+
+// Whether a point of the fitted path (its flattened vertices and chord midpoints) lies nearer to
+// the part than the unfitted path beside it, less `allowed`, or strays farther than `reach` from
+// that path.
+bool MovesTowardsPart(const GkEdge* fitted, const GkEdge* unfitted, const CSegmentGrid& part, double reach,
+                      double allowed) {
+  CSegmentGrid before(reach);
+  before.AddChain(FlattenedVertices(unfitted, kCheckChord));
+  const std::vector<GkPoint> points = FlattenedVertices(fitted, kCheckChord);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const GkPoint& next = points[i + 1 < points.size() ? i + 1 : i];
+    for (const GkPoint& p : {points[i], GkPoint{(points[i].x + next.x) / 2, (points[i].y + next.y) / 2}}) {
+      GkPoint beside;
+      if (!(before.Nearest(p, &beside) < reach)) return true;
+      if (part.Nearest(p) < part.Nearest(beside) - allowed - kGougeSlack) return true;
+    }
+  }
+  return false;
+}
+
+// Fits arcs to the offset polylines within tol; a curve whose fit moves towards the part by more
+// than `allowed` keeps its unfitted path. True when every fit was kept.
+bool FitArcsAwayFromPart(const CSegmentGrid& part, CRBKCurves& list, double tol, double allowed) {
+  bool kept = true;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    CCadEntity& curve = *list.GetAt(i);
+    if (curve.GetType() != KIND_POLYLINE || !curve.GetPath(1)) continue;
+    GkEdgeOwner before(GkEdgeCopy(curve.GetPath(1)));
+    if (!before || !ProcessArcSegments(curve, tol)) continue;
+    if (MovesTowardsPart(curve.GetPath(1), before.get(), part, 4 * tol + 1e-3, allowed)) {
+      curve.SetPath(before.release(), false, KIND_POLYLINE);
+      kept = false;
+    }
+  }
+  return kept;
+}
+
+// Whether two signed areas have opposite signs or one is zero.
+bool OppositeWays(double a, double b) { return std::fabs(a + b) <= std::fabs(a - b); }
+
+// The region's islands by ascending area, as the offset lists its island curves.
+std::vector<int> IslandsByArea(const CCadEntity& region) {
+  std::vector<int> order(static_cast<size_t>(region.GetIslandCount()));
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<double> area(order.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    area[i] = GetPathArea(region.GetIsland(static_cast<int>(i))->GetPath(1), true);
+  std::stable_sort(order.begin(), order.end(), [&area](int a, int b) { return area[a] < area[b]; });
+  return order;
+}
+
+// Each offset curve turned to run the way its source runs: the last (the contour's) against the
+// contour, and, when there is one curve per island besides it, curve i against the island of
+// i-th smallest area.
+void OrientLikeSource(const CCadEntity& region, CRBKCurves& list) {
+  const int n = list.GetSize();
+  if (n == 0) return;
+  CCadEntity& last = *list.GetAt(n - 1);
+  if (OppositeWays(GetPathArea(last.GetPath(1), false), GetPathArea(region.GetPath(1), false)))
+    ReversePath(last, last.GetPath(1));
+  const int islands = region.GetIslandCount();
+  if (islands == 0 || n != islands + 1) return;
+  const std::vector<int> order = IslandsByArea(region);
+  for (int i = 0; i < islands; ++i) {
+    CCadEntity& curve = *list.GetAt(i);
+    GkEdge* source = region.GetIsland(order[static_cast<size_t>(i)])->GetPath(1);
+    if (OppositeWays(GetPathArea(curve.GetPath(1), false), GetPathArea(source, false)))
+      ReversePath(curve, curve.GetPath(1));
+  }
+}
+
+CPoint2D StartOf(const CCadEntity& e) {
+  CPoint2D p(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+  e.GetEndPointPt(0, &p, e.GetPath(1));
+  return p;
+}
+
+// A copy of the curve into the drawing, tagged with the toolpath's layer and the colour.
+void AddTagged(CRBKCurves& drawing, const CCadEntity& curve, int16_t layer, int16_t colour) {
+  CCadEntity& copy = *drawing.GetAt(drawing.AddCopy(curve, nullptr, CRBKCurves::kKeepLayer));
+  copy.m_nLayer = layer;
+  copy.m_nColor = colour;
+}
+
+void AddPreDrillPoint(CCurveCamData& cam, CPoint2D at, int16_t layer) {
+  CCadEntity& point = *cam.AuxPaths().AddNew(nullptr);
+  point.SetPoint(at.x, at.y, 0, 0, kPreDrillPointValue, std::string(), 0.0);
+  point.m_nLayer = layer;
+}
+
+// The piece of curve c between two bridges (null: the curve's start or end), kept when longer
+// than `keep`, then shortened by the half gap at each bridge end; dropped when it cannot be
+// shortened so or ends up shorter than T.
+void AddBridgePiece(CRBKCurves& out, const CCadEntity& c, const CBridge* from, const CBridge* to,
+                    const ProfilingDistances& q, int16_t layer) {
+  const GkEdge* path = c.GetPath(1);
+  const GkEdgeOwner piece(
+      !from ? TrimPathTo(path, to->m_nSpan, to->m_dParam)
+      : !to ? TrimPathFrom(path, from->m_nSpan, from->m_dParam)
+            : TrimPathBetween(path, from->m_nSpan, from->m_dParam, to->m_nSpan, to->m_dParam));
+  if (!piece) return;
+  double keep = q.T;
+  if (from) keep += from->m_dLength / 2 + q.W / 2;
+  if (to) keep += to->m_dLength / 2 + q.W / 2;
+  if (!(GkEdgeLength(piece.get()) > keep)) return;
+  const int index = out.AddPolyline(layer, c.m_nColor, -3, 0, 1.0, piece.get());
+  CCadEntity& added = *out.GetAt(index);
+  added.m_nColor = c.m_nColor;
+  bool shortened = true;
+  if (from) shortened = Lengthen(added, -(from->m_dLength / 2 + q.W / 2), 0) != 0;
+  if (shortened && to) shortened = Lengthen(added, -(to->m_dLength / 2 + q.W / 2), 1) != 0;
+  if (!shortened || GetLength(added) < q.T) out.RemoveAt(index);
+}
+
+}  // namespace
+
+ProfilingDistances GetProfilingDistances(const CToolpath& toolpath, const CRBKCurves& drawing) {
+  const bool inch = drawing.IsInch();
+  ProfilingDistances q;
+  q.T = MmToInchIf(toolpath.m_dTolerance, inch);
+  q.W = toolpath.m_MainTool.GetWidthAtDepth(toolpath.m_dFinalDepth, inch);
+  q.D = MmToInchIf(toolpath.m_dAllowance + 0.1 * g_Options.m_dTollUnits, inch) + q.W / 2;
+  return q;
+}
+
+void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing) {
+  if (!IsProfiledRegion(entity)) return;
+  CCurveCamData& cam = *entity.GetCamData(false);
+  entity.RemoveMainPaths(toolpath.m_nId);
+  entity.RemoveAuxPaths(toolpath.m_nId);
+  entity.SetCamPathUnits(drawing);
+  const ProfilingDistances q = GetProfilingDistances(toolpath, drawing);
+  CRBKCurves list, shifted;
+  OffsetRegionAsPolylines(entity, list, q.D, false);
+  CRBKCurves* chosen = &list;
+  // Fitting arcs may pull a path towards the part. When a fit at D would move a curve inward, the
+  // offset grows by T / 2 and is fitted within T / 4, which keeps it between D and D + T; failing
+  // that, the curves whose fit would move inward keep their unfitted path at D.
+  if (q.T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= q.T)) {
+    const CSegmentGrid part = BoundaryGrid(entity, q.D + 2 * q.T + 1.0);
+    if (!FitArcsAwayFromPart(part, list, q.T, 0.0) &&
+        OffsetRegionAsPolylines(entity, shifted, q.D + q.T / 2, false) &&
+        FitArcsAwayFromPart(part, shifted, q.T / 4, q.T / 2))
+      chosen = &shifted;
+  }
+  AlignPathStarts(entity, *chosen, 2 * (2 * q.T + q.D) + kIdentity);
+  OrientLikeSource(entity, *chosen);
+  for (int k = 0; k < chosen->GetSize(); ++k)
+    AddTagged(cam.MainPaths(), *chosen->GetAt(k), LayerOf(toolpath), static_cast<int16_t>(k));
+}
+
+void AlignPathStarts(const CCadEntity& region, CRBKCurves& list, double M) {
+  SortClosedByArea(list, true);
+  const int n = list.GetSize();
+  if (n == 0) return;
+  CCadEntity& last = *list.GetAt(n - 1);
+  const CPoint2D contourStart = StartOf(region);
+  const CPoint2D lastStart = StartOf(last);
+  CPoint2D vertex;
+  int index = 0;
+  if (!(Distance(contourStart, lastStart) < M) &&
+      last.FindNearestVertex(contourStart.x, contourStart.y, &vertex, &index, last.GetPath(1)) &&
+      Distance(vertex, contourStart) < Distance(lastStart, contourStart))
+    RestartClosedPath(last, vertex.x, vertex.y);
+  for (int i = 0; i < region.GetIslandCount(); ++i) {
+    const CPoint2D islandStart = StartOf(*region.GetIsland(i));
+    double best = (M + 1) * 10;
+    CCadEntity* chosen = nullptr;
+    CPoint2D chosenVertex;
+    for (int k = 0; k + 1 < n; ++k) {
+      CCadEntity& curve = *list.GetAt(k);
+      if (!curve.FindNearestVertex(islandStart.x, islandStart.y, &vertex, &index, curve.GetPath(1))) continue;
+      if (Distance(vertex, islandStart) < best) {
+        best = Distance(vertex, islandStart);
+        chosen = &curve;
+        chosenVertex = vertex;
+      }
+    }
+    if (chosen && !(Distance(StartOf(*chosen), islandStart) < M))
+      RestartClosedPath(*chosen, chosenVertex.x, chosenVertex.y);
+  }
+}
+
+void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing) {
+  if (!IsProfiledRegion(entity)) return;
+  CCurveCamData& cam = *entity.GetCamData(false);
+  entity.RemoveBridgePaths(toolpath.m_nId);
+  entity.RemoveAuxPaths(toolpath.m_nId);
+  entity.SetCamPathUnits(drawing);
+  CBridgeArray& bridges = cam.Bridges();
+  if (bridges.IsEmpty()) return;
+  const ProfilingDistances q = GetProfilingDistances(toolpath, drawing);
+  const double search = 2 * q.T + MmToInchIf(toolpath.m_dAllowance, drawing.IsInch()) + q.W / 2;
+  bridges.ClearPlacement();
+  PlaceOnToolpath(bridges, entity, search, toolpath.m_nId);
+  const int16_t layer = LayerOf(toolpath);
+  const CRBKCurves& main = cam.MainPaths();
+  for (int i = 0; i < main.GetSize(); ++i) {
+    const CCadEntity& c = *main.GetAt(i);
+    if (c.GetLayer() != layer) continue;
+    bridges.ClearConsumed();
+    std::vector<const CBridge*> on;
+    while (const CBridge* b = TakeNextOnCurve(bridges, c.GetId())) on.push_back(b);
+    if (on.empty()) {
+      AddTagged(cam.BridgePaths(), c, layer, c.m_nColor);
+      continue;
+    }
+    AddBridgePiece(cam.BridgePaths(), c, nullptr, on.front(), q, layer);
+    for (size_t k = 0; k + 1 < on.size(); ++k)
+      AddBridgePiece(cam.BridgePaths(), c, on[k], on[k + 1], q, layer);
+    AddBridgePiece(cam.BridgePaths(), c, on.back(), nullptr, q, layer);
+  }
+}
+
+void ComputeProfilingPreDrill(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing) {
+  if (!entity.HasBridgePaths(toolpath.m_nId)) {
+    ComputePreDrillPoints(entity, toolpath, drawing);
+    return;
+  }
+  if (!IsProfiledRegion(entity)) return;
+  CCurveCamData& cam = *entity.GetCamData(false);
+  entity.RemoveAuxPaths(toolpath.m_nId);
+  entity.SetCamPathUnits(drawing);
+  if (!toolpath.m_bPreDrillPlunges) return;
+  const int16_t layer = LayerOf(toolpath);
+  const bool deeper =
+      MmToInchIf(toolpath.m_dFinalDepth, drawing.IsInch()) - cam.Bridges().m_dHeight > kIdentity;
+  const bool everyPiece = toolpath.m_bPreDrillBridgePlunges != 0;
+  const CRBKCurves& main = cam.MainPaths();
+  const CRBKCurves& pieces = cam.BridgePaths();
+  for (int i = 0; i < main.GetSize(); ++i) {
+    const CCadEntity& c = *main.GetAt(i);
+    if (c.GetLayer() != layer) continue;
+    const CPoint2D start = StartOf(c);
+    if (deeper) {
+      AddPreDrillPoint(cam, start, layer);
+      if (!everyPiece) continue;
+    }
+    for (int k = 0; k < pieces.GetSize(); ++k) {
+      const CCadEntity& piece = *pieces.GetAt(k);
+      if (piece.GetLayer() != layer || piece.m_nColor != c.m_nColor) continue;
+      const CPoint2D pieceStart = StartOf(piece);
+      if (!(deeper && Distance(pieceStart, start) < kIdentity)) AddPreDrillPoint(cam, pieceStart, layer);
+      if (!everyPiece) break;
+    }
+  }
+}
+
+void ComputePreDrillPoints(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing) {
+  CCurveCamData* cam = entity.GetCamData(false);
+  if (!cam) return;
+  entity.RemoveAuxPaths(toolpath.m_nId);
+  entity.SetCamPathUnits(drawing);
+  if (!toolpath.m_bPreDrillPlunges) return;
+  const int16_t layer = LayerOf(toolpath);
+  const CRBKCurves& main = cam->MainPaths();
+  for (int i = 0; i < main.GetSize(); ++i)
+    if (main.GetAt(i)->GetLayer() == layer) AddPreDrillPoint(*cam, StartOf(*main.GetAt(i)), layer);
+}

@@ -1,0 +1,168 @@
+// CToolpath and CToolpathArray: one machining job of a CAM drawing (kind, tools, depths, positions,
+// ordered item entity ids) and the document's ordered list of them, with their stream form, the
+// ".pt1"/".pt3" parameter files, the item sorts and the generation dispatch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cam/toolpaths/CamTool.h"
+#include "platform/ReadStatus.h"
+
+class CRBKCurves;
+namespace platform {
+class CBinaryStream;
+}
+
+// Toolpath kinds.
+enum ToolpathKind : int32_t {
+  kToolpathProfiling = 1,
+  kToolpathAreaClearance = 2,
+  kToolpathAlongVector = 3,
+  kToolpathDrilling = 4,
+};
+
+// Results of the three sorts.
+enum ToolpathSortResult : int {
+  kSortChanged = 0,
+  kSortTooFewItems = 1,
+  kSortUnchanged = 2,
+};
+
+class CToolpath {
+ public:
+  CToolpath();
+  virtual ~CToolpath();
+  CToolpath(const CToolpath&) = delete;
+  CToolpath& operator=(const CToolpath&) = delete;
+
+  // Every field, the id, the items and both tools included.
+  void CopyFrom(const CToolpath& other);
+
+  // The record: tag, name, kind, id, enabled, items, main tool, eight lengths, the kind's own
+  // block (kind 2: pattern and raster angle; kind 4: the four drilling values), the pre-drilling
+  // switches and clearance, the pre-drilling tool. 1.
+  int Write(platform::CBinaryStream& file) const;
+  // reported for a tag newer than kVersionTag in the record or one of its tools (message 64033
+  // with the file's path). An item count that is negative or larger than the bytes left could
+  // hold throws CFileException (invalid file); so do file errors. The fields read before a
+  // failure keep their new values: readers that must leave a record untouched read into a copy.
+  platform::EReadStatus Read(platform::CBinaryStream& file);
+  // The ".pt1"/".pt3" parameter files: one record. Saving writes through a temporary file; a file
+  // that cannot be written shows the standard file-error message and gives false.
+  bool SaveToFile(const std::string& path) const;
+  // False with the failure shown once (unopenable, newer, damaged file); the record is then left
+  // as it was. The stored id is read too.
+  bool LoadFromFile(const std::string& path);
+
+  // The position of the entity id in the items, -1 when absent.
+  int FindItem(uint32_t id) const;
+  // Drops the items whose entity is not in the drawing; the others keep their order.
+  void RemoveMissingItems(const CRBKCurves& drawing);
+  // False when both hold the same ids in the same order.
+  bool ItemsDiffer(const std::vector<uint32_t>& ids) const;
+
+  // The sorts refill the items by moving one chosen candidate at a time to the end; an item whose
+  // entity is missing (or, for SortNearest, has no generated curve of this toolpath) leaves the
+  // toolpath. kSortTooFewItems, nothing changed, below two items; kSortChanged or kSortUnchanged
+  // by comparing the new order with the old one.
+  // Smallest extents area first (ties: the earlier item).
+  int SortInnerFirst(const CRBKCurves& drawing);
+  // Smallest entity id first.
+  int SortById(const CRBKCurves& drawing);
+  // From the home position, each time the item whose generated path starts nearest to the end of
+  // the previous one.
+  int SortNearest(const CRBKCurves& drawing);
+
+  // The generation dispatch: each visits the items in order under the wait cursor and skips an
+  // item whose entity is missing, deleted or without CAM data. With force the item's curves of
+  // this toolpath are removed first (main: all three drawings; bridge: bridge and auxiliary;
+  // auxiliary: auxiliary); without it an item whose drawing already holds curves of this
+  // toolpath is skipped. Main paths: the profiling generator for kind 1. Bridge paths: kind 1
+  // only. Auxiliary paths: the profiling pre-drilling for kind 1, ComputePreDrillPoints for the
+  // other kinds. Always true: an item that cannot be computed is left without curves.
+  bool GenerateMainPaths(CRBKCurves& drawing, bool force);
+  bool GenerateBridgePaths(CRBKCurves& drawing, bool force);
+  bool GenerateAuxPaths(CRBKCurves& drawing, bool force);
+
+  std::string m_strName;
+  int32_t m_nKind = 0;
+  int32_t m_nId = -1;
+  int32_t m_bEnabled = 1;
+  std::vector<uint32_t> m_Items;
+  CCamTool m_MainTool;
+  // Millimetres.
+  double m_dStartDepth = 0.0;
+  double m_dFinalDepth = 0.0;
+  double m_dAllowance = 0.0;
+  double m_dTolerance = 0.0;
+  double m_dSafeZ = 0.0;
+  double m_dHomeX = 0.0;
+  double m_dHomeY = 0.0;
+  double m_dHomeZ = 0.0;
+  // Kind 2: 0 parallel raster lines, nonzero rings; the raster direction in radians.
+  int32_t m_nAreaPattern = 0;
+  double m_dRasterAngle = 0.0;
+  // Kind 4.
+  double m_dDrillClearance = 1.0;
+  int32_t m_bPeckDrilling = 0;
+  int32_t m_bDrillCentres = 1;
+  int32_t m_bDrillVertices = 0;
+  // Pre-drilling of the plunges.
+  int32_t m_bPreDrillPlunges = 0;
+  int32_t m_bPreDrillBridgePlunges = 0;
+  double m_dPlungeClearance = 1.0;
+  int32_t m_bPreDrillPeck = 0;
+  CCamTool m_PreDrillTool;
+
+ private:
+  // The common frame of the three sorts: choose(candidates) answers the index of the next
+  // candidate, or -(i + 1) to drop candidate i, which cannot take part.
+  template <class Choose>
+  int SortItems(Choose choose);
+};
+
+class CToolpathArray {
+ public:
+  CToolpathArray();
+  ~CToolpathArray();
+  CToolpathArray(const CToolpathArray&) = delete;
+  CToolpathArray& operator=(const CToolpathArray&) = delete;
+
+  int GetSize() const { return static_cast<int>(m_toolpaths.size()); }
+  // Null outside 0..size-1.
+  CToolpath* GetAt(int index) const;
+
+  // A new default toolpath with the next id, appended.
+  CToolpath* AddNew();
+  // A copy with the next id, appended; its index.
+  int AddCopy(const CToolpath& toolpath);
+  // A copy with the next id before the index (appended for an index out of range).
+  void InsertCopy(int index, const CToolpath& toolpath);
+  // The toolpath itself (id kept) before the index, or appended for a negative one.
+  void InsertAt(int index, std::unique_ptr<CToolpath> toolpath);
+  // Takes the toolpath out of the list; null outside the list.
+  std::unique_ptr<CToolpath> Detach(int index);
+  void RemoveAt(int index);
+  void RemoveAll();
+  // The largest id; 0 for an empty list or one whose ids are all below 1.
+  int32_t GetMaxId() const;
+  CToolpath* FindById(int32_t id) const;
+  void RemoveMissingItems(const CRBKCurves& drawing);
+
+  // Tag, count, records. 1.
+  int Write(platform::CBinaryStream& file) const;
+  // reported for a newer tag (64033, list untouched). Otherwise the list is emptied and each
+  // stored record read with its stored id and appended; the first failing record ends the read
+  // with its status (or its file error), the toolpaths read whole before it staying. A count
+  // larger than the bytes left could hold throws CFileException (invalid file).
+  platform::EReadStatus Read(platform::CBinaryStream& file);
+
+  // Every toolpath's GenerateMainPaths, GenerateBridgePaths and GenerateAuxPaths in list order.
+  void GenerateAll(CRBKCurves& drawing, bool force);
+
+ private:
+  std::vector<std::unique_ptr<CToolpath>> m_toolpaths;
+};

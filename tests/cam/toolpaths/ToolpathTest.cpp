@@ -1,0 +1,248 @@
+// The toolpath record and list: stream form and sizes by kind, the id rule, the parameter files,
+// refused and damaged input, the item sorts and the generation dispatch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/CurveCamData.h"
+#include "cad/model/RBKCurves.h"
+#include "cam/toolpaths/Toolpath.h"
+#include "platform/BinaryStream.h"
+#include "platform/MessageRecorder.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using platform::EReadStatus;
+
+std::vector<uint8_t> Written(const CToolpath& t) {
+  platform::CMemoryFile file;
+  t.Write(file);
+  return file.GetData();
+}
+
+void Fill(CToolpath& t, int kind) {
+  t.m_strName = "Outer profile";
+  t.m_nKind = kind;
+  t.m_nId = 4;
+  t.m_Items = {12, 5, 9};
+  t.m_MainTool.m_strName = "Slot 6";
+  t.m_MainTool.m_nType = kToolSlotDrill;
+  t.m_MainTool.m_dDiameter = 6;
+  t.m_dFinalDepth = 5;
+  t.m_dTolerance = 0.01;
+  t.m_dHomeX = 3;
+  t.m_nAreaPattern = 1;
+  t.m_dRasterAngle = 0.5;
+  t.m_dDrillClearance = 2;
+  t.m_bDrillVertices = 1;
+  t.m_bPreDrillPlunges = 1;
+  t.m_PreDrillTool.m_strName = "Drill 3";
+}
+
+TEST(Toolpath, RecordSizeByKindAndRoundTrip) {
+  std::vector<size_t> sizes;
+  for (int kind = 1; kind <= 4; ++kind) {
+    CToolpath t;
+    Fill(t, kind);
+    const std::vector<uint8_t> bytes = Written(t);
+    sizes.push_back(bytes.size());
+    platform::CMemoryFile in(bytes);
+    CToolpath back;
+    ASSERT_EQ(back.Read(in), EReadStatus::ok) << kind;
+    EXPECT_EQ(in.Remaining(), 0u) << kind;
+    EXPECT_EQ(Written(back), bytes) << kind;
+    EXPECT_EQ(back.m_nId, 4);
+    EXPECT_EQ(back.m_Items, (std::vector<uint32_t>{12, 5, 9}));
+    EXPECT_EQ(back.m_MainTool.m_strName, "Slot 6");
+    EXPECT_EQ(back.m_PreDrillTool.m_strName, "Drill 3");
+  }
+  // Kinds 1 and 3 carry no kind block; kind 2 adds 12 bytes, kind 4 20.
+  EXPECT_EQ(sizes[2], sizes[0]);
+  EXPECT_EQ(sizes[1], sizes[0] + 12);
+  EXPECT_EQ(sizes[3], sizes[0] + 20);
+  // The head of the record: tag, name, kind, id, enabled, count, ids.
+  CToolpath t;
+  Fill(t, 1);
+  const std::vector<uint8_t> bytes = Written(t);
+  const std::vector<uint8_t> head = {5, 0, 0, 0, 'v', '1', '.', '0', '0', 13, 0, 0, 0};
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+  const size_t at = head.size() + 13;
+  const std::vector<uint8_t> fields = {1, 0, 0,  0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0,
+                                       0, 0, 12, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0};
+  EXPECT_TRUE(std::equal(fields.begin(), fields.end(), bytes.begin() + static_cast<long>(at)));
+}
+
+TEST(Toolpath, IdRule) {
+  CToolpathArray list;
+  EXPECT_EQ(list.GetMaxId(), 0);
+  EXPECT_EQ(list.AddNew()->m_nId, 1);
+  list.RemoveAll();
+  CToolpath model;
+  model.m_nId = 3;
+  auto a = std::make_unique<CToolpath>();
+  a->m_nId = 3;
+  auto b = std::make_unique<CToolpath>();
+  b->m_nId = 7;
+  list.InsertAt(-1, std::move(a));
+  list.InsertAt(0, std::move(b));
+  EXPECT_EQ(list.GetAt(0)->m_nId, 7);
+  EXPECT_EQ(list.GetAt(list.AddCopy(model))->m_nId, 8);
+  list.InsertCopy(0, model);
+  EXPECT_EQ(list.GetAt(0)->m_nId, 9);
+  EXPECT_EQ(list.AddNew()->m_nId, 10);
+  EXPECT_EQ(list.FindById(7), list.GetAt(1));
+  // Ids below 1 count as 0.
+  CToolpathArray negative;
+  auto n = std::make_unique<CToolpath>();
+  n->m_nId = -4;
+  negative.InsertAt(-1, std::move(n));
+  EXPECT_EQ(negative.AddNew()->m_nId, 1);
+  // Detach hands the toolpath over.
+  const std::unique_ptr<CToolpath> out = list.Detach(1);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->m_nId, 7);
+  EXPECT_EQ(list.Detach(99), nullptr);
+}
+
+TEST(Toolpath, ListReadKeepsStoredIdsAndRefusesHostileCounts) {
+  CToolpathArray list;
+  CToolpath model;
+  Fill(model, 2);
+  list.AddCopy(model);
+  list.AddCopy(model);
+  list.GetAt(0)->m_nId = 17;
+  list.GetAt(1)->m_nId = 5;
+  platform::CMemoryFile file;
+  list.Write(file);
+  platform::CMemoryFile in(file.GetData());
+  CToolpathArray back;
+  back.AddNew();
+  ASSERT_EQ(back.Read(in), EReadStatus::ok);
+  ASSERT_EQ(back.GetSize(), 2);
+  EXPECT_EQ(back.GetAt(0)->m_nId, 17);
+  EXPECT_EQ(back.GetAt(1)->m_nId, 5);
+  EXPECT_EQ(back.GetAt(1)->m_dRasterAngle, 0.5);
+  // A count far beyond the bytes left is refused before anything is made.
+  std::vector<uint8_t> hostile = file.GetData();
+  hostile[9] = 0xFF;
+  hostile[10] = 0xFF;
+  hostile[11] = 0xFF;
+  platform::CMemoryFile bad(hostile);
+  EXPECT_THROW(back.Read(bad), platform::CFileException);
+  EXPECT_EQ(back.GetSize(), 2);
+  // So is an item count beyond the bytes of a record.
+  CToolpath t;
+  Fill(t, 1);
+  std::vector<uint8_t> record = Written(t);
+  record[9 + 4 + 13 + 12 + 3] = 0x7F;
+  platform::CMemoryFile cut(record);
+  CToolpath r;
+  EXPECT_THROW(r.Read(cut), platform::CFileException);
+  // A newer tag is refused with the table message, the list untouched.
+  std::vector<uint8_t> newer = file.GetData();
+  newer[5] = '2';
+  platform::ScopedMessageRecorder recorder;
+  platform::CMemoryFile tagged(newer);
+  EXPECT_EQ(back.Read(tagged), EReadStatus::reported);
+  EXPECT_EQ(back.GetSize(), 2);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_NE(recorder.messages[0].text.find("invalid format version"), std::string::npos);
+}
+
+TEST(Toolpath, ParameterFilesRoundTripAndBadFilesLeaveTheRecord) {
+  testsupport::ScratchFolder dir;
+  CToolpath t;
+  Fill(t, 1);
+  ASSERT_TRUE(t.SaveToFile(dir.File("Outer.pt1")));
+  const std::vector<uint8_t> bytes = testsupport::ReadBytes(dir.File("Outer.pt1"));
+  EXPECT_EQ(bytes, Written(t));
+  CToolpath back;
+  ASSERT_TRUE(back.LoadFromFile(dir.File("Outer.pt1")));
+  EXPECT_EQ(back.m_nId, 4);
+  ASSERT_TRUE(back.SaveToFile(dir.File("Again.pt1")));
+  EXPECT_EQ(testsupport::ReadBytes(dir.File("Again.pt1")), bytes);
+  // A file cut short, a newer one and a missing one: failure shown once, the record as it was.
+  Fill(t, 3);
+  const std::vector<uint8_t> along = Written(t);
+  std::vector<uint8_t> newer = along;
+  newer[5] = '9';
+  testsupport::WriteBytes(dir.File("Cut.pt3"), std::vector<uint8_t>(along.begin(), along.end() - 30));
+  testsupport::WriteBytes(dir.File("Newer.pt3"), newer);
+  for (const char* name : {"Cut.pt3", "Newer.pt3", "Missing.pt3"}) {
+    platform::ScopedMessageRecorder recorder;
+    CToolpath kept;
+    Fill(kept, 2);
+    kept.m_strName = "kept";
+    kept.m_Items = {1};
+    EXPECT_FALSE(kept.LoadFromFile(dir.File(name))) << name;
+    EXPECT_EQ(recorder.messages.size(), 1u) << name;
+    EXPECT_EQ(kept.m_strName, "kept") << name;
+    EXPECT_EQ(kept.m_nKind, 2) << name;
+    EXPECT_EQ(kept.m_Items, std::vector<uint32_t>{1}) << name;
+  }
+}
+
+// A drawing of squares with CAM data: side s_i at x_i, ids 1, 2, ...
+struct SortDrawing {
+  CRBKCurves drawing;
+  CCadEntity* Square(double x, double side) {
+    CCadEntity* e = drawing.AddNew(nullptr);
+    e->SetPath(nullptr, false, KIND_POLYLINE);
+    for (const auto& [px, py] : {std::pair{x, 0.0}, {x + side, 0.0}, {x + side, side}, {x, side}, {x, 0.0}})
+      e->AddPoint(px, py);
+    e->m_nKind = KIND_POLYLINE;
+    e->GetCamData(true);
+    return e;
+  }
+  // A generated main-path curve of toolpath 1 from a to b.
+  static void Generated(CCadEntity& e, CPoint2D a, CPoint2D b) {
+    CCadEntity* c = e.GetCamData(true)->MainPaths().AddNew(nullptr);
+    c->SetPath(nullptr, false, KIND_POLYLINE);
+    c->AddPoint(a.x, a.y);
+    c->AddPoint(b.x, b.y);
+    c->m_nKind = KIND_POLYLINE;
+    c->m_nLayer = -1;
+  }
+};
+
+TEST(Toolpath, Sorts) {
+  SortDrawing d;
+  CCadEntity* big = d.Square(0, 30);
+  CCadEntity* small = d.Square(100, 5);
+  CCadEntity* middle = d.Square(200, 10);
+  CToolpath t;
+  t.m_nId = 1;
+  t.m_Items = {1, 2, 3};
+  EXPECT_EQ(t.SortInnerFirst(d.drawing), kSortChanged);
+  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{2, 3, 1}));
+  EXPECT_EQ(t.SortInnerFirst(d.drawing), kSortUnchanged);
+  EXPECT_EQ(t.SortById(d.drawing), kSortChanged);
+  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{1, 2, 3}));
+  // A missing entity leaves the toolpath and counts as a change.
+  t.m_Items = {1, 9, 2};
+  EXPECT_EQ(t.SortById(d.drawing), kSortChanged);
+  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{1, 2}));
+  t.m_Items = {3};
+  EXPECT_EQ(t.SortById(d.drawing), kSortTooFewItems);
+  // Nearest from home (200, 0): each next item starts nearest to where the last one ended.
+  t.m_Items = {1, 2, 3};
+  EXPECT_EQ(t.SortNearest(d.drawing), kSortChanged);
+  EXPECT_TRUE(t.m_Items.empty()) << "items never computed leave the toolpath";
+  SortDrawing::Generated(*big, {0, 0}, {0, 1});
+  SortDrawing::Generated(*small, {100, 0}, {0, 2});
+  SortDrawing::Generated(*middle, {200, 0}, {100, 1});
+  t.m_dHomeX = 200;
+  t.m_Items = {1, 2, 3};
+  EXPECT_EQ(t.SortNearest(d.drawing), kSortChanged);
+  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{3, 2, 1}));
+  EXPECT_EQ(t.FindItem(2), 1);
+  EXPECT_EQ(t.FindItem(7), -1);
+  d.drawing.RemoveById(2);
+  t.RemoveMissingItems(d.drawing);
+  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{3, 1}));
+}
+
+}  // namespace
