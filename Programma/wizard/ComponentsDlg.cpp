@@ -20,6 +20,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityKinds.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
 #include "cad/model/TextStyle.h"
 #include "cad/model/Transform2D.h"
 #include "documents/DocCadData.h"
@@ -390,6 +391,7 @@ void CComponentsDlg::RebuildDrawing() {
     axis->SetLinePath(section.right + 5.0, 0.0, section.left - 5.0, 0.0);
     axis->m_nKind = KIND_LINE;
     axis->SetColor(kColourRed);
+    axis->m_nPenStyle = PS_DOT;
   }
   m_nOutlineId = -1;
   const int selected = GetSelectedIndex();

@@ -15,6 +15,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityKinds.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
 #include "documents/DocCadData.h"
 #include "kernel/GkPrecision.h"
 #include "platform/MessageRecorder.h"
@@ -211,6 +212,13 @@ TEST_F(ComponentsDlgTest, RemovingTheLastLeavesSectionAndAxis) {
   ASSERT_EQ(drawing.GetSize(), 2);
   EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_ELLIPSE);
   EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_LINE);
+  EXPECT_EQ(drawing.GetAt(1)->m_nPenStyle, PS_DOT);
+  CPoint2D a, b;
+  drawing.GetAt(1)->GetEndPointPt(0, &a);
+  drawing.GetAt(1)->GetEndPointPt(1, &b);
+  EXPECT_EQ(a.x, 55.0);
+  EXPECT_EQ(b.x, -55.0);
+  EXPECT_EQ(a.y, 0.0);
 }
 
 TEST_F(ComponentsDlgTest, AComponentWithoutRegionIsDroppedAndNamed) {
