@@ -239,7 +239,10 @@ CComponentsDlg::CComponentsDlg(QWidget* parent)
   connect(m_pCanvas, &CEditCanvas::editCommitted, this, &CComponentsDlg::OnEditCommitted);
 }
 
-CComponentsDlg::~CComponentsDlg() = default;
+CComponentsDlg::~CComponentsDlg() {
+  // The canvas goes with the dialog's widgets, after the document.
+  m_pCanvas->SetDocument(nullptr);
+}
 
 std::string CComponentsDlg::GetStatusLine() const { return m_pStatus->text().toStdString(); }
 
