@@ -17,10 +17,7 @@
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
 
-namespace {
-
-// The hover buttons' bitmap: three frames (normal, hover, pressed) of a glyph on a face.
-QImage ButtonBitmap(const QString& glyph) {
+QImage wizard::HoverButtonBitmap(const QString& glyph) {
   constexpr int kSide = 24;
   QImage image(3 * kSide, kSide, QImage::Format_RGB32);
   image.fill(QColor(0xC0, 0xC0, 0xC0));
@@ -38,8 +35,6 @@ QImage ButtonBitmap(const QString& glyph) {
   return image;
 }
 
-}  // namespace
-
 CFullScreenPreviewDlg::CFullScreenPreviewDlg(QWidget* parent) : CContextDialog(IDD, parent) {
   setWindowTitle("Preview");
   m_pPlaceholder = new QFrame(this);
@@ -53,7 +48,7 @@ CFullScreenPreviewDlg::CFullScreenPreviewDlg(QWidget* parent) : CContextDialog(I
   auto hover = [this](int id, const char* text, const char* glyph) {
     auto* b = new CHoverButton(this);
     b->setText(text);
-    b->LoadBitmap(ButtonBitmap(QString::fromUtf8(glyph)));
+    b->LoadBitmap(wizard::HoverButtonBitmap(QString::fromUtf8(glyph)));
     SetControlId(b, id);
     return b;
   };

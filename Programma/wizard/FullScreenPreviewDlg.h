@@ -2,6 +2,7 @@
 // fit and zoom buttons and the raster transparency slider.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 
 #include "ui/ContextDialog.h"
@@ -12,6 +13,12 @@ class QLabel;
 class QSlider;
 class QPushButton;
 class QFrame;
+
+namespace wizard {
+// The hover buttons' bitmap of the preview and canvas dialogs: three frames (normal, hover,
+// pressed) of a glyph on a face.
+QImage HoverButtonBitmap(const QString& glyph);
+}  // namespace wizard
 
 class CFullScreenPreviewDlg : public CContextDialog {
   Q_OBJECT

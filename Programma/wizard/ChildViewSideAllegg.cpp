@@ -1,0 +1,131 @@
+// The components canvas: drawing passes and the mouse bindings of its editing logic.
+#include "wizard/ChildViewSideAllegg.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "cad/model/RBKCurves.h"
+#include "documents/DocCadData.h"
+#include "project/Outlines.h"
+#include "shell/DiagLog.h"
+#include "shell/Globals.h"
+#include "shell/OptionsData.h"
+#include "shell/SeException.h"
+
+namespace {
+
+QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+CChildViewSideAllegg::CChildViewSideAllegg(QWidget* parent)
+    : CEditCanvas(parent), m_edit(m_mapping, m_ptCursor, m_measure) {
+  m_edit.onStatus = [this](const std::string& text) { SetStatusText(text); };
+  m_edit.onCommitted = [this] { NotifyEditCommitted(); };
+  m_edit.onRedraw = [this] { viewport()->repaint(); };
+  m_edit.SetRenderContext(&m_context);
+}
+
+CChildViewSideAllegg::~CChildViewSideAllegg() = default;
+
+void CChildViewSideAllegg::SetDocument(CDocCadData* document) {
+  m_pDocument = document;
+  m_edit.SetDocument(document);
+}
+
+void CChildViewSideAllegg::SetShowCoordinates(bool on) {
+  m_bShowCoordinates = on;
+  m_edit.m_bShowCoordinates = on;
+}
+
+void CChildViewSideAllegg::CancelAction() { m_edit.CancelAction(); }
+
+bool CChildViewSideAllegg::ResetState(bool recomputeExtents, bool redraw, bool atOnce) {
+  // The edit logic repaints the dynamic layer itself; a full redraw also renews the cache.
+  m_edit.ResetState(recomputeExtents);
+  if (redraw && !atOnce) RedrawCanvas();
+  return true;
+}
+
+void CChildViewSideAllegg::StartMeasure() { m_edit.StartMeasure(); }
+
+void CChildViewSideAllegg::DrawContent(QPainter& dc) {
+  try {
+    if (!m_pDocument || !m_pDocument->m_pDrawing) return;
+    const QSize total = GetTotalSize();
+    CRBKCurves& drawing = m_pDocument->GetDrawing();
+    drawing.RecalcExtents(false);
+    CExtents2D e = GetOutlineExtents(drawing);
+    if (!m_pDocument->m_Raster.m_strRasterFile.empty()) e.Union(e, m_pDocument->m_Raster.m_rcRaster);
+    e.InflatePercent(5.0);
+    if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
+    m_rcView = e;
+    m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
+    m_context.m_pDC = &dc;
+    m_context.m_pMapping = &m_mapping;
+    m_context.m_pVisibleExtents = &m_rcView;
+    m_context.m_dScale = 1.0;
+    m_pDocument->DrawRasterBackground(m_context, 0);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewSideAllegg::DrawRBK_Video", &e, nullptr);
+  }
+}
+
+void CChildViewSideAllegg::DrawDynamic(QPainter& dc) {
+  try {
+    dc.save();
+    if (m_pDocument && m_pDocument->m_pDrawing) {
+      m_context.m_pDC = &dc;
+      m_context.m_pMapping = &m_mapping;
+      m_context.m_pVisibleExtents = &m_rcView;
+      m_context.m_dScale = 1.0;
+      m_pDocument->Draw(m_context);
+    }
+    if (m_edit.GetEditState() == CSideAlleggEdit::EDIT_IDLE && m_edit.IsHoverShown()) {
+      const int g = g_Options.m_nGripSizePixel;
+      const int x = m_mapping.ToPixelX(m_edit.GetHoverPoint().x), y = m_mapping.ToPixelY(m_edit.GetHoverPoint().y);
+      dc.fillRect(QRect(QPoint(x - g, y - g), QPoint(x + g, y + g)), FromColorRef(g_Options.m_crCadVertHover));
+    }
+    dc.restore();
+    CEditCanvas::DrawDynamic(dc);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewSideAllegg::DisegnaElementiDinamici", &e, nullptr);
+  }
+}
+
+QPoint CChildViewSideAllegg::PixelOf(QMouseEvent* event) const {
+  return event->position().toPoint() + GetScrollPosition();
+}
+
+void CChildViewSideAllegg::mousePressEvent(QMouseEvent* event) {
+  try {
+    if (event->button() == Qt::LeftButton) {
+      const QPoint p = PixelOf(event);
+      m_edit.LButtonDown(p.x(), p.y());
+    } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+      ZoomCanvasExtents();
+    }
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewSideAllegg::OnLButtonDown", &e, nullptr);
+  }
+}
+
+void CChildViewSideAllegg::mouseReleaseEvent(QMouseEvent* event) {
+  try {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = PixelOf(event);
+    m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewSideAllegg::OnLButtonUp", &e, nullptr);
+  }
+}
+
+void CChildViewSideAllegg::mouseMoveEvent(QMouseEvent* event) {
+  try {
+    const QPoint p = PixelOf(event);
+    m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewSideAllegg::OnMouseMove", &e, nullptr);
+  }
+  setFocus();
+}
