@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QPushButton>
 #include <QTableWidget>
 #include <cmath>
 #include <numbers>
@@ -18,6 +19,9 @@
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/Symbol.h"
+#include "cad/model/TextStyle.h"
+#include "cad/model/TextStyleTable.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/XRefData.h"
 #include "platform/MessageRecorder.h"
 #include "ui/ComboBoxSuper.h"
@@ -400,5 +404,82 @@ TEST(ObjectPropertiesDlg, Screenshots) {
       EXPECT_EQ(table->GetList()->columnCount(), 3);
       EXPECT_TRUE(table->GetFill());
     }
+  }
+}
+
+namespace {
+
+// Stands for the RTF editor: records what it was given and answers a new text.
+struct FakeRtfEditor : IRtfTextEditor {
+  std::vector<std::string> opened;
+  std::string answer = "{\\rtf1 edited}";
+  std::string EditRtfText(const std::string& rtf, QWidget*) override {
+    opened.push_back(rtf);
+    return answer;
+  }
+};
+
+}  // namespace
+
+TEST(ObjectPropertiesDlg, RtfRowsAndTheEditorHook) {
+  TestModel model;
+  CCadEntity* rtf = model.drawing.AddNew(nullptr);
+  rtf->SetRtfText("{\\rtf1 x}", CPoint2D(10, 5), 40, 20, 0.0, 1.0, 1.0, 1);
+  rtf->SetSelected(true, 0);
+  FakeRtfEditor editor;
+  platform::ScopedMessageRecorder recorder;
+  OpenDialog open(model);
+  open.dlg.SetRtfEditor(&editor);
+  EXPECT_EQ(open.Kinds(), std::vector<std::string>({"Text RTF (1)"}));
+  EXPECT_EQ(open.List().FindItemById(PROP_LTSCALE), nullptr) << "RTF texts show the layer only";
+  EXPECT_EQ(open.Edit(PROP_RTF_MARGIN)->GetText(), "1");
+  EXPECT_EQ(open.dlg.HasPendingChanges(), 0);
+  auto* button = dynamic_cast<CPropertyItemCheck*>(open.List().FindItemById(PROP_RTF_CONTENT));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetButton()->text().toStdString(), "Modify text...");
+  button->GetButton()->click();
+  EXPECT_EQ(editor.opened, std::vector<std::string>({"{\\rtf1 x}"}));
+  EXPECT_NE(open.dlg.HasPendingChanges(), 0);
+  EXPECT_TRUE(open.dlg.GetApplyButton()->isEnabled());
+  // A margin outside 0..100 is ignored; a scale is applied with the edited content.
+  open.Type(PROP_RTF_MARGIN, "150");
+  open.Type(PROP_RTF_SCALE, "2");
+  EXPECT_EQ(open.dlg.ApplyToSelection(), 1);
+  EXPECT_EQ(rtf->GetRtfTextData()->m_strRtf, "{\\rtf1 edited}");
+  EXPECT_DOUBLE_EQ(rtf->GetRtfTextData()->m_dScale, 2.0);
+  EXPECT_DOUBLE_EQ(rtf->GetRtfTextData()->m_dMargin, 1.0);
+  EXPECT_DOUBLE_EQ(rtf->GetRtfTextData()->m_dWidth, 40.0) << "the box stays";
+}
+
+TEST(ObjectPropertiesDlg, TextRowsApplyTextAndStyle) {
+  TestModel model;
+  CTextStyle titles;
+  titles.m_strName = "Titles";
+  titles.m_fHeight = 7.0f;
+  model.drawing.GetTextStyleTable()->Add(titles);
+  CTextStyle standard;
+  standard.m_strName = "Standard";
+  CCadEntity* a = model.drawing.AddNew(nullptr);
+  a->SetText("alpha", CPoint2D(0, 0), 0.0, 0.0, 5.0, 2, standard);
+  a->SetSelected(true, 0);
+  CCadEntity* b = model.drawing.AddNew(nullptr);
+  b->SetText("beta", CPoint2D(0, 20), 0.0, 0.0, 5.0, 2, standard);
+  b->SetSelected(true, 0);
+  platform::ScopedMessageRecorder recorder;
+  OpenDialog open(model);
+  EXPECT_EQ(open.Kinds(), std::vector<std::string>({"Text (2)"}));
+  EXPECT_EQ(open.Edit(PROP_TEXT)->GetText(), "** VARIES **");
+  EXPECT_EQ(open.Combo(PROP_TEXT_STYLE)->currentText().toStdString(), "  Standard");
+  EXPECT_EQ(open.dlg.HasPendingChanges(), 0);
+  open.Type(PROP_TEXT, "");
+  EXPECT_EQ(open.dlg.HasPendingChanges(), 0) << "an empty text is never applied";
+  open.Type(PROP_TEXT, "gamma");
+  const int titlesIndex = open.Combo(PROP_TEXT_STYLE)->findText("  Titles");
+  ASSERT_GE(titlesIndex, 0);
+  open.Choose(PROP_TEXT_STYLE, titlesIndex);
+  EXPECT_EQ(open.dlg.ApplyToSelection(), 1);
+  for (const CCadEntity* e : {a, b}) {
+    EXPECT_EQ(e->GetText(), "gamma");
+    EXPECT_EQ(e->GetTextStyleName(), "Titles");
   }
 }
