@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
+#include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -436,4 +438,29 @@ TEST(PropertyListCtrl, LongLabelsEndInAnEllipsis) {
   EXPECT_GT(label.width(), 0);
   EXPECT_LE(label.x() + label.width(), 110) << "the label stays inside its band";
   EXPECT_TRUE(blank->GetLabelRect().isNull()) << "a blank label is not drawn";
+}
+
+TEST(PropertyItemCombo, ASelectionCommitsOnceAndDataIsRead) {
+  GridFixture f;
+  auto* combo = static_cast<CPropertyItemCombo*>(
+      f.host.InsertItemWithId(std::make_unique<CPropertyItemCombo>(), f.general, 30, "White", nullptr));
+  ASSERT_TRUE(combo->CreateEditor());
+  EXPECT_EQ(combo->GetKind(), CPropertyItem::kCombo);
+  combo->GetComboBox()->addItem("Yes", 1);
+  combo->GetComboBox()->addItem("No", 0);
+  f.recorder.events.clear();
+  combo->Activate();
+  combo->GetComboBox()->setCurrentIndex(1);
+  emit combo->GetComboBox()->activated(1);
+  EXPECT_EQ(f.recorder.Count(Ctrl::PLN_COMMIT), 1);
+  EXPECT_TRUE(combo->GetComboBox()->isHidden()) << "the list closes on commit";
+  combo->CommitChanges();
+  EXPECT_EQ(f.recorder.Count(Ctrl::PLN_COMMIT), 1);
+  EXPECT_EQ(combo->GetItemData(1), 0);
+  EXPECT_EQ(combo->GetItemData(0), 1);
+  EXPECT_EQ(combo->GetItemData(5), 0);
+  // Deleting the row destroys its editor.
+  QPointer<QComboBox> window = combo->GetComboBox();
+  f.host.DeleteItem(combo);
+  EXPECT_TRUE(window.isNull());
 }

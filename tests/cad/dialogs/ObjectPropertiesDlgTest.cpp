@@ -2,7 +2,9 @@
 // pending changes and applying edits to the selected entities.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,6 +13,8 @@
 
 #include "cad/dialogs/ObjectPropertiesDlg.h"
 #include "cad/dialogs/ObjectPropertySummary.h"
+#include "cad/dialogs/TextStyleDlg.h"
+#include "ui/NumEdit.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/ColorTable.h"
@@ -481,5 +485,38 @@ TEST(ObjectPropertiesDlg, TextRowsApplyTextAndStyle) {
   for (const CCadEntity* e : {a, b}) {
     EXPECT_EQ(e->GetText(), "gamma");
     EXPECT_EQ(e->GetTextStyleName(), "Titles");
+  }
+}
+
+TEST(ObjectPropertiesDlg, LocalTextStyleEditAsksAndApplies) {
+  for (const bool yes : {true, false}) {
+    TestModel model;
+    CTextStyle standard;
+    standard.m_strName = "Standard";
+    std::vector<CCadEntity*> texts;
+    for (const char* s : {"one", "two"}) {
+      CCadEntity* e = model.drawing.AddNew(nullptr);
+      e->SetText(s, CPoint2D(0, 0), 0.0, 0.0, 5.0, 2, standard);
+      e->SetSelected(true, 0);
+      texts.push_back(e);
+    }
+    platform::ScopedMessageRecorder recorder;
+    recorder.QueueAnswer(yes ? platform::IDYES : platform::IDNO);
+    OpenDialog open(model);
+    auto* button = dynamic_cast<CPropertyItemCheck*>(open.List().FindItemById(PROP_TEXT_STYLE_LOCAL));
+    ASSERT_NE(button, nullptr) << "the styles agree, so the button row is there";
+    QTimer::singleShot(0, [] {
+      auto* styleDlg = qobject_cast<CTextStyleDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(styleDlg, nullptr);
+      styleDlg->GetHeightEdit()->setText("9");
+      styleDlg->accept();
+    });
+    button->GetButton()->click();
+    EXPECT_TRUE(open.dlg.GetShownSummary()->IsModified(PROP_TEXT_STYLE_LOCAL));
+    EXPECT_NE(open.dlg.HasPendingChanges(), 0);
+    EXPECT_EQ(open.dlg.ApplyToSelection(), yes ? 1 : 0);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Apply local modification to text style to all selected objects ? ");
+    for (const CCadEntity* e : texts) EXPECT_FLOAT_EQ(e->GetTextStyle()->m_fHeight, yes ? 9.0f : 5.0f);
   }
 }
