@@ -520,3 +520,19 @@ TEST(ObjectPropertiesDlg, LocalTextStyleEditAsksAndApplies) {
     for (const CCadEntity* e : texts) EXPECT_FLOAT_EQ(e->GetTextStyle()->m_fHeight, yes ? 9.0f : 5.0f);
   }
 }
+
+TEST(ObjectPropertiesDlg, ARowPutBackIsNoLongerAnEdit) {
+  TestModel model;
+  CCadEntity* a = model.Line(0, 1);
+  CCadEntity* b = model.Line(5, 2);
+  platform::ScopedMessageRecorder recorder;
+  OpenDialog open(model);
+  const int varies = open.Combo(PROP_LAYER)->currentIndex();
+  open.Choose(PROP_LAYER, 2);
+  EXPECT_NE(open.dlg.HasPendingChanges(), 0);
+  open.Choose(PROP_LAYER, varies);
+  EXPECT_EQ(open.dlg.HasPendingChanges(), 0);
+  EXPECT_EQ(open.dlg.ApplyToSelection(), 0);
+  EXPECT_EQ(a->GetLayer(), 1);
+  EXPECT_EQ(b->GetLayer(), 2) << "the first line's layer is not forced on the others";
+}
