@@ -281,7 +281,8 @@ void CPropertyItemEdit::DrawAttribute(QPainter& painter, const QRect& rect) {
                       : QColor::fromRgb(ui::ColorRefToRgb(GetValueTextColor())));
   QString text = GetEdit()->text();
   if (m_nFlags & kPassword) text = QString(text.size(), QLatin1Char('*'));
-  const int align = (m_nFlags & kMultiLine) ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter);
+  const int align =
+      (m_nFlags & kMultiLine) ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter);
   painter.drawText(rect.adjusted(2, 0, 0, 0), align, text);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/PropertyListCtrl.h"
 
 #include <QApplication>
-#include <QResizeEvent>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
 

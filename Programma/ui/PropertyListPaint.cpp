@@ -48,7 +48,9 @@ QFont CPropertyListCtrl::BoldFont() const {
   return font;
 }
 
-void CPropertyListCtrl::LayoutRows() const { const_cast<CPropertyListCtrl*>(this)->DrawItem(nullptr, nullptr, 0, 0); }
+void CPropertyListCtrl::LayoutRows() const {
+  const_cast<CPropertyListCtrl*>(this)->DrawItem(nullptr, nullptr, 0, 0);
+}
 
 // With item null, lays out every top-level row (and with a painter draws them); otherwise lays
 // out (and draws) one row and its expanded children and returns the height they take.
@@ -102,7 +104,7 @@ int CPropertyListCtrl::DrawItem(QPainter* painter, CPropertyItem* item, int x, i
     painter->setPen(Qt::NoPen);
     if (category) {
       const QColor band = (m_nFlags & kFillCategories) || !enabled ? Ref(item->m_crCategoryBack)
-                                                                    : palette().color(QPalette::Base);
+                                                                   : palette().color(QPalette::Base);
       painter->fillRect(QRect(bandLeft, top, right - bandLeft - h, h), band);
       painter->setBrush(Ref(item->m_crCategoryBack));
       painter->drawPolygon(QPolygon({QPoint(right - h, top), QPoint(right, top), QPoint(right - h, bottom)}));
@@ -126,13 +128,15 @@ int CPropertyListCtrl::DrawItem(QPainter* painter, CPropertyItem* item, int x, i
     if (!label.isEmpty()) {
       QColor textColor = category ? Ref(item->m_crCategoryText) : Ref(item->m_crLabelText);
       if (item->m_bSelected) {
-        painter->fillRect(QRect(kMargin, top, bandRight + 5 - kMargin, h), palette().color(QPalette::Highlight));
+        painter->fillRect(QRect(kMargin, top, bandRight + 5 - kMargin, h),
+                          palette().color(QPalette::Highlight));
         textColor = palette().color(QPalette::HighlightedText);
       }
       if (!enabled) textColor = GrayText(palette());
       painter->setFont(font);
       painter->setPen(textColor);
-      painter->drawText(QRect(textLeft, top, bandRight - textLeft, h), Qt::AlignLeft | Qt::AlignVCenter, label);
+      painter->drawText(QRect(textLeft, top, bandRight - textLeft, h), Qt::AlignLeft | Qt::AlignVCenter,
+                        label);
     }
     painter->setPen(palette().color(QPalette::Mid));
     painter->drawLine(kMargin, bottom - 1, right, bottom - 1);
@@ -160,9 +164,11 @@ void CPropertyListCtrl::PaintList(QPainter& painter) const {
   const QRect client(QPoint(0, 0), size);
   const bool enabled = isEnabled();
   painter.fillRect(client, palette().color(QPalette::Button));
-  painter.fillRect(client.adjusted(2, 2, -2, -2), enabled ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
-  painter.fillRect(QRect(0, 0, kMargin, size.height()),
-                   !(m_nFlags & kGreyMargin) && enabled ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+  painter.fillRect(client.adjusted(2, 2, -2, -2),
+                   enabled ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+  painter.fillRect(QRect(0, 0, kMargin, size.height()), !(m_nFlags & kGreyMargin) && enabled
+                                                            ? palette().color(QPalette::Base)
+                                                            : palette().color(QPalette::Button));
   painter.save();
   painter.setClipRect(client);
   const_cast<CPropertyListCtrl*>(this)->DrawItem(&painter, nullptr, 0, 0);
@@ -199,7 +205,8 @@ void CPropertyListCtrl::PaintInfoPane(QPainter& painter, const QRect& rect) cons
   painter.drawText(QRect(inner.left(), inner.top(), inner.width(), titleHeight), Qt::AlignLeft | Qt::AlignTop,
                    title);
   painter.setFont(NormalFont());
-  painter.drawText(inner.adjusted(0, titleHeight, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, body);
+  painter.drawText(inner.adjusted(0, titleHeight, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   body);
 }
 
 // ---- CPropertyListView ----
@@ -224,7 +231,8 @@ void CPropertyListView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   m_pControl->RecalcScrollRange();
   m_pControl->LayoutRows();
-  for (CPropertyItem* item = m_pControl->GetFirstVisible(); item; item = item->GetNextVisible()) item->OnMove();
+  for (CPropertyItem* item = m_pControl->GetFirstVisible(); item; item = item->GetNextVisible())
+    item->OnMove();
 }
 
 void CPropertyListView::scrollContentsBy(int, int) { m_pControl->SetScrollPos(verticalScrollBar()->value()); }
@@ -259,17 +267,37 @@ void CPropertyListView::keyPressEvent(QKeyEvent* event) {
   using Key = CPropertyListCtrl::Key;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   switch (event->key()) {
-    case Qt::Key_Tab: m_pControl->OnListKeyDown(Key::Tab, false); break;
-    case Qt::Key_Backtab: m_pControl->OnListKeyDown(Key::Tab, true); break;
+    case Qt::Key_Tab:
+      m_pControl->OnListKeyDown(Key::Tab, false);
+      break;
+    case Qt::Key_Backtab:
+      m_pControl->OnListKeyDown(Key::Tab, true);
+      break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: m_pControl->OnListKeyDown(Key::Enter, shift); break;
-    case Qt::Key_Home: m_pControl->OnListKeyDown(Key::Home, shift); break;
-    case Qt::Key_End: m_pControl->OnListKeyDown(Key::End, shift); break;
-    case Qt::Key_Up: m_pControl->OnListKeyDown(Key::Up, shift); break;
-    case Qt::Key_Down: m_pControl->OnListKeyDown(Key::Down, shift); break;
-    case Qt::Key_Left: m_pControl->OnListKeyDown(Key::Left, shift); break;
-    case Qt::Key_Right: m_pControl->OnListKeyDown(Key::Right, shift); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Enter:
+      m_pControl->OnListKeyDown(Key::Enter, shift);
+      break;
+    case Qt::Key_Home:
+      m_pControl->OnListKeyDown(Key::Home, shift);
+      break;
+    case Qt::Key_End:
+      m_pControl->OnListKeyDown(Key::End, shift);
+      break;
+    case Qt::Key_Up:
+      m_pControl->OnListKeyDown(Key::Up, shift);
+      break;
+    case Qt::Key_Down:
+      m_pControl->OnListKeyDown(Key::Down, shift);
+      break;
+    case Qt::Key_Left:
+      m_pControl->OnListKeyDown(Key::Left, shift);
+      break;
+    case Qt::Key_Right:
+      m_pControl->OnListKeyDown(Key::Right, shift);
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
   }
   event->accept();
 }

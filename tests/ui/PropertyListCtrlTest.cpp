@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
-#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -207,12 +207,14 @@ TEST(PropertyListCtrl, CollapsingTheFocusedRowsParentDropsTheFocus) {
   EXPECT_EQ(f.host.GetFocusedItem(), nullptr);
   ASSERT_EQ(f.recorder.events.size(), 2u);
   EXPECT_EQ(f.recorder.events[0], std::make_pair(Ctrl::PLN_EXPANDING, f.general));
-  EXPECT_EQ(f.recorder.events[1], std::make_pair(Ctrl::PLN_FOCUSCHANGED, static_cast<CPropertyItem*>(nullptr)));
+  EXPECT_EQ(f.recorder.events[1],
+            std::make_pair(Ctrl::PLN_FOCUSCHANGED, static_cast<CPropertyItem*>(nullptr)));
   EXPECT_EQ(f.host.GetTotalHeight(), 3 * 21) << "the collapsed rows leave the scroll range";
   // A click on no row clears the focus and reports it.
   f.host.LayoutRows();
   f.host.OnListLButtonDown(QPoint(60, 190));
-  EXPECT_EQ(f.recorder.events.back(), std::make_pair(Ctrl::PLN_FOCUSCHANGED, static_cast<CPropertyItem*>(nullptr)));
+  EXPECT_EQ(f.recorder.events.back(),
+            std::make_pair(Ctrl::PLN_FOCUSCHANGED, static_cast<CPropertyItem*>(nullptr)));
 }
 
 TEST(PropertyListCtrl, KeysMoveTheFocusAndOpenEditors) {
@@ -253,7 +255,8 @@ TEST(PropertyListCtrl, FillRowStretchesAndScrolling) {
   CPropertyListHost host;
   host.Create(QRect(0, 0, 300, 200), Ctrl::kFillCategories);
   CPropertyItem* cat = host.AddCategory("Geometry");
-  CPropertyItem* table = host.InsertItemWithId(std::make_unique<CPropertyItem>(), cat, 37, "Vertices", nullptr);
+  CPropertyItem* table =
+      host.InsertItemWithId(std::make_unique<CPropertyItem>(), cat, 37, "Vertices", nullptr);
   table->SetHeight(60);
   table->SetFill(true);
   host.RefreshAll();
@@ -287,10 +290,10 @@ TEST(PropertyItemEdit, RealFilterAndNumberTest) {
     char ch;
     bool passes;
   };
-  for (const CharCase& c : {CharCase{"", 0, 'x', false}, CharCase{"", 0, '-', true}, CharCase{"", 0, '.', true},
-                            CharCase{"1.2", 3, '.', false}, CharCase{"12", 2, '-', false},
-                            CharCase{"12", 0, '-', true}, CharCase{"-12", 0, '-', false},
-                            CharCase{"12", 2, '\b', true}, CharCase{"12", 2, '7', true}})
+  for (const CharCase& c :
+       {CharCase{"", 0, 'x', false}, CharCase{"", 0, '-', true}, CharCase{"", 0, '.', true},
+        CharCase{"1.2", 3, '.', false}, CharCase{"12", 2, '-', false}, CharCase{"12", 0, '-', true},
+        CharCase{"-12", 0, '-', false}, CharCase{"12", 2, '\b', true}, CharCase{"12", 2, '7', true}})
     EXPECT_EQ(ui::PropertyRealCharPasses(c.text, c.sel, static_cast<char32_t>(c.ch)), c.passes)
         << c.text << " + " << c.ch;
 
@@ -381,8 +384,8 @@ TEST(PropertyListCtrl, GoldenPicture) {
   QStyle* fusion = QStyleFactory::create("Fusion");
   const QPalette saved = QApplication::palette();
   QApplication::setPalette(fusion->standardPalette());
-  const int fontId =
-      QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+  const int fontId = QFontDatabase::addApplicationFont(
+      QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
   ASSERT_GE(fontId, 0);
   QFont font("DejaVu Sans");
   font.setPixelSize(12);

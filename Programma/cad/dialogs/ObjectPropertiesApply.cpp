@@ -43,7 +43,8 @@ std::string WithArgument(unsigned id, const std::string& argument) {
 }
 
 bool AskYesNo(unsigned id, const std::string& argument, platform::MsgIcon icon) {
-  return platform::MessageBox(WithArgument(id, argument), icon, platform::MsgButtons::YesNo) == platform::IDYES;
+  return platform::MessageBox(WithArgument(id, argument), icon, platform::MsgButtons::YesNo) ==
+         platform::IDYES;
 }
 
 std::string TrimLeadingBlanks(const std::string& text) {
@@ -53,7 +54,8 @@ std::string TrimLeadingBlanks(const std::string& text) {
 
 // Properties whose modified flag a row button sets rather than a row read.
 bool IsButtonProperty(int p) {
-  return p == PROP_TEXT_STYLE_LOCAL || p == PROP_RTF_CONTENT || p == PROP_DIM_STYLE_LOCAL || p == PROP_TOLERANCE;
+  return p == PROP_TEXT_STYLE_LOCAL || p == PROP_RTF_CONTENT || p == PROP_DIM_STYLE_LOCAL ||
+         p == PROP_TOLERANCE;
 }
 
 }  // namespace
@@ -115,10 +117,18 @@ int CObjectPropertiesDlg::ReadGeneralRows(CObjectPropertyItem& summary, bool sto
     r.Mark(d.property);
     if (!store) continue;
     switch (d.property) {
-      case PROP_COLOR: proto.SetColor(static_cast<int16_t>(value)); break;
-      case PROP_LAYER: proto.SetLayer(static_cast<int16_t>(value)); break;
-      case PROP_LINETYPE: proto.m_nLinetype = static_cast<int16_t>(value); break;
-      default: proto.m_nLineweight = static_cast<int16_t>(value); break;
+      case PROP_COLOR:
+        proto.SetColor(static_cast<int16_t>(value));
+        break;
+      case PROP_LAYER:
+        proto.SetLayer(static_cast<int16_t>(value));
+        break;
+      case PROP_LINETYPE:
+        proto.m_nLinetype = static_cast<int16_t>(value);
+        break;
+      default:
+        proto.m_nLineweight = static_cast<int16_t>(value);
+        break;
     }
   }
   if (summary.IsShown(PROP_LTSCALE) && EditRow(PROP_LTSCALE) &&
@@ -167,7 +177,8 @@ int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store)
         }
       }
       const int sizeType = DropValue(PROP_POINT_SIZE_TYPE);
-      if (sizeType != kVariesValue && (!summary.IsSame(PROP_POINT_SIZE_TYPE) || sizeType != data->m_nSubKind)) {
+      if (sizeType != kVariesValue &&
+          (!summary.IsSame(PROP_POINT_SIZE_TYPE) || sizeType != data->m_nSubKind)) {
         r.Mark(PROP_POINT_SIZE_TYPE);
         subKind = sizeType;
       }
@@ -203,7 +214,8 @@ int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store)
       }
       const int styleValue = DropValue(PROP_TEXT_STYLE);
       const std::string styleText = DropText(PROP_TEXT_STYLE);
-      bool styleChanged = !(styleValue == kVariesValue && !summary.IsSame(PROP_TEXT_STYLE)) && !styleText.empty() &&
+      bool styleChanged = !(styleValue == kVariesValue && !summary.IsSame(PROP_TEXT_STYLE)) &&
+                          !styleText.empty() &&
                           (styleText != "  " + proto.GetTextStyleName() || !summary.IsSame(PROP_TEXT_STYLE));
       if (styleChanged) r.Mark(PROP_TEXT_STYLE);
       if (summary.IsModified(PROP_TEXT_STYLE_LOCAL) && m_pLocalTextStyle) ++r.changed;
@@ -217,18 +229,21 @@ int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store)
         else
           styleChanged = false;
       }
-      if (localEdit && summary.m_nCount > 1 && !AskYesNo(kIdsApplyLocalTextStyle, "", platform::MsgIcon::Exclamation))
+      if (localEdit && summary.m_nCount > 1 &&
+          !AskYesNo(kIdsApplyLocalTextStyle, "", platform::MsgIcon::Exclamation))
         localEdit = false;
       summary.SetModified(PROP_TEXT_STYLE, styleChanged);
       summary.SetModified(PROP_TEXT_STYLE_LOCAL, localEdit);
       if (styleChanged)
-        if (const CTextStyle* style = m_Drawing.GetTextStyleTable()->FindByName(name)) proto.ApplyTextStyle(*style);
+        if (const CTextStyle* style = m_Drawing.GetTextStyleTable()->FindByName(name))
+          proto.ApplyTextStyle(*style);
       if (localEdit) proto.ApplyTextStyle(*m_pLocalTextStyle);
       break;
     }
     case KIND_REGION: {
       const int hatch = DropValue(PROP_HATCH_STYLE);
-      if (hatch != kVariesValue && (!summary.IsSame(PROP_HATCH_STYLE) || hatch != proto.GetRegionHatchStyle())) {
+      if (hatch != kVariesValue &&
+          (!summary.IsSame(PROP_HATCH_STYLE) || hatch != proto.GetRegionHatchStyle())) {
         r.Mark(PROP_HATCH_STYLE);
         if (store) proto.SetRegionHatchStyle(static_cast<int16_t>(hatch));
       }
@@ -238,7 +253,8 @@ int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store)
         if (store) proto.SetRegionHatchScale(v);
       }
       if (number(PROP_HATCH_ANGLE, false, &v) &&
-          (!summary.IsSame(PROP_HATCH_ANGLE) || std::fabs(v * kDegToRad - proto.GetRegionHatchAngle()) >= 0.01)) {
+          (!summary.IsSame(PROP_HATCH_ANGLE) ||
+           std::fabs(v * kDegToRad - proto.GetRegionHatchAngle()) >= 0.01)) {
         r.Mark(PROP_HATCH_ANGLE);
         if (store) proto.SetRegionHatchAngle(v * kDegToRad);
       }
@@ -284,7 +300,8 @@ int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store)
         if (store) data->m_dScale = v;
       }
       const int white = DropValue(PROP_RTF_WHITE);
-      if (white != kVariesValue && (!summary.IsSame(PROP_RTF_WHITE) || (white > 0) != (data->m_nOpaque != 0))) {
+      if (white != kVariesValue &&
+          (!summary.IsSame(PROP_RTF_WHITE) || (white > 0) != (data->m_nOpaque != 0))) {
         r.Mark(PROP_RTF_WHITE);
         if (store) data->m_nOpaque = white > 0 ? 1 : 0;
       }
@@ -294,14 +311,15 @@ int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store)
     case KIND_DIM_LINEAR:
     case KIND_DIM_TOLERANCE: {
       auto* data = dynamic_cast<CDimensionData*>(proto.GetData());
-      if (CPropertyItemEdit* forced = EditRow(PROP_FORCED_TEXT); forced && data &&
-                                                                 forced->GetText() != data->m_strForcedText) {
+      if (CPropertyItemEdit* forced = EditRow(PROP_FORCED_TEXT);
+          forced && data && forced->GetText() != data->m_strForcedText) {
         r.Mark(PROP_FORCED_TEXT);
         if (store) data->m_strForcedText = forced->GetText();
       }
       const int styleValue = DropValue(PROP_DIM_STYLE);
       const std::string styleText = DropText(PROP_DIM_STYLE);
-      bool styleChanged = !(styleValue == kVariesValue && !summary.IsSame(PROP_DIM_STYLE)) && !styleText.empty() &&
+      bool styleChanged = !(styleValue == kVariesValue && !summary.IsSame(PROP_DIM_STYLE)) &&
+                          !styleText.empty() &&
                           (styleText != proto.GetDimStyleName() || !summary.IsSame(PROP_DIM_STYLE));
       if (styleChanged) r.Mark(PROP_DIM_STYLE);
       if (summary.IsModified(PROP_DIM_STYLE_LOCAL) && m_pLocalDimStyle) ++r.changed;
@@ -315,12 +333,14 @@ int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store)
         else
           styleChanged = false;
       }
-      if (localEdit && summary.m_nCount > 1 && !AskYesNo(kIdsApplyLocalDimStyle, "", platform::MsgIcon::Exclamation))
+      if (localEdit && summary.m_nCount > 1 &&
+          !AskYesNo(kIdsApplyLocalDimStyle, "", platform::MsgIcon::Exclamation))
         localEdit = false;
       summary.SetModified(PROP_DIM_STYLE, styleChanged);
       summary.SetModified(PROP_DIM_STYLE_LOCAL, localEdit);
       if (styleChanged)
-        if (const CDimStyle* style = m_Drawing.GetDimStyleTable()->FindByName(name)) proto.SetDimStyle(*style);
+        if (const CDimStyle* style = m_Drawing.GetDimStyleTable()->FindByName(name))
+          proto.SetDimStyle(*style);
       if (localEdit) proto.SetDimStyle(*m_pLocalDimStyle);
       break;
     }
@@ -369,7 +389,8 @@ void CObjectPropertiesDlg::UpdateRegionRows() {
   m_pList->update();
 }
 
-intptr_t CObjectPropertiesDlg::OnPropertyListNotify(CPropertyListCtrl& control, int code, CPropertyItem* item) {
+intptr_t CObjectPropertiesDlg::OnPropertyListNotify(CPropertyListCtrl& control, int code,
+                                                    CPropertyItem* item) {
   if (&control != m_pList || code != CPropertyListCtrl::PLN_COMMIT || !item) return 0;
   const int key = m_pList->GetItemId(item);
   UpdateCircleRows(key);
@@ -485,8 +506,8 @@ bool CObjectPropertiesDlg::ApplyKind(CObjectPropertyItem& summary, CCadEntity& e
       if (wanted(PROP_POINT_SIZE)) size = from->m_dValue;
       if (wanted(PROP_POINT_SYMBOL)) label = from->m_strLabel;
       if (wanted(PROP_POINT_ROTATION)) angle = from->m_dAngle;
-      changed = kind != to->m_nKind || subKind != to->m_nSubKind || size != to->m_dValue || label != to->m_strLabel ||
-                angle != to->m_dAngle;
+      changed = kind != to->m_nKind || subKind != to->m_nSubKind || size != to->m_dValue ||
+                label != to->m_strLabel || angle != to->m_dAngle;
       if (changed) {
         e.SetPointData(kind, subKind, size, label);
         if (CPointData* stored = e.GetPointData()) stored->m_dAngle = angle;
@@ -557,8 +578,8 @@ bool CObjectPropertiesDlg::ApplyKind(CObjectPropertyItem& summary, CCadEntity& e
       const double margin = wanted(PROP_RTF_MARGIN) ? static_cast<int>(from->m_dMargin) : to->m_dMargin;
       const int32_t opaque = wanted(PROP_RTF_WHITE) ? from->m_nOpaque : to->m_nOpaque;
       const std::string rtf = wanted(PROP_RTF_CONTENT) ? from->m_strRtf : to->m_strRtf;
-      if (angle == to->m_dAngle && scale == to->m_dScale && margin == to->m_dMargin && opaque == to->m_nOpaque &&
-          rtf == to->m_strRtf)
+      if (angle == to->m_dAngle && scale == to->m_dScale && margin == to->m_dMargin &&
+          opaque == to->m_nOpaque && rtf == to->m_strRtf)
         break;
       const CPoint2D centre = to->m_ptCenter;
       const double width = to->m_dWidth, height = to->m_dHeight;

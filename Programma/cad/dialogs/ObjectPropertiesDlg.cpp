@@ -335,7 +335,8 @@ void CObjectPropertiesDlg::BuildGeneralRows(CObjectPropertyItem& summary) {
     auto* row = AddDrop<CPropertyItemSuperCombo>(m_pList, general, PROP_LINEWEIGHT, S(kIdsLineweight));
     row->SetEditHeight(m_nEditHeight);
     CLineweightTable fallback;
-    FillLineweightCombo(m_pLineweights ? *m_pLineweights : fallback, *row->GetSuperCombo(), false, 75, 20, 0, 0, 0);
+    FillLineweightCombo(m_pLineweights ? *m_pLineweights : fallback, *row->GetSuperCombo(), false, 75, 20, 0,
+                        0, 0);
     RemoveValue(row->GetComboBox(), CLineweightTable::kManagerEntry);
     ShowDropValue(row->GetComboBox(), summary.IsSame(PROP_LINEWEIGHT), proto.m_nLineweight, m_strVaries);
   }
@@ -362,14 +363,27 @@ void CObjectPropertiesDlg::BuildKindRows(CObjectPropertyItem& summary) {
     case KIND_SMART_SHAPE:
       BuildGeometryRows(summary, m_pList->AddCategoryById(kIdsGeometry));
       break;
-    case KIND_CIRCLE: BuildCircleRows(summary, m_pList->AddCategoryById(kIdsGeometry)); break;
-    case KIND_POINT: BuildPointRows(summary, m_pList->AddCategory(name)); break;
-    case KIND_REGION: BuildRegionRows(summary, m_pList->AddCategory(name)); break;
-    case KIND_TEXT: BuildTextRows(summary, m_pList->AddCategory(name)); break;
-    case KIND_RTF_TEXT: BuildRtfRows(summary, m_pList->AddCategory(name + " RTF")); break;
+    case KIND_CIRCLE:
+      BuildCircleRows(summary, m_pList->AddCategoryById(kIdsGeometry));
+      break;
+    case KIND_POINT:
+      BuildPointRows(summary, m_pList->AddCategory(name));
+      break;
+    case KIND_REGION:
+      BuildRegionRows(summary, m_pList->AddCategory(name));
+      break;
+    case KIND_TEXT:
+      BuildTextRows(summary, m_pList->AddCategory(name));
+      break;
+    case KIND_RTF_TEXT:
+      BuildRtfRows(summary, m_pList->AddCategory(name + " RTF"));
+      break;
     case KIND_DIM_LINEAR:
-    case KIND_DIM_TOLERANCE: BuildDimensionRows(summary, m_pList->AddCategory(name)); break;
-    default: break;
+    case KIND_DIM_TOLERANCE:
+      BuildDimensionRows(summary, m_pList->AddCategory(name));
+      break;
+    default:
+      break;
   }
 }
 
@@ -385,8 +399,8 @@ void CObjectPropertiesDlg::BuildGeometryRows(CObjectPropertyItem& summary, CProp
       AddReadOnlyNumber(geometry, PROP_AREA, AreaLabel(kIdsArea), summary.m_dTotalArea);
     return;
   }
-  const bool perimeter = kind == KIND_ELLIPSE || kind == KIND_SMART_SHAPE ||
-                         (kind == KIND_POLYLINE && KindIsClosedCurve(proto));
+  const bool perimeter =
+      kind == KIND_ELLIPSE || kind == KIND_SMART_SHAPE || (kind == KIND_POLYLINE && KindIsClosedCurve(proto));
   AddReadOnlyNumber(geometry, PROP_ID, UnitLabel(perimeter ? kIdsPerimeter : kIdsLength), summary.m_dLength);
   const bool area = perimeter || ((kind == KIND_ARC || kind == KIND_SPLINE || kind == KIND_ELLIPTICAL_ARC) &&
                                   KindIsClosedCurve(proto));
@@ -451,7 +465,8 @@ void CObjectPropertiesDlg::BuildPointRows(CObjectPropertyItem& summary, CPropert
   sizeType->GetComboBox()->addItem(Q(S(kIdsAbsolute)), 1);
   ShowDropValue(sizeType->GetComboBox(), summary.IsSame(PROP_POINT_SIZE_TYPE), proto.GetPointSubKind(),
                 m_strVaries);
-  CPropertyItemEdit* size = AddEdit(category, PROP_POINT_SIZE, S(kIdsPointSize), CPropertyItemEdit::kReal, false);
+  CPropertyItemEdit* size =
+      AddEdit(category, PROP_POINT_SIZE, S(kIdsPointSize), CPropertyItemEdit::kReal, false);
   if (summary.IsSame(PROP_POINT_SIZE))
     size->SetDouble(proto.GetPointValue(), 4);
   else
@@ -481,7 +496,8 @@ void CObjectPropertiesDlg::BuildRegionRows(CObjectPropertyItem& summary, CProper
   RemoveValue(hatch->GetComboBox(), -4);
   ShowDropValue(hatch->GetComboBox(), summary.IsSame(PROP_HATCH_STYLE), proto.GetRegionHatchStyle(),
                 m_strVaries);
-  CPropertyItemEdit* scale = AddEdit(category, PROP_HATCH_SCALE, S(kIdsHatchScale), CPropertyItemEdit::kReal, false);
+  CPropertyItemEdit* scale =
+      AddEdit(category, PROP_HATCH_SCALE, S(kIdsHatchScale), CPropertyItemEdit::kReal, false);
   if (summary.IsSame(PROP_HATCH_SCALE))
     scale->SetDouble(proto.GetRegionHatchScale(), 4);
   else
@@ -498,7 +514,8 @@ void CObjectPropertiesDlg::BuildRegionRows(CObjectPropertyItem& summary, CProper
   CSelectColorDlg colours;
   if (auto* table = dynamic_cast<CColorTable*>(m_Model.GetColorTable())) colours.GetTable() = *table;
   colours.FillFillColorCombo(fill->GetSuperCombo(), true);
-  ShowDropValue(fill->GetComboBox(), summary.IsSame(PROP_FILL_COLOR), proto.GetRegionFillColor(), m_strVaries);
+  ShowDropValue(fill->GetComboBox(), summary.IsSame(PROP_FILL_COLOR), proto.GetRegionFillColor(),
+                m_strVaries);
   auto* transparency =
       AddDrop<CPropertyItemCombo>(m_pList, category, PROP_FILL_TRANSPARENCY, S(kIdsFillTransparency));
   FillPercentCombo(transparency->GetComboBox());
@@ -529,7 +546,8 @@ void CObjectPropertiesDlg::BuildTextRows(CObjectPropertyItem& summary, CProperty
     ShowDropValue(style->GetComboBox(), false, 0, m_strVaries);
   else
     SelectPrefix(style->GetComboBox(), "  " + name);
-  if (summary.IsSame(PROP_TEXT_STYLE_LOCAL)) AddButton(category, PROP_TEXT_STYLE_LOCAL, kIdsModifyStyle, ID_MODIFY_TEXT_STYLE);
+  if (summary.IsSame(PROP_TEXT_STYLE_LOCAL))
+    AddButton(category, PROP_TEXT_STYLE_LOCAL, kIdsModifyStyle, ID_MODIFY_TEXT_STYLE);
   if (summary.m_nCount == 1 && proto.GetType() == KIND_TEXT)
     AddVertexTable(proto, m_pList->AddCategoryById(kIdsGeometry), false);
 }
@@ -538,8 +556,10 @@ void CObjectPropertiesDlg::BuildRtfRows(CObjectPropertyItem& summary, CPropertyI
   const CRtfTextData* data = summary.m_pPrototype->GetRtfTextData();
   CPropertyItemEdit* rotation =
       AddEdit(category, PROP_RTF_ROTATION, DegreeLabel(kIdsRtfRotation), CPropertyItemEdit::kReal, false);
-  CPropertyItemEdit* margin = AddEdit(category, PROP_RTF_MARGIN, S(kIdsRtfMargin), CPropertyItemEdit::kInteger, false);
-  CPropertyItemEdit* scale = AddEdit(category, PROP_RTF_SCALE, S(kIdsRtfScale), CPropertyItemEdit::kReal, false);
+  CPropertyItemEdit* margin =
+      AddEdit(category, PROP_RTF_MARGIN, S(kIdsRtfMargin), CPropertyItemEdit::kInteger, false);
+  CPropertyItemEdit* scale =
+      AddEdit(category, PROP_RTF_SCALE, S(kIdsRtfScale), CPropertyItemEdit::kReal, false);
   auto* white = AddDrop<CPropertyItemCombo>(m_pList, category, PROP_RTF_WHITE, S(kIdsRtfWhite));
   white->GetComboBox()->addItem(Q(S(kIdsYes)), 1);
   white->GetComboBox()->addItem(Q(S(kIdsNo)), 0);
@@ -572,7 +592,8 @@ void CObjectPropertiesDlg::BuildDimensionRows(CObjectPropertyItem& summary, CPro
     if (isAngle) measurement *= 180.0 / std::numbers::pi;
     AddReadOnlyNumber(category, PROP_MEASUREMENT, S(kIdsMeasurement), measurement);
     const CDimensionData* data = dynamic_cast<const CDimensionData*>(proto.GetData());
-    AddEdit(category, PROP_FORCED_TEXT, S(kIdsForcedText), 0, false)->SetText(data ? data->m_strForcedText : "");
+    AddEdit(category, PROP_FORCED_TEXT, S(kIdsForcedText), 0, false)
+        ->SetText(data ? data->m_strForcedText : "");
     summary.m_Shown[PROP_FORCED_TEXT] = 1;
   }
   auto* style = AddDrop<CPropertyItemCombo>(m_pList, category, PROP_DIM_STYLE, S(kIdsDimStyle));
@@ -587,8 +608,9 @@ void CObjectPropertiesDlg::BuildDimensionRows(CObjectPropertyItem& summary, CPro
   if (summary.IsSame(PROP_DIM_STYLE_LOCAL))
     AddButton(category, PROP_DIM_STYLE_LOCAL, kIdsModifyDimStyle, ID_MODIFY_DIM_STYLE);
   if (summary.m_nKind == KIND_DIM_TOLERANCE && summary.m_nCount == 1) {
-    auto* button = static_cast<CPropertyItemCheck*>(m_pList->InsertItemWithId(
-        std::make_unique<CPropertyItemCheck>(), category, PROP_TOLERANCE, S(kIdsToleranceSettings).c_str(), nullptr));
+    auto* button = static_cast<CPropertyItemCheck*>(
+        m_pList->InsertItemWithId(std::make_unique<CPropertyItemCheck>(), category, PROP_TOLERANCE,
+                                  S(kIdsToleranceSettings).c_str(), nullptr));
     button->CreateEditor();
     button->GetButton()->setText(QStringLiteral("..."));
     button->SetCommandTarget([this](unsigned c, intptr_t) { OnCommand(c); }, ID_TOLERANCE_SETTINGS, 0);
@@ -616,7 +638,8 @@ void CObjectPropertiesDlg::AddVertexTable(const CCadEntity& e, CPropertyItem* ca
     }
   list->resizeColumnsToContents();
   const int rowHeight = list->verticalHeader()->defaultSectionSize();
-  const int height = list->horizontalHeader()->sizeHint().height() + rowHeight * static_cast<int>(rows.size()) +
+  const int height = list->horizontalHeader()->sizeHint().height() +
+                     rowHeight * static_cast<int>(rows.size()) +
                      list->horizontalScrollBar()->sizeHint().height();
   item->SetHeight(std::min(height, 100));
   item->SetFill(true);

@@ -100,7 +100,8 @@ class CObjectPropertiesDlg : public CContextDialog, public IPropertyListNotify {
   // Rows of the kinds.
   CPropertyItemEdit* AddEdit(CPropertyItem* parent, int key, const std::string& label, uint32_t flags,
                              bool readOnly);
-  CPropertyItemEdit* AddReadOnlyNumber(CPropertyItem* parent, int key, const std::string& label, double value);
+  CPropertyItemEdit* AddReadOnlyNumber(CPropertyItem* parent, int key, const std::string& label,
+                                       double value);
   void AddButton(CPropertyItem* parent, int key, unsigned textId, unsigned command);
   std::string UnitLabel(unsigned id) const;
   std::string AreaLabel(unsigned id) const;

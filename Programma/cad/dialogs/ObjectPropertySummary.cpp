@@ -41,32 +41,58 @@ bool SameProperty(int p, const CCadEntity& e, const CCadEntity& proto) {
   const CRtfTextData* re = e.GetRtfTextData();
   const CRtfTextData* rp = proto.GetRtfTextData();
   switch (p) {
-    case PROP_LAYER: return e.GetLayer() == proto.GetLayer();
-    case PROP_COLOR: return e.GetColor() == proto.GetColor();
-    case PROP_LINETYPE: return e.m_nLinetype == proto.m_nLinetype;
-    case PROP_LINEWEIGHT: return e.m_nLineweight == proto.m_nLineweight;
-    case PROP_LTSCALE: return std::fabs(e.m_fLinetypeScale - proto.m_fLinetypeScale) < 0.001;
-    case PROP_POINT_TYPE: return e.GetPointKind() == proto.GetPointKind();
-    case PROP_POINT_SIZE_TYPE: return e.GetPointSubKind() == proto.GetPointSubKind();
-    case PROP_POINT_SIZE: return std::fabs(e.GetPointValue() - proto.GetPointValue()) < 0.0001;
-    case PROP_POINT_SYMBOL: return e.GetPointLabel() == proto.GetPointLabel();
-    case PROP_POINT_ROTATION: return std::fabs(PointAngle(e) - PointAngle(proto)) < 0.01;
-    case PROP_TEXT_STYLE: return e.GetTextStyleName() == proto.GetTextStyleName();
-    case PROP_TEXT_STYLE_LOCAL: return SameTextStyles(e, proto);
-    case PROP_TEXT: return e.GetText() == proto.GetText();
-    case PROP_HATCH_STYLE: return e.GetRegionHatchStyle() == proto.GetRegionHatchStyle();
-    case PROP_HATCH_SCALE: return e.GetRegionHatchScale() == proto.GetRegionHatchScale();
-    case PROP_HATCH_ANGLE: return e.GetRegionHatchAngle() == proto.GetRegionHatchAngle();
-    case PROP_FILL_COLOR: return e.GetRegionFillColor() == proto.GetRegionFillColor();
-    case PROP_FILL_TRANSPARENCY: return e.GetRegionTransparency() == proto.GetRegionTransparency();
-    case PROP_RADIUS: return std::fabs(CircleRadiusOf(e) - CircleRadiusOf(proto)) < 0.0001;
-    case PROP_RTF_ROTATION: return !re || !rp || std::fabs(re->m_dAngle - rp->m_dAngle) < 0.0001;
-    case PROP_RTF_MARGIN: return !re || !rp || re->m_dMargin == rp->m_dMargin;
-    case PROP_RTF_SCALE: return !re || !rp || re->m_dScale == rp->m_dScale;
-    case PROP_RTF_WHITE: return !re || !rp || (re->m_nOpaque != 0) == (rp->m_nOpaque != 0);
-    case PROP_DIM_STYLE: return e.GetDimStyleName() == proto.GetDimStyleName();
-    case PROP_DIM_STYLE_LOCAL: return SameDimStyles(e, proto);
-    default: return true;
+    case PROP_LAYER:
+      return e.GetLayer() == proto.GetLayer();
+    case PROP_COLOR:
+      return e.GetColor() == proto.GetColor();
+    case PROP_LINETYPE:
+      return e.m_nLinetype == proto.m_nLinetype;
+    case PROP_LINEWEIGHT:
+      return e.m_nLineweight == proto.m_nLineweight;
+    case PROP_LTSCALE:
+      return std::fabs(e.m_fLinetypeScale - proto.m_fLinetypeScale) < 0.001;
+    case PROP_POINT_TYPE:
+      return e.GetPointKind() == proto.GetPointKind();
+    case PROP_POINT_SIZE_TYPE:
+      return e.GetPointSubKind() == proto.GetPointSubKind();
+    case PROP_POINT_SIZE:
+      return std::fabs(e.GetPointValue() - proto.GetPointValue()) < 0.0001;
+    case PROP_POINT_SYMBOL:
+      return e.GetPointLabel() == proto.GetPointLabel();
+    case PROP_POINT_ROTATION:
+      return std::fabs(PointAngle(e) - PointAngle(proto)) < 0.01;
+    case PROP_TEXT_STYLE:
+      return e.GetTextStyleName() == proto.GetTextStyleName();
+    case PROP_TEXT_STYLE_LOCAL:
+      return SameTextStyles(e, proto);
+    case PROP_TEXT:
+      return e.GetText() == proto.GetText();
+    case PROP_HATCH_STYLE:
+      return e.GetRegionHatchStyle() == proto.GetRegionHatchStyle();
+    case PROP_HATCH_SCALE:
+      return e.GetRegionHatchScale() == proto.GetRegionHatchScale();
+    case PROP_HATCH_ANGLE:
+      return e.GetRegionHatchAngle() == proto.GetRegionHatchAngle();
+    case PROP_FILL_COLOR:
+      return e.GetRegionFillColor() == proto.GetRegionFillColor();
+    case PROP_FILL_TRANSPARENCY:
+      return e.GetRegionTransparency() == proto.GetRegionTransparency();
+    case PROP_RADIUS:
+      return std::fabs(CircleRadiusOf(e) - CircleRadiusOf(proto)) < 0.0001;
+    case PROP_RTF_ROTATION:
+      return !re || !rp || std::fabs(re->m_dAngle - rp->m_dAngle) < 0.0001;
+    case PROP_RTF_MARGIN:
+      return !re || !rp || re->m_dMargin == rp->m_dMargin;
+    case PROP_RTF_SCALE:
+      return !re || !rp || re->m_dScale == rp->m_dScale;
+    case PROP_RTF_WHITE:
+      return !re || !rp || (re->m_nOpaque != 0) == (rp->m_nOpaque != 0);
+    case PROP_DIM_STYLE:
+      return e.GetDimStyleName() == proto.GetDimStyleName();
+    case PROP_DIM_STYLE_LOCAL:
+      return SameDimStyles(e, proto);
+    default:
+      return true;
   }
 }
 
@@ -109,14 +135,29 @@ void CObjectPropertyItem::SetShownByKind(int kind) {
   else
     show(0, 4);
   switch (kind) {
-    case KIND_CIRCLE: show(PROP_RADIUS, PROP_RADIUS); break;
-    case KIND_POINT: show(PROP_POINT_TYPE, PROP_POINT_ROTATION); break;
-    case KIND_REGION: show(PROP_HATCH_STYLE, PROP_FILL_TRANSPARENCY); break;
-    case KIND_TEXT: show(PROP_TEXT_STYLE, PROP_TEXT); break;
-    case KIND_RTF_TEXT: show(PROP_RTF_ROTATION, PROP_RTF_CONTENT); break;
-    case KIND_DIM_LINEAR: show(PROP_DIM_STYLE, PROP_DIM_STYLE_LOCAL); break;
-    case KIND_DIM_TOLERANCE: show(PROP_DIM_STYLE, PROP_TOLERANCE); break;
-    default: break;
+    case KIND_CIRCLE:
+      show(PROP_RADIUS, PROP_RADIUS);
+      break;
+    case KIND_POINT:
+      show(PROP_POINT_TYPE, PROP_POINT_ROTATION);
+      break;
+    case KIND_REGION:
+      show(PROP_HATCH_STYLE, PROP_FILL_TRANSPARENCY);
+      break;
+    case KIND_TEXT:
+      show(PROP_TEXT_STYLE, PROP_TEXT);
+      break;
+    case KIND_RTF_TEXT:
+      show(PROP_RTF_ROTATION, PROP_RTF_CONTENT);
+      break;
+    case KIND_DIM_LINEAR:
+      show(PROP_DIM_STYLE, PROP_DIM_STYLE_LOCAL);
+      break;
+    case KIND_DIM_TOLERANCE:
+      show(PROP_DIM_STYLE, PROP_TOLERANCE);
+      break;
+    default:
+      break;
   }
 }
 

@@ -63,7 +63,8 @@ void StoreTextStyleValues(CTextStyle& style, double height, double widthFactor, 
   style.m_fObliqueAngle = static_cast<float>(oblique);
 }
 
-CTextStyleDlg::CTextStyleDlg(CTextStyle* style, int /*unused*/, QWidget* parent, const CTextStyleTable* library)
+CTextStyleDlg::CTextStyleDlg(CTextStyle* style, int /*unused*/, QWidget* parent,
+                             const CTextStyleTable* library)
     : CContextDialog(IDD, parent),
       m_pPreview(new QLabel(this)),
       m_pFontStyle(new QComboBox(this)),
@@ -96,8 +97,8 @@ CTextStyleDlg::CTextStyleDlg(CTextStyle* style, int /*unused*/, QWidget* parent,
 
   auto* grid = new QGridLayout(this);
   const std::pair<const char*, QWidget*> rows[] = {
-      {"IDS_TEXT_STYLE_NAME", m_pName},           {"IDS_OPT_FONT_NAME", m_pFont},
-      {"IDS_OPT_FONT_STYLE", m_pFontStyle},       {"IDS_OPT_FONT_HEIGHT", m_pHeight},
+      {"IDS_TEXT_STYLE_NAME", m_pName},          {"IDS_OPT_FONT_NAME", m_pFont},
+      {"IDS_OPT_FONT_STYLE", m_pFontStyle},      {"IDS_OPT_FONT_HEIGHT", m_pHeight},
       {"IDS_TEXT_STYLE_WIDTH_FACTOR", m_pWidth}, {"IDS_TEXT_STYLE_OBLIQUE", m_pOblique}};
   int row = 0;
   for (const auto& [label, field] : rows) {
@@ -166,7 +167,8 @@ void CTextStyleDlg::ApplyControls() {
   m_pStyle->m_strName = m_pName->text().toStdString();
   m_pStyle->m_bBackwards = m_pBackwards->isChecked() ? 1 : 0;
   m_pStyle->m_bUpsideDown = m_pUpsideDown->isChecked() ? 1 : 0;
-  if (m_pFontStyle->currentIndex() >= 0) m_pStyle->m_nFontStyle = static_cast<uint8_t>(m_pFontStyle->currentIndex());
+  if (m_pFontStyle->currentIndex() >= 0)
+    m_pStyle->m_nFontStyle = static_cast<uint8_t>(m_pFontStyle->currentIndex());
   if (m_pFont->currentIndex() >= 0) m_pStyle->m_strFontName = m_pFont->currentText().toStdString();
   StoreTextStyleValues(*m_pStyle, m_pHeight->GetDouble(), m_pWidth->GetDouble(), m_pOblique->GetDouble());
 }

@@ -4,17 +4,15 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTimer>
-#include <QPushButton>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <cmath>
 #include <numbers>
 
 #include "cad/dialogs/ObjectPropertiesDlg.h"
 #include "cad/dialogs/ObjectPropertySummary.h"
 #include "cad/dialogs/TextStyleDlg.h"
-#include "ui/NumEdit.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/ColorTable.h"
@@ -22,13 +20,14 @@
 #include "cad/model/LineweightTable.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/RtfTextData.h"
 #include "cad/model/Symbol.h"
 #include "cad/model/TextStyle.h"
 #include "cad/model/TextStyleTable.h"
-#include "cad/model/RtfTextData.h"
 #include "cad/model/XRefData.h"
 #include "platform/MessageRecorder.h"
 #include "ui/ComboBoxSuper.h"
+#include "ui/NumEdit.h"
 #include "ui/PropertyItems.h"
 #include "ui/PropertyListHost.h"
 
@@ -91,7 +90,9 @@ struct TestModel : IEmbeddedModel {
 // The dialog opened on the model, as the view runs it.
 struct OpenDialog {
   CObjectPropertiesDlg dlg;
-  explicit OpenDialog(TestModel& model) : dlg(model, &model.lineweights, false, nullptr) { dlg.setVisible(true); }
+  explicit OpenDialog(TestModel& model) : dlg(model, &model.lineweights, false, nullptr) {
+    dlg.setVisible(true);
+  }
   ~OpenDialog() { dlg.setVisible(false); }
   CPropertyListHost& List() { return *dlg.GetPropertyList(); }
   CPropertyItemEdit* Edit(int key) { return dynamic_cast<CPropertyItemEdit*>(List().FindItemById(key)); }
@@ -116,7 +117,8 @@ struct OpenDialog {
   }
   std::vector<std::string> Kinds() {
     std::vector<std::string> texts;
-    for (int i = 0; i < dlg.GetKindList()->count(); ++i) texts.push_back(dlg.GetKindList()->itemText(i).toStdString());
+    for (int i = 0; i < dlg.GetKindList()->count(); ++i)
+      texts.push_back(dlg.GetKindList()->itemText(i).toStdString());
     return texts;
   }
 };
@@ -399,8 +401,8 @@ TEST(ObjectPropertiesDlg, Screenshots) {
     OpenDialog open(model);
     const QImage shot = open.dlg.grab().toImage();
     EXPECT_GT(shot.height(), 300);
-    ASSERT_TRUE(shot.save(QString::fromStdString(testing::TempDir() + (circle ? "dialog_472_circle.png"
-                                                                             : "dialog_472_region.png"))));
+    ASSERT_TRUE(shot.save(QString::fromStdString(
+        testing::TempDir() + (circle ? "dialog_472_circle.png" : "dialog_472_region.png"))));
     if (!circle) {
       auto* table = dynamic_cast<CPropertyItemList*>(open.List().FindItemById(PROP_VERTICES));
       ASSERT_NE(table, nullptr);

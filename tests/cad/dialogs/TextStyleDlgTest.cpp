@@ -38,9 +38,10 @@ TEST(TextStyleDlg, FieldsAreStoredWithinTheirLimits) {
     float storedWidth;
     double storedObliqueDeg;
   };
-  for (const Case& c : {Case{"-5", "0.05", "75", 5.0f, 0.1f, 60.0}, Case{"2.5", "25", "-90", 2.5f, 20.0f, -60.0},
-                        Case{"1", "-3", "12.5", 1.0f, 3.0f, 12.5}, Case{"0", "0.1", "60", 0.0f, 0.1f, 60.0},
-                        Case{"3", "20", "-59.9", 3.0f, 20.0f, -59.9}}) {
+  for (const Case& c :
+       {Case{"-5", "0.05", "75", 5.0f, 0.1f, 60.0}, Case{"2.5", "25", "-90", 2.5f, 20.0f, -60.0},
+        Case{"1", "-3", "12.5", 1.0f, 3.0f, 12.5}, Case{"0", "0.1", "60", 0.0f, 0.1f, 60.0},
+        Case{"3", "20", "-59.9", 3.0f, 20.0f, -59.9}}) {
     CTextStyle style = Style("Titles");
     CTextStyleDlg dlg(&style, 0, nullptr);
     dlg.setVisible(true);
