@@ -16,6 +16,8 @@
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/ColorTable.h"
+#include "cad/model/DimStyle.h"
+#include "cad/model/DimensionData.h"
 #include "cad/model/Layer.h"
 #include "cad/model/LineweightTable.h"
 #include "cad/model/NameTable.h"
@@ -537,4 +539,31 @@ TEST(ObjectPropertiesDlg, ARowPutBackIsNoLongerAnEdit) {
   EXPECT_EQ(open.dlg.ApplyToSelection(), 0);
   EXPECT_EQ(a->GetLayer(), 1);
   EXPECT_EQ(b->GetLayer(), 2) << "the first line's layer is not forced on the others";
+}
+
+TEST(ObjectPropertiesDlg, DimensionsShareASummaryAndTakeForcedText) {
+  TestModel model;
+  CDimStyle style;
+  style.m_strName = "Standard";
+  CCadEntity* linear = model.drawing.AddNew(nullptr);
+  linear->CreateLinearDim(CPoint2D(0, 0), CPoint2D(120, 0), CPoint2D(60, 30), 0.0, 1, 0.0, false, "", style);
+  linear->SetSelected(true, 0);
+  {
+    OpenDialog open(model);
+    EXPECT_EQ(open.Kinds(), std::vector<std::string>({"Dimension (1)"}));
+    EXPECT_EQ(open.Edit(PROP_MEASUREMENT)->GetText(), "120.0000");
+    open.Type(PROP_FORCED_TEXT, "<> mm");
+    EXPECT_EQ(open.dlg.ApplyToSelection(), 1);
+    const auto* data = dynamic_cast<const CDimensionData*>(linear->GetData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_strForcedText, "<> mm");
+  }
+  CCadEntity* angular = model.drawing.AddNew(nullptr);
+  angular->CreateAngularDim(CPoint2D(0, 0), CPoint2D(50, 0), CPoint2D(0, 50), CPoint2D(30, 30), 0.0, false, "",
+                            style);
+  angular->SetSelected(true, 0);
+  OpenDialog open(model);
+  EXPECT_EQ(open.Kinds(), std::vector<std::string>({"Dimension (2)"}));
+  EXPECT_EQ(open.List().FindItemById(PROP_FORCED_TEXT), nullptr) << "forced text with one dimension only";
+  EXPECT_NE(open.List().FindItemById(PROP_DIM_STYLE), nullptr);
 }
