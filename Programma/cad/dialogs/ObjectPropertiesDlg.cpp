@@ -1,6 +1,7 @@
 // The object-properties dialog: controls, summaries and the rows of each kind.
 #include "cad/dialogs/ObjectPropertiesDlg.h"
 
+#include <QBitmap>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -446,12 +447,17 @@ void CObjectPropertiesDlg::BuildPointRows(CObjectPropertyItem& summary, CPropert
   for (int i = 0; i < g_SymbolLibrary.GetCount(); ++i) {
     CSymbol* symbol = g_SymbolLibrary.GetAt(i);
     QImage picture;
+    int image = -1;
     if (symbol->MakePreview(picture, 32, 32, 2)) {
-      types->GetImageList().push_back(QPixmap::fromImage(picture));
+      // The pickers' mask colour is transparent.
+      QPixmap pixmap = QPixmap::fromImage(picture);
+      pixmap.setMask(pixmap.createMaskFromColor(QColor(0, 0, 0x80)));
+      types->GetImageList().push_back(pixmap);
+      image = static_cast<int>(types->GetImageList().size()) - 1;
     }
     types->addItem(Q(symbol->m_strName));
     types->SetItemValue(types->count() - 1, 1);
-    types->SetItemImage(types->count() - 1, static_cast<int>(types->GetImageList().size()) - 1);
+    types->SetItemImage(types->count() - 1, image);
   }
   if (!summary.IsSame(PROP_POINT_TYPE))
     ShowDropValue(types, false, 0, m_strVaries);
