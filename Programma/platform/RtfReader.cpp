@@ -466,7 +466,8 @@ void BuildRtfTextDocument(const CRtfDocument& rtf, QTextDocument& document, doub
       font.setItalic(run.italic);
       font.setUnderline(run.underline);
       QTextCharFormat format;
-      format.setFont(font);
+      // Only what the run sets: a run without a font name takes the document's default font.
+      format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
       format.setProperty(kRtfPointSizeProperty, run.pointSize);
       if (run.hasColor)
         format.setForeground(QColor((run.color >> 16) & 0xFF, (run.color >> 8) & 0xFF, run.color & 0xFF));

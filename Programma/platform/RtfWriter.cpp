@@ -187,6 +187,17 @@ std::string WriteRtf(const CRtfDocument& rtf) {
   return out;
 }
 
+double ReadRtfPointSize(const QTextCharFormat& format, double pixelsPerPoint) {
+  const int pixelSize = format.intProperty(QTextFormat::FontPixelSize);
+  const double pointSize = format.doubleProperty(kRtfPointSizeProperty);
+  if (pointSize > 0 && pixelSize == std::max(1, static_cast<int>(std::lround(pointSize * pixelsPerPoint))))
+    return pointSize;
+  if (pixelSize > 0) return std::round(pixelSize / pixelsPerPoint * 2.0) / 2.0;
+  if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+    return std::round(format.fontPointSize() * 2.0) / 2.0;
+  return 12.0;
+}
+
 CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPerPoint) {
   CRtfDocument rtf;
   const double pixelsPerTwip = pixelsPerPoint / 20.0;
@@ -218,14 +229,7 @@ CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPer
       run.text = text.toStdString();
       const QStringList families = format.fontFamilies().toStringList();
       if (!families.isEmpty()) run.fontName = families.front().toStdString();
-      const int pixelSize = format.intProperty(QTextFormat::FontPixelSize);
-      const double pointSize = format.doubleProperty(kRtfPointSizeProperty);
-      if (pointSize > 0 && pixelSize == std::max(1, static_cast<int>(std::lround(pointSize * pixelsPerPoint))))
-        run.pointSize = pointSize;
-      else if (pixelSize > 0)
-        run.pointSize = std::round(pixelSize / pixelsPerPoint * 2.0) / 2.0;
-      else if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
-        run.pointSize = std::round(format.fontPointSize() * 2.0) / 2.0;
+      run.pointSize = ReadRtfPointSize(format, pixelsPerPoint);
       run.bold = format.fontWeight() > QFont::Normal;
       run.italic = format.fontItalic();
       run.underline = format.fontUnderline();

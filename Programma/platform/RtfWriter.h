@@ -7,6 +7,7 @@
 
 #include "platform/RtfReader.h"
 
+class QTextCharFormat;
 class QTextDocument;
 
 namespace platform {
@@ -21,5 +22,9 @@ std::string WriteRtf(const CRtfDocument& rtf);
 // same pixelsPerPoint: sizes are read back to the nearest half point and indents to the twip.
 // Adjacent runs of the same format are merged, as the reader merges them.
 CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPerPoint);
+
+// The point size of a character format as ReadRtfTextDocument reads it: the kept size in points
+// while the pixel size still matches it, else the pixel size to the nearest half point, else 12.
+double ReadRtfPointSize(const QTextCharFormat& format, double pixelsPerPoint);
 
 }  // namespace platform
