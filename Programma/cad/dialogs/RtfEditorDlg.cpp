@@ -221,7 +221,10 @@ bool CRtfEditorDlg::OnInitDialog() {
   connect(m_pTer, &CTer::MessageBoxRequest, this, &CRtfEditorDlg::OnMessageBoxRequest);
   connect(m_pTer, &CTer::ControlEvent, this,
           [this](int event, const QPoint& point) { OnControlNotify(CTer::kNotifyEvent, event, point); });
+  for (const auto signal : {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged, &QTextEdit::textChanged})
+    connect(m_pTer, signal, this, &CRtfEditorDlg::UpdateToolbar);
   if (m_hText) m_pTer->SetTextFromBlock(*m_hText);
+  UpdateToolbar();
   OnSize(m_pClient->width(), m_pClient->height());
   m_pTer->setFocus();
   return true;
@@ -279,6 +282,15 @@ void CRtfEditorDlg::UpdateMenu(QMenu* menu) {
     action->setChecked(checked);
   }
   if (menu->actions().contains(m_pRecentPlaceholder)) UpdateRecentFiles(menu);
+}
+
+void CRtfEditorDlg::UpdateToolbar() {
+  CToolBarEx* bar = m_pToolbarHost->GetToolBar();
+  if (!bar) return;
+  for (const int id : kToolbarButtons) {
+    const int code = CommandCode(id);
+    if (QAction* button = code ? bar->FindButton(id) : nullptr) button->setEnabled(m_pTer->IsCommandEnabled(code));
+  }
 }
 
 void CRtfEditorDlg::EndDialog() { done(QDialog::Rejected); }

@@ -76,6 +76,8 @@ class CRtfEditorDlg : public CContextDialog {
   void OnSize(int width, int height);
   // Runs the update rules of a popup's items.
   void UpdateMenu(QMenu* menu);
+  // Enables the toolbar buttons whose command the control offers now.
+  void UpdateToolbar();
   void FillStyles();
 
   CTer* GetTer() const { return m_pTer; }

@@ -186,11 +186,16 @@ TEST_F(RtfEditorDlgTest, MenuItemsFollowTheControlsCommandStates) {
   for (QAction* top : dlg.GetMenuBar()->actions())
     if (top->menu() && top->menu()->actions().contains(undo)) edit = top->menu();
   ASSERT_TRUE(edit);
+  QAction* undoButton = dlg.GetToolbarHost()->GetToolBar()->FindButton(53638);
+  ASSERT_TRUE(undoButton);
   dlg.UpdateMenu(edit);
   EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(undoButton->isEnabled());
+  EXPECT_FALSE(dlg.GetToolbarHost()->GetToolBar()->FindButton(53694)->isEnabled());
   Edit();
   dlg.UpdateMenu(edit);
   EXPECT_TRUE(undo->isEnabled());
+  EXPECT_TRUE(undoButton->isEnabled());
   dlg.UpdateMenu(table->menu() ? table->menu() : qobject_cast<QMenu*>(table->parent()));
   EXPECT_FALSE(table->isEnabled());
   // A disabled command is not sent.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <filesystem>
 
@@ -203,4 +204,22 @@ TEST(Ter, OpenAndSaveAsThroughTheirChoosers) {
   ter.m_chooseOpenFile = [] { return std::string(); };
   ter.OpenWithDialog();
   EXPECT_EQ(ter.toPlainText(), "saved");
+}
+
+TEST(Ter, ObjectsFieldsAndLinksOfTheTextStayInert) {
+  CTer ter(nullptr);
+  const std::string rtf =
+      "{\\rtf1{\\fonttbl{\\f0 %s%n;}}\\f0 a{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt link}}"
+      "{\\object\\objemb{\\*\\objdata 0102}}{\\pict\\pngblip 89504e47}"
+      "{\\*\\shppict{\\pict\\wmetafile8 0100}} b\\par}";
+  ASSERT_TRUE(ter.SetTextFromBlock(rtf));
+  EXPECT_EQ(ter.toPlainText().toStdString(), "alink b");
+  for (QTextBlock block = ter.document()->begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      EXPECT_FALSE(it.fragment().charFormat().isAnchor());
+      EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
+    }
+  const std::string out = *ter.GetTextBlock(nullptr);
+  EXPECT_EQ(out.find("HYPERLINK"), std::string::npos);
+  EXPECT_NE(out.find("{\\f0 %s%n;}"), std::string::npos) << out;
 }
