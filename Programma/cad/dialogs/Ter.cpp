@@ -71,16 +71,13 @@ void CTer::ApplyDefaultFont() {
 
 void CTer::ResetText() { SetTextBlock(std::string(1, '\r'), 1, std::string(), true); }
 
-void CTer::LoadDocument(const std::string& bytes, bool rtf) {
+void CTer::LoadDocument(const platform::CRtfDocument* rtf, const QString& plainText) {
   document()->setUndoRedoEnabled(false);
   if (rtf) {
-    platform::CRtfDocument parsed;
-    platform::ParseRtf(bytes, parsed);
-    platform::BuildRtfTextDocument(parsed, *document(), PixelsPerPoint());
+    platform::BuildRtfTextDocument(*rtf, *document(), PixelsPerPoint());
   } else {
     document()->clear();
-    document()->setDocumentMargin(0.0);
-    setPlainText(PlainText(bytes));
+    setPlainText(plainText);
   }
   ApplyDefaultFont();
   document()->setDocumentMargin(4.0);
@@ -92,15 +89,15 @@ void CTer::LoadDocument(const std::string& bytes, bool rtf) {
 bool CTer::SetTextBlock(const std::string& block, uint32_t length, const std::string& name, bool flag) {
   (void)name;
   (void)flag;
-  const std::string bytes = block.substr(0, std::min<size_t>(length, block.size()));
-  if (IsRtf(bytes)) {
-    // Refused RTF leaves the text as it was.
-    platform::CRtfDocument check;
-    if (platform::ParseRtf(bytes, check) != platform::ERtfStatus::ok) return false;
-    LoadDocument(bytes, true);
-  } else {
-    LoadDocument(bytes, false);
+  const std::string_view bytes = std::string_view(block).substr(0, length);
+  if (!IsRtf(bytes)) {
+    LoadDocument(nullptr, PlainText(bytes));
+    return true;
   }
+  // Refused RTF leaves the text as it was.
+  platform::CRtfDocument rtf;
+  if (platform::ParseRtf(bytes, rtf) != platform::ERtfStatus::ok) return false;
+  LoadDocument(&rtf, QString());
   return true;
 }
 
@@ -180,11 +177,7 @@ void CTer::SetZoom(int percent) {
   const bool modified = IsModified();
   const int position = textCursor().position();
   m_nZoom = percent;
-  document()->setUndoRedoEnabled(false);
-  platform::BuildRtfTextDocument(text, *document(), PixelsPerPoint());
-  ApplyDefaultFont();
-  document()->setDocumentMargin(4.0);
-  document()->setUndoRedoEnabled(true);
+  LoadDocument(&text, QString());
   QTextCursor cursor(document());
   cursor.setPosition(std::min(position, document()->characterCount() - 1));
   setTextCursor(cursor);
@@ -527,7 +520,7 @@ void CTer::SendCommand(int command) {
       selectAll();
       break;
     case CMD_NEW:
-      LoadDocument(std::string(), false);
+      LoadDocument(nullptr, QString());
       break;
     case CMD_OPEN: {
       const std::string path =

@@ -13,6 +13,7 @@ class QPrinter;
 
 namespace platform {
 class CBinaryStream;
+struct CRtfDocument;
 }
 
 // A text block: the RTF bytes of one text, owned by whoever holds the handle; null for none.
@@ -164,7 +165,8 @@ class CTer : public QTextEdit {
   void ControlEvent(int event, const QPoint& point);
 
  private:
-  void LoadDocument(const std::string& bytes, bool rtf);
+  // The parsed RTF text, or the plain text when rtf is null; the result counts as not modified.
+  void LoadDocument(const platform::CRtfDocument* rtf, const QString& plainText);
   void ApplyDefaultFont();
   void MergeFormat(const QTextCharFormat& format);
   void SetAlignment(Qt::Alignment align);
