@@ -1,8 +1,9 @@
 // Fuzz target of the RTF reader and writer: any bytes are read into paragraphs or refused with a
 // status, never a crash, a stack overflow or a read past the end; what is read is written, read
 // back into the same paragraphs and written again to the same bytes; it builds a text document
-// that is read back into paragraphs and drawn, as an RTF text's rendering and editing do. Built for libFuzzer with clang (seed it with the files
-// of tests/data/rtf); otherwise a plain driver that runs the files named on its command line.
+// that is read back into paragraphs and drawn, as an RTF text's rendering and editing do. Built
+// for libFuzzer with clang (seed it with the files of tests/data/rtf); otherwise a plain driver
+// that runs the files named on its command line.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>

@@ -92,7 +92,8 @@ void AppendFontName(std::string& out, const std::string& name) {
   std::string bytes = Utf8ToCp1252(name);
   bytes.erase(std::remove(bytes.begin(), bytes.end(), ';'), bytes.end());
   const size_t first = bytes.find_first_not_of(' ');
-  bytes = first == std::string::npos ? std::string() : bytes.substr(first, bytes.find_last_not_of(' ') - first + 1);
+  bytes = first == std::string::npos ? std::string()
+                                     : bytes.substr(first, bytes.find_last_not_of(' ') - first + 1);
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '\\' || c == '{' || c == '}') {
@@ -120,9 +121,8 @@ int IndexOf(std::vector<T>& list, const T& value) {
 }
 
 bool SameFormat(const CRtfRun& a, const CRtfRun& b) {
-  return a.fontName == b.fontName && a.pointSize == b.pointSize && a.bold == b.bold &&
-         a.italic == b.italic && a.underline == b.underline && a.hasColor == b.hasColor &&
-         a.color == b.color;
+  return a.fontName == b.fontName && a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+         a.underline == b.underline && a.hasColor == b.hasColor && a.color == b.color;
 }
 
 }  // namespace
@@ -172,7 +172,8 @@ std::string WriteRtf(const CRtfDocument& rtf) {
     indent("fi", paragraph.firstIndent);
     for (const CRtfRun& run : paragraph.runs) {
       if (run.text.empty()) continue;
-      out += "{\\f" + std::to_string(IndexOf(fonts, run.fontName)) + "\\fs" + std::to_string(HalfPoints(run.pointSize));
+      out += "{\\f" + std::to_string(IndexOf(fonts, run.fontName)) + "\\fs" +
+             std::to_string(HalfPoints(run.pointSize));
       if (run.bold) out += "\\b";
       if (run.italic) out += "\\i";
       if (run.underline) out += "\\ul";
@@ -203,7 +204,8 @@ CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPer
   const double pixelsPerTwip = pixelsPerPoint / 20.0;
   const auto twips = [&](double pixels) {
     const double value = std::round(pixels / pixelsPerTwip);
-    return std::isfinite(value) ? static_cast<int>(std::clamp<double>(value, -kRtfMaxIndent, kRtfMaxIndent)) : 0;
+    return std::isfinite(value) ? static_cast<int>(std::clamp<double>(value, -kRtfMaxIndent, kRtfMaxIndent))
+                                : 0;
   };
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     CRtfParagraph paragraph;

@@ -118,5 +118,7 @@ TEST(RtfWriter, FilesOfOtherProgramsReadBackIntoTheSameDocument) {
   }
   const CRtfDocument licence = Parsed(Fixture("regolith_license.rtf"));
   ASSERT_EQ(licence.paragraphs.size(), 1u);
-  EXPECT_EQ(licence.paragraphs[0].Text().substr(0, 26), "MIT License\xE2\x80\xA8\xE2\x80\xA8" "Copyright");
+  EXPECT_EQ(licence.paragraphs[0].Text().substr(0, 26),
+            "MIT License\xE2\x80\xA8\xE2\x80\xA8"
+            "Copyright");
 }

@@ -24,10 +24,10 @@ struct SFunction {
   const char* name;
 };
 constexpr SFunction kFunctions[CCalculatorDlg::kFunctionCount] = {
-    {"ABS (expr)", "ABS("},   {"ACOS (expr)", "ACOS("}, {"SIN (expr)", "SIN("},     {"ATAN (expr)", "ATAN("},
-    {"COS (expr)", "COS("},   {"ASIN (expr)", "ASIN("}, {"TAN (expr)", "TAN("},     {"SINH (expr)", "SINH("},
-    {"COSH (expr)", "COSH("}, {"TANH (expr)", "TANH("}, {"RAD (expr)", "RAD("},     {"DEG (expr)", "DEG("},
-    {"ANS (expr)", "ANS("},   {"EXP (expr)", "EXP("},   {"LN (expr)", "LN("},       {"LOG (expr)", "LOG("},
+    {"ABS (expr)", "ABS("},     {"ACOS (expr)", "ACOS("}, {"SIN (expr)", "SIN("}, {"ATAN (expr)", "ATAN("},
+    {"COS (expr)", "COS("},     {"ASIN (expr)", "ASIN("}, {"TAN (expr)", "TAN("}, {"SINH (expr)", "SINH("},
+    {"COSH (expr)", "COSH("},   {"TANH (expr)", "TANH("}, {"RAD (expr)", "RAD("}, {"DEG (expr)", "DEG("},
+    {"ANS (expr)", "ANS("},     {"EXP (expr)", "EXP("},   {"LN (expr)", "LN("},   {"LOG (expr)", "LOG("},
     {"LOGN (expr,n)", "LOGN("}, {"SQRT (expr)", "SQRT("},
 };
 

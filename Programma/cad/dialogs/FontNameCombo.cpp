@@ -20,7 +20,8 @@ class CFontItemDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
-    painter->fillRect(option.rect, selected ? m_combo->GetSelectedBackground() : option.palette.base().color());
+    painter->fillRect(option.rect,
+                      selected ? m_combo->GetSelectedBackground() : option.palette.base().color());
     painter->setPen(selected ? m_combo->GetSelectedText() : option.palette.text().color());
     QFont font = index.data(Qt::UserRole).value<QFont>();
     font.setPointSize(CFontNameCombo::kItemPointSize);

@@ -45,15 +45,15 @@ const std::map<int, int>& CommandCodes() {
 }
 
 // Toolbar 129, 0 for separators.
-const std::vector<int> kToolbarButtons = {57600, 57601, 57603, 0,     57607, 53717, 0,     57635, 57634, 57637, 0,
-                                          53638, 32781, 53694, 0,     32777, 32785, 32787, 32788, 0,     53648, 53650,
-                                          53649, 0,     53656, 53657, 53658, 0,     53654, 53711, 0,     57664};
+const std::vector<int> kToolbarButtons = {
+    57600, 57601, 57603, 0, 57607, 53717, 0,     57635, 57634, 57637, 0,     53638, 32781, 53694, 0, 32777,
+    32785, 32787, 32788, 0, 53648, 53650, 53649, 0,     53656, 53657, 53658, 0,     53654, 53711, 0, 57664};
 
 // A short mark for each toolbar button, drawn on the program's button tile.
 QIcon ButtonIcon(int id) {
   static const std::map<int, const char*> marks = {
       {57600, "N"}, {57601, "O"}, {57603, "S"}, {57607, "P"}, {53717, "Pv"}, {57635, "X"}, {57634, "C"},
-      {57637, "V"}, {53638, "<"}, {32781, ">"}, {53694, "#"}, {53648, "B"}, {53650, "I"}, {53649, "U"},
+      {57637, "V"}, {53638, "<"}, {32781, ">"}, {53694, "#"}, {53648, "B"},  {53650, "I"}, {53649, "U"},
       {53656, "L"}, {53657, "C"}, {53658, "R"}, {53654, "A"}, {53711, "Bg"}, {57664, "?"}};
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
@@ -68,7 +68,8 @@ QIcon ButtonIcon(int id) {
   font.setUnderline(id == 53649);
   painter.setFont(font);
   const auto mark = marks.find(id);
-  if (mark != marks.end()) painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(mark->second));
+  if (mark != marks.end())
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(mark->second));
   painter.end();
   return QIcon(pixmap);
 }
@@ -221,7 +222,8 @@ bool CRtfEditorDlg::OnInitDialog() {
   connect(m_pTer, &CTer::MessageBoxRequest, this, &CRtfEditorDlg::OnMessageBoxRequest);
   connect(m_pTer, &CTer::ControlEvent, this,
           [this](int event, const QPoint& point) { OnControlNotify(CTer::kNotifyEvent, event, point); });
-  for (const auto signal : {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged, &QTextEdit::textChanged})
+  for (const auto signal :
+       {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged, &QTextEdit::textChanged})
     connect(m_pTer, signal, this, &CRtfEditorDlg::UpdateToolbar);
   if (m_hText) m_pTer->SetTextFromBlock(*m_hText);
   UpdateToolbar();
@@ -289,7 +291,8 @@ void CRtfEditorDlg::UpdateToolbar() {
   if (!bar) return;
   for (const int id : kToolbarButtons) {
     const int code = CommandCode(id);
-    if (QAction* button = code ? bar->FindButton(id) : nullptr) button->setEnabled(m_pTer->IsCommandEnabled(code));
+    if (QAction* button = code ? bar->FindButton(id) : nullptr)
+      button->setEnabled(m_pTer->IsCommandEnabled(code));
   }
 }
 
@@ -338,8 +341,8 @@ void CRtfEditorDlg::OnCommand(int id) {
 }
 
 void CRtfEditorDlg::reject() {
-  if (m_pTer->IsModified() &&
-      platform::MessageBox(kIdsConfirm, platform::MsgIcon::Question, platform::MsgButtons::YesNo) == platform::IDYES) {
+  if (m_pTer->IsModified() && platform::MessageBox(kIdsConfirm, platform::MsgIcon::Question,
+                                                   platform::MsgButtons::YesNo) == platform::IDYES) {
     m_nConfirmed = 1;
     TakeText();
   }
@@ -388,6 +391,7 @@ void CRtfEditorDlg::OnSize(int width, int height) {
 }
 
 bool CRtfEditorDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pClient && event->type() == QEvent::Resize) OnSize(m_pClient->width(), m_pClient->height());
+  if (watched == m_pClient && event->type() == QEvent::Resize)
+    OnSize(m_pClient->width(), m_pClient->height());
   return CContextDialog::eventFilter(watched, event);
 }

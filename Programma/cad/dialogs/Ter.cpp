@@ -120,7 +120,8 @@ bool CTer::SetTextFromBlock(const std::string& block) {
   GetText();
   m_hText.reset();
   m_nTextLength = 0;
-  return SetTextBlock(block, static_cast<uint32_t>(std::min<size_t>(block.size(), UINT32_MAX)), std::string(), true);
+  return SetTextBlock(block, static_cast<uint32_t>(std::min<size_t>(block.size(), UINT32_MAX)), std::string(),
+                      true);
 }
 
 void CTer::HandOutText(HTextBlock& handle) {
@@ -379,8 +380,8 @@ void CTer::LineCommand(int command) {
 
 bool CTer::Find(bool backward) {
   if (m_strSearch.empty()) return false;
-  const bool found =
-      find(QString::fromStdString(m_strSearch), backward ? QTextDocument::FindBackward : QTextDocument::FindFlags());
+  const bool found = find(QString::fromStdString(m_strSearch),
+                          backward ? QTextDocument::FindBackward : QTextDocument::FindFlags());
   if (!found) emit MessageBoxRequest(Text("RTF_NOT_FOUND"), Text("DLG488_CAPTION"));
   return found;
 }
@@ -399,8 +400,8 @@ void CTer::Replace() {
   const QString what = QInputDialog::getText(this, Text("DLG488_CAPTION"), Text("RTF_SEARCH_PROMPT"),
                                              QLineEdit::Normal, QString::fromStdString(m_strSearch), &ok);
   if (!ok || what.isEmpty()) return;
-  const QString with =
-      QInputDialog::getText(this, Text("DLG488_CAPTION"), Text("RTF_REPLACE_PROMPT"), QLineEdit::Normal, {}, &ok);
+  const QString with = QInputDialog::getText(this, Text("DLG488_CAPTION"), Text("RTF_REPLACE_PROMPT"),
+                                             QLineEdit::Normal, {}, &ok);
   if (!ok) return;
   m_strSearch = what.toStdString();
   QTextCursor edit(document());
@@ -461,7 +462,8 @@ void CTer::PageSetup() {
 
 void CTer::PrintPreview() {
   QPrintPreviewDialog dialog(&Printer(), this);
-  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { document()->print(printer); });
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* printer) { document()->print(printer); });
   dialog.exec();
 }
 
@@ -526,9 +528,9 @@ void CTer::SendCommand(int command) {
       const std::string path =
           m_chooseOpenFile
               ? m_chooseOpenFile()
-              : QFileDialog::getOpenFileName(this, {},
-                                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                             Text("RTF_FILE_FILTER"))
+              : QFileDialog::getOpenFileName(
+                    this, {}, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                    Text("RTF_FILE_FILTER"))
                     .toStdString();
       if (!path.empty()) OpenFile(path);
       break;
@@ -628,8 +630,9 @@ void CTer::SendCommand(int command) {
     case CMD_PARAGRAPH_MARKER: {
       m_bShowMarks = !m_bShowMarks;
       QTextOption option = document()->defaultTextOption();
-      option.setFlags(m_bShowMarks ? QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators
-                                   : QTextOption::Flags());
+      option.setFlags(m_bShowMarks
+                          ? QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators
+                          : QTextOption::Flags());
       document()->setDefaultTextOption(option);
       break;
     }

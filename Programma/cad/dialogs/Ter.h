@@ -14,7 +14,7 @@ class QPrinter;
 namespace platform {
 class CBinaryStream;
 struct CRtfDocument;
-}
+}  // namespace platform
 
 // A text block: the RTF bytes of one text, owned by whoever holds the handle; null for none.
 using HTextBlock = std::unique_ptr<std::string>;

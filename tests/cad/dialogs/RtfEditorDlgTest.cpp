@@ -159,9 +159,10 @@ TEST_F(RtfEditorDlgTest, LayoutGivesTheControlTheClientAreaBelowTheToolbar) {
 
   // Toolbar 129 with its combos in place of their buttons.
   const std::vector<int> ids = dlg.GetToolbarHost()->GetToolBar()->GetButtonIds();
-  EXPECT_EQ(ids, (std::vector<int>{57600, 57601, 57603, 0,     57607, 53717, 0,     57635, 57634, 57637, 0,
-                                   53638, 32781, 53694, 0,     32777, 32785, 32787, 32788, 0,     53648, 53650,
-                                   53649, 0,     53656, 53657, 53658, 0,     53654, 53711, 0,     57664}));
+  EXPECT_EQ(ids,
+            (std::vector<int>{57600, 57601, 57603, 0,     57607, 53717, 0,     57635, 57634, 57637, 0,
+                              53638, 32781, 53694, 0,     32777, 32785, 32787, 32788, 0,     53648, 53650,
+                              53649, 0,     53656, 53657, 53658, 0,     53654, 53711, 0,     57664}));
   EXPECT_EQ(dlg.GetZoomCombo()->currentText(), "100%");
   EXPECT_EQ(dlg.GetZoomCombo()->count(), 7);
   EXPECT_EQ(dlg.GetFontSizeCombo()->count(), 16);
@@ -226,7 +227,8 @@ TEST(RtfEditorDlg, RecentFilesAreReadFromTheProfileAndOpened) {
   dlg.UpdateMenu(file);
   QStringList texts;
   for (QAction* action : file->actions())
-    if (action->isVisible() && action->data().toInt() >= CRtfEditorDlg::ID_FILE_MRU_FIRST) texts << action->text();
+    if (action->isVisible() && action->data().toInt() >= CRtfEditorDlg::ID_FILE_MRU_FIRST)
+      texts << action->text();
   EXPECT_EQ(texts, (QStringList{"&1 a_rather_long_file_name_of_...", "&2 /nonexistent/b.rtf"}));
   dlg.OnCommand(CRtfEditorDlg::ID_FILE_MRU_FIRST);
   EXPECT_EQ(dlg.GetTer()->toPlainText(), "Long");

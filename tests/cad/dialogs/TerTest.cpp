@@ -54,7 +54,8 @@ TEST(Ter, StoresInPiecesOf16384BytesAndClearsTheModifiedFlag) {
     ter.Serialize(file, true);
     EXPECT_FALSE(ter.IsModified());
     std::vector<size_t> expected = {4};
-    for (size_t left = total; left > 0; left -= std::min<size_t>(left, 16384)) expected.push_back(std::min<size_t>(left, 16384));
+    for (size_t left = total; left > 0; left -= std::min<size_t>(left, 16384))
+      expected.push_back(std::min<size_t>(left, 16384));
     EXPECT_EQ(file.pieces, expected) << total;
 
     // Loading gives the same text back, not modified.
@@ -63,7 +64,8 @@ TEST(Ter, StoresInPiecesOf16384BytesAndClearsTheModifiedFlag) {
     other.Serialize(file, false);
     EXPECT_EQ(file.GetPosition(), file.GetLength());
     const std::string loaded = Block(other);
-    EXPECT_TRUE(loaded == rtf) << loaded.substr(0, 120) << " / " << rtf.substr(0, 120) << " " << loaded.size();
+    EXPECT_TRUE(loaded == rtf) << loaded.substr(0, 120) << " / " << rtf.substr(0, 120) << " "
+                               << loaded.size();
     EXPECT_FALSE(other.IsModified());
   }
 }
@@ -95,7 +97,8 @@ TEST(Ter, LoadingRefusesLengthsBeyondTheArchiveAndKeepsTheText) {
   // Length 0: an empty text.
   platform::CMemoryFile empty = Archive(0, "");
   ter.Serialize(empty, false);
-  EXPECT_EQ(Block(ter), "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl}\n{\\colortbl ;}\n\\pard\\par\n}\n");
+  EXPECT_EQ(Block(ter),
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl}\n{\\colortbl ;}\n\\pard\\par\n}\n");
   EXPECT_EQ(ter.toPlainText(), "");
 }
 
@@ -133,7 +136,8 @@ TEST(Ter, TextBlocksRoundTripAndChangeHands) {
   QSignalSpy requests(&ter, &CTer::MessageBoxRequest);
   EXPECT_FALSE(ter.OpenFile("/nonexistent/text.rtf"));
   ASSERT_EQ(requests.size(), 1);
-  EXPECT_EQ(requests[0][0].toString().toStdString(), "The file /nonexistent/text.rtf cannot be read as a rich text.");
+  EXPECT_EQ(requests[0][0].toString().toStdString(),
+            "The file /nonexistent/text.rtf cannot be read as a rich text.");
   EXPECT_TRUE(ter.toPlainText().startsWith("MIT License"));
 }
 
@@ -209,7 +213,8 @@ TEST(Ter, OpenAndSaveAsThroughTheirChoosers) {
 TEST(Ter, ObjectsFieldsAndLinksOfTheTextStayInert) {
   CTer ter(nullptr);
   const std::string rtf =
-      "{\\rtf1{\\fonttbl{\\f0 %s%n;}}\\f0 a{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt link}}"
+      "{\\rtf1{\\fonttbl{\\f0 %s%n;}}\\f0 a{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt "
+      "link}}"
       "{\\object\\objemb{\\*\\objdata 0102}}{\\pict\\pngblip 89504e47}"
       "{\\*\\shppict{\\pict\\wmetafile8 0100}} b\\par}";
   ASSERT_TRUE(ter.SetTextFromBlock(rtf));
