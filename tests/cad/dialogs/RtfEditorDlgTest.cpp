@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "cad/dialogs/FontNameCombo.h"
 #include "cad/dialogs/RtfEditorDlg.h"
@@ -167,6 +169,27 @@ TEST_F(RtfEditorDlgTest, LayoutGivesTheControlTheClientAreaBelowTheToolbar) {
   EXPECT_EQ(dlg.GetZoomCombo()->count(), 7);
   EXPECT_EQ(dlg.GetFontSizeCombo()->count(), 16);
   EXPECT_EQ(dlg.GetFontNameCombo()->GetSelectedBackground(), QColor(0xFF, 0xFF, 0xBB));
+
+  // Choosing a zoom changes the display, not the text.
+  const std::string before = *dlg.GetTer()->GetTextBlock(nullptr);
+  QComboBox* zoom = dlg.GetZoomCombo();
+  zoom->setCurrentIndex(zoom->findData(200));
+  emit zoom->activated(zoom->currentIndex());
+  EXPECT_EQ(dlg.GetTer()->GetZoom(), 200);
+  EXPECT_EQ(*dlg.GetTer()->GetTextBlock(nullptr), before);
+  EXPECT_FALSE(dlg.GetTer()->IsModified());
+
+  // The control's message-box requests: shown over the control when they have a text.
+  EXPECT_EQ(dlg.OnMessageBoxRequest(QString(), QStringLiteral("RTF")), 0);
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->windowTitle() + "|" + box->text();
+      box->accept();
+    }
+  });
+  EXPECT_EQ(dlg.OnMessageBoxRequest(QStringLiteral("Not found"), QStringLiteral("RTF")), 1);
+  EXPECT_EQ(shown, "RTF|Not found");
 
   dlg.resize(1040, 600);
   const std::vector<uint8_t> fixture = testsupport::ReadBytes(testsupport::DataPath("rtf/written.rtf"));

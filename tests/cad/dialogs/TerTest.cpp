@@ -208,6 +208,13 @@ TEST(Ter, OpenAndSaveAsThroughTheirChoosers) {
   ter.m_chooseOpenFile = [] { return std::string(); };
   ter.OpenWithDialog();
   EXPECT_EQ(ter.toPlainText(), "saved");
+  // A file that cannot be written is reported through the host, the text kept.
+  QSignalSpy requests(&ter, &CTer::MessageBoxRequest);
+  ter.m_chooseSaveFile = [] { return std::string("/nonexistent/folder/x.rtf"); };
+  ter.SendCommand(CTer::CMD_SAVE_AS);
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_EQ(requests[0][0].toString().toStdString(), "The file /nonexistent/folder/x.rtf cannot be written.");
+  EXPECT_EQ(ter.toPlainText(), "saved");
 }
 
 TEST(Ter, ObjectsFieldsAndLinksOfTheTextStayInert) {
