@@ -29,6 +29,9 @@ struct SState {
   int color = 0;
   int ucSkip = 1;
   ERtfAlign align = ERtfAlign::left;
+  int leftIndent = 0;
+  int rightIndent = 0;
+  int firstIndent = 0;
 };
 
 // Destinations whose text is never shown.
@@ -216,6 +219,10 @@ class CRtfParser {
       EndParagraph();
     } else if (w == "pard") {
       m_state.align = ERtfAlign::left;
+      m_state.leftIndent = m_state.rightIndent = m_state.firstIndent = 0;
+    } else if ((w == "li" || w == "ri" || w == "fi") && hasParam) {
+      const int twips = static_cast<int>(std::clamp<long>(p, -kRtfMaxIndent, kRtfMaxIndent));
+      (w == "li" ? m_state.leftIndent : w == "ri" ? m_state.rightIndent : m_state.firstIndent) = twips;
     } else if (w == "ql") {
       m_state.align = ERtfAlign::left;
     } else if (w == "qc") {
@@ -230,6 +237,9 @@ class CRtfParser {
       m_state.dest = keep.dest;
       m_state.ucSkip = keep.ucSkip;
       m_state.align = keep.align;
+      m_state.leftIndent = keep.leftIndent;
+      m_state.rightIndent = keep.rightIndent;
+      m_state.firstIndent = keep.firstIndent;
       m_state.font = m_defaultFont;
     } else if (w == "b") {
       m_state.bold = on;
@@ -368,6 +378,9 @@ class CRtfParser {
 
   void EndParagraph() {
     m_paragraph.align = m_state.align;
+    m_paragraph.leftIndent = m_state.leftIndent;
+    m_paragraph.rightIndent = m_state.rightIndent;
+    m_paragraph.firstIndent = m_state.firstIndent;
     m_doc.paragraphs.push_back(std::move(m_paragraph));
     m_paragraph = CRtfParagraph();
   }
@@ -436,6 +449,10 @@ void BuildRtfTextDocument(const CRtfDocument& rtf, QTextDocument& document, doub
         block.setAlignment(Qt::AlignJustify);
         break;
     }
+    const double pixelsPerTwip = pixelsPerPoint / 20.0;
+    block.setLeftMargin(paragraph.leftIndent * pixelsPerTwip);
+    block.setRightMargin(paragraph.rightIndent * pixelsPerTwip);
+    block.setTextIndent(paragraph.firstIndent * pixelsPerTwip);
     if (first)
       cursor.setBlockFormat(block);
     else
@@ -449,7 +466,9 @@ void BuildRtfTextDocument(const CRtfDocument& rtf, QTextDocument& document, doub
       font.setItalic(run.italic);
       font.setUnderline(run.underline);
       QTextCharFormat format;
-      format.setFont(font);
+      // Only what the run sets: a run without a font name takes the document's default font.
+      format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+      format.setProperty(kRtfPointSizeProperty, run.pointSize);
       if (run.hasColor)
         format.setForeground(QColor((run.color >> 16) & 0xFF, (run.color >> 8) & 0xFF, run.color & 0xFF));
       cursor.insertText(QString::fromStdString(run.text), format);

@@ -1,5 +1,5 @@
 // Our RTF reader for the subset the program's RTF texts use: the font and colour tables, bold,
-// italic, underline, font sizes, paragraph alignment, paragraph and line breaks, tabs, "\'hh"
+// italic, underline, font sizes, paragraph alignment and indents, paragraph and line breaks, tabs, "\'hh"
 // (Windows-1252) and "\u" escapes; other destinations are skipped. It reads bytes from files, so
 // it bounds the group depth and the length of control words and numbers, and refuses what it
 // cannot follow. The result is a list of paragraphs of formatted runs, which BuildRtfTextDocument
@@ -45,23 +45,37 @@ struct CRtfRun {
   // 0x00RRGGBB; none for the automatic colour.
   bool hasColor = false;
   uint32_t color = 0;
+  bool operator==(const CRtfRun&) const = default;
 };
 
 enum class ERtfAlign { left, centre, right, justify };
 
 struct CRtfParagraph {
   ERtfAlign align = ERtfAlign::left;
+  // Left, right and first-line indents in twips ("\li", "\ri", "\fi").
+  int leftIndent = 0;
+  int rightIndent = 0;
+  int firstIndent = 0;
   std::vector<CRtfRun> runs;
   // The paragraph's text, all runs together.
   std::string Text() const;
+  bool operator==(const CRtfParagraph&) const = default;
 };
 
 struct CRtfDocument {
   std::vector<CRtfParagraph> paragraphs;
+  bool operator==(const CRtfDocument&) const = default;
 };
 
 // Parses the RTF bytes; on a refusal `out` holds nothing.
 ERtfStatus ParseRtf(std::string_view bytes, CRtfDocument& out);
+
+// Indents read beyond this many twips (about 1.4 m) are clamped to it.
+inline constexpr int kRtfMaxIndent = 80000;
+
+// The character-format property (a user property of QTextFormat) that keeps a run's size in points
+// beside its whole-pixel size, so that the size reads back exactly.
+inline constexpr int kRtfPointSizeProperty = 0x100000 + 1;
 
 // Replaces the document's content by the paragraphs and runs. Font sizes become pixel sizes of
 // pixelsPerPoint each, so that the layout does not depend on the device's resolution.
