@@ -14,6 +14,7 @@
 #include <numbers>
 
 #include "cad/dialogs/LineweightCombo.h"
+#include "cad/dialogs/RtfEditorDlg.h"
 #include "cad/geometry/PathQuery.h"
 #include "cad/geometry/PointConstruct.h"
 #include "cad/model/CadEntity.h"
@@ -148,6 +149,8 @@ CObjectPropertiesDlg::CObjectPropertiesDlg(IEmbeddedModel& model, const CLinewei
       m_Drawing(model.GetDrawing()),
       m_pList(new CPropertyListHost(this)),
       m_bCamDocument(camDocument) {
+  m_pDefaultRtfEditor = std::make_unique<CRtfEditorRunner>();
+  m_pRtfEditor = m_pDefaultRtfEditor.get();
   setWindowTitle(Q(platform::LoadString("IDD_OBJECT_PROPERTIES")));
   SetControlId(m_pOk, IDOK);
   SetControlId(m_pCancel, IDCANCEL);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/dialogs/ObjectPropertySummary.h"
+#include "cad/dialogs/RtfTextEditor.h"
 #include "ui/ContextDialog.h"
 #include "ui/PropertyListCtrl.h"
 
@@ -23,15 +24,6 @@ class CLineweightTable;
 class CPropertyListHost;
 class CPropertyItem;
 class CPropertyItemEdit;
-
-// Edits the RTF text of a text entity; the dialog runs it for the "Modify text..." row.
-class IRtfTextEditor {
- public:
-  virtual ~IRtfTextEditor() = default;
-  // Runs the editor on rtf and answers the text it holds when it closes (whatever the user
-  // chose to close it with).
-  virtual std::string EditRtfText(const std::string& rtf, QWidget* parent) = 0;
-};
 
 class CObjectPropertiesDlg : public CContextDialog, public IPropertyListNotify {
   Q_OBJECT
@@ -57,6 +49,7 @@ class CObjectPropertiesDlg : public CContextDialog, public IPropertyListNotify {
 
   // Redraws the view that ran the dialog after an apply (set by the caller).
   void SetViewRedraw(std::function<void()> redraw) { m_redrawView = std::move(redraw); }
+  // The editor run by "Modify text..." (the RTF editor dialog unless another is set).
   void SetRtfEditor(IRtfTextEditor* editor) { m_pRtfEditor = editor; }
   bool IsModified() const { return m_bModified; }
 
@@ -142,6 +135,7 @@ class CObjectPropertiesDlg : public CContextDialog, public IPropertyListNotify {
   std::string m_strVaries;
   std::string m_strDefault;
   std::function<void()> m_redrawView;
+  std::unique_ptr<IRtfTextEditor> m_pDefaultRtfEditor;
   IRtfTextEditor* m_pRtfEditor = nullptr;
   bool m_bRtfEdited = false;
 };

@@ -395,3 +395,12 @@ bool CRtfEditorDlg::eventFilter(QObject* watched, QEvent* event) {
     OnSize(m_pClient->width(), m_pClient->height());
   return CContextDialog::eventFilter(watched, event);
 }
+
+std::string CRtfEditorRunner::EditRtfText(const std::string& rtf, QWidget* parent) {
+  CRtfEditorDlg dlg(parent);
+  HTextBlock block = std::make_unique<std::string>(rtf);
+  dlg.SetText(block);
+  dlg.exec();
+  dlg.GetText(block);
+  return block ? *block : std::string();
+}

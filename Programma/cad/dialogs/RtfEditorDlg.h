@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/dialogs/RtfTextEditor.h"
 #include "cad/dialogs/Ter.h"
 #include "ui/ContextDialog.h"
 
@@ -118,4 +119,10 @@ class CRtfEditorDlg : public CContextDialog {
   std::vector<std::string> m_recentFiles;
   std::vector<QAction*> m_recentActions;
   QAction* m_pRecentPlaceholder = nullptr;
+};
+
+// Runs the RTF editor dialog modally on a text for the object-properties dialog.
+class CRtfEditorRunner : public IRtfTextEditor {
+ public:
+  std::string EditRtfText(const std::string& rtf, QWidget* parent) override;
 };

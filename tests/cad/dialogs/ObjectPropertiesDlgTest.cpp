@@ -12,6 +12,7 @@
 
 #include "cad/dialogs/ObjectPropertiesDlg.h"
 #include "cad/dialogs/ObjectPropertySummary.h"
+#include "cad/dialogs/RtfEditorDlg.h"
 #include "cad/dialogs/TextStyleDlg.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/model/CadEntity.h"
@@ -457,6 +458,39 @@ TEST(ObjectPropertiesDlg, RtfRowsAndTheEditorHook) {
   EXPECT_DOUBLE_EQ(rtf->GetRtfTextData()->m_dScale, 2.0);
   EXPECT_DOUBLE_EQ(rtf->GetRtfTextData()->m_dMargin, 1.0);
   EXPECT_DOUBLE_EQ(rtf->GetRtfTextData()->m_dWidth, 40.0) << "the box stays";
+}
+
+TEST(ObjectPropertiesDlg, ModifyTextRunsTheRtfEditorDialog) {
+  TestModel model;
+  CCadEntity* rtf = model.drawing.AddNew(nullptr);
+  const std::string handedIn = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Rib 4}";
+  rtf->SetRtfText(handedIn, CPoint2D(10, 5), 40, 20, 0.0, 1.0, 1.0, 1);
+  rtf->SetSelected(true, 0);
+  platform::ScopedMessageRecorder recorder;
+  OpenDialog open(model);
+  auto* button = dynamic_cast<CPropertyItemCheck*>(open.List().FindItemById(PROP_RTF_CONTENT));
+  ASSERT_NE(button, nullptr);
+  // The editor opens on the entity's text; its text is accepted with OK.
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    auto* editor = dynamic_cast<CRtfEditorDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = editor->GetTer()->toPlainText().toStdString();
+    editor->GetTer()->textCursor().insertText("edited ");
+    editor->OnCommand(CRtfEditorDlg::ID_OK);
+  });
+  button->GetButton()->click();
+  EXPECT_EQ(shown, "Rib 4");
+  EXPECT_EQ(open.dlg.ApplyToSelection(), 1);
+  EXPECT_NE(rtf->GetRtfTextData()->m_strRtf.find("edited Rib 4"), std::string::npos);
+  // Closing it without edits gives the text back unchanged.
+  const std::string applied = rtf->GetRtfTextData()->m_strRtf;
+  QTimer::singleShot(0, [] {
+    if (auto* editor = dynamic_cast<CRtfEditorDlg*>(QApplication::activeModalWidget())) editor->reject();
+  });
+  button->GetButton()->click();
+  EXPECT_EQ(open.dlg.ApplyToSelection(), 0) << "the same text changes nothing";
+  EXPECT_EQ(rtf->GetRtfTextData()->m_strRtf, applied);
 }
 
 TEST(ObjectPropertiesDlg, TextRowsApplyTextAndStyle) {
