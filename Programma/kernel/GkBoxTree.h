@@ -23,6 +23,9 @@ struct GkBoxTree {
 
 // Builds the tree over boxes[0..n); items keep their indices.
 void GkBoxTreeBuild(GkBoxTree* tree, std::vector<GkBox> boxes);
+// The same over items that follow a chain (the elements of a profile, the pieces of an outline), each
+// near its neighbours in the order: halved by index, without sorting. Queries answer as after GkBoxTreeBuild.
+void GkBoxTreeBuildInOrder(GkBoxTree* tree, std::vector<GkBox> boxes);
 // Appends to out, in ascending order, the items whose boxes overlap box (borders touching count).
 void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t>* out);
 // Distance from p to the box; 0 inside.

@@ -354,7 +354,7 @@ int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkL
     boxes.push_back(box);
   }
   GkBoxTree tree;
-  GkBoxTreeBuild(&tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&tree, std::move(boxes));
   std::vector<int32_t> hits;
   for (size_t i = 0; i < as.size(); ++i) {
     if (!as[i]->edge) continue;
@@ -387,7 +387,7 @@ void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
     boxes.push_back(box);
   }
   GkBoxTree tree;
-  GkBoxTreeBuild(&tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&tree, std::move(boxes));
   std::vector<int32_t> hits;
   for (size_t i = 0; i < nodes.size(); ++i) {
     GkListNode* ni = nodes[i];

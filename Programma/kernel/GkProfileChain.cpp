@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -146,9 +147,10 @@ bool SameDirection(const GkPoint& u, const GkPoint& v) {
   return 1.0 - GkVecDot(&a, &b) < 1e-6 && std::fabs(GkVecCross(&a, &b)) < 0.000174532925199433;
 }
 
-bool Mergeable(const GkProfileElem* a, const GkProfileElem* b, double tol) {
+// la, lb: the lengths of a's and b's edges.
+bool Mergeable(const GkProfileElem* a, const GkProfileElem* b, double tol, double la, double lb) {
   if (a->tag != b->tag || !a->edge || !b->edge) return false;
-  if (GkEdgeLength(a->edge) > tol && GkEdgeLength(b->edge) > tol) return false;
+  if (la > tol && lb > tol) return false;
   if (a->edge->kind != b->edge->kind) return false;
   if (a->edge->kind == GK_EDGE_ARC) {
     GkPoint ca, cb;
@@ -185,23 +187,33 @@ bool Merge(GkProfileElem* a, const GkProfileElem* b) {
   return true;
 }
 
+double ElemLength(const GkProfileElem* e) {
+  return e->edge ? GkEdgeLength(e->edge) : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Each element's length is measured once: an element's follower becomes the next element tested.
 void TidyPass(GkProfile* profile, double tol) {
   GkList* list = profile->elems;
   GkListNode* n = GkListFirst(list);
+  double la = n ? ElemLength(ElemOf(n)) : 0.0;
   while (n && n->next) {
     GkProfileElem* a = ElemOf(n);
     GkProfileElem* b = ElemOf(n->next);
-    if (Mergeable(a, b, tol) && Merge(a, b)) {
+    const double lb = ElemLength(b);
+    if (Mergeable(a, b, tol, la, lb) && Merge(a, b)) {
       GkListRemoveNode(list, n->next);
       GkProfileElemFree(b);
+      la = ElemLength(a);
       continue;
     }
     GkListNode* next = n->next;
-    if (GkEdgeIsShort(a->edge, tol)) {
+    // A line is short by its length alone (GkEdgeIsShort's rule), which is at hand.
+    if (a->edge->kind == GK_EDGE_LINE ? la <= tol : GkEdgeIsShort(a->edge, tol)) {
       GkListRemoveNode(list, n);
       GkProfileElemFree(a);
     }
     n = next;
+    la = lb;
   }
 }
 

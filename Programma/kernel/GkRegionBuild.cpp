@@ -83,13 +83,7 @@ int AreaSide(const GkProfile* profile, const GkPoint* point) {
   if (b.xmin <= b.xmax && (point->x < b.xmin - tol || point->x > b.xmax + tol || point->y < b.ymin - tol ||
                            point->y > b.ymax + tol))
     return GK_SIDE_OTHER;
-  GkList* edges = GkListNew();
-  if (!edges) return GK_SIDE_UNDECIDED;
-  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next)
-    if (GkEdge* e = static_cast<GkProfileElem*>(n->data)->edge) GkListAppend(edges, e);
-  const int side = GkEdgesClassifyPoint(edges, point);
-  GkListDelete(edges);
-  return side;
+  return GkProfileEdgesClassifyPoint(profile, point);
 }
 
 // Side of the profile against another's area, decided at its start point or, where that lies on the
