@@ -83,7 +83,7 @@ void GkBoxTreeBuildInOrder(GkBoxTree* tree, std::vector<GkBox> boxes) {
   tree->order.resize(tree->boxes.size());
   for (size_t i = 0; i < tree->order.size(); ++i) tree->order[i] = static_cast<int32_t>(i);
   if (tree->order.empty()) return;
-  tree->nodes.reserve(4 * tree->order.size() / kLeafSize + 2);
+  tree->nodes.reserve(tree->order.size() / 2 + 2);
   BuildInOrderNode(tree, 0, static_cast<int32_t>(tree->order.size()));
 }
 

@@ -284,6 +284,9 @@ void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const 
 
 int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all, GkList* scratch) {
   if (!a->edge || !b->edge) return 0;
+  // GkIntersectOffsetEdges finds nothing between two edges whose boxes lie apart: most pairs end here. The
+  // scratch list is empty between calls.
+  if (!all && a->edge != b->edge && !GkBoxesOverlapBy(&a->edge->box, &b->edge->box, g_dGkTolerance)) return 0;
   bool atEnd = false, concave = false;
   if ((pairKind & GK_PAIR_NEXT) && IsLast(a) && IsFirst(b)) {
     atEnd = true;

@@ -298,7 +298,7 @@ void GkEdgeRayIndexBuild(GkEdgeRayIndex* index, const GkList* edges) {
     // An edge without geometry meets no ray: an empty box meets no query.
     boxes.push_back(e && e->geometry ? e->box : GkBox{1.0, 1.0, 0.0, 0.0});
   }
-  GkBoxTreeBuild(&index->tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&index->tree, std::move(boxes));
 }
 
 int GkEdgeRayIndexClassify(const GkEdgeRayIndex* index, const GkPoint* point) {
