@@ -64,8 +64,8 @@ class PoolIndex {
       if (kb != ka) ends.push_back({kb, i});
       m_byEdge.push_back({edge, i});
     }
-    // The ends in buckets by key, each bucket's entries in pool order, in one array (bucket b holds
-    // m_items[m_starts[b] .. m_starts[b + 1])). The first entry of an edge listed twice is its entry, as the
+    // The ends in buckets by key, each bucket's ends in pool order, in one array (bucket b holds
+    // m_items[m_starts[b] .. m_starts[b + 1])) with their keys, so that a lookup passes over other cells. The first entry of an edge listed twice is its entry, as the
     // pool's first occurrence.
     size_t buckets = 16;
     while (buckets < 2 * ends.size()) buckets *= 2;
@@ -75,7 +75,7 @@ class PoolIndex {
     for (size_t b = 0; b < buckets; ++b) m_starts[b + 1] += m_starts[b];
     m_items.resize(ends.size());
     std::vector<uint32_t> fill(m_starts.begin(), m_starts.end() - 1);
-    for (const auto& end : ends) m_items[fill[Bucket(end.first)]++] = end.second;
+    for (const auto& end : ends) m_items[fill[Bucket(end.first)]++] = end;
     std::stable_sort(m_byEdge.begin(), m_byEdge.end(),
                      [](const auto& a, const auto& b) { return std::less<const GkEdge*>()(a.first, b.first); });
   }
@@ -88,9 +88,11 @@ class PoolIndex {
       const int64_t cx = Cell(p->x), cy = Cell(p->y);
       for (int64_t dx = -1; dx <= 1; ++dx)
         for (int64_t dy = -1; dy <= 1; ++dy) {
-          const size_t b = Bucket(Key(cx + dx, cy + dy));
+          const uint64_t key = Key(cx + dx, cy + dy);
+          const size_t b = Bucket(key);
           for (uint32_t k = m_starts[b]; k < m_starts[b + 1]; ++k) {
-            const size_t i = m_items[k];
+            if (m_items[k].first != key) continue;
+            const size_t i = m_items[k].second;
             Entry& en = m_entries[i];
             if (!en.live || en.seen == m_stamp) continue;
             en.seen = m_stamp;
@@ -128,7 +130,7 @@ class PoolIndex {
     const double c = std::floor(v / m_cell);
     return c > 4e18 ? INT64_MAX / 2 : (c < -4e18 ? INT64_MIN / 2 : static_cast<int64_t>(c));
   }
-  // Cells that share a key or a bucket only add candidates; distances decide.
+  // Cells that share a key only add candidates; distances decide.
   static uint64_t Key(int64_t x, int64_t y) {
     return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
   }
@@ -138,7 +140,8 @@ class PoolIndex {
   double m_cell;
   std::vector<Entry> m_entries;
   size_t m_mask = 0;
-  std::vector<uint32_t> m_starts, m_items;
+  std::vector<uint32_t> m_starts;
+  std::vector<std::pair<uint64_t, uint32_t>> m_items;  // (cell key, entry)
   std::vector<std::pair<const GkEdge*, uint32_t>> m_byEdge;  // sorted by edge
   uint64_t m_stamp = 0;
 };

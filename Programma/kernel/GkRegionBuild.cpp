@@ -91,6 +91,15 @@ int AreaSide(const GkProfile* profile, const GkPoint* point) {
 // another is inside or outside it by where it runs, not by where it touches. ON only when every point
 // tried is on it.
 bool StartPointSide(const GkProfile* of, const GkProfile* against, int* side) {
+  // Boxes (kept by MakeRecords) more than twice the tolerance apart: of's start point lies outside against's
+  // box, where AreaSide answers outside, without evaluating it. Both callers treat a missing start point as
+  // outside.
+  const GkBox& a = of->box;
+  const GkBox& b = against->box;
+  if (a.xmin <= a.xmax && b.xmin <= b.xmax && !GkBoxesOverlapBy(&a, &b, 2.0 * g_dGkTolerance)) {
+    *side = GK_SIDE_OTHER;
+    return true;
+  }
   GkPoint s;
   if (!GkProfileStartPoint(of, &s)) return false;
   *side = AreaSide(against, &s);
