@@ -243,11 +243,15 @@ void TidyPass(GkProfile* profile, double tol) {
   }
 }
 
+// Ends closer than this share their point up to the rounding of their evaluation, which a join would leave
+// as it is: they are not joined again.
+constexpr double kMeetFactor = 1e-3;
+
 double JoinPair(GkProfileElem* a, GkProfileElem* b) {
   GkPoint e, s;
   if (!GkElemEndPoint(a, &e) || !GkElemStartPoint(b, &s)) return 0.0;
   const double gap = GkDist(&e, &s);
-  GkJoinEdges(a->edge, a->dir, b->edge, b->dir);
+  if (gap > kMeetFactor * g_dGkResolution) GkJoinEdges(a->edge, a->dir, b->edge, b->dir);
   return gap;
 }
 
