@@ -320,7 +320,7 @@ int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all,
 namespace {
 
 // Pairs of elements below this product are tried one by one; above it q's elements go into a box tree.
-constexpr size_t kIndexedPairs = 4096;
+constexpr size_t kIndexedPairs = 256;
 
 std::vector<GkProfileElem*> ElemsOf(const GkProfile* p) {
   std::vector<GkProfileElem*> out;
