@@ -213,8 +213,10 @@ bool Merge(GkProfileElem* a, const GkProfileElem* b) {
   return true;
 }
 
+// Only lines and arcs merge, and only a line is short by its length: other elements are not measured.
 double ElemLength(const GkProfileElem* e) {
-  return e->edge ? GkEdgeLength(e->edge) : std::numeric_limits<double>::quiet_NaN();
+  const bool measured = e->edge && (e->edge->kind == GK_EDGE_LINE || e->edge->kind == GK_EDGE_ARC);
+  return measured ? GkEdgeLength(e->edge) : std::numeric_limits<double>::quiet_NaN();
 }
 
 // Each element's length is measured once: an element's follower becomes the next element tested.
