@@ -320,7 +320,7 @@ void GkBoolSnapVertices(GkBoolWork* a, GkBoolWork* b) {
       boxes.push_back(g->edge->box);
     }
   GkBoxTree tree;
-  GkBoxTreeBuild(&tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&tree, std::move(boxes));
   std::vector<int32_t> hits;
   for (GkListNode* pn = GkListFirst(a->region->profiles); pn; pn = pn->next) {
     GkProfile* prof = ProfileOf(pn);
@@ -378,7 +378,7 @@ void CollectElems(const GkRegion* region, ElemSet* set) {
       set->edges.push_back(f);
       boxes.push_back(f->box);
     }
-  GkBoxTreeBuild(&set->tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&set->tree, std::move(boxes));
 }
 
 // Cuts elem's edge at its crossings with the candidate edges (taken in the order given) into pending pieces.

@@ -59,20 +59,6 @@ GkBox* GkBoxOfWeightedPoints(const GkWeightedPoint* points, int n, GkBox* out) {
   return out;
 }
 
-bool GkBoxesOverlapBy(const GkBox* a, const GkBox* b, double m) {
-  return b->xmin - m <= a->xmax && a->xmin - m <= b->xmax && b->ymin - m <= a->ymax && a->ymin - m <= b->ymax;
-}
-
-bool GkPointUsable(const GkPoint* p) {
-  // Written so that NaN fails every comparison and is refused.
-  return std::fabs(p->x) <= GK_COORD_LIMIT && std::fabs(p->y) <= GK_COORD_LIMIT;
-}
-
-bool GkBoxUsable(const GkBox* box) {
-  const GkPoint lo{box->xmin, box->ymin}, hi{box->xmax, box->ymax};
-  return GkPointUsable(&lo) && GkPointUsable(&hi);
-}
-
 bool GkBoxesOverlap(const GkBox* a, const GkBox* b) {
   return GkBoxesOverlapBy(a, b, g_dGkTolerance);
 }

@@ -1,6 +1,7 @@
 // Axis-aligned boxes and positions on edges.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "kernel/GkPoint.h"
@@ -54,9 +55,17 @@ GkBox* GkBoxOfWeightedPoints(const GkWeightedPoint* points, int n, GkBox* out);
 // iteration toward a resolution could end; edges and points reaching past it are refused.
 constexpr double GK_COORD_LIMIT = 1e12;
 // Every coordinate finite and within GK_COORD_LIMIT.
-bool GkPointUsable(const GkPoint* p);
-bool GkBoxUsable(const GkBox* box);
-bool GkBoxesOverlapBy(const GkBox* a, const GkBox* b, double margin);
+inline bool GkPointUsable(const GkPoint* p) {
+  // Written so that NaN fails every comparison and is refused.
+  return std::fabs(p->x) <= GK_COORD_LIMIT && std::fabs(p->y) <= GK_COORD_LIMIT;
+}
+inline bool GkBoxUsable(const GkBox* box) {
+  const GkPoint lo{box->xmin, box->ymin}, hi{box->xmax, box->ymax};
+  return GkPointUsable(&lo) && GkPointUsable(&hi);
+}
+inline bool GkBoxesOverlapBy(const GkBox* a, const GkBox* b, double m) {
+  return b->xmin - m <= a->xmax && a->xmin - m <= b->xmax && b->ymin - m <= a->ymax && a->ymin - m <= b->ymax;
+}
 // Overlap within the tolerance.
 bool GkBoxesOverlap(const GkBox* a, const GkBox* b);
 bool GkBoxesOverlapMargin(const GkBox* a, const GkBox* b, double extra);

@@ -39,6 +39,28 @@ int32_t BuildNode(GkBoxTree* tree, int32_t begin, int32_t end) {
   return id;
 }
 
+// Halves by index: the items of a chain lie near their neighbours in it, so the halves' boxes stay tight
+// without any sorting. A node's box is the union of its children's.
+int32_t BuildInOrderNode(GkBoxTree* tree, int32_t begin, int32_t end) {
+  const int32_t id = static_cast<int32_t>(tree->nodes.size());
+  tree->nodes.push_back(GkBoxTreeNode{tree->boxes[static_cast<size_t>(begin)], begin, end, -1, -1});
+  if (end - begin <= kLeafSize) {
+    GkBox box = tree->boxes[static_cast<size_t>(begin)];
+    for (int32_t i = begin + 1; i < end; ++i) GkBoxUnion(&box, &tree->boxes[static_cast<size_t>(i)]);
+    tree->nodes[static_cast<size_t>(id)].box = box;
+    return id;
+  }
+  const int32_t mid = begin + (end - begin) / 2;
+  const int32_t left = BuildInOrderNode(tree, begin, mid);
+  const int32_t right = BuildInOrderNode(tree, mid, end);
+  GkBoxTreeNode& node = tree->nodes[static_cast<size_t>(id)];
+  node.box = tree->nodes[static_cast<size_t>(left)].box;
+  GkBoxUnion(&node.box, &tree->nodes[static_cast<size_t>(right)].box);
+  node.left = left;
+  node.right = right;
+  return id;
+}
+
 bool Meets(const GkBox& a, const GkBox& b) {
   return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
 }
@@ -53,6 +75,16 @@ void GkBoxTreeBuild(GkBoxTree* tree, std::vector<GkBox> boxes) {
   if (tree->order.empty()) return;
   tree->nodes.reserve(2 * tree->order.size() / kLeafSize + 2);
   BuildNode(tree, 0, static_cast<int32_t>(tree->order.size()));
+}
+
+void GkBoxTreeBuildInOrder(GkBoxTree* tree, std::vector<GkBox> boxes) {
+  tree->boxes = std::move(boxes);
+  tree->nodes.clear();
+  tree->order.resize(tree->boxes.size());
+  for (size_t i = 0; i < tree->order.size(); ++i) tree->order[i] = static_cast<int32_t>(i);
+  if (tree->order.empty()) return;
+  tree->nodes.reserve(tree->order.size() / 2 + 2);
+  BuildInOrderNode(tree, 0, static_cast<int32_t>(tree->order.size()));
 }
 
 void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t>* out) {

@@ -23,6 +23,9 @@ struct GkBoxTree {
 
 // Builds the tree over boxes[0..n); items keep their indices.
 void GkBoxTreeBuild(GkBoxTree* tree, std::vector<GkBox> boxes);
+// The same over items that follow a chain (the elements of a profile, the pieces of an outline), each
+// near its neighbours in the order: halved by index, without sorting. Queries answer as after GkBoxTreeBuild.
+void GkBoxTreeBuildInOrder(GkBoxTree* tree, std::vector<GkBox> boxes);
 // Appends to out, in ascending order, the items whose boxes overlap box (borders touching count).
 void GkBoxTreeQuery(const GkBoxTree* tree, const GkBox* box, std::vector<int32_t>* out);
 // Distance from p to the box; 0 inside.
@@ -31,6 +34,13 @@ inline double GkBoxPointDist(const GkBox* box, const GkPoint* p) {
   const double dy = GkMaxNum(0.0, GkMaxNum(box->ymin - p->y, p->y - box->ymax));
   return std::sqrt(dx * dx + dy * dy);
 }
+// Squared distance from p to the box, 0 inside (and for a coordinate that is not a number, which keeps the
+// box in the search).
+inline double GkBoxPointDist2(const GkBox& box, const GkPoint& p) {
+  const double dx = p.x < box.xmin ? box.xmin - p.x : (p.x > box.xmax ? p.x - box.xmax : 0.0);
+  const double dy = p.y < box.ymin ? box.ymin - p.y : (p.y > box.ymax ? p.y - box.ymax : 0.0);
+  return dx * dx + dy * dy;
+}
 // Least dist(item) over the items, visiting only the items whose boxes lie closer to p than the best found;
 // dist(item) must be at least the distance from p to the item's box and negative when the item has none.
 // Returns -1 when no item gave a distance.
@@ -38,21 +48,23 @@ template <class Dist>
 double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dist) {
   if (tree->nodes.empty()) return -1.0;
   // Depth first, the nearer child first; a node is opened only while its box can still hold a nearer item.
+  // Boxes are compared by squared distance against the best distance squared and widened by a margin far
+  // above rounding, so that only boxes surely farther than the best are passed over.
   struct Open {
     int32_t id;
-    double lower;
+    double lower2;
   };
   Open stack[128];
   int top = 0;
-  stack[top++] = {0, GkBoxPointDist(&tree->nodes[0].box, p)};
-  double best = -1.0;
+  stack[top++] = {0, GkBoxPointDist2(tree->nodes[0].box, *p)};
+  double best = -1.0, bound = 0.0;
   while (top > 0) {
     const Open o = stack[--top];
-    if (best >= 0.0 && o.lower > best) continue;
+    if (best >= 0.0 && o.lower2 > bound) continue;
     const GkBoxTreeNode& n = tree->nodes[static_cast<size_t>(o.id)];
     if (n.left >= 0) {
-      const double dl = GkBoxPointDist(&tree->nodes[static_cast<size_t>(n.left)].box, p);
-      const double dr = GkBoxPointDist(&tree->nodes[static_cast<size_t>(n.right)].box, p);
+      const double dl = GkBoxPointDist2(tree->nodes[static_cast<size_t>(n.left)].box, *p);
+      const double dr = GkBoxPointDist2(tree->nodes[static_cast<size_t>(n.right)].box, *p);
       if (dl <= dr) {
         stack[top++] = {n.right, dr};
         stack[top++] = {n.left, dl};
@@ -64,9 +76,12 @@ double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dis
     }
     for (int32_t i = n.begin; i < n.end; ++i) {
       const int32_t item = tree->order[static_cast<size_t>(i)];
-      if (best >= 0.0 && GkBoxPointDist(&tree->boxes[static_cast<size_t>(item)], p) > best) continue;
+      if (best >= 0.0 && GkBoxPointDist2(tree->boxes[static_cast<size_t>(item)], *p) > bound) continue;
       const double d = dist(item);
-      if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+      if (d >= 0.0 && (best < 0.0 || d < best)) {
+        best = d;
+        bound = best * best * (1.0 + 1e-9) + 1e-300;
+      }
     }
   }
   return best;

@@ -91,11 +91,12 @@ void GkArcMoveEnd(GkArcRec* rec, const GkPoint* point, double farParam, int sens
   ArcMove(rec, point, farParam, sense < 0);
 }
 
-// Ends and unit directions of a piece in its sense.
+// Ends and unit directions of a piece in its sense; the length is measured only where a join needs it.
 struct Piece {
   GkPoint p0, p1;  // start and end in the sense
   GkPoint d0, d1;  // unit directions there
-  double length;
+  const GkEdge* edge;
+  double Length() const { return GkEdgeLength(edge); }
 };
 
 static bool PieceOf(GkEdge* e, int sense, Piece* out) {
@@ -114,7 +115,7 @@ static bool PieceOf(GkEdge* e, int sense, Piece* out) {
   }
   GkVecNormalize(&out->d0, &out->d0);
   GkVecNormalize(&out->d1, &out->d1);
-  out->length = GkEdgeLength(e);
+  out->edge = e;
   return true;
 }
 
@@ -177,8 +178,8 @@ static bool JoinLineLine(GkEdge* a, int sa, GkEdge* b, int sb) {
       }
     }
     if (!found) {
-      const double sum = A.length + B.length;
-      const double r = sum > 0.0 ? A.length / sum : 0.5;
+      const double la = A.Length(), sum = la + B.Length();
+      const double r = sum > 0.0 ? la / sum : 0.5;
       m = {r * B.p1.x + (1.0 - r) * A.p0.x, r * B.p1.y + (1.0 - r) * A.p0.y};
     }
   } else {
@@ -197,7 +198,7 @@ static void StraightJoinPoint(const Piece& A, const Piece& B, GkPoint* m) {
     const GkPoint w = {B.p0.x - A.p1.x, B.p0.y - A.p1.y};
     const double t = GkVecCross(&w, &B.d0) / cross;
     *m = {A.p1.x + t * A.d1.x, A.p1.y + t * A.d1.y};
-    if (GkDist(m, &A.p1) <= A.length && GkDist(m, &B.p0) <= B.length) return;
+    if (GkDist(m, &A.p1) <= A.Length() && GkDist(m, &B.p0) <= B.Length()) return;
   }
   GkMidPoint(&A.p1, &B.p0, m);
 }

@@ -284,6 +284,9 @@ void GkCutAtOverlap(GkProfileElem* a, GkProfileElem* b, const GkXing* x1, const 
 
 int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all, GkList* scratch) {
   if (!a->edge || !b->edge) return 0;
+  // GkIntersectOffsetEdges finds nothing between two edges whose boxes lie apart: most pairs end here. The
+  // scratch list is empty between calls.
+  if (!all && a->edge != b->edge && !GkBoxesOverlapBy(&a->edge->box, &b->edge->box, g_dGkTolerance)) return 0;
   bool atEnd = false, concave = false;
   if ((pairKind & GK_PAIR_NEXT) && IsLast(a) && IsFirst(b)) {
     atEnd = true;
@@ -317,7 +320,7 @@ int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all,
 namespace {
 
 // Pairs of elements below this product are tried one by one; above it q's elements go into a box tree.
-constexpr size_t kIndexedPairs = 4096;
+constexpr size_t kIndexedPairs = 256;
 
 std::vector<GkProfileElem*> ElemsOf(const GkProfile* p) {
   std::vector<GkProfileElem*> out;
@@ -354,7 +357,7 @@ int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkL
     boxes.push_back(box);
   }
   GkBoxTree tree;
-  GkBoxTreeBuild(&tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&tree, std::move(boxes));
   std::vector<int32_t> hits;
   for (size_t i = 0; i < as.size(); ++i) {
     if (!as[i]->edge) continue;
@@ -387,7 +390,7 @@ void GkIntersectPieces(GkList* pieces, bool includeSelf, bool closed) {
     boxes.push_back(box);
   }
   GkBoxTree tree;
-  GkBoxTreeBuild(&tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&tree, std::move(boxes));
   std::vector<int32_t> hits;
   for (size_t i = 0; i < nodes.size(); ++i) {
     GkListNode* ni = nodes[i];

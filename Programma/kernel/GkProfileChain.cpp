@@ -1,9 +1,11 @@
 // Chaining edges into profiles by their nearest ends, and tidying the gaps of profiles.
 #include "kernel/GkProfileChain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "kernel/GkEdge.h"
@@ -45,16 +47,37 @@ void TryEnds(Attach* best, GkListNode* n, const GkPoint& a, const GkPoint& b, co
 class PoolIndex {
  public:
   PoolIndex(GkList* pool, double cell) : m_cell(cell) {
+    const size_t count = pool ? pool->count : 0;
+    m_entries.reserve(count);
+    m_byEdge.reserve(count);
+    std::vector<std::pair<uint64_t, uint32_t>> ends;  // (cell key, entry)
+    ends.reserve(2 * count);
     uint32_t order = 0;
     for (GkListNode* n = GkListFirst(pool); n; n = n->next, ++order) {
       Entry e{n, {0, 0}, {0, 0}, order, true};
       const GkEdge* edge = static_cast<const GkEdge*>(n->data);
       if (!GkEdgeStartPoint(edge, &e.a) || !GkEdgeEndPoint(edge, &e.b)) continue;
       m_entries.push_back(e);
-      Insert(e.a, m_entries.size() - 1);
-      Insert(e.b, m_entries.size() - 1);
-      m_byEdge.emplace(edge, m_entries.size() - 1);
+      const uint32_t i = static_cast<uint32_t>(m_entries.size() - 1);
+      const uint64_t ka = KeyOf(e.a), kb = KeyOf(e.b);
+      ends.push_back({ka, i});
+      if (kb != ka) ends.push_back({kb, i});
+      m_byEdge.push_back({edge, i});
     }
+    // The ends in buckets by key, each bucket's ends in pool order, in one array (bucket b holds
+    // m_items[m_starts[b] .. m_starts[b + 1])) with their keys, so that a lookup passes over other cells. The first entry of an edge listed twice is its entry, as the
+    // pool's first occurrence.
+    size_t buckets = 16;
+    while (buckets < 2 * ends.size()) buckets *= 2;
+    m_mask = buckets - 1;
+    m_starts.assign(buckets + 1, 0);
+    for (const auto& end : ends) ++m_starts[Bucket(end.first) + 1];
+    for (size_t b = 0; b < buckets; ++b) m_starts[b + 1] += m_starts[b];
+    m_items.resize(ends.size());
+    std::vector<uint32_t> fill(m_starts.begin(), m_starts.end() - 1);
+    for (const auto& end : ends) m_items[fill[Bucket(end.first)]++] = end;
+    std::stable_sort(m_byEdge.begin(), m_byEdge.end(),
+                     [](const auto& a, const auto& b) { return std::less<const GkEdge*>()(a.first, b.first); });
   }
 
   Attach Nearest(const GkPoint& s, const GkPoint& e, size_t* entry) {
@@ -65,9 +88,11 @@ class PoolIndex {
       const int64_t cx = Cell(p->x), cy = Cell(p->y);
       for (int64_t dx = -1; dx <= 1; ++dx)
         for (int64_t dy = -1; dy <= 1; ++dy) {
-          auto it = m_grid.find(Key(cx + dx, cy + dy));
-          if (it == m_grid.end()) continue;
-          for (const size_t i : it->second) {
+          const uint64_t key = Key(cx + dx, cy + dy);
+          const size_t b = Bucket(key);
+          for (uint32_t k = m_starts[b]; k < m_starts[b + 1]; ++k) {
+            if (m_items[k].first != key) continue;
+            const size_t i = m_items[k].second;
             Entry& en = m_entries[i];
             if (!en.live || en.seen == m_stamp) continue;
             en.seen = m_stamp;
@@ -87,8 +112,10 @@ class PoolIndex {
   void Remove(size_t i) { m_entries[i].live = false; }
   // The entry of an edge that leaves the pool by other means (a chain's first edge).
   void RemoveEdge(const GkEdge* edge) {
-    auto it = m_byEdge.find(edge);
-    if (it != m_byEdge.end()) Remove(it->second);
+    auto it = std::lower_bound(m_byEdge.begin(), m_byEdge.end(), edge, [](const auto& a, const GkEdge* e) {
+      return std::less<const GkEdge*>()(a.first, e);
+    });
+    if (it != m_byEdge.end() && it->first == edge) Remove(it->second);
   }
 
  private:
@@ -107,15 +134,15 @@ class PoolIndex {
   static uint64_t Key(int64_t x, int64_t y) {
     return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
   }
-  void Insert(const GkPoint& p, size_t i) {
-    std::vector<size_t>& cell = m_grid[Key(Cell(p.x), Cell(p.y))];
-    if (cell.empty() || cell.back() != i) cell.push_back(i);
-  }
+  uint64_t KeyOf(const GkPoint& p) const { return Key(Cell(p.x), Cell(p.y)); }
+  size_t Bucket(uint64_t key) const { return static_cast<size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & m_mask; }
 
   double m_cell;
   std::vector<Entry> m_entries;
-  std::unordered_map<uint64_t, std::vector<size_t>> m_grid;
-  std::unordered_map<const GkEdge*, size_t> m_byEdge;
+  size_t m_mask = 0;
+  std::vector<uint32_t> m_starts;
+  std::vector<std::pair<uint64_t, uint32_t>> m_items;  // (cell key, entry)
+  std::vector<std::pair<const GkEdge*, uint32_t>> m_byEdge;  // sorted by edge
   uint64_t m_stamp = 0;
 };
 
@@ -146,9 +173,10 @@ bool SameDirection(const GkPoint& u, const GkPoint& v) {
   return 1.0 - GkVecDot(&a, &b) < 1e-6 && std::fabs(GkVecCross(&a, &b)) < 0.000174532925199433;
 }
 
-bool Mergeable(const GkProfileElem* a, const GkProfileElem* b, double tol) {
+// la, lb: the lengths of a's and b's edges.
+bool Mergeable(const GkProfileElem* a, const GkProfileElem* b, double tol, double la, double lb) {
   if (a->tag != b->tag || !a->edge || !b->edge) return false;
-  if (GkEdgeLength(a->edge) > tol && GkEdgeLength(b->edge) > tol) return false;
+  if (la > tol && lb > tol) return false;
   if (a->edge->kind != b->edge->kind) return false;
   if (a->edge->kind == GK_EDGE_ARC) {
     GkPoint ca, cb;
@@ -185,31 +213,47 @@ bool Merge(GkProfileElem* a, const GkProfileElem* b) {
   return true;
 }
 
+// Only lines and arcs merge, and only a line is short by its length: other elements are not measured.
+double ElemLength(const GkProfileElem* e) {
+  const bool measured = e->edge && (e->edge->kind == GK_EDGE_LINE || e->edge->kind == GK_EDGE_ARC);
+  return measured ? GkEdgeLength(e->edge) : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Each element's length is measured once: an element's follower becomes the next element tested.
 void TidyPass(GkProfile* profile, double tol) {
   GkList* list = profile->elems;
   GkListNode* n = GkListFirst(list);
+  double la = n ? ElemLength(ElemOf(n)) : 0.0;
   while (n && n->next) {
     GkProfileElem* a = ElemOf(n);
     GkProfileElem* b = ElemOf(n->next);
-    if (Mergeable(a, b, tol) && Merge(a, b)) {
+    const double lb = ElemLength(b);
+    if (Mergeable(a, b, tol, la, lb) && Merge(a, b)) {
       GkListRemoveNode(list, n->next);
       GkProfileElemFree(b);
+      la = ElemLength(a);
       continue;
     }
     GkListNode* next = n->next;
-    if (GkEdgeIsShort(a->edge, tol)) {
+    // A line is short by its length alone (GkEdgeIsShort's rule), which is at hand.
+    if (a->edge->kind == GK_EDGE_LINE ? la <= tol : GkEdgeIsShort(a->edge, tol)) {
       GkListRemoveNode(list, n);
       GkProfileElemFree(a);
     }
     n = next;
+    la = lb;
   }
 }
+
+// Ends closer than this share their point up to the rounding of their evaluation, which a join would leave
+// as it is: they are not joined again.
+constexpr double kMeetFactor = 1e-3;
 
 double JoinPair(GkProfileElem* a, GkProfileElem* b) {
   GkPoint e, s;
   if (!GkElemEndPoint(a, &e) || !GkElemStartPoint(b, &s)) return 0.0;
   const double gap = GkDist(&e, &s);
-  GkJoinEdges(a->edge, a->dir, b->edge, b->dir);
+  if (gap > kMeetFactor * g_dGkResolution) GkJoinEdges(a->edge, a->dir, b->edge, b->dir);
   return gap;
 }
 

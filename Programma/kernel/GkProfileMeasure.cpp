@@ -173,7 +173,7 @@ void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
     index->elems.push_back(e);
     boxes.push_back(b);
   }
-  GkBoxTreeBuild(&index->tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&index->tree, std::move(boxes));
 }
 
 bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds, GkProfilePos* pos,
@@ -239,9 +239,9 @@ bool AddCrossings(const GkEdge* e, const GkPoint* point, int turn, double c, dou
 }
 
 // Classifies with the ray of the first direction over first (a callable visiting the edges it may meet,
-// in list order, until it answers false), the turned rays over every edge of the list.
-template <class FirstRay>
-int ClassifyByTurns(const GkList* edges, const GkPoint* point, const FirstRay& firstRay) {
+// in list order, until it answers false), the turned rays over every edge (all, visiting them the same way).
+template <class FirstRay, class AllEdges>
+int ClassifyByTurns(const GkPoint* point, const FirstRay& firstRay, const AllEdges& all) {
   for (int turn = 0; turn < GK_CLASSIFY_MAX_TURNS; ++turn) {
     const double c = turn ? std::cos(turn * kClassifyTurnStep) : 1.0;
     const double s = turn ? std::sin(turn * kClassifyTurnStep) : 0.0;
@@ -251,25 +251,39 @@ int ClassifyByTurns(const GkList* edges, const GkPoint* point, const FirstRay& f
     const auto visit = [&](const GkEdge* e) {
       return clean = AddCrossings(e, point, turn, c, s, &count, &side);
     };
-    if (turn == 0) {
+    if (turn == 0)
       firstRay(visit);
-    } else {
-      for (GkListNode* n = GkListFirst(edges); n && visit(static_cast<const GkEdge*>(n->data)); n = n->next) {
-      }
-    }
+    else
+      all(visit);
     if (side == GK_SIDE_ON) return side;
     if (clean) return (count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
   }
   return GK_SIDE_UNDECIDED;
 }
 
+// Visits the edges of the list in order until the visitor answers false.
+auto ListEdges(const GkList* edges) {
+  return [edges](const auto& visit) {
+    for (GkListNode* n = GkListFirst(edges); n && visit(static_cast<const GkEdge*>(n->data)); n = n->next) {
+    }
+  };
+}
+
 }  // namespace
 
 int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point) {
-  return ClassifyByTurns(edges, point, [&](const auto& visit) {
-    for (GkListNode* n = GkListFirst(edges); n && visit(static_cast<const GkEdge*>(n->data)); n = n->next) {
+  const auto all = ListEdges(edges);
+  return ClassifyByTurns(point, all, all);
+}
+
+int GkProfileEdgesClassifyPoint(const GkProfile* profile, const GkPoint* point) {
+  const auto all = [profile](const auto& visit) {
+    for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
+      const GkEdge* e = ElemOf(n)->edge;
+      if (e && !visit(e)) break;
     }
-  });
+  };
+  return ClassifyByTurns(point, all, all);
 }
 
 void GkEdgeRayIndexBuild(GkEdgeRayIndex* index, const GkList* edges) {
@@ -284,29 +298,27 @@ void GkEdgeRayIndexBuild(GkEdgeRayIndex* index, const GkList* edges) {
     // An edge without geometry meets no ray: an empty box meets no query.
     boxes.push_back(e && e->geometry ? e->box : GkBox{1.0, 1.0, 0.0, 0.0});
   }
-  GkBoxTreeBuild(&index->tree, std::move(boxes));
+  GkBoxTreeBuildInOrder(&index->tree, std::move(boxes));
 }
 
 int GkEdgeRayIndexClassify(const GkEdgeRayIndex* index, const GkPoint* point) {
-  return ClassifyByTurns(index->edges, point, [&](const auto& visit) {
-    // The edges whose boxes the first ray (towards +x) can meet within the tolerance, in list order: any
-    // other edge adds no crossing.
-    const double T = g_dGkTolerance;
-    const GkBox reach{point->x - T, point->y - T, std::numeric_limits<double>::infinity(), point->y + T};
-    std::vector<int32_t> hits;
-    GkBoxTreeQuery(&index->tree, &reach, &hits);
-    for (const int32_t i : hits)
-      if (!visit(index->items[static_cast<size_t>(i)])) break;
-  });
+  return ClassifyByTurns(
+      point,
+      [&](const auto& visit) {
+        // The edges whose boxes the first ray (towards +x) can meet within the tolerance, in list order: any
+        // other edge adds no crossing.
+        const double T = g_dGkTolerance;
+        const GkBox reach{point->x - T, point->y - T, std::numeric_limits<double>::infinity(), point->y + T};
+        std::vector<int32_t> hits;
+        GkBoxTreeQuery(&index->tree, &reach, &hits);
+        for (const int32_t i : hits)
+          if (!visit(index->items[static_cast<size_t>(i)])) break;
+      },
+      ListEdges(index->edges));
 }
 
 int GkProfileSide(const GkProfile* profile, const GkPoint* point) {
-  GkList* edges = GkListNew();
-  if (!edges) return GK_SIDE_UNDECIDED;
-  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next)
-    if (ElemOf(n)->edge) GkListAppend(edges, ElemOf(n)->edge);
-  int side = GkEdgesClassifyPoint(edges, point);
-  GkListDelete(edges);
+  int side = GkProfileEdgesClassifyPoint(profile, point);
   // Outside a profile that does not run counter-clockwise is its material side.
   if (side <= GK_SIDE_OTHER && GkProfileOrientation(profile) != GK_ORIENT_CCW) side = GkOtherSide(side);
   return side;

@@ -60,6 +60,8 @@ constexpr int GK_CLASSIFY_MAX_TURNS = 172;
 // edges (GkEdge pointers); GK_SIDE_UNDECIDED when no ray direction within a full turn avoided every vertex
 // and tangency.
 int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point);
+// GkEdgesClassifyPoint of the edges of the profile's elements, in their order, without a list of them.
+int GkProfileEdgesClassifyPoint(const GkProfile* profile, const GkPoint* point);
 // A list of edges in a box tree, for many classifications while the list stays as it was indexed.
 struct GkEdgeRayIndex {
   const GkList* edges = nullptr;

@@ -83,13 +83,7 @@ int AreaSide(const GkProfile* profile, const GkPoint* point) {
   if (b.xmin <= b.xmax && (point->x < b.xmin - tol || point->x > b.xmax + tol || point->y < b.ymin - tol ||
                            point->y > b.ymax + tol))
     return GK_SIDE_OTHER;
-  GkList* edges = GkListNew();
-  if (!edges) return GK_SIDE_UNDECIDED;
-  for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next)
-    if (GkEdge* e = static_cast<GkProfileElem*>(n->data)->edge) GkListAppend(edges, e);
-  const int side = GkEdgesClassifyPoint(edges, point);
-  GkListDelete(edges);
-  return side;
+  return GkProfileEdgesClassifyPoint(profile, point);
 }
 
 // Side of the profile against another's area, decided at its start point or, where that lies on the
@@ -97,6 +91,15 @@ int AreaSide(const GkProfile* profile, const GkPoint* point) {
 // another is inside or outside it by where it runs, not by where it touches. ON only when every point
 // tried is on it.
 bool StartPointSide(const GkProfile* of, const GkProfile* against, int* side) {
+  // Boxes (kept by MakeRecords) more than twice the tolerance apart: of's start point lies outside against's
+  // box, where AreaSide answers outside, without evaluating it. Both callers treat a missing start point as
+  // outside.
+  const GkBox& a = of->box;
+  const GkBox& b = against->box;
+  if (a.xmin <= a.xmax && b.xmin <= b.xmax && !GkBoxesOverlapBy(&a, &b, 2.0 * g_dGkTolerance)) {
+    *side = GK_SIDE_OTHER;
+    return true;
+  }
   GkPoint s;
   if (!GkProfileStartPoint(of, &s)) return false;
   *side = AreaSide(against, &s);

@@ -34,42 +34,45 @@ TEST_F(BoxTree, QueriesAndNearestMatchPlainScans) {
     int items;
     unsigned seed;
   };
-  const Case cases[] = {{0, 1}, {1, 2}, {8, 3}, {9, 4}, {300, 5}, {5000, 6}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.items);
-    const std::vector<GkBox> boxes = RandomBoxes(c.items, c.seed);
-    GkBoxTree tree;
-    GkBoxTreeBuild(&tree, boxes);
-    const std::vector<GkBox> queries = RandomBoxes(40, c.seed + 100);
-    size_t found = 0;
-    for (const GkBox& q : queries) {
-      std::vector<int32_t> expected, got;
-      for (size_t i = 0; i < boxes.size(); ++i)
-        if (GkBoxesOverlapBy(&boxes[i], &q, 0.0)) expected.push_back(static_cast<int32_t>(i));
-      GkBoxTreeQuery(&tree, &q, &got);
-      EXPECT_EQ(got, expected);
-      found += got.size();
+  const Case cases[] = {{0, 1}, {1, 2}, {8, 3}, {9, 4}, {17, 7}, {300, 5}, {5000, 6}};
+  // The in-order build answers the same whatever the order of the items, only slower when they lie apart.
+  for (const auto build : {GkBoxTreeBuild, GkBoxTreeBuildInOrder})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.items);
+      SCOPED_TRACE(build == GkBoxTreeBuild ? "median splits" : "in order");
+      const std::vector<GkBox> boxes = RandomBoxes(c.items, c.seed);
+      GkBoxTree tree;
+      build(&tree, boxes);
+      const std::vector<GkBox> queries = RandomBoxes(40, c.seed + 100);
+      size_t found = 0;
+      for (const GkBox& q : queries) {
+        std::vector<int32_t> expected, got;
+        for (size_t i = 0; i < boxes.size(); ++i)
+          if (GkBoxesOverlapBy(&boxes[i], &q, 0.0)) expected.push_back(static_cast<int32_t>(i));
+        GkBoxTreeQuery(&tree, &q, &got);
+        EXPECT_EQ(got, expected);
+        found += got.size();
 
-      // Distance to the box's far corner: at least the box distance, as the search requires; odd items give
-      // none.
-      const GkPoint p{q.xmin, q.ymin};
-      auto dist = [&](int32_t i) {
-        const GkBox& b = boxes[static_cast<size_t>(i)];
-        return i % 2 ? -1.0
-                     : std::hypot(std::fmax(std::fabs(p.x - b.xmin), std::fabs(p.x - b.xmax)),
-                                  std::fmax(std::fabs(p.y - b.ymin), std::fabs(p.y - b.ymax)));
-      };
-      double best = -1.0;
-      for (size_t i = 0; i < boxes.size(); ++i) {
-        const double d = dist(static_cast<int32_t>(i));
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+        // Distance to the box's far corner: at least the box distance, as the search requires; odd items give
+        // none.
+        const GkPoint p{q.xmin, q.ymin};
+        auto dist = [&](int32_t i) {
+          const GkBox& b = boxes[static_cast<size_t>(i)];
+          return i % 2 ? -1.0
+                       : std::hypot(std::fmax(std::fabs(p.x - b.xmin), std::fabs(p.x - b.xmax)),
+                                    std::fmax(std::fabs(p.y - b.ymin), std::fabs(p.y - b.ymax)));
+        };
+        double best = -1.0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+          const double d = dist(static_cast<int32_t>(i));
+          if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+        }
+        EXPECT_EQ(GkBoxTreeNearest(&tree, &p, dist), best);
       }
-      EXPECT_EQ(GkBoxTreeNearest(&tree, &p, dist), best);
+      if (c.items >= 300) {
+        EXPECT_GT(found, 0u);
+      }
     }
-    if (c.items >= 300) {
-      EXPECT_GT(found, 0u);
-    }
-  }
 }
 
 // A closed wavy outline of n elements round a circle of radius 10, every fifth one an arc bulging outwards.

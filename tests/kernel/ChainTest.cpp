@@ -149,6 +149,39 @@ TEST_F(Chaining, GapSnappingFarAboveTheToleranceKeepsShortSides) {
   ExpectContinuous(p, 1e-12);
 }
 
+// Joining moves nothing where the ends already meet: a vertex between two nearly collinear sides (a turn
+// below 0.001, where a join puts the meeting point on the chord of the two sides) stays where it is, while a
+// real gap is still closed at the crossing of the sides' lines.
+TEST_F(Chaining, GapSnappingLeavesEndsThatMeetWhereTheyAre) {
+  SetPrecision(1e-9, 10.0);
+  struct Case {
+    double gap;          // the third side starts this far right of the second side's end
+    double largestGap;   // GkProfileSnapGaps's answer
+  };
+  const Case cases[] = {{0.0, 0.0}, {1e-7, 1e-7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    const GkPoint v[5] = {{0, 0}, {1, 0.0002}, {2, 0}, {2, 1}, {0, 1}};
+    const GkPoint shifted{2.0 + c.gap, 0.0};
+    GkProfile* p = GkProfileNew(nullptr, nullptr);
+    for (int i = 0; i < 5; ++i)
+      GkProfileAddEdge(p, GkLineNew(&v[i], i == 2 ? &v[i + 1] : &v[(i + 1) % 5]), 1, 0, true);
+    // The third side (2,0)-(2,1) starts at the shifted point instead.
+    GkProfileElem* third = static_cast<GkProfileElem*>(p->elems->head->next->next->data);
+    GkElemReplaceEdge(third, GkLineNew(&shifted, &v[3]));
+    const GkProfileOwner owned(p);
+    EXPECT_NEAR(GkProfileSnapGaps(p, g_dGkTolerance), c.largestGap, 1e-15);
+    ExpectContinuous(p, 1e-12);
+    GkPoint bend;
+    ASSERT_TRUE(GkElemStartPoint(static_cast<GkProfileElem*>(p->elems->head->next->data), &bend));
+    EXPECT_EQ(bend.x, 1.0);
+    EXPECT_EQ(bend.y, 0.0002);
+    GkPoint corner;
+    ASSERT_TRUE(GkElemStartPoint(third, &corner));
+    EXPECT_PT_NEAR(corner, 2.0 + c.gap, -0.0002 * c.gap, 1e-12);
+  }
+}
+
 TEST_F(Chaining, PolylineWithABulgeBecomesLinesAndOneArc) {
   const GkPoint v[4] = {{0, 0}, {2, 0}, {2, 2}, {1, 3}};
   const GkEdgeOwner poly(GkPolyBegin(&v[0]));
