@@ -22,25 +22,50 @@ static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPointXYZ) + 16);
 namespace {
 const char* const kTag = "v1.00";
 
-// Segments of 2 MiB and more are offered huge pages: a list of millions of triangles then costs
-// a few dozen page faults instead of tens of thousands.
+// Blocks of 2 MiB and more are mapped on huge-page boundaries and offered huge pages: a list of
+// millions of triangles then costs a few dozen page faults instead of tens of thousands.
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kSmallPage = 4096;
 
-CTriangle3D* AllocateSegment(size_t length) {
-  const size_t bytes = length * sizeof(CTriangle3D);
-  void* p = ::operator new(bytes);
-#if defined(__linux__)
-  if (bytes >= 2 * kHugePage) {
-    // The whole huge pages inside the block.
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
+// Maps the pages of [begin, begin + bytes) in one call rather than one fault a page.
+void Populate([[maybe_unused]] void* begin, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~(kSmallPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes + kSmallPage - 1) & ~(kSmallPage - 1);
+  // Older kernels refuse the advice; the pages are then mapped as they are first written.
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
-  return static_cast<CTriangle3D*>(p);
 }
 
 }  // namespace
+
+CTriangleArray::Block CTriangleArray::AllocateBlock(size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= kHugePage) {
+    const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    // The mapping is cut to the whole huge pages it holds.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (begin > start) ::munmap(raw, begin - start);
+    if (start + kHugePage > begin) ::munmap(reinterpret_cast<void*>(begin + length), start + kHugePage - begin);
+    ::madvise(reinterpret_cast<void*>(begin), length, MADV_HUGEPAGE);
+    return {reinterpret_cast<void*>(begin), length, true};
+  }
+#endif
+  return {::operator new(bytes), bytes, false};
+}
+
+void CTriangleArray::FreeBlock(const Block& block) {
+#if defined(__linux__)
+  if (block.mapped) {
+    ::munmap(block.memory, block.bytes);
+    return;
+  }
+#endif
+  ::operator delete(block.memory);
+}
 
 CTriangleArray::~CTriangleArray() { RemoveAll(); }
 
@@ -51,30 +76,38 @@ size_t CTriangleArray::Capacity() const {
 CTriangle3D* CTriangleArray::NextSlot() {
   if (static_cast<size_t>(m_size) == Capacity()) {
     const size_t length = SegmentLength(m_segments.size());
-    m_segments.push_back(AllocateSegment(length));
+    m_blocks.reserve(m_blocks.size() + 1);
+    m_segments.reserve(m_segments.size() + 1);
+    m_blocks.push_back(AllocateBlock(length * sizeof(CTriangle3D)));
+    m_segments.push_back(static_cast<CTriangle3D*>(m_blocks.back().memory));
   }
   const Slot s = Locate(m_size);
   return m_segments[s.segment] + s.offset;
 }
 
 void CTriangleArray::Reserve(int count) {
-  while (Capacity() < static_cast<size_t>(count)) {
-    const size_t segment = m_segments.size();
-    const size_t length = SegmentLength(segment);
-    m_segments.push_back(AllocateSegment(length));
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    // The slots about to be filled are mapped in one call rather than one fault a page.
-    const size_t used = std::min(length, static_cast<size_t>(count) - (SegmentLength(segment) - SegmentLength(0)));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(m_segments.back()) + 4095) & ~uintptr_t{4095};
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(m_segments.back() + used)) & ~uintptr_t{4095};
-    if (used * sizeof(CTriangle3D) >= kHugePage && end > begin)
-      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
+  const size_t capacity = Capacity();
+  if (count <= 0 || static_cast<size_t>(count) <= capacity) return;
+  // The segments that reach count, end to end in one block.
+  size_t segments = m_segments.size();
+  while (SegmentLength(segments) - SegmentLength(0) < static_cast<size_t>(count)) ++segments;
+  const size_t length = SegmentLength(segments) - SegmentLength(0) - capacity;
+  m_blocks.reserve(m_blocks.size() + 1);
+  m_segments.reserve(segments);
+  const Block block = AllocateBlock(length * sizeof(CTriangle3D));
+  m_blocks.push_back(block);
+  CTriangle3D* next = static_cast<CTriangle3D*>(block.memory);
+  while (m_segments.size() < segments) {
+    m_segments.push_back(next);
+    next += SegmentLength(m_segments.size() - 1);
   }
+  // The slots about to be filled are mapped at once.
+  if (block.mapped) Populate(block.memory, (static_cast<size_t>(count) - capacity) * sizeof(CTriangle3D));
 }
 
 void CTriangleArray::Swap(CTriangleArray& other) noexcept {
   std::swap(m_segments, other.m_segments);
+  std::swap(m_blocks, other.m_blocks);
   std::swap(m_size, other.m_size);
   std::swap(m_box, other.m_box);
 }
@@ -109,7 +142,8 @@ void CTriangleArray::RemoveAt(int index) {
 
 void CTriangleArray::RemoveAll() {
   Truncate(0);
-  for (CTriangle3D* segment : m_segments) ::operator delete(segment);
+  for (const Block& block : m_blocks) FreeBlock(block);
+  m_blocks.clear();
   m_segments.clear();
   m_box.Reset();
 }
