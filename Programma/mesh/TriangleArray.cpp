@@ -7,11 +7,8 @@
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "mesh/ArchiveRecords.h"
+#include "mesh/LargeBlock.h"
 #include "platform/BinaryStream.h"
 #include "shell/VersionTag.h"
 
@@ -21,51 +18,7 @@ static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPointXYZ) + 16);
 
 namespace {
 const char* const kTag = "v1.00";
-
-// Blocks of 2 MiB and more are mapped on huge-page boundaries and offered huge pages: a list of
-// millions of triangles then costs a few dozen page faults instead of tens of thousands.
-constexpr size_t kHugePage = size_t{2} << 20;
-constexpr size_t kSmallPage = 4096;
-
-// Maps the pages of [begin, begin + bytes) in one call rather than one fault a page.
-void Populate([[maybe_unused]] void* begin, [[maybe_unused]] size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~(kSmallPage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes + kSmallPage - 1) & ~(kSmallPage - 1);
-  // Older kernels refuse the advice; the pages are then mapped as they are first written.
-  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#endif
-}
-
 }  // namespace
-
-CTriangleArray::Block CTriangleArray::AllocateBlock(size_t bytes) {
-#if defined(__linux__)
-  if (bytes >= kHugePage) {
-    const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    // The mapping is cut to the whole huge pages it holds.
-    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (begin > start) ::munmap(raw, begin - start);
-    if (start + kHugePage > begin) ::munmap(reinterpret_cast<void*>(begin + length), start + kHugePage - begin);
-    ::madvise(reinterpret_cast<void*>(begin), length, MADV_HUGEPAGE);
-    return {reinterpret_cast<void*>(begin), length, true};
-  }
-#endif
-  return {::operator new(bytes), bytes, false};
-}
-
-void CTriangleArray::FreeBlock(const Block& block) {
-#if defined(__linux__)
-  if (block.mapped) {
-    ::munmap(block.memory, block.bytes);
-    return;
-  }
-#endif
-  ::operator delete(block.memory);
-}
 
 CTriangleArray::~CTriangleArray() { RemoveAll(); }
 
@@ -78,7 +31,7 @@ CTriangle3D* CTriangleArray::NextSlot() {
     const size_t length = SegmentLength(m_segments.size());
     m_blocks.reserve(m_blocks.size() + 1);
     m_segments.reserve(m_segments.size() + 1);
-    m_blocks.push_back(AllocateBlock(length * sizeof(CTriangle3D)));
+    m_blocks.push_back(mesh::AllocateLargeBlock(length * sizeof(CTriangle3D)));
     m_segments.push_back(static_cast<CTriangle3D*>(m_blocks.back().memory));
   }
   const Slot s = Locate(m_size);
@@ -94,7 +47,7 @@ void CTriangleArray::Reserve(int count) {
   const size_t length = SegmentLength(segments) - SegmentLength(0) - capacity;
   m_blocks.reserve(m_blocks.size() + 1);
   m_segments.reserve(segments);
-  const Block block = AllocateBlock(length * sizeof(CTriangle3D));
+  const mesh::CLargeBlock block = mesh::AllocateLargeBlock(length * sizeof(CTriangle3D));
   m_blocks.push_back(block);
   CTriangle3D* next = static_cast<CTriangle3D*>(block.memory);
   while (m_segments.size() < segments) {
@@ -102,7 +55,8 @@ void CTriangleArray::Reserve(int count) {
     next += SegmentLength(m_segments.size() - 1);
   }
   // The slots about to be filled are mapped at once.
-  if (block.mapped) Populate(block.memory, (static_cast<size_t>(count) - capacity) * sizeof(CTriangle3D));
+  if (block.mapped)
+    mesh::PopulateLargeBlock(block.memory, (static_cast<size_t>(count) - capacity) * sizeof(CTriangle3D));
 }
 
 void CTriangleArray::Swap(CTriangleArray& other) noexcept {
@@ -142,7 +96,7 @@ void CTriangleArray::RemoveAt(int index) {
 
 void CTriangleArray::RemoveAll() {
   Truncate(0);
-  for (const Block& block : m_blocks) FreeBlock(block);
+  for (const mesh::CLargeBlock& block : m_blocks) mesh::FreeLargeBlock(block);
   m_blocks.clear();
   m_segments.clear();
   m_box.Reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mesh/Box3D.h"
+#include "mesh/LargeBlock.h"
 #include "mesh/Triangle3D.h"
 
 namespace platform {
@@ -84,14 +85,6 @@ class CTriangleArray {
   // The segments live in blocks of memory: one a segment as the array grows, or all the segments
   // a Reserve adds end to end in one block, where the indexes then run on contiguously.
   static constexpr int kFirstSegmentShift = 4;
-  struct Block {
-    void* memory;
-    size_t bytes;
-    // Mapped from the system (whole huge pages), not taken from the heap.
-    bool mapped;
-  };
-  static Block AllocateBlock(size_t bytes);
-  static void FreeBlock(const Block& block);
   struct Slot {
     size_t segment;
     size_t offset;
@@ -111,7 +104,7 @@ class CTriangleArray {
   size_t Capacity() const;
 
   std::vector<CTriangle3D*> m_segments;
-  std::vector<Block> m_blocks;
+  std::vector<mesh::CLargeBlock> m_blocks;
   int m_size = 0;
   mutable CBox3D m_box;
 };

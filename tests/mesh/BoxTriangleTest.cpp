@@ -216,7 +216,8 @@ TEST(TriangleArray, GrowingKeepsTrianglesInPlaceRemovalKeepsOrderAndCornerNormal
 // index must still reach its own triangle, the reserved run must be contiguous, and triangles
 // added before, inside and after the run must stay where they were.
 TEST(TriangleArray, ReservedBlocksKeepEveryIndexDistinctAndInPlace) {
-  for (const auto& [before, reserved, after] : {std::tuple{0, 100, 40}, {5, 20000, 3000}, {70, 60000, 100000}}) {
+  for (const auto& [before, reserved, after] :
+       {std::tuple{0, 100, 40}, {5, 20000, 3000}, {70, 60000, 100000}}) {
     CTriangleArray a;
     Fill(a, before);
     const CTriangle3D* firstAddress = before > 0 ? &a[0] : nullptr;
