@@ -53,22 +53,63 @@ void CMeshBuilder::Build(CTriangleArray& triangles, std::vector<int32_t>* corner
       }
     }
   }
+  // The new vertices' lists are laid out in entry order at their final lengths, then filled in
+  // corner order; a corner of a vertex from before grows that vertex's list.
   m_incidences.resize(static_cast<size_t>(next));
-  for (size_t i = 0; i < uses.size(); ++i) m_incidences[first + i].reserve(uses[i]);
-  for (size_t k = 0; k < corners; ++k)
-    m_incidences[static_cast<size_t>(entries[k])].push_back(static_cast<uint32_t>(k / 3 * 15 + k % 3));
+  size_t offset = m_codes.size();
+  for (size_t i = 0; i < uses.size(); ++i) {
+    m_incidences[first + i].m_offset = offset;
+    offset += uses[i];
+  }
+  m_codes.resize(offset);
+  for (size_t k = 0; k < corners; ++k) {
+    const size_t entry = static_cast<size_t>(entries[k]);
+    const uint32_t code = static_cast<uint32_t>(k / 3 * 15 + k % 3);
+    if (entry < first) {
+      AppendIncidence(entry, code);
+      continue;
+    }
+    CIncidenceList& list = m_incidences[entry];
+    m_codes[list.m_offset + list.m_size++] = code;
+  }
+  PointLists();
   if (cornerEntries) *cornerEntries = std::move(entries);
+}
+
+void CMeshBuilder::AppendIncidence(size_t entry, uint32_t code) {
+  CIncidenceList& list = m_incidences[entry];
+  if (list.m_offset + list.m_size != m_codes.size()) {
+    const size_t from = list.m_offset;
+    list.m_offset = m_codes.size();
+    for (size_t i = 0; i < list.m_size; ++i) {
+      const uint32_t moved = m_codes[from + i];
+      m_codes.push_back(moved);
+    }
+  }
+  m_codes.push_back(code);
+  ++list.m_size;
+}
+
+void CMeshBuilder::PointLists() {
+  for (CIncidenceList& list : m_incidences) list.m_codes = m_codes.data() + list.m_offset;
 }
 
 void CMeshBuilder::AddVertex(const CPoint3D& p, uint32_t t, uint32_t c) {
   const mesh::CVertexKey key = Key(p);
   int32_t entry = m_bucket.Find(key);
   if (entry < 0) {
-    m_incidences.emplace_back();
+    m_incidences.emplace_back().m_offset = m_codes.size();
     entry = static_cast<int32_t>(m_incidences.size()) - 1;
     m_bucket.Insert(key, entry);
   }
-  m_incidences[static_cast<size_t>(entry)].push_back(t * 15 + c);
+  const uint32_t* pool = m_codes.data();
+  AppendIncidence(static_cast<size_t>(entry), t * 15 + c);
+  CIncidenceList& list = m_incidences[static_cast<size_t>(entry)];
+  // A pool that moved moves every list; otherwise only this one may have.
+  if (m_codes.data() != pool)
+    PointLists();
+  else
+    list.m_codes = m_codes.data() + list.m_offset;
 }
 
 const CMeshBuilder::CIncidenceList* CMeshBuilder::GetIncidences(int entry) const {
@@ -110,5 +151,6 @@ const CPoint3D* CMeshBuilder::FindNormal(const CPoint3D& p) {
 void CMeshBuilder::Clear() {
   m_bucket.RemoveAll();
   m_incidences.clear();
+  m_codes.clear();
   m_normals.RemoveAllPoints();
 }

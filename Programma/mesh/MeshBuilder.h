@@ -15,7 +15,27 @@ class CTriangleArray;
 
 class CMeshBuilder : public CEntity3D {
  public:
-  using CIncidenceList = std::vector<uint32_t>;
+  // The incidence codes of one vertex: a run of the builder's code pool, valid until a vertex
+  // is added.
+  class CIncidenceList {
+   public:
+    const uint32_t* begin() const { return m_codes; }
+    const uint32_t* end() const { return m_codes + m_size; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    uint32_t operator[](size_t i) const { return m_codes[i]; }
+
+   private:
+    friend class CMeshBuilder;
+    const uint32_t* m_codes = nullptr;
+    size_t m_offset = 0;
+    uint32_t m_size = 0;
+  };
+
+  CMeshBuilder() = default;
+  // The lists point into the builder's own pool.
+  CMeshBuilder(const CMeshBuilder&) = delete;
+  CMeshBuilder& operator=(const CMeshBuilder&) = delete;
 
   // Key precision from the box of the triangles to be welded.
   void SetPrecision(const CBox3D& box);
@@ -47,11 +67,19 @@ class CMeshBuilder : public CEntity3D {
 
  private:
   mesh::CVertexKey Key(const CPointXYZ& p);
+  // Appends code to the list of entry, moving the list to the end of the pool first when it lies
+  // elsewhere, since a list is one run.
+  void AppendIncidence(size_t entry, uint32_t code);
+  // Points every list at the pool after it moved.
+  void PointLists();
 
   mesh::CWeldBucket<mesh::CVertexKey> m_bucket;
   mesh::CWeldFormat m_format;
   mesh::CKeyQuantizer m_quantizer;
-  // One list per vertex entry, by value; a pointer from GetIncidences holds until a vertex is added.
-  std::vector<CIncidenceList> m_incidences;
+  // One list per vertex entry; a pointer from GetIncidences holds until a vertex is added. The
+  // codes of all lists lie in one pool, each list's in one run, so that a million triangles do
+  // not cost half a million small allocations.
+  std::vector<CIncidenceList, mesh::CLargeAllocator<CIncidenceList>> m_incidences;
+  std::vector<uint32_t, mesh::CLargeAllocator<uint32_t>> m_codes;
   CPoint3DArray m_normals;
 };

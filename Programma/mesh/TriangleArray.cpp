@@ -7,11 +7,8 @@
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "mesh/ArchiveRecords.h"
+#include "mesh/LargeBlock.h"
 #include "platform/BinaryStream.h"
 #include "shell/VersionTag.h"
 
@@ -21,25 +18,6 @@ static_assert(sizeof(CTriangle3D) == 3 * sizeof(CPointXYZ) + 16);
 
 namespace {
 const char* const kTag = "v1.00";
-
-// Segments of 2 MiB and more are offered huge pages: a list of millions of triangles then costs
-// a few dozen page faults instead of tens of thousands.
-constexpr size_t kHugePage = size_t{2} << 20;
-
-CTriangle3D* AllocateSegment(size_t length) {
-  const size_t bytes = length * sizeof(CTriangle3D);
-  void* p = ::operator new(bytes);
-#if defined(__linux__)
-  if (bytes >= 2 * kHugePage) {
-    // The whole huge pages inside the block.
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
-#endif
-  return static_cast<CTriangle3D*>(p);
-}
-
 }  // namespace
 
 CTriangleArray::~CTriangleArray() { RemoveAll(); }
@@ -51,30 +29,39 @@ size_t CTriangleArray::Capacity() const {
 CTriangle3D* CTriangleArray::NextSlot() {
   if (static_cast<size_t>(m_size) == Capacity()) {
     const size_t length = SegmentLength(m_segments.size());
-    m_segments.push_back(AllocateSegment(length));
+    m_blocks.reserve(m_blocks.size() + 1);
+    m_segments.reserve(m_segments.size() + 1);
+    m_blocks.push_back(mesh::AllocateLargeBlock(length * sizeof(CTriangle3D)));
+    m_segments.push_back(static_cast<CTriangle3D*>(m_blocks.back().memory));
   }
   const Slot s = Locate(m_size);
   return m_segments[s.segment] + s.offset;
 }
 
 void CTriangleArray::Reserve(int count) {
-  while (Capacity() < static_cast<size_t>(count)) {
-    const size_t segment = m_segments.size();
-    const size_t length = SegmentLength(segment);
-    m_segments.push_back(AllocateSegment(length));
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    // The slots about to be filled are mapped in one call rather than one fault a page.
-    const size_t used = std::min(length, static_cast<size_t>(count) - (SegmentLength(segment) - SegmentLength(0)));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(m_segments.back()) + 4095) & ~uintptr_t{4095};
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(m_segments.back() + used)) & ~uintptr_t{4095};
-    if (used * sizeof(CTriangle3D) >= kHugePage && end > begin)
-      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
+  const size_t capacity = Capacity();
+  if (count <= 0 || static_cast<size_t>(count) <= capacity) return;
+  // The segments that reach count, end to end in one block.
+  size_t segments = m_segments.size();
+  while (SegmentLength(segments) - SegmentLength(0) < static_cast<size_t>(count)) ++segments;
+  const size_t length = SegmentLength(segments) - SegmentLength(0) - capacity;
+  m_blocks.reserve(m_blocks.size() + 1);
+  m_segments.reserve(segments);
+  const mesh::CLargeBlock block = mesh::AllocateLargeBlock(length * sizeof(CTriangle3D));
+  m_blocks.push_back(block);
+  CTriangle3D* next = static_cast<CTriangle3D*>(block.memory);
+  while (m_segments.size() < segments) {
+    m_segments.push_back(next);
+    next += SegmentLength(m_segments.size() - 1);
   }
+  // The slots about to be filled are mapped at once.
+  if (block.mapped)
+    mesh::PopulateLargeBlock(block.memory, (static_cast<size_t>(count) - capacity) * sizeof(CTriangle3D));
 }
 
 void CTriangleArray::Swap(CTriangleArray& other) noexcept {
   std::swap(m_segments, other.m_segments);
+  std::swap(m_blocks, other.m_blocks);
   std::swap(m_size, other.m_size);
   std::swap(m_box, other.m_box);
 }
@@ -109,7 +96,8 @@ void CTriangleArray::RemoveAt(int index) {
 
 void CTriangleArray::RemoveAll() {
   Truncate(0);
-  for (CTriangle3D* segment : m_segments) ::operator delete(segment);
+  for (const mesh::CLargeBlock& block : m_blocks) mesh::FreeLargeBlock(block);
+  m_blocks.clear();
   m_segments.clear();
   m_box.Reset();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mesh/Box3D.h"
+#include "mesh/LargeBlock.h"
 #include "mesh/Triangle3D.h"
 
 namespace platform {
@@ -81,6 +82,8 @@ class CTriangleArray {
   // Triangles lie by value in segments that double in size (16, 32, 64...): an index finds its
   // segment by its bit width, and growing never moves a triangle, so references and pointers
   // (the weld maps keep them) stay valid as triangles are added. Removal moves the later ones.
+  // The segments live in blocks of memory: one a segment as the array grows, or all the segments
+  // a Reserve adds end to end in one block, where the indexes then run on contiguously.
   static constexpr int kFirstSegmentShift = 4;
   struct Slot {
     size_t segment;
@@ -101,6 +104,7 @@ class CTriangleArray {
   size_t Capacity() const;
 
   std::vector<CTriangle3D*> m_segments;
+  std::vector<mesh::CLargeBlock> m_blocks;
   int m_size = 0;
   mutable CBox3D m_box;
 };

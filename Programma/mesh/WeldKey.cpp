@@ -19,6 +19,14 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
     text.replace(at, what.size(), with);
 }
 
+// Key equality written out: std::array's own goes through a memcmp call, a tenth of a weld.
+template <class Key>
+bool SameKey(const Key& a, const Key& b) {
+  bool same = true;
+  for (size_t i = 0; i < a.size(); ++i) same &= a[i] == b[i];
+  return same;
+}
+
 uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   h ^= h >> 31;
@@ -128,7 +136,7 @@ int32_t CWeldBucket<Key>::Find(const Key& key) const {
   for (size_t s = Slot(key);; s = (s + 1) & (m_slots.size() - 1)) {
     const int32_t at = m_slots[s];
     if (at < 0) return -1;
-    if (m_keys[static_cast<size_t>(at)] == key) return m_entries[static_cast<size_t>(at)];
+    if (SameKey(m_keys[static_cast<size_t>(at)], key)) return m_entries[static_cast<size_t>(at)];
   }
 }
 
@@ -152,7 +160,7 @@ int32_t CWeldBucket<Key>::FindOrInsert(const Key& key, int32_t entry) {
 template <class Key>
 void CWeldBucket<Key>::Erase(const Key& key) {
   for (size_t i = 0; i < m_keys.size(); ++i) {
-    if (m_keys[i] == key) {
+    if (SameKey(m_keys[i], key)) {
       m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(i));
       m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
       Rehash(m_slots.size());

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mesh/LargeBlock.h"
 #include "mesh/Point3D.h"
 
 class CBox3D;
@@ -75,10 +76,11 @@ class CWeldBucket {
   size_t Slot(const Key& key) const;
   void Rehash(size_t slotCount);
 
-  std::vector<Key> m_keys;
-  std::vector<int32_t> m_entries;
+  // A welder of a million triangles holds tens of megabytes here: large blocks.
+  std::vector<Key, CLargeAllocator<Key>> m_keys;
+  std::vector<int32_t, CLargeAllocator<int32_t>> m_entries;
   // Open addressing over positions in m_keys; -1 empty.
-  std::vector<int32_t> m_slots;
+  std::vector<int32_t, CLargeAllocator<int32_t>> m_slots;
 };
 
 }  // namespace mesh

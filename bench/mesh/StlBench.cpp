@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,29 +94,42 @@ double PeakBytesPerTriangle(int triangles) {
 
 uintmax_t FileBytes(int triangles) { return std::filesystem::file_size(MeshPath(triangles)); }
 
+// Every figure reads a file that the page cache holds (each benchmark runs its iterations over
+// the same file, and the first runs before the timing settles): the read side of each figure is
+// a copy from memory, not the disk.
+
+// The load alone: freeing the loaded solids is left out of the time.
 void BM_StlLoad(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    CStlFile loaded;
-    benchmark::DoNotOptimize(loaded.Load(MeshPath(n)));
+    auto loaded = std::make_unique<CStlFile>();
+    benchmark::DoNotOptimize(loaded->Load(MeshPath(n)));
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes(n)));
 }
 
-// The same bytes read with fread into a buffer made once.
+// The same bytes read with fread into a buffer made once, then each byte looked at once (a sum
+// of 64-bit words), as a reader must do with them.
 void BM_FreadReference(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::vector<char> data(FileBytes(n));
+  std::vector<uint64_t> data((FileBytes(n) + 7) / 8);
+  const size_t bytes = FileBytes(n);
   for (auto _ : state) {
     std::FILE* in = std::fopen(MeshPath(n).c_str(), "rb");
     if (!in) {
       state.SkipWithError("cannot read");
       break;
     }
-    benchmark::DoNotOptimize(std::fread(data.data(), 1, data.size(), in));
+    benchmark::DoNotOptimize(std::fread(data.data(), 1, bytes, in));
     std::fclose(in);
+    uint64_t sum = 0;
+    for (uint64_t word : data) sum += word;
+    benchmark::DoNotOptimize(sum);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 // The same, into a buffer made for each read: the memory the read fills is new to the process,
@@ -175,15 +190,23 @@ BENCHMARK(BM_FreadNewBuffer)->Apply(Sizes);
 BENCHMARK(BM_StlSave)->Apply(Sizes);
 BENCHMARK(BM_FwriteReference)->Apply(Sizes);
 
-// Keeps each run's real time per iteration, by name, for the ratios printed at the end.
+// Keeps each run's real time per iteration, by name, for the ratios printed at the end: with
+// repetitions, their median.
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.str()))
+        seconds[run.run_name.str()] = run.GetAdjustedRealTime() / 1e3;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians.insert(run.run_name.str());
+        seconds[run.run_name.str()] = run.GetAdjustedRealTime() / 1e3;
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;
+  std::set<std::string> medians;
 };
 
 }  // namespace
@@ -217,7 +240,11 @@ int main(int argc, char** argv) {
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%10s %10s %11s %7s %13s %7s %11s %12s %7s %11s\n", "triangles", "read MB/s", "fread MB/s", "ratio",
+  // The machine's load, since the figures move with it.
+  std::string loadAverage;
+  std::getline(std::ifstream("/proc/loadavg"), loadAverage);
+  std::printf("\nload average %s\n", loadAverage.c_str());
+  std::printf("%10s %10s %11s %7s %13s %7s %11s %12s %7s %11s\n", "triangles", "read MB/s", "fread MB/s", "ratio",
               "fread new MB/s", "ratio", "write MB/s", "fwrite MB/s", "ratio", "peak B/tri");
   for (int n : kSizes) {
     std::string arg = "/";

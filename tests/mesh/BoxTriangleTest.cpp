@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "mesh/TriangleArray.h"
 #include "platform/BinaryStream.h"
@@ -211,6 +212,48 @@ TEST(TriangleArray, GrowingKeepsTrianglesInPlaceRemovalKeepsOrderAndCornerNormal
   EXPECT_EQ(moved.CornerNormal(2).y, 1);
 }
 
+// Reserve lays the segments it adds end to end in one block (a mapped one past 2 MiB): every
+// index must still reach its own triangle, the reserved run must be contiguous, and triangles
+// added before, inside and after the run must stay where they were.
+TEST(TriangleArray, ReservedBlocksKeepEveryIndexDistinctAndInPlace) {
+  for (const auto& [before, reserved, after] :
+       {std::tuple{0, 100, 40}, {5, 20000, 3000}, {70, 60000, 100000}}) {
+    CTriangleArray a;
+    Fill(a, before);
+    const CTriangle3D* firstAddress = before > 0 ? &a[0] : nullptr;
+    a.Reserve(before + reserved);
+    a.Reserve(before);  // less than held: nothing changes
+    for (int i = before; i < before + reserved + after; ++i)
+      a.Add(CPoint3D(i, 0, 0), CPoint3D(i, 1, 0), CPoint3D(i, 0, 1 + i));
+    const int n = before + reserved + after;
+    ASSERT_EQ(a.GetSize(), n);
+    if (firstAddress) {
+      EXPECT_EQ(&a[0], firstAddress);
+    }
+    // The segments past those held before (16, 32, 64... triangles) are one block: the indexes
+    // of the run are contiguous.
+    int held = 0;
+    for (int length = 16; held < before; length *= 2) held += length;
+    for (int i = held; i + 1 < before + reserved; ++i) ASSERT_EQ(&a[i + 1], &a[i] + 1) << i;
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(a[i].vertex[0].x, i) << i;
+      ASSERT_EQ(a[i].vertex[2].z, 1 + i) << i;
+    }
+    EXPECT_EQ(a.GetBox().xMax, n - 1);
+
+    // Swap hands the blocks over; RemoveAll frees them and the array can grow again.
+    CTriangleArray b;
+    b.Swap(a);
+    EXPECT_TRUE(a.IsEmpty());
+    ASSERT_EQ(b.GetSize(), n);
+    EXPECT_EQ(b[n - 1].vertex[0].x, n - 1);
+    b.RemoveAll();
+    EXPECT_TRUE(b.IsEmpty());
+    b.Reserve(3);
+    Fill(b, 40);
+    EXPECT_EQ(b[39].vertex[2].z, 40);
+  }
+}
 TEST(TriangleArray, BoxDegenerateRemovalAndRounding) {
   CTriangleArray a;
   EXPECT_TRUE(a.GetBox().IsUnset());

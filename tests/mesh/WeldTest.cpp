@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/MeshTestSupport.h"
 #include "mesh/MeshBuilder.h"
@@ -184,6 +185,35 @@ TEST(MeshBuilder, IncidencesAndNormals) {
   EXPECT_EQ(corner->size(), 5u);
   EXPECT_EQ(builder.FindIncidences(CPoint3D(0.5, 0.5, 0.5)), nullptr);
   EXPECT_TRUE(builder.ContainsVertex(CPoint3D(1, 1, 1)));
+
+  // Lists grown after the build, one in the middle of the pool and a new one, keep their codes in
+  // order, and the other lists stay as they were.
+  std::vector<std::vector<uint32_t>> before;
+  int originEntry = -1;
+  for (int entry = 0; entry < 8; ++entry) {
+    const auto* list = builder.GetIncidences(entry);
+    if (list == builder.FindIncidences(CPoint3D(0, 0, 0))) originEntry = entry;
+    before.emplace_back(list->begin(), list->end());
+  }
+  ASSERT_GE(originEntry, 0);
+  for (uint32_t t = 100; t < 140; ++t) {
+    builder.AddVertex(CPoint3D(0, 0, 0), t, 2);
+    builder.AddVertex(CPoint3D(7, 7, 7), t, 1);
+  }
+  ASSERT_EQ(builder.GetVertexCount(), 9);
+  const auto* origin = builder.GetIncidences(originEntry);
+  ASSERT_EQ(origin->size(), 45u);
+  EXPECT_EQ(std::vector<uint32_t>(origin->begin(), origin->begin() + 5),
+            before[static_cast<size_t>(originEntry)]);
+  for (uint32_t i = 0; i < 40; ++i) ASSERT_EQ((*origin)[5 + i], (100 + i) * 15 + 2) << i;
+  const auto* added = builder.FindIncidences(CPoint3D(7, 7, 7));
+  ASSERT_EQ(added->size(), 40u);
+  EXPECT_EQ((*added)[39], 139u * 15 + 1);
+  for (int entry = 0; entry < 8; ++entry) {
+    if (entry == originEntry) continue;
+    const auto* list = builder.GetIncidences(entry);
+    EXPECT_EQ(std::vector<uint32_t>(list->begin(), list->end()), before[static_cast<size_t>(entry)]) << entry;
+  }
 
   CMeshBuilder normals;
   normals.AccumulateNormals(box);
