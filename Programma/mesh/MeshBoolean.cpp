@@ -162,12 +162,26 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     if (op == kUnion && !operandB.IsEmpty()) solids.push_back(CopyOf(operandB));
     return EMeshStatus::ok;
   }
-  // Results are checked only against closed operands: open ones give what the votes give.
-  const bool closedOperands = IsClosedSolid(operandA, true) && IsClosedSolid(operandB, true);
+  // Results are checked only against closed operands: open ones give what the votes give. The
+  // operands are checked only for a result that fails its own check, which closed results spare.
+  int closedOperands = -1;
+  auto operandsClosed = [&] {
+    if (closedOperands < 0) {
+      CTriangleArray x;
+      x.Assign(a);
+      closedOperands = IsClosedSolid(x, true) ? 1 : 0;
+      if (closedOperands) {
+        x.Assign(b);
+        closedOperands = IsClosedSolid(x, true) ? 1 : 0;
+      }
+    }
+    return closedOperands == 1;
+  };
   // Where float corners lie against nearly tangent faces, the corners the two operands construct
   // there may stay apart by more than the point tolerance: the pieces are welded again with a
   // wider reach, and where that too leaves the surface open the split along cut segments and
-  // loops decides. Each result is checked in its turn.
+  // loops decides. The first try passes the far triangles around the welding, which only a
+  // surface touching itself near them could leave open; each result is checked in its turn.
   auto restart = [&] {
     solids.clear();
     output.RemoveAll();
@@ -175,12 +189,18 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     operandB.Assign(b);
   };
   EMeshStatus status = EMeshStatus::ok;
-  for (const int weldScale : {1, 4}) {
-    if (weldScale != 1) restart();
+  struct CWeldTry {
+    int weldScale;
+    bool passFar;
+  };
+  bool first = true;
+  for (const CWeldTry& attempt : {CWeldTry{1, true}, CWeldTry{1, false}, CWeldTry{4, false}}) {
+    if (!first) restart();
+    first = false;
     status = Prepare();
-    if (status == EMeshStatus::ok) status = SelectPieces(weldScale);
+    if (status == EMeshStatus::ok) status = SelectPieces(attempt.weldScale, attempt.passFar);
     if (status == EMeshStatus::ok) status = Assemble();
-    if (status != EMeshStatus::ok || !closedOperands || AllClosed()) return status;
+    if (status != EMeshStatus::ok || AllClosed() || !operandsClosed()) return status;
   }
   restart();
   status = Prepare();
@@ -198,7 +218,10 @@ void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray&
   const CBox3D boxY = y.GetBox();
   for (int i = 0; i < x.GetSize(); ++i) {
     const CTriangle3D& t = x[i];
-    if (t.GetBox().Overlaps(boxY)) {
+    // The box from the corners, not the triangle's cache: that would give every operand triangle
+    // a cache block of its own.
+    const CBox3D box(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
+    if (box.Overlaps(boxY)) {
       CTessItem& item = work.AddNew();
       if (reverse) {
         item.vertex[0] = t.vertex[2], item.vertex[1] = t.vertex[1], item.vertex[2] = t.vertex[0];

@@ -246,10 +246,10 @@ void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, co
   pieces.swap(next);
 }
 
-CPoint3D Centre(const CPolygon& polygon) {
+CPoint3D Centre(const CPoint3D* corners, size_t count) {
   CPoint3D c;
-  for (const CPoint3D& p : polygon) c = c + p;
-  return Scale3D(c, 1.0 / static_cast<double>(polygon.size()));
+  for (size_t k = 0; k < count; ++k) c = c + corners[k];
+  return Scale3D(c, 1.0 / static_cast<double>(count));
 }
 
 // The inward edge planes of u.
@@ -279,11 +279,20 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   // Cells four radii wide: the reach of most corners lies in one.
   const double cell = 4 * radius;
   auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
+  // Only what lies within reach of b can take a corner or a coordinate of b: a coordinate of a
+  // counts on its own axis wherever the rest of its corner lies (b's corners may first have moved
+  // by the radius), a corner only near b's box.
+  const CBox3D boxB = b.GetBox();
+  const double lo[3] = {boxB.xMin, boxB.yMin, boxB.zMin}, hi[3] = {boxB.xMax, boxB.yMax, boxB.zMax};
+  auto within = [&](double c, int axis, double reach) { return c >= lo[axis] - reach && c <= hi[axis] + reach; };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
-      values[0].push_back(p.x), values[1].push_back(p.y), values[2].push_back(p.z);
-      cells[cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z))].push_back(p);
+      const double c[3] = {p.x, p.y, p.z};
+      for (int axis = 0; axis < 3; ++axis)
+        if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
+      if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
+        cells[cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z))].push_back(p);
     }
   for (auto& v : values) {
     std::sort(v.begin(), v.end());
@@ -329,7 +338,7 @@ void CMeshBoolean::SnapOperands() {
   operandB.ResetCaches();
 }
 
-EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
+EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   int keepA = 0, keepB = 0;
   switch (operation) {
     case kUnion: keepA = 2, keepB = 2; break;
@@ -339,11 +348,27 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
   }
   crossingPairs = 0;
   coplanarPairs = 0;
-  std::vector<mesh::CStitchPolygon> kept;
-  for (int i = 0; i < output.GetSize(); ++i) {
-    const CTriangle3D& t = output[i];
-    kept.push_back({t.vertex[0], t.vertex[1], t.vertex[2]});
+  mesh::CStitchPolygons kept;
+  kept.corners.reserve(3 * static_cast<size_t>(output.GetSize() + workA.GetSize() + workB.GetSize()));
+  {
+    // A far triangle sharing no corner with a near one has no neighbour that the cuts change.
+    std::vector<CPoint3D> nearCorners;
+    if (passFar) {
+      for (const CTessList* list : {&workA, &workB})
+        for (int i = 0; i < list->GetSize(); ++i)
+          for (const CPointXYZ& v : list->GetAt(i)->vertex) nearCorners.push_back(v);
+      std::sort(nearCorners.begin(), nearCorners.end(), LexLess);
+    }
+    auto isNear = [&](const CPoint3D& p) { return std::binary_search(nearCorners.begin(), nearCorners.end(), p, LexLess); };
+    for (int i = 0; i < output.GetSize(); ++i) {
+      const CTriangle3D& t = output[i];
+      const bool through = passFar && !isNear(t.vertex[0]) && !isNear(t.vertex[1]) && !isNear(t.vertex[2]);
+      kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], through);
+    }
   }
+  // Scratch lists of the loop below, kept across its triangles.
+  std::vector<CPiece> pieces;
+  std::vector<int> partners;
   for (int side = 0; side < 2; ++side) {
     CTessList& x = side == 0 ? workA : workB;
     CTessList& y = side == 0 ? workB : workA;
@@ -357,10 +382,17 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
       const CCutPlane planeT = PlaneThrough(t.vertex[0], nt);
       const CBox3D box = t.GetBox();
       const CTriangleCutter cutter(t, planeT, y);
-      std::vector<CPiece> pieces(1);
-      pieces[0].corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
-      for (int8_t k = 0; k < 3; ++k) pieces[0].edges.push_back({CSupport::kOwnEdge, k, -1});
-      std::vector<int> partners;
+      // The triangle is one piece until the first cut.
+      pieces.clear();
+      auto cut = [&](const CCutter& by, const CBox3D& reach) {
+        if (pieces.empty()) {
+          pieces.emplace_back();
+          pieces[0].corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
+          for (int8_t k = 0; k < 3; ++k) pieces[0].edges.push_back({CSupport::kOwnEdge, k, -1});
+        }
+        cutter.Cut(pieces, by, reach);
+      };
+      partners.clear();
       for (int j : grid.Candidates(box)) {
         const CTessItem& u = *y.GetAt(j);
         if (!box.Overlaps(u.GetBox()) || u.IsDegenerate()) continue;
@@ -371,7 +403,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
           partners.push_back(j);
           CCutPlane edges[3];
           EdgePlanes(u, edges);
-          for (int8_t k = 0; k < 3; ++k) cutter.Cut(pieces, CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, u.GetBox());
+          for (int8_t k = 0; k < 3; ++k) cut(CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, u.GetBox());
           ++coplanarPairs;
           ++crossingPairs;
           continue;
@@ -381,12 +413,10 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
         int r[3];
         for (int k = 0; k < 3; ++k) r[k] = CornerSide(t, planeT, u.vertex[k]);
         if ((r[0] > 0 && r[1] > 0 && r[2] > 0) || (r[0] < 0 && r[1] < 0 && r[2] < 0)) continue;
-        cutter.Cut(pieces, CCutter{planeU, {CSupport::kFace, 0, j}}, u.GetBox());
+        cut(CCutter{planeU, {CSupport::kFace, 0, j}}, u.GetBox());
         ++crossingPairs;
       }
-      for (CPiece& piece : pieces) {
-        const CPoint3D c = Centre(piece.corners);
-        int cls = 0;
+      auto classOf = [&](const CPoint3D& c) {
         for (int j : partners) {
           const CTessItem& u = *y.GetAt(j);
           CCutPlane edges[3];
@@ -395,12 +425,18 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
           // A face shared with the other operand stays once, from A, where both face the same way
           // (B's faces already turned for a subtraction); faces pressed together both go.
           const bool same = Dot3D(nt, NormalOf(u)) > 0.0;
-          cls = side == 0 && same ? keep : (keep == 1 ? 2 : 1);
-          break;
+          return side == 0 && same ? keep : (keep == 1 ? 2 : 1);
         }
-        if (cls == 0) cls = other.Locate(c) == CExactSolidLocator::inside ? 1 : 2;
-        if (cls == keep) kept.push_back(std::move(piece.corners));
+        return other.Locate(c) == CExactSolidLocator::inside ? 1 : 2;
+      };
+      if (pieces.empty()) {
+        // Uncut: the triangle itself, its centre as the polygon's centre.
+        const CPoint3D corners[3] = {t.vertex[0], t.vertex[1], t.vertex[2]};
+        if (classOf(Centre(corners, 3)) == keep) kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
+        continue;
       }
+      for (const CPiece& piece : pieces)
+        if (classOf(Centre(piece.corners.data(), piece.corners.size())) == keep) kept.Add(piece.corners);
     }
   }
   for (CTessList* list : {&workA, &workB}) {

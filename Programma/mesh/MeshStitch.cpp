@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -96,7 +97,7 @@ class CWelder {
 };
 
 // Twice the area of the polygon projected along its normal, and its longest edge.
-void AreaAndLength(const std::vector<int>& ids, const std::vector<CPoint3D>& pts, double& area, double& longest) {
+void AreaAndLength(std::span<const int> ids, const std::vector<CPoint3D>& pts, double& area, double& longest) {
   CPoint3D sum;
   longest = 0.0;
   const CPoint3D& o = pts[static_cast<size_t>(ids[0])];
@@ -111,6 +112,19 @@ void AreaAndLength(const std::vector<int>& ids, const std::vector<CPoint3D>& pts
   area = Length3D(sum);
 }
 
+// Thinner than the tolerance: the polygon has collapsed onto its neighbours' edges.
+bool IsThin(double area, double longest, double tolerance) { return area <= tolerance * longest; }
+
+// The triangle passes through the stitch as it stands.
+bool PassesThrough(const CStitchPolygons& polygons, size_t k, double tolerance) {
+  if (!polygons.passThrough[k] || polygons.starts[k + 1] - polygons.starts[k] != 3) return false;
+  const CPoint3D* p = &polygons.corners[polygons.starts[k]];
+  CPoint3D c;
+  Cross3D(c, p[1] - p[0], p[2] - p[0]);
+  const double longest = std::max({p[0].Distance(p[1]), p[1].Distance(p[2]), p[2].Distance(p[0])});
+  return !IsThin(Length3D(c), longest, tolerance);
+}
+
 // Distance of b from the line through a and c.
 double Bend(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   CPoint3D n;
@@ -120,45 +134,65 @@ double Bend(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
 }
 }  // namespace
 
-void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double tolerance, CTriangleArray& out) {
+void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out) {
+  const size_t count = polygons.Count();
+  std::vector<char> through(count);
+  for (size_t k = 0; k < count; ++k) through[k] = PassesThrough(polygons, k, tolerance) ? 1 : 0;
+  // The welded rings, all in one list: ring k holds ids[ringStart[k]] up to ids[ringStart[k + 1]].
   CWelder welder(tolerance);
-  std::vector<std::vector<int>> rings;
-  rings.reserve(polygons.size());
-  for (const CStitchPolygon& polygon : polygons) {
-    std::vector<int> ring;
-    for (const CPoint3D& p : polygon) {
-      const int id = welder.Weld(p);
-      if (ring.empty() || ring.back() != id) ring.push_back(id);
+  std::vector<int> ids;
+  std::vector<size_t> ringStart(count + 1, 0);
+  ids.reserve(polygons.corners.size());
+  for (size_t k = 0; k < count; ++k) {
+    ringStart[k] = ids.size();
+    if (through[k]) continue;
+    const size_t first = ids.size();
+    for (size_t c = polygons.starts[k]; c < polygons.starts[k + 1]; ++c) {
+      const int id = welder.Weld(polygons.corners[c]);
+      if (ids.size() == first || ids.back() != id) ids.push_back(id);
     }
-    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
-    rings.push_back(std::move(ring));
+    while (ids.size() > first + 1 && ids.back() == ids[first]) ids.pop_back();
   }
+  ringStart[count] = ids.size();
   const std::vector<CPoint3D>& pts = welder.points;
+  auto ring = [&](const std::vector<int>& list, const std::vector<size_t>& start, size_t k) {
+    return std::span<const int>(list.data() + start[k], start[k + 1] - start[k]);
+  };
 
   // Corners lying on an edge of another polygon are inserted into that edge, in order along it.
   // Cells as large as the mean edge: a few corners each, wherever the surface runs.
   double total = 0.0;
   size_t edges = 0;
-  for (const std::vector<int>& ring : rings)
-    for (size_t k = 0; k < ring.size() && ring.size() >= 3; ++k, ++edges)
-      total += pts[static_cast<size_t>(ring[k])].Distance(pts[static_cast<size_t>(ring[(k + 1) % ring.size()])]);
+  for (size_t r = 0; r < count; ++r) {
+    const std::span<const int> ids0 = ring(ids, ringStart, r);
+    for (size_t k = 0; k < ids0.size() && ids0.size() >= 3; ++k, ++edges)
+      total += pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
+  }
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
   CPointCells grid(cell);
   for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
   std::vector<int> stamp(pts.size(), -1);
   int query = 0;
-  for (std::vector<int>& ring : rings) {
-    if (ring.size() < 3) continue;
-    std::vector<int> grown;
-    for (size_t k = 0; k < ring.size(); ++k) {
-      const int ia = ring[k], ib = ring[(k + 1) % ring.size()];
+  std::vector<int> grown;
+  std::vector<size_t> grownStart(count + 1, 0);
+  grown.reserve(ids.size());
+  std::vector<std::pair<double, int>> on;
+  for (size_t r = 0; r < count; ++r) {
+    grownStart[r] = grown.size();
+    const std::span<const int> old = ring(ids, ringStart, r);
+    if (old.size() < 3) {
+      grown.insert(grown.end(), old.begin(), old.end());
+      continue;
+    }
+    for (size_t k = 0; k < old.size(); ++k) {
+      const int ia = old[k], ib = old[(k + 1) % old.size()];
       const CPoint3D& a = pts[static_cast<size_t>(ia)];
       const CPoint3D& b = pts[static_cast<size_t>(ib)];
       grown.push_back(ia);
       const CPoint3D d = b - a;
       const double length2 = Dot3D(d, d);
       if (length2 <= 0.0) continue;
-      std::vector<std::pair<double, int>> on;
+      on.clear();
       ++query;
       auto visit = [&](int id) {
         if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
@@ -179,31 +213,36 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
       std::sort(on.begin(), on.end());
       for (const auto& [t, id] : on) grown.push_back(id);
     }
-    ring.swap(grown);
   }
+  grownStart[count] = grown.size();
 
-  for (size_t r = 0; r < rings.size(); ++r) {
-    const std::vector<int>& ring = rings[r];
-    if (ring.size() < 3) continue;
+  out.Reserve(out.GetSize() + static_cast<int>(grown.size()));
+  for (size_t r = 0; r < count; ++r) {
+    if (through[r]) {
+      const CPoint3D* p = &polygons.corners[polygons.starts[r]];
+      out.Add(p[0], p[1], p[2]);
+      continue;
+    }
+    const std::span<const int> polygon = ring(grown, grownStart, r);
+    if (polygon.size() < 3) continue;
     double area = 0.0, longest = 0.0;
-    AreaAndLength(ring, pts, area, longest);
-    // Thinner than the tolerance: the polygon has collapsed onto its neighbours' edges.
-    if (area <= tolerance * longest) continue;
-    const auto at = [&](size_t k) -> const CPoint3D& { return pts[static_cast<size_t>(ring[k % ring.size()])]; };
+    AreaAndLength(polygon, pts, area, longest);
+    if (IsThin(area, longest, tolerance)) continue;
+    const auto at = [&](size_t k) -> const CPoint3D& { return pts[static_cast<size_t>(polygon[k % polygon.size()])]; };
     bool bent = true;
-    for (size_t k = 0; k < ring.size() && bent && ring.size() > 3; ++k)
-      bent = Bend(at(k + ring.size() - 1), at(k), at(k + 1)) >= 16 * tolerance;
+    for (size_t k = 0; k < polygon.size() && bent && polygon.size() > 3; ++k)
+      bent = Bend(at(k + polygon.size() - 1), at(k), at(k + 1)) >= 16 * tolerance;
     if (bent) {
       // A convex polygon with proper corners: a fan from its first corner.
-      for (size_t k = 1; k + 1 < ring.size(); ++k) out.Add(at(0), at(k), at(k + 1));
+      for (size_t k = 1; k + 1 < polygon.size(); ++k) out.Add(at(0), at(k), at(k + 1));
       continue;
     }
     // Corners along straight runs (inserted on edges): a fan from the centre keeps every
     // triangle proper.
     CPoint3D centre;
-    for (size_t k = 0; k < ring.size(); ++k) centre = centre + at(k);
-    centre = Scale3D(centre, 1.0 / static_cast<double>(ring.size()));
-    for (size_t k = 0; k < ring.size(); ++k) out.Add(centre, at(k), at(k + 1));
+    for (size_t k = 0; k < polygon.size(); ++k) centre = centre + at(k);
+    centre = Scale3D(centre, 1.0 / static_cast<double>(polygon.size()));
+    for (size_t k = 0; k < polygon.size(); ++k) out.Add(centre, at(k), at(k + 1));
   }
 }
 
