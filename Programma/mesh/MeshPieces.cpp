@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
@@ -271,7 +270,8 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   const double extent = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin),
                                   std::fabs(box.yMax), std::fabs(box.zMin), std::fabs(box.zMax)});
   const double radius = std::max(kSnapTolerance, 2e-7 * extent);
-  std::unordered_map<uint64_t, std::vector<CPointXYZ>> cells;
+  // Corners with their cell keys, in the order of a.
+  std::vector<std::pair<uint64_t, CPointXYZ>> cells;
   auto cellKey = [&](int64_t x, int64_t y, int64_t z) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
@@ -292,8 +292,23 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
       for (int axis = 0; axis < 3; ++axis)
         if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
       if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
-        cells[cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z))].push_back(p);
+        cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
     }
+  // The corners grouped by a hash of their keys, each group in the order of a.
+  size_t buckets = 16;
+  while (buckets < 2 * cells.size()) buckets *= 2;
+  auto bucketOf = [&](uint64_t key) {
+    key ^= key >> 33, key *= 0xff51afd7ed558ccdull, key ^= key >> 33;
+    return static_cast<size_t>(key) & (buckets - 1);
+  };
+  std::vector<uint32_t> first(buckets + 1, 0);
+  for (const auto& entry : cells) ++first[bucketOf(entry.first) + 1];
+  for (size_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
+  std::vector<std::pair<uint64_t, CPointXYZ>> grouped(cells.size());
+  {
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (const auto& entry : cells) grouped[fill[bucketOf(entry.first)]++] = entry;
+  }
   for (auto& v : values) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -304,9 +319,11 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     for (int64_t z = cellOf(p.z - radius); z <= cellOf(p.z + radius); ++z)
       for (int64_t y = cellOf(p.y - radius); y <= cellOf(p.y + radius); ++y)
         for (int64_t x = cellOf(p.x - radius); x <= cellOf(p.x + radius); ++x) {
-          auto it = cells.find(cellKey(x, y, z));
-          if (it == cells.end()) continue;
-          for (const CPointXYZ& q : it->second) {
+          const uint64_t key = cellKey(x, y, z);
+          const size_t bucket = bucketOf(key);
+          for (uint32_t k = first[bucket]; k < first[bucket + 1]; ++k) {
+            if (grouped[k].first != key) continue;
+            const CPointXYZ& q = grouped[k].second;
             const double d = q.Distance(p);
             // Cells and corners are visited in a fixed order, so ties always go the same way.
             if (d < best) best = d, to = q;

@@ -263,6 +263,87 @@ struct CExactHash {
   }
 };
 
+struct CEdgeHash {
+  size_t operator()(uint64_t k) const { return static_cast<size_t>(k); }
+};
+
+// An open-addressing table for the maps over a whole surface: no block per entry. It starts at
+// the size that expected keys fill by half and doubles past that.
+template <class Key, class Value, class Hash>
+class CFlatMap {
+ public:
+  explicit CFlatMap(size_t expected) { Resize(SlotsFor(expected)); }
+  // The value of key, made from value when the key is new (added tells).
+  Value& Insert(const Key& key, const Value& value, bool& added) {
+    size_t i = Slot(key);
+    while (m_used[i]) {
+      if (m_keys[i] == key) {
+        added = false;
+        return m_values[i];
+      }
+      i = (i + 1) & m_mask;
+    }
+    added = true;
+    if (2 * (m_size + 1) > m_used.size()) {
+      Grow();
+      for (i = Slot(key); m_used[i];) i = (i + 1) & m_mask;
+    }
+    m_used[i] = 1;
+    m_keys[i] = key;
+    m_values[i] = value;
+    ++m_size;
+    return m_values[i];
+  }
+  size_t Size() const { return m_size; }
+  // Visits every value.
+  template <class Visit>
+  bool AllOf(Visit visit) const {
+    for (size_t i = 0; i < m_used.size(); ++i)
+      if (m_used[i] && !visit(m_values[i])) return false;
+    return true;
+  }
+
+ private:
+  static size_t SlotsFor(size_t keys) {
+    size_t size = 16;
+    while (size < 2 * keys) size *= 2;
+    return size;
+  }
+  size_t Slot(const Key& key) const {
+    // The bits mixed: coordinates with short mantissas would otherwise crowd a few slots.
+    uint64_t h = static_cast<uint64_t>(Hash{}(key));
+    h ^= h >> 33, h *= 0xff51afd7ed558ccdull, h ^= h >> 33, h *= 0xc4ceb9fe1a85ec53ull, h ^= h >> 33;
+    return static_cast<size_t>(h) & m_mask;
+  }
+  void Resize(size_t slots) {
+    m_keys.assign(slots, Key{});
+    m_values.assign(slots, Value{});
+    m_used.assign(slots, 0);
+    m_mask = slots - 1;
+  }
+  void Grow() {
+    std::vector<Key> keys;
+    std::vector<Value> values;
+    std::vector<char> used;
+    keys.swap(m_keys), values.swap(m_values), used.swap(m_used);
+    Resize(2 * used.size());
+    for (size_t k = 0; k < used.size(); ++k) {
+      if (!used[k]) continue;
+      size_t i = Slot(keys[k]);
+      while (m_used[i]) i = (i + 1) & m_mask;
+      m_used[i] = 1;
+      m_keys[i] = keys[k];
+      m_values[i] = values[k];
+    }
+  }
+
+  std::vector<Key> m_keys;
+  std::vector<Value> m_values;
+  std::vector<char> m_used;
+  size_t m_mask = 0;
+  size_t m_size = 0;
+};
+
 // The coordinate as a binary STL stores it. Through a volatile float: at -O3 the compiler was seen
 // to fold the round trip away for some coordinates of a point.
 double AsFloat(double v) {
@@ -279,13 +360,19 @@ CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   return n;
 }
 
+// CTriangle3D::IsDegenerate without the cache block that its normal would fill.
+bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  const CTriangle3D t(a, b, c);
+  return t.HasCoincidentVertices() || t.PeekNormal().IsZero();
+}
+
 // The triangle reads back degenerate from a binary STL, or turned over, or is degenerate already
 // (coincident corners or no normal, as CTriangle3D::IsDegenerate tells).
 bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   const CPoint3D n = AreaVector(a, b, c);
   const CPoint3D fa = AsFloat(a), fb = AsFloat(b), fc = AsFloat(c);
   const CPoint3D m = AreaVector(fa, fb, fc);
-  return CTriangle3D(fa, fb, fc).IsDegenerate() || CTriangle3D(a, b, c).IsDegenerate() || Dot3D(n, m) <= 0.0;
+  return IsDegenerateTriangle(fa, fb, fc) || IsDegenerateTriangle(a, b, c) || Dot3D(n, m) <= 0.0;
 }
 
 // Eight times the largest distance a float's rounding moves the corner.
@@ -302,15 +389,16 @@ bool MeetAsFloat(const CPoint3D& a, const CPoint3D& b) { return AsFloat(a).Manha
 class CSliverRemover {
  public:
   explicit CSliverRemover(const CTriangleArray& triangles) {
-    std::unordered_map<CExactKey, int, CExactHash> ids;
+    CFlatMap<CExactKey, int, CExactHash> ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
       std::array<int, 3> corners;
       for (int k = 0; k < 3; ++k) {
         const CPointXYZ& p = triangles[i].vertex[k];
-        auto [it, added] = ids.emplace(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()));
+        bool added = false;
+        const int id = ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()), added);
         if (added) m_points.push_back(p);
-        corners[static_cast<size_t>(k)] = it->second;
+        corners[static_cast<size_t>(k)] = id;
       }
       m_corners.push_back(corners);
     }
@@ -326,18 +414,17 @@ class CSliverRemover {
   int Sweep() {
     // Corners that run together as floats without an edge between them: the edges within a few
     // float roundings around them go too, so that they end up as one corner.
-    std::unordered_map<CExactKey, int, CExactHash> images;
-    for (size_t v = 0; v < m_points.size(); ++v) {
-      if (m_around[v].empty()) continue;
+    CFlatMap<CExactKey, int, CExactHash> images(m_points.size());
+    auto image = [&](size_t v) -> int& {
       const CPoint3D f = AsFloat(m_points[v]);
-      ++images[CExactKey{f.x, f.y, f.z}];
-    }
+      bool added = false;
+      return images.Insert(CExactKey{f.x + 0.0, f.y + 0.0, f.z + 0.0}, 0, added);
+    };
+    for (size_t v = 0; v < m_points.size(); ++v)
+      if (!m_around[v].empty()) ++image(v);
     std::vector<char> crowded(m_points.size(), 0);
-    for (size_t v = 0; v < m_points.size(); ++v) {
-      if (m_around[v].empty()) continue;
-      const CPoint3D f = AsFloat(m_points[v]);
-      crowded[v] = images[CExactKey{f.x, f.y, f.z}] > 1;
-    }
+    for (size_t v = 0; v < m_points.size(); ++v)
+      if (!m_around[v].empty()) crowded[v] = image(v) > 1;
     std::vector<std::tuple<double, int, int>> edges;
     for (size_t t = 0; t < m_corners.size(); ++t) {
       if (!m_alive[t]) continue;
@@ -474,13 +561,16 @@ class CSliverRemover {
 }  // namespace
 
 bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat) {
-  std::unordered_map<CExactKey, int, CExactHash> ids;
+  // A closed surface has about half as many vertices as triangles and 1.5 times as many edges.
+  const size_t count = static_cast<size_t>(triangles.GetSize());
+  CFlatMap<CExactKey, int, CExactHash> ids(count / 2 + 1);
   auto idOf = [&](CPoint3D p) {
     if (asFloat) p = AsFloat(p);
-    return ids.emplace(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(ids.size())).first->second;
+    bool added = false;
+    return ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(ids.Size()), added);
   };
   // Per undirected edge: the runs from the lower vertex number and from the higher.
-  std::unordered_map<uint64_t, std::pair<int, int>> edges;
+  CFlatMap<uint64_t, std::pair<int, int>, CEdgeHash> edges(count + count / 2);
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
     if (t.HasCoincidentVertices()) return false;
@@ -491,15 +581,14 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
     for (int k = 0; k < 3; ++k) {
       const int a = v[k], b = v[(k + 1) % 3];
       const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
-      auto& runs = edges[key];
+      bool added = false;
+      auto& runs = edges.Insert(key, {0, 0}, added);
       (a < b ? runs.first : runs.second) += 1;
     }
   }
-  for (const auto& [key, runs] : edges) {
-    if (runs.first != runs.second) return false;
-    if (!touching && runs.first != 1) return false;
-  }
-  return true;
+  return edges.AllOf([&](const std::pair<int, int>& runs) {
+    return runs.first == runs.second && (touching || runs.first == 1);
+  });
 }
 
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
