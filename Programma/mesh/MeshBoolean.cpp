@@ -94,6 +94,8 @@ void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t
 CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
+  nearA.RemoveAll();
+  nearB.RemoveAll();
   workA.DetachAll();
   workB.DetachAll();
   workA.box.Reset();
@@ -204,6 +206,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   }
   restart();
   status = Prepare();
+  if (status == EMeshStatus::ok) MakeWorkLists();
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
@@ -213,7 +216,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   return status;
 }
 
-void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTessList& work,
+void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near,
                                   bool keepFar, bool reverse) {
   const CBox3D boxY = y.GetBox();
   for (int i = 0; i < x.GetSize(); ++i) {
@@ -222,17 +225,28 @@ void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray&
     // a cache block of its own.
     const CBox3D box(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
     if (box.Overlaps(boxY)) {
-      CTessItem& item = work.AddNew();
-      if (reverse) {
-        item.vertex[0] = t.vertex[2], item.vertex[1] = t.vertex[1], item.vertex[2] = t.vertex[0];
-      } else {
-        item.vertex[0] = t.vertex[0], item.vertex[1] = t.vertex[1], item.vertex[2] = t.vertex[2];
-      }
+      if (reverse)
+        near.Add(t.vertex[2], t.vertex[1], t.vertex[0]);
+      else
+        near.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
     } else if (keepFar) {
       output.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
     }
   }
-  work.box.Reset();
+}
+
+void CMeshBoolean::MakeWorkLists() {
+  for (int side = 0; side < 2; ++side) {
+    const CTriangleArray& near = side == 0 ? nearA : nearB;
+    CTessList& work = side == 0 ? workA : workB;
+    for (int i = 0; i < near.GetSize(); ++i) {
+      CTessItem& item = work.AddNew();
+      item.CopyCorners(near[i]);
+    }
+    work.box.Reset();
+  }
+  nearA.RemoveAll();
+  nearB.RemoveAll();
 }
 
 EMeshStatus CMeshBoolean::Prepare() {
@@ -246,11 +260,13 @@ EMeshStatus CMeshBoolean::Prepare() {
   operandB.ResetCaches();
   workA.DetachAll();
   workB.DetachAll();
+  nearA.RemoveAll();
+  nearB.RemoveAll();
   output.RemoveAll();
   const bool keepFarA = operation != kIntersect;
   const bool keepFarB = operation == kUnion;
-  PrepareOperand(operandA, operandB, workA, keepFarA, false);
-  PrepareOperand(operandB, operandA, workB, keepFarB, operation == kSubtract);
+  PrepareOperand(operandA, operandB, nearA, keepFarA, false);
+  PrepareOperand(operandB, operandA, nearB, keepFarB, operation == kSubtract);
   return EMeshStatus::ok;
 }
 
@@ -495,7 +511,7 @@ EMeshStatus CMeshBoolean::Assemble() {
     AssembleWithoutCrossings();
   } else if (singleSolid) {
     auto solid = std::make_unique<CTriangleArray>();
-    CopyInto(*solid, output, false);
+    solid->Swap(output);
     output.RemoveAll();
     solids.push_back(std::move(solid));
   } else {

@@ -143,7 +143,7 @@ CPoint3D EdgeThroughFace(const CPoint3D& a, const CPoint3D& b, const CTriangle3D
 // welding pairs it by identity.
 class CTriangleCutter {
  public:
-  CTriangleCutter(const CTriangle3D& t, const CCutPlane& planeT, const CTessList& other)
+  CTriangleCutter(const CTriangle3D& t, const CCutPlane& planeT, const CTriangleArray& other)
       : m_t(t), m_planeT(planeT), m_other(other) {}
 
   // Cuts the pieces that reach the box (that of the triangle whose plane this is: only those can
@@ -152,7 +152,7 @@ class CTriangleCutter {
 
  private:
   void EdgeOf(const CSupport& s, CPoint3D& a, CPoint3D& b) const {
-    const CTriangle3D& u = s.kind == CSupport::kOwnEdge ? m_t : *m_other.GetAt(s.index);
+    const CTriangle3D& u = s.kind == CSupport::kOwnEdge ? m_t : m_other[s.index];
     a = u.vertex[s.edge];
     b = u.vertex[(s.edge + 1) % 3];
   }
@@ -160,7 +160,7 @@ class CTriangleCutter {
 
   const CTriangle3D& m_t;
   CCutPlane m_planeT;
-  const CTessList& m_other;
+  const CTriangleArray& m_other;
 };
 
 CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p,
@@ -170,13 +170,13 @@ CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter
     // An edge of this operand through a triangle of the other.
     CPoint3D a, b;
     EdgeOf(along, a, b);
-    return EdgeThroughFace(a, b, *m_other.GetAt(by.index), cutter.plane);
+    return EdgeThroughFace(a, b, m_other[by.index], cutter.plane);
   }
   if (along.kind == CSupport::kFace && by.kind == CSupport::kFace) {
     // Two triangles of the other operand meet this triangle's plane: where they share an edge,
     // the point is that edge through this triangle.
-    const CTriangle3D& f = *m_other.GetAt(along.index);
-    const CTriangle3D& g = *m_other.GetAt(by.index);
+    const CTriangle3D& f = m_other[along.index];
+    const CTriangle3D& g = m_other[by.index];
     CPoint3D shared[3];
     int count = 0;
     for (const CPointXYZ& v : f.vertex)
@@ -366,14 +366,14 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   crossingPairs = 0;
   coplanarPairs = 0;
   mesh::CStitchPolygons kept;
-  kept.corners.reserve(3 * static_cast<size_t>(output.GetSize() + workA.GetSize() + workB.GetSize()));
+  kept.corners.reserve(3 * static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize()));
   {
     // A far triangle sharing no corner with a near one has no neighbour that the cuts change.
     std::vector<CPoint3D> nearCorners;
     if (passFar) {
-      for (const CTessList* list : {&workA, &workB})
+      for (const CTriangleArray* list : {&nearA, &nearB})
         for (int i = 0; i < list->GetSize(); ++i)
-          for (const CPointXYZ& v : list->GetAt(i)->vertex) nearCorners.push_back(v);
+          for (const CPointXYZ& v : (*list)[i].vertex) nearCorners.push_back(v);
       std::sort(nearCorners.begin(), nearCorners.end(), LexLess);
     }
     auto isNear = [&](const CPoint3D& p) { return std::binary_search(nearCorners.begin(), nearCorners.end(), p, LexLess); };
@@ -386,18 +386,34 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   // Scratch lists of the loop below, kept across its triangles.
   std::vector<CPiece> pieces;
   std::vector<int> partners;
+  // Boxes and degeneracy of the near triangles, computed once (the triangles' own caches would
+  // cost a block each).
+  std::vector<CBox3D> boxes[2];
+  std::vector<char> degenerate[2];
   for (int side = 0; side < 2; ++side) {
-    CTessList& x = side == 0 ? workA : workB;
-    CTessList& y = side == 0 ? workB : workA;
+    const CTriangleArray& list = side == 0 ? nearA : nearB;
+    boxes[side].resize(static_cast<size_t>(list.GetSize()));
+    degenerate[side].resize(static_cast<size_t>(list.GetSize()));
+    for (int i = 0; i < list.GetSize(); ++i) {
+      const CTriangle3D& t = list[i];
+      boxes[side][static_cast<size_t>(i)] = CBox3D(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
+      degenerate[side][static_cast<size_t>(i)] = t.HasCoincidentVertices() || t.PeekNormal().IsZero();
+    }
+  }
+  for (int side = 0; side < 2; ++side) {
+    const CTriangleArray& x = side == 0 ? nearA : nearB;
+    const CTriangleArray& y = side == 0 ? nearB : nearA;
+    const std::vector<CBox3D>& boxesY = boxes[1 - side];
+    const std::vector<char>& degenerateY = degenerate[1 - side];
     const int keep = side == 0 ? keepA : keepB;
     CExactSolidLocator other(side == 0 ? operandB : operandA);
-    CBoxGrid grid(y);
+    CBoxGrid grid(boxesY, y.GetBox());
     for (int i = 0; i < x.GetSize(); ++i) {
-      const CTessItem& t = *x.GetAt(i);
-      if (t.IsDegenerate()) continue;
+      const CTriangle3D& t = x[i];
+      if (degenerate[side][static_cast<size_t>(i)]) continue;
       const CPoint3D nt = NormalOf(t);
       const CCutPlane planeT = PlaneThrough(t.vertex[0], nt);
-      const CBox3D box = t.GetBox();
+      const CBox3D& box = boxes[side][static_cast<size_t>(i)];
       const CTriangleCutter cutter(t, planeT, y);
       // The triangle is one piece until the first cut.
       pieces.clear();
@@ -411,8 +427,9 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
       };
       partners.clear();
       for (int j : grid.Candidates(box)) {
-        const CTessItem& u = *y.GetAt(j);
-        if (!box.Overlaps(u.GetBox()) || u.IsDegenerate()) continue;
+        const CTriangle3D& u = y[j];
+        const CBox3D& boxU = boxesY[static_cast<size_t>(j)];
+        if (!box.Overlaps(boxU) || degenerateY[static_cast<size_t>(j)]) continue;
         const CCutPlane planeU = PlaneThrough(u.vertex[0], NormalOf(u));
         int s[3];
         for (int k = 0; k < 3; ++k) s[k] = CornerSide(u, planeU, t.vertex[k]);
@@ -420,7 +437,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           partners.push_back(j);
           CCutPlane edges[3];
           EdgePlanes(u, edges);
-          for (int8_t k = 0; k < 3; ++k) cut(CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, u.GetBox());
+          for (int8_t k = 0; k < 3; ++k) cut(CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, boxU);
           ++coplanarPairs;
           ++crossingPairs;
           continue;
@@ -430,12 +447,12 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
         int r[3];
         for (int k = 0; k < 3; ++k) r[k] = CornerSide(t, planeT, u.vertex[k]);
         if ((r[0] > 0 && r[1] > 0 && r[2] > 0) || (r[0] < 0 && r[1] < 0 && r[2] < 0)) continue;
-        cut(CCutter{planeU, {CSupport::kFace, 0, j}}, u.GetBox());
+        cut(CCutter{planeU, {CSupport::kFace, 0, j}}, boxU);
         ++crossingPairs;
       }
       auto classOf = [&](const CPoint3D& c) {
         for (int j : partners) {
-          const CTessItem& u = *y.GetAt(j);
+          const CTriangle3D& u = y[j];
           CCutPlane edges[3];
           EdgePlanes(u, edges);
           if (edges[0].Distance(c) <= 0 || edges[1].Distance(c) <= 0 || edges[2].Distance(c) <= 0) continue;
@@ -456,10 +473,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
         if (classOf(Centre(piece.corners.data(), piece.corners.size())) == keep) kept.Add(piece.corners);
     }
   }
-  for (CTessList* list : {&workA, &workB}) {
-    list->DetachAll();
-    list->box.Reset();
-  }
+  nearA.RemoveAll();
+  nearB.RemoveAll();
   output.RemoveAll();
   mesh::StitchPolygons(kept, weldScale * kPointTolerance, output);
   return EMeshStatus::ok;

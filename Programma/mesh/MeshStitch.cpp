@@ -216,7 +216,10 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
   }
   grownStart[count] = grown.size();
 
-  out.Reserve(out.GetSize() + static_cast<int>(grown.size()));
+  // Room for a fan of each ring from its first corner.
+  size_t triangles = 0;
+  for (size_t r = 0; r < count; ++r) triangles += through[r] ? 1 : std::max<size_t>(grownStart[r + 1] - grownStart[r], 3) - 2;
+  out.Reserve(out.GetSize() + static_cast<int>(triangles));
   for (size_t r = 0; r < count; ++r) {
     if (through[r]) {
       const CPoint3D* p = &polygons.corners[polygons.starts[r]];
