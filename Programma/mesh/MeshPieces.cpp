@@ -65,15 +65,21 @@ CPoint3D Crossing(const CCutPlane& plane, CPoint3D a, CPoint3D b) {
   return a + Scale3D(b - a, t);
 }
 
-bool Reaches(const CPolygon& polygon, const CBox3D& box) {
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+// The box of a polygon's corners.
+CBox3D BoxOf(const CPolygon& polygon) {
+  CBox3D b(1e300, -1e300, 1e300, -1e300, 1e300, -1e300);
   for (const CPoint3D& p : polygon) {
-    lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
-    hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
+    b.xMin = std::min(b.xMin, p.x), b.yMin = std::min(b.yMin, p.y), b.zMin = std::min(b.zMin, p.z);
+    b.xMax = std::max(b.xMax, p.x), b.yMax = std::max(b.yMax, p.y), b.zMax = std::max(b.zMax, p.z);
   }
+  return b;
+}
+
+// The polygon's box comes within the point tolerance of box.
+bool Reaches(const CBox3D& b, const CBox3D& box) {
   const double t = kPointTolerance;
-  return lo[0] <= box.xMax + t && hi[0] >= box.xMin - t && lo[1] <= box.yMax + t && hi[1] >= box.yMin - t &&
-         lo[2] <= box.zMax + t && hi[2] >= box.zMin - t;
+  return b.xMin <= box.xMax + t && b.xMax >= box.xMin - t && b.yMin <= box.yMax + t && b.yMax >= box.yMin - t &&
+         b.zMin <= box.zMax + t && b.zMax >= box.zMin - t;
 }
 
 // What an edge of a piece lies on: an edge of the triangle being cut (its first corner), the
@@ -89,6 +95,7 @@ struct CSupport {
 struct CPiece {
   CPolygon corners;
   std::vector<CSupport> edges;
+  CBox3D box;  // of the corners
 };
 
 struct CCutter {
@@ -205,7 +212,7 @@ void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, co
   std::vector<int> sides;
   for (CPiece& piece : pieces) {
     const CPolygon& polygon = piece.corners;
-    if (pieces.size() > 1 && !Reaches(polygon, reach)) {
+    if (pieces.size() > 1 && !Reaches(piece.box, reach)) {
       next.push_back(std::move(piece));
       continue;
     }
@@ -239,8 +246,11 @@ void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, co
         add(b, x, sides[k] < 0 ? cutter.support : own);
       }
     }
-    if (f.corners.size() >= 3) next.push_back(std::move(f));
-    if (b.corners.size() >= 3) next.push_back(std::move(b));
+    for (CPiece* side : {&f, &b}) {
+      if (side->corners.size() < 3) continue;
+      side->box = BoxOf(side->corners);
+      next.push_back(std::move(*side));
+    }
   }
   pieces.swap(next);
 }
@@ -385,7 +395,13 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   }
   // Scratch lists of the loop below, kept across its triangles.
   std::vector<CPiece> pieces;
+  // The triangles of the other operand lying in the plane of the one being cut, and their edge
+  // planes.
+  struct CEdgePlanes {
+    CCutPlane plane[3];
+  };
   std::vector<int> partners;
+  std::vector<CEdgePlanes> partnerEdges;
   // Boxes and degeneracy of the near triangles, computed once (the triangles' own caches would
   // cost a block each).
   std::vector<CBox3D> boxes[2];
@@ -422,10 +438,12 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           pieces.emplace_back();
           pieces[0].corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
           for (int8_t k = 0; k < 3; ++k) pieces[0].edges.push_back({CSupport::kOwnEdge, k, -1});
+          pieces[0].box = box;
         }
         cutter.Cut(pieces, by, reach);
       };
       partners.clear();
+      partnerEdges.clear();
       for (int j : grid.Candidates(box)) {
         const CTriangle3D& u = y[j];
         const CBox3D& boxU = boxesY[static_cast<size_t>(j)];
@@ -435,7 +453,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
         for (int k = 0; k < 3; ++k) s[k] = CornerSide(u, planeU, t.vertex[k]);
         if (s[0] == 0 && s[1] == 0 && s[2] == 0) {
           partners.push_back(j);
-          CCutPlane edges[3];
+          CCutPlane* edges = &partnerEdges.emplace_back().plane[0];
           EdgePlanes(u, edges);
           for (int8_t k = 0; k < 3; ++k) cut(CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, boxU);
           ++coplanarPairs;
@@ -451,10 +469,9 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
         ++crossingPairs;
       }
       auto classOf = [&](const CPoint3D& c) {
-        for (int j : partners) {
-          const CTriangle3D& u = y[j];
-          CCutPlane edges[3];
-          EdgePlanes(u, edges);
+        for (size_t n = 0; n < partners.size(); ++n) {
+          const CTriangle3D& u = y[partners[n]];
+          const CCutPlane* edges = partnerEdges[n].plane;
           if (edges[0].Distance(c) <= 0 || edges[1].Distance(c) <= 0 || edges[2].Distance(c) <= 0) continue;
           // A face shared with the other operand stays once, from A, where both face the same way
           // (B's faces already turned for a subtraction); faces pressed together both go.
