@@ -98,6 +98,28 @@ struct CPiece {
   CBox3D box;  // of the corners
 };
 
+// The pieces of one triangle in order, linked so that a cut replaces a piece by its two parts in
+// place: the pieces a cut leaves whole are not moved.
+struct CPieceList {
+  std::vector<CPiece> items;
+  std::vector<int> next;  // the piece after each, -1 after the last
+  int head = -1;
+  int count = 0;
+
+  void Reset(CPiece first) {
+    items.clear();
+    next.clear();
+    items.push_back(std::move(first));
+    next.push_back(-1);
+    head = 0;
+    count = 1;
+  }
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (int k = head; k >= 0; k = next[static_cast<size_t>(k)]) visit(items[static_cast<size_t>(k)]);
+  }
+};
+
 struct CCutter {
   CCutPlane plane;
   CSupport support;
@@ -155,7 +177,7 @@ class CTriangleCutter {
 
   // Cuts the pieces that reach the box (that of the triangle whose plane this is: only those can
   // cross the triangle) by the cutter; corners on the plane go to both sides.
-  void Cut(std::vector<CPiece>& pieces, const CCutter& cutter, const CBox3D& reach) const;
+  void Cut(CPieceList& pieces, const CCutter& cutter, const CBox3D& reach) const;
 
  private:
   void EdgeOf(const CSupport& s, CPoint3D& a, CPoint3D& b) const {
@@ -168,6 +190,7 @@ class CTriangleCutter {
   const CTriangle3D& m_t;
   CCutPlane m_planeT;
   const CTriangleArray& m_other;
+  mutable std::vector<int> m_sides;
 };
 
 CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p,
@@ -206,26 +229,35 @@ CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter
   return Crossing(cutter.plane, p, q);
 }
 
-void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, const CBox3D& reach) const {
-  std::vector<CPiece> next;
-  next.reserve(pieces.size() + 2);
-  std::vector<int> sides;
-  for (CPiece& piece : pieces) {
+void CTriangleCutter::Cut(CPieceList& pieces, const CCutter& cutter, const CBox3D& reach) const {
+  std::vector<int>& next = pieces.next;
+  const bool several = pieces.count > 1;
+  int previous = -1;
+  auto link = [&](int from, int to) {
+    if (from < 0)
+      pieces.head = to;
+    else
+      next[static_cast<size_t>(from)] = to;
+  };
+  for (int index = pieces.head; index >= 0;) {
+    const size_t at = static_cast<size_t>(index);
+    const int after = next[at];
+    const CPiece& piece = pieces.items[at];
     const CPolygon& polygon = piece.corners;
-    if (pieces.size() > 1 && !Reaches(piece.box, reach)) {
-      next.push_back(std::move(piece));
+    if (several && !Reaches(piece.box, reach)) {
+      previous = index, index = after;
       continue;
     }
     const size_t n = polygon.size();
-    sides.resize(n);
+    m_sides.resize(n);
     bool front = false, back = false;
     for (size_t k = 0; k < n; ++k) {
-      sides[k] = PointSide(cutter.plane, polygon[k]);
-      front = front || sides[k] > 0;
-      back = back || sides[k] < 0;
+      m_sides[k] = PointSide(cutter.plane, polygon[k]);
+      front = front || m_sides[k] > 0;
+      back = back || m_sides[k] < 0;
     }
     if (!front || !back) {
-      next.push_back(std::move(piece));
+      previous = index, index = after;
       continue;
     }
     // Each corner goes with the support of the edge that leaves it on its side: the piece's own
@@ -235,6 +267,7 @@ void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, co
       to.corners.push_back(p);
       to.edges.push_back(s);
     };
+    const std::vector<int>& sides = m_sides;
     for (size_t k = 0; k < n; ++k) {
       const size_t j = (k + 1) % n;
       const CSupport& own = piece.edges[k];
@@ -246,13 +279,29 @@ void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, co
         add(b, x, sides[k] < 0 ? cutter.support : own);
       }
     }
-    for (CPiece* side : {&f, &b}) {
-      if (side->corners.size() < 3) continue;
-      side->box = BoxOf(side->corners);
-      next.push_back(std::move(*side));
+    // The front part takes the piece's place, the back part follows it.
+    int last = previous;
+    bool placed = false;
+    for (CPiece* part : {&f, &b}) {
+      if (part->corners.size() < 3) continue;
+      part->box = BoxOf(part->corners);
+      int slot = index;
+      if (placed) {
+        slot = static_cast<int>(pieces.items.size());
+        pieces.items.push_back(std::move(*part));
+        next.push_back(-1);
+      } else {
+        pieces.items[at] = std::move(*part);
+      }
+      placed = true;
+      link(last, slot);
+      last = slot;
+      ++pieces.count;
     }
+    --pieces.count;
+    link(last, after);
+    previous = last, index = after;
   }
-  pieces.swap(next);
 }
 
 CPoint3D Centre(const CPoint3D* corners, size_t count) {
@@ -394,7 +443,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
     }
   }
   // Scratch lists of the loop below, kept across its triangles.
-  std::vector<CPiece> pieces;
+  CPieceList pieces;
   // The triangles of the other operand lying in the plane of the one being cut, and their edge
   // planes.
   struct CEdgePlanes {
@@ -432,13 +481,15 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
       const CBox3D& box = boxes[side][static_cast<size_t>(i)];
       const CTriangleCutter cutter(t, planeT, y);
       // The triangle is one piece until the first cut.
-      pieces.clear();
+      bool cutAtAll = false;
       auto cut = [&](const CCutter& by, const CBox3D& reach) {
-        if (pieces.empty()) {
-          pieces.emplace_back();
-          pieces[0].corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
-          for (int8_t k = 0; k < 3; ++k) pieces[0].edges.push_back({CSupport::kOwnEdge, k, -1});
-          pieces[0].box = box;
+        if (!cutAtAll) {
+          CPiece whole;
+          whole.corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
+          for (int8_t k = 0; k < 3; ++k) whole.edges.push_back({CSupport::kOwnEdge, k, -1});
+          whole.box = box;
+          pieces.Reset(std::move(whole));
+          cutAtAll = true;
         }
         cutter.Cut(pieces, by, reach);
       };
@@ -480,14 +531,15 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
         }
         return other.Locate(c) == CExactSolidLocator::inside ? 1 : 2;
       };
-      if (pieces.empty()) {
+      if (!cutAtAll) {
         // Uncut: the triangle itself, its centre as the polygon's centre.
         const CPoint3D corners[3] = {t.vertex[0], t.vertex[1], t.vertex[2]};
         if (classOf(Centre(corners, 3)) == keep) kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
         continue;
       }
-      for (const CPiece& piece : pieces)
+      pieces.ForEach([&](const CPiece& piece) {
         if (classOf(Centre(piece.corners.data(), piece.corners.size())) == keep) kept.Add(piece.corners);
+      });
     }
   }
   nearA.RemoveAll();
