@@ -434,6 +434,9 @@ void CMeshBoolean::AssembleShells() {
 // Only triangles whose corners have run together go: a thin triangle with three distinct corners
 // is part of a closed surface, and dropping it would open the surface.
 void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
+  int first = 0;
+  while (first < solid.GetSize() && !solid[first].HasCoincidentVertices()) ++first;
+  if (first == solid.GetSize()) return;
   CTriangleArray kept;
   for (int i = 0; i < solid.GetSize(); ++i) {
     const CTriangle3D& t = solid[i];
