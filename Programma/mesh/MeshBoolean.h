@@ -88,10 +88,11 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus Classify();
   // Moves coordinates of B lying within 5e-7 of one of A's on the same axis onto it.
   void SnapOperands();
-  // Cuts the near triangles of both operands where the other surface crosses or touches them, keeps the pieces the operation wants (by exact ray parity, or by their normals where
-  // faces coincide) and welds them with the far triangles into output, corners closer than
-  // weldScale times the point tolerance as one; empties both lists. With passFar, the far
-  // triangles sharing no corner with a near one go into output as they stand.
+  // Cuts the near triangles of both operands where the other surface crosses or touches them,
+  // keeps the pieces the operation wants (by exact ray parity, or by their normals where faces
+  // coincide) and welds them with the far triangles into output, corners closer than weldScale
+  // times the point tolerance as one; empties both near lists. With passFar, the far triangles
+  // sharing no corner with a near one go into output as they stand.
   EMeshStatus SelectPieces(int weldScale = 1, bool passFar = false);
   EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.

@@ -78,8 +78,8 @@ CBox3D BoxOf(const CPolygon& polygon) {
 // The polygon's box comes within the point tolerance of box.
 bool Reaches(const CBox3D& b, const CBox3D& box) {
   const double t = kPointTolerance;
-  return b.xMin <= box.xMax + t && b.xMax >= box.xMin - t && b.yMin <= box.yMax + t && b.yMax >= box.yMin - t &&
-         b.zMin <= box.zMax + t && b.zMax >= box.zMin - t;
+  return b.xMin <= box.xMax + t && b.xMax >= box.xMin - t && b.yMin <= box.yMax + t &&
+         b.yMax >= box.yMin - t && b.zMin <= box.zMax + t && b.zMax >= box.zMin - t;
 }
 
 // What an edge of a piece lies on: an edge of the triangle being cut (its first corner), the
@@ -343,7 +343,9 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   // by the radius), a corner only near b's box.
   const CBox3D boxB = b.GetBox();
   const double lo[3] = {boxB.xMin, boxB.yMin, boxB.zMin}, hi[3] = {boxB.xMax, boxB.yMax, boxB.zMax};
-  auto within = [&](double c, int axis, double reach) { return c >= lo[axis] - reach && c <= hi[axis] + reach; };
+  auto within = [&](double c, int axis, double reach) {
+    return c >= lo[axis] - reach && c <= hi[axis] + reach;
+  };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
@@ -435,7 +437,9 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           for (const CPointXYZ& v : (*list)[i].vertex) nearCorners.push_back(v);
       std::sort(nearCorners.begin(), nearCorners.end(), LexLess);
     }
-    auto isNear = [&](const CPoint3D& p) { return std::binary_search(nearCorners.begin(), nearCorners.end(), p, LexLess); };
+    auto isNear = [&](const CPoint3D& p) {
+      return std::binary_search(nearCorners.begin(), nearCorners.end(), p, LexLess);
+    };
     for (int i = 0; i < output.GetSize(); ++i) {
       const CTriangle3D& t = output[i];
       const bool through = passFar && !isNear(t.vertex[0]) && !isNear(t.vertex[1]) && !isNear(t.vertex[2]);
@@ -461,7 +465,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
     degenerate[side].resize(static_cast<size_t>(list.GetSize()));
     for (int i = 0; i < list.GetSize(); ++i) {
       const CTriangle3D& t = list[i];
-      boxes[side][static_cast<size_t>(i)] = CBox3D(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
+      boxes[side][static_cast<size_t>(i)] =
+          CBox3D(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
       degenerate[side][static_cast<size_t>(i)] = t.HasCoincidentVertices() || t.PeekNormal().IsZero();
     }
   }
@@ -534,7 +539,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
       if (!cutAtAll) {
         // Uncut: the triangle itself, its centre as the polygon's centre.
         const CPoint3D corners[3] = {t.vertex[0], t.vertex[1], t.vertex[2]};
-        if (classOf(Centre(corners, 3)) == keep) kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
+        if (classOf(Centre(corners, 3)) == keep)
+          kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
         continue;
       }
       pieces.ForEach([&](const CPiece& piece) {

@@ -97,7 +97,8 @@ class CWelder {
 };
 
 // Twice the area of the polygon projected along its normal, and its longest edge.
-void AreaAndLength(std::span<const int> ids, const std::vector<CPoint3D>& pts, double& area, double& longest) {
+void AreaAndLength(std::span<const int> ids, const std::vector<CPoint3D>& pts, double& area,
+                   double& longest) {
   CPoint3D sum;
   longest = 0.0;
   const CPoint3D& o = pts[static_cast<size_t>(ids[0])];
@@ -166,7 +167,8 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
   for (size_t r = 0; r < count; ++r) {
     const std::span<const int> ids0 = ring(ids, ringStart, r);
     for (size_t k = 0; k < ids0.size() && ids0.size() >= 3; ++k, ++edges)
-      total += pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
+      total +=
+          pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
   }
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
   CPointCells grid(cell);
@@ -218,7 +220,8 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
 
   // Room for a fan of each ring from its first corner.
   size_t triangles = 0;
-  for (size_t r = 0; r < count; ++r) triangles += through[r] ? 1 : std::max<size_t>(grownStart[r + 1] - grownStart[r], 3) - 2;
+  for (size_t r = 0; r < count; ++r)
+    triangles += through[r] ? 1 : std::max<size_t>(grownStart[r + 1] - grownStart[r], 3) - 2;
   out.Reserve(out.GetSize() + static_cast<int>(triangles));
   for (size_t r = 0; r < count; ++r) {
     if (through[r]) {
@@ -231,7 +234,9 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
     double area = 0.0, longest = 0.0;
     AreaAndLength(polygon, pts, area, longest);
     if (IsThin(area, longest, tolerance)) continue;
-    const auto at = [&](size_t k) -> const CPoint3D& { return pts[static_cast<size_t>(polygon[k % polygon.size()])]; };
+    const auto at = [&](size_t k) -> const CPoint3D& {
+      return pts[static_cast<size_t>(polygon[k % polygon.size()])];
+    };
     bool bent = true;
     for (size_t k = 0; k < polygon.size() && bent && polygon.size() > 3; ++k)
       bent = Bend(at(k + polygon.size() - 1), at(k), at(k + 1)) >= 16 * tolerance;
@@ -399,7 +404,8 @@ class CSliverRemover {
       for (int k = 0; k < 3; ++k) {
         const CPointXYZ& p = triangles[i].vertex[k];
         bool added = false;
-        const int id = ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()), added);
+        const int id =
+            ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()), added);
         if (added) m_points.push_back(p);
         corners[static_cast<size_t>(k)] = id;
       }

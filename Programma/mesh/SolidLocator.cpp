@@ -139,7 +139,9 @@ void Across(const CPoint3D& p, int axis, double& u, double& v) {
 }
 }  // namespace
 
-CExactSolidLocator::CExactSolidLocator(const CTriangleArray& solid) : m_solid(solid) { m_bounds = solid.GetBox(); }
+CExactSolidLocator::CExactSolidLocator(const CTriangleArray& solid) : m_solid(solid) {
+  m_bounds = solid.GetBox();
+}
 
 // Most points are decided along the first axis: the others are indexed only when asked for.
 const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {

@@ -254,7 +254,8 @@ TEST(Stitch, ClosedSurfaceCheckHoldsOverManyShells) {
   EXPECT_TRUE(mesh::IsClosedSurface(mesh, false));
   EXPECT_TRUE(mesh::IsClosedSurface(mesh, false, true));
   CTriangleArray open;
-  for (int i = 0; i + 1 < mesh.GetSize(); ++i) open.Add(mesh[i].vertex[0], mesh[i].vertex[1], mesh[i].vertex[2]);
+  for (int i = 0; i + 1 < mesh.GetSize(); ++i)
+    open.Add(mesh[i].vertex[0], mesh[i].vertex[1], mesh[i].vertex[2]);
   EXPECT_FALSE(mesh::IsClosedSurface(open, true));
   // A face and its reverse added: its edges run twice each way, allowed only where touching is.
   mesh.Add(mesh[5].vertex[0], mesh[5].vertex[1], mesh[5].vertex[2]);
@@ -283,7 +284,8 @@ TEST(Stitch, FarTrianglesPassedAroundTheWeldingGiveTheSameResult) {
     EXPECT_TRUE(mesh::IsClosedSurface(results[1], true)) << op;
     int differ = 0;
     for (int i = 0; i < results[0].GetSize(); ++i)
-      for (int k = 0; k < 3; ++k) differ += results[0][i].vertex[k].ManhattanDistance(results[1][i].vertex[k]) != 0.0;
+      for (int k = 0; k < 3; ++k)
+        differ += results[0][i].vertex[k].ManhattanDistance(results[1][i].vertex[k]) != 0.0;
     EXPECT_EQ(differ, 0) << op;
   }
 }
