@@ -13,26 +13,12 @@
 class CBoxGrid {
  public:
   explicit CBoxGrid(CTessList& list) {
-    const int n = list.GetSize();
-    if (n == 0) return;
-    m_box = list.GetBox();
-    const double sizes[3] = {m_box.SizeX(), m_box.SizeY(), m_box.SizeZ()};
-    const double volume = std::max(sizes[0], 1e-9) * std::max(sizes[1], 1e-9) * std::max(sizes[2], 1e-9);
-    const double cell = std::cbrt(volume / std::max(1.0, n / 2.0));
-    for (int k = 0; k < 3; ++k) {
-      m_count[k] = std::clamp(static_cast<int>(sizes[k] / std::max(cell, 1e-9)) + 1, 1, 256);
-      m_cell[k] = std::max(sizes[k] / m_count[k], 1e-9);
-    }
-    m_cells.resize(static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2]);
-    for (int i = 0; i < n; ++i) {
-      int lo[3], hi[3];
-      Range(list.GetAt(i)->GetBox(), lo, hi);
-      for (int z = lo[2]; z <= hi[2]; ++z)
-        for (int y = lo[1]; y <= hi[1]; ++y)
-          for (int x = lo[0]; x <= hi[0]; ++x) m_cells[Index(x, y, z)].push_back(i);
-    }
-    m_stamp.assign(static_cast<size_t>(n), -1);
+    std::vector<CBox3D> boxes(static_cast<size_t>(list.GetSize()));
+    for (int i = 0; i < list.GetSize(); ++i) boxes[static_cast<size_t>(i)] = list.GetAt(i)->GetBox();
+    Build(boxes, list.GetBox());
   }
+  // Over the boxes of a list's triangles, in list order, and the box around them all.
+  CBoxGrid(const std::vector<CBox3D>& boxes, const CBox3D& all) { Build(boxes, all); }
 
   // Indices of the triangles whose cells meet the box grown by the overlap margin, ascending.
   const std::vector<int>& Candidates(const CBox3D& query) {
@@ -54,6 +40,27 @@ class CBoxGrid {
   }
 
  private:
+  void Build(const std::vector<CBox3D>& boxes, const CBox3D& all) {
+    const int n = static_cast<int>(boxes.size());
+    if (n == 0) return;
+    m_box = all;
+    const double sizes[3] = {m_box.SizeX(), m_box.SizeY(), m_box.SizeZ()};
+    const double volume = std::max(sizes[0], 1e-9) * std::max(sizes[1], 1e-9) * std::max(sizes[2], 1e-9);
+    const double cell = std::cbrt(volume / std::max(1.0, n / 2.0));
+    for (int k = 0; k < 3; ++k) {
+      m_count[k] = std::clamp(static_cast<int>(sizes[k] / std::max(cell, 1e-9)) + 1, 1, 256);
+      m_cell[k] = std::max(sizes[k] / m_count[k], 1e-9);
+    }
+    m_cells.resize(static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2]);
+    for (int i = 0; i < n; ++i) {
+      int lo[3], hi[3];
+      Range(boxes[static_cast<size_t>(i)], lo, hi);
+      for (int z = lo[2]; z <= hi[2]; ++z)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+          for (int x = lo[0]; x <= hi[0]; ++x) m_cells[Index(x, y, z)].push_back(i);
+    }
+    m_stamp.assign(static_cast<size_t>(n), -1);
+  }
   void Range(const CBox3D& b, int lo[3], int hi[3]) const {
     const double mins[3] = {b.xMin - 1e-3, b.yMin - 1e-3, b.zMin - 1e-3};
     const double maxs[3] = {b.xMax + 1e-3, b.yMax + 1e-3, b.zMax + 1e-3};

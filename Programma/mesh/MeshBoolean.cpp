@@ -94,6 +94,8 @@ void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t
 CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
+  nearA.RemoveAll();
+  nearB.RemoveAll();
   workA.DetachAll();
   workB.DetachAll();
   workA.box.Reset();
@@ -162,12 +164,26 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     if (op == kUnion && !operandB.IsEmpty()) solids.push_back(CopyOf(operandB));
     return EMeshStatus::ok;
   }
-  // Results are checked only against closed operands: open ones give what the votes give.
-  const bool closedOperands = IsClosedSolid(operandA, true) && IsClosedSolid(operandB, true);
+  // Results are checked only against closed operands: open ones give what the votes give. The
+  // operands are checked only for a result that fails its own check, which closed results spare.
+  int closedOperands = -1;
+  auto operandsClosed = [&] {
+    if (closedOperands < 0) {
+      CTriangleArray x;
+      x.Assign(a);
+      closedOperands = IsClosedSolid(x, true) ? 1 : 0;
+      if (closedOperands) {
+        x.Assign(b);
+        closedOperands = IsClosedSolid(x, true) ? 1 : 0;
+      }
+    }
+    return closedOperands == 1;
+  };
   // Where float corners lie against nearly tangent faces, the corners the two operands construct
   // there may stay apart by more than the point tolerance: the pieces are welded again with a
   // wider reach, and where that too leaves the surface open the split along cut segments and
-  // loops decides. Each result is checked in its turn.
+  // loops decides. The first try passes the far triangles around the welding, which only a
+  // surface touching itself near them could leave open; each result is checked in its turn.
   auto restart = [&] {
     solids.clear();
     output.RemoveAll();
@@ -175,15 +191,22 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     operandB.Assign(b);
   };
   EMeshStatus status = EMeshStatus::ok;
-  for (const int weldScale : {1, 4}) {
-    if (weldScale != 1) restart();
+  struct CWeldTry {
+    int weldScale;
+    bool passFar;
+  };
+  bool first = true;
+  for (const CWeldTry& attempt : {CWeldTry{1, true}, CWeldTry{1, false}, CWeldTry{4, false}}) {
+    if (!first) restart();
+    first = false;
     status = Prepare();
-    if (status == EMeshStatus::ok) status = SelectPieces(weldScale);
+    if (status == EMeshStatus::ok) status = SelectPieces(attempt.weldScale, attempt.passFar);
     if (status == EMeshStatus::ok) status = Assemble();
-    if (status != EMeshStatus::ok || !closedOperands || AllClosed()) return status;
+    if (status != EMeshStatus::ok || AllClosed() || !operandsClosed()) return status;
   }
   restart();
   status = Prepare();
+  if (status == EMeshStatus::ok) MakeWorkLists();
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
@@ -193,23 +216,37 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   return status;
 }
 
-void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTessList& work,
+void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near,
                                   bool keepFar, bool reverse) {
   const CBox3D boxY = y.GetBox();
   for (int i = 0; i < x.GetSize(); ++i) {
     const CTriangle3D& t = x[i];
-    if (t.GetBox().Overlaps(boxY)) {
-      CTessItem& item = work.AddNew();
-      if (reverse) {
-        item.vertex[0] = t.vertex[2], item.vertex[1] = t.vertex[1], item.vertex[2] = t.vertex[0];
-      } else {
-        item.vertex[0] = t.vertex[0], item.vertex[1] = t.vertex[1], item.vertex[2] = t.vertex[2];
-      }
+    // The box from the corners, not the triangle's cache: that would give every operand triangle
+    // a cache block of its own.
+    const CBox3D box(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
+    if (box.Overlaps(boxY)) {
+      if (reverse)
+        near.Add(t.vertex[2], t.vertex[1], t.vertex[0]);
+      else
+        near.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
     } else if (keepFar) {
       output.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
     }
   }
-  work.box.Reset();
+}
+
+void CMeshBoolean::MakeWorkLists() {
+  for (int side = 0; side < 2; ++side) {
+    const CTriangleArray& near = side == 0 ? nearA : nearB;
+    CTessList& work = side == 0 ? workA : workB;
+    for (int i = 0; i < near.GetSize(); ++i) {
+      CTessItem& item = work.AddNew();
+      item.CopyCorners(near[i]);
+    }
+    work.box.Reset();
+  }
+  nearA.RemoveAll();
+  nearB.RemoveAll();
 }
 
 EMeshStatus CMeshBoolean::Prepare() {
@@ -223,11 +260,13 @@ EMeshStatus CMeshBoolean::Prepare() {
   operandB.ResetCaches();
   workA.DetachAll();
   workB.DetachAll();
+  nearA.RemoveAll();
+  nearB.RemoveAll();
   output.RemoveAll();
   const bool keepFarA = operation != kIntersect;
   const bool keepFarB = operation == kUnion;
-  PrepareOperand(operandA, operandB, workA, keepFarA, false);
-  PrepareOperand(operandB, operandA, workB, keepFarB, operation == kSubtract);
+  PrepareOperand(operandA, operandB, nearA, keepFarA, false);
+  PrepareOperand(operandB, operandA, nearB, keepFarB, operation == kSubtract);
   return EMeshStatus::ok;
 }
 
@@ -395,6 +434,9 @@ void CMeshBoolean::AssembleShells() {
 // Only triangles whose corners have run together go: a thin triangle with three distinct corners
 // is part of a closed surface, and dropping it would open the surface.
 void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
+  int first = 0;
+  while (first < solid.GetSize() && !solid[first].HasCoincidentVertices()) ++first;
+  if (first == solid.GetSize()) return;
   CTriangleArray kept;
   for (int i = 0; i < solid.GetSize(); ++i) {
     const CTriangle3D& t = solid[i];
@@ -472,7 +514,7 @@ EMeshStatus CMeshBoolean::Assemble() {
     AssembleWithoutCrossings();
   } else if (singleSolid) {
     auto solid = std::make_unique<CTriangleArray>();
-    CopyInto(*solid, output, false);
+    solid->Swap(output);
     output.RemoveAll();
     solids.push_back(std::move(solid));
   } else {

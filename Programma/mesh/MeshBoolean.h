@@ -78,7 +78,9 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus GetLastStatus() const { return m_lastStatus; }
 
   // Steps of an operation, public for the tests of each phase; each answers its status.
-  // Prepare and Classify refuse an operation other than a boolean (unknownOperation).
+  // Prepare and Classify refuse an operation other than a boolean (unknownOperation). Prepare
+  // sorts the operands' triangles into the far ones (into output where the operation keeps them)
+  // and the near ones.
   EMeshStatus Prepare();
   EMeshStatus FindCrossings();
   // Replaces every working triangle that received cuts by pieces that follow them; always ok.
@@ -86,11 +88,12 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus Classify();
   // Moves coordinates of B lying within 5e-7 of one of A's on the same axis onto it.
   void SnapOperands();
-  // Cuts the near working triangles of both lists where the other surface crosses or touches
-  // them, keeps the pieces the operation wants (by exact ray parity, or by their normals where
-  // faces coincide) and welds them with the far triangles into output, corners closer than
-  // weldScale times the point tolerance as one; empties both lists.
-  EMeshStatus SelectPieces(int weldScale = 1);
+  // Cuts the near triangles of both operands where the other surface crosses or touches them,
+  // keeps the pieces the operation wants (by exact ray parity, or by their normals where faces
+  // coincide) and welds them with the far triangles into output, corners closer than weldScale
+  // times the point tolerance as one; empties both near lists. With passFar, the far triangles
+  // sharing no corner with a near one go into output as they stand.
+  EMeshStatus SelectPieces(int weldScale = 1, bool passFar = false);
   EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.
   bool HandleCoplanarPair(CTessItem& a, CTessItem& b);
@@ -112,6 +115,11 @@ class CMeshBoolean : public CEntity3D {
   int showErrors = 1;
   int operation = kNone;
   int singleSolid = 0;
+  // The triangles of each operand whose boxes meet the other operand's box (B's turned for a
+  // subtraction), as Prepare leaves them; the working lists take them for the split along cut
+  // segments and loops.
+  CTriangleArray nearA;
+  CTriangleArray nearB;
   CTessList workA;
   CTessList workB;
   CTriangleArray output;
@@ -142,8 +150,10 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus Conclude(EMeshStatus status, CMeshSolidList& result);
   EMeshStatus BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
-  void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTessList& work, bool keepFar,
+  void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar,
                       bool reverse);
+  // The working lists made from the near triangles.
+  void MakeWorkLists();
   void ClassifyList(CTessList& w, const CSolidLocator& s, int keep);
   void AssembleWithoutCrossings();
   void AssembleShells();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
@@ -66,15 +65,21 @@ CPoint3D Crossing(const CCutPlane& plane, CPoint3D a, CPoint3D b) {
   return a + Scale3D(b - a, t);
 }
 
-bool Reaches(const CPolygon& polygon, const CBox3D& box) {
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+// The box of a polygon's corners.
+CBox3D BoxOf(const CPolygon& polygon) {
+  CBox3D b(1e300, -1e300, 1e300, -1e300, 1e300, -1e300);
   for (const CPoint3D& p : polygon) {
-    lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
-    hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
+    b.xMin = std::min(b.xMin, p.x), b.yMin = std::min(b.yMin, p.y), b.zMin = std::min(b.zMin, p.z);
+    b.xMax = std::max(b.xMax, p.x), b.yMax = std::max(b.yMax, p.y), b.zMax = std::max(b.zMax, p.z);
   }
+  return b;
+}
+
+// The polygon's box comes within the point tolerance of box.
+bool Reaches(const CBox3D& b, const CBox3D& box) {
   const double t = kPointTolerance;
-  return lo[0] <= box.xMax + t && hi[0] >= box.xMin - t && lo[1] <= box.yMax + t && hi[1] >= box.yMin - t &&
-         lo[2] <= box.zMax + t && hi[2] >= box.zMin - t;
+  return b.xMin <= box.xMax + t && b.xMax >= box.xMin - t && b.yMin <= box.yMax + t &&
+         b.yMax >= box.yMin - t && b.zMin <= box.zMax + t && b.zMax >= box.zMin - t;
 }
 
 // What an edge of a piece lies on: an edge of the triangle being cut (its first corner), the
@@ -90,6 +95,29 @@ struct CSupport {
 struct CPiece {
   CPolygon corners;
   std::vector<CSupport> edges;
+  CBox3D box;  // of the corners
+};
+
+// The pieces of one triangle in order, linked so that a cut replaces a piece by its two parts in
+// place: the pieces a cut leaves whole are not moved.
+struct CPieceList {
+  std::vector<CPiece> items;
+  std::vector<int> next;  // the piece after each, -1 after the last
+  int head = -1;
+  int count = 0;
+
+  void Reset(CPiece first) {
+    items.clear();
+    next.clear();
+    items.push_back(std::move(first));
+    next.push_back(-1);
+    head = 0;
+    count = 1;
+  }
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (int k = head; k >= 0; k = next[static_cast<size_t>(k)]) visit(items[static_cast<size_t>(k)]);
+  }
 };
 
 struct CCutter {
@@ -144,16 +172,16 @@ CPoint3D EdgeThroughFace(const CPoint3D& a, const CPoint3D& b, const CTriangle3D
 // welding pairs it by identity.
 class CTriangleCutter {
  public:
-  CTriangleCutter(const CTriangle3D& t, const CCutPlane& planeT, const CTessList& other)
+  CTriangleCutter(const CTriangle3D& t, const CCutPlane& planeT, const CTriangleArray& other)
       : m_t(t), m_planeT(planeT), m_other(other) {}
 
   // Cuts the pieces that reach the box (that of the triangle whose plane this is: only those can
   // cross the triangle) by the cutter; corners on the plane go to both sides.
-  void Cut(std::vector<CPiece>& pieces, const CCutter& cutter, const CBox3D& reach) const;
+  void Cut(CPieceList& pieces, const CCutter& cutter, const CBox3D& reach) const;
 
  private:
   void EdgeOf(const CSupport& s, CPoint3D& a, CPoint3D& b) const {
-    const CTriangle3D& u = s.kind == CSupport::kOwnEdge ? m_t : *m_other.GetAt(s.index);
+    const CTriangle3D& u = s.kind == CSupport::kOwnEdge ? m_t : m_other[s.index];
     a = u.vertex[s.edge];
     b = u.vertex[(s.edge + 1) % 3];
   }
@@ -161,7 +189,8 @@ class CTriangleCutter {
 
   const CTriangle3D& m_t;
   CCutPlane m_planeT;
-  const CTessList& m_other;
+  const CTriangleArray& m_other;
+  mutable std::vector<int> m_sides;
 };
 
 CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p,
@@ -171,13 +200,13 @@ CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter
     // An edge of this operand through a triangle of the other.
     CPoint3D a, b;
     EdgeOf(along, a, b);
-    return EdgeThroughFace(a, b, *m_other.GetAt(by.index), cutter.plane);
+    return EdgeThroughFace(a, b, m_other[by.index], cutter.plane);
   }
   if (along.kind == CSupport::kFace && by.kind == CSupport::kFace) {
     // Two triangles of the other operand meet this triangle's plane: where they share an edge,
     // the point is that edge through this triangle.
-    const CTriangle3D& f = *m_other.GetAt(along.index);
-    const CTriangle3D& g = *m_other.GetAt(by.index);
+    const CTriangle3D& f = m_other[along.index];
+    const CTriangle3D& g = m_other[by.index];
     CPoint3D shared[3];
     int count = 0;
     for (const CPointXYZ& v : f.vertex)
@@ -200,26 +229,35 @@ CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter
   return Crossing(cutter.plane, p, q);
 }
 
-void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, const CBox3D& reach) const {
-  std::vector<CPiece> next;
-  next.reserve(pieces.size() + 2);
-  std::vector<int> sides;
-  for (CPiece& piece : pieces) {
+void CTriangleCutter::Cut(CPieceList& pieces, const CCutter& cutter, const CBox3D& reach) const {
+  std::vector<int>& next = pieces.next;
+  const bool several = pieces.count > 1;
+  int previous = -1;
+  auto link = [&](int from, int to) {
+    if (from < 0)
+      pieces.head = to;
+    else
+      next[static_cast<size_t>(from)] = to;
+  };
+  for (int index = pieces.head; index >= 0;) {
+    const size_t at = static_cast<size_t>(index);
+    const int after = next[at];
+    const CPiece& piece = pieces.items[at];
     const CPolygon& polygon = piece.corners;
-    if (pieces.size() > 1 && !Reaches(polygon, reach)) {
-      next.push_back(std::move(piece));
+    if (several && !Reaches(piece.box, reach)) {
+      previous = index, index = after;
       continue;
     }
     const size_t n = polygon.size();
-    sides.resize(n);
+    m_sides.resize(n);
     bool front = false, back = false;
     for (size_t k = 0; k < n; ++k) {
-      sides[k] = PointSide(cutter.plane, polygon[k]);
-      front = front || sides[k] > 0;
-      back = back || sides[k] < 0;
+      m_sides[k] = PointSide(cutter.plane, polygon[k]);
+      front = front || m_sides[k] > 0;
+      back = back || m_sides[k] < 0;
     }
     if (!front || !back) {
-      next.push_back(std::move(piece));
+      previous = index, index = after;
       continue;
     }
     // Each corner goes with the support of the edge that leaves it on its side: the piece's own
@@ -229,6 +267,7 @@ void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, co
       to.corners.push_back(p);
       to.edges.push_back(s);
     };
+    const std::vector<int>& sides = m_sides;
     for (size_t k = 0; k < n; ++k) {
       const size_t j = (k + 1) % n;
       const CSupport& own = piece.edges[k];
@@ -240,16 +279,35 @@ void CTriangleCutter::Cut(std::vector<CPiece>& pieces, const CCutter& cutter, co
         add(b, x, sides[k] < 0 ? cutter.support : own);
       }
     }
-    if (f.corners.size() >= 3) next.push_back(std::move(f));
-    if (b.corners.size() >= 3) next.push_back(std::move(b));
+    // The front part takes the piece's place, the back part follows it.
+    int last = previous;
+    bool placed = false;
+    for (CPiece* part : {&f, &b}) {
+      if (part->corners.size() < 3) continue;
+      part->box = BoxOf(part->corners);
+      int slot = index;
+      if (placed) {
+        slot = static_cast<int>(pieces.items.size());
+        pieces.items.push_back(std::move(*part));
+        next.push_back(-1);
+      } else {
+        pieces.items[at] = std::move(*part);
+      }
+      placed = true;
+      link(last, slot);
+      last = slot;
+      ++pieces.count;
+    }
+    --pieces.count;
+    link(last, after);
+    previous = last, index = after;
   }
-  pieces.swap(next);
 }
 
-CPoint3D Centre(const CPolygon& polygon) {
+CPoint3D Centre(const CPoint3D* corners, size_t count) {
   CPoint3D c;
-  for (const CPoint3D& p : polygon) c = c + p;
-  return Scale3D(c, 1.0 / static_cast<double>(polygon.size()));
+  for (size_t k = 0; k < count; ++k) c = c + corners[k];
+  return Scale3D(c, 1.0 / static_cast<double>(count));
 }
 
 // The inward edge planes of u.
@@ -271,7 +329,8 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   const double extent = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin),
                                   std::fabs(box.yMax), std::fabs(box.zMin), std::fabs(box.zMax)});
   const double radius = std::max(kSnapTolerance, 2e-7 * extent);
-  std::unordered_map<uint64_t, std::vector<CPointXYZ>> cells;
+  // Corners with their cell keys, in the order of a.
+  std::vector<std::pair<uint64_t, CPointXYZ>> cells;
   auto cellKey = [&](int64_t x, int64_t y, int64_t z) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
@@ -279,12 +338,38 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   // Cells four radii wide: the reach of most corners lies in one.
   const double cell = 4 * radius;
   auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
+  // Only what lies within reach of b can take a corner or a coordinate of b: a coordinate of a
+  // counts on its own axis wherever the rest of its corner lies (b's corners may first have moved
+  // by the radius), a corner only near b's box.
+  const CBox3D boxB = b.GetBox();
+  const double lo[3] = {boxB.xMin, boxB.yMin, boxB.zMin}, hi[3] = {boxB.xMax, boxB.yMax, boxB.zMax};
+  auto within = [&](double c, int axis, double reach) {
+    return c >= lo[axis] - reach && c <= hi[axis] + reach;
+  };
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
-      values[0].push_back(p.x), values[1].push_back(p.y), values[2].push_back(p.z);
-      cells[cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z))].push_back(p);
+      const double c[3] = {p.x, p.y, p.z};
+      for (int axis = 0; axis < 3; ++axis)
+        if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
+      if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
+        cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
     }
+  // The corners grouped by a hash of their keys, each group in the order of a.
+  size_t buckets = 16;
+  while (buckets < 2 * cells.size()) buckets *= 2;
+  auto bucketOf = [&](uint64_t key) {
+    key ^= key >> 33, key *= 0xff51afd7ed558ccdull, key ^= key >> 33;
+    return static_cast<size_t>(key) & (buckets - 1);
+  };
+  std::vector<uint32_t> first(buckets + 1, 0);
+  for (const auto& entry : cells) ++first[bucketOf(entry.first) + 1];
+  for (size_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
+  std::vector<std::pair<uint64_t, CPointXYZ>> grouped(cells.size());
+  {
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (const auto& entry : cells) grouped[fill[bucketOf(entry.first)]++] = entry;
+  }
   for (auto& v : values) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -295,9 +380,11 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     for (int64_t z = cellOf(p.z - radius); z <= cellOf(p.z + radius); ++z)
       for (int64_t y = cellOf(p.y - radius); y <= cellOf(p.y + radius); ++y)
         for (int64_t x = cellOf(p.x - radius); x <= cellOf(p.x + radius); ++x) {
-          auto it = cells.find(cellKey(x, y, z));
-          if (it == cells.end()) continue;
-          for (const CPointXYZ& q : it->second) {
+          const uint64_t key = cellKey(x, y, z);
+          const size_t bucket = bucketOf(key);
+          for (uint32_t k = first[bucket]; k < first[bucket + 1]; ++k) {
+            if (grouped[k].first != key) continue;
+            const CPointXYZ& q = grouped[k].second;
             const double d = q.Distance(p);
             // Cells and corners are visited in a fixed order, so ties always go the same way.
             if (d < best) best = d, to = q;
@@ -329,7 +416,7 @@ void CMeshBoolean::SnapOperands() {
   operandB.ResetCaches();
 }
 
-EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
+EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   int keepA = 0, keepB = 0;
   switch (operation) {
     case kUnion: keepA = 2, keepB = 2; break;
@@ -339,39 +426,92 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
   }
   crossingPairs = 0;
   coplanarPairs = 0;
-  std::vector<mesh::CStitchPolygon> kept;
-  for (int i = 0; i < output.GetSize(); ++i) {
-    const CTriangle3D& t = output[i];
-    kept.push_back({t.vertex[0], t.vertex[1], t.vertex[2]});
+  mesh::CStitchPolygons kept;
+  kept.corners.reserve(3 * static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize()));
+  {
+    // A far triangle sharing no corner with a near one has no neighbour that the cuts change.
+    std::vector<CPoint3D> nearCorners;
+    if (passFar) {
+      for (const CTriangleArray* list : {&nearA, &nearB})
+        for (int i = 0; i < list->GetSize(); ++i)
+          for (const CPointXYZ& v : (*list)[i].vertex) nearCorners.push_back(v);
+      std::sort(nearCorners.begin(), nearCorners.end(), LexLess);
+    }
+    auto isNear = [&](const CPoint3D& p) {
+      return std::binary_search(nearCorners.begin(), nearCorners.end(), p, LexLess);
+    };
+    for (int i = 0; i < output.GetSize(); ++i) {
+      const CTriangle3D& t = output[i];
+      const bool through = passFar && !isNear(t.vertex[0]) && !isNear(t.vertex[1]) && !isNear(t.vertex[2]);
+      kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], through);
+    }
+  }
+  // Scratch lists of the loop below, kept across its triangles.
+  CPieceList pieces;
+  // The triangles of the other operand lying in the plane of the one being cut, and their edge
+  // planes.
+  struct CEdgePlanes {
+    CCutPlane plane[3];
+  };
+  std::vector<int> partners;
+  std::vector<CEdgePlanes> partnerEdges;
+  // Boxes and degeneracy of the near triangles, computed once (the triangles' own caches would
+  // cost a block each).
+  std::vector<CBox3D> boxes[2];
+  std::vector<char> degenerate[2];
+  for (int side = 0; side < 2; ++side) {
+    const CTriangleArray& list = side == 0 ? nearA : nearB;
+    boxes[side].resize(static_cast<size_t>(list.GetSize()));
+    degenerate[side].resize(static_cast<size_t>(list.GetSize()));
+    for (int i = 0; i < list.GetSize(); ++i) {
+      const CTriangle3D& t = list[i];
+      boxes[side][static_cast<size_t>(i)] =
+          CBox3D(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
+      degenerate[side][static_cast<size_t>(i)] = t.HasCoincidentVertices() || t.PeekNormal().IsZero();
+    }
   }
   for (int side = 0; side < 2; ++side) {
-    CTessList& x = side == 0 ? workA : workB;
-    CTessList& y = side == 0 ? workB : workA;
+    const CTriangleArray& x = side == 0 ? nearA : nearB;
+    const CTriangleArray& y = side == 0 ? nearB : nearA;
+    const std::vector<CBox3D>& boxesY = boxes[1 - side];
+    const std::vector<char>& degenerateY = degenerate[1 - side];
     const int keep = side == 0 ? keepA : keepB;
     CExactSolidLocator other(side == 0 ? operandB : operandA);
-    CBoxGrid grid(y);
+    CBoxGrid grid(boxesY, y.GetBox());
     for (int i = 0; i < x.GetSize(); ++i) {
-      const CTessItem& t = *x.GetAt(i);
-      if (t.IsDegenerate()) continue;
+      const CTriangle3D& t = x[i];
+      if (degenerate[side][static_cast<size_t>(i)]) continue;
       const CPoint3D nt = NormalOf(t);
       const CCutPlane planeT = PlaneThrough(t.vertex[0], nt);
-      const CBox3D box = t.GetBox();
+      const CBox3D& box = boxes[side][static_cast<size_t>(i)];
       const CTriangleCutter cutter(t, planeT, y);
-      std::vector<CPiece> pieces(1);
-      pieces[0].corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
-      for (int8_t k = 0; k < 3; ++k) pieces[0].edges.push_back({CSupport::kOwnEdge, k, -1});
-      std::vector<int> partners;
+      // The triangle is one piece until the first cut.
+      bool cutAtAll = false;
+      auto cut = [&](const CCutter& by, const CBox3D& reach) {
+        if (!cutAtAll) {
+          CPiece whole;
+          whole.corners = {t.vertex[0], t.vertex[1], t.vertex[2]};
+          for (int8_t k = 0; k < 3; ++k) whole.edges.push_back({CSupport::kOwnEdge, k, -1});
+          whole.box = box;
+          pieces.Reset(std::move(whole));
+          cutAtAll = true;
+        }
+        cutter.Cut(pieces, by, reach);
+      };
+      partners.clear();
+      partnerEdges.clear();
       for (int j : grid.Candidates(box)) {
-        const CTessItem& u = *y.GetAt(j);
-        if (!box.Overlaps(u.GetBox()) || u.IsDegenerate()) continue;
+        const CTriangle3D& u = y[j];
+        const CBox3D& boxU = boxesY[static_cast<size_t>(j)];
+        if (!box.Overlaps(boxU) || degenerateY[static_cast<size_t>(j)]) continue;
         const CCutPlane planeU = PlaneThrough(u.vertex[0], NormalOf(u));
         int s[3];
         for (int k = 0; k < 3; ++k) s[k] = CornerSide(u, planeU, t.vertex[k]);
         if (s[0] == 0 && s[1] == 0 && s[2] == 0) {
           partners.push_back(j);
-          CCutPlane edges[3];
+          CCutPlane* edges = &partnerEdges.emplace_back().plane[0];
           EdgePlanes(u, edges);
-          for (int8_t k = 0; k < 3; ++k) cutter.Cut(pieces, CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, u.GetBox());
+          for (int8_t k = 0; k < 3; ++k) cut(CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, boxU);
           ++coplanarPairs;
           ++crossingPairs;
           continue;
@@ -381,32 +521,35 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale) {
         int r[3];
         for (int k = 0; k < 3; ++k) r[k] = CornerSide(t, planeT, u.vertex[k]);
         if ((r[0] > 0 && r[1] > 0 && r[2] > 0) || (r[0] < 0 && r[1] < 0 && r[2] < 0)) continue;
-        cutter.Cut(pieces, CCutter{planeU, {CSupport::kFace, 0, j}}, u.GetBox());
+        cut(CCutter{planeU, {CSupport::kFace, 0, j}}, boxU);
         ++crossingPairs;
       }
-      for (CPiece& piece : pieces) {
-        const CPoint3D c = Centre(piece.corners);
-        int cls = 0;
-        for (int j : partners) {
-          const CTessItem& u = *y.GetAt(j);
-          CCutPlane edges[3];
-          EdgePlanes(u, edges);
+      auto classOf = [&](const CPoint3D& c) {
+        for (size_t n = 0; n < partners.size(); ++n) {
+          const CTriangle3D& u = y[partners[n]];
+          const CCutPlane* edges = partnerEdges[n].plane;
           if (edges[0].Distance(c) <= 0 || edges[1].Distance(c) <= 0 || edges[2].Distance(c) <= 0) continue;
           // A face shared with the other operand stays once, from A, where both face the same way
           // (B's faces already turned for a subtraction); faces pressed together both go.
           const bool same = Dot3D(nt, NormalOf(u)) > 0.0;
-          cls = side == 0 && same ? keep : (keep == 1 ? 2 : 1);
-          break;
+          return side == 0 && same ? keep : (keep == 1 ? 2 : 1);
         }
-        if (cls == 0) cls = other.Locate(c) == CExactSolidLocator::inside ? 1 : 2;
-        if (cls == keep) kept.push_back(std::move(piece.corners));
+        return other.Locate(c) == CExactSolidLocator::inside ? 1 : 2;
+      };
+      if (!cutAtAll) {
+        // Uncut: the triangle itself, its centre as the polygon's centre.
+        const CPoint3D corners[3] = {t.vertex[0], t.vertex[1], t.vertex[2]};
+        if (classOf(Centre(corners, 3)) == keep)
+          kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
+        continue;
       }
+      pieces.ForEach([&](const CPiece& piece) {
+        if (classOf(Centre(piece.corners.data(), piece.corners.size())) == keep) kept.Add(piece.corners);
+      });
     }
   }
-  for (CTessList* list : {&workA, &workB}) {
-    list->DetachAll();
-    list->box.Reset();
-  }
+  nearA.RemoveAll();
+  nearB.RemoveAll();
   output.RemoveAll();
   mesh::StitchPolygons(kept, weldScale * kPointTolerance, output);
   return EMeshStatus::ok;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -96,7 +97,8 @@ class CWelder {
 };
 
 // Twice the area of the polygon projected along its normal, and its longest edge.
-void AreaAndLength(const std::vector<int>& ids, const std::vector<CPoint3D>& pts, double& area, double& longest) {
+void AreaAndLength(std::span<const int> ids, const std::vector<CPoint3D>& pts, double& area,
+                   double& longest) {
   CPoint3D sum;
   longest = 0.0;
   const CPoint3D& o = pts[static_cast<size_t>(ids[0])];
@@ -111,6 +113,19 @@ void AreaAndLength(const std::vector<int>& ids, const std::vector<CPoint3D>& pts
   area = Length3D(sum);
 }
 
+// Thinner than the tolerance: the polygon has collapsed onto its neighbours' edges.
+bool IsThin(double area, double longest, double tolerance) { return area <= tolerance * longest; }
+
+// The triangle passes through the stitch as it stands.
+bool PassesThrough(const CStitchPolygons& polygons, size_t k, double tolerance) {
+  if (!polygons.passThrough[k] || polygons.starts[k + 1] - polygons.starts[k] != 3) return false;
+  const CPoint3D* p = &polygons.corners[polygons.starts[k]];
+  CPoint3D c;
+  Cross3D(c, p[1] - p[0], p[2] - p[0]);
+  const double longest = std::max({p[0].Distance(p[1]), p[1].Distance(p[2]), p[2].Distance(p[0])});
+  return !IsThin(Length3D(c), longest, tolerance);
+}
+
 // Distance of b from the line through a and c.
 double Bend(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   CPoint3D n;
@@ -120,45 +135,66 @@ double Bend(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
 }
 }  // namespace
 
-void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double tolerance, CTriangleArray& out) {
+void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out) {
+  const size_t count = polygons.Count();
+  std::vector<char> through(count);
+  for (size_t k = 0; k < count; ++k) through[k] = PassesThrough(polygons, k, tolerance) ? 1 : 0;
+  // The welded rings, all in one list: ring k holds ids[ringStart[k]] up to ids[ringStart[k + 1]].
   CWelder welder(tolerance);
-  std::vector<std::vector<int>> rings;
-  rings.reserve(polygons.size());
-  for (const CStitchPolygon& polygon : polygons) {
-    std::vector<int> ring;
-    for (const CPoint3D& p : polygon) {
-      const int id = welder.Weld(p);
-      if (ring.empty() || ring.back() != id) ring.push_back(id);
+  std::vector<int> ids;
+  std::vector<size_t> ringStart(count + 1, 0);
+  ids.reserve(polygons.corners.size());
+  for (size_t k = 0; k < count; ++k) {
+    ringStart[k] = ids.size();
+    if (through[k]) continue;
+    const size_t first = ids.size();
+    for (size_t c = polygons.starts[k]; c < polygons.starts[k + 1]; ++c) {
+      const int id = welder.Weld(polygons.corners[c]);
+      if (ids.size() == first || ids.back() != id) ids.push_back(id);
     }
-    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
-    rings.push_back(std::move(ring));
+    while (ids.size() > first + 1 && ids.back() == ids[first]) ids.pop_back();
   }
+  ringStart[count] = ids.size();
   const std::vector<CPoint3D>& pts = welder.points;
+  auto ring = [&](const std::vector<int>& list, const std::vector<size_t>& start, size_t k) {
+    return std::span<const int>(list.data() + start[k], start[k + 1] - start[k]);
+  };
 
   // Corners lying on an edge of another polygon are inserted into that edge, in order along it.
   // Cells as large as the mean edge: a few corners each, wherever the surface runs.
   double total = 0.0;
   size_t edges = 0;
-  for (const std::vector<int>& ring : rings)
-    for (size_t k = 0; k < ring.size() && ring.size() >= 3; ++k, ++edges)
-      total += pts[static_cast<size_t>(ring[k])].Distance(pts[static_cast<size_t>(ring[(k + 1) % ring.size()])]);
+  for (size_t r = 0; r < count; ++r) {
+    const std::span<const int> ids0 = ring(ids, ringStart, r);
+    for (size_t k = 0; k < ids0.size() && ids0.size() >= 3; ++k, ++edges)
+      total +=
+          pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
+  }
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
   CPointCells grid(cell);
   for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
   std::vector<int> stamp(pts.size(), -1);
   int query = 0;
-  for (std::vector<int>& ring : rings) {
-    if (ring.size() < 3) continue;
-    std::vector<int> grown;
-    for (size_t k = 0; k < ring.size(); ++k) {
-      const int ia = ring[k], ib = ring[(k + 1) % ring.size()];
+  std::vector<int> grown;
+  std::vector<size_t> grownStart(count + 1, 0);
+  grown.reserve(ids.size());
+  std::vector<std::pair<double, int>> on;
+  for (size_t r = 0; r < count; ++r) {
+    grownStart[r] = grown.size();
+    const std::span<const int> old = ring(ids, ringStart, r);
+    if (old.size() < 3) {
+      grown.insert(grown.end(), old.begin(), old.end());
+      continue;
+    }
+    for (size_t k = 0; k < old.size(); ++k) {
+      const int ia = old[k], ib = old[(k + 1) % old.size()];
       const CPoint3D& a = pts[static_cast<size_t>(ia)];
       const CPoint3D& b = pts[static_cast<size_t>(ib)];
       grown.push_back(ia);
       const CPoint3D d = b - a;
       const double length2 = Dot3D(d, d);
       if (length2 <= 0.0) continue;
-      std::vector<std::pair<double, int>> on;
+      on.clear();
       ++query;
       auto visit = [&](int id) {
         if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
@@ -179,31 +215,42 @@ void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double toleranc
       std::sort(on.begin(), on.end());
       for (const auto& [t, id] : on) grown.push_back(id);
     }
-    ring.swap(grown);
   }
+  grownStart[count] = grown.size();
 
-  for (size_t r = 0; r < rings.size(); ++r) {
-    const std::vector<int>& ring = rings[r];
-    if (ring.size() < 3) continue;
+  // Room for a fan of each ring from its first corner.
+  size_t triangles = 0;
+  for (size_t r = 0; r < count; ++r)
+    triangles += through[r] ? 1 : std::max<size_t>(grownStart[r + 1] - grownStart[r], 3) - 2;
+  out.Reserve(out.GetSize() + static_cast<int>(triangles));
+  for (size_t r = 0; r < count; ++r) {
+    if (through[r]) {
+      const CPoint3D* p = &polygons.corners[polygons.starts[r]];
+      out.Add(p[0], p[1], p[2]);
+      continue;
+    }
+    const std::span<const int> polygon = ring(grown, grownStart, r);
+    if (polygon.size() < 3) continue;
     double area = 0.0, longest = 0.0;
-    AreaAndLength(ring, pts, area, longest);
-    // Thinner than the tolerance: the polygon has collapsed onto its neighbours' edges.
-    if (area <= tolerance * longest) continue;
-    const auto at = [&](size_t k) -> const CPoint3D& { return pts[static_cast<size_t>(ring[k % ring.size()])]; };
+    AreaAndLength(polygon, pts, area, longest);
+    if (IsThin(area, longest, tolerance)) continue;
+    const auto at = [&](size_t k) -> const CPoint3D& {
+      return pts[static_cast<size_t>(polygon[k % polygon.size()])];
+    };
     bool bent = true;
-    for (size_t k = 0; k < ring.size() && bent && ring.size() > 3; ++k)
-      bent = Bend(at(k + ring.size() - 1), at(k), at(k + 1)) >= 16 * tolerance;
+    for (size_t k = 0; k < polygon.size() && bent && polygon.size() > 3; ++k)
+      bent = Bend(at(k + polygon.size() - 1), at(k), at(k + 1)) >= 16 * tolerance;
     if (bent) {
       // A convex polygon with proper corners: a fan from its first corner.
-      for (size_t k = 1; k + 1 < ring.size(); ++k) out.Add(at(0), at(k), at(k + 1));
+      for (size_t k = 1; k + 1 < polygon.size(); ++k) out.Add(at(0), at(k), at(k + 1));
       continue;
     }
     // Corners along straight runs (inserted on edges): a fan from the centre keeps every
     // triangle proper.
     CPoint3D centre;
-    for (size_t k = 0; k < ring.size(); ++k) centre = centre + at(k);
-    centre = Scale3D(centre, 1.0 / static_cast<double>(ring.size()));
-    for (size_t k = 0; k < ring.size(); ++k) out.Add(centre, at(k), at(k + 1));
+    for (size_t k = 0; k < polygon.size(); ++k) centre = centre + at(k);
+    centre = Scale3D(centre, 1.0 / static_cast<double>(polygon.size()));
+    for (size_t k = 0; k < polygon.size(); ++k) out.Add(centre, at(k), at(k + 1));
   }
 }
 
@@ -224,6 +271,87 @@ struct CExactHash {
   }
 };
 
+struct CEdgeHash {
+  size_t operator()(uint64_t k) const { return static_cast<size_t>(k); }
+};
+
+// An open-addressing table for the maps over a whole surface: no block per entry. It starts at
+// the size that expected keys fill by half and doubles past that.
+template <class Key, class Value, class Hash>
+class CFlatMap {
+ public:
+  explicit CFlatMap(size_t expected) { Resize(SlotsFor(expected)); }
+  // The value of key, made from value when the key is new (added tells).
+  Value& Insert(const Key& key, const Value& value, bool& added) {
+    size_t i = Slot(key);
+    while (m_used[i]) {
+      if (m_keys[i] == key) {
+        added = false;
+        return m_values[i];
+      }
+      i = (i + 1) & m_mask;
+    }
+    added = true;
+    if (2 * (m_size + 1) > m_used.size()) {
+      Grow();
+      for (i = Slot(key); m_used[i];) i = (i + 1) & m_mask;
+    }
+    m_used[i] = 1;
+    m_keys[i] = key;
+    m_values[i] = value;
+    ++m_size;
+    return m_values[i];
+  }
+  size_t Size() const { return m_size; }
+  // Visits every value.
+  template <class Visit>
+  bool AllOf(Visit visit) const {
+    for (size_t i = 0; i < m_used.size(); ++i)
+      if (m_used[i] && !visit(m_values[i])) return false;
+    return true;
+  }
+
+ private:
+  static size_t SlotsFor(size_t keys) {
+    size_t size = 16;
+    while (size < 2 * keys) size *= 2;
+    return size;
+  }
+  size_t Slot(const Key& key) const {
+    // The bits mixed: coordinates with short mantissas would otherwise crowd a few slots.
+    uint64_t h = static_cast<uint64_t>(Hash{}(key));
+    h ^= h >> 33, h *= 0xff51afd7ed558ccdull, h ^= h >> 33, h *= 0xc4ceb9fe1a85ec53ull, h ^= h >> 33;
+    return static_cast<size_t>(h) & m_mask;
+  }
+  void Resize(size_t slots) {
+    m_keys.assign(slots, Key{});
+    m_values.assign(slots, Value{});
+    m_used.assign(slots, 0);
+    m_mask = slots - 1;
+  }
+  void Grow() {
+    std::vector<Key> keys;
+    std::vector<Value> values;
+    std::vector<char> used;
+    keys.swap(m_keys), values.swap(m_values), used.swap(m_used);
+    Resize(2 * used.size());
+    for (size_t k = 0; k < used.size(); ++k) {
+      if (!used[k]) continue;
+      size_t i = Slot(keys[k]);
+      while (m_used[i]) i = (i + 1) & m_mask;
+      m_used[i] = 1;
+      m_keys[i] = keys[k];
+      m_values[i] = values[k];
+    }
+  }
+
+  std::vector<Key> m_keys;
+  std::vector<Value> m_values;
+  std::vector<char> m_used;
+  size_t m_mask = 0;
+  size_t m_size = 0;
+};
+
 // The coordinate as a binary STL stores it. Through a volatile float: at -O3 the compiler was seen
 // to fold the round trip away for some coordinates of a point.
 double AsFloat(double v) {
@@ -240,13 +368,19 @@ CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   return n;
 }
 
+// CTriangle3D::IsDegenerate without the cache block that its normal would fill.
+bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  const CTriangle3D t(a, b, c);
+  return t.HasCoincidentVertices() || t.PeekNormal().IsZero();
+}
+
 // The triangle reads back degenerate from a binary STL, or turned over, or is degenerate already
 // (coincident corners or no normal, as CTriangle3D::IsDegenerate tells).
 bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   const CPoint3D n = AreaVector(a, b, c);
   const CPoint3D fa = AsFloat(a), fb = AsFloat(b), fc = AsFloat(c);
   const CPoint3D m = AreaVector(fa, fb, fc);
-  return CTriangle3D(fa, fb, fc).IsDegenerate() || CTriangle3D(a, b, c).IsDegenerate() || Dot3D(n, m) <= 0.0;
+  return IsDegenerateTriangle(fa, fb, fc) || IsDegenerateTriangle(a, b, c) || Dot3D(n, m) <= 0.0;
 }
 
 // Eight times the largest distance a float's rounding moves the corner.
@@ -263,15 +397,17 @@ bool MeetAsFloat(const CPoint3D& a, const CPoint3D& b) { return AsFloat(a).Manha
 class CSliverRemover {
  public:
   explicit CSliverRemover(const CTriangleArray& triangles) {
-    std::unordered_map<CExactKey, int, CExactHash> ids;
+    CFlatMap<CExactKey, int, CExactHash> ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
       std::array<int, 3> corners;
       for (int k = 0; k < 3; ++k) {
         const CPointXYZ& p = triangles[i].vertex[k];
-        auto [it, added] = ids.emplace(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()));
+        bool added = false;
+        const int id =
+            ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()), added);
         if (added) m_points.push_back(p);
-        corners[static_cast<size_t>(k)] = it->second;
+        corners[static_cast<size_t>(k)] = id;
       }
       m_corners.push_back(corners);
     }
@@ -287,18 +423,17 @@ class CSliverRemover {
   int Sweep() {
     // Corners that run together as floats without an edge between them: the edges within a few
     // float roundings around them go too, so that they end up as one corner.
-    std::unordered_map<CExactKey, int, CExactHash> images;
-    for (size_t v = 0; v < m_points.size(); ++v) {
-      if (m_around[v].empty()) continue;
+    CFlatMap<CExactKey, int, CExactHash> images(m_points.size());
+    auto image = [&](size_t v) -> int& {
       const CPoint3D f = AsFloat(m_points[v]);
-      ++images[CExactKey{f.x, f.y, f.z}];
-    }
+      bool added = false;
+      return images.Insert(CExactKey{f.x + 0.0, f.y + 0.0, f.z + 0.0}, 0, added);
+    };
+    for (size_t v = 0; v < m_points.size(); ++v)
+      if (!m_around[v].empty()) ++image(v);
     std::vector<char> crowded(m_points.size(), 0);
-    for (size_t v = 0; v < m_points.size(); ++v) {
-      if (m_around[v].empty()) continue;
-      const CPoint3D f = AsFloat(m_points[v]);
-      crowded[v] = images[CExactKey{f.x, f.y, f.z}] > 1;
-    }
+    for (size_t v = 0; v < m_points.size(); ++v)
+      if (!m_around[v].empty()) crowded[v] = image(v) > 1;
     std::vector<std::tuple<double, int, int>> edges;
     for (size_t t = 0; t < m_corners.size(); ++t) {
       if (!m_alive[t]) continue;
@@ -435,13 +570,16 @@ class CSliverRemover {
 }  // namespace
 
 bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat) {
-  std::unordered_map<CExactKey, int, CExactHash> ids;
+  // A closed surface has about half as many vertices as triangles and 1.5 times as many edges.
+  const size_t count = static_cast<size_t>(triangles.GetSize());
+  CFlatMap<CExactKey, int, CExactHash> ids(count / 2 + 1);
   auto idOf = [&](CPoint3D p) {
     if (asFloat) p = AsFloat(p);
-    return ids.emplace(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(ids.size())).first->second;
+    bool added = false;
+    return ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(ids.Size()), added);
   };
   // Per undirected edge: the runs from the lower vertex number and from the higher.
-  std::unordered_map<uint64_t, std::pair<int, int>> edges;
+  CFlatMap<uint64_t, std::pair<int, int>, CEdgeHash> edges(count + count / 2);
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
     if (t.HasCoincidentVertices()) return false;
@@ -452,15 +590,14 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
     for (int k = 0; k < 3; ++k) {
       const int a = v[k], b = v[(k + 1) % 3];
       const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
-      auto& runs = edges[key];
+      bool added = false;
+      auto& runs = edges.Insert(key, {0, 0}, added);
       (a < b ? runs.first : runs.second) += 1;
     }
   }
-  for (const auto& [key, runs] : edges) {
-    if (runs.first != runs.second) return false;
-    if (!touching && runs.first != 1) return false;
-  }
-  return true;
+  return edges.AllOf([&](const std::pair<int, int>& runs) {
+    return runs.first == runs.second && (touching || runs.first == 1);
+  });
 }
 
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {

@@ -15,9 +15,35 @@ namespace mesh {
 // A polygon's corners in order, counter-clockwise seen from the side it faces.
 using CStitchPolygon = std::vector<CPoint3D>;
 
+// The polygons of one stitch, their corners in one list (polygon k holds corners[starts[k]] up to
+// corners[starts[k + 1]]); a triangle may be marked to pass through as it stands.
+struct CStitchPolygons {
+  std::vector<CPoint3D> corners;
+  std::vector<size_t> starts{0};
+  std::vector<char> passThrough;
+
+  size_t Count() const { return passThrough.size(); }
+  void Add(const CStitchPolygon& polygon) {
+    corners.insert(corners.end(), polygon.begin(), polygon.end());
+    Close(false);
+  }
+  void AddTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool through) {
+    corners.push_back(a), corners.push_back(b), corners.push_back(c);
+    Close(through);
+  }
+
+ private:
+  void Close(bool through) {
+    starts.push_back(corners.size());
+    passThrough.push_back(through ? 1 : 0);
+  }
+};
+
 // Appends the triangles of the welded polygons to out, in polygon order; polygons that collapse
-// below the tolerance give no triangle.
-void StitchPolygons(const std::vector<CStitchPolygon>& polygons, double tolerance, CTriangleArray& out);
+// below the tolerance give no triangle. A triangle marked to pass through and wider than the
+// tolerance is appended as it stands: its corners are neither welded nor offered to the edges of
+// others, so it may share corners only with polygons whose corners keep their places.
+void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out);
 
 // Every edge, its corners compared exactly, is run as often one way as the other (closed and
 // consistently oriented) and no triangle has corners closer than the point tolerance. touching

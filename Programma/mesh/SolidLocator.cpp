@@ -141,9 +141,16 @@ void Across(const CPoint3D& p, int axis, double& u, double& v) {
 
 CExactSolidLocator::CExactSolidLocator(const CTriangleArray& solid) : m_solid(solid) {
   m_bounds = solid.GetBox();
+}
+
+// Most points are decided along the first axis: the others are indexed only when asked for.
+const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
+  CAxisGrid& g = m_grids[axis];
+  if (g.built) return g;
+  g.built = true;
+  const CTriangleArray& solid = m_solid;
   const int n = solid.GetSize();
-  for (int axis = 0; axis < 3; ++axis) {
-    CAxisGrid& g = m_grids[axis];
+  {
     const double lo[3] = {m_bounds.xMin, m_bounds.yMin, m_bounds.zMin};
     const double hi[3] = {m_bounds.xMax, m_bounds.yMax, m_bounds.zMax};
     const int a = (axis + 1) % 3, b = (axis + 2) % 3;
@@ -183,6 +190,7 @@ CExactSolidLocator::CExactSolidLocator(const CTriangleArray& solid) : m_solid(so
         for (int iu = iu0; iu <= iu1; ++iu) g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
     }
   }
+  return g;
 }
 
 int CExactSolidLocator::Cross(int triangle, const CPoint3D& p, const CPoint3D& q) const {
@@ -211,7 +219,7 @@ int CExactSolidLocator::Cross(int triangle, const CPoint3D& p, const CPoint3D& q
 }
 
 int CExactSolidLocator::Parity(const CPoint3D& p, int axis, int sign) const {
-  const CAxisGrid& g = m_grids[axis];
+  const CAxisGrid& g = Grid(axis);
   double u, v;
   Across(p, axis, u, v);
   // Clamped: a point on the far border lies in the last cell, and the exact tests decide anyway.

@@ -44,7 +44,8 @@ class CSolidLocator {
 class CExactSolidLocator {
  public:
   enum EPlace { outside = 0, inside = 1, onSurface = 2 };
-  // Indexes the triangles; the array must outlive the locator and keep its corners.
+  // Indexes the triangles along an axis when a ray first runs along it; the array must outlive
+  // the locator and keep its corners.
   explicit CExactSolidLocator(const CTriangleArray& solid);
   EPlace Locate(const CPoint3D& p) const;
 
@@ -52,9 +53,11 @@ class CExactSolidLocator {
   struct CAxisGrid {
     double u0 = 0.0, v0 = 0.0, cellU = 1.0, cellV = 1.0;
     int nu = 1, nv = 1;
+    bool built = false;
     std::vector<int32_t> start;
     std::vector<int32_t> items;
   };
+  const CAxisGrid& Grid(int axis) const;
   // 0 no crossing, 1 crossing, -1 the ray meets the triangle in a degenerate way, 2 p lies on it.
   int Cross(int triangle, const CPoint3D& p, const CPoint3D& q) const;
   // The parity along axis in direction sign, or -1 when the ray is degenerate; 2 on the surface.
@@ -62,5 +65,5 @@ class CExactSolidLocator {
 
   const CTriangleArray& m_solid;
   CBox3D m_bounds;
-  CAxisGrid m_grids[3];
+  mutable CAxisGrid m_grids[3];
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "bench/support/MeshPeer.h"
 #include "mesh/MeshBoolean.h"
@@ -27,6 +28,13 @@ void Operands(int count, CTriangleArray& body, CTriangleArray& sphere) {
   meshtest::AddSphere(sphere, CPoint3D(200.3, 31.7, 10.9), 25.0, rings, count / (2 * rings));
 }
 
+// CPU time of this thread: on a shared machine the wall time also counts the other loads.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 #ifdef QM_BENCH_CGAL
 using benchpeer::Kernel;
 using benchpeer::SurfaceMesh;
@@ -37,21 +45,25 @@ using benchpeer::Volume;
 void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
   CTriangleArray body, sphere;
   Operands(static_cast<int>(state.range(0)), body, sphere);
-  double ours = 0, cgal = 0, oursVolume = 0, cgalVolume = 0;
+  double ours = 0, cgal = 0, oursCpu = 0, cgalCpu = 0, oursVolume = 0, cgalVolume = 0;
   bool oursOk = false, cgalOk = false;
   for (auto _ : state) {
     CMeshSolidList result;
     CMeshBoolean boolean;
     boolean.showErrors = 0;
     auto start = std::chrono::steady_clock::now();
+    double cpu = ThreadSeconds();
     oursOk = boolean.Subtract(body, sphere, result, true);
     ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    oursCpu = ThreadSeconds() - cpu;
     oursVolume = oursOk && !result.empty() ? Volume(*result[0]) : 0.0;
 #ifdef QM_BENCH_CGAL
     SurfaceMesh a = ToSurfaceMesh(body), b = ToSurfaceMesh(sphere), out;
     start = std::chrono::steady_clock::now();
+    cpu = ThreadSeconds();
     cgalOk = CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out);
     cgal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cgalCpu = ThreadSeconds() - cpu;
     cgalVolume = cgalOk ? CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out)) : 0.0;
 #endif
   }
@@ -59,6 +71,9 @@ void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
   state.counters["ours_s"] = ours;
   state.counters["cgal_s"] = cgal;
   state.counters["ratio"] = cgal > 0 ? ours / cgal : 0.0;
+  state.counters["ours_cpu_s"] = oursCpu;
+  state.counters["cgal_cpu_s"] = cgalCpu;
+  state.counters["cpu_ratio"] = cgalCpu > 0 ? oursCpu / cgalCpu : 0.0;
   state.counters["ours_ok"] = oursOk;
   state.counters["cgal_ok"] = cgalOk;
   state.counters["volume_rel_diff"] = cgalVolume != 0 ? std::fabs(oursVolume - cgalVolume) / cgalVolume : 0.0;

@@ -222,6 +222,74 @@ TEST(FloatSlivers, CornersThatMeetAsFloatsBecomeOneUnlessTheVolumeWouldMove) {
   }
 }
 
+TEST(Stitch, MarkedTrianglesPassAsTheyStandInPolygonOrder) {
+  const double tolerance = 4e-7;
+  mesh::CStitchPolygons polygons;
+  // A square, a marked triangle with a corner 1e-8 from the square's, a marked sliver thinner
+  // than the tolerance, and an unmarked triangle with that same near corner.
+  polygons.Add({CPoint3D(0, 0, 0), CPoint3D(1, 0, 0), CPoint3D(1, 1, 0), CPoint3D(0, 1, 0)});
+  const CPoint3D near(1 + 1e-8, 0, 0);
+  polygons.AddTriangle(near, CPoint3D(2, 0, 0), CPoint3D(2, 1, 0), true);
+  polygons.AddTriangle(CPoint3D(3, 0, 0), CPoint3D(5, 0, 0), CPoint3D(4, 1e-7, 0), true);
+  polygons.AddTriangle(near, CPoint3D(2, -1, 0), CPoint3D(2, 0, 0), false);
+  ASSERT_EQ(polygons.Count(), 4u);
+  CTriangleArray out;
+  mesh::StitchPolygons(polygons, tolerance, out);
+  ASSERT_EQ(out.GetSize(), 4);
+  // The marked triangle keeps its corner's bits; the unmarked one is welded onto the square's.
+  EXPECT_EQ(out[2].vertex[0].x, near.x);
+  EXPECT_EQ(out[3].vertex[0].x, 1.0);
+  EXPECT_EQ(out[2].vertex[2].y, 1.0);
+  EXPECT_EQ(out[3].vertex[1].y, -1.0);
+}
+
+TEST(Stitch, ClosedSurfaceCheckHoldsOverManyShells) {
+  // A thousand tetrahedra: as many corners as triangles, more than a single shell would have.
+  CTriangleArray mesh;
+  for (int i = 0; i < 1000; ++i) {
+    const CPoint3D o((i % 10) * 3.0, (i / 10 % 10) * 3.0, (i / 100) * 3.0);
+    const CPoint3D a = o, b = o + CPoint3D(1, 0, 0), c = o + CPoint3D(0, 1, 0), d = o + CPoint3D(0, 0, 1);
+    mesh.Add(a, c, b), mesh.Add(a, b, d), mesh.Add(b, c, d), mesh.Add(c, a, d);
+  }
+  EXPECT_TRUE(mesh::IsClosedSurface(mesh, false));
+  EXPECT_TRUE(mesh::IsClosedSurface(mesh, false, true));
+  CTriangleArray open;
+  for (int i = 0; i + 1 < mesh.GetSize(); ++i)
+    open.Add(mesh[i].vertex[0], mesh[i].vertex[1], mesh[i].vertex[2]);
+  EXPECT_FALSE(mesh::IsClosedSurface(open, true));
+  // A face and its reverse added: its edges run twice each way, allowed only where touching is.
+  mesh.Add(mesh[5].vertex[0], mesh[5].vertex[1], mesh[5].vertex[2]);
+  mesh.Add(mesh[5].vertex[2], mesh[5].vertex[1], mesh[5].vertex[0]);
+  EXPECT_FALSE(mesh::IsClosedSurface(mesh, false));
+  EXPECT_TRUE(mesh::IsClosedSurface(mesh, true));
+}
+
+TEST(Stitch, FarTrianglesPassedAroundTheWeldingGiveTheSameResult) {
+  CTriangleArray body, sphere;
+  meshtest::AddFuselage(body, 0, 400, 35, 45, 40, 24);
+  meshtest::AddSphere(sphere, CPoint3D(200.3, 31.7, 10.9), 25.0, 16, 32);
+  for (int op = CMeshBoolean::kUnion; op <= CMeshBoolean::kIntersect; ++op) {
+    CTriangleArray results[2];
+    for (bool passFar : {false, true}) {
+      CMeshBoolean boolean;
+      boolean.operandA.Assign(body);
+      boolean.operandB.Assign(sphere);
+      boolean.operation = op;
+      ASSERT_EQ(boolean.Prepare(), EMeshStatus::ok);
+      ASSERT_EQ(boolean.SelectPieces(1, passFar), EMeshStatus::ok);
+      results[passFar ? 1 : 0].Assign(boolean.output);
+    }
+    ASSERT_GT(results[0].GetSize(), 0) << op;
+    ASSERT_EQ(results[0].GetSize(), results[1].GetSize()) << op;
+    EXPECT_TRUE(mesh::IsClosedSurface(results[1], true)) << op;
+    int differ = 0;
+    for (int i = 0; i < results[0].GetSize(); ++i)
+      for (int k = 0; k < 3; ++k)
+        differ += results[0][i].vertex[k].ManhattanDistance(results[1][i].vertex[k]) != 0.0;
+    EXPECT_EQ(differ, 0) << op;
+  }
+}
+
 class ContactTable : public ::testing::TestWithParam<CContactCase> {};
 
 TEST_P(ContactTable, ResultsAreClosedWithTheVolumesOfInclusionExclusion) {
