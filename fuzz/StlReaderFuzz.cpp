@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   recorder.messages.clear();
   CStlFile stl;
   const int read = stl.ReadFromBytes(std::vector<uint8_t>(data, data + size), "fuzz.stl");
-  // Read: no message. Refused: one message and no solid.
-  if (read == 1 && !recorder.messages.empty()) __builtin_trap();
+  // Read: at most one message (an ASCII file cut inside a later solid keeps the solids before
+  // it and says where). Refused: one message and no solid.
+  if (read == 1 && (stl.GetSize() == 0 || recorder.messages.size() > 1)) __builtin_trap();
   if (read == 0 && (stl.GetSize() != 0 || recorder.messages.size() != 1)) __builtin_trap();
   for (int i = 0; i < stl.GetSize(); ++i) {
     CStlTriangleList& solid = *stl.GetAt(i);
