@@ -304,3 +304,51 @@ TEST_F(ProjectWizard, TheDialogKeepsShowPreviewAndRestoresTheTolerance) {
   CProjectsDlg again;
   EXPECT_TRUE(again.GetShowPreviewBox()->isChecked());
 }
+
+TEST_F(ProjectWizard, SaveStlAfterAStoppedBuildWritesAndRecordsNothing) {
+  CProgetto project(1, UnpackSampleProject());
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.SetActivePage(kPageLast);
+  auto* last = static_cast<CProgettoPageLast*>(sheet.GetActivePage());
+  m_messages.QueueSaveFile(m_raster.File("Mold.stl"));
+  m_messages.StopProgressAfter(1);
+  EXPECT_EQ(last->OnSaveStl(), 0);
+  EXPECT_FALSE(m_messages.progressPositions.empty()) << "the build showed its progress";
+  EXPECT_TRUE(m_messages.savePrompts.empty()) << "no file is asked for";
+  EXPECT_FALSE(testsupport::Exists(m_raster.File("Mold.stl")));
+  EXPECT_TRUE(project.NomeUltimoStlLastSalvato.empty());
+}
+
+TEST_F(ProjectWizard, AWingSlotLeftWithoutASolidByItsCutFailsWithoutACrash) {
+  CProgetto project(1, UnpackSampleProject());
+  // With one former left the stabilizer slot's sweep lies wholly beyond the centre plane.
+  while (project.m_Ordinate.GetSize() > 1) project.m_Ordinate.RemoveAt(0);
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.SetActivePage(kPageLast);
+  m_messages.QueueSaveFile(m_raster.File("Mold.stl"));
+  static_cast<CProgettoPageLast*>(sheet.GetActivePage())->OnSaveStl();
+  EXPECT_EQ(project.m_WingSlots.GetAt(0)->m_Solids.GetSize(), 0);
+}
+
+TEST_F(ProjectWizard, FinishWithoutANameAsksWhetherToLeaveUnsaved) {
+  CProgetto project(1, "");
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.show();
+  sheet.SetActivePage(kPageLast);
+  m_messages.QueueAnswer(platform::IDOK);
+  m_messages.QueueAnswer(platform::IDNO);
+  sheet.GetFinishButton()->click();
+  ASSERT_EQ(m_messages.messages.size(), 2u);
+  EXPECT_EQ(m_messages.messages[0].text, "You must insert a name for this Project");
+  EXPECT_EQ(m_messages.messages[1].text,
+            "The Project has not been saved, will you Exit anyway (last changes will be lost)?");
+  EXPECT_TRUE(sheet.isVisible()) << "No keeps the wizard on its last page";
+  EXPECT_EQ(sheet.GetActiveIndex(), kPageLast);
+  m_messages.QueueAnswer(platform::IDOK);
+  m_messages.QueueAnswer(platform::IDYES);
+  sheet.GetFinishButton()->click();
+  EXPECT_EQ(sheet.result(), CProgettoSheet::ID_WIZFINISH);
+}
