@@ -24,7 +24,7 @@ class CProjectsDlg : public CResizableDialog {
   Q_OBJECT
 
  public:
-  static constexpr unsigned IDD = 0x81;
+  static constexpr unsigned IDD = 130;
   enum : int {
     IDC_LIST = 1001,
     IDC_NEW,
