@@ -57,6 +57,15 @@ bool MessageRecorder::PromptSaveFile(const std::string& defaultName, const std::
   return true;
 }
 
+bool MessageRecorder::PromptOpenFile(const std::string& initialName, const std::string& defaultExtension,
+                                     const std::string& filter, std::string* chosen) {
+  openPrompts.push_back({initialName, defaultExtension, filter});
+  if (m_openFiles.empty()) return false;
+  if (chosen) *chosen = m_openFiles.front();
+  m_openFiles.pop_front();
+  return true;
+}
+
 ScopedMessageRecorder::ScopedMessageRecorder() : m_pPrevious(&GetUserInterface()) {
   SetUserInterface(this);
 }

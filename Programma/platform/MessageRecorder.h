@@ -33,6 +33,10 @@ class MessageRecorder : public IUserInterface {
   bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
                       const std::string& filter, std::string* chosen) override;
   void QueueSaveFile(std::string path) { m_saveFiles.push_back(std::move(path)); }
+  // Records the call in openPrompts and answers with the next queued file (none: cancel).
+  bool PromptOpenFile(const std::string& initialName, const std::string& defaultExtension,
+                      const std::string& filter, std::string* chosen) override;
+  void QueueOpenFile(std::string path) { m_openFiles.push_back(std::move(path)); }
 
   // Answers given to the next boxes, in order; without one a box answers its first button.
   void QueueAnswer(int answer) { m_answers.push_back(answer); }
@@ -56,12 +60,15 @@ class MessageRecorder : public IUserInterface {
     std::string defaultName, defaultExtension, filter;
   };
   std::vector<SavePrompt> savePrompts;
+  // Same fields: the initial name, the default extension and the filter.
+  std::vector<SavePrompt> openPrompts;
   int m_nStopAfter = 0;
 
  private:
   std::deque<int> m_answers;
   std::deque<std::string> m_folders;
   std::deque<std::string> m_saveFiles;
+  std::deque<std::string> m_openFiles;
   int m_nEscapeAt = 0;
   int m_nEscapeCalls = 0;
 };

@@ -1,7 +1,9 @@
 // The default process launcher over QProcess and QDesktopServices, and the hand-off binding.
 #include "platform/Processes.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
@@ -9,6 +11,9 @@
 namespace platform {
 
 namespace {
+
+// How long the wait for a started program blocks between two repaints.
+constexpr int kWaitSliceMs = 50;
 
 class CQtProcessLauncher : public IProcessLauncher {
  public:
@@ -18,6 +23,19 @@ class CQtProcessLauncher : public IProcessLauncher {
     for (const std::string& arg : args) list << QString::fromStdString(arg);
     return QProcess::startDetached(QString::fromStdString(program), list,
                                    QString::fromStdString(workingFolder));
+  }
+  bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& workingFolder) override {
+    QStringList list;
+    for (const std::string& arg : args) list << QString::fromStdString(arg);
+    QProcess process;
+    if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder));
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QString::fromStdString(program), list);
+    if (!process.waitForStarted(-1)) return false;
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(kWaitSliceMs))
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
   }
   bool OpenWithDesktop(const std::string& pathOrUrl) override {
     const QString text = QString::fromStdString(pathOrUrl);

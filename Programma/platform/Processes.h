@@ -16,6 +16,13 @@ class IProcessLauncher {
   // the current folder), without waiting. True once the program runs.
   virtual bool StartDetached(const std::string& program, const std::vector<std::string>& args,
                              const std::string& workingFolder) = 0;
+  // Starts program with args as StartDetached does and waits until it ends, keeping the windows
+  // painted but taking no user input meanwhile. False when it could not be started.
+  virtual bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& workingFolder) {
+    (void)program, (void)args, (void)workingFolder;
+    return false;
+  }
   // Lets the desktop open a local file or an address ("mailto:...") with the program it
   // associates with it. True when the desktop took it.
   virtual bool OpenWithDesktop(const std::string& pathOrUrl) = 0;

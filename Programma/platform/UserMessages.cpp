@@ -37,6 +37,9 @@ class HeadlessUserInterface : public IUserInterface {
   bool PromptSaveFile(const std::string&, const std::string&, const std::string&, std::string*) override {
     return false;
   }
+  bool PromptOpenFile(const std::string&, const std::string&, const std::string&, std::string*) override {
+    return false;
+  }
 };
 
 HeadlessUserInterface g_headless;

@@ -51,6 +51,11 @@ class IUserInterface {
   // asking before an existing file is replaced; true and *chosen set when a file was chosen.
   virtual bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
                               const std::string& filter, std::string* chosen) = 0;
+  // The platform's file dialog for opening an existing file, opened on the initial file name
+  // (which may be a mask such as "*.qvmp"), with the default extension (empty: none) and a filter
+  // in the program's form, read-only box hidden; true and *chosen set when a file was chosen.
+  virtual bool PromptOpenFile(const std::string& initialName, const std::string& defaultExtension,
+                              const std::string& filter, std::string* chosen) = 0;
 };
 
 // The process-wide binding; null restores the default headless one (messages go to stderr,

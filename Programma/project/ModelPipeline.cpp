@@ -50,6 +50,8 @@ int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>&
     }
     m_Stages.lastStatus = status;
     m_Stages.lastFailedStage = s;
+    // The user who stopped the build is not told that it failed.
+    if (status == EStageStatus::stopped) return 0;
     const std::string text = platform::LoadString(kStageText[s]);
     platform::MessageBox(platform::FormatC(platform::LoadString(kMsgSevereError).c_str(), text.c_str()),
                          platform::MsgIcon::Stop);
@@ -98,6 +100,7 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
   for (CStageItem* item : items) {
     item->Prepare(*this);
     progress->SetPosition(++done, total);
+    if (progress->IsStopRequested()) return EStageStatus::stopped;
   }
   CStlFile& own = m_Stages.mesh[stage];
   own.GetSolids().RemoveAll();
@@ -112,6 +115,10 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
   for (CStageItem* item : items) {
     item->Apply(*this, own);
     progress->SetPosition(++done, total);
+    if (progress->IsStopRequested()) {
+      own.GetSolids().RemoveAll();
+      return EStageStatus::stopped;
+    }
   }
   return KeepLargestSolid(own) ? EStageStatus::ok : EStageStatus::noSolidLeft;
 }

@@ -30,6 +30,8 @@ enum class EStageStatus {
   openMesh,
   // The items left no solid (already reported with 64560).
   noSolidLeft,
+  // The user stopped the stage at its progress display.
+  stopped,
 };
 
 // One item of a stage's list as the pipeline sees it.

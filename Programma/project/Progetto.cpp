@@ -65,6 +65,16 @@ void CProgetto::SetStlSettingsDefaults() {
   STL_APPLY_SMOOTHING = 1;
 }
 
+int CProgetto::EditStlSettings() {
+  if (!m_pSheet) return 0;
+  const int boxes[] = {APPLY_APPROX_BASE_AROUND, APPLY_APPROX_BASE_LONG_X, STL_DRAW_SPIGOLI, STL_APPLY_SMOOTHING};
+  const int ok = m_pSheet->RunStlSettingsDialog();
+  const bool boxChanged = boxes[0] != APPLY_APPROX_BASE_AROUND || boxes[1] != APPLY_APPROX_BASE_LONG_X ||
+                          boxes[2] != STL_DRAW_SPIGOLI || boxes[3] != STL_APPLY_SMOOTHING;
+  if (ok || boxChanged) InvalidateStagesFrom(0);
+  return ok;
+}
+
 void CProgetto::SetDefaults() {
   // Direct mode only reads a project: the temporary folder may belong to a project in the wizard.
   if (mode == 1) DeleteFilesByMask(GetTempProjectFolder(), "*.*");

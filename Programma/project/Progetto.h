@@ -40,6 +40,8 @@ class IProgettoSheet {
   virtual IProgettoPage* GetPage(int position) = 0;
   // Shows the page of the index; the page's activation clears its changed flag.
   virtual void SetActivePage(int index) = 0;
+  // Runs the STL generation settings dialog on the project: 1 after OK, 0 after Cancel.
+  virtual int RunStlSettingsDialog() { return 0; }
 };
 
 // The wizard's STL preview dialog, run modally on one of the project's scenes.
@@ -81,6 +83,9 @@ class CProgetto {
   // ---- Set-up ----
 
   void SetStlSettingsDefaults();
+  // The sheet's STL generation settings dialog; after OK, or after Cancel once a check box was
+  // changed (the boxes write into the record at once), every stage from 0 is stale. 1 after OK.
+  int EditStlSettings();
   // Empties the temporary project folder and sets the new-project values and drawing.
   void SetDefaults();
 

@@ -51,7 +51,10 @@ int SubtractBox(CStlFile& solids, CStlTriangleList& box) {
 // Solid 0 cut by y = 0 keeping y > 0 without a cap, then completed by its mirror image.
 int CutAndMirror(CStlFile& solids) {
   CMeshBoolean engine;
-  if (!engine.CutByPlaneY(*solids.GetSolids().GetAt(0), 0.0, solids.GetSolids(), true, false, 0.0)) {
+  // A cut that keeps nothing (a sweep wholly on the far side of y = 0) fails like a failed cut.
+  if (!solids.GetAt(0) ||
+      !engine.CutByPlaneY(*solids.GetSolids().GetAt(0), 0.0, solids.GetSolids(), true, false, 0.0) ||
+      !solids.GetAt(0)) {
     solids.GetSolids().RemoveAll();
     return 0;
   }

@@ -210,6 +210,43 @@ TEST_F(XRef, MissingFileAsksAndKeepsTheReferenceForTheNextSave) {
   EXPECT_EQ(again.GetDrawing().GetAt(0)->GetXRefDrawing()->GetSize(), 1);
 }
 
+TEST_F(XRef, BrowsingForAMissingFileAsksUntilOneIsFoundAndTheReferenceFollowsIt) {
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  AddXRef(doc.GetDrawing(), "gone.ts1", CXRefData::kPathRelative);
+  ASSERT_EQ(doc.Save(dir.File("main.ts1"), false), 1);
+  WritePart(dir.File("found.ts1"));
+  platform::ScopedMessageRecorder rec;
+  // Yes, a chosen file that is missing too, Yes again, then the file that is there.
+  rec.QueueOpenFile(dir.File("still-gone.ts1"));
+  rec.QueueOpenFile(dir.File("found.ts1"));
+  CDocCadData back;
+  ASSERT_EQ(back.Open(dir.File("main.ts1"), true, true), 1);
+  ASSERT_EQ(back.GetDrawing().GetSize(), 1);
+  const CCadEntity& e = *back.GetDrawing().GetAt(0);
+  EXPECT_TRUE(e.GetXRefData()->m_bLoaded);
+  EXPECT_EQ(e.GetXRefData()->m_strPath, dir.File("found.ts1"));
+  EXPECT_EQ(e.GetXRefDrawing()->GetSize(), 1);
+  ASSERT_EQ(rec.messages.size(), 2u);
+  EXPECT_NE(rec.messages[1].text.find(dir.File("still-gone.ts1")), std::string::npos);
+  EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);
+  ASSERT_EQ(rec.openPrompts.size(), 2u);
+  EXPECT_EQ(rec.openPrompts[0].defaultName, dir.File("gone.ts1"));
+  EXPECT_EQ(rec.openPrompts[0].filter, "Tessaro file (*.ts1)|*.ts1||");
+
+  // No leaves the reference as it was and opens no chooser.
+  platform::ScopedMessageRecorder no;
+  no.QueueAnswer(platform::IDNO);
+  no.QueueOpenFile(dir.File("found.ts1"));
+  std::string path = dir.File("gone.ts1");
+  bool changed = true;
+  EXPECT_EQ(LocateReferencedFile(path, changed), 0);
+  EXPECT_EQ(path, dir.File("gone.ts1"));
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(no.openPrompts.empty());
+}
+
 TEST_F(XRef, NestingStopsBeyondFiftyFiles) {
   ScratchFolder dir;
   // f0 references f1, ... f59 holds a line: the chain is cut at depth 50, so f0 loads nothing.

@@ -1,6 +1,7 @@
 // Saving from the wizard: the name as the folder's, the overwrite question and its answers, a save
 // that fails, and the question asked when the user leaves the wizard.
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "ProjectTestSupport.h"
@@ -199,4 +200,44 @@ TEST_F(WizardSave, LeavingTheWizardAsksAndSavesAsAnswered) {
   m_messages.QueueAnswer(IDYES);
   EXPECT_EQ(direct.QueryExit(), 1);
   EXPECT_TRUE(testsupport::Exists(m_projects.File("Q/Settings.ini")));
+}
+
+namespace {
+
+// A sheet whose STL settings dialog runs the given edit and answers OK or Cancel.
+class StlSettingsSheet : public RecordingSheet {
+ public:
+  StlSettingsSheet() : RecordingSheet(0) {}
+  int RunStlSettingsDialog() override {
+    ++m_nRuns;
+    if (edit) edit();
+    return answer;
+  }
+  std::function<void()> edit;
+  int answer = 0;
+  int m_nRuns = 0;
+};
+
+}  // namespace
+
+TEST_F(WizardSave, StlSettingsMakeTheModelStaleAfterOkOrAChangedBoxOnly) {
+  CProgetto p(1, UnpackSampleProject());
+  StlSettingsSheet sheet;
+  p.m_pSheet = &sheet;
+  struct Case {
+    int answer;
+    bool toggleBox;
+    int staleExpected;
+  };
+  for (const Case c : {Case{0, false, 0}, Case{0, true, 1}, Case{1, false, 1}}) {
+    ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+    sheet.answer = c.answer;
+    sheet.edit = [&] {
+      if (c.toggleBox) p.APPLY_APPROX_BASE_LONG_X = !p.APPLY_APPROX_BASE_LONG_X;
+    };
+    EXPECT_EQ(p.EditStlSettings(), c.answer);
+    EXPECT_EQ(p.m_Stages.valid[0] == 0, c.staleExpected == 1) << c.answer << c.toggleBox;
+  }
+  EXPECT_EQ(sheet.m_nRuns, 3);
+  p.m_pSheet = nullptr;
 }

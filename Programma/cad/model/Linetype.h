@@ -117,3 +117,6 @@ class CLinetypeTable : public CNamedRecordTable<CLinetypeDef> {
   // name, otherwise "".
   std::string GetDisplayName(int index) const;
 };
+
+// ".lnp", the extension of linetype files.
+std::string GetLinetypeFileExt();

@@ -19,7 +19,6 @@ using namespace platform;
 namespace {
 
 constexpr size_t kPenStepBytes = 17;
-constexpr const char* kLinetypeExtension = ".lnp";
 
 }  // namespace
 
@@ -116,8 +115,10 @@ EReadStatus CLinetypeTable::Read(CBinaryStream& file) {
   return ReadRecords(file, kVersionTag);
 }
 
+std::string GetLinetypeFileExt() { return ".lnp"; }
+
 bool CLinetypeTable::LoadFolder(const std::string& folder) {
-  return LoadRecordFiles(folder, kLinetypeExtension);
+  return LoadRecordFiles(folder, GetLinetypeFileExt());
 }
 
 bool CLinetypeTable::SaveFolder(const std::string& folder) const {
@@ -133,7 +134,7 @@ bool CLinetypeTable::SaveFolder(const std::string& folder) const {
     if (linetype->m_strName.empty()) continue;
     std::string bare = BareFileName(linetype->m_strName);
     if (bare.empty()) bare = CLinetypeDef().m_strName;
-    const std::string file = FreeTableFileName(bare, kLinetypeExtension, [&taken](const std::string& name) {
+    const std::string file = FreeTableFileName(bare, GetLinetypeFileExt(), [&taken](const std::string& name) {
       return taken.count(UpperNoCase(name)) > 0;
     });
     if (!linetype->SaveToFile(path + file)) return false;

@@ -22,6 +22,8 @@ namespace {
 
 constexpr unsigned kIdsReferenceNotFound = 63825;
 constexpr unsigned kIdsReferenceDenied = 63826;
+// "Tessaro file (*.ts1)|*.ts1||"
+constexpr unsigned kIdsDrawingFilter = 63767;
 
 }  // namespace
 
@@ -144,19 +146,27 @@ CRBKCurves* CXRefData::GetDrawing() const { return m_pModel ? &m_pModel->GetDraw
 
 int LocateReferencedFile(std::string& path, bool& changed) {
   changed = false;
-  std::error_code ec;
-  std::string found = path;
-  if (!std::filesystem::exists(found, ec)) found = FindPathNoCase(path);
-  if (!std::filesystem::is_regular_file(found, ec)) {
-    MessageBox(platform::FormatWithPath(kIdsReferenceNotFound, path), MsgIcon::Question, MsgButtons::YesNo);
-    return 0;
+  std::string working = path;
+  bool browsed = false;
+  for (;;) {
+    std::error_code ec;
+    std::string found = working;
+    if (!std::filesystem::exists(found, ec)) found = FindPathNoCase(working);
+    const bool exists = std::filesystem::is_regular_file(found, ec);
+    if (exists && std::ifstream(found, std::ios::binary).is_open()) {
+      path = found;
+      changed = browsed;
+      return 1;
+    }
+    const unsigned question = exists ? kIdsReferenceDenied : kIdsReferenceNotFound;
+    if (MessageBox(platform::FormatWithPath(question, working), MsgIcon::Stop, MsgButtons::YesNo) != IDYES)
+      return 0;
+    std::string chosen;
+    if (!GetUserInterface().PromptOpenFile(working, std::string(), LoadString(kIdsDrawingFilter), &chosen))
+      return 0;
+    working = chosen;
+    browsed = true;
   }
-  if (!std::ifstream(found, std::ios::binary).is_open()) {
-    MessageBox(platform::FormatWithPath(kIdsReferenceDenied, path), MsgIcon::Question, MsgButtons::YesNo);
-    return 0;
-  }
-  path = found;
-  return 1;
 }
 
 namespace {

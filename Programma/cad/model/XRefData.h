@@ -120,8 +120,9 @@ class CXRefData : public CEntityData {
 std::unique_ptr<CEntityData> CopyXRefData(const CEntityData* data);
 
 // Checks a referenced file: 1 when it can be read. A missing file asks 63825, an unreadable one
-// 63826 ("Browse it?"); model code has no file chooser, so either answer leaves the file missing
-// (0, changed false).
+// 63826 ("Browse it?"); Yes opens the file chooser and the chosen file is checked in turn. No or
+// a cancelled chooser answers 0 with path untouched; a file at hand answers 1 with path naming it
+// and changed true when the user chose it.
 int LocateReferencedFile(std::string& path, bool& changed);
 
 // Applies the transform to the entity's path and the defining points of its record. A reference

@@ -11,6 +11,24 @@ namespace {
 
 QString Caption() { return QString::fromStdString(LoadString(57344)); }
 
+// The program's filter "Text|pattern|Text|pattern||" as Qt's name filters "Text (pattern)".
+QStringList NameFilters(const std::string& filter) {
+  QStringList filters;
+  const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
+  return filters;
+}
+
+bool RunFileDialog(QFileDialog& dialog, const std::string& fileName, const std::string& defaultExtension,
+                   const std::string& filter, std::string* chosen) {
+  dialog.setNameFilters(NameFilters(filter));
+  dialog.setDefaultSuffix(QString::fromStdString(defaultExtension).remove(0, defaultExtension.rfind('.') + 1));
+  if (!fileName.empty()) dialog.selectFile(QString::fromStdString(fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (chosen) *chosen = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
 }  // namespace
 
 int QtUserInterface::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
@@ -70,19 +88,20 @@ bool QtUserInterface::BrowseForFolder(const std::string& title, const std::strin
 
 bool QtUserInterface::PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
                                      const std::string& filter, std::string* chosen) {
-  // The program's filter "Text|pattern|Text|pattern||" becomes Qt's "Text (pattern);;...".
-  QStringList filters;
-  const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(QString::fromStdString(defaultExtension).remove(0, defaultExtension.rfind('.') + 1));
-  dialog.selectFile(QString::fromStdString(defaultName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  if (chosen) *chosen = dialog.selectedFiles().front().toStdString();
-  return true;
+  return RunFileDialog(dialog, defaultName, defaultExtension, filter, chosen);
+}
+
+bool QtUserInterface::PromptOpenFile(const std::string& initialName, const std::string& defaultExtension,
+                                     const std::string& filter, std::string* chosen) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  // A mask as the initial name only picks the filter; it names no file.
+  const bool mask = initialName.find_first_of("*?") != std::string::npos;
+  return RunFileDialog(dialog, mask ? std::string() : initialName, defaultExtension, filter, chosen);
 }
 
 }  // namespace platform

@@ -20,6 +20,8 @@ class QtUserInterface : public IUserInterface {
                        bool hideNewFolderButton, std::string* chosen) override;
   bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
                       const std::string& filter, std::string* chosen) override;
+  bool PromptOpenFile(const std::string& initialName, const std::string& defaultExtension,
+                      const std::string& filter, std::string* chosen) override;
 };
 
 }  // namespace platform

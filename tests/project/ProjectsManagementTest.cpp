@@ -1,0 +1,223 @@
+// The projects under the projects root: the list and its naming rule, clone names, delete, the
+// project archives written and read back, hostile archives refused, the final STL's checks.
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <filesystem>
+#include <map>
+
+#include "ProjectTestSupport.h"
+#include "mesh/StlFile.h"
+#include "project/ProjectsManagement.h"
+#include "shell/IniFile.h"
+
+namespace fs = std::filesystem;
+using platform::MsgIcon;
+
+namespace {
+
+using ProjectsManagement = ProjectTest;
+
+// A project folder holding a "Settings.ini" with the description and one more file.
+void MakeProject(const std::string& root, const std::string& name, const std::string& description = "") {
+  fs::create_directories(root + name);
+  testsupport::WriteText(root + name + "/Settings.ini", "[Gen]\r\nDescrizione=" + description + "\r\n");
+  testsupport::WriteText(root + name + "/Notes.txt", "notes of " + name);
+}
+
+std::vector<std::string> Names(const std::vector<CProjectRow>& rows) {
+  std::vector<std::string> names;
+  for (const CProjectRow& r : rows) names.push_back(r.name);
+  return names;
+}
+
+// A zip archive holding the entries, names stored as given.
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, data] : entries) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+std::map<std::string, std::vector<uint8_t>> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = testsupport::ReadBytes(entry.path());
+  return files;
+}
+
+}  // namespace
+
+TEST_F(ProjectsManagement, OnlyFoldersWithSettingsThatTheNamingRuleKeepsAreListed) {
+  const std::string root = m_projects.Path();
+  MakeProject(root, "wing", "l1<BR>l2");
+  MakeProject(root, "Alpha");
+  MakeProject(root, "My.Fuse");
+  MakeProject(root, "My-Fuse", "the dashed one");
+  fs::create_directories(root + "Empty");
+  testsupport::WriteText(root + "Loose.ini", "[Gen]\r\n");
+  const std::vector<CProjectRow> rows = ListProjects();
+  EXPECT_EQ(Names(rows), (std::vector<std::string>{"Alpha", "My-Fuse", "wing"}));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].description, "the dashed one") << "row My-Fuse acts on its own folder";
+  EXPECT_EQ(rows[2].description, "l1 l2");
+}
+
+TEST_F(ProjectsManagement, ClonesCountOnAfterTheTilde) {
+  const std::string root = m_projects.Path();
+  for (const char* name : {"Wing", "Wing~1", "Wing~2", "Wing~x", "Big~1234567"}) MakeProject(root, name);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Wing", "Wing~3"}, {"Wing~2", "Wing~3"}, {"Wing~x", "Wing~x~1"}, {"Big~1234567", "Big~1234567~1"},
+      {"Free", "Free"}};
+  for (const auto& [from, expected] : cases) EXPECT_EQ(MakeCloneName(from), expected) << from;
+  EXPECT_EQ(CloneProject("Wing"), "Wing~3");
+  EXPECT_EQ(FolderFiles(root + "Wing~3"), FolderFiles(root + "Wing"));
+  EXPECT_EQ(CloneProject("Wing~3"), "Wing~4");
+}
+
+TEST_F(ProjectsManagement, DeleteRemovesPlainFilesOnlyAndTheFolderWhenEmpty) {
+  const std::string root = m_projects.Path();
+  MakeProject(root, "Plain");
+  MakeProject(root, "WithElements");
+  fs::create_directories(root + "WithElements/StlElementsA");
+  testsupport::WriteText(root + "WithElements/StlElementsA/Element.stl", "kept");
+  DeleteProject("Plain");
+  DeleteProject("WithElements");
+  EXPECT_FALSE(testsupport::Exists(root + "Plain"));
+  EXPECT_TRUE(testsupport::Exists(root + "WithElements/StlElementsA/Element.stl"));
+  EXPECT_FALSE(testsupport::Exists(root + "WithElements/Settings.ini"));
+  EXPECT_TRUE(ListProjects().empty());
+}
+
+TEST_F(ProjectsManagement, ExportThenImportGivesTheSameFilesUnderBareNames) {
+  const std::string name = UnpackSampleProject();
+  const std::string archive = m_temp.File("Sport.qvmp");
+  // A sub-folder is not part of the archive.
+  fs::create_directories(m_projects.File(name + "/StlElementsA"));
+  ASSERT_EQ(ExportProject(name, archive), 1);
+  unzFile zip = unzOpen64(archive.c_str());
+  ASSERT_NE(zip, nullptr);
+  std::vector<std::string> stored;
+  for (int s = unzGoToFirstFile(zip); s == UNZ_OK; s = unzGoToNextFile(zip)) {
+    char raw[256];
+    unz_file_info info{};
+    ASSERT_EQ(unzGetCurrentFileInfo(zip, &info, raw, sizeof raw, nullptr, 0, nullptr, 0), UNZ_OK);
+    stored.emplace_back(raw);
+  }
+  unzClose(zip);
+  EXPECT_EQ(stored, (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini", "SideView.gif",
+                                              "TopView.gif"}));
+  std::string imported;
+  ASSERT_EQ(ImportProject(archive, imported), 1);
+  EXPECT_EQ(imported, "Sport");
+  EXPECT_EQ(FolderFiles(m_projects.File("Sport")), FolderFiles(m_projects.File(name)));
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text, "A new Project named 'Sport' has been added to the archive");
+  EXPECT_EQ(m_messages.messages[0].icon, MsgIcon::Information);
+
+  // An archive that cannot be written is reported and leaves nothing.
+  EXPECT_EQ(ExportProject(name, m_temp.File("missing/Sport.qvmp")), 0);
+  EXPECT_EQ(m_messages.messages.back().icon, MsgIcon::Stop);
+  EXPECT_NE(m_messages.messages.back().text.find("missing/Sport.qvmp"), std::string::npos);
+}
+
+TEST_F(ProjectsManagement, ImportedNamesFollowTheNamingRuleAndAreMadeUnique) {
+  const std::string archive = m_temp.File("source.zip");
+  WriteZip(archive, {{"Settings.ini", "[Gen]\r\n"}});
+  const std::pair<const char*, const char*> cases[] = {
+      {" Fuse.qvmp", "Fuse"}, {" Fuse.qvmp", "Fuse_1"}, {" Fuse.qvmp", "Fuse_2"},
+      {".qvmp", "NoName"},   {"My.Fuse.qvmp", "My-Fuse"}};
+  for (const auto& [file, expected] : cases) {
+    const std::string path = m_temp.File(file);
+    fs::copy_file(archive, path, fs::copy_options::overwrite_existing);
+    std::string name;
+    ASSERT_EQ(ImportProject(path, name), 1) << file;
+    EXPECT_EQ(name, expected) << file;
+  }
+  EXPECT_EQ(Names(ListProjects()), (std::vector<std::string>{"Fuse", "Fuse_1", "Fuse_2", "My-Fuse", "NoName"}));
+}
+
+TEST_F(ProjectsManagement, HostileOrIncompleteArchivesAreRefusedAndLeaveNothing) {
+  const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
+      {{"Settings.ini", "[Gen]"}, {"../x", "escape"}},
+      {{"Settings.ini", "[Gen]"}, {"/x", "absolute"}},
+      {{"Settings.ini", "[Gen]"}, {"d/x", "nested"}},
+      {{"Settings.ini", "[Gen]"}, {"d\\x", "nested"}},
+      {{"Settings.ini", "[Gen]"}, {"C:x", "drive"}},
+      {{"Settings.ini", "[Gen]"}, {"a.gif", "1"}, {"A.GIF", "2"}},
+      {{"MainDraw.ts1", "no settings"}},
+  };
+  for (size_t i = 0; i < archives.size(); ++i) {
+    const std::string path = m_temp.File("Bad" + std::to_string(i) + ".qvmp");
+    WriteZip(path, archives[i]);
+    std::string name = "unchanged";
+    m_messages.messages.clear();
+    EXPECT_EQ(ImportProject(path, name), 0) << i;
+    EXPECT_EQ(name, "unchanged");
+    ASSERT_EQ(m_messages.messages.size(), 1u) << i;
+    EXPECT_EQ(m_messages.messages[0].icon, MsgIcon::Stop);
+    EXPECT_NE(m_messages.messages[0].text.find("is not a Project archive"), std::string::npos);
+  }
+  // Not a zip at all.
+  testsupport::WriteText(m_temp.File("Text.qvmp"), "just text");
+  std::string name;
+  EXPECT_EQ(ImportProject(m_temp.File("Text.qvmp"), name), 0);
+  EXPECT_TRUE(testsupport::FolderNames(m_projects.Path()).empty()) << "no folder is left behind";
+  EXPECT_FALSE(testsupport::Exists(m_temp.File("x")));
+}
+
+TEST_F(ProjectsManagement, AnEntryLargerThanItsStatedSizeIsRefused) {
+  // A stored size smaller than the data: the reader stops at the stated size.
+  const std::string path = m_temp.File("Bomb.qvmp");
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  zip_fileinfo info{};
+  const std::string big(200000, 'a');
+  for (const char* entry : {"Settings.ini", "Big.bin"}) {
+    ASSERT_EQ(zipOpenNewFileInZip(zip, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, big.data(), static_cast<unsigned>(big.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+  std::vector<uint8_t> bytes = testsupport::ReadBytes(path);
+  // Patch the central directory's uncompressed size of every entry to 10 bytes.
+  for (size_t i = 0; i + 46 <= bytes.size(); ++i)
+    if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 1 && bytes[i + 3] == 2) {
+      bytes[i + 24] = 10;
+      bytes[i + 25] = bytes[i + 26] = bytes[i + 27] = 0;
+    }
+  testsupport::WriteBytes(path, bytes);
+  const std::string folder = m_projects.File("Target/");
+  fs::create_directories(folder);
+  EXPECT_EQ(ReadProjectArchive(path, folder), platform::EReadStatus::refused);
+  EXPECT_TRUE(FolderFiles(folder).empty());
+}
+
+TEST_F(ProjectsManagement, FinalStlChecksNameTheirFailures) {
+  const std::string name = UnpackSampleProject();
+  const CIniFile settings(m_projects.File(name + "/Settings.ini"));
+  settings.WriteString("Gen", "NomeUltimoStlLastSalvato", "");
+  std::string path;
+  EXPECT_EQ(CheckFinalStl(name, path), 0);
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text,
+            "You haven't still saved a Stl file in the Last page of the Wizard project...");
+  EXPECT_EQ(m_messages.messages[0].icon, MsgIcon::Information);
+
+  const std::string stl = m_raster.File("Mold.stl");
+  settings.WriteString("Gen", "NomeUltimoStlLastSalvato", stl);
+  EXPECT_EQ(CheckFinalStl(name, path), 0);
+  EXPECT_EQ(m_messages.messages.back().text,
+            "I cannot find the file\n'" + stl + "'\nmaye be you deleted or moved it.");
+  testsupport::WriteText(stl, "solid broken\nfacet normal x\n");
+  CStlFile mesh;
+  EXPECT_EQ(LoadFinalStl(name, mesh), 0);
+  EXPECT_EQ(mesh.GetSize(), 0);
+  EXPECT_EQ(CheckFinalStl(name, path), 1);
+  EXPECT_EQ(path, stl);
+}

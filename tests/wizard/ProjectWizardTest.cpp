@@ -1,0 +1,354 @@
+// The projects dialog and the project wizard driven through their widgets: the walk-through from
+// the sample project to a saved mold, the general and finish pages, the page buttons, the STL
+// generation settings dialog and the STL tools program.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "mesh/StlFile.h"
+#include "platform/Processes.h"
+#include "project/ProjectTestSupport.h"
+#include "shell/IniFile.h"
+#include "shell/RasterUnit.h"
+#include "support/MeshTestSupport.h"
+#include "ui/NumEdit.h"
+#include "wizard/ProgettoPageGen.h"
+#include "wizard/ProgettoPageLast.h"
+#include "wizard/ProgettoSheet.h"
+#include "wizard/ProjectsDlg.h"
+#include "wizard/StlSettingsDlg.h"
+
+namespace fs = std::filesystem;
+using platform::MsgIcon;
+
+namespace {
+
+using ProjectWizard = ProjectTest;
+
+// The wizard run without its modal loop: `drive` acts on the shown sheet and the result is the
+// sheet's own.
+class DrivenProjectsDlg : public CProjectsDlg {
+ public:
+  std::function<void(CProgettoSheet&)> drive;
+  int wizardRuns = 0;
+
+ protected:
+  int RunWizard(CProgetto& project) override {
+    ++wizardRuns;
+    CProgettoSheet sheet(project, nullptr);
+    sheet.Start();
+    sheet.show();
+    if (drive) drive(sheet);
+    return sheet.result();
+  }
+};
+
+class RecordingLauncher : public platform::IProcessLauncher {
+ public:
+  bool StartDetached(const std::string&, const std::vector<std::string>&, const std::string&) override {
+    return false;
+  }
+  bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
+                  const std::string&) override {
+    calls.push_back({program, args});
+    return starts;
+  }
+  bool OpenWithDesktop(const std::string&) override { return false; }
+  std::vector<std::pair<std::string, std::vector<std::string>>> calls;
+  bool starts = true;
+};
+
+// Inch display for its lifetime.
+class InchesScope {
+ public:
+  InchesScope() : m_pSaved(g_pUnits) {
+    m_units.SetUnitCode(1, CIniFile());
+    g_pUnits = &m_units;
+  }
+  ~InchesScope() { g_pUnits = m_pSaved; }
+
+ private:
+  CRasterUnit m_units;
+  CRasterUnit* m_pSaved;
+};
+
+std::vector<std::string> TraceLines() { return {g_TraceList.begin(), g_TraceList.end()}; }
+
+bool Traced(const std::string& line) {
+  const auto lines = TraceLines();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+TEST_F(ProjectWizard, WalkThroughFromTheSampleProjectToTheSavedMold) {
+  const std::string sample = UnpackSampleProject();
+  DrivenProjectsDlg dlg;
+  dlg.show();
+  ASSERT_EQ(dlg.GetList()->topLevelItemCount(), 1);
+  EXPECT_EQ(dlg.GetList()->topLevelItem(0)->text(0).toStdString(), sample);
+  EXPECT_FALSE(dlg.Button(CProjectsDlg::IDC_MODIFY)->isEnabled()) << "nothing selected yet";
+  dlg.GetList()->setCurrentItem(dlg.GetList()->topLevelItem(0));
+  ASSERT_TRUE(dlg.Button(CProjectsDlg::IDC_MODIFY)->isEnabled());
+
+  testsupport::ScratchFolder out;
+  const std::string mold = out.File("Mold.stl");
+  std::vector<int> visited;
+  dlg.drive = [&](CProgettoSheet& sheet) {
+    visited.push_back(sheet.GetActiveIndex());
+    for (int step = 0; step < kPageLast && sheet.GetActiveIndex() != kPageLast; ++step) {
+      sheet.GetNextButton()->click();
+      visited.push_back(sheet.GetActiveIndex());
+    }
+    ASSERT_EQ(sheet.GetActiveIndex(), kPageLast);
+    EXPECT_TRUE(sheet.GetFinishButton()->isVisible());
+    EXPECT_TRUE(sheet.GetBackButton()->isEnabled());
+    m_messages.QueueSaveFile(mold);
+    auto* last = static_cast<CProgettoPageLast*>(sheet.GetActivePage());
+    last->GetSaveStlButton()->click();
+    ASSERT_TRUE(m_messages.savePrompts.size() == 1u);
+    EXPECT_EQ(m_messages.savePrompts[0].defaultName, "Mold.stl");
+    sheet.GetFinishButton()->click();
+  };
+  dlg.Button(CProjectsDlg::IDC_MODIFY)->click();
+  ASSERT_EQ(dlg.wizardRuns, 1);
+  EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_TRUE(Traced("CProgettoPageGen::OnWizardNext()"));
+  EXPECT_TRUE(Traced("CProgettoPageLast::OnWizardFinish()"));
+  for (const platform::RecordedMessage& m : m_messages.messages) ADD_FAILURE() << m.text;
+
+  // The list was filled again with the project selected; its final STL is remembered.
+  EXPECT_EQ(dlg.GetSelectedProjectName(), sample);
+  m_messages.messages.clear();
+  dlg.Button(CProjectsDlg::IDC_REMEMBER_STL)->click();
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text, mold);
+  EXPECT_EQ(m_messages.messages[0].icon, MsgIcon::Information);
+  CStlFile written;
+  ASSERT_EQ(written.Load(mold), 1);
+  ASSERT_EQ(written.GetSize(), 1);
+  // Walking forward refits the outlines to the plan images; on the refitted sample the rudder slot
+  // stage leaves the mold touching itself along one edge, which the exact booleans admit.
+  EXPECT_TRUE(meshtest::IsClosedOriented(written.GetAt(0)->triangles, "walkthrough_mold"));
+}
+
+TEST_F(ProjectWizard, ANamelessNewProjectStaysOnTheFirstPage) {
+  DrivenProjectsDlg dlg;
+  dlg.drive = [&](CProgettoSheet& sheet) {
+    auto* gen = static_cast<CProgettoPageGen*>(sheet.GetActivePage());
+    EXPECT_EQ(gen->GetLengthEdit()->text().toStdString(), "1000.00");
+    EXPECT_EQ(gen->GetHeightEdit()->text().toStdString(), "150.00");
+    EXPECT_EQ(gen->GetWidthEdit()->text().toStdString(), "100.00");
+    EXPECT_TRUE(gen->GetLengthEdit()->isEnabled());
+    EXPECT_FALSE(sheet.GetBackButton()->isEnabled());
+    sheet.GetNextButton()->click();
+    EXPECT_EQ(sheet.GetActiveIndex(), kPageGeneral);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_EQ(m_messages.messages[0].text, "You must insert a name for this Project");
+    EXPECT_EQ(sheet.GetProgetto().modified, 0) << "nothing was typed";
+    // Cancel of an unchanged project closes without a question.
+    sheet.GetCancelButton()->click();
+    EXPECT_EQ(m_messages.messages.size(), 1u);
+  };
+  dlg.Button(CProjectsDlg::IDC_NEW)->click();
+  EXPECT_EQ(dlg.wizardRuns, 1);
+  EXPECT_EQ(dlg.GetList()->topLevelItemCount(), 0);
+}
+
+TEST_F(ProjectWizard, TheGeneralPageShowsInchesAndTakesTypedValuesOnNext) {
+  InchesScope inches;
+  CProgetto project(1, "");
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  auto* gen = static_cast<CProgettoPageGen*>(sheet.GetActivePage());
+  EXPECT_EQ(gen->GetLengthEdit()->text().toStdString(), "39.370");
+  EXPECT_EQ(gen->GetHeightEdit()->text().toStdString(), "5.906");
+  EXPECT_EQ(gen->GetWidthEdit()->text().toStdString(), "3.937");
+  gen->GetLengthEdit()->setText("20");
+  EXPECT_EQ(project.modified, 0) << "the numbers have no change handler";
+  gen->GetNameEdit()->setText("Racer");
+  EXPECT_EQ(project.modified, 1);
+  gen->GetDescriptionEdit()->setPlainText("one\ntwo");
+  EXPECT_EQ(project.Descrizione, "one\r\ntwo");
+  sheet.GetNextButton()->click();
+  EXPECT_EQ(sheet.GetActiveIndex(), kPagePlanImages);
+  EXPECT_DOUBLE_EQ(project.LunghezzaMM, 508.0);
+  EXPECT_EQ(project.name, "Racer");
+}
+
+TEST_F(ProjectWizard, ExpertModeShowsTheThirteenPageButtonsAndIsRemembered) {
+  CProgetto project(1, "");
+  project.ExpertMode = 1;
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.show();
+  CProgettoPageBase* page = sheet.GetPageAt(kPageLast);
+  for (int n = 1; n <= CProgettoPageBase::kPageButtons; ++n) {
+    EXPECT_TRUE(page->GetPageButton(n)->isVisibleTo(page)) << n;
+    EXPECT_EQ(page->GetPageButton(n)->isEnabled(), n != 12) << n;
+  }
+  EXPECT_EQ(page->GetPageButton(12)->toolTip().toStdString(), "Go to '12 - Finish' - Last panel...");
+  // Off on the first page hides that page's buttons only and becomes the default for new projects.
+  CProgettoPageBase* first = sheet.GetPageAt(kPageGeneral);
+  first->GetExpertModeBox()->click();
+  EXPECT_EQ(project.ExpertMode, 0);
+  EXPECT_FALSE(first->GetPageButton(2)->isVisibleTo(first));
+  EXPECT_TRUE(page->GetPageButton(2)->isVisibleTo(page));
+  EXPECT_EQ(CIniFile().GetInt("Navigazione", "ExpertMode", -1), 0);
+  first->GetExpertModeBox()->click();
+  EXPECT_EQ(CIniFile().GetInt("Navigazione", "ExpertMode", -1), 1);
+  EXPECT_EQ(CProgetto(1, "").ExpertMode, 1);
+}
+
+TEST_F(ProjectWizard, StlSettingsAreClampedOnOkAndResetToTheDefaults) {
+  struct Case {
+    const char *along, *around, *tolAround, *tolAlong, *tolOther;
+    int expAlong, expAround;
+    double expTolAround, expTolAlong, expTolOther;
+  };
+  const Case cases[] = {
+      {"5", "20", "0", "3", "0.5", 10, 50, 0.01, 2.0, 0.5},
+      {"5000", "5000", "0.01", "2", "1", 1000, 1000, 0.01, 2.0, 1.0},
+      {"200", "300", "0.3", "0.4", "0", 200, 300, 0.3, 0.4, 0.01},
+  };
+  for (const Case& c : cases) {
+    CProgetto project(1, "");
+    CStlSettingsDlg dlg(&project, nullptr);
+    dlg.GetStepsAlong()->setText(c.along);
+    dlg.GetStepsAround()->setText(c.around);
+    dlg.GetTolAround()->setText(c.tolAround);
+    dlg.GetTolAlong()->setText(c.tolAlong);
+    dlg.GetTolOther()->setText(c.tolOther);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(project.NumOrdinateTempStl, c.expAlong) << c.along;
+    EXPECT_EQ(project.NumAroundStl, c.expAround) << c.around;
+    EXPECT_DOUBLE_EQ(project.TollStlBaseAroundMM, c.expTolAround);
+    EXPECT_DOUBLE_EQ(project.TollStlBaseLongXMM, c.expTolAlong);
+    EXPECT_DOUBLE_EQ(project.TollStlMM, c.expTolOther);
+  }
+  {
+    InchesScope inches;
+    CProgetto project(1, "");
+    CStlSettingsDlg dlg(&project, nullptr);
+    EXPECT_EQ(dlg.GetTolAlong()->text().toStdString(), "0.020");
+    dlg.GetTolOther()->setText("0.1");
+    dlg.accept();
+    EXPECT_DOUBLE_EQ(project.TollStlMM, 2.0) << "0.1 in is 2.54 mm";
+  }
+  CProgetto project(1, "");
+  project.NumOrdinateTempStl = 12;
+  project.NumAroundStl = 400;
+  project.APPLY_APPROX_BASE_AROUND = project.APPLY_APPROX_BASE_LONG_X = 0;
+  project.TollStlBaseAroundMM = project.TollStlBaseLongXMM = project.TollStlMM = 1.5;
+  project.STL_DRAW_SPIGOLI = project.STL_APPLY_SMOOTHING = 0;
+  CStlSettingsDlg dlg(&project, nullptr);
+  EXPECT_FALSE(dlg.GetTolAround()->isEnabled()) << "the around box is off";
+  EXPECT_TRUE(dlg.GetTolOther()->isEnabled());
+  dlg.OnReset();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(std::tuple(project.NumOrdinateTempStl, project.NumAroundStl, project.APPLY_APPROX_BASE_AROUND,
+                       project.APPLY_APPROX_BASE_LONG_X, project.TollStlBaseAroundMM, project.TollStlBaseLongXMM,
+                       project.TollStlMM, project.STL_DRAW_SPIGOLI, project.STL_APPLY_SMOOTHING),
+            std::tuple(150, 100, 1, 1, 0.1, 0.5, 0.1, 1, 1));
+}
+
+TEST_F(ProjectWizard, TheStlToolsProgramGetsModeAndUnitOrIsReported) {
+  RecordingLauncher launcher;
+  platform::SetProcessLauncher(&launcher);
+  const std::string savedExe = g_strExeFolder;
+  g_strExeFolder = "/opt/quorvel/";
+  {
+    CProjectsDlg dlg;
+    dlg.Button(CProjectsDlg::IDC_CREATE_MOLDS)->click();
+    dlg.Button(CProjectsDlg::IDC_OTHER_TOOLS)->click();
+    {
+      InchesScope inches;
+      dlg.RunStlTools(3);
+    }
+    ASSERT_EQ(launcher.calls.size(), 3u);
+    EXPECT_EQ(launcher.calls[0].first, "/opt/quorvel/VelquinTools.exe");
+    EXPECT_EQ(launcher.calls[0].second, std::vector<std::string>{"3m"});
+    EXPECT_EQ(launcher.calls[1].second, std::vector<std::string>{"0m"});
+    EXPECT_EQ(launcher.calls[2].second, std::vector<std::string>{"3i"});
+    EXPECT_TRUE(m_messages.messages.empty());
+    launcher.starts = false;
+    dlg.RunStlTools(0);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_EQ(m_messages.messages[0].text, "I cannot run the application /opt/quorvel/VelquinTools.exe");
+    EXPECT_EQ(m_messages.messages[0].icon, MsgIcon::Stop);
+  }
+  g_strExeFolder = savedExe;
+  platform::SetProcessLauncher(nullptr);
+}
+
+TEST_F(ProjectWizard, TheDialogKeepsShowPreviewAndRestoresTheTolerance) {
+  UnpackSampleProject();
+  g_dDrawingTolerance = 0.5;
+  {
+    CProjectsDlg dlg;
+    EXPECT_DOUBLE_EQ(g_dDrawingTolerance, 0.02);
+    EXPECT_FALSE(dlg.GetShowPreviewBox()->isChecked());
+    dlg.GetShowPreviewBox()->click();
+    dlg.GetList()->setCurrentItem(dlg.GetList()->topLevelItem(0));
+    EXPECT_FALSE(dlg.GetPreviewDocument()->GetDrawing().IsEmpty()) << "the sample's drawing is shown";
+    dlg.reject();
+    EXPECT_DOUBLE_EQ(g_dDrawingTolerance, 0.5);
+  }
+  CProjectsDlg again;
+  EXPECT_TRUE(again.GetShowPreviewBox()->isChecked());
+}
+
+TEST_F(ProjectWizard, SaveStlAfterAStoppedBuildWritesAndRecordsNothing) {
+  CProgetto project(1, UnpackSampleProject());
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.SetActivePage(kPageLast);
+  auto* last = static_cast<CProgettoPageLast*>(sheet.GetActivePage());
+  m_messages.QueueSaveFile(m_raster.File("Mold.stl"));
+  m_messages.StopProgressAfter(1);
+  EXPECT_EQ(last->OnSaveStl(), 0);
+  EXPECT_FALSE(m_messages.progressPositions.empty()) << "the build showed its progress";
+  EXPECT_TRUE(m_messages.savePrompts.empty()) << "no file is asked for";
+  EXPECT_FALSE(testsupport::Exists(m_raster.File("Mold.stl")));
+  EXPECT_TRUE(project.NomeUltimoStlLastSalvato.empty());
+}
+
+TEST_F(ProjectWizard, AWingSlotLeftWithoutASolidByItsCutFailsWithoutACrash) {
+  CProgetto project(1, UnpackSampleProject());
+  // With one former left the stabilizer slot's sweep lies wholly beyond the centre plane.
+  while (project.m_Ordinate.GetSize() > 1) project.m_Ordinate.RemoveAt(0);
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.SetActivePage(kPageLast);
+  m_messages.QueueSaveFile(m_raster.File("Mold.stl"));
+  static_cast<CProgettoPageLast*>(sheet.GetActivePage())->OnSaveStl();
+  EXPECT_EQ(project.m_WingSlots.GetAt(0)->m_Solids.GetSize(), 0);
+}
+
+TEST_F(ProjectWizard, FinishWithoutANameAsksWhetherToLeaveUnsaved) {
+  CProgetto project(1, "");
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.show();
+  sheet.SetActivePage(kPageLast);
+  m_messages.QueueAnswer(platform::IDOK);
+  m_messages.QueueAnswer(platform::IDNO);
+  sheet.GetFinishButton()->click();
+  ASSERT_EQ(m_messages.messages.size(), 2u);
+  EXPECT_EQ(m_messages.messages[0].text, "You must insert a name for this Project");
+  EXPECT_EQ(m_messages.messages[1].text,
+            "The Project has not been saved, will you Exit anyway (last changes will be lost)?");
+  EXPECT_TRUE(sheet.isVisible()) << "No keeps the wizard on its last page";
+  EXPECT_EQ(sheet.GetActiveIndex(), kPageLast);
+  m_messages.QueueAnswer(platform::IDOK);
+  m_messages.QueueAnswer(platform::IDYES);
+  sheet.GetFinishButton()->click();
+  EXPECT_EQ(sheet.result(), CProgettoSheet::ID_WIZFINISH);
+}
