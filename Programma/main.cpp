@@ -12,6 +12,7 @@
 #include "shell/DiagLog.h"
 #include "shell/gui/QuorvelMoldApp.h"
 #include "ui/ProgressUserInterface.h"
+#include "wizard/ProjectsDlg.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     CQuorvelMoldApp app(FindInstallFolder(), QCoreApplication::applicationFilePath().toStdString());
+    app.SetProjectsDialog([](QWidget* parent) {
+      CProjectsDlg dlg(parent);
+      return dlg.exec();
+    });
     if (app.InitInstance()) rc = qapp.exec();
     const int exitCode = app.ExitInstance();
     if (rc == 0) rc = exitCode;

@@ -26,7 +26,6 @@
 #include "shell/gui/DockBarEx.h"
 #include "shell/gui/MdiTabBar.h"
 #include "shell/gui/PaneStatusBar.h"
-#include "shell/gui/PendingStartupSteps.h"
 #include "shell/gui/QuorvelMoldApp.h"
 #include "shell/gui/RasterUnitDlg.h"
 #include "shell/gui/SplashWnd.h"
@@ -191,11 +190,9 @@ void CMainFrame::OnCommand(int id) {
     case ID_APP_EXIT:
       close();
       break;
-    case ID_PROJECTS: {
-      CProjectsDlg dlg(nullptr);
-      dlg.DoModal();
+    case ID_PROJECTS:
+      m_app.RunProjectsDialog(nullptr);
       break;
-    }
     case ID_UNIT_OF_MEASUREMENT:
       if (g_pUnits) {
         CRasterUnitDlg dlg(*g_pUnits, this);

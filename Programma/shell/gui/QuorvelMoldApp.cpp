@@ -29,7 +29,7 @@
 #include "shell/UserCommands.h"
 #include "shell/gui/HelpWindow.h"
 #include "shell/gui/MainFrame.h"
-#include "shell/gui/PendingStartupSteps.h"
+#include "cad/model/FontSizeTable.h"
 #include "shell/gui/SplashWnd.h"
 #include "ui/ContextHelp.h"
 
@@ -188,9 +188,12 @@ bool CQuorvelMoldApp::InitInstance() {
   CDiagLog::OfferFatalLog();
 
   // 25. Projects management.
-  CProjectsDlg projects(nullptr);
-  projects.DoModal();
+  RunProjectsDialog(nullptr);
   return true;
+}
+
+int CQuorvelMoldApp::RunProjectsDialog(QWidget* parent) {
+  return m_runProjectsDialog ? m_runProjectsDialog(parent) : 0;
 }
 
 void CQuorvelMoldApp::ChooseLanguage() {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,12 @@ class CQuorvelMoldApp : public QObject {
   // The start-up sequence; false ends the program before the event loop (ExitInstance still runs).
   // Needs the QApplication.
   bool InitInstance();
+  // The projects management dialog (dialog 130), run modally at the end of start-up and by the
+  // main window's "Projects" command. The dialog lives above this layer: the program hands it in.
+  using ProjectsDialogRunner = std::function<int(QWidget* parent)>;
+  void SetProjectsDialog(ProjectsDialogRunner run) { m_runProjectsDialog = std::move(run); }
+  // The dialog's modal result; 0 when none was handed in.
+  int RunProjectsDialog(QWidget* parent);
   // The exit sequence; returns the exit code. Writes settings and options only when this run read
   // them, so a refused start (second copy) leaves the user's files as they were.
   int ExitInstance();
@@ -125,6 +132,7 @@ class CQuorvelMoldApp : public QObject {
   int m_nLanguageCode = 0;
   bool m_bLanguageLibrary = false;
   bool m_bStartupComplete = false;
+  ProjectsDialogRunner m_runProjectsDialog;
   bool m_bOptionsLoaded = false;
   bool m_bSettingsRead = false;
   // Start-up loaded the font size table from the user's file.
