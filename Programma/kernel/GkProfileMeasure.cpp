@@ -82,9 +82,9 @@ struct Nearest {
   GkPoint foot{0.0, 0.0};
 };
 
-void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoint& f, const GkPoint* p) {
+// f lies at distance d from p.
+void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoint& f, double d, const GkPoint* p) {
   const double tol = g_dGkTolerance;
-  const double d = GkDist(&f, p);
   if (best->found && d > best->dist + tol) return;
   GkPoint t{0.0, 0.0};
   double a = 0.0;
@@ -101,29 +101,34 @@ void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoin
   }
 }
 
-// What the nearest searches need of one element for a point: its foot on the edge and its ends.
+// What the nearest searches need of one element for a point: its foot on the edge and its ends, with their
+// distances from the point.
 struct ElemProbe {
   bool onEdge = false, hasStart = false, hasEnd = false;
   GkEdgeRef at{0.0, 0};
   GkPoint foot{0.0, 0.0}, start{0.0, 0.0}, end{0.0, 0.0};
+  double dFoot = 0.0, dStart = 0.0, dEnd = 0.0;
 };
 
 ElemProbe Probe(const GkProfileElem* e, const GkPoint* p, bool withEnds) {
   ElemProbe r;
   r.onEdge = GkEdgeParamOfPoint(e->edge, p, &r.at, &r.foot);
+  if (r.onEdge) r.dFoot = GkDist(&r.foot, p);
   if (withEnds) {
     r.hasStart = GkElemStartPoint(e, &r.start);
     r.hasEnd = GkElemEndPoint(e, &r.end);
+    if (r.hasStart) r.dStart = GkDist(&r.start, p);
+    if (r.hasEnd) r.dEnd = GkDist(&r.end, p);
   }
   return r;
 }
 
 void ConsiderProbe(Nearest* best, GkProfileElem* e, const ElemProbe& r, const GkPoint* p) {
-  if (r.onEdge) Consider(best, e, r.at, r.foot, p);
+  if (r.onEdge) Consider(best, e, r.at, r.foot, r.dFoot, p);
   const GkEdgeRef s = e->dir >= 0 ? e->edge->start : e->edge->end;
   const GkEdgeRef t = e->dir >= 0 ? e->edge->end : e->edge->start;
-  if (r.hasStart) Consider(best, e, s, r.start, p);
-  if (r.hasEnd) Consider(best, e, t, r.end, p);
+  if (r.hasStart) Consider(best, e, s, r.start, r.dStart, p);
+  if (r.hasEnd) Consider(best, e, t, r.end, r.dEnd, p);
 }
 
 void ConsiderElem(Nearest* best, GkProfileElem* e, const GkPoint* p, bool withEnds) {
@@ -140,13 +145,10 @@ Nearest NearestOn(const GkProfile* profile, const GkPoint* p, bool withEnds) {
 }
 
 // The distance Consider would see for the probed element: foot or ends, whichever is closer; -1 for none.
-double ProbeDist(const ElemProbe& r, const GkPoint* p) {
-  double d = r.onEdge ? GkDist(&r.foot, p) : -1.0;
-  for (int end = 0; end < 2; ++end) {
-    if (!(end ? r.hasEnd : r.hasStart)) continue;
-    const double dq = GkDist(end ? &r.end : &r.start, p);
-    if (d < 0.0 || dq < d) d = dq;
-  }
+double ProbeDist(const ElemProbe& r) {
+  double d = r.onEdge ? r.dFoot : -1.0;
+  if (r.hasStart && (d < 0.0 || r.dStart < d)) d = r.dStart;
+  if (r.hasEnd && (d < 0.0 || r.dEnd < d)) d = r.dEnd;
   return d;
 }
 
@@ -174,7 +176,7 @@ Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds) 
       cache.items[cache.count] = i;
       cache.probes[cache.count++] = r;
     }
-    return ProbeDist(r, p);
+    return ProbeDist(r);
   });
   if (dmin < 0.0) return best;
   const double reach = dmin + 4.0 * g_dGkTolerance;
