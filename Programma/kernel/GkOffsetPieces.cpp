@@ -67,27 +67,25 @@ int GkOffsetEdgeStyled(const GkEdge* edge, double d, const GkOffsetCollector* co
 
 bool GkOffsetElem(GkProfileElem* elem, double d, const GkOffsetCollector* collector, GkList* out) {
   if (!elem->edge) return false;
-  GkList* edges = GkListNew();
-  if (!edges) return false;
-  const int count = GkOffsetEdgeStyled(elem->edge, elem->dir < 0 ? -d : d, collector, edges);
-  GkProfileElem* last = nullptr;
-  while (GkListNode* n = edges->head) {
+  // The offset edges are wrapped in elements in their own nodes, which then move to out.
+  GkList edges{};
+  const int count = GkOffsetEdgeStyled(elem->edge, elem->dir < 0 ? -d : d, collector, &edges);
+  for (GkListNode* n = edges.head; n;) {
+    GkListNode* next = n->next;
     GkEdge* edge = static_cast<GkEdge*>(n->data);
-    GkListRemoveFirst(edges);
     GkProfileElem* e = GkProfileElemNew(nullptr, edge, elem->dir);
     if (!e) {
       GkEdgeFree(edge);
-      continue;
+      GkListRemoveNode(&edges, n);
+    } else {
+      e->tag |= elem->tag;
+      e->source = elem->source ? elem->source : elem;
+      n->data = e;
     }
-    e->tag |= elem->tag;
-    e->source = elem->source ? elem->source : elem;
-    if (!GkListAppend(out, e)) {
-      GkProfileElemFree(e);
-      continue;
-    }
-    last = e;
+    n = next;
   }
-  GkListFree(edges, GkEdgeFree);
+  GkProfileElem* last = edges.tail ? static_cast<GkProfileElem*>(edges.tail->data) : nullptr;
+  GkListConcat(out, &edges);
   if (count == 1 && last) last->joint = elem->joint;
   return count == 1;
 }

@@ -82,9 +82,9 @@ struct Nearest {
   GkPoint foot{0.0, 0.0};
 };
 
-void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoint& f, const GkPoint* p) {
+// f lies at distance d from p.
+void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoint& f, double d, const GkPoint* p) {
   const double tol = g_dGkTolerance;
-  const double d = GkDist(&f, p);
   if (best->found && d > best->dist + tol) return;
   GkPoint t{0.0, 0.0};
   double a = 0.0;
@@ -101,17 +101,38 @@ void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoin
   }
 }
 
-void ConsiderElem(Nearest* best, GkProfileElem* e, const GkPoint* p, bool withEnds) {
+// What the nearest searches need of one element for a point: its foot on the edge and its ends, with their
+// distances from the point.
+struct ElemProbe {
+  bool onEdge = false, hasStart = false, hasEnd = false;
   GkEdgeRef at{0.0, 0};
-  GkPoint f;
-  if (GkEdgeParamOfPoint(e->edge, p, &at, &f)) Consider(best, e, at, f, p);
+  GkPoint foot{0.0, 0.0}, start{0.0, 0.0}, end{0.0, 0.0};
+  double dFoot = 0.0, dStart = 0.0, dEnd = 0.0;
+};
+
+ElemProbe Probe(const GkProfileElem* e, const GkPoint* p, bool withEnds) {
+  ElemProbe r;
+  r.onEdge = GkEdgeParamOfPoint(e->edge, p, &r.at, &r.foot);
+  if (r.onEdge) r.dFoot = GkDist(&r.foot, p);
   if (withEnds) {
-    const GkEdgeRef s = e->dir >= 0 ? e->edge->start : e->edge->end;
-    const GkEdgeRef t = e->dir >= 0 ? e->edge->end : e->edge->start;
-    GkPoint ps, pe;
-    if (GkElemStartPoint(e, &ps)) Consider(best, e, s, ps, p);
-    if (GkElemEndPoint(e, &pe)) Consider(best, e, t, pe, p);
+    r.hasStart = GkElemStartPoint(e, &r.start);
+    r.hasEnd = GkElemEndPoint(e, &r.end);
+    if (r.hasStart) r.dStart = GkDist(&r.start, p);
+    if (r.hasEnd) r.dEnd = GkDist(&r.end, p);
   }
+  return r;
+}
+
+void ConsiderProbe(Nearest* best, GkProfileElem* e, const ElemProbe& r, const GkPoint* p) {
+  if (r.onEdge) Consider(best, e, r.at, r.foot, r.dFoot, p);
+  const GkEdgeRef s = e->dir >= 0 ? e->edge->start : e->edge->end;
+  const GkEdgeRef t = e->dir >= 0 ? e->edge->end : e->edge->start;
+  if (r.hasStart) Consider(best, e, s, r.start, r.dStart, p);
+  if (r.hasEnd) Consider(best, e, t, r.end, r.dEnd, p);
+}
+
+void ConsiderElem(Nearest* best, GkProfileElem* e, const GkPoint* p, bool withEnds) {
+  ConsiderProbe(best, e, Probe(e, p, withEnds), p);
 }
 
 Nearest NearestOn(const GkProfile* profile, const GkPoint* p, bool withEnds) {
@@ -123,35 +144,52 @@ Nearest NearestOn(const GkProfile* profile, const GkPoint* p, bool withEnds) {
   return best;
 }
 
-// The distance Consider would see for the element: foot or ends, whichever is closer; -1 for none.
-double ElemDist(GkProfileElem* e, const GkPoint* p, bool withEnds) {
-  double d = -1.0;
-  GkPoint f;
-  if (GkEdgeParamOfPoint(e->edge, p, nullptr, &f)) d = GkDist(&f, p);
-  GkPoint q;
-  for (int end = 0; withEnds && end < 2; ++end) {
-    if (!(end ? GkElemEndPoint(e, &q) : GkElemStartPoint(e, &q))) continue;
-    const double dq = GkDist(&q, p);
-    if (d < 0.0 || dq < d) d = dq;
-  }
+// The distance Consider would see for the probed element: foot or ends, whichever is closer; -1 for none.
+double ProbeDist(const ElemProbe& r) {
+  double d = r.onEdge ? r.dFoot : -1.0;
+  if (r.hasStart && (d < 0.0 || r.dStart < d)) d = r.dStart;
+  if (r.hasEnd && (d < 0.0 || r.dEnd < d)) d = r.dEnd;
   return d;
 }
+
+// The elements the distance search probed, kept for the second pass; the rest are probed again.
+struct ProbeCache {
+  static constexpr int kSize = 24;
+  int32_t items[kSize];
+  ElemProbe probes[kSize];
+  int count = 0;
+  const ElemProbe* Find(int32_t item) const {
+    for (int i = 0; i < count; ++i)
+      if (items[i] == item) return &probes[i];
+    return nullptr;
+  }
+};
 
 // The tree finds the least distance; the elements whose boxes lie within a few tolerances of it then go
 // through Consider in the profile's order, as the whole-profile scan would take them.
 Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds) {
   Nearest best;
-  const double dmin =
-      GkBoxTreeNearest(&index->tree, p, [&](int32_t i) { return ElemDist(index->elems[i], p, withEnds); });
+  ProbeCache cache;
+  const double dmin = GkBoxTreeNearest(&index->tree, p, [&](int32_t i) {
+    const ElemProbe r = Probe(index->elems[static_cast<size_t>(i)], p, withEnds);
+    if (cache.count < ProbeCache::kSize) {
+      cache.items[cache.count] = i;
+      cache.probes[cache.count++] = r;
+    }
+    return ProbeDist(r);
+  });
   if (dmin < 0.0) return best;
   const double reach = dmin + 4.0 * g_dGkTolerance;
   const GkBox near{p->x - reach, p->y - reach, p->x + reach, p->y + reach};
   std::vector<int32_t>& hits = index->hits;
   hits.clear();
   GkBoxTreeQuery(&index->tree, &near, &hits);
-  for (const int32_t i : hits)
-    if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) <= reach)
-      ConsiderElem(&best, index->elems[static_cast<size_t>(i)], p, withEnds);
+  for (const int32_t i : hits) {
+    if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) > reach) continue;
+    GkProfileElem* e = index->elems[static_cast<size_t>(i)];
+    const ElemProbe* known = cache.Find(i);
+    ConsiderProbe(&best, e, known ? *known : Probe(e, p, withEnds), p);
+  }
   return best;
 }
 
