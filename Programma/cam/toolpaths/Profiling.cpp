@@ -30,12 +30,10 @@ constexpr double kIdentity = 1e-7;
 // Chord tolerance of the paths compared by the gouge check, and the rounding it forgives.
 constexpr double kCheckChord = 5e-5;
 constexpr double kGougeSlack = 1e-4;
-// The pre-drilling point entity: point kind 0, sub-kind 0, value 5.0.
-constexpr double kPreDrillPointValue = 5.0;
+// The drilling point entity: point kind 0, sub-kind 0, value 5.0.
+constexpr double kDrillPointValue = 5.0;
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-int16_t LayerOf(const CToolpath& toolpath) { return static_cast<int16_t>(-toolpath.m_nId); }
 
 bool IsProfiledRegion(const CCadEntity& e) { return e.GetType() == KIND_REGION && e.GetCamData(); }
 
@@ -131,11 +129,7 @@ void AddTagged(CRBKCurves& drawing, const CCadEntity& curve, int16_t layer, int1
   copy.m_nColor = colour;
 }
 
-void AddPreDrillPoint(CCurveCamData& cam, CPoint2D at, int16_t layer) {
-  CCadEntity& point = *cam.AuxPaths().AddNew(nullptr);
-  point.SetPoint(at.x, at.y, 0, 0, kPreDrillPointValue, std::string(), 0.0);
-  point.m_nLayer = layer;
-}
+void AddPreDrillPoint(CCurveCamData& cam, CPoint2D at, int16_t layer) { AddDrillPoint(cam.AuxPaths(), at, layer); }
 
 // The piece of curve c between two bridges (null: the curve's start or end), kept when longer
 // than `keep`, then shortened by the half gap at each bridge end; dropped when it cannot be
@@ -163,6 +157,18 @@ void AddBridgePiece(CRBKCurves& out, const CCadEntity& c, const CBridge* from, c
 
 }  // namespace
 
+int16_t LayerOf(const CToolpath& toolpath) { return static_cast<int16_t>(-toolpath.m_nId); }
+
+bool NeedsArcFit(const CCurveCamData& cam, double T) {
+  return T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= T);
+}
+
+void AddDrillPoint(CRBKCurves& target, CPoint2D at, int16_t layer) {
+  CCadEntity& point = *target.AddNew(nullptr);
+  point.SetPoint(at.x, at.y, 0, 0, kDrillPointValue, std::string(), 0.0);
+  point.m_nLayer = layer;
+}
+
 ProfilingDistances GetProfilingDistances(const CToolpath& toolpath, const CRBKCurves& drawing) {
   const bool inch = drawing.IsInch();
   ProfilingDistances q;
@@ -185,7 +191,7 @@ void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const 
   // Fitting arcs may pull a path towards the part. When a fit at D would move a curve inward, the
   // offset grows by T / 2 and is fitted within T / 4, which keeps it between D and D + T; failing
   // that, the curves whose fit would move inward keep their unfitted path at D.
-  if (q.T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= q.T)) {
+  if (NeedsArcFit(cam, q.T)) {
     const CSegmentGrid part = BoundaryGrid(entity, q.D + 2 * q.T + 1.0);
     if (!FitArcsAwayFromPart(part, list, q.T, 0.0) &&
         OffsetRegionAsPolylines(entity, shifted, q.D + q.T / 2, false) &&

@@ -4,9 +4,22 @@
 // the bridge pieces cut from it carry the same colour.
 #pragma once
 
+#include <cstdint>
+
+#include "cad/model/Point2D.h"
+
 class CCadEntity;
+class CCurveCamData;
 class CRBKCurves;
 class CToolpath;
+
+// The layer of a toolpath's generated curves: minus its id, as a 16-bit value.
+int16_t LayerOf(const CToolpath& toolpath);
+// Whether generated curves are fitted with arcs within T: T above 1e-7 and the entity's own arc
+// fitting off or coarser than T.
+bool NeedsArcFit(const CCurveCamData& cam, double T);
+// Appends a drilling point entity (point kind 0, sub-kind 0, value 5.0, no label) on the layer.
+void AddDrillPoint(CRBKCurves& target, CPoint2D at, int16_t layer);
 
 // The distances of a toolpath in the drawing's units: T its tolerance, W the main tool's cutting
 // width at the final depth, D the offset (allowance plus a tenth of "TollUnits", plus W / 2).

@@ -80,9 +80,10 @@ class CToolpath {
   // item whose entity is missing, deleted or without CAM data. With force the item's curves of
   // this toolpath are removed first (main: all three drawings; bridge: bridge and auxiliary;
   // auxiliary: auxiliary); without it an item whose drawing already holds curves of this
-  // toolpath is skipped. Main paths: the profiling generator for kind 1. Bridge paths: kind 1
-  // only. Auxiliary paths: the profiling pre-drilling for kind 1, ComputePreDrillPoints for the
-  // other kinds. Always true: an item that cannot be computed is left without curves.
+  // toolpath is skipped. Main paths: the generator of the kind (profiling, area clearance, along
+  // vector, drilling). Bridge paths: kind 1 only. Auxiliary paths: the profiling pre-drilling for
+  // kind 1, ComputePreDrillPoints for the other kinds. Always true: an item that cannot be
+  // computed is left without curves.
   bool GenerateMainPaths(CRBKCurves& drawing, bool force);
   bool GenerateBridgePaths(CRBKCurves& drawing, bool force);
   bool GenerateAuxPaths(CRBKCurves& drawing, bool force);

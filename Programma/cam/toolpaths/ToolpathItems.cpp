@@ -5,6 +5,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/CurveCamData.h"
 #include "cad/model/RBKCurves.h"
+#include "cam/toolpaths/AlongVector.h"
 #include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "platform/UserMessages.h"
@@ -107,7 +108,19 @@ bool CToolpath::GenerateMainPaths(CRBKCurves& drawing, bool force) {
     } else if (e->HasMainPaths(m_nId)) {
       continue;
     }
-    if (m_nKind == kToolpathProfiling) ComputeProfilingPaths(*e, *this, drawing);
+    switch (m_nKind) {
+      case kToolpathProfiling:
+        ComputeProfilingPaths(*e, *this, drawing);
+        break;
+      case kToolpathAlongVector:
+        ComputeAlongVectorPaths(*e, *this, drawing);
+        break;
+      case kToolpathDrilling:
+        ComputeDrillPoints(*e, *this, drawing);
+        break;
+      default:
+        break;
+    }
   }
   return true;
 }

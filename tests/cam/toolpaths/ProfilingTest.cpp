@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../cad/model/EntityFixture.h"
+#include "ToolpathFixture.h"
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/GeosConvert.h"
 #include "cad/model/Bridge.h"
@@ -41,24 +42,6 @@ class Profiling : public EntityTest {
   double m_dSavedToll = 0.02;
 };
 
-std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) {
-  auto e = std::make_unique<CCadEntity>(-1);
-  e->SetPath(nullptr, false, KIND_POLYLINE);
-  for (const CPoint2D& p : points) e->AddPoint(p.x, p.y);
-  e->m_nKind = KIND_POLYLINE;
-  return e;
-}
-
-// A region with CAM data in the drawing, from an outline and islands.
-CCadEntity* Region(CRBKCurves& drawing, CCadEntity& outline, std::vector<CCadEntity*> islands = {}) {
-  CCadEntity* region = drawing.AddNew(nullptr);
-  EXPECT_EQ(region->MakeRegion(outline, true), 1);
-  for (CCadEntity* island : islands) EXPECT_EQ(region->AddRegionIsland(*island, true), 1);
-  region->OrientRegion();
-  region->GetCamData(true);
-  return region;
-}
-
 std::unique_ptr<CToolpath> Profile(int id, double width, double allowance, double tolerance) {
   auto p = std::make_unique<CToolpath>();
   CToolpath& t = *p;
@@ -71,13 +54,6 @@ std::unique_ptr<CToolpath> Profile(int id, double width, double allowance, doubl
   t.m_dAllowance = allowance;
   t.m_dTolerance = tolerance;
   return p;
-}
-
-std::vector<const CCadEntity*> Tagged(const CRBKCurves& drawing, int id) {
-  std::vector<const CCadEntity*> out;
-  for (int i = 0; i < drawing.GetSize(); ++i)
-    if (drawing.GetAt(i)->GetLayer() == -id) out.push_back(drawing.GetAt(i));
-  return out;
 }
 
 // Points along the curve every `step` at most (its flattening, chords subdivided).
