@@ -37,6 +37,12 @@ ProfilingDistances GetProfilingDistances(const CToolpath& toolpath, const CRBKCu
 // offset by D + T / 2 is fitted within T / 4 instead, and when that moves a path inward of the
 // offset by D too, the curves concerned stay unfitted.
 void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing);
+// The region offset by d (positive outward; inward the contours shrink and the islands grow) as
+// closed polylines into the emptied list, fitted with arcs within T when T > 1e-7. A fit never
+// moves a path towards the region's boundary: when fitting at d would, the offset by d plus T / 2
+// away from the boundary is fitted within T / 4 instead, and when that moves a path too, the
+// curves concerned stay unfitted. False when the offset left nothing.
+bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double d, double T);
 // Sorts the closed polylines of the list by area (the contour's offset last) and restarts the
 // contour's curve and each island's curve at their vertex nearest to the source's start when
 // their start lies at least M from it.

@@ -6,6 +6,7 @@
 #include "cad/model/CurveCamData.h"
 #include "cad/model/RBKCurves.h"
 #include "cam/toolpaths/AlongVector.h"
+#include "cam/toolpaths/AreaClearance.h"
 #include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "platform/UserMessages.h"
@@ -111,6 +112,12 @@ bool CToolpath::GenerateMainPaths(CRBKCurves& drawing, bool force) {
     switch (m_nKind) {
       case kToolpathProfiling:
         ComputeProfilingPaths(*e, *this, drawing);
+        break;
+      case kToolpathAreaClearance:
+        if (m_nAreaPattern == 0)
+          ComputeRasterClearance(*e, *this, drawing);
+        else
+          ComputeRingClearance(*e, *this, drawing);
         break;
       case kToolpathAlongVector:
         ComputeAlongVectorPaths(*e, *this, drawing);

@@ -56,25 +56,6 @@ std::unique_ptr<CToolpath> Profile(int id, double width, double allowance, doubl
   return p;
 }
 
-// Points along the curve every `step` at most (its flattening, chords subdivided).
-std::vector<CPoint2D> Samples(const CCadEntity& curve, double step) {
-  std::vector<CPoint2D> out;
-  const GkEdgeOwner flat(CurveToPolyline(curve.GetPath(1), 1e-5));
-  if (!flat) return out;
-  const int n = GkPolyGetVertexCount(flat.get());
-  const auto* rec = static_cast<const GkPolyRec*>(flat->geometry);
-  for (int i = 0; i + 1 < n; ++i) {
-    GkPoint a, b;
-    double bulge = 0;
-    if (!GkPolySegment(rec, i, &a, &b, &bulge)) continue;
-    const int parts = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / step)));
-    for (int k = 0; k < parts; ++k)
-      out.emplace_back(a.x + (b.x - a.x) * k / parts, a.y + (b.y - a.y) * k / parts);
-    if (i + 2 == n) out.emplace_back(b.x, b.y);
-  }
-  return out;
-}
-
 // The region as a GEOS polygon, its arcs flattened within 1e-5 so that the oracle's own chords do
 // not blur the distances measured.
 GEOSGeometry* FinePolygon(GEOSContextHandle_t ctx, const CCadEntity& region) {

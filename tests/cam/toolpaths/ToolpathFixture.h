@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "cad/model/CadEntity.h"
+#include "cad/model/EntityEdge.h"
 #include "cad/model/RBKCurves.h"
+#include "kernel/GkOwners.h"
+#include "kernel/GkPoly.h"
 
 inline std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) {
   auto e = std::make_unique<CCadEntity>(-1);
@@ -34,5 +39,24 @@ inline std::vector<const CCadEntity*> Tagged(const CRBKCurves& drawing, int id) 
   std::vector<const CCadEntity*> out;
   for (int i = 0; i < drawing.GetSize(); ++i)
     if (drawing.GetAt(i)->GetLayer() == -id) out.push_back(drawing.GetAt(i));
+  return out;
+}
+
+// Points along the curve every `step` at most (its flattening, chords subdivided).
+inline std::vector<CPoint2D> Samples(const CCadEntity& curve, double step) {
+  std::vector<CPoint2D> out;
+  const GkEdgeOwner flat(CurveToPolyline(curve.GetPath(1), 1e-5));
+  if (!flat) return out;
+  const int n = GkPolyGetVertexCount(flat.get());
+  const auto* rec = static_cast<const GkPolyRec*>(flat->geometry);
+  for (int i = 0; i + 1 < n; ++i) {
+    GkPoint a, b;
+    double bulge = 0;
+    if (!GkPolySegment(rec, i, &a, &b, &bulge)) continue;
+    const int parts = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / step)));
+    for (int k = 0; k < parts; ++k)
+      out.emplace_back(a.x + (b.x - a.x) * k / parts, a.y + (b.y - a.y) * k / parts);
+    if (i + 2 == n) out.emplace_back(b.x, b.y);
+  }
   return out;
 }
