@@ -88,6 +88,15 @@ class CToolpath {
   bool GenerateBridgePaths(CRBKCurves& drawing, bool force);
   bool GenerateAuxPaths(CRBKCurves& drawing, bool force);
 
+  // Appends the toolpath's moves to the output drawing on its layer "Id-%li_%s": the start (from
+  // the end of the last move when followOn > 0, else a point at home), the pre-drilling pass (with
+  // preDrilling and the pre-drill plunges switch) and the main pass (with main), each ending at
+  // home. top is the material's top height, origin the height that move depths are relative to.
+  // False when an item's depth cannot be divided into passes (a step-down of 0): the items after
+  // it are left out.
+  bool ComputeToolpathGeometry(const CRBKCurves& drawing, CRBKCurves& out, double top, double origin,
+                               int followOn, bool preDrilling, bool main) const;
+
   std::string m_strName;
   int32_t m_nKind = 0;
   int32_t m_nId = -1;
