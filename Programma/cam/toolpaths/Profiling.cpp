@@ -30,12 +30,10 @@ constexpr double kIdentity = 1e-7;
 // Chord tolerance of the paths compared by the gouge check, and the rounding it forgives.
 constexpr double kCheckChord = 5e-5;
 constexpr double kGougeSlack = 1e-4;
-// The pre-drilling point entity: point kind 0, sub-kind 0, value 5.0.
-constexpr double kPreDrillPointValue = 5.0;
+// The drilling point entity: point kind 0, sub-kind 0, value 5.0.
+constexpr double kDrillPointValue = 5.0;
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-int16_t LayerOf(const CToolpath& toolpath) { return static_cast<int16_t>(-toolpath.m_nId); }
 
 bool IsProfiledRegion(const CCadEntity& e) { return e.GetType() == KIND_REGION && e.GetCamData(); }
 
@@ -132,9 +130,7 @@ void AddTagged(CRBKCurves& drawing, const CCadEntity& curve, int16_t layer, int1
 }
 
 void AddPreDrillPoint(CCurveCamData& cam, CPoint2D at, int16_t layer) {
-  CCadEntity& point = *cam.AuxPaths().AddNew(nullptr);
-  point.SetPoint(at.x, at.y, 0, 0, kPreDrillPointValue, std::string(), 0.0);
-  point.m_nLayer = layer;
+  AddDrillPoint(cam.AuxPaths(), at, layer);
 }
 
 // The piece of curve c between two bridges (null: the curve's start or end), kept when longer
@@ -163,6 +159,18 @@ void AddBridgePiece(CRBKCurves& out, const CCadEntity& c, const CBridge* from, c
 
 }  // namespace
 
+int16_t LayerOf(const CToolpath& toolpath) { return static_cast<int16_t>(-toolpath.m_nId); }
+
+bool NeedsArcFit(const CCurveCamData& cam, double T) {
+  return T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= T);
+}
+
+void AddDrillPoint(CRBKCurves& target, CPoint2D at, int16_t layer) {
+  CCadEntity& point = *target.AddNew(nullptr);
+  point.SetPoint(at.x, at.y, 0, 0, kDrillPointValue, std::string(), 0.0);
+  point.m_nLayer = layer;
+}
+
 ProfilingDistances GetProfilingDistances(const CToolpath& toolpath, const CRBKCurves& drawing) {
   const bool inch = drawing.IsInch();
   ProfilingDistances q;
@@ -179,23 +187,31 @@ void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const 
   entity.RemoveAuxPaths(toolpath.m_nId);
   entity.SetCamPathUnits(drawing);
   const ProfilingDistances q = GetProfilingDistances(toolpath, drawing);
-  CRBKCurves list, shifted;
-  OffsetRegionAsPolylines(entity, list, q.D, false);
-  CRBKCurves* chosen = &list;
-  // Fitting arcs may pull a path towards the part. When a fit at D would move a curve inward, the
-  // offset grows by T / 2 and is fitted within T / 4, which keeps it between D and D + T; failing
-  // that, the curves whose fit would move inward keep their unfitted path at D.
-  if (q.T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= q.T)) {
-    const CSegmentGrid part = BoundaryGrid(entity, q.D + 2 * q.T + 1.0);
-    if (!FitArcsAwayFromPart(part, list, q.T, 0.0) &&
-        OffsetRegionAsPolylines(entity, shifted, q.D + q.T / 2, false) &&
-        FitArcsAwayFromPart(part, shifted, q.T / 4, q.T / 2))
-      chosen = &shifted;
+  CRBKCurves list;
+  OffsetFittedAwayFromPart(entity, list, q.D, NeedsArcFit(cam, q.T) ? q.T : 0.0);
+  AlignPathStarts(entity, list, 2 * (2 * q.T + q.D) + kIdentity);
+  OrientLikeSource(entity, list);
+  for (int k = 0; k < list.GetSize(); ++k)
+    AddTagged(cam.MainPaths(), *list.GetAt(k), LayerOf(toolpath), static_cast<int16_t>(k));
+}
+
+bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double d, double T) {
+  list.RemoveAll();
+  const bool made = OffsetRegionAsPolylines(region, list, d, false);
+  if (!made || !(T > kIdentity)) return made;
+  // Fitting arcs may pull a path towards the part. When a fit at d would, the offset moves T / 2
+  // farther from the part and is fitted within T / 4, which keeps it between d and d + T; failing
+  // that, the curves whose fit would move towards the part keep their unfitted path at d.
+  const CSegmentGrid part = BoundaryGrid(region, std::fabs(d) + 2 * T + 1.0);
+  if (FitArcsAwayFromPart(part, list, T, 0.0)) return true;
+  CRBKCurves shifted;
+  if (OffsetRegionAsPolylines(region, shifted, d + std::copysign(T / 2, d), false) &&
+      FitArcsAwayFromPart(part, shifted, T / 4, T / 2)) {
+    list.RemoveAll();
+    for (int k = 0; k < shifted.GetSize(); ++k)
+      list.AddCopy(*shifted.GetAt(k), nullptr, CRBKCurves::kKeepLayer);
   }
-  AlignPathStarts(entity, *chosen, 2 * (2 * q.T + q.D) + kIdentity);
-  OrientLikeSource(entity, *chosen);
-  for (int k = 0; k < chosen->GetSize(); ++k)
-    AddTagged(cam.MainPaths(), *chosen->GetAt(k), LayerOf(toolpath), static_cast<int16_t>(k));
+  return true;
 }
 
 void AlignPathStarts(const CCadEntity& region, CRBKCurves& list, double M) {

@@ -4,9 +4,22 @@
 // the bridge pieces cut from it carry the same colour.
 #pragma once
 
+#include <cstdint>
+
+#include "cad/model/Point2D.h"
+
 class CCadEntity;
+class CCurveCamData;
 class CRBKCurves;
 class CToolpath;
+
+// The layer of a toolpath's generated curves: minus its id, as a 16-bit value.
+int16_t LayerOf(const CToolpath& toolpath);
+// Whether generated curves are fitted with arcs within T: T above 1e-7 and the entity's own arc
+// fitting off or coarser than T.
+bool NeedsArcFit(const CCurveCamData& cam, double T);
+// Appends a drilling point entity (point kind 0, sub-kind 0, value 5.0, no label) on the layer.
+void AddDrillPoint(CRBKCurves& target, CPoint2D at, int16_t layer);
 
 // The distances of a toolpath in the drawing's units: T its tolerance, W the main tool's cutting
 // width at the final depth, D the offset (allowance plus a tenth of "TollUnits", plus W / 2).
@@ -24,6 +37,12 @@ ProfilingDistances GetProfilingDistances(const CToolpath& toolpath, const CRBKCu
 // offset by D + T / 2 is fitted within T / 4 instead, and when that moves a path inward of the
 // offset by D too, the curves concerned stay unfitted.
 void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing);
+// The region offset by d (positive outward; inward the contours shrink and the islands grow) as
+// closed polylines into the emptied list, fitted with arcs within T when T > 1e-7. A fit never
+// moves a path towards the region's boundary: when fitting at d would, the offset by d plus T / 2
+// away from the boundary is fitted within T / 4 instead, and when that moves a path too, the
+// curves concerned stay unfitted. False when the offset left nothing.
+bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double d, double T);
 // Sorts the closed polylines of the list by area (the contour's offset last) and restarts the
 // contour's curve and each island's curve at their vertex nearest to the source's start when
 // their start lies at least M from it.

@@ -80,12 +80,22 @@ class CToolpath {
   // item whose entity is missing, deleted or without CAM data. With force the item's curves of
   // this toolpath are removed first (main: all three drawings; bridge: bridge and auxiliary;
   // auxiliary: auxiliary); without it an item whose drawing already holds curves of this
-  // toolpath is skipped. Main paths: the profiling generator for kind 1. Bridge paths: kind 1
-  // only. Auxiliary paths: the profiling pre-drilling for kind 1, ComputePreDrillPoints for the
-  // other kinds. Always true: an item that cannot be computed is left without curves.
+  // toolpath is skipped. Main paths: the generator of the kind (profiling, area clearance, along
+  // vector, drilling). Bridge paths: kind 1 only. Auxiliary paths: the profiling pre-drilling for
+  // kind 1, ComputePreDrillPoints for the other kinds. Always true: an item that cannot be
+  // computed is left without curves.
   bool GenerateMainPaths(CRBKCurves& drawing, bool force);
   bool GenerateBridgePaths(CRBKCurves& drawing, bool force);
   bool GenerateAuxPaths(CRBKCurves& drawing, bool force);
+
+  // Appends the toolpath's moves to the output drawing on its layer "Id-%li_%s": the start (from
+  // the end of the last move when followOn > 0, else a point at home), the pre-drilling pass (with
+  // preDrilling and the pre-drill plunges switch) and the main pass (with main), each ending at
+  // home. top is the material's top height, origin the height that move depths are relative to.
+  // False when an item's depth cannot be divided into passes (a step-down of 0): the items after
+  // it are left out.
+  bool ComputeToolpathGeometry(const CRBKCurves& drawing, CRBKCurves& out, double top, double origin,
+                               int followOn, bool preDrilling, bool main) const;
 
   std::string m_strName;
   int32_t m_nKind = 0;

@@ -5,6 +5,8 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/CurveCamData.h"
 #include "cad/model/RBKCurves.h"
+#include "cam/toolpaths/AlongVector.h"
+#include "cam/toolpaths/AreaClearance.h"
 #include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "platform/UserMessages.h"
@@ -107,7 +109,25 @@ bool CToolpath::GenerateMainPaths(CRBKCurves& drawing, bool force) {
     } else if (e->HasMainPaths(m_nId)) {
       continue;
     }
-    if (m_nKind == kToolpathProfiling) ComputeProfilingPaths(*e, *this, drawing);
+    switch (m_nKind) {
+      case kToolpathProfiling:
+        ComputeProfilingPaths(*e, *this, drawing);
+        break;
+      case kToolpathAreaClearance:
+        if (m_nAreaPattern == 0)
+          ComputeRasterClearance(*e, *this, drawing);
+        else
+          ComputeRingClearance(*e, *this, drawing);
+        break;
+      case kToolpathAlongVector:
+        ComputeAlongVectorPaths(*e, *this, drawing);
+        break;
+      case kToolpathDrilling:
+        ComputeDrillPoints(*e, *this, drawing);
+        break;
+      default:
+        break;
+    }
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../cad/model/EntityFixture.h"
+#include "ToolpathFixture.h"
 #include "cad/geometry/EntityMeasure.h"
 #include "cad/geometry/GeosConvert.h"
 #include "cad/model/Bridge.h"
@@ -41,24 +42,6 @@ class Profiling : public EntityTest {
   double m_dSavedToll = 0.02;
 };
 
-std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) {
-  auto e = std::make_unique<CCadEntity>(-1);
-  e->SetPath(nullptr, false, KIND_POLYLINE);
-  for (const CPoint2D& p : points) e->AddPoint(p.x, p.y);
-  e->m_nKind = KIND_POLYLINE;
-  return e;
-}
-
-// A region with CAM data in the drawing, from an outline and islands.
-CCadEntity* Region(CRBKCurves& drawing, CCadEntity& outline, std::vector<CCadEntity*> islands = {}) {
-  CCadEntity* region = drawing.AddNew(nullptr);
-  EXPECT_EQ(region->MakeRegion(outline, true), 1);
-  for (CCadEntity* island : islands) EXPECT_EQ(region->AddRegionIsland(*island, true), 1);
-  region->OrientRegion();
-  region->GetCamData(true);
-  return region;
-}
-
 std::unique_ptr<CToolpath> Profile(int id, double width, double allowance, double tolerance) {
   auto p = std::make_unique<CToolpath>();
   CToolpath& t = *p;
@@ -71,32 +54,6 @@ std::unique_ptr<CToolpath> Profile(int id, double width, double allowance, doubl
   t.m_dAllowance = allowance;
   t.m_dTolerance = tolerance;
   return p;
-}
-
-std::vector<const CCadEntity*> Tagged(const CRBKCurves& drawing, int id) {
-  std::vector<const CCadEntity*> out;
-  for (int i = 0; i < drawing.GetSize(); ++i)
-    if (drawing.GetAt(i)->GetLayer() == -id) out.push_back(drawing.GetAt(i));
-  return out;
-}
-
-// Points along the curve every `step` at most (its flattening, chords subdivided).
-std::vector<CPoint2D> Samples(const CCadEntity& curve, double step) {
-  std::vector<CPoint2D> out;
-  const GkEdgeOwner flat(CurveToPolyline(curve.GetPath(1), 1e-5));
-  if (!flat) return out;
-  const int n = GkPolyGetVertexCount(flat.get());
-  const auto* rec = static_cast<const GkPolyRec*>(flat->geometry);
-  for (int i = 0; i + 1 < n; ++i) {
-    GkPoint a, b;
-    double bulge = 0;
-    if (!GkPolySegment(rec, i, &a, &b, &bulge)) continue;
-    const int parts = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / step)));
-    for (int k = 0; k < parts; ++k)
-      out.emplace_back(a.x + (b.x - a.x) * k / parts, a.y + (b.y - a.y) * k / parts);
-    if (i + 2 == n) out.emplace_back(b.x, b.y);
-  }
-  return out;
 }
 
 // The region as a GEOS polygon, its arcs flattened within 1e-5 so that the oracle's own chords do
