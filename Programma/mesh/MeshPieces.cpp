@@ -320,36 +320,6 @@ void EdgePlanes(const CTriangle3D& u, CCutPlane planes[3]) {
   }
 }
 
-// Entries grouped by a hash of their keys, each group in the order the entries came in: the
-// entries of group g are grouped[first[g]] up to grouped[first[g + 1]].
-template <class T>
-struct CKeyGroups {
-  std::vector<uint32_t> first;
-  std::vector<std::pair<uint64_t, T>> grouped;
-  size_t buckets = 16;
-
-  explicit CKeyGroups(const std::vector<std::pair<uint64_t, T>>& entries) {
-    while (buckets < 2 * entries.size()) buckets *= 2;
-    first.assign(buckets + 1, 0);
-    for (const auto& entry : entries) ++first[BucketOf(entry.first) + 1];
-    for (size_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
-    grouped.resize(entries.size());
-    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
-    for (const auto& entry : entries) grouped[fill[BucketOf(entry.first)]++] = entry;
-  }
-  size_t BucketOf(uint64_t key) const {
-    key ^= key >> 33, key *= 0xff51afd7ed558ccdull, key ^= key >> 33;
-    return static_cast<size_t>(key) & (buckets - 1);
-  }
-  // Calls visit on the value of every entry with this key, in the order they came in.
-  template <class Visit>
-  void ForKey(uint64_t key, Visit visit) const {
-    const size_t bucket = BucketOf(key);
-    for (uint32_t k = first[bucket]; k < first[bucket + 1]; ++k)
-      if (grouped[k].first == key) visit(grouped[k].second);
-  }
-};
-
 // Moves every corner of b closer to a corner of a than a float's rounding at that size could
 // move it onto that corner, then every coordinate of b within the snap tolerance of a coordinate
 // of a on the same axis onto that coordinate: faces and corners a float round trip moved apart
@@ -376,61 +346,64 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   auto within = [&](double c, int axis, double reach) {
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
   };
-  // Coordinate values of a by their slots kSnapTolerance wide: those within the tolerance of a
-  // value lie in its slot or the two beside it (slots clamped where huge values would overflow).
-  auto slotOf = [](double v) {
-    const double slot = std::clamp(std::floor(v / kSnapTolerance), -0x1p62, 0x1p62);
-    return static_cast<uint64_t>(static_cast<int64_t>(slot));
-  };
-  std::vector<std::pair<uint64_t, double>> values[3];
+  std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
       const double c[3] = {p.x, p.y, p.z};
       for (int axis = 0; axis < 3; ++axis)
-        if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].emplace_back(slotOf(c[axis]), c[axis]);
+        if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
       if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
         cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
     }
-  const CKeyGroups<CPointXYZ> corners(cells);
-  const CKeyGroups<double> axisValues[3] = {CKeyGroups<double>(values[0]), CKeyGroups<double>(values[1]),
-                                           CKeyGroups<double>(values[2])};
+  // The corners grouped by a hash of their keys, each group in the order of a.
+  size_t buckets = 16;
+  while (buckets < 2 * cells.size()) buckets *= 2;
+  auto bucketOf = [&](uint64_t key) {
+    key ^= key >> 33, key *= 0xff51afd7ed558ccdull, key ^= key >> 33;
+    return static_cast<size_t>(key) & (buckets - 1);
+  };
+  std::vector<uint32_t> first(buckets + 1, 0);
+  for (const auto& entry : cells) ++first[bucketOf(entry.first) + 1];
+  for (size_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
+  std::vector<std::pair<uint64_t, CPointXYZ>> grouped(cells.size());
+  {
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (const auto& entry : cells) grouped[fill[bucketOf(entry.first)]++] = entry;
+  }
+  for (auto& v : values) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  }
   auto snapCorner = [&](CPointXYZ& p) {
     double best = radius;
     CPointXYZ to = p;
     for (int64_t z = cellOf(p.z - radius); z <= cellOf(p.z + radius); ++z)
       for (int64_t y = cellOf(p.y - radius); y <= cellOf(p.y + radius); ++y)
         for (int64_t x = cellOf(p.x - radius); x <= cellOf(p.x + radius); ++x) {
-          corners.ForKey(cellKey(x, y, z), [&](const CPointXYZ& q) {
+          const uint64_t key = cellKey(x, y, z);
+          const size_t bucket = bucketOf(key);
+          for (uint32_t k = first[bucket]; k < first[bucket + 1]; ++k) {
+            if (grouped[k].first != key) continue;
+            const CPointXYZ& q = grouped[k].second;
             const double d = q.Distance(p);
             // Cells and corners are visited in a fixed order, so ties always go the same way.
             if (d < best) best = d, to = q;
-          });
+          }
         }
     p = to;
   };
-  // The nearest value of a within the tolerance, the one above winning a tie.
-  auto snap = [&](double& c, const CKeyGroups<double>& v) {
-    bool anyAbove = false, anyBelow = false;
-    double above = 0.0, below = 0.0;
-    const uint64_t slot = slotOf(c);
-    for (uint64_t s : {slot - 1, slot, slot + 1})
-      v.ForKey(s, [&](double value) {
-        if (value >= c) {
-          if (!anyAbove || value < above) above = value, anyAbove = true;
-        } else if (!anyBelow || value > below) {
-          below = value, anyBelow = true;
-        }
-      });
+  auto snap = [&](double& c, const std::vector<double>& v) {
+    auto it = std::lower_bound(v.begin(), v.end(), c);
     double best = c, gap = kSnapTolerance;
-    if (anyAbove && above - c < gap) best = above, gap = above - c;
-    if (anyBelow && c - below < gap) best = below;
+    if (it != v.end() && *it - c < gap) best = *it, gap = *it - c;
+    if (it != v.begin() && c - *(it - 1) < gap) best = *(it - 1);
     c = best;
   };
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
     for (CPointXYZ& p : t.vertex) {
       snapCorner(p);
-      snap(p.x, axisValues[0]), snap(p.y, axisValues[1]), snap(p.z, axisValues[2]);
+      snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
     }
     t.ResetCache();
   }
@@ -454,7 +427,11 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   crossingPairs = 0;
   coplanarPairs = 0;
   mesh::CStitchPolygons kept;
-  kept.corners.reserve(3 * static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize()));
+  // Room for every triangle as one polygon; cut ones add a few more.
+  const size_t polygons = static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize());
+  kept.corners.reserve(3 * polygons + static_cast<size_t>(nearA.GetSize() + nearB.GetSize()));
+  kept.starts.reserve(polygons + 1);
+  kept.passThrough.reserve(polygons);
   {
     // A far triangle sharing no corner with a near one has no neighbour that the cuts change.
     std::vector<CPoint3D> nearCorners;
