@@ -19,6 +19,7 @@ namespace {
 constexpr double kSliverVolumeShare = 1e-10;
 
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
+  target.Reserve(target.GetSize() + source.GetSize());
   for (int i = 0; i < source.GetSize(); ++i) {
     const CTriangle3D& t = source[i];
     if (reverse)
@@ -219,12 +220,22 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
 void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near,
                                   bool keepFar, bool reverse) {
   const CBox3D boxY = y.GetBox();
+  // Which triangles are near first, so that each list grows once by what it takes.
+  std::vector<char> isNear(static_cast<size_t>(x.GetSize()));
+  int nearCount = 0;
   for (int i = 0; i < x.GetSize(); ++i) {
     const CTriangle3D& t = x[i];
     // The box from the corners, not the triangle's cache: that would give every operand triangle
     // a cache block of its own.
     const CBox3D box(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
-    if (box.Overlaps(boxY)) {
+    isNear[static_cast<size_t>(i)] = box.Overlaps(boxY) ? 1 : 0;
+    nearCount += isNear[static_cast<size_t>(i)];
+  }
+  near.Reserve(near.GetSize() + nearCount);
+  if (keepFar) output.Reserve(output.GetSize() + x.GetSize() - nearCount);
+  for (int i = 0; i < x.GetSize(); ++i) {
+    const CTriangle3D& t = x[i];
+    if (isNear[static_cast<size_t>(i)]) {
       if (reverse)
         near.Add(t.vertex[2], t.vertex[1], t.vertex[0]);
       else
@@ -422,6 +433,7 @@ void CMeshBoolean::AssembleShells() {
     }
     if (shell.size() < 4) continue;
     auto solid = std::make_unique<CTriangleArray>();
+    solid->Reserve(static_cast<int>(shell.size()));
     for (int index : shell) {
       const CTriangle3D& t = output[index];
       solid->Add(t.vertex[0], t.vertex[1], t.vertex[2]);
@@ -438,11 +450,12 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
   while (first < solid.GetSize() && !solid[first].HasCoincidentVertices()) ++first;
   if (first == solid.GetSize()) return;
   CTriangleArray kept;
+  kept.Reserve(solid.GetSize() - 1);
   for (int i = 0; i < solid.GetSize(); ++i) {
     const CTriangle3D& t = solid[i];
     if (!t.HasCoincidentVertices()) kept.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
   }
-  if (kept.GetSize() != solid.GetSize()) solid.Assign(kept);
+  solid.Swap(kept);
 }
 
 double CMeshBoolean::EnclosedVolume(const CTriangleArray& solid) {

@@ -427,7 +427,11 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   crossingPairs = 0;
   coplanarPairs = 0;
   mesh::CStitchPolygons kept;
-  kept.corners.reserve(3 * static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize()));
+  // Room for every triangle as one polygon; cut ones add a few more.
+  const size_t polygons = static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize());
+  kept.corners.reserve(3 * polygons + static_cast<size_t>(nearA.GetSize() + nearB.GetSize()));
+  kept.starts.reserve(polygons + 1);
+  kept.passThrough.reserve(polygons);
   {
     // A far triangle sharing no corner with a near one has no neighbour that the cuts change.
     std::vector<CPoint3D> nearCorners;

@@ -222,6 +222,34 @@ TEST(FloatSlivers, CornersThatMeetAsFloatsBecomeOneUnlessTheVolumeWouldMove) {
   }
 }
 
+TEST(Snapping, CoordinatesOfBTakeTheNearestValueOfAOnTheirAxis) {
+  // A's coordinates on x; its corners lie far from B's, so that only the axes snap.
+  const double valuesA[] = {1.0, 2.0, 2.0 + std::ldexp(1.0, -20), 3.0, 3.0 + 6e-7, -1.0};
+  const struct {
+    double x, expected;
+  } cases[] = {
+      {1.0 + 3e-7, 1.0},
+      {1.0 - 4.9e-7, 1.0},
+      {1.0 + 6e-7, 1.0 + 6e-7},
+      // Halfway between two values: the one above.
+      {2.0 + std::ldexp(1.0, -21), 2.0 + std::ldexp(1.0, -20)},
+      {3.0 + 2.5e-7, 3.0},
+      {3.0 + 3.5e-7, 3.0 + 6e-7},
+      {-1.0 - 3e-7, -1.0},
+      {-1.0 + 5.5e-7, -1.0 + 5.5e-7},
+  };
+  CMeshBoolean boolean;
+  for (double x : valuesA) boolean.operandA.Add(CPoint3D(x, 0, 0), CPoint3D(x, 1, 0), CPoint3D(x, 0, 1));
+  for (const auto& c : cases)
+    boolean.operandB.Add(CPoint3D(c.x, 50, 60), CPoint3D(c.x, 51, 60), CPoint3D(c.x, 50, 61));
+  boolean.SnapOperands();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    for (const CPointXYZ& v : boolean.operandB[static_cast<int>(i)].vertex) {
+      EXPECT_EQ(v.x, cases[i].expected) << i;
+      EXPECT_TRUE(v.y == 50 || v.y == 51) << i;
+    }
+}
+
 TEST(Stitch, MarkedTrianglesPassAsTheyStandInPolygonOrder) {
   const double tolerance = 4e-7;
   mesh::CStitchPolygons polygons;
