@@ -168,18 +168,18 @@ void CPropertyItemDropBase::OnActivate() {
   m_pWindow->setFocus();
 }
 
-void CPropertyItemDropBase::OnMove() {
+void CPropertyItemFloatingBase::OnMove() {
   PlaceOnValue();
   if (m_pWindow && !m_bHasFocus) m_pWindow->hide();
 }
 
-void CPropertyItemDropBase::OnRefresh() { PlaceOnValue(); }
+void CPropertyItemFloatingBase::OnRefresh() { PlaceOnValue(); }
 
-void CPropertyItemDropBase::OnCommit() {
+void CPropertyItemFloatingBase::OnCommit() {
   if (m_pWindow) m_pWindow->hide();
 }
 
-void CPropertyItemDropBase::OnDeselect() { OnCommit(); }
+void CPropertyItemFloatingBase::OnDeselect() { OnCommit(); }
 
 CPropertyItemCombo::CPropertyItemCombo() { m_nKind = kCombo; }
 
@@ -295,19 +295,6 @@ void CPropertyItemEdit::OnActivate() {
   PlaceOnValue();
   edit->setFocus();
 }
-
-void CPropertyItemEdit::OnMove() {
-  PlaceOnValue();
-  if (m_pWindow && !m_bHasFocus) m_pWindow->hide();
-}
-
-void CPropertyItemEdit::OnRefresh() { PlaceOnValue(); }
-
-void CPropertyItemEdit::OnCommit() {
-  if (m_pWindow) m_pWindow->hide();
-}
-
-void CPropertyItemEdit::OnDeselect() { OnCommit(); }
 
 bool CPropertyItemEdit::OnEditorKey(int key, const std::string& text) {
   QLineEdit* edit = GetEdit();

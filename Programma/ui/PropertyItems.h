@@ -58,17 +58,23 @@ class CPropertyItemEditorBase : public CPropertyItem {
   CPropertyEditorFilter* m_pFilter = nullptr;
 };
 
+// Editors shown over the value only while the item is active: they follow the value cell and
+// hide on commit, deselection, or a move without focus.
+class CPropertyItemFloatingBase : public CPropertyItemEditorBase {
+ public:
+  void OnMove() override;
+  void OnRefresh() override;
+  void OnCommit() override;
+  void OnDeselect() override;
+};
+
 // The drop-down kinds share activation, placement and value drawing.
-class CPropertyItemDropBase : public CPropertyItemEditorBase {
+class CPropertyItemDropBase : public CPropertyItemFloatingBase {
  public:
   void SetDropSize(int size) { m_nDropSize = size; }
   int GetDropSize() const { return m_nDropSize; }
   void DrawAttribute(QPainter& painter, const QRect& rect) override;
   void OnActivate() override;
-  void OnMove() override;
-  void OnRefresh() override;
-  void OnCommit() override;
-  void OnDeselect() override;
   QComboBox* GetComboBox() const;
 
  protected:
@@ -99,7 +105,7 @@ class CPropertyItemSuperCombo : public CPropertyItemDropBase {
   void DrawSelection(QPainter& painter, const QRect& rect) override;
 };
 
-class CPropertyItemEdit : public CPropertyItemEditorBase {
+class CPropertyItemEdit : public CPropertyItemFloatingBase {
  public:
   static constexpr uint32_t kInteger = 0x200;
   static constexpr uint32_t kPassword = 0x400;
@@ -123,10 +129,6 @@ class CPropertyItemEdit : public CPropertyItemEditorBase {
 
   void DrawAttribute(QPainter& painter, const QRect& rect) override;
   void OnActivate() override;
-  void OnMove() override;
-  void OnRefresh() override;
-  void OnCommit() override;
-  void OnDeselect() override;
   bool OnEditorKey(int key, const std::string& text) override;
 
  private:
