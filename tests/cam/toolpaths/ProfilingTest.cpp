@@ -28,19 +28,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-class Profiling : public EntityTest {
- protected:
-  void SetUp() override {
-    EntityTest::SetUp();
-    m_dSavedToll = g_Options.m_dTollUnits;
-    g_Options.m_dTollUnits = 0.02;
-  }
-  void TearDown() override {
-    g_Options.m_dTollUnits = m_dSavedToll;
-    EntityTest::TearDown();
-  }
-  double m_dSavedToll = 0.02;
-};
+class Profiling : public CamToleranceTest {};
 
 std::unique_ptr<CToolpath> Profile(int id, double width, double allowance, double tolerance) {
   auto p = std::make_unique<CToolpath>();

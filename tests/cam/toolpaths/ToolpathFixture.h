@@ -1,5 +1,5 @@
 // Small builders shared by the toolpath generator tests: polylines, regions with CAM data and the
-// generated curves of one toolpath.
+// generated curves of one toolpath; a fixture with the CAM tolerance of the tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/RBKCurves.h"
+#include "../../cad/model/EntityFixture.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
 
@@ -60,3 +61,18 @@ inline std::vector<CPoint2D> Samples(const CCadEntity& curve, double step) {
   }
   return out;
 }
+
+// Entity tests run with the CAM tolerance ("TollUnits") of 0.02, put back afterwards.
+class CamToleranceTest : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    m_dSavedToll = g_Options.m_dTollUnits;
+    g_Options.m_dTollUnits = 0.02;
+  }
+  void TearDown() override {
+    g_Options.m_dTollUnits = m_dSavedToll;
+    EntityTest::TearDown();
+  }
+  double m_dSavedToll = 0.02;
+};

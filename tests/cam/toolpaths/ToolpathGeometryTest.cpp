@@ -20,19 +20,7 @@
 
 namespace {
 
-class ToolpathGeometry : public EntityTest {
- protected:
-  void SetUp() override {
-    EntityTest::SetUp();
-    m_dSavedToll = g_Options.m_dTollUnits;
-    g_Options.m_dTollUnits = 0.02;
-  }
-  void TearDown() override {
-    g_Options.m_dTollUnits = m_dSavedToll;
-    EntityTest::TearDown();
-  }
-  double m_dSavedToll = 0.02;
-};
+class ToolpathGeometry : public CamToleranceTest {};
 
 std::unique_ptr<CToolpath> Job(int kind, double depth, double step) {
   auto t = std::make_unique<CToolpath>();
