@@ -152,12 +152,7 @@ void CPropertyItemDropBase::DrawSelection(QPainter& painter, const QRect& rect) 
 
 void CPropertyItemDropBase::DrawAttribute(QPainter& painter, const QRect& rect) {
   if (!GetComboBox() || m_bHasFocus) return;
-  PlaceOnValue();
-  const bool gray = IsReadOnly() || !GetControl()->isEnabled();
-  painter.fillRect(rect, QColor::fromRgb(ui::ColorRefToRgb(GetValueBackColor())));
-  painter.setFont(GetControl()->NormalFont());
-  painter.setPen(gray ? GetControl()->palette().color(QPalette::Disabled, QPalette::Text)
-                      : QColor::fromRgb(ui::ColorRefToRgb(GetValueTextColor())));
+  PrepareValueCell(painter, rect);
   DrawSelection(painter, rect);
 }
 
@@ -166,6 +161,15 @@ void CPropertyItemDropBase::OnActivate() {
   m_pWindow->show();
   PlaceOnValue(m_nDropSize);
   m_pWindow->setFocus();
+}
+
+void CPropertyItemFloatingBase::PrepareValueCell(QPainter& painter, const QRect& rect) {
+  PlaceOnValue();
+  const bool gray = IsReadOnly() || !GetControl()->isEnabled();
+  painter.fillRect(rect, QColor::fromRgb(ui::ColorRefToRgb(GetValueBackColor())));
+  painter.setFont(GetControl()->NormalFont());
+  painter.setPen(gray ? GetControl()->palette().color(QPalette::Disabled, QPalette::Text)
+                      : QColor::fromRgb(ui::ColorRefToRgb(GetValueTextColor())));
 }
 
 void CPropertyItemFloatingBase::OnMove() {
@@ -273,12 +277,7 @@ bool CPropertyItemEdit::GetInt(int* value) const {
 
 void CPropertyItemEdit::DrawAttribute(QPainter& painter, const QRect& rect) {
   if (!GetEdit() || m_bHasFocus) return;
-  PlaceOnValue();
-  const bool gray = IsReadOnly() || !GetControl()->isEnabled();
-  painter.fillRect(rect, QColor::fromRgb(ui::ColorRefToRgb(GetValueBackColor())));
-  painter.setFont(GetControl()->NormalFont());
-  painter.setPen(gray ? GetControl()->palette().color(QPalette::Disabled, QPalette::Text)
-                      : QColor::fromRgb(ui::ColorRefToRgb(GetValueTextColor())));
+  PrepareValueCell(painter, rect);
   QString text = GetEdit()->text();
   if (m_nFlags & kPassword) text = QString(text.size(), QLatin1Char('*'));
   const int align =

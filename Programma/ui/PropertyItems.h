@@ -66,6 +66,11 @@ class CPropertyItemFloatingBase : public CPropertyItemEditorBase {
   void OnRefresh() override;
   void OnCommit() override;
   void OnDeselect() override;
+
+ protected:
+  // Places the editor on the value, fills the value cell and sets the font and the pen (grey when
+  // read-only or disabled) for the value's text.
+  void PrepareValueCell(QPainter& painter, const QRect& rect);
 };
 
 // The drop-down kinds share activation, placement and value drawing.

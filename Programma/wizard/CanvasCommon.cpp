@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "documents/DocCadData.h"
 #include "platform/StringTable.h"
+#include "project/Outlines.h"
 #include "shell/RasterUnit.h"
 #include "ui/ScrollPanelHost.h"
 #include "ui/TextLabel.h"
@@ -335,6 +337,15 @@ bool CPaintCache::Paint(QPainter& dc, SPixPoint scroll, SPixSize client, SPixSiz
   dc.setClipping(false);
   dc.drawImage(0, 0, m_screen);
   return true;
+}
+
+CExtents2D DocumentViewExtents(CDocCadData& document) {
+  CRBKCurves& drawing = document.GetDrawing();
+  drawing.RecalcExtents(false);
+  CExtents2D e = GetOutlineExtents(drawing);
+  if (!document.m_Raster.m_strRasterFile.empty()) e.Union(e, document.m_Raster.m_rcRaster);
+  e.InflatePercent(5.0);
+  return e;
 }
 
 }  // namespace wizard

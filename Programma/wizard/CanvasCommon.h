@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cad/model/Extents2D.h"
 #include "cad/model/Point2D.h"
 
+class CDocCadData;
 class CTextLabel;
 class CScrollPanelHost;
 class QPainter;
@@ -103,6 +105,10 @@ SPixRect ScaleContentRect(SPixRect content, double factor);
 bool CacheCovers(const SPixRect& content, const SPixRect& visible);
 // The content rectangle moved so that its centre (integer halves) falls on the visible centre.
 SPixRect CentreContentOn(SPixRect content, const SPixRect& visible);
+
+// What a canvas shows of a document's drawing: the outline extents (brought up to date) with the
+// raster's rectangle when the document has a raster, 5 % larger.
+CExtents2D DocumentViewExtents(CDocCadData& document);
 
 // The double-buffered paint of the canvases: a content cache of up to four screens per side, reused
 // while the visible area stays inside it, and a screen buffer that receives the cache and the dynamic

@@ -14,7 +14,6 @@
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
-#include "project/Outlines.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/HandOff.h"
@@ -165,11 +164,7 @@ void CChildCadViewer::OnDraw(QPainter& dc) {
 void CChildCadViewer::DrawContent(QPainter& dc) {
   if (!m_pDocument || !m_pDocument->m_pDrawing) return;
   const QSize total = GetTotalSize();
-  CRBKCurves& drawing = m_pDocument->GetDrawing();
-  drawing.RecalcExtents(false);
-  CExtents2D e = GetOutlineExtents(drawing);
-  if (!m_pDocument->m_Raster.m_strRasterFile.empty()) e.Union(e, m_pDocument->m_Raster.m_rcRaster);
-  e.InflatePercent(5.0);
+  CExtents2D e = wizard::DocumentViewExtents(*m_pDocument);
   if (m_bFixedView && !m_rcFixed.IsEmpty()) {
     m_rcView = m_rcFixed;
   } else {

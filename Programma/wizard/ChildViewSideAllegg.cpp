@@ -6,7 +6,6 @@
 
 #include "cad/model/RBKCurves.h"
 #include "documents/DocCadData.h"
-#include "project/Outlines.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
@@ -53,11 +52,7 @@ void CChildViewSideAllegg::DrawContent(QPainter& dc) {
   try {
     if (!m_pDocument || !m_pDocument->m_pDrawing) return;
     const QSize total = GetTotalSize();
-    CRBKCurves& drawing = m_pDocument->GetDrawing();
-    drawing.RecalcExtents(false);
-    CExtents2D e = GetOutlineExtents(drawing);
-    if (!m_pDocument->m_Raster.m_strRasterFile.empty()) e.Union(e, m_pDocument->m_Raster.m_rcRaster);
-    e.InflatePercent(5.0);
+    CExtents2D e = wizard::DocumentViewExtents(*m_pDocument);
     if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
     m_rcView = e;
     m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
