@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ToolpathFixture.h"
+#include "cad/model/Bridge.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/CurveCamData.h"
 #include "cad/model/RBKCurves.h"
@@ -107,6 +108,30 @@ TEST_F(ToolpathDraw, BandIsAsWideAsTheToolWithAWhiteCentreLine) {
   Draw(0);
   EXPECT_EQ(BandRows(100), 1);
   EXPECT_EQ(Count(100, 40, 100, 80, QColor(255, 255, 255)), 0);
+}
+
+TEST_F(ToolpathDraw, TabbedProfileShowsTheContourAtHalfWidthAndThePiecesAtFullWidth) {
+  // A profile of the rectangle (20, 15)-(80, 45), 9 deep, a tab 10 long and 3 high on the bottom
+  // edge at x = 50: its edge runs near row 90.
+  auto outline = Poly({{20, 15}, {80, 15}, {80, 45}, {20, 45}, {20, 15}});
+  CCadEntity* region = Region(m_drawing, *outline);
+  CBridgeArray& bridges = region->GetCamData(false)->Bridges();
+  bridges.Add(CPoint2D(50, 15), 10, 3, -1);
+  bridges.m_dHeight = 3;
+  CToolpath& job = *m_list.GetAt(0);
+  job.m_nKind = kToolpathProfiling;
+  job.m_dFinalDepth = 9;
+  job.m_MainTool.m_dStepdown = 1.8;
+  job.m_Items = {static_cast<uint32_t>(region->GetId())};
+  job.GenerateMainPaths(m_drawing, true);
+  job.GenerateBridgePaths(m_drawing, true);
+  ASSERT_FALSE(Tagged(region->GetCamData(false)->BridgePaths(), job.m_nId).empty());
+  g_Options.m_nCamShowRapidMovesType = 0;
+  g_Options.m_nCamShowPlungeType = 0;
+  Draw(0);
+  const auto rows = [&](int x) { return 41 - Count(x, 70, x, 110, kGrey); };
+  EXPECT_NEAR(rows(60), 12, 1);
+  EXPECT_NEAR(rows(100), 6, 1);
 }
 
 TEST_F(ToolpathDraw, RapidMovesFromHomeOnlyForTheCurrentToolpath) {
