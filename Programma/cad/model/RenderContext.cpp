@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPen>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 #include "cad/model/CadEntity.h"
@@ -512,4 +514,21 @@ void CRenderContext::SetDrawingTables(CRBKCurves& drawing, CSymbolArray* symbols
   m_dDrawingFactor = drawing.m_dDrawingFactor;
   m_dMmPerUnit = drawing.m_dMmPerUnit;
   m_dScale = drawing.m_dScale;
+}
+
+void DrawHaloText(CRenderContext& ctx, int x, int y, const std::string& text, const SLogFont& font,
+                  uint32_t colour, uint32_t halo) {
+  if (!ctx.m_pDC || text.empty()) return;
+  QFont qfont(QString::fromStdString(font.faceName));
+  qfont.setPixelSize(std::max(1, std::abs(font.height)));
+  qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+  QPainterPath path;
+  path.addText(QPointF(x, y), qfont, QString::fromStdString(text));
+  QPainterPathStroker stroker;
+  stroker.setWidth(3.0);
+  QPainter& dc = *ctx.m_pDC;
+  dc.save();
+  dc.fillPath(stroker.createStroke(path).united(path), ToQColor(halo));
+  dc.fillPath(path, ToQColor(colour));
+  dc.restore();
 }

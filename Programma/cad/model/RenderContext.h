@@ -357,6 +357,12 @@ class CRenderContext : public SRenderTables,
   uint32_t m_crText = 0;
 };
 
+// The text with the left end of its baseline at pixel (x, y) in the font described (face, height in
+// pixels, negative for the character height, weight), outlined first by a halo: the text's outline
+// widened by a pen three pixels wide, filled with the halo colour. Then the text in the colour.
+void DrawHaloText(CRenderContext& ctx, int x, int y, const std::string& text, const SLogFont& font,
+                  uint32_t colour, uint32_t halo);
+
 // XORs the pixel rectangle with the 8 x 8 selection checkerboard of the colour (kNoColor: grey).
 void XorSelectionPattern(CRenderContext& ctx, const CPixelRect& r, uint32_t colour);
 

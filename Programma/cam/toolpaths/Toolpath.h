@@ -12,6 +12,8 @@
 #include "platform/ReadStatus.h"
 
 class CRBKCurves;
+class CCadEntity;
+class CRenderContext;
 namespace platform {
 class CBinaryStream;
 }
@@ -23,6 +25,16 @@ enum ToolpathKind : int32_t {
   kToolpathAlongVector = 3,
   kToolpathDrilling = 4,
 };
+
+// Entries of the render context's CAM view values read by the toolpath drawing.
+enum CamViewValue : int {
+  kCamViewCurrentToolpath = 0,
+  kCamViewOwnerToolpath = 1,
+  kCamViewSelectedItem = 2,
+};
+
+// A display type (0 never, 1 only for the current toolpath or the selected item, 2 always).
+bool ShowTypeApplies(int type, bool current);
 
 // Results of the three sorts.
 enum ToolpathSortResult : int {
@@ -97,6 +109,19 @@ class CToolpath {
   bool ComputeToolpathGeometry(const CRBKCurves& drawing, CRBKCurves& out, double top, double origin,
                                int followOn, bool preDrilling, bool main) const;
 
+  // The toolpath over the drawing: tool-width bands, rapid moves, plunge circles and item numbers
+  // (ToolpathDraw.cpp). Reads the stored curves only; the context's pen and point switches are
+  // put back.
+  void Draw(CRenderContext& ctx, const CRBKCurves& drawing, int position) const;
+  void DrawItemPaths(CRenderContext& ctx, const CCadEntity* entity, bool current, int width,
+                     bool preDrilling) const;
+  void DrawRapidMoves(CRenderContext& ctx, const CRBKCurves& drawing, bool current, int width,
+                      bool preDrilling) const;
+  void DrawItemRapidMoves(CRenderContext& ctx, const CCadEntity* entity, int width, double tolerance,
+                          bool preDrilling) const;
+  void DrawPlunges(CRenderContext& ctx, const CCadEntity* entity, bool current, int radius,
+                   bool preDrilling) const;
+
   std::string m_strName;
   int32_t m_nKind = 0;
   int32_t m_nId = -1;
@@ -169,6 +194,9 @@ class CToolpathArray {
   // with its status (or its file error), the toolpaths read whole before it staying. A count
   // larger than the bytes left could hold throws CFileException (invalid file).
   platform::EReadStatus Read(platform::CBinaryStream& file);
+
+  // Every toolpath but the current one in list order, then the current one on top.
+  void DrawAll(CRenderContext& ctx, const CRBKCurves& drawing) const;
 
   // Every toolpath's GenerateMainPaths, GenerateBridgePaths and GenerateAuxPaths in list order.
   void GenerateAll(CRBKCurves& drawing, bool force);
