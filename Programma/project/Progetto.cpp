@@ -227,9 +227,13 @@ int CProgetto::SetFullViewBackground() {
   if (!m_pDocCadData) return 0;
   m_pDocCadData->ClearRaster();
   const double scale = GetFullImageScale();
-  // Coinciding columns or a negative scale leave the picture away.
-  if (ImmagineFullSizePixel.cx > 0 && ImmagineFullSizePixel.cy > 0 && std::isfinite(scale) && scale > 0.0) {
-    m_pDocCadData->m_Raster.m_strRasterFile = GetFullViewPath(1);
+  // Coinciding columns or a negative scale leave the picture away; so does a project that has
+  // not composed its picture yet (a new project keeps the default size with no file).
+  const std::string path = GetFullViewPath(1);
+  std::error_code ec;
+  if (ImmagineFullSizePixel.cx > 0 && ImmagineFullSizePixel.cy > 0 && std::isfinite(scale) && scale > 0.0 &&
+      std::filesystem::is_regular_file(path, ec)) {
+    m_pDocCadData->m_Raster.m_strRasterFile = path;
     m_pDocCadData->LoadRasterScaled(scale);
   }
   return 1;

@@ -351,6 +351,13 @@ TEST_F(Progetto, FullViewBackgroundAtTheFullImageScale) {
   }
   EXPECT_TRUE(m_messages.messages.empty());
 
+  // A new project keeps the default size before any picture is composed: no picture and no
+  // message about the missing file.
+  std::filesystem::remove(m_temp.File("FullView.gif"));
+  ASSERT_EQ(p.SetFullViewBackground(), 1);
+  EXPECT_FALSE(p.m_pDocCadData->m_Raster.HasImage());
+  EXPECT_TRUE(m_messages.messages.empty());
+
   CProgetto none(0, "Old");
   none.m_pDocCadData.reset();
   EXPECT_EQ(none.SetFullViewBackground(), 0);
