@@ -16,7 +16,6 @@
 
 #include "cad/model/NameCompare.h"
 #include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
 #include "cad/model/TextStyle.h"
 #include "cad/model/TextStyleTable.h"
 #include "cad/model/WorldToPixel.h"
@@ -188,16 +187,7 @@ QImage CTextStyleDlg::RenderPreview(int width, int height) {
   CWorldToPixel map;
   map.SetMapping(0, 0, width - 1, height - 1, extents, 1, 0);
   QPainter painter(&picture);
-  CRenderContext ctx;
-  ctx.m_pDC = &painter;
-  ctx.m_pMapping = &map;
-  ctx.m_crForced = 0x000000;
-  ctx.m_nMinTextPixels = 1;
-  if (ctx.BeginDraw()) {
-    ctx.m_pLayers = drawing.GetLayerTable();
-    text->Draw(ctx);
-  }
-  ctx.EndDraw();
+  DrawTextSample(painter, map, drawing, *text);
   return picture;
 }
 

@@ -136,6 +136,11 @@ bool CTextStyle::MakePreview(QImage& bitmap, int width, int height, bool whiteBa
   QPainter painter(&bitmap);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
   CWorldToPixel map = PixelMapping(height);
+  DrawTextSample(painter, map, drawing, *text);
+  return true;
+}
+
+void DrawTextSample(QPainter& painter, CWorldToPixel& map, const CRBKCurves& drawing, CCadEntity& text) {
   CRenderContext ctx;
   ctx.m_pDC = &painter;
   ctx.m_pMapping = &map;
@@ -143,10 +148,9 @@ bool CTextStyle::MakePreview(QImage& bitmap, int width, int height, bool whiteBa
   ctx.m_nMinTextPixels = 1;
   if (ctx.BeginDraw()) {
     ctx.m_pLayers = drawing.GetLayerTable();
-    text->Draw(ctx);
+    text.Draw(ctx);
   }
   ctx.EndDraw();
-  return true;
 }
 
 bool CLineweightTable::DrawSample(int code, QImage& bitmap, int width, int height) const {

@@ -7,6 +7,10 @@
 #include "platform/ReadStatus.h"
 
 class QImage;
+class QPainter;
+class CCadEntity;
+class CRBKCurves;
+class CWorldToPixel;
 
 namespace platform {
 class CBinaryStream;
@@ -54,3 +58,7 @@ class CTextStyle {
   // Radians.
   float m_fObliqueAngle = 0.0f;
 };
+
+// Draws a text entity of `drawing` in black through `map`, texts kept down to one pixel: the
+// text-style sample pictures.
+void DrawTextSample(QPainter& painter, CWorldToPixel& map, const CRBKCurves& drawing, CCadEntity& text);
