@@ -66,7 +66,16 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
           [] { CallWinHelp(kCaptionWizard + HELP_DIALOG_BIT, HELP_CONTEXT); });
 
   AddWizardPage(new CProgettoPageGen);
-  for (int index = kPagePlanImages; index < kPageLast; ++index) AddWizardPage(new CProgettoPagePlaceholder(index));
+  AddWizardPage(new CProgettoPagePlaceholder(kPagePlanImages));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageOutlines));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageCanopySlots));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsA));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageWingFairings));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageRudderFairings));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageWingSlots));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageRudderSlots));
+  AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsB));
   AddWizardPage(new CProgettoPageLast);
   m_project.m_pSheet = this;
   m_project.m_pStlPreview = &m_preview;
