@@ -75,6 +75,7 @@ void CChildViewOutlines::DrawDynamic(QPainter& dc) {
     CDocCadData* doc = GetDoc();
     if (doc) {
       CRenderContext axes;
+      axes.SetDrawingTables(m_ReferenceLines, doc->GetSymbols(), doc->GetColorTable(), doc->GetLineweights());
       axes.m_pDC = &dc;
       axes.m_pMapping = &m_mapping;
       axes.m_pVisibleExtents = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -14,7 +15,9 @@
 
 #include "cad/model/EntityData.h"
 #include "platform/BinaryStream.h"
+#include "project/Outlines.h"
 #include "project/ProjectTestSupport.h"
+#include "support/GoldenImage.h"
 #include "support/TestSupport.h"
 #include "wizard/ChildViewOutlines.h"
 
@@ -218,6 +221,47 @@ TEST_F(OutlineEditorDlgTest, TheKeysTheMenuPromisesAreBound) {
   QTest::keyClick(dlg.GetEditor(), Qt::Key_D, Qt::AltModifier);
   EXPECT_EQ(dlg.GetEditor()->GetEdit().GetMode(), COutlineEdit::MODE_MEASURE_FIRST) << "Alt keys are swallowed";
   dlg.reject();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutlineEditorDlgTest, ScreenshotOfTheDialogWithItsMenu) {
+  ASSERT_EQ(m_project->SetFullViewBackground(), 1);
+  COutlineEditorDlg dlg(m_project.get());
+  Open(dlg);
+  dlg.resize(1200, 800);
+  QCoreApplication::processEvents();
+  dlg.GetEditor()->ZoomCanvasExtents();
+  const QImage shot = dlg.grab().toImage();
+  EXPECT_TRUE(dlg.GetMenu()->isVisible());
+  EXPECT_EQ(dlg.GetMenu()->actions().size(), 4) << "Edit, Control points, Zoom and Measure";
+  EXPECT_TRUE(shot.save(QDir::current().filePath("OutlineEditorDlg490.png")));
+  dlg.reject();
+}
+
+// The editor alone on a fixed panel: the outlines with their grips over the plan picture faded to
+// 128, the two outline axes, the hover marker on SIDE_UPPER's middle point and the crosshair there.
+TEST_F(OutlineEditorDlgTest, GoldenPictureOfTheEditor) {
+  ASSERT_EQ(m_project->SetFullViewBackground(), 1);
+  CChildViewOutlines editor;
+  editor.SetProject(m_project.get());
+  editor.m_nFade = 128;
+  DrawOutlineBaseLines(Drawing(), editor.m_ReferenceLines);
+  ASSERT_EQ(editor.m_ReferenceLines.GetSize(), 2);
+  editor.ResetState(false, false, false);
+  editor.resize(480, 320);
+  editor.show();
+  QCoreApplication::processEvents();
+  editor.ZoomCanvasExtents();
+  const CWorldToPixel& m = editor.GetMapping();
+  const CPoint2D grip = FitPoint(kLayerSideUpper, 2);
+  editor.GetEdit().MouseMove(m.ToPixelX(grip.x) + 2, m.ToPixelY(grip.y) - 1, false);
+  ASSERT_TRUE(editor.GetEdit().IsHoverShown());
+  EXPECT_EQ(editor.GetCursorPoint().x, grip.x) << "the cursor snaps onto the grip";
+  const QImage picture = editor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ExpectMatchesGolden(picture, "outline_editor");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -174,6 +175,20 @@ TEST_F(ProgettoPageOutlinesTest, NextWithCrossingSideOutlinesStaysWithTheCount) 
   EXPECT_EQ(m_messages.messages[0].text,
             "The Upper and Lower contours of the side view are intersecting in 2 point(s).\nPlease fix this problem "
             "by the 'Edit actual outlines graphically'....");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgettoPageOutlinesTest, ScreenshotOfThePage) {
+  ASSERT_EQ(m_project->SetFullViewBackground(), 1);
+  m_sheet->resize(1000, 720);
+  m_sheet->SetActivePage(kPageOutlines);
+  QCoreApplication::processEvents();
+  m_page->GetPreview()->FitToWindow();
+  EXPECT_TRUE(m_sheet->grab().toImage().save(QDir::current().filePath("ProgettoPageOutlines106.png")));
+  EXPECT_TRUE(m_page->GetSlider()->isVisible());
 }
 
 }  // namespace
