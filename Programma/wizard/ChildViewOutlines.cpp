@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/RenderContext.h"
@@ -121,7 +122,8 @@ void CChildViewOutlines::mouseReleaseEvent(QMouseEvent* event) {
   try {
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = PixelOf(event);
-    m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, event->modifiers() & Qt::ControlModifier);
+    m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier,
+                     event->modifiers() & Qt::ControlModifier);
     SyncOverlay();
   } catch (const CSeException& e) {
     ReportExecutionProblem("CChildViewOutlines::OnLButtonUp", &e, nullptr);
@@ -137,4 +139,9 @@ void CChildViewOutlines::mouseMoveEvent(QMouseEvent* event) {
     ReportExecutionProblem("CChildViewOutlines::OnMouseMove", &e, nullptr);
   }
   setFocus();
+}
+
+void CChildViewOutlines::wheelEvent(QWheelEvent* event) {
+  ZoomByWheel(event->angleDelta().y(), event->globalPosition().toPoint());
+  event->accept();
 }

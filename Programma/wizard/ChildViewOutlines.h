@@ -61,6 +61,8 @@ class CChildViewOutlines : public CEditCanvas {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // The wheel over the canvas zooms as the dialog's forwarded wheel does.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QPoint PixelOf(QMouseEvent* event) const;

@@ -178,8 +178,8 @@ void COutlineEdit::SnapCursor(int px, int py) {
   CRBKCurves& drawing = doc->GetDrawing();
   int primary = -1, secondary = -1, quarter = -1;
   double x = m_ptCursor.x, y = m_ptCursor.y;
-  const CCadEntity* e =
-      drawing.FindGripAt(m_ptCursor.x, m_ptCursor.y, GripAperture(), &primary, &secondary, &quarter, &x, &y, m_pContext);
+  const CCadEntity* e = drawing.FindGripAt(m_ptCursor.x, m_ptCursor.y, GripAperture(), &primary, &secondary,
+                                           &quarter, &x, &y, m_pContext);
   if (!e) return;
   // Deleting takes only the inner control points of the outlines.
   if (m_nAction != ACTION_IDLE &&
@@ -192,9 +192,7 @@ void COutlineEdit::SnapCursor(int px, int py) {
   }
 }
 
-void COutlineEdit::LButtonDown(int px, int py) {
-  m_nPressX = px;
-  m_nPressY = py;
+void COutlineEdit::LButtonDown(int, int) {
   m_bHover = false;
   m_bButtonDown = true;
   m_bPressed = TrovaCosaHoCliccato();
@@ -233,7 +231,6 @@ void COutlineEdit::LButtonUp(int px, int py, bool shift, bool ctrl) {
     ReleaseStep(ctrl);
     MouseMoveStep(shift);
   }
-  m_bPointValid = true;
   m_bButtonDown = false;
 }
 
@@ -305,9 +302,10 @@ void COutlineEdit::DeleteOrSmoothPoint() {
   CRBKCurves& drawing = doc->GetDrawing();
   int primary = -1, secondary = -1, quarter = -1;
   double x = m_ptClick.x, y = m_ptClick.y;
-  CCadEntity* spline =
-      drawing.FindGripAt(m_ptClick.x, m_ptClick.y, GripAperture(), &primary, &secondary, &quarter, &x, &y, m_pContext);
-  if (primary < 0 || !IsEditableSpline(spline) || IsOutlineEndHandle(drawing, spline->GetId(), primary)) return;
+  CCadEntity* spline = drawing.FindGripAt(m_ptClick.x, m_ptClick.y, GripAperture(), &primary, &secondary,
+                                          &quarter, &x, &y, m_pContext);
+  if (primary < 0 || !IsEditableSpline(spline) || IsOutlineEndHandle(drawing, spline->GetId(), primary))
+    return;
   const int last = spline->GetSplineData()->points.GetSize() - 1;
   const int layer = spline->GetLayer();
   bool ok = false;

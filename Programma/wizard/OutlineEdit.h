@@ -72,6 +72,7 @@ class COutlineEdit {
 
   // Pixel positions are in the panel's scrolled coordinates; shift and ctrl the key states.
   void SnapCursor(int px, int py);
+  // The press takes the cursor point of the last move or release.
   void LButtonDown(int px, int py);
   void LButtonUp(int px, int py, bool shift, bool ctrl = false);
   void MouseMove(int px, int py, bool shift);
@@ -125,9 +126,7 @@ class COutlineEdit {
   int m_nAction = ACTION_IDLE;
   bool m_bPressed = false;
   int m_nGripHit = -1;
-  int m_nPressX = 0, m_nPressY = 0;
   bool m_bButtonDown = false;
-  bool m_bPointValid = false;
   CPoint2D m_ptClick;
   CGripHitLists m_hits;
   bool m_bHover = false;

@@ -197,7 +197,8 @@ bool COutlineEditorDlg::OnInitDialog() {
   m_pEditor->m_nFade = kFadeStart;
 
   for (const SHoverDef& def : kHoverButtons)
-    static_cast<CHoverButton*>(m_buttons[def.id])->SetToolTipText(QString::fromStdString(platform::LoadString(def.tip)), true);
+    static_cast<CHoverButton*>(m_buttons[def.id])
+        ->SetToolTipText(QString::fromStdString(platform::LoadString(def.tip)), true);
 
   if (doc) {
     CRBKCurves& drawing = doc->GetDrawing();
@@ -279,9 +280,7 @@ void COutlineEditorDlg::OnSliderMoved(int position) {
 }
 
 void COutlineEditorDlg::wheelEvent(QWheelEvent* event) {
-  m_bErase = false;
   m_pEditor->ZoomByWheel(event->angleDelta().y(), event->globalPosition().toPoint());
-  m_bErase = true;
   CContextDialog::wheelEvent(event);
 }
 
@@ -312,9 +311,8 @@ void COutlineEditorDlg::accept() {
 }
 
 void COutlineEditorDlg::reject() {
-  if (m_pEditor->CanUndo() &&
-      platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
-          platform::IDYES)
+  if (m_pEditor->CanUndo() && platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question,
+                                                   platform::MsgButtons::YesNo) != platform::IDYES)
     return;
   if (CDocCadData* doc = m_pEditor->GetDoc(); doc && !m_snapshot.empty()) {
     platform::CMemoryFile snapshot(m_snapshot);

@@ -102,7 +102,6 @@ class COutlineEditorDlg : public CContextDialog {
   QSlider* m_pSlider = nullptr;
   QLabel* m_pSliderLabel = nullptr;
   int m_nShowFormers = 0;
-  bool m_bErase = true;
   bool m_bSized = false;
   // The whole project drawing as it was when the dialog opened.
   std::vector<uint8_t> m_snapshot;

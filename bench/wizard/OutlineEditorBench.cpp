@@ -104,7 +104,8 @@ void BM_OutlineDragMove(benchmark::State& state) {
   }
   if (!sample.editor.IsCacheValid()) state.SkipWithError("the moves rebuilt the cache");
   std::sort(samples.begin(), samples.end());
-  if (!samples.empty()) state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+  if (!samples.empty())
+    state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
   state.counters["bar_ms"] = 16;
   edit.CancelAction();
 }

@@ -56,11 +56,15 @@ class OutlineEditTest : public ProjectTest {
     m_edit.LButtonDown(Px(p), Py(p));
     m_edit.LButtonUp(Px(p), Py(p), false);
   }
-  CCadEntity& Spline(const char* layer, int which = 0) { return *LiveOn(Drawing(), layer, KIND_SPLINE).at(which); }
+  CCadEntity& Spline(const char* layer, int which = 0) {
+    return *LiveOn(Drawing(), layer, KIND_SPLINE).at(which);
+  }
   CPoint2D FitPoint(const char* layer, int index, int which = 0) {
     return *Spline(layer, which).GetSplineData()->points.GetAt(index);
   }
-  int FitCount(const char* layer, int which = 0) { return Spline(layer, which).GetSplineData()->points.GetSize(); }
+  int FitCount(const char* layer, int which = 0) {
+    return Spline(layer, which).GetSplineData()->points.GetSize();
+  }
   // The point of the layer's first spline nearest to p.
   CPoint2D OnCurve(const char* layer, CPoint2D p) {
     int k = 0;
@@ -94,17 +98,12 @@ TEST_F(OutlineEditTest, DragsStayInsideTheirConstraintsAndEscapeRestoresTheDrawi
     double x, y;
   };
   const Case cases[] = {
-      {kLayerSideUpper, 0, {300, 200}, 0, 360},
-      {kLayerSideUpper, 0, {-50, 900}, 0, 360 + 2 * A},
-      {kLayerSideUpper, 0, {10, 500}, 0, NAN},
-      {kLayerSideUpper, -1, {900, 100}, 950, 405},
+      {kLayerSideUpper, 0, {300, 200}, 0, 360},          {kLayerSideUpper, 0, {-50, 900}, 0, 360 + 2 * A},
+      {kLayerSideUpper, 0, {10, 500}, 0, NAN},           {kLayerSideUpper, -1, {900, 100}, 950, 405},
       {kLayerSideUpper, 2, {300, 100}, NAN, NAN},  // an inner point moves freely
-      {kLayerSideLower, 0, {40, 600}, 0, 440},
-      {kLayerSideLower, 0, {0, -100}, 0, 440 - 2 * A},
-      {kLayerSideLower, -1, {960, 0}, 950, 425 - 2 * A},
-      {kLayerTopRight, 1, {250, -30}, NAN, 0},
-      {kLayerTopRight, 2, {400, 400}, NAN, 2 * W},
-      {kLayerTopRight, 0, {30, 100}, 0, NAN},
+      {kLayerSideLower, 0, {40, 600}, 0, 440},           {kLayerSideLower, 0, {0, -100}, 0, 440 - 2 * A},
+      {kLayerSideLower, -1, {960, 0}, 950, 425 - 2 * A}, {kLayerTopRight, 1, {250, -30}, NAN, 0},
+      {kLayerTopRight, 2, {400, 400}, NAN, 2 * W},       {kLayerTopRight, 0, {30, 100}, 0, NAN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.index));

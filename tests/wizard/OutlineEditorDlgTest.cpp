@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "cad/model/EntityData.h"
 #include "platform/BinaryStream.h"
@@ -202,10 +203,14 @@ TEST_F(OutlineEditorDlgTest, TheKeysTheMenuPromisesAreBound) {
     QKeySequence keys;
   };
   const Case cases[] = {
-      {COutlineEditorDlg::ID_UNDO, QKeySequence("Ctrl+Z")},        {COutlineEditorDlg::ID_REDO, QKeySequence("Ctrl+Y")},
-      {COutlineEditorDlg::ID_ADD_SMOOTH, QKeySequence("Ctrl+A")},  {COutlineEditorDlg::ID_ADD_CORNER, QKeySequence("Ctrl+B")},
-      {COutlineEditorDlg::ID_DELETE_POINT, QKeySequence("Ctrl+D")}, {COutlineEditorDlg::ID_FIT, QKeySequence("Ctrl+F")},
-      {COutlineEditorDlg::ID_ZOOM_IN, QKeySequence("Ctrl+E")},     {COutlineEditorDlg::ID_ZOOM_OUT, QKeySequence("Ctrl+O")},
+      {COutlineEditorDlg::ID_UNDO, QKeySequence("Ctrl+Z")},
+      {COutlineEditorDlg::ID_REDO, QKeySequence("Ctrl+Y")},
+      {COutlineEditorDlg::ID_ADD_SMOOTH, QKeySequence("Ctrl+A")},
+      {COutlineEditorDlg::ID_ADD_CORNER, QKeySequence("Ctrl+B")},
+      {COutlineEditorDlg::ID_DELETE_POINT, QKeySequence("Ctrl+D")},
+      {COutlineEditorDlg::ID_FIT, QKeySequence("Ctrl+F")},
+      {COutlineEditorDlg::ID_ZOOM_IN, QKeySequence("Ctrl+E")},
+      {COutlineEditorDlg::ID_ZOOM_OUT, QKeySequence("Ctrl+O")},
       {COutlineEditorDlg::ID_MEASURE, QKeySequence("Ctrl+Q")},
   };
   for (const Case& c : cases) EXPECT_EQ(dlg.GetMenuAction(c.command)->shortcut(), c.keys) << c.command;
@@ -214,12 +219,14 @@ TEST_F(OutlineEditorDlgTest, TheKeysTheMenuPromisesAreBound) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
   QTest::keyClick(dlg.GetEditor(), Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(dlg.GetEditor()->GetEdit().GetAction(), COutlineEdit::ACTION_ADD_CORNER);
-  EXPECT_EQ(dlg.GetStatusLine()->text().toStdString(),
-            "Click the point on the Outline where you want to add a corner control point (or 'Esc' to abort) ...");
+  EXPECT_EQ(
+      dlg.GetStatusLine()->text().toStdString(),
+      "Click the point on the Outline where you want to add a corner control point (or 'Esc' to abort) ...");
   QTest::keyClick(dlg.GetEditor(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(dlg.GetEditor()->GetEdit().GetMode(), COutlineEdit::MODE_MEASURE_FIRST);
   QTest::keyClick(dlg.GetEditor(), Qt::Key_D, Qt::AltModifier);
-  EXPECT_EQ(dlg.GetEditor()->GetEdit().GetMode(), COutlineEdit::MODE_MEASURE_FIRST) << "Alt keys are swallowed";
+  EXPECT_EQ(dlg.GetEditor()->GetEdit().GetMode(), COutlineEdit::MODE_MEASURE_FIRST)
+      << "Alt keys are swallowed";
   dlg.reject();
 }
 
@@ -262,6 +269,31 @@ TEST_F(OutlineEditorDlgTest, GoldenPictureOfTheEditor) {
   EXPECT_EQ(editor.GetCursorPoint().x, grip.x) << "the cursor snaps onto the grip";
   const QImage picture = editor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ExpectMatchesGolden(picture, "outline_editor");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutlineEditorDlgTest, TheWheelOverTheEditorZoomsAtTheCursor) {
+  COutlineEditorDlg dlg(m_project.get());
+  Open(dlg);
+  dlg.resize(1200, 800);
+  QCoreApplication::processEvents();
+  dlg.GetEditor()->ZoomCanvasExtents();
+  const QSize fitted = dlg.GetEditor()->GetTotalSize();
+  QWidget* viewport = dlg.GetEditor()->viewport();
+  const QPoint at(viewport->width() / 2, viewport->height() / 2);
+  QWheelEvent in(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(viewport, &in);
+  EXPECT_EQ(dlg.GetEditor()->GetTotalSize().width(), static_cast<int>(fitted.width() * 1.5));
+  QWheelEvent out(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(viewport, &out);
+  // Seven sixes bring 1.5 times the fitted width just below the window: the fit again.
+  EXPECT_EQ(dlg.GetEditor()->GetTotalSize(), fitted);
+  dlg.reject();
 }
 
 }  // namespace

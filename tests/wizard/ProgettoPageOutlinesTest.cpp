@@ -27,7 +27,8 @@ namespace {
 std::vector<CPoint2D> OutlinePoints(const CRBKCurves& d, const char* layer) {
   std::vector<CPoint2D> out;
   for (const CCadEntity* e : LiveOn(d, layer, KIND_SPLINE))
-    for (int i = 0; i < e->GetSplineData()->points.GetSize(); ++i) out.push_back(*e->GetSplineData()->points.GetAt(i));
+    for (int i = 0; i < e->GetSplineData()->points.GetSize(); ++i)
+      out.push_back(*e->GetSplineData()->points.GetAt(i));
   return out;
 }
 
@@ -173,7 +174,8 @@ TEST_F(ProgettoPageOutlinesTest, NextWithCrossingSideOutlinesStaysWithTheCount) 
   EXPECT_EQ(m_sheet->GetActiveIndex(), kPageOutlines);
   ASSERT_EQ(m_messages.messages.size(), 1u);
   EXPECT_EQ(m_messages.messages[0].text,
-            "The Upper and Lower contours of the side view are intersecting in 2 point(s).\nPlease fix this problem "
+            "The Upper and Lower contours of the side view are intersecting in 2 point(s).\nPlease fix this "
+            "problem "
             "by the 'Edit actual outlines graphically'....");
 }
 
