@@ -203,6 +203,20 @@ TEST_F(OutlineEditTest, APointTooNearAControlPointIsRefusedWithoutChange) {
   EXPECT_EQ(m_edit.GetMode(), COutlineEdit::MODE_ADD);
 }
 
+TEST_F(OutlineEditTest, PointsAreAddedOnTheEditableOutlinesOnly) {
+  // TOP_LEFT is rebuilt from TOP_RIGHT after every change: a point added there would be lost.
+  m_edit.StartAddSmooth();
+  const std::vector<uint8_t> before = DrawingBytes(Drawing());
+  int k = 0;
+  double t = 0.0;
+  CPoint2D onMirror;
+  ASSERT_TRUE(Spline(kLayerTopLeft).ProjectPoint(&k, &t, 300, -60, &onMirror));
+  Click(onMirror);
+  EXPECT_EQ(DrawingBytes(Drawing()), before);
+  EXPECT_FALSE(m_edit.CanUndo());
+  EXPECT_EQ(m_edit.GetAction(), COutlineEdit::ACTION_ADD_SMOOTH);
+}
+
 TEST_F(OutlineEditTest, ASmoothPointIsOneChangeStep) {
   m_edit.StartAddSmooth();
   const CPoint2D p = OnCurve(kLayerSideUpper, {240, 483});

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "cad/model/EntityData.h"
+#include "cad/model/Layer.h"
 #include "platform/BinaryStream.h"
 #include "project/Outlines.h"
 #include "project/ProjectTestSupport.h"
@@ -159,6 +160,11 @@ TEST_F(OutlineEditorDlgTest, TheSliderNeedsPlanImagesAndTheFormersBoxTwoFormers)
     EXPECT_FALSE(dlg.GetSlider()->isVisible()) << "the sample shows no plan image yet";
     EXPECT_FALSE(dlg.GetSliderLabel()->isVisible());
     EXPECT_TRUE(dlg.GetFormersBox()->isVisible());
+    CLayer* formers = Drawing().GetLayerAt(static_cast<int16_t>(FindLayer(Drawing(), kLayerFormers)));
+    dlg.GetFormersBox()->setChecked(true);
+    EXPECT_EQ(formers->m_bOn, 1);
+    dlg.GetFormersBox()->setChecked(false);
+    EXPECT_EQ(formers->m_bOn, 0);
     dlg.reject();
   }
   ASSERT_EQ(m_project->SetFullViewBackground(), 1);
