@@ -59,10 +59,9 @@ constexpr SHoverDef kHoverButtons[] = {
     {COutlineEditorDlg::IDC_ZOOM_OUT, "&O", "−", 64096, COutlineEditorDlg::ID_ZOOM_OUT},
 };
 
+// Whether the object is a widget inside the dialog's own window (message boxes it opens are not).
 bool IsInside(const QObject* object, const QWidget* window) {
-  for (const QObject* o = object; o; o = o->parent())
-    if (o == window) return true;
-  return false;
+  return object && object->isWidgetType() && static_cast<const QWidget*>(object)->window() == window;
 }
 
 }  // namespace
