@@ -83,6 +83,8 @@ COutlineEditorDlg::COutlineEditorDlg(CProgetto* project, QWidget* parent)
   AddMenuCommand(zoom, ID_ZOOM_IN, "MENU133_32774");
   AddMenuCommand(zoom, ID_ZOOM_OUT, "MENU133_32775");
   AddMenuCommand(nullptr, ID_MEASURE, "MENU133_32791");
+  // The measure key is not in the menu text: bound as its tooltip promises.
+  GetMenuAction(ID_MEASURE)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   auto* tools = new QHBoxLayout;
   for (const SHoverDef& def : kHoverButtons) {
@@ -173,8 +175,6 @@ QPushButton* COutlineEditorDlg::Button(int id) const {
 
 bool COutlineEditorDlg::OnInitDialog() {
   CContextDialog::OnInitDialog();
-  // The measure key is not in the menu text: bound as its tooltip promises.
-  GetMenuAction(ID_MEASURE)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   // Enlarged to the work area less 20 pixels; the layouts carry the controls along.
   const QScreen* screen = QGuiApplication::primaryScreen();
