@@ -1,7 +1,9 @@
 // The outline editor on the sample project with its composed plan image at 1920 x 1080 (fade 128):
 // one drag move of a TOP_RIGHT control point, which moves the grip, rebuilds the spline and the
-// TOP_LEFT mirror and repaints the canvas. Bar: 16 ms at the 95th percentile ("p95_ms").
+// TOP_LEFT mirror and repaints the canvas. Bar: 16 ms at the 95th percentile ("p95_ms"); the same
+// percentile of the thread's processor time ("p95_cpu_ms") shows what a busy machine adds.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QScreen>
@@ -22,6 +24,19 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The 95th percentile of the samples (sorted in place); 0 without any.
+double Percentile95(std::vector<double>& samples) {
+  if (samples.empty()) return 0.0;
+  std::sort(samples.begin(), samples.end());
+  return samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+}
 
 class CSampleEditor {
   benchproject::BenchFolders m_folders{"outline_bench"};
@@ -92,20 +107,21 @@ void BM_OutlineDragMove(benchmark::State& state) {
     state.SkipWithError("the control point was not picked");
     return;
   }
-  std::vector<double> samples;
+  std::vector<double> samples, cpu;
   int step = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     ++step;
     edit.MouseMove(px + (step % 20), py - (step % 20), false);
+    cpu.push_back(ThreadCpuMs() - cpuStart);
     const double seconds = benchproject::Seconds(start);
     samples.push_back(seconds * 1000.0);
     state.SetIterationTime(seconds);
   }
   if (!sample.editor.IsCacheValid()) state.SkipWithError("the moves rebuilt the cache");
-  std::sort(samples.begin(), samples.end());
-  if (!samples.empty())
-    state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+  state.counters["p95_ms"] = Percentile95(samples);
+  state.counters["p95_cpu_ms"] = Percentile95(cpu);
   state.counters["bar_ms"] = 16;
   edit.CancelAction();
 }
