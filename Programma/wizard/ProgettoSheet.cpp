@@ -16,6 +16,7 @@
 #include "ui/ContextPropertySheet.h"
 #include "wizard/ProgettoPageGen.h"
 #include "wizard/ProgettoPageLast.h"
+#include "wizard/ProgettoPageOutlines.h"
 #include "wizard/ProgettoPagePlaceholder.h"
 #include "wizard/StlPreviewDlg.h"
 #include "wizard/StlSettingsDlg.h"
@@ -67,7 +68,7 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
 
   AddWizardPage(new CProgettoPageGen);
   AddWizardPage(new CProgettoPagePlaceholder(kPagePlanImages));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageOutlines));
+  AddWizardPage(new CProgettoPageOutlines);
   AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
   AddWizardPage(new CProgettoPagePlaceholder(kPageCanopySlots));
   AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsA));

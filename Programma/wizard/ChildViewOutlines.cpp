@@ -1,0 +1,147 @@
+// The outline editor's canvas: drawing passes and the mouse bindings of its editing logic.
+#include "wizard/ChildViewOutlines.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/RenderContext.h"
+#include "documents/DocCadData.h"
+#include "project/Outlines.h"
+#include "shell/DiagLog.h"
+#include "shell/SeException.h"
+
+CChildViewOutlines::CChildViewOutlines(QWidget* parent)
+    : CEditCanvas(parent), m_edit(m_mapping, m_ptCursor, m_measure, m_entPreview) {
+  m_edit.onStatus = [this](const std::string& text) { SetStatusText(text); };
+  m_edit.onStateChanged = [this] { emit stateChanged(); };
+  m_edit.onRepaint = [this] {
+    SyncOverlay();
+    viewport()->repaint();
+  };
+  m_edit.SetRenderContext(&m_context);
+}
+
+CChildViewOutlines::~CChildViewOutlines() = default;
+
+void CChildViewOutlines::SetProject(CProgetto* project) { m_edit.SetProject(project); }
+
+void CChildViewOutlines::CancelAction() { m_edit.CancelAction(); }
+
+bool CChildViewOutlines::ResetState(bool recomputeExtents, bool redraw, bool atOnce) {
+  m_edit.ResetState(recomputeExtents, redraw && atOnce);
+  if (redraw && !atOnce) RedrawCanvas();
+  return true;
+}
+
+void CChildViewOutlines::ZoomByWheel(int delta, const QPoint& screenPoint) {
+  ZoomCanvasByWheel(Qt::NoModifier, delta, screenPoint);
+}
+
+bool CChildViewOutlines::IsIdle() const {
+  return m_edit.GetAction() == COutlineEdit::ACTION_IDLE || m_edit.GetMode() == COutlineEdit::MODE_DELETE;
+}
+
+void CChildViewOutlines::SyncOverlay() {
+  SetHoverPoint(m_edit.GetHoverPoint(), m_edit.IsHoverShown());
+  SetTipText(m_edit.GetTipText());
+  ShowTipAtCursor();
+}
+
+void CChildViewOutlines::DrawContent(QPainter& dc) {
+  try {
+    CDocCadData* doc = GetDoc();
+    if (!doc) return;
+    const QSize total = GetTotalSize();
+    // Outline extents (tangent handles in view) with the raster's rectangle, 5 % larger.
+    CExtents2D e = wizard::DocumentViewExtents(*doc);
+    if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
+    m_rcView = e;
+    m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
+    m_context.m_pDC = &dc;
+    m_context.m_pMapping = &m_mapping;
+    m_context.m_pVisibleExtents = nullptr;
+    m_context.m_dScale = 1.0;
+    if (m_nFade < 255) doc->DrawRasterBackground(m_context, m_nFade);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOutlines::DrawRBK_Video", &e, nullptr);
+  }
+}
+
+void CChildViewOutlines::DrawDynamic(QPainter& dc) {
+  try {
+    dc.save();
+    DrawCrosshair(dc);
+    CDocCadData* doc = GetDoc();
+    if (doc) {
+      CRenderContext axes;
+      axes.SetDrawingTables(m_ReferenceLines, doc->GetSymbols(), doc->GetColorTable(), doc->GetLineweights());
+      axes.m_pDC = &dc;
+      axes.m_pMapping = &m_mapping;
+      axes.m_pVisibleExtents = nullptr;
+      axes.m_crBackground = 0xFFFFFF;
+      axes.m_dScale = doc->GetDrawing().m_dMmPerUnit;
+      const bool opened = axes.BeginDraw() != 0;
+      m_ReferenceLines.DrawAll(axes);
+      if (opened) axes.EndDraw();
+      m_context.m_pDC = &dc;
+      m_context.m_pMapping = &m_mapping;
+      m_context.m_pVisibleExtents = &m_rcView;
+      m_context.m_dScale = 1.0;
+      doc->Draw(m_context);
+    }
+    DrawHoverMarker(dc);
+    DrawPreviewEntity(dc);
+    DrawTipLabels(dc);
+    dc.restore();
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOutlines::DisegnaElementiDinamici", &e, nullptr);
+  }
+}
+
+QPoint CChildViewOutlines::PixelOf(QMouseEvent* event) const {
+  return event->position().toPoint() + GetScrollPosition();
+}
+
+void CChildViewOutlines::mousePressEvent(QMouseEvent* event) {
+  try {
+    if (event->button() == Qt::LeftButton) {
+      const QPoint p = PixelOf(event);
+      m_edit.LButtonDown(p.x(), p.y());
+      SyncOverlay();
+    } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+      ZoomCanvasExtents();
+    }
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOutlines::OnLButtonDown", &e, nullptr);
+  }
+}
+
+void CChildViewOutlines::mouseReleaseEvent(QMouseEvent* event) {
+  try {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = PixelOf(event);
+    m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier,
+                     event->modifiers() & Qt::ControlModifier);
+    SyncOverlay();
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOutlines::OnLButtonUp", &e, nullptr);
+  }
+}
+
+void CChildViewOutlines::mouseMoveEvent(QMouseEvent* event) {
+  try {
+    const QPoint p = PixelOf(event);
+    m_ptCursorScreen = event->globalPosition().toPoint();
+    m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOutlines::OnMouseMove", &e, nullptr);
+  }
+  setFocus();
+}
+
+void CChildViewOutlines::wheelEvent(QWheelEvent* event) {
+  ZoomByWheel(event->angleDelta().y(), event->globalPosition().toPoint());
+  event->accept();
+}
