@@ -65,7 +65,7 @@ void AddItem(CRBKCurves& drawing, const CSweptItem& item, const SItemPreviewHost
   if (IsFairingKind(host.kind)) {
     if (ownView) static_cast<const CFairingItem&>(item).DrawPartsOutlines(drawing);
     if (dialogRecord && ownView) AddPoint(drawing, nose.x, wing ? nose.y : 0.0);
-  } else if (!dialogRecord || wing) {
+  } else if (!host.record || (dialogRecord && wing)) {
     AddPoint(drawing, nose.x, wing ? nose.y : 0.0);
   }
 }
