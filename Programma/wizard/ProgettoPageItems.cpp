@@ -161,8 +161,11 @@ void CProgettoPageItems::BuildControls() {
   });
   connect(m_pList, &QTreeWidget::itemDoubleClicked, this, &CProgettoPageItems::OnModify);
   connect(m_pSlider, &QSlider::sliderReleased, this, [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
+}
 
-  // The initialisation.
+bool CProgettoPageItems::OnInitDialog() {
+  Trace("OnInitDialog");
+  CProgettoPageBase::OnInitDialog();
   platform::WaitCursor wait;
   m_pViewer->m_pDocument = m_views[0].m_pDocument.get();
   m_pSlider->setRange(0, 255);
@@ -178,6 +181,7 @@ void CProgettoPageItems::BuildControls() {
   m_pList->header()->resizeSection(1, 150);
   m_pList->header()->resizeSection(2, 150);
   if (IsWingKind(m_kind)) m_pList->header()->resizeSection(3, 100);
+  return true;
 }
 
 bool CProgettoPageItems::IsTopView(int index) const {

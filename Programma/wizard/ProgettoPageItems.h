@@ -71,6 +71,8 @@ class CProgettoPageItems : public CProgettoPageBase {
 
  protected:
   void BuildControls() override;
+  // The preview control, slider and list columns.
+  bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 

@@ -101,8 +101,9 @@ TEST_F(PageItems, ThePagesListTheirItemsWithTheirOwnColumns) {
                                       platform::FormatC("%.2lf mm x %.2lf mm", slot.m_Profile.CordaMM,
                                                         slot.m_Profile.SpessRettMM),
                                       "0.00\xC2\xB0"}));
-  EXPECT_NE(std::find(g_TraceList.begin(), g_TraceList.end(), "CProgettoPageWings::OnSetActive()"),
-            g_TraceList.end());
+  for (const char* line : {"CProgettoPageWings::OnInitDialog()", "CProgettoPageWings::OnSetActive()",
+                           "CProgettoPageRudderFairings::OnSetActive()"})
+    EXPECT_NE(std::find(g_TraceList.begin(), g_TraceList.end(), line), g_TraceList.end()) << line;
 }
 
 TEST_F(PageItems, AddAndModifyTakeTheDialogsRecordOnOk) {
