@@ -131,6 +131,7 @@ void CProgettoPageItems::BuildControls() {
   }
   m_pPlaceholder = new QWidget(c);
   m_pPlaceholder->setMinimumSize(320, 240);
+  m_pPlaceholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   SetControlId(m_pPlaceholder, IDC_PLACEHOLDER);
   previewColumn->addWidget(m_pPlaceholder, 1);
   auto* transparency = new QHBoxLayout;

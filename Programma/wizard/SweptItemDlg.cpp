@@ -177,13 +177,19 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   position->addWidget(AddField(EItemField::posY, numEdit(EItemField::posY)));
   grid->addLayout(position, row, 1);
   grid->addWidget(new QLabel(unit, this), row++, 2);
+  // The fairing dialogs list the half-wing distance after the incidence, the slot dialogs after the
+  // sweeps.
+  auto addHalfWings = [&] {
+    addRow(Tr("ITEMDLG_HALF_WINGS"), EItemField::halfWingDistance, numEdit(EItemField::halfWingDistance), true);
+  };
   addRow(Tr("ITEMDLG_INCIDENCE"), EItemField::incidence, numEdit(EItemField::incidence), false);
+  if (HasTwoViews()) addHalfWings();
   addRow(Tr("ITEMDLG_DIHEDRAL"), EItemField::rootDihedral, numEdit(EItemField::rootDihedral), false);
   addRow(Tr("ITEMDLG_SWEEP_LE"), EItemField::sweepLE, numEdit(EItemField::sweepLE), false);
   addRow(Tr("ITEMDLG_SWEEP_TE"), EItemField::sweepTE, numEdit(EItemField::sweepTE), false);
+  if (!HasTwoViews()) addHalfWings();
   addRow(Tr("ITEMDLG_SIDE_VERTICAL"), EItemField::sideVertical, numEdit(EItemField::sideVertical), false);
   addRow(Tr("ITEMDLG_SIDE_HORIZONTAL"), EItemField::sideHorizontal, numEdit(EItemField::sideHorizontal), false);
-  addRow(Tr("ITEMDLG_HALF_WINGS"), EItemField::halfWingDistance, numEdit(EItemField::halfWingDistance), true);
   addRow(Tr(kind == ESweptItemKind::rudderSlot ? "ITEMDLG_MOLDED_RUDDER" : "ITEMDLG_MOLDED_WING"),
          EItemField::moldedDistance, numEdit(EItemField::moldedDistance), true);
   if (ItemHasField(kind, EItemField::autoBaseY)) {
@@ -239,6 +245,7 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   }
   m_pPlaceholder = new QWidget(this);
   m_pPlaceholder->setMinimumSize(320, 240);
+  m_pPlaceholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   SetControlId(m_pPlaceholder, IDC_PREVIEW_PLACEHOLDER);
   previewColumn->addWidget(m_pPlaceholder, 1);
   auto* transparency = new QHBoxLayout;
@@ -257,8 +264,8 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   fields->addLayout(grid);
   fields->addLayout(commands);
   auto* body = new QHBoxLayout;
-  body->addLayout(fields);
-  body->addLayout(previewColumn, 1);
+  body->addLayout(fields, 2);
+  body->addLayout(previewColumn, 3);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addWidget(CreateButtonBox(true));
