@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <numbers>
 
 #include "ItemTestSupport.h"
 #include "cad/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "project/PellantProject.h"
 #include "project/ProjectTestSupport.h"
+#include "wizard/ComponentsDlg.h"
 #include "wizard/WingFairingDlg.h"
 #include "wizard/WingSlotDlg.h"
 
@@ -204,4 +207,70 @@ TEST_F(SweptItemDlg, The3DPreviewPutsTheTrialRecordInTheListOnlyWhileItRuns) {
   m_preview->during = [] { throw std::runtime_error("stopped"); };
   EXPECT_THROW(dlg->OnPreview3D(), std::runtime_error);
   EXPECT_EQ(p.m_WingSlots.GetSize(), 1);
+}
+
+TEST_F(SweptItemDlg, AWingDesignGivesTheAirfoilAnglesAndJoiners) {
+  SPellantProject wing;
+  wing.strNomeProfilo = "Root foil";
+  wing.dCordaRoot = 240.0;
+  for (const auto& [x, y] : {std::pair(1.0, 0.0), {0.5, 0.06}, {0.0, 0.0}, {0.5, -0.03}, {1.0, 0.0}})
+    wing.outline.AddXY(x, y, 1);
+  wing.dSweepLE = 95.0 * std::numbers::pi / 180.0;
+  wing.dSweepTE = 0.1;
+  wing.dDiedro = 0.05;
+  wing.dWashout = 0.02;
+  wing.dDistanzaFraSemiali = 0.0;
+  wing.joiners.AddNew().SetRectangle({60.0, 0.0}, 20.0, 4.0, 0.0);
+
+  auto dlg = Open<CWingFairingDlg>();
+  auto& fairing = static_cast<CWingFairing&>(dlg->GetItem());
+  fairing.PartiAgg.AddNew().SetEllipse({30.0, 0.0}, 6.0, 3.0, 0.0);
+  fairing.PartiAgg.AddNew().SetEllipse({90.0, 0.0}, 6.0, 3.0, 0.0);
+  m_messages.QueueAnswer(platform::IDYES);  // add the joiner
+  m_messages.QueueAnswer(platform::IDYES);  // remove the parts there
+  dlg->TakeWingDesign(wing);
+  ASSERT_EQ(m_messages.messages.size(), 3u);
+  EXPECT_EQ(m_messages.messages[0].text,
+            "The selected wing has a wing Joiner, will you add it as a Slot to this fairing?");
+  EXPECT_EQ(m_messages.messages[1].text,
+            "This fairing already includes joiners and/or componenets, will you remove them?");
+  EXPECT_EQ(m_messages.messages[2].icon, platform::MsgIcon::Information);
+  EXPECT_EQ(fairing.PartiAgg.GetSize(), 1);
+  EXPECT_EQ(fairing.m_Profile.TipoProfilo, kProfileAirfoil);
+  EXPECT_EQ(fairing.m_Profile.XYProfilo.GetSize(), 5);
+  EXPECT_EQ(Text(*dlg, E::airfoilName), "Root foil");
+  EXPECT_EQ(Text(*dlg, E::chord), "240.00");
+  EXPECT_EQ(Text(*dlg, E::halfWingDistance), "5.00") << "a zero distance becomes 5 mm";
+  EXPECT_EQ(Text(*dlg, E::sweepLE), "80.00") << "limited by the Apply that follows";
+  // The angles come back through the fields' two decimals of a degree.
+  EXPECT_NEAR(fairing.AngoloSweptTE, 0.1, 1e-4);
+  EXPECT_NEAR(fairing.DiedroAngoloRoot, 0.05, 1e-4);
+  EXPECT_NEAR(fairing.m_Profile.AngoloIncidenza, 0.02, 1e-4);
+  EXPECT_EQ(fairing.m_Profile.geometryBuilt, 1);
+
+  // The rudder slot takes only the airfoil, the chord and the sweeps.
+  auto rudder = Open<CRudderSlotDlg>();
+  m_messages.messages.clear();
+  rudder->TakeWingDesign(wing);
+  EXPECT_TRUE(m_messages.messages.empty()) << "slots are not asked about joiners";
+  EXPECT_EQ(rudder->GetItem().m_Profile.AngoloIncidenza, 0.0);
+  EXPECT_EQ(Text(*rudder, E::chord), "240.00");
+}
+
+TEST_F(SweptItemDlg, ComponentsAreEditedOnTheSectionInTheFairingsOwnFrame) {
+  auto dlg = Open<CWingFairingDlg>();
+  const CSectionProfile& profile = dlg->GetItem().m_Profile;
+  ASSERT_GT(profile.PosNasoMM.x, 100.0);
+  CExtents2D section;
+  int parts = -1;
+  itemtest::OnNextModal<CComponentsDlg>([&](CComponentsDlg& d) {
+    section = d.m_pSection->GetExtents();
+    parts = d.m_pParts->GetSize();
+    d.reject();
+  });
+  dlg->GetComponentsButton()->click();
+  EXPECT_EQ(parts, 0);
+  EXPECT_NEAR(section.left, 0.0, 1e-6) << "the nose at the origin";
+  EXPECT_NEAR(section.right, profile.CordaMM, 1e-6);
+  EXPECT_NEAR(section.top - section.bottom, profile.SpessRettMM, 1e-6);
 }
