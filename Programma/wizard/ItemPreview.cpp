@@ -112,10 +112,9 @@ void BuildItemPreview(CProgetto& project, CItemPreviewView& view, const SItemPre
   drawing.InvalidateExtents();
   const bool fairing = IsFairingKind(host.kind), wing = IsWingKind(host.kind);
 
-  for (const CRBKCurves* outline : host.topView ? std::initializer_list<const CRBKCurves*>{&project.m_TopLeft,
-                                                                                            &project.m_TopRight}
-                                                : std::initializer_list<const CRBKCurves*>{&project.m_SideUpper,
-                                                                                            &project.m_SideLower})
+  for (const CRBKCurves* outline :
+       host.topView ? std::initializer_list<const CRBKCurves*>{&project.m_TopLeft, &project.m_TopRight}
+                    : std::initializer_list<const CRBKCurves*>{&project.m_SideUpper, &project.m_SideLower})
     drawing.Append(*outline, false, nullptr, false);
   for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->SetColor(kOutlineColour);
 

@@ -43,8 +43,9 @@ SPageTexts TextsOf(ESweptItemKind kind) {
       return {"PAGE_ITEMS_WING_FAIRINGS", "PAGE_ITEMS_WING_FAIRINGS_LIST", "PAGE_ITEMS_WING_FAIRING_ADD",
               "PAGE_ITEMS_WING_FAIRING_MODIFY", "PAGE_ITEMS_WING_FAIRING_DELETE"};
     case ESweptItemKind::rudderFairing:
-      return {"PAGE_ITEMS_RUDDER_FAIRINGS", "PAGE_ITEMS_RUDDER_FAIRINGS_LIST", "PAGE_ITEMS_RUDDER_FAIRING_ADD",
-              "PAGE_ITEMS_RUDDER_FAIRING_MODIFY", "PAGE_ITEMS_RUDDER_FAIRING_DELETE"};
+      return {"PAGE_ITEMS_RUDDER_FAIRINGS", "PAGE_ITEMS_RUDDER_FAIRINGS_LIST",
+              "PAGE_ITEMS_RUDDER_FAIRING_ADD", "PAGE_ITEMS_RUDDER_FAIRING_MODIFY",
+              "PAGE_ITEMS_RUDDER_FAIRING_DELETE"};
     case ESweptItemKind::wingSlot:
       return {"PAGE_ITEMS_WING_SLOTS", "PAGE_ITEMS_WING_SLOTS_LIST", "PAGE_ITEMS_WING_SLOT_ADD",
               "PAGE_ITEMS_WING_SLOT_MODIFY", "PAGE_ITEMS_WING_SLOT_DELETE"};
@@ -92,8 +93,10 @@ void CProgettoPageItems::BuildControls() {
   m_pDelete = new QPushButton(Tr(texts.remove), c);
   m_pPreview3D = new QPushButton(Tr("PAGE_ITEMS_PREVIEW_3D"), c);
   m_pSaveStl = new QPushButton(Tr("PAGE_LAST_SAVE_STL"), c);
-  const std::pair<QPushButton*, int> ids[] = {{m_pAdd, IDC_ADD},           {m_pModify, IDC_MODIFY},
-                                              {m_pDelete, IDC_DELETE},     {m_pPreview3D, IDC_PREVIEW_3D},
+  const std::pair<QPushButton*, int> ids[] = {{m_pAdd, IDC_ADD},
+                                              {m_pModify, IDC_MODIFY},
+                                              {m_pDelete, IDC_DELETE},
+                                              {m_pPreview3D, IDC_PREVIEW_3D},
                                               {m_pSaveStl, IDC_SAVE_STL}};
   for (const auto& [button, id] : ids) {
     SetControlId(button, id);
@@ -126,8 +129,10 @@ void CProgettoPageItems::BuildControls() {
     previewColumn->addLayout(choice);
     connect(m_pPreviewCombo, &QComboBox::currentIndexChanged, this, &CProgettoPageItems::OnPreviewChoice);
   } else {
-    previewColumn->addWidget(new QLabel(
-        Tr(m_kind == ESweptItemKind::wingSlot ? "PAGE_ITEMS_WING_SLOTS_PREVIEW" : "PAGE_ITEMS_RUDDER_SLOTS_PREVIEW"), c));
+    previewColumn->addWidget(
+        new QLabel(Tr(m_kind == ESweptItemKind::wingSlot ? "PAGE_ITEMS_WING_SLOTS_PREVIEW"
+                                                         : "PAGE_ITEMS_RUDDER_SLOTS_PREVIEW"),
+                   c));
   }
   m_pPlaceholder = new QWidget(c);
   m_pPlaceholder->setMinimumSize(320, 240);
@@ -161,7 +166,8 @@ void CProgettoPageItems::BuildControls() {
     if (current && current->isSelected()) BuildPreviews();
   });
   connect(m_pList, &QTreeWidget::itemDoubleClicked, this, &CProgettoPageItems::OnModify);
-  connect(m_pSlider, &QSlider::sliderReleased, this, [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
+  connect(m_pSlider, &QSlider::sliderReleased, this,
+          [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
 }
 
 bool CProgettoPageItems::OnInitDialog() {
@@ -191,12 +197,18 @@ bool CProgettoPageItems::IsTopView(int index) const {
 
 QPushButton* CProgettoPageItems::GetButton(int id) const {
   switch (id) {
-    case IDC_ADD: return m_pAdd;
-    case IDC_MODIFY: return m_pModify;
-    case IDC_DELETE: return m_pDelete;
-    case IDC_PREVIEW_3D: return m_pPreview3D;
-    case IDC_SAVE_STL: return m_pSaveStl;
-    default: return nullptr;
+    case IDC_ADD:
+      return m_pAdd;
+    case IDC_MODIFY:
+      return m_pModify;
+    case IDC_DELETE:
+      return m_pDelete;
+    case IDC_PREVIEW_3D:
+      return m_pPreview3D;
+    case IDC_SAVE_STL:
+      return m_pSaveStl;
+    default:
+      return nullptr;
   }
 }
 
@@ -320,10 +332,14 @@ void CProgettoPageItems::OnPreviewChoice() {
 
 std::unique_ptr<CSweptItemDlg> CProgettoPageItems::MakeDialog() const {
   switch (m_kind) {
-    case ESweptItemKind::wingFairing: return std::make_unique<CWingFairingDlg>();
-    case ESweptItemKind::rudderFairing: return std::make_unique<CRudderFairingDlg>();
-    case ESweptItemKind::wingSlot: return std::make_unique<CWingSlotDlg>();
-    case ESweptItemKind::rudderSlot: return std::make_unique<CRudderSlotDlg>();
+    case ESweptItemKind::wingFairing:
+      return std::make_unique<CWingFairingDlg>();
+    case ESweptItemKind::rudderFairing:
+      return std::make_unique<CRudderFairingDlg>();
+    case ESweptItemKind::wingSlot:
+      return std::make_unique<CWingSlotDlg>();
+    case ESweptItemKind::rudderSlot:
+      return std::make_unique<CRudderSlotDlg>();
   }
   return nullptr;
 }

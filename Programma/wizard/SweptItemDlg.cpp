@@ -52,59 +52,95 @@ ENum NumKindOf(ESweptItemKind kind, EItemField field) {
     case EItemField::sweepLE:
     case EItemField::sweepTE:
     case EItemField::sideVertical:
-    case EItemField::sideHorizontal: return ENum::angle;
+    case EItemField::sideHorizontal:
+      return ENum::angle;
     case EItemField::posX:
     case EItemField::posY:
-    case EItemField::baseY: return ENum::signedLength;
-    case EItemField::moldedDistance: return kind == ESweptItemKind::rudderSlot ? ENum::signedLength : ENum::length;
-    default: return ENum::length;
+    case EItemField::baseY:
+      return ENum::signedLength;
+    case EItemField::moldedDistance:
+      return kind == ESweptItemKind::rudderSlot ? ENum::signedLength : ENum::length;
+    default:
+      return ENum::length;
   }
 }
 
 // The value of a numeric field in the record's values.
 double* ValueOf(SSweptItemValues& v, EItemField field) {
   switch (field) {
-    case EItemField::chord: return &v.CordaMM;
-    case EItemField::posX: return &v.PosNasoMMx;
-    case EItemField::posY: return &v.PosNasoMMy;
-    case EItemField::incidence: return &v.AngoloIncidenza;
-    case EItemField::halfWingDistance: return &v.DistanzaFraSemialiMM;
-    case EItemField::rootDihedral: return &v.DiedroAngoloRoot;
-    case EItemField::sweepLE: return &v.AngoloSweptLE;
-    case EItemField::sweepTE: return &v.AngoloSweptTE;
-    case EItemField::sideVertical: return &v.AngoloVertical;
-    case EItemField::sideHorizontal: return &v.AngoloHorizontal;
-    case EItemField::baseY: return &v.BaseYMM;
-    case EItemField::moldedDistance: return &v.ProfonditaScassoMM;
-    case EItemField::thickness: return &v.SpessRettMM;
-    case EItemField::diameter: return &v.DiameterMM;
-    default: return nullptr;
+    case EItemField::chord:
+      return &v.CordaMM;
+    case EItemField::posX:
+      return &v.PosNasoMMx;
+    case EItemField::posY:
+      return &v.PosNasoMMy;
+    case EItemField::incidence:
+      return &v.AngoloIncidenza;
+    case EItemField::halfWingDistance:
+      return &v.DistanzaFraSemialiMM;
+    case EItemField::rootDihedral:
+      return &v.DiedroAngoloRoot;
+    case EItemField::sweepLE:
+      return &v.AngoloSweptLE;
+    case EItemField::sweepTE:
+      return &v.AngoloSweptTE;
+    case EItemField::sideVertical:
+      return &v.AngoloVertical;
+    case EItemField::sideHorizontal:
+      return &v.AngoloHorizontal;
+    case EItemField::baseY:
+      return &v.BaseYMM;
+    case EItemField::moldedDistance:
+      return &v.ProfonditaScassoMM;
+    case EItemField::thickness:
+      return &v.SpessRettMM;
+    case EItemField::diameter:
+      return &v.DiameterMM;
+    default:
+      return nullptr;
   }
 }
 
 // The numeric fields in the order the record is read back.
-constexpr EItemField kReadOrder[] = {EItemField::thickness,      EItemField::chord,        EItemField::posX,
-                                     EItemField::posY,           EItemField::incidence,    EItemField::diameter,
-                                     EItemField::halfWingDistance, EItemField::baseY,      EItemField::sweepLE,
-                                     EItemField::sweepTE,        EItemField::rootDihedral, EItemField::sideHorizontal,
-                                     EItemField::sideVertical,   EItemField::moldedDistance};
+constexpr EItemField kReadOrder[] = {EItemField::thickness,
+                                     EItemField::chord,
+                                     EItemField::posX,
+                                     EItemField::posY,
+                                     EItemField::incidence,
+                                     EItemField::diameter,
+                                     EItemField::halfWingDistance,
+                                     EItemField::baseY,
+                                     EItemField::sweepLE,
+                                     EItemField::sweepTE,
+                                     EItemField::rootDihedral,
+                                     EItemField::sideHorizontal,
+                                     EItemField::sideVertical,
+                                     EItemField::moldedDistance};
 
 const char* CaptionKey(ESweptItemKind kind) {
   switch (kind) {
-    case ESweptItemKind::wingFairing: return "ITEMDLG_CAPTION_WING_FAIRING";
-    case ESweptItemKind::rudderFairing: return "ITEMDLG_CAPTION_RUDDER_FAIRING";
-    case ESweptItemKind::wingSlot: return "ITEMDLG_CAPTION_WING_SLOT";
-    case ESweptItemKind::rudderSlot: return "ITEMDLG_CAPTION_RUDDER_SLOT";
+    case ESweptItemKind::wingFairing:
+      return "ITEMDLG_CAPTION_WING_FAIRING";
+    case ESweptItemKind::rudderFairing:
+      return "ITEMDLG_CAPTION_RUDDER_FAIRING";
+    case ESweptItemKind::wingSlot:
+      return "ITEMDLG_CAPTION_WING_SLOT";
+    case ESweptItemKind::rudderSlot:
+      return "ITEMDLG_CAPTION_RUDDER_SLOT";
   }
   return "";
 }
 
 const char* NameKey(ESweptItemKind kind) {
   switch (kind) {
-    case ESweptItemKind::wingFairing: return "ITEMDLG_NAME_WING_FAIRING";
-    case ESweptItemKind::rudderFairing: return "ITEMDLG_NAME_RUDDER_FAIRING";
-    case ESweptItemKind::wingSlot: return "ITEMDLG_NAME_WING_SLOT";
-    case ESweptItemKind::rudderSlot: return "ITEMDLG_NAME_RUDDER_SLOT";
+    case ESweptItemKind::wingFairing:
+      return "ITEMDLG_NAME_WING_FAIRING";
+    case ESweptItemKind::rudderFairing:
+      return "ITEMDLG_NAME_RUDDER_FAIRING";
+    case ESweptItemKind::wingSlot:
+      return "ITEMDLG_NAME_WING_SLOT";
+    case ESweptItemKind::rudderSlot:
+      return "ITEMDLG_NAME_RUDDER_SLOT";
   }
   return "";
 }
@@ -162,9 +198,12 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   };
   auto numEdit = [&](EItemField field) -> QWidget* {
     switch (NumKindOf(kind, field)) {
-      case ENum::angle: return new CNumEdit3(this);
-      case ENum::signedLength: return new CNumEdit5(this);
-      case ENum::length: return new CNumEdit6(this);
+      case ENum::angle:
+        return new CNumEdit3(this);
+      case ENum::signedLength:
+        return new CNumEdit5(this);
+      case ENum::length:
+        return new CNumEdit6(this);
     }
     return nullptr;
   };
@@ -180,7 +219,8 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   // The fairing dialogs list the half-wing distance after the incidence, the slot dialogs after the
   // sweeps.
   auto addHalfWings = [&] {
-    addRow(Tr("ITEMDLG_HALF_WINGS"), EItemField::halfWingDistance, numEdit(EItemField::halfWingDistance), true);
+    addRow(Tr("ITEMDLG_HALF_WINGS"), EItemField::halfWingDistance, numEdit(EItemField::halfWingDistance),
+           true);
   };
   addRow(Tr("ITEMDLG_INCIDENCE"), EItemField::incidence, numEdit(EItemField::incidence), false);
   if (HasTwoViews()) addHalfWings();
@@ -189,11 +229,13 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   addRow(Tr("ITEMDLG_SWEEP_TE"), EItemField::sweepTE, numEdit(EItemField::sweepTE), false);
   if (!HasTwoViews()) addHalfWings();
   addRow(Tr("ITEMDLG_SIDE_VERTICAL"), EItemField::sideVertical, numEdit(EItemField::sideVertical), false);
-  addRow(Tr("ITEMDLG_SIDE_HORIZONTAL"), EItemField::sideHorizontal, numEdit(EItemField::sideHorizontal), false);
+  addRow(Tr("ITEMDLG_SIDE_HORIZONTAL"), EItemField::sideHorizontal, numEdit(EItemField::sideHorizontal),
+         false);
   addRow(Tr(kind == ESweptItemKind::rudderSlot ? "ITEMDLG_MOLDED_RUDDER" : "ITEMDLG_MOLDED_WING"),
          EItemField::moldedDistance, numEdit(EItemField::moldedDistance), true);
   if (ItemHasField(kind, EItemField::autoBaseY)) {
-    grid->addWidget(AddField(EItemField::autoBaseY, new QCheckBox(Tr("ITEMDLG_AUTO_BASE_Y"), this)), row++, 0, 1, 3);
+    grid->addWidget(AddField(EItemField::autoBaseY, new QCheckBox(Tr("ITEMDLG_AUTO_BASE_Y"), this)), row++, 0,
+                    1, 3);
     addRow(Tr("ITEMDLG_BASE_Y"), EItemField::baseY, numEdit(EItemField::baseY), true);
   }
   const char* shapeKeys[3] = {"ITEMDLG_RECTANGULAR", "ITEMDLG_ROUNDED", "ITEMDLG_AIRFOIL"};
@@ -258,7 +300,8 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   transparency->addWidget(m_pSliderLabel);
   transparency->addWidget(m_pSlider, 1);
   previewColumn->addLayout(transparency);
-  connect(m_pSlider, &QSlider::sliderReleased, this, [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
+  connect(m_pSlider, &QSlider::sliderReleased, this,
+          [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
 
   auto* fields = new QVBoxLayout;
   fields->addLayout(grid);
@@ -291,7 +334,9 @@ QWidget* CSweptItemDlg::GetField(EItemField field) const {
   return it == m_fields.end() ? nullptr : it->second;
 }
 
-QLineEdit* CSweptItemDlg::GetFieldEdit(EItemField field) const { return qobject_cast<QLineEdit*>(GetField(field)); }
+QLineEdit* CSweptItemDlg::GetFieldEdit(EItemField field) const {
+  return qobject_cast<QLineEdit*>(GetField(field));
+}
 
 bool CSweptItemDlg::IsTopView(int index) const {
   return HasTwoViews() ? index == 1 : m_kind == ESweptItemKind::rudderSlot;
@@ -343,7 +388,8 @@ void CSweptItemDlg::RecordToControls() {
   qobject_cast<QLineEdit*>(GetField(EItemField::name))->setText(QString::fromStdString(v.Nome));
   GetFieldEdit(EItemField::airfoilName)->setText(QString::fromStdString(v.NomeProfilo));
   qobject_cast<QCheckBox*>(GetField(EItemField::smooth))->setChecked(v.SMOOTH != 0);
-  if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY))) autoBase->setChecked(v.AutoBaseY != 0);
+  if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY)))
+    autoBase->setChecked(v.AutoBaseY != 0);
   for (int shape = 0; shape < 3; ++shape) m_pShape[shape]->setChecked(v.TipoProfilo == shape);
   const bool rounded = v.TipoProfilo == kProfileRounded;
   SSweptItemValues shown = v;
@@ -358,7 +404,9 @@ void CSweptItemDlg::RecordToControls() {
         break;
       }
       case ENum::signedLength:
-      case ENum::length: static_cast<CNumEdit5*>(w)->SetLength(value); break;
+      case ENum::length:
+        static_cast<CNumEdit5*>(w)->SetLength(value);
+        break;
     }
   }
 }
@@ -368,7 +416,8 @@ void CSweptItemDlg::ControlsToRecord() {
   v.Nome = qobject_cast<QLineEdit*>(GetField(EItemField::name))->text().toStdString();
   v.NomeProfilo = GetFieldEdit(EItemField::airfoilName)->text().toStdString();
   v.SMOOTH = qobject_cast<QCheckBox*>(GetField(EItemField::smooth))->isChecked() ? 1 : 0;
-  if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY))) v.AutoBaseY = autoBase->isChecked() ? 1 : 0;
+  if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY)))
+    v.AutoBaseY = autoBase->isChecked() ? 1 : 0;
   for (int shape = 0; shape < 3; ++shape)
     if (m_pShape[shape]->isChecked()) v.TipoProfilo = shape;
   const bool rounded = v.TipoProfilo == kProfileRounded;
@@ -377,9 +426,15 @@ void CSweptItemDlg::ControlsToRecord() {
     if (!w || (rounded && (field == EItemField::sweepLE || field == EItemField::sweepTE))) continue;
     double* value = ValueOf(v, field);
     switch (NumKindOf(m_kind, field)) {
-      case ENum::angle: *value = static_cast<CNumEdit3*>(w)->GetDouble() * kDegToRad; break;
-      case ENum::signedLength: *value = static_cast<CNumEdit5*>(w)->GetLength(); break;
-      case ENum::length: *value = static_cast<CNumEdit6*>(w)->GetLength(); break;
+      case ENum::angle:
+        *value = static_cast<CNumEdit3*>(w)->GetDouble() * kDegToRad;
+        break;
+      case ENum::signedLength:
+        *value = static_cast<CNumEdit5*>(w)->GetLength();
+        break;
+      case ENum::length:
+        *value = static_cast<CNumEdit6*>(w)->GetLength();
+        break;
     }
   }
   ClampItemValues(m_kind, v);
@@ -391,9 +446,11 @@ void CSweptItemDlg::UpdateShapeControls() {
   for (int s = 0; s < 3; ++s)
     if (m_pShape[s]->isChecked()) shape = s;
   int autoBaseY = 1;
-  if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY))) autoBaseY = autoBase->isChecked();
+  if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY)))
+    autoBaseY = autoBase->isChecked();
   m_pPositionLabel->setText(Tr(PositionLabelKey(m_kind, shape)));
-  for (const auto& [field, widget] : m_fields) widget->setEnabled(IsItemFieldEnabled(field, shape, autoBaseY));
+  for (const auto& [field, widget] : m_fields)
+    widget->setEnabled(IsItemFieldEnabled(field, shape, autoBaseY));
 }
 
 void CSweptItemDlg::OnShapeButton(int shape) {
@@ -409,9 +466,8 @@ void CSweptItemDlg::OnShapeButton(int shape) {
     static_cast<CNumEdit3*>(GetField(field))->SetDouble(value * kRadToDeg, kAngleDecimals);
   }
   UpdateShapeControls();
-  if (shape == kProfileAirfoil &&
-      (GetFieldEdit(EItemField::airfoilName)->text().isEmpty() ||
-       m_pItem->m_Profile.XYProfilo.GetSize() < kMinAirfoilPoints))
+  if (shape == kProfileAirfoil && (GetFieldEdit(EItemField::airfoilName)->text().isEmpty() ||
+                                   m_pItem->m_Profile.XYProfilo.GetSize() < kMinAirfoilPoints))
     OnLoadDat();
 }
 
@@ -428,8 +484,8 @@ void CSweptItemDlg::OnApply() {
 void CSweptItemDlg::OnLoadDat() {
   if (!m_pProgetto) return;
   std::string path;
-  if (!platform::GetUserInterface().PromptOpenFile("*.dat", "*.dat", platform::LoadString("ITEMDLG_DAT_FILTER"),
-                                                    &path))
+  if (!platform::GetUserInterface().PromptOpenFile("*.dat", "*.dat",
+                                                   platform::LoadString("ITEMDLG_DAT_FILTER"), &path))
     return;
   ControlsToRecord();
   std::string name;
@@ -477,7 +533,8 @@ void CSweptItemDlg::TakeWingDesign(const SPellantProject& wing) {
         platform::MessageBox(platform::LoadString("ITEMDLG_ASK_REMOVE_PARTS"), platform::MsgIcon::Question,
                              platform::MsgButtons::YesNo) == platform::IDYES)
       fairing->PartiAgg.RemoveAll();
-    for (int i = 0; i < wing.joiners.GetSize(); ++i) fairing->PartiAgg.AddNew().CopyFrom(*wing.joiners.GetAt(i));
+    for (int i = 0; i < wing.joiners.GetSize(); ++i)
+      fairing->PartiAgg.AddNew().CopyFrom(*wing.joiners.GetAt(i));
   }
   if (auto* wingFairing = dynamic_cast<CWingFairing*>(m_pItem.get());
       wingFairing && wingFairing->DistanzaFraSemialiMM < g_dDrawingTolerance) {

@@ -67,10 +67,14 @@ std::unique_ptr<CSweptItem> CloneAs(const CSweptItem& source) {
 
 int GetItemStage(ESweptItemKind kind) {
   switch (kind) {
-    case ESweptItemKind::wingFairing: return kStageWingFairings;
-    case ESweptItemKind::rudderFairing: return kStageRudderFairings;
-    case ESweptItemKind::wingSlot: return kStageWingSlots;
-    case ESweptItemKind::rudderSlot: return kStageRudderSlots;
+    case ESweptItemKind::wingFairing:
+      return kStageWingFairings;
+    case ESweptItemKind::rudderFairing:
+      return kStageRudderFairings;
+    case ESweptItemKind::wingSlot:
+      return kStageWingSlots;
+    case ESweptItemKind::rudderSlot:
+      return kStageRudderSlots;
   }
   return kStageWingFairings;
 }
@@ -79,20 +83,28 @@ bool IsFairingKind(ESweptItemKind kind) {
   return kind == ESweptItemKind::wingFairing || kind == ESweptItemKind::rudderFairing;
 }
 
-bool IsWingKind(ESweptItemKind kind) { return kind == ESweptItemKind::wingFairing || kind == ESweptItemKind::wingSlot; }
+bool IsWingKind(ESweptItemKind kind) {
+  return kind == ESweptItemKind::wingFairing || kind == ESweptItemKind::wingSlot;
+}
 
 bool ItemHasField(ESweptItemKind kind, EItemField field) {
   const bool wing = IsWingKind(kind), fairing = IsFairingKind(kind);
   switch (field) {
     case EItemField::incidence:
     case EItemField::halfWingDistance:
-    case EItemField::rootDihedral: return wing;
-    case EItemField::sideVertical: return kind == ESweptItemKind::wingFairing;
-    case EItemField::sideHorizontal: return fairing;
+    case EItemField::rootDihedral:
+      return wing;
+    case EItemField::sideVertical:
+      return kind == ESweptItemKind::wingFairing;
+    case EItemField::sideHorizontal:
+      return fairing;
     case EItemField::autoBaseY:
-    case EItemField::baseY: return kind == ESweptItemKind::rudderFairing;
-    case EItemField::moldedDistance: return !fairing;
-    default: return true;
+    case EItemField::baseY:
+      return kind == ESweptItemKind::rudderFairing;
+    case EItemField::moldedDistance:
+      return !fairing;
+    default:
+      return true;
   }
 }
 
@@ -101,13 +113,19 @@ bool IsItemFieldEnabled(EItemField field, int shape, int autoBaseY) {
     case EItemField::chord:
     case EItemField::incidence:
     case EItemField::sweepLE:
-    case EItemField::sweepTE: return shape != kProfileRounded;
-    case EItemField::baseY: return autoBaseY == 0;
-    case EItemField::thickness: return shape == kProfileRectangular;
-    case EItemField::diameter: return shape == kProfileRounded;
+    case EItemField::sweepTE:
+      return shape != kProfileRounded;
+    case EItemField::baseY:
+      return autoBaseY == 0;
+    case EItemField::thickness:
+      return shape == kProfileRectangular;
+    case EItemField::diameter:
+      return shape == kProfileRounded;
     case EItemField::smooth:
-    case EItemField::loadDat: return shape == kProfileAirfoil;
-    default: return true;
+    case EItemField::loadDat:
+      return shape == kProfileAirfoil;
+    default:
+      return true;
   }
 }
 
@@ -192,7 +210,9 @@ SSweptItemValues GetNewItemValues(ESweptItemKind kind, CProgetto& project) {
       v.PosNasoMMy = box.top + kNewRudderFairingRise;
       break;
     }
-    case ESweptItemKind::wingSlot: v.Nome = platform::LoadString("ITEM_NEW_WING_SLOT"); break;
+    case ESweptItemKind::wingSlot:
+      v.Nome = platform::LoadString("ITEM_NEW_WING_SLOT");
+      break;
     case ESweptItemKind::rudderSlot:
       v.Nome = platform::LoadString("ITEM_NEW_RUDDER_SLOT");
       break;
@@ -216,7 +236,8 @@ void ClampItemValues(ESweptItemKind kind, SSweptItemValues& v) {
 
 const char* PositionLabelKey(ESweptItemKind kind, int shape) {
   const bool rounded = shape == kProfileRounded;
-  if (kind == ESweptItemKind::rudderSlot) return rounded ? "ITEM_CENTER_POSITION_XZ" : "ITEM_NOSE_POSITION_XZ";
+  if (kind == ESweptItemKind::rudderSlot)
+    return rounded ? "ITEM_CENTER_POSITION_XZ" : "ITEM_NOSE_POSITION_XZ";
   return rounded ? "ITEM_CENTER_POSITION_XY" : "ITEM_NOSE_POSITION_XY";
 }
 
@@ -260,20 +281,28 @@ std::unique_ptr<ISweptItemList> GetItemList(CProgetto& project, ESweptItemKind k
 
 std::unique_ptr<CSweptItem> MakeNewItem(ESweptItemKind kind) {
   switch (kind) {
-    case ESweptItemKind::wingFairing: return std::make_unique<CWingFairing>();
-    case ESweptItemKind::rudderFairing: return std::make_unique<CRudderFairing>();
-    case ESweptItemKind::wingSlot: return std::make_unique<CWingSlot>();
-    case ESweptItemKind::rudderSlot: return std::make_unique<CRudderSlot>();
+    case ESweptItemKind::wingFairing:
+      return std::make_unique<CWingFairing>();
+    case ESweptItemKind::rudderFairing:
+      return std::make_unique<CRudderFairing>();
+    case ESweptItemKind::wingSlot:
+      return std::make_unique<CWingSlot>();
+    case ESweptItemKind::rudderSlot:
+      return std::make_unique<CRudderSlot>();
   }
   return nullptr;
 }
 
 std::unique_ptr<CSweptItem> CloneItem(ESweptItemKind kind, const CSweptItem& source) {
   switch (kind) {
-    case ESweptItemKind::wingFairing: return CloneAs<CWingFairing>(source);
-    case ESweptItemKind::rudderFairing: return CloneAs<CRudderFairing>(source);
-    case ESweptItemKind::wingSlot: return CloneAs<CWingSlot>(source);
-    case ESweptItemKind::rudderSlot: return CloneAs<CRudderSlot>(source);
+    case ESweptItemKind::wingFairing:
+      return CloneAs<CWingFairing>(source);
+    case ESweptItemKind::rudderFairing:
+      return CloneAs<CRudderFairing>(source);
+    case ESweptItemKind::wingSlot:
+      return CloneAs<CWingSlot>(source);
+    case ESweptItemKind::rudderSlot:
+      return CloneAs<CRudderSlot>(source);
   }
   return nullptr;
 }

@@ -9,7 +9,8 @@ class CWingFairingDlg : public CSweptItemDlg {
 
  public:
   static constexpr unsigned IDD = 543;
-  explicit CWingFairingDlg(QWidget* parent = nullptr) : CSweptItemDlg(ESweptItemKind::wingFairing, IDD, parent) {}
+  explicit CWingFairingDlg(QWidget* parent = nullptr)
+      : CSweptItemDlg(ESweptItemKind::wingFairing, IDD, parent) {}
 };
 
 class CRudderFairingDlg : public CSweptItemDlg {

@@ -18,6 +18,7 @@ class CRudderSlotDlg : public CSweptItemDlg {
 
  public:
   static constexpr unsigned IDD = 542;
-  explicit CRudderSlotDlg(QWidget* parent = nullptr) : CSweptItemDlg(ESweptItemKind::rudderSlot, IDD, parent) {}
+  explicit CRudderSlotDlg(QWidget* parent = nullptr)
+      : CSweptItemDlg(ESweptItemKind::rudderSlot, IDD, parent) {}
   void BuildSlotPreview() { BuildPreviews(); }
 };

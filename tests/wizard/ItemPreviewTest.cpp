@@ -43,7 +43,8 @@ class ItemPreview : public ProjectTest {
   }
   int OutlineEntities(bool top) const {
     const CProgetto& p = *m_project;
-    return top ? p.m_TopLeft.GetSize() + p.m_TopRight.GetSize() : p.m_SideUpper.GetSize() + p.m_SideLower.GetSize();
+    return top ? p.m_TopLeft.GetSize() + p.m_TopRight.GetSize()
+               : p.m_SideUpper.GetSize() + p.m_SideLower.GetSize();
   }
 
   std::unique_ptr<CProgetto> m_project;
@@ -76,14 +77,34 @@ TEST_F(ItemPreview, TheFourSlotVariants) {
   };
   const Case cases[] = {
       {"wing page", {ESweptItemKind::wingSlot, false, 0, nullptr, -1}, false, 1, 1, 1, {wing.PosNasoMM}},
-      {"rudder page, none selected", {ESweptItemKind::rudderSlot, true, -1, nullptr, -1}, true, 0, 1, 0,
+      {"rudder page, none selected",
+       {ESweptItemKind::rudderSlot, true, -1, nullptr, -1},
+       true,
+       0,
+       1,
+       0,
        {{fin.PosNasoMM.x, 0.0}}},
-      {"wing dialog, new", {ESweptItemKind::wingSlot, false, -1, &newWing, -1}, false, 1, 2, 1,
+      {"wing dialog, new",
+       {ESweptItemKind::wingSlot, false, -1, &newWing, -1},
+       false,
+       1,
+       2,
+       1,
        {newWing.m_Profile.PosNasoMM}},
-      {"wing dialog, editing 0", {ESweptItemKind::wingSlot, false, -1, p.m_WingSlots.GetAt(0), 0}, false, 1, 1, 1,
+      {"wing dialog, editing 0",
+       {ESweptItemKind::wingSlot, false, -1, p.m_WingSlots.GetAt(0), 0},
+       false,
+       1,
+       1,
+       1,
        {wing.PosNasoMM}},
       // The rudder dialog's point stands after the formers whether its record is computed or not.
-      {"rudder dialog, uncomputed", {ESweptItemKind::rudderSlot, true, -1, &newFin, -1}, true, 0, 1, 0,
+      {"rudder dialog, uncomputed",
+       {ESweptItemKind::rudderSlot, true, -1, &newFin, -1},
+       true,
+       0,
+       1,
+       0,
        {{newFin.m_Profile.PosNasoMM.x, 0.0}}},
   };
   for (const Case& c : cases) {
@@ -150,7 +171,8 @@ TEST_F(ItemPreview, ThePlanImageOffsetMovesTheDrawingNotTheReadout) {
   for (const bool top : {false, true}) {
     SCOPED_TRACE(top);
     CItemPreviewView view;
-    BuildItemPreview(p, view, {top ? ESweptItemKind::rudderSlot : ESweptItemKind::wingSlot, top, 0, nullptr, -1});
+    BuildItemPreview(p, view,
+                     {top ? ESweptItemKind::rudderSlot : ESweptItemKind::wingSlot, top, 0, nullptr, -1});
     ASSERT_TRUE(view.m_bBackground);
     const double dy = top ? 56.0 : 34.0;
     EXPECT_EQ(std::pair(view.m_dx, view.m_dy), std::pair(12.0, dy));
@@ -159,7 +181,8 @@ TEST_F(ItemPreview, ThePlanImageOffsetMovesTheDrawingNotTheReadout) {
     bool axis = false;
     for (int i = 0; i < d.GetSize(); ++i) {
       const CExtents2D b = d.GetAt(i)->GetExtents();
-      if (d.GetAt(i)->GetType() == KIND_LINE && b.Height() < 1e-9 && std::abs(b.Width() - p.LunghezzaMM) < 1e-9) {
+      if (d.GetAt(i)->GetType() == KIND_LINE && b.Height() < 1e-9 &&
+          std::abs(b.Width() - p.LunghezzaMM) < 1e-9) {
         EXPECT_NEAR(b.left, 12.0, 1e-9);
         EXPECT_NEAR(b.bottom, dy, 1e-9);
         axis = true;
@@ -207,7 +230,8 @@ TEST_F(ItemPreview, FairingViewsDrawPartsInTheirOwnViewAndTheTopFrameLeavesFairi
   EXPECT_EQ(s.regions, 1 + wing.PartiAgg.GetSize()) << "the fairing and its parts";
   EXPECT_EQ(t.regions, 1) << "no canopy slots and no parts in the wing fairing's top view";
   EXPECT_TRUE(s.points.empty() && t.points.empty()) << "pages draw no nose points for fairings";
-  EXPECT_LT(top.m_rcFrame.top, wing.m_Outline.GetExtents().top) << "the top frame is taken before the fairings";
+  EXPECT_LT(top.m_rcFrame.top, wing.m_Outline.GetExtents().top)
+      << "the top frame is taken before the fairings";
   EXPECT_GE(side.m_rcFrame.top, wing.m_Profile.m_Region.GetExtents().top);
 
   // The rudder dialog marks its nose in the side view after the formers, and at (x, 0) on top.

@@ -97,10 +97,10 @@ TEST_F(PageItems, ThePagesListTheirItemsWithTheirOwnColumns) {
   // The sample's items are rectangular: name, "Rectangular", chord x thickness, incidence.
   const CWingSlot& slot = *m_project->m_WingSlots.GetAt(0);
   EXPECT_EQ(Row(Page(kPageWingSlots), 0),
-            (std::vector<std::string>{slot.Nome, "Rectangular",
-                                      platform::FormatC("%.2lf mm x %.2lf mm", slot.m_Profile.CordaMM,
-                                                        slot.m_Profile.SpessRettMM),
-                                      "0.00\xC2\xB0"}));
+            (std::vector<std::string>{
+                slot.Nome, "Rectangular",
+                platform::FormatC("%.2lf mm x %.2lf mm", slot.m_Profile.CordaMM, slot.m_Profile.SpessRettMM),
+                "0.00\xC2\xB0"}));
   for (const char* line : {"CProgettoPageWings::OnInitDialog()", "CProgettoPageWings::OnSetActive()",
                            "CProgettoPageRudderFairings::OnSetActive()"})
     EXPECT_NE(std::find(g_TraceList.begin(), g_TraceList.end(), line), g_TraceList.end()) << line;
@@ -193,5 +193,6 @@ TEST_F(PageItems, DeleteAsksAndTheNextBuildLacksTheItem) {
   EXPECT_EQ(StageFingerprint(*m_project, kStageRudderSlots), StageFingerprint(*m_project, kStageWingSlots));
   CStlFile written;
   ASSERT_EQ(written.Load(out.File("Mold.stl")), 1);
-  EXPECT_EQ(written.GetAt(0)->triangles.GetSize(), std::get<0>(StageFingerprint(*m_project, kStageWingSlots)));
+  EXPECT_EQ(written.GetAt(0)->triangles.GetSize(),
+            std::get<0>(StageFingerprint(*m_project, kStageWingSlots)));
 }

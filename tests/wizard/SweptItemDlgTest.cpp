@@ -44,8 +44,12 @@ class SweptItemDlg : public ProjectTest {
     dlg->show();
     return dlg;
   }
-  static std::string Text(const CSweptItemDlg& dlg, E field) { return dlg.GetFieldEdit(field)->text().toStdString(); }
-  static void Type(const CSweptItemDlg& dlg, E field, const char* text) { dlg.GetFieldEdit(field)->setText(text); }
+  static std::string Text(const CSweptItemDlg& dlg, E field) {
+    return dlg.GetFieldEdit(field)->text().toStdString();
+  }
+  static void Type(const CSweptItemDlg& dlg, E field, const char* text) {
+    dlg.GetFieldEdit(field)->setText(text);
+  }
   static int Highlighted(CItemPreviewView& view) {
     int n = 0;
     CRBKCurves& d = view.m_pDocument->GetDrawing();
@@ -70,10 +74,9 @@ TEST_F(SweptItemDlg, ANewWingFairingIsComputedAndItsTypedValuesAreClampedOnApply
   EXPECT_EQ(Highlighted(dlg->GetView(1)), 1);
   EXPECT_EQ(dlg->GetPositionLabel()->text().toStdString(), "Nose position (x,y) :");
 
-  const std::pair<E, const char*> typed[] = {{E::chord, "5"},         {E::halfWingDistance, "3"},
-                                             {E::sweepLE, "95"},      {E::sweepTE, "-20"},
-                                             {E::sideVertical, "70"}, {E::sideHorizontal, "50"},
-                                             {E::thickness, "0.5"},   {E::incidence, "95"}};
+  const std::pair<E, const char*> typed[] = {
+      {E::chord, "5"},         {E::halfWingDistance, "3"}, {E::sweepLE, "95"},    {E::sweepTE, "-20"},
+      {E::sideVertical, "70"}, {E::sideHorizontal, "50"},  {E::thickness, "0.5"}, {E::incidence, "95"}};
   for (const auto& [field, text] : typed) Type(*dlg, field, text);
   dlg->GetApplyButton()->click();
   const std::pair<E, const char*> shown[] = {{E::chord, "10.00"},        {E::halfWingDistance, "5.00"},

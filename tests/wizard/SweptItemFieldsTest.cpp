@@ -36,7 +36,8 @@ TEST_F(SweptItemFields, NewItemsArePlacedByTheFuselage) {
   EXPECT_DOUBLE_EQ(wf.CordaMM, 190.0);
   EXPECT_DOUBLE_EQ(wf.PosNasoMMx, 190.0);
   EXPECT_EQ(wf.PosNasoMMy, 0.0);
-  EXPECT_EQ(std::tuple(wf.TipoProfilo, wf.SpessRettMM, wf.DiameterMM, wf.SMOOTH), std::tuple(0, 8.0, 15.0, 1));
+  EXPECT_EQ(std::tuple(wf.TipoProfilo, wf.SpessRettMM, wf.DiameterMM, wf.SMOOTH),
+            std::tuple(0, 8.0, 15.0, 1));
   const double width = p.GetFormersWidthNear(0.0, L);
   ASSERT_GT(width, 50.0) << "the sample's formers have a real width";
   EXPECT_DOUBLE_EQ(wf.DistanzaFraSemialiMM, width + 10.0);
@@ -110,21 +111,24 @@ TEST(SweptItemFieldsPlain, FieldTablesByKindAndShape) {
   using E = EItemField;
   // Kinds that have the field: wing fairing, rudder fairing, wing slot, rudder slot.
   const std::pair<E, std::array<bool, 4>> has[] = {
-      {E::incidence, {true, false, true, false}},        {E::halfWingDistance, {true, false, true, false}},
-      {E::rootDihedral, {true, false, true, false}},     {E::sideVertical, {true, false, false, false}},
-      {E::sideHorizontal, {true, true, false, false}},   {E::autoBaseY, {false, true, false, false}},
-      {E::baseY, {false, true, false, false}},           {E::moldedDistance, {false, false, true, true}},
-      {E::sweepLE, {true, true, true, true}},            {E::loadDat, {true, true, true, true}},
+      {E::incidence, {true, false, true, false}},      {E::halfWingDistance, {true, false, true, false}},
+      {E::rootDihedral, {true, false, true, false}},   {E::sideVertical, {true, false, false, false}},
+      {E::sideHorizontal, {true, true, false, false}}, {E::autoBaseY, {false, true, false, false}},
+      {E::baseY, {false, true, false, false}},         {E::moldedDistance, {false, false, true, true}},
+      {E::sweepLE, {true, true, true, true}},          {E::loadDat, {true, true, true, true}},
   };
   const K kinds[] = {K::wingFairing, K::rudderFairing, K::wingSlot, K::rudderSlot};
   for (const auto& [field, expected] : has)
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(ItemHasField(kinds[k], field), expected[k]) << int(field) << " " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(ItemHasField(kinds[k], field), expected[k]) << int(field) << " " << k;
   // Enabled for rectangular, rounded, airfoil.
   const std::pair<E, std::array<bool, 3>> enabled[] = {
-      {E::chord, {true, false, true}},     {E::incidence, {true, false, true}},  {E::sweepLE, {true, false, true}},
-      {E::sweepTE, {true, false, true}},   {E::thickness, {true, false, false}}, {E::diameter, {false, true, false}},
-      {E::smooth, {false, false, true}},   {E::loadDat, {false, false, true}},   {E::posX, {true, true, true}},
-      {E::airfoilName, {true, true, true}}, {E::rootDihedral, {true, true, true}},
+      {E::chord, {true, false, true}},       {E::incidence, {true, false, true}},
+      {E::sweepLE, {true, false, true}},     {E::sweepTE, {true, false, true}},
+      {E::thickness, {true, false, false}},  {E::diameter, {false, true, false}},
+      {E::smooth, {false, false, true}},     {E::loadDat, {false, false, true}},
+      {E::posX, {true, true, true}},         {E::airfoilName, {true, true, true}},
+      {E::rootDihedral, {true, true, true}},
   };
   for (const auto& [field, expected] : enabled)
     for (int shape = 0; shape < 3; ++shape) EXPECT_EQ(IsItemFieldEnabled(field, shape, 1), expected[shape]);
