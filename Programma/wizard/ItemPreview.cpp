@@ -2,6 +2,7 @@
 #include "wizard/ItemPreview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "cad/geometry/EntityConstruct.h"
@@ -112,10 +113,10 @@ void BuildItemPreview(CProgetto& project, CItemPreviewView& view, const SItemPre
   drawing.InvalidateExtents();
   const bool fairing = IsFairingKind(host.kind), wing = IsWingKind(host.kind);
 
-  for (const CRBKCurves* outline :
-       host.topView ? std::initializer_list<const CRBKCurves*>{&project.m_TopLeft, &project.m_TopRight}
-                    : std::initializer_list<const CRBKCurves*>{&project.m_SideUpper, &project.m_SideLower})
-    drawing.Append(*outline, false, nullptr, false);
+  const std::array<const CRBKCurves*, 2> outlines =
+      host.topView ? std::array<const CRBKCurves*, 2>{&project.m_TopLeft, &project.m_TopRight}
+                   : std::array<const CRBKCurves*, 2>{&project.m_SideUpper, &project.m_SideLower};
+  for (const CRBKCurves* outline : outlines) drawing.Append(*outline, false, nullptr, false);
   for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->SetColor(kOutlineColour);
 
   if (!host.topView)
