@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "platform/CLocale.h"
 #include "project/ProjectTestSupport.h"
 #include "shell/Globals.h"
+#include "wizard/ChildCadViewer.h"
 #include "wizard/ProgettoPageWingFairings.h"
 #include "wizard/ProgettoPageWings.h"
 #include "wizard/ProgettoSheet.h"
@@ -94,6 +96,14 @@ TEST_F(PageItems, ThePagesListTheirItemsWithTheirOwnColumns) {
     EXPECT_FALSE(page.GetSlider()->isVisibleTo(&page)) << "no plan image in the project drawing";
     EXPECT_TRUE(page.GetView(0).m_bBuilt);
   }
+  // The fairing pages show the view chosen in "Preview:"; both were built on activation.
+  CProgettoPageItems& fairings = Page(kPageRudderFairings);
+  EXPECT_TRUE(fairings.GetView(1).m_bBuilt);
+  fairings.GetPreviewCombo()->setCurrentIndex(1);
+  EXPECT_EQ(fairings.GetViewer()->m_pDocument, fairings.GetView(1).m_pDocument.get());
+  fairings.GetPreviewCombo()->setCurrentIndex(0);
+  EXPECT_EQ(fairings.GetViewer()->m_pDocument, fairings.GetView(0).m_pDocument.get());
+
   // The sample's items are rectangular: name, "Rectangular", chord x thickness, incidence.
   const CWingSlot& slot = *m_project->m_WingSlots.GetAt(0);
   EXPECT_EQ(Row(Page(kPageWingSlots), 0),
