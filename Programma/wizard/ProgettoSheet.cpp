@@ -18,6 +18,8 @@
 #include "wizard/ProgettoPageLast.h"
 #include "wizard/ProgettoPageOutlines.h"
 #include "wizard/ProgettoPagePlaceholder.h"
+#include "wizard/ProgettoPageWingFairings.h"
+#include "wizard/ProgettoPageWings.h"
 #include "wizard/StlPreviewDlg.h"
 #include "wizard/StlSettingsDlg.h"
 
@@ -72,10 +74,10 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
   AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
   AddWizardPage(new CProgettoPagePlaceholder(kPageCanopySlots));
   AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsA));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageWingFairings));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageRudderFairings));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageWingSlots));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageRudderSlots));
+  AddWizardPage(new CProgettoPageWingFairings);
+  AddWizardPage(new CProgettoPageRudderFairings);
+  AddWizardPage(new CProgettoPageWings);
+  AddWizardPage(new CProgettoPageRudders);
   AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsB));
   AddWizardPage(new CProgettoPageLast);
   m_project.m_pSheet = this;

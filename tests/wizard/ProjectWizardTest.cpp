@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "ItemTestSupport.h"
 #include "mesh/StlFile.h"
 #include "platform/Processes.h"
 #include "project/ProjectTestSupport.h"
@@ -19,10 +20,12 @@
 #include "support/MeshTestSupport.h"
 #include "ui/NumEdit.h"
 #include "wizard/ProgettoPageGen.h"
+#include "wizard/ProgettoPageItems.h"
 #include "wizard/ProgettoPageLast.h"
 #include "wizard/ProgettoSheet.h"
 #include "wizard/ProjectsDlg.h"
 #include "wizard/StlSettingsDlg.h"
+#include "wizard/SweptItemDlg.h"
 
 namespace fs = std::filesystem;
 using platform::MsgIcon;
@@ -64,19 +67,7 @@ class RecordingLauncher : public platform::IProcessLauncher {
   bool starts = true;
 };
 
-// Inch display for its lifetime.
-class InchesScope {
- public:
-  InchesScope() : m_pSaved(g_pUnits) {
-    m_units.SetUnitCode(1, CIniFile());
-    g_pUnits = &m_units;
-  }
-  ~InchesScope() { g_pUnits = m_pSaved; }
-
- private:
-  CRasterUnit m_units;
-  CRasterUnit* m_pSaved;
-};
+using itemtest::InchesScope;
 
 std::vector<std::string> TraceLines() { return {g_TraceList.begin(), g_TraceList.end()}; }
 
@@ -136,6 +127,51 @@ TEST_F(ProjectWizard, WalkThroughFromTheSampleProjectToTheSavedMold) {
   // Walking forward refits the outlines to the plan images; on the refitted sample the rudder slot
   // stage leaves the mold touching itself along one edge, which the exact booleans admit.
   EXPECT_TRUE(meshtest::IsClosedOriented(written.GetAt(0)->triangles, "walkthrough_mold"));
+}
+
+TEST_F(ProjectWizard, ANewFairingAndSlotOfEachKindGoIntoTheSavedMold) {
+  const std::string sample = UnpackSampleProject();
+  DrivenProjectsDlg dlg;
+  dlg.show();
+  dlg.GetList()->setCurrentItem(dlg.GetList()->topLevelItem(0));
+  testsupport::ScratchFolder out;
+  const std::string mold = out.File("Mold.stl");
+  std::vector<std::string> added;
+  auto accept = [&added](CSweptItemDlg& d) {
+    added.push_back(d.GetItem().Nome);
+    d.accept();
+  };
+  dlg.drive = [&](CProgettoSheet& sheet) {
+    while (sheet.GetActiveIndex() < kPageWingFairings) sheet.GetNextButton()->click();
+    for (int page = kPageWingFairings; page <= kPageRudderSlots; ++page) {
+      ASSERT_EQ(sheet.GetActiveIndex(), page);
+      auto* items = static_cast<CProgettoPageItems*>(sheet.GetActivePage());
+      ASSERT_EQ(items->GetList()->topLevelItemCount(), 1);
+      itemtest::OnNextModal<CSweptItemDlg>(accept);
+      items->GetButton(CProgettoPageItems::IDC_ADD)->click();
+      EXPECT_EQ(items->GetList()->topLevelItemCount(), 2);
+      sheet.GetNextButton()->click();
+    }
+    while (sheet.GetActiveIndex() < kPageLast) sheet.GetNextButton()->click();
+    m_messages.QueueSaveFile(mold);
+    static_cast<CProgettoPageLast*>(sheet.GetActivePage())->GetSaveStlButton()->click();
+    sheet.GetFinishButton()->click();
+  };
+  dlg.Button(CProjectsDlg::IDC_MODIFY)->click();
+  EXPECT_EQ(added, (std::vector<std::string>{"New Wing Fairing", "New Rudder Fairing", "New Wing Slot",
+                                             "New Rudder Slot"}));
+  for (const platform::RecordedMessage& m : m_messages.messages) ADD_FAILURE() << m.text;
+
+  // The project was saved with the new items, and the mold holds them.
+  CProgetto saved(0, sample);
+  EXPECT_EQ(std::tuple(saved.m_WingFairings.GetSize(), saved.m_RudderFairings.GetSize(), saved.m_WingSlots.GetSize(),
+                       saved.m_RudderSlots.GetSize()),
+            std::tuple(2, 2, 2, 2));
+  EXPECT_EQ(saved.m_RudderSlots.GetAt(1)->Nome, "New Rudder Slot");
+  CStlFile written;
+  ASSERT_EQ(written.Load(mold), 1);
+  ASSERT_EQ(written.GetSize(), 1);
+  EXPECT_TRUE(meshtest::IsClosedOriented(written.GetAt(0)->triangles, "walkthrough_new_items_mold"));
 }
 
 TEST_F(ProjectWizard, ANamelessNewProjectStaysOnTheFirstPage) {
