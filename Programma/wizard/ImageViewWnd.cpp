@@ -303,8 +303,9 @@ void CImageViewWnd::OnMouseMove(wizard::SPixPoint window, bool shift) {
   const bool rubber =
       m_nClickMode == wizard::IMAGE_MODE_CROP_SECOND || m_nClickMode == wizard::IMAGE_MODE_AXIS_SECOND;
   if (m_bBackStale || m_back.size() != viewport()->size() || (rubber && m_bRefreshNeeded)) {
-    if (rubber) m_bRefreshNeeded = false;
     RenderBackBuffer();
+    // Cleared after the paint, which sets it again while a mode runs.
+    if (rubber) m_bRefreshNeeded = false;
   }
   if (m_bCrosshair) XorCrosshair(m_ptCrosshair);
   m_ptCrosshair = window;
