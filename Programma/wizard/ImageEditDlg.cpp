@@ -90,6 +90,7 @@ void CImageEditDlg::Build(const std::string& title) {
   m_pSlider = new QSlider(Qt::Horizontal, this);
   SetControlId(m_pSlider, IDC_TRANSPARENCY);
   m_pSlider->setRange(0, 255);
+  m_pSlider->setMinimumWidth(160);
   m_pSlider->setTickPosition(QSlider::TicksBelow);
   m_pSlider->setTickInterval(128);
   m_pSlider->setValue(128);

@@ -17,13 +17,15 @@
 
 namespace {
 
-// An 8-bit grey picture, black with a white band, saved where asked.
+// An 8-bit grey picture, black with a white band from a third to half its height, saved where asked.
 std::string SavePicture(const std::string& path, int w, int h, int format = platform::IMAGE_FORMAT_GIF) {
   QImage image(w, h, QImage::Format_Indexed8);
   QList<QRgb> table;
   for (int i = 0; i < 256; ++i) table.push_back(qRgb(i, i, i));
   image.setColorTable(table);
   image.fill(0u);
+  for (int y = h / 3; y < h / 2; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, 255u);
   platform::CImage kit;
   kit.SetImage(image, 0, 0);
   EXPECT_TRUE(kit.Save(path, format));
@@ -107,8 +109,10 @@ TEST_F(ProgettoPageImagesTest, SetStoresThePointsAndDeleteRemovesTheFile) {
   EXPECT_EQ(project.Punto2ImmagineTopPixel.x, 900);
   EXPECT_TRUE(testsupport::Exists(m_temp.File("TopView.gif")));
   EXPECT_TRUE(page->HasTopImage());
-  if (const QByteArray dir = qgetenv("QM_SCREENSHOT_DIR"); !dir.isEmpty())
+  if (const QByteArray dir = qgetenv("QM_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    sheet.SetActivePage(kPagePlanImages);
     EXPECT_TRUE(sheet.grab().save(QString::fromUtf8(dir) + "/wizard_page_images.png"));
+  }
 
   page->SetImagesChanged(0);
   page->GetDeleteButton(true)->click();
