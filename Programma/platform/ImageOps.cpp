@@ -24,7 +24,9 @@ QImage Packed(const QImage& indexes, const QList<QRgb>& table) {
   QImage out(indexes.size(), QImage::Format_Mono);
   if (out.isNull()) return out;
   out.setColorTable(table);
-  const auto sum = [&](int i) { return i < int(table.size()) ? qRed(table[i]) + qGreen(table[i]) + qBlue(table[i]) : 0; };
+  const auto sum = [&](int i) {
+    return i < int(table.size()) ? qRed(table[i]) + qGreen(table[i]) + qBlue(table[i]) : 0;
+  };
   const uint8_t white = sum(1) > sum(0) ? 1 : 0;
   for (int y = 0; y < out.height(); ++y) {
     const uchar* src = indexes.constScanLine(y);
@@ -65,9 +67,12 @@ void QuarterTurn(const QImage& src, QImage& dst, int quarter) {
     auto* d = reinterpret_cast<Pixel*>(dst.scanLine(y));
     for (int x = 0; x < dst.width(); ++x) {
       int sx = 0, sy = 0;
-      if (quarter == 1) sx = y, sy = h - 1 - x;           // clockwise
-      else if (quarter == 2) sx = w - 1 - x, sy = h - 1 - y;
-      else sx = w - 1 - y, sy = x;                        // counter-clockwise
+      if (quarter == 1)
+        sx = y, sy = h - 1 - x;  // clockwise
+      else if (quarter == 2)
+        sx = w - 1 - x, sy = h - 1 - y;
+      else
+        sx = w - 1 - y, sy = x;  // counter-clockwise
       d[x] = reinterpret_cast<const Pixel*>(src.constScanLine(sy))[sx];
     }
   }
@@ -97,21 +102,23 @@ void TurnByAngle(const QImage& src, QImage& dst, double c, double s, Pixel white
 
 bool RotateImage(CImage& image, double degrees) {
   if (!image.IsValid() || !std::isfinite(degrees)) return false;
-  const QImage& original = image.GetQImage();
-  const bool mono = original.depth() == 1;
-  QImage src = Working(original);
   double r = std::fmod(degrees, 360.0);
   if (r < 0) r += 360.0;
+  if (r == 0.0) return true;
+  const QImage& original = image.GetQImage();
+  const bool mono = original.depth() == 1;
+  const QImage src = Working(original);
   const int w = src.width(), h = src.height();
   QImage out;
-  if (r == 0.0) return true;
   if (r == 90.0 || r == 180.0 || r == 270.0) {
     const int quarter = int(r / 90.0);
     out = QImage(quarter == 2 ? w : h, quarter == 2 ? h : w, src.format());
     if (out.isNull()) return false;
     out.setColorTable(src.colorTable());
-    if (src.depth() == 8) QuarterTurn<uint8_t>(src, out, quarter);
-    else QuarterTurn<uint32_t>(src, out, quarter);
+    if (src.depth() == 8)
+      QuarterTurn<uint8_t>(src, out, quarter);
+    else
+      QuarterTurn<uint32_t>(src, out, quarter);
   } else {
     const double a = r * (std::numbers::pi / 180.0);
     const double c = std::cos(a), s = std::sin(a);

@@ -42,7 +42,10 @@ CImageEditDlg::CImageEditDlg(int viewKind, const std::string& sourcePath, const 
 
 CImageEditDlg::CImageEditDlg(unsigned templateId, bool former, const std::string& title,
                              const std::string& sourcePath, const std::string& targetPath, QWidget* parent)
-    : CContextDialog(templateId, parent), m_bFormer(former), m_strSource(sourcePath), m_strTarget(targetPath) {
+    : CContextDialog(templateId, parent),
+      m_bFormer(former),
+      m_strSource(sourcePath),
+      m_strTarget(targetPath) {
   Build(title);
 }
 
@@ -77,7 +80,10 @@ void CImageEditDlg::Build(const std::string& title) {
   auto* bar = new QHBoxLayout;
   for (const Tool& t : tools) {
     auto* b = new CHoverButton(this);
-    b->setText(t.caption ? Text(t.caption) : QString(t.id == IDC_FIT ? "&F" : t.id == IDC_ZOOM_IN ? "&E" : "&O"));
+    b->setText(t.caption ? Text(t.caption)
+                         : QString(t.id == IDC_FIT       ? "&F"
+                                   : t.id == IDC_ZOOM_IN ? "&E"
+                                                         : "&O"));
     b->LoadBitmap(wizard::HoverButtonBitmap(QString::fromUtf8(t.glyph)));
     b->SetToolTipText(t.tip, true);
     SetControlId(b, t.id);
@@ -167,7 +173,8 @@ CHoverButton* CImageEditDlg::GetButton(int id) const {
 }
 
 void CImageEditDlg::UpdateStatus() {
-  const wizard::SImageStatus s = wizard::ImageDialogStatus(m_pView->m_nClickMode, m_pView->m_bCalibrated, m_bFormer);
+  const wizard::SImageStatus s =
+      wizard::ImageDialogStatus(m_pView->m_nClickMode, m_pView->m_bCalibrated, m_bFormer);
   m_pStatus->setText(Text(s.key.c_str()));
   m_pOk->setEnabled(s.okEnabled);
 }
@@ -257,15 +264,16 @@ void CImageEditDlg::reject() {
     UpdateStatus();
     return;
   }
-  if (m_pOk->isEnabled() &&
-      platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
-          platform::IDNO)
+  if (m_pOk->isEnabled() && platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question,
+                                                 platform::MsgButtons::YesNo) == platform::IDNO)
     return;
   CContextDialog::reject();
 }
 
-CFormerImageDlg::CFormerImageDlg(const std::string& sourcePath, const std::string& targetPath, QWidget* parent)
-    : CImageEditDlg(IDD, true, platform::LoadString("DLG_FORMERIMAGE_TITLE"), sourcePath, targetPath, parent) {}
+CFormerImageDlg::CFormerImageDlg(const std::string& sourcePath, const std::string& targetPath,
+                                 QWidget* parent)
+    : CImageEditDlg(IDD, true, platform::LoadString("DLG_FORMERIMAGE_TITLE"), sourcePath, targetPath,
+                    parent) {}
 
 void CFormerImageDlg::TakeResults() {
   CImageEditDlg::TakeResults();

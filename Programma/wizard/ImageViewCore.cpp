@@ -26,7 +26,8 @@ int Nearest(double v) { return int(v + 0.5); }
 }  // namespace
 
 SPixPoint ImageToWindow(SPixPoint image, double scaleX, double scaleY, SPixPoint scroll) {
-  return {Nearest(image.x * scaleX + kImageMargin) - scroll.x, Nearest(image.y * scaleY + kImageMargin) - scroll.y};
+  return {Nearest(image.x * scaleX + kImageMargin) - scroll.x,
+          Nearest(image.y * scaleY + kImageMargin) - scroll.y};
 }
 
 SPixPoint WindowToImage(SPixPoint window, double scaleX, double scaleY, SPixPoint scroll) {
@@ -111,8 +112,10 @@ SPixPoint RotatePointAbout(SPixPoint p, SPixSize oldSize, SPixSize newSize, doub
 }
 
 SPixPoint ConstrainAxisPoint(SPixPoint first, SPixPoint second, bool vertical) {
-  if (vertical) second.x = first.x;
-  else second.y = first.y;
+  if (vertical)
+    second.x = first.x;
+  else
+    second.y = first.y;
   return second;
 }
 
@@ -122,11 +125,16 @@ bool CalibrationSpanValid(SPixPoint first, SPixPoint second, bool vertical) {
 
 SImageStatus ImageDialogStatus(int mode, bool calibrated, bool former) {
   switch (mode) {
-    case IMAGE_MODE_CROP_FIRST: return {"IMAGE_STATUS_CROP_FIRST", false};
-    case IMAGE_MODE_CROP_SECOND: return {"IMAGE_STATUS_CROP_SECOND", false};
-    case IMAGE_MODE_AXIS_FIRST: return {former ? "64411" : "IMAGE_STATUS_NOSE", false};
-    case IMAGE_MODE_AXIS_SECOND: return {former ? "64412" : "IMAGE_STATUS_TAIL", false};
-    default: break;
+    case IMAGE_MODE_CROP_FIRST:
+      return {"IMAGE_STATUS_CROP_FIRST", false};
+    case IMAGE_MODE_CROP_SECOND:
+      return {"IMAGE_STATUS_CROP_SECOND", false};
+    case IMAGE_MODE_AXIS_FIRST:
+      return {former ? "64411" : "IMAGE_STATUS_NOSE", false};
+    case IMAGE_MODE_AXIS_SECOND:
+      return {former ? "64412" : "IMAGE_STATUS_TAIL", false};
+    default:
+      break;
   }
   if (calibrated) return {"IMAGE_STATUS_READY", true};
   return {former ? "FORMER_IMAGE_STATUS_CALIBRATE" : "IMAGE_STATUS_CALIBRATE", false};
@@ -137,7 +145,8 @@ bool DrawingRenderSize(const CExtents2D& grown, SPixSize& size, double& scale) {
   if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0.0) || !(h > 0.0)) return false;
   scale = std::sqrt(kDrawingRenderPixels / (w * h));
   const double cx = w * scale + 0.5, cy = h * scale + 0.5;
-  if (!std::isfinite(scale) || cx < 1.0 || cy < 1.0 || cx > kMaxScrollExtent * 4.0 || cy > kMaxScrollExtent * 4.0)
+  if (!std::isfinite(scale) || cx < 1.0 || cy < 1.0 || cx > kMaxScrollExtent * 4.0 ||
+      cy > kMaxScrollExtent * 4.0)
     return false;
   size = {int(cx), int(cy)};
   return true;

@@ -79,8 +79,8 @@ CProgettoPageImages::CProgettoPageImages() : CProgettoPageBase(IDD, "CProgettoPa
 void CProgettoPageImages::BuildControls() {
   QWidget* c = GetContent();
   auto* layout = new QVBoxLayout(c);
-  auto group = [&](const char* title, int setId, int deleteId, int frameId, QPushButton*& set, QPushButton*& del,
-                   QFrame*& frame, QImage& preview, bool& shown, bool side) {
+  auto group = [&](const char* title, int setId, int deleteId, int frameId, QPushButton*& set,
+                   QPushButton*& del, QFrame*& frame, QImage& preview, bool& shown, bool side) {
     auto* box = new QGroupBox(Text(title), c);
     auto* grid = new QGridLayout(box);
     set = new QPushButton(Text("PAGE_IMAGES_SET"), box);
@@ -102,8 +102,8 @@ void CProgettoPageImages::BuildControls() {
   };
   group("PAGE_IMAGES_SIDE_GROUP", IDC_SIDE_SET, IDC_SIDE_DELETE, IDC_SIDE_FRAME, m_pSideSet, m_pSideDelete,
         m_pSideFrame, m_sidePreview, m_bSideImage, true);
-  group("PAGE_IMAGES_TOP_GROUP", IDC_TOP_SET, IDC_TOP_DELETE, IDC_TOP_FRAME, m_pTopSet, m_pTopDelete, m_pTopFrame,
-        m_topPreview, m_bTopImage, false);
+  group("PAGE_IMAGES_TOP_GROUP", IDC_TOP_SET, IDC_TOP_DELETE, IDC_TOP_FRAME, m_pTopSet, m_pTopDelete,
+        m_pTopFrame, m_topPreview, m_bTopImage, false);
 }
 
 bool CProgettoPageImages::SetProgetto(CProgetto* project, CProgettoSheet* sheet) {
@@ -147,7 +147,8 @@ bool CProgettoPageImages::LoadPreview(const std::string& path, QImage& preview) 
     platform::MessageBox(64085u, platform::MsgIcon::Stop);
     return true;
   }
-  const double s = std::min(double(preview.width()) / image.GetWidth(), double(preview.height()) / image.GetHeight());
+  const double s =
+      std::min(double(preview.width()) / image.GetWidth(), double(preview.height()) / image.GetHeight());
   preview.fill(Qt::white);
   QPainter dc(&preview);
   dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -167,7 +168,8 @@ void CProgettoPageImages::OnSetImage(bool side) {
                                                    platform::LoadString("PAGE_IMAGES_FILTER"), &chosen))
     return;
   if (!FileExists(chosen)) {
-    platform::MessageBox(platform::LoadString(kMsgCannotOpenFile) + " '" + chosen + "'", platform::MsgIcon::Stop);
+    platform::MessageBox(platform::LoadString(kMsgCannotOpenFile) + " '" + chosen + "'",
+                         platform::MsgIcon::Stop);
     return;
   }
   const std::string target = CProgetto::GetTempProjectFolder() + (side ? kSideViewFile : kTopViewFile);

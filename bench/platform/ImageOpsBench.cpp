@@ -4,9 +4,9 @@
 // source picture).
 #include <benchmark/benchmark.h>
 
-#include <QImage>
 #include <malloc.h>
 #include <unistd.h>
+#include <QImage>
 
 #include <algorithm>
 #include <atomic>
@@ -50,8 +50,10 @@ void* calloc(size_t n, size_t size) {
 void* realloc(void* old, size_t n) {
   const long long before = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
   void* p = __libc_realloc(old, n);
-  if (p) Count(static_cast<long long>(malloc_usable_size(p)) - before);
-  else if (n == 0) Count(-before);
+  if (p)
+    Count(static_cast<long long>(malloc_usable_size(p)) - before);
+  else if (n == 0)
+    Count(-before);
   return p;
 }
 void free(void* p) {

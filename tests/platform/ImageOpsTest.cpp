@@ -26,8 +26,10 @@ QImage Pattern(QImage::Format format, int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int v = x * 31 + y * 17 + (x * y) % 5;
-      if (format == QImage::Format_RGB32) image.setPixel(x, y, qRgb(v % 256, (v / 3) % 256, (x ^ y) % 256));
-      else image.setPixel(x, y, uint(v % (format == QImage::Format_Mono ? 2 : 7)));
+      if (format == QImage::Format_RGB32)
+        image.setPixel(x, y, qRgb(v % 256, (v / 3) % 256, (x ^ y) % 256));
+      else
+        image.setPixel(x, y, uint(v % (format == QImage::Format_Mono ? 2 : 7)));
     }
   return image;
 }
@@ -66,7 +68,8 @@ TEST(ImageOps, QuarterTurnsMirrorAndFlipArePixelPermutations) {
       EXPECT_EQ(out.format(), src.format());
       EXPECT_EQ(out.colorTable(), src.colorTable());
       for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) ASSERT_EQ(out.pixel(x, y), src.pixel(c.from(x, y))) << x << "," << y;
+        for (int x = 0; x < c.width; ++x)
+          ASSERT_EQ(out.pixel(x, y), src.pixel(c.from(x, y))) << x << "," << y;
     }
     CImage mirrored = Make(src), flipped = Make(src);
     ASSERT_TRUE(MirrorImage(mirrored));
@@ -136,9 +139,9 @@ TEST(ImageOps, ScreenBitmapAndWhiteVeil) {
     int alpha;
     QRgb black, colour;
   };
-  for (const Case& c : {Case{0, qRgb(0, 0, 0), qRgb(100, 50, 200)},
-                        Case{128, qRgb(128, 128, 128), qRgb(178, 153, 228)},
-                        Case{255, qRgb(255, 255, 255), qRgb(255, 255, 255)}}) {
+  for (const Case& c :
+       {Case{0, qRgb(0, 0, 0), qRgb(100, 50, 200)}, Case{128, qRgb(128, 128, 128), qRgb(178, 153, 228)},
+        Case{255, qRgb(255, 255, 255), qRgb(255, 255, 255)}}) {
     QImage veiled = screen;
     BlendWhiteVeil(veiled, c.alpha);
     EXPECT_EQ(veiled.pixel(0, 0), c.black) << c.alpha;

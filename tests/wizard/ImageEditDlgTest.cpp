@@ -30,7 +30,8 @@ QList<QRgb> GreyTable() {
 }
 
 // A white 8-bit grey picture with black 5 x 5 dots centred on the points.
-std::string DottedPicture(const testsupport::ScratchFolder& folder, int w, int h, std::vector<SPixPoint> dots) {
+std::string DottedPicture(const testsupport::ScratchFolder& folder, int w, int h,
+                          std::vector<SPixPoint> dots) {
   QImage image(w, h, QImage::Format_Indexed8);
   image.setColorTable(GreyTable());
   image.fill(255u);
@@ -98,8 +99,8 @@ TEST_F(ImageEditTest, RasterPicturesLoadGreyOrWithTheirPalette) {
 std::string WriteDxf(const std::string& path, const std::vector<std::array<double, 4>>& lines) {
   std::string text = "  0\nSECTION\n  2\nENTITIES\n";
   for (const auto& l : lines) {
-    text += "  0\nLINE\n  8\n0\n 10\n" + std::to_string(l[0]) + "\n 20\n" + std::to_string(l[1]) + "\n 30\n0.0\n 11\n" +
-            std::to_string(l[2]) + "\n 21\n" + std::to_string(l[3]) + "\n 31\n0.0\n";
+    text += "  0\nLINE\n  8\n0\n 10\n" + std::to_string(l[0]) + "\n 20\n" + std::to_string(l[1]) +
+            "\n 30\n0.0\n 11\n" + std::to_string(l[2]) + "\n 21\n" + std::to_string(l[3]) + "\n 31\n0.0\n";
   }
   text += "  0\nENDSEC\n  0\nEOF\n";
   testsupport::WriteText(path, text);
@@ -108,8 +109,9 @@ std::string WriteDxf(const std::string& path, const std::vector<std::array<doubl
 
 TEST_F(ImageEditTest, DrawingsRenderToAboutFourMillionTwoColourPixels) {
   CImageViewWnd view;
-  const std::string dxf = WriteDxf(m_folder.File("plan.dxf"),
-                                   {{0, 0, 2000, 0}, {2000, 0, 2000, 500}, {2000, 500, 0, 500}, {0, 500, 0, 0}});
+  const std::string dxf =
+      WriteDxf(m_folder.File("plan.dxf"),
+               {{0, 0, 2000, 0}, {2000, 0, 2000, 500}, {2000, 500, 0, 500}, {0, 500, 0, 0}});
   ASSERT_TRUE(view.LoadImage(dxf));
   EXPECT_EQ(view.GetImage()->GetWidth(), 4000);
   EXPECT_EQ(view.GetImage()->GetHeight(), 1000);
@@ -125,7 +127,8 @@ TEST_F(ImageEditTest, DrawingsRenderToAboutFourMillionTwoColourPixels) {
   // A ".ts1" drawing twice as wide as high.
   CDocCadData doc;
   doc.AttachDrawing(std::string(), nullptr);
-  for (const auto& l : std::vector<std::array<double, 4>>{{0, 0, 200, 0}, {200, 0, 200, 100}, {0, 100, 0, 0}}) {
+  for (const auto& l :
+       std::vector<std::array<double, 4>>{{0, 0, 200, 0}, {200, 0, 200, 100}, {0, 100, 0, 0}}) {
     CCadEntity& e = *doc.GetDrawing().AddNew(nullptr);
     e.SetLinePath(l[0], l[1], l[2], l[3]);
     e.m_nKind = KIND_LINE;
@@ -196,7 +199,8 @@ TEST_F(ImageEditTest, WrongOrderAndShiftLeaveThePictureUnturned) {
   view->OnLButtonUp(W({100, 260}), false);
   ASSERT_EQ(m_messages.messages.size(), 1u);
   EXPECT_EQ(m_messages.messages[0].text,
-            "The Nose point must be on the lest of the Tail point.\nPlease use the Flip - Horizontal command if the "
+            "The Nose point must be on the lest of the Tail point.\nPlease use the Flip - Horizontal command "
+            "if the "
             "image is with the nose on the right side and redo calibration.");
   EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Stop);
   EXPECT_FALSE(view->m_bCalibrated);
@@ -231,7 +235,8 @@ TEST_F(ImageEditTest, FormerAxisTurnsClockwiseToTheVertical) {
   EXPECT_FALSE(view->m_bCalibrated);
   ASSERT_EQ(m_messages.messages.size(), 1u);
   EXPECT_EQ(m_messages.messages[0].text,
-            "The Upper point must be on the Top side  of the Former.\nPlease use the Flip - Vertical command if the "
+            "The Upper point must be on the Top side  of the Former.\nPlease use the Flip - Vertical command "
+            "if the "
             "image is inverted and redo calibration.");
 }
 
@@ -275,7 +280,8 @@ TEST_F(ImageEditDlgTest, StatusEscapeAndClosingWithoutAQuestion) {
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "Side image setting :");
   EXPECT_EQ(dlg.GetStatus()->text().toStdString(),
-            "You must Calibrate (and opzionally Crop) the picture, before pressing 'OK'. The nose of the fuselage must "
+            "You must Calibrate (and opzionally Crop) the picture, before pressing 'OK'. The nose of the "
+            "fuselage must "
             "be at the Left side of the picture.");
   EXPECT_FALSE(dlg.GetOk()->isEnabled());
   EXPECT_EQ(dlg.GetSlider()->value(), 128);
@@ -332,6 +338,23 @@ TEST_F(ImageEditDlgTest, OkRefusesNearPointsWithoutWritingThenSavesTheCalibrated
   ASSERT_TRUE(saved.Load(m_target, platform::IMAGE_FORMAT_GIF));
   EXPECT_EQ(saved.GetWidth(), 1000);
   EXPECT_EQ(saved.GetHeight(), 500);
+}
+
+// A target that cannot be written is reported and keeps the dialog open, without results.
+TEST_F(ImageEditDlgTest, OkThatCannotWriteTheTargetStaysOpen) {
+  const std::string target = m_folder.File("missing-folder/SideView.gif");
+  CImageEditDlg dlg(1, m_source, target);
+  dlg.show();
+  CImageViewWnd* view = dlg.GetView();
+  view->m_ptCalib1 = {100, 200};
+  view->m_ptCalib2 = {900, 200};
+  view->m_bCalibrated = true;
+  dlg.UpdateStatus();
+  dlg.GetOk()->click();
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text, "Failure on " + target + "\n");
+  EXPECT_EQ(dlg.m_ptTail.x, 0);
 }
 
 TEST_F(ImageEditDlgTest, WheelNotchZoomsByTwelvePercentAboutTheCursor) {

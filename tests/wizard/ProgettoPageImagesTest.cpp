@@ -47,8 +47,10 @@ class ProgettoPageImagesTest : public ProjectTest {
       view->m_ptCalib2 = {900, 200};
       view->m_bCalibrated = true;
       dlg->UpdateStatus();
-      if (ok) dlg->GetOk()->click();
-      else dlg->done(QDialog::Rejected);
+      if (ok)
+        dlg->GetOk()->click();
+      else
+        dlg->done(QDialog::Rejected);
     });
   }
 };
