@@ -189,24 +189,27 @@ void CImageEditDlg::OnCrop() {
   UpdateStatus();
 }
 
-// The turns and flips drop the calibration line; the status line and OK stay as they were, as the
-// program has them.
+// The turns and flips drop the calibration; the status line and OK follow at once, so that OK never
+// saves a picture with axis points of the picture before the turn.
 void CImageEditDlg::OnRotate(double degrees) {
   m_pView->Rotate(degrees);
-  m_pView->FitToWindow();
-  m_pView->Repaint();
+  AfterTurn();
 }
 
 void CImageEditDlg::OnMirror() {
   m_pView->MirrorImage();
-  m_pView->FitToWindow();
-  m_pView->Repaint();
+  AfterTurn();
 }
 
 void CImageEditDlg::OnFlip() {
   m_pView->FlipImage();
+  AfterTurn();
+}
+
+void CImageEditDlg::AfterTurn() {
   m_pView->FitToWindow();
   m_pView->Repaint();
+  UpdateStatus();
 }
 
 void CImageEditDlg::OnFit() {

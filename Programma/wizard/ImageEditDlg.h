@@ -84,6 +84,8 @@ class CImageEditDlg : public CContextDialog {
 
  private:
   void Build(const std::string& title);
+  // Fits and repaints the view after a turn or flip and refreshes the status line and OK.
+  void AfterTurn();
 
   CImageViewWnd* m_pView = nullptr;
   QLabel* m_pStatus = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <cmath>
 
 #include "cad/model/CadEntity.h"
@@ -191,6 +192,21 @@ TEST_F(ImageEditTest, PlanCalibrationTurnsThePictureUnderTheMarkedPoints) {
   EXPECT_FALSE(view->m_bCalibrated);
 }
 
+TEST_F(ImageEditTest, MouseEventsReachTheClickModes) {
+  auto view = ViewAtScaleOne<CImageViewWnd>(DottedPicture(m_folder, 400, 300, {}), 400, 300);
+  view->m_nClickMode = wizard::IMAGE_MODE_AXIS_FIRST;
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(22, 32));
+  EXPECT_EQ(view->m_ptCalib1.x, 20);
+  EXPECT_EQ(view->m_ptCalib1.y, 30);
+  QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(200, 90));
+  EXPECT_EQ(view->m_nClickMode, wizard::IMAGE_MODE_AXIS_SECOND);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(302, 92));
+  EXPECT_EQ(view->m_nClickMode, wizard::IMAGE_MODE_IDLE);
+  EXPECT_EQ(view->m_ptCalib2.x, 300);
+  EXPECT_EQ(view->m_ptCalib2.y, 30);
+  EXPECT_TRUE(view->m_bCalibrated);
+}
+
 TEST_F(ImageEditTest, WrongOrderAndShiftLeaveThePictureUnturned) {
   auto view = ViewAtScaleOne<CImageViewWnd>(DottedPicture(m_folder, 1000, 500, {}), 1000, 500);
   // Nose right of the tail: the message, nothing turned, the calibration as it was.
@@ -329,6 +345,13 @@ TEST_F(ImageEditDlgTest, OkRefusesNearPointsWithoutWritingThenSavesTheCalibrated
   EXPECT_EQ(m_messages.messages.back().text, "Do you really want to exit without saving actual data?");
 
   view->m_ptCalib2 = {900, 200};
+  // A flip drops the calibration and disables OK at once.
+  dlg.OnMirror();
+  EXPECT_FALSE(view->m_bCalibrated);
+  EXPECT_FALSE(dlg.GetOk()->isEnabled());
+  dlg.OnMirror();
+  view->m_bCalibrated = true;
+  dlg.UpdateStatus();
   dlg.GetOk()->click();
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
