@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 // Images of more than 2^28 pixels are refused before decoding.
-constexpr qint64 kMaxPixels = qint64{1} << 28;
+constexpr qint64 kMaxPixels = kMaxImagePixels;
 
 // The most pixels a file of that size can hold through the image reader: no format read that way
 // packs more than 16,384 pixels into a byte (a GIF can declare a logical screen far beyond its

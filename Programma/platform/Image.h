@@ -28,6 +28,9 @@ enum ImageFormat : int {
   IMAGE_FORMAT_PCX = 8,
 };
 
+// Images of more than this many pixels are refused (decoding, resampling, rotating).
+inline constexpr long long kMaxImagePixels = 1LL << 28;
+
 class CImage {
  public:
   CImage();
@@ -104,5 +107,29 @@ class CImage {
   int m_nYDpi = 0;
   mutable std::string m_strError;
 };
+
+}  // namespace platform
+
+namespace platform {
+
+// Geometric and tonal operations of the image kit on its images (1-bit, 8-bit palette, 32-bit).
+
+// Turns the image by degrees about its centre, positive angles clockwise on the screen (y down).
+// Multiples of 90 degrees are exact pixel permutations. Other angles give the bounding box of the
+// turned rectangle, each target pixel taking the source pixel under its centre (so palettes and
+// depths stay); pixels outside the source become white (a palette without white gets it, or the
+// brightest entry when full). A point turns about the old centre onto the new centre. False, the
+// image unchanged, for an empty image, a non-finite angle or a result above the pixel limit.
+bool RotateImage(CImage& image, double degrees);
+// Left to right.
+bool MirrorImage(CImage& image);
+// Upside down.
+bool FlipImage(CImage& image);
+// The image's pixels as a 32-bit opaque picture on white (transparent pixels white): the
+// screen bitmap the views stretch. Null for an empty image.
+QImage ToScreenBitmap(const CImage& image);
+// Blends white over a 32-bit picture with the constant alpha (0 leaves it, 255 makes it white):
+// every channel becomes (c * (255 - alpha) + 255 * alpha + 127) / 255.
+void BlendWhiteVeil(QImage& picture, int alpha);
 
 }  // namespace platform

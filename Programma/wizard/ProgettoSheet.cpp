@@ -15,6 +15,7 @@
 #include "ui/ContextHelp.h"
 #include "ui/ContextPropertySheet.h"
 #include "wizard/ProgettoPageGen.h"
+#include "wizard/ProgettoPageImages.h"
 #include "wizard/ProgettoPageLast.h"
 #include "wizard/ProgettoPageOutlines.h"
 #include "wizard/ProgettoPagePlaceholder.h"
@@ -69,7 +70,7 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
           [] { CallWinHelp(kCaptionWizard + HELP_DIALOG_BIT, HELP_CONTEXT); });
 
   AddWizardPage(new CProgettoPageGen);
-  AddWizardPage(new CProgettoPagePlaceholder(kPagePlanImages));
+  AddWizardPage(new CProgettoPageImages);
   AddWizardPage(new CProgettoPageOutlines);
   AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
   AddWizardPage(new CProgettoPagePlaceholder(kPageCanopySlots));
