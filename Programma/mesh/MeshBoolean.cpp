@@ -10,6 +10,7 @@
 
 #include "mesh/BoxGrid.h"
 #include "mesh/Intersect3D.h"
+#include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/SolidLocator.h"
 #include "platform/UserMessages.h"
@@ -479,8 +480,11 @@ void CMeshBoolean::FinishSolids() {
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
     mesh::RemoveSlivers(*solid, kSliverVolumeShare);
+    // Where the exact result touches itself along an edge or at a corner, its sheets are paired
+    // and set apart; a surface whose sheets cannot be paired stays as it is and fails its check.
+    mesh::SeparateTouchingSheets(*solid);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
-    if (repairOutput && !IsClosedSolid(*solid, singleSolid != 0)) {
+    if (repairOutput && !IsClosedSolid(*solid, false)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);
@@ -508,10 +512,10 @@ bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
 }
 
 bool CMeshBoolean::AllClosed() const {
-  // Exact corners: a result is closed only when its own corners meet, not merely their keys.
-  // Where the exact result touches itself along an edge, that edge has four triangles.
+  // Exact corners: a result is closed only when its own corners meet, not merely their keys. An
+  // edge of more than two triangles or a corner of more than one fan is not a 2-manifold.
   for (const auto& solid : solids)
-    if (!mesh::IsClosedSurface(*solid, true)) return false;
+    if (!mesh::IsClosedManifold(*solid)) return false;
   return true;
 }
 
