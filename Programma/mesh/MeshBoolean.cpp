@@ -96,6 +96,7 @@ void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t
 CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
+  m_checkedManifold = false;
   nearA.RemoveAll();
   nearB.RemoveAll();
   workA.DetachAll();
@@ -471,6 +472,7 @@ double CMeshBoolean::EnclosedVolume(const CTriangleArray& solid) {
 }
 
 void CMeshBoolean::FinishSolids() {
+  m_checkedManifold = true;
   for (auto& solid : solids) {
     if (roundOutput) {
       solid->RoundCoordinates(outputDecimals);
@@ -482,13 +484,15 @@ void CMeshBoolean::FinishSolids() {
     mesh::RemoveSlivers(*solid, kSliverVolumeShare);
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired stays as it is and fails its check.
-    mesh::SeparateTouchingSheets(*solid);
+    bool manifold = mesh::SeparateTouchingSheets(*solid);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
     if (repairOutput && !IsClosedSolid(*solid, false)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);
+      manifold = false;
     }
+    m_checkedManifold = m_checkedManifold && manifold;
   }
   std::erase_if(solids, [](const std::unique_ptr<CTriangleArray>& solid) {
     solid->ResetCaches();
@@ -514,6 +518,7 @@ bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
 bool CMeshBoolean::AllClosed() const {
   // Exact corners: a result is closed only when its own corners meet, not merely their keys. An
   // edge of more than two triangles or a corner of more than one fan is not a 2-manifold.
+  if (m_checkedManifold) return true;
   for (const auto& solid : solids)
     if (!mesh::IsClosedManifold(*solid)) return false;
   return true;
@@ -521,6 +526,7 @@ bool CMeshBoolean::AllClosed() const {
 
 EMeshStatus CMeshBoolean::Assemble() {
   solids.clear();
+  m_checkedManifold = false;
   if (crossingPairs != 0) {
     // Only the decision without crossings looks at the operands again: free them before the
     // result solids are made, which lowers the peak memory of large meshes.

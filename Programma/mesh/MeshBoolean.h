@@ -175,4 +175,6 @@ class CMeshBoolean : public CEntity3D {
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
 
   EMeshStatus m_lastStatus = EMeshStatus::ok;
+  // FinishSolids has found every result solid a closed 2-manifold; the solids are unchanged since.
+  bool m_checkedManifold = false;
 };

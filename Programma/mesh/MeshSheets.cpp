@@ -16,7 +16,7 @@ namespace mesh {
 
 namespace {
 
-uint64_t DirectedKey(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+uint64_t PairKey(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
 
 // Half-edge h = 3 t + k runs from corner k of triangle t to corner k + 1.
 int NextOf(int h) { return h % 3 == 2 ? h - 2 : h + 1; }
@@ -61,39 +61,47 @@ bool CSheetTopology::Build(const CTriangleArray& triangles, bool pair) {
     }
   }
   if (!pair) return true;
-  // The half-edges of each directed edge, chained from the last one.
+  // The half-edges leaving each vertex, in half-edge order: the twins are found among a few.
   const size_t halves = corner.size();
-  std::vector<int> chained(halves, -1);
-  CFlatMap<uint64_t, int, CEdgeHash> last(halves);
-  for (size_t h = 0; h < halves; ++h) {
-    bool added = false;
-    int& head = last.Insert(DirectedKey(corner[h], corner[static_cast<size_t>(NextOf(static_cast<int>(h)))]),
-                            static_cast<int>(h), added);
-    if (!added) chained[h] = head, head = static_cast<int>(h);
+  std::vector<int> first(points.size() + 1, 0);
+  for (size_t h = 0; h < halves; ++h) ++first[static_cast<size_t>(corner[h]) + 1];
+  for (size_t v = 0; v < points.size(); ++v) first[v + 1] += first[v];
+  std::vector<int> leaving(halves);
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (size_t h = 0; h < halves; ++h)
+      leaving[static_cast<size_t>(fill[static_cast<size_t>(corner[h])]++)] = static_cast<int>(h);
   }
+  auto target = [&](int h) { return corner[static_cast<size_t>(NextOf(h))]; };
+  auto runs = [&](int from, int to, std::vector<int>* into) {
+    int count = 0, last = -1;
+    for (int k = first[static_cast<size_t>(from)]; k < first[static_cast<size_t>(from) + 1]; ++k) {
+      const int h = leaving[static_cast<size_t>(k)];
+      if (target(h) != to) continue;
+      ++count, last = h;
+      if (into) into->push_back(h);
+    }
+    return std::pair{count, last};
+  };
   twin.assign(halves, -1);
   touchingEdges = 0;
   std::vector<int> up, down;
   for (size_t h = 0; h < halves; ++h) {
     if (twin[h] >= 0) continue;
-    const int a = corner[h], b = corner[static_cast<size_t>(NextOf(static_cast<int>(h)))];
-    const int* reverse = last.Find(DirectedKey(b, a));
-    if (!reverse) return false;
-    const int* forward = last.Find(DirectedKey(a, b));
-    if (chained[static_cast<size_t>(*forward)] < 0 && chained[static_cast<size_t>(*reverse)] < 0) {
-      twin[h] = *reverse;
-      twin[static_cast<size_t>(*reverse)] = static_cast<int>(h);
+    const int a = corner[h], b = target(static_cast<int>(h));
+    const auto [reverses, reverse] = runs(b, a, nullptr);
+    if (reverses == 0) return false;
+    if (reverses == 1 && runs(a, b, nullptr).first == 1) {
+      twin[h] = reverse;
+      twin[static_cast<size_t>(reverse)] = static_cast<int>(h);
       continue;
     }
     // More than two triangles on the edge: those running it from the lower vertex up, the others
-    // down, each in triangle order.
+    // down, each in half-edge order.
     up.clear(), down.clear();
-    for (int k = *forward; k >= 0; k = chained[static_cast<size_t>(k)]) (a < b ? up : down).push_back(k);
-    for (int k = *reverse; k >= 0; k = chained[static_cast<size_t>(k)]) (a < b ? down : up).push_back(k);
-    if (up.size() != down.size()) return false;
-    std::sort(up.begin(), up.end());
-    std::sort(down.begin(), down.end());
-    if (!PairAround(up, down)) return false;
+    runs(std::min(a, b), std::max(a, b), &up);
+    runs(std::max(a, b), std::min(a, b), &down);
+    if (up.size() != down.size() || !PairAround(up, down)) return false;
     ++touchingEdges;
   }
   return true;
@@ -278,7 +286,7 @@ bool SeparateTouchingSheets(CTriangleArray& triangles) {
       if (topology.fan[h] == 0) continue;
       bool added = false;
       const int n =
-          index.Insert(DirectedKey(corner[h], topology.fan[h]), static_cast<int>(normals.size()), added);
+          index.Insert(PairKey(corner[h], topology.fan[h]), static_cast<int>(normals.size()), added);
       if (added) normals.emplace_back(), keys.push_back({corner[h], topology.fan[h]});
       copyOf[h] = n;
       const int hi = static_cast<int>(h);
