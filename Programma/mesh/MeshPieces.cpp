@@ -350,12 +350,12 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   };
   std::vector<double> values[3];
   // Each corner once, from its first triangle on: its other triangles add nothing.
-  mesh::CFlatMap<mesh::CExactKey, CPointXYZ, mesh::CExactHash> seen(static_cast<size_t>(a.GetSize()) / 2 + 1);
+  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(static_cast<size_t>(a.GetSize()) / 2 + 1);
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
       bool added = false;
-      const CPointXYZ& first = seen.Insert(mesh::CExactKey::Of(p), p, added);
-      if (!added && std::memcmp(&first, &p, sizeof p) == 0) continue;
+      const int first = seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
+      if (!added && std::memcmp(&a[first / 3].vertex[first % 3], &p, sizeof p) == 0) continue;
       const double c[3] = {p.x, p.y, p.z};
       for (int axis = 0; axis < 3; ++axis)
         if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
@@ -415,13 +415,19 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   struct CMove {
     CPointXYZ from, to;
   };
-  mesh::CFlatMap<mesh::CExactKey, CMove, mesh::CExactHash> moves(static_cast<size_t>(b.GetSize()) / 2 + 1);
+  std::vector<CMove> moves;
+  moves.reserve(static_cast<size_t>(b.GetSize()) / 2 + 1);
+  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> moved(static_cast<size_t>(b.GetSize()) / 2 + 1);
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
     for (CPointXYZ& p : t.vertex) {
       bool added = false;
-      CMove& m = moves.Insert(mesh::CExactKey::Of(p), CMove{p, p}, added);
-      if (added) move(m.to);
+      const int k = moved.Insert(mesh::CExactKey::Of(p), static_cast<int>(moves.size()), added);
+      if (added) {
+        moves.push_back({p, p});
+        move(moves.back().to);
+      }
+      const CMove& m = moves[static_cast<size_t>(k)];
       if (std::memcmp(&m.from, &p, sizeof p) == 0)
         p = m.to;
       else

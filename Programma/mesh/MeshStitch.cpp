@@ -10,7 +10,6 @@
 #include <iterator>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 
 #include "mesh/Predicates.h"
 #include "mesh/SurfaceMaps.h"
@@ -29,25 +28,28 @@ struct CCellHash {
   }
 };
 
-// Points hashed into cubic cells; queries look at the cells around a point.
+// Points hashed into cubic cells; queries look at the cells around a point. Each cell is a chain
+// through the points' numbers, so that no cell holds a block of its own.
 class CPointCells {
  public:
-  explicit CPointCells(double cell) : m_cell(cell) {}
+  explicit CPointCells(double cell, size_t expected = 16) : m_cell(cell), m_heads(expected) {}
   CCellKey KeyOf(const CPoint3D& p) const {
     return {static_cast<int64_t>(std::floor(p.x / m_cell)), static_cast<int64_t>(std::floor(p.y / m_cell)),
             static_cast<int64_t>(std::floor(p.z / m_cell))};
   }
-  void Add(const CPoint3D& p, int id) { m_cells[KeyOf(p)].push_back(id); }
+  void Add(const CPoint3D& p, int id) {
+    bool added = false;
+    int& head = m_heads.Insert(KeyOf(p), -1, added);
+    if (m_next.size() <= static_cast<size_t>(id)) m_next.resize(static_cast<size_t>(id) + 1, -1);
+    m_next[static_cast<size_t>(id)] = head;
+    head = id;
+  }
   template <class Visit>
   void Around(const CPoint3D& p, Visit visit) const {
     const CCellKey k = KeyOf(p);
     for (int64_t dz = -1; dz <= 1; ++dz)
       for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-          auto it = m_cells.find({k[0] + dx, k[1] + dy, k[2] + dz});
-          if (it == m_cells.end()) continue;
-          for (int id : it->second) visit(id);
-        }
+        for (int64_t dx = -1; dx <= 1; ++dx) VisitCell({k[0] + dx, k[1] + dy, k[2] + dz}, visit);
   }
   // Visits the points of the cells that the box from lo to hi overlaps; answers false, visiting
   // nothing, when those are more than limit cells.
@@ -59,18 +61,21 @@ class CPointCells {
     if (count > limit) return false;
     for (int64_t z = a[2]; z <= b[2]; ++z)
       for (int64_t y = a[1]; y <= b[1]; ++y)
-        for (int64_t x = a[0]; x <= b[0]; ++x) {
-          auto it = m_cells.find({x, y, z});
-          if (it == m_cells.end()) continue;
-          for (int id : it->second) visit(id);
-        }
+        for (int64_t x = a[0]; x <= b[0]; ++x) VisitCell({x, y, z}, visit);
     return true;
   }
   double Cell() const { return m_cell; }
 
  private:
+  template <class Visit>
+  void VisitCell(const CCellKey& key, Visit& visit) const {
+    const int* head = m_heads.Find(key);
+    for (int id = head ? *head : -1; id >= 0; id = m_next[static_cast<size_t>(id)]) visit(id);
+  }
+
   double m_cell;
-  std::unordered_map<CCellKey, std::vector<int>, CCellHash> m_cells;
+  CFlatMap<CCellKey, int, CCellHash> m_heads;
+  std::vector<int> m_next;
 };
 
 // The vertices of p's corners after welding: the first vertex made within the tolerance, a new
@@ -172,7 +177,7 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
           pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
   }
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
-  CPointCells grid(cell);
+  CPointCells grid(cell, pts.size());
   for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
   std::vector<int> stamp(pts.size(), -1);
   int query = 0;
