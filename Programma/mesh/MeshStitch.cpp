@@ -276,15 +276,16 @@ bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& 
 
 // The triangle reads back degenerate from a binary STL, or turned over, or is degenerate already
 // (coincident corners or no normal, as CTriangle3D::IsDegenerate tells).
-bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+// The corners' float images are fa, fb and fc.
+bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& fa, const CPoint3D& fb,
+              const CPoint3D& fc) {
   const CPoint3D n = AreaVector(a, b, c);
-  const CPoint3D fa = AsFloat(a), fb = AsFloat(b), fc = AsFloat(c);
   const CPoint3D m = AreaVector(fa, fb, fc);
   return IsDegenerateTriangle(fa, fb, fc) || IsDegenerateTriangle(a, b, c) || Dot3D(n, m) <= 0.0;
 }
-
-// The corners run together as a binary STL stores them.
-bool MeetAsFloat(const CPoint3D& a, const CPoint3D& b) { return AsFloat(a).ManhattanDistance(AsFloat(b)) < 1e-7; }
+bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c));
+}
 
 // The surface as vertex numbers, with the triangles around each vertex.
 class CSliverRemover {
@@ -305,9 +306,29 @@ class CSliverRemover {
       m_corners.push_back(corners);
     }
     m_around.resize(m_points.size());
+    {
+      std::vector<int> degree(m_points.size(), 0);
+      for (const auto& corners : m_corners)
+        for (int v : corners) ++degree[static_cast<size_t>(v)];
+      for (size_t v = 0; v < m_points.size(); ++v) m_around[v].reserve(static_cast<size_t>(degree[v]));
+    }
     for (size_t t = 0; t < m_corners.size(); ++t)
       for (int v : m_corners[t]) m_around[static_cast<size_t>(v)].push_back(static_cast<int>(t));
     m_alive.assign(m_corners.size(), 1);
+    // The corners as a binary STL stores them, numbered by where they land.
+    m_floats.reserve(m_points.size());
+    m_image.reserve(m_points.size());
+    CFlatMap<CExactKey, int, CExactHash> images(m_points.size());
+    for (const CPoint3D& p : m_points) {
+      m_floats.push_back(AsFloat(p));
+      bool added = false;
+      m_image.push_back(
+          images.Insert(CExactKey::Of(m_floats.back()), static_cast<int>(images.Size()), added));
+    }
+    m_images = images.Size();
+    m_maybe.resize(m_corners.size());
+    for (size_t t = 0; t < m_corners.size(); ++t)
+      m_maybe[t] = IsSliverAlong(static_cast<int>(t), LongestEdge(static_cast<int>(t)));
   }
 
   // One sweep over the edges whose corners meet as floats, shortest first, then over the
@@ -316,25 +337,21 @@ class CSliverRemover {
   int Sweep() {
     // Corners that run together as floats without an edge between them: the edges within a few
     // float roundings around them go too, so that they end up as one corner.
-    CFlatMap<CExactKey, int, CExactHash> images(m_points.size());
-    auto image = [&](size_t v) -> int& {
-      const CPoint3D f = AsFloat(m_points[v]);
-      bool added = false;
-      return images.Insert(CExactKey{f.x + 0.0, f.y + 0.0, f.z + 0.0}, 0, added);
-    };
+    std::vector<int> sharing(m_images, 0);
     for (size_t v = 0; v < m_points.size(); ++v)
-      if (!m_around[v].empty()) ++image(v);
+      if (!m_around[v].empty()) ++sharing[static_cast<size_t>(m_image[v])];
     std::vector<char> crowded(m_points.size(), 0);
     for (size_t v = 0; v < m_points.size(); ++v)
-      if (!m_around[v].empty()) crowded[v] = image(v) > 1;
+      if (!m_around[v].empty()) crowded[v] = sharing[static_cast<size_t>(m_image[v])] > 1;
     std::vector<std::tuple<double, int, int>> edges;
     for (size_t t = 0; t < m_corners.size(); ++t) {
       if (!m_alive[t]) continue;
       for (int k = 0; k < 3; ++k) {
-        const int a = m_corners[t][static_cast<size_t>(k)], b = m_corners[t][static_cast<size_t>((k + 1) % 3)];
+        const int a = m_corners[t][static_cast<size_t>(k)],
+                  b = m_corners[t][static_cast<size_t>((k + 1) % 3)];
         const bool near = (crowded[static_cast<size_t>(a)] || crowded[static_cast<size_t>(b)]) &&
                           At(a).ManhattanDistance(At(b)) < RoundingReach(At(a));
-        if (near || MeetAsFloat(At(a), At(b)))
+        if (near || Float(a).ManhattanDistance(Float(b)) < 1e-7)
           edges.emplace_back(At(a).Distance(At(b)), std::min(a, b), std::max(a, b));
       }
     }
@@ -343,8 +360,9 @@ class CSliverRemover {
     int changes = 0;
     for (const auto& [length, a, b] : edges)
       if (Collapse(a, b)) ++changes;
+    // Only a triangle found a sliver, or changed since it was last looked at, can be one.
     for (size_t t = 0; t < m_corners.size(); ++t)
-      if (m_alive[t] && Flip(static_cast<int>(t))) ++changes;
+      if (m_alive[t] && m_maybe[t] && Flip(static_cast<int>(t))) ++changes;
     return changes;
   }
 
@@ -374,6 +392,22 @@ class CSliverRemover {
 
  private:
   const CPoint3D& At(int v) const { return m_points[static_cast<size_t>(v)]; }
+  const CPoint3D& Float(int v) const { return m_floats[static_cast<size_t>(v)]; }
+  bool IsSliverAt(int a, int b, int c) const {
+    return IsSliver(At(a), At(b), At(c), Float(a), Float(b), Float(c));
+  }
+  // The first corner of t's longest edge.
+  int LongestEdge(int t) {
+    int k = 0;
+    double longest = -1.0;
+    for (int j = 0; j < 3; ++j) {
+      const double d = At(Corner(t, j)).Distance(At(Corner(t, j + 1)));
+      if (d > longest) longest = d, k = j;
+    }
+    return k;
+  }
+  // t is a sliver, its corners taken from the first of edge k on.
+  bool IsSliverAlong(int t, int k) { return IsSliverAt(Corner(t, k), Corner(t, k + 1), Corner(t, k + 2)); }
   int& Corner(int t, int k) { return m_corners[static_cast<size_t>(t)][static_cast<size_t>(k % 3)]; }
   bool Has(int t, int v) const {
     const auto& c = m_corners[static_cast<size_t>(t)];
@@ -418,6 +452,7 @@ class CSliverRemover {
     for (int t : Around(b)) {
       for (int& w : m_corners[static_cast<size_t>(t)])
         if (w == b) w = a;
+      m_maybe[static_cast<size_t>(t)] = 1;
       Around(a).push_back(t);
     }
     Around(b).clear();
@@ -427,14 +462,12 @@ class CSliverRemover {
   // Flips the longest edge a-b of the sliver t (a, b, v): with the triangle (b, a, w) across it,
   // the two become (v, a, w) and (w, b, v), when neither is a sliver and edge v-w is new.
   bool Flip(int t) {
-    int k = 0;
-    double longest = -1.0;
-    for (int j = 0; j < 3; ++j) {
-      const double d = At(Corner(t, j)).Distance(At(Corner(t, j + 1)));
-      if (d > longest) longest = d, k = j;
-    }
+    const int k = LongestEdge(t);
     const int a = Corner(t, k), b = Corner(t, k + 1), v = Corner(t, k + 2);
-    if (!IsSliver(At(a), At(b), At(v))) return false;
+    if (!IsSliverAlong(t, k)) {
+      m_maybe[static_cast<size_t>(t)] = 0;
+      return false;
+    }
     int across = -1, count = 0;
     for (int u : Around(a))
       if (u != t && Has(u, b)) across = u, ++count;
@@ -445,9 +478,10 @@ class CSliverRemover {
     if (w < 0 || w == v) return false;
     for (int u : Around(v))
       if (Has(u, w)) return false;
-    if (IsSliver(At(v), At(a), At(w)) || IsSliver(At(w), At(b), At(v))) return false;
+    if (IsSliverAt(v, a, w) || IsSliverAt(w, b, v)) return false;
     m_corners[static_cast<size_t>(t)] = {v, a, w};
     m_corners[static_cast<size_t>(across)] = {w, b, v};
+    m_maybe[static_cast<size_t>(t)] = m_maybe[static_cast<size_t>(across)] = 1;
     Drop(b, t);
     Drop(a, across);
     Around(w).push_back(t);
@@ -458,7 +492,13 @@ class CSliverRemover {
   std::vector<CPoint3D> m_points;
   std::vector<std::array<int, 3>> m_corners;
   std::vector<std::vector<int>> m_around;
+  std::vector<CPoint3D> m_floats;
+  // The number of each corner's float image, and how many images there are.
+  std::vector<int> m_image;
+  size_t m_images = 0;
   std::vector<char> m_alive;
+  // Per triangle: a sliver when last looked at, or changed since.
+  std::vector<char> m_maybe;
 };
 }  // namespace
 
