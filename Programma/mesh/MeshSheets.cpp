@@ -48,18 +48,17 @@ class CSheetTopology {
 
 bool CSheetTopology::Build(const CTriangleArray& triangles, bool pair) {
   const size_t count = static_cast<size_t>(triangles.GetSize());
-  CFlatMap<CExactKey, int, CExactHash> ids(count / 2 + 1);
+  CCornerNumbers numbers(count / 2 + 1);
   corner.resize(3 * count);
   for (size_t t = 0; t < count; ++t) {
     const CTriangle3D& tri = triangles[static_cast<int>(t)];
     if (pair && tri.HasCoincidentVertices()) return false;
     for (int k = 0; k < 3; ++k) {
       bool added = false;
-      const int id = ids.Insert(CExactKey::Of(tri.vertex[k]), static_cast<int>(points.size()), added);
-      if (added) points.push_back(tri.vertex[k]);
-      corner[3 * t + static_cast<size_t>(k)] = id;
+      corner[3 * t + static_cast<size_t>(k)] = numbers.Number(tri.vertex[k], added);
     }
   }
+  points.swap(numbers.points);
   if (!pair) return true;
   // The half-edges leaving each vertex, in half-edge order: the twins are found among a few.
   const size_t halves = corner.size();

@@ -291,20 +291,17 @@ bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
 class CSliverRemover {
  public:
   explicit CSliverRemover(const CTriangleArray& triangles) {
-    CFlatMap<CExactKey, int, CExactHash> ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
+    CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
       std::array<int, 3> corners;
       for (int k = 0; k < 3; ++k) {
-        const CPointXYZ& p = triangles[i].vertex[k];
         bool added = false;
-        const int id =
-            ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()), added);
-        if (added) m_points.push_back(p);
-        corners[static_cast<size_t>(k)] = id;
+        corners[static_cast<size_t>(k)] = ids.Number(triangles[i].vertex[k], added);
       }
       m_corners.push_back(corners);
     }
+    m_points.swap(ids.points);
     m_around.resize(m_points.size());
     {
       std::vector<int> degree(m_points.size(), 0);
@@ -318,14 +315,13 @@ class CSliverRemover {
     // The corners as a binary STL stores them, numbered by where they land.
     m_floats.reserve(m_points.size());
     m_image.reserve(m_points.size());
-    CFlatMap<CExactKey, int, CExactHash> images(m_points.size());
+    CCornerNumbers images(m_points.size());
     for (const CPoint3D& p : m_points) {
       m_floats.push_back(AsFloat(p));
       bool added = false;
-      m_image.push_back(
-          images.Insert(CExactKey::Of(m_floats.back()), static_cast<int>(images.Size()), added));
+      m_image.push_back(images.Number(m_floats.back(), added));
     }
-    m_images = images.Size();
+    m_images = images.points.size();
     m_maybe.resize(m_corners.size());
     for (size_t t = 0; t < m_corners.size(); ++t)
       m_maybe[t] = IsSliverAlong(static_cast<int>(t), LongestEdge(static_cast<int>(t)));
@@ -505,11 +501,11 @@ class CSliverRemover {
 bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat) {
   // A closed surface has about half as many vertices as triangles and 1.5 times as many edges.
   const size_t count = static_cast<size_t>(triangles.GetSize());
-  CFlatMap<CExactKey, int, CExactHash> ids(count / 2 + 1);
+  CCornerNumbers ids(count / 2 + 1);
   auto idOf = [&](CPoint3D p) {
     if (asFloat) p = AsFloat(p);
     bool added = false;
-    return ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(ids.Size()), added);
+    return ids.Number(p, added);
   };
   // Per undirected edge: the runs from the lower vertex number and from the higher.
   CFlatMap<uint64_t, std::pair<int, int>, CEdgeHash> edges(count + count / 2);

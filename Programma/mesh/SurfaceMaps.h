@@ -34,6 +34,20 @@ struct CEdgeHash {
   size_t operator()(uint64_t k) const { return static_cast<size_t>(k); }
 };
 
+// The slot of a hash in a table of mask + 1 slots. The bits are mixed first: coordinates with short
+// mantissas would otherwise crowd a few slots.
+inline size_t MixedSlot(uint64_t h, size_t mask) {
+  h ^= h >> 33, h *= 0xff51afd7ed558ccdull, h ^= h >> 33, h *= 0xc4ceb9fe1a85ec53ull, h ^= h >> 33;
+  return static_cast<size_t>(h) & mask;
+}
+
+// Slots for keys filling a table by at most half.
+inline size_t SlotsFor(size_t keys) {
+  size_t size = 16;
+  while (size < 2 * keys) size *= 2;
+  return size;
+}
+
 // An open-addressing table for the maps over a whole surface: no block per entry. It starts at
 // the size that expected keys fill by half and doubles past that.
 template <class Key, class Value, class Hash>
@@ -77,17 +91,7 @@ class CFlatMap {
   }
 
  private:
-  static size_t SlotsFor(size_t keys) {
-    size_t size = 16;
-    while (size < 2 * keys) size *= 2;
-    return size;
-  }
-  size_t Slot(const Key& key) const {
-    // The bits mixed: coordinates with short mantissas would otherwise crowd a few slots.
-    uint64_t h = static_cast<uint64_t>(Hash{}(key));
-    h ^= h >> 33, h *= 0xff51afd7ed558ccdull, h ^= h >> 33, h *= 0xc4ceb9fe1a85ec53ull, h ^= h >> 33;
-    return static_cast<size_t>(h) & m_mask;
-  }
+  size_t Slot(const Key& key) const { return MixedSlot(static_cast<uint64_t>(Hash{}(key)), m_mask); }
   void Resize(size_t slots) {
     m_keys.assign(slots, Key{});
     m_values.assign(slots, Value{});
@@ -115,6 +119,53 @@ class CFlatMap {
   std::vector<char> m_used;
   size_t m_mask = 0;
   size_t m_size = 0;
+};
+
+// The distinct corners of a surface numbered in the order they first come, compared by their
+// exact coordinates (-0 as 0). The table holds only numbers into the list of corners, which keeps
+// the memory a large surface touches small.
+class CCornerNumbers {
+ public:
+  explicit CCornerNumbers(size_t expected) : m_slots(SlotsFor(expected), -1), m_mask(m_slots.size() - 1) {
+    points.reserve(expected);
+  }
+  // The number of p, a new one when it is new (added tells).
+  int Number(const CPoint3D& p, bool& added) {
+    const CExactKey key = CExactKey::Of(p);
+    size_t i = MixedSlot(CExactHash{}(key), m_mask);
+    for (; m_slots[i] >= 0; i = (i + 1) & m_mask) {
+      const CPoint3D& q = points[static_cast<size_t>(m_slots[i])];
+      if (q.x == key.x && q.y == key.y && q.z == key.z) {
+        added = false;
+        return m_slots[i];
+      }
+    }
+    added = true;
+    const int number = static_cast<int>(points.size());
+    points.push_back(p);
+    if (2 * points.size() > m_slots.size()) {
+      Grow();
+    } else {
+      m_slots[i] = number;
+    }
+    return number;
+  }
+  // The corners by number, each as it first came.
+  std::vector<CPoint3D> points;
+
+ private:
+  void Grow() {
+    m_slots.assign(2 * m_slots.size(), -1);
+    m_mask = m_slots.size() - 1;
+    for (size_t n = 0; n < points.size(); ++n) {
+      size_t i = MixedSlot(CExactHash{}(CExactKey::Of(points[n])), m_mask);
+      while (m_slots[i] >= 0) i = (i + 1) & m_mask;
+      m_slots[i] = static_cast<int>(n);
+    }
+  }
+
+  std::vector<int> m_slots;
+  size_t m_mask;
 };
 
 // The coordinate as a binary STL stores it. Through a volatile float: at -O3 the compiler was seen
