@@ -10,6 +10,7 @@
 
 #include "mesh/BoxGrid.h"
 #include "mesh/Intersect3D.h"
+#include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/SolidLocator.h"
 #include "platform/UserMessages.h"
@@ -95,6 +96,7 @@ void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t
 CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
+  m_checkedManifold = false;
   nearA.RemoveAll();
   nearB.RemoveAll();
   workA.DetachAll();
@@ -470,6 +472,7 @@ double CMeshBoolean::EnclosedVolume(const CTriangleArray& solid) {
 }
 
 void CMeshBoolean::FinishSolids() {
+  m_checkedManifold = true;
   for (auto& solid : solids) {
     if (roundOutput) {
       solid->RoundCoordinates(outputDecimals);
@@ -479,12 +482,17 @@ void CMeshBoolean::FinishSolids() {
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
     mesh::RemoveSlivers(*solid, kSliverVolumeShare);
+    // Where the exact result touches itself along an edge or at a corner, its sheets are paired
+    // and set apart; a surface whose sheets cannot be paired stays as it is and fails its check.
+    bool manifold = mesh::SeparateTouchingSheets(*solid);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
-    if (repairOutput && !IsClosedSolid(*solid, singleSolid != 0)) {
+    if (repairOutput && !IsClosedSolid(*solid, false)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);
+      manifold = false;
     }
+    m_checkedManifold = m_checkedManifold && manifold;
   }
   std::erase_if(solids, [](const std::unique_ptr<CTriangleArray>& solid) {
     solid->ResetCaches();
@@ -508,15 +516,17 @@ bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
 }
 
 bool CMeshBoolean::AllClosed() const {
-  // Exact corners: a result is closed only when its own corners meet, not merely their keys.
-  // Where the exact result touches itself along an edge, that edge has four triangles.
+  // Exact corners: a result is closed only when its own corners meet, not merely their keys. An
+  // edge of more than two triangles or a corner of more than one fan is not a 2-manifold.
+  if (m_checkedManifold) return true;
   for (const auto& solid : solids)
-    if (!mesh::IsClosedSurface(*solid, true)) return false;
+    if (!mesh::IsClosedManifold(*solid)) return false;
   return true;
 }
 
 EMeshStatus CMeshBoolean::Assemble() {
   solids.clear();
+  m_checkedManifold = false;
   if (crossingPairs != 0) {
     // Only the decision without crossings looks at the operands again: free them before the
     // result solids are made, which lowers the peak memory of large meshes.

@@ -161,7 +161,7 @@ class CMeshBoolean : public CEntity3D {
   static void RemoveCollapsed(CTriangleArray& solid);
   // Signed volume enclosed by the triangles (positive for outward-facing ones).
   static double EnclosedVolume(const CTriangleArray& solid);
-  // Every result solid is closed and consistently oriented, its corners compared exactly.
+  // Every result solid is a closed, consistently oriented 2-manifold, its corners compared exactly.
   bool AllClosed() const;
   // The edge map of a whole working list, midpoint keys.
   static void BuildWorkMap(CVertexWeldMap& map, CTessList& list);
@@ -175,4 +175,6 @@ class CMeshBoolean : public CEntity3D {
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
 
   EMeshStatus m_lastStatus = EMeshStatus::ok;
+  // FinishSolids has found every result solid a closed 2-manifold; the solids are unchanged since.
+  bool m_checkedManifold = false;
 };

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
+#include "mesh/SurfaceMaps.h"
 
 namespace {
 using CPolygon = mesh::CStitchPolygon;
@@ -347,8 +349,13 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
   };
   std::vector<double> values[3];
+  // Each corner once, from its first triangle on: its other triangles add nothing.
+  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(static_cast<size_t>(a.GetSize()) / 2 + 1);
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
+      bool added = false;
+      const int first = seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
+      if (!added && std::memcmp(&a[first / 3].vertex[first % 3], &p, sizeof p) == 0) continue;
       const double c[3] = {p.x, p.y, p.z};
       for (int axis = 0; axis < 3; ++axis)
         if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
@@ -399,11 +406,32 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     if (it != v.begin() && c - *(it - 1) < gap) best = *(it - 1);
     c = best;
   };
+  auto move = [&](CPointXYZ& p) {
+    snapCorner(p);
+    snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
+  };
+  // A corner of several triangles is moved once, where it first comes; a corner equal to it but
+  // for the sign of a zero is moved on its own.
+  struct CMove {
+    CPointXYZ from, to;
+  };
+  std::vector<CMove> moves;
+  moves.reserve(static_cast<size_t>(b.GetSize()) / 2 + 1);
+  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> moved(static_cast<size_t>(b.GetSize()) / 2 + 1);
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
     for (CPointXYZ& p : t.vertex) {
-      snapCorner(p);
-      snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
+      bool added = false;
+      const int k = moved.Insert(mesh::CExactKey::Of(p), static_cast<int>(moves.size()), added);
+      if (added) {
+        moves.push_back({p, p});
+        move(moves.back().to);
+      }
+      const CMove& m = moves[static_cast<size_t>(k)];
+      if (std::memcmp(&m.from, &p, sizeof p) == 0)
+        p = m.to;
+      else
+        move(p);
     }
     t.ResetCache();
   }
@@ -434,16 +462,17 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   kept.passThrough.reserve(polygons);
   {
     // A far triangle sharing no corner with a near one has no neighbour that the cuts change.
-    std::vector<CPoint3D> nearCorners;
+    mesh::CFlatMap<mesh::CExactKey, char, mesh::CExactHash> nearCorners(
+        passFar ? static_cast<size_t>(nearA.GetSize() + nearB.GetSize()) / 2 + 1 : 1);
     if (passFar) {
       for (const CTriangleArray* list : {&nearA, &nearB})
         for (int i = 0; i < list->GetSize(); ++i)
-          for (const CPointXYZ& v : (*list)[i].vertex) nearCorners.push_back(v);
-      std::sort(nearCorners.begin(), nearCorners.end(), LexLess);
+          for (const CPointXYZ& v : (*list)[i].vertex) {
+            bool added = false;
+            nearCorners.Insert(mesh::CExactKey::Of(v), 1, added);
+          }
     }
-    auto isNear = [&](const CPoint3D& p) {
-      return std::binary_search(nearCorners.begin(), nearCorners.end(), p, LexLess);
-    };
+    auto isNear = [&](const CPoint3D& p) { return nearCorners.Find(mesh::CExactKey::Of(p)) != nullptr; };
     for (int i = 0; i < output.GetSize(); ++i) {
       const CTriangle3D& t = output[i];
       const bool through = passFar && !isNear(t.vertex[0]) && !isNear(t.vertex[1]) && !isNear(t.vertex[2]);

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 
 #include "mesh/Predicates.h"
+#include "mesh/SurfaceMaps.h"
 #include "mesh/TriangleArray.h"
 
 namespace mesh {
@@ -28,25 +28,28 @@ struct CCellHash {
   }
 };
 
-// Points hashed into cubic cells; queries look at the cells around a point.
+// Points hashed into cubic cells; queries look at the cells around a point. Each cell is a chain
+// through the points' numbers, so that no cell holds a block of its own.
 class CPointCells {
  public:
-  explicit CPointCells(double cell) : m_cell(cell) {}
+  explicit CPointCells(double cell, size_t expected = 16) : m_cell(cell), m_heads(expected) {}
   CCellKey KeyOf(const CPoint3D& p) const {
     return {static_cast<int64_t>(std::floor(p.x / m_cell)), static_cast<int64_t>(std::floor(p.y / m_cell)),
             static_cast<int64_t>(std::floor(p.z / m_cell))};
   }
-  void Add(const CPoint3D& p, int id) { m_cells[KeyOf(p)].push_back(id); }
+  void Add(const CPoint3D& p, int id) {
+    bool added = false;
+    int& head = m_heads.Insert(KeyOf(p), -1, added);
+    if (m_next.size() <= static_cast<size_t>(id)) m_next.resize(static_cast<size_t>(id) + 1, -1);
+    m_next[static_cast<size_t>(id)] = head;
+    head = id;
+  }
   template <class Visit>
   void Around(const CPoint3D& p, Visit visit) const {
     const CCellKey k = KeyOf(p);
     for (int64_t dz = -1; dz <= 1; ++dz)
       for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-          auto it = m_cells.find({k[0] + dx, k[1] + dy, k[2] + dz});
-          if (it == m_cells.end()) continue;
-          for (int id : it->second) visit(id);
-        }
+        for (int64_t dx = -1; dx <= 1; ++dx) VisitCell({k[0] + dx, k[1] + dy, k[2] + dz}, visit);
   }
   // Visits the points of the cells that the box from lo to hi overlaps; answers false, visiting
   // nothing, when those are more than limit cells.
@@ -58,18 +61,21 @@ class CPointCells {
     if (count > limit) return false;
     for (int64_t z = a[2]; z <= b[2]; ++z)
       for (int64_t y = a[1]; y <= b[1]; ++y)
-        for (int64_t x = a[0]; x <= b[0]; ++x) {
-          auto it = m_cells.find({x, y, z});
-          if (it == m_cells.end()) continue;
-          for (int id : it->second) visit(id);
-        }
+        for (int64_t x = a[0]; x <= b[0]; ++x) VisitCell({x, y, z}, visit);
     return true;
   }
   double Cell() const { return m_cell; }
 
  private:
+  template <class Visit>
+  void VisitCell(const CCellKey& key, Visit& visit) const {
+    const int* head = m_heads.Find(key);
+    for (int id = head ? *head : -1; id >= 0; id = m_next[static_cast<size_t>(id)]) visit(id);
+  }
+
   double m_cell;
-  std::unordered_map<CCellKey, std::vector<int>, CCellHash> m_cells;
+  CFlatMap<CCellKey, int, CCellHash> m_heads;
+  std::vector<int> m_next;
 };
 
 // The vertices of p's corners after welding: the first vertex made within the tolerance, a new
@@ -171,7 +177,7 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
           pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
   }
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
-  CPointCells grid(cell);
+  CPointCells grid(cell, pts.size());
   for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
   std::vector<int> stamp(pts.size(), -1);
   int query = 0;
@@ -255,112 +261,6 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
 }
 
 namespace {
-struct CExactKey {
-  double x, y, z;
-  bool operator==(const CExactKey& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-struct CExactHash {
-  size_t operator()(const CExactKey& k) const {
-    uint64_t h = 1469598103934665603ull;
-    for (double v : {k.x, k.y, k.z}) {
-      uint64_t bits;
-      std::memcpy(&bits, &v, sizeof bits);
-      h = (h ^ bits) * 1099511628211ull;
-    }
-    return static_cast<size_t>(h);
-  }
-};
-
-struct CEdgeHash {
-  size_t operator()(uint64_t k) const { return static_cast<size_t>(k); }
-};
-
-// An open-addressing table for the maps over a whole surface: no block per entry. It starts at
-// the size that expected keys fill by half and doubles past that.
-template <class Key, class Value, class Hash>
-class CFlatMap {
- public:
-  explicit CFlatMap(size_t expected) { Resize(SlotsFor(expected)); }
-  // The value of key, made from value when the key is new (added tells).
-  Value& Insert(const Key& key, const Value& value, bool& added) {
-    size_t i = Slot(key);
-    while (m_used[i]) {
-      if (m_keys[i] == key) {
-        added = false;
-        return m_values[i];
-      }
-      i = (i + 1) & m_mask;
-    }
-    added = true;
-    if (2 * (m_size + 1) > m_used.size()) {
-      Grow();
-      for (i = Slot(key); m_used[i];) i = (i + 1) & m_mask;
-    }
-    m_used[i] = 1;
-    m_keys[i] = key;
-    m_values[i] = value;
-    ++m_size;
-    return m_values[i];
-  }
-  size_t Size() const { return m_size; }
-  // Visits every value.
-  template <class Visit>
-  bool AllOf(Visit visit) const {
-    for (size_t i = 0; i < m_used.size(); ++i)
-      if (m_used[i] && !visit(m_values[i])) return false;
-    return true;
-  }
-
- private:
-  static size_t SlotsFor(size_t keys) {
-    size_t size = 16;
-    while (size < 2 * keys) size *= 2;
-    return size;
-  }
-  size_t Slot(const Key& key) const {
-    // The bits mixed: coordinates with short mantissas would otherwise crowd a few slots.
-    uint64_t h = static_cast<uint64_t>(Hash{}(key));
-    h ^= h >> 33, h *= 0xff51afd7ed558ccdull, h ^= h >> 33, h *= 0xc4ceb9fe1a85ec53ull, h ^= h >> 33;
-    return static_cast<size_t>(h) & m_mask;
-  }
-  void Resize(size_t slots) {
-    m_keys.assign(slots, Key{});
-    m_values.assign(slots, Value{});
-    m_used.assign(slots, 0);
-    m_mask = slots - 1;
-  }
-  void Grow() {
-    std::vector<Key> keys;
-    std::vector<Value> values;
-    std::vector<char> used;
-    keys.swap(m_keys), values.swap(m_values), used.swap(m_used);
-    Resize(2 * used.size());
-    for (size_t k = 0; k < used.size(); ++k) {
-      if (!used[k]) continue;
-      size_t i = Slot(keys[k]);
-      while (m_used[i]) i = (i + 1) & m_mask;
-      m_used[i] = 1;
-      m_keys[i] = keys[k];
-      m_values[i] = values[k];
-    }
-  }
-
-  std::vector<Key> m_keys;
-  std::vector<Value> m_values;
-  std::vector<char> m_used;
-  size_t m_mask = 0;
-  size_t m_size = 0;
-};
-
-// The coordinate as a binary STL stores it. Through a volatile float: at -O3 the compiler was seen
-// to fold the round trip away for some coordinates of a point.
-double AsFloat(double v) {
-  volatile float f = static_cast<float>(v);
-  return f;
-}
-// The corner as a binary STL stores it.
-CPoint3D AsFloat(const CPoint3D& p) { return CPoint3D(AsFloat(p.x), AsFloat(p.y), AsFloat(p.z)); }
-
 // Twice the area vector of the triangle.
 CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   CPoint3D n;
@@ -376,45 +276,55 @@ bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& 
 
 // The triangle reads back degenerate from a binary STL, or turned over, or is degenerate already
 // (coincident corners or no normal, as CTriangle3D::IsDegenerate tells).
-bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+// The corners' float images are fa, fb and fc.
+bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& fa, const CPoint3D& fb,
+              const CPoint3D& fc) {
   const CPoint3D n = AreaVector(a, b, c);
-  const CPoint3D fa = AsFloat(a), fb = AsFloat(b), fc = AsFloat(c);
   const CPoint3D m = AreaVector(fa, fb, fc);
   return IsDegenerateTriangle(fa, fb, fc) || IsDegenerateTriangle(a, b, c) || Dot3D(n, m) <= 0.0;
 }
-
-// Eight times the largest distance a float's rounding moves the corner.
-double RoundingReach(const CPoint3D& p) {
-  const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-  // A float has 24 significant bits: at 2^e <= |c| < 2^(e + 1) it rounds by at most 2^(e - 24).
-  return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest) - 21) : 0.0;
+bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c));
 }
-
-// The corners run together as a binary STL stores them.
-bool MeetAsFloat(const CPoint3D& a, const CPoint3D& b) { return AsFloat(a).ManhattanDistance(AsFloat(b)) < 1e-7; }
 
 // The surface as vertex numbers, with the triangles around each vertex.
 class CSliverRemover {
  public:
   explicit CSliverRemover(const CTriangleArray& triangles) {
-    CFlatMap<CExactKey, int, CExactHash> ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
+    CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
       std::array<int, 3> corners;
       for (int k = 0; k < 3; ++k) {
-        const CPointXYZ& p = triangles[i].vertex[k];
         bool added = false;
-        const int id =
-            ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(m_points.size()), added);
-        if (added) m_points.push_back(p);
-        corners[static_cast<size_t>(k)] = id;
+        corners[static_cast<size_t>(k)] = ids.Number(triangles[i].vertex[k], added);
       }
       m_corners.push_back(corners);
     }
+    m_points.swap(ids.points);
     m_around.resize(m_points.size());
+    {
+      std::vector<int> degree(m_points.size(), 0);
+      for (const auto& corners : m_corners)
+        for (int v : corners) ++degree[static_cast<size_t>(v)];
+      for (size_t v = 0; v < m_points.size(); ++v) m_around[v].reserve(static_cast<size_t>(degree[v]));
+    }
     for (size_t t = 0; t < m_corners.size(); ++t)
       for (int v : m_corners[t]) m_around[static_cast<size_t>(v)].push_back(static_cast<int>(t));
     m_alive.assign(m_corners.size(), 1);
+    // The corners as a binary STL stores them, numbered by where they land.
+    m_floats.reserve(m_points.size());
+    m_image.reserve(m_points.size());
+    CCornerNumbers images(m_points.size());
+    for (const CPoint3D& p : m_points) {
+      m_floats.push_back(AsFloat(p));
+      bool added = false;
+      m_image.push_back(images.Number(m_floats.back(), added));
+    }
+    m_images = images.points.size();
+    m_maybe.resize(m_corners.size());
+    for (size_t t = 0; t < m_corners.size(); ++t)
+      m_maybe[t] = IsSliverAlong(static_cast<int>(t), LongestEdge(static_cast<int>(t)));
   }
 
   // One sweep over the edges whose corners meet as floats, shortest first, then over the
@@ -423,25 +333,21 @@ class CSliverRemover {
   int Sweep() {
     // Corners that run together as floats without an edge between them: the edges within a few
     // float roundings around them go too, so that they end up as one corner.
-    CFlatMap<CExactKey, int, CExactHash> images(m_points.size());
-    auto image = [&](size_t v) -> int& {
-      const CPoint3D f = AsFloat(m_points[v]);
-      bool added = false;
-      return images.Insert(CExactKey{f.x + 0.0, f.y + 0.0, f.z + 0.0}, 0, added);
-    };
+    std::vector<int> sharing(m_images, 0);
     for (size_t v = 0; v < m_points.size(); ++v)
-      if (!m_around[v].empty()) ++image(v);
+      if (!m_around[v].empty()) ++sharing[static_cast<size_t>(m_image[v])];
     std::vector<char> crowded(m_points.size(), 0);
     for (size_t v = 0; v < m_points.size(); ++v)
-      if (!m_around[v].empty()) crowded[v] = image(v) > 1;
+      if (!m_around[v].empty()) crowded[v] = sharing[static_cast<size_t>(m_image[v])] > 1;
     std::vector<std::tuple<double, int, int>> edges;
     for (size_t t = 0; t < m_corners.size(); ++t) {
       if (!m_alive[t]) continue;
       for (int k = 0; k < 3; ++k) {
-        const int a = m_corners[t][static_cast<size_t>(k)], b = m_corners[t][static_cast<size_t>((k + 1) % 3)];
+        const int a = m_corners[t][static_cast<size_t>(k)],
+                  b = m_corners[t][static_cast<size_t>((k + 1) % 3)];
         const bool near = (crowded[static_cast<size_t>(a)] || crowded[static_cast<size_t>(b)]) &&
                           At(a).ManhattanDistance(At(b)) < RoundingReach(At(a));
-        if (near || MeetAsFloat(At(a), At(b)))
+        if (near || Float(a).ManhattanDistance(Float(b)) < 1e-7)
           edges.emplace_back(At(a).Distance(At(b)), std::min(a, b), std::max(a, b));
       }
     }
@@ -450,8 +356,9 @@ class CSliverRemover {
     int changes = 0;
     for (const auto& [length, a, b] : edges)
       if (Collapse(a, b)) ++changes;
+    // Only a triangle found a sliver, or changed since it was last looked at, can be one.
     for (size_t t = 0; t < m_corners.size(); ++t)
-      if (m_alive[t] && Flip(static_cast<int>(t))) ++changes;
+      if (m_alive[t] && m_maybe[t] && Flip(static_cast<int>(t))) ++changes;
     return changes;
   }
 
@@ -481,6 +388,22 @@ class CSliverRemover {
 
  private:
   const CPoint3D& At(int v) const { return m_points[static_cast<size_t>(v)]; }
+  const CPoint3D& Float(int v) const { return m_floats[static_cast<size_t>(v)]; }
+  bool IsSliverAt(int a, int b, int c) const {
+    return IsSliver(At(a), At(b), At(c), Float(a), Float(b), Float(c));
+  }
+  // The first corner of t's longest edge.
+  int LongestEdge(int t) {
+    int k = 0;
+    double longest = -1.0;
+    for (int j = 0; j < 3; ++j) {
+      const double d = At(Corner(t, j)).Distance(At(Corner(t, j + 1)));
+      if (d > longest) longest = d, k = j;
+    }
+    return k;
+  }
+  // t is a sliver, its corners taken from the first of edge k on.
+  bool IsSliverAlong(int t, int k) { return IsSliverAt(Corner(t, k), Corner(t, k + 1), Corner(t, k + 2)); }
   int& Corner(int t, int k) { return m_corners[static_cast<size_t>(t)][static_cast<size_t>(k % 3)]; }
   bool Has(int t, int v) const {
     const auto& c = m_corners[static_cast<size_t>(t)];
@@ -525,6 +448,7 @@ class CSliverRemover {
     for (int t : Around(b)) {
       for (int& w : m_corners[static_cast<size_t>(t)])
         if (w == b) w = a;
+      m_maybe[static_cast<size_t>(t)] = 1;
       Around(a).push_back(t);
     }
     Around(b).clear();
@@ -534,14 +458,12 @@ class CSliverRemover {
   // Flips the longest edge a-b of the sliver t (a, b, v): with the triangle (b, a, w) across it,
   // the two become (v, a, w) and (w, b, v), when neither is a sliver and edge v-w is new.
   bool Flip(int t) {
-    int k = 0;
-    double longest = -1.0;
-    for (int j = 0; j < 3; ++j) {
-      const double d = At(Corner(t, j)).Distance(At(Corner(t, j + 1)));
-      if (d > longest) longest = d, k = j;
-    }
+    const int k = LongestEdge(t);
     const int a = Corner(t, k), b = Corner(t, k + 1), v = Corner(t, k + 2);
-    if (!IsSliver(At(a), At(b), At(v))) return false;
+    if (!IsSliverAlong(t, k)) {
+      m_maybe[static_cast<size_t>(t)] = 0;
+      return false;
+    }
     int across = -1, count = 0;
     for (int u : Around(a))
       if (u != t && Has(u, b)) across = u, ++count;
@@ -552,9 +474,10 @@ class CSliverRemover {
     if (w < 0 || w == v) return false;
     for (int u : Around(v))
       if (Has(u, w)) return false;
-    if (IsSliver(At(v), At(a), At(w)) || IsSliver(At(w), At(b), At(v))) return false;
+    if (IsSliverAt(v, a, w) || IsSliverAt(w, b, v)) return false;
     m_corners[static_cast<size_t>(t)] = {v, a, w};
     m_corners[static_cast<size_t>(across)] = {w, b, v};
+    m_maybe[static_cast<size_t>(t)] = m_maybe[static_cast<size_t>(across)] = 1;
     Drop(b, t);
     Drop(a, across);
     Around(w).push_back(t);
@@ -565,18 +488,24 @@ class CSliverRemover {
   std::vector<CPoint3D> m_points;
   std::vector<std::array<int, 3>> m_corners;
   std::vector<std::vector<int>> m_around;
+  std::vector<CPoint3D> m_floats;
+  // The number of each corner's float image, and how many images there are.
+  std::vector<int> m_image;
+  size_t m_images = 0;
   std::vector<char> m_alive;
+  // Per triangle: a sliver when last looked at, or changed since.
+  std::vector<char> m_maybe;
 };
 }  // namespace
 
 bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat) {
   // A closed surface has about half as many vertices as triangles and 1.5 times as many edges.
   const size_t count = static_cast<size_t>(triangles.GetSize());
-  CFlatMap<CExactKey, int, CExactHash> ids(count / 2 + 1);
+  CCornerNumbers ids(count / 2 + 1);
   auto idOf = [&](CPoint3D p) {
     if (asFloat) p = AsFloat(p);
     bool added = false;
-    return ids.Insert(CExactKey{p.x + 0.0, p.y + 0.0, p.z + 0.0}, static_cast<int>(ids.Size()), added);
+    return ids.Number(p, added);
   };
   // Per undirected edge: the runs from the lower vertex number and from the higher.
   CFlatMap<uint64_t, std::pair<int, int>, CEdgeHash> edges(count + count / 2);

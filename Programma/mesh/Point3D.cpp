@@ -36,12 +36,9 @@ bool CPointXYZ::IsZero() const {
   return std::fabs(x) <= 1e-10 && std::fabs(y) <= 1e-10 && std::fabs(z) <= 1e-10;
 }
 
-double CPointXYZ::RoundHalfAway(double v) {
-  double whole = 0.0;
-  const double fraction = std::modf(v, &whole);
-  if (std::fabs(fraction) >= 0.5) return v < 0.0 ? whole - 1.0 : whole + 1.0;
-  return whole;
-}
+// std::round rounds halves away from zero, as the whole part and fraction did, without storing
+// the whole part through memory.
+double CPointXYZ::RoundHalfAway(double v) { return std::round(v); }
 
 void CPointXYZ::SnapToGrid(double step) {
   x = RoundHalfAway(x / step) * step;

@@ -2,13 +2,17 @@
 // boxes: every result closed and of the volume inclusion-exclusion gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/MeshTestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
@@ -316,6 +320,114 @@ TEST(Stitch, FarTrianglesPassedAroundTheWeldingGiveTheSameResult) {
         differ += results[0][i].vertex[k].ManhattanDistance(results[1][i].vertex[k]) != 0.0;
     EXPECT_EQ(differ, 0) << op;
   }
+}
+
+// Two 10 mm cubes side by side along x, the second moved by (0, dy, dz): sharing an edge
+// (dy = 10) or a corner (dy = dz = 10).
+void AddCubesTouching(CTriangleArray& mesh, double dy, double dz) {
+  meshtest::AddBox(mesh, 0, 10, 0, 10, 0, 10);
+  meshtest::AddBox(mesh, 10, 20, dy, dy + 10, dz, dz + 10);
+}
+
+// The distinct corners of the mesh.
+size_t CornerCount(const CTriangleArray& mesh) {
+  std::vector<std::array<double, 3>> corners;
+  for (int i = 0; i < mesh.GetSize(); ++i)
+    for (const CPointXYZ& p : mesh[i].vertex) corners.push_back({p.x, p.y, p.z});
+  std::sort(corners.begin(), corners.end());
+  return static_cast<size_t>(std::unique(corners.begin(), corners.end()) - corners.begin());
+}
+
+TEST(TouchingSheets, CubesSharingAnEdgeOrACornerAreSetApartIntoTheirOwnCubes) {
+  const struct {
+    const char* name;
+    double dy, dz;
+    size_t cornersBefore;
+  } cases[] = {{"shared_edge", 10, 0, 14}, {"shared_corner", 10, 10, 15}};
+  for (const auto& c : cases) {
+    CTriangleArray mesh;
+    AddCubesTouching(mesh, c.dy, c.dz);
+    ASSERT_TRUE(mesh::IsClosedSurface(mesh, true)) << c.name;
+    EXPECT_FALSE(mesh::IsClosedManifold(mesh)) << c.name;
+    ASSERT_EQ(CornerCount(mesh), c.cornersBefore) << c.name;
+    ASSERT_TRUE(mesh::SeparateTouchingSheets(mesh)) << c.name;
+    EXPECT_TRUE(mesh::IsClosedManifold(mesh)) << c.name;
+    ExpectClosedManifold(mesh, c.name);
+    EXPECT_TRUE(mesh::IsClosedSurface(mesh, false, true)) << c.name << ": apart as floats too";
+    EXPECT_EQ(CornerCount(mesh), 16u) << c.name;
+    // Each copy moved into its own cube, not across into the other or out of both.
+    for (int i = 0; i < mesh.GetSize(); ++i)
+      for (const CPointXYZ& p : mesh[i].vertex) {
+        const bool first = p.x <= 10 && p.y <= 10 && p.z <= 10 && p.x >= 0 && p.y >= 0 && p.z >= 0;
+        const bool second = p.x >= 10 && p.y >= c.dy && p.z >= c.dz;
+        EXPECT_TRUE(first || second) << c.name << " " << p.x << " " << p.y << " " << p.z;
+      }
+    EXPECT_NEAR(meshtest::SignedVolume(mesh), 2000.0, 1e-6 * 2000.0) << c.name;
+    EXPECT_LT(meshtest::SignedVolume(mesh), 2000.0) << c.name;
+  }
+}
+
+TEST(TouchingSheets, ATriangleOnItsReverseGoesAndUnpairableSheetsStayAsTheyAre) {
+  // A face and its reverse lying on it enclose nothing: both go, the box is left.
+  CTriangleArray mesh;
+  meshtest::AddBox(mesh, 0, 10, 0, 10, 0, 10);
+  mesh.Add(mesh[5].vertex[0], mesh[5].vertex[1], mesh[5].vertex[2]);
+  mesh.Add(mesh[5].vertex[2], mesh[5].vertex[1], mesh[5].vertex[0]);
+  ASSERT_TRUE(mesh::IsClosedSurface(mesh, true));
+  EXPECT_FALSE(mesh::IsClosedManifold(mesh));
+  ASSERT_TRUE(mesh::SeparateTouchingSheets(mesh));
+  EXPECT_EQ(mesh.GetSize(), 12);
+  ExpectClosedManifold(mesh, "box_without_fin");
+  EXPECT_NEAR(meshtest::SignedVolume(mesh), 1000.0, 1e-9);
+  // A flat fin on the edge from a to b, its two sides triangulated differently: both sides lie
+  // in one half-plane of that edge, so they pair with nothing.
+  const CPoint3D a(0, 0, 0), b(10, 0, 0), e(10, 0, -5), f(0, 0, -5);
+  mesh.Add(a, b, e), mesh.Add(a, e, f), mesh.Add(b, a, f), mesh.Add(b, f, e);
+  ASSERT_TRUE(mesh::IsClosedSurface(mesh, true));
+  CTriangleArray copy;
+  copy.Assign(mesh);
+  EXPECT_FALSE(mesh::SeparateTouchingSheets(mesh));
+  ASSERT_EQ(mesh.GetSize(), copy.GetSize());
+  for (int i = 0; i < mesh.GetSize(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(mesh[i].vertex[k].ManhattanDistance(copy[i].vertex[k]), 0.0);
+  // An open surface has nothing to pair.
+  CTriangleArray open;
+  meshtest::AddBox(open, 0, 10, 0, 10, 0, 10);
+  open.RemoveAt(0);
+  EXPECT_FALSE(mesh::SeparateTouchingSheets(open));
+  EXPECT_FALSE(mesh::IsClosedManifold(open));
+}
+
+TEST(TouchingSheets, BooleanResultsThatTouchThemselvesComeOutAsClosedManifolds) {
+  // Cubes sharing an edge or a corner united into one solid; a block with two bays cut from
+  // opposite sides whose corners meet, leaving one ring that touches itself along an edge.
+  {
+    for (const auto& [name, dy, dz] : {std::tuple{"edge", 10.0, 0.0}, std::tuple{"corner", 10.0, 10.0}}) {
+      CTriangleArray both, a, b;
+      AddCubesTouching(both, dy, dz);
+      for (int i = 0; i < 12; ++i) a.Add(both[i].vertex[0], both[i].vertex[1], both[i].vertex[2]);
+      for (int i = 12; i < 24; ++i) b.Add(both[i].vertex[0], both[i].vertex[1], both[i].vertex[2]);
+      CMeshBoolean boolean;
+      CMeshSolidList result;
+      ASSERT_TRUE(boolean.Union(a, b, result, true)) << name;
+      ASSERT_EQ(result.size(), 1u) << name;
+      ExpectClosedManifold(*result[0], std::string("union_touching_") + name);
+      EXPECT_NEAR(meshtest::SignedVolume(*result[0]), 2000.0, 1e-6 * 2000.0) << name;
+    }
+  }
+  CTriangleArray block, bayX, bayY;
+  meshtest::AddBox(block, 0, 30, -10, 20, 0, 10);
+  meshtest::AddBox(bayX, 10, 20, 0, 10, -5, 15);
+  meshtest::AddBox(bayY, -5, 10, 10, 25, -5, 15);
+  CMeshBoolean boolean;
+  CMeshSolidList once, twice;
+  ASSERT_TRUE(boolean.Subtract(block, bayX, once, false));
+  ASSERT_EQ(once.size(), 1u);
+  ASSERT_TRUE(boolean.Subtract(*once[0], bayY, twice, false)) << static_cast<int>(boolean.GetLastStatus());
+  ASSERT_EQ(twice.size(), 1u);
+  ExpectClosedManifold(*twice[0], "ring_touching_itself");
+  EXPECT_TRUE(mesh::IsClosedSurface(*twice[0], false, true));
+  EXPECT_NEAR(meshtest::SignedVolume(*twice[0]), 7000.0, 1e-6 * 7000.0);
 }
 
 class ContactTable : public ::testing::TestWithParam<CContactCase> {};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
@@ -91,9 +92,9 @@ double TotalArea(const CTriangleArray& mesh) {
 
 ::testing::AssertionResult IsClosedOriented(const CTriangleArray& mesh, const std::string& name) {
   const double volume = SignedVolume(mesh);
-  if (mesh::IsClosedSurface(mesh, true) && volume > 0) return ::testing::AssertionSuccess();
+  if (mesh::IsClosedManifold(mesh) && volume > 0) return ::testing::AssertionSuccess();
   std::ostringstream why;
-  why << name << ": " << mesh.GetSize() << " triangles not closed and oriented, volume " << volume;
+  why << name << ": " << mesh.GetSize() << " triangles not a closed, oriented 2-manifold, volume " << volume;
   return ::testing::AssertionFailure() << why.str();
 }
 

@@ -16,9 +16,9 @@ namespace meshtest {
 ::testing::AssertionResult IsClosedManifold(CTriangleArray& mesh, const std::string& name);
 #define ExpectClosedManifold(mesh, name) EXPECT_TRUE(::meshtest::IsClosedManifold(mesh, name))
 
-// Closed and consistently oriented with corners compared exactly (every edge run as often each
-// way), corners apart and a positive volume; admits what exact results of booleans may hold:
-// triangles thinner than the zero-normal area and edges where the solid touches itself.
+// A closed, consistently oriented 2-manifold with corners compared exactly (every edge run once
+// each way, one fan of triangles around each corner), corners apart and a positive volume; admits
+// triangles thinner than the zero-normal area, which exact results of booleans may hold.
 ::testing::AssertionResult IsClosedOriented(const CTriangleArray& mesh, const std::string& name);
 
 // Signed volume enclosed by the triangles (positive for outward-facing ones).

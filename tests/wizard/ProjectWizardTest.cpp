@@ -124,8 +124,9 @@ TEST_F(ProjectWizard, WalkThroughFromTheSampleProjectToTheSavedMold) {
   CStlFile written;
   ASSERT_EQ(written.Load(mold), 1);
   ASSERT_EQ(written.GetSize(), 1);
-  // Walking forward refits the outlines to the plan images; on the refitted sample the rudder slot
-  // stage leaves the mold touching itself along one edge, which the exact booleans admit.
+  // Walking forward refits the outlines to the plan images; wherever a stage leaves the mold
+  // touching itself, its sheets are set apart, so the saved mold is a closed 2-manifold.
+  ExpectClosedManifold(written.GetAt(0)->triangles, "walkthrough_mold");
   EXPECT_TRUE(meshtest::IsClosedOriented(written.GetAt(0)->triangles, "walkthrough_mold"));
 }
 

@@ -1,0 +1,329 @@
+// Pairing of the triangles at each edge of a closed surface, the fans around its corners, the
+// check of closed 2-manifolds and the separation of touching sheets.
+#include "mesh/MeshSheets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "mesh/Predicates.h"
+#include "mesh/SurfaceMaps.h"
+#include "mesh/TriangleArray.h"
+
+namespace mesh {
+
+namespace {
+
+uint64_t PairKey(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+
+// Half-edge h = 3 t + k runs from corner k of triangle t to corner k + 1.
+int NextOf(int h) { return h % 3 == 2 ? h - 2 : h + 1; }
+int PreviousOf(int h) { return h % 3 == 0 ? h + 2 : h - 1; }
+
+// The surface as vertex numbers with every half-edge paired with one running the other way.
+class CSheetTopology {
+ public:
+  // False when a triangle has coincident corners or an edge cannot be paired; with pair unset,
+  // only the corners are numbered.
+  bool Build(const CTriangleArray& triangles, bool pair = true);
+
+  // Numbers the fans around each corner (fan[h] for the half-edge h leaving it); answers whether
+  // every corner has one fan.
+  bool NumberFans();
+
+  std::vector<CPoint3D> points;
+  std::vector<int> corner;  // the vertex each half-edge leaves
+  std::vector<int> twin;
+  std::vector<int> fan;  // per half-edge, the fan of its corner: 0 for the first
+  int touchingEdges = 0;
+
+ private:
+  bool PairAround(const std::vector<int>& up, const std::vector<int>& down);
+  const CPoint3D& Wing(int h) const {
+    return points[static_cast<size_t>(corner[static_cast<size_t>(PreviousOf(h))])];
+  }
+};
+
+bool CSheetTopology::Build(const CTriangleArray& triangles, bool pair) {
+  const size_t count = static_cast<size_t>(triangles.GetSize());
+  CCornerNumbers numbers(count / 2 + 1);
+  corner.resize(3 * count);
+  for (size_t t = 0; t < count; ++t) {
+    const CTriangle3D& tri = triangles[static_cast<int>(t)];
+    if (pair && tri.HasCoincidentVertices()) return false;
+    for (int k = 0; k < 3; ++k) {
+      bool added = false;
+      corner[3 * t + static_cast<size_t>(k)] = numbers.Number(tri.vertex[k], added);
+    }
+  }
+  points.swap(numbers.points);
+  if (!pair) return true;
+  // The half-edges leaving each vertex, in half-edge order: the twins are found among a few.
+  const size_t halves = corner.size();
+  std::vector<int> first(points.size() + 1, 0);
+  for (size_t h = 0; h < halves; ++h) ++first[static_cast<size_t>(corner[h]) + 1];
+  for (size_t v = 0; v < points.size(); ++v) first[v + 1] += first[v];
+  std::vector<int> leaving(halves);
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (size_t h = 0; h < halves; ++h)
+      leaving[static_cast<size_t>(fill[static_cast<size_t>(corner[h])]++)] = static_cast<int>(h);
+  }
+  auto target = [&](int h) { return corner[static_cast<size_t>(NextOf(h))]; };
+  auto runs = [&](int from, int to, std::vector<int>* into) {
+    int count = 0, last = -1;
+    for (int k = first[static_cast<size_t>(from)]; k < first[static_cast<size_t>(from) + 1]; ++k) {
+      const int h = leaving[static_cast<size_t>(k)];
+      if (target(h) != to) continue;
+      ++count, last = h;
+      if (into) into->push_back(h);
+    }
+    return std::pair{count, last};
+  };
+  twin.assign(halves, -1);
+  touchingEdges = 0;
+  std::vector<int> up, down;
+  for (size_t h = 0; h < halves; ++h) {
+    if (twin[h] >= 0) continue;
+    const int a = corner[h], b = target(static_cast<int>(h));
+    const auto [reverses, reverse] = runs(b, a, nullptr);
+    if (reverses == 0) return false;
+    if (reverses == 1 && runs(a, b, nullptr).first == 1) {
+      twin[h] = reverse;
+      twin[static_cast<size_t>(reverse)] = static_cast<int>(h);
+      continue;
+    }
+    // More than two triangles on the edge: those running it from the lower vertex up, the others
+    // down, each in half-edge order.
+    up.clear(), down.clear();
+    runs(std::min(a, b), std::max(a, b), &up);
+    runs(std::max(a, b), std::min(a, b), &down);
+    if (up.size() != down.size() || !PairAround(up, down)) return false;
+    ++touchingEdges;
+  }
+  return true;
+}
+
+// Each triangle running the edge a-b pairs with the first triangle met turning from it about the
+// edge into its inner side; turning the same way from the first one, the triangles must alternate
+// between the two directions. Turning order by exact orientations: one half-turn, then the other.
+bool CSheetTopology::PairAround(const std::vector<int>& up, const std::vector<int>& down) {
+  const int first = up[0];
+  const CPoint3D& a = points[static_cast<size_t>(corner[static_cast<size_t>(first)])];
+  const CPoint3D& b = points[static_cast<size_t>(corner[static_cast<size_t>(NextOf(first))])];
+  const CPoint3D& w0 = Wing(first);
+  const CPoint3D axis = b - a;
+  // The wing's direction off the edge, for wings in the first one's plane.
+  auto across = [&](const CPoint3D& w) {
+    const CPoint3D d = w - a;
+    return d - Scale3D(axis, Dot3D(d, axis) / Dot3D(axis, axis));
+  };
+  const CPoint3D across0 = across(w0);
+  // 0 on the first wing's half-plane, 1 turning into its inner side (below its plane), 2 on the
+  // opposite half-plane, 3 past it.
+  auto half = [&](const CPoint3D& w) {
+    const int s = Orient3D(a, b, w0, w);
+    if (s < 0) return 1;
+    if (s > 0) return 3;
+    return Dot3D(across(w), across0) > 0.0 ? 0 : 2;
+  };
+  struct CWing {
+    int half, h;
+    bool isUp;
+  };
+  std::vector<CWing> wings;
+  wings.reserve(up.size() + down.size());
+  for (int h : up) wings.push_back({half(Wing(h)), h, true});
+  for (int h : down) wings.push_back({half(Wing(h)), h, false});
+  bool tied = false;
+  std::sort(wings.begin(), wings.end(), [&](const CWing& x, const CWing& y) {
+    if (x.half != y.half) return x.half < y.half;
+    if (x.h == y.h) return false;
+    const int s = Orient3D(a, b, Wing(x.h), Wing(y.h));
+    if (s == 0) tied = true;
+    return s < 0;
+  });
+  if (tied || wings[0].h != first) return false;
+  for (size_t k = 1; k < wings.size(); ++k)
+    if (wings[k].half == 0) return false;
+  for (size_t k = 0; k < wings.size(); k += 2) {
+    if (!wings[k].isUp || wings[k + 1].isUp) return false;
+    twin[static_cast<size_t>(wings[k].h)] = wings[k + 1].h;
+    twin[static_cast<size_t>(wings[k + 1].h)] = wings[k].h;
+  }
+  return true;
+}
+
+bool CSheetTopology::NumberFans() {
+  fan.assign(corner.size(), -1);
+  std::vector<int> fans(points.size(), 0);
+  bool single = true;
+  for (size_t h = 0; h < corner.size(); ++h) {
+    if (fan[h] >= 0) continue;
+    int& number = fans[static_cast<size_t>(corner[h])];
+    // Around the corner: from the half-edge leaving it, across the edge entering it.
+    for (int k = static_cast<int>(h); fan[static_cast<size_t>(k)] < 0;
+         k = twin[static_cast<size_t>(PreviousOf(k))])
+      fan[static_cast<size_t>(k)] = number;
+    single = single && number == 0;
+    ++number;
+  }
+  return single;
+}
+
+CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  CPoint3D n;
+  Cross3D(n, b - a, c - a);
+  return n;
+}
+
+// The triangle keeps its facing, as it stands and as a binary STL stores it.
+bool KeepsFacing(const std::array<CPoint3D, 3>& before, const std::array<CPoint3D, 3>& after) {
+  const CPoint3D n = AreaVector(before[0], before[1], before[2]);
+  if (Dot3D(n, AreaVector(after[0], after[1], after[2])) <= 0.0) return false;
+  const CPoint3D f[3] = {AsFloat(after[0]), AsFloat(after[1]), AsFloat(after[2])};
+  if (f[0].ManhattanDistance(f[1]) == 0.0 || f[1].ManhattanDistance(f[2]) == 0.0 ||
+      f[2].ManhattanDistance(f[0]) == 0.0)
+    return false;
+  return Dot3D(n, AreaVector(f[0], f[1], f[2])) > 0.0;
+}
+
+// Removes every pair of triangles on the same corners facing opposite ways: such a pair encloses
+// nothing, and each of its edges loses one run each way. Answers whether any went.
+bool RemoveReversedPairs(CTriangleArray& triangles) {
+  CSheetTopology numbered;
+  numbered.Build(triangles, false);
+  // Per triangle its corners from the lowest on, the other two in ascending order, and whether
+  // they ran the other way.
+  struct CEntry {
+    std::array<int, 3> key;
+    bool turned;
+    int t;
+    bool operator<(const CEntry& o) const { return key != o.key ? key < o.key : t < o.t; }
+  };
+  std::vector<CEntry> entries;
+  entries.reserve(static_cast<size_t>(triangles.GetSize()));
+  for (int t = 0; t < triangles.GetSize(); ++t) {
+    const int* c = &numbered.corner[3 * static_cast<size_t>(t)];
+    const int low = static_cast<int>(std::min_element(c, c + 3) - c);
+    const int second = c[(low + 1) % 3], third = c[(low + 2) % 3];
+    entries.push_back({{c[low], std::min(second, third), std::max(second, third)}, second > third, t});
+  }
+  std::sort(entries.begin(), entries.end());
+  std::vector<char> gone(entries.size(), 0);
+  bool any = false;
+  for (size_t k = 0; k < entries.size();) {
+    size_t end = k;
+    while (end < entries.size() && entries[end].key == entries[k].key) ++end;
+    // Within one set of corners, pairs of opposite facing in triangle order.
+    std::vector<int> ways[2];
+    for (size_t j = k; j < end; ++j) ways[entries[j].turned ? 1 : 0].push_back(entries[j].t);
+    for (size_t j = 0; j < std::min(ways[0].size(), ways[1].size()); ++j) {
+      gone[static_cast<size_t>(ways[0][j])] = gone[static_cast<size_t>(ways[1][j])] = 1;
+      any = true;
+    }
+    k = end;
+  }
+  if (!any) return false;
+  CTriangleArray kept;
+  kept.Reserve(triangles.GetSize());
+  for (int t = 0; t < triangles.GetSize(); ++t)
+    if (!gone[static_cast<size_t>(t)])
+      kept.Add(triangles[t].vertex[0], triangles[t].vertex[1], triangles[t].vertex[2]);
+  triangles.Swap(kept);
+  return true;
+}
+
+// How far a further fan's corner moves: a few float steps of its coordinates, and well past the
+// distance within which the booleans weld corners into one.
+double SeparationStep(const CPoint3D& p) { return std::max(RoundingReach(p), 4e-6); }
+}  // namespace
+
+bool IsClosedManifold(const CTriangleArray& triangles) {
+  CSheetTopology topology;
+  return topology.Build(triangles) && topology.touchingEdges == 0 && topology.NumberFans();
+}
+
+bool SeparateTouchingSheets(CTriangleArray& triangles) {
+  CSheetTopology topology;
+  const bool built = topology.Build(triangles);
+  bool singleFans = built && topology.NumberFans();
+  if (singleFans && topology.touchingEdges == 0) return true;
+  // Pairs of triangles lying on each other facing opposite ways go first: nothing pairs them
+  // with the sheets around.
+  CTriangleArray separated;
+  separated.Assign(triangles);
+  if (RemoveReversedPairs(separated)) {
+    topology = CSheetTopology();
+    if (!topology.Build(separated)) return false;
+    singleFans = topology.NumberFans();
+  } else if (!built) {
+    return false;
+  }
+  if (singleFans) {
+    // An edge run more than twice whose ends have one fan each cannot be set apart by its ends.
+    if (topology.touchingEdges != 0) return false;
+    triangles.Swap(separated);
+    return true;
+  }
+  // The angle-weighted normal of every further fan; its corners move against it.
+  const std::vector<int>& corner = topology.corner;
+  auto at = [&](int h) -> const CPoint3D& {
+    return topology.points[static_cast<size_t>(corner[static_cast<size_t>(h)])];
+  };
+  struct CFanKey {
+    int vertex, fan;
+  };
+  std::vector<int> copyOf(corner.size(), -1);
+  std::vector<CPoint3D> normals;
+  std::vector<CFanKey> keys;
+  {
+    CFlatMap<uint64_t, int, CEdgeHash> index(16);
+    for (size_t h = 0; h < corner.size(); ++h) {
+      if (topology.fan[h] == 0) continue;
+      bool added = false;
+      const int n =
+          index.Insert(PairKey(corner[h], topology.fan[h]), static_cast<int>(normals.size()), added);
+      if (added) normals.emplace_back(), keys.push_back({corner[h], topology.fan[h]});
+      copyOf[h] = n;
+      const int hi = static_cast<int>(h);
+      const CPoint3D e1 = at(NextOf(hi)) - at(hi), e2 = at(PreviousOf(hi)) - at(hi);
+      CPoint3D n3 = AreaVector(at(hi), at(NextOf(hi)), at(PreviousOf(hi)));
+      Normalize3D(n3);
+      const double angle = std::atan2(Length3D(AreaVector(CPoint3D(), e1, e2)), Dot3D(e1, e2));
+      CPoint3D& sum = normals[static_cast<size_t>(n)];
+      sum = sum + Scale3D(n3, angle);
+    }
+  }
+  std::vector<CPoint3D> places(normals.size());
+  for (size_t n = 0; n < normals.size(); ++n) {
+    CPoint3D d = normals[n];
+    if (Length3D(d) <= 0.0) return false;
+    Normalize3D(d);
+    const CPoint3D& p = topology.points[static_cast<size_t>(keys[n].vertex)];
+    places[n] = p - Scale3D(d, SeparationStep(p));
+  }
+  CTriangleArray moved;
+  moved.Reserve(separated.GetSize());
+  for (int t = 0; t < separated.GetSize(); ++t) {
+    std::array<CPoint3D, 3> before, after;
+    bool changed = false;
+    for (int k = 0; k < 3; ++k) {
+      const int h = 3 * t + k;
+      before[static_cast<size_t>(k)] = separated[t].vertex[k];
+      const int copy = copyOf[static_cast<size_t>(h)];
+      after[static_cast<size_t>(k)] =
+          copy >= 0 ? places[static_cast<size_t>(copy)] : before[static_cast<size_t>(k)];
+      changed = changed || copy >= 0;
+    }
+    if (changed && !KeepsFacing(before, after)) return false;
+    moved.Add(after[0], after[1], after[2]);
+  }
+  if (!IsClosedManifold(moved)) return false;
+  triangles.Swap(moved);
+  return true;
+}
+
+}  // namespace mesh

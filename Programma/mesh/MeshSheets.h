@@ -1,0 +1,24 @@
+// The sheets of a closed triangle surface paired where it touches itself: the check of closed
+// 2-manifolds, and the separation of sheets that touch along an edge or at a corner.
+#pragma once
+
+class CTriangleArray;
+
+namespace mesh {
+
+// Closed, consistently oriented and 2-manifold, corners compared exactly: every edge is run once
+// each way, the triangles around each corner form one fan, and no triangle has coincident corners.
+bool IsClosedManifold(const CTriangleArray& triangles);
+
+// Makes a closed, consistently oriented surface that touches itself (an edge run by more than two
+// triangles, a corner with more than one fan of triangles) a 2-manifold. At such an edge the
+// triangles are paired by their order around it, each with the next one on its inner side, which
+// is the pairing of the solid's own sheets; then every fan of a corner but the first gets a corner
+// of its own, moved into the solid along the fan's angle-weighted normal by a few float steps of
+// its coordinates, so that the sheets stay apart as a binary STL stores them. The enclosed volume
+// moves by no more than that step times the fans' area. Answers false, leaving the triangles as
+// they were, where the surface is open, an edge's triangles cannot be paired (uneven runs, two
+// triangles in one half-plane) or a moved corner would fold a triangle or still meet another.
+bool SeparateTouchingSheets(CTriangleArray& triangles);
+
+}  // namespace mesh
