@@ -401,8 +401,10 @@ void COrdinateEdit::MovePicked() {
                                                 m_frame, p, wizard::DisplayInInches());
   if (preview) {
     PreviewSection(*former, index);
-    // The formers change only at the applying click.
-    formers.Copy(*m_pSavedFormers);
+    // The formers change only at the applying click; they are restored in place, so that pointers
+    // to them stay valid.
+    for (int i = 0; i < formers.GetSize() && i < m_pSavedFormers->GetSize(); ++i)
+      formers.GetAt(i)->CopyFrom(*m_pSavedFormers->GetAt(i));
   }
   m_ptCursor = p;
   if (IsPlacement()) readout = wizard::PlacementReadout(index, readout);
