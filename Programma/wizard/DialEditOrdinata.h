@@ -137,7 +137,6 @@ class CDialEditOrdinata : public CContextDialog {
   int m_nColorChoice = -1;
   int32_t m_nUndoMark = -1;
   double m_dAxisRatio = 0.5;
-  bool m_bErase = true;
   bool m_bInitialised = false;
   CColorTable m_colors;
 
