@@ -30,7 +30,12 @@ CChildViewOrdinate::CChildViewOrdinate(QWidget* parent)
     NotifyEditCommitted();
     emit formerChanged(index);
   };
-  m_edit.onRedraw = [this] { viewport()->repaint(); };
+  // Every repaint asked by the logic shows its current read-out beside the cursor.
+  m_edit.onRedraw = [this] {
+    m_strTip = m_edit.GetReadout();
+    ShowTipAtCursor();
+    viewport()->repaint();
+  };
   m_edit.onZoomExtents = [this] { ZoomCanvasExtents(); };
   m_edit.SetRenderContext(&m_context);
 }
@@ -130,8 +135,6 @@ void CChildViewOrdinate::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = PixelOf(event);
     m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-    m_strTip = m_edit.GetReadout();
-    ShowTipAtCursor();
   } catch (const CSeException& e) {
     ReportExecutionProblem("CChildViewOrdinate::OnLButtonUp", &e, nullptr);
   }
@@ -142,9 +145,6 @@ void CChildViewOrdinate::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = PixelOf(event);
     m_ptCursorScreen = event->globalPosition().toPoint();
     m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-    m_strTip = m_edit.GetReadout();
-    ShowTipAtCursor();
-    viewport()->repaint();
   } catch (const CSeException& e) {
     ReportExecutionProblem("CChildViewOrdinate::OnMouseMove", &e, nullptr);
   }

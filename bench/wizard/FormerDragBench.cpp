@@ -73,9 +73,9 @@ void BM_FormerHandleDragWithPreview(benchmark::State& state) {
         return;
       }
       for (int i = 1; i <= kSteps; ++i) {
+        // The move repaints the canvas itself, as the widget's mouse binding does.
         const auto start = std::chrono::steady_clock::now();
         edit.MouseMove(px, py + i, false);
-        canvas.viewport()->repaint();
         steps.push_back(benchproject::Seconds(start) * 1000.0);
       }
       canvas.CancelAction();
