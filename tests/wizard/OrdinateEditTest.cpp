@@ -221,6 +221,25 @@ TEST_F(OrdinateEditTest, InsertHoldsTheClickOnTheNoseTailLine) {
   EXPECT_EQ(statuses.back(), "Adjust the number, placement and shape of the Formers then press 'OK'");
 }
 
+TEST_F(OrdinateEditTest, MeasuringWithShiftHeldReadsAVerticalLine) {
+  m_edit.StartMeasure();
+  EXPECT_EQ(m_edit.GetStatus(), "Click the first point of the segment to measure...");
+  // Away from every handle, so that nothing snaps.
+  const CPoint2D first(m_mapping.ToWorldX(20), m_mapping.ToWorldY(20));
+  Click(first);
+  EXPECT_EQ(m_edit.GetCommand(), COrdinateEdit::CMD_MEASURE_SECOND);
+  const CPoint2D second(first.x + 3.0, first.y - 20.0);
+  m_edit.MouseMove(m_mapping.ToPixelX(second.x), m_mapping.ToPixelY(second.y), true);
+  EXPECT_EQ(m_edit.GetStatus(), "Click the second point : dx = 0.00 mm, dy = -20.00 mm, d = 20.00 mm, alpha = -90.00°");
+  EXPECT_EQ(m_preview.GetType(), KIND_LINE) << "the rubber line";
+  const int px = m_mapping.ToPixelX(second.x), py = m_mapping.ToPixelY(second.y);
+  m_edit.LButtonDown(px, py);
+  m_edit.LButtonUp(px, py, true);
+  EXPECT_EQ(m_edit.GetCommand(), COrdinateEdit::CMD_IDLE);
+  EXPECT_EQ(m_edit.GetStatus(), "dx = 0.00 mm, dy = -20.00 mm, d = 20.00 mm, alpha = -90.00°");
+  EXPECT_EQ(m_preview.GetType(), KIND_EMPTY);
+}
+
 // The section canvas of one former with a custom upper spline of five points.
 class OrdinateSectionEditTest : public OrdinateEditTest {
  protected:
