@@ -100,7 +100,8 @@ void CChildViewOrdinate::DrawDynamic(QPainter& dc) {
     }
     if (m_edit.ShowsHoverMarker()) {
       const int g = g_Options.m_nGripSizePixel;
-      const int x = m_mapping.ToPixelX(m_edit.GetHoverPoint().x), y = m_mapping.ToPixelY(m_edit.GetHoverPoint().y);
+      const int x = m_mapping.ToPixelX(m_edit.GetHoverPoint().x),
+                y = m_mapping.ToPixelY(m_edit.GetHoverPoint().y);
       dc.setPen(QPen(Qt::black, 0));
       dc.setBrush(FromColorRef(static_cast<uint32_t>(g_Options.m_crCadVertHover)));
       dc.drawRect(x - g, y - g, 2 * g, 2 * g);

@@ -138,8 +138,8 @@ CDialEditOrdinata::CDialEditOrdinata(CProgetto* project, CDocCadData* document, 
   auto* right = new QVBoxLayout;
   right->addLayout(transparency);
   right->addWidget(m_pList, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_pEditSelected, showAll, hideAll, m_pThickEdit, m_pThickSel,
-                                                     m_pEditBlack, m_pKeepShow})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_pEditSelected, showAll, hideAll, m_pThickEdit,
+                                                    m_pThickSel, m_pEditBlack, m_pKeepShow})
     right->addWidget(w);
   right->addWidget(new QLabel(Tr("DLG_EDITORD_COLOR"), this));
   right->addWidget(m_pColors);
@@ -213,24 +213,35 @@ void CDialEditOrdinata::BuildMenuBar() {
     }
   };
   menu("DLG_EDITORD_MENU_EDIT", {{CMD_UNDO, "DLG_EDITORD_UNDO"}, {CMD_REDO, "DLG_EDITORD_REDO"}});
-  menu("DLG_EDITORD_MENU_BACKGROUND",
-       {{CMD_SET_IMAGE, "DLG_EDITORD_SET_IMAGE"}, {CMD_DELETE_IMAGE, "DLG_EDITORD_DELETE_IMAGE"}, {-1, nullptr},
-        {CMD_SMALL_INCREASE, "DLG_EDITORD_SMALL_INCREASE"}, {CMD_INCREASE, "DLG_EDITORD_INCREASE"},
-        {CMD_BIG_INCREASE, "DLG_EDITORD_BIG_INCREASE"}, {-1, nullptr},
-        {CMD_SMALL_DECREASE, "DLG_EDITORD_SMALL_DECREASE"}, {CMD_DECREASE, "DLG_EDITORD_DECREASE"},
-        {CMD_BIG_DECREASE, "DLG_EDITORD_BIG_DECREASE"}});
-  menu("DLG_EDITORD_MENU_ROUNDING",
-       {{CMD_FILLET_UPPER, "DLG_EDITORD_FILLET_UPPER"}, {CMD_CHAMFER_UPPER, "DLG_EDITORD_CHAMFER_UPPER"},
-        {CMD_SPLINE_UPPER, "DLG_EDITORD_SPLINE_UPPER"}, {CMD_FILLET_LOWER, "DLG_EDITORD_FILLET_LOWER"},
-        {CMD_CHAMFER_LOWER, "DLG_EDITORD_CHAMFER_LOWER"}, {CMD_SPLINE_LOWER, "DLG_EDITORD_SPLINE_LOWER"},
-        {-1, nullptr}, {CMD_COPY_UPPER, "DLG_EDITORD_COPY_UPPER"}, {CMD_COPY_LOWER, "DLG_EDITORD_COPY_LOWER"},
-        {-1, nullptr}, {CMD_MULTI_UPPER, "DLG_EDITORD_MULTI_UPPER"}, {CMD_MULTI_LOWER, "DLG_EDITORD_MULTI_LOWER"},
-        {CMD_MULTI_ALL, "DLG_EDITORD_MULTI_ALL"}});
+  menu("DLG_EDITORD_MENU_BACKGROUND", {{CMD_SET_IMAGE, "DLG_EDITORD_SET_IMAGE"},
+                                       {CMD_DELETE_IMAGE, "DLG_EDITORD_DELETE_IMAGE"},
+                                       {-1, nullptr},
+                                       {CMD_SMALL_INCREASE, "DLG_EDITORD_SMALL_INCREASE"},
+                                       {CMD_INCREASE, "DLG_EDITORD_INCREASE"},
+                                       {CMD_BIG_INCREASE, "DLG_EDITORD_BIG_INCREASE"},
+                                       {-1, nullptr},
+                                       {CMD_SMALL_DECREASE, "DLG_EDITORD_SMALL_DECREASE"},
+                                       {CMD_DECREASE, "DLG_EDITORD_DECREASE"},
+                                       {CMD_BIG_DECREASE, "DLG_EDITORD_BIG_DECREASE"}});
+  menu("DLG_EDITORD_MENU_ROUNDING", {{CMD_FILLET_UPPER, "DLG_EDITORD_FILLET_UPPER"},
+                                     {CMD_CHAMFER_UPPER, "DLG_EDITORD_CHAMFER_UPPER"},
+                                     {CMD_SPLINE_UPPER, "DLG_EDITORD_SPLINE_UPPER"},
+                                     {CMD_FILLET_LOWER, "DLG_EDITORD_FILLET_LOWER"},
+                                     {CMD_CHAMFER_LOWER, "DLG_EDITORD_CHAMFER_LOWER"},
+                                     {CMD_SPLINE_LOWER, "DLG_EDITORD_SPLINE_LOWER"},
+                                     {-1, nullptr},
+                                     {CMD_COPY_UPPER, "DLG_EDITORD_COPY_UPPER"},
+                                     {CMD_COPY_LOWER, "DLG_EDITORD_COPY_LOWER"},
+                                     {-1, nullptr},
+                                     {CMD_MULTI_UPPER, "DLG_EDITORD_MULTI_UPPER"},
+                                     {CMD_MULTI_LOWER, "DLG_EDITORD_MULTI_LOWER"},
+                                     {CMD_MULTI_ALL, "DLG_EDITORD_MULTI_ALL"}});
   menu("DLG_EDITORD_MENU_CONTROL_POINTS", {{CMD_ADD_SMOOTH, "DLG_EDITORD_ADD_SMOOTH"},
                                            {CMD_ADD_CORNER, "DLG_EDITORD_ADD_CORNER"},
                                            {CMD_DELETE_POINT, "DLG_EDITORD_DELETE_POINT"}});
-  menu("DLG_EDITORD_MENU_ZOOM",
-       {{CMD_FIT, "DLG_EDITORD_FIT"}, {CMD_ZOOM_IN, "DLG_EDITORD_ZOOM_IN"}, {CMD_ZOOM_OUT, "DLG_EDITORD_ZOOM_OUT"}});
+  menu("DLG_EDITORD_MENU_ZOOM", {{CMD_FIT, "DLG_EDITORD_FIT"},
+                                 {CMD_ZOOM_IN, "DLG_EDITORD_ZOOM_IN"},
+                                 {CMD_ZOOM_OUT, "DLG_EDITORD_ZOOM_OUT"}});
   for (const auto& [command, title] : {std::pair(CMD_MEASURE, "DLG_EDITORD_MENU_MEASURE"),
                                        std::pair(CMD_PREVIEW3D, "DLG_EDITORD_MENU_PREVIEW3D")}) {
     QAction* a = m_pMenuBar->addAction(Tr(title));
@@ -240,9 +251,9 @@ void CDialEditOrdinata::BuildMenuBar() {
   // The shortcuts the menu texts and tooltips name.
   for (const auto& [command, keys] :
        {std::pair(CMD_UNDO, "Ctrl+Z"), std::pair(CMD_REDO, "Ctrl+Y"), std::pair(CMD_ADD_SMOOTH, "Ctrl+A"),
-        std::pair(CMD_ADD_CORNER, "Ctrl+B"), std::pair(CMD_DELETE_POINT, "Ctrl+D"), std::pair(CMD_FIT, "Ctrl+F"),
-        std::pair(CMD_ZOOM_IN, "Ctrl+E"), std::pair(CMD_ZOOM_OUT, "Ctrl+O"), std::pair(CMD_MEASURE, "Ctrl+Q"),
-        std::pair(CMD_PREVIEW3D, "Ctrl+R")}) {
+        std::pair(CMD_ADD_CORNER, "Ctrl+B"), std::pair(CMD_DELETE_POINT, "Ctrl+D"),
+        std::pair(CMD_FIT, "Ctrl+F"), std::pair(CMD_ZOOM_IN, "Ctrl+E"), std::pair(CMD_ZOOM_OUT, "Ctrl+O"),
+        std::pair(CMD_MEASURE, "Ctrl+Q"), std::pair(CMD_PREVIEW3D, "Ctrl+R")}) {
     QAction* a = m_actions[command];
     a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
     a->setShortcutContext(Qt::WindowShortcut);
@@ -280,7 +291,8 @@ bool CDialEditOrdinata::OnInitDialog() {
   m_pList->header()->resizeSection(0, kListColumnWidth);
   m_pList->header()->resizeSection(1, kListColumnWidth);
   for (int c = 1; c <= 255; ++c)
-    m_pColors->addItem(QPixmap::fromImage(Swatch(c)), QString::fromStdString(CColorTable::GetColorName(c, true)));
+    m_pColors->addItem(QPixmap::fromImage(Swatch(c)),
+                       QString::fromStdString(CColorTable::GetColorName(c, true)));
   FillList();
   ComputeAxisRatio();
   m_pCanvas->Reset(false, false, false);
@@ -371,7 +383,8 @@ void CDialEditOrdinata::OnListSelectionChanged() {
 }
 
 void CDialEditOrdinata::OnShowAll() {
-  for (int i = 0; i < m_pList->topLevelItemCount(); ++i) m_pList->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  for (int i = 0; i < m_pList->topLevelItemCount(); ++i)
+    m_pList->topLevelItem(i)->setCheckState(0, Qt::Checked);
   RefreshDrawing();
 }
 
@@ -385,7 +398,8 @@ void CDialEditOrdinata::OnColorChosen(int index) {
   if (index < 0 || !m_pProgetto) return;
   m_nColorChoice = index;
   for (const int r : GetSelectedRows())
-    if (COrdinata* f = m_pProgetto->m_Ordinate.GetAt(r)) f->iColorCurvaEsterna = static_cast<int16_t>(index + 1);
+    if (COrdinata* f = m_pProgetto->m_Ordinate.GetAt(r))
+      f->iColorCurvaEsterna = static_cast<int16_t>(index + 1);
   RefreshDrawing();
   RefreshIcons();
 }
@@ -479,7 +493,8 @@ void CDialEditOrdinata::keyPressEvent(QKeyEvent* event) {
 }
 
 void CDialEditOrdinata::wheelEvent(QWheelEvent* event) {
-  m_pCanvas->ZoomCanvasByWheel(event->modifiers(), event->angleDelta().y(), event->globalPosition().toPoint());
+  m_pCanvas->ZoomCanvasByWheel(event->modifiers(), event->angleDelta().y(),
+                               event->globalPosition().toPoint());
   event->accept();
 }
 
@@ -515,8 +530,8 @@ void CDialEditOrdinata::UpdateCommands() {
   enabled[CMD_UNDO] = m_pProgetto->CanUndo() && m_pProgetto->m_Undo.GetUndoStepNumber() > m_nUndoMark;
   enabled[CMD_REDO] = m_pProgetto->CanRedo() != 0;
   enabled[CMD_SET_IMAGE] = static_cast<bool>(m_runFormerImageDlg);
-  for (const int c : {CMD_DELETE_IMAGE, CMD_SMALL_INCREASE, CMD_INCREASE, CMD_BIG_INCREASE, CMD_SMALL_DECREASE,
-                      CMD_DECREASE, CMD_BIG_DECREASE})
+  for (const int c : {CMD_DELETE_IMAGE, CMD_SMALL_INCREASE, CMD_INCREASE, CMD_BIG_INCREASE,
+                      CMD_SMALL_DECREASE, CMD_DECREASE, CMD_BIG_DECREASE})
     enabled[c] = raster;
   const int kinds[6] = {kRoundFillet, kRoundChamfer, kRoundCustom, kRoundFillet, kRoundChamfer, kRoundCustom};
   const int roundingCommands[6] = {CMD_FILLET_UPPER, CMD_CHAMFER_UPPER, CMD_SPLINE_UPPER,

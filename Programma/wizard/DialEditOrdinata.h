@@ -39,11 +39,36 @@ class CDialEditOrdinata : public CContextDialog {
 
   // The commands of the menu bar and the picture buttons.
   enum Command {
-    CMD_UNDO, CMD_REDO, CMD_SET_IMAGE, CMD_DELETE_IMAGE, CMD_SMALL_INCREASE, CMD_INCREASE, CMD_BIG_INCREASE,
-    CMD_SMALL_DECREASE, CMD_DECREASE, CMD_BIG_DECREASE, CMD_FILLET_UPPER, CMD_CHAMFER_UPPER, CMD_SPLINE_UPPER,
-    CMD_FILLET_LOWER, CMD_CHAMFER_LOWER, CMD_SPLINE_LOWER, CMD_COPY_UPPER, CMD_COPY_LOWER, CMD_MULTI_UPPER,
-    CMD_MULTI_LOWER, CMD_MULTI_ALL, CMD_ADD_SMOOTH, CMD_ADD_CORNER, CMD_DELETE_POINT, CMD_FIT, CMD_ZOOM_IN,
-    CMD_ZOOM_OUT, CMD_MEASURE, CMD_PREVIEW3D, CMD_COUNT
+    CMD_UNDO,
+    CMD_REDO,
+    CMD_SET_IMAGE,
+    CMD_DELETE_IMAGE,
+    CMD_SMALL_INCREASE,
+    CMD_INCREASE,
+    CMD_BIG_INCREASE,
+    CMD_SMALL_DECREASE,
+    CMD_DECREASE,
+    CMD_BIG_DECREASE,
+    CMD_FILLET_UPPER,
+    CMD_CHAMFER_UPPER,
+    CMD_SPLINE_UPPER,
+    CMD_FILLET_LOWER,
+    CMD_CHAMFER_LOWER,
+    CMD_SPLINE_LOWER,
+    CMD_COPY_UPPER,
+    CMD_COPY_LOWER,
+    CMD_MULTI_UPPER,
+    CMD_MULTI_LOWER,
+    CMD_MULTI_ALL,
+    CMD_ADD_SMOOTH,
+    CMD_ADD_CORNER,
+    CMD_DELETE_POINT,
+    CMD_FIT,
+    CMD_ZOOM_IN,
+    CMD_ZOOM_OUT,
+    CMD_MEASURE,
+    CMD_PREVIEW3D,
+    CMD_COUNT
   };
 
   // The project, the formers dialog's drawing document and the edited former's list index.
@@ -53,7 +78,8 @@ class CDialEditOrdinata : public CContextDialog {
   // The former picture dialog run on the chosen file and the working picture path: true on OK,
   // with the picture written to the working path and its upper and lower axis points in pixels.
   // Without it the picture command is disabled.
-  std::function<bool(const std::string& source, const std::string& working, CIntPoint& upper, CIntPoint& lower)>
+  std::function<bool(const std::string& source, const std::string& working, CIntPoint& upper,
+                     CIntPoint& lower)>
       m_runFormerImageDlg;
   // The control-point count prompt: true on OK with the entered value. The dialog's own prompt
   // (CInputValueExDlg) when not set.

@@ -94,7 +94,8 @@ void CDialEditOrdinata::CopyRoundingHere(bool upper) {
   if (rows.size() != 1 || rows[0] == m_nEdited) return;
   COrdinata* f = Edited();
   const COrdinata* from = m_pProgetto->m_Ordinate.GetAt(rows[0]);
-  if (!f || !from || f->TipoOrdinata != kFormerQuadrilateral || from->TipoOrdinata != kFormerQuadrilateral) return;
+  if (!f || !from || f->TipoOrdinata != kFormerQuadrilateral || from->TipoOrdinata != kFormerQuadrilateral)
+    return;
   m_pProgetto->PushUndo();
   CopyRounding(*f, *from, upper);
   FullRefresh();

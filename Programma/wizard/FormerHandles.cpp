@@ -32,8 +32,8 @@ std::string LengthAndPercent(double mm, double fraction, bool inches) {
   return platform::FormatC("%.2f %s - %.1f%%", v, inches ? "in" : "mm", fraction * 100.0);
 }
 
-const char* const kRadiusLabel[4] = {"FORMER_READOUT_UPPER_X", "FORMER_READOUT_UPPER_Y", "FORMER_READOUT_LOWER_X",
-                                     "FORMER_READOUT_LOWER_Y"};
+const char* const kRadiusLabel[4] = {"FORMER_READOUT_UPPER_X", "FORMER_READOUT_UPPER_Y",
+                                     "FORMER_READOUT_LOWER_X", "FORMER_READOUT_LOWER_Y"};
 
 std::string RadiusReadout(int k, double r, double fraction, bool inches) {
   return Text(kRadiusLabel[k]) + LengthAndPercent(r, fraction, inches);
@@ -95,7 +95,8 @@ void SlantLimits(double halfWidth, double upper, double lower, double& lo, doubl
   }
 }
 
-SDragConstraint FormerDragConstraint(const COrdinata& f, FormerDrag drag, int sub, const SHandleFrame& frame) {
+SDragConstraint FormerDragConstraint(const COrdinata& f, FormerDrag drag, int sub,
+                                     const SHandleFrame& frame) {
   SDragConstraint c;
   const double U = f.m_dTopY, L = f.m_dBottomY, W = f.m_dHalfWidth;
   const double Wu = f.m_dUpperHalfWidth, Wl = f.m_dLowerHalfWidth;

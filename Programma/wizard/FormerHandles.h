@@ -57,7 +57,8 @@ struct SDragConstraint {
 void SlantLimits(double halfWidth, double upper, double lower, double& lo, double& hi);
 
 // The constraint of a drag of the former's handle (station dimensions as last computed).
-SDragConstraint FormerDragConstraint(const COrdinata& former, FormerDrag drag, int subKind, const SHandleFrame& frame);
+SDragConstraint FormerDragConstraint(const COrdinata& former, FormerDrag drag, int subKind,
+                                     const SHandleFrame& frame);
 
 // Applies the value rule of the drag at the clamped cursor point p to the former; p moves onto the
 // slanted side for the section Y radii. The read-out shown beside the cursor (empty for spline

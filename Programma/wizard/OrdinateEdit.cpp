@@ -27,7 +27,9 @@ constexpr const char* kMsgNoControlPoint = "FORMER_NO_CONTROL_POINT";
 constexpr const char* kTipFormerNumber = "FORMER_TIP_NUMBER";
 
 bool IsSplineHandle(int kind) { return kind >= kHandleUpperSplinePoint && kind <= kHandleLowerTangent1; }
-bool IsSplinePointHandle(int kind) { return kind == kHandleUpperSplinePoint || kind == kHandleLowerSplinePoint; }
+bool IsSplinePointHandle(int kind) {
+  return kind == kHandleUpperSplinePoint || kind == kHandleLowerSplinePoint;
+}
 bool IsUpperSplineHandle(int kind) {
   return kind == kHandleUpperSplinePoint || kind == kHandleUpperTangent0 || kind == kHandleUpperTangent1;
 }
@@ -68,9 +70,7 @@ void COrdinateEdit::Redraw() {
   if (onRedraw) onRedraw();
 }
 
-bool COrdinateEdit::ShowsHoverMarker() const {
-  return m_bHover && m_nCommand != CMD_HANDLE_PICKED;
-}
+bool COrdinateEdit::ShowsHoverMarker() const { return m_bHover && m_nCommand != CMD_HANDLE_PICKED; }
 
 double COrdinateEdit::GripAperture() const {
   return std::fabs(m_mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
@@ -182,15 +182,17 @@ void COrdinateEdit::SnapCursor(int px, int py) {
   if (!drawing) return;
   int primary = -1, secondary = -1, quarter = -1;
   double x = m_ptCursor.x, y = m_ptCursor.y;
-  const CCadEntity* e =
-      drawing->FindGripAt(m_ptCursor.x, m_ptCursor.y, GripAperture(), &primary, &secondary, &quarter, &x, &y, m_pContext);
+  const CCadEntity* e = drawing->FindGripAt(m_ptCursor.x, m_ptCursor.y, GripAperture(), &primary, &secondary,
+                                            &quarter, &x, &y, m_pContext);
   if (!e) return;
   m_ptCursor = CPoint2D(x, y);
   m_ptHover = m_ptCursor;
   m_bHover = true;
-  if (IsPlacement() && m_nCommand == CMD_IDLE && m_pProject && e->GetType() == KIND_POINT && e->m_nTagOwner >= 0) {
+  if (IsPlacement() && m_nCommand == CMD_IDLE && m_pProject && e->GetType() == KIND_POINT &&
+      e->m_nTagOwner >= 0) {
     const int index = m_pProject->m_Ordinate.FindIndexById(e->m_nTagOwner);
-    if (index >= 0) m_strReadout = platform::FormatC(platform::LoadString(kTipFormerNumber).c_str(), index + 1);
+    if (index >= 0)
+      m_strReadout = platform::FormatC(platform::LoadString(kTipFormerNumber).c_str(), index + 1);
   }
 }
 
@@ -273,7 +275,8 @@ void COrdinateEdit::MouseMove(int px, int py, bool shift) {
     // The collected grip follows the cursor while the button is held.
     if (CRBKCurves* drawing = Drawing()) {
       if (CCadEntity* e = drawing->FindById(m_nGripEntity)) {
-        if (e->GetType() == KIND_POINT) MovePrimaryGrip(*e, m_ptCursor.x, m_ptCursor.y, std::max(m_nGripIndex, 0));
+        if (e->GetType() == KIND_POINT)
+          MovePrimaryGrip(*e, m_ptCursor.x, m_ptCursor.y, std::max(m_nGripIndex, 0));
         e->SetSelected(true, 1);
       }
     }
@@ -331,7 +334,8 @@ void COrdinateEdit::RemoveFormerHandles(const CCadEntity& handle, int formerId, 
     } else if (kind < kHandleUpperSplinePoint) {
       remove = IsSplineHandle(e->m_nTagRole);
     } else if (IsSplinePointHandle(kind)) {
-      remove = e->m_nTagRole > kHandleLowerSplinePoint && IsUpperSplineHandle(e->m_nTagRole) == IsUpperSplineHandle(kind) &&
+      remove = e->m_nTagRole > kHandleLowerSplinePoint &&
+               IsUpperSplineHandle(e->m_nTagRole) == IsUpperSplineHandle(kind) &&
                e->m_nTagIndex == handle.m_nTagIndex;
     }
     if (remove) drawing->RemoveAt(i);
@@ -393,7 +397,8 @@ void COrdinateEdit::MovePicked() {
   if (!former) return;
   const int index = formers.FindIndexById(m_nPickedId);
   CRBKCurves* drawing = Drawing();
-  const bool preview = m_bDraggingPreview && m_pSavedFormers && drawing && drawing->FindById(m_nSectionEntity);
+  const bool preview =
+      m_bDraggingPreview && m_pSavedFormers && drawing && drawing->FindById(m_nSectionEntity);
   COrdinata trial;
   trial.CopyFrom(*former);
   CPoint2D p = m_ptCursor;
@@ -423,7 +428,8 @@ void COrdinateEdit::ApplyPicked() {
   if (former) {
     m_pProject->PushUndo();
     CPoint2D p = clicked;
-    wizard::ApplyFormerDrag(*former, m_drag, m_nSubKind, m_nPointIndex, m_frame, p, wizard::DisplayInInches());
+    wizard::ApplyFormerDrag(*former, m_drag, m_nSubKind, m_nPointIndex, m_frame, p,
+                            wizard::DisplayInInches());
     m_nNotifiedIndex = m_pProject->m_Ordinate.FindIndexById(m_nPickedId);
     if (onCommitted) onCommitted(m_nNotifiedIndex);
   }

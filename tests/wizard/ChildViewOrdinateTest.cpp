@@ -62,7 +62,8 @@ TEST_F(ChildViewOrdinateTest, MouseClicksPickAndApplyAStationHandle) {
   CRBKCurves& drawing = *v->GetDrawingDocument()->m_pDrawing;
   for (int i = 0; i < drawing.GetSize() && !handle; ++i) {
     const CCadEntity* e = drawing.GetAt(i);
-    if (e->GetType() == KIND_POINT && e->m_nTagOwner == f.Id && e->m_nTagRole == kHandleStationSide) handle = e;
+    if (e->GetType() == KIND_POINT && e->m_nTagOwner == f.Id && e->m_nTagRole == kHandleStationSide)
+      handle = e;
   }
   ASSERT_NE(handle, nullptr);
   CPointList grips;
@@ -103,7 +104,8 @@ TEST_F(ChildViewOrdinateTest, SectionWithItsHandlesMatchesTheReviewedPicture) {
   auto v = ShownCanvas(&section);
   v->SetDefaultStatusText(64425);
   v->Reset(false, true, false);
-  EXPECT_EQ(v->GetStatusText(), "Adjust the shape of the Former, then press 'Close', or go to edit an other former");
+  EXPECT_EQ(v->GetStatusText(),
+            "Adjust the shape of the Former, then press 'Close', or go to edit an other former");
   const QImage picture = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ExpectMatchesGolden(picture, "wizard_former_section_handles");
 }

@@ -147,9 +147,8 @@ TEST_F(DialEditOrdinataTest, PictureWidthCommandsKeepTheAxisAtItsPlace) {
     int axis;
   };
   // 150 pixels: +1 % gives d 1, raised to 2; -1 % gives -2; +5 % gives 7, made even 6.
-  const Case cases[] = {{Dlg::CMD_SMALL_INCREASE, 152, 76},
-                        {Dlg::CMD_SMALL_DECREASE, 148, 74},
-                        {Dlg::CMD_INCREASE, 156, 78}};
+  const Case cases[] = {
+      {Dlg::CMD_SMALL_INCREASE, 152, 76}, {Dlg::CMD_SMALL_DECREASE, 148, 74}, {Dlg::CMD_INCREASE, 156, 78}};
   COrdinata& f = Former(kEdited);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -221,7 +220,8 @@ TEST_F(DialEditOrdinataTest, ASelfCrossingFormerBlocksCloseAndCloseWritesTheOpti
   dlg->reject();
   EXPECT_TRUE(dlg->isVisible());
   ASSERT_EQ(m_messages.messages.size(), 1u);
-  EXPECT_EQ(m_messages.messages[0].text, "The shape of this Former is autointersecting!\nPlease fix the problem");
+  EXPECT_EQ(m_messages.messages[0].text,
+            "The shape of this Former is autointersecting!\nPlease fix the problem");
   // Nor can editing move to another former.
   dlg->SelectRows({kEdited + 1});
   dlg->OnEditSelected();
@@ -246,7 +246,9 @@ TEST_F(DialEditOrdinataTest, EscapeCancelsTheCanvasActionAndKeepsTheDialog) {
   ASSERT_TRUE(Enabled(*dlg, Dlg::CMD_ADD_SMOOTH));
   dlg->OnCommand(Dlg::CMD_ADD_SMOOTH);
   EXPECT_EQ(dlg->GetCanvas()->GetEdit().GetCommand(), COrdinateEdit::CMD_ADD_POINT);
-  EXPECT_EQ(dlg->GetStatusLine()->text().toStdString().rfind("Click the point on the custom rounding Spline", 0), 0u);
+  EXPECT_EQ(
+      dlg->GetStatusLine()->text().toStdString().rfind("Click the point on the custom rounding Spline", 0),
+      0u);
   QTest::keyClick(dlg.get(), Qt::Key_Escape);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->GetCanvas()->GetEdit().GetCommand(), COrdinateEdit::CMD_IDLE);
@@ -276,7 +278,8 @@ TEST_F(DialEditOrdinataTest, PictureRoadThroughTheHook) {
   }
   auto dlg = Open();
   std::string working;
-  dlg->m_runFormerImageDlg = [&](const std::string&, const std::string& target, CIntPoint& upper, CIntPoint& lower) {
+  dlg->m_runFormerImageDlg = [&](const std::string&, const std::string& target, CIntPoint& upper,
+                                 CIntPoint& lower) {
     working = target;
     WritePicture(target, 200, 160);
     upper = {50, 10};
@@ -304,7 +307,8 @@ TEST_F(DialEditOrdinataTest, PictureRoadThroughTheHook) {
   EXPECT_EQ(m_pProject->formersChanged, 1);
   EXPECT_FALSE(m_document.m_Raster.m_strRasterFile.empty());
   ASSERT_EQ(m_messages.messages.size(), 2u);
-  EXPECT_EQ(m_messages.messages[1].text.rfind("Sometime we experienced not very accurate plan images", 0), 0u);
+  EXPECT_EQ(m_messages.messages[1].text.rfind("Sometime we experienced not very accurate plan images", 0),
+            0u);
 }
 
 TEST_F(DialEditOrdinataTest, ScreenshotWithMenuBarButtonsAndCanvas) {

@@ -46,13 +46,13 @@ TEST(FormerHandlesTest, HandleKindsStartTheirDrags) {
     FormerDrag drag;
     int sub;
   };
-  const Case cases[] = {{-2, FormerDrag::Station, -2},          {-1, FormerDrag::Station, -1},
-                        {0, FormerDrag::PlacementRadius, 0},    {3, FormerDrag::PlacementRadius, 3},
-                        {10, FormerDrag::SectionRadius, 0},     {14, FormerDrag::SectionRadius, 4},
-                        {15, FormerDrag::Slant, 15},            {16, FormerDrag::Slant, 16},
-                        {17, FormerDrag::SplinePoint, 17},      {18, FormerDrag::SplinePoint, 18},
-                        {19, FormerDrag::Tangent, 19},          {22, FormerDrag::Tangent, 22},
-                        {-3, FormerDrag::None, -3},             {4, FormerDrag::None, 4},
+  const Case cases[] = {{-2, FormerDrag::Station, -2},       {-1, FormerDrag::Station, -1},
+                        {0, FormerDrag::PlacementRadius, 0}, {3, FormerDrag::PlacementRadius, 3},
+                        {10, FormerDrag::SectionRadius, 0},  {14, FormerDrag::SectionRadius, 4},
+                        {15, FormerDrag::Slant, 15},         {16, FormerDrag::Slant, 16},
+                        {17, FormerDrag::SplinePoint, 17},   {18, FormerDrag::SplinePoint, 18},
+                        {19, FormerDrag::Tangent, 19},       {22, FormerDrag::Tangent, 22},
+                        {-3, FormerDrag::None, -3},          {4, FormerDrag::None, 4},
                         {23, FormerDrag::None, 23}};
   for (const Case& c : cases) {
     int sub = 99;
@@ -77,18 +77,20 @@ TEST(FormerHandlesTest, RuleTableOnASyntheticFormer) {
   const wizard::SHandleFrame frame = Frame();
   // T = -200, Wu = 25: K 0 ranges -200..-175; r = T + Wu - y.
   const Case cases[] = {
-      {"station stops at the next former", -1, CPoint2D(900, 80), CPoint2D(550, 50), &COrdinata::PosPerc, -1, 0.45,
-       "Position = 450.00 mm - 45.0%"},
-      {"station stops at the previous former", -2, CPoint2D(0, 80), CPoint2D(300, 50), &COrdinata::PosPerc, -1, 0.2,
-       "Position = 200.00 mm - 20.0%"},
+      {"station stops at the next former", -1, CPoint2D(900, 80), CPoint2D(550, 50), &COrdinata::PosPerc, -1,
+       0.45, "Position = 450.00 mm - 45.0%"},
+      {"station stops at the previous former", -2, CPoint2D(0, 80), CPoint2D(300, 50), &COrdinata::PosPerc,
+       -1, 0.2, "Position = 200.00 mm - 20.0%"},
       {"K 0 inside", 0, CPoint2D(7, -190), CPoint2D(400, -190), nullptr, 0, 15.0 / 25.0,
        "Upper X radius = 15.00 mm - 60.0%"},
-      {"K 0 above", 0, CPoint2D(7, -100), CPoint2D(400, -175), nullptr, 0, 0.0, "Upper X radius = 0.00 mm - 0.0%"},
+      {"K 0 above", 0, CPoint2D(7, -100), CPoint2D(400, -175), nullptr, 0, 0.0,
+       "Upper X radius = 0.00 mm - 0.0%"},
       // K 1: N.y + L + Ryl = 34 .. N.y + U = 90; r = N.y + U - y, over H = 60.
       {"K 1 at the lower rounding", 1, CPoint2D(400, 0), CPoint2D(400, 34), nullptr, 1, 56.0 / 60.0,
        "Upper Y radius = 56.00 mm - 93.3%"},
       // K 2: T - Wl = -217 .. T; r = y - (T - Wl).
-      {"K 2", 2, CPoint2D(400, -300), CPoint2D(400, -217), nullptr, 2, 0.0, "Lower X radius = 0.00 mm - 0.0%"},
+      {"K 2", 2, CPoint2D(400, -300), CPoint2D(400, -217), nullptr, 2, 0.0,
+       "Lower X radius = 0.00 mm - 0.0%"},
       // K 3: N.y + L = 30 .. N.y + U - Ryu = 84; r = y - (N.y + L).
       {"K 3 at the upper rounding", 3, CPoint2D(400, 200), CPoint2D(400, 84), nullptr, 3, 54.0 / 60.0,
        "Lower Y radius = 54.00 mm - 90.0%"},
@@ -96,7 +98,8 @@ TEST(FormerHandlesTest, RuleTableOnASyntheticFormer) {
       {"section sub 0", 10, CPoint2D(30, 0), CPoint2D(30, 45), nullptr, 0, 5.0 / 25.0,
        "Upper X radius = 5.00 mm - 20.0%"},
       // Sub 2: x -7..10 at y -15; r = x - (O.x - Wl).
-      {"section sub 2", 12, CPoint2D(-50, 0), CPoint2D(-7, -15), nullptr, 2, 0.0, "Lower X radius = 0.00 mm - 0.0%"},
+      {"section sub 2", 12, CPoint2D(-50, 0), CPoint2D(-7, -15), nullptr, 2, 0.0,
+       "Lower X radius = 0.00 mm - 0.0%"},
   };
   for (const Case& c : cases) {
     COrdinata f;
@@ -186,7 +189,8 @@ TEST(FormerHandlesTest, ZeroUpperHalfWidthKeepsTheXRadiusZero) {
   f.m_RaggioPerc[0] = 0.0;
   const wizard::SHandleFrame frame = Frame();
   for (const double y : {-300.0, -200.0, -150.0, 0.0}) {
-    for (const auto& [drag, sub] : {std::pair(FormerDrag::PlacementRadius, 0), std::pair(FormerDrag::SectionRadius, 0)}) {
+    for (const auto& [drag, sub] :
+         {std::pair(FormerDrag::PlacementRadius, 0), std::pair(FormerDrag::SectionRadius, 0)}) {
       CPoint2D p = wizard::FormerDragConstraint(f, drag, sub, frame).Clamp(CPoint2D(y, y));
       wizard::ApplyFormerDrag(f, drag, sub, -1, frame, p, false);
       EXPECT_EQ(f.m_RaggioPerc[0], 0.0) << y;
@@ -215,7 +219,8 @@ TEST(FormerHandlesTest, EllipticalFormerChangesOnlyTheWiderPointOffset) {
       const double oy = drag == FormerDrag::PlacementRadius ? 50.0 : 5.0;
       const double y = drag == FormerDrag::PlacementRadius ? 62.0 : 45.0;
       EXPECT_NEAR(f.OffsetYPuntoRaccordoPerc, (y - oy) / 60.0, 1e-12) << kind;
-      EXPECT_EQ(readout, "Y Offset of the wider point = " + std::string(y - oy == 12.0 ? "12.00" : "40.00") + " mm")
+      EXPECT_EQ(readout,
+                "Y Offset of the wider point = " + std::string(y - oy == 12.0 ? "12.00" : "40.00") + " mm")
           << kind;
       if (drag == FormerDrag::SectionRadius) {
         EXPECT_NEAR(p.x, 10.0 + 20.0, 1e-12);
@@ -236,7 +241,8 @@ TEST(FormerHandlesTest, ReadOutsInInchesAndWithTheFormerNumber) {
   MakeFormer(f);
   wizard::SHandleFrame frame = Frame();
   CPoint2D p(354.0, 50.0);  // 254 mm = 10 in
-  EXPECT_EQ(wizard::ApplyFormerDrag(f, FormerDrag::Station, -1, -1, frame, p, true), "Position = 10.00 in - 25.4%");
+  EXPECT_EQ(wizard::ApplyFormerDrag(f, FormerDrag::Station, -1, -1, frame, p, true),
+            "Position = 10.00 in - 25.4%");
   EXPECT_EQ(wizard::PlacementReadout(2, "Position = 1.00 mm - 0.1%"), "Former #3: Position = 1.00 mm - 0.1%");
   // A null length gives a null fraction, not a division by zero.
   frame.length = 0.0;

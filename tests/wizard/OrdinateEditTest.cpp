@@ -153,7 +153,9 @@ TEST_F(OrdinateEditTest, PreviewMovesTheSectionAndEscapeLeavesNoTrace) {
     bool apart = true;
     for (int j = 0; j < Drawing().GetSize(); ++j) {
       const CCadEntity* e = Drawing().GetAt(j);
-      if (e != h && e->GetType() == KIND_POINT && std::hypot(PointOf(*e).x - PointOf(*h).x, PointOf(*e).y - PointOf(*h).y) < 2.0) apart = false;
+      if (e != h && e->GetType() == KIND_POINT &&
+          std::hypot(PointOf(*e).x - PointOf(*h).x, PointOf(*e).y - PointOf(*h).y) < 2.0)
+        apart = false;
     }
     if (apart) {
       handle = h;
@@ -207,7 +209,8 @@ TEST_F(OrdinateEditTest, InsertHoldsTheClickOnTheNoseTailLine) {
   EXPECT_EQ(statuses.back().rfind("Select where you want to insert the Former", 0), 0u);
   CPoint2D nose, tail, topStart, topEnd;
   ASSERT_EQ(FindOutlineCurves(*m_pProject->GetMainDrawing(), nose, tail, topStart, topEnd), 1);
-  const double station = (Formers().GetAt(1)->PosPerc + Formers().GetAt(2)->PosPerc) / 2.0 * m_pProject->LunghezzaMM;
+  const double station =
+      (Formers().GetAt(1)->PosPerc + Formers().GetAt(2)->PosPerc) / 2.0 * m_pProject->LunghezzaMM;
   // Clicked well above the line: the point is held on it.
   Move(CPoint2D(nose.x + station, nose.y + 80.0));
   EXPECT_NEAR(m_cursor.y, nose.y, 1e-9);
@@ -230,7 +233,8 @@ TEST_F(OrdinateEditTest, MeasuringWithShiftHeldReadsAVerticalLine) {
   EXPECT_EQ(m_edit.GetCommand(), COrdinateEdit::CMD_MEASURE_SECOND);
   const CPoint2D second(first.x + 3.0, first.y - 20.0);
   m_edit.MouseMove(m_mapping.ToPixelX(second.x), m_mapping.ToPixelY(second.y), true);
-  EXPECT_EQ(m_edit.GetStatus(), "Click the second point : dx = 0.00 mm, dy = -20.00 mm, d = 20.00 mm, alpha = -90.00°");
+  EXPECT_EQ(m_edit.GetStatus(),
+            "Click the second point : dx = 0.00 mm, dy = -20.00 mm, d = 20.00 mm, alpha = -90.00°");
   EXPECT_EQ(m_preview.GetType(), KIND_LINE) << "the rubber line";
   const int px = m_mapping.ToPixelX(second.x), py = m_mapping.ToPixelY(second.y);
   m_edit.LButtonDown(px, py);
@@ -329,7 +333,8 @@ TEST_F(OrdinateSectionEditTest, SplinePointDragMovesThePointAtTheClick) {
   const CCadEntity* handle = nullptr;
   for (int i = 0; i < Drawing().GetSize() && !handle; ++i) {
     const CCadEntity* e = Drawing().GetAt(i);
-    if (e && e->GetType() == KIND_POINT && e->m_nTagRole == kHandleUpperSplinePoint && e->m_nTagIndex == 2) handle = e;
+    if (e && e->GetType() == KIND_POINT && e->m_nTagRole == kHandleUpperSplinePoint && e->m_nTagIndex == 2)
+      handle = e;
   }
   ASSERT_NE(handle, nullptr);
   const CPoint2D at = PointOf(*handle);
