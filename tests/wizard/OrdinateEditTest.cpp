@@ -349,4 +349,41 @@ TEST_F(OrdinateSectionEditTest, SplinePointDragMovesThePointAtTheClick) {
   EXPECT_NEAR(Upper().GetAt(2)->m_ptAbs.y, at.y + 1.0, 0.06);
 }
 
+TEST_F(OrdinateSectionEditTest, TangentHandleStretchesItsLineAndSetsTheTangentAtTheClick) {
+  // A corner point between the first two points brings tangent handles with their lines.
+  const CSplinePoint& a = *Upper().GetAt(0);
+  const CSplinePoint& b = *Upper().GetAt(1);
+  const CPoint2D mid((a.m_ptAbs.x + b.m_ptAbs.x) / 2.0, (a.m_ptAbs.y + b.m_ptAbs.y) / 2.0);
+  m_edit.StartAddCornerPoint();
+  Click(CPoint2D(-mid.x, mid.y));
+  ASSERT_EQ(Upper().GetAt(1)->m_nTipoPunto, kSplinePointTangent);
+  const CCadEntity* handle = nullptr;
+  for (int i = 0; i < Drawing().GetSize() && !handle; ++i) {
+    const CCadEntity* e = Drawing().GetAt(i);
+    if (e->GetType() == KIND_POINT && e->m_nTagRole == kHandleUpperTangent0 && e->m_nTagIndex == 1)
+      handle = e;
+  }
+  ASSERT_NE(handle, nullptr);
+  const int32_t lineId = handle->m_nTagSub;
+  const CPoint2D at = PointOf(*handle);
+  Click(at);
+  ASSERT_EQ(m_edit.GetCommand(), COrdinateEdit::CMD_HANDLE_PICKED);
+  EXPECT_EQ(m_edit.GetDrag(), wizard::FormerDrag::Tangent);
+  const CPoint2D to(at.x + 2.0, at.y - 1.0);
+  Move(to);
+  const CCadEntity* line = Drawing().FindById(lineId);
+  ASSERT_NE(line, nullptr);
+  CPointList ends;
+  line->GetGrips(ends, 1);
+  ASSERT_GE(ends.GetSize(), 2);
+  EXPECT_NEAR(ends.GetAt(1)->x, to.x, 0.06) << "the line follows the cursor";
+  EXPECT_NEAR(ends.GetAt(1)->y, to.y, 0.06);
+  Click(to);
+  ASSERT_EQ(m_committed.size(), 2u);
+  // Tangent 0 ends at the point minus the tangent, both shown mirrored in x.
+  const CSplinePoint& p = *Upper().GetAt(1);
+  EXPECT_NEAR(-p.m_ptAbs.x + p.m_dTang0X, to.x, 0.06);
+  EXPECT_NEAR(p.m_ptAbs.y - p.m_dTang0Y, to.y, 0.06);
+}
+
 }  // namespace
