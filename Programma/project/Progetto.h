@@ -352,6 +352,9 @@ class CProgetto {
   std::string savedName;
   int32_t savedOnce = 0;
   int32_t modified = 0;
+  // Set by changes to the formers that the formers undo record does not hold (a former's picture
+  // set, removed or resized, settings copied without an undo step).
+  int32_t formersChanged = 0;
   // The wizard sheet showing the record; null when it is only read.
   IProgettoSheet* m_pSheet = nullptr;
   int32_t ExpertMode = 0;

@@ -1,0 +1,152 @@
+// The former editing canvas: drawing passes and the mouse bindings of its editing logic.
+#include "wizard/ChildViewOrdinate.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "documents/DocCadData.h"
+#include "shell/DiagLog.h"
+#include "shell/Globals.h"
+#include "shell/IniFile.h"
+#include "shell/OptionsData.h"
+#include "shell/SeException.h"
+#include "ui/TextLabel.h"
+
+namespace {
+
+QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// An own document's drawing is framed a further 10 percent larger.
+constexpr double kOwnDocumentMargin = 10.0;
+
+}  // namespace
+
+CChildViewOrdinate::CChildViewOrdinate(QWidget* parent)
+    : CEditCanvas(parent), m_edit(m_mapping, m_ptCursor, m_measure, m_entPreview) {
+  m_edit.m_bDraggingPreview = CIniFile().GetInt(kSection, kDraggingPreviewKey, 1) != 0;
+  m_edit.onStatus = [this](const std::string& text) { SetStatusText(text); };
+  m_edit.onIdle = [this] { emit canvasIdle(); };
+  m_edit.onCommitted = [this](int index) {
+    NotifyEditCommitted();
+    emit formerChanged(index);
+  };
+  // Every repaint asked by the logic shows its current read-out beside the cursor.
+  m_edit.onRedraw = [this] {
+    m_strTip = m_edit.GetReadout();
+    ShowTipAtCursor();
+    viewport()->repaint();
+  };
+  m_edit.onZoomExtents = [this] { ZoomCanvasExtents(); };
+  m_edit.SetRenderContext(&m_context);
+}
+
+CChildViewOrdinate::~CChildViewOrdinate() {
+  CIniFile().WriteInt(kSection, kDraggingPreviewKey, m_edit.m_bDraggingPreview ? 1 : 0);
+}
+
+void CChildViewOrdinate::Reset(bool recalcExtents, bool redraw, bool redrawNow) {
+  m_edit.Reset(recalcExtents);
+  m_tipLabels.clear();
+  m_strTip.clear();
+  if (!redraw) return;
+  if (redrawNow)
+    viewport()->repaint();
+  else
+    RedrawCanvas();
+}
+
+void CChildViewOrdinate::CancelAction() {
+  m_edit.CancelAction();
+  m_tipLabels.clear();
+  m_strTip.clear();
+  viewport()->repaint();
+}
+
+void CChildViewOrdinate::StartMeasure() { m_edit.StartMeasure(); }
+
+void CChildViewOrdinate::DrawContent(QPainter& dc) {
+  try {
+    CDocCadData* document = GetDrawingDocument();
+    if (!document || !document->m_pDrawing) return;
+    const QSize total = GetTotalSize();
+    CExtents2D e = wizard::DocumentViewExtents(*document);
+    if (m_edit.GetOwnDocument()) e.InflatePercent(kOwnDocumentMargin);
+    if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
+    m_rcView = e;
+    m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
+    m_context.m_pDC = &dc;
+    m_context.m_pMapping = &m_mapping;
+    m_context.m_pVisibleExtents = &m_rcView;
+    m_context.m_dScale = 1.0;
+    if (m_nTransparency < 255 && !document->m_Raster.m_strRasterFile.empty())
+      document->DrawRasterBackground(m_context, m_nTransparency);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOrdinate::DrawRBK_Video", &e, nullptr);
+  }
+}
+
+void CChildViewOrdinate::DrawDynamic(QPainter& dc) {
+  try {
+    // The crosshair goes first so that everything after it covers it.
+    DrawCrosshair(dc);
+    dc.save();
+    CDocCadData* document = GetDrawingDocument();
+    if (document && document->m_pDrawing) {
+      m_context.m_pDC = &dc;
+      m_context.m_pMapping = &m_mapping;
+      m_context.m_pVisibleExtents = &m_rcView;
+      m_context.m_dScale = 1.0;
+      document->Draw(m_context);
+    }
+    if (m_edit.ShowsHoverMarker()) {
+      const int g = g_Options.m_nGripSizePixel;
+      const int x = m_mapping.ToPixelX(m_edit.GetHoverPoint().x),
+                y = m_mapping.ToPixelY(m_edit.GetHoverPoint().y);
+      dc.setPen(QPen(Qt::black, 0));
+      dc.setBrush(FromColorRef(static_cast<uint32_t>(g_Options.m_crCadVertHover)));
+      dc.drawRect(x - g, y - g, 2 * g, 2 * g);
+    }
+    dc.restore();
+    DrawPreviewEntity(dc);
+    DrawTipLabels(dc);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOrdinate::DisegnaElementiDinamici", &e, nullptr);
+  }
+}
+
+QPoint CChildViewOrdinate::PixelOf(QMouseEvent* event) const {
+  return event->position().toPoint() + GetScrollPosition();
+}
+
+void CChildViewOrdinate::mousePressEvent(QMouseEvent* event) {
+  try {
+    if (event->button() == Qt::LeftButton) {
+      const QPoint p = PixelOf(event);
+      m_edit.LButtonDown(p.x(), p.y());
+    } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+      ZoomCanvasExtents();
+    }
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOrdinate::OnLButtonDown", &e, nullptr);
+  }
+}
+
+void CChildViewOrdinate::mouseReleaseEvent(QMouseEvent* event) {
+  try {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = PixelOf(event);
+    m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOrdinate::OnLButtonUp", &e, nullptr);
+  }
+}
+
+void CChildViewOrdinate::mouseMoveEvent(QMouseEvent* event) {
+  try {
+    const QPoint p = PixelOf(event);
+    m_ptCursorScreen = event->globalPosition().toPoint();
+    m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  } catch (const CSeException& e) {
+    ReportExecutionProblem("CChildViewOrdinate::OnMouseMove", &e, nullptr);
+  }
+}
