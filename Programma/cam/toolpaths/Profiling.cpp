@@ -30,6 +30,8 @@ constexpr double kIdentity = 1e-7;
 // Chord tolerance of the paths compared by the gouge check, and the rounding it forgives.
 constexpr double kCheckChord = 5e-5;
 constexpr double kGougeSlack = 1e-4;
+// Far above the rounding of the distances compared, far below the slack.
+constexpr double kSureMargin = 1e-9;
 // The drilling point entity: point kind 0, sub-kind 0, value 5.0.
 constexpr double kDrillPointValue = 5.0;
 
@@ -58,7 +60,11 @@ bool MovesTowardsPart(const GkEdge* fitted, const GkEdge* unfitted, const CSegme
     const GkPoint& next = points[i + 1 < points.size() ? i + 1 : i];
     for (const GkPoint& p : {points[i], GkPoint{(points[i].x + next.x) / 2, (points[i].y + next.y) / 2}}) {
       GkPoint beside;
-      if (!(before.Nearest(p, &beside) < reach)) return true;
+      const double apart = before.Nearest(p, &beside);
+      if (!(apart < reach)) return true;
+      // The part is at most `apart` farther from beside than from p: a point closer to the path
+      // than the forgiven amount (less a margin far above rounding) cannot come nearer the part.
+      if (apart < allowed + kGougeSlack - kSureMargin) continue;
       if (part.Within(p, part.Nearest(beside) - allowed - kGougeSlack)) return true;
     }
   }

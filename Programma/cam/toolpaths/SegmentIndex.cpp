@@ -7,35 +7,39 @@
 
 #include "cad/model/EntityEdge.h"
 #include "kernel/GkEdge.h"
-#include "kernel/GkOwners.h"
-#include "kernel/GkPoly.h"
 
 std::vector<GkPoint> FlattenedVertices(const GkEdge* path, double chord) {
   std::vector<GkPoint> out;
-  const GkEdgeOwner flat(path ? CurveToPolyline(path, chord) : nullptr);
-  const GkPolyRec* rec =
-      flat && flat->kind == GK_EDGE_POLY ? static_cast<const GkPolyRec*>(flat->geometry) : nullptr;
-  if (!rec) return out;
-  const int n = GkPolyVertexCount(rec);
-  for (int i = 0; i + 1 < n; ++i) {
-    GkPoint a, b;
-    double bulge = 0.0;
-    if (!GkPolySegment(rec, i, &a, &b, &bulge)) continue;
-    if (out.empty()) out.push_back(a);
-    out.push_back(b);
-  }
+  // A single point makes no segment.
+  if (!CurveToPoints(path, chord, &out) || out.size() < 2) out.clear();
   return out;
 }
 
 CSegmentIndex::CSegmentIndex(double radius) : m_dRadius(radius > 0.0 ? radius : 1.0) {}
 
 void CSegmentIndex::AddChain(const std::vector<GkPoint>& points) {
+  if (points.size() < 2) return;
+  m_starts.reserve(m_starts.size() + points.size() - 1);
+  m_ends.reserve(m_ends.size() + points.size() - 1);
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     m_starts.push_back(points[i]);
     m_ends.push_back(points[i + 1]);
   }
   m_bBuilt = false;
 }
+
+namespace {
+
+// Distance from p to the segment ab, with the nearest point.
+double SegmentDistance(const GkPoint& p, const GkPoint& a, const GkPoint& b, GkPoint* q) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+  *q = {a.x + t * dx, a.y + t * dy};
+  return std::sqrt((p.x - q->x) * (p.x - q->x) + (p.y - q->y) * (p.y - q->y));
+}
+
+}  // namespace
 
 double CSegmentIndex::Search(const GkPoint& p, double limit, GkPoint* foot) const {
   if (!m_bBuilt) {
@@ -51,19 +55,13 @@ double CSegmentIndex::Search(const GkPoint& p, double limit, GkPoint* foot) cons
   return GkBoxTreeNearest(
       &m_tree, &p,
       [&](int32_t s) {
-        const GkPoint& a = m_starts[static_cast<size_t>(s)];
-        const GkPoint& b = m_ends[static_cast<size_t>(s)];
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double len2 = dx * dx + dy * dy;
-        const double t =
-            len2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-        const GkPoint q = {a.x + t * dx, a.y + t * dy};
-        const double d = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
-        if (foot && d < limit && (best < 0.0 || d < best)) {
-          best = d;
+        GkPoint q;
+        const double dist = SegmentDistance(p, m_starts[static_cast<size_t>(s)], m_ends[static_cast<size_t>(s)], &q);
+        if (foot && dist < limit && (best < 0.0 || dist < best)) {
+          best = dist;
           *foot = q;
         }
-        return d;
+        return dist;
       },
       limit);
 }
