@@ -43,9 +43,10 @@ inline double GkBoxPointDist2(const GkBox& box, const GkPoint& p) {
 }
 // Least dist(item) over the items, visiting only the items whose boxes lie closer to p than the best found;
 // dist(item) must be at least the distance from p to the item's box and negative when the item has none.
-// Returns -1 when no item gave a distance.
+// With a limit of 0 or more only distances below it count, and boxes beyond it are not opened. Returns -1
+// when no item gave a distance (below the limit).
 template <class Dist>
-double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dist) {
+double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dist, double limit = -1.0) {
   if (tree->nodes.empty()) return -1.0;
   // Depth first, the nearer child first; a node is opened only while its box can still hold a nearer item.
   // Boxes are compared by squared distance against the best distance squared and widened by a margin far
@@ -57,10 +58,11 @@ double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dis
   Open stack[128];
   int top = 0;
   stack[top++] = {0, GkBoxPointDist2(tree->nodes[0].box, *p)};
-  double best = -1.0, bound = 0.0;
+  const bool limited = limit >= 0.0;
+  double best = -1.0, bound = limited ? limit * limit * (1.0 + 1e-9) + 1e-300 : 0.0;
   while (top > 0) {
     const Open o = stack[--top];
-    if (best >= 0.0 && o.lower2 > bound) continue;
+    if ((best >= 0.0 || limited) && o.lower2 > bound) continue;
     const GkBoxTreeNode& n = tree->nodes[static_cast<size_t>(o.id)];
     if (n.left >= 0) {
       const double dl = GkBoxPointDist2(tree->nodes[static_cast<size_t>(n.left)].box, *p);
@@ -76,9 +78,10 @@ double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dis
     }
     for (int32_t i = n.begin; i < n.end; ++i) {
       const int32_t item = tree->order[static_cast<size_t>(i)];
-      if (best >= 0.0 && GkBoxPointDist2(tree->boxes[static_cast<size_t>(item)], *p) > bound) continue;
+      if ((best >= 0.0 || limited) && GkBoxPointDist2(tree->boxes[static_cast<size_t>(item)], *p) > bound)
+        continue;
       const double d = dist(item);
-      if (d >= 0.0 && (best < 0.0 || d < best)) {
+      if (d >= 0.0 && (best < 0.0 ? !limited || d < limit : d < best)) {
         best = d;
         bound = best * best * (1.0 + 1e-9) + 1e-300;
       }

@@ -129,6 +129,6 @@ void BM_ProfilingOffsetsVsGeos(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GeneratorsAndMoves)->Arg(100)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GeneratorsAndMoves)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ProfilingOffsetsVsGeos)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

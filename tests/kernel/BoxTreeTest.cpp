@@ -1,5 +1,5 @@
-// The box tree against plain scans: overlap queries and least distances over random boxes, and the indexed
-// nearest position of a profile against the whole-profile search.
+// The box tree against plain scans: overlap queries and least distances (with and without a limit) over
+// random boxes, and the indexed nearest position of a profile against the whole-profile search.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -68,6 +68,12 @@ TEST_F(BoxTree, QueriesAndNearestMatchPlainScans) {
           if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
         }
         EXPECT_EQ(GkBoxTreeNearest(&tree, &p, dist), best);
+        // With a limit only the distances below it count: the least one when it is below, else none.
+        for (const double limit : {0.0, 1.0, 5.0, best, std::nextafter(best, 1e300)}) {
+          if (limit < 0.0) continue;
+          EXPECT_EQ(GkBoxTreeNearest(&tree, &p, dist, limit), best >= 0.0 && best < limit ? best : -1.0)
+              << limit;
+        }
       }
       if (c.items >= 300) {
         EXPECT_GT(found, 0u);

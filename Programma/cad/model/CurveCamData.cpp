@@ -12,10 +12,7 @@ double MmToInchIf(double value, bool inch) { return inch ? value * 0.03937007874
 
 double InchToMmIf(double value, bool inch) { return inch ? value * 25.4 : value; }
 
-CCurveCamData::CCurveCamData()
-    : m_pMainPaths(std::make_unique<CRBKCurves>()),
-      m_pBridgePaths(std::make_unique<CRBKCurves>()),
-      m_pAuxPaths(std::make_unique<CRBKCurves>()) {}
+CCurveCamData::CCurveCamData() = default;
 
 CCurveCamData::~CCurveCamData() = default;
 
@@ -28,15 +25,21 @@ void CopyUnits(CRBKCurves& to, const CRBKCurves& from) {
   to.m_dScale = from.m_dScale;
 }
 
-bool HasTagged(const CRBKCurves& drawing, int toolpathId) {
-  for (int i = 0; i < drawing.GetSize(); ++i) {
-    const CCadEntity* e = drawing.GetAt(i);
+bool HasTagged(const CRBKCurves* drawing, int toolpathId) {
+  if (!drawing) return false;
+  for (int i = 0; i < drawing->GetSize(); ++i) {
+    const CCadEntity* e = drawing->GetAt(i);
     if (!e->IsDeleted() && e->GetLayer() == static_cast<int16_t>(-toolpathId)) return true;
   }
   return false;
 }
 
 }  // namespace
+
+CRBKCurves& CCurveCamData::Made(std::unique_ptr<CRBKCurves>& slot) {
+  if (!slot) slot = std::make_unique<CRBKCurves>();
+  return *slot;
+}
 
 void CCurveCamData::CopyFrom(const CCurveCamData& source) {
   if (&source == this) return;
@@ -53,13 +56,18 @@ void CCurveCamData::CopyFrom(const CCurveCamData& source) {
   m_dSavedHatchAngle = source.m_dSavedHatchAngle;
   m_nArcFit = source.m_nArcFit;
   m_dArcFitTolerance = source.m_dArcFitTolerance;
-  const std::pair<CRBKCurves*, const CRBKCurves*> drawings[] = {
-      {m_pMainPaths.get(), source.m_pMainPaths.get()},
-      {m_pBridgePaths.get(), source.m_pBridgePaths.get()},
-      {m_pAuxPaths.get(), source.m_pAuxPaths.get()}};
+  // A drawing neither side has made stays unmade: both are empty with the default units.
+  const std::pair<std::unique_ptr<CRBKCurves>*, const CRBKCurves*> drawings[] = {
+      {&m_pMainPaths, source.m_pMainPaths.get()},
+      {&m_pBridgePaths, source.m_pBridgePaths.get()},
+      {&m_pAuxPaths, source.m_pAuxPaths.get()}};
   for (const auto& [to, from] : drawings) {
-    to->RemoveAll();
-    CopyUnits(*to, *from);
+    if (!*to && !from) continue;
+    Made(*to).RemoveAll();
+    if (from)
+      CopyUnits(**to, *from);
+    else
+      CopyUnits(**to, CRBKCurves());
   }
   m_Bridges.Copy(source.m_Bridges, false);
   m_dStartDepth = source.m_dStartDepth;
@@ -86,9 +94,12 @@ int CCurveCamData::Write(CBinaryStream& file) const {
   WriteDouble(file, m_dSavedHatchAngle);
   WriteInt32(file, m_nArcFit);
   WriteDouble(file, m_dArcFitTolerance);
-  m_pMainPaths->Save(file, false, false);
-  m_pBridgePaths->Save(file, false, false);
-  m_pAuxPaths->Save(file, false, false);
+  for (CRBKCurves* drawing : {m_pMainPaths.get(), m_pBridgePaths.get(), m_pAuxPaths.get()}) {
+    if (drawing)
+      drawing->Save(file, false, false);
+    else
+      CRBKCurves().Save(file, false, false);
+  }
   m_Bridges.Write(file);
   WriteDouble(file, m_dStartDepth);
   WriteDouble(file, m_dEndDepth);
@@ -113,7 +124,7 @@ EReadStatus CCurveCamData::Read(CBinaryStream& file) {
   m_dSavedHatchAngle = ReadDouble(file);
   m_nArcFit = ReadInt32(file);
   m_dArcFitTolerance = ReadDouble(file);
-  for (CRBKCurves* drawing : {m_pMainPaths.get(), m_pBridgePaths.get(), m_pAuxPaths.get()})
+  for (CRBKCurves* drawing : {&MainPaths(), &BridgePaths(), &AuxPaths()})
     if (const EReadStatus status = drawing->Load(file, false, true, false, false); status != EReadStatus::ok)
       return status;
   if (!m_Bridges.Read(file)) return EReadStatus::reported;
@@ -125,15 +136,15 @@ EReadStatus CCurveCamData::Read(CBinaryStream& file) {
   return EReadStatus::ok;
 }
 
-bool CCurveCamData::HasMainPaths(int toolpathId) const { return HasTagged(*m_pMainPaths, toolpathId); }
+bool CCurveCamData::HasMainPaths(int toolpathId) const { return HasTagged(m_pMainPaths.get(), toolpathId); }
 
-bool CCurveCamData::HasBridgePaths(int toolpathId) const { return HasTagged(*m_pBridgePaths, toolpathId); }
+bool CCurveCamData::HasBridgePaths(int toolpathId) const { return HasTagged(m_pBridgePaths.get(), toolpathId); }
 
-bool CCurveCamData::HasAuxPaths(int toolpathId) const { return HasTagged(*m_pAuxPaths, toolpathId); }
+bool CCurveCamData::HasAuxPaths(int toolpathId) const { return HasTagged(m_pAuxPaths.get(), toolpathId); }
 
 void CCurveCamData::SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit,
                              double scale) {
-  for (CRBKCurves* drawing : {m_pMainPaths.get(), m_pBridgePaths.get(), m_pAuxPaths.get()}) {
+  for (CRBKCurves* drawing : {&MainPaths(), &BridgePaths(), &AuxPaths()}) {
     drawing->SetUnits(name, abbrev, mmPerUnit);
     drawing->m_dScale = scale;
   }
@@ -141,7 +152,10 @@ void CCurveCamData::SetUnits(const std::string& name, const std::string& abbrev,
 
 void CCurveCamData::DrawMainPaths(CRenderContext& ctx, int toolpathId) const {
   if (!ctx.m_bShowMainToolpath) return;
-  (HasBridgePaths(toolpathId) ? *m_pBridgePaths : *m_pMainPaths).DrawToolpathCurves(ctx, toolpathId);
+  if (HasBridgePaths(toolpathId))
+    m_pBridgePaths->DrawToolpathCurves(ctx, toolpathId);
+  else if (m_pMainPaths)
+    m_pMainPaths->DrawToolpathCurves(ctx, toolpathId);
 }
 
 void CCurveCamData::DrawAuxPaths(CRenderContext& ctx, int toolpathId) const {

@@ -22,7 +22,8 @@ double InchToMmIf(double value, bool inch);
 
 class CCurveCamData {
  public:
-  // The defaults, three empty drawings of their own and an empty bridge list.
+  // The defaults, three empty drawings of their own and an empty bridge list. A drawing is made on
+  // its first use: the move entities of a move list carry CAM data but never generated paths.
   CCurveCamData();
   ~CCurveCamData();
   CCurveCamData(const CCurveCamData&) = delete;
@@ -51,9 +52,9 @@ class CCurveCamData {
   // With the pre-drilling switch on: the toolpath's auxiliary curves.
   void DrawAuxPaths(CRenderContext& ctx, int toolpathId) const;
 
-  CRBKCurves& MainPaths() const { return *m_pMainPaths; }
-  CRBKCurves& BridgePaths() const { return *m_pBridgePaths; }
-  CRBKCurves& AuxPaths() const { return *m_pAuxPaths; }
+  CRBKCurves& MainPaths() const { return Made(m_pMainPaths); }
+  CRBKCurves& BridgePaths() const { return Made(m_pBridgePaths); }
+  CRBKCurves& AuxPaths() const { return Made(m_pAuxPaths); }
   CBridgeArray& Bridges() { return m_Bridges; }
   const CBridgeArray& Bridges() const { return m_Bridges; }
 
@@ -81,8 +82,11 @@ class CCurveCamData {
   uint8_t m_bMoveDataSet = 0;
 
  private:
-  std::unique_ptr<CRBKCurves> m_pMainPaths;
-  std::unique_ptr<CRBKCurves> m_pBridgePaths;
-  std::unique_ptr<CRBKCurves> m_pAuxPaths;
+  // The drawing of the slot, made empty when it has not been yet.
+  static CRBKCurves& Made(std::unique_ptr<CRBKCurves>& slot);
+
+  mutable std::unique_ptr<CRBKCurves> m_pMainPaths;
+  mutable std::unique_ptr<CRBKCurves> m_pBridgePaths;
+  mutable std::unique_ptr<CRBKCurves> m_pAuxPaths;
   CBridgeArray m_Bridges;
 };

@@ -3,6 +3,7 @@
 #include "cad/model/EntityEdge.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
@@ -41,51 +42,57 @@ namespace {
 // More points than any display shows: a walk past it is retried with a coarser tolerance.
 constexpr int kMaxFlattenedPoints = 1 << 16;
 
-// The walk at one chord tolerance; null when it would need more than kMaxFlattenedPoints.
-GkEdge* FlattenWithin(const GkEdge* edge, double chordTol, bool* tooMany) {
+// The walk at one chord tolerance into the points; false when it would need more than
+// kMaxFlattenedPoints.
+bool FlattenWithin(const GkEdge* edge, double chordTol, std::vector<GkPoint>* points) {
   constexpr int kStep = 10;
   GkEdgeRef pos{};
   GkEdgeEndRef(edge, nullptr, &pos, 1);
-  GkEdgeOwner out;
-  int points = 0;
-  *tooMany = false;
+  points->clear();
   // A walk that stops moving would never reach the end; the guard ends it.
   for (int guard = 0; guard < kMaxFlattenedPoints; ++guard) {
     GkPoint step[kStep];
     int count = 0;
     const bool done = GkEdgeFlattenStep(edge, nullptr, &pos, chordTol, 1, step, nullptr, kStep, &count);
     // Every step after the first starts on the point the previous one ended with.
-    for (int i = out ? 1 : 0; i < count; ++i) {
-      if (!out) {
-        out.reset(GkPolyBegin(&step[i]));
-        if (!out) return nullptr;
+    for (int i = points->empty() ? 0 : 1; i < count; ++i) {
+      if (points->empty()) {
+        points->push_back(step[i]);
         continue;
       }
       if (i > 0 && std::fabs(step[i].x - step[i - 1].x) + std::fabs(step[i].y - step[i - 1].y) <= 1e-7) continue;
-      if (++points > kMaxFlattenedPoints || !GkPolyAddPoint(out.get(), &step[i])) {
-        *tooMany = true;
-        return nullptr;
-      }
+      if (static_cast<int>(points->size()) > kMaxFlattenedPoints) return false;
+      points->push_back(step[i]);
     }
     if (done || count < 2) break;
   }
-  if (out) GkEdgeUpdateBox(out.get());
-  return out.release();
+  return true;
 }
 
 }  // namespace
 
-GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol) {
-  if (!edge || !edge->geometry) return nullptr;
+bool CurveToPoints(const GkEdge* edge, double chordTol, std::vector<GkPoint>* points) {
+  points->clear();
+  if (!edge || !edge->geometry) return false;
   // Curves of huge extent against a small tolerance are flattened coarser, never without bound.
   double tol = chordTol;
   for (int attempt = 0; attempt < 64; ++attempt, tol *= 64.0) {
-    bool tooMany = false;
-    GkEdge* out = FlattenWithin(edge, tol, &tooMany);
-    if (!tooMany) return out;
+    if (FlattenWithin(edge, tol, points)) return !points->empty();
     if (!std::isfinite(tol)) break;
   }
-  return nullptr;
+  points->clear();
+  return false;
+}
+
+GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol) {
+  std::vector<GkPoint> points;
+  if (!CurveToPoints(edge, chordTol, &points)) return nullptr;
+  GkEdgeOwner out(GkPolyBeginCap(&points[0], static_cast<int>(points.size())));
+  if (!out) return nullptr;
+  for (size_t i = 1; i < points.size(); ++i)
+    if (!GkPolyAddPoint(out.get(), &points[i])) return nullptr;
+  GkEdgeUpdateBox(out.get());
+  return out.release();
 }
 
 GkEdge* CurveToPolylineAndFree(GkEdge* edge) {

@@ -1,6 +1,8 @@
 // Null-safe path queries over the kernel's edge entry points, and flattening into polylines.
 #pragma once
 
+#include <vector>
+
 #include "kernel/GkEdge.h"
 
 // Point and first derivative (each optional) at the position; false when the edge cannot be
@@ -14,8 +16,12 @@ bool EdgeEndDir(const GkEdge* edge, GkPoint* dir);
 bool EdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* pos, GkPoint* foot);
 // Full circles for arcs, start = end within tolerance for the other kinds, never for lines.
 bool EdgeIsClosed(const GkEdge* edge);
-// A new straight polyline (caller owns it) through points of the edge whose chords stay within
-// chordTol, walked with the kernel's flattening steps; null when the edge cannot be flattened.
+// The points of the edge whose chords stay within chordTol, walked with the kernel's flattening
+// steps (coarser for a curve that would need too many); false, with no points, when the edge
+// cannot be flattened.
+bool CurveToPoints(const GkEdge* edge, double chordTol, std::vector<GkPoint>* points);
+// A new straight polyline (caller owns it) through the points of CurveToPoints; null when the edge
+// cannot be flattened.
 GkEdge* CurveToPolyline(const GkEdge* edge, double chordTol);
 // CurveToPolyline at the drawing tolerance; frees the edge.
 GkEdge* CurveToPolylineAndFree(GkEdge* edge);

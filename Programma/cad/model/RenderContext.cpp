@@ -231,6 +231,7 @@ void CRenderContext::SelectEntityPen(const CCadEntity& e) {
 
 void CRenderContext::SelectPen(int32_t style, int32_t width, uint32_t colour) {
   if (m_nForcedWidth != -1) width = m_nForcedWidth;
+  if (m_nForcedStyle != -1) style = m_nForcedStyle;
   if (m_bDotted) {
     style = PS_DOT;
     width = 0;

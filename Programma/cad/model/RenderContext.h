@@ -93,6 +93,8 @@ struct SRenderSwitches {
   bool m_bDotted = false;
   uint32_t m_crForced = kNoColor;
   int32_t m_nForcedWidth = -1;
+  // A pen style (PS_...) every pen takes; -1 = not forced.
+  int32_t m_nForcedStyle = -1;
   // 0xFFFF = not forced; 0xFFFD = continuous.
   uint16_t m_nForcedLinetype = 0xFFFF;
   bool m_bUseEntityColor = false;

@@ -17,7 +17,7 @@
 #include "cad/model/RBKCurves.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningStart.h"
-#include "cam/toolpaths/SegmentGrid.h"
+#include "cam/toolpaths/SegmentIndex.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -30,6 +30,8 @@ constexpr double kIdentity = 1e-7;
 // Chord tolerance of the paths compared by the gouge check, and the rounding it forgives.
 constexpr double kCheckChord = 5e-5;
 constexpr double kGougeSlack = 1e-4;
+// Far above the rounding of the distances compared, far below the slack.
+constexpr double kSureMargin = 1e-9;
 // The drilling point entity: point kind 0, sub-kind 0, value 5.0.
 constexpr double kDrillPointValue = 5.0;
 
@@ -37,29 +39,33 @@ double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y
 
 bool IsProfiledRegion(const CCadEntity& e) { return e.GetType() == KIND_REGION && e.GetCamData(); }
 
-// The region's contour and islands as a grid answering distances up to the radius.
-CSegmentGrid BoundaryGrid(const CCadEntity& region, double radius) {
-  CSegmentGrid grid(radius);
-  grid.AddChain(FlattenedVertices(region.GetPath(1), kCheckChord));
+// The region's contour and islands as an index answering distances up to the radius.
+CSegmentIndex BoundaryIndex(const CCadEntity& region, double radius) {
+  CSegmentIndex index(radius);
+  index.AddChain(FlattenedVertices(region.GetPath(1), kCheckChord));
   for (int i = 0; i < region.GetIslandCount(); ++i)
-    grid.AddChain(FlattenedVertices(region.GetIsland(i)->GetPath(1), kCheckChord));
-  return grid;
+    index.AddChain(FlattenedVertices(region.GetIsland(i)->GetPath(1), kCheckChord));
+  return index;
 }
 
 // Whether a point of the fitted path (its flattened vertices and chord midpoints) lies nearer to
 // the part than the unfitted path beside it, less `allowed`, or strays farther than `reach` from
 // that path.
-bool MovesTowardsPart(const GkEdge* fitted, const GkEdge* unfitted, const CSegmentGrid& part, double reach,
+bool MovesTowardsPart(const GkEdge* fitted, const GkEdge* unfitted, const CSegmentIndex& part, double reach,
                       double allowed) {
-  CSegmentGrid before(reach);
+  CSegmentIndex before(reach);
   before.AddChain(FlattenedVertices(unfitted, kCheckChord));
   const std::vector<GkPoint> points = FlattenedVertices(fitted, kCheckChord);
   for (size_t i = 0; i < points.size(); ++i) {
     const GkPoint& next = points[i + 1 < points.size() ? i + 1 : i];
     for (const GkPoint& p : {points[i], GkPoint{(points[i].x + next.x) / 2, (points[i].y + next.y) / 2}}) {
       GkPoint beside;
-      if (!(before.Nearest(p, &beside) < reach)) return true;
-      if (part.Nearest(p) < part.Nearest(beside) - allowed - kGougeSlack) return true;
+      const double apart = before.Nearest(p, &beside);
+      if (!(apart < reach)) return true;
+      // The part is at most `apart` farther from beside than from p: a point closer to the path
+      // than the forgiven amount (less a margin far above rounding) cannot come nearer the part.
+      if (apart < allowed + kGougeSlack - kSureMargin) continue;
+      if (part.Within(p, part.Nearest(beside) - allowed - kGougeSlack)) return true;
     }
   }
   return false;
@@ -67,7 +73,7 @@ bool MovesTowardsPart(const GkEdge* fitted, const GkEdge* unfitted, const CSegme
 
 // Fits arcs to the offset polylines within tol; a curve whose fit moves towards the part by more
 // than `allowed` keeps its unfitted path. True when every fit was kept.
-bool FitArcsAwayFromPart(const CSegmentGrid& part, CRBKCurves& list, double tol, double allowed) {
+bool FitArcsAwayFromPart(const CSegmentIndex& part, CRBKCurves& list, double tol, double allowed) {
   bool kept = true;
   for (int i = 0; i < list.GetSize(); ++i) {
     CCadEntity& curve = *list.GetAt(i);
@@ -202,7 +208,7 @@ bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double
   // Fitting arcs may pull a path towards the part. When a fit at d would, the offset moves T / 2
   // farther from the part and is fitted within T / 4, which keeps it between d and d + T; failing
   // that, the curves whose fit would move towards the part keep their unfitted path at d.
-  const CSegmentGrid part = BoundaryGrid(region, std::fabs(d) + 2 * T + 1.0);
+  const CSegmentIndex part = BoundaryIndex(region, std::fabs(d) + 2 * T + 1.0);
   if (FitArcsAwayFromPart(part, list, T, 0.0)) return true;
   CRBKCurves shifted;
   if (OffsetRegionAsPolylines(region, shifted, d + std::copysign(T / 2, d), false) &&

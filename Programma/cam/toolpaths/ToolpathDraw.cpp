@@ -111,6 +111,7 @@ void CToolpath::DrawItemPaths(CRenderContext& ctx, const CCadEntity* entity, boo
     if (penWidth > 2) {
       ctx.m_crForced = kWhite;
       ctx.m_nForcedWidth = 0;
+      ctx.m_nForcedStyle = PS_DASH;
       if (halfBand) cam->MainPaths().DrawToolpathCurves(ctx, m_nId);
       cam->DrawMainPaths(ctx, m_nId);
     }

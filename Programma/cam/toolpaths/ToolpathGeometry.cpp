@@ -89,6 +89,9 @@ class CToolpathMotion {
 
   void EmitCut(const CCadEntity& c) {
     CCadEntity& copy = *m_out.GetAt(m_out.AddCopy(c, nullptr, CRBKCurves::kKeepLayer));
+    // A move carries only its move data: the CAM data a generated curve took over from its region
+    // (saved style, bridges, path drawings) would be repeated on every pass.
+    copy.DeleteCamData(false);
     Tag(copy, m_dHeight, m_dHeight, false, false);
     EndPoint(c, 1, &m_current);
   }

@@ -1,12 +1,15 @@
-// Toolpath drawing into an offscreen image: tool-width bands and their centre line, rapid moves,
-// plunge circles, item numbers with their halo, the current toolpath on top, model data untouched.
+// Toolpath drawing into an offscreen image: tool-width bands and their dashed centre line, rapid
+// moves, plunge circles, item numbers with their halo, the current toolpath on top, model data
+// untouched; golden pictures of a scene with all of them.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 
+#include "../../cad/model/TextFixture.h"
 #include "ToolpathFixture.h"
 #include "cad/model/Bridge.h"
 #include "cad/model/CadEntity.h"
@@ -17,6 +20,7 @@
 #include "cam/toolpaths/AlongVector.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "shell/Globals.h"
+#include "support/GoldenImage.h"
 
 namespace {
 
@@ -77,6 +81,7 @@ class ToolpathDraw : public CamToleranceTest {
     m_list.DrawAll(ctx, m_drawing);
     EXPECT_EQ(ctx.m_crForced, kNoColor);
     EXPECT_EQ(ctx.m_nForcedWidth, -1);
+    EXPECT_EQ(ctx.m_nForcedStyle, -1);
     ctx.EndDraw();
   }
 
@@ -110,22 +115,62 @@ TEST_F(ToolpathDraw, BandIsAsWideAsTheToolWithAWhiteCentreLine) {
   EXPECT_EQ(Count(100, 40, 100, 80, QColor(255, 255, 255)), 0);
 }
 
-TEST_F(ToolpathDraw, TabbedProfileShowsTheContourAtHalfWidthAndThePiecesAtFullWidth) {
-  // A profile of the rectangle (20, 15)-(80, 45), 9 deep, a tab 10 long and 3 high on the bottom
-  // edge at x = 50: its edge runs near row 90.
+TEST_F(ToolpathDraw, CentreLineIsDashed) {
+  g_Options.m_nCamShowPlungeType = 0;
+  Draw(0);
+  // Along the cut: white dashes with the band's colour in the gaps, no dash longer than a few pixels.
+  const QColor band = Rgb(g_Options.m_crCamWorkingToolpathSel);
+  int white = 0, gaps = 0, run = 0, longest = 0;
+  for (int x = 30; x <= 170; ++x) {
+    const QColor c(m_image.pixel(x, 60));
+    white += c == QColor(255, 255, 255);
+    gaps += c == band;
+    run = c == QColor(255, 255, 255) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_GT(white, 50);
+  EXPECT_GT(gaps, 20);
+  EXPECT_LE(longest, 6);
+}
+
+// A profile of the rectangle (20, 15)-(80, 45), 9 deep, a tab 10 long and 3 high on the bottom
+// edge at x = 50, as the first toolpath (its edge runs near row 90).
+void MakeTabbedProfile(CRBKCurves& drawing, CToolpath& job) {
   auto outline = Poly({{20, 15}, {80, 15}, {80, 45}, {20, 45}, {20, 15}});
-  CCadEntity* region = Region(m_drawing, *outline);
+  CCadEntity* region = Region(drawing, *outline);
   CBridgeArray& bridges = region->GetCamData(false)->Bridges();
   bridges.Add(CPoint2D(50, 15), 10, 3, -1);
   bridges.m_dHeight = 3;
-  CToolpath& job = *m_list.GetAt(0);
   job.m_nKind = kToolpathProfiling;
   job.m_dFinalDepth = 9;
   job.m_MainTool.m_dStepdown = 1.8;
   job.m_Items = {static_cast<uint32_t>(region->GetId())};
-  job.GenerateMainPaths(m_drawing, true);
-  job.GenerateBridgePaths(m_drawing, true);
+  job.GenerateMainPaths(drawing, true);
+  job.GenerateBridgePaths(drawing, true);
   ASSERT_FALSE(Tagged(region->GetCamData(false)->BridgePaths(), job.m_nId).empty());
+}
+
+TEST_F(ToolpathDraw, GoldenPicturesOfTabsRapidsPlungesAndNumbers) {
+  // The tabbed profile is current (drawn last, with its number); the line's toolpath shows its
+  // plunge and rapids too, dotted from home (0, 0) at the bottom-left corner.
+  UseTestFonts();
+  MakeTabbedProfile(m_drawing, *m_list.GetAt(0));
+  if (HasFatalFailure()) return;
+  g_Options.m_nCamShowRapidMovesType = 2;
+  g_Options.m_nCamShowPlungeType = 2;
+  g_Options.m_nCamDottedRapidMoves = 1;
+  g_Options.m_nCamShowElementsNumber = 1;
+  Draw(0);
+  ExpectMatchesGolden(m_image, "toolpaths_tabs_rapids");
+  // One-pixel paths without the centre line.
+  g_Options.m_nCamApplyThicknessType = 0;
+  Draw(0);
+  ExpectMatchesGolden(m_image, "toolpaths_thin");
+}
+
+TEST_F(ToolpathDraw, TabbedProfileShowsTheContourAtHalfWidthAndThePiecesAtFullWidth) {
+  MakeTabbedProfile(m_drawing, *m_list.GetAt(0));
+  if (HasFatalFailure()) return;
   g_Options.m_nCamShowRapidMovesType = 0;
   g_Options.m_nCamShowPlungeType = 0;
   Draw(0);

@@ -216,6 +216,10 @@ TEST_F(ToolpathGeometry, TabsKeepTheirHeightOverBridges) {
     double from = 0, to = 0;
     uint8_t positioning = 0, rapid = 0;
     ASSERT_TRUE(e.GetMoveData(&from, &to, &positioning, &rapid));
+    // A cut carries its move data, not the region's bridges or generated curves.
+    const CCurveCamData& moveData = *const_cast<CCadEntity&>(e).GetCamData(false);
+    EXPECT_EQ(moveData.Bridges().GetSize(), 0) << i;
+    EXPECT_FALSE(moveData.HasMainPaths(3) || moveData.HasBridgePaths(3)) << i;
     if (e.GetType() == KIND_POINT || positioning) {
       // Hops between pieces of the deepest pass go over the tabs at the safe height.
       if (e.GetType() == KIND_LINE) {

@@ -1,31 +1,37 @@
 // Nearest-point queries against chains of straight segments (flattened paths) up to a search
-// radius, through a uniform grid of cells as wide as that radius.
+// radius, through a box tree over the segments built on the first query.
 #pragma once
 
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/GkBox.h"
+#include "kernel/GkBoxTree.h"
 
 struct GkEdge;
 
 // The vertices of a path flattened within the chord tolerance; empty when it cannot be.
 std::vector<GkPoint> FlattenedVertices(const GkEdge* path, double chord);
 
-class CSegmentGrid {
+class CSegmentIndex {
  public:
-  explicit CSegmentGrid(double radius);
+  explicit CSegmentIndex(double radius);
   // Adds the segments between consecutive points.
   void AddChain(const std::vector<GkPoint>& points);
   // The distance from p to the nearest segment, with its nearest point in *foot when given; the
   // radius (foot untouched) when no segment lies nearer.
   double Nearest(const GkPoint& p, GkPoint* foot = nullptr) const;
+  // Whether a segment lies nearer to p than r; the same answer as Nearest(p) < r for r up to the
+  // radius, without searching beyond r.
+  bool Within(const GkPoint& p, double r) const;
 
  private:
-  int64_t Key(int64_t ix, int64_t iy) const { return (ix << 32) ^ (iy & 0xFFFFFFFF); }
-  int64_t Cell(double v) const;
+  // The least distance below the limit with its segment's nearest point, -1 when none.
+  double Search(const GkPoint& p, double limit, GkPoint* foot) const;
+
   double m_dRadius;
   std::vector<GkPoint> m_starts, m_ends;
-  std::unordered_map<int64_t, std::vector<int>> m_cells;
+  // Over the segments in the order added (chains keep neighbours together); rebuilt on the first
+  // query after an addition.
+  mutable GkBoxTree m_tree;
+  mutable bool m_bBuilt = true;
 };
