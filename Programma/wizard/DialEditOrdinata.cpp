@@ -29,6 +29,7 @@
 #include "ui/GradientButton.h"
 #include "wizard/ChildViewOrdinate.h"
 #include "wizard/FullScreenPreviewDlg.h"
+#include "wizard/ImageEditDlg.h"
 
 namespace {
 
@@ -91,6 +92,14 @@ CDialEditOrdinata::CDialEditOrdinata(CProgetto* project, CDocCadData* document, 
   m_bEditBlack = ini.GetInt(kSection, "EditBlack", 1) != 0;
   m_bKeepShow = ini.GetInt(kSection, "KeepShow", 1) != 0;
   setWindowTitle(Tr("DLG_EDITORD_CAPTION"));
+  m_runFormerImageDlg = [this](const std::string& source, const std::string& working, CIntPoint& upper,
+                               CIntPoint& lower) {
+    CFormerImageDlg dialog(source, working, this);
+    if (dialog.DoModal() != QDialog::Accepted) return false;
+    upper = {dialog.m_nUpperX, dialog.m_nUpperY};
+    lower = {dialog.m_nLowerX, dialog.m_nLowerY};
+    return true;
+  };
 
   m_pCanvas = new CChildViewOrdinate(this);
   SetControlId(m_pCanvas, CChildViewOrdinate::kControlId);

@@ -77,7 +77,7 @@ class CDialEditOrdinata : public CContextDialog {
 
   // The former picture dialog run on the chosen file and the working picture path: true on OK,
   // with the picture written to the working path and its upper and lower axis points in pixels.
-  // Without it the picture command is disabled.
+  // CFormerImageDlg by default; without it the picture command is disabled.
   std::function<bool(const std::string& source, const std::string& working, CIntPoint& upper,
                      CIntPoint& lower)>
       m_runFormerImageDlg;

@@ -274,7 +274,10 @@ TEST_F(DialEditOrdinataTest, EditingMovesToTheSelectedFormer) {
 TEST_F(DialEditOrdinataTest, PictureRoadThroughTheHook) {
   {
     auto dlg = Open();
-    EXPECT_FALSE(Enabled(*dlg, Dlg::CMD_SET_IMAGE)) << "no picture dialog wired";
+    EXPECT_TRUE(Enabled(*dlg, Dlg::CMD_SET_IMAGE)) << "the former picture dialog is wired by default";
+    dlg->m_runFormerImageDlg = nullptr;
+    dlg->UpdateCommands();
+    EXPECT_FALSE(Enabled(*dlg, Dlg::CMD_SET_IMAGE));
   }
   auto dlg = Open();
   std::string working;
