@@ -32,6 +32,18 @@ uint32_t ContrastOf(uint32_t background) {
 }
 
 int Width(const CPixelRect& r) { return r.right - r.left; }
+
+// The last live print sheet marked current, else the first live one; 0 without any.
+int32_t FindCurrentPrintSheet(const CRBKCurves& drawing) {
+  int32_t first = 0, current = 0;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CCadEntity* e = drawing.GetAt(i);
+    if (e->GetType() != KIND_PRINT_AREA || e->IsDeleted()) continue;
+    if (!first) first = e->GetId();
+    if (e->IsCurrentPrintSheet()) current = e->GetId();
+  }
+  return current ? current : first;
+}
 int Height(const CPixelRect& r) { return r.bottom - r.top; }
 
 }  // namespace
@@ -205,11 +217,9 @@ void CViewCad::OnDraw(QPainter& painter) {
   if (data && data->m_pDrawing) {
     CRBKCurves& drawing = *data->m_pDrawing;
     const CCadEntity* sheet = GetPrintArea(drawing, m_ScreenContext);
+    // Looked up only: a drawing pass neither makes a sheet nor changes which one is current.
     if (!sheet || sheet->IsDeleted() || sheet->GetType() != KIND_PRINT_AREA) {
-      int32_t id = 0;
-      if (drawing.EnsurePrintSheet(id)) data->DiscardPendingUndo();
-      m_ScreenContext.m_nPrintSheetId = id;
-      drawing.SetCurrentPrintSheet(id);
+      m_ScreenContext.m_nPrintSheetId = FindCurrentPrintSheet(drawing);
     }
   }
   DrawRBK_Video(painter);

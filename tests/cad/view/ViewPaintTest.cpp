@@ -140,13 +140,18 @@ TEST(ViewPaint, CursorFromTheSecondPaintInTheContrastColour) {
 TEST(ViewPaint, DrawingIsCachedAndScrollingGivesFastFrames) {
   PaintFixture f;
   f.view->m_bShowCadObjects = 1;
+  // Painting a drawing without a print sheet makes none.
+  f.doc.GetData()->AttachDrawing(std::string(), nullptr);
+  f.view->Redraw(false);
+  EXPECT_EQ(f.doc.GetData()->GetDrawing().GetSize(), 0);
+  EXPECT_FALSE(f.doc.GetData()->IsModified());
+  EXPECT_EQ(f.view->m_ScreenContext.m_nPrintSheetId, 0);
   CRBKCurves& drawing = f.doc.GetData()->GetDrawing();
   AddLine(drawing, 10, 10, 200, 150);
   f.view->Redraw(false);
   const int drawn = f.CountNot(0xFFFFFF);
   EXPECT_GT(drawn, 100);
-  // The drawing does not change what it draws from.
-  EXPECT_EQ(drawing.GetSize(), 2);
+  EXPECT_EQ(drawing.GetSize(), 1);
   // A repaint with a valid cache reuses it: an entity added without Redraw does not show.
   AddLine(drawing, 0, 200, 290, 200);
   f.view->OnPaint();
