@@ -192,6 +192,11 @@ class CViewCad : public CMyScrollView {
   int m_bBusy = 0;
   uint32_t m_crBackground = 0xFFFFFF;
   int m_ptLastMouse[2] = {0, 0};
+  int m_bSnapped = 0;
+  int m_bGripHit = 0;
+  CPoint2D m_ptGripMarker;
+  int m_bShowBaseMarker = 0;
+  CPoint2D m_ptBaseMarker;
   std::unique_ptr<CRBKCurves> m_pVisibleList;
 
   // Keys and buttons held (the asynchronous key state).
@@ -218,6 +223,7 @@ class CViewCad : public CMyScrollView {
   void DrawOrigin(QPainter& painter);
   void DisegnaElementiDinamici(QPainter& painter);
   void DrawCursor(QPainter& painter);
+  void DrawMarkers(QPainter& painter);
 
   CDocCad* m_pDocument = nullptr;
   ICadCommandLine* m_pEditPanel = nullptr;

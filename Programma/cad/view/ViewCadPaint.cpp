@@ -330,6 +330,31 @@ void CViewCad::DisegnaElementiDinamici(QPainter& painter) {
   painter.save();
   DrawCursor(painter);
   painter.restore();
+  painter.save();
+  DrawMarkers(painter);
+  painter.restore();
+}
+
+void CViewCad::DrawMarkers(QPainter& painter) {
+  const COptionsData& o = g_Options;
+  auto square = [&](const CPoint2D& at, int half, uint32_t colour, bool filled) {
+    const int x = m_Mapping.ToPixelX(at.x), y = m_Mapping.ToPixelY(at.y);
+    if (filled) {
+      painter.fillRect(QRect(QPoint(x - half, y - half), QPoint(x + half, y + half)), ToQColor(colour));
+      return;
+    }
+    painter.setPen(QPen(ToQColor(colour), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(x - half, y - half, 2 * half, 2 * half));
+  };
+  if (m_bGripHit)
+    square(m_ptGripMarker, o.m_nGripSizePixel, static_cast<uint32_t>(o.m_crCadVertSnapped), true);
+  else if (m_bSnapped)
+    square(m_ptGripMarker, o.m_nGripSizePixel, static_cast<uint32_t>(o.m_crCadVertHover), true);
+  if (m_bShowBaseMarker) {
+    square(m_ptBaseMarker, 8, 0xFF0000, false);
+    square(m_ptBaseMarker, 4, 0xFF, false);
+  }
 }
 
 void CViewCad::DrawCursor(QPainter& painter) {

@@ -137,6 +137,36 @@ TEST(ViewPaint, CursorFromTheSecondPaintInTheContrastColour) {
   }
 }
 
+TEST(ViewPaint, GripAndBaseMarkers) {
+  PaintFixture f;
+  CViewCad& v = *f.view;
+  const CPoint2D at = v.ClientToWorld(100, 100);
+  v.m_ptGripMarker = v.m_ptBaseMarker = at;
+  const int x = v.m_Mapping.ToPixelX(at.x) - v.GetScrollX(), y = v.m_Mapping.ToPixelY(at.y) - v.GetScrollY();
+  struct Case {
+    int snapped, hit;
+    QRgb centre;
+  };
+  // "CadRGBVertHover" 0x00FFFF is yellow, "CadRGBVertSnapped" 0x0000FF red (Windows colour values).
+  for (const Case& c : {Case{0, 0, 0xFFFFFF}, Case{1, 0, 0xFFFF00}, Case{0, 1, 0xFF0000}, Case{1, 1, 0xFF0000}}) {
+    v.m_bSnapped = c.snapped;
+    v.m_bGripHit = c.hit;
+    v.OnPaint();
+    EXPECT_EQ(f.At(x, y), c.centre);
+    EXPECT_EQ(f.At(x + 4, y - 4), c.centre);
+    EXPECT_EQ(f.At(x + 5, y), 0xFFFFFFu);
+  }
+  v.m_bSnapped = v.m_bGripHit = 0;
+  v.m_bShowBaseMarker = 1;
+  v.OnPaint();
+  EXPECT_EQ(f.At(x + 8, y), 0x0000FFu);  // 0xFF0000 is blue
+  EXPECT_EQ(f.At(x - 4, y + 2), 0xFF0000u);
+  EXPECT_EQ(f.At(x, y), 0xFFFFFFu);
+  // Markers live in the back buffer only: the cache keeps the drawing.
+  EXPECT_EQ(v.m_bmpCache.pixel(x + 8 + v.GetScrollX() - v.m_rcCache.left, y + v.GetScrollY() - v.m_rcCache.top) & 0xFFFFFF,
+            0xFFFFFFu);
+}
+
 TEST(ViewPaint, DrawingIsCachedAndScrollingGivesFastFrames) {
   PaintFixture f;
   f.view->m_bShowCadObjects = 1;

@@ -1,6 +1,7 @@
 // Zoom, endless scrolling and the zoom history of the CAD view.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 
 #include "cad/view/DocCad.h"
@@ -188,4 +189,26 @@ TEST(ViewZoom, ZoomOutBelowTheClientEnlargesTheWorkingArea) {
   // 100 / 0.5 - 100 = 100 percent on each side.
   EXPECT_NEAR(v.m_rcView.Width(), width * 3, width * 1e-9);
   EXPECT_EQ(v.m_bAtExtents, 0);
+}
+
+TEST(ViewZoom, RasterResolutionShowsTheImagePixelForPixel) {
+  testsupport::ScratchFolder dir;
+  QImage source(640, 480, QImage::Format_RGB32);
+  source.fill(QColor(0, 128, 0));
+  ASSERT_TRUE(source.save(QString::fromStdString(dir.File("plan.png"))));
+  ZoomFixture f;
+  CViewCad& v = *f.view;
+  CDocCadData& data = *f.doc.GetData();
+  // Without a raster nothing changes.
+  const int width = v.m_nTotalWidth;
+  v.ZoomRasterResolution();
+  EXPECT_EQ(v.m_nTotalWidth, width);
+  EXPECT_EQ(v.m_bRasterResolution, 0);
+  data.m_Raster.m_strRasterFile = dir.File("plan.png");
+  ASSERT_EQ(data.LoadRasterScaled(0.1), 1);
+  v.ZoomRasterResolution();
+  EXPECT_EQ(v.m_bRasterResolution, 1);
+  const CPixelRect p = v.m_Mapping.WorldToPixelRect(data.m_Raster.m_rcRaster);
+  EXPECT_TRUE(std::abs(p.right - p.left - 640) <= 1 || std::abs(p.bottom - p.top - 480) <= 1)
+      << p.right - p.left << " x " << p.bottom - p.top;
 }
