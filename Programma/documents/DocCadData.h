@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <shared_mutex>
@@ -96,7 +97,8 @@ class CDocCadData : public IEmbeddedModel {
   void Draw(CRenderContext& context);
   // Null for an index at or beyond the layer count.
   CLayer* GetLayer(int index) const;
-  CViewCad* GetView() const { return nullptr; }
+  // The owning document's active CAD view (m_fnActiveView); null without a document or views.
+  CViewCad* GetView() const { return m_fnActiveView ? m_fnActiveView() : nullptr; }
   void SnapshotLayers();
 
   // ---- Raster background (forwarded to m_Raster with this drawing and its extents) ----
@@ -181,6 +183,10 @@ class CDocCadData : public IEmbeddedModel {
   // ---- Fields ----
 
   CDocCad* m_pOwner = nullptr;
+  // Set by the owning document: its active CAD view.
+  std::function<CViewCad*()> m_fnActiveView;
+  // Length tolerance of the document: 0.02 in millimetre drawings, 0.001 in inch drawings.
+  double m_dLengthTolerance = 0.02;
   std::string m_strPath;
   std::unique_ptr<CRBKCurves> m_pDrawing;
   CExtents2D m_rcExtents;

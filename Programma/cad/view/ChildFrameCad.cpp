@@ -1,0 +1,284 @@
+// The CAD child frame, its view window and its command-line panel.
+#include "cad/view/ChildFrameCad.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "cad/model/ColorPalette.h"
+#include "cad/view/DocCad.h"
+#include "documents/DocCadData.h"
+#include "shell/DiagLog.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr int kTimer1Ms = 100;
+constexpr int kTimer2Ms = 250;
+constexpr int kCommandLineRowHeight = 60;
+constexpr int kMinViewRowHeight = 10;
+constexpr double kDefaultTolerance = 0.02;
+
+}  // namespace
+
+// ---- Command-line panel
+
+CCommandLinePanel::CCommandLinePanel(QWidget* parent) : QPlainTextEdit(parent) {
+  setObjectName("CommandLine");
+  const COptionsData& o = g_Options;
+  QPalette p = palette();
+  auto colour = [](int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+  p.setColor(QPalette::Base, colour(o.m_crCadEditViewBack));
+  p.setColor(QPalette::Text, colour(o.m_crCadEditViewText));
+  setPalette(p);
+  QFont font(QString::fromStdString(o.m_strEditViewFontName));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(std::max(6, o.m_nEditViewTextHeight));
+  setFont(font);
+}
+
+std::string CCommandLinePanel::GetText() const { return toPlainText().toStdString(); }
+
+void CCommandLinePanel::SetText(const std::string& text) {
+  // The view's CR LF ends a line.
+  QString t = QString::fromStdString(text);
+  t.replace("\r\n", "\n");
+  setPlainText(t);
+}
+
+void CCommandLinePanel::FocusAtEnd() {
+  setFocus();
+  moveCursor(QTextCursor::End);
+  ensureCursorVisible();
+}
+
+void CCommandLinePanel::OnCommand(unsigned id) {
+  if (id != ID_BACKSPACE) return;
+  QTextCursor cursor = textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.deletePreviousChar();
+  setTextCursor(cursor);
+}
+
+// ---- View window
+
+CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pView(std::move(view)) {
+  setObjectName("CadView");
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_pView->m_fnUpdateWindow = [this] {
+    SyncScrollBars();
+    viewport()->update();
+  };
+  m_pView->m_fnRefreshCursor = [this] { QCursor::setPos(QCursor::pos()); };
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(true, a); });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(false, a); });
+  connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCad::kTimer1); });
+  connect(&m_Timer2, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCad::kTimer2); });
+}
+
+CViewCadWnd::~CViewCadWnd() {
+  m_Timer1.stop();
+  m_Timer2.stop();
+  m_pView->OnDestroy();
+}
+
+void CViewCadWnd::InitialUpdate() {
+  m_pView->SetClientSize(viewport()->width(), viewport()->height());
+  m_pView->OnInitialUpdate();
+  if (m_pView->m_nTimer1) m_Timer1.start(kTimer1Ms);
+  if (m_pView->m_nTimer2) m_Timer2.start(kTimer2Ms);
+  SyncScrollBars();
+}
+
+void CViewCadWnd::SyncScrollBars() {
+  m_bSyncing = true;
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  h->setRange(0, m_pView->GetMaxScrollX());
+  h->setPageStep(std::max(1, m_pView->GetClientWidth()));
+  h->setSingleStep(std::max(1, m_pView->GetLineX()));
+  h->setValue(m_pView->GetScrollX());
+  v->setRange(0, m_pView->GetMaxScrollY());
+  v->setPageStep(std::max(1, m_pView->GetClientHeight()));
+  v->setSingleStep(std::max(1, m_pView->GetLineY()));
+  v->setValue(m_pView->GetScrollY());
+  m_bSyncing = false;
+}
+
+void CViewCadWnd::OnScrollAction(bool horizontal, int action) {
+  if (m_bSyncing) return;
+  QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+  int code = -1;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    default: return;
+  }
+  m_pView->OnScroll(horizontal ? SB_HORZ : SB_VERT, code, bar->sliderPosition());
+  // The view decides the position; the bar shows it.
+  bar->setSliderPosition(horizontal ? m_pView->GetScrollX() : m_pView->GetScrollY());
+  m_pView->OnPaint();
+  SyncScrollBars();
+  viewport()->update();
+}
+
+void CViewCadWnd::paintEvent(QPaintEvent*) {
+  if (m_pView->GetClientWidth() != viewport()->width() || m_pView->GetClientHeight() != viewport()->height())
+    m_pView->SetClientSize(viewport()->width(), viewport()->height());
+  m_pView->OnPaint();
+  QPainter painter(viewport());
+  painter.drawImage(0, 0, m_pView->GetWindowImage());
+}
+
+void CViewCadWnd::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  m_pView->SetClientSize(viewport()->width(), viewport()->height());
+  SyncScrollBars();
+}
+
+void CViewCadWnd::TakeModifiers(Qt::KeyboardModifiers modifiers) {
+  m_pView->m_Keys.shift = modifiers.testFlag(Qt::ShiftModifier);
+  m_pView->m_Keys.ctrl = modifiers.testFlag(Qt::ControlModifier);
+}
+
+void CViewCadWnd::mouseMoveEvent(QMouseEvent* event) {
+  TakeModifiers(event->modifiers());
+  m_pView->m_Keys.lbutton = event->buttons().testFlag(Qt::LeftButton);
+  m_pView->m_Keys.mbutton = event->buttons().testFlag(Qt::MiddleButton);
+  const QPoint p = event->position().toPoint();
+  m_pView->OnMouseMove(p.x(), p.y());
+  setFocus();
+}
+
+void CViewCadWnd::wheelEvent(QWheelEvent* event) {
+  TakeModifiers(event->modifiers());
+  const QPoint p = event->position().toPoint();
+  m_pView->OnMouseWheel(event->angleDelta().y(), p.x(), p.y());
+  SyncScrollBars();
+  viewport()->update();
+  event->accept();
+}
+
+void CViewCadWnd::keyPressEvent(QKeyEvent* event) {
+  TakeModifiers(event->modifiers());
+  unsigned command = 0;
+  switch (event->key()) {
+    case Qt::Key_Backspace: command = ID_BACKSPACE; break;
+    case Qt::Key_Left: command = ID_CURSOR_LEFT; break;
+    case Qt::Key_Up: command = ID_CURSOR_UP; break;
+    case Qt::Key_Right: command = ID_CURSOR_RIGHT; break;
+    case Qt::Key_Down: command = ID_CURSOR_DOWN; break;
+    case Qt::Key_PageUp: command = ID_PAGE_UP; break;
+    case Qt::Key_PageDown: command = ID_PAGE_DOWN; break;
+    case Qt::Key_Home: command = ID_HOME; break;
+    case Qt::Key_End: command = ID_END; break;
+    default: break;
+  }
+  if (command) {
+    m_pView->OnCommand(command);
+    m_pView->OnPaint();
+  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    m_pView->OnChar('\r');
+  } else if (event->text().size() == 1) {
+    m_pView->OnChar(event->text().at(0).unicode());
+  }
+  SyncScrollBars();
+  viewport()->update();
+  event->accept();
+}
+
+// ---- Frame
+
+CChildFrameCad::CChildFrameCad(CDocCad* document, const SViewEnvironment& environment, QWidget* parent,
+                               CViewClock clock)
+    : QWidget(parent), m_pDocument(document), m_Environment(environment), m_Clock(std::move(clock)) {
+  setObjectName("ChildFrameCad");
+  if (m_pDocument) setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()));
+  OnCreateClient();
+}
+
+CChildFrameCad::~CChildFrameCad() = default;
+
+int CChildFrameCad::OnCreateClient() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_pSplitter = new QSplitter(Qt::Vertical, this);
+  m_pSplitter->setChildrenCollapsible(false);
+  m_pViewWnd = new CViewCadWnd(std::make_unique<CViewCad>(m_pDocument, m_Environment, m_Clock), m_pSplitter);
+  m_pPanel = new CCommandLinePanel(m_pSplitter);
+  m_pViewWnd->View().SetEditPanel(m_pPanel);
+  m_pSplitter->addWidget(m_pViewWnd);
+  m_pSplitter->addWidget(m_pPanel);
+  m_pSplitter->setSizes({1000, 20});
+  layout->addWidget(m_pSplitter);
+  m_pViewWnd->InitialUpdate();
+  m_bSplitterCreated = 1;
+  return m_bSplitterCreated;
+}
+
+void CChildFrameCad::OnSize(int, int height) {
+  if (!m_bSplitterCreated) return;
+  m_nRowIdeal[0] = std::max(0, height - 3 * (m_Environment.nSizingBorder + 20));
+  m_nRowMin[0] = kMinViewRowHeight;
+  m_nRowIdeal[1] = kCommandLineRowHeight;
+  m_nRowMin[1] = 0;
+  m_pViewWnd->setMinimumHeight(m_nRowMin[0]);
+  m_pPanel->setMinimumHeight(m_nRowMin[1]);
+  m_pSplitter->setSizes({std::max(m_nRowIdeal[0], m_nRowMin[0]), m_nRowIdeal[1]});
+}
+
+void CChildFrameCad::OnMove() {
+  if (m_bSplitterCreated) GetView()->m_bFrameMoved = 1;
+}
+
+void CChildFrameCad::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  OnSize(width(), height());
+}
+
+void CChildFrameCad::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  OnMove();
+}
+
+void CChildFrameCad::OnMDIActivate(bool activating) {
+  CViewCad* view = GetView();
+  if (!activating) {
+    if (m_bColorsBound) g_pColorTable = m_pPreviousColors;
+    m_bColorsBound = false;
+    m_pPreviousColors = nullptr;
+    g_Options.m_dTollUnits = kDefaultTolerance;
+    if (view) {
+      view->SetViewCursor(kCursorArrow);
+      view->m_bActive = 0;
+      view->Redraw(false);
+    }
+    return;
+  }
+  if (!m_bSplitterCreated || !view || !m_pDocument) return;
+  m_pPanel->setFocus();
+  CDocCadData* data = m_pDocument->GetData();
+  if (!m_bColorsBound) m_pPreviousColors = g_pColorTable;
+  m_bColorsBound = true;
+  g_pColorTable = &data->m_ColorTable;
+  view->SetViewCursor(kCursorDot);
+  view->m_bActive = 1;
+  view->Redraw(false);
+  g_Options.m_dTollUnits = data->m_dLengthTolerance;
+  data->FitKernelPrecision();
+  CDocCadData::s_strLastDocumentPath = m_pDocument->GetPathName();
+  CDiagLog::AddLine("Switch to " + m_pDocument->GetPathName());
+}

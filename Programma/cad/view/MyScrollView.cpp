@@ -1,0 +1,136 @@
+// The scroll-view base: scroll state, sheet mapping and message formatting.
+#include "cad/view/MyScrollView.h"
+
+#include <algorithm>
+
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
+#include "platform/StringTable.h"
+
+bool g_bDrawCursor = true;
+int g_nScrollViews = 0;
+
+namespace {
+
+// The format with each "%s" replaced by the next argument in turn and "%%" by '%'.
+std::string ReplaceStringArguments(const std::string& format, std::initializer_list<std::string> args) {
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == '%') {
+        out += '%';
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == 's' && next != args.end()) {
+        out += *next++;
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+CMyScrollView::CMyScrollView(const SViewEnvironment& environment) : m_Environment(environment) { ++g_nScrollViews; }
+
+CMyScrollView::~CMyScrollView() { --g_nScrollViews; }
+
+int CMyScrollView::SheetToPixelX(double x) const {
+  const double mirrored = m_bMirrorX ? m_dViewWidth - x : x;
+  return static_cast<int>(mirrored * m_dSheetScaleX + m_dSheetOriginX + 0.5);
+}
+
+int CMyScrollView::SheetToPixelY(double y) const {
+  return static_cast<int>(y * m_dSheetScaleY + m_dSheetOriginY + 0.5);
+}
+
+void CMyScrollView::ComputeFitScale() {
+  if (m_bPrinting) {
+    m_dSheetScaleX = m_dSheetScaleY = 10.0;
+    m_dSheetOriginX = m_dSheetOriginY = 0.0;
+    return;
+  }
+  m_nFitWidth = m_nTotalWidth - 10;
+  m_nFitHeight = m_nTotalHeight - 10;
+  const double sx = m_dViewWidth > 0.0 ? m_nFitWidth / m_dViewWidth : 1.0;
+  const double sy = m_dViewHeight > 0.0 ? m_nFitHeight / m_dViewHeight : 1.0;
+  m_dSheetScaleX = m_dSheetScaleY = std::min(sx, sy);
+  m_dSheetOriginX = m_dSheetOriginY = 5.0;
+}
+
+CCadEntity* CMyScrollView::GetPrintArea(const CRBKCurves& drawing, const CRenderContext& context) {
+  if (context.m_nPrintSheetId < 1) return nullptr;
+  return drawing.FindById(context.m_nPrintSheetId);
+}
+
+void CMyScrollView::UpdateScrollSizes(int, int totalWidth, int totalHeight) {
+  m_nTotalWidth = totalWidth;
+  m_nTotalHeight = totalHeight;
+  const int pageX = m_Environment.nMainClientWidth / 2, pageY = m_Environment.nMainClientHeight / 2;
+  SetScrollSizes(totalWidth, totalHeight, pageX, pageY, m_Environment.nMainClientWidth / 15,
+                 m_Environment.nMainClientHeight / 15);
+}
+
+void CMyScrollView::SetScrollSizes(int totalWidth, int totalHeight, int pageX, int pageY, int lineX, int lineY) {
+  m_nScrollTotalX = std::max(0, totalWidth);
+  m_nScrollTotalY = std::max(0, totalHeight);
+  m_nPageX = pageX;
+  m_nPageY = pageY;
+  m_nLineX = lineX;
+  m_nLineY = lineY;
+  SetScrollPosition(m_nScrollX, m_nScrollY, false);
+}
+
+int CMyScrollView::GetMaxScrollX() const { return std::max(0, m_nScrollTotalX - m_nClientWidth); }
+
+int CMyScrollView::GetMaxScrollY() const { return std::max(0, m_nScrollTotalY - m_nClientHeight); }
+
+void CMyScrollView::SetScrollPosition(int x, int y, bool scroll) {
+  m_nScrollX = std::clamp(x, 0, GetMaxScrollX());
+  m_nScrollY = std::clamp(y, 0, GetMaxScrollY());
+  m_bContentsScrolled = scroll;
+}
+
+void CMyScrollView::SetClientSize(int width, int height) {
+  m_nClientWidth = std::max(0, width);
+  m_nClientHeight = std::max(0, height);
+  SetScrollPosition(m_nScrollX, m_nScrollY, false);
+}
+
+void CMyScrollView::ScrollBy(int bar, int code, int trackPos) {
+  const bool horz = bar == SB_HORZ;
+  const int pos = horz ? m_nScrollX : m_nScrollY;
+  const int line = horz ? m_nLineX : m_nLineY;
+  const int page = horz ? m_nPageX : m_nPageY;
+  const int max = horz ? GetMaxScrollX() : GetMaxScrollY();
+  int to = pos;
+  switch (code) {
+    case SB_LINEUP: to = pos - line; break;
+    case SB_LINEDOWN: to = pos + line; break;
+    case SB_PAGEUP: to = pos - page; break;
+    case SB_PAGEDOWN: to = pos + page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: to = trackPos; break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = max; break;
+    default: return;
+  }
+  if (horz)
+    SetScrollPosition(to, m_nScrollY, true);
+  else
+    SetScrollPosition(m_nScrollX, to, true);
+}
+
+std::string CMyScrollView::FormatMessage1(unsigned formatId, unsigned argId) {
+  return ReplaceStringArguments(platform::LoadString(formatId), {platform::LoadString(argId)});
+}
+
+std::string CMyScrollView::FormatMessage2(unsigned formatId, unsigned firstId, unsigned secondId) {
+  return ReplaceStringArguments(platform::LoadString(formatId),
+                                {platform::LoadString(firstId), platform::LoadString(secondId)});
+}

@@ -1,0 +1,270 @@
+// The CAD view: construction, first update, destruction, timers, keys, characters and the wheel.
+#include "cad/view/ViewCad.h"
+
+#include <cctype>
+#include <chrono>
+
+#include "cad/model/RBKCurves.h"
+#include "cad/view/DocCad.h"
+#include "documents/DocCadData.h"
+#include "shell/Globals.h"
+#include "shell/OptionsData.h"
+
+namespace {
+
+constexpr double kInitialAspect = 1.3550135501355014;
+constexpr int kVisibleListSize = 20000;
+// The only scroll view starts this much lower than the others.
+constexpr int kOnlyViewShrink = 47;
+constexpr uint32_t kPreviewDelayMs = 501;
+constexpr uint32_t kScrollRedrawMs = 1000;
+constexpr std::time_t kHistorySeconds = 2;
+
+}  // namespace
+
+CViewClock CViewClock::System() {
+  CViewClock clock;
+  clock.tickMs = [] {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  };
+  clock.now = [] { return std::time(nullptr); };
+  return clock;
+}
+
+CViewCad::CViewCad(CDocCad* document, const SViewEnvironment& environment, CViewClock clock)
+    : CMyScrollView(environment), m_Clock(std::move(clock)), m_pDocument(document) {
+  m_tLastHistory = m_Clock.now();
+  m_pVisibleList = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kVisibleListSize});
+  m_ScreenContext.m_pSnapCandidates = m_pVisibleList.get();
+  m_nMaxScrollSize = 200000000;
+  const SViewEnvironment& e = m_Environment;
+  const bool only = g_nScrollViews == 1;
+  int totalHeight = e.nMdiClientHeight - (2 * e.nSizingBorder + 10) - e.nCaptionHeight;
+  if (only) totalHeight -= kOnlyViewShrink;
+  const int totalWidth = static_cast<int>(totalHeight * kInitialAspect);
+  m_nFrameHeight = e.nMdiClientHeight - (only ? kOnlyViewShrink : 0);
+  m_nFrameWidth = totalWidth + 2 * e.nSizingBorder + 5;
+  UpdateScrollSizes(MM_TEXT, totalWidth, totalHeight);
+}
+
+CViewCad::~CViewCad() {
+  m_ZoomHistory.RemoveAll();
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+CDocCadData* CViewCad::GetDocData() const { return m_pDocument ? m_pDocument->GetData() : nullptr; }
+
+CDocCadDataArray* CViewCad::GetDataArray() const { return m_pDocument ? m_pDocument->GetDataArray() : nullptr; }
+
+void CViewCad::UpdateViewSize() {
+  m_dViewWidth = m_rcView.Width();
+  m_dViewHeight = m_rcView.Height();
+}
+
+void CViewCad::FitViewToAspect(int totalWidth, int totalHeight) {
+  if (totalHeight <= 0 || m_rcView.Height() <= 0.0) return;
+  const double r = double(totalWidth) / totalHeight;
+  const double w = m_rcView.Width(), h = m_rcView.Height();
+  if (w / h < r) {
+    const double grow = (r * h - w) / 2;
+    m_rcView.left -= grow;
+    m_rcView.right += grow;
+  } else {
+    const double grow = (w / r - h) / 2;
+    m_rcView.bottom -= grow;
+    m_rcView.top += grow;
+  }
+  UpdateViewSize();
+}
+
+void CViewCad::OnInitialUpdate() {
+  if (m_pDocument) {
+    ++m_pDocument->m_nViewCount;
+    m_pDocument->AddView(this);
+  }
+  if (CDocCadData* data = GetDocData()) m_rcView = data->m_rcExtents;
+  UpdateViewSize();
+  const SViewEnvironment& e = m_Environment;
+  const int totalWidth = e.nMdiClientWidth - 2 * e.nSizingBorder - 5;
+  const int totalHeight = e.nMdiClientHeight - (2 * e.nSizingBorder + 60) - e.nCaptionHeight;
+  FitViewToAspect(totalWidth, totalHeight);
+  UpdateScrollSizes(MM_TEXT, totalWidth, totalHeight);
+  if (m_rcCache.right == m_rcCache.left || m_rcCache.bottom == m_rcCache.top)
+    m_rcCache = m_rcCacheNormal = m_rcCacheRaster = CPixelRect{0, 0, e.nScreenWidth, e.nScreenHeight};
+  if (CDocCadData* data = GetDocData()) m_bShowRaster = !data->m_Raster.m_strRasterFile.empty();
+  m_nTimer1 = kTimer1;
+  m_nTimer2 = kTimer2;
+  m_nCommand = m_nInputState = 0;
+}
+
+void CViewCad::OnDestroy() {
+  m_nTimer1 = m_nTimer2 = 0;
+  if (m_pDocument) {
+    --m_pDocument->m_nViewCount;
+    m_pDocument->RemoveView(this);
+  }
+}
+
+void CViewCad::SetClientSize(int width, int height) {
+  CMyScrollView::SetClientSize(width, height);
+  m_bAtExtents = 0;
+}
+
+void CViewCad::SetViewCursor(int cursorId) {
+  if (m_nClassCursor != cursorId) m_nClassCursor = cursorId;
+}
+
+int CViewCad::OnSetCursor(bool clientArea) {
+  SetViewCursor(!m_bBusy && clientArea ? kCursorDot : kCursorArrow);
+  return 1;
+}
+
+// ---- Timers
+
+void CViewCad::OnTimer(int timerId) {
+  const std::time_t now = m_Clock.now();
+  CDocCadData* data = GetDocData();
+  if (data && data->m_Raster.m_pBitmap && now - m_tLastDraw > m_nFreeRasterSeconds) {
+    data->m_Raster.m_pBitmap.reset();
+    data->m_Raster.m_bBitmapReady = false;
+  }
+  if (m_bFrameMoved) {
+    Redraw(false);
+    m_bFrameMoved = 0;
+  }
+  if (now - m_tLastHistory > kHistorySeconds || m_ZoomHistory.IsEmpty()) {
+    m_ZoomHistory.Push(GetVisibleWorldRect());
+    m_tLastHistory = now;
+  }
+  const uint32_t tick = m_Clock.tickMs();
+  if (m_bZoomPreview) {
+    if (!m_Keys.shift && m_bPreviewShown) {
+      Redraw(false);
+    } else if (m_Keys.shift && tick - m_nPreviewTick >= kPreviewDelayMs && m_bPreviewShown) {
+      m_bPreviewPending = 1;
+      Redraw(false);
+    }
+  }
+  if (m_bFastScroll && m_bScrolling && tick - m_nScrollTick > kScrollRedrawMs) {
+    m_bScrolling = 0;
+    Redraw(false);
+  }
+  if (m_pDocument) {
+    m_pDocument->PollBackup();
+    // The options loader turns "CAD_BACKUP" off; only a later change of the option enables backups.
+    if (data && g_Options.m_nCadBackup && now - data->m_tLastBackup.load() > g_Options.m_nSecondsBetweenBackupsCad)
+      m_pDocument->StartBackup();
+  }
+  if (m_bRefreshCursor) {
+    if (m_fnRefreshCursor) m_fnRefreshCursor();
+    m_bRefreshCursor = 0;
+  }
+  if (!m_bActive) SetViewCursor(kCursorArrow);
+  (void)timerId;
+}
+
+// ---- Keys
+
+void CViewCad::OnKeyDown(int key) {
+  int bar = SB_VERT, code = -1;
+  switch (key) {
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_END: code = SB_BOTTOM; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_UP: code = SB_LINEUP; break;
+    case VK_DOWN: code = SB_LINEDOWN; break;
+    case VK_LEFT: bar = SB_HORZ; code = SB_LINEUP; break;
+    case VK_RIGHT: bar = SB_HORZ; code = SB_LINEDOWN; break;
+    default: return;
+  }
+  OnScroll(bar, code, 0);
+  m_bScrolling = 0;
+}
+
+bool CViewCad::OnCommand(unsigned id) {
+  const bool shift = m_Keys.shift, ctrl = m_Keys.ctrl;
+  auto scroll = [this](int bar, int code) {
+    OnScroll(bar, code, 0);
+    m_bScrolling = 0;
+  };
+  switch (id) {
+    case ID_BACKSPACE:
+      if (m_pEditPanel) m_pEditPanel->OnCommand(ID_BACKSPACE);
+      return true;
+    case ID_CURSOR_LEFT:
+      shift ? ZoomBy(0.91, true) : scroll(SB_HORZ, SB_LINEUP);
+      return true;
+    case ID_CURSOR_UP:
+      shift ? ZoomBy(1.1, true) : scroll(SB_VERT, SB_LINEUP);
+      return true;
+    case ID_CURSOR_RIGHT:
+      shift ? ZoomBy(1.1, true) : scroll(SB_HORZ, SB_LINEDOWN);
+      return true;
+    case ID_CURSOR_DOWN:
+      shift ? ZoomBy(0.91, true) : scroll(SB_VERT, SB_LINEDOWN);
+      return true;
+    case ID_PAGE_UP:
+      if (shift)
+        ZoomBy(1.5, true);
+      else
+        scroll(ctrl ? SB_HORZ : SB_VERT, SB_PAGEUP);
+      return true;
+    case ID_PAGE_DOWN:
+      if (shift)
+        ZoomBy(0.666, true);
+      else
+        scroll(ctrl ? SB_HORZ : SB_VERT, SB_PAGEDOWN);
+      return true;
+    case ID_HOME:
+      scroll(ctrl ? SB_HORZ : SB_VERT, SB_TOP);
+      return true;
+    case ID_END:
+      scroll(ctrl ? SB_HORZ : SB_VERT, SB_BOTTOM);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CViewCad::OnChar(unsigned ch) {
+  if (!m_pEditPanel) return;
+  // A Backspace typed in the view takes the panel's own Backspace, with its prompt protection.
+  if (ch == '\b') {
+    m_pEditPanel->OnCommand(ID_BACKSPACE);
+    return;
+  }
+  std::string text = m_pEditPanel->GetText();
+  if (ch == '\r') {
+    text += "\r\n";
+  } else if (ch >= 33 && ch <= 122) {
+    if (!m_bEchoKeys) return;
+    text += static_cast<char>(std::toupper(static_cast<int>(ch)));
+  } else {
+    return;
+  }
+  if (m_Keys.lbutton || m_Keys.mbutton) return;
+  m_pEditPanel->SetText(text);
+  m_pEditPanel->FocusAtEnd();
+}
+
+void CViewCad::OnMouseWheel(int delta, int x, int y) {
+  m_ptLastMouse[0] = x;
+  m_ptLastMouse[1] = y;
+  if (m_Keys.shift) {
+    OnScroll(SB_VERT, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+  } else if (m_Keys.ctrl) {
+    OnScroll(SB_HORZ, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+  } else {
+    ZoomBy(delta > 0 ? 1.5 : 0.7, true);
+  }
+}
+
+void CViewCad::OnMouseMove(int x, int y) {
+  m_ptLastMouse[0] = x;
+  m_ptLastMouse[1] = y;
+  m_ptCursor = ClientToWorld(x, y);
+  OnPaint();
+  if (m_fnUpdateWindow) m_fnUpdateWindow();
+}

@@ -1,0 +1,259 @@
+// Painting of the CAD view, offscreen: grid, origin marker, XOR cursor, fast frames, raster tiles.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "cad/model/MarkerDrawing.h"
+#include "cad/view/DocCad.h"
+#include "cad/view/ViewCad.h"
+#include "documents/DocCadData.h"
+#include "shell/Globals.h"
+#include "support/GoldenImage.h"
+#include "ViewTestSupport.h"
+
+namespace {
+
+// A new document's view, 400 x 300 on a screen of the same size, showing only what a test enables.
+struct PaintFixture {
+  explicit PaintFixture(int background = 0xFFFFFF) {
+    g_Options.m_crCadBGColor = background;
+    g_Options.m_dGridSizeX = g_Options.m_dGridSizeY = 10.0;
+    g_Options.m_dGridOffsetX = g_Options.m_dGridOffsetY = g_Options.m_dGridAngle = 0.0;
+    doc.OnNewDocument();
+    SViewEnvironment e;
+    e.nMainClientWidth = e.nScreenWidth = 400;
+    e.nMainClientHeight = e.nScreenHeight = 300;
+    e.nMdiClientWidth = 400;
+    e.nMdiClientHeight = 300 + 87;
+    view = std::make_unique<CViewCad>(&doc, e, clock.Clock());
+    view->SetClientSize(400, 300);
+    view->OnInitialUpdate();
+    view->m_bShowOrigin = 0;
+    view->m_bShowCadObjects = 0;
+    view->ComputeFitScale();
+    view->UpdateMapping();
+  }
+  ~PaintFixture() {
+    g_Options = COptionsData();
+    g_bDrawCursor = true;
+  }
+  int CountNot(uint32_t rgb) const {
+    const QImage& image = view->GetWindowImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != rgb;
+    return n;
+  }
+  QRgb At(int x, int y) const { return view->GetWindowImage().pixel(x, y) & 0xFFFFFF; }
+  FakeClock clock;
+  CDocCad doc;
+  std::unique_ptr<CViewCad> view;
+};
+
+}  // namespace
+
+TEST(ViewPaint, GridIsSkippedAtTenPixelsAndDrawnAtEleven) {
+  for (int pixels : {10, 11}) {
+    SCOPED_TRACE(pixels);
+    PaintFixture f;
+    const double scale = std::fabs(f.view->m_Mapping.scaleX);
+    double step = pixels / scale;
+    if (pixels == 10)
+      while (step * scale > 10.0) step = std::nextafter(step, 0.0);
+    g_Options.m_dGridSizeX = g_Options.m_dGridSizeY = step;
+    f.view->m_bShowGrid = 1;
+    f.view->OnPaint();
+    if (pixels == 10) {
+      EXPECT_EQ(f.CountNot(0xFFFFFF), 0);
+      continue;
+    }
+    // Black crosses of 5 x 5 pixels every 11 pixels over the whole window.
+    const int crosses = f.CountNot(0xFFFFFF) / 9;
+    EXPECT_GT(crosses, (400 / 11) * (300 / 11) * 8 / 10);
+    EXPECT_LT(crosses, (400 / 11 + 2) * (300 / 11 + 2));
+    EXPECT_EQ(f.CountNot(0xFFFFFF) + f.CountNot(0x000000), 400 * 300);
+    ExpectMatchesGolden(f.view->GetWindowImage(), "cad_view_grid11");
+  }
+}
+
+TEST(ViewPaint, OriginMarkerInGrey) {
+  g_MarkerDrawing.RemoveAll();
+  ASSERT_GT(g_MarkerDrawing.ImportDrawingFile(testsupport::InstallFolder() + "OSMarkers.dxf"), 0);
+  PaintFixture f;
+  f.view->m_bShowOrigin = 1;
+  f.view->OnPaint();
+  EXPECT_GT(f.CountNot(0xFFFFFF), 50);
+  const QImage& image = f.view->GetWindowImage();
+  // Everything drawn is the grey of the marker, within 80 pixels of the origin's pixel.
+  const int ox = f.view->m_Mapping.ToPixelX(0.0) - f.view->GetScrollX();
+  const int oy = f.view->m_Mapping.ToPixelY(0.0) - f.view->GetScrollY();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+      if (p == 0xFFFFFF) continue;
+      EXPECT_EQ(p, 0x808080u);
+      EXPECT_LE(std::abs(x - ox), 81);
+      EXPECT_LE(std::abs(y - oy), 81);
+    }
+  ExpectMatchesGolden(image, "cad_view_origin");
+  g_MarkerDrawing.RemoveAll();
+}
+
+TEST(ViewPaint, CursorFromTheSecondPaintInTheContrastColour) {
+  struct Case {
+    int background;
+    QRgb line;
+  };
+  for (const Case& c : {Case{0x000000, 0xFFFFFF}, Case{0xFFFFFF, 0x000000}}) {
+    SCOPED_TRACE(c.background);
+    PaintFixture f(c.background);
+    f.view->m_bActive = 1;
+    f.view->OnMouseMove(200, 150);
+    // The first paint draws no cursor.
+    EXPECT_EQ(f.view->m_nPaintCount, 1u);
+    EXPECT_EQ(f.CountNot(c.background), 0);
+    f.view->OnMouseMove(200, 150);
+    const int cx = f.view->m_Mapping.ToPixelX(f.view->m_ptCursor.x) - f.view->GetScrollX();
+    const int cy = f.view->m_Mapping.ToPixelY(f.view->m_ptCursor.y) - f.view->GetScrollY();
+    EXPECT_NEAR(cx, 200, 1);
+    EXPECT_NEAR(cy, 150, 1);
+    // Both lines cross the whole window; the pick box is a diamond of half size 4.
+    EXPECT_EQ(f.At(10, cy), c.line);
+    EXPECT_EQ(f.At(390, cy), c.line);
+    EXPECT_EQ(f.At(cx, 5), c.line);
+    EXPECT_EQ(f.At(cx + 2, cy + 2), c.line);
+    EXPECT_EQ(f.At(cx - 2, cy - 2), c.line);
+    // Where the lines meet each other or the diamond's corners, two XORs cancel.
+    EXPECT_EQ(f.At(cx, cy), QRgb(c.background));
+    EXPECT_EQ(f.At(cx + 4, cy), QRgb(c.background));
+    EXPECT_EQ(f.At(cx + 3, cy + 3), QRgb(c.background));
+    if (c.background == 0) ExpectMatchesGolden(f.view->GetWindowImage(), "cad_view_cursor_black");
+    // No cursor while g_bDrawCursor is clear (a file dialog is up).
+    g_bDrawCursor = false;
+    f.view->OnMouseMove(200, 150);
+    EXPECT_EQ(f.CountNot(c.background), 0);
+  }
+}
+
+TEST(ViewPaint, GripAndBaseMarkers) {
+  PaintFixture f;
+  CViewCad& v = *f.view;
+  const CPoint2D at = v.ClientToWorld(100, 100);
+  v.m_ptGripMarker = v.m_ptBaseMarker = at;
+  const int x = v.m_Mapping.ToPixelX(at.x) - v.GetScrollX(), y = v.m_Mapping.ToPixelY(at.y) - v.GetScrollY();
+  struct Case {
+    int snapped, hit;
+    QRgb centre;
+  };
+  // "CadRGBVertHover" 0x00FFFF is yellow, "CadRGBVertSnapped" 0x0000FF red (Windows colour values).
+  for (const Case& c : {Case{0, 0, 0xFFFFFF}, Case{1, 0, 0xFFFF00}, Case{0, 1, 0xFF0000}, Case{1, 1, 0xFF0000}}) {
+    v.m_bSnapped = c.snapped;
+    v.m_bGripHit = c.hit;
+    v.OnPaint();
+    EXPECT_EQ(f.At(x, y), c.centre);
+    EXPECT_EQ(f.At(x + 4, y - 4), c.centre);
+    EXPECT_EQ(f.At(x + 5, y), 0xFFFFFFu);
+  }
+  v.m_bSnapped = v.m_bGripHit = 0;
+  v.m_bShowBaseMarker = 1;
+  v.OnPaint();
+  EXPECT_EQ(f.At(x + 8, y), 0x0000FFu);  // 0xFF0000 is blue
+  EXPECT_EQ(f.At(x - 4, y + 2), 0xFF0000u);
+  EXPECT_EQ(f.At(x, y), 0xFFFFFFu);
+  // Markers live in the back buffer only: the cache keeps the drawing.
+  EXPECT_EQ(v.m_bmpCache.pixel(x + 8 + v.GetScrollX() - v.m_rcCache.left, y + v.GetScrollY() - v.m_rcCache.top) & 0xFFFFFF,
+            0xFFFFFFu);
+}
+
+TEST(ViewPaint, DrawingIsCachedAndScrollingGivesFastFrames) {
+  PaintFixture f;
+  f.view->m_bShowCadObjects = 1;
+  // Painting a drawing without a print sheet makes none.
+  f.doc.GetData()->AttachDrawing(std::string(), nullptr);
+  f.view->Redraw(false);
+  EXPECT_EQ(f.doc.GetData()->GetDrawing().GetSize(), 0);
+  EXPECT_FALSE(f.doc.GetData()->IsModified());
+  EXPECT_EQ(f.view->m_ScreenContext.m_nPrintSheetId, 0);
+  CRBKCurves& drawing = f.doc.GetData()->GetDrawing();
+  AddLine(drawing, 10, 10, 200, 150);
+  f.view->Redraw(false);
+  const int drawn = f.CountNot(0xFFFFFF);
+  EXPECT_GT(drawn, 100);
+  EXPECT_EQ(drawing.GetSize(), 1);
+  // A repaint with a valid cache reuses it: an entity added without Redraw does not show.
+  AddLine(drawing, 0, 200, 290, 200);
+  f.view->OnPaint();
+  EXPECT_EQ(f.CountNot(0xFFFFFF), drawn);
+  // Slow renderings make scrolling show fast frames: the picture moves, the strip is background.
+  f.view->ZoomBy(4.0, false);
+  f.view->m_nLastDrawMs = 200;
+  f.view->SetScrollPosition(f.view->GetScrollX(), 400, false);
+  f.view->OnPaint();
+  const QImage before = f.view->GetWindowImage();
+  f.view->m_bCacheValid = 0;
+  f.view->OnScroll(SB_HORZ, SB_THUMBTRACK, f.view->GetScrollX() + 100);
+  f.view->OnPaint();
+  EXPECT_EQ(f.view->m_bFastFrame, 1);
+  const QImage& after = f.view->GetWindowImage();
+  for (int y = 0; y < 300; y += 7) {
+    for (int x = 0; x < 300; x += 7) EXPECT_EQ(after.pixel(x, y), before.pixel(x + 100, y));
+    for (int x = 300; x < 400; x += 7) EXPECT_EQ(after.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  // A jump of more than 0.6 of the width gives a full frame.
+  f.view->OnScroll(SB_HORZ, SB_THUMBTRACK, f.view->GetScrollX() + 250);
+  f.view->m_bCacheValid = 0;
+  f.view->OnPaint();
+  EXPECT_EQ(f.view->m_bFastFrame, 0);
+}
+
+TEST(ViewPaint, ZoomPreviewAtScale02IsAFullFrame) {
+  PaintFixture f;
+  f.view->m_bShowCadObjects = 1;
+  AddLine(f.doc.GetData()->GetDrawing(), 10, 10, 200, 150);
+  f.view->Redraw(false);
+  f.view->m_Keys.shift = true;
+  for (double scale : {0.2, 0.25}) {
+    SCOPED_TRACE(scale);
+    f.view->m_nLastDrawMs = 200;
+    f.view->m_dPreviewScale = scale;
+    f.view->m_bCacheValid = 0;
+    const uint32_t paints = f.view->m_nPaintCount;
+    f.view->OnPaint();
+    EXPECT_EQ(f.view->m_bPreviewShown, scale == 0.2 ? 0 : 1);
+    EXPECT_EQ(f.view->m_nPaintCount, paints + (scale == 0.2 ? 1u : 0u));
+  }
+}
+
+TEST(ViewPaint, RasterWiderThan32000PixelsIsDrawnInTiles) {
+  testsupport::ScratchFolder dir;
+  QImage source(400, 20, QImage::Format_RGB32);
+  source.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(source.save(QString::fromStdString(dir.File("r.png"))));
+  PaintFixture f;
+  CDocCadData& data = *f.doc.GetData();
+  data.m_Raster.m_strRasterFile = dir.File("r.png");
+  ASSERT_EQ(data.LoadRasterScaled(1.0), 1);
+  // As a drawing read from a file has it: the bitmap holds the image.
+  data.m_Raster.RenderRasterBitmap(false);
+  f.view->m_bShowRaster = 1;
+  f.view->OnPaint();
+  // Widen the raster's world rectangle until it measures exactly 40000 pixels on screen.
+  const CWorldToPixel& m = f.view->m_Mapping;
+  const double scale = std::fabs(m.scaleX);
+  CExtents2D& r = data.m_Raster.m_rcRaster;
+  r.left = m.ToWorldX(f.view->GetScrollX() + 10);
+  r.right = r.left + 40000 / scale;
+  for (int i = 0; i < 8 && m.ToPixelX(r.right) - m.ToPixelX(r.left) != 40000; ++i)
+    r.right += (40000 - (m.ToPixelX(r.right) - m.ToPixelX(r.left))) / scale;
+  ASSERT_EQ(m.ToPixelX(r.right) - m.ToPixelX(r.left), 40000);
+  f.view->Redraw(false);
+  EXPECT_EQ(f.view->m_nRasterTileColumns, 40);
+  // Below 32000 pixels the bitmap is drawn whole.
+  r.right = r.left + 3000 / scale;
+  f.view->Redraw(false);
+  EXPECT_EQ(f.view->m_nRasterTileColumns, 0);
+  EXPECT_GT(f.CountNot(0xFFFFFF), 1000);
+  EXPECT_EQ(f.At(200, f.view->m_Mapping.ToPixelY(10.0) - f.view->GetScrollY()), 0xFF0000u);
+}

@@ -1,0 +1,53 @@
+// Helpers of the CAD document and view tests: lines, the display unit, a fake clock.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "cad/model/RBKCurves.h"
+#include "cad/view/ViewCad.h"
+#include "shell/IniFile.h"
+#include "shell/RasterUnit.h"
+#include "support/TestSupport.h"
+
+inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, double y2) {
+  CCadEntity& e = *d.AddNew(nullptr);
+  e.SetLinePath(x1, y1, x2, y2);
+  e.m_nKind = KIND_LINE;
+  return e;
+}
+
+// Installs a units object in inches (1) or millimetres (0) for the test's lifetime.
+class UnitsGuard {
+ public:
+  explicit UnitsGuard(int code) {
+    CIniFile ini(m_dir.File("units.ini"));
+    ini.WriteInt(CRasterUnit::kSection, CRasterUnit::kKey, code);
+    m_units = std::make_unique<CRasterUnit>(ini);
+    m_previous = g_pUnits;
+    g_pUnits = m_units.get();
+  }
+  ~UnitsGuard() { g_pUnits = m_previous; }
+
+ private:
+  testsupport::ScratchFolder m_dir;
+  std::unique_ptr<CRasterUnit> m_units;
+  CRasterUnit* m_previous = nullptr;
+};
+
+// A clock the test moves by hand; it shares its state with the views it is given to.
+struct FakeClock {
+  std::shared_ptr<uint32_t> tick = std::make_shared<uint32_t>(1000);
+  std::shared_ptr<std::time_t> now = std::make_shared<std::time_t>(std::time(nullptr));
+  CViewClock Clock() const {
+    CViewClock c;
+    c.tickMs = [t = tick] { return *t; };
+    c.now = [n = now] { return *n; };
+    return c;
+  }
+  void Advance(uint32_t ms) {
+    *tick += ms;
+    *now += ms / 1000;
+  }
+};
