@@ -114,39 +114,22 @@ void CChildViewOrdinate::DrawDynamic(QPainter& dc) {
   }
 }
 
-QPoint CChildViewOrdinate::PixelOf(QMouseEvent* event) const {
-  return event->position().toPoint() + GetScrollPosition();
-}
-
 void CChildViewOrdinate::mousePressEvent(QMouseEvent* event) {
-  try {
-    if (event->button() == Qt::LeftButton) {
-      const QPoint p = PixelOf(event);
-      m_edit.LButtonDown(p.x(), p.y());
-    } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
-      ZoomCanvasExtents();
-    }
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewOrdinate::OnLButtonDown", &e, nullptr);
-  }
+  GuardInput("CChildViewOrdinate::OnLButtonDown", [&] { ForwardPress(m_edit, event); });
 }
 
 void CChildViewOrdinate::mouseReleaseEvent(QMouseEvent* event) {
-  try {
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint p = PixelOf(event);
+  if (event->button() != Qt::LeftButton) return;
+  GuardInput("CChildViewOrdinate::OnLButtonUp", [&] {
+    const QPoint p = CanvasPixelOf(event);
     m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewOrdinate::OnLButtonUp", &e, nullptr);
-  }
+  });
 }
 
 void CChildViewOrdinate::mouseMoveEvent(QMouseEvent* event) {
-  try {
-    const QPoint p = PixelOf(event);
+  GuardInput("CChildViewOrdinate::OnMouseMove", [&] {
+    const QPoint p = CanvasPixelOf(event);
     m_ptCursorScreen = event->globalPosition().toPoint();
     m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewOrdinate::OnMouseMove", &e, nullptr);
-  }
+  });
 }

@@ -100,44 +100,28 @@ void CChildViewOutlines::DrawDynamic(QPainter& dc) {
   }
 }
 
-QPoint CChildViewOutlines::PixelOf(QMouseEvent* event) const {
-  return event->position().toPoint() + GetScrollPosition();
-}
-
 void CChildViewOutlines::mousePressEvent(QMouseEvent* event) {
-  try {
-    if (event->button() == Qt::LeftButton) {
-      const QPoint p = PixelOf(event);
-      m_edit.LButtonDown(p.x(), p.y());
-      SyncOverlay();
-    } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
-      ZoomCanvasExtents();
-    }
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewOutlines::OnLButtonDown", &e, nullptr);
-  }
+  GuardInput("CChildViewOutlines::OnLButtonDown", [&] {
+    if (ForwardPress(m_edit, event)) SyncOverlay();
+  });
 }
 
 void CChildViewOutlines::mouseReleaseEvent(QMouseEvent* event) {
-  try {
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint p = PixelOf(event);
+  if (event->button() != Qt::LeftButton) return;
+  GuardInput("CChildViewOutlines::OnLButtonUp", [&] {
+    const QPoint p = CanvasPixelOf(event);
     m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier,
                      event->modifiers() & Qt::ControlModifier);
     SyncOverlay();
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewOutlines::OnLButtonUp", &e, nullptr);
-  }
+  });
 }
 
 void CChildViewOutlines::mouseMoveEvent(QMouseEvent* event) {
-  try {
-    const QPoint p = PixelOf(event);
+  GuardInput("CChildViewOutlines::OnMouseMove", [&] {
+    const QPoint p = CanvasPixelOf(event);
     m_ptCursorScreen = event->globalPosition().toPoint();
     m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewOutlines::OnMouseMove", &e, nullptr);
-  }
+  });
   setFocus();
 }
 

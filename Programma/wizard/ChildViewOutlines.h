@@ -65,7 +65,6 @@ class CChildViewOutlines : public CEditCanvas {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  QPoint PixelOf(QMouseEvent* event) const;
   // The edit's hover and tip into the canvas's drawing.
   void SyncOverlay();
 

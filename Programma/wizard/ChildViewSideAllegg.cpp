@@ -78,8 +78,10 @@ void CChildViewSideAllegg::DrawDynamic(QPainter& dc) {
     }
     if (m_edit.GetEditState() == CSideAlleggEdit::EDIT_IDLE && m_edit.IsHoverShown()) {
       const int g = g_Options.m_nGripSizePixel;
-      const int x = m_mapping.ToPixelX(m_edit.GetHoverPoint().x), y = m_mapping.ToPixelY(m_edit.GetHoverPoint().y);
-      dc.fillRect(QRect(QPoint(x - g, y - g), QPoint(x + g, y + g)), FromColorRef(g_Options.m_crCadVertHover));
+      const int x = m_mapping.ToPixelX(m_edit.GetHoverPoint().x),
+                y = m_mapping.ToPixelY(m_edit.GetHoverPoint().y);
+      dc.fillRect(QRect(QPoint(x - g, y - g), QPoint(x + g, y + g)),
+                  FromColorRef(g_Options.m_crCadVertHover));
     }
     dc.restore();
     CEditCanvas::DrawDynamic(dc);
@@ -88,39 +90,22 @@ void CChildViewSideAllegg::DrawDynamic(QPainter& dc) {
   }
 }
 
-QPoint CChildViewSideAllegg::PixelOf(QMouseEvent* event) const {
-  return event->position().toPoint() + GetScrollPosition();
-}
-
 void CChildViewSideAllegg::mousePressEvent(QMouseEvent* event) {
-  try {
-    if (event->button() == Qt::LeftButton) {
-      const QPoint p = PixelOf(event);
-      m_edit.LButtonDown(p.x(), p.y());
-    } else if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
-      ZoomCanvasExtents();
-    }
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewSideAllegg::OnLButtonDown", &e, nullptr);
-  }
+  GuardInput("CChildViewSideAllegg::OnLButtonDown", [&] { ForwardPress(m_edit, event); });
 }
 
 void CChildViewSideAllegg::mouseReleaseEvent(QMouseEvent* event) {
-  try {
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint p = PixelOf(event);
+  if (event->button() != Qt::LeftButton) return;
+  GuardInput("CChildViewSideAllegg::OnLButtonUp", [&] {
+    const QPoint p = CanvasPixelOf(event);
     m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewSideAllegg::OnLButtonUp", &e, nullptr);
-  }
+  });
 }
 
 void CChildViewSideAllegg::mouseMoveEvent(QMouseEvent* event) {
-  try {
-    const QPoint p = PixelOf(event);
+  GuardInput("CChildViewSideAllegg::OnMouseMove", [&] {
+    const QPoint p = CanvasPixelOf(event);
     m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-  } catch (const CSeException& e) {
-    ReportExecutionProblem("CChildViewSideAllegg::OnMouseMove", &e, nullptr);
-  }
+  });
   setFocus();
 }

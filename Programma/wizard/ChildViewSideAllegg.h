@@ -42,7 +42,6 @@ class CChildViewSideAllegg : public CEditCanvas {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  QPoint PixelOf(QMouseEvent* event) const;
 
   CDocCadData* m_pDocument = nullptr;
   CSideAlleggEdit m_edit;

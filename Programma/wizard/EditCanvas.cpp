@@ -117,9 +117,7 @@ int CEditCanvas::ZoomCanvasByWheel(Qt::KeyboardModifiers modifiers, int delta, c
   return CScrollPanelHost::OnMouseWheel(modifiers, delta, point);
 }
 
-void CEditCanvas::ScrollPanelTo(int x, int y, int mode) {
-  wizard::ScrollPanelTo(*this, x, y, mode);
-}
+void CEditCanvas::ScrollPanelTo(int x, int y, int mode) { wizard::ScrollPanelTo(*this, x, y, mode); }
 
 void CEditCanvas::MoveControlBy(QWidget* dialog, QWidget* control, int dx, int dy) {
   if (!dialog || !control) return;
@@ -238,5 +236,17 @@ void CEditCanvas::mousePressEvent(QMouseEvent* event) {
     }
   } catch (const CSeException& e) {
     ReportExecutionProblem("CEditCanvas::OnButtonDown", &e, nullptr);
+  }
+}
+
+QPoint CEditCanvas::CanvasPixelOf(const QMouseEvent* event) const {
+  return event->position().toPoint() + GetScrollPosition();
+}
+
+void CEditCanvas::GuardInput(const char* where, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const CSeException& e) {
+    ReportExecutionProblem(where, &e, nullptr);
   }
 }

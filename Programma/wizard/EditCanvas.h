@@ -3,7 +3,9 @@
 // the coordinates read-out and the status and edit notifications.
 #pragma once
 
+#include <QMouseEvent>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +92,23 @@ class CEditCanvas : public CScrollPanelHost {
 
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+
+  // The canvas pixel under a mouse event, scrolling included.
+  QPoint CanvasPixelOf(const QMouseEvent* event) const;
+  // Runs an input handler of a derived canvas, reporting a fault under `where`.
+  void GuardInput(const char* where, const std::function<void()>& handler);
+  // A press for an edit machine: the left button goes to its LButtonDown, middle and right zoom to
+  // extents. Answers whether the edit machine took it.
+  template <class Edit>
+  bool ForwardPress(Edit& edit, const QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+      const QPoint p = CanvasPixelOf(event);
+      edit.LButtonDown(p.x(), p.y());
+      return true;
+    }
+    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) ZoomCanvasExtents();
+    return false;
+  }
 
   CRenderContext m_context;
   CWorldToPixel m_mapping;
