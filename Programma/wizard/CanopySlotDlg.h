@@ -50,6 +50,8 @@ class CCanopySlotDlg : public CResizableDialog {
   // The border box follows the thickness box; fields enabled by their boxes.
   void OnOptions();
   void RebuildPreview();
+  // OK: Apply, then the dialog ends.
+  void accept() override;
 
   CChildCadViewer* GetViewer() const { return m_pViewer; }
   CDocCadData& GetDocument() const { return *m_pDocument; }
@@ -67,7 +69,6 @@ class CCanopySlotDlg : public CResizableDialog {
 
  protected:
   bool OnInitDialog() override;
-  void accept() override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:

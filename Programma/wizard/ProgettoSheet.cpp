@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 #include "ui/ContextPropertySheet.h"
+#include "wizard/ProgettoPageCanopySlots.h"
 #include "wizard/ProgettoPageGen.h"
 #include "wizard/ProgettoPageLast.h"
 #include "wizard/ProgettoPagePlaceholder.h"
@@ -69,7 +70,7 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
   AddWizardPage(new CProgettoPagePlaceholder(kPagePlanImages));
   AddWizardPage(new CProgettoPagePlaceholder(kPageOutlines));
   AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageCanopySlots));
+  AddWizardPage(new CProgettoPageCanopySlots);
   AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsA));
   AddWizardPage(new CProgettoPagePlaceholder(kPageWingFairings));
   AddWizardPage(new CProgettoPagePlaceholder(kPageRudderFairings));
