@@ -18,6 +18,7 @@
 #include "wizard/ProgettoPageGen.h"
 #include "wizard/ProgettoPageLast.h"
 #include "wizard/ProgettoPagePlaceholder.h"
+#include "wizard/ProgettoPageStlElements.h"
 #include "wizard/StlPreviewDlg.h"
 #include "wizard/StlSettingsDlg.h"
 
@@ -71,12 +72,14 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
   AddWizardPage(new CProgettoPagePlaceholder(kPageOutlines));
   AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
   AddWizardPage(new CProgettoPageCanopySlots);
-  AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsA));
+  AddWizardPage(new CProgettoPageStlElements);
   AddWizardPage(new CProgettoPagePlaceholder(kPageWingFairings));
   AddWizardPage(new CProgettoPagePlaceholder(kPageRudderFairings));
   AddWizardPage(new CProgettoPagePlaceholder(kPageWingSlots));
   AddWizardPage(new CProgettoPagePlaceholder(kPageRudderSlots));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsB));
+  auto* listB = new CProgettoPageStlElements;
+  listB->SetMode(kStageStlB);
+  AddWizardPage(listB);
   AddWizardPage(new CProgettoPageLast);
   m_project.m_pSheet = this;
   m_project.m_pStlPreview = &m_preview;
