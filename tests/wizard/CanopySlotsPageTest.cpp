@@ -12,6 +12,7 @@
 #include <functional>
 #include <tuple>
 
+#include "ItemTestSupport.h"
 #include "mesh/Scene3D.h"
 #include "project/ProjectTestSupport.h"
 #include "shell/IniFile.h"
@@ -23,59 +24,10 @@
 
 namespace {
 
-// Every coordinate of every triangle of every solid, for comparing meshes exactly.
-std::vector<double> Fingerprint(const CStlFile* stl) {
-  std::vector<double> out;
-  if (!stl) return out;
-  for (int s = 0; s < stl->GetSize(); ++s) {
-    const CTriangleArray& t = stl->GetAt(s)->triangles;
-    for (int i = 0; i < t.GetSize(); ++i)
-      for (const auto& v : t[i].vertex) out.insert(out.end(), {v.x, v.y, v.z});
-  }
-  return out;
-}
+using itemtest::Fingerprint;
+using itemtest::UnitScope;
 
-// The STL preview dialog replaced by a record of the scenes it was given.
-class RecordingPreview : public IStlPreview {
- public:
-  void RunModal(CScene3D& scene) override {
-    int meshes = 0;
-    for (auto& group : scene.groups.items) meshes += static_cast<int>(group->meshes.size());
-    runs.push_back(meshes);
-    bounds.push_back({scene.minX, scene.minY, scene.minZ});
-  }
-  std::vector<int> runs;
-  std::vector<std::array<float, 3>> bounds;
-};
-
-// The page with its item dialog run without the modal loop: `drive` acts on the shown dialog and
-// answers the dialog's result.
-class DrivenCanopyPage : public CProgettoPageCanopySlots {
- public:
-  std::function<int(CCanopySlotDlg&)> drive;
-  using CProgettoPageCanopySlots::RebuildPreviews;
-
- protected:
-  int RunDialog(QDialog& dialog) override {
-    dialog.show();
-    const int result = drive ? drive(static_cast<CCanopySlotDlg&>(dialog)) : QDialog::Rejected;
-    dialog.hide();
-    return result;
-  }
-};
-
-class UnitScope {
- public:
-  explicit UnitScope(int code) : m_pSaved(g_pUnits) {
-    m_units.SetUnitCode(code, CIniFile(""));
-    g_pUnits = &m_units;
-  }
-  ~UnitScope() { g_pUnits = m_pSaved; }
-
- private:
-  CRasterUnit m_units;
-  CRasterUnit* m_pSaved;
-};
+class DrivenCanopyPage : public itemtest::DrivenPage<CProgettoPageCanopySlots, CCanopySlotDlg> {};
 
 class CanopySlotsPage : public ProjectTest {
  protected:
@@ -93,7 +45,7 @@ class CanopySlotsPage : public ProjectTest {
 
   UnitScope m_mm{0};
   std::unique_ptr<CProgetto> m_pProject;
-  RecordingPreview m_preview;
+  itemtest::RecordingPreview m_preview;
   DrivenCanopyPage m_page;
 };
 

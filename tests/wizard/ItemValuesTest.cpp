@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "ItemTestSupport.h"
 #include "cad/geometry/EntityConstruct.h"
 #include "mesh/StlFile.h"
 #include "project/ProjectTestSupport.h"
@@ -24,19 +25,7 @@ void Line(CRBKCurves& d, double x1, double y1, double x2, double y2) {
   MakeLine(*d.AddNew(nullptr), CPoint2D(x1, y1), CPoint2D(x2, y2), KIND_LINE);
 }
 
-// Inch display for its lifetime.
-class UnitScope {
- public:
-  explicit UnitScope(int code) : m_pSaved(g_pUnits) {
-    m_units.SetUnitCode(code, CIniFile(""));
-    g_pUnits = &m_units;
-  }
-  ~UnitScope() { g_pUnits = m_pSaved; }
-
- private:
-  CRasterUnit m_units;
-  CRasterUnit* m_pSaved;
-};
+using itemtest::UnitScope;
 
 // A box solid from (x0, y0, z0) to (x1, y1, z1).
 CStlFile Box(double x0, double y0, double z0, double x1, double y1, double z1) {
