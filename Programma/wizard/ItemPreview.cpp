@@ -25,7 +25,8 @@ constexpr int16_t kColourRed = 1;
 constexpr int16_t kColourBlue = 5;
 constexpr int16_t kDottedLinetype = 2;
 constexpr double kCornerPointSize = 5.0;
-constexpr int kLabelAlign = 0;
+// Left end of the base line.
+constexpr int kLabelAlign = 2;
 
 void MakeDotted(CCadEntity& e, EDottedLine dotted) {
   if (dotted == EDottedLine::linetype)
@@ -117,6 +118,7 @@ void AddFormerMarks(CRBKCurves& drawing, const COrdinataArray& formers, const CE
     AddLine(drawing, x, extents.top, x, y, dotted);
     CCadEntity* label = drawing.AddNew(nullptr);
     label->SetText(platform::FormatC("%i", i + 1), CPoint2D(x, y), 0.0, 0.0, h, kLabelAlign, style);
+    label->SetColor(kColourRed);
   }
 }
 

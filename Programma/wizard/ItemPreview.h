@@ -33,7 +33,8 @@ enum class EDottedLine { linetype, penStyle };
 // The larger of the extents' width x 0.02 and height x 0.05.
 double GetPreviewLabelHeight(const CExtents2D& extents);
 // One vertical line per former at its station, colour 1, dotted, from the extents' top down to
-// the label line, and the former's number "%i" (1-based) of height h at the line's lower end.
+// the label line, and the former's number "%i" (1-based) of height h, colour 1, from the line's
+// lower end.
 // Labels sit on extents.bottom - h; a former closer than h / 2 to the previous one puts its label
 // h below the previous label.
 void AddFormerMarks(CRBKCurves& drawing, const COrdinataArray& formers, const CExtents2D& extents, double h,

@@ -9,7 +9,9 @@
 #include "cad/model/EntityData.h"
 #include "documents/DocCadData.h"
 #include "project/ProjectTestSupport.h"
+#include "support/GoldenImage.h"
 #include "support/MeshTestSupport.h"
+#include "wizard/ChildCadViewer.h"
 #include "wizard/ItemPreview.h"
 
 namespace {
@@ -54,6 +56,7 @@ TEST_F(ItemPreview, CloseFormersStepTheirLabelsDownOneHeightEach) {
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(texts[i]->GetText(), std::to_string(i + 1));
+    EXPECT_NEAR(texts[i]->GetExtents().Height(), h, h * 0.5) << "laid out at the label height";
     const CPoint2D at = texts[i]->GetTextData()->m_ptInsert;
     EXPECT_EQ(std::tuple(at.x, at.y), std::tuple(formers.GetAt(static_cast<int>(i))->m_dStationX, expected[i]));
     EXPECT_EQ(End(*lines[i], 0).y, 60.0);
@@ -157,4 +160,54 @@ TEST_F(ItemPreview, ElementRegionsInBothViewsWithTheMirroredCopyOnTop) {
   EXPECT_TRUE(OfKind(listA.GetDrawing(), KIND_REGION).empty());
   EXPECT_EQ(listA.GetDrawing().GetSize(),
             p.m_SideUpper.GetSize() + p.m_SideLower.GetSize() + 1 + 1 + 2 * p.m_Ordinate.GetSize());
+}
+
+// The side and top previews of page 6 as the page's viewer shows them: the sample's outlines,
+// canopy slot, formers and axis, with a mirrored element selected.
+TEST_F(ItemPreview, GoldenPicturesOfTheElementPreviews) {
+  CProgetto p(0, UnpackSampleProject());
+  ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+  ASSERT_EQ(p.m_CanopySlots.GetAt(0)->Compute(p), 1);
+  p.m_StlElementsA.RemoveAll();
+  const std::pair<double, int> boxes[] = {{150.0, 0}, {450.0, 1}};
+  for (const auto& [x, mirror] : boxes) {
+    CStlElement& element = p.m_StlElementsA.AddNew();
+    meshtest::AddBox(element.stl.GetSolids().AddNew().triangles, x, x + 60, 15, 45, -30, 10);
+    element.APPLY_MIRROR_Y = mirror;
+    element.BuildViewCurves(p);
+  }
+  for (int top = 0; top < 2; ++top) {
+    SCOPED_TRACE(top);
+    CDocCadData doc;
+    CPreviewViewState state;
+    BuildStlElementsPreview(p, kStageStlA, top, 1, doc, state);
+    CChildCadViewer viewer;
+    viewer.m_bShowHelpLine = 0;
+    viewer.resize(800, 360);
+    viewer.show();
+    ShowPreviewInViewer(viewer, doc, state);
+    const QImage picture = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    viewer.m_pDocument = nullptr;
+    ExpectMatchesGolden(picture, top ? "wizard_stl_elements_top" : "wizard_stl_elements_side");
+  }
+}
+
+// The canopy preview of page 5 with the sample's slot selected: dotted marks by linetype.
+TEST_F(ItemPreview, GoldenPictureOfTheCanopyPreview) {
+  CProgetto p(0, UnpackSampleProject());
+  ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+  ASSERT_EQ(p.m_CanopySlots.GetAt(0)->Compute(p), 1);
+  CDocCadData doc;
+  CPreviewViewState state;
+  CCanopyPreviewItems items;
+  items.highlightIndex = 0;
+  BuildCanopyPreview(p, doc, state, items);
+  CChildCadViewer viewer;
+  viewer.m_bShowHelpLine = 0;
+  viewer.resize(800, 360);
+  viewer.show();
+  ShowPreviewInViewer(viewer, doc, state);
+  const QImage picture = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  viewer.m_pDocument = nullptr;
+  ExpectMatchesGolden(picture, "wizard_canopy_slots");
 }
