@@ -125,6 +125,7 @@ CCanopySlotDlg::CCanopySlotDlg(QWidget* parent)
   layout->addLayout(right, 1);
   auto* frame = new QFrame(this);
   frame->setFrameShape(QFrame::StyledPanel);
+  frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   m_pPlaceholder = frame;
   m_pPlaceholder->setMinimumSize(320, 240);
   right->addWidget(m_pPlaceholder, 1);

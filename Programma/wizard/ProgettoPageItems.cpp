@@ -62,6 +62,7 @@ void CProgettoPageItems::BuildControls() {
   right->addLayout(header);
   auto* frame = new QFrame(c);
   frame->setFrameShape(QFrame::StyledPanel);
+  frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   frame->setMinimumSize(320, 200);
   right->addWidget(frame, 1);
   auto* sliderRow = new QHBoxLayout;

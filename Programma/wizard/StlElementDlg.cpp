@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -34,23 +33,6 @@ namespace {
 QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
 
 constexpr const char* kStepTexts[6] = {"<<<", "<<", "<", ">", ">>", ">>>"};
-
-// Keeps the 3D view over the panel's view area while the layout moves it (not in full size).
-class CViewAreaWatch : public QObject {
- public:
-  CViewAreaWatch(CStlViewPanel& panel, QWidget& area) : QObject(&area), m_panel(panel) {
-    area.installEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    C3DPreviewWnd* view = m_panel.GetView();
-    if (view && !view->IsFullScreen() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-      view->setGeometry(static_cast<QWidget*>(watched)->geometry());
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  CStlViewPanel& m_panel;
-};
 
 // The dialog's element in the list for the time of a real preview: appended (and removed after)
 // for a new element, or in place of the modified one (whose own fields come back after).
@@ -200,6 +182,7 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   auto* right = new QVBoxLayout;
   layout->addLayout(right, 1);
   auto* viewRow = new QHBoxLayout;
+  m_pViewRow = viewRow;
   viewRow->addWidget(m_pPanel->Control(CStlViewPanel::IDC_TREE), 0);
   viewRow->addWidget(m_pPanel->Control(CStlViewPanel::IDC_VIEW_AREA), 1);
   right->addLayout(viewRow, 1);
@@ -219,7 +202,6 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
                  CStlViewPanel::IDC_FULLSIZE})
     bottom->addWidget(m_pPanel->Control(id));
   right->addLayout(bottom);
-  new CViewAreaWatch(*m_pPanel, *m_pPanel->Control(CStlViewPanel::IDC_VIEW_AREA));
 
   connect(browse, &QPushButton::clicked, this, &CStlElementDlg::OnBrowse);
   connect(m_pMirror, &QCheckBox::clicked, this, &CStlElementDlg::OnMirror);
@@ -267,6 +249,10 @@ bool CStlElementDlg::OnInitDialog() {
   if (!m_pProgetto || (m_nMode != kStageStlA && m_nMode != kStageStlB)) return false;
   CScene3D& scene = m_pProgetto->GetScene(0);
   m_pPanel->CreateView(&scene, [this] { return !m_bBusy; });
+  // The view takes the view area's place in the layout.
+  QWidget* viewArea = m_pPanel->Control(CStlViewPanel::IDC_VIEW_AREA);
+  m_pViewRow->replaceWidget(viewArea, m_pPanel->GetView());
+  viewArea->hide();
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   setGeometry(10, 10, area.width() - 20, area.height() - 20);

@@ -22,6 +22,7 @@ class CSceneMesh;
 class CStlViewPanel;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -111,6 +112,7 @@ class CStlElementDlg : public CResizableDialog {
   void RenderView();
 
   std::unique_ptr<CStlViewPanel> m_pPanel;
+  QHBoxLayout* m_pViewRow = nullptr;
   CStlUndoStack m_Undo{kUndoLimit};
   CPlacementValues m_current;
   std::array<double, 3> m_dMoveStep{};
