@@ -208,21 +208,42 @@ TEST_F(CanopySlotsPage, AddModifyAndDeleteInvalidateTheStageAndKeepTheRow) {
             Fingerprint(m_pProject->GetStageMesh(kStageBase)));
 }
 
-TEST_F(CanopySlotsPage, SelectedCanopyIn3DAndSaveStlAfterAFailedBuildWritesNothing) {
+TEST_F(CanopySlotsPage, SelectedCanopyIn3DAndSaveStlAfterAStoppedBuildWritesNothing) {
   m_page.OnSetActive();
   m_page.Button("PAGE_CANOPY_PREVIEW_SELECTED")->click();
   ASSERT_EQ(m_preview.runs.size(), 1u);
   EXPECT_EQ(m_preview.runs[0], 1);
   for (float b : m_preview.bounds[0]) EXPECT_LE(b, 0.0f);
 
-  // A project with one former cannot build its base mold.
-  while (m_pProject->m_Ordinate.GetSize() > 1) m_pProject->m_Ordinate.RemoveAt(1);
+  // The user stops the build at its first progress step.
   m_pProject->InvalidateStagesFrom(0);
+  m_messages.StopProgressAfter(1);
   testsupport::ScratchFolder out;
   m_messages.QueueSaveFile(out.File("Mold.stl"));
   ASSERT_NE(m_page.Button("PAGE_LAST_SAVE_STL"), nullptr);
   m_page.Button("PAGE_LAST_SAVE_STL")->click();
+  EXPECT_EQ(m_pProject->m_Stages.valid[kStageCanopySlots], 0);
   EXPECT_EQ(m_page.OnSaveSelected(), 0);
   EXPECT_TRUE(m_messages.savePrompts.empty());
   EXPECT_FALSE(std::filesystem::exists(out.File("Mold.stl")));
+}
+
+TEST_F(CanopySlotsPage, TrialSlotLeavesTheListWhenTheBuildIsStopped) {
+  const std::string name = m_pProject->m_CanopySlots.GetAt(0)->Nome;
+  for (int isNew : {1, 0}) {
+    SCOPED_TRACE(isNew);
+    CCanopySlotDlg dialog;
+    dialog.m_pProgetto = m_pProject.get();
+    dialog.m_bNew = isNew;
+    dialog.m_nIndex = isNew ? -1 : 0;
+    dialog.show();
+    dialog.GetNameEdit()->setText("Trial");
+    // The user stops the build at its first progress step.
+    m_pProject->InvalidateStagesFrom(0);
+    m_messages.StopProgressAfter(1);
+    dialog.GetPreviewButton()->click();
+    EXPECT_EQ(m_pProject->m_Stages.valid[kStageCanopySlots], 0);
+    EXPECT_EQ(m_pProject->m_CanopySlots.GetSize(), 1);
+    EXPECT_EQ(m_pProject->m_CanopySlots.GetAt(0)->Nome, name);
+  }
 }

@@ -311,3 +311,28 @@ TEST_F(StlElements, OnePageClassServesBothLists) {
   EXPECT_EQ(a.GetList()->topLevelItemCount(), 1);
   EXPECT_EQ(b.GetList()->topLevelItemCount(), 0);
 }
+
+TEST_F(StlElements, TrialElementLeavesTheListWhenTheBuildIsStopped) {
+  CStlElement& listed = m_pProject->m_StlElementsA.AddNew();
+  listed.Nome = "Listed";
+  for (int isNew : {1, 0}) {
+    SCOPED_TRACE(isNew);
+    auto d = std::make_unique<CStlElementDlg>();
+    d->m_pProgetto = m_pProject.get();
+    d->m_nMode = kStageStlA;
+    d->m_bNew = isNew;
+    d->m_nIndex = isNew ? -1 : 0;
+    d->show();
+    ASSERT_TRUE(d->LoadSource(m_cube));
+    d->GetNameEdit()->setText("Trial");
+    // The user stops the build at its first progress step.
+    m_pProject->InvalidateStagesFrom(0);
+    m_messages.StopProgressAfter(1);
+    d->GetRealPreviewButton()->click();
+    EXPECT_EQ(m_pProject->m_Stages.valid[kStageStlA], 0);
+    ASSERT_EQ(m_pProject->m_StlElementsA.GetSize(), 1);
+    EXPECT_EQ(m_pProject->m_StlElementsA.GetAt(0)->Nome, "Listed");
+    EXPECT_EQ(d->m_Element.stl.GetAt(0)->GetBounds().xMax, d->m_Source.GetAt(0)->GetBounds().xMax)
+        << "the dialog's element stays the unplaced source";
+  }
+}
