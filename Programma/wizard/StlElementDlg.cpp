@@ -251,7 +251,8 @@ bool CStlElementDlg::OnInitDialog() {
   m_pPanel->CreateView(&scene, [this] { return !m_bBusy; });
   // The view takes the view area's place in the layout.
   QWidget* viewArea = m_pPanel->Control(CStlViewPanel::IDC_VIEW_AREA);
-  m_pViewRow->replaceWidget(viewArea, m_pPanel->GetView());
+  // The layout hands back the view area's item, which is the caller's.
+  delete m_pViewRow->replaceWidget(viewArea, m_pPanel->GetView());
   viewArea->hide();
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
