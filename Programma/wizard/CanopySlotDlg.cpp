@@ -30,35 +30,6 @@ namespace {
 
 QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
 
-// The working record in the project's list for the time of a 3D preview: in place of the
-// modified slot (whose own values come back afterwards) or appended (and removed afterwards).
-class CTrialCanopySlot {
- public:
-  CTrialCanopySlot(CCanopySlots& list, const CCanopySlot& trial, int isNew, int index) : m_list(list) {
-    m_pTarget = isNew ? nullptr : list.GetAt(index);
-    if (m_pTarget) {
-      m_saved.CopyFrom(*m_pTarget);
-      m_pTarget->CopyFrom(trial);
-    } else {
-      m_nAppended = list.AddCopy(trial);
-    }
-  }
-  ~CTrialCanopySlot() {
-    if (m_pTarget)
-      m_pTarget->CopyFrom(m_saved);
-    else
-      m_list.RemoveAt(m_nAppended);
-  }
-  CTrialCanopySlot(const CTrialCanopySlot&) = delete;
-  CTrialCanopySlot& operator=(const CTrialCanopySlot&) = delete;
-
- private:
-  CCanopySlots& m_list;
-  CCanopySlot* m_pTarget = nullptr;
-  CCanopySlot m_saved;
-  int m_nAppended = -1;
-};
-
 }  // namespace
 
 CCanopySlotDlg::CCanopySlotDlg(QWidget* parent)
@@ -237,7 +208,7 @@ void CCanopySlotDlg::OnOptions() {
 void CCanopySlotDlg::On3DPreview() {
   if (!m_pProgetto) return;
   OnApply();
-  CTrialCanopySlot trial(m_pProgetto->m_CanopySlots, m_Slot, m_bNew, m_nIndex);
+  CTrialItem<CCanopySlots, CCanopySlot> trial(m_pProgetto->m_CanopySlots, m_Slot, m_bNew, m_nIndex);
   m_pProgetto->ShowPreview3D(kStageCanopySlots, 1, 1);
 }
 

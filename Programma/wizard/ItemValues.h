@@ -1,6 +1,6 @@
-// The values behind the canopy slot and STL element dialogs, as plain functions: a new canopy
-// slot's defaults and the limits of its fields, the thickness and border column texts, and the
-// placement steps, absolute values, scaling and mirror check of an STL element.
+// The values behind the canopy slot and STL element dialogs: the trial item of their previews, a
+// new canopy slot's defaults and the limits of its fields, the thickness and border column texts,
+// and the placement steps, absolute values, scaling and mirror check of an STL element.
 #pragma once
 
 #include <string>
@@ -10,6 +10,44 @@ class CProgetto;
 class CStlElementArray;
 class CStlFile;
 class CTransform3D;
+
+// ---- Items put into a project's list for the time of a preview ----
+
+// For its lifetime the trial item stands in the list: in place of the item at index (whose own
+// fields come back afterwards) or, for a new item, appended (and removed afterwards), whatever
+// happens in between. A scene mesh cache the item keeps is dropped with each exchange.
+template <class List, class Item>
+class CTrialItem {
+ public:
+  CTrialItem(List& list, const Item& trial, int isNew, int index) : m_list(list) {
+    m_pTarget = isNew ? nullptr : list.GetAt(index);
+    if (m_pTarget) {
+      m_saved.CopyFrom(*m_pTarget);
+      Assign(*m_pTarget, trial);
+    } else {
+      m_nAppended = list.AddCopy(trial);
+    }
+  }
+  ~CTrialItem() {
+    if (m_pTarget)
+      Assign(*m_pTarget, m_saved);
+    else
+      m_list.RemoveAt(m_nAppended);
+  }
+  CTrialItem(const CTrialItem&) = delete;
+  CTrialItem& operator=(const CTrialItem&) = delete;
+
+ private:
+  static void Assign(Item& target, const Item& source) {
+    target.CopyFrom(source);
+    if constexpr (requires { target.meshCache.Detach(); }) target.meshCache.Detach();
+  }
+
+  List& m_list;
+  Item* m_pTarget = nullptr;
+  Item m_saved;
+  int m_nAppended = -1;
+};
 
 // ---- Canopy slots ----
 

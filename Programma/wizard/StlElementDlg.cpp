@@ -34,38 +34,6 @@ QString Text(const char* key) { return QString::fromStdString(platform::LoadStri
 
 constexpr const char* kStepTexts[6] = {"<<<", "<<", "<", ">", ">>", ">>>"};
 
-// The dialog's element in the list for the time of a real preview: appended (and removed after)
-// for a new element, or in place of the modified one (whose own fields come back after).
-class CTrialElement {
- public:
-  CTrialElement(CStlElementArray& list, const CStlElement& trial, int isNew, int index) : m_list(list) {
-    m_pTarget = isNew ? nullptr : list.GetAt(index);
-    if (m_pTarget) {
-      m_saved.CopyFrom(*m_pTarget);
-      m_pTarget->CopyFrom(trial);
-      m_pTarget->meshCache.Detach();
-    } else {
-      m_nAppended = list.AddCopy(trial);
-    }
-  }
-  ~CTrialElement() {
-    if (m_pTarget) {
-      m_pTarget->CopyFrom(m_saved);
-      m_pTarget->meshCache.Detach();
-    } else {
-      m_list.RemoveAt(m_nAppended);
-    }
-  }
-  CTrialElement(const CTrialElement&) = delete;
-  CTrialElement& operator=(const CTrialElement&) = delete;
-
- private:
-  CStlElementArray& m_list;
-  CStlElement* m_pTarget = nullptr;
-  CStlElement m_saved;
-  int m_nAppended = -1;
-};
-
 }  // namespace
 
 CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) {
@@ -476,7 +444,7 @@ void CStlElementDlg::OnRealPreview() {
   m_Element.meshCache.Detach();
   m_pProgetto->StageMeshSwap(m_nMode, 2);
   {
-    CTrialElement trial(GetList(), m_Element, m_bNew, m_nIndex);
+    CTrialItem<CStlElementArray, CStlElement> trial(GetList(), m_Element, m_bNew, m_nIndex);
     if (!m_bNew) m_pProgetto->BuildModelUpToStage(m_nMode);
     m_pProgetto->ShowPreview3D(m_nMode, 1, 1);
   }
