@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "wizard/ItemPreview.h"
+#include "wizard/SweptItemPreview.h"
 #include "wizard/ResizableDialog.h"
 #include "wizard/SweptItemFields.h"
 
