@@ -18,6 +18,7 @@
 #include "project/WingSlot.h"
 #include "ui/ContextHelp.h"
 #include "wizard/ChildCadViewer.h"
+#include "wizard/ItemPreview.h"
 #include "wizard/ProgettoSheet.h"
 #include "wizard/WingFairingDlg.h"
 #include "wizard/WingSlotDlg.h"
@@ -166,8 +167,6 @@ void CProgettoPageSweptItems::BuildControls() {
     if (current && current->isSelected()) BuildPreviews();
   });
   connect(m_pList, &QTreeWidget::itemDoubleClicked, this, &CProgettoPageSweptItems::OnModify);
-  connect(m_pSlider, &QSlider::sliderReleased, this,
-          [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
 }
 
 bool CProgettoPageSweptItems::OnInitDialog() {
@@ -175,10 +174,7 @@ bool CProgettoPageSweptItems::OnInitDialog() {
   CProgettoPageBase::OnInitDialog();
   platform::WaitCursor wait;
   m_pViewer->m_pDocument = m_views[0].m_pDocument.get();
-  m_pSlider->setRange(0, 255);
-  m_pSlider->setValue(kFadeStart);
-  m_pSlider->setTickInterval(kFadeStart);
-  m_pSlider->setTickPosition(QSlider::TicksBelow);
+  SetupTransparencySlider(*m_pSlider, *m_pViewer);
   m_pViewer->SetRasterFade(kFadeStart);
   const bool wide = m_kind == ESweptItemKind::rudderFairing;
   QStringList headers = {Tr("PAGE_ITEMS_COL_NAME"), Tr("PAGE_ITEMS_COL_AIRFOIL"), Tr("PAGE_ITEMS_COL_SIZE")};

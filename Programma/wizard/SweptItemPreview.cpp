@@ -14,6 +14,7 @@
 #include "project/Fairing.h"
 #include "project/Progetto.h"
 #include "project/WingSlot.h"
+#include "wizard/ItemPreview.h"
 #include "wizard/ChildCadViewer.h"
 
 namespace {
@@ -72,7 +73,7 @@ void AddItem(CRBKCurves& drawing, const CSweptItem& item, const SItemPreviewHost
 }
 
 void AddFormers(CRBKCurves& drawing, const CProgetto& project, const CExtents2D& frame, bool coloured) {
-  const double tick = std::max(0.02 * frame.Width(), 0.05 * frame.Height());
+  const double tick = GetPreviewLabelHeight(frame);
   const double base = frame.bottom - tick;
   double previousX = 0.0, y = base;
   for (int k = 0; k < project.m_Ordinate.GetSize(); ++k) {
