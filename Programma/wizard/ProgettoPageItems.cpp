@@ -191,13 +191,12 @@ void CProgettoPageItems::DoDataExchange(bool save) {
     m_pShowImages->setChecked(m_bShowImages != 0);
 }
 
-int CProgettoPageItems::OnSaveStl() {
-  if (!m_pProgetto) return 0;
-  // A failed or stopped build leaves no model of the stage to write.
-  if (!m_pProgetto->BuildModelUpToStage(m_nStage)) return 0;
-  const CStlFile* mesh = m_pProgetto->GetStageMesh(m_nStage);
-  return mesh ? m_pProgetto->ExportMoldStl(*mesh) : 0;
+bool ConfirmItemRemove() {
+  return platform::MessageBox(platform::LoadString("ItemRemoveAsk"), platform::MsgIcon::Question,
+                              platform::MsgButtons::YesNo) == platform::IDYES;
 }
+
+int CProgettoPageItems::OnSaveStl() { return m_pProgetto ? SaveStageStl(*m_pProgetto, m_nStage) : 0; }
 
 void CProgettoPageItems::On3DPreviewReal() {
   if (!m_pProgetto) return;
@@ -208,10 +207,7 @@ void CProgettoPageItems::On3DPreviewReal() {
 
 int CProgettoPageItems::RunDialog(QDialog& dialog) { return dialog.exec(); }
 
-bool CProgettoPageItems::ConfirmRemove() const {
-  return platform::MessageBox(platform::LoadString("ItemRemoveAsk"), platform::MsgIcon::Question,
-                              platform::MsgButtons::YesNo) == platform::IDYES;
-}
+bool CProgettoPageItems::ConfirmRemove() const { return ConfirmItemRemove(); }
 
 void CProgettoPageItems::wheelEvent(QWheelEvent* event) {
   m_pViewer->OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->globalPosition().toPoint());

@@ -10,6 +10,7 @@
 #include "wizard/ProgettoPageBase.h"
 
 class CChildCadViewer;
+class CProgetto;
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
@@ -98,3 +99,6 @@ class CProgettoPageItems : public CProgettoPageBase {
   std::vector<QPushButton*> m_selectionButtons;
   bool m_bFilling = false;
 };
+
+// Yes to "Are you sure you want remove this item?".
+bool ConfirmItemRemove();

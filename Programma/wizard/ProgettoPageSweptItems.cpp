@@ -19,6 +19,7 @@
 #include "ui/ContextHelp.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemPreview.h"
+#include "wizard/ProgettoPageItems.h"
 #include "wizard/ProgettoSheet.h"
 #include "wizard/WingFairingDlg.h"
 #include "wizard/WingSlotDlg.h"
@@ -391,9 +392,7 @@ void CProgettoPageSweptItems::OnDelete() {
   const int index = GetSelectedItem();
   const std::unique_ptr<ISweptItemList> list = GetItemList(*m_pProgetto, m_kind);
   if (index < 0 || index >= list->GetSize()) return;
-  if (platform::MessageBox(platform::LoadString("ItemRemoveAsk"), platform::MsgIcon::Question,
-                           platform::MsgButtons::YesNo) != platform::IDYES)
-    return;
+  if (!ConfirmItemRemove()) return;
   platform::WaitCursor wait;
   list->RemoveAt(index);
   m_pProgetto->InvalidateStagesFrom(GetStage());
@@ -408,8 +407,4 @@ void CProgettoPageSweptItems::OnPreview3D() {
   m_pProgetto->ShowPreview3D(GetStage(), 0, m_bShowImages);
 }
 
-int CProgettoPageSweptItems::OnSaveStl() {
-  if (!m_pProgetto || !m_pProgetto->BuildModelUpToStage(GetStage())) return 0;
-  const CStlFile* mesh = m_pProgetto->GetStageMesh(GetStage());
-  return mesh ? m_pProgetto->ExportMoldStl(*mesh) : 0;
-}
+int CProgettoPageSweptItems::OnSaveStl() { return m_pProgetto ? SaveStageStl(*m_pProgetto, GetStage()) : 0; }
