@@ -246,7 +246,7 @@ void CProgettoPageSweptItems::OnSetActive() {
     m_pSliderLabel->setVisible(raster);
     m_pSlider->setVisible(raster);
   }
-  for (CItemPreviewView& view : m_views) view.m_bBuilt = 0;
+  for (CItemPreviewView& view : m_views) view.m_state.built = 0;
   FitViewer();
   FillList();
   if (m_pList->topLevelItemCount() == 0) BuildPreviews();

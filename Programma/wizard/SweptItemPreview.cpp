@@ -15,7 +15,6 @@
 #include "project/Progetto.h"
 #include "project/WingSlot.h"
 #include "wizard/ItemPreview.h"
-#include "wizard/ChildCadViewer.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ constexpr int16_t kPointColour = 5;
 constexpr int kPenDotted = 2;
 constexpr int kAlignFormerNumber = 8;
 constexpr double kPointSize = 5.0;
-constexpr double kFixedMarginPercent = 5.0;
 
 void AddPoint(CRBKCurves& drawing, double x, double y) {
   CCadEntity& e = *drawing.AddNew(nullptr);
@@ -47,10 +45,10 @@ void AddAxis(CRBKCurves& drawing, double length) {
 
 // The first build of a view takes its frame from the drawing as it stands.
 void TakeFrame(CItemPreviewView& view, CRBKCurves& drawing) {
-  if (view.m_bBuilt) return;
+  if (view.m_state.built) return;
   view.m_pDocument->ClearRaster();
   drawing.InvalidateExtents();
-  drawing.GetExtents(view.m_rcFrame, false);
+  drawing.GetExtents(view.m_state.extents, false);
 }
 
 // A copy of the item's outline (highlighted when asked), then what follows it: a fairing's parts
@@ -145,7 +143,7 @@ void BuildItemPreview(CProgetto& project, CItemPreviewView& view, const SItemPre
     AddAxis(drawing, project.LunghezzaMM);
     TakeFrame(view, drawing);
   }
-  AddFormers(drawing, project, view.m_rcFrame, !fairing || host.topView);
+  AddFormers(drawing, project, view.m_state.extents, !fairing || host.topView);
   // The rudder dialogs mark the nose in the view their record is not drawn in by its own region,
   // whether the record is computed or not.
   if (dialog && !wing && (!fairing || !host.topView)) {
@@ -153,31 +151,22 @@ void BuildItemPreview(CProgetto& project, CItemPreviewView& view, const SItemPre
     AddPoint(drawing, nose.x, fairing ? nose.y : 0.0);
   }
 
-  view.m_bBackground = 0;
-  view.m_dx = view.m_dy = 0.0;
+  view.m_state.background = 0;
+  view.m_state.offsetX = view.m_state.offsetY = 0.0;
   if (ProjectHasRaster(project)) {
-    view.m_bBackground = 1;
-    view.m_dx = project.x1ImmagineFullMM;
-    view.m_dy = host.topView ? project.yImmagineFullTopMM : project.yImmagineFullSideMM;
-    if (!view.m_bBuilt) {
+    view.m_state.background = 1;
+    view.m_state.offsetX = project.x1ImmagineFullMM;
+    view.m_state.offsetY = host.topView ? project.yImmagineFullTopMM : project.yImmagineFullSideMM;
+    if (!view.m_state.built) {
       view.m_pDocument->m_Raster.m_strRasterFile = project.GetFullViewPath(1);
       view.m_pDocument->LoadRasterScaled(project.GetFullImageScale());
     }
-    drawing.MoveAll(view.m_dx, view.m_dy);
+    drawing.MoveAll(view.m_state.offsetX, view.m_state.offsetY);
     drawing.InvalidateExtents();
   }
-  view.m_bBuilt = 1;
+  view.m_state.built = 1;
 }
 
 void ShowItemPreview(CChildCadViewer& viewer, CItemPreviewView& view) {
-  viewer.m_pDocument = view.m_pDocument.get();
-  viewer.m_bFixedView = view.m_bBackground;
-  if (view.m_bBackground) {
-    viewer.m_rcFixed = view.m_rcFrame;
-    viewer.m_rcFixed.Offset(view.m_dx, view.m_dy);
-    viewer.m_rcFixed.InflatePercent(kFixedMarginPercent);
-  }
-  viewer.m_dOriginX = view.m_dx;
-  viewer.m_dOriginY = view.m_dy;
-  viewer.FitToWindow();
+  ShowPreviewInViewer(viewer, *view.m_pDocument, view.m_state);
 }

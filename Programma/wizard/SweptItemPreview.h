@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cad/model/Extents2D.h"
+#include "wizard/ItemPreview.h"
 #include "wizard/SweptItemFields.h"
 
 class CCadEntity;
@@ -14,8 +15,8 @@ class CDocCadData;
 class CProgetto;
 class CSweptItem;
 
-// One view of a host: its own document, the built flag (cleared when a page becomes active), the
-// frame taken at the first build, and the plan image offset the drawing was moved by.
+// One view of a host: its own document and what the host keeps of it between builds (the built
+// flag is cleared when a page becomes active).
 struct CItemPreviewView {
   CItemPreviewView();
   ~CItemPreviewView();
@@ -23,10 +24,7 @@ struct CItemPreviewView {
   CItemPreviewView& operator=(const CItemPreviewView&) = delete;
 
   std::unique_ptr<CDocCadData> m_pDocument;
-  int m_bBuilt = 0;
-  CExtents2D m_rcFrame;
-  int m_bBackground = 0;
-  double m_dx = 0.0, m_dy = 0.0;
+  CPreviewViewState m_state;
 };
 
 // What a host draws: its kind and view; a page's selected list index (-1 none); a dialog's record

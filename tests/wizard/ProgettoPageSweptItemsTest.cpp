@@ -94,11 +94,11 @@ TEST_F(PageItems, ThePagesListTheirItemsWithTheirOwnColumns) {
     EXPECT_TRUE(page.GetButton(CProgettoPageSweptItems::IDC_DELETE)->isEnabled());
     EXPECT_EQ(page.GetPreviewCombo() != nullptr, c.page <= kPageRudderFairings);
     EXPECT_FALSE(page.GetSlider()->isVisibleTo(&page)) << "no plan image in the project drawing";
-    EXPECT_TRUE(page.GetView(0).m_bBuilt);
+    EXPECT_TRUE(page.GetView(0).m_state.built);
   }
   // The fairing pages show the view chosen in "Preview:"; both were built on activation.
   CProgettoPageSweptItems& fairings = Page(kPageRudderFairings);
-  EXPECT_TRUE(fairings.GetView(1).m_bBuilt);
+  EXPECT_TRUE(fairings.GetView(1).m_state.built);
   fairings.GetPreviewCombo()->setCurrentIndex(1);
   EXPECT_EQ(fairings.GetViewer()->m_pDocument, fairings.GetView(1).m_pDocument.get());
   fairings.GetPreviewCombo()->setCurrentIndex(0);

@@ -128,7 +128,7 @@ TEST_F(SweptItemPreview, TheFourSlotVariants) {
     CRBKCurves& d = view.m_pDocument->GetDrawing();
     EXPECT_EQ(d.GetAt(0)->GetColor(), 5) << "outlines first, in colour 5";
     EXPECT_EQ(d.GetAt(OutlineEntities(c.top) - 1)->GetColor(), 5);
-    EXPECT_FALSE(view.m_bBackground);
+    EXPECT_FALSE(view.m_state.background);
   }
   EXPECT_EQ(p.m_WingSlots.GetSize(), 1) << "the project's lists are never changed";
 }
@@ -140,8 +140,8 @@ TEST_F(SweptItemPreview, CrowdedFormerNumbersStepDownAndLinesEndAtTheFrameTop) {
   for (int k = 0; k < 4; ++k) p.m_Ordinate.GetAt(k)->m_dStationX = stations[k];
   for (int k = 4; k < p.m_Ordinate.GetSize(); ++k) p.m_Ordinate.GetAt(k)->m_dStationX = 400.0 + 100.0 * k;
   CItemPreviewView view;
-  view.m_bBuilt = 1;
-  view.m_rcFrame.Set(0.0, -50.0, 500.0, 50.0);  // tick = max(0.02 * 500, 0.05 * 100) = 10
+  view.m_state.built = 1;
+  view.m_state.extents.Set(0.0, -50.0, 500.0, 50.0);  // tick = max(0.02 * 500, 0.05 * 100) = 10
   BuildItemPreview(p, view, {ESweptItemKind::wingSlot, false, -1, nullptr, -1});
   CRBKCurves& d = view.m_pDocument->GetDrawing();
   std::vector<std::pair<double, double>> lines;  // x, lower end, of the former lines
@@ -173,9 +173,9 @@ TEST_F(SweptItemPreview, ThePlanImageOffsetMovesTheDrawingNotTheReadout) {
     CItemPreviewView view;
     BuildItemPreview(p, view,
                      {top ? ESweptItemKind::rudderSlot : ESweptItemKind::wingSlot, top, 0, nullptr, -1});
-    ASSERT_TRUE(view.m_bBackground);
+    ASSERT_TRUE(view.m_state.background);
     const double dy = top ? 56.0 : 34.0;
-    EXPECT_EQ(std::pair(view.m_dx, view.m_dy), std::pair(12.0, dy));
+    EXPECT_EQ(std::pair(view.m_state.offsetX, view.m_state.offsetY), std::pair(12.0, dy));
     // The axis from (0, 0) now starts at the offset; the frame was taken before the move.
     CRBKCurves& d = view.m_pDocument->GetDrawing();
     bool axis = false;
@@ -189,21 +189,21 @@ TEST_F(SweptItemPreview, ThePlanImageOffsetMovesTheDrawingNotTheReadout) {
       }
     }
     EXPECT_TRUE(axis);
-    EXPECT_LE(view.m_rcFrame.left, 0.0);
+    EXPECT_LE(view.m_state.extents.left, 0.0);
     ShowItemPreview(viewer, view);
     EXPECT_EQ(viewer.m_bFixedView, 1);
     EXPECT_EQ(std::pair(viewer.m_dOriginX, viewer.m_dOriginY), std::pair(12.0, dy));
-    CExtents2D expected = view.m_rcFrame;
+    CExtents2D expected = view.m_state.extents;
     expected.Offset(12.0, dy);
     expected.InflatePercent(5.0);
     EXPECT_DOUBLE_EQ(viewer.m_rcFixed.left, expected.left);
     EXPECT_DOUBLE_EQ(viewer.m_rcFixed.top, expected.top);
     // A second build keeps the frame although a new item lies far outside it.
-    const CExtents2D frame = view.m_rcFrame;
+    const CExtents2D frame = view.m_state.extents;
     p.m_WingSlots.GetAt(0)->m_Profile.PosNasoMM.x += 5000.0;
     p.m_WingSlots.GetAt(0)->BuildGeometry(p);
     BuildItemPreview(p, view, {ESweptItemKind::wingSlot, top, 0, nullptr, -1});
-    EXPECT_EQ(view.m_rcFrame.right, frame.right);
+    EXPECT_EQ(view.m_state.extents.right, frame.right);
     p.m_WingSlots.GetAt(0)->m_Profile.PosNasoMM.x -= 5000.0;
     p.m_WingSlots.GetAt(0)->BuildGeometry(p);
   }
@@ -230,9 +230,9 @@ TEST_F(SweptItemPreview, FairingViewsDrawPartsInTheirOwnViewAndTheTopFrameLeaves
   EXPECT_EQ(s.regions, 1 + wing.PartiAgg.GetSize()) << "the fairing and its parts";
   EXPECT_EQ(t.regions, 1) << "no canopy slots and no parts in the wing fairing's top view";
   EXPECT_TRUE(s.points.empty() && t.points.empty()) << "pages draw no nose points for fairings";
-  EXPECT_LT(top.m_rcFrame.top, wing.m_Outline.GetExtents().top)
+  EXPECT_LT(top.m_state.extents.top, wing.m_Outline.GetExtents().top)
       << "the top frame is taken before the fairings";
-  EXPECT_GE(side.m_rcFrame.top, wing.m_Profile.m_Region.GetExtents().top);
+  EXPECT_GE(side.m_state.extents.top, wing.m_Profile.m_Region.GetExtents().top);
 
   // The rudder dialog marks its nose in the side view after the formers, and at (x, 0) on top.
   CRudderFairing record;
