@@ -72,7 +72,8 @@ class CNoFocusGrab {
 
 }  // namespace
 
-CProgettoPageSweptItems::CProgettoPageSweptItems(ESweptItemKind kind, unsigned templateId, const char* className)
+CProgettoPageSweptItems::CProgettoPageSweptItems(ESweptItemKind kind, unsigned templateId,
+                                                 const char* className)
     : CProgettoPageBase(templateId, className), m_kind(kind) {
   SetTitle(platform::LoadString(TextsOf(kind).caption));
 }
@@ -129,7 +130,8 @@ void CProgettoPageSweptItems::BuildControls() {
     choice->addWidget(m_pPreviewCombo);
     choice->addStretch(1);
     previewColumn->addLayout(choice);
-    connect(m_pPreviewCombo, &QComboBox::currentIndexChanged, this, &CProgettoPageSweptItems::OnPreviewChoice);
+    connect(m_pPreviewCombo, &QComboBox::currentIndexChanged, this,
+            &CProgettoPageSweptItems::OnPreviewChoice);
   } else {
     previewColumn->addWidget(
         new QLabel(Tr(m_kind == ESweptItemKind::wingSlot ? "PAGE_ITEMS_WING_SLOTS_PREVIEW"

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "wizard/SweptItemPreview.h"
 #include "wizard/ProgettoPageBase.h"
 #include "wizard/SweptItemFields.h"
+#include "wizard/SweptItemPreview.h"
 
 class CChildCadViewer;
 class CSweptItemDlg;

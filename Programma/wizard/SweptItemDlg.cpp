@@ -29,8 +29,8 @@
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
 #include "wizard/ChildCadViewer.h"
-#include "wizard/ItemPreview.h"
 #include "wizard/ComponentsDlg.h"
+#include "wizard/ItemPreview.h"
 #include "wizard/PellantProjectDlg.h"
 
 namespace {

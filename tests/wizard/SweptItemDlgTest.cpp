@@ -192,7 +192,8 @@ TEST_F(SweptItemDlg, The3DPreviewPutsTheTrialRecordInTheListOnlyWhileItRuns) {
     EXPECT_EQ(m_preview->runs, 1);
     EXPECT_EQ(sizeDuring, 2);
     EXPECT_EQ(p.m_RudderSlots.GetSize(), 1);
-    EXPECT_NE(sweptitemtest::StageFingerprint(p, kStageRudderSlots), before) << "the stage holds the trial slot";
+    EXPECT_NE(sweptitemtest::StageFingerprint(p, kStageRudderSlots), before)
+        << "the stage holds the trial slot";
   }
   {
     auto dlg = Open<CWingFairingDlg>(0);
