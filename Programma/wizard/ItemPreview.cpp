@@ -1,182 +1,220 @@
-// The preview drawing of the fairings and slots pages and dialogs.
+// Preview drawings of the canopy slot and STL element pages and dialogs.
 #include "wizard/ItemPreview.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
-#include "cad/geometry/EntityConstruct.h"
+#include <QEvent>
+#include <QSlider>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/EntityKinds.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
 #include "cad/model/TextStyle.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/UserMessages.h"
-#include "project/Fairing.h"
 #include "project/Progetto.h"
-#include "project/WingSlot.h"
+#include "ui/ContextHelp.h"
 #include "wizard/ChildCadViewer.h"
 
 namespace {
 
-constexpr int16_t kOutlineColour = 5;
-constexpr int16_t kHighlightColour = 1;
-constexpr int16_t kAxisColour = 1;
-constexpr int16_t kPointColour = 5;
-constexpr int kPenDotted = 2;
-constexpr int kAlignFormerNumber = 8;
-constexpr double kPointSize = 5.0;
-constexpr double kFixedMarginPercent = 5.0;
+constexpr int16_t kColourRed = 1;
+constexpr int16_t kColourBlue = 5;
+constexpr int16_t kDottedLinetype = 2;
+constexpr double kCornerPointSize = 5.0;
+// Left end of the base line.
+constexpr int kLabelAlign = 2;
 
-void AddPoint(CRBKCurves& drawing, double x, double y) {
-  CCadEntity& e = *drawing.AddNew(nullptr);
-  e.SetPoint(x, y, 0, 0, kPointSize, std::string(), 0.0);
-  e.SetColor(kPointColour);
+void MakeDotted(CCadEntity& e, EDottedLine dotted) {
+  if (dotted == EDottedLine::linetype)
+    e.m_nLinetype = kDottedLinetype;
+  else
+    e.m_nPenStyle = PS_DOT;
 }
 
-CCadEntity& AddDottedLine(CRBKCurves& drawing, CPoint2D p, CPoint2D q) {
-  CCadEntity& e = *drawing.AddNew(nullptr);
-  MakeLine(e, p, q);
-  e.m_nPenStyle = kPenDotted;
-  return e;
+void AddLine(CRBKCurves& drawing, double x1, double y1, double x2, double y2, EDottedLine dotted) {
+  CCadEntity* line = drawing.AddNew(nullptr);
+  line->SetLinePath(x1, y1, x2, y2);
+  line->m_nKind = KIND_LINE;
+  line->SetColor(kColourRed);
+  MakeDotted(*line, dotted);
 }
 
-void AddAxis(CRBKCurves& drawing, double length) {
-  AddDottedLine(drawing, {0.0, 0.0}, {length, 0.0}).SetColor(kAxisColour);
+void AddCornerPoint(CRBKCurves& drawing, CPoint2D p) {
+  CCadEntity* point = drawing.AddNew(nullptr);
+  point->SetPoint(p.x, p.y, 0, 0, kCornerPointSize, std::string(), 0.0);
+  point->SetColor(kColourBlue);
 }
 
-// The first build of a view takes its frame from the drawing as it stands.
-void TakeFrame(CItemPreviewView& view, CRBKCurves& drawing) {
-  if (view.m_bBuilt) return;
-  view.m_pDocument->ClearRaster();
-  drawing.InvalidateExtents();
-  drawing.GetExtents(view.m_rcFrame, false);
+CCadEntity* AddCopyOf(CRBKCurves& drawing, const CCadEntity& source) {
+  return drawing.GetAt(drawing.AddCopy(source, nullptr, CRBKCurves::kKeepLayer));
 }
 
-// A copy of the item's outline (highlighted when asked), then what follows it: a fairing's parts
-// in the fairing's own view, a slot page's point at every item, a dialog record's nose point.
-void AddItem(CRBKCurves& drawing, const CSweptItem& item, const SItemPreviewHost& host, bool highlight,
-             bool dialogRecord) {
-  const bool wing = IsWingKind(host.kind);
-  const CCadEntity* outline = GetItemOutline(item, wing, host.topView);
-  if (!outline) return;
-  const int index = drawing.AddCopy(*outline, nullptr, CRBKCurves::kCurrentLayer);
-  if (highlight) drawing.GetAt(index)->SetRegionFillColor(kHighlightColour);
-  const bool ownView = wing != host.topView;
-  const CPoint2D nose = item.m_Profile.PosNasoMM;
-  if (IsFairingKind(host.kind)) {
-    if (ownView) static_cast<const CFairingItem&>(item).DrawPartsOutlines(drawing);
-    if (dialogRecord && ownView) AddPoint(drawing, nose.x, wing ? nose.y : 0.0);
-  } else if (!host.record || (dialogRecord && wing)) {
-    AddPoint(drawing, nose.x, wing ? nose.y : 0.0);
+// Steps 4, 6 and 7 of both previews: the saved extents at the first build, the marks over them,
+// and the plan picture (loaded at the first build) with the drawing moved onto it.
+void FinishPreview(CProgetto& project, CDocCadData& document, CPreviewViewState& state, double offsetY,
+                   EDottedLine dotted) {
+  CRBKCurves& drawing = document.GetDrawing();
+  AddFuselageAxis(drawing, project.LunghezzaMM, dotted);
+  if (!state.built) {
+    document.ClearRaster();
+    drawing.RecalcExtents(false);
+    drawing.GetExtents(state.extents, false);
   }
+  AddFormerMarks(drawing, project.m_Ordinate, state.extents, GetPreviewLabelHeight(state.extents), dotted);
+  state.background = HasPlanBackground(project) ? 1 : 0;
+  if (state.background) {
+    state.offsetX = project.x1ImmagineFullMM;
+    state.offsetY = offsetY;
+    if (!state.built) {
+      document.m_Raster.m_strRasterFile = project.GetFullViewPath(1);
+      document.LoadRasterScaled(project.GetFullImageScale());
+    }
+    drawing.MoveAll(state.offsetX, state.offsetY);
+  } else {
+    state.offsetX = state.offsetY = 0.0;
+  }
+  drawing.RecalcExtents(false);
+  state.built = 1;
 }
 
-void AddFormers(CRBKCurves& drawing, const CProgetto& project, const CExtents2D& frame, bool coloured) {
-  const double tick = std::max(0.02 * frame.Width(), 0.05 * frame.Height());
-  const double base = frame.bottom - tick;
-  double previousX = 0.0, y = base;
-  for (int k = 0; k < project.m_Ordinate.GetSize(); ++k) {
-    const double x = project.m_Ordinate.GetAt(k)->m_dStationX;
-    y = k > 0 && std::fabs(x - previousX) < tick / 2.0 ? y - tick : base;
-    previousX = x;
-    CCadEntity& line = AddDottedLine(drawing, {x, y}, {x, frame.top});
-    if (coloured) line.SetColor(kAxisColour);
-    CCadEntity& label = *drawing.AddNew(nullptr);
-    label.SetText(platform::FormatC("%i", k + 1), CPoint2D(x, y), 0.0, 0.0, tick, kAlignFormerNumber,
-                  CTextStyle());
+// Refits the viewer over the placeholder after each resize of the placeholder.
+class CPlaceholderWatch : public QObject {
+ public:
+  CPlaceholderWatch(CChildCadViewer& viewer, QWidget& placeholder, int id)
+      : QObject(&placeholder), m_viewer(viewer), m_nId(id) {
+    placeholder.installEventFilter(this);
   }
-}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+      if (m_viewer.FitToControl(m_nId)) m_viewer.FitToWindow();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CChildCadViewer& m_viewer;
+  int m_nId;
+};
 
 }  // namespace
 
-CItemPreviewView::CItemPreviewView() : m_pDocument(std::make_unique<CDocCadData>()) {
-  m_pDocument->AttachDrawing(std::string(), nullptr);
+double GetPreviewLabelHeight(const CExtents2D& extents) {
+  return std::max(extents.Width() * 0.02, extents.Height() * 0.05);
 }
 
-CItemPreviewView::~CItemPreviewView() = default;
-
-const CCadEntity* GetItemOutline(const CSweptItem& item, bool wingItem, bool topView) {
-  if (!item.m_Profile.geometryBuilt) return nullptr;
-  if (wingItem != topView) return &item.m_Profile.m_Region;
-  const auto* fairing = dynamic_cast<const CFairingItem*>(&item);
-  return fairing ? &fairing->m_Outline : nullptr;
+void AddFormerMarks(CRBKCurves& drawing, const COrdinataArray& formers, const CExtents2D& extents, double h,
+                    EDottedLine dotted) {
+  const double baseLine = extents.bottom - h;
+  double y = baseLine;
+  CTextStyle style;
+  style.m_fHeight = static_cast<float>(h);
+  for (int i = 0; i < formers.GetSize(); ++i) {
+    const double x = formers.GetAt(i)->m_dStationX;
+    // Close formers step their labels downward rather than overlap.
+    y = i > 0 && std::fabs(x - formers.GetAt(i - 1)->m_dStationX) < h * 0.5 ? y - h : baseLine;
+    AddLine(drawing, x, extents.top, x, y, dotted);
+    CCadEntity* label = drawing.AddNew(nullptr);
+    label->SetText(platform::FormatC("%i", i + 1), CPoint2D(x, y), 0.0, 0.0, h, kLabelAlign, style);
+    label->SetColor(kColourRed);
+  }
 }
 
-bool ProjectHasRaster(const CProgetto& project) {
-  return project.m_pDocCadData && !project.m_pDocCadData->m_Raster.m_strRasterFile.empty();
+void AddFuselageAxis(CRBKCurves& drawing, double length, EDottedLine dotted) {
+  AddLine(drawing, 0.0, 0.0, length, 0.0, dotted);
 }
 
-void BuildItemPreview(CProgetto& project, CItemPreviewView& view, const SItemPreviewHost& host) {
+void AppendColouredCopies(CRBKCurves& drawing, const CRBKCurves& source, int colour) {
+  for (int i = 0; i < source.GetSize(); ++i) {
+    const CCadEntity* e = source.GetAt(i);
+    if (e->IsDeleted()) continue;
+    if (CCadEntity* copy = AddCopyOf(drawing, *e)) copy->SetColor(static_cast<int16_t>(colour));
+  }
+}
+
+bool HasPlanBackground(const CProgetto& project) {
+  return project.m_pDocCadData && project.m_pDocCadData->m_Raster.HasImage();
+}
+
+void BuildCanopyPreview(CProgetto& project, CDocCadData& document, CPreviewViewState& state,
+                        const CCanopyPreviewItems& items) {
   platform::WaitCursor wait;
-  CRBKCurves& drawing = view.m_pDocument->GetDrawing();
+  CRBKCurves& drawing = document.GetDrawing();
   drawing.RemoveAll();
-  drawing.InvalidateExtents();
-  const bool fairing = IsFairingKind(host.kind), wing = IsWingKind(host.kind);
-
-  const std::array<const CRBKCurves*, 2> outlines =
-      host.topView ? std::array<const CRBKCurves*, 2>{&project.m_TopLeft, &project.m_TopRight}
-                   : std::array<const CRBKCurves*, 2>{&project.m_SideUpper, &project.m_SideLower};
-  for (const CRBKCurves* outline : outlines) drawing.Append(*outline, false, nullptr, false);
-  for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->SetColor(kOutlineColour);
-
-  if (!host.topView)
-    for (int i = 0; i < project.m_CanopySlots.GetSize(); ++i) {
-      const CCanopySlot& slot = *project.m_CanopySlots.GetAt(i);
-      if (slot.isValid) drawing.AddCopy(slot.m_Outline, nullptr, CRBKCurves::kCurrentLayer);
-    }
-
-  // The fairings' top view takes its frame before the fairings are drawn.
-  const bool axisFirst = fairing && host.topView;
-  if (axisFirst) {
-    AddAxis(drawing, project.LunghezzaMM);
-    TakeFrame(view, drawing);
+  AppendColouredCopies(drawing, project.m_SideUpper, kColourBlue);
+  AppendColouredCopies(drawing, project.m_SideLower, kColourBlue);
+  for (int i = 0; i < project.m_CanopySlots.GetSize(); ++i) {
+    const CCanopySlot* slot = project.m_CanopySlots.GetAt(i);
+    if (i == items.skipIndex || !slot->isValid) continue;
+    CCadEntity* copy = AddCopyOf(drawing, slot->m_Outline);
+    if (i != items.highlightIndex) continue;
+    if (copy) copy->SetColor(kColourRed);
+    AddCornerPoint(drawing, slot->PFrontMM);
+    AddCornerPoint(drawing, slot->PRearMM);
   }
-
-  const std::unique_ptr<ISweptItemList> list = GetItemList(project, host.kind);
-  const bool dialog = host.record != nullptr;
-  for (int i = 0; i < list->GetSize(); ++i) {
-    if (dialog && i == host.editedIndex) continue;
-    AddItem(drawing, *list->GetAt(i), host, !dialog && i == host.selected, false);
+  if (const CCanopySlot* w = items.working) {
+    if (w->isValid)
+      if (CCadEntity* copy = AddCopyOf(drawing, w->m_Outline)) copy->SetColor(kColourRed);
+    AddCornerPoint(drawing, w->PFrontMM);
+    AddCornerPoint(drawing, w->PRearMM);
   }
-  if (dialog) AddItem(drawing, *host.record, host, true, true);
-
-  if (!axisFirst) {
-    AddAxis(drawing, project.LunghezzaMM);
-    TakeFrame(view, drawing);
-  }
-  AddFormers(drawing, project, view.m_rcFrame, !fairing || host.topView);
-  // The rudder dialogs mark the nose in the view their record is not drawn in by its own region,
-  // whether the record is computed or not.
-  if (dialog && !wing && (!fairing || !host.topView)) {
-    const CPoint2D nose = host.record->m_Profile.PosNasoMM;
-    AddPoint(drawing, nose.x, fairing ? nose.y : 0.0);
-  }
-
-  view.m_bBackground = 0;
-  view.m_dx = view.m_dy = 0.0;
-  if (ProjectHasRaster(project)) {
-    view.m_bBackground = 1;
-    view.m_dx = project.x1ImmagineFullMM;
-    view.m_dy = host.topView ? project.yImmagineFullTopMM : project.yImmagineFullSideMM;
-    if (!view.m_bBuilt) {
-      view.m_pDocument->m_Raster.m_strRasterFile = project.GetFullViewPath(1);
-      view.m_pDocument->LoadRasterScaled(project.GetFullImageScale());
-    }
-    drawing.MoveAll(view.m_dx, view.m_dy);
-    drawing.InvalidateExtents();
-  }
-  view.m_bBuilt = 1;
+  FinishPreview(project, document, state, project.yImmagineFullSideMM, EDottedLine::linetype);
 }
 
-void ShowItemPreview(CChildCadViewer& viewer, CItemPreviewView& view) {
-  viewer.m_pDocument = view.m_pDocument.get();
-  viewer.m_bFixedView = view.m_bBackground;
-  if (view.m_bBackground) {
-    viewer.m_rcFixed = view.m_rcFrame;
-    viewer.m_rcFixed.Offset(view.m_dx, view.m_dy);
-    viewer.m_rcFixed.InflatePercent(kFixedMarginPercent);
+void BuildStlElementsPreview(CProgetto& project, int stage, int top, int selected, CDocCadData& document,
+                             CPreviewViewState& state) {
+  platform::WaitCursor wait;
+  CRBKCurves& drawing = document.GetDrawing();
+  drawing.RemoveAll();
+  AppendColouredCopies(drawing, top ? project.m_TopRight : project.m_SideUpper, kColourBlue);
+  AppendColouredCopies(drawing, top ? project.m_TopLeft : project.m_SideLower, kColourBlue);
+  if (!top)
+    for (int i = 0; i < project.m_CanopySlots.GetSize(); ++i) {
+      const CCanopySlot* slot = project.m_CanopySlots.GetAt(i);
+      if (slot->m_Outline.GetType() != KIND_EMPTY) AddCopyOf(drawing, slot->m_Outline);
+    }
+  const CStlElementArray& list = stage == kStageStlB ? project.m_StlElementsB : project.m_StlElementsA;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const CStlElement* element = list.GetAt(i);
+    const CCadEntity& view = top ? element->topView : element->sideView;
+    if (view.GetType() != KIND_REGION) continue;
+    const int copies = top && element->APPLY_MIRROR_Y ? 2 : 1;
+    for (int c = 0; c < copies; ++c) {
+      CCadEntity* copy = AddCopyOf(drawing, view);
+      if (!copy) continue;
+      if (c == 1) copy->Mirror(CPoint2D(0.0, 0.0), CPoint2D(100.0, 0.0));
+      if (i == selected) copy->SetRegionFillColor(kColourRed);
+    }
   }
-  viewer.m_dOriginX = view.m_dx;
-  viewer.m_dOriginY = view.m_dy;
+  FinishPreview(project, document, state, top ? project.yImmagineFullTopMM : project.yImmagineFullSideMM,
+                EDottedLine::penStyle);
+}
+
+void ShowPreviewInViewer(CChildCadViewer& viewer, CDocCadData& document, const CPreviewViewState& state) {
+  viewer.m_pDocument = &document;
+  viewer.m_bFixedView = state.background;
+  CExtents2D fixed = state.extents;
+  fixed.Offset(state.offsetX, state.offsetY);
+  fixed.InflatePercent(5.0);
+  viewer.m_rcFixed = fixed;
+  viewer.m_dOriginX = state.offsetX;
+  viewer.m_dOriginY = state.offsetY;
   viewer.FitToWindow();
+}
+
+void KeepViewerOverPlaceholder(CChildCadViewer& viewer, QWidget& placeholder, int placeholderId) {
+  SetControlId(&placeholder, placeholderId);
+  new CPlaceholderWatch(viewer, placeholder, placeholderId);
+}
+
+void SetupTransparencySlider(QSlider& slider, CChildCadViewer& viewer) {
+  slider.setRange(0, 255);
+  slider.setTickInterval(128);
+  slider.setTickPosition(QSlider::TicksBelow);
+  slider.setValue(128);
+  viewer.m_nFade = 128;
+  QObject::connect(&slider, &QSlider::sliderReleased, &viewer,
+                   [&slider, &viewer] { viewer.SetRasterFade(slider.value()); });
 }

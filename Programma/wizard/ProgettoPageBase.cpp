@@ -149,3 +149,10 @@ QPushButton* CProgettoPageBase::AddStlSettingsButton(QWidget* parent) {
 void CProgettoPageBase::OnStlSettings() {
   if (m_pProgetto) m_pProgetto->EditStlSettings();
 }
+
+int SaveStageStl(CProgetto& project, int stage) {
+  // A failed or stopped build leaves no model of the stage to write.
+  if (!project.BuildModelUpToStage(stage)) return 0;
+  const CStlFile* mesh = project.GetStageMesh(stage);
+  return mesh ? project.ExportMoldStl(*mesh) : 0;
+}

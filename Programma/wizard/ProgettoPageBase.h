@@ -98,3 +98,7 @@ class CProgettoPageBase : public CContextPropertyPage, public IProgettoPage {
   QLabel* m_pTitle = nullptr;
   QWidget* m_pContent = nullptr;
 };
+
+// Builds the model up to the stage and writes the stage's mesh through the project's STL export.
+// Nothing is written when the build failed or was stopped. 1 when written.
+int SaveStageStl(CProgetto& project, int stage);

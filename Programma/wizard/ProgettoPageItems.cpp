@@ -1,8 +1,9 @@
-// Wizard pages 7 to 10: the fairings and slots lists, their dialogs and previews.
+// The common part of the item list pages of the project wizard.
 #include "wizard/ProgettoPageItems.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,248 +12,155 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cstring>
 
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
-#include "project/WingSlot.h"
 #include "ui/ContextHelp.h"
 #include "wizard/ChildCadViewer.h"
+#include "wizard/ItemPreview.h"
 #include "wizard/ProgettoSheet.h"
-#include "wizard/WingFairingDlg.h"
-#include "wizard/WingSlotDlg.h"
 
 namespace {
 
-constexpr int kFadeStart = 128;
-
-QString Tr(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-
-// The page texts of one kind: caption, list caption, the three list buttons.
-struct SPageTexts {
-  const char* caption;
-  const char* list;
-  const char* add;
-  const char* modify;
-  const char* remove;
-};
-
-SPageTexts TextsOf(ESweptItemKind kind) {
-  switch (kind) {
-    case ESweptItemKind::wingFairing:
-      return {"PAGE_ITEMS_WING_FAIRINGS", "PAGE_ITEMS_WING_FAIRINGS_LIST", "PAGE_ITEMS_WING_FAIRING_ADD",
-              "PAGE_ITEMS_WING_FAIRING_MODIFY", "PAGE_ITEMS_WING_FAIRING_DELETE"};
-    case ESweptItemKind::rudderFairing:
-      return {"PAGE_ITEMS_RUDDER_FAIRINGS", "PAGE_ITEMS_RUDDER_FAIRINGS_LIST",
-              "PAGE_ITEMS_RUDDER_FAIRING_ADD", "PAGE_ITEMS_RUDDER_FAIRING_MODIFY",
-              "PAGE_ITEMS_RUDDER_FAIRING_DELETE"};
-    case ESweptItemKind::wingSlot:
-      return {"PAGE_ITEMS_WING_SLOTS", "PAGE_ITEMS_WING_SLOTS_LIST", "PAGE_ITEMS_WING_SLOT_ADD",
-              "PAGE_ITEMS_WING_SLOT_MODIFY", "PAGE_ITEMS_WING_SLOT_DELETE"};
-    case ESweptItemKind::rudderSlot:
-      return {"PAGE_ITEMS_RUDDER_SLOTS", "PAGE_ITEMS_RUDDER_SLOTS_LIST", "PAGE_ITEMS_RUDDER_SLOT_ADD",
-              "PAGE_ITEMS_RUDDER_SLOT_MODIFY", "PAGE_ITEMS_RUDDER_SLOT_DELETE"};
-  }
-  return {};
-}
-
-// Switches the viewer's focus grabbing off for its lifetime.
-class CNoFocusGrab {
- public:
-  explicit CNoFocusGrab(CChildCadViewer& viewer) : m_viewer(viewer) { m_viewer.m_bGrabFocus = 0; }
-  ~CNoFocusGrab() { m_viewer.m_bGrabFocus = 1; }
-  CNoFocusGrab(const CNoFocusGrab&) = delete;
-  CNoFocusGrab& operator=(const CNoFocusGrab&) = delete;
-
- private:
-  CChildCadViewer& m_viewer;
-};
+QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
 
 }  // namespace
 
-CProgettoPageItems::CProgettoPageItems(ESweptItemKind kind, unsigned templateId, const char* className)
-    : CProgettoPageBase(templateId, className), m_kind(kind) {
-  SetTitle(platform::LoadString(TextsOf(kind).caption));
-}
-
-CProgettoPageItems::~CProgettoPageItems() {
-  if (m_pViewer) m_pViewer->m_pDocument = nullptr;
-}
+CProgettoPageItems::CProgettoPageItems(unsigned templateId, const char* className, int stage)
+    : CProgettoPageBase(templateId, className), m_nStage(stage) {}
 
 void CProgettoPageItems::BuildControls() {
   QWidget* c = GetContent();
-  const SPageTexts texts = TextsOf(m_kind);
+  auto* layout = new QHBoxLayout(c);
+  auto* left = new QVBoxLayout;
+  layout->addLayout(left, 0);
   m_pList = new QTreeWidget(c);
   SetControlId(m_pList, IDC_LIST);
   m_pList->setRootIsDecorated(false);
   m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
   m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pList->setAllColumnsShowFocus(true);
-  m_pAdd = new QPushButton(Tr(texts.add), c);
-  m_pModify = new QPushButton(Tr(texts.modify), c);
-  m_pDelete = new QPushButton(Tr(texts.remove), c);
-  m_pPreview3D = new QPushButton(Tr("PAGE_ITEMS_PREVIEW_3D"), c);
-  m_pSaveStl = new QPushButton(Tr("PAGE_LAST_SAVE_STL"), c);
-  const std::pair<QPushButton*, int> ids[] = {{m_pAdd, IDC_ADD},
-                                              {m_pModify, IDC_MODIFY},
-                                              {m_pDelete, IDC_DELETE},
-                                              {m_pPreview3D, IDC_PREVIEW_3D},
-                                              {m_pSaveStl, IDC_SAVE_STL}};
-  for (const auto& [button, id] : ids) {
-    SetControlId(button, id);
-    button->setAutoDefault(false);
+  QStringList headings;
+  int width = 0;
+  for (const auto& [key, pixels] : GetColumns()) {
+    headings << Text(key);
+    width += pixels;
   }
-  m_pShowImages = new QCheckBox(Tr("PAGE_LAST_SHOW_IMAGES"), c);
+  m_pList->setHeaderLabels(headings);
+  for (int i = 0; i < static_cast<int>(GetColumns().size()); ++i)
+    m_pList->setColumnWidth(i, GetColumns()[static_cast<size_t>(i)].second);
+  m_pList->setMinimumWidth(width + 8);
+  left->addWidget(m_pList, 1);
+  auto* buttons = new QVBoxLayout;
+  left->addLayout(buttons);
 
-  auto* listColumn = new QVBoxLayout;
-  listColumn->addWidget(new QLabel(Tr(texts.list), c));
-  listColumn->addWidget(m_pList, 1);
-  auto* listButtons = new QHBoxLayout;
-  for (QPushButton* b : {m_pAdd, m_pModify, m_pDelete}) listButtons->addWidget(b);
-  listColumn->addLayout(listButtons);
-  auto* stlButtons = new QHBoxLayout;
-  stlButtons->addWidget(m_pPreview3D);
-  stlButtons->addWidget(m_pSaveStl);
-  stlButtons->addWidget(AddStlSettingsButton(c));
-  stlButtons->addStretch(1);
-  listColumn->addLayout(stlButtons);
-  listColumn->addWidget(m_pShowImages);
-
-  auto* previewColumn = new QVBoxLayout;
-  if (HasTwoViews()) {
-    m_pPreviewCombo = new QComboBox(c);
-    m_pPreviewCombo->addItems({Tr("ITEMDLG_SIDE_VIEW"), Tr("ITEMDLG_TOP_VIEW")});
-    auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(Tr("ITEMDLG_PREVIEW"), c));
-    choice->addWidget(m_pPreviewCombo);
-    choice->addStretch(1);
-    previewColumn->addLayout(choice);
-    connect(m_pPreviewCombo, &QComboBox::currentIndexChanged, this, &CProgettoPageItems::OnPreviewChoice);
-  } else {
-    previewColumn->addWidget(
-        new QLabel(Tr(m_kind == ESweptItemKind::wingSlot ? "PAGE_ITEMS_WING_SLOTS_PREVIEW"
-                                                         : "PAGE_ITEMS_RUDDER_SLOTS_PREVIEW"),
-                   c));
-  }
-  m_pPlaceholder = new QWidget(c);
-  m_pPlaceholder->setMinimumSize(320, 240);
-  m_pPlaceholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  SetControlId(m_pPlaceholder, IDC_PLACEHOLDER);
-  previewColumn->addWidget(m_pPlaceholder, 1);
-  auto* transparency = new QHBoxLayout;
-  m_pSliderLabel = new QLabel(Tr("DLG_STLPREVIEW_TRANSPARENCY"), c);
+  auto* right = new QVBoxLayout;
+  layout->addLayout(right, 1);
+  auto* header = new QHBoxLayout;
+  header->addWidget(new QLabel(Text(GetPreviewLabelId()), c));
+  right->addLayout(header);
+  auto* frame = new QFrame(c);
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  frame->setMinimumSize(320, 200);
+  right->addWidget(frame, 1);
+  auto* sliderRow = new QHBoxLayout;
+  m_pTransparencyLabel = new QLabel(Text("DLG_STLPREVIEW_TRANSPARENCY"), c);
   m_pSlider = new QSlider(Qt::Horizontal, c);
-  transparency->addWidget(m_pSliderLabel);
-  transparency->addWidget(m_pSlider, 1);
-  previewColumn->addLayout(transparency);
+  sliderRow->addWidget(m_pTransparencyLabel);
+  sliderRow->addWidget(m_pSlider, 1);
+  right->addLayout(sliderRow);
+  m_pShowImages = new QCheckBox(Text("PAGE_LAST_SHOW_IMAGES"), c);
+  SetControlId(m_pShowImages, IDC_SHOW_IMAGES);
+  right->addWidget(m_pShowImages);
 
-  auto* layout = new QHBoxLayout(c);
-  layout->addLayout(listColumn, 1);
-  layout->addLayout(previewColumn, 2);
+  AddPageControls(*buttons, *header);
+  buttons->addWidget(AddStlSettingsButton(c));
+  buttons->addStretch(1);
+  header->addStretch(1);
 
-  // The window's creation: the preview control as a visible child of the content.
+  // The window's creation: the preview as child 1000, its help line off and its read-out on.
   m_pViewer = new CChildCadViewer(c);
   SetControlId(m_pViewer, CChildCadViewer::kControlId);
   m_pViewer->m_bShowHelpLine = 0;
   m_pViewer->m_bShowCoordinates = 1;
+  KeepViewerOverPlaceholder(*m_pViewer, *frame, IDC_PLACEHOLDER);
 
-  connect(m_pAdd, &QPushButton::clicked, this, &CProgettoPageItems::OnAdd);
-  connect(m_pModify, &QPushButton::clicked, this, &CProgettoPageItems::OnModify);
-  connect(m_pDelete, &QPushButton::clicked, this, &CProgettoPageItems::OnDelete);
-  connect(m_pPreview3D, &QPushButton::clicked, this, &CProgettoPageItems::OnPreview3D);
-  connect(m_pSaveStl, &QPushButton::clicked, this, [this] { OnSaveStl(); });
-  connect(m_pList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-    UpdateButtons();
-    if (current && current->isSelected()) BuildPreviews();
-  });
-  connect(m_pList, &QTreeWidget::itemDoubleClicked, this, &CProgettoPageItems::OnModify);
-  connect(m_pSlider, &QSlider::sliderReleased, this,
-          [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
+  connect(m_pList, &QTreeWidget::itemSelectionChanged, this, &CProgettoPageItems::OnSelectionChanged);
 }
 
 bool CProgettoPageItems::OnInitDialog() {
   Trace("OnInitDialog");
   CProgettoPageBase::OnInitDialog();
   platform::WaitCursor wait;
-  m_pViewer->m_pDocument = m_views[0].m_pDocument.get();
-  m_pSlider->setRange(0, 255);
-  m_pSlider->setValue(kFadeStart);
-  m_pSlider->setTickInterval(kFadeStart);
-  m_pSlider->setTickPosition(QSlider::TicksBelow);
-  m_pViewer->SetRasterFade(kFadeStart);
-  const bool wide = m_kind == ESweptItemKind::rudderFairing;
-  QStringList headers = {Tr("PAGE_ITEMS_COL_NAME"), Tr("PAGE_ITEMS_COL_AIRFOIL"), Tr("PAGE_ITEMS_COL_SIZE")};
-  if (IsWingKind(m_kind)) headers << Tr("PAGE_ITEMS_COL_INCIDENCE");
-  m_pList->setHeaderLabels(headers);
-  m_pList->header()->resizeSection(0, wide ? 200 : 150);
-  m_pList->header()->resizeSection(1, 150);
-  m_pList->header()->resizeSection(2, 150);
-  if (IsWingKind(m_kind)) m_pList->header()->resizeSection(3, 100);
+  SetupTransparencySlider(*m_pSlider, *m_pViewer);
   return true;
 }
 
-bool CProgettoPageItems::IsTopView(int index) const {
-  return HasTwoViews() ? index == 1 : m_kind == ESweptItemKind::rudderSlot;
+QPushButton* CProgettoPageItems::AddButton(QVBoxLayout& layout, const char* textId, bool needsSelection) {
+  auto* button = new QPushButton(Text(textId), GetContent());
+  button->setAutoDefault(false);
+  layout.addWidget(button);
+  m_buttons.emplace_back(textId, button);
+  if (needsSelection) m_selectionButtons.push_back(button);
+  return button;
 }
 
-QPushButton* CProgettoPageItems::GetButton(int id) const {
-  switch (id) {
-    case IDC_ADD:
-      return m_pAdd;
-    case IDC_MODIFY:
-      return m_pModify;
-    case IDC_DELETE:
-      return m_pDelete;
-    case IDC_PREVIEW_3D:
-      return m_pPreview3D;
-    case IDC_SAVE_STL:
-      return m_pSaveStl;
-    default:
-      return nullptr;
+QPushButton* CProgettoPageItems::Button(const char* textId) const {
+  for (const auto& [id, button] : m_buttons)
+    if (std::strcmp(id, textId) == 0) return button;
+  return nullptr;
+}
+
+int CProgettoPageItems::GetSelectedIndex() const {
+  if (!m_pList) return -1;
+  const QList<QTreeWidgetItem*> rows = m_pList->selectedItems();
+  if (rows.isEmpty()) return -1;
+  const int index = rows.front()->data(0, Qt::UserRole).toInt();
+  return index >= 0 && index < GetItemCount() ? index : -1;
+}
+
+void CProgettoPageItems::UpdateSelectionButtons() {
+  const bool selected = GetSelectedIndex() >= 0;
+  for (QPushButton* b : m_selectionButtons) b->setEnabled(selected);
+}
+
+void CProgettoPageItems::FillList(int select) {
+  const int remembered = select == -2 ? GetSelectedIndex() : select;
+  m_bFilling = true;
+  m_pList->clear();
+  const int count = GetItemCount();
+  for (int i = 0; i < count; ++i) {
+    auto* row = new QTreeWidgetItem(m_pList, GetRowTexts(i));
+    row->setData(0, Qt::UserRole, i);
   }
-}
-
-void CProgettoPageItems::DoDataExchange(bool save) {
-  CProgettoPageBase::DoDataExchange(save);
-  if (!m_pShowImages) return;
-  if (save) {
-    m_bShowImages = m_pShowImages->isChecked() ? 1 : 0;
-    if (m_pPreviewCombo) m_nPreviewChoice = m_pPreviewCombo->currentIndex();
-  } else {
-    m_pShowImages->setChecked(m_bShowImages != 0);
-    if (m_pPreviewCombo) m_pPreviewCombo->setCurrentIndex(m_nPreviewChoice);
+  m_bFilling = false;
+  if (count > 0) {
+    const int row = std::clamp(remembered < 0 ? 0 : remembered, 0, count - 1);
+    QTreeWidgetItem* item = m_pList->topLevelItem(row);
+    // The selection's notification rebuilds the previews.
+    m_pList->setCurrentItem(item);
+    item->setSelected(true);
+    m_pList->scrollToItem(item);
   }
+  UpdateSelectionButtons();
 }
 
-void CProgettoPageItems::FitViewer() {
-  if (GetContent()->layout()) GetContent()->layout()->activate();
-  m_pViewer->FitToControl(IDC_PLACEHOLDER);
-}
-
-void CProgettoPageItems::resizeEvent(QResizeEvent* event) {
-  CProgettoPageBase::resizeEvent(event);
-  if (!m_pViewer || !m_pViewer->m_pDocument) return;
-  FitViewer();
-  m_pViewer->FitToWindow();
-}
-
-void CProgettoPageItems::wheelEvent(QWheelEvent* event) {
-  if (m_pViewer)
-    m_pViewer->OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->globalPosition().toPoint());
-  CProgettoPageBase::wheelEvent(event);
+void CProgettoPageItems::OnSelectionChanged() {
+  UpdateSelectionButtons();
+  if (m_bFilling || GetSelectedIndex() < 0) return;
+  RebuildPreviews();
 }
 
 void CProgettoPageItems::OnSetActive() {
   Trace("OnSetActive");
-  if (m_pProgetto) {
-    const bool raster = ProjectHasRaster(*m_pProgetto);
-    m_pSliderLabel->setVisible(raster);
-    m_pSlider->setVisible(raster);
-  }
-  for (CItemPreviewView& view : m_views) view.m_bBuilt = 0;
-  FitViewer();
+  const bool raster = m_pProgetto && HasPlanBackground(*m_pProgetto);
+  m_pTransparencyLabel->setVisible(raster);
+  m_pSlider->setVisible(raster);
+  ResetPreviews();
   FillList();
-  if (m_pList->topLevelItemCount() == 0) BuildPreviews();
+  if (GetItemCount() == 0) RebuildPreviews();
   if (m_pSheet) m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   CProgettoPageBase::OnSetActive();
 }
@@ -274,146 +182,34 @@ int CProgettoPageItems::OnWizardNext() {
   return 1;
 }
 
-void CProgettoPageItems::FillList() {
-  if (!m_pProgetto) return;
-  const int remembered = m_pList->currentItem() && m_pList->currentItem()->isSelected()
-                             ? m_pList->indexOfTopLevelItem(m_pList->currentItem())
-                             : -1;
-  m_pList->clear();
-  const std::unique_ptr<ISweptItemList> list = GetItemList(*m_pProgetto, m_kind);
-  const bool incidence = IsWingKind(m_kind);
-  for (int i = 0; i < list->GetSize(); ++i) {
-    const SItemRowTexts texts = GetItemRowTexts(*list->GetAt(i));
-    QStringList columns = {QString::fromStdString(texts.name), QString::fromStdString(texts.airfoil),
-                           QString::fromStdString(texts.size)};
-    if (incidence) columns << QString::fromStdString(texts.incidence);
-    auto* row = new QTreeWidgetItem(columns);
-    row->setData(0, Qt::UserRole, i);
-    m_pList->addTopLevelItem(row);
-  }
-  const int count = m_pList->topLevelItemCount();
-  if (count > 0) {
-    QTreeWidgetItem* row = m_pList->topLevelItem(std::min(std::max(remembered, 0), count - 1));
-    m_pList->setCurrentItem(row);
-    row->setSelected(true);
-    m_pList->scrollToItem(row);
-  }
-  UpdateButtons();
+void CProgettoPageItems::DoDataExchange(bool save) {
+  CProgettoPageBase::DoDataExchange(save);
+  if (!m_pShowImages) return;
+  if (save)
+    m_bShowImages = m_pShowImages->isChecked() ? 1 : 0;
+  else
+    m_pShowImages->setChecked(m_bShowImages != 0);
 }
 
-void CProgettoPageItems::UpdateButtons() {
-  const bool selected = GetSelectedItem() >= 0;
-  m_pModify->setEnabled(selected);
-  m_pDelete->setEnabled(selected);
+bool ConfirmItemRemove() {
+  return platform::MessageBox(platform::LoadString("ItemRemoveAsk"), platform::MsgIcon::Question,
+                              platform::MsgButtons::YesNo) == platform::IDYES;
 }
 
-int CProgettoPageItems::GetSelectedItem() const {
-  const QTreeWidgetItem* row = m_pList ? m_pList->currentItem() : nullptr;
-  return row && row->isSelected() ? row->data(0, Qt::UserRole).toInt() : -1;
-}
+int CProgettoPageItems::OnSaveStl() { return m_pProgetto ? SaveStageStl(*m_pProgetto, m_nStage) : 0; }
 
-void CProgettoPageItems::BuildPreviews() {
-  if (!m_pProgetto) return;
-  const int count = HasTwoViews() ? 2 : 1;
-  for (int i = 0; i < count; ++i) {
-    SItemPreviewHost host;
-    host.kind = m_kind;
-    host.topView = IsTopView(i);
-    host.selected = GetSelectedItem();
-    BuildItemPreview(*m_pProgetto, m_views[i], host);
-  }
-  OnPreviewChoice();
-}
-
-void CProgettoPageItems::OnPreviewChoice() {
-  const int index = m_pPreviewCombo && m_pPreviewCombo->currentIndex() == 1 ? 1 : 0;
-  ShowItemPreview(*m_pViewer, m_views[index]);
-}
-
-std::unique_ptr<CSweptItemDlg> CProgettoPageItems::MakeDialog() const {
-  switch (m_kind) {
-    case ESweptItemKind::wingFairing:
-      return std::make_unique<CWingFairingDlg>();
-    case ESweptItemKind::rudderFairing:
-      return std::make_unique<CRudderFairingDlg>();
-    case ESweptItemKind::wingSlot:
-      return std::make_unique<CWingSlotDlg>();
-    case ESweptItemKind::rudderSlot:
-      return std::make_unique<CRudderSlotDlg>();
-  }
-  return nullptr;
-}
-
-bool CProgettoPageItems::RunItemDialog(int index) {
-  const std::unique_ptr<CSweptItemDlg> dialog = MakeDialog();
-  dialog->m_bNewItem = index < 0 ? 1 : 0;
-  dialog->m_nItemIndex = index;
-  dialog->m_pProgetto = m_pProgetto;
-  m_pProgetto->StageMeshSwap(GetStage(), 0);
-  if (dialog->exec() != QDialog::Accepted) {
-    m_pProgetto->StageMeshSwap(GetStage(), 1);
-    return false;
-  }
-  const std::unique_ptr<ISweptItemList> list = GetItemList(*m_pProgetto, m_kind);
-  if (index < 0) {
-    list->AddCopy(dialog->GetItem());
-  } else {
-    list->CopyAt(index, dialog->GetItem());
-  }
-  m_pProgetto->InvalidateStagesFrom(GetStage());
-  return true;
-}
-
-void CProgettoPageItems::OnAdd() {
-  if (!m_pProgetto) return;
-  CNoFocusGrab noGrab(*m_pViewer);
-  if (!RunItemDialog(-1)) return;
-  FillList();
-  QTreeWidgetItem* last = m_pList->topLevelItem(m_pList->topLevelItemCount() - 1);
-  if (last) {
-    m_pList->setCurrentItem(last);
-    last->setSelected(true);
-    m_pList->scrollToItem(last);
-  }
-  BuildPreviews();
-  SetChanged(1);
-}
-
-void CProgettoPageItems::OnModify() {
-  if (!m_pProgetto) return;
-  CNoFocusGrab noGrab(*m_pViewer);
-  const int index = GetSelectedItem();
-  if (index < 0 || index >= GetItemList(*m_pProgetto, m_kind)->GetSize()) return;
-  if (!RunItemDialog(index)) return;
-  FillList();
-  BuildPreviews();
-  SetChanged(1);
-}
-
-void CProgettoPageItems::OnDelete() {
-  if (!m_pProgetto) return;
-  const int index = GetSelectedItem();
-  const std::unique_ptr<ISweptItemList> list = GetItemList(*m_pProgetto, m_kind);
-  if (index < 0 || index >= list->GetSize()) return;
-  if (platform::MessageBox(platform::LoadString("PAGE_ITEMS_ASK_REMOVE"), platform::MsgIcon::Question,
-                           platform::MsgButtons::YesNo) != platform::IDYES)
-    return;
-  platform::WaitCursor wait;
-  list->RemoveAt(index);
-  m_pProgetto->InvalidateStagesFrom(GetStage());
-  FillList();
-  BuildPreviews();
-  SetChanged(1);
-}
-
-void CProgettoPageItems::OnPreview3D() {
+void CProgettoPageItems::On3DPreviewReal() {
   if (!m_pProgetto) return;
   DoDataExchange(true);
-  m_pProgetto->ShowPreview3D(GetStage(), 0, m_bShowImages);
+  PrepareRealPreview();
+  m_pProgetto->ShowPreview3D(m_nStage, 0, m_bShowImages);
 }
 
-int CProgettoPageItems::OnSaveStl() {
-  if (!m_pProgetto || !m_pProgetto->BuildModelUpToStage(GetStage())) return 0;
-  const CStlFile* mesh = m_pProgetto->GetStageMesh(GetStage());
-  return mesh ? m_pProgetto->ExportMoldStl(*mesh) : 0;
+int CProgettoPageItems::RunDialog(QDialog& dialog) { return dialog.exec(); }
+
+bool CProgettoPageItems::ConfirmRemove() const { return ConfirmItemRemove(); }
+
+void CProgettoPageItems::wheelEvent(QWheelEvent* event) {
+  m_pViewer->OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->globalPosition().toPoint());
+  event->accept();
 }

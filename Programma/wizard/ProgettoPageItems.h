@@ -1,101 +1,104 @@
-// CProgettoPageItems: the common design of wizard pages 7 to 10: the project's wing or rudder
-// fairings or slots listed, added, modified and deleted through their dialogs, shown in 2D previews
-// over the plan image, and the model built up to the page's stage for a 3D preview or an STL file.
+// CProgettoPageItems: the common part of the wizard pages that list a project's items of one
+// pipeline stage and edit them in an item dialog: the list with its kept selection, the buttons
+// that need a selected row, the drawing preview with its transparency slider, the plan-images box
+// of the 3D previews, the stage's 3D preview and STL export, and the page's navigation.
 #pragma once
 
-#include <memory>
+#include <QStringList>
+#include <vector>
 
-#include "wizard/ItemPreview.h"
 #include "wizard/ProgettoPageBase.h"
-#include "wizard/SweptItemFields.h"
 
 class CChildCadViewer;
-class CSweptItemDlg;
+class CProgetto;
 class QCheckBox;
-class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
 class QTreeWidget;
+class QVBoxLayout;
 
 class CProgettoPageItems : public CProgettoPageBase {
   Q_OBJECT
 
  public:
-  static constexpr int IDC_LIST = 1001;
-  static constexpr int IDC_ADD = 1002;
-  static constexpr int IDC_MODIFY = 1003;
-  static constexpr int IDC_DELETE = 1004;
-  static constexpr int IDC_PREVIEW_3D = 1005;
-  static constexpr int IDC_SAVE_STL = 1006;
-  static constexpr int IDC_PLACEHOLDER = 1010;
+  static constexpr int IDC_LIST = 1002;
+  static constexpr int IDC_PLACEHOLDER = 1003;
+  static constexpr int IDC_SHOW_IMAGES = 1004;
 
-  CProgettoPageItems(ESweptItemKind kind, unsigned templateId, const char* className);
-  ~CProgettoPageItems() override;
+  // className names the page in the diagnostic trace; stage is the page's pipeline stage.
+  CProgettoPageItems(unsigned templateId, const char* className, int stage);
+
+  int GetStage() const { return m_nStage; }
+  void SetStage(int stage) { m_nStage = stage; }
+  // The selected row's item index, -1 without a selected row inside the list.
+  int GetSelectedIndex() const;
+  QTreeWidget* GetList() const { return m_pList; }
+  CChildCadViewer* GetViewer() const { return m_pViewer; }
+  QSlider* GetSlider() const { return m_pSlider; }
+  QCheckBox* GetShowImagesBox() const { return m_pShowImages; }
+  // A button of the page by its text id; null for another id.
+  QPushButton* Button(const char* textId) const;
 
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnWizardBack() override;
   int OnWizardNext() override;
-  // The preview choice and the show-images box.
   void DoDataExchange(bool save) override;
 
-  // Rows of the project's list; the selected row (or row 0) kept, limited to the last row.
-  void FillList();
-  void UpdateButtons();
-  // The list index of the selected row, -1 without one.
-  int GetSelectedItem() const;
-  void OnAdd();
-  void OnModify();
-  void OnDelete();
-  void OnPreview3D();
-  // Builds the model to the page's stage and exports its mesh; 1 when written.
+  // Empties and refills the list, then selects the row: the one selected before for -2 (the
+  // first when none was), else the given one; clamped to the last row. The selection buttons
+  // follow.
+  void FillList(int select = -2);
+  // Builds the model up to the page's stage and writes the stage's mesh through the project's
+  // STL export. Nothing is written when the build failed or was stopped. 1 when written.
   int OnSaveStl();
-  // Rebuilds the page's views and shows the chosen one.
-  void BuildPreviews();
-  void OnPreviewChoice();
+  // The model up to the page's stage in scene 0, plan images as the box says.
+  void On3DPreviewReal();
 
-  ESweptItemKind GetKind() const { return m_kind; }
-  int GetStage() const { return GetItemStage(m_kind); }
-  QTreeWidget* GetList() const { return m_pList; }
-  QPushButton* GetButton(int id) const;
-  QComboBox* GetPreviewCombo() const { return m_pPreviewCombo; }
-  QCheckBox* GetShowImagesBox() const { return m_pShowImages; }
-  QSlider* GetSlider() const { return m_pSlider; }
-  QLabel* GetSliderLabel() const { return m_pSliderLabel; }
-  CChildCadViewer* GetViewer() const { return m_pViewer; }
-  CItemPreviewView& GetView(int index) { return m_views[index]; }
-
-  int m_nPreviewChoice = 0;
+  // "Show also the backround Images in Stl preview".
   int m_bShowImages = 0;
 
  protected:
   void BuildControls() override;
-  // The preview control, slider and list columns.
   bool OnInitDialog() override;
-  void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
- private:
-  bool HasTwoViews() const { return IsFairingKind(m_kind); }
-  bool IsTopView(int index) const;
-  std::unique_ptr<CSweptItemDlg> MakeDialog() const;
-  // Runs the dialog for a new item (index -1) or the item at index; true after OK.
-  bool RunItemDialog(int index);
-  void FitViewer();
+  // The list's columns as text ids with their widths in pixels.
+  virtual std::vector<std::pair<const char*, int>> GetColumns() const = 0;
+  virtual int GetItemCount() const = 0;
+  virtual QStringList GetRowTexts(int index) const = 0;
+  // The page's own buttons and controls; the preview header row takes controls beside the label.
+  virtual void AddPageControls(QVBoxLayout& buttons, QHBoxLayout& previewHeader) = 0;
+  virtual const char* GetPreviewLabelId() const = 0;
+  // Clears the previews' first-build flags, and rebuilds them.
+  virtual void ResetPreviews() = 0;
+  virtual void RebuildPreviews() = 0;
+  // Before the stage's 3D preview.
+  virtual void PrepareRealPreview() {}
+  // Runs an item dialog modally; tests answer without the modal loop.
+  virtual int RunDialog(QDialog& dialog);
 
-  ESweptItemKind m_kind;
+  // A button with its text id, kept for Button(); needsSelection: enabled only with a selected row.
+  QPushButton* AddButton(QVBoxLayout& layout, const char* textId, bool needsSelection);
+  // Yes to "Are you sure you want remove this item?".
+  bool ConfirmRemove() const;
+  void UpdateSelectionButtons();
+
+ private:
+  void OnSelectionChanged();
+
+  int m_nStage;
   QTreeWidget* m_pList = nullptr;
-  QPushButton* m_pAdd = nullptr;
-  QPushButton* m_pModify = nullptr;
-  QPushButton* m_pDelete = nullptr;
-  QPushButton* m_pPreview3D = nullptr;
-  QPushButton* m_pSaveStl = nullptr;
-  QComboBox* m_pPreviewCombo = nullptr;
-  QWidget* m_pPlaceholder = nullptr;
-  QSlider* m_pSlider = nullptr;
-  QLabel* m_pSliderLabel = nullptr;
-  QCheckBox* m_pShowImages = nullptr;
   CChildCadViewer* m_pViewer = nullptr;
-  CItemPreviewView m_views[2];
+  QLabel* m_pTransparencyLabel = nullptr;
+  QSlider* m_pSlider = nullptr;
+  QCheckBox* m_pShowImages = nullptr;
+  std::vector<std::pair<const char*, QPushButton*>> m_buttons;
+  std::vector<QPushButton*> m_selectionButtons;
+  bool m_bFilling = false;
 };
+
+// Yes to "Are you sure you want remove this item?".
+bool ConfirmItemRemove();

@@ -74,13 +74,7 @@ void CProgettoPageLast::OnPreview() {
   m_pProgetto->ShowPreview3D(kStageStlB, 0, m_bShowImages);
 }
 
-int CProgettoPageLast::OnSaveStl() {
-  if (!m_pProgetto) return 0;
-  // A failed or stopped build leaves no final model to write.
-  if (!m_pProgetto->BuildModelUpToStage(kStageStlB)) return 0;
-  const CStlFile* mesh = m_pProgetto->GetStageMesh(kStageStlB);
-  return mesh ? m_pProgetto->ExportMoldStl(*mesh) : 0;
-}
+int CProgettoPageLast::OnSaveStl() { return m_pProgetto ? SaveStageStl(*m_pProgetto, kStageStlB) : 0; }
 
 bool CProgettoPageLast::OnWizardFinish() {
   Trace("OnWizardFinish");

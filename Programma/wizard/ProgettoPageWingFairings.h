@@ -2,22 +2,22 @@
 // rudder fairings with side and top previews (stages 3 and 4).
 #pragma once
 
-#include "wizard/ProgettoPageItems.h"
+#include "wizard/ProgettoPageSweptItems.h"
 
-class CProgettoPageWingFairings : public CProgettoPageItems {
+class CProgettoPageWingFairings : public CProgettoPageSweptItems {
   Q_OBJECT
 
  public:
   static constexpr unsigned IDD = 138;
   CProgettoPageWingFairings()
-      : CProgettoPageItems(ESweptItemKind::wingFairing, IDD, "CProgettoPageWingFairings") {}
+      : CProgettoPageSweptItems(ESweptItemKind::wingFairing, IDD, "CProgettoPageWingFairings") {}
 };
 
-class CProgettoPageRudderFairings : public CProgettoPageItems {
+class CProgettoPageRudderFairings : public CProgettoPageSweptItems {
   Q_OBJECT
 
  public:
   static constexpr unsigned IDD = 139;
   CProgettoPageRudderFairings()
-      : CProgettoPageItems(ESweptItemKind::rudderFairing, IDD, "CProgettoPageRudderFairings") {}
+      : CProgettoPageSweptItems(ESweptItemKind::rudderFairing, IDD, "CProgettoPageRudderFairings") {}
 };

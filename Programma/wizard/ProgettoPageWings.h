@@ -2,22 +2,22 @@
 // with the page variants of BuildSlotPreview (stages 5 and 6).
 #pragma once
 
-#include "wizard/ProgettoPageItems.h"
+#include "wizard/ProgettoPageSweptItems.h"
 
-class CProgettoPageWings : public CProgettoPageItems {
+class CProgettoPageWings : public CProgettoPageSweptItems {
   Q_OBJECT
 
  public:
   static constexpr unsigned IDD = 140;
-  CProgettoPageWings() : CProgettoPageItems(ESweptItemKind::wingSlot, IDD, "CProgettoPageWings") {}
+  CProgettoPageWings() : CProgettoPageSweptItems(ESweptItemKind::wingSlot, IDD, "CProgettoPageWings") {}
   void BuildSlotPreview() { BuildPreviews(); }
 };
 
-class CProgettoPageRudders : public CProgettoPageItems {
+class CProgettoPageRudders : public CProgettoPageSweptItems {
   Q_OBJECT
 
  public:
   static constexpr unsigned IDD = 141;
-  CProgettoPageRudders() : CProgettoPageItems(ESweptItemKind::rudderSlot, IDD, "CProgettoPageRudders") {}
+  CProgettoPageRudders() : CProgettoPageSweptItems(ESweptItemKind::rudderSlot, IDD, "CProgettoPageRudders") {}
   void BuildSlotPreview() { BuildPreviews(); }
 };

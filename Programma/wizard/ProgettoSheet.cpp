@@ -14,11 +14,13 @@
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 #include "ui/ContextPropertySheet.h"
+#include "wizard/ProgettoPageCanopySlots.h"
 #include "wizard/ProgettoPageGen.h"
 #include "wizard/ProgettoPageImages.h"
 #include "wizard/ProgettoPageLast.h"
 #include "wizard/ProgettoPageOutlines.h"
 #include "wizard/ProgettoPagePlaceholder.h"
+#include "wizard/ProgettoPageStlElements.h"
 #include "wizard/ProgettoPageWingFairings.h"
 #include "wizard/ProgettoPageWings.h"
 #include "wizard/StlPreviewDlg.h"
@@ -73,13 +75,15 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
   AddWizardPage(new CProgettoPageImages);
   AddWizardPage(new CProgettoPageOutlines);
   AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageCanopySlots));
-  AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsA));
+  AddWizardPage(new CProgettoPageCanopySlots);
+  AddWizardPage(new CProgettoPageStlElements);
   AddWizardPage(new CProgettoPageWingFairings);
   AddWizardPage(new CProgettoPageRudderFairings);
   AddWizardPage(new CProgettoPageWings);
   AddWizardPage(new CProgettoPageRudders);
-  AddWizardPage(new CProgettoPagePlaceholder(kPageStlElementsB));
+  auto* listB = new CProgettoPageStlElements;
+  listB->SetMode(kStageStlB);
+  AddWizardPage(listB);
   AddWizardPage(new CProgettoPageLast);
   m_project.m_pSheet = this;
   m_project.m_pStlPreview = &m_preview;

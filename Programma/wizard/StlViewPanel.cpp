@@ -176,6 +176,10 @@ void CStlViewPanel::Render() {
   if (m_pView) m_pView->RenderFrame();
 }
 
+void CStlViewPanel::RefillTree() {
+  if (m_pScene) FillTree(*m_pScene, *m_pTree, m_images);
+}
+
 void CStlViewPanel::OnViewPreset(int id) {
   if (!m_pView) return;
   const bool lock = m_bLockRotation != 0;

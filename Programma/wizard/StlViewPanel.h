@@ -75,6 +75,8 @@ class CStlViewPanel : public QObject {
   void ReadChecks();
   void WriteChecks();
   void Render();
+  // The tree filled again from the scene.
+  void RefillTree();
 
   // The commands of the panel's controls.
   void OnViewPreset(int id);

@@ -30,6 +30,7 @@
 #include "ui/NumEdit.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ComponentsDlg.h"
+#include "wizard/ItemPreview.h"
 #include "wizard/PellantProjectDlg.h"
 
 namespace {
@@ -293,15 +294,9 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   auto* transparency = new QHBoxLayout;
   m_pSliderLabel = new QLabel(Tr("DLG_STLPREVIEW_TRANSPARENCY"), this);
   m_pSlider = new QSlider(Qt::Horizontal, this);
-  m_pSlider->setRange(0, 255);
-  m_pSlider->setValue(kFadeStart);
-  m_pSlider->setTickInterval(kFadeStart);
-  m_pSlider->setTickPosition(QSlider::TicksBelow);
   transparency->addWidget(m_pSliderLabel);
   transparency->addWidget(m_pSlider, 1);
   previewColumn->addLayout(transparency);
-  connect(m_pSlider, &QSlider::sliderReleased, this,
-          [this] { m_pViewer->SetRasterFade(m_pSlider->value()); });
 
   auto* fields = new QVBoxLayout;
   fields->addLayout(grid);
@@ -346,6 +341,7 @@ bool CSweptItemDlg::OnInitDialog() {
   CResizableDialog::OnInitDialog();
   if (!m_pProgetto) return false;
   m_pViewer->m_pDocument = m_views[0].m_pDocument.get();
+  SetupTransparencySlider(*m_pSlider, *m_pViewer);
   m_pViewer->SetRasterFade(kFadeStart);
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "wizard/ItemPreview.h"
 #include "wizard/ResizableDialog.h"
 #include "wizard/SweptItemFields.h"
+#include "wizard/SweptItemPreview.h"
 
 class CChildCadViewer;
 class CProgetto;

@@ -1,252 +1,213 @@
-// The fairing and slot previews on the sample project: the four BuildSlotPreview variants, the
-// fairing views, the former numbers stepping down, the frame and the plan image offset.
+// The preview drawings of the canopy slot and STL element pages, built headless: the formers'
+// marks and their stepped labels, the fuselage axis, the highlighted slot with its corners, the
+// element regions of either view and the extents kept from the first build.
 #include <gtest/gtest.h>
 
-#include "ItemTestSupport.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include <tuple>
+
+#include "cad/geometry/EntityConstruct.h"
+#include "cad/model/EntityData.h"
 #include "documents/DocCadData.h"
 #include "project/ProjectTestSupport.h"
+#include "support/GoldenImage.h"
+#include "support/MeshTestSupport.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemPreview.h"
 
 namespace {
 
-class ItemPreview : public ProjectTest {
- protected:
-  void SetUp() override {
-    ProjectTest::SetUp();
-    m_project = std::make_unique<CProgetto>(0, UnpackSampleProject());
-    CommitSampleItems(*m_project);
-  }
+using ItemPreview = ProjectTest;
 
-  struct SCounts {
-    int regions = 0, highlighted = 0, lines = 0, dottedLines = 0, texts = 0;
-    std::vector<CPoint2D> points;
-  };
-  static SCounts Count(CItemPreviewView& view) {
-    SCounts c;
-    CRBKCurves& d = view.m_pDocument->GetDrawing();
-    for (int i = 0; i < d.GetSize(); ++i) {
-      const CCadEntity& e = *d.GetAt(i);
-      if (e.GetType() == KIND_REGION) ++c.regions;
-      if (e.GetRegionFillColor() == 1) ++c.highlighted;
-      if (e.GetType() == KIND_LINE) ++(e.m_nPenStyle == 2 ? c.dottedLines : c.lines);
-      if (e.GetType() == KIND_TEXT) ++c.texts;
-      if (e.GetType() == KIND_POINT) {
-        EXPECT_EQ(e.GetColor(), 5);
-        const CExtents2D box = e.GetExtents();
-        c.points.emplace_back(box.left, box.bottom);
-      }
-    }
-    return c;
-  }
-  int OutlineEntities(bool top) const {
-    const CProgetto& p = *m_project;
-    return top ? p.m_TopLeft.GetSize() + p.m_TopRight.GetSize()
-               : p.m_SideUpper.GetSize() + p.m_SideLower.GetSize();
-  }
+std::vector<const CCadEntity*> OfKind(const CRBKCurves& d, int kind) {
+  std::vector<const CCadEntity*> out;
+  for (int i = 0; i < d.GetSize(); ++i)
+    if (!d.GetAt(i)->IsDeleted() && d.GetAt(i)->GetType() == kind) out.push_back(d.GetAt(i));
+  return out;
+}
 
-  std::unique_ptr<CProgetto> m_project;
-};
+CPoint2D End(const CCadEntity& e, int end) {
+  CPoint2D p;
+  EXPECT_TRUE(e.GetEndPointPt(end, &p));
+  return p;
+}
+
+// The axis: the one line lying on y = 0 from the nose.
+const CCadEntity* FindAxis(const CRBKCurves& d) {
+  for (const CCadEntity* e : OfKind(d, KIND_LINE))
+    if (End(*e, 0).y == 0.0 && End(*e, 1).y == 0.0) return e;
+  return nullptr;
+}
 
 }  // namespace
 
-TEST_F(ItemPreview, TheFourSlotVariants) {
-  CProgetto& p = *m_project;
-  const int formers = p.m_Ordinate.GetSize();
-  ASSERT_GT(formers, 3);
+TEST_F(ItemPreview, CloseFormersStepTheirLabelsDownOneHeightEach) {
+  COrdinataArray formers;
+  for (double x : {100.0, 101.0, 101.5, 300.0, 301.0}) formers.AddNew()->m_dStationX = x;
+  CRBKCurves d;
+  CExtents2D e;
+  e.Set(0, -40, 1000, 60);
+  const double h = 10.0;
+  AddFormerMarks(d, formers, e, h, EDottedLine::linetype);
+  const auto lines = OfKind(d, KIND_LINE);
+  const auto texts = OfKind(d, KIND_TEXT);
+  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(texts.size(), 5u);
+  const double expected[] = {-50, -60, -70, -50, -60};
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i]->GetText(), std::to_string(i + 1));
+    EXPECT_NEAR(texts[i]->GetExtents().Height(), h, h * 0.5) << "laid out at the label height";
+    const CPoint2D at = texts[i]->GetTextData()->m_ptInsert;
+    EXPECT_EQ(std::tuple(at.x, at.y), std::tuple(formers.GetAt(static_cast<int>(i))->m_dStationX, expected[i]));
+    EXPECT_EQ(End(*lines[i], 0).y, 60.0);
+    EXPECT_EQ(End(*lines[i], 1).y, expected[i]);
+    EXPECT_EQ(lines[i]->GetColor(), 1);
+    EXPECT_EQ(lines[i]->m_nLinetype, 2);
+    EXPECT_EQ(lines[i]->m_nPenStyle, 0);
+  }
+  CRBKCurves dotted;
+  AddFormerMarks(dotted, formers, e, h, EDottedLine::penStyle);
+  EXPECT_EQ(OfKind(dotted, KIND_LINE)[0]->m_nPenStyle, 2);
+  EXPECT_DOUBLE_EQ(GetPreviewLabelHeight(e), 20.0) << "1000 x 0.02 beats 100 x 0.05";
+  e.Set(0, 0, 100, 100);
+  EXPECT_DOUBLE_EQ(GetPreviewLabelHeight(e), 5.0);
+}
+
+TEST_F(ItemPreview, CanopyPreviewOfTheSample) {
+  CProgetto p(0, UnpackSampleProject());
   ASSERT_EQ(p.m_CanopySlots.GetSize(), 1);
-  ASSERT_EQ(p.m_CanopySlots.GetAt(0)->isValid, 1);
-  const CSectionProfile& wing = p.m_WingSlots.GetAt(0)->m_Profile;
-  const CSectionProfile& fin = p.m_RudderSlots.GetAt(0)->m_Profile;
-  ASSERT_TRUE(wing.geometryBuilt && fin.geometryBuilt);
-  CWingSlot newWing;
-  SetItemValues(newWing, GetNewItemValues(ESweptItemKind::wingSlot, p));
-  ASSERT_EQ(newWing.BuildGeometry(p), 1);
-  CRudderSlot newFin;
-  SetItemValues(newFin, GetNewItemValues(ESweptItemKind::rudderSlot, p));
-  newFin.m_Profile.TipoProfilo = kProfileAirfoil;  // no airfoil points: never computed
+  ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+  CCanopySlot& slot = *p.m_CanopySlots.GetAt(0);
+  ASSERT_EQ(slot.Compute(p), 1);
+  p.m_CanopySlots.AddCopy(slot);
+  p.m_CanopySlots.GetAt(1)->m_Outline.SetColor(3);
+  CDocCadData doc;
+  CPreviewViewState state;
+  CCanopyPreviewItems items;
+  items.highlightIndex = 0;
+  BuildCanopyPreview(p, doc, state, items);
+  const CRBKCurves& d = doc.GetDrawing();
+  EXPECT_EQ(state.built, 1);
+  EXPECT_EQ(state.background, 0);
+  const int outlines = p.m_SideUpper.GetSize() + p.m_SideLower.GetSize();
+  for (int i = 0; i < outlines; ++i) EXPECT_EQ(d.GetAt(i)->GetColor(), 5) << i;
+  // The selected slot in red, the other in its own colour.
+  EXPECT_EQ(d.GetAt(outlines)->GetColor(), 1);
+  const auto points = OfKind(d, KIND_POINT);
+  ASSERT_EQ(points.size(), 2u);
+  for (const CCadEntity* e : points) EXPECT_EQ(e->GetColor(), 5);
+  EXPECT_EQ(std::tuple(End(*points[0], 0).x, End(*points[0], 0).y), std::tuple(slot.PFrontMM.x, slot.PFrontMM.y));
+  EXPECT_EQ(std::tuple(End(*points[1], 0).x, End(*points[1], 0).y), std::tuple(slot.PRearMM.x, slot.PRearMM.y));
+  EXPECT_EQ(d.GetAt(outlines + 3)->GetColor(), 3);
+  const CCadEntity* axis = FindAxis(d);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(End(*axis, 1).x, p.LunghezzaMM);
+  EXPECT_EQ(std::tuple(axis->GetColor(), axis->m_nLinetype), std::tuple(int16_t{1}, int16_t{2}));
+  EXPECT_EQ(OfKind(d, KIND_TEXT).size(), static_cast<size_t>(p.m_Ordinate.GetSize()));
 
-  struct Case {
-    const char* what;
-    SItemPreviewHost host;
-    bool top;
-    int canopy, regions, highlighted;
-    std::vector<CPoint2D> points;
-  };
-  const Case cases[] = {
-      {"wing page", {ESweptItemKind::wingSlot, false, 0, nullptr, -1}, false, 1, 1, 1, {wing.PosNasoMM}},
-      {"rudder page, none selected",
-       {ESweptItemKind::rudderSlot, true, -1, nullptr, -1},
-       true,
-       0,
-       1,
-       0,
-       {{fin.PosNasoMM.x, 0.0}}},
-      {"wing dialog, new",
-       {ESweptItemKind::wingSlot, false, -1, &newWing, -1},
-       false,
-       1,
-       2,
-       1,
-       {newWing.m_Profile.PosNasoMM}},
-      {"wing dialog, editing 0",
-       {ESweptItemKind::wingSlot, false, -1, p.m_WingSlots.GetAt(0), 0},
-       false,
-       1,
-       1,
-       1,
-       {wing.PosNasoMM}},
-      // The rudder dialog's point stands after the formers whether its record is computed or not.
-      {"rudder dialog, uncomputed",
-       {ESweptItemKind::rudderSlot, true, -1, &newFin, -1},
-       true,
-       0,
-       1,
-       0,
-       {{newFin.m_Profile.PosNasoMM.x, 0.0}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CItemPreviewView view;
-    BuildItemPreview(p, view, c.host);
-    const SCounts n = Count(view);
-    // Outline copies, the canopy slot's outline, item regions and points, then the axis and one line
-    // and number per former.
-    EXPECT_EQ(view.m_pDocument->GetDrawing().GetSize(),
-              OutlineEntities(c.top) + c.canopy + c.regions + int(c.points.size()) + 1 + 2 * formers);
-    EXPECT_EQ(n.regions, c.regions);
-    EXPECT_EQ(n.highlighted, c.highlighted);
-    EXPECT_EQ(n.dottedLines, 1 + formers);
-    EXPECT_EQ(n.texts, formers);
-    ASSERT_EQ(n.points.size(), c.points.size());
-    for (size_t i = 0; i < c.points.size(); ++i) {
-      EXPECT_NEAR(n.points[i].x, c.points[i].x, 1e-9);
-      EXPECT_NEAR(n.points[i].y, c.points[i].y, 1e-9);
-    }
-    CRBKCurves& d = view.m_pDocument->GetDrawing();
-    EXPECT_EQ(d.GetAt(0)->GetColor(), 5) << "outlines first, in colour 5";
-    EXPECT_EQ(d.GetAt(OutlineEntities(c.top) - 1)->GetColor(), 5);
-    EXPECT_FALSE(view.m_bBackground);
-  }
-  EXPECT_EQ(p.m_WingSlots.GetSize(), 1) << "the project's lists are never changed";
+  // Later builds keep the first build's extents; a dialog's working record draws its corners
+  // even when its shape is not valid, and the slot it modifies is left out.
+  const CExtents2D first = state.extents;
+  CCanopySlot working;
+  working.PFrontMM = CPoint2D(5000, 0);
+  working.PRearMM = CPoint2D(5100, 0);
+  items = CCanopyPreviewItems();
+  items.skipIndex = 1;
+  items.working = &working;
+  BuildCanopyPreview(p, doc, state, items);
+  EXPECT_EQ(std::tuple(state.extents.left, state.extents.right), std::tuple(first.left, first.right));
+  EXPECT_EQ(OfKind(d, KIND_POINT).size(), 2u);
+  EXPECT_EQ(d.GetAt(outlines)->GetColor(), slot.m_Outline.GetColor()) << "no highlight in the dialog";
+  EXPECT_EQ(d.GetAt(outlines + 1)->GetType(), KIND_POINT) << "slot 1 left out, the invalid shape too";
 }
 
-TEST_F(ItemPreview, CrowdedFormerNumbersStepDownAndLinesEndAtTheFrameTop) {
-  CProgetto& p = *m_project;
-  ASSERT_GE(p.m_Ordinate.GetSize(), 4);
-  const double stations[] = {100.0, 101.0, 102.5, 300.0};
-  for (int k = 0; k < 4; ++k) p.m_Ordinate.GetAt(k)->m_dStationX = stations[k];
-  for (int k = 4; k < p.m_Ordinate.GetSize(); ++k) p.m_Ordinate.GetAt(k)->m_dStationX = 400.0 + 100.0 * k;
-  CItemPreviewView view;
-  view.m_bBuilt = 1;
-  view.m_rcFrame.Set(0.0, -50.0, 500.0, 50.0);  // tick = max(0.02 * 500, 0.05 * 100) = 10
-  BuildItemPreview(p, view, {ESweptItemKind::wingSlot, false, -1, nullptr, -1});
-  CRBKCurves& d = view.m_pDocument->GetDrawing();
-  std::vector<std::pair<double, double>> lines;  // x, lower end, of the former lines
-  for (int i = 0; i < d.GetSize(); ++i) {
-    const CCadEntity& e = *d.GetAt(i);
-    const CExtents2D box = e.GetExtents();
-    if (e.GetType() == KIND_LINE && e.m_nPenStyle == 2 && box.Width() < 1e-9) {
-      EXPECT_NEAR(box.top, 50.0, 1e-9);
-      EXPECT_EQ(e.GetColor(), 1);
-      lines.emplace_back(box.left, box.bottom);
-    }
+TEST_F(ItemPreview, ElementRegionsInBothViewsWithTheMirroredCopyOnTop) {
+  CProgetto p(0, UnpackSampleProject());
+  p.m_StlElementsA.RemoveAll();
+  p.m_StlElementsB.RemoveAll();
+  for (int i = 0; i < 2; ++i) {
+    CStlElement& element = p.m_StlElementsB.AddNew();
+    meshtest::AddBox(element.stl.GetSolids().AddNew().triangles, 200 + 100 * i, 250 + 100 * i, 10, 30, 0, 20);
+    element.APPLY_MIRROR_Y = i;
+    element.BuildViewCurves(p);
+    ASSERT_EQ(element.sideView.GetType(), KIND_REGION);
+    ASSERT_EQ(element.topView.GetType(), KIND_REGION);
   }
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], std::pair(100.0, -60.0));
-  EXPECT_EQ(lines[1], std::pair(101.0, -70.0));
-  EXPECT_EQ(lines[2], std::pair(102.5, -80.0));
-  EXPECT_EQ(lines[3], std::pair(300.0, -60.0)) << "far from its predecessor: back to the base";
+  CDocCadData side, top;
+  CPreviewViewState sideState, topState;
+  BuildStlElementsPreview(p, kStageStlB, 0, 1, side, sideState);
+  BuildStlElementsPreview(p, kStageStlB, 1, 1, top, topState);
+  const auto sideRegions = OfKind(side.GetDrawing(), KIND_REGION);
+  const auto topRegions = OfKind(top.GetDrawing(), KIND_REGION);
+  ASSERT_EQ(sideRegions.size(), 2u);
+  ASSERT_EQ(topRegions.size(), 3u) << "the mirrored element twice";
+  EXPECT_EQ(sideRegions[0]->GetRegionFillColor(), 30);
+  EXPECT_EQ(sideRegions[1]->GetRegionFillColor(), 1);
+  EXPECT_EQ(topRegions[1]->GetRegionFillColor(), 1);
+  EXPECT_EQ(topRegions[2]->GetRegionFillColor(), 1);
+  const CExtents2D a = topRegions[1]->GetExtents(), b = topRegions[2]->GetExtents();
+  EXPECT_NEAR(a.top, -b.bottom, 1e-6);
+  EXPECT_NEAR(a.bottom, -b.top, 1e-6);
+  const CCadEntity* axis = FindAxis(top.GetDrawing());
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(std::tuple(axis->m_nPenStyle, axis->m_nLinetype), std::tuple(2, int16_t{-1}));
+  // List A is empty: its side preview has no region; the canopy slot outline is there.
+  CDocCadData listA;
+  CPreviewViewState stateA;
+  ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+  ASSERT_EQ(p.m_CanopySlots.GetAt(0)->Compute(p), 1);
+  BuildStlElementsPreview(p, kStageStlA, 0, -1, listA, stateA);
+  EXPECT_TRUE(OfKind(listA.GetDrawing(), KIND_REGION).empty());
+  EXPECT_EQ(listA.GetDrawing().GetSize(),
+            p.m_SideUpper.GetSize() + p.m_SideLower.GetSize() + 1 + 1 + 2 * p.m_Ordinate.GetSize());
 }
 
-TEST_F(ItemPreview, ThePlanImageOffsetMovesTheDrawingNotTheReadout) {
-  CProgetto& p = *m_project;
-  p.m_pDocCadData->m_Raster.m_strRasterFile = m_temp.File("FullView.gif");
-  p.x1ImmagineFullMM = 12.0;
-  p.yImmagineFullSideMM = 34.0;
-  p.yImmagineFullTopMM = 56.0;
-  CChildCadViewer viewer;
-  for (const bool top : {false, true}) {
+// The side and top previews of page 6 as the page's viewer shows them: the sample's outlines,
+// canopy slot, formers and axis, with a mirrored element selected.
+TEST_F(ItemPreview, GoldenPicturesOfTheElementPreviews) {
+  CProgetto p(0, UnpackSampleProject());
+  ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+  ASSERT_EQ(p.m_CanopySlots.GetAt(0)->Compute(p), 1);
+  p.m_StlElementsA.RemoveAll();
+  const std::pair<double, int> boxes[] = {{150.0, 0}, {450.0, 1}};
+  for (const auto& [x, mirror] : boxes) {
+    CStlElement& element = p.m_StlElementsA.AddNew();
+    meshtest::AddBox(element.stl.GetSolids().AddNew().triangles, x, x + 60, 15, 45, -30, 10);
+    element.APPLY_MIRROR_Y = mirror;
+    element.BuildViewCurves(p);
+  }
+  for (int top = 0; top < 2; ++top) {
     SCOPED_TRACE(top);
-    CItemPreviewView view;
-    BuildItemPreview(p, view,
-                     {top ? ESweptItemKind::rudderSlot : ESweptItemKind::wingSlot, top, 0, nullptr, -1});
-    ASSERT_TRUE(view.m_bBackground);
-    const double dy = top ? 56.0 : 34.0;
-    EXPECT_EQ(std::pair(view.m_dx, view.m_dy), std::pair(12.0, dy));
-    // The axis from (0, 0) now starts at the offset; the frame was taken before the move.
-    CRBKCurves& d = view.m_pDocument->GetDrawing();
-    bool axis = false;
-    for (int i = 0; i < d.GetSize(); ++i) {
-      const CExtents2D b = d.GetAt(i)->GetExtents();
-      if (d.GetAt(i)->GetType() == KIND_LINE && b.Height() < 1e-9 &&
-          std::abs(b.Width() - p.LunghezzaMM) < 1e-9) {
-        EXPECT_NEAR(b.left, 12.0, 1e-9);
-        EXPECT_NEAR(b.bottom, dy, 1e-9);
-        axis = true;
-      }
-    }
-    EXPECT_TRUE(axis);
-    EXPECT_LE(view.m_rcFrame.left, 0.0);
-    ShowItemPreview(viewer, view);
-    EXPECT_EQ(viewer.m_bFixedView, 1);
-    EXPECT_EQ(std::pair(viewer.m_dOriginX, viewer.m_dOriginY), std::pair(12.0, dy));
-    CExtents2D expected = view.m_rcFrame;
-    expected.Offset(12.0, dy);
-    expected.InflatePercent(5.0);
-    EXPECT_DOUBLE_EQ(viewer.m_rcFixed.left, expected.left);
-    EXPECT_DOUBLE_EQ(viewer.m_rcFixed.top, expected.top);
-    // A second build keeps the frame although a new item lies far outside it.
-    const CExtents2D frame = view.m_rcFrame;
-    p.m_WingSlots.GetAt(0)->m_Profile.PosNasoMM.x += 5000.0;
-    p.m_WingSlots.GetAt(0)->BuildGeometry(p);
-    BuildItemPreview(p, view, {ESweptItemKind::wingSlot, top, 0, nullptr, -1});
-    EXPECT_EQ(view.m_rcFrame.right, frame.right);
-    p.m_WingSlots.GetAt(0)->m_Profile.PosNasoMM.x -= 5000.0;
-    p.m_WingSlots.GetAt(0)->BuildGeometry(p);
+    CDocCadData doc;
+    CPreviewViewState state;
+    BuildStlElementsPreview(p, kStageStlA, top, 1, doc, state);
+    CChildCadViewer viewer;
+    viewer.m_bShowHelpLine = 0;
+    viewer.resize(800, 360);
+    viewer.show();
+    ShowPreviewInViewer(viewer, doc, state);
+    const QImage picture = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    viewer.m_pDocument = nullptr;
+    ExpectMatchesGolden(picture, top ? "wizard_stl_elements_top" : "wizard_stl_elements_side");
   }
-  p.m_pDocCadData->m_Raster.m_strRasterFile.clear();
-  CItemPreviewView plain;
-  BuildItemPreview(p, plain, {ESweptItemKind::wingSlot, false, 0, nullptr, -1});
-  ShowItemPreview(viewer, plain);
-  EXPECT_EQ(viewer.m_bFixedView, 0);
-  EXPECT_EQ(std::pair(viewer.m_dOriginX, viewer.m_dOriginY), std::pair(0.0, 0.0));
 }
 
-TEST_F(ItemPreview, FairingViewsDrawPartsInTheirOwnViewAndTheTopFrameLeavesFairingsOut) {
-  CProgetto& p = *m_project;
-  CWingFairing& wing = *p.m_WingFairings.GetAt(0);
-  wing.DistanzaFraSemialiMM = 2000.0;
-  ASSERT_EQ(wing.BuildGeometry(p), 1);
-  CItemPreviewView side, top;
-  BuildItemPreview(p, side, {ESweptItemKind::wingFairing, false, 0, nullptr, -1});
-  BuildItemPreview(p, top, {ESweptItemKind::wingFairing, true, 0, nullptr, -1});
-  const SCounts s = Count(side), t = Count(top);
-  EXPECT_EQ(s.highlighted, 1);
-  EXPECT_EQ(t.highlighted, 1);
-  ASSERT_GT(wing.PartiAgg.GetSize(), 0);
-  EXPECT_EQ(s.regions, 1 + wing.PartiAgg.GetSize()) << "the fairing and its parts";
-  EXPECT_EQ(t.regions, 1) << "no canopy slots and no parts in the wing fairing's top view";
-  EXPECT_TRUE(s.points.empty() && t.points.empty()) << "pages draw no nose points for fairings";
-  EXPECT_LT(top.m_rcFrame.top, wing.m_Outline.GetExtents().top)
-      << "the top frame is taken before the fairings";
-  EXPECT_GE(side.m_rcFrame.top, wing.m_Profile.m_Region.GetExtents().top);
-
-  // The rudder dialog marks its nose in the side view after the formers, and at (x, 0) on top.
-  CRudderFairing record;
-  SetItemValues(record, GetNewItemValues(ESweptItemKind::rudderFairing, p));
-  ASSERT_EQ(record.BuildGeometry(p), 1);
-  const CPoint2D nose = record.m_Profile.PosNasoMM;
-  CItemPreviewView rs, rt;
-  BuildItemPreview(p, rs, {ESweptItemKind::rudderFairing, false, -1, &record, -1});
-  BuildItemPreview(p, rt, {ESweptItemKind::rudderFairing, true, -1, &record, -1});
-  const SCounts a = Count(rs), b = Count(rt);
-  ASSERT_EQ(a.points.size(), 1u);
-  EXPECT_EQ(std::pair(a.points[0].x, a.points[0].y), std::pair(nose.x, nose.y));
-  ASSERT_EQ(b.points.size(), 1u);
-  EXPECT_EQ(std::pair(b.points[0].x, b.points[0].y), std::pair(nose.x, 0.0));
-  EXPECT_EQ(a.highlighted, 1);
-  EXPECT_EQ(b.highlighted, 1);
+// The canopy preview of page 5 with the sample's slot selected: dotted marks by linetype.
+TEST_F(ItemPreview, GoldenPictureOfTheCanopyPreview) {
+  CProgetto p(0, UnpackSampleProject());
+  ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+  ASSERT_EQ(p.m_CanopySlots.GetAt(0)->Compute(p), 1);
+  CDocCadData doc;
+  CPreviewViewState state;
+  CCanopyPreviewItems items;
+  items.highlightIndex = 0;
+  BuildCanopyPreview(p, doc, state, items);
+  CChildCadViewer viewer;
+  viewer.m_bShowHelpLine = 0;
+  viewer.resize(800, 360);
+  viewer.show();
+  ShowPreviewInViewer(viewer, doc, state);
+  const QImage picture = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  viewer.m_pDocument = nullptr;
+  ExpectMatchesGolden(picture, "wizard_canopy_slots");
 }

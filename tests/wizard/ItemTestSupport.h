@@ -1,64 +1,80 @@
-// Helpers of the fairings and slots tests: inch display, a recording 3D preview, a fingerprint of
-// a stage mesh and the driving of the next modal dialog.
+// Helpers of the item page and dialog tests: a display unit for a scope, a recording STL
+// preview, the exact coordinates of a mesh, and a page whose item dialog runs without its modal
+// loop.
 #pragma once
 
-#include <QApplication>
-#include <QTimer>
+#include <QDialog>
+#include <array>
 #include <functional>
-#include <tuple>
+#include <vector>
 
+#include "mesh/Scene3D.h"
 #include "mesh/StlFile.h"
 #include "project/Progetto.h"
+#include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
-#include "support/MeshTestSupport.h"
 
 namespace itemtest {
 
-// Inch display for its lifetime.
-class InchesScope {
+// Millimetre (0) or inch (1) display for its lifetime.
+class UnitScope {
  public:
-  InchesScope() : m_pSaved(g_pUnits) {
-    m_units.SetUnitCode(1, CIniFile());
+  explicit UnitScope(int code) : m_pSaved(g_pUnits) {
+    m_units.SetUnitCode(code, CIniFile(""));
     g_pUnits = &m_units;
   }
-  ~InchesScope() { g_pUnits = m_pSaved; }
+  ~UnitScope() { g_pUnits = m_pSaved; }
+  UnitScope(const UnitScope&) = delete;
+  UnitScope& operator=(const UnitScope&) = delete;
 
  private:
   CRasterUnit m_units;
   CRasterUnit* m_pSaved;
 };
 
-// The 3D preview dialog replaced by a counter of its runs; the list sizes seen while it ran.
+// The STL preview dialog replaced by a record of the scenes it was given: their mesh counts and
+// lower bounds.
 class RecordingPreview : public IStlPreview {
  public:
-  explicit RecordingPreview(CProgetto& project) : m_project(project) { project.m_pStlPreview = this; }
-  ~RecordingPreview() override { m_project.m_pStlPreview = nullptr; }
-  void RunModal(CScene3D&) override {
-    ++runs;
-    if (during) during();
+  void RunModal(CScene3D& scene) override {
+    int meshes = 0;
+    for (auto& group : scene.groups.items) meshes += static_cast<int>(group->meshes.size());
+    runs.push_back(meshes);
+    bounds.push_back({scene.minX, scene.minY, scene.minZ});
+    if (onRun) onRun(scene);
   }
-  int runs = 0;
-  std::function<void()> during;
-
- private:
-  CProgetto& m_project;
+  std::vector<int> runs;
+  std::vector<std::array<float, 3>> bounds;
+  std::function<void(CScene3D&)> onRun;
 };
 
-// Triangle count, volume and area of the stage's first solid; zeros without one.
-inline std::tuple<int, double, double> StageFingerprint(CProgetto& project, int stage) {
-  CStlFile* mesh = project.GetStageMesh(stage);
-  if (!mesh || mesh->GetSize() < 1) return {0, 0.0, 0.0};
-  const CTriangleArray& t = mesh->GetAt(0)->triangles;
-  return {t.GetSize(), meshtest::SignedVolume(t), meshtest::TotalArea(t)};
+// Every coordinate of every triangle of every solid, for comparing meshes exactly.
+inline std::vector<double> Fingerprint(const CStlFile* stl) {
+  std::vector<double> out;
+  if (!stl) return out;
+  for (int s = 0; s < stl->GetSize(); ++s) {
+    const CTriangleArray& t = stl->GetAt(s)->triangles;
+    for (int i = 0; i < t.GetSize(); ++i)
+      for (const auto& v : t[i].vertex) out.insert(out.end(), {v.x, v.y, v.z});
+  }
+  return out;
 }
 
-// Runs `act` on the next modal dialog of type Dlg once its event loop runs.
-template <class Dlg>
-void OnNextModal(std::function<void(Dlg&)> act) {
-  QTimer::singleShot(0, [act] {
-    if (auto* dialog = qobject_cast<Dlg*>(QApplication::activeModalWidget())) act(*dialog);
-  });
-}
+// A page whose item dialog is shown without its modal loop: `drive` acts on it and answers the
+// result (none: Cancel).
+template <class Page, class Dialog>
+class DrivenPage : public Page {
+ public:
+  std::function<int(Dialog&)> drive;
+
+ protected:
+  int RunDialog(QDialog& dialog) override {
+    dialog.show();
+    const int result = drive ? drive(static_cast<Dialog&>(dialog)) : static_cast<int>(QDialog::Rejected);
+    dialog.hide();
+    return result;
+  }
+};
 
 }  // namespace itemtest

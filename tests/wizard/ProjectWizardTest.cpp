@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "ItemTestSupport.h"
+#include "SweptItemTestSupport.h"
 #include "mesh/StlFile.h"
 #include "platform/Processes.h"
 #include "project/ProjectTestSupport.h"
@@ -20,8 +20,8 @@
 #include "support/MeshTestSupport.h"
 #include "ui/NumEdit.h"
 #include "wizard/ProgettoPageGen.h"
-#include "wizard/ProgettoPageItems.h"
 #include "wizard/ProgettoPageLast.h"
+#include "wizard/ProgettoPageSweptItems.h"
 #include "wizard/ProgettoSheet.h"
 #include "wizard/ProjectsDlg.h"
 #include "wizard/StlSettingsDlg.h"
@@ -67,7 +67,7 @@ class RecordingLauncher : public platform::IProcessLauncher {
   bool starts = true;
 };
 
-using itemtest::InchesScope;
+using sweptitemtest::InchesScope;
 
 std::vector<std::string> TraceLines() { return {g_TraceList.begin(), g_TraceList.end()}; }
 
@@ -146,10 +146,10 @@ TEST_F(ProjectWizard, ANewFairingAndSlotOfEachKindGoIntoTheSavedMold) {
     while (sheet.GetActiveIndex() < kPageWingFairings) sheet.GetNextButton()->click();
     for (int page = kPageWingFairings; page <= kPageRudderSlots; ++page) {
       ASSERT_EQ(sheet.GetActiveIndex(), page);
-      auto* items = static_cast<CProgettoPageItems*>(sheet.GetActivePage());
+      auto* items = static_cast<CProgettoPageSweptItems*>(sheet.GetActivePage());
       ASSERT_EQ(items->GetList()->topLevelItemCount(), 1);
-      itemtest::OnNextModal<CSweptItemDlg>(accept);
-      items->GetButton(CProgettoPageItems::IDC_ADD)->click();
+      sweptitemtest::OnNextModal<CSweptItemDlg>(accept);
+      items->GetButton(CProgettoPageSweptItems::IDC_ADD)->click();
       EXPECT_EQ(items->GetList()->topLevelItemCount(), 2);
       sheet.GetNextButton()->click();
     }

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <numbers>
 
-#include "ItemTestSupport.h"
+#include "SweptItemTestSupport.h"
 #include "cad/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "project/PellantProject.h"
@@ -29,7 +29,7 @@ class SweptItemDlg : public ProjectTest {
     ProjectTest::SetUp();
     m_project = std::make_unique<CProgetto>(0, UnpackSampleProject());
     CommitSampleItems(*m_project);
-    m_preview = std::make_unique<itemtest::RecordingPreview>(*m_project);
+    m_preview = std::make_unique<sweptitemtest::RecordingPreview>(*m_project);
   }
   void TearDown() override {
     m_preview.reset();
@@ -58,7 +58,7 @@ class SweptItemDlg : public ProjectTest {
   }
 
   std::unique_ptr<CProgetto> m_project;
-  std::unique_ptr<itemtest::RecordingPreview> m_preview;
+  std::unique_ptr<sweptitemtest::RecordingPreview> m_preview;
 };
 
 }  // namespace
@@ -133,7 +133,7 @@ TEST_F(SweptItemDlg, SlotDialogsLimitTheSweepsButNotTheIncidence) {
 }
 
 TEST_F(SweptItemDlg, InInchesLengthsAndTheRudderBaseConvert) {
-  itemtest::InchesScope inches;
+  sweptitemtest::InchesScope inches;
   auto dlg = Open<CRudderFairingDlg>();
   EXPECT_EQ(dlg->GetUnitSuffix(), "in");
   int inchLabels = 0;
@@ -183,7 +183,7 @@ TEST_F(SweptItemDlg, ChoosingTheAirfoilShapeAsksForADatFileAndAFailedOneKeepsThe
 TEST_F(SweptItemDlg, The3DPreviewPutsTheTrialRecordInTheListOnlyWhileItRuns) {
   CProgetto& p = *m_project;
   ASSERT_EQ(p.BuildModelUpToStage(kStageRudderSlots), 1);
-  const auto before = itemtest::StageFingerprint(p, kStageRudderSlots);
+  const auto before = sweptitemtest::StageFingerprint(p, kStageRudderSlots);
   {
     auto dlg = Open<CRudderSlotDlg>();
     int sizeDuring = -1;
@@ -192,7 +192,8 @@ TEST_F(SweptItemDlg, The3DPreviewPutsTheTrialRecordInTheListOnlyWhileItRuns) {
     EXPECT_EQ(m_preview->runs, 1);
     EXPECT_EQ(sizeDuring, 2);
     EXPECT_EQ(p.m_RudderSlots.GetSize(), 1);
-    EXPECT_NE(itemtest::StageFingerprint(p, kStageRudderSlots), before) << "the stage holds the trial slot";
+    EXPECT_NE(sweptitemtest::StageFingerprint(p, kStageRudderSlots), before)
+        << "the stage holds the trial slot";
   }
   {
     auto dlg = Open<CWingFairingDlg>(0);
@@ -266,7 +267,7 @@ TEST_F(SweptItemDlg, ComponentsAreEditedOnTheSectionInTheFairingsOwnFrame) {
   ASSERT_GT(profile.PosNasoMM.x, 100.0);
   CExtents2D section;
   int parts = -1;
-  itemtest::OnNextModal<CComponentsDlg>([&](CComponentsDlg& d) {
+  sweptitemtest::OnNextModal<CComponentsDlg>([&](CComponentsDlg& d) {
     section = d.m_pSection->GetExtents();
     parts = d.m_pParts->GetSize();
     d.reject();

@@ -12,7 +12,7 @@
 #include <QSlider>
 #include <QTreeWidget>
 
-#include "ItemTestSupport.h"
+#include "SweptItemTestSupport.h"
 #include "platform/CLocale.h"
 #include "project/ProjectTestSupport.h"
 #include "shell/Globals.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-using itemtest::OnNextModal;
-using itemtest::StageFingerprint;
+using sweptitemtest::OnNextModal;
+using sweptitemtest::StageFingerprint;
 
 class PageItems : public ProjectTest {
  protected:
@@ -35,7 +35,7 @@ class PageItems : public ProjectTest {
     m_project = std::make_unique<CProgetto>(1, UnpackSampleProject());
     CommitSampleItems(*m_project);
     m_sheet = std::make_unique<CProgettoSheet>(*m_project);
-    m_preview = std::make_unique<itemtest::RecordingPreview>(*m_project);
+    m_preview = std::make_unique<sweptitemtest::RecordingPreview>(*m_project);
     m_sheet->Start();
     m_sheet->show();
   }
@@ -45,11 +45,11 @@ class PageItems : public ProjectTest {
     m_project.reset();
     ProjectTest::TearDown();
   }
-  CProgettoPageItems& Page(int index) {
+  CProgettoPageSweptItems& Page(int index) {
     m_sheet->SetActivePage(index);
-    return *static_cast<CProgettoPageItems*>(m_sheet->GetPageAt(index));
+    return *static_cast<CProgettoPageSweptItems*>(m_sheet->GetPageAt(index));
   }
-  static std::vector<std::string> Row(const CProgettoPageItems& page, int row) {
+  static std::vector<std::string> Row(const CProgettoPageSweptItems& page, int row) {
     std::vector<std::string> texts;
     const QTreeWidgetItem* item = page.GetList()->topLevelItem(row);
     for (int c = 0; item && c < item->columnCount(); ++c) texts.push_back(item->text(c).toStdString());
@@ -58,7 +58,7 @@ class PageItems : public ProjectTest {
 
   std::unique_ptr<CProgetto> m_project;
   std::unique_ptr<CProgettoSheet> m_sheet;
-  std::unique_ptr<itemtest::RecordingPreview> m_preview;
+  std::unique_ptr<sweptitemtest::RecordingPreview> m_preview;
 };
 
 }  // namespace
@@ -78,7 +78,7 @@ TEST_F(PageItems, ThePagesListTheirItemsWithTheirOwnColumns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    CProgettoPageItems& page = Page(c.page);
+    CProgettoPageSweptItems& page = Page(c.page);
     EXPECT_EQ(m_sheet->GetActiveIndex(), c.page);
     EXPECT_TRUE(page.findChild<QLabel*>() != nullptr);
     bool titled = false;
@@ -90,15 +90,15 @@ TEST_F(PageItems, ThePagesListTheirItemsWithTheirOwnColumns) {
     EXPECT_EQ(page.GetList()->header()->sectionSize(0), c.firstWidth);
     ASSERT_EQ(page.GetList()->topLevelItemCount(), 1);
     EXPECT_EQ(page.GetSelectedItem(), 0) << "row 0 selected when none was";
-    EXPECT_TRUE(page.GetButton(CProgettoPageItems::IDC_MODIFY)->isEnabled());
-    EXPECT_TRUE(page.GetButton(CProgettoPageItems::IDC_DELETE)->isEnabled());
+    EXPECT_TRUE(page.GetButton(CProgettoPageSweptItems::IDC_MODIFY)->isEnabled());
+    EXPECT_TRUE(page.GetButton(CProgettoPageSweptItems::IDC_DELETE)->isEnabled());
     EXPECT_EQ(page.GetPreviewCombo() != nullptr, c.page <= kPageRudderFairings);
     EXPECT_FALSE(page.GetSlider()->isVisibleTo(&page)) << "no plan image in the project drawing";
-    EXPECT_TRUE(page.GetView(0).m_bBuilt);
+    EXPECT_TRUE(page.GetView(0).m_state.built);
   }
   // The fairing pages show the view chosen in "Preview:"; both were built on activation.
-  CProgettoPageItems& fairings = Page(kPageRudderFairings);
-  EXPECT_TRUE(fairings.GetView(1).m_bBuilt);
+  CProgettoPageSweptItems& fairings = Page(kPageRudderFairings);
+  EXPECT_TRUE(fairings.GetView(1).m_state.built);
   fairings.GetPreviewCombo()->setCurrentIndex(1);
   EXPECT_EQ(fairings.GetViewer()->m_pDocument, fairings.GetView(1).m_pDocument.get());
   fairings.GetPreviewCombo()->setCurrentIndex(0);
@@ -117,13 +117,13 @@ TEST_F(PageItems, ThePagesListTheirItemsWithTheirOwnColumns) {
 }
 
 TEST_F(PageItems, AddAndModifyTakeTheDialogsRecordOnOk) {
-  CProgettoPageItems& page = Page(kPageWingSlots);
+  CProgettoPageSweptItems& page = Page(kPageWingSlots);
   OnNextModal<CWingSlotDlg>([](CWingSlotDlg& d) {
     d.GetFieldEdit(EItemField::name)->setText("Second");
     d.GetFieldEdit(EItemField::chord)->setText("150");
     d.accept();
   });
-  page.GetButton(CProgettoPageItems::IDC_ADD)->click();
+  page.GetButton(CProgettoPageSweptItems::IDC_ADD)->click();
   ASSERT_EQ(m_project->m_WingSlots.GetSize(), 2);
   EXPECT_EQ(m_project->m_WingSlots.GetAt(1)->Nome, "Second");
   EXPECT_EQ(m_project->m_WingSlots.GetAt(1)->m_Profile.CordaMM, 150.0);
@@ -140,7 +140,7 @@ TEST_F(PageItems, AddAndModifyTakeTheDialogsRecordOnOk) {
     d.GetShapeButton(kProfileRounded)->click();
     d.accept();
   });
-  page.GetButton(CProgettoPageItems::IDC_MODIFY)->click();
+  page.GetButton(CProgettoPageSweptItems::IDC_MODIFY)->click();
   EXPECT_EQ(m_project->m_WingSlots.GetAt(1)->m_Profile.TipoProfilo, kProfileRounded);
   EXPECT_EQ(page.GetSelectedItem(), 1) << "the same row stays selected";
   EXPECT_EQ(Row(page, 1)[1], "Rounded");
@@ -149,7 +149,7 @@ TEST_F(PageItems, AddAndModifyTakeTheDialogsRecordOnOk) {
 }
 
 TEST_F(PageItems, CancelAfterA3DPreviewRestoresTheStageResult) {
-  CProgettoPageItems& page = Page(kPageWingFairings);
+  CProgettoPageSweptItems& page = Page(kPageWingFairings);
   ASSERT_EQ(m_project->BuildModelUpToStage(kStageWingFairings), 1);
   const auto before = StageFingerprint(*m_project, kStageWingFairings);
   ASSERT_GT(std::get<0>(before), 0);
@@ -162,7 +162,7 @@ TEST_F(PageItems, CancelAfterA3DPreviewRestoresTheStageResult) {
     d.GetPreview3DButton()->click();
     d.reject();
   });
-  page.GetButton(CProgettoPageItems::IDC_MODIFY)->click();
+  page.GetButton(CProgettoPageSweptItems::IDC_MODIFY)->click();
   EXPECT_EQ(m_preview->runs, 1);
   EXPECT_NE(during, before) << "the preview showed the edited fairing";
   EXPECT_EQ(StageFingerprint(*m_project, kStageWingFairings), before);
@@ -174,24 +174,24 @@ TEST_F(PageItems, CancelAfterA3DPreviewRestoresTheStageResult) {
 }
 
 TEST_F(PageItems, DeleteAsksAndTheNextBuildLacksTheItem) {
-  CProgettoPageItems& page = Page(kPageRudderSlots);
+  CProgettoPageSweptItems& page = Page(kPageRudderSlots);
   ASSERT_EQ(m_project->BuildModelUpToStage(kStageRudderSlots), 1);
   const auto withSlot = StageFingerprint(*m_project, kStageRudderSlots);
   ASSERT_NE(withSlot, StageFingerprint(*m_project, kStageWingSlots));
 
   m_messages.QueueAnswer(platform::IDNO);
-  page.GetButton(CProgettoPageItems::IDC_DELETE)->click();
+  page.GetButton(CProgettoPageSweptItems::IDC_DELETE)->click();
   EXPECT_EQ(m_project->m_RudderSlots.GetSize(), 1);
   ASSERT_EQ(m_messages.messages.size(), 1u);
   EXPECT_EQ(m_messages.messages[0].text, "Are you sure you want remove this item?");
   EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Question);
 
   m_messages.QueueAnswer(platform::IDYES);
-  page.GetButton(CProgettoPageItems::IDC_DELETE)->click();
+  page.GetButton(CProgettoPageSweptItems::IDC_DELETE)->click();
   EXPECT_EQ(m_project->m_RudderSlots.GetSize(), 0);
   EXPECT_EQ(page.GetList()->topLevelItemCount(), 0);
-  EXPECT_FALSE(page.GetButton(CProgettoPageItems::IDC_MODIFY)->isEnabled());
-  EXPECT_FALSE(page.GetButton(CProgettoPageItems::IDC_DELETE)->isEnabled());
+  EXPECT_FALSE(page.GetButton(CProgettoPageSweptItems::IDC_MODIFY)->isEnabled());
+  EXPECT_FALSE(page.GetButton(CProgettoPageSweptItems::IDC_DELETE)->isEnabled());
   EXPECT_EQ(page.IsChanged(), 1);
 
   // "Save STL" builds stage 6, which now hands stage 5 on.
