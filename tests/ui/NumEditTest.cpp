@@ -8,6 +8,7 @@
 #include "shell/RasterUnit.h"
 #include "support/TestSupport.h"
 #include "ui/NumEdit.h"
+#include "support/UnitsScope.h"
 
 using ui::CharAction;
 using ui::NumEditKind;
@@ -26,24 +27,6 @@ void Type(QWidget& w, const QString& text) {
     QApplication::sendEvent(&w, &press);
   }
 }
-
-// Installs a units object in inches or millimetres for the test's lifetime.
-class UnitsGuard {
- public:
-  explicit UnitsGuard(int code) {
-    CIniFile ini(m_dir.File("units.ini"));
-    ini.WriteInt(CRasterUnit::kSection, CRasterUnit::kKey, code);
-    m_units = std::make_unique<CRasterUnit>(ini);
-    m_previous = g_pUnits;
-    g_pUnits = m_units.get();
-  }
-  ~UnitsGuard() { g_pUnits = m_previous; }
-
- private:
-  testsupport::ScratchFolder m_dir;
-  std::unique_ptr<CRasterUnit> m_units;
-  CRasterUnit* m_previous = nullptr;
-};
 
 }  // namespace
 
@@ -161,7 +144,7 @@ TEST(NumEditWidget, NonNegativeFieldsNeverShowNegatives) {
   EXPECT_EQ(dec.text(), "1.00");
   dec.SetDouble(-4, 1);
   EXPECT_EQ(dec.text(), "4.0");
-  UnitsGuard mm(0);
+  testsupport::UnitsScope mm(0);
   CNumEdit6 len;
   len.SetLength(0.2);
   Key(len, Qt::Key_Down);
@@ -172,7 +155,7 @@ TEST(NumEditWidget, NonNegativeFieldsNeverShowNegatives) {
 }
 
 TEST(NumEditWidget, LengthFieldStepsInInches) {
-  UnitsGuard inches(1);
+  testsupport::UnitsScope inches(1);
   CNumEdit5 edit;
   edit.SetLength(25.4);
   EXPECT_EQ(edit.text(), "1.000");

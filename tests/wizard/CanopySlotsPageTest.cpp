@@ -25,7 +25,7 @@
 namespace {
 
 using itemtest::Fingerprint;
-using itemtest::UnitScope;
+using testsupport::UnitsScope;
 
 class DrivenCanopyPage : public itemtest::DrivenPage<CProgettoPageCanopySlots, CCanopySlotDlg> {};
 
@@ -43,7 +43,7 @@ class CanopySlotsPage : public ProjectTest {
   QTreeWidget& List() { return *m_page.GetList(); }
   std::string Cell(int row, int column) { return List().topLevelItem(row)->text(column).toStdString(); }
 
-  UnitScope m_mm{0};
+  UnitsScope m_mm{0};
   std::unique_ptr<CProgetto> m_pProject;
   itemtest::RecordingPreview m_preview;
   DrivenCanopyPage m_page;
@@ -75,7 +75,7 @@ TEST_F(CanopySlotsPage, NewSlotDialogStartsOnTheDefaultsAndLimitsWhatIsTyped) {
   EXPECT_NEAR(dialog.m_Slot.AngleFront, 1.3962634015954636, 1e-15);
 
   // The limits are millimetres in inch display too.
-  UnitScope inches(1);
+  UnitsScope inches(1);
   dialog.GetThickness()->setText("0.004");
   dialog.GetBorder()->setText("0.02");
   dialog.GetApplyButton()->click();
@@ -122,7 +122,7 @@ TEST_F(CanopySlotsPage, ListCellsInEitherUnitAndTheSelectionButtons) {
   EXPECT_EQ(std::tuple(Cell(0, 0), Cell(0, 1), Cell(0, 2)), std::tuple("Cockpit", "1.50 mm", ""));
   EXPECT_TRUE(List().topLevelItem(0)->isSelected());
   EXPECT_TRUE(m_page.Button("PAGE_CANOPY_MODIFY")->isEnabled());
-  UnitScope inches(1);
+  UnitsScope inches(1);
   m_page.FillList();
   EXPECT_EQ(Cell(0, 1), "0.059 in");
 }

@@ -60,7 +60,7 @@ class ItemPagesGl : public ProjectTest {
     return static_cast<int>(colours.size());
   }
 
-  itemtest::UnitScope m_mm{0};
+  testsupport::UnitsScope m_mm{0};
   std::unique_ptr<CProgetto> m_pProject;
   itemtest::RecordingPreview m_preview;
 };

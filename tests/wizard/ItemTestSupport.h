@@ -14,24 +14,9 @@
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
+#include "support/UnitsScope.h"
 
 namespace itemtest {
-
-// Millimetre (0) or inch (1) display for its lifetime.
-class UnitScope {
- public:
-  explicit UnitScope(int code) : m_pSaved(g_pUnits) {
-    m_units.SetUnitCode(code, CIniFile(""));
-    g_pUnits = &m_units;
-  }
-  ~UnitScope() { g_pUnits = m_pSaved; }
-  UnitScope(const UnitScope&) = delete;
-  UnitScope& operator=(const UnitScope&) = delete;
-
- private:
-  CRasterUnit m_units;
-  CRasterUnit* m_pSaved;
-};
 
 // The STL preview dialog replaced by a record of the scenes it was given: their mesh counts and
 // lower bounds.

@@ -25,7 +25,7 @@ void Line(CRBKCurves& d, double x1, double y1, double x2, double y2) {
   MakeLine(*d.AddNew(nullptr), CPoint2D(x1, y1), CPoint2D(x2, y2), KIND_LINE);
 }
 
-using itemtest::UnitScope;
+using testsupport::UnitsScope;
 
 // A box solid from (x0, y0, z0) to (x1, y1, z1).
 CStlFile Box(double x0, double y0, double z0, double x1, double y1, double z1) {
@@ -92,11 +92,11 @@ TEST_F(ItemValues, CanopySlotLimits) {
 
 TEST_F(ItemValues, CanopySizeCellsInEitherUnit) {
   {
-    UnitScope mm(0);
+    UnitsScope mm(0);
     EXPECT_EQ(FormatCanopySizeCell(1, 1.5), "1.50 mm");
     EXPECT_EQ(FormatCanopySizeCell(0, 1.5), "");
   }
-  UnitScope inches(1);
+  UnitsScope inches(1);
   EXPECT_EQ(FormatCanopySizeCell(1, 1.5), "0.059 in");
   EXPECT_EQ(FormatCanopySizeCell(1, 5.0), "0.197 in");
 }

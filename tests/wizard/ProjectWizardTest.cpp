@@ -67,7 +67,7 @@ class RecordingLauncher : public platform::IProcessLauncher {
   bool starts = true;
 };
 
-using sweptitemtest::InchesScope;
+using testsupport::UnitsScope;
 
 std::vector<std::string> TraceLines() { return {g_TraceList.begin(), g_TraceList.end()}; }
 
@@ -199,7 +199,7 @@ TEST_F(ProjectWizard, ANamelessNewProjectStaysOnTheFirstPage) {
 }
 
 TEST_F(ProjectWizard, TheGeneralPageShowsInchesAndTakesTypedValuesOnNext) {
-  InchesScope inches;
+  UnitsScope inches(1);
   CProgetto project(1, "");
   CProgettoSheet sheet(project);
   sheet.Start();
@@ -271,7 +271,7 @@ TEST_F(ProjectWizard, StlSettingsAreClampedOnOkAndResetToTheDefaults) {
     EXPECT_DOUBLE_EQ(project.TollStlMM, c.expTolOther);
   }
   {
-    InchesScope inches;
+    UnitsScope inches(1);
     CProgetto project(1, "");
     CStlSettingsDlg dlg(&project, nullptr);
     EXPECT_EQ(dlg.GetTolAlong()->text().toStdString(), "0.020");
@@ -306,7 +306,7 @@ TEST_F(ProjectWizard, TheStlToolsProgramGetsModeAndUnitOrIsReported) {
     dlg.Button(CProjectsDlg::IDC_CREATE_MOLDS)->click();
     dlg.Button(CProjectsDlg::IDC_OTHER_TOOLS)->click();
     {
-      InchesScope inches;
+      UnitsScope inches(1);
       dlg.RunStlTools(3);
     }
     ASSERT_EQ(launcher.calls.size(), 3u);

@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 using itemtest::Fingerprint;
-using itemtest::UnitScope;
+using testsupport::UnitsScope;
 
 namespace {
 
@@ -61,7 +61,7 @@ class StlElements : public ProjectTest {
   }
   static std::string Field(QLineEdit* e) { return e->text().toStdString(); }
 
-  UnitScope m_mm{0};
+  UnitsScope m_mm{0};
   bool m_savedDisable3D = false;
   std::unique_ptr<CProgetto> m_pProject;
   itemtest::RecordingPreview m_preview;
@@ -98,7 +98,7 @@ TEST_F(StlElements, StepsMoveAndTurnTheElementAndItsSceneItem) {
 }
 
 TEST_F(StlElements, InchDisplayStepsByAHundredthOfAnInch) {
-  UnitScope inches(1);
+  UnitsScope inches(1);
   auto d = Dialog();
   EXPECT_EQ(Field(d->GetMoveStepField(0)), "0.010");
   d->GetMoveButton(0, STEP_FORWARD_1)->click();

@@ -133,7 +133,7 @@ TEST_F(SweptItemDlg, SlotDialogsLimitTheSweepsButNotTheIncidence) {
 }
 
 TEST_F(SweptItemDlg, InInchesLengthsAndTheRudderBaseConvert) {
-  sweptitemtest::InchesScope inches;
+  testsupport::UnitsScope inches(1);
   auto dlg = Open<CRudderFairingDlg>();
   EXPECT_EQ(dlg->GetUnitSuffix(), "in");
   int inchLabels = 0;

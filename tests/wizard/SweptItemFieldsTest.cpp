@@ -160,7 +160,7 @@ TEST(SweptItemFieldsPlain, ListRowsByShapeInTheDisplayUnit) {
   EXPECT_EQ(row(1), (std::vector<std::string>{"Main", "Rounded", "Diameter 15.00 mm", ""}));
   EXPECT_EQ(row(2), (std::vector<std::string>{"Main", "HD45", "Chord 200.00 mm", "2.50\xC2\xB0"}));
   g_pUnits = saved;
-  sweptitemtest::InchesScope inches;
+  testsupport::UnitsScope inches(1);
   EXPECT_EQ(row(0)[2], "7.874 in x 0.315 in");
 }
 

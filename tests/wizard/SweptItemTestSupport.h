@@ -12,22 +12,9 @@
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/MeshTestSupport.h"
+#include "support/UnitsScope.h"
 
 namespace sweptitemtest {
-
-// Inch display for its lifetime.
-class InchesScope {
- public:
-  InchesScope() : m_pSaved(g_pUnits) {
-    m_units.SetUnitCode(1, CIniFile());
-    g_pUnits = &m_units;
-  }
-  ~InchesScope() { g_pUnits = m_pSaved; }
-
- private:
-  CRasterUnit m_units;
-  CRasterUnit* m_pSaved;
-};
 
 // The 3D preview dialog replaced by a counter of its runs; the list sizes seen while it ran.
 class RecordingPreview : public IStlPreview {

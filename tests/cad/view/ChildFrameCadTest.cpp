@@ -57,7 +57,7 @@ TEST(ChildFrameCad, ActivationBindsTheDocumentsToleranceAndColours) {
   first.OnNewDocument();
   CDocCad second;
   {
-    UnitsGuard inches(1);
+    testsupport::UnitsScope inches(1);
     second.OnNewDocument();
   }
   CChildFrameCad a(&first, SmallScreen());

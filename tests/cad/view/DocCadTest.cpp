@@ -39,7 +39,7 @@ TEST(DocCad, NewDocumentTakesUnitsSheetAndToleranceFromTheDisplayUnit) {
   for (const Case& c : {Case{0, "millimeters", "mm", 1.0, 297.0, 210.0, 0.02},
                         Case{1, "inch", "in", 25.4, 11.692913385826772, 8.267716535433071, 0.001}}) {
     SCOPED_TRACE(c.name);
-    UnitsGuard units(c.code);
+    testsupport::UnitsScope units(c.code);
     CDocCad doc;
     ASSERT_EQ(doc.OnNewDocument(), 1);
     EXPECT_EQ(doc.GetTitle(), "Untitled");

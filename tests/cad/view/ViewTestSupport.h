@@ -10,6 +10,7 @@
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/TestSupport.h"
+#include "support/UnitsScope.h"
 
 inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, double y2) {
   CCadEntity& e = *d.AddNew(nullptr);
@@ -17,24 +18,6 @@ inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, doubl
   e.m_nKind = KIND_LINE;
   return e;
 }
-
-// Installs a units object in inches (1) or millimetres (0) for the test's lifetime.
-class UnitsGuard {
- public:
-  explicit UnitsGuard(int code) {
-    CIniFile ini(m_dir.File("units.ini"));
-    ini.WriteInt(CRasterUnit::kSection, CRasterUnit::kKey, code);
-    m_units = std::make_unique<CRasterUnit>(ini);
-    m_previous = g_pUnits;
-    g_pUnits = m_units.get();
-  }
-  ~UnitsGuard() { g_pUnits = m_previous; }
-
- private:
-  testsupport::ScratchFolder m_dir;
-  std::unique_ptr<CRasterUnit> m_units;
-  CRasterUnit* m_previous = nullptr;
-};
 
 // A clock the test moves by hand; it shares its state with the views it is given to.
 struct FakeClock {
