@@ -25,6 +25,7 @@
 #include "ui/NumEdit.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemValues.h"
+#include "wizard/ItemPreview.h"
 
 namespace {
 
@@ -100,12 +101,7 @@ CCanopySlotDlg::CCanopySlotDlg(QWidget* parent)
   m_pPlaceholder = frame;
   m_pPlaceholder->setMinimumSize(320, 240);
   right->addWidget(m_pPlaceholder, 1);
-  auto* sliderRow = new QHBoxLayout;
-  m_pTransparencyLabel = new QLabel(Text("DLG_STLPREVIEW_TRANSPARENCY"), this);
-  m_pSlider = new QSlider(Qt::Horizontal, this);
-  sliderRow->addWidget(m_pTransparencyLabel);
-  sliderRow->addWidget(m_pSlider, 1);
-  right->addLayout(sliderRow);
+  AddTransparencyRow(this, *right, m_pTransparencyLabel, m_pSlider);
 
   // The window's creation: the preview as child 1000, its help line off and its read-out on.
   m_pViewer = new CChildCadViewer(this);

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSlider>
+#include <QVBoxLayout>
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityKinds.h"
@@ -14,6 +17,7 @@
 #include "cad/model/TextStyle.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "ui/ContextHelp.h"
@@ -217,4 +221,13 @@ void SetupTransparencySlider(QSlider& slider, CChildCadViewer& viewer) {
   viewer.m_nFade = 128;
   QObject::connect(&slider, &QSlider::sliderReleased, &viewer,
                    [&slider, &viewer] { viewer.SetRasterFade(slider.value()); });
+}
+
+void AddTransparencyRow(QWidget* owner, QVBoxLayout& column, QLabel*& label, QSlider*& slider) {
+  auto* row = new QHBoxLayout;
+  label = new QLabel(QString::fromStdString(platform::LoadString("DLG_STLPREVIEW_TRANSPARENCY")), owner);
+  slider = new QSlider(Qt::Horizontal, owner);
+  row->addWidget(label);
+  row->addWidget(slider, 1);
+  column.addLayout(row);
 }

@@ -12,7 +12,9 @@ class CDocCadData;
 class COrdinataArray;
 class CProgetto;
 class CRBKCurves;
+class QLabel;
 class QSlider;
+class QVBoxLayout;
 class QWidget;
 
 // What a host keeps of one preview drawing between builds.
@@ -80,3 +82,6 @@ void KeepViewerOverPlaceholder(CChildCadViewer& viewer, QWidget& placeholder, in
 // Range 0 to 255, one tick at 128, position 128, the viewer's fade level 128; released, the
 // position goes to the viewer's fade level.
 void SetupTransparencySlider(QSlider& slider, CChildCadViewer& viewer);
+// Appends the transparency row (label, then the slider taking the rest) to a preview column; the label
+// and slider are children of `owner`.
+void AddTransparencyRow(QWidget* owner, QVBoxLayout& column, QLabel*& label, QSlider*& slider);

@@ -65,12 +65,7 @@ void CProgettoPageItems::BuildControls() {
   frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   frame->setMinimumSize(320, 200);
   right->addWidget(frame, 1);
-  auto* sliderRow = new QHBoxLayout;
-  m_pTransparencyLabel = new QLabel(Text("DLG_STLPREVIEW_TRANSPARENCY"), c);
-  m_pSlider = new QSlider(Qt::Horizontal, c);
-  sliderRow->addWidget(m_pTransparencyLabel);
-  sliderRow->addWidget(m_pSlider, 1);
-  right->addLayout(sliderRow);
+  AddTransparencyRow(c, *right, m_pTransparencyLabel, m_pSlider);
   m_pShowImages = new QCheckBox(Text("PAGE_LAST_SHOW_IMAGES"), c);
   SetControlId(m_pShowImages, IDC_SHOW_IMAGES);
   right->addWidget(m_pShowImages);

@@ -143,12 +143,7 @@ void CProgettoPageSweptItems::BuildControls() {
   m_pPlaceholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   SetControlId(m_pPlaceholder, IDC_PLACEHOLDER);
   previewColumn->addWidget(m_pPlaceholder, 1);
-  auto* transparency = new QHBoxLayout;
-  m_pSliderLabel = new QLabel(Tr("DLG_STLPREVIEW_TRANSPARENCY"), c);
-  m_pSlider = new QSlider(Qt::Horizontal, c);
-  transparency->addWidget(m_pSliderLabel);
-  transparency->addWidget(m_pSlider, 1);
-  previewColumn->addLayout(transparency);
+  AddTransparencyRow(c, *previewColumn, m_pSliderLabel, m_pSlider);
 
   auto* layout = new QHBoxLayout(c);
   layout->addLayout(listColumn, 1);

@@ -291,12 +291,7 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   m_pPlaceholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   SetControlId(m_pPlaceholder, IDC_PREVIEW_PLACEHOLDER);
   previewColumn->addWidget(m_pPlaceholder, 1);
-  auto* transparency = new QHBoxLayout;
-  m_pSliderLabel = new QLabel(Tr("DLG_STLPREVIEW_TRANSPARENCY"), this);
-  m_pSlider = new QSlider(Qt::Horizontal, this);
-  transparency->addWidget(m_pSliderLabel);
-  transparency->addWidget(m_pSlider, 1);
-  previewColumn->addLayout(transparency);
+  AddTransparencyRow(this, *previewColumn, m_pSliderLabel, m_pSlider);
 
   auto* fields = new QVBoxLayout;
   fields->addLayout(grid);
