@@ -1,5 +1,5 @@
-// Benchmark main of the CAD view: a Qt application for painting (offscreen unless a platform is
-// named), the "C" number locale, then every benchmark asked for.
+// Benchmark main for benchmarks that paint or lay out text: a Qt application (offscreen unless a
+// platform is named), the "C" number locale, then every benchmark asked for.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
