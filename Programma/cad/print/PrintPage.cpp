@@ -190,17 +190,17 @@ int CountRasterPieces(int pixels) { return std::max(1, static_cast<int>(pixels /
 
 namespace {
 
-// The model's raster image stretched onto its pixel rectangle in pieces of about 1000 pixels.
+// The model's raster image stretched onto its pixel rectangle in pieces of about 1000 pixels,
+// from the image itself (its tint included), whatever state the view's display bitmap is in.
 void DrawRasterPieces(CRenderContext& ctx, CDocCadData& data) {
   CRasterBackground& raster = data.m_Raster;
-  if (!raster.m_bBitmapReady) raster.MakeRasterBitmap(true);
-  if (!ctx.BeginDraw()) return;
+  if (!raster.m_pRasterImage || !raster.m_pRasterImage->IsValid() || !ctx.BeginDraw()) return;
   QPainter& p = *ctx.m_pDC;
   const CPixelRect r = ctx.m_pMapping->WorldToPixelRect(raster.m_rcRaster);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  if (raster.m_pBitmap && !raster.m_pBitmap->isNull() && w > 0 && h > 0) {
-    const QImage& bitmap = *raster.m_pBitmap;
-    const int sw = bitmap.width(), sh = bitmap.height();
+  const QImage& image = raster.m_pRasterImage->GetQImage();
+  const int sw = image.width(), sh = image.height();
+  if (w > 0 && h > 0 && sw > 0 && sh > 0) {
     const int across = CountRasterPieces(w), down = CountRasterPieces(h);
     p.setRenderHint(QPainter::SmoothPixmapTransform, !ctx.m_bRotate);
     for (int j = 0; j < down; ++j) {
@@ -209,11 +209,9 @@ void DrawRasterPieces(CRenderContext& ctx, CDocCadData& data) {
         const int ty0 = r.top + int(double(j) * h / down), ty1 = r.top + int(double(j + 1) * h / down);
         const int sx0 = int(double(i) * sw / across), sx1 = int(double(i + 1) * sw / across);
         const int sy0 = int(double(j) * sh / down), sy1 = int(double(j + 1) * sh / down);
-        p.drawImage(QRect(tx0, ty0, tx1 - tx0, ty1 - ty0), bitmap, QRect(sx0, sy0, sx1 - sx0, sy1 - sy0));
+        p.drawImage(QRect(tx0, ty0, tx1 - tx0, ty1 - ty0), image, QRect(sx0, sy0, sx1 - sx0, sy1 - sy0));
       }
     }
-  } else if (raster.m_pRasterImage) {
-    raster.m_pRasterImage->Draw(p, QRect(r.left, r.top, w, h));
   }
   ctx.EndDraw();
 }

@@ -175,3 +175,34 @@ TEST(RasterPrint, TooBigOrUnwritableIsReportedNotCrashed) {
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].text, "Cannot write file  \n" + dir.File("missing/out.png"));
 }
+
+TEST(RasterPrint, TheRasterBackgroundIsStretchedUnderTheDrawing) {
+  testsupport::ScratchFolder dir;
+  QImage red(40, 20, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(dir.File("plan.png"))));
+  RasterDocument doc;
+  doc.Record().m_nRasterResolution = 72;
+  doc.data.m_Raster.m_strRasterFile = dir.File("plan.png");
+  // 1 mm a pixel at the origin: the image covers 0..40 x 0..20 mm of the drawing.
+  ASSERT_EQ(doc.data.LoadRasterScaled(1.0), 1);
+  doc.Record().m_strRasterType = "png";
+  CRenderContext ctx;
+  SPrintPageOptions options;
+  options.showRaster = true;
+  ASSERT_EQ(PrintSheetToRasterFile(doc.Record(), dir.File("r.png"), ctx, doc.data, nullptr, options),
+            ERasterPrintResult::written);
+  platform::CImage image;
+  ASSERT_TRUE(image.Load(dir.File("r.png"), platform::IMAGE_FORMAT_PNG));
+  const QImage& q = image.GetQImage();
+  // At 72 dpi the centre is pixel (297, 421); 20 mm right and 10 mm up is 57 and 28 pixels away.
+  const int cx = q.width() / 2, cy = q.height() / 2;
+  EXPECT_EQ(q.pixelColor(cx + 57, cy - 28), QColor(255, 0, 0));
+  EXPECT_EQ(q.pixelColor(cx - 57, cy - 28), QColor(Qt::white));
+  // Without the raster switch only the drawing is printed.
+  options.showRaster = false;
+  ASSERT_EQ(PrintSheetToRasterFile(doc.Record(), dir.File("n.png"), ctx, doc.data, nullptr, options),
+            ERasterPrintResult::written);
+  ASSERT_TRUE(image.Load(dir.File("n.png"), platform::IMAGE_FORMAT_PNG));
+  EXPECT_EQ(image.GetQImage().pixelColor(cx + 57, cy - 28), QColor(Qt::white));
+}
