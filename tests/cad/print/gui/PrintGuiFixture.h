@@ -27,6 +27,8 @@ struct PrintViewFixture {
     printer.m_dPageHeight = 277.0;
     platform::SetDevModeName(printer.m_DefaultDevMode, "Office printer");
     platform::SetDevModeOrientation(printer.m_DefaultDevMode, platform::kOrientationPortrait);
+    platform::SetDevModeFormName(printer.m_DefaultDevMode, "A4");
+    platform::SetDevModeShort(printer.m_DefaultDevMode, platform::kDevModeQualityOffset, 600);
     doc.OnNewDocument();
     SViewEnvironment e;
     e.nMainClientWidth = e.nScreenWidth = 800;

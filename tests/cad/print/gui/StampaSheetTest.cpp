@@ -114,6 +114,9 @@ TEST(StampaSheet, PrintingAreaRotationFormatsAndScale) {
   Shoot(*sheet, "print_sheet_general");
   sheet->SetActivePage(2);
   EXPECT_EQ(ById<QLabel>(sheet->GetPage(2), 2086)->text(), "Office printer");
+  EXPECT_EQ(ById<QLabel>(sheet->GetPage(2), 2088)->text(), "600 dpi");
+  EXPECT_EQ(ById<QLabel>(sheet->GetPage(2), 2087)->text(), "A4 - 190 x 277 mm");
+  EXPECT_FALSE(ById<QLabel>(sheet->GetPage(2), 2091)->isVisibleTo(sheet->GetPage(2)));
   Shoot(*sheet, "print_sheet_printer");
   sheet->SetActivePage(3);
   Shoot(*sheet, "print_sheet_tiling");
