@@ -4,7 +4,10 @@
 // in the same process.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,10 +123,31 @@ void PrintA3(benchmark::State& state, const char* type) {
   std::filesystem::remove(path);
 }
 
+// The rendering alone: the page's bands into a 32-bit image, no file.
+void BM_RenderA3_300dpi_Bands(benchmark::State& state) {
+  A3Layout layout;
+  const SPrintPageSetup setup = ComputeRasterPage(layout.Record());
+  SPrintPageOptions options;
+  options.screenBitsPerPixel = 32;
+  QImage bitmap(setup.width, setup.height, QImage::Format_RGB32);
+  ResetPeak();
+  for (auto _ : state) {
+    CRenderContext ctx;
+    RenderPrintPageBands(setup, ctx, layout.data, nullptr, options, [&bitmap](const QImage& band, int y) {
+      const int rows = std::min(band.height(), bitmap.height() - y);
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(bitmap.scanLine(y + r), band.constScanLine(r), size_t(bitmap.bytesPerLine()));
+    });
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(layout.Bytes()) * state.iterations());
+  state.counters["peak_MB"] = PeakMb();
+}
+
 void BM_PrintA3_300dpi_Tiff(benchmark::State& state) { PrintA3(state, "tif"); }
 void BM_PrintA3_300dpi_Png(benchmark::State& state) { PrintA3(state, "png"); }
 
 }  // namespace
 
+BENCHMARK(BM_RenderA3_300dpi_Bands)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrintA3_300dpi_Tiff)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrintA3_300dpi_Png)->Unit(benchmark::kMillisecond)->Iterations(3);
