@@ -1,6 +1,7 @@
 // The paper formats of "PSize.ini".
 #include "cad/print/PaperSizeList.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -108,8 +109,9 @@ std::vector<SPaperComboItem> CPaperSizeList::FillCombo(bool commonOnly, const st
 }
 
 bool CPaperSizeList::GetSelected(int data, std::string& name, double& width, double& height, bool& rotated) const {
+  if (data == 0 || data == INT_MIN) return false;
   const int index = std::abs(data) - 1;
-  if (data == 0 || index >= GetCount()) return false;
+  if (index >= GetCount()) return false;
   const CPoint2D& p = GetSize(index);
   name = m_strNames[size_t(index)];
   rotated = data < 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <numbers>
 
 #include "PrintFixture.h"
@@ -205,4 +206,24 @@ TEST(RasterPrint, TheRasterBackgroundIsStretchedUnderTheDrawing) {
             ERasterPrintResult::written);
   ASSERT_TRUE(image.Load(dir.File("n.png"), platform::IMAGE_FORMAT_PNG));
   EXPECT_EQ(image.GetQImage().pixelColor(cx + 57, cy - 28), QColor(Qt::white));
+}
+
+TEST(RasterPrint, HostileLengthsGiveBoundedSizesAndNoBitmap) {
+  testsupport::ScratchFolder dir;
+  platform::ScopedMessageRecorder messages;
+  RasterDocument doc;
+  CPrintSheetData& r = doc.Record();
+  r.m_dAreaWidth = 1e300;
+  r.m_dAreaHeight = std::nan("");
+  r.m_dRasterMarginX = -50.0;
+  const SRasterSize size = ComputeRasterSize(r);
+  EXPECT_EQ(size.width, 715827882);
+  EXPECT_EQ(size.height, 2 * 59);  // the margins alone
+  EXPECT_EQ(size.marginX, 0);
+  EXPECT_EQ(doc.Print(dir.File("hostile.tif"), "tif"), ERasterPrintResult::noBitmap);
+  EXPECT_EQ(messages.messages.size(), 1u);
+  r.m_dAreaHeight = 100.0;
+  r.m_nRasterResolution = -300;
+  EXPECT_EQ(ComputeRasterSize(r).height, 0);
+  EXPECT_EQ(doc.Print(dir.File("hostile.tif"), "tif"), ERasterPrintResult::noBitmap);
 }
