@@ -264,21 +264,26 @@ bool CImage::Accept(bool ok, const QImage& image, int xDpi, int yDpi, const std:
 }
 
 bool CImage::Encode(int format, std::vector<uint8_t>& out) const {
-  static const char* const kNames[] = {"", "bmp", "", "jpg", "png"};
   out.clear();
-  if (m_pImage->isNull() || format < IMAGE_FORMAT_BMP || format > IMAGE_FORMAT_PNG || !*kNames[format]) {
+  if (m_pImage->isNull()) {
     m_strError = "the image cannot be encoded in this format";
     return false;
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!m_pImage->save(&buffer, kNames[format])) {
-    m_strError = "the image cannot be encoded";
-    return false;
+  switch (format) {
+    case IMAGE_FORMAT_BMP:
+      return EncodeBmp(*m_pImage, m_nXDpi, m_nYDpi, out, m_strError);
+    case IMAGE_FORMAT_JPG:
+      return EncodeJpeg(*m_pImage, m_nXDpi, m_nYDpi, out, m_strError);
+    case IMAGE_FORMAT_PNG:
+      return EncodePng(*m_pImage, m_nXDpi, m_nYDpi, out, m_strError);
+    case IMAGE_FORMAT_PCX:
+      return EncodePcx(*m_pImage, m_nXDpi, m_nYDpi, out, m_strError);
+    case IMAGE_FORMAT_TGA:
+      return EncodeTga(*m_pImage, out, m_strError);
+    default:
+      m_strError = "the image cannot be encoded in this format";
+      return false;
   }
-  out.assign(bytes.begin(), bytes.end());
-  return true;
 }
 
 void CImage::SetImage(const QImage& image, int xDpi, int yDpi) {

@@ -2,7 +2,7 @@
 // resolution, palette and transparency, resampled, cropped, turned grey, saved by format code and
 // drawn into a painter's rectangle. BMP, GIF, JPEG and PNG are read through Qt's readers, TIFF
 // through libtiff, TGA and PCX through our own decoders (ImageCodecs.h); GIF is written through
-// giflib.
+// giflib, PNG through libpng, JPEG through libjpeg, BMP, PCX and TGA by our own encoders.
 #pragma once
 
 #include <cstdint>
@@ -44,13 +44,14 @@ class CImage {
   // Decodes encoded bytes of the format (not TIFF, which is read from files only), bounded in
   // pixels as Load is. On failure the image keeps what it held.
   bool LoadFromMemory(const uint8_t* data, size_t size, int format);
-  // The image encoded as BMP, JPEG or PNG; false (out empty) for an empty image or another format.
+  // The image encoded as BMP, JPEG, PNG, PCX or TGA with its palette and (but TGA) its
+  // resolution; false (out empty) for an empty image or another format.
   bool Encode(int format, std::vector<uint8_t>& out) const;
   // Saves as TIFF (LZW): 1- and 8-bit images with their palette, others as RGB or RGBA, with the
   // resolution. Written to a temporary file renamed over the target. False on failure.
   bool SaveTiff(const std::string& path) const;
   // Saves in the format of the code: GIF (one frame with the palette, two entries for a
-  // two-colour image), TIFF as SaveTiff, BMP, JPEG and PNG as Encode; written to a temporary file
+  // two-colour image), TIFF as SaveTiff, BMP, JPEG, PNG, PCX and TGA as Encode; written to a temporary file
   // renamed over the target. False for an empty image, another format or a failed write.
   bool Save(const std::string& path, int format) const;
   void Clear();

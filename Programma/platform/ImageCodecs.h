@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QImage;
 
@@ -27,5 +28,16 @@ bool WriteTiff(const std::string& path, const QImage& image, int xDpi, int yDpi,
 // own palette (rounded up to a power of two entries), true colour reduced to a palette first. A
 // fully transparent palette entry becomes the transparent colour.
 bool WriteGif(const std::string& path, const QImage& image, std::string& error);
+
+// Encoders into memory (ImageWriters.cpp), each keeping the palette of a 1- or 8-bit image:
+// PNG through libpng (palette, RGB or RGBA; pHYs with the resolution), JPEG through libjpeg
+// (grey for a grey palette, else RGB; JFIF density in dots per inch), BMP (1, 8 or 24 bits,
+// pixels per metre), PCX (1 bit, 8 bits with the 256-colour palette at the end, or 3 planes of
+// 8 bits; the header's dots per inch) and TGA (colour-mapped or true colour, rows from the top).
+bool EncodePng(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error);
+bool EncodeJpeg(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error);
+bool EncodeBmp(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error);
+bool EncodePcx(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error);
+bool EncodeTga(const QImage& image, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace platform

@@ -21,15 +21,34 @@ IPrinterService* g_pPrinter = &g_noPrinter;
 
 }  // namespace
 
-int16_t GetDevModeOrientation(const DevModeBlock& block) {
-  const uint8_t* p = block.data() + kDevModeOrientationOffset;
+int16_t GetDevModeShort(const DevModeBlock& block, size_t offset) {
+  if (offset + 2 > block.size()) return 0;
+  const uint8_t* p = block.data() + offset;
   return static_cast<int16_t>(p[0] | (p[1] << 8));
 }
 
+void SetDevModeShort(DevModeBlock& block, size_t offset, int16_t value) {
+  if (offset + 2 > block.size()) return;
+  const auto v = static_cast<uint16_t>(value);
+  block[offset] = static_cast<uint8_t>(v & 0xFF);
+  block[offset + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+int16_t GetDevModeOrientation(const DevModeBlock& block) { return GetDevModeShort(block, kDevModeOrientationOffset); }
+
 void SetDevModeOrientation(DevModeBlock& block, int16_t orientation) {
-  const auto v = static_cast<uint16_t>(orientation);
-  block[kDevModeOrientationOffset] = static_cast<uint8_t>(v & 0xFF);
-  block[kDevModeOrientationOffset + 1] = static_cast<uint8_t>(v >> 8);
+  SetDevModeShort(block, kDevModeOrientationOffset, orientation);
+}
+
+std::string GetDevModeFormName(const DevModeBlock& block) {
+  const auto* begin = reinterpret_cast<const char*>(block.data() + kDevModeFormNameOffset);
+  return std::string(begin, strnlen(begin, kDevModeFormNameSize));
+}
+
+void SetDevModeFormName(DevModeBlock& block, const std::string& name) {
+  uint8_t* field = block.data() + kDevModeFormNameOffset;
+  std::fill(field, field + kDevModeFormNameSize, uint8_t{0});
+  std::memcpy(field, name.data(), std::min(name.size(), kDevModeFormNameSize - 1));
 }
 
 std::string GetDevModeName(const DevModeBlock& block) {

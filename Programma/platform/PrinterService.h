@@ -10,11 +10,26 @@
 
 namespace platform {
 
-// The printer settings block stored with print sheets: kept opaque but for the printer name
-// (bytes 0..31, zero-padded) and the 16-bit orientation at byte 44 (1 portrait, 2 landscape).
+// The printer settings block stored with print sheets, kept byte for byte: the printer name
+// (bytes 0..31, zero-terminated in its field), the 16-bit page fields from byte 44 (orientation:
+// 1 portrait, 2 landscape) and the form name (bytes 70..101).
 inline constexpr size_t kDevModeSize = 148;
 inline constexpr size_t kDevModeNameSize = 32;
 inline constexpr size_t kDevModeOrientationOffset = 44;
+inline constexpr size_t kDevModePaperSizeOffset = 46;
+inline constexpr size_t kDevModeCopiesOffset = 54;
+inline constexpr size_t kDevModeQualityOffset = 58;
+inline constexpr size_t kDevModeColorOffset = 60;
+inline constexpr size_t kDevModeDuplexOffset = 62;
+inline constexpr size_t kDevModeFormNameOffset = 70;
+inline constexpr size_t kDevModeFormNameSize = 32;
+// The page fields copied onto the application's printer when it already is the block's printer:
+// orientation up to the collate flag and the form name.
+inline constexpr size_t kDevModePageFieldsBegin = 44;
+inline constexpr size_t kDevModePageFieldsEnd = 102;
+// Colour field values.
+inline constexpr int16_t kColorMonochrome = 1;
+inline constexpr int16_t kColorColor = 2;
 inline constexpr int16_t kOrientationPortrait = 1;
 inline constexpr int16_t kOrientationLandscape = 2;
 using DevModeBlock = std::array<uint8_t, kDevModeSize>;
@@ -25,6 +40,12 @@ void SetDevModeOrientation(DevModeBlock& block, int16_t orientation);
 std::string GetDevModeName(const DevModeBlock& block);
 // Stores the name cut to 31 characters, zero-padded.
 void SetDevModeName(DevModeBlock& block, const std::string& name);
+// A 16-bit field at the offset (bounded to the block: 0 beyond it).
+int16_t GetDevModeShort(const DevModeBlock& block, size_t offset);
+void SetDevModeShort(DevModeBlock& block, size_t offset, int16_t value);
+// The form name up to its first zero (at most 32 characters); stored cut to 31, zero-padded.
+std::string GetDevModeFormName(const DevModeBlock& block);
+void SetDevModeFormName(DevModeBlock& block, const std::string& name);
 
 class IPrinterService {
  public:

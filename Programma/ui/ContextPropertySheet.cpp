@@ -46,6 +46,14 @@ CContextPropertySheet::CContextPropertySheet(unsigned captionId, QWidget* parent
   layout->addWidget(m_pButtons);
 }
 
+void CContextPropertySheet::RemovePage(int index) {
+  CContextPropertyPage* page = GetPage(index);
+  if (!page) return;
+  m_pages.erase(m_pages.begin() + index);
+  m_pTabs->removeTab(index);
+  delete page;
+}
+
 void CContextPropertySheet::AddPage(CContextPropertyPage* page) {
   m_pages.push_back(page);
   m_pTabs->addTab(page, page->GetCaption());

@@ -33,6 +33,8 @@ class CContextPropertySheet : public QDialog {
   void AddPage(CContextPropertyPage* page);
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CContextPropertyPage* GetPage(int index) const;
+  // Takes the page off the sheet and deletes it (not from a handler of that page).
+  void RemovePage(int index);
   int GetActiveIndex() const;
   void SetActivePage(int index);
 

@@ -137,8 +137,9 @@ TEST(ImageGif, SaveByFormatCodeAndFailuresKeepTheOldFile) {
     ASSERT_TRUE(back.Load(path, format)) << format;
     EXPECT_EQ(back.GetQImage().pixel(5, 3), image.GetQImage().pixel(5, 3)) << format;
   }
-  EXPECT_FALSE(image.Save(folder.File("x.tga"), IMAGE_FORMAT_TGA));
-  EXPECT_FALSE(testsupport::Exists(folder.File("x.tga")));
+  // A code without a writer writes nothing.
+  EXPECT_FALSE(image.Save(folder.File("x.unknown"), IMAGE_FORMAT_UNKNOWN));
+  EXPECT_FALSE(testsupport::Exists(folder.File("x.unknown")));
   EXPECT_FALSE(CImage().Save(folder.File("empty.gif"), IMAGE_FORMAT_GIF));
 
   // A target that cannot be replaced (a folder of that name) fails and is left as it was.

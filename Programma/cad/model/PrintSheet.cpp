@@ -2,6 +2,7 @@
 // frame drawing and the current-sheet rules of a drawing.
 #include "cad/model/PrintSheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cad/model/CadEntity.h"
@@ -23,6 +24,8 @@ constexpr unsigned kIdsDefaultSheetName = 63266;
 constexpr unsigned kIdsDefaultSheetDescription = 63923;
 constexpr unsigned kIdsPrintDriverProblem = 63890;
 constexpr double kInchesPerMm = 0.03937007874015748;
+// The largest side of a raster image in pixels, a third of the int range.
+constexpr double kMaxImageSide = 715827882.0;
 constexpr double kZero = 1e-7;
 // More page tiles than this are not shown: the grid would only hide the drawing.
 constexpr long long kMaxTiles = 10000;
@@ -199,10 +202,15 @@ bool CPrintSheetData::GetPrinterPageSize(double* width, double* height, bool* la
 
 void CPrintSheetData::GetImageSizeInPixels(int* width, int* height, int* marginX, int* marginY) const {
   const double k = m_nRasterResolution * kInchesPerMm;
-  *width = static_cast<int>(k * m_dAreaWidth + 0.5);
-  *height = static_cast<int>(k * m_dAreaHeight + 0.5);
-  *marginX = static_cast<int>(k * m_dRasterMarginX + 0.5);
-  *marginY = static_cast<int>(k * m_dRasterMarginY + 0.5);
+  // Lengths read from a file may be anything: the pixels stay within a range whose sums fit.
+  auto pixels = [k](double mm) {
+    const double v = k * mm + 0.5;
+    return v >= 0.0 ? static_cast<int>(std::min(v, kMaxImageSide)) : 0;
+  };
+  *width = pixels(m_dAreaWidth);
+  *height = pixels(m_dAreaHeight);
+  *marginX = pixels(m_dRasterMarginX);
+  *marginY = pixels(m_dRasterMarginY);
 }
 
 // ---- Entity operations

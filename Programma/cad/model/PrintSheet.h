@@ -50,7 +50,8 @@ class CPrintSheetData : public CEntityData {
   // false is returned with the outputs untouched; true otherwise.
   bool GetPrinterPageSize(double* width, double* height, bool* landscape) const;
   // Area width and height and the raster margins in pixels at the raster resolution, each
-  // truncated after adding 0.5.
+  // truncated after adding 0.5; negative or non-finite results give 0, larger ones than a third
+  // of the int range are held there.
   void GetImageSizeInPixels(int* width, int* height, int* marginX, int* marginY) const;
 
   std::string m_strName;

@@ -24,12 +24,18 @@ class CPrintTiling {
   double GetOffsetY() const;
   // The area centred on the centre point.
   CExtents2D GetArea() const;
+  double GetTileWidth() const { return m_dTileWidth; }
+  double GetTileHeight() const { return m_dTileHeight; }
+  // After the continuous-paper rule.
+  double GetOverlapX() const { return m_dOverlapX; }
+  double GetOverlapY() const { return m_dOverlapY; }
 
  private:
   static int CountTiles(double area, double step, double overlap);
 
   CPoint2D m_ptCentre;
   double m_dAreaWidth, m_dAreaHeight;
+  double m_dTileWidth, m_dTileHeight;
   double m_dOverlapX, m_dOverlapY;
   double m_dStepX, m_dStepY;
   bool m_bCentred;

@@ -1,5 +1,6 @@
-// Qt PrintSupport binding of the application's printer: the printer a settings block names
-// becomes a QPrinter with the block's orientation; the page size is its printable area.
+// Qt PrintSupport binding of the application's printer: the printer a settings block names (found
+// in CPrinterList) becomes a QPrinter with the block's page fields; the page size is its
+// printable area.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,11 @@ class QtPrinterService : public IPrinterService {
   bool GetDefaultDevMode(DevModeBlock& block) override;
   bool SelectPrinter(const DevModeBlock& block, bool report) override;
   bool GetPageSizeMm(double& width, double& height) override;
+
+  // The application's printer; null until one is selected or measured.
+  QPrinter* GetPrinter() const;
+  // The settings block of a printer: its name, orientation, paper, copies, quality, colour and form.
+  static void ReadDevMode(const QPrinter& printer, DevModeBlock& block);
 
  private:
   // The application's printer; made on the default printer when first needed.

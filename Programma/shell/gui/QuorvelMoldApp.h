@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +77,10 @@ class CQuorvelMoldApp : public QObject {
   void OnAppAbout();
   void OnManual();
   void OnNewCamProject();
+  // Makes the printer the settings block names the application's printer with the block's page
+  // fields (the printer binding over CPrinterList); with messages set, 63869 or 63870 report a
+  // printer not found or not usable. 1 or 0.
+  static int SelectPrinter(const std::array<uint8_t, 148>& devMode, bool messages);
   // Closes the lock, stores the code, starts a new copy and closes the main window.
   void SetLanguage(int code);
   // The update handlers of the language items: enabled when not the language in use, checked when it is.

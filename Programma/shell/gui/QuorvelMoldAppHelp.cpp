@@ -1,6 +1,9 @@
 // Help, the language switch and the application commands.
 #include "shell/gui/QuorvelMoldApp.h"
 
+#include "platform/PrinterService.h"
+#include "platform/UserMessages.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
@@ -103,6 +106,11 @@ void CQuorvelMoldApp::OnManual() { ShowHelpTopic(m_strHelpFilePath); }
 void CQuorvelMoldApp::OnAppAbout() {
   CAboutDlg dlg(m_pMainWnd.get());
   dlg.exec();
+}
+
+int CQuorvelMoldApp::SelectPrinter(const std::array<uint8_t, 148>& devMode, bool messages) {
+  platform::WaitCursor wait;
+  return platform::GetPrinterService().SelectPrinter(devMode, messages) ? 1 : 0;
 }
 
 void CQuorvelMoldApp::OnNewCamProject() {
