@@ -10,7 +10,6 @@
 
 #include "cad/model/HatchStyle.h"
 #include "cad/model/Linetype.h"
-#include "cad/model/MioMemFile.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
@@ -30,7 +29,6 @@ using namespace platform;
 namespace {
 
 constexpr unsigned kIdsCircularReference = 63824;
-constexpr unsigned kIdsUnknownFormat = 62981;
 constexpr size_t kMaxOpenDepth = 50;
 
 // The key of a path in the guard sets: absolute and normalised, so that one file reached by
@@ -90,18 +88,26 @@ void RepairEntityTableRefs(CRBKCurves& drawing) {
   }
 }
 
-namespace {
+CDocCadData::COpenScope::~COpenScope() {
+  s_OpeningPaths.RemoveSorted(m_strKey);
+  if (s_OpeningPaths.empty()) s_SharedModels.clear();
+}
 
-// Removes a path from the set of paths being opened when the open ends.
-struct OpeningGuard {
-  std::string key;
-  ~OpeningGuard() {
-    CDocCadData::s_OpeningPaths.RemoveSorted(key);
-    if (CDocCadData::s_OpeningPaths.empty()) CDocCadData::s_SharedModels.clear();
+std::unique_ptr<CDocCadData::COpenScope> CDocCadData::EnterOpen(const std::string& path) {
+  const std::string key = GuardKey(path);
+  if (s_OpeningPaths.InsertSorted(key) < 0) {
+    // The file is being read further out: it references itself through a chain of references.
+    if (s_ReportedPaths.InsertSorted(key) >= 0)
+      MessageBox(platform::FormatWithPath(kIdsCircularReference, path), MsgIcon::Information);
+    return nullptr;
   }
-};
-
-}  // namespace
+  auto scope = std::make_unique<COpenScope>(key);
+  if (s_OpeningPaths.size() > kMaxOpenDepth) return nullptr;
+  bool reported = false;
+  s_ReportedPaths.FindSorted(key, reported);
+  if (reported) return nullptr;
+  return scope;
+}
 
 CSortedStringArray CDocCadData::s_OpeningPaths(true);
 CSortedStringArray CDocCadData::s_ReportedPaths(true);
@@ -173,18 +179,8 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
   m_pDrawing = NewDrawing();
   // The raster belongs to the file read: a file without one must not show the previous image.
   ClearRaster();
-  const std::string key = GuardKey(path);
-  if (s_OpeningPaths.InsertSorted(key) < 0) {
-    // The file is being read further out: it references itself through a chain of references.
-    if (s_ReportedPaths.InsertSorted(key) >= 0)
-      MessageBox(platform::FormatWithPath(kIdsCircularReference, path), MsgIcon::Information);
-    return 0;
-  }
-  OpeningGuard opening{key};
-  if (s_OpeningPaths.size() > kMaxOpenDepth) return 0;
-  bool reported = false;
-  s_ReportedPaths.FindSorted(key, reported);
-  if (reported) return 0;
+  const std::unique_ptr<COpenScope> opening = EnterOpen(path);
+  if (!opening) return 0;
   const int result = ReportReadStatus(path, ReadFile(path, resolveFromFile)) ? 1 : 0;
   if (result) {
     m_strPath = path;
@@ -200,46 +196,13 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
 }
 
 EReadStatus CDocCadData::ReadFile(const std::string& path, bool resolveFromFile) {
-  bool packed = false;
-  const EReadStatus status = ReadTableFile(path, [this, &packed, resolveFromFile](CBinaryStream& file) {
-    packed = IsPackedFile(file);
-    return packed ? EReadStatus::ok : ReadBlocks(file, resolveFromFile);
-  });
-  if (!packed || status != EReadStatus::ok) return status;
-  const std::string temp = UnpackToTempFile(path);
-  if (temp.empty()) {
-    MessageBox(kIdsUnknownFormat, MsgIcon::Stop);
-    return EReadStatus::reported;
-  }
-  // The stream is read from memory under the packed file's own name, so that references
-  // resolve against its folder and messages name it.
-  std::vector<uint8_t> bytes;
-  {
-    CDiskFile unpacked;
-    if (unpacked.Open(temp, CDiskFile::modeRead)) {
-      bytes.resize(unpacked.GetLength());
-      if (unpacked.Read(bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
-    }
-  }
-  std::error_code ec;
-  std::filesystem::remove(temp, ec);
-  CMemoryFile memory(std::move(bytes));
-  memory.SetFileName(path);
-  return ReadStreamReporting(memory, resolveFromFile);
+  return ReadDocumentFile(path, std::string(), "ts1V",
+                          [this, resolveFromFile](CBinaryStream& file) { return ReadBlocks(file, resolveFromFile); });
 }
 
 int CDocCadData::Save(const std::string& path, bool packed) {
-  bool saved = false;
-  if (packed) {
-    CMioMemFile memory;
-    memory.m_bFileImage = true;
-    WriteStream(memory, false);
-    saved = WriteZipFile(path, memory.GetData());
-    if (!saved) ReportFileException(path, CFileException(CFileException::genericException, path));
-  } else {
-    saved = WriteTableFile(path, [this](CBinaryStream& file) { WriteStream(file, true); });
-  }
-  if (!saved) return 0;
+  if (!SaveDocumentFile(path, packed, [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
+    return 0;
   m_nModified = 0;
   return 1;
 }
@@ -269,16 +232,7 @@ bool CDocCadData::HasExtents() {
 }
 
 CExtents2D CDocCadData::GetWorkExtents(const CExtents2D& current) {
-  if (m_bLimits) return m_rcLimits;
-  CExtents2D e;
-  GetDrawing().RecalcExtents(false);
-  m_pDrawing->GetExtents(e, false);
-  const bool raster = !m_Raster.m_strRasterFile.empty();
-  if (e.Width() > 1.0 && e.Height() > 1.0) {
-    if (raster) e.Union(e, m_Raster.m_rcRaster);
-    return e;
-  }
-  return raster ? m_Raster.m_rcRaster : current;
+  return m_bLimits ? m_rcLimits : m_Raster.GetZoomExtents(GetDrawing(), current);
 }
 
 void CDocCadData::FitKernelPrecision() {
@@ -305,24 +259,13 @@ void CDocCadData::Draw(CRenderContext& context) {
 
 // ---- Raster background
 
-// The drawing's extents take its extra rectangle in (or leave it out) only when recomputed: done
-// at once, so that a saved file's extents block does not depend on when the image was placed.
-int CDocCadData::LoadRaster(bool fit) {
-  const int result = m_Raster.LoadRaster(fit, GetDrawing(), m_rcExtents);
-  if (result) m_pDrawing->RecalcExtents(false);
-  return result;
-}
+int CDocCadData::LoadRaster(bool fit) { return m_Raster.LoadRaster(fit, GetDrawing(), m_rcExtents); }
 
 int CDocCadData::LoadRasterScaled(double pixelSize) {
-  const int result = m_Raster.LoadRasterScaled(pixelSize, GetDrawing(), m_rcExtents);
-  if (result) m_pDrawing->RecalcExtents(false);
-  return result;
+  return m_Raster.LoadRasterScaled(pixelSize, GetDrawing(), m_rcExtents);
 }
 
-void CDocCadData::ClearRaster() {
-  m_Raster.ClearRaster(m_pDrawing.get());
-  if (m_pDrawing) m_pDrawing->RecalcExtents(false);
-}
+void CDocCadData::ClearRaster() { m_Raster.ClearRaster(m_pDrawing.get()); }
 
 void CDocCadData::DrawRasterBackground(CRenderContext& context, int grey) {
   m_Raster.DrawRasterBackground(context, grey);
@@ -352,17 +295,7 @@ void CDocCadData::SetModified() {
 
 void CDocCadData::BeginUndoStep(int kind) {
   if (!m_pPendingUndo) m_pPendingUndo = std::make_unique<CUndoRecord>();
-  if (m_pPendingUndo->m_nKind == kind) return;
-  m_pPendingUndo->m_nKind = kind;
-  m_pPendingUndo->m_nBeginId = GetDrawing().GetLastId();
-  // The kinds that stamp deletions take a sequence number; its low 16 bits are the stamp, which
-  // must stay positive.
-  if (kind == UNDO_ERASE || kind == UNDO_ERASE_BLOCKS || kind == UNDO_CHANGE_WITH_ERASE) {
-    m_nUndoSequence = m_nUndoSequence % 0x7FFF + 1;
-    m_pPendingUndo->m_nSequence = m_nUndoSequence;
-  }
-  if (kind == UNDO_WHOLE_DRAWING) m_pPendingUndo->SaveWholeDrawingBefore(GetDrawing());
-  if (kind == UNDO_BLOCK_TABLE) m_pPendingUndo->SaveBlockTableBefore(GetDrawing());
+  BeginRecordStep(*m_pPendingUndo, kind, GetDrawing(), m_nUndoSequence);
 }
 
 void CDocCadData::PushUndo() {

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "cad/tables/CadBoxRecord.h"
 #include "cad/tables/RecordTable.h"
 #include "documents/DocumentBlocks.h"
+#include "documents/DocumentGuard.h"
 #include "documents/RasterBackground.h"
 #include "documents/UndoStack.h"
 #include "platform/ReadStatus.h"
@@ -35,7 +35,7 @@ namespace platform {
 class CBinaryStream;
 }
 
-class CDocCadData : public IEmbeddedModel {
+class CDocCadData : public IEmbeddedModel, public CDocumentGuard {
  public:
   CDocCadData();
   ~CDocCadData() override;
@@ -67,6 +67,7 @@ class CDocCadData : public IEmbeddedModel {
   // Empties the symbol list and fills it with the symbols that the drawing's live symbol points
   // (point kind 1) name by their labels, each once: the library's symbol, else the list's own.
   void RefillUsedSymbols();
+  static void RefillUsedSymbols(const CRBKCurves& drawing, CSymbolArray& symbols);
   // Opens a DXF file as the model's drawing: with replace a new drawing keeping the units of the one it
   // replaces, else the file is imported into the present drawing. On success the model's path is the
   // DXF path with the extension ".ts1". Both counters become 0.
@@ -86,6 +87,22 @@ class CDocCadData : public IEmbeddedModel {
   static platform::EReadStatus ReadHeader(platform::CBinaryStream& file, std::string& version);
   // Empties both guard sets.
   static void ResetOpenGuards();
+  // One file entered in the set of files being opened, for as long as the scope lives. Every
+  // document model that opens files nesting through references enters them here.
+  class COpenScope {
+   public:
+    explicit COpenScope(std::string key) : m_strKey(std::move(key)) {}
+    ~COpenScope();
+    COpenScope(const COpenScope&) = delete;
+    COpenScope& operator=(const COpenScope&) = delete;
+
+   private:
+    std::string m_strKey;
+  };
+  // Null when the file may not be opened now: it is being opened further out (a file that
+  // includes itself; 63824 with the path, once per file), nesting is beyond 50 files, or it was
+  // reported before.
+  static std::unique_ptr<COpenScope> EnterOpen(const std::string& path);
 
   // ---- Extents and drawing ----
 
@@ -162,14 +179,6 @@ class CDocCadData : public IEmbeddedModel {
   // does not read.
   static int ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin);
 
-  // ---- Reader/writer guard ----
-
-  // A writer waits until no reader holds the model and keeps readers out meanwhile; readers share.
-  void BeginWrite() { m_guard.lock(); }
-  void EndWrite() { m_guard.unlock(); }
-  void BeginRead() { m_guard.lock_shared(); }
-  void EndRead() { m_guard.unlock_shared(); }
-
   // ---- Embedded model (external references) ----
 
   CRBKCurves& GetDrawing() override;
@@ -212,7 +221,6 @@ class CDocCadData : public IEmbeddedModel {
   std::unique_ptr<CUndoRecord> m_pPendingUndo;
   int32_t m_nUndoSequence = 0;
   std::atomic<bool> m_bBackupBusy{false};
-  std::shared_mutex m_guard;
   std::atomic<std::time_t> m_tLastBackup;
   int32_t m_nGreyLevel = -1;
   // The owning document's serial number: names its selection-set folder.
@@ -245,6 +253,10 @@ class CDocCadData : public IEmbeddedModel {
 // After an undo or redo: a linetype index at or beyond the table or naming an unnamed linetype,
 // and a region's hatch style index so, become -1.
 void RepairEntityTableRefs(CRBKCurves& drawing);
+
+// A rectangle in the order of the documents' extents blocks: left, right, top, bottom.
+void WriteRectLRTB(platform::CBinaryStream& file, const CExtents2D& r);
+CExtents2D ReadRectLRTB(platform::CBinaryStream& file);
 
 // Reads block 2 (left, right, top, bottom) and widens the kernel precision for it; non-finite
 // values are returned as read and change nothing.

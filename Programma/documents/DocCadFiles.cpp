@@ -4,7 +4,9 @@
 
 #include "cad/model/MioMemFile.h"
 #include "cad/model/RBKCurves.h"
+#include "documents/BackupFile.h"
 #include "documents/DocCadData.h"
+#include "documents/PackedFile.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
@@ -16,26 +18,6 @@ namespace {
 
 constexpr const char* kExchangeFileName = "CTSV3";
 
-// Writes the bytes whole into a new file; false (file removed) on any failure.
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fflush(f) != 0) ok = false;
-  if (std::fclose(f) != 0) ok = false;
-  std::error_code ec;
-  if (!ok) fs::remove(path, ec);
-  return ok;
-}
-
-std::string TempFolder() {
-  if (!g_strTempFolder.empty()) return g_strTempFolder;
-  std::error_code ec;
-  std::string folder = fs::temp_directory_path(ec).string();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
 }  // namespace
 
 // ---- Backups
@@ -46,14 +28,13 @@ bool CDocCadData::PrepareBackup(CBackupJob& job) {
     return false;
   }
   const std::string name = m_strPath.empty() ? g_strUserDataFolder + "unnamed.ts1" : m_strPath;
-  // The extension is cut from the file name only: a dot in a folder name is no extension.
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+  std::string base;
+  // The busy flag is taken in one step: two timers never start two writers.
+  bool idle = false;
+  if (!BackupBaseName(name, base) || !m_bBackupBusy.compare_exchange_strong(idle, true)) {
     m_tLastBackup = std::time(nullptr);
     return false;
   }
-  m_bBackupBusy = true;
   CMioMemFile memory;
   memory.m_bFileImage = true;
   BeginWrite();
@@ -65,20 +46,13 @@ bool CDocCadData::PrepareBackup(CBackupJob& job) {
     throw;
   }
   EndWrite();
-  job.strBase = name.substr(0, dot);
+  job.strBase = std::move(base);
   job.bytes = memory.Detach();
   return true;
 }
 
 bool CDocCadData::WriteBackup(const CBackupJob& job) {
-  const std::string temp = job.strBase + ".bck1.temp";
-  bool done = WriteWholeFile(temp, job.bytes);
-  if (done) {
-    std::error_code ec;
-    fs::rename(temp, job.strBase + ".bck1", ec);
-    done = !ec;
-    if (!done) fs::remove(temp, ec);
-  }
+  const bool done = WriteBackupFile(job.strBase, ".bck1", job.bytes);
   m_tLastBackup = std::time(nullptr);
   m_bBackupBusy = false;
   return done;
@@ -93,7 +67,7 @@ void CDocCadData::SaveBackup() {
 // ---- Selection sets
 
 std::string CDocCadData::GetSelectionSetPath(const std::string& name, bool) {
-  const std::string folder = TempFolder() + "Doc#" + std::to_string(m_nDocSerial) + "/";
+  const std::string folder = ProgramTempFolder() + "Doc#" + std::to_string(m_nDocSerial) + "/";
   std::error_code ec;
   fs::create_directories(folder, ec);
   std::string safe = name;

@@ -27,22 +27,6 @@ constexpr size_t kHeaderSize = 9;
 // The file history joined the stream with this version.
 constexpr std::string_view kFileHistoryVersion = "V0.03";
 
-void WriteRectLRTB(CBinaryStream& file, const CExtents2D& r) {
-  WriteDouble(file, r.left);
-  WriteDouble(file, r.right);
-  WriteDouble(file, r.top);
-  WriteDouble(file, r.bottom);
-}
-
-CExtents2D ReadRectLRTB(CBinaryStream& file) {
-  CExtents2D r;
-  r.left = ReadDouble(file);
-  r.right = ReadDouble(file);
-  r.top = ReadDouble(file);
-  r.bottom = ReadDouble(file);
-  return r;
-}
-
 // The newest stream form only when an entity needs it, as the drawing stream decides.
 std::string_view StreamVersion(const CRBKCurves& drawing) {
   for (int i = 0; i < drawing.GetSize(); ++i) {
@@ -57,9 +41,10 @@ constexpr int kSymbolPointKind = 1;
 
 }  // namespace
 
-void CDocCadData::RefillUsedSymbols() {
+void CDocCadData::RefillUsedSymbols() { RefillUsedSymbols(GetDrawing(), m_Symbols); }
+
+void CDocCadData::RefillUsedSymbols(const CRBKCurves& drawing, CSymbolArray& symbols) {
   CSymbolArray used;
-  const CRBKCurves& drawing = GetDrawing();
   for (int i = 0; i < drawing.GetSize(); ++i) {
     const CCadEntity* e = drawing.GetAt(i);
     if (e->IsDeleted() || e->GetType() != KIND_POINT || e->GetPointKind() != kSymbolPointKind) continue;
@@ -68,11 +53,11 @@ void CDocCadData::RefillUsedSymbols() {
     // The library's symbol first; the document's own copy keeps a symbol the library lacks
     // (a model never merged into it) from being dropped from the file.
     const CSymbol* symbol = g_SymbolLibrary.FindByName(name);
-    if (!symbol) symbol = m_Symbols.FindByName(name);
+    if (!symbol) symbol = symbols.FindByName(name);
     if (symbol) used.Add(*symbol);
   }
-  m_Symbols.RemoveAll();
-  for (int i = 0; i < used.GetCount(); ++i) m_Symbols.Add(*used.GetAt(i));
+  symbols.RemoveAll();
+  for (int i = 0; i < used.GetCount(); ++i) symbols.Add(*used.GetAt(i));
 }
 
 void CDocCadData::WriteHeader(CBinaryStream& file) {
@@ -95,6 +80,22 @@ EReadStatus CDocCadData::ReadHeader(CBinaryStream& file, std::string& version) {
     return EReadStatus::reported;
   }
   return EReadStatus::ok;
+}
+
+void WriteRectLRTB(CBinaryStream& file, const CExtents2D& r) {
+  WriteDouble(file, r.left);
+  WriteDouble(file, r.right);
+  WriteDouble(file, r.top);
+  WriteDouble(file, r.bottom);
+}
+
+CExtents2D ReadRectLRTB(CBinaryStream& file) {
+  CExtents2D r;
+  r.left = ReadDouble(file);
+  r.right = ReadDouble(file);
+  r.top = ReadDouble(file);
+  r.bottom = ReadDouble(file);
+  return r;
 }
 
 CExtents2D ReadExtentsBlock(CBinaryStream& file) {

@@ -4,10 +4,12 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "cad/model/MioMemFile.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -22,11 +24,11 @@ constexpr const char* kEntryName = "a.dat";
 constexpr size_t kChunk = 65536;
 constexpr unsigned kIdsWriting = 63226;
 constexpr size_t kProgressAbove = 200000;
+constexpr unsigned kIdsUnknownFormat = 62981;
 // An entry inflates to at most this many times its stored size, and never beyond the cap.
 constexpr uint64_t kMaxInflateRatio = 256;
 constexpr uint64_t kMaxInflatedSize = uint64_t{1} << 30;
-// The first bytes of a document stream: "ts1" and the version's "V".
-constexpr char kDocumentMagic[] = "ts1V";
+// Entries are recognised by their first four bytes.
 constexpr size_t kDocumentMagicSize = 4;
 
 // A byte buffer that minizip reads and writes through its ioapi. Writing never grows it past
@@ -85,14 +87,6 @@ zlib_filefunc64_def MemoryFileFuncs(MemoryArchive& archive) {
   return f;
 }
 
-std::string TempFolder() {
-  if (!g_strTempFolder.empty()) return g_strTempFolder;
-  std::error_code ec;
-  std::string folder = fs::temp_directory_path(ec).string();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
 // Names that would place the entry elsewhere if it were extracted by name.
 bool IsUnsafeEntryName(const std::string& name) {
   if (name.empty() || name[0] == '/' || name[0] == '\\') return true;
@@ -118,6 +112,14 @@ struct UnzCloser {
 
 }  // namespace
 
+std::string ProgramTempFolder() {
+  if (!g_strTempFolder.empty()) return g_strTempFolder;
+  std::error_code ec;
+  std::string folder = fs::temp_directory_path(ec).string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
 bool IsPackedFile(CBinaryStream& file) {
   char magic[2] = {};
   file.Seek(0);
@@ -126,9 +128,9 @@ bool IsPackedFile(CBinaryStream& file) {
   return n == 2 && magic[0] == 'P' && magic[1] == 'K';
 }
 
-std::string MakeUniqueTempPath(const std::string& path) {
+std::string MakeUniqueTempPath(const std::string& path, const std::string& inFolder) {
   const fs::path p(path);
-  const std::string folder = TempFolder();
+  const std::string folder = inFolder.empty() ? ProgramTempFolder() : inFolder;
   const std::string stem = p.stem().string();
   const std::string ext = p.extension().string();
   std::error_code ec;
@@ -138,7 +140,8 @@ std::string MakeUniqueTempPath(const std::string& path) {
   }
 }
 
-std::string UnpackToTempFile(const std::string& path) {
+std::string UnpackToTempFile(const std::string& path, const std::string& folder,
+                             std::initializer_list<std::string_view> magics) {
   UnzCloser zip{unzOpen64(path.c_str())};
   if (!zip.f || unzGoToFirstFile(zip.f) != UNZ_OK) return {};
   char name[1024] = {};
@@ -157,8 +160,9 @@ std::string UnpackToTempFile(const std::string& path) {
     if (n <= 0) return {};
     head += static_cast<size_t>(n);
   }
-  if (std::memcmp(buffer.data(), kDocumentMagic, kDocumentMagicSize) != 0) return {};
-  const std::string temp = MakeUniqueTempPath(path);
+  const std::string_view head4(buffer.data(), kDocumentMagicSize);
+  if (std::none_of(magics.begin(), magics.end(), [&](std::string_view m) { return head4 == m; })) return {};
+  const std::string temp = MakeUniqueTempPath(path, folder);
   CDiskFile out;
   bool ok = out.Open(temp, CDiskFile::modeWrite);
   uint64_t total = head;
@@ -264,4 +268,50 @@ bool UnzipFromMemory(const std::vector<uint8_t>& archive, size_t length, std::ve
   if (unzCloseCurrentFile(zip.f) != UNZ_OK || !atEnd) return false;
   out = std::move(buffer);
   return true;
+}
+
+EReadStatus ReadDocumentFile(const std::string& path, const std::string& tempFolder, std::string_view magic,
+                             const StreamReader& read) {
+  bool packed = false;
+  const EReadStatus status = ReadTableFile(path, [&](CBinaryStream& file) {
+    packed = IsPackedFile(file);
+    return packed ? EReadStatus::ok : read(file);
+  });
+  if (!packed || status != EReadStatus::ok) return status;
+  const std::string temp = UnpackToTempFile(path, tempFolder, {magic});
+  if (temp.empty()) {
+    MessageBox(kIdsUnknownFormat, MsgIcon::Stop);
+    return EReadStatus::reported;
+  }
+  // Read from memory under the packed file's own name, so that references resolve against its
+  // folder and messages name it.
+  std::vector<uint8_t> bytes;
+  {
+    CDiskFile unpacked;
+    if (unpacked.Open(temp, CDiskFile::modeRead)) {
+      bytes.resize(unpacked.GetLength());
+      if (unpacked.Read(bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
+    }
+  }
+  std::error_code ec;
+  fs::remove(temp, ec);
+  CMemoryFile memory(std::move(bytes));
+  memory.SetFileName(path);
+  return ReadReportingErrors(memory, path, read);
+}
+
+bool SaveDocumentFile(const std::string& path, bool packed,
+                      const std::function<void(CBinaryStream&, bool showProgress)>& write) {
+  if (!packed) return WriteTableFile(path, [&write](CBinaryStream& file) { write(file, true); });
+  CMioMemFile memory;
+  memory.m_bFileImage = true;
+  try {
+    write(memory, false);
+  } catch (const CFileException& e) {
+    ReportFileException(path, e);
+    return false;
+  }
+  if (WriteZipFile(path, memory.GetData())) return true;
+  ReportFileException(path, CFileException(CFileException::genericException, path));
+  return false;
 }

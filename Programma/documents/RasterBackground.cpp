@@ -85,6 +85,9 @@ void CRasterBackground::PlaceRaster(const CExtents2D& rect, CRBKCurves& drawing,
   m_RasterMapping.SetMapping(m_rcPixels.left, m_rcPixels.top, m_rcPixels.right, m_rcPixels.bottom, rect, 0, 0);
   if (m_pRasterImage->IsTransparent()) m_pRasterImage->SetTransparent(false);
   modelExtents.Union(modelExtents, rect);
+  // The drawing's extents take its extra rectangle in only when recomputed: done at once, so that
+  // a saved file's extents block does not depend on when the image was placed.
+  drawing.RecalcExtents(false);
 }
 
 int CRasterBackground::LoadRaster(bool fit, CRBKCurves& drawing, CExtents2D& modelExtents) {
@@ -117,10 +120,25 @@ int CRasterBackground::LoadRasterScaled(double pixelSize, CRBKCurves& drawing, C
   return 1;
 }
 
+CExtents2D CRasterBackground::GetZoomExtents(CRBKCurves& drawing, const CExtents2D& current) const {
+  drawing.RecalcExtents(false);
+  CExtents2D e;
+  drawing.GetExtents(e, false);
+  const bool raster = !m_strRasterFile.empty();
+  if (e.Width() > 1.0 && e.Height() > 1.0) {
+    if (raster) e.Union(e, m_rcRaster);
+    return e;
+  }
+  return raster ? m_rcRaster : current;
+}
+
 void CRasterBackground::ClearRaster(CRBKCurves* drawing) {
   m_pRasterImage.reset();
   m_strRasterFile.clear();
-  if (drawing) drawing->m_extraExtents.Clear();
+  if (drawing) {
+    drawing->m_extraExtents.Clear();
+    drawing->RecalcExtents(false);
+  }
   m_rcRasterCopy.Clear();
   m_crTint = 0;
   m_bPaletteSaved = false;

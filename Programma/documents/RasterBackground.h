@@ -41,15 +41,19 @@ class CRasterBackground {
   // the origin at its calibrated size (the "PixelDimension" of its path in "Calibrazioni.ini",
   // else 25.4 / its dpi, else 1 mm per pixel, in drawing units); without fit it fills
   // m_rcRaster as read from the file. The drawing's extra rectangle becomes the raster
-  // rectangle and the model extents are united with it. 1 on success; 0, with a message, the
+  // rectangle (its extents recomputed) and the model extents are united with it. 1 on success; 0, with a message, the
   // image dropped and nothing else changed, when the file cannot be loaded.
   int LoadRaster(bool fit, CRBKCurves& drawing, CExtents2D& modelExtents);
   // The same with a given pixel size (drawing units), placed at the origin; the pixel size and
   // resolution members are kept and the bitmap is made without rendering.
   int LoadRasterScaled(double pixelSize, CRBKCurves& drawing, CExtents2D& modelExtents);
   // Drops the image, the file name, the tint, the saved palette and the display bitmap, and
-  // resets the drawing's extra rectangle (when given) and the rectangle copy.
+  // resets the drawing's extra rectangle (when given, its extents recomputed) and the copy.
   void ClearRaster(CRBKCurves* drawing);
+  // The rectangle Zoom Extents shows without a fixed area: the drawing's extents (recomputed)
+  // when larger than 1 x 1, united with the raster when a raster file is set; else the raster
+  // rectangle when one is set; else current.
+  CExtents2D GetZoomExtents(CRBKCurves& drawing, const CExtents2D& current) const;
 
   // The display bitmap, once per image: at screen depth, else 8 bits, else 1 bit for a
   // two-colour image; rendered (and tinted) when asked.

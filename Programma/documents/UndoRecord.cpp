@@ -112,7 +112,7 @@ void CUndoRecord::CaptureBlockTable(const CRBKCurves& drawing) {
   m_bBlocksCaptured = true;
 }
 
-void CUndoRecord::Capture(CRBKCurves* drawing, CToolpathList*, COrdinataArray*) {
+void CUndoRecord::Capture(CRBKCurves* drawing, CToolpathArray*, COrdinataArray*) {
   m_strName.clear();
   if (m_bNoCapture || !drawing) return;
   const int32_t lastId = drawing->GetLastId();
@@ -292,7 +292,7 @@ void CUndoRecord::CommonRedo(CRBKCurves& drawing) {
 
 // ---- Restoring by kind
 
-void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathList*, COrdinataArray*) {
+void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, COrdinataArray*) {
   if (!m_nValid || !drawing) return;
   CRBKCurves& d = *drawing;
   CBlockTable* blocks = d.GetBlockTable();
@@ -382,7 +382,7 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathList*, COr
   }
 }
 
-void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathList*, COrdinataArray*) {
+void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathArray*, COrdinataArray*) {
   if (!m_nValid || !drawing) return;
   CRBKCurves& d = *drawing;
   CBlockTable* blocks = d.GetBlockTable();

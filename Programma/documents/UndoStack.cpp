@@ -4,6 +4,19 @@
 
 #include "platform/StringTable.h"
 
+bool BeginRecordStep(CUndoRecord& record, int kind, CRBKCurves& drawing, int32_t& sequence) {
+  if (record.m_nKind == kind) return false;
+  record.m_nKind = kind;
+  record.m_nBeginId = drawing.GetLastId();
+  if (kind == UNDO_ERASE || kind == UNDO_ERASE_BLOCKS || kind == UNDO_CHANGE_WITH_ERASE) {
+    sequence = sequence % 0x7FFF + 1;
+    record.m_nSequence = sequence;
+  }
+  if (kind == UNDO_WHOLE_DRAWING) record.SaveWholeDrawingBefore(drawing);
+  if (kind == UNDO_BLOCK_TABLE) record.SaveBlockTableBefore(drawing);
+  return true;
+}
+
 CUndoStack::~CUndoStack() { RemoveAll(); }
 
 void CUndoStack::RemoveAll() {
@@ -22,7 +35,7 @@ void CUndoStack::TrimAndAddHead(std::unique_ptr<CUndoRecord> record) {
 }
 
 std::unique_ptr<CUndoRecord> CUndoStack::Push(CRBKCurves* drawing, std::unique_ptr<CUndoRecord> record,
-                                              CToolpathList* toolpaths, COrdinataArray* formers) {
+                                              CToolpathArray* toolpaths, COrdinataArray* formers) {
   if (m_undo.size() > 1 && m_nLimit > 1) m_undo.front()->CompressSnapshots();
   if (!record) record = NewRecord();
   record->Capture(drawing, toolpaths, formers);
@@ -31,7 +44,7 @@ std::unique_ptr<CUndoRecord> CUndoStack::Push(CRBKCurves* drawing, std::unique_p
   return NewRecord();
 }
 
-bool CUndoStack::Undo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers) {
+bool CUndoStack::Undo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers) {
   if (!CanUndo()) return false;
   CUndoRecord* undone = m_undo.front().get();
   AddRedoHead(std::move(m_undo.front()));
@@ -46,7 +59,7 @@ bool CUndoStack::Undo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataAr
   return true;
 }
 
-bool CUndoStack::Redo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers) {
+bool CUndoStack::Redo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers) {
   if (!CanRedo()) return false;
   CUndoRecord* redone = m_redo.front().get();
   TrimAndAddHead(std::move(m_redo.front()));

@@ -20,7 +20,7 @@
 #include "documents/UndoSnapshot.h"
 
 class CBlockDef;
-class CToolpathList;
+class CToolpathArray;
 class COrdinataArray;
 
 // Action kinds of undo steps: what one editing command changed.
@@ -123,9 +123,9 @@ class CUndoRecord : public CEntityUndo {
   const std::string& GetName() const { return m_strName; }
 
   // ---- Stack operations (overridable for steps of other models) ----
-  virtual void Capture(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers);
-  virtual void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathList* toolpaths, COrdinataArray* formers);
-  virtual void RestoreRedo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers);
+  virtual void Capture(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers);
+  virtual void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray* toolpaths, COrdinataArray* formers);
+  virtual void RestoreRedo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers);
   // Starts the background compression of the five slots.
   void CompressSnapshots();
   bool HasWholeDrawing() const { return m_bWholeCaptured; }
@@ -211,6 +211,11 @@ class CUndoRecord : public CEntityUndo {
   bool m_bAppendedCaptured = false;
 };
 
+// Opens a step of the kind on the pending record: false, nothing done, when the record has that
+// kind already. Kinds 3, 13 and 16 take the next sequence number (its low 16 bits stamp deleted
+// entities and stay positive); kinds 5 and 17 record the state they start from.
+bool BeginRecordStep(CUndoRecord& record, int kind, CRBKCurves& drawing, int32_t& sequence);
+
 class CUndoStack {
  public:
   explicit CUndoStack(int limit = 10) { SetLimit(limit); }
@@ -220,11 +225,11 @@ class CUndoStack {
   // null), makes it the newest step (the oldest go beyond the limit) and empties the redo list.
   // Returns a new pending record.
   std::unique_ptr<CUndoRecord> Push(CRBKCurves* drawing, std::unique_ptr<CUndoRecord> record,
-                                    CToolpathList* toolpaths = nullptr, COrdinataArray* formers = nullptr);
+                                    CToolpathArray* toolpaths = nullptr, COrdinataArray* formers = nullptr);
   // False, nothing done, when only the base step is left.
-  bool Undo(CRBKCurves* drawing, CToolpathList* toolpaths = nullptr, COrdinataArray* formers = nullptr);
+  bool Undo(CRBKCurves* drawing, CToolpathArray* toolpaths = nullptr, COrdinataArray* formers = nullptr);
   // False when nothing was undone.
-  bool Redo(CRBKCurves* drawing, CToolpathList* toolpaths = nullptr, COrdinataArray* formers = nullptr);
+  bool Redo(CRBKCurves* drawing, CToolpathArray* toolpaths = nullptr, COrdinataArray* formers = nullptr);
   // A lower limit empties both lists first.
   void SetLimit(int limit);
   int GetLimit() const { return m_nLimit; }

@@ -3,20 +3,20 @@
 
 #include "project/Progetto.h"
 
-void CFormersUndoRecord::Capture(CRBKCurves*, CToolpathList*, COrdinataArray* formers) {
+void CFormersUndoRecord::Capture(CRBKCurves*, CToolpathArray*, COrdinataArray* formers) {
   if (m_bNoCapture || m_nKind != UNDO_FORMERS || !formers) return;
   m_pBefore = std::make_unique<COrdinataArray>();
   m_pBefore->Copy(*formers);
 }
 
-void CFormersUndoRecord::RestoreUndo(CRBKCurves*, int, CToolpathList*, COrdinataArray* formers) {
+void CFormersUndoRecord::RestoreUndo(CRBKCurves*, int, CToolpathArray*, COrdinataArray* formers) {
   if (!m_pBefore || !formers) return;
   m_pAfter = std::make_unique<COrdinataArray>();
   m_pAfter->Copy(*formers);
   formers->Copy(*m_pBefore);
 }
 
-void CFormersUndoRecord::RestoreRedo(CRBKCurves*, CToolpathList*, COrdinataArray* formers) {
+void CFormersUndoRecord::RestoreRedo(CRBKCurves*, CToolpathArray*, COrdinataArray* formers) {
   if (m_pAfter && formers) formers->Copy(*m_pAfter);
 }
 

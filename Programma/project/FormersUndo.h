@@ -11,9 +11,9 @@
 // undone (its redo state). Other kinds and records marked not to capture hold nothing.
 class CFormersUndoRecord : public CUndoRecord {
  public:
-  void Capture(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers) override;
-  void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathList* toolpaths, COrdinataArray* formers) override;
-  void RestoreRedo(CRBKCurves* drawing, CToolpathList* toolpaths, COrdinataArray* formers) override;
+  void Capture(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers) override;
+  void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray* toolpaths, COrdinataArray* formers) override;
+  void RestoreRedo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers) override;
 
   bool HasFormers() const { return m_pBefore != nullptr; }
 

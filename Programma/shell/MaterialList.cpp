@@ -34,3 +34,22 @@ void CMaterialList::FindByFactor(std::string& name, std::string& abbreviation, d
       return;
     }
 }
+
+std::vector<int> CMaterialList::GetOfferedRecords() const {
+  std::vector<int> offered;
+  for (size_t i = 0; i < m_units.size(); ++i) {
+    const SUnit& unit = m_units[i];
+    const bool length = std::fabs(unit.mmPerUnit - 1.0) < 1e-7 || std::fabs(unit.mmPerUnit - 25.4) < 1e-7;
+    if (unit.offer > 0.5 && length) offered.push_back(static_cast<int>(i));
+  }
+  return offered;
+}
+
+bool CMaterialList::GetRecord(int record, std::string& name, std::string& abbreviation, double& factor) const {
+  if (record < 0 || record >= static_cast<int>(m_units.size())) return false;
+  const SUnit& unit = m_units[static_cast<size_t>(record)];
+  name = unit.name;
+  abbreviation = unit.abbreviation;
+  factor = unit.mmPerUnit;
+  return true;
+}

@@ -24,6 +24,13 @@ class CMaterialList {
   // factor; both left as they are when there is none.
   void FindByFactor(std::string& name, std::string& abbreviation, double factor) const;
 
+  // The records a unit list offers, in file order: offer flag above 0.5 and millimetres per unit
+  // within 1e-7 of 1 (millimetres) or 25.4 (inches), whatever else the file holds.
+  std::vector<int> GetOfferedRecords() const;
+  // Name, abbreviation and millimetres per unit of a record; false, nothing changed, for a record
+  // out of range.
+  bool GetRecord(int record, std::string& name, std::string& abbreviation, double& factor) const;
+
   static constexpr const char* kFileName = "QuorvelMold.uni";
 
  private:

@@ -41,12 +41,6 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// Clears g_bDrawCursor while a file dialog may be up.
-class CursorOff {
- public:
-  CursorOff() { g_bDrawCursor = false; }
-  ~CursorOff() { g_bDrawCursor = true; }
-};
 
 }  // namespace
 
@@ -129,33 +123,16 @@ int CDocCad::OnSaveDocument(const std::string& path) {
 }
 
 int CDocCad::DoSave(const std::string* path, bool replace) {
-  std::string name = path ? *path : GetPathName();
-  if (!path) {
-    if (name.empty() && replace) {
-      name = GetTitle();
-      const size_t cut = name.find_first_of(" #%;/\\");
-      if (cut != std::string::npos) name.resize(cut);
-      name += ".ts1";
-    }
-    std::string chosen;
-    CursorOff cursorOff;
-    if (!platform::GetUserInterface().PromptSaveFile(name, ".ts1", platform::LoadString(kIdsCadFileFilter), &chosen))
-      return 0;
-    name = chosen;
-  }
-  platform::WaitCursor wait;
-  if (!OnSaveDocument(name)) return 0;
-  if (replace) SetPathName(name);
-  return 1;
+  return SaveWithName(path, replace, ".ts1", platform::LoadString(kIdsCadFileFilter));
 }
 
 int CDocCad::OnFileSave() {
-  CursorOff cursorOff;
+  CCursorDrawingOff cursorOff;
   return DoFileSave();
 }
 
 int CDocCad::OnFileSaveAs() {
-  CursorOff cursorOff;
+  CCursorDrawingOff cursorOff;
   return DoFileSaveAs();
 }
 

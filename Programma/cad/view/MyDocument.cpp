@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cad/view/MyScrollView.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 
@@ -65,4 +66,25 @@ int CMyDocument::DoFileSave() {
   if (m_strPathName.empty()) return DoSave(nullptr, true);
   const std::string path = m_strPathName;
   return DoSave(&path, true);
+}
+
+int CMyDocument::SaveWithName(const std::string* path, bool replace, const std::string& extension,
+                              const std::string& filter) {
+  std::string name = path ? *path : GetPathName();
+  if (!path) {
+    if (name.empty() && replace) {
+      name = GetTitle();
+      const size_t cut = name.find_first_of(" #%;/\\");
+      if (cut != std::string::npos) name.resize(cut);
+      name += extension;
+    }
+    std::string chosen;
+    CCursorDrawingOff cursorOff;
+    if (!platform::GetUserInterface().PromptSaveFile(name, extension, filter, &chosen)) return 0;
+    name = chosen;
+  }
+  platform::WaitCursor wait;
+  if (!OnSaveDocument(name)) return 0;
+  if (replace) SetPathName(name);
+  return 1;
 }

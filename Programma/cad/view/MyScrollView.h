@@ -17,6 +17,18 @@ class QPainter;
 // Process-wide: CAD views draw their cursor, tooltip and labels only while it is set. File
 // dialogs and other modal windows clear it while they are up.
 extern bool g_bDrawCursor;
+// Clears g_bDrawCursor while a modal dialog may be up (timed work and some redraws wait), and
+// puts the previous value back.
+class CCursorDrawingOff {
+ public:
+  CCursorDrawingOff() : m_bWas(g_bDrawCursor) { g_bDrawCursor = false; }
+  ~CCursorDrawingOff() { g_bDrawCursor = m_bWas; }
+  CCursorDrawingOff(const CCursorDrawingOff&) = delete;
+  CCursorDrawingOff& operator=(const CCursorDrawingOff&) = delete;
+
+ private:
+  bool m_bWas;
+};
 // Living scroll views.
 extern int g_nScrollViews;
 
