@@ -1,6 +1,7 @@
 // Lengths, signed areas, nearest positions, point location and the rightmost point of profiles.
 #include "kernel/GkProfileMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkEdgeProbe.h"
+#include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkPrecision.h"
 
@@ -154,7 +156,7 @@ double ProbeDist(const ElemProbe& r) {
 
 // The elements the distance search probed, kept for the second pass; the rest are probed again.
 struct ProbeCache {
-  static constexpr int kSize = 24;
+  static constexpr int kSize = 32;
   int32_t items[kSize];
   ElemProbe probes[kSize];
   int count = 0;
@@ -165,27 +167,42 @@ struct ProbeCache {
   }
 };
 
-// The tree finds the least distance; the elements whose boxes lie within a few tolerances of it then go
-// through Consider in the profile's order, as the whole-profile scan would take them.
-Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds) {
+// The tree finds the least distance and, in the same walk, hands over every element whose box lies within a
+// few tolerances of it; those then go through Consider in the profile's order, as the whole-profile scan
+// would take them. With a stop of 0 or more the search ends at the first element nearer than it: the result
+// is then found with only dist set, and closer says so.
+Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds, double stop = -1.0,
+                  bool* closer = nullptr) {
   Nearest best;
   ProbeCache cache;
-  const double dmin = GkBoxTreeNearest(&index->tree, p, [&](int32_t i) {
-    const ElemProbe r = Probe(index->elems[static_cast<size_t>(i)], p, withEnds);
-    if (cache.count < ProbeCache::kSize) {
-      cache.items[cache.count] = i;
-      cache.probes[cache.count++] = r;
-    }
-    return ProbeDist(r);
-  });
-  if (dmin < 0.0) return best;
-  const double reach = dmin + 4.0 * g_dGkTolerance;
-  const GkBox near{p->x - reach, p->y - reach, p->x + reach, p->y + reach};
   std::vector<int32_t>& hits = index->hits;
   hits.clear();
-  GkBoxTreeQuery(&index->tree, &near, &hits);
+  GkNearestReach reach;
+  reach.margin = 4.0 * g_dGkTolerance;
+  reach.stop = stop;
+  const double dmin = GkBoxTreeNearestReach(
+      &index->tree, p,
+      [&](int32_t i) {
+        const ElemProbe r = Probe(index->elems[static_cast<size_t>(i)], p, withEnds);
+        if (cache.count < ProbeCache::kSize) {
+          cache.items[cache.count] = i;
+          cache.probes[cache.count++] = r;
+        }
+        hits.push_back(i);
+        return ProbeDist(r);
+      },
+      reach);
+  if (dmin < 0.0) return best;
+  if (dmin < stop) {
+    best.found = true;
+    best.dist = dmin;
+    if (closer) *closer = true;
+    return best;
+  }
+  const double within = dmin + reach.margin;
+  std::sort(hits.begin(), hits.end());
   for (const int32_t i : hits) {
-    if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) > reach) continue;
+    if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) > within) continue;
     GkProfileElem* e = index->elems[static_cast<size_t>(i)];
     const ElemProbe* known = cache.Find(i);
     ConsiderProbe(&best, e, known ? *known : Probe(e, p, withEnds), p);
@@ -199,6 +216,7 @@ void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
   const double tol = g_dGkTolerance;
   index->profile = profile;
   index->elems.clear();
+  index->steady = true;
   std::vector<GkBox> boxes;
   const size_t count = profile->elems ? profile->elems->count : 0;
   index->elems.reserve(count);
@@ -210,6 +228,9 @@ void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
     GkBoxInflate(&b, tol);
     index->elems.push_back(e);
     boxes.push_back(b);
+    const GkLineRec* line = GkEdgeLineRec(e->edge);
+    if (!line || std::fabs(line->x1 - line->x0) + std::fabs(line->y1 - line->y0) <= 2.0 * g_dGkResolution)
+      index->steady = false;
   }
   GkBoxTreeBuildInOrder(&index->tree, std::move(boxes));
 }
@@ -221,6 +242,17 @@ bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point,
   if (pos) *pos = best.pos;
   if (foot) *foot = best.foot;
   return true;
+}
+
+int GkProfileIndexNearestOrCloser(const GkProfileIndex* index, const GkPoint* point, bool withEnds, double closer,
+                                  GkProfilePos* pos, GkPoint* foot) {
+  bool stopped = false;
+  const Nearest best = NearestIn(index, point, withEnds, closer, &stopped);
+  if (!best.found) return GK_NEAREST_NONE;
+  if (stopped) return GK_NEAREST_CLOSER;
+  if (pos) *pos = best.pos;
+  if (foot) *foot = best.foot;
+  return GK_NEAREST_FOUND;
 }
 
 bool GkProfileNearestPos(const GkProfile* profile, const GkPoint* point, bool withEnds, GkProfilePos* pos,
