@@ -112,15 +112,22 @@ struct ElemProbe {
   double dFoot = 0.0, dStart = 0.0, dEnd = 0.0;
 };
 
+// Distance of two points for the nearest searches, which measure it for every element near the point: the
+// square root of the sum of squares (the coordinates are far from overflow), not the slower hypot.
+double NearDist(const GkPoint& a, const GkPoint* b) {
+  const double dx = a.x - b->x, dy = a.y - b->y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
 ElemProbe Probe(const GkProfileElem* e, const GkPoint* p, bool withEnds) {
   ElemProbe r;
   r.onEdge = GkEdgeParamOfPoint(e->edge, p, &r.at, &r.foot);
-  if (r.onEdge) r.dFoot = GkDist(&r.foot, p);
+  if (r.onEdge) r.dFoot = NearDist(r.foot, p);
   if (withEnds) {
     r.hasStart = GkElemStartPoint(e, &r.start);
     r.hasEnd = GkElemEndPoint(e, &r.end);
-    if (r.hasStart) r.dStart = GkDist(&r.start, p);
-    if (r.hasEnd) r.dEnd = GkDist(&r.end, p);
+    if (r.hasStart) r.dStart = NearDist(r.start, p);
+    if (r.hasEnd) r.dEnd = NearDist(r.end, p);
   }
   return r;
 }
@@ -154,15 +161,25 @@ double ProbeDist(const ElemProbe& r) {
   return d;
 }
 
-// The elements the distance search probed, kept for the second pass; the rest are probed again.
+// The elements the distance search probed, kept for the second pass; the rest are probed again. The slots
+// are left unset until used: the search runs for every probe point and most use a few of them.
 struct ProbeCache {
   static constexpr int kSize = 32;
+  union Slot {
+    Slot() {}
+    ElemProbe probe;
+  };
   int32_t items[kSize];
-  ElemProbe probes[kSize];
+  Slot slots[kSize];
   int count = 0;
+  void Add(int32_t item, const ElemProbe& r) {
+    if (count == kSize) return;
+    items[count] = item;
+    slots[count++].probe = r;
+  }
   const ElemProbe* Find(int32_t item) const {
     for (int i = 0; i < count; ++i)
-      if (items[i] == item) return &probes[i];
+      if (items[i] == item) return &slots[i].probe;
     return nullptr;
   }
 };
@@ -184,10 +201,7 @@ Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds, 
       &index->tree, p,
       [&](int32_t i) {
         const ElemProbe r = Probe(index->elems[static_cast<size_t>(i)], p, withEnds);
-        if (cache.count < ProbeCache::kSize) {
-          cache.items[cache.count] = i;
-          cache.probes[cache.count++] = r;
-        }
+        cache.Add(i, r);
         hits.push_back(i);
         return ProbeDist(r);
       },
