@@ -439,16 +439,33 @@ int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
 }
 
 double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos) {
+  return GkProfileRightmostAndArea(profile, pos, nullptr);
+}
+
+double GkProfileRightmostAndArea(const GkProfile* profile, GkProfilePos* pos, double* area) {
+  if (area) *area = 0.0;
   GkProfileElem* first = GkProfileFirstElem(profile);
   GkPoint start{0.0, 0.0};
-  if (!first || !GkElemStartPoint(first, &start)) return -HUGE_VAL;
+  if (!first || !GkElemStartPoint(first, &start)) {
+    if (area) *area = GkProfileArea(profile);
+    return -HUGE_VAL;
+  }
   double best = start.x;
   GkProfilePos bestPos{first, first->dir >= 0 ? first->edge->start : first->edge->end};
+  GkPoint ref;
+  GkBoxCentre(&profile->box, &ref);
+  double sum = 0.0;
   for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
     GkProfileElem* e = ElemOf(n);
     GkEdgeRef at;
     if (GkEdgeRightmost(e->edge, &best, &at)) bestPos = GkProfilePos{e, at};
+    if (area) {
+      // The same terms in the same order as GkProfileArea.
+      const double a = GkEdgeSweptArea(e->edge, &ref);
+      sum += e->dir >= 0 ? a : -a;
+    }
   }
+  if (area) *area = sum;
   if (pos) *pos = bestPos;
   return best;
 }

@@ -94,3 +94,5 @@ int GkRegionSideRay(const GkRegion* region, const GkPoint* point);
 int GkProfileSideOf(const GkProfile* profile, const GkPoint* point);
 // Largest x reached by the profile, with the position where it is reached (pos optional).
 double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos);
+// GkProfileRightmost that also gives GkProfileArea (when area is not null) from the same walk.
+double GkProfileRightmostAndArea(const GkProfile* profile, GkProfilePos* pos, double* area);

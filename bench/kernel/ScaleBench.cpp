@@ -116,16 +116,17 @@ constexpr int kGrowthFrom = 500;
 
 // Counters of one row; with the same operation's row at kGrowthFrom vertices already run, the exponents of the
 // kernel's and GEOS's growth from there.
-void Report(benchmark::State& state, const Row& row, int operation, int n) {
+void Report(benchmark::State& state, const Row& row, int operation, int n, double areaBar) {
   const double k = Median(row.kernel), g = Median(row.geos);
   state.counters["kernel_ms"] = 1000 * k;
   state.counters["geos_ms"] = 1000 * g;
   state.counters["ratio"] = g > 0 ? k / g : 0;
-  state.counters["area_rel"] =
-      row.geosArea != 0 ? std::fabs(row.kernelArea - row.geosArea) / row.geosArea : 0;
+  const double areaRel = row.geosArea != 0 ? std::fabs(row.kernelArea - row.geosArea) / row.geosArea : 0;
+  const double xorRel = row.geosArea != 0 ? row.xorArea / row.geosArea : row.xorArea;
+  state.counters["area_rel"] = areaRel;
   state.counters["regions"] = row.kernelRegions;
   state.counters["geos_regions"] = row.geosRegions;
-  if (row.xorArea >= 0) state.counters["xor_rel"] = row.geosArea != 0 ? row.xorArea / row.geosArea : row.xorArea;
+  if (row.xorArea >= 0) state.counters["xor_rel"] = xorRel;
   if (row.uncovered >= 0) state.counters["wrong_inputs"] = row.uncovered;
   Medians()[{operation, n}] = {k, g};
   const auto from = Medians().find({operation, kGrowthFrom});
@@ -134,7 +135,14 @@ void Report(benchmark::State& state, const Row& row, int operation, int n) {
     state.counters["growth"] = std::log(k / from->second.first) / span;
     state.counters["geos_growth"] = std::log(g / from->second.second) / span;
   }
-  if (row.kernelRegions == 0) state.SkipWithError("no region returned");
+  if (row.kernelRegions == 0)
+    state.SkipWithError("no region returned");
+  else if (row.kernelRegions < row.geosRegions)
+    state.SkipWithError("a region is missing");
+  else if (areaRel > areaBar || (row.xorArea >= 0 && xorRel > areaBar))
+    state.SkipWithError("the area differs from GEOS's");
+  else if (row.uncovered > 0)
+    state.SkipWithError("input polygons are handled wrongly");
 }
 
 // The kernel's regions as a GEOS multipolygon: lines by their start points, other elements sampled.
@@ -237,7 +245,8 @@ void BM_OffsetVsGeos(benchmark::State& state) {
   GEOSGeom_destroy_r(ctx, g);
   GEOS_finish_r(ctx);
   row.geosArea = referenceArea;
-  Report(state, row, kind, n);
+  // Within 1e-5 of GEOS's area; at the program's precision (tolerance 0.01) within 1e-4.
+  Report(state, row, kind, n, kind == 2 ? 1e-4 : 1e-5);
 }
 
 constexpr double kTolerance = 0.01;
@@ -248,7 +257,8 @@ void Compare(GEOSContextHandle_t ctx, const GkList* kernel, const GEOSGeometry* 
              bool subtract, Row* row) {
   GEOSGeometry* k = GeosOfRegions(ctx, kernel);
   GEOSGeometry* x = GEOSSymDifference_r(ctx, k, geos);
-  row->xorArea = 0;
+  // A failed difference counts as a wrong result.
+  row->xorArea = HUGE_VAL;
   if (x) GEOSArea_r(ctx, x, &row->xorArea);
   const GEOSPreparedGeometry* prepared = GEOSPrepare_r(ctx, k);
   row->uncovered = 0;
@@ -322,7 +332,7 @@ void BM_GonsVsGeos(benchmark::State& state) {
   }
   if (geosResult) GEOSGeom_destroy_r(ctx, geosResult);
   GEOS_finish_r(ctx);
-  Report(state, row, subtract ? 11 : 10, n);
+  Report(state, row, subtract ? 11 : 10, n, 1e-5);
 }
 
 BENCHMARK(BM_OffsetVsGeos)
