@@ -119,7 +119,33 @@ double NearDist(const GkPoint& a, const GkPoint* b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// Probe of a line element: the evaluations of the generic entry points below (GkEdgeParamOfPoint's usability
+// test and line case, GkElemStartPoint and GkElemEndPoint), each end evaluated once.
+ElemProbe ProbeLine(const GkProfileElem* e, const GkLineRec* line, const GkPoint* p, bool withEnds) {
+  ElemProbe r;
+  const GkEdge* edge = e->edge;
+  GkPoint s, t;
+  GkLineEval(line, edge->start.param, 0, &s);
+  GkLineEval(line, edge->end.param, 0, &t);
+  if (GkPointUsable(p) && GkBoxUsable(&edge->box) && GkPointUsable(&s) && GkPointUsable(&t)) {
+    r.foot = *p;
+    r.at = GkEdgeRef{GkLineProject(line, p, &r.foot), 1};
+    const double res = g_dGkResolution;
+    r.onEdge = r.at.param >= edge->start.param - res && r.at.param <= edge->end.param + res;
+    if (r.onEdge) r.dFoot = NearDist(r.foot, p);
+  }
+  if (withEnds) {
+    r.hasStart = r.hasEnd = true;
+    r.start = e->dir >= 0 ? s : t;
+    r.end = e->dir >= 0 ? t : s;
+    r.dStart = NearDist(r.start, p);
+    r.dEnd = NearDist(r.end, p);
+  }
+  return r;
+}
+
 ElemProbe Probe(const GkProfileElem* e, const GkPoint* p, bool withEnds) {
+  if (const GkLineRec* line = GkEdgeLineRec(e->edge)) return ProbeLine(e, line, p, withEnds);
   ElemProbe r;
   r.onEdge = GkEdgeParamOfPoint(e->edge, p, &r.at, &r.foot);
   if (r.onEdge) r.dFoot = NearDist(r.foot, p);
