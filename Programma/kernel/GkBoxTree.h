@@ -41,12 +41,20 @@ inline double GkBoxPointDist2(const GkBox& box, const GkPoint& p) {
   const double dy = p.y < box.ymin ? box.ymin - p.y : (p.y > box.ymax ? p.y - box.ymax : 0.0);
   return dx * dx + dy * dy;
 }
-// Least dist(item) over the items, visiting only the items whose boxes lie closer to p than the best found;
-// dist(item) must be at least the distance from p to the item's box and negative when the item has none.
-// With a limit of 0 or more only distances below it count, and boxes beyond it are not opened. Returns -1
-// when no item gave a distance (below the limit).
+// How far a nearest search looks: with a limit of 0 or more only distances below it count, and boxes beyond
+// it are not opened; with a margin every item whose box lies within the best distance plus the margin is
+// handed to dist (so that the caller sees all near rivals of the nearest item in the one walk); with a stop
+// of 0 or more the search ends as soon as a distance below it is found, returning that distance.
+struct GkNearestReach {
+  double limit = -1.0;
+  double margin = 0.0;
+  double stop = -1.0;
+};
+// Least dist(item) over the items, visiting only the items whose boxes lie closer to p than the best found
+// (plus the margin); dist(item) must be at least the distance from p to the item's box and negative when the
+// item has none. Returns -1 when no item gave a distance (below the limit).
 template <class Dist>
-double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dist, double limit = -1.0) {
+double GkBoxTreeNearestReach(const GkBoxTree* tree, const GkPoint* p, const Dist& dist, const GkNearestReach& reach) {
   if (tree->nodes.empty()) return -1.0;
   // Depth first, the nearer child first; a node is opened only while its box can still hold a nearer item.
   // Boxes are compared by squared distance against the best distance squared and widened by a margin far
@@ -58,8 +66,10 @@ double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dis
   Open stack[128];
   int top = 0;
   stack[top++] = {0, GkBoxPointDist2(tree->nodes[0].box, *p)};
+  const double limit = reach.limit;
   const bool limited = limit >= 0.0;
-  double best = -1.0, bound = limited ? limit * limit * (1.0 + 1e-9) + 1e-300 : 0.0;
+  const auto boundOf = [&](double d) { return (d + reach.margin) * (d + reach.margin) * (1.0 + 1e-9) + 1e-300; };
+  double best = -1.0, bound = limited ? boundOf(limit) : 0.0;
   while (top > 0) {
     const Open o = stack[--top];
     if ((best >= 0.0 || limited) && o.lower2 > bound) continue;
@@ -83,9 +93,17 @@ double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dis
       const double d = dist(item);
       if (d >= 0.0 && (best < 0.0 ? !limited || d < limit : d < best)) {
         best = d;
-        bound = best * best * (1.0 + 1e-9) + 1e-300;
+        bound = boundOf(best);
+        if (d < reach.stop) return best;
       }
     }
   }
   return best;
+}
+// The least distance alone: GkBoxTreeNearestReach with a limit (or none) and neither margin nor stop.
+template <class Dist>
+double GkBoxTreeNearest(const GkBoxTree* tree, const GkPoint* p, const Dist& dist, double limit = -1.0) {
+  GkNearestReach reach;
+  reach.limit = limit;
+  return GkBoxTreeNearestReach(tree, p, dist, reach);
 }

@@ -73,8 +73,19 @@ bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector
                      const GkProfileIndex* index) {
   GkProfilePos pos;
   GkPoint foot;
-  const bool found = index ? GkProfileIndexNearestPos(index, point, true, &pos, &foot)
-                           : GkProfileNearestPos(profile, point, true, &pos, &foot);
+  bool found;
+  if (index) {
+    // Every way onto the curve below needs the nearest position at least |d| less a few tolerances away
+    // (the nearest rivals within 4 tolerances included), so an element nearer than that settles the test
+    // without the whole search; only when d is every element's distance and every element has a direction.
+    const bool single = !collector || !collector->distances || !collector->distances->count;
+    const double closer = single && index->steady ? std::fabs(d) - 6.0 * g_dGkTolerance : -1.0;
+    const int r = GkProfileIndexNearestOrCloser(index, point, true, closer, &pos, &foot);
+    if (r == GK_NEAREST_CLOSER) return false;
+    found = r == GK_NEAREST_FOUND;
+  } else {
+    found = GkProfileNearestPos(profile, point, true, &pos, &foot);
+  }
   if (!found) return true;
   GkPoint f, dir, t;
   if (!GkElemPointDirAt(pos.elem, &pos.at, &f, &dir) || !GkVecNormalize(&dir, &t)) return true;

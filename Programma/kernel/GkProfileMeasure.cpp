@@ -1,6 +1,7 @@
 // Lengths, signed areas, nearest positions, point location and the rightmost point of profiles.
 #include "kernel/GkProfileMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkEdgeProbe.h"
+#include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkPrecision.h"
 
@@ -110,15 +112,48 @@ struct ElemProbe {
   double dFoot = 0.0, dStart = 0.0, dEnd = 0.0;
 };
 
+// Distance of two points for the nearest searches, which measure it for every element near the point: the
+// square root of the sum of squares (the coordinates are far from overflow), not the slower hypot.
+double NearDist(const GkPoint& a, const GkPoint* b) {
+  const double dx = a.x - b->x, dy = a.y - b->y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Probe of a line element: the evaluations of the generic entry points below (GkEdgeParamOfPoint's usability
+// test and line case, GkElemStartPoint and GkElemEndPoint), each end evaluated once.
+ElemProbe ProbeLine(const GkProfileElem* e, const GkLineRec* line, const GkPoint* p, bool withEnds) {
+  ElemProbe r;
+  const GkEdge* edge = e->edge;
+  GkPoint s, t;
+  GkLineEval(line, edge->start.param, 0, &s);
+  GkLineEval(line, edge->end.param, 0, &t);
+  if (GkPointUsable(p) && GkBoxUsable(&edge->box) && GkPointUsable(&s) && GkPointUsable(&t)) {
+    r.foot = *p;
+    r.at = GkEdgeRef{GkLineProject(line, p, &r.foot), 1};
+    const double res = g_dGkResolution;
+    r.onEdge = r.at.param >= edge->start.param - res && r.at.param <= edge->end.param + res;
+    if (r.onEdge) r.dFoot = NearDist(r.foot, p);
+  }
+  if (withEnds) {
+    r.hasStart = r.hasEnd = true;
+    r.start = e->dir >= 0 ? s : t;
+    r.end = e->dir >= 0 ? t : s;
+    r.dStart = NearDist(r.start, p);
+    r.dEnd = NearDist(r.end, p);
+  }
+  return r;
+}
+
 ElemProbe Probe(const GkProfileElem* e, const GkPoint* p, bool withEnds) {
+  if (const GkLineRec* line = GkEdgeLineRec(e->edge)) return ProbeLine(e, line, p, withEnds);
   ElemProbe r;
   r.onEdge = GkEdgeParamOfPoint(e->edge, p, &r.at, &r.foot);
-  if (r.onEdge) r.dFoot = GkDist(&r.foot, p);
+  if (r.onEdge) r.dFoot = NearDist(r.foot, p);
   if (withEnds) {
     r.hasStart = GkElemStartPoint(e, &r.start);
     r.hasEnd = GkElemEndPoint(e, &r.end);
-    if (r.hasStart) r.dStart = GkDist(&r.start, p);
-    if (r.hasEnd) r.dEnd = GkDist(&r.end, p);
+    if (r.hasStart) r.dStart = NearDist(r.start, p);
+    if (r.hasEnd) r.dEnd = NearDist(r.end, p);
   }
   return r;
 }
@@ -152,40 +187,62 @@ double ProbeDist(const ElemProbe& r) {
   return d;
 }
 
-// The elements the distance search probed, kept for the second pass; the rest are probed again.
+// The elements the distance search probed, kept for the second pass; the rest are probed again. The slots
+// are left unset until used: the search runs for every probe point and most use a few of them.
 struct ProbeCache {
-  static constexpr int kSize = 24;
+  static constexpr int kSize = 32;
+  union Slot {
+    Slot() {}
+    ElemProbe probe;
+  };
   int32_t items[kSize];
-  ElemProbe probes[kSize];
+  Slot slots[kSize];
   int count = 0;
+  void Add(int32_t item, const ElemProbe& r) {
+    if (count == kSize) return;
+    items[count] = item;
+    slots[count++].probe = r;
+  }
   const ElemProbe* Find(int32_t item) const {
     for (int i = 0; i < count; ++i)
-      if (items[i] == item) return &probes[i];
+      if (items[i] == item) return &slots[i].probe;
     return nullptr;
   }
 };
 
-// The tree finds the least distance; the elements whose boxes lie within a few tolerances of it then go
-// through Consider in the profile's order, as the whole-profile scan would take them.
-Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds) {
+// The tree finds the least distance and, in the same walk, hands over every element whose box lies within a
+// few tolerances of it; those then go through Consider in the profile's order, as the whole-profile scan
+// would take them. With a stop of 0 or more the search ends at the first element nearer than it: the result
+// is then found with only dist set, and closer says so.
+Nearest NearestIn(const GkProfileIndex* index, const GkPoint* p, bool withEnds, double stop = -1.0,
+                  bool* closer = nullptr) {
   Nearest best;
   ProbeCache cache;
-  const double dmin = GkBoxTreeNearest(&index->tree, p, [&](int32_t i) {
-    const ElemProbe r = Probe(index->elems[static_cast<size_t>(i)], p, withEnds);
-    if (cache.count < ProbeCache::kSize) {
-      cache.items[cache.count] = i;
-      cache.probes[cache.count++] = r;
-    }
-    return ProbeDist(r);
-  });
-  if (dmin < 0.0) return best;
-  const double reach = dmin + 4.0 * g_dGkTolerance;
-  const GkBox near{p->x - reach, p->y - reach, p->x + reach, p->y + reach};
   std::vector<int32_t>& hits = index->hits;
   hits.clear();
-  GkBoxTreeQuery(&index->tree, &near, &hits);
+  GkNearestReach reach;
+  reach.margin = 4.0 * g_dGkTolerance;
+  reach.stop = stop;
+  const double dmin = GkBoxTreeNearestReach(
+      &index->tree, p,
+      [&](int32_t i) {
+        const ElemProbe r = Probe(index->elems[static_cast<size_t>(i)], p, withEnds);
+        cache.Add(i, r);
+        hits.push_back(i);
+        return ProbeDist(r);
+      },
+      reach);
+  if (dmin < 0.0) return best;
+  if (dmin < stop) {
+    best.found = true;
+    best.dist = dmin;
+    if (closer) *closer = true;
+    return best;
+  }
+  const double within = dmin + reach.margin;
+  std::sort(hits.begin(), hits.end());
   for (const int32_t i : hits) {
-    if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) > reach) continue;
+    if (GkBoxPointDist(&index->tree.boxes[static_cast<size_t>(i)], p) > within) continue;
     GkProfileElem* e = index->elems[static_cast<size_t>(i)];
     const ElemProbe* known = cache.Find(i);
     ConsiderProbe(&best, e, known ? *known : Probe(e, p, withEnds), p);
@@ -199,6 +256,7 @@ void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
   const double tol = g_dGkTolerance;
   index->profile = profile;
   index->elems.clear();
+  index->steady = true;
   std::vector<GkBox> boxes;
   const size_t count = profile->elems ? profile->elems->count : 0;
   index->elems.reserve(count);
@@ -210,6 +268,9 @@ void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
     GkBoxInflate(&b, tol);
     index->elems.push_back(e);
     boxes.push_back(b);
+    const GkLineRec* line = GkEdgeLineRec(e->edge);
+    if (!line || std::fabs(line->x1 - line->x0) + std::fabs(line->y1 - line->y0) <= 2.0 * g_dGkResolution)
+      index->steady = false;
   }
   GkBoxTreeBuildInOrder(&index->tree, std::move(boxes));
 }
@@ -221,6 +282,17 @@ bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point,
   if (pos) *pos = best.pos;
   if (foot) *foot = best.foot;
   return true;
+}
+
+int GkProfileIndexNearestOrCloser(const GkProfileIndex* index, const GkPoint* point, bool withEnds, double closer,
+                                  GkProfilePos* pos, GkPoint* foot) {
+  bool stopped = false;
+  const Nearest best = NearestIn(index, point, withEnds, closer, &stopped);
+  if (!best.found) return GK_NEAREST_NONE;
+  if (stopped) return GK_NEAREST_CLOSER;
+  if (pos) *pos = best.pos;
+  if (foot) *foot = best.foot;
+  return GK_NEAREST_FOUND;
 }
 
 bool GkProfileNearestPos(const GkProfile* profile, const GkPoint* point, bool withEnds, GkProfilePos* pos,
@@ -393,16 +465,33 @@ int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
 }
 
 double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos) {
+  return GkProfileRightmostAndArea(profile, pos, nullptr);
+}
+
+double GkProfileRightmostAndArea(const GkProfile* profile, GkProfilePos* pos, double* area) {
+  if (area) *area = 0.0;
   GkProfileElem* first = GkProfileFirstElem(profile);
   GkPoint start{0.0, 0.0};
-  if (!first || !GkElemStartPoint(first, &start)) return -HUGE_VAL;
+  if (!first || !GkElemStartPoint(first, &start)) {
+    if (area) *area = GkProfileArea(profile);
+    return -HUGE_VAL;
+  }
   double best = start.x;
   GkProfilePos bestPos{first, first->dir >= 0 ? first->edge->start : first->edge->end};
+  GkPoint ref;
+  GkBoxCentre(&profile->box, &ref);
+  double sum = 0.0;
   for (GkListNode* n = GkListFirst(profile->elems); n; n = n->next) {
     GkProfileElem* e = ElemOf(n);
     GkEdgeRef at;
     if (GkEdgeRightmost(e->edge, &best, &at)) bestPos = GkProfilePos{e, at};
+    if (area) {
+      // The same terms in the same order as GkProfileArea.
+      const double a = GkEdgeSweptArea(e->edge, &ref);
+      sum += e->dir >= 0 ? a : -a;
+    }
   }
+  if (area) *area = sum;
   if (pos) *pos = bestPos;
   return best;
 }

@@ -44,11 +44,21 @@ struct GkProfileIndex {
   std::vector<GkProfileElem*> elems;  // in the profile's order
   GkBoxTree tree;                     // over elems' boxes
   mutable std::vector<int32_t> hits;  // scratch of the queries
+  bool steady = true;                 // every element a line with a direction (not shorter than resolution)
 };
 void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile);
 // GkProfileNearestPos of the indexed profile: the same position, found among the elements near the point.
 bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds, GkProfilePos* pos,
                               GkPoint* foot);
+// Results of GkProfileIndexNearestOrCloser.
+constexpr int GK_NEAREST_NONE = 0;
+constexpr int GK_NEAREST_FOUND = 1;
+constexpr int GK_NEAREST_CLOSER = 2;
+// GkProfileIndexNearestPos that gives up as soon as some element lies nearer to the point than closer:
+// GK_NEAREST_CLOSER then (pos and foot untouched); GK_NEAREST_FOUND with the nearest position; GK_NEAREST_NONE
+// when the profile has none. A negative closer never gives up.
+int GkProfileIndexNearestOrCloser(const GkProfileIndex* index, const GkPoint* point, bool withEnds, double closer,
+                                  GkProfilePos* pos, GkPoint* foot);
 GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds, GkProfilePos* pos,
                                   GkPoint* foot);
 GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds, GkProfilePos* pos,
@@ -84,3 +94,5 @@ int GkRegionSideRay(const GkRegion* region, const GkPoint* point);
 int GkProfileSideOf(const GkProfile* profile, const GkPoint* point);
 // Largest x reached by the profile, with the position where it is reached (pos optional).
 double GkProfileRightmost(const GkProfile* profile, GkProfilePos* pos);
+// GkProfileRightmost that also gives GkProfileArea (when area is not null) from the same walk.
+double GkProfileRightmostAndArea(const GkProfile* profile, GkProfilePos* pos, double* area);

@@ -38,10 +38,6 @@ void OrientBySign(GkProfile* p, bool counterClockwise) {
   if (area != 0.0 && (area > 0.0) != counterClockwise) GkProfileReverse(p);
 }
 
-bool IsCcw(const GkProfile* p) {
-  return GkProfileArea(p) > 0.0;
-}
-
 // Records of the closed profiles of the list, in nesting order; null when the list cannot be made.
 GkList* MakeRecords(GkList* profiles) {
   GkList* records = GkListNew();
@@ -53,8 +49,10 @@ GkList* MakeRecords(GkList* profiles) {
     GkNestRecord* r = static_cast<GkNestRecord*>(GkMemAlloc(sizeof(GkNestRecord)));
     if (!r) break;
     *r = GkNestRecord{0.0, {nullptr, {0.0, 0}}, 0, 0};
-    r->reach = GkProfileRightmost(p, &r->pos);
-    r->ccw = IsCcw(p) ? 1 : 0;
+    // One walk gives the rightmost position and the area (whose sign is IsCcw's answer).
+    double area = 0.0;
+    r->reach = GkProfileRightmostAndArea(p, &r->pos, &area);
+    r->ccw = area > 0.0 ? 1 : 0;
     if (!r->pos.elem || !GkListAppend(records, r)) {
       GkMemFree(r);
       break;

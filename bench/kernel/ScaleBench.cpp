@@ -1,5 +1,9 @@
 // Offsets and region booleans at growing sizes beside GEOS on the same vertices: median CPU times of a few
-// runs, their ratio, and the results checked (relative area difference, region counts, empty results).
+// runs, their ratio, the growth exponent of the kernel's and GEOS's times from 500 to 8,000 vertices, and the
+// results checked: the relative area difference from GEOS's (for round joints from a GEOS buffer with fine
+// arcs, since GEOS's own 8 segments a quadrant fall short of the true arcs by more than the bar), region
+// counts, empty results, and for the polygon sets the area where the two results differ and the input
+// polygons that the kernel's union leaves uncovered (or its difference keeps).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -7,6 +11,8 @@
 #include <ctime>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -96,18 +102,89 @@ struct Row {
   std::vector<double> kernel, geos;
   double kernelArea = 0, geosArea = 0;
   int kernelRegions = 0, geosRegions = 0;
+  double xorArea = -1;  // area where the two results differ; -1 when not measured
+  int uncovered = -1;   // input polygons the kernel's result gets wrong; -1 when not measured
 };
 
-void Report(benchmark::State& state, const Row& row) {
+// Median times of the rows run so far, by (operation, size), for the growth exponents.
+std::map<std::pair<int, int>, std::pair<double, double>>& Medians() {
+  static std::map<std::pair<int, int>, std::pair<double, double>> medians;
+  return medians;
+}
+
+constexpr int kGrowthFrom = 500;
+
+// Counters of one row; with the same operation's row at kGrowthFrom vertices already run, the exponents of the
+// kernel's and GEOS's growth from there.
+void Report(benchmark::State& state, const Row& row, int operation, int n, double areaBar) {
   const double k = Median(row.kernel), g = Median(row.geos);
   state.counters["kernel_ms"] = 1000 * k;
   state.counters["geos_ms"] = 1000 * g;
   state.counters["ratio"] = g > 0 ? k / g : 0;
-  state.counters["area_rel"] =
-      row.geosArea != 0 ? std::fabs(row.kernelArea - row.geosArea) / row.geosArea : 0;
+  const double areaRel = row.geosArea != 0 ? std::fabs(row.kernelArea - row.geosArea) / row.geosArea : 0;
+  const double xorRel = row.geosArea != 0 ? row.xorArea / row.geosArea : row.xorArea;
+  state.counters["area_rel"] = areaRel;
   state.counters["regions"] = row.kernelRegions;
   state.counters["geos_regions"] = row.geosRegions;
-  if (row.kernelRegions == 0) state.SkipWithError("no region returned");
+  if (row.xorArea >= 0) state.counters["xor_rel"] = xorRel;
+  if (row.uncovered >= 0) state.counters["wrong_inputs"] = row.uncovered;
+  Medians()[{operation, n}] = {k, g};
+  const auto from = Medians().find({operation, kGrowthFrom});
+  if (n > kGrowthFrom && from != Medians().end() && from->second.first > 0 && from->second.second > 0) {
+    const double span = std::log(static_cast<double>(n) / kGrowthFrom);
+    state.counters["growth"] = std::log(k / from->second.first) / span;
+    state.counters["geos_growth"] = std::log(g / from->second.second) / span;
+  }
+  if (row.kernelRegions == 0)
+    state.SkipWithError("no region returned");
+  else if (row.kernelRegions < row.geosRegions)
+    state.SkipWithError("a region is missing");
+  else if (areaRel > areaBar || (row.xorArea >= 0 && xorRel > areaBar))
+    state.SkipWithError("the area differs from GEOS's");
+  else if (row.uncovered > 0)
+    state.SkipWithError("input polygons are handled wrongly");
+}
+
+// The kernel's regions as a GEOS multipolygon: lines by their start points, other elements sampled.
+GEOSGeometry* GeosOfRegions(GEOSContextHandle_t ctx, const GkList* regions) {
+  std::vector<GEOSGeometry*> polys;
+  for (const GkListNode* r = GkListFirst(regions); r; r = r->next) {
+    std::vector<GEOSGeometry*> rings;
+    for (const GkListNode* pn = GkListFirst(static_cast<const GkRegion*>(r->data)->profiles); pn; pn = pn->next) {
+      Ring pts;
+      for (const GkListNode* en = GkListFirst(static_cast<const GkProfile*>(pn->data)->elems); en; en = en->next) {
+        const GkProfileElem* e = static_cast<const GkProfileElem*>(en->data);
+        const int samples = e->edge && e->edge->kind == GK_EDGE_LINE ? 1 : 32;
+        const double t0 = GkElemStartParam(e), t1 = GkElemEndParam(e);
+        for (int i = 0; i < samples; ++i) {
+          GkEdgeRef at{t0 + (t1 - t0) * i / samples, 0};
+          GkElemParamNormalize(e, &at);
+          GkPoint p;
+          if (GkElemPointAt(e, &at, &p)) pts.push_back(p);
+        }
+      }
+      if (pts.size() < 3) continue;
+      GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(pts.size() + 1), 2);
+      for (size_t i = 0; i <= pts.size(); ++i)
+        GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), pts[i % pts.size()].x, pts[i % pts.size()].y);
+      rings.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
+    }
+    if (rings.empty()) continue;
+    polys.push_back(GEOSGeom_createPolygon_r(ctx, rings[0], rings.size() > 1 ? &rings[1] : nullptr,
+                                             static_cast<unsigned>(rings.size() - 1)));
+  }
+  return GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(), static_cast<unsigned>(polys.size()));
+}
+
+// GEOS's regions of more than area each.
+int RegionsAbove(GEOSContextHandle_t ctx, const GEOSGeometry* g, double area) {
+  int count = 0;
+  for (int i = 0; i < GEOSGetNumGeometries_r(ctx, g); ++i) {
+    double a = 0;
+    GEOSArea_r(ctx, GEOSGetNumGeometries_r(ctx, g) == 1 ? g : GEOSGetGeometryN_r(ctx, g, i), &a);
+    count += a > area;
+  }
+  return count;
 }
 
 // Outward offset by 1 of the wavy outline; range(1): 0 round joints at resolution 1e-9, 1 sharp joints,
@@ -128,6 +205,20 @@ void BM_OffsetVsGeos(benchmark::State& state) {
   }
   GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, kind == 1 ? GK_OFFSET_SHARP : GK_OFFSET_ROUND);
   Row row;
+  // The area to check against: GEOS's own result for sharp joints, a buffer with fine arcs for round ones.
+  double referenceArea = 0;
+  {
+    GEOSBufferParams* fine = GEOSBufferParams_create_r(ctx);
+    GEOSBufferParams_setQuadrantSegments_r(ctx, fine, kind == 1 ? 8 : 512);
+    if (kind == 1) {
+      GEOSBufferParams_setJoinStyle_r(ctx, fine, GEOSBUF_JOIN_MITRE);
+      GEOSBufferParams_setMitreLimit_r(ctx, fine, 1e6);
+    }
+    GEOSGeometry* b = GEOSBufferWithParams_r(ctx, g, fine, 1.0);
+    GEOSArea_r(ctx, b, &referenceArea);
+    GEOSGeom_destroy_r(ctx, b);
+    GEOSBufferParams_destroy_r(ctx, fine);
+  }
   for (auto _ : state) {
     // Each side runs all its repetitions in a row, after one untimed run, so that neither works in the
     // memory the other has just released.
@@ -153,7 +244,35 @@ void BM_OffsetVsGeos(benchmark::State& state) {
   GEOSBufferParams_destroy_r(ctx, params);
   GEOSGeom_destroy_r(ctx, g);
   GEOS_finish_r(ctx);
-  Report(state, row);
+  row.geosArea = referenceArea;
+  // Within 1e-5 of GEOS's area; at the program's precision (tolerance 0.01) within 1e-4.
+  Report(state, row, kind, n, kind == 2 ? 1e-4 : 1e-5);
+}
+
+constexpr double kTolerance = 0.01;
+
+// The area where the kernel's result and GEOS's differ, and the input polygons whose centres the kernel's
+// union leaves outside (its difference keeps inside).
+void Compare(GEOSContextHandle_t ctx, const GkList* kernel, const GEOSGeometry* geos, const std::vector<Ring>& gons,
+             bool subtract, Row* row) {
+  GEOSGeometry* k = GeosOfRegions(ctx, kernel);
+  GEOSGeometry* x = GEOSSymDifference_r(ctx, k, geos);
+  // A failed difference counts as a wrong result.
+  row->xorArea = HUGE_VAL;
+  if (x) GEOSArea_r(ctx, x, &row->xorArea);
+  const GEOSPreparedGeometry* prepared = GEOSPrepare_r(ctx, k);
+  row->uncovered = 0;
+  for (const Ring& r : gons) {
+    GkPoint c{0, 0};
+    for (const GkPoint& p : r) c = {c.x + p.x / r.size(), c.y + p.y / r.size()};
+    GEOSGeometry* pt = GEOSGeom_createPointFromXY_r(ctx, c.x, c.y);
+    const bool inside = GEOSPreparedIntersects_r(ctx, prepared, pt) == 1;
+    row->uncovered += inside == subtract;
+    GEOSGeom_destroy_r(ctx, pt);
+  }
+  GEOSPreparedGeom_destroy_r(ctx, prepared);
+  if (x) GEOSGeom_destroy_r(ctx, x);
+  GEOSGeom_destroy_r(ctx, k);
 }
 
 // range(1): 0 GkMergeOverlapping of the 12-gons beside GEOS's union; 1 a 100 x 100 square minus them
@@ -162,11 +281,12 @@ void BM_GonsVsGeos(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const bool subtract = state.range(1) == 1;
   GkSetResolution(1e-6);
-  GkSetToleranceFactor(10000.0);
+  GkSetToleranceFactor(kTolerance / 1e-6);
   const std::vector<Ring> gons = RandomGons(n);
   const Ring square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   GEOSContextHandle_t ctx = GEOS_init_r();
   Row row;
+  GEOSGeometry* geosResult = nullptr;
   for (auto _ : state) {
     // As for the offsets: each side's repetitions in a row, after one untimed run.
     for (int run = 0; run <= kRuns; ++run) {
@@ -184,7 +304,13 @@ void BM_GonsVsGeos(benchmark::State& state) {
       if (run > 0) row.geos.push_back(t);
       GEOSGeometry* shown = subtract ? result : united;
       GEOSArea_r(ctx, shown, &row.geosArea);
-      row.geosRegions = GEOSGetNumGeometries_r(ctx, shown);
+      // Regions narrower than the kernel's tolerance (0.01 here) are merged away by its rules: GEOS's count
+      // takes the regions of more than the tolerance squared.
+      row.geosRegions = RegionsAbove(ctx, shown, kTolerance * kTolerance);
+      if (run == kRuns) {
+        if (geosResult) GEOSGeom_destroy_r(ctx, geosResult);
+        geosResult = GEOSGeom_clone_r(ctx, shown);
+      }
       for (GEOSGeometry* g : {result, united, all, plateG})
         if (g) GEOSGeom_destroy_r(ctx, g);
     }
@@ -201,10 +327,12 @@ void BM_GonsVsGeos(benchmark::State& state) {
       const GkRegionListOwner owner(out);
       row.kernelArea = GkRegionListArea(out);
       row.kernelRegions = out ? static_cast<int>(out->count) : 0;
+      if (run == kRuns && geosResult) Compare(ctx, out, geosResult, gons, subtract, &row);
     }
   }
+  if (geosResult) GEOSGeom_destroy_r(ctx, geosResult);
   GEOS_finish_r(ctx);
-  Report(state, row);
+  Report(state, row, subtract ? 11 : 10, n, 1e-5);
 }
 
 BENCHMARK(BM_OffsetVsGeos)

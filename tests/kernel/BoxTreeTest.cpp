@@ -1,5 +1,6 @@
-// The box tree against plain scans: overlap queries and least distances (with and without a limit) over
-// random boxes, and the indexed nearest position of a profile against the whole-profile search.
+// The box tree against plain scans: overlap queries and least distances (with and without a limit, a margin
+// or a stop) over random boxes, and the indexed nearest position and offset curve test of a profile against
+// the whole-profile search.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,6 +10,7 @@
 #include "KernelFixture.h"
 #include "kernel/GkBoxTree.h"
 #include "kernel/GkEdge.h"
+#include "kernel/GkOffset.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkProfileMeasure.h"
 
@@ -81,6 +83,57 @@ TEST_F(BoxTree, QueriesAndNearestMatchPlainScans) {
     }
 }
 
+// With a margin every item whose box lies within the least distance plus the margin reaches dist; with a
+// stop the search ends at some distance below it when there is one, else it gives the least distance.
+TEST_F(BoxTree, NearestReachSeesEveryRivalAndStopsEarly) {
+  const std::vector<GkBox> boxes = RandomBoxes(2000, 11);
+  GkBoxTree tree;
+  GkBoxTreeBuildInOrder(&tree, boxes);
+  const std::vector<GkBox> queries = RandomBoxes(60, 12);
+  int stopped = 0;
+  for (const GkBox& q : queries) {
+    const GkPoint p{q.xmin, q.ymin};
+    auto far = [&](int32_t i) {
+      const GkBox& b = boxes[static_cast<size_t>(i)];
+      return std::hypot(std::fmax(std::fabs(p.x - b.xmin), std::fabs(p.x - b.xmax)),
+                        std::fmax(std::fabs(p.y - b.ymin), std::fabs(p.y - b.ymax)));
+    };
+    double best = -1.0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const double d = far(static_cast<int32_t>(i));
+      if (best < 0.0 || d < best) best = d;
+    }
+    GkNearestReach reach;
+    reach.margin = 0.75;
+    std::vector<int32_t> seen;
+    const double got = GkBoxTreeNearestReach(&tree, &p, [&](int32_t i) {
+      seen.push_back(i);
+      return far(i);
+    }, reach);
+    EXPECT_EQ(got, best);
+    std::sort(seen.begin(), seen.end());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (GkBoxPointDist(&boxes[i], &p) <= best + reach.margin) {
+        EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), static_cast<int32_t>(i))) << i;
+      }
+    }
+
+    for (const double stop : {best * 0.5, best, best * 1.5 + 1.0}) {
+      GkNearestReach early;
+      early.stop = stop;
+      const double d = GkBoxTreeNearestReach(&tree, &p, far, early);
+      if (best < stop) {
+        EXPECT_LT(d, stop);
+        EXPECT_GE(d, best);
+        stopped += d > best;
+      } else {
+        EXPECT_EQ(d, best);
+      }
+    }
+  }
+  EXPECT_GT(stopped, 0);
+}
+
 // A closed wavy outline of n elements round a circle of radius 10, every fifth one an arc bulging outwards.
 GkProfile* WavyProfile(int n) {
   std::vector<GkPoint> v(static_cast<size_t>(n));
@@ -138,6 +191,67 @@ TEST_F(BoxTree, IndexedNearestPositionIsTheWholeProfileOne) {
       }
     }
     EXPECT_GT(onVertex, 0);
+  }
+}
+
+// A closed outline of lines only (each with its direction) round a circle of radius 10, waving.
+GkProfile* WavyLines(int n) {
+  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  auto at = [&](int i) {
+    const double a = 2.0 * std::numbers::pi * (i % n) / n;
+    const double r = 10.0 + 0.8 * std::sin(17.0 * a);
+    return GkPoint{r * std::cos(a), r * std::sin(a)};
+  };
+  for (int i = 0; i < n; ++i) {
+    const GkPoint a = at(i), b = at(i + 1);
+    GkProfileAddEdge(p, GkLineNew(&a, &b), 1, 0, true);
+  }
+  return p;
+}
+
+// The offset curve test through the index (which gives up as soon as an element lies well inside the
+// distance) answers as the whole-profile search: on points of the offset of every element's middle and of
+// every vertex (both on the curve or not, depending on the neighbours), and on a grid, for both joint styles.
+TEST_F(BoxTree, IndexedOffsetCurveTestIsTheWholeProfileOne) {
+  struct Case {
+    GkProfile* (*make)(int);
+    int n;
+    bool steady;
+  };
+  const Case cases[] = {{WavyLines, 300, true}, {WavyProfile, 300, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steady ? "lines" : "lines and arcs");
+    const GkProfileOwner profile(c.make(c.n));
+    GkProfileIndex index;
+    GkProfileIndexBuild(&index, profile.get());
+    EXPECT_EQ(index.steady, c.steady);
+    std::vector<GkPoint> points;
+    for (GkProfileElem* e : index.elems) {
+      GkPoint m, s, dm, ds;
+      GkProfilePos pos{};
+      ASSERT_TRUE(GkElemMidPos(e, &m, &pos));
+      ASSERT_TRUE(GkElemDirAt(e, &pos.at, &dm));
+      ASSERT_TRUE(GkElemStartPointDir(e, &s, &ds));
+      for (const double d : {0.3, -0.3, 1.0}) {
+        const double lm = std::hypot(dm.x, dm.y), ls = std::hypot(ds.x, ds.y);
+        points.push_back({m.x + d * dm.y / lm, m.y - d * dm.x / lm});
+        points.push_back({s.x + d * ds.y / ls, s.y - d * ds.x / ls});
+      }
+    }
+    for (int ix = -25; ix <= 25; ++ix)
+      for (int iy = -25; iy <= 25; ++iy) points.push_back({0.5 * ix + 0.011, 0.5 * iy - 0.006});
+    int on = 0, off = 0;
+    for (const int32_t mode : {GK_OFFSET_ROUND, GK_OFFSET_SHARP}) {
+      const GkOffsetCollectorOwner collector(GkOffsetCollectorNew(nullptr, mode));
+      for (const double d : {0.3, -0.3, 1.0})
+        for (const GkPoint& q : points) {
+          const bool plain = GkOnOffsetCurve(profile.get(), d, collector.get(), &q, nullptr);
+          ASSERT_EQ(GkOnOffsetCurve(profile.get(), d, collector.get(), &q, &index), plain) << q.x << " " << q.y;
+          (plain ? on : off)++;
+        }
+    }
+    EXPECT_GT(on, 1000);
+    EXPECT_GT(off, 1000);
   }
 }
 

@@ -1,4 +1,7 @@
 // Kernel lists, list utilities and the counted pools.
+#include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "KernelFixture.h"
@@ -179,6 +182,42 @@ TEST_F(Lists, PoolsBalanceAndCallTheDestructorBeforeRelease) {
   GkRecordWithBlock* rec = static_cast<GkRecordWithBlock*>(GkMemAlloc(sizeof(GkRecordWithBlock)));
   rec->block = GkMemAlloc(16);
   GkFreeRecordAndBlock(rec);
+}
+
+// Blocks of every size up to past the small classes stay apart while they live and hold what was written,
+// come back after being freed (also when another thread frees them), and keep 8-byte alignment.
+TEST_F(Lists, HeapBlocksStayApartAndAreReused) {
+  struct Block {
+    unsigned char* p;
+    uint32_t size;
+  };
+  std::vector<Block> blocks;
+  for (int round = 0; round < 3; ++round)
+    for (uint32_t size = 0; size <= 300; size += 7) {
+      auto* p = static_cast<unsigned char*>(GkMemAlloc(size));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+      const uint32_t usable = size == 0 ? 32 : size;
+      std::memset(p, static_cast<int>(blocks.size() % 251), usable);
+      blocks.push_back({p, usable});
+    }
+  for (size_t i = 0; i < blocks.size(); ++i)
+    for (uint32_t k = 0; k < blocks[i].size; ++k)
+      ASSERT_EQ(blocks[i].p[k], static_cast<unsigned char>(i % 251)) << i << " " << k;
+  // Freed on another thread: the blocks are valid there and the memory stays usable.
+  std::thread other([&] {
+    for (size_t i = 0; i < blocks.size(); i += 2) GkMemFree(blocks[i].p);
+  });
+  other.join();
+  for (size_t i = 1; i < blocks.size(); i += 2) GkMemFree(blocks[i].p);
+  // A block of a small class freed here is the next one of its class handed out here.
+  void* a = GkMemAlloc(40);
+  GkMemFree(a);
+  void* b = GkMemAlloc(36);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(a, b);
+#endif
+  GkMemFree(b);
 }
 
 }  // namespace
