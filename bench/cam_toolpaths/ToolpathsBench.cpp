@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/CurveCamData.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/Segment2D.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
@@ -53,6 +57,35 @@ void MakeDrawing(CRBKCurves& drawing, std::vector<uint32_t>& ids, int count) {
   }
 }
 
+// With QM_BENCH_MOVES set, the move list goes to that file as text (kind, layer, colour,
+// final-pass flag, move data, the end points and every segment), for comparing two builds.
+void DumpMoves(const CRBKCurves& out) {
+  const char* path = std::getenv("QM_BENCH_MOVES");
+  if (!path || !*path) return;
+  std::FILE* f = std::fopen(path, "w");
+  if (!f) return;
+  for (int i = 0; i < out.GetSize(); ++i) {
+    const CCadEntity& e = *out.GetAt(i);
+    double from = 0, to = 0;
+    uint8_t positioning = 0, rapid = 0;
+    const bool move = e.GetMoveData(&from, &to, &positioning, &rapid);
+    std::fprintf(f, "%d %d %d %d %d %.17g %.17g %d %d", e.GetType(), e.GetLayer(), e.GetColor(), e.m_nLineweight,
+                 move, from, to, positioning, rapid);
+    CPoint2D a, b;
+    if (e.GetEndPointPt(0, &a, e.GetPath(1)) && e.GetEndPointPt(1, &b, e.GetPath(1)))
+      std::fprintf(f, " | %.17g %.17g %.17g %.17g", a.x, a.y, b.x, b.y);
+    CSegment2DArray segments;
+    if (e.GetType() != KIND_POINT && e.GetSegments(segments, false, e.GetPath(1)))
+      for (int k = 0; k < segments.GetSize(); ++k) {
+        const CSegment2D& s = *segments.GetAt(k);
+        std::fprintf(f, " ; %d %.17g %.17g %.17g %.17g %.17g %.17g", s.kind, s.startX, s.startY, s.endX, s.endY,
+                     s.centerX, s.centerY);
+      }
+    std::fputc('\n', f);
+  }
+  std::fclose(f);
+}
+
 std::unique_ptr<CToolpath> Job(int kind, int id, const std::vector<uint32_t>& ids) {
   auto t = std::make_unique<CToolpath>();
   t->m_nKind = kind;
@@ -80,6 +113,8 @@ void BM_GeneratorsAndMoves(benchmark::State& state) {
     MakeDrawing(drawing, ids, static_cast<int>(state.range(0)));
     static const char* const kNames[] = {"profiling_s", "clearance_s", "vector_s", "drilling_s"};
     double total = 0;
+    // Processor time beside the wall time: on a shared machine it is the steadier of the two.
+    const std::clock_t c0 = std::clock();
     for (int kind = kToolpathProfiling; kind <= kToolpathDrilling; ++kind) {
       const auto t0 = std::chrono::steady_clock::now();
       const auto job = Job(kind, kind, ids);
@@ -90,7 +125,9 @@ void BM_GeneratorsAndMoves(benchmark::State& state) {
       total += s;
     }
     state.counters["seconds"] = total;
+    state.counters["cpu_seconds"] = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     state.counters["moves"] = out.GetSize();
+    if (state.range(0) == 10000) DumpMoves(out);
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

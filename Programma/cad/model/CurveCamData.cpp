@@ -25,6 +25,22 @@ void CopyUnits(CRBKCurves& to, const CRBKCurves& from) {
   to.m_dScale = from.m_dScale;
 }
 
+// What an unmade drawing stands for: empty, with the default units and scale.
+const CRBKCurves& UnmadeDrawing() {
+  static const CRBKCurves kUnmade;
+  return kUnmade;
+}
+
+bool HasDefaultUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale) {
+  const CRBKCurves& d = UnmadeDrawing();
+  return name == d.m_strUnitName && abbrev == d.m_strUnitAbbrev && mmPerUnit == d.m_dMmPerUnit &&
+         scale == d.m_dScale;
+}
+
+bool HasDefaultUnits(const CRBKCurves& drawing) {
+  return HasDefaultUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit, drawing.m_dScale);
+}
+
 bool HasTagged(const CRBKCurves* drawing, int toolpathId) {
   if (!drawing) return false;
   for (int i = 0; i < drawing->GetSize(); ++i) {
@@ -35,6 +51,21 @@ bool HasTagged(const CRBKCurves* drawing, int toolpathId) {
 }
 
 }  // namespace
+
+CCurveCamData::GeneratedPaths& CCurveCamData::Generated() const {
+  if (!m_pGenerated) m_pGenerated = std::make_unique<GeneratedPaths>();
+  return *m_pGenerated;
+}
+
+std::array<CRBKCurves*, 3> CCurveCamData::MadePathDrawings() const {
+  if (!m_pGenerated) return {nullptr, nullptr, nullptr};
+  return {m_pGenerated->main.get(), m_pGenerated->bridge.get(), m_pGenerated->aux.get()};
+}
+
+const CBridgeArray& CCurveCamData::Bridges() const {
+  static const CBridgeArray kNone;
+  return m_pGenerated ? m_pGenerated->bridges : kNone;
+}
 
 CRBKCurves& CCurveCamData::Made(std::unique_ptr<CRBKCurves>& slot) {
   if (!slot) slot = std::make_unique<CRBKCurves>();
@@ -56,20 +87,22 @@ void CCurveCamData::CopyFrom(const CCurveCamData& source) {
   m_dSavedHatchAngle = source.m_dSavedHatchAngle;
   m_nArcFit = source.m_nArcFit;
   m_dArcFitTolerance = source.m_dArcFitTolerance;
-  // A drawing neither side has made stays unmade: both are empty with the default units.
-  const std::pair<std::unique_ptr<CRBKCurves>*, const CRBKCurves*> drawings[] = {
-      {&m_pMainPaths, source.m_pMainPaths.get()},
-      {&m_pBridgePaths, source.m_pBridgePaths.get()},
-      {&m_pAuxPaths, source.m_pAuxPaths.get()}};
-  for (const auto& [to, from] : drawings) {
-    if (!*to && !from) continue;
-    Made(*to).RemoveAll();
-    if (from)
-      CopyUnits(**to, *from);
-    else
-      CopyUnits(**to, CRBKCurves());
+  // An unmade drawing or bridge list stands for an empty one with the defaults: what would only
+  // be made to hold them is not.
+  const std::array<CRBKCurves*, 3> from = source.MadePathDrawings();
+  const CBridgeArray& bridges = source.Bridges();
+  bool needed = m_pGenerated || !bridges.IsEmpty() || bridges.m_dHeight != CBridgeArray().m_dHeight;
+  for (const CRBKCurves* drawing : from) needed = needed || (drawing && !HasDefaultUnits(*drawing));
+  if (needed) {
+    GeneratedPaths& to = Generated();
+    std::unique_ptr<CRBKCurves>* slots[] = {&to.main, &to.bridge, &to.aux};
+    for (size_t k = 0; k < from.size(); ++k) {
+      if (!*slots[k] && (!from[k] || HasDefaultUnits(*from[k]))) continue;
+      Made(*slots[k]).RemoveAll();
+      CopyUnits(**slots[k], from[k] ? *from[k] : UnmadeDrawing());
+    }
+    to.bridges.Copy(bridges, false);
   }
-  m_Bridges.Copy(source.m_Bridges, false);
   m_dStartDepth = source.m_dStartDepth;
   m_dEndDepth = source.m_dEndDepth;
   m_bPositioning = source.m_bPositioning;
@@ -94,13 +127,13 @@ int CCurveCamData::Write(CBinaryStream& file) const {
   WriteDouble(file, m_dSavedHatchAngle);
   WriteInt32(file, m_nArcFit);
   WriteDouble(file, m_dArcFitTolerance);
-  for (CRBKCurves* drawing : {m_pMainPaths.get(), m_pBridgePaths.get(), m_pAuxPaths.get()}) {
+  for (CRBKCurves* drawing : MadePathDrawings()) {
     if (drawing)
       drawing->Save(file, false, false);
     else
       CRBKCurves().Save(file, false, false);
   }
-  m_Bridges.Write(file);
+  Bridges().Write(file);
   WriteDouble(file, m_dStartDepth);
   WriteDouble(file, m_dEndDepth);
   WriteUInt8(file, m_bPositioning);
@@ -127,7 +160,7 @@ EReadStatus CCurveCamData::Read(CBinaryStream& file) {
   for (CRBKCurves* drawing : {&MainPaths(), &BridgePaths(), &AuxPaths()})
     if (const EReadStatus status = drawing->Load(file, false, true, false, false); status != EReadStatus::ok)
       return status;
-  if (!m_Bridges.Read(file)) return EReadStatus::reported;
+  if (!Bridges().Read(file)) return EReadStatus::reported;
   m_dStartDepth = ReadDouble(file);
   m_dEndDepth = ReadDouble(file);
   m_bPositioning = ReadUInt8(file);
@@ -136,29 +169,38 @@ EReadStatus CCurveCamData::Read(CBinaryStream& file) {
   return EReadStatus::ok;
 }
 
-bool CCurveCamData::HasMainPaths(int toolpathId) const { return HasTagged(m_pMainPaths.get(), toolpathId); }
+bool CCurveCamData::HasMainPaths(int toolpathId) const { return HasTagged(MadePathDrawings()[0], toolpathId); }
 
-bool CCurveCamData::HasBridgePaths(int toolpathId) const { return HasTagged(m_pBridgePaths.get(), toolpathId); }
+bool CCurveCamData::HasBridgePaths(int toolpathId) const { return HasTagged(MadePathDrawings()[1], toolpathId); }
 
-bool CCurveCamData::HasAuxPaths(int toolpathId) const { return HasTagged(m_pAuxPaths.get(), toolpathId); }
+bool CCurveCamData::HasAuxPaths(int toolpathId) const { return HasTagged(MadePathDrawings()[2], toolpathId); }
 
 void CCurveCamData::SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit,
                              double scale) {
-  for (CRBKCurves* drawing : {&MainPaths(), &BridgePaths(), &AuxPaths()}) {
-    drawing->SetUnits(name, abbrev, mmPerUnit);
-    drawing->m_dScale = scale;
+  SetPathUnits(name, abbrev, mmPerUnit, scale, true);
+}
+
+void CCurveCamData::SetPathUnits(const std::string& name, const std::string& abbrev, double mmPerUnit,
+                                 double scale, bool aux) {
+  const bool defaults = HasDefaultUnits(name, abbrev, mmPerUnit, scale);
+  if (defaults && !m_pGenerated) return;
+  GeneratedPaths& paths = Generated();
+  for (std::unique_ptr<CRBKCurves>* slot : {&paths.main, &paths.bridge, &paths.aux}) {
+    if ((slot == &paths.aux && !aux) || (defaults && !*slot)) continue;
+    Made(*slot).SetUnits(name, abbrev, mmPerUnit);
+    (*slot)->m_dScale = scale;
   }
 }
 
 void CCurveCamData::DrawMainPaths(CRenderContext& ctx, int toolpathId) const {
   if (!ctx.m_bShowMainToolpath) return;
   if (HasBridgePaths(toolpathId))
-    m_pBridgePaths->DrawToolpathCurves(ctx, toolpathId);
-  else if (m_pMainPaths)
-    m_pMainPaths->DrawToolpathCurves(ctx, toolpathId);
+    BridgePaths().DrawToolpathCurves(ctx, toolpathId);
+  else if (CRBKCurves* main = MadePathDrawings()[0])
+    main->DrawToolpathCurves(ctx, toolpathId);
 }
 
 void CCurveCamData::DrawAuxPaths(CRenderContext& ctx, int toolpathId) const {
   if (ctx.m_bShowPreDrillToolpath && HasAuxPaths(toolpathId))
-    m_pAuxPaths->DrawToolpathCurves(ctx, toolpathId);
+    AuxPaths().DrawToolpathCurves(ctx, toolpathId);
 }

@@ -2,6 +2,7 @@
 // the three drawings of generated toolpath curves, move data) and its stream form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ double InchToMmIf(double value, bool inch);
 
 class CCurveCamData {
  public:
-  // The defaults, three empty drawings of their own and an empty bridge list. A drawing is made on
-  // its first use: the move entities of a move list carry CAM data but never generated paths.
+  // The defaults, three empty drawings of their own and an empty bridge list. A drawing and the
+  // bridge list are made on their first use: the move entities of a move list carry CAM data but
+  // never generated paths or bridges.
   CCurveCamData();
   ~CCurveCamData();
   CCurveCamData(const CCurveCamData&) = delete;
@@ -46,17 +48,24 @@ class CCurveCamData {
   bool HasAuxPaths(int toolpathId) const;
   // Units and scale of all three drawings.
   void SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale);
+  // Units and scale of the main-path and bridge-path drawings, and of the auxiliary one with aux.
+  // An unmade drawing given the defaults stays unmade (it stands for an empty one with them).
+  void SetPathUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale, bool aux);
   // With the context's main-toolpath switch on: the toolpath's bridge-path curves when there are
   // any, else its main-path curves.
   void DrawMainPaths(CRenderContext& ctx, int toolpathId) const;
   // With the pre-drilling switch on: the toolpath's auxiliary curves.
   void DrawAuxPaths(CRenderContext& ctx, int toolpathId) const;
 
-  CRBKCurves& MainPaths() const { return Made(m_pMainPaths); }
-  CRBKCurves& BridgePaths() const { return Made(m_pBridgePaths); }
-  CRBKCurves& AuxPaths() const { return Made(m_pAuxPaths); }
-  CBridgeArray& Bridges() { return m_Bridges; }
-  const CBridgeArray& Bridges() const { return m_Bridges; }
+  CRBKCurves& MainPaths() const { return Made(Generated().main); }
+  CRBKCurves& BridgePaths() const { return Made(Generated().bridge); }
+  CRBKCurves& AuxPaths() const { return Made(Generated().aux); }
+  // The main-path, bridge-path and auxiliary drawings that have been made, null for the others:
+  // for work that leaves an unmade (empty) drawing as it is.
+  std::array<CRBKCurves*, 3> MadePathDrawings() const;
+  CBridgeArray& Bridges() { return Generated().bridges; }
+  // An empty list of the default height when none has been made.
+  const CBridgeArray& Bridges() const;
 
   // The entity's style before the CAM look.
   uint16_t m_nSavedLayer = 0;
@@ -82,11 +91,16 @@ class CCurveCamData {
   uint8_t m_bMoveDataSet = 0;
 
  private:
+  // The generated drawings and the bridges, in a block of their own that the move entities of a
+  // move list never make: their CAM data stays a small record.
+  struct GeneratedPaths {
+    std::unique_ptr<CRBKCurves> main, bridge, aux;
+    CBridgeArray bridges;
+  };
+  // The block, made when it has not been yet.
+  GeneratedPaths& Generated() const;
   // The drawing of the slot, made empty when it has not been yet.
   static CRBKCurves& Made(std::unique_ptr<CRBKCurves>& slot);
 
-  mutable std::unique_ptr<CRBKCurves> m_pMainPaths;
-  mutable std::unique_ptr<CRBKCurves> m_pBridgePaths;
-  mutable std::unique_ptr<CRBKCurves> m_pAuxPaths;
-  CBridgeArray m_Bridges;
+  mutable std::unique_ptr<GeneratedPaths> m_pGenerated;
 };

@@ -15,8 +15,12 @@ constexpr int16_t kCamLinetype = -3;
 constexpr int16_t kCamLineweight = 0;
 constexpr uint8_t kCamTransparency = 75;
 
-// Removes the curves of layer -toolpathId, every curve for a negative id.
-void RemoveTagged(CRBKCurves& drawing, int toolpathId) {
+// Removes the curves of layer -toolpathId, every curve for a negative id, from the drawing of the
+// slot (main, bridge, auxiliary) when it has been made.
+void RemoveTagged(const CCurveCamData* cam, size_t slot, int toolpathId) {
+  CRBKCurves* made = cam ? cam->MadePathDrawings()[slot] : nullptr;
+  if (!made) return;
+  CRBKCurves& drawing = *made;
   if (toolpathId < 0) {
     drawing.RemoveAll();
     return;
@@ -25,9 +29,6 @@ void RemoveTagged(CRBKCurves& drawing, int toolpathId) {
     if (drawing.GetAt(i)->GetLayer() == static_cast<int16_t>(-toolpathId)) drawing.RemoveAt(i);
 }
 
-std::array<CRBKCurves*, 3> PathDrawings(const CCurveCamData& cam) {
-  return {&cam.MainPaths(), &cam.BridgePaths(), &cam.AuxPaths()};
-}
 
 }  // namespace
 
@@ -127,17 +128,12 @@ bool CCadEntity::HasAuxPaths(int toolpathId) const {
   return m_pCamData && m_pCamData->HasAuxPaths(toolpathId);
 }
 
-void CCadEntity::RemoveMainPaths(int toolpathId) {
-  if (m_pCamData) RemoveTagged(m_pCamData->MainPaths(), toolpathId);
-}
+// An unmade drawing holds nothing to remove and is left unmade.
+void CCadEntity::RemoveMainPaths(int toolpathId) { RemoveTagged(m_pCamData.get(), 0, toolpathId); }
 
-void CCadEntity::RemoveBridgePaths(int toolpathId) {
-  if (m_pCamData) RemoveTagged(m_pCamData->BridgePaths(), toolpathId);
-}
+void CCadEntity::RemoveBridgePaths(int toolpathId) { RemoveTagged(m_pCamData.get(), 1, toolpathId); }
 
-void CCadEntity::RemoveAuxPaths(int toolpathId) {
-  if (m_pCamData) RemoveTagged(m_pCamData->AuxPaths(), toolpathId);
-}
+void CCadEntity::RemoveAuxPaths(int toolpathId) { RemoveTagged(m_pCamData.get(), 2, toolpathId); }
 
 bool CCadEntity::GetToolpathEndPoint(int end, int toolpathId, CPoint2D* point) const {
   if (!m_pCamData) return false;
@@ -153,11 +149,9 @@ bool CCadEntity::GetToolpathEndPoint(int end, int toolpathId, CPoint2D* point) c
 }
 
 void CCadEntity::SetCamPathUnits(const CRBKCurves& drawing) {
-  if (!m_pCamData) return;
-  for (CRBKCurves* paths : {&m_pCamData->MainPaths(), &m_pCamData->BridgePaths()}) {
-    paths->SetUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit);
-    paths->m_dScale = drawing.m_dScale;
-  }
+  if (m_pCamData)
+    m_pCamData->SetPathUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit, drawing.m_dScale,
+                             false);
 }
 
 void CCadEntity::InvalidateBridges() {
@@ -167,25 +161,29 @@ void CCadEntity::InvalidateBridges() {
 void CCadEntity::MoveCamData(double dx, double dy) {
   if (!m_pCamData) return;
   m_pCamData->Bridges().Move(dx, dy);
-  for (CRBKCurves* paths : PathDrawings(*m_pCamData)) paths->MoveAll(dx, dy);
+  for (CRBKCurves* paths : m_pCamData->MadePathDrawings())
+    if (paths) paths->MoveAll(dx, dy);
 }
 
 void CCadEntity::RotateCamData(CPoint2D centre, double angle) {
   if (!m_pCamData) return;
   m_pCamData->Bridges().Rotate(centre, angle);
-  for (CRBKCurves* paths : PathDrawings(*m_pCamData)) paths->RotateAll(centre, angle);
+  for (CRBKCurves* paths : m_pCamData->MadePathDrawings())
+    if (paths) paths->RotateAll(centre, angle);
 }
 
 void CCadEntity::ScaleCamData(CPoint2D base, double factor) {
   if (!m_pCamData) return;
   m_pCamData->Bridges().Scale(base, factor);
-  for (CRBKCurves* paths : PathDrawings(*m_pCamData)) paths->RemoveAll();
+  for (CRBKCurves* paths : m_pCamData->MadePathDrawings())
+    if (paths) paths->RemoveAll();
 }
 
 void CCadEntity::MirrorCamData(CPoint2D p1, CPoint2D p2) {
   if (!m_pCamData) return;
   m_pCamData->Bridges().Mirror(p1, p2);
-  for (CRBKCurves* paths : PathDrawings(*m_pCamData)) paths->MirrorAll(p1, p2);
+  for (CRBKCurves* paths : m_pCamData->MadePathDrawings())
+    if (paths) paths->MirrorAll(p1, p2);
 }
 
 std::string CCadEntity::GetCamKindText() const {

@@ -41,7 +41,12 @@ double SegmentDistance(const GkPoint& p, const GkPoint& a, const GkPoint& b, GkP
 
 }  // namespace
 
+double CSegmentIndex::SegmentDistanceTo(const GkPoint& p, size_t s, GkPoint* q) const {
+  return SegmentDistance(p, m_starts[s], m_ends[s], q);
+}
+
 double CSegmentIndex::Search(const GkPoint& p, double limit, GkPoint* foot) const {
+  if (m_starts.empty()) return -1.0;
   if (!m_bBuilt) {
     std::vector<GkBox> boxes(m_starts.size());
     for (size_t s = 0; s < boxes.size(); ++s) {
@@ -50,20 +55,30 @@ double CSegmentIndex::Search(const GkPoint& p, double limit, GkPoint* foot) cons
     }
     GkBoxTreeBuildInOrder(&m_tree, std::move(boxes));
     m_bBuilt = true;
+    m_nHint = 0;
   }
+  // The hint's distance is at least the least one, so a limit just above it loses no answer;
+  // boxes beyond it are not opened. The tree is walked in the same order, so among equal
+  // distances the same segment gives the foot.
+  GkPoint q;
+  const double hinted = SegmentDistanceTo(p, m_nHint, &q);
+  if (hinted < limit) limit = hinted * (1.0 + 1e-12) + 1e-300;
   double best = -1.0;
-  return GkBoxTreeNearest(
+  size_t bestSegment = m_nHint;
+  const double found = GkBoxTreeNearest(
       &m_tree, &p,
       [&](int32_t s) {
-        GkPoint q;
-        const double dist = SegmentDistance(p, m_starts[static_cast<size_t>(s)], m_ends[static_cast<size_t>(s)], &q);
-        if (foot && dist < limit && (best < 0.0 || dist < best)) {
+        const double dist = SegmentDistanceTo(p, static_cast<size_t>(s), &q);
+        if (dist < limit && (best < 0.0 || dist < best)) {
           best = dist;
-          *foot = q;
+          bestSegment = static_cast<size_t>(s);
+          if (foot) *foot = q;
         }
         return dist;
       },
       limit);
+  m_nHint = bestSegment;
+  return found;
 }
 
 double CSegmentIndex::Nearest(const GkPoint& p, GkPoint* foot) const {
@@ -75,5 +90,9 @@ double CSegmentIndex::Nearest(const GkPoint& p, GkPoint* foot) const {
 }
 
 bool CSegmentIndex::Within(const GkPoint& p, double r) const {
-  return r > 0.0 && Search(p, std::min(r, m_dRadius), nullptr) >= 0.0;
+  if (!(r > 0.0) || m_starts.empty()) return false;
+  const double limit = std::min(r, m_dRadius);
+  GkPoint q;
+  if (m_bBuilt && SegmentDistanceTo(p, m_nHint, &q) < limit) return true;
+  return Search(p, limit, nullptr) >= 0.0;
 }

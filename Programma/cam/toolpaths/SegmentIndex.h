@@ -27,6 +27,8 @@ class CSegmentIndex {
  private:
   // The least distance below the limit with its segment's nearest point, -1 when none.
   double Search(const GkPoint& p, double limit, GkPoint* foot) const;
+  // The distance from p to segment s, with its nearest point.
+  double SegmentDistanceTo(const GkPoint& p, size_t s, GkPoint* q) const;
 
   double m_dRadius;
   std::vector<GkPoint> m_starts, m_ends;
@@ -34,4 +36,7 @@ class CSegmentIndex {
   // query after an addition.
   mutable GkBoxTree m_tree;
   mutable bool m_bBuilt = true;
+  // The segment of the last answer. Queries come along paths, so it is mostly nearest again and
+  // bounds the next search from the start; the answers are those of a search without it.
+  mutable size_t m_nHint = 0;
 };

@@ -2,6 +2,7 @@
 // look, move data, generated curves and the transforms that carry it along.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -365,6 +366,64 @@ TEST_F(CamData, RemovingGeneratedCurvesByToolpath) {
   CCadEntity bare;
   bare.RemoveMainPaths(-1);
   EXPECT_FALSE(bare.HasMainPaths(2));
+}
+
+TEST_F(CamData, MoveDataMakesNoDrawingsOrBridgesAndWritesLikeEmptyOnes) {
+  // A move entity: its CAM data holds the move only; removing generated curves and copying leave
+  // the drawings and bridges unmade, and the block is written as with empty ones made.
+  CCadEntity move(1);
+  Line(move, 0, 0, 10, 0, 0);
+  move.SetMoveData(-0.5, -2.0, 1, 0);
+  move.RemoveMainPaths(3);
+  move.RemoveBridgePaths(-1);
+  move.RemoveAuxPaths(3);
+  move.SetCamPathUnits(CRBKCurves());
+  CCadEntity copy(2);
+  copy.CopyFrom(move);
+  for (const CCadEntity* e : {&move, &copy}) {
+    const CCurveCamData& cam = *e->GetCamData();
+    for (const CRBKCurves* made : cam.MadePathDrawings()) EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(cam.Bridges().IsEmpty());
+    EXPECT_EQ(cam.Bridges().m_dHeight, CBridgeArray().m_dHeight);
+    EXPECT_FALSE(e->HasMainPaths(3) || e->HasBridgePaths(3) || e->HasAuxPaths(3));
+  }
+  platform::CMemoryFile unmade;
+  move.Write(unmade);
+  const CCurveCamData& cam = *move.GetCamData();
+  cam.MainPaths();
+  cam.BridgePaths();
+  cam.AuxPaths();
+  platform::CMemoryFile made;
+  move.Write(made);
+  EXPECT_EQ(unmade.GetData(), made.GetData());
+  CCadEntity back;
+  platform::CMemoryFile in(unmade.GetData());
+  ASSERT_EQ(back.Read(in, kEntityStreamVersionCompatible), 1);
+  EXPECT_EQ(in.Remaining(), 0u);
+  double d0 = 0, d1 = 0;
+  uint8_t positioning = 0, rapid = 1;
+  ASSERT_TRUE(back.GetMoveData(&d0, &d1, &positioning, &rapid));
+  EXPECT_EQ(d0, -0.5);
+  EXPECT_EQ(d1, -2.0);
+  EXPECT_EQ(positioning, 1);
+  EXPECT_EQ(rapid, 0);
+
+  // Other units make the main-path and bridge-path drawings to hold them, and a copy takes them.
+  CRBKCurves inch;
+  inch.SetUnits("inch", "in", 25.4);
+  CCadEntity region(3);
+  Line(region, 0, 0, 10, 0, 0);
+  region.GetCamData(true);
+  region.SetCamPathUnits(inch);
+  CCadEntity regionCopy(4);
+  regionCopy.CopyFrom(region);
+  for (const CCadEntity* e : {&region, &regionCopy}) {
+    const std::array<CRBKCurves*, 3> made = e->GetCamData()->MadePathDrawings();
+    ASSERT_TRUE(made[0] && made[1]);
+    EXPECT_EQ(made[0]->m_strUnitAbbrev, "in");
+    EXPECT_EQ(made[1]->m_dMmPerUnit, 25.4);
+    EXPECT_EQ(made[2], nullptr);
+  }
 }
 
 TEST_F(CamData, ToolpathEndPointsPreferTheBridgePaths) {

@@ -55,6 +55,33 @@ TEST(SegmentIndex, NearestAndWithinMatchAPlainScan) {
   }
 }
 
+TEST(SegmentIndex, QueriesAlongAPathAnswerAsAFreshIndex) {
+  // Queries walking beside a chain, as the arc-fit check makes them: every distance and foot is
+  // the one an index without earlier queries gives, ties at shared vertices included.
+  std::vector<GkPoint> ring;
+  for (int i = 0; i <= 90; ++i) {
+    const double a = 2 * 3.141592653589793 * (i % 90) / 90;
+    ring.push_back({10 * std::cos(a), 10 * std::sin(a) * (i % 2 ? 1.0 : 0.98)});
+  }
+  const std::vector<GkPoint> bar = {{-3, 0}, {3, 0}, {3, 0}, {3, 1}};
+  CSegmentIndex walked(2.0);
+  walked.AddChain(ring);
+  walked.AddChain(bar);
+  for (int k = 0; k < 720; ++k) {
+    const double a = 2 * 3.141592653589793 * k / 720;
+    const double r = k % 3 == 0 ? 10.0 : 9.0 + 0.5 * std::sin(7 * a);
+    const GkPoint p = k % 5 == 0 ? GkPoint{0.0, 0.5 * std::sin(a)} : GkPoint{r * std::cos(a), r * std::sin(a)};
+    CSegmentIndex fresh(2.0);
+    fresh.AddChain(ring);
+    fresh.AddChain(bar);
+    GkPoint footWalked{1e300, 1e300}, footFresh{1e300, 1e300};
+    ASSERT_EQ(walked.Nearest(p, &footWalked), fresh.Nearest(p, &footFresh)) << k;
+    EXPECT_EQ(footWalked.x, footFresh.x) << k;
+    EXPECT_EQ(footWalked.y, footFresh.y) << k;
+    for (const double within : {0.05, 0.5, 1.5}) EXPECT_EQ(walked.Within(p, within), fresh.Within(p, within)) << k;
+  }
+}
+
 TEST(SegmentIndex, AChainAddedAfterQueriesIsFound) {
   CSegmentIndex index(5.0);
   index.AddChain({{0, 0}, {10, 0}});
