@@ -81,6 +81,19 @@ std::vector<CPoint2D> Probes(int n) {
   return p;
 }
 
+// Our index's and GEOS's answer to the square of half-size reach about the point, timed apart.
+struct SideBySide {
+  void Query(CViewCad& v, CPoint2D p, double reach) {
+    const auto t0 = Clock::now();
+    count += static_cast<double>(v.PickCandidates(p.x, p.y, reach).size());
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(Geos().Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach));
+    ours += Ms(t1 - t0);
+    theirs += Ms(Clock::now() - t1);
+  }
+  double ours = 0.0, theirs = 0.0, count = 0.0;
+};
+
 void ReportSideBySide(benchmark::State& state, double oursMs, double geosMs, double count) {
   const double n = static_cast<double>(state.iterations());
   state.counters["index_ms"] = oursMs / n;
@@ -101,24 +114,19 @@ BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PointPick(benchmark::State& state) {
   CViewCad& v = PreparedView();
   v.m_fnChooseObject = [](const std::vector<int32_t>&, const std::vector<int>&) { return 0; };
-  GeosTree& geos = Geos();
+  Geos();
   const std::vector<CPoint2D> probes = Probes(256);
   const double reach = 3.0 * v.GetPickTolerance() + 0.001;
-  double ours = 0.0, theirs = 0.0, count = 0.0;
+  SideBySide side;
   size_t k = 0;
   for (auto _ : state) {
     const CPoint2D p = probes[k++ % probes.size()];
     benchmark::DoNotOptimize(v.SelezionaEx(p, true, 0, nullptr, nullptr, nullptr));
     state.PauseTiming();
-    const auto t0 = Clock::now();
-    count += static_cast<double>(v.PickCandidates(p.x, p.y, reach).size());
-    const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(geos.Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach));
-    ours += Ms(t1 - t0);
-    theirs += Ms(Clock::now() - t1);
+    side.Query(v, p, reach);
     state.ResumeTiming();
   }
-  ReportSideBySide(state, ours, theirs, count);
+  ReportSideBySide(state, side.ours, side.theirs, side.count);
 }
 BENCHMARK(BM_PointPick)->Unit(benchmark::kMillisecond);
 
@@ -146,24 +154,21 @@ void BM_PickAllFullScan(benchmark::State& state) {
 }
 BENCHMARK(BM_PickAllFullScan)->Unit(benchmark::kMillisecond);
 
-// A window over a tenth of the drawing's area (3162 x 1897 of 10000 x 6000), from left to right.
+// A window over a tenth of the drawing's area, from left to right.
 void BM_WindowTenth(benchmark::State& state) {
   CViewCad& v = PreparedView();
-  GeosTree& geos = Geos();
-  const CPoint2D a(3000, 2000), b(3000 + 3162.3, 2000 + 1897.4);
-  double ours = 0.0, theirs = 0.0, count = 0.0;
+  Geos();
+  // A square of the same area as the tenth (2449 x 2449 of 10000 x 6000).
+  const double half = 1224.7;
+  const CPoint2D centre(5000, 3000), a(centre.x - half, centre.y - half), b(centre.x + half, centre.y + half);
+  SideBySide side;
   for (auto _ : state) {
     v.Seleziona(a, b, true, 0);
     state.PauseTiming();
-    const auto t0 = Clock::now();
-    count += static_cast<double>(v.PickCandidates((a.x + b.x) / 2, (a.y + b.y) / 2, (b.x - a.x) / 2).size());
-    const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(geos.Query(a.x, a.y, b.x, b.y));
-    ours += Ms(t1 - t0);
-    theirs += Ms(Clock::now() - t1);
+    side.Query(v, centre, half);
     state.ResumeTiming();
   }
-  ReportSideBySide(state, ours, theirs, count);
+  ReportSideBySide(state, side.ours, side.theirs, side.count);
 }
 BENCHMARK(BM_WindowTenth)->Unit(benchmark::kMillisecond);
 

@@ -138,61 +138,54 @@ void CViewCad::SelezionaPoligonale() {
 namespace {
 
 // The entities a polygon selection may take: live, not print sheets, on a selectable layer and
-// within the kind filter, whose extents meet the polygon's.
+// within the kind filter, whose extents meet the polygon's. Nothing without a drawing or with
+// fewer than 4 entered entries. Returns the drawing worked on.
 template <typename Take>
-void ForPolygonCandidates(CViewCad& view, CRBKCurves& d, const CExtents2D& box, Take take) {
+CRBKCurves* ForPolygonCandidates(CViewCad& view, CRBKCurves* d, Take take) {
+  if (!d || view.m_PolyPoints.GetSize() < 4) return nullptr;
+  CCadEntity polygon;
+  BuildPolygon(view.m_PolyPoints, polygon);
+  const CExtents2D box = polygon.GetExtents();
   const std::vector<int> among = view.PickCandidates(box.GetCenter().x, box.GetCenter().y,
                                                      std::max(box.Width(), box.Height()) / 2.0 + 0.001);
   for (const int i : among) {
-    CCadEntity* e = d.GetAt(i);
-    if (!e || e->IsDeleted() || e->GetType() == KIND_PRINT_AREA || !d.IsSelectableEntity(e)) continue;
+    CCadEntity* e = d->GetAt(i);
+    if (!e || e->IsDeleted() || e->GetType() == KIND_PRINT_AREA || !d->IsSelectableEntity(e)) continue;
     if (!e->GetExtents().Intersects(box)) continue;
-    take(*e);
+    take(polygon, box, *e);
   }
+  return d;
 }
 
 }  // namespace
 
 void CViewCad::SelezionaPoligonaleDentro() {
-  CRBKCurves* d = DocDrawing(*this);
-  if (!d || m_PolyPoints.GetSize() < 4) return;
   const bool toggle = m_Keys.shift;
-  CCadEntity polygon;
-  BuildPolygon(m_PolyPoints, polygon);
-  const CExtents2D box = polygon.GetExtents();
-  ForPolygonCandidates(*this, *d, box, [&](CCadEntity& e) {
-    if (!box.ContainsRect(e.GetExtents()) || !IsInside(polygon, e)) return;
-    e.SetSelected(toggle ? !e.IsSelected() : true, 1);
+  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
+                                                                    const CExtents2D& box, CCadEntity& e) {
+    if (box.ContainsRect(e.GetExtents()) && IsInside(polygon, e)) e.SetSelected(toggle ? !e.IsSelected() : true, 1);
   });
-  d->LimitGrips(kGripLimit);
+  if (d) d->LimitGrips(kGripLimit);
 }
 
 void CViewCad::SelezionaPoligonaleCross() {
-  CRBKCurves* d = DocDrawing(*this);
-  if (!d || m_PolyPoints.GetSize() < 4) return;
   const bool toggle = m_Keys.shift;
-  CCadEntity polygon;
-  BuildPolygon(m_PolyPoints, polygon);
-  const CExtents2D box = polygon.GetExtents();
-  ForPolygonCandidates(*this, *d, box, [&](CCadEntity& e) {
+  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
+                                                                    const CExtents2D&, CCadEntity& e) {
     CPointList crossings;
     IntersectEntities(polygon, e, crossings);
-    if (crossings.GetSize() == 0 && !IsInside(polygon, e)) return;
-    e.SetSelected(toggle ? !e.IsSelected() : true, 1);
+    if (crossings.GetSize() > 0 || IsInside(polygon, e)) e.SetSelected(toggle ? !e.IsSelected() : true, 1);
   });
-  d->LimitGrips(kGripLimit);
+  if (d) d->LimitGrips(kGripLimit);
 }
 
 void CViewCad::SelezionaPoligonaleVertici() {
-  CRBKCurves* d = DocDrawing(*this);
-  if (!d || m_PolyPoints.GetSize() < 4) return;
-  const bool toggle = m_Keys.shift;
-  CCadEntity polygon;
-  BuildPolygon(m_PolyPoints, polygon);
-  ForPolygonCandidates(*this, *d, polygon.GetExtents(), [&](CCadEntity& e) {
-    if (e.IsSelected() || !e.HasVertexGrips()) return;
-    e.CollectGripsInside(polygon, toggle ? 1 : 0, m_HitIndex);
+  const int toggle = m_Keys.shift ? 1 : 0;
+  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
+                                                                    const CExtents2D&, CCadEntity& e) {
+    if (!e.IsSelected() && e.HasVertexGrips()) e.CollectGripsInside(polygon, toggle, m_HitIndex);
   });
+  if (!d) return;
   d->PruneVertexHits(m_HitIndex);
   d->SelectAllGrips(0);
 }

@@ -1,4 +1,4 @@
-// The packed R-tree of CPickIndex: sort-tile-recursive packing of the entity boxes.
+// The packed R-tree of CPickIndex: the entity boxes packed along the Z-order curve.
 #include "cad/view/PickingIndex.h"
 
 #include <algorithm>
@@ -41,7 +41,9 @@ bool EntityBox(const CCadEntity& e, double box[4]) {
 
 void CPickIndex::Update(const CRBKCurves& drawing) {
   if (m_bValid && m_nSize == drawing.GetSize() && m_nLastId == drawing.GetLastId()) return;
-  std::vector<Item> items;
+  // The buffers keep their room between builds: a rebuild after each repaint reuses it.
+  std::vector<Item>& items = m_scratchItems;
+  items.clear();
   items.reserve(static_cast<size_t>(drawing.GetSize()));
   m_unboxed.clear();
   for (int i = 0; i < drawing.GetSize(); ++i) {
@@ -52,52 +54,68 @@ void CPickIndex::Update(const CRBKCurves& drawing) {
     else
       m_unboxed.push_back(i);
   }
-  Build(std::move(items));
+  Build(items);
   m_nSize = drawing.GetSize();
   m_nLastId = drawing.GetLastId();
   m_bValid = true;
   ++m_nBuilds;
 }
 
-void CPickIndex::Build(std::vector<Item> items) {
-  m_levels.clear();
-  const size_t n = items.size();
-  auto cx = [](const Item& a) { return a.x0 + a.x1; };
-  auto cy = [](const Item& a) { return a.y0 + a.y1; };
-  // Vertical slices of about sqrt(n / fanout) leaves each, sorted by y within the slice.
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return cx(a) < cx(b); });
-  const size_t leaves = (n + kFanout - 1) / kFanout;
-  const size_t slices = std::max<size_t>(1, static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(leaves)))));
-  const size_t perSlice = slices * kFanout;
-  for (size_t s = 0; s < n; s += perSlice)
-    std::sort(items.begin() + static_cast<long>(s), items.begin() + static_cast<long>(std::min(n, s + perSlice)),
-              [&](const Item& a, const Item& b) { return cy(a) < cy(b); });
-  m_items = std::move(items);
+namespace {
 
-  std::vector<Node> level;
-  for (size_t i = 0; i < n; i += kFanout) {
-    const size_t end = std::min(n, i + kFanout);
-    Node node{m_items[i].x0, m_items[i].y0, m_items[i].x1, m_items[i].y1, static_cast<int>(i),
-              static_cast<int>(end - i)};
-    for (size_t j = i + 1; j < end; ++j) {
-      node.x0 = std::min(node.x0, m_items[j].x0), node.y0 = std::min(node.y0, m_items[j].y0);
-      node.x1 = std::max(node.x1, m_items[j].x1), node.y1 = std::max(node.y1, m_items[j].y1);
-    }
-    level.push_back(node);
+// The node over boxes [i, end) of the level below.
+template <typename Node, typename Box>
+Node Bound(const std::vector<Box>& boxes, size_t i, size_t end) {
+  Node node{boxes[i].x0, boxes[i].y0, boxes[i].x1, boxes[i].y1, static_cast<int>(i), static_cast<int>(end - i)};
+  for (size_t j = i + 1; j < end; ++j) {
+    node.x0 = std::min(node.x0, boxes[j].x0), node.y0 = std::min(node.y0, boxes[j].y0);
+    node.x1 = std::max(node.x1, boxes[j].x1), node.y1 = std::max(node.y1, boxes[j].y1);
   }
-  m_levels.push_back(std::move(level));
+  return node;
+}
+
+// Spreads the low 16 bits of v over the even bits.
+uint32_t SpreadBits(uint32_t v) {
+  v &= 0xFFFF;
+  v = (v | (v << 8)) & 0x00FF00FF;
+  v = (v | (v << 4)) & 0x0F0F0F0F;
+  v = (v | (v << 2)) & 0x33333333;
+  return (v | (v << 1)) & 0x55555555;
+}
+
+}  // namespace
+
+void CPickIndex::Build(const std::vector<Item>& items) {
+  const size_t n = items.size();
+  // Leaves of consecutive boxes along the Z-order curve of their centres: one sort of 64-bit
+  // keys (code above, position below), then the items in that order.
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    const double cx = (items[i].x0 + items[i].x1) / 2.0, cy = (items[i].y0 + items[i].y1) / 2.0;
+    x0 = i ? std::min(x0, cx) : cx, y0 = i ? std::min(y0, cy) : cy;
+    x1 = i ? std::max(x1, cx) : cx, y1 = i ? std::max(y1, cy) : cy;
+  }
+  const double sx = x1 > x0 ? 65535.0 / (x1 - x0) : 0.0, sy = y1 > y0 ? 65535.0 / (y1 - y0) : 0.0;
+  std::vector<uint64_t>& keys = m_scratchKeys;
+  keys.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const auto qx = static_cast<uint32_t>(((items[i].x0 + items[i].x1) / 2.0 - x0) * sx);
+    const auto qy = static_cast<uint32_t>(((items[i].y0 + items[i].y1) / 2.0 - y0) * sy);
+    keys[i] = (static_cast<uint64_t>(SpreadBits(qx) | (SpreadBits(qy) << 1)) << 32) | i;
+  }
+  std::sort(keys.begin(), keys.end());
+  m_items.resize(n);
+  for (size_t i = 0; i < n; ++i) m_items[i] = items[keys[i] & 0xFFFFFFFFu];
+
+  m_levels.resize(1);
+  std::vector<Node>& level = m_levels[0];
+  level.clear();
+  for (size_t i = 0; i < n; i += kFanout) level.push_back(Bound<Node>(m_items, i, std::min(n, i + kFanout)));
   while (m_levels.back().size() > 1) {
     const std::vector<Node>& below = m_levels.back();
     std::vector<Node> up;
-    for (size_t i = 0; i < below.size(); i += kFanout) {
-      const size_t end = std::min(below.size(), i + kFanout);
-      Node node{below[i].x0, below[i].y0, below[i].x1, below[i].y1, static_cast<int>(i), static_cast<int>(end - i)};
-      for (size_t j = i + 1; j < end; ++j) {
-        node.x0 = std::min(node.x0, below[j].x0), node.y0 = std::min(node.y0, below[j].y0);
-        node.x1 = std::max(node.x1, below[j].x1), node.y1 = std::max(node.y1, below[j].y1);
-      }
-      up.push_back(node);
-    }
+    for (size_t i = 0; i < below.size(); i += kFanout)
+      up.push_back(Bound<Node>(below, i, std::min(below.size(), i + kFanout)));
     m_levels.push_back(std::move(up));
   }
 }

@@ -33,13 +33,15 @@ class CPickIndex {
     double x0, y0, x1, y1;
     int index;
   };
-  void Build(std::vector<Item> items);
+  void Build(const std::vector<Item>& items);
   void Visit(int level, int node, const CExtents2D& box, std::vector<int>& out) const;
 
   std::vector<Item> m_items;
   // m_levels[0] the leaves over m_items, the last level the root(s).
   std::vector<std::vector<Node>> m_levels;
   std::vector<int> m_unboxed;
+  std::vector<Item> m_scratchItems;
+  std::vector<uint64_t> m_scratchKeys;
   bool m_bValid = false;
   int m_nSize = -1;
   int32_t m_nLastId = -1;
