@@ -175,3 +175,46 @@ TEST(ViewSnap, ObjectSnapFoundSkipsTheGripSearch) {
   EXPECT_EQ(v.m_nDeferredId, 7);
   EXPECT_EQ(f.Drawing().GetSnapList().GetSize(), 0);
 }
+
+TEST(ViewSnap, OneTimerSliceFindsTheEndPointUnderTheCursor) {
+  PickViewFixture f;
+  CViewCad& v = *f.view;
+  // 2000 lines away from the cursor come first: a scan in drawing order would need four slices
+  // of 500 before it reached the line under the cursor.
+  for (int i = 0; i < 2000; ++i) f.Line(10 + (i % 40) * 5, 600 + (i / 40) * 0.1, 12 + (i % 40) * 5, 650);
+  f.Line(500, 300, 700, 300);
+  v.m_bPointInput = 1;
+  v.m_Snaps.m_nObjectSnap = 1;
+  v.m_Snaps.m_nObjectSnapType = SNAP_END_POINT;
+  int x = 0, y = 0;
+  v.WorldToClientPoint(CPoint2D(501, 301), x, y);
+  v.m_ptLastMouse[0] = x;
+  v.m_ptLastMouse[1] = y;
+  v.m_ptCursor = v.ClientToWorld(x, y);
+  v.SearchForOSnap();
+  CSnapPointList& list = f.Drawing().GetSnapList();
+  ASSERT_EQ(list.GetSize(), 1);
+  EXPECT_EQ(list.GetAt(0)->kind, SNAP_END_POINT);
+  EXPECT_NEAR(list.GetAt(0)->x, 500.0, 1e-9);
+  EXPECT_NEAR(list.GetAt(0)->y, 300.0, 1e-9);
+  // Without point input the candidates go.
+  v.m_bPointInput = 0;
+  v.SearchForOSnap();
+  EXPECT_EQ(list.GetSize(), 0);
+}
+
+TEST(ViewSnap, XorPreviewErasesWhatItDrew) {
+  PickViewFixture f;
+  CViewCad& v = *f.view;
+  v.OnPaint();
+  const QImage before = v.GetWindowImage().copy();
+  CCadEntity previous, next;
+  next.SetLinePath(100, 100, 600, 400);
+  next.m_nKind = KIND_LINE;
+  v.DrawXorPreview(previous, next, false, 0x0000FF, nullptr, -1);
+  EXPECT_NE(v.GetWindowImage(), before);
+  EXPECT_EQ(previous.GetType(), KIND_LINE);
+  v.DrawXorPreview(previous, next, true, 0x0000FF, nullptr, -1);
+  EXPECT_EQ(v.GetWindowImage(), before);
+  EXPECT_LE(previous.GetType(), 0);
+}
