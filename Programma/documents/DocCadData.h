@@ -209,6 +209,8 @@ class CDocCadData : public IEmbeddedModel, public CDocumentGuard {
   CFileHistory m_FileHistory;
   int32_t m_nViewWord = 0;
   bool m_bSyncViews = true;
+  // The views' cursor snaps onto dark lines of the raster background.
+  bool m_bRasterSnap = false;
   bool m_bVisible = true;
   CExtents2D m_rcStored;
   bool m_bStoredExtents = false;

@@ -35,6 +35,10 @@ const CGuideLine* CGuideLineList::GetAt(int index) const {
   return index >= 0 && index < GetSize() ? m_guides[static_cast<size_t>(index)].get() : nullptr;
 }
 
+CGuideLine* CGuideLineList::GetAt(int index) {
+  return index >= 0 && index < GetSize() ? m_guides[static_cast<size_t>(index)].get() : nullptr;
+}
+
 int CGuideLineList::Add(const CGuideLine& guide) {
   auto copy = std::make_unique<CGuideLine>();
   copy->geometry = guide.geometry;

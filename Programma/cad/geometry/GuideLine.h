@@ -22,6 +22,8 @@ struct CGuideLine {
   CPoint2D first;
   CPoint2D second;
   double radius = 0.0;
+  // The cursor is on the guide (its entity then has colour 252 instead of 251).
+  int active = 0;
   CCadEntity entity;
 
   // The entity remade from the fields: a construction line (a point entity when the two points
@@ -36,6 +38,7 @@ class CGuideLineList {
   int GetSize() const { return static_cast<int>(m_guides.size()); }
   // Null out of range.
   const CGuideLine* GetAt(int index) const;
+  CGuideLine* GetAt(int index);
   // Appends a copy with its entity rebuilt; its index.
   int Add(const CGuideLine& guide);
   // Each adds a guide unless an equal one is held: the new index, or -1.

@@ -179,13 +179,16 @@ std::unique_ptr<CCadEntity> WithoutRubberBand(const CCadEntity& drawn, int minSe
 // and the open ones hit in the extended mode or selected that extended intersections take.
 class CCursorHits {
  public:
-  CCursorHits(const CRBKCurves& drawing, double x, double y, double aperture)
-      : m_drawing(drawing), m_x(x), m_y(y), m_aperture(aperture) {}
+  // among: the candidates that can lie within the aperture (null: every entity).
+  CCursorHits(const CRBKCurves& drawing, double x, double y, double aperture, const std::vector<int>* among)
+      : m_drawing(drawing), m_x(x), m_y(y), m_aperture(aperture), m_among(among) {}
 
   const std::vector<int>& Plain() {
     if (m_plainDone) return m_plain;
     m_plainDone = true;
-    for (int j = 0; j < m_drawing.GetSize(); ++j) {
+    const int count = m_among ? static_cast<int>(m_among->size()) : m_drawing.GetSize();
+    for (int k = 0; k < count; ++k) {
+      const int j = m_among ? (*m_among)[static_cast<size_t>(k)] : k;
       const CCadEntity* e = m_drawing.GetAt(j);
       if (!e || !e->IsPickable() || e->IsDeleted()) continue;
       if (e->GetType() == KIND_BLOCK_INSERT || e->GetType() == KIND_XREF) continue;
@@ -207,6 +210,7 @@ class CCursorHits {
  private:
   const CRBKCurves& m_drawing;
   double m_x, m_y, m_aperture;
+  const std::vector<int>* m_among;
   bool m_plainDone = false, m_extendedDone = false;
   std::vector<int> m_plain, m_extended;
 };
@@ -405,17 +409,20 @@ CSnapSearchState& GetSnapSearchState() {
 }
 
 int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX,
-                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches) {
+                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches,
+                   const std::vector<int>* among) {
   CSnapPointList& list = drawing.GetSnapList();
   list.Purge();
   if (mode == 0 || !switches || switches->m_nObjectSnapType == 0) return 0;
   CSnapSearchState& state = GetSnapSearchState();
   bool found = false;
 
-  CCursorHits hits(drawing, x, y, aperture);
-  const int count = drawing.GetSize();
-  int i = state.resume < count ? std::max(state.resume - 1, 0) : 0;
-  for (int scanned = 0; i < count && scanned < kScanBudget; ++i) {
+  CCursorHits hits(drawing, x, y, aperture, among);
+  // With candidates the scan walks their list and the resume position counts in it.
+  const int count = among ? static_cast<int>(among->size()) : drawing.GetSize();
+  int k = state.resume < count ? std::max(state.resume - 1, 0) : 0;
+  for (int scanned = 0; k < count && scanned < kScanBudget; ++k) {
+    const int i = among ? (*among)[static_cast<size_t>(k)] : k;
     const CCadEntity* e = drawing.GetAt(i);
     if (!e || !e->IsPickable() || e->IsDeleted()) continue;
     ++scanned;
@@ -427,7 +434,7 @@ int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int
     if (mode & SNAP_EXTENDED_SELF_INTERSECTION)
       found = ExtendedSelfIntersectionSearch(drawing, i, x, y, aperture, state) || found;
   }
-  state.resume = i;
+  state.resume = k;
 
   if (!drawn || drawn->GetType() < 1) return found ? 1 : 0;
   if (const std::unique_ptr<CCadEntity> fixed = WithoutRubberBand(*drawn, 1))

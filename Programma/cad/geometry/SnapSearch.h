@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CCadEntity;
 class CRBKCurves;
@@ -49,6 +50,9 @@ CSnapSearchState& GetSnapSearchState();
 // Scans at most 500 drawn, live entities from one before where the previous call stopped,
 // filling the drawing's snap list, then runs the snaps of the entity being drawn (null: none).
 // deferred passes through to the per-entity snaps. 0 at once for mode 0 or when the switches'
-// object-snap kinds are 0; otherwise nonzero when any step kept a point.
+// object-snap kinds are 0; otherwise nonzero when any step kept a point. among: the ascending
+// indexes of the entities that can lie within three apertures of the cursor (a spatial index's
+// candidates); the scan and the entities under the cursor are then taken from them only.
 int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX,
-                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches);
+                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches,
+                   const std::vector<int>* among = nullptr);

@@ -1,6 +1,8 @@
 // The hit test of one entity, and picking over a whole drawing with it: the entity under the cursor,
 // the only entity under it, and every entity under it with the position of the nearest point.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "cad/model/DimStyle.h"
 #include "cad/model/DimensionData.h"
@@ -138,14 +140,27 @@ bool CRBKCurves::IsPickableEntity(const CCadEntity* entity) const {
          IsSelectableEntity(entity);
 }
 
-CCadEntity* CRBKCurves::FindEntityAt(double x, double y, double aperture, bool selectedOnly, int* segment,
-                                     double* param) {
-  for (const EntityPtr& e : m_entities) {
-    if (selectedOnly && !e->IsSelected()) continue;
-    if (e->IsDeleted() || e->GetType() == KIND_PRINT_AREA || !IsSelectableEntity(e.get())) continue;
-    if (e->HitTest(x, y, aperture, 0, segment, param)) return e.get();
+void CRBKCurves::ForEachAmong(const std::vector<int>* among, const std::function<bool(CCadEntity&)>& step) const {
+  if (!among) {
+    for (const EntityPtr& e : m_entities)
+      if (!step(*e)) return;
+    return;
   }
-  return nullptr;
+  for (const int i : *among)
+    if (i >= 0 && i < GetSize() && !step(*m_entities[static_cast<size_t>(i)])) return;
+}
+
+CCadEntity* CRBKCurves::FindEntityAt(double x, double y, double aperture, bool selectedOnly, int* segment,
+                                     double* param, const std::vector<int>* among) {
+  CCadEntity* found = nullptr;
+  ForEachAmong(among, [&](CCadEntity& e) {
+    if (selectedOnly && !e.IsSelected()) return true;
+    if (e.IsDeleted() || e.GetType() == KIND_PRINT_AREA || !IsSelectableEntity(&e)) return true;
+    if (!e.HitTest(x, y, aperture, 0, segment, param)) return true;
+    found = &e;
+    return false;
+  });
+  return found;
 }
 
 CCadEntity* CRBKCurves::FindOnlyEntityAt(double x, double y, double aperture) {
@@ -162,21 +177,22 @@ CCadEntity* CRBKCurves::FindOnlyEntityAt(double x, double y, double aperture) {
 }
 
 int CRBKCurves::PickAll(double x, double y, double aperture, std::vector<int32_t>& ids, std::vector<int>* segments,
-                        CPointList* params, std::vector<int>* kinds, bool selectedOnly) {
+                        CPointList* params, std::vector<int>* kinds, bool selectedOnly, const std::vector<int>* among) {
   ids.clear();
   if (segments) segments->clear();
   if (params) params->RemoveAll();
   if (kinds) kinds->clear();
-  for (const EntityPtr& e : m_entities) {
-    if (!IsPickableEntity(e.get()) || (selectedOnly && !e->IsSelected())) continue;
+  ForEachAmong(among, [&](CCadEntity& e) {
+    if (!IsPickableEntity(&e) || (selectedOnly && !e.IsSelected())) return true;
     int segment = 0;
     double param = 0.0;
-    if (!e->HitTest(x, y, aperture, 0, &segment, &param)) continue;
-    ids.push_back(e->GetId());
+    if (!e.HitTest(x, y, aperture, 0, &segment, &param)) return true;
+    ids.push_back(e.GetId());
     if (segments) segments->push_back(segment);
     if (params) params->Add(CPoint2D(param, 0.0, 1));
-    if (kinds) kinds->push_back(e->GetType());
-  }
+    if (kinds) kinds->push_back(e.GetType());
+    return true;
+  });
   return static_cast<int>(ids.size());
 }
 

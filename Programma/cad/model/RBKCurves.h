@@ -298,10 +298,13 @@ class CRBKCurves {
   bool IsSelectableEntity(const CCadEntity* entity) const;
 
   // ---- Picking and grip queries ----
-  CCadEntity* FindEntityAt(double x, double y, double aperture, bool selectedOnly, int* segment, double* param);
+  // among: only the entities at these ascending indexes (a spatial index's candidates, in drawing
+  // order); null walks every entity. The tests and the order are the same either way.
+  CCadEntity* FindEntityAt(double x, double y, double aperture, bool selectedOnly, int* segment, double* param,
+                           const std::vector<int>* among = nullptr);
   CCadEntity* FindOnlyEntityAt(double x, double y, double aperture);
   int PickAll(double x, double y, double aperture, std::vector<int32_t>& ids, std::vector<int>* segments,
-              CPointList* params, std::vector<int>* kinds, bool selectedOnly);
+              CPointList* params, std::vector<int>* kinds, bool selectedOnly, const std::vector<int>* among = nullptr);
   // The first entity in array order, selectable, grip-selected, drawn and not deleted, with a grip
   // hit (CCadEntity::FindGripAt, whose outputs these are); null when none.
   CCadEntity* FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut, int* quarterOut,
@@ -401,6 +404,8 @@ class CRBKCurves {
   // Append's translation of a copy's linetype, hatch style and layer from the source's tables.
   void TranslateIndexes(CCadEntity& entity, const CRBKCurves& source);
   bool IsPickableEntity(const CCadEntity* entity) const;
+  // The step on every entity, or on those at the listed indexes, in order, until it returns false.
+  void ForEachAmong(const std::vector<int>* among, const std::function<bool(CCadEntity&)>& step) const;
   // The live entities a save writes.
   std::vector<const CCadEntity*> RecordsToWrite(bool selectedOnly, bool withDeleted) const;
   // The six tables, the block table with every block or only the live ones.

@@ -123,6 +123,7 @@ int CViewCad::OnSetCursor(bool clientArea) {
 // ---- Timers
 
 void CViewCad::OnTimer(int timerId) {
+  SearchForOSnap();
   const std::time_t now = m_Clock.now();
   CDocCadData* data = GetDocData();
   if (data && data->m_Raster.m_pBitmap && now - m_tLastDraw > m_nFreeRasterSeconds) {

@@ -5,16 +5,22 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "cad/geometry/GuideLine.h"
 #include "cad/model/Extents2D.h"
+#include "cad/model/HitIndex.h"
+#include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
 #include "cad/view/MyScrollView.h"
+#include "cad/view/PickingIndex.h"
 #include "cad/view/ViewHistory.h"
+#include "shell/OptionsData.h"
 
 class CDocCad;
 class CDocCadData;
@@ -198,6 +204,120 @@ class CViewCad : public CMyScrollView {
   int m_bShowBaseMarker = 0;
   CPoint2D m_ptBaseMarker;
   std::unique_ptr<CRBKCurves> m_pVisibleList;
+
+  // ---- Picking, snapping and temporary graphics (Picking.cpp, SnapCursor.cpp, TempGraphics.cpp) ----
+  // Pick tolerance: the world length of "PickBoxSizePixel" + 1 pixels, times "MagnifyFactor"
+  // while Ctrl is held.
+  double GetPickTolerance() const;
+  // The ascending indexes of the document drawing's entities whose box meets the square of
+  // half-size reach about the point (the pick index, brought up to date first).
+  const std::vector<int>& PickCandidates(double x, double y, double reach);
+  // The first entity in drawing order under the point within the tolerance (selected ones only
+  // when asked), as the drawing's FindEntityAt finds it; null when none.
+  CCadEntity* FindEntityAtCursor(CPoint2D point, double tolerance, bool selectedOnly);
+  // Pick at a point: -1 cancelled or no longer resolvable, 0 nothing hit, 1 one entity picked.
+  int SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment, double* hit);
+  // Window (first.x < second.x: entities inside only) or crossing rectangle.
+  void Seleziona(CPoint2D first, CPoint2D second, bool toggle, int mode);
+  void SelezionaPoligonale();
+  void SelezionaPoligonaleDentro();
+  void SelezionaPoligonaleCross();
+  void SelezionaPoligonaleVertici();
+  // Classifies a left press at the pixel point: 1 a plain click, 0 a vertex stretch starts.
+  int TrovaCosaHoCliccato(int x, int y);
+  void SetSelectionFilter(int32_t mask);
+  void SelectCurrentLayer();
+  // The selection keywords ("AI_SELALL", "AI_SELALL_AL", "AI_SELNONE", "AI_SELINV",
+  // "AI_SELLAST", "SELMODE0", "SELMODE1"): the selection change and its command-line message.
+  // False for another keyword. The command reset that follows belongs to the dispatcher.
+  bool RunSelectionKeyword(const std::string& keyword);
+
+  CPoint2D WorldToClientPoint(CPoint2D world, int& x, int& y) const;
+  // The cursor snapping chain; the dragged flag.
+  int SnapCursor(CPoint2D& point, int& x, int& y, bool final);
+  int SnapToRaster(CPoint2D& point, double tolerance);
+  int SnapToGrid(CPoint2D& point, double tolerance);
+  int SnapPolar(CPoint2D base, CPoint2D& point);
+  int SnapOrtho(CPoint2D base, CPoint2D& point);
+  int SnapParallel(CPoint2D base, CPoint2D& point);
+  int SnapRadial(CPoint2D base, CPoint2D& point);
+  void AddPointMarker(CRBKCurves& drawing, CPoint2D point, int sizePixels);
+  // One slice of the object-snap search at the cursor (timer).
+  void SearchForOSnap();
+  // Draws the entity at once in the colour (0x00BBGGRR) on the painter or, without one, on the
+  // window image.
+  void DrawEntityNow(const CCadEntity& entity, uint32_t colour, QPainter* painter, int16_t lineweight);
+  void DrawXorPreview(CCadEntity& previous, const CCadEntity& next, bool keep, uint32_t colour, QPainter* painter,
+                      int16_t lineweight);
+
+  void AddTrackingGuides(CPoint2D point, bool clear);
+  void AddOrthoGuides(CPoint2D point, bool clear);
+  void AddDiagonalGuides(CPoint2D point, bool clear);
+  void AddEntityGuides(CPoint2D point, bool clear);
+  void AddGripGuides(bool clear);
+  void ClearGuides() { m_GuideLines.RemoveAll(); }
+  int SnapToGuides(CPoint2D& point);
+  // Empties the temporary drawings and resets the temporary entities / only the entities.
+  void ClearDragDrawings();
+  void ResetTempEntities();
+  // The guides, drag copy, aids and temporary entities over the drawing (paint pass).
+  void DrawTempGraphics(QPainter& painter);
+
+  CPoint2D m_ptLast;
+  CPoint2D m_ptBase;
+  int m_ptLastDown[2] = {-1, -1};
+  int m_bHasLastPoint = 0;
+  int m_bPressArmed = 0;
+  double m_dLastSegmentAngle = 0.0;
+  int m_nPressKind = -1;
+  CPoint2D m_ptDragStart;
+  CPoint2D m_ptPrevCursor;
+  int m_bCursorOnGrip = 0;
+  int m_bTransparent = 0;
+  CGripHitLists m_GripIds;
+  std::vector<int32_t> m_DraggedIds;
+  int m_nRubberMode = 0;
+  CPoint2D m_ptRubberBase;
+  CPointList m_PolyPoints;
+  std::array<CCadEntity, 5> m_TempEntity;
+  std::array<CRBKCurves, 5> m_TempDrawing;
+  CPickList m_PickList;
+  CHitIndex m_HitIndex;
+  int m_bGripSelect = 0;
+  CGuideLineList m_GuideLines;
+  std::string m_strGuideTip;
+  int32_t m_nDefaultFilter = -1;
+  int m_bPolygonWindow = 0;
+  CCadEntity m_BlinkEntity;
+  CCadEntity m_ParallelLine;
+  int m_bOnParallel = 0;
+  int m_bDeferredTangent = 0;
+  int m_bDeferredPerp = 0;
+  CPoint2D m_ptDeferredFrom;
+  int32_t m_nDeferredId = 0;
+  // The switches as "Options" holds them.
+  static CSnapSwitches LoadSnapSwitches();
+  CSnapSwitches m_Snaps = LoadSnapSwitches();
+  uint32_t m_nOSnapKinds = static_cast<uint32_t>(m_Snaps.m_nObjectSnapType);
+  CRBKCurves m_AidDrawing;
+  int m_nOSnapFound = 0;
+  int m_bPolarMarker = 0;
+  int m_bSmartPolarSnapped = 0;
+  int m_bPolarSnapped = 0;
+  int m_bOrthoSnapped = 0;
+  int m_bRadialMarker = 0;
+  int m_bRadialSnapped = 0;
+  // Spatial index of the document drawing, dropped by every repaint request.
+  CPickIndex m_PickIndex;
+  std::vector<int> m_PickCandidates;
+  // The "Select single object :" chooser: the candidates' ids and kinds; the chosen row, or -1
+  // for Cancel. Without it the first candidate is taken.
+  std::function<int(const std::vector<int32_t>& ids, const std::vector<int>& kinds)> m_fnChooseObject;
+  // The background itself on a light background, its inverse on a dark one.
+  static uint32_t ContrastColor(uint32_t background);
+  // Shows a message on the command line (the panel's prompt line).
+  void ShowCommandMessage(const std::string& text);
+
 
   // Keys and buttons held (the asynchronous key state).
   SKeyState m_Keys;

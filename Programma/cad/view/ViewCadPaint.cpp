@@ -27,10 +27,6 @@ QColor ToQColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16)
 
 uint32_t ForegroundOf(uint32_t background) { return IsDarkBackground(background) ? 0xFFFFFF : 0; }
 
-uint32_t ContrastOf(uint32_t background) {
-  return IsDarkBackground(background) ? 0xFFFFFF - (background & 0xFFFFFF) : background;
-}
-
 int Width(const CPixelRect& r) { return r.right - r.left; }
 
 // The last live print sheet marked current, else the first live one; 0 without any.
@@ -48,12 +44,18 @@ int Height(const CPixelRect& r) { return r.bottom - r.top; }
 
 }  // namespace
 
+uint32_t CViewCad::ContrastColor(uint32_t background) {
+  return IsDarkBackground(background) ? 0xFFFFFF - (background & 0xFFFFFF) : background;
+}
+
 void CViewCad::Redraw(bool allViews) {
   if (allViews && m_pDocument) {
     for (CMyScrollView* view : m_pDocument->GetViews())
       if (auto* cad = dynamic_cast<CViewCad*>(view); cad && cad != this) cad->Redraw(false);
   }
   m_bCacheValid = 0;
+  // A repaint request follows every change of the drawing: the pick index may be stale.
+  m_PickIndex.Invalidate();
   OnPaint();
   if (m_fnUpdateWindow) m_fnUpdateWindow();
 }
@@ -327,6 +329,7 @@ void CViewCad::DrawOrigin(QPainter& painter) {
 }
 
 void CViewCad::DisegnaElementiDinamici(QPainter& painter) {
+  DrawTempGraphics(painter);
   painter.save();
   DrawCursor(painter);
   painter.restore();
@@ -369,7 +372,7 @@ void CViewCad::DrawCursor(QPainter& painter) {
   const int x = m_Mapping.ToPixelX(m_ptCursor.x), y = m_Mapping.ToPixelY(m_ptCursor.y);
   const double a = len * o.m_dSinCursor, b = len - len * o.m_dCosCursor;
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.setPen(QPen(ToQColor(ContrastOf(m_crBackground)), 0));
+  painter.setPen(QPen(ToQColor(CViewCad::ContrastColor(m_crBackground)), 0));
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.drawLine(int(x + a), int(y + len - b), int(x - a), int(y - len + b));
   painter.drawLine(int(x + len - b), int(y - a), int(x - len + b), int(y + a));

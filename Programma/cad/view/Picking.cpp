@@ -1,0 +1,332 @@
+// Picking in the CAD view: the pick tolerance and the spatial index, pick at a point, window and
+// polygon selection, the classification of a left press, the kind filter and the selection
+// keywords.
+#include <algorithm>
+
+#include "cad/model/EntityRelations.h"
+#include "cad/model/Layer.h"
+#include "cad/model/NameTable.h"
+#include "cad/view/ViewCad.h"
+#include "documents/DocCadData.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr unsigned kSelectedObjects = 62937;
+constexpr unsigned kUnselectedObjects = 63316;
+constexpr unsigned kLayersLocked = 63302;
+constexpr int kGripLimit = 10;
+// The view interaction mode of a grip drag.
+constexpr int kCommandGripPressed = 7;
+
+CRBKCurves* DocDrawing(const CViewCad& view) {
+  CDocCadData* data = view.GetDocData();
+  return data && data->m_pDrawing ? data->m_pDrawing.get() : nullptr;
+}
+
+// The string-table format with its one "%i" filled.
+std::string FormatCount(unsigned id, int count) {
+  std::string text = platform::LoadString(id);
+  if (const size_t at = text.find("%i"); at != std::string::npos) text.replace(at, 2, std::to_string(count));
+  return text;
+}
+
+bool LayerLockedOrMissing(const CRBKCurves& drawing, const CCadEntity& e) {
+  const CLayer* layer = drawing.GetEntityLayer(&e);
+  return !layer || layer->m_bLock;
+}
+
+// A copy of the entity into the drag drawing, keeping its id, in plain drag colours; nothing when
+// that id is already there.
+void AddDragCopy(CRBKCurves& drag, const CCadEntity& e) {
+  if (drag.FindById(e.GetId())) return;
+  const int at = drag.InsertCopySorted(e);
+  CCadEntity* copy = drag.GetAt(at);
+  if (!copy) return;
+  copy->m_nLinetype = -3;
+  copy->m_nLineweight = 0;
+  copy->SetColor(0);
+  copy->SetSelected(false, 0);
+}
+
+// The polygon of the entered points, closed, each point unlike the previous one.
+void BuildPolygon(const CPointList& points, CCadEntity& polygon) {
+  polygon.Reset(false, false);
+  for (int i = 0; i < points.GetSize(); ++i) polygon.AddPointPt(*points.GetAt(i));
+  const CPoint2D* first = points.GetAt(0);
+  if (first) polygon.AddPointPt(*first);
+  polygon.m_nKind = KIND_POLYLINE;
+}
+
+}  // namespace
+
+double CViewCad::GetPickTolerance() const {
+  double t = m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1);
+  if (m_Keys.ctrl) t *= g_Options.m_nMagnifyFactor;
+  return std::fabs(t);
+}
+
+const std::vector<int>& CViewCad::PickCandidates(double x, double y, double reach) {
+  m_PickCandidates.clear();
+  if (CRBKCurves* d = DocDrawing(*this)) {
+    m_PickIndex.Update(*d);
+    CExtents2D box;
+    box.Set(x - reach, y - reach, x + reach, y + reach);
+    m_PickIndex.Query(box, m_PickCandidates);
+  }
+  return m_PickCandidates;
+}
+
+CCadEntity* CViewCad::FindEntityAtCursor(CPoint2D point, double tolerance, bool selectedOnly) {
+  CRBKCurves* d = DocDrawing(*this);
+  if (!d) return nullptr;
+  // The hit test reaches twice the tolerance beyond an entity's box.
+  const std::vector<int>& among = PickCandidates(point.x, point.y, 3.0 * tolerance + 0.001);
+  return d->FindEntityAt(point.x, point.y, tolerance, selectedOnly, nullptr, nullptr, &among);
+}
+
+int CViewCad::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment, double* hit) {
+  if (id) *id = -1;
+  if (segment) *segment = -1;
+  CRBKCurves* d = DocDrawing(*this);
+  if (!d) return 0;
+  const double tolerance = GetPickTolerance();
+  std::vector<int32_t> ids;
+  std::vector<int> segments, kinds;
+  CPointList params;
+  const std::vector<int>& among = PickCandidates(point.x, point.y, 3.0 * tolerance + 0.001);
+  d->PickAll(point.x, point.y, tolerance, ids, &segments, &params, &kinds, false, &among);
+  if (ids.empty()) return 0;
+  int row = 0;
+  if (ids.size() > 1 && m_fnChooseObject) {
+    g_bDrawCursor = false;
+    row = m_fnChooseObject(ids, kinds);
+    g_bDrawCursor = true;
+    if (row < 0) {
+      Redraw(false);
+      return -1;
+    }
+  }
+  if (row >= static_cast<int>(ids.size())) return -1;
+  CCadEntity* e = d->FindById(ids[static_cast<size_t>(row)]);
+  if (!e) return -1;
+  if (id) *id = e->GetId();
+  if (segment) *segment = segments[static_cast<size_t>(row)];
+  if (hit) *hit = params.GetAt(row)->x;
+  e->SetSelected(toggle ? !e->IsSelected() : true, mode);
+  if (m_bGripSelect && !e->IsSelected()) m_HitIndex.RemoveEntity(e->GetId());
+  m_BlinkEntity.Reset(false, false);
+  return 1;
+}
+
+void CViewCad::Seleziona(CPoint2D first, CPoint2D second, bool toggle, int mode) {
+  CRBKCurves* d = DocDrawing(*this);
+  if (!d) return;
+  CExtents2D window;
+  window.SetFromPoints(first, second);
+  d->SelectByWindow(window, first.x < second.x, toggle, mode);
+}
+
+void CViewCad::SelezionaPoligonale() {
+  if (m_bPolygonWindow)
+    SelezionaPoligonaleDentro();
+  else
+    SelezionaPoligonaleCross();
+}
+
+namespace {
+
+// The entities a polygon selection may take: live, not print sheets, on a selectable layer and
+// within the kind filter, whose extents meet the polygon's. Nothing without a drawing or with
+// fewer than 4 entered entries. Returns the drawing worked on.
+template <typename Take>
+CRBKCurves* ForPolygonCandidates(CViewCad& view, CRBKCurves* d, Take take) {
+  if (!d || view.m_PolyPoints.GetSize() < 4) return nullptr;
+  CCadEntity polygon;
+  BuildPolygon(view.m_PolyPoints, polygon);
+  const CExtents2D box = polygon.GetExtents();
+  const std::vector<int> among = view.PickCandidates(box.GetCenter().x, box.GetCenter().y,
+                                                     std::max(box.Width(), box.Height()) / 2.0 + 0.001);
+  for (const int i : among) {
+    CCadEntity* e = d->GetAt(i);
+    if (!e || e->IsDeleted() || e->GetType() == KIND_PRINT_AREA || !d->IsSelectableEntity(e)) continue;
+    if (!e->GetExtents().Intersects(box)) continue;
+    take(polygon, box, *e);
+  }
+  return d;
+}
+
+}  // namespace
+
+void CViewCad::SelezionaPoligonaleDentro() {
+  const bool toggle = m_Keys.shift;
+  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
+                                                                    const CExtents2D& box, CCadEntity& e) {
+    if (box.ContainsRect(e.GetExtents()) && IsInside(polygon, e)) e.SetSelected(toggle ? !e.IsSelected() : true, 1);
+  });
+  if (d) d->LimitGrips(kGripLimit);
+}
+
+void CViewCad::SelezionaPoligonaleCross() {
+  const bool toggle = m_Keys.shift;
+  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
+                                                                    const CExtents2D&, CCadEntity& e) {
+    CPointList crossings;
+    IntersectEntities(polygon, e, crossings);
+    if (crossings.GetSize() > 0 || IsInside(polygon, e)) e.SetSelected(toggle ? !e.IsSelected() : true, 1);
+  });
+  if (d) d->LimitGrips(kGripLimit);
+}
+
+void CViewCad::SelezionaPoligonaleVertici() {
+  const int toggle = m_Keys.shift ? 1 : 0;
+  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
+                                                                    const CExtents2D&, CCadEntity& e) {
+    if (!e.IsSelected() && e.HasVertexGrips()) e.CollectGripsInside(polygon, toggle, m_HitIndex);
+  });
+  if (!d) return;
+  d->PruneVertexHits(m_HitIndex);
+  d->SelectAllGrips(0);
+}
+
+int CViewCad::TrovaCosaHoCliccato(int x, int y) {
+  if (m_nCommand != 0) {
+    m_nPressKind = 0;
+    return 1;
+  }
+  CRBKCurves* d = DocDrawing(*this);
+  if (!d) return 1;
+  const CPoint2D cursor = ClientToWorld(x, y);
+  const double tolerance = GetPickTolerance();
+  const double gripTolerance = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nGripSizePixel));
+  double gx = cursor.x, gy = cursor.y;
+  const bool grips = d->CollectGripsAt(cursor.x, cursor.y, gripTolerance, m_GripIds, &gx, &gy, &m_ScreenContext) != 0;
+  m_PickList.RemoveAll();
+  if (grips) AddGripGuides(true);
+
+  if (grips && m_Keys.shift) {
+    m_bGripSelect = 1;
+    m_nPressKind = 2;
+    for (size_t i = 0; i < m_GripIds.primaryIds.size(); ++i) {
+      const CCadEntity* e = d->FindById(m_GripIds.primaryIds[i]);
+      if (!e || LayerLockedOrMissing(*d, *e)) continue;
+      int found = 0;
+      const int at = m_HitIndex.Find(e->GetId(), m_GripIds.primaryIndexes[i], &found);
+      if (found)
+        m_HitIndex.RemoveAt(at);
+      else
+        m_HitIndex.InsertRecord(at, e->GetId(), m_GripIds.primaryIndexes[i], cursor);
+    }
+    return 1;
+  }
+  if (grips && m_bGripSelect && !m_HitIndex.IsEmpty()) return 0;
+
+  CRBKCurves& drag = m_TempDrawing[2];
+  if (grips) {
+    drag.RemoveAll();
+    bool warned = false;
+    const std::vector<int32_t>* lists[3][2] = {{&m_GripIds.primaryIds, &m_GripIds.primaryIndexes},
+                                               {&m_GripIds.secondaryIds, &m_GripIds.secondaryIndexes},
+                                               {&m_GripIds.quarterIds, &m_GripIds.quarterIndexes}};
+    for (int list = 0; list < 3; ++list) {
+      for (size_t i = 0; i < lists[list][0]->size(); ++i) {
+        const CCadEntity* e = d->FindById((*lists[list][0])[i]);
+        if (!e) continue;
+        if (LayerLockedOrMissing(*d, *e)) {
+          if (!warned) ShowCommandMessage(platform::LoadString(kLayersLocked));
+          warned = true;
+          continue;
+        }
+        m_PickList.AddEntry();
+        AddDragCopy(drag, *e);
+        if (list != 1) continue;
+        const int grip = (*lists[list][1])[i];
+        const int kind = e->GetType();
+        const bool atZero = grip == 0 && (kind == KIND_POINT || kind == KIND_TEXT);
+        const bool atFive = grip == 5 && (kind == KIND_RTF_TEXT || kind == KIND_RASTER_IMAGE || kind == KIND_PRINT_AREA);
+        if (!atZero && !atFive) continue;
+        m_ptCursor = CPoint2D(gx, gy);
+        if (kind != KIND_POINT) m_ptLast = m_ptCursor;
+        m_bCursorOnGrip = 1;
+      }
+    }
+    if (drag.GetSize() > 0) {
+      drag.ResetIdCounter();
+      CExtents2D extents;
+      drag.SetExtents(d->GetExtents(extents, false));
+      m_bPointInput = 1;
+      m_nRubberMode = 3;
+      m_nCommand = kCommandGripPressed;
+      Redraw(false);
+    }
+    return 1;
+  }
+
+  if (!FindEntityAtCursor(cursor, tolerance, true)) return 1;
+  m_ptDragStart = m_ptPrevCursor = m_ptCursor = m_ptRubberBase = cursor;
+  m_nPressKind = 1;
+  drag.RemoveAll();
+  m_DraggedIds.clear();
+  int deselected = 0;
+  for (int i = 0; i < d->GetSize(); ++i) {
+    CCadEntity* e = d->GetAt(i);
+    if (!e || !e->IsSelected()) continue;
+    if (LayerLockedOrMissing(*d, *e)) {
+      e->SetSelected(false, 0);
+      ++deselected;
+      continue;
+    }
+    m_DraggedIds.push_back(e->GetId());
+    AddDragCopy(drag, *e);
+  }
+  if (m_DraggedIds.empty()) {
+    ShowCommandMessage(platform::LoadString(kLayersLocked));
+    m_nPressKind = 0;
+    return 0;
+  }
+  return 1;
+}
+
+void CViewCad::SetSelectionFilter(int32_t mask) {
+  m_ScreenContext.m_nSelectionKindMask = mask;
+  if (CRBKCurves* d = DocDrawing(*this)) d->m_nKindFilter = mask;
+}
+
+void CViewCad::SelectCurrentLayer() {
+  CRBKCurves* d = DocDrawing(*this);
+  if (!d || !d->GetLayerTable()) return;
+  d->SelectLayer(static_cast<int16_t>(d->GetLayerTable()->GetCurrent()), true, 0);
+}
+
+bool CViewCad::RunSelectionKeyword(const std::string& keyword) {
+  CRBKCurves* d = DocDrawing(*this);
+  if (!d) return false;
+  if (keyword == "AI_SELNONE") {
+    const int count = d->CountSelected();
+    d->SelectAll(false, 0);
+    ShowCommandMessage(FormatCount(kUnselectedObjects, count));
+  } else if (keyword == "AI_SELALL" || keyword == "AI_SELALL_AL" || keyword == "AI_SELINV") {
+    if (keyword == "AI_SELALL")
+      d->SelectAll(true, 0);
+    else if (keyword == "AI_SELALL_AL")
+      SelectCurrentLayer();
+    else
+      d->InvertSelection();
+    ShowCommandMessage(FormatCount(kSelectedObjects, d->CountSelected()));
+  } else if (keyword == "AI_SELLAST") {
+    for (int i = 0; i < d->GetSize(); ++i)
+      if (CCadEntity* e = d->GetAt(i); e && !e->IsDeleted()) e->SetSelected(e->IsModified(), 1);
+    d->LimitGrips(kGripLimit);
+  } else if (keyword == "SELMODE0" || keyword == "SELMODE1") {
+    d->SelectAllGrips(keyword == "SELMODE1" ? 1 : 0);
+  } else {
+    return false;
+  }
+  Redraw(false);
+  return true;
+}
+
+void CViewCad::ShowCommandMessage(const std::string& text) {
+  if (m_pEditPanel) m_pEditPanel->SetText(text);
+}
