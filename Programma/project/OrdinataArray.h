@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cad/model/PointList.h"
@@ -78,6 +79,12 @@ class COrdinataArray {
   void GetNeighbourStationsMMById(int id, double& previous, double& next) const;
   // The largest absolute bottom Y, 0 for an empty list.
   double GetMaxBottomDepth() const;
+  // " #<i + 1>," of every former carrying the error flag, the trailing comma trimmed; empty when
+  // none is in error.
+  std::string GetErrorNumbers() const;
+  // Every former's background picture copied over its working copy, or the working copies back.
+  void CopyImagesToWorkingCopies(const CProgetto& project) const;
+  void CopyWorkingCopiesToImages(const CProgetto& project) const;
 
   // ---- The formers on the project drawing (all nothing without the project's drawing) ----
 

@@ -8,6 +8,7 @@
 #include "documents/DocCadData.h"
 #include "platform/Image.h"
 #include "project/Ordinata.h"
+#include "project/OrdinataArray.h"
 #include "project/Progetto.h"
 #include "shell/FolderFunctions.h"
 
@@ -70,6 +71,14 @@ void COrdinata::CopyImageToWorkingCopy(const CProgetto& project) const {
 
 void COrdinata::CopyWorkingCopyToImage(const CProgetto& project) const {
   CopyIfPresent(GetBackgroundImagePath(project, true, true), GetBackgroundImagePath(project, true, false));
+}
+
+void COrdinataArray::CopyImagesToWorkingCopies(const CProgetto& project) const {
+  for (const auto& f : m_formers) f->CopyImageToWorkingCopy(project);
+}
+
+void COrdinataArray::CopyWorkingCopiesToImages(const CProgetto& project) const {
+  for (const auto& f : m_formers) f->CopyWorkingCopyToImage(project);
 }
 
 int COrdinata::AdjustBackgroundImageWidth(const CProgetto& project, double axisPos, double changePerc) {

@@ -7,6 +7,7 @@
 #include "cad/geometry/EntityConstruct.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityKinds.h"
+#include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/OrdinataArray.h"
@@ -346,4 +347,12 @@ double COrdinataArray::GetMaxBottomDepth() const {
   double depth = 0.0;
   for (const auto& f : m_formers) depth = std::max(depth, std::fabs(f->m_dBottomY));
   return depth;
+}
+
+std::string COrdinataArray::GetErrorNumbers() const {
+  std::string list;
+  for (int i = 0; i < GetSize(); ++i)
+    if (m_formers[i]->m_bError) list += platform::FormatC(" #%i,", i + 1);
+  if (!list.empty()) list.pop_back();
+  return list;
 }

@@ -115,10 +115,7 @@ int CProgetto::CommitPage(IProgettoPage& page, int p, int to) {
         platform::MessageBox(kMsgTooFewFormers, platform::MsgIcon::Information);
         return 0;
       }
-      std::string list;
-      for (int i = 0; i < m_Ordinate.GetSize(); ++i)
-        if (m_Ordinate.GetAt(i)->m_bError) list += platform::FormatC(" #%i,", i + 1);
-      while (!list.empty() && list.back() == ',') list.pop_back();
+      const std::string list = m_Ordinate.GetErrorNumbers();
       if (list.empty()) return 1;
       platform::MessageBox(platform::FormatC(platform::LoadString(kMsgFormersErrors).c_str(), list.c_str()),
                            platform::MsgIcon::Information);

@@ -7,9 +7,13 @@
 #include <limits>
 
 #include <QCursor>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
 
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
@@ -346,6 +350,26 @@ CExtents2D DocumentViewExtents(CDocCadData& document) {
   if (!document.m_Raster.m_strRasterFile.empty()) e.Union(e, document.m_Raster.m_rcRaster);
   e.InflatePercent(5.0);
   return e;
+}
+
+bool FilterEditorDialogKeys(const QObject* watched, QEvent* event, const QWidget* dialog, bool& escape) {
+  escape = false;
+  const bool inside =
+      watched && watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == dialog;
+  if (!inside || !dialog->isVisible()) return false;
+  if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const bool system = (key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_F10;
+  if (key->key() != Qt::Key_Escape && !system) return false;
+  // Taking the override keeps any shortcut from firing; the press itself goes no further.
+  event->accept();
+  escape = event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape;
+  return event->type() == QEvent::KeyPress;
+}
+
+void FitScrollSizesToCanvas(CScrollPanelHost& canvas) {
+  const int bar = canvas.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  canvas.SetScrollSizes(canvas.width() - bar, canvas.height() - bar);
 }
 
 }  // namespace wizard

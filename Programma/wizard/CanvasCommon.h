@@ -13,7 +13,10 @@
 class CDocCadData;
 class CTextLabel;
 class CScrollPanelHost;
+class QEvent;
+class QObject;
 class QPainter;
+class QWidget;
 
 namespace wizard {
 
@@ -234,5 +237,12 @@ std::vector<int> ViewerMenuCommands(bool fullScreenAllowed, bool siblingAvailabl
 // names that exist already are skipped, so a file the sibling may hold is never overwritten.
 std::string NextHandOffPath(const std::string& tempFolder, int& counter,
                             const std::function<bool(const std::string&)>& exists);
+
+// The key pre-filter of the editor dialogs: Escape, Alt combinations and F10 aimed at a widget of
+// the dialog are taken before any shortcut fires. True when the event goes no further; escape is
+// set by an Escape press.
+bool FilterEditorDialogKeys(const QObject* watched, QEvent* event, const QWidget* dialog, bool& escape);
+// The canvas's scroll area set to its present size less a scroll bar (once its dialog is laid out).
+void FitScrollSizesToCanvas(CScrollPanelHost& canvas);
 
 }  // namespace wizard

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "cad/model/CadEntity.h"
@@ -213,11 +214,34 @@ void KeepViewerOverPlaceholder(CChildCadViewer& viewer, QWidget& placeholder, in
   new CPlaceholderWatch(viewer, placeholder, placeholderId);
 }
 
-void SetupTransparencySlider(QSlider& slider, CChildCadViewer& viewer) {
+void SetupFadeSlider(QSlider& slider) {
+  const bool blocked = slider.blockSignals(true);
   slider.setRange(0, 255);
+  slider.setValue(128);
+  slider.blockSignals(blocked);
   slider.setTickInterval(128);
   slider.setTickPosition(QSlider::TicksBelow);
-  slider.setValue(128);
+}
+
+QTreeWidget* CreateReportList(QWidget* parent, const std::vector<std::pair<const char*, int>>& columns) {
+  auto* list = new QTreeWidget(parent);
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  QStringList headings;
+  int width = 0;
+  for (const auto& [key, pixels] : columns) {
+    headings << QString::fromStdString(platform::LoadString(key));
+    width += pixels;
+  }
+  list->setHeaderLabels(headings);
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) list->setColumnWidth(i, columns[static_cast<size_t>(i)].second);
+  list->setMinimumWidth(width + 8);
+  return list;
+}
+
+void SetupTransparencySlider(QSlider& slider, CChildCadViewer& viewer) {
+  SetupFadeSlider(slider);
   viewer.m_nFade = 128;
   QObject::connect(&slider, &QSlider::sliderReleased, &viewer,
                    [&slider, &viewer] { viewer.SetRasterFade(slider.value()); });

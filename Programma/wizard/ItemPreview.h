@@ -3,6 +3,9 @@
 // plan picture behind them. Building only fills a drawing document; the host shows it.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "cad/model/Extents2D.h"
 
 class CCadEntity;
@@ -14,6 +17,7 @@ class CProgetto;
 class CRBKCurves;
 class QLabel;
 class QSlider;
+class QTreeWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -82,6 +86,11 @@ void KeepViewerOverPlaceholder(CChildCadViewer& viewer, QWidget& placeholder, in
 // Range 0 to 255, one tick at 128, position 128, the viewer's fade level 128; released, the
 // position goes to the viewer's fade level.
 void SetupTransparencySlider(QSlider& slider, CChildCadViewer& viewer);
+// Range 0 to 255, one tick at 128, position 128, without a change notification.
+void SetupFadeSlider(QSlider& slider);
+// A report list with full-row single selection and the columns given as text ids with their
+// widths in pixels; at least as wide as its columns.
+QTreeWidget* CreateReportList(QWidget* parent, const std::vector<std::pair<const char*, int>>& columns);
 // Appends the transparency row (label, then the slider taking the rest) to a preview column; the label
 // and slider are children of `owner`.
 void AddTransparencyRow(QWidget* owner, QVBoxLayout& column, QLabel*& label, QSlider*& slider);

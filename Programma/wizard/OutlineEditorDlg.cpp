@@ -6,14 +6,12 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "cad/model/RBKCurves.h"
@@ -58,11 +56,6 @@ constexpr SHoverDef kHoverButtons[] = {
     {COutlineEditorDlg::IDC_ZOOM_IN, "&E", "+", 64095, COutlineEditorDlg::ID_ZOOM_IN},
     {COutlineEditorDlg::IDC_ZOOM_OUT, "&O", "−", 64096, COutlineEditorDlg::ID_ZOOM_OUT},
 };
-
-// Whether the object is a widget inside the dialog's own window (message boxes it opens are not).
-bool IsInside(const QObject* object, const QWidget* window) {
-  return object && object->isWidgetType() && static_cast<const QWidget*>(object)->window() == window;
-}
 
 }  // namespace
 
@@ -218,8 +211,7 @@ void COutlineEditorDlg::showEvent(QShowEvent* event) {
   if (m_bSized) return;
   m_bSized = true;
   layout()->activate();
-  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  m_pEditor->SetScrollSizes(m_pEditor->width() - bar, m_pEditor->height() - bar);
+  wizard::FitScrollSizesToCanvas(*m_pEditor);
 }
 
 void COutlineEditorDlg::OnCommand(int id) {
@@ -284,18 +276,10 @@ void COutlineEditorDlg::wheelEvent(QWheelEvent* event) {
 }
 
 bool COutlineEditorDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (!IsInside(watched, this) || !isVisible()) return CContextDialog::eventFilter(watched, event);
-  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool system = (key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_F10;
-    if (key->key() == Qt::Key_Escape || system) {
-      // Taking the override keeps any shortcut from firing; the press itself goes no further.
-      event->accept();
-      if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) m_pEditor->CancelAction();
-      return event->type() == QEvent::KeyPress;
-    }
-  }
-  return CContextDialog::eventFilter(watched, event);
+  bool escape = false;
+  const bool taken = wizard::FilterEditorDialogKeys(watched, event, this, escape);
+  if (escape) m_pEditor->CancelAction();
+  return taken || CContextDialog::eventFilter(watched, event);
 }
 
 void COutlineEditorDlg::accept() {

@@ -36,21 +36,8 @@ void CProgettoPageItems::BuildControls() {
   auto* layout = new QHBoxLayout(c);
   auto* left = new QVBoxLayout;
   layout->addLayout(left, 0);
-  m_pList = new QTreeWidget(c);
+  m_pList = CreateReportList(c, GetColumns());
   SetControlId(m_pList, IDC_LIST);
-  m_pList->setRootIsDecorated(false);
-  m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  QStringList headings;
-  int width = 0;
-  for (const auto& [key, pixels] : GetColumns()) {
-    headings << Text(key);
-    width += pixels;
-  }
-  m_pList->setHeaderLabels(headings);
-  for (int i = 0; i < static_cast<int>(GetColumns().size()); ++i)
-    m_pList->setColumnWidth(i, GetColumns()[static_cast<size_t>(i)].second);
-  m_pList->setMinimumWidth(width + 8);
   left->addWidget(m_pList, 1);
   auto* buttons = new QVBoxLayout;
   left->addLayout(buttons);

@@ -19,7 +19,7 @@
 #include "wizard/ProgettoPageImages.h"
 #include "wizard/ProgettoPageLast.h"
 #include "wizard/ProgettoPageOutlines.h"
-#include "wizard/ProgettoPagePlaceholder.h"
+#include "wizard/ProgettoPageOrdinate.h"
 #include "wizard/ProgettoPageStlElements.h"
 #include "wizard/ProgettoPageWingFairings.h"
 #include "wizard/ProgettoPageWings.h"
@@ -74,7 +74,7 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
   AddWizardPage(new CProgettoPageGen);
   AddWizardPage(new CProgettoPageImages);
   AddWizardPage(new CProgettoPageOutlines);
-  AddWizardPage(new CProgettoPagePlaceholder(kPageFormers));
+  AddWizardPage(new CProgettoPageOrdinate);
   AddWizardPage(new CProgettoPageCanopySlots);
   AddWizardPage(new CProgettoPageStlElements);
   AddWizardPage(new CProgettoPageWingFairings);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -19,11 +21,19 @@
 #include "shell/RasterUnit.h"
 #include "support/MeshTestSupport.h"
 #include "ui/NumEdit.h"
+#include "wizard/CanopySlotDlg.h"
+#include "wizard/InitialFormersDlg.h"
+#include "wizard/ItemValues.h"
+#include "wizard/ProgettoPageCanopySlots.h"
 #include "wizard/ProgettoPageGen.h"
 #include "wizard/ProgettoPageLast.h"
+#include "wizard/ProgettoPageOrdinate.h"
+#include "wizard/ProgettoPageOutlines.h"
+#include "wizard/ProgettoPageStlElements.h"
 #include "wizard/ProgettoPageSweptItems.h"
 #include "wizard/ProgettoSheet.h"
 #include "wizard/ProjectsDlg.h"
+#include "wizard/StlElementDlg.h"
 #include "wizard/StlSettingsDlg.h"
 #include "wizard/SweptItemDlg.h"
 
@@ -173,6 +183,138 @@ TEST_F(ProjectWizard, ANewFairingAndSlotOfEachKindGoIntoTheSavedMold) {
   ASSERT_EQ(written.Load(mold), 1);
   ASSERT_EQ(written.GetSize(), 1);
   EXPECT_TRUE(meshtest::IsClosedOriented(written.GetAt(0)->triangles, "walkthrough_new_items_mold"));
+}
+
+TEST_F(ProjectWizard, ANewProjectGoesTheWholeRoadToAClosedMold) {
+  // The outlines come from an outline file exported from the sample project.
+  const std::string sample = UnpackSampleProject();
+  const std::string outlines = m_templates.File("SportModel.qvo");
+  double length = 0.0;
+  {
+    CProgetto source(0, sample);
+    ASSERT_EQ(source.SaveDrawingCopy(outlines), 1);
+    length = source.LunghezzaMM;
+  }
+  testsupport::ScratchFolder out;
+  const std::string mold = out.File("Mold.stl");
+  const std::string element = testsupport::DataPath("stl/trimesh/20mm-xyz-cube.stl");
+  QDir().mkpath("screenshots");
+  std::vector<std::string> shots;
+  auto shoot = [&shots](CProgettoSheet& sheet) {
+    const QString name = QString("screenshots/RoadPage%1.png").arg(sheet.GetActiveIndex() + 1, 2, 10, QChar('0'));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet.grab().toImage().save(name));
+    shots.push_back(name.toStdString());
+  };
+  std::vector<std::string> added;
+  auto accept = [&added](CSweptItemDlg& d) {
+    added.push_back(d.GetItem().Nome);
+    d.accept();
+  };
+
+  DrivenProjectsDlg dlg;
+  dlg.show();
+  dlg.drive = [&](CProgettoSheet& sheet) {
+    sheet.resize(1280, 860);
+    CProgetto& project = sheet.GetProgetto();
+    auto* gen = static_cast<CProgettoPageGen*>(sheet.GetActivePage());
+    gen->GetNameEdit()->setText("Road Racer");
+    gen->GetLengthEdit()->SetLength(length);
+    shoot(sheet);
+    sheet.GetNextButton()->click();
+    ASSERT_EQ(sheet.GetActiveIndex(), kPagePlanImages);
+    shoot(sheet);
+    sheet.GetNextButton()->click();
+
+    ASSERT_EQ(sheet.GetActiveIndex(), kPageOutlines);
+    auto* outlinesPage = static_cast<CProgettoPageOutlines*>(sheet.GetActivePage());
+    m_messages.QueueOpenFile(outlines);
+    outlinesPage->OnImportBoth();
+    shoot(sheet);
+    // Entering the formers page without formers opens the initial formers dialog.
+    ASSERT_EQ(project.m_Ordinate.GetSize(), 0);
+    bool initial = false;
+    sweptitemtest::OnNextModal<CInitialFormersDlg>([&initial](CInitialFormersDlg& d) {
+      initial = true;
+      d.GetModeButton(1)->click();
+      d.GetCountEdit()->SetInt(12);
+      d.GetShapeButton(3)->click();
+      d.accept();
+    });
+    sheet.GetNextButton()->click();
+    ASSERT_EQ(sheet.GetActiveIndex(), kPageFormers);
+    EXPECT_TRUE(initial);
+    ASSERT_EQ(project.m_Ordinate.GetSize(), 12);
+    EXPECT_EQ(static_cast<CProgettoPageOrdinate*>(sheet.GetActivePage())->GetList()->topLevelItemCount(), 12);
+    shoot(sheet);
+    sheet.GetNextButton()->click();
+
+    ASSERT_EQ(sheet.GetActiveIndex(), kPageCanopySlots);
+    auto* canopy = static_cast<CProgettoPageCanopySlots*>(sheet.GetActivePage());
+    sweptitemtest::OnNextModal<CCanopySlotDlg>([](CCanopySlotDlg& d) { d.accept(); });
+    canopy->Button("PAGE_CANOPY_ADD")->click();
+    EXPECT_EQ(project.m_CanopySlots.GetSize(), 1);
+    shoot(sheet);
+    sheet.GetNextButton()->click();
+
+    ASSERT_EQ(sheet.GetActiveIndex(), kPageStlElementsA);
+    auto* stl = static_cast<CProgettoPageStlElements*>(sheet.GetActivePage());
+    sweptitemtest::OnNextModal<CStlElementDlg>([&element](CStlElementDlg& d) {
+      d.GetNameEdit()->setText("Cube");
+      EXPECT_TRUE(d.LoadSource(element));
+      // The cube lies in front of the nose: moved 340 mm back and 100 mm up, through the top.
+      d.GetMoveStepField(0)->SetLength(340.0);
+      d.GetMoveButton(0, STEP_FORWARD_1)->click();
+      d.GetMoveStepField(2)->SetLength(100.0);
+      d.GetMoveButton(2, STEP_FORWARD_1)->click();
+      const CPlacementValues& at = d.GetCurrent();
+      EXPECT_EQ(std::tuple(at.x, at.z), std::tuple(340.0, 100.0));
+      d.accept();
+    });
+    stl->Button("PAGE_STL_ADD")->click();
+    EXPECT_EQ(project.m_StlElementsA.GetSize(), 1);
+
+    shoot(sheet);
+    sheet.GetNextButton()->click();
+
+    for (int page = kPageWingFairings; page <= kPageRudderSlots; ++page) {
+      ASSERT_EQ(sheet.GetActiveIndex(), page);
+      auto* items = static_cast<CProgettoPageSweptItems*>(sheet.GetActivePage());
+      sweptitemtest::OnNextModal<CSweptItemDlg>(accept);
+      items->GetButton(CProgettoPageSweptItems::IDC_ADD)->click();
+      EXPECT_EQ(items->GetList()->topLevelItemCount(), 1);
+      shoot(sheet);
+      sheet.GetNextButton()->click();
+    }
+    ASSERT_EQ(sheet.GetActiveIndex(), kPageStlElementsB);
+    shoot(sheet);
+    sheet.GetNextButton()->click();
+    ASSERT_EQ(sheet.GetActiveIndex(), kPageLast);
+    shoot(sheet);
+    m_messages.QueueSaveFile(mold);
+    static_cast<CProgettoPageLast*>(sheet.GetActivePage())->GetSaveStlButton()->click();
+    ASSERT_EQ(m_messages.savePrompts.size(), 1u);
+    EXPECT_EQ(m_messages.savePrompts[0].defaultName, "Mold.stl");
+    sheet.GetFinishButton()->click();
+  };
+  dlg.Button(CProjectsDlg::IDC_NEW)->click();
+  ASSERT_EQ(dlg.wizardRuns, 1);
+  EXPECT_EQ(shots.size(), 12u);
+  EXPECT_EQ(added, (std::vector<std::string>{"New Wing Fairing", "New Rudder Fairing", "New Wing Slot",
+                                             "New Rudder Slot"}));
+  for (const platform::RecordedMessage& m : m_messages.messages) ADD_FAILURE() << m.text;
+
+  // The new project was saved with its items, and its mold is closed.
+  CProgetto saved(0, "Road Racer");
+  EXPECT_EQ(saved.m_Ordinate.GetSize(), 12);
+  EXPECT_EQ(std::tuple(saved.m_CanopySlots.GetSize(), saved.m_StlElementsA.GetSize(), saved.m_WingFairings.GetSize(),
+                       saved.m_RudderFairings.GetSize(), saved.m_WingSlots.GetSize(), saved.m_RudderSlots.GetSize()),
+            std::tuple(1, 1, 1, 1, 1, 1));
+  CStlFile written;
+  ASSERT_EQ(written.Load(mold), 1);
+  ASSERT_EQ(written.GetSize(), 1);
+  ExpectClosedManifold(written.GetAt(0)->triangles, "new_project_road_mold");
+  EXPECT_TRUE(meshtest::IsClosedOriented(written.GetAt(0)->triangles, "new_project_road_mold"));
 }
 
 TEST_F(ProjectWizard, ANamelessNewProjectStaysOnTheFirstPage) {
