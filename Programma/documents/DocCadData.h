@@ -200,8 +200,6 @@ class CDocCadData : public IEmbeddedModel {
   CFileHistory m_FileHistory;
   int32_t m_nViewWord = 0;
   bool m_bSyncViews = true;
-  // Snapping onto the dark pixels of the raster background.
-  int m_bRasterSnap = 0;
   bool m_bVisible = true;
   CExtents2D m_rcStored;
   bool m_bStoredExtents = false;

@@ -6,7 +6,7 @@
 
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/ViewCad.h"
-#include "documents/DocCadData.h"
+#include "cad/view/CommandTable.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -31,7 +31,7 @@ bool SetGridSnap(CViewCad& view, bool on) {
   if ((view.m_Snaps.m_nGridSnap != 0) == on) return false;
   view.m_Snaps.m_nGridSnap = on;
   if (on) {
-    if (CDocCadData* data = view.GetDocData()) data->m_bRasterSnap = 0;
+    ClearRasterSnap(view);
     view.m_Snaps.m_nPolarSnap = 0;
     view.m_Snaps.m_nSmartPolarSnap = 0;
     view.m_Snaps.m_nOrtho = 0;

@@ -4,6 +4,7 @@
 
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
@@ -175,14 +176,14 @@ int RunSnap(CViewCad& view, const std::string&) {
 }
 
 int RunGrid(CViewCad& view, const std::string&) {
-  if (CDocCadData* data = view.GetDocData()) data->m_bRasterSnap = 0;
+  ClearRasterSnap(view);
   view.AskOnOff(&view.m_bShowGrid);
   return 1;
 }
 
 int RunOrtho(CViewCad& view, const std::string&) {
   view.m_bOrthoSnapped = 0;
-  if (CDocCadData* data = view.GetDocData()) data->m_bRasterSnap = 0;
+  ClearRasterSnap(view);
   view.m_Snaps.m_nPolarSnap = 0;
   view.m_Snaps.m_nGridSnap = 0;
   view.AskOnOff(&view.m_Snaps.m_nOrtho);
@@ -301,10 +302,14 @@ unsigned SnapKindOfKeyword(const std::string& keyword) {
   return 0;
 }
 
+void ClearRasterSnap(CViewCad& view) {
+  if (CDocCad* doc = view.GetDocument()) doc->m_bRasterSnap = 0;
+}
+
 void ClearDrawingAids(CViewCad& view) {
   view.m_nOSnapKinds = 0;
   view.m_Snaps.m_nObjectSnapType = 0;
-  if (CDocCadData* data = view.GetDocData()) data->m_bRasterSnap = 0;
+  ClearRasterSnap(view);
   view.m_Snaps.m_nGridSnap = 0;
   view.m_Snaps.m_nPolarSnap = 0;
   view.m_Snaps.m_nSmartPolarSnap = 0;
@@ -313,7 +318,7 @@ void ClearDrawingAids(CViewCad& view) {
 
 void ClearForPolar(CViewCad& view) {
   view.m_bPolarMarker = view.m_bSmartPolarSnapped = view.m_bPolarSnapped = view.m_bRadialSnapped = 0;
-  if (CDocCadData* data = view.GetDocData()) data->m_bRasterSnap = 0;
+  ClearRasterSnap(view);
   view.m_Snaps.m_nOrtho = 0;
   view.m_Snaps.m_nGridSnap = 0;
 }

@@ -20,6 +20,8 @@ std::span<const SCommandRow> CommandTableRows();
 
 // Object-snap kind bits of the keywords "ENDP", "VER", "MID", "NEA"; 0 for another word.
 unsigned SnapKindOfKeyword(const std::string& keyword);
+// The raster snap of the document off.
+void ClearRasterSnap(CViewCad& view);
 // Every object snap, the raster snap of the document, grid, polar, smart polar and ortho off.
 void ClearDrawingAids(CViewCad& view);
 // The polar, smart-polar and radial flags of the cursor cleared, then the raster snap of the

@@ -70,6 +70,8 @@ class CDocCad : public CMyDocument {
   std::unique_ptr<CDocCadDataArray> m_pDataArray;
   // Scripts running on the document: backups skipped and closing refused while above 0.
   int m_nScriptsRunning = 0;
+  // Snapping onto the dark pixels of the raster background.
+  int m_bRasterSnap = 0;
 
  private:
   std::thread m_BackupThread;

@@ -42,10 +42,9 @@ bool RunAidKeyword(CViewCad& view, const std::string& word) {
 
 // A keyword that asks something: the running command is saved first.
 bool RunAskingKeyword(CViewCad& view, const std::string& word) {
-  CDocCadData* data = view.GetDocData();
   if (word == "GRID") {
     view.SaveCommandState();
-    if (data) data->m_bRasterSnap = 0;
+    ClearRasterSnap(view);
     view.m_Snaps.m_nPolarSnap = 0;
     view.m_Snaps.m_nOrtho = 0;
     view.AskOnOff(&view.m_bShowGrid);

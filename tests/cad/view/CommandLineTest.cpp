@@ -102,13 +102,13 @@ TEST(CommandTable, SnapSwitchesAndHelp) {
   f.Type("NEA");
   EXPECT_EQ(v.m_nOSnapKinds, 0x1082u);
   v.m_Snaps.m_nGridSnap = v.m_Snaps.m_nPolarSnap = v.m_Snaps.m_nSmartPolarSnap = v.m_Snaps.m_nOrtho = 1;
-  f.doc.GetData()->m_bRasterSnap = 1;
+  f.doc.m_bRasterSnap = 1;
   f.Type("NON");
   EXPECT_EQ(v.m_nOSnapKinds, 0u);
   EXPECT_EQ(v.m_Snaps.m_nObjectSnapType, 0);
   EXPECT_EQ(v.m_Snaps.m_nGridSnap + v.m_Snaps.m_nPolarSnap + v.m_Snaps.m_nSmartPolarSnap + v.m_Snaps.m_nOrtho,
             0);
-  EXPECT_EQ(f.doc.GetData()->m_bRasterSnap, 0);
+  EXPECT_EQ(f.doc.m_bRasterSnap, 0);
   // HELP is not handled and is not remembered.
   EXPECT_EQ(v.ParseCommand("HELP", false), 0);
   EXPECT_EQ(v.m_strCommandName, "NON");
@@ -387,4 +387,36 @@ TEST(CommandState, CommitStepNamesTheUndoStep) {
   EXPECT_EQ(data.m_UndoStack.GetUndoCount(), steps + 1);
   EXPECT_EQ(data.m_UndoStack.GetUndoName(), "Moving 2 objects");
   EXPECT_EQ(f.LastLine(), "Moved 2 objects");
+}
+
+TEST(StateAnswers, ZoomFactorCentreAndHeight) {
+  CommandLineFixture f;
+  CViewCad& v = *f.view;
+  v.ZoomExtents();
+  const double width = v.GetVisibleWorldRect().Width();
+  v.m_ZoomHistory.Push(v.GetVisibleWorldRect());
+  f.Type("ZOOM 2");
+  EXPECT_LT(v.GetVisibleWorldRect().Width(), width * 0.7);
+  EXPECT_GT(v.GetVisibleWorldRect().Width(), width * 0.3);
+  EXPECT_EQ(v.m_nCommand, 0);
+  // P goes back through the zoom history.
+  f.Type("ZOOM P");
+  EXPECT_GT(v.GetVisibleWorldRect().Width(), width * 0.9);
+  // A coordinate pair is read as a factor expression, never as a window corner.
+  f.Type("ZOOM");
+  f.Type("10,20");
+  EXPECT_EQ(v.m_nCommand, 0);
+  EXPECT_FALSE(v.m_bPressArmed);
+  f.Type("ZOOM C");
+  EXPECT_EQ(v.m_nInputState, CViewCad::STATE_ZOOM_CENTER);
+  EXPECT_EQ(f.LastLine(), "Specify central point of zoom: ");
+  // The centre comes from a click; the height is typed.
+  v.m_ptZoomCenter = CPoint2D(50, 25);
+  v.m_nInputState = CViewCad::STATE_ZOOM_HEIGHT;
+  f.Type("4*5");
+  const CExtents2D r = v.GetVisibleWorldRect();
+  EXPECT_NEAR(r.Height(), 20, 1);
+  EXPECT_NEAR((r.top + r.bottom) / 2, 25, 1);
+  EXPECT_NEAR((r.left + r.right) / 2, 50, 1);
+  EXPECT_EQ(v.m_nCommand, 0);
 }
