@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "cad/view/CommandInterpreter.h"
-#include "cad/view/ViewCad.h"
 #include "cad/view/CommandTable.h"
+#include "cad/view/ViewCad.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
