@@ -1,6 +1,7 @@
 // The CAD child frame, its view window and its command-line panel.
 #include "cad/view/ChildFrameCad.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -38,29 +39,41 @@ CCommandLinePanel::CCommandLinePanel(QWidget* parent) : QPlainTextEdit(parent) {
   font.setStyleHint(QFont::Monospace);
   font.setPixelSize(std::max(6, o.m_nEditViewTextHeight));
   setFont(font);
+  m_Panel.m_fnShowText = [this](const std::string& text) {
+    QString t = QString::fromStdString(text);
+    t.replace("\r\n", "\n");
+    m_bShowing = true;
+    if (toPlainText() != t) setPlainText(t);
+    m_bShowing = false;
+    setFocus();
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+  };
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (m_bShowing) return;
+    QString t = toPlainText();
+    t.replace("\n", "\r\n");
+    const bool mouse = (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::MiddleButton)) != Qt::NoButton;
+    m_Panel.OnTextChanged(t.toStdString(), mouse);
+  });
+  m_Panel.OnInitialUpdate();
 }
 
 std::string CCommandLinePanel::GetText() const { return toPlainText().toStdString(); }
 
-void CCommandLinePanel::SetText(const std::string& text) {
-  // The view's CR LF ends a line.
-  QString t = QString::fromStdString(text);
-  t.replace("\r\n", "\n");
-  setPlainText(t);
-}
-
-void CCommandLinePanel::FocusAtEnd() {
-  setFocus();
-  moveCursor(QTextCursor::End);
-  ensureCursorVisible();
-}
-
-void CCommandLinePanel::OnCommand(unsigned id) {
-  if (id != ID_BACKSPACE) return;
-  QTextCursor cursor = textCursor();
-  cursor.movePosition(QTextCursor::End);
-  cursor.deletePreviousChar();
-  setTextCursor(cursor);
+void CCommandLinePanel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Backspace) {
+    const bool atEnd = textCursor().selectionEnd() >= toPlainText().size();
+    m_Panel.OnBackspace(atEnd ? std::string::npos : 0);
+    event->accept();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) && m_pView) {
+    m_pView->OnCommand(event->key() == Qt::Key_Escape ? ID_ESCAPE : ID_ENTER);
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 // ---- View window
@@ -191,7 +204,9 @@ void CViewCadWnd::keyPressEvent(QKeyEvent* event) {
     m_pView->OnCommand(command);
     m_pView->OnPaint();
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    m_pView->OnChar('\r');
+    m_pView->OnCommand(ID_ENTER);
+  } else if (event->key() == Qt::Key_Escape) {
+    m_pView->OnCommand(ID_ESCAPE);
   } else if (event->text().size() == 1) {
     m_pView->OnChar(event->text().at(0).unicode());
   }
@@ -219,7 +234,8 @@ int CChildFrameCad::OnCreateClient() {
   m_pSplitter->setChildrenCollapsible(false);
   m_pViewWnd = new CViewCadWnd(std::make_unique<CViewCad>(m_pDocument, m_Environment, m_Clock), m_pSplitter);
   m_pPanel = new CCommandLinePanel(m_pSplitter);
-  m_pViewWnd->View().SetEditPanel(m_pPanel);
+  m_pViewWnd->View().SetEditPanel(&m_pPanel->Panel());
+  m_pPanel->SetView(&m_pViewWnd->View());
   m_pSplitter->addWidget(m_pViewWnd);
   m_pSplitter->addWidget(m_pPanel);
   m_pSplitter->setSizes({1000, 20});

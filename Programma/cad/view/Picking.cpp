@@ -14,7 +14,6 @@
 namespace {
 
 constexpr unsigned kSelectedObjects = 62937;
-constexpr unsigned kUnselectedObjects = 63316;
 constexpr unsigned kLayersLocked = 63302;
 constexpr int kGripLimit = 10;
 // The view interaction mode of a grip drag.
@@ -234,7 +233,7 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
         const CCadEntity* e = d->FindById((*lists[list][0])[i]);
         if (!e) continue;
         if (LayerLockedOrMissing(*d, *e)) {
-          if (!warned) ShowCommandMessage(platform::LoadString(kLayersLocked));
+          if (!warned) ShowMessage(platform::LoadString(kLayersLocked));
           warned = true;
           continue;
         }
@@ -281,7 +280,7 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
     AddDragCopy(drag, *e);
   }
   if (m_DraggedIds.empty()) {
-    ShowCommandMessage(platform::LoadString(kLayersLocked));
+    ShowMessage(platform::LoadString(kLayersLocked));
     m_nPressKind = 0;
     return 0;
   }
@@ -303,9 +302,8 @@ bool CViewCad::RunSelectionKeyword(const std::string& keyword) {
   CRBKCurves* d = DocDrawing(*this);
   if (!d) return false;
   if (keyword == "AI_SELNONE") {
-    const int count = d->CountSelected();
-    d->SelectAll(false, 0);
-    ShowCommandMessage(FormatCount(kUnselectedObjects, count));
+    UnselectAll(true);
+    return true;
   } else if (keyword == "AI_SELALL" || keyword == "AI_SELALL_AL" || keyword == "AI_SELINV") {
     if (keyword == "AI_SELALL")
       d->SelectAll(true, 0);
@@ -313,7 +311,7 @@ bool CViewCad::RunSelectionKeyword(const std::string& keyword) {
       SelectCurrentLayer();
     else
       d->InvertSelection();
-    ShowCommandMessage(FormatCount(kSelectedObjects, d->CountSelected()));
+    ShowMessage(FormatCount(kSelectedObjects, d->CountSelected()));
   } else if (keyword == "AI_SELLAST") {
     for (int i = 0; i < d->GetSize(); ++i)
       if (CCadEntity* e = d->GetAt(i); e && !e->IsDeleted()) e->SetSelected(e->IsModified(), 1);
@@ -327,6 +325,3 @@ bool CViewCad::RunSelectionKeyword(const std::string& keyword) {
   return true;
 }
 
-void CViewCad::ShowCommandMessage(const std::string& text) {
-  if (m_pEditPanel) m_pEditPanel->SetText(text);
-}

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <chrono>
 
+#include "cad/dialogs/VCalcParser.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
+#include "cad/view/EditPanel.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
@@ -33,7 +35,10 @@ CViewClock CViewClock::System() {
 }
 
 CViewCad::CViewCad(CDocCad* document, const SViewEnvironment& environment, CViewClock clock)
-    : CMyScrollView(environment), m_Clock(std::move(clock)), m_pDocument(document) {
+    : CMyScrollView(environment),
+      m_Parser(std::make_unique<CVCalcParser>()),
+      m_Clock(std::move(clock)),
+      m_pDocument(document) {
   m_tLastHistory = m_Clock.now();
   m_pVisibleList = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kVisibleListSize});
   m_ScreenContext.m_pSnapCandidates = m_pVisibleList.get();
@@ -192,7 +197,14 @@ bool CViewCad::OnCommand(unsigned id) {
   };
   switch (id) {
     case ID_BACKSPACE:
-      if (m_pEditPanel) m_pEditPanel->OnCommand(ID_BACKSPACE);
+      if (m_pEditPanel) m_pEditPanel->OnBackspace();
+      return true;
+    case ID_ENTER:
+      // No Enter while a button drags.
+      if (!m_Keys.lbutton && !m_Keys.mbutton) EseguiRigaComando();
+      return true;
+    case ID_ESCAPE:
+      OnEscapeKey(true);
       return true;
     case ID_CURSOR_LEFT:
       shift ? ZoomBy(0.91, true) : scroll(SB_HORZ, SB_LINEUP);
@@ -233,10 +245,10 @@ void CViewCad::OnChar(unsigned ch) {
   if (!m_pEditPanel) return;
   // A Backspace typed in the view takes the panel's own Backspace, with its prompt protection.
   if (ch == '\b') {
-    m_pEditPanel->OnCommand(ID_BACKSPACE);
+    m_pEditPanel->OnBackspace();
     return;
   }
-  std::string text = m_pEditPanel->GetText();
+  std::string text = m_pEditPanel->GetPanelText();
   if (ch == '\r') {
     text += "\r\n";
   } else if (ch >= 33 && ch <= 122) {
@@ -246,8 +258,7 @@ void CViewCad::OnChar(unsigned ch) {
     return;
   }
   if (m_Keys.lbutton || m_Keys.mbutton) return;
-  m_pEditPanel->SetText(text);
-  m_pEditPanel->FocusAtEnd();
+  m_pEditPanel->SetPanelText(text);
 }
 
 void CViewCad::OnMouseWheel(int delta, int x, int y) {

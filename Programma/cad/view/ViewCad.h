@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cad/geometry/GuideLine.h"
 #include "cad/model/Extents2D.h"
@@ -26,6 +28,9 @@ class CDocCad;
 class CDocCadData;
 class CDocCadDataArray;
 class CRBKCurves;
+class CSeException;
+class CVCalcParser;
+class CViewCad_EditPanel;
 class QPainter;
 
 // The view's clock: a millisecond tick count and calendar seconds. Tests inject a fake one.
@@ -34,18 +39,6 @@ struct CViewClock {
   std::function<std::time_t()> now;
   // The steady clock and std::time.
   static CViewClock System();
-};
-
-// The command-line panel as the view reaches it.
-class ICadCommandLine {
- public:
-  virtual ~ICadCommandLine() = default;
-  virtual std::string GetText() const = 0;
-  virtual void SetText(const std::string& text) = 0;
-  // Focus to the panel, selection and caret at the end, scrolled into view.
-  virtual void FocusAtEnd() = 0;
-  // Runs a command of the panel (the view hands Backspace on).
-  virtual void OnCommand(unsigned) {}
 };
 
 // Keys and buttons held, as the binding reports them.
@@ -71,6 +64,8 @@ enum EViewCommand : unsigned {
   ID_PAGE_DOWN = 33195,
   ID_HOME = 33196,
   ID_END = 33197,
+  ID_ENTER = 33153,
+  ID_ESCAPE = 33154,
 };
 
 // Cursor resources of the view: a dot (the view draws its own cross) and the arrow.
@@ -90,8 +85,8 @@ class CViewCad : public CMyScrollView {
   CDocCad* GetDocument() const { return m_pDocument; }
   CDocCadData* GetDocData() const;
   CDocCadDataArray* GetDataArray() const;
-  ICadCommandLine* GetEditPanel() const { return m_pEditPanel; }
-  void SetEditPanel(ICadCommandLine* panel) { m_pEditPanel = panel; }
+  CViewCad_EditPanel* GetEditPanel() const { return m_pEditPanel; }
+  void SetEditPanel(CViewCad_EditPanel* panel) { m_pEditPanel = panel; }
 
   // ---- Life ----
   // Attaches to the document, fits the sheet into the area, sizes the cache, starts the timers.
@@ -141,6 +136,119 @@ class CViewCad : public CMyScrollView {
   void ZoomPrevious();
   // A scroll-bar request: endless panning at the ends, then the platform's scrolling.
   void OnScroll(int bar, int code, int trackPos);
+
+  // ---- Command line and command state (CommandState.cpp, CommandTable.cpp, CommandInterpreter.cpp,
+  //      CommandStateAnswers.cpp, InputParse.cpp, TransparentCommands.cpp) ----
+  // Command codes: the view's own modes (0 to 8) and the commands of the command table.
+  enum ECommand {
+    CMD_PICK = 0, CMD_ZOOM_WINDOW = 3, CMD_SELECT_WINDOW = 4, CMD_PAN = 5, CMD_DRAG_SELECTION = 6,
+    CMD_GRIP_PRESSED = 7, CMD_HOT_GRIP = 8, CMD_PASTE = 26, CMD_COPY_BASE = 27, CMD_COPY = 28, CMD_MIRROR = 29,
+    CMD_SELECT_POLYGON = 46, CMD_SNAP_SPACING = 49, CMD_ZOOM = 54, CMD_MOVE = 64, CMD_ROTATE = 65, CMD_SCALE = 66,
+    CMD_ID = 81, CMD_DIST = 82, CMD_AREA = 83
+  };
+  // Input states the command table enters and the command line answers.
+  enum EInputState {
+    STATE_COPY_BASE = 163, STATE_MIRROR_FIRST = 165, STATE_SNAP_SPACING = 199, STATE_GRID_X = 200,
+    STATE_GRID_Y = 201, STATE_GRID_ANGLE = 202, STATE_GRID_BASE = 203, STATE_ON_OFF = 204, STATE_ZOOM = 208,
+    STATE_ZOOM_CENTER = 209, STATE_ZOOM_HEIGHT = 210, STATE_PENDING_SELECTION = 246, STATE_MOVE_BASE = 247,
+    STATE_ROTATE_CENTER = 250, STATE_SCALE_BASE = 255, STATE_ID_POINT = 318, STATE_DIST_FIRST = 319
+  };
+  // A string-table format filled with one count.
+  static std::string FormatId(unsigned formatId, int count);
+  // Typed points, lengths and angles: 1 when the text was read. ParseCoordinate gives 0 for a text
+  // that is not a point; failed (when given) tells a point whose expression did not evaluate.
+  int ParseCoordinate(const std::string& text, double& x, double& y, bool* failed = nullptr);
+  int ParseLength(const std::string& text, double& length);
+  int ParseAngle(const std::string& text, double& degrees);
+  // The expression times factor; degrees to radians. 1 with a value.
+  int EvaluateValue(const std::string& text, double& value, double factor);
+  int EvaluateAngle(const std::string& text, double& radians);
+  static int ReadInteger(const std::string& text, int& value);
+  static int ReadText(const std::string& text, std::string& value);
+  // The index of the text's first letter among letters; 1 with index kept for an empty text.
+  static int ReadOption(const std::string& text, const std::string& letters, int& index);
+
+  // Enters an input step with its prompt (shown unless more words of a line follow); 1.
+  int SetCommandState(int state, const std::string& prompt, bool noRubber);
+  int SetCommandStateId(int state, unsigned promptId, bool noRubber);
+  int SetCommandStateText(int state, unsigned formatId, const std::string& text, bool noRubber);
+  // 1 when the selection's layers allow the command of the keyword (or the running one).
+  int CheckLayerStates(const std::string& keyword);
+  int IsEntityLayerLocked(int32_t id);
+  // Select-then-continue: asks for objects and runs keyword again after Enter.
+  void SelectObjectsFor(const std::string& keyword, const std::string& prompt);
+  // One undo step named undoName and, with show, the message on the command line.
+  void CommitStep(const std::string& message, const std::string& undoName, bool show);
+  // Ends the running command (resuming an interrupted one); 1.
+  int ResetCommand(bool extents, bool redraw, bool redrawNow, bool clearPrompt);
+  void OnEnterKey(const std::string& text);
+  void OnEscapeKey(bool showCancelled);
+  // Asks ON/OFF for the switch (state 204).
+  void AskOnOff(int* onOffSwitch);
+  void UnselectAll(bool show);
+  void SetEchoKeys(bool on);
+  void SimulateMouseMove();
+  // Shows a message on the command line (no colon).
+  void ShowMessage(const std::string& text);
+
+  // The command table: 0 for a keyword it does not hold and for "HELP".
+  int ParseCommand(std::string keyword, bool echo);
+  // The Enter command: the typed input of the command line, run.
+  int EseguiRigaComando();
+  int InterpretaComandoUtente(const std::string& line);
+  int InterpretaSingoloComandoUtente(std::string word);
+  // A menu keyword written after the prompt and run as typed.
+  int RunMenuCommand(const std::string& keyword);
+  // A point entered by a typed coordinate (and by the click machine).
+  void EnterPoint(const CPoint2D& point);
+
+  // Transparent commands.
+  void SaveCommandState();
+  void RestoreCommandState(bool points);
+  // The options of the current prompt as context-menu items (at most 10): their texts and the
+  // letters each one types.
+  struct SContextOption {
+    std::string text;
+    std::string keys;
+  };
+  std::vector<SContextOption> GetPromptOptions() const;
+  // The context menu: option items (33246 on) first, then the fixed items; runs what was chosen.
+  void ShowContextMenu(int x, int y);
+  // Ends the running command after a caught fault, reported at most once a minute.
+  void RecoverFromException(const std::string& label, const CSeException& e);
+
+  // Process-wide "FULL_UNDO_SCRIPT": commands run by a script push no undo step each.
+  static int m_nFullUndoScript;
+  std::unique_ptr<CVCalcParser> m_Parser;
+  int m_bCopyMultiple = 0;
+  int m_bTransformCopy = 0;
+  int m_bRefAngleMode = 0;
+  std::string m_strPrompt;
+  int m_nResumeState = 0;
+  std::string m_strResumePrompt;
+  int m_bMoreTokens = 0;
+  int m_bWarnLocked = 1;
+  int m_bNoDrag = 0;
+  CPoint2D m_ptPress;
+  CPoint2D m_ptPressWorld;
+  CPoint2D m_ptZoomCenter;
+  int* m_pOnOffSwitch = nullptr;
+  int m_nOuterCommand = 0;
+  int m_nOuterInputState = 0;
+  int m_nOuterRubberMode = 0;
+  CPoint2D m_ptOuterLast;
+  CPoint2D m_ptOuterBase;
+  CPoint2D m_ptOuterPress;
+  int m_bOuterHasLastPoint = 0;
+  int m_bOuterPointInput = 0;
+  int m_nOuterPressKind = 0;
+  std::string m_strOuterCommandName;
+  std::string m_strOuterPrompt;
+  std::string m_strOptionKeys[10];
+  // Shows the context popup 289 at a client point with the option items (command id, text) on top
+  // and answers the chosen command id (0: none); set by the binding.
+  std::function<unsigned(const std::vector<std::pair<unsigned, std::string>>& options, int x, int y)>
+      m_fnTrackContextMenu;
 
   // ---- The view record ----
   CExtents2D m_rcView;
@@ -315,8 +423,6 @@ class CViewCad : public CMyScrollView {
   std::function<int(const std::vector<int32_t>& ids, const std::vector<int>& kinds)> m_fnChooseObject;
   // The background itself on a light background, its inverse on a dark one.
   static uint32_t ContrastColor(uint32_t background);
-  // Shows a message on the command line (the panel's prompt line).
-  void ShowCommandMessage(const std::string& text);
 
 
   // Keys and buttons held (the asynchronous key state).
@@ -346,7 +452,7 @@ class CViewCad : public CMyScrollView {
   void DrawMarkers(QPainter& painter);
 
   CDocCad* m_pDocument = nullptr;
-  ICadCommandLine* m_pEditPanel = nullptr;
+  CViewCad_EditPanel* m_pEditPanel = nullptr;
   int m_nClassCursor = 0;
   QImage m_imgWindow;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cad/view/DocCad.h"
+#include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
@@ -14,16 +15,14 @@
 
 namespace {
 
-// The command-line panel as a string.
-class FakeCommandLine : public ICadCommandLine {
- public:
-  std::string GetText() const override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  void FocusAtEnd() override { ++focused; }
-  void OnCommand(unsigned id) override { commands.push_back(id); }
-  std::string text = "Command: ";
+// The command-line panel starting at the default prompt, counting what it shows.
+struct FakeCommandLine : CViewCad_EditPanel {
+  FakeCommandLine() {
+    SetPanelText("Command: ");
+    m_fnShowText = [this](const std::string&) { ++focused; };
+  }
+  const std::string& text() const { return GetPanelText(); }
   int focused = 0;
-  std::vector<unsigned> commands;
 };
 
 // A new document with a view sized 1000 x 700 of a main window 1000 x 700.
@@ -144,28 +143,29 @@ TEST(ViewCad, TypedCharactersGoToTheCommandLine) {
   FakeCommandLine line;
   f.view->SetEditPanel(&line);
   f.view->OnChar('a');
-  EXPECT_EQ(line.text, "Command: A");
+  EXPECT_EQ(line.text(), "Command: A");
   EXPECT_EQ(line.focused, 1);
   for (unsigned ch : {unsigned(' '), unsigned('{'), unsigned('~'), 7u}) f.view->OnChar(ch);
-  EXPECT_EQ(line.text, "Command: A");
+  EXPECT_EQ(line.text(), "Command: A");
   EXPECT_EQ(line.focused, 1);
   f.view->OnChar('z');
   f.view->OnChar('1');
-  EXPECT_EQ(line.text, "Command: AZ1");
+  EXPECT_EQ(line.text(), "Command: AZ1");
   f.view->OnChar('\r');
-  EXPECT_EQ(line.text, "Command: AZ1\r\n");
+  EXPECT_EQ(line.text(), "Command: AZ1\r\n");
   // Not echoed while echo is off; nothing replaced while the left button is down.
   f.view->m_bEchoKeys = 0;
   f.view->OnChar('b');
   f.view->m_bEchoKeys = 1;
   f.view->m_Keys.lbutton = true;
   f.view->OnChar('c');
-  EXPECT_EQ(line.text, "Command: AZ1\r\n");
-  // Backspace takes the panel's own command.
+  EXPECT_EQ(line.text(), "Command: AZ1\r\n");
+  // Backspace takes the panel's own: the line break goes, then a letter, never the prompt.
   f.view->m_Keys.lbutton = false;
   f.view->OnChar('\b');
-  ASSERT_EQ(line.commands.size(), 1u);
-  EXPECT_EQ(line.commands[0], unsigned(ID_BACKSPACE));
+  EXPECT_EQ(line.text(), "Command: AZ1");
+  for (int i = 0; i < 5; ++i) f.view->OnChar('\b');
+  EXPECT_EQ(line.text(), "Command: ");
 }
 
 TEST(ViewCad, NavigationKeysScrollAndZoom) {

@@ -13,6 +13,7 @@
 #include "cad/print/ImageFormatList.h"
 #include "cad/print/RasterPrint.h"
 #include "cad/print/gui/MultiPagePreviewView.h"
+#include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
@@ -139,10 +140,7 @@ void CViewCadPrint::HandOffLayout() {
     m_fnRunKeyword(kLayoutKeyword);
     return;
   }
-  if (ICadCommandLine* panel = m_View.GetEditPanel()) {
-    panel->SetText(panel->GetText() + kLayoutKeyword);
-    panel->FocusAtEnd();
-  }
+  if (CViewCad_EditPanel* panel = m_View.GetEditPanel()) panel->SetPanelText(panel->GetPanelText() + kLayoutKeyword);
 }
 
 bool CViewCadPrint::GetTileSizeMm(double& width, double& height) {

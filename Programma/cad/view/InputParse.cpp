@@ -1,0 +1,187 @@
+// Typed input of the CAD view: points in absolute, relative, polar and direct-distance form,
+// lengths with feet and inches, angles with degrees, minutes and seconds, and the small readers of
+// numbers, texts and option letters. Every number is an expression of the view's parser.
+#include <charconv>
+#include <cmath>
+
+#include "cad/dialogs/VCalcParser.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/view/ViewCad.h"
+#include "documents/DocCadData.h"
+#include "shell/AsciiText.h"
+#include "shell/SeException.h"
+
+namespace {
+
+constexpr double kMmPerFoot = 304.8;
+constexpr double kMmPerInch = 25.4;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kDegreesPerMinute = 0.016666666666666666;
+constexpr double kDegreesPerSecond = 0.0002777777777777778;
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
+std::string TrimLeft(const std::string& text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string WithoutTrailingQuotes(std::string text) {
+  while (!text.empty() && text.back() == '"') text.pop_back();
+  return text;
+}
+
+bool StartsPoint(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == ',' || c == '@'; }
+
+}  // namespace
+
+int CViewCad::EvaluateValue(const std::string& text, double& value, double factor) {
+  double result = 0.0;
+  if (!m_Parser->Evaluate(text, &result)) return 0;
+  value = result * factor;
+  return 1;
+}
+
+int CViewCad::EvaluateAngle(const std::string& text, double& radians) {
+  double degrees = 0.0;
+  if (!EvaluateValue(text, degrees, 1.0)) return 0;
+  radians = degrees * kRadiansPerDegree;
+  return 1;
+}
+
+int CViewCad::ReadInteger(const std::string& text, int& value) {
+  std::string rest = TrimLeft(text);
+  if (!rest.empty() && rest[0] == '+') rest.erase(0, 1);
+  int result = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), result);
+  if (error != std::errc() || end == rest.data()) return 0;
+  value = result;
+  return 1;
+}
+
+int CViewCad::ReadText(const std::string& text, std::string& value) {
+  const std::string trimmed = TrimChars(text, kBlanks);
+  if (trimmed.empty()) return 0;
+  value = trimmed;
+  return 1;
+}
+
+int CViewCad::ReadOption(const std::string& text, const std::string& letters, int& index) {
+  if (text.empty()) return 1;
+  const size_t at = letters.find(text[0]);
+  if (at == std::string::npos) return 0;
+  index = static_cast<int>(at);
+  return 1;
+}
+
+int CViewCad::ParseLength(const std::string& text, double& length) {
+  length = 0.0;
+  // Feet and inches are millimetres divided by the drawing's millimetres per unit.
+  auto toUnits = [this](double mm) {
+    CDocCadData* data = GetDocData();
+    return data ? data->GetDrawing().MmToUnits(mm, 1.0) : mm;
+  };
+  const size_t apostrophe = text.find('\'');
+  if (apostrophe != std::string::npos) {
+    const std::string feetText = text.substr(0, apostrophe);
+    const std::string inchText = WithoutTrailingQuotes(text.substr(apostrophe + 1));
+    double feet = 0.0, inches = 0.0;
+    bool ok = true;
+    if (!feetText.empty()) ok = EvaluateValue(feetText, feet, 1.0);
+    if (!inchText.empty() && ok) ok = EvaluateValue(inchText, inches, 1.0);
+    length = toUnits(feet * kMmPerFoot + inches * kMmPerInch);
+    return ok;
+  }
+  if (text.find('"') != std::string::npos) {
+    const std::string inchText = WithoutTrailingQuotes(text);
+    double inches = 0.0;
+    bool ok = true;
+    if (!inchText.empty()) ok = EvaluateValue(inchText, inches, 1.0);
+    length = toUnits(inches * kMmPerInch);
+    return ok;
+  }
+  return EvaluateValue(text, length, 1.0);
+}
+
+int CViewCad::ParseAngle(const std::string& text, double& degrees) {
+  degrees = 0.0;
+  const size_t d = text.find('D');
+  const bool hasMinutes = text.find('\'') != std::string::npos;
+  const bool hasSeconds = text.find('"') != std::string::npos;
+  if (d == std::string::npos && !hasMinutes && !hasSeconds)
+    return text.empty() ? 1 : EvaluateValue(text, degrees, 1.0);
+  std::string rest = text, parts[3];
+  if (d != std::string::npos) {
+    parts[0] = text.substr(0, d);
+    rest = text.substr(d + 1);
+  }
+  if (hasMinutes) {
+    const size_t at = rest.find('\'');
+    parts[1] = rest.substr(0, at);
+    rest = at == std::string::npos ? std::string() : rest.substr(at + 1);
+  }
+  if (hasSeconds) parts[2] = rest.substr(0, rest.find('"'));
+  double values[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 3; ++i)
+    if (!parts[i].empty() && !EvaluateValue(parts[i], values[i], 1.0)) return 0;
+  degrees = values[2] * kDegreesPerSecond + values[1] * kDegreesPerMinute + values[0];
+  return 1;
+}
+
+int CViewCad::ParseCoordinate(const std::string& typed, double& x, double& y, bool* failed) {
+  if (failed) *failed = false;
+  try {
+    std::string text = TrimLeft(typed);
+    if (text.empty() || !StartsPoint(text[0])) return 0;
+    const bool relative = text[0] == '@';
+    if (relative) {
+      text = TrimLeft(text.substr(1));
+      if (text.empty()) return 0;
+    }
+    bool bad = false;
+    // A part that is not empty and does not evaluate.
+    auto read = [&](const std::string& part, double& value, bool angle) {
+      const bool ok = angle ? ParseAngle(part, value) : ParseLength(part, value);
+      if (!ok && !part.empty()) bad = true;
+      return ok;
+    };
+    const size_t comma = text.find(',');
+    const size_t polar = text.find_first_of("<>");
+    if (comma != std::string::npos) {
+      double vx = 0.0, vy = 0.0;
+      const bool okX = read(text.substr(0, comma), vx, false);
+      const bool okY = read(TrimLeft(text.substr(comma + 1)), vy, false);
+      if (relative) {
+        x = m_ptBase.x + (okX ? vx : 0.0);
+        y = m_ptBase.y + (okY ? vy : 0.0);
+      } else {
+        if (okX) x = vx;
+        if (okY) y = vy;
+      }
+    } else if (polar != std::string::npos) {
+      double distance = 0.0, angle = 0.0;
+      const bool okD = read(text.substr(0, polar), distance, false);
+      const bool okA = okD && read(TrimLeft(text.substr(polar + 1)), angle, true);
+      if (!okD || !okA) bad = true;
+      if (okD && okA) {
+        const double dx = distance * std::cos(angle * kRadiansPerDegree);
+        const double dy = distance * std::sin(angle * kRadiansPerDegree);
+        x = relative ? m_ptBase.x + dx : dx;
+        y = relative ? m_ptBase.y + dy : dy;
+      } else if (relative) {
+        x = m_ptBase.x;
+        y = m_ptBase.y;
+      }
+    } else {
+      double distance = 0.0;
+      if (read(text, distance, false)) {
+        const double a = std::atan2(y - m_ptBase.y, x - m_ptBase.x);
+        x = m_ptBase.x + distance * std::cos(a);
+        y = m_ptBase.y + distance * std::sin(a);
+      }
+    }
+    if (failed) *failed = bad;
+  } catch (const CSeException& e) {
+    RecoverFromException("CViewCad::ParseCoordinate - " + typed, e);
+  }
+  return 1;
+}

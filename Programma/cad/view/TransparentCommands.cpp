@@ -1,0 +1,174 @@
+// Transparent commands of the CAD view (a drawing aid or a zoom interrupting a running command,
+// which resumes afterwards), the options of the current prompt in the context menu, and the
+// recovery after a caught fault.
+#include <algorithm>
+
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/view/CommandInterpreter.h"
+#include "cad/view/CommandTable.h"
+#include "cad/view/EditPanel.h"
+#include "cad/view/ViewCad.h"
+#include "documents/DocCadData.h"
+#include "shell/DiagLog.h"
+
+namespace {
+
+constexpr unsigned kIdsSelected = 62937;
+constexpr unsigned kIdOptionFirst = 33246;
+constexpr size_t kMaxOptions = 10;
+constexpr unsigned kIdProperties = 34071;
+
+void ShowPromptAgain(CViewCad& view) {
+  if (CViewCad_EditPanel* panel = view.GetEditPanel())
+    panel->Prompt(view.m_strPrompt, true, CViewCad_EditPanel::kLimit);
+}
+
+// A drawing aid that changes a switch at once; the running command goes on.
+bool RunAidKeyword(CViewCad& view, const std::string& word) {
+  if (const unsigned bit = SnapKindOfKeyword(word)) {
+    view.m_Snaps.m_nObjectSnapType ^= static_cast<int>(bit);
+  } else if (word == "NON") {
+    ClearDrawingAids(view);
+  } else if (word == "LWEIGHT_T") {
+    view.m_bApplyLineweight = !view.m_bApplyLineweight;
+    view.Redraw(false);
+  } else {
+    return false;
+  }
+  ShowPromptAgain(view);
+  return true;
+}
+
+// A keyword that asks something: the running command is saved first.
+bool RunAskingKeyword(CViewCad& view, const std::string& word) {
+  if (word == "GRID") {
+    view.SaveCommandState();
+    ClearRasterSnap(view);
+    view.m_Snaps.m_nPolarSnap = 0;
+    view.m_Snaps.m_nOrtho = 0;
+    view.AskOnOff(&view.m_bShowGrid);
+  } else if (word == "SNAP") {
+    view.SaveCommandState();
+    StartSnapSpacing(view);
+  } else if (word == "POLAR" || word == "SMART_POLAR") {
+    view.SaveCommandState();
+    ClearForPolar(view);
+    view.AskOnOff(word == "POLAR" ? &view.m_Snaps.m_nPolarSnap : &view.m_Snaps.m_nSmartPolarSnap);
+  } else if (word == "ZOOM") {
+    view.SaveCommandState();
+    StartZoom(view);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RunTransparentKeyword(CViewCad& view, const std::string& word) {
+  if (RunAidKeyword(view, word) || RunAskingKeyword(view, word)) return true;
+  if (word != "AI_SELALL_AL") return false;
+  // Selecting the current layer ends the running command.
+  if (CDocCadData* data = view.GetDocData(); data && data->GetDrawing().GetLayerTable()) {
+    CRBKCurves& drawing = data->GetDrawing();
+    drawing.SelectLayer(static_cast<int16_t>(drawing.GetLayerTable()->GetCurrent()), true, 0);
+    view.ShowMessage(CViewCad::FormatId(kIdsSelected, drawing.CountSelected()));
+  }
+  view.ResetCommand(false, false, true, true);
+  view.Redraw(false);
+  return true;
+}
+
+namespace {
+
+// Copies the running command's state into the saved members (save) or back (restore); the points
+// only when asked.
+void TransferCommandState(CViewCad& v, bool save, bool points) {
+  auto pass = [save](auto& live, auto& saved) {
+    if (save)
+      saved = live;
+    else
+      live = saved;
+  };
+  pass(v.m_nCommand, v.m_nOuterCommand);
+  pass(v.m_nInputState, v.m_nOuterInputState);
+  pass(v.m_nRubberMode, v.m_nOuterRubberMode);
+  pass(v.m_strCommandName, v.m_strOuterCommandName);
+  pass(v.m_strPrompt, v.m_strOuterPrompt);
+  pass(v.m_bPointInput, v.m_bOuterPointInput);
+  if (!points) return;
+  pass(v.m_bHasLastPoint, v.m_bOuterHasLastPoint);
+  pass(v.m_ptLast, v.m_ptOuterLast);
+  pass(v.m_ptBase, v.m_ptOuterBase);
+  pass(v.m_ptPress, v.m_ptOuterPress);
+  pass(v.m_nPressKind, v.m_nOuterPressKind);
+}
+
+}  // namespace
+
+void CViewCad::SaveCommandState() {
+  if (m_bTransparent) return;
+  if (m_nCommand == 0 && m_strCommandName.empty() && !m_bInScript) return;
+  TransferCommandState(*this, true, true);
+  m_bTransparent = 1;
+}
+
+void CViewCad::RestoreCommandState(bool points) {
+  if (!m_bTransparent) return;
+  TransferCommandState(*this, false, points);
+  if (m_pEditPanel) m_pEditPanel->Prompt(m_strPrompt, true, CViewCad_EditPanel::kLimit);
+  m_bTransparent = 0;
+}
+
+std::vector<CViewCad::SContextOption> CViewCad::GetPromptOptions() const {
+  std::vector<SContextOption> options;
+  if (!m_pEditPanel) return options;
+  const std::string line = m_pEditPanel->GetLastLine();
+  const size_t open = line.find('['), close = line.find(']');
+  if (open == std::string::npos || close == std::string::npos || close < open) return options;
+  const std::string list = line.substr(open + 1, close - open - 1);
+  size_t start = 0;
+  while (start <= list.size() && options.size() < kMaxOptions) {
+    const size_t slash = std::min(list.find('/', start), list.size());
+    SContextOption option;
+    option.text = list.substr(start, slash - start);
+    for (char c : option.text)
+      if (c >= 'A' && c <= 'Z') option.keys += c;
+    options.push_back(std::move(option));
+    start = slash + 1;
+  }
+  return options;
+}
+
+void CViewCad::ShowContextMenu(int x, int y) {
+  const std::vector<SContextOption> options = GetPromptOptions();
+  std::vector<std::pair<unsigned, std::string>> items;
+  for (size_t i = 0; i < kMaxOptions; ++i) m_strOptionKeys[i].clear();
+  for (size_t i = 0; i < options.size(); ++i) {
+    items.emplace_back(kIdOptionFirst + static_cast<unsigned>(i), options[i].text);
+    m_strOptionKeys[i] = options[i].keys;
+  }
+  if (!m_fnTrackContextMenu) return;
+  const bool drawCursor = g_bDrawCursor;
+  g_bDrawCursor = false;
+  m_bBusy = 1;
+  const unsigned chosen = m_fnTrackContextMenu(items, x, y);
+  m_bBusy = 0;
+  g_bDrawCursor = drawCursor;
+  Redraw(false);
+  if (chosen >= kIdOptionFirst && chosen < kIdOptionFirst + options.size())
+    RunMenuCommand(m_strOptionKeys[chosen - kIdOptionFirst]);
+  else if (chosen == kIdProperties)
+    RunMenuCommand("PROPERTY");
+  else if (chosen)
+    OnCommand(chosen);
+}
+
+void CViewCad::RecoverFromException(const std::string& label, const CSeException& e) {
+  ReportExecutionProblem(label, &e, nullptr);
+  // The reader guard has no count to reset: readers hold it through scoped locks, which the
+  // unwinding released.
+  if (CDocCadData* data = GetDocData()) data->DiscardPendingUndo();
+  ResetCommand(true, true, false, true);
+}
