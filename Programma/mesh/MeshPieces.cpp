@@ -349,16 +349,20 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
   };
   std::vector<double> values[3];
-  // Each corner once, from its first triangle on: its other triangles add nothing.
-  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(static_cast<size_t>(a.GetSize()) / 2 + 1);
+  // Each corner within reach once, from its first triangle on: its other triangles add nothing.
+  // The map starts small and grows with the corners near b, which are often few.
+  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(16);
+  const double valueReach = radius + kSnapTolerance;
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
+      const bool reaches[3] = {within(p.x, 0, valueReach), within(p.y, 1, valueReach), within(p.z, 2, valueReach)};
+      if (!reaches[0] && !reaches[1] && !reaches[2]) continue;
       bool added = false;
       const int first = seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
       if (!added && std::memcmp(&a[first / 3].vertex[first % 3], &p, sizeof p) == 0) continue;
       const double c[3] = {p.x, p.y, p.z};
       for (int axis = 0; axis < 3; ++axis)
-        if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
+        if (reaches[axis]) values[axis].push_back(c[axis]);
       if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
         cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
     }

@@ -125,7 +125,7 @@ bool IsThin(double area, double longest, double tolerance) { return area <= tole
 // The triangle passes through the stitch as it stands.
 bool PassesThrough(const CStitchPolygons& polygons, size_t k, double tolerance) {
   if (!polygons.passThrough[k] || polygons.starts[k + 1] - polygons.starts[k] != 3) return false;
-  const CPoint3D* p = &polygons.corners[polygons.starts[k]];
+  const CPointXYZ* p = &polygons.corners[polygons.starts[k]];
   CPoint3D c;
   Cross3D(c, p[1] - p[0], p[2] - p[0]);
   const double longest = std::max({p[0].Distance(p[1]), p[1].Distance(p[2]), p[2].Distance(p[0])});
@@ -231,7 +231,7 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
   out.Reserve(out.GetSize() + static_cast<int>(triangles));
   for (size_t r = 0; r < count; ++r) {
     if (through[r]) {
-      const CPoint3D* p = &polygons.corners[polygons.starts[r]];
+      const CPointXYZ* p = &polygons.corners[polygons.starts[r]];
       out.Add(p[0], p[1], p[2]);
       continue;
     }

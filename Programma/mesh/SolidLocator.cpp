@@ -161,11 +161,12 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
     g.nv = std::clamp(static_cast<int>(sv / cell) + 1, 1, 1024);
     g.u0 = lo[a], g.v0 = lo[b];
     g.cellU = su / g.nu, g.cellV = sv / g.nv;
-    // Each triangle's cell range once, counted, then filled. The cells are those of Parity's
+    // Each triangle's cell range once (at most 1024 cells a side), counted, then filled. The cells
+    // are those of Parity's
     // division; the coordinates lie at or above the bounds' lower corner, where truncation is the
     // floor.
     const double maxU = g.nu - 1.0, maxV = g.nv - 1.0;
-    std::vector<std::array<int32_t, 4>> ranges(static_cast<size_t>(n));
+    std::vector<std::array<uint16_t, 4>> ranges(static_cast<size_t>(n));
     std::vector<int32_t> counts(static_cast<size_t>(g.nu) * g.nv + 1, 0);
     for (int i = 0; i < n; ++i) {
       const CTriangle3D& t = solid[i];
@@ -176,9 +177,9 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
         umin = std::min(umin, u), umax = std::max(umax, u), vmin = std::min(vmin, v), vmax = std::max(vmax, v);
       }
       auto cellOf = [](double x, double cellSize, double last) {
-        return static_cast<int32_t>(std::clamp(x / cellSize, 0.0, last));
+        return static_cast<uint16_t>(std::clamp(x / cellSize, 0.0, last));
       };
-      std::array<int32_t, 4>& r = ranges[static_cast<size_t>(i)];
+      std::array<uint16_t, 4>& r = ranges[static_cast<size_t>(i)];
       r = {cellOf(umin - g.u0, g.cellU, maxU), cellOf(umax - g.u0, g.cellU, maxU),
            cellOf(vmin - g.v0, g.cellV, maxV), cellOf(vmax - g.v0, g.cellV, maxV)};
       for (int iv = r[2]; iv <= r[3]; ++iv)
@@ -188,7 +189,7 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
     g.start = counts;
     g.items.assign(static_cast<size_t>(counts.back()), 0);
     for (int i = 0; i < n; ++i) {
-      const std::array<int32_t, 4>& r = ranges[static_cast<size_t>(i)];
+      const std::array<uint16_t, 4>& r = ranges[static_cast<size_t>(i)];
       for (int iv = r[2]; iv <= r[3]; ++iv)
         for (int iu = r[0]; iu <= r[1]; ++iu) g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
     }
