@@ -349,16 +349,20 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
   };
   std::vector<double> values[3];
-  // Each corner once, from its first triangle on: its other triangles add nothing.
-  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(static_cast<size_t>(a.GetSize()) / 2 + 1);
+  // Each corner within reach once, from its first triangle on: its other triangles add nothing.
+  // The map starts small and grows with the corners near b, which are often few.
+  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(16);
+  const double valueReach = radius + kSnapTolerance;
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
+      const bool reaches[3] = {within(p.x, 0, valueReach), within(p.y, 1, valueReach), within(p.z, 2, valueReach)};
+      if (!reaches[0] && !reaches[1] && !reaches[2]) continue;
       bool added = false;
       const int first = seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
       if (!added && std::memcmp(&a[first / 3].vertex[first % 3], &p, sizeof p) == 0) continue;
       const double c[3] = {p.x, p.y, p.z};
       for (int axis = 0; axis < 3; ++axis)
-        if (within(c[axis], axis, radius + kSnapTolerance)) values[axis].push_back(c[axis]);
+        if (reaches[axis]) values[axis].push_back(c[axis]);
       if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
         cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
     }
@@ -511,6 +515,10 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
     const int keep = side == 0 ? keepA : keepB;
     CExactSolidLocator other(side == 0 ? operandB : operandA);
     CBoxGrid grid(boxesY, y.GetBox());
+    // The classes of the corners of uncut triangles that meet no triangle of the other operand:
+    // two such triangles sharing a corner lie on one side of the other surface, so one ray test
+    // serves a whole patch.
+    mesh::CFlatMap<mesh::CExactKey, char, mesh::CExactHash> cornerClass(static_cast<size_t>(x.GetSize()) / 2 + 1);
     for (int i = 0; i < x.GetSize(); ++i) {
       const CTriangle3D& t = x[i];
       if (degenerate[side][static_cast<size_t>(i)]) continue;
@@ -533,6 +541,9 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
       };
       partners.clear();
       partnerEdges.clear();
+      // A corner or an edge lies on the plane of a triangle of the other operand that reaches
+      // this triangle's plane: the triangle may touch the other surface without being cut.
+      bool touches = false;
       for (int j : grid.Candidates(box)) {
         const CTriangle3D& u = y[j];
         const CBox3D& boxU = boxesY[static_cast<size_t>(j)];
@@ -550,10 +561,15 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           continue;
         }
         const bool above = s[0] > 0 || s[1] > 0 || s[2] > 0, below = s[0] < 0 || s[1] < 0 || s[2] < 0;
-        if (!above || !below) continue;
+        const bool onPlane = s[0] == 0 || s[1] == 0 || s[2] == 0;
+        if ((!above || !below) && (!onPlane || touches)) continue;
         int r[3];
         for (int k = 0; k < 3; ++k) r[k] = CornerSide(t, planeT, u.vertex[k]);
         if ((r[0] > 0 && r[1] > 0 && r[2] > 0) || (r[0] < 0 && r[1] < 0 && r[2] < 0)) continue;
+        if (!above || !below) {
+          touches = true;
+          continue;
+        }
         cut(CCutter{planeU, {CSupport::kFace, 0, j}}, boxU);
         ++crossingPairs;
       }
@@ -572,7 +588,15 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
       if (!cutAtAll) {
         // Uncut: the triangle itself, its centre as the polygon's centre.
         const CPoint3D corners[3] = {t.vertex[0], t.vertex[1], t.vertex[2]};
-        if (classOf(Centre(corners, 3)) == keep)
+        int cls = 0;
+        for (int k = 0; k < 3 && !touches && cls == 0; ++k)
+          if (const char* known = cornerClass.Find(mesh::CExactKey::Of(corners[k]))) cls = *known;
+        if (cls == 0) cls = classOf(Centre(corners, 3));
+        for (int k = 0; k < 3 && !touches; ++k) {
+          bool added = false;
+          cornerClass.Insert(mesh::CExactKey::Of(corners[k]), static_cast<char>(cls), added);
+        }
+        if (cls == keep)
           kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
         continue;
       }

@@ -125,7 +125,7 @@ bool IsThin(double area, double longest, double tolerance) { return area <= tole
 // The triangle passes through the stitch as it stands.
 bool PassesThrough(const CStitchPolygons& polygons, size_t k, double tolerance) {
   if (!polygons.passThrough[k] || polygons.starts[k + 1] - polygons.starts[k] != 3) return false;
-  const CPoint3D* p = &polygons.corners[polygons.starts[k]];
+  const CPointXYZ* p = &polygons.corners[polygons.starts[k]];
   CPoint3D c;
   Cross3D(c, p[1] - p[0], p[2] - p[0]);
   const double longest = std::max({p[0].Distance(p[1]), p[1].Distance(p[2]), p[2].Distance(p[0])});
@@ -231,7 +231,7 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
   out.Reserve(out.GetSize() + static_cast<int>(triangles));
   for (size_t r = 0; r < count; ++r) {
     if (through[r]) {
-      const CPoint3D* p = &polygons.corners[polygons.starts[r]];
+      const CPointXYZ* p = &polygons.corners[polygons.starts[r]];
       out.Add(p[0], p[1], p[2]);
       continue;
     }
@@ -268,10 +268,13 @@ CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   return n;
 }
 
-// CTriangle3D::IsDegenerate without the cache block that its normal would fill.
-bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
-  const CTriangle3D t(a, b, c);
-  return t.HasCoincidentVertices() || t.PeekNormal().IsZero();
+// CTriangle3D::IsDegenerate of the triangle a, b, c whose area vector is n, without building the
+// triangle: corners within the point tolerance, or a normal that stays zero (one shorter than
+// 1e-10 is not normalized, and IsZero then looks at it as it is).
+bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& n) {
+  if (a.ManhattanDistance(b) < 1e-7 || b.ManhattanDistance(c) < 1e-7 || c.ManhattanDistance(a) < 1e-7) return true;
+  if (!(std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z) <= 1e-10)) return false;
+  return !(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) >= 1e-10);
 }
 
 // The triangle reads back degenerate from a binary STL, or turned over, or is degenerate already
@@ -281,7 +284,7 @@ bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPo
               const CPoint3D& fc) {
   const CPoint3D n = AreaVector(a, b, c);
   const CPoint3D m = AreaVector(fa, fb, fc);
-  return IsDegenerateTriangle(fa, fb, fc) || IsDegenerateTriangle(a, b, c) || Dot3D(n, m) <= 0.0;
+  return IsDegenerateTriangle(fa, fb, fc, m) || IsDegenerateTriangle(a, b, c, n) || Dot3D(n, m) <= 0.0;
 }
 bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
   return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c));
@@ -375,15 +378,18 @@ class CSliverRemover {
     return volume;
   }
 
+  // Over the triangles the remover was made from, in place: the live ones are no more, and a new
+  // array would fault in as much fresh memory again.
   void Write(CTriangleArray& triangles) const {
-    CTriangleArray kept;
-    kept.Reserve(static_cast<int>(m_corners.size()));
+    int kept = 0;
     for (size_t t = 0; t < m_corners.size(); ++t) {
       if (!m_alive[t]) continue;
       const auto& c = m_corners[t];
-      kept.Add(At(c[0]), At(c[1]), At(c[2]));
+      CTriangle3D& out = triangles[kept++];
+      for (int k = 0; k < 3; ++k) out.vertex[k] = At(c[static_cast<size_t>(k)]);
     }
-    triangles.Swap(kept);
+    triangles.KeepFirst(kept);
+    triangles.ResetCaches();
   }
 
  private:

@@ -16,9 +16,10 @@ namespace mesh {
 using CStitchPolygon = std::vector<CPoint3D>;
 
 // The polygons of one stitch, their corners in one list (polygon k holds corners[starts[k]] up to
-// corners[starts[k + 1]]); a triangle may be marked to pass through as it stands.
+// corners[starts[k + 1]], bare coordinates: a quarter less memory than points with flags); a
+// triangle may be marked to pass through as it stands.
 struct CStitchPolygons {
-  std::vector<CPoint3D> corners;
+  std::vector<CPointXYZ> corners;
   std::vector<size_t> starts{0};
   std::vector<char> passThrough;
 

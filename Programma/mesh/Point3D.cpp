@@ -28,17 +28,23 @@ double CPointXYZ::Distance(const CPointXYZ& p) const {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-double CPointXYZ::ManhattanDistance(const CPointXYZ& p) const {
-  return std::fabs(x - p.x) + std::fabs(y - p.y) + std::fabs(z - p.z);
-}
-
 bool CPointXYZ::IsZero() const {
   return std::fabs(x) <= 1e-10 && std::fabs(y) <= 1e-10 && std::fabs(z) <= 1e-10;
 }
 
-// std::round rounds halves away from zero, as the whole part and fraction did, without storing
-// the whole part through memory.
-double CPointXYZ::RoundHalfAway(double v) { return std::round(v); }
+// std::round's answer (halves away from zero, the sign of a zero kept) without its library call:
+// the whole part by truncation, corrected by the exact fraction. From 2^52 on every double is
+// whole, and infinities and NaN pass through.
+double CPointXYZ::RoundHalfAway(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;
+  double whole = static_cast<double>(static_cast<int64_t>(v));
+  const double fraction = v - whole;
+  if (fraction >= 0.5)
+    whole += 1.0;
+  else if (fraction <= -0.5)
+    whole -= 1.0;
+  return std::copysign(whole, v);
+}
 
 void CPointXYZ::SnapToGrid(double step) {
   x = RoundHalfAway(x / step) * step;

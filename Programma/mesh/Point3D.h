@@ -17,7 +17,9 @@ class CPointXYZ {
   CPointXYZ(double px, double py, double pz) : x(px), y(py), z(pz) {}
 
   double Distance(const CPointXYZ& p) const;
-  double ManhattanDistance(const CPointXYZ& p) const;
+  double ManhattanDistance(const CPointXYZ& p) const {
+    return std::fabs(x - p.x) + std::fabs(y - p.y) + std::fabs(z - p.z);
+  }
   // Each coordinate within 1e-10 of zero.
   bool IsZero() const;
   // Manhattan distance strictly below 1e-7.

@@ -3,6 +3,7 @@
 #include "mesh/SolidLocator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "mesh/Predicates.h"
@@ -160,34 +161,37 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
     g.nv = std::clamp(static_cast<int>(sv / cell) + 1, 1, 1024);
     g.u0 = lo[a], g.v0 = lo[b];
     g.cellU = su / g.nu, g.cellV = sv / g.nv;
-    auto range = [&](const CTriangle3D& t, int& iu0, int& iu1, int& iv0, int& iv1) {
+    // Each triangle's cell range once (at most 1024 cells a side), counted, then filled. The cells
+    // are those of Parity's
+    // division; the coordinates lie at or above the bounds' lower corner, where truncation is the
+    // floor.
+    const double maxU = g.nu - 1.0, maxV = g.nv - 1.0;
+    std::vector<std::array<uint16_t, 4>> ranges(static_cast<size_t>(n));
+    std::vector<int32_t> counts(static_cast<size_t>(g.nu) * g.nv + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      const CTriangle3D& t = solid[i];
       double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
       for (const CPointXYZ& p : t.vertex) {
         double u, v;
         Across(p, axis, u, v);
         umin = std::min(umin, u), umax = std::max(umax, u), vmin = std::min(vmin, v), vmax = std::max(vmax, v);
       }
-      auto cellOf = [](double x, double cellSize, int count) {
-        return static_cast<int>(std::clamp(std::floor(x / cellSize), 0.0, static_cast<double>(count - 1)));
+      auto cellOf = [](double x, double cellSize, double last) {
+        return static_cast<uint16_t>(std::clamp(x / cellSize, 0.0, last));
       };
-      iu0 = cellOf(umin - g.u0, g.cellU, g.nu), iu1 = cellOf(umax - g.u0, g.cellU, g.nu);
-      iv0 = cellOf(vmin - g.v0, g.cellV, g.nv), iv1 = cellOf(vmax - g.v0, g.cellV, g.nv);
-    };
-    std::vector<int32_t> counts(static_cast<size_t>(g.nu) * g.nv + 1, 0);
-    for (int i = 0; i < n; ++i) {
-      int iu0, iu1, iv0, iv1;
-      range(solid[i], iu0, iu1, iv0, iv1);
-      for (int iv = iv0; iv <= iv1; ++iv)
-        for (int iu = iu0; iu <= iu1; ++iu) ++counts[static_cast<size_t>(iv) * g.nu + iu + 1];
+      std::array<uint16_t, 4>& r = ranges[static_cast<size_t>(i)];
+      r = {cellOf(umin - g.u0, g.cellU, maxU), cellOf(umax - g.u0, g.cellU, maxU),
+           cellOf(vmin - g.v0, g.cellV, maxV), cellOf(vmax - g.v0, g.cellV, maxV)};
+      for (int iv = r[2]; iv <= r[3]; ++iv)
+        for (int iu = r[0]; iu <= r[1]; ++iu) ++counts[static_cast<size_t>(iv) * g.nu + iu + 1];
     }
     for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
     g.start = counts;
     g.items.assign(static_cast<size_t>(counts.back()), 0);
     for (int i = 0; i < n; ++i) {
-      int iu0, iu1, iv0, iv1;
-      range(solid[i], iu0, iu1, iv0, iv1);
-      for (int iv = iv0; iv <= iv1; ++iv)
-        for (int iu = iu0; iu <= iu1; ++iu) g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
+      const std::array<uint16_t, 4>& r = ranges[static_cast<size_t>(i)];
+      for (int iv = r[2]; iv <= r[3]; ++iv)
+        for (int iu = r[0]; iu <= r[1]; ++iu) g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
     }
   }
   return g;

@@ -1,6 +1,8 @@
 // CTriangleArray: the owning triangle list through which meshes pass, with its box and archive form.
 #pragma once
 
+#include <algorithm>
+
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -44,6 +46,8 @@ class CTriangleArray {
   CTriangle3D& Add(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2);
   void RemoveAt(int index);
   void RemoveAll();
+  // Keeps the first count triangles (all when count is not below the size), their memory too.
+  void KeepFirst(int count) { Truncate(std::max(count, 0)); }
   // Appends triangles holding copies of the source's vertices only (no normals, no cache).
   void Append(const CTriangleArray& source);
   // RemoveAll, then Append.

@@ -1,8 +1,10 @@
 // Mesh booleans beside CGAL's corefinement on the same inputs (a fuselage-like body minus an
-// offset sphere at 10k, 100k and 1M triangles each), printing both times, their ratio and both
-// volumes; and the long run of the random pairs of the boolean test suite.
+// offset sphere at 10k, 100k and 1M triangles each), printing both times (each side warmed up
+// once, then the fastest of alternating runs), their ratio and both volumes; and the long run of
+// the random pairs of the boolean test suite.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,41 +44,70 @@ using benchpeer::ToSurfaceMesh;
 #endif
 using benchpeer::Volume;
 
+// One timed run: wall and thread CPU seconds of what the step does.
+template <class Step>
+void Timed(Step step, double& wall, double& cpu) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu0 = ThreadSeconds();
+  step();
+  cpu = ThreadSeconds() - cpu0;
+  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both sides run once untimed before they are timed: the first operation in a fresh process pays
+// the page faults of all the memory it touches, and the side run after it would reuse the heap
+// the first one freed. Then each side runs kTimedRuns times, alternating, and the fastest run of
+// each counts. ours_first_cpu_s keeps our cold first run, made before anything else.
+constexpr int kTimedRuns = 3;
+
 void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
   CTriangleArray body, sphere;
   Operands(static_cast<int>(state.range(0)), body, sphere);
-  double ours = 0, cgal = 0, oursCpu = 0, cgalCpu = 0, oursVolume = 0, cgalVolume = 0;
-  bool oursOk = false, cgalOk = false;
-  for (auto _ : state) {
+  double ours = 1e300, cgal = 1e300, oursCpu = 1e300, cgalCpu = 1e300, oursFirstCpu = 0;
+  double oursVolume = 0, cgalVolume = 0;
+  bool oursOk = true, cgalOk = true;
+  auto runOurs = [&](double& wall, double& cpu) {
     CMeshSolidList result;
     CMeshBoolean boolean;
     boolean.showErrors = 0;
-    auto start = std::chrono::steady_clock::now();
-    double cpu = ThreadSeconds();
-    oursOk = boolean.Subtract(body, sphere, result, true);
-    ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    oursCpu = ThreadSeconds() - cpu;
-    oursVolume = oursOk && !result.empty() ? Volume(*result[0]) : 0.0;
+    bool ok = false;
+    Timed([&] { ok = boolean.Subtract(body, sphere, result, true); }, wall, cpu);
+    oursOk = oursOk && ok;
+    oursVolume = ok && !result.empty() ? Volume(*result[0]) : 0.0;
+  };
+  auto runCgal = [&]([[maybe_unused]] double& wall, [[maybe_unused]] double& cpu) {
 #ifdef QM_BENCH_CGAL
     SurfaceMesh a = ToSurfaceMesh(body), b = ToSurfaceMesh(sphere), out;
-    start = std::chrono::steady_clock::now();
-    cpu = ThreadSeconds();
-    cgalOk = CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out);
-    cgal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cgalCpu = ThreadSeconds() - cpu;
-    cgalVolume = cgalOk ? CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out)) : 0.0;
+    bool ok = false;
+    Timed([&] { ok = CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out); }, wall, cpu);
+    cgalOk = cgalOk && ok;
+    cgalVolume = ok ? CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out)) : 0.0;
+#else
+    cgalOk = false;
 #endif
+  };
+  for (auto _ : state) {
+    double wall = 0, cpu = 0;
+    runOurs(wall, oursFirstCpu);
+    runCgal(wall, cpu);
+    for (int run = 0; run < kTimedRuns; ++run) {
+      runOurs(wall, cpu);
+      ours = std::min(ours, wall), oursCpu = std::min(oursCpu, cpu);
+      runCgal(wall, cpu);
+      cgal = std::min(cgal, wall), cgalCpu = std::min(cgalCpu, cpu);
+    }
   }
   state.counters["triangles"] = body.GetSize() + sphere.GetSize();
   state.counters["ours_s"] = ours;
   state.counters["cgal_s"] = cgal;
-  state.counters["ratio"] = cgal > 0 ? ours / cgal : 0.0;
+  state.counters["ratio"] = cgalOk && cgal > 0 ? ours / cgal : 0.0;
   state.counters["ours_cpu_s"] = oursCpu;
   state.counters["cgal_cpu_s"] = cgalCpu;
-  state.counters["cpu_ratio"] = cgalCpu > 0 ? oursCpu / cgalCpu : 0.0;
+  state.counters["cpu_ratio"] = cgalOk && cgalCpu > 0 ? oursCpu / cgalCpu : 0.0;
+  state.counters["ours_first_cpu_s"] = oursFirstCpu;
   state.counters["ours_ok"] = oursOk;
   state.counters["cgal_ok"] = cgalOk;
-  state.counters["volume_rel_diff"] = cgalVolume != 0 ? std::fabs(oursVolume - cgalVolume) / cgalVolume : 0.0;
+  state.counters["volume_rel_diff"] = cgalOk && cgalVolume != 0 ? std::fabs(oursVolume - cgalVolume) / cgalVolume : 0.0;
 }
 BENCHMARK(BM_BodyMinusSphereBesideCgal)
     ->Arg(5000)

@@ -1,7 +1,9 @@
 // 3D points, point arrays, the vertex index and the points archive.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "mesh/Point3DArray.h"
@@ -25,6 +27,25 @@ TEST(Point3D, RoundHalfAwayAndSnapToGrid) {
   EXPECT_DOUBLE_EQ(q.x, 0.3);
   EXPECT_DOUBLE_EQ(q.y, -0.4);
   EXPECT_DOUBLE_EQ(q.z, 1.0);
+}
+
+// The rounding gives std::round's bits: halves next to whole numbers, the largest double below a
+// half, the sign of a zero, values from 2^52 on, infinities and NaN.
+TEST(Point3D, RoundHalfAwayMatchesStdRoundBitForBit) {
+  std::vector<double> values = {0.0, -0.0, 0.3, -0.3, 0.49999999999999994, -0.49999999999999994, 0.5, -0.5,
+                                1.5, -1.5, 4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
+                                9007199254740993.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  for (int k = -40; k <= 40; ++k) {
+    const double m = std::ldexp(1.0, k);
+    for (double f : {0.5, 0.4999999, 0.5000001, 1.25, 2.75})
+      values.push_back(m * f), values.push_back(-m * f), values.push_back(std::nextafter(m * f, 0.0));
+  }
+  for (double v : values) {
+    const double ours = CPoint3D::RoundHalfAway(v), reference = std::round(v);
+    EXPECT_EQ(std::memcmp(&ours, &reference, sizeof ours), 0) << v;
+  }
+  EXPECT_TRUE(std::isnan(CPoint3D::RoundHalfAway(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(Point3D, ZeroAndEqualityAtTheirExactLimits) {
