@@ -59,6 +59,13 @@ bool IsPaletted(const QImage& image) {
   return image.format() == QImage::Format_Mono || image.format() == QImage::Format_Indexed8;
 }
 
+// The image whose rows the writers read: a paletted image as it is, any other as 32-bit words
+// (straight alpha when it has an alpha channel), whatever its own pixel format.
+QImage RowSource(const QImage& image) {
+  if (IsPaletted(image)) return image;
+  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
 // ---- PNG
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -87,6 +94,7 @@ bool EncodePng(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& ou
   const bool paletted = IsPaletted(image);
   const bool alpha = image.hasAlphaChannel() && !paletted;
   const QList<QRgb> table = paletted ? PaletteOf(image) : QList<QRgb>();
+  const QImage pixels = RowSource(image);
   std::vector<png_color> colours;
   std::vector<png_byte> transparency;
   for (QRgb c : table) {
@@ -112,7 +120,7 @@ bool EncodePng(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& ou
   if (xDpi > 0 && yDpi > 0) png_set_pHYs(png, info, PixelsPerMetre(xDpi), PixelsPerMetre(yDpi), PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < image.height(); ++y) {
-    const uchar* src = image.constScanLine(y);
+    const uchar* src = pixels.constScanLine(y);
     if (paletted) {
       std::memcpy(row.data(), src, size_t(image.bytesPerLine()) < row.size() ? size_t(image.bytesPerLine()) : row.size());
     } else {
@@ -153,6 +161,7 @@ bool EncodeJpeg(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& o
   const bool paletted = IsPaletted(image);
   const QList<QRgb> table = paletted ? PaletteOf(image) : QList<QRgb>();
   const bool grey = paletted && IsGreyPalette(table);
+  const QImage pixels = RowSource(image);
   jpeg_compress_struct info{};
   JpegError jerr{};
   info.err = jpeg_std_error(&jerr.manager);
@@ -182,7 +191,7 @@ bool EncodeJpeg(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& o
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     const int y = int(info.next_scanline);
-    const uchar* src = image.constScanLine(y);
+    const uchar* src = pixels.constScanLine(y);
     JSAMPLE* dst = row.data();
     for (int x = 0; x < image.width(); ++x) {
       const QRgb c = paletted ? table.value(IndexAt(image, src, x)) : reinterpret_cast<const QRgb*>(src)[x];
@@ -241,11 +250,12 @@ bool EncodeBmp(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& ou
     out.push_back(0);
   }
   // Rows bottom-up, each padded to four bytes.
+  const QImage pixels = RowSource(image);
   for (int y = image.height() - 1; y >= 0; --y) {
-    const uchar* src = image.constScanLine(y);
+    const uchar* src = pixels.constScanLine(y);
     const size_t start = out.size();
     if (paletted) {
-      out.insert(out.end(), src, src + std::min<uint64_t>(stride, uint64_t(image.bytesPerLine())));
+      out.insert(out.end(), src, src + std::min<uint64_t>(stride, uint64_t(pixels.bytesPerLine())));
     } else {
       const auto* px = reinterpret_cast<const QRgb*>(src);
       for (int x = 0; x < image.width(); ++x) {
@@ -313,8 +323,9 @@ bool EncodePcx(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& ou
   set16(66, unsigned(bytesPerLine));
   set16(68, 1);
   std::vector<uint8_t> plane(bytesPerLine);
+  const QImage pixels = RowSource(image);
   for (int y = 0; y < image.height(); ++y) {
-    const uchar* src = image.constScanLine(y);
+    const uchar* src = pixels.constScanLine(y);
     for (int p = 0; p < planes; ++p) {
       std::fill(plane.begin(), plane.end(), uint8_t(0));
       if (paletted) {
@@ -366,8 +377,9 @@ bool EncodeTga(const QImage& image, std::vector<uint8_t>& out, std::string& erro
     out.push_back(uint8_t(qGreen(c)));
     out.push_back(uint8_t(qRed(c)));
   }
+  const QImage pixels = RowSource(image);
   for (int y = 0; y < image.height(); ++y) {
-    const uchar* src = image.constScanLine(y);
+    const uchar* src = pixels.constScanLine(y);
     for (int x = 0; x < image.width(); ++x) {
       if (paletted) {
         out.push_back(uint8_t(IndexAt(image, src, x)));

@@ -49,11 +49,17 @@ TEST(ImageWriters, EveryFormatReadsBackWithPaletteAndResolution) {
       {IMAGE_FORMAT_PCX, QImage::Format_RGB32, true, true, 24}, {IMAGE_FORMAT_TGA, QImage::Format_Indexed8, true, false, 8},
       {IMAGE_FORMAT_TGA, QImage::Format_RGB32, true, false, 24}, {IMAGE_FORMAT_JPG, QImage::Format_Indexed8, false, true, 8},
       {IMAGE_FORMAT_JPG, QImage::Format_RGB32, false, true, 24},
+      // Colour pixels of 3 bytes (plan pictures, scene tiles) are read as pixels, not as words.
+      {IMAGE_FORMAT_PNG, QImage::Format_RGB888, true, true, 24}, {IMAGE_FORMAT_BMP, QImage::Format_RGB888, true, true, 24},
+      {IMAGE_FORMAT_PCX, QImage::Format_RGB888, true, true, 24}, {IMAGE_FORMAT_TGA, QImage::Format_RGB888, true, false, 24},
+      {IMAGE_FORMAT_JPG, QImage::Format_RGB888, false, true, 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(int(c.pixels)));
     CImage image;
     image.SetImage(Pattern(c.pixels), 150, 300);
+    // The kit's own operations may leave 3-byte pixels (resampling onto white does).
+    if (c.pixels == QImage::Format_RGB888) ASSERT_TRUE(image.StretchOnWhite(37, 21));
     const std::string path = folder.File("w" + std::to_string(c.format));
     ASSERT_TRUE(image.Save(path, c.format)) << image.GetLastError();
     CImage back;
