@@ -120,16 +120,11 @@ void CChildViewOrdinate::mousePressEvent(QMouseEvent* event) {
 
 void CChildViewOrdinate::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  GuardInput("CChildViewOrdinate::OnLButtonUp", [&] {
-    const QPoint p = CanvasPixelOf(event);
-    m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-  });
+  GuardInput("CChildViewOrdinate::OnLButtonUp", [&] { ForwardRelease(m_edit, event); });
 }
 
 void CChildViewOrdinate::mouseMoveEvent(QMouseEvent* event) {
   GuardInput("CChildViewOrdinate::OnMouseMove", [&] {
-    const QPoint p = CanvasPixelOf(event);
-    m_ptCursorScreen = event->globalPosition().toPoint();
-    m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+    ForwardMove(m_edit, event);
   });
 }

@@ -118,9 +118,7 @@ void CChildViewOutlines::mouseReleaseEvent(QMouseEvent* event) {
 
 void CChildViewOutlines::mouseMoveEvent(QMouseEvent* event) {
   GuardInput("CChildViewOutlines::OnMouseMove", [&] {
-    const QPoint p = CanvasPixelOf(event);
-    m_ptCursorScreen = event->globalPosition().toPoint();
-    m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+    ForwardMove(m_edit, event);
   });
   setFocus();
 }

@@ -96,16 +96,12 @@ void CChildViewSideAllegg::mousePressEvent(QMouseEvent* event) {
 
 void CChildViewSideAllegg::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  GuardInput("CChildViewSideAllegg::OnLButtonUp", [&] {
-    const QPoint p = CanvasPixelOf(event);
-    m_edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
-  });
+  GuardInput("CChildViewSideAllegg::OnLButtonUp", [&] { ForwardRelease(m_edit, event); });
 }
 
 void CChildViewSideAllegg::mouseMoveEvent(QMouseEvent* event) {
   GuardInput("CChildViewSideAllegg::OnMouseMove", [&] {
-    const QPoint p = CanvasPixelOf(event);
-    m_edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+    ForwardMove(m_edit, event);
   });
   setFocus();
 }

@@ -109,6 +109,19 @@ class CEditCanvas : public CScrollPanelHost {
     if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) ZoomCanvasExtents();
     return false;
   }
+  // A left release for an edit machine's LButtonUp, with Shift.
+  template <class Edit>
+  void ForwardRelease(Edit& edit, const QMouseEvent* event) {
+    const QPoint p = CanvasPixelOf(event);
+    edit.LButtonUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  }
+  // A move for an edit machine's MouseMove, with Shift; the cursor's screen position is kept.
+  template <class Edit>
+  void ForwardMove(Edit& edit, const QMouseEvent* event) {
+    const QPoint p = CanvasPixelOf(event);
+    m_ptCursorScreen = event->globalPosition().toPoint();
+    edit.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+  }
 
   CRenderContext m_context;
   CWorldToPixel m_mapping;
