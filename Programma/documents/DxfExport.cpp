@@ -346,7 +346,8 @@ bool ExportMoveToDxf(CDxfDrawing& d, const CCadEntity& e) {
   CPoint2D a, b;
   switch (e.GetType()) {
     case KIND_LINE:
-      if (GetPathStartPoint(e.GetPath(1), &a) && GetPathEndPoint(e.GetPath(1), &b)) d.AddLine3D(a.x, a.y, from, b.x, b.y, to);
+      if (GetPathStartPoint(e.GetPath(1), &a) && GetPathEndPoint(e.GetPath(1), &b))
+        d.AddLine3D(a.x, a.y, from, b.x, b.y, to);
       return true;
     case KIND_POINT:
       a = e.GetExtents().GetCenter();

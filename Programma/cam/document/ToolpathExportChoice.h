@@ -21,10 +21,14 @@ struct CToolpathExportChoice {
 
   bool Takes(const CToolpath& toolpath) const {
     switch (m_nWhich) {
-      case kAll: return true;
-      case kEnabled: return toolpath.m_bEnabled != 0;
-      case kSelected: return toolpath.m_nId == m_nSelectedId;
-      default: return false;
+      case kAll:
+        return true;
+      case kEnabled:
+        return toolpath.m_bEnabled != 0;
+      case kSelected:
+        return toolpath.m_nId == m_nSelectedId;
+      default:
+        return false;
     }
   }
 };

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <vector>
@@ -27,7 +27,9 @@ constexpr double kProbeHeightFactor = 1000.0;
 // Heights the tool surface never reaches are this many diameters above its tip.
 constexpr double kOutOfReachFactor = 1000.0;
 
-std::unique_ptr<float[]> NewFloats(size_t count) { return std::unique_ptr<float[]>(new (std::nothrow) float[count]); }
+std::unique_ptr<float[]> NewFloats(size_t count) {
+  return std::unique_ptr<float[]>(new (std::nothrow) float[count]);
+}
 
 // Grid counts of a side: trunc(length x resolution + 0.5), -1 when it is no usable count.
 long long GridCount(double length, double resolution) {
@@ -86,7 +88,9 @@ int CMoldedBlock::Init(const CExtents2D& rect, double thickness, double cellsPer
 
 double CMoldedBlock::GetCellLength() const { return m_nColumns > 0 ? 1.0 / m_cells.scaleX : 0.0; }
 
-int CMoldedBlock::NearestColumn(double x) const { return static_cast<int>(std::floor((x - m_rect.left) * m_cells.scaleX + 0.5)); }
+int CMoldedBlock::NearestColumn(double x) const {
+  return static_cast<int>(std::floor((x - m_rect.left) * m_cells.scaleX + 0.5));
+}
 
 int CMoldedBlock::NearestRow(double y) const {
   return static_cast<int>(std::floor((y - m_rect.bottom) * m_cells.scaleY + 0.5));
@@ -150,7 +154,9 @@ bool CMoldedBlock::BuildToolTables() {
   for (int b = 0; b <= N; ++b) {
     for (int a = 0; a <= N; ++a) {
       const int k = static_cast<int>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b));
-      if (k <= N) m_pQuarter[width * static_cast<size_t>(b) + static_cast<size_t>(a)] = m_pRadial[static_cast<size_t>(k)];
+      if (k <= N)
+        m_pQuarter[width * static_cast<size_t>(b) + static_cast<size_t>(a)] =
+            m_pRadial[static_cast<size_t>(k)];
     }
   }
   return true;

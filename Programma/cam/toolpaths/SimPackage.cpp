@@ -66,15 +66,18 @@ bool CSimPackage::Send() const {
     platform::WaitCursor wait;
     Write(file);
   }
-  return platform::Run3DViewer(file, CHandOffMappings::kSimulatorMapping, CHandOffMappings::kSimulatorProgram);
+  return platform::Run3DViewer(file, CHandOffMappings::kSimulatorMapping,
+                               CHandOffMappings::kSimulatorProgram);
 }
 
-int AddToolpathSimulation(const CToolpath& toolpath, CSimPackage& package, CRBKCurves& geometry, bool preDrillingPart) {
+int AddToolpathSimulation(const CToolpath& toolpath, CSimPackage& package, CRBKCurves& geometry,
+                          bool preDrillingPart) {
   const bool inch = geometry.IsInch();
   const double step = GetSimulationStep(inch);
   const double tolerance = MmToInchIf(toolpath.m_dTolerance, inch);
   const EntityCamStep addPoints = [&](CCadEntity& move, platform::IProgress*) {
-    return AppendSimulationPoints(move, package.m_Points, step, kPositioningStepFactor * step, tolerance) ? 1 : 0;
+    return AppendSimulationPoints(move, package.m_Points, step, kPositioningStepFactor * step, tolerance) ? 1
+                                                                                                          : 0;
   };
   if (!geometry.GeneratePathsAll(addPoints, toolpath.m_strName)) return 0;
   CMoldedBlock& block = package.m_Block;
@@ -103,7 +106,8 @@ int WriteToolpathSimulation(const CToolpath& toolpath, const CRBKCurves& drawing
     CRBKCurves geometry;
     geometry.SetUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit);
     geometry.m_dScale = drawing.m_dScale;
-    if (!toolpath.ComputeToolpathGeometry(drawing, geometry, thickness, 0.0, index, preDrillingPart, !preDrillingPart))
+    if (!toolpath.ComputeToolpathGeometry(drawing, geometry, thickness, 0.0, index, preDrillingPart,
+                                          !preDrillingPart))
       return 0;
     return AddToolpathSimulation(toolpath, package, geometry, preDrillingPart);
   };

@@ -61,4 +61,5 @@ int WriteToolpathSimulation(const CToolpath& toolpath, const CRBKCurves& drawing
 // One computed part: its tool positions (progress "Path creation......"), then, for a main part
 // and a block with a grid, the block molded with the main tool (progress "Material Block
 // molding...."). 0 when a move has no move data, the user stopped, or the block has no grid.
-int AddToolpathSimulation(const CToolpath& toolpath, CSimPackage& package, CRBKCurves& geometry, bool preDrillingPart);
+int AddToolpathSimulation(const CToolpath& toolpath, CSimPackage& package, CRBKCurves& geometry,
+                          bool preDrillingPart);

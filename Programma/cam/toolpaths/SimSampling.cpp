@@ -91,13 +91,14 @@ bool GetCutSegments(const CCadEntity& move, CSegment2DArray& segments) {
 // The arc piece as a kernel arc of its turning sense.
 GkEdgeOwner ArcEdge(const CSegment2D& s) {
   const GkPoint centre = {s.centerX, s.centerY};
-  return GkEdgeOwner(GkArcFromAngles(&centre, s.radius, s.startAngle, std::fabs(s.sweep), s.sweep >= 0 ? 1 : -1));
+  return GkEdgeOwner(
+      GkArcFromAngles(&centre, s.radius, s.startAngle, std::fabs(s.sweep), s.sweep >= 0 ? 1 : -1));
 }
 
 }  // namespace
 
-bool AppendSimulationPoints(const CCadEntity& move, CPoint3DArray& points, double cutStep, double positioningStep,
-                            double chordTolerance) {
+bool AppendSimulationPoints(const CCadEntity& move, CPoint3DArray& points, double cutStep,
+                            double positioningStep, double chordTolerance) {
   SMoveData data;
   if (!GetMove(move, data)) return false;
   const double step = data.positioning ? positioningStep : cutStep;
@@ -166,7 +167,8 @@ bool MoldBlock(const CCadEntity& move, CMoldedBlock& block, platform::IProgress*
   }
   if (move.GetType() == KIND_POINT) {
     CPoint2D p;
-    if (move.GetEndPointPt(0, &p, move.GetPath(1))) block.MoldAt(p.x, p.y, std::min(data.startDepth, data.endDepth));
+    if (move.GetEndPointPt(0, &p, move.GetPath(1)))
+      block.MoldAt(p.x, p.y, std::min(data.startDepth, data.endDepth));
     return true;
   }
   std::vector<CPointXYZ> points;

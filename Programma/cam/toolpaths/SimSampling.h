@@ -19,8 +19,8 @@ class IProgress;
 // end; a polyline, arc or circle (a cut at constant depth) from its start, arcs flattened within
 // the chord tolerance and straight pieces at every step. Other kinds add nothing. False only
 // without move data.
-bool AppendSimulationPoints(const CCadEntity& move, CPoint3DArray& points, double cutStep, double positioningStep,
-                            double chordTolerance);
+bool AppendSimulationPoints(const CCadEntity& move, CPoint3DArray& points, double cutStep,
+                            double positioningStep, double chordTolerance);
 // The points of a final-pass cut at every step: a line or point as above, the pieces of a
 // polyline, arc or circle each at the fractions of step / its length followed by its end. The
 // list stays empty for other moves. False only without move data.

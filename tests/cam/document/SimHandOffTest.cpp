@@ -57,8 +57,10 @@ class SimHandOff : public CamDocTest {
     platform::SetViewerHandOff(nullptr);
     m_pMappings.reset();
     for (const auto& [name, value] : m_savedEnv) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     CamDocTest::TearDown();
   }

@@ -74,7 +74,8 @@ TEST_F(SimulateToolpaths, MainPartsCarveTheBlockAndPreDrillingDoesNot) {
   EXPECT_EQ(Carved(preDrilling.m_Block), std::make_pair(0, 18.0f));
   // The path points are heights above the stock's bottom: the pre-drill reaches 18 - 5.
   double lowest = 1e9;
-  for (int i = 0; i < preDrilling.m_Points.GetSize(); ++i) lowest = std::min(lowest, preDrilling.m_Points[i].z);
+  for (int i = 0; i < preDrilling.m_Points.GetSize(); ++i)
+    lowest = std::min(lowest, preDrilling.m_Points[i].z);
   EXPECT_NEAR(lowest, 13.0, 1e-9);
   EXPECT_NE(std::find(recorder.progressTexts.begin(), recorder.progressTexts.end(), "Path creation......"),
             recorder.progressTexts.end());
@@ -91,8 +92,9 @@ TEST_F(SimulateToolpaths, MainPartsCarveTheBlockAndPreDrillingDoesNot) {
   EXPECT_EQ(h, 18.0f);
   ASSERT_TRUE(main.m_Block.GetHeight(123, 50, &h));
   EXPECT_FLOAT_EQ(h, 13.0f);
-  EXPECT_NE(std::find(recorder.progressTexts.begin(), recorder.progressTexts.end(), "Material Block molding...."),
-            recorder.progressTexts.end());
+  EXPECT_NE(
+      std::find(recorder.progressTexts.begin(), recorder.progressTexts.end(), "Material Block molding...."),
+      recorder.progressTexts.end());
   // Frames start at the first point and end at the last.
   ASSERT_GE(main.m_Frames.size(), 3u);
   EXPECT_EQ(main.m_Frames.front(), 0u);

@@ -44,7 +44,8 @@ struct ReadBack {
 
 class ToolpathDxfExport : public CamDocTest {
  protected:
-  std::string Export(CDocCamData& doc, const CToolpathExportChoice& choice, const std::string& name = "out.dxf") {
+  std::string Export(CDocCamData& doc, const CToolpathExportChoice& choice,
+                     const std::string& name = "out.dxf") {
     const std::string path = File(name);
     platform::ScopedMessageRecorder recorder;
     EXPECT_EQ(ExportToolpathTo3dDxf(doc, path, choice), 1);
@@ -60,7 +61,8 @@ class ToolpathDxfExport : public CamDocTest {
   // The number of moves one toolpath computes on its own.
   static int MoveCount(CDocCamData& doc, const CToolpath& toolpath, bool preDrilling, bool main) {
     CRBKCurves out;
-    EXPECT_TRUE(toolpath.ComputeToolpathGeometry(doc.GetDrawing(), out, 18, GetStockZOffset(doc), 0, preDrilling, main));
+    EXPECT_TRUE(toolpath.ComputeToolpathGeometry(doc.GetDrawing(), out, 18, GetStockZOffset(doc), 0,
+                                                 preDrilling, main));
     return out.GetSize();
   }
 };
@@ -93,7 +95,8 @@ TEST_F(ToolpathDxfExport, EachToolpathLiesOnItsLayerInThreeDimensions) {
   std::map<double, int> cutDepths;
   for (const auto& e : dxf.entities) {
     if (const auto* line = std::get_if<DxfLine>(&e.body)) {
-      if (line->start.x == line->end.x && line->start.y == line->end.y && line->end.z < line->start.z) ++plunges;
+      if (line->start.x == line->end.x && line->start.y == line->end.y && line->end.z < line->start.z)
+        ++plunges;
     } else if (const auto* poly = std::get_if<DxfPolyline>(&e.body)) {
       ASSERT_GE(poly->nVertices, 2u);
       for (uint32_t k = 0; k < poly->nVertices; ++k) EXPECT_EQ(poly->vertices[k].z, poly->elevation);
