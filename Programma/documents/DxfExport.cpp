@@ -335,6 +335,39 @@ void ExportLayers(CDxfDrawing& d, CNameTable* table, CDxfExportTables& t) {
   }
 }
 
+// A move of a computed toolpath in three dimensions: a line from its start at the start depth to
+// its end at the end depth, a point as the vertical line between its two depths, a cut along a
+// polyline, arc or circle with every vertex at the end depth. False for entities without move data
+// and for other kinds, which are written as usual.
+bool ExportMoveToDxf(CDxfDrawing& d, const CCadEntity& e) {
+  double from = 0.0, to = 0.0;
+  uint8_t positioning = 0, rapid = 0;
+  if (!e.GetMoveData(&from, &to, &positioning, &rapid)) return false;
+  CPoint2D a, b;
+  switch (e.GetType()) {
+    case KIND_LINE:
+      if (GetPathStartPoint(e.GetPath(1), &a) && GetPathEndPoint(e.GetPath(1), &b))
+        d.AddLine3D(a.x, a.y, from, b.x, b.y, to);
+      return true;
+    case KIND_POINT:
+      a = e.GetExtents().GetCenter();
+      d.AddLine3D(a.x, a.y, from, a.x, a.y, to);
+      return true;
+    case KIND_ARC:
+    case KIND_POLYLINE: ExportPathAsPolyline(d, e.GetPath(1), to); return true;
+    case KIND_CIRCLE: {
+      // Two half circles: a single vertex pair cannot hold a whole turn.
+      GkPoint c;
+      double r = 0.0;
+      if (!GkArcGetCentre(e.GetPath(1), &c) || !GkArcGetRadius(e.GetPath(1), &r)) return true;
+      const DxfVertex v[3] = {{c.x + r, c.y, to, 1.0}, {c.x - r, c.y, to, 1.0}, {c.x + r, c.y, to, 0.0}};
+      d.AddPolyline(v, 3, 0, to);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::string CleanDxfLayerName(const std::string& name) {
@@ -355,7 +388,7 @@ std::string CleanDxfBlockName(const std::string& name) {
 
 uint16_t DxfJustificationOf(int alignment) { return JustificationFromTable(alignment); }
 
-void ExportPathAsPolyline(CDxfDrawing& d, const GkEdge* path) {
+void ExportPathAsPolyline(CDxfDrawing& d, const GkEdge* path, double z) {
   if (!path || !path->geometry) return;
   std::vector<DxfVertex> v;
   if (const GkPolyRec* rec = GkEdgePolyRec(path)) {
@@ -364,20 +397,20 @@ void ExportPathAsPolyline(CDxfDrawing& d, const GkEdge* path) {
       GkPoint s, e;
       double bulge = 0.0;
       if (!GkPolySegment(rec, i, &s, &e, &bulge)) break;
-      if (v.empty()) v.push_back(DxfVertex{s.x, s.y, 0.0, 0.0});
+      if (v.empty()) v.push_back(DxfVertex{s.x, s.y, z, 0.0});
       v.back().bulge = bulge;
-      v.push_back(DxfVertex{e.x, e.y, 0.0, 0.0});
+      v.push_back(DxfVertex{e.x, e.y, z, 0.0});
     }
   } else {
     CPoint2D s, e;
     if (!GetPathStartPoint(path, &s) || !GetPathEndPoint(path, &e)) return;
     const GkArcRec* arc = GkEdgeArcRec(path);
-    v.push_back(DxfVertex{s.x, s.y, 0.0, arc ? GkArcBulge(arc) : 0.0});
-    v.push_back(DxfVertex{e.x, e.y, 0.0, 0.0});
+    v.push_back(DxfVertex{s.x, s.y, z, arc ? GkArcBulge(arc) : 0.0});
+    v.push_back(DxfVertex{e.x, e.y, z, 0.0});
   }
   if (v.empty()) return;
   v.back().bulge = 0.0;
-  d.AddPolyline(v.data(), static_cast<uint32_t>(v.size()), 0, 0.0);
+  d.AddPolyline(v.data(), static_cast<uint32_t>(v.size()), 0, z);
 }
 
 void ExportShapeCache(CDxfDrawing& d, const CShapeRecordList* list, const CRenderContext& ctx,
@@ -404,6 +437,7 @@ void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRend
   } else {
     d.SetCurrentLinetype(tables.continuousName.c_str());
   }
+  if (ExportMoveToDxf(d, e)) return;
   const bool exploded = complex && e.GetType() != KIND_TEXT && e.GetType() != KIND_PATH_TEXT;
   if (exploded && (!e.GetDashCache() || e.GetDashCache()->IsEmpty())) e.BuildDashCache(ctx, *lt);
   switch (e.GetType()) {

@@ -33,11 +33,13 @@ void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& c
 
 // The four tables in the order their references need; the ids go into tables.
 void ExportDxfTables(CDxfDrawing& d, CRBKCurves& drawing, CDxfExportTables& tables);
-// One entity into d's current block: layer, colour, thickness, linetype, then its kind.
+// One entity into d's current block: layer, colour, thickness, linetype, then its kind; the moves
+// of computed toolpaths (entities with move data) in three dimensions at their depths.
 void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& entity, CRBKCurves& drawing, CRenderContext& ctx,
                        const CDxfExportTables& tables);
-// A path as a POLYLINE (bulges kept, the last vertex's bulge 0); nothing for a null path.
-void ExportPathAsPolyline(CDxfDrawing& d, const GkEdge* path);
+// A path as a POLYLINE (bulges kept, the last vertex's bulge 0) at the height z; nothing for a
+// null path.
+void ExportPathAsPolyline(CDxfDrawing& d, const GkEdge* path, double z = 0.0);
 // A shape list in an anonymous "*B" block with its INSERT (blocks flag) or straight into the
 // current block; texts only with a text style.
 void ExportShapeCache(CDxfDrawing& d, const CShapeRecordList* list, const CRenderContext& ctx,

@@ -85,7 +85,9 @@ bool CHandOffMappings::Run3DViewer(CMemoryFile& file, const std::string& mapping
     uint8_t* bytes = mapping->Data();
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>((size >> (8 * i)) & 0xFF);
     std::memcpy(bytes + 4, data.data(), data.size());
-    const std::string program = m_strInstallFolder + programName;
+    // By absolute path: the working folder below is the install folder, and a relative one would
+    // be read against it a second time.
+    const std::string program = AbsolutePath(m_strInstallFolder + programName);
     const bool started = GetProcessLauncher().StartDetached(program, {}, m_strInstallFolder);
     if (!started) MessageBox(FormatWithPath(kIdsRunFailed, program), MsgIcon::Stop);
     KeepMapping(std::move(mapping));

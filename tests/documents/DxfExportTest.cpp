@@ -195,6 +195,56 @@ TEST(DxfExport, KindsOfCurves) {
   EXPECT_NEAR(e.vertices[0].x, e.vertices[e.nVertices - 1].x, 1e-9);
 }
 
+TEST(DxfExport, MovesOfToolpathsInThreeDimensions) {
+  CRBKCurves drawing;
+  CCadEntity& plunge = *drawing.AddNew(nullptr);
+  plunge.SetPoint(3, 4, 0, 0, 5.0, std::string(), 0.0);
+  plunge.SetMoveData(2, -6, 1, 0);
+  CCadEntity& ramp = *drawing.AddNew(nullptr);
+  ramp.SetLinePath(0, 0, 10, 0);
+  ramp.m_nKind = KIND_LINE;
+  ramp.SetMoveData(1, -1, 0, 0);
+  CCadEntity& arc = *drawing.AddNew(nullptr);
+  arc.SetArcFromAngles(0, 0, 5, 0, std::numbers::pi / 2);
+  arc.m_nKind = KIND_ARC;
+  arc.SetMoveData(-3, -3, 0, 0);
+  CCadEntity& circle = *drawing.AddNew(nullptr);
+  circle.SetCircle(1, 1, 2);
+  circle.m_nKind = KIND_CIRCLE;
+  circle.SetMoveData(-4, -4, 0, 0);
+  // Without move data the same kinds stay flat.
+  CCadEntity& flat = *drawing.AddNew(nullptr);
+  flat.SetCircle(1, 1, 2);
+  flat.m_nKind = KIND_CIRCLE;
+  Exported x(drawing);
+  const auto all = x.Entities();
+  ASSERT_EQ(all.size(), 5u);
+  const DxfLine& p = std::get<DxfLine>(all[0].body);
+  EXPECT_EQ(p.start.x, 3);
+  EXPECT_EQ(p.end.y, 4);
+  EXPECT_EQ(p.start.z, 2);
+  EXPECT_EQ(p.end.z, -6);
+  const DxfLine& r = std::get<DxfLine>(all[1].body);
+  EXPECT_EQ(r.start.z, 1);
+  EXPECT_EQ(r.end.x, 10);
+  EXPECT_EQ(r.end.z, -1);
+  const DxfPolyline& a = std::get<DxfPolyline>(all[2].body);
+  ASSERT_EQ(a.nVertices, 2u);
+  EXPECT_EQ(a.elevation, -3);
+  EXPECT_EQ(a.vertices[1].z, -3);
+  EXPECT_NEAR(a.vertices[0].bulge, std::tan(std::numbers::pi / 8), 1e-9);
+  // A whole circle as two half turns at its depth.
+  const DxfPolyline& c = std::get<DxfPolyline>(all[3].body);
+  ASSERT_EQ(c.nVertices, 3u);
+  EXPECT_EQ(c.elevation, -4);
+  EXPECT_EQ(c.vertices[0].x, 3);
+  EXPECT_EQ(c.vertices[1].x, -1);
+  EXPECT_EQ(c.vertices[1].z, -4);
+  EXPECT_EQ(c.vertices[0].bulge, 1);
+  EXPECT_EQ(c.vertices[1].bulge, 1);
+  EXPECT_EQ(all[4].header.kind, DXF_ENT_CIRCLE);
+}
+
 TEST(DxfExport, DottedCircleBecomesItsDashPieces) {
   for (const bool dotted : {false, true}) {
     CRBKCurves drawing;
