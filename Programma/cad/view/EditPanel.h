@@ -49,10 +49,12 @@ class CViewCad_EditPanel {
   void OnBackspace(size_t selectionEnd = std::string::npos);
 
   // The text cut to limit: while longer, everything before the first CR LF at or after position 50
-  // goes; without such a pair the oldest characters go.
-  static std::string Shorten(std::string text, size_t limit);
+  // goes; without such a pair the oldest characters go (cutLongLine) or the text stays as it is.
+  static std::string Shorten(std::string text, size_t limit, bool cutLongLine = true);
 
   int m_bUpperCase = 1;
+  // How Shorten treats a text without a line break past its first 50 characters.
+  int m_bCutLongLine = 1;
   std::string m_strPanelPrompt;
   std::string m_strDefaultPrompt;
   std::string m_strLastText;
