@@ -109,6 +109,23 @@ void CViewCad_EditPanel::OnBackspace(size_t selectionEnd) {
   SetPanelText(m_strText.substr(0, m_strText.size() - LastCharacterSize(m_strText)));
 }
 
+void CViewCad_EditPanel::TypeFromView(unsigned ch, bool echo, bool mouseButtonDown) {
+  if (ch == '\b') {
+    OnBackspace();
+    return;
+  }
+  std::string text = m_strText;
+  if (ch == '\r') {
+    text += kCrLf;
+  } else if (ch >= 33 && ch <= 122) {
+    if (!echo) return;
+    text += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  } else {
+    return;
+  }
+  if (!mouseButtonDown) SetPanelText(text);
+}
+
 std::string CViewCad_EditPanel::Shorten(std::string text, size_t limit, bool cutLongLine) {
   while (text.size() > limit) {
     const size_t pair = text.find(kCrLf, kKeepStart);
