@@ -10,6 +10,7 @@
 #include "cad/view/ViewTestSupport.h"
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
+#include "cad/model/SnapPoint.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/DocCam.h"
@@ -327,6 +328,41 @@ TEST(CamSnaps, GridOrthoAndDragThreshold) {
   g_Options = saved;
 }
 
+TEST(CamSnaps, HitIndexLastQualifyingPointWinsAndGridFollowsObjectSnap) {
+  CamViewFixture f;
+  f.view->OnTimer(CViewCam::kTimer1);
+  int x = 0, y = 0;
+  f.view->WorldToClient(CPoint2D(100, 50), x, y);
+  const CPoint2D c = f.view->ClientToWorld(x, y);
+  const double pixel = std::fabs(f.view->m_Mapping.PixelsToLengthX(1));
+  f.view->m_bHitIndexA = 1;
+  f.view->m_hitIndex.Add(2, 0, CPoint2D(c.x + 2 * pixel, c.y));
+  f.view->m_hitIndex.Add(1, 0, CPoint2D(c.x + pixel, c.y));
+  CPoint2D p;
+  int px = x, py = y;
+  f.view->SnapPoint(p, px, py, false);
+  EXPECT_DOUBLE_EQ(p.x, c.x + 2 * pixel);
+  EXPECT_EQ(f.view->m_bSnapped, 1);
+  f.view->m_bHitIndexA = 0;
+
+  // An object-snap point is moved onto the grid as well.
+  const COptionsData saved = g_Options;
+  g_Options.m_dGridSizeX = g_Options.m_dGridSizeY = 30.0;
+  g_Options.m_dGridOffsetX = g_Options.m_dGridOffsetY = g_Options.m_dGridAngle = 0.0;
+  f.view->m_snap.m_nObjectSnap = 1;
+  f.view->m_snap.m_nGridSnap = 1;
+  f.view->SetInputState(1, "Specify point", 0);
+  CSnapPointList& list = f.view->m_pSnapDrawing->GetSnapList();
+  list.AddCandidate(c.x, c.y, c.x + pixel, c.y, 1, 5);
+  px = x, py = y;
+  f.view->SnapPoint(p, px, py, true);
+  EXPECT_EQ(f.view->m_nSnapKind, 1);
+  EXPECT_DOUBLE_EQ(p.x, 90.0);
+  EXPECT_DOUBLE_EQ(p.y, 60.0);
+  EXPECT_EQ(list.GetSize(), 0);
+  g_Options = saved;
+}
+
 // ---- Layer check and ending
 
 TEST(CamCommandState, LayerPermissionsRefuseAndCancel) {
@@ -445,6 +481,53 @@ TEST(CamViewTimers, HoverTipNamesTheEntityAfterASecond) {
   f.clock.Advance(2000);
   f.view->OnTimer(CViewCam::kTimer2);
   EXPECT_EQ(f.view->m_bTipShown, 0);
+}
+
+TEST(CamViewTimers, BackupStartsOnlyWhenDueAndSwitchedOn) {
+  CamViewFixture f;
+  const COptionsData saved = g_Options;
+  g_Options.m_nSecondsBetweenBackupsCam = 120;
+  CDocCamData& data = *f.doc.GetData();
+  const std::time_t now = *f.clock.now;
+  struct SCase {
+    int on;
+    std::time_t age;
+    bool started;
+  };
+  for (const SCase& c : {SCase{1, 100, false}, SCase{0, 500, false}, SCase{1, 121, true}}) {
+    g_Options.m_nCamBackup = c.on;
+    data.m_timeLastBackup = now - c.age;
+    f.view->OnTimer(CViewCam::kTimer1);
+    f.doc.JoinBackup();
+    // A backup that ran notes its time, even with nothing to write.
+    EXPECT_EQ(data.m_timeLastBackup.load() >= now - 5, c.started) << c.on << " " << c.age;
+  }
+  g_Options = saved;
+}
+
+TEST(CamViewInput, WheelZoomsAtTheCursorAndScrollsWithShift) {
+  CamViewFixture f;
+  f.view->OnTimer(CViewCam::kTimer1);
+  const CExtents2D before = f.view->GetVisibleWorldRect();
+  const CPoint2D under = f.view->ClientToWorld(100, 80);
+  f.view->OnMouseWheel(120, 100, 80);
+  const CExtents2D after = f.view->GetVisibleWorldRect();
+  EXPECT_NEAR(after.Width(), before.Width() / 1.5, before.Width() * 1e-2);
+  const CPoint2D still = f.view->ClientToWorld(100, 80);
+  EXPECT_NEAR(still.x, under.x, before.Width() * 1e-2);
+  EXPECT_NEAR(still.y, under.y, before.Height() * 1e-2);
+  f.view->OnMouseWheel(-120, 100, 80);
+  EXPECT_NEAR(f.view->GetVisibleWorldRect().Width(), after.Width() / 0.7, before.Width() * 1e-2);
+
+  f.view->UpdateScrollSizes(MM_TEXT, 2000, 2000);
+  f.view->m_Keys.shift = true;
+  f.view->OnMouseWheel(-120, 0, 0);
+  EXPECT_EQ(f.view->GetScrollY(), f.view->GetLineY());
+  f.view->m_Keys.shift = false;
+  f.view->OnKeyDown(VK_RIGHT);
+  EXPECT_EQ(f.view->GetScrollX(), f.view->GetLineX());
+  f.view->OnKeyDown(VK_END);
+  EXPECT_EQ(f.view->GetScrollY(), f.view->GetMaxScrollY());
 }
 
 // ---- Frame
