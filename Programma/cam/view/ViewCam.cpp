@@ -198,7 +198,10 @@ void CViewCam::OnKeyDown(int key) {
       {VK_HOME, SB_VERT, SB_TOP},     {VK_LEFT, SB_HORZ, SB_LINEUP},   {VK_RIGHT, SB_HORZ, SB_LINEDOWN},
       {VK_UP, SB_VERT, SB_LINEUP},    {VK_DOWN, SB_VERT, SB_LINEDOWN}};
   for (const SKeyScroll& k : kKeys)
-    if (k.key == key) ScrollBy(k.bar, k.code, 0);
+    if (k.key == key) {
+      OnScroll(k.bar, k.code, 0);
+      m_bScrolling = 0;
+    }
 }
 
 bool CViewCam::OnCommand(unsigned id) {
@@ -219,9 +222,9 @@ bool CViewCam::OnCommand(unsigned id) {
 
 void CViewCam::OnMouseWheel(int delta, int x, int y) {
   if (m_Keys.shift)
-    ScrollBy(SB_VERT, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
+    OnScroll(SB_VERT, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
   else if (m_Keys.ctrl)
-    ScrollBy(SB_HORZ, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
+    OnScroll(SB_HORZ, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
   else
     ZoomAt(delta < 1 ? kWheelZoomOut : kWheelZoomIn, x, y);
 }
@@ -243,6 +246,36 @@ int CViewCam::RefreshMouseMove() {
   m_ptMouse = point;
   m_bReplayMove = 0;
   return dragged;
+}
+
+void CViewCam::OnScroll(int bar, int code, int trackPos) {
+  if (!m_bScrolling) {
+    m_bScrolling = 1;
+    m_dwScrollStart = m_Clock.tickMs();
+  }
+  if (code == SB_LINEUP || code == SB_LINEDOWN) {
+    CDocCamData* data = GetDocData();
+    // A fixed working area stops the growth at its edge.
+    auto blocked = [&](ESide side) {
+      if (!data || !data->m_bFixedWorkArea) return false;
+      const CExtents2D& area = data->m_rcWorkArea;
+      switch (side) {
+        case SIDE_LEFT: return m_rcView.left <= area.left;
+        case SIDE_RIGHT: return m_rcView.right >= area.right;
+        case SIDE_TOP: return m_rcView.top >= area.top;
+        case SIDE_BOTTOM: return m_rcView.bottom <= area.bottom;
+      }
+      return false;
+    };
+    if (ExtendAtScrollEnd(m_rcView, bar, code, blocked)) {
+      m_dViewWidth = m_rcView.Width();
+      m_dViewHeight = m_rcView.Height();
+      UpdateMapping();
+      m_bZoomedExtents = 0;
+      Redraw(false);
+    }
+  }
+  ScrollBy(bar, code, trackPos);
 }
 
 // ---- Mapping and zoom

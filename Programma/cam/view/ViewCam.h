@@ -73,6 +73,9 @@ class CViewCam : public CMyScrollView {
   // The accelerators Enter, Escape and Backspace; true when handled.
   bool OnCommand(unsigned id);
   void OnMouseWheel(int delta, int x, int y);
+  // A scroll-bar request: endless line scrolling at the ends (not past a fixed working area's
+  // edge), then the platform's scrolling.
+  void OnScroll(int bar, int code, int trackPos);
   void SetClientSize(int width, int height) override;
   // Cursor 134 over the client area unless busy, else 352.
   int OnSetCursor(bool clientArea);
@@ -209,6 +212,7 @@ class CViewCam : public CMyScrollView {
   std::time_t m_timeLastZoomPush = 0;
   int m_bZoomedExtents = 0;
   int m_bScrolling = 0;
+  uint32_t m_dwScrollStart = 0;
   int m_bPolarHit = 0;
   int m_bSmartPolarHit = 0;
   int m_bPolarSnapped = 0;

@@ -530,6 +530,28 @@ TEST(CamViewInput, WheelZoomsAtTheCursorAndScrollsWithShift) {
   EXPECT_EQ(f.view->GetScrollY(), f.view->GetMaxScrollY());
 }
 
+TEST(CamViewInput, LineScrollAtTheEndGrowsTheViewUnlessTheWorkingAreaEnds) {
+  CamViewFixture f;
+  f.view->OnTimer(CViewCam::kTimer1);
+  CDocCamData& data = *f.doc.GetData();
+  data.m_bFixedWorkArea = false;
+  const double left = f.view->m_rcView.left;
+  const int total = f.view->m_nTotalWidth;
+  const double lineLength = f.view->GetLineX() / std::fabs(f.view->m_Mapping.scaleX);
+  ASSERT_EQ(f.view->GetScrollX(), 0);
+  f.view->OnScroll(SB_HORZ, SB_LINEUP, 0);
+  EXPECT_NEAR(f.view->m_rcView.left, left - lineLength, 1e-9);
+  EXPECT_EQ(f.view->m_nTotalWidth, total + f.view->GetLineX());
+  EXPECT_EQ(f.view->m_bZoomedExtents, 0);
+  EXPECT_EQ(f.view->m_bScrolling, 1);
+  // A fixed working area that the view already reaches stops the growth.
+  data.m_bFixedWorkArea = true;
+  data.m_rcWorkArea = f.view->m_rcView;
+  f.view->OnScroll(SB_HORZ, SB_LINEUP, 0);
+  EXPECT_NEAR(f.view->m_rcView.left, left - lineLength, 1e-9);
+  EXPECT_EQ(f.view->m_nTotalWidth, total + f.view->GetLineX());
+}
+
 // ---- Frame
 
 TEST(CamFrame, ViewAndCommandLineInTheirPanesWithScreenshot) {
