@@ -1,7 +1,6 @@
 // The CAD child frame, its view window and its command-line panel.
 #include "cad/view/ChildFrameCad.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -27,54 +26,19 @@ constexpr double kDefaultTolerance = 0.02;
 
 // ---- Command-line panel
 
-CCommandLinePanel::CCommandLinePanel(QWidget* parent) : QPlainTextEdit(parent) {
+CCommandLinePanel::CCommandLinePanel(QWidget* parent) : CEditPanelWnd(parent) {
   setObjectName("CommandLine");
-  const COptionsData& o = g_Options;
-  QPalette p = palette();
-  auto colour = [](int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
-  p.setColor(QPalette::Base, colour(o.m_crCadEditViewBack));
-  p.setColor(QPalette::Text, colour(o.m_crCadEditViewText));
-  setPalette(p);
-  QFont font(QString::fromStdString(o.m_strEditViewFontName));
-  font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(std::max(6, o.m_nEditViewTextHeight));
-  setFont(font);
-  m_Panel.m_fnShowText = [this](const std::string& text) {
-    QString t = QString::fromStdString(text);
-    t.replace("\r\n", "\n");
-    m_bShowing = true;
-    if (toPlainText() != t) setPlainText(t);
-    m_bShowing = false;
-    setFocus();
-    moveCursor(QTextCursor::End);
-    ensureCursorVisible();
-  };
-  connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (m_bShowing) return;
-    QString t = toPlainText();
-    t.replace("\n", "\r\n");
-    const bool mouse = (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::MiddleButton)) != Qt::NoButton;
-    m_Panel.OnTextChanged(t.toStdString(), mouse);
-  });
+  BindPanel(m_Panel, static_cast<uint32_t>(g_Options.m_crCadEditViewText),
+            static_cast<uint32_t>(g_Options.m_crCadEditViewBack));
   m_Panel.OnInitialUpdate();
 }
 
-std::string CCommandLinePanel::GetText() const { return toPlainText().toStdString(); }
-
-void CCommandLinePanel::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Backspace) {
-    const bool atEnd = textCursor().selectionEnd() >= toPlainText().size();
-    m_Panel.OnBackspace(atEnd ? std::string::npos : 0);
-    event->accept();
-    return;
-  }
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) && m_pView) {
-    m_pView->OnCommand(event->key() == Qt::Key_Escape ? ID_ESCAPE : ID_ENTER);
-    event->accept();
-    return;
-  }
-  QPlainTextEdit::keyPressEvent(event);
+void CCommandLinePanel::SetView(CViewCad* view) {
+  m_fnViewCommand = nullptr;
+  if (view) m_fnViewCommand = [view](unsigned command) { view->OnCommand(command); };
 }
+
+std::string CCommandLinePanel::GetText() const { return toPlainText().toStdString(); }
 
 // ---- View window
 

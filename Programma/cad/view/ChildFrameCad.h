@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cad/view/EditPanel.h"
+#include "cad/view/EditPanelWnd.h"
 #include "cad/view/ViewCad.h"
 
 class CDocCad;
@@ -18,26 +19,18 @@ class IColorPalette;
 class QSplitter;
 
 // The command-line panel of the frame's lower pane.
-class CCommandLinePanel : public QPlainTextEdit {
+class CCommandLinePanel : public CEditPanelWnd {
   Q_OBJECT
 
  public:
   explicit CCommandLinePanel(QWidget* parent = nullptr);
   CViewCad_EditPanel& Panel() { return m_Panel; }
   // The drawing view that takes the panel's Enter and Esc.
-  void SetView(CViewCad* view) { m_pView = view; }
+  void SetView(CViewCad* view);
   std::string GetText() const;
-  // The frame's row decides the height (minimum 0).
-  QSize minimumSizeHint() const override { return QSize(0, 0); }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CViewCad_EditPanel m_Panel;
-  CViewCad* m_pView = nullptr;
-  // The panel's own text is being shown: no change filter.
-  bool m_bShowing = false;
 };
 
 // The view's window: scroll bars, paint, mouse, wheel, keys and the two timers.

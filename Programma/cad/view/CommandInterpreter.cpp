@@ -1,12 +1,114 @@
-// The command-line interpreter of the CAD view: a typed line cut into words, each word an alias, a
-// transparent keyword, an answer to the input state, a point, a command keyword or Enter; and the
-// menu hand-off that runs a keyword as if typed.
+// The command-line interpreter: the order of the steps that both views share, and the CAD view's
+// steps with the menu hand-off that runs a keyword as if typed.
 #include "cad/view/CommandInterpreter.h"
 
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "shell/CommandCatalog.h"
 #include "shell/SeException.h"
+
+int RunCommandLine(ICommandLineSteps& steps, const std::string& line) {
+  try {
+    if (line.empty()) {
+      steps.RestorePendingCommand();
+      return RunCommandWord(steps, std::string());
+    }
+    size_t start = 0;
+    while (start <= line.size()) {
+      const size_t blank = line.find(' ', start);
+      const size_t end = blank == std::string::npos ? line.size() : blank;
+      std::string word = line.substr(start, end - start);
+      start = end + 1;
+      if (word == "ENTER") {
+        if (!steps.IsCommandRunning()) {
+          steps.OnIdleEnterWord();
+          break;
+        }
+        word.clear();
+      } else if (word == "ESC") {
+        steps.CancelWord();
+        break;
+      }
+      steps.SetMoreWords(end < line.size());
+      if (!RunCommandWord(steps, word)) break;
+    }
+    steps.SetMoreWords(false);
+    return 1;
+  } catch (const CSeException& e) {
+    steps.SetMoreWords(false);
+    steps.Recover(std::string(steps.ViewName()) + "::InterpretaComandoUtente - " + line, e);
+    return 1;
+  }
+}
+
+int RunCommandWord(ICommandLineSteps& steps, std::string word) {
+  try {
+    // While a command runs, one- and two-letter words stay answers.
+    if (!word.empty() && (word.size() > 2 || !steps.IsCommandRunning())) {
+      const auto alias = g_AliasesDlg.m_AliasToCommand.find(word);
+      if (alias != g_AliasesDlg.m_AliasToCommand.end()) word = alias->second;
+    }
+    if (!steps.IsSuspended() && steps.IsCommandRunning() && !word.empty() && steps.RunTransparentWord(word)) return 1;
+    int used = steps.AnswerState(word);
+    if (!used && !word.empty()) used = steps.EnterTypedPoint(word);
+    if (!used && !word.empty()) used = steps.RunKeyword(word, false) != 0;
+    if (!used && word.empty() && !steps.IsCommandRunning()) used = steps.RunKeyword(steps.LastKeyword(), true) != 0;
+    if (!used) used = steps.RejectWord(word);
+    steps.AfterWord(used != 0);
+    return used;
+  } catch (const CSeException& e) {
+    steps.Recover(std::string(steps.ViewName()) + "::InterpretaSingoloComandoUtente", e);
+    return 1;
+  }
+}
+
+namespace {
+
+// The CAD view's steps.
+class CCadCommandLine : public ICommandLineSteps {
+ public:
+  explicit CCadCommandLine(CViewCad& view) : m_View(view) {}
+  const char* ViewName() const override { return "CViewCad"; }
+  bool IsCommandRunning() const override { return m_View.m_nCommand != 0; }
+  bool IsSuspended() const override { return m_View.m_bTransparent != 0; }
+  void RestorePendingCommand() override {
+    // Enter after selecting objects for a command resumes it.
+    if (m_View.m_nResumeState != 0 && m_View.m_nInputState == 0) {
+      m_View.m_nInputState = m_View.m_nResumeState;
+      m_View.m_nResumeState = 0;
+    }
+  }
+  void OnIdleEnterWord() override {
+    // The next typing needs a prompt to follow.
+    if (m_View.GetEditPanel()) m_View.GetEditPanel()->EnsurePrompt();
+  }
+  void CancelWord() override { m_View.OnEscapeKey(true); }
+  void SetMoreWords(bool more) override { m_View.m_bMoreTokens = more; }
+  bool RunTransparentWord(const std::string& word) override { return RunTransparentKeyword(m_View, word); }
+  bool AnswerState(const std::string& word) override { return AnswerInputState(m_View, word) == EAnswer::Used; }
+  bool EnterTypedPoint(const std::string& word) override {
+    CPoint2D point = m_View.m_ptCursor;
+    bool failed = false;
+    if (!m_View.ParseCoordinate(word, point.x, point.y, &failed)) return false;
+    // A point whose expression did not evaluate is used up but enters nothing.
+    if (!failed) m_View.EnterPoint(point);
+    if (m_View.GetEditPanel()) m_View.GetEditPanel()->EnsurePrompt();
+    return true;
+  }
+  int RunKeyword(const std::string& keyword, bool echo) override { return m_View.ParseCommand(keyword, echo); }
+  std::string LastKeyword() const override { return m_View.m_strCommandName; }
+  int RejectWord(const std::string& word) override {
+    m_View.OnEnterKey(word);
+    return word.empty();
+  }
+  void AfterWord(bool) override { m_View.SimulateMouseMove(); }
+  void Recover(const std::string& label, const CSeException& e) override { m_View.RecoverFromException(label, e); }
+
+ private:
+  CViewCad& m_View;
+};
+
+}  // namespace
 
 int CViewCad::EseguiRigaComando() {
   if (!m_pEditPanel) return 0;
@@ -20,75 +122,13 @@ int CViewCad::RunMenuCommand(const std::string& keyword) {
 }
 
 int CViewCad::InterpretaComandoUtente(const std::string& line) {
-  try {
-    if (line.empty()) {
-      // Enter after selecting objects for a command resumes it.
-      if (m_nResumeState != 0 && m_nInputState == 0) {
-        m_nInputState = m_nResumeState;
-        m_nResumeState = 0;
-      }
-      return InterpretaSingoloComandoUtente(std::string());
-    }
-    size_t start = 0;
-    while (start <= line.size()) {
-      const size_t blank = line.find(' ', start);
-      const size_t end = blank == std::string::npos ? line.size() : blank;
-      std::string word = line.substr(start, end - start);
-      start = end + 1;
-      if (word == "ENTER") {
-        // The line ends; the next typing needs a prompt to follow.
-        if (m_nCommand == 0) {
-          if (m_pEditPanel) m_pEditPanel->EnsurePrompt();
-          break;
-        }
-        word.clear();
-      } else if (word == "ESC") {
-        OnEscapeKey(true);
-        break;
-      }
-      m_bMoreTokens = end < line.size();
-      if (!InterpretaSingoloComandoUtente(word)) break;
-    }
-    m_bMoreTokens = 0;
-    return 1;
-  } catch (const CSeException& e) {
-    m_bMoreTokens = 0;
-    RecoverFromException("CViewCad::InterpretaComandoUtente - " + line, e);
-    return 1;
-  }
+  CCadCommandLine steps(*this);
+  return RunCommandLine(steps, line);
 }
 
 int CViewCad::InterpretaSingoloComandoUtente(std::string word) {
-  try {
-    // While a command runs, one- and two-letter words stay option letters.
-    if (!word.empty() && (word.size() > 2 || m_nCommand == 0)) {
-      const auto alias = g_AliasesDlg.m_AliasToCommand.find(word);
-      if (alias != g_AliasesDlg.m_AliasToCommand.end()) word = alias->second;
-    }
-    if (!m_bTransparent && m_nCommand != 0 && !word.empty() && RunTransparentKeyword(*this, word)) return 1;
-    int used = AnswerInputState(*this, word) == EAnswer::Used;
-    if (!used && !word.empty()) {
-      CPoint2D point = m_ptCursor;
-      bool failed = false;
-      if (ParseCoordinate(word, point.x, point.y, &failed)) {
-        // A point whose expression did not evaluate is used up but enters nothing.
-        if (!failed) EnterPoint(point);
-        if (m_pEditPanel) m_pEditPanel->EnsurePrompt();
-        used = 1;
-      }
-    }
-    if (!used && !word.empty()) used = ParseCommand(word, false);
-    if (!used && word.empty() && m_nCommand == 0) used = ParseCommand(m_strCommandName, true);
-    if (!used) {
-      OnEnterKey(word);
-      used = word.empty();
-    }
-    SimulateMouseMove();
-    return used;
-  } catch (const CSeException& e) {
-    RecoverFromException("CViewCad::InterpretaSingoloComandoUtente", e);
-    return 1;
-  }
+  CCadCommandLine steps(*this);
+  return RunCommandWord(steps, std::move(word));
 }
 
 void CViewCad::EnterPoint(const CPoint2D& point) {

@@ -67,7 +67,7 @@ void CViewCad_EditPanel::Prompt(const std::string& text, bool addColon, size_t l
     all += ": ";
     if (!m_strPanelPrompt.empty()) m_strPanelPrompt += ": ";
   }
-  SetPanelText(Shorten(std::move(all), limit));
+  SetPanelText(Shorten(std::move(all), limit, m_bCutLongLine != 0));
 }
 
 void CViewCad_EditPanel::PromptId(unsigned id, bool addColon, size_t limit) {
@@ -79,7 +79,7 @@ void CViewCad_EditPanel::Append(const std::string& text, size_t limit) {
   std::string all = m_strText;
   if (EndsWithLineFeed(all)) all += m_strDefaultPrompt;
   all += text;
-  SetPanelText(Shorten(std::move(all), limit));
+  SetPanelText(Shorten(std::move(all), limit, m_bCutLongLine != 0));
 }
 
 void CViewCad_EditPanel::EnsurePrompt() {
@@ -109,11 +109,28 @@ void CViewCad_EditPanel::OnBackspace(size_t selectionEnd) {
   SetPanelText(m_strText.substr(0, m_strText.size() - LastCharacterSize(m_strText)));
 }
 
-std::string CViewCad_EditPanel::Shorten(std::string text, size_t limit) {
+void CViewCad_EditPanel::TypeFromView(unsigned ch, bool echo, bool mouseButtonDown) {
+  if (ch == '\b') {
+    OnBackspace();
+    return;
+  }
+  std::string text = m_strText;
+  if (ch == '\r') {
+    text += kCrLf;
+  } else if (ch >= 33 && ch <= 122) {
+    if (!echo) return;
+    text += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  } else {
+    return;
+  }
+  if (!mouseButtonDown) SetPanelText(text);
+}
+
+std::string CViewCad_EditPanel::Shorten(std::string text, size_t limit, bool cutLongLine) {
   while (text.size() > limit) {
     const size_t pair = text.find(kCrLf, kKeepStart);
-    // One long line (no break past the first 50 characters): the oldest characters go.
-    if (pair == std::string::npos) return text.substr(text.size() - limit);
+    // One long line (no break past the first 50 characters): the oldest characters go, or all stay.
+    if (pair == std::string::npos) return cutLongLine ? text.substr(text.size() - limit) : text;
     text.erase(0, pair);
   }
   return text;

@@ -48,11 +48,18 @@ class CViewCad_EditPanel {
   // moves to the end.
   void OnBackspace(size_t selectionEnd = std::string::npos);
 
+  // A character typed while the drawing view has the focus: Backspace is the panel's own, Enter
+  // ends the line, '!' to 'z' are appended upper case (only with echo), others add nothing; with
+  // a mouse button down the text stays.
+  void TypeFromView(unsigned ch, bool echo, bool mouseButtonDown);
+
   // The text cut to limit: while longer, everything before the first CR LF at or after position 50
-  // goes; without such a pair the oldest characters go.
-  static std::string Shorten(std::string text, size_t limit);
+  // goes; without such a pair the oldest characters go (cutLongLine) or the text stays as it is.
+  static std::string Shorten(std::string text, size_t limit, bool cutLongLine = true);
 
   int m_bUpperCase = 1;
+  // How Shorten treats a text without a line break past its first 50 characters.
+  int m_bCutLongLine = 1;
   std::string m_strPanelPrompt;
   std::string m_strDefaultPrompt;
   std::string m_strLastText;

@@ -1,11 +1,12 @@
-// Typed input of the CAD view: points in absolute, relative, polar and direct-distance form,
-// lengths with feet and inches, angles with degrees, minutes and seconds, and the small readers of
-// numbers, texts and option letters. Every number is an expression of the view's parser.
+// Typed input of the command lines: points in absolute, relative, polar and direct-distance form,
+// lengths with feet and inches, angles with degrees, minutes and seconds; and the CAD view's small
+// readers of numbers, texts and option letters. Every number is an expression of the view's parser.
 #include <charconv>
 #include <cmath>
 
 #include "cad/dialogs/VCalcParser.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "shell/AsciiText.h"
@@ -74,41 +75,69 @@ int CViewCad::ReadOption(const std::string& text, const std::string& letters, in
 }
 
 int CViewCad::ParseLength(const std::string& text, double& length) {
-  length = 0.0;
-  // Feet and inches are millimetres divided by the drawing's millimetres per unit.
-  auto toUnits = [this](double mm) {
-    CDocCadData* data = GetDocData();
-    return data ? data->GetDrawing().MmToUnits(mm, 1.0) : mm;
-  };
-  const size_t apostrophe = text.find('\'');
-  if (apostrophe != std::string::npos) {
-    const std::string feetText = text.substr(0, apostrophe);
-    const std::string inchText = WithoutTrailingQuotes(text.substr(apostrophe + 1));
-    double feet = 0.0, inches = 0.0;
-    bool ok = true;
-    if (!feetText.empty()) ok = EvaluateValue(feetText, feet, 1.0);
-    if (!inchText.empty() && ok) ok = EvaluateValue(inchText, inches, 1.0);
-    length = toUnits(feet * kMmPerFoot + inches * kMmPerInch);
-    return ok;
-  }
-  if (text.find('"') != std::string::npos) {
-    const std::string inchText = WithoutTrailingQuotes(text);
-    double inches = 0.0;
-    bool ok = true;
-    if (!inchText.empty()) ok = EvaluateValue(inchText, inches, 1.0);
-    length = toUnits(inches * kMmPerInch);
-    return ok;
-  }
-  return EvaluateValue(text, length, 1.0);
+  return ParseTypedLength(TypedInput(), text, length);
 }
 
 int CViewCad::ParseAngle(const std::string& text, double& degrees) {
+  return ParseTypedAngle(TypedInput(), text, degrees);
+}
+
+int CViewCad::ParseCoordinate(const std::string& typed, double& x, double& y, bool* failed) {
+  if (failed) *failed = false;
+  try {
+    return ParseTypedCoordinate(TypedInput(), typed, x, y, failed);
+  } catch (const CSeException& e) {
+    RecoverFromException("CViewCad::ParseCoordinate - " + typed, e);
+  }
+  return 1;
+}
+
+STypedInput CViewCad::TypedInput() {
+  STypedInput input;
+  input.reference = m_ptBase;
+  input.mmToUnits = [this](double mm) {
+    CDocCadData* data = GetDocData();
+    return data ? data->GetDrawing().MmToUnits(mm, 1.0) : mm;
+  };
+  input.evaluate = [this](const std::string& text, double& value) { return EvaluateValue(text, value, 1.0) != 0; };
+  return input;
+}
+
+int ParseTypedLength(const STypedInput& input, const std::string& text, double& length) {
+  length = 0.0;
+  auto evaluate = [&](const std::string& part, double& value) { return part.empty() || input.evaluate(part, value); };
+  const size_t apostrophe = text.find('\'');
+  if (apostrophe != std::string::npos) {
+    double feet = 0.0, inches = 0.0;
+    bool ok = evaluate(text.substr(0, apostrophe), feet);
+    if (ok) ok = evaluate(WithoutTrailingQuotes(text.substr(apostrophe + 1)), inches);
+    length = input.mmToUnits(feet * kMmPerFoot + inches * kMmPerInch);
+    return ok;
+  }
+  if (text.find('"') != std::string::npos) {
+    double inches = 0.0;
+    const bool ok = evaluate(WithoutTrailingQuotes(text), inches);
+    length = input.mmToUnits(inches * kMmPerInch);
+    return ok;
+  }
+  double value = 0.0;
+  if (!input.evaluate(text, value)) return 0;
+  length = value;
+  return 1;
+}
+
+int ParseTypedAngle(const STypedInput& input, const std::string& text, double& degrees) {
   degrees = 0.0;
   const size_t d = text.find('D');
   const bool hasMinutes = text.find('\'') != std::string::npos;
   const bool hasSeconds = text.find('"') != std::string::npos;
-  if (d == std::string::npos && !hasMinutes && !hasSeconds)
-    return text.empty() ? 1 : EvaluateValue(text, degrees, 1.0);
+  if (d == std::string::npos && !hasMinutes && !hasSeconds) {
+    double value = 0.0;
+    if (text.empty()) return 1;
+    if (!input.evaluate(text, value)) return 0;
+    degrees = value;
+    return 1;
+  }
   std::string rest = text, parts[3];
   if (d != std::string::npos) {
     parts[0] = text.substr(0, d);
@@ -122,66 +151,65 @@ int CViewCad::ParseAngle(const std::string& text, double& degrees) {
   if (hasSeconds) parts[2] = rest.substr(0, rest.find('"'));
   double values[3] = {0.0, 0.0, 0.0};
   for (int i = 0; i < 3; ++i)
-    if (!parts[i].empty() && !EvaluateValue(parts[i], values[i], 1.0)) return 0;
+    if (!parts[i].empty() && !input.evaluate(parts[i], values[i])) return 0;
   degrees = values[2] * kDegreesPerSecond + values[1] * kDegreesPerMinute + values[0];
   return 1;
 }
 
-int CViewCad::ParseCoordinate(const std::string& typed, double& x, double& y, bool* failed) {
+int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, double& x, double& y, bool* failed) {
   if (failed) *failed = false;
-  try {
-    std::string text = TrimLeft(typed);
-    if (text.empty() || !StartsPoint(text[0])) return 0;
-    const bool relative = text[0] == '@';
-    if (relative) {
-      text = TrimLeft(text.substr(1));
-      if (text.empty()) return 0;
-    }
-    bool bad = false;
-    // A part that is not empty and does not evaluate.
-    auto read = [&](const std::string& part, double& value, bool angle) {
-      const bool ok = angle ? ParseAngle(part, value) : ParseLength(part, value);
-      if (!ok && !part.empty()) bad = true;
-      return ok;
-    };
-    const size_t comma = text.find(',');
-    const size_t polar = text.find_first_of("<>");
-    if (comma != std::string::npos) {
-      double vx = 0.0, vy = 0.0;
-      const bool okX = read(text.substr(0, comma), vx, false);
-      const bool okY = read(TrimLeft(text.substr(comma + 1)), vy, false);
-      if (relative) {
-        x = m_ptBase.x + (okX ? vx : 0.0);
-        y = m_ptBase.y + (okY ? vy : 0.0);
-      } else {
-        if (okX) x = vx;
-        if (okY) y = vy;
-      }
-    } else if (polar != std::string::npos) {
-      double distance = 0.0, angle = 0.0;
-      const bool okD = read(text.substr(0, polar), distance, false);
-      const bool okA = okD && read(TrimLeft(text.substr(polar + 1)), angle, true);
-      if (!okD || !okA) bad = true;
-      if (okD && okA) {
-        const double dx = distance * std::cos(angle * kRadiansPerDegree);
-        const double dy = distance * std::sin(angle * kRadiansPerDegree);
-        x = relative ? m_ptBase.x + dx : dx;
-        y = relative ? m_ptBase.y + dy : dy;
-      } else if (relative) {
-        x = m_ptBase.x;
-        y = m_ptBase.y;
-      }
-    } else {
-      double distance = 0.0;
-      if (read(text, distance, false)) {
-        const double a = std::atan2(y - m_ptBase.y, x - m_ptBase.x);
-        x = m_ptBase.x + distance * std::cos(a);
-        y = m_ptBase.y + distance * std::sin(a);
-      }
-    }
-    if (failed) *failed = bad;
-  } catch (const CSeException& e) {
-    RecoverFromException("CViewCad::ParseCoordinate - " + typed, e);
+  std::string text = TrimLeft(typed);
+  if (text.empty() || !StartsPoint(text[0])) return 0;
+  const bool relative = text[0] == '@';
+  if (relative) {
+    text = TrimLeft(text.substr(1));
+    if (text.empty()) return 0;
   }
+  const CPoint2D& ref = input.reference;
+  bool bad = false;
+  // A part that is not empty and does not evaluate.
+  auto read = [&](const std::string& part, double& value, bool angle) {
+    const bool ok = angle ? ParseTypedAngle(input, part, value) : ParseTypedLength(input, part, value);
+    if (!ok && !part.empty()) bad = true;
+    return ok;
+  };
+  const size_t comma = text.find(',');
+  const size_t polar = text.find_first_of("<>");
+  if (comma != std::string::npos) {
+    double vx = 0.0, vy = 0.0;
+    const std::string xText = text.substr(0, comma), yText = TrimLeft(text.substr(comma + 1));
+    // An empty part does not count.
+    const bool okX = read(xText, vx, false) && !xText.empty();
+    const bool okY = read(yText, vy, false) && !yText.empty();
+    if (relative) {
+      x = ref.x + (okX ? vx : 0.0);
+      y = ref.y + (okY ? vy : 0.0);
+    } else {
+      if (okX) x = vx;
+      if (okY) y = vy;
+    }
+  } else if (polar != std::string::npos) {
+    double distance = 0.0, angle = 0.0;
+    const bool okD = read(text.substr(0, polar), distance, false);
+    const bool okA = okD && read(TrimLeft(text.substr(polar + 1)), angle, true);
+    if (!okD || !okA) bad = true;
+    if (okD && okA) {
+      const double dx = distance * std::cos(angle * kRadiansPerDegree);
+      const double dy = distance * std::sin(angle * kRadiansPerDegree);
+      x = relative ? ref.x + dx : dx;
+      y = relative ? ref.y + dy : dy;
+    } else if (relative) {
+      x = ref.x;
+      y = ref.y;
+    }
+  } else {
+    double distance = 0.0;
+    if (read(text, distance, false)) {
+      const double a = std::atan2(y - ref.y, x - ref.x);
+      x = ref.x + distance * std::cos(a);
+      y = ref.y + distance * std::sin(a);
+    }
+  }
+  if (failed) *failed = bad;
   return 1;
 }

@@ -2,6 +2,7 @@
 #include "cad/view/MyScrollView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
@@ -124,6 +125,33 @@ void CMyScrollView::ScrollBy(int bar, int code, int trackPos) {
     SetScrollPosition(to, m_nScrollY, true);
   else
     SetScrollPosition(m_nScrollX, to, true);
+}
+
+bool CMyScrollView::ExtendAtScrollEnd(CExtents2D& view, int bar, int code, const std::function<bool(ESide)>& blocked) {
+  const bool horz = bar == SB_HORZ;
+  const int pos = horz ? m_nScrollX : m_nScrollY;
+  const int max = horz ? GetMaxScrollX() : GetMaxScrollY();
+  const int line = horz ? m_nLineX : m_nLineY;
+  if (line <= 0 || m_Mapping.scaleX == 0.0) return false;
+  ESide side;
+  if (code == SB_LINEUP && pos <= 0)
+    side = horz ? SIDE_LEFT : SIDE_TOP;
+  else if (code == SB_LINEDOWN && pos >= max)
+    side = horz ? SIDE_RIGHT : SIDE_BOTTOM;
+  else
+    return false;
+  if (blocked && blocked(side)) return false;
+  const double length = line / std::fabs(m_Mapping.scaleX);
+  switch (side) {
+    case SIDE_LEFT: view.left -= length; break;
+    case SIDE_RIGHT: view.right += length; break;
+    case SIDE_TOP: view.top += length; break;
+    case SIDE_BOTTOM: view.bottom -= length; break;
+  }
+  const int keepX = m_nScrollX, keepY = m_nScrollY;
+  UpdateScrollSizes(MM_TEXT, m_nTotalWidth + (horz ? line : 0), m_nTotalHeight + (horz ? 0 : line));
+  SetScrollPosition(keepX, keepY, false);
+  return true;
 }
 
 std::string CMyScrollView::FormatMessage1(unsigned formatId, unsigned argId) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "cad/model/Extents2D.h"
 #include "cad/model/Point2D.h"
 #include "cad/model/WorldToPixel.h"
 
@@ -96,6 +98,12 @@ class CMyScrollView {
   int GetClientHeight() const { return m_nClientHeight; }
   // The platform's scroll handling of one request on one bar.
   void ScrollBy(int bar, int code, int trackPos);
+  // Endless scrolling: a line scroll standing at the end of the range in its direction pushes
+  // that side of view out by one line's world length and grows the scroll size by the line, the
+  // position kept. False, nothing changed, elsewhere or when blocked refuses the side
+  // (ESide). The caller updates its mapping and redraws.
+  enum ESide { SIDE_LEFT, SIDE_RIGHT, SIDE_TOP, SIDE_BOTTOM };
+  bool ExtendAtScrollEnd(CExtents2D& view, int bar, int code, const std::function<bool(ESide)>& blocked = {});
 
   // ---- Messages ----
   // The string-table format with the text of the argument id in place of its "%s".

@@ -1,12 +1,14 @@
 // Cursor snapping in the CAD view: the snapping chain of every cursor point, the single snaps
-// (raster, grid, polar, ortho, parallel, radial), the aid markers, the timed object-snap search
-// and the immediate drawing of one entity.
+// (raster, grid, polar, ortho, parallel, radial; grid, ortho, polar and the point marker shared
+// with the CAM view), the aid markers, the timed object-snap search and the immediate drawing of
+// one entity.
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
 #include "cad/geometry/SnapSearch.h"
+#include "cad/view/TrackingSnap.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/Image.h"
@@ -241,8 +243,13 @@ int CViewCad::SnapToRaster(CPoint2D& point, double tolerance) {
 }
 
 int CViewCad::SnapToGrid(CPoint2D& point, double) {
+  GridSnapPoint(point);
+  return 1;
+}
+
+int GridSnapPoint(CPoint2D& point) {
   const COptionsData& o = g_Options;
-  if (o.m_dGridSizeX < kTiny || o.m_dGridSizeY < kTiny) return 1;
+  if (o.m_dGridSizeX < kTiny || o.m_dGridSizeY < kTiny) return 0;
   const double c = std::cos(o.m_dGridAngle), s = std::sin(o.m_dGridAngle);
   const double dx = point.x - o.m_dGridOffsetX, dy = point.y - o.m_dGridOffsetY;
   auto round = [](double v, double size) {
@@ -256,20 +263,27 @@ int CViewCad::SnapToGrid(CPoint2D& point, double) {
 }
 
 int CViewCad::SnapPolar(CPoint2D base, CPoint2D& point) {
+  return PolarSnapPoint(base, point, m_dLastSegmentAngle,
+                        2.0 * std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel)));
+}
+
+int PolarSnapPoint(CPoint2D base, CPoint2D& point, double lastSegmentAngle, double tolerance) {
   const COptionsData& o = g_Options;
   const double d = std::hypot(point.x - base.x, point.y - base.y);
   if (d < kTiny || o.m_dPolarSnapStep < kTiny) return 0;
   double offset = o.m_dPolarSnapOffset;
-  if (o.m_nPolarSnapRelative) offset += m_dLastSegmentAngle;
+  if (o.m_nPolarSnapRelative) offset += lastSegmentAngle;
   const double a = Normalized(std::atan2(point.y - base.y, point.x - base.x));
   const CAngleSnap s =
       NearestDirection(a, o.m_dPolarSnapStep, offset, o.m_nPolarSnapUseOtherAngles ? &o.m_PolarSnapOtherAngles : nullptr);
-  if (d * s.deviation > 2.0 * std::fabs(m_Mapping.PixelsToLengthX(o.m_nPickBoxSizePixel))) return 0;
+  if (d * s.deviation > tolerance) return 0;
   point = CPoint2D(base.x + d * std::cos(s.direction), base.y + d * std::sin(s.direction));
   return 1;
 }
 
-int CViewCad::SnapOrtho(CPoint2D base, CPoint2D& point) {
+int CViewCad::SnapOrtho(CPoint2D base, CPoint2D& point) { return OrthoSnapPoint(base, point); }
+
+int OrthoSnapPoint(CPoint2D base, CPoint2D& point) {
   const double d = std::hypot(point.x - base.x, point.y - base.y);
   if (d < kTiny) return 0;
   const double a = Normalized(std::atan2(point.y - base.y, point.x - base.x));
@@ -314,7 +328,10 @@ int CViewCad::SnapRadial(CPoint2D base, CPoint2D& point) {
 }
 
 void CViewCad::AddPointMarker(CRBKCurves& drawing, CPoint2D point, int sizePixels) {
-  const double h = std::fabs(m_Mapping.PixelsToLengthX(sizePixels));
+  AddPointMarkerTo(drawing, point, std::fabs(m_Mapping.PixelsToLengthX(sizePixels)));
+}
+
+void AddPointMarkerTo(CRBKCurves& drawing, CPoint2D point, double h) {
   const double x = point.x, y = point.y;
   CCadEntity& diamond = *drawing.AddNew(nullptr);
   for (const CPoint2D& p : {CPoint2D(x, y + h), CPoint2D(x + h, y), CPoint2D(x, y - h), CPoint2D(x - h, y),

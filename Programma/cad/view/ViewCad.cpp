@@ -1,7 +1,6 @@
 // The CAD view: construction, first update, destruction, timers, keys, characters and the wheel.
 #include "cad/view/ViewCad.h"
 
-#include <cctype>
 #include <chrono>
 
 #include "cad/dialogs/VCalcParser.h"
@@ -242,23 +241,8 @@ bool CViewCad::OnCommand(unsigned id) {
 }
 
 void CViewCad::OnChar(unsigned ch) {
-  if (!m_pEditPanel) return;
   // A Backspace typed in the view takes the panel's own Backspace, with its prompt protection.
-  if (ch == '\b') {
-    m_pEditPanel->OnBackspace();
-    return;
-  }
-  std::string text = m_pEditPanel->GetPanelText();
-  if (ch == '\r') {
-    text += "\r\n";
-  } else if (ch >= 33 && ch <= 122) {
-    if (!m_bEchoKeys) return;
-    text += static_cast<char>(std::toupper(static_cast<int>(ch)));
-  } else {
-    return;
-  }
-  if (m_Keys.lbutton || m_Keys.mbutton) return;
-  m_pEditPanel->SetPanelText(text);
+  if (m_pEditPanel) m_pEditPanel->TypeFromView(ch, m_bEchoKeys != 0, m_Keys.lbutton || m_Keys.mbutton);
 }
 
 void CViewCad::OnMouseWheel(int delta, int x, int y) {

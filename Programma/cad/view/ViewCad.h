@@ -32,6 +32,7 @@ class CSeException;
 class CVCalcParser;
 class CViewCad_EditPanel;
 class QPainter;
+struct STypedInput;
 
 // The view's clock: a millisecond tick count and calendar seconds. Tests inject a fake one.
 struct CViewClock {
@@ -160,6 +161,8 @@ class CViewCad : public CMyScrollView {
   int ParseCoordinate(const std::string& text, double& x, double& y, bool* failed = nullptr);
   int ParseLength(const std::string& text, double& length);
   int ParseAngle(const std::string& text, double& degrees);
+  // The readers' inputs: the base point, the drawing's unit and the view's parser.
+  STypedInput TypedInput();
   // The expression times factor; degrees to radians. 1 with a value.
   int EvaluateValue(const std::string& text, double& value, double factor);
   int EvaluateAngle(const std::string& text, double& radians);

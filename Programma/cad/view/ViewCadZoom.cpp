@@ -207,30 +207,9 @@ void CViewCad::ZoomPrevious() {
 }
 
 void CViewCad::LineScrollExtension(int bar, int code) {
-  const bool horz = bar == SB_HORZ;
-  const int pos = horz ? m_nScrollX : m_nScrollY;
-  const int max = horz ? GetMaxScrollX() : GetMaxScrollY();
-  const int line = horz ? m_nLineX : m_nLineY;
-  if (line <= 0 || m_Mapping.scaleX == 0.0) return;
-  const double length = line / std::fabs(m_Mapping.scaleX);
-  bool extended = false;
-  if (code == SB_LINEUP && pos <= 0) {
-    if (horz)
-      m_rcView.left -= length;
-    else
-      m_rcView.top += length;
-    extended = true;
-  } else if (code == SB_LINEDOWN && pos >= max) {
-    if (horz)
-      m_rcView.right += length;
-    else
-      m_rcView.bottom -= length;
-    extended = true;
-  }
-  if (!extended) return;
+  if (!ExtendAtScrollEnd(m_rcView, bar, code)) return;
   UpdateViewSize();
   const int keepX = m_nScrollX, keepY = m_nScrollY;
-  UpdateScrollSizes(MM_TEXT, m_nTotalWidth + (horz ? line : 0), m_nTotalHeight + (horz ? 0 : line));
   ComputeFitScale();
   UpdateMapping();
   SetScrollPosition(keepX, keepY, false);

@@ -36,11 +36,13 @@ int CChildFrameCam::OnCreateClient() {
   m_pTree = new CViewCam_Tree;
   m_pTree->resize(100, 100);
   m_pSplitter->Create(this, m_pTree, nullptr, true, kFirstPaneId);
-  m_pView = new CViewCam;
-  m_pEditPanel = new CViewCam_EditPanel;
+  m_pView = new CViewCamWnd(std::make_unique<CViewCam>(m_pDocument, SViewEnvironment()));
+  m_pEditPanel = new CViewCamPanelWnd;
+  m_pEditPanel->SetView(&m_pView->View());
   m_pSplitterRight = m_pSplitter->CreateNested(1, kInnerSplitterId, m_pView, m_pEditPanel, false, kFirstPaneId + 1);
   if (m_pSplitter->HasSavedState()) m_pSplitter->LoadState();
   layout->addWidget(m_pSplitter);
+  m_pView->InitialUpdate();
   m_bClientCreated = 1;
   return 1;
 }
@@ -55,7 +57,7 @@ void CChildFrameCam::OnSize(int, int height) {
 }
 
 void CChildFrameCam::OnMove() {
-  if (m_bClientCreated) m_pView->m_bFrameMoved = 1;
+  if (m_bClientCreated) m_pView->View().m_bFrameMoved = 1;
 }
 
 void CChildFrameCam::resizeEvent(QResizeEvent* event) {
@@ -76,7 +78,7 @@ void CChildFrameCam::OnMDIActivate(bool activating) {
     g_Options.m_dTollUnits = kDefaultTolerance;
     if (m_bClientCreated) {
       m_pView->unsetCursor();
-      m_pView->m_bFrameActive = 0;
+      m_pView->View().m_bFrameActive = 0;
       m_pView->Redraw(true);
     }
     return;
@@ -89,7 +91,7 @@ void CChildFrameCam::OnMDIActivate(bool activating) {
   g_pColorTable = &data.m_Colors;
   m_pView->setCursor(Qt::CrossCursor);
   m_pView->Redraw(true);
-  m_pView->m_bFrameActive = 1;
+  m_pView->View().m_bFrameActive = 1;
   g_Options.m_dTollUnits = data.m_Size.m_dTolerance;
   data.RescalePrecision();
   g_strCamSwitchName = m_pDocument->GetTitle();

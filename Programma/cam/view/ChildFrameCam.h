@@ -1,13 +1,20 @@
 // CChildFrameCam: the child frame of a CAM document: a splitter with the toolpath tree on the left
 // and, on the right, the CAM view above the command-line panel (both splitters keep their pane
 // sizes in the profile), the command line held at its height on resize, and the process-wide
-// state wired to the document while the frame is active. The panes are the classes below, which
-// the CAM view's own work fills.
+// state wired to the document while the frame is active. The view and the command line are bound
+// to each other.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
+#include <memory>
+
+#include "cad/view/EditPanelWnd.h"
+#include "cam/view/ViewCam.h"
+#include "cam/view/ViewCam_EditPanel.h"
 
 class CDocCam;
 class CStateSplitterWnd;
@@ -23,23 +30,45 @@ class CViewCam_Tree : public QTreeWidget {
   explicit CViewCam_Tree(QWidget* parent = nullptr) : QTreeWidget(parent) { setHeaderHidden(true); }
 };
 
-// The command-line panel.
-class CViewCam_EditPanel : public QPlainTextEdit {
+// The command-line pane: the CAM command line's text in the CAM colours; the caret never goes back
+// into the log.
+class CViewCamPanelWnd : public CEditPanelWnd {
   Q_OBJECT
  public:
-  explicit CViewCam_EditPanel(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
-  // The frame's row decides the height (minimum 0).
-  QSize minimumSizeHint() const override { return QSize(0, 0); }
+  explicit CViewCamPanelWnd(QWidget* parent = nullptr);
+  CViewCam_EditPanel& Panel() { return m_Panel; }
+  // The view that takes Enter and Escape, and whose command line this is.
+  void SetView(CViewCam* view);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  CViewCam_EditPanel m_Panel;
 };
 
-// The CAM view pane: what its frame tells it.
-class CViewCam : public QWidget {
+// The CAM view's window: the drawing, scroll bars, mouse, wheel, keys and the two timers.
+class CViewCamWnd : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  explicit CViewCam(QWidget* parent = nullptr) : QWidget(parent) {}
-  void Redraw(bool) { update(); }
-  int m_bFrameActive = 0;
-  int m_bFrameMoved = 0;
+  CViewCamWnd(std::unique_ptr<CViewCam> view, QWidget* parent = nullptr);
+  ~CViewCamWnd() override;
+  CViewCam& View() { return *m_pView; }
+  void InitialUpdate();
+  void Redraw(bool) { viewport()->update(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void scrollContentsBy(int, int) override {}
+
+ private:
+  std::unique_ptr<CViewCam> m_pView;
+  QTimer m_Timer1;
+  QTimer m_Timer2;
 };
 
 class CChildFrameCam : public QWidget {
@@ -73,8 +102,8 @@ class CChildFrameCam : public QWidget {
   CStateSplitterWnd* m_pSplitter = nullptr;
   CStateSplitterWnd* m_pSplitterRight = nullptr;
   CViewCam_Tree* m_pTree = nullptr;
-  CViewCam_EditPanel* m_pEditPanel = nullptr;
-  CViewCam* m_pView = nullptr;
+  CViewCamPanelWnd* m_pEditPanel = nullptr;
+  CViewCamWnd* m_pView = nullptr;
   int m_bClientCreated = 0;
   // The heights OnSize asked for: rows 0 and 1 of the inner splitter.
   int m_nRowHeight[2] = {0, 0};

@@ -282,12 +282,12 @@ TEST_F(CamDocument, FramePanesAndActivation) {
   frame.OnMDIActivate(true);
   EXPECT_EQ(g_pColorTable, &doc.GetData()->m_Colors);
   EXPECT_DOUBLE_EQ(g_Options.m_dTollUnits, 0.004);
-  EXPECT_EQ(frame.m_pView->m_bFrameActive, 1);
+  EXPECT_EQ(frame.m_pView->View().m_bFrameActive, 1);
   EXPECT_EQ(g_strCamSwitchName, "Untitled");
   frame.OnMDIActivate(false);
   EXPECT_EQ(g_pColorTable, before);
   EXPECT_DOUBLE_EQ(g_Options.m_dTollUnits, 0.02);
-  EXPECT_EQ(frame.m_pView->m_bFrameActive, 0);
+  EXPECT_EQ(frame.m_pView->View().m_bFrameActive, 0);
 }
 
 TEST_F(CamDocument, ClosingWaitsForTheBackupAndRefusesWhileAScriptRuns) {

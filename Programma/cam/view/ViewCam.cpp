@@ -1,0 +1,350 @@
+// The CAM view: construction, first update, destruction, the timers, characters, keys, the wheel,
+// the mapping and the zooms it needs.
+#include "cam/view/ViewCam.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/dialogs/VCalcParser.h"
+#include "cam/document/DocCamData.h"
+#include "cam/view/DocCam.h"
+#include "cam/view/ViewCam_EditPanel.h"
+#include "platform/CLocale.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr double kInitialAspect = 1.3550135501355014;
+constexpr int kSnapListSize = 20000;
+constexpr int kOnlyViewShrink = 47;
+constexpr std::time_t kZoomHistorySeconds = 2;
+constexpr std::time_t kTipSeconds = 1;
+// Hover tip placement: pixels from the cursor and the width of a character.
+constexpr int kTipOffset = 10;
+constexpr int kTipCharWidth = 7;
+constexpr double kWheelZoomIn = 1.5;
+constexpr double kWheelZoomOut = 0.7;
+
+}  // namespace
+
+CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CViewClock clock)
+    : CMyScrollView(environment),
+      m_Clock(std::move(clock)),
+      m_parser(std::make_unique<CVCalcParser>()),
+      m_pDocument(document) {
+  m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kSnapListSize});
+  m_ctxScreen.m_pSnapCandidates = m_pSnapDrawing.get();
+  m_snap.LoadFromIni();
+  m_snap.m_nObjectSnapType &= kOsnapKinds;
+  m_nOsnapMaskSaved = m_snap.m_nObjectSnapType;
+  m_timeLastZoomPush = m_timeCursorStill = m_Clock.now();
+  const SViewEnvironment& e = m_Environment;
+  int height = e.nMainClientHeight - 2 * e.nSizingBorder - e.nCaptionHeight;
+  if (g_nScrollViews == 1) height -= kOnlyViewShrink;
+  const int width = e.nMainClientWidth - 2 * e.nSizingBorder - 5;
+  m_nFitWidth = static_cast<int>(height * kInitialAspect);
+  m_nFitHeight = width + 2 * e.nSizingBorder + 5;
+  UpdateScrollSizes(MM_TEXT, width, height);
+}
+
+CViewCam::~CViewCam() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+CDocCamData* CViewCam::GetDocData() const { return m_pDocument ? m_pDocument->GetData() : nullptr; }
+
+CRBKCurves* CViewCam::GetDrawing() const {
+  CDocCamData* data = GetDocData();
+  return data && data->m_pDrawing ? data->m_pDrawing.get() : nullptr;
+}
+
+// ---- Life
+
+void CViewCam::FitViewToAspect(int width, int height) {
+  if (width <= 0 || height <= 0 || !(m_rcView.Height() > 0.0) || !(m_rcView.Width() > 0.0)) return;
+  const double r = double(width) / height;
+  const double w = m_rcView.Width(), h = m_rcView.Height();
+  if (w / h >= r) {
+    const double grow = (w / r - h) * 0.5;
+    m_rcView.top += grow;
+    m_rcView.bottom -= grow;
+  } else {
+    const double grow = (r * h - w) * 0.5;
+    m_rcView.left -= grow;
+    m_rcView.right += grow;
+  }
+  m_dViewWidth = m_rcView.Width();
+  m_dViewHeight = m_rcView.Height();
+}
+
+void CViewCam::OnInitialUpdate() {
+  CDocCamData* data = GetDocData();
+  if (m_pDocument) {
+    ++m_pDocument->m_nViewCount;
+    m_pDocument->AddView(this);
+  }
+  if (data) m_rcView = data->m_rcStored;
+  const SViewEnvironment& e = m_Environment;
+  const int cx = e.nMainClientWidth - 2 * e.nSizingBorder - 5;
+  const int cy = e.nMainClientHeight - (2 * e.nSizingBorder + 60) - e.nCaptionHeight;
+  FitViewToAspect(cx, cy);
+  UpdateScrollSizes(MM_TEXT, cx, cy);
+  UpdateMapping();
+  const bool inch = data && data->IsInch();
+  m_bShowRaster = data && !data->m_Raster.m_strRasterFile.empty();
+  m_nDecimals = inch ? 3 : 1;
+  m_dBridgeLength = inch ? 0.2 : 5.0;
+  m_dBridgeHeight = inch ? 0.1 : 2.0;
+  m_dMinBridgeLength = inch ? 0.02 : 0.5;
+  m_dMinBridgeHeight = inch ? 0.004 : 0.1;
+  m_crBackground = static_cast<uint32_t>(g_Options.m_crCamBGColor);
+  m_nTimerFast = kTimer1;
+  m_nTimerSlow = kTimer2;
+  EndCommand(false, false, false, false);
+  m_bZoomExtentsPending = 1;
+}
+
+void CViewCam::OnDestroy() {
+  m_nTimerFast = m_nTimerSlow = 0;
+  if (m_pDocument) {
+    --m_pDocument->m_nViewCount;
+    m_pDocument->RemoveView(this);
+  }
+  m_bDragging = 0;
+}
+
+void CViewCam::SetClientSize(int width, int height) {
+  CMyScrollView::SetClientSize(width, height);
+  m_bZoomedExtents = 0;
+}
+
+int CViewCam::OnSetCursor(bool clientArea) {
+  m_nViewCursor = clientArea && !m_bWaitCursor ? kCursorDot : kCursorArrow;
+  return 1;
+}
+
+// ---- Timers
+
+void CViewCam::OnTimer(int timerId) {
+  if (m_bZoomExtentsPending) {
+    m_bZoomExtentsPending = 0;
+    m_bZoomedExtents = 0;
+    OnZoomExtents();
+  }
+  const std::time_t now = m_Clock.now();
+  CDocCamData* data = GetDocData();
+  if (data && data->m_Raster.m_pBitmap && now - m_timeLastDraw > m_nRasterIdleSeconds) {
+    data->m_Raster.m_pBitmap.reset();
+    data->m_Raster.m_bBitmapReady = false;
+  }
+  if (m_bFrameMoved) {
+    RepaintNow();
+    m_bFrameMoved = 0;
+  }
+  if (now - m_timeLastZoomPush > kZoomHistorySeconds || m_zoomHistory.IsEmpty()) {
+    m_zoomHistory.Push(GetVisibleWorldRect());
+    m_timeLastZoomPush = now;
+  }
+  UpdateHoverTip();
+  // The model refuses a second backup while one runs.
+  if (m_pDocument && data && g_Options.m_nCamBackup &&
+      now - data->m_timeLastBackup.load() > g_Options.m_nSecondsBetweenBackupsCam)
+    m_pDocument->StartBackup();
+  if (!m_bFrameActive) m_nViewCursor = kCursorArrow;
+  (void)timerId;
+}
+
+void CViewCam::UpdateHoverTip() {
+  const std::time_t now = m_Clock.now();
+  const int px = m_ptLastMovePixel[0], py = m_ptLastMovePixel[1];
+  if (px != m_ptCursorStill[0] || py != m_ptCursorStill[1]) {
+    m_ptCursorStill[0] = px;
+    m_ptCursorStill[1] = py;
+    m_timeCursorStill = now;
+    return;
+  }
+  m_bTipShown = 0;
+  if (now - m_timeCursorStill < kTipSeconds || m_nCommand != 0) return;
+  m_bTipShown = 1;
+  std::string tip;
+  if (CRBKCurves* drawing = GetDrawing()) {
+    const double box = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
+    if (const CCadEntity* e = drawing->FindOnlyEntityAt(m_ptMouse.x, m_ptMouse.y, box))
+      tip = platform::FormatC("%s: Id=%li", e->GetCamKindText().c_str(), static_cast<long>(e->GetId()));
+  }
+  if (tip == m_strTip) return;
+  m_strTip = tip;
+  if (m_fnShowTip) {
+    const int width = kTipCharWidth * static_cast<int>(tip.size());
+    const bool left = px + width + kTipOffset > GetClientWidth();
+    m_fnShowTip(tip, left ? px - width : px + kTipOffset, py + kTipOffset);
+  }
+  RepaintNow();
+}
+
+// ---- Characters, keys and the wheel
+
+void CViewCam::OnChar(unsigned ch) {
+  // Backspace removes one character, as the panel's own Backspace does, never the prompt.
+  if (m_pEditPanel) m_pEditPanel->TypeFromView(ch, true, m_Keys.lbutton || m_Keys.mbutton);
+}
+
+void CViewCam::OnKeyDown(int key) {
+  struct SKeyScroll {
+    int key, bar, code;
+  };
+  static constexpr SKeyScroll kKeys[] = {
+      {VK_PRIOR, SB_VERT, SB_PAGEUP}, {VK_NEXT, SB_VERT, SB_PAGEDOWN}, {VK_END, SB_VERT, SB_BOTTOM},
+      {VK_HOME, SB_VERT, SB_TOP},     {VK_LEFT, SB_HORZ, SB_LINEUP},   {VK_RIGHT, SB_HORZ, SB_LINEDOWN},
+      {VK_UP, SB_VERT, SB_LINEUP},    {VK_DOWN, SB_VERT, SB_LINEDOWN}};
+  for (const SKeyScroll& k : kKeys)
+    if (k.key == key) {
+      OnScroll(k.bar, k.code, 0);
+      m_bScrolling = 0;
+    }
+}
+
+bool CViewCam::OnCommand(unsigned id) {
+  switch (id) {
+    case ID_BACKSPACE:
+      if (m_pEditPanel) m_pEditPanel->OnBackspace();
+      return true;
+    case ID_ENTER:
+      if (!m_Keys.lbutton && !m_Keys.mbutton) EseguiRigaComando();
+      return true;
+    case ID_ESCAPE:
+      CancelCommand(true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CViewCam::OnMouseWheel(int delta, int x, int y) {
+  if (m_Keys.shift)
+    OnScroll(SB_VERT, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
+  else if (m_Keys.ctrl)
+    OnScroll(SB_HORZ, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
+  else
+    ZoomAt(delta < 1 ? kWheelZoomOut : kWheelZoomIn, x, y);
+}
+
+void CViewCam::OnMouseMove(int x, int y) {
+  m_bReplayMove = 0;
+  m_ptLastMovePixel[0] = x;
+  m_ptLastMovePixel[1] = y;
+  CPoint2D point;
+  SnapPoint(point, x, y, false);
+  m_ptMouse = point;
+}
+
+int CViewCam::RefreshMouseMove() {
+  m_bReplayMove = 1;
+  int x = m_ptLastMovePixel[0], y = m_ptLastMovePixel[1];
+  CPoint2D point;
+  const int dragged = SnapPoint(point, x, y, false);
+  m_ptMouse = point;
+  m_bReplayMove = 0;
+  return dragged;
+}
+
+void CViewCam::OnScroll(int bar, int code, int trackPos) {
+  if (!m_bScrolling) {
+    m_bScrolling = 1;
+    m_dwScrollStart = m_Clock.tickMs();
+  }
+  if (code == SB_LINEUP || code == SB_LINEDOWN) {
+    CDocCamData* data = GetDocData();
+    // A fixed working area stops the growth at its edge.
+    auto blocked = [&](ESide side) {
+      if (!data || !data->m_bFixedWorkArea) return false;
+      const CExtents2D& area = data->m_rcWorkArea;
+      switch (side) {
+        case SIDE_LEFT: return m_rcView.left <= area.left;
+        case SIDE_RIGHT: return m_rcView.right >= area.right;
+        case SIDE_TOP: return m_rcView.top >= area.top;
+        case SIDE_BOTTOM: return m_rcView.bottom <= area.bottom;
+      }
+      return false;
+    };
+    if (ExtendAtScrollEnd(m_rcView, bar, code, blocked)) {
+      m_dViewWidth = m_rcView.Width();
+      m_dViewHeight = m_rcView.Height();
+      UpdateMapping();
+      m_bZoomedExtents = 0;
+      Redraw(false);
+    }
+  }
+  ScrollBy(bar, code, trackPos);
+}
+
+// ---- Mapping and zoom
+
+void CViewCam::UpdateMapping() {
+  m_Mapping.SetMapping(0, 0, std::max(1, m_nTotalWidth), std::max(1, m_nTotalHeight), m_rcView, 1, 0);
+}
+
+CPoint2D CViewCam::ClientToWorld(int x, int y) const {
+  return CPoint2D(m_Mapping.ToWorldX(x + m_nScrollX), m_Mapping.ToWorldY(y + m_nScrollY));
+}
+
+void CViewCam::WorldToClient(CPoint2D point, int& x, int& y) const {
+  x = m_Mapping.ToPixelX(point.x) - m_nScrollX;
+  y = m_Mapping.ToPixelY(point.y) - m_nScrollY;
+}
+
+CExtents2D CViewCam::GetVisibleWorldRect() const {
+  return m_Mapping.PixelToWorldRect(
+      CPixelRect{m_nScrollX, m_nScrollY, m_nScrollX + m_nClientWidth, m_nScrollY + m_nClientHeight});
+}
+
+void CViewCam::OnZoomExtents() {
+  if (m_bZoomedExtents) return;
+  CDocCamData* data = GetDocData();
+  if (!data) return;
+  CExtents2D zoom = m_rcView;
+  data->GetZoomExtents(zoom);
+  m_rcView = zoom;
+  const int cx = std::max(1, m_nClientWidth - 5), cy = std::max(1, m_nClientHeight - 5);
+  FitViewToAspect(cx, cy);
+  UpdateScrollSizes(MM_TEXT, cx, cy);
+  SetScrollPosition(0, 0, false);
+  UpdateMapping();
+  m_bZoomedExtents = 1;
+  Redraw(true);
+}
+
+void CViewCam::ZoomToRect(const CExtents2D& rect) {
+  if (!(rect.Width() > 0.0) || !(rect.Height() > 0.0) || !rect.IsFinite()) return;
+  m_rcView = rect;
+  FitViewToAspect(std::max(1, m_nTotalWidth), std::max(1, m_nTotalHeight));
+  UpdateMapping();
+  m_bZoomedExtents = 0;
+  Redraw(true);
+}
+
+void CViewCam::ZoomAt(double factor, int x, int y) {
+  if (!(factor > 0.0) || !std::isfinite(factor)) return;
+  const CPoint2D c = ClientToWorld(x, y);
+  CExtents2D r;
+  r.Set(c.x - (c.x - m_rcView.left) / factor, c.y - (c.y - m_rcView.bottom) / factor,
+        c.x + (m_rcView.right - c.x) / factor, c.y + (m_rcView.top - c.y) / factor);
+  ZoomToRect(r);
+}
+
+void CViewCam::Redraw(bool thisViewOnly) {
+  CDocCamData* data = GetDocData();
+  if (!thisViewOnly && data && data->m_bRedrawAllViews && m_pDocument && m_pDocument->GetViews().size() > 1) {
+    for (CMyScrollView* view : m_pDocument->GetViews())
+      if (auto* cam = dynamic_cast<CViewCam*>(view)) cam->Redraw(true);
+    return;
+  }
+  m_bBackValid = 0;
+  ++m_nRebuilds;
+  if (m_fnRepaint) m_fnRepaint(false);
+}
+
+void CViewCam::RepaintNow() {
+  ++m_nRepaints;
+  if (m_fnRepaint) m_fnRepaint(true);
+}

@@ -1,0 +1,279 @@
+// CViewCam: the editing view of a CAM document as a plain view model: its life (construction,
+// first update, the two timers with the first-tick Zoom Extents, the hover tip, the zoom history
+// and the timed backup), keys, characters and the wheel; the command state (input states with
+// their prompts, the layer permission check, ending, cancelling, suspending); the cursor snaps;
+// and the command-line interpreter with its typed coordinates. The widgets only bind events to it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cad/geometry/GuideLine.h"
+#include "cad/model/CadEntity.h"
+#include "cad/model/Extents2D.h"
+#include "cad/model/HitIndex.h"
+#include "cad/model/PointList.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
+#include "cad/view/MyScrollView.h"
+#include "cad/view/ViewCad.h"
+#include "cad/view/ViewHistory.h"
+#include "shell/OptionsData.h"
+
+class CDocCam;
+class CDocCamData;
+class CLayer;
+class CSeException;
+class CVCalcParser;
+class CViewCam_EditPanel;
+struct STypedInput;
+
+class CViewCam : public CMyScrollView {
+ public:
+  static constexpr int kTimer1 = 1;
+  static constexpr int kTimer2 = 2;
+  // Command codes the view itself knows.
+  enum ECommand {
+    CMD_ZOOM_WINDOW = 3, CMD_DRAG_SELECTION = 6, CMD_GRIP_PRESSED = 7, CMD_HOT_GRIP = 8, CMD_PASTE = 26,
+    CMD_SELECT_POLYGON = 46, CMD_SNAP_SPACING = 49, CMD_ZOOM = 54, CMD_MOVE = 64, CMD_ROTATE = 65, CMD_SCALE = 66
+  };
+  enum EInputState {
+    STATE_SELECT_POLYGON = 194, STATE_SNAP_SPACING = 199, STATE_ON_OFF = 204, STATE_ZOOM = 208,
+    STATE_ZOOM_DYNAMIC = 211, STATE_ZOOM_DYNAMIC_SIZE = 212, STATE_PENDING_SELECTION = 246
+  };
+  // Object-snap kind bits.
+  enum EOsnapKind : int { OSNAP_END = 0x1, OSNAP_MID = 0x2, OSNAP_NEAREST = 0x80, OSNAP_VERTEX = 0x1000 };
+  // The object-snap kinds the CAM view offers.
+  static constexpr int kOsnapKinds = 0x1483;
+
+  // Members from their initial values, the snap switches from the options (kinds masked), the
+  // bounded snap list; the scroll sizes from the environment's main client area.
+  CViewCam(CDocCam* document, const SViewEnvironment& environment, CViewClock clock = CViewClock::System());
+  ~CViewCam() override;
+
+  CDocCam* GetDocument() const { return m_pDocument; }
+  CDocCamData* GetDocData() const;
+  CRBKCurves* GetDrawing() const;
+  CViewCam_EditPanel* GetEditPanel() const { return m_pEditPanel; }
+  void SetEditPanel(CViewCam_EditPanel* panel) { m_pEditPanel = panel; }
+
+  // ---- Life, timers, keys (ViewCam.cpp) ----
+  // Counts the view on the document, fits the stored extents to the client's aspect, unit values,
+  // timers, End 0000 and a Zoom Extents on the first tick.
+  void OnInitialUpdate();
+  // Stops the timers and counts the view off the document.
+  void OnDestroy();
+  void OnTimer(int timerId);
+  // A character typed in the view goes to the command line.
+  void OnChar(unsigned ch);
+  void OnKeyDown(int key);
+  // The accelerators Enter, Escape and Backspace; true when handled.
+  bool OnCommand(unsigned id);
+  void OnMouseWheel(int delta, int x, int y);
+  // A scroll-bar request: endless line scrolling at the ends (not past a fixed working area's
+  // edge), then the platform's scrolling.
+  void OnScroll(int bar, int code, int trackPos);
+  void SetClientSize(int width, int height) override;
+  // Cursor 134 over the client area unless busy, else 352.
+  int OnSetCursor(bool clientArea);
+  int GetViewCursor() const { return m_nViewCursor; }
+  // The cursor update at a client pixel: m_ptMouse becomes the snapped point.
+  void OnMouseMove(int x, int y);
+  int RefreshMouseMove();
+
+  // ---- Mapping and zoom ----
+  void UpdateMapping();
+  CPoint2D ClientToWorld(int x, int y) const;
+  void WorldToClient(CPoint2D point, int& x, int& y) const;
+  CExtents2D GetVisibleWorldRect() const;
+  void OnZoomExtents();
+  // The visible rectangle scaled by 1 / factor about the world point under the pixel.
+  void ZoomAt(double factor, int x, int y);
+  void ZoomToRect(const CExtents2D& rect);
+  // this view only or, with more views and the model's shared redraw, all of them: the kept
+  // background dropped and the window repainted.
+  void Redraw(bool thisViewOnly);
+  // The window repainted over the kept background.
+  void RepaintNow();
+
+  // ---- Command state (ViewCamCommand.cpp) ----
+  int SetInputState(int state, const std::string& prompt, int kind);
+  int SetInputStateId(int state, unsigned stringId, int kind);
+  int SetInputStateValue(int state, unsigned formatId, double value, int kind);
+  int SetInputStateString(int state, unsigned formatId, const std::string& text, int kind);
+  int SetInputStateText(int state, const std::string& prompt, int kind) { return SetInputState(state, prompt, kind); }
+  int SetOnOffPrompt(int* target);
+  // The layer permission check: false after its message and the cancel.
+  bool CanStartCommand(const std::string& keyword);
+  CLayer* GetCurrentLayer() const;
+  bool IsEntityLayerLocked(int32_t id);
+  // End with the four flags: recalculate extents, redraw, quick repaint, idle prompt.
+  int EndCommand(bool recalcExtents, bool redraw, bool quickRepaint, bool idlePrompt);
+  void CancelCommand(bool showMessage);
+  void RepeatLastCommand();
+  void RejectToken(const std::string& token);
+  void SuspendCommand();
+  void ResumeCommand(bool points);
+  void DeselectAll(bool showMessage);
+  void ShowLockedSkipped(int total, int locked);
+  void SetLastPoint(CPoint2D p) { m_ptLast = p; }
+  void SetCursorPoint(CPoint2D p) { m_ptCursor = p; }
+  // The command table: nonzero when it took the keyword (and then keeps it as the last one).
+  int ParseCommand(const std::string& keyword, bool echo);
+  // The keyword written on the command line and run as typed.
+  int RunMenuCommand(const std::string& keyword);
+  // A caught fault: traced, the guard and the command released.
+  void RecoverFromException(const std::string& label, const CSeException& e);
+
+  // ---- Cursor snapping and temporary graphics (ViewCamSnap.cpp) ----
+  // The cursor update: point from the pixel, then object, grid, guide, polar, ortho, distance,
+  // grip and hit-index snaps; 1 when a recorded press has become a drag.
+  int SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates);
+  int GridSnap(CPoint2D& point);
+  int OrthoSnap(CPoint2D& point, CPoint2D base);
+  void ClearTempGraphics();
+  void ResetTempEntities();
+
+  // ---- Command line (ViewCamInterpreter.cpp) ----
+  int EseguiRigaComando();
+  int InterpretaComandoUtente(const std::string& line);
+  int InterpretaSingoloComandoUtente(const std::string& token);
+  // The transparent words; false for any other token.
+  bool RunTransparentWord(const std::string& token);
+  int ParseCoordinate(const std::string& text, double& x, double& y);
+  int ParseLength(const std::string& text, double& value);
+  int ParseAngle(const std::string& text, double& degrees);
+  // A point typed or clicked: an accepted press at the point.
+  void SetPressPoint(CPoint2D point);
+
+  // ---- Hand-offs to the command table, the state answers and the click machine ----
+  // Each is bound by the part of the view that owns it; unset they take nothing.
+  std::function<int(CViewCam&, const std::string& keyword)> m_fnCommandTable;
+  std::function<bool(CViewCam&, const std::string& token)> m_fnAnswerState;
+  std::function<void(CViewCam&, CPoint2D point, int x, int y)> m_fnPointEntered;
+
+  // ---- Binding ----
+  SKeyState m_Keys;
+  CViewClock m_Clock;
+  // Repaints the window; keepBackground: over the kept background image.
+  std::function<void(bool keepBackground)> m_fnRepaint;
+  // Shows the hover tip (empty: hides it) at a client pixel.
+  std::function<void(const std::string& text, int x, int y)> m_fnShowTip;
+  int m_nRepaints = 0;
+  int m_nRebuilds = 0;
+
+  // ---- The view record ----
+  CExtents2D m_rcView;
+  int m_bDragging = 0;
+  int m_bQuietPrompts = 0;
+  int m_bFrameMoved = 0;
+  CRenderContext m_ctxScreen;
+  CPoint2D m_ptMouse;
+  CPoint2D m_ptInput;
+  // The tracking reference point (hides the base's mouse point, which is m_ptMouse here).
+  CPoint2D m_ptCursor;
+  CPoint2D m_ptPress;
+  int m_bKeepCursorPoint = 0;
+  int m_ptDownPixel[2] = {-1, -1};
+  int m_bTrackingActive = 0;
+  int m_bPressRecorded = 0;
+  double m_dLastAngle = 0.0;
+  int m_nDragMode = 0;
+  std::string m_strCommand;
+  std::string m_strLastCommand;
+  int m_bSuspended = 0;
+  std::string m_strPrompt;
+  int m_nGripEntities = 0;
+  int m_bSnapped = 0;
+  int m_bVertexGrabbed = 0;
+  CPoint2D m_ptSnapped;
+  int m_nPointInputPhase = 0;
+  CPoint2D m_ptLast;
+  CPoint2D m_ptAux;
+  int m_nOnOffDummy = 0;
+  int* m_pOnOffTarget = &m_nOnOffDummy;
+  std::array<CCadEntity, 5> m_entTemp;
+  std::array<CRBKCurves, 5> m_drwTemp;
+  int m_bWantPoint = 0;
+  int m_bWindowPolygon = 0;
+  CPointList m_ptsInput;
+  int m_bShowOrigin = 1;
+  int m_bShowRaster = 0;
+  int m_bBackValid = 0;
+  std::time_t m_timeLastDraw = 0;
+  int m_nRasterIdleSeconds = 10;
+  unsigned m_nTimerFast = 0;
+  unsigned m_nTimerSlow = 0;
+  std::unique_ptr<CVCalcParser> m_parser;
+  CViewHistory m_zoomHistory;
+  std::time_t m_timeLastZoomPush = 0;
+  int m_bZoomedExtents = 0;
+  int m_bScrolling = 0;
+  uint32_t m_dwScrollStart = 0;
+  int m_bPolarHit = 0;
+  int m_bSmartPolarHit = 0;
+  int m_bPolarSnapped = 0;
+  int m_bOrthoHit = 0;
+  int m_bDistanceHit = 0;
+  CRBKCurves m_drwGuides;
+  int m_nSnapKind = 0;
+  int m_nPendingCommand = 0;
+  int m_nPendingState = 0;
+  int m_bFrameActive = 0;
+  int m_bReplayMove = 0;
+  int m_nSelectionFilter = -1;
+  CHitIndex m_hitIndex;
+  int m_bHitIndexA = 0;
+  int m_bHitIndexB = 0;
+  CGuideLineList m_guides;
+  int m_nCommandBeforeSelection = 0;
+  int m_bLockMessageArmed = 1;
+  int m_bTokenHandled = 0;
+  CSnapSwitches m_snap;
+  int m_nOsnapMaskSaved = 0;
+  std::unique_ptr<CRBKCurves> m_pSnapDrawing;
+  int m_ptLastMovePixel[2] = {0, 0};
+  int m_bShowPrintArea = 0;
+  int m_bShowPrintTiles = 0;
+  uint32_t m_crBackground = 0xFFFFFF;
+  int m_bWaitCursor = 0;
+  std::time_t m_timeCursorStill = 0;
+  int m_ptCursorStill[2] = {0, 0};
+  int m_bTipShown = 0;
+  std::string m_strTip;
+  int m_nDecimals = 1;
+  double m_dBridgeLength = 5.0;
+  double m_dBridgeHeight = 2.0;
+  double m_dMinBridgeLength = 0.5;
+  double m_dMinBridgeHeight = 0.1;
+  int m_bPointPending = 0;
+  int m_bZoomExtentsPending = 0;
+  CExtents2D m_rcDynZoom;
+  // The suspended command.
+  struct SSuspended {
+    int command = 0;
+    int state = 0;
+    int phase = 0;
+    CPoint2D input;
+    CPoint2D cursor;
+    CPoint2D aux;
+    int tracking = 0;
+    int wantPoint = 0;
+    std::string lastCommand;
+    std::string prompt;
+    int dragMode = 0;
+  } m_saved;
+
+ private:
+  void FitViewToAspect(int width, int height);
+  STypedInput TypedInput();
+  // Hover tip of the timer tick.
+  void UpdateHoverTip();
+
+  CDocCam* m_pDocument = nullptr;
+  CViewCam_EditPanel* m_pEditPanel = nullptr;
+  int m_nViewCursor = 0;
+};

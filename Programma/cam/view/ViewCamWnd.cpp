@@ -1,0 +1,138 @@
+// The CAM view's window and its command-line pane: Qt events bound to CViewCam and
+// CViewCam_EditPanel.
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
+
+#include "cad/model/RenderContext.h"
+#include "cam/document/DocCamData.h"
+#include "cam/view/ChildFrameCam.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr int kTimer1Ms = 100;
+constexpr int kTimer2Ms = 250;
+
+QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+// ---- Command-line pane
+
+CViewCamPanelWnd::CViewCamPanelWnd(QWidget* parent) : CEditPanelWnd(parent) {
+  setObjectName("CommandLineCam");
+  BindPanel(m_Panel, CViewCam_EditPanel::TextColor(), CViewCam_EditPanel::BackgroundColor());
+  m_Panel.OnInitialUpdate();
+}
+
+void CViewCamPanelWnd::SetView(CViewCam* view) {
+  m_Panel.SetView(view);
+  m_fnViewCommand = nullptr;
+  if (!view) return;
+  view->SetEditPanel(&m_Panel);
+  m_fnViewCommand = [view](unsigned command) { view->OnCommand(command); };
+}
+
+void CViewCamPanelWnd::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up) {
+    event->accept();
+    return;
+  }
+  CEditPanelWnd::keyPressEvent(event);
+}
+
+// ---- View window
+
+CViewCamWnd::CViewCamWnd(std::unique_ptr<CViewCam> view, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pView(std::move(view)) {
+  setObjectName("CamView");
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  m_pView->m_fnRepaint = [this](bool) { viewport()->update(); };
+  m_pView->m_fnShowTip = [this](const std::string& text, int x, int y) {
+    if (text.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(viewport()->mapToGlobal(QPoint(x, y)), QString::fromStdString(text), viewport());
+  };
+  connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCam::kTimer1); });
+  connect(&m_Timer2, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCam::kTimer2); });
+}
+
+CViewCamWnd::~CViewCamWnd() {
+  m_Timer1.stop();
+  m_Timer2.stop();
+  m_pView->OnDestroy();
+}
+
+void CViewCamWnd::InitialUpdate() {
+  m_pView->SetClientSize(viewport()->width(), viewport()->height());
+  m_pView->OnInitialUpdate();
+  if (m_pView->m_nTimerFast) m_Timer1.start(kTimer1Ms);
+  if (m_pView->m_nTimerSlow) m_Timer2.start(kTimer2Ms);
+}
+
+void CViewCamWnd::paintEvent(QPaintEvent*) {
+  CViewCam& v = *m_pView;
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), FromColorRef(v.m_crBackground));
+  CDocCamData* data = v.GetDocData();
+  if (!data) return;
+  v.m_timeLastDraw = v.m_Clock.now();
+  CWorldToPixel mapping = v.m_Mapping;
+  painter.translate(-v.GetScrollX(), -v.GetScrollY());
+  CExtents2D visible = v.GetVisibleWorldRect();
+  CRenderContext& ctx = v.m_ctxScreen;
+  ctx.m_pDC = &painter;
+  ctx.m_pMapping = &mapping;
+  ctx.m_pVisibleExtents = &visible;
+  ctx.m_crBackground = v.m_crBackground;
+  data->Draw(ctx);
+  ctx.m_pDC = nullptr;
+  ctx.m_pMapping = nullptr;
+  ctx.m_pVisibleExtents = nullptr;
+  v.m_bBackValid = 1;
+}
+
+void CViewCamWnd::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  m_pView->SetClientSize(viewport()->width(), viewport()->height());
+}
+
+void CViewCamWnd::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  m_pView->OnMouseMove(p.x(), p.y());
+}
+
+void CViewCamWnd::wheelEvent(QWheelEvent* event) {
+  const Qt::KeyboardModifiers m = event->modifiers();
+  m_pView->m_Keys.shift = m & Qt::ShiftModifier;
+  m_pView->m_Keys.ctrl = m & Qt::ControlModifier;
+  const QPoint p = event->position().toPoint();
+  m_pView->OnMouseWheel(event->angleDelta().y(), p.x(), p.y());
+  event->accept();
+}
+
+void CViewCamWnd::keyPressEvent(QKeyEvent* event) {
+  static constexpr std::pair<int, int> kKeys[] = {
+      {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME},
+      {Qt::Key_Left, VK_LEFT},    {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Up, VK_UP},   {Qt::Key_Down, VK_DOWN}};
+  for (const auto& [qt, vk] : kKeys) {
+    if (event->key() == qt) {
+      m_pView->OnKeyDown(vk);
+      return;
+    }
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    m_pView->OnCommand(ID_ENTER);
+  } else if (event->key() == Qt::Key_Escape) {
+    m_pView->OnCommand(ID_ESCAPE);
+  } else if (event->key() == Qt::Key_Backspace) {
+    m_pView->OnChar('\b');
+  } else if (!event->text().isEmpty()) {
+    m_pView->OnChar(static_cast<unsigned char>(event->text().toLatin1().at(0)));
+  }
+}
