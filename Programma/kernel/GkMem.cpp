@@ -1,8 +1,8 @@
 // Kernel heap calls and counted pools.
 //
 // Blocks of up to 120 bytes (list nodes, elements, edges, cut points: the records an offset or a boolean
-// makes by the hundred thousand) come from size classes of 16-byte steps carved out of 64 KiB slabs, each
-// slab aligned to its size and owned by the thread that made it. A slab keeps its free chunks as a bitmap and
+// makes by the hundred thousand) come from size classes of 16-byte steps carved out of 64 KiB slabs (taken
+// from the C heap sixteen at a time), each slab aligned to its size and owned by the thread that made it. A slab keeps its free chunks as a bitmap and
 // hands them out in address order; a thread takes the chunks of one slab before it turns to the next. So
 // records made one after the other lie in ascending memory however the earlier work freed its blocks, and a
 // walk along a long profile streams through memory instead of jumping. A block freed by another thread (or
@@ -40,6 +40,7 @@ constexpr uint64_t kHeader = 8;
 constexpr uint64_t kStep = 16;
 constexpr uint64_t kClasses = 8;  // chunks of 16 .. 128 bytes, header included
 constexpr uint64_t kSlabBytes = 64 * 1024;
+constexpr uint64_t kGroup = 16;  // slabs taken from the C heap at once, aligned together
 constexpr uint64_t kUnits = kSlabBytes / kStep;  // 16-byte units of a slab, one bit each
 constexpr uint64_t kWords = kUnits / 64;
 
@@ -69,6 +70,8 @@ struct ClassState {
 struct ThreadState {
   ClassState cls[kClasses + 1];
   uint64_t serial;  // 0 until the thread makes its first slab
+  char* spare;      // the slabs of the last group not used yet
+  uint64_t spareCount;
 };
 thread_local ThreadState t_state = {};
 
@@ -109,9 +112,14 @@ FreeChunk* Restart(ClassState* cs, Slab* slab) {
 
 // A new slab cut into chunks of class c, all free; false when the heap refuses.
 Slab* NewSlab(uint64_t c) {
-  void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
-  if (!memory) return nullptr;
-  Slab* slab = static_cast<Slab*>(memory);
+  if (!t_state.spareCount) {
+    t_state.spare = static_cast<char*>(std::aligned_alloc(kSlabBytes, kGroup * kSlabBytes));
+    if (!t_state.spare) return nullptr;
+    t_state.spareCount = kGroup;
+  }
+  Slab* slab = reinterpret_cast<Slab*>(t_state.spare);
+  t_state.spare += kSlabBytes;
+  --t_state.spareCount;
   if (!t_state.serial) t_state.serial = g_serials.fetch_add(1, std::memory_order_relaxed) + 1;
   slab->owner = t_state.serial;
   slab->nextPending = nullptr;
