@@ -204,8 +204,15 @@ bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pa
   const double res = g_dGkResolution, tol = g_dGkTolerance, near = 50.0 * res;
   const double ta = x->first.param, tb = x->second.param;
   if (a->profile && a->profile == b->profile) {
-    if ((GkElemNext(a) == b && std::fabs(ta - GkElemEndParam(a)) <= near && std::fabs(tb - GkElemStartParam(b)) <= near) ||
-        (GkElemPrev(a) == b && std::fabs(tb - GkElemEndParam(b)) <= near && std::fabs(ta - GkElemStartParam(a)) <= near)) {
+    // A crossing at the joint of neighbours is no cut. The neighbours are looked up (a walk along the profile)
+    // only when the parameters lie at the joint; otherwise only the lookups' refresh of the closed flag, done
+    // when a is the last or the first element, is repeated.
+    const bool atEnd = std::fabs(ta - GkElemEndParam(a)) <= near && std::fabs(tb - GkElemStartParam(b)) <= near;
+    const bool atStart = std::fabs(tb - GkElemEndParam(b)) <= near && std::fabs(ta - GkElemStartParam(a)) <= near;
+    if (!atEnd && !atStart) {
+      if (IsLast(a)) GkProfileUpdateClosed(a->profile);
+      if (IsFirst(a)) GkProfileUpdateClosed(a->profile);
+    } else if ((GkElemNext(a) == b && atEnd) || (GkElemPrev(a) == b && atStart)) {
       --*count;
       return false;
     }

@@ -1,6 +1,8 @@
 // Kernel lists, list utilities and the counted pools.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -218,6 +220,40 @@ TEST_F(Lists, HeapBlocksStayApartAndAreReused) {
   EXPECT_EQ(a, b);
 #endif
   GkMemFree(b);
+}
+
+
+// Small blocks freed in any order come back in ascending address order, slab by slab, and freed memory is
+// handed out again before new memory: records made one after the other lie next to each other.
+TEST_F(Lists, FreedSmallBlocksComeBackInAddressOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "blocks come from the C heap under AddressSanitizer";
+#else
+  constexpr size_t kCount = 5000;  // several 64 KiB slabs of 48-byte chunks
+  std::vector<void*> first(kCount);
+  for (void*& p : first) p = GkMemAlloc(40);
+  std::vector<void*> shuffled = first;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(29));
+  for (void* p : shuffled) GkMemFree(p);
+  std::vector<void*> second(kCount);
+  for (void*& p : second) p = GkMemAlloc(40);
+  int descents = 0;
+  for (size_t i = 1; i < kCount; ++i) descents += second[i] < second[i - 1];
+  // One step back at most per slab (64 KiB, aligned to its size) turned to; 5000 chunks of 48
+  // bytes fill 4 slabs, with a partly used one at each end.
+  std::vector<uintptr_t> slabs;
+  for (void* p : second) slabs.push_back(reinterpret_cast<uintptr_t>(p) >> 16);
+  std::sort(slabs.begin(), slabs.end());
+  slabs.erase(std::unique(slabs.begin(), slabs.end()), slabs.end());
+  EXPECT_LE(slabs.size(), 6u);
+  EXPECT_LE(descents, static_cast<int>(slabs.size()));
+  // Only the chunks left free in the last slab after the first blocks may come before the freed ones.
+  std::sort(first.begin(), first.end());
+  size_t reused = 0;
+  for (void* p : second) reused += std::binary_search(first.begin(), first.end(), p);
+  EXPECT_GE(reused, kCount - 65536 / 48);
+  for (void* p : second) GkMemFree(p);
+#endif
 }
 
 }  // namespace
