@@ -107,6 +107,25 @@ std::string FormatWithPath(unsigned id, std::string_view path) {
   return FormatWithPath(std::to_string(id), path);
 }
 
+std::string FormatWithTexts(std::string_view key, std::initializer_list<std::string_view> texts) {
+  const std::string format = LoadString(key);
+  std::string out;
+  out.reserve(format.size());
+  auto next = texts.begin();
+  size_t from = 0;
+  for (size_t at = format.find("%s"); at != std::string::npos && next != texts.end(); at = format.find("%s", from)) {
+    out.append(format, from, at - from);
+    out.append(*next++);
+    from = at + 2;
+  }
+  out.append(format, from, std::string::npos);
+  return out;
+}
+
+std::string FormatWithTexts(unsigned id, std::initializer_list<std::string_view> texts) {
+  return FormatWithTexts(std::to_string(id), texts);
+}
+
 bool HasString(std::string_view key, Language language) {
   const Tables& t = GetTables();
   return Find(language == Language::Italian ? t.italian : t.english, key) != nullptr;

@@ -1,6 +1,7 @@
 // Lookup of the user-visible texts by id in the English and Italian string tables.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ bool HasString(unsigned id, Language language);
 // a file name never acts as a format directive.
 std::string FormatWithPath(unsigned id, std::string_view path);
 std::string FormatWithPath(std::string_view key, std::string_view path);
+// The text of an id with each "%s" replaced by the next argument in turn, put in by hand as in
+// FormatWithPath; a "%s" without an argument left stays as written.
+std::string FormatWithTexts(unsigned id, std::initializer_list<std::string_view> texts);
+std::string FormatWithTexts(std::string_view key, std::initializer_list<std::string_view> texts);
 bool HasString(std::string_view key, Language language);
 
 // Every key of a language's table, for checks that both tables carry the same ids.

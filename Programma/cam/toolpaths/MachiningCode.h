@@ -1,0 +1,37 @@
+// The machining-code writer of one toolpath: its parts computed as move lists (pre-drilling, then
+// main) and each move entity written through the post processor.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CCadEntity;
+class CCamPostProcessor;
+class CRBKCurves;
+class CToolpath;
+
+// A part of a toolpath whose move list could not be computed (a depth no step-down divides).
+struct SUncomputedPart {
+  std::string toolpathName;
+  bool preDrilling = false;
+};
+
+// Writes the asked parts of the toolpath: each is computed into an empty drawing with the units of
+// the document's drawing (top height = stock thickness, origin = z offset, follow-on = index) and
+// written when that succeeds; a part that fails is left out and appended to uncomputed. The first
+// part written with index 0 begins the program; every later part starts with a tool change check.
+// Returns 1.
+int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,
+                      double stockThickness, double zOffset, int index, bool preDrilling, bool main,
+                      std::vector<SUncomputedPart>* uncomputed = nullptr);
+// Writes one computed move list: toolpath variables, Begin or ToolChange with the part's tool,
+// then every entity that carries move data.
+void WriteToolpathGeometry(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,
+                           const CRBKCurves& geometry, bool started, bool preDrillingPart);
+// One move entity each, always as the first move of a series (a polyline's later segments
+// follow on). The positioning flag chooses rapid moves.
+void WriteZMove(CCamPostProcessor& post, const CCadEntity& move);
+void WriteLineMove(CCamPostProcessor& post, const CCadEntity& move);
+void WritePolylineMoves(CCamPostProcessor& post, const CCadEntity& move, double chordTolerance);
+// An arc or circle entity of a move list, written as one arc.
+void WriteArcMove(CCamPostProcessor& post, const CCadEntity& move, double chordTolerance);

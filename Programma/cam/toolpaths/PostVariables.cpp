@@ -1,0 +1,497 @@
+// The variable table of a post processor: number formats, bracket fields and the resolution of
+// templates, compiled once per template into literal pieces and variable references.
+#include "cam/toolpaths/PostVariables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "cam/toolpaths/PostProcessor.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "platform/TextEncoding.h"
+#include "platform/UserMessages.h"
+
+namespace {
+
+constexpr unsigned kIdsUnknownVariable = 64355;
+constexpr unsigned kIdsTooManyGroups = 64356;
+// Groups a pass visits before the next visit stops it.
+constexpr int kMaxGroupDepth = 100;
+constexpr int kCodeOpenBracket = 91;
+constexpr int kCodeCloseBracket = 93;
+
+// The inner text of a group is an ASCII code: a decimal integer 1..255 in its shortest form.
+bool ParseAsciiCode(std::string_view inner, int* code) {
+  if (inner.empty() || inner.size() > 3 || inner[0] == '0') return false;
+  int value = 0;
+  for (char c : inner) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 255) return false;
+  *code = value;
+  return true;
+}
+
+// Where the value written for a variable is recorded in the post processor.
+enum ELastSlot : int { kLastNone, kLastX, kLastY, kLastZ, kLastF };
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+ELastSlot LastSlotOf(std::string_view name) {
+  if (EqualNoCase(name, "X") || EqualNoCase(name, "XH")) return kLastX;
+  if (EqualNoCase(name, "Y") || EqualNoCase(name, "YH")) return kLastY;
+  if (EqualNoCase(name, "Z") || EqualNoCase(name, "ZH")) return kLastZ;
+  if (EqualNoCase(name, "F")) return kLastF;
+  return kLastNone;
+}
+
+void RecordLast(CCamPostProcessor* owner, ELastSlot slot, double value) {
+  if (!owner) return;
+  switch (slot) {
+    case kLastX:
+      owner->m_dLastX = value;
+      break;
+    case kLastY:
+      owner->m_dLastY = value;
+      break;
+    case kLastZ:
+      owner->m_dLastZ = value;
+      break;
+    case kLastF:
+      owner->m_dLastF = value;
+      break;
+    case kLastNone:
+      break;
+  }
+}
+
+// Options of a per-use group ([X||1.1|X|0.5]): those it gives replace the variable's own.
+struct SUseOptions {
+  bool hasFormat = false;
+  std::string format;
+  SPostNumberFormat parsed;
+  bool hasPrefix = false;
+  std::string prefix;
+  bool hasMultiplier = false;
+  double multiplier = 1.0;
+
+  void Parse(std::string_view group) {
+    std::string field;
+    if (GetBracketField(group, 2, &field)) {
+      hasFormat = true;
+      format = field;
+      parsed.Parse(field);
+    }
+    if (GetBracketField(group, 3, &field) && !field.empty()) {
+      hasPrefix = true;
+      prefix = field;
+    }
+    if (GetBracketField(group, 4, &field) && !field.empty()) {
+      hasMultiplier = true;
+      multiplier = platform::AtofC(field);
+    }
+  }
+};
+
+// Appends prefix and number; a comma anywhere in the conversion (prefix or format) makes every
+// point of the written text a comma.
+void AppendNumber(double value, const std::string& prefix, const SPostNumberFormat& format, std::string& out) {
+  const size_t at = out.size();
+  out += prefix;
+  format.Append(value, out);
+  if (format.comma || prefix.find(',') != std::string::npos)
+    for (size_t i = at; i < out.size(); ++i)
+      if (out[i] == '.') out[i] = ',';
+}
+
+void ShowUnknown(std::string_view name, std::string_view line) {
+  platform::MessageBox(platform::FormatWithTexts(kIdsUnknownVariable, {platform::Cp1252ToUtf8(name),
+                                                                       platform::Cp1252ToUtf8(line)}),
+                       platform::MsgIcon::Exclamation);
+}
+
+void ShowTooMany(std::string_view line) {
+  platform::MessageBox(platform::FormatWithTexts(kIdsTooManyGroups, {platform::Cp1252ToUtf8(line)}),
+                       platform::MsgIcon::Stop);
+}
+
+}  // namespace
+
+// ---- SPostNumberFormat
+
+bool SPostNumberFormat::Parse(std::string_view text) {
+  *this = SPostNumberFormat();
+  SPostNumberFormat f;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '-') f.left = true;
+    else if (c == '+') f.plus = true;
+    else if (c == ' ') f.space = true;
+    else if (c == '#') f.alternate = true;
+    else if (c == '0') f.zero = true;
+    else break;
+  }
+  auto digits = [&](int limit, int* value) {
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      v = v * 10 + (text[i] - '0');
+      if (v > limit) return false;
+    }
+    *value = static_cast<int>(v);
+    return true;
+  };
+  if (!digits(kMaxWidth, &f.width)) return false;
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+    f.comma = text[i] == ',';
+    ++i;
+    if (!digits(kMaxPrecision, &f.precision)) return false;
+  }
+  if (i != text.size()) return false;
+  *this = f;
+  return true;
+}
+
+void SPostNumberFormat::Append(double value, std::string& out) const {
+  // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
+  // rounding when the scaled value is far enough from a half, else from std::to_chars, which
+  // rounds like printf.
+  char digits[400];
+  size_t n = 0;
+  const bool negative = std::signbit(value);
+  const double a = std::fabs(value);
+  if (!std::isfinite(a)) {
+    const char* text = std::isnan(a) ? "nan" : "inf";
+    n = 3;
+    std::memcpy(digits, text, n);
+  } else {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    bool done = false;
+    if (precision <= 10) {
+      const double t = a * kPow10[precision];
+      if (t < 1e12) {
+        auto k = static_cast<uint64_t>(t);
+        const double frac = t - static_cast<double>(k);
+        if (std::fabs(frac - 0.5) > 1e-3) {
+          k += frac > 0.5 ? 1 : 0;
+          // Digits from the right: the decimals, the point, then at least one whole digit.
+          char rev[32];
+          char* p = rev + sizeof rev;
+          for (int j = 0; j < precision; ++j) {
+            *--p = static_cast<char>('0' + k % 10);
+            k /= 10;
+          }
+          if (precision > 0) *--p = '.';
+          do {
+            *--p = static_cast<char>('0' + k % 10);
+            k /= 10;
+          } while (k != 0);
+          n = static_cast<size_t>(rev + sizeof rev - p);
+          std::memcpy(digits, p, n);
+          done = true;
+        }
+      }
+    }
+    if (!done) {
+      const auto r = std::to_chars(digits, digits + sizeof digits - 1, a, std::chars_format::fixed, precision);
+      n = static_cast<size_t>(r.ptr - digits);
+    }
+    if (alternate && precision == 0) digits[n++] = '.';
+  }
+  const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
+  const size_t body = n + (sign ? 1 : 0);
+  const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
+  if (pad && !left && !(zero && std::isfinite(a))) out.append(pad, ' ');
+  if (sign) out += sign;
+  if (pad && !left && zero && std::isfinite(a)) out.append(pad, '0');
+  out.append(digits, n);
+  if (pad && left) out.append(pad, ' ');
+}
+
+// ---- Bracket fields
+
+bool GetBracketField(std::string_view group, int index, std::string* out) {
+  // Field i lies between separator i and separator i + 1; '[', ']' and '|' separate.
+  int separator = -1;
+  size_t begin = 0;
+  for (size_t i = 0; i < group.size(); ++i) {
+    const char c = group[i];
+    if (c != '[' && c != ']' && c != '|') continue;
+    ++separator;
+    if (separator == index) {
+      begin = i + 1;
+    } else if (separator == index + 1) {
+      if (out) out->assign(group.substr(begin, i - begin));
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- CCamPostVariable
+
+CCamPostVariable::CCamPostVariable(std::string name, CCamPostProcessor* owner)
+    : m_strName(std::move(name)), m_pOwner(owner) {}
+
+void CCamPostVariable::SetFormat(std::string_view format) {
+  m_strFormat.assign(format);
+  m_format.Parse(format);
+}
+
+void CCamPostVariable::ParseOptions(std::string_view group) {
+  std::string field;
+  if (GetBracketField(group, 1, &field) && !field.empty() && (field[0] == '@' || field[0] == '#')) m_bAlways = 1;
+  if (GetBracketField(group, 2, &field)) SetFormat(field);
+  if (GetBracketField(group, 3, &field) && !field.empty()) m_strPrefix = field;
+  if (GetBracketField(group, 4, &field) && !field.empty()) m_dMultiplier = platform::AtofC(field);
+}
+
+void CCamPostVariable::AppendText(std::string& out) const {
+  if (m_bText)
+    out += m_strText;
+  else
+    AppendNumber(m_dValue * m_dMultiplier, m_strPrefix, m_format, out);
+}
+
+size_t CCamPostVariable::Substitute(std::string& line, size_t open, size_t close) {
+  const std::string_view group(line.data() + open, close + 1 - open);
+  std::string text;
+  if (group.find('|') != std::string_view::npos) {
+    CCamPostVariable copy(*this);
+    copy.ParseOptions(group);
+    copy.AppendText(text);
+  } else {
+    AppendText(text);
+  }
+  if (!m_bText) RecordLast(m_pOwner, LastSlotOf(m_strName), m_dValue);
+  line.replace(open, close + 1 - open, text);
+  return open + text.size();
+}
+
+// ---- CCamPostVariables
+
+// A template resolved once: literal text, variable references (with per-use options), unknown
+// names and the bound of visited groups, in order.
+struct CCamPostVariables::SCompiled {
+  enum EKind { kLiteral, kVariable, kUnknown, kLimit };
+  struct SOp {
+    explicit SOp(EKind k, std::string t = std::string(), std::string r = std::string(), std::string n = std::string())
+        : kind(k), text(std::move(t)), rest(std::move(r)), name(std::move(n)) {}
+    EKind kind;
+    // Literal: the text. Unknown: the group as written. Limit: the rest of the line.
+    std::string text;
+    // Unknown: the line from the group on, for the message, and the name.
+    std::string rest;
+    std::string name;
+    CCamPostVariable* variable = nullptr;
+    std::unique_ptr<SUseOptions> options;
+    ELastSlot slot = kLastNone;
+  };
+  std::vector<SOp> ops;
+  uint64_t generation = 0;
+  std::string source;
+
+  void Literal(std::string_view s) {
+    if (s.empty()) return;
+    if (!ops.empty() && ops.back().kind == kLiteral)
+      ops.back().text.append(s);
+    else
+      ops.emplace_back(kLiteral, std::string(s));
+  }
+};
+
+CCamPostVariables::CCamPostVariables(CCamPostProcessor* owner) : m_pOwner(owner) {}
+
+CCamPostVariables::~CCamPostVariables() = default;
+
+void CCamPostVariables::Clear() {
+  m_compiledAt.clear();
+  m_compiled.clear();
+  m_map.clear();
+  ++m_nGeneration;
+}
+
+CCamPostVariable* CCamPostVariables::Find(std::string_view name, bool create) {
+  const auto it = m_map.find(name);
+  if (it != m_map.end()) return it->second.get();
+  if (!create) return nullptr;
+  ++m_nGeneration;
+  auto variable = std::make_unique<CCamPostVariable>(std::string(name), m_pOwner);
+  CCamPostVariable* raw = variable.get();
+  m_map.emplace(std::string(name), std::move(variable));
+  return raw;
+}
+
+void CCamPostVariables::DefineFormat(std::string_view group) {
+  std::string name;
+  if (!GetBracketField(group, 0, &name) || name.empty()) return;
+  Find(name, true)->ParseOptions(group);
+}
+
+CCamPostVariable* CCamPostVariables::SetNumber(std::string_view name, double value, bool convert) {
+  CCamPostVariable* v = Find(name, true);
+  v->m_dValue = convert && m_pOwner ? value * m_pOwner->m_dUnitFactor : value;
+  v->m_bText = 0;
+  return v;
+}
+
+CCamPostVariable* CCamPostVariables::SetText(std::string_view name, std::string_view text) {
+  CCamPostVariable* v = Find(name, true);
+  v->m_strText = platform::Utf8ToCp1252(text);
+  v->m_bText = 1;
+  return v;
+}
+
+void CCamPostVariables::CopyValue(std::string_view destination, std::string_view source) {
+  CCamPostVariable* from = Find(source, true);
+  CCamPostVariable* to = Find(destination, true);
+  if (to->m_bText)
+    to->m_strText = from->m_strText;
+  else
+    to->m_dValue = from->m_dValue;
+}
+
+CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, size_t start, int depth,
+                                                        EPostResolve pass) {
+  SCompiled program;
+  program.generation = m_nGeneration;
+  start = std::min(start, tpl.size());
+  program.Literal(tpl.substr(0, start));
+  size_t pos = start;
+  for (;; ++depth) {
+    if (depth > kMaxGroupDepth) {
+      program.ops.emplace_back(SCompiled::kLimit, std::string(tpl.substr(pos)));
+      return program;
+    }
+    const size_t open = tpl.find('[', pos);
+    if (open == std::string_view::npos) break;
+    const size_t close = tpl.find(']', open + 1);
+    if (close == std::string_view::npos) break;
+    program.Literal(tpl.substr(pos, open - pos));
+    pos = close + 1;
+    const std::string_view group = tpl.substr(open, close + 1 - open);
+    const std::string_view inner = group.substr(1, group.size() - 2);
+    int code = 0;
+    if (ParseAsciiCode(inner, &code)) {
+      const bool bracket = code == kCodeOpenBracket || code == kCodeCloseBracket;
+      const bool replace = pass == EPostResolve::AsciiCodes || (pass == EPostResolve::Brackets) == bracket;
+      if (replace) {
+        const char c = static_cast<char>(code);
+        program.Literal(std::string_view(&c, 1));
+      } else {
+        program.Literal(group);
+      }
+      continue;
+    }
+    std::string name;
+    if (pass != EPostResolve::Variables || !GetBracketField(group, 0, &name) || name.empty()) {
+      program.Literal(group);
+      continue;
+    }
+    CCamPostVariable* variable = Find(name, false);
+    if (!variable) {
+      program.ops.emplace_back(SCompiled::kUnknown, std::string(group), std::string(tpl.substr(open)), name);
+      continue;
+    }
+    SCompiled::SOp op(SCompiled::kVariable);
+    op.variable = variable;
+    op.slot = LastSlotOf(variable->m_strName);
+    if (group.find('|') != std::string_view::npos) {
+      op.options = std::make_unique<SUseOptions>();
+      op.options->Parse(group);
+    }
+    program.ops.push_back(std::move(op));
+  }
+  program.Literal(tpl.substr(pos));
+  return program;
+}
+
+void CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
+  for (const SCompiled::SOp& op : program.ops) {
+    switch (op.kind) {
+      case SCompiled::kLiteral:
+        out += op.text;
+        break;
+      case SCompiled::kVariable: {
+        const CCamPostVariable& v = *op.variable;
+        if (v.m_bText) {
+          out += v.m_strText;
+          break;
+        }
+        const SUseOptions* o = op.options.get();
+        if (!o) {
+          AppendNumber(v.m_dValue * v.m_dMultiplier, v.m_strPrefix, v.GetNumberFormat(), out);
+        } else {
+          AppendNumber(v.m_dValue * (o->hasMultiplier ? o->multiplier : v.m_dMultiplier),
+                       o->hasPrefix ? o->prefix : v.m_strPrefix, o->hasFormat ? o->parsed : v.GetNumberFormat(),
+                       out);
+        }
+        RecordLast(m_pOwner, op.slot, v.m_dValue);
+        break;
+      }
+      case SCompiled::kUnknown:
+        ShowUnknown(op.name, out + op.rest);
+        out += op.text;
+        break;
+      case SCompiled::kLimit:
+        ShowTooMany(out + op.text);
+        out += op.text;
+        break;
+    }
+  }
+}
+
+void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {
+  const SCompiled program = Compile(line, start, depth, EPostResolve::Variables);
+  std::string out;
+  out.reserve(line.size() + 32);
+  Emit(program, out);
+  line.swap(out);
+}
+
+void CCamPostVariables::Resolve(std::string& text, EPostResolve pass) {
+  if (pass == EPostResolve::Variables) {
+    ProcessLine(text);
+    return;
+  }
+  if (text.find('[') == std::string::npos) return;
+  const SCompiled program = Compile(text, 0, 0, pass);
+  std::string out;
+  Emit(program, out);
+  text.swap(out);
+}
+
+void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out) {
+  SCompiled* program = nullptr;
+  const auto at = m_compiledAt.find(&tpl);
+  if (at != m_compiledAt.end() && at->second->generation == m_nGeneration && at->second->source == tpl) {
+    program = at->second;
+  } else {
+    auto it = m_compiled.find(tpl);
+    if (it == m_compiled.end()) it = m_compiled.emplace(tpl, std::make_unique<SCompiled>()).first;
+    program = it->second.get();
+    // Compiled again in place when variables were made since: the addresses noted stay valid.
+    if (program->source != tpl || program->generation != m_nGeneration) {
+      *program = Compile(tpl, 0, 0, EPostResolve::Variables);
+      program->source = tpl;
+    }
+    m_compiledAt[&tpl] = program;
+  }
+  const size_t start = out.size();
+  Emit(*program, out);
+  if (out.find('[', start) == std::string::npos) return;
+  std::string line = out.substr(start);
+  Resolve(line, EPostResolve::Brackets);
+  out.resize(start);
+  out += line;
+}

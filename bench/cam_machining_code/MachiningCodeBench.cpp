@@ -1,0 +1,139 @@
+// The machining-code writer: 1,000,000 moves written through the installed description file
+// "gcode_arc_mm.con", beside a plain fwrite of the same bytes (line by line and in one block) in the
+// same run, with the ratios as counters; and the same count as the segments of one polyline move.
+// Files go to /dev/shm when it exists: a memory file system, so that both sides measure the work
+// of writing rather than the disk (the writer's flush to disk before its rename costs nothing there).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/model/CadEntity.h"
+#include "cad/model/RBKCurves.h"
+#include "cam/toolpaths/MachiningCode.h"
+#include "cam/toolpaths/PostProcessor.h"
+#include "cam/toolpaths/Toolpath.h"
+
+namespace {
+
+constexpr int kMoves = 1000000;
+
+using Clock = std::chrono::steady_clock;
+
+std::string OutputPath(const char* name) {
+  static const std::string folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : "/tmp/";
+  return folder + "qm-bench-" + name;
+}
+
+CCamPostProcessor& LoadedPost() {
+  static CCamPostProcessor post(false);
+  static const bool loaded = post.LoadFile(std::string(QM_INSTALL_FOLDER) + "InstPostProcessor/gcode_arc_mm.con") == 1;
+  if (!loaded) std::abort();
+  return post;
+}
+
+// The coordinates of move i: a zig-zag over a 300 x 200 field in steps of 0.0137.
+double MoveX(int i) { return std::fmod(i * 0.0137, 300.0); }
+double MoveY(int i) { return (i / 1000) * 0.2 + (i % 2) * 0.05; }
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+std::string ReadFile(const std::string& path) {
+  std::error_code ec;
+  std::string bytes(static_cast<size_t>(std::filesystem::file_size(path, ec)), '\0');
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The bytes written with fwrite, one call per line (as a writer without a buffer of its own
+// would) or in one call.
+double FwriteSeconds(const std::string& bytes, bool perLine) {
+  const std::string path = OutputPath("fwrite.nc");
+  const auto start = Clock::now();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (perLine) {
+    size_t from = 0;
+    while (from < bytes.size()) {
+      size_t end = bytes.find('\n', from);
+      end = end == std::string::npos ? bytes.size() : end + 1;
+      std::fwrite(bytes.data() + from, 1, end - from, f);
+      from = end;
+    }
+  } else {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+  }
+  std::fclose(f);
+  const double seconds = Seconds(start);
+  std::remove(path.c_str());
+  return seconds;
+}
+
+void Report(benchmark::State& state, double writer, const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  const double lines = FwriteSeconds(bytes, true);
+  const double block = FwriteSeconds(bytes, false);
+  state.SetIterationTime(writer);
+  state.counters["MB"] = bytes.size() / 1e6;
+  state.counters["writer_ms"] = writer * 1e3;
+  state.counters["fwrite_lines_ms"] = lines * 1e3;
+  state.counters["fwrite_block_ms"] = block * 1e3;
+  state.counters["x_fwrite_lines"] = writer / lines;
+  state.counters["x_fwrite_block"] = writer / block;
+  std::remove(path.c_str());
+}
+
+// One program per iteration: the moves written between Begin and End, then the comparison.
+template <class Moves>
+void RunProgram(benchmark::State& state, const char* name, Moves moves) {
+  CCamPostProcessor& post = LoadedPost();
+  CCamTool tool;
+  tool.m_dFeedRate = 20;
+  const std::string path = OutputPath(name);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    post.OpenOutput(path);
+    post.SetToolpathVariables(0, 0, 20, 5, "Bench");
+    post.Begin(tool);
+    moves(post);
+    post.End();
+    if (!post.CloseOutput()) state.SkipWithError("the output was not written");
+    Report(state, Seconds(start), path);
+  }
+}
+
+// 1,000,000 straight feed moves through the post processor.
+void BM_WriteMillionMoves(benchmark::State& state) {
+  RunProgram(state, "moves.nc", [](CCamPostProcessor& post) {
+    post.FeedZ(-1, true);
+    for (int i = 0; i < kMoves; ++i) post.FeedXY(MoveX(i), MoveY(i), i == 0);
+  });
+}
+BENCHMARK(BM_WriteMillionMoves)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same count as the segments of one polyline move entity (every tenth an arc).
+void BM_WritePolylineMillionSegments(benchmark::State& state) {
+  CCadEntity move(-1);
+  move.SetPath(nullptr, false, KIND_POLYLINE);
+  for (int i = 0; i <= kMoves; ++i) {
+    if (i % 10 == 9)
+      move.AddArc(MoveX(i - 1) + 0.05, MoveY(i - 1), 0.05, 3.14159265358979, -3.14159265358979 / 2, false);
+    else
+      move.AddPoint(MoveX(i), MoveY(i));
+  }
+  move.m_nKind = KIND_POLYLINE;
+  move.SetMoveData(-1, -1, 0, 0);
+  RunProgram(state, "polyline.nc", [&move](CCamPostProcessor& post) { WritePolylineMoves(post, move, 0.01); });
+  state.counters["segments"] = move.GetPathSegmentCount(move.GetPath(1));
+}
+BENCHMARK(BM_WritePolylineMillionSegments)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

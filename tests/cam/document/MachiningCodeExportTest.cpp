@@ -1,0 +1,241 @@
+// The machining-code export of a CAM document: toolpath choice, material box, messages, a failed
+// write that leaves the old file, parts that cannot be computed, and a controller's check of every
+// arc written with the installed description files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CamDocTestSupport.h"
+#include "cam/document/MachiningCodeExport.h"
+#include "cam/toolpaths/PostProcessor.h"
+#include "platform/MessageRecorder.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class MachiningCodeExport : public CamDocTest {
+ protected:
+  std::unique_ptr<CCamPostProcessor> Post(const std::string& conPath) {
+    auto post = std::make_unique<CCamPostProcessor>(m_doc.IsInch());
+    EXPECT_EQ(post->LoadFile(conPath), 1);
+    return post;
+  }
+  std::unique_ptr<CCamPostProcessor> PostText(const std::string& text) {
+    testsupport::WriteText(File("test.con"), text);
+    return Post(File("test.con"));
+  }
+  static std::string Installed(const char* name) {
+    return testsupport::InstallFolder() + "InstPostProcessor/" + name;
+  }
+  // BuildJob with step-downs that divide the depths.
+  void BuildComputableJob() {
+    BuildJob(m_doc);
+    for (int i = 0; i < m_doc.m_Toolpaths.GetSize(); ++i) m_doc.m_Toolpaths.GetAt(i)->m_MainTool.m_dStepdown = 1;
+  }
+
+  platform::ScopedMessageRecorder m_ui;
+  CDocCamData m_doc;
+};
+
+constexpr const char* kNames =
+    "DESCRIPTION=T\nFILE_EXTENSION=nc\nEND_OF_LINE=[10]\nFEED_RATE_MOVE=G1 [X] [Y]\n"
+    "START=S [TOOLPATHNAME] [ZMIN] [ZMAX] [XMAX] [YMAX]\nTOOLCHANGE=TC [TOOLPATHNAME]\nEND=E\n";
+
+std::vector<std::string> Marked(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("G1", 0) != 0) out.push_back(line);
+  return out;
+}
+
+TEST_F(MachiningCodeExport, ChoiceMaterialBoxAndMessage) {
+  BuildComputableJob();
+  auto post = PostText(kNames);
+  SToolpathExportChoice choice;
+  choice.which = kToolpathsAll;
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("all.nc"), choice), 1);
+  EXPECT_EQ(Marked(testsupport::ReadText(File("all.nc"))),
+            (std::vector<std::string>{"S Outer 0.000 18.000 300.000 200.000", "TC Engrave", "E"}));
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "File '" + File("all.nc") + "' created succesfully");
+  EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Information);
+
+  m_doc.m_Toolpaths.GetAt(0)->m_bEnabled = 0;
+  // Spot 13: the centre of the top face.
+  m_doc.m_Size.m_nOrigin = 13;
+  EXPECT_TRUE(IsZOriginOnTop(m_doc));
+  choice.which = kToolpathsEnabled;
+  post = PostText(kNames);
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("enabled.nc"), choice), 1);
+  EXPECT_EQ(Marked(testsupport::ReadText(File("enabled.nc"))),
+            (std::vector<std::string>{"S Engrave -18.000 0.000 300.000 200.000", "E"}));
+
+  choice.which = kToolpathsSelected;
+  choice.selected = m_doc.m_Toolpaths.GetAt(0);
+  post = PostText(kNames);
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("selected.nc"), choice), 1);
+  EXPECT_EQ(Marked(testsupport::ReadText(File("selected.nc")))[0], "S Outer -18.000 0.000 300.000 200.000");
+
+  // Nothing taken: only the END block.
+  choice.selected = nullptr;
+  post = PostText(kNames);
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("none.nc"), choice), 1);
+  EXPECT_EQ(testsupport::ReadText(File("none.nc")), "E\n");
+}
+
+TEST_F(MachiningCodeExport, FailedWriteKeepsTheOldFileAndSaysSo) {
+  BuildComputableJob();
+  testsupport::WriteText(File("old.nc"), "old program");
+  auto post = Post(Installed("gcode_arc_mm.con"));
+  SToolpathExportChoice choice;
+  choice.which = kToolpathsAll;
+  {
+    FileSizeLimit limit(2048);
+    EXPECT_EQ(ExportToolpathsToCode(m_doc, *post, File("old.nc"), choice), 0);
+  }
+  EXPECT_EQ(testsupport::ReadText(File("old.nc")), "old program");
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "Impossible to create file '" + File("old.nc") + "'");
+  EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Stop);
+  EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()),
+            (std::vector<std::string>{"data", "old.nc", "temp"}));
+  // Without the limit the same export replaces it.
+  post = Post(Installed("gcode_arc_mm.con"));
+  EXPECT_EQ(ExportToolpathsToCode(m_doc, *post, File("old.nc"), choice), 1);
+  EXPECT_GT(testsupport::ReadText(File("old.nc")).size(), 2048u);
+}
+
+TEST_F(MachiningCodeExport, PartsThatCannotBeComputedAreNamed) {
+  // BuildJob leaves both main tools without a step-down: no depth can be divided into passes.
+  BuildJob(m_doc);
+  auto post = PostText(kNames);
+  SToolpathExportChoice choice;
+  choice.which = kToolpathsAll;
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("parts.nc"), choice), 1);
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "File '" + File("parts.nc") +
+                                       "' created succesfully\n\nThese toolpath parts could not be computed and were "
+                                       "left out of the file:\nOuter: main path\nEngrave: main path");
+  EXPECT_EQ(testsupport::ReadText(File("parts.nc")), "E\n");
+}
+
+// ---- A controller's reading of the code ----
+
+struct SArc {
+  double sx, sy, ex, ey, cx, cy;
+  bool clockwise;
+};
+
+// The arcs of a program as a controller reads them (modal X and Y; I and J relative to the start;
+// R positive for the shorter arc). Every arc's start and end must lie on its circle within tol.
+std::vector<SArc> ReadArcs(const std::string& program, double tol) {
+  std::vector<SArc> arcs;
+  double x = 0, y = 0;
+  std::istringstream in(program);
+  for (std::string line; std::getline(in, line);) {
+    std::map<char, double> words;
+    std::istringstream tokens(line);
+    for (std::string t; tokens >> t;)
+      if (t.size() > 1 && std::isalpha(static_cast<unsigned char>(t[0])))
+        words[t[0]] = std::strtod(t.c_str() + 1, nullptr);
+    const double nx = words.count('X') ? words['X'] : x, ny = words.count('Y') ? words['Y'] : y;
+    const int g = words.count('G') ? static_cast<int>(words['G']) : -1;
+    if (g == 2 || g == 3) {
+      SArc a{x, y, nx, ny, 0, 0, g == 2};
+      if (words.count('R')) {
+        const double r = words['R'], dx = nx - x, dy = ny - y, d = std::hypot(dx, dy);
+        EXPECT_GE(r + tol, d / 2) << line;
+        const double h = std::sqrt(std::max(0.0, r * r - d * d / 4));
+        const double side = a.clockwise ? -1.0 : 1.0;
+        a.cx = (x + nx) / 2 - side * h * dy / d;
+        a.cy = (y + ny) / 2 + side * h * dx / d;
+        EXPECT_NEAR(std::hypot(x - a.cx, y - a.cy), r, tol) << line;
+      } else {
+        EXPECT_TRUE(words.count('I') && words.count('J')) << line;
+        a.cx = x + words['I'];
+        a.cy = y + words['J'];
+      }
+      EXPECT_NEAR(std::hypot(x - a.cx, y - a.cy), std::hypot(nx - a.cx, ny - a.cy), tol) << line;
+      arcs.push_back(a);
+    }
+    x = nx;
+    y = ny;
+  }
+  return arcs;
+}
+
+TEST_F(MachiningCodeExport, EveryArcOfAProfiledDrawingPassesAControllerCheck) {
+  m_doc.AttachDrawing(std::string(), nullptr);
+  // Spot 13: depths from the top face of the stock.
+  m_doc.m_Size.m_nOrigin = 13;
+  CRBKCurves& d = m_doc.GetDrawing();
+  auto stock = Poly({{0, 0}, {300, 0}, {300, 200}, {0, 200}, {0, 0}});
+  Region(d, *stock);
+  // A disc, a slot with round ends and an L-shaped plate: arcs of every size, both senses.
+  CCadEntity circle(-1);
+  circle.SetCircle(60, 60, 25);
+  circle.m_nKind = KIND_CIRCLE;
+  auto slot = Poly({{120, 40}, {200, 40}});
+  slot->AddArc(200, 55, 15, -kPi / 2, kPi, false);
+  slot->AddPoint(120, 70);
+  slot->AddArc(120, 55, 15, kPi / 2, kPi, false);
+  auto plate = Poly({{30, 110}, {130, 110}, {130, 140}, {70, 140}, {70, 180}, {30, 180}, {30, 110}});
+  std::vector<uint32_t> items;
+  for (CCadEntity* outline : {&circle, slot.get(), plate.get()})
+    items.push_back(static_cast<uint32_t>(Region(d, *outline)->GetId()));
+  for (int side : {0, 1}) {
+    CToolpath* profile = m_doc.m_Toolpaths.AddNew();
+    profile->m_nKind = kToolpathProfiling;
+    profile->m_strName = side ? "Inside" : "Outside";
+    profile->m_MainTool.m_nType = kToolSlotDrill;
+    profile->m_MainTool.m_dDiameter = 6;
+    profile->m_MainTool.m_dFluteLength = 20;
+    profile->m_MainTool.m_dStepdown = 2;
+    profile->m_dFinalDepth = 4;
+    profile->m_dSafeZ = 5;
+    profile->m_dHomeZ = 20;
+    profile->m_dTolerance = 0.01;
+    profile->m_Items = items;
+  }
+  // The second profile runs inside its regions (the profiling side of the toolpath record).
+  m_doc.m_Toolpaths.GetAt(1)->m_dAllowance = -6;
+  SToolpathExportChoice choice;
+  choice.which = kToolpathsAll;
+  auto centres = Post(Installed("gcode_arc_mm.con"));
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *centres, File("ij.nc"), choice), 1);
+  auto radii = Post(Installed("gcode_arc_r_mm.con"));
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *radii, File("r.nc"), choice), 1);
+  const double tol = 0.002;
+  const std::vector<SArc> ij = ReadArcs(testsupport::ReadText(File("ij.nc")), tol);
+  const std::vector<SArc> r = ReadArcs(testsupport::ReadText(File("r.nc")), tol);
+  EXPECT_GE(ij.size(), 20u);
+  ASSERT_EQ(ij.size(), r.size());
+  bool clockwise = false, counterClockwise = false;
+  for (size_t i = 0; i < ij.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(ij[i].sx, r[i].sx, 1e-9);
+    EXPECT_NEAR(ij[i].ey, r[i].ey, 1e-9);
+    EXPECT_EQ(ij[i].clockwise, r[i].clockwise);
+    EXPECT_NEAR(ij[i].cx, r[i].cx, tol);
+    EXPECT_NEAR(ij[i].cy, r[i].cy, tol);
+    (ij[i].clockwise ? clockwise : counterClockwise) = true;
+  }
+  EXPECT_TRUE(clockwise);
+  EXPECT_TRUE(counterClockwise);
+  // The program as the installed file writes it: CR LF ends, numbered lines.
+  const std::string program = testsupport::ReadText(File("ij.nc"));
+  EXPECT_EQ(program.substr(0, 3), "%\r\n");
+  EXPECT_NE(program.find("N20 (FILE IJ.NC)\r\n"), std::string::npos);
+  EXPECT_NE(program.find("N60 T1 M06\r\n"), std::string::npos);
+}
+
+}  // namespace
