@@ -60,8 +60,8 @@ std::vector<std::string> Marked(const std::string& text) {
 TEST_F(MachiningCodeExport, ChoiceMaterialBoxAndMessage) {
   BuildComputableJob();
   auto post = PostText(kNames);
-  SToolpathExportChoice choice;
-  choice.which = kToolpathsAll;
+  CToolpathExportChoice choice;
+  choice.m_nWhich = CToolpathExportChoice::kAll;
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("all.nc"), choice), 1);
   EXPECT_EQ(Marked(testsupport::ReadText(File("all.nc"))),
             (std::vector<std::string>{"S Outer 0.000 18.000 300.000 200.000", "TC Engrave", "E"}));
@@ -72,21 +72,21 @@ TEST_F(MachiningCodeExport, ChoiceMaterialBoxAndMessage) {
   m_doc.m_Toolpaths.GetAt(0)->m_bEnabled = 0;
   // Spot 13: the centre of the top face.
   m_doc.m_Size.m_nOrigin = 13;
-  EXPECT_TRUE(IsZOriginOnTop(m_doc));
-  choice.which = kToolpathsEnabled;
+  EXPECT_TRUE(IsZOriginOnTop(m_doc.m_Size));
+  choice.m_nWhich = CToolpathExportChoice::kEnabled;
   post = PostText(kNames);
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("enabled.nc"), choice), 1);
   EXPECT_EQ(Marked(testsupport::ReadText(File("enabled.nc"))),
             (std::vector<std::string>{"S Engrave -18.000 0.000 300.000 200.000", "E"}));
 
-  choice.which = kToolpathsSelected;
-  choice.selected = m_doc.m_Toolpaths.GetAt(0);
+  choice.m_nWhich = CToolpathExportChoice::kSelected;
+  choice.m_nSelectedId = m_doc.m_Toolpaths.GetAt(0)->m_nId;
   post = PostText(kNames);
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("selected.nc"), choice), 1);
   EXPECT_EQ(Marked(testsupport::ReadText(File("selected.nc")))[0], "S Outer -18.000 0.000 300.000 200.000");
 
   // Nothing taken: only the END block.
-  choice.selected = nullptr;
+  choice.m_nSelectedId = -1;
   post = PostText(kNames);
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("none.nc"), choice), 1);
   EXPECT_EQ(testsupport::ReadText(File("none.nc")), "E\n");
@@ -96,8 +96,8 @@ TEST_F(MachiningCodeExport, FailedWriteKeepsTheOldFileAndSaysSo) {
   BuildComputableJob();
   testsupport::WriteText(File("old.nc"), "old program");
   auto post = Post(Installed("gcode_arc_mm.con"));
-  SToolpathExportChoice choice;
-  choice.which = kToolpathsAll;
+  CToolpathExportChoice choice;
+  choice.m_nWhich = CToolpathExportChoice::kAll;
   {
     FileSizeLimit limit(2048);
     EXPECT_EQ(ExportToolpathsToCode(m_doc, *post, File("old.nc"), choice), 0);
@@ -118,8 +118,8 @@ TEST_F(MachiningCodeExport, PartsThatCannotBeComputedAreNamed) {
   // BuildJob leaves both main tools without a step-down: no depth can be divided into passes.
   BuildJob(m_doc);
   auto post = PostText(kNames);
-  SToolpathExportChoice choice;
-  choice.which = kToolpathsAll;
+  CToolpathExportChoice choice;
+  choice.m_nWhich = CToolpathExportChoice::kAll;
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("parts.nc"), choice), 1);
   ASSERT_EQ(m_ui.messages.size(), 1u);
   EXPECT_EQ(m_ui.messages[0].text, "File '" + File("parts.nc") +
@@ -208,8 +208,8 @@ TEST_F(MachiningCodeExport, EveryArcOfAProfiledDrawingPassesAControllerCheck) {
   }
   // The second profile runs inside its regions (the profiling side of the toolpath record).
   m_doc.m_Toolpaths.GetAt(1)->m_dAllowance = -6;
-  SToolpathExportChoice choice;
-  choice.which = kToolpathsAll;
+  CToolpathExportChoice choice;
+  choice.m_nWhich = CToolpathExportChoice::kAll;
   auto centres = Post(Installed("gcode_arc_mm.con"));
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *centres, File("ij.nc"), choice), 1);
   auto radii = Post(Installed("gcode_arc_r_mm.con"));
