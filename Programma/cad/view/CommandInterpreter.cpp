@@ -90,10 +90,3 @@ int CViewCad::InterpretaSingoloComandoUtente(std::string word) {
     return 1;
   }
 }
-
-void CViewCad::EnterPoint(const CPoint2D& point) {
-  m_ptCursor = point;
-  m_ptPress = point;
-  m_ptPressWorld = point;
-  m_bPressArmed = 1;
-}
