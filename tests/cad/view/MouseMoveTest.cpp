@@ -235,3 +235,56 @@ TEST(MouseMove, ResetCommandEmptiesTheTemporaryGraphics) {
   EXPECT_EQ(v.m_GuideLines.GetSize(), 0);
   EXPECT_EQ(v.m_bDeferredPerp, 0);
 }
+
+TEST(MouseMove, PanNearTheWindowEdgesScrollsLineWise) {
+  struct Case {
+    int x, y;
+    int scrollX, scrollY;
+  };
+  // Pressed at (200, 150); the scroll position starts at (600, 400). Near the left edge the view
+  // scrolls right by the distance into the 20-pixel margin, near the right edge left, near the top
+  // down and near the bottom up.
+  for (const Case& c : {Case{8, 150, 612, 400}, Case{395, 150, 585, 400}, Case{200, 5, 600, 415},
+                        Case{200, 290, 600, 390}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    ClickFixture f;
+    f.view->ZoomBy(4.0, false);
+    f.view->SetScrollPosition(600, 400, false);
+    const int lineX = f.view->GetLineX(), lineY = f.view->GetLineY();
+    SMouseInput in = f.At(200, 150);
+    f.view->OnMouseMove(in);
+    in.lbutton = true;
+    f.view->OnLButtonDown(in);
+    in = f.At(c.x, c.y);
+    in.lbutton = true;
+    f.view->OnMouseMove(in);
+    EXPECT_EQ(f.view->GetScrollX(), c.scrollX);
+    EXPECT_EQ(f.view->GetScrollY(), c.scrollY);
+    // Line-wise scrolling is no pan mode; the line sizes come back.
+    EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_PICK);
+    EXPECT_EQ(f.view->GetLineX(), lineX);
+    EXPECT_EQ(f.view->GetLineY(), lineY);
+    EXPECT_EQ(f.view->m_bRefreshCursor, 1);
+    EXPECT_EQ(f.view->m_bScrolling, 1);
+    EXPECT_EQ(f.view->m_ptDragAnchor[0], c.x);
+  }
+}
+
+TEST(MouseMove, PickWhileACommandWaitsForASelectionShowsItsPromptAgain) {
+  ClickFixture f;
+  CCadEntity& line = f.Line(100, 100, 300, 100);
+  f.Type("MOVE");
+  ASSERT_EQ(f.view->m_nResumeState, CViewCad::STATE_PENDING_SELECTION);
+  const std::string prompt = f.view->m_strResumePrompt;
+  int x, y;
+  f.Pixel(CPoint2D(200, 100), x, y);
+  f.Click(x, y);
+  // Picked as a plain selection for the waiting command, whose prompt comes back.
+  EXPECT_TRUE(line.IsSelected());
+  EXPECT_FALSE(line.IsGripSelected());
+  EXPECT_EQ(f.view->m_nResumeState, CViewCad::STATE_PENDING_SELECTION);
+  EXPECT_EQ(f.panel.GetLastLine(), prompt + ": ");
+  // Enter runs the waiting command, which now has its selection.
+  f.Type("");
+  EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_MOVE);
+}
