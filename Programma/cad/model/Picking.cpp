@@ -204,8 +204,9 @@ bool ShowsGripsForSearch(const CCadEntity& e) { return e.IsGripSelected() && e.I
 
 CCadEntity* CRBKCurves::FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut,
                                    int* quarterOut, double* xOut, double* yOut, const CRenderContext* context) {
+  // The grip flags first: the layer lookup of IsSelectableEntity is the dearer test.
   for (const EntityPtr& e : m_entities) {
-    if (!IsSelectableEntity(e.get()) || !ShowsGripsForSearch(*e)) continue;
+    if (!ShowsGripsForSearch(*e) || !IsSelectableEntity(e.get())) continue;
     if (e->FindGripAt(x, y, aperture, primaryOut, secondaryOut, quarterOut, xOut, yOut, context)) return e.get();
   }
   return nullptr;
@@ -216,7 +217,7 @@ int CRBKCurves::CollectGripsAt(double x, double y, double aperture, CGripHitList
   hits = CGripHitLists();
   bool any = false;
   for (const EntityPtr& e : m_entities) {
-    if (!IsSelectableEntity(e.get()) || !ShowsGripsForSearch(*e)) continue;
+    if (!ShowsGripsForSearch(*e) || !IsSelectableEntity(e.get())) continue;
     if (e->CollectGripsAt(x, y, aperture, hits, xOut, yOut, context)) any = true;
   }
   if (!hits.secondaryIds.empty()) {

@@ -2,6 +2,9 @@
 #include "cad/view/ChildFrameCad.h"
 
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QStyleHints>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
@@ -55,6 +58,14 @@ CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
     viewport()->update();
   };
   m_pView->m_fnRefreshCursor = [this] { QCursor::setPos(QCursor::pos()); };
+  m_pView->m_nDoubleClickMs = static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  m_pView->m_fnSetCapture = [this](bool on) {
+    if (!viewport()->isVisible()) return;
+    on ? viewport()->grabMouse() : viewport()->releaseMouse();
+  };
+  m_pView->m_fnStatusText = [this](const std::string& text) {
+    if (auto* main = qobject_cast<QMainWindow*>(window())) main->statusBar()->showMessage(QString::fromStdString(text));
+  };
   connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(true, a); });
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(false, a); });
   connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCad::kTimer1); });
@@ -131,13 +142,51 @@ void CViewCadWnd::TakeModifiers(Qt::KeyboardModifiers modifiers) {
   m_pView->m_Keys.ctrl = modifiers.testFlag(Qt::ControlModifier);
 }
 
+SMouseInput CViewCadWnd::InputOf(const QMouseEvent& event) const {
+  SMouseInput in;
+  const QPoint p = event.position().toPoint();
+  in.x = p.x();
+  in.y = p.y();
+  in.shift = event.modifiers().testFlag(Qt::ShiftModifier);
+  in.ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+  in.lbutton = event.buttons().testFlag(Qt::LeftButton);
+  in.mbutton = event.buttons().testFlag(Qt::MiddleButton);
+  in.rbutton = event.buttons().testFlag(Qt::RightButton);
+  in.tick = m_pView->m_Clock.tickMs();
+  return in;
+}
+
 void CViewCadWnd::mouseMoveEvent(QMouseEvent* event) {
-  TakeModifiers(event->modifiers());
-  m_pView->m_Keys.lbutton = event->buttons().testFlag(Qt::LeftButton);
-  m_pView->m_Keys.mbutton = event->buttons().testFlag(Qt::MiddleButton);
-  const QPoint p = event->position().toPoint();
-  m_pView->OnMouseMove(p.x(), p.y());
+  m_pView->OnMouseMove(InputOf(*event));
   setFocus();
+}
+
+// The view tells double clicks from the ticks itself: a platform double click is a press.
+void CViewCadWnd::mousePressEvent(QMouseEvent* event) {
+  const SMouseInput in = InputOf(*event);
+  switch (event->button()) {
+    case Qt::LeftButton: m_pView->OnLButtonDown(in); break;
+    case Qt::MiddleButton: m_pView->OnMButtonDown(in); break;
+    case Qt::RightButton: m_pView->OnRButtonDown(in); break;
+    default: break;
+  }
+  SyncScrollBars();
+  event->accept();
+}
+
+void CViewCadWnd::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void CViewCadWnd::mouseReleaseEvent(QMouseEvent* event) {
+  const SMouseInput in = InputOf(*event);
+  switch (event->button()) {
+    case Qt::LeftButton: m_pView->OnLButtonUp(in); break;
+    case Qt::MiddleButton: m_pView->OnMButtonUp(in); break;
+    case Qt::RightButton: m_pView->OnRButtonUp(in); break;
+    default: break;
+  }
+  SyncScrollBars();
+  viewport()->update();
+  event->accept();
 }
 
 void CViewCadWnd::wheelEvent(QWheelEvent* event) {

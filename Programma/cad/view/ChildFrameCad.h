@@ -50,6 +50,9 @@ class CViewCadWnd : public QAbstractScrollArea {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void scrollContentsBy(int, int) override {}
@@ -57,6 +60,8 @@ class CViewCadWnd : public QAbstractScrollArea {
  private:
   void OnScrollAction(bool horizontal, int action);
   void TakeModifiers(Qt::KeyboardModifiers modifiers);
+  // The event as the view's input record, stamped with the view's clock.
+  SMouseInput InputOf(const QMouseEvent& event) const;
 
   std::unique_ptr<CViewCad> m_pView;
   QTimer m_Timer1;

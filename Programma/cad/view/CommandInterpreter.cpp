@@ -130,10 +130,3 @@ int CViewCad::InterpretaSingoloComandoUtente(std::string word) {
   CCadCommandLine steps(*this);
   return RunCommandWord(steps, std::move(word));
 }
-
-void CViewCad::EnterPoint(const CPoint2D& point) {
-  m_ptCursor = point;
-  m_ptPress = point;
-  m_ptPressWorld = point;
-  m_bPressArmed = 1;
-}

@@ -129,6 +129,7 @@ void CViewCad::CommitStep(const std::string& message, const std::string& undoNam
 }
 
 int CViewCad::ResetCommand(bool extents, bool redraw, bool redrawNow, bool clearPrompt) {
+  if (!m_bTransparent) ClearDragDrawings();
   m_nCommand = 0;
   m_nInputState = 0;
   m_bPointInput = 0;
@@ -143,13 +144,22 @@ int CViewCad::ResetCommand(bool extents, bool redraw, bool redrawNow, bool clear
   // One-step object-snap overrides end with the command.
   m_Snaps.m_nObjectSnapType = static_cast<int>(m_nOSnapKinds);
   m_bGripHit = 0;
+  m_TempDrawing[4].RemoveAll();
+  if (!m_bTransparent) ClearGuides();
   SetEchoKeys(true);
   m_bGripSelect = 0;
+  if (m_nResumeState != STATE_PENDING_SELECTION) m_HitIndex.RemoveAll();
+  if (m_bCaptured) {
+    if (m_fnSetCapture) m_fnSetCapture(false);
+    m_bCaptured = 0;
+  }
   m_dLastSegmentAngle = 0.0;
   if (extents)
     if (CDocCadData* data = GetDocData()) data->GetDrawing().RecalcExtents(false);
+  m_ParallelLine.Reset(false, false);
   m_ScreenContext.m_nSelectionKindMask = m_nDefaultFilter;
   RestoreCommandState(true);
+  m_bDeferredTangent = m_bDeferredPerp = 0;
   if (redraw) {
     if (!redrawNow) m_pVisibleList->RemoveAll();
     Redraw(false);

@@ -19,10 +19,7 @@ constexpr int kGripLimit = 10;
 // The view interaction mode of a grip drag.
 constexpr int kCommandGripPressed = 7;
 
-CRBKCurves* DocDrawing(const CViewCad& view) {
-  CDocCadData* data = view.GetDocData();
-  return data && data->m_pDrawing ? data->m_pDrawing.get() : nullptr;
-}
+CRBKCurves* DocDrawing(const CViewCad& view) { return view.GetDocDrawing(); }
 
 // The string-table format with its one "%i" filled.
 std::string FormatCount(unsigned id, int count) {

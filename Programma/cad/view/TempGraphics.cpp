@@ -152,6 +152,8 @@ int CViewCad::SnapToGuides(CPoint2D& point) {
 
 void CViewCad::ClearDragDrawings() {
   for (CRBKCurves& d : m_TempDrawing) d.RemoveAll();
+  m_AidDrawing.RemoveAll();
+  m_DraggedIds.clear();
   ResetTempEntities();
 }
 

@@ -150,12 +150,21 @@ void CViewCad::ShowContextMenu(int x, int y) {
     m_strOptionKeys[i] = options[i].keys;
   }
   if (!m_fnTrackContextMenu) return;
-  const bool drawCursor = g_bDrawCursor;
-  g_bDrawCursor = false;
-  m_bBusy = 1;
-  const unsigned chosen = m_fnTrackContextMenu(items, x, y);
-  m_bBusy = 0;
-  g_bDrawCursor = drawCursor;
+  unsigned chosen = 0;
+  {
+    // The popup may fault: busy and the cursor drawing end with it all the same.
+    struct SPopupUp {
+      CViewCad& v;
+      bool drawCursor = g_bDrawCursor;
+      ~SPopupUp() {
+        v.m_bBusy = 0;
+        g_bDrawCursor = drawCursor;
+      }
+    } up{*this};
+    g_bDrawCursor = false;
+    m_bBusy = 1;
+    chosen = m_fnTrackContextMenu(items, x, y);
+  }
   Redraw(false);
   if (chosen >= kIdOptionFirst && chosen < kIdOptionFirst + options.size())
     RunMenuCommand(m_strOptionKeys[chosen - kIdOptionFirst]);
@@ -167,6 +176,7 @@ void CViewCad::ShowContextMenu(int x, int y) {
 
 void CViewCad::RecoverFromException(const std::string& label, const CSeException& e) {
   ReportExecutionProblem(label, &e, nullptr);
+  ClearDragDrawings();
   // The reader guard has no count to reset: readers hold it through scoped locks, which the
   // unwinding released.
   if (CDocCadData* data = GetDocData()) data->DiscardPendingUndo();

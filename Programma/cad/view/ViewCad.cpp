@@ -256,11 +256,3 @@ void CViewCad::OnMouseWheel(int delta, int x, int y) {
     ZoomBy(delta > 0 ? 1.5 : 0.7, true);
   }
 }
-
-void CViewCad::OnMouseMove(int x, int y) {
-  m_ptLastMouse[0] = x;
-  m_ptLastMouse[1] = y;
-  m_ptCursor = ClientToWorld(x, y);
-  OnPaint();
-  if (m_fnUpdateWindow) m_fnUpdateWindow();
-}

@@ -21,6 +21,7 @@
 #include "cad/model/RenderContext.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/PickingIndex.h"
+#include "cad/view/ViewClickState.h"
 #include "cad/view/ViewHistory.h"
 #include "shell/OptionsData.h"
 
@@ -109,7 +110,8 @@ class CViewCad : public CMyScrollView {
   bool OnCommand(unsigned id);
   void OnChar(unsigned ch);
   void OnMouseWheel(int delta, int x, int y);
-  void OnMouseMove(int x, int y);
+  // A mouse move at the pixel point with the keys and buttons of m_Keys.
+  void OnMouseMove(int x, int y) { OnMouseMove(KeyFlags(), x, y); }
 
   // ---- Painting (ViewCadPaint.cpp) ----
   // Repaints the window image: cache, fast frames, back buffer with the dynamic elements.
@@ -427,6 +429,64 @@ class CViewCad : public CMyScrollView {
   // The background itself on a light background, its inverse on a dark one.
   static uint32_t ContrastColor(uint32_t background);
 
+
+  // ---- Mouse buttons, the click dispatcher and the mouse-move machine (MouseButtons.cpp,
+  //      ClickDispatch.cpp, MouseMove.cpp, MouseMovePreview.cpp) ----
+  // The button handlers take the binding's records; each keeps the view usable after a fault.
+  void OnLButtonDown(const SMouseInput& input);
+  void OnLButtonUp(const SMouseInput& input);
+  void OnLButtonDblClk(const SMouseInput& input);
+  void OnMButtonDown(const SMouseInput& input);
+  void OnMButtonUp(const SMouseInput& input);
+  void OnMButtonDblClk(const SMouseInput& input);
+  void OnRButtonDown(const SMouseInput& input);
+  void OnRButtonUp(const SMouseInput& input);
+  void OnRButtonDblClk(const SMouseInput& input);
+  // The halves of a left click: the press classified where the snapped cursor is, the release
+  // snapped and dispatched.
+  void LButtonDown(unsigned flags, int x, int y);
+  void LButtonUp(unsigned flags, int x, int y);
+  // Gives a click (pixel point) or a typed point (pixel -1, -1) its meaning: the input state's
+  // action, then the interaction mode's; dragged: the release ends a drag.
+  void ProcessClick(double x, double y, int px, int py, unsigned flags, int dragged);
+  // Window > Zoom > Zoom Window: the next two clicks are the corners of the zoom window.
+  void OnZoomWindow();
+  // WM_MOUSEMOVE: snapping, hover, the window rectangle, then MouseMove. The record overload
+  // takes the keys and buttons from the record.
+  void OnMouseMove(const SMouseInput& input);
+  void OnMouseMove(unsigned flags, int x, int y);
+  // The mouse-move machine: capture, deferred snaps, the state's preview, drags and pans, the
+  // parallel line, the read-out and the repaint.
+  void MouseMove(double x, double y, int px, int py, unsigned flags, int dragged);
+  // Scrolls by amount pixels: code low byte horizontal, high byte vertical scroll code, 0xFF none.
+  void ScrollLine(unsigned code, int amount);
+  // The document's drawing; null without one.
+  CRBKCurves* GetDocDrawing() const;
+  // The key flags of m_Keys; the keys and buttons of a record into m_Keys.
+  unsigned KeyFlags() const;
+  void TakeInputKeys(const SMouseInput& input);
+  // One step of a pan on empty space: line-wise near the window edges and at the scroll ends,
+  // else the view follows the mouse (mode 5).
+  void PanStep(int px, int py);
+  // The rubber line m_TempEntity[1] from the point to the cursor.
+  void SetRubberLine(CPoint2D from);
+
+  int m_ptDragAnchor[2] = {0, 0};
+  int m_bPressAccepted = 1;
+  int m_bLButtonDown = 0;
+  uint32_t m_nLButtonTick = 0;
+  uint32_t m_nMButtonTick = 0;
+  uint32_t m_nRButtonTick = 0;
+  int m_bCaptured = 0;
+  int m_nBlinkCount = 0;
+  // The system's double-click time in milliseconds; the binding sets it.
+  uint32_t m_nDoubleClickMs = 500;
+  // The last coordinate read-out and the text a drag step adds to it.
+  std::string m_strReadOut;
+  std::string m_strDragText;
+  // Takes or releases the mouse capture; shows a read-out in the status bar; set by the binding.
+  std::function<void(bool)> m_fnSetCapture;
+  std::function<void(const std::string&)> m_fnStatusText;
 
   // Keys and buttons held (the asynchronous key state).
   SKeyState m_Keys;

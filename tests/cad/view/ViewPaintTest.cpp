@@ -22,12 +22,7 @@ struct PaintFixture {
     g_Options.m_dGridSizeX = g_Options.m_dGridSizeY = 10.0;
     g_Options.m_dGridOffsetX = g_Options.m_dGridOffsetY = g_Options.m_dGridAngle = 0.0;
     doc.OnNewDocument();
-    SViewEnvironment e;
-    e.nMainClientWidth = e.nScreenWidth = 400;
-    e.nMainClientHeight = e.nScreenHeight = 300;
-    e.nMdiClientWidth = 400;
-    e.nMdiClientHeight = 300 + 87;
-    view = std::make_unique<CViewCad>(&doc, e, clock.Clock());
+    view = std::make_unique<CViewCad>(&doc, ScreenOf400By300(), clock.Clock());
     view->SetClientSize(400, 300);
     view->OnInitialUpdate();
     view->m_bShowOrigin = 0;

@@ -19,6 +19,16 @@ inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, doubl
   return e;
 }
 
+// A main window, MDI client and screen of 400 x 300 pixels (the MDI client taller by the frame).
+inline SViewEnvironment ScreenOf400By300() {
+  SViewEnvironment e;
+  e.nMainClientWidth = e.nScreenWidth = 400;
+  e.nMainClientHeight = e.nScreenHeight = 300;
+  e.nMdiClientWidth = 400;
+  e.nMdiClientHeight = 300 + 87;
+  return e;
+}
+
 // A clock the test moves by hand; it shares its state with the views it is given to.
 struct FakeClock {
   std::shared_ptr<uint32_t> tick = std::make_shared<uint32_t>(1000);

@@ -1,0 +1,254 @@
+// The mouse-move machine of the CAD view: the snapped cursor, the hover highlight and the window
+// rectangle of each move, then the capture, deferred snaps, the preview of the input state, the
+// drags and pans, the parallel-snap line, the coordinate read-out and the repaint.
+#include <cmath>
+#include <cstdlib>
+
+#include "cad/geometry/EntitySnap.h"
+#include "cad/model/SnapPoint.h"
+#include "cad/view/ViewCad.h"
+#include "documents/DocCadData.h"
+#include "platform/CLocale.h"
+#include "shell/Globals.h"
+#include "shell/SeException.h"
+
+namespace {
+
+constexpr int kCursorDrag = 142;
+// A move of this many pixels or more in both axes is too fast for the hover lookup.
+constexpr int kFastMovePixels = 3;
+// The pan scrolls line-wise when the mouse comes this close to a window edge.
+constexpr int kEdgePixels = 20;
+constexpr uint8_t kWindowTransparency = 85;
+constexpr int16_t kBlue = 5;
+constexpr int16_t kRed = 1;
+constexpr int16_t kYellow = 2;
+constexpr int16_t kWhite = 7;
+constexpr int kHoverStyle = 2;
+constexpr double kParallelLength = 100.0;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr unsigned kScrollRight = 0xFF01;
+constexpr unsigned kScrollLeft = 0xFF00;
+constexpr unsigned kScrollDown = 0x01FF;
+constexpr unsigned kScrollUp = 0x00FF;
+constexpr unsigned kNoScroll = 0xFF;
+
+// The only entity within the tolerance of the point (through the pick index), or null.
+CCadEntity* OnlyEntityAt(CViewCad& v, CPoint2D p, double tolerance) {
+  CRBKCurves* d = v.GetDocDrawing();
+  if (!d) return nullptr;
+  const std::vector<int>& among = v.PickCandidates(p.x, p.y, 3.0 * tolerance + 0.001);
+  std::vector<int32_t> ids;
+  d->PickAll(p.x, p.y, tolerance, ids, nullptr, nullptr, nullptr, false, &among);
+  return ids.size() == 1 ? d->FindById(ids[0]) : nullptr;
+}
+
+void UpdateHover(CViewCad& v, int x, int y) {
+  const double tolerance = std::fabs(v.m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
+  const bool slow = std::abs(x - v.m_ptLastMouse[0]) < kFastMovePixels ||
+                    std::abs(y - v.m_ptLastMouse[1]) < kFastMovePixels;
+  CCadEntity* only = !v.m_bPointInput && slow ? OnlyEntityAt(v, v.m_ptCursor, tolerance) : nullptr;
+  if (only && only->IsSelected()) return;
+  if (!only) {
+    v.m_BlinkEntity.Reset(true, false);
+    return;
+  }
+  if (v.m_BlinkEntity.GetType() > 0 && only->GetId() == v.m_BlinkEntity.GetId()) return;
+  v.m_nBlinkCount = 0;
+  v.m_BlinkEntity.CopyFrom(*only);
+  v.m_BlinkEntity.SetId(only->GetId());
+  v.m_BlinkEntity.SetSelected(true, kHoverStyle);
+}
+
+// Blue: the window takes what lies inside; red, in the selection style: what it crosses too;
+// yellow: a zoom window.
+void UpdateWindowRectangle(CViewCad& v) {
+  CCadEntity& w = v.m_TempEntity[0];
+  if (v.m_nInputState != 2) {
+    w.Reset(false, false);
+    return;
+  }
+  MakeRectangle(w, v.m_ptWindowFirst, v.m_ptCursor);
+  if (v.m_nCommand == CViewCad::CMD_SELECT_WINDOW) {
+    const bool inside = v.m_ptCursor.x - v.m_ptWindowFirst.x > 0.0;
+    MakePreviewRegion(w, inside ? kBlue : kRed, kRed, kWindowTransparency, !inside);
+  } else {
+    MakePreviewRegion(w, kYellow, kWhite, kWindowTransparency, false);
+  }
+}
+
+// The rubber base follows the perpendicular foot or tangent point that matches the cursor.
+void FollowDeferredSnap(CViewCad& v) {
+  if (!v.m_bDeferredPerp && !v.m_bDeferredTangent) return;
+  CRBKCurves* d = v.GetDocDrawing();
+  const CCadEntity* e = d ? d->FindById(v.m_nDeferredId) : nullptr;
+  const double aperture = std::fabs(v.m_Mapping.PixelsToLengthX(g_Options.m_nApertureSizePixel));
+  for (const bool perpendicular : {true, false}) {
+    if (perpendicular ? !v.m_bDeferredPerp : !v.m_bDeferredTangent) continue;
+    CSnapPointList found;
+    if (e) {
+      const double cx = v.m_ptCursor.x, cy = v.m_ptCursor.y, fx = v.m_ptDeferredFrom.x, fy = v.m_ptDeferredFrom.y;
+      if (perpendicular)
+        SnapPerpendicular(*e, cx, cy, aperture, fx, fy, found, 0);
+      else
+        SnapTangent(*e, cx, cy, aperture, fx, fy, found, 0);
+    }
+    if (found.GetSize() > 0) v.m_ptRubberBase = CPoint2D(found.GetAt(0)->x, found.GetAt(0)->y);
+    v.m_ptBase = v.m_ptRubberBase;
+    v.ClearGuides();
+  }
+}
+
+void UpdateParallelLine(CViewCad& v) {
+  CRBKCurves* d = v.GetDocDrawing();
+  if (!d || !d->GetSnapList().IsChanged()) return;
+  const CSnapPointList& list = d->GetSnapList();
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const CSnapPoint& s = *list.GetAt(i);
+    if (s.kind != SNAP_PARALLEL) continue;
+    const double a = std::atan2(s.y - s.guide2Y, s.x - s.guide2X);
+    v.m_ParallelLine.Reset(false, false);
+    v.m_ParallelLine.SetLinePath(v.m_ptBase.x, v.m_ptBase.y, v.m_ptBase.x + kParallelLength * std::cos(a),
+                                 v.m_ptBase.y + kParallelLength * std::sin(a));
+    v.m_ParallelLine.m_nKind = KIND_LINE;
+    v.m_ParallelLine.SetSelected(true, 0);
+    if (!v.m_bOnParallel) v.DrawEntityNow(v.m_ParallelLine, CViewCad::ContrastColor(v.m_crBackground), nullptr, -1);
+    return;
+  }
+}
+
+std::string ReadOut(const CViewCad& v, const std::string& unit) {
+  const CPoint2D& c = v.m_ptCursor;
+  std::string text = platform::FormatC("x = %.4f %s, y = %.4f %s", c.x, unit.c_str(), c.y, unit.c_str());
+  if (v.m_bHasLastPoint && v.m_strDragText.empty()) {
+    const double dx = c.x - v.m_ptLast.x, dy = c.y - v.m_ptLast.y;
+    text += platform::FormatC("; dx = %.4f %s, dy = %.4f %s, d = %.4f %s, alpha = %.2f\xC2\xB0", dx, unit.c_str(), dy,
+                              unit.c_str(), std::sqrt(dx * dx + dy * dy), unit.c_str(),
+                              std::atan2(dy, dx) * kDegreesPerRadian);
+  } else {
+    text += v.m_strDragText;
+  }
+  return text;
+}
+
+}  // namespace
+
+CRBKCurves* CViewCad::GetDocDrawing() const {
+  CDocCadData* data = GetDocData();
+  return data && data->m_pDrawing ? data->m_pDrawing.get() : nullptr;
+}
+
+void CViewCad::TakeInputKeys(const SMouseInput& in) {
+  m_Keys.shift = in.shift;
+  m_Keys.ctrl = in.ctrl;
+  m_Keys.lbutton = in.lbutton;
+  m_Keys.mbutton = in.mbutton;
+}
+
+void CViewCad::OnMouseMove(const SMouseInput& input) {
+  TakeInputKeys(input);
+  OnMouseMove(input.Flags(), input.x, input.y);
+}
+
+void CViewCad::OnMouseMove(unsigned flags, int x, int y) {
+  try {
+    int dragged = 1;
+    if (!(flags & MK_MBUTTON)) {
+      int sx = x, sy = y;
+      dragged = SnapCursor(m_ptCursor, sx, sy, false) && (flags & MK_LBUTTON) ? 1 : 0;
+    }
+    if (g_Options.m_nBlinkCurveUnderSelection) UpdateHover(*this, x, y);
+    m_ptLastMouse[0] = x;
+    m_ptLastMouse[1] = y;
+    UpdateWindowRectangle(*this);
+    MouseMove(m_ptCursor.x, m_ptCursor.y, x, y, flags, dragged);
+  } catch (const CSeException& e) {
+    RecoverFromException("CViewCad::OnMouseMove", e);
+  }
+}
+
+void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int dragged) {
+  m_ptCursor = CPoint2D(x, y);
+  const bool dragging = (flags & (MK_LBUTTON | MK_MBUTTON)) || dragged;
+  if (!m_bNoDrag) {
+    if (dragging && !m_bCaptured) {
+      if (m_fnSetCapture) m_fnSetCapture(true);
+      m_bCaptured = 1;
+      g_bDrawCursor = false;
+      SetViewCursor(kCursorDrag);
+    } else if (!dragging && m_bCaptured) {
+      if (m_fnSetCapture) m_fnSetCapture(false);
+      m_bCaptured = 0;
+      SetViewCursor(kCursorDot);
+      g_bDrawCursor = true;
+    }
+  }
+  FollowDeferredSnap(*this);
+  if (const SStatePreviewRow* row = FindStatePreview(m_nInputState)) row->preview(*this);
+  m_strDragText.clear();
+  if ((m_bPressArmed || (flags & MK_MBUTTON)) && !m_bNoDrag) {
+    if (m_nPressKind == 0) {
+      if (dragged && (flags & (MK_LBUTTON | MK_MBUTTON))) PanStep(px, py);
+    } else if (const SDragStepRow* row = FindDragStep(m_nPressKind)) {
+      row->step(*this, px, py);
+    }
+  }
+  UpdateParallelLine(*this);
+  if (m_bActive) {
+    CRBKCurves* d = GetDocDrawing();
+    m_strReadOut = ReadOut(*this, d ? d->m_strUnitName : std::string());
+    if (m_fnStatusText) m_fnStatusText(m_strReadOut);
+  }
+  m_bNoDrag = 0;
+  OnPaint();
+  if (m_fnUpdateWindow) m_fnUpdateWindow();
+}
+
+void CViewCad::PanStep(int px, int py) {
+  const int dx = m_ptDragAnchor[0] - px, dy = m_ptDragAnchor[1] - py;
+  const int w = GetClientWidth(), h = GetClientHeight();
+  if (px < kEdgePixels)
+    ScrollLine(kScrollRight, kEdgePixels - px);
+  else if (GetScrollX() >= GetMaxScrollX() && dx > 0)
+    ScrollLine(kScrollRight, dx);
+  else if (px > w - kEdgePixels)
+    ScrollLine(kScrollLeft, px - w + kEdgePixels);
+  else if (GetScrollX() == 0 && dx < 0)
+    ScrollLine(kScrollLeft, -dx);
+  else if (py < kEdgePixels)
+    ScrollLine(kScrollDown, kEdgePixels - py);
+  else if (GetScrollY() >= GetMaxScrollY() && dy > 0)
+    ScrollLine(kScrollDown, dy);
+  else if (py > h - kEdgePixels)
+    ScrollLine(kScrollUp, py - h + kEdgePixels);
+  else if (GetScrollY() == 0 && dy < 0)
+    ScrollLine(kScrollUp, -dy);
+  else {
+    if (m_nSavedCommand == 0 && m_nCommand != CMD_PAN) m_nSavedCommand = m_nCommand;
+    m_nCommand = CMD_PAN;
+    SetScrollPosition(GetScrollX() + (m_nScrollTotalX > w ? dx : 0), GetScrollY() + (m_nScrollTotalY > h ? dy : 0),
+                      true);
+  }
+  m_ptDragAnchor[0] = px;
+  m_ptDragAnchor[1] = py;
+  m_ptPrevCursor = m_ptCursor;
+  if (!m_bScrolling) {
+    m_bScrolling = 1;
+    m_nScrollTick = m_Clock.tickMs();
+  }
+}
+
+void CViewCad::ScrollLine(unsigned code, int amount) {
+  try {
+    m_bAtExtents = 0;
+    m_bRefreshCursor = 1;
+    const int lineX = m_nLineX, lineY = m_nLineY;
+    SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, std::abs(amount), std::abs(amount));
+    const unsigned horizontal = code & 0xFF, vertical = (code >> 8) & 0xFF;
+    if (horizontal != kNoScroll) OnScroll(SB_HORZ, static_cast<int>(horizontal), 0);
+    if (vertical != kNoScroll) OnScroll(SB_VERT, static_cast<int>(vertical), 0);
+    SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, lineX, lineY);
+  } catch (const CSeException& e) {
+    RecoverFromException("CViewCad::ScrollLine", e);
+  }
+}
