@@ -1,6 +1,7 @@
 // The CAD child frame, its view window and its command-line panel.
 #include "cad/view/ChildFrameCad.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QStatusBar>
