@@ -422,6 +422,7 @@ bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare) {
     singleFans = topology.NumberFans();
   }
   if (singleFans) {
+    if (topology.touchingEdges != 0) return false;
     triangles.Swap(separated);
     return true;
   }
