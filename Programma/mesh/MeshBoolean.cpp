@@ -16,8 +16,9 @@
 #include "platform/UserMessages.h"
 
 namespace {
-// The share of a result's volume that the removal of its float slivers may change.
-constexpr double kSliverVolumeShare = 1e-10;
+// The share of a result's volume that the removal of its float slivers, or the separation of its
+// touching sheets, may change.
+constexpr double kRepairVolumeShare = 1e-10;
 
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   target.Reserve(target.GetSize() + source.GetSize());
@@ -460,17 +461,6 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
   solid.Swap(kept);
 }
 
-double CMeshBoolean::EnclosedVolume(const CTriangleArray& solid) {
-  double volume = 0.0;
-  for (int i = 0; i < solid.GetSize(); ++i) {
-    const CTriangle3D& t = solid[i];
-    CPoint3D c;
-    Cross3D(c, t.vertex[1], t.vertex[2]);
-    volume += Dot3D(t.vertex[0], c);
-  }
-  return volume / 6.0;
-}
-
 void CMeshBoolean::FinishSolids() {
   m_checkedManifold = true;
   for (auto& solid : solids) {
@@ -481,10 +471,11 @@ void CMeshBoolean::FinishSolids() {
     }
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
-    mesh::RemoveSlivers(*solid, kSliverVolumeShare);
+    mesh::RemoveSlivers(*solid, kRepairVolumeShare);
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
-    // and set apart; a surface whose sheets cannot be paired stays as it is and fails its check.
-    bool manifold = mesh::SeparateTouchingSheets(*solid);
+    // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
+    // the result's accuracy, stays as it is and fails its check.
+    bool manifold = mesh::SeparateTouchingSheets(*solid, kRepairVolumeShare);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
     if (repairOutput && !IsClosedSolid(*solid, false)) {
       CVertexWeldMap map;
@@ -499,7 +490,7 @@ void CMeshBoolean::FinishSolids() {
     const CBox3D box = solid->GetBox();
     if (solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7) return true;
     // Two sheets lying on each other enclose nothing, whatever their box.
-    return std::fabs(EnclosedVolume(*solid)) < 1e-12 * box.Volume();
+    return std::fabs(mesh::EnclosedVolume(*solid)) < 1e-12 * box.Volume();
   });
 }
 

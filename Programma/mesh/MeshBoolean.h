@@ -159,8 +159,6 @@ class CMeshBoolean : public CEntity3D {
   void AssembleShells();
   void FinishSolids();
   static void RemoveCollapsed(CTriangleArray& solid);
-  // Signed volume enclosed by the triangles (positive for outward-facing ones).
-  static double EnclosedVolume(const CTriangleArray& solid);
   // Every result solid is a closed, consistently oriented 2-manifold, its corners compared exactly.
   bool AllClosed() const;
   // The edge map of a whole working list, midpoint keys.

@@ -37,6 +37,7 @@ class CSheetTopology {
   std::vector<int> corner;  // the vertex each half-edge leaves
   std::vector<int> twin;
   std::vector<int> fan;  // per half-edge, the fan of its corner: 0 for the first
+  std::vector<char> touching;  // per half-edge: its edge is run by more than two triangles
   int touchingEdges = 0;
 
  private:
@@ -83,6 +84,7 @@ bool CSheetTopology::Build(const CTriangleArray& triangles, bool pair) {
     return std::pair{count, last};
   };
   twin.assign(halves, -1);
+  touching.assign(halves, 0);
   touchingEdges = 0;
   std::vector<int> up, down;
   for (size_t h = 0; h < halves; ++h) {
@@ -101,6 +103,8 @@ bool CSheetTopology::Build(const CTriangleArray& triangles, bool pair) {
     runs(std::min(a, b), std::max(a, b), &up);
     runs(std::max(a, b), std::min(a, b), &down);
     if (up.size() != down.size() || !PairAround(up, down)) return false;
+    for (const std::vector<int>* list : {&up, &down})
+      for (int k : *list) touching[static_cast<size_t>(k)] = 1;
     ++touchingEdges;
   }
   return true;
@@ -190,6 +194,14 @@ bool KeepsFacing(const std::array<CPoint3D, 3>& before, const std::array<CPoint3
   return Dot3D(n, AreaVector(f[0], f[1], f[2])) > 0.0;
 }
 
+// Far from degenerate as the program tells it (corners within 1e-7, an area vector below 1e-10),
+// with a margin for the rounding of a later step.
+bool IsProper(const std::array<CPoint3D, 3>& c) {
+  for (int k = 0; k < 3; ++k)
+    if (c[static_cast<size_t>(k)].ManhattanDistance(c[static_cast<size_t>((k + 1) % 3)]) < 1e-6) return false;
+  return Length3D(AreaVector(c[0], c[1], c[2])) >= 1e-9;
+}
+
 // Removes every pair of triangles on the same corners facing opposite ways: such a pair encloses
 // nothing, and each of its edges loses one run each way. Answers whether any went.
 bool RemoveReversedPairs(CTriangleArray& triangles) {
@@ -239,14 +251,154 @@ bool RemoveReversedPairs(CTriangleArray& triangles) {
 // How far a further fan's corner moves: a few float steps of its coordinates, and well past the
 // distance within which the booleans weld corners into one.
 double SeparationStep(const CPoint3D& p) { return std::max(RoundingReach(p), 4e-6); }
+
+// Splits every edge run by more than two triangles at its midpoint, in each triangle on it: where
+// the sheets along such an edge are joined at both its ends, they then meet at the midpoint only,
+// which has a fan for each. The midpoint is the same bits from either end.
+void SplitTouchingEdges(CTriangleArray& triangles, const CSheetTopology& topology) {
+  struct CPending {
+    std::array<CPoint3D, 3> c;
+    std::array<char, 3> touching;  // edge from corner k to k + 1
+  };
+  std::vector<CPending> queue;
+  CTriangleArray out;
+  out.Reserve(triangles.GetSize() + 2 * topology.touchingEdges);
+  for (int t = 0; t < triangles.GetSize(); ++t) {
+    CPending p;
+    for (int k = 0; k < 3; ++k) {
+      p.c[static_cast<size_t>(k)] = triangles[t].vertex[k];
+      p.touching[static_cast<size_t>(k)] =
+          topology.touching[3 * static_cast<size_t>(t) + static_cast<size_t>(k)];
+    }
+    queue.push_back(p);
+    while (!queue.empty()) {
+      const CPending q = queue.back();
+      queue.pop_back();
+      int k = 0;
+      while (k < 3 && !q.touching[static_cast<size_t>(k)]) ++k;
+      if (k == 3) {
+        out.Add(q.c[0], q.c[1], q.c[2]);
+        continue;
+      }
+      const size_t a = static_cast<size_t>(k), b = static_cast<size_t>((k + 1) % 3),
+                   c = static_cast<size_t>((k + 2) % 3);
+      const CPoint3D m = Scale3D(q.c[a] + q.c[b], 0.5);
+      // (a, m, c) keeps the edge c-a, (m, b, c) the edge b-c; the halves of a-b are done.
+      CPending first{{q.c[a], m, q.c[c]}, {0, 0, q.touching[c]}};
+      CPending second{{m, q.c[b], q.c[c]}, {0, q.touching[b], 0}};
+      queue.push_back(first);
+      queue.push_back(second);
+    }
+  }
+  triangles.Swap(out);
+}
+
+// Gives every further fan of a corner a corner of its own, moved into the solid to its place.
+// Whole, each triangle of such a fan turns about its far edge with the corner, which moves the
+// enclosed volume by the step times the fan's area. Local, only a strip around the moved corners
+// turns: an edge from a moved corner to a kept one is split a few steps from the moved end (the
+// same bits in both triangles on it), a triangle with one moved corner gives that corner a small
+// triangle of its own, one with two moved corners a strip along their edge. Where a triangle
+// would turn over (here or as a binary STL stores it) or come out nearly degenerate, the splits
+// on its edges move further out (a narrow angle needs a longer reach to clear the moved corner)
+// and the fans are moved again; false where that does not help.
+bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, const std::vector<int>& copyOf,
+              const std::vector<CPoint3D>& places, bool local, CTriangleArray& moved) {
+  constexpr double kFirstStrip = 4.0, kLastStrip = 4096.0;
+  // The reach of each split edge, in steps of its moved corner.
+  CFlatMap<uint64_t, double, CEdgeHash> strips(16);
+  auto strip = [&](int u, int w) -> double& {
+    bool added = false;
+    return strips.Insert(PairKey(std::min(u, w), std::max(u, w)), kFirstStrip, added);
+  };
+  std::array<CPoint3D, 3> before;
+  std::array<int, 3> ids;
+  auto toward = [&](size_t from, size_t to) {
+    const double length = before[from].Distance(before[to]);
+    const double reach = std::min(strip(ids[from], ids[to]) * SeparationStep(before[from]), length / 4);
+    return before[from] + Scale3D(before[to] - before[from], reach / length);
+  };
+  for (int round = 0; round < 16; ++round) {
+    moved.RemoveAll();
+    moved.Reserve(triangles.GetSize() + 2 * static_cast<int>(places.size()) * 8);
+    bool folded = false, widened = false;
+    for (int t = 0; t < triangles.GetSize(); ++t) {
+      std::array<CPoint3D, 3> after;
+      int count = 0, first = -1;
+      for (int k = 0; k < 3; ++k) {
+        const size_t h = 3 * static_cast<size_t>(t) + static_cast<size_t>(k);
+        const int copy = copyOf[h];
+        ids[static_cast<size_t>(k)] = topology.corner[h];
+        before[static_cast<size_t>(k)] = triangles[t].vertex[k];
+        after[static_cast<size_t>(k)] =
+            copy >= 0 ? places[static_cast<size_t>(copy)] : before[static_cast<size_t>(k)];
+        if (copy >= 0) {
+          // The first moved corner, or the first of two moved ones in a row.
+          if (count == 0 || (first == 0 && k == 2)) first = k;
+          ++count;
+        }
+      }
+      if (count == 0) {
+        moved.Add(before[0], before[1], before[2]);
+        continue;
+      }
+      std::array<CPoint3D, 3> parts[3];
+      int made = 0;
+      const size_t v = static_cast<size_t>(first), a = (v + 1) % 3, b = (v + 2) % 3;
+      if (!local || count == 3) {
+        parts[made++] = after;
+      } else if (count == 1) {
+        const CPoint3D sa = toward(v, a), sb = toward(v, b);
+        parts[made++] = {after[v], sa, sb};
+        parts[made++] = {sa, before[a], before[b]};
+        parts[made++] = {sa, before[b], sb};
+      } else {
+        const CPoint3D sab = toward(a, b), svb = toward(v, b);
+        parts[made++] = {after[v], after[a], sab};
+        parts[made++] = {after[v], sab, svb};
+        parts[made++] = {svb, sab, before[b]};
+      }
+      bool keeps = true;
+      for (int k = 0; k < made && keeps; ++k) keeps = KeepsFacing(before, parts[k]) && IsProper(parts[k]);
+      if (keeps) {
+        for (int k = 0; k < made; ++k) moved.Add(parts[k][0], parts[k][1], parts[k][2]);
+        continue;
+      }
+      if (!local || count == 3) return false;
+      folded = true;
+      for (size_t from : {v, a}) {
+        if (from == a && count == 1) continue;
+        for (size_t to : {a, b}) {
+          if (to == from || (count == 2 && to == a)) continue;
+          double& reach = strip(ids[from], ids[to]);
+          if (reach < kLastStrip) reach *= 2, widened = true;
+        }
+      }
+    }
+    if (!folded) return true;
+    if (!widened) return false;
+  }
+  return false;
+}
 }  // namespace
+
+double EnclosedVolume(const CTriangleArray& triangles) {
+  double volume = 0.0;
+  for (int i = 0; i < triangles.GetSize(); ++i) {
+    const CTriangle3D& t = triangles[i];
+    CPoint3D c;
+    Cross3D(c, t.vertex[1], t.vertex[2]);
+    volume += Dot3D(t.vertex[0], c);
+  }
+  return volume / 6.0;
+}
 
 bool IsClosedManifold(const CTriangleArray& triangles) {
   CSheetTopology topology;
   return topology.Build(triangles) && topology.touchingEdges == 0 && topology.NumberFans();
 }
 
-bool SeparateTouchingSheets(CTriangleArray& triangles) {
+bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare) {
   CSheetTopology topology;
   const bool built = topology.Build(triangles);
   bool singleFans = built && topology.NumberFans();
@@ -262,8 +414,14 @@ bool SeparateTouchingSheets(CTriangleArray& triangles) {
   } else if (!built) {
     return false;
   }
+  if (singleFans && topology.touchingEdges != 0) {
+    // Edges run more than twice whose ends have one fan each: their midpoints have several.
+    SplitTouchingEdges(separated, topology);
+    topology = CSheetTopology();
+    if (!topology.Build(separated)) return false;
+    singleFans = topology.NumberFans();
+  }
   if (singleFans) {
-    // An edge run more than twice whose ends have one fan each cannot be set apart by its ends.
     if (topology.touchingEdges != 0) return false;
     triangles.Swap(separated);
     return true;
@@ -305,25 +463,17 @@ bool SeparateTouchingSheets(CTriangleArray& triangles) {
     const CPoint3D& p = topology.points[static_cast<size_t>(keys[n].vertex)];
     places[n] = p - Scale3D(d, SeparationStep(p));
   }
+  // Only the strips around the moved corners turn where that works; the whole fans otherwise.
+  // Either way the volume may move by no more than its share.
+  const double volume = EnclosedVolume(triangles);
   CTriangleArray moved;
-  moved.Reserve(separated.GetSize());
-  for (int t = 0; t < separated.GetSize(); ++t) {
-    std::array<CPoint3D, 3> before, after;
-    bool changed = false;
-    for (int k = 0; k < 3; ++k) {
-      const int h = 3 * t + k;
-      before[static_cast<size_t>(k)] = separated[t].vertex[k];
-      const int copy = copyOf[static_cast<size_t>(h)];
-      after[static_cast<size_t>(k)] =
-          copy >= 0 ? places[static_cast<size_t>(copy)] : before[static_cast<size_t>(k)];
-      changed = changed || copy >= 0;
-    }
-    if (changed && !KeepsFacing(before, after)) return false;
-    moved.Add(after[0], after[1], after[2]);
+  for (bool local : {true, false}) {
+    if (!MoveFans(separated, topology, copyOf, places, local, moved) || !IsClosedManifold(moved)) continue;
+    if (std::fabs(EnclosedVolume(moved) - volume) > volumeShare * std::fabs(volume)) continue;
+    triangles.Swap(moved);
+    return true;
   }
-  if (!IsClosedManifold(moved)) return false;
-  triangles.Swap(moved);
-  return true;
+  return false;
 }
 
 }  // namespace mesh

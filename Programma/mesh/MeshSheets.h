@@ -6,6 +6,9 @@ class CTriangleArray;
 
 namespace mesh {
 
+// The volume the triangles enclose: positive for a closed surface whose triangles face outwards.
+double EnclosedVolume(const CTriangleArray& triangles);
+
 // Closed, consistently oriented and 2-manifold, corners compared exactly: every edge is run once
 // each way, the triangles around each corner form one fan, and no triangle has coincident corners.
 bool IsClosedManifold(const CTriangleArray& triangles);
@@ -13,12 +16,14 @@ bool IsClosedManifold(const CTriangleArray& triangles);
 // Makes a closed, consistently oriented surface that touches itself (an edge run by more than two
 // triangles, a corner with more than one fan of triangles) a 2-manifold. At such an edge the
 // triangles are paired by their order around it, each with the next one on its inner side, which
-// is the pairing of the solid's own sheets; then every fan of a corner but the first gets a corner
-// of its own, moved into the solid along the fan's angle-weighted normal by a few float steps of
-// its coordinates, so that the sheets stay apart as a binary STL stores them. The enclosed volume
-// moves by no more than that step times the fans' area. Answers false, leaving the triangles as
-// they were, where the surface is open, an edge's triangles cannot be paired (uneven runs, two
-// triangles in one half-plane) or a moved corner would fold a triangle or still meet another.
-bool SeparateTouchingSheets(CTriangleArray& triangles);
+// is the pairing of the solid's own sheets; an edge whose ends then have one fan each is split at
+// its midpoint. Every fan of a corner but the first gets a corner of its own, moved into the solid
+// along the fan's angle-weighted normal by a few float steps of its coordinates, so that the
+// sheets stay apart as a binary STL stores them; the fan's edges are split a few steps further
+// from the corner, so that only a narrow strip around the moved corners turns. Answers false,
+// leaving the triangles as they were, where the surface is open, an edge's triangles cannot be
+// paired (uneven runs, two triangles in one half-plane), a moved corner would fold a triangle or
+// still meet another, or the enclosed volume would move by more than volumeShare of it.
+bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare);
 
 }  // namespace mesh

@@ -124,30 +124,14 @@ void BM_RandomPairsLongRun(benchmark::State& state) {
     meshtest::CSeededRandom random(20261214);
     for (int pair = 0; pair < state.range(0); ++pair) {
       CTriangleArray ab[2];
-      for (CTriangleArray& m : ab) {
-        bool isBox = false;
-        meshtest::CBoxSpan span{};
-        meshtest::RandomSolid(random, m, isBox, span);
-      }
-      for (CTriangleArray& m : ab)
-        if (random.Below(2) == 1)
-          for (int i = 0; i < m.GetSize(); ++i) {
-            CTriangle3D& t = m[i];
-            for (CPointXYZ& p : t.vertex)
-              p = CPoint3D(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-            t.ResetCache();
-          }
+      bool isFloat[2];
+      meshtest::RandomPair(random, ab, isFloat);
       const double va = Volume(ab[0]), vb = Volume(ab[1]);
       double v[3] = {0, 0, 0};
       bool ok[3];
       for (int op = 0; op < 3; ++op) {
-        CMeshBoolean boolean;
-        boolean.showErrors = 0;
-        boolean.repairOutput = 1;
         CMeshSolidList result;
-        ok[op] = op == 0 ? boolean.Union(ab[0], ab[1], result, true)
-                         : (op == 1 ? boolean.Subtract(ab[0], ab[1], result, true)
-                                    : boolean.Intersect(ab[0], ab[1], result, true));
+        ok[op] = meshtest::RunOperation(op, ab[0], ab[1], result);
         ++operations;
         if (!ok[op]) ++failures;
         for (const auto& s : result) v[op] += Volume(*s);

@@ -342,19 +342,25 @@ TEST(TouchingSheets, CubesSharingAnEdgeOrACornerAreSetApartIntoTheirOwnCubes) {
   const struct {
     const char* name;
     double dy, dz;
-    size_t cornersBefore;
-  } cases[] = {{"shared_edge", 10, 0, 14}, {"shared_corner", 10, 10, 15}};
+    size_t cornersBefore, cornersAfter;
+  } cases[] = {
+      // The second cube's two corners on the edge moved, and its 8 edges from them to corners
+      // that stay split near the moved ends.
+      {"shared_edge", 10, 0, 14, 14 + 2 + 8},
+      // Its corner moved, and its 5 edges from there split.
+      {"shared_corner", 10, 10, 15, 15 + 1 + 5},
+  };
   for (const auto& c : cases) {
     CTriangleArray mesh;
     AddCubesTouching(mesh, c.dy, c.dz);
     ASSERT_TRUE(mesh::IsClosedSurface(mesh, true)) << c.name;
     EXPECT_FALSE(mesh::IsClosedManifold(mesh)) << c.name;
     ASSERT_EQ(CornerCount(mesh), c.cornersBefore) << c.name;
-    ASSERT_TRUE(mesh::SeparateTouchingSheets(mesh)) << c.name;
+    ASSERT_TRUE(mesh::SeparateTouchingSheets(mesh, 1e-12)) << c.name;
     EXPECT_TRUE(mesh::IsClosedManifold(mesh)) << c.name;
     ExpectClosedManifold(mesh, c.name);
     EXPECT_TRUE(mesh::IsClosedSurface(mesh, false, true)) << c.name << ": apart as floats too";
-    EXPECT_EQ(CornerCount(mesh), 16u) << c.name;
+    EXPECT_EQ(CornerCount(mesh), c.cornersAfter) << c.name;
     // Each copy moved into its own cube, not across into the other or out of both.
     for (int i = 0; i < mesh.GetSize(); ++i)
       for (const CPointXYZ& p : mesh[i].vertex) {
@@ -362,8 +368,9 @@ TEST(TouchingSheets, CubesSharingAnEdgeOrACornerAreSetApartIntoTheirOwnCubes) {
         const bool second = p.x >= 10 && p.y >= c.dy && p.z >= c.dz;
         EXPECT_TRUE(first || second) << c.name << " " << p.x << " " << p.y << " " << p.z;
       }
-    EXPECT_NEAR(meshtest::SignedVolume(mesh), 2000.0, 1e-6 * 2000.0) << c.name;
-    EXPECT_LT(meshtest::SignedVolume(mesh), 2000.0) << c.name;
+    // Only narrow strips around the moved corners turn.
+    EXPECT_NEAR(meshtest::SignedVolume(mesh), 2000.0, 1e-12 * 2000.0) << c.name;
+    EXPECT_LE(meshtest::SignedVolume(mesh), 2000.0) << c.name;
   }
 }
 
@@ -375,7 +382,7 @@ TEST(TouchingSheets, ATriangleOnItsReverseGoesAndUnpairableSheetsStayAsTheyAre) 
   mesh.Add(mesh[5].vertex[2], mesh[5].vertex[1], mesh[5].vertex[0]);
   ASSERT_TRUE(mesh::IsClosedSurface(mesh, true));
   EXPECT_FALSE(mesh::IsClosedManifold(mesh));
-  ASSERT_TRUE(mesh::SeparateTouchingSheets(mesh));
+  ASSERT_TRUE(mesh::SeparateTouchingSheets(mesh, 1e-10));
   EXPECT_EQ(mesh.GetSize(), 12);
   ExpectClosedManifold(mesh, "box_without_fin");
   EXPECT_NEAR(meshtest::SignedVolume(mesh), 1000.0, 1e-9);
@@ -386,7 +393,7 @@ TEST(TouchingSheets, ATriangleOnItsReverseGoesAndUnpairableSheetsStayAsTheyAre) 
   ASSERT_TRUE(mesh::IsClosedSurface(mesh, true));
   CTriangleArray copy;
   copy.Assign(mesh);
-  EXPECT_FALSE(mesh::SeparateTouchingSheets(mesh));
+  EXPECT_FALSE(mesh::SeparateTouchingSheets(mesh, 1e-10));
   ASSERT_EQ(mesh.GetSize(), copy.GetSize());
   for (int i = 0; i < mesh.GetSize(); ++i)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(mesh[i].vertex[k].ManhattanDistance(copy[i].vertex[k]), 0.0);
@@ -394,7 +401,7 @@ TEST(TouchingSheets, ATriangleOnItsReverseGoesAndUnpairableSheetsStayAsTheyAre) 
   CTriangleArray open;
   meshtest::AddBox(open, 0, 10, 0, 10, 0, 10);
   open.RemoveAt(0);
-  EXPECT_FALSE(mesh::SeparateTouchingSheets(open));
+  EXPECT_FALSE(mesh::SeparateTouchingSheets(open, 1e-10));
   EXPECT_FALSE(mesh::IsClosedManifold(open));
 }
 
@@ -412,7 +419,7 @@ TEST(TouchingSheets, BooleanResultsThatTouchThemselvesComeOutAsClosedManifolds) 
       ASSERT_TRUE(boolean.Union(a, b, result, true)) << name;
       ASSERT_EQ(result.size(), 1u) << name;
       ExpectClosedManifold(*result[0], std::string("union_touching_") + name);
-      EXPECT_NEAR(meshtest::SignedVolume(*result[0]), 2000.0, 1e-6 * 2000.0) << name;
+      EXPECT_NEAR(meshtest::SignedVolume(*result[0]), 2000.0, 1e-10 * 2000.0) << name;
     }
   }
   CTriangleArray block, bayX, bayY;
@@ -427,7 +434,31 @@ TEST(TouchingSheets, BooleanResultsThatTouchThemselvesComeOutAsClosedManifolds) 
   ASSERT_EQ(twice.size(), 1u);
   ExpectClosedManifold(*twice[0], "ring_touching_itself");
   EXPECT_TRUE(mesh::IsClosedSurface(*twice[0], false, true));
-  EXPECT_NEAR(meshtest::SignedVolume(*twice[0]), 7000.0, 1e-6 * 7000.0);
+  EXPECT_NEAR(meshtest::SignedVolume(*twice[0]), 7000.0, 1e-10 * 7000.0);
+}
+
+TEST(TouchingSheets, AnEdgeWhoseSheetsJoinAtBothEndsIsSetApartAtItsMidpoint) {
+  // Two bays cut from a block, one from each side, meeting along an edge: above and below it the
+  // block's floor and roof join the sheets around its ends, so only its midpoint can be set apart.
+  const CBoxSpan block{{0, 0, 0}, {2, 2, 3}}, bayX{{1, 0, 1}, {2, 1, 2}}, bayY{{0, 1, 1}, {1, 2, 2}};
+  for (int grid : {1, 2}) {
+    const std::string name = "bays_grid" + std::to_string(grid);
+    CTriangleArray a, b, c;
+    meshtest::AddGridBox(a, block, grid);
+    meshtest::AddGridBox(b, bayX, 1);
+    meshtest::AddGridBox(c, bayY, 1);
+    CMeshBoolean boolean;
+    boolean.showErrors = 0;
+    CMeshSolidList once, twice;
+    ASSERT_TRUE(boolean.Subtract(a, b, once, true)) << name;
+    ASSERT_EQ(once.size(), 1u) << name;
+    ASSERT_TRUE(boolean.Subtract(*once[0], c, twice, true))
+        << name << " status " << static_cast<int>(boolean.GetLastStatus());
+    ASSERT_EQ(twice.size(), 1u) << name;
+    ExpectClosedManifold(*twice[0], name);
+    EXPECT_TRUE(mesh::IsClosedSurface(*twice[0], false, true)) << name;
+    EXPECT_NEAR(meshtest::SignedVolume(*twice[0]), 10.0, 1e-10 * 10.0) << name;
+  }
 }
 
 class ContactTable : public ::testing::TestWithParam<CContactCase> {};

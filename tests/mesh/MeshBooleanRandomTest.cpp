@@ -60,8 +60,7 @@ TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
       ++operations;
       platform::ScopedMessageRecorder recorder;
       results[op].push_back(std::make_unique<CTriangleArray>());  // kept as it is on failure
-      ok[op] = op == 0 ? boolean.Union(a, b, results[op], true)
-                       : (op == 1 ? boolean.Subtract(a, b, results[op], true) : boolean.Intersect(a, b, results[op], true));
+      ok[op] = meshtest::RunOperation(boolean, op, a, b, results[op]);
       EXPECT_TRUE(!ok[op] || recorder.messages.empty()) << name;
       if (!ok[op]) {
         ++failures;
@@ -94,6 +93,38 @@ TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
   }
   std::printf("%d of %d random operations failed cleanly\n", failures, operations);
   EXPECT_EQ(failures, 0);
+}
+
+// Pairs of the long run under bench/ whose solids touch at a corner or along an edge (a sphere's
+// equator corner on a box's edge, a cylinder's side line on another's cap) and whose union was
+// once set apart at the cost of up to 1.5e-6 of its volume: every operation succeeds with a
+// closed 2-manifold, and the volumes add up within 1e-10.
+TEST(MeshBooleanRandom, LongRunPairsTouchingThemselvesKeepTheirVolumes) {
+  const int wanted[] = {735, 1328, 1633, 1943};
+  meshtest::CSeededRandom random(20261214);
+  int pair = 0;
+  for (int index : wanted) {
+    CTriangleArray ab[2];
+    bool isFloat[2];
+    for (; pair <= index; ++pair) {
+      ab[0].RemoveAll(), ab[1].RemoveAll();
+      meshtest::RandomPair(random, ab, isFloat);
+    }
+    const std::string name = "pair" + std::to_string(index);
+    const double va = meshtest::SignedVolume(ab[0]), vb = meshtest::SignedVolume(ab[1]);
+    double v[3];
+    for (int op = 0; op < 3; ++op) {
+      CMeshSolidList result;
+      EMeshStatus status = EMeshStatus::ok;
+      ASSERT_TRUE(meshtest::RunOperation(op, ab[0], ab[1], result, &status))
+          << name << " op " << op << " status " << static_cast<int>(status);
+      for (size_t k = 0; k < result.size(); ++k)
+        ExpectClosedManifold(*result[k], name + "_" + std::to_string(op));
+      v[op] = Volume(result);
+    }
+    EXPECT_NEAR(v[0] + v[2], va + vb, 1e-10 * (va + vb)) << name;
+    EXPECT_NEAR(v[1] + v[2], va, 1e-10 * (va + vb)) << name;
+  }
 }
 
 }  // namespace

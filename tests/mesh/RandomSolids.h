@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
 
 namespace meshtest {
@@ -139,6 +140,44 @@ inline void RandomSolid(CSeededRandom& random, CTriangleArray& mesh, bool& isBox
       AddSphere(mesh, centre, radius, sides / 2, sides);
     }
   }
+}
+
+// The next pair of the long run's sequence: two random solids, each rounded to float as a binary
+// STL stores it on a coin toss (isFloat tells which).
+inline void RandomPair(CSeededRandom& random, CTriangleArray (&pair)[2], bool (&isFloat)[2]) {
+  for (CTriangleArray& m : pair) {
+    bool isBox = false;
+    CBoxSpan span{};
+    RandomSolid(random, m, isBox, span);
+  }
+  for (int k = 0; k < 2; ++k) {
+    isFloat[k] = random.Below(2) == 1;
+    if (!isFloat[k]) continue;
+    for (int i = 0; i < pair[k].GetSize(); ++i) {
+      CTriangle3D& t = pair[k][i];
+      for (CPointXYZ& p : t.vertex)
+        p = CPoint3D(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+      t.ResetCache();
+    }
+  }
+}
+
+// Operation op (0 union, 1 subtraction, 2 intersection) of a and b into one result solid.
+inline bool RunOperation(CMeshBoolean& boolean, int op, const CTriangleArray& a, const CTriangleArray& b,
+                         CMeshSolidList& result) {
+  return op == 0 ? boolean.Union(a, b, result, true)
+                 : (op == 1 ? boolean.Subtract(a, b, result, true) : boolean.Intersect(a, b, result, true));
+}
+
+// The same on a boolean of its own, as the long run makes it: no message, the repair on.
+inline bool RunOperation(int op, const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                         EMeshStatus* status = nullptr) {
+  CMeshBoolean boolean;
+  boolean.showErrors = 0;
+  boolean.repairOutput = 1;
+  const bool ok = RunOperation(boolean, op, a, b, result);
+  if (status) *status = boolean.GetLastStatus();
+  return ok;
 }
 
 }  // namespace meshtest

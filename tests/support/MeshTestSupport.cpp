@@ -42,16 +42,7 @@ void WriteBinaryStl(const CTriangleArray& mesh, const std::string& path) {
   }
 }
 
-double SignedVolume(const CTriangleArray& mesh) {
-  double volume = 0.0;
-  for (int i = 0; i < mesh.GetSize(); ++i) {
-    const CTriangle3D& t = mesh[i];
-    CPoint3D c;
-    Cross3D(c, t.vertex[1], t.vertex[2]);
-    volume += Dot3D(t.vertex[0], c) / 6.0;
-  }
-  return volume;
-}
+double SignedVolume(const CTriangleArray& mesh) { return mesh::EnclosedVolume(mesh); }
 
 double TotalArea(const CTriangleArray& mesh) {
   double area = 0.0;
