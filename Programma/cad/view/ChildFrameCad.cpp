@@ -11,6 +11,7 @@
 
 #include "cad/model/ColorPalette.h"
 #include "cad/view/DocCad.h"
+#include "cad/view/EntityCommandsBinding.h"
 #include "documents/DocCadData.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
@@ -29,16 +30,7 @@ constexpr double kDefaultTolerance = 0.02;
 
 CCommandLinePanel::CCommandLinePanel(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName("CommandLine");
-  const COptionsData& o = g_Options;
-  QPalette p = palette();
-  auto colour = [](int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
-  p.setColor(QPalette::Base, colour(o.m_crCadEditViewBack));
-  p.setColor(QPalette::Text, colour(o.m_crCadEditViewText));
-  setPalette(p);
-  QFont font(QString::fromStdString(o.m_strEditViewFontName));
-  font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(std::max(6, o.m_nEditViewTextHeight));
-  setFont(font);
+  ApplyOptions();
   m_Panel.m_fnShowText = [this](const std::string& text) {
     QString t = QString::fromStdString(text);
     t.replace("\r\n", "\n");
@@ -57,6 +49,19 @@ CCommandLinePanel::CCommandLinePanel(QWidget* parent) : QPlainTextEdit(parent) {
     m_Panel.OnTextChanged(t.toStdString(), mouse);
   });
   m_Panel.OnInitialUpdate();
+}
+
+void CCommandLinePanel::ApplyOptions() {
+  const COptionsData& o = g_Options;
+  QPalette p = palette();
+  auto colour = [](int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+  p.setColor(QPalette::Base, colour(o.m_crCadEditViewBack));
+  p.setColor(QPalette::Text, colour(o.m_crCadEditViewText));
+  setPalette(p);
+  QFont font(QString::fromStdString(o.m_strEditViewFontName));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(std::max(6, o.m_nEditViewTextHeight));
+  setFont(font);
 }
 
 std::string CCommandLinePanel::GetText() const { return toPlainText().toStdString(); }
@@ -236,6 +241,7 @@ int CChildFrameCad::OnCreateClient() {
   m_pPanel = new CCommandLinePanel(m_pSplitter);
   m_pViewWnd->View().SetEditPanel(&m_pPanel->Panel());
   m_pPanel->SetView(&m_pViewWnd->View());
+  BindEntityCommandDialogs(m_pViewWnd->View(), this);
   m_pSplitter->addWidget(m_pViewWnd);
   m_pSplitter->addWidget(m_pPanel);
   m_pSplitter->setSizes({1000, 20});

@@ -27,6 +27,8 @@ class CCommandLinePanel : public QPlainTextEdit {
   // The drawing view that takes the panel's Enter and Esc.
   void SetView(CViewCad* view) { m_pView = view; }
   std::string GetText() const;
+  // Colours and font of the command line from the options.
+  void ApplyOptions();
   // The frame's row decides the height (minimum 0).
   QSize minimumSizeHint() const override { return QSize(0, 0); }
 
