@@ -175,9 +175,14 @@ class CDocCadData : public IEmbeddedModel, public CDocumentGuard {
   // Replaces the exchange file: its path length, the drawing's selected entities as a drawing
   // stream, the base point and the origin (0 CAD, 1 CAM). 0 with the file error shown.
   static int WriteExchangeFile(CRBKCurves& drawing, CPoint2D base, uint32_t origin);
-  // Reads a valid exchange file into the drawing (emptied first); 0 when there is none or it
-  // does not read.
+  // Reads a valid exchange file into the drawing (emptied first); 0, quietly, when there is none
+  // or it does not read: a malformed file counts as no valid exchange file.
   static int ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin);
+  // The exchange file's layout: the path length (refused unless pathLength), the drawing stream
+  // (nesting bounded by the drawing reader), two finite doubles and an origin flag of 0 or 1.
+  // Any failure, a stream cut short included, empties the drawing and leaves base and origin.
+  static platform::EReadStatus ReadExchangeStream(platform::CBinaryStream& file, size_t pathLength,
+                                                  CRBKCurves& drawing, CPoint2D& base, uint32_t& origin);
 
   // ---- Embedded model (external references) ----
 

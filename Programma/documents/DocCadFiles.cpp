@@ -1,4 +1,5 @@
 // The small files beside a drawing: timed backups, selection sets and the exchange file.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileException.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
 
@@ -123,18 +125,40 @@ int CDocCadData::WriteExchangeFile(CRBKCurves& drawing, CPoint2D base, uint32_t 
              : 0;
 }
 
+EReadStatus CDocCadData::ReadExchangeStream(CBinaryStream& file, size_t pathLength, CRBKCurves& drawing,
+                                            CPoint2D& base, uint32_t& origin) {
+  EReadStatus status = EReadStatus::refused;
+  CPoint2D readBase;
+  uint32_t readOrigin = 0;
+  try {
+    if (ReadUInt32(file) == pathLength) {
+      status = drawing.Load(file, false, true, false, false);
+      if (status == EReadStatus::ok) {
+        readBase.x = ReadDouble(file);
+        readBase.y = ReadDouble(file);
+        readOrigin = ReadUInt32(file);
+        if (!std::isfinite(readBase.x) || !std::isfinite(readBase.y))
+          status = EReadStatus::nonFinite;
+        else if (readOrigin > 1)
+          status = EReadStatus::refused;
+      }
+    }
+  } catch (const CFileException&) {
+    status = EReadStatus::refused;
+  }
+  if (status != EReadStatus::ok) {
+    drawing.RemoveAll();
+    return status;
+  }
+  base = readBase;
+  origin = readOrigin;
+  return EReadStatus::ok;
+}
+
 int CDocCadData::ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin) {
   std::string path;
   if (!FindExchangeFile(path)) return 0;
-  return LoadTableFile(path, [&](CBinaryStream& file) {
-           if (ReadUInt32(file) != path.size()) return EReadStatus::refused;
-           if (const EReadStatus status = drawing.Load(file, false, true, false, false); status != EReadStatus::ok)
-             return status;
-           base.x = ReadDouble(file);
-           base.y = ReadDouble(file);
-           origin = ReadUInt32(file);
-           return EReadStatus::ok;
-         })
-             ? 1
-             : 0;
+  CDiskFile file;
+  if (!file.Open(path, CDiskFile::modeRead)) return 0;
+  return ReadExchangeStream(file, path.size(), drawing, base, origin) == EReadStatus::ok ? 1 : 0;
 }

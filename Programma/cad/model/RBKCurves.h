@@ -230,6 +230,10 @@ class CRBKCurves {
   // refuses additions are left out and reported once (63598). Returns the number appended.
   int Append(const CRBKCurves& source, bool selectedOnly, const CRenderContext* properties,
              bool checkAddFlag);
+  // Entities pasted from a CAM drawing: each one with CAM data takes back the style saved in it
+  // (layer, linetype, lineweight, colour, linetype scale, a region's hatch settings) and loses
+  // the CAM data.
+  void RestoreCamStyles();
   // RemoveAll, Append of everything, then the source's drawing factor, units and scale.
   void Assign(const CRBKCurves& source);
   // The index of the layer of the record's name, added (with its linetype imported) when
@@ -271,6 +275,9 @@ class CRBKCurves {
   int CountInMask(uint32_t mask) const;
   void DeselectAllButKind(int kind);
   void DeselectOutsideMask(uint32_t mask);
+  // Selected entities whose layer is missing, off or not selectable, or whose kind the kind
+  // filter refuses, are deselected.
+  void DeselectUnselectable();
   // Returns the entity count. Deselecting also deselects the bridges.
   int SelectAll(bool on, int mode);
   void SelectLayer(int16_t layer, bool on, int mode);

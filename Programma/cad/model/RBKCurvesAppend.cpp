@@ -214,3 +214,7 @@ void CRBKCurves::RefreshXRefLayers() {
     inner->RefreshXRefLayers();
   }
 }
+
+void CRBKCurves::RestoreCamStyles() {
+  for (const EntityPtr& e : m_entities) e->DeleteCamData(true);
+}

@@ -98,6 +98,11 @@ void CRBKCurves::DeselectOutsideMask(uint32_t mask) {
     if (e->IsSelected() && !e->MatchesKindMask(mask)) e->SetSelected(false, 1);
 }
 
+void CRBKCurves::DeselectUnselectable() {
+  for (const EntityPtr& e : m_entities)
+    if (e->IsSelected() && !IsSelectableEntity(e.get())) e->SetSelected(false, 0);
+}
+
 int CRBKCurves::SelectAll(bool on, int mode) {
   for (const EntityPtr& e : m_entities) {
     if (e->IsDeleted() || IsPrintSheet(e.get())) continue;

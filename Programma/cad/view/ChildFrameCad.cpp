@@ -14,6 +14,7 @@
 
 #include "cad/model/ColorPalette.h"
 #include "cad/view/DocCad.h"
+#include "cad/view/EntityCommandsBinding.h"
 #include "documents/DocCadData.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
@@ -40,6 +41,10 @@ CCommandLinePanel::CCommandLinePanel(QWidget* parent) : CEditPanelWnd(parent) {
 void CCommandLinePanel::SetView(CViewCad* view) {
   m_fnViewCommand = nullptr;
   if (view) m_fnViewCommand = [view](unsigned command) { view->OnCommand(command); };
+}
+
+void CCommandLinePanel::ApplyOptions() {
+  ApplyStyle(static_cast<uint32_t>(g_Options.m_crCadEditViewText), static_cast<uint32_t>(g_Options.m_crCadEditViewBack));
 }
 
 std::string CCommandLinePanel::GetText() const { return toPlainText().toStdString(); }
@@ -250,6 +255,7 @@ int CChildFrameCad::OnCreateClient() {
   m_pPanel = new CCommandLinePanel(m_pSplitter);
   m_pViewWnd->View().SetEditPanel(&m_pPanel->Panel());
   m_pPanel->SetView(&m_pViewWnd->View());
+  BindEntityCommandDialogs(m_pViewWnd->View(), this);
   m_pSplitter->addWidget(m_pViewWnd);
   m_pSplitter->addWidget(m_pPanel);
   m_pSplitter->setSizes({1000, 20});

@@ -28,6 +28,8 @@ class CCommandLinePanel : public CEditPanelWnd {
   // The drawing view that takes the panel's Enter and Esc.
   void SetView(CViewCad* view);
   std::string GetText() const;
+  // Colours and font of the command line from the options.
+  void ApplyOptions();
 
  private:
   CViewCad_EditPanel m_Panel;

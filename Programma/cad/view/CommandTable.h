@@ -31,3 +31,16 @@ void ClearForPolar(CViewCad& view);
 void StartSnapSpacing(CViewCad& view);
 // "ZOOM": command 54 asking a window, a factor or an option (state 208).
 void StartZoom(CViewCad& view);
+
+// Rows carried out by the entity commands (EntityCommands.cpp) and copy and paste (CopyPaste.cpp).
+int RunErase(CViewCad& view, const std::string& keyword);
+int RunColor(CViewCad& view, const std::string& keyword);
+int RunLayer(CViewCad& view, const std::string& keyword);
+int RunLayout(CViewCad& view, const std::string& keyword);
+int RunOptions(CViewCad& view, const std::string& keyword);
+int RunProperty(CViewCad& view, const std::string& keyword);
+int RunCopyClip(CViewCad& view, const std::string& keyword);
+int RunCutClip(CViewCad& view, const std::string& keyword);
+int RunCopyBase(CViewCad& view, const std::string& keyword);
+int RunPasteClip(CViewCad& view, const std::string& keyword);
+int RunPasteOrig(CViewCad& view, const std::string& keyword);

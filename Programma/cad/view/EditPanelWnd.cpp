@@ -23,17 +23,7 @@ void CEditPanelWnd::BindPanel(CViewCad_EditPanel& panel, uint32_t textColor, uin
   m_pPanel = &panel;
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPalette p = palette();
-  p.setColor(QPalette::Base, FromColorRef(backgroundColor));
-  p.setColor(QPalette::Text, FromColorRef(textColor));
-  setPalette(p);
-  const COptionsData& o = g_Options;
-  QFont font(QString::fromStdString(o.m_strEditViewFontName.substr(0, kFaceNameLength)));
-  font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(std::max(6, o.m_nEditViewTextHeight));
-  font.setBold(o.m_nEditViewTextStyle == 1 || o.m_nEditViewTextStyle == 3);
-  font.setItalic(o.m_nEditViewTextStyle == 2 || o.m_nEditViewTextStyle == 3);
-  setFont(font);
+  ApplyStyle(textColor, backgroundColor);
   panel.m_fnShowText = [this](const std::string& text) {
     QString t = QString::fromStdString(text);
     t.replace("\r\n", "\n");
@@ -51,6 +41,20 @@ void CEditPanelWnd::BindPanel(CViewCad_EditPanel& panel, uint32_t textColor, uin
     const bool mouse = (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::MiddleButton)) != Qt::NoButton;
     m_pPanel->OnTextChanged(t.toStdString(), mouse);
   });
+}
+
+void CEditPanelWnd::ApplyStyle(uint32_t textColor, uint32_t backgroundColor) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, FromColorRef(backgroundColor));
+  p.setColor(QPalette::Text, FromColorRef(textColor));
+  setPalette(p);
+  const COptionsData& o = g_Options;
+  QFont font(QString::fromStdString(o.m_strEditViewFontName.substr(0, kFaceNameLength)));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(std::max(6, o.m_nEditViewTextHeight));
+  font.setBold(o.m_nEditViewTextStyle == 1 || o.m_nEditViewTextStyle == 3);
+  font.setItalic(o.m_nEditViewTextStyle == 2 || o.m_nEditViewTextStyle == 3);
+  setFont(font);
 }
 
 void CEditPanelWnd::keyPressEvent(QKeyEvent* event) {

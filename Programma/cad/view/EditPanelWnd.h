@@ -17,6 +17,8 @@ class CEditPanelWnd : public QPlainTextEdit {
   // The panel whose text this widget shows, in the colours (0x00BBGGRR) and the options' font
   // ("NomeFontEditView", "AltezzaTestoEditView", "StileTestoEditView").
   void BindPanel(CViewCad_EditPanel& panel, uint32_t textColor, uint32_t backgroundColor);
+  // The colours and the options' font again (after the options changed).
+  void ApplyStyle(uint32_t textColor, uint32_t backgroundColor);
   // The frame's row decides the height (minimum 0).
   QSize minimumSizeHint() const override { return QSize(0, 0); }
 

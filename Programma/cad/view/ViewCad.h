@@ -24,12 +24,14 @@
 #include "cad/view/ViewClickState.h"
 #include "cad/view/ViewHistory.h"
 #include "shell/OptionsData.h"
+#include "shell/gui/OptionsSheetView.h"
 
 class CDocCad;
 class CDocCadData;
 class CDocCadDataArray;
 class CRBKCurves;
 class CSeException;
+class CUndoRecord;
 class CVCalcParser;
 class CViewCad_EditPanel;
 class QPainter;
@@ -74,7 +76,7 @@ enum EViewCommand : unsigned {
 constexpr int kCursorDot = 134;
 constexpr int kCursorArrow = 352;
 
-class CViewCad : public CMyScrollView {
+class CViewCad : public CMyScrollView, public IOptionsSheetView {
  public:
   static constexpr int kTimer1 = 1;
   static constexpr int kTimer2 = 2;
@@ -487,6 +489,81 @@ class CViewCad : public CMyScrollView {
   // Takes or releases the mouse capture; shows a read-out in the status bar; set by the binding.
   std::function<void(bool)> m_fnSetCapture;
   std::function<void(const std::string&)> m_fnStatusText;
+
+  // ---- Transform, entity and copy/paste commands (TransformCommands.cpp, EntityCommands.cpp,
+  //      CopyPaste.cpp) ----
+  // The terminal operations of MOVE, ROTATE, SCALE and MIRROR: the selection (or, with copy, an
+  // unselected copy of it) transformed as one undo step, the done-message on the command line,
+  // at most 10 entities left with grips. The caller resets the command.
+  void MoveSelection(double dx, double dy);
+  void RotateSelection(CPoint2D centre, double angle, bool copy);
+  void ScaleSelection(CPoint2D base, double factor, bool copy);
+  // 0, nothing changed and no step, when the points are not more than "TollUnits" apart.
+  int MirrorSelection(CPoint2D first, CPoint2D second, bool copy);
+  // COPY's end: the drag copy m_TempDrawing[2] appended unselected as one step, the drag
+  // drawings emptied; 0 with "Action cannot be completed" when it is empty.
+  int CommitDragDrawing(const std::string& message, const std::string& undoName);
+  int CommitDragDrawingId(unsigned messageId, unsigned undoNameId, int count);
+  // STRETCH's end: the vertices collected in m_HitIndex moved by to - from, one step ("Moving %i
+  // vertices"). 0 when no vertex was moved.
+  int StretchVertices(CPoint2D from, CPoint2D to);
+  void CommitStepId(unsigned messageId, unsigned undoNameId, bool show);
+  CUndoRecord* GetPendingUndo();
+
+  // ERASE with a selection: the number of entities handled (0: nothing selected).
+  int EraseSelection();
+  // The dialogs below run through the hooks that follow; 1 when confirmed (see each).
+  int EditProperties();
+  int EditPrintLayout();
+  int EditOptions();
+  int EditLayers();
+  // which: 0 the current colour, 1 the hatch colour.
+  int ChooseColor(int which);
+  void OnBackgroundLineColor();
+  void OnRemoveBackgroundImage();
+  // The options sheets' view: the drawing's global line pattern length (its scale), and the
+  // options pushed into every open CAD document, its views and every command-line panel.
+  double GetGlobalLinePatternLength() const override;
+  void SetGlobalLinePatternLength(double length) override;
+  void ApplyOptionsToDocuments(bool maxUndoChanged) override;
+
+  // Copy and paste through the exchange file: writes the selected entities with the paste base
+  // offset (1 when written); reads the file into m_TempDrawing[2] (1 when loaded), scaled to the
+  // document's units about the origin with the offset alike; appends the drag copy as one step.
+  int CopyCurvesMapFile();
+  int ClipboardMapFileToCurveDin();
+  void CommitPaste();
+  // COPYBASE's base point: the offset from the selection's lower-left corner, then the copy.
+  int CopyWithBasePoint(CPoint2D base);
+  // The paste base offset, shared by every view of the process.
+  static CPoint2D s_ptPasteBase;
+
+  // What the colour dialog is preset with, and its answer.
+  struct SColorChoice {
+    int nInitialIndex = 0;
+    bool bShowByLayer = true;
+    bool bShowByBlock = true;
+    bool bByBoundary = false;
+    bool bFillMode = false;
+    int nChosenIndex = -1;
+  };
+  // The dialogs, set by the binding (tests answer them). Each returns true for OK; without one
+  // the dialog counts as cancelled.
+  // The object-properties dialog on the selection; true when it changed something.
+  std::function<bool()> m_fnPropertiesDialog;
+  // The print settings sheet for the sheet entity.
+  std::function<bool(CCadEntity& sheet)> m_fnPrintLayoutDialog;
+  // The options sheet, given this view.
+  std::function<void(IOptionsSheetView& view)> m_fnOptionsSheet;
+  std::function<bool()> m_fnLayersDialog;
+  std::function<bool(SColorChoice& choice)> m_fnColorDialog;
+  // The platform's colour dialog on an RGB colour (0x00BBGGRR).
+  std::function<bool(uint32_t& colour)> m_fnPickRgbColor;
+  // Pushes the options into every CAD frame of the process: each view's ApplyOptions and each
+  // command-line panel restyled. Set by the binding; without it only this view applies them.
+  std::function<void(bool maxUndoChanged)> m_fnApplyOptionsToFrames;
+  // This view's document: the undo limit when it changed, every entity regenerated, redrawn.
+  void ApplyOptions(bool maxUndoChanged);
 
   // Keys and buttons held (the asynchronous key state).
   SKeyState m_Keys;

@@ -7,6 +7,7 @@
 
 #include "shell/OptionsData.h"
 #include "shell/gui/OptionsPageBase.h"
+#include "shell/gui/OptionsSheetView.h"
 #include "ui/ContextPropertySheet.h"
 
 class QButtonGroup;
@@ -16,21 +17,6 @@ class CNumEdit;
 class CNumEdit4;
 class QTabWidget;
 class CColorTable;
-
-// What the options sheets need of the view that opens them and of its documents.
-class IOptionsSheetView {
- public:
-  virtual ~IOptionsSheetView() = default;
-  // The global line pattern length of the view's drawing.
-  virtual double GetGlobalLinePatternLength() const = 0;
-  virtual void SetGlobalLinePatternLength(double length) = 0;
-  // Pushes the options into every open document of the sheet's kind and their views (undo
-  // limit when it changed, regeneration, command-line colours and font, redraw).
-  virtual void ApplyOptionsToDocuments(bool maxUndoChanged) = 0;
-  // The colour table of the view's document (the CAM sheet shows the material block colour
-  // from it); null means the default table.
-  virtual CColorTable* GetColorTable() { return nullptr; }
-};
 
 // The shared run of both options sheets: backup, restore on cancel, apply, and the pages'
 // kill-activation when the user changes tab.

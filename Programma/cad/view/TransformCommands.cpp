@@ -1,0 +1,129 @@
+// The terminal operations of the CAD view's transform commands: MOVE, ROTATE, SCALE, MIRROR on
+// the selection or on copies of it, COPY's append of the drag copy and STRETCH's vertex move,
+// each one undo step with its message and undo name.
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "cad/geometry/VertexEdit.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/view/ViewCad.h"
+#include "documents/DocCadData.h"
+#include "documents/TransformSelection.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr unsigned kIdsMovingObjects = 62942;
+constexpr unsigned kIdsMovedObjects = 62943;
+constexpr unsigned kIdsMovedVertices = 62944;
+constexpr unsigned kIdsMovingVertices = 62945;
+constexpr unsigned kIdsActionImpossible = 63095;
+constexpr unsigned kIdsMirrored = 63096;
+constexpr unsigned kIdsMirroring = 63097;
+constexpr unsigned kIdsRotated = 63471;
+constexpr unsigned kIdsRotating = 63472;
+constexpr unsigned kIdsCopiedRotated = 63475;
+constexpr unsigned kIdsCopyingRotating = 63476;
+constexpr unsigned kIdsCopiedScaled = 63483;
+constexpr unsigned kIdsScaled = 63484;
+constexpr unsigned kIdsCopyingScaling = 63485;
+constexpr unsigned kIdsScaling = 63486;
+constexpr unsigned kIdsCopiedMirrored = 63701;
+constexpr unsigned kIdsCopyingMirroring = 63702;
+// More entities than this showing grips all become plain selections.
+constexpr int kGripLimit = 10;
+
+// The shared frame of the four transforms: the model step, then its commit and messages.
+void RunTransform(CViewCad& view, const CSelectionTransform& transform, unsigned messageId, unsigned nameId) {
+  CDocCadData* data = view.GetDocData();
+  if (!data) return;
+  const int count = TransformSelection(*data, transform);
+  view.CommitStep(CViewCad::FormatId(messageId, count), CViewCad::FormatId(nameId, count), true);
+  data->GetDrawing().LimitGrips(kGripLimit);
+}
+
+}  // namespace
+
+void CViewCad::MoveSelection(double dx, double dy) {
+  RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy}, kIdsMovedObjects, kIdsMovingObjects);
+}
+
+void CViewCad::RotateSelection(CPoint2D centre, double angle, bool copy) {
+  RunTransform(*this, {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy},
+               copy ? kIdsCopiedRotated : kIdsRotated, copy ? kIdsCopyingRotating : kIdsRotating);
+}
+
+void CViewCad::ScaleSelection(CPoint2D base, double factor, bool copy) {
+  RunTransform(*this, {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy},
+               copy ? kIdsCopiedScaled : kIdsScaled, copy ? kIdsCopyingScaling : kIdsScaling);
+}
+
+int CViewCad::MirrorSelection(CPoint2D first, CPoint2D second, bool copy) {
+  // The entities refuse a shorter axis one by one; refused here, no empty step is pushed.
+  if (std::hypot(second.x - first.x, second.y - first.y) <= g_dDrawingTolerance) return 0;
+  RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = first, .p2 = second, .copy = copy},
+               copy ? kIdsCopiedMirrored : kIdsMirrored, copy ? kIdsCopyingMirroring : kIdsMirroring);
+  return 1;
+}
+
+int CViewCad::CommitDragDrawing(const std::string& message, const std::string& undoName) {
+  CDocCadData* data = GetDocData();
+  CRBKCurves& drag = m_TempDrawing[2];
+  if (!data || drag.IsEmpty()) {
+    ShowMessage(platform::LoadString(kIdsActionImpossible));
+    return 0;
+  }
+  AppendDragDrawing(*data, drag);
+  CommitStep(message, undoName, true);
+  ClearDragDrawings();
+  Redraw(false);
+  return 1;
+}
+
+int CViewCad::CommitDragDrawingId(unsigned messageId, unsigned undoNameId, int count) {
+  return CommitDragDrawing(FormatId(messageId, count), FormatId(undoNameId, count));
+}
+
+int CViewCad::StretchVertices(CPoint2D from, CPoint2D to) {
+  CDocCadData* data = GetDocData();
+  if (!data || m_HitIndex.IsEmpty()) return 0;
+  CRBKCurves& drawing = data->GetDrawing();
+  // Each entity once, with every vertex recorded for it.
+  std::map<int32_t, std::vector<uint32_t>> vertices;
+  for (int i = 0; i < m_HitIndex.GetSize(); ++i) {
+    const CVertexHit* hit = m_HitIndex.GetAt(i);
+    vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
+  }
+  drawing.SetAllModified(false);
+  data->BeginUndoStep(UNDO_CHANGE);
+  CUndoRecord& record = *data->m_pPendingUndo;
+  int moved = 0;
+  {
+    CReadScope reading(*data);
+    for (const auto& [id, indexes] : vertices) {
+      CCadEntity* e = drawing.FindById(id);
+      if (!e || e->IsDeleted()) continue;
+      record.SaveEntityBefore(*e, static_cast<int>(vertices.size()));
+      ::StretchVertices(*e, to.x - from.x, to.y - from.y, indexes);
+      moved += static_cast<int>(indexes.size());
+    }
+  }
+  if (!moved) {
+    data->DiscardPendingUndo();
+    return 0;
+  }
+  drawing.InvalidateExtents();
+  CommitStep(FormatId(kIdsMovedVertices, moved), FormatId(kIdsMovingVertices, moved), true);
+  return 1;
+}
+
+void CViewCad::CommitStepId(unsigned messageId, unsigned undoNameId, bool show) {
+  CommitStep(platform::LoadString(messageId), platform::LoadString(undoNameId), show);
+}
+
+CUndoRecord* CViewCad::GetPendingUndo() {
+  CDocCadData* data = GetDocData();
+  return data ? data->m_pPendingUndo.get() : nullptr;
+}

@@ -1,0 +1,103 @@
+// Transforms of the selection and appended drag copies as undo steps.
+#include "documents/TransformSelection.h"
+
+#include "cad/model/RBKCurves.h"
+#include "documents/DocCadData.h"
+
+namespace {
+
+// The undo kind of a transform made in place.
+int UndoKindOf(CSelectionTransform::EKind kind) {
+  switch (kind) {
+    case CSelectionTransform::kMove:
+      return UNDO_MOVE;
+    case CSelectionTransform::kRotate:
+      return UNDO_ROTATE;
+    case CSelectionTransform::kScale:
+      return UNDO_CHANGE_WITH_ERASE;
+    case CSelectionTransform::kMirror:
+      return UNDO_MIRROR;
+  }
+  return UNDO_UNSPECIFIED;
+}
+
+void Apply(CCadEntity& e, const CSelectionTransform& t) {
+  switch (t.kind) {
+    case CSelectionTransform::kMove:
+      e.Move(t.dx, t.dy);
+      break;
+    case CSelectionTransform::kRotate:
+      e.Rotate(t.centre, t.angle);
+      break;
+    case CSelectionTransform::kScale:
+      e.Scale(t.centre, t.factor);
+      break;
+    case CSelectionTransform::kMirror:
+      e.Mirror(t.p1, t.p2);
+      break;
+  }
+}
+
+// The parameters an undo of the kind reads back.
+void StoreParameters(CUndoRecord& record, const CSelectionTransform& t) {
+  switch (t.kind) {
+    case CSelectionTransform::kMove:
+      record.m_dValue1 = t.dx;
+      record.m_dValue2 = t.dy;
+      break;
+    case CSelectionTransform::kRotate:
+      record.m_dValue1 = t.angle;
+      record.m_pt1 = t.centre;
+      break;
+    case CSelectionTransform::kMirror:
+      record.m_pt1 = t.p1;
+      record.m_pt2 = t.p2;
+      break;
+    case CSelectionTransform::kScale:
+      break;
+  }
+}
+
+}  // namespace
+
+int TransformSelection(CDocCadData& model, const CSelectionTransform& t) {
+  CRBKCurves& drawing = model.GetDrawing();
+  drawing.SetAllModified(false);
+  const int count = drawing.CountSelected();
+  if (!t.copy) model.BeginUndoStep(UndoKindOf(t.kind));
+  if (!model.m_pPendingUndo) model.DiscardPendingUndo();
+  CUndoRecord& record = *model.m_pPendingUndo;
+  {
+    CReadScope reading(model);
+    // Copies go after the entities walked; they are never selected, so they are not walked.
+    const int size = drawing.GetSize();
+    for (int i = 0; i < size; ++i) {
+      CCadEntity* e = drawing.GetAt(i);
+      if (!e->IsSelected()) continue;
+      if (t.copy) {
+        CCadEntity* copy = drawing.AddNew(nullptr);
+        // AddNew may have moved the array: the source is found again by index.
+        copy->CopyFrom(*drawing.GetAt(i));
+        Apply(*copy, t);
+        copy->SetSelected(false, 0);
+        continue;
+      }
+      if (t.kind == CSelectionTransform::kScale)
+        record.SaveEntityBefore(*e, count);
+      else
+        record.AddEntityId(e->GetId());
+      Apply(*e, t);
+    }
+  }
+  if (!t.copy) StoreParameters(record, t);
+  drawing.InvalidateExtents();
+  return count;
+}
+
+int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag) {
+  CRBKCurves& drawing = model.GetDrawing();
+  drawing.SetAllModified(false);
+  drag.SelectAll(false, 0);
+  CReadScope reading(model);
+  return drawing.Append(drag, false, nullptr, false);
+}

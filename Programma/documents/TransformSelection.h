@@ -1,0 +1,40 @@
+// Edits of a drawing document model's selection that fill the pending undo record for one step:
+// the four transforms of the selection (in place or on copies) and appending a drag drawing's
+// copies. The caller pushes and names the step.
+#pragma once
+
+#include "cad/model/Point2D.h"
+
+class CDocCadData;
+class CRBKCurves;
+
+// One transform of the selection.
+struct CSelectionTransform {
+  enum EKind { kMove, kRotate, kScale, kMirror };
+  EKind kind = kMove;
+  // Move: the displacement.
+  double dx = 0.0;
+  double dy = 0.0;
+  // Rotate: the centre; scale: the base point.
+  CPoint2D centre;
+  // Rotate: radians, counter-clockwise.
+  double angle = 0.0;
+  double factor = 1.0;
+  // Mirror: two points of the mirror line.
+  CPoint2D p1;
+  CPoint2D p2;
+  // Transformed copies are appended, unselected; the selection stays where it was.
+  bool copy = false;
+};
+
+// Clears every entity's modified flag, then, under the model's reader guard, transforms every
+// selected live entity in array order, or appends a transformed, unselected copy of it. Without
+// copy the pending record gets move kind 1, rotate 8 and mirror 11 with the ids and the
+// parameters, scale kind 16 with each entity's state before; copies leave the default step, which
+// records the appended entities. Returns the selected count (print sheets excluded).
+int TransformSelection(CDocCadData& model, const CSelectionTransform& transform);
+
+// Appends copies of every entity of the drag drawing, deselected first, to the model's drawing
+// under the reader guard (layers, linetypes, hatch and dimension styles remapped by name, used
+// blocks brought), after clearing every modified flag. Returns the number appended.
+int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag);
