@@ -66,6 +66,22 @@ void AddCurve(CRBKCurves& paths, int id, double x1, double y1, double x2, double
 }
 
 // Every field away from its default, curves of layers -2 and -4, two bridges and move data.
+// A memory file of the disk form, or of an undo snapshot.
+std::unique_ptr<platform::CMemoryFile> RecordFile(bool undo) {
+  if (undo) return std::make_unique<CMioMemFile>();
+  return std::make_unique<platform::CMemoryFile>();
+}
+
+// The entity's record written into a fresh file of the form, then read back into `back` whole.
+std::unique_ptr<platform::CMemoryFile> WriteAndReadBack(const CCadEntity& e, bool undo, CCadEntity& back) {
+  std::unique_ptr<platform::CMemoryFile> file = RecordFile(undo);
+  e.Write(*file);
+  file->Seek(0);
+  EXPECT_EQ(back.Read(*file, kEntityStreamVersionCompatible), 1);
+  EXPECT_EQ(file->Remaining(), 0u);
+  return file;
+}
+
 void FillCamData(CCadEntity& e) {
   CCurveCamData& cam = *e.GetCamData(true);
   cam.m_nSavedLayer = 3;
@@ -142,13 +158,8 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
   FillCamData(line);
   for (const bool undo : {false, true}) {
     SCOPED_TRACE(undo ? "undo memory file" : "disk file");
-    std::unique_ptr<platform::CMemoryFile> file =
-        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
-    line.Write(*file);
-    file->Seek(0);
     CCadEntity back;
-    ASSERT_EQ(back.Read(*file, kEntityStreamVersionCompatible), 1);
-    EXPECT_EQ(file->Remaining(), 0u);
+    const std::unique_ptr<platform::CMemoryFile> file = WriteAndReadBack(line, undo, back);
     const CCurveCamData* cam = back.GetCamData();
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->m_nSavedLayer, 3);
@@ -174,8 +185,7 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
     EXPECT_EQ(cam->Bridges().GetAt(1)->m_nIsland, 0);
     EXPECT_EQ(cam->Bridges().m_dHeight, 2.5);
     // Written again, the record is the same bytes.
-    std::unique_ptr<platform::CMemoryFile> again =
-        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
+    const std::unique_ptr<platform::CMemoryFile> again = RecordFile(undo);
     back.Write(*again);
     EXPECT_EQ(again->GetData(), file->GetData());
   }
@@ -404,13 +414,8 @@ TEST_F(CamData, MoveDataMakesNoCamDataAndWritesADefaultBlock) {
   // and writes the same bytes.
   for (const bool undo : {false, true}) {
     SCOPED_TRACE(undo ? "undo memory file" : "disk file");
-    std::unique_ptr<platform::CMemoryFile> file =
-        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
-    move.Write(*file);
-    file->Seek(0);
     CCadEntity back;
-    ASSERT_EQ(back.Read(*file, kEntityStreamVersionCompatible), 1);
-    EXPECT_EQ(file->Remaining(), 0u);
+    const std::unique_ptr<platform::CMemoryFile> file = WriteAndReadBack(move, undo, back);
     EXPECT_EQ(back.GetCamData(), nullptr);
     double d0 = 0, d1 = 0;
     uint8_t positioning = 0, rapid = 1;
@@ -419,8 +424,7 @@ TEST_F(CamData, MoveDataMakesNoCamDataAndWritesADefaultBlock) {
     EXPECT_EQ(d1, -2.0);
     EXPECT_EQ(positioning, 1);
     EXPECT_EQ(rapid, 0);
-    std::unique_ptr<platform::CMemoryFile> again =
-        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
+    const std::unique_ptr<platform::CMemoryFile> again = RecordFile(undo);
     back.Write(*again);
     EXPECT_EQ(again->GetData(), file->GetData());
   }
@@ -430,11 +434,8 @@ TEST_F(CamData, MoveDataMakesNoCamDataAndWritesADefaultBlock) {
   CCadEntity prepared(3);
   Line(prepared, 0, 0, 10, 0, 0);
   prepared.GetCamData(true);
-  platform::CMemoryFile preparedFile;
-  prepared.Write(preparedFile);
-  preparedFile.Seek(0);
   CCadEntity preparedBack;
-  ASSERT_EQ(preparedBack.Read(preparedFile, kEntityStreamVersionCompatible), 1);
+  WriteAndReadBack(prepared, false, preparedBack);
   ASSERT_NE(preparedBack.GetCamData(), nullptr);
   for (const CRBKCurves* drawing : preparedBack.GetCamData()->MadePathDrawings()) EXPECT_EQ(drawing, nullptr);
   double d0 = 0, d1 = 0;
