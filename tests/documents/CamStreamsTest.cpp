@@ -21,7 +21,7 @@ class CamStreams : public DocTest {};
 void FillDrawing(CRBKCurves& d) {
   CCadEntity& line = AddLine(d, 0, 0, 50, 0);
   line.SetMoveData(-1.0, -2.5, 1, 0);
-  CCurveCamData& cam = *line.GetCamData(false);
+  CCurveCamData& cam = *line.GetCamData(true);
   cam.Bridges().Add(CPoint2D(10, 0), 3.0, 1.25, -1);
   cam.Bridges().Add(CPoint2D(40, 0), 3.0, 1.25, -1);
   AddLine(cam.MainPaths(), 0, -2, 50, -2).SetLayer(-4);

@@ -31,6 +31,7 @@ void CCadEntity::Reset(bool clearId, bool clearStyle) {
   m_wFlags = 0;
   m_pData.reset();
   m_pCamData.reset();
+  m_pMoveData.reset();
   m_nKind = KIND_EMPTY;
 }
 
@@ -47,7 +48,7 @@ void CCadEntity::FreeGeometry() {
   m_pFlatPath.reset();
   FreeDashCaches();
   m_Grips.RemoveAll();
-  m_def = CurveDefinition();
+  m_pDef.reset();
 }
 
 void CCadEntity::FreeFlattenedPath() { m_pFlatPath.reset(); }
@@ -55,8 +56,8 @@ void CCadEntity::FreeFlattenedPath() { m_pFlatPath.reset(); }
 void CCadEntity::InvalidateCaches() {
   m_Grips.RemoveAll();
   FreeDashCaches();
-  m_CamMarks.RemoveAll();
-  m_def = CurveDefinition();
+  m_pCamMarks.reset();
+  m_pDef.reset();
   FreeRegionHatchCache();
   InvalidateBridges();
 }
@@ -73,7 +74,7 @@ std::unique_ptr<CEntityData> CopyDataAs(const CEntityData* data) {
 
 }  // namespace
 
-void CCadEntity::CopyFrom(const CCadEntity& source) {
+void CCadEntity::CopyFrom(const CCadEntity& source, bool camData) {
   if (&source == this) return;
   Reset(false, false);
   m_pPath = CopyEdge(source.m_pPath);
@@ -94,7 +95,7 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
   m_nTagIndex = source.m_nTagIndex;
   m_nTagSub = source.m_nTagSub;
   m_bEllipseFrame = source.m_bEllipseFrame;
-  m_def = source.m_def;
+  if (source.m_pDef) m_pDef = std::make_unique<CurveDefinition>(*source.m_pDef);
   // The smart shape's corner types and custom splines are copied too: a copy that lost them
   // would redraw its corners as default curves on the next rebuild.
   switch (source.m_nKind) {
@@ -159,7 +160,12 @@ void CCadEntity::CopyFrom(const CCadEntity& source) {
     default:
       break;
   }
-  if (source.m_pCamData) GetCamData(true)->CopyFrom(*source.m_pCamData);
+  if (camData && source.m_pCamData) GetCamData(true)->CopyFrom(*source.m_pCamData);
+  if (source.m_pMoveData) m_pMoveData = std::make_unique<CMoveData>(*source.m_pMoveData);
+}
+
+void CCadEntity::SetDefinition(double cx, double cy, double v1, double v2, double v3) {
+  m_pDef = std::make_unique<CurveDefinition>(CurveDefinition{cx, cy, v1, v2, v3});
 }
 
 void CCadEntity::SetColor(int16_t c) {

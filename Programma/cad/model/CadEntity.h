@@ -20,6 +20,7 @@
 struct CSegment2D;
 class CSegment2DArray;
 class CCurveCamData;
+struct CMoveData;
 class CRBKCurves;
 class CRenderContext;
 class CShapeRecordList;
@@ -86,8 +87,9 @@ class CCadEntity {
   // Layer 0; linetype, lineweight and colour -1; linetype scale 1.0.
   void ResetStyle();
   // Deep copy of everything but the id, the deleted stamp, the grip list and the CAM marks; CAM
-  // data is copied without its generated curves (CCurveCamData::CopyFrom).
-  void CopyFrom(const CCadEntity& source);
+  // data is copied without its generated curves (CCurveCamData::CopyFrom), and only with camData
+  // (the move data comes along either way).
+  void CopyFrom(const CCadEntity& source, bool camData = true);
   // Frees the path, the flattened path and the dash caches, and empties the grip list.
   void FreeGeometry();
   void FreeFlattenedPath();
@@ -794,7 +796,7 @@ class CCadEntity {
   // The entity's CAM data; with create a new one with the defaults is made when there is none.
   CCurveCamData* GetCamData(bool create);
   const CCurveCamData* GetCamData() const { return m_pCamData.get(); }
-  // Destroys the CAM data, restoring the saved style first when asked.
+  // Destroys the CAM data and the move data, restoring the saved style first when asked.
   void DeleteCamData(bool restore);
   // Enters the CAM look: saves the style into the CAM data (made when missing), sets linetype
   // -3 and lineweight 0, a region loses fill and hatch; regions and polylines get arc fitting
@@ -802,9 +804,10 @@ class CCadEntity {
   void SaveStyleToCamData();
   void RestoreStyleFromCamData();
   void SetCamArcFit(double tolerance);
-  // Makes the CAM data when missing; marks the move data as set.
+  // Marks the move data as set. A move entity keeps it in a small record of its own and makes no
+  // CAM data; its stream form is a CAM block of the defaults ending with the move data.
   void SetMoveData(double startDepth, double endDepth, uint8_t positioning, uint8_t rapid);
-  // False without CAM data or when no move data was set.
+  // False when no move data was set.
   bool GetMoveData(double* startDepth, double* endDepth, uint8_t* positioning, uint8_t* rapid) const;
   bool HasMainPaths(int toolpathId) const;
   bool HasBridgePaths(int toolpathId) const;
@@ -849,13 +852,17 @@ class CCadEntity {
   void WriteRegionRecord(platform::CBinaryStream& file) const;
   bool CanWriteRegionRecord() const;
   void ReadPath(platform::CBinaryStream& file);
-  // One byte 0 without CAM data, else the CAM block (CCurveCamData::Write).
+  // One byte 0 without CAM data or move data, else the CAM block (CCurveCamData::Write) with the
+  // move data.
   void WriteCamData(platform::CBinaryStream& file) const;
-  // The presence byte; when it is 1 the CAM data (made when missing) reads its block. ok, or the
-  // block's status (CCurveCamData::Read).
+  // The presence byte; when it is 1 the CAM data (made when missing) reads its block. A block of
+  // the defaults with move data leaves only the move data. ok, or the block's status
+  // (CCurveCamData::Read).
   platform::EReadStatus ReadCamData(platform::CBinaryStream& file);
 
   // ---- Fields ----
+  // Ordered so that the small fields share the words after the vtable pointer: a move list holds
+  // millions of entities.
 
   int32_t m_nId;
   int16_t m_nKind = KIND_EMPTY;
@@ -863,17 +870,16 @@ class CCadEntity {
   int16_t m_nLinetype = -1;
   int16_t m_nLineweight = -1;
   int16_t m_nColor = -1;
+  uint16_t m_wFlags = 0;
   float m_fLinetypeScale = 1.0f;
+  int16_t m_nDeleted = 0;
   // Mutable: a smart shape's outline is rebuilt from its data when missing, and the flattened path
   // of curved kinds is a cache; read-only queries build them on demand.
   mutable GkEdgePtr m_pPath;
   mutable GkEdgePtr m_pFlatPath;
-  uint16_t m_wFlags = 0;
   std::unique_ptr<CEntityData> m_pData;
-  CPointList m_Grips;
-  int16_t m_nDeleted = 0;
   std::unique_ptr<CCurveCamData> m_pCamData;
-  CPointList m_CamMarks;
+  CPointList m_Grips;
   int32_t m_nTagOwner = -1;
   int32_t m_nTagRole = -1;
   int32_t m_nPenStyle = 0;
@@ -903,13 +909,19 @@ class CCadEntity {
   // The values a circle or ellipse was made from, written in place of values recomputed from the
   // kernel curve so that a record reads back and writes out byte for byte. Any geometry change
   // drops them (FreeGeometry, InvalidateCaches).
+  // Null when not valid.
   struct CurveDefinition {
-    bool valid = false;
     double cx = 0.0, cy = 0.0;
     // Circles: radius, start angle, sweep; ellipses: a, b, rotation.
     double v1 = 0.0, v2 = 0.0, v3 = 0.0;
   };
-  CurveDefinition m_def;
+  std::unique_ptr<CurveDefinition> m_pDef;
+  // The direction marks of the CAM look, made when first drawn.
+  std::unique_ptr<CPointList> m_pCamMarks;
+  // A move entity's move data (SetMoveData), null for every other entity.
+  std::unique_ptr<CMoveData> m_pMoveData;
+  // Sets the circle or ellipse definition.
+  void SetDefinition(double cx, double cy, double v1, double v2, double v3);
 
   void BuildFlattenedPath() const;
   // The polyline step without the undo state and the end steps.

@@ -1,6 +1,10 @@
 // The per-entity CAM data: copy, stream form and the generated-path drawings.
 #include "cad/model/CurveCamData.h"
 
+#include <cstring>
+#include <vector>
+
+#include "cad/model/MioMemFile.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
 #include "platform/BinaryStream.h"
@@ -39,6 +43,29 @@ bool HasDefaultUnits(const std::string& name, const std::string& abbrev, double 
 
 bool HasDefaultUnits(const CRBKCurves& drawing) {
   return HasDefaultUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit, drawing.m_dScale);
+}
+
+// The stream an unmade drawing writes, in the file's form and in the undo snapshots' form.
+std::vector<uint8_t> UnmadeDrawingBytes(bool snapshot) {
+  CMioMemFile stream;
+  stream.m_bFileImage = !snapshot;
+  CRBKCurves().Save(stream, false, false);
+  return stream.Detach();
+}
+
+// Moves past the stream of an unmade drawing when the file holds exactly that at its position
+// (true); otherwise the position is left as it was.
+bool SkipUnmadeDrawing(CBinaryStream& file) {
+  static const std::vector<uint8_t> kFileForm = UnmadeDrawingBytes(false);
+  static const std::vector<uint8_t> kSnapshotForm = UnmadeDrawingBytes(true);
+  const std::vector<uint8_t>& kUnmadeBytes = CarriesDeletedStamp(file) ? kSnapshotForm : kFileForm;
+  if (file.Remaining() < kUnmadeBytes.size()) return false;
+  const uint64_t at = file.GetPosition();
+  std::vector<uint8_t> bytes(kUnmadeBytes.size());
+  file.ReadExact(bytes.data(), bytes.size());
+  if (bytes == kUnmadeBytes) return true;
+  file.Seek(at);
+  return false;
 }
 
 bool HasTagged(const CRBKCurves* drawing, int toolpathId) {
@@ -103,14 +130,21 @@ void CCurveCamData::CopyFrom(const CCurveCamData& source) {
     }
     to.bridges.Copy(bridges, false);
   }
-  m_dStartDepth = source.m_dStartDepth;
-  m_dEndDepth = source.m_dEndDepth;
-  m_bPositioning = source.m_bPositioning;
-  m_bRapid = source.m_bRapid;
-  m_bMoveDataSet = source.m_bMoveDataSet;
 }
 
-int CCurveCamData::Write(CBinaryStream& file) const {
+bool CCurveCamData::IsDefault() const {
+  const CCurveCamData d;
+  return !m_pGenerated && m_nSavedLayer == d.m_nSavedLayer && m_nSavedLinetype == d.m_nSavedLinetype &&
+         m_nSavedLineweight == d.m_nSavedLineweight && m_nSavedColor == d.m_nSavedColor &&
+         std::memcmp(&m_fSavedLinetypeScale, &d.m_fSavedLinetypeScale, sizeof(float)) == 0 &&
+         m_nSavedFillColor == d.m_nSavedFillColor && m_nSavedRegionFlag == d.m_nSavedRegionFlag &&
+         m_nSavedTransparency == d.m_nSavedTransparency && m_nSavedHatchStyle == d.m_nSavedHatchStyle &&
+         std::memcmp(&m_dSavedHatchScale, &d.m_dSavedHatchScale, sizeof(double)) == 0 &&
+         std::memcmp(&m_dSavedHatchAngle, &d.m_dSavedHatchAngle, sizeof(double)) == 0 &&
+         m_nArcFit == d.m_nArcFit && std::memcmp(&m_dArcFitTolerance, &d.m_dArcFitTolerance, sizeof(double)) == 0;
+}
+
+int CCurveCamData::Write(CBinaryStream& file, const CMoveData* move) const {
   WriteUInt8(file, 1);
   WriteVersionTag(file);
   WriteInt16(file, static_cast<int16_t>(m_nSavedLayer));
@@ -134,15 +168,17 @@ int CCurveCamData::Write(CBinaryStream& file) const {
       CRBKCurves().Save(file, false, false);
   }
   Bridges().Write(file);
-  WriteDouble(file, m_dStartDepth);
-  WriteDouble(file, m_dEndDepth);
-  WriteUInt8(file, m_bPositioning);
-  WriteUInt8(file, m_bRapid);
-  WriteUInt8(file, m_bMoveDataSet);
+  const CMoveData none;
+  const CMoveData& m = move ? *move : none;
+  WriteDouble(file, m.m_dStartDepth);
+  WriteDouble(file, m.m_dEndDepth);
+  WriteUInt8(file, m.m_bPositioning);
+  WriteUInt8(file, m.m_bRapid);
+  WriteUInt8(file, m.m_bMoveDataSet);
   return 1;
 }
 
-EReadStatus CCurveCamData::Read(CBinaryStream& file) {
+EReadStatus CCurveCamData::Read(CBinaryStream& file, CMoveData* move) {
   if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   m_nSavedLayer = static_cast<uint16_t>(ReadInt16(file));
   m_nSavedLinetype = ReadInt16(file);
@@ -157,15 +193,26 @@ EReadStatus CCurveCamData::Read(CBinaryStream& file) {
   m_dSavedHatchAngle = ReadDouble(file);
   m_nArcFit = ReadInt32(file);
   m_dArcFitTolerance = ReadDouble(file);
-  for (CRBKCurves* drawing : {&MainPaths(), &BridgePaths(), &AuxPaths()})
-    if (const EReadStatus status = drawing->Load(file, false, true, false, false); status != EReadStatus::ok)
+  // A drawing stored as an unmade one writes is left unmade, and so is the block when nothing in
+  // it needs making: a move list read from a file stays as light as a computed one.
+  GeneratedPaths& paths = Generated();
+  for (std::unique_ptr<CRBKCurves>* slot : {&paths.main, &paths.bridge, &paths.aux}) {
+    if (SkipUnmadeDrawing(file)) {
+      slot->reset();
+      continue;
+    }
+    if (const EReadStatus status = Made(*slot).Load(file, false, true, false, false); status != EReadStatus::ok)
       return status;
-  if (!Bridges().Read(file)) return EReadStatus::reported;
-  m_dStartDepth = ReadDouble(file);
-  m_dEndDepth = ReadDouble(file);
-  m_bPositioning = ReadUInt8(file);
-  m_bRapid = ReadUInt8(file);
-  m_bMoveDataSet = ReadUInt8(file);
+  }
+  if (!paths.bridges.Read(file)) return EReadStatus::reported;
+  if (!paths.main && !paths.bridge && !paths.aux && paths.bridges.IsEmpty() &&
+      paths.bridges.m_dHeight == CBridgeArray().m_dHeight)
+    m_pGenerated.reset();
+  move->m_dStartDepth = ReadDouble(file);
+  move->m_dEndDepth = ReadDouble(file);
+  move->m_bPositioning = ReadUInt8(file);
+  move->m_bRapid = ReadUInt8(file);
+  move->m_bMoveDataSet = ReadUInt8(file);
   return EReadStatus::ok;
 }
 

@@ -1,8 +1,10 @@
 // CCurveCamData: the optional machining data of one entity (saved style, arc fitting, bridges,
-// the three drawings of generated toolpath curves, move data) and its stream form.
+// the three drawings of generated toolpath curves) and its stream form, which also carries the
+// move data of a move entity (CMoveData).
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +23,24 @@ double MmToInchIf(double value, bool inch);
 // value x 25.4 when inch is set, else the value.
 double InchToMmIf(double value, bool inch);
 
+// The depths and switches of one move of a computed move list. A move entity keeps it in a record
+// of its own, so that a move list of millions of entities carries no full CAM data; its stream
+// form is the tail of the CAM block.
+struct CMoveData {
+  double m_dStartDepth = 0.0;
+  double m_dEndDepth = 0.0;
+  uint8_t m_bPositioning = 0;
+  uint8_t m_bRapid = 0;
+  // 1 when the move data was set; the stored byte is kept as read.
+  uint8_t m_bMoveDataSet = 0;
+
+  // All fields zero: the tail a CAM block without move data writes.
+  bool IsEmpty() const {
+    return m_dStartDepth == 0.0 && m_dEndDepth == 0.0 && !m_bPositioning && !m_bRapid && !m_bMoveDataSet &&
+           !std::signbit(m_dStartDepth) && !std::signbit(m_dEndDepth);
+  }
+};
+
 class CCurveCamData {
  public:
   // The defaults, three empty drawings of their own and an empty bridge list. A drawing and the
@@ -31,16 +51,21 @@ class CCurveCamData {
   CCurveCamData(const CCurveCamData&) = delete;
   CCurveCamData& operator=(const CCurveCamData&) = delete;
 
-  // Saved style, arc fitting, bridges and move data; the three drawings are emptied and take
-  // only the source drawings' units and scale (generated curves are not copied).
+  // Saved style, arc fitting and bridges; the three drawings are emptied and take only the source
+  // drawings' units and scale (generated curves are not copied).
   void CopyFrom(const CCurveCamData& source);
 
-  // The whole CAM block, its presence byte 0x01 included. 1.
-  int Write(platform::CBinaryStream& file) const;
-  // The block after the presence byte. reported for a tag newer than kVersionTag (message 64033
-  // with the file's path) or a refused embedded drawing or bridge list; a drawing's own status
-  // when it fails otherwise; the fields read before keep their values. File errors propagate.
-  platform::EReadStatus Read(platform::CBinaryStream& file);
+  // The whole CAM block, its presence byte 0x01 included, with the move data at its end (zeros
+  // without). 1.
+  int Write(platform::CBinaryStream& file, const CMoveData* move = nullptr) const;
+  // The block after the presence byte, its move data into *move. reported for a tag newer than
+  // kVersionTag (message 64033 with the file's path) or a refused embedded drawing or bridge
+  // list; a drawing's own status when it fails otherwise; the fields read before keep their
+  // values. File errors propagate.
+  platform::EReadStatus Read(platform::CBinaryStream& file, CMoveData* move);
+  // The defaults, with no drawing or bridge list made: what a move entity's block holds besides
+  // its move data.
+  bool IsDefault() const;
 
   // Whether the drawing holds a live curve of layer -toolpathId.
   bool HasMainPaths(int toolpathId) const;
@@ -83,12 +108,6 @@ class CCurveCamData {
   // Nonzero: the generators fit arcs to the entity's polyline path with this tolerance.
   int32_t m_nArcFit = 0;
   double m_dArcFitTolerance = 0.0;
-  // Move entities of a computed move list only.
-  double m_dStartDepth = 0.0;
-  double m_dEndDepth = 0.0;
-  uint8_t m_bPositioning = 0;
-  uint8_t m_bRapid = 0;
-  uint8_t m_bMoveDataSet = 0;
 
  private:
   // The generated drawings and the bridges, in a block of their own that the move entities of a

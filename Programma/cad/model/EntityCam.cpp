@@ -38,6 +38,7 @@ CCurveCamData* CCadEntity::GetCamData(bool create) {
 }
 
 void CCadEntity::DeleteCamData(bool restore) {
+  m_pMoveData.reset();
   if (!m_pCamData) return;
   if (restore) RestoreStyleFromCamData();
   m_pCamData.reset();
@@ -98,21 +99,17 @@ void CCadEntity::SetCamArcFit(double tolerance) {
 }
 
 void CCadEntity::SetMoveData(double startDepth, double endDepth, uint8_t positioning, uint8_t rapid) {
-  CCurveCamData& cam = *GetCamData(true);
-  cam.m_dStartDepth = startDepth;
-  cam.m_dEndDepth = endDepth;
-  cam.m_bPositioning = positioning;
-  cam.m_bRapid = rapid;
-  cam.m_bMoveDataSet = 1;
+  if (!m_pMoveData) m_pMoveData = std::make_unique<CMoveData>();
+  *m_pMoveData = CMoveData{startDepth, endDepth, positioning, rapid, 1};
 }
 
 bool CCadEntity::GetMoveData(double* startDepth, double* endDepth, uint8_t* positioning,
                              uint8_t* rapid) const {
-  if (!m_pCamData || m_pCamData->m_bMoveDataSet != 1) return false;
-  *startDepth = m_pCamData->m_dStartDepth;
-  *endDepth = m_pCamData->m_dEndDepth;
-  *positioning = m_pCamData->m_bPositioning;
-  *rapid = m_pCamData->m_bRapid;
+  if (!m_pMoveData || m_pMoveData->m_bMoveDataSet != 1) return false;
+  *startDepth = m_pMoveData->m_dStartDepth;
+  *endDepth = m_pMoveData->m_dEndDepth;
+  *positioning = m_pMoveData->m_bPositioning;
+  *rapid = m_pMoveData->m_bRapid;
   return true;
 }
 

@@ -158,7 +158,8 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
     if (!ctx.m_bShowCamDirections || !path) return;
     CPoint2D start;
     if (GetPathStartPoint(path, &start)) camStarts.Add(start);
-    CollectDirectionMarks(ctx, path, m_CamMarks, true);
+    if (!m_pCamMarks) m_pCamMarks = std::make_unique<CPointList>();
+    CollectDirectionMarks(ctx, path, *m_pCamMarks, true);
   };
   switch (m_nKind) {
     case KIND_LINE: {

@@ -361,7 +361,7 @@ void CCadEntity::SetArcFromAngles(double cx, double cy, double r, double startAn
   const GkPoint c = {cx, cy};
   m_pPath.reset(GkArcFromAngles(&c, r, startAngle, sweep, 1));
   AfterSetter(*this);
-  if (m_pPath) m_def = CurveDefinition{true, cx, cy, r, startAngle, sweep};
+  if (m_pPath) SetDefinition(cx, cy, r, startAngle, sweep);
 }
 
 void CCadEntity::SetArcFromSegment(CSegment2D segment) {
@@ -383,7 +383,7 @@ void CCadEntity::SetCircle(double cx, double cy, double r) {
   AfterSetter(*this);
   double start = 0.0, sweep = 2.0 * std::numbers::pi;
   if (GkArcGetData(m_pPath.get(), nullptr, nullptr, &start, &sweep, nullptr))
-    m_def = CurveDefinition{true, cx, cy, r, start, sweep};
+    SetDefinition(cx, cy, r, start, sweep);
 }
 
 void CCadEntity::SetEllipse(double cx, double cy, double a, double b, double rotation) {
@@ -392,7 +392,7 @@ void CCadEntity::SetEllipse(double cx, double cy, double a, double b, double rot
   m_pPath.reset(GkEllipseNew(&c, a, b, rotation));
   m_nKind = KIND_ELLIPSE;
   AfterSetter(*this);
-  if (m_pPath) m_def = CurveDefinition{true, cx, cy, a, b, rotation};
+  if (m_pPath) SetDefinition(cx, cy, a, b, rotation);
 }
 
 void CCadEntity::SetEllipticalArc(double cx, double cy, double a, double b, double rotation, double start,
@@ -410,7 +410,7 @@ void CCadEntity::SetEllipticalArc(double cx, double cy, double a, double b, doub
   data->m_dStart = start;
   data->m_dEnd = end;
   AfterSetter(*this);
-  if (m_pPath) m_def = CurveDefinition{true, cx, cy, a, b, rotation};
+  if (m_pPath) SetDefinition(cx, cy, a, b, rotation);
 }
 
 void CCadEntity::SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label,

@@ -92,7 +92,9 @@ void CCadEntity::WritePathOrOrigin(CBinaryStream& file) const {
 
 void CCadEntity::WriteCamData(CBinaryStream& file) const {
   if (m_pCamData)
-    m_pCamData->Write(file);
+    m_pCamData->Write(file, m_pMoveData.get());
+  else if (m_pMoveData)
+    CCurveCamData().Write(file, m_pMoveData.get());
   else
     WriteUInt8(file, 0);
 }
@@ -219,9 +221,9 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       GkPoint c = {0.0, 0.0};
       double r = 0.0, start = 0.0, sweep = 0.0;
       int32_t sense = 1;
-      if (m_def.valid) {
-        c = GkPoint{m_def.cx, m_def.cy};
-        r = m_def.v1, start = m_def.v2, sweep = m_def.v3;
+      if (m_pDef) {
+        c = GkPoint{m_pDef->cx, m_pDef->cy};
+        r = m_pDef->v1, start = m_pDef->v2, sweep = m_pDef->v3;
       } else {
         GkArcGetData(path, &c, &r, &start, &sweep, &sense);
       }
@@ -248,9 +250,9 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
     case KIND_ELLIPTICAL_ARC: {
       GkPoint c = {0.0, 0.0};
       double a = 0.0, b = 0.0, rotation = 0.0;
-      if (m_def.valid) {
-        c = GkPoint{m_def.cx, m_def.cy};
-        a = m_def.v1, b = m_def.v2, rotation = m_def.v3;
+      if (m_pDef) {
+        c = GkPoint{m_pDef->cx, m_pDef->cy};
+        a = m_pDef->v1, b = m_pDef->v2, rotation = m_pDef->v3;
       } else {
         GkNurbsGetControlPoint(path, &c, &a, &b, &rotation);
       }
@@ -388,7 +390,12 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
 
 EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
   if (ReadUInt8(file) != 1) return EReadStatus::ok;
-  return GetCamData(true)->Read(file);
+  CMoveData move;
+  const EReadStatus status = GetCamData(true)->Read(file, &move);
+  if (move.IsEmpty()) return status;
+  m_pMoveData = std::make_unique<CMoveData>(move);
+  if (status == EReadStatus::ok && m_pCamData->IsDefault()) m_pCamData.reset();
+  return status;
 }
 
 int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* drawing, bool resolveFromFile,
@@ -396,6 +403,7 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
   if (m_nKind != KIND_EMPTY) Reset(false, false);
   // The record alone says whether the entity has CAM data.
   m_pCamData.reset();
+  m_pMoveData.reset();
   try {
     SetModified(true);
     m_nId = ReadInt32(file);

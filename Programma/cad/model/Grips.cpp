@@ -148,8 +148,8 @@ void CCadEntity::DrawMarks(CRenderContext& ctx, const CPointList& camStarts) {
   }
   if (ctx.m_bShowCamDirections && !materialBlock) {
     ctx.SelectBrush(static_cast<uint32_t>(g_Options.m_crCamDirTriangle));
-    for (int i = 0; i < m_CamMarks.GetSize(); ++i) {
-      const CPoint2D* p = m_CamMarks.GetAt(i);
+    for (int i = 0; m_pCamMarks && i < m_pCamMarks->GetSize(); ++i) {
+      const CPoint2D* p = m_pCamMarks->GetAt(i);
       DrawDirectionTriangle(ctx, map.ToPixelX(p->x), map.ToPixelY(p->y), p->tag * 0.001, s);
     }
     ctx.SelectBrush2(static_cast<uint32_t>(g_Options.m_crCamStartPoint));

@@ -59,6 +59,9 @@ bool MovesTowardsPart(const GkEdge* fitted, const GkEdge* unfitted, const CSegme
   for (size_t i = 0; i < points.size(); ++i) {
     const GkPoint& next = points[i + 1 < points.size() ? i + 1 : i];
     for (const GkPoint& p : {points[i], GkPoint{(points[i].x + next.x) / 2, (points[i].y + next.y) / 2}}) {
+      // Mostly the segment nearest the last point already lies within the forgiven distance: the
+      // point passes without a search (the answers below do not depend on the last one).
+      if (before.SurelyWithin(p, allowed + kGougeSlack - kSureMargin)) continue;
       GkPoint beside;
       const double apart = before.Nearest(p, &beside);
       if (!(apart < reach)) return true;

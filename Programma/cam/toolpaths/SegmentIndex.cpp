@@ -89,6 +89,19 @@ double CSegmentIndex::Nearest(const GkPoint& p, GkPoint* foot) const {
   return d;
 }
 
+bool CSegmentIndex::SurelyWithin(const GkPoint& p, double r) const {
+  if (!m_bBuilt || m_starts.empty()) return false;
+  const double limit = std::min(r, m_dRadius);
+  GkPoint q;
+  // Any segment nearer than the limit proves the answer; which one is found changes no answer.
+  for (const size_t s : {m_nHint, m_nHint + 1, m_nHint - 1}) {
+    if (s >= m_starts.size() || !(SegmentDistanceTo(p, s, &q) < limit)) continue;
+    m_nHint = s;
+    return true;
+  }
+  return false;
+}
+
 bool CSegmentIndex::Within(const GkPoint& p, double r) const {
   if (!(r > 0.0) || m_starts.empty()) return false;
   const double limit = std::min(r, m_dRadius);

@@ -23,6 +23,10 @@ class CSegmentIndex {
   // Whether a segment lies nearer to p than r; the same answer as Nearest(p) < r for r up to the
   // radius, without searching beyond r.
   bool Within(const GkPoint& p, double r) const;
+  // True when the segment of the last answer or one added beside it lies nearer to p than r and
+  // the radius, so that Within(p, r) holds, found without a search; false tells nothing. The
+  // segment found becomes the last answer, so that points walking along a path keep passing.
+  bool SurelyWithin(const GkPoint& p, double r) const;
 
  private:
   // The least distance below the limit with its segment's nearest point, -1 when none.

@@ -88,10 +88,10 @@ class CToolpathMotion {
   }
 
   void EmitCut(const CCadEntity& c) {
-    CCadEntity& copy = *m_out.GetAt(m_out.AddCopy(c, nullptr, CRBKCurves::kKeepLayer));
     // A move carries only its move data: the CAM data a generated curve took over from its region
     // (saved style, bridges, path drawings) would be repeated on every pass.
-    copy.DeleteCamData(false);
+    CCadEntity& copy = NewMove();
+    copy.CopyFrom(c, false);
     Tag(copy, m_dHeight, m_dHeight, false, false);
     EndPoint(c, 1, &m_current);
   }
@@ -100,7 +100,7 @@ class CToolpathMotion {
   void EmitCutPath(const CCadEntity& c, const GkEdge* path) {
     if (!path) return;
     CCadEntity piece(-1);
-    piece.CopyFrom(c);
+    piece.CopyFrom(c, false);
     piece.SetPath(const_cast<GkEdge*>(path), true, KIND_POLYLINE);
     EmitCut(piece);
   }

@@ -66,6 +66,22 @@ void AddCurve(CRBKCurves& paths, int id, double x1, double y1, double x2, double
 }
 
 // Every field away from its default, curves of layers -2 and -4, two bridges and move data.
+// A memory file of the disk form, or of an undo snapshot.
+std::unique_ptr<platform::CMemoryFile> RecordFile(bool undo) {
+  if (undo) return std::make_unique<CMioMemFile>();
+  return std::make_unique<platform::CMemoryFile>();
+}
+
+// The entity's record written into a fresh file of the form, then read back into `back` whole.
+std::unique_ptr<platform::CMemoryFile> WriteAndReadBack(const CCadEntity& e, bool undo, CCadEntity& back) {
+  std::unique_ptr<platform::CMemoryFile> file = RecordFile(undo);
+  e.Write(*file);
+  file->Seek(0);
+  EXPECT_EQ(back.Read(*file, kEntityStreamVersionCompatible), 1);
+  EXPECT_EQ(file->Remaining(), 0u);
+  return file;
+}
+
 void FillCamData(CCadEntity& e) {
   CCurveCamData& cam = *e.GetCamData(true);
   cam.m_nSavedLayer = 3;
@@ -142,13 +158,8 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
   FillCamData(line);
   for (const bool undo : {false, true}) {
     SCOPED_TRACE(undo ? "undo memory file" : "disk file");
-    std::unique_ptr<platform::CMemoryFile> file =
-        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
-    line.Write(*file);
-    file->Seek(0);
     CCadEntity back;
-    ASSERT_EQ(back.Read(*file, kEntityStreamVersionCompatible), 1);
-    EXPECT_EQ(file->Remaining(), 0u);
+    const std::unique_ptr<platform::CMemoryFile> file = WriteAndReadBack(line, undo, back);
     const CCurveCamData* cam = back.GetCamData();
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->m_nSavedLayer, 3);
@@ -174,8 +185,7 @@ TEST_F(CamData, EntityRecordRoundTripsEveryFieldCurvesAndBridges) {
     EXPECT_EQ(cam->Bridges().GetAt(1)->m_nIsland, 0);
     EXPECT_EQ(cam->Bridges().m_dHeight, 2.5);
     // Written again, the record is the same bytes.
-    std::unique_ptr<platform::CMemoryFile> again =
-        undo ? std::make_unique<CMioMemFile>() : std::make_unique<platform::CMemoryFile>();
+    const std::unique_ptr<platform::CMemoryFile> again = RecordFile(undo);
     back.Write(*again);
     EXPECT_EQ(again->GetData(), file->GetData());
   }
@@ -368,9 +378,10 @@ TEST_F(CamData, RemovingGeneratedCurvesByToolpath) {
   EXPECT_FALSE(bare.HasMainPaths(2));
 }
 
-TEST_F(CamData, MoveDataMakesNoDrawingsOrBridgesAndWritesLikeEmptyOnes) {
-  // A move entity: its CAM data holds the move only; removing generated curves and copying leave
-  // the drawings and bridges unmade, and the block is written as with empty ones made.
+TEST_F(CamData, MoveDataMakesNoCamDataAndWritesADefaultBlock) {
+  // A move entity keeps its move data in a record of its own: removing generated curves, setting
+  // units and copying make no CAM data, and its record is the bytes of the same entity with default
+  // CAM data, whether that has its drawings made or not.
   CCadEntity move(1);
   Line(move, 0, 0, 10, 0, 0);
   move.SetMoveData(-0.5, -2.0, 1, 0);
@@ -378,35 +389,60 @@ TEST_F(CamData, MoveDataMakesNoDrawingsOrBridgesAndWritesLikeEmptyOnes) {
   move.RemoveBridgePaths(-1);
   move.RemoveAuxPaths(3);
   move.SetCamPathUnits(CRBKCurves());
+  move.InvalidateBridges();
   CCadEntity copy(2);
   copy.CopyFrom(move);
   for (const CCadEntity* e : {&move, &copy}) {
-    const CCurveCamData& cam = *e->GetCamData();
-    for (const CRBKCurves* made : cam.MadePathDrawings()) EXPECT_EQ(made, nullptr);
-    EXPECT_TRUE(cam.Bridges().IsEmpty());
-    EXPECT_EQ(cam.Bridges().m_dHeight, CBridgeArray().m_dHeight);
+    EXPECT_EQ(e->GetCamData(), nullptr);
     EXPECT_FALSE(e->HasMainPaths(3) || e->HasBridgePaths(3) || e->HasAuxPaths(3));
   }
-  platform::CMemoryFile unmade;
-  move.Write(unmade);
-  const CCurveCamData& cam = *move.GetCamData();
+  CCadEntity full(1);
+  Line(full, 0, 0, 10, 0, 0);
+  full.SetMoveData(-0.5, -2.0, 1, 0);
+  const CCurveCamData& cam = *full.GetCamData(true);
+  platform::CMemoryFile light, unmade, made;
+  move.Write(light);
+  full.Write(unmade);
   cam.MainPaths();
   cam.BridgePaths();
   cam.AuxPaths();
-  platform::CMemoryFile made;
-  move.Write(made);
-  EXPECT_EQ(unmade.GetData(), made.GetData());
-  CCadEntity back;
-  platform::CMemoryFile in(unmade.GetData());
-  ASSERT_EQ(back.Read(in, kEntityStreamVersionCompatible), 1);
-  EXPECT_EQ(in.Remaining(), 0u);
+  full.Write(made);
+  EXPECT_EQ(light.GetData(), unmade.GetData());
+  EXPECT_EQ(light.GetData(), made.GetData());
+
+  // Read back, in the file's form and in an undo snapshot, it is again a move without CAM data,
+  // and writes the same bytes.
+  for (const bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "undo memory file" : "disk file");
+    CCadEntity back;
+    const std::unique_ptr<platform::CMemoryFile> file = WriteAndReadBack(move, undo, back);
+    EXPECT_EQ(back.GetCamData(), nullptr);
+    double d0 = 0, d1 = 0;
+    uint8_t positioning = 0, rapid = 1;
+    ASSERT_TRUE(back.GetMoveData(&d0, &d1, &positioning, &rapid));
+    EXPECT_EQ(d0, -0.5);
+    EXPECT_EQ(d1, -2.0);
+    EXPECT_EQ(positioning, 1);
+    EXPECT_EQ(rapid, 0);
+    const std::unique_ptr<platform::CMemoryFile> again = RecordFile(undo);
+    back.Write(*again);
+    EXPECT_EQ(again->GetData(), file->GetData());
+  }
+
+  // A default block without move data stays CAM data, with nothing made; deleting the CAM data
+  // of a move drops its move data.
+  CCadEntity prepared(3);
+  Line(prepared, 0, 0, 10, 0, 0);
+  prepared.GetCamData(true);
+  CCadEntity preparedBack;
+  WriteAndReadBack(prepared, false, preparedBack);
+  ASSERT_NE(preparedBack.GetCamData(), nullptr);
+  for (const CRBKCurves* drawing : preparedBack.GetCamData()->MadePathDrawings()) EXPECT_EQ(drawing, nullptr);
   double d0 = 0, d1 = 0;
-  uint8_t positioning = 0, rapid = 1;
-  ASSERT_TRUE(back.GetMoveData(&d0, &d1, &positioning, &rapid));
-  EXPECT_EQ(d0, -0.5);
-  EXPECT_EQ(d1, -2.0);
-  EXPECT_EQ(positioning, 1);
-  EXPECT_EQ(rapid, 0);
+  uint8_t positioning = 0, rapid = 0;
+  EXPECT_FALSE(preparedBack.GetMoveData(&d0, &d1, &positioning, &rapid));
+  move.DeleteCamData(false);
+  EXPECT_FALSE(move.GetMoveData(&d0, &d1, &positioning, &rapid));
 
   // Other units make the main-path and bridge-path drawings to hold them, and a copy takes them.
   CRBKCurves inch;

@@ -196,7 +196,10 @@ TEST_F(RtfText, OneRenderingPerTargetSize) {
   d.m_dWidth = 121;
   e.RegenerateRtfTextFrame();
   e.DrawRtfText(m_ctx);
-  EXPECT_NE(d.m_pMetafile.get(), kept);
+  // The empty marker was freed, so its address may come back: the new rendering is told by its
+  // content.
+  ASSERT_NE(d.m_pMetafile, nullptr);
+  EXPECT_GT(d.m_pMetafile->size(), 0u);
   EXPECT_EQ(d.m_nCachedWidth, 121);
   d.m_dScale = 2.0;
   e.EnsureRtfMetafile(m_ctx);

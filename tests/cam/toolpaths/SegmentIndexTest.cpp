@@ -51,6 +51,16 @@ TEST(SegmentIndex, NearestAndWithinMatchAPlainScan) {
       }
       for (const double r : {best * 0.999, best * 1.001, 0.0, -1.0})
         EXPECT_EQ(index.Within(p, r), r > 0.0 && best < std::min(r, radius)) << r;
+      // Right after the answer for p its segment is the nearest: a sure answer whenever one
+      // holds, and never a wrong one for a point beside it.
+      for (const double r : {best * 0.999, best * 1.001, radius * 2})
+        EXPECT_EQ(index.SurelyWithin(p, r), best < std::min(r, radius)) << r;
+      const GkPoint beside{p.x + step(rng), p.y + step(rng)};
+      double besideBest = radius;
+      for (const auto& chain : chains)
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+          besideBest = std::min(besideBest, SegmentDistance(beside, chain[i], chain[i + 1]));
+      if (index.SurelyWithin(beside, 0.05)) EXPECT_LT(besideBest, std::min(0.05, radius));
     }
   }
 }

@@ -53,6 +53,8 @@ std::vector<Move> Moves(const CRBKCurves& out) {
     double from = 0, to = 0;
     uint8_t positioning = 0, rapid = 0;
     EXPECT_TRUE(e.GetMoveData(&from, &to, &positioning, &rapid)) << i;
+    // Moves carry their move data only, never the CAM data of the curves they cut along.
+    EXPECT_EQ(e.GetCamData(), nullptr) << i;
     const char kind = e.GetType() == KIND_POINT ? 'P' : (positioning ? 'L' : 'C');
     moves.push_back({kind, from, to, e.GetColor(), e.m_nLineweight});
   }
@@ -217,9 +219,8 @@ TEST_F(ToolpathGeometry, TabsKeepTheirHeightOverBridges) {
     uint8_t positioning = 0, rapid = 0;
     ASSERT_TRUE(e.GetMoveData(&from, &to, &positioning, &rapid));
     // A cut carries its move data, not the region's bridges or generated curves.
-    const CCurveCamData& moveData = *const_cast<CCadEntity&>(e).GetCamData(false);
-    EXPECT_EQ(moveData.Bridges().GetSize(), 0) << i;
-    EXPECT_FALSE(moveData.HasMainPaths(3) || moveData.HasBridgePaths(3)) << i;
+    EXPECT_EQ(e.GetCamData(), nullptr) << i;
+    EXPECT_FALSE(e.HasMainPaths(3) || e.HasBridgePaths(3)) << i;
     if (e.GetType() == KIND_POINT || positioning) {
       // Hops between pieces of the deepest pass go over the tabs at the safe height.
       if (e.GetType() == KIND_LINE) {
