@@ -2,7 +2,6 @@
 // on a small drawing, one line per Enter. Every line ends with no words pending, a panel within
 // its length bound, and never a crash. Built for libFuzzer with clang; otherwise a plain driver
 // that runs the files named on its command line.
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzGuiApp.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
@@ -33,14 +33,7 @@ void AddLine(CRBKCurves& drawing, double x1, double y1, double x2, double y2) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_command_line";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  EnsureOffscreenGuiApp();
   static platform::ScopedMessageRecorder recorder;
   recorder.messages.clear();
   const COptionsData options = g_Options;

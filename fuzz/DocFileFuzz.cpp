@@ -2,7 +2,6 @@
 // with a message, never a crash; a model that was read draws within bounded time and writes a
 // stream that reads back. Built for libFuzzer with clang; otherwise a plain driver that runs the
 // files named on its command line.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzGuiApp.h"
 #include "cad/model/Extents2D.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
@@ -33,14 +33,7 @@ int ReadInto(CDocCadData& doc, std::vector<uint8_t> bytes) {
 
 // Draws the model fitted into a small image, as a view shows an opened file.
 void Draw(CDocCadData& doc) {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_doc_file";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  static_cast<void>(app);
+  EnsureOffscreenGuiApp();
   CExtents2D extents;
   doc.GetDrawing().GetExtents(extents, false);
   const double size = std::max(extents.Width(), extents.top - extents.bottom);

@@ -5,12 +5,12 @@
 // that reads back and writes the same bytes again. Seed it with the files of tests/data/drawings.
 // Built for libFuzzer with clang; otherwise a plain driver that runs the files named on its command
 // line.
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzGuiApp.h"
 #include "cad/model/MioMemFile.h"
 #include "cad/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
@@ -51,14 +51,7 @@ void RoundTrip(const std::vector<uint8_t>& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Texts are measured with fonts; messages go to a recorder instead of stderr.
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_drawing_stream";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  static_cast<void>(app);
+  EnsureOffscreenGuiApp();
   static platform::ScopedMessageRecorder recorder;
   recorder.messages.clear();
   const std::vector<uint8_t> input(data, data + size);

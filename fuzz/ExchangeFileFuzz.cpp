@@ -4,13 +4,13 @@
 // with exchange files written by the views.
 // Built for libFuzzer with clang; otherwise a plain driver that runs the files named on its command
 // line.
-#include <QGuiApplication>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzGuiApp.h"
 #include "cad/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"
@@ -36,14 +36,7 @@ std::vector<uint8_t> Written(CRBKCurves& drawing, CPoint2D base, uint32_t origin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Texts are measured with fonts; messages go to a recorder instead of stderr.
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_exchange_file";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  static_cast<void>(app);
+  EnsureOffscreenGuiApp();
   static platform::ScopedMessageRecorder recorder;
   recorder.messages.clear();
   platform::CMemoryFile file(std::vector<uint8_t>(data, data + size));

@@ -3,7 +3,6 @@
 // is the leading-edge file), written into a scratch folder and read. A project read gives an
 // outline of at least 3 finite points; anything else is refused, never a crash. Built for
 // libFuzzer with clang; otherwise a plain driver that runs the files named on its command line.
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzGuiApp.h"
 #include "platform/MessageRecorder.h"
 #include "project/PellantProject.h"
 
@@ -25,14 +25,7 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_pellant_project";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  static_cast<void>(app);
+  EnsureOffscreenGuiApp();
   static QTemporaryDir scratch;
   static platform::ScopedMessageRecorder recorder;
   recorder.messages.clear();

@@ -4,7 +4,6 @@
 // that is read back into paragraphs and drawn, as an RTF text's rendering and editing do. Built
 // for libFuzzer with clang (seed it with the files of tests/data/rtf); otherwise a plain driver
 // that runs the files named on its command line.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -14,18 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzGuiApp.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_rtf_reader";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  EnsureOffscreenGuiApp();
   platform::CRtfDocument doc;
   const platform::ERtfStatus status =
       platform::ParseRtf(std::string_view(reinterpret_cast<const char*>(data), size), doc);

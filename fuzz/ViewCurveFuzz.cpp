@@ -2,12 +2,12 @@
 // any bytes read into a region or leave the view empty, never a crash. A region read writes a
 // record that reads back. Built for libFuzzer with clang; otherwise a plain driver that runs the
 // files named on its command line.
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzGuiApp.h"
 #include "cad/model/CadEntity.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
@@ -15,14 +15,7 @@
 #include "project/StlElement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_view_curve";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  static_cast<void>(app);
+  EnsureOffscreenGuiApp();
   static platform::ScopedMessageRecorder recorder;
   recorder.messages.clear();
   platform::CMemoryFile file(std::vector<uint8_t>(data, data + size));
