@@ -107,7 +107,7 @@ struct SUseOptions {
 // point of the written text a comma.
 void AppendNumber(double value, const std::string& prefix, const SPostNumberFormat& format, std::string& out) {
   const size_t at = out.size();
-  out += prefix;
+  if (!prefix.empty()) out += prefix;
   format.Append(value, out);
   if (format.comma || prefix.find(',') != std::string::npos)
     for (size_t i = at; i < out.size(); ++i)
@@ -123,6 +123,34 @@ void ShowUnknown(std::string_view name, std::string_view line) {
 void ShowTooMany(std::string_view line) {
   platform::MessageBox(platform::FormatWithTexts(kIdsTooManyGroups, {platform::Cp1252ToUtf8(line)}),
                        platform::MsgIcon::Stop);
+}
+
+// "00" to "99": the digits of a number written two at a time.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes k (below 10^19) right-aligned so that it ends at end; returns the first digit written.
+// At least minDigits digits (leading zeros).
+char* WriteDigitsBackward(uint64_t k, int minDigits, char* end) {
+  char* p = end;
+  while (k >= 100) {
+    const auto pair = static_cast<size_t>(k % 100) * 2;
+    k /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + pair, 2);
+  }
+  if (k >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + static_cast<size_t>(k) * 2, 2);
+  } else {
+    *--p = static_cast<char>('0' + k);
+  }
+  while (end - p < minDigits) *--p = '0';
+  return p;
 }
 
 }  // namespace
@@ -165,17 +193,19 @@ bool SPostNumberFormat::Parse(std::string_view text) {
 void SPostNumberFormat::Append(double value, std::string& out) const {
   // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
   // rounding when the scaled value is far enough from a half, else from std::to_chars, which
-  // rounds like printf.
-  char digits[400];
+  // rounds like printf. The digits are written into the buffer with room on both sides, for the
+  // sign before them and the point of the alternate form after them.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  char buffer[408];
+  char* digits = buffer + 1;
   size_t n = 0;
   const bool negative = std::signbit(value);
   const double a = std::fabs(value);
-  if (!std::isfinite(a)) {
-    const char* text = std::isnan(a) ? "nan" : "inf";
+  const bool finite = std::isfinite(a);
+  if (!finite) {
+    std::memcpy(digits, std::isnan(a) ? "nan" : "inf", 3);
     n = 3;
-    std::memcpy(digits, text, n);
   } else {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
     bool done = false;
     if (precision <= 10) {
       const double t = a * kPow10[precision];
@@ -184,26 +214,24 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
         const double frac = t - static_cast<double>(k);
         if (std::fabs(frac - 0.5) > 1e-3) {
           k += frac > 0.5 ? 1 : 0;
-          // Digits from the right: the decimals, the point, then at least one whole digit.
-          char rev[32];
-          char* p = rev + sizeof rev;
-          for (int j = 0; j < precision; ++j) {
-            *--p = static_cast<char>('0' + k % 10);
-            k /= 10;
+          // All digits of k with at least one before the decimals, then the whole digits move
+          // one place left for the point.
+          char* end = buffer + 48;
+          char* p = WriteDigitsBackward(k, precision + 1, end);
+          if (precision > 0) {
+            char* point = end - precision;
+            for (char* q = p; q < point; ++q) q[-1] = *q;
+            point[-1] = '.';
+            --p;
           }
-          if (precision > 0) *--p = '.';
-          do {
-            *--p = static_cast<char>('0' + k % 10);
-            k /= 10;
-          } while (k != 0);
-          n = static_cast<size_t>(rev + sizeof rev - p);
-          std::memcpy(digits, p, n);
+          digits = p;
+          n = static_cast<size_t>(end - p);
           done = true;
         }
       }
     }
     if (!done) {
-      const auto r = std::to_chars(digits, digits + sizeof digits - 1, a, std::chars_format::fixed, precision);
+      const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
       n = static_cast<size_t>(r.ptr - digits);
     }
     if (alternate && precision == 0) digits[n++] = '.';
@@ -211,11 +239,17 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
   const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
   const size_t body = n + (sign ? 1 : 0);
   const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
-  if (pad && !left && !(zero && std::isfinite(a))) out.append(pad, ' ');
+  if (pad == 0) {
+    // The common case: sign and digits in one append.
+    if (sign) *--digits = sign;
+    out.append(digits, body);
+    return;
+  }
+  if (!left && !(zero && finite)) out.append(pad, ' ');
   if (sign) out += sign;
-  if (pad && !left && zero && std::isfinite(a)) out.append(pad, '0');
+  if (!left && zero && finite) out.append(pad, '0');
   out.append(digits, n);
-  if (pad && left) out.append(pad, ' ');
+  if (left) out.append(pad, ' ');
 }
 
 // ---- Bracket fields
