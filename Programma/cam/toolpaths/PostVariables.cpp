@@ -191,14 +191,35 @@ bool SPostNumberFormat::Parse(std::string_view text) {
 }
 
 void SPostNumberFormat::Append(double value, std::string& out) const {
+  char text[kMaxText];
+  out.append(text, static_cast<size_t>(Write(value, text) - text));
+}
+
+char* SPostNumberFormat::Write(double value, char* out) const {
   // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
   // rounding when the scaled value is far enough from a half, else from std::to_chars, which
   // rounds like printf. The digits are written into the buffer with room on both sides, for the
   // sign before them and the point of the alternate form after them.
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  static constexpr uint64_t kPow10Int[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000ULL,
+                                           100000000000ULL,
+                                           1000000000000ULL};
+  // Fast-path texts are shorter than this and copied as one block of it.
+  constexpr size_t kShort = 32;
   char buffer[408];
   char* digits = buffer + 1;
   size_t n = 0;
+  bool fast = false;
   const bool negative = std::signbit(value);
   const double a = std::fabs(value);
   const bool finite = std::isfinite(a);
@@ -206,7 +227,6 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
     std::memcpy(digits, std::isnan(a) ? "nan" : "inf", 3);
     n = 3;
   } else {
-    bool done = false;
     if (precision <= 10) {
       const double t = a * kPow10[precision];
       if (t < 1e12) {
@@ -214,6 +234,27 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
         const double frac = t - static_cast<double>(k);
         if (std::fabs(frac - 0.5) > 1e-3) {
           k += frac > 0.5 ? 1 : 0;
+          // Without padding the text goes straight to out: its length first, then the digits
+          // from the right.
+          int count = 1;
+          while (count < 13 && k >= kPow10Int[count]) ++count;
+          count = std::max(count, precision + 1);
+          const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
+          const size_t length = static_cast<size_t>(count) + (precision > 0 || alternate ? 1 : 0) + (sign ? 1 : 0);
+          if (length >= static_cast<size_t>(width)) {
+            char* end = out + length;
+            char* q = end;
+            if (precision > 0) {
+              q = WriteDigitsBackward(k % kPow10Int[precision], precision, q);
+              *--q = '.';
+              k /= kPow10Int[precision];
+            } else if (alternate) {
+              *--q = '.';
+            }
+            WriteDigitsBackward(k, 1, q);
+            if (sign) *out = sign;
+            return end;
+          }
           // All digits of k with at least one before the decimals, then the whole digits move
           // one place left for the point.
           char* end = buffer + 48;
@@ -226,11 +267,11 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
           }
           digits = p;
           n = static_cast<size_t>(end - p);
-          done = true;
+          fast = true;
         }
       }
     }
-    if (!done) {
+    if (!fast) {
       const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
       n = static_cast<size_t>(r.ptr - digits);
     }
@@ -240,16 +281,21 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
   const size_t body = n + (sign ? 1 : 0);
   const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
   if (pad == 0) {
-    // The common case: sign and digits in one append.
+    // The common case: sign and digits in one copy.
     if (sign) *--digits = sign;
-    out.append(digits, body);
-    return;
+    if (fast)
+      std::memcpy(out, digits, kShort);
+    else
+      std::memcpy(out, digits, body);
+    return out + body;
   }
-  if (!left && !(zero && finite)) out.append(pad, ' ');
-  if (sign) out += sign;
-  if (!left && zero && finite) out.append(pad, '0');
-  out.append(digits, n);
-  if (left) out.append(pad, ' ');
+  if (!left && !(zero && finite)) out = std::fill_n(out, pad, ' ');
+  if (sign) *out++ = sign;
+  if (!left && zero && finite) out = std::fill_n(out, pad, '0');
+  std::memcpy(out, digits, n);
+  out += n;
+  if (left) out = std::fill_n(out, pad, ' ');
+  return out;
 }
 
 // ---- Bracket fields
@@ -451,38 +497,65 @@ CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, si
 }
 
 void CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
+  // The line is gathered in a local block, handed to out whole (or when the block is full, and
+  // before a message that shows what was written so far).
+  char block[2048];
+  char* p = block;
+  const auto flush = [&] {
+    out.append(block, static_cast<size_t>(p - block));
+    p = block;
+  };
+  const auto room = [&](size_t need) {
+    if (static_cast<size_t>(block + sizeof block - p) < need) flush();
+    return static_cast<size_t>(block + sizeof block - p) >= need;
+  };
+  const auto text = [&](const std::string& t) {
+    if (room(t.size())) {
+      std::memcpy(p, t.data(), t.size());
+      p += t.size();
+    } else {
+      out += t;
+    }
+  };
   for (const SCompiled::SOp& op : program.ops) {
     switch (op.kind) {
       case SCompiled::kLiteral:
-        out += op.text;
+        text(op.text);
         break;
       case SCompiled::kVariable: {
         const CCamPostVariable& v = *op.variable;
         if (v.m_bText) {
-          out += v.m_strText;
+          text(v.m_strText);
           break;
         }
         const SUseOptions* o = op.options.get();
-        if (!o) {
-          AppendNumber(v.m_dValue * v.m_dMultiplier, v.m_strPrefix, v.GetNumberFormat(), out);
+        const double value = v.m_dValue * (o && o->hasMultiplier ? o->multiplier : v.m_dMultiplier);
+        const std::string& prefix = o && o->hasPrefix ? o->prefix : v.m_strPrefix;
+        const SPostNumberFormat& format = o && o->hasFormat ? o->parsed : v.GetNumberFormat();
+        if (room(prefix.size() + SPostNumberFormat::kMaxText)) {
+          char* const at = p;
+          std::memcpy(p, prefix.data(), prefix.size());
+          p = format.Write(value, p + prefix.size());
+          if (format.comma || prefix.find(',') != std::string::npos) std::replace(at, p, '.', ',');
         } else {
-          AppendNumber(v.m_dValue * (o->hasMultiplier ? o->multiplier : v.m_dMultiplier),
-                       o->hasPrefix ? o->prefix : v.m_strPrefix, o->hasFormat ? o->parsed : v.GetNumberFormat(),
-                       out);
+          AppendNumber(value, prefix, format, out);
         }
         RecordLast(m_pOwner, op.slot, v.m_dValue);
         break;
       }
       case SCompiled::kUnknown:
+        flush();
         ShowUnknown(op.name, out + op.rest);
         out += op.text;
         break;
       case SCompiled::kLimit:
+        flush();
         ShowTooMany(out + op.text);
         out += op.text;
         break;
     }
   }
+  flush();
 }
 
 void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {

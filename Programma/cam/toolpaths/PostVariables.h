@@ -26,6 +26,9 @@ struct SPostNumberFormat {
   // minimum width, precision; a comma in the text leaves the number's point a point (the caller
   // turns the points of the written text into commas).
   void Append(double value, std::string& out) const;
+  // The same text written at out, which has room for kMaxText characters; returns its end.
+  char* Write(double value, char* out) const;
+  static constexpr size_t kMaxText = 400;
 
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   int width = 0;
