@@ -378,6 +378,8 @@ struct CCamPostVariables::SCompiled {
     ELastSlot slot = kLastNone;
   };
   std::vector<SOp> ops;
+  // Some literal holds '[': the emitted text then goes through the bracket pass.
+  bool literalBracket = false;
   uint64_t generation = 0;
   std::string source;
 
@@ -493,14 +495,17 @@ CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, si
     program.ops.push_back(std::move(op));
   }
   program.Literal(tpl.substr(pos));
+  for (const SCompiled::SOp& op : program.ops)
+    if (op.kind == SCompiled::kLiteral && op.text.find('[') != std::string::npos) program.literalBracket = true;
   return program;
 }
 
-void CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
+bool CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
   // The line is gathered in a local block, handed to out whole (or when the block is full, and
   // before a message that shows what was written so far).
   char block[2048];
   char* p = block;
+  bool bracket = program.literalBracket;
   const auto flush = [&] {
     out.append(block, static_cast<size_t>(p - block));
     p = block;
@@ -526,17 +531,24 @@ void CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
         const CCamPostVariable& v = *op.variable;
         if (v.m_bText) {
           text(v.m_strText);
+          bracket = bracket || v.m_strText.find('[') != std::string::npos;
           break;
         }
         const SUseOptions* o = op.options.get();
         const double value = v.m_dValue * (o && o->hasMultiplier ? o->multiplier : v.m_dMultiplier);
         const std::string& prefix = o && o->hasPrefix ? o->prefix : v.m_strPrefix;
         const SPostNumberFormat& format = o && o->hasFormat ? o->parsed : v.GetNumberFormat();
+        // Prefixes are a few characters: looked at here rather than through two searches.
+        bool comma = format.comma;
+        for (const char c : prefix) {
+          comma = comma || c == ',';
+          bracket = bracket || c == '[';
+        }
         if (room(prefix.size() + SPostNumberFormat::kMaxText)) {
           char* const at = p;
           std::memcpy(p, prefix.data(), prefix.size());
           p = format.Write(value, p + prefix.size());
-          if (format.comma || prefix.find(',') != std::string::npos) std::replace(at, p, '.', ',');
+          if (comma) std::replace(at, p, '.', ',');
         } else {
           AppendNumber(value, prefix, format, out);
         }
@@ -544,11 +556,13 @@ void CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
         break;
       }
       case SCompiled::kUnknown:
+        bracket = true;
         flush();
         ShowUnknown(op.name, out + op.rest);
         out += op.text;
         break;
       case SCompiled::kLimit:
+        bracket = true;
         flush();
         ShowTooMany(out + op.text);
         out += op.text;
@@ -556,6 +570,7 @@ void CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
     }
   }
   flush();
+  return bracket;
 }
 
 void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {
@@ -595,8 +610,7 @@ void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out
     m_compiledAt[&tpl] = program;
   }
   const size_t start = out.size();
-  Emit(*program, out);
-  if (out.find('[', start) == std::string::npos) return;
+  if (!Emit(*program, out) || out.find('[', start) == std::string::npos) return;
   std::string line = out.substr(start);
   Resolve(line, EPostResolve::Brackets);
   out.resize(start);

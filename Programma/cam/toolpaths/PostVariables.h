@@ -126,7 +126,8 @@ class CCamPostVariables {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   SCompiled Compile(std::string_view tpl, size_t start, int depth, EPostResolve pass);
-  void Emit(const SCompiled& program, std::string& out);
+  // Appends the program's text; false when that text cannot hold '['.
+  bool Emit(const SCompiled& program, std::string& out);
 
   CCamPostProcessor* m_pOwner;
   std::unordered_map<std::string, std::unique_ptr<CCamPostVariable>, SHash, std::equal_to<>> m_map;
