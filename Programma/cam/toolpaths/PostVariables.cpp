@@ -153,6 +153,36 @@ char* WriteDigitsBackward(uint64_t k, int minDigits, char* end) {
   return p;
 }
 
+// k / 10^precision, the point and precision decimals, ending at end; returns the first character.
+// One case per precision, so that the divisions are by constants.
+template <int Precision>
+char* WriteFixedBackward(uint64_t k, char* end) {
+  constexpr uint64_t kScale = [] {
+    uint64_t scale = 1;
+    for (int i = 0; i < Precision; ++i) scale *= 10;
+    return scale;
+  }();
+  char* q = WriteDigitsBackward(k % kScale, Precision, end);
+  *--q = '.';
+  return WriteDigitsBackward(k / kScale, 1, q);
+}
+
+char* WriteFixedBackward(uint64_t k, int precision, char* end) {
+  switch (precision) {
+    case 1: return WriteFixedBackward<1>(k, end);
+    case 2: return WriteFixedBackward<2>(k, end);
+    case 3: return WriteFixedBackward<3>(k, end);
+    case 4: return WriteFixedBackward<4>(k, end);
+    case 5: return WriteFixedBackward<5>(k, end);
+    case 6: return WriteFixedBackward<6>(k, end);
+    case 7: return WriteFixedBackward<7>(k, end);
+    case 8: return WriteFixedBackward<8>(k, end);
+    case 9: return WriteFixedBackward<9>(k, end);
+    case 10: return WriteFixedBackward<10>(k, end);
+    default: return WriteDigitsBackward(k, 1, end);
+  }
+}
+
 }  // namespace
 
 // ---- SPostNumberFormat
@@ -244,14 +274,8 @@ char* SPostNumberFormat::Write(double value, char* out) const {
           if (length >= static_cast<size_t>(width)) {
             char* end = out + length;
             char* q = end;
-            if (precision > 0) {
-              q = WriteDigitsBackward(k % kPow10Int[precision], precision, q);
-              *--q = '.';
-              k /= kPow10Int[precision];
-            } else if (alternate) {
-              *--q = '.';
-            }
-            WriteDigitsBackward(k, 1, q);
+            if (precision == 0 && alternate) *--q = '.';
+            WriteFixedBackward(k, precision, q);
             if (sign) *out = sign;
             return end;
           }
