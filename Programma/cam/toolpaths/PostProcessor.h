@@ -117,6 +117,7 @@ class CCamPostProcessor {
   struct SMoveVariables {
     uint64_t generation = ~uint64_t(0);
     CCamPostVariable *x, *y, *z, *f, *fr, *fc, *fp, *n;
+    CCamPostVariable *ia, *ja, *i, *j, *radius, *arcStartX, *arcStartY, *arcMidX, *arcMidY;
   };
   SMoveVariables& MoveVariables();
   // A length in drawing units into a number variable, in machine units.

@@ -101,6 +101,15 @@ CCamPostProcessor::SMoveVariables& CCamPostProcessor::MoveVariables() {
     v.fc = m_Variables.Find("FC", true);
     v.fp = m_Variables.Find("FP", true);
     v.n = m_Variables.Find("N", true);
+    v.ia = m_Variables.Find("IA", true);
+    v.ja = m_Variables.Find("JA", true);
+    v.i = m_Variables.Find("I", true);
+    v.j = m_Variables.Find("J", true);
+    v.radius = m_Variables.Find("Radius", true);
+    v.arcStartX = m_Variables.Find("ArcStartX", true);
+    v.arcStartY = m_Variables.Find("ArcStartY", true);
+    v.arcMidX = m_Variables.Find("ArcMidX", true);
+    v.arcMidY = m_Variables.Find("ArcMidY", true);
     v.generation = m_Variables.GetGeneration();
   }
   return v;
@@ -270,18 +279,19 @@ void CCamPostProcessor::WriteArc(double cx, double cy, double radius, double sta
     return;
   }
   const double m = startAngle + sweep / 2.0;
-  m_Variables.SetNumber("IA", cx, true);
-  m_Variables.SetNumber("JA", cy, true);
-  m_Variables.SetNumber("I", cx - m_dCurrentX, true);
-  m_Variables.SetNumber("J", cy - m_dCurrentY, true);
-  m_Variables.SetNumber("Radius", radius, true);
-  m_Variables.SetNumber("X", endX, true);
-  m_Variables.SetNumber("Y", endY, true);
-  m_Variables.SetNumber("ArcStartX", m_dCurrentX, true);
-  m_Variables.SetNumber("ArcStartY", m_dCurrentY, true);
-  m_Variables.SetNumber("ArcMidX", cx + radius * std::cos(m), true);
-  m_Variables.SetNumber("ArcMidY", cy + radius * std::sin(m), true);
-  SetFeedRate(MoveVariables().fc);
+  SMoveVariables& v = MoveVariables();
+  SetLength(v.ia, cx);
+  SetLength(v.ja, cy);
+  SetLength(v.i, cx - m_dCurrentX);
+  SetLength(v.j, cy - m_dCurrentY);
+  SetLength(v.radius, radius);
+  SetLength(v.x, endX);
+  SetLength(v.y, endY);
+  SetLength(v.arcStartX, m_dCurrentX);
+  SetLength(v.arcStartY, m_dCurrentY);
+  SetLength(v.arcMidX, cx + radius * std::cos(m));
+  SetLength(v.arcMidY, cy + radius * std::sin(m));
+  SetFeedRate(v.fc);
   if (first) {
     WriteLine(m_strFeedRateChange);
     WriteLine(clockwise ? m_strFirstCwArcMove : m_strFirstCcwArcMove);

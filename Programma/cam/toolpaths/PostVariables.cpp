@@ -107,7 +107,7 @@ struct SUseOptions {
 // point of the written text a comma.
 void AppendNumber(double value, const std::string& prefix, const SPostNumberFormat& format, std::string& out) {
   const size_t at = out.size();
-  out += prefix;
+  if (!prefix.empty()) out += prefix;
   format.Append(value, out);
   if (format.comma || prefix.find(',') != std::string::npos)
     for (size_t i = at; i < out.size(); ++i)
@@ -123,6 +123,64 @@ void ShowUnknown(std::string_view name, std::string_view line) {
 void ShowTooMany(std::string_view line) {
   platform::MessageBox(platform::FormatWithTexts(kIdsTooManyGroups, {platform::Cp1252ToUtf8(line)}),
                        platform::MsgIcon::Stop);
+}
+
+// "00" to "99": the digits of a number written two at a time.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes k (below 10^19) right-aligned so that it ends at end; returns the first digit written.
+// At least minDigits digits (leading zeros).
+char* WriteDigitsBackward(uint64_t k, int minDigits, char* end) {
+  char* p = end;
+  while (k >= 100) {
+    const auto pair = static_cast<size_t>(k % 100) * 2;
+    k /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + pair, 2);
+  }
+  if (k >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + static_cast<size_t>(k) * 2, 2);
+  } else {
+    *--p = static_cast<char>('0' + k);
+  }
+  while (end - p < minDigits) *--p = '0';
+  return p;
+}
+
+// k / 10^precision, the point and precision decimals, ending at end; returns the first character.
+// One case per precision, so that the divisions are by constants.
+template <int Precision>
+char* WriteFixedBackward(uint64_t k, char* end) {
+  constexpr uint64_t kScale = [] {
+    uint64_t scale = 1;
+    for (int i = 0; i < Precision; ++i) scale *= 10;
+    return scale;
+  }();
+  char* q = WriteDigitsBackward(k % kScale, Precision, end);
+  *--q = '.';
+  return WriteDigitsBackward(k / kScale, 1, q);
+}
+
+char* WriteFixedBackward(uint64_t k, int precision, char* end) {
+  switch (precision) {
+    case 1: return WriteFixedBackward<1>(k, end);
+    case 2: return WriteFixedBackward<2>(k, end);
+    case 3: return WriteFixedBackward<3>(k, end);
+    case 4: return WriteFixedBackward<4>(k, end);
+    case 5: return WriteFixedBackward<5>(k, end);
+    case 6: return WriteFixedBackward<6>(k, end);
+    case 7: return WriteFixedBackward<7>(k, end);
+    case 8: return WriteFixedBackward<8>(k, end);
+    case 9: return WriteFixedBackward<9>(k, end);
+    case 10: return WriteFixedBackward<10>(k, end);
+    default: return WriteDigitsBackward(k, 1, end);
+  }
 }
 
 }  // namespace
@@ -163,20 +221,42 @@ bool SPostNumberFormat::Parse(std::string_view text) {
 }
 
 void SPostNumberFormat::Append(double value, std::string& out) const {
+  char text[kMaxText];
+  out.append(text, static_cast<size_t>(Write(value, text) - text));
+}
+
+char* SPostNumberFormat::Write(double value, char* out) const {
   // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
   // rounding when the scaled value is far enough from a half, else from std::to_chars, which
-  // rounds like printf.
-  char digits[400];
+  // rounds like printf. The digits are written into the buffer with room on both sides, for the
+  // sign before them and the point of the alternate form after them.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  static constexpr uint64_t kPow10Int[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000ULL,
+                                           100000000000ULL,
+                                           1000000000000ULL};
+  // Fast-path texts are shorter than this and copied as one block of it.
+  constexpr size_t kShort = 32;
+  char buffer[408];
+  char* digits = buffer + 1;
   size_t n = 0;
+  bool fast = false;
   const bool negative = std::signbit(value);
   const double a = std::fabs(value);
-  if (!std::isfinite(a)) {
-    const char* text = std::isnan(a) ? "nan" : "inf";
+  const bool finite = std::isfinite(a);
+  if (!finite) {
+    std::memcpy(digits, std::isnan(a) ? "nan" : "inf", 3);
     n = 3;
-    std::memcpy(digits, text, n);
   } else {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    bool done = false;
     if (precision <= 10) {
       const double t = a * kPow10[precision];
       if (t < 1e12) {
@@ -184,26 +264,39 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
         const double frac = t - static_cast<double>(k);
         if (std::fabs(frac - 0.5) > 1e-3) {
           k += frac > 0.5 ? 1 : 0;
-          // Digits from the right: the decimals, the point, then at least one whole digit.
-          char rev[32];
-          char* p = rev + sizeof rev;
-          for (int j = 0; j < precision; ++j) {
-            *--p = static_cast<char>('0' + k % 10);
-            k /= 10;
+          // Without padding the text goes straight to out: its length first, then the digits
+          // from the right.
+          int count = 1;
+          while (count < 13 && k >= kPow10Int[count]) ++count;
+          count = std::max(count, precision + 1);
+          const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
+          const size_t length = static_cast<size_t>(count) + (precision > 0 || alternate ? 1 : 0) + (sign ? 1 : 0);
+          if (length >= static_cast<size_t>(width)) {
+            char* end = out + length;
+            char* q = end;
+            if (precision == 0 && alternate) *--q = '.';
+            WriteFixedBackward(k, precision, q);
+            if (sign) *out = sign;
+            return end;
           }
-          if (precision > 0) *--p = '.';
-          do {
-            *--p = static_cast<char>('0' + k % 10);
-            k /= 10;
-          } while (k != 0);
-          n = static_cast<size_t>(rev + sizeof rev - p);
-          std::memcpy(digits, p, n);
-          done = true;
+          // All digits of k with at least one before the decimals, then the whole digits move
+          // one place left for the point.
+          char* end = buffer + 48;
+          char* p = WriteDigitsBackward(k, precision + 1, end);
+          if (precision > 0) {
+            char* point = end - precision;
+            for (char* q = p; q < point; ++q) q[-1] = *q;
+            point[-1] = '.';
+            --p;
+          }
+          digits = p;
+          n = static_cast<size_t>(end - p);
+          fast = true;
         }
       }
     }
-    if (!done) {
-      const auto r = std::to_chars(digits, digits + sizeof digits - 1, a, std::chars_format::fixed, precision);
+    if (!fast) {
+      const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
       n = static_cast<size_t>(r.ptr - digits);
     }
     if (alternate && precision == 0) digits[n++] = '.';
@@ -211,11 +304,22 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
   const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
   const size_t body = n + (sign ? 1 : 0);
   const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
-  if (pad && !left && !(zero && std::isfinite(a))) out.append(pad, ' ');
-  if (sign) out += sign;
-  if (pad && !left && zero && std::isfinite(a)) out.append(pad, '0');
-  out.append(digits, n);
-  if (pad && left) out.append(pad, ' ');
+  if (pad == 0) {
+    // The common case: sign and digits in one copy.
+    if (sign) *--digits = sign;
+    if (fast)
+      std::memcpy(out, digits, kShort);
+    else
+      std::memcpy(out, digits, body);
+    return out + body;
+  }
+  if (!left && !(zero && finite)) out = std::fill_n(out, pad, ' ');
+  if (sign) *out++ = sign;
+  if (!left && zero && finite) out = std::fill_n(out, pad, '0');
+  std::memcpy(out, digits, n);
+  out += n;
+  if (left) out = std::fill_n(out, pad, ' ');
+  return out;
 }
 
 // ---- Bracket fields
@@ -298,6 +402,8 @@ struct CCamPostVariables::SCompiled {
     ELastSlot slot = kLastNone;
   };
   std::vector<SOp> ops;
+  // Some literal holds '[': the emitted text then goes through the bracket pass.
+  bool literalBracket = false;
   uint64_t generation = 0;
   std::string source;
 
@@ -413,42 +519,82 @@ CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, si
     program.ops.push_back(std::move(op));
   }
   program.Literal(tpl.substr(pos));
+  for (const SCompiled::SOp& op : program.ops)
+    if (op.kind == SCompiled::kLiteral && op.text.find('[') != std::string::npos) program.literalBracket = true;
   return program;
 }
 
-void CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
+bool CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
+  // The line is gathered in a local block, handed to out whole (or when the block is full, and
+  // before a message that shows what was written so far).
+  char block[2048];
+  char* p = block;
+  bool bracket = program.literalBracket;
+  const auto flush = [&] {
+    out.append(block, static_cast<size_t>(p - block));
+    p = block;
+  };
+  const auto room = [&](size_t need) {
+    if (static_cast<size_t>(block + sizeof block - p) < need) flush();
+    return static_cast<size_t>(block + sizeof block - p) >= need;
+  };
+  const auto text = [&](const std::string& t) {
+    if (room(t.size())) {
+      std::memcpy(p, t.data(), t.size());
+      p += t.size();
+    } else {
+      out += t;
+    }
+  };
   for (const SCompiled::SOp& op : program.ops) {
     switch (op.kind) {
       case SCompiled::kLiteral:
-        out += op.text;
+        text(op.text);
         break;
       case SCompiled::kVariable: {
         const CCamPostVariable& v = *op.variable;
         if (v.m_bText) {
-          out += v.m_strText;
+          text(v.m_strText);
+          bracket = bracket || v.m_strText.find('[') != std::string::npos;
           break;
         }
         const SUseOptions* o = op.options.get();
-        if (!o) {
-          AppendNumber(v.m_dValue * v.m_dMultiplier, v.m_strPrefix, v.GetNumberFormat(), out);
+        const double value = v.m_dValue * (o && o->hasMultiplier ? o->multiplier : v.m_dMultiplier);
+        const std::string& prefix = o && o->hasPrefix ? o->prefix : v.m_strPrefix;
+        const SPostNumberFormat& format = o && o->hasFormat ? o->parsed : v.GetNumberFormat();
+        // Prefixes are a few characters: looked at here rather than through two searches.
+        bool comma = format.comma;
+        for (const char c : prefix) {
+          comma = comma || c == ',';
+          bracket = bracket || c == '[';
+        }
+        if (room(prefix.size() + SPostNumberFormat::kMaxText)) {
+          char* const at = p;
+          std::memcpy(p, prefix.data(), prefix.size());
+          p = format.Write(value, p + prefix.size());
+          if (comma) std::replace(at, p, '.', ',');
         } else {
-          AppendNumber(v.m_dValue * (o->hasMultiplier ? o->multiplier : v.m_dMultiplier),
-                       o->hasPrefix ? o->prefix : v.m_strPrefix, o->hasFormat ? o->parsed : v.GetNumberFormat(),
-                       out);
+          AppendNumber(value, prefix, format, out);
         }
         RecordLast(m_pOwner, op.slot, v.m_dValue);
         break;
       }
       case SCompiled::kUnknown:
+        bracket = true;
+        flush();
         ShowUnknown(op.name, out + op.rest);
         out += op.text;
         break;
       case SCompiled::kLimit:
+        bracket = true;
+        flush();
         ShowTooMany(out + op.text);
         out += op.text;
         break;
     }
   }
+  flush();
+  return bracket;
 }
 
 void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {
@@ -488,8 +634,7 @@ void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out
     m_compiledAt[&tpl] = program;
   }
   const size_t start = out.size();
-  Emit(*program, out);
-  if (out.find('[', start) == std::string::npos) return;
+  if (!Emit(*program, out) || out.find('[', start) == std::string::npos) return;
   std::string line = out.substr(start);
   Resolve(line, EPostResolve::Brackets);
   out.resize(start);

@@ -26,6 +26,9 @@ struct SPostNumberFormat {
   // minimum width, precision; a comma in the text leaves the number's point a point (the caller
   // turns the points of the written text into commas).
   void Append(double value, std::string& out) const;
+  // The same text written at out, which has room for kMaxText characters; returns its end.
+  char* Write(double value, char* out) const;
+  static constexpr size_t kMaxText = 400;
 
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   int width = 0;
@@ -123,7 +126,8 @@ class CCamPostVariables {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   SCompiled Compile(std::string_view tpl, size_t start, int depth, EPostResolve pass);
-  void Emit(const SCompiled& program, std::string& out);
+  // Appends the program's text; false when that text cannot hold '['.
+  bool Emit(const SCompiled& program, std::string& out);
 
   CCamPostProcessor* m_pOwner;
   std::unordered_map<std::string, std::unique_ptr<CCamPostVariable>, SHash, std::equal_to<>> m_map;

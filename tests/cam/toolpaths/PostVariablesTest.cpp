@@ -47,6 +47,19 @@ TEST(PostNumberFormat, WritesAsPrintfDoes) {
   EXPECT_EQ(Formatted("1.3", NAN), Printf("1.3", NAN));
 }
 
+// Widths on both sides of the text's length, with every flag, where the padded and the unpadded
+// paths meet.
+TEST(PostNumberFormat, PadsAsPrintfAroundTheTextLength) {
+  const double values[] = {0.0, -0.0, 7.0, -7.25, 0.00049, 1234.56789, -98765.4321, 999999.99996, 1e11 + 0.25};
+  for (const char* flags : {"", "-", "+", " ", "#", "0", "-+", "+0", " 0#"})
+    for (int width = 0; width <= 16; ++width)
+      for (int precision : {0, 1, 3, 4, 10}) {
+        const std::string format = flags + (width ? std::to_string(width) : std::string()) + "." +
+                                   std::to_string(precision);
+        for (double value : values) ASSERT_EQ(Formatted(format, value), Printf(format, value)) << format << " " << value;
+      }
+}
+
 TEST(PostNumberFormat, RefusesWhatIsNotFlagsWidthAndPrecision) {
   for (const char* bad : {"%n", "%s", "1000000000.3", "65.3", "1.21", "1.3l", "*.3", "1.3x", "1..3", "a"}) {
     SPostNumberFormat f;
