@@ -107,19 +107,30 @@ std::string FormatWithPath(unsigned id, std::string_view path) {
   return FormatWithPath(std::to_string(id), path);
 }
 
-std::string FormatWithTexts(std::string_view key, std::initializer_list<std::string_view> texts) {
-  const std::string format = LoadString(key);
+std::string ReplaceTextArguments(std::string_view format, std::initializer_list<std::string_view> texts) {
   std::string out;
   out.reserve(format.size());
   auto next = texts.begin();
-  size_t from = 0;
-  for (size_t at = format.find("%s"); at != std::string::npos && next != texts.end(); at = format.find("%s", from)) {
-    out.append(format, from, at - from);
-    out.append(*next++);
-    from = at + 2;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == '%') {
+        out += '%';
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == 's' && next != texts.end()) {
+        out.append(*next++);
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
   }
-  out.append(format, from, std::string::npos);
   return out;
+}
+
+std::string FormatWithTexts(std::string_view key, std::initializer_list<std::string_view> texts) {
+  return ReplaceTextArguments(LoadString(key), texts);
 }
 
 std::string FormatWithTexts(unsigned id, std::initializer_list<std::string_view> texts) {

@@ -27,9 +27,12 @@ bool HasString(unsigned id, Language language);
 std::string FormatWithPath(unsigned id, std::string_view path);
 std::string FormatWithPath(std::string_view key, std::string_view path);
 // The text of an id with each "%s" replaced by the next argument in turn, put in by hand as in
-// FormatWithPath; a "%s" without an argument left stays as written.
+// FormatWithPath ("%%" gives '%'); a "%s" without an argument left stays as written.
 std::string FormatWithTexts(unsigned id, std::initializer_list<std::string_view> texts);
 std::string FormatWithTexts(std::string_view key, std::initializer_list<std::string_view> texts);
+// The format with each "%s" replaced by the next text in turn and "%%" by '%'; the texts are
+// copied as they stand, never read as formats.
+std::string ReplaceTextArguments(std::string_view format, std::initializer_list<std::string_view> texts);
 bool HasString(std::string_view key, Language language);
 
 // Every key of a language's table, for checks that both tables carry the same ids.

@@ -49,3 +49,20 @@ TEST(StringTable, LanguageChoosesTableAndFallsBackToEnglish) {
   EXPECT_FALSE(platform::LoadStringTableFile(Language::Italian, scratch.File("missing.tsv")));
   EXPECT_EQ(platform::LoadString(1u), "Uno");
 }
+
+TEST(StringTable, TextArgumentsFillEachPlaceInTurnAndAreNeverReadAsFormats) {
+  struct Case {
+    const char* format;
+    std::initializer_list<std::string_view> texts;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Missing '%s' command in file '%s'", {"FILE_EXTENSION", "a.con"}, "Missing 'FILE_EXTENSION' command in file 'a.con'"},
+      {"100%% of '%s'", {"%s%n"}, "100% of '%s%n'"},
+      {"'%s' and '%s'", {"one"}, "'one' and '%s'"},
+      {"trailing %", {}, "trailing %"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::ReplaceTextArguments(c.format, c.texts), c.expected) << c.format;
+  EXPECT_EQ(platform::FormatWithTexts(64353, {"FILE_EXTENSION", "a.con"}),
+            "Missing 'FILE_EXTENSION' command in file 'a.con'");
+}

@@ -11,32 +11,6 @@
 bool g_bDrawCursor = true;
 int g_nScrollViews = 0;
 
-namespace {
-
-// The format with each "%s" replaced by the next argument in turn and "%%" by '%'.
-std::string ReplaceStringArguments(const std::string& format, std::initializer_list<std::string> args) {
-  std::string out;
-  auto next = args.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == '%') {
-        out += '%';
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == 's' && next != args.end()) {
-        out += *next++;
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  return out;
-}
-
-}  // namespace
-
 CMyScrollView::CMyScrollView(const SViewEnvironment& environment) : m_Environment(environment) { ++g_nScrollViews; }
 
 CMyScrollView::~CMyScrollView() { --g_nScrollViews; }
@@ -155,10 +129,9 @@ bool CMyScrollView::ExtendAtScrollEnd(CExtents2D& view, int bar, int code, const
 }
 
 std::string CMyScrollView::FormatMessage1(unsigned formatId, unsigned argId) {
-  return ReplaceStringArguments(platform::LoadString(formatId), {platform::LoadString(argId)});
+  return platform::FormatWithTexts(formatId, {platform::LoadString(argId)});
 }
 
 std::string CMyScrollView::FormatMessage2(unsigned formatId, unsigned firstId, unsigned secondId) {
-  return ReplaceStringArguments(platform::LoadString(formatId),
-                                {platform::LoadString(firstId), platform::LoadString(secondId)});
+  return platform::FormatWithTexts(formatId, {platform::LoadString(firstId), platform::LoadString(secondId)});
 }
