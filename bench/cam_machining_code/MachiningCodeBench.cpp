@@ -5,6 +5,7 @@
 // of writing rather than the disk (the writer's flush to disk before its rename costs nothing there).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -71,14 +72,20 @@ double FwriteSeconds(const std::string& bytes, bool perLine) {
   }
   std::fclose(f);
   const double seconds = Seconds(start);
+  // The peer wrote the very same bytes.
+  const bool same = ReadFile(path) == bytes;
   std::remove(path.c_str());
-  return seconds;
+  return same ? seconds : -1.0;
 }
 
 void Report(benchmark::State& state, double writer, const std::string& path) {
   const std::string bytes = ReadFile(path);
   const double lines = FwriteSeconds(bytes, true);
   const double block = FwriteSeconds(bytes, false);
+  // One line per move at least, and both fwrite copies equal to the writer's file.
+  if (static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) < static_cast<size_t>(kMoves))
+    state.SkipWithError("the program holds fewer lines than moves");
+  if (lines < 0 || block < 0) state.SkipWithError("fwrite did not write the same bytes");
   state.SetIterationTime(writer);
   state.counters["MB"] = bytes.size() / 1e6;
   state.counters["writer_ms"] = writer * 1e3;
