@@ -58,3 +58,7 @@ bool RunTransparentKeyword(CViewCad& view, const std::string& word);
 // The word offered to the current input state: Used ends the word, PassOn hands it to the point,
 // command, repeat and Enter steps.
 EAnswer AnswerInputState(CViewCad& view, const std::string& word);
+// The typed answers of the editing commands' states and of the selection, view and inquiry
+// commands' states; PassOn for a state that is not theirs.
+EAnswer AnswerEditState(CViewCad& view, const std::string& word);
+EAnswer AnswerInquiryState(CViewCad& view, const std::string& word);

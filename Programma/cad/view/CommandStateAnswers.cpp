@@ -147,7 +147,9 @@ EAnswer AnswerInputState(CViewCad& view, const std::string& word) {
     case CViewCad::STATE_PENDING_SELECTION:
       view.ParseCommand(view.m_strPendingCommand, false);
       return EAnswer::Used;
-    default:
-      return EAnswer::PassOn;
+    default: {
+      const EAnswer edit = AnswerEditState(view, word);
+      return edit != EAnswer::PassOn ? edit : AnswerInquiryState(view, word);
+    }
   }
 }

@@ -61,9 +61,7 @@ const SStatePreviewRow kPreviewRows[] = {
 
 }  // namespace
 
-// The command steps that keep their own state (paste, copy, mirror, rotate, scale, dynamic zoom,
-// area) add their previews here.
-std::span<const SStatePreviewRow> StatePreviewRows() { return kPreviewRows; }
+std::span<const SStatePreviewRow> CursorPreviewRows() { return kPreviewRows; }
 
 void CViewCad::SetRubberLine(CPoint2D from) {
   CCadEntity& line = m_TempEntity[1];

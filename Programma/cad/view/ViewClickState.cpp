@@ -3,6 +3,7 @@
 #include "cad/view/ViewClickState.h"
 
 #include <algorithm>
+#include <vector>
 
 SViewClickState g_ViewClickState;
 
@@ -19,11 +20,25 @@ const Row* FindRow(std::span<const Row> rows, Key key, int Row::*field) {
   return it == rows.end() ? nullptr : &*it;
 }
 
+template <typename Row>
+std::vector<Row> Joined(std::initializer_list<std::span<const Row>> groups) {
+  std::vector<Row> rows;
+  for (const auto& g : groups) rows.insert(rows.end(), g.begin(), g.end());
+  return rows;
+}
+
 }  // namespace
 
-// The input states of the editing, selection, view and inquiry commands add their click
-// actions here; the view's own window states 0 to 2 are the dispatcher's.
-std::span<const SStateClickRow> StateClickRows() { return {}; }
+// The view's own window states 0 to 2 are the dispatcher's; the command groups add the rest.
+std::span<const SStateClickRow> StateClickRows() {
+  static const std::vector<SStateClickRow> rows = Joined({EditStateClickRows(), InquiryStateClickRows()});
+  return rows;
+}
+std::span<const SStatePreviewRow> StatePreviewRows() {
+  static const std::vector<SStatePreviewRow> rows =
+      Joined({EditStatePreviewRows(), InquiryStatePreviewRows(), CursorPreviewRows()});
+  return rows;
+}
 
 // Dragging the selection and grip editing add the modes 6 to 8 and the drag steps here.
 std::span<const SModeClickRow> ModeClickRows() { return {}; }

@@ -66,6 +66,14 @@ struct SDragStepRow {
   int pressKind;
   void (*step)(CViewCad& view, int px, int py);
 };
+// Each command group keeps its own rows: the editing commands (move, rotate, scale, mirror, copy,
+// stretch) and the selection, view and inquiry commands; the lookups search them together.
+std::span<const SStateClickRow> EditStateClickRows();
+std::span<const SStatePreviewRow> EditStatePreviewRows();
+std::span<const SStateClickRow> InquiryStateClickRows();
+std::span<const SStatePreviewRow> InquiryStatePreviewRows();
+// The previews of the mouse-move machine itself.
+std::span<const SStatePreviewRow> CursorPreviewRows();
 // The rows the command steps and the drags add, looked up by key; null when there is none.
 std::span<const SStateClickRow> StateClickRows();
 std::span<const SStatePreviewRow> StatePreviewRows();
