@@ -6,29 +6,29 @@
 #include <string>
 
 #include "cad/model/Point2D.h"
+#include "cad/view/ViewCad.h"
 
 class CRBKCurves;
-class CViewCad;
 enum class EAnswer;
 
 namespace editstate {
 
 inline constexpr int kPasteInsert = 161;
 inline constexpr int kCopyBaseInsert = 162;
-inline constexpr int kCopyBase = 163;
+inline constexpr int kCopyBase = CViewCad::STATE_COPY_BASE;
 inline constexpr int kCopyDisplacement = 164;
-inline constexpr int kMirrorFirst = 165;
+inline constexpr int kMirrorFirst = CViewCad::STATE_MIRROR_FIRST;
 inline constexpr int kMirrorSecond = 166;
 inline constexpr int kMirrorCopy = 167;
-inline constexpr int kMoveBase = 247;
+inline constexpr int kMoveBase = CViewCad::STATE_MOVE_BASE;
 inline constexpr int kMoveDisplacement = 248;
 inline constexpr int kMoveSecond = 249;
-inline constexpr int kRotateCentre = 250;
+inline constexpr int kRotateCentre = CViewCad::STATE_ROTATE_CENTER;
 inline constexpr int kRotateAngle = 251;
 inline constexpr int kRotateReference = 252;
 inline constexpr int kRotatePointsFirst = 253;
 inline constexpr int kRotatePointsSecond = 254;
-inline constexpr int kScaleBase = 255;
+inline constexpr int kScaleBase = CViewCad::STATE_SCALE_BASE;
 inline constexpr int kScaleFactor = 256;
 inline constexpr int kScaleRefFirst = 257;
 inline constexpr int kScaleRefSecond = 258;

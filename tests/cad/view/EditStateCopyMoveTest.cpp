@@ -71,6 +71,17 @@ TEST(EditStateMove, EnterAfterTheBaseTakesItAsTheDisplacementAndDisplacementReme
   ExpectPoint(End(f.a, 0), 95, 113);
 }
 
+TEST(EditStateMove, AClickInTheDisplacementStepIsTheDisplacement) {
+  EditFixture f;
+  f.Type("MOVE D");
+  const CPoint2D click = f.ClickAt(CPoint2D(30, 40));
+  EXPECT_EQ(f.view->m_nCommand, 0);
+  EXPECT_EQ(f.view->m_nInputState, 0);
+  ExpectPoint(f.view->m_ptDisplacement, click.x, click.y);
+  ExpectPoint(End(f.a, 0), 100 + click.x, 100 + click.y);
+  EXPECT_EQ(f.Newest().m_nKind, UNDO_MOVE);
+}
+
 TEST(EditStateMove, MousePreviewCarriesTheDragCopyAndTheClickMovesBySecondMinusFirst) {
   EditFixture f;
   f.Type("MOVE");
