@@ -118,9 +118,12 @@ void CViewCad::ProcessClick(double x, double y, int px, int py, unsigned flags, 
   if (!m_bCursorOnGrip && !dragged) m_ptBase = m_ptLast;
   if (px == -1 && py == -1) WorldToClientPoint(m_ptCursor, px, py);
   CDiagLog::AddPoint(x, y);
+  // The mode is the command that received the click: a step that ends its command must not
+  // make the same click a pick.
+  const int mode = m_nCommand;
   if (!dragged) ClickWindowState(*this, m_ptCursor);
 
-  switch (m_nCommand) {
+  switch (mode) {
     case CMD_PICK:
       ClickPicking(*this, m_ptCursor, flags);
       break;
@@ -137,7 +140,7 @@ void CViewCad::ProcessClick(double x, double y, int px, int py, unsigned flags, 
       Redraw(false);
       break;
     default:
-      if (const SModeClickRow* row = FindModeClick(m_nCommand)) row->click(*this, m_ptCursor);
+      if (const SModeClickRow* row = FindModeClick(mode)) row->click(*this, m_ptCursor);
   }
   m_bScrolling = 0;
   MouseMove(m_ptCursor.x, m_ptCursor.y, -1, -1, 0, 0);

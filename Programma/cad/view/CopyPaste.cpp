@@ -6,6 +6,7 @@
 
 #include "cad/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
+#include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/UserMessages.h"
@@ -18,8 +19,6 @@ constexpr unsigned kIdsCopied = 63081;
 constexpr unsigned kIdsInsertionPoint = 63082;
 constexpr unsigned kIdsPasted = 63083;
 constexpr unsigned kIdsPasting = 63084;
-constexpr int kStatePasteInsert = 161;
-constexpr int kStateCopyBaseInsert = 162;
 // Unit factors this close count as equal.
 constexpr double kUnitRatioTolerance = 1e-7;
 
@@ -129,7 +128,7 @@ int RunCopyBase(CViewCad& view, const std::string&) {
   ShowSelectedCount(view, kIdsCopied);
   view.ShowMessage(std::string());
   view.m_nCommand = CViewCad::CMD_COPY_BASE;
-  return view.SetCommandStateId(kStateCopyBaseInsert, kIdsInsertionPoint, false);
+  return view.SetCommandStateId(editstate::kCopyBaseInsert, kIdsInsertionPoint, false);
 }
 
 int RunPasteClip(CViewCad& view, const std::string&) {
@@ -144,7 +143,7 @@ int RunPasteClip(CViewCad& view, const std::string&) {
     drag.MoveAll(cursor.x - extents.left - CViewCad::s_ptPasteBase.x,
                  cursor.y - extents.bottom - CViewCad::s_ptPasteBase.y);
   }
-  return view.SetCommandStateId(kStatePasteInsert, kIdsInsertionPoint, false);
+  return view.SetCommandStateId(editstate::kPasteInsert, kIdsInsertionPoint, false);
 }
 
 int RunPasteOrig(CViewCad& view, const std::string& keyword) {

@@ -1,6 +1,6 @@
 // Previews of the mouse-move machine: the rubber line, rectangles and polygons made filled
 // preview regions, the SCALE preview step, and the previews of the input states that need no
-// command state of their own (polygon selection, MOVE second point, DIST second point).
+// command state of their own (polygon selection, DIST second point).
 #include <cmath>
 
 #include "cad/view/ViewCad.h"
@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kStatePolygon = 194;
-constexpr int kStateMoveSecond = 249;
 constexpr int kStateDistSecond = 320;
 constexpr uint8_t kPolygonTransparency = 90;
 constexpr int16_t kBlue = 5;
@@ -42,20 +41,10 @@ void PreviewPolygon(CViewCad& v) {
   MakePreviewRegion(region, v.m_bPolygonWindow ? kBlue : kRed, kRed, kPolygonTransparency, !v.m_bPolygonWindow);
 }
 
-void PreviewMove(CViewCad& v) {
-  CRBKCurves& drag = v.m_TempDrawing[2];
-  const double dx = v.m_ptCursor.x - v.m_ptPrevCursor.x, dy = v.m_ptCursor.y - v.m_ptPrevCursor.y;
-  for (int i = 0; i < drag.GetSize(); ++i)
-    if (CCadEntity* e = drag.GetAt(i)) e->Move(dx, dy);
-  v.SetRubberLine(v.m_ptRubberBase);
-  v.m_ptPrevCursor = v.m_ptCursor;
-}
-
 void PreviewRubberLine(CViewCad& v) { v.SetRubberLine(v.m_ptRubberBase); }
 
 const SStatePreviewRow kPreviewRows[] = {
     {kStatePolygon, PreviewPolygon},
-    {kStateMoveSecond, PreviewMove},
     {kStateDistSecond, PreviewRubberLine},
 };
 

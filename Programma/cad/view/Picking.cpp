@@ -6,6 +6,7 @@
 #include "cad/model/EntityRelations.h"
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
+#include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
@@ -216,7 +217,10 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
     }
     return 1;
   }
-  if (grips && m_bGripSelect && !m_HitIndex.IsEmpty()) return 0;
+  if (grips && m_bGripSelect && !m_HitIndex.IsEmpty()) {
+    StartVertexStretch(*this, cursor);
+    return 0;
+  }
 
   CRBKCurves& drag = m_TempDrawing[2];
   if (grips) {

@@ -538,6 +538,28 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView {
   // The paste base offset, shared by every view of the process.
   static CPoint2D s_ptPasteBase;
 
+  // ---- Input states of the editing commands (EditStates.cpp, EditState*.cpp) ----
+  // COPY: grab offset from the drag copy's lower-left to the base point; ROTATE: centre; SCALE:
+  // base point.
+  CPoint2D m_ptTransformBase;
+  // First and second point of a two-point step.
+  CPoint2D m_ptFirst;
+  CPoint2D m_ptSecond;
+  // MOVE's displacement.
+  CPoint2D m_ptDisplacement;
+  // Radians: the last rotation angle, ROTATE Reference's angle, the rotation the preview shows.
+  double m_dRotateAngle = 0.0;
+  double m_dRefAngle = 0.0;
+  double m_dPreviewAngle = 0.0;
+  // ROTATE Reference by two points: the first point taken, and that point.
+  int m_bRefFirstSet = 0;
+  CPoint2D m_ptRefFirst;
+  // SCALE: the preview's factor, the last factor, the Reference lengths.
+  double m_dScaleFactor = 1.0;
+  double m_dLastScale = 1.0;
+  double m_dRefLength = 1.0;
+  double m_dNewLength = 1.0;
+
   // What the colour dialog is preset with, and its answer.
   struct SColorChoice {
     int nInitialIndex = 0;
