@@ -118,9 +118,12 @@ void CViewCad::ProcessClick(double x, double y, int px, int py, unsigned flags, 
   if (!m_bCursorOnGrip && !dragged) m_ptBase = m_ptLast;
   if (px == -1 && py == -1) WorldToClientPoint(m_ptCursor, px, py);
   CDiagLog::AddPoint(x, y);
+  // The mode is the one the click came in with: a command step that ends its command here must not
+  // have its click taken for a pick or a window corner as well.
+  const int mode = m_nCommand;
   if (!dragged) ClickWindowState(*this, m_ptCursor);
 
-  switch (m_nCommand) {
+  switch (mode) {
     case CMD_PICK:
       ClickPicking(*this, m_ptCursor, flags);
       break;
@@ -137,7 +140,7 @@ void CViewCad::ProcessClick(double x, double y, int px, int py, unsigned flags, 
       Redraw(false);
       break;
     default:
-      if (const SModeClickRow* row = FindModeClick(m_nCommand)) row->click(*this, m_ptCursor);
+      if (const SModeClickRow* row = FindModeClick(mode)) row->click(*this, m_ptCursor);
   }
   m_bScrolling = 0;
   MouseMove(m_ptCursor.x, m_ptCursor.y, -1, -1, 0, 0);

@@ -216,7 +216,10 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
     }
     return 1;
   }
-  if (grips && m_bGripSelect && !m_HitIndex.IsEmpty()) return 0;
+  if (grips && m_bGripSelect && !m_HitIndex.IsEmpty()) {
+    StartVertexStretch(cursor);
+    return 0;
+  }
 
   CRBKCurves& drag = m_TempDrawing[2];
   if (grips) {
@@ -254,6 +257,7 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
       m_bPointInput = 1;
       m_nRubberMode = 3;
       m_nCommand = kCommandGripPressed;
+      m_nPressKind = 2;
       Redraw(false);
     }
     return 1;
