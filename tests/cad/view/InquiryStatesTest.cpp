@@ -165,6 +165,21 @@ TEST(InquiryStates, WindowPolygonTakesWhatIsInsideCrossingPolygonWhatItCrossesTo
   }
 }
 
+TEST(InquiryStates, APolygonSelectionInsideACommandGivesItBack) {
+  InquiryFixture f;
+  CCadEntity& line = f.Line(120, 120, 130, 120);
+  f.Type("ID");
+  f.Type("CPOLYGON");
+  EXPECT_EQ(f.view->m_nInputState, 194);
+  for (const CPoint2D p : {CPoint2D(100, 100), CPoint2D(200, 100), CPoint2D(150, 200)}) f.ClickAt(p);
+  f.Type("");
+  EXPECT_TRUE(line.IsSelected());
+  EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_ID);
+  EXPECT_EQ(f.view->m_nInputState, 318);
+  f.Type("1,2");
+  EXPECT_TRUE(f.Shows("X = 1.000    Y = 2.000"));
+}
+
 TEST(InquiryStates, PolygonUndoDropsTheLastVertexAndTwoVerticesSelectNothing) {
   InquiryFixture f;
   CCadEntity& line = f.Line(120, 120, 130, 120);

@@ -13,6 +13,13 @@ namespace {
 struct DragFixture : ClickFixture {
   // The entities belong to the base step.
   void Settle() { doc.GetData()->DiscardPendingUndo(); }
+  // The line (100,100)-(200,100) selected with grips, in the base step.
+  CCadEntity& GripLine() {
+    CCadEntity& e = Line(100, 100, 200, 100);
+    e.SetSelected(true, 1);
+    Settle();
+    return e;
+  }
   int Steps() { return doc.GetData()->m_UndoStack.GetUndoCount(); }
   std::string UndoName() { return doc.GetData()->m_UndoStack.GetUndoName(); }
   int UndoKind() { return doc.GetData()->m_UndoStack.GetUndoRecord(0)->m_nKind; }
@@ -134,9 +141,7 @@ TEST(SelectionDrag, PressAndReleaseWithoutMovingIsAPickAndMovesNothing) {
 
 TEST(GripEdit, AHotGripPlacedByAClickIsOneUndoStep) {
   DragFixture f;
-  CCadEntity& a = f.Line(100, 100, 200, 100);
-  a.SetSelected(true, 1);
-  f.Settle();
+  CCadEntity& a = f.GripLine();
   const int steps = f.Steps();
   f.Press(CPoint2D(200, 100));
   EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_GRIP_PRESSED);
@@ -194,9 +199,7 @@ TEST(GripEdit, AClosedPolylineDraggedByItsFirstVertexStaysClosed) {
 
 TEST(GripEdit, EscapeDropsAHotGrip) {
   DragFixture f;
-  CCadEntity& a = f.Line(100, 100, 200, 100);
-  a.SetSelected(true, 1);
-  f.Settle();
+  CCadEntity& a = f.GripLine();
   const int steps = f.Steps();
   f.ClickAt(CPoint2D(200, 100));
   ASSERT_EQ(f.view->m_nCommand, CViewCad::CMD_HOT_GRIP);
@@ -210,8 +213,7 @@ TEST(GripEdit, EscapeDropsAHotGrip) {
 
 TEST(GripEdit, APressOnGripsAfterShiftChosenVerticesStartsTheStretch) {
   DragFixture f;
-  CCadEntity& a = f.Line(100, 100, 200, 100);
-  a.SetSelected(true, 1);
+  CCadEntity& a = f.GripLine();
   f.ClickAt(CPoint2D(200, 100), true);
   EXPECT_EQ(f.view->m_bGripSelect, 1);
   EXPECT_EQ(f.view->m_HitIndex.GetSize(), 1);
