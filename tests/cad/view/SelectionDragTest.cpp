@@ -171,6 +171,27 @@ TEST(GripEdit, AHotGripPlacedByAClickIsOneUndoStep) {
   EXPECT_NEAR(End(a, 1).y, 100.0, 1e-9);
 }
 
+TEST(GripEdit, GripsOfSeveralEntitiesArePlacedByOneClickAndAllCounted) {
+  DragFixture f;
+  CCadEntity& a = f.GripLine();
+  CCadEntity& b = f.Line(200, 100, 200, 200);
+  b.SetSelected(true, 1);
+  f.Settle();
+  const int steps = f.Steps();
+  f.ClickAt(CPoint2D(200, 100));
+  ASSERT_EQ(f.view->m_nCommand, CViewCad::CMD_HOT_GRIP);
+  f.ClickAt(CPoint2D(260, 40));
+  const CPoint2D placed = f.view->m_ptLast;
+  EXPECT_NEAR(End(a, 1).x, placed.x, 1e-9);
+  EXPECT_NEAR(End(b, 0).y, placed.y, 1e-9);
+  EXPECT_NEAR(End(b, 1).y, 200.0, 1e-9);
+  EXPECT_EQ(f.Steps(), steps + 1);
+  EXPECT_EQ(f.UndoName(), "Moving 2 vertices");
+  f.Type("U");
+  EXPECT_NEAR(End(a, 1).x, 200.0, 1e-9);
+  EXPECT_NEAR(End(b, 0).y, 100.0, 1e-9);
+}
+
 TEST(GripEdit, AClosedPolylineDraggedByItsFirstVertexStaysClosed) {
   DragFixture f;
   CCadEntity& square = *f.Drawing().AddNew(nullptr);
