@@ -64,6 +64,9 @@ CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
     viewport()->update();
   };
   m_pView->m_fnRefreshCursor = [this] { QCursor::setPos(QCursor::pos()); };
+  m_pView->m_fnWarpPointer = [this](int x, int y) {
+    if (viewport()->isVisible()) QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
+  };
   m_pView->m_nDoubleClickMs = static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   m_pView->m_fnSetCapture = [this](bool on) {
     if (!viewport()->isVisible()) return;

@@ -6,6 +6,7 @@
 
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/CommandTable.h"
+#include "cad/view/InquiryStates.h"
 #include "cad/view/ViewCad.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
@@ -84,8 +85,8 @@ EAnswer AnswerZoom(CViewCad& view, const std::string& word) {
     view.SetCommandStateId(CViewCad::STATE_ZOOM_CENTER, kIdsZoomCenter, false);
     return EAnswer::Used;
   } else if (word == "D") {
-    // The dynamic box needs the mouse: the word is left to the Enter step.
-    return EAnswer::PassOn;
+    StartDynamicZoom(view);
+    return EAnswer::Used;
   } else {
     double factor = 1.0;
     view.EvaluateValue(word, factor, 1.0);

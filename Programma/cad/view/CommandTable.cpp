@@ -6,6 +6,7 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
+#include "cad/view/InquiryStates.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
@@ -211,6 +212,17 @@ int RunDist(CViewCad& view, const std::string&) {
   return view.SetCommandStateId(CViewCad::STATE_DIST_FIRST, kIdsFirstPoint, false);
 }
 
+// AREA, WPOLYGON and CPOLYGON: their states' own starts.
+int RunArea(CViewCad& view, const std::string&) {
+  StartArea(view);
+  return 1;
+}
+
+int RunPolygonSelection(CViewCad& view, const std::string& keyword) {
+  StartPolygonSelection(view, keyword == "WPOLYGON");
+  return 1;
+}
+
 int RunFullUndoScript(CViewCad& view, const std::string&) {
   view.AskOnOff(&CViewCad::m_nFullUndoScript);
   return 1;
@@ -254,6 +266,9 @@ const SCommandRow kRows[] = {
     {"SCALE", RunScale},
     {"ID", RunId},
     {"DIST", RunDist},
+    {"AREA", RunArea},
+    {"WPOLYGON", RunPolygonSelection},
+    {"CPOLYGON", RunPolygonSelection},
     {"LAYOUT", RunLayout},
     {"OPTIONS", RunOptions},
     {"PROPERTY", RunProperty},

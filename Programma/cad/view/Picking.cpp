@@ -258,6 +258,7 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
       m_bPointInput = 1;
       m_nRubberMode = 3;
       m_nCommand = kCommandGripPressed;
+      m_nPressKind = 2;
       Redraw(false);
     }
     return 1;

@@ -490,6 +490,27 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView {
   std::function<void(bool)> m_fnSetCapture;
   std::function<void(const std::string&)> m_fnStatusText;
 
+  // ---- Selection drags, grip editing and the selection, view and inquiry states (SelectionDrag.cpp,
+  //      GripEdit.cpp, InquiryState*.cpp) ----
+  // DIST and the vertex stretch use m_ptFirst and m_ptSecond of the editing states below.
+  // Running number of the grip being transformed (its pick-list entry).
+  int m_nGripIndex = 0;
+  // ZOOM Dynamic: the box centre and width, and the extents whose aspect the box keeps.
+  CPoint2D m_ptDynZoomCenter;
+  double m_dDynZoomWidth = 0.0;
+  CExtents2D m_rcDynZoomExtents;
+  // AREA: the object picked, the running total and the mode (1 add, -1 subtract, 0 single).
+  int32_t m_nPickedId = -1;
+  double m_dAreaTotal = 0.0;
+  int m_nAreaMode = 0;
+  // A pointer jump asked for by the model: the client pixel point, kept for the binding, which
+  // moves the mouse pointer there when it is set.
+  int m_ptPointerWarp[2] = {0, 0};
+  int m_nPointerWarps = 0;
+  std::function<void(int x, int y)> m_fnWarpPointer;
+  // Records a pointer jump to the world point and hands it to the binding.
+  void WarpPointerTo(CPoint2D world);
+
   // ---- Transform, entity and copy/paste commands (TransformCommands.cpp, EntityCommands.cpp,
   //      CopyPaste.cpp) ----
   // The terminal operations of MOVE, ROTATE, SCALE and MIRROR: the selection (or, with copy, an
@@ -542,7 +563,7 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView {
   // COPY: grab offset from the drag copy's lower-left to the base point; ROTATE: centre; SCALE:
   // base point.
   CPoint2D m_ptTransformBase;
-  // First and second point of a two-point step.
+  // First and second point of a two-point step (also DIST and the vertex stretch).
   CPoint2D m_ptFirst;
   CPoint2D m_ptSecond;
   // MOVE's displacement.

@@ -40,9 +40,15 @@ std::span<const SStatePreviewRow> StatePreviewRows() {
   return rows;
 }
 
-// Dragging the selection and grip editing add the modes 6 to 8 and the drag steps here.
-std::span<const SModeClickRow> ModeClickRows() { return {}; }
-std::span<const SDragStepRow> DragStepRows() { return {}; }
+// Dragging the selection and grip editing add the modes 6 to 8 and the drag steps.
+std::span<const SModeClickRow> ModeClickRows() {
+  static const std::vector<SModeClickRow> rows = Joined({SelectionDragModeRows(), GripEditModeRows()});
+  return rows;
+}
+std::span<const SDragStepRow> DragStepRows() {
+  static const std::vector<SDragStepRow> rows = Joined({SelectionDragStepRows(), GripEditStepRows()});
+  return rows;
+}
 
 const SStateClickRow* FindStateClick(int state) { return FindRow(StateClickRows(), state, &SStateClickRow::state); }
 const SStatePreviewRow* FindStatePreview(int state) {

@@ -72,6 +72,12 @@ std::span<const SStateClickRow> EditStateClickRows();
 std::span<const SStatePreviewRow> EditStatePreviewRows();
 std::span<const SStateClickRow> InquiryStateClickRows();
 std::span<const SStatePreviewRow> InquiryStatePreviewRows();
+// The drop modes and drag steps of dragging the selection (mode 6, press kind 1) and of grip
+// editing (modes 7 and 8, press kind 2).
+std::span<const SModeClickRow> SelectionDragModeRows();
+std::span<const SDragStepRow> SelectionDragStepRows();
+std::span<const SModeClickRow> GripEditModeRows();
+std::span<const SDragStepRow> GripEditStepRows();
 // The previews of the mouse-move machine itself.
 std::span<const SStatePreviewRow> CursorPreviewRows();
 // The rows the command steps and the drags add, looked up by key; null when there is none.

@@ -1,0 +1,115 @@
+// ZOOM's input states: the first window corner, Zoom Center's centre and height prompt, and Zoom
+// Dynamic, whose box is moved (state 211) or sized (state 212) by the mouse and confirmed by Enter.
+#include <cmath>
+
+#include "cad/view/CommandInterpreter.h"
+#include "cad/view/InquiryStates.h"
+#include "cad/view/ViewCad.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr unsigned kIdsOppositeCorner = 62929;
+constexpr unsigned kIdsZoomHeight = 63328;
+constexpr unsigned kIdsDynamicZoom = 63329;
+constexpr int kCursorMoveBox = 350;
+constexpr int kCursorSizeBox = 351;
+constexpr double kBoxShrink = 0.9;
+// A box that never fits (a degenerate view) stops shrinking after this many steps.
+constexpr int kMaxShrinkSteps = 200;
+
+// The box around the centre with the width and the aspect of the kept extents.
+CExtents2D DynamicBox(const CViewCad& v) {
+  const CExtents2D& ext = v.m_rcDynZoomExtents;
+  const double w = v.m_dDynZoomWidth;
+  const double h = ext.Width() != 0.0 ? w * ext.Height() / ext.Width() : 0.0;
+  CExtents2D box;
+  box.Set(v.m_ptDynZoomCenter.x - w / 2, v.m_ptDynZoomCenter.y - h / 2, v.m_ptDynZoomCenter.x + w / 2,
+          v.m_ptDynZoomCenter.y + h / 2);
+  return box;
+}
+
+void ShowDynamicBox(CViewCad& v) {
+  g_bDrawCursor = false;
+  const CExtents2D box = DynamicBox(v);
+  MakeRectangle(v.m_TempEntity[3], CPoint2D(box.left, box.bottom), CPoint2D(box.right, box.top));
+}
+
+}  // namespace
+
+void ClickZoomCorner(CViewCad& v, CPoint2D point) {
+  v.m_nCommand = CViewCad::CMD_ZOOM_WINDOW;
+  v.m_ptWindowFirst = point;
+  v.m_nInputState = 2;
+  v.ShowMessage(platform::LoadString(kIdsOppositeCorner));
+}
+
+void ClickZoomCenter(CViewCad& v, CPoint2D point) {
+  v.m_ptZoomCenter = point;
+  v.SetCommandState(kStateZoomHeight,
+                    platform::FormatC(platform::LoadString(kIdsZoomHeight).c_str(), v.GetVisibleWorldRect().Height()),
+                    true);
+}
+
+void StartDynamicZoom(CViewCad& v) {
+  g_bDrawCursor = false;
+  if (!v.m_bCaptured) {
+    if (v.m_fnSetCapture) v.m_fnSetCapture(true);
+    v.m_bCaptured = 1;
+  }
+  v.SetViewCursor(kCursorSizeBox);
+  const CExtents2D visible = v.GetVisibleWorldRect();
+  v.m_rcDynZoomExtents = visible;
+  v.m_ptDynZoomCenter = visible.GetCenter();
+  double w = visible.Width(), h = visible.Height();
+  v.ZoomExtents();
+  const CExtents2D shown = v.GetVisibleWorldRect();
+  for (int i = 0; i < kMaxShrinkSteps && (w > shown.Width() || h > shown.Height()); ++i) {
+    w *= kBoxShrink;
+    h *= kBoxShrink;
+  }
+  v.m_dDynZoomWidth = w;
+  v.SetCommandStateId(kStateDynZoomMove, kIdsDynamicZoom, true);
+  ShowDynamicBox(v);
+  v.WarpPointerTo(v.m_ptDynZoomCenter);
+}
+
+void ClickDynZoomMove(CViewCad& v, CPoint2D) {
+  v.SetViewCursor(kCursorMoveBox);
+  v.m_nInputState = kStateDynZoomSize;
+  v.WarpPointerTo(CPoint2D(v.m_ptDynZoomCenter.x + v.m_dDynZoomWidth / 2, v.m_ptDynZoomCenter.y));
+}
+
+void ClickDynZoomSize(CViewCad& v, CPoint2D) {
+  v.SetViewCursor(kCursorSizeBox);
+  v.m_nInputState = kStateDynZoomMove;
+  v.WarpPointerTo(v.m_ptDynZoomCenter);
+}
+
+void PreviewDynZoomMove(CViewCad& v) {
+  v.m_ptDynZoomCenter = v.m_ptCursor;
+  ShowDynamicBox(v);
+}
+
+void PreviewDynZoomSize(CViewCad& v) {
+  v.m_dDynZoomWidth = 2.0 * (v.m_ptCursor.x - v.m_ptDynZoomCenter.x);
+  ShowDynamicBox(v);
+}
+
+void ConfirmDynamicZoom(CViewCad& v) {
+  const CExtents2D box = DynamicBox(v);
+  // A box without size shows nothing: the view stays.
+  if (!box.IsEmpty()) v.ZoomToRect(box, true);
+  v.m_TempEntity[3].Reset(false, false);
+  v.ResetCommand(false, true, true, true);
+}
+
+// The cursor is where the pointer jumped, so the moves that follow start from there.
+void CViewCad::WarpPointerTo(CPoint2D world) {
+  m_ptCursor = world;
+  WorldToClientPoint(world, m_ptPointerWarp[0], m_ptPointerWarp[1]);
+  ++m_nPointerWarps;
+  if (m_fnWarpPointer) m_fnWarpPointer(m_ptPointerWarp[0], m_ptPointerWarp[1]);
+}
