@@ -59,4 +59,10 @@ double AtofC(const std::string& text) { return StrToDoubleC(text.c_str()); }
 
 int AtoiC(const std::string& text) { return static_cast<int>(StrToLongC(text.c_str())); }
 
+std::string FormatTimeC(const char* format, const std::tm& time) {
+  char text[256];
+  const size_t n = strftime_l(text, sizeof text, format, &time, CLocaleHandle());
+  return std::string(text, n);
+}
+
 }  // namespace platform

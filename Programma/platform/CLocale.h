@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -17,5 +18,9 @@ long StrToLongC(const char* text, char** end = nullptr, int base = 10);
 // atof / atoi semantics (leading white space, leading number, 0 when none), "C" locale.
 double AtofC(const std::string& text);
 int AtoiC(const std::string& text);
+
+// strftime in the "C" locale: English month and day names whatever the process locale is. Empty
+// when the text would not fit 255 bytes.
+std::string FormatTimeC(const char* format, const std::tm& time);
 
 }  // namespace platform

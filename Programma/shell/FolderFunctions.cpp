@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
 #include "shell/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -142,4 +144,11 @@ SimpleDate ParseDateEnglish(const std::string& text) {
 std::string FormatDateEnglish(const SimpleDate& date) {
   if (!date.valid) return std::string();
   return platform::FormatC("%i/%i/%04i", date.month, date.day, date.year);
+}
+
+std::string FormatFileStamp(unsigned formatId, std::time_t time, const std::string& program) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  const std::string when = platform::FormatTimeC((g_strDateFormat + " - %H:%M:%S").c_str(), local);
+  return platform::FormatC(platform::LoadString(formatId).c_str(), when.c_str(), program.c_str());
 }

@@ -2,6 +2,7 @@
 // and dates in the US-English short form.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 // Copies the plain files of `sourceFolder` matching `mask` into `targetFolder` (both given
@@ -35,3 +36,7 @@ struct SimpleDate {
 SimpleDate ParseDateEnglish(const std::string& text);
 // "M/D/YYYY" without leading zeros; empty for an invalid date.
 std::string FormatDateEnglish(const SimpleDate& date);
+// A file-information line: the string-table format formatId ("Created on %s by %s") filled with
+// the local time in the application's date format followed by " - %H:%M:%S" (English month names
+// whatever the system's language) and the program text.
+std::string FormatFileStamp(unsigned formatId, std::time_t time, const std::string& program);

@@ -44,6 +44,7 @@ class CGradientButton : public QPushButton {
   // Toggle buttons only; other styles ignore it.
   void SetCheck(bool check);
   bool GetCheck() const { return m_bChecked; }
+  uint32_t GetTextColor() const { return m_crText; }
   void SetTextColor(uint32_t color) {
     m_crText = color;
     update();

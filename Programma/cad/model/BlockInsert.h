@@ -76,8 +76,9 @@ class CAttributeData : public CTextData {
   uint8_t m_bConstant = 0;
   uint8_t m_bFlag1 = 0;
   uint8_t m_bFlag2 = 0;
-  // 0 text, 2 decimal number, 3 date (month/day/year).
+  // 0 text, 1 whole number, 2 decimal number, 3 date (month/day/year).
   int16_t m_nValueType = 0;
+  // The longest value the input dialog takes; 0 no limit.
   int16_t m_nValue2 = 0;
 
   void Write(platform::CBinaryStream& file) const;
@@ -86,6 +87,7 @@ class CAttributeData : public CTextData {
 
 // Attribute value types.
 inline constexpr int16_t ATTRIBUTE_TEXT = 0;
+inline constexpr int16_t ATTRIBUTE_INTEGER = 1;
 inline constexpr int16_t ATTRIBUTE_DECIMAL = 2;
 inline constexpr int16_t ATTRIBUTE_DATE = 3;
 

@@ -12,12 +12,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "cad/dialogs/AttributeInputDlg.h"
 #include "cad/model/ColorPalette.h"
 #include "cad/view/DocCad.h"
+#include "cad/view/DrawAidsBarCad.h"
 #include "cad/view/EntityCommandsBinding.h"
+#include "cad/view/SelectObjectBlink.h"
 #include "documents/DocCadData.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
+#include "shell/gui/MainFrame.h"
 
 namespace {
 
@@ -259,6 +263,8 @@ int CChildFrameCad::OnCreateClient() {
   m_pViewWnd->View().SetEditPanel(&m_pPanel->Panel());
   m_pPanel->SetView(&m_pViewWnd->View());
   BindEntityCommandDialogs(m_pViewWnd->View(), this);
+  BindSelectObjectChooser(m_pViewWnd->View(), this);
+  BindAttributeInputDialog();
   m_pSplitter->addWidget(m_pViewWnd);
   m_pSplitter->addWidget(m_pPanel);
   m_pSplitter->setSizes({1000, 20});
@@ -295,7 +301,9 @@ void CChildFrameCad::moveEvent(QMoveEvent* event) {
 
 void CChildFrameCad::OnMDIActivate(bool activating) {
   CViewCad* view = GetView();
+  auto* mainFrame = qobject_cast<CMainFrame*>(window());
   if (!activating) {
+    if (mainFrame) mainFrame->RemoveExtraPanes();
     if (m_bColorsBound) g_pColorTable = m_pPreviousColors;
     m_bColorsBound = false;
     m_pPreviousColors = nullptr;
@@ -308,6 +316,8 @@ void CChildFrameCad::OnMDIActivate(bool activating) {
     return;
   }
   if (!m_bSplitterCreated || !view || !m_pDocument) return;
+  // The bar of the status bar answers for this view while the frame is active.
+  if (mainFrame && !CreateDrawAidsBar(m_pViewWnd, mainFrame->GetStatusBar(), mainFrame->width())) return;
   m_pPanel->setFocus();
   CDocCadData* data = m_pDocument->GetData();
   if (!m_bColorsBound) m_pPreviousColors = g_pColorTable;

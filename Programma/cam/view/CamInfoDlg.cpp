@@ -9,9 +9,8 @@
 #include <ctime>
 
 #include "cam/document/DocCamData.h"
-#include "platform/CLocale.h"
 #include "platform/StringTable.h"
-#include "shell/Globals.h"
+#include "shell/FolderFunctions.h"
 #include "ui/ContextHelp.h"
 
 namespace {
@@ -48,13 +47,7 @@ CCamInfoDlg::CCamInfoDlg(QWidget* parent) : CContextDialog(IDD, parent) {
 }
 
 std::string CCamInfoDlg::FormatStamp(unsigned id, uint32_t time, const std::string& program) {
-  const std::string format = g_strDateFormat + " - %H:%M:%S";
-  const std::time_t t = time;
-  std::tm local{};
-  localtime_r(&t, &local);
-  char when[256] = {};
-  if (std::strftime(when, sizeof(when), format.c_str(), &local) == 0) when[0] = '\0';
-  return platform::FormatC(platform::LoadString(id).c_str(), when, program.c_str());
+  return FormatFileStamp(id, time, program);
 }
 
 bool CCamInfoDlg::OnInitDialog() {

@@ -1,0 +1,76 @@
+// The CAD view's drawing-aids bar in the status bar.
+#include "cad/view/DrawAidsBarCad.h"
+
+#include <QApplication>
+
+#include "cad/view/ChildFrameCad.h"
+#include "cad/view/ViewCad.h"
+#include "shell/gui/PaneStatusBar.h"
+
+namespace {
+
+constexpr int kBarPaneWidth = 720;
+constexpr int kPaneZeroMargin = 460;
+
+}  // namespace
+
+CDrawAidsBarCad::CDrawAidsBarCad(CViewCadWnd* wnd, QWidget* parent) : CDrawAidsBar(parent), m_pWnd(wnd) {
+  SetView(this);
+}
+
+CViewCad* CDrawAidsBarCad::GetCadView() const { return m_pWnd ? &m_pWnd->View() : nullptr; }
+
+int CDrawAidsBarCad::GetDrawAid(unsigned commandId) const {
+  const CViewCad* view = GetCadView();
+  if (!view) return 0;
+  const CSnapSwitches& s = view->m_Snaps;
+  switch (commandId) {
+    case 33210: return s.m_nGridSnap;
+    case 33156: return view->m_bShowGrid;
+    case 33756: return s.m_nOrtho;
+    case 33211: return s.m_nPolarSnap;
+    case 33757: return s.m_nObjectSnap;
+    case 33882: return s.m_nSmartPolarSnap;
+    default: return 0;
+  }
+}
+
+void CDrawAidsBarCad::RunDrawAidCommand(unsigned commandId) {
+  if (CViewCad* view = GetCadView()) view->OnCommand(commandId);
+}
+
+void CDrawAidsBarCad::FocusView() {
+  if (m_pWnd) m_pWnd->setFocus();
+}
+
+CDrawAidsBarCad* CreateDrawAidsBar(CViewCadWnd* wnd, CPaneStatusBar* statusBar, int clientWidth) {
+  if (!wnd || !statusBar) return nullptr;
+  CStatusPaneInfo info;
+  while (statusBar->GetCount() > 1 && statusBar->GetPaneInfoEx(1, &info)) statusBar->RemovePane(info.nID);
+  if (statusBar->GetPaneInfoEx(0, &info)) {
+    info.cxWidth = clientWidth - kPaneZeroMargin;
+    statusBar->SetPaneInfoEx(0, info);
+  }
+  auto* bar = new CDrawAidsBarCad(wnd, statusBar);
+  bar->UpdateButtons();
+  bar->show();
+  if (!statusBar->AddPane(CDrawAidsBar::IDD, statusBar->GetCount())) {
+    delete bar;
+    return nullptr;
+  }
+  const int index = statusBar->CommandToIndex(CDrawAidsBar::IDD);
+  if (index < 0 || !statusBar->GetPaneInfoEx(index, &info)) {
+    delete bar;
+    return nullptr;
+  }
+  info.cxWidth = kBarPaneWidth;
+  info.nStyle = SBPS_NOBORDERS;
+  statusBar->SetPaneInfoEx(index, info);
+  statusBar->AddPaneControl(bar, CDrawAidsBar::IDD, true);
+  return bar;
+}
+
+void UpdateDrawAidsBar(const CViewCad& view) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* bar = qobject_cast<CDrawAidsBarCad*>(widget); bar && bar->GetCadView() == &view) bar->UpdateButtons();
+}

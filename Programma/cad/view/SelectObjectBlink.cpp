@@ -1,0 +1,38 @@
+// The single-object chooser bound to the CAD view.
+#include "cad/view/SelectObjectBlink.h"
+
+#include "cad/model/RBKCurves.h"
+#include "cad/view/ViewCad.h"
+
+void CSelectObjectBlinkCad::RepaintNow() {
+  m_View.OnPaint();
+  if (m_View.m_fnUpdateWindow) m_View.m_fnUpdateWindow();
+}
+
+bool CSelectObjectBlinkCad::CopyEntity(int32_t id, CCadEntity& out) {
+  CRBKCurves* drawing = m_View.GetDocDrawing();
+  const CCadEntity* e = drawing ? drawing->FindById(id) : nullptr;
+  if (!e) return false;
+  out.CopyFrom(*e);
+  out.SetId(e->GetId());
+  return true;
+}
+
+void CSelectObjectBlinkCad::DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase,
+                                          uint32_t colour) {
+  m_View.DrawXorPreview(previous, entity, erase, colour, nullptr, -1);
+  if (m_View.m_fnUpdateWindow) m_View.m_fnUpdateWindow();
+}
+
+void BindSelectObjectChooser(CViewCad& view, QWidget* parent) {
+  CViewCad* v = &view;
+  view.m_fnChooseObject = [v, parent](const std::vector<int32_t>& ids, const std::vector<int>& kinds) {
+    CSelectObjectBlinkCad blink(*v);
+    CSelectObjectDlg dlg(parent);
+    dlg.m_pIds = &ids;
+    dlg.m_pKinds = &kinds;
+    dlg.m_pViewCad = &blink;
+    if (dlg.exec() != QDialog::Accepted) return -1;
+    return dlg.m_nChosen;
+  };
+}
