@@ -118,7 +118,8 @@ bool CCategoryDlg::OnInitDialog() {
   if (m_bAddInitialFilter) m_pCategory->m_filters.AddNew();
   m_pFilters->m_pOwner = m_pManager;
   m_pFilters->m_FileNames.assign(m_pManager->GetSourceNames().begin(), m_pManager->GetSourceNames().end());
-  m_pFilters->m_LinetypeNames.assign(m_pManager->GetLinetypeNames().begin(), m_pManager->GetLinetypeNames().end());
+  m_pFilters->m_LinetypeNames.assign(m_pManager->GetLinetypeNames().begin(),
+                                     m_pManager->GetLinetypeNames().end());
   m_pFilters->m_pCategories = &m_records;
   m_pPreview->m_pOwner = m_pManager;
   m_pPreview->m_pLayers = &m_pManager->GetWorkingTable();
@@ -154,9 +155,8 @@ void CCategoryDlg::Preview() {
   m_pManager->RefreshList();
   m_pManager->m_pEditedCategory = previous;
   m_pPreview->FillItems(false);
-  m_pStatus->setText(QString::fromStdString(platform::FormatC(platform::LoadString(kIdsFiltered).c_str(),
-                                                              m_pPreview->CountItems(),
-                                                              m_pManager->CountAllLayers())));
+  m_pStatus->setText(QString::fromStdString(platform::FormatC(
+      platform::LoadString(kIdsFiltered).c_str(), m_pPreview->CountItems(), m_pManager->CountAllLayers())));
 }
 
 void CCategoryDlg::OnAddFilter() {

@@ -16,8 +16,8 @@
 
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityKinds.h"
-#include "cad/model/LineweightTable.h"
 #include "cad/model/Linetype.h"
+#include "cad/model/LineweightTable.h"
 #include "cad/model/RBKCurves.h"
 #include "cad/model/TableFile.h"
 #include "cad/model/XRefData.h"
@@ -73,7 +73,8 @@ QImage HoverBitmap(int stateIcon) {
 }
 
 // The layers of every loaded reference of the drawing, recursively, under the reference's file.
-void AddReferenceLayers(CRBKCurves& drawing, CLayerManagerData& groups, CSortedStringArray& sources, int depth) {
+void AddReferenceLayers(CRBKCurves& drawing, CLayerManagerData& groups, CSortedStringArray& sources,
+                        int depth) {
   constexpr int kMaxDepth = 32;
   if (depth > kMaxDepth) return;
   for (int i = 0; i < drawing.GetSize(); ++i) {
@@ -301,7 +302,8 @@ void CLayersDlg::FillGroups() {
 
 int CLayersDlg::GetSortMode() const { return m_pSortId->isChecked() ? 1 : 0; }
 
-void CLayersDlg::AddDrawingLayers(const std::string& nameTest, const CRecordTableSet* category, int sortMode) {
+void CLayersDlg::AddDrawingLayers(const std::string& nameTest, const CRecordTableSet* category,
+                                  int sortMode) {
   const CNameTable& table = *m_pDrawing->GetLayerTable();
   const CLinetypeTable* linetypes = m_pDrawing->GetLinetypeTable();
   std::vector<CLayer> passing;
@@ -328,9 +330,9 @@ void CLayersDlg::AddDrawingLayers(const std::string& nameTest, const CRecordTabl
   }
 }
 
-void CLayersDlg::AddGroupLayers(const CLayerManagerData& groups, const std::string& prefix, const std::string& file,
-                                const std::string& nameTest, const CRecordTableSet* category, int source,
-                                int sortMode) {
+void CLayersDlg::AddGroupLayers(const CLayerManagerData& groups, const std::string& prefix,
+                                const std::string& file, const std::string& nameTest,
+                                const CRecordTableSet* category, int source, int sortMode) {
   groups.FillTable(prefix, m_working, file, nameTest, sortMode, category, source);
 }
 
@@ -344,7 +346,8 @@ int CLayersDlg::SelectedTreeValue(std::string* file) const {
 CRecordTableSet* CLayersDlg::SelectedCategory() const {
   const int value = SelectedTreeValue(nullptr);
   const int index = value - kTreeCategory;
-  if (value < kTreeCategory || !m_pCategories || index >= static_cast<int>(m_pCategories->size())) return nullptr;
+  if (value < kTreeCategory || !m_pCategories || index >= static_cast<int>(m_pCategories->size()))
+    return nullptr;
   return (*m_pCategories)[index].get();
 }
 
@@ -356,18 +359,21 @@ void CLayersDlg::RefreshList(bool selectAll) {
   bool selectRows = false;
   if (m_pEditedCategory) {
     AddDrawingLayers(std::string(), m_pEditedCategory, sortMode);
-    AddGroupLayers(m_references, kXRefPrefix, std::string(), std::string(), m_pEditedCategory, kSourceXRef, sortMode);
+    AddGroupLayers(m_references, kXRefPrefix, std::string(), std::string(), m_pEditedCategory, kSourceXRef,
+                   sortMode);
     AddGroupLayers(m_drawingGroups, kMultiFilePrefix, std::string(), std::string(), m_pEditedCategory,
                    kSourceFurtherDrawing, sortMode);
   } else {
     std::string file;
     const int value = SelectedTreeValue(&file);
     const CRecordTableSet* category = value >= kTreeCategory ? SelectedCategory() : nullptr;
-    if (value == kTreeAll || value == kTreeCurrent || category) AddDrawingLayers(nameTest, category, sortMode);
+    if (value == kTreeAll || value == kTreeCurrent || category)
+      AddDrawingLayers(nameTest, category, sortMode);
     if (value == kTreeAll || value == kTreeXRef || category)
       AddGroupLayers(m_references, kXRefPrefix, file, nameTest, category, kSourceXRef, sortMode);
     if (value == kTreeAll || value == kTreeMultiFile || category)
-      AddGroupLayers(m_drawingGroups, kMultiFilePrefix, file, nameTest, category, kSourceFurtherDrawing, sortMode);
+      AddGroupLayers(m_drawingGroups, kMultiFilePrefix, file, nameTest, category, kSourceFurtherDrawing,
+                     sortMode);
     selectRows = category && category->m_bAutoSelect && selectAll;
   }
   if (const CLayer* current = m_pDrawing->GetLayerTable()->GetCurrentLayer())
@@ -398,14 +404,16 @@ int CLayersDlg::CountAllLayers() const {
   CNameTable rows;
   rows.RemoveAll();
   m_references.FillTable(kXRefPrefix, rows, std::string(), std::string(), 0, nullptr, kSourceXRef);
-  m_drawingGroups.FillTable(kMultiFilePrefix, rows, std::string(), std::string(), 0, nullptr, kSourceFurtherDrawing);
+  m_drawingGroups.FillTable(kMultiFilePrefix, rows, std::string(), std::string(), 0, nullptr,
+                            kSourceFurtherDrawing);
   return count + rows.GetCount();
 }
 
 void CLayersDlg::FillTree(int selectCategory) {
   const QSignalBlocker block(m_pTree);
   m_pTree->clear();
-  const auto item = [](QTreeWidgetItem* parent, const QString& text, int value, const std::string& file = {}) {
+  const auto item = [](QTreeWidgetItem* parent, const QString& text, int value,
+                       const std::string& file = {}) {
     auto* i = new QTreeWidgetItem(parent, {text});
     i->setData(0, Qt::UserRole, value);
     i->setData(0, kFileRole, QString::fromStdString(file));
@@ -482,18 +490,22 @@ const CLinetypeTable* CLayersDlg::GetLinetypeTable() const {
 int CLayersDlg::GetLineweightCount() const { return m_pLineweights ? m_pLineweights->GetCount() : 0; }
 
 int16_t CLayersDlg::GetLineweightCode(int index) const {
-  return m_pLineweights && index >= 0 && index < m_pLineweights->GetCount() ? m_pLineweights->GetAt(index) : -1;
+  return m_pLineweights && index >= 0 && index < m_pLineweights->GetCount() ? m_pLineweights->GetAt(index)
+                                                                            : -1;
 }
 
 std::string CLayersDlg::GetLineweightName(int index) const {
   return m_pLineweights ? m_pLineweights->GetName(index) : std::string();
 }
 
-int CLayersDlg::FindLineweight(int16_t code) const { return m_pLineweights ? m_pLineweights->FindLineweight(code) : -1; }
+int CLayersDlg::FindLineweight(int16_t code) const {
+  return m_pLineweights ? m_pLineweights->FindLineweight(code) : -1;
+}
 
 QPixmap CLayersDlg::GetLineweightSwatch(int index) const {
   QImage sample;
-  if (!m_pLineweights || !m_pLineweights->DrawSample(GetLineweightCode(index), sample, 48, 16)) return QPixmap();
+  if (!m_pLineweights || !m_pLineweights->DrawSample(GetLineweightCode(index), sample, 48, 16))
+    return QPixmap();
   return QPixmap::fromImage(sample);
 }
 

@@ -39,7 +39,8 @@ struct CLayersDlgDrawing {
 
 // The single-choice chooser placed over a cell: the items, the index of the current one (-1
 // none) and the cell's screen rectangle; the chosen index, or -1 when nothing was chosen.
-using ComboChooserHook = std::function<int(const std::vector<std::string>& items, int current, const QRect& cell)>;
+using ComboChooserHook =
+    std::function<int(const std::vector<std::string>& items, int current, const QRect& cell)>;
 
 class CLayersDlg : public CContextDialog, public ILayerListOwner {
   Q_OBJECT
@@ -71,7 +72,13 @@ class CLayersDlg : public CContextDialog, public ILayerListOwner {
     IDC_UNSELECT_ALL = 1610,
   };
   // Item values of the tree.
-  enum TreeValue : int { kTreeAll = 1, kTreeCurrent = 2, kTreeXRef = 3, kTreeMultiFile = 4, kTreeCategory = 100 };
+  enum TreeValue : int {
+    kTreeAll = 1,
+    kTreeCurrent = 2,
+    kTreeXRef = 3,
+    kTreeMultiFile = 4,
+    kTreeCategory = 100
+  };
   static constexpr int kPollMs = 250;
 
   explicit CLayersDlg(QWidget* parent = nullptr);
@@ -136,8 +143,8 @@ class CLayersDlg : public CContextDialog, public ILayerListOwner {
   QPixmap GetLineweightSwatch(int index) const override;
   bool ChooseLineweight(int16_t& code) override;
   bool ChooseLinetype(int& index) override;
-  bool ChooseText(const std::vector<std::string>& choices, const std::string& current, const QRect& screenRect,
-                  std::string& chosen) override;
+  bool ChooseText(const std::vector<std::string>& choices, const std::string& current,
+                  const QRect& screenRect, std::string& chosen) override;
 
   // ---- Read by the category dialog ----
   CNameTable& GetWorkingTable() { return m_working; }

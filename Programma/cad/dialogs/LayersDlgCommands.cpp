@@ -65,7 +65,8 @@ void CLayersDlg::OnNewLayer() {
   layer.m_nUseCount = 0;
   table.AddCopy(layer, false);
   RefreshList();
-  m_pList->SetRowsState(CEditListCtrl::kRowAll, CEditListCtrl::kRowNotSelected | CEditListCtrl::kRowNotFocused);
+  m_pList->SetRowsState(CEditListCtrl::kRowAll,
+                        CEditListCtrl::kRowNotSelected | CEditListCtrl::kRowNotFocused);
   const int row = m_pList->FindRow(name);
   if (m_pList->IsValidRow(row)) {
     m_pList->SetRowState(row, CEditListCtrl::kRowSelected | CEditListCtrl::kRowFocused);
@@ -93,7 +94,8 @@ void CLayersDlg::OnRemoveLayers() {
   if (deletable > 0) {
     const std::string question = platform::FormatC(platform::LoadString(kIdsDeleteRequest).c_str(),
                                                    static_cast<int>(rows.size()), deletable, kept);
-    if (platform::MessageBox(question, platform::MsgIcon::Question, platform::MsgButtons::YesNo) != platform::IDYES) {
+    if (platform::MessageBox(question, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
+        platform::IDYES) {
       before.Seek(0);
       table.Read(before);
       m_pDrawing->CountLayerUse(true);
@@ -106,8 +108,9 @@ void CLayersDlg::OnRemoveLayers() {
 }
 
 void CLayersDlg::OnSelectAll(bool select) {
-  m_pList->SetRowsState(CEditListCtrl::kRowAll, select ? CEditListCtrl::kRowSelected | CEditListCtrl::kRowFocused
-                                                       : CEditListCtrl::kRowNotSelected | CEditListCtrl::kRowNotFocused);
+  m_pList->SetRowsState(CEditListCtrl::kRowAll,
+                        select ? CEditListCtrl::kRowSelected | CEditListCtrl::kRowFocused
+                               : CEditListCtrl::kRowNotSelected | CEditListCtrl::kRowNotFocused);
   UpdateStatus();
 }
 
@@ -123,12 +126,24 @@ void CLayersDlg::OnFlagButton(int button) {
       CLayer* layer = table.FindById(m_pList->GetRowValue(row));
       if (!layer) continue;
       switch (flag) {
-        case 0: layer->m_bOn = value; break;
-        case 1: layer->m_bAdd = value; break;
-        case 2: layer->m_bLock = value; break;
-        case 3: layer->SetSelectable(value); break;
-        case 4: layer->SetSnappable(value); break;
-        default: layer->m_bPrint = value; break;
+        case 0:
+          layer->m_bOn = value;
+          break;
+        case 1:
+          layer->m_bAdd = value;
+          break;
+        case 2:
+          layer->m_bLock = value;
+          break;
+        case 3:
+          layer->SetSelectable(value);
+          break;
+        case 4:
+          layer->SetSnappable(value);
+          break;
+        default:
+          layer->m_bPrint = value;
+          break;
       }
       continue;
     }
@@ -230,9 +245,8 @@ void CLayersDlg::OnLoadCategories() {
   if (!platform::GetUserInterface().PromptOpenFile(m_strCategoryFile, kCategoryExt,
                                                    platform::LoadString(kIdsCategoriesFilter), &path))
     return;
-  if (!m_pCategories->empty() &&
-      platform::MessageBox(kIdsRemoveCategories, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
-          platform::IDYES)
+  if (!m_pCategories->empty() && platform::MessageBox(kIdsRemoveCategories, platform::MsgIcon::Question,
+                                                      platform::MsgButtons::YesNo) == platform::IDYES)
     m_pCategories->RemoveAll();
   m_strCategoryFile = path;
   m_pCategories->LoadFromFile(path);

@@ -124,7 +124,8 @@ CLineweightDlg::CLineweightDlg(CLineweightTable* table, CSelectColorDlg* colors,
     });
   connect(m_pLineweights, &QListWidget::itemSelectionChanged, this, &CLineweightDlg::UpdateButtons);
   connect(m_pColors, &QTreeWidget::itemSelectionChanged, this, &CLineweightDlg::UpdateApplyButton);
-  connect(m_pCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, &CLineweightDlg::UpdateApplyButton);
+  connect(m_pCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+          &CLineweightDlg::UpdateApplyButton);
 }
 
 CLineweightDlg::~CLineweightDlg() = default;
@@ -134,7 +135,8 @@ bool CLineweightDlg::OnInitDialog() {
   if (!m_pTable) return false;
   FieldsToControls();
   FillLineweightList();
-  m_pColors->SetColumns(platform::LoadString(kIdsColor) + ",100;" + platform::LoadString(kIdsLineweight) + ",100");
+  m_pColors->SetColumns(platform::LoadString(kIdsColor) + ",100;" + platform::LoadString(kIdsLineweight) +
+                        ",100");
   m_pColors->setIconSize(QSize(16, 16));
   FillColorList();
   m_pCombo->SetItemHeight(16);
@@ -200,7 +202,8 @@ void CLineweightDlg::FillLineweightList() {
 std::string CLineweightDlg::CodeText(int code) const {
   if (code < 0) return m_pTable->GetName(m_pTable->FindLineweight(code));
   char text[64];
-  std::snprintf(text, sizeof text, m_pTable->m_bInches ? "%.3f''" : "%.2f mm", m_pTable->ToDisplayUnits(code));
+  std::snprintf(text, sizeof text, m_pTable->m_bInches ? "%.3f''" : "%.2f mm",
+                m_pTable->ToDisplayUnits(code));
   return text;
 }
 
@@ -214,8 +217,9 @@ void CLineweightDlg::FillColorList() {
   if (m_pColorTable) ui::AppendColorSwatches(swatches, *m_pColorTable);
   m_pColors->SetImageList(std::move(swatches));
   for (int colour = 1; colour <= 255; ++colour) {
-    const int row = m_pColors->InsertItem(m_pColors->CountItems(), "  " + CSelectColorDlg::GetColorName(colour, false),
-                                          m_pColorTable ? colour - 1 : -1);
+    const int row =
+        m_pColors->InsertItem(m_pColors->CountItems(), "  " + CSelectColorDlg::GetColorName(colour, false),
+                              m_pColorTable ? colour - 1 : -1);
     m_pColors->SetItemText(row, 1, CodeText(m_pTable->GetColorLineweight(colour)));
     m_pColors->SetRowValue(row, static_cast<uint32_t>(colour));
   }
@@ -256,9 +260,7 @@ void CLineweightDlg::UpdateApplyButton() {
 }
 
 QPushButton* CLineweightDlg::GetButton(int id) const {
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (GetControlId(b) == id) return b;
-  return nullptr;
+  return qobject_cast<QPushButton*>(FindControl(this, id));
 }
 
 bool CLineweightDlg::AskValue(double& value) {
@@ -316,8 +318,9 @@ void CLineweightDlg::OnSetDefault() {
 void CLineweightDlg::OnUnitChanged() { RefillAll(); }
 
 void CLineweightDlg::OnSelectAllColors(bool select) {
-  m_pColors->SetRowsState(CEditListCtrl::kRowAll, select ? CEditListCtrl::kRowSelected | CEditListCtrl::kRowFocused
-                                                         : CEditListCtrl::kRowNotSelected | CEditListCtrl::kRowNotFocused);
+  m_pColors->SetRowsState(CEditListCtrl::kRowAll,
+                          select ? CEditListCtrl::kRowSelected | CEditListCtrl::kRowFocused
+                                 : CEditListCtrl::kRowNotSelected | CEditListCtrl::kRowNotFocused);
   UpdateApplyButton();
 }
 

@@ -130,9 +130,10 @@ TEST_F(LayersDlg, RemovingAsksForTheDeletableOnesAndNoRestoresTheStream) {
   m_messages.QueueAnswer(platform::IDNO);
   dlg.OnRemoveLayers();
   ASSERT_EQ(m_messages.messages.size(), 1u);
-  EXPECT_EQ(m_messages.messages[0].text,
-            "Deleting request for 3 Layers:\n- 1 Layers can be deleted\n- 2 Layers cannot be deleted as current or "
-            "not empty\n\nDo you confirm this action?");
+  EXPECT_EQ(
+      m_messages.messages[0].text,
+      "Deleting request for 3 Layers:\n- 1 Layers can be deleted\n- 2 Layers cannot be deleted as current or "
+      "not empty\n\nDo you confirm this action?");
   EXPECT_EQ(m_messages.messages[0].buttons, platform::MsgButtons::YesNo);
   EXPECT_EQ(TableBytes(m_drawing), before);
   EXPECT_EQ(ListNames(*dlg.GetList()), (Strings{"0", "Empty", "Full"}));
@@ -146,7 +147,8 @@ TEST_F(LayersDlg, RemovingAsksForTheDeletableOnesAndNoRestoresTheStream) {
   SelectRows(dlg, {"0"});
   dlg.OnRemoveLayers();
   ASSERT_EQ(m_messages.messages.size(), 3u);
-  EXPECT_EQ(m_messages.messages[2].text, "No deleted Layers!\nYou can delete only empty and not current Layers.");
+  EXPECT_EQ(m_messages.messages[2].text,
+            "No deleted Layers!\nYou can delete only empty and not current Layers.");
   EXPECT_EQ(m_messages.messages[2].icon, platform::MsgIcon::Information);
 }
 
@@ -172,7 +174,7 @@ TEST_F(LayersDlg, StateButtonsSortingAndStatus) {
   dlg.OnFlagButton(6);  // Select on also turns it on
   EXPECT_EQ(m_drawing.GetLayerTable()->FindByName("b")->m_bOn, 1u);
   SelectRows(dlg, {"b", "c"});
-  dlg.OnFlagButton(4);  // Lock on
+  dlg.OnFlagButton(4);   // Lock on
   dlg.OnFlagButton(11);  // Print off
   for (const char* name : {"b", "c"}) {
     EXPECT_EQ(m_drawing.GetLayerTable()->FindByName(name)->m_bLock, 1u);

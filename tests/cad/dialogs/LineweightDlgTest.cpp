@@ -95,8 +95,8 @@ TEST_F(LineweightDlg, ButtonStates) {
     bool modify, setDefault;
   };
   // The first row ("ByLayer"), a special code, code 0, the default 25 and an ordinary code.
-  for (const Case& c : {Case{-1, false, false}, Case{-4, false, false}, Case{0, false, true}, Case{25, false, false},
-                        Case{50, true, true}}) {
+  for (const Case& c : {Case{-1, false, false}, Case{-4, false, false}, Case{0, false, true},
+                        Case{25, false, false}, Case{50, true, true}}) {
     dlg.SelectCode(c.code);
     EXPECT_EQ(modify.isEnabled(), c.modify) << c.code;
     EXPECT_EQ(remove.isEnabled(), c.modify) << c.code;
@@ -185,7 +185,8 @@ TEST_F(LineweightDlg, OkTakesTheSelectedCodeAndTheSwitches) {
   Open(dlg);
   const auto folder = std::filesystem::current_path() / "screenshots";
   std::filesystem::create_directories(folder);
-  EXPECT_TRUE(dlg.grab().toImage().save(QString::fromStdString((folder / "lineweight_manager.png").string())));
+  EXPECT_TRUE(
+      dlg.grab().toImage().save(QString::fromStdString((folder / "lineweight_manager.png").string())));
   dlg.SelectCode(70);
   dlg.GetApplyScreenCheck()->setChecked(false);
   dlg.accept();
