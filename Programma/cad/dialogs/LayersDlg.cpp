@@ -14,11 +14,14 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "cad/dialogs/LinetypesDlg.h"
+#include "cad/dialogs/LineweightDlg.h"
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityKinds.h"
 #include "cad/model/Linetype.h"
 #include "cad/model/LineweightTable.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/model/RenderContext.h"
 #include "cad/model/TableFile.h"
 #include "cad/model/XRefData.h"
 #include "cad/tables/RecordTable.h"
@@ -509,9 +512,27 @@ QPixmap CLayersDlg::GetLineweightSwatch(int index) const {
   return QPixmap::fromImage(sample);
 }
 
-bool CLayersDlg::ChooseLineweight(int16_t& code) { return m_chooseLineweight && m_chooseLineweight(code); }
+bool CLayersDlg::ChooseLineweight(int16_t& code) {
+  if (m_chooseLineweight) return m_chooseLineweight(code);
+  if (!m_pLineweights) return false;
+  CLineweightDlg dlg(m_pLineweights, m_pColorDlg, this);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  code = m_pLineweights->m_nChosenLineweight;
+  return true;
+}
 
-bool CLayersDlg::ChooseLinetype(int& index) { return m_chooseLinetype && m_chooseLinetype(index); }
+bool CLayersDlg::ChooseLinetype(int& index) {
+  if (m_chooseLinetype) return m_chooseLinetype(index);
+  if (!m_pDrawing) return false;
+  CLinetypesDlg dlg(this);
+  dlg.m_pDrawing = m_pDrawing;
+  dlg.m_bOfferSolidLine = true;
+  dlg.m_dGlobalScale = m_pContext ? m_pContext->m_fNewLinetypeScale : 1.0;
+  dlg.m_chooseSymbol = m_chooseSymbol;
+  if (dlg.exec() != QDialog::Accepted) return false;
+  index = dlg.m_nChosenLinetype;
+  return true;
+}
 
 bool CLayersDlg::ChooseText(const std::vector<std::string>& choices, const std::string& current,
                             const QRect& screenRect, std::string& chosen) {

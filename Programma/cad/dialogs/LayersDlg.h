@@ -102,10 +102,12 @@ class CLayersDlg : public CContextDialog, public ILayerListOwner {
   std::function<bool(CCategoryDlg&)> m_runCategoryDlg;
   // The chooser of list cells; unset: nothing is chosen.
   ComboChooserHook m_chooseItem;
-  // The linetypes manager in its choose mode; unset: nothing is chosen.
+  // The linetypes manager in its choose mode; unset: the manager on the drawing.
   std::function<bool(int& index)> m_chooseLinetype;
-  // The lineweight chooser; unset: nothing is chosen.
+  // The lineweight chooser; unset: the lineweight manager on m_pLineweights.
   std::function<bool(int16_t& code)> m_chooseLineweight;
+  // The symbol chooser the linetype setting dialog runs; see CLinetypeDlg::m_chooseSymbol.
+  std::function<bool(std::string& name)> m_chooseSymbol;
 
   // ---- Commands ----
   void OnNewLayer();

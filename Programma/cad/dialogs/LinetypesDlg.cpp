@@ -255,6 +255,7 @@ double CLinetypesDlg::GlobalScaleEdit() const {
 bool CLinetypesDlg::RunSetting(CLinetypeDef& linetype, bool isNew) {
   m_dGlobalScale = GlobalScaleEdit();
   CLinetypeDlg dlg(&linetype, isNew, this, m_pLibrary);
+  dlg.m_chooseSymbol = m_chooseSymbol;
   return m_runLinetypeDlg ? m_runLinetypeDlg(dlg) : dlg.exec() == QDialog::Accepted;
 }
 

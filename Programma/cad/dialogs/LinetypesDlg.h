@@ -63,6 +63,8 @@ class CLinetypesDlg : public CContextDialog {
   bool m_bOfferSolidLine = false;
   // Runs the linetype setting dialog modally: true on OK. Unset: its own exec().
   std::function<bool(CLinetypeDlg&)> m_runLinetypeDlg;
+  // Handed to every linetype setting dialog it opens (CLinetypeDlg::m_chooseSymbol).
+  std::function<bool(std::string& name)> m_chooseSymbol;
 
   void OnNew();
   void OnGlobalModify();

@@ -344,3 +344,20 @@ TEST(CategoryDlgRows, FiltersAndRowsMapAnyValues) {
   EXPECT_EQ(back.m_nSource, kSourceXRef);
   EXPECT_EQ(back.m_strFile, "wing*");
 }
+
+TEST_F(LayersDlg, CellChooserHookAnswersByIndex) {
+  CLayersDlg dlg;
+  Open(dlg);
+  std::string chosen;
+  EXPECT_FALSE(dlg.ChooseText({"a", "b"}, "a", QRect(), chosen)) << "no chooser bound";
+  int offeredCurrent = -9;
+  dlg.m_chooseItem = [&](const Strings& items, int current, const QRect&) {
+    offeredCurrent = current;
+    return static_cast<int>(items.size()) - 1;
+  };
+  EXPECT_TRUE(dlg.ChooseText({"a", "b"}, "a", QRect(), chosen));
+  EXPECT_EQ(chosen, "b");
+  EXPECT_EQ(offeredCurrent, 0);
+  dlg.m_chooseItem = [](const Strings&, int, const QRect&) { return -1; };
+  EXPECT_FALSE(dlg.ChooseText({"a", "b"}, "c", QRect(), chosen));
+}

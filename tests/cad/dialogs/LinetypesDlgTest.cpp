@@ -333,3 +333,33 @@ TEST_F(Linetypes, RemovingADrawingLinetypeInUse) {
   dlg.reject();
   EXPECT_EQ(table.GetAt(0)->m_strName, "Hidden") << "Cancel reads the drawing's table back";
 }
+
+TEST_F(Linetypes, NewAndModifiedLibraryLinetypes) {
+  CLinetypesDlg dlg(nullptr, &m_library, m_folder.string());
+  Open(dlg);
+  std::vector<std::string> opened;
+  dlg.m_runLinetypeDlg = [&](CLinetypeDlg& setting) {
+    setting.show();
+    opened.push_back(setting.GetEdit(CLinetypeDlg::IDC_NAME)->text().toStdString());
+    setting.GetEdit(CLinetypeDlg::IDC_NAME)->setText("Rib");
+    setting.accept();
+    return setting.result() == QDialog::Accepted;
+  };
+  dlg.OnNew();
+  ASSERT_NE(m_library.FindByName("Rib"), nullptr);
+  EXPECT_EQ(m_library.FindByName("Rib")->m_Dashes.GetSize(), 3);
+  dlg.SelectGlobal("Center");
+  dlg.m_runLinetypeDlg = [&](CLinetypeDlg& setting) {
+    setting.show();
+    opened.push_back(setting.GetEdit(CLinetypeDlg::IDC_NAME)->text().toStdString());
+    setting.GetEdit(CLinetypeDlg::IDC_NAME)->setText("Axis");
+    setting.accept();
+    return setting.result() == QDialog::Accepted;
+  };
+  dlg.OnGlobalModify();
+  EXPECT_EQ(opened, (Strings{"Noname", "Center"}));
+  EXPECT_EQ(m_library.FindByName("Center"), nullptr);
+  EXPECT_NE(m_library.FindByName("Axis"), nullptr);
+  dlg.accept();
+  EXPECT_EQ(Files(), (Strings{"Axis.lnp", "Broken.lnp", "Dashed.lnp", "Rib.lnp"})) << "the renamed file went";
+}
