@@ -33,6 +33,12 @@ int GetControlId(const QWidget* widget) {
   return v.isValid() ? v.toInt() : -1;
 }
 
+QWidget* FindControl(const QWidget* root, int id) {
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (GetControlId(w) == id) return w;
+  return nullptr;
+}
+
 void SetWinHelpHandler(std::function<void(unsigned, unsigned)> handler) {
   WinHelpHandler() = std::move(handler);
 }

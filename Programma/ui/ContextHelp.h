@@ -18,6 +18,8 @@ constexpr unsigned HELP_DIALOG_BIT = 0x20000;
 // keys on them). A widget without an id answers -1.
 void SetControlId(QWidget* widget, int id);
 int GetControlId(const QWidget* widget);
+// The first widget below root carrying the id, or null.
+QWidget* FindControl(const QWidget* root, int id);
 
 // The application's help entry (CQuorvelMoldApp::WinHelp), bound by the application object at
 // start-up; calls made while nothing is bound do nothing.
