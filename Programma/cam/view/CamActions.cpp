@@ -27,15 +27,6 @@ constexpr unsigned kIdsModifiedObjects = 63978;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kOriginTolerance = 1e-7;
 
-// g_bDrawCursor cleared while a dialog of the view runs, set again afterwards.
-class CDialogCursor {
- public:
-  CDialogCursor() { g_bDrawCursor = false; }
-  ~CDialogCursor() { g_bDrawCursor = true; }
-  CDialogCursor(const CDialogCursor&) = delete;
-  CDialogCursor& operator=(const CDialogCursor&) = delete;
-};
-
 }  // namespace
 
 void CViewCam::FinishAction(const std::string& message, const std::string& undoName, bool show) {

@@ -48,10 +48,6 @@ constexpr double kMinDragScale = 1e-6;
 // A release this many pixels or more from its press ends a drag.
 constexpr int kDragPixels = 35;
 
-void Message(CViewCam& view, const std::string& text) {
-  if (view.GetEditPanel()) view.GetEditPanel()->ShowMessage(text, false, kMaximum);
-}
-
 std::string Format(unsigned id, double a) { return platform::FormatC(platform::LoadString(id).c_str(), a); }
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -61,6 +57,20 @@ void CopySelectionToDrag(CViewCam& view) {
   CRBKCurves& drag = view.m_drwTemp[2];
   drag.RemoveAll();
   if (CRBKCurves* drawing = view.GetDrawing()) drag.Append(*drawing, true, nullptr, false);
+}
+
+// The area measured so far: the region of the vertices given, the last of the fourth temporary
+// drawing (none before the third vertex).
+void BuildAreaPolygon(CViewCam& view) {
+  CRBKCurves& polygons = view.m_drwTemp[3];
+  polygons.RemoveAll();
+  const CPointList& points = view.m_ptsInput;
+  if (points.GetSize() < 3) return;
+  CCadEntity& area = *polygons.AddNew(nullptr);
+  for (int i = 0; i < points.GetSize(); ++i) area.AddPointPt(*points.GetAt(i));
+  area.AddPointPt(*points.GetAt(0));
+  area.m_nKind = KIND_POLYLINE;
+  MakePreviewRegion(area, 0, 0, 0, false);
 }
 
 // Step results: the state took the point and set a further state or ended the command (no
@@ -199,7 +209,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
     case ST_WINDOW_SECOND_CORNER:
       view.m_ptCorner2 = p;
       view.m_nInputState = ST_IDLE;
-      Message(view, std::string());
+      ShowLine(view, std::string());
       view.m_entTemp[0].Reset(true, true);
       view.RepaintNow();
       return kDispatch;
@@ -263,7 +273,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       view.m_ptZoomCenter = p;
       return Prompt(view, ST_ZOOM_HEIGHT, Format(kIdsZoomHeight, view.GetVisibleWorldRect().Height()));
     case ST_ID_POINT:
-      Message(view, platform::FormatC(platform::LoadString(kIdsPointCoordinates).c_str(), p.x, p.y));
+      ShowLine(view, platform::FormatC(platform::LoadString(kIdsPointCoordinates).c_str(), p.x, p.y));
       view.EndCommand(false, true, true, true);
       return kConsumed;
     case ST_DIST_FIRST_POINT:
@@ -273,7 +283,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
     case ST_DIST_SECOND_POINT: {
       view.m_ptSecond = p;
       const CPoint2D a = view.m_ptFirst;
-      Message(view, platform::FormatC(platform::LoadString(kIdsDistance).c_str(), Distance(a, p),
+      ShowLine(view, platform::FormatC(platform::LoadString(kIdsDistance).c_str(), Distance(a, p),
                                       std::atan2(p.y - a.y, p.x - a.x) * kDegrees, p.x - a.x, p.y - a.y));
       view.EndCommand(false, true, true, true);
       return kConsumed;
@@ -281,6 +291,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
     case ST_AREA_FIRST_VERTEX:
     case ST_AREA_NEXT_VERTEX:
       view.m_ptsInput.Add(p);
+      BuildAreaPolygon(view);
       return Prompt(view, ST_AREA_NEXT_VERTEX, platform::LoadString(kIdsAreaNext));
     case ST_NEW_ORIGIN_POINT:
       view.MoveOrigin(p.x, p.y);
@@ -303,7 +314,7 @@ void FinishSelectionDrag(CViewCam& view) {
   CRBKCurves& drawing = data->GetDrawing();
   drawing.SetAllModified(false);
   const int count = drag.GetSize();
-  Message(view, CViewCad::FormatId(kIdsMovedObjects, count));
+  ShowLine(view, CViewCad::FormatId(kIdsMovedObjects, count));
   data->BeginUndoStep(UNDO_MOVE);
   CUndoRecord& record = *data->m_pPendingUndo;
   double dx = 0.0, dy = 0.0;
@@ -351,11 +362,11 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
       }
       hit->SetSelected(shift ? !hit->IsSelected() : true, view.m_strCommand.empty() ? 1 : 0);
       view.Redraw(false);
-      Message(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
+      ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
       if (view.m_nPendingState == ST_SELECT_FOR_COMMAND) {
         view.ClearTempGraphics();
         view.Redraw(false);
-        Message(view, view.m_strPendingPrompt);
+        ShowLine(view, view.m_strPendingPrompt);
       } else if (view.m_bHitIndexB) {
         view.ClearTempGraphics();
         view.Redraw(false);
@@ -383,7 +394,7 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
         // Left to right takes what lies inside, right to left what it crosses.
         drawing->SelectByWindow(window, view.m_ptCorner2.x >= view.m_ptCorner1.x, shift,
                                 view.m_strCommand.empty() ? 1 : 0);
-        Message(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
+        ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
       }
       view.m_nCommand = view.m_nCommandBeforeDrag;
       view.m_nCommandBeforeDrag = 0;

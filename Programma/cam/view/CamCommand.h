@@ -40,6 +40,8 @@ enum EState {
 int RunTable(CViewCam& view, const std::string& keyword);
 // The typed answer of the current state: true when the token was used.
 bool AnswerState(CViewCam& view, const std::string& token);
+// A line on the command-line panel (no colon added).
+void ShowLine(CViewCam& view, const std::string& text);
 // The prompt of an ADD_BRIDGE step with the view's bridge length and height.
 std::string BridgePrompt(const CViewCam& view, unsigned formatId);
 

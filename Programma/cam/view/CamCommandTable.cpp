@@ -67,10 +67,6 @@ struct SCamRow {
   int (*run)(CViewCam& view, const std::string& keyword);
 };
 
-void Message(CViewCam& view, const std::string& text) {
-  if (view.GetEditPanel()) view.GetEditPanel()->ShowMessage(text, false, kMaximum);
-}
-
 int SelectedCount(CViewCam& view) {
   CRBKCurves* drawing = view.GetDrawing();
   return drawing ? drawing->CountSelected() : 0;
@@ -109,7 +105,7 @@ int RunSelection(CViewCam& view, const std::string& keyword) {
   CRBKCurves* drawing = view.GetDrawing();
   if (!drawing) return kTaken;
   if (keyword == "AI_SELNONE") {
-    Message(view, CViewCad::FormatId(kIdsUnselected, drawing->CountSelected()));
+    ShowLine(view, CViewCad::FormatId(kIdsUnselected, drawing->CountSelected()));
     drawing->SelectAll(false, 0);
     drawing->SelectAllBridges(false);
     if (view.m_fnFillCombos) view.m_fnFillCombos();
@@ -131,7 +127,7 @@ int RunSelection(CViewCam& view, const std::string& keyword) {
   else if (drawing->GetLayerTable())
     drawing->SelectLayer(static_cast<int16_t>(drawing->GetLayerTable()->GetCurrent()), true, 0);
   RefreshSelection(*drawing);
-  Message(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
+  ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
   view.EndCommand(false, false, true, true);
   view.Redraw(false);
   return kTaken;
@@ -144,12 +140,12 @@ int RunUndoRedo(CViewCam& view, const std::string& keyword) {
     const std::string name = undo ? data->m_Undo.GetUndoName() : data->m_Undo.GetRedoName();
     undo ? data->Undo() : data->Redo();
     if (name.empty())
-      Message(view, platform::LoadString(undo ? kIdsUndone : kIdsRedoDone));
+      ShowLine(view, platform::LoadString(undo ? kIdsUndone : kIdsRedoDone));
     else
-      Message(view, platform::FormatC(platform::LoadString(undo ? kIdsCancelledName : kIdsRedoName).c_str(),
+      ShowLine(view, platform::FormatC(platform::LoadString(undo ? kIdsCancelledName : kIdsRedoName).c_str(),
                                       name.c_str()));
   } else {
-    Message(view, platform::LoadString(kIdsCannotApply));
+    ShowLine(view, platform::LoadString(kIdsCannotApply));
   }
   view.EndCommand(true, true, false, true);
   return kTaken;
@@ -173,22 +169,22 @@ int RunCutClip(CViewCam& view, const std::string& keyword) {
   }
   if (count > 0)
     view.FinishAction(CViewCad::FormatId(kIdsCut, count), CViewCad::FormatId(kIdsCutting, count), true);
-  Message(view, std::string());
+  ShowLine(view, std::string());
   view.Redraw(false);
   return kTaken;
 }
 
 int RunCopyClip(CViewCam& view, const std::string&) {
-  Message(view, CViewCad::FormatId(kIdsCopied, SelectedCount(view)));
-  Message(view, std::string());
+  ShowLine(view, CViewCad::FormatId(kIdsCopied, SelectedCount(view)));
+  ShowLine(view, std::string());
   CViewCad::s_ptPasteBase = CPoint2D(0.0, 0.0);
   view.CopyCurvesMapFile();
   return kTaken;
 }
 
 int RunCopyBase(CViewCam& view, const std::string&) {
-  Message(view, CViewCad::FormatId(kIdsCopied, SelectedCount(view)));
-  Message(view, std::string());
+  ShowLine(view, CViewCad::FormatId(kIdsCopied, SelectedCount(view)));
+  ShowLine(view, std::string());
   return Start(view, CODE_COPYBASE, ST_COPYBASE_POINT, kIdsInsertionPoint, kPointPrompt);
 }
 
@@ -279,9 +275,10 @@ int RunColor(CViewCam& view, const std::string&) {
 }
 
 int RunLayer(CViewCam& view, const std::string&) {
-  g_bDrawCursor = false;
-  view.ShowLayersDialog();
-  g_bDrawCursor = true;
+  {
+    CDialogCursor cursor;
+    view.ShowLayersDialog();
+  }
   view.EndCommand(false, true, false, true);
   return kTaken;
 }
@@ -511,6 +508,10 @@ int RunTable(CViewCam& view, const std::string& keyword) {
   for (const SCamRow& row : kRows)
     if (keyword == row.keyword) return row.run(view, keyword);
   return kNotTaken;
+}
+
+void ShowLine(CViewCam& view, const std::string& text) {
+  if (view.GetEditPanel()) view.GetEditPanel()->ShowMessage(text, false, kMaximum);
 }
 
 std::string BridgePrompt(const CViewCam& view, unsigned formatId) {

@@ -4,6 +4,7 @@
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"
+#include "cam/view/CamExchange.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "documents/DocCadData.h"
@@ -19,6 +20,19 @@ constexpr uint32_t kSourceCad = 0;
 constexpr uint32_t kSourceCam = 1;
 
 }  // namespace
+
+int ReadCamExchangeFile(CRBKCurves& drag, const CRBKCurves& target, CPoint2D& base) {
+  CPoint2D read = base;
+  uint32_t source = kSourceCad;
+  if (!CDocCadData::ReadExchangeFile(drag, read, source, &target)) return 0;
+  base = read;
+  SetCamUnits(drag, target.m_strUnitName, target.m_strUnitAbbrev, target.m_dMmPerUnit, target.m_dScale);
+  if (source == kSourceCad)
+    PrepareForCam(drag);
+  else
+    RemoveToolpathPaths(drag, -1);
+  return 1;
+}
 
 int CViewCam::CopyCurvesMapFile() {
   CDocCamData* data = GetDocData();
@@ -37,18 +51,7 @@ int CViewCam::ClipboardMapFileToCurveDin() {
   if (!data) return 0;
   try {
     platform::WaitCursor wait;
-    CRBKCurves& drag = m_drwTemp[2];
-    CRBKCurves& drawing = data->GetDrawing();
-    CPoint2D base = CViewCad::s_ptPasteBase;
-    uint32_t source = kSourceCad;
-    if (!CDocCadData::ReadExchangeFile(drag, base, source, &drawing)) return 0;
-    CViewCad::s_ptPasteBase = base;
-    SetCamUnits(drag, drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit, drawing.m_dScale);
-    if (source == kSourceCad)
-      PrepareForCam(drag);
-    else
-      RemoveToolpathPaths(drag, -1);
-    return 1;
+    return ReadCamExchangeFile(m_drwTemp[2], data->GetDrawing(), CViewCad::s_ptPasteBase);
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::ClipboardMapFileToCurveDin", e);
     return 0;

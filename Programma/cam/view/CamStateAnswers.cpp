@@ -68,10 +68,6 @@ std::string Format(unsigned id, double a, double b) {
   return platform::FormatC(platform::LoadString(id).c_str(), a, b);
 }
 
-void Message(CViewCam& view, const std::string& text) {
-  if (view.GetEditPanel()) view.GetEditPanel()->ShowMessage(text, false, kMaximum);
-}
-
 // End with the four flags recalculate extents, redraw, quick repaint, idle prompt.
 bool End(CViewCam& view, bool recalc, bool redraw, bool quick, bool idle) {
   view.EndCommand(recalc, redraw, quick, idle);
@@ -245,7 +241,7 @@ bool AnswerRotate(CViewCam& view, const std::string& token) {
   }
   if (token == "C") {
     view.m_bTransformCopy = 1;
-    Message(view, platform::LoadString(kIdsRotateCopy));
+    ShowLine(view, platform::LoadString(kIdsRotateCopy));
     return Set(view, ST_ROTATE_ANGLE, Format(kIdsRotateAngleCopy, view.m_dRotateAngle * kDegrees));
   }
   if (token == "R") {
@@ -275,7 +271,7 @@ bool AnswerScale(CViewCam& view, const std::string& token) {
       view.ResetTempEntities();
       if (token == "C") {
         view.m_bTransformCopy = 1;
-        Message(view, platform::LoadString(kIdsScaleCopy));
+        ShowLine(view, platform::LoadString(kIdsScaleCopy));
         return Set(view, ST_SCALE_FACTOR, Format(kIdsScaleFactorCopy, view.m_dScaleFactor));
       }
       if (token == "R") {
@@ -314,16 +310,16 @@ bool CloseArea(CViewCam& view) {
   view.m_entTemp[1].Reset(true, true);
   if (area && area->GetType() == KIND_REGION) {
     const double value = GetArea(*area);
-    Message(view, Format(kIdsArea, value, GetLength(*area)));
+    ShowLine(view, Format(kIdsArea, value, GetLength(*area)));
     if (view.m_nAreaMode != 0) {
       if (CRBKCurves* drawing = view.GetDrawing(); drawing && drawing->GetLayerTable())
         view.m_drwTemp[2].AddCopy(*area, nullptr, drawing->GetLayerTable()->GetCurrent());
       polygons.RemoveAll();
       view.m_dAreaTotal += view.m_nAreaMode * value;
-      Message(view, Format(kIdsTotalArea, view.m_dAreaTotal));
+      ShowLine(view, Format(kIdsTotalArea, view.m_dAreaTotal));
     }
   } else {
-    Message(view, platform::LoadString(kIdsInvalidArea));
+    ShowLine(view, platform::LoadString(kIdsInvalidArea));
   }
   if (view.m_nAreaMode == 0) return End(view, false, true, true, true);
   return Set(view, ST_AREA_FIRST_VERTEX,
@@ -391,7 +387,7 @@ void EditSelectedBridges(CViewCam& view) {
       found = true;
     }
   if (!found) {
-    Message(view, platform::LoadString(kIdsNoBridges));
+    ShowLine(view, platform::LoadString(kIdsNoBridges));
     return;
   }
   bool applyLength = true, applyHeight = true;
@@ -428,7 +424,7 @@ bool AnswerBridgesParams(CViewCam& view, const std::string& token) {
   if (!drawing) return false;
   if (token == "A" || token == "N") {
     drawing->SelectAllBridges(token == "A");
-    Message(view, platform::FormatC(platform::LoadString(kIdsBridgesSelected).c_str(), drawing->CountSelectedBridges()));
+    ShowLine(view, platform::FormatC(platform::LoadString(kIdsBridgesSelected).c_str(), drawing->CountSelectedBridges()));
     view.Redraw(false);
     return Set(view, ST_BRIDGES_PARAMS_SELECT, view.m_strPrompt, kPickPrompt);
   }
