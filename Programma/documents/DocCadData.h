@@ -173,11 +173,15 @@ class CDocCadData : public IEmbeddedModel, public CDocumentGuard {
   static int FindExchangeFile(std::string& path);
   static int IsValidExchangeFile(const std::string& path);
   // Replaces the exchange file: its path length, the drawing's selected entities as a drawing
-  // stream, the base point and the origin (0 CAD, 1 CAM). 0 with the file error shown.
+  // stream, the base point and the origin (0 CAD, 1 CAM), written whole to a temporary file that
+  // then replaces the old one. 0 with the file error shown, the old file kept.
   static int WriteExchangeFile(CRBKCurves& drawing, CPoint2D base, uint32_t origin);
   // Reads a valid exchange file into the drawing (emptied first); 0, quietly, when there is none
-  // or it does not read: a malformed file counts as no valid exchange file.
-  static int ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin);
+  // or it does not read: a malformed file counts as no valid exchange file. With a target, content
+  // in other units is scaled about the origin (the base offset alike) by more than 1e-7 off 1 and
+  // takes the target's units.
+  static int ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin,
+                              const CRBKCurves* target = nullptr);
   // The exchange file's layout: the path length (refused unless pathLength), the drawing stream
   // (nesting bounded by the drawing reader), two finite doubles and an origin flag of 0 or 1.
   // Any failure, a stream cut short included, empties the drawing and leaves base and origin.

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kExchangeFileName = "CTSV3";
+// Unit factors this close count as equal.
+constexpr double kUnitRatioTolerance = 1e-7;
 
 }  // namespace
 
@@ -112,8 +114,6 @@ int CDocCadData::FindExchangeFile(std::string& path) {
 
 int CDocCadData::WriteExchangeFile(CRBKCurves& drawing, CPoint2D base, uint32_t origin) {
   const std::string path = GetExchangeFileName();
-  std::error_code ec;
-  fs::remove(path, ec);
   return WriteTableFile(path, [&](CBinaryStream& file) {
            WriteUInt32(file, static_cast<uint32_t>(path.size()));
            drawing.Save(file, true, false);
@@ -155,10 +155,21 @@ EReadStatus CDocCadData::ReadExchangeStream(CBinaryStream& file, size_t pathLeng
   return EReadStatus::ok;
 }
 
-int CDocCadData::ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin) {
+int CDocCadData::ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin, const CRBKCurves* target) {
   std::string path;
   if (!FindExchangeFile(path)) return 0;
   CDiskFile file;
   if (!file.Open(path, CDiskFile::modeRead)) return 0;
-  return ReadExchangeStream(file, path.size(), drawing, base, origin) == EReadStatus::ok ? 1 : 0;
+  if (ReadExchangeStream(file, path.size(), drawing, base, origin) != EReadStatus::ok) return 0;
+  if (target) {
+    const double ratio = drawing.m_dMmPerUnit / target->m_dMmPerUnit;
+    if (std::isfinite(ratio) && ratio > 0.0 && std::fabs(ratio - 1.0) > kUnitRatioTolerance) {
+      // About the origin, the offset alike: the copied coordinates convert as a whole.
+      drawing.ScaleAll(CPoint2D(0.0, 0.0), ratio);
+      base.x *= ratio;
+      base.y *= ratio;
+    }
+    drawing.SetUnits(target->m_strUnitName, target->m_strUnitAbbrev, target->m_dMmPerUnit);
+  }
+  return 1;
 }

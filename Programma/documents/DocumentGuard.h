@@ -11,6 +11,8 @@ class CDocumentGuard {
   void EndRead() { m_guard.unlock_shared(); }
   void BeginWrite() { m_guard.lock(); }
   void EndWrite() { m_guard.unlock(); }
+  // The writer side taken only when nobody holds the model; true then.
+  bool TryBeginWrite() { return m_guard.try_lock(); }
 
  private:
   std::shared_mutex m_guard;

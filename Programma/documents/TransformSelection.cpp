@@ -7,14 +7,14 @@
 namespace {
 
 // The undo kind of a transform made in place.
-int UndoKindOf(CSelectionTransform::EKind kind) {
-  switch (kind) {
+int UndoKindOf(const CSelectionTransform& t) {
+  switch (t.kind) {
     case CSelectionTransform::kMove:
       return UNDO_MOVE;
     case CSelectionTransform::kRotate:
       return UNDO_ROTATE;
     case CSelectionTransform::kScale:
-      return UNDO_CHANGE_WITH_ERASE;
+      return t.scaleByFactor ? UNDO_SCALE : UNDO_CHANGE_WITH_ERASE;
     case CSelectionTransform::kMirror:
       return UNDO_MIRROR;
   }
@@ -54,21 +54,24 @@ void StoreParameters(CUndoRecord& record, const CSelectionTransform& t) {
       record.m_pt2 = t.p2;
       break;
     case CSelectionTransform::kScale:
+      if (t.scaleByFactor) {
+        record.m_dValue1 = t.factor;
+        record.m_pt1 = t.centre;
+      }
       break;
   }
 }
 
 }  // namespace
 
-int TransformSelection(CDocCadData& model, const CSelectionTransform& t) {
-  CRBKCurves& drawing = model.GetDrawing();
+int TransformSelection(const CSelectionEditTarget& target, const CSelectionTransform& t) {
+  CRBKCurves& drawing = target.drawing;
   drawing.SetAllModified(false);
   const int count = drawing.CountSelected();
-  if (!t.copy) model.BeginUndoStep(UndoKindOf(t.kind));
-  if (!model.m_pPendingUndo) model.DiscardPendingUndo();
-  CUndoRecord& record = *model.m_pPendingUndo;
+  if (!t.copy) target.beginStep(UndoKindOf(t));
+  CUndoRecord& record = target.pending();
   {
-    CReadScope reading(model);
+    CReadScope reading(target.guard);
     // Copies go after the entities walked; they are never selected, so they are not walked.
     const int size = drawing.GetSize();
     for (int i = 0; i < size; ++i) {
@@ -82,7 +85,7 @@ int TransformSelection(CDocCadData& model, const CSelectionTransform& t) {
         copy->SetSelected(false, 0);
         continue;
       }
-      if (t.kind == CSelectionTransform::kScale)
+      if (t.kind == CSelectionTransform::kScale && !t.scaleByFactor)
         record.SaveEntityBefore(*e, count);
       else
         record.AddEntityId(e->GetId());
@@ -94,10 +97,27 @@ int TransformSelection(CDocCadData& model, const CSelectionTransform& t) {
   return count;
 }
 
-int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag) {
-  CRBKCurves& drawing = model.GetDrawing();
-  drawing.SetAllModified(false);
+int AppendDragDrawing(const CSelectionEditTarget& target, CRBKCurves& drag) {
+  target.drawing.SetAllModified(false);
   drag.SelectAll(false, 0);
-  CReadScope reading(model);
-  return drawing.Append(drag, false, nullptr, false);
+  CReadScope reading(target.guard);
+  return target.drawing.Append(drag, false, nullptr, false);
 }
+
+namespace {
+
+CSelectionEditTarget TargetOf(CDocCadData& model) {
+  return {model.GetDrawing(), model, [&model](int kind) { model.BeginUndoStep(kind); },
+          [&model]() -> CUndoRecord& {
+            if (!model.m_pPendingUndo) model.DiscardPendingUndo();
+            return *model.m_pPendingUndo;
+          }};
+}
+
+}  // namespace
+
+int TransformSelection(CDocCadData& model, const CSelectionTransform& t) {
+  return TransformSelection(TargetOf(model), t);
+}
+
+int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag) { return AppendDragDrawing(TargetOf(model), drag); }

@@ -3,10 +3,23 @@
 // copies. The caller pushes and names the step.
 #pragma once
 
+#include <functional>
+
 #include "cad/model/Point2D.h"
 
 class CDocCadData;
+class CDocumentGuard;
 class CRBKCurves;
+class CUndoRecord;
+
+// What a selection edit works on: a model's drawing, its reader/writer guard, the start of its
+// pending undo step by kind and the pending record.
+struct CSelectionEditTarget {
+  CRBKCurves& drawing;
+  CDocumentGuard& guard;
+  std::function<void(int kind)> beginStep;
+  std::function<CUndoRecord&()> pending;
+};
 
 // One transform of the selection.
 struct CSelectionTransform {
@@ -25,6 +38,9 @@ struct CSelectionTransform {
   CPoint2D p2;
   // Transformed copies are appended, unselected; the selection stays where it was.
   bool copy = false;
+  // Scale in place recorded as kind 9 with the base point and factor (undone by the inverse
+  // factor) instead of kind 16 with each entity's state before.
+  bool scaleByFactor = false;
 };
 
 // Clears every entity's modified flag, then, under the model's reader guard, transforms every
@@ -32,9 +48,11 @@ struct CSelectionTransform {
 // copy the pending record gets move kind 1, rotate 8 and mirror 11 with the ids and the
 // parameters, scale kind 16 with each entity's state before; copies leave the default step, which
 // records the appended entities. Returns the selected count (print sheets excluded).
+int TransformSelection(const CSelectionEditTarget& target, const CSelectionTransform& transform);
 int TransformSelection(CDocCadData& model, const CSelectionTransform& transform);
 
 // Appends copies of every entity of the drag drawing, deselected first, to the model's drawing
 // under the reader guard (layers, linetypes, hatch and dimension styles remapped by name, used
 // blocks brought), after clearing every modified flag. Returns the number appended.
+int AppendDragDrawing(const CSelectionEditTarget& target, CRBKCurves& drag);
 int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag);

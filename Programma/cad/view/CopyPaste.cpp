@@ -2,8 +2,6 @@
 // base offset, reading it into the drag copy (scaled to the document's units, CAM styles
 // restored), committing the paste, and the keywords COPYCLIP, CUTCLIP, COPYBASE, PASTECLIP and
 // PASTEORIG.
-#include <cmath>
-
 #include "cad/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/EditStates.h"
@@ -19,8 +17,6 @@ constexpr unsigned kIdsCopied = 63081;
 constexpr unsigned kIdsInsertionPoint = 63082;
 constexpr unsigned kIdsPasted = 63083;
 constexpr unsigned kIdsPasting = 63084;
-// Unit factors this close count as equal.
-constexpr double kUnitRatioTolerance = 1e-7;
 
 CRBKCurves* Drawing(CViewCad& view) {
   CDocCadData* data = view.GetDocData();
@@ -60,18 +56,8 @@ int CViewCad::ClipboardMapFileToCurveDin() {
   drag.RemoveAll();
   CPoint2D base = s_ptPasteBase;
   uint32_t origin = 0;
-  if (!CDocCadData::ReadExchangeFile(drag, base, origin)) return 0;
-  if (CDocCadData* data = GetDocData()) {
-    const CRBKCurves& drawing = data->GetDrawing();
-    const double ratio = drag.m_dMmPerUnit / drawing.m_dMmPerUnit;
-    if (std::isfinite(ratio) && ratio > 0.0 && std::fabs(ratio - 1.0) > kUnitRatioTolerance) {
-      // About the origin, the offset alike: the copied coordinates convert as a whole.
-      drag.ScaleAll(CPoint2D(0.0, 0.0), ratio);
-      base.x *= ratio;
-      base.y *= ratio;
-    }
-    drag.SetUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit);
-  }
+  CDocCadData* data = GetDocData();
+  if (!CDocCadData::ReadExchangeFile(drag, base, origin, data ? &data->GetDrawing() : nullptr)) return 0;
   s_ptPasteBase = base;
   if (origin == 1) drag.RestoreCamStyles();
   return 1;

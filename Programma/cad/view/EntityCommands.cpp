@@ -26,15 +26,6 @@ constexpr unsigned kIdsSelectObjectsFor = 62930;
 // More selected entities than this: the user may remove them for good.
 constexpr int kEraseAskLimit = 1000;
 
-// g_bDrawCursor cleared while a dialog of the view runs, set again afterwards.
-class CDialogCursor {
- public:
-  CDialogCursor() { g_bDrawCursor = false; }
-  ~CDialogCursor() { g_bDrawCursor = true; }
-  CDialogCursor(const CDialogCursor&) = delete;
-  CDialogCursor& operator=(const CDialogCursor&) = delete;
-};
-
 }  // namespace
 
 int CViewCad::EraseSelection() {

@@ -14,7 +14,8 @@ void BindEntityCommandDialogs(CViewCad& view, QWidget* parent);
 // Every CAD frame's view applies the options (each document's undo limit once) and every
 // command-line panel of the process takes their colours and font.
 void ApplyOptionsToCadFrames(bool maxUndoChanged);
-// Runs the object-properties dialog on the model's selection; true when it changed something.
+// Runs the object-properties dialog on the model's selection (a CAM document's with camDocument);
+// true when it changed something.
 // Apart, because the dialog's property names and the undo record's share their spelling.
 bool RunObjectPropertiesDialog(IEmbeddedModel& model, const CLineweightTable* lineweights, QWidget* parent,
-                               const std::function<void()>& redraw);
+                               const std::function<void()>& redraw, bool camDocument = false);

@@ -3,8 +3,8 @@
 #include "cad/view/EntityCommandsBinding.h"
 
 bool RunObjectPropertiesDialog(IEmbeddedModel& model, const CLineweightTable* lineweights, QWidget* parent,
-                               const std::function<void()>& redraw) {
-  CObjectPropertiesDlg dialog(model, lineweights, false, parent);
+                               const std::function<void()>& redraw, bool camDocument) {
+  CObjectPropertiesDlg dialog(model, lineweights, camDocument, parent);
   dialog.SetViewRedraw(redraw);
   dialog.exec();
   return dialog.IsModified();

@@ -76,6 +76,16 @@ enum EViewCommand : unsigned {
 constexpr int kCursorDot = 134;
 constexpr int kCursorArrow = 352;
 
+// The process-wide background-work flag (g_bDrawCursor) cleared while a dialog of a view runs,
+// set again afterwards.
+class CDialogCursor {
+ public:
+  CDialogCursor() { g_bDrawCursor = false; }
+  ~CDialogCursor() { g_bDrawCursor = true; }
+  CDialogCursor(const CDialogCursor&) = delete;
+  CDialogCursor& operator=(const CDialogCursor&) = delete;
+};
+
 class CViewCad : public CMyScrollView, public IOptionsSheetView {
  public:
   static constexpr int kTimer1 = 1;

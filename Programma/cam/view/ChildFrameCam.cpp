@@ -1,6 +1,8 @@
 // The CAM child frame: panes, sizes and activation.
 #include "cam/view/ChildFrameCam.h"
 
+#include "cam/view/CamActionsBinding.h"
+
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,6 +39,7 @@ int CChildFrameCam::OnCreateClient() {
   m_pTree->resize(100, 100);
   m_pSplitter->Create(this, m_pTree, nullptr, true, kFirstPaneId);
   m_pView = new CViewCamWnd(std::make_unique<CViewCam>(m_pDocument, SViewEnvironment()));
+  BindCamActionDialogs(m_pView->View(), this);
   m_pEditPanel = new CViewCamPanelWnd;
   m_pEditPanel->SetView(&m_pView->View());
   m_pSplitterRight = m_pSplitter->CreateNested(1, kInnerSplitterId, m_pView, m_pEditPanel, false, kFirstPaneId + 1);

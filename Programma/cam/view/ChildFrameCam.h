@@ -98,6 +98,8 @@ class CChildFrameCam : public QWidget {
   // document text ("Switch to " in the trace). Deactivating: the colour table before, "TollUnits"
   // 0.02, the view inactive.
   void OnMDIActivate(bool activating);
+  // The frame's CAM view; null before the client is made.
+  CViewCam* GetView() const { return m_pView ? &m_pView->View() : nullptr; }
 
   CStateSplitterWnd* m_pSplitter = nullptr;
   CStateSplitterWnd* m_pSplitterRight = nullptr;

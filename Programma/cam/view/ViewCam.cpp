@@ -7,6 +7,7 @@
 
 #include "cad/dialogs/VCalcParser.h"
 #include "cam/document/DocCamData.h"
+#include "cam/view/CamCommand.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "platform/CLocale.h"
@@ -32,6 +33,9 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
       m_Clock(std::move(clock)),
       m_parser(std::make_unique<CVCalcParser>()),
       m_pDocument(document) {
+  m_fnCommandTable = cam_command::RunTable;
+  m_fnAnswerState = cam_command::AnswerState;
+  m_fnPointEntered = [](CViewCam& view, CPoint2D point, int x, int y) { view.OnPointEntered(point.x, point.y, x, y, 0, false); };
   m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kSnapListSize});
   m_ctxScreen.m_pSnapCandidates = m_pSnapDrawing.get();
   m_snap.LoadFromIni();

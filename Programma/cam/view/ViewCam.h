@@ -22,16 +22,19 @@
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
 #include "shell/OptionsData.h"
+#include "shell/gui/OptionsSheetView.h"
 
 class CDocCam;
 class CDocCamData;
 class CLayer;
 class CSeException;
+class CUndoRecord;
+class CColorTable;
 class CVCalcParser;
 class CViewCam_EditPanel;
 struct STypedInput;
 
-class CViewCam : public CMyScrollView {
+class CViewCam : public CMyScrollView, public IOptionsSheetView {
  public:
   static constexpr int kTimer1 = 1;
   static constexpr int kTimer2 = 2;
@@ -150,10 +153,109 @@ class CViewCam : public CMyScrollView {
   void SetPressPoint(CPoint2D point);
 
   // ---- Hand-offs to the command table, the state answers and the click machine ----
-  // Each is bound by the part of the view that owns it; unset they take nothing.
+  // Bound at construction to the view's own table, answers and click machine; unset they take
+  // nothing. The table answers 0 (not taken), 1 (taken) or 2 (taken, not repeated by Enter).
   std::function<int(CViewCam&, const std::string& keyword)> m_fnCommandTable;
   std::function<bool(CViewCam&, const std::string& token)> m_fnAnswerState;
   std::function<void(CViewCam&, CPoint2D point, int x, int y)> m_fnPointEntered;
+
+  // ---- Command table, typed answers, clicks, transforms, actions and exchange (Cam*.cpp) ----
+  // The click state machine: the step of the input state, then the command-code dispatch.
+  void OnPointEntered(double x, double y, int px, int py, unsigned flags, bool dragged);
+  // The nine button handlers (flags as the window message gives them: MK_SHIFT 4) and the work of
+  // a left press and release; each catches a fault and recovers.
+  void OnLButtonDown(unsigned flags, int x, int y);
+  void OnLButtonUp(unsigned flags, int x, int y);
+  void OnLButtonDblClk(unsigned flags, int x, int y);
+  void OnMButtonDown(unsigned flags, int x, int y);
+  void OnMButtonUp(unsigned flags, int x, int y);
+  void OnMButtonDblClk(unsigned flags, int x, int y);
+  void OnRButtonDown(unsigned flags, int x, int y);
+  void OnRButtonUp(unsigned flags, int x, int y);
+  void OnRButtonDblClk(unsigned flags, int x, int y);
+  void LButtonDown(unsigned flags, int x, int y);
+  void LButtonUp(unsigned flags, int x, int y);
+  // Enter of the command line, unless the left or middle button is down.
+  void OnEnterKey();
+  // The scroll position moved by the pixels (a pan).
+  void PanBy(int dx, int dy);
+  // Transforms of the selection, one undo step each (bridges and generated paths go along).
+  void MoveSelected(double dx, double dy);
+  void RotateSelected(CPoint2D centre, double angle, bool copy);
+  void ScaleSelected(CPoint2D base, double factor, bool copy);
+  void MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy);
+  int CopyDragDrawing(const std::string& message, const std::string& undoName);
+  int CopyDragDrawingById(unsigned messageId, unsigned undoNameId, int count);
+  // The pending undo step pushed under the name; the message shown when show.
+  void FinishAction(const std::string& message, const std::string& undoName, bool show);
+  void FinishActionById(unsigned messageId, unsigned undoNameId, bool show);
+  CUndoRecord* GetPendingUndo();
+  int AskSelection(const std::string& keyword, const std::string& prompt);
+  int ReadTypedNumber(const std::string& text, double* value);
+  int ReadTypedAngle(const std::string& text, double* value);
+  int ReadTypedChoice(const std::string& text, const std::string& letters, int* value);
+  int EraseSelected();
+  int ShowPropertiesDialog();
+  int ShowColorDialog();
+  int ShowLayersDialog();
+  int ShowOptionsDialog();
+  void MoveOrigin(double x, double y);
+  int EditPrintLayout();
+  // The exchange file: the selection written with g_ptExchangeBase and source 1; read into the
+  // drag drawing (units converted, CAD content prepared, CAM content without generated paths).
+  int CopyCurvesMapFile();
+  int ClipboardMapFileToCurveDin();
+  void PasteDragDrawing();
+  // The value with the view's decimals ("%.1lf" or "%.3lf").
+  std::string FormatValue(double value) const;
+  // IOptionsSheetView: OPTIONS applies the CAM sheet to every open CAM document.
+  double GetGlobalLinePatternLength() const override;
+  void SetGlobalLinePatternLength(double length) override;
+  void ApplyOptionsToDocuments(bool maxUndoChanged) override;
+  CColorTable* GetColorTable() override;
+  // Applies the options to this view's document and redraws.
+  void ApplyOptions(bool maxUndoChanged);
+
+  // Dialogs and platform hand-offs; the binding sets them, tests answer them.
+  std::function<bool()> m_fnPropertiesDialog;
+  std::function<bool(int& colorIndex)> m_fnColorDialog;
+  std::function<bool()> m_fnLayersDialog;
+  std::function<void(IOptionsSheetView& view)> m_fnOptionsSheet;
+  std::function<bool(CCadEntity& sheet)> m_fnPrintLayoutDialog;
+  // Dialog 507: length and height in, the values and the two apply choices out.
+  std::function<bool(double& length, double& height, bool& applyLength, bool& applyHeight)> m_fnBridgesDialog;
+  std::function<void(int x, int y)> m_fnContextMenu;
+  std::function<void(bool maxUndoChanged)> m_fnApplyOptionsToFrames;
+  std::function<void()> m_fnFillCombos;
+  // Selection by a closed polygon: window (inside only) or crossing.
+  std::function<void(const CPointList& polygon, bool window)> m_fnSelectPolygon;
+  uint32_t m_nDoubleClickMs = 500;
+
+  int m_nCommandBeforeDrag = 0;
+  CPoint2D m_ptCorner1, m_ptCorner2, m_ptFirst, m_ptSecond, m_ptBase, m_ptZoomCenter, m_ptRefFirst;
+  CPoint2D m_ptDisplacement, m_ptDragLast;
+  int m_bCopyMultiple = 0;
+  int m_bTransformCopy = 0;
+  int m_bRotateReference = 0;
+  int m_bRefFirstGiven = 0;
+  double m_dRotateAngle = 0.0;
+  double m_dRotateRefAngle = 0.0;
+  double m_dDragAngle = 0.0;
+  double m_dDragScale = 1.0;
+  double m_dScaleFactor = 1.0;
+  double m_dScaleRefLength = 1.0;
+  double m_dScaleNewLength = 1.0;
+  int m_nAreaMode = 0;
+  double m_dAreaTotal = 0.0;
+  std::string m_strPendingPrompt;
+  int m_bPressAccepted = 1;
+  int m_ptPanPixel[2] = {0, 0};
+  int m_ptWindowPixel[2] = {0, 0};
+  int m_bWindowDrawn = 0;
+  uint32_t m_dwLastLButtonTick = 0;
+  uint32_t m_dwLastMButtonTick = 0;
+  uint32_t m_dwLastRButtonTick = 0;
+  int m_nPrintAreaId = 0;
 
   // ---- Binding ----
   SKeyState m_Keys;

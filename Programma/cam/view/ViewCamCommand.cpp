@@ -224,23 +224,9 @@ void CViewCam::ResumeCommand(bool points) {
   m_bSuspended = 0;
 }
 
-int CViewCam::ParseCommand(const std::string& keyword, bool echo) {
-  if (keyword.empty() || !m_fnCommandTable) return 0;
-  if (echo && m_pEditPanel) m_pEditPanel->Echo(keyword, kMaximum);
-  if (!m_fnCommandTable(*this, keyword)) return 0;
-  m_strLastCommand = keyword;
-  return 1;
-}
-
 int CViewCam::RunMenuCommand(const std::string& keyword) {
   if (m_pEditPanel) m_pEditPanel->Echo(keyword, kMaximum);
   return EseguiRigaComando();
-}
-
-void CViewCam::RecoverFromException(const std::string& label, const CSeException& e) {
-  ReportExecutionProblem(label, &e, nullptr);
-  if (CDocCamData* data = GetDocData()) data->DiscardPendingUndo();
-  CancelCommand(false);
 }
 
 // ---- Selection messages

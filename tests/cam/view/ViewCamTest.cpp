@@ -562,6 +562,9 @@ TEST(CamFrame, ViewAndCommandLineInTheirPanesWithScreenshot) {
   QApplication::processEvents();
   EXPECT_EQ(frame.m_pSplitterRight->widget(0), frame.m_pView);
   EXPECT_EQ(frame.m_pSplitterRight->widget(1), frame.m_pEditPanel);
+  // The frame binds the view's dialogs: OPTIONS runs the CAM options sheet on the view.
+  ASSERT_EQ(frame.GetView(), &frame.m_pView->View());
+  EXPECT_TRUE(frame.GetView()->m_fnOptionsSheet && frame.GetView()->m_fnPropertiesDialog);
   EXPECT_EQ(frame.m_pEditPanel->toPlainText(), "Command: ");
   const QColor text = frame.m_pEditPanel->palette().color(QPalette::Text);
   EXPECT_EQ(text, QColor(0, 255, 255));

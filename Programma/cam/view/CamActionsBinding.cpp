@@ -1,0 +1,63 @@
+// The dialogs of the CAM view's actions bound to their widgets, and the options applied to every
+// CAM frame.
+#include "cam/view/CamActionsBinding.h"
+
+#include <QApplication>
+
+#include "cad/model/XRefData.h"
+#include "cad/view/EntityCommandsBinding.h"
+#include "cam/document/DocCamData.h"
+#include "cam/view/ChildFrameCam.h"
+#include "cam/view/ViewCam.h"
+#include "shell/gui/OpzioniCamSheet.h"
+#include "ui/SelectColorDlg.h"
+
+namespace {
+
+// The CAM document model as the properties dialog sees a drawing model; it opens no files.
+class CCamPropertiesModel : public IEmbeddedModel {
+ public:
+  explicit CCamPropertiesModel(CDocCamData& data) : m_data(data) {}
+  int Open(const std::string&, bool, bool) override { return 0; }
+  CRBKCurves& GetDrawing() override { return m_data.GetDrawing(); }
+  CPoint2D GetBasePoint() const override { return CPoint2D(0.0, 0.0); }
+  CSymbolArray* GetSymbols() override { return &m_data.m_Symbols; }
+  IColorPalette* GetColorTable() override { return &m_data.m_Colors; }
+  CLineweightSettings* GetLineweights() override { return &m_data.m_Lineweights; }
+
+ private:
+  CDocCamData& m_data;
+};
+
+}  // namespace
+
+void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
+  CViewCam* v = &view;
+  view.m_fnPropertiesDialog = [v, parent] {
+    CDocCamData* data = v->GetDocData();
+    if (!data) return false;
+    CCamPropertiesModel model(*data);
+    return RunObjectPropertiesDialog(model, &data->m_Lineweights, parent, [v] { v->Redraw(false); }, true);
+  };
+  view.m_fnColorDialog = [v, parent](int& index) {
+    CDocCamData* data = v->GetDocData();
+    CSelectColorDlg dialog(parent);
+    if (data) dialog.GetTable() = data->m_Colors;
+    dialog.m_nInitialIndex = index;
+    dialog.m_bShowByLayer = dialog.m_bShowByBlock = true;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    index = dialog.m_nChosenIndex;
+    return true;
+  };
+  view.m_fnOptionsSheet = [parent](IOptionsSheetView& sheetView) {
+    COpzioniCamSheet sheet(&sheetView, parent);
+    sheet.DoModal();
+  };
+  view.m_fnApplyOptionsToFrames = ApplyOptionsToCamFrames;
+}
+
+void ApplyOptionsToCamFrames(bool maxUndoChanged) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* frame = qobject_cast<CChildFrameCam*>(widget))
+      if (CViewCam* view = frame->GetView()) view->ApplyOptions(maxUndoChanged);
+}

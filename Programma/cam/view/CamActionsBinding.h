@@ -1,0 +1,11 @@
+// The widgets behind the CAM view's action hooks: the object-properties dialog, the colour
+// dialog and the CAM options sheet, and the options pushed into every CAM frame of the process.
+#pragma once
+
+class CViewCam;
+class QWidget;
+
+// Sets the view's dialog hooks; parent owns the dialogs while they run.
+void BindCamActionDialogs(CViewCam& view, QWidget* parent);
+// Every CAM frame's view applies the options.
+void ApplyOptionsToCamFrames(bool maxUndoChanged);
