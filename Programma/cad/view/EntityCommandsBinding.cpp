@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <set>
 
+#include "cad/dialogs/LayersManagerRun.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
@@ -43,6 +44,14 @@ void BindEntityCommandDialogs(CViewCad& view, QWidget* parent) {
     colour = static_cast<uint32_t>(chosen.red()) | (static_cast<uint32_t>(chosen.green()) << 8) |
              (static_cast<uint32_t>(chosen.blue()) << 16);
     return true;
+  };
+  view.m_fnLayersDialog = [v, parent] {
+    CDocCadData* data = v->GetDocData();
+    if (!data) return false;
+    CSelectColorDlg colors(parent);
+    colors.GetTable() = data->m_ColorTable;
+    return RunLayersManager(parent, data->GetDrawing(), v->m_ScreenContext, data->m_RecordTables, colors,
+                            &data->m_Lineweights);
   };
   view.m_fnApplyOptionsToFrames = ApplyOptionsToCadFrames;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "cad/dialogs/LayersManagerRun.h"
 #include "cad/model/XRefData.h"
 #include "cad/view/EntityCommandsBinding.h"
 #include "cam/document/DocCamData.h"
@@ -52,6 +53,13 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
   view.m_fnOptionsSheet = [parent](IOptionsSheetView& sheetView) {
     COpzioniCamSheet sheet(&sheetView, parent);
     sheet.DoModal();
+  };
+  view.m_fnLayersDialog = [v, parent] {
+    CDocCamData* data = v->GetDocData();
+    if (!data) return false;
+    CSelectColorDlg colors(parent);
+    colors.GetTable() = data->m_Colors;
+    return RunLayersManager(parent, data->GetDrawing(), v->m_ctxScreen, data->m_Tables, colors, &data->m_Lineweights);
   };
   view.m_fnApplyOptionsToFrames = ApplyOptionsToCamFrames;
 }
