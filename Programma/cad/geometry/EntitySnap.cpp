@@ -113,6 +113,7 @@ bool LineEnds(const CCadEntity& e, CPoint2D* a, CPoint2D* b) {
 }  // namespace
 
 bool SnapEndPoint(const CCadEntity& e, double x, double y, CSnapPointList& list) {
+  e.MakePendingPoint();
   const int k = e.GetType();
   if (IsOneOf(k, {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_CIRCLE, KIND_ELLIPSE, KIND_POINT, KIND_SMART_SHAPE,
                   KIND_REGION, KIND_BLOCK_INSERT, KIND_XREF}))
@@ -132,6 +133,7 @@ bool SnapEndPoint(const CCadEntity& e, double x, double y, CSnapPointList& list)
 }
 
 bool SnapMidPoint(const CCadEntity& e, double x, double y, CSnapPointList& list) {
+  e.MakePendingPoint();
   const int k = e.GetType();
   if (IsOneOf(k, {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_CIRCLE, KIND_ELLIPSE, KIND_ELLIPTICAL_ARC, KIND_POINT,
                   KIND_SMART_SHAPE, KIND_BLOCK_INSERT, KIND_XREF}))
@@ -151,6 +153,7 @@ bool SnapMidPoint(const CCadEntity& e, double x, double y, CSnapPointList& list)
 }
 
 bool SnapCenter(const CCadEntity& e, double x, double y, CSnapPointList& list) {
+  e.MakePendingPoint();
   const int k = e.GetType();
   CNearest n{x, y, -1.0};
   CPoint2D a, b;
@@ -192,6 +195,7 @@ bool SnapCenter(const CCadEntity& e, double x, double y, CSnapPointList& list) {
 }
 
 bool SnapQuadrant(const CCadEntity& e, double x, double y, CSnapPointList& list) {
+  e.MakePendingPoint();
   const int k = e.GetType();
   CNearest n{x, y, -1.0};
   GkPoint c;
@@ -237,6 +241,7 @@ bool SnapQuadrant(const CCadEntity& e, double x, double y, CSnapPointList& list)
 
 bool SnapPerpendicular(const CCadEntity& e, double x, double y, double aperture, double fromX, double fromY,
                        CSnapPointList& list, int deferred) {
+  e.MakePendingPoint();
   if (IsOneOf(e.GetType(), {KIND_BLOCK_INSERT, KIND_XREF})) return false;
   if (deferred) return SnapNearest(e, x, y, aperture, list, SNAP_DEFERRED_PERPENDICULAR);
   CNearest n{x, y, -1.0};
@@ -252,6 +257,7 @@ bool SnapPerpendicular(const CCadEntity& e, double x, double y, double aperture,
 
 bool SnapTangent(const CCadEntity& e, double x, double y, double aperture, double fromX, double fromY,
                  CSnapPointList& list, int deferred) {
+  e.MakePendingPoint();
   const int k = e.GetType();
   if (IsOneOf(k, {KIND_LINE, KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_POINT, KIND_BLOCK_INSERT, KIND_XREF}))
     return false;
@@ -287,6 +293,7 @@ bool SnapTangent(const CCadEntity& e, double x, double y, double aperture, doubl
 }
 
 bool SnapNearest(const CCadEntity& e, double x, double y, double aperture, CSnapPointList& list, int kind) {
+  e.MakePendingPoint();
   const int k = e.GetType();
   if (IsOneOf(k, {KIND_BLOCK_INSERT, KIND_XREF, KIND_TEXT, KIND_PATH_TEXT, KIND_ATTRIBUTE})) return false;
   CNearest n{x, y, aperture};
@@ -305,6 +312,7 @@ bool SnapNearest(const CCadEntity& e, double x, double y, double aperture, CSnap
 }
 
 bool SnapNode(const CCadEntity& e, double x, double y, double aperture, CSnapPointList& list) {
+  e.MakePendingPoint();
   GkPoint c;
   if (e.GetType() != KIND_POINT || !GkArcGetCentre(e.m_pPath.get(), &c)) return false;
   CNearest n{x, y, aperture};
@@ -313,6 +321,7 @@ bool SnapNode(const CCadEntity& e, double x, double y, double aperture, CSnapPoi
 }
 
 bool SnapInsertion(const CCadEntity& e, double x, double y, CSnapPointList& list) {
+  e.MakePendingPoint();
   CNearest n{x, y, -1.0};
   switch (e.GetType()) {
     case KIND_TEXT:
@@ -328,6 +337,7 @@ bool SnapInsertion(const CCadEntity& e, double x, double y, CSnapPointList& list
 }
 
 bool SnapVertex(const CCadEntity& e, double x, double y, CSnapPointList& list) {
+  e.MakePendingPoint();
   const int k = e.GetType();
   if (IsOneOf(k, {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_CIRCLE, KIND_ELLIPSE, KIND_ELLIPTICAL_ARC, KIND_POINT,
                   KIND_SMART_SHAPE, KIND_BLOCK_INSERT, KIND_XREF}))
@@ -355,6 +365,7 @@ bool SnapVertex(const CCadEntity& e, double x, double y, CSnapPointList& list) {
 
 int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mode, double fromX, double fromY,
                 CSnapPointList& list, int deferred) {
+  e.MakePendingPoint();
   if (!e.m_pPath || !e.IsPickable() || e.IsDeleted()) return 0;
   if (!e.HitTest(x, y, 2.0 * aperture, 0)) return 0;
   bool any = false;

@@ -44,6 +44,7 @@ void CCadEntity::ResetStyle() {
 }
 
 void CCadEntity::FreeGeometry() {
+  if (m_pMoveData) m_pMoveData->m_bPointPending = 0;
   m_pPath.reset();
   m_pFlatPath.reset();
   FreeDashCaches();

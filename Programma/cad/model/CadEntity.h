@@ -199,6 +199,12 @@ class CCadEntity {
   bool SetFitSplineWithTangents(CPointList* points, double startTanX, double startTanY, double endTanX,
                                 double endTanY);
   void SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label, double value2);
+  // A move list's point: SetPoint(x, y, 0, 0, kMovePointValue, "", 0) with its path and point data
+  // made on their first use (a move list holds millions of them, most never drawn one by one).
+  void SetMovePoint(double x, double y);
+  static constexpr double kMovePointValue = 5.0;
+  // Makes a move point's path and point data now (code reading m_pPath directly calls it first).
+  void MakePendingPoint() const;
 
   bool GetEndPoint(int end, double* x, double* y, GkEdge* path = nullptr) const;
   bool GetEndPointPt(int end, CPoint2D* point, GkEdge* path = nullptr) const;
@@ -956,7 +962,9 @@ class CCadEntity {
 
 template <class T>
 T* CCadEntity::KindData(CKindSet kinds) const {
-  if (!kinds.Contains(m_nKind) || !m_pData) return nullptr;
+  if (!kinds.Contains(m_nKind)) return nullptr;
+  if (m_nKind == KIND_POINT) MakePendingPoint();
+  if (!m_pData) return nullptr;
   T* typed = dynamic_cast<T*>(m_pData.get());
   return QM_CHECK(typed, "an entity holds data of another kind") ? typed : nullptr;
 }

@@ -33,6 +33,10 @@ struct CMoveData {
   uint8_t m_bRapid = 0;
   // 1 when the move data was set; the stored byte is kept as read.
   uint8_t m_bMoveDataSet = 0;
+  // 1 while a vertical move's point (SetMovePoint) waits for its path and point data, made on the
+  // first use from this position. Not part of the stream form.
+  uint8_t m_bPointPending = 0;
+  double m_dPointX = 0.0, m_dPointY = 0.0;
 
   // All fields zero: the tail a CAM block without move data writes.
   bool IsEmpty() const {

@@ -349,6 +349,7 @@ void CCadEntity::TransformDimension(const CTransform2D& t) {
 // ---- The general step ----
 
 bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo, int undoFlag) {
+  MakePendingPoint();
   if (undo) undo->SaveEntityBefore(*this, undoFlag);
   const bool similar = IsSimilarity(t);
   bool done = true;
@@ -552,6 +553,7 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
 
 bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawing, CEntityUndo* undo,
                          int undoFlag) {
+  MakePendingPoint();
   CTransform2D t;
   t.ScaleAbout(base, fx, fy);
   switch (m_nKind) {

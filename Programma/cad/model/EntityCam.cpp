@@ -38,6 +38,8 @@ CCurveCamData* CCadEntity::GetCamData(bool create) {
 }
 
 void CCadEntity::DeleteCamData(bool restore) {
+  // A move point keeps its place without its move data.
+  MakePendingPoint();
   m_pMoveData.reset();
   if (!m_pCamData) return;
   if (restore) RestoreStyleFromCamData();
@@ -100,7 +102,12 @@ void CCadEntity::SetCamArcFit(double tolerance) {
 
 void CCadEntity::SetMoveData(double startDepth, double endDepth, uint8_t positioning, uint8_t rapid) {
   if (!m_pMoveData) m_pMoveData = std::make_unique<CMoveData>();
-  *m_pMoveData = CMoveData{startDepth, endDepth, positioning, rapid, 1};
+  CMoveData& move = *m_pMoveData;
+  move.m_dStartDepth = startDepth;
+  move.m_dEndDepth = endDepth;
+  move.m_bPositioning = positioning;
+  move.m_bRapid = rapid;
+  move.m_bMoveDataSet = 1;
 }
 
 bool CCadEntity::GetMoveData(double* startDepth, double* endDepth, uint8_t* positioning,

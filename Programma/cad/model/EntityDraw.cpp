@@ -92,6 +92,7 @@ bool CCadEntity::IsHiddenByLayer(const CRenderContext& ctx) const {
 }
 
 void CCadEntity::Draw(CRenderContext& ctx) {
+  MakePendingPoint();
   if (m_nKind == KIND_PRINT_AREA) {
     DrawPrintSheetFrame(ctx);
     return;
@@ -321,6 +322,7 @@ void CCadEntity::DrawInfiniteLine(CRenderContext& ctx) {
 }
 
 void CCadEntity::DrawRotated(CRenderContext& ctx, double c, double s) {
+  MakePendingPoint();
   if (!ctx.m_pMapping || !ctx.m_pDC || !m_pPath) return;
   const CWorldToPixel& map = *ctx.m_pMapping;
   const CPixelRect pr = map.WorldToPixelRect(GetExtents());

@@ -11,6 +11,7 @@
 
 #include "cad/model/AngleUtils.h"
 #include "cad/model/CadEntity.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/Segment2D.h"
 #include "kernel/GkArcRec.h"
@@ -164,6 +165,7 @@ bool ArcSegmentThrough3Points(CSegment2D& out, CPoint2D start, CPoint2D middle, 
 // ---- Path access
 
 GkEdge* CCadEntity::GetPath(int mode) const {
+  MakePendingPoint();
   switch (mode) {
     case 0:
       if (HasFlattenedPath(m_nKind)) {
@@ -426,6 +428,32 @@ void CCadEntity::SetPoint(double x, double y, int kind, int subKind, double valu
   data->m_strLabel = label;
   data->m_dAngle = value2;
   AfterSetter(*this);
+}
+
+void CCadEntity::SetMovePoint(double x, double y) {
+  FreeGeometry();
+  m_pData.reset();
+  m_nKind = KIND_POINT;
+  if (!m_pMoveData) m_pMoveData = std::make_unique<CMoveData>();
+  m_pMoveData->m_bPointPending = 1;
+  m_pMoveData->m_dPointX = x;
+  m_pMoveData->m_dPointY = y;
+  AfterSetter(*this);
+}
+
+void CCadEntity::MakePendingPoint() const {
+  if (!m_pMoveData || !m_pMoveData->m_bPointPending) return;
+  m_pMoveData->m_bPointPending = 0;
+  if (m_nKind != KIND_POINT || m_pPath) return;
+  // The data is part of the entity's value: made here as SetPoint makes it.
+  CPointData* data = const_cast<CCadEntity*>(this)->EnsureData<CPointData>();
+  data->m_nKind = 0;
+  data->m_nSubKind = 0;
+  data->m_dValue = kMovePointValue;
+  data->m_strLabel.clear();
+  data->m_dAngle = 0.0;
+  const GkPoint c = {m_pMoveData->m_dPointX, m_pMoveData->m_dPointY};
+  m_pPath.reset(GkCircleNew(&c, 0.0));
 }
 
 // ---- Splines

@@ -181,6 +181,7 @@ bool CCadEntity::NeedsNewestStream() const {
 }
 
 int CCadEntity::Write(CBinaryStream& file, std::string_view version) const {
+  MakePendingPoint();
   const bool complete = CanWriteKindRecord(*this);
   WriteInt32(file, m_nId);
   WriteInt16(file, complete ? m_nKind : int16_t{KIND_EMPTY});

@@ -101,6 +101,7 @@ void CCadEntity::ScalePath(CPoint2D base, double factor, GkEdge* path) {
 }
 
 void CCadEntity::Move(double dx, double dy) {
+  MakePendingPoint();
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.Translate(dx, dy);
@@ -153,6 +154,7 @@ void CCadEntity::Move(double dx, double dy) {
 }
 
 void CCadEntity::Rotate(CPoint2D centre, double angle) {
+  MakePendingPoint();
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.RotateAbout(centre, angle);
@@ -246,6 +248,7 @@ void CCadEntity::Rotate(CPoint2D centre, double angle) {
 }
 
 void CCadEntity::Scale(CPoint2D base, double factor) {
+  MakePendingPoint();
   if (kPlacedKinds.Contains(m_nKind)) {
     CTransform2D t;
     t.ScaleAbout(base, factor, factor);
@@ -406,6 +409,7 @@ void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
 
 
 bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
+  MakePendingPoint();
   // A reflection about a too-short axis is refused without a trace.
   if (std::hypot(p2.x - p1.x, p2.y - p1.y) < g_dDrawingTolerance) return false;
   switch (m_nKind) {

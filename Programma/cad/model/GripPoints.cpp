@@ -85,6 +85,7 @@ bool CCadEntity::HasVertexGrips() const {
 }
 
 int CCadEntity::GetGrips(CPointList& list, int clearFirst) const {
+  MakePendingPoint();
   if (clearFirst) list.RemoveAll();
   GkEdge* path = m_nKind == KIND_SMART_SHAPE ? GetPath(0) : m_pPath.get();
   if (!path) return 0;
@@ -189,6 +190,7 @@ int CCadEntity::GetGrips(CPointList& list, int clearFirst) const {
 }
 
 void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
+  MakePendingPoint();
   if (!m_Grips.IsEmpty()) return;
   GkEdge* path = m_nKind == KIND_SMART_SHAPE ? GetPath(0) : m_pPath.get();
   if (!path) return;
@@ -318,6 +320,7 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
 }
 
 int CCadEntity::GetArcQuarterGrips(CPointList& list, int clearFirst) const {
+  MakePendingPoint();
   if (clearFirst) list.RemoveAll();
   if (!m_pPath) return 0;
   if (m_nKind != KIND_ARC) return 1;

@@ -205,6 +205,7 @@ void CCadEntity::CollectDirectionMarks(CRenderContext& ctx, GkEdge* path, CPoint
 }
 
 void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
+  MakePendingPoint();
   CPointData* data = GetPointData();
   GkPoint c;
   if (!data || !GkArcGetCentre(m_pPath.get(), &c)) return;
@@ -251,6 +252,7 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
 }
 
 void CCadEntity::DrawPointCached(CRenderContext& ctx) {
+  MakePendingPoint();
   CPointData* data = GetPointData();
   GkPoint c;
   if (!data || !GkArcGetCentre(m_pPath.get(), &c)) return;

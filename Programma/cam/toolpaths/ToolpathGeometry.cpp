@@ -21,8 +21,6 @@ namespace {
 
 constexpr double kIdentity = 1e-7;
 constexpr size_t kLayerNameLength = 31;
-// Move entities: point kind 0, sub-kind 0, value 5.0.
-constexpr double kMovePointValue = 5.0;
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -66,14 +64,14 @@ class CToolpathMotion {
     m_current = m_home;
     m_dHeight = m_dHomeHeight;
     CCadEntity& point = NewMove();
-    point.SetPoint(m_home.x, m_home.y, 0, 0, kMovePointValue, std::string(), 0.0);
+    point.SetMovePoint(m_home.x, m_home.y);
     Tag(point, m_dHomeHeight, m_dHomeHeight, true, true);
   }
 
   void EmitZMove(double h, bool positioning, bool rapid) {
     if (!(std::fabs(m_dHeight - h) >= kIdentity) && !rapid) return;
     CCadEntity& point = NewMove();
-    point.SetPoint(m_current.x, m_current.y, 0, 0, kMovePointValue, std::string(), 0.0);
+    point.SetMovePoint(m_current.x, m_current.y);
     Tag(point, m_dHeight, h, positioning, rapid);
     m_dHeight = h;
   }

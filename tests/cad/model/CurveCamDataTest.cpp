@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "EntityFixture.h"
@@ -459,6 +461,77 @@ TEST_F(CamData, MoveDataMakesNoCamDataAndWritesADefaultBlock) {
     EXPECT_EQ(made[0]->m_strUnitAbbrev, "in");
     EXPECT_EQ(made[1]->m_dMmPerUnit, 25.4);
     EXPECT_EQ(made[2], nullptr);
+  }
+}
+
+TEST_F(CamData, MovePointIsTheSamePointMadeOnFirstUse) {
+  // A move point holds no path or point data until something reads them; then it is the point
+  // SetPoint makes: same record bytes, same end point, box and point data, before and after a copy,
+  // a move of the entity, a removal of its CAM data or a new geometry.
+  auto eager = [](double x, double y) {
+    auto e = std::make_unique<CCadEntity>(7);
+    e->SetPoint(x, y, 0, 0, CCadEntity::kMovePointValue, std::string(), 0.0);
+    e->SetMoveData(1.5, -2.25, 0, 1);
+    return e;
+  };
+  auto lazy = [](double x, double y) {
+    auto e = std::make_unique<CCadEntity>(7);
+    e->SetMovePoint(x, y);
+    e->SetMoveData(1.5, -2.25, 0, 1);
+    return e;
+  };
+  auto bytes = [](const CCadEntity& e) {
+    platform::CMemoryFile f;
+    e.Write(f);
+    return f.GetData();
+  };
+  {
+    const auto a = eager(3.25, -4.5), b = lazy(3.25, -4.5);
+    EXPECT_EQ(b->GetType(), KIND_POINT);
+    EXPECT_EQ(b->m_pPath, nullptr);
+    EXPECT_EQ(bytes(*b), bytes(*a));
+    EXPECT_NE(b->m_pPath, nullptr);
+  }
+  {
+    const auto b = lazy(3.25, -4.5);
+    CPoint2D p;
+    ASSERT_TRUE(b->GetEndPointPt(0, &p, b->GetPath(1)));
+    EXPECT_EQ(p.x, 3.25);
+    EXPECT_EQ(p.y, -4.5);
+    EXPECT_EQ(b->GetExtents().GetCenter().x, 3.25);
+  }
+  {
+    const auto b = lazy(1, 2);
+    ASSERT_NE(b->GetPointData(), nullptr);
+    EXPECT_EQ(b->GetPointData()->m_dValue, 5.0);
+    EXPECT_EQ(b->GetPointData()->m_nKind, 0);
+    EXPECT_EQ(b->GetPointData()->m_strLabel, "");
+  }
+  {
+    const auto a = eager(1, 2), b = lazy(1, 2);
+    CCadEntity copy(7);
+    copy.CopyFrom(*b);
+    EXPECT_EQ(copy.m_pPath, nullptr);
+    EXPECT_EQ(bytes(copy), bytes(*a));
+    b->Move(10, 20);
+    a->Move(10, 20);
+    EXPECT_EQ(bytes(*b), bytes(*a));
+  }
+  {
+    const auto a = eager(1, 2), b = lazy(1, 2);
+    a->DeleteCamData(false);
+    b->DeleteCamData(false);
+    EXPECT_EQ(bytes(*b), bytes(*a));
+  }
+  {
+    // New geometry drops the waiting point.
+    const auto b = lazy(1, 2);
+    b->SetLinePath(0, 0, 5, 0);
+    b->m_nKind = KIND_LINE;
+    CPoint2D p;
+    ASSERT_TRUE(b->GetEndPointPt(1, &p, b->GetPath(1)));
+    EXPECT_EQ(p.x, 5.0);
+    EXPECT_EQ(b->GetPointData(), nullptr);
   }
 }
 
