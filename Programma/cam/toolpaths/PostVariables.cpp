@@ -3,6 +3,7 @@
 #include "cam/toolpaths/PostVariables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -153,16 +154,47 @@ char* WriteDigitsBackward(uint64_t k, int minDigits, char* end) {
   return p;
 }
 
+constexpr uint64_t kPow10Int[] = {1ULL,
+                                  10ULL,
+                                  100ULL,
+                                  1000ULL,
+                                  10000ULL,
+                                  100000ULL,
+                                  1000000ULL,
+                                  10000000ULL,
+                                  100000000ULL,
+                                  1000000000ULL,
+                                  10000000000ULL,
+                                  100000000000ULL,
+                                  1000000000000ULL,
+                                  10000000000000ULL,
+                                  100000000000000ULL,
+                                  1000000000000000ULL,
+                                  10000000000000000ULL,
+                                  100000000000000000ULL,
+                                  1000000000000000000ULL,
+                                  10000000000000000000ULL};
+
+// The number of decimal digits of k (1 for 0): log10 from the bit length, then one comparison.
+int DigitCount(uint64_t k) {
+  const int guess = static_cast<int>((std::bit_width(k | 1) * 1233) >> 12);
+  return std::max(1, guess + (k >= kPow10Int[guess] ? 1 : 0));
+}
+
 // k / 10^precision, the point and precision decimals, ending at end; returns the first character.
-// One case per precision, so that the divisions are by constants.
+// One case per precision, so that the divisions are by constants and the decimals are written
+// in a fixed number of steps.
 template <int Precision>
 char* WriteFixedBackward(uint64_t k, char* end) {
-  constexpr uint64_t kScale = [] {
-    uint64_t scale = 1;
-    for (int i = 0; i < Precision; ++i) scale *= 10;
-    return scale;
-  }();
-  char* q = WriteDigitsBackward(k % kScale, Precision, end);
+  constexpr uint64_t kScale = kPow10Int[Precision];
+  uint64_t decimals = k % kScale;
+  char* q = end;
+  for (int i = 0; i < Precision / 2; ++i) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs + static_cast<size_t>(decimals % 100) * 2, 2);
+    decimals /= 100;
+  }
+  if constexpr (Precision % 2 == 1) *--q = static_cast<char>('0' + decimals);
   *--q = '.';
   return WriteDigitsBackward(k / kScale, 1, q);
 }
@@ -181,6 +213,76 @@ char* WriteFixedBackward(uint64_t k, int precision, char* end) {
     case 10: return WriteFixedBackward<10>(k, end);
     default: return WriteDigitsBackward(k, 1, end);
   }
+}
+
+// The scaled value a * 10^precision (precision at most 10) rounded to an integer, when that
+// rounding agrees with printf's: below 10^12 and away from a half. False otherwise, also for
+// infinities and NaN.
+bool RoundScaled(double a, int precision, uint64_t* k) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  const double t = a * kPow10[precision];
+  if (!(t < 1e12)) return false;
+  // Below 10^12: the signed conversions are single instructions.
+  const auto whole = static_cast<int64_t>(t);
+  const double frac = t - static_cast<double>(whole);
+  if (!(std::fabs(frac - 0.5) > 1e-3)) return false;
+  *k = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  return true;
+}
+
+// Every case of the formatter: padding, long and rounding-critical numbers, infinities and NaN.
+char* WriteGeneral(const SPostNumberFormat& f, double value, char* out) {
+  const bool left = f.left, plus = f.plus, space = f.space, alternate = f.alternate, zero = f.zero;
+  const int width = f.width, precision = f.precision;
+  // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
+  // rounding when the scaled value is far enough from a half, else from std::to_chars, which
+  // rounds like printf. The digits are written into the buffer with room on both sides, for the
+  // sign before them and the point of the alternate form after them.
+  char buffer[408];
+  char* digits = buffer + 1;
+  size_t n = 0;
+  const bool negative = std::signbit(value);
+  const double a = std::fabs(value);
+  const bool finite = std::isfinite(a);
+  if (!finite) {
+    std::memcpy(digits, std::isnan(a) ? "nan" : "inf", 3);
+    n = 3;
+  } else {
+    uint64_t k = 0;
+    if (precision <= 10 && RoundScaled(a, precision, &k)) {
+      // All digits of k with at least one before the decimals, then the whole digits move one
+      // place left for the point.
+      char* end = buffer + 48;
+      char* p = WriteDigitsBackward(k, precision + 1, end);
+      if (precision > 0) {
+        char* point = end - precision;
+        for (char* q = p; q < point; ++q) q[-1] = *q;
+        point[-1] = '.';
+        --p;
+      }
+      digits = p;
+      n = static_cast<size_t>(end - p);
+    } else {
+      const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
+      n = static_cast<size_t>(r.ptr - digits);
+    }
+    if (alternate && precision == 0) digits[n++] = '.';
+  }
+  const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
+  const size_t body = n + (sign ? 1 : 0);
+  const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
+  if (pad == 0) {
+    if (sign) *--digits = sign;
+    std::memcpy(out, digits, body);
+    return out + body;
+  }
+  if (!left && !(zero && finite)) out = std::fill_n(out, pad, ' ');
+  if (sign) *out++ = sign;
+  if (!left && zero && finite) out = std::fill_n(out, pad, '0');
+  std::memcpy(out, digits, n);
+  out += n;
+  if (left) out = std::fill_n(out, pad, ' ');
+  return out;
 }
 
 }  // namespace
@@ -226,100 +328,23 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
 }
 
 char* SPostNumberFormat::Write(double value, char* out) const {
-  // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
-  // rounding when the scaled value is far enough from a half, else from std::to_chars, which
-  // rounds like printf. The digits are written into the buffer with room on both sides, for the
-  // sign before them and the point of the alternate form after them.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-  static constexpr uint64_t kPow10Int[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000ULL,
-                                           100000000000ULL,
-                                           1000000000000ULL};
-  // Fast-path texts are shorter than this and copied as one block of it.
-  constexpr size_t kShort = 32;
-  char buffer[408];
-  char* digits = buffer + 1;
-  size_t n = 0;
-  bool fast = false;
-  const bool negative = std::signbit(value);
-  const double a = std::fabs(value);
-  const bool finite = std::isfinite(a);
-  if (!finite) {
-    std::memcpy(digits, std::isnan(a) ? "nan" : "inf", 3);
-    n = 3;
-  } else {
-    if (precision <= 10) {
-      const double t = a * kPow10[precision];
-      if (t < 1e12) {
-        auto k = static_cast<uint64_t>(t);
-        const double frac = t - static_cast<double>(k);
-        if (std::fabs(frac - 0.5) > 1e-3) {
-          k += frac > 0.5 ? 1 : 0;
-          // Without padding the text goes straight to out: its length first, then the digits
-          // from the right.
-          int count = 1;
-          while (count < 13 && k >= kPow10Int[count]) ++count;
-          count = std::max(count, precision + 1);
-          const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
-          const size_t length = static_cast<size_t>(count) + (precision > 0 || alternate ? 1 : 0) + (sign ? 1 : 0);
-          if (length >= static_cast<size_t>(width)) {
-            char* end = out + length;
-            char* q = end;
-            if (precision == 0 && alternate) *--q = '.';
-            WriteFixedBackward(k, precision, q);
-            if (sign) *out = sign;
-            return end;
-          }
-          // All digits of k with at least one before the decimals, then the whole digits move
-          // one place left for the point.
-          char* end = buffer + 48;
-          char* p = WriteDigitsBackward(k, precision + 1, end);
-          if (precision > 0) {
-            char* point = end - precision;
-            for (char* q = p; q < point; ++q) q[-1] = *q;
-            point[-1] = '.';
-            --p;
-          }
-          digits = p;
-          n = static_cast<size_t>(end - p);
-          fast = true;
-        }
-      }
+  // The common case on a straight path: the text, no wider than its own length, written from
+  // the right once its length is known.
+  uint64_t k = 0;
+  if (precision <= 10 && RoundScaled(std::fabs(value), precision, &k)) {
+    const int count = std::max(DigitCount(k), precision + 1);
+    const char sign = std::signbit(value) ? '-' : plus ? '+' : space ? ' ' : '\0';
+    const size_t length = static_cast<size_t>(count) + (precision > 0 || alternate ? 1 : 0) + (sign ? 1 : 0);
+    if (length >= static_cast<size_t>(width)) {
+      char* end = out + length;
+      char* q = end;
+      if (precision == 0 && alternate) *--q = '.';
+      WriteFixedBackward(k, precision, q);
+      if (sign) *out = sign;
+      return end;
     }
-    if (!fast) {
-      const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
-      n = static_cast<size_t>(r.ptr - digits);
-    }
-    if (alternate && precision == 0) digits[n++] = '.';
   }
-  const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
-  const size_t body = n + (sign ? 1 : 0);
-  const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
-  if (pad == 0) {
-    // The common case: sign and digits in one copy.
-    if (sign) *--digits = sign;
-    if (fast)
-      std::memcpy(out, digits, kShort);
-    else
-      std::memcpy(out, digits, body);
-    return out + body;
-  }
-  if (!left && !(zero && finite)) out = std::fill_n(out, pad, ' ');
-  if (sign) *out++ = sign;
-  if (!left && zero && finite) out = std::fill_n(out, pad, '0');
-  std::memcpy(out, digits, n);
-  out += n;
-  if (left) out = std::fill_n(out, pad, ' ');
-  return out;
+  return WriteGeneral(*this, value, out);
 }
 
 // ---- Bracket fields
