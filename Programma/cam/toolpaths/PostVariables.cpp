@@ -56,24 +56,25 @@ ELastSlot LastSlotOf(std::string_view name) {
   return kLastNone;
 }
 
-void RecordLast(CCamPostProcessor* owner, ELastSlot slot, double value) {
-  if (!owner) return;
+double* LastSlotAddress(CCamPostProcessor* owner, ELastSlot slot) {
+  if (!owner) return nullptr;
   switch (slot) {
     case kLastX:
-      owner->m_dLastX = value;
-      break;
+      return &owner->m_dLastX;
     case kLastY:
-      owner->m_dLastY = value;
-      break;
+      return &owner->m_dLastY;
     case kLastZ:
-      owner->m_dLastZ = value;
-      break;
+      return &owner->m_dLastZ;
     case kLastF:
-      owner->m_dLastF = value;
-      break;
+      return &owner->m_dLastF;
     case kLastNone:
       break;
   }
+  return nullptr;
+}
+
+void RecordLast(CCamPostProcessor* owner, ELastSlot slot, double value) {
+  if (double* last = LastSlotAddress(owner, slot)) *last = value;
 }
 
 // Options of a per-use group ([X||1.1|X|0.5]): those it gives replace the variable's own.
@@ -413,6 +414,7 @@ size_t CCamPostVariable::Substitute(std::string& line, size_t open, size_t close
 // names and the bound of visited groups, in order.
 struct CCamPostVariables::SCompiled {
   enum EKind { kLiteral, kVariable, kUnknown, kLimit };
+  static constexpr size_t kShortLiteral = 16;
   struct SOp {
     explicit SOp(EKind k, std::string t = std::string(), std::string r = std::string(), std::string n = std::string())
         : kind(k), text(std::move(t)), rest(std::move(r)), name(std::move(n)) {}
@@ -424,7 +426,10 @@ struct CCamPostVariables::SCompiled {
     std::string name;
     CCamPostVariable* variable = nullptr;
     std::unique_ptr<SUseOptions> options;
-    ELastSlot slot = kLastNone;
+    // Variable: where the written value is recorded in the post processor, or null.
+    double* last = nullptr;
+    // Literal: a text of at most kShortLiteral characters, padded, copied as one block.
+    char shortText[kShortLiteral] = {};
   };
   std::vector<SOp> ops;
   // Some literal holds '[': the emitted text then goes through the bracket pass.
@@ -439,6 +444,15 @@ struct CCamPostVariables::SCompiled {
     else
       ops.emplace_back(kLiteral, std::string(s));
   }
+
+  // The short copies of the literals and the bracket flag.
+  void Finish() {
+    for (SOp& op : ops) {
+      if (op.kind != kLiteral) continue;
+      if (op.text.find('[') != std::string::npos) literalBracket = true;
+      if (op.text.size() <= kShortLiteral) std::memcpy(op.shortText, op.text.data(), op.text.size());
+    }
+  }
 };
 
 CCamPostVariables::CCamPostVariables(CCamPostProcessor* owner) : m_pOwner(owner) {}
@@ -446,7 +460,7 @@ CCamPostVariables::CCamPostVariables(CCamPostProcessor* owner) : m_pOwner(owner)
 CCamPostVariables::~CCamPostVariables() = default;
 
 void CCamPostVariables::Clear() {
-  m_compiledAt.clear();
+  m_recent.fill(SRecent());
   m_compiled.clear();
   m_map.clear();
   ++m_nGeneration;
@@ -536,7 +550,7 @@ CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, si
     }
     SCompiled::SOp op(SCompiled::kVariable);
     op.variable = variable;
-    op.slot = LastSlotOf(variable->m_strName);
+    op.last = LastSlotAddress(m_pOwner, LastSlotOf(variable->m_strName));
     if (group.find('|') != std::string_view::npos) {
       op.options = std::make_unique<SUseOptions>();
       op.options->Parse(group);
@@ -544,37 +558,52 @@ CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, si
     program.ops.push_back(std::move(op));
   }
   program.Literal(tpl.substr(pos));
-  for (const SCompiled::SOp& op : program.ops)
-    if (op.kind == SCompiled::kLiteral && op.text.find('[') != std::string::npos) program.literalBracket = true;
+  program.Finish();
   return program;
 }
 
-bool CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
-  // The line is gathered in a local block, handed to out whole (or when the block is full, and
-  // before a message that shows what was written so far).
-  char block[2048];
-  char* p = block;
+void SPostText::Append(std::string_view text) {
+  std::memcpy(Reserve(text.size()), text.data(), text.size());
+  used += text.size();
+}
+
+void SPostText::Grow(size_t n) {
+  bytes.resize(std::max(bytes.size() * 2, used + n + 256));
+}
+
+bool CCamPostVariables::Emit(const SCompiled& program, SPostText& out) {
+  // Written in place at p. Literals never follow literals (Compile joins them), so every other
+  // piece makes room for itself and a short literal after it, which is then copied unchecked.
+  // A message about the line shows the text written for it so far.
+  constexpr size_t kShort = SCompiled::kShortLiteral;
+  const size_t lineStart = out.used;
+  char* p = out.Reserve(kShort);
+  char* limit = out.bytes.data() + out.bytes.size();
   bool bracket = program.literalBracket;
-  const auto flush = [&] {
-    out.append(block, static_cast<size_t>(p - block));
-    p = block;
-  };
   const auto room = [&](size_t need) {
-    if (static_cast<size_t>(block + sizeof block - p) < need) flush();
-    return static_cast<size_t>(block + sizeof block - p) >= need;
+    need += kShort;
+    if (static_cast<size_t>(limit - p) >= need) return;
+    out.used = static_cast<size_t>(p - out.bytes.data());
+    p = out.Reserve(need);
+    limit = out.bytes.data() + out.bytes.size();
   };
   const auto text = [&](const std::string& t) {
-    if (room(t.size())) {
-      std::memcpy(p, t.data(), t.size());
-      p += t.size();
-    } else {
-      out += t;
-    }
+    room(t.size());
+    std::memcpy(p, t.data(), t.size());
+    p += t.size();
+  };
+  const auto lineSoFar = [&] {
+    return std::string(out.bytes.data() + lineStart, static_cast<size_t>(p - out.bytes.data()) - lineStart);
   };
   for (const SCompiled::SOp& op : program.ops) {
     switch (op.kind) {
       case SCompiled::kLiteral:
-        text(op.text);
+        if (op.text.size() <= kShort) {
+          std::memcpy(p, op.shortText, kShort);
+          p += op.text.size();
+        } else {
+          text(op.text);
+        }
         break;
       case SCompiled::kVariable: {
         const CCamPostVariable& v = *op.variable;
@@ -587,47 +616,45 @@ bool CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
         const double value = v.m_dValue * (o && o->hasMultiplier ? o->multiplier : v.m_dMultiplier);
         const std::string& prefix = o && o->hasPrefix ? o->prefix : v.m_strPrefix;
         const SPostNumberFormat& format = o && o->hasFormat ? o->parsed : v.GetNumberFormat();
-        // Prefixes are a few characters: looked at here rather than through two searches.
+        room(prefix.size() + SPostNumberFormat::kMaxText);
+        // Prefixes are a few characters: copied and looked at in one pass.
+        char* const at = p;
         bool comma = format.comma;
         for (const char c : prefix) {
+          *p++ = c;
           comma = comma || c == ',';
           bracket = bracket || c == '[';
         }
-        if (room(prefix.size() + SPostNumberFormat::kMaxText)) {
-          char* const at = p;
-          std::memcpy(p, prefix.data(), prefix.size());
-          p = format.Write(value, p + prefix.size());
-          if (comma) std::replace(at, p, '.', ',');
-        } else {
-          AppendNumber(value, prefix, format, out);
-        }
-        RecordLast(m_pOwner, op.slot, v.m_dValue);
+        p = format.Write(value, p);
+        if (comma) std::replace(at, p, '.', ',');
+        if (op.last) *op.last = v.m_dValue;
         break;
       }
       case SCompiled::kUnknown:
         bracket = true;
-        flush();
-        ShowUnknown(op.name, out + op.rest);
-        out += op.text;
+        ShowUnknown(op.name, lineSoFar() + op.rest);
+        text(op.text);
         break;
       case SCompiled::kLimit:
         bracket = true;
-        flush();
-        ShowTooMany(out + op.text);
-        out += op.text;
+        ShowTooMany(lineSoFar() + op.text);
+        text(op.text);
         break;
     }
   }
-  flush();
+  out.used = static_cast<size_t>(p - out.bytes.data());
   return bracket;
 }
 
-void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {
-  const SCompiled program = Compile(line, start, depth, EPostResolve::Variables);
-  std::string out;
-  out.reserve(line.size() + 32);
+void CCamPostVariables::EmitInto(const SCompiled& program, std::string& text) {
+  SPostText out;
   Emit(program, out);
-  line.swap(out);
+  out.bytes.resize(out.used);
+  text.swap(out.bytes);
+}
+
+void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {
+  EmitInto(Compile(line, start, depth, EPostResolve::Variables), line);
 }
 
 void CCamPostVariables::Resolve(std::string& text, EPostResolve pass) {
@@ -636,18 +663,14 @@ void CCamPostVariables::Resolve(std::string& text, EPostResolve pass) {
     return;
   }
   if (text.find('[') == std::string::npos) return;
-  const SCompiled program = Compile(text, 0, 0, pass);
-  std::string out;
-  Emit(program, out);
-  text.swap(out);
+  EmitInto(Compile(text, 0, 0, pass), text);
 }
 
-void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out) {
-  SCompiled* program = nullptr;
-  const auto at = m_compiledAt.find(&tpl);
-  if (at != m_compiledAt.end() && at->second->generation == m_nGeneration && at->second->source == tpl) {
-    program = at->second;
-  } else {
+void CCamPostVariables::ResolveTemplate(const std::string& tpl, SPostText& out) {
+  // The compiled program is found by the template's address (a slot of m_recent), else by its text.
+  SRecent& recent = m_recent[(reinterpret_cast<uintptr_t>(&tpl) / sizeof(std::string)) % m_recent.size()];
+  SCompiled* program = recent.program;
+  if (recent.key != &tpl || program->generation != m_nGeneration || program->source != tpl) {
     auto it = m_compiled.find(tpl);
     if (it == m_compiled.end()) it = m_compiled.emplace(tpl, std::make_unique<SCompiled>()).first;
     program = it->second.get();
@@ -656,12 +679,20 @@ void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out
       *program = Compile(tpl, 0, 0, EPostResolve::Variables);
       program->source = tpl;
     }
-    m_compiledAt[&tpl] = program;
+    recent = SRecent{&tpl, program};
   }
-  const size_t start = out.size();
-  if (!Emit(*program, out) || out.find('[', start) == std::string::npos) return;
-  std::string line = out.substr(start);
+  const size_t start = out.used;
+  if (!Emit(*program, out)) return;
+  const std::string_view written = out.View().substr(start);
+  if (written.find('[') == std::string_view::npos) return;
+  std::string line(written);
   Resolve(line, EPostResolve::Brackets);
-  out.resize(start);
-  out += line;
+  out.used = start;
+  out.Append(line);
+}
+
+void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out) {
+  SPostText text;
+  ResolveTemplate(tpl, text);
+  out.append(text.View());
 }
