@@ -415,6 +415,7 @@ size_t CCamPostVariable::Substitute(std::string& line, size_t open, size_t close
 struct CCamPostVariables::SCompiled {
   enum EKind { kLiteral, kVariable, kUnknown, kLimit };
   static constexpr size_t kShortLiteral = 16;
+  static constexpr size_t kCachedText = 32;
   struct SOp {
     explicit SOp(EKind k, std::string t = std::string(), std::string r = std::string(), std::string n = std::string())
         : kind(k), text(std::move(t)), rest(std::move(r)), name(std::move(n)) {}
@@ -430,6 +431,12 @@ struct CCamPostVariables::SCompiled {
     double* last = nullptr;
     // Literal: a text of at most kShortLiteral characters, padded, copied as one block.
     char shortText[kShortLiteral] = {};
+    // Variable: the number last written (its bits and format) and its text, copied again while
+    // they stay the same (a height or a feed rate over many lines).
+    mutable uint64_t cachedBits = 0;
+    mutable SPostNumberFormat cachedFormat;
+    mutable size_t cachedLength = 0;
+    mutable char cachedText[kCachedText];
   };
   std::vector<SOp> ops;
   // Some literal holds '[': the emitted text then goes through the bracket pass.
@@ -625,7 +632,23 @@ bool CCamPostVariables::Emit(const SCompiled& program, SPostText& out) {
           comma = comma || c == ',';
           bracket = bracket || c == '[';
         }
-        p = format.Write(value, p);
+        const auto bits = std::bit_cast<uint64_t>(value);
+        if (op.cachedLength && bits == op.cachedBits && format == op.cachedFormat) {
+          std::memcpy(p, op.cachedText, SCompiled::kCachedText);
+          p += op.cachedLength;
+        } else {
+          // The room asked for covers a whole copy block after the number's start.
+          char* const number = p;
+          p = format.Write(value, p);
+          op.cachedLength = static_cast<size_t>(p - number);
+          if (op.cachedLength <= SCompiled::kCachedText) {
+            std::memcpy(op.cachedText, number, SCompiled::kCachedText);
+            op.cachedBits = bits;
+            op.cachedFormat = format;
+          } else {
+            op.cachedLength = 0;
+          }
+        }
         if (comma) std::replace(at, p, '.', ',');
         if (op.last) *op.last = v.m_dValue;
         break;

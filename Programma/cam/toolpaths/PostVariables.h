@@ -30,6 +30,7 @@ struct SPostNumberFormat {
   // The same text written at out, which has room for kMaxText characters; returns its end.
   char* Write(double value, char* out) const;
   static constexpr size_t kMaxText = 400;
+  bool operator==(const SPostNumberFormat&) const = default;
 
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   int width = 0;
