@@ -30,6 +30,19 @@ class Polylines : public KernelTest {
   }
   std::vector<GkPolyPart> m_parts = std::vector<GkPolyPart>();
 
+  // 0,0 to 2,0, an arc over 3,1 to 4,0, then 6,0; null when the arc cannot be added.
+  static GkEdge* LineArcLine() {
+    const GkPoint a = {0, 0}, b = {2, 0}, mid = {3, 1}, c = {4, 0}, d = {6, 0};
+    GkEdge* e = GkPolyBegin(&a);
+    GkPolyAddPoint(e, &b);
+    if (!GkPolyAddArc3P(e, &mid, &c)) {
+      GkEdgeFree(e);
+      return nullptr;
+    }
+    GkPolyAddPoint(e, &d);
+    return e;
+  }
+
   GkPoint V(const GkPolyPart* p, int i) { return GkPoint{p->vertices[3 * i], p->vertices[3 * i + 1]}; }
   double B(const GkPolyPart* p, int i) { return p->vertices[3 * i + 2]; }
 };
@@ -138,11 +151,8 @@ TEST_F(Polylines, EdgeBuildingAndSegments) {
 
 // Runs of segments (any start, any length, over a chained part) give what single segments give.
 TEST_F(Polylines, SegmentRunsAgreeWithSingleSegments) {
-  const GkPoint a = {0, 0}, b = {2, 0}, mid = {3, 1}, c = {4, 0}, d = {6, 0};
-  const GkEdgeOwner e(GkPolyBegin(&a));
-  GkPolyAddPoint(e.get(), &b);
-  ASSERT_NE(GkPolyAddArc3P(e.get(), &mid, &c), nullptr);
-  GkPolyAddPoint(e.get(), &d);
+  const GkEdgeOwner e(LineArcLine());
+  ASSERT_NE(e, nullptr);
   GkPolyRec* rec = static_cast<GkPolyRec*>(e->geometry);
   const GkPoint more[] = {{6, 0}, {6, 2}, {8, 2}};
   GkPolyPart* part = GkPolyPartInit(nullptr, 3);
@@ -185,11 +195,8 @@ TEST_F(Polylines, SegmentRunsAgreeWithSingleSegments) {
 }
 
 TEST_F(Polylines, ExplodeGivesTrimmedPiecesInOrder) {
-  const GkPoint a = {0, 0}, b = {2, 0}, mid = {3, 1}, c = {4, 0}, d = {6, 0};
-  const GkEdgeOwner e(GkPolyBegin(&a));
-  GkPolyAddPoint(e.get(), &b);
-  ASSERT_NE(GkPolyAddArc3P(e.get(), &mid, &c), nullptr);
-  GkPolyAddPoint(e.get(), &d);
+  const GkEdgeOwner e(LineArcLine());
+  ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->box.ymax, 1);
   GkEdgeListOwner list(GkPolyExplode(e.get(), nullptr));
   ASSERT_NE(list, nullptr);
