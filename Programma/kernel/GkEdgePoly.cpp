@@ -6,6 +6,7 @@
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkPoly.h"
+#include "kernel/GkPolySegments.h"
 #include "kernel/GkPrecision.h"
 
 namespace {
@@ -93,27 +94,64 @@ int GkPolyGetVertexCount(const GkEdge* edge) {
   return rec ? GkPolyVertexCount(rec) : 0;
 }
 
+namespace {
+
+void LoadSegmentData(const double* seg, GkPolySegmentData* out) {
+  GkArcRec r{};
+  GkPolySegLoad(seg, &r);
+  out->end = GkPoint{r.x1, r.y1};
+  out->isArc = std::fabs(4.0 * r.bulge) > g_dGkResolution ? 1 : 0;
+  if (out->isArc) {
+    GkArcRecCentre(&r, &out->centre);
+    out->radius = GkArcRecRadius(&r);
+    out->startAngle = GkAngle(r.y0 - out->centre.y, r.x0 - out->centre.x);
+    out->sweep = 4.0 * std::atan(r.bulge);
+    out->sense = r.bulge > 0.0 ? 1 : -1;
+  }
+}
+
+}  // namespace
+
 bool GkPolyGetSegment(const GkEdge* edge, int i, unsigned char* isArc, GkPoint* centre, GkPoint* end, double* radius,
                       double* startAngle, double* sweep, int* sense) {
   const GkPolyRec* rec = PolyOf(edge);
   if (!rec || i < 0 || i > GkPolyVertexCount(rec) - 2) return false;
   const double* seg = GkPolySegmentRec(rec, i);
   if (!seg) return false;
-  GkArcRec r{};
-  GkPolySegLoad(seg, &r);
-  if (end) *end = GkPoint{r.x1, r.y1};
-  const bool arc = std::fabs(4.0 * r.bulge) > g_dGkResolution;
-  if (isArc) *isArc = arc ? 1 : 0;
-  if (arc) {
-    GkPoint c;
-    GkArcRecCentre(&r, &c);
-    if (centre) *centre = c;
-    if (radius) *radius = GkArcRecRadius(&r);
-    if (startAngle) *startAngle = GkAngle(r.y0 - c.y, r.x0 - c.x);
-    if (sweep) *sweep = 4.0 * std::atan(r.bulge);
-    if (sense) *sense = r.bulge > 0.0 ? 1 : -1;
+  GkPolySegmentData d;
+  LoadSegmentData(seg, &d);
+  if (end) *end = d.end;
+  if (isArc) *isArc = d.isArc;
+  if (d.isArc) {
+    if (centre) *centre = d.centre;
+    if (radius) *radius = d.radius;
+    if (startAngle) *startAngle = d.startAngle;
+    if (sweep) *sweep = d.sweep;
+    if (sense) *sense = d.sense;
   }
   return true;
+}
+
+int GkPolyGetSegments(const GkEdge* edge, int first, int count, GkPolySegmentData* out) {
+  const GkPolyRec* rec = PolyOf(edge);
+  if (!rec || first < 0 || count <= 0) return 0;
+  int n = 0;
+  int i = first;
+  // The parts in the order GkPolySegmentRec walks them; i counts down to the part holding it.
+  const auto take = [&](const GkPolyPart* part) {
+    if (part->count < 1) return;
+    const int segments = part->count - 1;
+    if (i >= segments) {
+      i -= segments;
+      return;
+    }
+    while (i < segments && n < count) LoadSegmentData(part->vertices + 3 * i++, &out[n++]);
+    i = 0;
+  };
+  take(&rec->part);
+  for (GkListNode* node = GkListFirst(rec->chained); n < count && node; node = GkListNext(node))
+    take(static_cast<const GkPolyPart*>(GkListData(node)));
+  return n;
 }
 
 GkEdge* GkPolySegmentEdge(const GkEdge* edge, int i) {

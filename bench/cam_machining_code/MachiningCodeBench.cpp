@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +94,13 @@ void Report(benchmark::State& state, double writer, const std::string& path) {
   state.counters["fwrite_block_ms"] = block * 1e3;
   state.counters["x_fwrite_lines"] = writer / lines;
   state.counters["x_fwrite_block"] = writer / block;
+  // QM_BENCH_KEEP names a folder that keeps the writer's files, for comparing outputs across builds.
+  if (const char* keep = std::getenv("QM_BENCH_KEEP")) {
+    std::error_code ec;
+    std::filesystem::copy_file(path, std::filesystem::path(keep) / std::filesystem::path(path).filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) state.SkipWithError("the writer's file could not be kept");
+  }
   std::remove(path.c_str());
 }
 

@@ -1,4 +1,5 @@
 // Polyline parts, polyline edges and the polyline offset.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
+#include "kernel/GkPolySegments.h"
 #include "kernel/GkPolyPart.h"
 
 namespace {
@@ -27,6 +29,19 @@ class Polylines : public KernelTest {
     return p;
   }
   std::vector<GkPolyPart> m_parts = std::vector<GkPolyPart>();
+
+  // 0,0 to 2,0, an arc over 3,1 to 4,0, then 6,0; null when the arc cannot be added.
+  static GkEdge* LineArcLine() {
+    const GkPoint a = {0, 0}, b = {2, 0}, mid = {3, 1}, c = {4, 0}, d = {6, 0};
+    GkEdge* e = GkPolyBegin(&a);
+    GkPolyAddPoint(e, &b);
+    if (!GkPolyAddArc3P(e, &mid, &c)) {
+      GkEdgeFree(e);
+      return nullptr;
+    }
+    GkPolyAddPoint(e, &d);
+    return e;
+  }
 
   GkPoint V(const GkPolyPart* p, int i) { return GkPoint{p->vertices[3 * i], p->vertices[3 * i + 1]}; }
   double B(const GkPolyPart* p, int i) { return p->vertices[3 * i + 2]; }
@@ -134,12 +149,54 @@ TEST_F(Polylines, EdgeBuildingAndSegments) {
   EXPECT_EQ(e->end.param, 2);
 }
 
+// Runs of segments (any start, any length, over a chained part) give what single segments give.
+TEST_F(Polylines, SegmentRunsAgreeWithSingleSegments) {
+  const GkEdgeOwner e(LineArcLine());
+  ASSERT_NE(e, nullptr);
+  GkPolyRec* rec = static_cast<GkPolyRec*>(e->geometry);
+  const GkPoint more[] = {{6, 0}, {6, 2}, {8, 2}};
+  GkPolyPart* part = GkPolyPartInit(nullptr, 3);
+  GkPolyPartFillPoints(part, more, 3);
+  part->count = 3;
+  rec->chained = GkListNew();
+  GkListAppend(rec->chained, part);
+  constexpr int kSegments = 5;
+  ASSERT_EQ(GkPolyGetVertexCount(e.get()), kSegments + 1);
+  for (int first = 0; first <= kSegments; ++first)
+    for (int count = 1; count <= kSegments + 1; ++count) {
+      GkPolySegmentData run[kSegments + 1];
+      const int n = GkPolyGetSegments(e.get(), first, count, run);
+      ASSERT_EQ(n, std::min(count, kSegments - first)) << first << " " << count;
+      for (int k = 0; k < n; ++k) {
+        GkPolySegmentData one{};
+        ASSERT_TRUE(GkPolyGetSegment(e.get(), first + k, &one.isArc, &one.centre, &one.end, &one.radius,
+                                     &one.startAngle, &one.sweep, &one.sense));
+        EXPECT_EQ(run[k].isArc, one.isArc);
+        EXPECT_EQ(run[k].end.x, one.end.x);
+        EXPECT_EQ(run[k].end.y, one.end.y);
+        if (one.isArc) {
+          EXPECT_EQ(run[k].centre.x, one.centre.x);
+          EXPECT_EQ(run[k].radius, one.radius);
+          EXPECT_EQ(run[k].startAngle, one.startAngle);
+          EXPECT_EQ(run[k].sweep, one.sweep);
+          EXPECT_EQ(run[k].sense, one.sense);
+        }
+      }
+    }
+  GkPolySegmentData run[2];
+  ASSERT_EQ(GkPolyGetSegments(e.get(), 1, 2, run), 2);
+  EXPECT_EQ(run[0].isArc, 1);
+  EXPECT_EQ(run[1].end.x, 6);
+  ASSERT_EQ(GkPolyGetSegments(e.get(), 4, 2, run), 1);
+  EXPECT_EQ(run[0].end.x, 8);
+  EXPECT_EQ(run[0].end.y, 2);
+  EXPECT_EQ(GkPolyGetSegments(e.get(), -1, 2, run), 0);
+  EXPECT_EQ(GkPolyGetSegments(nullptr, 0, 2, run), 0);
+}
+
 TEST_F(Polylines, ExplodeGivesTrimmedPiecesInOrder) {
-  const GkPoint a = {0, 0}, b = {2, 0}, mid = {3, 1}, c = {4, 0}, d = {6, 0};
-  const GkEdgeOwner e(GkPolyBegin(&a));
-  GkPolyAddPoint(e.get(), &b);
-  ASSERT_NE(GkPolyAddArc3P(e.get(), &mid, &c), nullptr);
-  GkPolyAddPoint(e.get(), &d);
+  const GkEdgeOwner e(LineArcLine());
+  ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->box.ymax, 1);
   GkEdgeListOwner list(GkPolyExplode(e.get(), nullptr));
   ASSERT_NE(list, nullptr);

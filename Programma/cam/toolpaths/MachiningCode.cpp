@@ -7,6 +7,7 @@
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdge.h"
+#include "kernel/GkPolySegments.h"
 
 namespace {
 
@@ -101,18 +102,21 @@ void WriteLineMove(CCamPostProcessor& post, const CCadEntity& move) {
 
 void WritePolylineMoves(CCamPostProcessor& post, const CCadEntity& move, double chordTolerance) {
   const GkEdge* path = move.GetPath(1);
+  // The segments are read in runs, one walk of the parts each.
+  constexpr int kRun = 256;
+  GkPolySegmentData run[kRun];
   bool afterArc = false;
-  unsigned char isArc = 0;
-  GkPoint centre{}, end{};
-  double radius = 0.0, startAngle = 0.0, sweep = 0.0;
-  int sense = 1;
-  for (int i = 0; GkPolyGetSegment(path, i, &isArc, &centre, &end, &radius, &startAngle, &sweep, &sense); ++i) {
-    if (isArc) {
-      post.ArcXY(centre.x, centre.y, radius, startAngle, sweep, sense, end.x, end.y, chordTolerance, i == 0);
-    } else {
-      post.FeedXY(end.x, end.y, i == 0 || afterArc);
+  for (int first = 0, n = 0; (n = GkPolyGetSegments(path, first, kRun, run)) > 0; first += n) {
+    for (int k = 0; k < n; ++k) {
+      const GkPolySegmentData& s = run[k];
+      const bool firstMove = first + k == 0;
+      if (s.isArc)
+        post.ArcXY(s.centre.x, s.centre.y, s.radius, s.startAngle, s.sweep, s.sense, s.end.x, s.end.y, chordTolerance,
+                   firstMove);
+      else
+        post.FeedXY(s.end.x, s.end.y, firstMove || afterArc);
+      afterArc = s.isArc != 0;
     }
-    afterArc = isArc != 0;
   }
 }
 

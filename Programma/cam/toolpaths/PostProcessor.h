@@ -139,8 +139,8 @@ class CCamPostProcessor {
 
   std::unique_ptr<platform::CDiskFile> m_pOutput;
   std::string m_strOutputPath;
-  std::string m_outBuffer;
-  std::string m_line;
+  SPostText m_outBuffer;
+  SPostText m_line;
   bool m_bOutputFailed = false;
   SMoveVariables m_moveVariables;
 };

@@ -55,21 +55,21 @@ int CCamPostProcessor::OpenOutput(const std::string& path) {
   m_pOutput = std::move(file);
   m_strOutputPath = path;
   m_bOutputFailed = false;
-  m_outBuffer.clear();
-  m_outBuffer.reserve(kOutputBlock + 1024);
+  m_outBuffer.used = 0;
+  m_outBuffer.Reserve(kOutputBlock + 1024);
   return 1;
 }
 
 void CCamPostProcessor::FlushOutput() {
-  if (!m_pOutput || m_outBuffer.empty()) return;
+  if (!m_pOutput || m_outBuffer.used == 0) return;
   if (!m_bOutputFailed) {
     try {
-      m_pOutput->Write(m_outBuffer.data(), m_outBuffer.size());
+      m_pOutput->Write(m_outBuffer.bytes.data(), m_outBuffer.used);
     } catch (const platform::CFileException&) {
       m_bOutputFailed = true;
     }
   }
-  m_outBuffer.clear();
+  m_outBuffer.used = 0;
 }
 
 bool CCamPostProcessor::CloseOutput() {
@@ -124,10 +124,10 @@ void CCamPostProcessor::WriteLine(const std::string& tpl) {
   if (tpl.empty()) return;
   if (m_pOutput && !m_bOutputFailed) {
     m_Variables.ResolveTemplate(tpl, m_outBuffer);
-    m_outBuffer += m_strEndOfLine;
-    if (m_outBuffer.size() >= kOutputBlock) FlushOutput();
+    m_outBuffer.Append(m_strEndOfLine);
+    if (m_outBuffer.used >= kOutputBlock) FlushOutput();
   } else {
-    m_line.clear();
+    m_line.used = 0;
     m_Variables.ResolveTemplate(tpl, m_line);
   }
   CCamPostVariable* n = MoveVariables().n;

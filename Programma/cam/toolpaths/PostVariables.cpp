@@ -3,6 +3,7 @@
 #include "cam/toolpaths/PostVariables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -55,24 +56,25 @@ ELastSlot LastSlotOf(std::string_view name) {
   return kLastNone;
 }
 
-void RecordLast(CCamPostProcessor* owner, ELastSlot slot, double value) {
-  if (!owner) return;
+double* LastSlotAddress(CCamPostProcessor* owner, ELastSlot slot) {
+  if (!owner) return nullptr;
   switch (slot) {
     case kLastX:
-      owner->m_dLastX = value;
-      break;
+      return &owner->m_dLastX;
     case kLastY:
-      owner->m_dLastY = value;
-      break;
+      return &owner->m_dLastY;
     case kLastZ:
-      owner->m_dLastZ = value;
-      break;
+      return &owner->m_dLastZ;
     case kLastF:
-      owner->m_dLastF = value;
-      break;
+      return &owner->m_dLastF;
     case kLastNone:
       break;
   }
+  return nullptr;
+}
+
+void RecordLast(CCamPostProcessor* owner, ELastSlot slot, double value) {
+  if (double* last = LastSlotAddress(owner, slot)) *last = value;
 }
 
 // Options of a per-use group ([X||1.1|X|0.5]): those it gives replace the variable's own.
@@ -153,16 +155,47 @@ char* WriteDigitsBackward(uint64_t k, int minDigits, char* end) {
   return p;
 }
 
+constexpr uint64_t kPow10Int[] = {1ULL,
+                                  10ULL,
+                                  100ULL,
+                                  1000ULL,
+                                  10000ULL,
+                                  100000ULL,
+                                  1000000ULL,
+                                  10000000ULL,
+                                  100000000ULL,
+                                  1000000000ULL,
+                                  10000000000ULL,
+                                  100000000000ULL,
+                                  1000000000000ULL,
+                                  10000000000000ULL,
+                                  100000000000000ULL,
+                                  1000000000000000ULL,
+                                  10000000000000000ULL,
+                                  100000000000000000ULL,
+                                  1000000000000000000ULL,
+                                  10000000000000000000ULL};
+
+// The number of decimal digits of k (1 for 0): log10 from the bit length, then one comparison.
+int DigitCount(uint64_t k) {
+  const int guess = static_cast<int>((std::bit_width(k | 1) * 1233) >> 12);
+  return std::max(1, guess + (k >= kPow10Int[guess] ? 1 : 0));
+}
+
 // k / 10^precision, the point and precision decimals, ending at end; returns the first character.
-// One case per precision, so that the divisions are by constants.
+// One case per precision, so that the divisions are by constants and the decimals are written
+// in a fixed number of steps.
 template <int Precision>
 char* WriteFixedBackward(uint64_t k, char* end) {
-  constexpr uint64_t kScale = [] {
-    uint64_t scale = 1;
-    for (int i = 0; i < Precision; ++i) scale *= 10;
-    return scale;
-  }();
-  char* q = WriteDigitsBackward(k % kScale, Precision, end);
+  constexpr uint64_t kScale = kPow10Int[Precision];
+  uint64_t decimals = k % kScale;
+  char* q = end;
+  for (int i = 0; i < Precision / 2; ++i) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs + static_cast<size_t>(decimals % 100) * 2, 2);
+    decimals /= 100;
+  }
+  if constexpr (Precision % 2 == 1) *--q = static_cast<char>('0' + decimals);
   *--q = '.';
   return WriteDigitsBackward(k / kScale, 1, q);
 }
@@ -181,6 +214,76 @@ char* WriteFixedBackward(uint64_t k, int precision, char* end) {
     case 10: return WriteFixedBackward<10>(k, end);
     default: return WriteDigitsBackward(k, 1, end);
   }
+}
+
+// The scaled value a * 10^precision (precision at most 10) rounded to an integer, when that
+// rounding agrees with printf's: below 10^12 and away from a half. False otherwise, also for
+// infinities and NaN.
+bool RoundScaled(double a, int precision, uint64_t* k) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  const double t = a * kPow10[precision];
+  if (!(t < 1e12)) return false;
+  // Below 10^12: the signed conversions are single instructions.
+  const auto whole = static_cast<int64_t>(t);
+  const double frac = t - static_cast<double>(whole);
+  if (!(std::fabs(frac - 0.5) > 1e-3)) return false;
+  *k = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  return true;
+}
+
+// Every case of the formatter: padding, long and rounding-critical numbers, infinities and NaN.
+char* WriteGeneral(const SPostNumberFormat& f, double value, char* out) {
+  const bool left = f.left, plus = f.plus, space = f.space, alternate = f.alternate, zero = f.zero;
+  const int width = f.width, precision = f.precision;
+  // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
+  // rounding when the scaled value is far enough from a half, else from std::to_chars, which
+  // rounds like printf. The digits are written into the buffer with room on both sides, for the
+  // sign before them and the point of the alternate form after them.
+  char buffer[408];
+  char* digits = buffer + 1;
+  size_t n = 0;
+  const bool negative = std::signbit(value);
+  const double a = std::fabs(value);
+  const bool finite = std::isfinite(a);
+  if (!finite) {
+    std::memcpy(digits, std::isnan(a) ? "nan" : "inf", 3);
+    n = 3;
+  } else {
+    uint64_t k = 0;
+    if (precision <= 10 && RoundScaled(a, precision, &k)) {
+      // All digits of k with at least one before the decimals, then the whole digits move one
+      // place left for the point.
+      char* end = buffer + 48;
+      char* p = WriteDigitsBackward(k, precision + 1, end);
+      if (precision > 0) {
+        char* point = end - precision;
+        for (char* q = p; q < point; ++q) q[-1] = *q;
+        point[-1] = '.';
+        --p;
+      }
+      digits = p;
+      n = static_cast<size_t>(end - p);
+    } else {
+      const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
+      n = static_cast<size_t>(r.ptr - digits);
+    }
+    if (alternate && precision == 0) digits[n++] = '.';
+  }
+  const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
+  const size_t body = n + (sign ? 1 : 0);
+  const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
+  if (pad == 0) {
+    if (sign) *--digits = sign;
+    std::memcpy(out, digits, body);
+    return out + body;
+  }
+  if (!left && !(zero && finite)) out = std::fill_n(out, pad, ' ');
+  if (sign) *out++ = sign;
+  if (!left && zero && finite) out = std::fill_n(out, pad, '0');
+  std::memcpy(out, digits, n);
+  out += n;
+  if (left) out = std::fill_n(out, pad, ' ');
+  return out;
 }
 
 }  // namespace
@@ -226,100 +329,23 @@ void SPostNumberFormat::Append(double value, std::string& out) const {
 }
 
 char* SPostNumberFormat::Write(double value, char* out) const {
-  // Sign, digits and padding as printf's %f; the digits of |value| come from an exact integer
-  // rounding when the scaled value is far enough from a half, else from std::to_chars, which
-  // rounds like printf. The digits are written into the buffer with room on both sides, for the
-  // sign before them and the point of the alternate form after them.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-  static constexpr uint64_t kPow10Int[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000ULL,
-                                           100000000000ULL,
-                                           1000000000000ULL};
-  // Fast-path texts are shorter than this and copied as one block of it.
-  constexpr size_t kShort = 32;
-  char buffer[408];
-  char* digits = buffer + 1;
-  size_t n = 0;
-  bool fast = false;
-  const bool negative = std::signbit(value);
-  const double a = std::fabs(value);
-  const bool finite = std::isfinite(a);
-  if (!finite) {
-    std::memcpy(digits, std::isnan(a) ? "nan" : "inf", 3);
-    n = 3;
-  } else {
-    if (precision <= 10) {
-      const double t = a * kPow10[precision];
-      if (t < 1e12) {
-        auto k = static_cast<uint64_t>(t);
-        const double frac = t - static_cast<double>(k);
-        if (std::fabs(frac - 0.5) > 1e-3) {
-          k += frac > 0.5 ? 1 : 0;
-          // Without padding the text goes straight to out: its length first, then the digits
-          // from the right.
-          int count = 1;
-          while (count < 13 && k >= kPow10Int[count]) ++count;
-          count = std::max(count, precision + 1);
-          const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
-          const size_t length = static_cast<size_t>(count) + (precision > 0 || alternate ? 1 : 0) + (sign ? 1 : 0);
-          if (length >= static_cast<size_t>(width)) {
-            char* end = out + length;
-            char* q = end;
-            if (precision == 0 && alternate) *--q = '.';
-            WriteFixedBackward(k, precision, q);
-            if (sign) *out = sign;
-            return end;
-          }
-          // All digits of k with at least one before the decimals, then the whole digits move
-          // one place left for the point.
-          char* end = buffer + 48;
-          char* p = WriteDigitsBackward(k, precision + 1, end);
-          if (precision > 0) {
-            char* point = end - precision;
-            for (char* q = p; q < point; ++q) q[-1] = *q;
-            point[-1] = '.';
-            --p;
-          }
-          digits = p;
-          n = static_cast<size_t>(end - p);
-          fast = true;
-        }
-      }
+  // The common case on a straight path: the text, no wider than its own length, written from
+  // the right once its length is known.
+  uint64_t k = 0;
+  if (precision <= 10 && RoundScaled(std::fabs(value), precision, &k)) {
+    const int count = std::max(DigitCount(k), precision + 1);
+    const char sign = std::signbit(value) ? '-' : plus ? '+' : space ? ' ' : '\0';
+    const size_t length = static_cast<size_t>(count) + (precision > 0 || alternate ? 1 : 0) + (sign ? 1 : 0);
+    if (length >= static_cast<size_t>(width)) {
+      char* end = out + length;
+      char* q = end;
+      if (precision == 0 && alternate) *--q = '.';
+      WriteFixedBackward(k, precision, q);
+      if (sign) *out = sign;
+      return end;
     }
-    if (!fast) {
-      const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
-      n = static_cast<size_t>(r.ptr - digits);
-    }
-    if (alternate && precision == 0) digits[n++] = '.';
   }
-  const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
-  const size_t body = n + (sign ? 1 : 0);
-  const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
-  if (pad == 0) {
-    // The common case: sign and digits in one copy.
-    if (sign) *--digits = sign;
-    if (fast)
-      std::memcpy(out, digits, kShort);
-    else
-      std::memcpy(out, digits, body);
-    return out + body;
-  }
-  if (!left && !(zero && finite)) out = std::fill_n(out, pad, ' ');
-  if (sign) *out++ = sign;
-  if (!left && zero && finite) out = std::fill_n(out, pad, '0');
-  std::memcpy(out, digits, n);
-  out += n;
-  if (left) out = std::fill_n(out, pad, ' ');
-  return out;
+  return WriteGeneral(*this, value, out);
 }
 
 // ---- Bracket fields
@@ -388,6 +414,8 @@ size_t CCamPostVariable::Substitute(std::string& line, size_t open, size_t close
 // names and the bound of visited groups, in order.
 struct CCamPostVariables::SCompiled {
   enum EKind { kLiteral, kVariable, kUnknown, kLimit };
+  static constexpr size_t kShortLiteral = 16;
+  static constexpr size_t kCachedText = 32;
   struct SOp {
     explicit SOp(EKind k, std::string t = std::string(), std::string r = std::string(), std::string n = std::string())
         : kind(k), text(std::move(t)), rest(std::move(r)), name(std::move(n)) {}
@@ -399,7 +427,16 @@ struct CCamPostVariables::SCompiled {
     std::string name;
     CCamPostVariable* variable = nullptr;
     std::unique_ptr<SUseOptions> options;
-    ELastSlot slot = kLastNone;
+    // Variable: where the written value is recorded in the post processor, or null.
+    double* last = nullptr;
+    // Literal: a text of at most kShortLiteral characters, padded, copied as one block.
+    char shortText[kShortLiteral] = {};
+    // Variable: the number last written (its bits and format) and its text, copied again while
+    // they stay the same (a height or a feed rate over many lines).
+    mutable uint64_t cachedBits = 0;
+    mutable SPostNumberFormat cachedFormat;
+    mutable size_t cachedLength = 0;
+    mutable char cachedText[kCachedText];
   };
   std::vector<SOp> ops;
   // Some literal holds '[': the emitted text then goes through the bracket pass.
@@ -414,6 +451,15 @@ struct CCamPostVariables::SCompiled {
     else
       ops.emplace_back(kLiteral, std::string(s));
   }
+
+  // The short copies of the literals and the bracket flag.
+  void Finish() {
+    for (SOp& op : ops) {
+      if (op.kind != kLiteral) continue;
+      if (op.text.find('[') != std::string::npos) literalBracket = true;
+      if (op.text.size() <= kShortLiteral) std::memcpy(op.shortText, op.text.data(), op.text.size());
+    }
+  }
 };
 
 CCamPostVariables::CCamPostVariables(CCamPostProcessor* owner) : m_pOwner(owner) {}
@@ -421,7 +467,7 @@ CCamPostVariables::CCamPostVariables(CCamPostProcessor* owner) : m_pOwner(owner)
 CCamPostVariables::~CCamPostVariables() = default;
 
 void CCamPostVariables::Clear() {
-  m_compiledAt.clear();
+  m_recent.fill(SRecent());
   m_compiled.clear();
   m_map.clear();
   ++m_nGeneration;
@@ -511,7 +557,7 @@ CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, si
     }
     SCompiled::SOp op(SCompiled::kVariable);
     op.variable = variable;
-    op.slot = LastSlotOf(variable->m_strName);
+    op.last = LastSlotAddress(m_pOwner, LastSlotOf(variable->m_strName));
     if (group.find('|') != std::string_view::npos) {
       op.options = std::make_unique<SUseOptions>();
       op.options->Parse(group);
@@ -519,37 +565,52 @@ CCamPostVariables::SCompiled CCamPostVariables::Compile(std::string_view tpl, si
     program.ops.push_back(std::move(op));
   }
   program.Literal(tpl.substr(pos));
-  for (const SCompiled::SOp& op : program.ops)
-    if (op.kind == SCompiled::kLiteral && op.text.find('[') != std::string::npos) program.literalBracket = true;
+  program.Finish();
   return program;
 }
 
-bool CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
-  // The line is gathered in a local block, handed to out whole (or when the block is full, and
-  // before a message that shows what was written so far).
-  char block[2048];
-  char* p = block;
+void SPostText::Append(std::string_view text) {
+  std::memcpy(Reserve(text.size()), text.data(), text.size());
+  used += text.size();
+}
+
+void SPostText::Grow(size_t n) {
+  bytes.resize(std::max(bytes.size() * 2, used + n + 256));
+}
+
+bool CCamPostVariables::Emit(const SCompiled& program, SPostText& out) {
+  // Written in place at p. Literals never follow literals (Compile joins them), so every other
+  // piece makes room for itself and a short literal after it, which is then copied unchecked.
+  // A message about the line shows the text written for it so far.
+  constexpr size_t kShort = SCompiled::kShortLiteral;
+  const size_t lineStart = out.used;
+  char* p = out.Reserve(kShort);
+  char* limit = out.bytes.data() + out.bytes.size();
   bool bracket = program.literalBracket;
-  const auto flush = [&] {
-    out.append(block, static_cast<size_t>(p - block));
-    p = block;
-  };
   const auto room = [&](size_t need) {
-    if (static_cast<size_t>(block + sizeof block - p) < need) flush();
-    return static_cast<size_t>(block + sizeof block - p) >= need;
+    need += kShort;
+    if (static_cast<size_t>(limit - p) >= need) return;
+    out.used = static_cast<size_t>(p - out.bytes.data());
+    p = out.Reserve(need);
+    limit = out.bytes.data() + out.bytes.size();
   };
   const auto text = [&](const std::string& t) {
-    if (room(t.size())) {
-      std::memcpy(p, t.data(), t.size());
-      p += t.size();
-    } else {
-      out += t;
-    }
+    room(t.size());
+    std::memcpy(p, t.data(), t.size());
+    p += t.size();
+  };
+  const auto lineSoFar = [&] {
+    return std::string(out.bytes.data() + lineStart, static_cast<size_t>(p - out.bytes.data()) - lineStart);
   };
   for (const SCompiled::SOp& op : program.ops) {
     switch (op.kind) {
       case SCompiled::kLiteral:
-        text(op.text);
+        if (op.text.size() <= kShort) {
+          std::memcpy(p, op.shortText, kShort);
+          p += op.text.size();
+        } else {
+          text(op.text);
+        }
         break;
       case SCompiled::kVariable: {
         const CCamPostVariable& v = *op.variable;
@@ -562,47 +623,61 @@ bool CCamPostVariables::Emit(const SCompiled& program, std::string& out) {
         const double value = v.m_dValue * (o && o->hasMultiplier ? o->multiplier : v.m_dMultiplier);
         const std::string& prefix = o && o->hasPrefix ? o->prefix : v.m_strPrefix;
         const SPostNumberFormat& format = o && o->hasFormat ? o->parsed : v.GetNumberFormat();
-        // Prefixes are a few characters: looked at here rather than through two searches.
+        room(prefix.size() + SPostNumberFormat::kMaxText);
+        // Prefixes are a few characters: copied and looked at in one pass.
+        char* const at = p;
         bool comma = format.comma;
         for (const char c : prefix) {
+          *p++ = c;
           comma = comma || c == ',';
           bracket = bracket || c == '[';
         }
-        if (room(prefix.size() + SPostNumberFormat::kMaxText)) {
-          char* const at = p;
-          std::memcpy(p, prefix.data(), prefix.size());
-          p = format.Write(value, p + prefix.size());
-          if (comma) std::replace(at, p, '.', ',');
+        const auto bits = std::bit_cast<uint64_t>(value);
+        if (op.cachedLength && bits == op.cachedBits && format == op.cachedFormat) {
+          std::memcpy(p, op.cachedText, SCompiled::kCachedText);
+          p += op.cachedLength;
         } else {
-          AppendNumber(value, prefix, format, out);
+          // The room asked for covers a whole copy block after the number's start.
+          char* const number = p;
+          p = format.Write(value, p);
+          op.cachedLength = static_cast<size_t>(p - number);
+          if (op.cachedLength <= SCompiled::kCachedText) {
+            std::memcpy(op.cachedText, number, SCompiled::kCachedText);
+            op.cachedBits = bits;
+            op.cachedFormat = format;
+          } else {
+            op.cachedLength = 0;
+          }
         }
-        RecordLast(m_pOwner, op.slot, v.m_dValue);
+        if (comma) std::replace(at, p, '.', ',');
+        if (op.last) *op.last = v.m_dValue;
         break;
       }
       case SCompiled::kUnknown:
         bracket = true;
-        flush();
-        ShowUnknown(op.name, out + op.rest);
-        out += op.text;
+        ShowUnknown(op.name, lineSoFar() + op.rest);
+        text(op.text);
         break;
       case SCompiled::kLimit:
         bracket = true;
-        flush();
-        ShowTooMany(out + op.text);
-        out += op.text;
+        ShowTooMany(lineSoFar() + op.text);
+        text(op.text);
         break;
     }
   }
-  flush();
+  out.used = static_cast<size_t>(p - out.bytes.data());
   return bracket;
 }
 
-void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {
-  const SCompiled program = Compile(line, start, depth, EPostResolve::Variables);
-  std::string out;
-  out.reserve(line.size() + 32);
+void CCamPostVariables::EmitInto(const SCompiled& program, std::string& text) {
+  SPostText out;
   Emit(program, out);
-  line.swap(out);
+  out.bytes.resize(out.used);
+  text.swap(out.bytes);
+}
+
+void CCamPostVariables::ProcessLine(std::string& line, size_t start, int depth) {
+  EmitInto(Compile(line, start, depth, EPostResolve::Variables), line);
 }
 
 void CCamPostVariables::Resolve(std::string& text, EPostResolve pass) {
@@ -611,18 +686,14 @@ void CCamPostVariables::Resolve(std::string& text, EPostResolve pass) {
     return;
   }
   if (text.find('[') == std::string::npos) return;
-  const SCompiled program = Compile(text, 0, 0, pass);
-  std::string out;
-  Emit(program, out);
-  text.swap(out);
+  EmitInto(Compile(text, 0, 0, pass), text);
 }
 
-void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out) {
-  SCompiled* program = nullptr;
-  const auto at = m_compiledAt.find(&tpl);
-  if (at != m_compiledAt.end() && at->second->generation == m_nGeneration && at->second->source == tpl) {
-    program = at->second;
-  } else {
+void CCamPostVariables::ResolveTemplate(const std::string& tpl, SPostText& out) {
+  // The compiled program is found by the template's address (a slot of m_recent), else by its text.
+  SRecent& recent = m_recent[(reinterpret_cast<uintptr_t>(&tpl) / sizeof(std::string)) % m_recent.size()];
+  SCompiled* program = recent.program;
+  if (recent.key != &tpl || program->generation != m_nGeneration || program->source != tpl) {
     auto it = m_compiled.find(tpl);
     if (it == m_compiled.end()) it = m_compiled.emplace(tpl, std::make_unique<SCompiled>()).first;
     program = it->second.get();
@@ -631,12 +702,20 @@ void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out
       *program = Compile(tpl, 0, 0, EPostResolve::Variables);
       program->source = tpl;
     }
-    m_compiledAt[&tpl] = program;
+    recent = SRecent{&tpl, program};
   }
-  const size_t start = out.size();
-  if (!Emit(*program, out) || out.find('[', start) == std::string::npos) return;
-  std::string line = out.substr(start);
+  const size_t start = out.used;
+  if (!Emit(*program, out)) return;
+  const std::string_view written = out.View().substr(start);
+  if (written.find('[') == std::string_view::npos) return;
+  std::string line(written);
   Resolve(line, EPostResolve::Brackets);
-  out.resize(start);
-  out += line;
+  out.used = start;
+  out.Append(line);
+}
+
+void CCamPostVariables::ResolveTemplate(const std::string& tpl, std::string& out) {
+  SPostText text;
+  ResolveTemplate(tpl, text);
+  out.append(text.View());
 }

@@ -3,6 +3,7 @@
 // templates of machining-code lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ struct SPostNumberFormat {
   // The same text written at out, which has room for kMaxText characters; returns its end.
   char* Write(double value, char* out) const;
   static constexpr size_t kMaxText = 400;
+  bool operator==(const SPostNumberFormat&) const = default;
 
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   int width = 0;
@@ -74,6 +76,21 @@ class CCamPostVariable {
   SPostNumberFormat m_format;
 };
 
+// Text written in place: the first used characters of bytes are the text, the rest is room.
+struct SPostText {
+  std::string bytes;
+  size_t used = 0;
+
+  std::string_view View() const { return std::string_view(bytes.data(), used); }
+  // Room for n more characters at the returned position (bytes.data() + used).
+  char* Reserve(size_t n) {
+    if (bytes.size() - used < n) Grow(n);
+    return bytes.data() + used;
+  }
+  void Append(std::string_view text);
+  void Grow(size_t n);
+};
+
 // Which bracket groups a resolution pass replaces.
 enum class EPostResolve {
   // Variables and every ASCII code but 91 and 93 (those wait for the bracket pass).
@@ -114,6 +131,7 @@ class CCamPostVariables {
   // Appends to out the template resolved as ProcessLine and then the bracket pass would leave it.
   // Templates are compiled once (found again by their address, then by their text) and kept
   // while the table keeps its variables.
+  void ResolveTemplate(const std::string& tpl, SPostText& out);
   void ResolveTemplate(const std::string& tpl, std::string& out);
 
   // Grows whenever a variable is made or the table cleared: compiled templates follow it.
@@ -127,11 +145,18 @@ class CCamPostVariables {
   };
   SCompiled Compile(std::string_view tpl, size_t start, int depth, EPostResolve pass);
   // Appends the program's text; false when that text cannot hold '['.
-  bool Emit(const SCompiled& program, std::string& out);
+  bool Emit(const SCompiled& program, SPostText& out);
+  // Resolves into a whole string (ProcessLine and the other passes).
+  void EmitInto(const SCompiled& program, std::string& text);
 
   CCamPostProcessor* m_pOwner;
   std::unordered_map<std::string, std::unique_ptr<CCamPostVariable>, SHash, std::equal_to<>> m_map;
   std::unordered_map<std::string, std::unique_ptr<SCompiled>, SHash, std::equal_to<>> m_compiled;
-  std::unordered_map<const std::string*, SCompiled*> m_compiledAt;
+  // Programs last used, by template address: the lookup of a line is one comparison of text.
+  struct SRecent {
+    const std::string* key = nullptr;
+    SCompiled* program = nullptr;
+  };
+  std::array<SRecent, 16> m_recent{};
   uint64_t m_nGeneration = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -183,6 +184,18 @@ TEST_F(PostVariables, UnknownNameShowsItsMessageAndStays) {
   V().SetNumber("NOPE", 2, false);
   EXPECT_EQ(Resolved("G1 [NOPE] [X]"), "G1 2.000000 0.000");
   EXPECT_EQ(m_ui.messages.size(), 2u);
+}
+
+// Written into the output block after earlier lines, the message still shows only its own line.
+TEST_F(PostVariables, UnknownNameInTheOutputShowsOnlyItsLine) {
+  const std::string path = (std::filesystem::temp_directory_path() / "qm-post-unknown.nc").string();
+  ASSERT_EQ(m_post.OpenOutput(path), 1);
+  m_post.WriteLine("G0 [X]");
+  m_post.WriteLine("G1 [NOPE] [X]");
+  EXPECT_TRUE(m_post.CloseOutput());
+  std::filesystem::remove(path);
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "Unknown variable 'NOPE' in line 'G1 [NOPE] [X]'.\nVariable not processed.");
 }
 
 TEST_F(PostVariables, AtMostOneHundredAndOneGroups) {
