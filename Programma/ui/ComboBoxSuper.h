@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/ComboItemLayout.h"
+#include "ui/LayerPickerView.h"
 
 // One item's drawing data and the caller's value.
 struct SComboItemRecord {
@@ -59,15 +60,6 @@ class CComboBoxSuper : public QComboBox {
   std::vector<QPixmap> m_images;
   bool m_bShowImages = true;
   int m_nItemHeight = 20;
-};
-
-// What a layer picker needs of its view: the current layer and the actions of the icon strip.
-class ILayerPickerView {
- public:
-  virtual ~ILayerPickerView() = default;
-  virtual int GetCurrentLayerIndex() const = 0;
-  // Runs a click's action on a layer (toggles, colour, current layer; then the view's redraw).
-  virtual void OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action) = 0;
 };
 
 // The layer picker of the CAD view: a click on the icon strip of the closed box acts on the

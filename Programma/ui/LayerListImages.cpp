@@ -4,6 +4,11 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "cad/model/ColorPalette.h"
+#include "cad/model/ColorTable.h"
+#include "cad/model/NameTable.h"
+#include "platform/StringTable.h"
+#include "ui/ComboBoxSuper.h"
 #include "ui/GradientButton.h"
 #include "ui/SelectColorDlg.h"
 
@@ -184,6 +189,44 @@ void AppendColorSwatches(std::vector<QPixmap>& images, const CSelectColorDlg& co
 std::string StateText(int state) {
   if (state == -1) return std::string();
   return state == 0 ? "Off" : "On";
+}
+
+QImage MakeStatusBitmap(const CLayer& layer, const CColorTable& colors, int width, int height, bool current) {
+  // Off and on icons of each flag, in strip order.
+  static constexpr int kIcons[6][2] = {{332, 333}, {334, 335}, {375, 376}, {339, 338}, {337, 336}, {341, 340}};
+  constexpr int kCell = 20;
+  QImage image(width, height, QImage::Format_RGB32);
+  const uint32_t w = kWindowColor;
+  const QColor window(w & 0xFF, (w >> 8) & 0xFF, (w >> 16) & 0xFF);
+  image.fill(window);
+  QPainter p(&image);
+  const uint32_t flags[6] = {layer.m_bOn, layer.m_bAdd, layer.m_bLock, layer.m_bSelect, layer.m_bSnap, layer.m_bPrint};
+  for (int k = 0; k < 6; ++k)
+    p.drawPixmap(QRect(k * kCell, 0, kCell, kCell), DrawListBitmap(kIcons[k][flags[k] ? 1 : 0]));
+  p.drawImage(6 * kCell, 0, colors.CreateColorBitmap(static_cast<int>(layer.m_nColor), kCell, kCell, 3, false, window.rgb()));
+  if (current) p.drawPixmap(QRect(7 * kCell, 0, kCell, kCell), DrawListBitmap(331));
+  return image;
+}
+
+void FillLayerCombo(const CNameTable& table, CComboBoxLayer& combo, const CColorTable& colors) {
+  constexpr unsigned kIdsLayerManager = 63278;
+  std::vector<QPixmap>& images = combo.GetImageList();
+  images.clear();
+  combo.clear();
+  auto add = [&combo](const std::string& text, int value, int image) {
+    combo.addItem(QString::fromStdString("  " + text));
+    const int index = combo.count() - 1;
+    combo.SetItemValue(index, value);
+    combo.SetItemImage(index, image);
+  };
+  for (int i = 0; i < table.GetCount(); ++i) {
+    const CLayer* layer = table.Find(i);
+    if (!layer || layer->m_strName.empty()) continue;
+    images.push_back(QPixmap::fromImage(MakeStatusBitmap(*layer, colors, 160, 20, i == table.GetCurrent())));
+    add(layer->m_strName, i, static_cast<int>(images.size()) - 1);
+  }
+  add(platform::LoadString(kIdsLayerManager), -1, -1);
+  combo.SelectCurrentLayer();
 }
 
 }  // namespace ui

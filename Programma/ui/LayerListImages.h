@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+class CColorTable;
+class CComboBoxLayer;
+class CLayer;
+class CNameTable;
 class CSelectColorDlg;
+class QImage;
 
 namespace ui {
 
@@ -20,5 +25,11 @@ void AppendStateIcons(std::vector<QPixmap>& images);
 void AppendColorSwatches(std::vector<QPixmap>& images, const CSelectColorDlg& colors);
 // "" for -1 (unset), "Off" for 0, "On" otherwise.
 std::string StateText(int state);
+// A layer's status strip on the window colour: the On, Add, Lock, Select, Snap and Print icons at
+// x = 0, 20, ... 100, the colour swatch at 120 and, when current, the current-layer marker at 140.
+QImage MakeStatusBitmap(const CLayer& layer, const CColorTable& colors, int width, int height, bool current);
+// The layer picker filled from the table: "  " + name per named layer (value: its index, image:
+// its 160 x 20 strip), then "  Layer manager...." (value -1); the current layer selected.
+void FillLayerCombo(const CNameTable& table, CComboBoxLayer& combo, const CColorTable& colors);
 
 }  // namespace ui

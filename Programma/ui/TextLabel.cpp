@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPainter>
 #include <algorithm>
 
 #include "ui/DibSection.h"
@@ -19,6 +20,31 @@ std::vector<int> PercentComboValues() {
   for (int v = 0; v <= 85; v += 5) values.push_back(v);
   for (int v = 90; v <= 100; ++v) values.push_back(v);
   return values;
+}
+
+
+void StyleTipLabel(CTextLabel& label, int kind) {
+  if (kind == 1) label.m_crBackground = 0xffff80;
+}
+
+void DrawTipLabel(QPainter& dc, const CTextLabel& label) {
+  const QRect extent = label.GetExtent(dc.device());
+  if (extent.isEmpty()) return;
+  const uint32_t c = label.m_crBackground;
+  dc.save();
+  dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  dc.setFont(label.GetFont());
+  dc.setPen(QPen(Qt::black, 0));
+  dc.setBrush(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  // The extent's right and bottom lie outside the label, as the rectangle is drawn.
+  dc.drawRect(extent.x(), extent.y(), extent.width() - 1, extent.height() - 1);
+  const QFontMetrics metrics = dc.fontMetrics();
+  int y = extent.y() + label.m_nHalfLineGap;
+  for (const std::string& line : label.m_lines) {
+    dc.drawText(extent.x() + label.m_nMargin, y + metrics.ascent(), QString::fromStdString(line));
+    y += metrics.height() + 2 * label.m_nHalfLineGap;
+  }
+  dc.restore();
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 
 class CTextLabel {
  public:
@@ -56,4 +57,8 @@ namespace ui {
 QFont::Weight FontWeight(int weight);
 // The percentages of the percentage combo: 0 to 85 by 5, then 90 to 100 by 1.
 std::vector<int> PercentComboValues();
+// Kind 1: background 0xffff80; any other kind keeps the label's default.
+void StyleTipLabel(CTextLabel& label, int kind);
+// Draws a tip label at its position: its extent filled with its background, a frame, the lines in black.
+void DrawTipLabel(QPainter& dc, const CTextLabel& label);
 }  // namespace ui

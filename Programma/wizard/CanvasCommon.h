@@ -9,9 +9,9 @@
 
 #include "cad/model/Extents2D.h"
 #include "cad/model/Point2D.h"
+#include "ui/TextLabel.h"
 
 class CDocCadData;
-class CTextLabel;
 class CScrollPanelHost;
 class QEvent;
 class QObject;
@@ -188,10 +188,8 @@ class CMeasureTool {
 // Tip label placement: right of and below the pixel point, or left of it when the label of textLength
 // characters (7 pixels each) would pass the window's right edge (screen x of the cursor).
 SPixPoint TipLabelPosition(SPixPoint pixel, int cursorScreenX, int textLength, int windowRight);
-// Kind 1: background 0xffff80; any other kind keeps the label's default.
-void StyleTipLabel(CTextLabel& label, int kind);
-// Draws a tip label at its position: its extent filled with its background, a frame, the lines in black.
-void DrawTipLabel(QPainter& dc, const CTextLabel& label);
+using ui::DrawTipLabel;
+using ui::StyleTipLabel;
 
 // The preview control's help-line tips, cycled every kTipPeriodMs.
 constexpr int kTipPeriodMs = 3000;

@@ -265,6 +265,8 @@ int CChildFrameCad::OnCreateClient() {
   BindEntityCommandDialogs(m_pViewWnd->View(), this);
   BindSelectObjectChooser(m_pViewWnd->View(), this);
   BindAttributeInputDialog();
+  CViewCad* view = &m_pViewWnd->View();
+  view->m_fnUpdateDrawAidsBar = [view] { UpdateDrawAidsBar(*view); };
   m_pSplitter->addWidget(m_pViewWnd);
   m_pSplitter->addWidget(m_pPanel);
   m_pSplitter->setSizes({1000, 20});

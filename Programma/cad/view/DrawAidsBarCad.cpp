@@ -36,7 +36,7 @@ int CDrawAidsBarCad::GetDrawAid(unsigned commandId) const {
 }
 
 void CDrawAidsBarCad::RunDrawAidCommand(unsigned commandId) {
-  if (CViewCad* view = GetCadView()) view->OnCommand(commandId);
+  if (CViewCad* view = GetCadView()) view->OnMenuCommand(commandId);
 }
 
 void CDrawAidsBarCad::FocusView() {

@@ -200,6 +200,7 @@ void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int
     if (m_fnStatusText) m_fnStatusText(m_strReadOut);
   }
   m_bNoDrag = 0;
+  BuildCursorTip();
   OnPaint();
   if (m_fnUpdateWindow) m_fnUpdateWindow();
 }

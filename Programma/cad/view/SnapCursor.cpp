@@ -57,6 +57,8 @@ CAngleSnap NearestDirection(double a, double step, double offset, const std::vec
   return s;
 }
 
+}  // namespace
+
 CCadEntity& AddAidLine(CRBKCurves& drawing, CPoint2D a, CPoint2D b) {
   CCadEntity& e = *drawing.AddNew(nullptr);
   e.SetLinePath(a.x, a.y, b.x, b.y);
@@ -64,8 +66,6 @@ CCadEntity& AddAidLine(CRBKCurves& drawing, CPoint2D a, CPoint2D b) {
   e.SetSelected(true, 0);
   return e;
 }
-
-}  // namespace
 
 CSnapSwitches CViewCad::LoadSnapSwitches() {
   CSnapSwitches s;

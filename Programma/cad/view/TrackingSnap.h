@@ -4,6 +4,7 @@
 
 #include "cad/model/Point2D.h"
 
+class CCadEntity;
 class CRBKCurves;
 
 // The nearest node of the grid of the options ("GridSizeX/Y", "GridOffsetX/Y", "GridAngle"),
@@ -17,3 +18,5 @@ int OrthoSnapPoint(CPoint2D base, CPoint2D& point);
 int PolarSnapPoint(CPoint2D base, CPoint2D& point, double lastSegmentAngle, double tolerance);
 // A selected diamond with corners halfSize from the point and its two diagonals.
 void AddPointMarkerTo(CRBKCurves& drawing, CPoint2D point, double halfSize);
+// A selected line from a to b appended to the drawing.
+CCadEntity& AddAidLine(CRBKCurves& drawing, CPoint2D a, CPoint2D b);

@@ -25,6 +25,8 @@
 #include "cad/view/ViewHistory.h"
 #include "shell/OptionsData.h"
 #include "shell/gui/OptionsSheetView.h"
+#include "ui/LayerPickerView.h"
+#include "ui/TextLabel.h"
 
 class CDocCad;
 class CDocCadData;
@@ -33,7 +35,11 @@ class CRBKCurves;
 class CSeException;
 class CUndoRecord;
 class CVCalcParser;
+class CComboBoxLayer;
+class CComboBoxSuper;
+struct SCommandUpdate;
 class CViewCad_EditPanel;
+class QComboBox;
 class QPainter;
 struct STypedInput;
 
@@ -86,7 +92,7 @@ class CDialogCursor {
   CDialogCursor& operator=(const CDialogCursor&) = delete;
 };
 
-class CViewCad : public CMyScrollView, public IOptionsSheetView {
+class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPickerView {
  public:
   static constexpr int kTimer1 = 1;
   static constexpr int kTimer2 = 2;
@@ -625,6 +631,73 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView {
   std::function<void()> m_fnUpdateWindow;
   // Moves the mouse cursor onto itself (m_bRefreshCursor); set by the binding.
   std::function<void()> m_fnRefreshCursor;
+
+  // ---- Menu commands, format toolbar and cursor tooltip (MenuCommands.cpp, FormatToolbar.cpp,
+  //      CursorTip.cpp) ----
+  // A command of the CAD menu or a CAD toolbar; false when the view does not carry it out.
+  bool OnMenuCommand(unsigned id);
+  // The update handler of the commands 32771 to 37771: enable, check and text by the table's rule;
+  // fields of other ids stay untouched.
+  void OnUpdateCommand(SCommandUpdate& update);
+  // The layer picker's view: the drawing's current layer and the icon strip's actions.
+  int GetCurrentLayerIndex() const override;
+  void OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action) override;
+  // The colour dialog on the layer's colour; on OK the layer takes it, the layer combo is
+  // refilled and the view redrawn.
+  void EditLayerColor(int layerIndex);
+  // The pickers of the format toolbar, set by the binding; a missing one is skipped.
+  struct SFormatCombos {
+    CComboBoxLayer* layer = nullptr;
+    CComboBoxSuper* color = nullptr;
+    CComboBoxSuper* hatchColor = nullptr;
+    QComboBox* alpha = nullptr;
+  };
+  SFormatCombos m_Combos;
+  void FillLayerCombo();
+  void FillColorCombo();
+  void FillHatchColorCombo();
+  void FillHatchAlphaCombo();
+  // -99 clears the selection; a value not found leaves it as it was.
+  void SelectLayerItem(int value);
+  void SelectColorItem(int value);
+  void SelectHatchColorItem(int value);
+  void SelectAlphaItem(int value);
+  // The combos follow the selection (or, with currentOnly, the current properties).
+  void UpdatePropertyCombos(bool currentOnly);
+  // The combos' selection-end handlers and their close-up (focus back to the command line).
+  void OnSelchangeLayerCombo();
+  void OnSelchangeColorCombo();
+  void OnSelchangeHatchColorCombo();
+  void OnSelchangeAlphaCombo();
+  void OnCloseupCombo();
+  // Entities skipped on locked or missing layers: the message on the command line, combos synced.
+  void ReportAddOff(int handled, int skipped);
+  // The cursor tooltip and the reference lines of a rubber line (every mouse move).
+  void BuildCursorTip();
+  void AddTipLabel(int kind, const std::string& text, int x, int y);
+  std::vector<std::unique_ptr<CTextLabel>> m_TipLabels;
+  // The command line's last line, kept by the polygon selections.
+  std::string m_strLastLine;
+  // Frame hooks, set by the binding. Toolbar visibility by CMainFrame::SetToolBarVisibility's
+  // mode; the stored "Toolbars" flag and visibility of a bar.
+  std::function<void(int barId, int mode)> m_fnSetToolBar;
+  std::function<bool(int barId)> m_fnToolBarStoredShown;
+  std::function<bool(int barId)> m_fnToolBarVisible;
+  // The help page of a command ("ACR.<KEYWORD>.htm"), empty for the help contents.
+  std::function<void(const std::string& page)> m_fnShowHelp;
+  // The stored language code (0 Italian, 1 English); -1 when unknown.
+  std::function<int()> m_fnStoredLanguage;
+  // The drawing-aids bar follows the switches.
+  std::function<void()> m_fnUpdateDrawAidsBar;
+  // Print, preview, print setup, file information, frame close, keyboard focus to the panel.
+  std::function<void()> m_fnFilePrint;
+  std::function<void()> m_fnFilePrintPreview;
+  std::function<void()> m_fnPrintSetup;
+  std::function<void()> m_fnFileInfo;
+  std::function<void()> m_fnCloseFrame;
+  std::function<void()> m_fnFocusPanel;
+  // The clipboard holds text.
+  std::function<bool()> m_fnClipboardHasText;
 
  private:
   void FitViewToAspect(int totalWidth, int totalHeight);

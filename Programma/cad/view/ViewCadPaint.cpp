@@ -330,6 +330,7 @@ void CViewCad::DrawOrigin(QPainter& painter) {
 
 void CViewCad::DisegnaElementiDinamici(QPainter& painter) {
   DrawTempGraphics(painter);
+  for (const auto& label : m_TipLabels) ui::DrawTipLabel(painter, *label);
   painter.save();
   DrawCursor(painter);
   painter.restore();

@@ -1,0 +1,146 @@
+// The cursor tooltip of the CAD view: distance and angle from the base point with the drawing aid
+// that placed the cursor, and the reference lines (horizontal, arc, offset bar) of a rubber line.
+#include <cmath>
+#include <numbers>
+
+#include "cad/model/EntityKinds.h"
+#include "cad/model/SnapPoint.h"
+#include "cad/view/TrackingSnap.h"
+#include "cad/view/ViewCad.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "shell/OptionsData.h"
+
+namespace {
+
+constexpr unsigned kIdsDeferredTangent = 64023;
+constexpr unsigned kIdsDeferredPerp = 64024;
+constexpr double kDegrees = 57.29577951308232;
+// The angle below which the rubber line counts as horizontal.
+constexpr double kFlat = 1e-7;
+// The angle label moves off the arc below this angle.
+constexpr double kSmallAngle = std::numbers::pi / 20;
+// Tip labels: the cursor label's offset and the width of a character.
+constexpr int kTipOffset = 10;
+constexpr int kCharWidth = 7;
+constexpr int kKindPlain = 0;
+constexpr int kKindReference = 1;
+// Input states that show no tooltip.
+constexpr int kNoTipStates[] = {167, 245, 331, 347, 354, 363, 368, 372, 376, 409, 416};
+
+std::string Text(const char* key) { return platform::LoadString(key); }
+
+// Characters, not bytes: the degree sign is one.
+int TextLength(const std::string& text) {
+  int n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The aid that placed the cursor: text A and text B of the label.
+std::string AidText(const CViewCad& v) {
+  std::string a;
+  if (v.m_bDeferredPerp)
+    a = platform::LoadString(kIdsDeferredPerp);
+  else if (v.m_bDeferredTangent)
+    a = platform::LoadString(kIdsDeferredTangent);
+  if (v.m_nOSnapFound > 0) {
+    if (!a.empty()) a += " - ";
+    a += GetSnapKindName(v.m_nOSnapFound);
+  } else if (v.m_bOrthoSnapped) {
+    a = Text("IDS_TIP_ORTHO_SNAP");
+  } else if (v.m_bPolarSnapped) {
+    a = Text("IDS_TIP_POLAR_SNAP");
+  } else if (v.m_bSmartPolarSnapped) {
+    a = Text("IDS_TIP_SMART_POLAR_SNAP");
+    if (!v.m_strGuideTip.empty()) a += " (" + v.m_strGuideTip + ")";
+  } else if (v.m_bOnParallel) {
+    a = Text("IDS_TIP_PARALLEL_SNAP");
+  }
+  std::string b;
+  if (v.m_bRadialSnapped) b = Text("IDS_TIP_RADIAL_SNAP") + (a.empty() ? "" : " / ");
+  if (!a.empty() || !b.empty()) a += " : ";
+  return b + a;
+}
+
+void AddReferencePoint(CRBKCurves& drawing, CPoint2D p) {
+  drawing.AddNew(nullptr)->SetPoint(p.x, p.y, 0, 0, 2.0, std::string(), 0.0);
+}
+
+}  // namespace
+
+void CViewCad::AddTipLabel(int kind, const std::string& text, int x, int y) {
+  auto label = std::make_unique<CTextLabel>();
+  label->m_lines.push_back(text);
+  label->m_x = x;
+  label->m_y = y;
+  ui::StyleTipLabel(*label, kind);
+  m_TipLabels.push_back(std::move(label));
+}
+
+void CViewCad::BuildCursorTip() {
+  m_TipLabels.clear();
+  CRBKCurves& refs = m_TempDrawing[4];
+  if (!g_bDrawCursor && m_nCommand != CMD_DRAG_SELECTION) return;
+  if (m_nRubberMode == 0) {
+    refs.RemoveAll();
+    return;
+  }
+  if ((m_nCommand == CMD_PICK || m_nCommand == CMD_PAN) && m_TempEntity[1].GetType() <= 0 &&
+      m_TempEntity[0].GetType() <= 0) {
+    refs.RemoveAll();
+    return;
+  }
+  if (m_nCommand == 10) return;
+  for (int state : kNoTipStates) {
+    if (m_nInputState == state) {
+      refs.RemoveAll();
+      return;
+    }
+  }
+  if (g_Options.m_nShowCursorTooltip) {
+    const double d = std::hypot(m_ptCursor.x - m_ptBase.x, m_ptCursor.y - m_ptBase.y);
+    const double g = std::atan2(m_ptCursor.y - m_ptBase.y, m_ptCursor.x - m_ptBase.x) * kDegrees;
+    const std::string text = platform::FormatC("%s%.4lf < %.2lf\u00B0", AidText(*this).c_str(), d, g);
+    int x = 0, y = 0;
+    WorldToClientPoint(m_ptCursor, x, y);
+    const int width = kCharWidth * TextLength(text);
+    AddTipLabel(kKindPlain, text, x + kTipOffset + width > GetClientWidth() ? x - width : x + kTipOffset,
+                y + kTipOffset);
+  }
+  refs.RemoveAll();
+  const CPoint2D b = m_ptRubberBase, q = m_ptCursor;
+  const double l = std::hypot(q.x - b.x, q.y - b.y);
+  const double w = 0.05 * GetVisibleWorldRect().Width();
+  if (!g_Options.m_nShowReferenceLines || m_TempEntity[1].GetType() <= 0 || l <= 0.1 * w) return;
+  const double a = std::atan2(q.y - b.y, q.x - b.x);
+  const CPoint2D h(b.x + l, b.y);
+  if (std::fabs(a) > kFlat) AddAidLine(refs, b, h);
+  if (a != kFlat) {
+    CCadEntity& arc = *refs.AddNew(nullptr);
+    arc.SetArcPath(b.x, b.y, a > kFlat ? h : q, a > kFlat ? q : h, 1);
+    arc.m_nKind = KIND_ARC;
+    arc.SetSelected(true, 0);
+    if (!arc.GetPath()) refs.RemoveLast();
+  }
+  const double side = a < kFlat ? -w : w;
+  const CPoint2D v(side * std::cos(a + std::numbers::pi / 2), side * std::sin(a + std::numbers::pi / 2));
+  const CPoint2D bv(b.x + v.x, b.y + v.y), qv(q.x + v.x, q.y + v.y);
+  AddAidLine(refs, b, bv);
+  AddAidLine(refs, q, qv);
+  AddAidLine(refs, bv, qv);
+  AddReferencePoint(refs, h);
+  AddReferencePoint(refs, bv);
+  AddReferencePoint(refs, qv);
+  int x = 0, y = 0;
+  WorldToClientPoint(CPoint2D((bv.x + qv.x) / 2, (bv.y + qv.y) / 2), x, y);
+  AddTipLabel(kKindReference, platform::FormatC("%.4lf", l), x - 25, y - 10);
+  CPoint2D p;
+  if (std::fabs(a) >= kSmallAngle)
+    p = CPoint2D(b.x + l * std::cos(a / 2), b.y + l * std::sin(a / 2));
+  else
+    p = CPoint2D(h.x, a > 0 ? h.y - w / 3 : h.y + w / 3);
+  WorldToClientPoint(p, x, y);
+  AddTipLabel(kKindReference, platform::FormatC("%.2lf\u00B0", a * kDegrees), l > 2 * w ? x - 15 : x + 5, y - 10);
+}

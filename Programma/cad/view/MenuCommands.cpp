@@ -1,0 +1,453 @@
+// The CAD menu's command table and the view's handlers: keyword hand-offs to the command line,
+// view toggles, drawing aids, zooms and frame hand-offs, and the one update handler.
+#include "cad/view/MenuCommands.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cad/model/PrintSheet.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/view/CommandTable.h"
+#include "cad/view/DocCad.h"
+#include "cad/view/EditPanel.h"
+#include "cad/view/ViewCad.h"
+#include "documents/DocCadData.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "shell/OptionsData.h"
+
+namespace {
+
+constexpr unsigned kIdsUndo = 63379;
+constexpr unsigned kIdsRedo = 63380;
+constexpr unsigned kIdsUndoNamed = 63381;
+constexpr unsigned kIdsRedoNamed = 63382;
+
+// The toolbars of the CAD frame.
+constexpr int kBarMain = 278;
+constexpr int kBarModify = 294;
+constexpr int kBarSnap = 295;
+constexpr int kBarFormat = 325;
+// Toolbar visibility modes of the frame: toggle; show and store.
+constexpr int kBarToggle = -1;
+constexpr int kBarShow = 1;
+
+// Object-snap kind bits of the menu.
+constexpr unsigned kSnapEnd = 0x1;
+constexpr unsigned kSnapMid = 0x2;
+constexpr unsigned kSnapNearest = 0x80;
+constexpr unsigned kSnapNode = 0x400;
+constexpr unsigned kSnapVertex = 0x1000;
+
+void RefreshBar(CViewCad& view) {
+  if (view.m_fnUpdateDrawAidsBar) view.m_fnUpdateDrawAidsBar();
+}
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+// ---- Toggles ----
+
+// Member: an int member of the view or its base.
+template <auto Member, bool Bar = false>
+void ToggleMember(CViewCad& view) {
+  view.*Member = !(view.*Member);
+  view.Redraw(false);
+  if (Bar) RefreshBar(view);
+}
+
+template <auto Member>
+void CheckMember(CViewCad& view, SCommandUpdate& update) {
+  update.checked = view.*Member != 0;
+}
+
+template <int COptionsData::*Option>
+void ToggleOption(CViewCad& view) {
+  g_Options.*Option = !(g_Options.*Option);
+  view.Redraw(false);
+}
+
+template <int COptionsData::*Option>
+void CheckOption(CViewCad&, SCommandUpdate& update) {
+  update.checked = g_Options.*Option != 0;
+}
+
+void ToggleRenderHatches(CViewCad& view) {
+  view.m_ScreenContext.m_bRenderHatches = !view.m_ScreenContext.m_bRenderHatches;
+  view.Redraw(false);
+  RefreshBar(view);
+}
+
+void CheckRenderHatches(CViewCad& view, SCommandUpdate& update) { update.checked = view.m_ScreenContext.m_bRenderHatches; }
+
+void ToggleTiling(CViewCad& view) {
+  view.m_bShowTiling = !view.m_bShowTiling;
+  if (view.m_bShowTiling) view.m_bShowPrintArea = 1;
+  view.Redraw(false);
+}
+
+void ToggleSyncViews(CViewCad& view) {
+  if (CDocCadData* data = view.GetDocData()) data->m_bSyncViews = !data->m_bSyncViews;
+}
+
+void CheckSyncViews(CViewCad& view, SCommandUpdate& update) {
+  CDocCadData* data = view.GetDocData();
+  update.checked = data && data->m_bSyncViews;
+}
+
+// ---- Drawing aids ----
+
+template <unsigned Bit>
+void ToggleSnapKind(CViewCad& view) {
+  view.m_Snaps.m_nObjectSnapType ^= static_cast<int>(Bit);
+  view.m_nOSnapKinds = static_cast<uint32_t>(view.m_Snaps.m_nObjectSnapType);
+  if (view.m_pVisibleList) view.m_pVisibleList->RemoveAll();
+}
+
+template <unsigned Bit>
+void CheckSnapKind(CViewCad& view, SCommandUpdate& update) {
+  update.checked = (static_cast<unsigned>(view.m_Snaps.m_nObjectSnapType) & Bit) != 0;
+}
+
+void SnapNone(CViewCad& view) {
+  ClearDrawingAids(view);
+  view.m_Snaps.m_nReservedSnap = 0;
+  if (view.m_pVisibleList) view.m_pVisibleList->RemoveAll();
+  RefreshBar(view);
+}
+
+void CheckSnapNone(CViewCad& view, SCommandUpdate& update) {
+  const CSnapSwitches& s = view.m_Snaps;
+  CDocCadData* data = view.GetDocData();
+  update.checked = s.m_nObjectSnapType == 0 && !(data && data->m_bRasterSnap) && s.m_nGridSnap == 0 &&
+                   s.m_nPolarSnap == 0 && s.m_nOrtho == 0 && s.m_nSmartPolarSnap == 0;
+}
+
+void ToggleObjectSnap(CViewCad& view) {
+  view.m_Snaps.m_nObjectSnap = !view.m_Snaps.m_nObjectSnap;
+  RefreshBar(view);
+}
+
+void ToggleGridSnap(CViewCad& view) {
+  CSnapSwitches& s = view.m_Snaps;
+  s.m_nGridSnap = !s.m_nGridSnap;
+  if (s.m_nGridSnap) {
+    ClearRasterSnap(view);
+    s.m_nPolarSnap = s.m_nSmartPolarSnap = s.m_nOrtho = s.m_nReservedSnap = 0;
+  }
+  RefreshBar(view);
+}
+
+void ClearPolarState(CViewCad& view) {
+  view.m_bPolarMarker = view.m_bSmartPolarSnapped = view.m_bPolarSnapped = view.m_bRadialSnapped = 0;
+}
+
+// Polar and smart polar: the aid state cleared; on clears grid and ortho; repaint, bar.
+template <int CSnapSwitches::*Switch>
+void TogglePolar(CViewCad& view) {
+  CSnapSwitches& s = view.m_Snaps;
+  s.*Switch = !(s.*Switch);
+  ClearPolarState(view);
+  if (s.*Switch) s.m_nGridSnap = s.m_nOrtho = 0;
+  view.OnPaint();
+  RefreshBar(view);
+}
+
+void ToggleOrtho(CViewCad& view) {
+  CSnapSwitches& s = view.m_Snaps;
+  s.m_nOrtho = !s.m_nOrtho;
+  view.m_bOrthoSnapped = 0;
+  if (s.m_nOrtho) s.m_nGridSnap = s.m_nPolarSnap = s.m_nSmartPolarSnap = 0;
+  view.OnPaint();
+  RefreshBar(view);
+}
+
+template <int CSnapSwitches::*Switch>
+void CheckSwitch(CViewCad& view, SCommandUpdate& update) {
+  update.checked = view.m_Snaps.*Switch != 0;
+}
+
+// ---- Command line, zoom and frame ----
+
+void KeepLastLine(CViewCad& view) {
+  if (CViewCad_EditPanel* panel = view.GetEditPanel()) view.m_strLastLine = panel->GetLastLine();
+}
+
+void Enter(CViewCad& view) {
+  if (!view.m_Keys.lbutton && !view.m_Keys.mbutton) view.EseguiRigaComando();
+}
+
+void Escape(CViewCad& view) { view.OnEscapeKey(true); }
+void ZoomIn(CViewCad& view) { view.ZoomAboutCenter(1.5); }
+void ZoomOut(CViewCad& view) { view.ZoomAboutCenter(0.666); }
+void ZoomExtents(CViewCad& view) { view.ZoomExtents(); }
+void ZoomWindow(CViewCad& view) { view.OnZoomWindow(); }
+void ZoomPrevious(CViewCad& view) { view.ZoomPrevious(); }
+void ZoomRaster(CViewCad& view) { view.ZoomRasterResolution(); }
+
+void Enlarge(CViewCad& view) {
+  view.EnlargeArea(50);
+  view.ZoomAboutCenter(1.5);
+}
+
+void RedrawWindow(CViewCad& view) {
+  view.m_nNumPages = 0;
+  view.Redraw(false);
+}
+
+void LineColors(CViewCad& view) { view.ChooseColor(0); }
+void Layers(CViewCad& view) { view.EditLayers(); }
+void BackgroundColor(CViewCad& view) { view.OnBackgroundLineColor(); }
+void RemoveBackground(CViewCad& view) { view.OnRemoveBackgroundImage(); }
+
+void ExportDxf(CViewCad& view) {
+  if (CDocCadData* data = view.GetDocData()) data->ExportDxf(view.m_ScreenContext);
+}
+
+void FileInfo(CViewCad& view) { Call(view.m_fnFileInfo); }
+void PrintSetup(CViewCad& view) {
+  Call(view.m_fnPrintSetup);
+  view.Redraw(false);
+}
+void FilePrint(CViewCad& view) { Call(view.m_fnFilePrint); }
+void FilePrintPreview(CViewCad& view) { Call(view.m_fnFilePrintPreview); }
+void CloseFrame(CViewCad& view) { Call(view.m_fnCloseFrame); }
+
+void Help(CViewCad& view) {
+  if (!view.m_fnShowHelp) return;
+  view.m_fnShowHelp(view.m_nCommand == CViewCad::CMD_PICK ? std::string() : HelpPageOfCommand(view.m_strCommandName));
+}
+
+template <int Bar>
+void ShowToolBar(CViewCad& view) {
+  if (view.m_fnSetToolBar) view.m_fnSetToolBar(Bar, kBarToggle);
+}
+
+// No customisation dialog: a bar stored hidden is shown, with the cursor off meanwhile.
+template <int Bar>
+void CustomizeToolBar(CViewCad& view) {
+  if (!view.m_fnSetToolBar || (view.m_fnToolBarStoredShown && view.m_fnToolBarStoredShown(Bar))) return;
+  g_bDrawCursor = false;
+  view.m_fnSetToolBar(Bar, kBarShow);
+  g_bDrawCursor = true;
+}
+
+template <int Bar>
+void CheckToolBar(CViewCad& view, SCommandUpdate& update) {
+  update.checked = view.m_fnToolBarStoredShown && view.m_fnToolBarStoredShown(Bar) && view.m_fnToolBarVisible &&
+                   view.m_fnToolBarVisible(Bar);
+}
+
+// ---- Enable rules ----
+
+CRBKCurves* Drawing(CViewCad& view) {
+  CDocCadData* data = view.GetDocData();
+  return data ? &data->GetDrawing() : nullptr;
+}
+
+void EnableUndo(CViewCad& view, SCommandUpdate& update) {
+  CDocCadData* data = view.GetDocData();
+  const bool undo = update.id == 33152;
+  const bool can = data && (undo ? data->m_UndoStack.CanUndo() : data->m_UndoStack.CanRedo());
+  update.enabled = can;
+  if (!can) {
+    update.text = platform::LoadString(undo ? kIdsUndo : kIdsRedo);
+    return;
+  }
+  const std::string name = undo ? data->m_UndoStack.GetUndoName() : data->m_UndoStack.GetRedoName();
+  update.text = platform::FormatC(platform::LoadString(undo ? kIdsUndoNamed : kIdsRedoNamed).c_str(), name.c_str());
+}
+
+void EnableSelectionNoSheets(CViewCad& view, SCommandUpdate& update) {
+  CRBKCurves* d = Drawing(view);
+  update.enabled = d && d->CountSelected() > d->CountSelectedOfKind(KIND_PRINT_AREA);
+}
+
+void EnableSelection(CViewCad& view, SCommandUpdate& update) {
+  CRBKCurves* d = Drawing(view);
+  update.enabled = d && d->CountSelected() > 0;
+}
+
+void EnableExchangeFile(CViewCad&, SCommandUpdate& update) {
+  std::string path;
+  update.enabled = CDocCadData::FindExchangeFile(path) && CDocCadData::IsValidExchangeFile(path);
+}
+
+void EnableClipboardText(CViewCad& view, SCommandUpdate& update) {
+  update.enabled = view.m_fnClipboardHasText && view.m_fnClipboardHasText();
+}
+
+bool HasRaster(CViewCad& view) {
+  CDocCadData* data = view.GetDocData();
+  return data && data->m_Raster.HasImage();
+}
+
+void EnableRaster(CViewCad& view, SCommandUpdate& update) { update.enabled = HasRaster(view); }
+
+void UpdateShowRaster(CViewCad& view, SCommandUpdate& update) {
+  update.enabled = HasRaster(view);
+  update.checked = view.m_bShowRaster && HasRaster(view);
+}
+
+void EnableNoTransparent(CViewCad& view, SCommandUpdate& update) { update.enabled = !view.m_bTransparent; }
+
+void EnablePrintSheet(CViewCad& view, SCommandUpdate& update) {
+  update.enabled = view.m_ScreenContext.m_nPrintSheetId > 0;
+}
+
+// Preview: the chosen sheet is a print area whose layout does not print to a raster file.
+void EnablePreview(CViewCad& view, SCommandUpdate& update) {
+  CRBKCurves* d = Drawing(view);
+  const CCadEntity* sheet = d ? CMyScrollView::GetPrintArea(*d, view.m_ScreenContext) : nullptr;
+  const CPrintSheetData* record = sheet && sheet->GetType() == KIND_PRINT_AREA ? sheet->GetPrintSheet() : nullptr;
+  update.enabled = record && !record->m_bPrintToRaster;
+}
+
+// English is code 1, Italian code 0.
+void UpdateLanguage(CViewCad& view, SCommandUpdate& update) {
+  if (!view.m_fnStoredLanguage) return;
+  const int code = view.m_fnStoredLanguage();
+  const int mine = update.id == 32889 ? 1 : 0;
+  update.enabled = code != mine;
+  update.checked = code == mine;
+}
+
+using F = EMenuForm;
+
+// Rows in menu order; the keyword rows' action runs before the hand-off.
+const SMenuCommandRow kRows[] = {
+    // Edit
+    {33147, "AI_SELNONE", F::kDirect, nullptr, nullptr},
+    {33148, "AI_SELALL", F::kDirect, nullptr, nullptr},
+    {33149, "AI_SELINV", F::kDirect, nullptr, nullptr},
+    {33823, "AI_SELALL_AL", F::kDirect, nullptr, nullptr},
+    {33260, "AI_SELLAST", F::kDirect, nullptr, nullptr},
+    {33586, "WPOLYGON", F::kDirect, KeepLastLine, nullptr},
+    {33811, "CPOLYGON", F::kDirect, KeepLastLine, nullptr},
+    {33152, "U", F::kEchoed, nullptr, EnableUndo},
+    {33227, "REDO", F::kDirect, nullptr, EnableUndo},
+    {33235, "CUTCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
+    {33233, "COPYCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
+    {33234, "PASTECLIP", F::kDirect, nullptr, EnableExchangeFile},
+    {33571, "PASTEORIG", F::kDirect, nullptr, EnableExchangeFile},
+    {33582, nullptr, F::kFrame, nullptr, EnableClipboardText},
+    {33236, "COPYBASE", F::kDirect, nullptr, EnableSelectionNoSheets},
+    {33150, "ERASE", F::kDirect, nullptr, nullptr},
+    // Modify
+    {33238, "COPY", F::kDirect, nullptr, nullptr},
+    {33239, "MIRROR", F::kDirect, nullptr, nullptr},
+    {33848, "MOVE", F::kEchoed, nullptr, nullptr},
+    {33857, "ROTATE", F::kEchoed, nullptr, nullptr},
+    {33862, "SCALE", F::kEchoed, nullptr, nullptr},
+    {34071, "PROPERTY", F::kEchoed, nullptr, EnableSelection},
+    // View
+    {33143, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowCadObjects>, CheckMember<&CViewCad::m_bShowCadObjects>, true},
+    {33156, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowGrid>, CheckMember<&CViewCad::m_bShowGrid>, true},
+    {33206, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowRaster>, UpdateShowRaster, true},
+    {33810, nullptr, F::kAction, ToggleMember<&CViewCad::m_bApplyLineweight, true>,
+     CheckMember<&CViewCad::m_bApplyLineweight>, true},
+    {33816, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowReferenceLines>,
+     CheckOption<&COptionsData::m_nShowReferenceLines>, true},
+    {33818, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowCursorTooltip>,
+     CheckOption<&COptionsData::m_nShowCursorTooltip>, true},
+    {33819, nullptr, F::kAction, ToggleRenderHatches, CheckRenderHatches, true},
+    {33820, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowOrigin>, CheckMember<&CViewCad::m_bShowOrigin>, true},
+    {34042, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowPrintArea>, CheckMember<&CViewCad::m_bShowPrintArea>, true},
+    {34045, nullptr, F::kAction, ToggleTiling, CheckMember<&CViewCad::m_bShowTiling>, true},
+    {33693, nullptr, F::kAction, ShowToolBar<kBarMain>, CheckToolBar<kBarMain>, true},
+    {33716, nullptr, F::kAction, ShowToolBar<kBarModify>, CheckToolBar<kBarModify>, true},
+    {33728, nullptr, F::kAction, ShowToolBar<kBarSnap>, CheckToolBar<kBarSnap>, true},
+    {33747, nullptr, F::kAction, ShowToolBar<kBarFormat>, CheckToolBar<kBarFormat>, true},
+    {33692, nullptr, F::kAction, CustomizeToolBar<kBarMain>, nullptr},
+    {33717, nullptr, F::kAction, CustomizeToolBar<kBarModify>, nullptr},
+    {33729, nullptr, F::kAction, CustomizeToolBar<kBarSnap>, nullptr},
+    {33748, nullptr, F::kAction, CustomizeToolBar<kBarFormat>, nullptr},
+    // Window
+    {33688, "REGEN", F::kDirect, nullptr, nullptr},
+    {32810, nullptr, F::kAction, RedrawWindow, nullptr},
+    {33683, nullptr, F::kAction, ToggleSyncViews, CheckSyncViews, true},
+    {33142, nullptr, F::kAction, ZoomWindow, nullptr},
+    {33794, "ZOOM D", F::kEchoed, nullptr, EnableNoTransparent},
+    {32807, nullptr, F::kAction, ZoomIn, nullptr},
+    {32808, nullptr, F::kAction, ZoomOut, nullptr},
+    {32817, nullptr, F::kAction, ZoomExtents, nullptr},
+    {33682, nullptr, F::kAction, ZoomPrevious, nullptr},
+    {33198, nullptr, F::kAction, Enlarge, nullptr},
+    {33202, nullptr, F::kAction, ZoomRaster, EnableRaster},
+    {32859, nullptr, F::kAction, CloseFrame, nullptr},
+    // Tools
+    {33894, "DIST", F::kEchoed, nullptr, nullptr},
+    {33896, "AREA", F::kEchoed, nullptr, nullptr},
+    {33895, "ID", F::kEchoed, nullptr, nullptr},
+    {34061, "OPTIONS", F::kEchoed, nullptr, nullptr},
+    {33788, nullptr, F::kAction, ToggleSnapKind<kSnapEnd>, CheckSnapKind<kSnapEnd>, true},
+    {33159, nullptr, F::kAction, ToggleSnapKind<kSnapMid>, CheckSnapKind<kSnapMid>, true},
+    {33165, nullptr, F::kAction, ToggleSnapKind<kSnapNearest>, CheckSnapKind<kSnapNearest>, true},
+    {33758, nullptr, F::kAction, ToggleSnapKind<kSnapNode>, CheckSnapKind<kSnapNode>, true},
+    {33158, nullptr, F::kAction, ToggleSnapKind<kSnapVertex>, CheckSnapKind<kSnapVertex>, true},
+    {33166, nullptr, F::kAction, SnapNone, CheckSnapNone, true},
+    {33757, nullptr, F::kAction, ToggleObjectSnap, CheckSwitch<&CSnapSwitches::m_nObjectSnap>, true},
+    {33153, nullptr, F::kAction, Enter, nullptr},
+    {33154, nullptr, F::kAction, Escape, nullptr},
+    {33210, nullptr, F::kAction, ToggleGridSnap, CheckSwitch<&CSnapSwitches::m_nGridSnap>, true},
+    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>, CheckSwitch<&CSnapSwitches::m_nPolarSnap>, true},
+    {33882, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nSmartPolarSnap>,
+     CheckSwitch<&CSnapSwitches::m_nSmartPolarSnap>, true},
+    {33756, nullptr, F::kAction, ToggleOrtho, CheckSwitch<&CSnapSwitches::m_nOrtho>, true},
+    // Format
+    {33976, "MOVE_UCS_ORIGIN", F::kEchoed, nullptr, nullptr},
+    {33742, nullptr, F::kAction, LineColors, nullptr},
+    {33749, nullptr, F::kAction, Layers, nullptr},
+    {33751, nullptr, F::kFrame, nullptr, EnableSelectionNoSheets},
+    {33208, nullptr, F::kAction, BackgroundColor, EnableRaster},
+    {34073, nullptr, F::kAction, RemoveBackground, EnableRaster},
+    // File and Print
+    {33155, nullptr, F::kAction, ExportDxf, nullptr},
+    {34153, nullptr, F::kAction, FileInfo, nullptr},
+    {34046, "LAYOUT", F::kEchoed, nullptr, EnablePrintSheet},
+    {57606, nullptr, F::kAction, PrintSetup, nullptr},
+    {57607, nullptr, F::kAction, FilePrint, EnablePrintSheet},
+    {57609, nullptr, F::kAction, FilePrintPreview, EnablePreview},
+    // Help and language
+    {57670, nullptr, F::kAction, Help, nullptr},
+    {32888, nullptr, F::kFrame, nullptr, UpdateLanguage, true},
+    {32889, nullptr, F::kFrame, nullptr, UpdateLanguage, true},
+};
+
+}  // namespace
+
+std::span<const SMenuCommandRow> MenuCommandRows() { return kRows; }
+
+const SMenuCommandRow* FindMenuCommand(unsigned id) {
+  for (const SMenuCommandRow& row : kRows)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+std::string HelpPageOfCommand(const std::string& commandName) {
+  const auto rows = CommandTableRows();
+  const bool known = std::any_of(rows.begin(), rows.end(), [&](const SCommandRow& r) { return commandName == r.keyword; });
+  std::string page;
+  for (char c : commandName)
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') page += c;
+  if (!known || page.empty()) return std::string();
+  return "ACR." + page + ".htm";
+}
+
+bool CViewCad::OnMenuCommand(unsigned id) {
+  const SMenuCommandRow* row = FindMenuCommand(id);
+  if (!row || row->form == EMenuForm::kFrame) return false;
+  if (row->action) row->action(*this);
+  if (row->form == EMenuForm::kEchoed)
+    RunMenuCommand(row->keyword);
+  else if (row->form == EMenuForm::kDirect)
+    ParseCommand(row->keyword, true);
+  return true;
+}
+
+void CViewCad::OnUpdateCommand(SCommandUpdate& update) {
+  const SMenuCommandRow* row = FindMenuCommand(update.id);
+  if (row && row->update) row->update(*this, update);
+}
