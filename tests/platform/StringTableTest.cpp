@@ -7,11 +7,22 @@
 
 using platform::Language;
 
+extern const char* const g_szStringTableEnglish;
+extern const char* const g_szStringTableItalian;
+
 namespace {
 
+// Gives the tests that follow the program's own tables in English again.
 class LanguageGuard {
  public:
-  ~LanguageGuard() { platform::SetStringLanguage(Language::English); }
+  ~LanguageGuard() {
+    testsupport::ScratchFolder scratch;
+    testsupport::WriteText(scratch.File("en.tsv"), g_szStringTableEnglish);
+    testsupport::WriteText(scratch.File("it.tsv"), g_szStringTableItalian);
+    platform::LoadStringTableFile(Language::English, scratch.File("en.tsv"));
+    platform::LoadStringTableFile(Language::Italian, scratch.File("it.tsv"));
+    platform::SetStringLanguage(Language::English);
+  }
 };
 
 }  // namespace
