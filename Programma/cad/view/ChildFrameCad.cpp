@@ -25,7 +25,6 @@
 #include "cad/view/MenuCommands.h"
 #include "cad/view/SelectObjectBlink.h"
 #include "documents/DocCadData.h"
-#include "platform/StringTable.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/gui/MainFrame.h"
@@ -291,9 +290,6 @@ int CChildFrameCad::OnCreateClient() {
   m_pSplitter->setSizes({1000, 20});
   layout->addWidget(m_pSplitter);
   m_pViewWnd->InitialUpdate();
-  // The command line starts at its prompt, so that menu commands find their place.
-  if (m_pPanel->Panel().GetPanelText().empty())
-    m_pPanel->Panel().SetPanelText(platform::LoadString(CViewCad_EditPanel::kIdsDefaultPrompt));
   m_bSplitterCreated = 1;
   return m_bSplitterCreated;
 }

@@ -50,6 +50,7 @@ class MenuBindingCad : public StartupFixture {
     main->GetMdiClient()->addSubWindow(child);
     child->show();
     child->OnMDIActivate(true);
+    child->GetEditPanel()->Panel().SetPanelText("Command: ");
   }
   void TearDown() override {
     app.reset();
