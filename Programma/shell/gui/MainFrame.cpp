@@ -1,6 +1,8 @@
 // Main frame: creation, menu commands, toolbar visibility, layout and the file hand-over.
 #include "shell/gui/MainFrame.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
@@ -425,8 +427,16 @@ void CMainFrame::UpdateChildButtons() {
     return;
   }
   if (!m_childCommands.update) return;
+  // Buttons of hidden bars wait until their bar shows (the next idle update).
+  auto shown = [](const QAction* button) {
+    const QList<QObject*> owners = button->associatedObjects();
+    return std::any_of(owners.begin(), owners.end(), [](QObject* owner) {
+      auto* widget = qobject_cast<QWidget*>(owner);
+      return widget && widget->isVisible();
+    });
+  };
   for (QAction* button : m_childButtons)
-    if (button->isVisible()) m_childCommands.update(button);
+    if (shown(button)) m_childCommands.update(button);
 }
 
 void CMainFrame::OnIdleUpdateCmdUI() {

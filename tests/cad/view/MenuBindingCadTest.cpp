@@ -125,6 +125,11 @@ TEST_F(MenuBindingCad, ToolbarButtonsRunAndFollowTheActiveView) {
   QAction* move = modify->FindButton(33848);
   ASSERT_TRUE(ortho && move);
   View().m_Snaps.m_nOrtho = 1;
+  // Hidden bars are left alone.
+  main->UpdateChildButtons();
+  EXPECT_FALSE(move->isEnabled());
+  main->SetToolBarVisibility(294, 1, true);
+  main->SetToolBarVisibility(295, 1, true);
   main->UpdateChildButtons();
   EXPECT_TRUE(move->isEnabled());
   EXPECT_TRUE(ortho->isCheckable());
