@@ -1,7 +1,10 @@
 // The CAD child frame, its view window and its command-line panel.
 #include "cad/view/ChildFrameCad.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -13,15 +16,21 @@
 #include <algorithm>
 
 #include "cad/dialogs/AttributeInputDlg.h"
+#include "cad/dialogs/CadInfoDlg.h"
 #include "cad/model/ColorPalette.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/DrawAidsBarCad.h"
 #include "cad/view/EntityCommandsBinding.h"
+#include "cad/view/MenuBindingCad.h"
+#include "cad/view/MenuCommands.h"
 #include "cad/view/SelectObjectBlink.h"
 #include "documents/DocCadData.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/gui/MainFrame.h"
+#include "shell/gui/QuorvelMoldApp.h"
+#include "shell/gui/ToolBarEx.h"
+#include "ui/ComboBoxSuper.h"
 
 namespace {
 
@@ -30,6 +39,8 @@ constexpr int kTimer2Ms = 250;
 constexpr int kCommandLineRowHeight = 60;
 constexpr int kMinViewRowHeight = 10;
 constexpr double kDefaultTolerance = 0.02;
+// F1: the help of the running command.
+constexpr unsigned kIdHelp = 57670;
 
 }  // namespace
 
@@ -197,6 +208,7 @@ void CViewCadWnd::mouseReleaseEvent(QMouseEvent* event) {
     case Qt::RightButton: m_pView->OnRButtonUp(in); break;
     default: break;
   }
+  RefreshFormatCombos(*m_pView);
   SyncScrollBars();
   viewport()->update();
   event->accept();
@@ -233,9 +245,12 @@ void CViewCadWnd::keyPressEvent(QKeyEvent* event) {
     m_pView->OnCommand(ID_ENTER);
   } else if (event->key() == Qt::Key_Escape) {
     m_pView->OnCommand(ID_ESCAPE);
+  } else if (event->key() == Qt::Key_F1) {
+    m_pView->OnMenuCommand(kIdHelp);
   } else if (event->text().size() == 1) {
     m_pView->OnChar(event->text().at(0).unicode());
   }
+  RefreshFormatCombos(*m_pView);
   SyncScrollBars();
   viewport()->update();
   event->accept();
@@ -251,7 +266,7 @@ CChildFrameCad::CChildFrameCad(CDocCad* document, const SViewEnvironment& enviro
   OnCreateClient();
 }
 
-CChildFrameCad::~CChildFrameCad() = default;
+CChildFrameCad::~CChildFrameCad() { UnbindFormatCombos(); }
 
 int CChildFrameCad::OnCreateClient() {
   auto* layout = new QVBoxLayout(this);
@@ -267,6 +282,9 @@ int CChildFrameCad::OnCreateClient() {
   BindAttributeInputDialog();
   CViewCad* view = &m_pViewWnd->View();
   view->m_fnUpdateDrawAidsBar = [view] { UpdateDrawAidsBar(*view); };
+  m_pMenuBinding = new CMenuBindingCad(*view, this);
+  m_pMenuBinding->m_fnFrameCommand = [this](unsigned id) { OnFrameCommand(id); };
+  BindFrameHooks(*view);
   m_pSplitter->addWidget(m_pViewWnd);
   m_pSplitter->addWidget(m_pPanel);
   m_pSplitter->setSizes({1000, 20});
@@ -301,10 +319,104 @@ void CChildFrameCad::moveEvent(QMoveEvent* event) {
   OnMove();
 }
 
+void CChildFrameCad::BindFrameHooks(CViewCad& view) {
+  auto mainFrame = [this] { return qobject_cast<CMainFrame*>(window()); };
+  view.m_fnSetToolBar = [mainFrame](int barId, int mode) {
+    if (CMainFrame* frame = mainFrame()) frame->SetToolBarVisibility(barId, mode, true);
+  };
+  view.m_fnToolBarStoredShown = [mainFrame](int barId) {
+    CMainFrame* frame = mainFrame();
+    return frame && frame->GetToolbarShowFlag(barId) != 0;
+  };
+  view.m_fnToolBarVisible = [mainFrame](int barId) {
+    CMainFrame* frame = mainFrame();
+    return frame && frame->GetToolBar(barId) && frame->GetToolBar(barId)->isVisible();
+  };
+  view.m_fnShowHelp = [mainFrame](const std::string& page) {
+    if (CMainFrame* frame = mainFrame()) frame->GetApp().ShowHelpPage(page);
+  };
+  view.m_fnStoredLanguage = [mainFrame] {
+    CMainFrame* frame = mainFrame();
+    return frame ? frame->GetApp().GetLanguageCode() : -1;
+  };
+  view.m_fnFocusPanel = [this] { m_pPanel->setFocus(); };
+  view.m_fnClipboardHasText = [] { return !QGuiApplication::clipboard()->text().isEmpty(); };
+  // The view is inside its own handler: the frame closes once that has returned.
+  view.m_fnCloseFrame = [this] {
+    QTimer::singleShot(0, this, [this] {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+      else close();
+    });
+  };
+  view.m_fnFileInfo = [this] {
+    if (!m_pDocument || !m_pDocument->GetData()) return;
+    const CFileHistory& history = m_pDocument->GetData()->m_FileHistory;
+    CCadFileInfo info;
+    info.timeCreated = history.m_tCreated;
+    info.timeModified = history.empty() ? history.m_tCreated : history.back()->m_tTime;
+    CCadInfoDlg dlg(this);
+    dlg.m_strFileName = m_pDocument->GetPathName();
+    dlg.m_pInfo = &info;
+    dlg.exec();
+  };
+}
+
+void CChildFrameCad::BindFormatCombos(CMainFrame& mainFrame) {
+  UnbindFormatCombos();
+  CViewCad* view = GetView();
+  CViewCad::SFormatCombos& combos = view->m_Combos;
+  combos.layer = qobject_cast<CComboBoxLayer*>(mainFrame.m_pComboLayer);
+  combos.color = qobject_cast<CComboBoxSuper*>(mainFrame.m_pComboColor);
+  combos.hatchColor = qobject_cast<CComboBoxSuper*>(mainFrame.m_pComboHatchColor);
+  combos.alpha = mainFrame.m_pComboHatchTransparency;
+  m_pBoundLayerCombo = combos.layer;
+  auto bind = [this, view](QComboBox* combo, void (CViewCad::*handler)()) {
+    if (!combo) return;
+    m_comboConnections.push_back(connect(combo, &QComboBox::activated, this, [view, handler] {
+      (view->*handler)();
+      view->OnCloseupCombo();
+      view->Redraw(false);
+    }));
+  };
+  bind(combos.layer, &CViewCad::OnSelchangeLayerCombo);
+  bind(combos.color, &CViewCad::OnSelchangeColorCombo);
+  bind(combos.hatchColor, &CViewCad::OnSelchangeHatchColorCombo);
+  bind(combos.alpha, &CViewCad::OnSelchangeAlphaCombo);
+  view->FillLayerCombo();
+  view->FillHatchColorCombo();
+  view->FillHatchAlphaCombo();
+  view->UpdatePropertyCombos(false);
+}
+
+void CChildFrameCad::UnbindFormatCombos() {
+  for (const QMetaObject::Connection& connection : m_comboConnections) disconnect(connection);
+  m_comboConnections.clear();
+  if (m_pBoundLayerCombo && m_pBoundLayerCombo->GetView() == GetView()) m_pBoundLayerCombo->SetView(nullptr);
+  m_pBoundLayerCombo = nullptr;
+  if (CViewCad* view = GetView()) view->m_Combos = CViewCad::SFormatCombos();
+}
+
+void CChildFrameCad::OnFrameCommand(unsigned id) {
+  switch (id) {
+    case 33582:  // paste text to the command line
+      m_pPanel->insertPlainText(QGuiApplication::clipboard()->text());
+      m_pPanel->setFocus();
+      break;
+    case CQuorvelMoldApp::ID_LANGUAGE_ITALIAN:
+    case CQuorvelMoldApp::ID_LANGUAGE_ENGLISH:
+      if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->GetApp().SetLanguage(id == CQuorvelMoldApp::ID_LANGUAGE_ENGLISH ? 1 : 0);
+      break;
+    default: break;
+  }
+}
+
 void CChildFrameCad::OnMDIActivate(bool activating) {
   CViewCad* view = GetView();
   auto* mainFrame = qobject_cast<CMainFrame*>(window());
   if (!activating) {
+    if (mainFrame) mainFrame->ClearChildCommands(m_pMenuBinding);
+    UnbindFormatCombos();
     if (mainFrame) mainFrame->RemoveExtraPanes();
     if (m_bColorsBound) g_pColorTable = m_pPreviousColors;
     m_bColorsBound = false;
@@ -320,6 +432,12 @@ void CChildFrameCad::OnMDIActivate(bool activating) {
   if (!m_bSplitterCreated || !view || !m_pDocument) return;
   // The bar of the status bar answers for this view while the frame is active.
   if (mainFrame && !CreateDrawAidsBar(m_pViewWnd, mainFrame->GetStatusBar(), mainFrame->width())) return;
+  if (mainFrame) {
+    CMenuBindingCad* binding = m_pMenuBinding;
+    mainFrame->SetChildCommands(binding, {binding->Menus(), [binding](int id) { binding->RunCommand(id); },
+                                          [binding](QAction* button) { binding->UpdateButton(button); }});
+    BindFormatCombos(*mainFrame);
+  }
   m_pPanel->setFocus();
   CDocCadData* data = m_pDocument->GetData();
   if (!m_bColorsBound) m_pPreviousColors = g_pColorTable;

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -14,7 +15,10 @@
 #include "cad/view/EditPanelWnd.h"
 #include "cad/view/ViewCad.h"
 
+class CComboBoxLayer;
 class CDocCad;
+class CMainFrame;
+class CMenuBindingCad;
 class IColorPalette;
 class QSplitter;
 
@@ -93,6 +97,8 @@ class CChildFrameCad : public QWidget {
   CViewCadWnd* GetViewWnd() const { return m_pViewWnd; }
   CCommandLinePanel* GetEditPanel() const { return m_pPanel; }
   QSplitter* GetSplitter() const { return m_pSplitter; }
+  // Menu 278 and the CAD toolbar commands of this frame's view.
+  CMenuBindingCad* GetMenuBinding() const { return m_pMenuBinding; }
 
   int m_bSplitterCreated = 0;
   // The row heights OnSize asked for: ideal and minimum of rows 0 and 1.
@@ -110,6 +116,15 @@ class CChildFrameCad : public QWidget {
   QSplitter* m_pSplitter = nullptr;
   CViewCadWnd* m_pViewWnd = nullptr;
   CCommandLinePanel* m_pPanel = nullptr;
+  CMenuBindingCad* m_pMenuBinding = nullptr;
+  // The view's hooks to the main frame, the application and the clipboard.
+  void BindFrameHooks(CViewCad& view);
+  void OnFrameCommand(unsigned id);
+  // The main frame's format pickers bound to this view while the frame is active.
+  void BindFormatCombos(CMainFrame& mainFrame);
+  void UnbindFormatCombos();
+  std::vector<QMetaObject::Connection> m_comboConnections;
+  QPointer<CComboBoxLayer> m_pBoundLayerCombo;
   // The colour table that was current before this frame became active.
   IColorPalette* m_pPreviousColors = nullptr;
   bool m_bColorsBound = false;

@@ -1,6 +1,8 @@
 // Main frame: creation, menu commands, toolbar visibility, layout and the file hand-over.
 #include "shell/gui/MainFrame.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
@@ -10,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -30,6 +33,7 @@
 #include "shell/gui/RasterUnitDlg.h"
 #include "shell/gui/SplashWnd.h"
 #include "shell/gui/ToolBarEx.h"
+#include "ui/ComboBoxSuper.h"
 
 namespace {
 
@@ -68,8 +72,9 @@ const std::vector<ToolBarDef>& ToolBarTable() {
 
 std::string ShowFlagKey(int id) { return "ShowToolbar#" + std::to_string(id); }
 
-QComboBox* MakePicker(int width, int listHeight) {
-  auto* box = new QComboBox;
+template <class Combo = QComboBox>
+Combo* MakePicker(int width, int listHeight) {
+  auto* box = new Combo;
   box->setEditable(false);
   box->setFixedWidth(width);
   box->setMinimumHeight(20);
@@ -254,7 +259,12 @@ bool CMainFrame::CreateToolBar(int id, const QString& caption) {
         action->setToolTip(command->text().remove('&'));
         connect(action, &QAction::triggered, this, [this, button] { OnCommand(button); });
       } else {
+        // The active child's command; disabled while no child answers for it.
         action->setEnabled(false);
+        m_childButtons.push_back(action);
+        connect(action, &QAction::triggered, this, [this, button] {
+          if (m_pChildOwner && m_childCommands.command) m_childCommands.command(button);
+        });
       }
     }
   }
@@ -275,14 +285,16 @@ bool CMainFrame::CreateToolBar(int id, const QString& caption) {
 
 void CMainFrame::InsertFormatControls(CToolBarEx* bar, int screenWidth) {
   const bool wide = screenWidth >= 1024;
-  QComboBox* layer = MakePicker(wide ? 250 : 200, 400);
-  QComboBox* color = MakePicker(wide ? 120 : 100, 400);
+  const bool cad = bar->GetId() == kFormatToolBar;
+  // The CAD pickers draw their items: the active CAD view fills them.
+  QComboBox* layer = cad ? MakePicker<CComboBoxLayer>(wide ? 250 : 200, 400) : MakePicker(wide ? 250 : 200, 400);
+  QComboBox* color = cad ? MakePicker<CComboBoxSuper>(wide ? 120 : 100, 400) : MakePicker(wide ? 120 : 100, 400);
   bar->ReplaceButton(33750, layer);
   bar->ReplaceButton(33743, color);
-  if (bar->GetId() == kFormatToolBar) {
+  if (cad) {
     m_pComboLayer = layer;
     m_pComboColor = color;
-    m_pComboHatchColor = MakePicker(120, 400);
+    m_pComboHatchColor = MakePicker<CComboBoxSuper>(120, 400);
     m_pComboHatchTransparency = MakePicker(80, 450);
     bar->ReplaceButton(33821, m_pComboHatchColor);
     bar->ReplaceButton(33822, m_pComboHatchTransparency);
@@ -382,7 +394,53 @@ void CMainFrame::DockControlBarEx(CToolBarEx* bar, Qt::ToolBarArea area, const Q
   DockToolBarAt(*this, bar, area, rect);
 }
 
+void CMainFrame::SetChildCommands(QObject* owner, SChildCommands commands) {
+  ClearChildCommands(m_pChildOwner);
+  m_pChildOwner = owner;
+  m_childCommands = std::move(commands);
+  QMenuBar* bar = menuBar();
+  if (!m_childCommands.menus.empty()) {
+    m_frameMenuActions = bar->actions();
+    for (QAction* action : m_frameMenuActions) bar->removeAction(action);
+    for (QMenu* menu : m_childCommands.menus) bar->addMenu(menu);
+  }
+  UpdateChildButtons();
+}
+
+void CMainFrame::ClearChildCommands(const QObject* owner) {
+  if (owner != m_pChildOwner) return;
+  QMenuBar* bar = menuBar();
+  // Menus of an owner already gone have left the bar with their actions.
+  if (m_pChildOwner)
+    for (QMenu* menu : m_childCommands.menus) bar->removeAction(menu->menuAction());
+  for (QAction* action : m_frameMenuActions) bar->addAction(action);
+  m_frameMenuActions.clear();
+  m_childCommands = SChildCommands();
+  m_pChildOwner = nullptr;
+  for (QAction* button : m_childButtons) button->setEnabled(false);
+}
+
+void CMainFrame::UpdateChildButtons() {
+  if (!m_pChildOwner) {
+    // The owner went without clearing: menu 128 back, buttons off.
+    if (!m_frameMenuActions.isEmpty() || m_childCommands.command) ClearChildCommands(nullptr);
+    return;
+  }
+  if (!m_childCommands.update) return;
+  // Buttons of hidden bars wait until their bar shows (the next idle update).
+  auto shown = [](const QAction* button) {
+    const QList<QObject*> owners = button->associatedObjects();
+    return std::any_of(owners.begin(), owners.end(), [](QObject* owner) {
+      auto* widget = qobject_cast<QWidget*>(owner);
+      return widget && widget->isVisible();
+    });
+  };
+  for (QAction* button : m_childButtons)
+    if (shown(button)) m_childCommands.update(button);
+}
+
 void CMainFrame::OnIdleUpdateCmdUI() {
+  UpdateChildButtons();
   if (m_pMdiArea && m_pMdiArea->activeSubWindow()) return;
   if (m_nLastShownToolBar == kMainToolBar) return;
   HideAllToolBars();

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@ class CMessageWindow;
 class QComboBox;
 class QLabel;
 class QMdiArea;
+class QMenu;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -52,6 +55,7 @@ class CMainFrame : public QMainWindow {
 
   // The creation sequence; false when the frame cannot be made.
   bool LoadFrame();
+  CQuorvelMoldApp& GetApp() const { return m_app; }
 
   // Toolbar visibility. mode: -3 hide without storing, -2 as the stored flag says, -1 toggle,
   // 0 hide and store 0, 1 show and store 1, 2 store 0 only.
@@ -87,6 +91,20 @@ class CMainFrame : public QMainWindow {
   bool IsTakingMessages() const;
   // First-run layout import for a screen height; the file imported, empty when none.
   std::string ImportToolBarLayout(int screenHeight);
+
+  // The active child's commands, installed by the child as it activates: its menus replace menu
+  // 128, the toolbar buttons the frame does not handle run `command`, and the idle update brings
+  // them up to date through `update`. Everything ends with the owner or with ClearChildCommands.
+  struct SChildCommands {
+    std::vector<QMenu*> menus;
+    std::function<void(int id)> command;
+    std::function<void(QAction* button)> update;
+  };
+  void SetChildCommands(QObject* owner, SChildCommands commands);
+  // Menu 128 again and the child's buttons disabled; only for the owner that installed them.
+  void ClearChildCommands(const QObject* owner);
+  // The toolbar buttons the frame does not handle, brought up to date by the active child.
+  void UpdateChildButtons();
 
   // The command's action (menu item or toolbar button), null when the frame has none.
   QAction* FindCommand(int id) const;
@@ -135,4 +153,10 @@ class CMainFrame : public QMainWindow {
   bool m_bHoldFlags = true;
   int m_nTopmostTimer = 0;
   std::unique_ptr<platform::CMessageWindow> m_pMessageWindow;
+  // Menu 128's top-level items, kept while a child's menus are shown.
+  QList<QAction*> m_frameMenuActions;
+  QPointer<QObject> m_pChildOwner;
+  SChildCommands m_childCommands;
+  // Toolbar buttons without a frame command.
+  std::vector<QAction*> m_childButtons;
 };

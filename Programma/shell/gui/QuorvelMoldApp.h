@@ -72,6 +72,8 @@ class CQuorvelMoldApp : public QObject {
   void ShowDialogHelp(unsigned dialogId);
   // The help map: the topic of a dialog id ("::/AUG.70.001.htm"), empty when not listed.
   static std::string GetDialogHelpTopic(unsigned dialogId);
+  // A page of the help file in the help window; the help contents for an empty page.
+  bool ShowHelpPage(const std::string& page);
 
   // Command handlers.
   void OnAppAbout();

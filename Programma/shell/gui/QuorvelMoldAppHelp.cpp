@@ -101,6 +101,10 @@ void CQuorvelMoldApp::ShowDialogHelp(unsigned dialogId) {
   ShowHelpTopic(m_strHelpFilePath + GetDialogHelpTopic(dialogId));
 }
 
+bool CQuorvelMoldApp::ShowHelpPage(const std::string& page) {
+  return ShowHelpTopic(page.empty() ? m_strHelpFilePath : m_strHelpFilePath + "::/" + page);
+}
+
 void CQuorvelMoldApp::OnManual() { ShowHelpTopic(m_strHelpFilePath); }
 
 void CQuorvelMoldApp::OnAppAbout() {
