@@ -121,3 +121,17 @@ int TransformSelection(CDocCadData& model, const CSelectionTransform& t) {
 }
 
 int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag) { return AppendDragDrawing(TargetOf(model), drag); }
+
+STransformTextIds TransformTextIds(const CSelectionTransform& t) {
+  switch (t.kind) {
+    case CSelectionTransform::kRotate:
+      return t.copy ? STransformTextIds{63475, 63476} : STransformTextIds{63471, 63472};
+    case CSelectionTransform::kScale:
+      return t.copy ? STransformTextIds{63483, 63485} : STransformTextIds{63484, 63486};
+    case CSelectionTransform::kMirror:
+      return t.copy ? STransformTextIds{63701, 63702} : STransformTextIds{63096, 63097};
+    case CSelectionTransform::kMove:
+      break;
+  }
+  return {62943, 62942};
+}

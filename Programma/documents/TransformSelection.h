@@ -43,6 +43,13 @@ struct CSelectionTransform {
   bool scaleByFactor = false;
 };
 
+// The string ids of a transform's message (done) and undo name (doing), by kind and copy.
+struct STransformTextIds {
+  unsigned message;
+  unsigned name;
+};
+STransformTextIds TransformTextIds(const CSelectionTransform& transform);
+
 // Clears every entity's modified flag, then, under the model's reader guard, transforms every
 // selected live entity in array order, or appends a transformed, unselected copy of it. Without
 // copy the pending record gets move kind 1, rotate 8 and mirror 11 with the ids and the

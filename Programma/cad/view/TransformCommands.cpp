@@ -15,56 +15,40 @@
 
 namespace {
 
-constexpr unsigned kIdsMovingObjects = 62942;
-constexpr unsigned kIdsMovedObjects = 62943;
 constexpr unsigned kIdsMovedVertices = 62944;
 constexpr unsigned kIdsMovingVertices = 62945;
 constexpr unsigned kIdsActionImpossible = 63095;
-constexpr unsigned kIdsMirrored = 63096;
-constexpr unsigned kIdsMirroring = 63097;
-constexpr unsigned kIdsRotated = 63471;
-constexpr unsigned kIdsRotating = 63472;
-constexpr unsigned kIdsCopiedRotated = 63475;
-constexpr unsigned kIdsCopyingRotating = 63476;
-constexpr unsigned kIdsCopiedScaled = 63483;
-constexpr unsigned kIdsScaled = 63484;
-constexpr unsigned kIdsCopyingScaling = 63485;
-constexpr unsigned kIdsScaling = 63486;
-constexpr unsigned kIdsCopiedMirrored = 63701;
-constexpr unsigned kIdsCopyingMirroring = 63702;
 // More entities than this showing grips all become plain selections.
 constexpr int kGripLimit = 10;
 
 // The shared frame of the four transforms: the model step, then its commit and messages.
-void RunTransform(CViewCad& view, const CSelectionTransform& transform, unsigned messageId, unsigned nameId) {
+void RunTransform(CViewCad& view, const CSelectionTransform& transform) {
   CDocCadData* data = view.GetDocData();
   if (!data) return;
   const int count = TransformSelection(*data, transform);
-  view.CommitStep(CViewCad::FormatId(messageId, count), CViewCad::FormatId(nameId, count), true);
+  const STransformTextIds ids = TransformTextIds(transform);
+  view.CommitStep(CViewCad::FormatId(ids.message, count), CViewCad::FormatId(ids.name, count), true);
   data->GetDrawing().LimitGrips(kGripLimit);
 }
 
 }  // namespace
 
 void CViewCad::MoveSelection(double dx, double dy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy}, kIdsMovedObjects, kIdsMovingObjects);
+  RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
 }
 
 void CViewCad::RotateSelection(CPoint2D centre, double angle, bool copy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy},
-               copy ? kIdsCopiedRotated : kIdsRotated, copy ? kIdsCopyingRotating : kIdsRotating);
+  RunTransform(*this, {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
 }
 
 void CViewCad::ScaleSelection(CPoint2D base, double factor, bool copy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy},
-               copy ? kIdsCopiedScaled : kIdsScaled, copy ? kIdsCopyingScaling : kIdsScaling);
+  RunTransform(*this, {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
 }
 
 int CViewCad::MirrorSelection(CPoint2D first, CPoint2D second, bool copy) {
   // The entities refuse a shorter axis one by one; refused here, no empty step is pushed.
   if (std::hypot(second.x - first.x, second.y - first.y) <= g_dDrawingTolerance) return 0;
-  RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = first, .p2 = second, .copy = copy},
-               copy ? kIdsCopiedMirrored : kIdsMirrored, copy ? kIdsCopyingMirroring : kIdsMirroring);
+  RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = first, .p2 = second, .copy = copy});
   return 1;
 }
 
