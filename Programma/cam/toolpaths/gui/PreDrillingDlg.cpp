@@ -3,6 +3,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,7 +42,7 @@ void ShowToolLabel(CFontLabel& label, const CCamTool& tool) {
   const bool defined = tool.m_nType >= 0;
   const QFont font = label.parentWidget() ? label.parentWidget()->font() : label.font();
   const unsigned colour = defined ? 0x000000 : 0x0000FF;
-  label.SetLabelFont(font.family().toStdString(), font.pixelSize() > 0 ? font.pixelSize() : 13, colour, 0);
+  label.SetLabelFont(font.family().toStdString(), QFontInfo(font).pixelSize(), colour, 0);
   label.setProperty(kColorProperty, defined ? QColor(Qt::black) : QColor(Qt::red));
   label.setText(defined ? QString::fromStdString(tool.m_strName)
                         : QString::fromStdString(platform::LoadString(kIdsUndefinedTool)));
