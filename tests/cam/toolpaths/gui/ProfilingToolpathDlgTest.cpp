@@ -321,3 +321,31 @@ TEST_F(ToolpathDialogs, ParameterFilesRoundTrip) {
   dlg.OnBrowse();
   EXPECT_EQ(dlg.m_Toolpath.m_strName, "Saved job");
 }
+
+TEST_F(ToolpathDialogs, EditToolStoresTheEditedCopyOnlyOnOk) {
+  Add(Drawing(), KIND_REGION, true);
+  CProfilingToolpathDlg dlg(nullptr);
+  Prepare(dlg);
+  bool accept = false;
+  dlg.m_runDialog = [&accept](CContextDialog& nested) {
+    auto& edit = dynamic_cast<CEditToolDlg&>(nested);
+    Show(edit);
+    edit.GetEdit(CEditToolDlg::IDC_DIAMETER)->setText("4");
+    for (int id : {CEditToolDlg::IDC_STEPDOWN, CEditToolDlg::IDC_STEPOVER, CEditToolDlg::IDC_SPINDLE,
+                   CEditToolDlg::IDC_FEED, CEditToolDlg::IDC_PLUNGE})
+      edit.GetEdit(id)->setText("1");
+    if (accept)
+      edit.accept();
+    else
+      edit.reject();
+    return ModalResult(edit);
+  };
+  Show(dlg);
+  dlg.OnEditTool();
+  EXPECT_DOUBLE_EQ(dlg.m_Toolpath.m_MainTool.m_dDiameter, 3.0);
+  accept = true;
+  dlg.OnEditTool();
+  EXPECT_DOUBLE_EQ(dlg.m_Toolpath.m_MainTool.m_dDiameter, 4.0);
+  EXPECT_EQ(dlg.GetToolLabel()->text(), "Slot 3");
+  EXPECT_TRUE(dlg.GetOkButton()->isEnabled());
+}
