@@ -19,16 +19,22 @@
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
 
+// The data folder (the application data folder from now on) with the installed paper list, and
+// the fake printer an A4 "Office printer" whose printable page is 190 x 277 mm.
+inline void SetUpOfficePrinter(platform::ScopedFakePrinter& printer, const testsupport::ScratchFolder& dir) {
+  g_strAppDataFolder = dir.Path();
+  testsupport::WriteBytes(dir.File("PSize.ini"), testsupport::ReadBytes(testsupport::InstallFolder() + "PSize.ini"));
+  printer.m_dPageWidth = 190.0;
+  printer.m_dPageHeight = 277.0;
+  platform::SetDevModeName(printer.m_DefaultDevMode, "Office printer");
+  platform::SetDevModeOrientation(printer.m_DefaultDevMode, platform::kOrientationPortrait);
+  platform::SetDevModeFormName(printer.m_DefaultDevMode, "A4");
+  platform::SetDevModeShort(printer.m_DefaultDevMode, platform::kDevModeQualityOffset, 600);
+}
+
 struct PrintViewFixture {
   PrintViewFixture(double width, double height) : savedAppData(g_strAppDataFolder) {
-    g_strAppDataFolder = dir.Path();
-    testsupport::WriteBytes(dir.File("PSize.ini"), testsupport::ReadBytes(testsupport::InstallFolder() + "PSize.ini"));
-    printer.m_dPageWidth = 190.0;
-    printer.m_dPageHeight = 277.0;
-    platform::SetDevModeName(printer.m_DefaultDevMode, "Office printer");
-    platform::SetDevModeOrientation(printer.m_DefaultDevMode, platform::kOrientationPortrait);
-    platform::SetDevModeFormName(printer.m_DefaultDevMode, "A4");
-    platform::SetDevModeShort(printer.m_DefaultDevMode, platform::kDevModeQualityOffset, 600);
+    SetUpOfficePrinter(printer, dir);
     doc.OnNewDocument();
     SViewEnvironment e;
     e.nMainClientWidth = e.nScreenWidth = 800;
