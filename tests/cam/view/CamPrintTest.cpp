@@ -35,13 +35,7 @@ struct CamPrintFixture {
     view->OnInitialUpdate();
     print = std::make_unique<CViewCamPrint>(*view);
     sheet = print->GetChosenSheet();
-    CPrintSheetData& r = Record();
-    r.m_bFitToDrawing = 0;
-    r.m_ptCenter = CPoint2D(0, 0);
-    r.m_dAreaWidth = width;
-    r.m_dAreaHeight = height;
-    r.m_DevMode = printer.m_DefaultDevMode;
-    sheet->RegeneratePrintSheet(&Drawing(), nullptr);
+    SetUpManualSheet(*sheet, Drawing(), width, height, printer);
   }
   ~CamPrintFixture() {
     print.reset();

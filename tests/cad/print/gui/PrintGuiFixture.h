@@ -32,6 +32,18 @@ inline void SetUpOfficePrinter(platform::ScopedFakePrinter& printer, const tests
   platform::SetDevModeShort(printer.m_DefaultDevMode, platform::kDevModeQualityOffset, 600);
 }
 
+// The sheet made manual: centred on the origin, of the paper size, on the fake printer.
+inline void SetUpManualSheet(CCadEntity& sheet, CRBKCurves& drawing, double width, double height,
+                             const platform::ScopedFakePrinter& printer) {
+  CPrintSheetData& r = *sheet.GetPrintSheet();
+  r.m_bFitToDrawing = 0;
+  r.m_ptCenter = CPoint2D(0, 0);
+  r.m_dAreaWidth = width;
+  r.m_dAreaHeight = height;
+  r.m_DevMode = printer.m_DefaultDevMode;
+  sheet.RegeneratePrintSheet(&drawing, nullptr);
+}
+
 struct PrintViewFixture {
   PrintViewFixture(double width, double height) : savedAppData(g_strAppDataFolder) {
     SetUpOfficePrinter(printer, dir);
@@ -44,13 +56,7 @@ struct PrintViewFixture {
     view->OnInitialUpdate();
     print = std::make_unique<CViewCadPrint>(*view);
     sheet = print->GetChosenSheet();
-    CPrintSheetData& r = Record();
-    r.m_bFitToDrawing = 0;
-    r.m_ptCenter = CPoint2D(0, 0);
-    r.m_dAreaWidth = width;
-    r.m_dAreaHeight = height;
-    r.m_DevMode = printer.m_DefaultDevMode;
-    sheet->RegeneratePrintSheet(&Drawing(), nullptr);
+    SetUpManualSheet(*sheet, Drawing(), width, height, printer);
   }
   ~PrintViewFixture() {
     print.reset();
