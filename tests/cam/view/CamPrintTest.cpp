@@ -16,6 +16,7 @@
 #include "cam/view/CamPrint.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
+#include "cam/view/ViewCam_EditPanel.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
@@ -32,6 +33,9 @@ struct CamPrintFixture {
     doc.NewProject(SCamJob());
     view = std::make_unique<CViewCam>(&doc, SViewEnvironment());
     view->SetClientSize(800, 600);
+    panel.OnInitialUpdate();
+    panel.SetView(view.get());
+    view->SetEditPanel(&panel);
     view->OnInitialUpdate();
     print = std::make_unique<CViewCamPrint>(*view);
     sheet = print->GetChosenSheet();
@@ -64,6 +68,7 @@ struct CamPrintFixture {
   platform::ScopedFakePrinter printer;
   platform::ScopedMessageRecorder messages;
   CDocCam doc;
+  CViewCam_EditPanel panel;
   std::unique_ptr<CViewCam> view;
   std::unique_ptr<CViewCamPrint> print;
   CCadEntity* sheet = nullptr;
@@ -203,4 +208,26 @@ TEST(CamPrint, PrintsTheDrawingOntoAPdfPrinter) {
   ASSERT_TRUE(testsupport::Exists(pdf));
   EXPECT_GT(testsupport::ReadBytes(pdf).size(), 500u);
   EXPECT_TRUE(f.messages.messages.empty());
+}
+
+TEST(CamPrint, APrinterThatCannotBeActivatedRunsTheLayoutCommand) {
+  CamPrintFixture f(150.0, 100.0);
+  f.printer.m_bInstalled = false;
+  std::vector<std::string> keywords;
+  f.view->m_fnCommandTable = [&](CViewCam&, const std::string& keyword) {
+    keywords.push_back(keyword);
+    return 1;
+  };
+  EXPECT_FALSE(f.print->ImpostaStampante());
+  EXPECT_EQ(keywords, std::vector<std::string>{"LAYOUT"});
+  ASSERT_FALSE(f.messages.messages.empty());
+  EXPECT_EQ(f.messages.messages.back().text,
+            "Impossible to activate the printer\n'Office printer'\n\nSelect a valid printer then retry.");
+  // Print then prints nothing and Preview does not start.
+  int dialogs = 0;
+  f.view->m_fnPrintDialog = [&](QPrinter&, int&, int&) { return ++dialogs, false; };
+  f.view->OnFilePrint();
+  f.view->OnFilePrintPreview();
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(keywords.size(), 3u);
 }
