@@ -109,8 +109,9 @@ void PrintA3(benchmark::State& state, const char* type) {
   double total = 0.0;
   for (auto _ : state) {
     CRenderContext ctx;
+    CCadPrintContent content(layout.data, nullptr);
     const auto start = std::chrono::steady_clock::now();
-    const ERasterPrintResult result = PrintSheetToRasterFile(layout.Record(), path, ctx, layout.data, nullptr, options);
+    const ERasterPrintResult result = PrintSheetToRasterFile(layout.Record(), path, ctx, content, options);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != ERasterPrintResult::written) state.SkipWithError("the image was not written");
   }
@@ -133,7 +134,8 @@ void BM_RenderA3_300dpi_Bands(benchmark::State& state) {
   ResetPeak();
   for (auto _ : state) {
     CRenderContext ctx;
-    RenderPrintPageBands(setup, ctx, layout.data, nullptr, options, [&bitmap](const QImage& band, int y) {
+    CCadPrintContent content(layout.data, nullptr);
+    RenderPrintPageBands(setup, ctx, content, options, [&bitmap](const QImage& band, int y) {
       const int rows = std::min(band.height(), bitmap.height() - y);
       for (int r = 0; r < rows; ++r)
         std::memcpy(bitmap.scanLine(y + r), band.constScanLine(r), size_t(bitmap.bytesPerLine()));

@@ -192,8 +192,7 @@ namespace {
 
 // The model's raster image stretched onto its pixel rectangle in pieces of about 1000 pixels,
 // from the image itself (its tint included), whatever state the view's display bitmap is in.
-void DrawRasterPieces(CRenderContext& ctx, CDocCadData& data) {
-  CRasterBackground& raster = data.m_Raster;
+void DrawRasterPieces(CRenderContext& ctx, CRasterBackground& raster) {
   if (!raster.m_pRasterImage || !raster.m_pRasterImage->IsValid() || !ctx.BeginDraw()) return;
   QPainter& p = *ctx.m_pDC;
   const CPixelRect r = ctx.m_pMapping->WorldToPixelRect(raster.m_rcRaster);
@@ -216,8 +215,8 @@ void DrawRasterPieces(CRenderContext& ctx, CDocCadData& data) {
   ctx.EndDraw();
 }
 
-void DrawPageLayers(QPainter& painter, SPrintPageSetup setup, CRenderContext& ctx, CDocCadData& data,
-                    CDocCadDataArray* further, const SPrintPageOptions& options) {
+void DrawPageLayers(QPainter& painter, SPrintPageSetup setup, CRenderContext& ctx, IPrintPageContent& content,
+                    const SPrintPageOptions& options) {
   ctx.m_pDC = &painter;
   ctx.m_pMapping = &setup.mapping;
   ctx.m_pClipRect = setup.hasClip ? &setup.clip : nullptr;
@@ -227,14 +226,15 @@ void DrawPageLayers(QPainter& painter, SPrintPageSetup setup, CRenderContext& ct
   ctx.m_rotOffsetX = setup.centreX;
   ctx.m_rotOffsetY = setup.centreY;
   ctx.m_crBackground = kWhite;
-  if (data.m_Raster.HasImage() && options.showRaster) DrawRasterPieces(ctx, data);
-  if (data.m_pDrawing && options.showCadObjects) {
-    data.m_pDrawing->SelectAll(false, 0);
+  CRasterBackground* raster = content.GetRaster();
+  if (raster && raster->HasImage() && options.showRaster) DrawRasterPieces(ctx, *raster);
+  CRBKCurves* drawing = content.GetDrawing();
+  if (drawing && options.showCadObjects) {
+    drawing->SelectAll(false, 0);
     ctx.m_crForced = options.forceBlack ? kBlack : kNoColor;
     ctx.m_nForcedWidth = options.applyLineweight ? -1 : 0;
     ctx.m_nMinTextPixels = 2;
-    if (further && !further->empty()) further->DrawAll(ctx);
-    data.Draw(ctx);
+    content.DrawContent(ctx);
   }
   ctx.m_pDC = nullptr;
   ctx.m_pMapping = nullptr;
@@ -244,8 +244,19 @@ void DrawPageLayers(QPainter& painter, SPrintPageSetup setup, CRenderContext& ct
 
 }  // namespace
 
-bool RenderPrintPageBands(const SPrintPageSetup& setup, CRenderContext& context, CDocCadData& data,
-                          CDocCadDataArray* further, const SPrintPageOptions& options,
+CRasterBackground* CCadPrintContent::GetRaster() { return &m_data.m_Raster; }
+
+CRBKCurves* CCadPrintContent::GetDrawing() { return m_data.m_pDrawing.get(); }
+
+const IColorPalette* CCadPrintContent::GetPalette() { return &m_data.m_ColorTable; }
+
+void CCadPrintContent::DrawContent(CRenderContext& context) {
+  if (m_pFurther && !m_pFurther->empty()) m_pFurther->DrawAll(context);
+  m_data.Draw(context);
+}
+
+bool RenderPrintPageBands(const SPrintPageSetup& setup, CRenderContext& context, IPrintPageContent& content,
+                          const SPrintPageOptions& options,
                           const std::function<void(const QImage&, int)>& sink) {
   const int width = setup.width, height = setup.height;
   if (width <= 0 || height <= 0) return false;
@@ -265,22 +276,22 @@ bool RenderPrintPageBands(const SPrintPageSetup& setup, CRenderContext& context,
       // transforms the pass sets stay as on the whole page.
       p.setWindow(0, y, width, plan.height);
       p.setViewport(0, 0, width, plan.height);
-      DrawPageLayers(p, setup, context, data, further, options);
+      DrawPageLayers(p, setup, context, content, options);
     }
     sink(band, y);
   }
   return true;
 }
 
-void DrawPrintPage(QPainter& target, const SPrintPageSetup& setup, CRenderContext& context, CDocCadData& data,
-                   CDocCadDataArray* further, const SPrintPageOptions& options) {
+void DrawPrintPage(QPainter& target, const SPrintPageSetup& setup, CRenderContext& context,
+                   IPrintPageContent& content, const SPrintPageOptions& options) {
   context.m_bPrinting = !options.preview;
   context.m_bPrintPreview = options.preview;
   if (options.allowBands && !options.preview &&
-      RenderPrintPageBands(setup, context, data, further, options,
+      RenderPrintPageBands(setup, context, content, options,
                            [&target](const QImage& band, int y) { target.drawImage(0, y, band); }))
     return;
-  DrawPageLayers(target, setup, context, data, further, options);
+  DrawPageLayers(target, setup, context, content, options);
 }
 
 void DrawTileMarker(QPainter& painter, const CWorldToPixel& mapping, const CPoint2D& point, double s) {

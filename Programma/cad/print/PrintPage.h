@@ -15,7 +15,10 @@
 class CDocCadData;
 class CDocCadDataArray;
 class CPrintSheetData;
+class CRasterBackground;
+class CRBKCurves;
 class CRenderContext;
+class IColorPalette;
 class QImage;
 class QPainter;
 
@@ -73,6 +76,32 @@ SBandPlan PlanPrintBands(int width, int height, int bitsPerPixel, const std::fun
 // Pieces a raster of that many target pixels is stretched in: truncate(pixels / 1000 + 0.99), at least 1.
 int CountRasterPieces(int pixels);
 
+// What a print page shows, given by the view that prints: the model's raster background, its
+// drawing (deselected before the page is drawn) and its palette, and the content drawn into the
+// prepared print context.
+class IPrintPageContent {
+ public:
+  virtual ~IPrintPageContent() = default;
+  virtual CRasterBackground* GetRaster() = 0;
+  virtual CRBKCurves* GetDrawing() = 0;
+  virtual const IColorPalette* GetPalette() = 0;
+  virtual void DrawContent(CRenderContext& context) = 0;
+};
+
+// A CAD model's content: the further models, then the model's drawing.
+class CCadPrintContent : public IPrintPageContent {
+ public:
+  CCadPrintContent(CDocCadData& data, CDocCadDataArray* further) : m_data(data), m_pFurther(further) {}
+  CRasterBackground* GetRaster() override;
+  CRBKCurves* GetDrawing() override;
+  const IColorPalette* GetPalette() override;
+  void DrawContent(CRenderContext& context) override;
+
+ private:
+  CDocCadData& m_data;
+  CDocCadDataArray* m_pFurther;
+};
+
 // What DrawPrintPage draws and how.
 struct SPrintPageOptions {
   bool preview = false;
@@ -89,13 +118,13 @@ struct SPrintPageOptions {
 // Renders the page band by band (PlanPrintBands at the options' screen depth) into white 32-bit
 // images of the page's width; each band goes to the sink with its top row. False, nothing drawn,
 // when no band image can be made.
-bool RenderPrintPageBands(const SPrintPageSetup& setup, CRenderContext& context, CDocCadData& data,
-                          CDocCadDataArray* further, const SPrintPageOptions& options,
+bool RenderPrintPageBands(const SPrintPageSetup& setup, CRenderContext& context, IPrintPageContent& content,
+                          const SPrintPageOptions& options,
                           const std::function<void(const QImage&, int)>& sink);
 // Renders the page set up onto the painter (whose device is width x height pixels of the page):
-// the raster background of the model, then the further models and the model's drawing, with the
-// print context prepared for printing. Every entity of the model is deselected first.
-void DrawPrintPage(QPainter& target, const SPrintPageSetup& setup, CRenderContext& context, CDocCadData& data,
-                   CDocCadDataArray* further, const SPrintPageOptions& options);
+// the raster background, then the content, with the print context prepared for printing. Every
+// entity of the drawing is deselected first.
+void DrawPrintPage(QPainter& target, const SPrintPageSetup& setup, CRenderContext& context,
+                   IPrintPageContent& content, const SPrintPageOptions& options);
 // Draws a tile marker: two lines through the point, s drawing units each way, dotted black.
 void DrawTileMarker(QPainter& painter, const CWorldToPixel& mapping, const CPoint2D& point, double s);

@@ -9,7 +9,6 @@
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RenderContext.h"
 #include "cad/print/ImageFormatList.h"
-#include "documents/DocCadData.h"
 #include "platform/Image.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -113,11 +112,11 @@ QImage CreateRasterBitmap(int width, int height, int colourMode, const IColorPal
 }
 
 ERasterPrintResult PrintSheetToRasterFile(const CPrintSheetData& sheet, const std::string& path,
-                                          CRenderContext& context, CDocCadData& data, CDocCadDataArray* further,
+                                          CRenderContext& context, IPrintPageContent& content,
                                           const SPrintPageOptions& options) {
   platform::WaitCursor wait;
   const SPrintPageSetup setup = ComputeRasterPage(sheet);
-  QImage bitmap = CreateRasterBitmap(setup.width, setup.height, sheet.m_nRasterColors, &data.m_ColorTable, true);
+  QImage bitmap = CreateRasterBitmap(setup.width, setup.height, sheet.m_nRasterColors, content.GetPalette(), true);
   if (bitmap.isNull()) return ERasterPrintResult::noBitmap;
   context.m_bPrinting = true;
   context.m_bPrintPreview = false;
@@ -125,7 +124,7 @@ ERasterPrintResult PrintSheetToRasterFile(const CPrintSheetData& sheet, const st
   page.preview = false;
   page.fitToDrawing = sheet.m_bFitToDrawing != 0;
   page.forceBlack = sheet.m_bForceBlack != 0;
-  const bool rendered = RenderPrintPageBands(setup, context, data, further, page,
+  const bool rendered = RenderPrintPageBands(setup, context, content, page,
                                              [&](const QImage& band, int y) { StoreBand(bitmap, sheet.m_nRasterColors, band, y); });
   if (!rendered) {
     platform::MessageBox(kIdsTooBigRaster, platform::MsgIcon::Stop);

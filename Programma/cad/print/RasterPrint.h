@@ -29,5 +29,5 @@ QImage CreateRasterBitmap(int width, int height, int colourMode, const IColorPal
 // Renders the layout's page into an image and saves it to the path in the layout's format with
 // its resolution as dots per inch. The path is used for this print only.
 ERasterPrintResult PrintSheetToRasterFile(const CPrintSheetData& sheet, const std::string& path,
-                                          CRenderContext& context, CDocCadData& data, CDocCadDataArray* further,
+                                          CRenderContext& context, IPrintPageContent& content,
                                           const SPrintPageOptions& options);

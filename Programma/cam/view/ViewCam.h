@@ -32,6 +32,8 @@ class CUndoRecord;
 class CColorTable;
 class CVCalcParser;
 class CViewCam_EditPanel;
+class QDialog;
+class QPrinter;
 struct STypedInput;
 
 class CViewCam : public CMyScrollView, public IOptionsSheetView {
@@ -368,6 +370,27 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
     std::string prompt;
     int dragMode = 0;
   } m_saved;
+
+  // ---- Exports and printing (CamExport.cpp, CamPrint.cpp) ----
+  // Toolpaths > Save Toolpaths in Machining code (34149), Export to 3D DXF file (34143) and
+  // Simulate Toolpaths (34151): the command's dialog, then the export of the chosen toolpaths;
+  // a caught fault goes to the recovery under the command's name.
+  void ExportToolpathToGCode();
+  void ExportToolpathTo3dDXF();
+  void SimulateToolpaths();
+  // Print (57607): the current print area (made when the drawing has none) printed, or printed
+  // into its image file. Print Preview (57609): nothing without a print area.
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  // Runs an export dialog modally and answers its result; unset: the dialog's own run.
+  std::function<int(QDialog& dialog)> m_fnRunExportDialog;
+  // The id of the toolpath selected in the toolpath tree; unset: none (-1).
+  std::function<int32_t()> m_fnGetSelectedToolpath;
+  // The print dialog of a page range (false: cancelled); unset: the platform's dialog.
+  std::function<bool(QPrinter& printer, int& from, int& to)> m_fnPrintDialog;
+  // Takes the screen painting's display settings into the print context; unset: the CAM display
+  // switches of m_ctxScreen are copied.
+  std::function<void(CViewCam& view, CRenderContext& context)> m_fnPrintDisplaySettings;
 
  private:
   void FitViewToAspect(int width, int height);

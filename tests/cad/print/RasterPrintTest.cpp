@@ -37,7 +37,8 @@ struct RasterDocument : PrintDocument {
     CRenderContext ctx;
     SPrintPageOptions options;
     options.screenBitsPerPixel = 32;
-    return PrintSheetToRasterFile(Record(), path, ctx, data, nullptr, options);
+    CCadPrintContent content(data, nullptr);
+    return PrintSheetToRasterFile(Record(), path, ctx, content, options);
   }
 };
 
@@ -189,9 +190,10 @@ TEST(RasterPrint, TheRasterBackgroundIsStretchedUnderTheDrawing) {
   ASSERT_EQ(doc.data.LoadRasterScaled(1.0), 1);
   doc.Record().m_strRasterType = "png";
   CRenderContext ctx;
+  CCadPrintContent content(doc.data, nullptr);
   SPrintPageOptions options;
   options.showRaster = true;
-  ASSERT_EQ(PrintSheetToRasterFile(doc.Record(), dir.File("r.png"), ctx, doc.data, nullptr, options),
+  ASSERT_EQ(PrintSheetToRasterFile(doc.Record(), dir.File("r.png"), ctx, content, options),
             ERasterPrintResult::written);
   platform::CImage image;
   ASSERT_TRUE(image.Load(dir.File("r.png"), platform::IMAGE_FORMAT_PNG));
@@ -202,7 +204,7 @@ TEST(RasterPrint, TheRasterBackgroundIsStretchedUnderTheDrawing) {
   EXPECT_EQ(q.pixelColor(cx - 57, cy - 28), QColor(Qt::white));
   // Without the raster switch only the drawing is printed.
   options.showRaster = false;
-  ASSERT_EQ(PrintSheetToRasterFile(doc.Record(), dir.File("n.png"), ctx, doc.data, nullptr, options),
+  ASSERT_EQ(PrintSheetToRasterFile(doc.Record(), dir.File("n.png"), ctx, content, options),
             ERasterPrintResult::written);
   ASSERT_TRUE(image.Load(dir.File("n.png"), platform::IMAGE_FORMAT_PNG));
   EXPECT_EQ(image.GetQImage().pixelColor(cx + 57, cy - 28), QColor(Qt::white));

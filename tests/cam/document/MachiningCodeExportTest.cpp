@@ -192,20 +192,7 @@ TEST_F(MachiningCodeExport, EveryArcOfAProfiledDrawingPassesAControllerCheck) {
   std::vector<uint32_t> items;
   for (CCadEntity* outline : {&circle, slot.get(), plate.get()})
     items.push_back(static_cast<uint32_t>(Region(d, *outline)->GetId()));
-  for (int side : {0, 1}) {
-    CToolpath* profile = m_doc.m_Toolpaths.AddNew();
-    profile->m_nKind = kToolpathProfiling;
-    profile->m_strName = side ? "Inside" : "Outside";
-    profile->m_MainTool.m_nType = kToolSlotDrill;
-    profile->m_MainTool.m_dDiameter = 6;
-    profile->m_MainTool.m_dFluteLength = 20;
-    profile->m_MainTool.m_dStepdown = 2;
-    profile->m_dFinalDepth = 4;
-    profile->m_dSafeZ = 5;
-    profile->m_dHomeZ = 20;
-    profile->m_dTolerance = 0.01;
-    profile->m_Items = items;
-  }
+  for (const char* side : {"Outside", "Inside"}) AddSlotDrillProfile(m_doc.m_Toolpaths, side, 6, items);
   // The second profile runs inside its regions (the profiling side of the toolpath record).
   m_doc.m_Toolpaths.GetAt(1)->m_dAllowance = -6;
   CToolpathExportChoice choice;

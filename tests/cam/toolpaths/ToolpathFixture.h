@@ -13,6 +13,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/RBKCurves.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "../../cad/model/EntityFixture.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
@@ -33,6 +34,25 @@ inline CCadEntity* Region(CRBKCurves& drawing, CCadEntity& outline, std::vector<
   region->OrientRegion();
   region->GetCamData(true);
   return region;
+}
+
+// A profiling toolpath of the regions with a slot drill of the diameter (flutes 20, step-down 2):
+// final depth 4, safe Z 5, home Z 20, tolerance 0.01.
+inline CToolpath* AddSlotDrillProfile(CToolpathArray& list, const std::string& name, double diameter,
+                                      const std::vector<uint32_t>& regions) {
+  CToolpath* profile = list.AddNew();
+  profile->m_nKind = kToolpathProfiling;
+  profile->m_strName = name;
+  profile->m_MainTool.m_nType = kToolSlotDrill;
+  profile->m_MainTool.m_dDiameter = diameter;
+  profile->m_MainTool.m_dFluteLength = 20;
+  profile->m_MainTool.m_dStepdown = 2;
+  profile->m_dFinalDepth = 4;
+  profile->m_dSafeZ = 5;
+  profile->m_dHomeZ = 20;
+  profile->m_dTolerance = 0.01;
+  profile->m_Items = regions;
+  return profile;
 }
 
 // The curves of the drawing on the toolpath's layer, in order.

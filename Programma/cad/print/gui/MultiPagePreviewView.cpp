@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cad/print/gui/ViewCadPrint.h"
-#include "cad/view/ViewCad.h"
+#include "cad/print/gui/ViewPrint.h"
+#include "cad/view/MyScrollView.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -48,7 +48,7 @@ int Scale(int v, const CMultiPagePreviewView::SRatio& r) {
 
 }  // namespace
 
-CMultiPagePreviewView::CMultiPagePreviewView(CViewCadPrint& print, int numPages, QWidget* parent)
+CMultiPagePreviewView::CMultiPagePreviewView(CViewPrint& print, int numPages, QWidget* parent)
     : QDialog(parent), m_Print(print), m_nLastPage(std::max(numPages, 1)) {
   setWindowTitle(Text("IDD_PRINT_PREVIEW"));
   auto* layout = new QVBoxLayout(this);
@@ -285,7 +285,7 @@ void CMultiPagePreviewView::OnLButtonDown(QPoint point) {
 void CMultiPagePreviewView::DrawPage(QPainter& painter, int page, const QRect& target) {
   double tw = 210.0, th = 297.0;
   if (!m_Print.GetTileSizeMm(tw, th) || tw <= 0.0 || th <= 0.0 || target.isEmpty()) return;
-  CViewCad& view = m_Print.GetView();
+  CMyScrollView& view = m_Print.GetScrollView();
   const int saved = view.m_nCurPage;
   view.m_nCurPage = page;
   painter.save();

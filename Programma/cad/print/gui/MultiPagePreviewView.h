@@ -9,7 +9,7 @@
 #include <QSize>
 #include <array>
 
-class CViewCadPrint;
+class CViewPrint;
 class QPushButton;
 class QLabel;
 class QPainter;
@@ -46,7 +46,7 @@ class CMultiPagePreviewView : public QDialog {
     SRatio zoomOut;
   };
 
-  CMultiPagePreviewView(CViewCadPrint& print, int numPages, QWidget* parent);
+  CMultiPagePreviewView(CViewPrint& print, int numPages, QWidget* parent);
   ~CMultiPagePreviewView() override;
 
   // The menu's commands 32771..32780 (1, 2, 3, 4, 6, 9, 16, 20, 25, 30 pages).
@@ -92,7 +92,7 @@ class CMultiPagePreviewView : public QDialog {
   // Page (1-based) drawn onto the painter's target rectangle, clipped to it.
   void DrawPage(QPainter& painter, int page, const QRect& target);
 
-  CViewCadPrint& m_Print;
+  CViewPrint& m_Print;
   std::array<SPageRecord, kMaxPages> m_Pages{};
   int m_nColumns = 1;
   int m_nRows = 1;

@@ -19,16 +19,34 @@
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
 
+// The data folder (the application data folder from now on) with the installed paper list, and
+// the fake printer an A4 "Office printer" whose printable page is 190 x 277 mm.
+inline void SetUpOfficePrinter(platform::ScopedFakePrinter& printer, const testsupport::ScratchFolder& dir) {
+  g_strAppDataFolder = dir.Path();
+  testsupport::WriteBytes(dir.File("PSize.ini"), testsupport::ReadBytes(testsupport::InstallFolder() + "PSize.ini"));
+  printer.m_dPageWidth = 190.0;
+  printer.m_dPageHeight = 277.0;
+  platform::SetDevModeName(printer.m_DefaultDevMode, "Office printer");
+  platform::SetDevModeOrientation(printer.m_DefaultDevMode, platform::kOrientationPortrait);
+  platform::SetDevModeFormName(printer.m_DefaultDevMode, "A4");
+  platform::SetDevModeShort(printer.m_DefaultDevMode, platform::kDevModeQualityOffset, 600);
+}
+
+// The sheet made manual: centred on the origin, of the paper size, on the fake printer.
+inline void SetUpManualSheet(CCadEntity& sheet, CRBKCurves& drawing, double width, double height,
+                             const platform::ScopedFakePrinter& printer) {
+  CPrintSheetData& r = *sheet.GetPrintSheet();
+  r.m_bFitToDrawing = 0;
+  r.m_ptCenter = CPoint2D(0, 0);
+  r.m_dAreaWidth = width;
+  r.m_dAreaHeight = height;
+  r.m_DevMode = printer.m_DefaultDevMode;
+  sheet.RegeneratePrintSheet(&drawing, nullptr);
+}
+
 struct PrintViewFixture {
   PrintViewFixture(double width, double height) : savedAppData(g_strAppDataFolder) {
-    g_strAppDataFolder = dir.Path();
-    testsupport::WriteBytes(dir.File("PSize.ini"), testsupport::ReadBytes(testsupport::InstallFolder() + "PSize.ini"));
-    printer.m_dPageWidth = 190.0;
-    printer.m_dPageHeight = 277.0;
-    platform::SetDevModeName(printer.m_DefaultDevMode, "Office printer");
-    platform::SetDevModeOrientation(printer.m_DefaultDevMode, platform::kOrientationPortrait);
-    platform::SetDevModeFormName(printer.m_DefaultDevMode, "A4");
-    platform::SetDevModeShort(printer.m_DefaultDevMode, platform::kDevModeQualityOffset, 600);
+    SetUpOfficePrinter(printer, dir);
     doc.OnNewDocument();
     SViewEnvironment e;
     e.nMainClientWidth = e.nScreenWidth = 800;
@@ -38,13 +56,7 @@ struct PrintViewFixture {
     view->OnInitialUpdate();
     print = std::make_unique<CViewCadPrint>(*view);
     sheet = print->GetChosenSheet();
-    CPrintSheetData& r = Record();
-    r.m_bFitToDrawing = 0;
-    r.m_ptCenter = CPoint2D(0, 0);
-    r.m_dAreaWidth = width;
-    r.m_dAreaHeight = height;
-    r.m_DevMode = printer.m_DefaultDevMode;
-    sheet->RegeneratePrintSheet(&Drawing(), nullptr);
+    SetUpManualSheet(*sheet, Drawing(), width, height, printer);
   }
   ~PrintViewFixture() {
     print.reset();
