@@ -74,6 +74,15 @@ void EndAction(CViewCam& view, bool done) {
   ApplySelectionFilter(view, kAllKinds);
 }
 
+// The dialog's result: OK goes on; the selection button asks for the items and Cancel ends.
+bool Confirmed(CViewCam& view, const std::string& keyword, const SToolpathRoad& road, int result) {
+  if (result == kIdSelect)
+    AskForItems(view, keyword, road);
+  else if (result != kIdOk)
+    EndAction(view, false);
+  return result == kIdOk;
+}
+
 void RefillTree(CViewCam& view, int select) {
   if (view.m_fnFillTree) view.m_fnFillTree(select);
 }
@@ -85,15 +94,7 @@ int CreateToolpath(CViewCam& view, const std::string& keyword, const SToolpathRo
   view.EndCommand(false, true, true, true);
   view.m_nCommand = CODE_ADD_TP;
   const CToolpath* edited = nullptr;
-  const int result = RunDialog(view, *data, road, reset, nullptr, &edited);
-  if (result == kIdSelect) {
-    AskForItems(view, keyword, road);
-    return 1;
-  }
-  if (result != kIdOk) {
-    EndAction(view, false);
-    return 1;
-  }
+  if (!Confirmed(view, keyword, road, RunDialog(view, *data, road, reset, nullptr, &edited))) return 1;
   data->BeginUndoStep(UNDO_TOOLPATHS);
   CToolpathArray& toolpaths = data->m_Toolpaths;
   int position = 0;
@@ -119,15 +120,8 @@ int ModifyWithDialog(CViewCam& view, const std::string& keyword, CToolpath* tool
   CDocCamData* data = view.GetDocData();
   if (!data || !toolpath) return 0;
   const CToolpath* edited = nullptr;
-  const int result = RunDialog(view, *data, road, false, load ? toolpath : nullptr, &edited);
-  if (result == kIdSelect) {
-    AskForItems(view, keyword, road);
+  if (!Confirmed(view, keyword, road, RunDialog(view, *data, road, false, load ? toolpath : nullptr, &edited)))
     return 1;
-  }
-  if (result != kIdOk) {
-    EndAction(view, false);
-    return 1;
-  }
   data->BeginUndoStep(UNDO_TOOLPATHS);
   std::string message, undoName;
   {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../toolpaths/ToolpathFixture.h"
+#include "CamCommandLineInput.h"
 #include "cad/model/CurveCamData.h"
 #include "cad/view/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
@@ -25,12 +26,7 @@ struct CamBridgeView {
   CamBridgeView() {
     doc.NewProject(SCamJob());
     Data().DiscardPendingUndo();
-    view = std::make_unique<CViewCam>(&doc, SViewEnvironment(), clock.Clock());
-    view->SetClientSize(400, 300);
-    panel.OnInitialUpdate();
-    panel.SetView(view.get());
-    view->SetEditPanel(&panel);
-    view->OnInitialUpdate();
+    view = OpenView(doc, panel, clock);
     // One world unit a pixel over 1000..1400 x 0..300: the pick box plus one pixel is 5 long.
     CExtents2D shown;
     shown.SetFromPoints(CPoint2D(1000, 0), CPoint2D(1400, 300));
@@ -63,16 +59,9 @@ struct CamBridgeView {
     return region;
   }
   CBridgeArray& Bridges(CCadEntity& e) { return e.GetCamData(false)->Bridges(); }
-  int Type(const std::string& text) {
-    panel.SetText(panel.GetText() + text);
-    return view->EseguiRigaComando();
-  }
-  void Click(double x, double y) {
-    view->m_bPointPending = 1;
-    view->OnPointEntered(x, y, -1, -1, 0, false);
-    view->m_bPointPending = 0;
-  }
-  bool Shows(const std::string& text) const { return panel.GetText().find(text) != std::string::npos; }
+  int Type(const std::string& text) { return TypeLine(panel, *view, text); }
+  void Click(double x, double y) { ClickAt(*view, x, y); }
+  bool Shows(const std::string& text) const { return PanelShows(panel, text); }
 
   platform::ScopedMessageRecorder recorder;
   FakeClock clock;
