@@ -76,9 +76,10 @@ int CViewCam::AddBridgesToRegions(const std::string& keyword) {
   if (!data) return 1;
   CRBKCurves& drawing = data->GetDrawing();
   if (m_nCommandBeforeSelection != CODE_ADD_BRIDGES) {
-    // The filter in force before the first run comes back however often the selection is asked.
-    m_nFilterBeforeBridges = drawing.m_nKindFilter;
-    m_ctxScreen.m_nSelectionKindMask = m_nFilterBeforeBridges;
+    // The filter in force before the first run comes back however often the selection is asked,
+    // also after a selection that was left with Esc and kept the region filter on.
+    if (!m_bFilterBeforeBridgesHeld) m_nFilterBeforeBridges = drawing.m_nKindFilter;
+    m_ctxScreen.m_nSelectionKindMask = drawing.m_nKindFilter;
     ApplySelectionFilter(*this, kRegionFilter);
   }
   m_nCommand = CODE_ADD_BRIDGES;
@@ -90,10 +91,12 @@ int CViewCam::AddBridgesToRegions(const std::string& keyword) {
   }
   if (result == kIdSelect) {
     // The region filter stays on while the user selects.
+    m_bFilterBeforeBridgesHeld = 1;
     AskSelection(keyword, CViewCad::FormatMessage1(kIdsSelectObjectsFor, kIdsAddingBridges));
     return 1;
   }
   m_nCommandBeforeSelection = 0;
+  m_bFilterBeforeBridgesHeld = 0;
   ApplySelectionFilter(*this, m_nFilterBeforeBridges);
   if (result != kIdOk) {
     EndCommand(false, true, false, true);

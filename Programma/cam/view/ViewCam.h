@@ -308,8 +308,10 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   std::function<int(CPoint2D point, bool toggle, int mode, int32_t* id)> m_fnSelezionaEx;
 
   SAddBridgesValues m_AddBridges;
-  // The kind filter in force when ADD_BRIDGES started afresh, put back when it ends.
+  // The kind filter in force when ADD_BRIDGES first started, put back when it ends; held from the
+  // selection road until then, so that a selection left with Esc does not replace it.
   int m_nFilterBeforeBridges = -1;
+  int m_bFilterBeforeBridgesHeld = 0;
   int m_nToolpathAux = 0;
   int m_nPickedBridge = -1;
   // Entity ids of the last picks: the target of MOVE_BRIDGE in the second slot.

@@ -178,6 +178,20 @@ TEST(CamAddBridges, SelectionRoadKeepsTheRegionFilterThenPutsTheFirstFilterBack)
   EXPECT_EQ(f.view->m_nCommandBeforeSelection, 0);
 }
 
+TEST(CamAddBridges, ASelectionLeftWithEscKeepsTheFirstFilterForTheNextRun) {
+  CamBridgeView f;
+  f.AddRegion(1000, 0, 100, 100);
+  f.Drawing().m_nKindFilter = 5;
+  f.view->m_fnAddBridgesDialog = [](CViewCam&, SAddBridgesValues&) { return kIdSelect; };
+  f.Type("ADD_BRIDGES");
+  f.view->CancelCommand(true);
+  EXPECT_EQ(f.view->m_nCommandBeforeSelection, 0);
+  AnswerCount(f, 1);
+  f.Type("ADD_BRIDGES");
+  EXPECT_EQ(f.Drawing().m_nKindFilter, 5);
+  EXPECT_EQ(f.view->m_nSelectionFilter, 5);
+}
+
 TEST(CamAddBridges, CancelChangesNothingAndAnUnsetDialogIsACancel) {
   CamBridgeView f;
   CCadEntity& region = f.AddRegion(1000, 0, 100, 100);
