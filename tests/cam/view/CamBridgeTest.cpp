@@ -113,8 +113,12 @@ TEST(CamAddBridges, BridgedRegionsIgnoredSelectedScopeAndRegionsWithoutCamDataSk
   CCadEntity& noCam = *f.Drawing().AddNew(nullptr);
   ASSERT_EQ(noCam.MakeRegion(*outline, true), 1);
   f.Data().DiscardPendingUndo();
+  // An erased region is no region of the drawing any more.
+  CCadEntity& erased = f.AddRegion(1200, 200, 50, 50);
+  erased.m_nDeleted = 1;
   AnswerCount(f, 2);
   f.Type("ADD_BRIDGES");
+  EXPECT_TRUE(f.Bridges(erased).IsEmpty());
   ASSERT_EQ(f.Bridges(bridged).GetSize(), 1);
   EXPECT_DOUBLE_EQ(f.Bridges(bridged).GetAt(0)->m_ptPosition.x, 1050);
   EXPECT_EQ(f.Bridges(bare).GetSize(), 2);
