@@ -8,6 +8,8 @@
 #include "cad/model/XRefData.h"
 #include "cad/view/EntityCommandsBinding.h"
 #include "cam/document/DocCamData.h"
+#include "cam/toolpaths/gui/AddBridgesDlg.h"
+#include "cam/toolpaths/gui/BridgeParamsDlg.h"
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/ViewCam.h"
 #include "shell/gui/OpzioniCamSheet.h"
@@ -62,6 +64,25 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
     return RunLayersManager(parent, data->GetDrawing(), v->m_ctxScreen, data->m_Tables, colors, &data->m_Lineweights);
   };
   view.m_fnApplyOptionsToFrames = ApplyOptionsToCamFrames;
+  view.m_fnBridgesDialog = [v, parent](double& length, double& height, bool& applyLength, bool& applyHeight) {
+    const SBridgeDlgView info = v->GetBridgeDlgView();
+    CBridgeParamsDlg dialog(&info, parent);
+    dialog.m_dLength = length;
+    dialog.m_dHeight = height;
+    dialog.m_bApplyLength = applyLength;
+    dialog.m_bApplyHeight = applyHeight;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    length = dialog.m_dLength;
+    height = dialog.m_dHeight;
+    applyLength = dialog.m_bApplyLength;
+    applyHeight = dialog.m_bApplyHeight;
+    return true;
+  };
+  view.m_fnAddBridgesDialog = [parent](CViewCam& camView, SAddBridgesValues& values) {
+    const SBridgeDlgView info = camView.GetBridgeDlgView();
+    CAddBridgesDlg dialog(values, &info, parent);
+    return dialog.RunModal();
+  };
 }
 
 void ApplyOptionsToCamFrames(bool maxUndoChanged) {

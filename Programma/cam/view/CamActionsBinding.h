@@ -1,5 +1,6 @@
 // The widgets behind the CAM view's action hooks: the object-properties dialog, the colour
-// dialog and the CAM options sheet, and the options pushed into every CAM frame of the process.
+// dialog, the CAM options sheet and the two bridge dialogs, and the options pushed into every CAM
+// frame of the process.
 #pragma once
 
 class CViewCam;

@@ -297,6 +297,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       view.MoveOrigin(p.x, p.y);
       return Ended(view);
     default:
+      if (IsCamEditState(view.m_nInputState)) return CamEditClickStep(view, p) ? kConsumed : kDispatch;
       return TransformStep(view, p);
   }
 }

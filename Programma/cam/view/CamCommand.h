@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cad/model/Point2D.h"
+
 class CViewCam;
 
 namespace cam_command {
@@ -14,7 +16,8 @@ enum ECode {
   CODE_GRIP_DRAG = 8, CODE_PASTE = 26, CODE_COPYBASE = 27, CODE_COPY = 28, CODE_MIRROR = 29, CODE_POLYGON = 46,
   CODE_SNAP = 49, CODE_ZOOM = 54, CODE_MOVE = 64, CODE_ROTATE = 65, CODE_SCALE = 66, CODE_ID = 81, CODE_DIST = 82,
   CODE_AREA = 83, CODE_MOVE_ORIGIN = 93, CODE_MOVE_START_POINT = 117, CODE_INVERT_ROT = 118, CODE_ADD_BRIDGE = 120,
-  CODE_MOVE_BRIDGE = 121, CODE_DEL_BRIDGE = 122, CODE_BRIDGES_PAR = 123
+  CODE_MOVE_BRIDGE = 121, CODE_DEL_BRIDGE = 122, CODE_BRIDGES_PAR = 123,
+  CODE_ADD_BRIDGES = 119, CODE_MOD_TP = 124, CODE_ADD_TP = 125
 };
 
 // Input states (m_nInputState).
@@ -32,7 +35,7 @@ enum EState {
   ST_DIST_SECOND_POINT = 320, ST_AREA_FIRST_VERTEX = 321, ST_AREA_OBJECT = 322, ST_AREA_NEXT_VERTEX = 323,
   ST_NEW_ORIGIN_POINT = 351, ST_MOVE_START_POINT = 429, ST_INVERT_ROTATION = 430, ST_ADD_BRIDGE = 431,
   ST_BRIDGE_LENGTH = 432, ST_BRIDGE_THICKNESS = 433, ST_MOVE_BRIDGE_SELECT = 434, ST_DELETE_BRIDGE = 436,
-  ST_BRIDGES_PARAMS_SELECT = 437
+  ST_BRIDGES_PARAMS_SELECT = 437, ST_MOVE_BRIDGE_TARGET = 435, ST_BRIDGES_PARAMS_RECT = 438
 };
 
 // The table: 0 when the keyword is not taken, 1 when taken (an empty Enter repeats it), 2 when
@@ -42,6 +45,12 @@ int RunTable(CViewCam& view, const std::string& keyword);
 bool AnswerState(CViewCam& view, const std::string& token);
 // A line on the command-line panel (no colon added).
 void ShowLine(CViewCam& view, const std::string& text);
+// The pick filter of kinds (-1 all) on the drawing, the view's context and the view's own value.
+void ApplySelectionFilter(CViewCam& view, int mask);
+// The start-point and bridge states of the click machine (429 to 438).
+bool IsCamEditState(int state);
+// The click of such a state: true when the step set its next prompt (no command dispatch follows).
+bool CamEditClickStep(CViewCam& view, CPoint2D point);
 // The prompt of an ADD_BRIDGE step with the view's bridge length and height.
 std::string BridgePrompt(const CViewCam& view, unsigned formatId);
 

@@ -424,9 +424,14 @@ int RunBridgeCommand(CViewCam& view, const std::string& keyword) {
                       platform::LoadString(kIdsBridgesParams), kPickPrompt);
 }
 
-// The bridge dialogs and the toolpath commands are carried by the toolpath part of the view; until
-// it binds them they report nothing done.
-int RunToolpathCommand(CViewCam&, const std::string&) { return kNotTaken; }
+// ADD_BRIDGES and the toolpath commands, each with its dialog.
+int RunToolpathCommand(CViewCam& view, const std::string& keyword) {
+  if (keyword == "ADD_BRIDGES") return view.AddBridgesToRegions(keyword) ? kTaken : kNotTaken;
+  if (keyword == "ADD_PROFILING_TP") return view.CreateProfilingToolpath(keyword) ? kTaken : kNotTaken;
+  if (keyword == "ADD_MACHINE_ALONG_VECTOR_TP") return view.CreateAlongVectorToolpath(keyword) ? kTaken : kNotTaken;
+  view.ModifyToolpath(keyword);
+  return kTaken;
+}
 
 int RunFullUndoScript(CViewCam& view, const std::string&) {
   view.SetOnOffPrompt(&CViewCad::m_nFullUndoScript);

@@ -21,13 +21,16 @@
 #include "cad/view/MyScrollView.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
+#include "cam/toolpaths/gui/AddBridgesDlgValues.h"
 #include "shell/OptionsData.h"
 #include "shell/gui/OptionsSheetView.h"
 
+class CBridgeArray;
 class CDocCam;
 class CDocCamData;
 class CLayer;
 class CSeException;
+class CToolpath;
 class CUndoRecord;
 class CColorTable;
 class CVCalcParser;
@@ -268,6 +271,53 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   std::function<void(const std::string& text, int x, int y)> m_fnShowTip;
   int m_nRepaints = 0;
   int m_nRebuilds = 0;
+
+  // ---- Bridges, start points and toolpath actions (CamBridge*.cpp, CamToolpathActions.cpp) ----
+  // ADD_BRIDGES: dialog 505, then the bridges of the chosen regions placed anew as one undo step
+  // (a region without CAM data is skipped). 1.
+  int AddBridgesToRegions(const std::string& keyword);
+  // Bridges of the dialog's length and height along one contour of a region (the outer one for
+  // island -1), appended to the region's list with the island index; the contour's bridge and
+  // auxiliary curves dropped.
+  void PlaceBridgesOnContour(CCadEntity& contour, CBridgeArray& bridges, int island);
+  // ADD_PROFILING_TP and ADD_MACHINE_ALONG_VECTOR_TP: dialog 518 or 521, then the new toolpath
+  // (appended, or inserted at the head) as one undo step. 1.
+  int CreateProfilingToolpath(const std::string& keyword);
+  int CreateAlongVectorToolpath(const std::string& keyword);
+  // MOD_TP: the toolpath selected in the tree, changed through its kind's dialog; 0 when none is
+  // selected or its kind has no dialog.
+  int ModifyToolpath(const std::string& keyword);
+  int ModifyProfilingToolpath(const std::string& keyword, CToolpath* toolpath, int load);
+  int ModifyAlongVectorToolpath(const std::string& keyword, CToolpath* toolpath, int load);
+  // What the bridge dialogs read through the view.
+  SBridgeDlgView GetBridgeDlgView() const;
+
+  // Dialog 505 on the view's values: IDOK 1, IDCANCEL 2 or 2030 (select regions). Unset: Cancel.
+  std::function<int(CViewCam&, SAddBridgesValues& values)> m_fnAddBridgesDialog;
+  // Dialogs 518 and 521, each keeping its record between runs: reset to the defaults first when
+  // reset, or made a copy of load when given. Answers IDOK 1, IDCANCEL 2 or 2030; after IDOK
+  // *edited is the dialog's record. Unset: Cancel.
+  using ToolpathDialog =
+      std::function<int(CDocCamData& model, bool reset, const CToolpath* load, const CToolpath** edited)>;
+  ToolpathDialog m_fnProfilingToolpathDialog;
+  ToolpathDialog m_fnAlongVectorToolpathDialog;
+  // The toolpath tree: refilled selecting the position (-1 keeps its selection); the position of
+  // the toolpath selected in it (-1 none, also when unset).
+  std::function<void(int select)> m_fnFillTree;
+  std::function<int()> m_fnGetSelectedToolpath;
+  // The single pick: 1 with the id of the entity picked and selected (toggled), 0 nothing under
+  // the point, -1 a cancelled choice. Unset: nothing is picked.
+  std::function<int(CPoint2D point, bool toggle, int mode, int32_t* id)> m_fnSelezionaEx;
+
+  SAddBridgesValues m_AddBridges;
+  // The kind filter in force when ADD_BRIDGES first started, put back when it ends; held from the
+  // selection road until then, so that a selection left with Esc does not replace it.
+  int m_nFilterBeforeBridges = -1;
+  int m_bFilterBeforeBridgesHeld = 0;
+  int m_nToolpathAux = 0;
+  int m_nPickedBridge = -1;
+  // Entity ids of the last picks: the target of MOVE_BRIDGE in the second slot.
+  int32_t m_nPickId[2] = {-1, -1};
 
   // ---- The view record ----
   CExtents2D m_rcView;

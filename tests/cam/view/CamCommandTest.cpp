@@ -23,6 +23,7 @@
 #include "shell/Globals.h"
 #include "shell/SeException.h"
 #include "support/TestSupport.h"
+#include "CamCommandLineInput.h"
 
 using namespace cam_command;
 
@@ -43,12 +44,7 @@ struct CamFixture {
     AddLine(Drawing(), 10, 10, 20, 10);
     AddLine(Drawing(), 10, 20, 20, 20);
     Data().DiscardPendingUndo();
-    view = std::make_unique<CViewCam>(&doc, SViewEnvironment(), clock.Clock());
-    view->SetClientSize(400, 300);
-    panel.OnInitialUpdate();
-    panel.SetView(view.get());
-    view->SetEditPanel(&panel);
-    view->OnInitialUpdate();
+    view = OpenView(doc, panel, clock);
   }
   ~CamFixture() { g_strSharedFolder = savedShared; }
   CDocCamData& Data() { return *doc.GetData(); }
@@ -57,17 +53,9 @@ struct CamFixture {
   void SelectLines() {
     for (int n = 0; n < 3; ++n) Line(n).SetSelected(true, 0);
   }
-  int Type(const std::string& text) {
-    panel.SetText(panel.GetText() + text);
-    return view->EseguiRigaComando();
-  }
-  // A left click at a world point (typed points in some states are answers instead).
-  void Click(double x, double y) {
-    view->m_bPointPending = 1;
-    view->OnPointEntered(x, y, -1, -1, 0, false);
-    view->m_bPointPending = 0;
-  }
-  bool Shows(const std::string& text) const { return panel.GetText().find(text) != std::string::npos; }
+  int Type(const std::string& text) { return TypeLine(panel, *view, text); }
+  void Click(double x, double y) { ClickAt(*view, x, y); }
+  bool Shows(const std::string& text) const { return PanelShows(panel, text); }
   std::string Text(unsigned id, int n) const { return CViewCad::FormatId(id, n); }
   CPoint2D Start(int n) {
     CPoint2D p;
