@@ -177,8 +177,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   std::function<double*()> m_fnPendingZoom;
   std::function<void()> m_fnZoomRepaint;
 
-  // One item of the context menu: a command (0 with a sub-menu text opens a sub-menu, level 1
-  // items belong to it), a separator or a dynamic prompt option.
+  // One item of the context menu: a command, a prompt option, a separator, or the head of a
+  // sub-menu whose items follow it with level 1.
   struct SMenuItem {
     unsigned id = 0;
     std::string text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 
 #include "cam/document/DocCamData.h"
@@ -80,6 +81,8 @@ TEST(DrawAidsBarCam, OrthoClickedWithPolarOnLeavesOnlyOrtho) {
     EXPECT_EQ(bar->GetButton(id)->GetTextColor(), on ? 0xFF0000u : 0u) << id;
   }
   EXPECT_TRUE(frame.m_pView->hasFocus());
+  QDir().mkpath("screenshots");
+  EXPECT_TRUE(bar->grab().save("screenshots/draw_aids_bar_503.png"));
 
   // A switch changed without a refresh shows at the next event reaching the bar; the view's
   // refresh brings the colours too.
