@@ -6,10 +6,13 @@
 #include <QPainter>
 
 #include "platform/StringTable.h"
+#include "shell/gui/PaneStatusBar.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
 
 namespace {
+
+constexpr int kBarPaneWidth = 720;
 
 constexpr CDrawAidsBar::SButton kButtons[6] = {
     {1464, "SMART", 423, 33882}, {1877, "SNAP", 416, 33210},  {1457, "GRID", 353, 33156},
@@ -131,4 +134,31 @@ bool CDrawAidsBar::eventFilter(QObject* watched, QEvent* event) {
   // The button's own release toggles its look; the view's switch decides it afterwards.
   if (event->type() != QEvent::Paint) SyncButtons();
   return QWidget::eventFilter(watched, event);
+}
+
+bool PlaceDrawAidsBar(CDrawAidsBar* bar, CPaneStatusBar* statusBar, int paneZeroWidth) {
+  if (!bar) return false;
+  if (!statusBar) {
+    delete bar;
+    return false;
+  }
+  CStatusPaneInfo info;
+  while (statusBar->GetCount() > 1 && statusBar->GetPaneInfoEx(1, &info)) statusBar->RemovePane(info.nID);
+  if (statusBar->GetPaneInfoEx(0, &info)) {
+    info.cxWidth = paneZeroWidth;
+    statusBar->SetPaneInfoEx(0, info);
+  }
+  bar->UpdateButtons();
+  bar->show();
+  const unsigned id = bar->GetTemplateId();
+  const int index = statusBar->AddPane(id, statusBar->GetCount()) ? statusBar->CommandToIndex(id) : -1;
+  if (index < 0 || !statusBar->GetPaneInfoEx(index, &info)) {
+    delete bar;
+    return false;
+  }
+  info.cxWidth = kBarPaneWidth;
+  info.nStyle = SBPS_NOBORDERS;
+  statusBar->SetPaneInfoEx(index, info);
+  statusBar->AddPaneControl(bar, id, true);
+  return true;
 }

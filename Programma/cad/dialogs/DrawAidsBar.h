@@ -8,6 +8,7 @@
 #include <span>
 
 class CGradientButton;
+class CPaneStatusBar;
 
 // The drawing aids of a view, keyed by the command that toggles each.
 class IDrawAidsView {
@@ -67,3 +68,8 @@ class CDrawAidsBar : public QWidget {
   std::array<CGradientButton*, 6> m_pButtons{};
   bool m_bSyncing = false;
 };
+
+// Puts the bar into the status bar: every pane but the first removed, pane 0 paneZeroWidth wide,
+// the buttons brought up to date, and a pane of the bar's template id (720 pixels, no borders)
+// holding it. When the pane cannot be made the bar is deleted and false answered.
+bool PlaceDrawAidsBar(CDrawAidsBar* bar, CPaneStatusBar* statusBar, int paneZeroWidth);

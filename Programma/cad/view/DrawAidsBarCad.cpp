@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kBarPaneWidth = 720;
 constexpr int kPaneZeroMargin = 460;
 
 }  // namespace
@@ -45,29 +44,8 @@ void CDrawAidsBarCad::FocusView() {
 
 CDrawAidsBarCad* CreateDrawAidsBar(CViewCadWnd* wnd, CPaneStatusBar* statusBar, int clientWidth) {
   if (!wnd || !statusBar) return nullptr;
-  CStatusPaneInfo info;
-  while (statusBar->GetCount() > 1 && statusBar->GetPaneInfoEx(1, &info)) statusBar->RemovePane(info.nID);
-  if (statusBar->GetPaneInfoEx(0, &info)) {
-    info.cxWidth = clientWidth - kPaneZeroMargin;
-    statusBar->SetPaneInfoEx(0, info);
-  }
   auto* bar = new CDrawAidsBarCad(wnd, statusBar);
-  bar->UpdateButtons();
-  bar->show();
-  if (!statusBar->AddPane(CDrawAidsBar::IDD, statusBar->GetCount())) {
-    delete bar;
-    return nullptr;
-  }
-  const int index = statusBar->CommandToIndex(CDrawAidsBar::IDD);
-  if (index < 0 || !statusBar->GetPaneInfoEx(index, &info)) {
-    delete bar;
-    return nullptr;
-  }
-  info.cxWidth = kBarPaneWidth;
-  info.nStyle = SBPS_NOBORDERS;
-  statusBar->SetPaneInfoEx(index, info);
-  statusBar->AddPaneControl(bar, CDrawAidsBar::IDD, true);
-  return bar;
+  return PlaceDrawAidsBar(bar, statusBar, clientWidth - kPaneZeroMargin) ? bar : nullptr;
 }
 
 void UpdateDrawAidsBar(const CViewCad& view) {

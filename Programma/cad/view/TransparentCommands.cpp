@@ -122,9 +122,12 @@ void CViewCad::RestoreCommandState(bool points) {
 }
 
 std::vector<CViewCad::SContextOption> CViewCad::GetPromptOptions() const {
+  if (!m_pEditPanel) return {};
+  return ParsePromptOptions(m_pEditPanel->GetLastLine());
+}
+
+std::vector<CViewCad::SContextOption> CViewCad::ParsePromptOptions(const std::string& line) {
   std::vector<SContextOption> options;
-  if (!m_pEditPanel) return options;
-  const std::string line = m_pEditPanel->GetLastLine();
   const size_t open = line.find('['), close = line.find(']');
   if (open == std::string::npos || close == std::string::npos || close < open) return options;
   const std::string list = line.substr(open + 1, close - open - 1);

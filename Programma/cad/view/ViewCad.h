@@ -235,6 +235,9 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
     std::string keys;
   };
   std::vector<SContextOption> GetPromptOptions() const;
+  // The options between the first "[" and the first "]" of a prompt line, split at "/"; none
+  // without both brackets in that order.
+  static std::vector<SContextOption> ParsePromptOptions(const std::string& line);
   // The context menu: option items (33246 on) first, then the fixed items; runs what was chosen.
   void ShowContextMenu(int x, int y);
   // Ends the running command after a caught fault, reported at most once a minute.
@@ -701,9 +704,6 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
 
  private:
   void FitViewToAspect(int totalWidth, int totalHeight);
-  void ApplyScrollScale(double factor, int fixedX, int fixedY);
-  void BeginWorldZoom();
-  void ScrollToWorldTopLeft(const CExtents2D& visible);
   void LineScrollExtension(int bar, int code);
   // Painting steps (ViewCadPaint.cpp).
   bool AllocateCache();

@@ -4,6 +4,7 @@
 
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
+#include "cad/view/ViewZoom.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
 
@@ -31,124 +32,50 @@ CPoint2D CViewCad::ClientToWorld(int x, int y) const {
   return CPoint2D(m_Mapping.ToWorldX(x + m_nScrollX), m_Mapping.ToWorldY(y + m_nScrollY));
 }
 
-void CViewCad::BeginWorldZoom() {
-  m_bWorldZoom = 1;
-  m_rcBeforeWorldZoom = m_rcView;
-}
+namespace {
 
-void CViewCad::ApplyScrollScale(double factor, int fixedX, int fixedY) {
-  const int x = static_cast<int>((m_nScrollX + fixedX) * factor) - fixedX;
-  const int y = static_cast<int>((m_nScrollY + fixedY) * factor) - fixedY;
-  UpdateScrollSizes(MM_TEXT, static_cast<int>(m_nTotalWidth * factor), static_cast<int>(m_nTotalHeight * factor));
-  ComputeFitScale();
-  UpdateMapping();
-  SetScrollPosition(x, y, false);
-  if (m_bZoomPreview) {
-    m_bZoomAnimating = 1;
-    OnPaint();
-    m_bZoomAnimating = 0;
+// The CAD view's side of the shared zoom steps.
+class CCadZoom final : public CViewZoom {
+ public:
+  explicit CCadZoom(CViewCad& view)
+      : CViewZoom(view, {view.m_rcView, view.m_bWorldZoom, view.m_dWorldZoomFactor, view.m_rcBeforeWorldZoom,
+                         view.m_nMaxScrollSize, view.m_bAtExtents, &view.m_dPreviewScale}),
+        m_v(view) {}
+
+ protected:
+  CExtents2D VisibleWorldRect() const override { return m_v.GetVisibleWorldRect(); }
+  CPoint2D ClientToWorld(int x, int y) const override { return m_v.ClientToWorld(x, y); }
+  void ViewAreaChanged() override { m_v.UpdateViewSize(); }
+  void Refit() override {
+    m_v.ComputeFitScale();
+    m_v.UpdateMapping();
   }
-  Redraw(false);
-}
+  void RepaintZoomPreview() override {
+    if (!m_v.m_bZoomPreview) return;
+    m_v.m_bZoomAnimating = 1;
+    m_v.OnPaint();
+    m_v.m_bZoomAnimating = 0;
+  }
+  void Redraw() override { m_v.Redraw(false); }
+
+ private:
+  CViewCad& m_v;
+};
+
+}  // namespace
 
 void CViewCad::ZoomBy(double factor, bool aboutCursor) {
-  if (!(factor > 0.0) || !std::isfinite(factor)) return;
-  m_dPreviewScale *= factor;
-  const int fixedX = aboutCursor ? m_ptLastMouse[0] : m_nClientWidth / 2;
-  const int fixedY = aboutCursor ? m_ptLastMouse[1] : m_nClientHeight / 2;
-  const double maxSize = m_nMaxScrollSize;
-  if (factor <= 1.0) {
-    if (m_bWorldZoom) {
-      const double k = m_dWorldZoomFactor * factor;
-      if (m_nTotalWidth * k < maxSize && m_nTotalHeight * k < maxSize) {
-        m_dWorldZoomFactor = 1.0;
-        m_bWorldZoom = 0;
-        m_rcView = m_rcBeforeWorldZoom;
-        UpdateViewSize();
-      }
-      ZoomAboutCenter(factor);
-      return;
-    }
-    if (m_nTotalWidth * factor >= m_nClientWidth && m_nTotalHeight * factor >= m_nClientHeight) {
-      ApplyScrollScale(factor, fixedX, fixedY);
-      return;
-    }
-    m_dPreviewScale *= 0.8;
-    if (EnlargeArea(static_cast<int>(100.0 / factor - 100.0))) Redraw(false);
-    return;
-  }
-  m_bAtExtents = 0;
-  if (!m_bWorldZoom && (m_nTotalWidth * factor > maxSize || m_nTotalHeight * factor > maxSize)) BeginWorldZoom();
-  if (!m_bWorldZoom)
-    ApplyScrollScale(factor, fixedX, fixedY);
-  else
-    ZoomAboutCenter(factor);
+  CCadZoom(*this).ZoomBy(factor, aboutCursor ? m_ptLastMouse[0] : m_nClientWidth / 2,
+                         aboutCursor ? m_ptLastMouse[1] : m_nClientHeight / 2);
 }
 
-void CViewCad::ZoomAboutCenter(double factor) {
-  m_bAtExtents = 0;
-  const CExtents2D v = GetVisibleWorldRect();
-  const CPoint2D c = v.GetCenter();
-  const double hw = v.Width() / 2 / factor, hh = v.Height() / 2 / factor;
-  ComputeFitScale();
-  UpdateMapping();
-  CExtents2D r;
-  r.Set(c.x - hw, c.y - hh, c.x + hw, c.y + hh);
-  ZoomToRect(r, true);
-}
+void CViewCad::ZoomAboutCenter(double factor) { CCadZoom(*this).ZoomVisibleBy(factor); }
 
-void CViewCad::ScaleViewRect(double factor, double cx, double cy) {
-  m_bAtExtents = 0;
-  m_dWorldZoomFactor *= factor;
-  const double w = m_rcView.Width() / factor, h = m_rcView.Height() / factor;
-  m_rcView.Set(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
-  UpdateViewSize();
-}
+void CViewCad::ScaleViewRect(double factor, double cx, double cy) { CCadZoom(*this).ScaleViewArea(factor, cx, cy); }
 
-void CViewCad::ScrollToWorldTopLeft(const CExtents2D& visible) {
-  ComputeFitScale();
-  UpdateMapping();
-  SetScrollPosition(m_Mapping.ToPixelX(visible.left), m_Mapping.ToPixelY(visible.top), false);
-}
+void CViewCad::ZoomToRect(const CExtents2D& rect, bool redraw) { CCadZoom(*this).ZoomToRect(rect, redraw); }
 
-void CViewCad::ZoomToRect(const CExtents2D& rect, bool redraw) {
-  m_bAtExtents = 0;
-  const CExtents2D v = GetVisibleWorldRect();
-  if (!(rect.Width() > 0.0) || !(rect.Height() > 0.0) || !rect.IsFinite()) return;
-  const double k = std::min(v.Width() / rect.Width(), v.Height() / rect.Height());
-  if (!(k > 0.0) || !std::isfinite(k)) return;
-  const double maxSize = m_nMaxScrollSize;
-  if (!m_bWorldZoom && (m_nTotalWidth * k > maxSize || m_nTotalHeight * k > maxSize)) BeginWorldZoom();
-  if (!m_bWorldZoom) {
-    UpdateScrollSizes(MM_TEXT, static_cast<int>(m_nTotalWidth * k + 0.5), static_cast<int>(m_nTotalHeight * k + 0.5));
-  } else {
-    const CPoint2D c = v.GetCenter();
-    ScaleViewRect(k, c.x, c.y);
-  }
-  const CPoint2D c = rect.GetCenter();
-  const double w = v.Width() / k, h = v.Height() / k;
-  CExtents2D visible;
-  visible.Set(c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2);
-  ScrollToWorldTopLeft(visible);
-  if (redraw) Redraw(false);
-}
-
-int CViewCad::EnlargeArea(int percent) {
-  m_bAtExtents = 0;
-  const CPoint2D c = ClientToWorld(m_nClientWidth / 2, m_nClientHeight / 2);
-  m_rcView.InflatePercent(percent);
-  UpdateViewSize();
-  ComputeFitScale();
-  UpdateMapping();
-  SetScrollPosition(m_Mapping.ToPixelX(c.x) - m_nClientWidth / 2, m_Mapping.ToPixelY(c.y) - m_nClientHeight / 2,
-                    false);
-  if (m_bZoomPreview) {
-    m_bZoomAnimating = 1;
-    OnPaint();
-    m_bZoomAnimating = 0;
-  }
-  return 1;
-}
+int CViewCad::EnlargeArea(int percent) { return CCadZoom(*this).EnlargeWorkingArea(percent); }
 
 void CViewCad::ZoomExtents() {
   if (m_bAtExtents) return;

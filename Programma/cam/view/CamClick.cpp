@@ -454,6 +454,19 @@ void CViewCam::OnPointEntered(double x, double y, int px, int py, unsigned flags
   m_ptMouse.y = y;
   m_ptInput = m_ptMouse;
   if (!dragged && !m_bSuspended) m_ptLast = m_ptMouse;
+  if (!dragged) {
+    // The first guides empty the list unless a command is suspended.
+    bool clear = !m_bSuspended;
+    if (m_nPointInputPhase == 2) {
+      AddTrackingGuides(m_ptMouse, clear);
+      clear = false;
+    } else if (m_nPointInputPhase == 1) {
+      AddOrthoGuides(m_ptMouse, clear);
+      clear = false;
+      if (m_snap.m_nSmartPolarSnap45) AddDiagonalGuides(m_ptMouse, false);
+    }
+    AddTangentGuides(m_ptMouse, clear);
+  }
   if (!m_bKeepCursorPoint && !dragged) SetCursorPoint(m_ptInput);
   if (px == -1 && py == -1) WorldToClient(m_ptMouse, px, py);
   CDiagLog::AddLine(platform::FormatC("%.8lf,%.8lf", x, y));
@@ -496,7 +509,8 @@ void CViewCam::OnLButtonDown(unsigned flags, int x, int y) {
     else
       LButtonDown(flags, x, y);
     if (m_nCommand != 0) return;
-    if (!m_bSuspended) m_guides.RemoveAll();
+    AddOrthoGuides(m_ptMouse, !m_bSuspended);
+    if (m_snap.m_nSmartPolarSnap45) AddDiagonalGuides(m_ptMouse, false);
     SetLastPoint(m_ptMouse);
   });
 }

@@ -181,10 +181,7 @@ bool AnswerZoom(CViewCam& view, const std::string& token) {
   double factor = 1.0;
   view.ReadTypedNumber(token, &factor);
   factor = std::max(std::fabs(factor), kMinZoomFactor);
-  const CExtents2D visible = view.GetVisibleWorldRect();
-  int x = 0, y = 0;
-  view.WorldToClient(CPoint2D((visible.left + visible.right) * 0.5, (visible.top + visible.bottom) * 0.5), x, y);
-  view.ZoomAt(factor, x, y);
+  view.ZoomBy(factor, false);
   return End(view, false, false, true, true);
 }
 
@@ -193,10 +190,12 @@ bool AnswerZoomHeight(CViewCam& view, const std::string& token) {
   const double current = visible.Height();
   double height = current;
   view.ReadTypedNumber(token, &height);
-  if (current > 0.0 && height > 0.0) {
+  if (current > 0.0) {
     const double ratio = height / current;
     const double width = visible.Width() * ratio;
     const CPoint2D c = view.m_ptZoomCenter;
+    if (ratio > 1.0) view.ZoomBy(ratio, false);
+    // A height of 0 gives a window without area, which the zoom leaves alone.
     CExtents2D window;
     window.Set(c.x - width * 0.5, c.y - height * 0.5, c.x + width * 0.5, c.y + height * 0.5);
     view.ZoomToRect(window);

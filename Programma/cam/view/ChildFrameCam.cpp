@@ -10,8 +10,10 @@
 #include "cad/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
+#include "cam/view/DrawAidsBarCam.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
+#include "shell/gui/MainFrame.h"
 #include "ui/StateSplitterWnd.h"
 
 namespace {
@@ -74,6 +76,12 @@ void CChildFrameCam::moveEvent(QMoveEvent* event) {
 }
 
 void CChildFrameCam::OnMDIActivate(bool activating) {
+  // The drawing-aids bar: pane 503 of the main window's status bar while the frame is active.
+  auto* mainFrame = qobject_cast<CMainFrame*>(window());
+  if (mainFrame && !activating) mainFrame->RemoveExtraPanes();
+  if (mainFrame && activating && m_bClientCreated &&
+      !CreateDrawAidsBarCam(m_pView, mainFrame->GetStatusBar(), mainFrame->width()))
+    return;
   if (!activating) {
     if (m_bColorsBound) g_pColorTable = m_pPreviousColors;
     m_bColorsBound = false;

@@ -36,6 +36,7 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   m_fnCommandTable = cam_command::RunTable;
   m_fnAnswerState = cam_command::AnswerState;
   m_fnPointEntered = [](CViewCam& view, CPoint2D point, int x, int y) { view.OnPointEntered(point.x, point.y, x, y, 0, false); };
+  m_fnContextMenu = [this](int x, int y) { ShowContextMenu(x, y); };
   m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kSnapListSize});
   m_ctxScreen.m_pSnapCandidates = m_pSnapDrawing.get();
   m_snap.LoadFromIni();
@@ -229,8 +230,12 @@ void CViewCam::OnMouseWheel(int delta, int x, int y) {
     OnScroll(SB_VERT, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
   else if (m_Keys.ctrl)
     OnScroll(SB_HORZ, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
-  else
-    ZoomAt(delta < 1 ? kWheelZoomOut : kWheelZoomIn, x, y);
+  else {
+    // The wheel turns under the cursor.
+    m_ptLastMovePixel[0] = x;
+    m_ptLastMovePixel[1] = y;
+    ZoomBy(delta < 1 ? kWheelZoomOut : kWheelZoomIn, true);
+  }
 }
 
 void CViewCam::OnMouseMove(int x, int y) {
@@ -309,6 +314,8 @@ void CViewCam::OnZoomExtents() {
   CExtents2D zoom = m_rcView;
   data->GetZoomExtents(zoom);
   m_rcView = zoom;
+  m_bModelZoom = 0;
+  m_dModelZoom = 1.0;
   const int cx = std::max(1, m_nClientWidth - 5), cy = std::max(1, m_nClientHeight - 5);
   FitViewToAspect(cx, cy);
   UpdateScrollSizes(MM_TEXT, cx, cy);
@@ -316,24 +323,6 @@ void CViewCam::OnZoomExtents() {
   UpdateMapping();
   m_bZoomedExtents = 1;
   Redraw(true);
-}
-
-void CViewCam::ZoomToRect(const CExtents2D& rect) {
-  if (!(rect.Width() > 0.0) || !(rect.Height() > 0.0) || !rect.IsFinite()) return;
-  m_rcView = rect;
-  FitViewToAspect(std::max(1, m_nTotalWidth), std::max(1, m_nTotalHeight));
-  UpdateMapping();
-  m_bZoomedExtents = 0;
-  Redraw(true);
-}
-
-void CViewCam::ZoomAt(double factor, int x, int y) {
-  if (!(factor > 0.0) || !std::isfinite(factor)) return;
-  const CPoint2D c = ClientToWorld(x, y);
-  CExtents2D r;
-  r.Set(c.x - (c.x - m_rcView.left) / factor, c.y - (c.y - m_rcView.bottom) / factor,
-        c.x + (m_rcView.right - c.x) / factor, c.y + (m_rcView.top - c.y) / factor);
-  ZoomToRect(r);
 }
 
 void CViewCam::Redraw(bool thisViewOnly) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/geometry/GuideLine.h"
 #include "cad/model/CadEntity.h"
@@ -27,6 +28,7 @@
 
 class CBridgeArray;
 class CDocCam;
+class CDrawAidsBarCam;
 class CDocCamData;
 class CLayer;
 class CSeException;
@@ -98,9 +100,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   void WorldToClient(CPoint2D point, int& x, int& y) const;
   CExtents2D GetVisibleWorldRect() const;
   void OnZoomExtents();
-  // The visible rectangle scaled by 1 / factor about the world point under the pixel.
-  void ZoomAt(double factor, int x, int y);
-  void ZoomToRect(const CExtents2D& rect);
   // this view only or, with more views and the model's shared redraw, all of them: the kept
   // background dropped and the window repainted.
   void Redraw(bool thisViewOnly);
@@ -144,6 +143,78 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   int OrthoSnap(CPoint2D& point, CPoint2D base);
   void ClearTempGraphics();
   void ResetTempEntities();
+
+  // ---- Tracking guides (CamGuides.cpp) ----
+  // Guides for the grips of the last pick (class 1: grip drags, class 2: vertex stretches).
+  void AddGuidesFromGrips(bool clear);
+  // Through the point: along m_dLastAngle, across it, horizontal and vertical.
+  void AddTrackingGuides(CPoint2D point, bool clear);
+  void AddOrthoGuides(CPoint2D point, bool clear);
+  void AddDiagonalGuides(CPoint2D point, bool clear);
+  // Tangent and normal of every drawn entity through the point.
+  void AddTangentGuides(CPoint2D point, bool clear);
+  void ClearGuides() { m_guides.RemoveAll(); }
+  // Onto the guide within 2 x "PickBoxSizePixel" pixels, or the crossing of two; 1 when caught.
+  // m_strGuideText names the guide or the crossing, empty when none caught the point.
+  int SnapToGuides(CPoint2D& point);
+  // The grip hits of the last pick; bound to the picking, unset: none.
+  std::function<const CGripHitLists*()> m_fnGripHits;
+  std::string m_strGuideText;
+
+  // ---- Zoom and context menu (CamZoom.cpp, CamContextMenu.cpp) ----
+  // Zoom by factor (above 1.0 in) about the cursor (m_ptLastMovePixel) or the client centre.
+  void ZoomBy(double factor, bool atCursor);
+  // A model-zoom step: the visible world rectangle scaled by 1 / factor about its centre.
+  void ZoomVisibleBy(double factor);
+  // rect shown whole and centred; nothing for a rectangle without area or one leaving a fixed
+  // working area.
+  void ZoomToRect(const CExtents2D& rect, bool redraw = true);
+  void ScaleViewArea(double k, double x, double y);
+  // m_rcView grown by percent on each side about the client centre; 0 (after Zoom Extents) when
+  // a fixed working area is narrower or lower than the result.
+  int EnlargeWorkingArea(int percent);
+  int m_bModelZoom = 0;
+  double m_dModelZoom = 1.0;
+  CExtents2D m_rcZoom;
+  int m_nMaxScrollSize = 200000000;
+  // The paint's fast-zoom factor (m_dPendingZoom) and the immediate repaint of a zoom step (with
+  // m_bWheelZoom while m_bFastZoom is set); bound to the painting, unset: nothing.
+  std::function<double*()> m_fnPendingZoom;
+  std::function<void()> m_fnZoomRepaint;
+
+  // One item of the context menu: a command, a prompt option, a separator, or the head of a
+  // sub-menu whose items follow it with level 1.
+  struct SMenuItem {
+    unsigned id = 0;
+    std::string text;
+    int level = 0;
+    bool separator = false;
+    bool submenu = false;
+    bool checked = false;
+    bool enabled = true;
+    // Item image: a bitmap id (492 for the prompt options), 0 for the toolbar image of the command.
+    unsigned image = 0;
+  };
+  static constexpr unsigned kPopupFirst = 33246;
+  static constexpr int kPopupItems = 10;
+  // The pop-up at client (x, y): the prompt's [A/B] options on top, the aids' check states,
+  // Properties greyed without a selection; the chosen command runs.
+  void ShowContextMenu(int x, int y);
+  // Pop-up item id: its option shown on the command line, then the line run.
+  void RunPopupCommand(unsigned id);
+  std::vector<SMenuItem> m_popupMenu;
+  int m_nPopupBaseCount = 0;
+  std::array<std::string, kPopupItems> m_strPopupCmd;
+  // Tracks the pop-up at a client point; the chosen command id, 0 none. Set by the window.
+  std::function<unsigned(const std::vector<SMenuItem>& items, int x, int y)> m_fnTrackContextMenu;
+  // The view's menu command of an id (toggles, Enter, Esc, Properties); bound to the CAM menu
+  // commands, unset: nothing.
+  std::function<void(unsigned commandId)> m_fnMenuCommand;
+
+  // ---- Drawing-aids bar (DrawAidsBarCam.cpp) ----
+  CDrawAidsBarCam* m_pDrawAidsBar = nullptr;
+  // The bar's buttons follow the view's switches (after every toggle).
+  void UpdateDrawAidsBar();
 
   // ---- Command line (ViewCamInterpreter.cpp) ----
   int EseguiRigaComando();

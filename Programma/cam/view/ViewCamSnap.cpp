@@ -50,6 +50,7 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   m_bSmartPolarHit = m_bPolarHit = m_bPolarSnapped = 0;
   bool tracked = false;
   m_drwGuides.RemoveAll();
+  if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_snap.m_nSmartPolarSnap) m_bSmartPolarHit = SnapToGuides(point);
   const bool tracking = m_bTrackingActive && (m_nPointInputPhase == 2 || m_nPointInputPhase == 3);
   if (m_snap.m_nPolarSnap && tracking) {
     m_bPolarHit = 1;

@@ -8,6 +8,7 @@
 
 #include "cad/model/RenderContext.h"
 #include "cam/document/DocCamData.h"
+#include "cam/view/CamContextMenu.h"
 #include "cam/view/ChildFrameCam.h"
 #include "shell/Globals.h"
 
@@ -52,6 +53,9 @@ CViewCamWnd::CViewCamWnd(std::unique_ptr<CViewCam> view, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   m_pView->m_fnRepaint = [this](bool) { viewport()->update(); };
+  m_pView->m_fnTrackContextMenu = [this](const std::vector<CViewCam::SMenuItem>& items, int x, int y) {
+    return TrackCamContextMenu(viewport(), items, x, y);
+  };
   m_pView->m_fnShowTip = [this](const std::string& text, int x, int y) {
     if (text.empty())
       QToolTip::hideText();

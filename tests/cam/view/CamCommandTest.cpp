@@ -203,7 +203,9 @@ TEST(CamStateAnswers, ZoomByAFactorAndZeroZoomsByAThousandth) {
   EXPECT_NEAR(f.view->GetVisibleWorldRect().Width(), width / 2, width * 1e-6);
   f.Type("ZOOM");
   f.Type("0");
-  EXPECT_NEAR(f.view->GetVisibleWorldRect().Width(), width / 2 / 0.001, width * 1e-3);
+  // Past the window size the zoom out grows the world rectangle by truncate(1 / 0.001 x 100 - 100)
+  // percent on each side instead.
+  EXPECT_NEAR(f.view->GetVisibleWorldRect().Width(), width / 2 * (1 + 2 * 999), width * 1e-3);
 }
 
 TEST(CamStateAnswers, RotateWithReferenceThirtyThenNinetyTurnsSixty) {

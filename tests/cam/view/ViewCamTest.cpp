@@ -520,6 +520,7 @@ TEST(CamViewInput, WheelZoomsAtTheCursorAndScrollsWithShift) {
   EXPECT_NEAR(f.view->GetVisibleWorldRect().Width(), after.Width() / 0.7, before.Width() * 1e-2);
 
   f.view->UpdateScrollSizes(MM_TEXT, 2000, 2000);
+  f.view->SetScrollPosition(0, 0, false);
   f.view->m_Keys.shift = true;
   f.view->OnMouseWheel(-120, 0, 0);
   EXPECT_EQ(f.view->GetScrollY(), f.view->GetLineY());

@@ -1,0 +1,120 @@
+// The zoom steps shared by the CAD and CAM views.
+#include "cad/view/ViewZoom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/view/MyScrollView.h"
+
+namespace {
+
+CExtents2D CentredRect(CPoint2D c, double width, double height) {
+  CExtents2D r;
+  r.Set(c.x - width / 2, c.y - height / 2, c.x + width / 2, c.y + height / 2);
+  return r;
+}
+
+}  // namespace
+
+void CViewZoom::ZoomBy(double f, int anchorX, int anchorY) {
+  if (!(f > 0.0) || !std::isfinite(f)) return;
+  MultiplyPending(f);
+  const double maxSize = m_State.nMaxScrollSize;
+  const double cx = m_View.m_nTotalWidth, cy = m_View.m_nTotalHeight;
+  if (f > 1.0) {
+    m_State.bZoomedExtents = 0;
+    if (!m_State.bModelZoom && (cx * f > maxSize || cy * f > maxSize)) {
+      m_State.bModelZoom = 1;
+      m_State.rcZoom = m_State.rcView;
+    }
+    if (m_State.bModelZoom)
+      ZoomVisibleBy(f);
+    else
+      ScrollZoom(f, anchorX, anchorY);
+    return;
+  }
+  if (m_State.bModelZoom) {
+    const double k = m_State.dModelZoom * f;
+    if (cx * k < maxSize && cy * k < maxSize) {
+      m_State.dModelZoom = 1.0;
+      m_State.bModelZoom = 0;
+      m_State.rcView = m_State.rcZoom;
+      ViewAreaChanged();
+    }
+    ZoomVisibleBy(f);
+    return;
+  }
+  if (cx * f < m_View.GetClientWidth() || cy * f < m_View.GetClientHeight()) {
+    MultiplyPending(0.8);
+    if (EnlargeWorkingArea(static_cast<int>(1.0 / f * 100.0 - 100.0))) Redraw();
+    return;
+  }
+  ScrollZoom(f, anchorX, anchorY);
+}
+
+void CViewZoom::ScrollZoom(double f, int anchorX, int anchorY) {
+  const int x = static_cast<int>((m_View.GetScrollX() + anchorX) * f) - anchorX;
+  const int y = static_cast<int>((m_View.GetScrollY() + anchorY) * f) - anchorY;
+  m_View.UpdateScrollSizes(MM_TEXT, static_cast<int>(m_View.m_nTotalWidth * f),
+                           static_cast<int>(m_View.m_nTotalHeight * f));
+  Refit();
+  m_View.SetScrollPosition(x, y, false);
+  RepaintZoomPreview();
+  Redraw();
+}
+
+void CViewZoom::ZoomVisibleBy(double f) {
+  m_State.bZoomedExtents = 0;
+  const CExtents2D v = VisibleWorldRect();
+  Refit();
+  ZoomToRect(CentredRect(v.GetCenter(), v.Width() / f, v.Height() / f), true);
+}
+
+void CViewZoom::ZoomToRect(const CExtents2D& rect, bool redraw) {
+  // A rectangle without area (two equal corners, a height of 0) has no scale to zoom to.
+  if (!(rect.Width() > 0.0) || !(rect.Height() > 0.0) || !rect.IsFinite()) return;
+  if (!AllowsRect(rect)) return;
+  m_State.bZoomedExtents = 0;
+  const CExtents2D v = VisibleWorldRect();
+  const double k = std::min(v.Width() / rect.Width(), v.Height() / rect.Height());
+  if (!(k > 0.0) || !std::isfinite(k)) return;
+  const double maxSize = m_State.nMaxScrollSize;
+  if (!m_State.bModelZoom && (m_View.m_nTotalWidth * k > maxSize || m_View.m_nTotalHeight * k > maxSize)) {
+    m_State.bModelZoom = 1;
+    m_State.rcZoom = m_State.rcView;
+  }
+  if (!m_State.bModelZoom)
+    m_View.UpdateScrollSizes(MM_TEXT, static_cast<int>(m_View.m_nTotalWidth * k + 0.5),
+                             static_cast<int>(m_View.m_nTotalHeight * k + 0.5));
+  else
+    ScaleViewArea(k, v.GetCenter().x, v.GetCenter().y);
+  const CExtents2D shown = CentredRect(rect.GetCenter(), v.Width() / k, v.Height() / k);
+  Refit();
+  const CWorldToPixel& mapping = m_View.m_Mapping;
+  m_View.SetScrollPosition(mapping.ToPixelX(shown.left), mapping.ToPixelY(shown.top), false);
+  if (redraw) Redraw();
+}
+
+void CViewZoom::ScaleViewArea(double k, double x, double y) {
+  m_State.bZoomedExtents = 0;
+  m_State.dModelZoom *= k;
+  m_State.rcView = CentredRect(CPoint2D(x, y), m_State.rcView.Width() / k, m_State.rcView.Height() / k);
+  ViewAreaChanged();
+}
+
+int CViewZoom::EnlargeWorkingArea(int percent) {
+  if (RefusesEnlargement(percent)) {
+    if (m_State.pPendingZoom) *m_State.pPendingZoom = 1.0;
+    return 0;
+  }
+  m_State.bZoomedExtents = 0;
+  const int halfX = m_View.GetClientWidth() / 2, halfY = m_View.GetClientHeight() / 2;
+  const CPoint2D c = ClientToWorld(halfX, halfY);
+  m_State.rcView.InflatePercent(percent);
+  ViewAreaChanged();
+  Refit();
+  const CWorldToPixel& mapping = m_View.m_Mapping;
+  m_View.SetScrollPosition(mapping.ToPixelX(c.x) - halfX, mapping.ToPixelY(c.y) - halfY, false);
+  RepaintZoomPreview();
+  return 1;
+}

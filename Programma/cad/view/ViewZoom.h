@@ -1,0 +1,71 @@
+// CViewZoom: the zoom steps of a scroll view over a world rectangle that the CAD and CAM views
+// share. A zoom scales the scroll area while it stays within the largest scroll size; past it the
+// view enters model zoom, where the world rectangle itself shrinks or grows about the window's
+// centre and the rectangle of the switch is kept to come back to. A zoom out that would leave the
+// scroll area smaller than the window grows the world rectangle instead. Each view derives a
+// small adapter that names its members and answers the steps around a zoom.
+#pragma once
+
+#include "cad/model/Extents2D.h"
+#include "cad/model/Point2D.h"
+
+class CMyScrollView;
+
+class CViewZoom {
+ public:
+  // The view's members the zoom reads and writes.
+  struct SState {
+    CExtents2D& rcView;
+    int& bModelZoom;
+    double& dModelZoom;
+    // rcView when model zoom began.
+    CExtents2D& rcZoom;
+    int nMaxScrollSize;
+    int& bZoomedExtents;
+    // The paint's fast-zoom factor still to be drawn; null when the view keeps none.
+    double* pPendingZoom;
+  };
+
+  CViewZoom(CMyScrollView& view, const SState& state) : m_View(view), m_State(state) {}
+  virtual ~CViewZoom() = default;
+  CViewZoom(const CViewZoom&) = delete;
+  CViewZoom& operator=(const CViewZoom&) = delete;
+
+  // Zoom by f (above 1.0 in, else out) keeping the world point under the anchor pixel (client
+  // coordinates) where it is; in model zoom about the window's centre.
+  void ZoomBy(double f, int anchorX, int anchorY);
+  // The visible world rectangle scaled by 1 / f about its centre.
+  void ZoomVisibleBy(double f);
+  // Shows rect whole and centred, grown on one axis to the window's proportions. Nothing for a
+  // rectangle of zero (or not finite) width or height, or one the view's working area refuses.
+  void ZoomToRect(const CExtents2D& rect, bool redraw);
+  // Model zoom: the factor multiplied by k, rcView scaled by 1 / k about (x, y).
+  void ScaleViewArea(double k, double x, double y);
+  // rcView grown by percent on each side, the world point at the client centre kept there; 0
+  // when the view refuses the enlargement.
+  int EnlargeWorkingArea(int percent);
+
+ protected:
+  virtual CExtents2D VisibleWorldRect() const = 0;
+  virtual CPoint2D ClientToWorld(int x, int y) const = 0;
+  // rcView changed: the view's sheet size follows.
+  virtual void ViewAreaChanged() = 0;
+  // The fit scale and the world-to-pixel mapping brought up to date.
+  virtual void Refit() = 0;
+  // The immediate repaint of a zoom step (the paint's fast-zoom preview).
+  virtual void RepaintZoomPreview() = 0;
+  virtual void Redraw() = 0;
+  // False when the view's working area forbids showing rect.
+  virtual bool AllowsRect(const CExtents2D&) const { return true; }
+  // True when the view refuses to grow by percent (having answered in its own way).
+  virtual bool RefusesEnlargement(int) { return false; }
+
+ private:
+  void ScrollZoom(double f, int anchorX, int anchorY);
+  void MultiplyPending(double f) {
+    if (m_State.pPendingZoom) *m_State.pPendingZoom *= f;
+  }
+
+  CMyScrollView& m_View;
+  SState m_State;
+};
