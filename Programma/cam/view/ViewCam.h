@@ -21,6 +21,7 @@
 #include "cad/view/MyScrollView.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
+#include "cam/toolpaths/ToolpathOrder.h"
 #include "shell/OptionsData.h"
 #include "shell/gui/OptionsSheetView.h"
 
@@ -256,6 +257,34 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   uint32_t m_dwLastMButtonTick = 0;
   uint32_t m_dwLastRButtonTick = 0;
   int m_nPrintAreaId = 0;
+
+  // ---- Toolpath tree and item ordering (CamItemOrder.cpp) ----
+  // The toolpath tree of the view's frame, bound by the frame; unset, no toolpath is selected and
+  // a refill does nothing.
+  std::function<int(bool acceptItem)> m_fnGetSelectedToolpath;
+  std::function<void(int select)> m_fnFillTree;
+  // The position of the toolpath selected in the tree (acceptItem: also through one of its item
+  // nodes), -1 without one.
+  int GetSelectedToolpath(bool acceptItem) const;
+  // The tree rebuilt selecting the toolpath at select; -1 restores its selection.
+  void FillTree(int select);
+  // The item orders of the toolpath selected in the tree (menu 34132, 34134, 34133).
+  void OnSortInnerFirst();
+  void OnSortById();
+  void OnSortForRapidMoves();
+  // The order on the toolpath node selected in the tree, one undo step (kind 19) when it changed
+  // something; the result code, or -1 when no toolpath node is selected or the order does not
+  // take its kind (nothing shown then).
+  int SortSelectedToolpath(EToolpathOrder order);
+  // The toolpath at the position switched on or off, one undo step; false outside the list.
+  bool ToggleToolpath(int position);
+  // The tree's drops, one undo step each, the tree refilled keeping its selection: an item of the
+  // toolpath at position moved to the place of the item targetId, or to the end for a negative
+  // targetId; a toolpath moved from one position to another. False, no step, when nothing moved.
+  bool MoveToolpathItemTo(int position, uint32_t draggedId, int64_t targetId);
+  bool MoveToolpathTo(int from, int to);
+  // The toolpath selected in the tree before the last change; -1 none.
+  int m_nSelToolpath = -1;
 
   // ---- Binding ----
   SKeyState m_Keys;
