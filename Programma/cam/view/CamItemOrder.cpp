@@ -53,6 +53,8 @@ int CViewCam::GetSelectedToolpath(bool acceptItem) const {
   return m_fnGetSelectedToolpath ? m_fnGetSelectedToolpath(acceptItem) : -1;
 }
 
+int CViewCam::GetSelectedItemId() const { return m_fnGetSelectedItemId ? m_fnGetSelectedItemId() : -1; }
+
 void CViewCam::FillTree(int select) {
   if (m_fnFillTree) m_fnFillTree(select);
 }

@@ -262,10 +262,13 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   // The toolpath tree of the view's frame, bound by the frame; unset, no toolpath is selected and
   // a refill does nothing.
   std::function<int(bool acceptItem)> m_fnGetSelectedToolpath;
+  std::function<int()> m_fnGetSelectedItemId;
   std::function<void(int select)> m_fnFillTree;
   // The position of the toolpath selected in the tree (acceptItem: also through one of its item
   // nodes), -1 without one.
   int GetSelectedToolpath(bool acceptItem) const;
+  // The entity id of the item node selected in the tree, -1 without one.
+  int GetSelectedItemId() const;
   // The tree rebuilt selecting the toolpath at select; -1 restores its selection.
   void FillTree(int select);
   // The item orders of the toolpath selected in the tree (menu 34132, 34134, 34133).

@@ -18,6 +18,7 @@
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/toolpaths/ToolpathOrder.h"
 #include "cam/view/ViewCam.h"
+#include "cam/view/ViewCam_EditPanel.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -284,6 +285,7 @@ void CViewCam_Tree::OnLButtonUp() {
 }
 
 void CViewCam_Tree::mousePressEvent(QMouseEvent* event) {
+  m_buttons = event->buttons();
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::RightButton) {
     OnRButtonDown(p);
@@ -313,6 +315,7 @@ void CViewCam_Tree::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CViewCam_Tree::mouseReleaseEvent(QMouseEvent* event) {
+  m_buttons = event->buttons();
   QTreeWidget::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton) {
     m_pPressItem = nullptr;
@@ -434,7 +437,9 @@ void CViewCam_Tree::enterEvent(QEnterEvent* event) {
 }
 
 void CViewCam_Tree::OnChar(unsigned ch) {
-  if (m_pView) m_pView->OnChar(ch);
+  // The CAM view's rule (Backspace takes one character, never the prompt) with the tree's buttons.
+  if (CViewCam_EditPanel* panel = GetEditPanel())
+    panel->TypeFromView(ch, true, (m_buttons & (Qt::LeftButton | Qt::MiddleButton)) != 0);
 }
 
 void CViewCam_Tree::keyPressEvent(QKeyEvent* event) {
@@ -465,6 +470,7 @@ void BindToolpathTree(CViewCam& view, CViewCam_Tree& tree) {
   // The tree may go before the view when the frame is destroyed.
   const QPointer<CViewCam_Tree> alive(&tree);
   view.m_fnGetSelectedToolpath = [alive](bool acceptItem) { return alive ? alive->GetSelectedToolpath(acceptItem) : -1; };
+  view.m_fnGetSelectedItemId = [alive] { return alive ? alive->GetSelectedItemId() : -1; };
   view.m_fnFillTree = [alive](int select) {
     if (alive) alive->FillTree(select);
   };

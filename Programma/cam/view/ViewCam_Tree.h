@@ -144,6 +144,8 @@ class CViewCam_Tree : public QTreeWidget {
   int m_nCursor = 0;
   QTreeWidgetItem* m_pPressItem = nullptr;
   QPoint m_ptPress;
+  // The buttons held down over the tree.
+  Qt::MouseButtons m_buttons;
 };
 
 // The ten images of the tree, drawn for it (16 x 16).

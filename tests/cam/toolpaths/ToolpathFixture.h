@@ -81,9 +81,10 @@ inline CCadEntity* CamSquare(CRBKCurves& drawing, double x, double side, double 
 struct SortDrawing {
   CRBKCurves drawing;
   CCadEntity* Square(double x, double side, double y = 0.0) { return CamSquare(drawing, x, side, y); }
-  // A generated main-path curve of the toolpath from a to b.
-  static void Generated(CCadEntity& e, CPoint2D a, CPoint2D b, int toolpathId = 1) {
-    CCadEntity* c = e.GetCamData(true)->MainPaths().AddNew(nullptr);
+  // A generated main-path (or bridge-path) curve of the toolpath from a to b.
+  static void Generated(CCadEntity& e, CPoint2D a, CPoint2D b, int toolpathId = 1, bool bridgePath = false) {
+    CCurveCamData& cam = *e.GetCamData(true);
+    CCadEntity* c = (bridgePath ? cam.BridgePaths() : cam.MainPaths()).AddNew(nullptr);
     c->SetPath(nullptr, false, KIND_POLYLINE);
     c->AddPoint(a.x, a.y);
     c->AddPoint(b.x, b.y);

@@ -53,6 +53,21 @@ TEST(ToolpathOrder, RapidMovesStartNearestThenMeasureFromTheEnd) {
   EXPECT_EQ(t.m_Items, (Ids{3, 1}));
 }
 
+TEST(ToolpathOrder, RapidMovesReadTheBridgePathWhenThereIsOne) {
+  SortDrawing d;
+  CCadEntity* bridged = d.Square(0, 10);
+  CCadEntity* plain = d.Square(50, 10);
+  // The bridged item's main path starts 100 away, its bridge path 1 away; the plain one 5 away.
+  SortDrawing::Generated(*bridged, {100, 0}, {100, 0});
+  SortDrawing::Generated(*bridged, {1, 0}, {1, 0}, 1, true);
+  SortDrawing::Generated(*plain, {5, 0}, {5, 0});
+  CToolpath t;
+  t.m_nId = 1;
+  t.m_Items = {2, 1};
+  EXPECT_EQ(RunToolpathOrder(t, d.drawing, EToolpathOrder::RapidMoves), kSortChanged);
+  EXPECT_EQ(t.m_Items, (Ids{1, 2}));
+}
+
 TEST(ToolpathOrder, RapidMovesFromHomeInInchesOfAnInchDrawing) {
   SortDrawing d;
   d.drawing.m_strUnitName = "inch";

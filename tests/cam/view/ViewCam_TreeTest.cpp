@@ -275,6 +275,13 @@ TEST(ViewCamTree, CursorAndTypingIntoTheCommandLine) {
   f.tree->OnChar('\b');
   f.tree->OnChar('\b');
   EXPECT_EQ(f.panel.GetText(), "Command: ");
+  // Nothing is typed while the left button is down over the tree.
+  QTest::mousePress(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 300));
+  f.tree->OnChar('x');
+  QTest::mouseRelease(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 300));
+  EXPECT_EQ(f.panel.GetText(), "Command: ");
+  f.tree->OnChar('x');
+  EXPECT_EQ(f.panel.GetText(), "Command: X");
 }
 
 TEST(ViewCamTree, FrameBindsTheTreeWithScreenshot) {
@@ -291,6 +298,8 @@ TEST(ViewCamTree, FrameBindsTheTreeWithScreenshot) {
   frame.GetView()->FillTree(0);
   EXPECT_EQ(tree.GetSelectedToolpath(false), 0);
   tree.setCurrentItem(tree.topLevelItem(0)->child(1));
+  EXPECT_EQ(frame.GetView()->GetSelectedItemId(), static_cast<int>(f.ids[1]));
+  EXPECT_EQ(frame.GetView()->GetSelectedToolpath(true), 0);
   const QImage shot = frame.grab().toImage();
   QDir().mkpath("screenshots");
   EXPECT_TRUE(shot.save("screenshots/ViewCamTree.png"));
