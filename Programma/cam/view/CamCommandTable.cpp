@@ -144,6 +144,7 @@ int RunUndoRedo(CViewCam& view, const std::string& keyword) {
     else
       ShowLine(view, platform::FormatC(platform::LoadString(undo ? kIdsCancelledName : kIdsRedoName).c_str(),
                                       name.c_str()));
+    view.FillTree(view.m_nSelToolpath);
   } else {
     ShowLine(view, platform::LoadString(kIdsCannotApply));
   }
@@ -221,7 +222,10 @@ int RunPasteOrig(CViewCam& view, const std::string& keyword) {
 
 int RunErase(CViewCam& view, const std::string& keyword) {
   if (!view.CanStartCommand(keyword)) return kTaken;
-  if (HasSelection(view, keyword, kIdsVerbRemove)) view.EraseSelected();
+  if (HasSelection(view, keyword, kIdsVerbRemove)) {
+    view.EraseSelected();
+    view.FillTree(-1);
+  }
   view.m_bZoomedExtents = 0;
   return kTaken;
 }

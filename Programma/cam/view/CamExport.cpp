@@ -22,8 +22,12 @@ bool RunDialog(CViewCam& view, QDialog& dialog) {
   return result == QDialog::Accepted;
 }
 
+// The id of the toolpath selected in the tree; -1 none.
 int32_t SelectedToolpath(const CViewCam& view) {
-  return view.m_fnGetSelectedToolpath ? view.m_fnGetSelectedToolpath() : -1;
+  const CDocCamData* data = view.GetDocData();
+  const int position = view.GetSelectedToolpath(false);
+  const CToolpath* toolpath = data && position >= 0 ? data->m_Toolpaths.GetAt(position) : nullptr;
+  return toolpath ? toolpath->m_nId : -1;
 }
 
 // The command; a structured exception goes to the view's recovery under the command's name.

@@ -84,7 +84,7 @@ bool Confirmed(CViewCam& view, const std::string& keyword, const SToolpathRoad& 
 }
 
 void RefillTree(CViewCam& view, int select) {
-  if (view.m_fnFillTree) view.m_fnFillTree(select);
+  view.FillTree(select);
 }
 
 int CreateToolpath(CViewCam& view, const std::string& keyword, const SToolpathRoad& road) {
@@ -170,7 +170,7 @@ int CViewCam::ModifyToolpath(const std::string& keyword) {
   CToolpathArray& toolpaths = data->m_Toolpaths;
   int load = 0;
   if (m_nCommandBeforeSelection != CODE_MOD_TP) {
-    const int position = m_fnGetSelectedToolpath ? m_fnGetSelectedToolpath() : -1;
+    const int position = GetSelectedToolpath(false);
     const CToolpath* selected = position >= 0 ? toolpaths.GetAt(position) : nullptr;
     if (!selected) {
       EndCommand(false, true, true, true);

@@ -48,6 +48,9 @@ int CChildFrameCam::OnCreateClient() {
   if (m_pSplitter->HasSavedState()) m_pSplitter->LoadState();
   layout->addWidget(m_pSplitter);
   m_pView->InitialUpdate();
+  m_pTree->Bind(m_pDocument ? m_pDocument->GetData() : nullptr, &m_pView->View());
+  BindToolpathTree(m_pView->View(), *m_pTree);
+  m_pTree->OnInitialUpdate();
   m_bClientCreated = 1;
   return 1;
 }

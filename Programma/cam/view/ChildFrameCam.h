@@ -8,13 +8,13 @@
 #include <QAbstractScrollArea>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QWidget>
 #include <memory>
 
 #include "cad/view/EditPanelWnd.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "cam/view/ViewCam_Tree.h"
 
 class CDocCam;
 class CStateSplitterWnd;
@@ -22,13 +22,6 @@ class IColorPalette;
 namespace platform {
 class RegistryStore;
 }
-
-// The toolpath tree pane.
-class CViewCam_Tree : public QTreeWidget {
-  Q_OBJECT
- public:
-  explicit CViewCam_Tree(QWidget* parent = nullptr) : QTreeWidget(parent) { setHeaderHidden(true); }
-};
 
 // The command-line pane: the CAM command line's text in the CAM colours; the caret never goes back
 // into the log.

@@ -22,6 +22,7 @@
 #include "cad/view/MyScrollView.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
+#include "cam/toolpaths/ToolpathOrder.h"
 #include "cam/toolpaths/gui/AddBridgesDlgValues.h"
 #include "shell/OptionsData.h"
 #include "shell/gui/OptionsSheetView.h"
@@ -333,6 +334,37 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   uint32_t m_dwLastRButtonTick = 0;
   int m_nPrintAreaId = 0;
 
+  // ---- Toolpath tree and item ordering (CamItemOrder.cpp) ----
+  // The toolpath tree of the view's frame, bound by the frame; unset, no toolpath is selected and
+  // a refill does nothing.
+  std::function<int(bool acceptItem)> m_fnGetSelectedToolpath;
+  std::function<int()> m_fnGetSelectedItemId;
+  std::function<void(int select)> m_fnFillTree;
+  // The position of the toolpath selected in the tree (acceptItem: also through one of its item
+  // nodes), -1 without one.
+  int GetSelectedToolpath(bool acceptItem) const;
+  // The entity id of the item node selected in the tree, -1 without one.
+  int GetSelectedItemId() const;
+  // The tree rebuilt selecting the toolpath at select; -1 restores its selection.
+  void FillTree(int select);
+  // The item orders of the toolpath selected in the tree (menu 34132, 34134, 34133).
+  void OnSortInnerFirst();
+  void OnSortById();
+  void OnSortForRapidMoves();
+  // The order on the toolpath node selected in the tree, one undo step (kind 19) when it changed
+  // something; the result code, or -1 when no toolpath node is selected or the order does not
+  // take its kind (nothing shown then).
+  int SortSelectedToolpath(EToolpathOrder order);
+  // The toolpath at the position switched on or off, one undo step; false outside the list.
+  bool ToggleToolpath(int position);
+  // The tree's drops, one undo step each, the tree refilled keeping its selection: an item of the
+  // toolpath at position moved to the place of the item targetId, or to the end for a negative
+  // targetId; a toolpath moved from one position to another. False, no step, when nothing moved.
+  bool MoveToolpathItemTo(int position, uint32_t draggedId, int64_t targetId);
+  bool MoveToolpathTo(int from, int to);
+  // The toolpath selected in the tree before the last change; -1 none.
+  int m_nSelToolpath = -1;
+
   // ---- Binding ----
   SKeyState m_Keys;
   CViewClock m_Clock;
@@ -372,10 +404,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
       std::function<int(CDocCamData& model, bool reset, const CToolpath* load, const CToolpath** edited)>;
   ToolpathDialog m_fnProfilingToolpathDialog;
   ToolpathDialog m_fnAlongVectorToolpathDialog;
-  // The toolpath tree: refilled selecting the position (-1 keeps its selection); the position of
-  // the toolpath selected in it (-1 none, also when unset).
-  std::function<void(int select)> m_fnFillTree;
-  std::function<int()> m_fnGetSelectedToolpath;
   // The single pick: 1 with the id of the entity picked and selected (toggled), 0 nothing under
   // the point, -1 a cancelled choice. Unset: nothing is picked.
   std::function<int(CPoint2D point, bool toggle, int mode, int32_t* id)> m_fnSelezionaEx;
@@ -505,8 +533,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   void OnFilePrintPreview();
   // Runs an export dialog modally and answers its result; unset: the dialog's own run.
   std::function<int(QDialog& dialog)> m_fnRunExportDialog;
-  // The id of the toolpath selected in the toolpath tree; unset: none (-1).
-  std::function<int32_t()> m_fnGetSelectedToolpath;
   // The print dialog of a page range (false: cancelled); unset: the platform's dialog.
   std::function<bool(QPrinter& printer, int& from, int& to)> m_fnPrintDialog;
   // Takes the screen painting's display settings into the print context; unset: the CAM display

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cad/model/CadEntity.h"
+#include "cad/model/CurveCamData.h"
 #include "cad/model/EntityEdge.h"
 #include "cad/model/RBKCurves.h"
 #include "cam/toolpaths/Toolpath.h"
@@ -81,6 +83,35 @@ inline std::vector<CPoint2D> Samples(const CCadEntity& curve, double step) {
   }
   return out;
 }
+
+// A drawing of squares with CAM data (ids 1, 2, ... in the order made) and the generated main-path
+// curves that the item orders read.
+// A closed square polyline with CAM data in the drawing, the side long, its lower-left corner at
+// (x, y).
+inline CCadEntity* CamSquare(CRBKCurves& drawing, double x, double side, double y = 0.0) {
+  CCadEntity* e = drawing.AddNew(nullptr);
+  e->SetPath(nullptr, false, KIND_POLYLINE);
+  for (const auto& [px, py] : {std::pair{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}})
+    e->AddPoint(px, py);
+  e->m_nKind = KIND_POLYLINE;
+  e->GetCamData(true);
+  return e;
+}
+
+struct SortDrawing {
+  CRBKCurves drawing;
+  CCadEntity* Square(double x, double side, double y = 0.0) { return CamSquare(drawing, x, side, y); }
+  // A generated main-path (or bridge-path) curve of the toolpath from a to b.
+  static void Generated(CCadEntity& e, CPoint2D a, CPoint2D b, int toolpathId = 1, bool bridgePath = false) {
+    CCurveCamData& cam = *e.GetCamData(true);
+    CCadEntity* c = (bridgePath ? cam.BridgePaths() : cam.MainPaths()).AddNew(nullptr);
+    c->SetPath(nullptr, false, KIND_POLYLINE);
+    c->AddPoint(a.x, a.y);
+    c->AddPoint(b.x, b.y);
+    c->m_nKind = KIND_POLYLINE;
+    c->m_nLayer = static_cast<int16_t>(-toolpathId);
+  }
+};
 
 // Entity tests run with the CAM tolerance ("TollUnits") of 0.02, put back afterwards.
 class CamToleranceTest : public EntityTest {

@@ -9,6 +9,7 @@
 #include "cad/model/CurveCamData.h"
 #include "cad/model/RBKCurves.h"
 #include "cam/toolpaths/Toolpath.h"
+#include "ToolpathFixture.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
@@ -184,29 +185,6 @@ TEST(Toolpath, ParameterFilesRoundTripAndBadFilesLeaveTheRecord) {
     EXPECT_EQ(kept.m_Items, std::vector<uint32_t>{1}) << name;
   }
 }
-
-// A drawing of squares with CAM data: side s_i at x_i, ids 1, 2, ...
-struct SortDrawing {
-  CRBKCurves drawing;
-  CCadEntity* Square(double x, double side) {
-    CCadEntity* e = drawing.AddNew(nullptr);
-    e->SetPath(nullptr, false, KIND_POLYLINE);
-    for (const auto& [px, py] : {std::pair{x, 0.0}, {x + side, 0.0}, {x + side, side}, {x, side}, {x, 0.0}})
-      e->AddPoint(px, py);
-    e->m_nKind = KIND_POLYLINE;
-    e->GetCamData(true);
-    return e;
-  }
-  // A generated main-path curve of toolpath 1 from a to b.
-  static void Generated(CCadEntity& e, CPoint2D a, CPoint2D b) {
-    CCadEntity* c = e.GetCamData(true)->MainPaths().AddNew(nullptr);
-    c->SetPath(nullptr, false, KIND_POLYLINE);
-    c->AddPoint(a.x, a.y);
-    c->AddPoint(b.x, b.y);
-    c->m_nKind = KIND_POLYLINE;
-    c->m_nLayer = -1;
-  }
-};
 
 TEST(Toolpath, Sorts) {
   SortDrawing d;

@@ -217,7 +217,9 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
     EXPECT_EQ(AddRegionBridge(region, CPoint2D(box.right, (box.bottom + box.top) / 2), 5.0, 2.0), 1);
   }
   CToolpath* profile = AddSlotDrillProfile(f.doc.GetData()->m_Toolpaths, "Outline", 3, regions);
-  f.view->m_fnGetSelectedToolpath = [profile] { return profile->m_nId; };
+  const int position = f.doc.GetData()->m_Toolpaths.GetSize() - 1;
+  ASSERT_EQ(f.doc.GetData()->m_Toolpaths.GetAt(position), profile);
+  f.view->m_fnGetSelectedToolpath = [position](bool) { return position; };
   // The job as the print to an image shows it: the stock, the outlines and the profile.
   CCadEntity* area = nullptr;
   for (int i = 0; i < drawing.GetSize() && !area; ++i)

@@ -45,7 +45,7 @@ struct FakeToolpathDialog {
 struct ToolpathView : CamBridgeView {
   ToolpathView() {
     view->m_fnFillTree = [this](int select) { filled.push_back(select); };
-    view->m_fnGetSelectedToolpath = [this] { return treeSelection; };
+    view->m_fnGetSelectedToolpath = [this](bool) { return treeSelection; };
     view->m_fnProfilingToolpathDialog = profiling.Hook();
     view->m_fnAlongVectorToolpathDialog = alongVector.Hook();
   }
