@@ -193,6 +193,11 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void OnColorComboSelEndOk();
   void OnLayerComboSelEndOk();
   void OnPropertyComboCloseUp();
+  // The tip label at the cursor (snap in force, distance and angle from the tracking point) and
+  // the reference graphics from the last entered point; after every mouse move.
+  void UpdateEditingAids();
+  // A tip label of one line at a client pixel, owned by the view until the next update.
+  void AddTipLabel(int kind, const std::string& text, int x, int y);
   // ILayerPickerView of CComboBoxLayerCam.
   int GetCurrentLayerIndex() const override;
   void OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action) override;
@@ -253,6 +258,9 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // Pending work shown on the panel before a pop-up item runs (1000 ms).
   std::function<void(const std::string& text, int milliseconds)> m_fnShowPopupCommand;
   std::array<std::string, 10> m_strPopupCmd;
+  // The tip labels; the text of the smart-polar guide that caught the cursor.
+  std::vector<std::unique_ptr<CTextLabel>> m_arrOwned;
+  std::string m_strGuideText;
   int m_nSelToolpath = -1;
   int m_nPrintPages = 0;
 
