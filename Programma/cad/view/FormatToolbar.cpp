@@ -49,26 +49,7 @@ int CViewCad::GetCurrentLayerIndex() const {
 }
 
 void CViewCad::OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action) {
-  using A = ui::LayerPickerAction;
-  CDocCadData* data = GetDocData();
-  CNameTable* table = data ? data->GetDrawing().GetLayerTable() : nullptr;
-  CLayer* layer = table ? table->Find(layerIndex) : nullptr;
-  if (!layer || action == A::OpenList) return;
-  if (!ToggleLayerSwitch(*layer, action)) {
-    if (action == A::EditColor) {
-      EditLayerColor(layerIndex);
-      FillColorCombo();
-      UpdatePropertyCombos(false);
-    } else if (action == A::MakeCurrent) {
-      table->SetCurrent(layerIndex);
-      FillLayerCombo();
-      return;
-    }
-  }
-  FillLayerCombo();
-  data->GetDrawing().DeselectUnselectable();
-  data->SetModified();
-  Redraw(false);
+  RunLayerPickerAction(*this, GetDocData(), layerIndex, action);
 }
 
 void CViewCad::EditLayerColor(int layerIndex) {

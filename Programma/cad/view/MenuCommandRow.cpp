@@ -5,12 +5,37 @@
 #include <cctype>
 
 #include "cad/view/MyScrollView.h"
+#include "documents/UndoStack.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+constexpr unsigned kIdUndo = 33152;
+constexpr unsigned kIdsUndo = 63379;
+constexpr unsigned kIdsRedo = 63380;
+constexpr unsigned kIdsUndoNamed = 63381;
+constexpr unsigned kIdsRedoNamed = 63382;
+
+}  // namespace
 
 std::string HelpPageOfKeyword(const std::string& keyword) {
   std::string page;
   for (char c : keyword)
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') page += c;
   return page.empty() ? std::string() : "ACR." + page + ".htm";
+}
+
+void UpdateUndoItem(const CUndoStack* stack, SCommandUpdate& update) {
+  const bool undo = update.id == kIdUndo;
+  const bool can = stack && (undo ? stack->CanUndo() : stack->CanRedo());
+  update.enabled = can;
+  if (!can) {
+    update.text = platform::LoadString(undo ? kIdsUndo : kIdsRedo);
+    return;
+  }
+  const std::string name = undo ? stack->GetUndoName() : stack->GetRedoName();
+  update.text = platform::FormatC(platform::LoadString(undo ? kIdsUndoNamed : kIdsRedoNamed).c_str(), name.c_str());
 }
 
 bool SwitchGridSnap(CSnapSwitches& s) {

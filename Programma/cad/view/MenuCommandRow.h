@@ -9,7 +9,10 @@
 #include <string>
 
 #include "cad/view/MyScrollView.h"
+#include "shell/Globals.h"
 #include "shell/OptionsData.h"
+
+class CUndoStack;
 
 // What the update handler sets of one command; a field left empty is not touched.
 struct SCommandUpdate {
@@ -64,6 +67,48 @@ template <class View>
 void UpdateMenuRow(View& view, const TMenuCommandRow<View>* row, SCommandUpdate& update) {
   if (row && row->update) row->update(view, update);
 }
+
+// ---- Update and toggle rules that read the same on every view (View has Redraw(bool) and the
+//      hooks m_fnUpdateDrawAidsBar and m_fnStoredLanguage) ----
+
+// An int member of the view inverted and the view redrawn; Bar: the drawing-aids bar follows.
+template <class View, auto Member, bool Bar = false>
+void ToggleViewMember(View& view) {
+  view.*Member = !(view.*Member);
+  view.Redraw(false);
+  if (Bar && view.m_fnUpdateDrawAidsBar) view.m_fnUpdateDrawAidsBar();
+}
+
+template <class View, auto Member>
+void CheckViewMember(View& view, SCommandUpdate& update) {
+  update.checked = view.*Member != 0;
+}
+
+// An application switch of the options inverted and the view redrawn.
+template <class View, int COptionsData::*Option>
+void ToggleViewOption(View& view) {
+  g_Options.*Option = !(g_Options.*Option);
+  view.Redraw(false);
+}
+
+template <class View, int COptionsData::*Option>
+void CheckViewOption(View&, SCommandUpdate& update) {
+  update.checked = g_Options.*Option != 0;
+}
+
+// English (32889) is code 1, Italian (32888) code 0: enabled while not the stored code, checked
+// while it is; untouched without a stored code.
+template <class View>
+void UpdateLanguageItem(View& view, SCommandUpdate& update) {
+  if (!view.m_fnStoredLanguage) return;
+  const int code = view.m_fnStoredLanguage();
+  const int mine = update.id == 32889 ? 1 : 0;
+  update.enabled = code != mine;
+  update.checked = code == mine;
+}
+
+// Undo (33152) or Redo (33227) of the stack: enabled when it can, the text naming the step.
+void UpdateUndoItem(const CUndoStack* stack, SCommandUpdate& update);
 
 // The help page of a keyword: "ACR." + the keyword reduced to letters and "_" + ".htm"; empty when
 // nothing is left.

@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr unsigned kIdsUndo = 63379;
-constexpr unsigned kIdsRedo = 63380;
-constexpr unsigned kIdsUndoNamed = 63381;
-constexpr unsigned kIdsRedoNamed = 63382;
-
 // The toolbars of the CAD frame.
 constexpr int kBarMain = 278;
 constexpr int kBarModify = 294;
@@ -46,29 +41,15 @@ void Call(const std::function<void()>& hook) {
 
 // ---- Toggles ----
 
-// Member: an int member of the view or its base.
+// The view-generic rules bound to this view.
 template <auto Member, bool Bar = false>
-void ToggleMember(CViewCad& view) {
-  view.*Member = !(view.*Member);
-  view.Redraw(false);
-  if (Bar) RefreshBar(view);
-}
-
+constexpr void (*ToggleMember)(CViewCad&) = ToggleViewMember<CViewCad, Member, Bar>;
 template <auto Member>
-void CheckMember(CViewCad& view, SCommandUpdate& update) {
-  update.checked = view.*Member != 0;
-}
-
+constexpr void (*CheckMember)(CViewCad&, SCommandUpdate&) = CheckViewMember<CViewCad, Member>;
 template <int COptionsData::*Option>
-void ToggleOption(CViewCad& view) {
-  g_Options.*Option = !(g_Options.*Option);
-  view.Redraw(false);
-}
-
+constexpr void (*ToggleOption)(CViewCad&) = ToggleViewOption<CViewCad, Option>;
 template <int COptionsData::*Option>
-void CheckOption(CViewCad&, SCommandUpdate& update) {
-  update.checked = g_Options.*Option != 0;
-}
+constexpr void (*CheckOption)(CViewCad&, SCommandUpdate&) = CheckViewOption<CViewCad, Option>;
 
 void ToggleRenderHatches(CViewCad& view) {
   view.m_ScreenContext.m_bRenderHatches = !view.m_ScreenContext.m_bRenderHatches;
@@ -231,15 +212,7 @@ CRBKCurves* Drawing(CViewCad& view) {
 
 void EnableUndo(CViewCad& view, SCommandUpdate& update) {
   CDocCadData* data = view.GetDocData();
-  const bool undo = update.id == 33152;
-  const bool can = data && (undo ? data->m_UndoStack.CanUndo() : data->m_UndoStack.CanRedo());
-  update.enabled = can;
-  if (!can) {
-    update.text = platform::LoadString(undo ? kIdsUndo : kIdsRedo);
-    return;
-  }
-  const std::string name = undo ? data->m_UndoStack.GetUndoName() : data->m_UndoStack.GetRedoName();
-  update.text = platform::FormatC(platform::LoadString(undo ? kIdsUndoNamed : kIdsRedoNamed).c_str(), name.c_str());
+  UpdateUndoItem(data ? &data->m_UndoStack : nullptr, update);
 }
 
 void EnableSelectionNoSheets(CViewCad& view, SCommandUpdate& update) {
@@ -287,14 +260,7 @@ void EnablePreview(CViewCad& view, SCommandUpdate& update) {
   update.enabled = record && !record->m_bPrintToRaster;
 }
 
-// English is code 1, Italian code 0.
-void UpdateLanguage(CViewCad& view, SCommandUpdate& update) {
-  if (!view.m_fnStoredLanguage) return;
-  const int code = view.m_fnStoredLanguage();
-  const int mine = update.id == 32889 ? 1 : 0;
-  update.enabled = code != mine;
-  update.checked = code == mine;
-}
+void UpdateLanguage(CViewCad& view, SCommandUpdate& update) { UpdateLanguageItem(view, update); }
 
 using F = EMenuForm;
 

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "cad/model/NameTable.h"
+#include "cad/model/RBKCurves.h"
 #include "documents/UndoStack.h"
 #include "ui/ComboItemLayout.h"
 
 class CCadEntity;
 class CComboBoxSuper;
 class CDocumentGuard;
-class CLayer;
-class CRBKCurves;
 class CUndoRecord;
 
 namespace property_combos {
@@ -81,5 +81,32 @@ SPropertyWalk ApplyToSelection(CRBKCurves& drawing, CDocumentGuard& guard, CUndo
 // The layer picker's icon-strip switches (on, add, lock, select, snap, print): the layer's switch
 // inverted; false for the other actions.
 bool ToggleLayerSwitch(CLayer& layer, ui::LayerPickerAction action);
+
+// A click on the layer picker's icon strip for a view (EditLayerColor, FillColorCombo,
+// FillLayerCombo, UpdatePropertyCombos, Redraw) over its model (GetDrawing, SetModified): a switch
+// inverted (the unselectable entities deselected, the model modified, the view redrawn), the
+// layer's colour edited, or the layer made current.
+template <class View, class Model>
+void RunLayerPickerAction(View& view, Model* data, int layerIndex, ui::LayerPickerAction action) {
+  using A = ui::LayerPickerAction;
+  CNameTable* table = data ? data->GetDrawing().GetLayerTable() : nullptr;
+  CLayer* layer = table ? table->Find(layerIndex) : nullptr;
+  if (!layer || action == A::OpenList) return;
+  if (!ToggleLayerSwitch(*layer, action)) {
+    if (action == A::EditColor) {
+      view.EditLayerColor(layerIndex);
+      view.FillColorCombo();
+      view.UpdatePropertyCombos(false);
+    } else if (action == A::MakeCurrent) {
+      table->SetCurrent(layerIndex);
+      view.FillLayerCombo();
+      return;
+    }
+  }
+  view.FillLayerCombo();
+  data->GetDrawing().DeselectUnselectable();
+  data->SetModified();
+  view.Redraw(false);
+}
 
 }  // namespace property_combos

@@ -54,26 +54,7 @@ int CViewCam::GetCurrentLayerIndex() const {
 }
 
 void CViewCam::OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action) {
-  using A = ui::LayerPickerAction;
-  CDocCamData* data = GetDocData();
-  CNameTable* table = LayerTable(*this);
-  CLayer* layer = table ? table->Find(layerIndex) : nullptr;
-  if (!data || !layer || action == A::OpenList) return;
-  if (!ToggleLayerSwitch(*layer, action)) {
-    if (action == A::EditColor) {
-      EditLayerColor(layerIndex);
-      FillColorCombo();
-      UpdatePropertyCombos(false);
-    } else if (action == A::MakeCurrent) {
-      table->SetCurrent(layerIndex);
-      FillLayerCombo();
-      return;
-    }
-  }
-  FillLayerCombo();
-  data->GetDrawing().DeselectUnselectable();
-  data->SetModified();
-  Redraw(false);
+  RunLayerPickerAction(*this, GetDocData(), layerIndex, action);
 }
 
 void CViewCam::FillColorCombo() {

@@ -18,13 +18,7 @@
 
 namespace {
 
-constexpr unsigned kIdsUndo = 63379;
-constexpr unsigned kIdsRedo = 63380;
-constexpr unsigned kIdsUndoNamed = 63381;
-constexpr unsigned kIdsRedoNamed = 63382;
 constexpr unsigned kIdsZoomWindowCorner = 62890;
-constexpr unsigned kIdUndo = 33152;
-constexpr unsigned kIdEnglish = 32889;
 constexpr unsigned kIdPopupFirst = 33246;
 constexpr int kPopupCount = 10;
 constexpr int kPopupShowMs = 1000;
@@ -53,27 +47,18 @@ CRBKCurves* Drawing(CViewCam& view) { return view.GetDrawing(); }
 
 // ---- Switches ----
 
+// The view-generic rules bound to this view.
 template <auto Member>
-void ToggleMember(CViewCam& view) {
-  view.*Member = !(view.*Member);
-  view.Redraw(false);
-}
-
+constexpr void (*ToggleMember)(CViewCam&) = ToggleViewMember<CViewCam, Member>;
 template <auto Member>
-void CheckMember(CViewCam& view, SCommandUpdate& update) {
-  update.checked = view.*Member != 0;
-}
-
+constexpr void (*CheckMember)(CViewCam&, SCommandUpdate&) = CheckViewMember<CViewCam, Member>;
 template <int COptionsData::*Option>
-void ToggleOption(CViewCam& view) {
-  g_Options.*Option = !(g_Options.*Option);
-  view.Redraw(false);
-}
-
+constexpr void (*ToggleOption)(CViewCam&) = ToggleViewOption<CViewCam, Option>;
 template <int COptionsData::*Option>
-void CheckOption(CViewCam&, SCommandUpdate& update) {
-  update.checked = g_Options.*Option > 0;
-}
+constexpr void (*CheckOption)(CViewCam&, SCommandUpdate&) = CheckViewOption<CViewCam, Option>;
+
+// The toolpath-thickness switch is checked while above 0.
+void CheckThickness(CViewCam&, SCommandUpdate& update) { update.checked = g_Options.m_nCamApplyThicknessType > 0; }
 
 // A switch of the screen context; Bar: the drawing-aids bar follows.
 template <bool CRenderContext::*Switch, bool Bar = false>
@@ -290,13 +275,7 @@ void SetLanguage(CViewCam& view) {
   if (view.m_fnSetLanguage) view.m_fnSetLanguage(Code);
 }
 
-void UpdateLanguage(CViewCam& view, SCommandUpdate& update) {
-  if (!view.m_fnStoredLanguage) return;
-  const int code = view.m_fnStoredLanguage();
-  const int mine = update.id == kIdEnglish ? kLanguageEnglish : kLanguageItalian;
-  update.enabled = code != mine;
-  update.checked = code == mine;
-}
+void UpdateLanguage(CViewCam& view, SCommandUpdate& update) { UpdateLanguageItem(view, update); }
 
 template <void (CViewCam::*Handler)()>
 void Member(CViewCam& view) {
@@ -312,15 +291,7 @@ void CheckToolBar(CViewCam& view, SCommandUpdate& update) {
 
 void EnableUndo(CViewCam& view, SCommandUpdate& update) {
   CDocCamData* data = view.GetDocData();
-  const bool undo = update.id == kIdUndo;
-  const bool can = data && (undo ? data->m_Undo.CanUndo() : data->m_Undo.CanRedo());
-  update.enabled = can;
-  if (!can) {
-    update.text = platform::LoadString(undo ? kIdsUndo : kIdsRedo);
-    return;
-  }
-  const std::string name = undo ? data->m_Undo.GetUndoName() : data->m_Undo.GetRedoName();
-  update.text = platform::FormatC(platform::LoadString(undo ? kIdsUndoNamed : kIdsRedoNamed).c_str(), name.c_str());
+  UpdateUndoItem(data ? &data->m_Undo : nullptr, update);
 }
 
 void EnableSelectionNoSheets(CViewCam& view, SCommandUpdate& update) {
@@ -417,7 +388,7 @@ const SCamMenuRow kRows[] = {
     {34131, nullptr, F::kAction, ToggleOption<&COptionsData::m_nCamShowElementsNumber>,
      CheckOption<&COptionsData::m_nCamShowElementsNumber>, true},
     {34137, nullptr, F::kAction, ToggleOption<&COptionsData::m_nCamApplyThicknessType>,
-     CheckOption<&COptionsData::m_nCamApplyThicknessType>, true},
+     CheckThickness, true},
     {34145, nullptr, F::kAction, ToggleContext<&R::m_bShowPreDrillToolpath>, CheckContext<&R::m_bShowPreDrillToolpath>,
      true},
     {34146, nullptr, F::kAction, ToggleContext<&R::m_bShowMainToolpath>, CheckContext<&R::m_bShowMainToolpath>, true},
