@@ -5,6 +5,7 @@
 
 #include "cad/model/EntityKinds.h"
 #include "cad/model/SnapPoint.h"
+#include "cad/view/CursorTip.h"
 #include "cad/view/TrackingSnap.h"
 #include "cad/view/ViewCad.h"
 #include "platform/CLocale.h"
@@ -70,13 +71,59 @@ void AddReferencePoint(CRBKCurves& drawing, CPoint2D p) {
 
 }  // namespace
 
-void CViewCad::AddTipLabel(int kind, const std::string& text, int x, int y) {
+std::string CursorTipText(const std::string& aid, double distance, double degrees) {
+  return platform::FormatC("%s%.4lf < %.2lf\u00B0", aid.c_str(), distance, degrees);
+}
+
+int TipLabelX(int x, const std::string& text, int rightEdge) {
+  const int width = kCharWidth * TextLength(text);
+  return x + kTipOffset + width > rightEdge ? x - width : x + kTipOffset;
+}
+
+void BuildReferenceGraphics(CRBKCurves& refs, CPoint2D b, CPoint2D q, double w, const SReferenceSink& sink) {
+  const double l = std::hypot(q.x - b.x, q.y - b.y);
+  const double a = std::atan2(q.y - b.y, q.x - b.x);
+  const CPoint2D h(b.x + l, b.y);
+  if (std::fabs(a) > kFlat) AddAidLine(refs, b, h);
+  if (a != kFlat) {
+    CCadEntity& arc = *refs.AddNew(nullptr);
+    arc.SetArcPath(b.x, b.y, a > kFlat ? h : q, a > kFlat ? q : h, 1);
+    arc.m_nKind = KIND_ARC;
+    arc.SetSelected(true, 0);
+    if (!arc.GetPath()) refs.RemoveLast();
+  }
+  const double side = a < kFlat ? -w : w;
+  const CPoint2D v(side * std::cos(a + std::numbers::pi / 2), side * std::sin(a + std::numbers::pi / 2));
+  const CPoint2D bv(b.x + v.x, b.y + v.y), qv(q.x + v.x, q.y + v.y);
+  AddAidLine(refs, b, bv);
+  AddAidLine(refs, q, qv);
+  AddAidLine(refs, bv, qv);
+  AddReferencePoint(refs, h);
+  AddReferencePoint(refs, bv);
+  AddReferencePoint(refs, qv);
+  int x = 0, y = 0;
+  sink.toPixel(CPoint2D((bv.x + qv.x) / 2, (bv.y + qv.y) / 2), x, y);
+  sink.addLabel(kKindReference, platform::FormatC("%.4lf", l), x - 25, y - 10);
+  CPoint2D p;
+  if (std::fabs(a) >= kSmallAngle)
+    p = CPoint2D(b.x + l * std::cos(a / 2), b.y + l * std::sin(a / 2));
+  else
+    p = CPoint2D(h.x, a > 0 ? h.y - w / 3 : h.y + w / 3);
+  sink.toPixel(p, x, y);
+  sink.addLabel(kKindReference, platform::FormatC("%.2lf\u00B0", a * kDegrees), l > 2 * w ? x - 15 : x + 5, y - 10);
+}
+
+std::unique_ptr<CTextLabel> MakeTipLabel(int kind, const std::string& text, int x, int y) {
   auto label = std::make_unique<CTextLabel>();
   label->m_lines.push_back(text);
   label->m_x = x;
   label->m_y = y;
   ui::StyleTipLabel(*label, kind);
-  m_TipLabels.push_back(std::move(label));
+  return label;
+}
+
+void CViewCad::AddTipLabel(int kind, const std::string& text, int x, int y) {
+  m_TipLabels.push_back(MakeTipLabel(kind, text, x, y));
 }
 
 void CViewCad::BuildCursorTip() {
@@ -102,45 +149,17 @@ void CViewCad::BuildCursorTip() {
   if (g_Options.m_nShowCursorTooltip) {
     const double d = std::hypot(m_ptCursor.x - m_ptBase.x, m_ptCursor.y - m_ptBase.y);
     const double g = std::atan2(m_ptCursor.y - m_ptBase.y, m_ptCursor.x - m_ptBase.x) * kDegrees;
-    const std::string text = platform::FormatC("%s%.4lf < %.2lf\u00B0", AidText(*this).c_str(), d, g);
+    const std::string text = CursorTipText(AidText(*this), d, g);
     int x = 0, y = 0;
     WorldToClientPoint(m_ptCursor, x, y);
-    const int width = kCharWidth * TextLength(text);
-    AddTipLabel(kKindPlain, text, x + kTipOffset + width > GetClientWidth() ? x - width : x + kTipOffset,
-                y + kTipOffset);
+    AddTipLabel(kKindPlain, text, TipLabelX(x, text, GetClientWidth()), y + kTipOffset);
   }
   refs.RemoveAll();
   const CPoint2D b = m_ptRubberBase, q = m_ptCursor;
   const double l = std::hypot(q.x - b.x, q.y - b.y);
   const double w = 0.05 * GetVisibleWorldRect().Width();
   if (!g_Options.m_nShowReferenceLines || m_TempEntity[1].GetType() <= 0 || l <= 0.1 * w) return;
-  const double a = std::atan2(q.y - b.y, q.x - b.x);
-  const CPoint2D h(b.x + l, b.y);
-  if (std::fabs(a) > kFlat) AddAidLine(refs, b, h);
-  if (a != kFlat) {
-    CCadEntity& arc = *refs.AddNew(nullptr);
-    arc.SetArcPath(b.x, b.y, a > kFlat ? h : q, a > kFlat ? q : h, 1);
-    arc.m_nKind = KIND_ARC;
-    arc.SetSelected(true, 0);
-    if (!arc.GetPath()) refs.RemoveLast();
-  }
-  const double side = a < kFlat ? -w : w;
-  const CPoint2D v(side * std::cos(a + std::numbers::pi / 2), side * std::sin(a + std::numbers::pi / 2));
-  const CPoint2D bv(b.x + v.x, b.y + v.y), qv(q.x + v.x, q.y + v.y);
-  AddAidLine(refs, b, bv);
-  AddAidLine(refs, q, qv);
-  AddAidLine(refs, bv, qv);
-  AddReferencePoint(refs, h);
-  AddReferencePoint(refs, bv);
-  AddReferencePoint(refs, qv);
-  int x = 0, y = 0;
-  WorldToClientPoint(CPoint2D((bv.x + qv.x) / 2, (bv.y + qv.y) / 2), x, y);
-  AddTipLabel(kKindReference, platform::FormatC("%.4lf", l), x - 25, y - 10);
-  CPoint2D p;
-  if (std::fabs(a) >= kSmallAngle)
-    p = CPoint2D(b.x + l * std::cos(a / 2), b.y + l * std::sin(a / 2));
-  else
-    p = CPoint2D(h.x, a > 0 ? h.y - w / 3 : h.y + w / 3);
-  WorldToClientPoint(p, x, y);
-  AddTipLabel(kKindReference, platform::FormatC("%.2lf\u00B0", a * kDegrees), l > 2 * w ? x - 15 : x + 5, y - 10);
+  BuildReferenceGraphics(refs, b, q, w,
+                         {[this](CPoint2D p, int& x, int& y) { WorldToClientPoint(p, x, y); },
+                          [this](int kind, const std::string& text, int x, int y) { AddTipLabel(kind, text, x, y); }});
 }

@@ -6,6 +6,7 @@
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/view/PropertyCombos.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "documents/DocumentGuard.h"
@@ -18,35 +19,16 @@
 
 namespace {
 
+using namespace property_combos;
+
 constexpr unsigned kIdsModifiedLayer = 63258;
 constexpr unsigned kIdsModifyingLayer = 63259;
 constexpr unsigned kIdsModifiedColor = 63260;
 constexpr unsigned kIdsModifyingColor = 63261;
 constexpr unsigned kIdsAddOff = 63303;
-// The selection shows different values.
-constexpr int kMixed = -99;
 // The transparency no item carries.
 constexpr int kMixedAlpha = 157;
-// Item values of the pickers.
-constexpr int kMoreColors = -4;
-constexpr int kByLayer = -1;
-constexpr int kByBlock = -2;
-constexpr int kLayerManager = -1;
-// The ByLayer swatch when no layer is chosen.
-constexpr int kDefaultLayerColor = 7;
 
-// One property of the toolbar as the selection edit sees it.
-struct SPropertyEdit {
-  UndoProperty property;
-  bool regionsOnly;
-  int16_t (*get)(const CCadEntity& e);
-  void (*set)(CCadEntity& e, int16_t value);
-};
-
-const SPropertyEdit kLayerEdit{PROP_LAYER, false, [](const CCadEntity& e) { return e.GetLayer(); },
-                               [](CCadEntity& e, int16_t v) { e.SetLayer(v); }};
-const SPropertyEdit kColorEdit{PROP_COLOR, false, [](const CCadEntity& e) { return e.GetColor(); },
-                               [](CCadEntity& e, int16_t v) { e.SetColor(v); }};
 const SPropertyEdit kFillEdit{PROP_FILL_COLOR, true, [](const CCadEntity& e) { return e.GetRegionFillColor(); },
                               [](CCadEntity& e, int16_t v) {
                                 e.SetRegionFillColor(v);
@@ -59,54 +41,6 @@ const SPropertyEdit kAlphaEdit{PROP_TRANSPARENCY, true,
                                  e.InvalidateCaches();
                                }};
 
-// A property over the selection: none seen, one value, or mixed.
-struct SMerged {
-  bool seen = false;
-  int value = 0;
-  void Take(int v, int mixed) {
-    if (!seen) {
-      seen = true;
-      value = v;
-    } else if (value != v) {
-      value = mixed;
-    }
-  }
-};
-
-// The first item whose value passes; -1 when none.
-template <class Value>
-int FindItem(const QComboBox& combo, Value valueOf, int wanted) {
-  for (int i = 0; i < combo.count(); ++i)
-    if (valueOf(i) == wanted) return i;
-  return -1;
-}
-
-// Selects per the rules shared by the pickers: -99 none, the listed fixed positions, else the
-// item of that value; a value not found keeps the selection.
-void SelectValue(CComboBoxSuper* combo, int value, std::initializer_list<int> leading, bool sixteenBit) {
-  if (!combo) return;
-  if (value == kMixed) {
-    combo->setCurrentIndex(-1);
-    return;
-  }
-  int position = 0;
-  for (int fixed : leading) {
-    if (value == fixed) {
-      if (position < combo->count()) combo->setCurrentIndex(position);
-      return;
-    }
-    ++position;
-  }
-  const int index = FindItem(
-      *combo, [&](int i) { return sixteenBit ? static_cast<int16_t>(combo->GetItemValue(i)) : combo->GetItemValue(i); },
-      value);
-  if (index >= 0) combo->setCurrentIndex(index);
-}
-
-int ChosenValue(CComboBoxSuper* combo) {
-  return combo && combo->currentIndex() >= 0 ? combo->GetItemValue(combo->currentIndex()) : kMixed;
-}
-
 }  // namespace
 
 int CViewCad::GetCurrentLayerIndex() const {
@@ -115,33 +49,7 @@ int CViewCad::GetCurrentLayerIndex() const {
 }
 
 void CViewCad::OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action) {
-  using A = ui::LayerPickerAction;
-  CDocCadData* data = GetDocData();
-  CNameTable* table = data ? data->GetDrawing().GetLayerTable() : nullptr;
-  CLayer* layer = table ? table->Find(layerIndex) : nullptr;
-  if (!layer || action == A::OpenList) return;
-  switch (action) {
-    case A::ToggleOn: layer->m_bOn = !layer->m_bOn; break;
-    case A::ToggleAdd: layer->m_bAdd = !layer->m_bAdd; break;
-    case A::ToggleLock: layer->m_bLock = !layer->m_bLock; break;
-    case A::ToggleSelect: layer->m_bSelect = !layer->m_bSelect; break;
-    case A::ToggleSnap: layer->m_bSnap = !layer->m_bSnap; break;
-    case A::TogglePrint: layer->m_bPrint = !layer->m_bPrint; break;
-    case A::EditColor:
-      EditLayerColor(layerIndex);
-      FillColorCombo();
-      UpdatePropertyCombos(false);
-      break;
-    case A::MakeCurrent:
-      table->SetCurrent(layerIndex);
-      FillLayerCombo();
-      return;
-    case A::OpenList: return;
-  }
-  FillLayerCombo();
-  data->GetDrawing().DeselectUnselectable();
-  data->SetModified();
-  Redraw(false);
+  RunLayerPickerAction(*this, GetDocData(), layerIndex, action);
 }
 
 void CViewCad::EditLayerColor(int layerIndex) {
@@ -198,8 +106,11 @@ void CViewCad::SelectHatchColorItem(int value) { SelectValue(m_Combos.hatchColor
 
 void CViewCad::SelectAlphaItem(int value) {
   if (!m_Combos.alpha) return;
-  const int index = FindItem(*m_Combos.alpha, [this](int i) { return m_Combos.alpha->itemData(i).toInt(); }, value);
-  if (index >= 0) m_Combos.alpha->setCurrentIndex(index);
+  for (int i = 0; i < m_Combos.alpha->count(); ++i)
+    if (m_Combos.alpha->itemData(i).toInt() == value) {
+      m_Combos.alpha->setCurrentIndex(i);
+      return;
+    }
 }
 
 void CViewCad::UpdatePropertyCombos(bool currentOnly) {
@@ -234,33 +145,15 @@ void CViewCad::ReportAddOff(int, int) {
 
 // The shared steps of the four pickers: value made current, the selection changed as one step
 // (the current value kept when entities changed), locked entities deselected and reported.
-static int ApplyToSelection(CViewCad& view, const SPropertyEdit& edit, int16_t value, unsigned doneId,
+static int ApplyPropertyChoice(CViewCad& view, const SPropertyEdit& edit, int16_t value, unsigned doneId,
                             unsigned undoId, const std::function<void(int16_t)>& makeCurrent, int16_t previous) {
   CDocCadData* data = view.GetDocData();
   if (!data) return 0;
   makeCurrent(value);
-  CRBKCurves& drawing = data->GetDrawing();
   data->BeginUndoStep(UNDO_PROPERTIES);
-  CUndoRecord* pending = view.GetPendingUndo();
-  if (pending) pending->m_newValues[edit.property] = value;
-  int changed = 0, refused = 0;
-  {
-    CReadScope reading(*data);
-    for (int i = 0; i < drawing.GetSize(); ++i) {
-      CCadEntity* e = drawing.GetAt(i);
-      if (!e || !e->IsSelected() || (edit.regionsOnly && e->GetType() != KIND_REGION) || edit.get(*e) == value)
-        continue;
-      const CLayer* layer = drawing.GetEntityLayer(e);
-      if (!layer || layer->m_bLock) {
-        e->SetSelected(false, 0);
-        ++refused;
-        continue;
-      }
-      if (pending) pending->m_previous.AddChange(e->GetId(), edit.property, edit.get(*e));
-      edit.set(*e, value);
-      ++changed;
-    }
-  }
+  const SPropertyWalk walk =
+      property_combos::ApplyToSelection(data->GetDrawing(), *data, view.GetPendingUndo(), edit, value, 0);
+  const int changed = walk.changed, refused = walk.skipped;
   if (refused) view.ReportAddOff(changed, refused);
   if (!changed) {
     data->DiscardPendingUndo();
@@ -284,7 +177,7 @@ static void ApplyColorChoice(CViewCad& view, CComboBoxSuper* combo, int which, c
     (view.*refill)();
     return;
   }
-  ApplyToSelection(view, edit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
+  ApplyPropertyChoice(view, edit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
                    [&current](int16_t v) { current = v; }, current);
 }
 
@@ -300,7 +193,7 @@ void CViewCad::OnSelchangeHatchColorCombo() {
 void CViewCad::OnSelchangeAlphaCombo() {
   if (!m_Combos.alpha || m_Combos.alpha->currentIndex() < 0) return;
   const int value = m_Combos.alpha->currentData().toInt();
-  ApplyToSelection(*this, kAlphaEdit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
+  ApplyPropertyChoice(*this, kAlphaEdit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
                    [this](int16_t v) { m_ScreenContext.m_nNewFillTransparency = static_cast<uint8_t>(v); },
                    m_ScreenContext.m_nNewFillTransparency);
 }
@@ -317,7 +210,7 @@ void CViewCad::OnSelchangeLayerCombo() {
   }
   const int previous = table->GetCurrent();
   const int changed =
-      ApplyToSelection(*this, kLayerEdit, static_cast<int16_t>(value), kIdsModifiedLayer, kIdsModifyingLayer,
+      ApplyPropertyChoice(*this, kLayerEdit, static_cast<int16_t>(value), kIdsModifiedLayer, kIdsModifyingLayer,
                        [table](int16_t v) { table->SetCurrent(v); }, static_cast<int16_t>(previous));
   if (!changed) FillLayerCombo();
   FillColorCombo();

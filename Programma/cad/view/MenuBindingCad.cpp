@@ -1,29 +1,12 @@
 // Menu 278 and the binding of its actions to the CAD view's command table.
 #include "cad/view/MenuBindingCad.h"
 
-#include <QAction>
-#include <QMenu>
-
-#include <string>
-
 #include "cad/view/MenuCommands.h"
 #include "cad/view/ViewCad.h"
-#include "platform/StringTable.h"
 
 namespace {
 
-enum class EStep { kMenu, kEnd, kItem, kSeparator };
-
-struct SMenuStep {
-  EStep step;
-  const char* textKey;  // kMenu only
-  unsigned id;          // kItem only
-};
-
-constexpr SMenuStep Menu(const char* key) { return {EStep::kMenu, key, 0}; }
-constexpr SMenuStep End() { return {EStep::kEnd, nullptr, 0}; }
-constexpr SMenuStep Item(unsigned id) { return {EStep::kItem, nullptr, id}; }
-constexpr SMenuStep Sep() { return {EStep::kSeparator, nullptr, 0}; }
+using namespace menu_layout;
 
 // Menu 278 in order; item texts are "MENU278_<id>" of the string table.
 const SMenuStep kMenu278[] = {
@@ -56,89 +39,16 @@ const SMenuStep kMenu278[] = {
     Menu("MENU278_HELP"), Item(57670), End(),
 };
 
-QString Text(const std::string& key) { return QString::fromStdString(platform::LoadString(key)); }
-
 }  // namespace
 
 void RefreshFormatCombos(CViewCad& view) {
   if (view.m_Combos.layer || view.m_Combos.color) view.UpdatePropertyCombos(false);
 }
 
-CMenuBindingCad::CMenuBindingCad(CViewCad& view, QObject* parent) : QObject(parent), m_View(view) { Build(); }
-
-CMenuBindingCad::~CMenuBindingCad() = default;
-
-QMenu* CMenuBindingCad::AddMenu(QMenu* parent, const char* textKey) {
-  QMenu* menu = nullptr;
-  if (parent) {
-    menu = parent->addMenu(Text(textKey));
-  } else {
-    m_owned.push_back(std::make_unique<QMenu>(Text(textKey)));
-    menu = m_owned.back().get();
-    m_menus.push_back(menu);
-  }
-  // Each menu updates its own items as it opens.
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
-  return menu;
-}
-
-void CMenuBindingCad::Build() {
-  std::vector<QMenu*> open;
-  for (const SMenuStep& step : kMenu278) {
-    switch (step.step) {
-      case EStep::kMenu: open.push_back(AddMenu(open.empty() ? nullptr : open.back(), step.textKey)); break;
-      case EStep::kEnd: open.pop_back(); break;
-      case EStep::kSeparator: open.back()->addSeparator(); break;
-      case EStep::kItem: {
-        const SMenuCommandRow* row = FindMenuCommand(step.id);
-        QAction* action = open.back()->addAction(Text("MENU278_" + std::to_string(step.id)));
-        action->setData(step.id);
-        action->setCheckable(row && row->checkable);
-        const unsigned id = step.id;
-        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-        m_actions.push_back(action);
-        break;
-      }
-    }
-  }
-}
-
-QAction* CMenuBindingCad::FindAction(unsigned id) const {
-  for (QAction* action : m_actions)
-    if (action->data().toUInt() == id) return action;
-  return nullptr;
-}
-
-void CMenuBindingCad::RunCommand(unsigned id) {
-  const SMenuCommandRow* row = FindMenuCommand(id);
-  if (row && row->form == EMenuForm::kFrame) {
-    if (m_fnFrameCommand) m_fnFrameCommand(id);
-    return;
-  }
-  m_View.OnMenuCommand(id);
-  RefreshFormatCombos(m_View);
-  if (m_View.m_fnUpdateWindow) m_View.m_fnUpdateWindow();
-}
-
-void CMenuBindingCad::UpdateAction(QAction* action) const {
-  SCommandUpdate update;
-  update.id = action->data().toUInt();
-  if (!update.id) return;
-  m_View.OnUpdateCommand(update);
-  if (update.enabled) action->setEnabled(*update.enabled);
-  if (update.checked && action->isCheckable()) action->setChecked(*update.checked);
-  if (update.text) action->setText(QString::fromStdString(*update.text));
-}
-
-void CMenuBindingCad::UpdateMenu(QMenu* menu) const {
-  for (QAction* action : menu->actions())
-    if (!action->menu()) UpdateAction(action);
-}
-
-void CMenuBindingCad::UpdateButton(QAction* button) const {
-  const SMenuCommandRow* row = FindMenuCommand(button->data().toUInt());
-  button->setEnabled(row != nullptr);
-  if (!row) return;
-  button->setCheckable(row->checkable);
-  UpdateAction(button);
-}
+CMenuBindingCad::CMenuBindingCad(CViewCad& view, QObject* parent)
+    : CMenuBinding(std::make_unique<TViewMenuCommands<CViewCad>>(view, FindMenuCommand,
+                                                                  [&view] {
+                                                                    RefreshFormatCombos(view);
+                                                                    if (view.m_fnUpdateWindow) view.m_fnUpdateWindow();
+                                                                  }),
+                   kMenu278, "MENU278_", parent) {}

@@ -3,7 +3,6 @@
 #include "cad/view/MenuCommands.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "cad/model/PrintSheet.h"
 #include "cad/model/RBKCurves.h"
@@ -19,19 +18,11 @@
 
 namespace {
 
-constexpr unsigned kIdsUndo = 63379;
-constexpr unsigned kIdsRedo = 63380;
-constexpr unsigned kIdsUndoNamed = 63381;
-constexpr unsigned kIdsRedoNamed = 63382;
-
 // The toolbars of the CAD frame.
 constexpr int kBarMain = 278;
 constexpr int kBarModify = 294;
 constexpr int kBarSnap = 295;
 constexpr int kBarFormat = 325;
-// Toolbar visibility modes of the frame: toggle; show and store.
-constexpr int kBarToggle = -1;
-constexpr int kBarShow = 1;
 
 // Object-snap kind bits of the menu.
 constexpr unsigned kSnapEnd = 0x1;
@@ -50,29 +41,15 @@ void Call(const std::function<void()>& hook) {
 
 // ---- Toggles ----
 
-// Member: an int member of the view or its base.
+// The view-generic rules bound to this view.
 template <auto Member, bool Bar = false>
-void ToggleMember(CViewCad& view) {
-  view.*Member = !(view.*Member);
-  view.Redraw(false);
-  if (Bar) RefreshBar(view);
-}
-
+constexpr void (*ToggleMember)(CViewCad&) = ToggleViewMember<CViewCad, Member, Bar>;
 template <auto Member>
-void CheckMember(CViewCad& view, SCommandUpdate& update) {
-  update.checked = view.*Member != 0;
-}
-
+constexpr void (*CheckMember)(CViewCad&, SCommandUpdate&) = CheckViewMember<CViewCad, Member>;
 template <int COptionsData::*Option>
-void ToggleOption(CViewCad& view) {
-  g_Options.*Option = !(g_Options.*Option);
-  view.Redraw(false);
-}
-
+constexpr void (*ToggleOption)(CViewCad&) = ToggleViewOption<CViewCad, Option>;
 template <int COptionsData::*Option>
-void CheckOption(CViewCad&, SCommandUpdate& update) {
-  update.checked = g_Options.*Option != 0;
-}
+constexpr void (*CheckOption)(CViewCad&, SCommandUpdate&) = CheckViewOption<CViewCad, Option>;
 
 void ToggleRenderHatches(CViewCad& view) {
   view.m_ScreenContext.m_bRenderHatches = !view.m_ScreenContext.m_bRenderHatches;
@@ -131,12 +108,7 @@ void ToggleObjectSnap(CViewCad& view) {
 }
 
 void ToggleGridSnap(CViewCad& view) {
-  CSnapSwitches& s = view.m_Snaps;
-  s.m_nGridSnap = !s.m_nGridSnap;
-  if (s.m_nGridSnap) {
-    ClearRasterSnap(view);
-    s.m_nPolarSnap = s.m_nSmartPolarSnap = s.m_nOrtho = s.m_nReservedSnap = 0;
-  }
+  if (SwitchGridSnap(view.m_Snaps)) ClearRasterSnap(view);
   RefreshBar(view);
 }
 
@@ -147,19 +119,15 @@ void ClearPolarState(CViewCad& view) {
 // Polar and smart polar: the aid state cleared; on clears grid and ortho; repaint, bar.
 template <int CSnapSwitches::*Switch>
 void TogglePolar(CViewCad& view) {
-  CSnapSwitches& s = view.m_Snaps;
-  s.*Switch = !(s.*Switch);
+  SwitchPolar(view.m_Snaps, Switch);
   ClearPolarState(view);
-  if (s.*Switch) s.m_nGridSnap = s.m_nOrtho = 0;
   view.OnPaint();
   RefreshBar(view);
 }
 
 void ToggleOrtho(CViewCad& view) {
-  CSnapSwitches& s = view.m_Snaps;
-  s.m_nOrtho = !s.m_nOrtho;
+  SwitchOrtho(view.m_Snaps);
   view.m_bOrthoSnapped = 0;
-  if (s.m_nOrtho) s.m_nGridSnap = s.m_nPolarSnap = s.m_nSmartPolarSnap = 0;
   view.OnPaint();
   RefreshBar(view);
 }
@@ -222,22 +190,17 @@ void Help(CViewCad& view) {
 
 template <int Bar>
 void ShowToolBar(CViewCad& view) {
-  if (view.m_fnSetToolBar) view.m_fnSetToolBar(Bar, kBarToggle);
+  ToggleToolBar(view, Bar);
 }
 
-// No customisation dialog: a bar stored hidden is shown, with the cursor off meanwhile.
 template <int Bar>
 void CustomizeToolBar(CViewCad& view) {
-  if (!view.m_fnSetToolBar || (view.m_fnToolBarStoredShown && view.m_fnToolBarStoredShown(Bar))) return;
-  g_bDrawCursor = false;
-  view.m_fnSetToolBar(Bar, kBarShow);
-  g_bDrawCursor = true;
+  EnsureToolBarVisible(view, Bar);
 }
 
 template <int Bar>
 void CheckToolBar(CViewCad& view, SCommandUpdate& update) {
-  update.checked = view.m_fnToolBarStoredShown && view.m_fnToolBarStoredShown(Bar) && view.m_fnToolBarVisible &&
-                   view.m_fnToolBarVisible(Bar);
+  update.checked = IsToolBarShown(view, Bar);
 }
 
 // ---- Enable rules ----
@@ -249,15 +212,7 @@ CRBKCurves* Drawing(CViewCad& view) {
 
 void EnableUndo(CViewCad& view, SCommandUpdate& update) {
   CDocCadData* data = view.GetDocData();
-  const bool undo = update.id == 33152;
-  const bool can = data && (undo ? data->m_UndoStack.CanUndo() : data->m_UndoStack.CanRedo());
-  update.enabled = can;
-  if (!can) {
-    update.text = platform::LoadString(undo ? kIdsUndo : kIdsRedo);
-    return;
-  }
-  const std::string name = undo ? data->m_UndoStack.GetUndoName() : data->m_UndoStack.GetRedoName();
-  update.text = platform::FormatC(platform::LoadString(undo ? kIdsUndoNamed : kIdsRedoNamed).c_str(), name.c_str());
+  UpdateUndoItem(data ? &data->m_UndoStack : nullptr, update);
 }
 
 void EnableSelectionNoSheets(CViewCad& view, SCommandUpdate& update) {
@@ -305,14 +260,7 @@ void EnablePreview(CViewCad& view, SCommandUpdate& update) {
   update.enabled = record && !record->m_bPrintToRaster;
 }
 
-// English is code 1, Italian code 0.
-void UpdateLanguage(CViewCad& view, SCommandUpdate& update) {
-  if (!view.m_fnStoredLanguage) return;
-  const int code = view.m_fnStoredLanguage();
-  const int mine = update.id == 32889 ? 1 : 0;
-  update.enabled = code != mine;
-  update.checked = code == mine;
-}
+void UpdateLanguage(CViewCad& view, SCommandUpdate& update) { UpdateLanguageItem(view, update); }
 
 using F = EMenuForm;
 
@@ -420,34 +368,14 @@ const SMenuCommandRow kRows[] = {
 
 std::span<const SMenuCommandRow> MenuCommandRows() { return kRows; }
 
-const SMenuCommandRow* FindMenuCommand(unsigned id) {
-  for (const SMenuCommandRow& row : kRows)
-    if (row.id == id) return &row;
-  return nullptr;
-}
+const SMenuCommandRow* FindMenuCommand(unsigned id) { return FindMenuRow<CViewCad>(kRows, id); }
 
 std::string HelpPageOfCommand(const std::string& commandName) {
   const auto rows = CommandTableRows();
   const bool known = std::any_of(rows.begin(), rows.end(), [&](const SCommandRow& r) { return commandName == r.keyword; });
-  std::string page;
-  for (char c : commandName)
-    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') page += c;
-  if (!known || page.empty()) return std::string();
-  return "ACR." + page + ".htm";
+  return known ? HelpPageOfKeyword(commandName) : std::string();
 }
 
-bool CViewCad::OnMenuCommand(unsigned id) {
-  const SMenuCommandRow* row = FindMenuCommand(id);
-  if (!row || row->form == EMenuForm::kFrame) return false;
-  if (row->action) row->action(*this);
-  if (row->form == EMenuForm::kEchoed)
-    RunMenuCommand(row->keyword);
-  else if (row->form == EMenuForm::kDirect)
-    ParseCommand(row->keyword, true);
-  return true;
-}
+bool CViewCad::OnMenuCommand(unsigned id) { return RunMenuRow(*this, FindMenuCommand(id)); }
 
-void CViewCad::OnUpdateCommand(SCommandUpdate& update) {
-  const SMenuCommandRow* row = FindMenuCommand(update.id);
-  if (row && row->update) row->update(*this, update);
-}
+void CViewCad::OnUpdateCommand(SCommandUpdate& update) { UpdateMenuRow(*this, FindMenuCommand(update.id), update); }

@@ -7,6 +7,7 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
+#include "cad/view/MenuCommandRow.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
@@ -189,11 +190,6 @@ void CViewCad::OnKeyDown(int key) {
 }
 
 bool CViewCad::OnCommand(unsigned id) {
-  const bool shift = m_Keys.shift, ctrl = m_Keys.ctrl;
-  auto scroll = [this](int bar, int code) {
-    OnScroll(bar, code, 0);
-    m_bScrolling = 0;
-  };
   switch (id) {
     case ID_BACKSPACE:
       if (m_pEditPanel) m_pEditPanel->OnBackspace();
@@ -205,38 +201,13 @@ bool CViewCad::OnCommand(unsigned id) {
     case ID_ESCAPE:
       OnEscapeKey(true);
       return true;
-    case ID_CURSOR_LEFT:
-      shift ? ZoomBy(0.91, true) : scroll(SB_HORZ, SB_LINEUP);
-      return true;
-    case ID_CURSOR_UP:
-      shift ? ZoomBy(1.1, true) : scroll(SB_VERT, SB_LINEUP);
-      return true;
-    case ID_CURSOR_RIGHT:
-      shift ? ZoomBy(1.1, true) : scroll(SB_HORZ, SB_LINEDOWN);
-      return true;
-    case ID_CURSOR_DOWN:
-      shift ? ZoomBy(0.91, true) : scroll(SB_VERT, SB_LINEDOWN);
-      return true;
-    case ID_PAGE_UP:
-      if (shift)
-        ZoomBy(1.5, true);
-      else
-        scroll(ctrl ? SB_HORZ : SB_VERT, SB_PAGEUP);
-      return true;
-    case ID_PAGE_DOWN:
-      if (shift)
-        ZoomBy(0.666, true);
-      else
-        scroll(ctrl ? SB_HORZ : SB_VERT, SB_PAGEDOWN);
-      return true;
-    case ID_HOME:
-      scroll(ctrl ? SB_HORZ : SB_VERT, SB_TOP);
-      return true;
-    case ID_END:
-      scroll(ctrl ? SB_HORZ : SB_VERT, SB_BOTTOM);
-      return true;
     default:
-      return false;
+      return RunNavigationCommand(
+          id, m_Keys.shift, m_Keys.ctrl, [this](double factor) { ZoomBy(factor, true); },
+          [this](int bar, int code) {
+            OnScroll(bar, code, 0);
+            m_bScrolling = 0;
+          });
   }
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 constexpr unsigned kPopupImage = 492;
 constexpr size_t kEchoLength = 1000;
+// How long a pop-up item's command stays on the panel before it runs.
+constexpr int kPopupShowMs = 1000;
 
 enum ECommand : unsigned {
   ID_SMART_POLAR = 33882, ID_GRID_SNAP = 33210, ID_POLAR = 33211, ID_ORTHO = 33756, ID_OSNAP_VERTEX = 33158,
@@ -129,6 +131,7 @@ void CViewCam::ShowContextMenu(int x, int y) {
 void CViewCam::RunPopupCommand(unsigned id) {
   if (id < kPopupFirst || id >= kPopupFirst + kPopupItems) return;
   const std::string& command = m_strPopupCmd[id - kPopupFirst];
+  if (m_fnShowPopupCommand) m_fnShowPopupCommand(command, kPopupShowMs);
   if (m_pEditPanel) m_pEditPanel->Echo(command, kEchoLength);
   EseguiRigaComando();
 }

@@ -37,6 +37,23 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   m_fnAnswerState = cam_command::AnswerState;
   m_fnPointEntered = [](CViewCam& view, CPoint2D point, int x, int y) { view.OnPointEntered(point.x, point.y, x, y, 0, false); };
   m_fnContextMenu = [this](int x, int y) { ShowContextMenu(x, y); };
+  m_fnMenuCommand = [this](unsigned id) { OnMenuCommand(id); };
+  m_fnZoomBy = [this](double factor, bool atCursor) { ZoomBy(factor, atCursor); };
+  m_fnEnlargeWorkingArea = [this](int percent) { return EnlargeWorkingArea(percent); };
+  m_fnSortItems = [this](int ordering) {
+    if (ordering == 0)
+      OnSortInnerFirst();
+    else if (ordering == 1)
+      OnSortForRapidMoves();
+    else
+      OnSortById();
+  };
+  m_fnExport3dDxf = [this] { ExportToolpathTo3dDXF(); };
+  m_fnExportGCode = [this] { ExportToolpathToGCode(); };
+  m_fnSimulate = [this] { SimulateToolpaths(); };
+  m_fnFilePrint = [this] { OnFilePrint(); };
+  m_fnFilePrintPreview = [this] { OnFilePrintPreview(); };
+  m_fnUpdateDrawAidsBar = [this] { UpdateDrawAidsBar(); };
   m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kSnapListSize});
   m_ctxScreen.m_pSnapCandidates = m_pSnapDrawing.get();
   m_snap.LoadFromIni();

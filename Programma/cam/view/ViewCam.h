@@ -26,6 +26,7 @@
 #include "cam/toolpaths/gui/AddBridgesDlgValues.h"
 #include "shell/OptionsData.h"
 #include "shell/gui/OptionsSheetView.h"
+#include "ui/LayerPickerView.h"
 
 class CBridgeArray;
 class CDocCam;
@@ -38,11 +39,14 @@ class CUndoRecord;
 class CColorTable;
 class CVCalcParser;
 class CViewCam_EditPanel;
+class CComboBoxLayerCam;
+class CComboBoxSuper;
 class QDialog;
 class QPrinter;
+struct SCommandUpdate;
 struct STypedInput;
 
-class CViewCam : public CMyScrollView, public IOptionsSheetView {
+class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPickerView {
  public:
   static constexpr int kTimer1 = 1;
   static constexpr int kTimer2 = 2;
@@ -228,6 +232,110 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   int ParseAngle(const std::string& text, double& degrees);
   // A point typed or clicked: an accepted press at the point.
   void SetPressPoint(CPoint2D point);
+
+  // ---- Menu commands, bars, property combos and command states (CamMenuCommand.cpp, CamBars.cpp,
+  //      CamCombos.cpp) ----
+  // A command of the CAM menu, a CAM toolbar or the accelerators; false when the view does not
+  // carry it out (the frame's and the application's commands, ids without a handler).
+  bool OnMenuCommand(unsigned id);
+  // The command-state update of the range 32771 to 37771; fields of other ids stay untouched.
+  void OnUpdateCommandUI(SCommandUpdate& update);
+  // Dialog 504 in edit mode; on OK the stock record, the tolerance and, when the centring changed,
+  // the whole drawing moved as one undo step of kind 12.
+  void OnMaterialSetup();
+  // The toolpath selected in the tree deleted, or its enabled flag inverted, as one step of kind 19.
+  void OnDeleteToolpath();
+  void OnToggleToolpath();
+  // Zoom Window: the corner prompt, the running command suspended, command 3 in state 1.
+  void OnZoomWindow();
+  void OnShowMainToolbar();
+  void OnShowFormatToolbar();
+  void OnShowModifyToolbar();
+  void OnShowSnapToolbar();
+  void OnShowCamToolbar();
+  void OnCustomizeMainToolbar();
+  void OnCustomizeFormatToolbar();
+  void OnCustomizeModifyToolbar();
+  void OnCustomizeSnapToolbar();
+  void OnCustomizeCamToolbar();
+  void FillColorCombo();
+  void FillLayerCombo();
+  // -99 selects nothing; a value no item has keeps the selection.
+  void SelectColorInCombo(int color);
+  void SelectLayerInCombo(int layer);
+  // The common layer and colour of the selection (or, with currentOnly, the current ones).
+  void UpdatePropertyCombos(bool currentOnly);
+  // The colour dialog on the layer's colour; the dialog's result (0 without such a layer).
+  int EditLayerColor(int layer);
+  void OnColorComboSelEndOk();
+  void OnLayerComboSelEndOk();
+  void OnPropertyComboCloseUp();
+  // The tip label at the cursor (snap in force, distance and angle from the tracking point) and
+  // the reference graphics from the last entered point; after every mouse move.
+  void UpdateEditingAids();
+  // A tip label of one line at a client pixel, owned by the view until the next update.
+  void AddTipLabel(int kind, const std::string& text, int x, int y);
+  // ILayerPickerView of CComboBoxLayerCam.
+  int GetCurrentLayerIndex() const override;
+  void OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action) override;
+
+  // The format toolbar's pickers, set by the binding; without them the combo operations do nothing.
+  struct SCamCombos {
+    CComboBoxLayerCam* layer = nullptr;
+    CComboBoxSuper* color = nullptr;
+  } m_Combos;
+  // The stock record and the centring of dialog 504 in edit mode: X and Y switches 0 none,
+  // 1 centre, 2 far edge; Z origin 0 bottom, 1 top.
+  struct SMaterialSetup {
+    bool inch = false;
+    double width = 0.0;
+    double height = 0.0;
+    double thickness = 0.0;
+    double tolerance = 0.0;
+    int xSwitch = 0;
+    int ySwitch = 0;
+    int zOrigin = 0;
+  };
+  std::function<bool(SMaterialSetup& setup)> m_fnMaterialSetupDialog;
+  // The palette's colour dialog on a layer's colour (ByLayer and ByBlock off): its result, 1 for OK.
+  std::function<int(int& colorIndex)> m_fnLayerColorDialog;
+  // The zoom steps of the view: by a factor about the cursor or the client centre; the working
+  // area grown by a percent on each side (0 when the fixed working area forbids it). These and the
+  // orderings, exports, printing and aids-bar update below are bound at construction to the
+  // view's own functions.
+  std::function<void(double factor, bool atCursor)> m_fnZoomBy;
+  std::function<int(int percent)> m_fnEnlargeWorkingArea;
+  // Dialogs and exports reached from the Toolpaths menu: 513, the item orderings (0 inner first,
+  // 1 rapid moves, 2 by id), 533, 535, 536, 552, 362.
+  std::function<void()> m_fnToolDatabase;
+  std::function<void(int ordering)> m_fnSortItems;
+  std::function<void()> m_fnExport3dDxf;
+  std::function<void()> m_fnExportGCode;
+  std::function<void()> m_fnSimulate;
+  std::function<void()> m_fnFileInfo;
+  std::function<bool(int& filter)> m_fnObjectFilterDialog;
+  // Frame and application hand-offs: toolbar visibility by CMainFrame::SetToolBarVisibility's
+  // mode, the stored "Toolbars" flag and visibility of a bar, help pages (empty: the contents),
+  // the language code (stored and new), printing, frame close, keyboard focus to the panel.
+  std::function<void(int barId, int mode)> m_fnSetToolBar;
+  std::function<bool(int barId)> m_fnToolBarStoredShown;
+  std::function<bool(int barId)> m_fnToolBarVisible;
+  std::function<void(const std::string& page)> m_fnShowHelp;
+  std::function<int()> m_fnStoredLanguage;
+  std::function<void(int code)> m_fnSetLanguage;
+  std::function<void()> m_fnUpdateDrawAidsBar;
+  std::function<void()> m_fnPrintSetup;
+  std::function<void()> m_fnFilePrint;
+  std::function<void()> m_fnFilePrintPreview;
+  std::function<bool()> m_fnCanPrintPreview;
+  std::function<void()> m_fnCloseFrame;
+  std::function<void()> m_fnFocusPanel;
+  std::function<bool()> m_fnClipboardHasText;
+  // Pending work shown on the panel before a pop-up item runs (1000 ms).
+  std::function<void(const std::string& text, int milliseconds)> m_fnShowPopupCommand;
+  // The tip labels.
+  std::vector<std::unique_ptr<CTextLabel>> m_arrOwned;
+  int m_nPrintPages = 0;
 
   // ---- Hand-offs to the command table, the state answers and the click machine ----
   // Bound at construction to the view's own table, answers and click machine; unset they take

@@ -1,0 +1,546 @@
+// The CAM view's menu command table: keyword hand-offs to the command line, view and application
+// switches, drawing aids, zoom steps, toolpath list commands, frame hand-offs and the update rule
+// of every command of the range; the accelerators that reach a handler.
+#include "cam/view/CamMenuCommand.h"
+
+#include "cad/model/EntityKinds.h"
+#include "cad/model/RBKCurves.h"
+#include "cad/view/EditPanel.h"
+#include "cam/document/DocCamData.h"
+#include "cam/toolpaths/CamPrepare.h"
+#include "cam/view/ViewCam.h"
+#include "cam/view/ViewCam_EditPanel.h"
+#include "documents/DocCadData.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "shell/OptionsData.h"
+
+namespace {
+
+constexpr unsigned kIdsZoomWindowCorner = 62890;
+constexpr unsigned kIdPopupFirst = 33246;
+constexpr int kPopupCount = 10;
+constexpr int kLanguageEnglish = 1;
+constexpr int kLanguageItalian = 0;
+// Entities the along-vector and drilling toolpaths take: line, arc, polyline, region (and point).
+constexpr uint32_t kVectorKinds = 0x829;
+constexpr uint32_t kDrillKinds = 0xa29;
+// Object-snap kind bits of the menu.
+constexpr int kSnapEnd = 0x1;
+constexpr int kSnapMid = 0x2;
+constexpr int kSnapNearest = 0x80;
+constexpr int kSnapNode = 0x400;
+constexpr int kSnapVertex = 0x1000;
+// The command codes whose help topic is "CIRCLE".
+constexpr int kCircleCommands[] = {12, 16};
+constexpr const char* kAboutBridgesPage = "AUG.60.141.htm";
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+void RefreshBar(CViewCam& view) { Call(view.m_fnUpdateDrawAidsBar); }
+
+CRBKCurves* Drawing(CViewCam& view) { return view.GetDrawing(); }
+
+// ---- Switches ----
+
+// The view-generic rules bound to this view.
+template <auto Member>
+constexpr void (*ToggleMember)(CViewCam&) = ToggleViewMember<CViewCam, Member>;
+template <auto Member>
+constexpr void (*CheckMember)(CViewCam&, SCommandUpdate&) = CheckViewMember<CViewCam, Member>;
+template <int COptionsData::*Option>
+constexpr void (*ToggleOption)(CViewCam&) = ToggleViewOption<CViewCam, Option>;
+template <int COptionsData::*Option>
+constexpr void (*CheckOption)(CViewCam&, SCommandUpdate&) = CheckViewOption<CViewCam, Option>;
+
+// The toolpath-thickness switch is checked while above 0.
+void CheckThickness(CViewCam&, SCommandUpdate& update) { update.checked = g_Options.m_nCamApplyThicknessType > 0; }
+
+// A switch of the screen context; Bar: the drawing-aids bar follows.
+template <bool CRenderContext::*Switch, bool Bar = false>
+void ToggleContext(CViewCam& view) {
+  view.m_ctxScreen.*Switch = !(view.m_ctxScreen.*Switch);
+  if (Bar) RefreshBar(view);
+  view.Redraw(false);
+}
+
+template <bool CRenderContext::*Switch>
+void CheckContext(CViewCam& view, SCommandUpdate& update) {
+  update.checked = view.m_ctxScreen.*Switch;
+}
+
+void ToggleTiles(CViewCam& view) {
+  view.m_bShowPrintTiles = !view.m_bShowPrintTiles;
+  if (view.m_bShowPrintTiles) view.m_bShowPrintArea = 1;
+  view.Redraw(false);
+}
+
+void ToggleSyncViews(CViewCam& view) {
+  if (CDocCamData* data = view.GetDocData()) data->m_bRedrawAllViews = !data->m_bRedrawAllViews;
+}
+
+void CheckSyncViews(CViewCam& view, SCommandUpdate& update) {
+  CDocCamData* data = view.GetDocData();
+  update.checked = data && data->m_bRedrawAllViews;
+}
+
+// ---- Drawing aids ----
+
+void EmptySnapCandidates(CViewCam& view) {
+  if (view.m_pSnapDrawing) view.m_pSnapDrawing->RemoveAll();
+}
+
+void ModelSnapOff(CViewCam& view) {
+  if (CDocCamData* data = view.GetDocData()) data->m_bSnap = false;
+}
+
+template <int Bit>
+void ToggleSnapKind(CViewCam& view) {
+  view.m_snap.m_nObjectSnapType ^= Bit;
+  view.m_nOsnapMaskSaved ^= Bit;
+  EmptySnapCandidates(view);
+}
+
+template <int Bit>
+void CheckSnapKind(CViewCam& view, SCommandUpdate& update) {
+  update.checked = (view.m_snap.m_nObjectSnapType & Bit) != 0;
+}
+
+void SnapNone(CViewCam& view) {
+  ClearSnapSwitches(view.m_snap);
+  view.m_nOsnapMaskSaved = 0;
+  ModelSnapOff(view);
+  EmptySnapCandidates(view);
+  RefreshBar(view);
+}
+
+void CheckSnapNone(CViewCam& view, SCommandUpdate& update) {
+  const CSnapSwitches& s = view.m_snap;
+  CDocCamData* data = view.GetDocData();
+  update.checked = s.m_nObjectSnapType == 0 && !(data && data->m_bSnap) && s.m_nGridSnap == 0 &&
+                   s.m_nPolarSnap == 0 && s.m_nOrtho == 0 && s.m_nSmartPolarSnap == 0;
+}
+
+void ToggleObjectSnap(CViewCam& view) {
+  view.m_snap.m_nObjectSnap = !view.m_snap.m_nObjectSnap;
+  RefreshBar(view);
+}
+
+void ToggleGridSnap(CViewCam& view) {
+  if (SwitchGridSnap(view.m_snap)) ModelSnapOff(view);
+  RefreshBar(view);
+}
+
+template <int CSnapSwitches::*Switch>
+void TogglePolar(CViewCam& view) {
+  SwitchPolar(view.m_snap, Switch);
+  view.m_bPolarHit = view.m_bSmartPolarHit = view.m_bPolarSnapped = 0;
+  view.Redraw(false);
+  RefreshBar(view);
+}
+
+void ToggleOrtho(CViewCam& view) {
+  SwitchOrtho(view.m_snap);
+  view.m_bOrthoHit = 0;
+  view.Redraw(false);
+  RefreshBar(view);
+}
+
+template <int CSnapSwitches::*Switch>
+void CheckSwitch(CViewCam& view, SCommandUpdate& update) {
+  update.checked = view.m_snap.*Switch != 0;
+}
+
+// ---- Command line, zoom, frame ----
+
+void Enter(CViewCam& view) { view.OnCommand(ID_ENTER); }
+void Escape(CViewCam& view) { view.OnCommand(ID_ESCAPE); }
+void Backspace(CViewCam& view) { view.OnCommand(ID_BACKSPACE); }
+
+void ZoomCentre(CViewCam& view, double factor) {
+  if (view.m_fnZoomBy) view.m_fnZoomBy(factor, false);
+}
+
+void ZoomIn(CViewCam& view) { ZoomCentre(view, 1.5); }
+void ZoomOut(CViewCam& view) { ZoomCentre(view, 0.666); }
+void ZoomExtents(CViewCam& view) { view.OnZoomExtents(); }
+void ZoomWindow(CViewCam& view) { view.OnZoomWindow(); }
+
+void Enlarge(CViewCam& view) {
+  if (view.m_fnEnlargeWorkingArea) view.m_fnEnlargeWorkingArea(50);
+  ZoomCentre(view, 1.5);
+}
+
+void ZoomPrevious(CViewCam& view) {
+  if (view.m_zoomHistory.IsEmpty()) return;
+  CExtents2D previous;
+  if (view.m_zoomHistory.PopPrevious(view.GetVisibleWorldRect(), previous)) view.ZoomToRect(previous);
+}
+
+void RedrawWindow(CViewCam& view) {
+  view.m_nPrintPages = 0;
+  view.Redraw(false);
+}
+
+void Navigate(CViewCam& view, unsigned id) {
+  RunNavigationCommand(
+      id, view.m_Keys.shift, view.m_Keys.ctrl,
+      [&view](double factor) {
+        if (view.m_fnZoomBy) view.m_fnZoomBy(factor, true);
+      },
+      [&view](int bar, int code) {
+        view.OnScroll(bar, code, 0);
+        view.m_bScrolling = 0;
+      });
+}
+
+template <unsigned Id>
+void NavigationKey(CViewCam& view) {
+  Navigate(view, Id);
+}
+
+template <int Index>
+void PopupItem(CViewCam& view) {
+  view.RunPopupCommand(CViewCam::kPopupFirst + Index);
+}
+
+void FilterSelectable(CViewCam& view) {
+  if (!view.m_fnObjectFilterDialog) return;
+  int filter = view.m_nSelectionFilter;
+  bool ok = false;
+  {
+    CDialogCursor cursor;
+    ok = view.m_fnObjectFilterDialog(filter);
+  }
+  if (!ok) return;
+  view.m_nSelectionFilter = filter;
+  view.m_ctxScreen.m_nSelectionKindMask = filter;
+  if (CRBKCurves* drawing = Drawing(view)) drawing->m_nKindFilter = filter;
+}
+
+void Colors(CViewCam& view) { view.ShowColorDialog(); }
+void Layers(CViewCam& view) { view.ShowLayersDialog(); }
+
+void PrintSetup(CViewCam& view) {
+  Call(view.m_fnPrintSetup);
+  view.Redraw(false);
+}
+void FilePrint(CViewCam& view) { Call(view.m_fnFilePrint); }
+void FilePrintPreview(CViewCam& view) { Call(view.m_fnFilePrintPreview); }
+void CloseFrame(CViewCam& view) { Call(view.m_fnCloseFrame); }
+void FileInfo(CViewCam& view) { Call(view.m_fnFileInfo); }
+void ToolDatabase(CViewCam& view) { Call(view.m_fnToolDatabase); }
+void Export3dDxf(CViewCam& view) { Call(view.m_fnExport3dDxf); }
+void ExportGCode(CViewCam& view) { Call(view.m_fnExportGCode); }
+void Simulate(CViewCam& view) { Call(view.m_fnSimulate); }
+void MaterialSetup(CViewCam& view) { view.OnMaterialSetup(); }
+void DeleteToolpath(CViewCam& view) { view.OnDeleteToolpath(); }
+void ToggleToolpath(CViewCam& view) { view.OnToggleToolpath(); }
+
+template <int Ordering>
+void SortItems(CViewCam& view) {
+  if (view.m_fnSortItems) view.m_fnSortItems(Ordering);
+}
+
+void Help(CViewCam& view) {
+  if (!view.m_fnShowHelp) return;
+  std::string page;
+  if (view.m_nCommand != 0) {
+    bool circle = false;
+    for (int code : kCircleCommands) circle = circle || view.m_nCommand == code;
+    page = HelpPageOfKeyword(circle ? std::string("CIRCLE") : view.m_strLastCommand);
+  }
+  view.m_fnShowHelp(page);
+}
+
+void AboutBridges(CViewCam& view) {
+  if (view.m_fnShowHelp) view.m_fnShowHelp(kAboutBridgesPage);
+}
+
+template <int Code>
+void SetLanguage(CViewCam& view) {
+  if (view.m_fnSetLanguage) view.m_fnSetLanguage(Code);
+}
+
+void UpdateLanguage(CViewCam& view, SCommandUpdate& update) { UpdateLanguageItem(view, update); }
+
+template <void (CViewCam::*Handler)()>
+void Member(CViewCam& view) {
+  (view.*Handler)();
+}
+
+template <int Bar>
+void CheckToolBar(CViewCam& view, SCommandUpdate& update) {
+  update.checked = IsToolBarShown(view, Bar);
+}
+
+// ---- Enable rules ----
+
+void EnableUndo(CViewCam& view, SCommandUpdate& update) {
+  CDocCamData* data = view.GetDocData();
+  UpdateUndoItem(data ? &data->m_Undo : nullptr, update);
+}
+
+void EnableSelectionNoSheets(CViewCam& view, SCommandUpdate& update) {
+  CRBKCurves* d = Drawing(view);
+  update.enabled = d && d->CountSelected() > d->CountSelectedOfKind(KIND_PRINT_AREA);
+}
+
+void EnableFirstSelected(CViewCam& view, SCommandUpdate& update) {
+  CRBKCurves* d = Drawing(view);
+  update.enabled = d && d->GetFirstSelected() != nullptr;
+}
+
+void EnableExchangeFile(CViewCam&, SCommandUpdate& update) {
+  std::string path;
+  update.enabled = CDocCadData::FindExchangeFile(path) != 0;
+}
+
+void EnableClipboardText(CViewCam& view, SCommandUpdate& update) {
+  update.enabled = view.m_fnClipboardHasText && view.m_fnClipboardHasText();
+}
+
+void EnableNotSuspended(CViewCam& view, SCommandUpdate& update) { update.enabled = view.m_bSuspended == 0; }
+
+void EnablePrintSheet(CViewCam& view, SCommandUpdate& update) { update.enabled = view.m_ctxScreen.m_nPrintSheetId > 0; }
+
+void EnablePreview(CViewCam& view, SCommandUpdate& update) {
+  update.enabled = view.m_fnCanPrintPreview && view.m_fnCanPrintPreview();
+}
+
+// The stock outline is one of the regions, so a profile needs more than one.
+void EnableRegions(CViewCam& view, SCommandUpdate& update) {
+  CRBKCurves* d = Drawing(view);
+  update.enabled = d && d->CountOfKind(KIND_REGION) > 1;
+}
+
+template <uint32_t Mask>
+void EnableKinds(CViewCam& view, SCommandUpdate& update) {
+  CRBKCurves* d = Drawing(view);
+  update.enabled = d && d->CountInMask(Mask) > 1;
+}
+
+int SelectedToolpath(CViewCam& view) { return view.m_fnGetSelectedToolpath ? view.m_fnGetSelectedToolpath(false) : -1; }
+
+void EnableToolpathSelected(CViewCam& view, SCommandUpdate& update) { update.enabled = SelectedToolpath(view) >= 0; }
+
+void EnableInnerFirst(CViewCam& view, SCommandUpdate& update) {
+  const int position = SelectedToolpath(view);
+  CDocCamData* data = view.GetDocData();
+  const CToolpath* toolpath = data && position >= 0 ? data->m_Toolpaths.GetAt(position) : nullptr;
+  update.enabled = toolpath && (toolpath->m_nKind == 1 || toolpath->m_nKind == 2);
+}
+
+using F = EMenuForm;
+using V = CViewCam;
+using R = CRenderContext;
+
+const SCamMenuRow kRows[] = {
+    // Edit
+    {33147, "AI_SELNONE", F::kDirect, nullptr, nullptr},
+    {33149, "AI_SELINV", F::kDirect, nullptr, nullptr},
+    {33148, "AI_SELALL", F::kDirect, nullptr, nullptr},
+    {33823, "AI_SELALL_AL", F::kDirect, nullptr, nullptr},
+    {33586, "WPOLYGON", F::kDirect, nullptr, nullptr},
+    {33811, "CPOLYGON", F::kDirect, nullptr, nullptr},
+    {33828, nullptr, F::kAction, FilterSelectable, nullptr},
+    {33152, "U", F::kEchoed, nullptr, EnableUndo},
+    {33227, "REDO", F::kDirect, nullptr, EnableUndo},
+    {33235, "CUTCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
+    {33233, "COPYCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
+    {33234, "PASTECLIP", F::kDirect, nullptr, EnableExchangeFile},
+    {33571, nullptr, F::kFrame, nullptr, EnableExchangeFile},
+    {33582, nullptr, F::kFrame, nullptr, EnableClipboardText},
+    {33236, "COPYBASE", F::kDirect, nullptr, EnableSelectionNoSheets},
+    {33150, "ERASE", F::kDirect, nullptr, nullptr},
+    // Modify
+    {33238, "COPY", F::kDirect, nullptr, nullptr},
+    {33239, "MIRROR", F::kDirect, nullptr, nullptr},
+    {33848, "MOVE", F::kEchoed, nullptr, nullptr},
+    {33857, "ROTATE", F::kEchoed, nullptr, nullptr},
+    {33862, "SCALE", F::kEchoed, nullptr, nullptr},
+    {34071, "PROPERTY", F::kEchoed, nullptr, EnableFirstSelected},
+    {34092, "MOVE_START_POINT", F::kEchoed, nullptr, nullptr},
+    {34093, "INVERT_ROT", F::kEchoed, nullptr, nullptr},
+    // View
+    {33156, nullptr, F::kAction, ToggleMember<&V::m_bShowGrid>, CheckMember<&V::m_bShowGrid>, true},
+    {33816, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowReferenceLines>, nullptr, true},
+    {33818, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowCursorTooltip>,
+     CheckOption<&COptionsData::m_nShowCursorTooltip>, true},
+    {33819, nullptr, F::kAction, ToggleContext<&R::m_bRenderHatches, true>, nullptr, true},
+    {33820, nullptr, F::kAction, ToggleMember<&V::m_bShowOrigin>, CheckMember<&V::m_bShowOrigin>, true},
+    {34091, "SHOW_START_POINT", F::kEchoed, nullptr, CheckContext<&R::m_bShowCamDirections>, true},
+    {34094, "SHOW_VERTICES", F::kEchoed, nullptr, CheckContext<&R::m_bShowCamVertices>, true},
+    {34095, "SHOW_BRIDGES", F::kEchoed, nullptr, CheckContext<&R::m_bShowBridges>, true},
+    {34131, nullptr, F::kAction, ToggleOption<&COptionsData::m_nCamShowElementsNumber>,
+     CheckOption<&COptionsData::m_nCamShowElementsNumber>, true},
+    {34137, nullptr, F::kAction, ToggleOption<&COptionsData::m_nCamApplyThicknessType>,
+     CheckThickness, true},
+    {34145, nullptr, F::kAction, ToggleContext<&R::m_bShowPreDrillToolpath>, CheckContext<&R::m_bShowPreDrillToolpath>,
+     true},
+    {34146, nullptr, F::kAction, ToggleContext<&R::m_bShowMainToolpath>, CheckContext<&R::m_bShowMainToolpath>, true},
+    {34042, nullptr, F::kAction, ToggleMember<&V::m_bShowPrintArea>, CheckMember<&V::m_bShowPrintArea>, true},
+    {34045, nullptr, F::kAction, ToggleTiles, CheckMember<&V::m_bShowPrintTiles>, true},
+    {34082, nullptr, F::kAction, Member<&V::OnShowMainToolbar>, CheckToolBar<kBarMain>, true},
+    {34083, nullptr, F::kAction, Member<&V::OnShowFormatToolbar>, CheckToolBar<kBarFormat>, true},
+    {34084, nullptr, F::kAction, Member<&V::OnShowModifyToolbar>, CheckToolBar<kBarModify>, true},
+    {34085, nullptr, F::kAction, Member<&V::OnShowSnapToolbar>, CheckToolBar<kBarSnap>, true},
+    {34104, nullptr, F::kAction, Member<&V::OnShowCamToolbar>, CheckToolBar<kBarCam>, true},
+    {34086, nullptr, F::kAction, Member<&V::OnCustomizeMainToolbar>, nullptr},
+    {34087, nullptr, F::kAction, Member<&V::OnCustomizeFormatToolbar>, nullptr},
+    {34088, nullptr, F::kAction, Member<&V::OnCustomizeModifyToolbar>, nullptr},
+    {34089, nullptr, F::kAction, Member<&V::OnCustomizeSnapToolbar>, nullptr},
+    {34105, nullptr, F::kAction, Member<&V::OnCustomizeCamToolbar>, nullptr},
+    // Window and zoom
+    {33688, "REGEN", F::kDirect, nullptr, nullptr},
+    {32810, nullptr, F::kAction, RedrawWindow, nullptr},
+    {33683, nullptr, F::kAction, ToggleSyncViews, CheckSyncViews, true},
+    {33142, nullptr, F::kAction, ZoomWindow, nullptr},
+    {33794, "ZOOM D", F::kEchoed, nullptr, EnableNotSuspended},
+    {32807, nullptr, F::kAction, ZoomIn, nullptr},
+    {32808, nullptr, F::kAction, ZoomOut, nullptr},
+    {32817, nullptr, F::kAction, ZoomExtents, nullptr},
+    {33682, nullptr, F::kAction, ZoomPrevious, nullptr},
+    {33198, nullptr, F::kAction, Enlarge, nullptr},
+    {32859, nullptr, F::kAction, CloseFrame, nullptr},
+    // Tools
+    {33894, "DIST", F::kEchoed, nullptr, nullptr},
+    {33896, "AREA", F::kEchoed, nullptr, nullptr},
+    {33895, "ID", F::kEchoed, nullptr, nullptr},
+    {34061, "OPTIONS", F::kEchoed, nullptr, nullptr},
+    {33788, nullptr, F::kAction, ToggleSnapKind<kSnapEnd>, CheckSnapKind<kSnapEnd>, true},
+    {33159, nullptr, F::kAction, ToggleSnapKind<kSnapMid>, CheckSnapKind<kSnapMid>, true},
+    {33165, nullptr, F::kAction, ToggleSnapKind<kSnapNearest>, CheckSnapKind<kSnapNearest>, true},
+    {33758, nullptr, F::kAction, ToggleSnapKind<kSnapNode>, CheckSnapKind<kSnapNode>, true},
+    {33158, nullptr, F::kAction, ToggleSnapKind<kSnapVertex>, CheckSnapKind<kSnapVertex>, true},
+    {33166, nullptr, F::kAction, SnapNone, CheckSnapNone, true},
+    {33757, nullptr, F::kAction, ToggleObjectSnap, CheckSwitch<&CSnapSwitches::m_nObjectSnap>, true},
+    {33153, nullptr, F::kAction, Enter, nullptr},
+    {33154, nullptr, F::kAction, Escape, nullptr},
+    {33174, nullptr, F::kAction, Backspace, nullptr},
+    {33210, nullptr, F::kAction, ToggleGridSnap, CheckSwitch<&CSnapSwitches::m_nGridSnap>, true},
+    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>, CheckSwitch<&CSnapSwitches::m_nPolarSnap>,
+     true},
+    {33882, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nSmartPolarSnap>,
+     CheckSwitch<&CSnapSwitches::m_nSmartPolarSnap>, true},
+    {33756, nullptr, F::kAction, ToggleOrtho, CheckSwitch<&CSnapSwitches::m_nOrtho>, true},
+    // Navigation keys
+    {33175, nullptr, F::kAction, NavigationKey<33175>, nullptr},
+    {33176, nullptr, F::kAction, NavigationKey<33176>, nullptr},
+    {33192, nullptr, F::kAction, NavigationKey<33192>, nullptr},
+    {33193, nullptr, F::kAction, NavigationKey<33193>, nullptr},
+    {33194, nullptr, F::kAction, NavigationKey<33194>, nullptr},
+    {33195, nullptr, F::kAction, NavigationKey<33195>, nullptr},
+    {33196, nullptr, F::kAction, NavigationKey<33196>, nullptr},
+    {33197, nullptr, F::kAction, NavigationKey<33197>, nullptr},
+    {33242, nullptr, F::kAction, nullptr, nullptr},
+    // Pop-up items of the context menu
+    {33246, nullptr, F::kAction, PopupItem<0>, nullptr},
+    {33247, nullptr, F::kAction, PopupItem<1>, nullptr},
+    {33248, nullptr, F::kAction, PopupItem<2>, nullptr},
+    {33249, nullptr, F::kAction, PopupItem<3>, nullptr},
+    {33250, nullptr, F::kAction, PopupItem<4>, nullptr},
+    {33251, nullptr, F::kAction, PopupItem<5>, nullptr},
+    {33252, nullptr, F::kAction, PopupItem<6>, nullptr},
+    {33253, nullptr, F::kAction, PopupItem<7>, nullptr},
+    {33254, nullptr, F::kAction, PopupItem<8>, nullptr},
+    {33255, nullptr, F::kAction, PopupItem<9>, nullptr},
+    // Format
+    {33976, "MOVE_UCS_ORIGIN", F::kEchoed, nullptr, nullptr},
+    {33742, nullptr, F::kAction, Colors, nullptr},
+    {33749, nullptr, F::kAction, Layers, nullptr},
+    {33751, "AI_MOLC", F::kDirect, nullptr, nullptr},
+    // Bridges
+    {34097, "ADD_BRIDGES", F::kEchoed, nullptr, EnableRegions},
+    {34098, "ADD_BRIDGE", F::kEchoed, nullptr, EnableRegions},
+    {34099, "MOVE_BRIDGE", F::kEchoed, nullptr, nullptr},
+    {34100, "DEL_BRIDGE", F::kEchoed, nullptr, nullptr},
+    {34112, "BRIDGES_PAR", F::kEchoed, nullptr, nullptr},
+    {34096, nullptr, F::kAction, AboutBridges, nullptr},
+    // Toolpaths
+    {34113, nullptr, F::kAction, MaterialSetup, nullptr},
+    {34114, nullptr, F::kAction, ToolDatabase, nullptr},
+    {34115, "ADD_PROFILING_TP", F::kEchoed, nullptr, EnableRegions},
+    {34135, "ADD_AREA_CLEARANCE_TP", F::kEchoed, nullptr, EnableRegions},
+    {34139, "ADD_MACHINE_ALONG_VECTOR_TP", F::kEchoed, nullptr, EnableKinds<kVectorKinds>},
+    {34141, "ADD_DRILLING_TP", F::kEchoed, nullptr, EnableKinds<kDrillKinds>},
+    {34122, "MOD_TP", F::kEchoed, nullptr, EnableToolpathSelected},
+    {34121, nullptr, F::kAction, DeleteToolpath, EnableToolpathSelected},
+    {34123, nullptr, F::kAction, ToggleToolpath, EnableToolpathSelected},
+    {34132, nullptr, F::kAction, SortItems<0>, EnableInnerFirst},
+    {34133, nullptr, F::kAction, SortItems<1>, EnableToolpathSelected},
+    {34134, nullptr, F::kAction, SortItems<2>, EnableToolpathSelected},
+    {34143, nullptr, F::kAction, Export3dDxf, nullptr},
+    {34149, nullptr, F::kAction, ExportGCode, nullptr},
+    {34151, nullptr, F::kAction, Simulate, nullptr},
+    // File and print
+    {34153, nullptr, F::kAction, FileInfo, nullptr},
+    {34046, "LAYOUT", F::kEchoed, nullptr, EnablePrintSheet},
+    {57606, nullptr, F::kAction, PrintSetup, nullptr},
+    {57607, nullptr, F::kAction, FilePrint, EnablePrintSheet},
+    {57609, nullptr, F::kAction, FilePrintPreview, EnablePreview},
+    // Help and language
+    {57670, nullptr, F::kAction, Help, nullptr},
+    {32889, nullptr, F::kAction, SetLanguage<kLanguageEnglish>, UpdateLanguage, true},
+    {32888, nullptr, F::kAction, SetLanguage<kLanguageItalian>, UpdateLanguage, true},
+};
+
+// Virtual keys of the accelerators.
+enum EKey : int {
+  K_BACK = 0x08, K_RETURN = 0x0D, K_ESCAPE = 0x1B, K_PRIOR = 0x21, K_NEXT = 0x22, K_END = 0x23, K_HOME = 0x24,
+  K_LEFT = 0x25, K_UP = 0x26, K_RIGHT = 0x27, K_DOWN = 0x28, K_INSERT = 0x2D, K_DELETE = 0x2E, K_ADD = 0x6B,
+  K_SUBTRACT = 0x6D, K_F1 = 0x70, K_F6 = 0x75
+};
+
+using A = SCamAccelerator;
+
+const SCamAccelerator kAccelerators[] = {
+    {K_RETURN, A::kNone, 33153},  {K_RETURN, A::kShift, 33153}, {K_ESCAPE, A::kNone, 33154},
+    {K_BACK, A::kNone, 33174},    {K_DELETE, A::kNone, 33150},  {K_LEFT, A::kNone, 33175},
+    {K_LEFT, A::kShift, 33175},   {K_UP, A::kNone, 33176},      {K_UP, A::kShift, 33176},
+    {K_RIGHT, A::kNone, 33192},   {K_RIGHT, A::kShift, 33192},  {K_DOWN, A::kNone, 33193},
+    {K_DOWN, A::kShift, 33193},   {K_HOME, A::kNone, 33196},    {K_HOME, A::kCtrl, 33196},
+    {K_END, A::kNone, 33197},     {K_END, A::kCtrl, 33197},     {K_PRIOR, A::kNone, 33194},
+    {K_PRIOR, A::kCtrl, 33194},   {K_PRIOR, A::kShift, 33194},  {K_NEXT, A::kNone, 33195},
+    {K_NEXT, A::kCtrl, 33195},    {K_NEXT, A::kShift, 33195},   {K_ADD, A::kNone, 32807},
+    {K_SUBTRACT, A::kNone, 32808}, {'Z', A::kCtrl, 33152},      {'Y', A::kCtrl, 33227},
+    {'X', A::kCtrl, 33235},       {'C', A::kCtrl, 33233},       {'V', A::kCtrl, 33234},
+    {'P', A::kCtrl, 57607},       {K_F1, A::kNone, 57670},      {K_F1, A::kShift, 57669},
+    {'N', A::kCtrl, 57600},       {'A', A::kCtrl, 57601},       {K_INSERT, A::kCtrl, 57634},
+    {K_DELETE, A::kShift, 57635}, {K_INSERT, A::kShift, 57637}, {K_BACK, A::kAlt, 57643},
+    {K_F6, A::kNone, 57680},      {K_F6, A::kShift, 57681},
+};
+
+}  // namespace
+
+std::span<const SCamMenuRow> CamMenuCommandRows() { return kRows; }
+
+const SCamMenuRow* FindCamMenuCommand(unsigned id) { return FindMenuRow<CViewCam>(kRows, id); }
+
+std::span<const SCamAccelerator> CamAcceleratorRows() { return kAccelerators; }
+
+unsigned FindCamAccelerator(int key, unsigned modifiers) {
+  for (const SCamAccelerator& a : kAccelerators)
+    if (a.key == key && a.modifiers == modifiers) return a.id;
+  return 0;
+}
+
+bool CViewCam::OnMenuCommand(unsigned id) { return RunMenuRow(*this, FindCamMenuCommand(id)); }
+
+void CViewCam::OnUpdateCommandUI(SCommandUpdate& update) {
+  UpdateMenuRow(*this, FindCamMenuCommand(update.id), update);
+}
+
+void CViewCam::OnZoomWindow() {
+  if (m_pEditPanel) m_pEditPanel->ShowMessageId(kIdsZoomWindowCorner, false, CViewCad_EditPanel::kLimit);
+  SuspendCommand();
+  m_nInputState = 1;
+  m_nCommand = CMD_ZOOM_WINDOW;
+  m_nPointInputPhase = 0;
+  m_bWantPoint = 0;
+  ClearTempGraphics();
+  Redraw(false);
+}
