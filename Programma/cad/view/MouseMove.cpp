@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kCursorDrag = 142;
 // A move of this many pixels or more in both axes is too fast for the hover lookup.
 constexpr int kFastMovePixels = 3;
 constexpr uint8_t kWindowTransparency = 85;
@@ -158,19 +157,8 @@ void CViewCad::OnMouseMove(unsigned flags, int x, int y) {
 void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int dragged) {
   m_ptCursor = CPoint2D(x, y);
   const bool dragging = (flags & (MK_LBUTTON | MK_MBUTTON)) || dragged;
-  if (!m_bNoDrag) {
-    if (dragging && !m_bCaptured) {
-      if (m_fnSetCapture) m_fnSetCapture(true);
-      m_bCaptured = 1;
-      g_bDrawCursor = false;
-      SetViewCursor(kCursorDrag);
-    } else if (!dragging && m_bCaptured) {
-      if (m_fnSetCapture) m_fnSetCapture(false);
-      m_bCaptured = 0;
-      SetViewCursor(kCursorDot);
-      g_bDrawCursor = true;
-    }
-  }
+  if (!m_bNoDrag)
+    if (const int cursor = SwitchMouseCapture(m_bCaptured, dragging, m_fnSetCapture)) SetViewCursor(cursor);
   FollowDeferredSnap(*this);
   if (const SStatePreviewRow* row = FindStatePreview(m_nInputState)) row->preview(*this);
   m_strDragText.clear();
@@ -203,8 +191,7 @@ void CViewCad::PanStep(int px, int py) {
   } else {
     if (m_nSavedCommand == 0 && m_nCommand != CMD_PAN) m_nSavedCommand = m_nCommand;
     m_nCommand = CMD_PAN;
-    SetScrollPosition(GetScrollX() + (m_nScrollTotalX > w ? dx : 0), GetScrollY() + (m_nScrollTotalY > h ? dy : 0),
-                      true);
+    PanScrollBy(dx, dy);
   }
   m_ptDragAnchor[0] = px;
   m_ptDragAnchor[1] = py;
@@ -219,12 +206,7 @@ void CViewCad::ScrollLine(unsigned code, int amount) {
   try {
     m_bAtExtents = 0;
     m_bRefreshCursor = 1;
-    const int lineX = m_nLineX, lineY = m_nLineY;
-    SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, std::abs(amount), std::abs(amount));
-    const unsigned horizontal = code & 0xFF, vertical = (code >> 8) & 0xFF;
-    if (horizontal != kScrollLineNone) OnScroll(SB_HORZ, static_cast<int>(horizontal), 0);
-    if (vertical != kScrollLineNone) OnScroll(SB_VERT, static_cast<int>(vertical), 0);
-    SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, lineX, lineY);
+    ScrollLinesBy(code, amount, [this](int bar, int scrollCode) { OnScroll(bar, scrollCode, 0); });
   } catch (const CSeException& e) {
     RecoverFromException("CViewCad::ScrollLine", e);
   }

@@ -9,6 +9,7 @@
 #include "cad/model/CadEntity.h"
 #include "cad/model/HitIndex.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/view/MyScrollView.h"
 #include "documents/UndoStack.h"
 #include "platform/CLocale.h"
 #include "shell/Globals.h"
@@ -20,6 +21,15 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kSelectedWithGrips = 1;
 
 }  // namespace
+
+int SwitchMouseCapture(int& captured, bool wanted, const std::function<void(bool capture)>& setCapture) {
+  constexpr int kCursorDot = 134;
+  if (wanted == (captured != 0)) return 0;
+  captured = wanted ? 1 : 0;
+  g_bDrawCursor = !wanted;
+  if (setCapture) setCapture(wanted);
+  return wanted ? kCursorCaptured : kCursorDot;
+}
 
 SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy, int scrollX, int scrollY, int maxX,
                            int maxY) {

@@ -13,6 +13,13 @@ class CCadEntity;
 struct CGripDragCompanions;
 struct CGripHitLists;
 
+// The cursor of a view while the mouse is captured.
+inline constexpr int kCursorCaptured = 142;
+// The capture of a move: taken while wanted (a button held or a drag), released otherwise; the
+// process-wide cursor drawing flag is off while captured. Returns the view cursor to set
+// (kCursorCaptured or the dot cursor 134), 0 when nothing changed.
+int SwitchMouseCapture(int& captured, bool wanted, const std::function<void(bool capture)>& setCapture);
+
 // Scroll codes of ScrollLine: low byte horizontal, high byte vertical scroll code, 0xFF none.
 inline constexpr unsigned kScrollLineRight = 0xFF01;
 inline constexpr unsigned kScrollLineLeft = 0xFF00;

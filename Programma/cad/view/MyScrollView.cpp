@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
@@ -59,6 +60,21 @@ void CMyScrollView::SetScrollSizes(int totalWidth, int totalHeight, int pageX, i
   m_nLineX = lineX;
   m_nLineY = lineY;
   SetScrollPosition(m_nScrollX, m_nScrollY, false);
+}
+
+void CMyScrollView::ScrollLinesBy(unsigned code, int amount, const std::function<void(int bar, int code)>& scroll) {
+  constexpr unsigned kNone = 0xFF;
+  const int lineX = m_nLineX, lineY = m_nLineY;
+  SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, std::abs(amount), std::abs(amount));
+  const unsigned horizontal = code & 0xFF, vertical = (code >> 8) & 0xFF;
+  if (horizontal != kNone) scroll(SB_HORZ, static_cast<int>(horizontal));
+  if (vertical != kNone) scroll(SB_VERT, static_cast<int>(vertical));
+  SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, lineX, lineY);
+}
+
+void CMyScrollView::PanScrollBy(int dx, int dy) {
+  SetScrollPosition(m_nScrollX + (m_nScrollTotalX > m_nClientWidth ? dx : 0),
+                    m_nScrollY + (m_nScrollTotalY > m_nClientHeight ? dy : 0), true);
 }
 
 int CMyScrollView::GetMaxScrollX() const { return std::max(0, m_nScrollTotalX - m_nClientWidth); }

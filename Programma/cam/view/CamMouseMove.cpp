@@ -17,7 +17,6 @@ using namespace cam_command;
 
 namespace {
 
-constexpr int kCursorDrag = 142;
 // A move of this many pixels or more in both axes is too fast for the hover lookup.
 constexpr int kFastMovePixels = 3;
 constexpr int kHoverMode = 2;
@@ -289,19 +288,8 @@ void CViewCam::OnMouseMove(unsigned flags, int x, int y) {
 void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int dragging) {
   m_ptMouse = CPoint2D(x, y);
   const bool buttons = (flags & (MK_LBUTTON | MK_MBUTTON)) != 0;
-  if (!m_bReplayMove) {
-    if (!buttons && !dragging && m_bCaptured) {
-      if (m_fnSetCapture) m_fnSetCapture(false);
-      m_bCaptured = 0;
-      m_nViewCursor = kCursorDot;
-      g_bDrawCursor = true;
-    } else if ((buttons || dragging) && !m_bCaptured) {
-      m_bCaptured = 1;
-      g_bDrawCursor = false;
-      m_nViewCursor = kCursorDrag;
-      if (m_fnSetCapture) m_fnSetCapture(true);
-    }
-  }
+  if (!m_bReplayMove)
+    if (const int cursor = SwitchMouseCapture(m_bCaptured, buttons || dragging, m_fnSetCapture)) m_nViewCursor = cursor;
   BuildRubberBand(*this);
   if ((m_bPressRecorded || (flags & MK_MBUTTON)) && !m_bReplayMove) DragStep(px, py, flags, dragging);
   if (m_bCoordReadout) {
@@ -373,7 +361,7 @@ void CViewCam::PanStep(int px, int py) {
   } else {
     if (m_nCommandBeforeDrag == 0 && m_nCommand != CODE_PAN) m_nCommandBeforeDrag = m_nCommand;
     m_nCommand = CODE_PAN;
-    SetScrollPosition(GetScrollX() + (m_nTotalWidth > w ? dx : 0), GetScrollY() + (m_nTotalHeight > h ? dy : 0), true);
+    PanScrollBy(dx, dy);
   }
   m_ptPanPixel[0] = px;
   m_ptPanPixel[1] = py;
@@ -389,12 +377,7 @@ void CViewCam::ScrollLine(unsigned code, int amount) {
     CDocCamData* data = GetDocData();
     if (data && data->m_bFixedWorkArea) return;
     m_bZoomedExtents = 0;
-    const int lineX = GetLineX(), lineY = GetLineY();
-    SetScrollSizes(m_nTotalWidth, m_nTotalHeight, GetPageX(), GetPageY(), std::abs(amount), std::abs(amount));
-    const unsigned horizontal = code & 0xFF, vertical = (code >> 8) & 0xFF;
-    if (horizontal != kScrollLineNone) OnScroll(SB_HORZ, static_cast<int>(horizontal), 0);
-    if (vertical != kScrollLineNone) OnScroll(SB_VERT, static_cast<int>(vertical), 0);
-    SetScrollSizes(m_nTotalWidth, m_nTotalHeight, GetPageX(), GetPageY(), lineX, lineY);
+    ScrollLinesBy(code, amount, [this](int bar, int scrollCode) { OnScroll(bar, scrollCode, 0); });
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::ScrollLine", e);
   }
