@@ -45,6 +45,13 @@ SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy
   return {kScrollLineNone, 0, true};
 }
 
+CExtents2D DynamicZoomBox(CPoint2D centre, double width, const CExtents2D& aspect) {
+  const double height = aspect.Width() != 0.0 ? width * aspect.Height() / aspect.Width() : 0.0;
+  CExtents2D box;
+  box.Set(centre.x - width / 2, centre.y - height / 2, centre.x + width / 2, centre.y + height / 2);
+  return box;
+}
+
 std::string CoordReadout(CPoint2D p, const std::string& unit) {
   return platform::FormatC("x = %.4f %s, y = %.4f %s", p.x, unit.c_str(), p.y, unit.c_str());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/model/Extents2D.h"
 #include "cad/model/Point2D.h"
 
 class CCadEntity;
@@ -41,6 +42,10 @@ struct SEdgeScroll {
 // scroll left; the same for the top and the bottom; else pan.
 SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy, int scrollX, int scrollY, int maxX,
                            int maxY);
+
+// The dynamic zoom frame: the width about the centre, the height keeping the aspect of the
+// rectangle (0 for a rectangle without width); corners ordered.
+CExtents2D DynamicZoomBox(CPoint2D centre, double width, const CExtents2D& aspect);
 
 // "x = %.4f %s, y = %.4f %s" of the point with the unit after each.
 std::string CoordReadout(CPoint2D p, const std::string& unit);

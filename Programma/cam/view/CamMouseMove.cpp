@@ -130,11 +130,8 @@ void PreviewPolygon(CViewCam& v) {
 
 // The dynamic zoom frame about its centre, keeping the aspect of m_rcDynZoom.
 void DynamicZoomFrame(CViewCam& v) {
-  const CExtents2D& r = v.m_rcDynZoom;
-  const double halfWidth = v.m_dDynZoomWidth / 2.0;
-  const double halfHeight = r.Width() > 0.0 ? r.Height() * (v.m_dDynZoomWidth / r.Width()) / 2.0 : 0.0;
-  const CPoint2D c = v.m_ptDynZoomCentre;
-  MakeRectangle(v.m_entTemp[3], CPoint2D(c.x - halfWidth, c.y - halfHeight), CPoint2D(c.x + halfWidth, c.y + halfHeight));
+  const CExtents2D box = DynamicZoomBox(v.m_ptDynZoomCentre, v.m_dDynZoomWidth, v.m_rcDynZoom);
+  MakeRectangle(v.m_entTemp[3], CPoint2D(box.left, box.bottom), CPoint2D(box.right, box.top));
   g_bDrawCursor = false;
 }
 

@@ -7,13 +7,8 @@
 #include <numbers>
 
 #include "cad/view/MouseMoveShared.h"
-#include "cad/view/ViewTestSupport.h"
-#include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
-#include "cam/view/DocCam.h"
-#include "cam/view/ViewCam.h"
-#include "cam/view/ViewCam_EditPanel.h"
-#include "platform/MessageRecorder.h"
+#include "cam/view/CamPickingFixture.h"
 #include "shell/Globals.h"
 
 using namespace cam_command;
@@ -22,51 +17,7 @@ namespace {
 
 constexpr int kCursorDrag = 142;
 
-// A new CAM project in a 400 x 300 view whose working area is four times the window, so that it
-// can scroll; moves are given in world points.
-struct MoveFixture {
-  MoveFixture() {
-    doc.NewProject(SCamJob());
-    Data().DiscardPendingUndo();
-    view = std::make_unique<CViewCam>(&doc, SViewEnvironment(), clock.Clock());
-    view->SetClientSize(400, 300);
-    panel.OnInitialUpdate();
-    panel.SetView(view.get());
-    view->SetEditPanel(&panel);
-    view->OnInitialUpdate();
-    view->m_fnSetCapture = [this](bool on) { captures.push_back(on); };
-    view->m_fnStatusText = [this](const std::string& text) { status = text; };
-  }
-  CDocCamData& Data() { return *doc.GetData(); }
-  CRBKCurves& Drawing() { return *Data().m_pDrawing; }
-  CCadEntity& Line(double x1, double y1, double x2, double y2) {
-    CCadEntity& e = AddLine(Drawing(), x1, y1, x2, y2);
-    e.m_wFlags |= ENTITY_DRAWN;
-    return e;
-  }
-  // A move to the world point with the buttons given; returns the pixel.
-  std::pair<int, int> Move(CPoint2D p, unsigned flags = 0) {
-    int x = 0, y = 0;
-    view->WorldToClient(p, x, y);
-    MoveTo(x, y, flags);
-    return {x, y};
-  }
-  void MoveTo(int x, int y, unsigned flags = 0) {
-    view->m_Keys.lbutton = flags & MK_LBUTTON;
-    view->m_Keys.mbutton = flags & MK_MBUTTON;
-    view->OnMouseMove(flags, x, y);
-  }
-  // One world unit in pixels.
-  double Pixel() const { return view->GetVisibleWorldRect().Width() / view->GetClientWidth(); }
-
-  platform::ScopedMessageRecorder recorder;
-  FakeClock clock;
-  CDocCam doc;
-  CViewCam_EditPanel panel;
-  std::unique_ptr<CViewCam> view;
-  std::vector<bool> captures;
-  std::string status;
-};
+using MoveFixture = CamPickFixture;
 
 double DragX(const CViewCam& v) {
   CPoint2D p;
@@ -211,6 +162,8 @@ TEST(CamMouseMove, TheHoverHighlightFollowsASlowPointerOnly) {
   const COptionsData saved = g_Options;
   g_Options.m_nBlinkCurveUnderSelection = 1;
   CCadEntity& line = f.Line(50, 150, 150, 150);
+  // The stock under the line is drawn as well: the hover passes over it.
+  ASSERT_TRUE(f.Drawing().FindById(1)->m_wFlags & ENTITY_DRAWN);
   const auto [x, y] = f.Move(CPoint2D(100, 150));
   f.MoveTo(x + 1, y);
   EXPECT_EQ(f.view->m_entHover.GetId(), line.GetId());
@@ -223,6 +176,27 @@ TEST(CamMouseMove, TheHoverHighlightFollowsASlowPointerOnly) {
   f.MoveTo(x + 1, y);
   EXPECT_LE(f.view->m_entHover.GetType(), 0);
   g_Options = saved;
+}
+
+TEST(CamMouseMove, TheDynamicZoomFrameKeepsTheAspectOfTheZoomRectangle) {
+  MoveFixture f;
+  f.view->m_rcDynZoom.Set(0, 0, 200, 100);
+  f.view->m_dDynZoomWidth = 50;
+  f.view->m_nInputState = ST_ZOOM_DYNAMIC_MOVE;
+  f.Move(CPoint2D(100, 100));
+  const CPoint2D c = f.view->m_ptDynZoomCentre;
+  EXPECT_DOUBLE_EQ(c.x, f.view->m_ptMouse.x);
+  CExtents2D frame = f.view->m_entTemp[3].GetExtents();
+  EXPECT_NEAR(frame.Width(), 50.0, 1e-9);
+  EXPECT_NEAR(frame.Height(), 25.0, 1e-9);
+  EXPECT_NEAR(frame.GetCenter().y, c.y, 1e-9);
+  // Sizing: the width follows the pointer, the centre stays.
+  f.view->m_nInputState = ST_ZOOM_DYNAMIC_SIZE;
+  f.Move(CPoint2D(c.x + 40, c.y));
+  EXPECT_DOUBLE_EQ(f.view->m_ptDynZoomCentre.x, c.x);
+  EXPECT_NEAR(f.view->m_dDynZoomWidth, 2.0 * (f.view->m_ptMouse.x - c.x), 1e-9);
+  frame = f.view->m_entTemp[3].GetExtents();
+  EXPECT_NEAR(frame.Height(), f.view->m_dDynZoomWidth / 2.0, 1e-9);
 }
 
 TEST(CamMouseMove, PreviewsApplyOnlyTheChangeSinceTheLastMove) {

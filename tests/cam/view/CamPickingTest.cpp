@@ -7,67 +7,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/view/ViewTestSupport.h"
-#include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/CamPickingChooser.h"
-#include "cam/view/DocCam.h"
-#include "cam/view/ViewCam.h"
-#include "cam/view/ViewCam_EditPanel.h"
+#include "cam/view/CamPickingFixture.h"
 #include "documents/UndoStack.h"
-#include "platform/MessageRecorder.h"
-#include "platform/StringTable.h"
 
 using namespace cam_command;
 
 namespace {
 
-// A new CAM project (stock 300 x 200 from the origin, id 1) in a 400 x 300 view; every entity
-// counts as drawn, as after a paint.
-struct PickFixture {
-  PickFixture() {
-    doc.NewProject(SCamJob());
-    Data().DiscardPendingUndo();
-    view = std::make_unique<CViewCam>(&doc, SViewEnvironment(), clock.Clock());
-    view->SetClientSize(400, 300);
-    panel.OnInitialUpdate();
-    panel.SetView(view.get());
-    view->SetEditPanel(&panel);
-    view->OnInitialUpdate();
-  }
-  CDocCamData& Data() { return *doc.GetData(); }
-  CRBKCurves& Drawing() { return *Data().m_pDrawing; }
-  CCadEntity& Line(double x1, double y1, double x2, double y2) {
-    CCadEntity& e = AddLine(Drawing(), x1, y1, x2, y2);
-    MarkDrawn();
-    return e;
-  }
-  void MarkDrawn() {
-    for (int i = 0; i < Drawing().GetSize(); ++i) Drawing().GetAt(i)->m_wFlags |= ENTITY_DRAWN;
-  }
-  int LockedLayer() {
-    auto layer = std::make_unique<CLayer>();
-    layer->m_strName = "Locked";
-    layer->m_bLock = 1;
-    return Drawing().GetLayerTable()->Add(std::move(layer));
-  }
-  // The click test with the pointer on the world point.
-  int Press(CPoint2D p) {
-    view->m_ptMouse = p;
-    int x = 0, y = 0;
-    view->WorldToClient(p, x, y);
-    return view->TrovaCosaHoCliccato(x, y);
-  }
-  bool Shows(unsigned id) const { return panel.GetText().find(platform::LoadString(id)) != std::string::npos; }
-
-  platform::ScopedMessageRecorder recorder;
-  FakeClock clock;
-  CDocCam doc;
-  CViewCam_EditPanel panel;
-  std::unique_ptr<CViewCam> view;
-};
+using PickFixture = CamPickFixture;
 
 constexpr int32_t kStock = 1;
 
