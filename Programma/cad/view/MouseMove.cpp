@@ -182,19 +182,8 @@ void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int
 }
 
 void CViewCad::PanStep(int px, int py) {
-  const int dx = m_ptDragAnchor[0] - px, dy = m_ptDragAnchor[1] - py;
-  const int w = GetClientWidth(), h = GetClientHeight();
-  const SEdgeScroll step =
-      EdgeScrollStep(px, py, w, h, dx, dy, GetScrollX(), GetScrollY(), GetMaxScrollX(), GetMaxScrollY());
-  if (!step.pan) {
-    ScrollLine(step.code, step.amount);
-  } else {
-    if (m_nSavedCommand == 0 && m_nCommand != CMD_PAN) m_nSavedCommand = m_nCommand;
-    m_nCommand = CMD_PAN;
-    PanScrollBy(dx, dy);
-  }
-  m_ptDragAnchor[0] = px;
-  m_ptDragAnchor[1] = py;
+  DragPanStep(px, py, m_ptDragAnchor, m_nSavedCommand, CMD_PAN,
+              [this](unsigned code, int amount) { ScrollLine(code, amount); });
   m_ptPrevCursor = m_ptCursor;
   if (!m_bScrolling) {
     m_bScrolling = 1;

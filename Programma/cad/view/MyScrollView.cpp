@@ -7,6 +7,7 @@
 
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
+#include "cad/view/MouseMoveShared.h"
 #include "platform/StringTable.h"
 
 bool g_bDrawCursor = true;
@@ -75,6 +76,23 @@ void CMyScrollView::ScrollLinesBy(unsigned code, int amount, const std::function
 void CMyScrollView::PanScrollBy(int dx, int dy) {
   SetScrollPosition(m_nScrollX + (m_nScrollTotalX > m_nClientWidth ? dx : 0),
                     m_nScrollY + (m_nScrollTotalY > m_nClientHeight ? dy : 0), true);
+}
+
+void CMyScrollView::DragPanStep(int px, int py, int anchor[2], int& saved, int panCode,
+                                const std::function<void(unsigned code, int amount)>& scrollLine) {
+  const int dx = anchor[0] - px, dy = anchor[1] - py;
+  const SEdgeScroll step =
+      EdgeScrollStep(px, py, m_nClientWidth, m_nClientHeight, dx, dy, m_nScrollX, m_nScrollY, GetMaxScrollX(),
+                     GetMaxScrollY());
+  if (!step.pan) {
+    scrollLine(step.code, step.amount);
+  } else {
+    if (saved == 0 && m_nCommand != panCode) saved = m_nCommand;
+    m_nCommand = panCode;
+    PanScrollBy(dx, dy);
+  }
+  anchor[0] = px;
+  anchor[1] = py;
 }
 
 int CMyScrollView::GetMaxScrollX() const { return std::max(0, m_nScrollTotalX - m_nClientWidth); }

@@ -104,6 +104,12 @@ class CMyScrollView {
   void ScrollLinesBy(unsigned code, int amount, const std::function<void(int bar, int code)>& scroll);
   // A pan step: the position moves by (dx, dy) on each axis whose total size exceeds the client.
   void PanScrollBy(int dx, int dy);
+  // One step of a drag on empty space at the pixel, anchor holding the previous pixel (then
+  // this one): a line scroll through scrollLine near the window edges and at the scroll ends,
+  // else a pan, the command code becoming panCode (the code before it kept in saved, unless one
+  // is kept already).
+  void DragPanStep(int px, int py, int anchor[2], int& saved, int panCode,
+                   const std::function<void(unsigned code, int amount)>& scrollLine);
   // Endless scrolling: a line scroll standing at the end of the range in its direction pushes
   // that side of view out by one line's world length and grows the scroll size by the line, the
   // position kept. False, nothing changed, elsewhere or when blocked refuses the side

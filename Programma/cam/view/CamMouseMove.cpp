@@ -349,19 +349,8 @@ void CViewCam::GripDragStep() {
 }
 
 void CViewCam::PanStep(int px, int py) {
-  const int dx = m_ptPanPixel[0] - px, dy = m_ptPanPixel[1] - py;
-  const int w = GetClientWidth(), h = GetClientHeight();
-  const SEdgeScroll step =
-      EdgeScrollStep(px, py, w, h, dx, dy, GetScrollX(), GetScrollY(), GetMaxScrollX(), GetMaxScrollY());
-  if (!step.pan) {
-    ScrollLine(step.code, step.amount);
-  } else {
-    if (m_nCommandBeforeDrag == 0 && m_nCommand != CODE_PAN) m_nCommandBeforeDrag = m_nCommand;
-    m_nCommand = CODE_PAN;
-    PanScrollBy(dx, dy);
-  }
-  m_ptPanPixel[0] = px;
-  m_ptPanPixel[1] = py;
+  DragPanStep(px, py, m_ptPanPixel, m_nCommandBeforeDrag, CODE_PAN,
+              [this](unsigned code, int amount) { ScrollLine(code, amount); });
   m_ptDragLast = m_ptMouse;
   if (!m_bScrolling) {
     m_bScrolling = 1;
