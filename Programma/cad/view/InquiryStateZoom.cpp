@@ -4,6 +4,7 @@
 
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/InquiryStates.h"
+#include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewCad.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
@@ -22,13 +23,7 @@ constexpr int kMaxShrinkSteps = 200;
 
 // The box around the centre with the width and the aspect of the kept extents.
 CExtents2D DynamicBox(const CViewCad& v) {
-  const CExtents2D& ext = v.m_rcDynZoomExtents;
-  const double w = v.m_dDynZoomWidth;
-  const double h = ext.Width() != 0.0 ? w * ext.Height() / ext.Width() : 0.0;
-  CExtents2D box;
-  box.Set(v.m_ptDynZoomCenter.x - w / 2, v.m_ptDynZoomCenter.y - h / 2, v.m_ptDynZoomCenter.x + w / 2,
-          v.m_ptDynZoomCenter.y + h / 2);
-  return box;
+  return DynamicZoomBox(v.m_ptDynZoomCenter, v.m_dDynZoomWidth, v.m_rcDynZoomExtents);
 }
 
 void ShowDynamicBox(CViewCad& v) {

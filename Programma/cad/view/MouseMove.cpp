@@ -6,6 +6,7 @@
 
 #include "cad/geometry/EntitySnap.h"
 #include "cad/model/SnapPoint.h"
+#include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
@@ -14,11 +15,8 @@
 
 namespace {
 
-constexpr int kCursorDrag = 142;
 // A move of this many pixels or more in both axes is too fast for the hover lookup.
 constexpr int kFastMovePixels = 3;
-// The pan scrolls line-wise when the mouse comes this close to a window edge.
-constexpr int kEdgePixels = 20;
 constexpr uint8_t kWindowTransparency = 85;
 constexpr int16_t kBlue = 5;
 constexpr int16_t kRed = 1;
@@ -26,12 +24,6 @@ constexpr int16_t kYellow = 2;
 constexpr int16_t kWhite = 7;
 constexpr int kHoverStyle = 2;
 constexpr double kParallelLength = 100.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr unsigned kScrollRight = 0xFF01;
-constexpr unsigned kScrollLeft = 0xFF00;
-constexpr unsigned kScrollDown = 0x01FF;
-constexpr unsigned kScrollUp = 0x00FF;
-constexpr unsigned kNoScroll = 0xFF;
 
 // The only entity within the tolerance of the point (through the pick index), or null.
 CCadEntity* OnlyEntityAt(CViewCad& v, CPoint2D p, double tolerance) {
@@ -118,16 +110,11 @@ void UpdateParallelLine(CViewCad& v) {
 }
 
 std::string ReadOut(const CViewCad& v, const std::string& unit) {
-  const CPoint2D& c = v.m_ptCursor;
-  std::string text = platform::FormatC("x = %.4f %s, y = %.4f %s", c.x, unit.c_str(), c.y, unit.c_str());
-  if (v.m_bHasLastPoint && v.m_strDragText.empty()) {
-    const double dx = c.x - v.m_ptLast.x, dy = c.y - v.m_ptLast.y;
-    text += platform::FormatC("; dx = %.4f %s, dy = %.4f %s, d = %.4f %s, alpha = %.2f\xC2\xB0", dx, unit.c_str(), dy,
-                              unit.c_str(), std::sqrt(dx * dx + dy * dy), unit.c_str(),
-                              std::atan2(dy, dx) * kDegreesPerRadian);
-  } else {
+  std::string text = CoordReadout(v.m_ptCursor, unit);
+  if (v.m_bHasLastPoint && v.m_strDragText.empty())
+    text += DeltaReadout(v.m_ptLast, v.m_ptCursor, unit);
+  else
     text += v.m_strDragText;
-  }
   return text;
 }
 
@@ -170,19 +157,8 @@ void CViewCad::OnMouseMove(unsigned flags, int x, int y) {
 void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int dragged) {
   m_ptCursor = CPoint2D(x, y);
   const bool dragging = (flags & (MK_LBUTTON | MK_MBUTTON)) || dragged;
-  if (!m_bNoDrag) {
-    if (dragging && !m_bCaptured) {
-      if (m_fnSetCapture) m_fnSetCapture(true);
-      m_bCaptured = 1;
-      g_bDrawCursor = false;
-      SetViewCursor(kCursorDrag);
-    } else if (!dragging && m_bCaptured) {
-      if (m_fnSetCapture) m_fnSetCapture(false);
-      m_bCaptured = 0;
-      SetViewCursor(kCursorDot);
-      g_bDrawCursor = true;
-    }
-  }
+  if (!m_bNoDrag)
+    if (const int cursor = SwitchMouseCapture(m_bCaptured, dragging, m_fnSetCapture)) SetViewCursor(cursor);
   FollowDeferredSnap(*this);
   if (const SStatePreviewRow* row = FindStatePreview(m_nInputState)) row->preview(*this);
   m_strDragText.clear();
@@ -206,32 +182,8 @@ void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int
 }
 
 void CViewCad::PanStep(int px, int py) {
-  const int dx = m_ptDragAnchor[0] - px, dy = m_ptDragAnchor[1] - py;
-  const int w = GetClientWidth(), h = GetClientHeight();
-  if (px < kEdgePixels)
-    ScrollLine(kScrollRight, kEdgePixels - px);
-  else if (GetScrollX() >= GetMaxScrollX() && dx > 0)
-    ScrollLine(kScrollRight, dx);
-  else if (px > w - kEdgePixels)
-    ScrollLine(kScrollLeft, px - w + kEdgePixels);
-  else if (GetScrollX() == 0 && dx < 0)
-    ScrollLine(kScrollLeft, -dx);
-  else if (py < kEdgePixels)
-    ScrollLine(kScrollDown, kEdgePixels - py);
-  else if (GetScrollY() >= GetMaxScrollY() && dy > 0)
-    ScrollLine(kScrollDown, dy);
-  else if (py > h - kEdgePixels)
-    ScrollLine(kScrollUp, py - h + kEdgePixels);
-  else if (GetScrollY() == 0 && dy < 0)
-    ScrollLine(kScrollUp, -dy);
-  else {
-    if (m_nSavedCommand == 0 && m_nCommand != CMD_PAN) m_nSavedCommand = m_nCommand;
-    m_nCommand = CMD_PAN;
-    SetScrollPosition(GetScrollX() + (m_nScrollTotalX > w ? dx : 0), GetScrollY() + (m_nScrollTotalY > h ? dy : 0),
-                      true);
-  }
-  m_ptDragAnchor[0] = px;
-  m_ptDragAnchor[1] = py;
+  DragPanStep(px, py, m_ptDragAnchor, m_nSavedCommand, CMD_PAN,
+              [this](unsigned code, int amount) { ScrollLine(code, amount); });
   m_ptPrevCursor = m_ptCursor;
   if (!m_bScrolling) {
     m_bScrolling = 1;
@@ -243,12 +195,7 @@ void CViewCad::ScrollLine(unsigned code, int amount) {
   try {
     m_bAtExtents = 0;
     m_bRefreshCursor = 1;
-    const int lineX = m_nLineX, lineY = m_nLineY;
-    SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, std::abs(amount), std::abs(amount));
-    const unsigned horizontal = code & 0xFF, vertical = (code >> 8) & 0xFF;
-    if (horizontal != kNoScroll) OnScroll(SB_HORZ, static_cast<int>(horizontal), 0);
-    if (vertical != kNoScroll) OnScroll(SB_VERT, static_cast<int>(vertical), 0);
-    SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, lineX, lineY);
+    ScrollLinesBy(code, amount, [this](int bar, int scrollCode) { OnScroll(bar, scrollCode, 0); });
   } catch (const CSeException& e) {
     RecoverFromException("CViewCad::ScrollLine", e);
   }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "cad/model/RBKCurves.h"
 #include "cad/model/RenderContext.h"
+#include "cad/view/MouseMoveShared.h"
 #include "platform/StringTable.h"
 
 bool g_bDrawCursor = true;
@@ -59,6 +61,38 @@ void CMyScrollView::SetScrollSizes(int totalWidth, int totalHeight, int pageX, i
   m_nLineX = lineX;
   m_nLineY = lineY;
   SetScrollPosition(m_nScrollX, m_nScrollY, false);
+}
+
+void CMyScrollView::ScrollLinesBy(unsigned code, int amount, const std::function<void(int bar, int code)>& scroll) {
+  constexpr unsigned kNone = 0xFF;
+  const int lineX = m_nLineX, lineY = m_nLineY;
+  SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, std::abs(amount), std::abs(amount));
+  const unsigned horizontal = code & 0xFF, vertical = (code >> 8) & 0xFF;
+  if (horizontal != kNone) scroll(SB_HORZ, static_cast<int>(horizontal));
+  if (vertical != kNone) scroll(SB_VERT, static_cast<int>(vertical));
+  SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, lineX, lineY);
+}
+
+void CMyScrollView::PanScrollBy(int dx, int dy) {
+  SetScrollPosition(m_nScrollX + (m_nScrollTotalX > m_nClientWidth ? dx : 0),
+                    m_nScrollY + (m_nScrollTotalY > m_nClientHeight ? dy : 0), true);
+}
+
+void CMyScrollView::DragPanStep(int px, int py, int anchor[2], int& saved, int panCode,
+                                const std::function<void(unsigned code, int amount)>& scrollLine) {
+  const int dx = anchor[0] - px, dy = anchor[1] - py;
+  const SEdgeScroll step =
+      EdgeScrollStep(px, py, m_nClientWidth, m_nClientHeight, dx, dy, m_nScrollX, m_nScrollY, GetMaxScrollX(),
+                     GetMaxScrollY());
+  if (!step.pan) {
+    scrollLine(step.code, step.amount);
+  } else {
+    if (saved == 0 && m_nCommand != panCode) saved = m_nCommand;
+    m_nCommand = panCode;
+    PanScrollBy(dx, dy);
+  }
+  anchor[0] = px;
+  anchor[1] = py;
 }
 
 int CMyScrollView::GetMaxScrollX() const { return std::max(0, m_nScrollTotalX - m_nClientWidth); }

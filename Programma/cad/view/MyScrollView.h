@@ -98,6 +98,18 @@ class CMyScrollView {
   int GetClientHeight() const { return m_nClientHeight; }
   // The platform's scroll handling of one request on one bar.
   void ScrollBy(int bar, int code, int trackPos);
+  // A line scroll of amount pixels: code low byte horizontal, high byte vertical scroll code
+  // (0xFF none), each bar's request through scroll with the line size set to |amount|; the line
+  // sizes come back afterwards.
+  void ScrollLinesBy(unsigned code, int amount, const std::function<void(int bar, int code)>& scroll);
+  // A pan step: the position moves by (dx, dy) on each axis whose total size exceeds the client.
+  void PanScrollBy(int dx, int dy);
+  // One step of a drag on empty space at the pixel, anchor holding the previous pixel (then
+  // this one): a line scroll through scrollLine near the window edges and at the scroll ends,
+  // else a pan, the command code becoming panCode (the code before it kept in saved, unless one
+  // is kept already).
+  void DragPanStep(int px, int py, int anchor[2], int& saved, int panCode,
+                   const std::function<void(unsigned code, int amount)>& scrollLine);
   // Endless scrolling: a line scroll standing at the end of the range in its direction pushes
   // that side of view out by one line's world length and grows the scroll size by the line, the
   // position kept. False, nothing changed, elsewhere or when blocked refuses the side

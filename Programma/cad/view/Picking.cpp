@@ -7,6 +7,7 @@
 #include "cad/model/Layer.h"
 #include "cad/model/NameTable.h"
 #include "cad/view/EditStates.h"
+#include "cad/view/PickingShared.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
@@ -27,33 +28,6 @@ std::string FormatCount(unsigned id, int count) {
   std::string text = platform::LoadString(id);
   if (const size_t at = text.find("%i"); at != std::string::npos) text.replace(at, 2, std::to_string(count));
   return text;
-}
-
-bool LayerLockedOrMissing(const CRBKCurves& drawing, const CCadEntity& e) {
-  const CLayer* layer = drawing.GetEntityLayer(&e);
-  return !layer || layer->m_bLock;
-}
-
-// A copy of the entity into the drag drawing, keeping its id, in plain drag colours; nothing when
-// that id is already there.
-void AddDragCopy(CRBKCurves& drag, const CCadEntity& e) {
-  if (drag.FindById(e.GetId())) return;
-  const int at = drag.InsertCopySorted(e);
-  CCadEntity* copy = drag.GetAt(at);
-  if (!copy) return;
-  copy->m_nLinetype = -3;
-  copy->m_nLineweight = 0;
-  copy->SetColor(0);
-  copy->SetSelected(false, 0);
-}
-
-// The polygon of the entered points, closed, each point unlike the previous one.
-void BuildPolygon(const CPointList& points, CCadEntity& polygon) {
-  polygon.Reset(false, false);
-  for (int i = 0; i < points.GetSize(); ++i) polygon.AddPointPt(*points.GetAt(i));
-  const CPoint2D* first = points.GetAt(0);
-  if (first) polygon.AddPointPt(*first);
-  polygon.m_nKind = KIND_POLYLINE;
 }
 
 }  // namespace
@@ -134,57 +108,28 @@ void CViewCad::SelezionaPoligonale() {
 
 namespace {
 
-// The entities a polygon selection may take: live, not print sheets, on a selectable layer and
-// within the kind filter, whose extents meet the polygon's. Nothing without a drawing or with
-// fewer than 4 entered entries. Returns the drawing worked on.
-template <typename Take>
-CRBKCurves* ForPolygonCandidates(CViewCad& view, CRBKCurves* d, Take take) {
-  if (!d || view.m_PolyPoints.GetSize() < 4) return nullptr;
-  CCadEntity polygon;
-  BuildPolygon(view.m_PolyPoints, polygon);
-  const CExtents2D box = polygon.GetExtents();
-  const std::vector<int> among = view.PickCandidates(box.GetCenter().x, box.GetCenter().y,
-                                                     std::max(box.Width(), box.Height()) / 2.0 + 0.001);
-  for (const int i : among) {
-    CCadEntity* e = d->GetAt(i);
-    if (!e || e->IsDeleted() || e->GetType() == KIND_PRINT_AREA || !d->IsSelectableEntity(e)) continue;
-    if (!e->GetExtents().Intersects(box)) continue;
-    take(polygon, box, *e);
-  }
-  return d;
+// The pick-index candidates under the box of the entered polygon points.
+const std::vector<int>& PolygonCandidates(CViewCad& view) {
+  const CExtents2D box = PolygonPointsBox(view.m_PolyPoints);
+  return view.PickCandidates(box.GetCenter().x, box.GetCenter().y, std::max(box.Width(), box.Height()) / 2.0 + 0.001);
 }
 
 }  // namespace
 
 void CViewCad::SelezionaPoligonaleDentro() {
-  const bool toggle = m_Keys.shift;
-  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
-                                                                    const CExtents2D& box, CCadEntity& e) {
-    if (box.ContainsRect(e.GetExtents()) && IsInside(polygon, e)) e.SetSelected(toggle ? !e.IsSelected() : true, 1);
-  });
-  if (d) d->LimitGrips(kGripLimit);
+  CRBKCurves* d = DocDrawing(*this);
+  if (d && SelectInsidePolygon(*d, m_PolyPoints, m_Keys.shift, &PolygonCandidates(*this))) d->LimitGrips(kGripLimit);
 }
 
 void CViewCad::SelezionaPoligonaleCross() {
-  const bool toggle = m_Keys.shift;
-  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
-                                                                    const CExtents2D&, CCadEntity& e) {
-    CPointList crossings;
-    IntersectEntities(polygon, e, crossings);
-    if (crossings.GetSize() > 0 || IsInside(polygon, e)) e.SetSelected(toggle ? !e.IsSelected() : true, 1);
-  });
-  if (d) d->LimitGrips(kGripLimit);
+  CRBKCurves* d = DocDrawing(*this);
+  if (d && SelectCrossingPolygon(*d, m_PolyPoints, m_Keys.shift, &PolygonCandidates(*this))) d->LimitGrips(kGripLimit);
 }
 
 void CViewCad::SelezionaPoligonaleVertici() {
-  const int toggle = m_Keys.shift ? 1 : 0;
-  CRBKCurves* d = ForPolygonCandidates(*this, DocDrawing(*this), [&](const CCadEntity& polygon,
-                                                                    const CExtents2D&, CCadEntity& e) {
-    if (!e.IsSelected() && e.HasVertexGrips()) e.CollectGripsInside(polygon, toggle, m_HitIndex);
-  });
-  if (!d) return;
-  d->PruneVertexHits(m_HitIndex);
-  d->SelectAllGrips(0);
+  CRBKCurves* d = DocDrawing(*this);
+  if (d && CollectPolygonVertices(*d, m_PolyPoints, m_Keys.shift, m_HitIndex, &PolygonCandidates(*this)))
+    d->SelectAllGrips(0);
 }
 
 int CViewCad::TrovaCosaHoCliccato(int x, int y) {
@@ -205,16 +150,7 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
   if (grips && m_Keys.shift) {
     m_bGripSelect = 1;
     m_nPressKind = 2;
-    for (size_t i = 0; i < m_GripIds.primaryIds.size(); ++i) {
-      const CCadEntity* e = d->FindById(m_GripIds.primaryIds[i]);
-      if (!e || LayerLockedOrMissing(*d, *e)) continue;
-      int found = 0;
-      const int at = m_HitIndex.Find(e->GetId(), m_GripIds.primaryIndexes[i], &found);
-      if (found)
-        m_HitIndex.RemoveAt(at);
-      else
-        m_HitIndex.InsertRecord(at, e->GetId(), m_GripIds.primaryIndexes[i], cursor);
-    }
+    ToggleGripHits(*d, m_GripIds, m_HitIndex, cursor);
     return 1;
   }
   if (grips && m_bGripSelect && !m_HitIndex.IsEmpty()) {
@@ -226,31 +162,23 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
   if (grips) {
     drag.RemoveAll();
     bool warned = false;
-    const std::vector<int32_t>* lists[3][2] = {{&m_GripIds.primaryIds, &m_GripIds.primaryIndexes},
-                                               {&m_GripIds.secondaryIds, &m_GripIds.secondaryIndexes},
-                                               {&m_GripIds.quarterIds, &m_GripIds.quarterIndexes}};
-    for (int list = 0; list < 3; ++list) {
-      for (size_t i = 0; i < lists[list][0]->size(); ++i) {
-        const CCadEntity* e = d->FindById((*lists[list][0])[i]);
-        if (!e) continue;
-        if (LayerLockedOrMissing(*d, *e)) {
+    CopyGrippedForDrag(
+        *d, m_GripIds, drag, m_PickList,
+        [&] {
           if (!warned) ShowMessage(platform::LoadString(kLayersLocked));
           warned = true;
-          continue;
-        }
-        m_PickList.AddEntry();
-        AddDragCopy(drag, *e);
-        if (list != 1) continue;
-        const int grip = (*lists[list][1])[i];
-        const int kind = e->GetType();
-        const bool atZero = grip == 0 && (kind == KIND_POINT || kind == KIND_TEXT);
-        const bool atFive = grip == 5 && (kind == KIND_RTF_TEXT || kind == KIND_RASTER_IMAGE || kind == KIND_PRINT_AREA);
-        if (!atZero && !atFive) continue;
-        m_ptCursor = CPoint2D(gx, gy);
-        if (kind != KIND_POINT) m_ptLast = m_ptCursor;
-        m_bCursorOnGrip = 1;
-      }
-    }
+        },
+        [&](const CCadEntity& e, int gripClass, int grip) {
+          if (gripClass != 1) return;
+          const int kind = e.GetType();
+          const bool atZero = grip == 0 && (kind == KIND_POINT || kind == KIND_TEXT);
+          const bool atFive =
+              grip == 5 && (kind == KIND_RTF_TEXT || kind == KIND_RASTER_IMAGE || kind == KIND_PRINT_AREA);
+          if (!atZero && !atFive) return;
+          m_ptCursor = CPoint2D(gx, gy);
+          if (kind != KIND_POINT) m_ptLast = m_ptCursor;
+          m_bCursorOnGrip = 1;
+        });
     if (drag.GetSize() > 0) {
       drag.ResetIdCounter();
       CExtents2D extents;
@@ -269,18 +197,7 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
   m_nPressKind = 1;
   drag.RemoveAll();
   m_DraggedIds.clear();
-  int deselected = 0;
-  for (int i = 0; i < d->GetSize(); ++i) {
-    CCadEntity* e = d->GetAt(i);
-    if (!e || !e->IsSelected()) continue;
-    if (LayerLockedOrMissing(*d, *e)) {
-      e->SetSelected(false, 0);
-      ++deselected;
-      continue;
-    }
-    m_DraggedIds.push_back(e->GetId());
-    AddDragCopy(drag, *e);
-  }
+  CopySelectionForDrag(*d, drag, m_DraggedIds, true);
   if (m_DraggedIds.empty()) {
     ShowMessage(platform::LoadString(kLayersLocked));
     m_nPressKind = 0;

@@ -24,15 +24,21 @@ void CSelectObjectBlinkCad::DrawXorEntity(CCadEntity& previous, const CCadEntity
   if (m_View.m_fnUpdateWindow) m_View.m_fnUpdateWindow();
 }
 
+int RunSelectObjectChooser(QWidget* parent, const std::vector<int32_t>& ids, const std::vector<int>& kinds,
+                           ISelectObjectView* cadView, ISelectObjectView* camView) {
+  CSelectObjectDlg dlg(parent);
+  dlg.m_pIds = &ids;
+  dlg.m_pKinds = &kinds;
+  dlg.m_pViewCad = cadView;
+  dlg.m_pViewCam = camView;
+  if (dlg.exec() != QDialog::Accepted) return -1;
+  return dlg.m_nChosen;
+}
+
 void BindSelectObjectChooser(CViewCad& view, QWidget* parent) {
   CViewCad* v = &view;
   view.m_fnChooseObject = [v, parent](const std::vector<int32_t>& ids, const std::vector<int>& kinds) {
     CSelectObjectBlinkCad blink(*v);
-    CSelectObjectDlg dlg(parent);
-    dlg.m_pIds = &ids;
-    dlg.m_pKinds = &kinds;
-    dlg.m_pViewCad = &blink;
-    if (dlg.exec() != QDialog::Accepted) return -1;
-    return dlg.m_nChosen;
+    return RunSelectObjectChooser(parent, ids, kinds, &blink, nullptr);
   };
 }

@@ -2,6 +2,9 @@
 // object for CSelectObjectDlg, and its pick at a point with several hits runs the dialog.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "cad/dialogs/SelectObjectDlg.h"
 
 class CViewCad;
@@ -18,6 +21,11 @@ class CSelectObjectBlinkCad : public ISelectObjectView {
  private:
   CViewCad& m_View;
 };
+
+// Dialog 319 over parent on the candidates, the object blinking in the given view(s) (either
+// may be null); the chosen row, or -1 for Cancel.
+int RunSelectObjectChooser(QWidget* parent, const std::vector<int32_t>& ids, const std::vector<int>& kinds,
+                           ISelectObjectView* cadView, ISelectObjectView* camView);
 
 // The view's chooser of one object among several hits: dialog 319 over parent, blinking in the
 // view; the chosen row, or -1 for Cancel.

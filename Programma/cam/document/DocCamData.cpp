@@ -56,6 +56,7 @@ CDocCamData::~CDocCamData() { m_Undo.RemoveAll(); }
 std::unique_ptr<CRBKCurves> CDocCamData::NewDrawing() const {
   auto drawing = std::make_unique<CRBKCurves>();
   drawing->m_pEmbeddedHost = &CDocCadData::GetEmbeddedHost();
+  drawing->m_bMaterialBlockIsId1 = true;
   return drawing;
 }
 
@@ -80,6 +81,8 @@ void CDocCamData::AttachDrawing(const std::string& path, std::unique_ptr<CRBKCur
   if (!path.empty()) m_strPathName = path;
   if (drawing) {
     m_pDrawing = std::move(drawing);
+    // Entity 1 is the stock: the cursor's hover and tip pass over it.
+    m_pDrawing->m_bMaterialBlockIsId1 = true;
     if (!m_pDrawing->m_pEmbeddedHost) m_pDrawing->m_pEmbeddedHost = &CDocCadData::GetEmbeddedHost();
     m_pDrawing->GetExtents(m_rcStored, false);
     m_Raster.m_strRasterFile.clear();

@@ -349,10 +349,9 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
       if (view.m_nDragMode == 2) return;
       CRBKCurves* drawing = view.GetDrawing();
       if (!drawing) return;
-      const double aperture = view.GetVisibleWorldRect().Width() / std::max(1, view.GetClientWidth()) *
-                              (g_Options.m_nPickBoxSizePixel + 1);
-      CCadEntity* hit = drawing->FindEntityAt(view.m_ptInput.x, view.m_ptInput.y, aperture, false, nullptr, nullptr);
-      if (!hit) {
+      const int picked = view.SelezionaEx(view.m_ptInput, shift, view.m_strCommand.empty() ? 1 : 0);
+      if (picked < 0) return;
+      if (picked == 0) {
         view.m_nCommandBeforeDrag = view.m_nCommand;
         view.m_nCommand = CODE_SELECT_WINDOW;
         view.m_nInputState = ST_WINDOW_SECOND_CORNER;
@@ -361,7 +360,6 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
         view.m_ptWindowPixel[1] = py;
         return;
       }
-      hit->SetSelected(shift ? !hit->IsSelected() : true, view.m_strCommand.empty() ? 1 : 0);
       view.Redraw(false);
       ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
       if (view.m_nPendingState == ST_SELECT_FOR_COMMAND) {
@@ -390,11 +388,7 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
     case CODE_SELECT_WINDOW:
       if (view.m_nInputState != ST_IDLE) return;
       if (CRBKCurves* drawing = view.GetDrawing()) {
-        CExtents2D window;
-        window.SetFromPoints(view.m_ptCorner1, view.m_ptCorner2);
-        // Left to right takes what lies inside, right to left what it crosses.
-        drawing->SelectByWindow(window, view.m_ptCorner2.x >= view.m_ptCorner1.x, shift,
-                                view.m_strCommand.empty() ? 1 : 0);
+        view.Seleziona(view.m_ptCorner1, view.m_ptCorner2, shift, view.m_strCommand.empty() ? 1 : 0);
         ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
       }
       view.m_nCommand = view.m_nCommandBeforeDrag;
@@ -410,6 +404,12 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
       return;
     case CODE_DRAG_SELECTION:
       FinishSelectionDrag(view);
+      return;
+    case CODE_GRIP_START:
+      view.OnGripReleased();
+      return;
+    case CODE_GRIP_DRAG:
+      view.OnPlaceGrips();
       return;
     default:
       return;
@@ -483,8 +483,9 @@ void CViewCam::LButtonDown(unsigned, int x, int y) {
   m_bSnapped = 0;
   m_bKeepCursorPoint = 0;
   m_bPointPending = 1;
-  m_bPressAccepted = 1;
-  SetPressPoint(m_ptMouse);
+  WorldToClient(m_ptMouse, x, y);
+  m_bPressAccepted = TrovaCosaHoCliccato(x, y);
+  if (m_bPressAccepted) SetPressPoint(m_ptMouse);
 }
 
 void CViewCam::LButtonUp(unsigned flags, int x, int y) {

@@ -72,13 +72,6 @@ int SelectedCount(CViewCam& view) {
   return drawing ? drawing->CountSelected() : 0;
 }
 
-// Every selected entity selected again without grips; the drawing's first entity deselected.
-void RefreshSelection(CRBKCurves& drawing) {
-  for (int i = 0; i < drawing.GetSize(); ++i)
-    if (CCadEntity* e = drawing.GetAt(i); e && e->IsSelected()) e->SetSelected(true, 0);
-  if (CCadEntity* first = drawing.GetAt(0)) first->SetSelected(false, 0);
-}
-
 // Without a selection the objects are asked for with the verb; false then.
 bool HasSelection(CViewCam& view, const std::string& keyword, unsigned verbId) {
   if (SelectedCount(view) > 0) return true;
@@ -116,7 +109,7 @@ int RunSelection(CViewCam& view, const std::string& keyword) {
   if (keyword == "AI_SELLAST") {
     for (int i = 0; i < drawing->GetSize(); ++i)
       if (CCadEntity* e = drawing->GetAt(i)) e->SetSelected(e->IsModified(), 1);
-    RefreshSelection(*drawing);
+    view.RefreshSelection();
     view.EndCommand(false, true, false, true);
     return kTaken;
   }
@@ -126,7 +119,7 @@ int RunSelection(CViewCam& view, const std::string& keyword) {
     drawing->SelectAll(true, 0);
   else if (drawing->GetLayerTable())
     drawing->SelectLayer(static_cast<int16_t>(drawing->GetLayerTable()->GetCurrent()), true, 0);
-  RefreshSelection(*drawing);
+  view.RefreshSelection();
   ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
   view.EndCommand(false, false, true, true);
   view.Redraw(false);

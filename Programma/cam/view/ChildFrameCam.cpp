@@ -9,6 +9,7 @@
 #include "cad/model/ColorPalette.h"
 #include "cad/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
+#include "cam/view/CamPickingChooser.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/DrawAidsBarCam.h"
 #include "shell/DiagLog.h"
@@ -42,6 +43,7 @@ int CChildFrameCam::OnCreateClient() {
   m_pSplitter->Create(this, m_pTree, nullptr, true, kFirstPaneId);
   m_pView = new CViewCamWnd(std::make_unique<CViewCam>(m_pDocument, SViewEnvironment()));
   BindCamActionDialogs(m_pView->View(), this);
+  BindSelectObjectChooser(m_pView->View(), this);
   m_pEditPanel = new CViewCamPanelWnd;
   m_pEditPanel->SetView(&m_pView->View());
   m_pSplitterRight = m_pSplitter->CreateNested(1, kInnerSplitterId, m_pView, m_pEditPanel, false, kFirstPaneId + 1);

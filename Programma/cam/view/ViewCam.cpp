@@ -54,6 +54,17 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   m_fnFilePrint = [this] { OnFilePrint(); };
   m_fnFilePrintPreview = [this] { OnFilePrintPreview(); };
   m_fnUpdateDrawAidsBar = [this] { UpdateDrawAidsBar(); };
+  m_fnUpdatePropertyCombos = [this] { UpdatePropertyCombos(false); };
+  m_fnUpdateEditingAids = [this] { UpdateEditingAids(); };
+  m_fnAddGripGuides = [this](bool clear) { AddGuidesFromGrips(clear); };
+  m_fnSelectPolygon = [this](const CPointList& polygon, bool window) {
+    if (&polygon != &m_ptsInput) {
+      m_ptsInput.RemoveAll();
+      for (int i = 0; i < polygon.GetSize(); ++i) m_ptsInput.Add(*polygon.GetAt(i));
+    }
+    m_bWindowPolygon = window;
+    SelezionaPoligonale();
+  };
   m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kSnapListSize});
   m_ctxScreen.m_pSnapCandidates = m_pSnapDrawing.get();
   m_snap.LoadFromIni();
@@ -153,6 +164,7 @@ void CViewCam::OnTimer(int timerId) {
     m_bZoomedExtents = 0;
     OnZoomExtents();
   }
+  SearchForOSnap();
   const std::time_t now = m_Clock.now();
   CDocCamData* data = GetDocData();
   if (data && data->m_Raster.m_pBitmap && now - m_timeLastDraw > m_nRasterIdleSeconds) {
@@ -253,25 +265,6 @@ void CViewCam::OnMouseWheel(int delta, int x, int y) {
     m_ptLastMovePixel[1] = y;
     ZoomBy(delta < 1 ? kWheelZoomOut : kWheelZoomIn, true);
   }
-}
-
-void CViewCam::OnMouseMove(int x, int y) {
-  m_bReplayMove = 0;
-  m_ptLastMovePixel[0] = x;
-  m_ptLastMovePixel[1] = y;
-  CPoint2D point;
-  SnapPoint(point, x, y, false);
-  m_ptMouse = point;
-}
-
-int CViewCam::RefreshMouseMove() {
-  m_bReplayMove = 1;
-  int x = m_ptLastMovePixel[0], y = m_ptLastMovePixel[1];
-  CPoint2D point;
-  const int dragged = SnapPoint(point, x, y, false);
-  m_ptMouse = point;
-  m_bReplayMove = 0;
-  return dragged;
 }
 
 void CViewCam::OnScroll(int bar, int code, int trackPos) {

@@ -95,7 +95,7 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // Cursor 134 over the client area unless busy, else 352.
   int OnSetCursor(bool clientArea);
   int GetViewCursor() const { return m_nViewCursor; }
-  // The cursor update at a client pixel: m_ptMouse becomes the snapped point.
+  // A mouse move at a client pixel with the keys of m_Keys; the replay of the last one (1).
   void OnMouseMove(int x, int y);
   int RefreshMouseMove();
 
@@ -139,6 +139,79 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int RunMenuCommand(const std::string& keyword);
   // A caught fault: traced, the guard and the command released.
   void RecoverFromException(const std::string& label, const CSeException& e);
+
+  // ---- Mouse-move machine and picking (CamMouseMove*.cpp, CamPicking*.cpp) ----
+  // A mouse move at the client pixel with the key flags (MK_...): the cursor update, the hover
+  // highlight and the window rectangle, then MouseMove; a fault cancels the running command.
+  void OnMouseMove(unsigned flags, int x, int y);
+  // The mouse-move machine at m_ptMouse (x, y) and the pixel: the capture, the rubber band of
+  // the input state, the drags, the read-out and the repaint. dragging: the middle button, or the
+  // left button past the press dead zone.
+  void MouseMove(double x, double y, int px, int py, unsigned flags, int dragging);
+  // Scrolls by amount pixels: code low byte horizontal, high byte vertical scroll code, 0xFF none.
+  void ScrollLine(unsigned code, int amount);
+  // The key flags of m_Keys.
+  unsigned KeyFlags() const;
+  // The pick aperture: "PickBoxSizePixel" + 1 pixels as a world length, times "MagnifyFactor"
+  // while Ctrl is held.
+  double GetPickAperture() const;
+  // Picks one entity (never the stock, id 1): 1 picked, 0 nothing under the point, -1 the choice
+  // was cancelled or the entity vanished. The out values stay -1 until an entity is picked.
+  int SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id = nullptr, int* segment = nullptr,
+                  CPoint2D* nearest = nullptr);
+  // Selects (toggle: toggles) by the rectangle: a window dragged to the right, else crossing.
+  void Seleziona(CPoint2D corner1, CPoint2D corner2, bool toggle, int mode);
+  // Selects by the polygon in m_ptsInput (at least 4 points, else nothing).
+  void SelezionaPoligonale();
+  void SelezionaPoligonaleDentro();
+  void SelezionaPoligonaleCross();
+  void SelezionaPoligonaleVertici();
+  // The click test of a left press at the pixel when no command runs: grips, the hit index and
+  // selection drags start here. 0 when the press was ended or taken over, 1 when it goes on.
+  int TrovaCosaHoCliccato(int x, int y);
+  // The timer's object-snap search around m_ptMouse.
+  void SearchForOSnap();
+  // The drawing's kind filter into the screen context; returns it.
+  int UpdateSelectionFilter();
+  // Every selected entity re-marked without grips; the first entity (the stock) deselected.
+  void RefreshSelection();
+  // The release dispatch of the grip modes: 7 makes the grip hot, 8 places the grips on the
+  // drawing as one undo step.
+  void OnGripReleased();
+  void OnPlaceGrips();
+  // The drag work of a move: pan or edge scroll (mode 0), the selection copy (1), the grips (2).
+  void DragStep(int px, int py, unsigned flags, int dragging);
+  void PanStep(int px, int py);
+  void GripDragStep();
+  // The click test's three starts: a selection drag on a selected entity under the pointer (1,
+  // or 0 with every entity locked), a hit-index stretch, a grip drag (0 when nothing was taken).
+  int StartSelectionDrag(double aperture);
+  void StartHitIndexStretch();
+  int StartGripDrag();
+
+  CCadEntity m_entHover;
+  int m_nHoverBlink = 0;
+  int m_bCaptured = 0;
+  CPoint2D m_ptDragStart;
+  int m_nGripHit = 0;
+  CGripHitLists m_gripIds;
+  std::vector<int32_t> m_arrDragIds;
+  CPickList m_pickList;
+  CPoint2D m_ptDynZoomCentre;
+  double m_dDynZoomWidth = 0.0;
+  int m_bCoordReadout = 1;
+  std::string m_strReadOut;
+  // Bound by the window or the other parts of the view; unset, nothing happens (the chooser then
+  // takes the first candidate). Capture on or off; the status-bar message; dialog 319 on the
+  // candidates (the chosen row or -1); the layer and colour combos after a pick; the editing
+  // aids and snap-state text after each move.
+  std::function<void(bool capture)> m_fnSetCapture;
+  std::function<void(const std::string& text)> m_fnStatusText;
+  std::function<int(const std::vector<int32_t>& ids, const std::vector<int>& kinds)> m_fnChooseObject;
+  std::function<void()> m_fnUpdatePropertyCombos;
+  std::function<void()> m_fnUpdateEditingAids;
+  // The guide lines through the grips of the last click (clear: the list emptied first).
+  std::function<void(bool clear)> m_fnAddGripGuides;
 
   // ---- Cursor snapping and temporary graphics (ViewCamSnap.cpp) ----
   // The cursor update: point from the pixel, then object, grid, guide, polar, ortho, distance,

@@ -107,6 +107,12 @@ void CViewCamWnd::resizeEvent(QResizeEvent* event) {
 }
 
 void CViewCamWnd::mouseMoveEvent(QMouseEvent* event) {
+  // The machine reads the keys and buttons held during the move.
+  SKeyState& keys = m_pView->m_Keys;
+  keys.shift = event->modifiers() & Qt::ShiftModifier;
+  keys.ctrl = event->modifiers() & Qt::ControlModifier;
+  keys.lbutton = event->buttons() & Qt::LeftButton;
+  keys.mbutton = event->buttons() & Qt::MiddleButton;
   const QPoint p = event->position().toPoint();
   m_pView->OnMouseMove(p.x(), p.y());
 }

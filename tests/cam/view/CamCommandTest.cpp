@@ -137,7 +137,10 @@ TEST(CamCommandTable, CopyClipThenPasteClipPutsTheLowerLeftCornerAtTheMouse) {
   f.Line(1).SetSelected(true, 0);
   f.Type("COPYCLIP");
   EXPECT_TRUE(f.Shows("Copied 1 objects"));
+  // The pointer stands over (200.5, 100.25): the replayed move after the keyword finds it there.
   f.view->m_ptMouse = CPoint2D(200.5, 100.25);
+  f.view->WorldToClient(f.view->m_ptMouse, f.view->m_ptLastMovePixel[0], f.view->m_ptLastMovePixel[1]);
+  const double pixel = f.view->GetVisibleWorldRect().Width() / f.view->GetClientWidth();
   f.Type("PASTECLIP");
   EXPECT_EQ(f.view->m_nCommand, CODE_PASTE);
   EXPECT_EQ(f.view->m_nInputState, ST_PASTE_POINT);
@@ -147,8 +150,10 @@ TEST(CamCommandTable, CopyClipThenPasteClipPutsTheLowerLeftCornerAtTheMouse) {
   CExtents2D e;
   drag.RecalcExtents(false);
   drag.GetExtents(e, false);
-  EXPECT_NEAR(e.left, 200.5, 1e-9);
-  EXPECT_NEAR(e.bottom, 100.25, 1e-9);
+  EXPECT_NEAR(e.left, f.view->m_ptMouse.x, 1e-9);
+  EXPECT_NEAR(e.bottom, f.view->m_ptMouse.y, 1e-9);
+  EXPECT_NEAR(e.left, 200.5, pixel);
+  EXPECT_NEAR(e.bottom, 100.25, pixel);
 }
 
 TEST(CamCommandTable, HelpAndSmartPolarAreNotRepeatedByEnter) {

@@ -1,0 +1,84 @@
+// Steps of the mouse-move machines that the CAD and CAM views share: the edge scroll or pan of a
+// drag on empty space, the coordinate read-out and the grabbed grips of a grip drag.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cad/model/Extents2D.h"
+#include "cad/model/Point2D.h"
+
+class CCadEntity;
+struct CGripDragCompanions;
+struct CGripHitLists;
+
+// The cursor of a view while the mouse is captured.
+inline constexpr int kCursorCaptured = 142;
+// The capture of a move: taken while wanted (a button held or a drag), released otherwise; the
+// process-wide cursor drawing flag is off while captured. Returns the view cursor to set
+// (kCursorCaptured or the dot cursor 134), 0 when nothing changed.
+int SwitchMouseCapture(int& captured, bool wanted, const std::function<void(bool capture)>& setCapture);
+
+// Scroll codes of ScrollLine: low byte horizontal, high byte vertical scroll code, 0xFF none.
+inline constexpr unsigned kScrollLineRight = 0xFF01;
+inline constexpr unsigned kScrollLineLeft = 0xFF00;
+inline constexpr unsigned kScrollLineDown = 0x01FF;
+inline constexpr unsigned kScrollLineUp = 0x00FF;
+inline constexpr unsigned kScrollLineNone = 0xFF;
+// The pan scrolls line-wise when the mouse comes this close to a window edge.
+inline constexpr int kEdgeScrollPixels = 20;
+
+// One step of a drag on empty space: a line scroll (code, amount) or, with pan, the view follows.
+struct SEdgeScroll {
+  unsigned code = kScrollLineNone;
+  int amount = 0;
+  bool pan = false;
+};
+// The first rule that holds, with the pixel point, the client size, dx, dy = previous pixel minus
+// pixel, the scroll position and its largest values: within 20 pixels of the left edge or at the
+// right end moving right, scroll right; near the right edge or at the left end moving left,
+// scroll left; the same for the top and the bottom; else pan.
+SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy, int scrollX, int scrollY, int maxX,
+                           int maxY);
+
+// The dynamic zoom frame: the width about the centre, the height keeping the aspect of the
+// rectangle (0 for a rectangle without width); corners ordered.
+CExtents2D DynamicZoomBox(CPoint2D centre, double width, const CExtents2D& aspect);
+
+// "x = %.4f %s, y = %.4f %s" of the point with the unit after each.
+std::string CoordReadout(CPoint2D p, const std::string& unit);
+// "; dx = ..., dy = ..., d = ..., alpha = ...°" from the point to p.
+std::string DeltaReadout(CPoint2D from, CPoint2D p, const std::string& unit);
+
+// The grip classes of a click: vertex grips, grips of paths, arc grips.
+enum EGripClass { kGripVertex, kGripPath, kGripArc };
+// One grabbed grip: its class, entity id, grip index and running number (classes 1 and 2 count
+// on together, arc grips from 0).
+struct SGrabbedGrip {
+  EGripClass list;
+  int32_t id;
+  int32_t index;
+  int running;
+};
+std::vector<SGrabbedGrip> GrabbedGrips(const CGripHitLists& grips);
+// The ids of the three classes, sorted, each once.
+std::vector<int32_t> GrabbedIds(const CGripHitLists& grips);
+// The grip's point on the entity, when it has one.
+bool GrabbedGripPoint(const CCadEntity& e, const SGrabbedGrip& g, CPoint2D& point);
+// The grip moved to the point; a closed polyline stays closed, joined at its start when the grip
+// is its first one.
+void MoveGrabbedGrip(CCadEntity& e, const SGrabbedGrip& g, CPoint2D to, const CGripDragCompanions& with);
+
+class CRBKCurves;
+class CUndoRecord;
+// The end of a grip drag on the drawing itself: every entity of the grabbed grips saved into the
+// record before the change; returns how many were found.
+int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUndoRecord& record);
+// Every grabbed grip of an existing entity moved to the point: the record's first point takes
+// the grip's place before the move, current is told the grip's running number first; the entity
+// stays selected with grips, a polyline or path text gets its path bounds again (for a grip index
+// 0 or more, or more segments than "MaxNumLineePolilineaPerVT2PuntiMezzo"), and is marked modified.
+void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to, const CGripDragCompanions& with,
+                       CUndoRecord& record, const std::function<void(int running)>& current);

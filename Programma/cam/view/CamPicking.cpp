@@ -1,0 +1,353 @@
+// Picking in the CAM view: one entity at a point (dialog 319 among several, never the stock with
+// id 1), rectangles and polygons, the click test that starts grip and selection drags, the
+// release of a grip drag, the timed object-snap search and the kind filter.
+#include <cmath>
+
+#include "cad/geometry/GripDrag.h"
+#include "cad/geometry/SnapSearch.h"
+#include "cad/model/SnapPoint.h"
+#include "cad/view/MouseMoveShared.h"
+#include "cad/view/PickingShared.h"
+#include "cam/document/DocCamData.h"
+#include "cam/view/CamCommand.h"
+#include "cam/view/ViewCam.h"
+#include "documents/DocumentGuard.h"
+#include "documents/UndoStack.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "shell/SeException.h"
+
+using namespace cam_command;
+
+namespace {
+
+constexpr int32_t kStockId = 1;
+constexpr unsigned kIdsLayersLocked = 63302;
+constexpr unsigned kIdsGripFinalPoint = 63601;
+constexpr unsigned kIdsMovedVertices = 62944;
+constexpr unsigned kIdsMovingVertices = 62945;
+constexpr int kStateGripFinalPoint = 316;
+constexpr int kCommandHitIndexStretch = 80;
+// Object-snap mask bit that lets Ctrl magnify the aperture.
+constexpr int kOsnapMagnify = 0x100;
+
+// The work, or after a fault the view's recovery and the failed answer.
+template <typename Work>
+int GuardedInt(CViewCam& view, const char* name, Work work, int failed) {
+  try {
+    return work();
+  } catch (const CSeException& e) {
+    view.RecoverFromException(name, e);
+    return failed;
+  }
+}
+
+template <typename Work>
+void Guarded(CViewCam& view, const char* name, Work work) {
+  GuardedInt(view, name, [&] {
+    work();
+    return 0;
+  }, 0);
+}
+
+// The input states whose snap search treats the drawn entity's snaps as deferred.
+bool DefersSnaps(int state) {
+  switch (state) {
+    case 4:
+    case 115:
+    case 417:
+    case 419:
+    case 421:
+    case 423:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+double CViewCam::GetPickAperture() const {
+  double aperture = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
+  if (m_Keys.ctrl) aperture *= g_Options.m_nMagnifyFactor;
+  return aperture;
+}
+
+void CViewCam::RefreshSelection() {
+  CRBKCurves* d = GetDrawing();
+  if (!d) return;
+  for (int i = 0; i < d->GetSize(); ++i)
+    if (CCadEntity* e = d->GetAt(i); e && e->IsSelected()) e->SetSelected(true, 0);
+  if (CCadEntity* first = d->GetAt(0)) first->SetSelected(false, 1);
+}
+
+int CViewCam::UpdateSelectionFilter() {
+  CRBKCurves* d = GetDrawing();
+  if (d) m_ctxScreen.m_nSelectionKindMask = d->m_nKindFilter;
+  return m_ctxScreen.m_nSelectionKindMask;
+}
+
+int CViewCam::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment, CPoint2D* nearest) {
+  return GuardedInt(*this, "CViewCam::SelezionaEx", [&]() -> int {
+    if (id) *id = -1;
+    if (segment) *segment = -1;
+    CRBKCurves* d = GetDrawing();
+    if (!d) return 0;
+    std::vector<int32_t> ids;
+    std::vector<int> segments, kinds;
+    CPointList nearestPoints;
+    d->PickAll(point.x, point.y, GetPickAperture(), ids, &segments, &nearestPoints, &kinds, false);
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == kStockId) {
+        ids.erase(ids.begin() + static_cast<long>(i));
+        segments.erase(segments.begin() + static_cast<long>(i));
+        kinds.erase(kinds.begin() + static_cast<long>(i));
+        nearestPoints.RemoveAt(static_cast<int>(i));
+        break;
+      }
+    RefreshSelection();
+    if (ids.empty()) return 0;
+    int row = 0;
+    if (ids.size() > 1 && m_fnChooseObject) {
+      {
+        CCursorDrawingOff labelsOff;
+        row = m_fnChooseObject(ids, kinds);
+      }
+      RepaintNow();
+      if (row < 0) return -1;
+    }
+    if (row >= static_cast<int>(ids.size())) return -1;
+    CCadEntity* e = d->FindById(ids[static_cast<size_t>(row)]);
+    if (!e) return -1;
+    if (id) *id = e->GetId();
+    if (segment) *segment = segments[static_cast<size_t>(row)];
+    if (nearest) *nearest = *nearestPoints.GetAt(row);
+    e->SetSelected(toggle ? !e->IsSelected() : true, mode);
+    if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
+    if (m_bHitIndexA) d->PruneVertexHits(m_hitIndex);
+    if (m_bHitIndexB && !e->IsSelected()) m_hitIndex.RemoveEntity(e->GetId());
+    m_entHover.Reset(true, false);
+    RefreshSelection();
+    return 1;
+  }, -1);
+}
+
+void CViewCam::Seleziona(CPoint2D corner1, CPoint2D corner2, bool toggle, int mode) {
+  Guarded(*this, "CViewCam::Seleziona(2)", [&] {
+    CRBKCurves* d = GetDrawing();
+    if (!d) return;
+    CExtents2D window;
+    window.SetFromPoints(corner1, corner2);
+    if (m_bHitIndexA) {
+      d->SelectByWindow(window, true, toggle, mode);
+      d->CollectVerticesInWindow(window, m_Keys.shift, m_hitIndex);
+    } else {
+      // Dragged to the right takes what lies inside, to the left what it crosses too.
+      d->SelectByWindow(window, corner1.x < corner2.x, toggle, mode);
+    }
+    if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
+    RefreshSelection();
+  });
+}
+
+void CViewCam::SelezionaPoligonale() {
+  Guarded(*this, "CViewCam::SelezionaPoligonale", [&] {
+    if (m_bHitIndexA) {
+      SelezionaPoligonaleDentro();
+      SelezionaPoligonaleVertici();
+    } else if (m_bWindowPolygon) {
+      SelezionaPoligonaleDentro();
+    } else {
+      SelezionaPoligonaleCross();
+    }
+  });
+}
+
+void CViewCam::SelezionaPoligonaleDentro() {
+  Guarded(*this, "CViewCam::SelezionaPoligonaleDentro", [&] {
+    CRBKCurves* d = GetDrawing();
+    if (d && SelectInsidePolygon(*d, m_ptsInput, m_Keys.shift, nullptr)) RefreshSelection();
+  });
+}
+
+void CViewCam::SelezionaPoligonaleCross() {
+  Guarded(*this, "CViewCam::SelezionaPoligonaleCross", [&] {
+    CRBKCurves* d = GetDrawing();
+    if (d && SelectCrossingPolygon(*d, m_ptsInput, m_Keys.shift, nullptr)) RefreshSelection();
+  });
+}
+
+void CViewCam::SelezionaPoligonaleVertici() {
+  Guarded(*this, "CViewCam::SelezionaPoligonaleVertici", [&] {
+    CRBKCurves* d = GetDrawing();
+    if (d && CollectPolygonVertices(*d, m_ptsInput, m_Keys.shift, m_hitIndex, nullptr)) RefreshSelection();
+  });
+}
+
+int CViewCam::TrovaCosaHoCliccato(int x, int y) {
+  return GuardedInt(*this, "CViewCam::TrovaCosaHoCliccato", [&]() -> int {
+    if (m_nCommand != 0) {
+      m_nDragMode = 0;
+      return 1;
+    }
+    (void)x, (void)y;
+    m_nDragMode = 0;
+    CRBKCurves* d = GetDrawing();
+    if (!d) return 1;
+    const double aperture = GetPickAperture();
+    const double gripSize = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nGripSizePixel));
+    double gx = m_ptMouse.x, gy = m_ptMouse.y;
+    const bool grips = d->CollectGripsAt(m_ptMouse.x, m_ptMouse.y, gripSize, m_gripIds, &gx, &gy, &m_ctxScreen) != 0;
+    if (grips) m_ptMouse = CPoint2D(gx, gy);
+    m_pickList.RemoveAll();
+    if (m_fnAddGripGuides) m_fnAddGripGuides(true);
+    if (!grips) return StartSelectionDrag(aperture);
+    if (m_Keys.shift) {
+      m_bHitIndexB = 1;
+      m_nDragMode = 2;
+      ToggleGripHits(*d, m_gripIds, m_hitIndex, m_ptMouse);
+      return 1;
+    }
+    if (m_bHitIndexB && !m_hitIndex.IsEmpty()) {
+      StartHitIndexStretch();
+      return 0;
+    }
+    return StartGripDrag();
+  }, 0);
+}
+
+int CViewCam::StartSelectionDrag(double aperture) {
+  CRBKCurves& d = *GetDrawing();
+  if (!d.FindEntityAt(m_ptMouse.x, m_ptMouse.y, aperture, true, nullptr, nullptr)) return 1;
+  m_ptDragStart = m_ptDragLast = m_ptCursor = m_ptLast = m_ptMouse;
+  m_nDragMode = 1;
+  CRBKCurves& drag = m_drwTemp[2];
+  drag.RemoveAll();
+  m_arrDragIds.clear();
+  const int locked = CopySelectionForDrag(d, drag, m_arrDragIds, false);
+  m_nGripEntities = drag.GetSize();
+  if (m_nGripEntities == 0) {
+    m_nDragMode = 0;
+    ShowLine(*this, platform::LoadString(kIdsLayersLocked));
+    CancelCommand(false);
+    return 0;
+  }
+  if (locked > 0) ShowLockedSkipped(m_nGripEntities + locked, locked);
+  return 1;
+}
+
+void CViewCam::StartHitIndexStretch() {
+  CRBKCurves& d = *GetDrawing();
+  m_ptFirst = m_ptDragLast = m_ptLast = m_ptMouse;
+  m_nDragMode = 2;
+  m_nCommand = kCommandHitIndexStretch;
+  CRBKCurves& copies = m_drwTemp[3];
+  copies.RemoveAll();
+  for (int i = 0; i < m_hitIndex.GetSize(); ++i)
+    if (const CCadEntity* e = d.FindById(m_hitIndex.GetAt(i)->nEntityId); e && !copies.FindById(e->GetId()))
+      copies.InsertCopySorted(*e);
+  copies.SelectAll(false, 0);
+  SetInputStateId(kStateGripFinalPoint, kIdsGripFinalPoint, 0);
+}
+
+int CViewCam::StartGripDrag() {
+  CRBKCurves& d = *GetDrawing();
+  if (m_nGripEntities == 0) m_ptCursor = m_ptLast = m_ptMouse;
+  CRBKCurves& drag = m_drwTemp[2];
+  drag.RemoveAll();
+  m_nGripEntities = 0;
+  const int copies = CopyGrippedForDrag(
+      d, m_gripIds, drag, m_pickList, [&] { ShowLine(*this, platform::LoadString(kIdsLayersLocked)); },
+      [&](const CCadEntity& e, int gripClass, int grip) {
+        m_nDragMode = 2;
+        if (gripClass != kGripPath) return;
+        const int kind = e.GetType();
+        const bool first = grip == 0 && (kind == KIND_POINT || kind == KIND_TEXT);
+        const bool fifth =
+            grip == 5 && (kind == KIND_RTF_TEXT || kind == KIND_RASTER_IMAGE || kind == KIND_PRINT_AREA);
+        if (!first && !fifth) return;
+        CPointList points;
+        e.GetGrips(points, 1);
+        const CPoint2D* p = points.GetAt(first ? 0 : 4);
+        if (!p) return;
+        m_ptCursor = *p;
+        if (kind != KIND_POINT) m_ptLast = *p;
+        m_bKeepCursorPoint = 1;
+      });
+  m_nGripEntities = copies;
+  if (copies == 0) {
+    CancelCommand(false);
+    return 0;
+  }
+  m_bVertexGrabbed = 1;
+  drag.ResetIdCounter();
+  CExtents2D extents;
+  drag.m_extraExtents = d.GetExtents(extents, false);
+  m_bWantPoint = 1;
+  m_nPointInputPhase = 3;
+  if (m_nCommand == 0) {
+    m_nCommand = CMD_GRIP_PRESSED;
+    Redraw(false);
+  }
+  return 1;
+}
+
+void CViewCam::OnGripReleased() {
+  m_nCommand = CMD_HOT_GRIP;
+  if (CUndoRecord* record = GetPendingUndo()) record->m_pt1 = m_ptMouse;
+}
+
+void CViewCam::OnPlaceGrips() {
+  m_nCommand = m_nCommandBeforeDrag;
+  m_nCommandBeforeDrag = 0;
+  CDocCamData* data = GetDocData();
+  if (!data) {
+    EndCommand(true, true, false, true);
+    return;
+  }
+  CRBKCurves& drawing = data->GetDrawing();
+  drawing.SetAllModified(false);
+  data->BeginUndoStep(UNDO_CHANGE);
+  CUndoRecord& record = *data->m_pPendingUndo;
+  if (!SaveGrabbedBefore(drawing, m_gripIds, record)) {
+    data->DiscardPendingUndo();
+    EndCommand(true, true, false, true);
+    return;
+  }
+  {
+    CReadScope reading(*data);
+    const CGripDragCompanions with{.context = &m_ctxScreen, .memo = &m_pickList};
+    PlaceGrabbedGrips(drawing, m_gripIds, m_ptInput, with, record, [&](int running) {
+      m_nGripHit = running;
+      m_pickList.m_nCurrent = running;
+    });
+  }
+  drawing.InvalidateExtents();
+  const int count = static_cast<int>(GrabbedGrips(m_gripIds).size());
+  ShowLine(*this, CViewCad::FormatId(kIdsMovedVertices, count));
+  FinishAction(std::string(), CViewCad::FormatId(kIdsMovingVertices, count), false);
+  EndCommand(true, true, false, true);
+}
+
+void CViewCam::SearchForOSnap() {
+  Guarded(*this, "CViewCam::SearchForOSnap", [&] {
+    CSnapPointList& list = m_pSnapDrawing->GetSnapList();
+    const int mask = m_snap.m_nObjectSnapType;
+    if (!m_bWantPoint || mask < 1) {
+      list.RemoveAll();
+      return;
+    }
+    if (m_snap.m_nObjectSnap) {
+      double aperture = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nApertureSizePixel));
+      if (m_Keys.ctrl && (mask & kOsnapMagnify)) aperture *= g_Options.m_nMagnifyFactor;
+      const int found = FindSnapPoints(*m_pSnapDrawing, m_ptMouse.x, m_ptMouse.y, aperture, mask, m_ptCursor.x,
+                                       m_ptCursor.y, &m_entTemp[1], DefersSnaps(m_nInputState) ? 1 : 0, &m_snap);
+      if (found) RefreshMouseMove();
+      if (list.IsChanged()) {
+        RepaintNow();
+        list.SetChanged(false);
+      }
+    }
+    m_entHover.Reset(true, false);
+  });
+}

@@ -1,0 +1,250 @@
+// Picking in the CAM view: the stock is never picked, dialog 319 among several hits, windows and
+// polygons, the click test's selection and grip drags with locked layers, the hit-index toggle.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "cam/view/CamCommand.h"
+#include "cam/view/CamPickingChooser.h"
+#include "cam/view/CamPickingFixture.h"
+#include "documents/UndoStack.h"
+
+using namespace cam_command;
+
+namespace {
+
+using PickFixture = CamPickFixture;
+
+constexpr int32_t kStock = 1;
+
+}  // namespace
+
+TEST(CamPicking, TheStockAloneIsNeverPicked) {
+  PickFixture f;
+  f.MarkDrawn();
+  const CPoint2D inside(150, 100);
+  // The drawing itself finds the stock there; the view passes over it.
+  std::vector<int32_t> ids;
+  f.Drawing().PickAll(inside.x, inside.y, f.view->GetPickAperture(), ids, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(ids, std::vector<int32_t>{kStock});
+  int chooser = 0;
+  f.view->m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) { return ++chooser, 0; };
+  int32_t id = 7;
+  EXPECT_EQ(f.view->SelezionaEx(inside, false, 1, &id), 0);
+  EXPECT_EQ(id, -1);
+  EXPECT_FALSE(f.Drawing().FindById(kStock)->IsSelected());
+
+  // A line over the stock is the one candidate: picked without the chooser.
+  CCadEntity& line = f.Line(100, 100, 200, 100);
+  EXPECT_EQ(f.view->SelezionaEx(inside, false, 1, &id), 1);
+  EXPECT_EQ(id, line.GetId());
+  EXPECT_TRUE(line.IsSelected());
+  EXPECT_EQ(chooser, 0);
+
+  // Selecting everything by a window leaves the stock out as well.
+  f.view->Seleziona(CPoint2D(-10, -10), CPoint2D(320, 220), false, 1);
+  EXPECT_FALSE(f.Drawing().FindById(kStock)->IsSelected());
+  EXPECT_TRUE(line.IsSelected());
+}
+
+TEST(CamPicking, TwoHitsOpenDialog319AndCancelKeepsTheSelection) {
+  PickFixture f;
+  CCadEntity& a = f.Line(100, 100, 200, 100);
+  CCadEntity& b = f.Line(150, 50, 150, 150);
+  a.SetSelected(true, 0);
+  BindSelectObjectChooser(*f.view, nullptr);
+  int rows = 0;
+  bool shot = false;
+  // The dialog runs modally: the timer looks at it, saves its picture and cancels it.
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CSelectObjectDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    rows = dlg->GetList()->topLevelItemCount();
+    QDir().mkpath("screenshots");
+    shot = dlg->grab().save("screenshots/cam_select_object_319.png");
+    dlg->reject();
+  });
+  int32_t id = 0;
+  EXPECT_EQ(f.view->SelezionaEx(CPoint2D(150, 100), false, 1, &id), -1);
+  EXPECT_EQ(rows, 2);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(id, -1);
+  EXPECT_TRUE(a.IsSelected());
+  EXPECT_FALSE(b.IsSelected());
+
+  // OK on the second row picks the vertical line.
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CSelectObjectDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    dlg->GetList()->topLevelItem(0)->setSelected(false);
+    dlg->GetList()->topLevelItem(1)->setSelected(true);
+    dlg->accept();
+  });
+  EXPECT_EQ(f.view->SelezionaEx(CPoint2D(150, 100), false, 1, &id), 1);
+  EXPECT_EQ(id, b.GetId());
+  EXPECT_TRUE(b.IsSelected());
+}
+
+TEST(CamPicking, WindowsTakeWhatLiesInsideAndRightToLeftWhatTheyCross) {
+  struct Case {
+    CPoint2D first, second;
+    bool inside, crossing;
+  } cases[] = {
+      {{40, 40}, {120, 120}, true, false},
+      {{120, 120}, {40, 40}, true, true},
+      {{120, 40}, {40, 120}, true, true},
+  };
+  for (const Case& c : cases) {
+    PickFixture f;
+    CCadEntity& inside = f.Line(50, 50, 100, 50);
+    CCadEntity& crossing = f.Line(80, 100, 180, 100);
+    f.view->Seleziona(c.first, c.second, false, 1);
+    EXPECT_EQ(inside.IsSelected(), c.inside) << c.first.x;
+    EXPECT_EQ(crossing.IsSelected(), c.crossing) << c.first.x;
+  }
+}
+
+TEST(CamPicking, APolygonOfFewerThanFourPointsSelectsNothing) {
+  PickFixture f;
+  CCadEntity& line = f.Line(50, 50, 60, 50);
+  CCadEntity& across = f.Line(90, 40, 90, 80);
+  CPointList& points = f.view->m_ptsInput;
+  for (const CPoint2D p : {CPoint2D(40, 40), CPoint2D(80, 40), CPoint2D(60, 70)}) points.Add(p);
+  for (const int window : {1, 0}) {
+    f.view->m_bWindowPolygon = window;
+    f.view->SelezionaPoligonale();
+    EXPECT_FALSE(line.IsSelected());
+  }
+  // The fourth point closes it: the window polygon takes the line inside only.
+  points.Add(CPoint2D(40, 40));
+  f.view->m_bWindowPolygon = 1;
+  f.view->SelezionaPoligonale();
+  EXPECT_TRUE(line.IsSelected());
+  EXPECT_FALSE(across.IsSelected());
+  // A crossing polygon over the vertical line takes it too.
+  points.RemoveAll();
+  for (const CPoint2D p : {CPoint2D(70, 30), CPoint2D(100, 30), CPoint2D(100, 60), CPoint2D(70, 30)}) points.Add(p);
+  f.view->m_bWindowPolygon = 0;
+  f.view->SelezionaPoligonale();
+  EXPECT_TRUE(across.IsSelected());
+  EXPECT_FALSE(f.Drawing().FindById(kStock)->IsSelected());
+}
+
+TEST(CamPicking, WindowPolygonTypedOnTheCommandLineSelects) {
+  PickFixture f;
+  CCadEntity& line = f.Line(50, 50, 60, 50);
+  f.panel.SetText(f.panel.GetText() + "WPOLYGON");
+  f.view->EseguiRigaComando();
+  EXPECT_EQ(f.view->m_nInputState, ST_POLYGON_VERTEX);
+  for (const CPoint2D p : {CPoint2D(40, 40), CPoint2D(80, 40), CPoint2D(60, 70)}) {
+    f.view->m_bPointPending = 1;
+    f.view->OnPointEntered(p.x, p.y, -1, -1, 0, false);
+  }
+  f.view->EseguiRigaComando();
+  EXPECT_TRUE(line.IsSelected());
+}
+
+TEST(CamPicking, ADragOfOnlyLockedEntitiesIsCancelledWith63302) {
+  PickFixture f;
+  const int locked = f.LockedLayer();
+  CCadEntity& line = f.Line(50, 50, 100, 50);
+  line.SetLayer(static_cast<int16_t>(locked));
+  line.SetSelected(true, 0);
+  EXPECT_EQ(f.Press(CPoint2D(75, 50)), 0);
+  EXPECT_TRUE(f.Shows(63302));
+  EXPECT_EQ(f.view->m_nDragMode, 0);
+  EXPECT_FALSE(line.IsSelected());
+  EXPECT_EQ(f.view->m_drwTemp[2].GetSize(), 0);
+}
+
+TEST(CamPicking, ADragLeavesLockedEntitiesBehindAndCopiesTheRest) {
+  PickFixture f;
+  const int locked = f.LockedLayer();
+  CCadEntity& stuck = f.Line(50, 50, 100, 50);
+  CCadEntity& free = f.Line(50, 80, 100, 80);
+  stuck.SetLayer(static_cast<int16_t>(locked));
+  stuck.SetSelected(true, 0);
+  free.SetSelected(true, 0);
+  EXPECT_EQ(f.Press(CPoint2D(75, 80)), 1);
+  EXPECT_EQ(f.view->m_nDragMode, 1);
+  EXPECT_FALSE(stuck.IsSelected());
+  EXPECT_TRUE(f.Shows(63303));
+  ASSERT_EQ(f.view->m_arrDragIds, std::vector<int32_t>{free.GetId()});
+  const CRBKCurves& drag = f.view->m_drwTemp[2];
+  ASSERT_EQ(drag.GetSize(), 1);
+  EXPECT_EQ(drag.GetAt(0)->m_nLinetype, -3);
+  EXPECT_EQ(drag.GetAt(0)->GetColor(), 0);
+  EXPECT_FALSE(drag.GetAt(0)->IsSelected());
+  EXPECT_EQ(f.view->m_nGripEntities, 1);
+  EXPECT_DOUBLE_EQ(f.view->m_ptDragStart.y, 80.0);
+}
+
+TEST(CamPicking, ShiftOnAGripTwiceAddsThenRemovesTheHitIndexRecord) {
+  PickFixture f;
+  CCadEntity& line = f.Line(50, 50, 100, 50);
+  line.SetSelected(true, 1);
+  f.view->m_Keys.shift = true;
+  EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
+  EXPECT_EQ(f.view->m_bHitIndexB, 1);
+  EXPECT_EQ(f.view->m_nDragMode, 2);
+  ASSERT_EQ(f.view->m_hitIndex.GetSize(), 1);
+  EXPECT_EQ(f.view->m_hitIndex.GetAt(0)->nEntityId, line.GetId());
+  EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
+  EXPECT_EQ(f.view->m_hitIndex.GetSize(), 0);
+}
+
+TEST(CamPicking, AGripDragFollowsTheMouseAndTheNextClickPlacesItAsOneUndoStep) {
+  PickFixture f;
+  CCadEntity& line = f.Line(50, 50, 100, 50);
+  line.SetSelected(true, 1);
+  f.view->m_bPressRecorded = 1;
+  EXPECT_EQ(f.Press(CPoint2D(100, 50)), 1);
+  EXPECT_EQ(f.view->m_nCommand, CViewCam::CMD_GRIP_PRESSED);
+  EXPECT_EQ(f.view->m_nDragMode, 2);
+  EXPECT_EQ(f.view->m_bVertexGrabbed, 1);
+  ASSERT_EQ(f.view->m_drwTemp[2].GetSize(), 1);
+  EXPECT_EQ(f.view->m_drwTemp[2].GetAt(0)->GetId(), line.GetId());
+
+  // A drag with the left button moves the copy's end, not the line.
+  f.view->m_ptDownPixel[0] = f.view->m_ptDownPixel[1] = -1000;
+  int x = 0, y = 0;
+  f.view->WorldToClient(CPoint2D(120, 70), x, y);
+  f.view->m_Keys.lbutton = true;
+  f.view->OnMouseMove(MK_LBUTTON, x, y);
+  CPoint2D end;
+  f.view->m_drwTemp[2].GetAt(0)->GetEndPointPt(1, &end);
+  EXPECT_NEAR(end.x, f.view->m_ptMouse.x, 1e-9);
+  EXPECT_NEAR(end.y, f.view->m_ptMouse.y, 1e-9);
+  line.GetEndPointPt(1, &end);
+  EXPECT_DOUBLE_EQ(end.x, 100.0);
+
+  // The release makes the grip hot; the next click puts it on the line.
+  f.view->m_bPointPending = 1;
+  f.view->OnPointEntered(120, 70, x, y, 0, true);
+  EXPECT_EQ(f.view->m_nCommand, CViewCam::CMD_HOT_GRIP);
+  f.view->m_bPointPending = 1;
+  f.view->OnPointEntered(120, 70, x, y, 0, false);
+  line.GetEndPointPt(1, &end);
+  EXPECT_DOUBLE_EQ(end.x, 120.0);
+  EXPECT_DOUBLE_EQ(end.y, 70.0);
+  EXPECT_NE(f.panel.GetText().find(CViewCad::FormatId(62944, 1)), std::string::npos);
+  EXPECT_EQ(f.Data().m_Undo.GetUndoName(), CViewCad::FormatId(62945, 1));
+  EXPECT_EQ(f.view->m_nCommand, 0);
+}
+
+TEST(CamPicking, SelectionFilterAndRefresh) {
+  PickFixture f;
+  f.Drawing().m_nKindFilter = 2048;
+  EXPECT_EQ(f.view->UpdateSelectionFilter(), 2048);
+  EXPECT_EQ(f.view->m_ctxScreen.m_nSelectionKindMask, 2048);
+  CCadEntity& line = f.Line(50, 50, 100, 50);
+  line.SetSelected(true, 1);
+  f.Drawing().FindById(kStock)->SetSelected(true, 0);
+  f.view->RefreshSelection();
+  EXPECT_TRUE(line.IsSelected());
+  EXPECT_FALSE(line.IsGripSelected());
+  EXPECT_FALSE(f.Drawing().FindById(kStock)->IsSelected());
+}
