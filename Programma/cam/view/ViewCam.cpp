@@ -102,6 +102,8 @@ void CViewCam::OnInitialUpdate() {
   m_dMinBridgeLength = inch ? 0.02 : 0.5;
   m_dMinBridgeHeight = inch ? 0.004 : 0.1;
   m_crBackground = static_cast<uint32_t>(g_Options.m_crCamBGColor);
+  if (m_rcBitmap.right == m_rcBitmap.left || m_rcBitmap.bottom == m_rcBitmap.top)
+    m_rcBitmap = CPixelRect{0, 0, e.nScreenWidth, e.nScreenHeight};
   m_nTimerFast = kTimer1;
   m_nTimerSlow = kTimer2;
   EndCommand(false, false, false, false);
@@ -150,6 +152,7 @@ void CViewCam::OnTimer(int timerId) {
     m_timeLastZoomPush = now;
   }
   UpdateHoverTip();
+  OnPaintTimer();
   // The model refuses a second backup while one runs.
   if (m_pDocument && data && g_Options.m_nCamBackup &&
       now - data->m_timeLastBackup.load() > g_Options.m_nSecondsBetweenBackupsCam)
