@@ -1,6 +1,8 @@
-// The CAM view painting 100,000 polylines machined along their vectors (100,000 toolpath bands,
-// 3 units wide) at 1920 x 1080: a full redraw into the cache of 1.5 times the screen (bar: under
-// 1 s), which includes the lazy toolpath check of every item, and a frame from the cache.
+// The CAM view painting 100,000 polylines machined along their vectors (100,000 toolpath bands of
+// a 20-unit tool, about 4 pixels wide) at 1920 x 1080: a full redraw into the cache of 1.5 times
+// the screen (bar: under 1 s), which includes the lazy toolpath check of every item; the same with
+// the toolpath selected in the tree, which adds its 100,000 plunges and dotted rapid moves between
+// items in random order (no bar); and a frame from the cache.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,7 +37,7 @@ struct BenchCamView {
     CToolpath* t = data.m_Toolpaths.AddNew();
     t->m_nKind = kToolpathAlongVector;
     t->m_MainTool.m_nType = kToolSlotDrill;
-    t->m_MainTool.m_dDiameter = 3;
+    t->m_MainTool.m_dDiameter = 20;
     t->m_MainTool.m_dFluteLength = 20;
     t->m_MainTool.m_dStepdown = 2;
     t->m_dFinalDepth = 2;
@@ -62,10 +64,13 @@ struct BenchCamView {
     view->OnInitialUpdate();
     view->OnZoomExtents();
     view->m_bFrameActive = 1;
+    view->m_fnGetSelectedToolpath = [this](bool) { return selected; };
     view->OnMouseMove(960, 540);
   }
   CDocCam doc;
   std::unique_ptr<CViewCam> view;
+  // The toolpath selected in the tree (-1 none).
+  int selected = -1;
 };
 
 BenchCamView& Shared() {
@@ -79,11 +84,29 @@ void BM_CamFullRedrawIntoCache(benchmark::State& state) {
     v.m_bBackValid = 0;
     v.OnPaint();
   }
+  // The share of the cache's pixels that the drawing covers.
+  int covered = 0;
+  const uint32_t background = v.m_crBackground & 0xFFFFFF;
+  for (int y = 0; y < v.m_bmpBack.height(); y += 4)
+    for (int x = 0; x < v.m_bmpBack.width(); x += 4) covered += (v.m_bmpBack.pixel(x, y) & 0xFFFFFF) != background;
+  state.counters["covered_pct"] = 100.0 * covered / ((v.m_bmpBack.height() / 4) * (v.m_bmpBack.width() / 4));
   state.counters["cache_w"] = v.m_bmpBack.width();
   state.counters["cache_h"] = v.m_bmpBack.height();
   state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_CamFullRedrawIntoCache)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_CamFullRedrawSelectedToolpath(benchmark::State& state) {
+  BenchCamView& b = Shared();
+  b.selected = 0;
+  for (auto _ : state) {
+    b.view->m_bBackValid = 0;
+    b.view->OnPaint();
+  }
+  b.selected = -1;
+  state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_CamFullRedrawSelectedToolpath)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CamCachedFrame(benchmark::State& state) {
   CViewCam& v = *Shared().view;

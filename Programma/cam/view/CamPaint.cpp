@@ -36,17 +36,7 @@ void CViewCam::OnPaint() {
     const int cw = std::max(1, m_nClientWidth), ch = std::max(1, m_nClientHeight);
     viewpaint::SizeWindowImage(m_imgWindow, cw, ch, m_crBackground);
     if (IsZero(m_rcBitmap)) {
-      // The first paint: straight into the window, the markers and the rubber band over it.
-      m_imgWindow.fill(viewpaint::ToQColor(m_crBackground));
-      QPainter p(&m_imgWindow);
-      p.translate(-m_nScrollX, -m_nScrollY);
-      OnDraw(p);
-      if (m_snap.m_nObjectSnap && m_bWantPoint) DrawOsnapMarkers(p);
-      DrawOrthoMarker(p);
-      DrawPolarMarker(p);
-      DrawRadialMarker(p);
-      p.end();
-      RefreshMouseMove();
+      PaintStraight();
       return;
     }
     if (Width(m_rcBitmap) != Width(m_rcBitmapSaved) && !IsZero(m_rcBitmapSaved)) {
@@ -61,7 +51,11 @@ void CViewCam::OnPaint() {
     if (m_bmpBack.isNull()) {
       const bool shallowRaster = raster && data->m_Raster.HasImage() && !data->m_Raster.m_bScreenDepth;
       const double factor = shallowRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor;
-      if (!viewpaint::AllocateCacheImage(m_bmpBack, m_rcBitmap, factor)) return;
+      // Without memory for even a small cache the window is painted directly.
+      if (!viewpaint::AllocateCacheImage(m_bmpBack, m_rcBitmap, factor)) {
+        PaintStraight();
+        return;
+      }
       m_rcBitmapSaved = m_rcBitmap;
       m_bBackValid = 0;
     }
@@ -114,6 +108,20 @@ void CViewCam::OnPaint() {
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::OnPaint", e);
   }
+}
+
+void CViewCam::PaintStraight() {
+  m_imgWindow.fill(viewpaint::ToQColor(m_crBackground));
+  QPainter p(&m_imgWindow);
+  p.translate(-m_nScrollX, -m_nScrollY);
+  OnDraw(p);
+  if (m_snap.m_nObjectSnap && m_bWantPoint) DrawOsnapMarkers(p);
+  DrawOrthoMarker(p);
+  DrawPolarMarker(p);
+  DrawRadialMarker(p);
+  p.end();
+  // The rubber band comes back with the replayed mouse move.
+  RefreshMouseMove();
 }
 
 void CViewCam::OnPaintTimer() {

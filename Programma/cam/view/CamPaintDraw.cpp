@@ -71,9 +71,8 @@ void CViewCam::DrawRBK_Video() {
     if (m_bShowOrigin) DrawOrigin(dc);
     CRBKCurves* drawing = GetDrawing();
     if (drawing && m_bShowDrawing) {
-      // The first paint has no cache rectangle: the client clips then.
-      const bool noCache = m_rcBitmap.right == m_rcBitmap.left || m_rcBitmap.bottom == m_rcBitmap.top;
-      m_rcDrawClip = noCache ? GetVisibleWorldRect() : m_Mapping.PixelToWorldRect(m_rcBitmap);
+      // Painted straight into the window (no cache yet), the client clips.
+      m_rcDrawClip = m_bmpBack.isNull() ? GetVisibleWorldRect() : m_Mapping.PixelToWorldRect(m_rcBitmap);
       ctx.m_pDC = &dc;
       ctx.m_pMapping = &m_Mapping;
       ctx.m_pVisibleExtents = &m_rcDrawClip;

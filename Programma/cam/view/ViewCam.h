@@ -129,6 +129,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView {
   // The XOR cursor cross at the client pixel; only from the second paint, with the frame active,
   // the background-work flag set and no fast pan shown.
   void DrawCursorMarks(QPainter& dc, int x, int y);
+  // The document and the markers straight into the window image (the first paint, or no cache).
+  void PaintStraight();
   // The timer's deferred full paint after a shortcut frame.
   void OnPaintTimer();
   const QImage& GetWindowImage() const { return m_imgWindow; }

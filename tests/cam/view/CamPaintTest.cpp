@@ -167,16 +167,20 @@ TEST(CamPaint, DecisionsTable) {
   }
 }
 
-TEST(CamPaint, FirstPaintGoesStraightToTheWindow) {
-  CamPaintFixture f;
-  AddLine(f.Drawing(), 0, 0, 300, 200);
-  f.view->m_rcBitmap = CPixelRect{};
-  f.view->OnPaint();
-  EXPECT_TRUE(f.view->m_bmpBack.isNull());
-  EXPECT_TRUE(f.view->m_bmpTemp.isNull());
-  EXPECT_EQ(f.view->m_nPaintCount, 0);
-  // The stock and the diagonal are in the window all the same.
-  EXPECT_GT(f.CountNot(0xFFFFFF), 200);
+TEST(CamPaint, FirstPaintAndAPaintWithoutACacheGoStraightToTheWindow) {
+  // The first paint has no cache rectangle; a cache rectangle of 10^9 x 10 pixels can have no
+  // image at any factor that leaves it a pixel high.
+  for (const CPixelRect rect : {CPixelRect{}, CPixelRect{0, 0, 1000000000, 10}}) {
+    SCOPED_TRACE(rect.right);
+    CamPaintFixture f;
+    AddLine(f.Drawing(), 0, 0, 300, 200);
+    f.view->m_rcBitmap = rect;
+    f.view->OnPaint();
+    EXPECT_TRUE(f.view->m_bmpBack.isNull());
+    EXPECT_EQ(f.view->m_nPaintCount, 0);
+    // The stock and the diagonal are in the window all the same.
+    EXPECT_GT(f.CountNot(0xFFFFFF), 200);
+  }
 }
 
 TEST(CamPaint, CacheIsOneAndAHalfTimesTheScreenAndFollowsTheScroll) {
