@@ -323,7 +323,7 @@ void EnableKinds(CViewCam& view, SCommandUpdate& update) {
   update.enabled = d && d->CountInMask(Mask) > 1;
 }
 
-int SelectedToolpath(CViewCam& view) { return view.m_fnGetSelectedToolpath ? view.m_fnGetSelectedToolpath(false) : -1; }
+int SelectedToolpath(CViewCam& view) { return view.GetSelectedToolpath(false); }
 
 void EnableToolpathSelected(CViewCam& view, SCommandUpdate& update) { update.enabled = SelectedToolpath(view) >= 0; }
 

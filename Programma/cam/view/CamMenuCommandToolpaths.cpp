@@ -39,7 +39,7 @@ template <class Change, class Select>
 static void ChangeSelectedToolpath(CViewCam& view, const char* messageKey, const char* undoKey, Change change,
                                    Select select) {
   CDocCamData* data = view.GetDocData();
-  const int position = view.m_fnGetSelectedToolpath ? view.m_fnGetSelectedToolpath(false) : -1;
+  const int position = view.GetSelectedToolpath(false);
   CToolpath* toolpath = data && position >= 0 ? data->m_Toolpaths.GetAt(position) : nullptr;
   if (!toolpath) return;
   view.m_nSelToolpath = position;

@@ -75,7 +75,7 @@ CExtents2D CViewCamPrint::GetShownExtents() {
 
 void CViewCamPrint::FillOptions(SPrintPageOptions& options) const {
   options.showRaster = m_View.m_bShowRaster != 0;
-  options.showCadObjects = true;
+  options.showCadObjects = m_View.m_bShowDrawing != 0;
   // The screen forces thin lines (width 0) while lineweights are hidden.
   options.applyLineweight = m_View.m_ctxScreen.m_nForcedWidth != 0;
 }

@@ -10,6 +10,7 @@
 #include "cam/view/CamCommand.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "ui/TextLabel.h"
 #include "platform/CLocale.h"
 #include "shell/Globals.h"
 
@@ -57,6 +58,17 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   m_fnUpdatePropertyCombos = [this] { UpdatePropertyCombos(false); };
   m_fnUpdateEditingAids = [this] { UpdateEditingAids(); };
   m_fnAddGripGuides = [this](bool clear) { AddGuidesFromGrips(clear); };
+  m_fnGripHits = [this] { return &m_gripIds; };
+  m_fnPendingZoom = [this] { return &m_dPendingZoom; };
+  m_fnZoomRepaint = [this] {
+    if (!m_bFastZoom) return;
+    m_bWheelZoom = 1;
+    RepaintNow();
+    m_bWheelZoom = 0;
+  };
+  m_fnDrawOwnedLabels = [this](QPainter& dc) {
+    for (const std::unique_ptr<CTextLabel>& label : m_arrOwned) ui::DrawTipLabel(dc, *label);
+  };
   m_fnSelectPolygon = [this](const CPointList& polygon, bool window) {
     if (&polygon != &m_ptsInput) {
       m_ptsInput.RemoveAll();
@@ -131,6 +143,8 @@ void CViewCam::OnInitialUpdate() {
   m_dMinBridgeLength = inch ? 0.02 : 0.5;
   m_dMinBridgeHeight = inch ? 0.004 : 0.1;
   m_crBackground = static_cast<uint32_t>(g_Options.m_crCamBGColor);
+  if (m_rcBitmap.right == m_rcBitmap.left || m_rcBitmap.bottom == m_rcBitmap.top)
+    m_rcBitmap = CPixelRect{0, 0, e.nScreenWidth, e.nScreenHeight};
   m_nTimerFast = kTimer1;
   m_nTimerSlow = kTimer2;
   EndCommand(false, false, false, false);
@@ -180,6 +194,7 @@ void CViewCam::OnTimer(int timerId) {
     m_timeLastZoomPush = now;
   }
   UpdateHoverTip();
+  OnPaintTimer();
   // The model refuses a second backup while one runs.
   if (m_pDocument && data && g_Options.m_nCamBackup &&
       now - data->m_timeLastBackup.load() > g_Options.m_nSecondsBetweenBackupsCam)

@@ -111,6 +111,71 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // The window repainted over the kept background.
   void RepaintNow();
 
+  // ---- Painting (CamPaint.cpp, CamPaintDraw.cpp, CamPaintOverlay.cpp) ----
+  // The paint: the first one straight into the window image; then the cache (a factor of
+  // m_rcBitmap), the fast pan and fast zoom shortcuts, and the normal frame: the cache into the
+  // back buffer, the dynamic elements over it, the back buffer into the window image.
+  void OnPaint();
+  // The drawing pass into the painter (scroll space, or the cache's own origin): the sheet
+  // looked up, the toolpaths computed lazily, then the screen or printer draw. printer: the
+  // painter prints.
+  void OnDraw(QPainter& painter, bool printer = false);
+  void DrawDocument();
+  void DrawRBK_Video();
+  void DisegnaElementiDinamici(QPainter& dc);
+  // A solid square of the half size at the world point.
+  void DrawSquareMarker(QPainter& dc, CPoint2D point, uint32_t colour, int halfSize);
+  void DrawOsnapMarkers(QPainter& dc);
+  void DrawOrthoMarker(QPainter& dc);
+  void DrawPolarMarker(QPainter& dc);
+  void DrawRadialMarker(QPainter& dc);
+  // The named layer of the snap-marker drawing around the point; without a painter, on the
+  // window image.
+  void DrawNamedMarker(QPainter* dc, CPoint2D point, const std::string& name, int size, uint32_t colour);
+  void DrawOrigin(QPainter& dc);
+  void DrawGrid(QPainter& dc);
+  void DrawEmptyDocumentTip(QPainter& dc);
+  // The XOR cursor cross at the client pixel; only from the second paint, with the frame active,
+  // the background-work flag set and no fast pan shown.
+  void DrawCursorMarks(QPainter& dc, int x, int y);
+  // The document and the markers straight into the window image (the first paint, or no cache).
+  void PaintStraight();
+  // The timer's deferred full paint after a shortcut frame.
+  void OnPaintTimer();
+  const QImage& GetWindowImage() const { return m_imgWindow; }
+  // The floating text labels draw themselves over the back buffer; unset, none.
+  std::function<void(QPainter&)> m_fnDrawOwnedLabels;
+  QImage m_bmpBack;
+  QImage m_bmpTemp;
+  QImage m_imgWindow;
+  CPixelRect m_rcBitmap;
+  CPixelRect m_rcBitmapSaved;
+  int m_cxScreen = 0;
+  int m_cyScreen = 0;
+  int m_bFastZoom = 1;
+  double m_dPendingZoom = 1.0;
+  int m_bRedrawPending = 0;
+  int m_bNoFastZoom = 0;
+  int m_bWheelZoom = 0;
+  uint32_t m_nLastDrawMs = 0;
+  uint32_t m_dwPaintStart = 0;
+  int m_bPaintFrozen = 0;
+  int m_bFastPan = 1;
+  int m_ptScrollAtPaint[2] = {0, 0};
+  int m_ptOrgAtPaint[2] = {0, 0};
+  int m_bFastPanDone = 0;
+  int m_nPaintCount = 0;
+  // A paint is running: a repaint asked for meanwhile (a fault's recovery) waits for the next one.
+  int m_bInPaint = 0;
+  // The last step of the dynamic elements begun (reported with a caught fault).
+  int m_nZonaCrash = 0;
+  QPainter* m_pDrawDC = nullptr;
+  int m_bPrinterDC = 0;
+  int m_bShowDrawing = 1;
+  int m_bShowInfiniteLines = 1;
+  int m_bShowLineweights = 1;
+  CExtents2D m_rcDrawClip;
+
   // ---- Command state (ViewCamCommand.cpp) ----
   int SetInputState(int state, const std::string& prompt, int kind);
   int SetInputStateId(int state, unsigned stringId, int kind);

@@ -17,8 +17,6 @@ namespace {
 constexpr int kTimer1Ms = 100;
 constexpr int kTimer2Ms = 250;
 
-QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 }  // namespace
 
 // ---- Command-line pane
@@ -81,24 +79,10 @@ void CViewCamWnd::InitialUpdate() {
 
 void CViewCamWnd::paintEvent(QPaintEvent*) {
   CViewCam& v = *m_pView;
+  v.OnPaint();
   QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), FromColorRef(v.m_crBackground));
-  CDocCamData* data = v.GetDocData();
-  if (!data) return;
-  v.m_timeLastDraw = v.m_Clock.now();
-  CWorldToPixel mapping = v.m_Mapping;
-  painter.translate(-v.GetScrollX(), -v.GetScrollY());
-  CExtents2D visible = v.GetVisibleWorldRect();
-  CRenderContext& ctx = v.m_ctxScreen;
-  ctx.m_pDC = &painter;
-  ctx.m_pMapping = &mapping;
-  ctx.m_pVisibleExtents = &visible;
-  ctx.m_crBackground = v.m_crBackground;
-  data->Draw(ctx);
-  ctx.m_pDC = nullptr;
-  ctx.m_pMapping = nullptr;
-  ctx.m_pVisibleExtents = nullptr;
-  v.m_bBackValid = 1;
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, v.GetWindowImage());
 }
 
 void CViewCamWnd::resizeEvent(QResizeEvent* event) {

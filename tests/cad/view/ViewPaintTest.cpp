@@ -34,13 +34,7 @@ struct PaintFixture {
     g_Options = COptionsData();
     g_bDrawCursor = true;
   }
-  int CountNot(uint32_t rgb) const {
-    const QImage& image = view->GetWindowImage();
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != rgb;
-    return n;
-  }
+  int CountNot(uint32_t rgb) const { return CountPixelsNot(view->GetWindowImage(), rgb); }
   QRgb At(int x, int y) const { return view->GetWindowImage().pixel(x, y) & 0xFFFFFF; }
   FakeClock clock;
   CDocCad doc;

@@ -19,6 +19,14 @@ inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, doubl
   return e;
 }
 
+// The pixels of the image whose RGB differs from rgb.
+inline int CountPixelsNot(const QImage& image, uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != rgb;
+  return n;
+}
+
 // A main window, MDI client and screen of 400 x 300 pixels (the MDI client taller by the frame).
 inline SViewEnvironment ScreenOf400By300() {
   SViewEnvironment e;

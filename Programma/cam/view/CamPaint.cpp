@@ -1,0 +1,141 @@
+// The CAM view's paint: the first paint straight into the window image, the cache of 1.5 (or,
+// under a raster background not at screen depth, 5) times m_rcBitmap, the fast pan and fast zoom
+// shortcuts after slow redraws, the normal frame with the dynamic elements, and the timer's
+// deferred full paint.
+#include <QPainter>
+#include <algorithm>
+
+#include "cad/view/PaintCache.h"
+#include "cam/document/DocCamData.h"
+#include "cam/view/ViewCam.h"
+#include "shell/Globals.h"
+#include "shell/SeException.h"
+
+namespace {
+
+// The timer repaints a held fast zoom after this long, and ends a scroll series after this long.
+constexpr uint32_t kHeldZoomMs = 500;
+constexpr uint32_t kScrollSeriesMs = 1000;
+
+int Width(const CPixelRect& r) { return r.right - r.left; }
+bool IsZero(const CPixelRect& r) { return !r.left && !r.top && !r.right && !r.bottom; }
+
+}  // namespace
+
+void CViewCam::OnPaint() {
+  if (m_bInPaint) return;
+  struct SInPaint {
+    int& flag;
+    explicit SInPaint(int& f) : flag(f) { flag = 1; }
+    ~SInPaint() { flag = 0; }
+  } inPaint(m_bInPaint);
+  try {
+    CDocCamData* data = GetDocData();
+    const bool raster = data && !data->m_Raster.m_strRasterFile.empty();
+    m_crBackground = raster && m_bShowRaster ? 0xFFFFFFu : static_cast<uint32_t>(g_Options.m_crCamBGColor);
+    const int cw = std::max(1, m_nClientWidth), ch = std::max(1, m_nClientHeight);
+    viewpaint::SizeWindowImage(m_imgWindow, cw, ch, m_crBackground);
+    if (IsZero(m_rcBitmap)) {
+      PaintStraight();
+      return;
+    }
+    if (Width(m_rcBitmap) != Width(m_rcBitmapSaved) && !IsZero(m_rcBitmapSaved)) {
+      m_rcBitmap = m_rcBitmapSaved;
+      m_bBackValid = 0;
+    }
+    if (m_bmpTemp.isNull()) {
+      m_cxScreen = std::max(cw, m_Environment.nScreenWidth);
+      m_cyScreen = std::max(ch, m_Environment.nScreenHeight);
+      m_bmpTemp = QImage(m_cxScreen, m_cyScreen, QImage::Format_RGB32);
+    }
+    if (m_bmpBack.isNull()) {
+      const bool shallowRaster = raster && data->m_Raster.HasImage() && !data->m_Raster.m_bScreenDepth;
+      const double factor = shallowRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor;
+      // Without memory for even a small cache the window is painted directly.
+      if (!viewpaint::AllocateCacheImage(m_bmpBack, m_rcBitmap, factor)) {
+        PaintStraight();
+        return;
+      }
+      m_rcBitmapSaved = m_rcBitmap;
+      m_bBackValid = 0;
+    }
+    m_bFastPanDone = 0;
+    if (m_bFastPan && m_bScrolling && m_nLastDrawMs >= viewpaint::kFastFrameMs && !m_bBackValid) {
+      const int dx = m_nScrollX - m_ptScrollAtPaint[0], dy = m_nScrollY - m_ptScrollAtPaint[1];
+      if (viewpaint::FastPanFits(dx, dy, cw, ch)) {
+        viewpaint::ScrollWindowImage(m_imgWindow, dx, dy, m_crBackground);
+        m_bRedrawPending = 1;
+        m_bFastPanDone = 1;
+        m_ptScrollAtPaint[0] = m_nScrollX;
+        m_ptScrollAtPaint[1] = m_nScrollY;
+        return;
+      }
+    }
+    // A document that limits the view refuses a zoom-out preview that would show beyond the limit.
+    bool refused = false;
+    if (data && data->m_bFixedWorkArea && m_dPendingZoom < 1.0 && m_dPendingZoom > 0.0) {
+      CExtents2D shown = GetVisibleWorldRect();
+      shown.InflatePercent((1.0 / m_dPendingZoom - 1.0) * 100.0);
+      refused = shown.Width() > data->m_rcWorkArea.Width() || shown.Height() > data->m_rcWorkArea.Height();
+    }
+    m_dwPaintStart = m_Clock.tickMs();
+    viewpaint::SFastZoomCheck check;
+    check.enabled = m_bFastZoom && !refused;
+    check.shiftOrWheel = m_Keys.shift || m_bWheelZoom;
+    check.pendingZoom = m_dPendingZoom;
+    check.forbidden = m_bNoFastZoom;
+    check.lastDrawMs = m_nLastDrawMs;
+    if (viewpaint::FastZoomAllowed(check)) {
+      viewpaint::StretchCacheAbout(m_imgWindow, m_bmpBack, m_rcBitmap.left - m_ptOrgAtPaint[0],
+                                   m_rcBitmap.top - m_ptOrgAtPaint[1], m_ptLastMovePixel[0], m_ptLastMovePixel[1],
+                                   m_dPendingZoom, m_crBackground);
+      m_bRedrawPending = 1;
+      m_bBackValid = 1;
+      return;
+    }
+
+    // The normal paint.
+    m_bRedrawPending = 0;
+    m_bNoFastZoom = 0;
+    m_ptScrollAtPaint[0] = m_ptOrgAtPaint[0] = m_nScrollX;
+    m_ptScrollAtPaint[1] = m_ptOrgAtPaint[1] = m_nScrollY;
+    const viewpaint::SCacheState state{&m_bmpBack,      &m_bmpTemp,        &m_imgWindow,    &m_rcBitmap,
+                                       &m_bBackValid,    &m_nLastDrawMs,    &m_dPendingZoom};
+    viewpaint::PaintNormalFrame(state, m_nScrollX, m_nScrollY, m_crBackground, m_bPaintFrozen, m_Clock.tickMs,
+                                [this](QPainter& p) { OnDraw(p); },
+                                [this](QPainter& p) { DisegnaElementiDinamici(p); });
+    ++m_nPaintCount;
+  } catch (const CSeException& e) {
+    RecoverFromException("CViewCam::OnPaint", e);
+  }
+}
+
+void CViewCam::PaintStraight() {
+  m_imgWindow.fill(viewpaint::ToQColor(m_crBackground));
+  QPainter p(&m_imgWindow);
+  p.translate(-m_nScrollX, -m_nScrollY);
+  OnDraw(p);
+  if (m_snap.m_nObjectSnap && m_bWantPoint) DrawOsnapMarkers(p);
+  DrawOrthoMarker(p);
+  DrawPolarMarker(p);
+  DrawRadialMarker(p);
+  p.end();
+  // The rubber band comes back with the replayed mouse move.
+  RefreshMouseMove();
+}
+
+void CViewCam::OnPaintTimer() {
+  const uint32_t tick = m_Clock.tickMs();
+  if (m_bFastZoom) {
+    if (!m_Keys.shift && m_bRedrawPending) {
+      Redraw(true);
+    } else if (m_Keys.shift && m_bRedrawPending && tick - m_dwPaintStart > kHeldZoomMs) {
+      m_bNoFastZoom = 1;
+      Redraw(true);
+    }
+  }
+  if (m_bFastPan && m_bScrolling && tick - m_dwScrollStart > kScrollSeriesMs) {
+    m_bScrolling = 0;
+    Redraw(true);
+  }
+}
