@@ -21,6 +21,7 @@
 #include "cad/view/DocCad.h"
 #include "cad/view/DrawAidsBarCad.h"
 #include "cad/view/EntityCommandsBinding.h"
+#include "cad/view/FrameHooks.h"
 #include "cad/view/MenuBindingCad.h"
 #include "cad/view/MenuCommands.h"
 #include "cad/view/SelectObjectBlink.h"
@@ -320,34 +321,7 @@ void CChildFrameCad::moveEvent(QMoveEvent* event) {
 }
 
 void CChildFrameCad::BindFrameHooks(CViewCad& view) {
-  auto mainFrame = [this] { return qobject_cast<CMainFrame*>(window()); };
-  view.m_fnSetToolBar = [mainFrame](int barId, int mode) {
-    if (CMainFrame* frame = mainFrame()) frame->SetToolBarVisibility(barId, mode, true);
-  };
-  view.m_fnToolBarStoredShown = [mainFrame](int barId) {
-    CMainFrame* frame = mainFrame();
-    return frame && frame->GetToolbarShowFlag(barId) != 0;
-  };
-  view.m_fnToolBarVisible = [mainFrame](int barId) {
-    CMainFrame* frame = mainFrame();
-    return frame && frame->GetToolBar(barId) && frame->GetToolBar(barId)->isVisible();
-  };
-  view.m_fnShowHelp = [mainFrame](const std::string& page) {
-    if (CMainFrame* frame = mainFrame()) frame->GetApp().ShowHelpPage(page);
-  };
-  view.m_fnStoredLanguage = [mainFrame] {
-    CMainFrame* frame = mainFrame();
-    return frame ? frame->GetApp().GetLanguageCode() : -1;
-  };
-  view.m_fnFocusPanel = [this] { m_pPanel->setFocus(); };
-  view.m_fnClipboardHasText = [] { return !QGuiApplication::clipboard()->text().isEmpty(); };
-  // The view is inside its own handler: the frame closes once that has returned.
-  view.m_fnCloseFrame = [this] {
-    QTimer::singleShot(0, this, [this] {
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-      else close();
-    });
-  };
+  BindMainFrameHooks(view, this, m_pPanel);
   view.m_fnFileInfo = [this] {
     if (!m_pDocument || !m_pDocument->GetData()) return;
     const CFileHistory& history = m_pDocument->GetData()->m_FileHistory;

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "cad/model/PrintSheet.h"
+#include "cad/model/RBKCurves.h"
 #include "cad/view/MyScrollView.h"
 #include "documents/UndoStack.h"
 #include "platform/CLocale.h"
@@ -76,4 +78,10 @@ bool RunNavigationCommand(unsigned id, bool shift, bool ctrl, const std::functio
     case ID_NAV_END: scroll(pageBar, SB_BOTTOM); return true;
     default: return false;
   }
+}
+
+bool CanPreviewPrintArea(const CRBKCurves* drawing, const CRenderContext& context) {
+  const CCadEntity* sheet = drawing ? CMyScrollView::GetPrintArea(*drawing, context) : nullptr;
+  const CPrintSheetData* record = sheet && sheet->GetType() == KIND_PRINT_AREA ? sheet->GetPrintSheet() : nullptr;
+  return record && !record->m_bPrintToRaster;
 }

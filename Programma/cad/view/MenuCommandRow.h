@@ -114,6 +114,9 @@ void UpdateUndoItem(const CUndoStack* stack, SCommandUpdate& update);
 // nothing is left.
 std::string HelpPageOfKeyword(const std::string& keyword);
 
+// Print Preview is offered while the view's print area prints on a printer (not into an image).
+bool CanPreviewPrintArea(const CRBKCurves* drawing, const CRenderContext& context);
+
 // ---- Toolbars of a view with the hooks m_fnSetToolBar (CMainFrame::SetToolBarVisibility's mode),
 //      m_fnToolBarStoredShown and m_fnToolBarVisible ----
 

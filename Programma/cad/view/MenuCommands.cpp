@@ -254,10 +254,7 @@ void EnablePrintSheet(CViewCad& view, SCommandUpdate& update) {
 
 // Preview: the chosen sheet is a print area whose layout does not print to a raster file.
 void EnablePreview(CViewCad& view, SCommandUpdate& update) {
-  CRBKCurves* d = Drawing(view);
-  const CCadEntity* sheet = d ? CMyScrollView::GetPrintArea(*d, view.m_ScreenContext) : nullptr;
-  const CPrintSheetData* record = sheet && sheet->GetType() == KIND_PRINT_AREA ? sheet->GetPrintSheet() : nullptr;
-  update.enabled = record && !record->m_bPrintToRaster;
+  update.enabled = CanPreviewPrintArea(Drawing(view), view.m_ScreenContext);
 }
 
 void UpdateLanguage(CViewCad& view, SCommandUpdate& update) { UpdateLanguageItem(view, update); }

@@ -3,14 +3,21 @@
 #include "cam/view/CamActionsBinding.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <memory>
 
 #include "cad/dialogs/LayersManagerRun.h"
+#include "cad/dialogs/ObjectFilterDlg.h"
 #include "cad/model/XRefData.h"
 #include "cad/view/EntityCommandsBinding.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/gui/AddBridgesDlg.h"
+#include "cam/toolpaths/gui/AlongVectorToolpathDlg.h"
 #include "cam/toolpaths/gui/BridgeParamsDlg.h"
+#include "cam/toolpaths/gui/ProfilingToolpathDlg.h"
+#include "cam/toolpaths/gui/ToolDatabaseDlg.h"
 #include "cam/view/ChildFrameCam.h"
+#include "cam/view/NewCamProjectDlg.h"
 #include "cam/view/ViewCam.h"
 #include "shell/gui/OpzioniCamSheet.h"
 #include "ui/SelectColorDlg.h"
@@ -31,6 +38,23 @@ class CCamPropertiesModel : public IEmbeddedModel {
  private:
   CDocCamData& m_data;
 };
+
+// A toolpath dialog that lives as long as its parent, run on the model: defaults first when
+// reset, the loaded record when given; after IDOK *edited is the dialog's record.
+template <class Dialog>
+CViewCam::ToolpathDialog ToolpathDialogOf(QWidget* parent) {
+  auto dialog = std::make_shared<QPointer<Dialog>>();
+  return [parent, dialog](CDocCamData& model, bool reset, const CToolpath* load, const CToolpath** edited) {
+    if (!*dialog) *dialog = new Dialog(parent);
+    Dialog& d = **dialog;
+    d.m_pDocCamData = &model;
+    if (reset) d.SetDefaults();
+    if (load) d.m_Toolpath.CopyFrom(*load);
+    const int result = d.DoModal();
+    if (result == CContextDialog::IDOK && edited) *edited = &d.m_Toolpath;
+    return result;
+  };
+}
 
 }  // namespace
 
@@ -76,6 +100,49 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
     height = dialog.m_dHeight;
     applyLength = dialog.m_bApplyLength;
     applyHeight = dialog.m_bApplyHeight;
+    return true;
+  };
+  view.m_fnProfilingToolpathDialog = ToolpathDialogOf<CProfilingToolpathDlg>(parent);
+  view.m_fnAlongVectorToolpathDialog = ToolpathDialogOf<CAlongVectorToolpathDlg>(parent);
+  view.m_fnToolDatabase = [parent] {
+    CToolDatabaseDlg dialog(parent);
+    RunDialog({}, dialog);
+  };
+  view.m_fnObjectFilterDialog = [parent](int& filter) {
+    CObjectFilterDlg dialog(static_cast<uint32_t>(filter), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    filter = static_cast<int>(dialog.m_nMask);
+    return true;
+  };
+  view.m_fnLayerColorDialog = [v, parent](int& index) {
+    CDocCamData* data = v->GetDocData();
+    CSelectColorDlg dialog(parent);
+    if (data) dialog.GetTable() = data->m_Colors;
+    dialog.m_nInitialIndex = index;
+    dialog.m_bShowByLayer = dialog.m_bShowByBlock = false;
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    index = dialog.m_nChosenIndex;
+    return 1;
+  };
+  // Dialog 504 in edit mode: unit, width and height locked.
+  view.m_fnMaterialSetupDialog = [parent](CViewCam::SMaterialSetup& setup) {
+    CNewCamProjectDlg dialog(parent);
+    dialog.m_bEditJob = 1;
+    dialog.m_strUnitName = setup.inch ? "Inches" : "Millimeters";
+    dialog.m_dWidth = setup.width;
+    dialog.m_dHeight = setup.height;
+    dialog.m_dThickness = setup.thickness;
+    dialog.m_dTolerance = setup.tolerance;
+    dialog.m_nXOrigin = setup.xSwitch;
+    dialog.m_nYOrigin = setup.ySwitch;
+    dialog.m_nZOrigin = setup.zOrigin;
+    dialog.UpdateOrigin();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    setup.thickness = dialog.m_dThickness;
+    setup.tolerance = dialog.m_dTolerance;
+    setup.xSwitch = dialog.m_nXOrigin;
+    setup.ySwitch = dialog.m_nYOrigin;
+    setup.zOrigin = dialog.m_nZOrigin;
     return true;
   };
   view.m_fnAddBridgesDialog = [parent](CViewCam& camView, SAddBridgesValues& values) {

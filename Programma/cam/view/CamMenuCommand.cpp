@@ -308,7 +308,7 @@ void EnableNotSuspended(CViewCam& view, SCommandUpdate& update) { update.enabled
 void EnablePrintSheet(CViewCam& view, SCommandUpdate& update) { update.enabled = view.m_ctxScreen.m_nPrintSheetId > 0; }
 
 void EnablePreview(CViewCam& view, SCommandUpdate& update) {
-  update.enabled = view.m_fnCanPrintPreview && view.m_fnCanPrintPreview();
+  update.enabled = CanPreviewPrintArea(view.GetDrawing(), view.m_ctxScreen);
 }
 
 // The stock outline is one of the regions, so a profile needs more than one.

@@ -3,18 +3,26 @@
 
 #include "cam/view/CamActionsBinding.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "cad/model/ColorPalette.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/view/FrameHooks.h"
 #include "cam/document/DocCamData.h"
+#include "cam/view/CamInfoDlg.h"
+#include "cam/view/CamMenuCommandBinding.h"
 #include "cam/view/CamPickingChooser.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/DrawAidsBarCam.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/gui/MainFrame.h"
+#include "ui/ComboBoxSuper.h"
 #include "ui/StateSplitterWnd.h"
 
 namespace {
@@ -32,7 +40,7 @@ CChildFrameCam::CChildFrameCam(CDocCam* document, platform::RegistryStore* profi
   OnCreateClient();
 }
 
-CChildFrameCam::~CChildFrameCam() = default;
+CChildFrameCam::~CChildFrameCam() { UnbindCombos(); }
 
 int CChildFrameCam::OnCreateClient() {
   auto* layout = new QVBoxLayout(this);
@@ -47,6 +55,9 @@ int CChildFrameCam::OnCreateClient() {
   m_pEditPanel = new CViewCamPanelWnd;
   m_pEditPanel->SetView(&m_pView->View());
   m_pSplitterRight = m_pSplitter->CreateNested(1, kInnerSplitterId, m_pView, m_pEditPanel, false, kFirstPaneId + 1);
+  m_pMenuBinding = new CMenuBindingCam(m_pView->View(), this);
+  m_pMenuBinding->m_fnFrameCommand = [this](unsigned id) { OnFrameCommand(id); };
+  BindFrameHooks(m_pView->View());
   if (m_pSplitter->HasSavedState()) m_pSplitter->LoadState();
   layout->addWidget(m_pSplitter);
   m_pView->InitialUpdate();
@@ -80,10 +91,67 @@ void CChildFrameCam::moveEvent(QMoveEvent* event) {
   OnMove();
 }
 
+void CChildFrameCam::BindFrameHooks(CViewCam& view) {
+  BindMainFrameHooks(view, this, m_pEditPanel);
+  view.m_fnSetLanguage = [this](int code) {
+    if (auto* frame = qobject_cast<CMainFrame*>(window())) frame->GetApp().SetLanguage(code);
+  };
+  view.m_fnStatusText = [this](const std::string& text) {
+    if (auto* main = qobject_cast<QMainWindow*>(window())) main->statusBar()->showMessage(QString::fromStdString(text));
+  };
+  view.m_fnFileInfo = [this] {
+    if (!m_pDocument) return;
+    CCamInfoDlg dialog(this);
+    dialog.m_strFileName = m_pDocument->GetPathName();
+    dialog.m_pDocData = m_pDocument->GetData();
+    dialog.exec();
+  };
+}
+
+void CChildFrameCam::BindCombos(CMainFrame& mainFrame) {
+  UnbindCombos();
+  CViewCam* view = GetView();
+  if (!view) return;
+  view->m_Combos.layer = qobject_cast<CComboBoxLayerCam*>(mainFrame.m_pComboLayerCam);
+  view->m_Combos.color = qobject_cast<CComboBoxSuper*>(mainFrame.m_pComboColorCam);
+  m_pBoundLayerCombo = view->m_Combos.layer;
+  if (m_pBoundLayerCombo) m_pBoundLayerCombo->SetView(view);
+  auto bind = [this, view](QComboBox* combo, void (CViewCam::*handler)()) {
+    if (!combo) return;
+    m_comboConnections.push_back(connect(combo, &QComboBox::activated, this, [view, handler] {
+      (view->*handler)();
+      view->OnPropertyComboCloseUp();
+    }));
+  };
+  bind(view->m_Combos.layer, &CViewCam::OnLayerComboSelEndOk);
+  bind(view->m_Combos.color, &CViewCam::OnColorComboSelEndOk);
+  view->FillLayerCombo();
+  view->FillColorCombo();
+  view->UpdatePropertyCombos(false);
+}
+
+void CChildFrameCam::UnbindCombos() {
+  for (const QMetaObject::Connection& connection : m_comboConnections) disconnect(connection);
+  m_comboConnections.clear();
+  if (m_pBoundLayerCombo && m_pBoundLayerCombo->GetView() == GetView()) m_pBoundLayerCombo->SetView(nullptr);
+  m_pBoundLayerCombo = nullptr;
+  if (CViewCam* view = GetView()) view->m_Combos = CViewCam::SCamCombos();
+}
+
+void CChildFrameCam::OnFrameCommand(unsigned id) {
+  if (id != 33582) return;  // paste text to the command line
+  m_pEditPanel->insertPlainText(QGuiApplication::clipboard()->text());
+  m_pEditPanel->setFocus();
+}
+
 void CChildFrameCam::OnMDIActivate(bool activating) {
   // The drawing-aids bar: pane 503 of the main window's status bar while the frame is active.
   auto* mainFrame = qobject_cast<CMainFrame*>(window());
-  if (mainFrame && !activating) mainFrame->RemoveExtraPanes();
+  if (mainFrame && !activating) {
+    mainFrame->RemoveExtraPanes();
+    mainFrame->ClearChildCommands(m_pMenuBinding);
+  }
+  if (!activating) UnbindCombos();
   if (mainFrame && activating && m_bClientCreated &&
       !CreateDrawAidsBarCam(m_pView, mainFrame->GetStatusBar(), mainFrame->width()))
     return;
@@ -101,6 +169,12 @@ void CChildFrameCam::OnMDIActivate(bool activating) {
   }
   if (!m_bClientCreated || !m_pDocument) return;
   CDocCamData& data = *m_pDocument->GetData();
+  if (mainFrame) {
+    CMenuBindingCam* binding = m_pMenuBinding;
+    mainFrame->SetChildCommands(binding, {binding->Menus(), [binding](int id) { binding->RunCommand(id); },
+                                          [binding](QAction* button) { binding->UpdateButton(button); }});
+    BindCombos(*mainFrame);
+  }
   m_pEditPanel->setFocus();
   if (!m_bColorsBound) m_pPreviousColors = g_pColorTable;
   m_bColorsBound = true;

@@ -10,13 +10,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "cad/view/EditPanelWnd.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "cam/view/ViewCam_Tree.h"
 
+class CComboBoxLayerCam;
 class CDocCam;
+class CMainFrame;
+class CMenuBindingCam;
 class CStateSplitterWnd;
 class IColorPalette;
 namespace platform {
@@ -93,6 +97,8 @@ class CChildFrameCam : public QWidget {
   void OnMDIActivate(bool activating);
   // The frame's CAM view; null before the client is made.
   CViewCam* GetView() const { return m_pView ? &m_pView->View() : nullptr; }
+  // The CAM menu and toolbars bound to the view (owned by the frame).
+  CMenuBindingCam* GetMenuBinding() const { return m_pMenuBinding; }
 
   CStateSplitterWnd* m_pSplitter = nullptr;
   CStateSplitterWnd* m_pSplitterRight = nullptr;
@@ -108,9 +114,20 @@ class CChildFrameCam : public QWidget {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // The view's hand-offs to this frame, the main window and the application.
+  void BindFrameHooks(CViewCam& view);
+  // The main window's CAM layer and colour pickers drive this view while the frame is active.
+  void BindCombos(CMainFrame& mainFrame);
+  void UnbindCombos();
+  // Menu commands the frame carries out: paste of clipboard text into the command line.
+  void OnFrameCommand(unsigned id);
+
   CDocCam* m_pDocument;
   platform::RegistryStore* m_pProfile;
   int m_nBorderHeight;
   IColorPalette* m_pPreviousColors = nullptr;
   bool m_bColorsBound = false;
+  CMenuBindingCam* m_pMenuBinding = nullptr;
+  CComboBoxLayerCam* m_pBoundLayerCombo = nullptr;
+  std::vector<QMetaObject::Connection> m_comboConnections;
 };

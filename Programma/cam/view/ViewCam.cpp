@@ -59,6 +59,9 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   m_fnUpdateEditingAids = [this] { UpdateEditingAids(); };
   m_fnAddGripGuides = [this](bool clear) { AddGuidesFromGrips(clear); };
   m_fnGripHits = [this] { return &m_gripIds; };
+  m_fnSelezionaEx = [this](CPoint2D point, bool toggle, int mode, int32_t* id) {
+    return SelezionaEx(point, toggle, mode, id);
+  };
   m_fnPendingZoom = [this] { return &m_dPendingZoom; };
   m_fnZoomRepaint = [this] {
     if (!m_bFastZoom) return;

@@ -465,7 +465,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<void()> m_fnPrintSetup;
   std::function<void()> m_fnFilePrint;
   std::function<void()> m_fnFilePrintPreview;
-  std::function<bool()> m_fnCanPrintPreview;
   std::function<void()> m_fnCloseFrame;
   std::function<void()> m_fnFocusPanel;
   std::function<bool()> m_fnClipboardHasText;

@@ -286,9 +286,10 @@ bool CMainFrame::CreateToolBar(int id, const QString& caption) {
 void CMainFrame::InsertFormatControls(CToolBarEx* bar, int screenWidth) {
   const bool wide = screenWidth >= 1024;
   const bool cad = bar->GetId() == kFormatToolBar;
-  // The CAD pickers draw their items: the active CAD view fills them.
-  QComboBox* layer = cad ? MakePicker<CComboBoxLayer>(wide ? 250 : 200, 400) : MakePicker(wide ? 250 : 200, 400);
-  QComboBox* color = cad ? MakePicker<CComboBoxSuper>(wide ? 120 : 100, 400) : MakePicker(wide ? 120 : 100, 400);
+  // The pickers draw their items: the active CAD or CAM view fills them.
+  QComboBox* layer = cad ? MakePicker<CComboBoxLayer>(wide ? 250 : 200, 400)
+                         : MakePicker<CComboBoxLayerCam>(wide ? 250 : 200, 400);
+  QComboBox* color = MakePicker<CComboBoxSuper>(wide ? 120 : 100, 400);
   bar->ReplaceButton(33750, layer);
   bar->ReplaceButton(33743, color);
   if (cad) {
