@@ -15,27 +15,14 @@
 #include "shell/gui/MainFrame.h"
 #include "shell/gui/StartupFixture.h"
 #include "shell/gui/ToolBarEx.h"
+#include "support/MenuTestSupport.h"
 #include "ui/ComboBoxSuper.h"
 
 namespace {
 
-QStringList TopTexts(QMenuBar* bar) {
-  QStringList texts;
-  for (QAction* a : bar->actions()) texts << a->text();
-  return texts;
-}
-
-QMenu* TopMenu(QMenuBar* bar, const QString& text) {
-  for (QAction* a : bar->actions())
-    if (a->text() == text) return a->menu();
-  return nullptr;
-}
-
-QAction* ItemOf(QMenu* menu, unsigned id) {
-  for (QAction* a : menu->actions())
-    if (!a->menu() && a->data().toUInt() == id) return a;
-  return nullptr;
-}
+using testsupport::ItemOf;
+using testsupport::TopMenu;
+using testsupport::TopTexts;
 
 class MenuBindingCad : public StartupFixture {
  protected:

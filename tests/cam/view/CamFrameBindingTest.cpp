@@ -15,26 +15,13 @@
 #include "cad/model/FontSizeTable.h"
 #include "shell/gui/MainFrame.h"
 #include "shell/gui/StartupFixture.h"
+#include "support/MenuTestSupport.h"
 #include "ui/ComboBoxSuper.h"
 
 namespace {
 
-QMenu* TopMenu(QMenuBar* bar, const QString& text) {
-  for (QAction* a : bar->actions())
-    if (a->text() == text) return a->menu();
-  return nullptr;
-}
-
-QAction* FindItem(QMenu* menu, unsigned id) {
-  for (QAction* a : menu->actions()) {
-    if (a->menu()) {
-      if (QAction* inner = FindItem(a->menu(), id)) return inner;
-    } else if (a->data().toUInt() == id) {
-      return a;
-    }
-  }
-  return nullptr;
-}
+using testsupport::ItemOf;
+using testsupport::TopMenu;
 
 class CamFrameBinding : public StartupFixture {
  protected:
@@ -67,7 +54,7 @@ class CamFrameBinding : public StartupFixture {
 TEST_F(CamFrameBinding, MenuSwapsInAndItsItemsRunTheView) {
   QMenu* view = TopMenu(main->menuBar(), "&View");
   ASSERT_NE(view, nullptr);
-  QAction* grid = FindItem(view, 33156);
+  QAction* grid = ItemOf(view, 33156);
   ASSERT_NE(grid, nullptr);
   const int before = View().m_bShowGrid;
   grid->trigger();
