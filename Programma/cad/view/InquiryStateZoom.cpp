@@ -18,8 +18,6 @@ constexpr unsigned kIdsDynamicZoom = 63329;
 constexpr int kCursorMoveBox = 350;
 constexpr int kCursorSizeBox = 351;
 constexpr double kBoxShrink = 0.9;
-// A box that never fits (a degenerate view) stops shrinking after this many steps.
-constexpr int kMaxShrinkSteps = 200;
 
 // The box around the centre with the width and the aspect of the kept extents.
 CExtents2D DynamicBox(const CViewCad& v) {
@@ -58,14 +56,8 @@ void StartDynamicZoom(CViewCad& v) {
   const CExtents2D visible = v.GetVisibleWorldRect();
   v.m_rcDynZoomExtents = visible;
   v.m_ptDynZoomCenter = visible.GetCenter();
-  double w = visible.Width(), h = visible.Height();
   v.ZoomExtents();
-  const CExtents2D shown = v.GetVisibleWorldRect();
-  for (int i = 0; i < kMaxShrinkSteps && (w > shown.Width() || h > shown.Height()); ++i) {
-    w *= kBoxShrink;
-    h *= kBoxShrink;
-  }
-  v.m_dDynZoomWidth = w;
+  v.m_dDynZoomWidth = DynamicZoomStartWidth(visible, v.GetVisibleWorldRect(), kBoxShrink);
   v.SetCommandStateId(kStateDynZoomMove, kIdsDynamicZoom, true);
   ShowDynamicBox(v);
   v.WarpPointerTo(v.m_ptDynZoomCenter);

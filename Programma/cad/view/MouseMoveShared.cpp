@@ -52,6 +52,16 @@ CExtents2D DynamicZoomBox(CPoint2D centre, double width, const CExtents2D& aspec
   return box;
 }
 
+double DynamicZoomStartWidth(const CExtents2D& box, const CExtents2D& shown, double shrink) {
+  constexpr int kMaxShrinkSteps = 200;
+  double w = box.Width(), h = box.Height();
+  for (int i = 0; i < kMaxShrinkSteps && (w > shown.Width() || h > shown.Height()); ++i) {
+    w *= shrink;
+    h *= shrink;
+  }
+  return w;
+}
+
 std::string CoordReadout(CPoint2D p, const std::string& unit) {
   return platform::FormatC("x = %.4f %s, y = %.4f %s", p.x, unit.c_str(), p.y, unit.c_str());
 }

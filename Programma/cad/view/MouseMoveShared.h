@@ -46,6 +46,9 @@ SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy
 // The dynamic zoom frame: the width about the centre, the height keeping the aspect of the
 // rectangle (0 for a rectangle without width); corners ordered.
 CExtents2D DynamicZoomBox(CPoint2D centre, double width, const CExtents2D& aspect);
+// The starting width of the dynamic zoom frame: the box's width and height scaled by shrink
+// until both fit inside shown (at most 200 steps for a degenerate view).
+double DynamicZoomStartWidth(const CExtents2D& box, const CExtents2D& shown, double shrink);
 
 // "x = %.4f %s, y = %.4f %s" of the point with the unit after each.
 std::string CoordReadout(CPoint2D p, const std::string& unit);

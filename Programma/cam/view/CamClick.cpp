@@ -269,6 +269,10 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       g_Options.m_dGridOffsetY = p.y;
       view.EndCommand(false, true, false, true);
       return kConsumed;
+    case ST_ZOOM_DYNAMIC_MOVE:
+    case ST_ZOOM_DYNAMIC_SIZE:
+      view.DynamicZoomClick();
+      return kConsumed;
     case ST_ZOOM_CENTER_POINT:
       view.m_ptZoomCenter = p;
       return Prompt(view, ST_ZOOM_HEIGHT, Format(kIdsZoomHeight, view.GetVisibleWorldRect().Height()));

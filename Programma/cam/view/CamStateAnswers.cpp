@@ -175,8 +175,8 @@ bool AnswerZoom(CViewCam& view, const std::string& token) {
   }
   if (token == "C") return Set(view, ST_ZOOM_CENTER_POINT, platform::LoadString(kIdsZoomCentre));
   if (token == "D") {
-    // The dynamic zoom's frame and steps belong to the mouse-move machine.
-    return End(view, false, false, true, true);
+    view.StartDynamicZoom();
+    return true;
   }
   double factor = 1.0;
   view.ReadTypedNumber(token, &factor);
@@ -466,7 +466,7 @@ bool AnswerState(CViewCam& view, const std::string& token) {
       return AnswerZoomHeight(view, token);
     case ST_ZOOM_DYNAMIC_MOVE:
     case ST_ZOOM_DYNAMIC_SIZE:
-      view.ZoomToRect(view.m_rcDynZoom);
+      view.ConfirmDynamicZoom();
       return End(view, false, true, true, true);
     case ST_SELECT_FOR_COMMAND:
       view.ParseCommand(view.m_strCommand, false);

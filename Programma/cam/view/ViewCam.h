@@ -95,6 +95,7 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // Cursor 134 over the client area unless busy, else 352.
   int OnSetCursor(bool clientArea);
   int GetViewCursor() const { return m_nViewCursor; }
+  void SetViewCursor(int cursor) { m_nViewCursor = cursor; }
   // A mouse move at a client pixel with the keys of m_Keys; the replay of the last one (1).
   void OnMouseMove(int x, int y);
   int RefreshMouseMove();
@@ -316,6 +317,17 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // m_rcView grown by percent on each side about the client centre; 0 (after Zoom Extents) when
   // a fixed working area is narrower or lower than the result.
   int EnlargeWorkingArea(int percent);
+  // ZOOM Dynamic (CamZoomDynamic.cpp): the frame starts as the visible rectangle shrunk to fit the
+  // extents, which are then shown; state 211 moves it, a click switches to sizing (212) and back,
+  // Enter zooms to the frame and Escape back to the starting rectangle.
+  void StartDynamicZoom();
+  // The click of states 211 and 212.
+  void DynamicZoomClick();
+  // Enter: the frame's rectangle shown, the frame emptied.
+  void ConfirmDynamicZoom();
+  // The pointer put at the world point (the cursor follows); the window moves the real pointer.
+  void WarpPointerTo(CPoint2D world);
+  std::function<void(int x, int y)> m_fnWarpPointer;
   int m_bModelZoom = 0;
   double m_dModelZoom = 1.0;
   CExtents2D m_rcZoom;

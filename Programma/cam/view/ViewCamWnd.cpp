@@ -1,6 +1,10 @@
 // The CAM view's window and its command-line pane: Qt events bound to CViewCam and
 // CViewCam_EditPanel.
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -9,6 +13,7 @@
 #include "cad/model/RenderContext.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamContextMenu.h"
+#include "cad/view/ViewClickState.h"
 #include "cam/view/ChildFrameCam.h"
 #include "shell/Globals.h"
 
@@ -51,6 +56,14 @@ CViewCamWnd::CViewCamWnd(std::unique_ptr<CViewCam> view, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   m_pView->m_fnRepaint = [this](bool) { viewport()->update(); };
+  m_pView->m_nDoubleClickMs = static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  m_pView->m_fnSetCapture = [this](bool on) {
+    if (!viewport()->isVisible()) return;
+    on ? viewport()->grabMouse() : viewport()->releaseMouse();
+  };
+  m_pView->m_fnWarpPointer = [this](int x, int y) {
+    if (viewport()->isVisible()) QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
+  };
   m_pView->m_fnTrackContextMenu = [this](const std::vector<CViewCam::SMenuItem>& items, int x, int y) {
     return TrackCamContextMenu(viewport(), items, x, y);
   };
@@ -99,6 +112,53 @@ void CViewCamWnd::mouseMoveEvent(QMouseEvent* event) {
   keys.mbutton = event->buttons() & Qt::MiddleButton;
   const QPoint p = event->position().toPoint();
   m_pView->OnMouseMove(p.x(), p.y());
+}
+
+namespace {
+
+// The keys and buttons of a mouse event as the view's flags.
+unsigned MouseFlags(const QMouseEvent& event) {
+  unsigned flags = 0;
+  if (event.buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
+  if (event.buttons() & Qt::RightButton) flags |= MK_RBUTTON;
+  if (event.buttons() & Qt::MiddleButton) flags |= MK_MBUTTON;
+  if (event.modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+  if (event.modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+  return flags;
+}
+
+}  // namespace
+
+// The view tells double clicks from the ticks itself: a platform double click is a press.
+void CViewCamWnd::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const unsigned flags = MouseFlags(*event);
+  m_pView->m_Keys.lbutton = event->buttons() & Qt::LeftButton;
+  m_pView->m_Keys.mbutton = event->buttons() & Qt::MiddleButton;
+  switch (event->button()) {
+    case Qt::LeftButton: m_pView->OnLButtonDown(flags, p.x(), p.y()); break;
+    case Qt::MiddleButton: m_pView->OnMButtonDown(flags, p.x(), p.y()); break;
+    case Qt::RightButton: m_pView->OnRButtonDown(flags, p.x(), p.y()); break;
+    default: break;
+  }
+  event->accept();
+}
+
+void CViewCamWnd::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void CViewCamWnd::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const unsigned flags = MouseFlags(*event);
+  m_pView->m_Keys.lbutton = event->buttons() & Qt::LeftButton;
+  m_pView->m_Keys.mbutton = event->buttons() & Qt::MiddleButton;
+  switch (event->button()) {
+    case Qt::LeftButton: m_pView->OnLButtonUp(flags, p.x(), p.y()); break;
+    case Qt::MiddleButton: m_pView->OnMButtonUp(flags, p.x(), p.y()); break;
+    case Qt::RightButton: m_pView->OnRButtonUp(flags, p.x(), p.y()); break;
+    default: break;
+  }
+  viewport()->update();
+  event->accept();
 }
 
 void CViewCamWnd::wheelEvent(QWheelEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CamCommandLineInput.h"
 #include "CamZoomSupport.h"
 
 namespace {
@@ -181,4 +182,51 @@ TEST(CamZoom, AFixedWorkingAreaBoundsTheZoom) {
   EXPECT_EQ(v.EnlargeWorkingArea(300), 0);
   EXPECT_EQ(v.m_bZoomedExtents, 1);
   EXPECT_EQ(f.pendingZoom, 1.0);
+}
+
+TEST(CamZoom, DynamicZoomMovesAndSizesAFrameThenShowsIt) {
+  CamZoomFixture f;
+  CViewCam& v = *f.view;
+  const CExtents2D start = v.GetVisibleWorldRect();
+  f.Type("ZOOM");
+  f.Type("D");
+  ASSERT_EQ(v.m_nInputState, 211);
+  // The frame keeps the starting view's aspect, shrunk until it fits the extents now shown.
+  const CExtents2D shown = v.GetVisibleWorldRect();
+  EXPECT_LE(v.m_rcDynZoom.Width(), shown.Width() + 1e-9);
+  EXPECT_LE(v.m_rcDynZoom.Height(), shown.Height() + 1e-9);
+  EXPECT_NEAR(v.m_rcDynZoom.Width() / v.m_rcDynZoom.Height(), start.Width() / start.Height(), 1e-9);
+  EXPECT_NEAR(v.m_dDynZoomWidth, v.m_rcDynZoom.Width(), 1e-9);
+  EXPECT_NEAR(v.m_ptDynZoomCentre.x, (start.left + start.right) / 2, f.Pixels(1));
+  // A click switches to sizing with the pointer on the frame's right edge, and back.
+  ClickAt(v, 0, 0);
+  EXPECT_EQ(v.m_nInputState, 212);
+  EXPECT_NEAR(v.m_ptMouse.x, v.m_ptDynZoomCentre.x + v.m_dDynZoomWidth / 2, 1e-9);
+  ClickAt(v, 0, 0);
+  EXPECT_EQ(v.m_nInputState, 211);
+  // Moving the pointer carries the frame; Enter shows the frame and ends the command.
+  v.OnMouseMove(215, 155);
+  const CPoint2D centre = v.m_ptDynZoomCentre;
+  const double width = v.m_dDynZoomWidth;
+  const double height = width * v.m_rcDynZoom.Height() / v.m_rcDynZoom.Width();
+  EXPECT_NE(centre.x, v.m_rcDynZoom.GetCenter().x);
+  f.Type("");
+  EXPECT_EQ(v.m_nCommand, 0);
+  // The whole frame is shown, as wide as the window allows.
+  const CExtents2D result = v.GetVisibleWorldRect();
+  const double tol = f.Pixels(1);
+  EXPECT_LE(result.left, centre.x - width / 2 + tol);
+  EXPECT_GE(result.right, centre.x + width / 2 - tol);
+  EXPECT_LE(result.bottom, centre.y - height / 2 + tol);
+  EXPECT_GE(result.top, centre.y + height / 2 - tol);
+  EXPECT_NEAR(result.Width(), width, f.Pixels(2));
+  // Escape goes back to the frame's starting rectangle.
+  f.Type("ZOOM");
+  f.Type("D");
+  const CExtents2D frame = v.m_rcDynZoom;
+  v.OnCommand(ID_ESCAPE);
+  EXPECT_EQ(v.m_nCommand, 0);
+  const CExtents2D back = v.GetVisibleWorldRect();
+  EXPECT_NEAR((back.left + back.right) / 2, (frame.left + frame.right) / 2, f.Pixels(1));
+  EXPECT_NEAR(back.Width(), frame.Width(), f.Pixels(2));
 }

@@ -1,0 +1,57 @@
+// ZOOM Dynamic of the CAM view: a frame with the aspect of the view it started from, moved and
+// sized by the mouse over the drawing's extents.
+#include "cad/view/MouseMoveShared.h"
+#include "cam/view/CamCommand.h"
+#include "cam/view/ViewCam.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr unsigned kIdsDynamicZoom = 63329;
+// Each side moves inwards by a tenth of the frame per step until it fits.
+constexpr double kFrameShrink = 0.8;
+constexpr int kCursorSizeFrame = 350;
+constexpr int kCursorMoveFrame = 351;
+
+}  // namespace
+
+void CViewCam::StartDynamicZoom() {
+  g_bDrawCursor = false;
+  if (m_fnSetCapture) m_fnSetCapture(true);
+  SetViewCursor(kCursorMoveFrame);
+  const CExtents2D visible = GetVisibleWorldRect();
+  m_ptDynZoomCentre = visible.GetCenter();
+  OnZoomExtents();
+  m_dDynZoomWidth = DynamicZoomStartWidth(visible, GetVisibleWorldRect(), kFrameShrink);
+  m_rcDynZoom = DynamicZoomBox(m_ptDynZoomCentre, m_dDynZoomWidth, visible);
+  SetInputStateId(STATE_ZOOM_DYNAMIC, kIdsDynamicZoom, 0);
+  WarpPointerTo(m_ptDynZoomCentre);
+}
+
+void CViewCam::DynamicZoomClick() {
+  if (m_nInputState == STATE_ZOOM_DYNAMIC) {
+    SetViewCursor(kCursorSizeFrame);
+    m_nInputState = STATE_ZOOM_DYNAMIC_SIZE;
+    WarpPointerTo(CPoint2D(m_ptDynZoomCentre.x + m_dDynZoomWidth * 0.5, m_ptDynZoomCentre.y));
+  } else {
+    SetViewCursor(kCursorMoveFrame);
+    m_nInputState = STATE_ZOOM_DYNAMIC;
+    WarpPointerTo(m_ptDynZoomCentre);
+  }
+}
+
+void CViewCam::ConfirmDynamicZoom() {
+  const CExtents2D frame = DynamicZoomBox(m_ptDynZoomCentre, m_dDynZoomWidth, m_rcDynZoom);
+  m_entTemp[3].Reset(true, true);
+  // A frame without size shows nothing: the view stays.
+  if (!frame.IsEmpty()) ZoomToRect(frame);
+}
+
+void CViewCam::WarpPointerTo(CPoint2D world) {
+  m_ptMouse = world;
+  int x = 0, y = 0;
+  WorldToClient(world, x, y);
+  m_ptLastMovePixel[0] = x;
+  m_ptLastMovePixel[1] = y;
+  if (m_fnWarpPointer) m_fnWarpPointer(x, y);
+}
