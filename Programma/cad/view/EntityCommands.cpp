@@ -6,6 +6,7 @@
 #include "cad/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/DocCad.h"
+#include "cad/view/PrintLayoutStep.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/UserMessages.h"
@@ -94,14 +95,9 @@ int CViewCad::EditPrintLayout() {
   {
     CDialogCursor cursor;
     Redraw(false);
-    data->BeginUndoStep(UNDO_CHANGE);
-    data->m_pPendingUndo->SaveEntityBefore(*sheet, 1);
-    if (m_fnPrintLayoutDialog && m_fnPrintLayoutDialog(*sheet)) {
-      sheet->RegeneratePrintSheet(&drawing, &m_ScreenContext);
+    if (EditPrintSheetStep(*data, drawing, *sheet, m_ScreenContext, m_fnPrintLayoutDialog)) {
       CommitStepId(kIdsLayoutModified, kIdsModifyingLayout, true);
       m_bShowPrintArea = 1;
-    } else {
-      data->DiscardPendingUndo();
     }
   }
   ResetCommand(true, true, false, true);

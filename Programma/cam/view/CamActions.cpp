@@ -5,6 +5,7 @@
 
 #include "cad/dialogs/VCalcParser.h"
 #include "cad/model/RBKCurves.h"
+#include "cad/view/PrintLayoutStep.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -204,14 +205,9 @@ int CViewCam::EditPrintLayout() {
   {
     CDialogCursor cursor;
     RepaintNow();
-    data->BeginUndoStep(UNDO_CHANGE);
-    data->m_pPendingUndo->SaveEntityBefore(*sheet, 1);
-    if (m_fnPrintLayoutDialog && m_fnPrintLayoutDialog(*sheet)) {
-      sheet->RegeneratePrintSheet(&drawing, &m_ctxScreen);
+    if (EditPrintSheetStep(*data, drawing, *sheet, m_ctxScreen, m_fnPrintLayoutDialog)) {
       FinishActionById(kIdsLayoutModified, kIdsModifyingLayout, true);
       m_bShowPrintArea = 1;
-    } else {
-      data->DiscardPendingUndo();
     }
   }
   EndCommand(true, true, false, true);
