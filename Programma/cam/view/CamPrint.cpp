@@ -43,10 +43,7 @@ const IColorPalette* CCamPrintContent::GetPalette() {
 void CCamPrintContent::DrawContent(CRenderContext& context) {
   CDocCamData* data = m_View.GetDocData();
   if (!data) return;
-  if (m_View.m_fnPrintDisplaySettings)
-    m_View.m_fnPrintDisplaySettings(m_View, context);
-  else
-    TakeScreenDisplaySettings(m_View.m_ctxScreen, context);
+  TakeScreenDisplaySettings(m_View.m_ctxScreen, context);
   context.m_crBackground = kWhite;
   context.m_shownExtents = data->GetExtents();
   data->ComputeToolpaths(false);

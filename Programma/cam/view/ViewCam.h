@@ -792,9 +792,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<int(QDialog& dialog)> m_fnRunExportDialog;
   // The print dialog of a page range (false: cancelled); unset: the platform's dialog.
   std::function<bool(QPrinter& printer, int& from, int& to)> m_fnPrintDialog;
-  // Takes the screen painting's display settings into the print context; unset: the CAM display
-  // switches of m_ctxScreen are copied.
-  std::function<void(CViewCam& view, CRenderContext& context)> m_fnPrintDisplaySettings;
 
  private:
   void FitViewToAspect(int width, int height);
