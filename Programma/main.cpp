@@ -10,7 +10,7 @@
 #include "platform/UserMessages.h"
 #include "platform/gui/QtPrinterService.h"
 #include "shell/DiagLog.h"
-#include "shell/gui/QuorvelMoldApp.h"
+#include "app/QuorvelMoldApp.h"
 #include "ui/ProgressUserInterface.h"
 #include "wizard/ProjectsDlg.h"
 

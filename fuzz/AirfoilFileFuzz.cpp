@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "cad/model/PointList.h"
+#include "drawing/model/PointList.h"
 #include "platform/MessageRecorder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "FuzzGuiApp.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/view/CamExchange.h"
 #include "documents/DocCadData.h"
 #include "platform/MessageRecorder.h"

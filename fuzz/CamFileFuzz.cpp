@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"

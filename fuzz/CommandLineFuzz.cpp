@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzGuiApp.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"

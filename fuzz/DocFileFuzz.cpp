@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "FuzzGuiApp.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FuzzGuiApp.h"
-#include "cad/model/MioMemFile.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"

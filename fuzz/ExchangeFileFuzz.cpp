@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzGuiApp.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/model/LineweightTable.h"
+#include "drawing/model/LineweightTable.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"

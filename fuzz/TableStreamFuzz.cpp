@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "cad/model/StyleTables.h"
-#include "cad/model/Symbol.h"
+#include "drawing/model/StyleTables.h"
+#include "drawing/model/Symbol.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"

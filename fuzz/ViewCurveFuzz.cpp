@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzGuiApp.h"
-#include "cad/model/CadEntity.h"
+#include "drawing/model/CadEntity.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"

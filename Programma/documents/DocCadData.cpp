@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "cad/model/HatchStyle.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/TableFile.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/model/HatchStyle.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/TableFile.h"
+#include "drawing/tables/TableLibraries.h"
 #include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"

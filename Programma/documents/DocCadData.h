@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/Symbol.h"
-#include "cad/model/XRefData.h"
-#include "cad/tables/CadBoxRecord.h"
-#include "cad/tables/RecordTable.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/Symbol.h"
+#include "drawing/model/XRefData.h"
+#include "drawing/tables/CadBoxRecord.h"
+#include "drawing/tables/RecordTable.h"
 #include "documents/DocumentBlocks.h"
 #include "documents/DocumentGuard.h"
 #include "documents/RasterBackground.h"

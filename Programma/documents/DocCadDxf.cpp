@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/tables/TableLibraries.h"
 #include "documents/DocCadData.h"
 #include "documents/DxfDrawing.h"
 #include "documents/DxfExport.h"

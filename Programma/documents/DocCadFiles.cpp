@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "cad/model/MioMemFile.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/BackupFile.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/Symbol.h"
-#include "cad/model/TableFile.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/Symbol.h"
+#include "drawing/model/TableFile.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/tables/TableLibraries.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "platform/UserMessages.h"

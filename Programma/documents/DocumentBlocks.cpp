@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "cad/model/NameCompare.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileLookup.h"
 #include "shell/Globals.h"

@@ -1,5 +1,5 @@
 // The blocks a drawing document keeps beside its drawing: the file history, the named views and
-// the 256-entry colour table, with their stream forms; the lineweight table is cad/model's.
+// the 256-entry colour table, with their stream forms; the lineweight table is drawing/model's.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/ColorTable.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/LineweightTable.h"
+#include "drawing/model/ColorTable.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/LineweightTable.h"
 #include "platform/ReadStatus.h"
 
 class CRBKCurves;

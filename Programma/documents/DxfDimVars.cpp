@@ -6,8 +6,8 @@
 #include <string>
 #include <type_traits>
 
-#include "cad/model/Arrowhead.h"
-#include "cad/model/DimStyle.h"
+#include "drawing/model/Arrowhead.h"
+#include "drawing/model/DimStyle.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <numbers>
 
-#include "cad/model/AngularDimData.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/DimStyle.h"
-#include "cad/model/DimensionData.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/EntityPath.h"
+#include "drawing/model/AngularDimData.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/DimensionData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/EntityPath.h"
 #include "documents/DxfDimVars.h"
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfDrawingData.h"

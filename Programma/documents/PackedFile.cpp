@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <random>
 
-#include "cad/model/MioMemFile.h"
+#include "drawing/model/MioMemFile.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

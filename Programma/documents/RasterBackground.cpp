@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/tables/RasterCalibration.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/tables/RasterCalibration.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/Image.h"

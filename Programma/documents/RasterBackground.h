@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/WorldToPixel.h"
 #include "platform/ReadStatus.h"
 
 class CRBKCurves;

@@ -1,7 +1,7 @@
 // Transforms of the selection and appended drag copies as undo steps.
 #include "documents/TransformSelection.h"
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 
 class CDocCadData;
 class CDocumentGuard;

@@ -2,9 +2,9 @@
 #include <atomic>
 #include <cmath>
 
-#include "cad/model/BlockTable.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/BlockTable.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/NameTable.h"
 #include "documents/UndoStack.h"
 #include "platform/FileException.h"
 #include "platform/StringTable.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "cad/model/MioMemFile.h"
+#include "drawing/model/MioMemFile.h"
 
 class CUndoSnapshot {
  public:

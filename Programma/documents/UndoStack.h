@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/Bridge.h"
-#include "cad/model/EntityUndo.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/TextStyle.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/EntityUndo.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/TextStyle.h"
 #include "documents/UndoSnapshot.h"
 
 class CBlockDef;

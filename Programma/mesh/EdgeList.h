@@ -8,8 +8,6 @@
 #include "mesh/Entity3D.h"
 #include "mesh/Point3DArray.h"
 
-class CCadEntity;
-class CRBKCurves;
 class CTriangleArray;
 
 // A loop of points whose consecutive pairs are its edges; a closed loop repeats its first point.
@@ -40,11 +38,6 @@ class CEdgeList : public CPoint3DArray, public CEntity3D {
   bool HasCollinearTriple() const;
   // Appends a copy of the first point unless the loop is already closed.
   void Close();
-  // With at least 2 points the entity becomes a polyline through the points in (x, y), (x, z) or
-  // (y, z); with fewer it is left alone.
-  void ToPolylineXY(CCadEntity& e) const;
-  void ToPolylineXZ(CCadEntity& e) const;
-  void ToPolylineYZ(CCadEntity& e) const;
 
   // Polygon triangulation without the GLU tessellator.
   bool Triangulate(CTriangleArray& triangles);
@@ -94,18 +87,6 @@ class CFaceList : public CEntity3D {
   void SeparateIsolated(CFaceList& out);
   // Cuts the loops into pieces that fan from their centroids and fans them into triangles.
   bool Decompose(CTriangleArray& triangles);
-
-  // One loop (z = 0) per entity whose path has segments, print areas excepted: the start of the
-  // first segment and the end of every segment, arcs as their chords. The loops held go first.
-  void FromCadEntities(const std::vector<CCadEntity*>& entities);
-  // A new polyline entity of the drawing for every loop of at least 2 points.
-  void ToPolylinesXY(CRBKCurves& drawing) const;
-  void ToPolylinesXZ(CRBKCurves& drawing) const;
-  void ToPolylinesYZ(CRBKCurves& drawing) const;
-  // The entity becomes a region of the largest loop with the others as islands, projected by
-  // projection (0 XY, 1 XZ, 2 YZ); the loops are sorted by descending area. False for no loops or
-  // when the largest loop makes no region.
-  bool ToRegion(CCadEntity& entity, int projection);
 
  private:
   std::vector<std::unique_ptr<CEdgeList>> m_loops;

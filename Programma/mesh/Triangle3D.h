@@ -10,7 +10,6 @@
 namespace platform {
 class CBinaryStream;
 }
-class CRBKCurves;
 class CTransform3D;
 
 // A triangle is its three corners (x, y, z only), their three flag bytes and one pointer, 88
@@ -75,8 +74,6 @@ class CTriangle3D {
   void SnapToGrid(double step);
   // Resets the cache and transforms the vertices (not the corner normals).
   void Transform(const CTransform3D& transform);
-  // Appends to the drawing a polyline P0, P1, P2, P0 in x and y.
-  void DrawOutline(CRBKCurves& drawing) const;
 
   // Per-corner normals written by the normal smoother; zero by default.
   CPoint3D& CornerNormal(int corner);

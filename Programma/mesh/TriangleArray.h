@@ -15,7 +15,6 @@ namespace platform {
 class CBinaryStream;
 }
 class CEdgeList;
-class CRBKCurves;
 class CTransform3D;
 class CVertexWeldMap;
 
@@ -59,8 +58,6 @@ class CTriangleArray {
   void ResetCaches();
   // Cached box of all triangles; an empty array keeps (and recomputes) the zero box.
   CBox3D GetBox() const;
-  // The outline of every triangle, in x and y.
-  void DrawOutlines(CRBKCurves& drawing) const;
 
   // Archive form: tag "v1.00", signed 32-bit count, 72 bytes a triangle.
   bool Write(platform::CBinaryStream* file) const;

@@ -9,12 +9,12 @@
 #include <system_error>
 #include <utility>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/Fillet.h"
-#include "cad/geometry/PolylineSegments.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/Segment2D.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/Fillet.h"
+#include "drawing/geometry/PolylineSegments.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/Segment2D.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/Point2D.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Point2D.h"
 #include "mesh/StlFile.h"
 #include "project/ModelPipeline.h"
 

@@ -2,11 +2,11 @@
 // the mold and the optional ledge added back.
 #include <memory>
 
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/geometry/EntityOffset.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/geometry/EntityOffset.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/RBKCurves.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshSmoother.h"
 #include "project/CanopySlot.h"

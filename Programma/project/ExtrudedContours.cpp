@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityEdge.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/EntityRelations.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityEdge.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/EntityRelations.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkOwners.h"
 #include "mesh/ContourTessellator.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/RBKCurves.h"
 #include "mesh/MeshBoolean.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/model/CadEntity.h"
+#include "drawing/model/CadEntity.h"
 #include "project/ShapePart.h"
 #include "project/WingSlot.h"
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "cad/model/MioMemFile.h"
+#include "drawing/model/MioMemFile.h"
 #include "mesh/StlFile.h"
 
 class CProgetto;

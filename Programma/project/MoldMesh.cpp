@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "cad/geometry/EntityMeasure.h"
+#include "drawing/geometry/EntityMeasure.h"
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
 #include "mesh/StlTriangleList.h"

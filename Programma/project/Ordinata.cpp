@@ -1,8 +1,8 @@
 // The former record: construction, copy and settings form.
 #include "project/Ordinata.h"
 
-#include "cad/model/EntityData.h"
-#include "cad/model/EntityKinds.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/EntityKinds.h"
 #include "platform/CLocale.h"
 #include "shell/IniFile.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/CustomSpline.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CustomSpline.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 
 class CDocCadData;
 class CIniFile;

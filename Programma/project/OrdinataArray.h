@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/PointList.h"
+#include "drawing/model/PointList.h"
 #include "project/Ordinata.h"
 
 class CIniFile;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/TextStyle.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/TextStyle.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "project/OrdinataArray.h"

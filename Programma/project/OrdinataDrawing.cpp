@@ -2,9 +2,9 @@
 // its editing handles (rounding ends, widest point, slant corners, custom spline points).
 #include <cmath>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/TextStyle.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/TextStyle.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "project/Ordinata.h"

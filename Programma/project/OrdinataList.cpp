@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/geometry/CurveSample.h"
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
+#include "drawing/geometry/CurveSample.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

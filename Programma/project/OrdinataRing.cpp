@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/geometry/CurveSample.h"
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/EntityKinds.h"
+#include "drawing/geometry/CurveSample.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/EntityKinds.h"
 #include "project/Ordinata.h"
 
 namespace {

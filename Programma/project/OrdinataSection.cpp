@@ -5,14 +5,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/CurveJoin.h"
-#include "cad/geometry/CurveSample.h"
-#include "cad/geometry/CustomSplineCurves.h"
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/EntityExplode.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/EntityRelations.h"
+#include "drawing/geometry/CurveJoin.h"
+#include "drawing/geometry/CurveSample.h"
+#include "drawing/geometry/CustomSplineCurves.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityExplode.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/EntityRelations.h"
 #include "project/Ordinata.h"
 #include "project/Progetto.h"
 #include "project/ToleranceScope.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/UndoStack.h"
 #include "project/ProjectLayers.h"
 

@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 #include "project/ProjectLayers.h"
 
 namespace {

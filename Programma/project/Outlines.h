@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/Point2D.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/Point2D.h"
 
 class CRBKCurves;
 

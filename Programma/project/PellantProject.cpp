@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <numbers>
 
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/FileLookup.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/PointList.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/PointList.h"
 #include "platform/ReadStatus.h"
 #include "project/ShapePart.h"
 

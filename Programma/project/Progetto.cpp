@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "cad/model/Layer.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameTable.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/FileLookup.h"

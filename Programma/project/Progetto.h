@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "mesh/Scene3D.h"
 #include "project/CanopySlot.h"
 #include "project/Fairing.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

@@ -1,11 +1,11 @@
 // Layer operations of the project drawing.
 #include "project/ProjectLayers.h"
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/Layer.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 
 int FindLayer(const CRBKCurves& drawing, const std::string& name) {
   const CNameTable* table = drawing.GetLayerTable();

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/EntityIntersect.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityIntersect.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 #include "project/Outlines.h"
 #include "project/ProjectLayers.h"
 #include "shell/Globals.h"

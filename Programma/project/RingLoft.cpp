@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/geometry/PolylineRework.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/PointList.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/PointList.h"
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
 #include "mesh/StlTriangleList.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <tuple>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/EntityExplode.h"
-#include "cad/geometry/PolylineRework.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/Segment2D.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityExplode.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/Segment2D.h"
 #include "mesh/StlFile.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/PointList.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/PointList.h"
 
 class CIniFile;
 class CProgetto;

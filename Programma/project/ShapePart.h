@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/RBKCurves.h"
 
 class CIniFile;
 class CStlTriangleList;

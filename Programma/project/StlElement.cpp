@@ -5,8 +5,8 @@
 #include <climits>
 #include <filesystem>
 
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "mesh/EdgeList.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshSilhouette.h"
@@ -17,6 +17,7 @@
 #include "platform/FileLookup.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "project/MeshDrawing.h"
 #include "project/Progetto.h"
 #include "shell/IniFile.h"
 
@@ -182,10 +183,10 @@ void CStlElement::BuildViewCurves(const CProgetto& project) {
   CStlTriangleList& solid = *stl.GetAt(0);
   CFaceList loops;
   MeshTopSilhouette(solid, loops);
-  if (loops.ToRegion(topView, kProjectXY)) topView.SetRegionFillColor(kViewFillColour);
+  if (ToRegion(loops, topView, kProjectXY)) topView.SetRegionFillColor(kViewFillColour);
   loops.RemoveAll();
   MeshSideSilhouette(solid, loops);
-  if (loops.ToRegion(sideView, kProjectXZ)) sideView.SetRegionFillColor(kViewFillColour);
+  if (ToRegion(loops, sideView, kProjectXZ)) sideView.SetRegionFillColor(kViewFillColour);
 }
 
 void CStlElement::AddToScene(CScene3D& scene, uint32_t colour, int smooth, int showEdges, int identity) {

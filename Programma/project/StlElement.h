@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
+#include "drawing/model/CadEntity.h"
 #include "mesh/StlFile.h"
 #include "project/ModelPipeline.h"
 #include "shell/Transform3D.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/PointList.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/PointList.h"
 #include "mesh/MeshBoolean.h"
 #include "platform/CLocale.h"
 #include "platform/UserMessages.h"

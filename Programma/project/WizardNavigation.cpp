@@ -3,8 +3,8 @@
 // nothing.
 #include <string>
 
-#include "cad/geometry/EntityIntersect.h"
-#include "cad/model/PointList.h"
+#include "drawing/geometry/EntityIntersect.h"
+#include "drawing/model/PointList.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

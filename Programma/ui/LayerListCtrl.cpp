@@ -4,10 +4,10 @@
 #include <QString>
 #include <set>
 
-#include "cad/model/Layer.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/NameTable.h"
-#include "cad/tables/LayerManagerData.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/tables/LayerManagerData.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/LayerListImages.h"

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "cad/model/ColorPalette.h"
-#include "cad/model/ColorTable.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/ColorTable.h"
+#include "drawing/model/NameTable.h"
 #include "platform/StringTable.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/GradientButton.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/ColorTable.h"
+#include "drawing/model/ColorTable.h"
 #include "ui/ColorGrid.h"
 #include "ui/ContextDialog.h"
 

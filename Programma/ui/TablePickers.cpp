@@ -12,11 +12,11 @@
 #include <numbers>
 #include <string>
 
-#include "cad/model/DimStyle.h"
-#include "cad/model/HatchStyle.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/Symbol.h"
-#include "cad/model/TextStyleTable.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/HatchStyle.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/Symbol.h"
+#include "drawing/model/TextStyleTable.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "ui/ComboBoxSuper.h"

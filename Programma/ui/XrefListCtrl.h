@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/tables/CategoryRecord.h"
+#include "drawing/tables/CategoryRecord.h"
 #include "ui/EditListCtrl.h"
 
 class ILayerListOwner;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "ui/ScrollPanelHost.h"
 #include "wizard/CanvasCommon.h"
 

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RenderContext.h"
 #include "documents/DocCadData.h"
 #include "project/Outlines.h"
 #include "shell/DiagLog.h"

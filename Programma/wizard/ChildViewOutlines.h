@@ -4,7 +4,7 @@
 
 #include <QPoint>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "wizard/EditCanvas.h"
 #include "wizard/OutlineEdit.h"
 

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"

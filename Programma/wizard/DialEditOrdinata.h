@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/ColorTable.h"
+#include "drawing/model/ColorTable.h"
 #include "ui/ContextDialog.h"
 
 class CChildViewOrdinate;

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

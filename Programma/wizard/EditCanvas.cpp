@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "cad/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "cad/model/CadEntity.h"
+#include "drawing/model/CadEntity.h"
 #include "platform/CLocale.h"
 #include "project/Ordinata.h"
 #include "project/OrdinataArray.h"

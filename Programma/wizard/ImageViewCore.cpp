@@ -6,9 +6,9 @@
 #include <cmath>
 #include <memory>
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "documents/DocCadData.h"
 #include "platform/Image.h"
 #include "platform/StringTable.h"

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <string>
 
-#include "cad/model/Extents2D.h"
+#include "drawing/model/Extents2D.h"
 #include "wizard/CanvasCommon.h"
 
 namespace platform {

@@ -16,9 +16,9 @@
 #include <QWheelEvent>
 #include <numbers>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

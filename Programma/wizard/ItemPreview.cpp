@@ -11,11 +11,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/TextStyle.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/TextStyle.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

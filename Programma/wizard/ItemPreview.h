@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cad/model/Extents2D.h"
+#include "drawing/model/Extents2D.h"
 
 class CCadEntity;
 class CCanopySlot;

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/GripDrag.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

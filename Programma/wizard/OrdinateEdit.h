@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/HitIndex.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/WorldToPixel.h"
 #include "wizard/CanvasCommon.h"
 #include "wizard/FormerHandles.h"
 

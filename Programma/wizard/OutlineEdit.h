@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/HitIndex.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/WorldToPixel.h"
 #include "wizard/CanvasCommon.h"
 
 class CCadEntity;

@@ -18,7 +18,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "mesh/Scene3D.h"
 #include "platform/CLocale.h"

@@ -1,10 +1,10 @@
 // Export copies of a previewed drawing.
 #include "wizard/PreviewExport.h"
 
-#include "cad/geometry/EntityExplode.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityExplode.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "shell/RasterUnit.h"
 

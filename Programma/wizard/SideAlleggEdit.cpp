@@ -5,12 +5,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/GripDrag.h"
-#include "cad/geometry/PolylineRework.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "documents/UndoStack.h"
 #include "platform/BinaryStream.h"

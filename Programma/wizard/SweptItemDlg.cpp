@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "cad/model/CadEntity.h"
+#include "drawing/model/CadEntity.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Fairing.h"

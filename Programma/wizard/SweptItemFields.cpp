@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/PointList.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/PointList.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "project/Fairing.h"

@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/TextStyle.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/TextStyle.h"
 #include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/UserMessages.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "cad/model/Extents2D.h"
+#include "drawing/model/Extents2D.h"
 #include "wizard/ItemPreview.h"
 #include "wizard/SweptItemFields.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ViewBenchSupport.h"
-#include "cad/geometry/SnapSearch.h"
-#include "cad/model/SnapPoint.h"
+#include "drawing/geometry/SnapSearch.h"
+#include "drawing/model/SnapPoint.h"
 #include "kernel/GkEdge.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "cad/print/ImageFormatList.h"
 #include "cad/print/RasterPrint.h"
 #include "documents/DocCadData.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"

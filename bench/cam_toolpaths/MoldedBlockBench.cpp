@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/CamTool.h"
 #include "cam/toolpaths/MoldedBlock.h"
 #include "cam/toolpaths/SimPackage.h"

@@ -13,13 +13,13 @@
 #include <numbers>
 #include <vector>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/EntityOffset.h"
-#include "cad/geometry/GeosConvert.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/Segment2D.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityOffset.h"
+#include "drawing/geometry/GeosConvert.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/Segment2D.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"

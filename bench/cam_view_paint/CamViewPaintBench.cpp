@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/view/DocCam.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "documents/DxfExport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DxfImportTables.h"
 #include "documents/dxf/DxfDrawing.h"
 

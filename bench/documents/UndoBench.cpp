@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include "cad/model/MioMemFile.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/UndoStack.h"
 
 namespace {

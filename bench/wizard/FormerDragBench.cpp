@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/support/SampleProject.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/PointList.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/PointList.h"
 #include "documents/DocCadData.h"
 #include "project/Progetto.h"
 #include "wizard/ChildViewOrdinate.h"

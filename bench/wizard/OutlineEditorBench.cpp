@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/support/SampleProject.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "project/Outlines.h"
 #include "project/Progetto.h"

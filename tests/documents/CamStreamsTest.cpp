@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "DocTestSupport.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/MioMemFile.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/MioMemFile.h"
 #include "shell/Globals.h"
 
 namespace {

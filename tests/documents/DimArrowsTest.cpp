@@ -9,10 +9,10 @@
 #include <numbers>
 #include <vector>
 
-#include "../support/TestSupport.h"
-#include "cad/model/Arrowhead.h"
+#include "support/TestSupport.h"
+#include "drawing/model/Arrowhead.h"
 #include "documents/DxfDrawing.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QPainter>
 
 #include "DrawPass.h"
-#include "DocTestSupport.h"
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
 

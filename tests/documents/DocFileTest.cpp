@@ -12,13 +12,13 @@
 #include <functional>
 #include <limits>
 
-#include "DocTestSupport.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RegionData.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/Symbol.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RegionData.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/Symbol.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"

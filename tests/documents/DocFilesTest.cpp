@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "DocTestSupport.h"
-#include "cad/model/MioMemFile.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/MioMemFile.h"
 #include "shell/Globals.h"
 
 using testsupport::ScratchFolder;

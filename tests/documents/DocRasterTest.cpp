@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "DrawPass.h"
-#include "DocTestSupport.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"

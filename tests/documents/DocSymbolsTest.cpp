@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "DocTestSupport.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/ShapeRecord.h"
-#include "cad/model/Symbol.h"
-#include "cad/model/WorldToPixel.h"
-#include "cad/tables/TableLibraries.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/ShapeRecord.h"
+#include "drawing/model/Symbol.h"
+#include "drawing/model/WorldToPixel.h"
+#include "drawing/tables/TableLibraries.h"
 #include "platform/MessageRecorder.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"

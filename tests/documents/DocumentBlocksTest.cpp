@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "DocTestSupport.h"
+#include "support/DocTestSupport.h"
 #include "documents/DocumentBlocks.h"
 #include "platform/MessageRecorder.h"
 #include "shell/FileUtils.h"

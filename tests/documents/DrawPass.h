@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 
 struct Pass {
   Pass(int width, int height, double scale, double originX, double originY, Qt::GlobalColor background = Qt::green)

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/DimStyle.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DxfDrawing.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 namespace {
 

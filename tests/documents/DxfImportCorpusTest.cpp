@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <map>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DxfImport.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
 

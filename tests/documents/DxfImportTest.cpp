@@ -8,18 +8,18 @@
 #include <memory>
 #include <numbers>
 
-#include "cad/model/BlockTable.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/DimStyle.h"
-#include "cad/model/DimensionData.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/BlockTable.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/DimensionData.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "documents/DxfImport.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "DocTestSupport.h"
+#include "support/DocTestSupport.h"
 #include "platform/MessageRecorder.h"
 
 using namespace platform;

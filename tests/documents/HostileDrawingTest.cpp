@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "DocTestSupport.h"
-#include "cad/model/Symbol.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/Symbol.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
 

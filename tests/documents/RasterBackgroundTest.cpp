@@ -8,9 +8,9 @@
 
 #include "DrawPass.h"
 #include "support/TestSupport.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "documents/RasterBackground.h"
 #include "platform/BinaryStream.h"
 #include "platform/Image.h"

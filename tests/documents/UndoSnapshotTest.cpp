@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <numeric>
 
-#include "DocTestSupport.h"
-#include "cad/model/MioMemFile.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/MioMemFile.h"
 #include "documents/UndoSnapshot.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <random>
 
-#include "DocTestSupport.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RegionData.h"
+#include "support/DocTestSupport.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RegionData.h"
 #include "documents/UndoStack.h"
 
 namespace {

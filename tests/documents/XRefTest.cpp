@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <numbers>
 
-#include "DocTestSupport.h"
+#include "support/DocTestSupport.h"
 #include "DrawPass.h"
-#include "cad/model/Layer.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
-#include "cad/model/XRefData.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
+#include "drawing/model/XRefData.h"
 #include "platform/MessageRecorder.h"
 
 using testsupport::ScratchFolder;

@@ -4,8 +4,8 @@
 #include <string>
 #include <tuple>
 
-#include "ProjectTestSupport.h"
-#include "cad/geometry/EntityConstruct.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "project/CanopySlot.h"
 #include "shell/Transform3D.h"
 #include "support/MeshTestSupport.h"

@@ -4,9 +4,9 @@
 #include <numbers>
 #include <string>
 
-#include "ProjectTestSupport.h"
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/Segment2D.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/Segment2D.h"
 #include "project/CanopySlot.h"
 #include "shell/IniFile.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <tuple>
 
-#include "ProjectTestSupport.h"
-#include "cad/model/CustomSpline.h"
-#include "cad/model/EntityKinds.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/CustomSpline.h"
+#include "drawing/model/EntityKinds.h"
 #include "shell/IniFile.h"
 
 namespace {

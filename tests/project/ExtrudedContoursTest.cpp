@@ -6,10 +6,10 @@
 #include <map>
 #include <numbers>
 
-#include "ProjectTestSupport.h"
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
 #include "mesh/Scene3D.h"
 #include "project/ExtrudedContours.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "mesh/Box3D.h"
 #include "platform/CLocale.h"
 #include "project/Fairing.h"

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <tuple>
 
-#include "../cad/model/GoldenPicture.h"
-#include "ProjectTestSupport.h"
-#include "cad/model/CustomSpline.h"
+#include "support/GoldenPicture.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/CustomSpline.h"
 #include "project/Ordinata.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <tuple>
 
-#include "../cad/model/RenderFixture.h"
-#include "ProjectTestSupport.h"
-#include "cad/model/CustomSpline.h"
-#include "cad/model/NameTable.h"
+#include "support/RenderFixture.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/CustomSpline.h"
+#include "drawing/model/NameTable.h"
 #include "project/Ordinata.h"
 #include "project/Outlines.h"
 #include "support/GoldenImage.h"

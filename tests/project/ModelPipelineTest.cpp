@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/StlFile.h"
 #include "project/Fairing.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "mesh/StlTriangleList.h"
 #include "project/Ordinata.h"
 #include "project/OrdinataArray.h"

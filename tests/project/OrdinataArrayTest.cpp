@@ -1,6 +1,6 @@
 // The formers list: settings form, former numbers, insertion at a station; the formers undo.
-#include "ProjectTestSupport.h"
-#include "cad/geometry/EntityConstruct.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "project/OrdinataArray.h"
 #include "shell/IniFile.h"
 

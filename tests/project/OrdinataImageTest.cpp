@@ -2,7 +2,7 @@
 // under the former's drawing at the calibrated scale.
 #include <filesystem>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
 #include "project/Ordinata.h"
 

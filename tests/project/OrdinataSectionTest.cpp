@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "ProjectTestSupport.h"
-#include "cad/geometry/CurveSample.h"
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/EntityKinds.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/geometry/CurveSample.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/EntityKinds.h"
 #include "project/Ordinata.h"
 
 namespace {

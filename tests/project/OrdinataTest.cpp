@@ -1,10 +1,10 @@
 // The former record: construction, settings form and copy; station dimensions and corrections with
 // their messages.
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 #include <numbers>
 
-#include "cad/model/EntityData.h"
+#include "drawing/model/EntityData.h"
 #include "project/Ordinata.h"
 #include "shell/IniFile.h"
 

@@ -1,10 +1,10 @@
 // Splitting and joining outline splines with undo, and the outline end handles.
 #include <algorithm>
 
-#include "ProjectTestSupport.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "documents/UndoStack.h"
 #include "project/OutlineEditing.h"
 

@@ -1,8 +1,8 @@
 // Fuselage outlines and the layer operations: defaults, end points, mirroring, fitting, extents.
-#include "ProjectTestSupport.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/Layer.h"
-#include "cad/model/Linetype.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/Linetype.h"
 #include "project/Outlines.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "platform/BinaryStream.h"
 
 namespace {

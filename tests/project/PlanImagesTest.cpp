@@ -3,7 +3,7 @@
 #include <QImage>
 #include <filesystem>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
 
 namespace {

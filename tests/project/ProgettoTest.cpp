@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <filesystem>
 
-#include "ProjectTestSupport.h"
-#include "cad/model/ColorPalette.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "project/Outlines.h"
 #include "shell/IniFile.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 
 namespace fs = std::filesystem;

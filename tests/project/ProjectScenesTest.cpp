@@ -3,7 +3,7 @@
 #include <QImage>
 #include <filesystem>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
 #include "platform/Processes.h"
 #include "support/MeshTestSupport.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "mesh/StlFile.h"
 #include "project/ProjectsManagement.h"
 #include "shell/IniFile.h"

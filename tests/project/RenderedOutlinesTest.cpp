@@ -2,7 +2,7 @@
 // stations and along slanted lines.
 #include <cmath>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "project/Outlines.h"
 #include "project/RenderedOutlines.h"
 

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <tuple>
 
-#include "ProjectTestSupport.h"
-#include "cad/geometry/EntityConstruct.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "mesh/StlTriangleList.h"
 #include "project/RingLoft.h"
 #include "support/MeshTestSupport.h"

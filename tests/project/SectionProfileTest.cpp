@@ -5,8 +5,8 @@
 #include <set>
 #include <tuple>
 
-#include "ProjectTestSupport.h"
-#include "cad/model/Extents2D.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/Extents2D.h"
 #include "mesh/StlFile.h"
 #include "project/SectionProfile.h"
 #include "shell/IniFile.h"

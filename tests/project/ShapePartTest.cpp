@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProjectTestSupport.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/Extents2D.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/Extents2D.h"
 #include "mesh/StlTriangleList.h"
 #include "project/ShapePart.h"
 #include "shell/IniFile.h"

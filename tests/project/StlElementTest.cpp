@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "ProjectTestSupport.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/Extents2D.h"
+#include "support/ProjectTestSupport.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/Extents2D.h"
 #include "platform/MessageRecorder.h"
 #include "project/StlElement.h"
 #include "shell/IniFile.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "mesh/Box3D.h"
 #include "project/WingSlot.h"
 #include "shell/IniFile.h"

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <array>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
 #include "project/WizardPages.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace fs = std::filesystem;
 using platform::IDCANCEL;

@@ -1,7 +1,7 @@
 // The units list file: records read in order, units found by their millimetre factor.
 #include <gtest/gtest.h>
 
-#include "../support/TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/MessageRecorder.h"
 #include "shell/MaterialList.h"
 

@@ -12,23 +12,50 @@ CHECKER = os.path.join(ROOT, "tools", "check-layers")
 
 # (file to change, line to add, or (old, new) to replace in it; text the checker must print)
 CASES = [
-    ("Programma/cad/model/CadEntity.h", "#include <QtWidgets/QWidget>",
-     "needs Qt6::Widgets, outside the link closure of cad/model/"),
-    ("Programma/cad/model/CadEntity.h", '#include "shell/gui/MainFrame.h"',
-     "is from shell/gui/, outside the link closure of cad/model/"),
-    ("Programma/cad/model/RBKCurves.cpp", '#include "ui/ComboBoxSuper.h"',
-     "is from ui/, outside the link closure of cad/model/"),
+    ("Programma/drawing/model/CadEntity.h", "#include <QtWidgets/QWidget>",
+     "needs Qt6::Widgets, outside the link closure of drawing/model/"),
+    ("Programma/drawing/model/CadEntity.h", '#include "app/MainFrame.h"',
+     "is from app/, outside the link closure of drawing/model/"),
+    ("Programma/drawing/model/RBKCurves.cpp", '#include "ui/ComboBoxSuper.h"',
+     "is from ui/, outside the link closure of drawing/model/"),
     ("Programma/mesh/Triangle3D.h", "#include <QString>", "is a Qt header; mesh/ uses no Qt"),
     ("Programma/kernel/GkEdge.h", "#include <QtCore/QString>", "the kernel includes <QtCore/QString>"),
     ("Programma/kernel/GkEdge.h", '#include "platform/BinaryStream.h"', 'the kernel includes "platform/BinaryStream.h"'),
     ("Programma/kernel/GkEdge.h", "#include <geos_c.h>", "not a standard header"),
-    ("tests/kernel/LineTest.cpp", '#include "cad/model/CadEntity.h"',
-     "is from cad/model/, outside the link closure of kernel/"),
-    ("Programma/cad/tables/CMakeLists.txt", ("LINKS qm_shell", "LINKS qm_shell Qt6::Widgets"),
-     "Qt Widgets in the link closure of qm_cad_tables"),
-    ("Programma/cad/tables/CMakeLists.txt", ("LINKS qm_shell", "LINKS qm_shell qm_ui"),
-     "Qt Widgets in the link closure of qm_cad_tables"),
+    ("tests/kernel/LineTest.cpp", '#include "drawing/model/CadEntity.h"',
+     "is from drawing/model/, outside the link closure of kernel/"),
+    ("Programma/drawing/tables/CMakeLists.txt", ("LINKS qm_shell", "LINKS qm_shell Qt6::Widgets"),
+     "Qt Widgets in the link closure of qm_drawing_tables"),
+    ("Programma/drawing/tables/CMakeLists.txt", ("LINKS qm_shell", "LINKS qm_shell qm_ui"),
+     "Qt Widgets in the link closure of qm_drawing_tables"),
+    # Paths are normalised before they are mapped to a folder, and ".." is refused in the sources.
+    ("Programma/drawing/model/CadEntity.h", '#include "../../project/ToleranceScope.h"',
+     'is from project/, outside the link closure of drawing/model/'),
+    ("Programma/drawing/model/CadEntity.h", '#include "../../project/ToleranceScope.h"', 'climbs with ".."'),
+    ("Programma/kernel/GkEdge.h", '#include "kernel/../shell/SortedArrays.h"',
+     'the kernel includes "kernel/../shell/SortedArrays.h"'),
+    # Links follow the floor order of Programma/CMakeLists.txt: no upward link, so no cycle.
+    ("Programma/drawing/model/CMakeLists.txt", ("LINKS Qt6::Core", "LINKS qm_documents Qt6::Core"),
+     "qm_drawing_model links qm_documents, which is not on a floor below it"),
+    # Flags count wherever they stand.
+    ("Programma/documents/dxf/CMakeLists.txt",
+     ("qm_library(documents/dxf TEST_GUI_MAIN LINKS qm_platform Qt6::Gui TEST_LINKS qm_platform Qt6::Gui)",
+      "qm_library(documents/dxf LINKS qm_platform Qt6::Gui TEST_LINKS qm_platform Qt6::Gui TEST_QT_MAIN)"),
+     "Qt Widgets in the link closure of test_documents_dxf"),
+    # Tests share fixtures through tests/support/ only.
+    ("tests/kernel/LineTest.cpp", '#include "mesh/RandomSolids.h"',
+     'is a header of tests/mesh/; shared fixtures live in tests/support/'),
 ]
+
+
+def floor_table():
+    """--floors prints a row for every library, bottom first."""
+    p = subprocess.run([sys.executable, CHECKER, "--floors", ROOT], capture_output=True, text=True)
+    rows = [line.split() for line in p.stdout.splitlines()[1:]]
+    names = [r[1] for r in rows]
+    if p.returncode != 0 or not names or names[0] != "qm_kernel" or names[-1] != "qm_app":
+        return f"--floors: exit {p.returncode}\n{p.stdout}{p.stderr}"
+    return None
 
 
 def copy_tree(dst):
@@ -45,6 +72,9 @@ def run(tree):
 
 def main():
     failures = []
+    problem = floor_table()
+    if problem:
+        failures.append(problem)
     with tempfile.TemporaryDirectory() as scratch:
         clean = os.path.join(scratch, "clean")
         copy_tree(clean)
@@ -71,7 +101,7 @@ def main():
                 failures.append(f"case {i} ({rel}: {change}): exit {code}, expected '{expected}' in:\n{out}")
     for f in failures:
         print("FAIL " + f)
-    print(f"{len(CASES) + 1 - len(failures)} of {len(CASES) + 1} checks passed")
+    print(f"{len(CASES) + 2 - len(failures)} of {len(CASES) + 2} checks passed")
     return 1 if failures else 0
 
 

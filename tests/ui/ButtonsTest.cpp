@@ -7,7 +7,7 @@
 #include <QStyleFactory>
 #include <QTest>
 
-#include "cad/model/GoldenPicture.h"
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 #include "ui/GradientButton.h"
 

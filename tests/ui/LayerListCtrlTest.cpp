@@ -9,11 +9,11 @@
 #include <QStyleFactory>
 #include <QTest>
 
-#include "cad/model/GoldenPicture.h"
-#include "cad/model/Layer.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/NameTable.h"
-#include "cad/tables/LayerManagerData.h"
+#include "support/GoldenPicture.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/tables/LayerManagerData.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
 #include "ui/LayerListCtrl.h"

@@ -5,11 +5,11 @@
 #include <QTreeWidget>
 #include <cmath>
 
-#include "cad/model/DimStyle.h"
-#include "cad/model/HatchStyle.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/Symbol.h"
-#include "cad/model/TextStyleTable.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/HatchStyle.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/Symbol.h"
+#include "drawing/model/TextStyleTable.h"
 #include "shell/Globals.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/TablePickers.h"

@@ -14,7 +14,7 @@
 
 #include "ItemTestSupport.h"
 #include "mesh/Scene3D.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "ui/NumEdit.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <cmath>
 
-#include "cad/model/EntityKinds.h"
-#include "project/ProjectTestSupport.h"
+#include "drawing/model/EntityKinds.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "support/GoldenImage.h"
 

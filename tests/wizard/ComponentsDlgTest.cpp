@@ -12,10 +12,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "documents/DocCadData.h"
 #include "kernel/GkPrecision.h"
 #include "platform/MessageRecorder.h"

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "platform/Image.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "ui/GradientButton.h"
 #include "wizard/ChildViewOrdinate.h"

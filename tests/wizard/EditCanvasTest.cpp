@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "cad/model/EntityKinds.h"
+#include "drawing/model/EntityKinds.h"
 #include "platform/MessageRecorder.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "support/UnitsScope.h"
 #include "wizard/FormerPlacement.h"
 

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"

@@ -11,8 +11,8 @@
 
 #include "ItemTestSupport.h"
 #include "mesh/gui/3DPreviewWnd.h"
-#include "mesh/gui/GlTestSupport.h"
-#include "project/ProjectTestSupport.h"
+#include "support/GlTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "support/MeshTestSupport.h"
 #include "wizard/CanopySlotDlg.h"
 #include "wizard/ChildCadViewer.h"

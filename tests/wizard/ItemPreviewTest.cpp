@@ -5,10 +5,10 @@
 
 #include <tuple>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/EntityData.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/EntityData.h"
 #include "documents/DocCadData.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "support/GoldenImage.h"
 #include "support/MeshTestSupport.h"
 #include "wizard/ChildCadViewer.h"

@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include "ItemTestSupport.h"
-#include "cad/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "mesh/StlFile.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "shell/Transform3D.h"

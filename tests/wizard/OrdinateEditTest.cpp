@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "cad/model/EntityKinds.h"
+#include "drawing/model/EntityKinds.h"
 #include "platform/BinaryStream.h"
 #include "project/Outlines.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 
 namespace {

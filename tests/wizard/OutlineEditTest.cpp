@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "cad/geometry/GripDrag.h"
-#include "cad/model/EntityData.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/model/EntityData.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "project/OutlineEditing.h"
 #include "project/Outlines.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "cad/model/EntityData.h"
-#include "cad/model/Layer.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/Layer.h"
 #include "platform/BinaryStream.h"
 #include "project/Outlines.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "support/GoldenImage.h"
 #include "support/TestSupport.h"
 #include "wizard/ChildViewOutlines.h"

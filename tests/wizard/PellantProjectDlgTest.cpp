@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "mesh/Scene3D.h"
 #include "platform/MessageRecorder.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"

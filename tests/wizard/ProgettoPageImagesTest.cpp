@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "platform/Image.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/ImageEditDlg.h"
 #include "wizard/ImageViewWnd.h"
 #include "wizard/ProgettoSheet.h"

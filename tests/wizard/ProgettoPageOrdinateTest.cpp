@@ -21,7 +21,7 @@
 #include "SweptItemTestSupport.h"
 #include "ItemTestSupport.h"
 #include "mesh/StlFile.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
 #include "support/UnitsScope.h"

@@ -12,11 +12,11 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "cad/geometry/GripDrag.h"
-#include "cad/model/EntityData.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "project/ProjectTestSupport.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/model/EntityData.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/OutlineEditorDlg.h"
 #include "wizard/ProgettoSheet.h"

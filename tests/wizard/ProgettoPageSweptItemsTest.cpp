@@ -14,7 +14,7 @@
 
 #include "SweptItemTestSupport.h"
 #include "platform/CLocale.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/Globals.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ProgettoPageWingFairings.h"

@@ -2,8 +2,8 @@
 // pictures, as the STL preview shows it.
 #include <gtest/gtest.h>
 
-#include "../mesh/gui/GlTestSupport.h"
-#include "../project/ProjectTestSupport.h"
+#include "support/GlTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "SweptItemTestSupport.h"
 #include "mesh/StlFile.h"
 #include "platform/Processes.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/MeshTestSupport.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "ItemTestSupport.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "support/MeshTestSupport.h"
 #include "ui/NumEdit.h"
 #include "wizard/ChildCadViewer.h"

@@ -10,7 +10,7 @@
 
 #include "PreviewScenes.h"
 #include "mesh/gui/3DPreviewWnd.h"
-#include "mesh/gui/GlTestSupport.h"
+#include "support/GlTestSupport.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
 #include "ui/CheckTreeCtrl.h"

@@ -11,10 +11,10 @@
 #include <numbers>
 
 #include "SweptItemTestSupport.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
 #include "project/PellantProject.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/ComponentsDlg.h"
 #include "wizard/WingFairingDlg.h"
 #include "wizard/WingSlotDlg.h"

@@ -6,7 +6,7 @@
 
 #include "SweptItemTestSupport.h"
 #include "project/Fairing.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "project/WingSlot.h"
 #include "wizard/SweptItemFields.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "SweptItemTestSupport.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
-#include "project/ProjectTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/SweptItemPreview.h"
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/FolderFunctions.h"

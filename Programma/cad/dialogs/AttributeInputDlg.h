@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "cad/model/BlockInsert.h"
+#include "drawing/model/BlockInsert.h"
 #include "ui/ContextDialog.h"
 
 class CCadEntity;

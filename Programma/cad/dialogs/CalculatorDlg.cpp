@@ -11,7 +11,7 @@
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
-#include "shell/gui/HtmlDlg.h"
+#include "ui/HtmlDlg.h"
 #include "ui/ContextHelp.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "cad/dialogs/LayersDlg.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/tables/RecordTable.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/tables/RecordTable.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"

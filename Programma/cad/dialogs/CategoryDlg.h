@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "cad/tables/CategoryRecord.h"
+#include "drawing/tables/CategoryRecord.h"
 #include "ui/ContextDialog.h"
 
 class QCheckBox;

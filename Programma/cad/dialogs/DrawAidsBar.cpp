@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "platform/StringTable.h"
-#include "shell/gui/PaneStatusBar.h"
+#include "ui/PaneStatusBar.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
 

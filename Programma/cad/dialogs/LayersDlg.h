@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/NameTable.h"
-#include "cad/tables/LayerManagerData.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/tables/LayerManagerData.h"
 #include "shell/SortedArrays.h"
 #include "ui/ContextDialog.h"
 #include "ui/LayerListOwner.h"

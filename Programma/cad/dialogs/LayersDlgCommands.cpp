@@ -5,9 +5,9 @@
 
 #include "cad/dialogs/CategoryDlg.h"
 #include "cad/dialogs/LayersDlg.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/tables/RecordTable.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/tables/RecordTable.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "cad/model/Linetype.h"
-#include "cad/model/NameCompare.h"
-#include "cad/model/Symbol.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/Symbol.h"
+#include "drawing/tables/TableLibraries.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

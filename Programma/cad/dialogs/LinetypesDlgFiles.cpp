@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "cad/dialogs/LinetypesDlg.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/NameCompare.h"
-#include "cad/model/TableFile.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/TableFile.h"
 #include "platform/FileLookup.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "cad/model/LineweightTable.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/LineweightTable.h"
+#include "drawing/model/RenderContext.h"
 #include "platform/StringTable.h"
 #include "ui/ComboBoxSuper.h"
 

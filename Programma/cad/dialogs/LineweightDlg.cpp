@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "cad/dialogs/LineweightCombo.h"
-#include "cad/model/LineweightTable.h"
+#include "drawing/model/LineweightTable.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/geometry/PathQuery.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/DimStyle.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RtfTextData.h"
-#include "cad/model/TextStyle.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/geometry/PathQuery.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RtfTextData.h"
+#include "drawing/model/TextStyle.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 

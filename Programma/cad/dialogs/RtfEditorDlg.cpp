@@ -15,7 +15,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
-#include "shell/gui/ToolBarEx.h"
+#include "ui/ToolBarEx.h"
 #include "ui/ContextHelp.h"
 
 namespace {

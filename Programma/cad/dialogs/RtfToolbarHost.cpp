@@ -4,7 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 
-#include "shell/gui/ToolBarEx.h"
+#include "ui/ToolBarEx.h"
 #include "ui/ContextHelp.h"
 
 CRtfToolbarHost::CRtfToolbarHost(QWidget* parent) : QWidget(parent) { SetControlId(this, IDC_HOST); }

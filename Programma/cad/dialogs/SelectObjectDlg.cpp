@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "cad/geometry/PointConstruct.h"
+#include "drawing/geometry/PointConstruct.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
+#include "drawing/model/CadEntity.h"
 #include "ui/ContextDialog.h"
 
 class QTreeWidget;

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "cad/model/NameCompare.h"
-#include "cad/model/Symbol.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/Symbol.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"

@@ -14,12 +14,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/model/NameCompare.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/TextStyle.h"
-#include "cad/model/TextStyleTable.h"
-#include "cad/model/WorldToPixel.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/TextStyle.h"
+#include "drawing/model/TextStyleTable.h"
+#include "drawing/model/WorldToPixel.h"
+#include "drawing/tables/TableLibraries.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ComboBoxSuper.h"

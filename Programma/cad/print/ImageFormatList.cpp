@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "cad/model/NameCompare.h"
-#include "cad/model/PrintSheet.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/PrintSheet.h"
 #include "platform/CLocale.h"
 #include "platform/Image.h"
 #include "platform/StringTable.h"

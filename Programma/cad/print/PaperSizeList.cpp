@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cad/model/NameCompare.h"
+#include "drawing/model/NameCompare.h"
 #include "platform/CLocale.h"
 #include "platform/FileLookup.h"
 #include "platform/StringTable.h"

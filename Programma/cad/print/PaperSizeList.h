@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/PointList.h"
+#include "drawing/model/PointList.h"
 
 // One combo item: its text and its data (i + 1 for the portrait item of paper i, -(i + 1) for the
 // rotated one).

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "documents/DocCadData.h"
 #include "platform/Image.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/PrintTiling.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/PrintTiling.h"
+#include "drawing/model/WorldToPixel.h"
 
 class CDocCadData;
 class CDocCadDataArray;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "cad/model/PrintSheet.h"
+#include "drawing/model/PrintSheet.h"
 #include "cad/print/PaperSizeList.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

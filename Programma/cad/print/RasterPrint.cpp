@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cad/model/ColorPalette.h"
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RenderContext.h"
 #include "cad/print/ImageFormatList.h"
 #include "platform/Image.h"
 #include "platform/StringTable.h"

@@ -17,7 +17,7 @@
 
 #include "cad/dialogs/AttributeInputDlg.h"
 #include "cad/dialogs/CadInfoDlg.h"
-#include "cad/model/ColorPalette.h"
+#include "drawing/model/ColorPalette.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/DrawAidsBarCad.h"
 #include "cad/view/EntityCommandsBinding.h"
@@ -28,9 +28,8 @@
 #include "documents/DocCadData.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
-#include "shell/gui/MainFrame.h"
-#include "shell/gui/QuorvelMoldApp.h"
-#include "shell/gui/ToolBarEx.h"
+#include "ui/MainWindow.h"
+#include "ui/ToolBarEx.h"
 #include "ui/ComboBoxSuper.h"
 
 namespace {
@@ -335,14 +334,14 @@ void CChildFrameCad::BindFrameHooks(CViewCad& view) {
   };
 }
 
-void CChildFrameCad::BindFormatCombos(CMainFrame& mainFrame) {
+void CChildFrameCad::BindFormatCombos(IMainWindow& mainFrame) {
   UnbindFormatCombos();
   CViewCad* view = GetView();
   CViewCad::SFormatCombos& combos = view->m_Combos;
-  combos.layer = qobject_cast<CComboBoxLayer*>(mainFrame.m_pComboLayer);
-  combos.color = qobject_cast<CComboBoxSuper*>(mainFrame.m_pComboColor);
-  combos.hatchColor = qobject_cast<CComboBoxSuper*>(mainFrame.m_pComboHatchColor);
-  combos.alpha = mainFrame.m_pComboHatchTransparency;
+  combos.layer = qobject_cast<CComboBoxLayer*>(mainFrame.GetFormatPickers().layer);
+  combos.color = qobject_cast<CComboBoxSuper*>(mainFrame.GetFormatPickers().color);
+  combos.hatchColor = qobject_cast<CComboBoxSuper*>(mainFrame.GetFormatPickers().hatchColor);
+  combos.alpha = mainFrame.GetFormatPickers().hatchTransparency;
   m_pBoundLayerCombo = combos.layer;
   auto bind = [this, view](QComboBox* combo, void (CViewCad::*handler)()) {
     if (!combo) return;
@@ -376,10 +375,10 @@ void CChildFrameCad::OnFrameCommand(unsigned id) {
       m_pPanel->insertPlainText(QGuiApplication::clipboard()->text());
       m_pPanel->setFocus();
       break;
-    case CQuorvelMoldApp::ID_LANGUAGE_ITALIAN:
-    case CQuorvelMoldApp::ID_LANGUAGE_ENGLISH:
-      if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->GetApp().SetLanguage(id == CQuorvelMoldApp::ID_LANGUAGE_ENGLISH ? 1 : 0);
+    case IMainWindow::ID_LANGUAGE_ITALIAN:
+    case IMainWindow::ID_LANGUAGE_ENGLISH:
+      if (auto* frame = MainWindowOf(this))
+        frame->SetLanguage(id == IMainWindow::ID_LANGUAGE_ENGLISH ? 1 : 0);
       break;
     default: break;
   }
@@ -387,7 +386,7 @@ void CChildFrameCad::OnFrameCommand(unsigned id) {
 
 void CChildFrameCad::OnMDIActivate(bool activating) {
   CViewCad* view = GetView();
-  auto* mainFrame = qobject_cast<CMainFrame*>(window());
+  auto* mainFrame = MainWindowOf(this);
   if (!activating) {
     if (mainFrame) mainFrame->ClearChildCommands(m_pMenuBinding);
     UnbindFormatCombos();
@@ -405,7 +404,7 @@ void CChildFrameCad::OnMDIActivate(bool activating) {
   }
   if (!m_bSplitterCreated || !view || !m_pDocument) return;
   // The bar of the status bar answers for this view while the frame is active.
-  if (mainFrame && !CreateDrawAidsBar(m_pViewWnd, mainFrame->GetStatusBar(), mainFrame->width())) return;
+  if (mainFrame && !CreateDrawAidsBar(m_pViewWnd, mainFrame->GetStatusBar(), window()->width())) return;
   if (mainFrame) {
     CMenuBindingCad* binding = m_pMenuBinding;
     mainFrame->SetChildCommands(binding, {binding->Menus(), [binding](int id) { binding->RunCommand(id); },

@@ -17,7 +17,7 @@
 
 class CComboBoxLayer;
 class CDocCad;
-class CMainFrame;
+class IMainWindow;
 class CMenuBindingCad;
 class IColorPalette;
 class QSplitter;
@@ -121,7 +121,7 @@ class CChildFrameCad : public QWidget {
   void BindFrameHooks(CViewCad& view);
   void OnFrameCommand(unsigned id);
   // The main frame's format pickers bound to this view while the frame is active.
-  void BindFormatCombos(CMainFrame& mainFrame);
+  void BindFormatCombos(IMainWindow& mainFrame);
   void UnbindFormatCombos();
   std::vector<QMetaObject::Connection> m_comboConnections;
   QPointer<CComboBoxLayer> m_pBoundLayerCombo;

@@ -5,7 +5,7 @@
 
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
 

@@ -2,8 +2,8 @@
 // and zoom out at once or start the transform and inquiry commands with their first prompt.
 #include "cad/view/CommandTable.h"
 
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/InquiryStates.h"

@@ -2,7 +2,7 @@
 // base offset, reading it into the drag copy (scaled to the document's units, CAM styles
 // restored), committing the paste, and the keywords COPYCLIP, CUTCLIP, COPYBASE, PASTECLIP and
 // PASTEORIG.
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"

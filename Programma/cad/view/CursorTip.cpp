@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/model/EntityKinds.h"
-#include "cad/model/SnapPoint.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/SnapPoint.h"
 #include "cad/view/CursorTip.h"
 #include "cad/view/TrackingSnap.h"
 #include "cad/view/ViewCad.h"

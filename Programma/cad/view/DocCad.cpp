@@ -5,9 +5,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/StyleTables.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/StyleTables.h"
+#include "drawing/tables/TableLibraries.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"

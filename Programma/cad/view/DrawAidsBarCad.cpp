@@ -5,7 +5,7 @@
 
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/ViewCad.h"
-#include "shell/gui/PaneStatusBar.h"
+#include "ui/PaneStatusBar.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // word do in each step, up to the paste, the copy, the mirror or the move.
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"

@@ -3,7 +3,7 @@
 // scale the drag copy with the cursor.
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"

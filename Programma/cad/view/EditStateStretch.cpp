@@ -3,9 +3,9 @@
 // "Base point" asking a new base point first.
 #include <set>
 
-#include "cad/model/HitIndex.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewClickState.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 #include "cad/view/ViewCad.h"
 
 class CRBKCurves;

@@ -2,8 +2,8 @@
 // layout, the options sheet (with the view as the sheet's view), the layers manager, the current
 // and hatch colours and the raster background's line colour. The dialogs run through the view's
 // hooks, which the binding sets and tests answer.
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/PrintLayoutStep.h"

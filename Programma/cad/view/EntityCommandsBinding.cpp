@@ -11,7 +11,7 @@
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
-#include "shell/gui/OpzioniSheet.h"
+#include "ui/OpzioniSheet.h"
 #include "ui/SelectColorDlg.h"
 
 void BindEntityCommandDialogs(CViewCad& view, QWidget* parent) {

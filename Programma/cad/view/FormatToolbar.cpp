@@ -3,9 +3,9 @@
 // choice to the selection as one undo step; the layer picker's icon strip.
 #include <QComboBox>
 
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/PropertyCombos.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"

@@ -8,32 +8,30 @@
 #include <QTimer>
 #include <string>
 
-#include "shell/gui/MainFrame.h"
-#include "shell/gui/QuorvelMoldApp.h"
-#include "shell/gui/ToolBarEx.h"
+#include "ui/MainWindow.h"
 
 // Binds the view's frame hooks to the frame, its command-line panel and the main window it sits
 // in (looked up at each call, so a frame moved between windows follows).
 template <class View>
 void BindMainFrameHooks(View& view, QWidget* frame, QWidget* panel) {
-  auto mainFrame = [frame] { return qobject_cast<CMainFrame*>(frame->window()); };
+  auto mainFrame = [frame] { return MainWindowOf(frame); };
   view.m_fnSetToolBar = [mainFrame](int barId, int mode) {
-    if (CMainFrame* main = mainFrame()) main->SetToolBarVisibility(barId, mode, true);
+    if (IMainWindow* main = mainFrame()) main->SetToolBarVisibility(barId, mode, true);
   };
   view.m_fnToolBarStoredShown = [mainFrame](int barId) {
-    CMainFrame* main = mainFrame();
+    IMainWindow* main = mainFrame();
     return main && main->GetToolbarShowFlag(barId) != 0;
   };
   view.m_fnToolBarVisible = [mainFrame](int barId) {
-    CMainFrame* main = mainFrame();
-    return main && main->GetToolBar(barId) && main->GetToolBar(barId)->isVisible();
+    IMainWindow* main = mainFrame();
+    return main && main->IsToolBarShown(barId);
   };
   view.m_fnShowHelp = [mainFrame](const std::string& page) {
-    if (CMainFrame* main = mainFrame()) main->GetApp().ShowHelpPage(page);
+    if (IMainWindow* main = mainFrame()) main->ShowHelpPage(page);
   };
   view.m_fnStoredLanguage = [mainFrame] {
-    CMainFrame* main = mainFrame();
-    return main ? main->GetApp().GetLanguageCode() : -1;
+    IMainWindow* main = mainFrame();
+    return main ? main->GetLanguageCode() : -1;
   };
   view.m_fnFocusPanel = [panel] { panel->setFocus(); };
   view.m_fnClipboardHasText = [] { return !QGuiApplication::clipboard()->text().isEmpty(); };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/geometry/GripDrag.h"
-#include "cad/geometry/GripDragSteps.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/GripDragSteps.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "cad/dialogs/VCalcParser.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"

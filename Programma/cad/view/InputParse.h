@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 
 // What a view hands to the readers.
 struct STypedInput {

@@ -2,7 +2,7 @@
 // added to and subtracted from a running total.
 #include <string>
 
-#include "cad/geometry/EntityMeasure.h"
+#include "drawing/geometry/EntityMeasure.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/InquiryStates.h"
 #include "cad/view/ViewCad.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 
 class CViewCad;
 enum class EAnswer;

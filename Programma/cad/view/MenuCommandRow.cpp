@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/MyScrollView.h"
 #include "documents/UndoStack.h"
 #include "platform/CLocale.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cad/geometry/EntitySnap.h"
-#include "cad/model/SnapPoint.h"
+#include "drawing/geometry/EntitySnap.h"
+#include "drawing/model/SnapPoint.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"

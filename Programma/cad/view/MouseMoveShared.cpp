@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/geometry/GripDrag.h"
-#include "cad/geometry/GripDragSteps.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/HitIndex.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/GripDragSteps.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/MyScrollView.h"
 #include "documents/UndoStack.h"
 #include "platform/CLocale.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/Point2D.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/Point2D.h"
 
 class CCadEntity;
 struct CGripDragCompanions;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "cad/view/MouseMoveShared.h"
 #include "platform/StringTable.h"
 

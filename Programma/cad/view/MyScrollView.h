@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/WorldToPixel.h"
 
 class CCadEntity;
 class CRBKCurves;

@@ -8,10 +8,10 @@
 #include <numbers>
 #include <set>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/MarkerDrawing.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/MarkerDrawing.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "documents/RasterBackground.h"
 #include "platform/Image.h"
 #include "shell/Globals.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/WorldToPixel.h"
 
 class QPainter;
 class QRect;

@@ -3,9 +3,9 @@
 // keywords.
 #include <algorithm>
 
-#include "cad/model/EntityRelations.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/EntityRelations.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/PickingShared.h"
 #include "cad/view/ViewCad.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "kernel/GkEdge.h"
 
 namespace {

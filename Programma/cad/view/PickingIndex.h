@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/model/Extents2D.h"
+#include "drawing/model/Extents2D.h"
 
 class CRBKCurves;
 

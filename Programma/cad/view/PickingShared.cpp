@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "cad/model/EntityRelations.h"
-#include "cad/model/HitIndex.h"
-#include "cad/model/Layer.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/EntityRelations.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 
 bool LayerLockedOrMissing(const CRBKCurves& drawing, const CCadEntity& e) {
   const CLayer* layer = drawing.GetEntityLayer(&e);

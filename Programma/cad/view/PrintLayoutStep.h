@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/UndoStack.h"
 
 class CRenderContext;

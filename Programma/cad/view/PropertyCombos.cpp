@@ -1,9 +1,9 @@
 // The layer and colour pickers' shared logic.
 #include "cad/view/PropertyCombos.h"
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/Layer.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/DocumentGuard.h"
 #include "ui/ComboBoxSuper.h"
 

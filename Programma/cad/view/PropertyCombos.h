@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "documents/UndoStack.h"
 #include "ui/ComboItemLayout.h"
 

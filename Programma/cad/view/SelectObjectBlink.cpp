@@ -1,7 +1,7 @@
 // The single-object chooser bound to the CAD view.
 #include "cad/view/SelectObjectBlink.h"
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 
 void CSelectObjectBlinkCad::RepaintNow() {

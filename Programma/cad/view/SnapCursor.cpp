@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "cad/geometry/SnapSearch.h"
+#include "drawing/geometry/SnapSearch.h"
 #include "cad/view/TrackingSnap.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "cad/dialogs/SymbolDlgs.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/NameCompare.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/Symbol.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/Symbol.h"
 #include "cad/view/MyScrollView.h"
 
 namespace fs = std::filesystem;

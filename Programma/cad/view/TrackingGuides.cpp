@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <numbers>
 
-#include "cad/geometry/GripGuides.h"
-#include "cad/geometry/GuideLine.h"
-#include "cad/geometry/PathQuery.h"
-#include "cad/model/EntityRelations.h"
-#include "cad/model/HitIndex.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/GripGuides.h"
+#include "drawing/geometry/GuideLine.h"
+#include "drawing/geometry/PathQuery.h"
+#include "drawing/model/EntityRelations.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/TrackingSnap.h"
 #include "platform/StringTable.h"
 #include "shell/OptionsData.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "cad/geometry/VertexEdit.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/VertexEdit.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "documents/TransformSelection.h"

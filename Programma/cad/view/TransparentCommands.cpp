@@ -3,8 +3,8 @@
 // recovery after a caught fault.
 #include <algorithm>
 
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/EditPanel.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "cad/dialogs/VCalcParser.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/MenuCommandRow.h"

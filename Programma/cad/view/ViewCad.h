@@ -14,17 +14,17 @@
 #include <utility>
 #include <vector>
 
-#include "cad/geometry/GuideLine.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/HitIndex.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/geometry/GuideLine.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/PickingIndex.h"
 #include "cad/view/ViewClickState.h"
 #include "cad/view/ViewHistory.h"
 #include "shell/OptionsData.h"
-#include "shell/gui/OptionsSheetView.h"
+#include "ui/OptionsSheetView.h"
 #include "ui/LayerPickerView.h"
 #include "ui/TextLabel.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/PaintCache.h"
 #include "cad/view/ViewCad.h"

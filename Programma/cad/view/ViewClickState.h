@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 
 class CCadEntity;
 class CRBKCurves;

@@ -4,7 +4,7 @@
 #include <list>
 #include <memory>
 
-#include "cad/model/Extents2D.h"
+#include "drawing/model/Extents2D.h"
 #include "documents/DocumentBlocks.h"
 
 // Whether two view rectangles count as the same view: the sum d of the absolute differences of

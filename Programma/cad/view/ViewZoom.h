@@ -6,8 +6,8 @@
 // small adapter that names its members and answers the steps around a zoom.
 #pragma once
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/Point2D.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/Point2D.h"
 
 class CMyScrollView;
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/tables/TableLibraries.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/Point2D.h"
-#include "cad/model/Symbol.h"
-#include "cad/tables/CadBoxRecord.h"
-#include "cad/tables/RecordTable.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/Point2D.h"
+#include "drawing/model/Symbol.h"
+#include "drawing/tables/CadBoxRecord.h"
+#include "drawing/tables/RecordTable.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "documents/DocumentBlocks.h"
 #include "documents/DocumentGuard.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "cad/model/MioMemFile.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "documents/BackupFile.h"
 #include "documents/DocCadData.h"

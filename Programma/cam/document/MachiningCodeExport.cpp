@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"

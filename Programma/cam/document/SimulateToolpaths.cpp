@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/SimPackage.h"
 #include "platform/UserMessages.h"

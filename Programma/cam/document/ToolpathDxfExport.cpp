@@ -1,8 +1,8 @@
 // The 3D DXF export of toolpaths through a temporary drawing of their moves.
 #include "cam/document/ToolpathDxfExport.h"
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "cam/document/DocCamData.h"
 #include "cam/document/ToolpathExportChoice.h"
 #include "documents/DxfExport.h"

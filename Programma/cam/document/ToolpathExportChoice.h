@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cad/tables/CadBoxRecord.h"
+#include "drawing/tables/CadBoxRecord.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
 

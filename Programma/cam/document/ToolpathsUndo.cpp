@@ -2,7 +2,7 @@
 #include "cam/document/ToolpathsUndo.h"
 
 #include "cam/toolpaths/Toolpath.h"
-#include "cad/model/MioMemFile.h"
+#include "drawing/model/MioMemFile.h"
 #include "platform/BinaryStream.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "cad/geometry/EntityOffset.h"
-#include "cad/geometry/PolylineRework.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/EntityPath.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/Segment2D.h"
+#include "drawing/geometry/EntityOffset.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/EntityPath.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/Segment2D.h"
 #include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdgeEval.h"

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/geometry/PathQuery.h"
-#include "cad/model/Bridge.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/geometry/PathQuery.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 

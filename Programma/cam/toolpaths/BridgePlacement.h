@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 
 class CBridge;
 class CBridgeArray;

@@ -1,11 +1,11 @@
 // Preparing a drawing's entities for machining and the other whole-drawing CAM operations.
 #include "cam/toolpaths/CamPrepare.h"
 
-#include "cad/geometry/EntityExplode.h"
-#include "cad/geometry/PolylineRework.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityExplode.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"

@@ -1,9 +1,9 @@
 // Writing the parts of a toolpath as machining code.
 #include "cam/toolpaths/MachiningCode.h"
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdge.h"

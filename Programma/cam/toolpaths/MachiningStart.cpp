@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/PathPieces.h"
-#include "cad/geometry/PolylineRework.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityRelations.h"
+#include "drawing/geometry/PathPieces.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityRelations.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkPrecision.h"

@@ -2,7 +2,7 @@
 // change the entity's own path; the caller recomputes the toolpaths that use it.
 #pragma once
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 
 class CCadEntity;
 

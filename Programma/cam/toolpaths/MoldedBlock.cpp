@@ -9,10 +9,10 @@
 #include <new>
 #include <vector>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/EntityIntersect.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/PointList.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityIntersect.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/PointList.h"
 #include "platform/BinaryStream.h"
 #include "shell/VersionTag.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "cad/model/Extents2D.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/WorldToPixel.h"
 
 class CCadEntity;
 namespace platform {

@@ -4,9 +4,9 @@
 #include <numbers>
 #include <vector>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityEdge.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityEdge.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"

@@ -7,14 +7,14 @@
 #include <numeric>
 #include <vector>
 
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/geometry/EntityOffset.h"
-#include "cad/geometry/PathPieces.h"
-#include "cad/geometry/PolylineRework.h"
-#include "cad/model/Bridge.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/geometry/EntityOffset.h"
+#include "drawing/geometry/PathPieces.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningStart.h"
 #include "cam/toolpaths/SegmentIndex.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "cad/model/Point2D.h"
+#include "drawing/model/Point2D.h"
 
 class CCadEntity;
 class CCurveCamData;

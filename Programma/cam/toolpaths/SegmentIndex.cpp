@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "cad/model/EntityEdge.h"
+#include "drawing/model/EntityEdge.h"
 #include "kernel/GkEdge.h"
 
 std::vector<GkPoint> FlattenedVertices(const GkEdge* path, double chord) {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/geometry/CurveSample.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityEdge.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/Segment2D.h"
+#include "drawing/geometry/CurveSample.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityEdge.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/Segment2D.h"
 #include "cam/toolpaths/MoldedBlock.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkOwners.h"

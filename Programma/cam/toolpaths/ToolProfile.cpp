@@ -3,12 +3,12 @@
 #include <numbers>
 #include <optional>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/EntityIntersect.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityIntersect.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/CamTool.h"
 
 namespace {

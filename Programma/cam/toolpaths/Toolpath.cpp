@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 #include "shell/VersionTag.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "shell/Globals.h"
 

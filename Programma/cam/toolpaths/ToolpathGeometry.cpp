@@ -6,13 +6,13 @@
 #include <memory>
 #include <string_view>
 
-#include "cad/geometry/PathPieces.h"
-#include "cad/model/Bridge.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/PathPieces.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkOwners.h"

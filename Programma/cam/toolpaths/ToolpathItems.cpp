@@ -2,9 +2,9 @@
 #include <cmath>
 #include <limits>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/AlongVector.h"
 #include "cam/toolpaths/AreaClearance.h"
 #include "cam/toolpaths/Profiling.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cad/dialogs/VCalcParser.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/PrintLayoutStep.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"

@@ -8,7 +8,7 @@
 
 #include "cad/dialogs/LayersManagerRun.h"
 #include "cad/dialogs/ObjectFilterDlg.h"
-#include "cad/model/XRefData.h"
+#include "drawing/model/XRefData.h"
 #include "cad/view/EntityCommandsBinding.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/gui/AddBridgesDlg.h"
@@ -19,7 +19,7 @@
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/NewCamProjectDlg.h"
 #include "cam/view/ViewCam.h"
-#include "shell/gui/OpzioniCamSheet.h"
+#include "ui/OpzioniCamSheet.h"
 #include "ui/SelectColorDlg.h"
 
 namespace {

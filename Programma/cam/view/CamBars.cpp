@@ -3,7 +3,7 @@
 // the cursor: the tip label and the reference graphics.
 #include <cmath>
 
-#include "cad/model/SnapPoint.h"
+#include "drawing/model/SnapPoint.h"
 #include "cad/view/CursorTip.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/CamMenuCommand.h"

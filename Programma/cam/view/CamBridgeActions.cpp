@@ -2,11 +2,11 @@
 // bridges of every chosen region placed anew along each of its contours as one undo step.
 #include <cmath>
 
-#include "cad/geometry/CurveSample.h"
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/CurveSample.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"

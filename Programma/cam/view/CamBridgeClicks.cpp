@@ -3,9 +3,9 @@
 // result and asks again, until the command ends from the command line.
 #include <cmath>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningStart.h"

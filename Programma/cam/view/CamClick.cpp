@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"

@@ -2,9 +2,9 @@
 // drawing's layer table and the model's palette, following the selection, and applying a choice
 // to the selected entities as one undo step (or, with nothing to change, to the entities drawn
 // next); the layer picker's icon strip and the colour of one layer.
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/PropertyCombos.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"

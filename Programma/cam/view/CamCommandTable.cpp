@@ -3,8 +3,8 @@
 // transform, inquiry, bridge and start-point commands with their first prompt.
 #include <span>
 
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"

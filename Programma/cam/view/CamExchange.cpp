@@ -1,6 +1,6 @@
 // Copy and paste of the CAM view through the exchange file shared with the CAD view (source 1 for
 // CAM content), the commit of a pasted drag drawing, and the number text of the view.
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"

@@ -2,7 +2,7 @@
 // its dialog with the toolpath selected in the tree.
 #include <QDialog>
 
-#include "cad/model/Extents2D.h"
+#include "drawing/model/Extents2D.h"
 #include "cam/document/DocCamData.h"
 #include "cam/document/MachiningCodeExport.h"
 #include "cam/document/SimulateToolpaths.h"

@@ -3,8 +3,8 @@
 // of every command of the range; the accelerators that reach a handler.
 #include "cam/view/CamMenuCommand.h"
 
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/EditPanel.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"

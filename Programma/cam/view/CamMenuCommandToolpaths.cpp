@@ -2,7 +2,7 @@
 // toolpath selected in the tree, inverting its enabled flag, and the material setup.
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/EditPanel.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"

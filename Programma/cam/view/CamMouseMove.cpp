@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cad/geometry/GripDrag.h"
+#include "drawing/geometry/GripDrag.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewClickState.h"
 #include "cam/document/DocCamData.h"

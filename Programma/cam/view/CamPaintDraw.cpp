@@ -7,7 +7,7 @@
 #include <QRect>
 #include <algorithm>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/PaintCache.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"

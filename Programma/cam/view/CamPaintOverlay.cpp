@@ -3,8 +3,8 @@
 // squares and the floating labels; a fault in them ends the overlay only.
 #include <QPainter>
 
-#include "cad/model/MarkerDrawing.h"
-#include "cad/model/SnapPoint.h"
+#include "drawing/model/MarkerDrawing.h"
+#include "drawing/model/SnapPoint.h"
 #include "cad/view/PaintCache.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"

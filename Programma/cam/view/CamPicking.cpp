@@ -3,9 +3,9 @@
 // release of a grip drag, the timed object-snap search and the kind filter.
 #include <cmath>
 
-#include "cad/geometry/GripDrag.h"
-#include "cad/geometry/SnapSearch.h"
-#include "cad/model/SnapPoint.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/SnapSearch.h"
+#include "drawing/model/SnapPoint.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/PickingShared.h"
 #include "cam/document/DocCamData.h"

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QPrinter>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/geometry/EntityConstruct.h"
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
-#include "cad/model/CurveCamData.h"
+#include "drawing/model/CurveCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"

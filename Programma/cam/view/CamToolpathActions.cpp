@@ -1,8 +1,8 @@
 // The toolpath actions: ADD_PROFILING_TP and ADD_MACHINE_ALONG_VECTOR_TP create a toolpath from
 // dialog 518 or 521, MOD_TP changes the toolpath selected in the tree through its kind's dialog;
 // each dialog may ask for a selection and is then run again with the values entered before.
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"

@@ -1,7 +1,7 @@
 // The CAM view's transform commands: MOVE, ROTATE, SCALE and MIRROR of the selection (or of
 // copies) and COPY's append of the drag drawing, each one undo step. The entities carry their
 // bridges and generated paths along; a scale empties the paths so that they are computed again.
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cad/model/ColorPalette.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/FrameHooks.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamInfoDlg.h"
@@ -21,7 +21,7 @@
 #include "cam/view/DrawAidsBarCam.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
-#include "shell/gui/MainFrame.h"
+#include "ui/MainWindow.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/StateSplitterWnd.h"
 
@@ -94,7 +94,7 @@ void CChildFrameCam::moveEvent(QMoveEvent* event) {
 void CChildFrameCam::BindFrameHooks(CViewCam& view) {
   BindMainFrameHooks(view, this, m_pEditPanel);
   view.m_fnSetLanguage = [this](int code) {
-    if (auto* frame = qobject_cast<CMainFrame*>(window())) frame->GetApp().SetLanguage(code);
+    if (auto* frame = MainWindowOf(this)) frame->SetLanguage(code);
   };
   view.m_fnStatusText = [this](const std::string& text) {
     if (auto* main = qobject_cast<QMainWindow*>(window())) main->statusBar()->showMessage(QString::fromStdString(text));
@@ -108,12 +108,12 @@ void CChildFrameCam::BindFrameHooks(CViewCam& view) {
   };
 }
 
-void CChildFrameCam::BindCombos(CMainFrame& mainFrame) {
+void CChildFrameCam::BindCombos(IMainWindow& mainFrame) {
   UnbindCombos();
   CViewCam* view = GetView();
   if (!view) return;
-  view->m_Combos.layer = qobject_cast<CComboBoxLayerCam*>(mainFrame.m_pComboLayerCam);
-  view->m_Combos.color = qobject_cast<CComboBoxSuper*>(mainFrame.m_pComboColorCam);
+  view->m_Combos.layer = qobject_cast<CComboBoxLayerCam*>(mainFrame.GetFormatPickers().layerCam);
+  view->m_Combos.color = qobject_cast<CComboBoxSuper*>(mainFrame.GetFormatPickers().colorCam);
   m_pBoundLayerCombo = view->m_Combos.layer;
   if (m_pBoundLayerCombo) m_pBoundLayerCombo->SetView(view);
   auto bind = [this, view](QComboBox* combo, void (CViewCam::*handler)()) {
@@ -146,14 +146,14 @@ void CChildFrameCam::OnFrameCommand(unsigned id) {
 
 void CChildFrameCam::OnMDIActivate(bool activating) {
   // The drawing-aids bar: pane 503 of the main window's status bar while the frame is active.
-  auto* mainFrame = qobject_cast<CMainFrame*>(window());
+  auto* mainFrame = MainWindowOf(this);
   if (mainFrame && !activating) {
     mainFrame->RemoveExtraPanes();
     mainFrame->ClearChildCommands(m_pMenuBinding);
   }
   if (!activating) UnbindCombos();
   if (mainFrame && activating && m_bClientCreated &&
-      !CreateDrawAidsBarCam(m_pView, mainFrame->GetStatusBar(), mainFrame->width()))
+      !CreateDrawAidsBarCam(m_pView, mainFrame->GetStatusBar(), window()->width()))
     return;
   if (!activating) {
     if (m_bColorsBound) g_pColorTable = m_pPreviousColors;

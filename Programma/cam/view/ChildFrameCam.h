@@ -19,7 +19,7 @@
 
 class CComboBoxLayerCam;
 class CDocCam;
-class CMainFrame;
+class IMainWindow;
 class CMenuBindingCam;
 class CStateSplitterWnd;
 class IColorPalette;
@@ -120,7 +120,7 @@ class CChildFrameCam : public QWidget {
   // The view's hand-offs to this frame, the main window and the application.
   void BindFrameHooks(CViewCam& view);
   // The main window's CAM layer and colour pickers drive this view while the frame is active.
-  void BindCombos(CMainFrame& mainFrame);
+  void BindCombos(IMainWindow& mainFrame);
   void UnbindCombos();
   // Menu commands the frame carries out: paste of clipboard text into the command line.
   void OnFrameCommand(unsigned id);

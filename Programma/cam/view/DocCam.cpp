@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/MyScrollView.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/NewCamProjectDlg.h"

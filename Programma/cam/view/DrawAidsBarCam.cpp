@@ -3,7 +3,7 @@
 
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/ViewCam.h"
-#include "shell/gui/PaneStatusBar.h"
+#include "ui/PaneStatusBar.h"
 
 namespace {
 

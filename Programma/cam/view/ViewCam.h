@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "cad/geometry/GuideLine.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/HitIndex.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
+#include "drawing/geometry/GuideLine.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
 #include "cam/toolpaths/ToolpathOrder.h"
 #include "cam/toolpaths/gui/AddBridgesDlgValues.h"
 #include "shell/OptionsData.h"
-#include "shell/gui/OptionsSheetView.h"
+#include "ui/OptionsSheetView.h"
 #include "ui/LayerPickerView.h"
 
 class CBridgeArray;

@@ -1,7 +1,7 @@
 // The command state of the CAM view: input states with their prompts, the layer permission check,
 // ending, cancelling, suspending and resuming commands, and the small services around them.
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"

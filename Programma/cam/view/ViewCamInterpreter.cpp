@@ -1,7 +1,7 @@
 // The CAM view's command line: its steps of the shared interpreter, the transparent words and the
 // typed coordinates, lengths and angles.
 #include "cad/dialogs/VCalcParser.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/NameTable.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/InputParse.h"
 #include "cam/document/DocCamData.h"

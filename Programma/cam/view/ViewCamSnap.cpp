@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cad/model/SnapPoint.h"
+#include "drawing/model/SnapPoint.h"
 #include "cad/view/TrackingSnap.h"
 #include "cam/view/ViewCam.h"
 #include "shell/Globals.h"

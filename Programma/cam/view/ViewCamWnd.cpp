@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "cad/model/RenderContext.h"
+#include "drawing/model/RenderContext.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamContextMenu.h"
 #include "cad/view/ViewClickState.h"

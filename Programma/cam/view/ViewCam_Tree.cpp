@@ -11,8 +11,8 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
@@ -22,7 +22,7 @@
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
-#include "shell/gui/ToolBarEx.h"
+#include "ui/ToolBarEx.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "cad/dialogs/AttributeInputDlg.h"
 #include "cad/dialogs/AttributeOrderDlg.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/TextStyle.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/TextStyle.h"
 #include "platform/MessageRecorder.h"
 #include "ui/NumEdit.h"
 

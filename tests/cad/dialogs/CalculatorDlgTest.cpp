@@ -10,7 +10,7 @@
 #include "cad/dialogs/CalculatorDlg.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
-#include "shell/gui/HtmlDlg.h"
+#include "ui/HtmlDlg.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "cad/dialogs/LinetypeDlg.h"
 #include "cad/dialogs/LinetypesDlg.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/Linetype.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/Symbol.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/Symbol.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
 

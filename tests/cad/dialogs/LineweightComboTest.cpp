@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/dialogs/LineweightCombo.h"
-#include "cad/model/LineweightTable.h"
+#include "drawing/model/LineweightTable.h"
 #include "ui/ComboBoxSuper.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "cad/dialogs/LineweightDlg.h"
-#include "cad/model/LineweightTable.h"
+#include "drawing/model/LineweightTable.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "ui/ComboBoxSuper.h"

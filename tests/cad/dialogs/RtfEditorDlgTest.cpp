@@ -16,7 +16,7 @@
 #include "cad/dialogs/RtfToolbarHost.h"
 #include "platform/MessageRecorder.h"
 #include "platform/RegistryStore.h"
-#include "shell/gui/ToolBarEx.h"
+#include "ui/ToolBarEx.h"
 #include "support/TestSupport.h"
 
 namespace {

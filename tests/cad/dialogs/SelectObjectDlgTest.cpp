@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "cad/dialogs/SelectObjectDlg.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "cad/dialogs/SymbolDlgs.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/Symbol.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Symbol.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
 #include "ui/NumEdit.h"

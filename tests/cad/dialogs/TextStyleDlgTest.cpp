@@ -9,8 +9,8 @@
 #include <numbers>
 
 #include "cad/dialogs/TextStyleDlg.h"
-#include "cad/model/TextStyle.h"
-#include "cad/model/TextStyleTable.h"
+#include "drawing/model/TextStyle.h"
+#include "drawing/model/TextStyleTable.h"
 #include "platform/MessageRecorder.h"
 #include "support/GoldenImage.h"
 #include "ui/ComboBoxSuper.h"

@@ -3,8 +3,8 @@
 
 #include <numbers>
 
-#include "PrintFixture.h"
-#include "cad/model/PrintTiling.h"
+#include "support/PrintFixture.h"
+#include "drawing/model/PrintTiling.h"
 #include "cad/print/PrintPage.h"
 #include "cad/print/PrintSettings.h"
 

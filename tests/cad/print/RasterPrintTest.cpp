@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "PrintFixture.h"
-#include "cad/model/RenderContext.h"
+#include "support/PrintFixture.h"
+#include "drawing/model/RenderContext.h"
 #include "cad/print/ImageFormatList.h"
 #include "cad/print/RasterPrint.h"
 #include "platform/Image.h"

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <filesystem>
 
-#include "cad/model/ColorPalette.h"
+#include "drawing/model/ColorPalette.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "CommandLineSupport.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "platform/StringTable.h"
 #include "shell/CommandCatalog.h"
 #include "shell/DiagLog.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CommandLineSupport.h"
-#include "cad/model/CurveCamData.h"
+#include "drawing/model/CurveCamData.h"
 #include "documents/UndoStack.h"
 #include "shell/Globals.h"
 

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "cad/model/RBKCurves.h"
-#include "cad/model/StyleTables.h"
-#include "cad/tables/TableLibraries.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/StyleTables.h"
+#include "drawing/tables/TableLibraries.h"
 #include "cad/view/DocCad.h"
 #include "documents/DocCadData.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 using testsupport::ReadBytes;
 using testsupport::ScratchFolder;

@@ -4,9 +4,9 @@
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/DrawAidsBarCad.h"
-#include "shell/gui/PaneStatusBar.h"
+#include "ui/PaneStatusBar.h"
 #include "ui/GradientButton.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 TEST(DrawAidsBarCad, ShowsTheViewsSwitchesAndLivesInPane352) {
   CDocCad doc;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditStateTestSupport.h"
-#include "cad/model/HitIndex.h"
+#include "drawing/model/HitIndex.h"
 
 namespace {
 

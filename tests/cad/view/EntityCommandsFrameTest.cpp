@@ -4,12 +4,12 @@
 
 #include <QDialog>
 
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
-#include "shell/gui/OpzioniSheet.h"
+#include "ui/OpzioniSheet.h"
 
 namespace {
 

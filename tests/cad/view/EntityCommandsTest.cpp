@@ -5,8 +5,8 @@
 #include <string>
 
 #include "CommandLineSupport.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "documents/UndoStack.h"
 #include "shell/Globals.h"
 

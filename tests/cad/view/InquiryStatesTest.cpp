@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ClickTestSupport.h"
-#include "cad/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "platform/CLocale.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CommandLineSupport.h"
-#include "cad/model/PrintSheet.h"
+#include "drawing/model/PrintSheet.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/MenuCommands.h"
 #include "documents/UndoStack.h"

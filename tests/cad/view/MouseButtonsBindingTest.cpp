@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 

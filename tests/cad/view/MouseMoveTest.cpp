@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ClickTestSupport.h"
-#include "cad/model/RegionData.h"
+#include "drawing/model/RegionData.h"
 #include "platform/CLocale.h"
 #include "support/GoldenImage.h"
 

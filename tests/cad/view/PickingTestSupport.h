@@ -6,7 +6,7 @@
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 // The view shows about 0..1000 x 0..700 of the world on 1000 x 700 pixels.
 struct PickViewFixture {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ClickTestSupport.h"
-#include "cad/model/HitIndex.h"
+#include "drawing/model/HitIndex.h"
 #include "documents/UndoStack.h"
 
 namespace {

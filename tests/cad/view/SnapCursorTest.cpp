@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "PickingTestSupport.h"
-#include "cad/model/SnapPoint.h"
+#include "drawing/model/SnapPoint.h"
 #include "platform/Image.h"
 #include "shell/Globals.h"
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "cad/dialogs/SymbolDlgs.h"
-#include "cad/model/Symbol.h"
+#include "drawing/model/Symbol.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/SymbolCommands.h"
 #include "platform/MessageRecorder.h"
 #include "ui/NumEdit.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 

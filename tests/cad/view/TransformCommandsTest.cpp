@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CommandLineSupport.h"
-#include "cad/model/HitIndex.h"
+#include "drawing/model/HitIndex.h"
 #include "documents/UndoStack.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 

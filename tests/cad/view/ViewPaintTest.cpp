@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <cmath>
 
-#include "cad/model/MarkerDrawing.h"
+#include "drawing/model/MarkerDrawing.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
 #include "support/GoldenImage.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 

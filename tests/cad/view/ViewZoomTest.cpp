@@ -8,7 +8,7 @@
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
 #include "documents/DocCadData.h"
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 

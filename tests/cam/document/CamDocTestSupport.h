@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "../../support/TestSupport.h"
-#include "../toolpaths/ToolpathFixture.h"
-#include "cad/model/Bridge.h"
-#include "cad/model/CurveCamData.h"
+#include "support/TestSupport.h"
+#include "support/ToolpathFixture.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CurveCamData.h"
 #include "cam/document/DocCamData.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"

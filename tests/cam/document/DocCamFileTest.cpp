@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "CamDocTestSupport.h"
-#include "cad/model/XRefData.h"
+#include "drawing/model/XRefData.h"
 #include "documents/PackedFile.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"

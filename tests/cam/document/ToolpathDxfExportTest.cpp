@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "SimJobFixture.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/ToolpathDxfExport.h"
 #include "cam/document/ToolpathExportChoice.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../../cad/model/EntityFixture.h"
-#include "ToolpathFixture.h"
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
+#include "support/EntityFixture.h"
+#include "support/ToolpathFixture.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/AlongVector.h"
 #include "cam/toolpaths/Toolpath.h"
 

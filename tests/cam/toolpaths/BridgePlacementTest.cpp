@@ -2,10 +2,10 @@
 // bridge operations of regions.
 #include <gtest/gtest.h>
 
-#include "cad/model/Bridge.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"

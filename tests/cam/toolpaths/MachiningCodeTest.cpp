@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../../support/TestSupport.h"
-#include "ToolpathFixture.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "support/TestSupport.h"
+#include "support/ToolpathFixture.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"

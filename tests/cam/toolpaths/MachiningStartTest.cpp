@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
-#include "../../cad/model/EntityFixture.h"
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/Segment2D.h"
+#include "support/EntityFixture.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/Segment2D.h"
 #include "cam/toolpaths/MachiningStart.h"
 
 namespace {

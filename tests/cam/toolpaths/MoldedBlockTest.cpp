@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "ToolpathFixture.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "support/ToolpathFixture.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/CamTool.h"
 #include "cam/toolpaths/MoldedBlock.h"
 #include "platform/BinaryStream.h"

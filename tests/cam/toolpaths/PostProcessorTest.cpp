@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../support/TestSupport.h"
+#include "support/TestSupport.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "platform/MessageRecorder.h"
 

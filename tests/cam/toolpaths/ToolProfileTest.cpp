@@ -7,13 +7,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/ColorPalette.h"
-#include "cad/model/Extents2D.h"
-#include "cad/model/PointList.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "cam/toolpaths/CamTool.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"

@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "../../cad/model/TextFixture.h"
-#include "ToolpathFixture.h"
-#include "cad/model/Bridge.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "support/TextFixture.h"
+#include "support/ToolpathFixture.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "cam/toolpaths/AlongVector.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "shell/Globals.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ToolpathFixture.h"
+#include "support/ToolpathFixture.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/toolpaths/ToolpathOrder.h"
 

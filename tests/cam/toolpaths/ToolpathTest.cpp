@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/Toolpath.h"
-#include "ToolpathFixture.h"
+#include "support/ToolpathFixture.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"

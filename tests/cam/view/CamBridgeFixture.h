@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../toolpaths/ToolpathFixture.h"
+#include "support/ToolpathFixture.h"
 #include "CamCommandLineInput.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/view/ViewTestSupport.h"
+#include "drawing/model/CurveCamData.h"
+#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CamBridgeFixture.h"
-#include "cad/geometry/EntityMeasure.h"
-#include "cad/geometry/PathQuery.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/geometry/PathQuery.h"
 #include "cam/view/CamCommand.h"
 
 using namespace cam_command;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "CamMenuCommandTestSupport.h"
 #include "platform/StringTable.h"
 #include "ui/ComboBoxSuper.h"

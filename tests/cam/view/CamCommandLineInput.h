@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"

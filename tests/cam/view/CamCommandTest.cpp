@@ -9,8 +9,8 @@
 #include <numbers>
 #include <string>
 
-#include "cad/model/CurveCamData.h"
-#include "cad/view/ViewTestSupport.h"
+#include "drawing/model/CurveCamData.h"
+#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/DocCam.h"

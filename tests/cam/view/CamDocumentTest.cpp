@@ -9,8 +9,8 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "cad/model/ColorPalette.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamInfoDlg.h"
 #include "cam/view/ChildFrameCam.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../toolpaths/ToolpathFixture.h"
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RenderContext.h"
+#include "support/ToolpathFixture.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RenderContext.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "documents/DocCadData.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/model/NameTable.h"
+#include "drawing/model/NameTable.h"
 #include "documents/DocCadData.h"
 #include "cam/view/CamMenuCommand.h"
 #include "CamMenuCommandTestSupport.h"

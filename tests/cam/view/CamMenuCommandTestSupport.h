@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cad/view/MenuCommandRow.h"
-#include "cad/view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"

@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "../toolpaths/ToolpathFixture.h"
-#include "cad/model/Bridge.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/MarkerDrawing.h"
+#include "support/ToolpathFixture.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/MarkerDrawing.h"
 #include "cad/view/PaintCache.h"
-#include "cad/view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"

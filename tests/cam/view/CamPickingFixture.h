@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/view/ViewTestSupport.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"

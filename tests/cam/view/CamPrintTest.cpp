@@ -7,10 +7,10 @@
 #include <QPageSize>
 #include <QPrinter>
 
-#include "../../cad/print/gui/PrintGuiFixture.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/PrintSheet.h"
-#include "cad/model/RBKCurves.h"
+#include "support/PrintGuiFixture.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/print/ImageFormatList.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamPrint.h"

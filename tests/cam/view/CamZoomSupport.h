@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "cad/view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"

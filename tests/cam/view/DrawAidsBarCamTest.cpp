@@ -10,7 +10,7 @@
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/DrawAidsBarCam.h"
-#include "shell/gui/PaneStatusBar.h"
+#include "ui/PaneStatusBar.h"
 #include "ui/GradientButton.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../toolpaths/ToolpathFixture.h"
-#include "cad/view/ViewTestSupport.h"
+#include "support/ToolpathFixture.h"
+#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/view/DocCam.h"

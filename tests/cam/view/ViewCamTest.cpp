@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "cad/view/ViewTestSupport.h"
-#include "cad/model/Layer.h"
-#include "cad/model/NameTable.h"
-#include "cad/model/SnapPoint.h"
+#include "support/ViewTestSupport.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/SnapPoint.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/DocCam.h"

@@ -9,7 +9,7 @@
 
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfPaint.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 #include "support/GoldenImage.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "documents/dxf/DxfPaint.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
 
 namespace {

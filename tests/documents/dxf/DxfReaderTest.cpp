@@ -6,7 +6,7 @@
 
 #include "documents/dxf/DxfDrawing.h"
 #include "documents/dxf/DxfFile.h"
-#include "documents/dxf/DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "GlTestSupport.h"
+#include "support/GlTestSupport.h"
 #include "mesh/Scene3D.h"
 #include "mesh/gui/3DPreviewWnd.h"
 #include "support/MeshTestSupport.h"

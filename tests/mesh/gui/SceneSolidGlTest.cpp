@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "GlTestSupport.h"
+#include "support/GlTestSupport.h"
 #include "mesh/Scene3D.h"
 #include "mesh/gui/3DPreviewWnd.h"
 #include "support/MeshTestSupport.h"

@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QTest>
 
-#include "GlTestSupport.h"
+#include "support/GlTestSupport.h"
 #include "mesh/gui/3DPreviewWnd.h"
 #include "mesh/gui/Test3DDlg.h"
 #include "support/TestSupport.h"

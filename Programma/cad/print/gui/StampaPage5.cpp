@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "cad/model/PrintSheet.h"
+#include "drawing/model/PrintSheet.h"
 #include "cad/print/RasterPrint.h"
 #include "cad/print/gui/StampaControls.h"
 #include "cad/print/gui/StampaSheet.h"

@@ -17,9 +17,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/NameCompare.h"
-#include "cad/model/PrintSheet.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/NameCompare.h"
+#include "drawing/model/PrintSheet.h"
 #include "cad/print/PaperSizeList.h"
 #include "cad/print/PrintSettings.h"
 #include "platform/CLocale.h"

@@ -7,9 +7,9 @@
 #include <QPrinter>
 #include <algorithm>
 
-#include "cad/model/PrintSheet.h"
-#include "cad/model/PrintTiling.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/PrintTiling.h"
+#include "drawing/model/RBKCurves.h"
 #include "cad/print/ImageFormatList.h"
 #include "cad/print/RasterPrint.h"
 #include "cad/print/gui/MultiPagePreviewView.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "cad/print/PrintPage.h"
 
 class CCadEntity;

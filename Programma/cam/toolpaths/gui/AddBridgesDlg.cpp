@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/gui/BridgeParamsDlg.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

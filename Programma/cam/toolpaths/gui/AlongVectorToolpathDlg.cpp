@@ -1,7 +1,7 @@
 // What the along-vector dialog differs in from the profiling dialog.
 #include "cam/toolpaths/gui/AlongVectorToolpathDlg.h"
 
-#include "cad/model/EntityKinds.h"
+#include "drawing/model/EntityKinds.h"
 
 const SToolpathDlgVariant CAlongVectorToolpathDlg::kVariant = {
     IDD,

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"

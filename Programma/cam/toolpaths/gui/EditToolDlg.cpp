@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/RBKCurves.h"
-#include "cad/model/RenderContext.h"
-#include "cad/model/WorldToPixel.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/WorldToPixel.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ComboBoxSuper.h"

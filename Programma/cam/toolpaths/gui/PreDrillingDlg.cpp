@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "cad/model/CurveCamData.h"
+#include "drawing/model/CurveCamData.h"
 #include "cam/toolpaths/gui/ToolDatabaseDlg.h"
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"

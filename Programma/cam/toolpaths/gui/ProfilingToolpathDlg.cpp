@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/model/CadEntity.h"
-#include "cad/model/CurveCamData.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/document/ToolpathExportChoice.h"
 #include "cam/toolpaths/gui/PreDrillingDlg.h"

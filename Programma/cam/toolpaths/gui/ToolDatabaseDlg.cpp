@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/gui/ToolGroupDlg.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"

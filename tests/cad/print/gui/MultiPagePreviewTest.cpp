@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-#include "PrintGuiFixture.h"
+#include "support/PrintGuiFixture.h"
 #include "cad/print/gui/MultiPagePreviewView.h"
 
 TEST(MultiPagePreview, FourTilesInASixPageLayoutShowFour) {

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "PrintGuiFixture.h"
+#include "support/PrintGuiFixture.h"
 #include "cad/print/gui/PrintAdvancedDlg.h"
 #include "cad/print/gui/StampaSheet.h"
 #include "support/UnitsScope.h"

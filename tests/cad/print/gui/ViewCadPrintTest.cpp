@@ -7,8 +7,8 @@
 #include <QPrinter>
 #include <numbers>
 
-#include "PrintGuiFixture.h"
-#include "cad/model/PrintTiling.h"
+#include "support/PrintGuiFixture.h"
+#include "drawing/model/PrintTiling.h"
 #include "support/GoldenImage.h"
 
 namespace {

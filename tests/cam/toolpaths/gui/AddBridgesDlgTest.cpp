@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "../ToolpathFixture.h"
+#include "support/ToolpathFixture.h"
 #include "cam/toolpaths/gui/AddBridgesDlg.h"
 #include "platform/MessageRecorder.h"
 #include "ui/NumEdit.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "ToolDialogsFixture.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/gui/EditToolDlg.h"
 #include "cam/toolpaths/gui/ToolGroupDlg.h"
 #include "platform/MessageRecorder.h"

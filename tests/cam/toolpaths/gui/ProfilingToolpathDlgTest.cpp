@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "ToolDialogsFixture.h"
-#include "cad/model/CadEntity.h"
-#include "cad/model/EntityKinds.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/gui/AlongVectorToolpathDlg.h"
 #include "cam/toolpaths/gui/PreDrillingDlg.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "ToolDialogsFixture.h"
-#include "cad/model/RBKCurves.h"
+#include "drawing/model/RBKCurves.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/NumEdit.h"
 #include "cam/toolpaths/gui/EditToolDlg.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../../support/TestSupport.h"
+#include "support/TestSupport.h"
 #include "shell/Globals.h"
 
 class ToolDialogsTest : public ::testing::Test {

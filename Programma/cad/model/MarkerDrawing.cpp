@@ -1,4 +1,0 @@
-// The process-wide object-snap marker drawing, empty until start-up reads the markers file.
-#include "cad/model/MarkerDrawing.h"
-
-CRBKCurves g_MarkerDrawing;

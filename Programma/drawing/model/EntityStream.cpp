@@ -1,0 +1,674 @@
+// The entity record of drawing streams, undo snapshots and exchange files: writing and reading.
+#include <cmath>
+#include <cstring>
+
+#include "drawing/model/AngularDimData.h"
+#include "drawing/model/BlockInsert.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/DimensionData.h"
+#include "drawing/model/EntityPath.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RasterData.h"
+#include "drawing/model/RtfTextData.h"
+#include "drawing/model/XRefData.h"
+#include "kernel/GkArc.h"
+#include "kernel/GkLine.h"
+#include "kernel/GkPoly.h"
+#include "platform/BinaryStream.h"
+#include "shell/FileUtils.h"
+
+using namespace platform;
+
+namespace {
+
+// Start point, vertex count, bounding box; then 24 bytes per vertex.
+constexpr uint64_t kPathFixedSize = 16 + 4 + 32;
+constexpr uint64_t kVertexSize = 24;
+
+bool IsPathFormKind(int kind) { return kind == KIND_ARC || kind == KIND_POLYLINE || kind == KIND_TEXT || kind == KIND_PATH_TEXT; }
+
+const GkPolyRec* SinglePoly(const GkEdge* edge) {
+  if (!edge || edge->kind != GK_EDGE_POLY || !edge->geometry) return nullptr;
+  const auto* rec = static_cast<const GkPolyRec*>(edge->geometry);
+  return !rec->chained && rec->part.count >= 1 ? rec : nullptr;
+}
+
+[[noreturn]] void ThrowInvalid(const CBinaryStream& file) {
+  throw CFileException(CFileException::invalidFile, file.GetFileName());
+}
+
+// Finite values from a file can still make a path no stream can hold again: an extreme bulge gives an arc
+// without a finite box, a text laid out from extreme sizes non-finite corners. Such a record is refused.
+void RequireFinitePath(const GkEdge* edge, const CBinaryStream& file) {
+  const GkPolyRec* rec = SinglePoly(edge);
+  if (!rec) return;
+  const double* v = rec->part.vertices;
+  // The last vertex starts no segment: its bulge slot is not written.
+  for (int i = 0; i < 3 * rec->part.count - 1; ++i)
+    if (!std::isfinite(v[i])) ThrowInvalid(file);
+  const GkBox& box = edge->box;
+  if (!std::isfinite(box.xmin) || !std::isfinite(box.ymin) || !std::isfinite(box.xmax) ||
+      !std::isfinite(box.ymax))
+    ThrowInvalid(file);
+}
+
+}  // namespace
+
+int EntityHeaderSize(std::string_view version) { return version.compare("V0.01") <= 0 ? 18 : 20; }
+
+// ---- Writing
+
+void CCadEntity::WritePath(CBinaryStream& file) const {
+  const GkPolyRec* rec = SinglePoly(m_pPath.get());
+  const GkPolyPart& part = rec->part;
+  const double* v = part.vertices;
+  WriteDouble(file, v[0]);
+  WriteDouble(file, v[1]);
+  WriteInt32(file, part.count);
+  for (int i = 0; i < part.count; ++i) {
+    WriteDouble(file, v[3 * i]);
+    WriteDouble(file, v[3 * i + 1]);
+    // The last vertex starts no segment; its bulge slot may not exist.
+    WriteDouble(file, i + 1 < part.count ? v[3 * i + 2] : 0.0);
+  }
+  const GkBox& box = m_pPath->box;
+  WriteDouble(file, box.xmin);
+  WriteDouble(file, box.ymin);
+  WriteDouble(file, box.xmax);
+  WriteDouble(file, box.ymax);
+}
+
+void CCadEntity::WritePathOrOrigin(CBinaryStream& file) const {
+  if (SinglePoly(m_pPath.get())) {
+    WritePath(file);
+    return;
+  }
+  for (int i = 0; i < 2; ++i) WriteDouble(file, 0.0);
+  WriteInt32(file, 1);
+  for (int i = 0; i < 7; ++i) WriteDouble(file, 0.0);
+}
+
+void CCadEntity::WriteCamData(CBinaryStream& file) const {
+  if (m_pCamData)
+    m_pCamData->Write(file, m_pMoveData.get());
+  else if (m_pMoveData)
+    CCurveCamData().Write(file, m_pMoveData.get());
+  else
+    WriteUInt8(file, 0);
+}
+
+namespace {
+
+// Whether the entity holds what its kind's record is made from; an entity that does not (a
+// spline whose points collapsed, a kind whose record is not built here) is written as an empty
+// kind, which every reader passes over.
+bool CanWriteKindRecord(const CCadEntity& e) {
+  const GkEdge* path = e.m_pPath.get();
+  const CEntityData* data = e.m_pData.get();
+  switch (e.m_nKind) {
+    case KIND_LINE:
+      return path && (path->kind == GK_EDGE_LINE || SinglePoly(path));
+    case KIND_CONSTRUCTION_LINE:
+    case KIND_RAY:
+      return path && path->kind == GK_EDGE_LINE && path->geometry;
+    case KIND_ARC:
+    case KIND_POLYLINE:
+      return SinglePoly(path) != nullptr;
+    case KIND_CIRCLE:
+      return path && path->kind == GK_EDGE_ARC && path->geometry;
+    case KIND_SPLINE:
+      return path && dynamic_cast<const CSplineData*>(data) != nullptr;
+    case KIND_ELLIPSE:
+      return path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
+    case KIND_ELLIPTICAL_ARC:
+      return dynamic_cast<const CEllipticalArcData*>(data) && path &&
+             GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
+    case KIND_POINT:
+      return dynamic_cast<const CPointData*>(data) && path && path->kind == GK_EDGE_ARC && path->geometry;
+    case KIND_SMART_SHAPE: {
+      const auto* shape = dynamic_cast<const CSmartShapeData*>(data);
+      return shape && shape->points.GetSize() >= 4;
+    }
+    case KIND_TEXT:
+    case KIND_PATH_TEXT:
+      return dynamic_cast<const CTextData*>(data) && SinglePoly(path);
+    case KIND_PRINT_AREA:
+      return dynamic_cast<const CPrintSheetData*>(data) && SinglePoly(path);
+    case KIND_REGION:
+      return e.CanWriteRegionRecord();
+    case KIND_XREF:
+      return dynamic_cast<const CXRefData*>(data) != nullptr;
+    case KIND_DIM_LINEAR:
+      return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
+    case KIND_RTF_TEXT:
+      return dynamic_cast<const CRtfTextData*>(data) && SinglePoly(path);
+    case KIND_DIM_ARC:
+      return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ORDINATE:
+      return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_ANGULAR:
+      return dynamic_cast<const CAngularDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_RADIAL:
+      return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
+    case KIND_DIM_TOLERANCE:
+      return dynamic_cast<const CToleranceData*>(data) && SinglePoly(path);
+    case KIND_DIM_LEADER:
+      return dynamic_cast<const CLeaderData*>(data) && SinglePoly(path);
+    case KIND_RASTER_IMAGE:
+      return dynamic_cast<const CRasterData*>(data) != nullptr;
+    case KIND_BLOCK_INSERT:
+      return dynamic_cast<const CBlockInsertData*>(data) != nullptr;
+    case KIND_ATTRIBUTE:
+      return dynamic_cast<const CAttributeData*>(data) != nullptr;
+    case KIND_EMPTY:
+      return true;
+    default:
+      // 24 and unknown codes have no record; annotation and block kinds are not written here.
+      return e.m_nKind == KIND_UNUSED || e.m_nKind < 0 || e.m_nKind > KIND_PRINT_AREA;
+  }
+}
+
+}  // namespace
+
+bool CCadEntity::NeedsNewestStream() const {
+  if (m_nKind != KIND_SMART_SHAPE || !m_pData) return false;
+  const auto* data = static_cast<const CSmartShapeData*>(m_pData.get());
+  for (int pair = 0; pair < 2; ++pair)
+    if (data->m_nCornerType[pair] != 0 || data->m_CustomSpline[pair].GetSize() > 0) return true;
+  return false;
+}
+
+int CCadEntity::Write(CBinaryStream& file, std::string_view version) const {
+  MakePendingPoint();
+  const bool complete = CanWriteKindRecord(*this);
+  WriteInt32(file, m_nId);
+  WriteInt16(file, complete ? m_nKind : int16_t{KIND_EMPTY});
+  WriteInt16(file, m_nLayer);
+  WriteInt16(file, m_nLinetype);
+  WriteInt16(file, m_nLineweight);
+  WriteInt16(file, m_nColor);
+  WriteInt16(file, 0);
+  WriteFloat(file, m_fLinetypeScale);
+  if (CarriesDeletedStamp(file)) WriteInt16(file, m_nDeleted);
+  WriteCamData(file);
+  if (complete) WriteKindRecord(file, version);
+  return 1;
+}
+
+void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) const {
+  const GkEdge* path = m_pPath.get();
+  switch (m_nKind) {
+    case KIND_LINE:
+    case KIND_CONSTRUCTION_LINE:
+    case KIND_RAY: {
+      CPoint2D a, b;
+      if (path->kind == GK_EDGE_LINE) {
+        const auto* line = static_cast<const GkLineRec*>(path->geometry);
+        a = CPoint2D(line->x0, line->y0);
+        b = CPoint2D(line->x1, line->y1);
+      } else {
+        GetPathStartPoint(path, &a);
+        if (!GetPathEndPoint(path, &b)) b = a;
+      }
+      WriteDouble(file, a.x);
+      WriteDouble(file, a.y);
+      WriteDouble(file, b.x);
+      WriteDouble(file, b.y);
+      break;
+    }
+    case KIND_CIRCLE: {
+      GkPoint c = {0.0, 0.0};
+      double r = 0.0, start = 0.0, sweep = 0.0;
+      int32_t sense = 1;
+      if (m_pDef) {
+        c = GkPoint{m_pDef->cx, m_pDef->cy};
+        r = m_pDef->v1, start = m_pDef->v2, sweep = m_pDef->v3;
+      } else {
+        GkArcGetData(path, &c, &r, &start, &sweep, &sense);
+      }
+      WriteDouble(file, c.x);
+      WriteDouble(file, c.y);
+      WriteDouble(file, r);
+      WriteDouble(file, start);
+      WriteDouble(file, sweep);
+      WriteInt32(file, sense);
+      break;
+    }
+    case KIND_SPLINE: {
+      const auto* data = static_cast<const CSplineData*>(m_pData.get());
+      data->points.Write(file);
+      WriteInt32(file, data->m_bTangents);
+      WriteInt32(file, data->m_bClosed);
+      WriteDouble(file, data->m_dStartTanX);
+      WriteDouble(file, data->m_dStartTanY);
+      WriteDouble(file, data->m_dEndTanX);
+      WriteDouble(file, data->m_dEndTanY);
+      break;
+    }
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC: {
+      GkPoint c = {0.0, 0.0};
+      double a = 0.0, b = 0.0, rotation = 0.0;
+      if (m_pDef) {
+        c = GkPoint{m_pDef->cx, m_pDef->cy};
+        a = m_pDef->v1, b = m_pDef->v2, rotation = m_pDef->v3;
+      } else {
+        GkNurbsGetControlPoint(path, &c, &a, &b, &rotation);
+      }
+      WriteDouble(file, c.x);
+      WriteDouble(file, c.y);
+      WriteDouble(file, a);
+      WriteDouble(file, b);
+      WriteDouble(file, rotation);
+      if (m_nKind == KIND_ELLIPTICAL_ARC) {
+        const auto* data = static_cast<const CEllipticalArcData*>(m_pData.get());
+        WriteDouble(file, data->m_dStart);
+        WriteDouble(file, data->m_dEnd);
+      }
+      break;
+    }
+    case KIND_POINT: {
+      const auto* data = static_cast<const CPointData*>(m_pData.get());
+      GkPoint c = {0.0, 0.0};
+      GkArcGetCentre(path, &c);
+      WriteDouble(file, c.x);
+      WriteDouble(file, c.y);
+      WriteInt32(file, data->m_nKind);
+      WriteInt32(file, data->m_nSubKind);
+      WriteDouble(file, data->m_dValue);
+      WriteDouble(file, data->m_dAngle);
+      WriteStringToFile(file, data->m_strLabel);
+      break;
+    }
+    case KIND_SMART_SHAPE: {
+      const auto* data = static_cast<const CSmartShapeData*>(m_pData.get());
+      WriteInt32(file, data->m_nType);
+      for (int i = 0; i < 4; ++i) {
+        const CPoint2D* p = data->points.GetAt(i);
+        WriteDouble(file, p->x);
+        WriteDouble(file, p->y);
+        WriteDouble(file, data->a[i]);
+        WriteDouble(file, data->b[i]);
+      }
+      // Since "V0.04": the corner types and custom splines, so that a re-read shape keeps its
+      // corners instead of reverting to default curves.
+      if (version.compare(kEntityStreamVersion) >= 0) {
+        for (int pair = 0; pair < 2; ++pair) WriteInt32(file, data->m_nCornerType[pair]);
+        for (int pair = 0; pair < 2; ++pair) data->m_CustomSpline[pair].Write(file);
+      }
+      break;
+    }
+    case KIND_TEXT:
+    case KIND_PATH_TEXT: {
+      const auto* data = static_cast<const CTextData*>(m_pData.get());
+      WritePath(file);
+      WriteStringToFile(file, data->m_strText);
+      WriteDouble(file, data->m_ptInsert.x);
+      WriteDouble(file, data->m_ptInsert.y);
+      WriteDouble(file, data->m_ptLayout.x);
+      WriteDouble(file, data->m_ptLayout.y);
+      WriteDouble(file, data->m_dAngle);
+      WriteDouble(file, data->m_dWidth);
+      WriteInt32(file, data->m_nAlign);
+      data->m_Style.Write(file, true);
+      break;
+    }
+    case KIND_PRINT_AREA:
+      WritePath(file);
+      static_cast<const CPrintSheetData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_REGION:
+      WriteRegionRecord(file);
+      break;
+    case KIND_XREF:
+      // A reference that never loaded has no outline yet.
+      WritePathOrOrigin(file);
+      static_cast<const CXRefData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_RASTER_IMAGE:
+      WritePathOrOrigin(file);
+      static_cast<const CRasterData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_BLOCK_INSERT:
+      // An insert whose definition is missing has no frame.
+      WritePathOrOrigin(file);
+      static_cast<const CBlockInsertData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_ATTRIBUTE:
+      WritePathOrOrigin(file);
+      static_cast<const CAttributeData*>(m_pData.get())->Write(file);
+      break;
+    case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
+    case KIND_DIM_ANGULAR:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_TOLERANCE:
+    case KIND_DIM_LEADER:
+      WriteDimensionRecord(file);
+      break;
+    case KIND_RTF_TEXT:
+      WritePath(file);
+      static_cast<const CRtfTextData*>(m_pData.get())->Write(file);
+      break;
+    default:
+      if (IsPathFormKind(m_nKind)) WritePath(file);
+      break;
+  }
+}
+
+// ---- Reading
+
+void CCadEntity::ReadPath(CBinaryStream& file) {
+  const double sx = ReadDouble(file);
+  const double sy = ReadDouble(file);
+  const int32_t n = ReadInt32(file);
+  if (n < 1) ThrowInvalid(file);
+  file.Require(static_cast<uint64_t>(n) * kVertexSize + 32);
+  GkEdgePtr edge(GkPolyNew(n + 1, n));
+  if (!edge) ThrowInvalid(file);
+  auto* rec = static_cast<GkPolyRec*>(edge->geometry);
+  double* v = rec->part.vertices;
+  v[0] = sx;
+  v[1] = sy;
+  for (int32_t i = 0; i < n; ++i) {
+    v[3 * i] = ReadDouble(file);
+    v[3 * i + 1] = ReadDouble(file);
+    v[3 * i + 2] = ReadDouble(file);
+  }
+  // The stored box only stands in until it is recomputed from the vertices.
+  edge->box.xmin = ReadDouble(file);
+  edge->box.ymin = ReadDouble(file);
+  edge->box.xmax = ReadDouble(file);
+  edge->box.ymax = ReadDouble(file);
+  edge->end = GkEdgeRef{static_cast<double>(n - 1), n - 2};
+  GkEdgeUpdateBox(edge.get());
+  RequireFinitePath(edge.get(), file);
+  m_pPath = std::move(edge);
+}
+
+EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
+  if (ReadUInt8(file) != 1) return EReadStatus::ok;
+  CMoveData move;
+  const EReadStatus status = GetCamData(true)->Read(file, &move);
+  if (move.IsEmpty()) return status;
+  m_pMoveData = std::make_unique<CMoveData>(move);
+  if (status == EReadStatus::ok && m_pCamData->IsDefault()) m_pCamData.reset();
+  return status;
+}
+
+int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* drawing, bool resolveFromFile,
+                     EReadStatus* camStatus) {
+  if (m_nKind != KIND_EMPTY) Reset(false, false);
+  // The record alone says whether the entity has CAM data.
+  m_pCamData.reset();
+  m_pMoveData.reset();
+  try {
+    SetModified(true);
+    m_nId = ReadInt32(file);
+    const int16_t kind = ReadInt16(file);
+    m_nLayer = ReadInt16(file);
+    m_nLinetype = ReadInt16(file);
+    m_nLineweight = ReadInt16(file);
+    m_nColor = ReadInt16(file);
+    ReadInt16(file);
+    if (EntityHeaderSize(version) == 20) {
+      m_fLinetypeScale = ReadFloat(file);
+    } else {
+      // The short header ends inside the scale: its low half is replaced, its high half kept.
+      uint32_t bits;
+      std::memcpy(&bits, &m_fLinetypeScale, 4);
+      bits = (bits & 0xFFFF0000u) | static_cast<uint16_t>(ReadInt16(file));
+      std::memcpy(&m_fLinetypeScale, &bits, 4);
+    }
+    // Kept aside: the smart-shape setter resets the entity, stamp included.
+    const int16_t deleted = CarriesDeletedStamp(file) ? ReadInt16(file) : int16_t{0};
+    int result = 1;
+    if (version.compare("V0.02") > 0) {
+      // A CAM block that stopped inside leaves the rest of the record unreadable.
+      const EReadStatus status = ReadCamData(file);
+      if (camStatus) *camStatus = status;
+      if (status != EReadStatus::ok) {
+        Reset(false, false);
+        return 0;
+      }
+    }
+    const platform::CFiniteValuesScope finite(file);
+    if (result) {
+      m_nKind = kind;
+      if (kind == KIND_XREF) {
+        ReadPath(file);
+        result = ReadXRefRecord(file, drawing, resolveFromFile);
+      } else if (kind == KIND_BLOCK_INSERT) {
+        ReadBlockInsertRecord(file, drawing);
+      } else {
+        ReadKindRecord(file, version, &result);
+      }
+    }
+    if (!result) {
+      Reset(false, false);
+      return 0;
+    }
+    m_nDeleted = deleted;
+    SetModified(true);
+    return 1;
+  } catch (...) {
+    Reset(false, false);
+    throw;
+  }
+}
+
+void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, int* result) {
+  const int16_t kind = m_nKind;
+  switch (kind) {
+    case KIND_LINE:
+    case KIND_CONSTRUCTION_LINE:
+    case KIND_RAY: {
+      const double x1 = ReadDouble(file), y1 = ReadDouble(file);
+      const double x2 = ReadDouble(file), y2 = ReadDouble(file);
+      SetLinePath(x1, y1, x2, y2);
+      break;
+    }
+    case KIND_ARC:
+    case KIND_POLYLINE:
+      ReadPath(file);
+      break;
+    case KIND_CIRCLE: {
+      const double cx = ReadDouble(file), cy = ReadDouble(file), r = ReadDouble(file);
+      const double start = ReadDouble(file), sweep = ReadDouble(file);
+      ReadInt32(file);
+      SetArcFromAngles(cx, cy, r, start, sweep);
+      break;
+    }
+    case KIND_SPLINE: {
+      CPointList points;
+      points.Read(file);
+      const int32_t tangents = ReadInt32(file);
+      const int32_t closed = ReadInt32(file);
+      const double t0x = ReadDouble(file), t0y = ReadDouble(file);
+      const double t1x = ReadDouble(file), t1y = ReadDouble(file);
+      bool made;
+      if (tangents)
+        made = SetFitSplineWithTangents(&points, t0x, t0y, t1x, t1y);
+      else if (closed)
+        made = SetControlSpline(&points);
+      else
+        made = SetFitSpline(&points);
+      if (!made) *result = 0;
+      break;
+    }
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC: {
+      const double cx = ReadDouble(file), cy = ReadDouble(file);
+      const double a = ReadDouble(file), b = ReadDouble(file), rotation = ReadDouble(file);
+      if (kind == KIND_ELLIPSE) {
+        SetEllipse(cx, cy, a, b, rotation);
+      } else {
+        const double s = ReadDouble(file), e = ReadDouble(file);
+        SetEllipticalArc(cx, cy, a, b, rotation, s, e, true, true);
+      }
+      break;
+    }
+    case KIND_POINT: {
+      const double x = ReadDouble(file), y = ReadDouble(file);
+      const int32_t pointKind = ReadInt32(file), subKind = ReadInt32(file);
+      const double value = ReadDouble(file), value2 = ReadDouble(file);
+      const std::string label = ReadStringFromFile(file);
+      SetPoint(x, y, pointKind, subKind, value, label, value2);
+      break;
+    }
+    case KIND_SMART_SHAPE: {
+      CSmartShapeData shape;
+      shape.m_nType = ReadInt32(file);
+      for (int i = 0; i < 4; ++i) {
+        const double x = ReadDouble(file), y = ReadDouble(file);
+        shape.points.AddXY(x, y, 1);
+        shape.a[i] = ReadDouble(file);
+        shape.b[i] = ReadDouble(file);
+      }
+      if (version.compare(kEntityStreamVersion) >= 0) {
+        for (int pair = 0; pair < 2; ++pair) shape.m_nCornerType[pair] = ReadInt32(file);
+        for (int pair = 0; pair < 2; ++pair) shape.m_CustomSpline[pair].Read(file);
+      }
+      SetSmartShape(shape);
+      break;
+    }
+    case KIND_TEXT:
+    case KIND_PATH_TEXT: {
+      ReadPath(file);
+      auto data = std::make_unique<CTextData>();
+      data->m_strText = ReadStringFromFile(file);
+      data->m_ptInsert.x = ReadDouble(file);
+      data->m_ptInsert.y = ReadDouble(file);
+      data->m_ptLayout.x = ReadDouble(file);
+      data->m_ptLayout.y = ReadDouble(file);
+      data->m_dAngle = ReadDouble(file);
+      data->m_dWidth = ReadDouble(file);
+      data->m_nAlign = ReadInt32(file);
+      if (data->m_Style.Read(file, true) != platform::EReadStatus::ok) {
+        *result = 0;
+        break;
+      }
+      m_pData = std::move(data);
+      RegenerateText();
+      RequireFinitePath(m_pPath.get(), file);
+      break;
+    }
+    case KIND_PRINT_AREA: {
+      ReadPath(file);
+      auto data = std::make_unique<CPrintSheetData>();
+      data->Read(file);
+      m_pData = std::move(data);
+      break;
+    }
+    case KIND_REGION:
+      ReadRegionRecord(file);
+      break;
+    case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
+    case KIND_DIM_ANGULAR:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_TOLERANCE:
+    case KIND_DIM_LEADER:
+      ReadDimensionRecord(file, result);
+      break;
+    case KIND_RASTER_IMAGE: {
+      ReadPath(file);
+      auto data = std::make_unique<CRasterData>();
+      data->Read(file);
+      m_pData = std::move(data);
+      break;
+    }
+    case KIND_RTF_TEXT: {
+      ReadPath(file);
+      auto data = std::make_unique<CRtfTextData>();
+      data->Read(file);
+      m_pData = std::move(data);
+      break;
+    }
+    case KIND_ATTRIBUTE: {
+      ReadPath(file);
+      auto data = std::make_unique<CAttributeData>();
+      // A refused style leaves the rest of the stream unreadable.
+      if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
+      m_pData = std::move(data);
+      RegenerateText();
+      RequireFinitePath(m_pPath.get(), file);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CCadEntity::ReadBlockInsertRecord(CBinaryStream& file, CRBKCurves* drawing) {
+  // The insert's lists borrow the tables of the drawing it is read into; without one the record
+  // cannot be placed.
+  if (!drawing) ThrowInvalid(file);
+  ReadPath(file);
+  auto data = std::make_unique<CBlockInsertData>(*drawing);
+  if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
+  m_pData = std::move(data);
+}
+
+// ---- Dimension records: the path form, then the kind's record.
+
+void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
+  WritePath(file);
+  if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
+  if (const CArcDimData* data = GetArcDimData()) data->Write(file);
+  if (const COrdinateDimData* data = GetOrdinateDimData()) data->Write(file);
+  if (const CAngularDimData* data = GetAngularDimData()) data->Write(file);
+  if (const CRadialDimData* data = GetRadialDimData()) data->Write(file);
+  if (const CToleranceData* data = GetToleranceData()) data->Write(file);
+  if (const CLeaderData* data = GetLeaderData()) data->Write(file);
+}
+
+namespace {
+
+template <class T>
+std::unique_ptr<CEntityData> ReadDimensionData(CBinaryStream& file) {
+  auto data = std::make_unique<T>();
+  if (!data->Read(file)) return nullptr;
+  return data;
+}
+
+}  // namespace
+
+void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
+  ReadPath(file);
+  std::unique_ptr<CEntityData> data;
+  switch (m_nKind) {
+    case KIND_DIM_LINEAR:
+      data = ReadDimensionData<CLinearDimData>(file);
+      break;
+    case KIND_DIM_ARC:
+      data = ReadDimensionData<CArcDimData>(file);
+      break;
+    case KIND_DIM_ORDINATE:
+      data = ReadDimensionData<COrdinateDimData>(file);
+      break;
+    case KIND_DIM_ANGULAR:
+      data = ReadDimensionData<CAngularDimData>(file);
+      break;
+    case KIND_DIM_RADIAL:
+      data = ReadDimensionData<CRadialDimData>(file);
+      break;
+    case KIND_DIM_TOLERANCE:
+      data = ReadDimensionData<CToleranceData>(file);
+      break;
+    case KIND_DIM_LEADER:
+      data = ReadDimensionData<CLeaderData>(file);
+      break;
+    default:
+      break;
+  }
+  if (!data) {
+    *result = 0;
+    return;
+  }
+  m_pData = std::move(data);
+}

@@ -1,0 +1,78 @@
+// A scratch user (home, config, data and runtime folders) for tests that run the application object.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "kernel/GkPrecision.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "shell/IniFile.h"
+#include "app/QuorvelMoldApp.h"
+#include "support/TestSupport.h"
+
+// The application object with the system's locale, the Italian table and the restart scripted.
+class TestApp : public CQuorvelMoldApp {
+ public:
+  explicit TestApp(const std::string& install = testsupport::InstallFolder())
+      : CQuorvelMoldApp(install, "/opt/qm/bin/quorvelmold") {}
+  bool italianLocale = false;
+  bool italianTable = true;
+  int restarts = 0;
+
+ protected:
+  bool IsItalianSystemLocale() const override { return italianLocale; }
+  bool LoadItalianStrings() override { return italianTable && CQuorvelMoldApp::LoadItalianStrings(); }
+  bool StartNewInstance() override {
+    ++restarts;
+    return true;
+  }
+};
+
+class StartupFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::create_directories(Home() + "run");
+    fs::permissions(Home() + "run", fs::perms::owner_all, fs::perm_options::replace);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+      const char* old = std::getenv(name);
+      m_savedEnv[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    setenv("HOME", Home().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home() + "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home() + "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (Home() + "run").c_str(), 1);
+    g_nPreview3DResolution = 2;
+    g_bRemoveNearVertical = false;
+    g_dNearVerticalAngle = 2.0;
+    g_bDisable3D = false;
+    g_strContextHelpFile.clear();
+    g_strDateFormat.clear();
+    GkSetResolution(1e-3);
+    GkSetToleranceFactor(10);
+  }
+  void TearDown() override {
+    platform::SetStringLanguage(platform::Language::English);
+    for (const auto& [name, value] : m_savedEnv) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  const std::string& Home() const { return m_home.Path(); }
+  // The user's application settings file and registry profile.
+  std::string SettingsFile() const { return Home() + "data/QuorvelMold/QuorvelMold.ini"; }
+  std::string RegistryFile() const { return Home() + "config/TessaroTeam software/quorvelMold.ini"; }
+
+  testsupport::ScratchFolder m_home;
+  std::map<std::string, std::optional<std::string>> m_savedEnv;
+};

@@ -1,0 +1,480 @@
+// Grip drags: primary, secondary and quarter grips, the drag memo and refused steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "GeometryTestUtil.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/DimensionData.h"
+#include "drawing/model/EntityPath.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/Segment2D.h"
+#include "drawing/model/TextStyle.h"
+#include "platform/PrinterService.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+class GripDrag : public EntityTest {
+ protected:
+  void SetUp() override {
+    EntityTest::SetUp();
+    m_nOldThreshold = g_Options.m_nMaxPolylineLinesVT2Midpoints;
+  }
+  void TearDown() override {
+    g_Options.m_nMaxPolylineLinesVT2Midpoints = m_nOldThreshold;
+    EntityTest::TearDown();
+  }
+
+ private:
+  int m_nOldThreshold = 100;
+};
+
+// One memo slot, as the views prepare it for a drag of one grip.
+struct Memo : CPickList {
+  Memo() { AddEntry(); }
+};
+
+CSegment2D Segment(const CCadEntity& e, int k) {
+  CSegment2D s;
+  EXPECT_TRUE(e.GetSegment(s, k, true, e.GetPath(1)));
+  return s;
+}
+
+// Distance of p from the circle of an arc segment.
+double OffArc(const CSegment2D& s, CPoint2D p) {
+  EXPECT_TRUE(s.IsArc());
+  return std::fabs(std::hypot(p.x - s.centerX, p.y - s.centerY) - s.radius);
+}
+
+void ExpectGrips(const CCadEntity& e, const CPointList& expected) {
+  CPointList grips;
+  e.GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), expected.GetSize());
+  for (int i = 0; i < grips.GetSize(); ++i) {
+    EXPECT_NEAR(grips.GetAt(i)->x, expected.GetAt(i)->x, 1e-9) << i;
+    EXPECT_NEAR(grips.GetAt(i)->y, expected.GetAt(i)->y, 1e-9) << i;
+  }
+}
+
+std::unique_ptr<CCadEntity> SquareRegionWithIsland() {
+  auto outline = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
+  auto hole = Poly({{5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}});
+  auto region = std::make_unique<CCadEntity>(3);
+  EXPECT_EQ(region->MakeRegion(*outline, true), 1);
+  EXPECT_EQ(region->AddRegionIsland(*hole, true), 1);
+  return region;
+}
+
+}  // namespace
+
+TEST_F(GripDrag, LineEndsMoveAndOneDraggedOntoTheOtherKeepsTheLine) {
+  CCadEntity line(7);
+  MakeLine(line, {0, 0}, {10, 0});
+  line.SetSelected(true, 1);
+  CPoint2D anchor;
+  MoveGrip(line, 10, 5, 1, -1, {.anchor = &anchor});
+  EXPECT_EQ(line.GetType(), KIND_LINE);
+  EXPECT_EQ(line.GetId(), 7);
+  EXPECT_TRUE(line.IsGripSelected());
+  EXPECT_TRUE(line.IsModified());
+  EXPECT_EQ(anchor.x, 0);
+  CPoint2D end;
+  ASSERT_TRUE(line.GetEndPointPt(1, &end));
+  EXPECT_EQ(end.y, 5);
+  MoveGrip(line, 0, 0, 1, -1);
+  EXPECT_EQ(line.GetType(), KIND_LINE);
+  ASSERT_TRUE(line.GetEndPointPt(1, &end));
+  EXPECT_EQ(end.x, 10);
+  EXPECT_EQ(end.y, 5);
+  // The midpoint grip moves the whole line.
+  MoveGrip(line, 6, 2.5 + 1, -1, 0);
+  ASSERT_TRUE(line.GetEndPointPt(0, &end));
+  EXPECT_NEAR(end.x, 1, 1e-12);
+  EXPECT_NEAR(end.y, 1, 1e-12);
+}
+
+TEST_F(GripDrag, ArcKeepsTheMidpointOfTheFirstStepAndReportsItsMeasures) {
+  ASSERT_TRUE(platform::LoadStringTableFile(platform::Language::English,
+                                            testsupport::InstallFolder() + "../strings/en.tsv"));
+  CCadEntity arc(2);
+  ASSERT_EQ(MakeArcThreePoints(arc, {10, 0}, {10 * std::cos(pi / 4), 10 * std::sin(pi / 4)}, {0, 10}), 1);
+  const CPoint2D mid(10 * std::cos(pi / 4), 10 * std::sin(pi / 4));
+  Memo memo;
+  std::string text;
+  MoveGrip(arc, 0, 10, 1, -1, {.readout = &text, .memo = &memo});
+  EXPECT_EQ(text, " - Arc: radius = 10.00, angle = 90.00°, chord 14.14, length 15.71");
+  for (const CPoint2D p : {CPoint2D(-4, 12), CPoint2D(-8, 3), CPoint2D(2, 15)}) {
+    MoveGrip(arc, p.x, p.y, 1, -1, {.memo = &memo});
+    ASSERT_EQ(arc.GetType(), KIND_ARC);
+    const CSegment2D s = Segment(arc, 0);
+    EXPECT_LT(OffArc(s, mid), 1e-9);
+    EXPECT_LT(OffArc(s, p), 1e-9);
+    EXPECT_LT(OffArc(s, {10, 0}), 1e-9);
+  }
+  // An end dragged onto the kept midpoint's line through the other end makes no arc: refused.
+  CPointList before;
+  arc.GetGrips(before, 1);
+  MoveGrip(arc, 2 * mid.x - 10, 2 * mid.y, 1, -1, {.memo = &memo});
+  ExpectGrips(arc, before);
+}
+
+TEST_F(GripDrag, VertexBetweenTwoArcsRefitsBothThroughTheirKeptMidpoints) {
+  auto poly = Poly({{0, 0}, {10, 0}, {20, 0}});
+  Bulge(poly->GetPath(1), 0);
+  auto* part = &static_cast<GkPolyRec*>(poly->GetPath(1)->geometry)->part;
+  part->vertices[2] = 0.4;
+  part->vertices[5] = -0.3;
+  const CPoint2D m1(Segment(*poly, 0).midX, Segment(*poly, 0).midY);
+  Memo memo;
+  MoveGrip(*poly, 10, 2, 1, -1, {.memo = &memo});
+  // The second arc's kept midpoint is that of its old bulge over the chord from the moved vertex.
+  auto probe = Poly({{10, 2}, {20, 0}});
+  static_cast<GkPolyRec*>(probe->GetPath(1)->geometry)->part.vertices[2] = -0.3;
+  const CPoint2D m2(Segment(*probe, 0).midX, Segment(*probe, 0).midY);
+  uint32_t flag = 0;
+  ASSERT_NE(memo.GetEnd(&flag), nullptr);
+  EXPECT_EQ(flag, 1u);
+  EXPECT_NEAR(memo.GetEnd(&flag)->x, m2.x, 1e-9);
+  EXPECT_NEAR(memo.GetEnd(&flag)->y, m2.y, 1e-9);
+  for (const CPoint2D p : {CPoint2D(10, 2), CPoint2D(12, 4), CPoint2D(9, -1)}) {
+    MoveGrip(*poly, p.x, p.y, 1, -1, {.memo = &memo});
+    ASSERT_EQ(poly->GetSegmentCount(), 2);
+    EXPECT_LT(OffArc(Segment(*poly, 0), m1), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 0), p), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 1), m2), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 1), {20, 0}), 1e-9);
+  }
+}
+
+TEST_F(GripDrag, SplinePointOntoItsNeighbourOrItsLastPointIsRefused) {
+  CCadEntity spline(4);
+  CPointList points;
+  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(10, 5), CPoint2D(20, 0), CPoint2D(30, 5)})
+    points.AddXY(p.x, p.y, 1);
+  ASSERT_TRUE(spline.SetFitSpline(&points));
+  CPointList before;
+  spline.GetGrips(before, 1);
+  MoveGrip(spline, 10.01, 5, 2, -1);
+  ExpectGrips(spline, before);
+  MoveGrip(spline, 30, 5.005, 1, -1);
+  ExpectGrips(spline, before);
+  MoveGrip(spline, 15, 8, 1, -1);
+  CPointList after;
+  spline.GetGrips(after, 1);
+  EXPECT_EQ(after.GetAt(1)->x, 15);
+  EXPECT_EQ(after.GetAt(1)->y, 8);
+  EXPECT_EQ(spline.GetType(), KIND_SPLINE);
+}
+
+TEST_F(GripDrag, RegionVertexDragsKeepLoopsClosedAndAnIslandLeavingIsRefused) {
+  auto region = SquareRegionWithIsland();
+  CPointList before;
+  region->GetGrips(before, 1);
+  ASSERT_EQ(before.GetSize(), 9);
+  MoveGrip(*region, -1, -2, 4, -1);
+  CPointList after;
+  region->GetGrips(after, 1);
+  for (int i : {0, 4}) {
+    EXPECT_EQ(after.GetAt(i)->x, -1) << i;
+    EXPECT_EQ(after.GetAt(i)->y, -2) << i;
+  }
+  EXPECT_TRUE(region->IsRegionValid());
+  // The island's vertex 6 pushed out of the contour: the step is refused.
+  region->GetGrips(before, 1);
+  MoveGrip(*region, 30, 10, 6, -1);
+  ExpectGrips(*region, before);
+  EXPECT_EQ(region->GetIslandCount(), 1);
+  // The bottom edge's midpoint dragged down: both its vertices and the closing vertex follow.
+  MoveGrip(*region, 9.5, -5, -1, 0);
+  region->GetGrips(after, 1);
+  EXPECT_NEAR(after.GetAt(0)->y, -2 - 4, 1e-9);
+  EXPECT_NEAR(after.GetAt(1)->y, -4, 1e-9);
+  EXPECT_NEAR(after.GetAt(4)->y, after.GetAt(0)->y, 1e-12);
+  EXPECT_TRUE(region->IsClosed());
+}
+
+TEST_F(GripDrag, RefusedConstructionsLeaveTheEntityAsItWas) {
+  // A quadrant grip onto the centre, and a quarter grip onto the centre of an arc.
+  CCadEntity circle(5);
+  MakeCircle(circle, {3, 4}, 2);
+  circle.SetSelected(true, 1);
+  MoveGrip(circle, 3, 4, 1, -1);
+  EXPECT_EQ(circle.GetType(), KIND_CIRCLE);
+  EXPECT_TRUE(circle.IsSelected());
+  double r = 0.0;
+  ASSERT_TRUE(GkArcGetRadius(circle.GetPath(1), &r));
+  EXPECT_EQ(r, 2);
+  CCadEntity arc(6);
+  ASSERT_EQ(MakeArcThreePoints(arc, {10, 0}, {0, 10}, {-10, 0}), 1);
+  GkPoint c;
+  double a0 = 0.0, sweep = 0.0;
+  MoveArcGrip(arc, 0, 0, 0);
+  EXPECT_EQ(arc.GetType(), KIND_ARC);
+  ASSERT_TRUE(GetArcPathData(arc.GetPath(1), &c, &r, &a0, &sweep));
+  EXPECT_NEAR(r, 10, 1e-9);
+  CPoint2D anchor;
+  MoveArcGrip(arc, 0, 4, 1, {.anchor = &anchor});
+  ASSERT_TRUE(GetArcPathData(arc.GetPath(1), &c, &r, &a0, &sweep));
+  EXPECT_NEAR(r, 4, 1e-9);
+  EXPECT_NEAR(sweep, pi, 1e-9);
+  EXPECT_NEAR(anchor.x, 0, 1e-9);
+  CPoint2D s;
+  ASSERT_TRUE(arc.GetEndPointPt(0, &s));
+  EXPECT_NEAR(s.x, 4, 1e-9);
+  EXPECT_NEAR(s.y, 0, 1e-9);
+}
+
+TEST_F(GripDrag, PolylineMidpointsMoveStraightSegmentsOnlyBelowTheThreshold) {
+  // Five segments, the middle one an arc between two straight ones.
+  auto poly = Poly({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}});
+  static_cast<GkPolyRec*>(poly->GetPath(1)->geometry)->part.vertices[3 * 2 + 2] = 0.5;
+  static_cast<GkPolyRec*>(poly->GetPath(1)->geometry)->part.vertices[3 * 0 + 2] = 0.2;
+  const CSegment2D arc0 = Segment(*poly, 0), arc2 = Segment(*poly, 2);
+  Memo memo;
+  for (const double dy : {1.0, 3.0}) {
+    MoveGrip(*poly, 15, dy, -1, 1, {.memo = &memo});
+    const auto v = Vertices(*poly);
+    EXPECT_NEAR(v[1].y, dy, 1e-9);
+    EXPECT_NEAR(v[2].y, dy, 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 0), {arc0.midX, arc0.midY}), 1e-9);
+    EXPECT_LT(OffArc(Segment(*poly, 2), {arc2.midX, arc2.midY}), 1e-9);
+    poly->BuildSecondaryGrips(nullptr);
+  }
+  // At the threshold only arcs bend: a straight midpoint does nothing, an arc bends through it,
+  // and a midpoint dropped on an arc's end leaves the arc as it was.
+  g_Options.m_nMaxPolylineLinesVT2Midpoints = 5;
+  const auto before = Vertices(*poly);
+  MoveGrip(*poly, 35, 7, -1, 3);
+  EXPECT_EQ(Vertices(*poly)[3].y, before[3].y);
+  MoveGrip(*poly, 25, 9, -1, 2);
+  EXPECT_LT(OffArc(Segment(*poly, 2), {25, 9}), 1e-9);
+  const double bulge = Bulge(poly->GetPath(1), 2);
+  MoveGrip(*poly, before[2].x + 0.005, before[2].y, -1, 2);
+  EXPECT_EQ(Bulge(poly->GetPath(1), 2), bulge);
+}
+
+TEST_F(GripDrag, MidpointDragThatCollapsesANeighbourIsRefused) {
+  auto poly = Poly({{0, 0}, {10, 0}, {10, 10}});
+  MoveGrip(*poly, 0, 5, -1, 1);
+  const auto v = Vertices(*poly);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[1].x, 10);
+  EXPECT_EQ(v[2].x, 10);
+  MoveGrip(*poly, 5, 5, -1, 1);
+  EXPECT_EQ(Vertices(*poly)[1].x, 5);
+}
+
+TEST_F(GripDrag, SplineTangentHandleChangesTheTangentAndReportsItsAngle) {
+  ASSERT_TRUE(platform::LoadStringTableFile(platform::Language::English,
+                                            testsupport::InstallFolder() + "../strings/en.tsv"));
+  CCadEntity spline(4);
+  CPointList points;
+  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(10, 5), CPoint2D(20, 0)}) points.AddXY(p.x, p.y, 1);
+  ASSERT_TRUE(spline.SetFitSplineWithTangents(&points, 5, 0, 5, 0));
+  spline.BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(spline.m_Grips.GetSize(), 2);
+  EXPECT_EQ(spline.m_Grips.GetAt(0)->x, -5);
+  std::string text;
+  MoveGrip(spline, -5, -5, -1, 0, {.readout = &text});
+  const CSplineData* data = spline.GetSplineData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_dStartTanX, 5);
+  EXPECT_EQ(data->m_dStartTanY, 5);
+  EXPECT_EQ(text, " - Spline: tangent angle  = -135.00°");
+}
+
+TEST_F(GripDrag, SmartShapeCornerRoundingFollowsTheSymmetryMode) {
+  CSmartShapeData shape;
+  for (const CPoint2D p : {CPoint2D(0, 0), CPoint2D(40, 0), CPoint2D(40, 20), CPoint2D(0, 20)})
+    shape.points.AddXY(p.x, p.y, 1);
+  shape.m_nType = 3;
+  CCadEntity e(9);
+  ASSERT_EQ(e.SetSmartShape(shape), 1);
+  // Corner 2's width handle (grip 4) dragged 6 to the left of the corner.
+  MoveGrip(e, 34, 20, -1, 4);
+  const CSmartShapeData* data = e.GetSmartShapeData();
+  ASSERT_NE(data, nullptr);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(data->a[k], 6) << k;
+  // Mode 3's bottom edge grip (4) moves the top edge the other way.
+  MoveGrip(e, 20, -2, 4, -1);
+  EXPECT_EQ(data->points.GetAt(0)->y, -2);
+  EXPECT_EQ(data->points.GetAt(2)->y, 22);
+  EXPECT_NE(e.GetPath(0), nullptr);
+}
+
+TEST_F(GripDrag, LinearDimensionGripsPlaceLineAndTextAndTurnTheText) {
+  CCadEntity dim(11);
+  dim.CreateLinearDim({0, 0}, {100, 0}, {50, 20}, 0.0, 1, 0.0, false, "", CDimStyle());
+  CPointList grips;
+  ASSERT_EQ(dim.GetGrips(grips, 1), 1);
+  ASSERT_EQ(grips.GetSize(), 5);
+  EXPECT_EQ(grips.GetAt(2)->x, 0);
+  EXPECT_EQ(grips.GetAt(2)->y, 20);
+  EXPECT_EQ(grips.GetAt(3)->x, 100);
+  MoveGrip(dim, 0, 30, 2, -1);
+  const CLinearDimData* d = dim.GetLinearDimData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NEAR(d->m_ptTip1.y, 30, 1e-9);
+  EXPECT_NEAR(d->m_ptTip2.y, 30, 1e-9);
+  // A text placed by the user moves with the line and stays when a definition point moves.
+  MoveGrip(dim, 50, 40, 4, -1);
+  d = dim.GetLinearDimData();
+  EXPECT_EQ(d->m_bTextPlaced, 1);
+  MoveGrip(dim, 100, 50, 3, -1);
+  d = dim.GetLinearDimData();
+  EXPECT_NEAR(d->m_ptText.y, 60, 1e-9);
+  MoveGrip(dim, 120, 0, 1, -1);
+  d = dim.GetLinearDimData();
+  EXPECT_NEAR(d->m_ptOrigin2.x, 120, 1e-9);
+  EXPECT_NEAR(d->m_ptTip2.x, 120, 1e-9);
+  EXPECT_NEAR(d->m_ptTip2.y, 50, 1e-9);
+  EXPECT_NEAR(d->m_ptText.x, 50, 1e-9);
+  EXPECT_NEAR(d->m_ptText.y, 60, 1e-9);
+  // The text-angle handle.
+  dim.BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(dim.m_Grips.GetSize(), 1);
+  MoveGrip(dim, 60, 70, -1, 0);
+  d = dim.GetLinearDimData();
+  EXPECT_EQ(d->m_bTextAngleSet, 1);
+  EXPECT_NEAR(d->m_dTextAngle, pi / 4, 1e-12);
+}
+
+TEST_F(GripDrag, PrintAreaCornerResizesAboutTheOppositeCornerOrMovesWithAPaperFormat) {
+  platform::ScopedFakePrinter printer;
+  CRBKCurves d;
+  CCadEntity* e = d.AddNew(nullptr);
+  e->MakeDefaultPrintSheet(&d);
+  CPrintSheetData* s = e->GetPrintSheet();
+  ASSERT_NE(s, nullptr);
+  // In fit-to-drawing mode the corners are inactive and there are no secondary grips.
+  ASSERT_EQ(s->m_bFitToDrawing, 1);
+  CPointList grips;
+  e->GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(grips.GetAt(i)->flag, 0) << i;
+  e->BuildSecondaryGrips(nullptr);
+  EXPECT_TRUE(e->m_Grips.IsEmpty());
+  s->m_bFitToDrawing = 0;
+  s->m_strPaperFormat.clear();
+  s->m_ptCenter = CPoint2D(0, 0);
+  s->m_dAreaWidth = 100;
+  s->m_dAreaHeight = 50;
+  s->m_dScale = 2.0;
+  s->m_dRotation = 0.0;
+  e->RegeneratePrintSheet(&d, nullptr);
+  e->GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 4);
+  e->BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(e->m_Grips.GetSize(), 5);
+  EXPECT_EQ(e->m_Grips.GetAt(4)->x, 0);
+  EXPECT_EQ(e->m_Grips.GetAt(4)->y, 0);
+  const CPoint2D opposite(grips.GetAt(0)->x, grips.GetAt(0)->y);
+  const CPoint2D corner(grips.GetAt(2)->x, grips.GetAt(2)->y);
+  MoveGrip(*e, corner.x + 40, corner.y - 20 * (corner.y < opposite.y ? 1 : -1), 2, -1);
+  s = e->GetPrintSheet();
+  EXPECT_NEAR(s->m_dAreaWidth, 120, 1e-9);
+  EXPECT_NEAR(s->m_dAreaHeight, 60, 1e-9);
+  EXPECT_NEAR(s->m_ptCenter.x, 20, 1e-9);
+  e->GetGrips(grips, 1);
+  EXPECT_NEAR(grips.GetAt(0)->x, opposite.x, 1e-9);
+  EXPECT_NEAR(grips.GetAt(0)->y, opposite.y, 1e-9);
+  // A corner dropped on the opposite corner's side line is refused.
+  MoveGrip(*e, opposite.x, 0, 2, -1);
+  EXPECT_NEAR(e->GetPrintSheet()->m_dAreaWidth, 120, 1e-9);
+  // With a paper format the area moves.
+  e->GetPrintSheet()->m_strPaperFormat = "A4";
+  e->GetGrips(grips, 1);
+  const CPoint2D g(grips.GetAt(1)->x, grips.GetAt(1)->y);
+  const double centreY = e->GetPrintSheet()->m_ptCenter.y;
+  MoveGrip(*e, g.x + 5, g.y + 6, 1, -1);
+  EXPECT_NEAR(e->GetPrintSheet()->m_dAreaWidth, 120, 1e-9);
+  EXPECT_NEAR(e->GetPrintSheet()->m_ptCenter.x, 25, 1e-9);
+  EXPECT_NEAR(e->GetPrintSheet()->m_ptCenter.y, centreY + 6, 1e-9);
+}
+
+TEST_F(GripDrag, EllipseGripsSetRadiiRotationAndArcEnds) {
+  CCadEntity ellipse(12);
+  ellipse.SetEllipse(0, 0, 10, 5, 0);
+  CPoint2D anchor(1, 1);
+  MoveGrip(ellipse, 0, 7, 1, -1, {.anchor = &anchor});
+  GkPoint c;
+  double a = 0, b = 0, t = 0;
+  ASSERT_TRUE(GkNurbsGetControlPoint(ellipse.GetPath(1), &c, &a, &b, &t));
+  EXPECT_NEAR(a, 10, 1e-9);
+  EXPECT_NEAR(b, 7, 1e-9);
+  EXPECT_NEAR(anchor.x, 0, 1e-12);
+  // The axis handle (0.7 a along the axis) turns the ellipse towards the point.
+  CCadEntity preview;
+  MoveGrip(ellipse, 3, 3, -1, 1, {.preview = &preview});
+  ASSERT_TRUE(GkNurbsGetControlPoint(ellipse.GetPath(1), &c, &a, &b, &t));
+  EXPECT_NEAR(t, pi / 4, 1e-9);
+  EXPECT_EQ(preview.GetType(), KIND_LINE);
+  CPoint2D end;
+  ASSERT_TRUE(preview.GetEndPointPt(1, &end));
+  EXPECT_EQ(end.x, 3);
+  EXPECT_NEAR(a, 10, 1e-9);
+  // An elliptical arc's end handle sets its end parameter from the direction to the point.
+  CCadEntity arc(13);
+  arc.SetEllipticalArc(0, 0, 10, 5, 0, 0.0, pi / 2, true, true);
+  MoveGrip(arc, -10, 0, -1, 4);
+  ASSERT_NE(arc.GetEllipticalArcData(), nullptr);
+  EXPECT_NEAR(arc.GetEllipticalArcData()->m_dStart, 0, 1e-9);
+  EXPECT_NEAR(arc.GetEllipticalArcData()->m_dEnd, pi, 1e-9);
+  // A radius grip on the centre is refused.
+  MoveGrip(arc, 0, 0, 0, -1);
+  ASSERT_TRUE(GkNurbsGetControlPoint(arc.GetPath(1), &c, &a, &b, &t));
+  EXPECT_NEAR(a, 10, 1e-9);
+}
+
+TEST_F(GripDrag, TextHandleTurnsAndSizesTheTextUnlessDroppedOnTheInsertionPoint) {
+  CCadEntity text(14);
+  text.SetText("Grip", CPoint2D(10, 10), 0.0, 0.0, 5.0, 0, CTextStyle());
+  CRenderContext ctx;
+  ctx.m_bTextHandles = true;
+  text.BuildSecondaryGrips(&ctx);
+  ASSERT_EQ(text.m_Grips.GetSize(), 1);
+  EXPECT_EQ(text.m_Grips.GetAt(0)->x, 15);
+  MoveGrip(text, 10, 10, -1, 0, {.context = &ctx});
+  ASSERT_NE(text.GetTextData(), nullptr);
+  EXPECT_EQ(text.GetTextData()->m_dAngle, 0);
+  EXPECT_EQ(text.GetTextData()->m_Style.m_fHeight, 5.0f);
+  MoveGrip(text, 10, 18, -1, 0, {.context = &ctx});
+  EXPECT_NEAR(text.GetTextData()->m_dAngle, pi / 2, 1e-12);
+  EXPECT_EQ(text.GetTextData()->m_Style.m_fHeight, 8.0f);
+  // The insertion grip moves the text.
+  MoveGrip(text, 20, 30, 0, -1);
+  EXPECT_EQ(text.GetTextData()->m_ptInsert.x, 20);
+  EXPECT_EQ(text.GetTextData()->m_ptInsert.y, 30);
+}
+
+TEST_F(GripDrag, RegionIslandMidpointMovesItsSideAndKeepsTheIslandClosed) {
+  auto region = SquareRegionWithIsland();
+  // Island side 0 runs from (5, 5) to (5, 10); its midpoint grip is secondary grip 4.
+  region->BuildSecondaryGrips(nullptr);
+  ASSERT_EQ(region->m_Grips.GetSize(), 8);
+  EXPECT_EQ(region->m_Grips.GetAt(4)->x, 5);
+  EXPECT_EQ(region->m_Grips.GetAt(4)->y, 7.5);
+  MoveGrip(*region, 4, 7.5, -1, 4);
+  const auto island = Vertices(*region->GetIsland(0));
+  ASSERT_EQ(island.size(), 5u);
+  EXPECT_EQ(island[0].x, 4);
+  EXPECT_EQ(island[1].x, 4);
+  EXPECT_EQ(island[4].x, 4);
+  EXPECT_EQ(island[4].y, 5);
+  EXPECT_TRUE(region->IsRegionValid());
+  // Pushed past the contour the step is refused.
+  MoveGrip(*region, -3, 7.5, -1, 4);
+  EXPECT_EQ(Vertices(*region->GetIsland(0))[0].x, 4);
+}

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "GeometryTestUtil.h"
+#include "drawing/geometry/AngleUtils.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityIntersect.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/geometry/PathQuery.h"
+#include "drawing/geometry/PointConstruct.h"
+#include "drawing/model/Segment2D.h"
+#include "kernel/GkEdgeEval.h"
+#include "platform/StringTable.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+class Query : public EntityTest {};
+
+CPointList Crossings(CCadEntity& a, CCadEntity& b, int extended) {
+  CPointList out;
+  IntersectWith(a, b, out, extended);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Query, BoundedAndExtendedCrossings) {
+  CCadEntity a, b, arc, poly;
+  MakeLine(a, {0, 0}, {1, 0});
+  MakeLine(b, {3, -1}, {3, 1});
+  EXPECT_EQ(Crossings(a, b, 0).GetSize(), 0);
+  CPointList x = Crossings(a, b, 1);
+  ASSERT_EQ(x.GetSize(), 1);
+  EXPECT_NEAR(x.GetAt(0)->x, 3, 1e-9);
+  EXPECT_EQ(x.GetAt(0)->flag, 1);
+  // A quarter arc about the origin meets the line y = -5 on its full circle only.
+  MakeArcStartCentreSweep(arc, {5, 0}, {0, 0}, pi / 2);
+  CCadEntity low;
+  MakeLine(low, {-10, -4}, {10, -4});
+  EXPECT_EQ(Crossings(arc, low, 0).GetSize(), 0);
+  x = Crossings(arc, low, 1);
+  ASSERT_EQ(x.GetSize(), 2);
+  EXPECT_NEAR(std::fabs(x.GetAt(0)->x), 3, 1e-9);
+  // A polyline's end segment is prolonged along its tangent.
+  auto p = Poly({{0, 0}, {2, 0}, {2, 2}});
+  CCadEntity far;
+  MakeLine(far, {1, 7}, {3, 7});
+  EXPECT_EQ(Crossings(*p, far, 0).GetSize(), 0);
+  x = Crossings(*p, far, 1);
+  ASSERT_EQ(x.GetSize(), 1);
+  EXPECT_NEAR(x.GetAt(0)->x, 2, 1e-9);
+  EXPECT_NEAR(x.GetAt(0)->y, 7, 1e-9);
+  // Results are appended, never cleared.
+  IntersectWith(*p, far, x, 1);
+  EXPECT_EQ(x.GetSize(), 2);
+}
+
+TEST_F(Query, ContainsPointOnVerticesAndInside) {
+  auto square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  CCadEntity circle;
+  MakeCircle(circle, {0, 0}, 5);
+  const struct {
+    const char* name;
+    CCadEntity* e;
+    CPoint2D p;
+    bool inside;
+  } cases[] = {
+      {"square centre", square.get(), {5, 5}, true},
+      {"left of the square", square.get(), {-1, 5}, false},
+      {"right of the square", square.get(), {11, 5}, false},
+      // The ray from here passes exactly through the vertex (10, 10): found on both segments,
+      // counted once.
+      {"ray through a vertex", square.get(), {10 - 10 / 0.8103727714748784 * 0.25, 7.5}, true},
+      {"circle centre", &circle, {0, 0}, true},
+      {"outside the circle", &circle, {4, 4}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ContainsPoint(*c.e, c.p), c.inside);
+    EXPECT_EQ(PathContainsPoint(*c.e, c.e->GetPath(0), c.p), c.inside);
+  }
+}
+
+TEST_F(Query, IslandLikeNestingThroughIsInside) {
+  // A point inside the inner square of two nested squares lies inside both; as a hole of the
+  // outer one it counts as outside of the pair: two crossings.
+  auto outer = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  auto inner = Poly({{3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}});
+  CCadEntity ray;
+  MakeLine(ray, {5, 5}, {40, 5 + 0.8103727714748784 * 20});
+  EXPECT_EQ(Crossings(*outer, ray, 0).GetSize() + Crossings(*inner, ray, 0).GetSize(), 2);
+  EXPECT_TRUE(IsInside(*outer, *inner));
+  auto around = Poly({{0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  EXPECT_FALSE(IsInside(*inner, *around));
+  auto crossing = Poly({{5, 5}, {15, 5}});
+  EXPECT_FALSE(IsInside(*outer, *crossing));
+  CCadEntity point;
+  MakeLine(point, {2, 2}, {2, 2});
+  EXPECT_TRUE(IsInside(*outer, point));
+}
+
+TEST_F(Query, SimpleClosedAndAllStraight) {
+  auto square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  auto bow = Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}});
+  auto open = Poly({{0, 0}, {10, 0}, {10, 10}});
+  EXPECT_TRUE(IsSimpleClosedPath(*square));
+  EXPECT_FALSE(IsSimpleClosedPath(*bow));
+  EXPECT_FALSE(IsSimpleClosedPath(*open));
+  EXPECT_TRUE(IsAllStraight(*square));
+  CCadEntity arc;
+  MakeArcStartCentreSweep(arc, {1, 0}, {0, 0}, 1.0);
+  EXPECT_FALSE(IsAllStraight(arc));
+  CCadEntity line;
+  MakeLine(line, {0, 0}, {1, 1});
+  EXPECT_FALSE(IsAllStraight(line));
+}
+
+TEST_F(Query, PointAtLengthAlongAPolyline) {
+  auto p = Poly({{0, 0}, {10, 0}});
+  p->AddArc(10, 5, 5, -pi / 2, pi, false);
+  const double total = 10 + 5 * pi;
+  const struct {
+    const char* name;
+    double s;
+    bool ok;
+    CPoint2D at;
+    double angle;
+  } cases[] = {
+      {"start", 0, true, {0, 0}, 0},
+      {"within the tolerance of the start", 0.015, true, {0, 0}, 0},
+      {"on the line", 4, true, {4, 0}, 0},
+      {"half way round the arc", 10 + 2.5 * pi, true, {15, 5}, pi / 2},
+      {"within the tolerance of the end", total - 0.015, true, {10, 10}, pi},
+      {"exact length", total, true, {10, 10}, pi},
+      {"beyond the end", total + 1, false, {0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double x = -1, y = -1, angle = -1;
+    ASSERT_EQ(PointAtLength(*p, c.s, &x, &y, &angle), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(x, -1);
+      continue;
+    }
+    EXPECT_NEAR(x, c.at.x, 1e-9);
+    EXPECT_NEAR(y, c.at.y, 1e-9);
+    EXPECT_NEAR(std::remainder(angle - c.angle, 2 * pi), 0, 1e-6);
+  }
+  CCadEntity line;
+  MakeLine(line, {0, 0}, {1, 0});
+  double x, y, angle;
+  EXPECT_FALSE(PointAtLength(line, 0.5, &x, &y, &angle));
+}
+
+TEST_F(Query, TangentAtPointAndArcCentre) {
+  auto p = Poly({{0, 0}, {10, 0}});
+  p->AddArc(10, 5, 5, -pi / 2, pi, false);
+  double x, y, angle;
+  int span = -1;
+  double t = -1;
+  ASSERT_TRUE(GetTangentAndParamAtPoint(*p, 16, 5, &x, &y, &angle, &span, &t));
+  EXPECT_NEAR(x, 15, 1e-9);
+  EXPECT_NEAR(y, 5, 1e-9);
+  EXPECT_NEAR(angle, pi / 2, 1e-6);
+  EXPECT_EQ(span, 1);
+  EXPECT_NEAR(t, 1.5, 1e-9);
+  CCadEntity line;
+  MakeLine(line, {0, 0}, {10, 0});
+  EXPECT_FALSE(GetTangentAtPoint(line, 12, 1, &x, &y, &angle));
+  ASSERT_TRUE(GetTangentAtPoint(line, 4, 3, &x, &y, &angle));
+  EXPECT_NEAR(x, 4, 1e-12);
+  EXPECT_NEAR(y, 0, 1e-12);
+  CPoint2D c;
+  ASSERT_TRUE(GetArcCentre(*p, 1, &c));
+  EXPECT_NEAR(c.x, 10, 1e-9);
+  EXPECT_NEAR(c.y, 5, 1e-9);
+  EXPECT_FALSE(GetArcCentre(*p, 0, &c));
+  CCadEntity ellipse;
+  ellipse.SetEllipse(3, 4, 5, 2, 0.5);
+  ASSERT_TRUE(GetArcCentre(ellipse, 0, &c));
+  EXPECT_NEAR(c.x, 3, 1e-9);
+  EXPECT_NEAR(c.y, 4, 1e-9);
+  EXPECT_FALSE(GetArcCentre(line, 0, &c));
+}
+
+TEST_F(Query, TangentPointsAndCentres) {
+  CPoint2D t1{-1, -1}, t2{-1, -1};
+  EXPECT_FALSE(TangentPointsFromPoint({5, 0}, {0, 0}, 5, &t1, &t2));
+  EXPECT_FALSE(TangentPointsFromPoint({1, 0}, {0, 0}, 5, &t1, &t2));
+  EXPECT_EQ(t1.x, -1);
+  ASSERT_TRUE(TangentPointsFromPoint({10, 0}, {0, 0}, 5, &t1, &t2));
+  for (const CPoint2D& t : {t1, t2}) {
+    EXPECT_NEAR(std::hypot(t.x, t.y), 5, 1e-12);
+    // The radius to the tangent point is perpendicular to the line from the outer point.
+    EXPECT_NEAR(t.x * (t.x - 10) + t.y * t.y, 0, 1e-12);
+  }
+  // Seen from (10, 0) the centre lies at pi; t1 is turned counter-clockwise from it.
+  EXPECT_LT(t1.y, 0);
+  EXPECT_GT(t2.y, 0);
+  CPoint2D c;
+  ASSERT_TRUE(ArcCentreFrom3Points({0, 5}, {5, 0}, {0, -5}, &c));
+  EXPECT_NEAR(c.x, 0, 1e-9);
+  EXPECT_NEAR(c.y, 0, 1e-9);
+  EXPECT_FALSE(ArcCentreFrom3Points({0, 0}, {1, 1}, {2, 2}, &c));
+}
+
+TEST_F(Query, PerpendicularFootByKind) {
+  CCadEntity line, circle, poly, point;
+  MakeLine(line, {0, 0}, {10, 0});
+  double x = -1, y = -1;
+  ASSERT_TRUE(GetPerpendicularFoot(line, {4, 5}, {0, 0}, &x, &y));
+  EXPECT_NEAR(x, 4, 1e-12);
+  EXPECT_NEAR(y, 0, 1e-12);
+  x = -1;
+  EXPECT_FALSE(GetPerpendicularFoot(line, {14, 5}, {0, 0}, &x, &y));
+  EXPECT_EQ(x, -1);
+  MakeCircle(circle, {0, 0}, 5);
+  ASSERT_TRUE(GetPerpendicularFoot(circle, {10, 0}, {-9, 1}, &x, &y));
+  EXPECT_NEAR(x, -5, 1e-9);
+  EXPECT_NEAR(y, 0, 1e-9);
+  ASSERT_TRUE(GetPerpendicularFoot(circle, {10, 0}, {9, 1}, &x, &y));
+  EXPECT_NEAR(x, 5, 1e-9);
+  auto p = Poly({{0, 0}, {10, 0}});
+  p->AddArc(10, 5, 5, -pi / 2, pi, false);
+  ASSERT_TRUE(GetPerpendicularFoot(*p, {30, 5}, {20, 5}, &x, &y));
+  EXPECT_NEAR(x, 15, 1e-9);
+  EXPECT_NEAR(y, 5, 1e-9);
+  MakeLine(point, {1, 1}, {1, 1});
+  EXPECT_FALSE(GetPerpendicularFoot(point, {0, 0}, {0, 0}, &x, &y));
+}
+
+TEST_F(Query, AuxiliaryLinesSectorAndEndPoints) {
+  CCadEntity e;
+  MakeLongLineThrough(e, {0, 0}, {3, 4}, 2);
+  EXPECT_NEAR(GetLength(e), 2 * (7 + 20), 1e-9);
+  MakeLineCentredAt(e, {1, 1}, pi / 2, 3);
+  CPoint2D a;
+  e.GetEndPointPt(0, &a);
+  EXPECT_NEAR(a.y, 4, 1e-12);
+  MakeLineFromAngle(e, {1, 1}, 0, 0);
+  EXPECT_EQ(e.GetType(), KIND_POINT);
+  MakeSectorPath(e, {0, 0}, 10, 0, pi / 2);
+  EXPECT_TRUE(e.IsClosed());
+  EXPECT_NEAR(GetArea(e), 25 * pi, 1e-9);
+  EXPECT_NEAR(GetLength(e), 20 + 5 * pi, 1e-9);
+
+  CCadEntity line;
+  MakeLine(line, {0, 0}, {10, 0});
+  double x, y;
+  EXPECT_TRUE(PointOnOrEndPoint(line, 1, 4, 0.01, &x, &y));
+  EXPECT_EQ(x, 4);
+  EXPECT_TRUE(PointOnOrEndPoint(line, 1, 4, 3, &x, &y));
+  EXPECT_EQ(x, 10);
+  EXPECT_TRUE(PointOnOrEndPoint(line, 0, 4, 3, &x, &y));
+  EXPECT_EQ(x, 0);
+  CCadEntity empty;
+  EXPECT_FALSE(PointOnOrEndPoint(empty, 0, 4, 3, &x, &y));
+  EXPECT_EQ(x, 4);
+}
+
+TEST_F(Query, KindNamesFromTheStringTable) {
+  ASSERT_TRUE(platform::LoadStringTableFile(platform::Language::English,
+                                            testsupport::InstallFolder() + "../strings/en.tsv"));
+  std::string name = "x";
+  const struct {
+    int kind;
+    const char* name;
+  } cases[] = {{1, "Line"}, {9, "Elliptical Arc"}, {14, "Text"}, {20, "Dimension"},
+               {27, "External Reference file (XRef)"}, {28, "Print area"}, {24, ""}, {0, ""}};
+  for (const auto& c : cases) {
+    GetEntityKindName(name, c.kind);
+    EXPECT_EQ(name, c.name) << c.kind;
+  }
+}

@@ -1,0 +1,178 @@
+// Object-snap candidates of single entities: the generators by kind and the dispatcher's hit tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "GeometryTestUtil.h"
+#include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntitySnap.h"
+#include "drawing/geometry/PathQuery.h"
+#include "drawing/model/EntityPath.h"
+#include "drawing/model/SnapPoint.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+class Snap : public EntityTest {
+ protected:
+  std::vector<std::pair<double, double>> Points(int kind) const {
+    std::vector<std::pair<double, double>> out;
+    for (int i = 0; i < m_list.GetSize(); ++i)
+      if (m_list.GetAt(i)->kind == kind) out.emplace_back(m_list.GetAt(i)->x, m_list.GetAt(i)->y);
+    return out;
+  }
+  CSnapPointList m_list{[] { return int64_t{100}; }};
+};
+
+void ExpectNear(std::pair<double, double> p, double x, double y) {
+  EXPECT_NEAR(p.first, x, 1e-6);
+  EXPECT_NEAR(p.second, y, 1e-6);
+}
+
+TEST_F(Snap, QuadrantsInsideArcsOnly) {
+  const struct {
+    double start, sweep;
+    std::vector<std::pair<double, double>> offered;
+  } arcs[] = {{0, pi / 2, {}}, {0, pi, {{0, 10}}}, {-pi / 4, 1.5 * pi, {{10, 0}, {0, 10}, {-10, 0}}}};
+  for (const auto& c : arcs) {
+    CCadEntity arc(3);
+    arc.SetArcFromAngles(0, 0, 10, c.start, c.sweep);
+    arc.m_nKind = KIND_ARC;
+    m_list.RemoveAll();
+    // The cursor at the centre is equally far from every quadrant point: the first one wins.
+    EXPECT_EQ(SnapQuadrant(arc, 0, 0, m_list), !c.offered.empty()) << c.sweep;
+    const auto got = Points(SNAP_QUADRANT);
+    ASSERT_EQ(got.size(), c.offered.empty() ? 0u : 1u);
+    if (!got.empty()) ExpectNear(got[0], c.offered[0].first, c.offered[0].second);
+  }
+  CCadEntity elliptical(4);
+  elliptical.SetEllipticalArc(0, 0, 10, 5, 0, 0.1, 2.0, true, true);
+  m_list.RemoveAll();
+  ASSERT_TRUE(SnapQuadrant(elliptical, 9, 0, m_list));
+  ASSERT_EQ(Points(SNAP_QUADRANT).size(), 1u);
+  ExpectNear(Points(SNAP_QUADRANT)[0], 0, 5);
+  CCadEntity circle(5);
+  circle.SetCircle(1, 1, 2);
+  ASSERT_TRUE(SnapQuadrant(circle, 0, 2.5, m_list));
+  ExpectNear(Points(SNAP_QUADRANT)[1], 1, 3);
+}
+
+TEST_F(Snap, LineOffersItsMiddleTwiceAndFarPointsNever) {
+  auto line = Poly({{0, 0}, {10, 0}});
+  line->m_nKind = KIND_LINE;
+  line->SetId(7);
+  line->m_wFlags |= ENTITY_DRAWN;
+  EXPECT_EQ(SnapToCurve(*line, 4, 0.1, 0.5, SNAP_MID_POINT | SNAP_CENTER | SNAP_END_POINT, 0, 0, m_list, 0), 1);
+  ExpectNear(Points(SNAP_MID_POINT).at(0), 5, 0);
+  ExpectNear(Points(SNAP_CENTER).at(0), 5, 0);
+  ExpectNear(Points(SNAP_END_POINT).at(0), 0, 0);
+  EXPECT_EQ(m_list.GetAt(0)->entity, 7);
+  // Not hit, not drawn or deleted: nothing.
+  EXPECT_EQ(SnapToCurve(*line, 4, 2, 0.5, SNAP_MID_POINT, 0, 0, m_list, 0), 0);
+  line->m_wFlags &= ~ENTITY_DRAWN;
+  EXPECT_EQ(SnapToCurve(*line, 4, 0.1, 0.5, SNAP_MID_POINT, 0, 0, m_list, 0), 0);
+
+  // The generators start at a squared distance of 1e9.
+  CSnapPointList far;
+  EXPECT_FALSE(SnapEndPoint(*line, 40000, 0, far));
+  EXPECT_EQ(far.GetSize(), 0);
+  EXPECT_TRUE(SnapEndPoint(*line, 30000, 0, far));
+  ExpectNear(std::pair(far.GetAt(0)->x, far.GetAt(0)->y), 10, 0);
+}
+
+TEST_F(Snap, NodeStaysWhileTheCallReturnsZero) {
+  CCadEntity point(9);
+  point.SetPoint(0, 0, 0, 0, 1.0, "", 0.0);
+  point.m_wFlags |= ENTITY_DRAWN;
+  EXPECT_EQ(SnapToCurve(point, 0.8, 0.8, 1.0, SNAP_NODE | SNAP_END_POINT, 0, 0, m_list, 0), 0);
+  ASSERT_EQ(m_list.GetSize(), 1);
+  EXPECT_EQ(m_list.GetAt(0)->kind, SNAP_NODE);
+  EXPECT_EQ(SnapToCurve(point, 0.3, 0.3, 1.0, SNAP_NODE, 0, 0, m_list, 0), 1);
+  EXPECT_EQ(SnapToCurve(point, 1.8, 1.8, 1.0, SNAP_NODE, 0, 0, m_list, 0), 0);
+}
+
+TEST_F(Snap, PerpendicularTangentAndTheirDeferredForms) {
+  auto line = Poly({{0, 0}, {10, 0}});
+  line->m_nKind = KIND_LINE;
+  ASSERT_TRUE(SnapPerpendicular(*line, 4, 0.2, 0.5, 6, 5, m_list, 0));
+  ExpectNear(Points(SNAP_PERPENDICULAR).at(0), 6, 0);
+  ASSERT_TRUE(SnapPerpendicular(*line, 4, 0.2, 0.5, 6, 5, m_list, 1));
+  ExpectNear(Points(SNAP_DEFERRED_PERPENDICULAR).at(0), 4, 0);
+  EXPECT_FALSE(SnapTangent(*line, 4, 0.2, 0.5, 6, 5, m_list, 0));
+
+  CCadEntity circle(2);
+  circle.SetCircle(0, 0, 5);
+  ASSERT_TRUE(SnapTangent(circle, 2, -4, 0.5, 10, 0, m_list, 0));
+  ExpectNear(Points(SNAP_TANGENT).at(0), 2.5, -5 * std::sin(pi / 3));
+  ASSERT_TRUE(SnapTangent(circle, 0, 5.2, 0.5, 10, 0, m_list, 1));
+  ExpectNear(Points(SNAP_DEFERRED_TANGENT).at(0), 0, 5);
+  // The deferred projection passes the aperture box.
+  EXPECT_FALSE(SnapTangent(circle, 0, 6, 0.5, 10, 0, m_list, 1));
+}
+
+TEST_F(Snap, TangentsToCurvesThroughTheirVertices) {
+  // From (0, 20) the ellipse x^2/100 + y^2/25 = 1 is touched at (+-10 sqrt(0.9375), 1.25).
+  CCadEntity ellipse(4);
+  ellipse.SetEllipse(0, 0, 10, 5, 0);
+  const double tx = 10 * std::sqrt(0.9375);
+  ASSERT_TRUE(SnapTangent(ellipse, tx + 0.3, 1.5, 0.5, 0, 20, m_list, 0));
+  const auto p = Points(SNAP_TANGENT).at(0);
+  EXPECT_NEAR(p.first, tx, 0.05);
+  EXPECT_NEAR(p.second, 1.25, 0.05);
+
+  // A region's loop passes the check only where the fitted arcs hug it: a region bounded by a
+  // flattened circle offers a tangent point, a square region (whose corner arcs are far from its
+  // sides) none.
+  CCadEntity round(6), squareRegion(7);
+  auto outline = Poly({});
+  for (int i = 0; i <= 72; ++i) outline->AddPoint(10 * std::cos(i * pi / 36), 10 * std::sin(i * pi / 36));
+  outline->m_nKind = KIND_POLYLINE;
+  ASSERT_EQ(round.MakeRegion(*outline, true), 1);
+  CSnapPointList list{[] { return int64_t{100}; }};
+  ASSERT_TRUE(SnapTangent(round, 5, 9, 0.5, 0, 20, list, 0));
+  EXPECT_NEAR(std::hypot(list.GetAt(0)->x, list.GetAt(0)->y - 20), std::sqrt(300.0), 0.05);
+  auto square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  ASSERT_EQ(squareRegion.MakeRegion(*square, true), 1);
+  EXPECT_FALSE(SnapTangent(squareRegion, 10, 5, 0.5, 30, 30, list, 0));
+}
+
+TEST_F(Snap, DistanceToPathAndTheEndSegmentsOfOpenEntities) {
+  auto line = Poly({{0, 0}, {10, 0}});
+  EXPECT_NEAR(DistanceToPath(*line, 4, 3), 3, 1e-12);
+  EXPECT_NEAR(DistanceToPathL1(*line, 4, -3), 3, 1e-12);
+  EXPECT_EQ(DistanceToPath(*line, 20, 3), 10000);
+
+  // A polyline starting with an arc and ending straight.
+  CCadEntity poly(2);
+  poly.AddArc3P({0, 0}, {5, 5}, {10, 0});
+  poly.AddPoint(20, 0);
+  poly.m_nKind = KIND_POLYLINE;
+  int kind = -1;
+  double cx = 0, cy = 0;
+  GkEdgePtr start(GetStartSegmentEdge(poly, &kind, &cx, &cy));
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->kind, GK_EDGE_ARC);
+  EXPECT_EQ(kind, 1);
+  EXPECT_NEAR(cx, 5, 1e-9);
+  EXPECT_NEAR(cy, 0, 1e-9);
+  GkEdgePtr end(GetEndSegmentEdge(poly, &kind, &cx, &cy));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(end->kind, GK_EDGE_LINE);
+  CPoint2D a;
+  ASSERT_TRUE(GetPathStartPoint(end.get(), &a));
+  EXPECT_NEAR(a.x, 20, 1e-9);
+  // Closed entities and points have none.
+  auto closed = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+  EXPECT_EQ(GetStartSegmentEdge(*closed, &kind, &cx, &cy), nullptr);
+  CCadEntity point(3);
+  point.SetPoint(1, 1, 0, 0, 1.0, "", 0.0);
+  EXPECT_EQ(GetEndSegmentEdge(point, &kind, &cx, &cy), nullptr);
+}
+
+}  // namespace

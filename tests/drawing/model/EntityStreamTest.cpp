@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "support/EntityFixture.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/RegionData.h"
+#include "kernel/GkPoly.h"
+#include "platform/BinaryStream.h"
+#include "platform/MessageRecorder.h"
+#include "platform/ReadStatus.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+const std::string_view kNewest = kEntityStreamVersion;
+
+class EntityStream : public EntityTest {};
+
+std::vector<uint8_t> WriteFile(const CCadEntity& e) {
+  platform::CMemoryFile f;
+  e.Write(f);
+  return f.GetData();
+}
+
+std::vector<uint8_t> WriteUndo(const CCadEntity& e) {
+  CMioMemFile f;
+  e.Write(f);
+  return f.GetData();
+}
+
+void MakeLine(CCadEntity& e) {
+  e.SetLinePath(0, 0, 10, 5);
+  e.m_nKind = KIND_LINE;
+  e.m_nLayer = 2;
+}
+
+CSmartShapeData Shape() {
+  CSmartShapeData s;
+  s.points.AddXY(0, 0, 1);
+  s.points.AddXY(10, 0, 1);
+  s.points.AddXY(9, 6, 1);
+  s.points.AddXY(1, 6, 1);
+  s.m_nType = 3;
+  for (int i = 0; i < 4; ++i) s.a[i] = s.b[i] = 1.5 + i * 0.25;
+  s.m_nCornerType[0] = 2;
+  s.m_nCornerType[1] = 1;
+  CSplinePoint* p = s.m_CustomSpline[0].AddNew();
+  p->m_ptNorm = CPoint2D(0.5, 0.5);
+  p->m_nTipoPunto = 1;
+  p->m_dTang0XNorm = 0.25;
+  s.m_CustomSpline[0].m_nTag = 1;
+  return s;
+}
+
+// One entity of every kind whose record this model reads.
+const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>>>& Builders() {
+  static const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>>> builders = {
+      {"line", MakeLine},
+      {"construction line",
+       [](CCadEntity& e) {
+         e.SetLinePath(1, 2, 4, 6);
+         e.m_nKind = KIND_CONSTRUCTION_LINE;
+       }},
+      {"ray",
+       [](CCadEntity& e) {
+         e.SetLinePath(-1, 2, 4, -6);
+         e.m_nKind = KIND_RAY;
+       }},
+      {"arc",
+       [](CCadEntity& e) {
+         e.AddArc(1, 1, 5, 0.25, 2.0, false);
+         e.m_nKind = KIND_ARC;
+       }},
+      {"circle", [](CCadEntity& e) { e.SetCircle(3, 4, 7.5); }},
+      {"polyline",
+       [](CCadEntity& e) {
+         e.AddPoint(0, 0);
+         e.AddPoint(10, 0);
+         e.AddArc3P(CPoint2D(), CPoint2D(15, 5), CPoint2D(10, 10));
+         e.AddPoint(0, 10);
+         e.m_nKind = KIND_POLYLINE;
+         e.m_nColor = 5;
+         e.m_nLinetype = 2;
+         e.m_nLineweight = 35;
+         e.m_fLinetypeScale = 2.5f;
+       }},
+      {"fit spline",
+       [](CCadEntity& e) {
+         CPointList p;
+         p.AddXY(0, 0, 1);
+         p.AddXY(3, 4, 1);
+         p.AddXY(7, 1, 1);
+         e.SetFitSpline(&p);
+       }},
+      {"closed spline",
+       [](CCadEntity& e) {
+         CPointList p;
+         p.AddXY(0, 0, 1);
+         p.AddXY(5, 0, 1);
+         p.AddXY(5, 5, 1);
+         p.AddXY(0, 5, 1);
+         e.SetControlSpline(&p);
+       }},
+      {"tangent spline",
+       [](CCadEntity& e) {
+         CPointList p;
+         p.AddXY(0, 0, 1);
+         p.AddXY(4, 2, 1);
+         e.SetFitSplineWithTangents(&p, 1, 0, 0, 1);
+       }},
+      {"ellipse", [](CCadEntity& e) { e.SetEllipse(2, 3, 8, 3, 0.5); }},
+      {"elliptical arc", [](CCadEntity& e) { e.SetEllipticalArc(2, 3, 8, 3, 0.5, 0.5, 2.5, true, true); }},
+      {"point", [](CCadEntity& e) { e.SetPoint(4, 5, 1, 2, 3.5, "Nose", 0.75); }},
+      {"smart shape", [](CCadEntity& e) { e.SetSmartShape(Shape()); }},
+      {"text",
+       [](CCadEntity& e) {
+         e.AddPoint(0, 0);
+         e.AddPoint(20, 0);
+         e.AddPoint(20, 5);
+         e.AddPoint(0, 5);
+         e.AddPoint(0, 0);
+         auto data = std::make_unique<CTextData>();
+         data->m_strText = "Ordinata \xc3\xa8";
+         data->m_ptInsert = CPoint2D(1, 2);
+         data->m_ptLayout = CPoint2D(1, 1.5);
+         data->m_dAngle = 0.25;
+         data->m_dWidth = 20;
+         data->m_nAlign = 6;
+         data->m_Style.m_strName = "Title";
+         data->m_Style.m_fHeight = 5;
+         e.m_pData = std::move(data);
+         e.m_nKind = KIND_TEXT;
+         // Reading lays a text out again; the written frame is the laid-out one.
+         e.RegenerateText();
+       }},
+      {"linear dimension",
+       [](CCadEntity& e) {
+         CDimStyle style;
+         style.m_strName = "Mold";
+         style.m_nTolMode = 2;
+         style.m_dTolUpper = 0.1;
+         style.m_dTolLower = 0.05;
+         style.m_bAltUnits = 1;
+         const uint32_t reserved[4] = {1, 2, 3, 4};
+         e.CreateLinearDim(CPoint2D(0, 0), CPoint2D(40, 10), CPoint2D(20, 25), 0.0, 3, 0.0, false, "", style,
+                           reserved);
+       }},
+      {"region",
+       [](CCadEntity& e) {
+         CCadEntity outline, hole;
+         for (const auto& [x, y] : {std::pair{0.0, 0.0}, {20.0, 0.0}, {20.0, 20.0}, {0.0, 20.0}, {0.0, 0.0}})
+           outline.AddPoint(x, y);
+         outline.m_nKind = KIND_POLYLINE;
+         for (const auto& [x, y] : {std::pair{5.0, 5.0}, {5.0, 10.0}, {10.0, 10.0}, {10.0, 5.0}, {5.0, 5.0}})
+           hole.AddPoint(x, y);
+         hole.m_nKind = KIND_POLYLINE;
+         e.MakeRegion(outline, true);
+         e.AddRegionIsland(hole, true);
+         e.SetRegionFillColor(3);
+         e.SetRegionTransparency(30);
+         e.SetRegionHatchStyle(0x0102);
+         e.SetRegionHatchScale(2.5);
+         e.SetRegionHatchAngle(0.5);
+         CPoint2D seed;
+         e.GetRegionSeedPoint(seed);
+       }},
+      {"empty", [](CCadEntity&) {}},
+  };
+  return builders;
+}
+
+}  // namespace
+
+TEST_F(EntityStream, LineRecordSizesInFileUndoAndBackupForms) {
+  CCadEntity e(12);
+  MakeLine(e);
+  const std::vector<uint8_t> file = WriteFile(e);
+  ASSERT_EQ(file.size(), 53u);
+  const uint8_t header[20] = {12, 0, 0, 0, 1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x80, 0x3F};
+  EXPECT_EQ(std::memcmp(file.data(), header, 20), 0);
+  EXPECT_EQ(file[20], 0);
+  double x2;
+  std::memcpy(&x2, &file[21 + 16], 8);
+  EXPECT_EQ(x2, 10.0);
+  e.m_nDeleted = -3;
+  const std::vector<uint8_t> undo = WriteUndo(e);
+  ASSERT_EQ(undo.size(), 55u);
+  EXPECT_EQ(undo[20], 0xFD);
+  EXPECT_EQ(undo[21], 0xFF);
+  CMioMemFile backup;
+  backup.m_bFileImage = true;
+  e.Write(backup);
+  EXPECT_EQ(backup.GetLength(), 53u);
+}
+
+TEST_F(EntityStream, HeaderAndCamByteFollowTheDrawingVersion) {
+  CCadEntity e(7);
+  MakeLine(e);
+  std::vector<uint8_t> bytes = WriteFile(e);
+  // "V0.02": no CAM byte.
+  std::vector<uint8_t> v2 = bytes;
+  v2.erase(v2.begin() + 20);
+  platform::CMemoryFile f2(v2);
+  CCadEntity r2;
+  ASSERT_EQ(r2.Read(f2, "V0.02"), 1);
+  EXPECT_EQ(f2.GetPosition(), 52u);
+  double x, y;
+  ASSERT_TRUE(r2.GetEndPoint(1, &x, &y));
+  EXPECT_EQ(x, 10);
+  // "V0.01": an 18-byte header whose last two bytes are the low half of the scale.
+  std::vector<uint8_t> v1 = v2;
+  v1.erase(v1.begin() + 18, v1.begin() + 20);
+  v1[16] = 0x34;
+  v1[17] = 0x12;
+  platform::CMemoryFile f1(v1);
+  CCadEntity r1;
+  ASSERT_EQ(r1.Read(f1, "V0.01"), 1);
+  EXPECT_EQ(f1.GetPosition(), 50u);
+  uint32_t bits;
+  std::memcpy(&bits, &r1.m_fLinetypeScale, 4);
+  EXPECT_EQ(bits, 0x3F801234u);
+  EXPECT_EQ(r1.GetLayer(), 2);
+  EXPECT_EQ(EntityHeaderSize("V0.00"), 18);
+  EXPECT_EQ(EntityHeaderSize("V0.03"), 20);
+}
+
+TEST_F(EntityStream, PathFormAndPointLabelLayout) {
+  CCadEntity poly;
+  poly.AddPoint(0, 0);
+  poly.AddPoint(4, 0);
+  poly.AddPoint(4, 3);
+  poly.m_nKind = KIND_POLYLINE;
+  EXPECT_EQ(WriteFile(poly).size(), 21u + 124u);
+  CCadEntity point;
+  point.SetPoint(1, 2, 0, 0, 1.0, "", 0.0);
+  const std::vector<uint8_t> bytes = WriteFile(point);
+  ASSERT_EQ(bytes.size(), 21u + 44u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), std::vector<uint8_t>(4, 0));
+}
+
+TEST_F(EntityStream, UnusedKindConsumesHeaderStampAndCamByteOnly) {
+  CCadEntity e(3);
+  e.m_nKind = 24;
+  e.m_nDeleted = 2;
+  std::vector<uint8_t> bytes = WriteUndo(e);
+  ASSERT_EQ(bytes.size(), 23u);
+  bytes.push_back(0xAA);
+  CMioMemFile f(bytes);
+  CCadEntity r;
+  EXPECT_EQ(r.Read(f, kNewest), 1);
+  EXPECT_EQ(f.GetPosition(), 23u);
+  EXPECT_EQ(r.GetType(), 24);
+  EXPECT_EQ(r.m_nDeleted, 2);
+  EXPECT_TRUE(r.IsModified());
+}
+
+TEST_F(EntityStream, SplineOfCoincidentPointsReadsAsFailure) {
+  platform::CMemoryFile f;
+  CCadEntity header(4);
+  header.m_nKind = 24;
+  header.Write(f);
+  std::vector<uint8_t> bytes = f.Detach();
+  bytes[4] = KIND_SPLINE;
+  platform::CMemoryFile body;
+  CPointList same;
+  same.AddXY(2, 2, 1);
+  same.AddXY(2, 2, 1);
+  same.AddXY(2.005, 2, 1);
+  same.Write(body);
+  for (int i = 0; i < 40; ++i) platform::WriteUInt8(body, 0);
+  bytes.insert(bytes.end(), body.GetData().begin(), body.GetData().end());
+  platform::CMemoryFile in(bytes);
+  CCadEntity r;
+  EXPECT_EQ(r.Read(in, kNewest), 0);
+  EXPECT_EQ(in.GetPosition(), bytes.size());
+  EXPECT_EQ(r.GetPath(1), nullptr);
+  EXPECT_EQ(r.GetData(), nullptr);
+  EXPECT_EQ(r.GetType(), 0);
+}
+
+// An entity whose record cannot be made (a spline whose points collapsed keeps kind 7 without
+// path or data) is written as an empty kind instead of crashing, and reads back empty.
+TEST_F(EntityStream, CollapsedSplineIsWrittenAsAnEmptyKind) {
+  CCadEntity e(9);
+  CPointList same;
+  same.AddXY(1, 1, 1);
+  same.AddXY(1, 1.001, 1);
+  e.m_nKind = KIND_SPLINE;
+  EXPECT_FALSE(e.SetFitSpline(&same));
+  const std::vector<uint8_t> bytes = WriteFile(e);
+  ASSERT_EQ(bytes.size(), 21u);
+  platform::CMemoryFile f(bytes);
+  CCadEntity r;
+  EXPECT_EQ(r.Read(f, kNewest), 1);
+  EXPECT_EQ(r.GetType(), 0);
+  EXPECT_EQ(r.GetId(), 9);
+}
+
+TEST_F(EntityStream, GoldenRoundTripOfEveryKindInFileAndUndoForm) {
+  for (const auto& [name, build] : Builders()) {
+    for (const bool undo : {false, true}) {
+      CCadEntity e(42);
+      build(e);
+      e.m_nDeleted = undo ? 6 : 0;
+      const std::vector<uint8_t> first = undo ? WriteUndo(e) : WriteFile(e);
+      std::vector<uint8_t> stream = first;
+      stream.push_back(0x5A);
+      CMioMemFile mem(stream);
+      platform::CMemoryFile disk(stream);
+      platform::CBinaryStream& in = undo ? static_cast<platform::CBinaryStream&>(mem) : disk;
+      CCadEntity r(-1);
+      if (r.Read(in, kNewest) != 1) {
+        ADD_FAILURE() << name << " not read";
+        continue;
+      }
+      EXPECT_EQ(in.GetPosition(), first.size()) << name;
+      EXPECT_EQ(r.GetType(), e.GetType()) << name;
+      EXPECT_EQ(r.GetId(), 42) << name;
+      EXPECT_EQ(r.m_nDeleted, e.m_nDeleted) << name;
+      const std::vector<uint8_t> second = undo ? WriteUndo(r) : WriteFile(r);
+      EXPECT_EQ(second, first) << name << (undo ? " (undo)" : " (file)");
+    }
+  }
+}
+
+// Corner types and custom splines survive the stream; a "V0.03" record has neither and reads
+// with the default curves.
+TEST_F(EntityStream, SmartShapeCornersSurviveTheStream) {
+  CCadEntity e(1);
+  e.SetSmartShape(Shape());
+  platform::CMemoryFile f;
+  e.Write(f);
+  f.Seek(0);
+  CCadEntity r;
+  ASSERT_EQ(r.Read(f, kNewest), 1);
+  const CSmartShapeData* d = r.GetSmartShapeData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->m_nType, 3);
+  EXPECT_EQ(d->m_nCornerType[0], 2);
+  EXPECT_EQ(d->m_nCornerType[1], 1);
+  ASSERT_EQ(d->m_CustomSpline[0].GetSize(), 1);
+  EXPECT_EQ(d->m_CustomSpline[0].GetAt(0)->m_dTang0XNorm, 0.25);
+  EXPECT_EQ(d->m_CustomSpline[0].m_nTag, 1);
+
+  // Written for a "V0.03" drawing the record stops after the shape's 132 bytes.
+  EXPECT_TRUE(e.NeedsNewestStream());
+  platform::CMemoryFile compatible;
+  e.Write(compatible, "V0.03");
+  std::vector<uint8_t> old = f.GetData();
+  old.resize(21 + 132);
+  EXPECT_EQ(compatible.GetData(), old);
+  CSmartShapeData plain = Shape();
+  plain.m_nCornerType[0] = plain.m_nCornerType[1] = 0;
+  plain.m_CustomSpline[0] = CCustomSpline();
+  CCadEntity p(2);
+  p.SetSmartShape(plain);
+  EXPECT_FALSE(p.NeedsNewestStream());
+  platform::CMemoryFile o(old);
+  CCadEntity r3;
+  ASSERT_EQ(r3.Read(o, "V0.03"), 1);
+  EXPECT_EQ(o.GetPosition(), old.size());
+  EXPECT_EQ(r3.GetSmartShapeData()->m_nCornerType[1], 0);
+  EXPECT_EQ(r3.GetSmartShapeData()->m_CustomSpline[0].GetSize(), 0);
+  EXPECT_GT(GkPolyGetVertexCount(r3.GetPath(1)), GkPolyGetVertexCount(r.GetPath(1)));
+}
+
+TEST_F(EntityStream, TruncatedRecordsFailCleanly) {
+  for (const auto& [name, build] : Builders()) {
+    CCadEntity e(42);
+    build(e);
+    const std::vector<uint8_t> full = WriteFile(e);
+    for (size_t cut : {size_t{3}, size_t{19}, full.size() / 2, full.size() - 1}) {
+      if (cut >= full.size()) continue;
+      platform::CMemoryFile f(std::vector<uint8_t>(full.begin(), full.begin() + cut));
+      CCadEntity r(5);
+      r.SetCircle(0, 0, 1);
+      EXPECT_THROW(r.Read(f, kNewest), platform::CFileException) << name << " cut at " << cut;
+      EXPECT_EQ(r.GetType(), 0) << name;
+      EXPECT_EQ(r.GetPath(1), nullptr) << name;
+      EXPECT_EQ(r.GetData(), nullptr) << name;
+    }
+  }
+}
+
+TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
+  CCadEntity poly(1);
+  poly.AddPoint(0, 0);
+  poly.AddPoint(1, 1);
+  poly.m_nKind = KIND_POLYLINE;
+  std::vector<uint8_t> bytes = WriteFile(poly);
+  const struct {
+    int32_t count;
+  } counts[] = {{0}, {-1}, {0x7FFFFFFF}, {3}};
+  for (const auto& c : counts) {
+    std::vector<uint8_t> b = bytes;
+    std::memcpy(&b[21 + 16], &c.count, 4);
+    platform::CMemoryFile f(b);
+    CCadEntity r;
+    EXPECT_THROW(r.Read(f, kNewest), platform::CFileException) << c.count;
+    EXPECT_EQ(r.GetPath(1), nullptr);
+  }
+  // Path bytes read as a CAM record fail inside it (its embedded drawing has no header), and a
+  // line record read as a raster record cannot be followed: the entity is left empty either way.
+  std::vector<uint8_t> cam = bytes;
+  cam[20] = 1;
+  platform::CMemoryFile fc(cam);
+  CCadEntity rc;
+  platform::EReadStatus camStatus = platform::EReadStatus::ok;
+  {
+    platform::ScopedMessageRecorder recorder;
+    EXPECT_EQ(rc.Read(fc, kNewest, nullptr, false, &camStatus), 0);
+    EXPECT_EQ(recorder.messages.size(), 1u);
+  }
+  EXPECT_EQ(camStatus, platform::EReadStatus::reported);
+  EXPECT_EQ(rc.GetType(), 0);
+  std::vector<uint8_t> image = bytes;
+  image[4] = KIND_RASTER_IMAGE;
+  platform::CMemoryFile fr(image);
+  EXPECT_THROW(rc.Read(fr, kNewest), platform::CFileException);
+  EXPECT_EQ(rc.GetPath(1), nullptr);
+}
+
+TEST_F(EntityStream, NonFiniteGeometryIsRefused) {
+  CCadEntity ellipse;
+  ellipse.SetEllipse(1.0, 2.0, 300.25, 200.5, 0.0);
+  CCadEntity poly(1);
+  poly.AddPoint(0, 0);
+  poly.AddPoint(1.125, 1);
+  poly.m_nKind = KIND_POLYLINE;
+  const struct {
+    const char* what;
+    const CCadEntity* entity;
+    double value;  // the stored double replaced
+  } cases[] = {{"ellipse radius", &ellipse, 300.25}, {"polyline vertex", &poly, 1.125}};
+  for (const auto& c : cases) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+      std::vector<uint8_t> bytes = WriteFile(*c.entity);
+      uint8_t pattern[8];
+      std::memcpy(pattern, &c.value, 8);
+      auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 8);
+      ASSERT_NE(at, bytes.end()) << c.what;
+      std::memcpy(&*at, &bad, 8);
+      platform::CMemoryFile f(bytes);
+      CCadEntity back;
+      EXPECT_THROW(back.Read(f, kNewest), platform::CFileException) << c.what;
+      EXPECT_EQ(back.GetType(), 0) << c.what;
+    }
+    // The stream is left as it was: later reads are not refused.
+    platform::CMemoryFile good(WriteFile(*c.entity));
+    CCadEntity back;
+    EXPECT_EQ(back.Read(good, kNewest), 1) << c.what;
+    EXPECT_FALSE(good.m_bFiniteDoubles);
+  }
+}
+
+TEST_F(EntityStream, CircleReadsWithTurningSenseOne) {
+  CCadEntity e;
+  e.SetCircle(1, 2, 3);
+  std::vector<uint8_t> bytes = WriteFile(e);
+  const int32_t sense = -1;
+  std::memcpy(&bytes[21 + 40], &sense, 4);
+  platform::CMemoryFile f(bytes);
+  CCadEntity r;
+  ASSERT_EQ(r.Read(f, kNewest), 1);
+  EXPECT_EQ(WriteFile(r), WriteFile(e));
+  EXPECT_TRUE(r.IsClosed());
+}

@@ -1,0 +1,54 @@
+// Helpers of the CAD document and view tests: lines, the display unit, a fake clock.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "drawing/model/RBKCurves.h"
+#include "cad/view/ViewCad.h"
+#include "shell/IniFile.h"
+#include "shell/RasterUnit.h"
+#include "support/TestSupport.h"
+#include "support/UnitsScope.h"
+
+inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, double y2) {
+  CCadEntity& e = *d.AddNew(nullptr);
+  e.SetLinePath(x1, y1, x2, y2);
+  e.m_nKind = KIND_LINE;
+  return e;
+}
+
+// The pixels of the image whose RGB differs from rgb.
+inline int CountPixelsNot(const QImage& image, uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != rgb;
+  return n;
+}
+
+// A main window, MDI client and screen of 400 x 300 pixels (the MDI client taller by the frame).
+inline SViewEnvironment ScreenOf400By300() {
+  SViewEnvironment e;
+  e.nMainClientWidth = e.nScreenWidth = 400;
+  e.nMainClientHeight = e.nScreenHeight = 300;
+  e.nMdiClientWidth = 400;
+  e.nMdiClientHeight = 300 + 87;
+  return e;
+}
+
+// A clock the test moves by hand; it shares its state with the views it is given to.
+struct FakeClock {
+  std::shared_ptr<uint32_t> tick = std::make_shared<uint32_t>(1000);
+  std::shared_ptr<std::time_t> now = std::make_shared<std::time_t>(std::time(nullptr));
+  CViewClock Clock() const {
+    CViewClock c;
+    c.tickMs = [t = tick] { return *t; };
+    c.now = [n = now] { return *n; };
+    return c;
+  }
+  void Advance(uint32_t ms) {
+    *tick += ms;
+    *now += ms / 1000;
+  }
+};
