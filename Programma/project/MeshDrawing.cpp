@@ -72,7 +72,7 @@ bool ToRegion(CFaceList& loops, CCadEntity& entity, int projection) {
 }
 
 void DrawOutline(const CTriangle3D& triangle, CRBKCurves& drawing) {
-  const CPoint3D* vertex = triangle.vertex;
+  const auto& vertex = triangle.vertex;
   CCadEntity& e = *drawing.AddNew(nullptr);
   StartPolyline(e, vertex[0].x, vertex[0].y);
   e.AddPoint(vertex[1].x, vertex[1].y);
