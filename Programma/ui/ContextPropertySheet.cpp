@@ -11,10 +11,9 @@
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 #include "ui/ContextPropertyPage.h"
+#include "ui/UiText.h"
 
-namespace {
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-}  // namespace
+using ui::Text;
 
 CContextPropertySheet::CContextPropertySheet() : CContextPropertySheet(0, nullptr, 0) {}
 

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "ui/ToolBarEx.h"
+#include "ui/UiText.h"
 
 namespace {
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 QListWidgetItem* MakeItem(const CToolBarEx& bar, int id) {
   QString label;

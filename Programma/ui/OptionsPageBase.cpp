@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
+
+using ui::Text;
 
 namespace {
 
@@ -52,10 +54,6 @@ void CColorSwatch::OnClicked() {
 
 COptionsPageBase::COptionsPageBase(unsigned templateId, std::function<void()> apply)
     : CContextPropertyPage(templateId, templateId), m_apply(std::move(apply)) {}
-
-QString COptionsPageBase::Text(const char* key) {
-  return QString::fromStdString(platform::LoadString(key));
-}
 
 void COptionsPageBase::Bind(std::function<void()> load, std::function<void()> store) {
   m_loads.push_back(std::move(load));

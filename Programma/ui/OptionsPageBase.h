@@ -77,7 +77,6 @@ class COptionsPageBase : public CContextPropertyPage {
   CNumEdit* AddIntEdit(QFormLayout* form, int id, const char* labelKey, int* option,
                        int minimum = INT_MIN);
   QCheckBox* AddCheck(QFormLayout* form, int id, const char* labelKey, int* option);
-  static QString Text(const char* key);
   void Bind(std::function<void()> load, std::function<void()> store);
 
  private:

@@ -12,6 +12,9 @@
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
 #include "ui/SelectColorDlg.h"
+#include "ui/UiText.h"
+
+using ui::Text;
 
 COpzioniCamPage1::COpzioniCamPage1(unsigned templateId, std::function<void()> apply,
                                    IOptionsSheetView* view)

@@ -16,6 +16,9 @@
 #include "ui/ComboBoxSuper.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
+
+using ui::Text;
 
 namespace {
 

@@ -9,13 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "ui/ProgressLogic.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(std::string_view key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 QProgressBar* MakeBar(QWidget* parent, int id) {
   auto* bar = new QProgressBar(parent);

@@ -19,10 +19,11 @@
 #include "shell/OptionsData.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(std::string_view key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 QColor ToQColor(COLORREF c) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));

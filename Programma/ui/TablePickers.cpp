@@ -17,9 +17,9 @@
 #include "drawing/model/Linetype.h"
 #include "drawing/model/Symbol.h"
 #include "drawing/model/TextStyleTable.h"
-#include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "ui/ComboBoxSuper.h"
+#include "ui/UiText.h"
 
 namespace ui {
 
@@ -28,8 +28,6 @@ namespace {
 constexpr unsigned kIdsSolidLine = 63231;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
-QString Text(std::string_view key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 QString Fixed4(double value) {
