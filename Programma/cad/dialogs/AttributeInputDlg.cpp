@@ -13,14 +13,14 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
-#include "platform/StringTable.h"
 #include "shell/FolderFunctions.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The prompt as its row label: ":" appended to a non-empty prompt without one.
 QString RowLabel(const std::string& prompt) {

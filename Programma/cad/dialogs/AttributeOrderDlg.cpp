@@ -9,13 +9,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // Column texts compare as byte strings, case-sensitively.
 int CompareTexts(const QString& a, const QString& b) { return a.toStdString().compare(b.toStdString()); }

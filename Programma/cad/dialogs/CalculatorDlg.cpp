@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 
 #include "platform/CLocale.h"
-#include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "ui/HtmlDlg.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // Button captions and inserted names of the function buttons, in id order.
 struct SFunction {

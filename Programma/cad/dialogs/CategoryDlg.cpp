@@ -17,13 +17,14 @@
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
 #include "ui/LayerListCtrl.h"
+#include "ui/UiText.h"
 #include "ui/XrefListCtrl.h"
 
 namespace {
 
 constexpr unsigned kIdsFiltered = 63864;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

@@ -11,12 +11,13 @@
 #include "shell/CommandCatalog.h"
 #include "ui/ContextHelp.h"
 #include "ui/TextListCtrl.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsAll = 63156;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

@@ -34,6 +34,7 @@
 #include "ui/GradientButton.h"
 #include "ui/LayerListCtrl.h"
 #include "ui/LayerListImages.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ const std::string kXRefPrefix = "XRef";
 const std::string kMultiFilePrefix = "MFile";
 constexpr int kFileRole = Qt::UserRole + 1;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 // The file's name without folder and extension; drawings made on Windows name files with
 // backslashes.

@@ -23,6 +23,7 @@
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 #include "ui/LayerListImages.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ constexpr double kTiny = 1e-7;
 constexpr uint8_t kPenDown = 1;
 constexpr uint8_t kPenUp = 0;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 QString Number(double value, int decimals) {
   return QString::fromStdString(platform::FormatC("%.*f", decimals, value));
 }

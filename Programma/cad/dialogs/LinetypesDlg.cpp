@@ -28,6 +28,7 @@
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,7 @@ constexpr double kMinGlobalScale = 0.01;
 constexpr double kMinObjectScale = 0.0001;
 constexpr int kNoRow = -99;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 std::vector<uint8_t> TableStream(const CLinetypeTable& table) {
   platform::CMemoryFile file;

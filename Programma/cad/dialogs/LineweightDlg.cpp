@@ -24,6 +24,7 @@
 #include "ui/InputValueDlg.h"
 #include "ui/LayerListImages.h"
 #include "ui/SelectColorDlg.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr unsigned kIdsLineweight = 63271;
 constexpr unsigned kIdsFilter = 63273;
 constexpr int kNoneSelected = CLineweightTable::kNoLineweight;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr CObjectFilterDlg::SRow kFilterRows[CObjectFilterDlg::kRows] = {
     {1937, "DLG362_XREF", 0x2000000},
 };
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

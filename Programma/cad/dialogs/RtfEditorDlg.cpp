@@ -13,14 +13,14 @@
 #include "cad/dialogs/FontNameCombo.h"
 #include "cad/dialogs/RtfToolbarHost.h"
 #include "platform/RegistryStore.h"
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ToolBarEx.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const std::string& key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 QString MenuText(int id) { return Text("MENU3_" + std::to_string(id)); }
 
 // Menu items that send a control command, with its code.

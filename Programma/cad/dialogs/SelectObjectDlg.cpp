@@ -10,13 +10,14 @@
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsElementType = 63213;
 constexpr unsigned kIdsElementId = 63214;
 
-QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 }  // namespace
 

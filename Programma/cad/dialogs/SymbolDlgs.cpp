@@ -9,18 +9,18 @@
 
 #include "drawing/model/NameCompare.h"
 #include "drawing/model/Symbol.h"
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
 #include "ui/TablePickers.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsNameMissing = 63160;
 constexpr unsigned kIdsOverwrite = 63161;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The icon list of the library's symbols in library order.
 QListWidget* CreateSymbolList(QWidget* parent, CSymbolArray* library) {

@@ -24,10 +24,11 @@
 #include "platform/RtfWriter.h"
 #include "platform/StringTable.h"
 #include "platform/TextEncoding.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // Half an inch, the step of the indent commands.
 constexpr int kIndentStep = 720;

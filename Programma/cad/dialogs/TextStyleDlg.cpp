@@ -25,6 +25,7 @@
 #include "ui/ComboBoxSuper.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr unsigned kIdsNameExists = 63427;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kMaxOblique = 1.0471975511965976;
 
-QString Text(const char* id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 // The icons of scalable (0) and bitmap (1) font families: a "T" outline on white.
 std::vector<QPixmap> FontIcons() {

@@ -4,13 +4,9 @@
 #include <QAction>
 #include <QMenu>
 
-#include "platform/StringTable.h"
+#include "ui/UiText.h"
 
-namespace {
-
-QString Text(const std::string& key) { return QString::fromStdString(platform::LoadString(key)); }
-
-}  // namespace
+using ui::Text;
 
 CMenuBinding::CMenuBinding(std::unique_ptr<IMenuCommandTable> table, std::span<const SMenuStep> layout,
                            std::string itemPrefix, QObject* parent)

@@ -12,7 +12,7 @@
 
 #include "cad/print/gui/ViewPrint.h"
 #include "cad/view/MyScrollView.h"
-#include "platform/StringTable.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr SLayout kLayouts[] = {
     {32780, "30 pages", 6, 5, 30},
 };
 
-QString Text(const char* id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 // The platform's fit: the page's height onto the area's, or its width when that is too wide.
 CMultiPagePreviewView::SRatio FitRatio(QSize area, QSize page) {

@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 std::string UnitName() { return g_pUnits && g_pUnits->IsInches() ? "inches" : "mm"; }
 

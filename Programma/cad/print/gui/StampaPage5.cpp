@@ -11,17 +11,17 @@
 #include "cad/print/gui/StampaControls.h"
 #include "cad/print/gui/StampaSheet.h"
 #include "platform/CLocale.h"
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsTestOk = 63897;
 
 using stampa::Control;
-using stampa::Text;
+using ui::Text;
 
 void Fill(QComboBox* combo, const std::vector<SImageComboItem>& items) {
   combo->clear();

@@ -24,17 +24,17 @@
 #include "cad/print/PrintSettings.h"
 #include "platform/CLocale.h"
 #include "platform/PrinterService.h"
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsPrintDriverProblem = 63890;
 
 using stampa::Control;
-using stampa::Text;
+using ui::Text;
 
 }  // namespace
 
