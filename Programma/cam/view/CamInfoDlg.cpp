@@ -9,16 +9,16 @@
 #include <ctime>
 
 #include "cam/document/DocCamData.h"
-#include "platform/StringTable.h"
 #include "shell/FolderFunctions.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsCreated = 64470;
 constexpr unsigned kIdsModified = 64471;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

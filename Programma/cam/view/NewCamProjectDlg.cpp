@@ -11,11 +11,11 @@
 #include <cmath>
 
 #include "cam/view/UnitCombo.h"
-#include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr std::array<QPoint, 3> kLegend = {{{200, 92}, {200, 128}, {200, 160}}};
 constexpr double kSpotReach = 6.0;
 constexpr int kAxisX = 1, kAxisY = 2, kAxisZ = 4;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 void Arrow(QPainter& p, QPoint from, QPoint to, QPoint h1, QPoint h2) {
   p.drawLine(from, to);

@@ -23,6 +23,7 @@
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "ui/ToolBarEx.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr int kImageSize = 16;
 constexpr uint32_t kVectorKinds = 0x829;
 constexpr uint32_t kDrillingKinds = 0xa29;
 
-QString Text(const std::string& key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // One toolpath glyph per kind, coloured when enabled, grey when not.
 void DrawKindGlyph(QPainter& p, int kind, bool enabled) {

@@ -21,6 +21,7 @@
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr unsigned kIdsNoRegionsSelected = 64049;
 constexpr double kMinSpacingMm = 5.0;
 constexpr uint32_t kMagenta = 0xFF00FF;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // Bitmap 387: a small pointer arrow on the transparent magenta.
 QImage SelectBitmap() {

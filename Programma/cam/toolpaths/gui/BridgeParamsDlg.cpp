@@ -11,13 +11,13 @@
 #include <cmath>
 
 #include "drawing/model/RBKCurves.h"
-#include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // A measure line between two points with an arrow head at each end.
 void Measure(QPainter& p, QPointF a, QPointF b) {

@@ -21,6 +21,7 @@
 #include "ui/ComboBoxSuper.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ constexpr unsigned kIdsDiameterZero = 64314;
 constexpr double kTiny = 1e-7;
 constexpr int kPreviewMargin = 10;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+using ui::Text;
 
 bool HasLiveEntity(const CRBKCurves& drawing) {
   for (int i = 0; i < drawing.GetSize(); ++i)
@@ -196,17 +196,18 @@ CEditToolDlg::CEditToolDlg(QWidget* parent) : CContextDialog(IDD, parent) {
   m_pType->SetColumnCount(0);
   for (int t = 0; t < kToolTypeCount; ++t) {
     if (t <= kToolOgee) m_pType->GetImageList().push_back(QPixmap::fromImage(ToolTypePicture(t, 20, 20)));
-    m_pType->addItem(Text(platform::LoadString(kIdsToolTypeNames + static_cast<unsigned>(t))));
+    m_pType->addItem(Text(kIdsToolTypeNames + static_cast<unsigned>(t)));
     m_pType->SetItemImage(t, std::min(t, static_cast<int>(kToolOgee)));
   }
   addRow("DLG515_TYPE", m_pType, IDC_TYPE);
   m_pToolNumber = new CNumEdit2(this);
   addRow("DLG515_TOOL_NUMBER", m_pToolNumber, IDC_TOOL_NUMBER);
   m_pLengthUnits = new QComboBox(this);
-  for (int u = 0; u < 2; ++u) m_pLengthUnits->addItem(Text(GetToolLengthUnitName(u)));
+  for (int u = 0; u < 2; ++u) m_pLengthUnits->addItem(QString::fromStdString(GetToolLengthUnitName(u)));
   addRow("DLG515_TOOL_UNITS", m_pLengthUnits, IDC_LENGTH_UNITS);
   m_pRateUnits = new QComboBox(this);
-  for (int u = 0; u < kToolRateUnitCount; ++u) m_pRateUnits->addItem(Text(GetToolRateUnitName(u)));
+  for (int u = 0; u < kToolRateUnitCount; ++u)
+    m_pRateUnits->addItem(QString::fromStdString(GetToolRateUnitName(u)));
   addRow("DLG515_RATE_UNITS", m_pRateUnits, IDC_RATE_UNITS);
   m_pNotes = new QLineEdit(this);
   addRow("DLG515_NOTES", m_pNotes, IDC_NOTES);
@@ -301,8 +302,8 @@ bool CEditToolDlg::OnInitDialog() {
   SetRateCaptions();
   ShowRecord();
   RedrawProfile();
-  m_pDescription->setText(Text(m_Tool.m_strName));
-  m_pNotes->setText(Text(m_Tool.m_strNotes));
+  m_pDescription->setText(QString::fromStdString(m_Tool.m_strName));
+  m_pNotes->setText(QString::fromStdString(m_Tool.m_strNotes));
   UpdateOk();
   m_bInitialized = true;
   return true;
@@ -327,8 +328,8 @@ void CEditToolDlg::ApplyFieldTable() {
 
 void CEditToolDlg::SetRateCaptions() {
   const std::string unit = m_pRateUnits->currentText().toStdString();
-  m_pFeedLabel->setText(Text(m_strFeedCaption + unit + " :"));
-  m_pPlungeLabel->setText(Text(m_strPlungeCaption + unit + " :"));
+  m_pFeedLabel->setText(QString::fromStdString(m_strFeedCaption + unit + " :"));
+  m_pPlungeLabel->setText(QString::fromStdString(m_strPlungeCaption + unit + " :"));
 }
 
 EToolField CEditToolDlg::FocusedField() const {

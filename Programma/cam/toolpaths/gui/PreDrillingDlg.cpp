@@ -16,6 +16,7 @@
 #include "ui/ContextHelp.h"
 #include "ui/FontLabel.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr unsigned kIdsMm = 64316;
 constexpr unsigned kIdsInches = 62760;
 constexpr const char* kColorProperty = "qmToolLabelColor";
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

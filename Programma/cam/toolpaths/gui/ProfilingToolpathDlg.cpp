@@ -28,6 +28,7 @@
 #include "ui/ContextHelp.h"
 #include "ui/FontLabel.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr const char* kEditLabels[8] = {"DLG518_START_DEPTH", "DLG518_FINAL_DEPT
                                         "DLG518_TOLERANCE",   "DLG518_SAFE_Z",      "DLG518_HOME_X",
                                         "DLG518_HOME_Y",      "DLG518_HOME_Z"};
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The record's eight lengths in the edits' order.
 std::array<double*, 8> Lengths(CToolpath& t) {

@@ -15,12 +15,13 @@
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsPostFilter = 64352;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "shell/IniFile.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr unsigned kIdsPrecision = 64361;
 constexpr double kCells[] = {100000.0, 250000.0, 500000.0, 1000000.0};
 constexpr int kResolutions = 4;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "ui/CheckTreeCtrl.h"
 #include "ui/ContextHelp.h"
 #include "ui/FontLabel.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ constexpr const char* kDatabaseMask = "*.too";
 constexpr const char* kDatabaseExtension = ".too";
 constexpr unsigned kBlue = 0xFF0000;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+using ui::Text;
 
 bool IsReadable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
@@ -155,11 +155,11 @@ QTreeWidgetItem* CToolDatabaseDlg::GetRootItem() const { return m_pTree->topLeve
 
 bool CToolDatabaseDlg::OnInitDialog() {
   CContextDialog::OnInitDialog();
-  if (m_bSelectionMode) m_pOk->setText(Text(platform::LoadString(kIdsSelect)));
+  if (m_bSelectionMode) m_pOk->setText(Text(kIdsSelect));
   m_pName->SetLabelFont("Arial", 20, kBlue, 1);
   m_pNotes->SetLabelFont("Arial", 16, kBlue, 1);
   m_pType->SetLabelFont("Arial", 16, kBlue, 1);
-  m_pFile->setText(Text(m_strFileName));
+  m_pFile->setText(QString::fromStdString(m_strFileName));
   BuildTree();
   m_bInitialized = true;
   ShowDetails();
@@ -167,7 +167,7 @@ bool CToolDatabaseDlg::OnInitDialog() {
 }
 
 void CToolDatabaseDlg::SetItemLook(QTreeWidgetItem* item, const CCamTool& record) {
-  item->setText(0, Text(record.m_strName));
+  item->setText(0, QString::fromStdString(record.m_strName));
   item->setData(0, Qt::UserRole, record.m_nType >= 0 ? kToolData : kGroupData);
   item->setIcon(0, QIcon(QPixmap::fromImage(ToolTypePicture(ToolImageIndex(record.m_nType) - 1, 20, 20))));
   m_pTree->SetItemBold(item, record.m_nType < 0);
@@ -184,7 +184,7 @@ void CToolDatabaseDlg::BuildTree() {
   m_bBuilding = true;
   m_pTree->DeleteAllItems();
   auto* root = new QTreeWidgetItem(m_pTree);
-  root->setText(0, Text(platform::LoadString(kIdsRoot)));
+  root->setText(0, Text(kIdsRoot));
   root->setData(0, Qt::UserRole, kRootData);
   root->setIcon(0, QIcon(QPixmap::fromImage(ToolTypePicture(-1, 20, 20))));
   m_pTree->SetItemBold(root, true);
@@ -257,14 +257,14 @@ void CToolDatabaseDlg::ShowDetails() {
     m_pCaptions[i]->setVisible(tool);
     m_pValues[i]->setVisible(tool);
   }
-  m_pName->setText(record ? Text(record->m_strName) : QString());
-  m_pNotes->setText(record ? Text(record->m_strNotes) : QString());
+  m_pName->setText(record ? QString::fromStdString(record->m_strName) : QString());
+  m_pNotes->setText(record ? QString::fromStdString(record->m_strNotes) : QString());
   m_pType->setVisible(tool || !record);
   m_pType->clear();
   DropPreview();
   if (!tool) return;
-  m_pType->setText(Text(platform::LoadString(kIdsToolTypeNames + static_cast<unsigned>(
-                                                 std::min(record->m_nType, kToolTypeCount - 1)))));
+  m_pType->setText(
+      Text(kIdsToolTypeNames + static_cast<unsigned>(std::min(record->m_nType, kToolTypeCount - 1))));
   m_pPreview = std::make_unique<CRBKCurves>();
   record->DrawProfile(*m_pPreview);
   m_pProfile->SetDrawing(m_pPreview.get());
@@ -281,7 +281,7 @@ void CToolDatabaseDlg::ShowDetails() {
       ValueWithUnit(record->ToRateUnits(record->m_dFeedRate), rd, rate),
       ValueWithUnit(record->ToRateUnits(record->m_dPlungeRate), rd, rate),
   };
-  for (size_t i = 0; i < 7; ++i) m_pValues[i]->setText(Text(values[i]));
+  for (size_t i = 0; i < 7; ++i) m_pValues[i]->setText(QString::fromStdString(values[i]));
 }
 
 void CToolDatabaseDlg::OnAddGroup() {
@@ -384,7 +384,7 @@ void CToolDatabaseDlg::OnBrowse() {
   BuildTree();
   DropPreview();
   ShowDetails();
-  m_pFile->setText(Text(m_strFileName));
+  m_pFile->setText(QString::fromStdString(m_strFileName));
 }
 
 void CToolDatabaseDlg::OnImport() {

@@ -6,12 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
-namespace {
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-}  // namespace
+using ui::Text;
 
 CToolGroupDlg::CToolGroupDlg(QWidget* parent) : CContextDialog(IDD, parent) {
   setWindowTitle(Text("DLG514_CAPTION"));

@@ -17,13 +17,14 @@
 #include "platform/UserMessages.h"
 #include "shell/IniFile.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr unsigned kIdsCannotOpenFile = 63908;
 constexpr int kChoices = 3;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // A stored choice outside its range takes the default.
 int InRange(int value, int def) { return value >= 0 && value < kChoices ? value : def; }
