@@ -8,12 +8,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 // The program's year range, after string 63018.
 const char* const kYearRange = "2009-2025";
 }  // namespace

@@ -34,10 +34,11 @@
 #include "app/SplashWnd.h"
 #include "ui/ToolBarEx.h"
 #include "ui/ComboBoxSuper.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 struct ToolBarDef {
   int id;

@@ -6,13 +6,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
-namespace {
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-}  // namespace
+using ui::Text;
 
 CRasterUnitDlg::CRasterUnitDlg(CRasterUnit& units, QWidget* parent)
     : CContextDialog(IDD, parent), m_units(units) {

@@ -17,21 +17,17 @@
 #include <QWheelEvent>
 
 #include "documents/DocCadData.h"
-#include "platform/StringTable.h"
 #include "project/Progetto.h"
 #include "shell/Globals.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemValues.h"
 #include "wizard/ItemPreview.h"
 
-namespace {
-
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-
-}  // namespace
+using ui::Text;
 
 CCanopySlotDlg::CCanopySlotDlg(QWidget* parent)
     : CResizableDialog(IDD, parent), m_pDocument(std::make_unique<CDocCadData>()) {

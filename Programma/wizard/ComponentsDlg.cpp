@@ -31,6 +31,7 @@
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/ChildViewSideAllegg.h"
 #include "wizard/FullScreenPreviewDlg.h"
 #include "wizard/SideAlleggEdit.h"
@@ -55,7 +56,7 @@ constexpr int kAlignMiddleCentre = 11;
 const char* const kWebTypes[CComponentsDlg::kWebTypeCount] = {
     "Simple", "45°", "135°", "0°", "90°", "Crossed Angled", "Crossed", "Crossed Full", "Diamond"};
 
-QString Tr(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The row icons: the nine web types, then rectangle and ellipse (image numbers 0 to 10).
 QIcon RowIcon(int image) {
@@ -466,7 +467,7 @@ void CComponentsDlg::OnAddHole() {
   SyncFromEntity(part);
   RefillList(true);
   m_pCanvas->ZoomCanvasExtents();
-  m_pStatus->setText(Tr("DLG559_MOVE_PART"));
+  m_pStatus->setText(Text("DLG559_MOVE_PART"));
   m_bModified = true;
 }
 
@@ -484,7 +485,7 @@ void CComponentsDlg::AddSizedPart(int kind) {
     part.SetEllipse(centre, SizeField(m_pWidth), SizeField(m_pHeight), angle);
   RefillList(true);
   m_pCanvas->ZoomCanvasExtents();
-  m_pStatus->setText(Tr("DLG559_MOVE_PART"));
+  m_pStatus->setText(Text("DLG559_MOVE_PART"));
   m_bModified = true;
 }
 

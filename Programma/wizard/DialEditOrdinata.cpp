@@ -27,6 +27,7 @@
 #include "shell/IniFile.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
+#include "ui/UiText.h"
 #include "wizard/ChildViewOrdinate.h"
 #include "wizard/FullScreenPreviewDlg.h"
 #include "wizard/ImageEditDlg.h"
@@ -42,8 +43,7 @@ constexpr int kEditedColour = 7;
 constexpr int kSwatchSize = 20;
 constexpr int kListColumnWidth = 80;
 
-QString Tr(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Tr(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 struct SMenuItem {
   int command;  // -1: separator
@@ -91,7 +91,7 @@ CDialEditOrdinata::CDialEditOrdinata(CProgetto* project, CDocCadData* document, 
   m_bThickSel = ini.GetInt(kSection, "ThickSel", 1) != 0;
   m_bEditBlack = ini.GetInt(kSection, "EditBlack", 1) != 0;
   m_bKeepShow = ini.GetInt(kSection, "KeepShow", 1) != 0;
-  setWindowTitle(Tr("DLG_EDITORD_CAPTION"));
+  setWindowTitle(Text("DLG_EDITORD_CAPTION"));
   m_runFormerImageDlg = [this](const std::string& source, const std::string& working, CIntPoint& upper,
                                CIntPoint& lower) {
     CFormerImageDlg dialog(source, working, this);
@@ -108,18 +108,18 @@ CDialEditOrdinata::CDialEditOrdinata(CProgetto* project, CDocCadData* document, 
 
   m_pList = new QTreeWidget(this);
   m_pList->setColumnCount(2);
-  m_pList->setHeaderLabels({Tr("DLG_EDITORD_COL_NUMBER"), Tr("DLG_EDITORD_COL_STATUS")});
+  m_pList->setHeaderLabels({Text("DLG_EDITORD_COL_NUMBER"), Text("DLG_EDITORD_COL_STATUS")});
   m_pList->setRootIsDecorated(false);
   m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pList->setIconSize(QSize(kSwatchSize, kSwatchSize));
-  m_pEditSelected = new QPushButton(Tr("DLG_EDITORD_EDIT_SELECTED"), this);
-  auto* showAll = new QPushButton(Tr("DLG_EDITORD_SHOW_ALL"), this);
-  auto* hideAll = new QPushButton(Tr("DLG_EDITORD_HIDE_ALL"), this);
-  m_pThickEdit = new QCheckBox(Tr("DLG_EDITORD_THICK_EDIT"), this);
-  m_pThickSel = new QCheckBox(Tr("DLG_EDITORD_THICK_SEL"), this);
-  m_pEditBlack = new QCheckBox(Tr("DLG_EDITORD_EDIT_BLACK"), this);
-  m_pKeepShow = new QCheckBox(Tr("DLG_EDITORD_KEEP_SHOW"), this);
+  m_pEditSelected = new QPushButton(Text("DLG_EDITORD_EDIT_SELECTED"), this);
+  auto* showAll = new QPushButton(Text("DLG_EDITORD_SHOW_ALL"), this);
+  auto* hideAll = new QPushButton(Text("DLG_EDITORD_HIDE_ALL"), this);
+  m_pThickEdit = new QCheckBox(Text("DLG_EDITORD_THICK_EDIT"), this);
+  m_pThickSel = new QCheckBox(Text("DLG_EDITORD_THICK_SEL"), this);
+  m_pEditBlack = new QCheckBox(Text("DLG_EDITORD_EDIT_BLACK"), this);
+  m_pKeepShow = new QCheckBox(Text("DLG_EDITORD_KEEP_SHOW"), this);
   m_pThickEdit->setChecked(m_bThickEdit);
   m_pThickSel->setChecked(m_bThickSel);
   m_pEditBlack->setChecked(m_bEditBlack);
@@ -132,9 +132,9 @@ CDialEditOrdinata::CDialEditOrdinata(CProgetto* project, CDocCadData* document, 
   m_pTransparency->setTickPosition(QSlider::TicksBelow);
   m_pTransparency->setValue(128);
   m_pStatus = new QLabel(this);
-  auto* close = new QPushButton(Tr("DLG_EDITORD_CLOSE"), this);
+  auto* close = new QPushButton(Text("DLG_EDITORD_CLOSE"), this);
   SetControlId(close, IDCANCEL);
-  auto* help = new QPushButton(Tr("DLG_EDITORD_HELP"), this);
+  auto* help = new QPushButton(Text("DLG_EDITORD_HELP"), this);
   SetControlId(help, IDHELP);
   for (QPushButton* b : {m_pEditSelected, showAll, hideAll, close, help}) b->setAutoDefault(false);
 
@@ -142,7 +142,7 @@ CDialEditOrdinata::CDialEditOrdinata(CProgetto* project, CDocCadData* document, 
   for (const SButton& b : kButtons) buttons->addWidget(m_buttons[b.command]);
   buttons->addStretch(1);
   auto* transparency = new QHBoxLayout;
-  transparency->addWidget(new QLabel(Tr("DLG_EDITORD_TRANSPARENCY"), this));
+  transparency->addWidget(new QLabel(Text("DLG_EDITORD_TRANSPARENCY"), this));
   transparency->addWidget(m_pTransparency, 1);
   auto* right = new QVBoxLayout;
   right->addLayout(transparency);
@@ -150,7 +150,7 @@ CDialEditOrdinata::CDialEditOrdinata(CProgetto* project, CDocCadData* document, 
   for (QWidget* w : std::initializer_list<QWidget*>{m_pEditSelected, showAll, hideAll, m_pThickEdit,
                                                     m_pThickSel, m_pEditBlack, m_pKeepShow})
     right->addWidget(w);
-  right->addWidget(new QLabel(Tr("DLG_EDITORD_COLOR"), this));
+  right->addWidget(new QLabel(Text("DLG_EDITORD_COLOR"), this));
   right->addWidget(m_pColors);
   auto* middle = new QHBoxLayout;
   middle->addWidget(m_pCanvas, 1);
@@ -210,13 +210,13 @@ CHoverButton* CDialEditOrdinata::GetButton(int command) const {
 void CDialEditOrdinata::BuildMenuBar() {
   m_pMenuBar = new QMenuBar(this);
   const auto menu = [this](const char* title, std::initializer_list<SMenuItem> items) {
-    QMenu* m = m_pMenuBar->addMenu(Tr(title));
+    QMenu* m = m_pMenuBar->addMenu(Text(title));
     for (const SMenuItem& item : items) {
       if (item.command < 0) {
         m->addSeparator();
         continue;
       }
-      QAction* a = m->addAction(Tr(item.text));
+      QAction* a = m->addAction(Text(item.text));
       connect(a, &QAction::triggered, this, [this, c = item.command] { OnCommand(c); });
       m_actions[item.command] = a;
     }
@@ -253,7 +253,7 @@ void CDialEditOrdinata::BuildMenuBar() {
                                  {CMD_ZOOM_OUT, "DLG_EDITORD_ZOOM_OUT"}});
   for (const auto& [command, title] : {std::pair(CMD_MEASURE, "DLG_EDITORD_MENU_MEASURE"),
                                        std::pair(CMD_PREVIEW3D, "DLG_EDITORD_MENU_PREVIEW3D")}) {
-    QAction* a = m_pMenuBar->addAction(Tr(title));
+    QAction* a = m_pMenuBar->addAction(Text(title));
     connect(a, &QAction::triggered, this, [this, c = command] { OnCommand(c); });
     m_actions[command] = a;
   }
@@ -278,7 +278,7 @@ void CDialEditOrdinata::BuildButtons() {
     auto* button = new CHoverButton(this);
     button->setText(QString::fromUtf8(b.caption));
     button->LoadBitmap(wizard::HoverButtonBitmap(QString::fromUtf8(b.glyph)));
-    button->SetToolTipText(b.tipKey ? Tr(b.tipKey) : Tr(b.tipId), true);
+    button->SetToolTipText(b.tipKey ? Text(b.tipKey) : Text(b.tipId), true);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, c = b.command] { OnCommand(c); });
     m_buttons[b.command] = button;
@@ -335,7 +335,7 @@ void CDialEditOrdinata::FillList() {
     item->setText(0, QString::fromStdString(platform::FormatC("#%i", i + 1)));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, i == m_nEdited ? Qt::Checked : Qt::Unchecked);
-    if (i == m_nEdited) item->setText(1, Tr("DLG_EDITORD_EDITING"));
+    if (i == m_nEdited) item->setText(1, Text("DLG_EDITORD_EDITING"));
   }
   RefreshIcons();
   if (QTreeWidgetItem* edited = m_pList->topLevelItem(m_nEdited)) {
@@ -439,7 +439,7 @@ void CDialEditOrdinata::OnEditSelected() {
     m_nEdited = row;
     m_pCanvas->SetSplineFormer(row);
     QTreeWidgetItem* item = m_pList->topLevelItem(row);
-    item->setText(1, Tr("DLG_EDITORD_EDITING"));
+    item->setText(1, Text("DLG_EDITORD_EDITING"));
     item->setCheckState(0, Qt::Checked);
   }
   RefreshIcons();

@@ -34,6 +34,7 @@
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/CanvasCommon.h"
 #include "wizard/ChildViewOrdinate.h"
 #include "wizard/DialEditOrdinata.h"
@@ -50,7 +51,7 @@ constexpr unsigned kIdleStatusId = 64130;
 constexpr int kUndoLimit = 100;
 constexpr int kFadeStart = 128;
 
-QString Tr(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 struct SCommandDef {
   int command;
@@ -89,7 +90,7 @@ QKeySequence MenuKey(const QString& text) {
 
 CDialEditOrdinate::CDialEditOrdinate(CProgetto* project, QWidget* parent)
     : CContextDialog(IDD, parent), m_pProgetto(project), m_pSectionDoc(std::make_unique<CDocCadData>()) {
-  setWindowTitle(Tr("DLG_EDITFORMERS_CAPTION"));
+  setWindowTitle(Text("DLG_EDITFORMERS_CAPTION"));
   m_pSectionDoc->AttachDrawing(std::string(), nullptr);
   BuildMenuBar();
 
@@ -98,14 +99,14 @@ CDialEditOrdinate::CDialEditOrdinate(CProgetto* project, QWidget* parent)
     auto* b = new CHoverButton(this);
     b->setText(QString::fromUtf8(def.caption));
     b->LoadBitmap(wizard::HoverButtonBitmap(QString::fromUtf8(def.glyph)));
-    b->SetToolTipText(def.tipKey ? Tr(def.tipKey) : QString::fromStdString(platform::LoadString(def.tipId)), true);
+    b->SetToolTipText(def.tipKey ? Text(def.tipKey) : Text(def.tipId), true);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, c = def.command] { OnCommand(c); });
     m_buttons[def.command] = b;
     tools->addWidget(b);
   }
   tools->addStretch(1);
-  m_pSliderLabel = new QLabel(Tr("DLG_EDITORD_TRANSPARENCY"), this);
+  m_pSliderLabel = new QLabel(Text("DLG_EDITORD_TRANSPARENCY"), this);
   m_pSlider = new QSlider(Qt::Horizontal, this);
   m_pSlider->setFixedWidth(160);
   tools->addWidget(m_pSliderLabel);
@@ -126,7 +127,7 @@ CDialEditOrdinate::CDialEditOrdinate(CProgetto* project, QWidget* parent)
   m_pSection->SetOwnDocument(m_pSectionDoc.get());
 
   m_pHelpLine = new QLabel(this);
-  m_pFullScreen = new QPushButton(Tr("DLG_EDITFORMERS_FULL_SCREEN"), this);
+  m_pFullScreen = new QPushButton(Text("DLG_EDITFORMERS_FULL_SCREEN"), this);
   m_pFullScreen->setAutoDefault(false);
   auto* ok = new QPushButton("OK", this);
   auto* cancel = new QPushButton("Cancel", this);
@@ -203,12 +204,12 @@ CDialEditOrdinate::~CDialEditOrdinate() { qApp->removeEventFilter(this); }
 
 void CDialEditOrdinate::BuildMenuBar() {
   m_pMenuBar = new QMenuBar(this);
-  QMenu* edit = m_pMenuBar->addMenu(Tr("DLG_EDITORD_MENU_EDIT"));
-  QMenu* formers = m_pMenuBar->addMenu(Tr("DLG_EDITFORMERS_MENU_FORMERS"));
-  QMenu* zoom = m_pMenuBar->addMenu(Tr("DLG_EDITORD_MENU_ZOOM"));
+  QMenu* edit = m_pMenuBar->addMenu(Text("DLG_EDITORD_MENU_EDIT"));
+  QMenu* formers = m_pMenuBar->addMenu(Text("DLG_EDITFORMERS_MENU_FORMERS"));
+  QMenu* zoom = m_pMenuBar->addMenu(Text("DLG_EDITORD_MENU_ZOOM"));
   for (const SCommandDef& def : kCommands) {
     QMenu* menu = def.command <= CMD_REDO ? edit : def.command <= CMD_SPACE ? formers : def.command <= CMD_ZOOM_OUT ? zoom : nullptr;
-    const QString text = Tr(def.menuText);
+    const QString text = Text(def.menuText);
     QAction* action = menu ? menu->addAction(text.section('\t', 0, 0)) : m_pMenuBar->addAction(text);
     // The key after the tab is bound; the measure and 3D keys as their tooltips promise.
     QKeySequence key = MenuKey(text);
@@ -226,15 +227,15 @@ QWidget* CDialEditOrdinate::BuildPanel() {
   auto* panel = new QWidget(this);
   auto* grid = new QGridLayout(panel);
   auto* types = new QButtonGroup(panel);
-  m_pType[0] = new QRadioButton(Tr("ITEM_ROW_ROUNDED"), panel);
-  m_pType[1] = new QRadioButton(Tr("DLG_EDITFORMERS_ELLIPTICAL"), panel);
+  m_pType[0] = new QRadioButton(Text("ITEM_ROW_ROUNDED"), panel);
+  m_pType[1] = new QRadioButton(Text("DLG_EDITFORMERS_ELLIPTICAL"), panel);
   types->addButton(m_pType[0], 0);
   types->addButton(m_pType[1], 1);
   grid->addWidget(m_pType[0], 0, 0);
   grid->addWidget(m_pType[1], 0, 1);
   int row = 1;
-  const QStringList radiusChoices = {Tr("DLG_EDITFORMERS_CONTROL"), Tr("DLG_EDITFORMERS_LINEAR"),
-                                     Tr("DLG_EDITFORMERS_CONSTANT"), Tr("DLG_EDITFORMERS_PROPORTIONAL")};
+  const QStringList radiusChoices = {Text("DLG_EDITFORMERS_CONTROL"), Text("DLG_EDITFORMERS_LINEAR"),
+                                     Text("DLG_EDITFORMERS_CONSTANT"), Text("DLG_EDITFORMERS_PROPORTIONAL")};
   for (int field = 0; field < wizard::FIELD_COUNT; ++field) {
     const bool radius = field >= wizard::FIELD_UPPER_X && field <= wizard::FIELD_LOWER_Y;
     CFilterEdit* edit = field == wizard::FIELD_OFFSET_Y ? static_cast<CFilterEdit*>(new CNumEdit3(panel))
@@ -242,7 +243,7 @@ QWidget* CDialEditOrdinate::BuildPanel() {
     m_pFields[static_cast<size_t>(field)] = edit;
     auto* unit = new QLabel(panel);
     m_pUnitLabels[static_cast<size_t>(field)] = unit;
-    if (kFieldLabels[field]) grid->addWidget(new QLabel(Tr(kFieldLabels[field]), panel), row, 0);
+    if (kFieldLabels[field]) grid->addWidget(new QLabel(Text(kFieldLabels[field]), panel), row, 0);
     const bool x = field == wizard::FIELD_UPPER_X || field == wizard::FIELD_LOWER_X;
     if (radius) grid->addWidget(new QLabel(x ? "X" : "Y", panel), row, 1);
     grid->addWidget(edit, row, 2);
@@ -256,26 +257,27 @@ QWidget* CDialEditOrdinate::BuildPanel() {
       connect(combo, &QComboBox::activated, this, &CDialEditOrdinate::UpdateEnabling);
     } else if (field == wizard::FIELD_OFFSET_Y) {
       m_pOffsetCombo = new QComboBox(panel);
-      m_pOffsetCombo->addItems({Tr("DLG_EDITFORMERS_CONTROL"), Tr("DLG_EDITFORMERS_LINEAR"), Tr("DLG_EDITFORMERS_SPLINE")});
+      m_pOffsetCombo->addItems(
+          {Text("DLG_EDITFORMERS_CONTROL"), Text("DLG_EDITFORMERS_LINEAR"), Text("DLG_EDITFORMERS_SPLINE")});
       grid->addWidget(m_pOffsetCombo, row, 4);
       m_offsetWidgets.insert(m_offsetWidgets.end(), {edit, unit, m_pOffsetCombo});
       connect(m_pOffsetCombo, &QComboBox::activated, this, &CDialEditOrdinate::UpdateEnabling);
     }
     ++row;
   }
-  grid->addWidget(new QLabel(Tr("DLG_EDITFORMERS_SLANT"), panel), row, 0);
+  grid->addWidget(new QLabel(Text("DLG_EDITFORMERS_SLANT"), panel), row, 0);
   m_pSlant = new CNumEdit3(panel);
   grid->addWidget(m_pSlant, row, 2);
   grid->addWidget(new QLabel(QString::fromUtf8("°"), panel), row, 3);
-  m_pSlantInterpolated = new QCheckBox(Tr("DLG_EDITFORMERS_INTERPOLATED"), panel);
+  m_pSlantInterpolated = new QCheckBox(Text("DLG_EDITFORMERS_INTERPOLATED"), panel);
   grid->addWidget(m_pSlantInterpolated, row++, 4);
   m_radiusWidgets.insert(m_radiusWidgets.end(), {m_pSlant, m_pSlantInterpolated});
-  m_pPercent = new QCheckBox(Tr("DLG_EDITFORMERS_PERCENT"), panel);
+  m_pPercent = new QCheckBox(Text("DLG_EDITFORMERS_PERCENT"), panel);
   grid->addWidget(m_pPercent, row++, 0, 1, 5);
-  m_pDragPreview = new QCheckBox(Tr("DLG_EDITFORMERS_DRAG_PREVIEW"), panel);
+  m_pDragPreview = new QCheckBox(Text("DLG_EDITFORMERS_DRAG_PREVIEW"), panel);
   grid->addWidget(m_pDragPreview, row++, 0, 1, 5);
-  m_pControlFormer = new QPushButton(Tr("DLG_EDITFORMERS_SET_CONTROL"), panel);
-  m_pApply = new QPushButton(Tr("DLG_EDITFORMERS_APPLY"), panel);
+  m_pControlFormer = new QPushButton(Text("DLG_EDITFORMERS_SET_CONTROL"), panel);
+  m_pApply = new QPushButton(Text("DLG_EDITFORMERS_APPLY"), panel);
   for (QPushButton* b : {m_pControlFormer, m_pApply}) b->setAutoDefault(false);
   grid->addWidget(m_pControlFormer, row, 0, 1, 3);
   grid->addWidget(m_pApply, row, 3, 1, 2);

@@ -16,6 +16,7 @@
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
+#include "ui/UiText.h"
 #include "wizard/FullScreenPreviewDlg.h"
 #include "wizard/ImageViewWnd.h"
 
@@ -29,8 +30,7 @@ constexpr unsigned kTipZoomOut = 64096;
 // Each notch of 120 zooms by 12 percent.
 constexpr double kWheelZoomPerUnit = 0.001;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-QString Text(unsigned id) { return QString::fromStdString(platform::LoadString(id)); }
+using ui::Text;
 
 }  // namespace
 

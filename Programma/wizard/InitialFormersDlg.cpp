@@ -27,6 +27,7 @@
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemPreview.h"
 
@@ -37,7 +38,7 @@ constexpr int kFadeStart = 128;
 constexpr double kPictogramRounding = 3.0;
 constexpr double kFullRounding = 5.0;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 const char* const kShapeKeys[CInitialFormersDlg::kShapeCount] = {
     "DLG_INITFORMERS_SHAPE_SQUARED", "DLG_INITFORMERS_SHAPE_TOP",  "DLG_INITFORMERS_SHAPE_BOTTOM",

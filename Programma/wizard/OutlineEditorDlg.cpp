@@ -24,6 +24,7 @@
 #include "project/Progetto.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
+#include "ui/UiText.h"
 #include "wizard/CanvasCommon.h"
 #include "wizard/ChildViewOutlines.h"
 #include "wizard/FullScreenPreviewDlg.h"
@@ -34,7 +35,7 @@ constexpr unsigned kMsgExitWithoutSaving = 64072;
 constexpr int kUndoLimit = 100;
 constexpr int kFadeStart = 128;
 
-QString Tr(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 struct SHoverDef {
   int id;
@@ -61,17 +62,17 @@ constexpr SHoverDef kHoverButtons[] = {
 
 COutlineEditorDlg::COutlineEditorDlg(CProgetto* project, QWidget* parent)
     : CContextDialog(IDD, parent), m_pProgetto(project) {
-  setWindowTitle(Tr("DLG490_CAPTION"));
+  setWindowTitle(Text("DLG490_CAPTION"));
 
   m_pMenu = new QMenuBar(this);
-  QMenu* edit = m_pMenu->addMenu(Tr("MENU133_EDIT"));
+  QMenu* edit = m_pMenu->addMenu(Text("MENU133_EDIT"));
   AddMenuCommand(edit, ID_UNDO, "MENU133_33152");
   AddMenuCommand(edit, ID_REDO, "MENU133_33227");
-  QMenu* points = m_pMenu->addMenu(Tr("MENU133_CONTROL_POINTS"));
+  QMenu* points = m_pMenu->addMenu(Text("MENU133_CONTROL_POINTS"));
   AddMenuCommand(points, ID_ADD_SMOOTH, "MENU133_32783");
   AddMenuCommand(points, ID_ADD_CORNER, "MENU133_32784");
   AddMenuCommand(points, ID_DELETE_POINT, "MENU133_32785");
-  QMenu* zoom = m_pMenu->addMenu(Tr("MENU133_ZOOM"));
+  QMenu* zoom = m_pMenu->addMenu(Text("MENU133_ZOOM"));
   AddMenuCommand(zoom, ID_FIT, "MENU133_32773");
   AddMenuCommand(zoom, ID_ZOOM_IN, "MENU133_32774");
   AddMenuCommand(zoom, ID_ZOOM_OUT, "MENU133_32775");
@@ -90,11 +91,11 @@ COutlineEditorDlg::COutlineEditorDlg(CProgetto* project, QWidget* parent)
     connect(b, &QPushButton::clicked, this, [this, command] { OnCommand(command); });
     tools->addWidget(b);
   }
-  m_pShowFormers = new QCheckBox(Tr("DLG490_SHOW_FORMERS"), this);
+  m_pShowFormers = new QCheckBox(Text("DLG490_SHOW_FORMERS"), this);
   SetControlId(m_pShowFormers, IDC_SHOW_FORMERS);
   tools->addWidget(m_pShowFormers);
   tools->addStretch(1);
-  m_pSliderLabel = new QLabel(Tr("DLG490_TRANSPARENCY"), this);
+  m_pSliderLabel = new QLabel(Text("DLG490_TRANSPARENCY"), this);
   SetControlId(m_pSliderLabel, IDC_TRANSPARENCY_LABEL);
   m_pSlider = new QSlider(Qt::Horizontal, this);
   SetControlId(m_pSlider, IDC_SLIDER);
@@ -146,7 +147,7 @@ COutlineEditorDlg::~COutlineEditorDlg() { qApp->removeEventFilter(this); }
 
 void COutlineEditorDlg::AddMenuCommand(QMenu* menu, int command, const char* key) {
   // The text after the tab names the command's key, which is bound to it.
-  const QString text = Tr(key);
+  const QString text = Text(key);
   const QString label = text.section('\t', 0, 0), keys = text.section('\t', 1);
   QAction* action = menu ? menu->addAction(label) : m_pMenu->addAction(label);
   if (!keys.isEmpty()) action->setShortcut(QKeySequence(keys));

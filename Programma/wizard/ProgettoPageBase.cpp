@@ -8,16 +8,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "project/Progetto.h"
 #include "shell/DiagLog.h"
 #include "shell/IniFile.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ProgettoSheet.h"
 
 namespace {
 
-QString Text(const std::string& key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // A page button's look while it stands for the page shown.
 constexpr const char* kLitStyle = "QPushButton:disabled { background-color: #ffd54a; color: black; }";

@@ -12,11 +12,12 @@
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/ProgettoSheet.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The settings file keeps line breaks as "<BR>", read back as CR LF; the edit shows plain breaks.
 QString DescriptionToEdit(const std::string& text) {

@@ -18,6 +18,7 @@
 #include "shell/FolderFunctions.h"
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ImageEditDlg.h"
 #include "wizard/ProgettoSheet.h"
 
@@ -30,7 +31,7 @@ constexpr const char* kSideViewFile = "SideView.gif";
 constexpr const char* kTopViewFile = "TopView.gif";
 constexpr const char* kFullViewFile = "FullView.gif";
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 bool FileExists(const std::string& path) {
   std::error_code ec;

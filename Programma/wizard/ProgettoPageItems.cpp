@@ -18,15 +18,12 @@
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemPreview.h"
 #include "wizard/ProgettoSheet.h"
 
-namespace {
-
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-
-}  // namespace
+using ui::Text;
 
 CProgettoPageItems::CProgettoPageItems(unsigned templateId, const char* className, int stage)
     : CProgettoPageBase(templateId, className), m_nStage(stage) {}

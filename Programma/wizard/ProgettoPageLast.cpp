@@ -10,13 +10,14 @@
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ProgettoSheet.h"
 
 namespace {
 
 constexpr unsigned kMsgExitUnsaved = 64628;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "shell/Globals.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/DialEditOrdinate.h"
 #include "wizard/FormerPlacement.h"
@@ -26,11 +27,7 @@
 #include "wizard/ItemPreview.h"
 #include "wizard/ProgettoSheet.h"
 
-namespace {
-
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-
-}  // namespace
+using ui::Text;
 
 CProgettoPageOrdinate::CProgettoPageOrdinate()
     : CProgettoPageBase(IDD, "CProgettoPageOrdinate"), m_pDocument(std::make_unique<CDocCadData>()) {

@@ -14,6 +14,7 @@
 #include "project/Progetto.h"
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/OutlineEditorDlg.h"
 #include "wizard/ProgettoSheet.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr unsigned kFilterOutlineFile = 64100;
 constexpr int kFadeStart = 128;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

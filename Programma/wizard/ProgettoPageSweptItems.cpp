@@ -17,6 +17,7 @@
 #include "project/Progetto.h"
 #include "project/WingSlot.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemPreview.h"
 #include "wizard/ProgettoPageItems.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int kFadeStart = 128;
 
-QString Tr(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The page texts of one kind: caption, list caption, the three list buttons.
 struct SPageTexts {
@@ -91,11 +92,11 @@ void CProgettoPageSweptItems::BuildControls() {
   m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
   m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pList->setAllColumnsShowFocus(true);
-  m_pAdd = new QPushButton(Tr(texts.add), c);
-  m_pModify = new QPushButton(Tr(texts.modify), c);
-  m_pDelete = new QPushButton(Tr(texts.remove), c);
-  m_pPreview3D = new QPushButton(Tr("PAGE_ITEMS_PREVIEW_3D"), c);
-  m_pSaveStl = new QPushButton(Tr("PAGE_LAST_SAVE_STL"), c);
+  m_pAdd = new QPushButton(Text(texts.add), c);
+  m_pModify = new QPushButton(Text(texts.modify), c);
+  m_pDelete = new QPushButton(Text(texts.remove), c);
+  m_pPreview3D = new QPushButton(Text("PAGE_ITEMS_PREVIEW_3D"), c);
+  m_pSaveStl = new QPushButton(Text("PAGE_LAST_SAVE_STL"), c);
   const std::pair<QPushButton*, int> ids[] = {{m_pAdd, IDC_ADD},
                                               {m_pModify, IDC_MODIFY},
                                               {m_pDelete, IDC_DELETE},
@@ -105,10 +106,10 @@ void CProgettoPageSweptItems::BuildControls() {
     SetControlId(button, id);
     button->setAutoDefault(false);
   }
-  m_pShowImages = new QCheckBox(Tr("PAGE_LAST_SHOW_IMAGES"), c);
+  m_pShowImages = new QCheckBox(Text("PAGE_LAST_SHOW_IMAGES"), c);
 
   auto* listColumn = new QVBoxLayout;
-  listColumn->addWidget(new QLabel(Tr(texts.list), c));
+  listColumn->addWidget(new QLabel(Text(texts.list), c));
   listColumn->addWidget(m_pList, 1);
   auto* listButtons = new QHBoxLayout;
   for (QPushButton* b : {m_pAdd, m_pModify, m_pDelete}) listButtons->addWidget(b);
@@ -124,9 +125,9 @@ void CProgettoPageSweptItems::BuildControls() {
   auto* previewColumn = new QVBoxLayout;
   if (HasTwoViews()) {
     m_pPreviewCombo = new QComboBox(c);
-    m_pPreviewCombo->addItems({Tr("ITEMDLG_SIDE_VIEW"), Tr("ITEMDLG_TOP_VIEW")});
+    m_pPreviewCombo->addItems({Text("ITEMDLG_SIDE_VIEW"), Text("ITEMDLG_TOP_VIEW")});
     auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(Tr("ITEMDLG_PREVIEW"), c));
+    choice->addWidget(new QLabel(Text("ITEMDLG_PREVIEW"), c));
     choice->addWidget(m_pPreviewCombo);
     choice->addStretch(1);
     previewColumn->addLayout(choice);
@@ -134,8 +135,8 @@ void CProgettoPageSweptItems::BuildControls() {
             &CProgettoPageSweptItems::OnPreviewChoice);
   } else {
     previewColumn->addWidget(
-        new QLabel(Tr(m_kind == ESweptItemKind::wingSlot ? "PAGE_ITEMS_WING_SLOTS_PREVIEW"
-                                                         : "PAGE_ITEMS_RUDDER_SLOTS_PREVIEW"),
+        new QLabel(Text(m_kind == ESweptItemKind::wingSlot ? "PAGE_ITEMS_WING_SLOTS_PREVIEW"
+                                                           : "PAGE_ITEMS_RUDDER_SLOTS_PREVIEW"),
                    c));
   }
   m_pPlaceholder = new QWidget(c);
@@ -175,8 +176,9 @@ bool CProgettoPageSweptItems::OnInitDialog() {
   SetupTransparencySlider(*m_pSlider, *m_pViewer);
   m_pViewer->SetRasterFade(kFadeStart);
   const bool wide = m_kind == ESweptItemKind::rudderFairing;
-  QStringList headers = {Tr("PAGE_ITEMS_COL_NAME"), Tr("PAGE_ITEMS_COL_AIRFOIL"), Tr("PAGE_ITEMS_COL_SIZE")};
-  if (IsWingKind(m_kind)) headers << Tr("PAGE_ITEMS_COL_INCIDENCE");
+  QStringList headers = {Text("PAGE_ITEMS_COL_NAME"), Text("PAGE_ITEMS_COL_AIRFOIL"),
+                         Text("PAGE_ITEMS_COL_SIZE")};
+  if (IsWingKind(m_kind)) headers << Text("PAGE_ITEMS_COL_INCIDENCE");
   m_pList->setHeaderLabels(headers);
   m_pList->header()->resizeSection(0, wide ? 200 : 150);
   m_pList->header()->resizeSection(1, 150);

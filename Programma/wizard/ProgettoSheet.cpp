@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 #include "ui/ContextPropertySheet.h"
+#include "ui/UiText.h"
 #include "wizard/ProgettoPageCanopySlots.h"
 #include "wizard/ProgettoPageGen.h"
 #include "wizard/ProgettoPageImages.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr unsigned kCaptionWizard = 102;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ProgettoSheet.h"
 #include "wizard/StlPreviewDlg.h"
@@ -38,7 +39,7 @@ constexpr double kDialogTolerance = 0.02;
 constexpr int kNameColumnWidth = 150;
 constexpr int kDescriptionColumnWidth = 200;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 std::unique_ptr<CDocCadData> EmptyDocument() {
   auto doc = std::make_unique<CDocCadData>();

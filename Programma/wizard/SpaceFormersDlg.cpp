@@ -6,15 +6,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "platform/StringTable.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/FormerPlacement.h"
 
-namespace {
-
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
-
-}  // namespace
+using ui::Text;
 
 CSpaceFormersDlg::CSpaceFormersDlg(QWidget* parent) : CContextDialog(IDD, parent) {
   setWindowTitle(Text("DLG_SPACEFORMERS_CAPTION"));

@@ -26,11 +26,12 @@
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/StlViewPanel.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 constexpr const char* kStepTexts[6] = {"<<<", "<<", "<", ">", ">>", ">>>"};
 

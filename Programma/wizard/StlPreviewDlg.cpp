@@ -7,15 +7,15 @@
 #include <QScreen>
 
 #include "mesh/gui/3DPreviewWnd.h"
-#include "platform/StringTable.h"
 #include "ui/CheckTreeCtrl.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr int kTemplateWidth = 562, kTemplateHeight = 335;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The template: the view area and the tree on top, the panel's rows below them, then the
 // dialog's own buttons.

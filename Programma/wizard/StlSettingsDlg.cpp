@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/StringTable.h"
 #include "project/Progetto.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kMaxSteps = 1000;
 constexpr double kMinTolerance = 0.01;
 constexpr double kMaxTolerance = 2.0;
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 }  // namespace
 

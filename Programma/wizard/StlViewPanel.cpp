@@ -11,14 +11,14 @@
 #include "mesh/Scene3D.h"
 #include "mesh/gui/3DPreviewWnd.h"
 #include "mesh/gui/SceneTreeCtrl.h"
-#include "platform/StringTable.h"
 #include "shell/IniFile.h"
 #include "ui/CheckTreeCtrl.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The view holds 0x00RRGGBB.
 QColor ColourOfView(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }

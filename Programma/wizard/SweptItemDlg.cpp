@@ -28,6 +28,7 @@
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ComponentsDlg.h"
 #include "wizard/ItemPreview.h"
@@ -41,7 +42,7 @@ constexpr int kAngleDecimals = 2;
 constexpr int kFadeStart = 128;
 constexpr int kMinAirfoilPoints = 3;
 
-QString Tr(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The three kinds of numeric field.
 enum class ENum { angle, signedLength, length };
@@ -180,7 +181,7 @@ class CTrialRecord {
 CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* parent)
     : CResizableDialog(templateId, parent), m_kind(kind), m_pItem(MakeNewItem(kind)) {
   m_strUnitSuffix = g_pUnits ? g_pUnits->GetUnitSuffix() : "mm";
-  setWindowTitle(Tr(CaptionKey(kind)));
+  setWindowTitle(Text(CaptionKey(kind)));
   const QString unit = QString::fromStdString(m_strUnitSuffix);
 
   auto* grid = new QGridLayout;
@@ -208,9 +209,9 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
     }
     return nullptr;
   };
-  addRow(Tr(NameKey(kind)), EItemField::name, new QLineEdit(this), false);
-  addRow(Tr("ITEMDLG_CHORD"), EItemField::chord, numEdit(EItemField::chord), true);
-  m_pPositionLabel = new QLabel(Tr(PositionLabelKey(kind, kProfileRectangular)), this);
+  addRow(Text(NameKey(kind)), EItemField::name, new QLineEdit(this), false);
+  addRow(Text("ITEMDLG_CHORD"), EItemField::chord, numEdit(EItemField::chord), true);
+  m_pPositionLabel = new QLabel(Text(PositionLabelKey(kind, kProfileRectangular)), this);
   grid->addWidget(m_pPositionLabel, row, 0);
   auto* position = new QHBoxLayout;
   position->addWidget(AddField(EItemField::posX, numEdit(EItemField::posX)));
@@ -220,29 +221,29 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   // The fairing dialogs list the half-wing distance after the incidence, the slot dialogs after the
   // sweeps.
   auto addHalfWings = [&] {
-    addRow(Tr("ITEMDLG_HALF_WINGS"), EItemField::halfWingDistance, numEdit(EItemField::halfWingDistance),
+    addRow(Text("ITEMDLG_HALF_WINGS"), EItemField::halfWingDistance, numEdit(EItemField::halfWingDistance),
            true);
   };
-  addRow(Tr("ITEMDLG_INCIDENCE"), EItemField::incidence, numEdit(EItemField::incidence), false);
+  addRow(Text("ITEMDLG_INCIDENCE"), EItemField::incidence, numEdit(EItemField::incidence), false);
   if (HasTwoViews()) addHalfWings();
-  addRow(Tr("ITEMDLG_DIHEDRAL"), EItemField::rootDihedral, numEdit(EItemField::rootDihedral), false);
-  addRow(Tr("ITEMDLG_SWEEP_LE"), EItemField::sweepLE, numEdit(EItemField::sweepLE), false);
-  addRow(Tr("ITEMDLG_SWEEP_TE"), EItemField::sweepTE, numEdit(EItemField::sweepTE), false);
+  addRow(Text("ITEMDLG_DIHEDRAL"), EItemField::rootDihedral, numEdit(EItemField::rootDihedral), false);
+  addRow(Text("ITEMDLG_SWEEP_LE"), EItemField::sweepLE, numEdit(EItemField::sweepLE), false);
+  addRow(Text("ITEMDLG_SWEEP_TE"), EItemField::sweepTE, numEdit(EItemField::sweepTE), false);
   if (!HasTwoViews()) addHalfWings();
-  addRow(Tr("ITEMDLG_SIDE_VERTICAL"), EItemField::sideVertical, numEdit(EItemField::sideVertical), false);
-  addRow(Tr("ITEMDLG_SIDE_HORIZONTAL"), EItemField::sideHorizontal, numEdit(EItemField::sideHorizontal),
+  addRow(Text("ITEMDLG_SIDE_VERTICAL"), EItemField::sideVertical, numEdit(EItemField::sideVertical), false);
+  addRow(Text("ITEMDLG_SIDE_HORIZONTAL"), EItemField::sideHorizontal, numEdit(EItemField::sideHorizontal),
          false);
-  addRow(Tr(kind == ESweptItemKind::rudderSlot ? "ITEMDLG_MOLDED_RUDDER" : "ITEMDLG_MOLDED_WING"),
+  addRow(Text(kind == ESweptItemKind::rudderSlot ? "ITEMDLG_MOLDED_RUDDER" : "ITEMDLG_MOLDED_WING"),
          EItemField::moldedDistance, numEdit(EItemField::moldedDistance), true);
   if (ItemHasField(kind, EItemField::autoBaseY)) {
-    grid->addWidget(AddField(EItemField::autoBaseY, new QCheckBox(Tr("ITEMDLG_AUTO_BASE_Y"), this)), row++, 0,
-                    1, 3);
-    addRow(Tr("ITEMDLG_BASE_Y"), EItemField::baseY, numEdit(EItemField::baseY), true);
+    grid->addWidget(AddField(EItemField::autoBaseY, new QCheckBox(Text("ITEMDLG_AUTO_BASE_Y"), this)), row++,
+                    0, 1, 3);
+    addRow(Text("ITEMDLG_BASE_Y"), EItemField::baseY, numEdit(EItemField::baseY), true);
   }
   const char* shapeKeys[3] = {"ITEMDLG_RECTANGULAR", "ITEMDLG_ROUNDED", "ITEMDLG_AIRFOIL"};
   const EItemField shapeFields[3] = {EItemField::thickness, EItemField::diameter, EItemField::airfoilName};
   for (int shape = 0; shape < 3; ++shape) {
-    m_pShape[shape] = new QRadioButton(Tr(shapeKeys[shape]), this);
+    m_pShape[shape] = new QRadioButton(Text(shapeKeys[shape]), this);
     grid->addWidget(m_pShape[shape], row, 0);
     QWidget* edit = shape == kProfileAirfoil ? static_cast<QWidget*>(new QLineEdit(this))
                                              : static_cast<QWidget*>(new CNumEdit6(this));
@@ -251,16 +252,16 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
     ++row;
     connect(m_pShape[shape], &QRadioButton::clicked, this, [this, shape] { OnShapeButton(shape); });
   }
-  grid->addWidget(AddField(EItemField::smooth, new QCheckBox(Tr("ITEMDLG_SMOOTH"), this)), row, 0);
-  auto* loadDat = new QPushButton(Tr("ITEMDLG_LOAD_DAT"), this);
+  grid->addWidget(AddField(EItemField::smooth, new QCheckBox(Text("ITEMDLG_SMOOTH"), this)), row, 0);
+  auto* loadDat = new QPushButton(Text("ITEMDLG_LOAD_DAT"), this);
   grid->addWidget(AddField(EItemField::loadDat, loadDat), row++, 1);
   connect(loadDat, &QPushButton::clicked, this, &CSweptItemDlg::OnLoadDat);
   if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY)))
     connect(autoBase, &QCheckBox::clicked, this, &CSweptItemDlg::UpdateShapeControls);
 
-  m_pApply = new QPushButton(Tr("ITEMDLG_APPLY"), this);
-  m_pPreview3D = new QPushButton(Tr("ITEMDLG_PREVIEW_3D"), this);
-  auto* importPellant = new QPushButton(Tr("ITEMDLG_IMPORT_PELLANT"), this);
+  m_pApply = new QPushButton(Text("ITEMDLG_APPLY"), this);
+  m_pPreview3D = new QPushButton(Text("ITEMDLG_PREVIEW_3D"), this);
+  auto* importPellant = new QPushButton(Text("ITEMDLG_IMPORT_PELLANT"), this);
   auto* commands = new QVBoxLayout;
   commands->addWidget(m_pApply);
   commands->addWidget(m_pPreview3D);
@@ -269,7 +270,7 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   connect(m_pPreview3D, &QPushButton::clicked, this, &CSweptItemDlg::OnPreview3D);
   connect(importPellant, &QPushButton::clicked, this, &CSweptItemDlg::OnImportPellant);
   if (HasTwoViews()) {
-    m_pComponents = new QPushButton(Tr("ITEMDLG_COMPONENTS"), this);
+    m_pComponents = new QPushButton(Text("ITEMDLG_COMPONENTS"), this);
     commands->addWidget(m_pComponents);
     connect(m_pComponents, &QPushButton::clicked, this, &CSweptItemDlg::OnComponents);
   }
@@ -279,8 +280,8 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   if (HasTwoViews()) {
     auto* choice = new QHBoxLayout;
     m_pPreviewCombo = new QComboBox(this);
-    m_pPreviewCombo->addItems({Tr("ITEMDLG_SIDE_VIEW"), Tr("ITEMDLG_TOP_VIEW")});
-    choice->addWidget(new QLabel(Tr("ITEMDLG_PREVIEW"), this));
+    m_pPreviewCombo->addItems({Text("ITEMDLG_SIDE_VIEW"), Text("ITEMDLG_TOP_VIEW")});
+    choice->addWidget(new QLabel(Text("ITEMDLG_PREVIEW"), this));
     choice->addWidget(m_pPreviewCombo);
     choice->addStretch(1);
     previewColumn->addLayout(choice);
@@ -439,7 +440,7 @@ void CSweptItemDlg::UpdateShapeControls() {
   int autoBaseY = 1;
   if (auto* autoBase = qobject_cast<QCheckBox*>(GetField(EItemField::autoBaseY)))
     autoBaseY = autoBase->isChecked();
-  m_pPositionLabel->setText(Tr(PositionLabelKey(m_kind, shape)));
+  m_pPositionLabel->setText(Text(PositionLabelKey(m_kind, shape)));
   for (const auto& [field, widget] : m_fields)
     widget->setEnabled(IsItemFieldEnabled(field, shape, autoBaseY));
 }

@@ -20,13 +20,14 @@
 #include "shell/IniFile.h"
 #include "ui/CheckTreeCtrl.h"
 #include "ui/ContextDialog.h"
+#include "ui/UiText.h"
 
 namespace {
 
 constexpr int kDesignWidth = 562, kDesignHeight = 335;
 constexpr const char* kSettingsSection = "Settings";
 
-QString Text(const char* key) { return QString::fromStdString(platform::LoadString(key)); }
+using ui::Text;
 
 // The program's filter "Text|pattern||" in Qt's form "Text (pattern)".
 QString QtFilter(const std::string& filter) {
