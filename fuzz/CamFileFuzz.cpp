@@ -27,6 +27,7 @@ int ReadStream(CDocCamData& doc, std::vector<uint8_t> bytes) {
   return doc.ReadStream(file, false);
 }
 
+#if QM_FUZZ_READER != 1
 int OpenFile(CDocCamData& doc, const uint8_t* data, size_t size) {
   char path[] = "/tmp/qm-fuzz-camXXXXXX";
   const int fd = ::mkstemp(path);
@@ -37,6 +38,7 @@ int OpenFile(CDocCamData& doc, const uint8_t* data, size_t size) {
   ::unlink(path);
   return result;
 }
+#endif
 
 }  // namespace
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr unsigned kMsgNoSolid = 64560;
 constexpr unsigned kMsgSolidsCreated = 64561;
-constexpr unsigned kMsgInvalidSweep = 64564;
 constexpr unsigned kMsgHalfWingsTooClose = 64571;
 constexpr unsigned kMsgTooLargePart = 64583;
 constexpr double kNoTurn = 1e-7;

@@ -11,7 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class CLayerFilter;
+struct CLayerFilter;
 class CLayerListCtrl;
 class CLayersDlg;
 class CRecordTableSet;

@@ -78,7 +78,7 @@ CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
     SyncScrollBars();
     viewport()->update();
   };
-  m_pView->m_fnRefreshCursor = [this] { QCursor::setPos(QCursor::pos()); };
+  m_pView->m_fnRefreshCursor = [] { QCursor::setPos(QCursor::pos()); };
   m_pView->m_fnWarpPointer = [this](int x, int y) {
     if (viewport()->isVisible()) QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
   };

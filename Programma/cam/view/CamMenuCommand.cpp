@@ -19,8 +19,6 @@
 namespace {
 
 constexpr unsigned kIdsZoomWindowCorner = 62890;
-constexpr unsigned kIdPopupFirst = 33246;
-constexpr int kPopupCount = 10;
 constexpr int kLanguageEnglish = 1;
 constexpr int kLanguageItalian = 0;
 // Entities the along-vector and drilling toolpaths take: line, arc, polyline, region (and point).

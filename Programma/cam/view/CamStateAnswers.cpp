@@ -14,7 +14,6 @@
 #include "drawing/model/CurveCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
-#include "cam/view/ViewCam_EditPanel.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -56,7 +55,6 @@ constexpr unsigned kIdsBridgesSelected = 64273;
 constexpr unsigned kIdsBridgesUpdated = 64275;
 constexpr unsigned kIdsBridgesUpdating = 64276;
 constexpr unsigned kIdsNoBridges = 64364;
-constexpr size_t kMaximum = CViewCad_EditPanel::kLimit;
 constexpr int kPointPrompt = 0;
 constexpr int kPickPrompt = 1;
 constexpr double kDegrees = 180.0 / std::numbers::pi;

@@ -61,7 +61,7 @@ CNewCamProjectDlg::CNewCamProjectDlg(QWidget* parent) : CContextDialog(IDD, pare
 
   setWindowTitle(Text("DLG504_CAPTION"));
   setFixedSize(630, 280);
-  const auto place = [this](QWidget* w, int id, QRect r) {
+  const auto place = [](QWidget* w, int id, QRect r) {
     if (id) SetControlId(w, id);
     w->setGeometry(r);
     return w;

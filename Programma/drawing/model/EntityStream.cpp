@@ -23,8 +23,7 @@ using namespace platform;
 
 namespace {
 
-// Start point, vertex count, bounding box; then 24 bytes per vertex.
-constexpr uint64_t kPathFixedSize = 16 + 4 + 32;
+// A path record's vertex: three doubles.
 constexpr uint64_t kVertexSize = 24;
 
 bool IsPathFormKind(int kind) { return kind == KIND_ARC || kind == KIND_POLYLINE || kind == KIND_TEXT || kind == KIND_PATH_TEXT; }

@@ -10,7 +10,7 @@ class QImage;
 class QPainter;
 class CCadEntity;
 class CRBKCurves;
-class CWorldToPixel;
+struct CWorldToPixel;
 
 namespace platform {
 class CBinaryStream;

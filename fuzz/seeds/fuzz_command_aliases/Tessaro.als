@@ -1,0 +1,5 @@
+"LINE","L"
+"PLINE","L"
+"M_TEST","T"
+"M_REAL","R"
+"CIRCLE",""
