@@ -10,7 +10,9 @@
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/MioMemFile.h"
 #include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/RasterData.h"
+#include "drawing/model/RegionData.h"
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/XRefData.h"
 #include "kernel/GkArc.h"
@@ -27,7 +29,10 @@ namespace {
 constexpr uint64_t kPathFixedSize = 16 + 4 + 32;
 constexpr uint64_t kVertexSize = 24;
 
-bool IsPathFormKind(int kind) { return kind == KIND_ARC || kind == KIND_POLYLINE || kind == KIND_TEXT || kind == KIND_PATH_TEXT; }
+// Kinds whose record the entity makes from its path alone; the record of every other kind with
+// one is its data's.
+constexpr CKindSet kCurveRecordKinds = {KIND_LINE,   KIND_CONSTRUCTION_LINE, KIND_RAY,    KIND_ARC,
+                                        KIND_CIRCLE, KIND_POLYLINE,          KIND_ELLIPSE};
 
 const GkPolyRec* SinglePoly(const GkEdge* edge) {
   if (!edge || edge->kind != GK_EDGE_POLY || !edge->geometry) return nullptr;
@@ -35,26 +40,26 @@ const GkPolyRec* SinglePoly(const GkEdge* edge) {
   return !rec->chained && rec->part.count >= 1 ? rec : nullptr;
 }
 
-[[noreturn]] void ThrowInvalid(const CBinaryStream& file) {
-  throw CFileException(CFileException::invalidFile, file.GetFileName());
-}
-
 // Finite values from a file can still make a path no stream can hold again: an extreme bulge gives an arc
 // without a finite box, a text laid out from extreme sizes non-finite corners. Such a record is refused.
-void RequireFinitePath(const GkEdge* edge, const CBinaryStream& file) {
+void CheckFinitePath(const GkEdge* edge, const CBinaryStream& file) {
   const GkPolyRec* rec = SinglePoly(edge);
   if (!rec) return;
   const double* v = rec->part.vertices;
   // The last vertex starts no segment: its bulge slot is not written.
   for (int i = 0; i < 3 * rec->part.count - 1; ++i)
-    if (!std::isfinite(v[i])) ThrowInvalid(file);
+    if (!std::isfinite(v[i])) ThrowInvalidRecord(file);
   const GkBox& box = edge->box;
   if (!std::isfinite(box.xmin) || !std::isfinite(box.ymin) || !std::isfinite(box.xmax) ||
       !std::isfinite(box.ymax))
-    ThrowInvalid(file);
+    ThrowInvalidRecord(file);
 }
 
 }  // namespace
+
+void ThrowInvalidRecord(const CBinaryStream& file) {
+  throw CFileException(CFileException::invalidFile, file.GetFileName());
+}
 
 int EntityHeaderSize(std::string_view version) { return version.compare("V0.01") <= 0 ? 18 : 20; }
 
@@ -198,6 +203,14 @@ int CCadEntity::Write(CBinaryStream& file, std::string_view version) const {
 }
 
 void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) const {
+  if (kCurveRecordKinds.Contains(m_nKind))
+    WriteCurveRecord(file);
+  else if (KindMaskOf(m_nKind) != 0)
+    // CanWriteKindRecord has found the kind's data; 24 and unknown codes have no record.
+    m_pData->Write(file, *this, version);
+}
+
+void CCadEntity::WriteCurveRecord(CBinaryStream& file) const {
   const GkEdge* path = m_pPath.get();
   switch (m_nKind) {
     case KIND_LINE:
@@ -236,127 +249,30 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       WriteInt32(file, sense);
       break;
     }
-    case KIND_SPLINE: {
-      const auto* data = static_cast<const CSplineData*>(m_pData.get());
-      data->points.Write(file);
-      WriteInt32(file, data->m_bTangents);
-      WriteInt32(file, data->m_bClosed);
-      WriteDouble(file, data->m_dStartTanX);
-      WriteDouble(file, data->m_dStartTanY);
-      WriteDouble(file, data->m_dEndTanX);
-      WriteDouble(file, data->m_dEndTanY);
-      break;
-    }
     case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC: {
-      GkPoint c = {0.0, 0.0};
-      double a = 0.0, b = 0.0, rotation = 0.0;
-      if (m_pDef) {
-        c = GkPoint{m_pDef->cx, m_pDef->cy};
-        a = m_pDef->v1, b = m_pDef->v2, rotation = m_pDef->v3;
-      } else {
-        GkNurbsGetControlPoint(path, &c, &a, &b, &rotation);
-      }
-      WriteDouble(file, c.x);
-      WriteDouble(file, c.y);
-      WriteDouble(file, a);
-      WriteDouble(file, b);
-      WriteDouble(file, rotation);
-      if (m_nKind == KIND_ELLIPTICAL_ARC) {
-        const auto* data = static_cast<const CEllipticalArcData*>(m_pData.get());
-        WriteDouble(file, data->m_dStart);
-        WriteDouble(file, data->m_dEnd);
-      }
-      break;
-    }
-    case KIND_POINT: {
-      const auto* data = static_cast<const CPointData*>(m_pData.get());
-      GkPoint c = {0.0, 0.0};
-      GkArcGetCentre(path, &c);
-      WriteDouble(file, c.x);
-      WriteDouble(file, c.y);
-      WriteInt32(file, data->m_nKind);
-      WriteInt32(file, data->m_nSubKind);
-      WriteDouble(file, data->m_dValue);
-      WriteDouble(file, data->m_dAngle);
-      WriteStringToFile(file, data->m_strLabel);
-      break;
-    }
-    case KIND_SMART_SHAPE: {
-      const auto* data = static_cast<const CSmartShapeData*>(m_pData.get());
-      WriteInt32(file, data->m_nType);
-      for (int i = 0; i < 4; ++i) {
-        const CPoint2D* p = data->points.GetAt(i);
-        WriteDouble(file, p->x);
-        WriteDouble(file, p->y);
-        WriteDouble(file, data->a[i]);
-        WriteDouble(file, data->b[i]);
-      }
-      // Since "V0.04": the corner types and custom splines, so that a re-read shape keeps its
-      // corners instead of reverting to default curves.
-      if (version.compare(kEntityStreamVersion) >= 0) {
-        for (int pair = 0; pair < 2; ++pair) WriteInt32(file, data->m_nCornerType[pair]);
-        for (int pair = 0; pair < 2; ++pair) data->m_CustomSpline[pair].Write(file);
-      }
-      break;
-    }
-    case KIND_TEXT:
-    case KIND_PATH_TEXT: {
-      const auto* data = static_cast<const CTextData*>(m_pData.get());
-      WritePath(file);
-      WriteStringToFile(file, data->m_strText);
-      WriteDouble(file, data->m_ptInsert.x);
-      WriteDouble(file, data->m_ptInsert.y);
-      WriteDouble(file, data->m_ptLayout.x);
-      WriteDouble(file, data->m_ptLayout.y);
-      WriteDouble(file, data->m_dAngle);
-      WriteDouble(file, data->m_dWidth);
-      WriteInt32(file, data->m_nAlign);
-      data->m_Style.Write(file, true);
-      break;
-    }
-    case KIND_PRINT_AREA:
-      WritePath(file);
-      static_cast<const CPrintSheetData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_REGION:
-      WriteRegionRecord(file);
-      break;
-    case KIND_XREF:
-      // A reference that never loaded has no outline yet.
-      WritePathOrOrigin(file);
-      static_cast<const CXRefData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_RASTER_IMAGE:
-      WritePathOrOrigin(file);
-      static_cast<const CRasterData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_BLOCK_INSERT:
-      // An insert whose definition is missing has no frame.
-      WritePathOrOrigin(file);
-      static_cast<const CBlockInsertData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_ATTRIBUTE:
-      WritePathOrOrigin(file);
-      static_cast<const CAttributeData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_DIM_LINEAR:
-    case KIND_DIM_ARC:
-    case KIND_DIM_ORDINATE:
-    case KIND_DIM_ANGULAR:
-    case KIND_DIM_RADIAL:
-    case KIND_DIM_TOLERANCE:
-    case KIND_DIM_LEADER:
-      WriteDimensionRecord(file);
-      break;
-    case KIND_RTF_TEXT:
-      WritePath(file);
-      static_cast<const CRtfTextData*>(m_pData.get())->Write(file);
+      WriteEllipseValues(file);
       break;
     default:
-      if (IsPathFormKind(m_nKind)) WritePath(file);
+      // Arcs and polylines.
+      WritePath(file);
       break;
   }
+}
+
+void CCadEntity::WriteEllipseValues(CBinaryStream& file) const {
+  GkPoint c = {0.0, 0.0};
+  double a = 0.0, b = 0.0, rotation = 0.0;
+  if (m_pDef) {
+    c = GkPoint{m_pDef->cx, m_pDef->cy};
+    a = m_pDef->v1, b = m_pDef->v2, rotation = m_pDef->v3;
+  } else {
+    GkNurbsGetControlPoint(m_pPath.get(), &c, &a, &b, &rotation);
+  }
+  WriteDouble(file, c.x);
+  WriteDouble(file, c.y);
+  WriteDouble(file, a);
+  WriteDouble(file, b);
+  WriteDouble(file, rotation);
 }
 
 // ---- Reading
@@ -365,10 +281,10 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
   const double sx = ReadDouble(file);
   const double sy = ReadDouble(file);
   const int32_t n = ReadInt32(file);
-  if (n < 1) ThrowInvalid(file);
+  if (n < 1) ThrowInvalidRecord(file);
   file.Require(static_cast<uint64_t>(n) * kVertexSize + 32);
   GkEdgePtr edge(GkPolyNew(n + 1, n));
-  if (!edge) ThrowInvalid(file);
+  if (!edge) ThrowInvalidRecord(file);
   auto* rec = static_cast<GkPolyRec*>(edge->geometry);
   double* v = rec->part.vertices;
   v[0] = sx;
@@ -385,9 +301,11 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
   edge->box.ymax = ReadDouble(file);
   edge->end = GkEdgeRef{static_cast<double>(n - 1), n - 2};
   GkEdgeUpdateBox(edge.get());
-  RequireFinitePath(edge.get(), file);
+  CheckFinitePath(edge.get(), file);
   m_pPath = std::move(edge);
 }
+
+void CCadEntity::RequireFinitePath(CBinaryStream& file) const { CheckFinitePath(m_pPath.get(), file); }
 
 EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
   if (ReadUInt8(file) != 1) return EReadStatus::ok;
@@ -425,7 +343,6 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     }
     // Kept aside: the smart-shape setter resets the entity, stamp included.
     const int16_t deleted = CarriesDeletedStamp(file) ? ReadInt16(file) : int16_t{0};
-    int result = 1;
     if (version.compare("V0.02") > 0) {
       // A CAM block that stopped inside leaves the rest of the record unreadable.
       const EReadStatus status = ReadCamData(file);
@@ -436,18 +353,8 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
       }
     }
     const platform::CFiniteValuesScope finite(file);
-    if (result) {
-      m_nKind = kind;
-      if (kind == KIND_XREF) {
-        ReadPath(file);
-        result = ReadXRefRecord(file, drawing, resolveFromFile);
-      } else if (kind == KIND_BLOCK_INSERT) {
-        ReadBlockInsertRecord(file, drawing);
-      } else {
-        ReadKindRecord(file, version, &result);
-      }
-    }
-    if (!result) {
+    m_nKind = kind;
+    if (!ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile})) {
       Reset(false, false);
       return 0;
     }
@@ -460,9 +367,73 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
   }
 }
 
-void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, int* result) {
-  const int16_t kind = m_nKind;
+namespace {
+
+// A new record of the kind to read into; null for the curve kinds and for kinds without a record.
+std::unique_ptr<CEntityData> NewKindRecord(int kind, const CEntityReadContext& context,
+                                           const CBinaryStream& file) {
   switch (kind) {
+    case KIND_SPLINE:
+      return std::make_unique<CSplineData>();
+    case KIND_ELLIPTICAL_ARC:
+      return std::make_unique<CEllipticalArcData>();
+    case KIND_POINT:
+      return std::make_unique<CPointData>();
+    case KIND_SMART_SHAPE:
+      return std::make_unique<CSmartShapeData>();
+    case KIND_REGION:
+      return std::make_unique<CRegionData>();
+    case KIND_TEXT:
+    case KIND_PATH_TEXT:
+      return std::make_unique<CTextData>();
+    case KIND_RTF_TEXT:
+      return std::make_unique<CRtfTextData>();
+    case KIND_RASTER_IMAGE:
+      return std::make_unique<CRasterData>();
+    case KIND_DIM_LINEAR:
+      return std::make_unique<CLinearDimData>();
+    case KIND_DIM_ARC:
+      return std::make_unique<CArcDimData>();
+    case KIND_DIM_ORDINATE:
+      return std::make_unique<COrdinateDimData>();
+    case KIND_DIM_ANGULAR:
+      return std::make_unique<CAngularDimData>();
+    case KIND_DIM_RADIAL:
+      return std::make_unique<CRadialDimData>();
+    case KIND_DIM_TOLERANCE:
+      return std::make_unique<CToleranceData>();
+    case KIND_DIM_LEADER:
+      return std::make_unique<CLeaderData>();
+    case KIND_BLOCK_INSERT:
+      // The insert's lists borrow the tables of the drawing it is read into; without one the
+      // record cannot be placed.
+      if (!context.drawing) ThrowInvalidRecord(file);
+      return std::make_unique<CBlockInsertData>(*context.drawing);
+    case KIND_ATTRIBUTE:
+      return std::make_unique<CAttributeData>();
+    case KIND_XREF:
+      return std::make_unique<CXRefData>(context.drawing ? context.drawing->m_pEmbeddedHost : nullptr);
+    case KIND_PRINT_AREA:
+      return std::make_unique<CPrintSheetData>();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {
+  if (kCurveRecordKinds.Contains(m_nKind)) {
+    ReadCurveRecord(file);
+    return true;
+  }
+  m_pData = NewKindRecord(m_nKind, context, file);
+  // The record may replace itself through the entity's setters: only its answer is used.
+  return !m_pData || m_pData->Read(file, *this, context);
+}
+
+void CCadEntity::ReadCurveRecord(CBinaryStream& file) {
+  switch (m_nKind) {
     case KIND_LINE:
     case KIND_CONSTRUCTION_LINE:
     case KIND_RAY: {
@@ -471,10 +442,6 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       SetLinePath(x1, y1, x2, y2);
       break;
     }
-    case KIND_ARC:
-    case KIND_POLYLINE:
-      ReadPath(file);
-      break;
     case KIND_CIRCLE: {
       const double cx = ReadDouble(file), cy = ReadDouble(file), r = ReadDouble(file);
       const double start = ReadDouble(file), sweep = ReadDouble(file);
@@ -482,193 +449,15 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       SetArcFromAngles(cx, cy, r, start, sweep);
       break;
     }
-    case KIND_SPLINE: {
-      CPointList points;
-      points.Read(file);
-      const int32_t tangents = ReadInt32(file);
-      const int32_t closed = ReadInt32(file);
-      const double t0x = ReadDouble(file), t0y = ReadDouble(file);
-      const double t1x = ReadDouble(file), t1y = ReadDouble(file);
-      bool made;
-      if (tangents)
-        made = SetFitSplineWithTangents(&points, t0x, t0y, t1x, t1y);
-      else if (closed)
-        made = SetControlSpline(&points);
-      else
-        made = SetFitSpline(&points);
-      if (!made) *result = 0;
-      break;
-    }
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC: {
+    case KIND_ELLIPSE: {
       const double cx = ReadDouble(file), cy = ReadDouble(file);
       const double a = ReadDouble(file), b = ReadDouble(file), rotation = ReadDouble(file);
-      if (kind == KIND_ELLIPSE) {
-        SetEllipse(cx, cy, a, b, rotation);
-      } else {
-        const double s = ReadDouble(file), e = ReadDouble(file);
-        SetEllipticalArc(cx, cy, a, b, rotation, s, e, true, true);
-      }
-      break;
-    }
-    case KIND_POINT: {
-      const double x = ReadDouble(file), y = ReadDouble(file);
-      const int32_t pointKind = ReadInt32(file), subKind = ReadInt32(file);
-      const double value = ReadDouble(file), value2 = ReadDouble(file);
-      const std::string label = ReadStringFromFile(file);
-      SetPoint(x, y, pointKind, subKind, value, label, value2);
-      break;
-    }
-    case KIND_SMART_SHAPE: {
-      CSmartShapeData shape;
-      shape.m_nType = ReadInt32(file);
-      for (int i = 0; i < 4; ++i) {
-        const double x = ReadDouble(file), y = ReadDouble(file);
-        shape.points.AddXY(x, y, 1);
-        shape.a[i] = ReadDouble(file);
-        shape.b[i] = ReadDouble(file);
-      }
-      if (version.compare(kEntityStreamVersion) >= 0) {
-        for (int pair = 0; pair < 2; ++pair) shape.m_nCornerType[pair] = ReadInt32(file);
-        for (int pair = 0; pair < 2; ++pair) shape.m_CustomSpline[pair].Read(file);
-      }
-      SetSmartShape(shape);
-      break;
-    }
-    case KIND_TEXT:
-    case KIND_PATH_TEXT: {
-      ReadPath(file);
-      auto data = std::make_unique<CTextData>();
-      data->m_strText = ReadStringFromFile(file);
-      data->m_ptInsert.x = ReadDouble(file);
-      data->m_ptInsert.y = ReadDouble(file);
-      data->m_ptLayout.x = ReadDouble(file);
-      data->m_ptLayout.y = ReadDouble(file);
-      data->m_dAngle = ReadDouble(file);
-      data->m_dWidth = ReadDouble(file);
-      data->m_nAlign = ReadInt32(file);
-      if (data->m_Style.Read(file, true) != platform::EReadStatus::ok) {
-        *result = 0;
-        break;
-      }
-      m_pData = std::move(data);
-      RegenerateText();
-      RequireFinitePath(m_pPath.get(), file);
-      break;
-    }
-    case KIND_PRINT_AREA: {
-      ReadPath(file);
-      auto data = std::make_unique<CPrintSheetData>();
-      data->Read(file);
-      m_pData = std::move(data);
-      break;
-    }
-    case KIND_REGION:
-      ReadRegionRecord(file);
-      break;
-    case KIND_DIM_LINEAR:
-    case KIND_DIM_ARC:
-    case KIND_DIM_ORDINATE:
-    case KIND_DIM_ANGULAR:
-    case KIND_DIM_RADIAL:
-    case KIND_DIM_TOLERANCE:
-    case KIND_DIM_LEADER:
-      ReadDimensionRecord(file, result);
-      break;
-    case KIND_RASTER_IMAGE: {
-      ReadPath(file);
-      auto data = std::make_unique<CRasterData>();
-      data->Read(file);
-      m_pData = std::move(data);
-      break;
-    }
-    case KIND_RTF_TEXT: {
-      ReadPath(file);
-      auto data = std::make_unique<CRtfTextData>();
-      data->Read(file);
-      m_pData = std::move(data);
-      break;
-    }
-    case KIND_ATTRIBUTE: {
-      ReadPath(file);
-      auto data = std::make_unique<CAttributeData>();
-      // A refused style leaves the rest of the stream unreadable.
-      if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
-      m_pData = std::move(data);
-      RegenerateText();
-      RequireFinitePath(m_pPath.get(), file);
+      SetEllipse(cx, cy, a, b, rotation);
       break;
     }
     default:
+      // Arcs and polylines.
+      ReadPath(file);
       break;
   }
-}
-
-void CCadEntity::ReadBlockInsertRecord(CBinaryStream& file, CRBKCurves* drawing) {
-  // The insert's lists borrow the tables of the drawing it is read into; without one the record
-  // cannot be placed.
-  if (!drawing) ThrowInvalid(file);
-  ReadPath(file);
-  auto data = std::make_unique<CBlockInsertData>(*drawing);
-  if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
-  m_pData = std::move(data);
-}
-
-// ---- Dimension records: the path form, then the kind's record.
-
-void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
-  WritePath(file);
-  if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
-  if (const CArcDimData* data = GetArcDimData()) data->Write(file);
-  if (const COrdinateDimData* data = GetOrdinateDimData()) data->Write(file);
-  if (const CAngularDimData* data = GetAngularDimData()) data->Write(file);
-  if (const CRadialDimData* data = GetRadialDimData()) data->Write(file);
-  if (const CToleranceData* data = GetToleranceData()) data->Write(file);
-  if (const CLeaderData* data = GetLeaderData()) data->Write(file);
-}
-
-namespace {
-
-template <class T>
-std::unique_ptr<CEntityData> ReadDimensionData(CBinaryStream& file) {
-  auto data = std::make_unique<T>();
-  if (!data->Read(file)) return nullptr;
-  return data;
-}
-
-}  // namespace
-
-void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
-  ReadPath(file);
-  std::unique_ptr<CEntityData> data;
-  switch (m_nKind) {
-    case KIND_DIM_LINEAR:
-      data = ReadDimensionData<CLinearDimData>(file);
-      break;
-    case KIND_DIM_ARC:
-      data = ReadDimensionData<CArcDimData>(file);
-      break;
-    case KIND_DIM_ORDINATE:
-      data = ReadDimensionData<COrdinateDimData>(file);
-      break;
-    case KIND_DIM_ANGULAR:
-      data = ReadDimensionData<CAngularDimData>(file);
-      break;
-    case KIND_DIM_RADIAL:
-      data = ReadDimensionData<CRadialDimData>(file);
-      break;
-    case KIND_DIM_TOLERANCE:
-      data = ReadDimensionData<CToleranceData>(file);
-      break;
-    case KIND_DIM_LEADER:
-      data = ReadDimensionData<CLeaderData>(file);
-      break;
-    default:
-      break;
-  }
-  if (!data) {
-    *result = 0;
-    return;
-  }
-  m_pData = std::move(data);
 }

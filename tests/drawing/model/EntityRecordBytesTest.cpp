@@ -230,7 +230,7 @@ TEST_F(EntityRecordBytes, EveryKindWritesTheBytesItAlwaysWroteAndReadsThemBack) 
   }
   // Every kind with a record of its own, but the two held by the drawing fixtures.
   for (int kind = KIND_EMPTY; kind <= KIND_PRINT_AREA; ++kind) {
-    if (kind != KIND_UNUSED && kind != KIND_BLOCK_INSERT && kind != KIND_ATTRIBUTE)
-      EXPECT_TRUE(kinds.count(kind)) << "kind " << kind << " has no case";
+    const bool heldElsewhere = kind == KIND_UNUSED || kind == KIND_BLOCK_INSERT || kind == KIND_ATTRIBUTE;
+    EXPECT_TRUE(heldElsewhere || kinds.count(kind)) << "kind " << kind << " has no case";
   }
 }
