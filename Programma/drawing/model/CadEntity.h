@@ -957,8 +957,11 @@ class CCadEntity {
   // circles, polylines and ellipses.
   void ReadCurveRecord(platform::CBinaryStream& file);
   void WriteCurveRecord(platform::CBinaryStream& file) const;
-  // Rotate's and Scale's step on the geometry and the record; the end steps are the caller's.
-  void TurnOrScale(const CPlaneStep& step);
+  // Rotate and Scale: placed kinds through the general step, the others kind by kind
+  // (TurnOrScaleKind) with the end steps; the CAM data follows either way.
+  template <class StepCamData>
+  void TurnOrScale(const CPlaneStep& step, StepCamData stepCamData);
+  void TurnOrScaleKind(const CPlaneStep& step);
   template <class T>
   T* EnsureData();
   // Contour then islands (and the outline when the region's flag asks for it).

@@ -1,6 +1,7 @@
 // The entity record of drawing streams, undo snapshots and exchange files: writing and reading.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/BlockInsert.h"
@@ -106,13 +107,116 @@ void CCadEntity::WriteCamData(CBinaryStream& file) const {
 
 namespace {
 
+template <class T>
+struct CRecordType {
+  using Type = T;
+};
+
+// Hands the record type of the kind to visit (as a CRecordType); false for kinds without a record
+// of their own. The one map of kinds to record types, for the reader and the writer.
+template <class Visit>
+bool VisitKindRecordType(int kind, Visit&& visit) {
+  switch (kind) {
+    case KIND_SPLINE:
+      visit(CRecordType<CSplineData>());
+      return true;
+    case KIND_ELLIPTICAL_ARC:
+      visit(CRecordType<CEllipticalArcData>());
+      return true;
+    case KIND_POINT:
+      visit(CRecordType<CPointData>());
+      return true;
+    case KIND_SMART_SHAPE:
+      visit(CRecordType<CSmartShapeData>());
+      return true;
+    case KIND_REGION:
+      visit(CRecordType<CRegionData>());
+      return true;
+    case KIND_TEXT:
+    case KIND_PATH_TEXT:
+      visit(CRecordType<CTextData>());
+      return true;
+    case KIND_RTF_TEXT:
+      visit(CRecordType<CRtfTextData>());
+      return true;
+    case KIND_RASTER_IMAGE:
+      visit(CRecordType<CRasterData>());
+      return true;
+    case KIND_DIM_LINEAR:
+      visit(CRecordType<CLinearDimData>());
+      return true;
+    case KIND_DIM_ARC:
+      visit(CRecordType<CArcDimData>());
+      return true;
+    case KIND_DIM_ORDINATE:
+      visit(CRecordType<COrdinateDimData>());
+      return true;
+    case KIND_DIM_ANGULAR:
+      visit(CRecordType<CAngularDimData>());
+      return true;
+    case KIND_DIM_RADIAL:
+      visit(CRecordType<CRadialDimData>());
+      return true;
+    case KIND_DIM_TOLERANCE:
+      visit(CRecordType<CToleranceData>());
+      return true;
+    case KIND_DIM_LEADER:
+      visit(CRecordType<CLeaderData>());
+      return true;
+    case KIND_BLOCK_INSERT:
+      visit(CRecordType<CBlockInsertData>());
+      return true;
+    case KIND_ATTRIBUTE:
+      visit(CRecordType<CAttributeData>());
+      return true;
+    case KIND_XREF:
+      visit(CRecordType<CXRefData>());
+      return true;
+    case KIND_PRINT_AREA:
+      visit(CRecordType<CPrintSheetData>());
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The entity's data is a record of its kind's type.
+bool HoldsKindRecord(const CCadEntity& e) {
+  bool holds = false;
+  VisitKindRecordType(e.m_nKind, [&](auto type) {
+    holds = dynamic_cast<const typename decltype(type)::Type*>(e.m_pData.get()) != nullptr;
+  });
+  return holds;
+}
+
+// A new record of the kind to read into; null for kinds without a record of their own.
+std::unique_ptr<CEntityData> NewKindRecord(int kind, const CEntityReadContext& context,
+                                           const CBinaryStream& file) {
+  std::unique_ptr<CEntityData> record;
+  VisitKindRecordType(kind, [&](auto type) {
+    using T = typename decltype(type)::Type;
+    if constexpr (std::is_same_v<T, CBlockInsertData>) {
+      // The insert's lists borrow the tables of the drawing it is read into; without one the
+      // record cannot be placed.
+      if (!context.drawing) ThrowInvalidRecord(file);
+      record = std::make_unique<T>(*context.drawing);
+    } else if constexpr (std::is_same_v<T, CXRefData>) {
+      record = std::make_unique<T>(context.drawing ? context.drawing->m_pEmbeddedHost : nullptr);
+    } else {
+      record = std::make_unique<T>();
+    }
+  });
+  return record;
+}
+
 // Whether the entity holds what its kind's record is made from; an entity that does not (a
 // spline whose points collapsed, a kind whose record is not built here) is written as an empty
 // kind, which every reader passes over.
 bool CanWriteKindRecord(const CCadEntity& e) {
   const GkEdge* path = e.m_pPath.get();
-  const CEntityData* data = e.m_pData.get();
   switch (e.m_nKind) {
+    case KIND_EMPTY:
+      return true;
     case KIND_LINE:
       return path && (path->kind == GK_EDGE_LINE || SinglePoly(path));
     case KIND_CONSTRUCTION_LINE:
@@ -123,55 +227,29 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return SinglePoly(path) != nullptr;
     case KIND_CIRCLE:
       return path && path->kind == GK_EDGE_ARC && path->geometry;
-    case KIND_SPLINE:
-      return path && dynamic_cast<const CSplineData*>(data) != nullptr;
     case KIND_ELLIPSE:
       return path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
+    case KIND_SPLINE:
+      return path && HoldsKindRecord(e);
     case KIND_ELLIPTICAL_ARC:
-      return dynamic_cast<const CEllipticalArcData*>(data) && path &&
-             GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
+      return HoldsKindRecord(e) && path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
     case KIND_POINT:
-      return dynamic_cast<const CPointData*>(data) && path && path->kind == GK_EDGE_ARC && path->geometry;
-    case KIND_SMART_SHAPE: {
-      const auto* shape = dynamic_cast<const CSmartShapeData*>(data);
-      return shape && shape->points.GetSize() >= 4;
-    }
-    case KIND_TEXT:
-    case KIND_PATH_TEXT:
-      return dynamic_cast<const CTextData*>(data) && SinglePoly(path);
-    case KIND_PRINT_AREA:
-      return dynamic_cast<const CPrintSheetData*>(data) && SinglePoly(path);
+      return HoldsKindRecord(e) && path && path->kind == GK_EDGE_ARC && path->geometry;
+    case KIND_SMART_SHAPE:
+      return HoldsKindRecord(e) && static_cast<const CSmartShapeData&>(*e.m_pData).points.GetSize() >= 4;
     case KIND_REGION:
       return e.CanWriteRegionRecord();
     case KIND_XREF:
-      return dynamic_cast<const CXRefData*>(data) != nullptr;
-    case KIND_DIM_LINEAR:
-      return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
-    case KIND_RTF_TEXT:
-      return dynamic_cast<const CRtfTextData*>(data) && SinglePoly(path);
-    case KIND_DIM_ARC:
-      return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ORDINATE:
-      return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ANGULAR:
-      return dynamic_cast<const CAngularDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_RADIAL:
-      return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_TOLERANCE:
-      return dynamic_cast<const CToleranceData*>(data) && SinglePoly(path);
-    case KIND_DIM_LEADER:
-      return dynamic_cast<const CLeaderData*>(data) && SinglePoly(path);
     case KIND_RASTER_IMAGE:
-      return dynamic_cast<const CRasterData*>(data) != nullptr;
     case KIND_BLOCK_INSERT:
-      return dynamic_cast<const CBlockInsertData*>(data) != nullptr;
     case KIND_ATTRIBUTE:
-      return dynamic_cast<const CAttributeData*>(data) != nullptr;
-    case KIND_EMPTY:
-      return true;
+      // Written with the path form of their path, or of the origin without one.
+      return HoldsKindRecord(e);
     default:
-      // 24 and unknown codes have no record; annotation and block kinds are not written here.
-      return e.m_nKind == KIND_UNUSED || e.m_nKind < 0 || e.m_nKind > KIND_PRINT_AREA;
+      // Texts, RTF texts, dimensions and print sheets are written with their path form; 24 and
+      // unknown codes have no record.
+      if (VisitKindRecordType(e.m_nKind, [](auto) {})) return HoldsKindRecord(e) && SinglePoly(path);
+      return true;
   }
 }
 
@@ -366,61 +444,6 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     throw;
   }
 }
-
-namespace {
-
-// A new record of the kind to read into; null for the curve kinds and for kinds without a record.
-std::unique_ptr<CEntityData> NewKindRecord(int kind, const CEntityReadContext& context,
-                                           const CBinaryStream& file) {
-  switch (kind) {
-    case KIND_SPLINE:
-      return std::make_unique<CSplineData>();
-    case KIND_ELLIPTICAL_ARC:
-      return std::make_unique<CEllipticalArcData>();
-    case KIND_POINT:
-      return std::make_unique<CPointData>();
-    case KIND_SMART_SHAPE:
-      return std::make_unique<CSmartShapeData>();
-    case KIND_REGION:
-      return std::make_unique<CRegionData>();
-    case KIND_TEXT:
-    case KIND_PATH_TEXT:
-      return std::make_unique<CTextData>();
-    case KIND_RTF_TEXT:
-      return std::make_unique<CRtfTextData>();
-    case KIND_RASTER_IMAGE:
-      return std::make_unique<CRasterData>();
-    case KIND_DIM_LINEAR:
-      return std::make_unique<CLinearDimData>();
-    case KIND_DIM_ARC:
-      return std::make_unique<CArcDimData>();
-    case KIND_DIM_ORDINATE:
-      return std::make_unique<COrdinateDimData>();
-    case KIND_DIM_ANGULAR:
-      return std::make_unique<CAngularDimData>();
-    case KIND_DIM_RADIAL:
-      return std::make_unique<CRadialDimData>();
-    case KIND_DIM_TOLERANCE:
-      return std::make_unique<CToleranceData>();
-    case KIND_DIM_LEADER:
-      return std::make_unique<CLeaderData>();
-    case KIND_BLOCK_INSERT:
-      // The insert's lists borrow the tables of the drawing it is read into; without one the
-      // record cannot be placed.
-      if (!context.drawing) ThrowInvalidRecord(file);
-      return std::make_unique<CBlockInsertData>(*context.drawing);
-    case KIND_ATTRIBUTE:
-      return std::make_unique<CAttributeData>();
-    case KIND_XREF:
-      return std::make_unique<CXRefData>(context.drawing ? context.drawing->m_pEmbeddedHost : nullptr);
-    case KIND_PRINT_AREA:
-      return std::make_unique<CPrintSheetData>();
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
 
 bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {
   if (kCurveRecordKinds.Contains(m_nKind)) {
