@@ -55,35 +55,7 @@ void MeasureLabel(const CAngularDimData& d, double sweep, double w[9], double h[
 
 // ---- Record
 
-CAngularDimData& CAngularDimData::operator=(const CAngularDimData& o) {
-  if (this == &o) return *this;
-  CDimensionData::operator=(o);
-  m_ptLine1Start = o.m_ptLine1Start;
-  m_ptLine1End = o.m_ptLine1End;
-  m_ptLine2Start = o.m_ptLine2Start;
-  m_ptLine2End = o.m_ptLine2End;
-  m_nLineMode = o.m_nLineMode;
-  std::copy(o.m_nReserved, o.m_nReserved + 4, m_nReserved);
-  m_bLinesSwapped = o.m_bLinesSwapped;
-  m_bLine1Reversed = o.m_bLine1Reversed;
-  m_bLine2Reversed = o.m_bLine2Reversed;
-  m_ptCenter = o.m_ptCenter;
-  m_dRadius = o.m_dRadius;
-  m_dStartAngle = o.m_dStartAngle;
-  m_dEndAngle = o.m_dEndAngle;
-  m_dGapStart = o.m_dGapStart;
-  m_dGapEnd = o.m_dGapEnd;
-  m_ptLeaderStart = o.m_ptLeaderStart;
-  m_ptLeaderEnd = o.m_ptLeaderEnd;
-  m_bTextAngleFixed = o.m_bTextAngleFixed;
-  m_dTextAngle = o.m_dTextAngle;
-  m_bTextPosFixed = o.m_bTextPosFixed;
-  m_ptText = o.m_ptText;
-  m_dSweep = o.m_dSweep;
-  return *this;
-}
-
-bool CAngularDimData::Write(CBinaryStream& file) const {
+void CAngularDimData::WriteFields(CBinaryStream& file) const {
   WriteDimPoint(file, m_ptLine1Start);
   WriteDimPoint(file, m_ptLine1End);
   WriteDimPoint(file, m_ptLine2Start);
@@ -101,11 +73,10 @@ bool CAngularDimData::Write(CBinaryStream& file) const {
   WriteDouble(file, m_dTextAngle);
   WriteUInt8(file, m_bTextPosFixed);
   WriteDimPoint(file, m_ptText);
-  WriteStringToFile(file, m_strForcedText);
-  return m_pStyle->Write(file, true);
+  WriteTail(file);
 }
 
-bool CAngularDimData::Read(CBinaryStream& file) {
+bool CAngularDimData::ReadFields(CBinaryStream& file) {
   m_ptLine1Start = ReadDimPoint(file);
   m_ptLine1End = ReadDimPoint(file);
   m_ptLine2Start = ReadDimPoint(file);
@@ -124,8 +95,7 @@ bool CAngularDimData::Read(CBinaryStream& file) {
   m_dTextAngle = ReadDouble(file);
   m_bTextPosFixed = ReadUInt8(file);
   m_ptText = ReadDimPoint(file);
-  m_strForcedText = ReadStringFromFile(file);
-  return m_pStyle->Read(file, true) == EReadStatus::ok;
+  return ReadTail(file);
 }
 
 CAngularDimData* CCadEntity::GetAngularDimData() { return KindData<CAngularDimData>({KIND_DIM_ANGULAR}); }

@@ -11,14 +11,14 @@
 class CAngularDimData : public CDimensionData {
  public:
   CAngularDimData() = default;
-  CAngularDimData(const CAngularDimData& other) : CDimensionData() { *this = other; }
-  CAngularDimData& operator=(const CAngularDimData& other);
+  CAngularDimData(const CAngularDimData&) = default;
+  CAngularDimData& operator=(const CAngularDimData&) = default;
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CAngularDimData>(*this); }
 
   // The record after the entity's path: 199 fixed bytes, the forced text and the style copy.
-  // Returns the style's write result.
-  bool Write(platform::CBinaryStream& file) const;
+  void WriteFields(platform::CBinaryStream& file) const override;
   // False when the embedded style is refused; file errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file);
+  bool ReadFields(platform::CBinaryStream& file) override;
 
   CPoint2D m_ptLine1Start;
   CPoint2D m_ptLine1End;

@@ -40,28 +40,7 @@ void MakeDimArc(CCadEntity& arc, const CArcDimData& d) {
 
 // ---- Record
 
-CArcDimData& CArcDimData::operator=(const CArcDimData& o) {
-  if (this == &o) return *this;
-  CDimensionData::operator=(o);
-  m_dRadius = o.m_dRadius;
-  m_dStartAngle = o.m_dStartAngle;
-  m_dEndAngle = o.m_dEndAngle;
-  m_ptCentre = o.m_ptCentre;
-  m_nReserved1 = o.m_nReserved1;
-  m_nReserved2 = o.m_nReserved2;
-  m_dDimRadius = o.m_dDimRadius;
-  m_dLineStop1 = o.m_dLineStop1;
-  m_dLineStop2 = o.m_dLineStop2;
-  m_ptConnectorStart = o.m_ptConnectorStart;
-  m_ptConnectorEnd = o.m_ptConnectorEnd;
-  m_bTextAngleSet = o.m_bTextAngleSet;
-  m_dTextAngle = o.m_dTextAngle;
-  m_bTextPlaced = o.m_bTextPlaced;
-  m_ptText = o.m_ptText;
-  return *this;
-}
-
-void CArcDimData::Write(CBinaryStream& file) const {
+void CArcDimData::WriteFields(CBinaryStream& file) const {
   WriteDouble(file, m_dRadius);
   WriteDouble(file, m_dStartAngle);
   WriteDouble(file, m_dEndAngle);
@@ -80,7 +59,7 @@ void CArcDimData::Write(CBinaryStream& file) const {
   WriteTail(file);
 }
 
-bool CArcDimData::Read(CBinaryStream& file) {
+bool CArcDimData::ReadFields(CBinaryStream& file) {
   m_dRadius = ReadDouble(file);
   m_dStartAngle = ReadDouble(file);
   m_dEndAngle = ReadDouble(file);

@@ -86,14 +86,7 @@ void CAttributeData::Write(CBinaryStream& file) const {
   WriteUInt8(file, m_bFlag2);
   WriteInt16(file, m_nValueType);
   WriteInt16(file, m_nValue2);
-  WriteDouble(file, m_ptInsert.x);
-  WriteDouble(file, m_ptInsert.y);
-  WriteDouble(file, m_ptLayout.x);
-  WriteDouble(file, m_ptLayout.y);
-  WriteDouble(file, m_dAngle);
-  WriteDouble(file, m_dWidth);
-  WriteUInt32(file, static_cast<uint32_t>(m_nAlign));
-  m_Style.Write(file, true);
+  WriteLayout(file);
 }
 
 EReadStatus CAttributeData::Read(CBinaryStream& file) {
@@ -107,20 +100,21 @@ EReadStatus CAttributeData::Read(CBinaryStream& file) {
   m_bFlag2 = ReadUInt8(file);
   m_nValueType = ReadInt16(file);
   m_nValue2 = ReadInt16(file);
-  // One read per statement: the order of arguments is unspecified.
-  m_ptInsert.x = ReadDouble(file);
-  m_ptInsert.y = ReadDouble(file);
-  m_ptLayout.x = ReadDouble(file);
-  m_ptLayout.y = ReadDouble(file);
-  m_dAngle = ReadDouble(file);
-  m_dWidth = ReadDouble(file);
-  m_nAlign = static_cast<int32_t>(ReadUInt32(file));
-  return m_Style.Read(file, true);
+  return ReadLayout(file);
 }
 
-std::unique_ptr<CEntityData> CopyAttributeData(const CEntityData* data) {
-  const auto* attribute = dynamic_cast<const CAttributeData*>(data);
-  return attribute ? std::make_unique<CAttributeData>(*attribute) : nullptr;
+void CAttributeData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  owner.WritePathOrOrigin(file);
+  Write(file);
+}
+
+bool CAttributeData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+  owner.ReadPath(file);
+  // A refused style leaves the rest of the stream unreadable.
+  if (Read(file) != EReadStatus::ok) ThrowInvalidRecord(file);
+  owner.RegenerateText();
+  owner.RequireFinitePath(file);
+  return true;
 }
 
 // ---- The entity

@@ -100,12 +100,21 @@ EReadStatus CBlockInsertData::Read(CBinaryStream& file) {
   return m_pAttributes->Load(file, false, true, false, false);
 }
 
-std::unique_ptr<CEntityData> CopyBlockInsertData(const CEntityData* data) {
-  const auto* insert = dynamic_cast<const CBlockInsertData*>(data);
-  if (!insert) return nullptr;
-  auto copy = std::make_unique<CBlockInsertData>(*insert->m_pExpanded);
-  *copy = *insert;
+std::unique_ptr<CEntityData> CBlockInsertData::Clone() const {
+  auto copy = std::make_unique<CBlockInsertData>(*m_pExpanded);
+  *copy = *this;
   return copy;
+}
+
+void CBlockInsertData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  owner.WritePathOrOrigin(file);
+  Write(file);
+}
+
+bool CBlockInsertData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+  owner.ReadPath(file);
+  if (Read(file) != EReadStatus::ok) ThrowInvalidRecord(file);
+  return true;
 }
 
 // ---- The entity

@@ -33,6 +33,13 @@ class CBlockInsertData : public CEntityData {
   // source list's tables; the expanded body starts empty on the source body's tables.
   CBlockInsertData& operator=(const CBlockInsertData& source);
 
+  // A record on the tables of this one's expanded body, made by the copy assignment.
+  std::unique_ptr<CEntityData> Clone() const override;
+  // The owner's path form (of one vertex at the origin without a frame), then the record.
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
+  // Throws CFileException (invalid file) when the attribute list is refused.
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
+
   // Null when the name is not in the block table.
   CBlockDef* GetBlockDef() const;
   // (offsetX / f + base.x, offsetY / f + base.y); (0, 0) without a definition.
@@ -83,6 +90,13 @@ class CAttributeData : public CTextData {
 
   void Write(platform::CBinaryStream& file) const;
   platform::EReadStatus Read(platform::CBinaryStream& file);
+
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CAttributeData>(*this); }
+  // The owner's path form (of one vertex at the origin without a frame), then the record.
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
+  // Throws CFileException (invalid file) when the style is refused; the owner's text is laid out
+  // again.
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
 };
 
 // Attribute value types.
@@ -108,7 +122,3 @@ IAttributeInput* GetAttributeInput();
 // trailing zeros, type 3 as a date in the application's date format (month names from our own
 // tables). Empty for an invisible attribute.
 std::string AttributeDisplayText(const CAttributeData& attribute);
-
-// CCadEntity::CopyFrom's copies of the kind-25 and kind-26 records; null for another record.
-std::unique_ptr<CEntityData> CopyBlockInsertData(const CEntityData* data);
-std::unique_ptr<CEntityData> CopyAttributeData(const CEntityData* data);

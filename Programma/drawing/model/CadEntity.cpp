@@ -67,12 +67,6 @@ namespace {
 
 GkEdgePtr CopyEdge(const GkEdgePtr& edge) { return GkEdgePtr(edge ? GkEdgeCopy(edge.get()) : nullptr); }
 
-template <class T>
-std::unique_ptr<CEntityData> CopyDataAs(const CEntityData* data) {
-  const auto* typed = dynamic_cast<const T*>(data);
-  return typed ? std::make_unique<T>(*typed) : nullptr;
-}
-
 }  // namespace
 
 void CCadEntity::CopyFrom(const CCadEntity& source, bool camData) {
@@ -97,70 +91,9 @@ void CCadEntity::CopyFrom(const CCadEntity& source, bool camData) {
   m_nTagSub = source.m_nTagSub;
   m_bEllipseFrame = source.m_bEllipseFrame;
   if (source.m_pDef) m_pDef = std::make_unique<CurveDefinition>(*source.m_pDef);
-  // The smart shape's corner types and custom splines are copied too: a copy that lost them
-  // would redraw its corners as default curves on the next rebuild.
-  switch (source.m_nKind) {
-    case KIND_SPLINE:
-      m_pData = CopyDataAs<CSplineData>(source.m_pData.get());
-      break;
-    case KIND_ELLIPTICAL_ARC:
-      m_pData = CopyDataAs<CEllipticalArcData>(source.m_pData.get());
-      break;
-    case KIND_POINT:
-      m_pData = CopyDataAs<CPointData>(source.m_pData.get());
-      break;
-    case KIND_SMART_SHAPE:
-      m_pData = CopyDataAs<CSmartShapeData>(source.m_pData.get());
-      break;
-    case KIND_TEXT:
-    case KIND_PATH_TEXT:
-      m_pData = CopyDataAs<CTextData>(source.m_pData.get());
-      break;
-    case KIND_PRINT_AREA:
-      m_pData = CopyDataAs<CPrintSheetData>(source.m_pData.get());
-      break;
-    case KIND_REGION:
-      m_pData = CopyRegionData(source.m_pData.get());
-      break;
-    case KIND_XREF:
-      m_pData = CopyXRefData(source.m_pData.get());
-      break;
-    case KIND_DIM_LINEAR:
-      m_pData = CopyDataAs<CLinearDimData>(source.m_pData.get());
-      break;
-    case KIND_RTF_TEXT:
-      m_pData = CopyDataAs<CRtfTextData>(source.m_pData.get());
-      break;
-    case KIND_DIM_ARC:
-      m_pData = CopyDataAs<CArcDimData>(source.m_pData.get());
-      break;
-    case KIND_DIM_ORDINATE:
-      m_pData = CopyDataAs<COrdinateDimData>(source.m_pData.get());
-      break;
-    case KIND_DIM_ANGULAR:
-      m_pData = CopyDataAs<CAngularDimData>(source.m_pData.get());
-      break;
-    case KIND_DIM_RADIAL:
-      m_pData = CopyDataAs<CRadialDimData>(source.m_pData.get());
-      break;
-    case KIND_DIM_TOLERANCE:
-      m_pData = CopyDataAs<CToleranceData>(source.m_pData.get());
-      break;
-    case KIND_DIM_LEADER:
-      m_pData = CopyDataAs<CLeaderData>(source.m_pData.get());
-      break;
-    case KIND_RASTER_IMAGE:
-      m_pData = CopyRasterData(source.m_pData.get());
-      break;
-    case KIND_BLOCK_INSERT:
-      m_pData = CopyBlockInsertData(source.m_pData.get());
-      break;
-    case KIND_ATTRIBUTE:
-      m_pData = CopyAttributeData(source.m_pData.get());
-      break;
-    default:
-      break;
-  }
+  // The record's own copy: a smart shape keeps its corner types and custom splines, which a
+  // default curve would replace on the next rebuild.
+  if (source.m_pData) m_pData = source.m_pData->Clone();
   if (camData && source.m_pCamData) GetCamData(true)->CopyFrom(*source.m_pCamData);
   if (source.m_pMoveData) m_pMoveData = std::make_unique<CMoveData>(*source.m_pMoveData);
 }

@@ -198,6 +198,8 @@ class CCadEntity {
   bool SetControlSpline(CPointList* points);
   bool SetFitSplineWithTangents(CPointList* points, double startTanX, double startTanY, double endTanX,
                                 double endTanY);
+  // The spline of the values' points in their variant: with their end tangents, closed, or fit.
+  bool SetSpline(const CSplineData& values);
   void SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label, double value2);
   // A move list's point: SetPoint(x, y, 0, 0, kMovePointValue, "", 0) with its path and point data
   // made on their first use (a move list holds millions of them, most never drawn one by one).
@@ -342,8 +344,8 @@ class CCadEntity {
   // Print areas keep their data. Always ends by dropping the caches and setting the modified flag.
   void Rotate(CPoint2D centre, double angle);
   // Scales the entity about the base point by the factor, applied unchecked. A smart shape stays
-  // one, its sizes scaled; a spline whose points collapse within the curve tolerance becomes a
-  // point entity (value 5.0) at its first scaled point.
+  // one, its sizes scaled. Under a turn or a scale a spline whose points collapse within the
+  // curve tolerance becomes a point entity (value 5.0) at its first point.
   void Scale(CPoint2D base, double factor);
   // The given path, or the entity's own stored path when null, turned or scaled in place.
   void RotatePath(CPoint2D centre, double angle, GkEdge* path = nullptr);
@@ -852,12 +854,15 @@ class CCadEntity {
   void WritePath(platform::CBinaryStream& file) const;
   // The path form of the path, or of one vertex at the origin without a polyline path.
   void WritePathOrOrigin(platform::CBinaryStream& file) const;
-  // The kind 12 record after the entity header: settings, contour path, islands. A region
-  // without data or with a path that is not one polyline cannot be written.
-  void ReadRegionRecord(platform::CBinaryStream& file);
-  void WriteRegionRecord(platform::CBinaryStream& file) const;
+  // A region without data or with a path that is not one polyline cannot be written.
   bool CanWriteRegionRecord() const;
   void ReadPath(platform::CBinaryStream& file);
+  // Throws CFileException (invalid file) when the path's vertices or box are not finite: values
+  // read that make a path no stream could hold again.
+  void RequireFinitePath(platform::CBinaryStream& file) const;
+  // Centre, axes and rotation of an ellipse or elliptical arc: the values it was made from while
+  // they are kept, else those of its path.
+  void WriteEllipseValues(platform::CBinaryStream& file) const;
   // One byte 0 without CAM data or move data, else the CAM block (CCurveCamData::Write) with the
   // move data.
   void WriteCamData(platform::CBinaryStream& file) const;
@@ -944,15 +949,19 @@ class CCadEntity {
   template <class T>
   T* KindData(CKindSet kinds) const;
   bool RebuildSpline(int variant);
-  void ReadKindRecord(platform::CBinaryStream& file, std::string_view version, int* result);
+  // The kind's record: the curves' own (WriteCurveRecord), the others' their data's. Reading
+  // answers false when the record was read whole but makes no entity.
+  bool ReadKindRecord(platform::CBinaryStream& file, const CEntityReadContext& context);
   void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
-  void ReadDimensionRecord(platform::CBinaryStream& file, int* result);
-  // The kind-25 record; throws CFileException (invalid file) without a drawing or when its
-  // attribute list is refused.
-  void ReadBlockInsertRecord(platform::CBinaryStream& file, CRBKCurves* drawing);
-  void WriteDimensionRecord(platform::CBinaryStream& file) const;
-  // The kind-27 record, then LoadXRef with the drawing's file as base when resolveFromFile.
-  int ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawing, bool resolveFromFile);
+  // The records of the kinds made from their path alone: lines, construction lines, rays, arcs,
+  // circles, polylines and ellipses.
+  void ReadCurveRecord(platform::CBinaryStream& file);
+  void WriteCurveRecord(platform::CBinaryStream& file) const;
+  // Rotate and Scale: placed kinds through the general step, the others kind by kind
+  // (TurnOrScaleKind) with the end steps; the CAM data follows either way.
+  template <class StepCamData>
+  void TurnOrScale(const CPlaneStep& step, StepCamData stepCamData);
+  void TurnOrScaleKind(const CPlaneStep& step);
   template <class T>
   T* EnsureData();
   // Contour then islands (and the outline when the region's flag asks for it).

@@ -58,6 +58,8 @@ CDimensionData::CDimensionData()
 
 CDimensionData::~CDimensionData() = default;
 
+CDimensionData::CDimensionData(const CDimensionData& other) : CDimensionData() { *this = other; }
+
 CDimensionData& CDimensionData::operator=(const CDimensionData& other) {
   if (this == &other) return *this;
   m_strForcedText = other.m_strForcedText;
@@ -72,6 +74,16 @@ CDimensionData& CDimensionData::operator=(const CDimensionData& other) {
   m_pDimShapes = std::make_unique<CShapeRecordList>();
   m_pExtShapes = std::make_unique<CShapeRecordList>();
   return *this;
+}
+
+void CDimensionData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  owner.WritePath(file);
+  WriteFields(file);
+}
+
+bool CDimensionData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+  owner.ReadPath(file);
+  return ReadFields(file);
 }
 
 void CDimensionData::WriteTail(CBinaryStream& file) const {

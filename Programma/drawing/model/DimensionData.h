@@ -23,10 +23,13 @@ class CDimensionData : public CEntityData {
  public:
   CDimensionData();
   ~CDimensionData() override;
-  CDimensionData(const CDimensionData&) = delete;
   // Copies the plain fields, the forced text and the style; the target gets copies of the parts,
   // empty dash lists and no text frame, so it rebuilds its parts when first drawn.
   CDimensionData& operator=(const CDimensionData& other);
+
+  // The owner's path form, then the kind's fields.
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const final;
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) final;
 
   std::string m_strForcedText;
   // Never null while the record lives.
@@ -40,6 +43,12 @@ class CDimensionData : public CEntityData {
   std::unique_ptr<CShapeRecordList> m_pExtShapes;
 
  protected:
+  // As the copy assignment.
+  CDimensionData(const CDimensionData& other);
+  // The kind's fields after the entity's path. Reading is false when the embedded style is
+  // refused; file errors propagate as CFileException.
+  virtual void WriteFields(platform::CBinaryStream& file) const = 0;
+  virtual bool ReadFields(platform::CBinaryStream& file) = 0;
   // The stored tail of kinds 17 to 21: the forced text, then the style copy. ReadTail is false
   // when the embedded style is refused; file errors propagate as CFileException.
   void WriteTail(platform::CBinaryStream& file) const;
@@ -54,12 +63,13 @@ CPoint2D ReadDimPoint(platform::CBinaryStream& file);
 class CArcDimData : public CDimensionData {
  public:
   CArcDimData() = default;
-  CArcDimData(const CArcDimData& other) : CDimensionData() { *this = other; }
-  CArcDimData& operator=(const CArcDimData& other);
+  CArcDimData(const CArcDimData&) = default;
+  CArcDimData& operator=(const CArcDimData&) = default;
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CArcDimData>(*this); }
 
   // The record after the entity's path: 130 fixed bytes, the forced text and the style copy.
-  void Write(platform::CBinaryStream& file) const;
-  bool Read(platform::CBinaryStream& file);
+  void WriteFields(platform::CBinaryStream& file) const override;
+  bool ReadFields(platform::CBinaryStream& file) override;
 
   double m_dRadius = 0.0;
   double m_dStartAngle = 0.0;
@@ -86,12 +96,13 @@ class CArcDimData : public CDimensionData {
 class COrdinateDimData : public CDimensionData {
  public:
   COrdinateDimData() = default;
-  COrdinateDimData(const COrdinateDimData& other) : CDimensionData() { *this = other; }
-  COrdinateDimData& operator=(const COrdinateDimData& other);
+  COrdinateDimData(const COrdinateDimData&) = default;
+  COrdinateDimData& operator=(const COrdinateDimData&) = default;
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<COrdinateDimData>(*this); }
 
   // The record after the entity's path: 69 fixed bytes, the forced text and the style copy.
-  void Write(platform::CBinaryStream& file) const;
-  bool Read(platform::CBinaryStream& file);
+  void WriteFields(platform::CBinaryStream& file) const override;
+  bool ReadFields(platform::CBinaryStream& file) override;
 
   CPoint2D m_ptDatum;
   CPoint2D m_ptFeature;
@@ -108,12 +119,13 @@ class COrdinateDimData : public CDimensionData {
 class CRadialDimData : public CDimensionData {
  public:
   CRadialDimData() = default;
-  CRadialDimData(const CRadialDimData& other) : CDimensionData() { *this = other; }
-  CRadialDimData& operator=(const CRadialDimData& other);
+  CRadialDimData(const CRadialDimData&) = default;
+  CRadialDimData& operator=(const CRadialDimData&) = default;
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CRadialDimData>(*this); }
 
   // The record after the entity's path: 107 fixed bytes, the forced text and the style copy.
-  void Write(platform::CBinaryStream& file) const;
-  bool Read(platform::CBinaryStream& file);
+  void WriteFields(platform::CBinaryStream& file) const override;
+  bool ReadFields(platform::CBinaryStream& file) override;
 
   double m_dRadius = 0.0;
   // From the centre to the ray point.
@@ -158,12 +170,13 @@ class CToleranceFrame {
 class CToleranceData : public CDimensionData {
  public:
   CToleranceData() = default;
-  CToleranceData(const CToleranceData& other) : CDimensionData() { *this = other; }
-  CToleranceData& operator=(const CToleranceData& other);
+  CToleranceData(const CToleranceData&) = default;
+  CToleranceData& operator=(const CToleranceData&) = default;
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CToleranceData>(*this); }
 
   // The record after the entity's path: 24 bytes, the frame record and the style copy.
-  void Write(platform::CBinaryStream& file) const;
-  bool Read(platform::CBinaryStream& file);
+  void WriteFields(platform::CBinaryStream& file) const override;
+  bool ReadFields(platform::CBinaryStream& file) override;
 
   CPoint2D m_ptInsert;
   double m_dRotation = 0.0;
@@ -192,9 +205,10 @@ class CLeaderData : public CDimensionData, public CPointList {
   CLeaderData() = default;
   CLeaderData(const CLeaderData& other) : CDimensionData(), CPointList() { *this = other; }
   CLeaderData& operator=(const CLeaderData& other);
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CLeaderData>(*this); }
 
-  void Write(platform::CBinaryStream& file) const;
-  bool Read(platform::CBinaryStream& file);
+  void WriteFields(platform::CBinaryStream& file) const override;
+  bool ReadFields(platform::CBinaryStream& file) override;
 
   uint8_t m_bSpline = 0;
   CLeaderOptions m_options;
@@ -207,13 +221,14 @@ class CLeaderData : public CDimensionData, public CPointList {
 class CLinearDimData : public CDimensionData {
  public:
   CLinearDimData() = default;
-  CLinearDimData(const CLinearDimData& other) : CDimensionData() { *this = other; }
-  CLinearDimData& operator=(const CLinearDimData& other);
+  CLinearDimData(const CLinearDimData&) = default;
+  CLinearDimData& operator=(const CLinearDimData&) = default;
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CLinearDimData>(*this); }
 
   // The record after the entity's path: 189 fixed bytes, the forced text and the style copy.
-  void Write(platform::CBinaryStream& file) const;
+  void WriteFields(platform::CBinaryStream& file) const override;
   // False when the embedded style is refused; file errors propagate as CFileException.
-  bool Read(platform::CBinaryStream& file);
+  bool ReadFields(platform::CBinaryStream& file) override;
 
   CPoint2D m_ptOrigin1;
   CPoint2D m_ptOrigin2;

@@ -378,8 +378,8 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
     case KIND_RASTER_IMAGE: {
       CRasterData* data = GetRasterData();
       if (!data) return false;
-      if (!data->m_pTransform) data->m_pTransform = std::make_unique<CTransform2D>();
-      TransformFrame(t, data->m_ptCenter, data->m_dWidth, data->m_dHeight, data->m_dRotation, *data->m_pTransform);
+      TransformFrame(t, data->m_ptCenter, data->m_dWidth, data->m_dHeight, data->m_dRotation,
+                     data->m_Transform);
       RebuildRasterFrame();
       break;
     }

@@ -526,6 +526,17 @@ bool CCadEntity::SetFitSplineWithTangents(CPointList* points, double startTanX, 
   return RebuildSpline(kTangents);
 }
 
+bool CCadEntity::SetSpline(const CSplineData& values) {
+  // The values may be this entity's own record, which the setters reuse: their points go aside.
+  CPointList points;
+  points.CopyPoints(values.points, false);
+  if (values.m_bTangents)
+    return SetFitSplineWithTangents(&points, values.m_dStartTanX, values.m_dStartTanY, values.m_dEndTanX,
+                                    values.m_dEndTanY);
+  if (values.m_bClosed) return SetControlSpline(&points);
+  return SetFitSpline(&points);
+}
+
 // ---- Flattened path
 
 void CCadEntity::BuildFlattenedPath() const {

@@ -1,6 +1,7 @@
 // The entity record of drawing streams, undo snapshots and exchange files: writing and reading.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/BlockInsert.h"
@@ -10,7 +11,9 @@
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/MioMemFile.h"
 #include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/RasterData.h"
+#include "drawing/model/RegionData.h"
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/XRefData.h"
 #include "kernel/GkArc.h"
@@ -26,7 +29,10 @@ namespace {
 // A path record's vertex: three doubles.
 constexpr uint64_t kVertexSize = 24;
 
-bool IsPathFormKind(int kind) { return kind == KIND_ARC || kind == KIND_POLYLINE || kind == KIND_TEXT || kind == KIND_PATH_TEXT; }
+// Kinds whose record the entity makes from its path alone; the record of every other kind with
+// one is its data's.
+constexpr CKindSet kCurveRecordKinds = {KIND_LINE,   KIND_CONSTRUCTION_LINE, KIND_RAY,    KIND_ARC,
+                                        KIND_CIRCLE, KIND_POLYLINE,          KIND_ELLIPSE};
 
 const GkPolyRec* SinglePoly(const GkEdge* edge) {
   if (!edge || edge->kind != GK_EDGE_POLY || !edge->geometry) return nullptr;
@@ -34,26 +40,26 @@ const GkPolyRec* SinglePoly(const GkEdge* edge) {
   return !rec->chained && rec->part.count >= 1 ? rec : nullptr;
 }
 
-[[noreturn]] void ThrowInvalid(const CBinaryStream& file) {
-  throw CFileException(CFileException::invalidFile, file.GetFileName());
-}
-
 // Finite values from a file can still make a path no stream can hold again: an extreme bulge gives an arc
 // without a finite box, a text laid out from extreme sizes non-finite corners. Such a record is refused.
-void RequireFinitePath(const GkEdge* edge, const CBinaryStream& file) {
+void CheckFinitePath(const GkEdge* edge, const CBinaryStream& file) {
   const GkPolyRec* rec = SinglePoly(edge);
   if (!rec) return;
   const double* v = rec->part.vertices;
   // The last vertex starts no segment: its bulge slot is not written.
   for (int i = 0; i < 3 * rec->part.count - 1; ++i)
-    if (!std::isfinite(v[i])) ThrowInvalid(file);
+    if (!std::isfinite(v[i])) ThrowInvalidRecord(file);
   const GkBox& box = edge->box;
   if (!std::isfinite(box.xmin) || !std::isfinite(box.ymin) || !std::isfinite(box.xmax) ||
       !std::isfinite(box.ymax))
-    ThrowInvalid(file);
+    ThrowInvalidRecord(file);
 }
 
 }  // namespace
+
+void ThrowInvalidRecord(const CBinaryStream& file) {
+  throw CFileException(CFileException::invalidFile, file.GetFileName());
+}
 
 int EntityHeaderSize(std::string_view version) { return version.compare("V0.01") <= 0 ? 18 : 20; }
 
@@ -100,13 +106,116 @@ void CCadEntity::WriteCamData(CBinaryStream& file) const {
 
 namespace {
 
+template <class T>
+struct CRecordType {
+  using Type = T;
+};
+
+// Hands the record type of the kind to visit (as a CRecordType); false for kinds without a record
+// of their own. The one map of kinds to record types, for the reader and the writer.
+template <class Visit>
+bool VisitKindRecordType(int kind, Visit&& visit) {
+  switch (kind) {
+    case KIND_SPLINE:
+      visit(CRecordType<CSplineData>());
+      return true;
+    case KIND_ELLIPTICAL_ARC:
+      visit(CRecordType<CEllipticalArcData>());
+      return true;
+    case KIND_POINT:
+      visit(CRecordType<CPointData>());
+      return true;
+    case KIND_SMART_SHAPE:
+      visit(CRecordType<CSmartShapeData>());
+      return true;
+    case KIND_REGION:
+      visit(CRecordType<CRegionData>());
+      return true;
+    case KIND_TEXT:
+    case KIND_PATH_TEXT:
+      visit(CRecordType<CTextData>());
+      return true;
+    case KIND_RTF_TEXT:
+      visit(CRecordType<CRtfTextData>());
+      return true;
+    case KIND_RASTER_IMAGE:
+      visit(CRecordType<CRasterData>());
+      return true;
+    case KIND_DIM_LINEAR:
+      visit(CRecordType<CLinearDimData>());
+      return true;
+    case KIND_DIM_ARC:
+      visit(CRecordType<CArcDimData>());
+      return true;
+    case KIND_DIM_ORDINATE:
+      visit(CRecordType<COrdinateDimData>());
+      return true;
+    case KIND_DIM_ANGULAR:
+      visit(CRecordType<CAngularDimData>());
+      return true;
+    case KIND_DIM_RADIAL:
+      visit(CRecordType<CRadialDimData>());
+      return true;
+    case KIND_DIM_TOLERANCE:
+      visit(CRecordType<CToleranceData>());
+      return true;
+    case KIND_DIM_LEADER:
+      visit(CRecordType<CLeaderData>());
+      return true;
+    case KIND_BLOCK_INSERT:
+      visit(CRecordType<CBlockInsertData>());
+      return true;
+    case KIND_ATTRIBUTE:
+      visit(CRecordType<CAttributeData>());
+      return true;
+    case KIND_XREF:
+      visit(CRecordType<CXRefData>());
+      return true;
+    case KIND_PRINT_AREA:
+      visit(CRecordType<CPrintSheetData>());
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The entity's data is a record of its kind's type.
+bool HoldsKindRecord(const CCadEntity& e) {
+  bool holds = false;
+  VisitKindRecordType(e.m_nKind, [&](auto type) {
+    holds = dynamic_cast<const typename decltype(type)::Type*>(e.m_pData.get()) != nullptr;
+  });
+  return holds;
+}
+
+// A new record of the kind to read into; null for kinds without a record of their own.
+std::unique_ptr<CEntityData> NewKindRecord(int kind, const CEntityReadContext& context,
+                                           const CBinaryStream& file) {
+  std::unique_ptr<CEntityData> record;
+  VisitKindRecordType(kind, [&](auto type) {
+    using T = typename decltype(type)::Type;
+    if constexpr (std::is_same_v<T, CBlockInsertData>) {
+      // The insert's lists borrow the tables of the drawing it is read into; without one the
+      // record cannot be placed.
+      if (!context.drawing) ThrowInvalidRecord(file);
+      record = std::make_unique<T>(*context.drawing);
+    } else if constexpr (std::is_same_v<T, CXRefData>) {
+      record = std::make_unique<T>(context.drawing ? context.drawing->m_pEmbeddedHost : nullptr);
+    } else {
+      record = std::make_unique<T>();
+    }
+  });
+  return record;
+}
+
 // Whether the entity holds what its kind's record is made from; an entity that does not (a
 // spline whose points collapsed, a kind whose record is not built here) is written as an empty
 // kind, which every reader passes over.
 bool CanWriteKindRecord(const CCadEntity& e) {
   const GkEdge* path = e.m_pPath.get();
-  const CEntityData* data = e.m_pData.get();
   switch (e.m_nKind) {
+    case KIND_EMPTY:
+      return true;
     case KIND_LINE:
       return path && (path->kind == GK_EDGE_LINE || SinglePoly(path));
     case KIND_CONSTRUCTION_LINE:
@@ -117,55 +226,29 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       return SinglePoly(path) != nullptr;
     case KIND_CIRCLE:
       return path && path->kind == GK_EDGE_ARC && path->geometry;
-    case KIND_SPLINE:
-      return path && dynamic_cast<const CSplineData*>(data) != nullptr;
     case KIND_ELLIPSE:
       return path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
+    case KIND_SPLINE:
+      return path && HoldsKindRecord(e);
     case KIND_ELLIPTICAL_ARC:
-      return dynamic_cast<const CEllipticalArcData*>(data) && path &&
-             GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
+      return HoldsKindRecord(e) && path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
     case KIND_POINT:
-      return dynamic_cast<const CPointData*>(data) && path && path->kind == GK_EDGE_ARC && path->geometry;
-    case KIND_SMART_SHAPE: {
-      const auto* shape = dynamic_cast<const CSmartShapeData*>(data);
-      return shape && shape->points.GetSize() >= 4;
-    }
-    case KIND_TEXT:
-    case KIND_PATH_TEXT:
-      return dynamic_cast<const CTextData*>(data) && SinglePoly(path);
-    case KIND_PRINT_AREA:
-      return dynamic_cast<const CPrintSheetData*>(data) && SinglePoly(path);
+      return HoldsKindRecord(e) && path && path->kind == GK_EDGE_ARC && path->geometry;
+    case KIND_SMART_SHAPE:
+      return HoldsKindRecord(e) && static_cast<const CSmartShapeData&>(*e.m_pData).points.GetSize() >= 4;
     case KIND_REGION:
       return e.CanWriteRegionRecord();
     case KIND_XREF:
-      return dynamic_cast<const CXRefData*>(data) != nullptr;
-    case KIND_DIM_LINEAR:
-      return dynamic_cast<const CLinearDimData*>(data) && SinglePoly(path);
-    case KIND_RTF_TEXT:
-      return dynamic_cast<const CRtfTextData*>(data) && SinglePoly(path);
-    case KIND_DIM_ARC:
-      return dynamic_cast<const CArcDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ORDINATE:
-      return dynamic_cast<const COrdinateDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_ANGULAR:
-      return dynamic_cast<const CAngularDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_RADIAL:
-      return dynamic_cast<const CRadialDimData*>(data) && SinglePoly(path);
-    case KIND_DIM_TOLERANCE:
-      return dynamic_cast<const CToleranceData*>(data) && SinglePoly(path);
-    case KIND_DIM_LEADER:
-      return dynamic_cast<const CLeaderData*>(data) && SinglePoly(path);
     case KIND_RASTER_IMAGE:
-      return dynamic_cast<const CRasterData*>(data) != nullptr;
     case KIND_BLOCK_INSERT:
-      return dynamic_cast<const CBlockInsertData*>(data) != nullptr;
     case KIND_ATTRIBUTE:
-      return dynamic_cast<const CAttributeData*>(data) != nullptr;
-    case KIND_EMPTY:
-      return true;
+      // Written with the path form of their path, or of the origin without one.
+      return HoldsKindRecord(e);
     default:
-      // 24 and unknown codes have no record; annotation and block kinds are not written here.
-      return e.m_nKind == KIND_UNUSED || e.m_nKind < 0 || e.m_nKind > KIND_PRINT_AREA;
+      // Texts, RTF texts, dimensions and print sheets are written with their path form; 24 and
+      // unknown codes have no record.
+      if (VisitKindRecordType(e.m_nKind, [](auto) {})) return HoldsKindRecord(e) && SinglePoly(path);
+      return true;
   }
 }
 
@@ -197,6 +280,14 @@ int CCadEntity::Write(CBinaryStream& file, std::string_view version) const {
 }
 
 void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) const {
+  if (kCurveRecordKinds.Contains(m_nKind))
+    WriteCurveRecord(file);
+  else if (KindMaskOf(m_nKind) != 0)
+    // CanWriteKindRecord has found the kind's data; 24 and unknown codes have no record.
+    m_pData->Write(file, *this, version);
+}
+
+void CCadEntity::WriteCurveRecord(CBinaryStream& file) const {
   const GkEdge* path = m_pPath.get();
   switch (m_nKind) {
     case KIND_LINE:
@@ -235,127 +326,30 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
       WriteInt32(file, sense);
       break;
     }
-    case KIND_SPLINE: {
-      const auto* data = static_cast<const CSplineData*>(m_pData.get());
-      data->points.Write(file);
-      WriteInt32(file, data->m_bTangents);
-      WriteInt32(file, data->m_bClosed);
-      WriteDouble(file, data->m_dStartTanX);
-      WriteDouble(file, data->m_dStartTanY);
-      WriteDouble(file, data->m_dEndTanX);
-      WriteDouble(file, data->m_dEndTanY);
-      break;
-    }
     case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC: {
-      GkPoint c = {0.0, 0.0};
-      double a = 0.0, b = 0.0, rotation = 0.0;
-      if (m_pDef) {
-        c = GkPoint{m_pDef->cx, m_pDef->cy};
-        a = m_pDef->v1, b = m_pDef->v2, rotation = m_pDef->v3;
-      } else {
-        GkNurbsGetControlPoint(path, &c, &a, &b, &rotation);
-      }
-      WriteDouble(file, c.x);
-      WriteDouble(file, c.y);
-      WriteDouble(file, a);
-      WriteDouble(file, b);
-      WriteDouble(file, rotation);
-      if (m_nKind == KIND_ELLIPTICAL_ARC) {
-        const auto* data = static_cast<const CEllipticalArcData*>(m_pData.get());
-        WriteDouble(file, data->m_dStart);
-        WriteDouble(file, data->m_dEnd);
-      }
-      break;
-    }
-    case KIND_POINT: {
-      const auto* data = static_cast<const CPointData*>(m_pData.get());
-      GkPoint c = {0.0, 0.0};
-      GkArcGetCentre(path, &c);
-      WriteDouble(file, c.x);
-      WriteDouble(file, c.y);
-      WriteInt32(file, data->m_nKind);
-      WriteInt32(file, data->m_nSubKind);
-      WriteDouble(file, data->m_dValue);
-      WriteDouble(file, data->m_dAngle);
-      WriteStringToFile(file, data->m_strLabel);
-      break;
-    }
-    case KIND_SMART_SHAPE: {
-      const auto* data = static_cast<const CSmartShapeData*>(m_pData.get());
-      WriteInt32(file, data->m_nType);
-      for (int i = 0; i < 4; ++i) {
-        const CPoint2D* p = data->points.GetAt(i);
-        WriteDouble(file, p->x);
-        WriteDouble(file, p->y);
-        WriteDouble(file, data->a[i]);
-        WriteDouble(file, data->b[i]);
-      }
-      // Since "V0.04": the corner types and custom splines, so that a re-read shape keeps its
-      // corners instead of reverting to default curves.
-      if (version.compare(kEntityStreamVersion) >= 0) {
-        for (int pair = 0; pair < 2; ++pair) WriteInt32(file, data->m_nCornerType[pair]);
-        for (int pair = 0; pair < 2; ++pair) data->m_CustomSpline[pair].Write(file);
-      }
-      break;
-    }
-    case KIND_TEXT:
-    case KIND_PATH_TEXT: {
-      const auto* data = static_cast<const CTextData*>(m_pData.get());
-      WritePath(file);
-      WriteStringToFile(file, data->m_strText);
-      WriteDouble(file, data->m_ptInsert.x);
-      WriteDouble(file, data->m_ptInsert.y);
-      WriteDouble(file, data->m_ptLayout.x);
-      WriteDouble(file, data->m_ptLayout.y);
-      WriteDouble(file, data->m_dAngle);
-      WriteDouble(file, data->m_dWidth);
-      WriteInt32(file, data->m_nAlign);
-      data->m_Style.Write(file, true);
-      break;
-    }
-    case KIND_PRINT_AREA:
-      WritePath(file);
-      static_cast<const CPrintSheetData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_REGION:
-      WriteRegionRecord(file);
-      break;
-    case KIND_XREF:
-      // A reference that never loaded has no outline yet.
-      WritePathOrOrigin(file);
-      static_cast<const CXRefData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_RASTER_IMAGE:
-      WritePathOrOrigin(file);
-      static_cast<const CRasterData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_BLOCK_INSERT:
-      // An insert whose definition is missing has no frame.
-      WritePathOrOrigin(file);
-      static_cast<const CBlockInsertData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_ATTRIBUTE:
-      WritePathOrOrigin(file);
-      static_cast<const CAttributeData*>(m_pData.get())->Write(file);
-      break;
-    case KIND_DIM_LINEAR:
-    case KIND_DIM_ARC:
-    case KIND_DIM_ORDINATE:
-    case KIND_DIM_ANGULAR:
-    case KIND_DIM_RADIAL:
-    case KIND_DIM_TOLERANCE:
-    case KIND_DIM_LEADER:
-      WriteDimensionRecord(file);
-      break;
-    case KIND_RTF_TEXT:
-      WritePath(file);
-      static_cast<const CRtfTextData*>(m_pData.get())->Write(file);
+      WriteEllipseValues(file);
       break;
     default:
-      if (IsPathFormKind(m_nKind)) WritePath(file);
+      // Arcs and polylines.
+      WritePath(file);
       break;
   }
+}
+
+void CCadEntity::WriteEllipseValues(CBinaryStream& file) const {
+  GkPoint c = {0.0, 0.0};
+  double a = 0.0, b = 0.0, rotation = 0.0;
+  if (m_pDef) {
+    c = GkPoint{m_pDef->cx, m_pDef->cy};
+    a = m_pDef->v1, b = m_pDef->v2, rotation = m_pDef->v3;
+  } else {
+    GkNurbsGetControlPoint(m_pPath.get(), &c, &a, &b, &rotation);
+  }
+  WriteDouble(file, c.x);
+  WriteDouble(file, c.y);
+  WriteDouble(file, a);
+  WriteDouble(file, b);
+  WriteDouble(file, rotation);
 }
 
 // ---- Reading
@@ -364,10 +358,10 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
   const double sx = ReadDouble(file);
   const double sy = ReadDouble(file);
   const int32_t n = ReadInt32(file);
-  if (n < 1) ThrowInvalid(file);
+  if (n < 1) ThrowInvalidRecord(file);
   file.Require(static_cast<uint64_t>(n) * kVertexSize + 32);
   GkEdgePtr edge(GkPolyNew(n + 1, n));
-  if (!edge) ThrowInvalid(file);
+  if (!edge) ThrowInvalidRecord(file);
   auto* rec = static_cast<GkPolyRec*>(edge->geometry);
   double* v = rec->part.vertices;
   v[0] = sx;
@@ -384,9 +378,11 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
   edge->box.ymax = ReadDouble(file);
   edge->end = GkEdgeRef{static_cast<double>(n - 1), n - 2};
   GkEdgeUpdateBox(edge.get());
-  RequireFinitePath(edge.get(), file);
+  CheckFinitePath(edge.get(), file);
   m_pPath = std::move(edge);
 }
+
+void CCadEntity::RequireFinitePath(CBinaryStream& file) const { CheckFinitePath(m_pPath.get(), file); }
 
 EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
   if (ReadUInt8(file) != 1) return EReadStatus::ok;
@@ -424,7 +420,6 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     }
     // Kept aside: the smart-shape setter resets the entity, stamp included.
     const int16_t deleted = CarriesDeletedStamp(file) ? ReadInt16(file) : int16_t{0};
-    int result = 1;
     if (version.compare("V0.02") > 0) {
       // A CAM block that stopped inside leaves the rest of the record unreadable.
       const EReadStatus status = ReadCamData(file);
@@ -435,18 +430,8 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
       }
     }
     const platform::CFiniteValuesScope finite(file);
-    if (result) {
-      m_nKind = kind;
-      if (kind == KIND_XREF) {
-        ReadPath(file);
-        result = ReadXRefRecord(file, drawing, resolveFromFile);
-      } else if (kind == KIND_BLOCK_INSERT) {
-        ReadBlockInsertRecord(file, drawing);
-      } else {
-        ReadKindRecord(file, version, &result);
-      }
-    }
-    if (!result) {
+    m_nKind = kind;
+    if (!ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile})) {
       Reset(false, false);
       return 0;
     }
@@ -459,9 +444,18 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
   }
 }
 
-void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, int* result) {
-  const int16_t kind = m_nKind;
-  switch (kind) {
+bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {
+  if (kCurveRecordKinds.Contains(m_nKind)) {
+    ReadCurveRecord(file);
+    return true;
+  }
+  m_pData = NewKindRecord(m_nKind, context, file);
+  // The record may replace itself through the entity's setters: only its answer is used.
+  return !m_pData || m_pData->Read(file, *this, context);
+}
+
+void CCadEntity::ReadCurveRecord(CBinaryStream& file) {
+  switch (m_nKind) {
     case KIND_LINE:
     case KIND_CONSTRUCTION_LINE:
     case KIND_RAY: {
@@ -470,10 +464,6 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       SetLinePath(x1, y1, x2, y2);
       break;
     }
-    case KIND_ARC:
-    case KIND_POLYLINE:
-      ReadPath(file);
-      break;
     case KIND_CIRCLE: {
       const double cx = ReadDouble(file), cy = ReadDouble(file), r = ReadDouble(file);
       const double start = ReadDouble(file), sweep = ReadDouble(file);
@@ -481,193 +471,15 @@ void CCadEntity::ReadKindRecord(CBinaryStream& file, std::string_view version, i
       SetArcFromAngles(cx, cy, r, start, sweep);
       break;
     }
-    case KIND_SPLINE: {
-      CPointList points;
-      points.Read(file);
-      const int32_t tangents = ReadInt32(file);
-      const int32_t closed = ReadInt32(file);
-      const double t0x = ReadDouble(file), t0y = ReadDouble(file);
-      const double t1x = ReadDouble(file), t1y = ReadDouble(file);
-      bool made;
-      if (tangents)
-        made = SetFitSplineWithTangents(&points, t0x, t0y, t1x, t1y);
-      else if (closed)
-        made = SetControlSpline(&points);
-      else
-        made = SetFitSpline(&points);
-      if (!made) *result = 0;
-      break;
-    }
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC: {
+    case KIND_ELLIPSE: {
       const double cx = ReadDouble(file), cy = ReadDouble(file);
       const double a = ReadDouble(file), b = ReadDouble(file), rotation = ReadDouble(file);
-      if (kind == KIND_ELLIPSE) {
-        SetEllipse(cx, cy, a, b, rotation);
-      } else {
-        const double s = ReadDouble(file), e = ReadDouble(file);
-        SetEllipticalArc(cx, cy, a, b, rotation, s, e, true, true);
-      }
-      break;
-    }
-    case KIND_POINT: {
-      const double x = ReadDouble(file), y = ReadDouble(file);
-      const int32_t pointKind = ReadInt32(file), subKind = ReadInt32(file);
-      const double value = ReadDouble(file), value2 = ReadDouble(file);
-      const std::string label = ReadStringFromFile(file);
-      SetPoint(x, y, pointKind, subKind, value, label, value2);
-      break;
-    }
-    case KIND_SMART_SHAPE: {
-      CSmartShapeData shape;
-      shape.m_nType = ReadInt32(file);
-      for (int i = 0; i < 4; ++i) {
-        const double x = ReadDouble(file), y = ReadDouble(file);
-        shape.points.AddXY(x, y, 1);
-        shape.a[i] = ReadDouble(file);
-        shape.b[i] = ReadDouble(file);
-      }
-      if (version.compare(kEntityStreamVersion) >= 0) {
-        for (int pair = 0; pair < 2; ++pair) shape.m_nCornerType[pair] = ReadInt32(file);
-        for (int pair = 0; pair < 2; ++pair) shape.m_CustomSpline[pair].Read(file);
-      }
-      SetSmartShape(shape);
-      break;
-    }
-    case KIND_TEXT:
-    case KIND_PATH_TEXT: {
-      ReadPath(file);
-      auto data = std::make_unique<CTextData>();
-      data->m_strText = ReadStringFromFile(file);
-      data->m_ptInsert.x = ReadDouble(file);
-      data->m_ptInsert.y = ReadDouble(file);
-      data->m_ptLayout.x = ReadDouble(file);
-      data->m_ptLayout.y = ReadDouble(file);
-      data->m_dAngle = ReadDouble(file);
-      data->m_dWidth = ReadDouble(file);
-      data->m_nAlign = ReadInt32(file);
-      if (data->m_Style.Read(file, true) != platform::EReadStatus::ok) {
-        *result = 0;
-        break;
-      }
-      m_pData = std::move(data);
-      RegenerateText();
-      RequireFinitePath(m_pPath.get(), file);
-      break;
-    }
-    case KIND_PRINT_AREA: {
-      ReadPath(file);
-      auto data = std::make_unique<CPrintSheetData>();
-      data->Read(file);
-      m_pData = std::move(data);
-      break;
-    }
-    case KIND_REGION:
-      ReadRegionRecord(file);
-      break;
-    case KIND_DIM_LINEAR:
-    case KIND_DIM_ARC:
-    case KIND_DIM_ORDINATE:
-    case KIND_DIM_ANGULAR:
-    case KIND_DIM_RADIAL:
-    case KIND_DIM_TOLERANCE:
-    case KIND_DIM_LEADER:
-      ReadDimensionRecord(file, result);
-      break;
-    case KIND_RASTER_IMAGE: {
-      ReadPath(file);
-      auto data = std::make_unique<CRasterData>();
-      data->Read(file);
-      m_pData = std::move(data);
-      break;
-    }
-    case KIND_RTF_TEXT: {
-      ReadPath(file);
-      auto data = std::make_unique<CRtfTextData>();
-      data->Read(file);
-      m_pData = std::move(data);
-      break;
-    }
-    case KIND_ATTRIBUTE: {
-      ReadPath(file);
-      auto data = std::make_unique<CAttributeData>();
-      // A refused style leaves the rest of the stream unreadable.
-      if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
-      m_pData = std::move(data);
-      RegenerateText();
-      RequireFinitePath(m_pPath.get(), file);
+      SetEllipse(cx, cy, a, b, rotation);
       break;
     }
     default:
+      // Arcs and polylines.
+      ReadPath(file);
       break;
   }
-}
-
-void CCadEntity::ReadBlockInsertRecord(CBinaryStream& file, CRBKCurves* drawing) {
-  // The insert's lists borrow the tables of the drawing it is read into; without one the record
-  // cannot be placed.
-  if (!drawing) ThrowInvalid(file);
-  ReadPath(file);
-  auto data = std::make_unique<CBlockInsertData>(*drawing);
-  if (data->Read(file) != platform::EReadStatus::ok) ThrowInvalid(file);
-  m_pData = std::move(data);
-}
-
-// ---- Dimension records: the path form, then the kind's record.
-
-void CCadEntity::WriteDimensionRecord(CBinaryStream& file) const {
-  WritePath(file);
-  if (const CLinearDimData* data = GetLinearDimData()) data->Write(file);
-  if (const CArcDimData* data = GetArcDimData()) data->Write(file);
-  if (const COrdinateDimData* data = GetOrdinateDimData()) data->Write(file);
-  if (const CAngularDimData* data = GetAngularDimData()) data->Write(file);
-  if (const CRadialDimData* data = GetRadialDimData()) data->Write(file);
-  if (const CToleranceData* data = GetToleranceData()) data->Write(file);
-  if (const CLeaderData* data = GetLeaderData()) data->Write(file);
-}
-
-namespace {
-
-template <class T>
-std::unique_ptr<CEntityData> ReadDimensionData(CBinaryStream& file) {
-  auto data = std::make_unique<T>();
-  if (!data->Read(file)) return nullptr;
-  return data;
-}
-
-}  // namespace
-
-void CCadEntity::ReadDimensionRecord(CBinaryStream& file, int* result) {
-  ReadPath(file);
-  std::unique_ptr<CEntityData> data;
-  switch (m_nKind) {
-    case KIND_DIM_LINEAR:
-      data = ReadDimensionData<CLinearDimData>(file);
-      break;
-    case KIND_DIM_ARC:
-      data = ReadDimensionData<CArcDimData>(file);
-      break;
-    case KIND_DIM_ORDINATE:
-      data = ReadDimensionData<COrdinateDimData>(file);
-      break;
-    case KIND_DIM_ANGULAR:
-      data = ReadDimensionData<CAngularDimData>(file);
-      break;
-    case KIND_DIM_RADIAL:
-      data = ReadDimensionData<CRadialDimData>(file);
-      break;
-    case KIND_DIM_TOLERANCE:
-      data = ReadDimensionData<CToleranceData>(file);
-      break;
-    case KIND_DIM_LEADER:
-      data = ReadDimensionData<CLeaderData>(file);
-      break;
-    default:
-      break;
-  }
-  if (!data) {
-    *result = 0;
-    return;
-  }
-  m_pData = std::move(data);
 }

@@ -1,6 +1,6 @@
-// Moving, rotating, scaling and mirroring one entity kind by kind.
+// Moving, rotating and scaling one entity through the step of a move, turn or scale, which its
+// record follows; mirroring kind by kind.
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <string>
 
@@ -47,15 +47,100 @@ void ScalePointAbout(CPoint2D base, double factor, CPoint2D* point) {
 
 namespace {
 
-void ForEachPoint(CPointList& points, const std::function<void(CPoint2D*)>& step) {
-  for (int i = 0; i < points.GetSize(); ++i) step(points.GetAt(i));
+// The centre, axes and rotation of an ellipse path.
+struct EllipseGeometry {
+  CPoint2D centre;
+  double a = 0.0, b = 0.0, phi = 0.0;
+};
+
+// False without an ellipse path.
+bool GetEllipseGeometry(const GkEdge* path, EllipseGeometry* out) {
+  GkPoint c;
+  if (!path || !GkNurbsGetControlPoint(path, &c, &out->a, &out->b, &out->phi)) return false;
+  out->centre = CPoint2D(c.x, c.y);
+  return true;
 }
 
-CPoint2D FromGk(const GkPoint& p) { return CPoint2D(p.x, p.y); }
+class CMoveStep : public CPlaneStep {
+ public:
+  CMoveStep(double dx, double dy) : CPlaneStep(1.0), m_dx(dx), m_dy(dy) {}
+  void operator()(CPoint2D* point) const override {
+    point->x += m_dx;
+    point->y += m_dy;
+  }
+  void Direction(double*, double*) const override {}
+  void Turn(double*) const override {}
+  void Path(GkEdge* path) const override {
+    const GkPoint v = {m_dx, m_dy};
+    if (path) GkEdgeTranslate(path, &v);
+  }
+  void Placement(CTransform2D& placement) const override { placement.Translate(m_dx, m_dy); }
+  void Drawing(CRBKCurves& drawing) const override { drawing.MoveAll(m_dx, m_dy); }
+  // An island moves as an entity of its own.
+  void Island(CCadEntity& island) const override { island.Move(m_dx, m_dy); }
+
+ private:
+  double m_dx, m_dy;
+};
+
+class CTurnStep : public CPlaneStep {
+ public:
+  CTurnStep(CPoint2D centre, double angle) : CPlaneStep(1.0), m_centre(centre), m_dAngle(angle) {}
+  void operator()(CPoint2D* point) const override { RotatePointAbout(m_centre, m_dAngle, point); }
+  void Direction(double* x, double* y) const override {
+    const GkPoint v = {*x, *y};
+    GkPoint turned;
+    GkVecRotate(&v, m_dAngle, &turned);
+    *x = turned.x;
+    *y = turned.y;
+  }
+  void Turn(double* angle) const override { *angle += m_dAngle; }
+  void Path(GkEdge* path) const override {
+    const GkPoint c = {m_centre.x, m_centre.y};
+    if (path) GkEdgeRotate(path, &c, m_dAngle);
+  }
+  void Placement(CTransform2D& placement) const override { placement.RotateAbout(m_centre, m_dAngle); }
+  void Drawing(CRBKCurves& drawing) const override { drawing.RotateAll(m_centre, m_dAngle); }
+
+ private:
+  CPoint2D m_centre;
+  double m_dAngle;
+};
+
+class CScaleStep : public CPlaneStep {
+ public:
+  CScaleStep(CPoint2D base, double factor) : CPlaneStep(factor), m_base(base) {}
+  void operator()(CPoint2D* point) const override { ScalePointAbout(m_base, LengthFactor(), point); }
+  void Direction(double* x, double* y) const override {
+    *x *= LengthFactor();
+    *y *= LengthFactor();
+  }
+  void Turn(double*) const override {}
+  void Path(GkEdge* path) const override {
+    const GkPoint b = {m_base.x, m_base.y};
+    if (path) GkEdgeScale(path, &b, LengthFactor());
+  }
+  void Placement(CTransform2D& placement) const override {
+    placement.ScaleAbout(m_base, LengthFactor(), LengthFactor());
+  }
+  void Drawing(CRBKCurves& drawing) const override { drawing.ScaleAll(m_base, LengthFactor()); }
+
+ private:
+  CPoint2D m_base;
+};
+
+// The placed kinds go through the general step; true for them.
+bool PlaceByStep(CCadEntity& e, const CPlaneStep& step) {
+  if (!kPlacedKinds.Contains(e.m_nKind)) return false;
+  CTransform2D t;
+  step.Placement(t);
+  e.ApplyTransform(t, nullptr);
+  return true;
+}
 
 // A construction line or ray rebuilt through its transformed ends with its own kind; ends that
 // meet make a point, as the line construction does.
-void RebuildInfiniteLine(CCadEntity& e, const std::function<void(CPoint2D*)>& step) {
+void RebuildInfiniteLine(CCadEntity& e, const CPlaneStep& step) {
   CPoint2D a, b;
   const GkEdge* path = e.GetPath(1);
   if (!path || path->kind != GK_EDGE_LINE || !e.GetEndPointPt(0, &a, e.GetPath(1)) ||
@@ -72,278 +157,119 @@ void RebuildInfiniteLine(CCadEntity& e, const std::function<void(CPoint2D*)>& st
   e.m_nKind = kind;
 }
 
-// Rebuilds a spline from its own (already transformed) defining points in its variant; false when
-// fewer than two points stay apart, the entity then left without path and data.
-bool RebuildSplineFromOwnPoints(CCadEntity& e, CSplineData& data) {
-  CPointList points;
-  points.CopyPoints(data.points, false);
-  if (data.m_bTangents)
-    return e.SetFitSplineWithTangents(&points, data.m_dStartTanX, data.m_dStartTanY, data.m_dEndTanX,
-                                      data.m_dEndTanY);
-  if (data.m_bClosed) return e.SetControlSpline(&points);
-  return e.SetFitSpline(&points);
-}
-
 }  // namespace
 
 void CCadEntity::RotatePath(CPoint2D centre, double angle, GkEdge* path) {
-  if (!path) path = m_pPath.get();
-  if (!path) return;
-  const GkPoint c = {centre.x, centre.y};
-  GkEdgeRotate(path, &c, angle);
+  CTurnStep(centre, angle).Path(path ? path : m_pPath.get());
 }
 
 void CCadEntity::ScalePath(CPoint2D base, double factor, GkEdge* path) {
-  if (!path) path = m_pPath.get();
-  if (!path) return;
-  const GkPoint b = {base.x, base.y};
-  GkEdgeScale(path, &b, factor);
+  CScaleStep(base, factor).Path(path ? path : m_pPath.get());
 }
 
 void CCadEntity::Move(double dx, double dy) {
   MakePendingPoint();
-  if (kPlacedKinds.Contains(m_nKind)) {
-    CTransform2D t;
-    t.Translate(dx, dy);
-    ApplyTransform(t, nullptr);
+  const CMoveStep step(dx, dy);
+  if (PlaceByStep(*this, step)) {
     MoveCamData(dx, dy);
     return;
   }
   // A smart shape's geometry path is its outline, built from its data when missing.
   if (!GetPath(m_nKind == KIND_SMART_SHAPE ? 0 : 1)) return;
-  const GkPoint v = {dx, dy};
-  GkEdgeTranslate(m_pPath.get(), &v);
-  if (m_pFlatPath) GkEdgeTranslate(m_pFlatPath.get(), &v);
-  const auto shift = [dx, dy](CPoint2D* p) {
-    p->x += dx;
-    p->y += dy;
-  };
-  switch (m_nKind) {
-    case KIND_SPLINE:
-      if (CSplineData* data = GetSplineData()) ForEachPoint(data->points, shift);
-      break;
-    case KIND_SMART_SHAPE:
-      if (CSmartShapeData* data = GetSmartShapeData()) ForEachPoint(data->points, shift);
-      break;
-    case KIND_REGION:
-      if (CRegionData* region = GetRegionData()) {
-        shift(&region->m_ptSeed);
-        for (int i = 0; i < region->GetIslandCount(); ++i) region->GetIsland(i)->Move(dx, dy);
-      }
-      break;
-    case KIND_XREF:
-      if (CXRefData* xref = GetXRefData()) {
-        if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
-        xref->m_pPlacement->Translate(dx, dy);
-        if (CRBKCurves* drawing = xref->GetDrawing(); drawing && !xref->m_bShared) drawing->MoveAll(dx, dy);
-      }
-      break;
-    case KIND_PRINT_AREA:
-      // In fit-to-drawing mode the area follows the drawing's extents, not its own centre.
-      if (CPrintSheetData* sheet = GetPrintSheet(); sheet && sheet->m_bFitToDrawing != 1) {
-        shift(&sheet->m_ptCenter);
-        RegeneratePrintSheet(nullptr, nullptr);
-      }
-      break;
-    default:
-      break;
-  }
+  step.Path(m_pPath.get());
+  step.Path(m_pFlatPath.get());
+  if (m_pData) m_pData->TransformPoints(step);
+  // A sheet's frame and tiles are made again about its moved area.
+  if (const CPrintSheetData* sheet = GetPrintSheet(); sheet && sheet->m_bFitToDrawing != 1)
+    RegeneratePrintSheet(nullptr, nullptr);
   MoveCamData(dx, dy);
   SetModified(true);
   InvalidateCaches();
 }
 
-void CCadEntity::Rotate(CPoint2D centre, double angle) {
+template <class StepCamData>
+void CCadEntity::TurnOrScale(const CPlaneStep& step, StepCamData stepCamData) {
   MakePendingPoint();
-  if (kPlacedKinds.Contains(m_nKind)) {
-    CTransform2D t;
-    t.RotateAbout(centre, angle);
-    ApplyTransform(t, nullptr);
-    RotateCamData(centre, angle);
+  if (!PlaceByStep(*this, step)) {
+    TurnOrScaleKind(step);
+    stepCamData();
+    FreeFlattenedPath();
+    InvalidateCaches();
+    SetModified(true);
     return;
   }
-  const auto turn = [centre, angle](CPoint2D* p) { RotatePointAbout(centre, angle, p); };
-  switch (m_nKind) {
-    case KIND_CONSTRUCTION_LINE:
-    case KIND_RAY:
-      RebuildInfiniteLine(*this, turn);
-      break;
-    case KIND_CIRCLE: {
-      GkPoint c;
-      double r = 0.0;
-      if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, &r, nullptr, nullptr, nullptr)) break;
-      CPoint2D p = FromGk(c);
-      turn(&p);
-      SetCircle(p.x, p.y, r);
-      break;
-    }
-    case KIND_SPLINE:
-      if (CSplineData* data = GetSplineData()) {
-        ForEachPoint(data->points, turn);
-        if (data->m_bTangents) {
-          const GkPoint t0 = {data->m_dStartTanX, data->m_dStartTanY},
-                        t1 = {data->m_dEndTanX, data->m_dEndTanY};
-          GkPoint r0, r1;
-          GkVecRotate(&t0, angle, &r0);
-          GkVecRotate(&t1, angle, &r1);
-          data->m_dStartTanX = r0.x;
-          data->m_dStartTanY = r0.y;
-          data->m_dEndTanX = r1.x;
-          data->m_dEndTanY = r1.y;
-        }
-        RebuildSplineFromOwnPoints(*this, *data);
-      }
-      break;
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC: {
-      GkPoint c;
-      double a = 0.0, b = 0.0, phi = 0.0;
-      if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &c, &a, &b, &phi)) break;
-      CPoint2D p = FromGk(c);
-      turn(&p);
-      if (m_nKind == KIND_ELLIPSE) {
-        SetEllipse(p.x, p.y, a, b, phi + angle);
-      } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
-        const double start = data->m_dStart, end = data->m_dEnd;
-        SetEllipticalArc(p.x, p.y, a, b, phi + angle, start, end, true, true);
-      }
-      break;
-    }
-    case KIND_SMART_SHAPE:
-      // A turned smart shape is no longer one: it keeps its outline as a polyline.
-      GetPath(0);
-      m_pData.reset();
-      m_nKind = KIND_POLYLINE;
-      RotatePath(centre, angle);
-      break;
-    case KIND_REGION:
-      RotatePath(centre, angle);
-      if (CRegionData* region = GetRegionData()) {
-        for (int i = 0; i < region->GetIslandCount(); ++i) {
-          CCadEntity& island = *region->GetIsland(i);
-          if (GkEdge* path = island.GetPath(1)) RotatePath(centre, angle, path);
-          island.InvalidateCaches();
-        }
-        turn(&region->m_ptSeed);
-      }
-      break;
-    case KIND_XREF:
-      RotatePath(centre, angle);
-      if (CXRefData* xref = GetXRefData()) {
-        if (CRBKCurves* drawing = xref->GetDrawing(); drawing && !xref->m_bShared) drawing->RotateAll(centre, angle);
-        if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
-        xref->m_pPlacement->RotateAbout(centre, angle);
-      }
-      break;
-    case KIND_PRINT_AREA:
-      break;
-    default:
-      RotatePath(centre, angle);
-      break;
+  stepCamData();
+}
+
+void CCadEntity::Rotate(CPoint2D centre, double angle) {
+  if (m_nKind == KIND_SMART_SHAPE) {
+    // A turned smart shape is no longer one: it goes on as its outline, a polyline.
+    GetPath(0);
+    m_pData.reset();
+    m_nKind = KIND_POLYLINE;
   }
-  RotateCamData(centre, angle);
-  FreeFlattenedPath();
-  InvalidateCaches();
-  SetModified(true);
+  TurnOrScale(CTurnStep(centre, angle), [&] { RotateCamData(centre, angle); });
 }
 
 void CCadEntity::Scale(CPoint2D base, double factor) {
-  MakePendingPoint();
-  if (kPlacedKinds.Contains(m_nKind)) {
-    CTransform2D t;
-    t.ScaleAbout(base, factor, factor);
-    ApplyTransform(t, nullptr);
-    ScaleCamData(base, factor);
-    return;
-  }
-  const auto scale = [base, factor](CPoint2D* p) { ScalePointAbout(base, factor, p); };
+  TurnOrScale(CScaleStep(base, factor), [&] { ScaleCamData(base, factor); });
+}
+
+void CCadEntity::TurnOrScaleKind(const CPlaneStep& step) {
+  const double k = step.LengthFactor();
   switch (m_nKind) {
     case KIND_CONSTRUCTION_LINE:
     case KIND_RAY:
-      RebuildInfiniteLine(*this, scale);
+      RebuildInfiniteLine(*this, step);
       break;
     case KIND_CIRCLE: {
       GkPoint c;
       double r = 0.0;
       if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, &r, nullptr, nullptr, nullptr)) break;
-      CPoint2D p = FromGk(c);
-      scale(&p);
-      SetCircle(p.x, p.y, r * factor);
+      CPoint2D p(c.x, c.y);
+      step(&p);
+      SetCircle(p.x, p.y, r * k);
+      break;
+    }
+    case KIND_ELLIPSE:
+    case KIND_ELLIPTICAL_ARC: {
+      EllipseGeometry g;
+      if (!GetEllipseGeometry(m_pPath.get(), &g)) break;
+      step(&g.centre);
+      step.Turn(&g.phi);
+      const double a = g.a * k, b = g.b * k;
+      if (m_nKind == KIND_ELLIPSE) {
+        SetEllipse(g.centre.x, g.centre.y, a, b, g.phi);
+      } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
+        const double start = data->m_dStart, end = data->m_dEnd;
+        SetEllipticalArc(g.centre.x, g.centre.y, a, b, g.phi, start, end, true, true);
+      }
       break;
     }
     case KIND_SPLINE:
+      // Rebuilt from its own points in its variant; points that collapse leave a point.
       if (CSplineData* data = GetSplineData()) {
-        ForEachPoint(data->points, scale);
+        data->TransformPoints(step);
         const CPoint2D first = data->points.IsEmpty() ? CPoint2D() : *data->points.GetAt(0);
-        if (data->m_bTangents) {
-          data->m_dStartTanX *= factor;
-          data->m_dStartTanY *= factor;
-          data->m_dEndTanX *= factor;
-          data->m_dEndTanY *= factor;
-        }
-        if (!RebuildSplineFromOwnPoints(*this, *data) && !GetSplineData())
-          SetPoint(first.x, first.y, 0, 0, 5.0, std::string(), 0.0);
+        if (!SetSpline(*data) && !GetSplineData()) SetPoint(first.x, first.y, 0, 0, 5.0, std::string(), 0.0);
       }
       break;
-    case KIND_ELLIPSE:
-    case KIND_ELLIPTICAL_ARC: {
-      GkPoint c;
-      double a = 0.0, b = 0.0, phi = 0.0;
-      if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &c, &a, &b, &phi)) break;
-      CPoint2D p = FromGk(c);
-      scale(&p);
-      if (m_nKind == KIND_ELLIPSE) {
-        SetEllipse(p.x, p.y, a * factor, b * factor, phi);
-      } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
-        const double start = data->m_dStart, end = data->m_dEnd;
-        SetEllipticalArc(p.x, p.y, a * factor, b * factor, phi, start, end, true, true);
-      }
-      break;
-    }
     case KIND_SMART_SHAPE:
       if (const CSmartShapeData* data = GetSmartShapeData()) {
         CSmartShapeData scaled = *data;
-        ForEachPoint(scaled.points, scale);
-        for (int i = 0; i < 4; ++i) {
-          scaled.a[i] *= factor;
-          scaled.b[i] *= factor;
-        }
+        scaled.TransformPoints(step);
         SetSmartShape(scaled);
       }
       break;
-    case KIND_REGION:
-      ScalePath(base, factor);
-      if (CRegionData* region = GetRegionData()) {
-        for (int i = 0; i < region->GetIslandCount(); ++i) {
-          CCadEntity& island = *region->GetIsland(i);
-          if (GkEdge* path = island.GetPath(1)) ScalePath(base, factor, path);
-          island.InvalidateCaches();
-        }
-        scale(&region->m_ptSeed);
-      }
-      break;
-    case KIND_XREF:
-      if (CXRefData* xref = GetXRefData()) {
-        if (CRBKCurves* drawing = xref->GetDrawing(); drawing && !xref->m_bShared) drawing->ScaleAll(base, factor);
-        ScalePath(base, factor);
-        if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
-        xref->m_pPlacement->ScaleAbout(base, factor, factor);
-      } else {
-        ScalePath(base, factor);
-      }
-      break;
     case KIND_PRINT_AREA:
+      // A print sheet keeps its area under turns and scales.
       break;
     default:
-      ScalePath(base, factor);
+      step.Path(m_pPath.get());
+      if (m_pData) m_pData->TransformPoints(step);
       break;
   }
-  ScaleCamData(base, factor);
-  FreeFlattenedPath();
-  InvalidateCaches();
-  SetModified(true);
 }
-
 
 void MirrorPointAbout(CPoint2D p1, CPoint2D p2, CPoint2D* point) {
   const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
@@ -423,21 +349,19 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
     }
     case KIND_ELLIPSE:
     case KIND_ELLIPTICAL_ARC: {
-      GkPoint gc;
-      double a = 0.0, b = 0.0, phi = 0.0;
-      if (!m_pPath || !GkNurbsGetControlPoint(m_pPath.get(), &gc, &a, &b, &phi)) break;
-      CPoint2D c = FromGk(gc);
-      MirrorPointAbout(p1, p2, &c);
-      double axis = phi;
+      EllipseGeometry g;
+      if (!GetEllipseGeometry(m_pPath.get(), &g)) break;
+      MirrorPointAbout(p1, p2, &g.centre);
+      double axis = g.phi;
       MirrorAngle(p1, p2, &axis);
       if (m_nKind == KIND_ELLIPSE) {
-        SetEllipse(c.x, c.y, a, b, axis);
+        SetEllipse(g.centre.x, g.centre.y, g.a, g.b, axis);
       } else if (const CEllipticalArcData* data = GetEllipticalArcData()) {
         // The ends change places so that the reflected arc still runs counter-clockwise.
-        double start = data->m_dStart + phi, end = data->m_dEnd + phi;
+        double start = data->m_dStart + g.phi, end = data->m_dEnd + g.phi;
         MirrorAngle(p1, p2, &start);
         MirrorAngle(p1, p2, &end);
-        SetEllipticalArc(c.x, c.y, a, b, axis, end - axis, start - axis, true, true);
+        SetEllipticalArc(g.centre.x, g.centre.y, g.a, g.b, axis, end - axis, start - axis, true, true);
       }
       break;
     }

@@ -102,7 +102,7 @@ CLeaderData& CLeaderData::operator=(const CLeaderData& o) {
   return *this;
 }
 
-void CLeaderData::Write(CBinaryStream& file) const {
+void CLeaderData::WriteFields(CBinaryStream& file) const {
   CPointList::Write(file);
   WriteUInt8(file, m_bSpline);
   WriteInt16(file, m_options.m_nReserved1);
@@ -123,7 +123,7 @@ void CLeaderData::Write(CBinaryStream& file) const {
   m_pStyle->Write(file, true);
 }
 
-bool CLeaderData::Read(CBinaryStream& file) {
+bool CLeaderData::ReadFields(CBinaryStream& file) {
   CPointList::Read(file);
   m_bSpline = ReadUInt8(file);
   m_options.m_nReserved1 = ReadInt16(file);

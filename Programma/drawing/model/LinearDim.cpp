@@ -57,30 +57,7 @@ double DistanceToSegment(CPoint2D p, CPoint2D a, CPoint2D b) {
 
 // ---- Record
 
-CLinearDimData& CLinearDimData::operator=(const CLinearDimData& o) {
-  if (this == &o) return *this;
-  CDimensionData::operator=(o);
-  m_ptOrigin1 = o.m_ptOrigin1;
-  m_ptOrigin2 = o.m_ptOrigin2;
-  std::copy(o.m_nReserved, o.m_nReserved + 4, m_nReserved);
-  m_ptTip1 = o.m_ptTip1;
-  m_ptTip2 = o.m_ptTip2;
-  m_ptLineStop1 = o.m_ptLineStop1;
-  m_ptLineStop2 = o.m_ptLineStop2;
-  m_ptConnectorStart = o.m_ptConnectorStart;
-  m_ptConnectorEnd = o.m_ptConnectorEnd;
-  m_dDimAngle = o.m_dDimAngle;
-  m_nOrientation = o.m_nOrientation;
-  m_dObliqueAngle = o.m_dObliqueAngle;
-  m_bOblique = o.m_bOblique;
-  m_bTextAngleSet = o.m_bTextAngleSet;
-  m_dTextAngle = o.m_dTextAngle;
-  m_bTextPlaced = o.m_bTextPlaced;
-  m_ptText = o.m_ptText;
-  return *this;
-}
-
-void CLinearDimData::Write(CBinaryStream& file) const {
+void CLinearDimData::WriteFields(CBinaryStream& file) const {
   WriteDimPoint(file, m_ptOrigin1);
   WriteDimPoint(file, m_ptOrigin2);
   for (uint32_t word : m_nReserved) WriteUInt32(file, word);
@@ -101,7 +78,7 @@ void CLinearDimData::Write(CBinaryStream& file) const {
   WriteTail(file);
 }
 
-bool CLinearDimData::Read(CBinaryStream& file) {
+bool CLinearDimData::ReadFields(CBinaryStream& file) {
   m_ptOrigin1 = ReadDimPoint(file);
   m_ptOrigin2 = ReadDimPoint(file);
   for (uint32_t& word : m_nReserved) word = ReadUInt32(file);

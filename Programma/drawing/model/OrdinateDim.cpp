@@ -37,21 +37,7 @@ int EffectiveType(const COrdinateDimData& d) {
 
 // ---- Record
 
-COrdinateDimData& COrdinateDimData::operator=(const COrdinateDimData& o) {
-  if (this == &o) return *this;
-  CDimensionData::operator=(o);
-  m_ptDatum = o.m_ptDatum;
-  m_ptFeature = o.m_ptFeature;
-  m_ptLeaderEnd = o.m_ptLeaderEnd;
-  m_nReserved[0] = o.m_nReserved[0];
-  m_nReserved[1] = o.m_nReserved[1];
-  m_nOrdinateType = o.m_nOrdinateType;
-  m_bTextAngleSet = o.m_bTextAngleSet;
-  m_dTextAngle = o.m_dTextAngle;
-  return *this;
-}
-
-void COrdinateDimData::Write(CBinaryStream& file) const {
+void COrdinateDimData::WriteFields(CBinaryStream& file) const {
   WriteDimPoint(file, m_ptDatum);
   WriteDimPoint(file, m_ptFeature);
   WriteDimPoint(file, m_ptLeaderEnd);
@@ -63,7 +49,7 @@ void COrdinateDimData::Write(CBinaryStream& file) const {
   WriteTail(file);
 }
 
-bool COrdinateDimData::Read(CBinaryStream& file) {
+bool COrdinateDimData::ReadFields(CBinaryStream& file) {
   m_ptDatum = ReadDimPoint(file);
   m_ptFeature = ReadDimPoint(file);
   m_ptLeaderEnd = ReadDimPoint(file);

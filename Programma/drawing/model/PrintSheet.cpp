@@ -97,6 +97,26 @@ CPrintSheetData& CPrintSheetData::operator=(const CPrintSheetData& source) {
   return *this;
 }
 
+std::unique_ptr<CEntityData> CPrintSheetData::Clone() const {
+  return std::make_unique<CPrintSheetData>(*this);
+}
+
+void CPrintSheetData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  owner.WritePath(file);
+  Write(file);
+}
+
+bool CPrintSheetData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+  owner.ReadPath(file);
+  Read(file);
+  return true;
+}
+
+void CPrintSheetData::TransformPoints(const CPlaneStep& step) {
+  // In fit-to-drawing mode the area follows the drawing's extents, not its own centre.
+  if (m_bFitToDrawing != 1) step(&m_ptCenter);
+}
+
 void CPrintSheetData::FreeTileDrawing() {
   m_pTileDrawing.reset();
   m_bTilesBuilt = false;

@@ -30,6 +30,14 @@ class CPrintSheetData : public CEntityData {
   // Copies every field and a copy of each entity of the source's tile drawing.
   CPrintSheetData& operator=(const CPrintSheetData& source);
 
+  // A copy (the copy constructor).
+  std::unique_ptr<CEntityData> Clone() const override;
+  // The owner's path form, then the record.
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
+  // The centre, unless the area fits the drawing.
+  void TransformPoints(const CPlaneStep& step) override;
+
   void FreeTileDrawing();
   // The tile drawing, made empty when missing.
   CRBKCurves& GetTileDrawing();

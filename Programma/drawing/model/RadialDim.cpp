@@ -35,26 +35,7 @@ CPoint2D Along(CPoint2D p, double angle, double d) {
 
 // ---- Record
 
-CRadialDimData& CRadialDimData::operator=(const CRadialDimData& o) {
-  if (this == &o) return *this;
-  CDimensionData::operator=(o);
-  m_dRadius = o.m_dRadius;
-  m_dTextDistance = o.m_dTextDistance;
-  m_dAngle = o.m_dAngle;
-  m_ptCenter = o.m_ptCenter;
-  m_bDiameter = o.m_bDiameter;
-  m_nReserved[0] = o.m_nReserved[0];
-  m_nReserved[1] = o.m_nReserved[1];
-  m_ptRayPoint = o.m_ptRayPoint;
-  m_ptBoxPoint = o.m_ptBoxPoint;
-  m_bTextAngleSet = o.m_bTextAngleSet;
-  m_dTextAngle = o.m_dTextAngle;
-  m_bTextPosSet = o.m_bTextPosSet;
-  m_ptTextPos = o.m_ptTextPos;
-  return *this;
-}
-
-void CRadialDimData::Write(CBinaryStream& file) const {
+void CRadialDimData::WriteFields(CBinaryStream& file) const {
   WriteDouble(file, m_dRadius);
   WriteDouble(file, m_dTextDistance);
   WriteDouble(file, m_dAngle);
@@ -71,7 +52,7 @@ void CRadialDimData::Write(CBinaryStream& file) const {
   WriteTail(file);
 }
 
-bool CRadialDimData::Read(CBinaryStream& file) {
+bool CRadialDimData::ReadFields(CBinaryStream& file) {
   m_dRadius = ReadDouble(file);
   m_dTextDistance = ReadDouble(file);
   m_dAngle = ReadDouble(file);

@@ -9,9 +9,9 @@
 
 #include "drawing/model/EntityData.h"
 #include "drawing/model/Point2D.h"
+#include "drawing/model/Transform2D.h"
 #include "platform/Image.h"
 
-class CTransform2D;
 class QImage;
 class QPainter;
 class QRect;
@@ -23,8 +23,13 @@ class CRasterData : public CEntityData {
  public:
   CRasterData();
   ~CRasterData() override;
-  CRasterData(const CRasterData& source);
-  CRasterData& operator=(const CRasterData& source);
+  CRasterData(const CRasterData& source) = default;
+  CRasterData& operator=(const CRasterData& source) = default;
+
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CRasterData>(*this); }
+  // The owner's path form (of one vertex at the origin without a frame), then the record.
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
 
   // Frees the picture and its encoded bytes and resets the transform; 1 when a picture was held.
   int Release();
@@ -54,8 +59,8 @@ class CRasterData : public CEntityData {
   uint32_t m_bEmbedded = 0;
   uint32_t m_nValue = 0;
   platform::CImage m_image;
-  // Applied after the rotation, before the move to the centre; never null.
-  std::unique_ptr<CTransform2D> m_pTransform;
+  // Applied after the rotation, before the move to the centre.
+  CTransform2D m_Transform;
   double m_dAspect = 1.0;
   // The encoded picture as read or loaded, written back unchanged.
   std::vector<uint8_t> m_encoded;
@@ -64,6 +69,3 @@ class CRasterData : public CEntityData {
 // Draws the picture stretched pixel by pixel into the target rectangle, its transparent pixels
 // leaving what is below visible.
 void DrawTransparentBitmap(QPainter& dc, const QImage& picture, const QRect& target);
-
-// CCadEntity::CopyFrom's copy of a kind-16 record; null for another record.
-std::unique_ptr<CEntityData> CopyRasterData(const CEntityData* data);

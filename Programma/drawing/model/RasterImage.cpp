@@ -42,36 +42,15 @@ bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 // ---- CRasterData
 
-CRasterData::CRasterData() : m_pTransform(std::make_unique<CTransform2D>()) {}
+CRasterData::CRasterData() = default;
 
 CRasterData::~CRasterData() = default;
-
-CRasterData::CRasterData(const CRasterData& source) : m_pTransform(std::make_unique<CTransform2D>()) {
-  *this = source;
-}
-
-CRasterData& CRasterData::operator=(const CRasterData& source) {
-  if (&source == this) return *this;
-  Release();
-  m_ptCenter = source.m_ptCenter;
-  m_dWidth = source.m_dWidth;
-  m_dHeight = source.m_dHeight;
-  m_dRotation = source.m_dRotation;
-  m_strFile = source.m_strFile;
-  m_bEmbedded = source.m_bEmbedded;
-  m_nValue = source.m_nValue;
-  m_image = source.m_image;
-  m_encoded = source.m_encoded;
-  m_dAspect = source.m_dAspect;
-  *m_pTransform = *source.m_pTransform;
-  return *this;
-}
 
 int CRasterData::Release() {
   const int held = m_image.IsValid() ? 1 : 0;
   m_image.Clear();
   m_encoded.clear();
-  m_pTransform = std::make_unique<CTransform2D>();
+  m_Transform = CTransform2D();
   return held;
 }
 
@@ -131,7 +110,7 @@ void CRasterData::Write(CBinaryStream& file) const {
     WriteUInt32(file, static_cast<uint32_t>(bytes->size()));
     if (!bytes->empty()) file.Write(bytes->data(), bytes->size());
   }
-  m_pTransform->Write(file);
+  m_Transform.Write(file);
 }
 
 void CRasterData::Read(CBinaryStream& file) {
@@ -154,13 +133,19 @@ void CRasterData::Read(CBinaryStream& file) {
   } else {
     LoadPicture(m_strFile);
   }
-  m_pTransform->Read(file);
+  m_Transform.Read(file);
   UpdateAspect();
 }
 
-std::unique_ptr<CEntityData> CopyRasterData(const CEntityData* data) {
-  const auto* raster = dynamic_cast<const CRasterData*>(data);
-  return raster ? std::make_unique<CRasterData>(*raster) : nullptr;
+void CRasterData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  owner.WritePathOrOrigin(file);
+  Write(file);
+}
+
+bool CRasterData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+  owner.ReadPath(file);
+  Read(file);
+  return true;
 }
 
 // ---- The entity
@@ -200,7 +185,7 @@ int CCadEntity::RebuildRasterFrame() {
   AddPoint(-hw, -hh);
   AddPoint(-hw, hh);
   if (std::fabs(data->m_dRotation) >= 1e-7) RotatePath(CPoint2D(0.0, 0.0), data->m_dRotation);
-  CTransform2D place = *data->m_pTransform;
+  CTransform2D place = data->m_Transform;
   place.Translate(data->m_ptCenter.x, data->m_ptCenter.y);
   place.TransformPath(m_pPath.get());
   RecalcPathBounds();
@@ -214,14 +199,14 @@ int CCadEntity::DrawRasterImage(CRenderContext& ctx) {
   const int hwp = map.LengthToPixelsX(data->m_dWidth / 2.0);
   const int hyp = map.LengthToPixelsY(data->m_dHeight / 2.0);
   CPixelRect rect{-hwp, hyp, hwp, -hyp};
-  const bool transformed = std::fabs(data->m_dRotation) >= 1e-7 || !data->m_pTransform->IsIdentity();
+  const bool transformed = std::fabs(data->m_dRotation) >= 1e-7 || !data->m_Transform.IsIdentity();
   if (!transformed) {
     const int cx = map.ToPixelX(data->m_ptCenter.x), cy = map.ToPixelY(data->m_ptCenter.y);
     rect = CPixelRect{rect.left + cx, rect.top + cy, rect.right + cx, rect.bottom + cy};
   } else {
     CTransform2D world;
     world.Rotate(data->m_dRotation);
-    world.Multiply(*data->m_pTransform);
+    world.Multiply(data->m_Transform);
     // The world step seen in the pixel frame, whose axes are scaled (y usually mirrored).
     const double sx = map.scaleX, sy = map.scaleY;
     CTransform2D local;

@@ -96,12 +96,15 @@ CRegionData* GetRegionData(CCadEntity& e) { return e.GetRegionData(); }
 
 const CRegionData* GetRegionData(const CCadEntity& e) { return e.GetRegionData(); }
 
-std::unique_ptr<CEntityData> CopyRegionData(const CEntityData* data) {
-  const auto* region = dynamic_cast<const CRegionData*>(data);
-  if (!region) return nullptr;
+std::unique_ptr<CEntityData> CRegionData::Clone() const {
   auto copy = std::make_unique<CRegionData>();
-  *copy = *region;
+  *copy = *this;
   return copy;
+}
+
+void CRegionData::TransformPoints(const CPlaneStep& step) {
+  for (int i = 0; i < GetIslandCount(); ++i) step.Island(*GetIsland(i));
+  step(&m_ptSeed);
 }
 
 void TransformRegionData(CRegionData& data, const CTransform2D& t) {
@@ -469,54 +472,51 @@ bool CCadEntity::CanWriteRegionRecord() const {
   return ::GetRegionData(*this) && SinglePolyline(m_pPath.get());
 }
 
-void CCadEntity::WriteRegionRecord(CBinaryStream& file) const {
-  const CRegionData& data = *::GetRegionData(*this);
-  WriteDouble(file, data.m_ptSeed.x);
-  WriteDouble(file, data.m_ptSeed.y);
-  WriteUInt8(file, data.m_ptSeed.flag);
-  WriteInt16(file, data.m_nFillColor);
-  WriteUInt8(file, data.m_nTransparency);
-  WriteUInt8(file, static_cast<uint8_t>(data.m_nHatchStyle & 0xFF));
-  WriteInt16(file, data.m_nHatchStyle);
-  WriteUInt8(file, data.m_bOutline);
-  WriteDouble(file, data.m_dHatchScale);
-  WriteDouble(file, data.m_dHatchAngle);
-  WritePath(file);
+void CRegionData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  WriteDouble(file, m_ptSeed.x);
+  WriteDouble(file, m_ptSeed.y);
+  WriteUInt8(file, m_ptSeed.flag);
+  WriteInt16(file, m_nFillColor);
+  WriteUInt8(file, m_nTransparency);
+  WriteUInt8(file, static_cast<uint8_t>(m_nHatchStyle & 0xFF));
+  WriteInt16(file, m_nHatchStyle);
+  WriteUInt8(file, m_bOutline);
+  WriteDouble(file, m_dHatchScale);
+  WriteDouble(file, m_dHatchAngle);
+  owner.WritePath(file);
   // An island that is no single polyline has no path form; it is left out rather than making
   // the whole region unwritable.
   std::vector<const CCadEntity*> islands;
-  for (int i = 0; i < data.GetIslandCount(); ++i) {
-    const CCadEntity* island = data.GetIsland(i);
+  for (int i = 0; i < GetIslandCount(); ++i) {
+    const CCadEntity* island = GetIsland(i);
     if (SinglePolyline(island->m_pPath.get())) islands.push_back(island);
   }
   WriteInt32(file, static_cast<int32_t>(islands.size()));
   for (const CCadEntity* island : islands) island->WritePath(file);
 }
 
-void CCadEntity::ReadRegionRecord(CBinaryStream& file) {
-  auto data = std::make_unique<CRegionData>();
-  data->m_ptSeed.x = ReadDouble(file);
-  data->m_ptSeed.y = ReadDouble(file);
-  data->m_ptSeed.flag = ReadUInt8(file);
-  data->m_nFillColor = ReadInt16(file);
+bool CRegionData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+  m_ptSeed.x = ReadDouble(file);
+  m_ptSeed.y = ReadDouble(file);
+  m_ptSeed.flag = ReadUInt8(file);
+  m_nFillColor = ReadInt16(file);
   // Two bytes at the transparency: its own and the hatch style's low byte, which the style that
   // follows supersedes.
-  data->m_nTransparency = std::min<uint8_t>(ReadUInt8(file), 100);
+  m_nTransparency = std::min<uint8_t>(ReadUInt8(file), 100);
   ReadUInt8(file);
-  data->m_nHatchStyle = ReadInt16(file);
-  data->m_bOutline = ReadUInt8(file);
-  data->m_dHatchScale = ReadDouble(file);
-  data->m_dHatchAngle = ReadDouble(file);
-  m_pData = std::move(data);
-  ReadPath(file);
+  m_nHatchStyle = ReadInt16(file);
+  m_bOutline = ReadUInt8(file);
+  m_dHatchScale = ReadDouble(file);
+  m_dHatchAngle = ReadDouble(file);
+  owner.ReadPath(file);
   const int32_t count = ReadInt32(file);
-  if (count <= 0) return;
+  if (count <= 0) return true;
   file.Require(static_cast<uint64_t>(count) * kMinPathRecord);
-  CRegionData& region = *GetRegionData();
   for (int32_t i = 0; i < count; ++i) {
-    region.AddEmptyIsland();
-    CCadEntity* island = region.GetIsland(region.GetIslandCount() - 1);
+    AddEmptyIsland();
+    CCadEntity* island = GetIsland(GetIslandCount() - 1);
     island->ReadPath(file);
     island->m_nKind = KIND_POLYLINE;
   }
+  return true;
 }

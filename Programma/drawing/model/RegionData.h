@@ -27,6 +27,14 @@ class CRegionData : public CEntityData {
   // is dropped, never copied.
   CRegionData& operator=(const CRegionData& source);
 
+  std::unique_ptr<CEntityData> Clone() const override;
+  // Settings, the owner's contour path, the islands' paths (an island that is no single polyline
+  // is left out).
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
+  // The islands and the seed point.
+  void TransformPoints(const CPlaneStep& step) override;
+
   // 0 without a list.
   int GetIslandCount() const;
   // Null without a list or outside 0..count-1.
@@ -68,9 +76,6 @@ const CRegionData* GetRegionData(const CCadEntity& e);
 // 0 and null for other kinds.
 inline int GetIslandCount(const CCadEntity& e) { return e.GetIslandCount(); }
 inline CCadEntity* GetIsland(const CCadEntity& e, int index) { return e.GetIsland(index); }
-// A deep copy of region data (null for anything else), for the entity copy.
-std::unique_ptr<CEntityData> CopyRegionData(const CEntityData* data);
-
 // The islands and the seed point follow the transform of the region's contour; the islands'
 // caches go.
 void TransformRegionData(CRegionData& data, const CTransform2D& t);

@@ -92,6 +92,17 @@ void CRtfTextData::Read(CBinaryStream& file) {
   m_Transform.Read(file);
 }
 
+void CRtfTextData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  owner.WritePath(file);
+  Write(file);
+}
+
+bool CRtfTextData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+  owner.ReadPath(file);
+  Read(file);
+  return true;
+}
+
 void CRtfTextData::GetTargetSize(const CRenderContext& ctx, int32_t* width, int32_t* height) const {
   *width = TargetLength(ctx.MmToUnits(m_dWidth / m_dScale));
   *height = TargetLength(ctx.MmToUnits(m_dHeight / m_dScale));

@@ -28,6 +28,10 @@ class CRtfTextData : public CEntityData {
 
   // Everything but the rendering, which the target makes again when drawn.
   void CopyFrom(const CRtfTextData& source);
+  std::unique_ptr<CEntityData> Clone() const override { return std::make_unique<CRtfTextData>(*this); }
+  // The owner's path form, then the record.
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
   // After the entity's path: RTF length and bytes, centre, width, height, angle, scale, margin,
   // opaque, the extra transform.
   void Write(platform::CBinaryStream& file) const;

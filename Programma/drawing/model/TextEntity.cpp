@@ -3,6 +3,7 @@
 // texts and dimensions share.
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -17,6 +18,17 @@ namespace {
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
+}
+
+// The record a text setter fills: the entity's own when it is a text record; an attribute's gives
+// way to a text record holding its text part, since the kind's stream form is its record's.
+CTextData& TextRecord(std::unique_ptr<CEntityData>& data) {
+  const auto* text = dynamic_cast<const CTextData*>(data.get());
+  if (!text)
+    data = std::make_unique<CTextData>();
+  else if (typeid(*text) != typeid(CTextData))
+    data = std::make_unique<CTextData>(*text);
+  return static_cast<CTextData&>(*data);
 }
 
 // A height below 1e-7 is replaced by the fallback, or by the options' default text height when
@@ -83,8 +95,7 @@ void ExpandTextControlCodes(std::string& text) {
 void CCadEntity::SetText(const std::string& text, CPoint2D insert, double angle, double width, double height,
                          int align, const CTextStyle& style) {
   FreeGeometry();
-  if (!dynamic_cast<CTextData*>(m_pData.get())) m_pData = std::make_unique<CTextData>();
-  auto* data = static_cast<CTextData*>(m_pData.get());
+  CTextData* data = &TextRecord(m_pData);
   data->m_strText = text;
   ExpandTextControlCodes(data->m_strText);
   data->m_ptInsert = insert;
@@ -102,8 +113,7 @@ void CCadEntity::SetText(const std::string& text, CPoint2D insert, double angle,
 void CCadEntity::SetPathText(const std::string& text, double height, int align, const CTextStyle& style,
                              const CCadEntity& guide) {
   FreeGeometry();
-  if (!dynamic_cast<CTextData*>(m_pData.get())) m_pData = std::make_unique<CTextData>();
-  auto* data = static_cast<CTextData*>(m_pData.get());
+  CTextData* data = &TextRecord(m_pData);
   data->m_strText = text;
   ExpandTextControlCodes(data->m_strText);
   data->m_strText = StripUnderlineCodes(data->m_strText);

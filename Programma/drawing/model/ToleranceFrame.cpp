@@ -76,23 +76,14 @@ void CToleranceFrame::Read(CBinaryStream& file) {
 
 // ---- Entity record
 
-CToleranceData& CToleranceData::operator=(const CToleranceData& o) {
-  if (this == &o) return *this;
-  CDimensionData::operator=(o);
-  m_ptInsert = o.m_ptInsert;
-  m_dRotation = o.m_dRotation;
-  m_frame = o.m_frame;
-  return *this;
-}
-
-void CToleranceData::Write(CBinaryStream& file) const {
+void CToleranceData::WriteFields(CBinaryStream& file) const {
   WriteDimPoint(file, m_ptInsert);
   WriteDouble(file, m_dRotation);
   m_frame.Write(file);
   m_pStyle->Write(file, true);
 }
 
-bool CToleranceData::Read(CBinaryStream& file) {
+bool CToleranceData::ReadFields(CBinaryStream& file) {
   m_ptInsert = ReadDimPoint(file);
   m_dRotation = ReadDouble(file);
   m_frame.Read(file);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "drawing/model/CadEntity.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Transform2D.h"
@@ -67,12 +68,28 @@ CXRefData& CXRefData::operator=(const CXRefData& source) {
   return *this;
 }
 
-std::unique_ptr<CEntityData> CopyXRefData(const CEntityData* data) {
-  const auto* source = dynamic_cast<const CXRefData*>(data);
-  if (!source) return nullptr;
+std::unique_ptr<CEntityData> CXRefData::Clone() const {
   auto copy = std::make_unique<CXRefData>();
-  *copy = *source;
+  *copy = *this;
   return copy;
+}
+
+void CXRefData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
+  owner.WritePathOrOrigin(file);
+  Write(file);
+}
+
+bool CXRefData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) {
+  owner.ReadPath(file);
+  if (Read(file) != EReadStatus::ok) return false;
+  owner.LoadXRef(context.resolveFromFile ? file.GetFileName() : std::string());
+  return true;
+}
+
+void CXRefData::TransformPoints(const CPlaneStep& step) {
+  if (CRBKCurves* drawing = GetDrawing(); drawing && !m_bShared) step.Drawing(*drawing);
+  if (!m_pPlacement) m_pPlacement = std::make_unique<CTransform2D>();
+  step.Placement(*m_pPlacement);
 }
 
 void CXRefData::Write(CBinaryStream& file) const {

@@ -78,6 +78,16 @@ class CXRefData : public CEntityData {
   CXRefData& operator=(const CXRefData& source);
   CXRefData(const CXRefData&) = delete;
 
+  // A record of the same host made by the copy assignment.
+  std::unique_ptr<CEntityData> Clone() const override;
+  // The owner's path form (of one vertex at the origin while nothing is loaded), then the record.
+  void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
+  // False when the layer states are refused; else the owner loads the reference
+  // (CCadEntity::LoadXRef), from the stream's file when the context asks for it.
+  bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
+  // The placement, and the embedded drawing unless it is shared.
+  void TransformPoints(const CPlaneStep& step) override;
+
   // The record: path, mode, unloaded, two values, scale, placement, layer states. Read gives
   // the layer table's status, with the record as far as read, when the layer states are
   // refused. File errors propagate as CFileException.
@@ -115,9 +125,6 @@ class CXRefData : public CEntityData {
   // Not owned; makes the model of copies.
   IEmbeddedModelHost* m_pHost = nullptr;
 };
-
-// CCadEntity::CopyFrom's copy of a kind-27 record; null for another record.
-std::unique_ptr<CEntityData> CopyXRefData(const CEntityData* data);
 
 // Checks a referenced file: 1 when it can be read. A missing file asks 63825, an unreadable one
 // 63826 ("Browse it?"); Yes opens the file chooser and the chosen file is checked in turn. No or

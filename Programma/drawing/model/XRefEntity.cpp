@@ -41,14 +41,6 @@ double CCadEntity::GetXRefRotation() const {
   return angle;
 }
 
-int CCadEntity::ReadXRefRecord(platform::CBinaryStream& file, CRBKCurves* drawing, bool resolveFromFile) {
-  auto data = std::make_unique<CXRefData>(drawing ? drawing->m_pEmbeddedHost : nullptr);
-  if (data->Read(file) != platform::EReadStatus::ok) return 0;
-  m_pData = std::move(data);
-  LoadXRef(resolveFromFile ? file.GetFileName() : std::string());
-  return 1;
-}
-
 void CCadEntity::UnloadXRef() {
   CXRefData* x = GetXRefData();
   if (!x) return;

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
-#include "support/TextFixture.h"
+#include "drawing/model/BlockInsert.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/TextMetrics.h"
 #include "drawing/model/TextStyle.h"
 #include "kernel/GkEdgeEval.h"
+#include "platform/BinaryStream.h"
 #include "shell/Globals.h"
+#include "support/TextFixture.h"
 
 namespace {
 
@@ -211,6 +215,39 @@ TEST_F(TextEntity, PathTextPlacesItsFirstCharacterByTheCode) {
   EXPECT_EQ(around.GetDashCache()->GetSize(), 4);
   CCadEntity none;
   EXPECT_EQ(none.DrawPathText(nullptr), 0);
+}
+
+// An attribute made a text by a text setter is stored, copied and read back as a text: the same
+// record as the setter makes of an empty entity, and no attribute record under a text's kind.
+TEST_F(TextEntity, TextSettersMakeAnAttributeAPlainText) {
+  const CTextStyle style = Style();
+  CCadEntity guide;
+  guide.SetLinePath(0, 0, 30, 0);
+  guide.m_nKind = KIND_LINE;
+  const auto written = [](const CCadEntity& e) {
+    platform::CMemoryFile f;
+    e.Write(f);
+    return f.GetData();
+  };
+  const std::pair<const char*, std::function<void(CCadEntity&)>> setters[] = {
+      {"text", [&](CCadEntity& e) { e.SetText("Rib", CPoint2D(4, 5), 0.3, 0.0, 2.5, 2, style); }},
+      {"path text", [&](CCadEntity& e) { e.SetPathText("Rib", 2.5, 1, style, guide); }},
+  };
+  for (const auto& [name, set] : setters) {
+    CCadEntity plain(3), attribute(3);
+    attribute.SetAttribute("TAG", "Tag?", "value", false, false, 0, ATTRIBUTE_TEXT, 0, CPoint2D(0, 0), 0.0,
+                           0.0, 2.5, 0, style);
+    set(plain);
+    set(attribute);
+    EXPECT_EQ(written(attribute), written(plain)) << name;
+    CCadEntity copy(3);
+    copy.CopyFrom(attribute);
+    EXPECT_EQ(written(copy), written(plain)) << name;
+    platform::CMemoryFile stored(written(attribute));
+    CCadEntity read;
+    ASSERT_EQ(read.Read(stored, kEntityStreamVersion), 1) << name;
+    EXPECT_EQ(written(read), written(plain)) << name;
+  }
 }
 
 TEST_F(TextEntity, PixelHitTestFindsInkNotTheFrame) {
