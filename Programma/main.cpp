@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/QuorvelMoldApp.h"
 #include "platform/PrinterService.h"
 #include "platform/UserMessages.h"
 #include "platform/gui/QtPrinterService.h"
 #include "shell/DiagLog.h"
-#include "app/QuorvelMoldApp.h"
 #include "ui/ProgressUserInterface.h"
 #include "wizard/ProjectsDlg.h"
 

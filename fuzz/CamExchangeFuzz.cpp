@@ -2,8 +2,8 @@
 // target sets to the length of the file's own path, so that the reader goes past it) are read
 // into a drag drawing for a CAM drawing in inches, CAD content prepared for CAM and CAM content
 // stripped of its generated paths. Any bytes either read, with a finite base point and the
-// target's units, or are refused with the base point untouched, never a crash. Built for libFuzzer with clang;
-// otherwise a plain driver that runs the files named on its command line.
+// target's units, or are refused with the base point untouched, never a crash. Built for libFuzzer with
+// clang; otherwise a plain driver that runs the files named on its command line.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <string>
 
 #include "FuzzGuiApp.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/view/CamExchange.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 

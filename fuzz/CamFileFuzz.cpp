@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "FuzzGuiApp.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "FuzzGuiApp.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
-#include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 

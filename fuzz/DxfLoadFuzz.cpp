@@ -29,7 +29,8 @@ size_t WalkAll(HDXFDRAWING h) {
        id = DxfDrawingGetEntity(h, nullptr, header, body, DXF_SEEK_NEXT))
     ++n;
   DxfBlockRec block;
-  for (uint32_t b = DxfDrawingGetBlock(h, DXF_SEEK_FIRST, block); b; b = DxfDrawingGetBlock(h, DXF_SEEK_NEXT, block))
+  for (uint32_t b = DxfDrawingGetBlock(h, DXF_SEEK_FIRST, block); b;
+       b = DxfDrawingGetBlock(h, DXF_SEEK_NEXT, block))
     for (uint32_t id = DxfDrawingGetEntity(h, block.name.c_str(), header, body, DXF_SEEK_FIRST); id;
          id = DxfDrawingGetEntity(h, block.name.c_str(), header, body, DXF_SEEK_NEXT))
       ++n;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FuzzGuiApp.h"
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CRBKCurves drawing;
   CPoint2D base(-1, -1);
   uint32_t origin = 7;
-  if (CDocCadData::ReadExchangeStream(file, kPathLength, drawing, base, origin) != platform::EReadStatus::ok) {
+  if (CDocCadData::ReadExchangeStream(file, kPathLength, drawing, base, origin) !=
+      platform::EReadStatus::ok) {
     if (!drawing.IsEmpty() || base.x != -1 || base.y != -1 || origin != 7) __builtin_trap();
     return 0;
   }
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CRBKCurves reread;
   CPoint2D base2;
   uint32_t origin2 = 0;
-  if (CDocCadData::ReadExchangeStream(again, kPathLength, reread, base2, origin2) != platform::EReadStatus::ok)
+  if (CDocCadData::ReadExchangeStream(again, kPathLength, reread, base2, origin2) !=
+      platform::EReadStatus::ok)
     __builtin_trap();
   if (Written(reread, base2, origin2) != first) __builtin_trap();
   return 0;

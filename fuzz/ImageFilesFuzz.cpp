@@ -13,8 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const int kFormats[] = {platform::IMAGE_FORMAT_TIF, platform::IMAGE_FORMAT_PNG, platform::IMAGE_FORMAT_JPG,
-                                 platform::IMAGE_FORMAT_GIF, platform::IMAGE_FORMAT_BMP, platform::IMAGE_FORMAT_TGA,
+  static const int kFormats[] = {platform::IMAGE_FORMAT_TIF, platform::IMAGE_FORMAT_PNG,
+                                 platform::IMAGE_FORMAT_JPG, platform::IMAGE_FORMAT_GIF,
+                                 platform::IMAGE_FORMAT_BMP, platform::IMAGE_FORMAT_TGA,
                                  platform::IMAGE_FORMAT_PCX};
   const int format = kFormats[data[0] % (sizeof kFormats / sizeof kFormats[0])];
   char path[] = "/tmp/qm-fuzz-imageXXXXXX";

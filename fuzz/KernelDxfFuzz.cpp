@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAll(InputPath().c_str(), nullptr);
   ReadAll(InputPath().c_str(), "Marker");
   // Every edge and list made by the reader is released again.
-  if (g_gkEdgePool.live != edges || g_gkListPool.live != lists || g_gkListNodePool.live != nodes) __builtin_trap();
+  if (g_gkEdgePool.live != edges || g_gkListPool.live != lists || g_gkListNodePool.live != nodes)
+    __builtin_trap();
   return 0;
 }
 

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const CPaperSizeList list(lines);
   int selected = 0;
-  const auto items = list.FillCombo(size % 2 == 0, list.GetCount() ? list.GetName(0) : "", 195.0, 257.0, -1, &selected);
+  const auto items =
+      list.FillCombo(size % 2 == 0, list.GetCount() ? list.GetName(0) : "", 195.0, 257.0, -1, &selected);
   if (selected >= static_cast<int>(items.size())) __builtin_trap();
   for (const SPaperComboItem& item : items) {
     std::string name;

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadPellantProject(folder, project) != platform::EReadStatus::ok) return 0;
   if (project.outline.GetSize() < 3) __builtin_trap();
   for (int i = 0; i < project.outline.GetSize(); ++i)
-    if (!std::isfinite(project.outline.GetAt(i)->x) || !std::isfinite(project.outline.GetAt(i)->y)) __builtin_trap();
+    if (!std::isfinite(project.outline.GetAt(i)->x) || !std::isfinite(project.outline.GetAt(i)->y))
+      __builtin_trap();
   return 0;
 }

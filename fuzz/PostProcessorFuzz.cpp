@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     post.LoadFile(path);
     for (const char* name : {"X", "Y", "Z", "N", "F", "I", "J", "Radius"}) {
       const SPostNumberFormat& f = post.m_Variables.Find(name, true)->GetNumberFormat();
-      if (f.width > SPostNumberFormat::kMaxWidth || f.precision > SPostNumberFormat::kMaxPrecision) __builtin_trap();
+      if (f.width > SPostNumberFormat::kMaxWidth || f.precision > SPostNumberFormat::kMaxPrecision)
+        __builtin_trap();
     }
     // Each line of the input as a template.
     const std::string text(reinterpret_cast<const char*>(data), size);

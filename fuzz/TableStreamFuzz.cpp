@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.empty()) __builtin_trap();
   Table again;
   platform::CMemoryFile copy(first);
-  if (again.Read(copy) != platform::EReadStatus::ok || copy.GetPosition() != copy.GetLength()) __builtin_trap();
+  if (again.Read(copy) != platform::EReadStatus::ok || copy.GetPosition() != copy.GetLength())
+    __builtin_trap();
   if (Written(again) != first) __builtin_trap();
   return 0;
 }

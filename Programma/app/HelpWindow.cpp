@@ -36,6 +36,4 @@ bool CHelpWindow::DisplayTopic(const std::string& topic) {
   return true;
 }
 
-std::string CHelpWindow::GetCurrentPage() const {
-  return m_pBrowser->source().toLocalFile().toStdString();
-}
+std::string CHelpWindow::GetCurrentPage() const { return m_pBrowser->source().toLocalFile().toStdString(); }

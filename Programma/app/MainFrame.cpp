@@ -18,22 +18,22 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "app/MdiTabBar.h"
+#include "app/QuorvelMoldApp.h"
+#include "app/RasterUnitDlg.h"
+#include "app/SplashWnd.h"
 #include "platform/FileLookup.h"
-#include "platform/RegistryStore.h"
 #include "platform/LocalMessages.h"
+#include "platform/RegistryStore.h"
 #include "platform/SharedMemory.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
-#include "ui/DockBarEx.h"
-#include "app/MdiTabBar.h"
-#include "ui/PaneStatusBar.h"
-#include "app/QuorvelMoldApp.h"
-#include "app/RasterUnitDlg.h"
-#include "app/SplashWnd.h"
-#include "ui/ToolBarEx.h"
 #include "ui/ComboBoxSuper.h"
+#include "ui/DockBarEx.h"
+#include "ui/PaneStatusBar.h"
+#include "ui/ToolBarEx.h"
 #include "ui/UiText.h"
 
 namespace {
@@ -50,23 +50,26 @@ struct ToolBarDef {
 const std::vector<ToolBarDef>& ToolBarTable() {
   static const std::vector<ToolBarDef> table = {
       {128, 63235, {32771, 0, 57667}},
-      {278, 63237, {32797, 34090, 57601, 57603, 0, 32771, 0, 33235, 33233, 33234, 0, 33152, 33227,
-                    0, 33142, 33794, 32807, 32808, 32817, 33198, 33202, 33682, 0, 34046, 57607,
-                    57609, 0, 33586, 33811, 0, 34071, 33895, 33894, 33896, 0, 57667, 0, 33692}},
+      {278, 63237, {32797, 34090, 57601, 57603, 0,     32771, 0,     33235, 33233, 33234, 0,     33152, 33227,
+                    0,     33142, 33794, 32807, 32808, 32817, 33198, 33202, 33682, 0,     34046, 57607, 57609,
+                    0,     33586, 33811, 0,     34071, 33895, 33894, 33896, 0,     57667, 0,     33692}},
       {294, 63241, {33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 33717}},
-      {295, 63242, {33882, 33210, 33211, 33756, 0, 33788, 33158, 33159, 33758, 33165, 33166, 0,
-                    33757, 0, 33729}},
+      {295,
+       63242,
+       {33882, 33210, 33211, 33756, 0, 33788, 33158, 33159, 33758, 33165, 33166, 0, 33757, 0, 33729}},
       {325, 63274, {33749, 33750, 33751, 0, 33742, 33743, 0, 33821, 33822, 33748}},
-      {469, 64034, {32797, 34090, 57601, 57603, 0, 32771, 0, 33235, 33233, 33234, 0, 33152, 33227,
-                    0, 33142, 33794, 32807, 32808, 32817, 33198, 33682, 0, 34046, 57607, 57609, 0,
-                    33586, 33811, 0, 34071, 33895, 33894, 33896, 0, 57667, 0, 34086}},
-      {131, 64035, {33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 34092, 34093, 0, 34091, 34094,
-                    34095, 0, 34088}},
-      {130, 64036, {33882, 33210, 33211, 33756, 0, 33788, 33158, 33159, 33758, 33165, 0, 33166, 0,
-                    33757, 0, 34089}},
+      {469, 64034, {32797, 34090, 57601, 57603, 0,     32771, 0,     33235, 33233, 33234, 0,     33152, 33227,
+                    0,     33142, 33794, 32807, 32808, 32817, 33198, 33682, 0,     34046, 57607, 57609, 0,
+                    33586, 33811, 0,     34071, 33895, 33894, 33896, 0,     57667, 0,     34086}},
+      {131,
+       64035,
+       {33150, 33238, 33239, 0, 33848, 33857, 33862, 0, 34092, 34093, 0, 34091, 34094, 34095, 0, 34088}},
+      {130,
+       64036,
+       {33882, 33210, 33211, 33756, 0, 33788, 33158, 33159, 33758, 33165, 0, 33166, 0, 33757, 0, 34089}},
       {134, 64037, {33749, 33750, 33751, 0, 33742, 33743, 0, 34087}},
-      {135, 64057, {34097, 34098, 34099, 34100, 34112, 0, 34115, 34139, 34122, 34121, 34123, 0,
-                    34145, 34146, 34131, 34137, 0, 34149, 34143, 34151, 34113, 34114, 0, 34105}},
+      {135, 64057, {34097, 34098, 34099, 34100, 34112, 0,     34115, 34139, 34122, 34121, 34123, 0,
+                    34145, 34146, 34131, 34137, 0,     34149, 34143, 34151, 34113, 34114, 0,     34105}},
   };
   return table;
 }
@@ -85,9 +88,7 @@ Combo* MakePicker(int width, int listHeight) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CQuorvelMoldApp& app) : m_app(app) {
-  setObjectName(QStringLiteral("MainFrame128"));
-}
+CMainFrame::CMainFrame(CQuorvelMoldApp& app) : m_app(app) { setObjectName(QStringLiteral("MainFrame128")); }
 
 CMainFrame::~CMainFrame() = default;
 
@@ -205,15 +206,32 @@ void CMainFrame::OnCommand(int id) {
         dlg.exec();
       }
       break;
-    case ID_PREVIEW3D_LOW: g_nPreview3DResolution = 1; break;
-    case ID_PREVIEW3D_NORMAL: g_nPreview3DResolution = 2; break;
-    case ID_PREVIEW3D_HIGH: g_nPreview3DResolution = 3; break;
-    case ID_REMOVE_NEAR_VERTICAL: g_bRemoveNearVertical = !g_bRemoveNearVertical; break;
-    case ID_DISABLE_3D: g_bDisable3D = !g_bDisable3D; break;
-    case ID_HELP_INDEX: m_app.WinHelp(0, 3); break;
-    case CQuorvelMoldApp::ID_MANUAL: m_app.OnManual(); break;
-    case CQuorvelMoldApp::ID_APP_ABOUT: m_app.OnAppAbout(); break;
-    default: break;
+    case ID_PREVIEW3D_LOW:
+      g_nPreview3DResolution = 1;
+      break;
+    case ID_PREVIEW3D_NORMAL:
+      g_nPreview3DResolution = 2;
+      break;
+    case ID_PREVIEW3D_HIGH:
+      g_nPreview3DResolution = 3;
+      break;
+    case ID_REMOVE_NEAR_VERTICAL:
+      g_bRemoveNearVertical = !g_bRemoveNearVertical;
+      break;
+    case ID_DISABLE_3D:
+      g_bDisable3D = !g_bDisable3D;
+      break;
+    case ID_HELP_INDEX:
+      m_app.WinHelp(0, 3);
+      break;
+    case CQuorvelMoldApp::ID_MANUAL:
+      m_app.OnManual();
+      break;
+    case CQuorvelMoldApp::ID_APP_ABOUT:
+      m_app.OnAppAbout();
+      break;
+    default:
+      break;
   }
   UpdateCommandUI();
 }
@@ -317,8 +335,8 @@ bool CMainFrame::IsToolBarShown(int id) const {
 }
 
 IMainWindow::SFormatPickers CMainFrame::GetFormatPickers() const {
-  return {m_pComboLayer, m_pComboColor, m_pComboHatchColor, m_pComboHatchTransparency, m_pComboLayerCam,
-          m_pComboColorCam};
+  return {m_pComboLayer,    m_pComboColor,   m_pComboHatchColor, m_pComboHatchTransparency,
+          m_pComboLayerCam, m_pComboColorCam};
 }
 
 bool CMainFrame::ShowHelpPage(const std::string& page) { return m_app.ShowHelpPage(page); }
@@ -359,16 +377,29 @@ void CMainFrame::SetToolBarVisibility(int id, int mode, bool recalc) {
   if (!bar) return;
   bool show = false;
   switch (mode) {
-    case -3: show = false; break;
-    case -2: show = GetToolbarShowFlag(id) != 0; break;
+    case -3:
+      show = false;
+      break;
+    case -2:
+      show = GetToolbarShowFlag(id) != 0;
+      break;
     case -1:
       show = !(GetToolbarShowFlag(id) == 1 && bar->isVisible());
       SetToolbarShowFlag(id, show ? 1 : 0);
       break;
-    case 0: show = false; SetToolbarShowFlag(id, 0); break;
-    case 1: show = true; SetToolbarShowFlag(id, 1); break;
-    case 2: SetToolbarShowFlag(id, 0); return;
-    default: return;
+    case 0:
+      show = false;
+      SetToolbarShowFlag(id, 0);
+      break;
+    case 1:
+      show = true;
+      SetToolbarShowFlag(id, 1);
+      break;
+    case 2:
+      SetToolbarShowFlag(id, 0);
+      return;
+    default:
+      return;
   }
   if (show) {
     m_nLastShownToolBar = id;
@@ -399,7 +430,8 @@ void CMainFrame::ShowListedToolBars() {
 
 void CMainFrame::RemoveExtraPanes() {
   CStatusPaneInfo info;
-  while (m_pStatusBar->GetCount() > 1 && m_pStatusBar->GetPaneInfoEx(1, &info)) m_pStatusBar->RemovePane(info.nID);
+  while (m_pStatusBar->GetCount() > 1 && m_pStatusBar->GetPaneInfoEx(1, &info))
+    m_pStatusBar->RemovePane(info.nID);
 }
 
 void CMainFrame::DockControlBarEx(CToolBarEx* bar, Qt::ToolBarArea area, const QRect& rect) {
@@ -482,14 +514,14 @@ void CMainFrame::SaveBarLayout() {
   if (!registry) return;
   registry->WriteProfileInt(kLayoutSection, "Bars", 1);
   const QByteArray state = saveState();
-  registry->WriteProfileBinary(kLayoutSection, "State",
-                               std::vector<uint8_t>(state.begin(), state.end()));
+  registry->WriteProfileBinary(kLayoutSection, "State", std::vector<uint8_t>(state.begin(), state.end()));
 }
 
 void CMainFrame::LoadBarLayout() {
   std::vector<uint8_t> state;
   if (m_app.GetRegistry()->GetProfileBinary(kLayoutSection, "State", &state))
-    restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())));
+    restoreState(
+        QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -14,9 +14,9 @@
 
 #include <algorithm>
 
+#include "app/QuorvelMoldApp.h"
 #include "platform/FileLookup.h"
 #include "platform/StringTable.h"
-#include "app/QuorvelMoldApp.h"
 #include "ui/ShellLayout.h"
 
 CMdiTabBar::CMdiTabBar(QWidget* parent) : QTabBar(parent) {

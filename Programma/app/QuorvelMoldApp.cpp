@@ -9,28 +9,28 @@
 
 #include <clocale>
 
+#include "app/HelpWindow.h"
+#include "app/MainFrame.h"
+#include "app/SplashWnd.h"
+#include "drawing/model/FontSizeTable.h"
 #include "drawing/model/MarkerDrawing.h"
 #include "drawing/tables/TableLibraries.h"
 #include "kernel/GkPrecision.h"
 #include "platform/FileLookup.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
+#include "platform/SharedMemory.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/CommandCatalog.h"
 #include "shell/DataFolders.h"
 #include "shell/DiagLog.h"
 #include "shell/FileUtils.h"
-#include "shell/HandOff.h"
-#include "platform/SharedMemory.h"
 #include "shell/Globals.h"
+#include "shell/HandOff.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "shell/UserCommands.h"
-#include "app/HelpWindow.h"
-#include "app/MainFrame.h"
-#include "drawing/model/FontSizeTable.h"
-#include "app/SplashWnd.h"
 #include "ui/ContextHelp.h"
 
 namespace {
@@ -117,8 +117,9 @@ bool CQuorvelMoldApp::InitInstance() {
 
   // 10. For sibling programs.
   m_pRegistry->WriteProfileString(kInstallSection, "Path", m_strInstallFolder);
-  m_pRegistry->WriteProfileString(kInstallSection, "ExeFileName",
-                                  QFileInfo(QString::fromStdString(m_strExeFilePath)).fileName().toStdString());
+  m_pRegistry->WriteProfileString(
+      kInstallSection, "ExeFileName",
+      QFileInfo(QString::fromStdString(m_strExeFilePath)).fileName().toStdString());
 
   // 11. Options.
   g_Options.Load();
@@ -130,11 +131,21 @@ bool CQuorvelMoldApp::InitInstance() {
   // 13. Sub-folders, seeding and the shared tables.
   MakeDataSubFolders([](TableFolder folder) {
     switch (folder) {
-      case TableFolder::LinePatterns: g_LinetypeLibrary.LoadFolder(g_strLinePatternsFolder); break;
-      case TableFolder::HatchStyles: g_HatchStyleLibrary.LoadFolder(g_strHatchStylesFolder); break;
-      case TableFolder::TextStyles: g_TextStyleLibrary.LoadFolder(g_strTextStylesFolder); break;
-      case TableFolder::DimensionStyles: g_DimStyleLibrary.LoadFolder(g_strDimensionStylesFolder); break;
-      case TableFolder::Symbols: g_SymbolLibrary.LoadFolder(g_strSymbolsFolder); break;
+      case TableFolder::LinePatterns:
+        g_LinetypeLibrary.LoadFolder(g_strLinePatternsFolder);
+        break;
+      case TableFolder::HatchStyles:
+        g_HatchStyleLibrary.LoadFolder(g_strHatchStylesFolder);
+        break;
+      case TableFolder::TextStyles:
+        g_TextStyleLibrary.LoadFolder(g_strTextStylesFolder);
+        break;
+      case TableFolder::DimensionStyles:
+        g_DimStyleLibrary.LoadFolder(g_strDimensionStylesFolder);
+        break;
+      case TableFolder::Symbols:
+        g_SymbolLibrary.LoadFolder(g_strSymbolsFolder);
+        break;
     }
   });
 
@@ -179,7 +190,8 @@ bool CQuorvelMoldApp::InitInstance() {
 
   // 24. Main window up, splash down.
   // Without a window manager nothing maximises the window: give it the screen's work area first.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) m_pMainWnd->setGeometry(screen->availableGeometry());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    m_pMainWnd->setGeometry(screen->availableGeometry());
   m_pMainWnd->showMaximized();
   m_pMainWnd->UpdateCommandUI();
   m_bStartupComplete = true;
@@ -210,8 +222,7 @@ void CQuorvelMoldApp::ChooseLanguage() {
     m_strContextHelpName = "cshelp";
     m_strManualName = "quorvelmold_help";
   }
-  platform::SetStringLanguage(m_bLanguageLibrary ? platform::Language::Italian
-                                                 : platform::Language::English);
+  platform::SetStringLanguage(m_bLanguageLibrary ? platform::Language::Italian : platform::Language::English);
 }
 
 bool CQuorvelMoldApp::IsItalianSystemLocale() const {

@@ -97,7 +97,8 @@ class CQuorvelMoldApp : public QObject {
   static std::string RestoreBackupFile(const std::string& backupPath);
 
   // The viewer hand-off (bound as the process's platform::Run3DViewer) and its kept blocks.
-  bool Run3DViewer(platform::CMemoryFile& file, const std::string& mappingName, const std::string& programName);
+  bool Run3DViewer(platform::CMemoryFile& file, const std::string& mappingName,
+                   const std::string& programName);
   void KeepMapping(std::unique_ptr<platform::SharedBlock> mapping);
   void ReleaseMappings();
   CHandOffMappings& GetHandOffMappings() const { return *m_pHandOffMappings; }

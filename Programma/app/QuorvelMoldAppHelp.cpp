@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <map>
 
+#include "app/AboutDlg.h"
+#include "app/HelpWindow.h"
+#include "app/MainFrame.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 #include "platform/StringTable.h"
 #include "shell/FileUtils.h"
-#include "app/AboutDlg.h"
-#include "app/HelpWindow.h"
-#include "app/MainFrame.h"
 #include "ui/ContextHelp.h"
 
 namespace {

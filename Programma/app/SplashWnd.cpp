@@ -35,8 +35,7 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-CSplashWnd::CSplashWnd(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+CSplashWnd::CSplashWnd(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   g_pSplashWnd = this;
 }
 
@@ -132,8 +131,7 @@ QPixmap CSplashWnd::LoadSplashBitmap() {
   p.setPen(Qt::white);
   QFont title("Sans", 26, QFont::Bold);
   p.setFont(title);
-  p.drawText(QRect(0, 205, 480, 45), Qt::AlignCenter,
-             QString::fromStdString(platform::LoadString(57344)));
+  p.drawText(QRect(0, 205, 480, 45), Qt::AlignCenter, QString::fromStdString(platform::LoadString(57344)));
   QFont small("Sans", 11);
   p.setFont(small);
   p.drawText(QRect(0, 250, 480, 30), Qt::AlignCenter, QStringLiteral("1.02"));

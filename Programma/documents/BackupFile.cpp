@@ -20,7 +20,8 @@ bool BackupBaseName(const std::string& path, std::string& base, bool folderDot) 
   return true;
 }
 
-bool WriteBackupFile(const std::string& base, const std::string& extension, const std::vector<uint8_t>& bytes) {
+bool WriteBackupFile(const std::string& base, const std::string& extension,
+                     const std::vector<uint8_t>& bytes) {
   const std::string target = base + extension;
   const std::string temp = target + ".temp";
   // unlink never follows a link: whatever stood there goes, and O_EXCL refuses one planted since.
@@ -32,8 +33,10 @@ bool WriteBackupFile(const std::string& base, const std::string& extension, cons
   while (ok && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;

@@ -15,4 +15,5 @@ bool BackupBaseName(const std::string& path, std::string& base, bool folderDot =
 // (a stale or planted entry of that name is removed first, never written through), then renames
 // it over base + extension. False, the temporary file removed and an older backup left in place,
 // on any failure.
-bool WriteBackupFile(const std::string& base, const std::string& extension, const std::vector<uint8_t>& bytes);
+bool WriteBackupFile(const std::string& base, const std::string& extension,
+                     const std::vector<uint8_t>& bytes);

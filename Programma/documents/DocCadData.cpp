@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "documents/PackedFile.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
@@ -15,7 +16,6 @@
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TableFile.h"
 #include "drawing/tables/TableLibraries.h"
-#include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
@@ -55,7 +55,8 @@ class CDocCadDataHost : public IEmbeddedModelHost {
 class CSharedModelHost : public CDocCadDataHost {
  public:
   bool SharesModels() const override { return true; }
-  std::shared_ptr<IEmbeddedModel> OpenShared(const std::string& path, const CNameTable& layerStates) override {
+  std::shared_ptr<IEmbeddedModel> OpenShared(const std::string& path,
+                                             const CNameTable& layerStates) override {
     CMemoryFile states;
     layerStates.Write(states);
     std::string key = GuardKey(path);
@@ -196,12 +197,14 @@ int CDocCadData::Open(const std::string& path, bool resetGuards, bool resolveFro
 }
 
 EReadStatus CDocCadData::ReadFile(const std::string& path, bool resolveFromFile) {
-  return ReadDocumentFile(path, std::string(), "ts1V",
-                          [this, resolveFromFile](CBinaryStream& file) { return ReadBlocks(file, resolveFromFile); });
+  return ReadDocumentFile(path, std::string(), "ts1V", [this, resolveFromFile](CBinaryStream& file) {
+    return ReadBlocks(file, resolveFromFile);
+  });
 }
 
 int CDocCadData::Save(const std::string& path, bool packed) {
-  if (!SaveDocumentFile(path, packed, [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
+  if (!SaveDocumentFile(path, packed,
+                        [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
     return 0;
   m_nModified = 0;
   return 1;
@@ -339,13 +342,14 @@ void CDocCadData::SetUndoLimit(int limit) {
 
 void CDocCadData::EraseSelected(bool withPrintAreas) {
   BeginUndoStep(UNDO_ERASE);
-  GetDrawing().MarkSelectedDeleted(static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_restamped,
-                                   withPrintAreas);
+  GetDrawing().MarkSelectedDeleted(static_cast<int16_t>(m_pPendingUndo->m_nSequence),
+                                   m_pPendingUndo->m_restamped, withPrintAreas);
 }
 
 void CDocCadData::EraseAt(int index) {
   if (!m_pPendingUndo || m_pPendingUndo->m_nKind != UNDO_ERASE) BeginUndoStep(UNDO_ERASE);
-  GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_restamped);
+  GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence),
+                             m_pPendingUndo->m_restamped);
 }
 
 // ---- CDocCadDataArray

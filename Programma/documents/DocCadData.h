@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "documents/DocumentBlocks.h"
+#include "documents/DocumentGuard.h"
+#include "documents/RasterBackground.h"
+#include "documents/UndoStack.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/Symbol.h"
 #include "drawing/model/XRefData.h"
 #include "drawing/tables/CadBoxRecord.h"
 #include "drawing/tables/RecordTable.h"
-#include "documents/DocumentBlocks.h"
-#include "documents/DocumentGuard.h"
-#include "documents/RasterBackground.h"
-#include "documents/UndoStack.h"
 #include "platform/ReadStatus.h"
 #include "shell/SortedArrays.h"
 

@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
-#include "drawing/tables/TableLibraries.h"
 #include "documents/DocCadData.h"
 #include "documents/DxfDrawing.h"
 #include "documents/DxfExport.h"
 #include "documents/DxfImportTables.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/tables/TableLibraries.h"
 #include "platform/StringTable.h"
-#include "shell/MaterialList.h"
 #include "platform/UserMessages.h"
+#include "shell/MaterialList.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ int CDocCadData::ImportDxf(const std::string& path, bool replace) {
     return 0;
   }
   platform::WaitCursor wait;
-  const std::unique_ptr<platform::IProgress> importing = ui.CreateProgress(platform::LoadString(kIdsDxfImporting));
+  const std::unique_ptr<platform::IProgress> importing =
+      ui.CreateProgress(platform::LoadString(kIdsDxfImporting));
   CRBKCurves& drawing = GetDrawing();
   double ltScale = 1.0;
   if (!ImportDxfDrawing(dxf.GetHandle(), drawing, replace, &ltScale, importing.get())) return 0;
@@ -82,10 +83,12 @@ int CDocCadData::OpenDxf(const std::string& path, bool replace) {
 
 int CDocCadData::ExportDxf(CRenderContext& context) {
   const std::filesystem::path model(m_strPath);
-  const std::string proposed = model.has_filename() ? std::filesystem::path(model).replace_extension(".dxf").string()
-                                                    : (model / "file.dxf").string();
+  const std::string proposed = model.has_filename()
+                                   ? std::filesystem::path(model).replace_extension(".dxf").string()
+                                   : (model / "file.dxf").string();
   std::string chosen;
-  if (!platform::GetUserInterface().PromptSaveFile(proposed, "*.dxf", platform::LoadString(kIdsDxfFilter), &chosen))
+  if (!platform::GetUserInterface().PromptSaveFile(proposed, "*.dxf", platform::LoadString(kIdsDxfFilter),
+                                                   &chosen))
     return 0;
   return ExportDrawingToDxf(GetDrawing(), chosen, context);
 }

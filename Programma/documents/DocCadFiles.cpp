@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "drawing/model/MioMemFile.h"
-#include "drawing/model/RBKCurves.h"
 #include "documents/BackupFile.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "shell/FileUtils.h"
@@ -85,10 +85,11 @@ int CDocCadData::SaveSelectionSet(const std::string& name) {
   const CRBKCurves& drawing = GetDrawing();
   for (int i = 0; i < drawing.GetSize(); ++i)
     if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected() && !e->IsDeleted()) ids.push_back(e->GetId());
-  return WriteTableFile(path, [&ids](CBinaryStream& file) {
-           WriteUInt32(file, static_cast<uint32_t>(ids.size()));
-           for (int32_t id : ids) WriteUInt32(file, static_cast<uint32_t>(id));
-         })
+  return WriteTableFile(path,
+                        [&ids](CBinaryStream& file) {
+                          WriteUInt32(file, static_cast<uint32_t>(ids.size()));
+                          for (int32_t id : ids) WriteUInt32(file, static_cast<uint32_t>(id));
+                        })
              ? 1
              : 0;
 }
@@ -114,13 +115,14 @@ int CDocCadData::FindExchangeFile(std::string& path) {
 
 int CDocCadData::WriteExchangeFile(CRBKCurves& drawing, CPoint2D base, uint32_t origin) {
   const std::string path = GetExchangeFileName();
-  return WriteTableFile(path, [&](CBinaryStream& file) {
-           WriteUInt32(file, static_cast<uint32_t>(path.size()));
-           drawing.Save(file, true, false);
-           WriteDouble(file, base.x);
-           WriteDouble(file, base.y);
-           WriteUInt32(file, origin);
-         })
+  return WriteTableFile(path,
+                        [&](CBinaryStream& file) {
+                          WriteUInt32(file, static_cast<uint32_t>(path.size()));
+                          drawing.Save(file, true, false);
+                          WriteDouble(file, base.x);
+                          WriteDouble(file, base.y);
+                          WriteUInt32(file, origin);
+                        })
              ? 1
              : 0;
 }
@@ -155,7 +157,8 @@ EReadStatus CDocCadData::ReadExchangeStream(CBinaryStream& file, size_t pathLeng
   return EReadStatus::ok;
 }
 
-int CDocCadData::ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin, const CRBKCurves* target) {
+int CDocCadData::ReadExchangeFile(CRBKCurves& drawing, CPoint2D& base, uint32_t& origin,
+                                  const CRBKCurves* target) {
   std::string path;
   if (!FindExchangeFile(path)) return 0;
   CDiskFile file;

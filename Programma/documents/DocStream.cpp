@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "documents/DocCadData.h"
+#include "documents/PackedFile.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Symbol.h"
 #include "drawing/model/TableFile.h"
-#include "documents/DocCadData.h"
-#include "documents/PackedFile.h"
 #include "drawing/tables/TableLibraries.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
@@ -141,8 +141,9 @@ int CDocCadData::ReadStream(CBinaryStream& file, bool resolveFromFile) {
 }
 
 EReadStatus CDocCadData::ReadStreamReporting(CBinaryStream& file, bool resolveFromFile) {
-  return ReadReportingErrors(file, file.GetFileName(),
-                             [this, resolveFromFile](CBinaryStream& f) { return ReadBlocks(f, resolveFromFile); });
+  return ReadReportingErrors(file, file.GetFileName(), [this, resolveFromFile](CBinaryStream& f) {
+    return ReadBlocks(f, resolveFromFile);
+  });
 }
 
 EReadStatus CDocCadData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
@@ -158,7 +159,8 @@ EReadStatus CDocCadData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
   // A name no other model holds, unless this model already made its file.
   if (!m_bRasterTempCreated) m_strRasterTempPath = MakeUniqueTempPath("raster.tif");
   status = m_Raster.ReadBlock(file, m_strRasterTempPath);
-  if (!m_Raster.m_strRasterFile.empty() && m_Raster.m_strRasterFile == m_strRasterTempPath) m_bRasterTempCreated = true;
+  if (!m_Raster.m_strRasterFile.empty() && m_Raster.m_strRasterFile == m_strRasterTempPath)
+    m_bRasterTempCreated = true;
   if (status == EReadStatus::ok) status = m_Symbols.Read(file);
   if (status != EReadStatus::ok) return status;
   m_rcExtents.Read(file);
@@ -179,7 +181,8 @@ namespace {
 
 // The header and extents block of a plain file; a packed one is unpacked once (an archive inside
 // the archive is no drawing file). Messages name name.
-EReadStatus ReadStoredExtentsOf(const std::string& path, const std::string& name, CExtents2D& extents, bool unpack) {
+EReadStatus ReadStoredExtentsOf(const std::string& path, const std::string& name, CExtents2D& extents,
+                                bool unpack) {
   bool packed = false;
   const EReadStatus status = ReadTableFile(
       path,

@@ -7,9 +7,9 @@
 #include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileLookup.h"
+#include "shell/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
-#include "shell/FileUtils.h"
 #include "shell/VersionTag.h"
 
 using namespace platform;
@@ -68,14 +68,16 @@ bool CFileHistory::IsDeletableCopy(const std::string& path, const std::string& d
   // A link could point anywhere: only a plain file is taken.
   if (!file.is_absolute() || !fs::is_regular_file(fs::symlink_status(file, ec))) return false;
   const std::string extension = UpperNoCase(file.extension().string());
-  if (extension != ".TS1" && extension != ".TS2" && extension != ".BCK1" && extension != ".BCK2") return false;
+  if (extension != ".TS1" && extension != ".TS2" && extension != ".BCK1" && extension != ".BCK2")
+    return false;
   const auto sameFolder = [&](const std::string& folder) {
     if (folder.empty()) return false;
     const fs::path normal = (fs::path(NormalizeSeparators(folder)) / "").lexically_normal();
     return normal.is_absolute() && (file.parent_path() / "").lexically_normal() == normal;
   };
-  const std::string documentFolder =
-      documentPath.empty() ? std::string() : fs::path(NormalizeSeparators(documentPath)).parent_path().string();
+  const std::string documentFolder = documentPath.empty()
+                                         ? std::string()
+                                         : fs::path(NormalizeSeparators(documentPath)).parent_path().string();
   return sameFolder(documentFolder) || sameFolder(m_strCustomFolder) || sameFolder(g_strUserDataFolder);
 }
 

@@ -86,14 +86,28 @@ void ImportVars(const DxfDimVars& vars, const uint8_t* present, CDimStyle& style
     if (present && (!present[6 + DXF_DIM_REALS + i] || how == DimVar::Separator)) return;
     const int32_t v = vars.ints[i];
     switch (how) {
-      case DimVar::Flag: setting = static_cast<T>(v > 0 ? 1 : 0); break;
-      case DimVar::Colour: setting = static_cast<T>(ImportColour(v)); break;
-      case DimVar::Separator: setting = static_cast<T>(v & 0xFF); break;
-      case DimVar::TextAbove: setting = static_cast<T>(present ? (v > 0 ? 1 : 0) : static_cast<int16_t>(v)); break;
-      case DimVar::Aligned: setting = static_cast<T>(v > 0 ? 0 : 1); break;
+      case DimVar::Flag:
+        setting = static_cast<T>(v > 0 ? 1 : 0);
+        break;
+      case DimVar::Colour:
+        setting = static_cast<T>(ImportColour(v));
+        break;
+      case DimVar::Separator:
+        setting = static_cast<T>(v & 0xFF);
+        break;
+      case DimVar::TextAbove:
+        setting = static_cast<T>(present ? (v > 0 ? 1 : 0) : static_cast<int16_t>(v));
+        break;
+      case DimVar::Aligned:
+        setting = static_cast<T>(v > 0 ? 0 : 1);
+        break;
       // By layer, by block and default (-1, -2, -3) mean the same on both sides.
-      case DimVar::Weight: setting = static_cast<T>(static_cast<int16_t>(v > 0 ? v * 5 : v)); break;
-      case DimVar::Value: setting = static_cast<T>(static_cast<int16_t>(v)); break;
+      case DimVar::Weight:
+        setting = static_cast<T>(static_cast<int16_t>(v > 0 ? v * 5 : v));
+        break;
+      case DimVar::Value:
+        setting = static_cast<T>(static_cast<int16_t>(v));
+        break;
     }
   });
 }

@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <numbers>
 
+#include "documents/DxfDimVars.h"
+#include "documents/DxfImport.h"
+#include "documents/dxf/DxfDrawingData.h"
+#include "documents/dxf/DxfFile.h"
+#include "documents/dxf/DxfPaint.h"
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/EntityPath.h"
-#include "documents/DxfDimVars.h"
-#include "documents/DxfImport.h"
-#include "documents/dxf/DxfDrawingData.h"
-#include "documents/dxf/DxfFile.h"
-#include "documents/dxf/DxfPaint.h"
 #include "kernel/GkPoly.h"
 
 namespace {
@@ -79,14 +79,16 @@ void FillDimensionKind(const CCadEntity& e, DxfDimension& b) {
       if (!d) return;
       const CPoint2D circle = e.GetRadialDimCirclePoint();
       b.dimType = d->m_bDiameter ? 131 : 132;
-      b.defPoint = d->m_bDiameter ? DxfPoint{2.0 * d->m_ptCenter.x - circle.x, 2.0 * d->m_ptCenter.y - circle.y, 0.0}
-                                  : Dxf(d->m_ptCenter);
+      b.defPoint = d->m_bDiameter
+                       ? DxfPoint{2.0 * d->m_ptCenter.x - circle.x, 2.0 * d->m_ptCenter.y - circle.y, 0.0}
+                       : Dxf(d->m_ptCenter);
       b.textMid = Dxf(e.GetRadialDimTextPoint());
       b.def15 = Dxf(circle);
       b.textRotation = d->m_dTextAngle * kRadToDeg;
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -189,10 +191,18 @@ int CDxfDrawing::SetCurrentBlock(uint32_t blockId) {
   return 1;
 }
 
-uint32_t CDxfDrawing::AddLayer(const DxfLayerRec& record) { return DxfDrawingAddTableEntry(m_hDrawing, record); }
-uint32_t CDxfDrawing::AddLinetype(const DxfLtypeRec& record) { return DxfDrawingAddTableEntry(m_hDrawing, record); }
-uint32_t CDxfDrawing::AddTextStyle(const DxfStyleRec& record) { return DxfDrawingAddTableEntry(m_hDrawing, record); }
-uint32_t CDxfDrawing::AddDimStyle(const DxfDimStyleRec& record) { return DxfDrawingAddTableEntry(m_hDrawing, record); }
+uint32_t CDxfDrawing::AddLayer(const DxfLayerRec& record) {
+  return DxfDrawingAddTableEntry(m_hDrawing, record);
+}
+uint32_t CDxfDrawing::AddLinetype(const DxfLtypeRec& record) {
+  return DxfDrawingAddTableEntry(m_hDrawing, record);
+}
+uint32_t CDxfDrawing::AddTextStyle(const DxfStyleRec& record) {
+  return DxfDrawingAddTableEntry(m_hDrawing, record);
+}
+uint32_t CDxfDrawing::AddDimStyle(const DxfDimStyleRec& record) {
+  return DxfDrawingAddTableEntry(m_hDrawing, record);
+}
 
 uint32_t CDxfDrawing::AddBlock(const DxfBlockRec& record, const char* fileName) {
   const uint32_t id = DxfDrawingAddBlock(m_hDrawing, record);
@@ -301,7 +311,8 @@ uint32_t CDxfDrawing::AddText(const std::string& text, double x, double y, doubl
   return AddBody(DXF_ENT_TEXT, b);
 }
 
-uint32_t CDxfDrawing::AddPolyline(const DxfVertex* vertices, uint32_t count, uint16_t flags, double elevation) {
+uint32_t CDxfDrawing::AddPolyline(const DxfVertex* vertices, uint32_t count, uint16_t flags,
+                                  double elevation) {
   return AddBody(DXF_ENT_POLYLINE, DxfPolyline{vertices, count, flags, elevation});
 }
 
@@ -317,8 +328,8 @@ uint32_t CDxfDrawing::AddInsertById(uint32_t blockId, double x, double y, double
   return AddBody(DXF_ENT_INSERT, b);
 }
 
-uint32_t CDxfDrawing::AddInsert(const std::string& blockName, double x, double y, double xScale, double yScale,
-                                double rotation) {
+uint32_t CDxfDrawing::AddInsert(const std::string& blockName, double x, double y, double xScale,
+                                double yScale, double rotation) {
   const uint32_t id = FindBlock(blockName.c_str());
   return id ? AddInsertById(id, x, y, xScale, yScale, rotation) : 0;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "documents/DxfDimVars.h"
+#include "documents/DxfDrawing.h"
 #include "drawing/model/Arrowhead.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
@@ -22,8 +24,6 @@
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/TextStyleTable.h"
-#include "documents/DxfDimVars.h"
-#include "documents/DxfDrawing.h"
 #include "kernel/GkArc.h"
 #include "kernel/GkArcRec.h"
 #include "kernel/GkPoly.h"
@@ -58,12 +58,16 @@ uint16_t DxfColour(int colour) {
 
 double DxfThickness(int16_t lineweight) {
   switch (lineweight) {
-    case -1: return -2.0;
-    case -2: return -1.0;
+    case -1:
+      return -2.0;
+    case -2:
+      return -1.0;
     case -3:
     case -4:
-    case -5: return 0.0;
-    default: return static_cast<double>(lineweight / 5);
+    case -5:
+      return 0.0;
+    default:
+      return static_cast<double>(lineweight / 5);
   }
 }
 
@@ -78,8 +82,8 @@ class CDxfShapeWriter : public IShapeDxfWriter {
     m_d.AddArc(cx, cy, r, startAngle, endAngle);
   }
   void AddCircle(double cx, double cy, double r) override { m_d.AddCircle(cx, cy, r); }
-  void AddText(const std::string& text, double x, double y, double height, uint16_t justification, double rotation,
-               double widthFactor) override {
+  void AddText(const std::string& text, double x, double y, double height, uint16_t justification,
+               double rotation, double widthFactor) override {
     m_d.AddText(text, x, y, x, y, height, justification, rotation, widthFactor);
   }
 
@@ -87,7 +91,8 @@ class CDxfShapeWriter : public IShapeDxfWriter {
   CDxfDrawing& m_d;
 };
 
-void ExportShapes(CDxfDrawing& d, const CShapeRecordList& list, uint16_t defaultColour, const CTextStyle* style) {
+void ExportShapes(CDxfDrawing& d, const CShapeRecordList& list, uint16_t defaultColour,
+                  const CTextStyle* style) {
   CDxfShapeWriter writer(d);
   list.ExportToDxf(writer, defaultColour, style);
 }
@@ -134,9 +139,12 @@ void ExportRegion(CDxfDrawing& d, CCadEntity& e, const CRenderContext& ctx, bool
 
 uint16_t JustificationFromTable(int alignment) {
   int h = 0, v = 0;
-  if (alignment == 3) h = 1;
-  else if (alignment == 4) h = 4;
-  else if (alignment == 5) h = 2;
+  if (alignment == 3)
+    h = 1;
+  else if (alignment == 4)
+    h = 4;
+  else if (alignment == 5)
+    h = 2;
   else if (alignment >= 7 && alignment <= 15) {
     h = (alignment - 7) % 3;
     v = 3 - (alignment - 7) / 3;
@@ -150,8 +158,8 @@ void ExportText(CDxfDrawing& d, const CCadEntity& e) {
   d.SetCurrentTextStyle(t->m_Style.m_strName);
   // Heights cross as 1.5 both ways: the import takes TEXT and style heights times 1.5.
   d.AddText(t->m_strText, t->m_ptInsert.x, t->m_ptInsert.y, t->m_ptInsert.x, t->m_ptInsert.y,
-            t->m_Style.m_fHeight * 0.6666666666666666, DxfJustificationOf(t->m_nAlign), t->m_dAngle * kRadToDeg,
-            t->m_Style.m_fWidthFactor);
+            t->m_Style.m_fHeight * 0.6666666666666666, DxfJustificationOf(t->m_nAlign),
+            t->m_dAngle * kRadToDeg, t->m_Style.m_fWidthFactor);
 }
 
 void ExportInsert(CDxfDrawing& d, const CCadEntity& e, CRenderContext& ctx) {
@@ -171,12 +179,16 @@ std::vector<CPoint2D> DefinitionPoints(const CCadEntity& e) {
     case KIND_DIM_LINEAR:
       if (const CLinearDimData* d = e.GetLinearDimData()) return {d->m_ptOrigin1, d->m_ptOrigin2};
       return {};
-    case KIND_DIM_ARC: return {e.GetArcDimStart(), e.GetArcDimEnd()};
-    case KIND_DIM_ORDINATE: return {e.GetOrdinateFeaturePoint()};
+    case KIND_DIM_ARC:
+      return {e.GetArcDimStart(), e.GetArcDimEnd()};
+    case KIND_DIM_ORDINATE:
+      return {e.GetOrdinateFeaturePoint()};
     case KIND_DIM_ANGULAR:
       return {e.GetAngularDimFirstPoint(), e.GetAngularDimSecondPoint(), e.GetAngularDimCenter()};
-    case KIND_DIM_RADIAL: return {e.GetRadialDimCirclePoint()};
-    default: return {};
+    case KIND_DIM_RADIAL:
+      return {e.GetRadialDimCirclePoint()};
+    default:
+      return {};
   }
 }
 
@@ -189,8 +201,8 @@ void ExportDimension(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRender
   const int kind = e.GetType();
   const uint16_t colour = d.GetColor();
   const CShapeRecordList* first = data->m_pDimShapes.get();
-  const CShapeRecordList* second = kind == KIND_DIM_ORDINATE || kind == KIND_DIM_LEADER ? nullptr
-                                                                                        : data->m_pExtShapes.get();
+  const CShapeRecordList* second =
+      kind == KIND_DIM_ORDINATE || kind == KIND_DIM_LEADER ? nullptr : data->m_pExtShapes.get();
   if (kind == KIND_DIM_ORDINATE) first = e.GetDashCache();
   const GkEdge* path = kind == KIND_DIM_ORDINATE || kind == KIND_DIM_LEADER ? e.GetPath(1) : nullptr;
   CRBKCurves* parts = data->m_pParts.get();
@@ -208,8 +220,10 @@ void ExportDimension(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRender
   for (int i = 0; parts && i < parts->GetSize(); ++i) {
     CCadEntity* part = parts->GetAt(i);
     if (!part || part->IsDeleted()) continue;
-    if (block && part->GetType() == KIND_TEXT) heldText = part;
-    else ExportEntityToDxf(d, *part, drawing, ctx, tables);
+    if (block && part->GetType() == KIND_TEXT)
+      heldText = part;
+    else
+      ExportEntityToDxf(d, *part, drawing, ctx, tables);
   }
   d.SetColor(colour);
   for (const CShapeRecordList* list : {first, second})
@@ -233,8 +247,8 @@ void ExportDimension(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRender
     for (int k = 0; k < 2; ++k) {
       if (style[k] < 0) continue;
       if (block)
-        d.AddInsert("_" + arrows.GetKeyword(static_cast<int16_t>(style[k])), tip[k].x, tip[k].y, size[k], size[k],
-                    angle[k] * kRadToDeg);
+        d.AddInsert("_" + arrows.GetKeyword(static_cast<int16_t>(style[k])), tip[k].x, tip[k].y, size[k],
+                    size[k], angle[k] * kRadToDeg);
       else
         ExportArrowheadToDxf(d, style[k], size[k], tip[k], angle[k]);
     }
@@ -354,7 +368,9 @@ bool ExportMoveToDxf(CDxfDrawing& d, const CCadEntity& e) {
       d.AddLine3D(a.x, a.y, from, a.x, a.y, to);
       return true;
     case KIND_ARC:
-    case KIND_POLYLINE: ExportPathAsPolyline(d, e.GetPath(1), to); return true;
+    case KIND_POLYLINE:
+      ExportPathAsPolyline(d, e.GetPath(1), to);
+      return true;
     case KIND_CIRCLE: {
       // Two half circles: a single vertex pair cannot hold a whole turn.
       GkPoint c;
@@ -364,7 +380,8 @@ bool ExportMoveToDxf(CDxfDrawing& d, const CCadEntity& e) {
       d.AddPolyline(v, 3, 0, to);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -373,8 +390,10 @@ bool ExportMoveToDxf(CDxfDrawing& d, const CCadEntity& e) {
 std::string CleanDxfLayerName(const std::string& name) {
   std::string s = name;
   for (char& c : s) {
-    if (c == '*' || c == '|') c = '-';
-    else if (c == ' ' || c == '<' || c == '>' || c == '/' || c == '\\') c = '_';
+    if (c == '*' || c == '|')
+      c = '-';
+    else if (c == ' ' || c == '<' || c == '>' || c == '/' || c == '\\')
+      c = '_';
   }
   return s;
 }
@@ -421,8 +440,10 @@ void ExportShapeCache(CDxfDrawing& d, const CShapeRecordList* list, const CRende
   const CPoint2D base = list->GetOrigin();
   const uint32_t block = ctx.m_bDxfBlocks ? BeginAnonymousBlock(d, 'B', base, &previous) : 0;
   ExportShapes(d, *list, colour, style);
-  if (block) EndAnonymousBlock(d, block, previous, colour, base);
-  else d.SetColor(colour);
+  if (block)
+    EndAnonymousBlock(d, block, previous, colour, base);
+  else
+    d.SetColor(colour);
 }
 
 void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRenderContext& ctx,
@@ -443,36 +464,48 @@ void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRend
   switch (e.GetType()) {
     case KIND_LINE: {
       CPoint2D a, b;
-      if (exploded) ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
-      else if (GetPathStartPoint(e.GetPath(1), &a) && GetPathEndPoint(e.GetPath(1), &b)) d.AddLine(a.x, a.y, b.x, b.y);
+      if (exploded)
+        ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
+      else if (GetPathStartPoint(e.GetPath(1), &a) && GetPathEndPoint(e.GetPath(1), &b))
+        d.AddLine(a.x, a.y, b.x, b.y);
       break;
     }
     case KIND_ARC:
     case KIND_POLYLINE:
-      if (exploded) ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
-      else ExportPathAsPolyline(d, e.GetPath(1));
+      if (exploded)
+        ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
+      else
+        ExportPathAsPolyline(d, e.GetPath(1));
       break;
     case KIND_CIRCLE: {
       GkPoint c;
       double r = 0.0;
-      if (exploded) ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
-      else if (GkArcGetCentre(e.GetPath(1), &c) && GkArcGetRadius(e.GetPath(1), &r)) d.AddCircle(c.x, c.y, r);
+      if (exploded)
+        ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
+      else if (GkArcGetCentre(e.GetPath(1), &c) && GkArcGetRadius(e.GetPath(1), &r))
+        d.AddCircle(c.x, c.y, r);
       break;
     }
     case KIND_SPLINE:
     case KIND_ELLIPSE:
     case KIND_ELLIPTICAL_ARC:
     case KIND_SMART_SHAPE:
-      if (exploded) ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
-      else ExportPathAsPolyline(d, e.GetPath(0));
+      if (exploded)
+        ExportShapeCache(d, e.GetDashCache(), ctx, nullptr);
+      else
+        ExportPathAsPolyline(d, e.GetPath(0));
       break;
     case KIND_POINT: {
       const CPoint2D p = e.GetExtents().GetCenter();
       d.AddPoint(p.x, p.y);
       break;
     }
-    case KIND_REGION: ExportRegion(d, e, ctx, exploded); break;
-    case KIND_TEXT: ExportText(d, e); break;
+    case KIND_REGION:
+      ExportRegion(d, e, ctx, exploded);
+      break;
+    case KIND_TEXT:
+      ExportText(d, e);
+      break;
     case KIND_PATH_TEXT:
       if (const CTextData* t = e.GetTextData()) {
         d.SetCurrentTextStyle(t->m_Style.m_strName);
@@ -485,9 +518,14 @@ void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRend
     case KIND_DIM_ORDINATE:
     case KIND_DIM_ANGULAR:
     case KIND_DIM_RADIAL:
-    case KIND_DIM_LEADER: ExportDimension(d, e, drawing, ctx, tables); break;
-    case KIND_BLOCK_INSERT: ExportInsert(d, e, ctx); break;
-    default: break;
+    case KIND_DIM_LEADER:
+      ExportDimension(d, e, drawing, ctx, tables);
+      break;
+    case KIND_BLOCK_INSERT:
+      ExportInsert(d, e, ctx);
+      break;
+    default:
+      break;
   }
 }
 
@@ -498,7 +536,8 @@ void ExportDxfTables(CDxfDrawing& d, CRBKCurves& drawing, CDxfExportTables& tabl
   ExportLayers(d, drawing.GetLayerTable(), tables);
 }
 
-void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx, const std::string& arrowFile) {
+void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx,
+                          const std::string& arrowFile) {
   CDxfExportTables tables;
   ExportDxfTables(d, drawing, tables);
   if (const CBlockTable* blocks = drawing.GetBlockTable()) {

@@ -29,7 +29,8 @@ struct CDxfExportTables {
 int ExportDrawingToDxf(CRBKCurves& drawing, const std::string& path, CRenderContext& ctx);
 // The tables, blocks, the arrowhead blocks of arrowFile (none for an empty name) and the entities
 // into an empty DXF drawing. Layer names that a DXF file cannot hold are changed in the drawing.
-void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx, const std::string& arrowFile);
+void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx,
+                          const std::string& arrowFile);
 
 // The four tables in the order their references need; the ids go into tables.
 void ExportDxfTables(CDxfDrawing& d, CRBKCurves& drawing, CDxfExportTables& tables);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "documents/DxfDimVars.h"
+#include "documents/dxf/DxfDrawingData.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -18,8 +20,6 @@
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
-#include "documents/DxfDimVars.h"
-#include "documents/dxf/DxfDrawingData.h"
 #include "kernel/GkEdge.h"
 #include "platform/UserMessages.h"
 
@@ -43,8 +43,8 @@ int ColourOf(uint16_t dxfColour) {
   return dxfColour;
 }
 
-ImportAttributes AttributesOf(const DxfDrawingData& dxf, const CRBKCurves& container, const DxfEntHeader& header,
-                              const DxfLayerRec* layer) {
+ImportAttributes AttributesOf(const DxfDrawingData& dxf, const CRBKCurves& container,
+                              const DxfEntHeader& header, const DxfLayerRec* layer) {
   ImportAttributes a;
   a.colour = ColourOf(header.colour);
   a.lineweight = header.lineweight > 0 ? static_cast<int16_t>(header.lineweight * 5) : int16_t{-1};
@@ -124,8 +124,8 @@ void MakePolyline(CCadEntity& e, const DxfPolyline& poly) {
 
 // The point at parameter t of the NURBS curve of degree p over the knots (de Boor, in homogeneous
 // coordinates); control points and weights in file order.
-CPoint2D NurbsPoint(const std::vector<CPoint2D>& ctrl, const std::vector<double>& w, const std::vector<double>& knots,
-                    int p, double t) {
+CPoint2D NurbsPoint(const std::vector<CPoint2D>& ctrl, const std::vector<double>& w,
+                    const std::vector<double>& knots, int p, double t) {
   const int n = static_cast<int>(ctrl.size());
   int k = p;
   while (k < n - 1 && t >= knots[static_cast<size_t>(k + 1)]) ++k;
@@ -257,8 +257,8 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
   const DxfPoint& p = atAlignmentPoint ? text.alignment : text.insertion;
-  AppendEntity(container, a).SetText(text.text, CPoint2D(p.x, p.y), text.rotation * kDegToRad, 0.0, height, align,
-                                     style);
+  AppendEntity(container, a)
+      .SetText(text.text, CPoint2D(p.x, p.y), text.rotation * kDegToRad, 0.0, height, align, style);
 }
 
 }  // namespace
@@ -292,11 +292,13 @@ void ImportDxfMText(const DxfDrawingData& dxf, CRBKCurves& container, const Impo
   const CTextStyle style = TextStyleOf(dxf, text, &height);
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
-  const double stepX = 1.5 * text.height * std::sin(text.rotation), stepY = -1.5 * text.height * std::cos(text.rotation);
+  const double stepX = 1.5 * text.height * std::sin(text.rotation),
+               stepY = -1.5 * text.height * std::cos(text.rotation);
   const std::vector<std::string> paragraphs = DxfMTextParagraphs(text.text);
   for (size_t k = 0; k < paragraphs.size(); ++k) {
     if (IsBlank(paragraphs[k])) continue;
-    const CPoint2D at(text.insertion.x + static_cast<double>(k) * stepX, text.insertion.y + static_cast<double>(k) * stepY);
+    const CPoint2D at(text.insertion.x + static_cast<double>(k) * stepX,
+                      text.insertion.y + static_cast<double>(k) * stepY);
     AppendEntity(container, a).SetText(paragraphs[k], at, text.rotation, 0.0, height, align, style);
   }
 }
@@ -330,8 +332,8 @@ void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const Imp
 CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
 
 // The container's dimension style of the DIMENSION's style name, else its first style, else the
-// defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition points; its block's entities
-// are not copied. Types not in the table give nothing.
+// defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition
+// points; its block's entities are not copied. Types not in the table give nothing.
 void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                         const DxfDimension& dim) {
   const DxfBlockEntry* block = DxfBlockById(dxf, dim.blockId);
@@ -349,32 +351,35 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
     case 0:
     case 1: {
       // Type 0 at 0 or 90 degrees is horizontal or vertical; at any other angle a rotated dimension.
-      const int orientation = dim.dimType == 1                      ? 3
+      const int orientation = dim.dimType == 1                         ? 3
                               : std::abs(dim.rotation) <= kTiny        ? 1
                               : std::abs(dim.rotation - 90.0) <= kTiny ? 2
                                                                        : 4;
-      AppendEntity(container, a).CreateLinearDim(P(dim.def13), P(dim.def14), P(dim.defPoint),
-                                                 dim.rotation * kDegToRad, orientation, textAngle, true, dim.text,
-                                                 style);
+      AppendEntity(container, a)
+          .CreateLinearDim(P(dim.def13), P(dim.def14), P(dim.defPoint), dim.rotation * kDegToRad, orientation,
+                           textAngle, true, dim.text, style);
       break;
     }
     case 6:
     case 70:
-      AppendEntity(container, a).CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14),
-                                                   dim.dimType == 70 ? 1 : 2, textAngle, angleSet, dim.text, style);
+      AppendEntity(container, a)
+          .CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14), dim.dimType == 70 ? 1 : 2,
+                             textAngle, angleSet, dim.text, style);
       break;
     case 5:
-      AppendEntity(container, a).CreateAngularDim(P(dim.def15), P(dim.def13), P(dim.def14), P(dim.defPoint),
-                                                  textAngle, angleSet != 0, dim.text, style);
+      AppendEntity(container, a)
+          .CreateAngularDim(P(dim.def15), P(dim.def13), P(dim.def14), P(dim.defPoint), textAngle,
+                            angleSet != 0, dim.text, style);
       break;
     case 132:
-      AppendEntity(container, a).CreateRadialDim(P(dim.defPoint), P(dim.def15), P(dim.textMid), textAngle, angleSet,
-                                                 dim.text, style, 0);
+      AppendEntity(container, a)
+          .CreateRadialDim(P(dim.defPoint), P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text,
+                           style, 0);
       break;
     case 131: {
       const CPoint2D centre((dim.defPoint.x + dim.def15.x) / 2.0, (dim.defPoint.y + dim.def15.y) / 2.0);
-      AppendEntity(container, a).CreateRadialDim(centre, P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text,
-                                                 style, 1);
+      AppendEntity(container, a)
+          .CreateRadialDim(centre, P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text, style, 1);
       break;
     }
     default:
@@ -407,8 +412,8 @@ bool IsConvertedKind(uint16_t kind) {
 
 }  // namespace
 
-void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target, const DxfEntHeader& header,
-                     const DxfEntBody& body) {
+void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target,
+                     const DxfEntHeader& header, const DxfEntBody& body) {
   if (header.reserved != 0) return;
   if (IsConvertedKind(header.kind)) {
     const DxfLayerRec* layer = DxfLayerById(dxf, header.layerId);
@@ -422,7 +427,8 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
     } else if (const auto* circle = std::get_if<DxfCircle>(&body)) {
       AppendEntity(container, a).SetCircle(circle->centre.x, circle->centre.y, circle->radius);
     } else if (const auto* point = std::get_if<DxfPointEnt>(&body)) {
-      AppendEntity(container, a).SetPoint(point->location.x, point->location.y, 0, 0, 5.0, std::string(), 0.0);
+      AppendEntity(container, a)
+          .SetPoint(point->location.x, point->location.y, 0, 0, 5.0, std::string(), 0.0);
     } else if (const auto* ellipse = std::get_if<DxfEllipse>(&body)) {
       MakeEllipse(AppendEntity(container, a), *ellipse);
     } else if (const auto* solid = std::get_if<DxfSolid>(&body)) {
@@ -433,8 +439,10 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
       if (spline->nFit >= 2 || (spline->nFit == 0 && spline->nControl >= 2))
         MakeSpline(AppendEntity(container, a), *spline);
     } else if (const auto* text = std::get_if<DxfText>(&body)) {
-      if (header.kind == DXF_ENT_MTEXT) ImportDxfMText(dxf, container, a, *text);
-      else ImportDxfText(dxf, container, a, *text);
+      if (header.kind == DXF_ENT_MTEXT)
+        ImportDxfMText(dxf, container, a, *text);
+      else
+        ImportDxfText(dxf, container, a, *text);
     } else if (const auto* dim = std::get_if<DxfDimension>(&body)) {
       ImportDxfDimension(dxf, container, a, *dim);
     } else if (const auto* leader = std::get_if<DxfLeader>(&body)) {
@@ -442,8 +450,8 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
     } else if (const auto* insert = std::get_if<DxfInsert>(&body)) {
       if (const CBlockDef* def = BlockDefinitionOf(dxf, target, *insert))
         AppendEntity(container, a)
-            .CreateBlockInsert(*def, false, target, CPoint2D(insert->insertion.x, insert->insertion.y), 0.0, 0.0,
-                               insert->xScale, insert->yScale, insert->rotation * kDegToRad, false);
+            .CreateBlockInsert(*def, false, target, CPoint2D(insert->insertion.x, insert->insertion.y), 0.0,
+                               0.0, insert->xScale, insert->yScale, insert->rotation * kDegToRad, false);
     }
   }
   // An entity left without geometry (degenerate input) is dropped.

@@ -24,8 +24,8 @@ int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target, platform::IProg
 // Converts one entity of the locked drawing into the container drawing (the target drawing at top
 // level, a block definition's drawing for the contents of a block); the target receives new block
 // definitions.
-void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target, const DxfEntHeader& header,
-                     const DxfEntBody& body);
+void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target,
+                     const DxfEntHeader& header, const DxfEntBody& body);
 
 // A new definition of the DXF block in the target's block table, its entities converted into it;
 // null when the table has none or already holds the name. Made before its contents are converted, so

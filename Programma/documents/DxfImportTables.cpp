@@ -5,6 +5,9 @@
 #include <numbers>
 #include <string>
 
+#include "documents/DxfDimVars.h"
+#include "documents/DxfImport.h"
+#include "documents/dxf/DxfDrawingData.h"
 #include "drawing/model/Arrowhead.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/DimStyle.h"
@@ -15,9 +18,6 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/TextStyleTable.h"
-#include "documents/DxfDimVars.h"
-#include "documents/DxfImport.h"
-#include "documents/dxf/DxfDrawingData.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ int ImportDxfLinetypes(HDXFDRAWING drawing, CLinetypeTable& table, double* ltSca
     def.m_bSolid = rec.elementCount == 0 ? 1 : 0;
     def.m_Dashes.AddXY(0.0, 0.0, 0);
     const int n = std::min<int>(rec.elementCount, DXF_MAX_DASHES);
-    for (int i = 0; i < n; ++i) def.m_Dashes.AddXY(std::abs(rec.dashes[i]), 0.0, rec.dashes[i] > -0.00001 ? 1 : 0);
+    for (int i = 0; i < n; ++i)
+      def.m_Dashes.AddXY(std::abs(rec.dashes[i]), 0.0, rec.dashes[i] > -0.00001 ? 1 : 0);
     def.ComputePatternLength();
     table.Add(def);
   }
@@ -131,7 +132,8 @@ int ImportDxfBlocks(HDXFDRAWING drawing, CRBKCurves& target, bool replace) {
   DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
   for (const auto& block : dxf->blocks) {
-    if (block->entities.count == 0 || table->Find(block->rec.name) || IsGeneratedDxfBlock(block->rec)) continue;
+    if (block->entities.count == 0 || table->Find(block->rec.name) || IsGeneratedDxfBlock(block->rec))
+      continue;
     MakeDxfBlockDefinition(*dxf, target, *block);
   }
   return 1;

@@ -64,8 +64,10 @@ ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) { return static_cast<MemoryArc
 long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   auto* m = static_cast<MemoryArchive*>(stream);
   uint64_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = m->position;
-  else if (origin == ZLIB_FILEFUNC_SEEK_END) base = m->bytes.size();
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+    base = m->position;
+  else if (origin == ZLIB_FILEFUNC_SEEK_END)
+    base = m->bytes.size();
   if (base + offset > std::max(m->bytes.size(), m->capacity)) return -1;
   m->position = static_cast<size_t>(base + offset);
   return 0;
@@ -146,17 +148,20 @@ std::string UnpackToTempFile(const std::string& path, const std::string& folder,
   if (!zip.f || unzGoToFirstFile(zip.f) != UNZ_OK) return {};
   char name[1024] = {};
   unz_file_info64 info;
-  if (unzGetCurrentFileInfo64(zip.f, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK) return {};
+  if (unzGetCurrentFileInfo64(zip.f, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return {};
   if (IsUnsafeEntryName(name)) return {};
   // A bomb is refused by what it declares and, should it lie, by what it yields.
-  const uint64_t bound = std::min(kMaxInflatedSize, kMaxInflateRatio * std::max<uint64_t>(info.compressed_size, 1));
+  const uint64_t bound =
+      std::min(kMaxInflatedSize, kMaxInflateRatio * std::max<uint64_t>(info.compressed_size, 1));
   if (info.uncompressed_size > bound) return {};
   if (unzOpenCurrentFile(zip.f) != UNZ_OK) return {};
   // Nothing is written before the entry shows a document header.
   std::vector<char> buffer(kChunk);
   size_t head = 0;
   while (head < kDocumentMagicSize) {
-    const int n = unzReadCurrentFile(zip.f, buffer.data() + head, static_cast<unsigned>(kDocumentMagicSize - head));
+    const int n =
+        unzReadCurrentFile(zip.f, buffer.data() + head, static_cast<unsigned>(kDocumentMagicSize - head));
     if (n <= 0) return {};
     head += static_cast<size_t>(n);
   }
@@ -235,8 +240,8 @@ bool ZipToMemory(const uint8_t* data, size_t length, size_t capacity, std::vecto
   if (!zip) return false;
   zip_fileinfo info;
   std::memset(&info, 0, sizeof(info));
-  bool ok = zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED,
-                                  length >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
+  bool ok = zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_BEST_SPEED, length >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
   for (size_t at = 0; ok && at < length; at += kChunk) {
     const size_t n = std::min(kChunk, length - at);
     ok = zipWriteInFileInZip(zip, data + at, static_cast<unsigned>(n)) == ZIP_OK;
@@ -259,7 +264,8 @@ bool UnzipFromMemory(const std::vector<uint8_t>& archive, size_t length, std::ve
   std::vector<uint8_t> buffer(length);
   size_t got = 0;
   while (got < length) {
-    const int n = unzReadCurrentFile(zip.f, buffer.data() + got, static_cast<unsigned>(std::min(kChunk, length - got)));
+    const int n =
+        unzReadCurrentFile(zip.f, buffer.data() + got, static_cast<unsigned>(std::min(kChunk, length - got)));
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }

@@ -47,8 +47,8 @@ bool UnzipFromMemory(const std::vector<uint8_t>& archive, size_t length, std::ve
 // through its single entry, which must start with magic, unpacked into tempFolder (the program's
 // temporary folder when empty), read from memory under the file's own name and deleted. A packed
 // file that cannot be unpacked shows "Unknown file format"; file errors show the standard message.
-platform::EReadStatus ReadDocumentFile(const std::string& path, const std::string& tempFolder, std::string_view magic,
-                                       const StreamReader& read);
+platform::EReadStatus ReadDocumentFile(const std::string& path, const std::string& tempFolder,
+                                       std::string_view magic, const StreamReader& read);
 
 // Saves a document file through write (the stream, with or without progress): plain through a
 // temporary file renamed over the path, or packed (the stream as a file image in memory, then

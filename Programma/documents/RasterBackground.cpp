@@ -43,7 +43,8 @@ uint64_t CopyBytes(CBinaryStream& from, CBinaryStream* to, uint64_t length) {
   std::vector<uint8_t> buffer(std::min<uint64_t>(length, kCopyChunk));
   uint64_t done = 0;
   while (done < length) {
-    const size_t n = from.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(length - done, kCopyChunk)));
+    const size_t n =
+        from.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(length - done, kCopyChunk)));
     if (n == 0) break;
     if (to) to->Write(buffer.data(), n);
     done += n;
@@ -70,7 +71,8 @@ bool CRasterBackground::LoadImageFile() {
   m_nBitmapBits = 0;
   auto image = std::make_unique<CImage>();
   if (m_strRasterFile.empty() || !image->Load(m_strRasterFile, ImageTypeFromExtension(m_strRasterFile))) {
-    MessageBox(FormatC(LoadString(kIdsRasterLoadFailed).c_str(), m_strRasterFile.c_str()), MsgIcon::Exclamation);
+    MessageBox(FormatC(LoadString(kIdsRasterLoadFailed).c_str(), m_strRasterFile.c_str()),
+               MsgIcon::Exclamation);
     return false;
   }
   m_pRasterImage = std::move(image);
@@ -82,7 +84,8 @@ void CRasterBackground::PlaceRaster(const CExtents2D& rect, CRBKCurves& drawing,
   m_rcRaster = rect;
   drawing.m_extraExtents = rect;
   m_rcRasterCopy = rect;
-  m_RasterMapping.SetMapping(m_rcPixels.left, m_rcPixels.top, m_rcPixels.right, m_rcPixels.bottom, rect, 0, 0);
+  m_RasterMapping.SetMapping(m_rcPixels.left, m_rcPixels.top, m_rcPixels.right, m_rcPixels.bottom, rect, 0,
+                             0);
   if (m_pRasterImage->IsTransparent()) m_pRasterImage->SetTransparent(false);
   modelExtents.Union(modelExtents, rect);
   // The drawing's extents take its extra rectangle in only when recomputed: done at once, so that
@@ -169,8 +172,10 @@ void CRasterBackground::MakeRasterBitmap(bool render) {
     return;
   }
   // Blank until rendered, never what the memory held.
-  if (m_nBitmapBits == 32) bitmap->fill(Qt::white);
-  else bitmap->fill(m_nBitmapBits == 1 ? 1 : 0);
+  if (m_nBitmapBits == 32)
+    bitmap->fill(Qt::white);
+  else
+    bitmap->fill(m_nBitmapBits == 1 ? 1 : 0);
   m_pBitmap = std::move(bitmap);
   m_bBitmapReady = true;
   if (render) RenderRasterBitmap(true);
@@ -203,7 +208,8 @@ void CRasterBackground::TintRaster(uint32_t colour) {
     image.ConvertToTwoColors();
     m_bPaletteSaved = false;
   }
-  const double r = (colour & 0xFF) / 255.0, g = ((colour >> 8) & 0xFF) / 255.0, b = ((colour >> 16) & 0xFF) / 255.0;
+  const double r = (colour & 0xFF) / 255.0, g = ((colour >> 8) & 0xFF) / 255.0,
+               b = ((colour >> 16) & 0xFF) / 255.0;
   const int count = std::min(image.GetNumColors(), 256);
   for (int i = 0; i < count; ++i) {
     if (!m_bPaletteSaved) m_SavedPalette[i] = image.GetPaletteColor(i);
@@ -218,7 +224,8 @@ void CRasterBackground::TintRaster(uint32_t colour) {
   DrawImageIntoBitmap();
 }
 
-std::vector<CRasterTile> CRasterBackground::ComputeRasterTiles(int x0, int y0, int x1, int y1, int width, int height) {
+std::vector<CRasterTile> CRasterBackground::ComputeRasterTiles(int x0, int y0, int x1, int y1, int width,
+                                                               int height) {
   std::vector<CRasterTile> tiles;
   if (width <= 0 || height <= 0) return tiles;
   const int columns = std::max((x1 - x0) / kTileSize, 1), rows = std::max((y1 - y0) / kTileSize, 1);
@@ -304,8 +311,8 @@ int CRasterBackground::WriteBlock(CBinaryStream& file) {
   const std::string temp = folder->isValid() ? folder->filePath("raster.tif").toStdString() : std::string();
   CDiskFile tiff;
   errno = 0;
-  const bool stored =
-      !temp.empty() && image.SaveTiff(temp) && tiff.Open(temp, CDiskFile::modeRead) && tiff.GetLength() <= 0xFFFFFFFFu;
+  const bool stored = !temp.empty() && image.SaveTiff(temp) && tiff.Open(temp, CDiskFile::modeRead) &&
+                      tiff.GetLength() <= 0xFFFFFFFFu;
   const int error = errno;
   if (stored) {
     const uint64_t length = tiff.GetLength();
@@ -315,8 +322,9 @@ int CRasterBackground::WriteBlock(CBinaryStream& file) {
   if (m_crTint) TintRaster(m_crTint);
   // Leaving the image out would make a save that loses it look successful.
   if (!stored)
-    throw platform::CFileException(platform::CFileException::CauseFromErrno(error ? error : ENOSPC),
-                                   temp.empty() ? (base.isEmpty() ? QDir::tempPath() : base).toStdString() : temp);
+    throw platform::CFileException(
+        platform::CFileException::CauseFromErrno(error ? error : ENOSPC),
+        temp.empty() ? (base.isEmpty() ? QDir::tempPath() : base).toStdString() : temp);
   return 1;
 }
 

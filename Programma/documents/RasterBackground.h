@@ -41,8 +41,8 @@ class CRasterBackground {
   // the origin at its calibrated size (the "PixelDimension" of its path in "Calibrazioni.ini",
   // else 25.4 / its dpi, else 1 mm per pixel, in drawing units); without fit it fills
   // m_rcRaster as read from the file. The drawing's extra rectangle becomes the raster
-  // rectangle (its extents recomputed) and the model extents are united with it. 1 on success; 0, with a message, the
-  // image dropped and nothing else changed, when the file cannot be loaded.
+  // rectangle (its extents recomputed) and the model extents are united with it. 1 on success; 0, with a
+  // message, the image dropped and nothing else changed, when the file cannot be loaded.
   int LoadRaster(bool fit, CRBKCurves& drawing, CExtents2D& modelExtents);
   // The same with a given pixel size (drawing units), placed at the origin; the pixel size and
   // resolution members are kept and the bitmap is made without rendering.

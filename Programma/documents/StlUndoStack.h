@@ -44,7 +44,9 @@ class CStlUndoStack {
   // Clears the dropped flag; a lower limit empties both lists first.
   void SetLimit(int limit);
   int GetLimit() const { return m_nLimit; }
-  void PushTransform(const CTransform3D& transform) { Push(CStlUndoRecord::kTransformStep, nullptr, &transform); }
+  void PushTransform(const CTransform3D& transform) {
+    Push(CStlUndoRecord::kTransformStep, nullptr, &transform);
+  }
   void Push(int kind, CStlTriangleList* mesh, const CTransform3D* transform);
   // Nonzero when a step was undone (redone): the transform then receives the placement.
   int Undo(CTransform3D& transform);

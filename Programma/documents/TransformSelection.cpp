@@ -1,8 +1,8 @@
 // Transforms of the selection and appended drag copies as undo steps.
 #include "documents/TransformSelection.h"
 
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 
@@ -120,7 +120,9 @@ int TransformSelection(CDocCadData& model, const CSelectionTransform& t) {
   return TransformSelection(TargetOf(model), t);
 }
 
-int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag) { return AppendDragDrawing(TargetOf(model), drag); }
+int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag) {
+  return AppendDragDrawing(TargetOf(model), drag);
+}
 
 STransformTextIds TransformTextIds(const CSelectionTransform& t) {
   switch (t.kind) {

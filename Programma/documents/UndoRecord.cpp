@@ -2,10 +2,10 @@
 #include <atomic>
 #include <cmath>
 
+#include "documents/UndoStack.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/NameTable.h"
-#include "documents/UndoStack.h"
 #include "platform/FileException.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -24,7 +24,8 @@ size_t RecordsSize(size_t count, size_t extra) { return (count * 5 + extra) * 40
 
 // The kinds whose push appends what the drawing grew by.
 bool CapturesAppended(int kind) {
-  return kind == UNDO_UNSPECIFIED || kind >= UNDO_FORMERS || kind == UNDO_ERASE || kind == UNDO_CHANGE_WITH_ERASE;
+  return kind == UNDO_UNSPECIFIED || kind >= UNDO_FORMERS || kind == UNDO_ERASE ||
+         kind == UNDO_CHANGE_WITH_ERASE;
 }
 
 void RegenerateAll(CRBKCurves& drawing) {
@@ -93,13 +94,15 @@ void CUndoRecord::SaveBlockTableBefore(const CRBKCurves& drawing) {
 void CUndoRecord::CaptureAppended(CRBKCurves& drawing) {
   m_bAppendedCaptured = true;
   const size_t grown = static_cast<size_t>(std::max(drawing.GetLastId() - m_nBeginId, 0));
-  if (CMioMemFile* file = m_slots[SLOT_APPENDED].NewFile(RecordsSize(grown, 5))) drawing.SaveSubset(*file, m_nBeginId);
+  if (CMioMemFile* file = m_slots[SLOT_APPENDED].NewFile(RecordsSize(grown, 5)))
+    drawing.SaveSubset(*file, m_nBeginId);
 }
 
 void CUndoRecord::CaptureWholeDrawing(CRBKCurves& drawing) {
   if (m_bWholeCaptured) return;
   const int layers = drawing.GetLayerTable() ? drawing.GetLayerTable()->GetCount() : 0;
-  if (CMioMemFile* file = m_slots[SLOT_WHOLE].NewFile(static_cast<size_t>(layers + drawing.GetSize() + 1) * 200))
+  if (CMioMemFile* file =
+          m_slots[SLOT_WHOLE].NewFile(static_cast<size_t>(layers + drawing.GetSize() + 1) * 200))
     drawing.Save(*file, false, false);
   m_bWholeCaptured = true;
 }
@@ -107,7 +110,8 @@ void CUndoRecord::CaptureWholeDrawing(CRBKCurves& drawing) {
 void CUndoRecord::CaptureBlockTable(const CRBKCurves& drawing) {
   if (m_bBlocksCaptured) return;
   if (const CBlockTable* blocks = drawing.GetBlockTable())
-    if (CMioMemFile* file = m_slots[SLOT_BLOCKS].NewFile(static_cast<size_t>(blocks->GetCount()) * 2000 + 200))
+    if (CMioMemFile* file =
+            m_slots[SLOT_BLOCKS].NewFile(static_cast<size_t>(blocks->GetCount()) * 2000 + 200))
       blocks->Write(*file, true);
   m_bBlocksCaptured = true;
 }
@@ -156,7 +160,8 @@ bool CUndoRecord::SaveTouchedStates(CRBKCurves& drawing, int slot) {
     }
   CMioMemFile* file = m_slots[slot].NewFile(RecordsSize(m_touched.size(), 5));
   if (!file) return true;
-  for (auto it = m_touched.rbegin(); it != m_touched.rend(); ++it) drawing.FindById(*it)->Write(*file, kSnapshotVersion);
+  for (auto it = m_touched.rbegin(); it != m_touched.rend(); ++it)
+    drawing.FindById(*it)->Write(*file, kSnapshotVersion);
   return true;
 }
 
@@ -227,7 +232,8 @@ void CUndoRecord::ApplyProperties(CRBKCurves& drawing, bool undo) {
     if (v[PROP_LINEWEIGHT] != kUndoUnchanged) e->m_nLineweight = v[PROP_LINEWEIGHT];
     if (v[PROP_COLOR] != kUndoUnchanged) e->SetColor(v[PROP_COLOR]);
     if (v[PROP_FILL_COLOR] != kUndoUnchanged) e->SetRegionFillColor(v[PROP_FILL_COLOR]);
-    if (v[PROP_TRANSPARENCY] != kUndoUnchanged) e->SetRegionTransparency(static_cast<uint8_t>(v[PROP_TRANSPARENCY] & 0xFF));
+    if (v[PROP_TRANSPARENCY] != kUndoUnchanged)
+      e->SetRegionTransparency(static_cast<uint8_t>(v[PROP_TRANSPARENCY] & 0xFF));
     if (v[PROP_HATCH_STYLE] != kUndoUnchanged) {
       e->SetRegionHatchStyle(v[PROP_HATCH_STYLE]);
       e->InvalidateCaches();
@@ -317,7 +323,8 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, CO
       ForEachTouched(d, [&](CCadEntity& e) { e.Rotate(m_pt1, -m_dValue1); });
       break;
     case UNDO_SCALE:
-      if (std::fabs(m_dValue1) > 1e-7) ForEachTouched(d, [&](CCadEntity& e) { e.Scale(m_pt1, 1.0 / m_dValue1); });
+      if (std::fabs(m_dValue1) > 1e-7)
+        ForEachTouched(d, [&](CCadEntity& e) { e.Scale(m_pt1, 1.0 / m_dValue1); });
       break;
     case UNDO_MOVE_WITH_GRIPS:
       ForEachTouched(d, [&](CCadEntity& e) { e.Move(-m_dValue1, -m_dValue2); });
@@ -425,7 +432,8 @@ void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathArray*, COrdinataArr
       try {
         CBlockDef named(d);
         if (named.Read(*file) != EReadStatus::ok) break;
-        if (CBlockDef* block = blocks->AddSorted(d, named.m_strName)) block->Read(*m_slots[SLOT_APPENDED].GetFile());
+        if (CBlockDef* block = blocks->AddSorted(d, named.m_strName))
+          block->Read(*m_slots[SLOT_APPENDED].GetFile());
       } catch (const CFileException&) {
       }
       break;

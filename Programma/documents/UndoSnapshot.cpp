@@ -46,7 +46,9 @@ CMioMemFile* CUndoSnapshot::NewFile(size_t growSize) {
   return m_pFile.get();
 }
 
-bool CUndoSnapshot::HasDataNow() const { return m_pFile || !m_compressed.empty() || m_nUncompressedLength != 0; }
+bool CUndoSnapshot::HasDataNow() const {
+  return m_pFile || !m_compressed.empty() || m_nUncompressedLength != 0;
+}
 
 bool CUndoSnapshot::HasData() {
   WaitIdle();

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "documents/UndoSnapshot.h"
 #include "drawing/model/Bridge.h"
 #include "drawing/model/EntityUndo.h"
 #include "drawing/model/Point2D.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
-#include "documents/UndoSnapshot.h"
 
 class CBlockDef;
 class CToolpathArray;

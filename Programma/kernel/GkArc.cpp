@@ -9,9 +9,7 @@
 
 namespace {
 
-bool IsStraight(const GkArcRec* r) {
-  return std::fabs(4.0 * r->bulge) <= g_dGkResolution;
-}
+bool IsStraight(const GkArcRec* r) { return std::fabs(4.0 * r->bulge) <= g_dGkResolution; }
 
 // Clamps t to 0..2 and picks the record or its complement; returns the record parameter.
 double Split(const GkArcRec* rec, double t, GkArcRec* local, const GkArcRec** which) {
@@ -37,13 +35,9 @@ bool CentreAt(const GkArcRec* rec, const GkPoint* q) {
 
 }  // namespace
 
-GkArcRec* GkArcRecAlloc() {
-  return static_cast<GkArcRec*>(GkPoolAlloc(&g_gkArcRecPool, sizeof(GkArcRec)));
-}
+GkArcRec* GkArcRecAlloc() { return static_cast<GkArcRec*>(GkPoolAlloc(&g_gkArcRecPool, sizeof(GkArcRec))); }
 
-void GkArcRecFree(GkArcRec* rec) {
-  GkPoolFree(rec, &g_gkArcRecPool, nullptr);
-}
+void GkArcRecFree(GkArcRec* rec) { GkPoolFree(rec, &g_gkArcRecPool, nullptr); }
 
 GkArcRec* GkArcRecAssign(const GkArcRec* src, GkArcRec* dst) {
   GkArcRecCopy(src, dst);
@@ -222,7 +216,8 @@ bool GkArcNearPoint(const GkArcRec* rec, double t1, double t2, const GkPoint* q,
     return true;
   }
   GkArcRec comp;
-  if (t2 > 1.0 + g_dGkResolution && GkArcRecComplement(rec, &comp) && GkArcRecNearPoint(&comp, q, limit, &tt, &dd)) {
+  if (t2 > 1.0 + g_dGkResolution && GkArcRecComplement(rec, &comp) &&
+      GkArcRecNearPoint(&comp, q, limit, &tt, &dd)) {
     tt += 1.0;
     if (t) *t = tt;
     if (dist) *dist = dd;
@@ -231,7 +226,8 @@ bool GkArcNearPoint(const GkArcRec* rec, double t1, double t2, const GkPoint* q,
   return false;
 }
 
-bool GkArcParamOfPoint(const GkArcRec* rec, double t1, double t2, const GkPoint* q, double* t, GkPoint* foot) {
+bool GkArcParamOfPoint(const GkArcRec* rec, double t1, double t2, const GkPoint* q, double* t,
+                       GkPoint* foot) {
   const double res = g_dGkResolution;
   double ta = 0.0, tb = 0.0;
   GkPoint fa = {0.0, 0.0}, fb = {0.0, 0.0};
@@ -290,29 +286,19 @@ void GkArcBox(const GkArcRec* rec, double t1, double t2, GkBox* box) {
   GkBoxExtend(box, &p);
 }
 
-bool GkArcIsDegenerate(const GkArcRec* rec) {
-  return rec->degenerate != 0;
-}
+bool GkArcIsDegenerate(const GkArcRec* rec) { return rec->degenerate != 0; }
 
-double GkArcRadius(const GkArcRec* rec) {
-  return rec->degenerate ? 0.0 : GkArcRecRadius(rec);
-}
+double GkArcRadius(const GkArcRec* rec) { return rec->degenerate ? 0.0 : GkArcRecRadius(rec); }
 
-double GkArcBulge(const GkArcRec* rec) {
-  return rec->degenerate ? 0.0 : rec->bulge;
-}
+double GkArcBulge(const GkArcRec* rec) { return rec->degenerate ? 0.0 : rec->bulge; }
 
 double GkArcSweepBetween(const GkArcRec* rec, double t1, double t2) {
   return rec->degenerate ? 0.0 : GkArcRecSweepBetween(rec, t1, t2);
 }
 
-int GkArcSense(const GkArcRec* rec) {
-  return rec->degenerate ? 0 : GkArcRecSense(rec);
-}
+int GkArcSense(const GkArcRec* rec) { return rec->degenerate ? 0 : GkArcRecSense(rec); }
 
-void GkArcCentre(const GkArcRec* rec, GkPoint* out) {
-  GkArcRecCentre(rec, out);
-}
+void GkArcCentre(const GkArcRec* rec, GkPoint* out) { GkArcRecCentre(rec, out); }
 
 bool GkArcCurvature(const GkArcRec* rec, double* out) {
   if (rec->degenerate) return false;
@@ -371,8 +357,8 @@ bool GkArcOffset(const GkArcRec* rec, double d, GkArcRec* out) {
   return true;
 }
 
-bool GkArcFlattenStep(const GkArcRec* rec, double from, double to, double chordTol, bool forward, GkPoint* points,
-                      GkEdgeRef* positions, int capacity, int* count, double* stop) {
+bool GkArcFlattenStep(const GkArcRec* rec, double from, double to, double chordTol, bool forward,
+                      GkPoint* points, GkEdgeRef* positions, int capacity, int* count, double* stop) {
   const double res = g_dGkResolution;
   if (rec->degenerate) {
     GkPoint c;

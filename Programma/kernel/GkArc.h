@@ -58,5 +58,5 @@ bool GkArcTransform(const GkArcRec* rec, const GkMatrix* m, GkArcRec* out);
 // Always true for a proper source; an offset that collapses gives the source flagged degenerate.
 bool GkArcOffset(const GkArcRec* rec, double d, GkArcRec* out);
 // Bounded-array flattening from `from` toward `to` (forward: from <= to; backward: from >= to).
-bool GkArcFlattenStep(const GkArcRec* rec, double from, double to, double chordTol, bool forward, GkPoint* points,
-                      GkEdgeRef* positions, int capacity, int* count, double* stop);
+bool GkArcFlattenStep(const GkArcRec* rec, double from, double to, double chordTol, bool forward,
+                      GkPoint* points, GkEdgeRef* positions, int capacity, int* count, double* stop);

@@ -20,9 +20,7 @@ void HalfAngle(double b, double* s, double* c) {
   *c = (1.0 - b * b) / q;
 }
 
-bool IsStraight(const GkArcRec* r) {
-  return std::fabs(4.0 * r->bulge) <= g_dGkResolution;
-}
+bool IsStraight(const GkArcRec* r) { return std::fabs(4.0 * r->bulge) <= g_dGkResolution; }
 
 }  // namespace
 
@@ -136,9 +134,7 @@ double GkArcRecLength(const GkArcRec* rec) {
   return len * std::atan(b) * (1.0 + b * b) / b;
 }
 
-int GkArcRecSense(const GkArcRec* rec) {
-  return rec->bulge > 0.0 ? 1 : -1;
-}
+int GkArcRecSense(const GkArcRec* rec) { return rec->bulge > 0.0 ? 1 : -1; }
 
 bool GkArcRecData(const GkArcRec* rec, GkPoint* centre, GkPoint* end, double* radius, double* startAngle,
                   double* sweep, int* sense) {
@@ -189,7 +185,8 @@ bool GkArcRecParamOfPoint(const GkArcRec* rec, const GkPoint* p, double* t, GkPo
   } else {
     GkPoint centre;
     GkArcRecCentre(rec, &centre);
-    const bool atCentre = std::fabs(centre.x - p->x) <= g_dGkTolerance && std::fabs(centre.y - p->y) <= g_dGkTolerance;
+    const bool atCentre =
+        std::fabs(centre.x - p->x) <= g_dGkTolerance && std::fabs(centre.y - p->y) <= g_dGkTolerance;
     if (std::fabs(m) > res || atCentre) {
       *t = 0.5;
       return false;

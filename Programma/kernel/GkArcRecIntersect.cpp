@@ -19,17 +19,13 @@ void HalfAngle(double b, double* s, double* c) {
   *c = (1.0 - b * b) / q;
 }
 
-bool IsArc(const GkArcRec* r) {
-  return std::fabs(4.0 * r->bulge) > g_dGkResolution;
-}
+bool IsArc(const GkArcRec* r) { return std::fabs(4.0 * r->bulge) > g_dGkResolution; }
 
-double Cross(double ax, double ay, double bx, double by) {
-  return ax * by - ay * bx;
-}
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 // Adds an overlap end unless it repeats an earlier one (GK_XING_END_TO_END only).
-void AddEnd(double* tP, double* tQ, GkPoint* points, int32_t* kinds, int* n, double p, double q, const GkPoint& x,
-            int32_t kind) {
+void AddEnd(double* tP, double* tQ, GkPoint* points, int32_t* kinds, int* n, double p, double q,
+            const GkPoint& x, int32_t kind) {
   tP[*n] = p;
   tQ[*n] = q;
   points[*n] = x;

@@ -1,4 +1,5 @@
-// B-spline numerics: knot span search, de Boor's triangle, Bezier form of a span, knot insertion and extraction.
+// B-spline numerics: knot span search, de Boor's triangle, Bezier form of a span, knot insertion and
+// extraction.
 #include "kernel/GkBSpline.h"
 
 #include <cmath>

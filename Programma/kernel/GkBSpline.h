@@ -33,18 +33,20 @@ void GkSplineCutEnd(int k, int d, const GkEdgeRef* end, double* ctrl, int n, dou
 bool GkSplineExtract(const double* ctrl, int k, const double* knots, int d, const GkEdgeRef* start,
                      const GkEdgeRef* end, double* out, int nOut, double* knotsOut);
 
-// Tridiagonal system: diagonal D(n), sub-diagonal L (L[i-1] = A(i, i-1)), super-diagonal U (U[i] = A(i, i+1)),
-// right-hand sides R and solution X (n rows of d). No pivoting: a pivot within resolution of 0 fails.
-bool GkTridiagSolve(const double* D, const double* L, const double* U, const double* R, int n, int d, double* X);
+// Tridiagonal system: diagonal D(n), sub-diagonal L (L[i-1] = A(i, i-1)), super-diagonal U (U[i] = A(i,
+// i+1)), right-hand sides R and solution X (n rows of d). No pivoting: a pivot within resolution of 0 fails.
+bool GkTridiagSolve(const double* D, const double* L, const double* U, const double* R, int n, int d,
+                    double* X);
 // Pivots p (n) and multipliers m (n - 1) of the Crout elimination.
 bool GkTridiagFactor(const double* D, const double* L, const double* U, int n, double* p, double* m);
-void GkTridiagSubst(const double* p, const double* m, const double* L, const double* R, int n, int d, double* X);
+void GkTridiagSubst(const double* p, const double* m, const double* L, const double* R, int n, int d,
+                    double* X);
 // Cyclic system: L and U hold n entries, L[n-1] = A(0, n-1) and U[n-1] = A(n-1, 0).
 bool GkCyclicTridiagSolve(const double* D, const double* L, const double* U, const double* R, int n, int d,
                           double* X);
 // Pivots p (n), multipliers m (n - 1), last-column fill c (n) and last-row multipliers r (n - 1).
-bool GkCyclicTridiagFactor(const double* D, const double* L, const double* U, int n, double* p, double* m, double* c,
-                           double* r);
+bool GkCyclicTridiagFactor(const double* D, const double* L, const double* U, int n, double* p, double* m,
+                           double* c, double* r);
 void GkCyclicTridiagSubst(const double* p, const double* m, const double* c, const double* r, const double* U,
                           const double* R, int n, int d, double* X);
 
@@ -53,7 +55,13 @@ void GkCyclicTridiagSubst(const double* p, const double* m, const double* c, con
 void GkKnotsCircle(int nCtrl, double* knots);
 
 // Knot modes of interpolation: 0 centripetal, 1 uniform, 2 clamped uniform, 3 chord length, 4 the caller's.
-enum { GK_KNOTS_CENTRIPETAL = 0, GK_KNOTS_UNIFORM = 1, GK_KNOTS_CLAMPED = 2, GK_KNOTS_CHORD = 3, GK_KNOTS_GIVEN = 4 };
+enum {
+  GK_KNOTS_CENTRIPETAL = 0,
+  GK_KNOTS_UNIFORM = 1,
+  GK_KNOTS_CLAMPED = 2,
+  GK_KNOTS_CHORD = 3,
+  GK_KNOTS_GIVEN = 4
+};
 // End-vector modes: 0 estimated, 1 the given derivative, 2 the given direction only.
 enum { GK_END_ESTIMATED = 0, GK_END_DERIVATIVE = 1, GK_END_DIRECTION = 2 };
 

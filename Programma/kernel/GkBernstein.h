@@ -19,7 +19,8 @@ struct GkRootRec {
 int GkBernsteinRoots(const double* c, int p, GkList* list);
 // Roots strictly inside [a, b], given the coefficients over [0, 1] and over [a, b] with z0 and z1 zero
 // coefficients at the ends; -1 when storage ran out.
-int GkBernsteinRootsIn(const double* c01, const double* cab, int p, double a, int z0, double b, int z1, GkList* list);
+int GkBernsteinRootsIn(const double* c01, const double* cab, int p, double a, int z0, double b, int z1,
+                       GkList* list);
 // Newton's method from guess inside [a, b]: 1 converged (t out), 0 failed.
 int GkBernsteinNewton(const double* c, int p, double guess, double a, double b, double* t);
 // Newton's method with a multiplicity estimate: the multiplicity of the root found, 0 failed.
@@ -54,6 +55,7 @@ void GkRationalStationaryPoints(const double* pairs, int n, double a, double b, 
 void GkRationalStationaryIn(const double* pairsAB, int n, double a, double b, int32_t word, GkList* list);
 bool GkStationaryAppend(GkList* list, double t, int32_t word, double value, int32_t cls);
 // Extreme control values with their indices; 0 when they are monotone or a weight is below resolution.
-int GkRationalControlRange(const double* pairs, int n, double* maxOut, int* maxIndex, double* minOut, int* minIndex);
+int GkRationalControlRange(const double* pairs, int n, double* maxOut, int* maxIndex, double* minOut,
+                           int* minIndex);
 bool GkRationalMaxControl(const double* pairs, int n, double* value, int* index);
 bool GkRationalMinControl(const double* pairs, int n, double* value, int* index);

@@ -1,4 +1,5 @@
-// Real roots of Bernstein polynomials: closed forms, sign-change isolation, Newton refinement with multiplicity.
+// Real roots of Bernstein polynomials: closed forms, sign-change isolation, Newton refinement with
+// multiplicity.
 #include <cmath>
 
 #include "kernel/GkBernstein.h"
@@ -16,13 +17,9 @@ int SignOf(double c) {
 }
 
 // f, f', f'' of the polynomial at t (orders beyond the degree are zero).
-void Eval(const double* c, int p, double t, int k, double* out) {
-  GkBezierEvalDerivs(c, p, 1, t, k, out);
-}
+void Eval(const double* c, int p, double t, int k, double* out) { GkBezierEvalDerivs(c, p, 1, t, k, out); }
 
-GkRootRec* LastRoot(GkList* list) {
-  return list->tail ? static_cast<GkRootRec*>(list->tail->data) : nullptr;
-}
+GkRootRec* LastRoot(GkList* list) { return list->tail ? static_cast<GkRootRec*>(list->tail->data) : nullptr; }
 
 bool AppendRecord(GkList* list, double t, double tEnd, int multiplicity) {
   GkRootRec* r = static_cast<GkRootRec*>(GkMemAlloc(sizeof(GkRootRec)));
@@ -150,7 +147,8 @@ int GkBernsteinNewtonMultiple(const double* c, int p, double guess, double a, do
     *t = x;
     if (std::fabs(f[1]) <= res || std::fabs(f[2]) <= res) return std::fabs(f[0]) <= res ? found(m) : 0;
     const double mu = 1.0 / (1.0 - (f[0] / f[1]) / (f[1] / f[2]));
-    if (std::fabs(prevStep) <= 1e-8 && std::fabs(mu - prevMu) >= 0.2) return std::fabs(f[0]) > tol ? 0 : found(m);
+    if (std::fabs(prevStep) <= 1e-8 && std::fabs(mu - prevMu) >= 0.2)
+      return std::fabs(f[0]) > tol ? 0 : found(m);
     m = static_cast<int>(std::floor(mu + 0.5));
     const double step = mu * f[0] / f[1];
     x -= step;
@@ -164,7 +162,8 @@ int GkBernsteinNewtonMultiple(const double* c, int p, double guess, double a, do
   return 0;
 }
 
-int GkBernsteinRootsIn(const double* c01, const double* cab, int p, double a, int z0, double b, int z1, GkList* list) {
+int GkBernsteinRootsIn(const double* c01, const double* cab, int p, double a, int z0, double b, int z1,
+                       GkList* list) {
   if (z0 + z1 >= p) return GkZeroIntervalAppend(list, a, b) ? 1 : 0;
   // An interval that cannot be split any further holds no root that could be told apart.
   if (b - a <= g_dGkResolution) return 0;
@@ -204,12 +203,16 @@ int GkBernsteinRootsIn(const double* c01, const double* cab, int p, double a, in
   }
   int count = 0;
   const int left = GkBernsteinRootsIn(c01, split, p, a, z0, s, m, list);
-  if (left < 0) count = -1;
-  else count += left;
+  if (left < 0)
+    count = -1;
+  else
+    count += left;
   if (m != 0 && count >= 0 && GkRootAppend(list, s, m)) ++count;
   const int right = count < 0 ? 0 : GkBernsteinRootsIn(c01, split + p - 1, p, s, m, b, z1, list);
-  if (right < 0) count = -1;
-  else if (count >= 0) count += right;
+  if (right < 0)
+    count = -1;
+  else if (count >= 0)
+    count += right;
   GkMemFree(split);
   return count;
 }

@@ -14,8 +14,9 @@ namespace {
 class WorkDoubles {
  public:
   explicit WorkDoubles(int count)
-      : m_data(count <= kLocal ? m_local
-                               : static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(count) * sizeof(double)))) {}
+      : m_data(count <= kLocal
+                   ? m_local
+                   : static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(count) * sizeof(double)))) {}
   ~WorkDoubles() {
     if (m_data != m_local) GkMemFree(m_data);
   }
@@ -29,9 +30,7 @@ class WorkDoubles {
   double* m_data;
 };
 
-const double* AsDoubles(const GkWeightedPoint* p) {
-  return reinterpret_cast<const double*>(p);
-}
+const double* AsDoubles(const GkWeightedPoint* p) { return reinterpret_cast<const double*>(p); }
 
 // Binomial table of size s (rows 0..s-1) on the kernel heap; null when refused.
 double* NewBinomials(int s) {
@@ -40,8 +39,8 @@ double* NewBinomials(int s) {
   return table;
 }
 
-// Shared shape of the Bernstein products: c_k = sum over i + j = k of Bin(p-1, i) Bin(q-1, j) term(i, j) / Bin(s, k),
-// each term giving `width` doubles.
+// Shared shape of the Bernstein products: c_k = sum over i + j = k of Bin(p-1, i) Bin(q-1, j) term(i, j) /
+// Bin(s, k), each term giving `width` doubles.
 template <typename Term>
 bool BernsteinConvolve(int p, int q, int width, double* out, Term term) {
   const int s = p + q - 2;
@@ -180,7 +179,8 @@ void GkCubicEvalDerivs(const GkPoint* p, double u, int k, GkPoint* out) {
   if (k >= 1) out[1] = {3.0 * (m1.x - m0.x), 3.0 * (m1.y - m0.y)};
   if (k >= 2) out[2] = {6.0 * (l0.x - 2.0 * l1.x + l2.x), 6.0 * (l0.y - 2.0 * l1.y + l2.y)};
   if (k >= 3)
-    out[3] = {6.0 * (p[3].x - p[0].x - 3.0 * (p[2].x - p[1].x)), 6.0 * (p[3].y - p[0].y - 3.0 * (p[2].y - p[1].y))};
+    out[3] = {6.0 * (p[3].x - p[0].x - 3.0 * (p[2].x - p[1].x)),
+              6.0 * (p[3].y - p[0].y - 3.0 * (p[2].y - p[1].y))};
   for (int j = 4; j <= k; ++j) out[j] = {0.0, 0.0};
 }
 
@@ -198,7 +198,9 @@ bool GkBezierEvalOffset(const GkWeightedPoint* hctrl, int n, double d, double u,
   }
   if (n == 4 && std::fabs(hctrl[0].w - 1.0) <= tol && std::fabs(hctrl[1].w - 1.0) <= tol &&
       std::fabs(hctrl[2].w - 1.0) <= tol && std::fabs(hctrl[3].w - 1.0) <= tol) {
-    const GkPoint p[4] = {{hctrl[0].x, hctrl[0].y}, {hctrl[1].x, hctrl[1].y}, {hctrl[2].x, hctrl[2].y},
+    const GkPoint p[4] = {{hctrl[0].x, hctrl[0].y},
+                          {hctrl[1].x, hctrl[1].y},
+                          {hctrl[2].x, hctrl[2].y},
                           {hctrl[3].x, hctrl[3].y}};
     GkCubicEvalDerivs(p, u, k, out);
     return true;

@@ -84,7 +84,8 @@ void GkBezierTangentCone(const GkWeightedPoint* hctrl, int n, int* cls, GkCone* 
 double GkConeHullHeight(const GkPoint* s, const GkPoint* e, const GkCone* cone);
 // Hull height when |cls| < 2, else -1.
 double GkBezierThickness(const GkPoint* s, const GkPoint* e, int cls, const GkCone* cone);
-double GkBezierPieceThickness(const GkWeightedPoint* hctrl, int n, const GkPoint* s, const GkPoint* e, int* cls);
+double GkBezierPieceThickness(const GkWeightedPoint* hctrl, int n, const GkPoint* s, const GkPoint* e,
+                              int* cls);
 // Largest distance of the inner control points from the chord; 0 for n <= 2, -1 for a null chord.
 double GkBezierFlatness(const GkPoint* p, int n);
 bool GkConeBisector(const GkCone* cone, GkPoint* out);
@@ -97,8 +98,9 @@ int GkHullPolygon(const GkPoint* s, const GkPoint* e, int cls, const GkCone* con
 bool GkPolygonBoxesOverlap(const GkPoint* v1, int n1, const GkPoint* v2, int n2);
 bool GkHullsMayMeet(const GkPoint* s1, const GkPoint* e1, int cls1, const GkCone* cone1, const GkPoint* s2,
                     const GkPoint* e2, int cls2, const GkCone* cone2);
-bool GkHullsSeparatedAlong(const GkPoint* s1, const GkPoint* e1, int cls1, const GkCone* cone1, const GkPoint* s2,
-                           const GkPoint* e2, int cls2, const GkCone* cone2, const GkPoint* v);
+bool GkHullsSeparatedAlong(const GkPoint* s1, const GkPoint* e1, int cls1, const GkCone* cone1,
+                           const GkPoint* s2, const GkPoint* e2, int cls2, const GkCone* cone2,
+                           const GkPoint* v);
 void GkPolygonCrossRange(const GkPoint* v, int n, const GkPoint* dir, double* minOut, double* maxOut);
 bool GkPointInConvexPolygon(const GkPoint* v, int n, const GkPoint* p);
 bool GkPointInTriangle(const GkPoint* a, const GkPoint* b, const GkPoint* e, const GkPoint* p);
@@ -107,11 +109,11 @@ bool GkSameSideOrOn(const GkPoint* a, const GkPoint* b, const GkPoint* e, const 
 // ---- Foot points and point location ----
 
 // Foot of the perpendicular from q to the offset piece; u, point and distance out (the last two optional).
-bool GkBezierFootPoint(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double* u, GkPoint* point,
-                       double* dist);
+bool GkBezierFootPoint(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double* u,
+                       GkPoint* point, double* dist);
 // True when the offset piece over global [a, b] passes within r (L1) of q; global parameter and distance out.
-bool GkBezierPointOn(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double r, double a, double b,
-                     double* t, double* dist);
+bool GkBezierPointOn(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double r, double a,
+                     double b, double* t, double* dist);
 bool GkBezierFootNewton(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double* u);
 bool GkBezierFootStart(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double* u);
 
@@ -132,14 +134,15 @@ bool GkFlattenPut(GkFlattenOut* out, const GkPoint* p, double t, int32_t span);
 // with room left; false when the array filled up, stop then holds the parameter of the last point
 // added (tFrom when not even the entry point fitted).
 bool GkBezierFlatten(const GkWeightedPoint* hctrl, int n, double d, double tFrom, double tTo, int32_t span,
-                     double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out, double* stop);
+                     double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out,
+                     double* stop);
 
 // The piece spans global [pa, pb] and is halved over that whole range; only the window [lo, hi] inside it is
-// written (walked from lo forwards, from hi backwards), its ends as points of their own. A walk resumed from a
-// point it wrote thus continues with the very points of an uninterrupted walk. Results as GkBezierFlatten.
-bool GkBezierFlattenWindow(const GkWeightedPoint* hctrl, int n, double d, double pa, double pb, double lo, double hi,
-                           int32_t span, double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out,
-                           double* stop);
+// written (walked from lo forwards, from hi backwards), its ends as points of their own. A walk resumed from
+// a point it wrote thus continues with the very points of an uninterrupted walk. Results as GkBezierFlatten.
+bool GkBezierFlattenWindow(const GkWeightedPoint* hctrl, int n, double d, double pa, double pb, double lo,
+                           double hi, int32_t span, double tol, bool forwards, bool polynomial, bool addEntry,
+                           GkFlattenOut* out, double* stop);
 
 // ---- Quadrature ----
 
@@ -147,5 +150,5 @@ bool GkBezierFlattenWindow(const GkWeightedPoint* hctrl, int n, double d, double
 typedef void (*GkIntegrand)(const GkPoint* derivs, double* values, void* context);
 
 // Integral over global [a, b] of each component, adaptive Gauss-Legendre; false when storage runs out.
-bool GkBezierIntegrate(const GkWeightedPoint* hctrl, int n, double d, double a, double b, int k, int m, double tol,
-                       GkIntegrand integrand, void* context, double* result);
+bool GkBezierIntegrate(const GkWeightedPoint* hctrl, int n, double d, double a, double b, int k, int m,
+                       double tol, GkIntegrand integrand, void* context, double* result);

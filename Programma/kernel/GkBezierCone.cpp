@@ -7,18 +7,14 @@
 
 namespace {
 
-double Cross(const GkPoint& u, const GkPoint& v) {
-  return u.x * v.y - u.y * v.x;
-}
+double Cross(const GkPoint& u, const GkPoint& v) { return u.x * v.y - u.y * v.x; }
 
 GkPoint Leg(const GkWeightedPoint* h, int i) {
   return {h[i].x * h[i - 1].w - h[i - 1].x * h[i].w, h[i].y * h[i - 1].w - h[i - 1].y * h[i].w};
 }
 
 // Marks the cone as spanning half a turn or more, keeping the turning sense.
-void Widen(int* cls) {
-  *cls = *cls >= 1 ? 2 : -2;
-}
+void Widen(int* cls) { *cls = *cls >= 1 ? 2 : -2; }
 
 }  // namespace
 
@@ -118,7 +114,8 @@ double GkBezierThickness(const GkPoint* s, const GkPoint* e, int cls, const GkCo
   return (cls < 2 && cls > -2) ? GkConeHullHeight(s, e, cone) : -1.0;
 }
 
-double GkBezierPieceThickness(const GkWeightedPoint* hctrl, int n, const GkPoint* s, const GkPoint* e, int* cls) {
+double GkBezierPieceThickness(const GkWeightedPoint* hctrl, int n, const GkPoint* s, const GkPoint* e,
+                              int* cls) {
   GkCone cone;
   GkBezierTangentCone(hctrl, n, cls, &cone);
   return GkBezierThickness(s, e, *cls, &cone);
@@ -157,8 +154,10 @@ bool GkConesMayTouch(const GkCone* c1, const GkCone* c2) {
   int pos = 0, neg = 0;
   for (double v : c) {
     if (std::fabs(v) <= g_dGkTolerance) return true;
-    if (v > 0) ++pos;
-    else ++neg;
+    if (v > 0)
+      ++pos;
+    else
+      ++neg;
   }
   return pos != 4 && neg != 4;
 }
@@ -222,8 +221,9 @@ void GkPolygonCrossRange(const GkPoint* v, int n, const GkPoint* dir, double* mi
   *maxOut = hi;
 }
 
-bool GkHullsSeparatedAlong(const GkPoint* s1, const GkPoint* e1, int cls1, const GkCone* cone1, const GkPoint* s2,
-                           const GkPoint* e2, int cls2, const GkCone* cone2, const GkPoint* v) {
+bool GkHullsSeparatedAlong(const GkPoint* s1, const GkPoint* e1, int cls1, const GkCone* cone1,
+                           const GkPoint* s2, const GkPoint* e2, int cls2, const GkCone* cone2,
+                           const GkPoint* v) {
   if (cls1 >= 2 || cls1 <= -2 || cls2 >= 2 || cls2 <= -2) return false;
   GkPoint h1[4], h2[4];
   const int n1 = GkHullPolygon(s1, e1, cls1, cone1, h1);

@@ -13,9 +13,11 @@ namespace {
 
 // Records the midpoint of the two curves' points at u1, u2 when they agree within tolerance;
 // the add-or-merge result, or 0 when they are apart or cannot be evaluated.
-int RecordPair(const GkIsectPiece* p1, double u1, const GkIsectPiece* p2, double u2, int32_t kind, GkList* list) {
+int RecordPair(const GkIsectPiece* p1, double u1, const GkIsectPiece* p2, double u2, int32_t kind,
+               GkList* list) {
   GkPoint a, b;
-  if (!GkBezierPointOffset(p1->h, p1->n, p1->d, u1, &a) || !GkBezierPointOffset(p2->h, p2->n, p2->d, u2, &b)) return 0;
+  if (!GkBezierPointOffset(p1->h, p1->n, p1->d, u1, &a) || !GkBezierPointOffset(p2->h, p2->n, p2->d, u2, &b))
+    return 0;
   const double gap = GkDistL1(&a, &b);
   if (gap > g_dGkTolerance) return 0;
   GkPoint mid;
@@ -34,9 +36,7 @@ GkIsectPiece Rotated(const GkIsectPiece* p, double c, double s, GkWeightedPoint*
   return r;
 }
 
-bool AtEnd(double u, double tol, double end) {
-  return std::fabs(u - end) <= tol;
-}
+bool AtEnd(double u, double tol, double end) { return std::fabs(u - end) <= tol; }
 
 }  // namespace
 
@@ -49,10 +49,12 @@ int GkBezierEndGame(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList* list
   const double res = g_dGkResolution, tol = g_dGkTolerance;
   GkPoint b1, b2;
   if (!GkConeBisector(&p1->cone, &b1) || !GkConeBisector(&p2->cone, &b2)) return 0;
-  const GkPoint sum = GkVecDot(&b1, &b2) > 0 ? GkPoint{b1.x + b2.x, b1.y + b2.y} : GkPoint{b1.x - b2.x, b1.y - b2.y};
+  const GkPoint sum =
+      GkVecDot(&b1, &b2) > 0 ? GkPoint{b1.x + b2.x, b1.y + b2.y} : GkPoint{b1.x - b2.x, b1.y - b2.y};
   GkPoint v;
   if (!GkVecNormalize(&sum, &v)) return 0;
-  GkWeightedPoint* block = static_cast<GkWeightedPoint*>(GkMemAlloc((p1->n + p2->n) * sizeof(GkWeightedPoint)));
+  GkWeightedPoint* block =
+      static_cast<GkWeightedPoint*>(GkMemAlloc((p1->n + p2->n) * sizeof(GkWeightedPoint)));
   if (!block) return 0;
   // Both pieces turned so that the common axis v runs along +x.
   const GkIsectPiece r1 = Rotated(p1, v.x, -v.y, block);
@@ -83,8 +85,8 @@ int GkBezierEndGame(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList* list
   return result;
 }
 
-int GkBezierTangentContact(const GkIsectPiece* r1, double tol1, const GkIsectPiece* r2, double tol2, double* u1,
-                           double* u2) {
+int GkBezierTangentContact(const GkIsectPiece* r1, double tol1, const GkIsectPiece* r2, double tol2,
+                           double* u1, double* u2) {
   const double min1 = std::fmin(r1->S.x, r1->E.x), max1 = std::fmax(r1->S.x, r1->E.x);
   const double min2 = std::fmin(r2->S.x, r2->E.x), max2 = std::fmax(r2->S.x, r2->E.x);
   if (max1 <= min2 || max2 <= min1) return -1;
@@ -166,8 +168,9 @@ int GkBezierTangentNewton(const GkIsectPiece* g, double uG, double tolG, const G
   if (std::fabs(fy) > tol) return -1;
   if (flat) {
     // A flat contact at ends the two pieces share is the joint of consecutive pieces, not a touch.
-    const bool shared = r <= 0 ? (AtEnd(uF, tolF, 0) && AtEnd(uG, tolG, 0)) || (AtEnd(uF, tolF, 1) && AtEnd(uG, tolG, 1))
-                               : (AtEnd(uF, tolF, 0) && AtEnd(uG, tolG, 1)) || (AtEnd(uF, tolF, 1) && AtEnd(uG, tolG, 0));
+    const bool shared =
+        r <= 0 ? (AtEnd(uF, tolF, 0) && AtEnd(uG, tolG, 0)) || (AtEnd(uF, tolF, 1) && AtEnd(uG, tolG, 1))
+               : (AtEnd(uF, tolF, 0) && AtEnd(uG, tolG, 1)) || (AtEnd(uF, tolF, 1) && AtEnd(uG, tolG, 0));
     if (shared) return -1;
   }
   return mStar;

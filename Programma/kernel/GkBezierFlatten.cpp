@@ -61,8 +61,10 @@ bool Flat(Walk& w, double ta, double tb, const GkPoint& s, const GkPoint& e) {
   w.finished = true;
   const double end = w.fwd ? w.hi : w.lo;
   GkPoint p;
-  if ((w.fwd ? end == tb : end == ta)) p = w.fwd ? e : s;
-  else if (!PointAt(w, end, &p)) p = w.fwd ? e : s;
+  if ((w.fwd ? end == tb : end == ta))
+    p = w.fwd ? e : s;
+  else if (!PointAt(w, end, &p))
+    p = w.fwd ? e : s;
   return Emit(w, p, end);
 }
 
@@ -72,8 +74,8 @@ bool Outside(const Walk& w, double ta, double tb) {
   return tb <= w.lo + res || ta >= w.hi - res;
 }
 
-bool RationalStep(Walk& w, const GkWeightedPoint* h, double ta, double tb, const GkPoint& s, const GkPoint& e, int cls,
-                  double thick, int depth) {
+bool RationalStep(Walk& w, const GkWeightedPoint* h, double ta, double tb, const GkPoint& s, const GkPoint& e,
+                  int cls, double thick, int depth) {
   if ((thick >= 0 && thick <= w.tol) || depth >= kMaxDepth) return Flat(w, ta, tb, s, e);
   if (Outside(w, ta, tb)) return true;
   const int n = w.n;
@@ -110,7 +112,8 @@ bool RationalStep(Walk& w, const GkWeightedPoint* h, double ta, double tb, const
 bool CubicStep(Walk& w, const GkPoint& p0, const GkPoint& p3, const GkPoint& d1, const GkPoint& d2, double ta,
                double tb, int depth) {
   const double tol = w.tol;
-  if ((std::fabs(d1.x) <= tol && std::fabs(d1.y) <= tol && std::fabs(d2.x) <= tol && std::fabs(d2.y) <= tol) ||
+  if ((std::fabs(d1.x) <= tol && std::fabs(d1.y) <= tol && std::fabs(d2.x) <= tol &&
+       std::fabs(d2.y) <= tol) ||
       depth >= kMaxDepth)
     return Flat(w, ta, tb, p0, p3);
   if (Outside(w, ta, tb)) return true;
@@ -146,9 +149,11 @@ bool PolyStep(Walk& w, const GkPoint* p, double ta, double tb, double flat, int 
   const double mid = (ta + tb) * 0.5;
   bool ok;
   if (w.fwd)
-    ok = PolyStep(w, left, ta, mid, flatL, depth + 1) && (w.finished || PolyStep(w, right, mid, tb, flatR, depth + 1));
+    ok = PolyStep(w, left, ta, mid, flatL, depth + 1) &&
+         (w.finished || PolyStep(w, right, mid, tb, flatR, depth + 1));
   else
-    ok = PolyStep(w, right, mid, tb, flatR, depth + 1) && (w.finished || PolyStep(w, left, ta, mid, flatL, depth + 1));
+    ok = PolyStep(w, right, mid, tb, flatR, depth + 1) &&
+         (w.finished || PolyStep(w, left, ta, mid, flatL, depth + 1));
   GkMemFree(halves);
   return ok;
 }
@@ -195,9 +200,9 @@ bool GkFlattenPut(GkFlattenOut* out, const GkPoint* p, double t, int32_t span) {
   return true;
 }
 
-bool GkBezierFlattenWindow(const GkWeightedPoint* hctrl, int n, double d, double pa, double pb, double lo, double hi,
-                           int32_t span, double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out,
-                           double* stop) {
+bool GkBezierFlattenWindow(const GkWeightedPoint* hctrl, int n, double d, double pa, double pb, double lo,
+                           double hi, int32_t span, double tol, bool forwards, bool polynomial, bool addEntry,
+                           GkFlattenOut* out, double* stop) {
   Walk w = {hctrl, n, d, pa, pb, lo, hi, span, tol, forwards, out, stop, false};
   const double entryT = forwards ? lo : hi;
   if (addEntry) {
@@ -219,7 +224,9 @@ bool GkBezierFlattenWindow(const GkWeightedPoint* hctrl, int n, double d, double
 }
 
 bool GkBezierFlatten(const GkWeightedPoint* hctrl, int n, double d, double tFrom, double tTo, int32_t span,
-                     double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out, double* stop) {
+                     double tol, bool forwards, bool polynomial, bool addEntry, GkFlattenOut* out,
+                     double* stop) {
   const double lo = forwards ? tFrom : tTo, hi = forwards ? tTo : tFrom;
-  return GkBezierFlattenWindow(hctrl, n, d, lo, hi, lo, hi, span, tol, forwards, polynomial, addEntry, out, stop);
+  return GkBezierFlattenWindow(hctrl, n, d, lo, hi, lo, hi, span, tol, forwards, polynomial, addEntry, out,
+                               stop);
 }

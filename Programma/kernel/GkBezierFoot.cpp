@@ -21,8 +21,8 @@ bool EndIsFoot(const GkWeightedPoint* h, int n, double d, const GkPoint* q, bool
   return std::fabs(GkVecDot(&t, &v)) <= g_dGkResolution * (std::fabs(t.x) + std::fabs(t.y));
 }
 
-bool PointOnStep(const GkWeightedPoint* h, int n, double d, const GkPoint* q, double r, double a, double b, int cls,
-                 const GkPoint& s, const GkPoint& e, int depth, double* t, double* dist) {
+bool PointOnStep(const GkWeightedPoint* h, int n, double d, const GkPoint* q, double r, double a, double b,
+                 int cls, const GkPoint& s, const GkPoint& e, int depth, double* t, double* dist) {
   const double res = g_dGkResolution;
   GkCone cone;
   GkBezierTangentCone(h, n, &cls, &cone);
@@ -107,11 +107,12 @@ bool GkBezierFootNewton(const GkWeightedPoint* hctrl, int n, double d, const GkP
   return false;
 }
 
-bool GkBezierFootPoint(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double* u, GkPoint* point,
-                       double* dist) {
+bool GkBezierFootPoint(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double* u,
+                       GkPoint* point, double* dist) {
   const double res = g_dGkResolution;
   const int np = 2 * n - 1;
-  GkWeightedPoint* moved = static_cast<GkWeightedPoint*>(GkMemAlloc(n * sizeof(GkWeightedPoint) + np * 2 * sizeof(double)));
+  GkWeightedPoint* moved =
+      static_cast<GkWeightedPoint*>(GkMemAlloc(n * sizeof(GkWeightedPoint) + np * 2 * sizeof(double)));
   if (!moved) return false;
   double* pairs = reinterpret_cast<double*>(moved + n);
   GkWeightedTranslateNeg(hctrl, n, q, moved);
@@ -120,9 +121,12 @@ bool GkBezierFootPoint(const GkWeightedPoint* hctrl, int n, double d, const GkPo
   if (GkBernsteinDotWeighted(moved, n, moved, n, pairs)) {
     if (std::fabs(d) <= res) {
       if (GkRationalExtreme(pairs, np, false, u, &sq) == 1) {
-        if (*u <= res) found = EndIsFoot(hctrl, n, d, q, false);
-        else if (*u >= 1.0 - res) found = EndIsFoot(hctrl, n, d, q, true);
-        else found = true;
+        if (*u <= res)
+          found = EndIsFoot(hctrl, n, d, q, false);
+        else if (*u >= 1.0 - res)
+          found = EndIsFoot(hctrl, n, d, q, true);
+        else
+          found = true;
       }
     } else {
       // The offset curve's normals are those of the base curve: its foot points are among the
@@ -154,8 +158,8 @@ bool GkBezierFootPoint(const GkWeightedPoint* hctrl, int n, double d, const GkPo
   return true;
 }
 
-bool GkBezierPointOn(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double r, double a, double b,
-                     double* t, double* dist) {
+bool GkBezierPointOn(const GkWeightedPoint* hctrl, int n, double d, const GkPoint* q, double r, double a,
+                     double b, double* t, double* dist) {
   GkPoint s, e;
   if (!GkBezierStartPoint(hctrl, n, d, &s) || !GkBezierEndPoint(hctrl, n, d, &e)) return false;
   return PointOnStep(hctrl, n, d, q, r, a, b, 0, s, e, 0, t, dist);

@@ -94,7 +94,8 @@ bool Integrate(const GkWeightedPoint* h, int n, double d, double a, double b, in
   if (converged || depth >= kMaxDepth) {
     GkDoublesScale(result, len * 0.5, m, result);
   } else {
-    GkWeightedPoint* halves = static_cast<GkWeightedPoint*>(GkMemAlloc((2 * n - 1) * sizeof(GkWeightedPoint)));
+    GkWeightedPoint* halves =
+        static_cast<GkWeightedPoint*>(GkMemAlloc((2 * n - 1) * sizeof(GkWeightedPoint)));
     ok = halves != nullptr;
     if (ok) {
       GkBezierSplitHalf(reinterpret_cast<const double*>(h), n, 3, reinterpret_cast<double*>(halves));
@@ -111,7 +112,7 @@ bool Integrate(const GkWeightedPoint* h, int n, double d, double a, double b, in
 
 }  // namespace
 
-bool GkBezierIntegrate(const GkWeightedPoint* hctrl, int n, double d, double a, double b, int k, int m, double tol,
-                       GkIntegrand integrand, void* context, double* result) {
+bool GkBezierIntegrate(const GkWeightedPoint* hctrl, int n, double d, double a, double b, int k, int m,
+                       double tol, GkIntegrand integrand, void* context, double* result) {
   return Integrate(hctrl, n, d, a, b, k, m, tol, integrand, context, result, 0);
 }

@@ -10,13 +10,9 @@
 
 namespace {
 
-double Cross(const GkPoint& u, const GkPoint& v) {
-  return u.x * v.y - u.y * v.x;
-}
+double Cross(const GkPoint& u, const GkPoint& v) { return u.x * v.y - u.y * v.x; }
 
-double L1(const GkPoint& v) {
-  return std::fabs(v.x) + std::fabs(v.y);
-}
+double L1(const GkPoint& v) { return std::fabs(v.x) + std::fabs(v.y); }
 
 // Records a pair of end points of a common stretch when they agree within tolerance.
 int CoincidentEnd(const GkPoint& p1, double u1, const GkIsectPiece& a, const GkPoint& p2, double u2,
@@ -30,7 +26,8 @@ int CoincidentEnd(const GkPoint& p1, double u1, const GkIsectPiece& a, const GkP
 
 }  // namespace
 
-int GkBezierCoincide(const GkWeightedPoint* h1, int p, double d1, const GkWeightedPoint* h2, int q, double d2) {
+int GkBezierCoincide(const GkWeightedPoint* h1, int p, double d1, const GkWeightedPoint* h2, int q,
+                     double d2) {
   if (p != q || std::fabs(d1 - d2) > g_dGkTolerance) return 0;
   int order = 0;
   if (GkHomogEqual(&h1[0], &h2[0]))
@@ -56,7 +53,8 @@ bool GkIsectPieceInit(GkIsectPiece* piece, const GkWeightedPoint* h, int n, doub
 }
 
 int GkBezierIntersect(const GkWeightedPoint* h1, int p, double d1, double a1, double b1, int32_t span1,
-                      const GkWeightedPoint* h2, int q, double d2, double a2, double b2, int32_t span2, GkList* list) {
+                      const GkWeightedPoint* h2, int q, double d2, double a2, double b2, int32_t span2,
+                      GkList* list) {
   GkIsectPiece P1, P2;
   const bool ok1 = GkIsectPieceInit(&P1, h1, p, d1, a1, b1, span1);
   const bool ok2 = GkIsectPieceInit(&P2, h2, q, d2, a2, b2, span2);
@@ -64,7 +62,8 @@ int GkBezierIntersect(const GkWeightedPoint* h1, int p, double d1, double a1, do
   if (c != 0) {
     // Only the ends of the common stretch are recorded.
     if (!ok1 || !ok2) return 0;
-    if (c == 1) return CoincidentEnd(P1.S, 0, P1, P2.S, 0, P2, list) + CoincidentEnd(P1.E, 1, P1, P2.E, 1, P2, list);
+    if (c == 1)
+      return CoincidentEnd(P1.S, 0, P1, P2.S, 0, P2, list) + CoincidentEnd(P1.E, 1, P1, P2.E, 1, P2, list);
     return CoincidentEnd(P1.S, 0, P1, P2.E, 1, P2, list) + CoincidentEnd(P1.E, 1, P1, P2.S, 0, P2, list);
   }
   if (!ok1 || !ok2) return 0;
@@ -103,7 +102,8 @@ int GkBezierIntersectStep(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList
   return n;
 }
 
-bool GkBezierHalve(const GkIsectPiece* piece, GkIsectPiece* left, GkIsectPiece* right, GkWeightedPoint** block) {
+bool GkBezierHalve(const GkIsectPiece* piece, GkIsectPiece* left, GkIsectPiece* right,
+                   GkWeightedPoint** block) {
   const int n = piece->n;
   GkWeightedPoint* h = static_cast<GkWeightedPoint*>(GkMemAlloc((2 * n - 1) * sizeof(GkWeightedPoint)));
   if (!h) return false;
@@ -130,8 +130,8 @@ bool GkBezierHalve(const GkIsectPiece* piece, GkIsectPiece* left, GkIsectPiece* 
   return true;
 }
 
-bool GkBezierCrossingQuick(const GkIsectPiece* p1, double tol1, const GkIsectPiece* p2, double tol2, double* u1,
-                           double* u2, double* residual, GkPoint* point) {
+bool GkBezierCrossingQuick(const GkIsectPiece* p1, double tol1, const GkIsectPiece* p2, double tol2,
+                           double* u1, double* u2, double* residual, GkPoint* point) {
   const GkPoint c1 = {p1->E.x - p1->S.x, p1->E.y - p1->S.y}, c2 = {p2->E.x - p2->S.x, p2->E.y - p2->S.y};
   const GkPoint w = {p2->S.x - p1->S.x, p2->S.y - p1->S.y};
   const double den = Cross(c1, c2);
@@ -140,7 +140,8 @@ bool GkBezierCrossingQuick(const GkIsectPiece* p1, double tol1, const GkIsectPie
   if (lambda < -0.1 || lambda > 1.1 || mu < -0.1 || mu > 1.1) return false;
   if (!GkBezierNewton2(p1, lambda, tol1, p2, mu, tol2, u1, u2)) return false;
   GkPoint a, b;
-  if (!GkBezierPointOffset(p1->h, p1->n, p1->d, *u1, &a) || !GkBezierPointOffset(p2->h, p2->n, p2->d, *u2, &b))
+  if (!GkBezierPointOffset(p1->h, p1->n, p1->d, *u1, &a) ||
+      !GkBezierPointOffset(p2->h, p2->n, p2->d, *u2, &b))
     return false;
   const double gap = GkDistL1(&a, &b);
   if (gap > g_dGkTolerance) return false;
@@ -149,12 +150,13 @@ bool GkBezierCrossingQuick(const GkIsectPiece* p1, double tol1, const GkIsectPie
   return true;
 }
 
-bool GkBezierNewton2(const GkIsectPiece* p1, double u1, double tol1, const GkIsectPiece* p2, double u2, double tol2,
-                     double* u1Out, double* u2Out) {
+bool GkBezierNewton2(const GkIsectPiece* p1, double u1, double tol1, const GkIsectPiece* p2, double u2,
+                     double tol2, double* u1Out, double* u2Out) {
   const double tol = g_dGkTolerance, res = g_dGkResolution;
   for (int it = 0; it < 11; ++it) {
     GkPoint P1[2], P2[2];
-    if (!GkBezierEvalOffset(p1->h, p1->n, p1->d, u1, 1, P1) || !GkBezierEvalOffset(p2->h, p2->n, p2->d, u2, 1, P2))
+    if (!GkBezierEvalOffset(p1->h, p1->n, p1->d, u1, 1, P1) ||
+        !GkBezierEvalOffset(p2->h, p2->n, p2->d, u2, 1, P2))
       return false;
     const double s1 = L1(P1[1]), s2 = L1(P2[1]);
     const double D = Cross(P1[1], P2[1]);

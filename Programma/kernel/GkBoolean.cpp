@@ -20,13 +20,9 @@
 
 namespace {
 
-GkBoolPiece* PieceOf(const GkListNode* n) {
-  return static_cast<GkBoolPiece*>(n->data);
-}
+GkBoolPiece* PieceOf(const GkListNode* n) { return static_cast<GkBoolPiece*>(n->data); }
 
-GkRegion* RegionOf(const GkListNode* n) {
-  return static_cast<GkRegion*>(n->data);
-}
+GkRegion* RegionOf(const GkListNode* n) { return static_cast<GkRegion*>(n->data); }
 
 // Direction of the piece at a position, in its source element's direction.
 bool PieceDir(const GkBoolPiece* p, GkEdgeRef* at, GkPoint* dir) {
@@ -102,7 +98,8 @@ void DropEmptyRegions(GkList* out, GkListNode* firstNew) {
 void CarryTags(GkList* const* selected, int count, GkList* out, GkListNode* firstNew) {
   std::unordered_map<const GkEdge*, uint32_t> tags;
   for (int i = 0; i < count; ++i)
-    for (GkListNode* n = GkListFirst(selected[i]); n; n = n->next) tags.emplace(PieceOf(n)->key, PieceOf(n)->elem->tag);
+    for (GkListNode* n = GkListFirst(selected[i]); n; n = n->next)
+      tags.emplace(PieceOf(n)->key, PieceOf(n)->elem->tag);
   for (GkListNode* rn = firstNew ? firstNew : GkListFirst(out); rn; rn = rn->next)
     for (GkListNode* pn = GkListFirst(RegionOf(rn)->profiles); pn; pn = pn->next)
       for (GkListNode* en = GkListFirst(static_cast<GkProfile*>(pn->data)->elems); en; en = en->next) {
@@ -147,7 +144,8 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* sta
     GkBoolPrepare(wa, wb);
     GkBoolClassify(wa, wb);
     GkBoolClassify(wb, wa);
-    GkList* selected[3] = {wa->outside, unite ? wb->outside : wb->inside, unite ? wa->sameOn : wa->oppositeOn};
+    GkList* selected[3] = {wa->outside, unite ? wb->outside : wb->inside,
+                           unite ? wa->sameOn : wa->oppositeOn};
     for (GkList* l : selected) HandOver(l, pool);
     GkListNode* lastBefore = out->tail;
     GkRegionListFromEdges(pool, nullptr, 10.0 * g_dGkResolution, out);
@@ -173,9 +171,7 @@ GkRegion* GatherProfiles(GkList* regions) {
   return all;
 }
 
-double NetArea(const GkRegion* r) {
-  return GkProfileListArea(r->profiles);
-}
+double NetArea(const GkRegion* r) { return GkProfileListArea(r->profiles); }
 
 }  // namespace
 
@@ -317,8 +313,8 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
     if (!results.empty()) {
       std::stable_sort(results.begin(), results.end(), fewer);
       merged.clear();
-      std::merge(results.begin(), results.end(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
-                 std::back_inserter(merged), fewer);
+      std::merge(results.begin(), results.end(), order.begin() + static_cast<std::ptrdiff_t>(first),
+                 order.end(), std::back_inserter(merged), fewer);
       order.swap(merged);
       first = 0;
     }

@@ -83,6 +83,7 @@ GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out, int32_t* statu
 GkList* GkMergeOverlapping(GkList* regions, GkList* out);
 // The region minus every region of subtrahends (which are taken over and freed; the list is left empty).
 // status as for the steps: GK_BOOL_OK only when no step lost a part of its result.
-GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out, int32_t* status = nullptr);
+GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out,
+                          int32_t* status = nullptr);
 // The region united with the regions of others (cleaned and snapped in place).
 GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out, int32_t* status = nullptr);

@@ -18,13 +18,9 @@
 
 namespace {
 
-GkProfileElem* ElemOf(const GkListNode* n) {
-  return static_cast<GkProfileElem*>(n->data);
-}
+GkProfileElem* ElemOf(const GkListNode* n) { return static_cast<GkProfileElem*>(n->data); }
 
-GkProfile* ProfileOf(const GkListNode* n) {
-  return static_cast<GkProfile*>(n->data);
-}
+GkProfile* ProfileOf(const GkListNode* n) { return static_cast<GkProfile*>(n->data); }
 
 // The points of an edge at its start, middle and end positions.
 struct Sme {
@@ -71,8 +67,16 @@ void FreeCutChain(void* cut) {
 GkBoolCut* NewCut(int32_t kind, GkProfileElem* a, GkProfileElem* b, const GkXing& x1, const GkXing* x2) {
   GkBoolCut* c = static_cast<GkBoolCut*>(GkMemAlloc(sizeof(GkBoolCut)));
   if (!c) return nullptr;
-  *c = GkBoolCut{kind, x1.first.param, x2 ? x2->first.param : -1.0, a, b, x1.second.param,
-                 x2 ? x2->second.param : -1.0, x1.point, x2 ? x2->point : x1.point, nullptr};
+  *c = GkBoolCut{kind,
+                 x1.first.param,
+                 x2 ? x2->first.param : -1.0,
+                 a,
+                 b,
+                 x1.second.param,
+                 x2 ? x2->second.param : -1.0,
+                 x1.point,
+                 x2 ? x2->point : x1.point,
+                 nullptr};
   return c;
 }
 
@@ -189,7 +193,8 @@ void SnapElem(const GkProfile* prof, GkListNode* node, const Sme& old, const Sme
   for (int i = 0; i < 2; ++i) {
     if (ends[i][0]->x == ends[i][1]->x && ends[i][0]->y == ends[i][1]->y) continue;
     bool atItsStart = false;
-    if (GkProfileElem* nb = NeighbourAt(prof, node, i == 0, &atItsStart)) MoveElemEnd(nb, atItsStart, *ends[i][1]);
+    if (GkProfileElem* nb = NeighbourAt(prof, node, i == 0, &atItsStart))
+      MoveElemEnd(nb, atItsStart, *ends[i][1]);
   }
 }
 
@@ -256,7 +261,8 @@ void GkRegionDropShortElems(GkRegion* region) {
       if (pred == e) pred = nullptr;
       GkListNode* followerNode = next ? next : (closed ? prof->elems->head : nullptr);
       GkProfileElem* follower = followerNode ? ElemOf(followerNode) : nullptr;
-      if (pred && follower && pred != follower) GkJoinEdges(pred->edge, pred->dir, follower->edge, follower->dir);
+      if (pred && follower && pred != follower)
+        GkJoinEdges(pred->edge, pred->dir, follower->edge, follower->dir);
       if (follower && followerNode == next) {
         pred = follower;
         n = next->next;
@@ -424,7 +430,6 @@ void SplitAgainst(GkProfileElem* elem, const GkEdge* const* candidates, size_t c
   cut(edge->end);
   GkListFree(xings, GkFree);
 }
-
 
 }  // namespace
 

@@ -10,9 +10,7 @@ void GkBoxFromPoint(GkBox* box, const GkPoint* p) {
   box->ymin = box->ymax = p->y;
 }
 
-void GkBoxCopy(const GkBox* a, GkBox* out) {
-  *out = *a;
-}
+void GkBoxCopy(const GkBox* a, GkBox* out) { *out = *a; }
 
 void GkBoxInflate(GkBox* box, double d) {
   box->xmin -= d;
@@ -59,9 +57,7 @@ GkBox* GkBoxOfWeightedPoints(const GkWeightedPoint* points, int n, GkBox* out) {
   return out;
 }
 
-bool GkBoxesOverlap(const GkBox* a, const GkBox* b) {
-  return GkBoxesOverlapBy(a, b, g_dGkTolerance);
-}
+bool GkBoxesOverlap(const GkBox* a, const GkBox* b) { return GkBoxesOverlapBy(a, b, g_dGkTolerance); }
 
 bool GkBoxesOverlapMargin(const GkBox* a, const GkBox* b, double extra) {
   return GkBoxesOverlapBy(a, b, g_dGkTolerance + extra);

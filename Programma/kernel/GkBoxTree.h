@@ -54,7 +54,8 @@ struct GkNearestReach {
 // (plus the margin); dist(item) must be at least the distance from p to the item's box and negative when the
 // item has none. Returns -1 when no item gave a distance (below the limit).
 template <class Dist>
-double GkBoxTreeNearestReach(const GkBoxTree* tree, const GkPoint* p, const Dist& dist, const GkNearestReach& reach) {
+double GkBoxTreeNearestReach(const GkBoxTree* tree, const GkPoint* p, const Dist& dist,
+                             const GkNearestReach& reach) {
   if (tree->nodes.empty()) return -1.0;
   // Depth first, the nearer child first; a node is opened only while its box can still hold a nearer item.
   // Boxes are compared by squared distance against the best distance squared and widened by a margin far
@@ -68,7 +69,9 @@ double GkBoxTreeNearestReach(const GkBoxTree* tree, const GkPoint* p, const Dist
   stack[top++] = {0, GkBoxPointDist2(tree->nodes[0].box, *p)};
   const double limit = reach.limit;
   const bool limited = limit >= 0.0;
-  const auto boundOf = [&](double d) { return (d + reach.margin) * (d + reach.margin) * (1.0 + 1e-9) + 1e-300; };
+  const auto boundOf = [&](double d) {
+    return (d + reach.margin) * (d + reach.margin) * (1.0 + 1e-9) + 1e-300;
+  };
   double best = -1.0, bound = limited ? boundOf(limit) : 0.0;
   while (top > 0) {
     const Open o = stack[--top];

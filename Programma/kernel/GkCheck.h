@@ -16,10 +16,10 @@ void GkClearCheckFailure();
 void GkNoteCheckFailure(const char* file, int line, const char* condition);
 
 // When cond is false: notes the failure and returns the code that follows it (none in a void function).
-#define GK_CHECK(cond, ...)                                \
-  do {                                                     \
-    if (!(cond)) [[unlikely]] {                            \
-      GkNoteCheckFailure(__FILE__, __LINE__, #cond);       \
-      return __VA_ARGS__;                                  \
-    }                                                      \
+#define GK_CHECK(cond, ...)                          \
+  do {                                               \
+    if (!(cond)) [[unlikely]] {                      \
+      GkNoteCheckFailure(__FILE__, __LINE__, #cond); \
+      return __VA_ARGS__;                            \
+    }                                                \
   } while (0)

@@ -18,9 +18,7 @@ int SegmentControlPoints(const GkPolyRec* poly, int i, GkWeightedPoint* out) {
   return GkArcRecSegControlPoints(&rec, out);
 }
 
-double Cross(const GkPoint& u, const GkPoint& v) {
-  return u.x * v.y - u.y * v.x;
-}
+double Cross(const GkPoint& u, const GkPoint& v) { return u.x * v.y - u.y * v.x; }
 
 }  // namespace
 
@@ -64,14 +62,16 @@ void GkPolyToRational(const GkPolyRec* poly, GkWeightedPoint* points, double* kn
   for (int j = 0; j < 3; ++j) knots[k++] = segments;
 }
 
-bool GkConicEllipseData(const GkWeightedPoint* h, GkPoint* centre, double* axisA, double* axisB, double* angle) {
+bool GkConicEllipseData(const GkWeightedPoint* h, GkPoint* centre, double* axisA, double* axisB,
+                        double* angle) {
   const double res = g_dGkResolution, tol = g_dGkTolerance;
   const double w0 = h[0].w, w1 = h[1].w, w2 = h[2].w;
   if (std::fabs(w1) <= res || w0 <= res || w2 <= res) return false;
   const double K = std::sqrt(w0 * w2) / w1;
   // K <= 1 is a parabola or a hyperbola piece.
   if (K <= 1.0 + res) return false;
-  const GkPoint P0 = {h[0].x / w0, h[0].y / w0}, P1 = {h[1].x / w1, h[1].y / w1}, P2 = {h[2].x / w2, h[2].y / w2};
+  const GkPoint P0 = {h[0].x / w0, h[0].y / w0}, P1 = {h[1].x / w1, h[1].y / w1},
+                P2 = {h[2].x / w2, h[2].y / w2};
   const GkPoint a = {P0.x - P1.x, P0.y - P1.y}, c = {P2.x - P1.x, P2.y - P1.y};
   const double hh = std::sqrt(K * K - 1.0), r = std::sqrt(w2 / w0), m = (1.0 / (hh * hh) + 1.0) * 0.5;
   const GkPoint C = {P1.x + m * (a.x + c.x), P1.y + m * (a.y + c.y)};
@@ -95,10 +95,14 @@ bool GkConicEllipseData(const GkWeightedPoint* h, GkPoint* centre, double* axisA
       u = 1.0 / s1;
     } else {
       const double u1 = 1.0 / s1, u2 = 1.0 / s2;
-      if (u1 > 0 && u2 > 0) u = u1 < u2 ? u1 : u2;
-      else if (u1 > 0) u = u1;
-      else if (u2 > 0) u = u2;
-      else u = u1 > u2 ? u1 : u2;
+      if (u1 > 0 && u2 > 0)
+        u = u1 < u2 ? u1 : u2;
+      else if (u1 > 0)
+        u = u1;
+      else if (u2 > 0)
+        u = u2;
+      else
+        u = u1 > u2 ? u1 : u2;
     }
   }
   GkPoint V1;
@@ -116,7 +120,8 @@ bool GkConicEllipseData(const GkWeightedPoint* h, GkPoint* centre, double* axisA
   const double K2 = K * K;
   double roots[2];
   GkRootClass cls;
-  const int count = GkSolveBernstein2((q1 - q2) * K2 - 2.0 * q1, -(q1 + q2) * K, -(q1 - q2) * K2 - 2.0 * q2, roots, &cls);
+  const int count =
+      GkSolveBernstein2((q1 - q2) * K2 - 2.0 * q1, -(q1 + q2) * K, -(q1 - q2) * K2 - 2.0 * q2, roots, &cls);
   if (count < 1) return false;
   u = roots[0];
   if (count == 2) {

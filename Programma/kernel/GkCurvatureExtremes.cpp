@@ -14,7 +14,8 @@ namespace {
 // Work storage of doubles released on every path.
 class Doubles {
  public:
-  explicit Doubles(int count) : m_p(static_cast<double*>(GkMemAlloc((count > 0 ? count : 1) * sizeof(double)))) {}
+  explicit Doubles(int count)
+      : m_p(static_cast<double*>(GkMemAlloc((count > 0 ? count : 1) * sizeof(double)))) {}
   ~Doubles() { GkMemFree(m_p); }
   Doubles(const Doubles&) = delete;
   Doubles& operator=(const Doubles&) = delete;
@@ -26,8 +27,8 @@ class Doubles {
 };
 
 // Records the extremes given the numerator coefficients N (count c) of the curvature derivative.
-int Record(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span, int* sign, const double* N, int c,
-           GkList* list) {
+int Record(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span, int* sign, const double* N,
+           int c, GkList* list) {
   GkList* roots = GkListNew();
   if (!roots) return -1;
   int count = GkBernsteinRoots(N, c, roots);
@@ -73,8 +74,8 @@ bool GkCurvatureExtremeAppend(const GkWeightedPoint* hctrl, int n, double u, dou
   return true;
 }
 
-int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span, int* sign,
-                                  GkList* list) {
+int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span,
+                                  int* sign, GkList* list) {
   if (n < 3) return 0;
   const int nS = 2 * n - 3, nK = 2 * n - 5, nN = 4 * n - 10;
   Doubles work(2 * (n - 1) + nS + 2 * nK + 3 * nN);
@@ -84,7 +85,7 @@ int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a,
   double* K = S + nS;
   double* N = K + nK;
   double* T = N + nN;
-  double* dS = T + nN;  // nS - 1 used
+  double* dS = T + nN;   // nS - 1 used
   double* dK = dS + nN;  // nK - 1 used
   for (int i = 0; i < n - 1; ++i) D[i] = {hctrl[i + 1].x - hctrl[i].x, hctrl[i + 1].y - hctrl[i].y};
   if (!GkBernsteinDot(D, n - 1, D, n - 1, S) || !GkBernsteinCross(D, n - 1, K)) return -1;
@@ -99,8 +100,8 @@ int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a,
   return Record(hctrl, n, a, b, span, sign, N, nN, list);
 }
 
-int GkBezierCurvatureExtremesRational(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span, int* sign,
-                                      GkList* list) {
+int GkBezierCurvatureExtremesRational(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span,
+                                      int* sign, GkList* list) {
   if (n < 3) return 0;
   const int nH = 2 * n - 3, nS = 4 * n - 7, nK = 4 * n - 9, nT = 5 * n - 11, nN = 9 * n - 19;
   Doubles work(2 * nH + 2 * nS + 2 * nK + 2 * n + 2 * nT + (nK + n - 1) + 2 * nN);

@@ -39,7 +39,8 @@ constexpr uint32_t DXF_ATTRIB = 16384;
 constexpr uint32_t DXF_DIMENSION = 32768;
 constexpr uint32_t DXF_VIEWPORT = 65536;
 
-// Mask of the default filter of DxfStreamNextGeometry: LINE, CIRCLE, ARC, TRACE, SOLID, POLYLINE, 3DLINE, 3DFACE.
+// Mask of the default filter of DxfStreamNextGeometry: LINE, CIRCLE, ARC, TRACE, SOLID, POLYLINE, 3DLINE,
+// 3DFACE.
 constexpr uint32_t DXF_GEOMETRY_MASK = 1020;
 // Filter colour that matches every colour.
 constexpr int32_t DXF_ANY_COLOUR = 15;

@@ -16,27 +16,29 @@ const int32_t kPoint[] = {DXF_COMMON, 10, 20, 30, -1006, 50, DXF_TPL_END};
 const int32_t kCircle[] = {DXF_COMMON, 10, 20, 30, 40, DXF_TPL_END};
 const int32_t kArc[] = {DXF_COMMON, 10, 20, 30, 40, 50, 51, DXF_TPL_END};
 const int32_t kSolid[] = {DXF_COMMON, 10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33, DXF_TPL_END};
-const int32_t k3DFace[] = {DXF_COMMON, 10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33, -1006, 70, DXF_TPL_END};
-const int32_t kText[] = {DXF_COMMON, 10, 20, 30, 40, 1,  -1006, 50,    -1007, 41, -1006,
-                         51,         -1010, 7,  -1006, 71, 72, 73, -1017, -1008, 11, 21, 31, DXF_TPL_END};
+const int32_t k3DFace[] = {DXF_COMMON, 10, 20, 30, 11, 21,    31, 12,
+                           22,         32, 13, 23, 33, -1006, 70, DXF_TPL_END};
+const int32_t kText[] = {DXF_COMMON, 10, 20,    30, 40, 1,  -1006, 50,    -1007, 41, -1006, 51,
+                         -1010,      7,  -1006, 71, 72, 73, -1017, -1008, 11,    21, 31,    DXF_TPL_END};
 const int32_t kShape[] = {DXF_COMMON, 10, 20, 30, 40, 2, -1006, 50, -1007, 41, -1006, 51, DXF_TPL_END};
-const int32_t kInsert[] = {DXF_COMMON, -1006, 66, -1008, 2,  -1017, 10, 20, 30,    -1007, 41,    42,
+const int32_t kInsert[] = {DXF_COMMON, -1006, 66, -1008, 2,  -1017, 10,    20, 30, -1007, 41,    42,
                            43,         -1006, 50, -1007, 70, 71,    -1006, 44, 45, -1011, -1003, DXF_TPL_END};
-const int32_t kAttdef[] = {DXF_COMMON, 10, 20, 30, 40, 1,  3,  2,  70,    -1006, 73, 50, -1007,
-                           41,         -1006, 51, -1010, 7, 71, 72, 74, -1017, 11, 21, 31, DXF_TPL_END};
-const int32_t kAttrib[] = {DXF_COMMON, 10, 20, 30, 40, 1,  2,  70, -1006, 73,    50, -1007,
-                           41,         -1006, 51, -1010, 7, 71, 72, 74, -1017, 11, 21, 31, DXF_TPL_END};
-const int32_t kVertex[] = {DXF_COMMON, 10, 20, 30, -1014, 40, 41, -1006, 42, 70, -1017, 71, 72, 73, 74, 50, DXF_TPL_END};
-const int32_t kPolyline[] = {DXF_COMMON, -1006, 66, -1017, -1008, 10, 20, 30, 70, -1017, -1014, 40, 41,
-                             -1006,      71,    72, 73,    74,    75, -1011, -1003, DXF_TPL_END};
-const int32_t kDimension[] = {DXF_COMMON, 2,  -1006, 3,  -1008, 10, 20, 30, 11, 21, 31, 12, 22, 32, -1006, 70, 1,
-                              -1017,      13, 23,    33, 14,    24, 34, 15, 25, 35, 16, 26, 36, 40, 50,    51, 52,
-                              53,         DXF_TPL_END};
-const int32_t kViewport[] = {
-    -1015, 6,    1002, 1010, 1020, 1030, 1040, 1070, DXF_COMMON, 10,   20,   30,   40,   41,   69,   68,   1001,
-    1000,  1002, 1070, -1017, 1010, 1020, 1030, 1010, 1020,      1030, 1040, 1040, 1040, 1040, 1040, 1040, 1040,
-    1070,  1070, 1070, 1070, 1070, 1070, 1070, 1070, 1040,       1040, 1040, 1040, 1040, 1040, 1040, 1070, 1002,
-    -1016, 1003, -1008, 1002, 1002, DXF_TPL_END};
+const int32_t kAttdef[] = {DXF_COMMON, 10,    20, 30,    40, 1,  3,  2,  70,    -1006, 73, 50, -1007,
+                           41,         -1006, 51, -1010, 7,  71, 72, 74, -1017, 11,    21, 31, DXF_TPL_END};
+const int32_t kAttrib[] = {DXF_COMMON, 10, 20,    30, 40, 1,  2,  70,    -1006, 73, 50, -1007,      41,
+                           -1006,      51, -1010, 7,  71, 72, 74, -1017, 11,    21, 31, DXF_TPL_END};
+const int32_t kVertex[] = {DXF_COMMON, 10,    20, 30, -1014, 40, 41, -1006,      42,
+                           70,         -1017, 71, 72, 73,    74, 50, DXF_TPL_END};
+const int32_t kPolyline[] = {DXF_COMMON, -1006, 66,    -1017, -1008, 10, 20, 30, 70,    -1017, -1014,
+                             40,         41,    -1006, 71,    72,    73, 74, 75, -1011, -1003, DXF_TPL_END};
+const int32_t kDimension[] = {DXF_COMMON, 2,  -1006, 3,  -1008, 10,    20, 30, 11, 21, 31, 12,
+                              22,         32, -1006, 70, 1,     -1017, 13, 23, 33, 14, 24, 34,
+                              15,         25, 35,    16, 26,    36,    40, 50, 51, 52, 53, DXF_TPL_END};
+const int32_t kViewport[] = {-1015, 6,    1002, 1010,  1020, 1030,  1040, 1070, DXF_COMMON, 10,   20,   30,
+                             40,    41,   69,   68,    1001, 1000,  1002, 1070, -1017,      1010, 1020, 1030,
+                             1010,  1020, 1030, 1040,  1040, 1040,  1040, 1040, 1040,       1040, 1070, 1070,
+                             1070,  1070, 1070, 1070,  1070, 1070,  1040, 1040, 1040,       1040, 1040, 1040,
+                             1040,  1070, 1002, -1016, 1003, -1008, 1002, 1002, DXF_TPL_END};
 
 #undef DXF_COMMON
 
@@ -47,17 +49,26 @@ struct TypeEntry {
 };
 
 const TypeEntry kTypes[] = {
-    {"POINT", DXF_POINT, kPoint},         {"VERTEX", DXF_VERTEX, kVertex},     {"LINE", DXF_LINE, kLine},
-    {"CIRCLE", DXF_CIRCLE, kCircle},      {"ARC", DXF_ARC, kArc},              {"TRACE", DXF_TRACE, kSolid},
-    {"SOLID", DXF_SOLID, kSolid},         {"POLYLINE", DXF_POLYLINE, kPolyline}, {"3DLINE", DXF_3DLINE, kLine},
-    {"3DFACE", DXF_3DFACE, k3DFace},      {"TEXT", DXF_TEXT, kText},           {"SHAPE", DXF_SHAPE, kShape},
-    {"INSERT", DXF_INSERT, kInsert},      {"ATTDEF", DXF_ATTDEF, kAttdef},     {"ATTRIB", DXF_ATTRIB, kAttrib},
-    {"DIMENSION", DXF_DIMENSION, kDimension}, {"VIEWPORT", DXF_VIEWPORT, kViewport},
+    {"POINT", DXF_POINT, kPoint},
+    {"VERTEX", DXF_VERTEX, kVertex},
+    {"LINE", DXF_LINE, kLine},
+    {"CIRCLE", DXF_CIRCLE, kCircle},
+    {"ARC", DXF_ARC, kArc},
+    {"TRACE", DXF_TRACE, kSolid},
+    {"SOLID", DXF_SOLID, kSolid},
+    {"POLYLINE", DXF_POLYLINE, kPolyline},
+    {"3DLINE", DXF_3DLINE, kLine},
+    {"3DFACE", DXF_3DFACE, k3DFace},
+    {"TEXT", DXF_TEXT, kText},
+    {"SHAPE", DXF_SHAPE, kShape},
+    {"INSERT", DXF_INSERT, kInsert},
+    {"ATTDEF", DXF_ATTDEF, kAttdef},
+    {"ATTRIB", DXF_ATTRIB, kAttrib},
+    {"DIMENSION", DXF_DIMENSION, kDimension},
+    {"VIEWPORT", DXF_VIEWPORT, kViewport},
 };
 
-const int32_t* TemplateOf(const DxfEntity* e) {
-  return DxfEntityTemplate(e->type, 11);
-}
+const int32_t* TemplateOf(const DxfEntity* e) { return DxfEntityTemplate(e->type, 11); }
 
 const unsigned char* Slot(const DxfEntity* e, int32_t code) {
   const int32_t* tmpl = TemplateOf(e);
@@ -126,9 +137,7 @@ GkList* DxfEntityChildren(const DxfEntity* entity) {
   return list;
 }
 
-const char* DxfEntityLayer(const DxfEntity* entity) {
-  return DxfEntityString(entity, 8);
-}
+const char* DxfEntityLayer(const DxfEntity* entity) { return DxfEntityString(entity, 8); }
 
 int32_t DxfEntityColor(const DxfEntity* entity) {
   return entity->colourByDefault ? -1 : DxfEntityInt(entity, 62);

@@ -9,16 +9,12 @@
 
 namespace {
 
-bool IsBinary(const DxfStream* s) {
-  return (s->mode & DXF_BINARY) != 0;
-}
+bool IsBinary(const DxfStream* s) { return (s->mode & DXF_BINARY) != 0; }
 
 // How a binary file stores the value of a code, whatever class the templates give it.
 enum class BinaryForm { String, Byte, Int16, Int32, Int64, Real, Chunk };
 
-bool In(int32_t c, int32_t lo, int32_t hi) {
-  return c >= lo && c <= hi;
-}
+bool In(int32_t c, int32_t lo, int32_t hi) { return c >= lo && c <= hi; }
 
 BinaryForm BinaryFormOf(int32_t c) {
   if (In(c, 310, 319) || c == 1004) return BinaryForm::Chunk;
@@ -64,9 +60,7 @@ bool ReadNulTerminated(std::FILE* f, char* buffer) {
   return true;
 }
 
-bool ReadBytes(std::FILE* f, unsigned char* out, size_t n) {
-  return std::fread(out, 1, n, f) == n;
-}
+bool ReadBytes(std::FILE* f, unsigned char* out, size_t n) { return std::fread(out, 1, n, f) == n; }
 
 bool SkipBytes(std::FILE* f, size_t n) {
   unsigned char scratch[256];
@@ -132,7 +126,8 @@ bool ReadBinaryInt(std::FILE* f, int bytes, int32_t* out) {
   unsigned char b[4];
   if (!ReadBytes(f, b, bytes)) return false;
   const uint64_t u = LittleEndian(b, bytes);
-  *out = bytes == 2 ? static_cast<int32_t>(static_cast<int16_t>(u)) : static_cast<int32_t>(static_cast<uint32_t>(u));
+  *out = bytes == 2 ? static_cast<int32_t>(static_cast<int16_t>(u))
+                    : static_cast<int32_t>(static_cast<uint32_t>(u));
   return true;
 }
 
@@ -153,9 +148,7 @@ bool StopsBeforeValue(const DxfStream* s, int32_t code) {
   return IsBinary(s) ? BinaryFormOf(code) == BinaryForm::String : DxfValueClass(code) == DXF_CLASS_STRING;
 }
 
-int64_t Tell(DxfStream* s) {
-  return static_cast<int64_t>(std::ftell(s->file));
-}
+int64_t Tell(DxfStream* s) { return static_cast<int64_t>(std::ftell(s->file)); }
 
 bool Seek(DxfStream* s, int64_t pos) {
   return pos >= 0 && std::fseek(s->file, static_cast<long>(pos), SEEK_SET) == 0;
@@ -181,7 +174,8 @@ int32_t DxfStreamReadGroupCode(DxfStream* stream) {
     return static_cast<int32_t>(code);
   }
   unsigned char b[2];
-  if (stream->codeWidth == 2) return ReadBytes(f, b, 2) ? static_cast<int32_t>(LittleEndian(b, 2)) : DXF_NO_GROUP;
+  if (stream->codeWidth == 2)
+    return ReadBytes(f, b, 2) ? static_cast<int32_t>(LittleEndian(b, 2)) : DXF_NO_GROUP;
   if (!ReadBytes(f, b, 1)) return DXF_NO_GROUP;
   if (b[0] != 255) return b[0];
   return ReadBytes(f, b, 2) ? static_cast<int32_t>(LittleEndian(b, 2)) : DXF_NO_GROUP;
@@ -282,7 +276,8 @@ bool DxfStreamWriteGroupCode(DxfStream* stream, int32_t code) {
   std::FILE* f = stream->file;
   if (!IsBinary(stream)) return std::fprintf(f, "%3d\n", code) > 0;
   if (code >= 0 && code < 255) return std::fputc(code, f) != EOF;
-  const unsigned char b[3] = {255, static_cast<unsigned char>(code & 0xFF), static_cast<unsigned char>((code >> 8) & 0xFF)};
+  const unsigned char b[3] = {255, static_cast<unsigned char>(code & 0xFF),
+                              static_cast<unsigned char>((code >> 8) & 0xFF)};
   return std::fwrite(b, 1, 3, f) == 3;
 }
 
@@ -337,8 +332,8 @@ bool DxfStreamFindGroup(DxfStream* stream, int32_t code, const char* value, int6
   return false;
 }
 
-bool DxfStreamFindPair(DxfStream* stream, int32_t code1, const char* value1, int32_t code2, const char* value2,
-                       int64_t* position) {
+bool DxfStreamFindPair(DxfStream* stream, int32_t code1, const char* value1, int32_t code2,
+                       const char* value2, int64_t* position) {
   const int64_t start = Tell(stream);
   if (start < 0) return false;
   char buffer[DXF_STRING_BUFFER];

@@ -11,18 +11,18 @@ constexpr int32_t DXF_NO_GROUP = -1001;
 
 // Control words of the templates.
 constexpr int32_t DXF_TPL_END = -1002;
-constexpr int32_t DXF_TPL_CHILDREN = -1003;      // pointer slot: the entity's list of children
-constexpr int32_t DXF_TPL_OPTIONAL = -1006;      // zero defaults, omitted by a writer when empty
-constexpr int32_t DXF_TPL_ONE = -1007;           // defaults of one
-constexpr int32_t DXF_TPL_REQUIRED = -1008;      // zero defaults, always written
-constexpr int32_t DXF_TPL_ZERO_NAME = -1009;     // a writer writes "0" for an empty string
-constexpr int32_t DXF_TPL_STANDARD_NAME = -1010; // a writer writes "STANDARD" for an empty string
-constexpr int32_t DXF_TPL_CHILD_POS = -1011;     // 8-byte file position of the children
-constexpr int32_t DXF_TPL_MINUS_ONE = -1014;     // defaults of minus one
-constexpr int32_t DXF_TPL_REPEATABLE = -1015;    // header: count, then the codes that may repeat
-constexpr int32_t DXF_TPL_STRING_LIST = -1016;   // pointer slot: a GkList of the strings of the codes after it
-constexpr int32_t DXF_TPL_GAP = -1017;           // 4 bytes left untouched
-constexpr int32_t DXF_TPL_HANDLE = -1018;        // a writer writes handles (codes 5, 1005)
+constexpr int32_t DXF_TPL_CHILDREN = -1003;       // pointer slot: the entity's list of children
+constexpr int32_t DXF_TPL_OPTIONAL = -1006;       // zero defaults, omitted by a writer when empty
+constexpr int32_t DXF_TPL_ONE = -1007;            // defaults of one
+constexpr int32_t DXF_TPL_REQUIRED = -1008;       // zero defaults, always written
+constexpr int32_t DXF_TPL_ZERO_NAME = -1009;      // a writer writes "0" for an empty string
+constexpr int32_t DXF_TPL_STANDARD_NAME = -1010;  // a writer writes "STANDARD" for an empty string
+constexpr int32_t DXF_TPL_CHILD_POS = -1011;      // 8-byte file position of the children
+constexpr int32_t DXF_TPL_MINUS_ONE = -1014;      // defaults of minus one
+constexpr int32_t DXF_TPL_REPEATABLE = -1015;     // header: count, then the codes that may repeat
+constexpr int32_t DXF_TPL_STRING_LIST = -1016;  // pointer slot: a GkList of the strings of the codes after it
+constexpr int32_t DXF_TPL_GAP = -1017;          // 4 bytes left untouched
+constexpr int32_t DXF_TPL_HANDLE = -1018;       // a writer writes handles (codes 5, 1005)
 
 // Value classes of group codes.
 constexpr int DXF_CLASS_UNKNOWN = 0;
@@ -102,5 +102,5 @@ void DxfValuesRelease(void* block, const int32_t* tmpl);
 bool DxfStreamFindGroup(DxfStream* stream, int32_t code, const char* value, int64_t* position);
 // The same search for a group (code2, value2) directly after a group (code1, value1); the file is left after
 // the second group's value, position (optional) before the first group.
-bool DxfStreamFindPair(DxfStream* stream, int32_t code1, const char* value1, int32_t code2, const char* value2,
-                       int64_t* position);
+bool DxfStreamFindPair(DxfStream* stream, int32_t code1, const char* value1, int32_t code2,
+                       const char* value2, int64_t* position);

@@ -9,25 +9,19 @@
 
 namespace {
 
-const char kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n', 'a', 'r', 'y', ' ',
-                            'D', 'X', 'F', '\r', '\n', 26, 0};
+const char kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i', 'n',
+                            'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 26,  0};
 const char* const kSectionNames[4] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
 
-int64_t Tell(DxfStream* s) {
-  return static_cast<int64_t>(std::ftell(s->file));
-}
+int64_t Tell(DxfStream* s) { return static_cast<int64_t>(std::ftell(s->file)); }
 
 bool Seek(DxfStream* s, int64_t pos) {
   return pos >= 0 && std::fseek(s->file, static_cast<long>(pos), SEEK_SET) == 0;
 }
 
-bool Reading(const DxfStream* s) {
-  return s && (s->mode & DXF_READ);
-}
+bool Reading(const DxfStream* s) { return s && (s->mode & DXF_READ); }
 
-bool Writing(const DxfStream* s) {
-  return s && (s->mode & DXF_WRITE);
-}
+bool Writing(const DxfStream* s) { return s && (s->mode & DXF_WRITE); }
 
 void FreeBlockEntry(void* entry) {
   DxfBlockEntry* b = static_cast<DxfBlockEntry*>(entry);
@@ -181,7 +175,8 @@ bool ReadChildren(DxfStream* s, DxfEntity* parent, uint32_t type) {
 bool NextGroupIs(DxfStream* s, const char* value) {
   const int64_t pos = Tell(s);
   char buffer[DXF_STRING_BUFFER];
-  const bool is = DxfStreamReadGroupCode(s) == 0 && DxfStreamReadString(s, buffer) && std::strcmp(buffer, value) == 0;
+  const bool is =
+      DxfStreamReadGroupCode(s) == 0 && DxfStreamReadString(s, buffer) && std::strcmp(buffer, value) == 0;
   return Seek(s, pos) && is;
 }
 
@@ -214,7 +209,8 @@ bool ReadBody(DxfStream* s, DxfEntity* e) {
 // ---- Write side.
 
 bool WriteSectionStart(DxfStream* s, int section) {
-  if (!DxfStreamWriteGroup(s, 0, "SECTION") || !DxfStreamWriteGroup(s, 2, kSectionNames[section])) return false;
+  if (!DxfStreamWriteGroup(s, 0, "SECTION") || !DxfStreamWriteGroup(s, 2, kSectionNames[section]))
+    return false;
   s->sectionFlags |= 1u << section;
   return true;
 }
@@ -237,7 +233,8 @@ bool BeginSection(DxfStream* s, int section) {
 }
 
 bool EndSection(DxfStream* s, int section) {
-  if (!Writing(s) || !(s->sectionFlags & (1u << section)) || (s->sectionFlags & (16u << section))) return false;
+  if (!Writing(s) || !(s->sectionFlags & (1u << section)) || (s->sectionFlags & (16u << section)))
+    return false;
   return WriteSectionEnd(s, section);
 }
 
@@ -304,21 +301,13 @@ bool DxfStreamClose(DxfStream* stream) {
   return ok;
 }
 
-bool DxfStreamGotoHeader(DxfStream* stream) {
-  return GotoSection(stream, DXF_SECTION_HEADER);
-}
+bool DxfStreamGotoHeader(DxfStream* stream) { return GotoSection(stream, DXF_SECTION_HEADER); }
 
-bool DxfStreamGotoTables(DxfStream* stream) {
-  return GotoSection(stream, DXF_SECTION_TABLES);
-}
+bool DxfStreamGotoTables(DxfStream* stream) { return GotoSection(stream, DXF_SECTION_TABLES); }
 
-bool DxfStreamGotoBlocks(DxfStream* stream) {
-  return GotoSection(stream, DXF_SECTION_BLOCKS);
-}
+bool DxfStreamGotoBlocks(DxfStream* stream) { return GotoSection(stream, DXF_SECTION_BLOCKS); }
 
-bool DxfStreamGotoEntities(DxfStream* stream) {
-  return GotoSection(stream, DXF_SECTION_ENTITIES);
-}
+bool DxfStreamGotoEntities(DxfStream* stream) { return GotoSection(stream, DXF_SECTION_ENTITIES); }
 
 bool DxfStreamGotoBlock(DxfStream* stream, const char* name) {
   if (!Reading(stream) || !name) return false;
@@ -398,34 +387,18 @@ DxfEntity* DxfStreamNextEntity(DxfStream* stream, const DxfFilter* filter) {
   return nullptr;
 }
 
-bool DxfStreamBeginHeader(DxfStream* stream) {
-  return BeginSection(stream, DXF_SECTION_HEADER);
-}
+bool DxfStreamBeginHeader(DxfStream* stream) { return BeginSection(stream, DXF_SECTION_HEADER); }
 
-bool DxfStreamEndHeader(DxfStream* stream) {
-  return EndSection(stream, DXF_SECTION_HEADER);
-}
+bool DxfStreamEndHeader(DxfStream* stream) { return EndSection(stream, DXF_SECTION_HEADER); }
 
-bool DxfStreamBeginTables(DxfStream* stream) {
-  return BeginSection(stream, DXF_SECTION_TABLES);
-}
+bool DxfStreamBeginTables(DxfStream* stream) { return BeginSection(stream, DXF_SECTION_TABLES); }
 
-bool DxfStreamEndTables(DxfStream* stream) {
-  return EndSection(stream, DXF_SECTION_TABLES);
-}
+bool DxfStreamEndTables(DxfStream* stream) { return EndSection(stream, DXF_SECTION_TABLES); }
 
-bool DxfStreamBeginBlocks(DxfStream* stream) {
-  return BeginSection(stream, DXF_SECTION_BLOCKS);
-}
+bool DxfStreamBeginBlocks(DxfStream* stream) { return BeginSection(stream, DXF_SECTION_BLOCKS); }
 
-bool DxfStreamEndBlocks(DxfStream* stream) {
-  return EndSection(stream, DXF_SECTION_BLOCKS);
-}
+bool DxfStreamEndBlocks(DxfStream* stream) { return EndSection(stream, DXF_SECTION_BLOCKS); }
 
-bool DxfStreamBeginEntities(DxfStream* stream) {
-  return BeginSection(stream, DXF_SECTION_ENTITIES);
-}
+bool DxfStreamBeginEntities(DxfStream* stream) { return BeginSection(stream, DXF_SECTION_ENTITIES); }
 
-bool DxfStreamEndEntities(DxfStream* stream) {
-  return EndSection(stream, DXF_SECTION_ENTITIES);
-}
+bool DxfStreamEndEntities(DxfStream* stream) { return EndSection(stream, DXF_SECTION_ENTITIES); }

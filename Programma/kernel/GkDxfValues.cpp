@@ -64,13 +64,9 @@ struct SlotWalk {
   }
 };
 
-void PutInt(unsigned char* p, int32_t v) {
-  std::memcpy(p, &v, sizeof v);
-}
+void PutInt(unsigned char* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
 
-void PutReal(unsigned char* p, double v) {
-  std::memcpy(p, &v, sizeof v);
-}
+void PutReal(unsigned char* p, double v) { std::memcpy(p, &v, sizeof v); }
 
 GkList* GetList(const unsigned char* p) {
   GkList* list = nullptr;
@@ -78,9 +74,7 @@ GkList* GetList(const unsigned char* p) {
   return list;
 }
 
-void PutList(unsigned char* p, GkList* list) {
-  std::memcpy(p, &list, sizeof list);
-}
+void PutList(unsigned char* p, GkList* list) { std::memcpy(p, &list, sizeof list); }
 
 // Appends a heap copy of the next string value to the list slot (made when missing).
 bool ReadIntoList(DxfStream* stream, unsigned char* slot) {
@@ -166,7 +160,10 @@ void DxfValuesDefault(void* block, const int32_t* tmpl) {
     } else if (w >= 0 && !listed) {
       const int cls = DxfValueClass(w);
       const double real = walk.kind == DXF_TPL_ONE ? 1.0 : walk.kind == DXF_TPL_MINUS_ONE ? -1.0 : 0.0;
-      const int32_t integer = walk.kind == DXF_TPL_ONE ? 1 : walk.kind == DXF_TPL_MINUS_ONE ? -1 : w == 62 ? 15 : 0;
+      const int32_t integer = walk.kind == DXF_TPL_ONE         ? 1
+                              : walk.kind == DXF_TPL_MINUS_ONE ? -1
+                              : w == 62                        ? 15
+                                                               : 0;
       if (cls == DXF_CLASS_STRING && walk.kind == DXF_TPL_REQUIRED) p[0] = '\0';
       if (cls == DXF_CLASS_REAL) PutReal(p, real);
       if (cls == DXF_CLASS_INT) PutInt(p, integer);
@@ -250,7 +247,8 @@ int32_t DxfStreamReadValues(DxfStream* stream, void* block, const int32_t* tmpl,
       }
     }
     if (placed) continue;
-    if (c == 1001) return std::fseek(stream->file, static_cast<long>(pos), SEEK_SET) == 0 ? 1001 : DXF_NO_GROUP;
+    if (c == 1001)
+      return std::fseek(stream->file, static_cast<long>(pos), SEEK_SET) == 0 ? 1001 : DXF_NO_GROUP;
     if (!DxfStreamSkipValue(stream, c)) return DXF_NO_GROUP;
   }
 }

@@ -11,9 +11,7 @@
 #include "kernel/GkPrecision.h"
 #include "kernel/GkSpline.h"
 
-GkEdge* GkEdgeAlloc() {
-  return static_cast<GkEdge*>(GkPoolAlloc(&g_gkEdgePool, sizeof(GkEdge)));
-}
+GkEdge* GkEdgeAlloc() { return static_cast<GkEdge*>(GkPoolAlloc(&g_gkEdgePool, sizeof(GkEdge))); }
 
 GkEdge* GkEdgeNew() {
   GkEdge* e = GkEdgeAlloc();
@@ -45,13 +43,9 @@ void GkEdgeFreeGeometry(GkEdge* edge) {
   edge->geometry = nullptr;
 }
 
-static void FreeGeometryOf(void* edge) {
-  GkEdgeFreeGeometry(static_cast<GkEdge*>(edge));
-}
+static void FreeGeometryOf(void* edge) { GkEdgeFreeGeometry(static_cast<GkEdge*>(edge)); }
 
-void GkEdgeFree(void* edge) {
-  GkPoolFree(edge, &g_gkEdgePool, FreeGeometryOf);
-}
+void GkEdgeFree(void* edge) { GkPoolFree(edge, &g_gkEdgePool, FreeGeometryOf); }
 
 GkEdge* GkEdgeCopy(const GkEdge* edge) {
   GkEdge* e = GkEdgeAlloc();
@@ -64,9 +58,7 @@ GkEdge* GkEdgeCopy(const GkEdge* edge) {
   return e;
 }
 
-void GkEdgeCopyTag(const GkEdge* from, GkEdge* to) {
-  to->user = from->user;
-}
+void GkEdgeCopyTag(const GkEdge* from, GkEdge* to) { to->user = from->user; }
 
 GkEdge* GkEdgeCopyInto(const GkEdge* src, GkEdge* dst) {
   dst->kind = src->kind;
@@ -204,6 +196,4 @@ void GkEdgeSpanOfParam(const GkEdge* edge, GkEdgeRef* ref) {
   }
 }
 
-void GkRefSpanFromParam(GkEdgeRef* ref) {
-  ref->span = static_cast<int32_t>(ref->param);
-}
+void GkRefSpanFromParam(GkEdgeRef* ref) { ref->span = static_cast<int32_t>(ref->param); }

@@ -98,8 +98,8 @@ GkEdge* GkPolyAddTangentArc(GkEdge* edge, const GkPoint* end);
 GkEdge* GkPolyRemoveLast(GkEdge* edge);
 int GkPolyGetVertexCount(const GkEdge* edge);
 // Segment i over all parts: its end point and, for an arc segment, its circle data (each optional).
-bool GkPolyGetSegment(const GkEdge* edge, int i, unsigned char* isArc, GkPoint* centre, GkPoint* end, double* radius,
-                      double* startAngle, double* sweep, int* sense);
+bool GkPolyGetSegment(const GkEdge* edge, int i, unsigned char* isArc, GkPoint* centre, GkPoint* end,
+                      double* radius, double* startAngle, double* sweep, int* sense);
 // A new line or arc edge for segment i of the range; null past the end span.
 GkEdge* GkPolySegmentEdge(const GkEdge* edge, int i);
 // Appends the segment edges to list (a new list when null) and returns it; null for another kind.
@@ -110,8 +110,8 @@ bool GkEdgeMakeBSpline(GkEdge* edge, int n, int k);
 // Knot mode 1 uniform, 2 clamped, else left to the caller.
 GkEdge* GkBSplineNew(int n, int k, int knotMode);
 void GkSplineUpdateRange(GkEdge* edge);
-GkEdge* GkSplineInterpTangents(const GkPoint* points, int n, int mode, const GkPoint* startTangent, bool useStart,
-                               const GkPoint* endTangent, bool useEnd);
+GkEdge* GkSplineInterpTangents(const GkPoint* points, int n, int mode, const GkPoint* startTangent,
+                               bool useStart, const GkPoint* endTangent, bool useEnd);
 GkEdge* GkSplineInterpEx(const GkPoint* points, int n, int mode);
 GkEdge* GkSplineInterp(const GkPoint* points, int n);
 GkEdge* GkSplineFitPoints(const GkPoint* points, int n, int mode);

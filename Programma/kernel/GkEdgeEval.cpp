@@ -47,9 +47,7 @@ bool GkEdgeEval(const GkEdge* edge, GkEdgeRef* t, int n, GkPoint* out) {
   }
 }
 
-bool GkEdgePointAt(const GkEdge* edge, GkEdgeRef* t, GkPoint* out) {
-  return GkEdgeEval(edge, t, 0, out);
-}
+bool GkEdgePointAt(const GkEdge* edge, GkEdgeRef* t, GkPoint* out) { return GkEdgeEval(edge, t, 0, out); }
 
 bool GkEdgeEvalDir(const GkEdge* edge, GkEdgeRef* t, GkPoint* point, GkPoint* dir) {
   switch (edge->kind) {
@@ -193,7 +191,8 @@ bool GkEdgeNearestPoint(const GkEdge* edge, const GkPoint* q, double limit, GkEd
     }
   }
   if (!ok) return false;
-  if (edge->kind == GK_EDGE_LINE || edge->kind == GK_EDGE_ARC || edge->kind == GK_EDGE_POLY) SetSpan(edge, &r);
+  if (edge->kind == GK_EDGE_LINE || edge->kind == GK_EDGE_ARC || edge->kind == GK_EDGE_POLY)
+    SetSpan(edge, &r);
   if (ref) *ref = r;
   if (dist) *dist = d;
   return true;
@@ -203,9 +202,7 @@ void GkLengthIntegrand(const GkPoint* derivs, double* out, void*) {
   *out = std::hypot(derivs[1].x, derivs[1].y);
 }
 
-double GkEdgeLength(const GkEdge* edge) {
-  return GkEdgeLengthBetween(edge, nullptr, nullptr);
-}
+double GkEdgeLength(const GkEdge* edge) { return GkEdgeLengthBetween(edge, nullptr, nullptr); }
 
 double GkEdgeLengthBetween(const GkEdge* edge, const GkEdgeRef* t0, const GkEdgeRef* t1) {
   if (!GkEdgeUsable(edge)) return std::numeric_limits<double>::quiet_NaN();
@@ -241,15 +238,16 @@ bool GkEdgeFlattenStep(const GkEdge* edge, const GkEdgeRef* limit, GkEdgeRef* po
   double stop = pos->param;
   switch (edge->kind) {
     case GK_EDGE_LINE:
-      done = GkLineFlattenStep(GkEdgeLineRec(edge), pos->param, lim.param, points, refs, capacity, count, &stop);
+      done =
+          GkLineFlattenStep(GkEdgeLineRec(edge), pos->param, lim.param, points, refs, capacity, count, &stop);
       break;
     case GK_EDGE_ARC:
-      done = GkArcFlattenStep(GkEdgeArcRec(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
-                              count, &stop);
+      done = GkArcFlattenStep(GkEdgeArcRec(edge), pos->param, lim.param, chordTol, forward != 0, points, refs,
+                              capacity, count, &stop);
       break;
     case GK_EDGE_POLY:
-      done = GkPolyFlattenStep(GkEdgePolyRec(edge), pos->param, lim.param, chordTol, forward != 0, points, refs, capacity,
-                               count, &stop);
+      done = GkPolyFlattenStep(GkEdgePolyRec(edge), pos->param, lim.param, chordTol, forward != 0, points,
+                               refs, capacity, count, &stop);
       break;
     default: {
       const GkSplineRec* rec = GkEdgeSplineRec(edge);

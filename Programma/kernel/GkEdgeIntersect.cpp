@@ -19,13 +19,9 @@
 
 namespace {
 
-bool IsLineOrArc(const GkEdge* e) {
-  return e->kind == GK_EDGE_LINE || e->kind == GK_EDGE_ARC;
-}
+bool IsLineOrArc(const GkEdge* e) { return e->kind == GK_EDGE_LINE || e->kind == GK_EDGE_ARC; }
 
-int Count(const GkList* list) {
-  return static_cast<int>(list->count);
-}
+int Count(const GkList* list) { return static_cast<int>(list->count); }
 
 // A trimmed full circle reports its seam at parameter 2.
 bool SeamAtTwo(const GkEdge* e) {
@@ -153,14 +149,16 @@ bool OtherPair(const GkEdge* a, const GkEdge* b, GkList* work) {
 
 }  // namespace
 
-int GkIntersectLineArc(const GkEdge* a, const GkEdge* b, double* tA, double* tB, GkPoint* points, int32_t* kinds,
-                       unsigned char* flags) {
+int GkIntersectLineArc(const GkEdge* a, const GkEdge* b, double* tA, double* tB, GkPoint* points,
+                       int32_t* kinds, unsigned char* flags) {
   if (a == b) return -25;
   if (!IsLineOrArc(a) || !IsLineOrArc(b)) return -4;
   if (a->kind == GK_EDGE_LINE && b->kind == GK_EDGE_LINE)
     return GkIntersectLineLine(GkEdgeLineRec(a), GkEdgeLineRec(b), tA, tB, points, kinds, flags);
-  if (a->kind == GK_EDGE_LINE) return GkIntersectLineArcRec(GkEdgeLineRec(a), GkEdgeArcRec(b), tA, tB, points, kinds, flags);
-  if (b->kind == GK_EDGE_LINE) return GkIntersectLineArcRec(GkEdgeLineRec(b), GkEdgeArcRec(a), tB, tA, points, kinds, flags);
+  if (a->kind == GK_EDGE_LINE)
+    return GkIntersectLineArcRec(GkEdgeLineRec(a), GkEdgeArcRec(b), tA, tB, points, kinds, flags);
+  if (b->kind == GK_EDGE_LINE)
+    return GkIntersectLineArcRec(GkEdgeLineRec(b), GkEdgeArcRec(a), tB, tA, points, kinds, flags);
   return GkIntersectArcArcRec(GkEdgeArcRec(a), GkEdgeArcRec(b), tA, tB, points, kinds, flags);
 }
 

@@ -88,7 +88,8 @@ int OffsetControlPolygon(const GkEdge* edge, double d, GkList* list) {
     const GkPoint inDir = {last.x - verts[3 * n - 6], last.y - verts[3 * n - 5]};
     const GkPoint outDir = {verts[3] - first.x, verts[4] - first.y};
     GkPoint a, b;
-    closed = GkVecNormalize(&inDir, &a) && GkVecNormalize(&outDir, &b) && GkOffsetVertex(&first, &a, &b, d, &joint);
+    closed = GkVecNormalize(&inDir, &a) && GkVecNormalize(&outDir, &b) &&
+             GkOffsetVertex(&first, &a, &b, d, &joint);
   }
   int count = 0;
   for (int s = 0; s < n;) {
@@ -214,7 +215,8 @@ bool GkEdgeOffsetInto(const GkEdge* edge, double d, GkEdge* target) {
       if (!rec) return false;
       *rec = GkArcRec{};
       target->geometry = rec;
-      if (!GkCornerOffset(static_cast<const GkCornerRec*>(edge->geometry), d, rec) || rec->degenerate) return false;
+      if (!GkCornerOffset(static_cast<const GkCornerRec*>(edge->geometry), d, rec) || rec->degenerate)
+        return false;
       GkEdgeUpdateBox(target);
       return true;
     }

@@ -12,7 +12,8 @@
 namespace {
 
 GkPolyRec* PolyOf(const GkEdge* edge) {
-  return edge && edge->kind == GK_EDGE_POLY && edge->geometry ? static_cast<GkPolyRec*>(edge->geometry) : nullptr;
+  return edge && edge->kind == GK_EDGE_POLY && edge->geometry ? static_cast<GkPolyRec*>(edge->geometry)
+                                                              : nullptr;
 }
 
 }  // namespace
@@ -48,9 +49,7 @@ GkEdge* GkPolyBeginCap(const GkPoint* point, int capacity) {
   return e;
 }
 
-GkEdge* GkPolyBegin(const GkPoint* point) {
-  return GkPolyBeginCap(point, 10);
-}
+GkEdge* GkPolyBegin(const GkPoint* point) { return GkPolyBeginCap(point, 10); }
 
 // One segment more: end parameter and span rise by one, the box grows over the new segment.
 static GkEdge* Grown(GkEdge* edge, GkPolyRec* rec) {
@@ -112,8 +111,8 @@ void LoadSegmentData(const double* seg, GkPolySegmentData* out) {
 
 }  // namespace
 
-bool GkPolyGetSegment(const GkEdge* edge, int i, unsigned char* isArc, GkPoint* centre, GkPoint* end, double* radius,
-                      double* startAngle, double* sweep, int* sense) {
+bool GkPolyGetSegment(const GkEdge* edge, int i, unsigned char* isArc, GkPoint* centre, GkPoint* end,
+                      double* radius, double* startAngle, double* sweep, int* sense) {
   const GkPolyRec* rec = PolyOf(edge);
   if (!rec || i < 0 || i > GkPolyVertexCount(rec) - 2) return false;
   const double* seg = GkPolySegmentRec(rec, i);
@@ -164,7 +163,8 @@ GkEdge* GkPolySegmentEdge(const GkEdge* edge, int i) {
   GkPoint start, end;
   double bulge;
   GkPolyPartSegGet(seg, &start, &end, &bulge);
-  GkEdge* piece = std::fabs(bulge) <= g_dGkResolution ? GkLineNew(&start, &end) : GkArcFromBulge(&start, &end, bulge);
+  GkEdge* piece =
+      std::fabs(bulge) <= g_dGkResolution ? GkLineNew(&start, &end) : GkArcFromBulge(&start, &end, bulge);
   if (!piece) return nullptr;
   // Pieces of a trimmed polyline are trimmed the same way; each keeps the box of its whole segment.
   if (i == 0) piece->start.param = edge->start.param - edge->start.span;

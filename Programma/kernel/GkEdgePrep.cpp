@@ -1,4 +1,5 @@
-// Preparing edges for chaining, joining consecutive line and arc pieces, short pieces, middles and trimmed copies.
+// Preparing edges for chaining, joining consecutive line and arc pieces, short pieces, middles and trimmed
+// copies.
 #include "kernel/GkEdgePrep.h"
 
 #include <cmath>
@@ -12,8 +13,6 @@
 #include "kernel/GkList.h"
 #include "kernel/GkNumeric.h"
 #include "kernel/GkPrecision.h"
-
-
 
 static bool IsFullCircle(const GkEdge* e) {
   return e->kind == GK_EDGE_ARC && e->geometry && std::fabs(e->start.param) <= g_dGkTolerance &&
@@ -292,9 +291,7 @@ static bool JoinArcArc(GkEdge* a, int sa, GkEdge* b, int sb) {
   return true;
 }
 
-static bool IsZeroRadius(const GkEdge* e) {
-  return e->kind == GK_EDGE_ARC && GkEdgeArcRec(e)->degenerate;
-}
+static bool IsZeroRadius(const GkEdge* e) { return e->kind == GK_EDGE_ARC && GkEdgeArcRec(e)->degenerate; }
 
 bool GkJoinEdges(GkEdge* a, int senseA, GkEdge* b, int senseB) {
   if (!a || !b || !a->geometry || !b->geometry) return false;

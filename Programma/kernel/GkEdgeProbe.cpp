@@ -45,8 +45,8 @@ int ArcPiecesOf(const GkEdge* e, ArcPiece* out, int capacity) {
   for (int i = static_cast<int>(std::floor(t0)); i < t1 && n < capacity; ++i) {
     const double* seg = GkPolySegmentRec(poly, i);
     if (!seg) break;
-    ArcPiece p{GkArcRec{seg[0], seg[1], seg[2], seg[3], seg[4], 0}, t0 > i ? t0 - i : 0.0, t1 < i + 1 ? t1 - i : 1.0,
-               static_cast<double>(i)};
+    ArcPiece p{GkArcRec{seg[0], seg[1], seg[2], seg[3], seg[4], 0}, t0 > i ? t0 - i : 0.0,
+               t1 < i + 1 ? t1 - i : 1.0, static_cast<double>(i)};
     if (p.t1 > p.t0) out[n++] = p;
   }
   return n;
@@ -183,9 +183,7 @@ bool SplineRightmost(const GkEdge* e, double* bestX, GkEdgeRef* pos) {
 
 // ---- Ray crossings towards +x in the frame where the ray is horizontal ----
 
-int OnCode(bool onCounts) {
-  return onCounts ? GK_RAY_ON : 0;
-}
+int OnCode(bool onCounts) { return onCounts ? GK_RAY_ON : 0; }
 
 int LinePieceCrossings(const GkLineRec* r, double t0, double t1, const GkPoint* p, bool onCounts) {
   const double T = g_dGkTolerance, R = g_dGkResolution;
@@ -224,7 +222,8 @@ int ArcPieceCrossings(const ArcPiece& piece, const GkPoint* p, bool onCounts) {
   }
   const double b = r.bulge, b2 = b * b;
   const double y0 = r.y0 - p->y, y1 = r.y1 - p->y;
-  const double c0 = (1.0 + b2) * y0, c1 = (y0 + y1) * (1.0 - b2) / 2.0 - (r.x1 - r.x0) * b, c2 = (1.0 + b2) * y1;
+  const double c0 = (1.0 + b2) * y0, c1 = (y0 + y1) * (1.0 - b2) / 2.0 - (r.x1 - r.x0) * b,
+               c2 = (1.0 + b2) * y1;
   if ((c0 >= T && c1 >= T && c2 >= T) || (c0 <= -T && c1 <= -T && c2 <= -T)) return 0;
   double roots[2];
   GkRootClass cls{GK_ROOT_NONE, GK_ROOT_NONE};
@@ -326,7 +325,8 @@ int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
       // A turn in y inside the step: it may touch or pass the ray's line and back.
       const double m = Bisect(u, v, du.y < 0.0, dy);
       GkPoint pm;
-      if (SplineEval(e, m, &pm, nullptr) && std::fabs(pm.x - p->x) <= T && std::fabs(pm.y - p->y) <= T && onCounts)
+      if (SplineEval(e, m, &pm, nullptr) && std::fabs(pm.x - p->x) <= T && std::fabs(pm.y - p->y) <= T &&
+          onCounts)
         return GK_RAY_ON;
       cuts[1] = m;
       n = 3;
@@ -467,8 +467,8 @@ double GkEdgeSweptArea(const GkEdge* edge, const GkPoint* ref) {
       // Five-point Gauss-Legendre on each sample interval of 0.5 (x y' - y x').
       static const double xs[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
                                    0.9061798459386640};
-      static const double ws[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
-                                   0.2369268850561891};
+      static const double ws[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                   0.4786286704993665, 0.2369268850561891};
       const std::vector<double> ts = SplineSamples(edge);
       double sum = 0.0;
       for (size_t i = 0; i + 1 < ts.size(); ++i) {

@@ -1,4 +1,5 @@
-// Edge probes of the contour layer: rightmost point, ray crossings and swept area, each over the edge's range.
+// Edge probes of the contour layer: rightmost point, ray crossings and swept area, each over the edge's
+// range.
 #pragma once
 
 #include "kernel/GkBox.h"

@@ -59,14 +59,14 @@ GkEdge* SplineEdge(GkSplineRec* rec, uint32_t kind) {
 
 }  // namespace
 
-GkEdge* GkSplineInterpTangents(const GkPoint* points, int n, int mode, const GkPoint* startTangent, bool useStart,
-                               const GkPoint* endTangent, bool useEnd) {
+GkEdge* GkSplineInterpTangents(const GkPoint* points, int n, int mode, const GkPoint* startTangent,
+                               bool useStart, const GkPoint* endTangent, bool useEnd) {
   if (n < 2) return nullptr;
   GkSplineRec* rec = GkSplineRecAlloc(n + 2, 4);
   if (!rec) return nullptr;
   // A flagged tangent is taken as the end derivative; the others are estimated from the points.
-  if (!GkSplineFitTangents(points, n, mode, startTangent, useStart ? GK_END_DERIVATIVE : GK_END_ESTIMATED, endTangent,
-                           useEnd ? GK_END_DERIVATIVE : GK_END_ESTIMATED, rec)) {
+  if (!GkSplineFitTangents(points, n, mode, startTangent, useStart ? GK_END_DERIVATIVE : GK_END_ESTIMATED,
+                           endTangent, useEnd ? GK_END_DERIVATIVE : GK_END_ESTIMATED, rec)) {
     GkSplineRecFree(rec);
     return nullptr;
   }
@@ -77,9 +77,7 @@ GkEdge* GkSplineInterpEx(const GkPoint* points, int n, int mode) {
   return GkSplineInterpTangents(points, n, mode, nullptr, false, nullptr, false);
 }
 
-GkEdge* GkSplineInterp(const GkPoint* points, int n) {
-  return GkSplineInterpEx(points, n, 0);
-}
+GkEdge* GkSplineInterp(const GkPoint* points, int n) { return GkSplineInterpEx(points, n, 0); }
 
 GkEdge* GkSplineFitPoints(const GkPoint* points, int n, int mode) {
   if (n < 2) return nullptr;
@@ -103,10 +101,12 @@ GkEdge* GkEllipseNew(const GkPoint* centre, double a, double b, double rotation)
   return e;
 }
 
-bool GkNurbsGetControlPoint(const GkEdge* edge, GkPoint* centre, double* axis1, double* axis2, double* angle) {
+bool GkNurbsGetControlPoint(const GkEdge* edge, GkPoint* centre, double* axis1, double* axis2,
+                            double* angle) {
   if (!edge || edge->kind != GK_EDGE_RSPLINE || !edge->geometry) return false;
   GkPoint c;
-  if (!GkSplineEllipseData(static_cast<const GkSplineRec*>(edge->geometry), &c, axis1, axis2, angle)) return false;
+  if (!GkSplineEllipseData(static_cast<const GkSplineRec*>(edge->geometry), &c, axis1, axis2, angle))
+    return false;
   if (centre) *centre = c;
   return true;
 }
@@ -121,7 +121,8 @@ GkEdge* GkEdgeToSpline(const GkEdge* edge) {
     startSpan = 1;
     endSpan = 2;
   } else if (edge->kind == GK_EDGE_ARC) {
-    rec = GkArcToSplineRec(static_cast<const GkArcRec*>(edge->geometry), edge->end.param > 1.0 + g_dGkResolution);
+    rec = GkArcToSplineRec(static_cast<const GkArcRec*>(edge->geometry),
+                           edge->end.param > 1.0 + g_dGkResolution);
     kind = GK_EDGE_RSPLINE;
     startSpan = 2;
     endSpan = rec ? rec->n - 1 : 0;

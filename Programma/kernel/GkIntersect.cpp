@@ -13,13 +13,9 @@
 
 namespace {
 
-double L1(double x, double y) {
-  return std::fabs(x) + std::fabs(y);
-}
+double L1(double x, double y) { return std::fabs(x) + std::fabs(y); }
 
-bool IsArc(const GkArcRec* r) {
-  return std::fabs(4.0 * r->bulge) > g_dGkResolution;
-}
+bool IsArc(const GkArcRec* r) { return std::fabs(4.0 * r->bulge) > g_dGkResolution; }
 
 bool Near(const GkPoint& a, const GkPoint& b) {
   return std::fabs(a.x - b.x) <= g_dGkTolerance && std::fabs(a.y - b.y) <= g_dGkTolerance;
@@ -75,8 +71,8 @@ int GkIntersectLineLine(const GkLineRec* a, const GkLineRec* b, double* tA, doub
   return std::fabs(wx * dy - wy * dx) <= tol * L1(dx, dy) ? -1 : 0;
 }
 
-int GkIntersectLineArcRec(const GkLineRec* line, const GkArcRec* arc, double* tLine, double* tArc, GkPoint* points,
-                          int32_t* kinds, unsigned char* flags) {
+int GkIntersectLineArcRec(const GkLineRec* line, const GkArcRec* arc, double* tLine, double* tArc,
+                          GkPoint* points, int32_t* kinds, unsigned char* flags) {
   const double tol = g_dGkTolerance;
   if (!IsArc(arc)) {
     const int n = GkArcRecIntersectLine(arc, line, tArc, tLine, points, kinds);
@@ -182,14 +178,15 @@ int GkIntersectArcArcRec(const GkArcRec* a, const GkArcRec* b, double* tA, doubl
     if (flags) flags[0] = 0;
   } else if (out.n == 2 && flags) {
     const double d = std::sqrt(dd);
-    const bool apart = std::fabs(d - r1 - r2) > tol && std::fabs(d - r1 + r2) > tol && std::fabs(d + r1 - r2) > tol;
+    const bool apart =
+        std::fabs(d - r1 - r2) > tol && std::fabs(d - r1 + r2) > tol && std::fabs(d + r1 - r2) > tol;
     flags[0] = flags[1] = apart ? 0 : 1;
   }
   return out.n;
 }
 
-int GkLineOverlap(const GkLineRec* a, double tA0, double tA1, const GkLineRec* b, double tB0, double tB1, double* tA,
-                  double* tB, GkPoint* points, int32_t* kinds) {
+int GkLineOverlap(const GkLineRec* a, double tA0, double tA1, const GkLineRec* b, double tB0, double tB1,
+                  double* tA, double* tB, GkPoint* points, int32_t* kinds) {
   const double res = g_dGkResolution;
   GkPoint a0, a1, b0, b1;
   GkLineEvalDir(a, tA0, &a0, nullptr);
@@ -248,8 +245,8 @@ int GkLineOverlap(const GkLineRec* a, double tA0, double tA1, const GkLineRec* b
   return GkSortXingArrays(tA, tB, points, kinds, r.n);
 }
 
-int GkArcOverlap(const GkArcRec* a, double tA0, double tA1, const GkArcRec* b, double tB0, double tB1, double* tA,
-                 double* tB, GkPoint* points, int32_t* kinds) {
+int GkArcOverlap(const GkArcRec* a, double tA0, double tA1, const GkArcRec* b, double tB0, double tB1,
+                 double* tA, double* tB, GkPoint* points, int32_t* kinds) {
   const double res = g_dGkResolution;
   const bool fullA = std::fabs(tA0) <= res && std::fabs(tA1 - 2.0) <= res;
   const bool fullB = std::fabs(tB0) <= res && std::fabs(tB1 - 2.0) <= res;
@@ -277,8 +274,9 @@ int GkArcOverlap(const GkArcRec* a, double tA0, double tA1, const GkArcRec* b, d
   if (GkArcParamOfPoint(a, tA0, tA1, &p, &u, nullptr)) add(u, tB0, p, kindAt(u, tA0, tA1));
   GkArcEvalDir(b, tB1, &p, nullptr);
   if (GkArcParamOfPoint(a, tA0, tA1, &p, &u, nullptr)) add(u, tB1, p, kindAt(u, tA0, tA1));
-  if (n == 2 && kinds[0] == GK_XING_END_TO_END && kinds[1] == GK_XING_END_TO_END && std::fabs(tA[0] - tA0) <= res &&
-      std::fabs(tB[0] - tB0) <= res && std::fabs(tA[1] - tA1) <= res && std::fabs(tB[1] - tB1) <= res)
+  if (n == 2 && kinds[0] == GK_XING_END_TO_END && kinds[1] == GK_XING_END_TO_END &&
+      std::fabs(tA[0] - tA0) <= res && std::fabs(tB[0] - tB0) <= res && std::fabs(tA[1] - tA1) <= res &&
+      std::fabs(tB[1] - tB1) <= res)
     kinds[0] = kinds[1] = GK_XING_OVERLAP_END;
   return GkSortXingArrays(tA, tB, points, kinds, n);
 }
@@ -335,7 +333,8 @@ bool GkSegmentsCross(const GkPoint* p0, const GkPoint* p1, const GkPoint* q0, co
     return t >= -mA && t <= 1.0 + mA && u >= -mB && u <= 1.0 + mB;
   }
   if (std::fabs(wx * dy - wy * dx) > tol) return false;
-  const bool useY = std::fabs(wx) + std::fabs(ex) + std::fabs(dx) <= std::fabs(wy) + std::fabs(ey) + std::fabs(dy);
+  const bool useY =
+      std::fabs(wx) + std::fabs(ex) + std::fabs(dx) <= std::fabs(wy) + std::fabs(ey) + std::fabs(dy);
   const double dk = useY ? dy : dx;
   if (dk == 0.0) return false;
   const double s0 = (useY ? wy : wx) / dk;

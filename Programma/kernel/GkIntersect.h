@@ -13,17 +13,17 @@ struct GkLineRec;
 int GkIntersectLineLine(const GkLineRec* a, const GkLineRec* b, double* tA, double* tB, GkPoint* points,
                         int32_t* kinds, unsigned char* flags);
 // 0..2; arc parameters over the whole circle 0..2. flags optional.
-int GkIntersectLineArcRec(const GkLineRec* line, const GkArcRec* arc, double* tLine, double* tArc, GkPoint* points,
-                          int32_t* kinds, unsigned char* flags);
+int GkIntersectLineArcRec(const GkLineRec* line, const GkArcRec* arc, double* tLine, double* tArc,
+                          GkPoint* points, int32_t* kinds, unsigned char* flags);
 // 0..2, or -1 when both lie on one circle. flags optional.
 int GkIntersectArcArcRec(const GkArcRec* a, const GkArcRec* b, double* tA, double* tB, GkPoint* points,
                          int32_t* kinds, unsigned char* flags);
 // Overlap records (0..2) of two collinear lines within their ranges, sorted by the parameter on a.
-int GkLineOverlap(const GkLineRec* a, double tA0, double tA1, const GkLineRec* b, double tB0, double tB1, double* tA,
-                  double* tB, GkPoint* points, int32_t* kinds);
+int GkLineOverlap(const GkLineRec* a, double tA0, double tA1, const GkLineRec* b, double tB0, double tB1,
+                  double* tA, double* tB, GkPoint* points, int32_t* kinds);
 // Overlap records (0..4; arrays of 4) of two arcs on one circle within their ranges.
-int GkArcOverlap(const GkArcRec* a, double tA0, double tA1, const GkArcRec* b, double tB0, double tB1, double* tA,
-                 double* tB, GkPoint* points, int32_t* kinds);
+int GkArcOverlap(const GkArcRec* a, double tA0, double tA1, const GkArcRec* b, double tB0, double tB1,
+                 double* tA, double* tB, GkPoint* points, int32_t* kinds);
 // Whether record i, of the given kind, may be kept: no earlier record repeats its parameters
 // (modulo the period 2 of a circle) when it is of kind -1.
 bool GkOverlapIsNew(const double* tA, const double* tB, int32_t kind, int i);

@@ -33,13 +33,9 @@ struct JointTest {
   GkJointReason reason = 11;
 };
 
-GkEdgeRef ElemEndRef(const GkProfileElem* e) {
-  return e->dir >= 0 ? e->edge->end : e->edge->start;
-}
+GkEdgeRef ElemEndRef(const GkProfileElem* e) { return e->dir >= 0 ? e->edge->end : e->edge->start; }
 
-GkEdgeRef ElemStartRef(const GkProfileElem* e) {
-  return e->dir >= 0 ? e->edge->start : e->edge->end;
-}
+GkEdgeRef ElemStartRef(const GkProfileElem* e) { return e->dir >= 0 ? e->edge->start : e->edge->end; }
 
 void Evaluate(const GkProfileElem* first, const GkProfileElem* second, JointTest* j) {
   GkPoint d1{0.0, 0.0}, d2{0.0, 0.0};
@@ -143,7 +139,8 @@ bool GkElemCurvatureAt(const GkProfileElem* elem, const GkEdgeRef* pos, double* 
 
 GkConvexity GkJointClassify(GkProfileElem* first, GkProfileElem* second, GkPoint* dir1, GkPoint* dir2) {
   if (GkTraceStream) GkDumpJoint(first, second);
-  if ((first->edge && first->edge->kind == GK_EDGE_CORNER) || (second->edge && second->edge->kind == GK_EDGE_CORNER)) {
+  if ((first->edge && first->edge->kind == GK_EDGE_CORNER) ||
+      (second->edge && second->edge->kind == GK_EDGE_CORNER)) {
     first->joint = GK_JOINT_TANGENT;
     return GK_JOINT_TANGENT;
   }

@@ -7,12 +7,8 @@
 #include "kernel/GkMem.h"
 #include "kernel/GkPrecision.h"
 
-static GkPoint P0(const GkLineRec* r) {
-  return GkPoint{r->x0, r->y0};
-}
-static GkPoint P1(const GkLineRec* r) {
-  return GkPoint{r->x1, r->y1};
-}
+static GkPoint P0(const GkLineRec* r) { return GkPoint{r->x0, r->y0}; }
+static GkPoint P1(const GkLineRec* r) { return GkPoint{r->x1, r->y1}; }
 static void SetPoints(GkLineRec* r, const GkPoint& a, const GkPoint& b) {
   r->x0 = a.x;
   r->y0 = a.y;
@@ -24,9 +20,7 @@ GkLineRec* GkLineRecAlloc() {
   return static_cast<GkLineRec*>(GkPoolAlloc(&g_gkLineRecPool, sizeof(GkLineRec)));
 }
 
-void GkLineRecFree(GkLineRec* rec) {
-  GkPoolFree(rec, &g_gkLineRecPool, nullptr);
-}
+void GkLineRecFree(GkLineRec* rec) { GkPoolFree(rec, &g_gkLineRecPool, nullptr); }
 
 GkLineRec* GkLineRecNew(const GkPoint* p0, const GkPoint* p1) {
   GkLineRec* r = GkLineRecAlloc();

@@ -5,25 +5,15 @@
 
 #include "kernel/GkMem.h"
 
-GkListNode* GkListFirst(const GkList* list) {
-  return list ? list->head : nullptr;
-}
+GkListNode* GkListFirst(const GkList* list) { return list ? list->head : nullptr; }
 
-GkListNode* GkListNext(const GkListNode* node) {
-  return node ? node->next : nullptr;
-}
+GkListNode* GkListNext(const GkListNode* node) { return node ? node->next : nullptr; }
 
-void* GkListData(const GkListNode* node) {
-  return node ? node->data : nullptr;
-}
+void* GkListData(const GkListNode* node) { return node ? node->data : nullptr; }
 
-void* GkListFirstData(const GkList* list) {
-  return GkListData(GkListFirst(list));
-}
+void* GkListFirstData(const GkList* list) { return GkListData(GkListFirst(list)); }
 
-void* GkListNextData(const GkListNode* node) {
-  return GkListData(GkListNext(node));
-}
+void* GkListNextData(const GkListNode* node) { return GkListData(GkListNext(node)); }
 
 GkListNode* GkListFind(const GkList* list, const void* data) {
   for (GkListNode* n = GkListFirst(list); n; n = n->next)
@@ -44,9 +34,7 @@ GkListNode* GkListNodeAlloc() {
   return static_cast<GkListNode*>(GkPoolAlloc(&g_gkListNodePool, sizeof(GkListNode)));
 }
 
-void GkListNodeFree(GkListNode* node) {
-  GkPoolFree(node, &g_gkListNodePool, nullptr);
-}
+void GkListNodeFree(GkListNode* node) { GkPoolFree(node, &g_gkListNodePool, nullptr); }
 
 void GkListClear(GkList* list) {
   if (!list) return;

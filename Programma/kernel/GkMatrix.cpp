@@ -40,13 +40,9 @@ void GkMatrixScaling(const GkPoint* centre, double sx, double sy, GkMatrix* out)
   out->m[5] = (1.0 - sy) * centre->y;
 }
 
-double GkMatrixDet(const GkMatrix* m) {
-  return m->m[0] * m->m[4] - m->m[3] * m->m[1];
-}
+double GkMatrixDet(const GkMatrix* m) { return m->m[0] * m->m[4] - m->m[3] * m->m[1]; }
 
-bool GkMatrixKeepsSense(const GkMatrix* m) {
-  return GkMatrixDet(m) > 0.0;
-}
+bool GkMatrixKeepsSense(const GkMatrix* m) { return GkMatrixDet(m) > 0.0; }
 
 bool GkMatrixIsSimilarity(const GkMatrix* m) {
   const double* a = m->m;

@@ -2,14 +2,15 @@
 //
 // Blocks of up to 120 bytes (list nodes, elements, edges, cut points: the records an offset or a boolean
 // makes by the hundred thousand) come from size classes of 16-byte steps carved out of 64 KiB slabs (taken
-// from the C heap sixteen at a time), each slab aligned to its size and owned by the thread that made it. A slab keeps its free chunks as a bitmap and
-// hands them out in address order; a thread takes the chunks of one slab before it turns to the next. So
-// records made one after the other lie in ascending memory however the earlier work freed its blocks, and a
-// walk along a long profile streams through memory instead of jumping. A block freed by another thread (or
-// after its owner ended) goes to that thread's own list of foreign chunks, used when its slabs are full; no
-// atomics on either path. Larger blocks come from the C heap. Every block carries one 8-byte word before it:
-// its size class, 0 for a heap block. Slabs are never given back; their chunks are reused by later kernel
-// work. Under AddressSanitizer every block comes from the C heap, so that the sanitizer still sees each one.
+// from the C heap sixteen at a time), each slab aligned to its size and owned by the thread that made it. A
+// slab keeps its free chunks as a bitmap and hands them out in address order; a thread takes the chunks of
+// one slab before it turns to the next. So records made one after the other lie in ascending memory however
+// the earlier work freed its blocks, and a walk along a long profile streams through memory instead of
+// jumping. A block freed by another thread (or after its owner ended) goes to that thread's own list of
+// foreign chunks, used when its slabs are full; no atomics on either path. Larger blocks come from the C
+// heap. Every block carries one 8-byte word before it: its size class, 0 for a heap block. Slabs are never
+// given back; their chunks are reused by later kernel work. Under AddressSanitizer every block comes from the
+// C heap, so that the sanitizer still sees each one.
 #include "kernel/GkMem.h"
 
 #include <atomic>
@@ -24,13 +25,9 @@ GkPool g_gkListNodePool = {0};
 
 #if defined(__SANITIZE_ADDRESS__)
 
-void* GkMemAlloc(uint32_t size) {
-  return std::malloc(size == 0 ? 32 : size);
-}
+void* GkMemAlloc(uint32_t size) { return std::malloc(size == 0 ? 32 : size); }
 
-void GkMemFree(void* block) {
-  std::free(block);
-}
+void GkMemFree(void* block) { std::free(block); }
 
 #else
 
@@ -40,7 +37,7 @@ constexpr uint64_t kHeader = 8;
 constexpr uint64_t kStep = 16;
 constexpr uint64_t kClasses = 8;  // chunks of 16 .. 128 bytes, header included
 constexpr uint64_t kSlabBytes = 64 * 1024;
-constexpr uint64_t kGroup = 16;  // slabs taken from the C heap at once, aligned together
+constexpr uint64_t kGroup = 16;                  // slabs taken from the C heap at once, aligned together
 constexpr uint64_t kUnits = kSlabBytes / kStep;  // 16-byte units of a slab, one bit each
 constexpr uint64_t kWords = kUnits / 64;
 
@@ -50,12 +47,12 @@ struct FreeChunk {
 
 // The record at the start of every slab. Only the owning thread reads or writes more than owner.
 struct Slab {
-  Slab* all;           // the list of every slab ever made
-  Slab* nextPending;   // the owner's stack of slabs with free chunks
-  uint64_t owner;      // serial number of the thread that made the slab, never 0
-  uint32_t freeCount;  // chunks free
-  uint32_t cursor;     // the bitmap word the next search starts at
-  bool pending;        // on the owner's stack
+  Slab* all;              // the list of every slab ever made
+  Slab* nextPending;      // the owner's stack of slabs with free chunks
+  uint64_t owner;         // serial number of the thread that made the slab, never 0
+  uint32_t freeCount;     // chunks free
+  uint32_t cursor;        // the bitmap word the next search starts at
+  bool pending;           // on the owner's stack
   uint64_t bits[kWords];  // bit u set: a free chunk starts at 16-byte unit u
 };
 constexpr uint64_t kSlabHead = (sizeof(Slab) + kStep - 1) / kStep * kStep;
@@ -81,7 +78,8 @@ std::atomic<uint64_t> g_serials{0};
 std::atomic<Slab*> g_slabs{nullptr};
 
 Slab* SlabOf(const void* chunk) {
-  return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(chunk) & ~static_cast<uintptr_t>(kSlabBytes - 1));
+  return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(chunk) &
+                                 ~static_cast<uintptr_t>(kSlabBytes - 1));
 }
 
 uint64_t UnitOf(const Slab* slab, const void* chunk) {
@@ -125,7 +123,8 @@ Slab* NewSlab(uint64_t c) {
   slab->nextPending = nullptr;
   slab->pending = false;
   slab->all = g_slabs.load(std::memory_order_relaxed);
-  while (!g_slabs.compare_exchange_weak(slab->all, slab, std::memory_order_release, std::memory_order_relaxed)) {
+  while (
+      !g_slabs.compare_exchange_weak(slab->all, slab, std::memory_order_release, std::memory_order_relaxed)) {
   }
   for (uint64_t& w : slab->bits) w = 0;
   const uint64_t size = c * kStep;
@@ -204,9 +203,7 @@ void GkMemFree(void* block) {
 
 #endif
 
-void GkFree(void* block) {
-  GkMemFree(block);
-}
+void GkFree(void* block) { GkMemFree(block); }
 
 void* GkPoolAlloc(GkPool* pool, uint32_t size) {
   ++pool->live;

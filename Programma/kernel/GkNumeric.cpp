@@ -89,8 +89,8 @@ bool GkHomogToCartDerivs(const GkWeightedPoint* h, int n, GkPoint* q) {
   return true;
 }
 
-void GkQuadPowerEval(const GkWeightedPoint* a0, const GkWeightedPoint* a1, const GkWeightedPoint* a2, double t, int n,
-                     GkWeightedPoint* out) {
+void GkQuadPowerEval(const GkWeightedPoint* a0, const GkWeightedPoint* a1, const GkWeightedPoint* a2,
+                     double t, int n, GkWeightedPoint* out) {
   out[0].x = (a2->x * t + a1->x) * t + a0->x;
   out[0].y = (a2->y * t + a1->y) * t + a0->y;
   out[0].w = (a2->w * t + a1->w) * t + a0->w;
@@ -103,12 +103,14 @@ void GkQuadPowerEval(const GkWeightedPoint* a0, const GkWeightedPoint* a1, const
   for (int k = 3; k <= n; ++k) out[k].x = out[k].y = out[k].w = 0.0;
 }
 
-bool GkHomogCurvature(const GkWeightedPoint* h, const GkWeightedPoint* h1, const GkWeightedPoint* h2, double* out) {
+bool GkHomogCurvature(const GkWeightedPoint* h, const GkWeightedPoint* h1, const GkWeightedPoint* h2,
+                      double* out) {
   const double dx = h1->x * h->w - h1->w * h->x;
   const double dy = h1->y * h->w - h1->w * h->y;
   const double len = std::hypot(dx, dy);
   if (len <= g_dGkResolution) return false;
-  *out = ((h2->y * h->w - h2->w * h->y) * dx - (h2->x * h->w - h2->w * h->x) * dy) * h->w * h->w / (len * len * len);
+  *out = ((h2->y * h->w - h2->w * h->y) * dx - (h2->x * h->w - h2->w * h->x) * dy) * h->w * h->w /
+         (len * len * len);
   return true;
 }
 
@@ -168,9 +170,7 @@ bool GkOffsetDerivs(const GkPoint* p, double d, int n, GkPoint* out) {
   return true;
 }
 
-double GkBulgeSweep(double b) {
-  return 4.0 * std::atan(b);
-}
+double GkBulgeSweep(double b) { return 4.0 * std::atan(b); }
 
 double GkArcSubBulge(double b, double s, double e) {
   const double u = 2.0 * s - 1.0, v = 2.0 * e - 1.0, b2 = b * b;

@@ -20,10 +20,11 @@ void GkBinomialTable(int s, double* table);
 // Cartesian derivatives Q(0..n) of the homogeneous derivatives H(0..n); false when |w of H(0)| <= resolution.
 bool GkHomogToCartDerivs(const GkWeightedPoint* h, int n, GkPoint* q);
 // The quadratic a0 + a1 t + a2 t^2 with derivatives into out(0..max(n, 2)); orders 3..n are zero.
-void GkQuadPowerEval(const GkWeightedPoint* a0, const GkWeightedPoint* a1, const GkWeightedPoint* a2, double t, int n,
-                     GkWeightedPoint* out);
+void GkQuadPowerEval(const GkWeightedPoint* a0, const GkWeightedPoint* a1, const GkWeightedPoint* a2,
+                     double t, int n, GkWeightedPoint* out);
 // Signed curvature of a homogeneous curve from H, H', H''; false when the speed numerator <= resolution.
-bool GkHomogCurvature(const GkWeightedPoint* h0, const GkWeightedPoint* h1, const GkWeightedPoint* h2, double* out);
+bool GkHomogCurvature(const GkWeightedPoint* h0, const GkWeightedPoint* h1, const GkWeightedPoint* h2,
+                      double* out);
 // Derivatives s(0..n) of the speed |P'| from D(k) = P^(k+1), k = 0..n; binom is a table of size n + 1.
 // False when s(0) <= resolution.
 bool GkSpeedDerivs(const GkPoint* d, const double* binom, int n, double* s);

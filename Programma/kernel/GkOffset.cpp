@@ -48,12 +48,13 @@ namespace {
 // Whether x lies on the lines that replace the round joint at the vertex v (an end of elem) in a sharp or
 // bevelled offset: the offset lines of the two elements carried on past the vertex, and for bevels the
 // line tangent to the round joint at its middle.
-bool OnJointLines(GkProfileElem* elem, bool atStart, double dd, int32_t mode, const GkPoint* v, const GkPoint* x) {
+bool OnJointLines(GkProfileElem* elem, bool atStart, double dd, int32_t mode, const GkPoint* v,
+                  const GkPoint* x) {
   GkProfileElem* before = atStart ? GkElemPrev(elem) : elem;
   GkProfileElem* after = atStart ? elem : GkElemNext(elem);
   GkPoint t1, t2, u1, u2;
-  if (!before || !after || !GkElemEndDir(before, &t1) || !GkElemStartDir(after, &t2) || !GkVecNormalize(&t1, &u1) ||
-      !GkVecNormalize(&t2, &u2))
+  if (!before || !after || !GkElemEndDir(before, &t1) || !GkElemStartDir(after, &t2) ||
+      !GkVecNormalize(&t1, &u1) || !GkVecNormalize(&t2, &u2))
     return false;
   const double tol = g_dGkTolerance;
   const GkPoint n1 = {u1.y, -u1.x}, n2 = {u2.y, -u2.x};
@@ -69,8 +70,8 @@ bool OnJointLines(GkProfileElem* elem, bool atStart, double dd, int32_t mode, co
 
 }  // namespace
 
-bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point,
-                     const GkProfileIndex* index) {
+bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector,
+                     const GkPoint* point, const GkProfileIndex* index) {
   GkProfilePos pos;
   GkPoint foot;
   bool found;
@@ -103,18 +104,14 @@ bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector
 
 namespace {
 
-GkCutPoint* CutOf(const GkListNode* n) {
-  return static_cast<GkCutPoint*>(n->data);
-}
+GkCutPoint* CutOf(const GkListNode* n) { return static_cast<GkCutPoint*>(n->data); }
 
-bool CapAt(const GkProfileElem* e) {
-  return e && (e->tag & GK_ELEM_END_CAP);
-}
+bool CapAt(const GkProfileElem* e) { return e && (e->tag & GK_ELEM_END_CAP); }
 
 // Side of the stretch before (or after) the cut: GK_PROBE_OUTSIDE on the offset curve (kept), GK_PROBE_INSIDE
 // off it (dropped), GK_PROBE_UNDECIDED when it cannot be told.
-int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector, bool before,
-                 const GkProfileIndex* index) {
+int DistanceSide(const GkProfile* profile, GkListNode* node, double d, const GkOffsetCollector* collector,
+                 bool before, const GkProfileIndex* index) {
   GkCutPoint* c = CutOf(node);
   const double tol = g_dGkTolerance;
   if (before) {
@@ -173,7 +170,8 @@ void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double
 namespace {
 
 // Joins consecutive offset pieces whose distances differ, by lines and an arc (or its tangent polygon).
-void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffsetCollector* collector, bool closed) {
+void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffsetCollector* collector,
+                   bool closed) {
   const double tol = g_dGkTolerance, res = g_dGkResolution;
   for (GkListNode* n = GkListFirst(pieces); n; n = n->next) {
     GkListNode* m = n->next ? n->next : (closed && pieces->count > 1 ? pieces->head : nullptr);
@@ -186,7 +184,8 @@ void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffse
     da = std::fabs(da);
     db = std::fabs(db);
     GkPoint pa, pb, ta0, tb0, ta, tb;
-    if (std::fabs(da - db) <= tol || !GkProfileEndPointDir(a, &pa, &ta0) || !GkProfileStartPointDir(b, &pb, &tb0))
+    if (std::fabs(da - db) <= tol || !GkProfileEndPointDir(a, &pa, &ta0) ||
+        !GkProfileStartPointDir(b, &pb, &tb0))
       continue;
     if (std::fabs(pa.x - pb.x) <= tol && std::fabs(pa.y - pb.y) <= tol) continue;
     if (!GkVecNormalize(&ta0, &ta) || !GkVecNormalize(&tb0, &tb)) continue;
@@ -216,7 +215,8 @@ void JoinDistances(GkList* pieces, const GkList* stage2, double d, const GkOffse
     if (arc && collector && collector->mode) {
       GkPoint pts[4];
       const int np = GkArcTangentPolygon(arc, collector->mode == GK_OFFSET_SHARP ? 3 : 4, pts);
-      for (int i = 0; i + 1 < np; ++i) GkProfileAddEdge(a, GkLineNew(&pts[i], &pts[i + 1]), 1, GK_JOINT_NONE, true);
+      for (int i = 0; i + 1 < np; ++i)
+        GkProfileAddEdge(a, GkLineNew(&pts[i], &pts[i + 1]), 1, GK_JOINT_NONE, true);
       GkEdgeFree(arc);
     } else if (arc && !GkProfileAddEdge(a, arc, 1, GK_JOINT_NONE, true)) {
       GkEdgeFree(arc);
@@ -265,7 +265,8 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
   const GkProfileListOwner offs(pieces ? GkOffsetPieces(pieces.get(), std::fabs(d), collector, stage2.get())
                                        : nullptr);
   if (offs) {
-    if (records && d > 0.0) JoinDistances(offs.get(), stage2.get(), std::fabs(d), collector, profile->closed != 0);
+    if (records && d > 0.0)
+      JoinDistances(offs.get(), stage2.get(), std::fabs(d), collector, profile->closed != 0);
     // The profile keeps its order unless it was reversed: then the index of the final test is made afresh.
     if (dg >= 0.0) GkProfileIndexBuild(&index, profile);
     GkOffsetTrim(profile, std::fabs(d), collector, offs.get(), dg >= 0.0 ? &index : nullptr);
@@ -344,8 +345,8 @@ GkList* MergeResults(GkList* results) {
   if (!scratch || !spans || !merged) return merged;
   for (GkListNode* i = GkListFirst(results); i; i = i->next)
     for (GkListNode* j = i->next; j; j = j->next)
-      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), GK_PAIR_APART, false,
-                           scratch.get());
+      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), GK_PAIR_APART,
+                           false, scratch.get());
   for (GkListNode* n = GkListFirst(results); n; n = n->next) {
     GkProfile* q = static_cast<GkProfile*>(n->data);
     while (!GkCutDedupe(q)) {
@@ -355,7 +356,8 @@ GkList* MergeResults(GkList* results) {
     GkClassifyCutSides(q, nullptr);
   }
   for (GkListNode* n = GkListFirst(results); n; n = n->next) MarkResultEnds(static_cast<GkProfile*>(n->data));
-  for (GkListNode* n = GkListFirst(results); n; n = n->next) GkCutListPurge(static_cast<GkProfile*>(n->data), true);
+  for (GkListNode* n = GkListFirst(results); n; n = n->next)
+    GkCutListPurge(static_cast<GkProfile*>(n->data), true);
   for (GkListNode* n = GkListFirst(results); n; n = n->next)
     GkCollectKeptSpans(static_cast<GkProfile*>(n->data), MergeSpanTest, spans.get());
   for (GkListNode* n = GkListFirst(spans.get()); n;) {
@@ -367,7 +369,8 @@ GkList* MergeResults(GkList* results) {
     n = next;
   }
   GkLinkSpans(spans.get(), merged, true);
-  for (GkListNode* n = GkListFirst(results); n; n = n->next) GkProfileFreeCuts(static_cast<GkProfile*>(n->data));
+  for (GkListNode* n = GkListFirst(results); n; n = n->next)
+    GkProfileFreeCuts(static_cast<GkProfile*>(n->data));
   return merged;
 }
 

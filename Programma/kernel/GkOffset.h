@@ -61,7 +61,8 @@ GkList* GkOffsetPrepare(GkProfile* profile, double d, const GkList* records, GkL
 bool GkOffsetEndCaps(double d, const GkList* records, GkList* stage, GkList* elems);
 // Splits the element list into pieces at concave joints and distance changes, with corner elements at convex
 // joints. The list's nodes are freed, its elements go to the pieces. Null on failure.
-GkList* GkOffsetSplitPieces(GkProfile* profile, GkList* elems, double d, const GkList* stage1, GkList* stage2);
+GkList* GkOffsetSplitPieces(GkProfile* profile, GkList* elems, double d, const GkList* stage1,
+                            GkList* stage2);
 // Classifies a -> b; a convex joint with same distances gets a corner element before nodeB (at the end of
 // elems when null). Returns a's convexity.
 GkConvexity GkOffsetJoint(GkProfileElem* a, GkProfileElem* b, GkListNode* nodeB, GkList* elems, bool same);
@@ -76,7 +77,8 @@ bool GkOffsetPieceElems(GkList* elems, double d, const GkOffsetCollector* collec
 bool GkOffsetElem(GkProfileElem* elem, double d, const GkOffsetCollector* collector, GkList* out);
 int GkOffsetEdgeStyled(const GkEdge* edge, double d, const GkOffsetCollector* collector, GkList* out);
 int GkOffsetJointStyle(const GkEdge* edge, const GkOffsetCollector* collector, int count, GkList* out);
-// Tangent polygon of an arc edge: n = 3 (start, apex, end) or 4 (start, bevel points, end); the number written.
+// Tangent polygon of an arc edge: n = 3 (start, apex, end) or 4 (start, bevel points, end); the number
+// written.
 int GkArcTangentPolygon(const GkEdge* edge, int n, GkPoint* out);
 void GkCloseGaps(GkList* pieces, double gap);
 void GkCloseGap(GkProfileElem* a, GkProfileElem* b, double gap);
@@ -90,8 +92,8 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
 GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* collector, GkList* out);
 // True when the point lies on the offset of the profile at distance d (or no nearest position exists).
 // index, when given, holds the profile's elements and speeds up the nearest search.
-bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector, const GkPoint* point,
-                     const GkProfileIndex* index = nullptr);
+bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector* collector,
+                     const GkPoint* point, const GkProfileIndex* index = nullptr);
 // Records the sides of the piece's cut points against the profile being offset.
 void GkClassifyCutsByDistance(const GkProfile* profile, GkProfile* piece, double d,
                               const GkOffsetCollector* collector, const GkProfileIndex* index = nullptr);

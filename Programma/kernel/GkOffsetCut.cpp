@@ -66,17 +66,11 @@ GkCutPoint* NewCut(GkProfileElem* e, const GkEdgeRef* at, const GkPoint* point) 
   return c;
 }
 
-bool IsFirst(const GkProfileElem* e) {
-  return e->profile && GkProfileFirstElem(e->profile) == e;
-}
+bool IsFirst(const GkProfileElem* e) { return e->profile && GkProfileFirstElem(e->profile) == e; }
 
-bool IsLast(const GkProfileElem* e) {
-  return e->profile && GkProfileLastElem(e->profile) == e;
-}
+bool IsLast(const GkProfileElem* e) { return e->profile && GkProfileLastElem(e->profile) == e; }
 
-bool NearPoint(const GkPoint* a, const GkPoint* b, double limit) {
-  return GkDist(a, b) <= limit;
-}
+bool NearPoint(const GkPoint* a, const GkPoint* b, double limit) { return GkDist(a, b) <= limit; }
 
 void FreeRecords(GkList* list) {
   while (list->head) {
@@ -86,7 +80,8 @@ void FreeRecords(GkList* list) {
 }
 
 // Appends one intersection record at parameters ta on a and tb on b.
-void AddRecord(const GkEdge* a, double ta, const GkEdge* b, double tb, const GkPoint* p, int32_t kind, GkList* out) {
+void AddRecord(const GkEdge* a, double ta, const GkEdge* b, double tb, const GkPoint* p, int32_t kind,
+               GkList* out) {
   GkXing* x = static_cast<GkXing*>(GkMemAlloc(sizeof(GkXing)));
   if (!x) return;
   x->point = *p;
@@ -113,7 +108,8 @@ int LinePieces(const GkEdge* a, const GkEdge* b, bool concave, GkList* out) {
                           std::fabs(la->x1 - lb->x1) <= tol && std::fabs(la->y1 - lb->y1) <= tol;
   const bool crossing = concave || (std::fabs(den) > nA * tol && std::fabs(den) > nB * tol);
   const GkPoint wn = {-w.x, -w.y};
-  const bool collinear = std::fabs(GkVecCross(&w, &dA)) <= nA * tol || std::fabs(GkVecCross(&wn, &dB)) <= nB * tol;
+  const bool collinear =
+      std::fabs(GkVecCross(&w, &dA)) <= nA * tol || std::fabs(GkVecCross(&wn, &dB)) <= nB * tol;
   if (!sameRecord && crossing && den != 0.0) {
     const double tA = GkVecCross(&w, &dB) / den, tB = GkVecCross(&w, &dA) / den;
     if (a0 - res < tA && tA < a1 + res && b0 - res < tB && tB < b1 + res) {
@@ -171,7 +167,8 @@ GkCutPoint* GkCutPointAdd(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem*
   return ca;
 }
 
-int GkIntersectOffsetEdges(const GkEdge* a, const GkEdge* b, bool atPieceEnd, bool concaveJoint, GkList* out) {
+int GkIntersectOffsetEdges(const GkEdge* a, const GkEdge* b, bool atPieceEnd, bool concaveJoint,
+                           GkList* out) {
   (void)atPieceEnd;
   if (a == b) {
     const int n = GkEdgeSelfIntersect(a, out);
@@ -204,11 +201,13 @@ bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pa
   const double res = g_dGkResolution, tol = g_dGkTolerance, near = 50.0 * res;
   const double ta = x->first.param, tb = x->second.param;
   if (a->profile && a->profile == b->profile) {
-    // A crossing at the joint of neighbours is no cut. The neighbours are looked up (a walk along the profile)
-    // only when the parameters lie at the joint; otherwise only the lookups' refresh of the closed flag, done
-    // when a is the last or the first element, is repeated.
-    const bool atEnd = std::fabs(ta - GkElemEndParam(a)) <= near && std::fabs(tb - GkElemStartParam(b)) <= near;
-    const bool atStart = std::fabs(tb - GkElemEndParam(b)) <= near && std::fabs(ta - GkElemStartParam(a)) <= near;
+    // A crossing at the joint of neighbours is no cut. The neighbours are looked up (a walk along the
+    // profile) only when the parameters lie at the joint; otherwise only the lookups' refresh of the closed
+    // flag, done when a is the last or the first element, is repeated.
+    const bool atEnd =
+        std::fabs(ta - GkElemEndParam(a)) <= near && std::fabs(tb - GkElemStartParam(b)) <= near;
+    const bool atStart =
+        std::fabs(tb - GkElemEndParam(b)) <= near && std::fabs(ta - GkElemStartParam(a)) <= near;
     if (!atEnd && !atStart) {
       if (IsLast(a)) GkProfileUpdateClosed(a->profile);
       if (IsFirst(a)) GkProfileUpdateClosed(a->profile);
@@ -266,8 +265,8 @@ bool GkCutAtCrossing(GkProfileElem* a, GkProfileElem* b, const GkXing* x, int pa
     if (!decided) {
       GkPoint da, db, ua, ub;
       kind = GK_CUT_KIND_TOUCH;
-      if (x->kind == GK_XING_CROSS && !x->tangent && GkElemDirAt(a, &x->first, &da) && GkElemDirAt(b, &x->second, &db) &&
-          GkVecNormalizeL1(&da, &ua) && GkVecNormalizeL1(&db, &ub)) {
+      if (x->kind == GK_XING_CROSS && !x->tangent && GkElemDirAt(a, &x->first, &da) &&
+          GkElemDirAt(b, &x->second, &db) && GkVecNormalizeL1(&da, &ua) && GkVecNormalizeL1(&db, &ub)) {
         const double s = GkVecCross(&ua, &ub);
         if (s > res)
           kind = GK_CUT_KIND_ENTER;
@@ -304,7 +303,8 @@ int GkIntersectElems(GkProfileElem* a, GkProfileElem* b, int pairKind, bool all,
     concave = concave || b->joint == GK_JOINT_CONCAVE;
   }
   FreeRecords(scratch);
-  int n = all ? GkEdgeIntersectAll(a->edge, b->edge, scratch) : GkIntersectOffsetEdges(a->edge, b->edge, atEnd, concave, scratch);
+  int n = all ? GkEdgeIntersectAll(a->edge, b->edge, scratch)
+              : GkIntersectOffsetEdges(a->edge, b->edge, atEnd, concave, scratch);
   if (n <= 0) {
     FreeRecords(scratch);
     return 0;
@@ -332,7 +332,8 @@ constexpr size_t kIndexedPairs = 256;
 std::vector<GkProfileElem*> ElemsOf(const GkProfile* p) {
   std::vector<GkProfileElem*> out;
   out.reserve(p->elems ? p->elems->count : 0);
-  for (GkListNode* n = GkListFirst(p->elems); n; n = n->next) out.push_back(static_cast<GkProfileElem*>(n->data));
+  for (GkListNode* n = GkListFirst(p->elems); n; n = n->next)
+    out.push_back(static_cast<GkProfileElem*>(n->data));
   return out;
 }
 
@@ -346,8 +347,8 @@ int GkIntersectPiecePair(GkProfile* p, GkProfile* q, int pairKind, bool all, GkL
     for (GkListNode* na = GkListFirst(p->elems); na; na = na->next) {
       GkListNode* nb = p == q ? na : GkListFirst(q->elems);
       for (; nb; nb = nb->next)
-        count += GkIntersectElems(static_cast<GkProfileElem*>(na->data), static_cast<GkProfileElem*>(nb->data),
-                                  pairKind, all, scratch);
+        count += GkIntersectElems(static_cast<GkProfileElem*>(na->data),
+                                  static_cast<GkProfileElem*>(nb->data), pairKind, all, scratch);
     }
     return count;
   }

@@ -91,8 +91,10 @@ bool GkCutRedundantAtJoint(const GkCutPoint* a, const GkCutPoint* b, double limi
 int GkCutChooseDrop(const GkCutPoint* a, const GkCutPoint* b);
 void GkCutPointDelete(GkCutPoint* cut, bool withTwin);
 void GkCutListPurge(GkProfile* profile, bool withTwins);
-void GkTrimPieceEnds(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece);
-void GkTrimPieceStart(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece);
+void GkTrimPieceEnds(const GkProfile* profile, double d, const GkOffsetCollector* collector,
+                     GkProfile* piece);
+void GkTrimPieceStart(const GkProfile* profile, double d, const GkOffsetCollector* collector,
+                      GkProfile* piece);
 void GkTrimPieceEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece);
 
 // ---- Probes and sides ----
@@ -116,12 +118,14 @@ bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles);
 // Links the kept spans of the pieces into results; elements that a span passes over whole leave their piece
 // for the result (GkLinkSpans with takeWhole), so the pieces are only fit to be freed afterwards.
 GkList* GkOffsetLink(GkList* pieces, GkList* results);
-void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*), GkList* spans);
+void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*),
+                        GkList* spans);
 bool GkKeptSpanTest(const GkCutPoint* a, const GkCutPoint* b);
 // takeWhole: the elements that a stretch passes over whole and no span starts or ends on are moved out of
 // their profiles into the results instead of copied; for callers that free the profiles after linking.
 GkList* GkLinkSpans(GkList* spans, GkList* results, bool takeWhole = false);
 GkProfile* GkLinkOneProfile(GkList* spans);
 GkListNode* GkNextSpan(GkList* spans, const GkPoint* point, double far, double near);
-bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out);
+bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB,
+                   GkList* out);
 void GkMergeOpenResults(GkList* profiles, GkListNode* after, double distLimit, double dirLimit);

@@ -13,9 +13,7 @@
 
 namespace {
 
-GkCutPoint* CutOf(const GkListNode* n) {
-  return static_cast<GkCutPoint*>(n->data);
-}
+GkCutPoint* CutOf(const GkListNode* n) { return static_cast<GkCutPoint*>(n->data); }
 
 bool SameSpot(const GkCutPoint* a, const GkCutPoint* b) {
   return a->elem == b->elem && std::fabs(a->at.param - b->at.param) <= g_dGkResolution;
@@ -195,11 +193,14 @@ bool GkKeptSpanTest(const GkCutPoint* a, const GkCutPoint* b) {
   if (SameSpot(a, b)) return false;
   const uint32_t fa = a->flags, fb = b->flags;
   return ((fa & GK_CUT_ENTER) && (fb & GK_CUT_LEAVE)) || ((fa & GK_CUT_ENTER) && (fb & GK_CUT_CONTACT1)) ||
-         ((fa & GK_CUT_CONTACT2) && (fb & GK_CUT_LEAVE)) || ((fa & GK_CUT_ENTER) && (fb & GK_CUT_OVERLAP_BEGIN)) ||
-         ((fa & GK_CUT_OVERLAP_END) && (fb & GK_CUT_LEAVE)) || ((fa & GK_CUT_CONTACT1) && (fb & GK_CUT_CONTACT2));
+         ((fa & GK_CUT_CONTACT2) && (fb & GK_CUT_LEAVE)) ||
+         ((fa & GK_CUT_ENTER) && (fb & GK_CUT_OVERLAP_BEGIN)) ||
+         ((fa & GK_CUT_OVERLAP_END) && (fb & GK_CUT_LEAVE)) ||
+         ((fa & GK_CUT_CONTACT1) && (fb & GK_CUT_CONTACT2));
 }
 
-void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*), GkList* spans) {
+void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, const GkCutPoint*),
+                        GkList* spans) {
   GkCutListPurge(piece, false);
   for (GkListNode* n = GkListFirst(piece->cuts); n && n->next; n = n->next) {
     const GkCutPoint* a = CutOf(n);
@@ -220,7 +221,8 @@ void GkCollectKeptSpans(GkProfile* piece, bool (*accept)(const GkCutPoint*, cons
   }
 }
 
-bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB, GkList* out) {
+bool GkCopyStretch(GkProfileElem* a, const GkEdgeRef* atA, GkProfileElem* b, const GkEdgeRef* atB,
+                   GkList* out) {
   return CopyStretch(a, atA, b, atB, out, nullptr);
 }
 
@@ -265,8 +267,9 @@ void GkMergeOpenResults(GkList* profiles, GkListNode* after, double distLimit, d
     GkProfile* p = static_cast<GkProfile*>(n->data);
     GkProfile* q = static_cast<GkProfile*>(n->next->data);
     GkPoint pe, pd, qs, qd, u, v;
-    bool merge = !p->closed && !q->closed && GkProfileEndPointDir(p, &pe, &pd) && GkProfileStartPointDir(q, &qs, &qd) &&
-                 GkDist(&pe, &qs) <= distLimit && GkVecNormalize(&pd, &u) && GkVecNormalize(&qd, &v) &&
+    bool merge = !p->closed && !q->closed && GkProfileEndPointDir(p, &pe, &pd) &&
+                 GkProfileStartPointDir(q, &qs, &qd) && GkDist(&pe, &qs) <= distLimit &&
+                 GkVecNormalize(&pd, &u) && GkVecNormalize(&qd, &v) &&
                  std::fabs(GkVecCross(&u, &v)) <= dirLimit;
     if (!merge) {
       n = n->next;

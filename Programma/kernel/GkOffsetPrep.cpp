@@ -172,7 +172,8 @@ GkProfile* NewPiece(GkList* pieces) {
 
 }  // namespace
 
-GkList* GkOffsetSplitPieces(GkProfile* profile, GkList* elems, double d, const GkList* stage1, GkList* stage2) {
+GkList* GkOffsetSplitPieces(GkProfile* profile, GkList* elems, double d, const GkList* stage1,
+                            GkList* stage2) {
   GkList* pieces = GkListNew();
   if (!pieces || !elems || !elems->head) {
     GkListDelete(pieces);
@@ -201,7 +202,8 @@ GkList* GkOffsetSplitPieces(GkProfile* profile, GkList* elems, double d, const G
       if (std::fabs(de - d) > tol) GkOffsetDistanceAdd(piece, nullptr, de, stage2);
     } else if (p->joint == GK_JOINT_CONVEX) {
       // The corner element sits between p and e when it could be made.
-      if (node->prev != before && !GkProfileAddElem(piece, static_cast<GkProfileElem*>(node->prev->data), false))
+      if (node->prev != before &&
+          !GkProfileAddElem(piece, static_cast<GkProfileElem*>(node->prev->data), false))
         return nullptr;
       p->joint = GK_JOINT_TANGENT;
     }

@@ -10,22 +10,14 @@
 
 namespace {
 
-GkCutPoint* CutOf(const GkListNode* n) {
-  return static_cast<GkCutPoint*>(n->data);
-}
+GkCutPoint* CutOf(const GkListNode* n) { return static_cast<GkCutPoint*>(n->data); }
 
-GkEdgeRef StartRef(const GkProfileElem* e) {
-  return e->dir >= 0 ? e->edge->start : e->edge->end;
-}
+GkEdgeRef StartRef(const GkProfileElem* e) { return e->dir >= 0 ? e->edge->start : e->edge->end; }
 
-GkEdgeRef EndRef(const GkProfileElem* e) {
-  return e->dir >= 0 ? e->edge->end : e->edge->start;
-}
+GkEdgeRef EndRef(const GkProfileElem* e) { return e->dir >= 0 ? e->edge->end : e->edge->start; }
 
 // Start (atStart) or end reference of the element in its own sense.
-GkEdgeRef EndOf(const GkProfileElem* e, bool atStart) {
-  return atStart ? StartRef(e) : EndRef(e);
-}
+GkEdgeRef EndOf(const GkProfileElem* e, bool atStart) { return atStart ? StartRef(e) : EndRef(e); }
 
 bool AtEndOf(const GkCutPoint* c, bool atStart, double within) {
   return c->elem && c->elem->edge && std::fabs(c->at.param - EndOf(c->elem, atStart).param) <= within;
@@ -35,12 +27,11 @@ bool AtEndOf(const GkCutPoint* c, bool atStart, double within) {
 bool SamePlace(const GkCutPoint* earlier, const GkCutPoint* later) {
   const double tol = g_dGkTolerance;
   if (earlier->elem == later->elem) return std::fabs(earlier->at.param - later->at.param) <= tol;
-  return AtEndOf(later, true, tol) && AtEndOf(earlier, false, tol) && GkElemPrev(later->elem) == earlier->elem;
+  return AtEndOf(later, true, tol) && AtEndOf(earlier, false, tol) &&
+         GkElemPrev(later->elem) == earlier->elem;
 }
 
-GkListNode* Step(GkListNode* n, bool back) {
-  return back ? n->prev : n->next;
-}
+GkListNode* Step(GkListNode* n, bool back) { return back ? n->prev : n->next; }
 
 GkListNode* DistinctCut(GkListNode* node, bool back) {
   const GkCutPoint* c = CutOf(node);
@@ -140,13 +131,9 @@ void RecordSide(GkCutPoint* c, bool before, int side) {
 
 }  // namespace
 
-GkListNode* GkPrevDistinctCut(GkListNode* node) {
-  return DistinctCut(node, true);
-}
+GkListNode* GkPrevDistinctCut(GkListNode* node) { return DistinctCut(node, true); }
 
-GkListNode* GkNextDistinctCut(GkListNode* node) {
-  return DistinctCut(node, false);
-}
+GkListNode* GkNextDistinctCut(GkListNode* node) { return DistinctCut(node, false); }
 
 bool GkMidPositionPoint(const GkProfileElem* elem, const GkEdgeRef* p1, const GkEdgeRef* p2, GkPoint* out) {
   if (!elem || !elem->edge) return false;
@@ -155,13 +142,9 @@ bool GkMidPositionPoint(const GkProfileElem* elem, const GkEdgeRef* p1, const Gk
   return GkEdgePointAt(elem->edge, &m, out);
 }
 
-bool GkProbeBefore(GkListNode* cutNode, GkPoint* out) {
-  return Probe(cutNode, true, out);
-}
+bool GkProbeBefore(GkListNode* cutNode, GkPoint* out) { return Probe(cutNode, true, out); }
 
-bool GkProbeAfter(GkListNode* cutNode, GkPoint* out) {
-  return Probe(cutNode, false, out);
-}
+bool GkProbeAfter(GkListNode* cutNode, GkPoint* out) { return Probe(cutNode, false, out); }
 
 int GkRegionPointSide(const GkRegion* region, const GkPoint* point) {
   GkProfile* outer = GkRegionOuter(region);
@@ -182,13 +165,9 @@ int GkRegionPointSide(const GkRegion* region, const GkPoint* point) {
   return dir.y * dx - dir.x * dy > 0.0 ? GK_PROBE_OUTSIDE : GK_PROBE_INSIDE;
 }
 
-int GkSideBefore(GkListNode* cutNode, const GkRegion* region) {
-  return SideWalk(cutNode, region, true);
-}
+int GkSideBefore(GkListNode* cutNode, const GkRegion* region) { return SideWalk(cutNode, region, true); }
 
-int GkSideAfter(GkListNode* cutNode, const GkRegion* region) {
-  return SideWalk(cutNode, region, false);
-}
+int GkSideAfter(GkListNode* cutNode, const GkRegion* region) { return SideWalk(cutNode, region, false); }
 
 void GkClassifyCutSide(GkListNode* cutNode, const GkRegion* region) {
   GkCutPoint* c = CutOf(cutNode);
@@ -225,7 +204,8 @@ void GkCutPointUntwin(GkCutPoint* cut) {
 }
 
 bool GkSpanProbe(const GkKeptSpan* span, GkPoint* out) {
-  if (span->startElem == span->endElem) return GkMidPositionPoint(span->startElem, &span->startAt, &span->endAt, out);
+  if (span->startElem == span->endElem)
+    return GkMidPositionPoint(span->startElem, &span->startAt, &span->endAt, out);
   if (!span->startElem || !span->endElem || !span->startElem->edge || !span->endElem->edge) return false;
   const GkEdgeRef se = EndRef(span->startElem), es = StartRef(span->endElem);
   const double l1 = std::fabs(se.param - span->startAt.param), l2 = std::fabs(span->endAt.param - es.param);

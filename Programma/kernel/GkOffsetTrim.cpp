@@ -11,13 +11,9 @@
 
 namespace {
 
-GkCutPoint* CutOf(const GkListNode* n) {
-  return static_cast<GkCutPoint*>(n->data);
-}
+GkCutPoint* CutOf(const GkListNode* n) { return static_cast<GkCutPoint*>(n->data); }
 
-bool Deleted(const GkCutPoint* c) {
-  return (c->flags & GK_CUT_DELETED) != 0;
-}
+bool Deleted(const GkCutPoint* c) { return (c->flags & GK_CUT_DELETED) != 0; }
 
 // The element after e in its profile's list (no wrap).
 GkProfileElem* ListNext(const GkProfileElem* e) {
@@ -26,13 +22,9 @@ GkProfileElem* ListNext(const GkProfileElem* e) {
   return n && n->next ? static_cast<GkProfileElem*>(n->next->data) : nullptr;
 }
 
-GkEdgeRef StartRef(const GkProfileElem* e) {
-  return e->dir >= 0 ? e->edge->start : e->edge->end;
-}
+GkEdgeRef StartRef(const GkProfileElem* e) { return e->dir >= 0 ? e->edge->start : e->edge->end; }
 
-GkEdgeRef EndRef(const GkProfileElem* e) {
-  return e->dir >= 0 ? e->edge->end : e->edge->start;
-}
+GkEdgeRef EndRef(const GkProfileElem* e) { return e->dir >= 0 ? e->edge->end : e->edge->start; }
 
 }  // namespace
 
@@ -89,7 +81,8 @@ bool GkCutRedundantAtJoint(const GkCutPoint* a, const GkCutPoint* b, double limi
   if (GkDist(&a->pt, &b->pt) >= limit) return false;
   GkPoint end, u, v, uu, vv;
   if (GkElemEndPoint(e1, &end) && GkDist(&a->pt, &end) < limit) return true;
-  if (!GkElemEndDir(e1, &u) || !GkElemStartDir(e2, &v) || !GkVecNormalize(&u, &uu) || !GkVecNormalize(&v, &vv))
+  if (!GkElemEndDir(e1, &u) || !GkElemStartDir(e2, &v) || !GkVecNormalize(&u, &uu) ||
+      !GkVecNormalize(&v, &vv))
     return false;
   return GkVecDot(&uu, &vv) > 0.0 && std::fabs(GkVecCross(&uu, &vv)) < 0.005729577951308231;
 }
@@ -157,8 +150,8 @@ bool GkCutDropContactPairs(GkProfile* piece) {
 
 namespace {
 
-void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece, bool atStart,
-             const GkProfileIndex* index) {
+void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece,
+             bool atStart, const GkProfileIndex* index) {
   const double res = g_dGkResolution;
   GkProfileElem* e = atStart ? GkProfileFirstElemWithout(piece, GK_ELEM_END_CAP)
                              : GkProfileLastElemWithout(piece, GK_ELEM_END_CAP);
@@ -185,21 +178,24 @@ void TrimEnd(const GkProfile* profile, double d, const GkOffsetCollector* collec
   if (!(atStart ? GkElemStartPoint(e, &p) : GkElemEndPoint(e, &p))) return;
   const bool on = GkOnOffsetCurve(profile, d, collector, &p, index);
   const int32_t kind = atStart ? (on ? GK_CUT_KIND_ENTER : GK_CUT_KIND_DROP_BEGIN)
-                                : (on ? GK_CUT_KIND_LEAVE : GK_CUT_KIND_DROP_END);
+                               : (on ? GK_CUT_KIND_LEAVE : GK_CUT_KIND_DROP_END);
   GkCutPointAdd(e, &mine, nullptr, nullptr, kind, &p);
 }
 
 }  // namespace
 
-void GkTrimPieceStart(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece) {
+void GkTrimPieceStart(const GkProfile* profile, double d, const GkOffsetCollector* collector,
+                      GkProfile* piece) {
   TrimEnd(profile, d, collector, piece, true, nullptr);
 }
 
-void GkTrimPieceEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece) {
+void GkTrimPieceEnd(const GkProfile* profile, double d, const GkOffsetCollector* collector,
+                    GkProfile* piece) {
   TrimEnd(profile, d, collector, piece, false, nullptr);
 }
 
-void GkTrimPieceEnds(const GkProfile* profile, double d, const GkOffsetCollector* collector, GkProfile* piece) {
+void GkTrimPieceEnds(const GkProfile* profile, double d, const GkOffsetCollector* collector,
+                     GkProfile* piece) {
   GkTrimPieceStart(profile, d, collector, piece);
   GkTrimPieceEnd(profile, d, collector, piece);
 }
@@ -221,5 +217,6 @@ void GkOffsetTrim(const GkProfile* profile, double d, const GkOffsetCollector* c
     TrimEnd(profile, d, collector, piece, true, index);
     TrimEnd(profile, d, collector, piece, false, index);
   }
-  for (GkListNode* n = GkListFirst(pieces); n; n = n->next) GkCutListPurge(static_cast<GkProfile*>(n->data), false);
+  for (GkListNode* n = GkListFirst(pieces); n; n = n->next)
+    GkCutListPurge(static_cast<GkProfile*>(n->data), false);
 }

@@ -14,7 +14,9 @@ void GkProfileDeleter::operator()(GkProfile* profile) const { GkProfileFree(prof
 
 void GkRegionDeleter::operator()(GkRegion* region) const { GkRegionFree(region); }
 
-void GkOffsetCollectorDeleter::operator()(GkOffsetCollector* collector) const { GkOffsetCollectorFree(collector); }
+void GkOffsetCollectorDeleter::operator()(GkOffsetCollector* collector) const {
+  GkOffsetCollectorFree(collector);
+}
 
 void GkEdgeListDeleter::operator()(GkList* list) const { GkListFree(list, GkEdgeFree); }
 

@@ -10,9 +10,7 @@ void GkPointSet(double x, double y, GkPoint* out) {
   out->y = y;
 }
 
-void GkPointCopy(const GkPoint* p, GkPoint* out) {
-  *out = *p;
-}
+void GkPointCopy(const GkPoint* p, GkPoint* out) { *out = *p; }
 
 void GkVecSub(const GkPoint* a, const GkPoint* b, GkPoint* out) {
   const GkPoint r = {a->x - b->x, a->y - b->y};
@@ -34,21 +32,13 @@ void GkMidPoint(const GkPoint* a, const GkPoint* b, GkPoint* out) {
   *out = r;
 }
 
-double GkVecDot(const GkPoint* a, const GkPoint* b) {
-  return a->x * b->x + a->y * b->y;
-}
+double GkVecDot(const GkPoint* a, const GkPoint* b) { return a->x * b->x + a->y * b->y; }
 
-double GkVecCross(const GkPoint* a, const GkPoint* b) {
-  return a->x * b->y - a->y * b->x;
-}
+double GkVecCross(const GkPoint* a, const GkPoint* b) { return a->x * b->y - a->y * b->x; }
 
-double GkVecLength(const GkPoint* v) {
-  return std::hypot(v->x, v->y);
-}
+double GkVecLength(const GkPoint* v) { return std::hypot(v->x, v->y); }
 
-double GkDist(const GkPoint* a, const GkPoint* b) {
-  return std::hypot(a->x - b->x, a->y - b->y);
-}
+double GkDist(const GkPoint* a, const GkPoint* b) { return std::hypot(a->x - b->x, a->y - b->y); }
 
 double GkDist2(const GkPoint* a, const GkPoint* b) {
   const double dx = b->x - a->x, dy = b->y - a->y;

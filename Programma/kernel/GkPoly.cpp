@@ -5,9 +5,7 @@
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
 
-static void FreePart(void* part) {
-  GkPolyPartFree(static_cast<GkPolyPart*>(part));
-}
+static void FreePart(void* part) { GkPolyPartFree(static_cast<GkPolyPart*>(part)); }
 
 GkPolyRec* GkPolyRecNew(int capacity, int count) {
   GkPolyRec* r = static_cast<GkPolyRec*>(GkMemAlloc(sizeof(GkPolyRec)));
@@ -56,9 +54,7 @@ void GkPolyRecFree(GkPolyRec* rec) {
   GkMemFree(rec);
 }
 
-void GkPolyRecFreeData(void* rec) {
-  GkPolyRecFree(static_cast<GkPolyRec*>(rec));
-}
+void GkPolyRecFreeData(void* rec) { GkPolyRecFree(static_cast<GkPolyRec*>(rec)); }
 
 int GkPolyVertexCount(const GkPolyRec* rec) {
   int n = rec->part.count;

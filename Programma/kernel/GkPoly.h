@@ -53,7 +53,8 @@ double GkPolyLength(const GkPolyRec* rec, double t1, double t2);
 // The first part reporting a hit wins.
 bool GkPolyNearPoint(const GkPolyRec* rec, double t1, double t2, const GkPoint* q, double limit, double* t,
                      double* dist);
-bool GkPolyParamOfPoint(const GkPolyRec* rec, double t1, double t2, const GkPoint* q, double* t, GkPoint* foot);
+bool GkPolyParamOfPoint(const GkPolyRec* rec, double t1, double t2, const GkPoint* q, double* t,
+                        GkPoint* foot);
 void GkPolyTranslate(GkPolyRec* rec, const GkPoint* v);
 void GkPolyScale(GkPolyRec* rec, const GkPoint* centre, double f);
 void GkPolyRotate(GkPolyRec* rec, const GkPoint* centre, double c, double s);
@@ -63,18 +64,19 @@ void GkPolyTransform(GkPolyRec* rec, const GkMatrix* m);
 // Flattening from `from` toward `to` (forward: from <= to; backward: from >= to, points from `from` down).
 // count holds the points already in the arrays. True when every part finished; false when the array filled
 // up (stop: where to go on) or when the walk could not write a single point.
-bool GkPolyFlattenStep(const GkPolyRec* rec, double from, double to, double chordTol, bool forward, GkPoint* points,
-                       GkEdgeRef* positions, int capacity, int* count, double* stop);
+bool GkPolyFlattenStep(const GkPolyRec* rec, double from, double to, double chordTol, bool forward,
+                       GkPoint* points, GkEdgeRef* positions, int capacity, int* count, double* stop);
 // One part over t1 <= t2 (global parameters, part base), walked up from t1 or down from t2.
 // 1 finished, 0 full (last: where to go on).
-int GkPolyPartFlattenStep(const GkPolyPart* part, double t1, double t2, int base, double chordTol, bool forward,
-                          GkFlattenOut* out, double* last);
+int GkPolyPartFlattenStep(const GkPolyPart* part, double t1, double t2, int base, double chordTol,
+                          bool forward, GkFlattenOut* out, double* last);
 
 // Offsets: a new list of polyline records (GkPolyRec) offsetting each run of every part by d.
 GkList* GkPolyOffsetParts(const GkPolyRec* rec, double d);
 // Offset points of a straight vertex run (x, y, bulge; bulges ignored; n >= 2); the number written validly.
 int GkPolyOffsetVertices(const double* vertices, int n, double d, GkPoint* out);
-// Offset of a vertex with unit incoming direction a and outgoing b (each optional); false only for a reversal.
+// Offset of a vertex with unit incoming direction a and outgoing b (each optional); false only for a
+// reversal.
 bool GkOffsetVertex(const GkPoint* p, const GkPoint* a, const GkPoint* b, double d, GkPoint* out);
 
 // Intersections over all parts (GkXing records appended to list; the counts appended). The second

@@ -96,7 +96,8 @@ bool GkPolyNearPoint(const GkPolyRec* rec, double t1, double t2, const GkPoint* 
   return hit;
 }
 
-bool GkPolyParamOfPoint(const GkPolyRec* rec, double t1, double t2, const GkPoint* q, double* t, GkPoint* foot) {
+bool GkPolyParamOfPoint(const GkPolyRec* rec, double t1, double t2, const GkPoint* q, double* t,
+                        GkPoint* foot) {
   bool hit = false;
   ForEachPiece(rec, t1, t2, [&](GkPolyPart* part, double a, double b, int base) {
     hit = part->count >= 2 && GkPolyPartParamOfPoint(part, a, b, base, q, t, foot);

@@ -17,19 +17,19 @@ struct Segment {
 };
 
 // Flattens one segment of the part; false when the array filled up.
-bool FlattenSegment(const GkPolyPart* part, const Segment& s, int base, double tol, bool fwd, GkFlattenOut* out,
-                    double* last) {
+bool FlattenSegment(const GkPolyPart* part, const Segment& s, int base, double tol, bool fwd,
+                    GkFlattenOut* out, double* last) {
   GkArcRec rec;
   int i = s.index;
   GkPolySegLoad(GkPolyPartSegment(const_cast<GkPolyPart*>(part), &i), &rec);
-  return GkArcRecFlatten(&rec, s.from, s.to, s.index + base, tol, fwd, out->points, out->positions, out->capacity,
-                         &out->count, last);
+  return GkArcRecFlatten(&rec, s.from, s.to, s.index + base, tol, fwd, out->points, out->positions,
+                         out->capacity, &out->count, last);
 }
 
 }  // namespace
 
-int GkPolyPartFlattenStep(const GkPolyPart* part, double t1, double t2, int base, double chordTol, bool forward,
-                          GkFlattenOut* out, double* last) {
+int GkPolyPartFlattenStep(const GkPolyPart* part, double t1, double t2, int base, double chordTol,
+                          bool forward, GkFlattenOut* out, double* last) {
   const double res = g_dGkResolution;
   const int count = part->count;
   *last = forward ? t1 : t2;
@@ -78,8 +78,8 @@ int GkPolyPartFlattenStep(const GkPolyPart* part, double t1, double t2, int base
   return ok ? 1 : 0;
 }
 
-bool GkPolyFlattenStep(const GkPolyRec* rec, double from, double to, double chordTol, bool forward, GkPoint* points,
-                       GkEdgeRef* positions, int capacity, int* count, double* stop) {
+bool GkPolyFlattenStep(const GkPolyRec* rec, double from, double to, double chordTol, bool forward,
+                       GkPoint* points, GkEdgeRef* positions, int capacity, int* count, double* stop) {
   const double lo = from < to ? from : to, hi = from < to ? to : from;
   GkFlattenOut out = {points, positions, capacity, *count};
   const int start = out.count;

@@ -21,15 +21,13 @@ GkArcRec Segment(const GkPolyPart* part, int i) {
   return r;
 }
 
-int Segments(const GkPolyPart* part) {
-  return part->count > 1 ? part->count - 1 : 0;
-}
+int Segments(const GkPolyPart* part) { return part->count > 1 ? part->count - 1 : 0; }
 
 // Segment i of part 1 against the arc record q (segment j of part 2 at offset o2, or an arc operand);
 // every point found is entered with its polyline parameters. Self-intersections skip points whose two
 // parameters agree within tolerance (the shared vertex of adjacent segments).
-int EnterPoints(const GkArcRec* p, int o1, int i, const GkArcRec* q, double o2, int span2, bool self, bool overlaps,
-                int* added, GkList* list) {
+int EnterPoints(const GkArcRec* p, int o1, int i, const GkArcRec* q, double o2, int span2, bool self,
+                bool overlaps, int* added, GkList* list) {
   double s1[2], s2[2];
   GkPoint pts[2];
   int32_t kinds[2];
@@ -49,8 +47,8 @@ int EnterPoints(const GkArcRec* p, int o1, int i, const GkArcRec* q, double o2, 
 
 }  // namespace
 
-bool GkXingAppendUnique(double t1, int32_t span1, double t2, int32_t span2, const GkPoint* point, int32_t kind, int n,
-                        GkList* list) {
+bool GkXingAppendUnique(double t1, int32_t span1, double t2, int32_t span2, const GkPoint* point,
+                        int32_t kind, int n, GkList* list) {
   const double tol = g_dGkTolerance;
   GkListNode* node = list->tail;
   for (int i = 0; i < n && node; ++i, node = node->prev) {
@@ -88,7 +86,8 @@ int GkPolyPartSelfIntersect(const GkPolyPart* part, int* offset, GkList* list) {
   return added;
 }
 
-int GkPolyPartIntersect(const GkPolyPart* part1, int* offset1, const GkPolyPart* part2, int* offset2, GkList* list) {
+int GkPolyPartIntersect(const GkPolyPart* part1, int* offset1, const GkPolyPart* part2, int* offset2,
+                        GkList* list) {
   if (part1 == part2) {
     const int n = GkPolyPartSelfIntersect(part1, offset1, list);
     if (offset2 != offset1) *offset2 += Segments(part2);
@@ -124,7 +123,8 @@ int GkPolyPartIntersectLine(const GkPolyPart* part, int* offset, const GkLineRec
   return added;
 }
 
-int GkPolyPartIntersectArc(const GkPolyPart* part, int* offset, const GkArcRec* arc, int bothHalves, GkList* list) {
+int GkPolyPartIntersectArc(const GkPolyPart* part, int* offset, const GkArcRec* arc, int bothHalves,
+                           GkList* list) {
   const int segs = Segments(part);
   int added = 0;
   for (int i = 0; i < segs; ++i) {
@@ -182,6 +182,4 @@ int GkPolyIntersectPoly(const GkPolyRec* a, const GkPolyRec* b, GkList* list) {
   return n;
 }
 
-int GkPolySelfIntersect(const GkPolyRec* rec, GkList* list) {
-  return GkPolyIntersectPoly(rec, rec, list);
-}
+int GkPolySelfIntersect(const GkPolyRec* rec, GkList* list) { return GkPolyIntersectPoly(rec, rec, list); }

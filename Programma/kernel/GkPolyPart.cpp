@@ -336,8 +336,8 @@ double GkPolyPartLengthBetween(const GkPolyPart* part, double t1, double t2, dou
   return len;
 }
 
-bool GkPolyPartNearPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q, double limit,
-                         double* t, double* dist) {
+bool GkPolyPartNearPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q,
+                         double limit, double* t, double* dist) {
   const double res = g_dGkResolution, a = t1 - base, b = t2 - base;
   bool found = false;
   double bestT = 0.0, bestD = 0.0;
@@ -362,8 +362,8 @@ bool GkPolyPartNearPoint(const GkPolyPart* part, double t1, double t2, double ba
   return true;
 }
 
-bool GkPolyPartParamOfPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q, double* t,
-                            GkPoint* foot) {
+bool GkPolyPartParamOfPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q,
+                            double* t, GkPoint* foot) {
   const double res = g_dGkResolution, a = t1 - base, b = t2 - base;
   bool found = false;
   double bestT = 0.0, bestD = 0.0;

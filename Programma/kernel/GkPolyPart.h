@@ -61,10 +61,10 @@ bool GkPolyPartEvalDerivs(const GkPolyPart* part, double t, int n, GkPoint* out)
 bool GkPolyPartEval(const GkPolyPart* part, double t, GkPoint* point, GkPoint* deriv);
 bool GkPolyPartCurvature(const GkPolyPart* part, double t, double* out);
 double GkPolyPartLengthBetween(const GkPolyPart* part, double t1, double t2, double base);
-bool GkPolyPartNearPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q, double limit,
-                         double* t, double* dist);
-bool GkPolyPartParamOfPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q, double* t,
-                            GkPoint* foot);
+bool GkPolyPartNearPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q,
+                         double limit, double* t, double* dist);
+bool GkPolyPartParamOfPoint(const GkPolyPart* part, double t1, double t2, double base, const GkPoint* q,
+                            double* t, GkPoint* foot);
 bool GkPolyPartBoxInit(const GkPolyPart* part, double t1, double t2, double base, GkBox* box);
 bool GkPolyPartBoxExtend(const GkPolyPart* part, double t1, double t2, double base, GkBox* box);
 
@@ -89,9 +89,11 @@ int GkOffsetTrimCorner(GkArcRec* prev, GkArcRec* next);
 // Intersections segment by segment into GkXing records: parameters are offset + segment + local, spans the
 // segment index within the part. Each adds its part's segment count to its offsets; the count appended.
 // The same part twice is its self-intersection.
-int GkPolyPartIntersect(const GkPolyPart* part1, int* offset1, const GkPolyPart* part2, int* offset2, GkList* list);
+int GkPolyPartIntersect(const GkPolyPart* part1, int* offset1, const GkPolyPart* part2, int* offset2,
+                        GkList* list);
 // Pairs of segments i < j; points whose two parameters agree within tolerance are shared vertices, not kept.
 int GkPolyPartSelfIntersect(const GkPolyPart* part, int* offset, GkList* list);
 int GkPolyPartIntersectLine(const GkPolyPart* part, int* offset, const GkLineRec* line, GkList* list);
 // bothHalves: a second pass against the complement record at parameters 1..2 (span 1).
-int GkPolyPartIntersectArc(const GkPolyPart* part, int* offset, const GkArcRec* arc, int bothHalves, GkList* list);
+int GkPolyPartIntersectArc(const GkPolyPart* part, int* offset, const GkArcRec* arc, int bothHalves,
+                           GkList* list);

@@ -14,17 +14,11 @@ void GkSetResolution(double r) {
   g_dGkFineResolution = r * 0.01;
 }
 
-void GkSetToleranceFactor(double f) {
-  g_dGkTolerance = g_dGkResolution * f;
-}
+void GkSetToleranceFactor(double f) { g_dGkTolerance = g_dGkResolution * f; }
 
-double GkGetResolution() {
-  return g_dGkResolution;
-}
+double GkGetResolution() { return g_dGkResolution; }
 
-double GkGetToleranceRatio() {
-  return g_dGkTolerance / g_dGkResolution;
-}
+double GkGetToleranceRatio() { return g_dGkTolerance / g_dGkResolution; }
 
 double GkAngle(double y, double x) {
   const double tol = g_dGkTolerance;

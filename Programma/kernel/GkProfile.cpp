@@ -11,9 +11,7 @@
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfileMeasure.h"
 
-static GkProfileElem* ElemOf(const GkListNode* node) {
-  return static_cast<GkProfileElem*>(GkListData(node));
-}
+static GkProfileElem* ElemOf(const GkListNode* node) { return static_cast<GkProfileElem*>(GkListData(node)); }
 
 static bool EndsMeet(const GkPoint& s, const GkPoint& e) {
   return std::fabs(s.x - e.x) <= g_dGkTolerance && std::fabs(s.y - e.y) <= g_dGkTolerance;
@@ -45,9 +43,7 @@ void GkRegionFree(GkRegion* region) {
   GkMemFree(region);
 }
 
-void GkRegionFreeData(void* region) {
-  GkRegionFree(static_cast<GkRegion*>(region));
-}
+void GkRegionFreeData(void* region) { GkRegionFree(static_cast<GkRegion*>(region)); }
 
 GkRegion* GkRegionCopy(const GkRegion* region) {
   GkList* copies = GkListNew();
@@ -128,9 +124,7 @@ void GkProfileFree(GkProfile* profile) {
   GkMemFree(profile);
 }
 
-void GkProfileFreeData(void* profile) {
-  GkProfileFree(static_cast<GkProfile*>(profile));
-}
+void GkProfileFreeData(void* profile) { GkProfileFree(static_cast<GkProfile*>(profile)); }
 
 GkProfile* GkProfileAppend(GkProfile* a, GkProfile* b) {
   GkProfileElem* last = GkProfileLastElem(a);
@@ -294,6 +288,4 @@ void GkProfileReverse(GkProfile* profile) {
   GkListReverse(profile->cuts);
 }
 
-double GkSnapFactor() {
-  return 100.0;
-}
+double GkSnapFactor() { return 100.0; }

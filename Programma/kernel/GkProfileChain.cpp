@@ -17,9 +17,7 @@
 
 namespace {
 
-GkProfileElem* ElemOf(const GkListNode* node) {
-  return static_cast<GkProfileElem*>(GkListData(node));
-}
+GkProfileElem* ElemOf(const GkListNode* node) { return static_cast<GkProfileElem*>(GkListData(node)); }
 
 // The nearest pool item to the chain ends S and E by the four attach codes, tried in the order
 // 10, 11, 0, 1; strictly smaller distances replace, so the earlier item wins a tie.
@@ -29,7 +27,8 @@ struct Attach {
   double dist = HUGE_VAL;
 };
 
-void TryEnds(Attach* best, GkListNode* n, const GkPoint& a, const GkPoint& b, const GkPoint& s, const GkPoint& e) {
+void TryEnds(Attach* best, GkListNode* n, const GkPoint& a, const GkPoint& b, const GkPoint& s,
+             const GkPoint& e) {
   const double d[4] = {GkDist(&e, &a), GkDist(&e, &b), GkDist(&s, &a), GkDist(&s, &b)};
   const int codes[4] = {10, 11, 0, 1};
   for (int i = 0; i < 4; ++i) {
@@ -65,8 +64,8 @@ class PoolIndex {
       m_byEdge.push_back({edge, i});
     }
     // The ends in buckets by key, each bucket's ends in pool order, in one array (bucket b holds
-    // m_items[m_starts[b] .. m_starts[b + 1])) with their keys, so that a lookup passes over other cells. The first entry of an edge listed twice is its entry, as the
-    // pool's first occurrence.
+    // m_items[m_starts[b] .. m_starts[b + 1])) with their keys, so that a lookup passes over other cells. The
+    // first entry of an edge listed twice is its entry, as the pool's first occurrence.
     size_t buckets = 16;
     while (buckets < 2 * ends.size()) buckets *= 2;
     m_mask = buckets - 1;
@@ -76,8 +75,9 @@ class PoolIndex {
     m_items.resize(ends.size());
     std::vector<uint32_t> fill(m_starts.begin(), m_starts.end() - 1);
     for (const auto& end : ends) m_items[fill[Bucket(end.first)]++] = end;
-    std::stable_sort(m_byEdge.begin(), m_byEdge.end(),
-                     [](const auto& a, const auto& b) { return std::less<const GkEdge*>()(a.first, b.first); });
+    std::stable_sort(m_byEdge.begin(), m_byEdge.end(), [](const auto& a, const auto& b) {
+      return std::less<const GkEdge*>()(a.first, b.first);
+    });
   }
 
   Attach Nearest(const GkPoint& s, const GkPoint& e, size_t* entry) {
@@ -135,13 +135,15 @@ class PoolIndex {
     return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
   }
   uint64_t KeyOf(const GkPoint& p) const { return Key(Cell(p.x), Cell(p.y)); }
-  size_t Bucket(uint64_t key) const { return static_cast<size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & m_mask; }
+  size_t Bucket(uint64_t key) const {
+    return static_cast<size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & m_mask;
+  }
 
   double m_cell;
   std::vector<Entry> m_entries;
   size_t m_mask = 0;
   std::vector<uint32_t> m_starts;
-  std::vector<std::pair<uint64_t, uint32_t>> m_items;  // (cell key, entry)
+  std::vector<std::pair<uint64_t, uint32_t>> m_items;        // (cell key, entry)
   std::vector<std::pair<const GkEdge*, uint32_t>> m_byEdge;  // sorted by edge
   uint64_t m_stamp = 0;
 };
@@ -259,9 +261,7 @@ double JoinPair(GkProfileElem* a, GkProfileElem* b) {
 
 }  // namespace
 
-double GkProfileSnapGaps(GkProfile* profile, double tol) {
-  return GkProfileSnapGapsTidy(profile, tol, tol);
-}
+double GkProfileSnapGaps(GkProfile* profile, double tol) { return GkProfileSnapGapsTidy(profile, tol, tol); }
 
 double GkProfileSnapGapsTidy(GkProfile* profile, double tol, double tidyTol) {
   if (!profile || (profile->flags & GK_PROFILE_SNAPPED)) return 0.0;
@@ -369,7 +369,8 @@ GkList* GkChainProfiles(GkRegion* region, GkList* pool, GkEdge* seed, bool disso
     GkListAppend(p->closed ? closed : open, p);
   }
   if (dissolveOpen) {
-    for (GkListNode* n = GkListFirst(open); n; n = n->next) GkProfileDissolve(static_cast<GkProfile*>(n->data), pool);
+    for (GkListNode* n = GkListFirst(open); n; n = n->next)
+      GkProfileDissolve(static_cast<GkProfile*>(n->data), pool);
     GkListDelete(open);
   } else {
     GkListConcat(closed, open);

@@ -51,13 +51,9 @@ static void ReleaseElem(void* elem) {
   e->profile = nullptr;
 }
 
-void GkProfileElemFree(GkProfileElem* elem) {
-  GkPoolFree(elem, &g_gkProfileElemPool, ReleaseElem);
-}
+void GkProfileElemFree(GkProfileElem* elem) { GkPoolFree(elem, &g_gkProfileElemPool, ReleaseElem); }
 
-void GkProfileElemFreeData(void* elem) {
-  GkProfileElemFree(static_cast<GkProfileElem*>(elem));
-}
+void GkProfileElemFreeData(void* elem) { GkProfileElemFree(static_cast<GkProfileElem*>(elem)); }
 
 double GkElemStartParam(const GkProfileElem* elem) {
   return elem->dir >= 0 ? elem->edge->start.param : elem->edge->end.param;
@@ -88,13 +84,9 @@ bool GkElemEndPoint(const GkProfileElem* elem, GkPoint* point) {
   return elem->dir >= 0 ? GkEdgeEndPoint(elem->edge, point) : GkEdgeStartPoint(elem->edge, point);
 }
 
-bool GkElemStartDir(const GkProfileElem* elem, GkPoint* dir) {
-  return AtEnd(elem, true, nullptr, dir);
-}
+bool GkElemStartDir(const GkProfileElem* elem, GkPoint* dir) { return AtEnd(elem, true, nullptr, dir); }
 
-bool GkElemEndDir(const GkProfileElem* elem, GkPoint* dir) {
-  return AtEnd(elem, false, nullptr, dir);
-}
+bool GkElemEndDir(const GkProfileElem* elem, GkPoint* dir) { return AtEnd(elem, false, nullptr, dir); }
 
 bool GkElemStartPointDir(const GkProfileElem* elem, GkPoint* point, GkPoint* dir) {
   return AtEnd(elem, true, point, dir);
@@ -138,9 +130,7 @@ bool GkElemMidPos(GkProfileElem* elem, GkPoint* point, GkProfilePos* pos) {
   return true;
 }
 
-bool GkElemIsClosed(const GkProfileElem* elem) {
-  return elem && elem->edge && GkEdgeIsClosed(elem->edge);
-}
+bool GkElemIsClosed(const GkProfileElem* elem) { return elem && elem->edge && GkEdgeIsClosed(elem->edge); }
 
 void GkElemSetRange(GkProfileElem* elem, const GkEdgeRef* from, const GkEdgeRef* to) {
   if (!elem || !elem->edge) return;
@@ -218,6 +208,7 @@ bool GkCutInsert(GkProfile* profile, GkCutPoint* cut) {
     return GkListAppend(profile->cuts, cut) != nullptr;
   }
   for (GkListNode* n = profile->cuts->head; n; n = n->next)
-    if (GkCutCompare(cut, static_cast<GkCutPoint*>(n->data)) == 1) return GkListInsertBefore(profile->cuts, n, cut) != nullptr;
+    if (GkCutCompare(cut, static_cast<GkCutPoint*>(n->data)) == 1)
+      return GkListInsertBefore(profile->cuts, n, cut) != nullptr;
   return GkListAppend(profile->cuts, cut) != nullptr;
 }

@@ -15,14 +15,13 @@
 #include "kernel/GkList.h"
 #include "kernel/GkPrecision.h"
 
-static GkProfileElem* ElemOf(const GkListNode* node) {
-  return static_cast<GkProfileElem*>(GkListData(node));
-}
+static GkProfileElem* ElemOf(const GkListNode* node) { return static_cast<GkProfileElem*>(GkListData(node)); }
 
 double GkElemLengthBetween(const GkProfileElem* elem, const GkEdgeRef* from, const GkEdgeRef* to) {
   if (!elem || !elem->edge) return 0.0;
   // In the edge's own direction the element's from is its end for dir -1.
-  return elem->dir >= 0 ? GkEdgeLengthBetween(elem->edge, from, to) : GkEdgeLengthBetween(elem->edge, to, from);
+  return elem->dir >= 0 ? GkEdgeLengthBetween(elem->edge, from, to)
+                        : GkEdgeLengthBetween(elem->edge, to, from);
 }
 
 double GkProfileLength(const GkProfile* profile, const GkProfilePos* from, const GkProfilePos* to) {
@@ -58,7 +57,8 @@ double GkProfileArea(const GkProfile* profile) {
 
 double GkProfileListArea(const GkList* profiles) {
   double sum = 0.0;
-  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) sum += GkProfileArea(static_cast<GkProfile*>(n->data));
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next)
+    sum += GkProfileArea(static_cast<GkProfile*>(n->data));
   return sum;
 }
 
@@ -85,7 +85,8 @@ struct Nearest {
 };
 
 // f lies at distance d from p.
-void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoint& f, double d, const GkPoint* p) {
+void Consider(Nearest* best, GkProfileElem* e, const GkEdgeRef& at, const GkPoint& f, double d,
+              const GkPoint* p) {
   const double tol = g_dGkTolerance;
   if (best->found && d > best->dist + tol) return;
   GkPoint t{0.0, 0.0};
@@ -275,8 +276,8 @@ void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile) {
   GkBoxTreeBuildInOrder(&index->tree, std::move(boxes));
 }
 
-bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds, GkProfilePos* pos,
-                              GkPoint* foot) {
+bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds,
+                              GkProfilePos* pos, GkPoint* foot) {
   const Nearest best = NearestIn(index, point, withEnds);
   if (!best.found) return false;
   if (pos) *pos = best.pos;
@@ -284,8 +285,8 @@ bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point,
   return true;
 }
 
-int GkProfileIndexNearestOrCloser(const GkProfileIndex* index, const GkPoint* point, bool withEnds, double closer,
-                                  GkProfilePos* pos, GkPoint* foot) {
+int GkProfileIndexNearestOrCloser(const GkProfileIndex* index, const GkPoint* point, bool withEnds,
+                                  double closer, GkProfilePos* pos, GkPoint* foot) {
   bool stopped = false;
   const Nearest best = NearestIn(index, point, withEnds, closer, &stopped);
   if (!best.found) return GK_NEAREST_NONE;
@@ -304,8 +305,8 @@ bool GkProfileNearestPos(const GkProfile* profile, const GkPoint* point, bool wi
   return true;
 }
 
-GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds, GkProfilePos* pos,
-                                 GkPoint* foot) {
+GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds,
+                                 GkProfilePos* pos, GkPoint* foot) {
   GkListNode* bestNode = nullptr;
   Nearest best;
   for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
@@ -322,8 +323,8 @@ GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, b
   return bestNode;
 }
 
-GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds, GkProfilePos* pos,
-                                  GkPoint* foot) {
+GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds,
+                                  GkProfilePos* pos, GkPoint* foot) {
   GkListNode* n = GkProfileListNearest(region->profiles, point, withEnds, pos, foot);
   return n ? static_cast<GkProfile*>(n->data) : nullptr;
 }

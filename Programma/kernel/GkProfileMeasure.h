@@ -1,4 +1,5 @@
-// Profile measures and point location: lengths, signed areas, nearest positions, sides and the rightmost point.
+// Profile measures and point location: lengths, signed areas, nearest positions, sides and the rightmost
+// point.
 #pragma once
 
 #include <vector>
@@ -11,7 +12,7 @@ struct GkList;
 struct GkListNode;
 
 // Side codes of a point against a profile.
-constexpr int GK_SIDE_MATERIAL = 0;   // inside a counter-clockwise profile, outside a clockwise one
+constexpr int GK_SIDE_MATERIAL = 0;  // inside a counter-clockwise profile, outside a clockwise one
 constexpr int GK_SIDE_OTHER = 1;
 constexpr int GK_SIDE_ON = 2;
 constexpr int GK_SIDE_UNDECIDED = 3;
@@ -48,21 +49,21 @@ struct GkProfileIndex {
 };
 void GkProfileIndexBuild(GkProfileIndex* index, const GkProfile* profile);
 // GkProfileNearestPos of the indexed profile: the same position, found among the elements near the point.
-bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds, GkProfilePos* pos,
-                              GkPoint* foot);
+bool GkProfileIndexNearestPos(const GkProfileIndex* index, const GkPoint* point, bool withEnds,
+                              GkProfilePos* pos, GkPoint* foot);
 // Results of GkProfileIndexNearestOrCloser.
 constexpr int GK_NEAREST_NONE = 0;
 constexpr int GK_NEAREST_FOUND = 1;
 constexpr int GK_NEAREST_CLOSER = 2;
 // GkProfileIndexNearestPos that gives up as soon as some element lies nearer to the point than closer:
-// GK_NEAREST_CLOSER then (pos and foot untouched); GK_NEAREST_FOUND with the nearest position; GK_NEAREST_NONE
-// when the profile has none. A negative closer never gives up.
-int GkProfileIndexNearestOrCloser(const GkProfileIndex* index, const GkPoint* point, bool withEnds, double closer,
+// GK_NEAREST_CLOSER then (pos and foot untouched); GK_NEAREST_FOUND with the nearest position;
+// GK_NEAREST_NONE when the profile has none. A negative closer never gives up.
+int GkProfileIndexNearestOrCloser(const GkProfileIndex* index, const GkPoint* point, bool withEnds,
+                                  double closer, GkProfilePos* pos, GkPoint* foot);
+GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds,
                                   GkProfilePos* pos, GkPoint* foot);
-GkProfile* GkRegionNearestProfile(const GkRegion* region, const GkPoint* point, bool withEnds, GkProfilePos* pos,
-                                  GkPoint* foot);
-GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds, GkProfilePos* pos,
-                                 GkPoint* foot);
+GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, bool withEnds,
+                                 GkProfilePos* pos, GkPoint* foot);
 
 // Largest number of 2.1 degree turns of the ray before GkEdgesClassifyPoint gives up.
 constexpr int GK_CLASSIFY_MAX_TURNS = 172;

@@ -19,8 +19,8 @@ double* SplitPairs(const double* pairs, int n, double u) {
   return out;
 }
 
-int ExtremeIn(const double* pab, int n, const double* p01, bool wantMax, double a, double b, double* u, double* best,
-              int depth) {
+int ExtremeIn(const double* pab, int n, const double* p01, bool wantMax, double a, double b, double* u,
+              double* best, int depth) {
   const double tol = g_dGkTolerance;
   double bound;
   int index;
@@ -119,7 +119,8 @@ bool GkRationalMinControl(const double* pairs, int n, double* value, int* index)
   return true;
 }
 
-int GkRationalControlRange(const double* pairs, int n, double* maxOut, int* maxIndex, double* minOut, int* minIndex) {
+int GkRationalControlRange(const double* pairs, int n, double* maxOut, int* maxIndex, double* minOut,
+                           int* minIndex) {
   const double tol = g_dGkTolerance, res = g_dGkResolution;
   if (n < 3 || pairs[1] <= res) return 0;
   for (int i = 1; i < n; ++i)
@@ -254,7 +255,8 @@ void GkRationalStationaryPoints(const double* pairs, int n, double a, double b, 
     GkStationaryAppend(list, b, word, startValue, 0);
     return;
   }
-  if (std::fabs(pairs[2] * w0 - p0 * pairs[3]) <= res * pairs[3] * w0) GkStationaryAppend(list, a, word, startValue, s0);
+  if (std::fabs(pairs[2] * w0 - p0 * pairs[3]) <= res * pairs[3] * w0)
+    GkStationaryAppend(list, a, word, startValue, s0);
   StationaryIn(pairs, n, a, b, word, list, 0);
   int s1 = 0;
   for (int k = n - 2; k >= 0 && s1 == 0; --k) s1 = SignBeyond(pairs[2 * k + 1] * pe - we * pairs[2 * k]);

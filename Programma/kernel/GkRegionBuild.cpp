@@ -13,13 +13,9 @@
 
 namespace {
 
-GkProfile* ProfileOf(const GkNestRecord* r) {
-  return r->pos.elem->profile;
-}
+GkProfile* ProfileOf(const GkNestRecord* r) { return r->pos.elem->profile; }
 
-GkNestRecord* RecOf(const GkListNode* n) {
-  return static_cast<GkNestRecord*>(n->data);
-}
+GkNestRecord* RecOf(const GkListNode* n) { return static_cast<GkNestRecord*>(n->data); }
 
 bool NestOrder(void* pa, void* pb) {
   const GkNestRecord* a = static_cast<GkNestRecord*>(pa);
@@ -72,8 +68,9 @@ GkProfile* TakeRecord(GkList* records, GkListNode* node, GkList* profiles) {
   return p;
 }
 
-// Where the point lies against the profile's area: GK_SIDE_MATERIAL within it, GK_SIDE_OTHER outside, whichever
-// way the profile runs (GkProfileSide swaps the sides of a profile too small to have an orientation).
+// Where the point lies against the profile's area: GK_SIDE_MATERIAL within it, GK_SIDE_OTHER outside,
+// whichever way the profile runs (GkProfileSide swaps the sides of a profile too small to have an
+// orientation).
 int AreaSide(const GkProfile* profile, const GkPoint* point) {
   // Outside the box (kept by MakeRecords) is outside: most pairs of profiles are settled without a ray.
   const GkBox& b = profile->box;
@@ -152,7 +149,8 @@ GkRegion* GkRegionFromEdges(GkList* pool, GkEdge* seed, double tol) {
     GkListNode* next = n->next;
     GkProfile* p = static_cast<GkProfile*>(n->data);
     GkPoint probe;
-    const int side = GkProfileProbePoint(p, &probe, nullptr) ? GkProfileSide(outer, &probe) : GK_SIDE_UNDECIDED;
+    const int side =
+        GkProfileProbePoint(p, &probe, nullptr) ? GkProfileSide(outer, &probe) : GK_SIDE_UNDECIDED;
     if (side != GK_SIDE_MATERIAL) {
       GkListRemoveNode(profiles, n);
       GkProfileDissolve(p, pool);
@@ -186,7 +184,8 @@ GkList* GkNestProfiles(GkList* profiles, GkList* out) {
       for (GkListNode* q = GkListFirst(records); q && rec->direct; q = q->next) {
         if (q == r) continue;
         int side;
-        if (StartPointSide(ProfileOf(rec), ProfileOf(RecOf(q)), &side) && side == GK_SIDE_MATERIAL) rec->direct = 0;
+        if (StartPointSide(ProfileOf(rec), ProfileOf(RecOf(q)), &side) && side == GK_SIDE_MATERIAL)
+          rec->direct = 0;
       }
     }
     GkListNode* r = GkListFirst(records);
@@ -226,7 +225,8 @@ GkList* GkRegionListFromEdges(GkList* pool, GkEdge* seed, double tol, GkList* ou
   }
   GkNestProfiles(profiles, out);
   // Open profiles take no part: their edges go back to the pool, which stays the caller's.
-  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) GkProfileDissolve(static_cast<GkProfile*>(n->data), pool);
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next)
+    GkProfileDissolve(static_cast<GkProfile*>(n->data), pool);
   GkListDelete(profiles);
   return out;
 }

@@ -41,8 +41,8 @@ GkSplineRec* GkSplineRecCopy(const GkSplineRec* rec) {
 
 bool GkSplineCacheCopy(const GkSplineRec* src, GkSplineRec* dst) {
   if (src->breakpointCount < 0) return true;
-  GkBreakpoint* b =
-      static_cast<GkBreakpoint*>(GkMemAlloc(static_cast<uint32_t>(src->breakpointCount) * sizeof(GkBreakpoint)));
+  GkBreakpoint* b = static_cast<GkBreakpoint*>(
+      GkMemAlloc(static_cast<uint32_t>(src->breakpointCount) * sizeof(GkBreakpoint)));
   if (!b) return false;
   if (src->breakpointCount > 0) std::memcpy(b, src->breakpoints, src->breakpointCount * sizeof(GkBreakpoint));
   GkMemFree(dst->breakpoints);

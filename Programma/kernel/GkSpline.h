@@ -140,37 +140,41 @@ bool GkSplineTransform(GkSplineRec* rec, const GkMatrix* m);
 int GkSplineBreakpoints(GkSplineRec* rec);
 GkBreakpoint* GkBreakpointNew(double param, int32_t span, double curvature);
 // Appends GkSplinePieces covering where the curve offset by d + e is regular; the list's element count.
-int GkSplineOffsetPieces(GkSplineRec* rec, const GkEdgeRef* start, const GkEdgeRef* end, double e, GkList* list);
+int GkSplineOffsetPieces(GkSplineRec* rec, const GkEdgeRef* start, const GkEdgeRef* end, double e,
+                         GkList* list);
 bool GkSplinePieceAdd(GkList* list, const GkEdgeRef* start, const GkEdgeRef* end);
 
 // ---- Whole-spline numerics on the record's fields ----
 
-bool GkSplineEvalDerivs(const GkWeightedPoint* points, int n, int k, const double* knots, double d, GkEdgeRef* pos,
-                        int m, GkPoint* out);
-bool GkSplineEvalDir(const GkWeightedPoint* points, int n, int k, const double* knots, double d, GkEdgeRef* pos,
-                     GkPoint* point, GkPoint* dir);
-bool GkSplineParamOfPoint(const GkWeightedPoint* points, int n, int k, const double* knots, double d, const GkEdgeRef* a,
-                          const GkEdgeRef* b, const GkPoint* q, GkEdgeRef* pos, GkPoint* foot);
+bool GkSplineEvalDerivs(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                        GkEdgeRef* pos, int m, GkPoint* out);
+bool GkSplineEvalDir(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                     GkEdgeRef* pos, GkPoint* point, GkPoint* dir);
+bool GkSplineParamOfPoint(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                          const GkEdgeRef* a, const GkEdgeRef* b, const GkPoint* q, GkEdgeRef* pos,
+                          GkPoint* foot);
 // With dist given, a hit must be nearer than *dist on entry (the running best).
-bool GkSplineNearPoint(const GkWeightedPoint* points, int n, int k, const double* knots, double d, const GkEdgeRef* a,
-                       const GkEdgeRef* b, const GkPoint* q, double limit, GkEdgeRef* pos, double* dist);
-bool GkSplineIntegrate(const GkWeightedPoint* points, int n, int k, const double* knots, double d, const GkEdgeRef* a,
-                       const GkEdgeRef* b, int order, int m, double tol, GkIntegrand integrand, void* context,
-                       double* sum);
+bool GkSplineNearPoint(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                       const GkEdgeRef* a, const GkEdgeRef* b, const GkPoint* q, double limit, GkEdgeRef* pos,
+                       double* dist);
+bool GkSplineIntegrate(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                       const GkEdgeRef* a, const GkEdgeRef* b, int order, int m, double tol,
+                       GkIntegrand integrand, void* context, double* sum);
 // Appends GkBreakpoints of the curvature extremes; their number, or -1 when storage runs out.
 int GkSplineCurvatureExtremes(const GkWeightedPoint* points, int n, int k, const double* knots, GkList* list);
-bool GkSplineOffsetCurvature(const GkWeightedPoint* points, int n, int k, const double* knots, double d, GkEdgeRef* pos,
-                             double* out);
+bool GkSplineOffsetCurvature(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                             GkEdgeRef* pos, double* out);
 // 1 when a cusp of the further offset by d2 was found between a and b (the result position).
 int GkSplineOffsetCusp(const GkWeightedPoint* points, int n, int k, const double* knots, double d1, double d2,
                        const GkEdgeRef* a, const GkEdgeRef* b, GkEdgeRef* result);
-bool GkSplineCuspNewton(const GkWeightedPoint* points, int n, int k, const double* knots, double e1, double e2,
-                        const GkEdgeRef* a, const GkEdgeRef* b, const GkEdgeRef* start, GkEdgeRef* result);
+bool GkSplineCuspNewton(const GkWeightedPoint* points, int n, int k, const double* knots, double e1,
+                        double e2, const GkEdgeRef* a, const GkEdgeRef* b, const GkEdgeRef* start,
+                        GkEdgeRef* result);
 
 // Curvature extremes of one span's piece (order n >= 3) over global [a, b]; sign carries the sign of the
 // curvature derivative from span to span. Return the number of records appended.
-int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span, int* sign,
-                                  GkList* list);
+int GkBezierCurvatureExtremesPoly(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span,
+                                  int* sign, GkList* list);
 int GkBezierCurvatureExtremesRational(const GkWeightedPoint* hctrl, int n, double a, double b, int32_t span,
                                       int* sign, GkList* list);
 bool GkCurvatureExtremeAppend(const GkWeightedPoint* hctrl, int n, double u, double a, double b, int32_t span,
@@ -184,5 +188,5 @@ int GkSplineFlattenRange(const GkWeightedPoint* points, int n, int k, const doub
                          const GkEdgeRef* start, const GkEdgeRef* end, double chordTol, bool forward,
                          GkFlattenOut* out, GkEdgeRef* last);
 int GkSplineFlattenWalk(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
-                        const GkEdgeRef* start, const GkEdgeRef* end, double chordTol, bool forward, bool polynomial,
-                        const GkBox* clip, GkFlattenOut* out, GkEdgeRef* last);
+                        const GkEdgeRef* start, const GkEdgeRef* end, double chordTol, bool forward,
+                        bool polynomial, const GkBox* clip, GkFlattenOut* out, GkEdgeRef* last);

@@ -19,13 +19,9 @@ namespace {
 // Beyond this depth a piece that never settles (a vanishing end weight) is given up.
 constexpr int kMaxDepth = 64;
 
-double Coord(const GkPoint& p, int coord) {
-  return coord == 0 ? p.x : p.y;
-}
+double Coord(const GkPoint& p, int coord) { return coord == 0 ? p.x : p.y; }
 
-double CtrlCoord(const GkWeightedPoint& h, int coord) {
-  return (coord == 0 ? h.x : h.y) / h.w;
-}
+double CtrlCoord(const GkWeightedPoint& h, int coord) { return (coord == 0 ? h.x : h.y) / h.w; }
 
 // The ray flag on the x coordinate in the frame: +1 keeps x >= -tolerance, -1 keeps x <= tolerance.
 bool RayKeeps(int ray, double x) {
@@ -47,8 +43,8 @@ int EndContact(const GkWeightedPoint* h, int n, bool atStart) {
   return m;
 }
 
-int AxisCrossings(const GkWeightedPoint* h, int n, double d, double a, double b, int32_t span, int ray, GkList* list,
-                  int depth) {
+int AxisCrossings(const GkWeightedPoint* h, int n, double d, double a, double b, int32_t span, int ray,
+                  GkList* list, int depth) {
   const double tol = g_dGkTolerance;
   double lo, hi, u = 0.5;
   const int cls = GkBezierCoordinateRange(h, n, 1, &lo, &hi, &u);
@@ -109,8 +105,8 @@ GkWeightedPoint* CopyPoints(const GkWeightedPoint* pts, int n) {
 
 }  // namespace
 
-int GkBezierAxisCrossings(const GkWeightedPoint* h, int n, double d, double a, double b, int32_t span, int ray,
-                          GkList* list) {
+int GkBezierAxisCrossings(const GkWeightedPoint* h, int n, double d, double a, double b, int32_t span,
+                          int ray, GkList* list) {
   return AxisCrossings(h, n, d, a, b, span, ray, list, 0);
 }
 
@@ -172,7 +168,8 @@ int GkBezierCoordinateRange(const GkWeightedPoint* h, int n, int coord, double* 
   return cls;
 }
 
-bool GkBezierAxisCrossingStart(const GkWeightedPoint* h, int n, double d, int coord, double level, double* u) {
+bool GkBezierAxisCrossingStart(const GkWeightedPoint* h, int n, double d, int coord, double level,
+                               double* u) {
   GkPoint S, E;
   if (!GkBezierStartPoint(h, n, d, &S) || !GkBezierEndPoint(h, n, d, &E)) {
     *u = 0.5;
@@ -184,7 +181,8 @@ bool GkBezierAxisCrossingStart(const GkWeightedPoint* h, int n, double d, int co
   return true;
 }
 
-bool GkBezierAxisCrossingNewton(const GkWeightedPoint* h, int n, double d, int coord, double level, double* u) {
+bool GkBezierAxisCrossingNewton(const GkWeightedPoint* h, int n, double d, int coord, double level,
+                                double* u) {
   const double res = g_dGkResolution;
   double v = *u;
   for (int it = 0; it < 10; ++it) {
@@ -246,14 +244,15 @@ int GkBezierAxisTouch(const GkWeightedPoint* h, int n, double d, int coord, doub
   return 0;
 }
 
-int GkSplineRangeAxisCrossings(const GkWeightedPoint* pts, int n, int k, const double* knots, double d, double ts,
-                               double te, int ray, GkList* list) {
+int GkSplineRangeAxisCrossings(const GkWeightedPoint* pts, int n, int k, const double* knots, double d,
+                               double ts, double te, int ray, GkList* list) {
   const GkEdgeRef a = {ts, k - 1}, b = {te, k - 1};
   int count = 0;
-  GkSplineWalkSpans(pts, n, k, knots, &a, &b, false, [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
-    count += GkBezierAxisCrossings(piece, k, d, ta, tb, span, ray, list);
-    return true;
-  });
+  GkSplineWalkSpans(pts, n, k, knots, &a, &b, false,
+                    [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
+                      count += GkBezierAxisCrossings(piece, k, d, ta, tb, span, ray, list);
+                      return true;
+                    });
   return count;
 }
 
@@ -293,8 +292,8 @@ int GkSplineIntersectLine(const GkWeightedPoint* pts, int n, int k, const double
   return count;
 }
 
-int GkBezierIntersectCircleQuarters(const GkWeightedPoint* h, int k, double d, double a, double b, int32_t span,
-                                    const GkWeightedPoint* circle, GkList* list) {
+int GkBezierIntersectCircleQuarters(const GkWeightedPoint* h, int k, double d, double a, double b,
+                                    int32_t span, const GkWeightedPoint* circle, GkList* list) {
   int count = 0;
   for (int i = 0; i < 4; ++i)
     count += GkBezierIntersect(h, k, d, a, b, span, circle + 2 * i, 3, 0.0, i / 2.0, (i + 1) / 2.0, i, list);
@@ -305,15 +304,16 @@ namespace {
 
 // Parameters strictly inside (ts, te) where the raw offset by d turns back (a cusp: 1 + d kappa changes
 // sign), found between samples of each knot span.
-std::vector<double> OffsetCusps(const GkWeightedPoint* pts, int n, int k, const double* knots, double d, double ts,
-                                double te) {
+std::vector<double> OffsetCusps(const GkWeightedPoint* pts, int n, int k, const double* knots, double d,
+                                double ts, double te) {
   std::vector<double> out;
   if (d == 0.0 || !(te > ts)) return out;
   const double res = g_dGkResolution;
   auto regular = [&](double t, double* f) {
     GkEdgeRef pos = {t, k - 1};
     double kappa;
-    if (!GkKnotSpan(n, k, knots, &pos) || !GkSplineOffsetCurvature(pts, n, k, knots, 0.0, &pos, &kappa)) return false;
+    if (!GkKnotSpan(n, k, knots, &pos) || !GkSplineOffsetCurvature(pts, n, k, knots, 0.0, &pos, &kappa))
+      return false;
     *f = 1.0 + d * kappa;
     return true;
   };
@@ -332,8 +332,8 @@ std::vector<double> OffsetCusps(const GkWeightedPoint* pts, int n, int k, const 
       if (have && (f < 0.0) != (lastF < 0.0)) {
         GkEdgeRef a = {lastT, k - 1}, b = {t, k - 1}, c;
         if (GkKnotSpan(n, k, knots, &a) && GkKnotSpan(n, k, knots, &b) &&
-            GkSplineOffsetCusp(pts, n, k, knots, 0.0, d, &a, &b, &c) && c.param > ts + res && c.param < te - res &&
-            (out.empty() || c.param > out.back() + res))
+            GkSplineOffsetCusp(pts, n, k, knots, 0.0, d, &a, &b, &c) && c.param > ts + res &&
+            c.param < te - res && (out.empty() || c.param > out.back() + res))
           out.push_back(c.param);
       }
       lastT = t;
@@ -345,8 +345,8 @@ std::vector<double> OffsetCusps(const GkWeightedPoint* pts, int n, int k, const 
 
 }  // namespace
 
-int GkSplineIntersectCircle(const GkWeightedPoint* pts, int n, int k, const double* knots, double d, double ts,
-                            double te, const GkArcRec* arc, GkList* list) {
+int GkSplineIntersectCircle(const GkWeightedPoint* pts, int n, int k, const double* knots, double d,
+                            double ts, double te, const GkArcRec* arc, GkList* list) {
   GkWeightedPoint circle[9];
   if (GkArcControlPoints(arc, true, circle) != 9) return 0;
   GkBox box;
@@ -373,13 +373,14 @@ int GkSplineIntersectCircle(const GkWeightedPoint* pts, int n, int k, const doub
   return count;
 }
 
-int GkSplineRecIntersectLine(const GkSplineRec* rec, const GkEdgeRef* ts, const GkEdgeRef* te, const GkLineRec* line,
-                             GkList* list) {
-  return GkSplineIntersectLine(rec->points, rec->n, rec->k, rec->knots, rec->offset, ts->param, te->param, line, list);
+int GkSplineRecIntersectLine(const GkSplineRec* rec, const GkEdgeRef* ts, const GkEdgeRef* te,
+                             const GkLineRec* line, GkList* list) {
+  return GkSplineIntersectLine(rec->points, rec->n, rec->k, rec->knots, rec->offset, ts->param, te->param,
+                               line, list);
 }
 
-int GkSplineRecIntersectArc(const GkSplineRec* rec, const GkEdgeRef* ts, const GkEdgeRef* te, const GkArcRec* arc,
-                            GkList* list) {
-  return GkSplineIntersectCircle(rec->points, rec->n, rec->k, rec->knots, rec->offset, ts->param, te->param, arc,
-                                 list);
+int GkSplineRecIntersectArc(const GkSplineRec* rec, const GkEdgeRef* ts, const GkEdgeRef* te,
+                            const GkArcRec* arc, GkList* list) {
+  return GkSplineIntersectCircle(rec->points, rec->n, rec->k, rec->knots, rec->offset, ts->param, te->param,
+                                 arc, list);
 }

@@ -53,8 +53,9 @@ int Cusp(const GkWeightedPoint* points, int n, int k, const double* knots, doubl
 
 }  // namespace
 
-bool GkSplineCuspNewton(const GkWeightedPoint* points, int n, int k, const double* knots, double e1, double e2,
-                        const GkEdgeRef* a, const GkEdgeRef* b, const GkEdgeRef* start, GkEdgeRef* result) {
+bool GkSplineCuspNewton(const GkWeightedPoint* points, int n, int k, const double* knots, double e1,
+                        double e2, const GkEdgeRef* a, const GkEdgeRef* b, const GkEdgeRef* start,
+                        GkEdgeRef* result) {
   const double tol = g_dGkTolerance;
   const double e = e1 + e2;
   GkEdgeRef pos = *start;
@@ -98,7 +99,8 @@ bool GkSplineCuspNewton(const GkWeightedPoint* points, int n, int k, const doubl
   const double nudge = (e2 * slope > 0 ? 1.0 : -1.0) * (std::fabs(step) > 0 ? std::fabs(step) : kStepDone);
   for (int i = 0; i < kMaxNudges && 1.0 + e2 * c < 0; ++i) {
     GkEdgeRef next = {result->param + nudge, result->span};
-    if (!GkKnotSpan(n, k, knots, &next) || !GkSplineOffsetCurvature(points, n, k, knots, e1, &next, &c)) break;
+    if (!GkKnotSpan(n, k, knots, &next) || !GkSplineOffsetCurvature(points, n, k, knots, e1, &next, &c))
+      break;
     *result = next;
   }
   return true;
@@ -128,7 +130,8 @@ int GkSplineBreakpoints(GkSplineRec* rec) {
   return result;
 }
 
-int GkSplineOffsetPieces(GkSplineRec* rec, const GkEdgeRef* start, const GkEdgeRef* end, double e, GkList* list) {
+int GkSplineOffsetPieces(GkSplineRec* rec, const GkEdgeRef* start, const GkEdgeRef* end, double e,
+                         GkList* list) {
   const double res = g_dGkResolution;
   const double D = rec->offset + e;
   const GkWeightedPoint* P = rec->points;
@@ -152,8 +155,10 @@ int GkSplineOffsetPieces(GkSplineRec* rec, const GkEdgeRef* start, const GkEdgeR
     const double fb = 1.0 + D * bp.curvature;
     if ((open && fb < -res) || (!open && fb > res)) {
       if (GkSplineOffsetCusp(P, n, k, kn, 0.0, D, &last, &here, &found)) {
-        if (open) GkSplinePieceAdd(list, &pieceStart, &found);
-        else pieceStart = found;
+        if (open)
+          GkSplinePieceAdd(list, &pieceStart, &found);
+        else
+          pieceStart = found;
         open = !open;
       }
     }

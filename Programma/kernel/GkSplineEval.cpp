@@ -14,9 +14,7 @@
 
 namespace {
 
-const double* AsDoubles(const GkWeightedPoint* p) {
-  return reinterpret_cast<const double*>(p);
-}
+const double* AsDoubles(const GkWeightedPoint* p) { return reinterpret_cast<const double*>(p); }
 
 // Homogeneous derivatives 0..m at the position's span (found first); false outside the knot domain.
 bool SpanDerivs(const GkWeightedPoint* points, int n, int k, const double* knots, GkEdgeRef* pos, int m,
@@ -28,7 +26,8 @@ bool SpanDerivs(const GkWeightedPoint* points, int n, int k, const double* knots
 
 }  // namespace
 
-bool GkSplineSpanPiece(const GkWeightedPoint* points, int k, const double* knots, int span, GkWeightedPoint* out) {
+bool GkSplineSpanPiece(const GkWeightedPoint* points, int k, const double* knots, int span,
+                       GkWeightedPoint* out) {
   const int i0 = span - k + 1;
   if (i0 < 0) return false;
   GkSpanToBezier(AsDoubles(points + i0), k, knots + i0, 3, reinterpret_cast<double*>(out));
@@ -41,7 +40,8 @@ bool GkSplineWalkSpans(const GkWeightedPoint* points, int n, int k, const double
   GkEdgeRef A = *a, B = *b;
   if (!GkKnotSpan(n, k, knots, &A) || !GkKnotSpan(n, k, knots, &B)) return false;
   GkWeightedPoint local[16];
-  GkWeightedPoint* piece = k <= 16 ? local : static_cast<GkWeightedPoint*>(GkMemAlloc(k * sizeof(GkWeightedPoint)));
+  GkWeightedPoint* piece =
+      k <= 16 ? local : static_cast<GkWeightedPoint*>(GkMemAlloc(k * sizeof(GkWeightedPoint)));
   if (!piece) return false;
   double* pd = reinterpret_cast<double*>(piece);
   const int sa = A.span, sb = B.span;
@@ -70,17 +70,20 @@ bool GkSplineWalkSpans(const GkWeightedPoint* points, int n, int k, const double
   return true;
 }
 
-bool GkSplineEvalDerivs(const GkWeightedPoint* points, int n, int k, const double* knots, double d, GkEdgeRef* pos,
-                        int m, GkPoint* out) {
+bool GkSplineEvalDerivs(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                        GkEdgeRef* pos, int m, GkPoint* out) {
   const bool offset = std::fabs(d) > g_dGkResolution;
   const int order = offset ? m + 1 : m;
   GkWeightedPoint hLocal[8];
   GkPoint qLocal[8];
   const bool small = order < 8;
-  GkWeightedPoint* h = small ? hLocal : static_cast<GkWeightedPoint*>(GkMemAlloc((order + 1) * sizeof(GkWeightedPoint)));
+  GkWeightedPoint* h =
+      small ? hLocal : static_cast<GkWeightedPoint*>(GkMemAlloc((order + 1) * sizeof(GkWeightedPoint)));
   GkPoint* q = small ? qLocal : static_cast<GkPoint*>(GkMemAlloc((order + 1) * sizeof(GkPoint)));
   bool ok = h && q && SpanDerivs(points, n, k, knots, pos, order, h);
-  if (ok) ok = offset ? GkHomogToCartDerivs(h, order, q) && GkOffsetDerivs(q, d, m, out) : GkHomogToCartDerivs(h, m, out);
+  if (ok)
+    ok = offset ? GkHomogToCartDerivs(h, order, q) && GkOffsetDerivs(q, d, m, out)
+                : GkHomogToCartDerivs(h, m, out);
   if (!small) {
     GkMemFree(h);
     GkMemFree(q);
@@ -88,8 +91,8 @@ bool GkSplineEvalDerivs(const GkWeightedPoint* points, int n, int k, const doubl
   return ok;
 }
 
-bool GkSplineEvalDir(const GkWeightedPoint* points, int n, int k, const double* knots, double d, GkEdgeRef* pos,
-                     GkPoint* point, GkPoint* dir) {
+bool GkSplineEvalDir(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                     GkEdgeRef* pos, GkPoint* point, GkPoint* dir) {
   const double tol = g_dGkTolerance;
   const bool needDir = dir || std::fabs(d) > tol;
   GkWeightedPoint h[2];
@@ -113,47 +116,51 @@ bool GkSplineEvalDir(const GkWeightedPoint* points, int n, int k, const double* 
 }
 
 bool GkSplineParamOfPoint(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
-                          const GkEdgeRef* a, const GkEdgeRef* b, const GkPoint* q, GkEdgeRef* pos, GkPoint* foot) {
+                          const GkEdgeRef* a, const GkEdgeRef* b, const GkPoint* q, GkEdgeRef* pos,
+                          GkPoint* foot) {
   bool found = false;
   double best = 0.0;
-  GkSplineWalkSpans(points, n, k, knots, a, b, true, [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
-    double u, dist;
-    GkPoint p;
-    if (GkBezierFootPoint(piece, k, d, q, &u, &p, &dist) && (!found || dist < best)) {
-      found = true;
-      best = dist;
-      *pos = GkEdgeRef{ta + u * (tb - ta), span};
-      if (foot) *foot = p;
-    }
-    return true;
-  });
+  GkSplineWalkSpans(points, n, k, knots, a, b, true,
+                    [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
+                      double u, dist;
+                      GkPoint p;
+                      if (GkBezierFootPoint(piece, k, d, q, &u, &p, &dist) && (!found || dist < best)) {
+                        found = true;
+                        best = dist;
+                        *pos = GkEdgeRef{ta + u * (tb - ta), span};
+                        if (foot) *foot = p;
+                      }
+                      return true;
+                    });
   return found;
 }
 
-bool GkSplineNearPoint(const GkWeightedPoint* points, int n, int k, const double* knots, double d, const GkEdgeRef* a,
-                       const GkEdgeRef* b, const GkPoint* q, double limit, GkEdgeRef* pos, double* dist) {
+bool GkSplineNearPoint(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                       const GkEdgeRef* a, const GkEdgeRef* b, const GkPoint* q, double limit, GkEdgeRef* pos,
+                       double* dist) {
   bool found = false;
-  GkSplineWalkSpans(points, n, k, knots, a, b, false, [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
-    double t, hit;
-    if (!GkBezierPointOn(piece, k, d, q, limit, ta, tb, &t, &hit)) return true;
-    if (dist && hit >= *dist) return true;
-    found = true;
-    if (pos) *pos = GkEdgeRef{t, span};
-    if (dist) *dist = hit;
-    return dist != nullptr;
-  });
+  GkSplineWalkSpans(points, n, k, knots, a, b, false,
+                    [&](const GkWeightedPoint* piece, double ta, double tb, int span) {
+                      double t, hit;
+                      if (!GkBezierPointOn(piece, k, d, q, limit, ta, tb, &t, &hit)) return true;
+                      if (dist && hit >= *dist) return true;
+                      found = true;
+                      if (pos) *pos = GkEdgeRef{t, span};
+                      if (dist) *dist = hit;
+                      return dist != nullptr;
+                    });
   return found;
 }
 
-bool GkSplineIntegrate(const GkWeightedPoint* points, int n, int k, const double* knots, double d, const GkEdgeRef* a,
-                       const GkEdgeRef* b, int order, int m, double tol, GkIntegrand integrand, void* context,
-                       double* sum) {
+bool GkSplineIntegrate(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                       const GkEdgeRef* a, const GkEdgeRef* b, int order, int m, double tol,
+                       GkIntegrand integrand, void* context, double* sum) {
   GkDoublesZero(sum, m);
   double* part = static_cast<double*>(GkMemAlloc(m * sizeof(double)));
   if (!part) return false;
   bool ok = true;
-  const bool walked =
-      GkSplineWalkSpans(points, n, k, knots, a, b, false, [&](const GkWeightedPoint* piece, double ta, double tb, int) {
+  const bool walked = GkSplineWalkSpans(
+      points, n, k, knots, a, b, false, [&](const GkWeightedPoint* piece, double ta, double tb, int) {
         if (!GkBezierIntegrate(piece, k, d, ta, tb, order, m, tol, integrand, context, part)) {
           ok = false;
           return false;
@@ -165,7 +172,8 @@ bool GkSplineIntegrate(const GkWeightedPoint* points, int n, int k, const double
   return walked && ok;
 }
 
-int GkSplineCurvatureExtremes(const GkWeightedPoint* points, int n, int k, const double* knots, GkList* list) {
+int GkSplineCurvatureExtremes(const GkWeightedPoint* points, int n, int k, const double* knots,
+                              GkList* list) {
   // Order 2 has no curvature to speak of.
   if (k < 3) return 0;
   GkWeightedPoint* piece = static_cast<GkWeightedPoint*>(GkMemAlloc(k * sizeof(GkWeightedPoint)));
@@ -175,8 +183,9 @@ int GkSplineCurvatureExtremes(const GkWeightedPoint* points, int n, int k, const
   for (int i = k - 1; i <= n - 1; ++i) {
     if (knots[i + 1] - knots[i] <= g_dGkResolution) continue;
     GkSplineSpanPiece(points, k, knots, i, piece);
-    const int c = polynomial ? GkBezierCurvatureExtremesPoly(piece, k, knots[i], knots[i + 1], i, &sign, list)
-                             : GkBezierCurvatureExtremesRational(piece, k, knots[i], knots[i + 1], i, &sign, list);
+    const int c = polynomial
+                      ? GkBezierCurvatureExtremesPoly(piece, k, knots[i], knots[i + 1], i, &sign, list)
+                      : GkBezierCurvatureExtremesRational(piece, k, knots[i], knots[i + 1], i, &sign, list);
     if (c < 0) {
       count = -1;
       break;
@@ -187,8 +196,8 @@ int GkSplineCurvatureExtremes(const GkWeightedPoint* points, int n, int k, const
   return count;
 }
 
-bool GkSplineOffsetCurvature(const GkWeightedPoint* points, int n, int k, const double* knots, double d, GkEdgeRef* pos,
-                             double* out) {
+bool GkSplineOffsetCurvature(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
+                             GkEdgeRef* pos, double* out) {
   GkWeightedPoint h[3];
   if (!SpanDerivs(points, n, k, knots, pos, 2, h)) return false;
   double kappa;

@@ -24,16 +24,16 @@ struct SpanFlattener {
   // Flattens the span's whole piece within the window [lo, hi] (from lo forwards, from hi backwards).
   bool Run(int span, double lo, double hi, bool addEntry, double* stop) {
     GkSplineSpanPiece(points, k, knots, span, piece);
-    return GkBezierFlattenWindow(piece, k, d, knots[span], knots[span + 1], lo, hi, span, tol, fwd, polynomial,
-                                 addEntry, out, stop);
+    return GkBezierFlattenWindow(piece, k, d, knots[span], knots[span + 1], lo, hi, span, tol, fwd,
+                                 polynomial, addEntry, out, stop);
   }
 };
 
 }  // namespace
 
 int GkSplineFlattenWalk(const GkWeightedPoint* points, int n, int k, const double* knots, double d,
-                        const GkEdgeRef* start, const GkEdgeRef* end, double chordTol, bool forward, bool polynomial,
-                        const GkBox* clip, GkFlattenOut* out, GkEdgeRef* last) {
+                        const GkEdgeRef* start, const GkEdgeRef* end, double chordTol, bool forward,
+                        bool polynomial, const GkBox* clip, GkFlattenOut* out, GkEdgeRef* last) {
   (void)clip;
   const double res = g_dGkResolution;
   GkEdgeRef S = *start, E = *end;
@@ -42,7 +42,8 @@ int GkSplineFlattenWalk(const GkWeightedPoint* points, int n, int k, const doubl
     return 0;
   }
   GkWeightedPoint local[16];
-  GkWeightedPoint* piece = k <= 16 ? local : static_cast<GkWeightedPoint*>(GkMemAlloc(k * sizeof(GkWeightedPoint)));
+  GkWeightedPoint* piece =
+      k <= 16 ? local : static_cast<GkWeightedPoint*>(GkMemAlloc(k * sizeof(GkWeightedPoint)));
   if (!piece) {
     *last = *start;
     return 0;
@@ -98,7 +99,8 @@ int GkSplineFlattenRange(const GkWeightedPoint* points, int n, int k, const doub
                          const GkEdgeRef* start, const GkEdgeRef* end, double chordTol, bool forward,
                          GkFlattenOut* out, GkEdgeRef* last) {
   const bool polynomial = std::fabs(d) <= g_dGkResolution && GkBezierIsPolynomial(points, n);
-  return GkSplineFlattenWalk(points, n, k, knots, d, start, end, chordTol, forward, polynomial, nullptr, out, last);
+  return GkSplineFlattenWalk(points, n, k, knots, d, start, end, chordTol, forward, polynomial, nullptr, out,
+                             last);
 }
 
 bool GkSplineFlattenStep(const GkSplineRec* rec, const GkEdgeRef* limit, GkEdgeRef* pos, double chordTol,
@@ -113,8 +115,8 @@ bool GkSplineFlattenStep(const GkSplineRec* rec, const GkEdgeRef* limit, GkEdgeR
   }
   GkFlattenOut out = {points, positions, capacity, *count};
   GkEdgeRef last;
-  const int done =
-      GkSplineFlattenRange(rec->points, rec->n, rec->k, rec->knots, rec->offset, pos, &lim, chordTol, forward, &out, &last);
+  const int done = GkSplineFlattenRange(rec->points, rec->n, rec->k, rec->knots, rec->offset, pos, &lim,
+                                        chordTol, forward, &out, &last);
   *count = out.count;
   *pos = last;
   return done == 1;

@@ -42,7 +42,8 @@ bool ParabolaSlope(double t0, double t1, double t2, const GkPoint& q0, const GkP
 }
 
 // End vector of the open curve; atEnd selects the last data point.
-bool EndVector(const GkPoint* P, int N, const double* k, bool atEnd, const GkPoint* given, int mode, GkPoint* out) {
+bool EndVector(const GkPoint* P, int N, const double* k, bool atEnd, const GkPoint* given, int mode,
+               GkPoint* out) {
   const int last = N - 3;
   switch (mode) {
     case GK_END_ESTIMATED:
@@ -136,19 +137,22 @@ bool GkSplineInterpolate(const GkPoint* points, int N, int knotMode, const GkPoi
   double* D = work;
   double* L = D + m;
   double* U = L + m;
-  double* R = U + m;     // m rows of 2
-  double* X = R + 2 * m; // m rows of 2
+  double* R = U + m;      // m rows of 2
+  double* X = R + 2 * m;  // m rows of 2
   for (int i = 0; i < m; ++i) L[i] = U[i] = 0.0;
 
-  // The end rows take the points moved along the end vectors: a clamped end's derivative is 3 (D1 - D0) / span.
+  // The end rows take the points moved along the end vectors: a clamped end's derivative is 3 (D1 - D0) /
+  // span.
   const double f0 = (k[4] - k[3]) / 3.0, f1 = (k[N] - k[N - 1]) / 3.0;
   D[0] = (k[5] - k[3]) / (k[5] - k[2]);
   U[0] = (k[3] - k[2]) / (k[5] - k[2]);
   R[0] = points[0].x + f0 * T0.x;
   R[1] = points[0].y + f0 * T0.y;
   for (int i = 1; i <= N - 4; ++i) {
-    const double a = (k[i + 4] - k[i + 3]) * (k[i + 4] - k[i + 3]) / ((k[i + 4] - k[i + 1]) * (k[i + 4] - k[i + 2]));
-    const double c = (k[i + 3] - k[i + 2]) * (k[i + 3] - k[i + 2]) / ((k[i + 5] - k[i + 2]) * (k[i + 4] - k[i + 2]));
+    const double a =
+        (k[i + 4] - k[i + 3]) * (k[i + 4] - k[i + 3]) / ((k[i + 4] - k[i + 1]) * (k[i + 4] - k[i + 2]));
+    const double c =
+        (k[i + 3] - k[i + 2]) * (k[i + 3] - k[i + 2]) / ((k[i + 5] - k[i + 2]) * (k[i + 4] - k[i + 2]));
     L[i - 1] = a;
     D[i] = 1.0 - a - c;
     U[i] = c;
@@ -167,11 +171,13 @@ bool GkSplineInterpolate(const GkPoint* points, int N, int knotMode, const GkPoi
     const GkPoint& D1 = ctrl[1];
     const double s0 = (k[4] - k[1]) / (k[4] - k[3]);
     const double e0 = (k[3] - k[2]) / 3.0;
-    ctrl[0] = {((points[0].x - D1.x) - e0 * T0.x) * s0 + D1.x, ((points[0].y - D1.y) - e0 * T0.y) * s0 + D1.y};
+    ctrl[0] = {((points[0].x - D1.x) - e0 * T0.x) * s0 + D1.x,
+               ((points[0].y - D1.y) - e0 * T0.y) * s0 + D1.y};
     const GkPoint& Dm = ctrl[N - 2];
     const double s1 = (k[N + 2] - k[N - 1]) / (k[N] - k[N - 1]);
     const double e1 = (k[N + 1] - k[N]) / 3.0;
-    ctrl[N - 1] = {(e1 * T1.x + (points[last].x - Dm.x)) * s1 + Dm.x, (e1 * T1.y + (points[last].y - Dm.y)) * s1 + Dm.y};
+    ctrl[N - 1] = {(e1 * T1.x + (points[last].x - Dm.x)) * s1 + Dm.x,
+                   (e1 * T1.y + (points[last].y - Dm.y)) * s1 + Dm.y};
   }
   GkMemFree(work);
   return ok;
@@ -227,8 +233,10 @@ bool GkSplineInterpolateClosed(const GkPoint* points, int N, int knotMode, GkPoi
   R[0] = P0.x;
   R[1] = P0.y;
   for (int i = 1; i <= N - 5; ++i) {
-    const double a = (k[i + 4] - k[i + 3]) * (k[i + 4] - k[i + 3]) / ((k[i + 4] - k[i + 1]) * (k[i + 4] - k[i + 2]));
-    const double c = (k[i + 3] - k[i + 2]) * (k[i + 3] - k[i + 2]) / ((k[i + 5] - k[i + 2]) * (k[i + 4] - k[i + 2]));
+    const double a =
+        (k[i + 4] - k[i + 3]) * (k[i + 4] - k[i + 3]) / ((k[i + 4] - k[i + 1]) * (k[i + 4] - k[i + 2]));
+    const double c =
+        (k[i + 3] - k[i + 2]) * (k[i + 3] - k[i + 2]) / ((k[i + 5] - k[i + 2]) * (k[i + 4] - k[i + 2]));
     L[i - 1] = a;
     D[i] = 1.0 - a - c;
     U[i] = c;

@@ -18,19 +18,16 @@ void SetBox(GkSplineRange* r) {
   if (!GkBoxOfWeightedPoints(r->points, r->h, &r->box)) r->box = GkBox{-DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX};
 }
 
-GkSplineRange Whole(const GkWeightedPoint* pts, int n, int k, const double* knots, double d, double ts, double te) {
+GkSplineRange Whole(const GkWeightedPoint* pts, int n, int k, const double* knots, double d, double ts,
+                    double te) {
   GkSplineRange r = {pts, n, k, knots, d, ts, te, k - 1, {}};
   SetBox(&r);
   return r;
 }
 
-bool OutOfPlay(const GkSplineRange* r) {
-  return r->te < r->knots[r->k - 1] || r->ts > r->knots[r->h];
-}
+bool OutOfPlay(const GkSplineRange* r) { return r->te < r->knots[r->k - 1] || r->ts > r->knots[r->h]; }
 
-double SpanLength(const GkSplineRange* r) {
-  return r->knots[r->k] - r->knots[r->k - 1];
-}
+double SpanLength(const GkSplineRange* r) { return r->knots[r->k] - r->knots[r->k - 1]; }
 
 void Bisect(const GkSplineRange* r, GkSplineRange* left, GkSplineRange* right) {
   const int mid = (r->h + r->k - 1) / 2;
@@ -74,9 +71,9 @@ void GkSplineSpanBezier(const GkWeightedPoint* points, int k, const double* knot
   }
 }
 
-int GkSplineIntersectSpline(const GkWeightedPoint* pts1, int n1, int k1, const double* knots1, double d1, double ts1,
-                            double te1, const GkWeightedPoint* pts2, int n2, int k2, const double* knots2, double d2,
-                            double ts2, double te2, GkList* list) {
+int GkSplineIntersectSpline(const GkWeightedPoint* pts1, int n1, int k1, const double* knots1, double d1,
+                            double ts1, double te1, const GkWeightedPoint* pts2, int n2, int k2,
+                            const double* knots2, double d2, double ts2, double te2, GkList* list) {
   const GkSplineRange r1 = Whole(pts1, n1, k1, knots1, d1, ts1, te1);
   const GkSplineRange r2 = Whole(pts2, n2, k2, knots2, d2, ts2, te2);
   return GkSplineRangeIntersect(&r1, &r2, std::fabs(d1) + std::fabs(d2) + g_dGkTolerance, list);
@@ -93,7 +90,8 @@ int GkSplineRangeIntersect(const GkSplineRange* r1, const GkSplineRange* r2, dou
     GkWeightedPoint* h1 = SpanPiece(r1, &a1, &b1);
     GkWeightedPoint* h2 = SpanPiece(r2, &a2, &b2);
     int n = 0;
-    if (h1 && h2) n = GkBezierIntersect(h1, r1->k, r1->d, a1, b1, r1->lo, h2, r2->k, r2->d, a2, b2, r2->lo, list);
+    if (h1 && h2)
+      n = GkBezierIntersect(h1, r1->k, r1->d, a1, b1, r1->lo, h2, r2->k, r2->d, a2, b2, r2->lo, list);
     GkMemFree(h1);
     GkMemFree(h2);
     return n;
@@ -140,7 +138,8 @@ int GkSplineRangeSelfIntersect(const GkSplineRange* r, GkList* list) {
   return n + GkSplineRangeSelfIntersect(&right, list);
 }
 
-int GkBezierSelfIntersect(const GkWeightedPoint* h, int n, double d, double a, double b, int32_t span, GkList* list) {
+int GkBezierSelfIntersect(const GkWeightedPoint* h, int n, double d, double a, double b, int32_t span,
+                          GkList* list) {
   GkIsectPiece piece;
   if (!GkIsectPieceInit(&piece, h, n, d, a, b, span)) return 0;
   return GkBezierSelfIntersectStep(&piece, list);
@@ -154,7 +153,8 @@ int GkBezierSelfIntersectStep(const GkIsectPiece* piece, GkList* list) {
   int n = GkBezierSelfIntersectStep(&left, list);
   const GkWeightedPoint* r = right.h;
   const GkPoint H = {r[1].x * r[0].w - r[0].x * r[1].w, r[1].y * r[0].w - r[0].y * r[1].w};
-  if (!GkHullsSeparatedAlong(&left.S, &left.E, left.cls, &left.cone, &right.S, &right.E, right.cls, &right.cone, &H)) {
+  if (!GkHullsSeparatedAlong(&left.S, &left.E, left.cls, &left.cone, &right.S, &right.E, right.cls,
+                             &right.cone, &H)) {
     const int across = GkBezierIntersectStep(&left, &right, list);
     n += across - GkXingDropJoints(list, across);
   }
@@ -164,11 +164,13 @@ int GkBezierSelfIntersectStep(const GkIsectPiece* piece, GkList* list) {
 }
 
 int GkSplineRecSelfIntersect(const GkSplineRec* rec, const GkEdgeRef* ts, const GkEdgeRef* te, GkList* list) {
-  return GkSplineSelfIntersect(rec->points, rec->n, rec->k, rec->knots, rec->offset, ts->param, te->param, list);
+  return GkSplineSelfIntersect(rec->points, rec->n, rec->k, rec->knots, rec->offset, ts->param, te->param,
+                               list);
 }
 
-int GkSplineRecIntersectSpline(const GkSplineRec* a, const GkEdgeRef* ts1, const GkEdgeRef* te1, const GkSplineRec* b,
-                               const GkEdgeRef* ts2, const GkEdgeRef* te2, GkList* list) {
-  return GkSplineIntersectSpline(a->points, a->n, a->k, a->knots, a->offset, ts1->param, te1->param, b->points, b->n,
-                                 b->k, b->knots, b->offset, ts2->param, te2->param, list);
+int GkSplineRecIntersectSpline(const GkSplineRec* a, const GkEdgeRef* ts1, const GkEdgeRef* te1,
+                               const GkSplineRec* b, const GkEdgeRef* ts2, const GkEdgeRef* te2,
+                               GkList* list) {
+  return GkSplineIntersectSpline(a->points, a->n, a->k, a->knots, a->offset, ts1->param, te1->param,
+                                 b->points, b->n, b->k, b->knots, b->offset, ts2->param, te2->param, list);
 }

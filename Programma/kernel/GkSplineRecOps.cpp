@@ -14,16 +14,15 @@
 
 namespace {
 
-double* AsDoubles(GkWeightedPoint* p) {
-  return reinterpret_cast<double*>(p);
-}
+double* AsDoubles(GkWeightedPoint* p) { return reinterpret_cast<double*>(p); }
 
 }  // namespace
 
 GkSplineRec* GkSplineRecSub(const GkSplineRec* rec, const GkEdgeRef* start, const GkEdgeRef* end) {
   if (start->param + g_dGkResolution >= end->param) return nullptr;
   GkEdgeRef s = *start, e = *end;
-  if (!GkKnotSpan(rec->n, rec->k, rec->knots, &s) || !GkKnotSpan(rec->n, rec->k, rec->knots, &e)) return nullptr;
+  if (!GkKnotSpan(rec->n, rec->k, rec->knots, &s) || !GkKnotSpan(rec->n, rec->k, rec->knots, &e))
+    return nullptr;
   int last = e.span;
   if (std::fabs(rec->knots[last] - e.param) <= g_dGkResolution) --last;
   const int n = last - s.span + rec->k;
@@ -38,21 +37,13 @@ GkSplineRec* GkSplineRecSub(const GkSplineRec* rec, const GkEdgeRef* start, cons
   return sub;
 }
 
-int GkSplineCount(const GkSplineRec* rec) {
-  return rec->n;
-}
+int GkSplineCount(const GkSplineRec* rec) { return rec->n; }
 
-int GkSplineOrder(const GkSplineRec* rec) {
-  return rec->k;
-}
+int GkSplineOrder(const GkSplineRec* rec) { return rec->k; }
 
-double GkSplineOffset(const GkSplineRec* rec) {
-  return rec->offset;
-}
+double GkSplineOffset(const GkSplineRec* rec) { return rec->offset; }
 
-void GkSplineSetOffset(GkSplineRec* rec, double d) {
-  rec->offset = d;
-}
+void GkSplineSetOffset(GkSplineRec* rec, double d) { rec->offset = d; }
 
 bool GkSplineRangeInside(const GkSplineRec* rec, double t1, double t2) {
   return t1 > rec->knots[rec->k - 1] + g_dGkResolution && t2 < rec->knots[rec->n] - g_dGkResolution;
@@ -80,9 +71,7 @@ void GkSplineSetKnots(const double* knots, GkSplineRec* rec) {
     GkKnotsUniform(rec->n, rec->k, rec->knots);
 }
 
-void GkSplineClampedKnots(GkSplineRec* rec) {
-  GkKnotsClamped(rec->n, rec->k, rec->knots);
-}
+void GkSplineClampedKnots(GkSplineRec* rec) { GkKnotsClamped(rec->n, rec->k, rec->knots); }
 
 GkEdge* GkSplineEdgeFromPoints(const GkPoint* points, int n, const double* knots) {
   GkEdge* edge = GkEdgeNew();
@@ -133,7 +122,8 @@ bool GkSplineFitTangents(const GkPoint* points, int n, int knotMode, const GkPoi
                          const GkPoint* endVec, int endMode, GkSplineRec* rec) {
   GkPoint* ctrl = static_cast<GkPoint*>(GkMemAlloc((n + 2) * sizeof(GkPoint)));
   if (!ctrl) return false;
-  const bool ok = GkSplineInterpolate(points, n + 2, knotMode, startVec, startMode, endVec, endMode, ctrl, rec->knots);
+  const bool ok =
+      GkSplineInterpolate(points, n + 2, knotMode, startVec, startMode, endVec, endMode, ctrl, rec->knots);
   if (ok) GkSplineSetPoints2D(ctrl, rec);
   GkMemFree(ctrl);
   return ok;
@@ -172,8 +162,8 @@ bool GkSplineRecNearPoint(const GkSplineRec* rec, const GkEdgeRef* a, const GkEd
 
 bool GkSplineRecLength(const GkSplineRec* rec, const GkEdgeRef* a, const GkEdgeRef* b, GkIntegrand integrand,
                        void* context, double tol, double* out) {
-  return GkSplineIntegrate(rec->points, rec->n, rec->k, rec->knots, rec->offset, a, b, 1, 1, tol, integrand, context,
-                           out);
+  return GkSplineIntegrate(rec->points, rec->n, rec->k, rec->knots, rec->offset, a, b, 1, 1, tol, integrand,
+                           context, out);
 }
 
 void GkPointsToWeighted(const GkPoint* points, int n, GkWeightedPoint* out) {

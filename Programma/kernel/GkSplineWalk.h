@@ -10,7 +10,8 @@
 using GkSpanVisitor = std::function<bool(const GkWeightedPoint* piece, double ta, double tb, int span)>;
 
 // The Bezier piece of knot span `span` (k homogeneous points).
-bool GkSplineSpanPiece(const GkWeightedPoint* points, int k, const double* knots, int span, GkWeightedPoint* out);
+bool GkSplineSpanPiece(const GkWeightedPoint* points, int k, const double* knots, int span,
+                       GkWeightedPoint* out);
 // Walks the spans from a to b, skipping knot intervals within resolution; with skipShortLast the last span is
 // skipped too when its interval is within resolution. False when a position lies outside the knot domain.
 bool GkSplineWalkSpans(const GkWeightedPoint* points, int n, int k, const double* knots, const GkEdgeRef* a,

@@ -11,9 +11,7 @@ double* AllocDoubles(int count) {
   return static_cast<double*>(GkMemAlloc(static_cast<uint32_t>(count > 0 ? count : 1) * sizeof(double)));
 }
 
-bool Vanishes(double pivot) {
-  return std::fabs(pivot) <= g_dGkResolution;
-}
+bool Vanishes(double pivot) { return std::fabs(pivot) <= g_dGkResolution; }
 
 }  // namespace
 
@@ -29,7 +27,8 @@ bool GkTridiagFactor(const double* D, const double* L, const double* U, int n, d
   return true;
 }
 
-void GkTridiagSubst(const double* p, const double* m, const double* L, const double* R, int n, int d, double* X) {
+void GkTridiagSubst(const double* p, const double* m, const double* L, const double* R, int n, int d,
+                    double* X) {
   // Forward into X, then backward in place.
   for (int c = 0; c < d; ++c) X[c] = R[c] / p[0];
   for (int i = 1; i < n; ++i)
@@ -38,7 +37,8 @@ void GkTridiagSubst(const double* p, const double* m, const double* L, const dou
     for (int c = 0; c < d; ++c) X[i * d + c] += m[i] * X[(i + 1) * d + c];
 }
 
-bool GkTridiagSolve(const double* D, const double* L, const double* U, const double* R, int n, int d, double* X) {
+bool GkTridiagSolve(const double* D, const double* L, const double* U, const double* R, int n, int d,
+                    double* X) {
   if (n < 1) return false;
   double* p = AllocDoubles(2 * n);
   if (!p) return false;
@@ -49,8 +49,8 @@ bool GkTridiagSolve(const double* D, const double* L, const double* U, const dou
   return ok;
 }
 
-bool GkCyclicTridiagFactor(const double* D, const double* L, const double* U, int n, double* p, double* m, double* c,
-                           double* r) {
+bool GkCyclicTridiagFactor(const double* D, const double* L, const double* U, int n, double* p, double* m,
+                           double* c, double* r) {
   if (n < 1) return false;
   p[0] = D[0];
   if (Vanishes(p[0])) return false;

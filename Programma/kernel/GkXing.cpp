@@ -18,9 +18,7 @@
 
 namespace {
 
-GkXing* At(GkListNode* node) {
-  return static_cast<GkXing*>(node->data);
-}
+GkXing* At(GkListNode* node) { return static_cast<GkXing*>(node->data); }
 
 // Unlinks and frees the record of the node; returns the node before it.
 GkListNode* Drop(GkList* list, GkListNode* node) {
@@ -71,12 +69,13 @@ double GkXingMergeTol(int m) {
   return std::pow(res, 1.0 / m);
 }
 
-bool GkXingAdd(GkList* list, const GkEdgeRef* first, const GkEdgeRef* second, const GkPoint* point, double residual,
-               int32_t kind, unsigned char tangent) {
+bool GkXingAdd(GkList* list, const GkEdgeRef* first, const GkEdgeRef* second, const GkPoint* point,
+               double residual, int32_t kind, unsigned char tangent) {
   for (GkListNode* node = list->tail; node; node = node->prev) {
     GkXing* r = At(node);
     const double tol = GkXingMergeTol(kind > r->kind ? kind : r->kind);
-    if (std::fabs(r->first.param - first->param) > tol || std::fabs(r->second.param - second->param) > tol) continue;
+    if (std::fabs(r->first.param - first->param) > tol || std::fabs(r->second.param - second->param) > tol)
+      continue;
     if ((kind < 0 && r->kind > 0) || r->residual > residual) {
       r->first = *first;
       r->second = *second;
@@ -89,8 +88,8 @@ bool GkXingAdd(GkList* list, const GkEdgeRef* first, const GkEdgeRef* second, co
   return Append(list, GkXing{*point, residual, *first, *second, kind, tangent});
 }
 
-int GkXingAddOrMerge(GkList* list, double u1, double a1, double b1, int32_t span1, double u2, double a2, double b2,
-                     int32_t span2, const GkPoint* point, double residual, int32_t kind) {
+int GkXingAddOrMerge(GkList* list, double u1, double a1, double b1, int32_t span1, double u2, double a2,
+                     double b2, int32_t span2, const GkPoint* point, double residual, int32_t kind) {
   const double t1 = a1 + (b1 - a1) * u1, t2 = a2 + (b2 - a2) * u2;
   for (GkListNode* node = list->tail; node; node = node->prev) {
     GkXing* r = At(node);
@@ -193,9 +192,7 @@ void GkXingSnapParams(const GkEdge* a, const GkEdge* b, GkList* list, int n) {
   }
 }
 
-bool GkStrictlyBetween(double v, double x, double y) {
-  return (x < v && v < y) || (y < v && v < x);
-}
+bool GkStrictlyBetween(double v, double x, double y) { return (x < v && v < y) || (y < v && v < x); }
 
 int GkXingResolveOverlaps(const GkEdge* a, const GkEdge* b, double mA, double mB, int n, GkList* list) {
   const double res = g_dGkResolution;
@@ -301,8 +298,8 @@ int GkIntersectCollinearLines(const GkEdge* a, const GkEdge* b, GkList* list) {
   GkPoint pts[2];
   int32_t kinds[2];
   const int k = GkLineOverlap(static_cast<const GkLineRec*>(a->geometry), a->start.param, a->end.param,
-                              static_cast<const GkLineRec*>(b->geometry), b->start.param, b->end.param, tA, tB, pts,
-                              kinds);
+                              static_cast<const GkLineRec*>(b->geometry), b->start.param, b->end.param, tA,
+                              tB, pts, kinds);
   int n = 0;
   for (int i = 0; i < k; ++i) {
     const GkEdgeRef ra = {tA[i], 1}, rb = {tB[i], 1};
@@ -316,8 +313,8 @@ int GkIntersectCocircularArcs(const GkEdge* a, const GkEdge* b, GkList* list) {
   GkPoint pts[4];
   int32_t kinds[4];
   const int k = GkArcOverlap(static_cast<const GkArcRec*>(a->geometry), a->start.param, a->end.param,
-                             static_cast<const GkArcRec*>(b->geometry), b->start.param, b->end.param, tA, tB, pts,
-                             kinds);
+                             static_cast<const GkArcRec*>(b->geometry), b->start.param, b->end.param, tA, tB,
+                             pts, kinds);
   int n = 0;
   for (int i = 0; i < k; ++i) {
     GkEdgeRef ra = {tA[i], 0}, rb = {tB[i], 0};

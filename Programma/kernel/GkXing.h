@@ -31,7 +31,8 @@ struct GkXing {
   unsigned char tangent;
 };
 
-// Merge tolerance of a record of kind m: resolution for m <= 1, its square root for 2, resolution^(1/m) above.
+// Merge tolerance of a record of kind m: resolution for m <= 1, its square root for 2, resolution^(1/m)
+// above.
 double GkXingMergeTol(int m);
 
 // ---- Entry points ----
@@ -47,9 +48,10 @@ int GkEdgeIntersect(const GkEdge* a, const GkEdge* b, GkList* list);
 int GkEdgeIntersectAll(const GkEdge* a, const GkEdge* b, GkList* list);
 // Polylines and kind-4 splines; 0 for the other kinds.
 int GkEdgeSelfIntersect(const GkEdge* edge, GkList* list);
-// The primitive for two line or arc edges into arrays of two; -25 for the same edge twice, -4 for other kinds.
-int GkIntersectLineArc(const GkEdge* a, const GkEdge* b, double* tA, double* tB, GkPoint* points, int32_t* kinds,
-                       unsigned char* flags);
+// The primitive for two line or arc edges into arrays of two; -25 for the same edge twice, -4 for other
+// kinds.
+int GkIntersectLineArc(const GkEdge* a, const GkEdge* b, double* tA, double* tB, GkPoint* points,
+                       int32_t* kinds, unsigned char* flags);
 
 // Appends the offset of the edge by d (positive right of travel) as new edges; the number appended.
 int GkEdgeOffset(const GkEdge* edge, double d, GkList* list);
@@ -61,16 +63,16 @@ bool GkEdgeOffsetInto(const GkEdge* edge, double d, GkEdge* target);
 // ---- Bookkeeping ----
 
 // Adds a record or merges it into a near one (see GkXingMergeTol); true when a record was appended.
-bool GkXingAdd(GkList* list, const GkEdgeRef* first, const GkEdgeRef* second, const GkPoint* point, double residual,
-               int32_t kind, unsigned char tangent);
+bool GkXingAdd(GkList* list, const GkEdgeRef* first, const GkEdgeRef* second, const GkPoint* point,
+               double residual, int32_t kind, unsigned char tangent);
 // Add-or-merge of the Bezier intersections, parameters u on the pieces' ranges [a, b]:
 // 1 added, 0 merged or absorbed, -1 an existing record cancelled.
-int GkXingAddOrMerge(GkList* list, double u1, double a1, double b1, int32_t span1, double u2, double a2, double b2,
-                     int32_t span2, const GkPoint* point, double residual, int32_t kind);
+int GkXingAddOrMerge(GkList* list, double u1, double a1, double b1, int32_t span1, double u2, double a2,
+                     double b2, int32_t span2, const GkPoint* point, double residual, int32_t kind);
 // Appends unless one of the last n records lies at the same place: its point within tolerance of point
 // and either parameter within tolerance (a negative kind then passes to it); true when appended.
-bool GkXingAppendUnique(double t1, int32_t span1, double t2, int32_t span2, const GkPoint* point, int32_t kind, int n,
-                        GkList* list);
+bool GkXingAppendUnique(double t1, int32_t span1, double t2, int32_t span2, const GkPoint* point,
+                        int32_t kind, int n, GkList* list);
 // Exchanges the two sides of the last n records.
 void GkXingSwapSides(GkList* list, int n);
 // Drops, among the last n records, those of positive kind at the position on side 1 or 2; the number dropped.
@@ -80,7 +82,8 @@ int GkXingDropAtRef(const GkEdgeRef* pos, int side, GkList* list, int n);
 int GkXingDropJoints(GkList* list, int n);
 void GkXingSnapParams(const GkEdge* a, const GkEdge* b, GkList* list, int n);
 void GkXingSnapParam(const GkEdge* edge, double tol, GkEdgeRef* pos);
-int GkXingResolveOverlaps(const GkEdge* a, const GkEdge* b, double marginA, double marginB, int n, GkList* list);
+int GkXingResolveOverlaps(const GkEdge* a, const GkEdge* b, double marginA, double marginB, int n,
+                          GkList* list);
 int GkXingClipToRanges(const GkEdge* a, const GkEdge* b, int n, GkList* list);
 int GkIntersectCollinearLines(const GkEdge* a, const GkEdge* b, GkList* list);
 int GkIntersectCocircularArcs(const GkEdge* a, const GkEdge* b, GkList* list);

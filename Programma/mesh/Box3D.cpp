@@ -21,8 +21,8 @@ bool CBox3D::Overlaps(const CBox3D& other) const {
 }
 
 bool CBox3D::ContainsPoint(double x, double y, double z) const {
-  return xMin - 0.001 < x && x < xMax + 0.001 && yMin - 0.001 < y && y < yMax + 0.001 &&
-         zMin - 0.001 < z && z < zMax + 0.001;
+  return xMin - 0.001 < x && x < xMax + 0.001 && yMin - 0.001 < y && y < yMax + 0.001 && zMin - 0.001 < z &&
+         z < zMax + 0.001;
 }
 
 bool CBox3D::ContainsBox(const CBox3D& other) const {

@@ -75,7 +75,8 @@ class CBoxGrid {
     return static_cast<int>(std::clamp(std::floor(offset / cell), 0.0, static_cast<double>(count - 1)));
   }
   size_t Index(int x, int y, int z) const {
-    return (static_cast<size_t>(z) * m_count[1] + static_cast<size_t>(y)) * m_count[0] + static_cast<size_t>(x);
+    return (static_cast<size_t>(z) * m_count[1] + static_cast<size_t>(y)) * m_count[0] +
+           static_cast<size_t>(x);
   }
 
   CBox3D m_box;
@@ -86,4 +87,3 @@ class CBoxGrid {
   std::vector<int> m_found;
   int m_query = 0;
 };
-

@@ -65,10 +65,14 @@ bool IsBetween(CPoint3D p, CPoint3D a, CPoint3D b) {
 
 double Perp2D(CPoint3D u, CPoint3D w, int axis) {
   switch (axis) {
-    case 0: return u.z * w.y - u.y * w.z;
-    case 1: return u.x * w.z - u.z * w.x;
-    case 2: return u.x * w.y - u.y * w.x;
-    default: return 0.0;
+    case 0:
+      return u.z * w.y - u.y * w.z;
+    case 1:
+      return u.x * w.z - u.z * w.x;
+    case 2:
+      return u.x * w.y - u.y * w.x;
+    default:
+      return 0.0;
   }
 }
 

@@ -57,10 +57,12 @@ bool IsReported(EMeshStatus status) {
     case EMeshStatus::nonFiniteInput:
     case EMeshStatus::outOfMemory:
     case EMeshStatus::internalFailure:
-    case EMeshStatus::openResult: return true;
+    case EMeshStatus::openResult:
+      return true;
     case EMeshStatus::ok:
     case EMeshStatus::emptyInput:
-    case EMeshStatus::unknownOperation: return false;
+    case EMeshStatus::unknownOperation:
+      return false;
   }
   return false;
 }
@@ -123,15 +125,18 @@ bool CMeshBoolean::Answer(EMeshStatus status) {
   return status == EMeshStatus::ok;
 }
 
-bool CMeshBoolean::Union(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
+bool CMeshBoolean::Union(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                         bool single) {
   return Answer(RunBoolean(a, b, result, single, kUnion));
 }
 
-bool CMeshBoolean::Subtract(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
+bool CMeshBoolean::Subtract(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                            bool single) {
   return Answer(RunBoolean(a, b, result, single, kSubtract));
 }
 
-bool CMeshBoolean::Intersect(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result, bool single) {
+bool CMeshBoolean::Intersect(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
+                             bool single) {
   return Answer(RunBoolean(a, b, result, single, kIntersect));
 }
 
@@ -359,10 +364,17 @@ void CMeshBoolean::ClassifyList(CTessList& w, const CSolidLocator& s, int keep) 
 EMeshStatus CMeshBoolean::Classify() {
   int keepA = 0, keepB = 0;
   switch (operation) {
-    case kUnion: keepA = 2, keepB = 2; break;
-    case kSubtract: keepA = 2, keepB = 1; break;
-    case kIntersect: keepA = 1, keepB = 1; break;
-    default: return EMeshStatus::unknownOperation;
+    case kUnion:
+      keepA = 2, keepB = 2;
+      break;
+    case kSubtract:
+      keepA = 2, keepB = 1;
+      break;
+    case kIntersect:
+      keepA = 1, keepB = 1;
+      break;
+    default:
+      return EMeshStatus::unknownOperation;
   }
   if (coplanarPairs != 0) ClassifyCoplanar(operation);
   {
@@ -387,7 +399,8 @@ void CMeshBoolean::AssembleWithoutCrossings() {
   if (emptyA && emptyB) return;
   // One operand nested in the other: the test of the first corner is enough without crossings.
   const bool aInB = !emptyA && !emptyB && CSolidLocator(operandB).ContainsPoint(operandA[0].vertex[0]);
-  const bool bInA = !emptyA && !emptyB && !aInB && CSolidLocator(operandA).ContainsPoint(operandB[0].vertex[0]);
+  const bool bInA =
+      !emptyA && !emptyB && !aInB && CSolidLocator(operandA).ContainsPoint(operandB[0].vertex[0]);
   switch (operation) {
     case kUnion:
       if (emptyA || aInB) {

@@ -54,10 +54,10 @@ class CMeshBoolean : public CEntity3D {
   // Cut by the plane z = c (y = c) keeping the part above (keepAbove) or on and below it, with
   // an optional cap and a prism of the section grown away from the kept part by offset. An empty
   // A answers false without a message (status emptyInput).
-  bool CutByPlaneZ(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove,
-                   bool cap, double offset);
-  bool CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove,
-                   bool cap, double offset);
+  bool CutByPlaneZ(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove, bool cap,
+                   double offset);
+  bool CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool keepAbove, bool cap,
+                   double offset);
 
   // The same on STL solids: the result list's solids are replaced by the result solids; it may
   // hold A (or B), which is read before the list changes.

@@ -23,20 +23,24 @@ bool CMeshBoolean::Union(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleA
   return RunInto(result, [&](CMeshSolidList& s) { return Union(a.triangles, b.triangles, s, single); });
 }
 
-bool CMeshBoolean::Subtract(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single) {
+bool CMeshBoolean::Subtract(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result,
+                            bool single) {
   return RunInto(result, [&](CMeshSolidList& s) { return Subtract(a.triangles, b.triangles, s, single); });
 }
 
-bool CMeshBoolean::Intersect(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result, bool single) {
+bool CMeshBoolean::Intersect(CStlTriangleList& a, CStlTriangleList& b, CStlTriangleArray& result,
+                             bool single) {
   return RunInto(result, [&](CMeshSolidList& s) { return Intersect(a.triangles, b.triangles, s, single); });
 }
 
-bool CMeshBoolean::CutByPlaneZ(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
-                               double offset) {
-  return RunInto(result, [&](CMeshSolidList& s) { return CutByPlaneZ(a.triangles, c, s, keepAbove, cap, offset); });
+bool CMeshBoolean::CutByPlaneZ(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove,
+                               bool cap, double offset) {
+  return RunInto(result,
+                 [&](CMeshSolidList& s) { return CutByPlaneZ(a.triangles, c, s, keepAbove, cap, offset); });
 }
 
-bool CMeshBoolean::CutByPlaneY(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove, bool cap,
-                               double offset) {
-  return RunInto(result, [&](CMeshSolidList& s) { return CutByPlaneY(a.triangles, c, s, keepAbove, cap, offset); });
+bool CMeshBoolean::CutByPlaneY(CStlTriangleList& a, double c, CStlTriangleArray& result, bool keepAbove,
+                               bool cap, double offset) {
+  return RunInto(result,
+                 [&](CMeshSolidList& s) { return CutByPlaneY(a.triangles, c, s, keepAbove, cap, offset); });
 }

@@ -144,9 +144,7 @@ void CMeshBuilder::AccumulateNormals(CTriangleArray& triangles) {
   for (int i = 0; i < m_normals.GetSize(); ++i) Normalize3D(m_normals[i]);
 }
 
-const CPoint3D* CMeshBuilder::FindNormal(const CPoint3D& p) {
-  return m_normals.GetAt(m_bucket.Find(Key(p)));
-}
+const CPoint3D* CMeshBuilder::FindNormal(const CPoint3D& p) { return m_normals.GetAt(m_bucket.Find(Key(p))); }
 
 void CMeshBuilder::Clear() {
   m_bucket.RemoveAll();

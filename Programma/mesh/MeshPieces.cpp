@@ -187,7 +187,8 @@ class CTriangleCutter {
     a = u.vertex[s.edge];
     b = u.vertex[(s.edge + 1) % 3];
   }
-  CPoint3D Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p, const CPoint3D& q) const;
+  CPoint3D Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p,
+                     const CPoint3D& q) const;
 
   const CTriangle3D& m_t;
   CCutPlane m_planeT;
@@ -355,10 +356,12 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   const double valueReach = radius + kSnapTolerance;
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
-      const bool reaches[3] = {within(p.x, 0, valueReach), within(p.y, 1, valueReach), within(p.z, 2, valueReach)};
+      const bool reaches[3] = {within(p.x, 0, valueReach), within(p.y, 1, valueReach),
+                               within(p.z, 2, valueReach)};
       if (!reaches[0] && !reaches[1] && !reaches[2]) continue;
       bool added = false;
-      const int first = seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
+      const int first =
+          seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
       if (!added && std::memcmp(&a[first / 3].vertex[first % 3], &p, sizeof p) == 0) continue;
       const double c[3] = {p.x, p.y, p.z};
       for (int axis = 0; axis < 3; ++axis)
@@ -451,10 +454,17 @@ void CMeshBoolean::SnapOperands() {
 EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   int keepA = 0, keepB = 0;
   switch (operation) {
-    case kUnion: keepA = 2, keepB = 2; break;
-    case kSubtract: keepA = 2, keepB = 1; break;
-    case kIntersect: keepA = 1, keepB = 1; break;
-    default: return EMeshStatus::unknownOperation;
+    case kUnion:
+      keepA = 2, keepB = 2;
+      break;
+    case kSubtract:
+      keepA = 2, keepB = 1;
+      break;
+    case kIntersect:
+      keepA = 1, keepB = 1;
+      break;
+    default:
+      return EMeshStatus::unknownOperation;
   }
   crossingPairs = 0;
   coplanarPairs = 0;
@@ -518,7 +528,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
     // The classes of the corners of uncut triangles that meet no triangle of the other operand:
     // two such triangles sharing a corner lie on one side of the other surface, so one ray test
     // serves a whole patch.
-    mesh::CFlatMap<mesh::CExactKey, char, mesh::CExactHash> cornerClass(static_cast<size_t>(x.GetSize()) / 2 + 1);
+    mesh::CFlatMap<mesh::CExactKey, char, mesh::CExactHash> cornerClass(static_cast<size_t>(x.GetSize()) / 2 +
+                                                                        1);
     for (int i = 0; i < x.GetSize(); ++i) {
       const CTriangle3D& t = x[i];
       if (degenerate[side][static_cast<size_t>(i)]) continue;
@@ -596,8 +607,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           bool added = false;
           cornerClass.Insert(mesh::CExactKey::Of(corners[k]), static_cast<char>(cls), added);
         }
-        if (cls == keep)
-          kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
+        if (cls == keep) kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
         continue;
       }
       pieces.ForEach([&](const CPiece& piece) {

@@ -39,13 +39,13 @@ void CapLoop(CTriangleArray& output, CEdgeList& loop, bool preferOwn, const CPoi
 }
 }  // namespace
 
-bool CMeshBoolean::CutByPlaneZ(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
-                               double offset) {
+bool CMeshBoolean::CutByPlaneZ(const CTriangleArray& a, double c, CMeshSolidList& result, bool above,
+                               bool cap, double offset) {
   return Answer(RunCut(a, c, result, above, cap, offset, kCutZ));
 }
 
-bool CMeshBoolean::CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
-                               double offset) {
+bool CMeshBoolean::CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList& result, bool above,
+                               bool cap, double offset) {
   return Answer(RunCut(a, c, result, above, cap, offset, kCutY));
 }
 
@@ -129,7 +129,8 @@ EMeshStatus CMeshBoolean::CloseCut() {
   map.CollectOpenEdges(starts, ends);
   std::vector<std::pair<CPoint3D, CPoint3D>> edges;
   for (int i = 0; i < starts.GetSize(); ++i)
-    if (std::fabs(CutCoordinate(starts[i]) - planeValue) <= 1e-7 && std::fabs(CutCoordinate(ends[i]) - planeValue) <= 1e-7)
+    if (std::fabs(CutCoordinate(starts[i]) - planeValue) <= 1e-7 &&
+        std::fabs(CutCoordinate(ends[i]) - planeValue) <= 1e-7)
       edges.emplace_back(starts[i], ends[i]);
   if (edges.empty()) return EMeshStatus::ok;
 

@@ -36,7 +36,7 @@ class CSheetTopology {
   std::vector<CPoint3D> points;
   std::vector<int> corner;  // the vertex each half-edge leaves
   std::vector<int> twin;
-  std::vector<int> fan;  // per half-edge, the fan of its corner: 0 for the first
+  std::vector<int> fan;        // per half-edge, the fan of its corner: 0 for the first
   std::vector<char> touching;  // per half-edge: its edge is run by more than two triangles
   int touchingEdges = 0;
 

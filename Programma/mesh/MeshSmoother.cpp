@@ -26,7 +26,8 @@ int CMeshSmoother::SmoothNormals(CStlTriangleList& solid, double distance) {
   }
   for (int i = 0; i < triangles.GetSize(); ++i) {
     CTriangle3D& triangle = triangles[i];
-    for (int c = 0; c < 3; ++c) triangle.vertex[c].SetAlong(triangle.vertex[c], triangle.CornerNormal(c), distance);
+    for (int c = 0; c < 3; ++c)
+      triangle.vertex[c].SetAlong(triangle.vertex[c], triangle.CornerNormal(c), distance);
   }
   solid.ResetCaches();
   return 1;

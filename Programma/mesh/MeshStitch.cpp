@@ -57,7 +57,8 @@ class CPointCells {
   bool InBox(const CPoint3D& lo, const CPoint3D& hi, size_t limit, Visit visit) const {
     const CCellKey a = KeyOf(lo), b = KeyOf(hi);
     size_t count = 1;
-    for (int k = 0; k < 3; ++k) count *= static_cast<size_t>(b[static_cast<size_t>(k)] - a[static_cast<size_t>(k)] + 1);
+    for (int k = 0; k < 3; ++k)
+      count *= static_cast<size_t>(b[static_cast<size_t>(k)] - a[static_cast<size_t>(k)] + 1);
     if (count > limit) return false;
     for (int64_t z = a[2]; z <= b[2]; ++z)
       for (int64_t y = a[1]; y <= b[1]; ++y)
@@ -87,7 +88,8 @@ class CWelder {
     int found = -1;
     const CPoint3D reach(m_tolerance, m_tolerance, m_tolerance);
     m_cells.InBox(p - reach, p + reach, 8, [&](int id) {
-      if ((found < 0 || id < found) && points[static_cast<size_t>(id)].ManhattanDistance(p) < m_tolerance) found = id;
+      if ((found < 0 || id < found) && points[static_cast<size_t>(id)].ManhattanDistance(p) < m_tolerance)
+        found = id;
     });
     if (found >= 0) return found;
     points.push_back(p);
@@ -214,8 +216,10 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
       };
       // The cells of the edge's box where they are few, else those along the edge.
       const int steps = static_cast<int>(std::sqrt(length2) / cell) + 1;
-      const CPoint3D lo(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance, std::min(a.z, b.z) - tolerance);
-      const CPoint3D hi(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance, std::max(a.z, b.z) + tolerance);
+      const CPoint3D lo(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance,
+                        std::min(a.z, b.z) - tolerance);
+      const CPoint3D hi(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance,
+                        std::max(a.z, b.z) + tolerance);
       if (!grid.InBox(lo, hi, 27 * static_cast<size_t>(steps + 1), visit))
         for (int s = 0; s <= steps; ++s) grid.Around(a + Scale3D(d, static_cast<double>(s) / steps), visit);
       std::sort(on.begin(), on.end());
@@ -272,7 +276,8 @@ CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
 // triangle: corners within the point tolerance, or a normal that stays zero (one shorter than
 // 1e-10 is not normalized, and IsZero then looks at it as it is).
 bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& n) {
-  if (a.ManhattanDistance(b) < 1e-7 || b.ManhattanDistance(c) < 1e-7 || c.ManhattanDistance(a) < 1e-7) return true;
+  if (a.ManhattanDistance(b) < 1e-7 || b.ManhattanDistance(c) < 1e-7 || c.ManhattanDistance(a) < 1e-7)
+    return true;
   if (!(std::fabs(n.x) <= 1e-10 && std::fabs(n.y) <= 1e-10 && std::fabs(n.z) <= 1e-10)) return false;
   return !(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) >= 1e-10);
 }
@@ -518,13 +523,15 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
     if (t.HasCoincidentVertices()) return false;
-    if (asFloat && CTriangle3D(AsFloat(t.vertex[0]), AsFloat(t.vertex[1]), AsFloat(t.vertex[2])).HasCoincidentVertices())
+    if (asFloat &&
+        CTriangle3D(AsFloat(t.vertex[0]), AsFloat(t.vertex[1]), AsFloat(t.vertex[2])).HasCoincidentVertices())
       return false;
     int v[3];
     for (int k = 0; k < 3; ++k) v[k] = idOf(t.vertex[k]);
     for (int k = 0; k < 3; ++k) {
       const int a = v[k], b = v[(k + 1) % 3];
-      const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
+      const uint64_t key =
+          (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
       bool added = false;
       auto& runs = edges.Insert(key, {0, 0}, added);
       (a < b ? runs.first : runs.second) += 1;

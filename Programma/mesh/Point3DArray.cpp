@@ -147,7 +147,8 @@ int CPoint3DOwnerArray::Compare(const CPoint3D& a, const CPoint3D& b) {
 }
 
 int CPoint3DOwnerArray::Find(const CPoint3D& key, bool& found) const {
-  return Bisect(GetSize(), [&](int i) { return Compare(key, m_items[static_cast<size_t>(i)]->key); }, found);
+  return Bisect(
+      GetSize(), [&](int i) { return Compare(key, m_items[static_cast<size_t>(i)]->key); }, found);
 }
 
 void CPoint3DOwnerArray::FindOrInsert(const CPoint3DOwnerItem& item) {

@@ -137,9 +137,12 @@ int Orient2D(double ax, double ay, double bx, double by, double cx, double cy) {
 
 int Orient2DAlong(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, int axis) {
   switch (axis) {
-    case 0: return Orient2D(a.y, a.z, b.y, b.z, c.y, c.z);
-    case 1: return Orient2D(a.z, a.x, b.z, b.x, c.z, c.x);
-    default: return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y);
+    case 0:
+      return Orient2D(a.y, a.z, b.y, b.z, c.y, c.z);
+    case 1:
+      return Orient2D(a.z, a.x, b.z, b.x, c.z, c.x);
+    default:
+      return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y);
   }
 }
 

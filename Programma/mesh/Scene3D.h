@@ -16,7 +16,7 @@
 namespace platform {
 class CBinaryStream;
 class CMemoryFile;
-}
+}  // namespace platform
 class CScene3D;
 
 // Text 64169, the name of a new item.

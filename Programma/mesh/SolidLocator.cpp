@@ -119,7 +119,8 @@ bool CSolidLocator::ContainsPoint(const CPoint3D& p) const {
     hits.clear();
     CPoint3D hit;
     for (int32_t k = grid.start[c]; k < grid.start[c + 1]; ++k)
-      if (m_solid[grid.items[static_cast<size_t>(k)]].RayHit(p, kRays[r], hit)) hits.push_back(p.Distance(hit));
+      if (m_solid[grid.items[static_cast<size_t>(k)]].RayHit(p, kRays[r], hit))
+        hits.push_back(p.Distance(hit));
     // A ray through an edge or a corner meets two triangles at one place: its parity says nothing.
     std::sort(hits.begin(), hits.end());
     bool ambiguous = false;
@@ -174,7 +175,8 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
       for (const CPointXYZ& p : t.vertex) {
         double u, v;
         Across(p, axis, u, v);
-        umin = std::min(umin, u), umax = std::max(umax, u), vmin = std::min(vmin, v), vmax = std::max(vmax, v);
+        umin = std::min(umin, u), umax = std::max(umax, u), vmin = std::min(vmin, v),
+        vmax = std::max(vmax, v);
       }
       auto cellOf = [](double x, double cellSize, double last) {
         return static_cast<uint16_t>(std::clamp(x / cellSize, 0.0, last));
@@ -191,7 +193,8 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
     for (int i = 0; i < n; ++i) {
       const std::array<uint16_t, 4>& r = ranges[static_cast<size_t>(i)];
       for (int iv = r[2]; iv <= r[3]; ++iv)
-        for (int iu = r[0]; iu <= r[1]; ++iu) g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
+        for (int iu = r[0]; iu <= r[1]; ++iu)
+          g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
     }
   }
   return g;

@@ -39,7 +39,8 @@ struct StlHead {
   StlHead(const uint8_t* bytes, size_t available, uint64_t fileLength) : length(fileLength) {
     size_t i = 0;
     if (available >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
-    while (i < available && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+    while (i < available && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+      ++i;
     if (available - i >= 5) {
       startsLikeAscii = true;
       for (size_t k = 0; k < 5; ++k)
@@ -210,10 +211,12 @@ int CStlFile::Save(const std::string& name) const {
   }
   // Several solids go under one count: a file with one count per solid behind a single header
   // is read back by every program as its first solid only.
-  return WriteStlFile(name, [&](CStlBinaryWriter& writer) {
-           writer.WriteCount(static_cast<uint32_t>(total));
-           for (int i = 0; i < m_solids.GetSize(); ++i) writer.WriteTriangles(m_solids[i].triangles);
-         })
+  return WriteStlFile(name,
+                      [&](CStlBinaryWriter& writer) {
+                        writer.WriteCount(static_cast<uint32_t>(total));
+                        for (int i = 0; i < m_solids.GetSize(); ++i)
+                          writer.WriteTriangles(m_solids[i].triangles);
+                      })
              ? 1
              : 0;
 }
@@ -223,8 +226,8 @@ int CStlFile::SaveSolidFiles(const std::string& name, unsigned messageId) const 
   if (count < 2) return Save(name);
   if (messageId != 0) {
     const std::string format = platform::LoadString(messageId);
-    platform::MessageBox(platform::FormatC(format.c_str(), count, name.c_str()), platform::MsgIcon::Information,
-                         platform::MsgButtons::Ok);
+    platform::MessageBox(platform::FormatC(format.c_str(), count, name.c_str()),
+                         platform::MsgIcon::Information, platform::MsgButtons::Ok);
   }
   // Folder (with its separator), base name and extension (from the last dot of the file name).
   const size_t slash = name.find_last_of('/');
@@ -236,7 +239,8 @@ int CStlFile::SaveSolidFiles(const std::string& name, unsigned messageId) const 
   const std::string extension = name.substr(dot);
   bool allWritten = true;
   for (int i = 0; i < count; ++i) {
-    const std::string fileName = platform::FormatC("%s%s#%i%s", folder.c_str(), base.c_str(), i + 1, extension.c_str());
+    const std::string fileName =
+        platform::FormatC("%s%s#%i%s", folder.c_str(), base.c_str(), i + 1, extension.c_str());
     const CStlTriangleList& solid = m_solids[i];
     double outside = 0.0;
     if (!CornersFitFloat(m_solids, i, i, &outside)) {
@@ -244,7 +248,8 @@ int CStlFile::SaveSolidFiles(const std::string& name, unsigned messageId) const 
       allWritten = false;
       continue;
     }
-    if (!WriteStlFile(fileName, [&](CStlBinaryWriter& writer) { solid.WriteBinary(writer); })) allWritten = false;
+    if (!WriteStlFile(fileName, [&](CStlBinaryWriter& writer) { solid.WriteBinary(writer); }))
+      allWritten = false;
   }
   return allWritten ? 1 : 0;
 }

@@ -14,9 +14,7 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -211,7 +209,8 @@ bool CStlTextReader::ReadLine(std::string& line) {
   if (m_pos >= m_text.size()) return false;
   const char* begin = m_text.data() + m_pos;
   const void* newline = std::memchr(begin, '\n', m_text.size() - m_pos);
-  const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data()) : m_text.size();
+  const size_t end =
+      newline ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data()) : m_text.size();
   m_lineText = m_text.substr(m_pos, end - m_pos);
   NormalizeStlLineInto(m_lineText, line);
   m_pos = end < m_text.size() ? end + 1 : end;

@@ -23,7 +23,9 @@ uint8_t* PutUInt32(uint8_t* p, uint32_t v) {
   return p + 4;
 }
 
-uint8_t* PutFloat(uint8_t* p, double v) { return PutUInt32(p, std::bit_cast<uint32_t>(static_cast<float>(v))); }
+uint8_t* PutFloat(uint8_t* p, double v) {
+  return PutUInt32(p, std::bit_cast<uint32_t>(static_cast<float>(v)));
+}
 
 }  // namespace
 

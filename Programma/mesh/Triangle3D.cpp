@@ -117,8 +117,7 @@ CPoint3D CTriangle3D::PeekNormal() const {
 }
 
 bool CTriangle3D::HasCoincidentVertices() const {
-  return vertex[0].ManhattanDistance(vertex[1]) < 1e-7 ||
-         vertex[1].ManhattanDistance(vertex[2]) < 1e-7 ||
+  return vertex[0].ManhattanDistance(vertex[1]) < 1e-7 || vertex[1].ManhattanDistance(vertex[2]) < 1e-7 ||
          vertex[2].ManhattanDistance(vertex[0]) < 1e-7;
 }
 

@@ -93,9 +93,8 @@ class CTriangleArray {
   static Slot Locate(int index) {
     const uint32_t q = (static_cast<uint32_t>(index) >> kFirstSegmentShift) + 1u;
     const int segment = std::bit_width(q) - 1;
-    return {static_cast<size_t>(segment),
-            static_cast<size_t>(index) + (size_t{1} << kFirstSegmentShift) -
-                ((size_t{1} << kFirstSegmentShift) << segment)};
+    return {static_cast<size_t>(segment), static_cast<size_t>(index) + (size_t{1} << kFirstSegmentShift) -
+                                              ((size_t{1} << kFirstSegmentShift) << segment)};
   }
   static size_t SegmentLength(size_t segment) { return (size_t{1} << kFirstSegmentShift) << segment; }
   // Raw storage for the slot at m_size, the triangle not yet constructed.

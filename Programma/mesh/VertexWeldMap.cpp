@@ -44,8 +44,12 @@ std::string CVertexWeldMap::MakeEdgeKey(const CPointXYZ& a, const CPointXYZ& b) 
 
 mesh::CEdgeKey CVertexWeldMap::Key(const CPointXYZ& a, const CPointXYZ& b) {
   if (m_midpoint)
-    return {m_quantizer.Quantize(a.x + b.x), m_quantizer.Quantize(a.y + b.y),
-            m_quantizer.Quantize(a.z + b.z), 0, 0, 0};
+    return {m_quantizer.Quantize(a.x + b.x),
+            m_quantizer.Quantize(a.y + b.y),
+            m_quantizer.Quantize(a.z + b.z),
+            0,
+            0,
+            0};
   return EdgeKey(a, b, Quantized(a), Quantized(b));
 }
 
@@ -161,8 +165,8 @@ const CVertexWeldMap::CEdgeEntry* CVertexWeldMap::Lookup(const CPoint3D& a, cons
   return &m_table[static_cast<size_t>(entry)];
 }
 
-CTriangle3D* CVertexWeldMap::GetNeighbour(const CPoint3D& a, const CPoint3D& b,
-                                          const CTriangle3D* triangle, int& index) {
+CTriangle3D* CVertexWeldMap::GetNeighbour(const CPoint3D& a, const CPoint3D& b, const CTriangle3D* triangle,
+                                          int& index) {
   const CEdgeEntry* e = Lookup(a, b);
   if (!e) return nullptr;
   if (e->further > 0) {

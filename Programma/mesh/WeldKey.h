@@ -20,9 +20,9 @@ namespace mesh {
 struct CWeldFormat {
   // Decimals: trunc(12 - log10(largest box size)), held to 0 .. 20 (a zero-size box gives 12).
   int decimals = 9;
-  std::string keyFormat;     // "%.9lf,%.9lf,%.9lf" or the edge form with a colon
-  std::string zeroText;      // "0.000000000"
-  std::string negZeroText;   // "-0.000000000"
+  std::string keyFormat;    // "%.9lf,%.9lf,%.9lf" or the edge form with a colon
+  std::string zeroText;     // "0.000000000"
+  std::string negZeroText;  // "-0.000000000"
 
   void Set(const CBox3D& box, bool edgeFormat);
   // The number as the key prints it ("%.<d>lf"), a negative zero printed as zero.

@@ -1,12 +1,12 @@
 // Disk and memory streams with little-endian value helpers.
 #include "platform/BinaryStream.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
-#include <bit>
 #include <random>
 
 #include <fcntl.h>
@@ -51,7 +51,8 @@ std::string ResolveLinks(const std::string& path) {
 // True for the name of a temporary file made for `targetName`: the name, ".tmp" and 1 to 6 digits.
 bool IsReplacementName(const std::string& name, const std::string& targetName) {
   const std::string prefix = targetName + ".tmp";
-  if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 ||
+      name.compare(0, prefix.size(), prefix) != 0)
     return false;
   return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
                      [](char c) { return c >= '0' && c <= '9'; });
@@ -315,7 +316,8 @@ int32_t ReadInt32(CBinaryStream& s) { return ReadLE<int32_t>(s); }
 uint32_t ReadUInt32(CBinaryStream& s) { return ReadLE<uint32_t>(s); }
 double ReadDouble(CBinaryStream& s) {
   const double v = ReadLE<double>(s);
-  if (s.m_bFiniteDoubles && !std::isfinite(v)) throw CFileException(CFileException::invalidFile, s.GetFileName());
+  if (s.m_bFiniteDoubles && !std::isfinite(v))
+    throw CFileException(CFileException::invalidFile, s.GetFileName());
   return v;
 }
 float ReadFloat(CBinaryStream& s) { return ReadLE<float>(s); }

@@ -1,10 +1,10 @@
 // "C"-locale number formatting and parsing through a thread-local locale switch.
 #include "platform/CLocale.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <vector>
 
 namespace platform {
@@ -51,9 +51,7 @@ std::string FormatC(const char* format, ...) {
 
 double StrToDoubleC(const char* text, char** end) { return strtod_l(text, end, CLocaleHandle()); }
 
-long StrToLongC(const char* text, char** end, int base) {
-  return strtol_l(text, end, base, CLocaleHandle());
-}
+long StrToLongC(const char* text, char** end, int base) { return strtol_l(text, end, base, CLocaleHandle()); }
 
 double AtofC(const std::string& text) { return StrToDoubleC(text.c_str()); }
 

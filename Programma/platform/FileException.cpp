@@ -11,24 +11,34 @@ CFileException::CFileException(int cause, std::string fileName)
 
 int CFileException::CauseFromErrno(int err) {
   switch (err) {
-    case ENOENT: return fileNotFound;
+    case ENOENT:
+      return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-    case EINVAL: return badPath;
+    case EINVAL:
+      return badPath;
     case EMFILE:
-    case ENFILE: return tooManyOpenFiles;
+    case ENFILE:
+      return tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return accessDenied;
-    case EBADF: return invalidFile;
-    case EBUSY: return sharingViolation;
-    case ESPIPE: return badSeek;
-    case EIO: return hardIO;
+    case EISDIR:
+      return accessDenied;
+    case EBADF:
+      return invalidFile;
+    case EBUSY:
+      return sharingViolation;
+    case ESPIPE:
+      return badSeek;
+    case EIO:
+      return hardIO;
     case ENOSPC:
-    case EDQUOT: return diskFull;
-    default: return genericException;
+    case EDQUOT:
+      return diskFull;
+    default:
+      return genericException;
   }
 }
 

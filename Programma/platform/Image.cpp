@@ -2,11 +2,11 @@
 #include "platform/Image.h"
 
 #include <QBuffer>
-#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -50,8 +50,12 @@ QImage Normalise(const QImage& image) {
   }
 }
 
-uint32_t Be32(const uchar* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint32_t Le32(const uchar* p) { return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]; }
+uint32_t Be32(const uchar* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint32_t Le32(const uchar* p) {
+  return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
 
 int PerMetreToDpi(double perMetre) {
   return perMetre > 0.0 && perMetre < 1e8 ? static_cast<int>(std::lround(perMetre * 0.0254)) : 0;
@@ -157,7 +161,6 @@ bool ReadWholeFile(const std::string& path, QByteArray& bytes, std::string& erro
   bytes = file.readAll();
   return true;
 }
-
 
 // Decodes the bytes of a format read from memory (every format but TIFF); false with the error.
 bool DecodeBytes(const QByteArray& bytes, int format, QImage& image, int* xDpi, int* yDpi,
@@ -292,7 +295,9 @@ void CImage::SetImage(const QImage& image, int xDpi, int yDpi) {
   m_nYDpi = yDpi;
 }
 
-bool CImage::SaveTiff(const std::string& path) const { return WriteTiff(path, *m_pImage, m_nXDpi, m_nYDpi, m_strError); }
+bool CImage::SaveTiff(const std::string& path) const {
+  return WriteTiff(path, *m_pImage, m_nXDpi, m_nYDpi, m_strError);
+}
 
 bool CImage::Save(const std::string& path, int format) const {
   if (m_pImage->isNull()) {
@@ -305,10 +310,10 @@ bool CImage::Save(const std::string& path, int format) const {
   if (!Encode(format, bytes)) return false;
   const std::string temp = path + ".tmp";
   QFile file(QString::fromStdString(temp));
-  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                       file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-                           qint64(bytes.size()) &&
-                       file.flush();
+  const bool written =
+      file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+      file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size()) &&
+      file.flush();
   file.close();
   std::error_code ec;
   if (written) std::filesystem::rename(temp, path, ec);

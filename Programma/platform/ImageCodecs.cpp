@@ -90,7 +90,8 @@ bool DecodeTga(const uint8_t* data, size_t size, QImage& image, std::string& err
       return Fail(error, "unsupported TGA colour map entry size");
     const size_t entry = (mapBits + 7) / 8;
     if ((size - pos) / entry < mapLength) return Fail(error, "TGA colour map is truncated");
-    for (int i = 0; i < mapLength; ++i) palette.push_back(TgaColor(data + pos + i * entry, mapBits, mapBits == 32));
+    for (int i = 0; i < mapLength; ++i)
+      palette.push_back(TgaColor(data + pos + i * entry, mapBits, mapBits == 32));
     pos += entry * mapLength;
   }
 
@@ -100,7 +101,8 @@ bool DecodeTga(const uint8_t* data, size_t size, QImage& image, std::string& err
     if (mapFirst + mapLength > 256) return Fail(error, "TGA colour map does not fit 8-bit indexes");
     format = QImage::Format_Indexed8;
   } else if (base == 2) {
-    if (bits != 15 && bits != 16 && bits != 24 && bits != 32) return Fail(error, "unsupported TGA pixel size");
+    if (bits != 15 && bits != 16 && bits != 24 && bits != 32)
+      return Fail(error, "unsupported TGA pixel size");
     format = bits == 32 && (descriptor & 0x0F) ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   } else {
     if (bits != 8) return Fail(error, "unsupported TGA grey pixel size");
@@ -158,7 +160,8 @@ bool DecodePcx(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* 
   const bool indexed = bits == 8 && planes == 1;
   const bool rgb = bits == 8 && planes == 3;
   if (!mono && !ega && !packed && !indexed && !rgb) return Fail(error, "unsupported PCX colour layout");
-  if (int64_t{bytesPerLine} * 8 < int64_t{width} * bits) return Fail(error, "PCX line is shorter than the image");
+  if (int64_t{bytesPerLine} * 8 < int64_t{width} * bits)
+    return Fail(error, "PCX line is shorter than the image");
   if (int64_t{width} * height > kMaxPixels) return Fail(error, "PCX image is too large");
 
   // The 256-colour palette closes the file behind a 12 byte.
@@ -199,7 +202,10 @@ bool DecodePcx(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* 
     done += n;
   }
 
-  QImage out(width, height, mono ? QImage::Format_Mono : rgb ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+  QImage out(width, height,
+             mono  ? QImage::Format_Mono
+             : rgb ? QImage::Format_RGB32
+                   : QImage::Format_Indexed8);
   if (out.isNull()) return Fail(error, "not enough memory for the PCX image");
   if (mono) {
     out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});

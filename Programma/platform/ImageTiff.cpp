@@ -42,14 +42,20 @@ enum class Decoded { otherLayout, done, failed };
 // generous bound; bilevel fax codes are bounded per line instead.
 uint64_t MaxExpansion(uint16_t compression) {
   switch (compression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    case COMPRESSION_LZW: return 1400;
+    case COMPRESSION_NONE:
+      return 1;
+    case COMPRESSION_PACKBITS:
+      return 64;
+    case COMPRESSION_LZW:
+      return 1400;
     case COMPRESSION_DEFLATE:
-    case COMPRESSION_ADOBE_DEFLATE: return 1040;
+    case COMPRESSION_ADOBE_DEFLATE:
+      return 1040;
     case COMPRESSION_JPEG:
-    case COMPRESSION_OJPEG: return 400;
-    default: return 1u << 15;
+    case COMPRESSION_OJPEG:
+      return 400;
+    default:
+      return 1u << 15;
   }
 }
 
@@ -162,10 +168,11 @@ bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std:
   TiffPtr tif(TIFFOpen(path.c_str(), "r"));
   if (!tif) return Fail(error, "cannot open the TIFF file");
   uint32_t width = 0, height = 0;
-  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||
-      width == 0 || height == 0)
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0)
     return Fail(error, "TIFF image has no size");
-  if (int64_t{width} * height > kMaxPixels || width > 0x7FFFFFFF / 4) return Fail(error, "TIFF image is too large");
+  if (int64_t{width} * height > kMaxPixels || width > 0x7FFFFFFF / 4)
+    return Fail(error, "TIFF image is too large");
   std::error_code ec;
   const uint64_t fileSize = std::filesystem::file_size(path, ec);
   if (ec || !SizeFitsData(tif.get(), width, height, fileSize))

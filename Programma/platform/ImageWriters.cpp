@@ -46,7 +46,8 @@ QList<QRgb> PaletteOf(const QImage& image) {
 }
 
 bool IsGreyPalette(const QList<QRgb>& table) {
-  return std::all_of(table.begin(), table.end(), [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
+  return std::all_of(table.begin(), table.end(),
+                     [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
 }
 
 // The index of pixel x of a row of a 1- or 8-bit image.
@@ -108,7 +109,9 @@ bool EncodePng(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& ou
     return Fail(error, "the image cannot be encoded as PNG");
   }
   png_set_write_fn(png, &out, PngWrite, PngFlush);
-  const int colourType = paletted ? PNG_COLOR_TYPE_PALETTE : alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+  const int colourType = paletted ? PNG_COLOR_TYPE_PALETTE
+                         : alpha  ? PNG_COLOR_TYPE_RGB_ALPHA
+                                  : PNG_COLOR_TYPE_RGB;
   const int depth = image.format() == QImage::Format_Mono ? 1 : 8;
   png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), depth, colourType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -117,12 +120,14 @@ bool EncodePng(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& ou
     if (std::any_of(transparency.begin(), transparency.end(), [](png_byte a) { return a != 255; }))
       png_set_tRNS(png, info, transparency.data(), int(transparency.size()), nullptr);
   }
-  if (xDpi > 0 && yDpi > 0) png_set_pHYs(png, info, PixelsPerMetre(xDpi), PixelsPerMetre(yDpi), PNG_RESOLUTION_METER);
+  if (xDpi > 0 && yDpi > 0)
+    png_set_pHYs(png, info, PixelsPerMetre(xDpi), PixelsPerMetre(yDpi), PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < image.height(); ++y) {
     const uchar* src = pixels.constScanLine(y);
     if (paletted) {
-      std::memcpy(row.data(), src, size_t(image.bytesPerLine()) < row.size() ? size_t(image.bytesPerLine()) : row.size());
+      std::memcpy(row.data(), src,
+                  size_t(image.bytesPerLine()) < row.size() ? size_t(image.bytesPerLine()) : row.size());
     } else {
       const auto* px = reinterpret_cast<const QRgb*>(src);
       png_byte* dst = row.data();

@@ -38,7 +38,8 @@ CMatrix4 MatrixMultiply(const CMatrix4& a, const CMatrix4& b) {
   CMatrix4 r;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+      r.m[i][j] =
+          a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
   return r;
 }
 
@@ -152,8 +153,8 @@ CVec3 Vec3Unproject(const CVec3& v, const CViewport& vp, const CMatrix4& project
   CMatrix4 inverse;
   if (!MatrixInverse(m, &inverse)) return {0, 0, 0};
   const float depth = vp.maxZ != vp.minZ ? (v.z - vp.minZ) / (vp.maxZ - vp.minZ) : 0.0f;
-  const CVec3 c{vp.width ? 2 * (v.x - vp.x) / vp.width - 1 : 0, vp.height ? 1 - 2 * (v.y - vp.y) / vp.height : 0,
-                depth};
+  const CVec3 c{vp.width ? 2 * (v.x - vp.x) / vp.width - 1 : 0,
+                vp.height ? 1 - 2 * (v.y - vp.y) / vp.height : 0, depth};
   return Vec3TransformCoord(c, inverse);
 }
 

@@ -66,9 +66,7 @@ bool MessageRecorder::PromptOpenFile(const std::string& initialName, const std::
   return true;
 }
 
-ScopedMessageRecorder::ScopedMessageRecorder() : m_pPrevious(&GetUserInterface()) {
-  SetUserInterface(this);
-}
+ScopedMessageRecorder::ScopedMessageRecorder() : m_pPrevious(&GetUserInterface()) { SetUserInterface(this); }
 
 ScopedMessageRecorder::~ScopedMessageRecorder() { SetUserInterface(m_pPrevious); }
 

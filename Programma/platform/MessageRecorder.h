@@ -20,14 +20,17 @@ class MessageRecorder : public IUserInterface {
  public:
   int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
   std::unique_ptr<IProgress> CreateProgress(const std::string& caption) override;
-  void BeginWaitCursor() override { ++m_nWaitDepth; ++m_nWaitCount; }
+  void BeginWaitCursor() override {
+    ++m_nWaitDepth;
+    ++m_nWaitCount;
+  }
   void EndWaitCursor() override { --m_nWaitDepth; }
   bool CheckEscape() override;
   void Beep() override { ++m_nBeepCount; }
   bool IsShiftDown() override { return m_bShiftDown; }
   // Records the call in browseStartFolders and answers with the next queued folder (none: cancel).
-  bool BrowseForFolder(const std::string& title, const std::string& startFolder,
-                       bool hideNewFolderButton, std::string* chosen) override;
+  bool BrowseForFolder(const std::string& title, const std::string& startFolder, bool hideNewFolderButton,
+                       std::string* chosen) override;
   void QueueFolder(std::string folder) { m_folders.push_back(std::move(folder)); }
   // Records the call in savePrompts and answers with the next queued file (none: cancel).
   bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,

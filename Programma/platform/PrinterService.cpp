@@ -34,7 +34,9 @@ void SetDevModeShort(DevModeBlock& block, size_t offset, int16_t value) {
   block[offset + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-int16_t GetDevModeOrientation(const DevModeBlock& block) { return GetDevModeShort(block, kDevModeOrientationOffset); }
+int16_t GetDevModeOrientation(const DevModeBlock& block) {
+  return GetDevModeShort(block, kDevModeOrientationOffset);
+}
 
 void SetDevModeOrientation(DevModeBlock& block, int16_t orientation) {
   SetDevModeShort(block, kDevModeOrientationOffset, orientation);

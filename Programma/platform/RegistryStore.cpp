@@ -193,7 +193,11 @@ void RegistryStore::Read() {
   std::string current;
   bool inSection = false;
   ParseRegText(
-      text, [&](const std::string& name) { current = name; inSection = !name.empty(); },
+      text,
+      [&](const std::string& name) {
+        current = name;
+        inSection = !name.empty();
+      },
       [&](const ParsedValue& v) {
         if (!inSection || v.kind < 0) return;
         Value& slot = Slot(current, v.name);
@@ -246,8 +250,7 @@ bool RegistryStore::Write() const {
   return file.commit();
 }
 
-const RegistryStore::Value* RegistryStore::Find(const std::string& section,
-                                                const std::string& entry) const {
+const RegistryStore::Value* RegistryStore::Find(const std::string& section, const std::string& entry) const {
   auto s = m_sections.find(Upper(section));
   if (s == m_sections.end()) return nullptr;
   auto v = s->second.values.find(Upper(entry));

@@ -37,8 +37,7 @@ class RegistryStore {
   // the first such write tells the user (string "SettingsFileUnreadable") and every one answers
   // false.
   bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
-  bool WriteProfileString(const std::string& section, const std::string& entry,
-                          const std::string& value);
+  bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
   bool WriteProfileBinary(const std::string& section, const std::string& entry,
                           const std::vector<uint8_t>& data);
 
@@ -80,7 +79,7 @@ class RegistryStore {
   std::string m_strRegistryKey;
   std::string m_strProfileName;
   std::map<std::string, Section> m_sections;  // by upper-case name
-  bool m_bUnreadable = false;  // the file exists but could not be read
+  bool m_bUnreadable = false;                 // the file exists but could not be read
   mutable bool m_bUnreadableReported = false;
 };
 

@@ -31,9 +31,7 @@ class HeadlessUserInterface : public IUserInterface {
   }
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
-  bool BrowseForFolder(const std::string&, const std::string&, bool, std::string*) override {
-    return false;
-  }
+  bool BrowseForFolder(const std::string&, const std::string&, bool, std::string*) override { return false; }
   bool PromptSaveFile(const std::string&, const std::string&, const std::string&, std::string*) override {
     return false;
   }

@@ -66,8 +66,7 @@ IUserInterface& GetUserInterface();
 // Message box by text or by string id.
 int MessageBox(const std::string& text, MsgIcon icon = MsgIcon::Exclamation,
                MsgButtons buttons = MsgButtons::Ok);
-int MessageBox(unsigned stringId, MsgIcon icon = MsgIcon::Exclamation,
-               MsgButtons buttons = MsgButtons::Ok);
+int MessageBox(unsigned stringId, MsgIcon icon = MsgIcon::Exclamation, MsgButtons buttons = MsgButtons::Ok);
 
 // The system beep through the process-wide binding.
 void Beep();

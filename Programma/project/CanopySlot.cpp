@@ -9,13 +9,13 @@
 #include <system_error>
 #include <utility>
 
+#include "documents/DocCadData.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/Fillet.h"
 #include "drawing/geometry/PolylineSegments.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Segment2D.h"
-#include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

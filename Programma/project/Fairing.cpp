@@ -131,7 +131,8 @@ int CFairingItem::AppendPartRegions(CRBKCurves& drawing) const {
   const int first = drawing.GetSize();
   for (int p = 0; p < PartiAgg.GetSize(); ++p) {
     const CRBKCurves& regions = PartiAgg.GetAt(p)->GetRegions();
-    for (int j = 0; j < regions.GetSize(); ++j) drawing.AddCopy(*regions.GetAt(j), nullptr, CRBKCurves::kCurrentLayer);
+    for (int j = 0; j < regions.GetSize(); ++j)
+      drawing.AddCopy(*regions.GetAt(j), nullptr, CRBKCurves::kCurrentLayer);
   }
   return first;
 }
@@ -202,8 +203,9 @@ int CWingFairing::BuildSolid(CProgetto& project) {
   const double w = LocalWidth(project);
   if (DistanzaFraSemialiMM < w) {
     const std::string width = g_pUnits ? g_pUnits->FormatLength(w, 2, 3) : platform::FormatC("%.2f", w);
-    platform::MessageBox(platform::FormatC(platform::LoadString(kMsgHalfWingsTooClose).c_str(), width.c_str()),
-                         platform::MsgIcon::Information);
+    platform::MessageBox(
+        platform::FormatC(platform::LoadString(kMsgHalfWingsTooClose).c_str(), width.c_str()),
+        platform::MsgIcon::Information);
   }
   const bool trimmed = std::fabs(AngoloHorizontal) > kNoTurn || std::fabs(AngoloVertical) > kNoTurn;
   CSpanFrame& f = m_Profile.m_Span;
@@ -281,9 +283,13 @@ void CWingFairing::DrawPartsOutlines(CRBKCurves& drawing) const {
 
 // ---- CRudderFairing ----
 
-CRudderFairing::CRudderFairing() : CFairingItem(EProfilePlacement::topView) { m_Profile.PosNasoMM = {0.0, 0.0}; }
+CRudderFairing::CRudderFairing() : CFairingItem(EProfilePlacement::topView) {
+  m_Profile.PosNasoMM = {0.0, 0.0};
+}
 
-std::string CRudderFairing::GetSectionName(int index) { return platform::FormatC("RudderFairing_#%i", index); }
+std::string CRudderFairing::GetSectionName(int index) {
+  return platform::FormatC("RudderFairing_#%i", index);
+}
 
 void CRudderFairing::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
@@ -338,8 +344,8 @@ int CRudderFairing::BuildOutline(const CProgetto& project) {
   UpdateAutoBaseY(project, dx - r * std::tan(AngoloSweptTE));
   const double B = BaseYMM, d = r - B;
   const double X1 = c * std::cos(AngoloHorizontal), Y1 = r - c * std::sin(AngoloHorizontal);
-  return MakeOutline({{0, r}, {X1, Y1}, {X1 - d * std::tan(AngoloSweptTE), B}, {-d * std::tan(AngoloSweptLE), B}},
-                     dx);
+  return MakeOutline(
+      {{0, r}, {X1, Y1}, {X1 - d * std::tan(AngoloSweptTE), B}, {-d * std::tan(AngoloSweptLE), B}}, dx);
 }
 
 int CRudderFairing::Apply(CProgetto& project, int force) {
@@ -399,7 +405,9 @@ int CRudderFairing::BuildSolid(CProgetto& project) {
   return 1;
 }
 
-void CRudderFairing::Apply(CProgetto& /*project*/, CStlFile& model) { UniteWith(model, m_Solids.GetSolids(), 1); }
+void CRudderFairing::Apply(CProgetto& /*project*/, CStlFile& model) {
+  UniteWith(model, m_Solids.GetSolids(), 1);
+}
 
 void CRudderFairing::DrawPartsOutlines(CRBKCurves& drawing) const {
   for (int i = AppendPartRegions(drawing); i < drawing.GetSize(); ++i)

@@ -18,8 +18,8 @@ class CTransform3D;
 // Fairings unite their solids with the model.
 class CFairingItem : public CSweptItem {
  public:
-  using CSweptItem::CSweptItem;
   using CSweptItem::Apply;
+  using CSweptItem::CSweptItem;
 
   // The profile and its region, then the plan (wing) or side (rudder) region; 1 on success.
   int BuildGeometry(const CProgetto& project) override;

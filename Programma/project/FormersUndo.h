@@ -12,7 +12,8 @@
 class CFormersUndoRecord : public CUndoRecord {
  public:
   void Capture(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers) override;
-  void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray* toolpaths, COrdinataArray* formers) override;
+  void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray* toolpaths,
+                   COrdinataArray* formers) override;
   void RestoreRedo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers) override;
 
   bool HasFormers() const { return m_pBefore != nullptr; }

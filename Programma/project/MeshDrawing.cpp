@@ -41,9 +41,15 @@ void ToPolylineXY(const CEdgeList& loop, CCadEntity& e) { LoopToPolyline(loop, e
 void ToPolylineXZ(const CEdgeList& loop, CCadEntity& e) { LoopToPolyline(loop, e, PROJECT_XZ); }
 void ToPolylineYZ(const CEdgeList& loop, CCadEntity& e) { LoopToPolyline(loop, e, PROJECT_YZ); }
 
-void ToPolylinesXY(const CFaceList& loops, CRBKCurves& drawing) { LoopsToPolylines(loops, drawing, PROJECT_XY); }
-void ToPolylinesXZ(const CFaceList& loops, CRBKCurves& drawing) { LoopsToPolylines(loops, drawing, PROJECT_XZ); }
-void ToPolylinesYZ(const CFaceList& loops, CRBKCurves& drawing) { LoopsToPolylines(loops, drawing, PROJECT_YZ); }
+void ToPolylinesXY(const CFaceList& loops, CRBKCurves& drawing) {
+  LoopsToPolylines(loops, drawing, PROJECT_XY);
+}
+void ToPolylinesXZ(const CFaceList& loops, CRBKCurves& drawing) {
+  LoopsToPolylines(loops, drawing, PROJECT_XZ);
+}
+void ToPolylinesYZ(const CFaceList& loops, CRBKCurves& drawing) {
+  LoopsToPolylines(loops, drawing, PROJECT_YZ);
+}
 
 void FromCadEntities(CFaceList& loops, const std::vector<CCadEntity*>& entities) {
   loops.RemoveAll();
@@ -53,7 +59,8 @@ void FromCadEntities(CFaceList& loops, const std::vector<CCadEntity*>& entities)
     if (!e->GetSegments(segments, false) || segments.IsEmpty()) continue;
     CEdgeList& loop = loops.AddNew();
     loop.Add(segments.GetAt(0)->startX, segments.GetAt(0)->startY, 0.0);
-    for (int i = 0; i < segments.GetSize(); ++i) loop.Add(segments.GetAt(i)->endX, segments.GetAt(i)->endY, 0.0);
+    for (int i = 0; i < segments.GetSize(); ++i)
+      loop.Add(segments.GetAt(i)->endX, segments.GetAt(i)->endY, 0.0);
   }
 }
 

@@ -128,8 +128,8 @@ void COrdinataArray::AddRingQuad(CStlTriangleList& solid, double xa, double xb, 
   if (Manhattan(b1, b0) > kPointTolerance) solid.triangles.Add(A(a1), B(b1), B(b0));
 }
 
-int COrdinataArray::StitchSpanByIndex(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from,
-                                      int to) {
+int COrdinataArray::StitchSpanByIndex(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b,
+                                      int from, int to) {
   for (int m = from; m <= to - 2; ++m) {
     const CPoint2D& a0 = *a.m_Ring.GetAt(m);
     const CPoint2D& a1 = *a.m_Ring.GetAt(m + 1);
@@ -141,8 +141,8 @@ int COrdinataArray::StitchSpanByIndex(CStlTriangleList& solid, const COrdinata& 
   return 1;
 }
 
-int COrdinataArray::StitchSpanByLength(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from,
-                                       int to) {
+int COrdinataArray::StitchSpanByLength(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b,
+                                       int from, int to) {
   if (from == to) return 1;
   const double la = GetRingLength(a, from, to), lb = GetRingLength(b, from, to);
   if (la < g_dDrawingTolerance || lb < g_dDrawingTolerance) return StitchSpanByIndex(solid, a, b, from, to);
@@ -202,8 +202,9 @@ int COrdinataArray::StitchRings(CStlTriangleList& solid) {
     // Bridge indexes beyond the shorter ring mean that sampling failed on both formers alike.
     if (a.m_nBridgeEnd >= p) return 0;
     const auto span = [&](bool upper, int from, int to) {
-      return SpanTangentPoints(a, upper) == SpanTangentPoints(b, upper) ? StitchSpanByIndex(solid, a, b, from, to)
-                                                                        : StitchSpanByLength(solid, a, b, from, to);
+      return SpanTangentPoints(a, upper) == SpanTangentPoints(b, upper)
+                 ? StitchSpanByIndex(solid, a, b, from, to)
+                 : StitchSpanByLength(solid, a, b, from, to);
     };
     span(false, 0, a.m_nBridgeStart + 1);
     StitchSpanByIndex(solid, a, b, a.m_nBridgeStart, a.m_nBridgeEnd + 1);

@@ -126,14 +126,16 @@ class COrdinataArray {
   static bool IsFormerInLine(const COrdinata& a, const COrdinata& d, const COrdinata& b, double tol);
   // Joins consecutive rings span by span; 0 at the first pair whose bridge indexes differ.
   int StitchRings(CStlTriangleList& solid);
-  static int StitchSpanByIndex(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from, int to);
+  static int StitchSpanByIndex(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from,
+                               int to);
   // Joins spans whose points are spread differently by matching arc-length fractions.
-  static int StitchSpanByLength(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from, int to);
+  static int StitchSpanByLength(CStlTriangleList& solid, const COrdinata& a, const COrdinata& b, int from,
+                                int to);
   // Sum of the segment lengths between ring points from .. to - 1.
   static double GetRingLength(const COrdinata& f, int from, int to);
   // The triangles of the quad a0 a1 (station xa) b0 b1 (station xb) whose sides have length.
-  static void AddRingQuad(CStlTriangleList& solid, double xa, double xb, const CPoint2D& a0, const CPoint2D& a1,
-                          const CPoint2D& b0, const CPoint2D& b1);
+  static void AddRingQuad(CStlTriangleList& solid, double xa, double xb, const CPoint2D& a0,
+                          const CPoint2D& a1, const CPoint2D& b0, const CPoint2D& b1);
   // The flat half cap of the ring at station x, closed along the symmetry plane; reverse faces the
   // nose.
   static void CapRing(CStlTriangleList& solid, const CPointList& ring, double x, bool reverse);
@@ -155,4 +157,5 @@ class COrdinataArray {
 
 // Turns a gathered run of at least two points into a line (two) or a fit spline on the layer, then
 // keeps only the run's last point, where the next piece starts.
-void FlushControlLine(CRBKCurves& drawing, CPointList& run, int layer, int colour, int penWidth, int penStyle);
+void FlushControlLine(CRBKCurves& drawing, CPointList& run, int layer, int colour, int penWidth,
+                      int penStyle);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "documents/DocCadData.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/TextStyle.h"
-#include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "project/OrdinataArray.h"
 #include "project/Outlines.h"

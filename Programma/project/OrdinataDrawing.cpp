@@ -2,10 +2,10 @@
 // its editing handles (rounding ends, widest point, slant corners, custom spline points).
 #include <cmath>
 
+#include "documents/DocCadData.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/TextStyle.h"
-#include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "project/Ordinata.h"
 #include "project/Progetto.h"

@@ -54,7 +54,8 @@ void COrdinata::StartHalfRing() {
 int COrdinata::SampleUpperHalfRing(int n) {
   StartHalfRing();
   if (n < 2) return 0;
-  if (TipoOrdinata == kFormerQuadrilateral && TipoRound0 == kRoundCustom && m_UpperSpline.CountTangentPoints() > 2) {
+  if (TipoOrdinata == kFormerQuadrilateral && TipoRound0 == kRoundCustom &&
+      m_UpperSpline.CountTangentPoints() > 2) {
     const CPoint2D first = m_UpperSpline.GetAt(0)->m_ptAbs;
     const CPoint2D last = m_UpperSpline.GetLast()->m_ptAbs;
     m_UpperSpline.ToDrawing(m_ScratchCurves, first, last);
@@ -82,13 +83,15 @@ int COrdinata::SampleUpperHalfRing(int n) {
 int COrdinata::SampleLowerHalfRing(int n) {
   StartHalfRing();
   if (n < 2) return 0;
-  if (TipoOrdinata == kFormerQuadrilateral && TipoRound1 == kRoundCustom && m_LowerSpline.CountTangentPoints() > 2) {
+  if (TipoOrdinata == kFormerQuadrilateral && TipoRound1 == kRoundCustom &&
+      m_LowerSpline.CountTangentPoints() > 2) {
     const CPoint2D first = m_LowerSpline.GetAt(0)->m_ptAbs;
     const CPoint2D last = m_LowerSpline.GetLast()->m_ptAbs;
     int axis = -1;
     if (std::fabs(first.x) > kPointTolerance) {
       axis = 0;
-      MakeLine(*m_ScratchCurves.AddNew(nullptr), CPoint2D(0.0, first.y), CPoint2D(std::fabs(first.x), first.y));
+      MakeLine(*m_ScratchCurves.AddNew(nullptr), CPoint2D(0.0, first.y),
+               CPoint2D(std::fabs(first.x), first.y));
       --n;
       m_HalfRing.AddXYTag(0.0, first.y, 0);
     }

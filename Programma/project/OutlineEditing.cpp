@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/UndoStack.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/UndoStack.h"
 #include "project/ProjectLayers.h"
 
 namespace {

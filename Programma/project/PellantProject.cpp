@@ -36,7 +36,8 @@ bool HasKey(const CIniFile& ini, std::string_view section, std::string_view key)
 
 // The point list `name` of the section, refused when its count is negative or names a point whose
 // keys the file does not hold.
-EReadStatus ReadPointList(const CIniFile& ini, std::string_view section, std::string_view name, CPointList& list) {
+EReadStatus ReadPointList(const CIniFile& ini, std::string_view section, std::string_view name,
+                          CPointList& list) {
   list.RemoveAll();
   const int count = ini.GetInt(section, CPointList::NumItemsKey(name), 0);
   if (count < 0) return EReadStatus::refused;
@@ -75,8 +76,9 @@ EReadStatus ReadJoiners(const CIniFile& ini, SPellantProject& out) {
   CPointList upper(out.xySup), lower(out.xyInf);
   for (int i = 0; i < count; ++i) {
     const std::string section = "Spar_#" + std::to_string(i);
-    static constexpr const char* kKeys[] = {"IndPannelloFrom", "IndCentinaFrom", "IdWizard", "TipoShape", "TipoPosX",
-                                            "dxMM0",           "dyMM0",          "xSizeMM0", "ySizeMM0"};
+    static constexpr const char* kKeys[] = {"IndPannelloFrom", "IndCentinaFrom", "IdWizard",
+                                            "TipoShape",       "TipoPosX",       "dxMM0",
+                                            "dyMM0",           "xSizeMM0",       "ySizeMM0"};
     bool present = false;
     for (const char* key : kKeys) present = present || HasKey(ini, section, key);
     if (!present) return EReadStatus::refused;
@@ -117,7 +119,8 @@ EReadStatus ReadJoiners(const CIniFile& ini, SPellantProject& out) {
     const double top = upper.GetCurveY(x, false);
     const double bottom = lower.GetCurveY(x, false);
     const CPoint2D centre(x, bottom + (top - bottom) * 0.5 + dy);
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(width) || !std::isfinite(height))
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(width) ||
+        !std::isfinite(height))
       return EReadStatus::nonFinite;
     CShapePart& part = out.joiners.AddNew();
     if (shape == 0 || shape == 1)
@@ -161,7 +164,8 @@ void ThickenTrailingEdge(CPointList& upper, CPointList& lower, double thickness)
   }
 }
 
-void BuildPellantOutline(const CPointList& upper, const CPointList& lower, double chord, CPointList& outline) {
+void BuildPellantOutline(const CPointList& upper, const CPointList& lower, double chord,
+                         CPointList& outline) {
   outline.RemoveAll();
   for (int i = upper.GetSize() - 1; i >= 0; --i) outline.Add(*upper.GetAt(i));
   for (int i = 0; i < lower.GetSize(); ++i) {
@@ -228,10 +232,15 @@ EReadStatus ReadPellantProject(const std::string& folder, SPellantProject& out) 
   BuildPellantOutline(upper, lower, out.dCordaRoot, out.outline);
   if (out.outline.GetSize() < 3) return EReadStatus::refused;
 
-  const double values[] = {out.dDistanzaFraSemiali, out.dMaxSpessoreSuCorda, out.dSweepLE, out.dSweepTE,
-                           out.dDiedro,             out.dWashout};
+  const double values[] = {out.dDistanzaFraSemiali,
+                           out.dMaxSpessoreSuCorda,
+                           out.dSweepLE,
+                           out.dSweepTE,
+                           out.dDiedro,
+                           out.dWashout};
   for (const double v : values)
     if (!std::isfinite(v)) return EReadStatus::nonFinite;
-  if (!AllFinite(out.xySup) || !AllFinite(out.xyInf) || !AllFinite(out.outline)) return EReadStatus::nonFinite;
+  if (!AllFinite(out.xySup) || !AllFinite(out.xyInf) || !AllFinite(out.outline))
+    return EReadStatus::nonFinite;
   return EReadStatus::ok;
 }

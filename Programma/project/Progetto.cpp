@@ -5,10 +5,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
-#include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/FileLookup.h"
 #include "platform/StringTable.h"
@@ -67,7 +67,8 @@ void CProgetto::SetStlSettingsDefaults() {
 
 int CProgetto::EditStlSettings() {
   if (!m_pSheet) return 0;
-  const int boxes[] = {APPLY_APPROX_BASE_AROUND, APPLY_APPROX_BASE_LONG_X, STL_DRAW_SPIGOLI, STL_APPLY_SMOOTHING};
+  const int boxes[] = {APPLY_APPROX_BASE_AROUND, APPLY_APPROX_BASE_LONG_X, STL_DRAW_SPIGOLI,
+                       STL_APPLY_SMOOTHING};
   const int ok = m_pSheet->RunStlSettingsDialog();
   const bool boxChanged = boxes[0] != APPLY_APPROX_BASE_AROUND || boxes[1] != APPLY_APPROX_BASE_LONG_X ||
                           boxes[2] != STL_DRAW_SPIGOLI || boxes[3] != STL_APPLY_SMOOTHING;

@@ -80,7 +80,8 @@ std::string CProgetto::GetSettingsPath(const std::string& projectName, int inTem
 }
 
 std::string CProgetto::GetSideViewPath(int inTemp) const {
-  return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name), kSideViewFileName);
+  return platform::FindFileNoCase(inTemp ? GetTempProjectFolder() : GetProjectFolder(name),
+                                  kSideViewFileName);
 }
 
 std::string CProgetto::GetTopViewPath(int inTemp) const {
@@ -233,7 +234,8 @@ int CProgetto::SaveSettings() {
   SanitizeProjectName(oldSanitized);
   // A project never saved has no folder of its own to remove.
   const std::string oldFolder = oldSanitized.empty() ? std::string() : GetProjectFolder(savedName);
-  const bool removeOld = !oldFolder.empty() && FolderKey(folder) != FolderKey(oldFolder) && FolderExists(oldFolder);
+  const bool removeOld =
+      !oldFolder.empty() && FolderKey(folder) != FolderKey(oldFolder) && FolderExists(oldFolder);
 
   std::error_code ec;
   const bool wizard = mode == 1;

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "project/Fairing.h"
 #include "project/Progetto.h"
 #include "project/ProjectLayers.h"
-#include "project/Fairing.h"
 #include "project/WingSlot.h"
 #include "shell/IniFile.h"
 

@@ -132,14 +132,14 @@ int CProgetto::PutStageIntoScene(int stage, int index, int clear) {
   return AddStageMeshToScene(*mesh, *memFile, index, GetSceneGroupName(SCENE_MAIN_MESH), kMainMeshColour);
 }
 
-int CProgetto::AddStageMeshToScene(CStlFile& mesh, CMioMemFile2& memFile, int index, const std::string& meshName,
-                                   uint32_t colour) {
+int CProgetto::AddStageMeshToScene(CStlFile& mesh, CMioMemFile2& memFile, int index,
+                                   const std::string& meshName, uint32_t colour) {
   CSceneGroup* group = GetScene(index).groups.FindOrAdd(GetSceneGroupName(SCENE_FUSELAGE_PARTS));
   return group ? AddMeshToGroup(*group, mesh, memFile, meshName, colour) : 0;
 }
 
-int CProgetto::AddMeshToGroup(CSceneGroup& group, CStlFile& stl, CMioMemFile2& memFile, const std::string& meshName,
-                              uint32_t colour) {
+int CProgetto::AddMeshToGroup(CSceneGroup& group, CStlFile& stl, CMioMemFile2& memFile,
+                              const std::string& meshName, uint32_t colour) {
   if (stl.GetSize() == 0) return 0;
   CSceneMesh* mesh = group.AddMesh();
   const bool held = memFile.GetLength() > 0;

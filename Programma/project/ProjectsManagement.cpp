@@ -52,7 +52,8 @@ std::vector<std::string> PlainFiles(const std::string& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(WithoutSlash(folder), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code sec;
-    if (it->symlink_status(sec).type() == fs::file_type::regular) names.push_back(it->path().filename().string());
+    if (it->symlink_status(sec).type() == fs::file_type::regular)
+      names.push_back(it->path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -78,7 +79,8 @@ struct SArchiveEntry {
 bool ListEntries(unzFile zip, std::vector<SArchiveEntry>& entries) {
   unz_global_info64 global{};
   if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) return false;
-  if (global.number_entry == 0 || global.number_entry > static_cast<ZPOS64_T>(kMaxArchiveEntries)) return false;
+  if (global.number_entry == 0 || global.number_entry > static_cast<ZPOS64_T>(kMaxArchiveEntries))
+    return false;
   std::set<std::string> seen;
   unsigned long long total = 0;
   int status = unzGoToFirstFile(zip);
@@ -115,8 +117,10 @@ bool ExtractEntry(unzFile zip, const SArchiveEntry& entry, const std::string& pa
     if (n <= 0) break;
     written += static_cast<unsigned long long>(n);
     // The stated size bounds the inflation: a bomb stops here.
-    if (written > entry.size) ok = false;
-    else if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) ok = false;
+    if (written > entry.size)
+      ok = false;
+    else if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n))
+      ok = false;
   }
   // A bad checksum shows at the close.
   if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
@@ -135,7 +139,8 @@ void RemoveFolderFiles(const std::string& folder) {
 std::vector<CProjectRow> ListProjects() {
   std::vector<CProjectRow> rows;
   std::error_code ec;
-  for (fs::directory_iterator it(WithoutSlash(g_strProjectsFolder), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(WithoutSlash(g_strProjectsFolder), ec), end; !ec && it != end;
+       it.increment(ec)) {
     std::error_code sec;
     if (!it->is_directory(sec)) continue;
     const std::string name = it->path().filename().string();
@@ -267,9 +272,9 @@ int ImportProject(const std::string& archivePath, std::string& projectName) {
     CProgetto::MakeUniqueProjectName(name, folder);
   }
   std::error_code ec;
-  const platform::EReadStatus status =
-      fs::create_directory(WithoutSlash(folder), ec) ? ReadProjectArchive(archivePath, folder)
-                                                     : platform::EReadStatus::refused;
+  const platform::EReadStatus status = fs::create_directory(WithoutSlash(folder), ec)
+                                           ? ReadProjectArchive(archivePath, folder)
+                                           : platform::EReadStatus::refused;
   if (status != platform::EReadStatus::ok) {
     RemoveFolderFiles(folder);
     platform::MessageBox(platform::FormatWithPath(kMsgArchiveRefused, archivePath), platform::MsgIcon::Stop);

@@ -47,15 +47,24 @@ std::vector<std::pair<CPoint2D, CPoint2D>> RibLines(const CPoint2D p[4], int rib
   const CPoint2D m01 = Mid(p[0], p[1]), m12 = Mid(p[1], p[2]), m23 = Mid(p[2], p[3]), m30 = Mid(p[3], p[0]);
   const std::pair<CPoint2D, CPoint2D> d02{p[0], p[2]}, d13{p[1], p[3]}, h{m30, m12}, v{m01, m23};
   switch (ribType) {
-    case 1: return {d02};
-    case 2: return {d13};
-    case 3: return {h};
-    case 4: return {v};
-    case 5: return {d02, d13};
-    case 6: return {h, v};
-    case 7: return {d02, d13, h, v};
-    case 8: return {{m01, m12}, {m12, m23}, {m23, m30}, {m30, m01}};
-    default: return {};
+    case 1:
+      return {d02};
+    case 2:
+      return {d13};
+    case 3:
+      return {h};
+    case 4:
+      return {v};
+    case 5:
+      return {d02, d13};
+    case 6:
+      return {h, v};
+    case 7:
+      return {d02, d13, h, v};
+    case 8:
+      return {{m01, m12}, {m12, m23}, {m23, m30}, {m30, m01}};
+    default:
+      return {};
   }
 }
 
@@ -68,7 +77,8 @@ const char* const kRadiusY[4] = {"Shape_FilletRadiusY0", "Shape_FilletRadiusY1",
 
 }  // namespace
 
-CShapePart::CShapePart() : m_pOutlines(std::make_unique<CRBKCurves>()), m_pRegions(std::make_unique<CRBKCurves>()) {}
+CShapePart::CShapePart()
+    : m_pOutlines(std::make_unique<CRBKCurves>()), m_pRegions(std::make_unique<CRBKCurves>()) {}
 
 void CShapePart::CopyFrom(const CShapePart& other) {
   TipoGeom = other.TipoGeom;
@@ -108,7 +118,8 @@ int CShapePart::SetEllipse(CPoint2D centre, double width, double height, double 
   return 1;
 }
 
-int CShapePart::SetHoleShape(CPoint2D p0, CPoint2D p1, CPoint2D p2, CPoint2D p3, double thickness, int ribType) {
+int CShapePart::SetHoleShape(CPoint2D p0, CPoint2D p1, CPoint2D p2, CPoint2D p3, double thickness,
+                             int ribType) {
   for (;;) {
     ThicknessMM = thickness;
     TipoGeom = kPartHoleShape;
@@ -144,8 +155,8 @@ int CShapePart::SetSymmetryMode(int mode) {
     SyncParameters();
     ModoAsseSimmetria = mode;
     const double cx = PcMM.x, cy = PcMM.y, hw = Value1MM * 0.5, hh = Value2MM * 0.5;
-    return SetHoleShape({cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}, {cx - hw, cy + hh}, ThicknessMM,
-                        TipoWeb);
+    return SetHoleShape({cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}, {cx - hw, cy + hh},
+                        ThicknessMM, TipoWeb);
   }
   ModoAsseSimmetria = mode;
   if (CSmartShapeData* shape = m_Entity.GetSmartShapeData()) shape->m_nType = mode;
@@ -176,8 +187,8 @@ void CShapePart::UpdateGeometry() {
     const double cx = PcMM.x, cy = PcMM.y, hw = Value1MM * 0.5, hh = Value2MM * 0.5;
     CCadEntity outline;
     StartPolyline(outline, cx - hw, cy - hh);
-    for (const CPoint2D& p : {CPoint2D{cx + hw, cy - hh}, CPoint2D{cx + hw, cy + hh}, CPoint2D{cx - hw, cy + hh},
-                              CPoint2D{cx - hw, cy - hh}})
+    for (const CPoint2D& p : {CPoint2D{cx + hw, cy - hh}, CPoint2D{cx + hw, cy + hh},
+                              CPoint2D{cx - hw, cy + hh}, CPoint2D{cx - hw, cy - hh}})
       outline.AddPointPt(p);
     if (std::fabs(Angolo) >= kMinTurn) outline.Rotate(PcMM, Angolo);
     if (!regions.AddNew(nullptr)->MakeRegion(outline, true)) regions.RemoveAll();
@@ -342,7 +353,8 @@ void CShapePart::Write(const CIniFile& ini, const std::string& section, const st
   ini.WriteDouble(section, Key(prefix, "ThicknessMM"), ThicknessMM);
   ini.WriteInt(section, Key(prefix, "TipoWeb"), TipoWeb);
   ini.WriteInt(section, Key(prefix, "ModoAsseSimmetria"), ModoAsseSimmetria);
-  const CSmartShapeData* shape = m_Entity.GetType() == KIND_SMART_SHAPE ? m_Entity.GetSmartShapeData() : nullptr;
+  const CSmartShapeData* shape =
+      m_Entity.GetType() == KIND_SMART_SHAPE ? m_Entity.GetSmartShapeData() : nullptr;
   if (!shape) return;
   shape->points.WriteToIni(ini, section, Key(prefix, "Shape_Vertici"));
   for (int k = 0; k < 4; ++k) ini.WriteDouble(section, Key(prefix, kRadiusX[k]), shape->a[k]);

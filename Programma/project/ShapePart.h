@@ -45,7 +45,8 @@ class CShapePart {
   void UpdateGeometry();
   // Appends the closed prism of region `index` between the levels a < b (the sketch's u along x,
   // the level along y, v along z), arcs flattened within the tolerance; 1, 0 without that region.
-  int AddRegionSolid(CStlTriangleList& solid, int index, double levelA, double levelB, double tolerance) const;
+  int AddRegionSolid(CStlTriangleList& solid, int index, double levelA, double levelB,
+                     double tolerance) const;
 
   // The part's keys under the prefix ("<name>_#<i>" followed directly by the field key).
   void Read(const CIniFile& ini, const std::string& section, const std::string& prefix);

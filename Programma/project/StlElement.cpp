@@ -304,6 +304,7 @@ void CStlElementArray::LoadAllViewCurves(bool resetFirst) {
 void CStlElementArray::AddAllToScene(CScene3D& scene, int selectedIndex) {
   if (!owner) return;
   for (int i = 0; i < GetSize(); ++i)
-    m_elements[static_cast<size_t>(i)]->AddToScene(scene, i == selectedIndex ? kSelectedColour : kElementColour,
+    m_elements[static_cast<size_t>(i)]->AddToScene(scene,
+                                                   i == selectedIndex ? kSelectedColour : kElementColour,
                                                    owner->STL_APPLY_SMOOTHING, owner->STL_DRAW_SPIGOLI, 1);
 }

@@ -86,10 +86,17 @@ int CSweptItem::CheckChord(double chord, double limit) {
 
 int CSweptItem::Sweep(const CProgetto& project) {
   switch (m_Profile.TipoProfilo) {
-    case kProfileRectangular: m_Profile.SweepRectangle(m_Solids, Nome); break;
-    case kProfileRounded: m_Profile.SweepRound(m_Solids, Nome, project); break;
-    case kProfileAirfoil: m_Profile.SweepAirfoil(m_Solids, Nome); break;
-    default: break;
+    case kProfileRectangular:
+      m_Profile.SweepRectangle(m_Solids, Nome);
+      break;
+    case kProfileRounded:
+      m_Profile.SweepRound(m_Solids, Nome, project);
+      break;
+    case kProfileAirfoil:
+      m_Profile.SweepAirfoil(m_Solids, Nome);
+      break;
+    default:
+      break;
   }
   const CStlTriangleList* solid = m_Solids.GetSolids().GetAt(0);
   if (solid && !solid->triangles.IsEmpty()) return 1;

@@ -57,8 +57,8 @@ class CSweptItem : public CStageItem {
 // Slots cut their solids out of the model.
 class CSlotItem : public CSweptItem {
  public:
-  using CSweptItem::CSweptItem;
   using CSweptItem::Apply;
+  using CSweptItem::CSweptItem;
   // Every solid subtracted in turn from the model's first solid.
   void Apply(CProgetto& project, CStlFile& model) override;
 

@@ -254,7 +254,16 @@ void SanitizeProjectFolderName(std::string& name) {
       continue;
     }
     switch (c) {
-      case '*': case ':': case '\\': case '|': case '"': case '<': case '>': case '/': case '?': case '.':
+      case '*':
+      case ':':
+      case '\\':
+      case '|':
+      case '"':
+      case '<':
+      case '>':
+      case '/':
+      case '?':
+      case '.':
         c = '-';
         break;
       default:

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 void WriteStringToFile(platform::CBinaryStream& file, const std::string& text) {
   std::string bytes = platform::Utf8ToCp1252(text);
-  if (bytes.size() > UINT32_MAX) throw platform::CFileException(platform::CFileException::genericException, file.GetFileName());
+  if (bytes.size() > UINT32_MAX)
+    throw platform::CFileException(platform::CFileException::genericException, file.GetFileName());
   platform::WriteUInt32(file, static_cast<uint32_t>(bytes.size()));
   if (!bytes.empty()) file.Write(bytes.data(), bytes.size());
 }
@@ -160,10 +161,18 @@ bool DeleteFolderTree(const std::string& folder) {
 }
 
 void SanitizeFileName(std::string& name) {
-  for (char& c : name)
-    switch (c) {
-      case '*': case ' ': case ':': case '\\': case '|': case '.':
-      case '"': case '<': case '>': case '/': case '?':
+  for (char& c : name) switch (c) {
+      case '*':
+      case ' ':
+      case ':':
+      case '\\':
+      case '|':
+      case '.':
+      case '"':
+      case '<':
+      case '>':
+      case '/':
+      case '?':
         c = '-';
         break;
       default:
@@ -211,7 +220,8 @@ platform::EReadStatus ReadReportingErrors(platform::CBinaryStream& file, const s
   }
 }
 
-platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader& read, const std::string& name) {
+platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader& read,
+                                    const std::string& name) {
   const std::string& shown = name.empty() ? path : name;
   platform::CDiskFile file;
   platform::CFileException error(platform::CFileException::none, shown);

@@ -21,7 +21,7 @@ int CFolderBrowser::Browse() {
   m_strFolder.clear();
   std::string chosen;
   if (!platform::GetUserInterface().BrowseForFolder(m_strTitle, g_strBrowseStartFolder,
-                                                     m_bHideNewFolderButton, &chosen))
+                                                    m_bHideNewFolderButton, &chosen))
     return platform::IDCANCEL;
   m_strFolder = chosen;
   return platform::IDOK;

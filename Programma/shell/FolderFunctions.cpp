@@ -9,8 +9,8 @@
 
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
-#include "shell/Globals.h"
 #include "shell/FileUtils.h"
+#include "shell/Globals.h"
 
 namespace fs = std::filesystem;
 

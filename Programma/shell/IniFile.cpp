@@ -71,7 +71,8 @@ std::string Fold(std::string_view s) {
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (platform::FoldUpperCp1252(static_cast<unsigned char>(a[i])) != platform::FoldUpperCp1252(static_cast<unsigned char>(b[i])))
+    if (platform::FoldUpperCp1252(static_cast<unsigned char>(a[i])) !=
+        platform::FoldUpperCp1252(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -132,8 +133,7 @@ std::shared_ptr<const IniText> LoadLocked(const std::string& path, bool* unreada
     return std::make_shared<IniText>();
   }
   auto it = g_iniCache.find(path);
-  if (it != g_iniCache.end() && it->second.time == time && it->second.size == size)
-    return it->second.text;
+  if (it != g_iniCache.end() && it->second.time == time && it->second.size == size) return it->second.text;
   std::ifstream in(path, std::ios::binary);
   std::string bytes;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -236,8 +236,7 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
   size_t line = found->second;
   std::string_view value;
   KeyOf(text->lines[line], &value);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
@@ -309,8 +308,7 @@ int CIniFile::GetInt(std::string_view section, std::string_view key, int def) co
   return static_cast<int>(static_cast<unsigned long>(platform::StrToLongC(value->c_str())));
 }
 
-std::string CIniFile::GetString(std::string_view section, std::string_view key,
-                                std::string_view def) const {
+std::string CIniFile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
   auto value = ReadValue(m_strFileName, section, key);
   if (!value) return CutChars(def, kMaxValueChars);
   if (value->size() > kMaxValueChars) value->resize(kMaxValueChars);

@@ -45,7 +45,8 @@ std::vector<int> CMaterialList::GetOfferedRecords() const {
   return offered;
 }
 
-bool CMaterialList::GetRecord(int record, std::string& name, std::string& abbreviation, double& factor) const {
+bool CMaterialList::GetRecord(int record, std::string& name, std::string& abbreviation,
+                              double& factor) const {
   if (record < 0 || record >= static_cast<int>(m_units.size())) return false;
   const SUnit& unit = m_units[static_cast<size_t>(record)];
   name = unit.name;

@@ -17,13 +17,9 @@ void CRasterUnit::SetUnitCode(int code, const CIniFile& ini) {
   ini.WriteInt(kSection, kKey, code);
 }
 
-double CRasterUnit::ToMillimetres(double value) const {
-  return IsInches() ? value * kMmPerInch : value;
-}
+double CRasterUnit::ToMillimetres(double value) const { return IsInches() ? value * kMmPerInch : value; }
 
-double CRasterUnit::FromMillimetres(double value) const {
-  return IsInches() ? value * kInchesPerMm : value;
-}
+double CRasterUnit::FromMillimetres(double value) const { return IsInches() ? value * kInchesPerMm : value; }
 
 std::string CRasterUnit::FormatNumber(double valueMm) const {
   return platform::FormatC(IsInches() ? "%.3lf" : "%.2lf", FromMillimetres(valueMm));

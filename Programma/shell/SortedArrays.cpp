@@ -3,10 +3,13 @@
 
 int CSortedDWordArray::FindSorted(uint32_t value, bool& found) const {
   // Compared, not subtracted: a signed difference overflows for values 2^31 or more apart.
-  return Bisect(static_cast<int>(size()), [&](int i) {
-    uint32_t e = (*this)[static_cast<size_t>(i)];
-    return value < e ? -1 : (value > e ? 1 : 0);
-  }, found);
+  return Bisect(
+      static_cast<int>(size()),
+      [&](int i) {
+        uint32_t e = (*this)[static_cast<size_t>(i)];
+        return value < e ? -1 : (value > e ? 1 : 0);
+      },
+      found);
 }
 
 int CSortedDWordArray::InsertSorted(uint32_t value) {
@@ -32,8 +35,8 @@ int CSortedStringArray::Compare(const std::string& a, const std::string& b) cons
 }
 
 int CSortedStringArray::FindSorted(const std::string& text, bool& found) const {
-  return Bisect(static_cast<int>(size()), [&](int i) { return Compare(text, (*this)[static_cast<size_t>(i)]); },
-                found);
+  return Bisect(
+      static_cast<int>(size()), [&](int i) { return Compare(text, (*this)[static_cast<size_t>(i)]); }, found);
 }
 
 int CSortedStringArray::InsertSorted(const std::string& text) {

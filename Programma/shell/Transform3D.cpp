@@ -54,8 +54,7 @@ void CTransform3D::Multiply(const CTransform3D& other, int order) {
   double r[3][4];
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 4; ++j) {
-      double v = left.m[i][0] * right.m[0][j] + left.m[i][1] * right.m[1][j] +
-                 left.m[i][2] * right.m[2][j];
+      double v = left.m[i][0] * right.m[0][j] + left.m[i][1] * right.m[1][j] + left.m[i][2] * right.m[2][j];
       if (j == 3) v += left.m[i][3];
       r[i][j] = v;
     }
@@ -110,15 +109,23 @@ void CTransform3D::RotateZ(double angle, int order) {
   Multiply(s, order);
 }
 
-void CTransform3D::StepAbout(StepKind kind, double a, double b, double c, double cx, double cy,
-                             double cz, int order) {
+void CTransform3D::StepAbout(StepKind kind, double a, double b, double c, double cx, double cy, double cz,
+                             int order) {
   CTransform3D s;
   s.Translate(-cx, -cy, -cz, 0);
   switch (kind) {
-    case kRotateX: s.RotateX(a, 0); break;
-    case kRotateY: s.RotateY(a, 0); break;
-    case kRotateZ: s.RotateZ(a, 0); break;
-    case kScale: s.Scale(a, b, c, 0); break;
+    case kRotateX:
+      s.RotateX(a, 0);
+      break;
+    case kRotateY:
+      s.RotateY(a, 0);
+      break;
+    case kRotateZ:
+      s.RotateZ(a, 0);
+      break;
+    case kScale:
+      s.Scale(a, b, c, 0);
+      break;
   }
   s.Translate(cx, cy, cz, 0);
   Multiply(s, order);

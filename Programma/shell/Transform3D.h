@@ -73,8 +73,7 @@ class CTransform3D {
 
   // The translation and three rotation angles of a placement (each output optional).
   // For one rotation about one axis plus a translation it gives that angle and zeros.
-  void GetPlacement(double* x, double* y, double* z, double* angleX, double* angleY,
-                    double* angleZ) const;
+  void GetPlacement(double* x, double* y, double* z, double* angleX, double* angleY, double* angleZ) const;
 
   // Twelve keys "r%ic%i" (eight decimals); a missing key reads as the identity's entry.
   void ReadFromIni(const CIniFile& ini, std::string_view section);
@@ -93,6 +92,5 @@ class CTransform3D {
  private:
   enum StepKind { kRotateX, kRotateY, kRotateZ, kScale };
   // Translation by minus the centre, the step, translation by the centre, multiplied in with order.
-  void StepAbout(StepKind kind, double a, double b, double c, double cx, double cy, double cz,
-                 int order);
+  void StepAbout(StepKind kind, double a, double b, double c, double cx, double cy, double cz, int order);
 };

@@ -8,6 +8,4 @@ inline constexpr double kIdentityTolerance = 1e-7;
 
 // Shear angles are held to +-88.2 degrees so that the tangent stays finite.
 inline constexpr double kMaxShearAngle = 1.5393804002589986;
-inline double ClampShearAngle(double angle) {
-  return std::clamp(angle, -kMaxShearAngle, kMaxShearAngle);
-}
+inline double ClampShearAngle(double angle) { return std::clamp(angle, -kMaxShearAngle, kMaxShearAngle); }

@@ -240,8 +240,8 @@ void CUserCommandMenu::LoadCommands(const std::string& folder) {
   }
 }
 
-int CUserCommandMenu::Find(const std::string& name, std::string* scriptFile, std::string* function, int* language,
-                           std::string* menuName) const {
+int CUserCommandMenu::Find(const std::string& name, std::string* scriptFile, std::string* function,
+                           int* language, std::string* menuName) const {
   const std::string wanted = ToUpperAscii(name);
   for (int i = 0; i < GetCount(); ++i) {
     if (m_Names[i] != wanted) continue;

@@ -19,10 +19,8 @@ uint32_t ToColorRef(const QColor& c) { return ui::RgbToColorRef(c.rgb()); }
 // Draws the list's items through CComboBoxSuper::DrawItem.
 class CComboSuperDelegate : public QStyledItemDelegate {
  public:
-  explicit CComboSuperDelegate(CComboBoxSuper* combo)
-      : QStyledItemDelegate(combo), m_pCombo(combo) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
+  explicit CComboSuperDelegate(CComboBoxSuper* combo) : QStyledItemDelegate(combo), m_pCombo(combo) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     m_pCombo->DrawItem(*painter, option.rect, index.row(), option.state & QStyle::State_Selected);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -116,8 +114,7 @@ void CComboBoxSuper::DrawItem(QPainter& p, const QRect& rect, int index, bool se
   const bool hasRecord = itemData(index, kHasRecord).toBool();
   const int image = hasRecord ? itemData(index, kImage).toInt() : -1;
   int textLeft = rect.left();
-  if (m_bShowImages && !m_images.empty() && image >= 0 &&
-      image < static_cast<int>(m_images.size())) {
+  if (m_bShowImages && !m_images.empty() && image >= 0 && image < static_cast<int>(m_images.size())) {
     const QPixmap& pm = m_images[image];
     int y = rect.top() + (rect.height() > pm.height() ? (rect.height() - pm.height()) / 2 : 0);
     p.drawPixmap(rect.left(), y, pm);
@@ -137,8 +134,7 @@ void CComboBoxSuper::DrawItem(QPainter& p, const QRect& rect, int index, bool se
     p.setPen(textPen);
   }
   p.setClipRect(layout.textRect);
-  p.drawText(layout.textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             itemText(index));
+  p.drawText(layout.textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(index));
   p.restore();
 }
 
@@ -149,8 +145,7 @@ void CComboBoxSuper::paintEvent(QPaintEvent*) {
   opt.currentText.clear();
   opt.currentIcon = QIcon();
   painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-  QRect field =
-      style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+  QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
   DrawItem(painter, field, currentIndex(), false);
 }
 
@@ -177,8 +172,7 @@ void CComboBoxLayer::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
-    QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     if (OnLButtonDown(event->position().toPoint().x() - field.left())) {
       event->accept();
       return;

@@ -3,8 +3,7 @@
 
 namespace ui {
 
-SComboItemLayout LayoutComboItem(const QRect& itemRect, int textLeft,
-                                 const std::vector<int>& columnWidths) {
+SComboItemLayout LayoutComboItem(const QRect& itemRect, int textLeft, const std::vector<int>& columnWidths) {
   SComboItemLayout out;
   QRect remaining(QPoint(textLeft, itemRect.top()), itemRect.bottomRight());
   if (columnWidths.size() < 2) {
@@ -18,8 +17,7 @@ SComboItemLayout LayoutComboItem(const QRect& itemRect, int textLeft,
   }
   // The text stays inside the first column, one pixel right of its left edge.
   int firstRight = itemRect.left() + columnWidths[0];
-  out.textRect =
-      QRect(QPoint(textLeft + 1, itemRect.top()), QPoint(firstRight - 1, itemRect.bottom()));
+  out.textRect = QRect(QPoint(textLeft + 1, itemRect.top()), QPoint(firstRight - 1, itemRect.bottom()));
   return out;
 }
 

@@ -15,8 +15,7 @@ struct SComboItemLayout {
 
 // itemRect is the item's rectangle; textLeft the x where the text starts (after the image);
 // columnWidths the widths of the columns in force.
-SComboItemLayout LayoutComboItem(const QRect& itemRect, int textLeft,
-                                 const std::vector<int>& columnWidths);
+SComboItemLayout LayoutComboItem(const QRect& itemRect, int textLeft, const std::vector<int>& columnWidths);
 
 // The text colour (0x00BBGGRR) of an item: the record's colour unless the item is selected and
 // the colour is 0, which keeps the highlight text colour.

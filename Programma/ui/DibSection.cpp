@@ -40,15 +40,14 @@ int ShadeOf(int channel, int step) {
 
 std::array<QRgb, 256> BuildFixedPalette() {
   std::array<QRgb, 256> p{};
-  const QRgb first[10] = {qRgb(0, 0, 0),      qRgb(128, 0, 0),     qRgb(0, 128, 0),
-                          qRgb(128, 128, 0),  qRgb(0, 0, 128),     qRgb(128, 0, 128),
-                          qRgb(0, 128, 128),  qRgb(192, 192, 192), qRgb(192, 220, 192),
-                          qRgb(166, 202, 240)};
+  const QRgb first[10] = {qRgb(0, 0, 0),       qRgb(128, 0, 0),    qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                          qRgb(0, 0, 128),     qRgb(128, 0, 128),  qRgb(0, 128, 128), qRgb(192, 192, 192),
+                          qRgb(192, 220, 192), qRgb(166, 202, 240)};
   std::copy(std::begin(first), std::end(first), p.begin());
-  static const int hues[18][3] = {
-      {255, 170, 0}, {255, 85, 0}, {255, 0, 0}, {255, 0, 85}, {255, 0, 170}, {255, 0, 255},
-      {170, 0, 255}, {85, 0, 255}, {0, 0, 255}, {0, 85, 255}, {0, 170, 255}, {0, 255, 255},
-      {0, 255, 170}, {0, 255, 85}, {0, 255, 0}, {85, 255, 0}, {170, 255, 0}, {255, 255, 0}};
+  static const int hues[18][3] = {{255, 170, 0}, {255, 85, 0},  {255, 0, 0},   {255, 0, 85}, {255, 0, 170},
+                                  {255, 0, 255}, {170, 0, 255}, {85, 0, 255},  {0, 0, 255},  {0, 85, 255},
+                                  {0, 170, 255}, {0, 255, 255}, {0, 255, 170}, {0, 255, 85}, {0, 255, 0},
+                                  {85, 255, 0},  {170, 255, 0}, {255, 255, 0}};
   int n = 10;
   for (const auto& hue : hues) {
     for (int step = 0; step < 6; ++step)
@@ -62,10 +61,9 @@ std::array<QRgb, 256> BuildFixedPalette() {
       p[n++] = qRgb(ShadeOf(hue[0], step), ShadeOf(hue[1], step), ShadeOf(hue[2], step));
   }
   for (int g = 242; g >= 14; g -= 12) p[n++] = qRgb(g, g, g);
-  const QRgb last[10] = {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128),
-                         qRgb(255, 0, 0),     qRgb(0, 255, 0),     qRgb(255, 255, 0),
-                         qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),
-                         qRgb(255, 255, 255)};
+  const QRgb last[10] = {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),
+                         qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
+                         qRgb(0, 255, 255),   qRgb(255, 255, 255)};
   std::copy(std::begin(last), std::end(last), p.begin() + 246);
   return p;
 }

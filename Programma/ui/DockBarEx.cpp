@@ -24,17 +24,15 @@ void ReplaceDockContexts(QMainWindow& frame) {
     bar->setProperty(kDockContextBound, true);
     // Qt's own drag docks the bar at the drop place; the frame then lays itself out again once
     // the drop is over, for the bar's new side.
-    QObject::connect(
-        bar, &QToolBar::topLevelChanged, &frame,
-        [&frame](bool floating) {
-          if (floating) return;
-          QMetaObject::invokeMethod(
-              &frame,
-              [&frame] {
-                if (frame.layout()) frame.layout()->invalidate();
-              },
-              Qt::QueuedConnection);
-        });
+    QObject::connect(bar, &QToolBar::topLevelChanged, &frame, [&frame](bool floating) {
+      if (floating) return;
+      QMetaObject::invokeMethod(
+          &frame,
+          [&frame] {
+            if (frame.layout()) frame.layout()->invalidate();
+          },
+          Qt::QueuedConnection);
+    });
   }
 }
 

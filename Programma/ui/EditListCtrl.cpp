@@ -39,17 +39,20 @@ CEditListCtrl::CEditListCtrl(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(0);
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
-  connect(header(), &QHeaderView::sectionClicked, this, [this](int col) {
-    SortColumn(col, col == m_nSortColumn ? !m_bAscending : true);
-  });
+  connect(header(), &QHeaderView::sectionClicked, this,
+          [this](int col) { SortColumn(col, col == m_nSortColumn ? !m_bAscending : true); });
 }
 
 CEditListCtrl::~CEditListCtrl() {
   if (m_pEdit) m_pEdit->removeEventFilter(this);
 }
 
-uint32_t CEditListCtrl::DefaultTextColor() { return ui::RgbToColorRef(QApplication::palette().color(QPalette::Text).rgb()); }
-uint32_t CEditListCtrl::DefaultBackColor() { return ui::RgbToColorRef(QApplication::palette().color(QPalette::Base).rgb()); }
+uint32_t CEditListCtrl::DefaultTextColor() {
+  return ui::RgbToColorRef(QApplication::palette().color(QPalette::Text).rgb());
+}
+uint32_t CEditListCtrl::DefaultBackColor() {
+  return ui::RgbToColorRef(QApplication::palette().color(QPalette::Base).rgb());
+}
 
 // ---- Columns ----
 
@@ -210,7 +213,9 @@ void CEditListCtrl::SetCellColors(int row, int col, uint32_t text, uint32_t back
   ApplyCellLook(row, col);
 }
 
-const CEditListRow* CEditListCtrl::GetRowRecord(int row) const { return IsValidRow(row) ? m_rows[row].get() : nullptr; }
+const CEditListRow* CEditListCtrl::GetRowRecord(int row) const {
+  return IsValidRow(row) ? m_rows[row].get() : nullptr;
+}
 
 int CEditListCtrl::DeleteRows() {
   OnItemEdited(false);
@@ -234,7 +239,8 @@ bool CEditListCtrl::SetRowState(int row, uint32_t flags) {
   QTreeWidgetItem* item = topLevelItem(row);
   if (flags & kRowSelected) item->setSelected(true);
   if (flags & kRowNotSelected) item->setSelected(false);
-  if (flags & kRowFocused) selectionModel()->setCurrentIndex(indexFromItem(item, 0), QItemSelectionModel::NoUpdate);
+  if (flags & kRowFocused)
+    selectionModel()->setCurrentIndex(indexFromItem(item, 0), QItemSelectionModel::NoUpdate);
   if ((flags & kRowNotFocused) && currentItem() == item)
     selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   return true;
@@ -261,7 +267,8 @@ void CEditListCtrl::ApplyCellLook(int row, int col) {
   item->setTextAlignment(col, ToAlignment(GetColumnAlign(col)));
   const QVariant image = item->data(col, kImageRole);
   const int index = image.isValid() ? image.toInt() : -1;
-  item->setIcon(col, index >= 0 && index < static_cast<int>(m_images.size()) ? QIcon(m_images[index]) : QIcon());
+  item->setIcon(col,
+                index >= 0 && index < static_cast<int>(m_images.size()) ? QIcon(m_images[index]) : QIcon());
 }
 
 // ---- Editing ----
@@ -320,7 +327,9 @@ bool CEditListCtrl::OnItemEdited(bool commit) {
   return changed;
 }
 
-std::string CEditListCtrl::GetEditText() const { return m_pEdit ? m_pEdit->text().toStdString() : std::string(); }
+std::string CEditListCtrl::GetEditText() const {
+  return m_pEdit ? m_pEdit->text().toStdString() : std::string();
+}
 
 void CEditListCtrl::EndEdit() {
   m_nEditRow = m_nEditCol = -1;
@@ -403,7 +412,8 @@ void CEditListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
   HandleMouse(event, event->button() == Qt::LeftButton, true);
 }
 
-void CEditListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CEditListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
   QTreeWidget::drawRow(painter, option, index);
   if (!m_bGridLines) return;
   painter->save();

@@ -99,7 +99,8 @@ class CEditListCtrl : public QTreeWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
   // The typed text of an edit before it is compared and stored; the base keeps it.
   virtual std::string NormaliseEditText(const std::string& text) const { return text; }
   // Finishes a running edit with the key: true when the key was taken.

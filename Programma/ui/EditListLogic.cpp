@@ -34,8 +34,8 @@ std::optional<uint32_t> ParseHex32(const std::string& text) {
   if (i == std::string::npos) return std::nullopt;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && i + 2 < text.size() &&
-      std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 2])))
     i += 2;
   uint64_t value = 0;
   size_t digits = 0;

@@ -15,8 +15,7 @@ QColor FromColorRef(uint32_t c) { return QColor(ui::ColorRefToRgb(c)); }
 
 CFontLabel::CFontLabel(QWidget* parent) : QLabel(parent) {}
 
-void CFontLabel::SetLabelFont(const std::string& faceName, int height, unsigned textColor,
-                              int flags) {
+void CFontLabel::SetLabelFont(const std::string& faceName, int height, unsigned textColor, int flags) {
   m_strFaceName = faceName;
   m_nHeight = height;
   m_crText = textColor;
@@ -55,8 +54,7 @@ QFont CFontLabel::MakeFont() const {
 
 void CFontLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(),
-             m_bCustomBackground ? FromColorRef(m_crBackground) : palette().button().color());
+  p.fillRect(rect(), m_bCustomBackground ? FromColorRef(m_crBackground) : palette().button().color());
   p.setFont(MakeFont());
   p.setPen(FromColorRef(m_crText));
   p.drawText(rect(), static_cast<int>(GetTextAlignment() | Qt::TextWordWrap), text());

@@ -193,17 +193,21 @@ std::string StateText(int state) {
 
 QImage MakeStatusBitmap(const CLayer& layer, const CColorTable& colors, int width, int height, bool current) {
   // Off and on icons of each flag, in strip order.
-  static constexpr int kIcons[6][2] = {{332, 333}, {334, 335}, {375, 376}, {339, 338}, {337, 336}, {341, 340}};
+  static constexpr int kIcons[6][2] = {{332, 333}, {334, 335}, {375, 376},
+                                       {339, 338}, {337, 336}, {341, 340}};
   constexpr int kCell = 20;
   QImage image(width, height, QImage::Format_RGB32);
   const uint32_t w = kWindowColor;
   const QColor window(w & 0xFF, (w >> 8) & 0xFF, (w >> 16) & 0xFF);
   image.fill(window);
   QPainter p(&image);
-  const uint32_t flags[6] = {layer.m_bOn, layer.m_bAdd, layer.m_bLock, layer.m_bSelect, layer.m_bSnap, layer.m_bPrint};
+  const uint32_t flags[6] = {layer.m_bOn,     layer.m_bAdd,  layer.m_bLock,
+                             layer.m_bSelect, layer.m_bSnap, layer.m_bPrint};
   for (int k = 0; k < 6; ++k)
     p.drawPixmap(QRect(k * kCell, 0, kCell, kCell), DrawListBitmap(kIcons[k][flags[k] ? 1 : 0]));
-  p.drawImage(6 * kCell, 0, colors.CreateColorBitmap(static_cast<int>(layer.m_nColor), kCell, kCell, 3, false, window.rgb()));
+  p.drawImage(
+      6 * kCell, 0,
+      colors.CreateColorBitmap(static_cast<int>(layer.m_nColor), kCell, kCell, 3, false, window.rgb()));
   if (current) p.drawPixmap(QRect(7 * kCell, 0, kCell, kCell), DrawListBitmap(331));
   return image;
 }

@@ -94,18 +94,14 @@ bool CNumEdit3::Step(ui::StepKey key) {
 
 double CNumEdit4::GetDouble() const { return CNumEdit3::GetDouble(); }
 
-void CNumEdit4::SetDouble(double value, int decimals) {
-  CNumEdit3::SetDouble(std::fabs(value), decimals);
-}
+void CNumEdit4::SetDouble(double value, int decimals) { CNumEdit3::SetDouble(std::fabs(value), decimals); }
 
 bool CNumEdit4::Step(ui::StepKey key) {
   SetDouble(ui::StepDecimal(GetDouble(), key, true), m_nDecimals);
   return true;
 }
 
-double CNumEdit5::GetLength(bool raw) const {
-  return ui::ParseLengthField(GetTextUtf8(), raw, g_pUnits);
-}
+double CNumEdit5::GetLength(bool raw) const { return ui::ParseLengthField(GetTextUtf8(), raw, g_pUnits); }
 
 void CNumEdit5::SetLength(double value, int decimals, bool raw) {
   setText(Utf8(ui::FormatLengthField(value, decimals, raw, g_pUnits)));

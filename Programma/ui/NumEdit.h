@@ -49,8 +49,7 @@ class CNumEdit : public CFilterEdit {
 class CNumEdit2 : public CFilterEdit {
   Q_OBJECT
  public:
-  explicit CNumEdit2(QWidget* parent = nullptr)
-      : CFilterEdit(ui::NumEditKind::UnsignedInt, parent) {}
+  explicit CNumEdit2(QWidget* parent = nullptr) : CFilterEdit(ui::NumEditKind::UnsignedInt, parent) {}
   int GetInt() const;
   void SetInt(int value);
 
@@ -62,8 +61,7 @@ class CNumEdit2 : public CFilterEdit {
 class CNumEdit3 : public CFilterEdit {
   Q_OBJECT
  public:
-  explicit CNumEdit3(QWidget* parent = nullptr)
-      : CFilterEdit(ui::NumEditKind::SignedDecimal, parent) {}
+  explicit CNumEdit3(QWidget* parent = nullptr) : CFilterEdit(ui::NumEditKind::SignedDecimal, parent) {}
   double GetDouble() const;
   void SetDouble(double value, int decimals);
   int GetDecimals() const { return m_nDecimals; }
@@ -78,8 +76,7 @@ class CNumEdit3 : public CFilterEdit {
 class CNumEdit4 : public CNumEdit3 {
   Q_OBJECT
  public:
-  explicit CNumEdit4(QWidget* parent = nullptr)
-      : CNumEdit3(ui::NumEditKind::UnsignedDecimal, parent) {}
+  explicit CNumEdit4(QWidget* parent = nullptr) : CNumEdit3(ui::NumEditKind::UnsignedDecimal, parent) {}
   double GetDouble() const;
   void SetDouble(double value, int decimals);
 
@@ -91,8 +88,7 @@ class CNumEdit4 : public CNumEdit3 {
 class CNumEdit5 : public CFilterEdit {
   Q_OBJECT
  public:
-  explicit CNumEdit5(QWidget* parent = nullptr)
-      : CFilterEdit(ui::NumEditKind::SignedLength, parent) {}
+  explicit CNumEdit5(QWidget* parent = nullptr) : CFilterEdit(ui::NumEditKind::SignedLength, parent) {}
   // Millimetres, or the typed number when raw.
   double GetLength(bool raw = false) const;
   // decimals below 0: the display unit's standard number text.
@@ -107,8 +103,7 @@ class CNumEdit5 : public CFilterEdit {
 class CNumEdit6 : public CNumEdit5 {
   Q_OBJECT
  public:
-  explicit CNumEdit6(QWidget* parent = nullptr)
-      : CNumEdit5(ui::NumEditKind::UnsignedLength, parent) {}
+  explicit CNumEdit6(QWidget* parent = nullptr) : CNumEdit5(ui::NumEditKind::UnsignedLength, parent) {}
   double GetLength(bool raw = false) const;
   void SetLength(double value, int decimals = -1, bool raw = false);
 
@@ -127,16 +122,14 @@ class CNumEdit7 : public CFilterEdit {
 class CNumEdit8 : public CFilterEdit {
   Q_OBJECT
  public:
-  explicit CNumEdit8(QWidget* parent = nullptr)
-      : CFilterEdit(ui::NumEditKind::Identifier, parent) {}
+  explicit CNumEdit8(QWidget* parent = nullptr) : CFilterEdit(ui::NumEditKind::Identifier, parent) {}
 };
 
 // Configurable character set: either a forbidden or an allowed set is in force.
 class CNumEdit9 : public CFilterEdit {
   Q_OBJECT
  public:
-  explicit CNumEdit9(QWidget* parent = nullptr)
-      : CFilterEdit(ui::NumEditKind::CharacterSet, parent) {}
+  explicit CNumEdit9(QWidget* parent = nullptr) : CFilterEdit(ui::NumEditKind::CharacterSet, parent) {}
   // Stores the forbidden set, clears the allowed one, strips the forbidden characters.
   void SetForbidden(const QString& characters);
   // Stores the allowed set, clears the forbidden one, keeps only allowed characters.

@@ -13,9 +13,7 @@ namespace {
 
 bool IsDigit(char32_t ch) { return ch >= U'0' && ch <= U'9'; }
 
-bool Contains(const std::u32string& set, char32_t ch) {
-  return set.find(ch) != std::u32string::npos;
-}
+bool Contains(const std::u32string& set, char32_t ch) { return set.find(ch) != std::u32string::npos; }
 
 // Characters a file name part may not hold (CNumEdit7).
 const std::u32string kNamePartBeeps = U"*:\\|.\"<>/?";
@@ -24,8 +22,8 @@ const std::u32string kIdentifierBeeps = U"()[]{}+- !~`'*:\\|.\"<>/?";
 
 }  // namespace
 
-CharAction FilterChar(NumEditKind kind, char32_t ch, char decimalChar,
-                      const std::u32string& forbidden, const std::u32string& allowed) {
+CharAction FilterChar(NumEditKind kind, char32_t ch, char decimalChar, const std::u32string& forbidden,
+                      const std::u32string& allowed) {
   if (ch < 32) return CharAction::Pass;
   const char32_t dec = static_cast<unsigned char>(decimalChar);
   switch (kind) {

@@ -92,17 +92,13 @@ QWidget* COptionsPageBase::GetControl(int id) const {
   return nullptr;
 }
 
-CNumEdit* COptionsPageBase::GetIntEdit(int id) const {
-  return qobject_cast<CNumEdit*>(GetControl(id));
-}
+CNumEdit* COptionsPageBase::GetIntEdit(int id) const { return qobject_cast<CNumEdit*>(GetControl(id)); }
 
 CColorSwatch* COptionsPageBase::GetSwatch(int id) const {
   return qobject_cast<CColorSwatch*>(GetControl(id));
 }
 
-QCheckBox* COptionsPageBase::GetCheck(int id) const {
-  return qobject_cast<QCheckBox*>(GetControl(id));
-}
+QCheckBox* COptionsPageBase::GetCheck(int id) const { return qobject_cast<QCheckBox*>(GetControl(id)); }
 
 void COptionsPageBase::SetColorChooser(const ColorChooser& chooser) {
   // Swatches with a shown colour of their own edit something else (a colour index).
@@ -110,16 +106,15 @@ void COptionsPageBase::SetColorChooser(const ColorChooser& chooser) {
     if (!s->m_shownColor) s->m_chooseColor = chooser;
 }
 
-CColorSwatch* COptionsPageBase::AddSwatch(QFormLayout* form, int id, const char* labelKey,
-                                          int* option) {
+CColorSwatch* COptionsPageBase::AddSwatch(QFormLayout* form, int id, const char* labelKey, int* option) {
   auto* swatch = new CColorSwatch(option, this);
   SetControlId(swatch, id);
   form->addRow(Text(labelKey), swatch);
   return swatch;
 }
 
-CNumEdit* COptionsPageBase::AddHalfSizeEdit(QFormLayout* form, int id, const char* labelKey,
-                                            int* option, int minHalf) {
+CNumEdit* COptionsPageBase::AddHalfSizeEdit(QFormLayout* form, int id, const char* labelKey, int* option,
+                                            int minHalf) {
   auto* edit = new CNumEdit(this);
   SetControlId(edit, id);
   form->addRow(Text(labelKey), edit);
@@ -138,8 +133,7 @@ CNumEdit* COptionsPageBase::AddIntEdit(QFormLayout* form, int id, const char* la
   return edit;
 }
 
-QCheckBox* COptionsPageBase::AddCheck(QFormLayout* form, int id, const char* labelKey,
-                                      int* option) {
+QCheckBox* COptionsPageBase::AddCheck(QFormLayout* form, int id, const char* labelKey, int* option) {
   auto* check = new QCheckBox(Text(labelKey), this);
   SetControlId(check, id);
   form->addRow(check);

@@ -71,11 +71,9 @@ class COptionsPageBase : public CContextPropertyPage {
 
   CColorSwatch* AddSwatch(QFormLayout* form, int id, const char* labelKey, int* option);
   // Shows option x 2; stores max(minHalf, value / 2).
-  CNumEdit* AddHalfSizeEdit(QFormLayout* form, int id, const char* labelKey, int* option,
-                            int minHalf);
+  CNumEdit* AddHalfSizeEdit(QFormLayout* form, int id, const char* labelKey, int* option, int minHalf);
   // Shows the option; stores max(minimum, value).
-  CNumEdit* AddIntEdit(QFormLayout* form, int id, const char* labelKey, int* option,
-                       int minimum = INT_MIN);
+  CNumEdit* AddIntEdit(QFormLayout* form, int id, const char* labelKey, int* option, int minimum = INT_MIN);
   QCheckBox* AddCheck(QFormLayout* form, int id, const char* labelKey, int* option);
   void Bind(std::function<void()> load, std::function<void()> store);
 

@@ -16,18 +16,15 @@
 
 using ui::Text;
 
-COpzioniCamPage1::COpzioniCamPage1(unsigned templateId, std::function<void()> apply,
-                                   IOptionsSheetView* view)
+COpzioniCamPage1::COpzioniCamPage1(unsigned templateId, std::function<void()> apply, IOptionsSheetView* view)
     : COpzioniPage1(templateId, std::move(apply), true), m_pView(view) {
   COptionsData& o = g_Options;
-  CColorSwatch* block =
-      AddSwatch(m_pForm, 2115, "IDS_OPT_CAM_BLOCK_COLOR", &o.m_iCamMaterialBlockColor);
+  CColorSwatch* block = AddSwatch(m_pForm, 2115, "IDS_OPT_CAM_BLOCK_COLOR", &o.m_iCamMaterialBlockColor);
   // The option is a colour index: the swatch shows the document table's entry and a click runs
   // the colour picker over that table.
   block->m_shownColor = [this] {
     CColorTable* table = m_pView ? m_pView->GetColorTable() : nullptr;
-    return static_cast<int>(
-        (table ? *table : m_defaultTable).GetColor(g_Options.m_iCamMaterialBlockColor));
+    return static_cast<int>((table ? *table : m_defaultTable).GetColor(g_Options.m_iCamMaterialBlockColor));
   };
   m_chooseIndex = [this](int& index) {
     CSelectColorDlg dlg(this);

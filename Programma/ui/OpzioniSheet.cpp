@@ -140,8 +140,7 @@ void COpzioniPage1::LoadExtra() {
     found = m_pFontName->count() - 1;
   }
   m_pFontName->setCurrentIndex(found);
-  m_pFontStyle->setCurrentIndex(g_Options.m_nEditViewTextStyle >= 0 &&
-                                        g_Options.m_nEditViewTextStyle < 4
+  m_pFontStyle->setCurrentIndex(g_Options.m_nEditViewTextStyle >= 0 && g_Options.m_nEditViewTextStyle < 4
                                     ? g_Options.m_nEditViewTextStyle
                                     : -1);
   m_pFontHeight->SetDouble(g_Options.m_nEditViewTextHeight, 2);
@@ -150,8 +149,7 @@ void COpzioniPage1::LoadExtra() {
 void COpzioniPage1::StoreExtra() {
   if (m_pFontName->currentIndex() >= 0)
     g_Options.m_strEditViewFontName = m_pFontName->currentText().toStdString();
-  if (m_pFontStyle->currentIndex() >= 0)
-    g_Options.m_nEditViewTextStyle = m_pFontStyle->currentIndex();
+  if (m_pFontStyle->currentIndex() >= 0) g_Options.m_nEditViewTextStyle = m_pFontStyle->currentIndex();
   g_Options.m_nEditViewTextHeight = static_cast<int>(m_pFontHeight->GetDouble());
 }
 
@@ -207,8 +205,7 @@ void COpzioniPage4Base::StoreExtra() {
   g_Options.m_nPopUpMenuDelayMs = std::max(0, m_pDelay->GetInt());
 }
 
-COpzioniPage4_LE::COpzioniPage4_LE(unsigned templateId, std::function<void()> apply,
-                                   IOptionsSheetView* view)
+COpzioniPage4_LE::COpzioniPage4_LE(unsigned templateId, std::function<void()> apply, IOptionsSheetView* view)
     : COpzioniPage4Base(templateId, std::move(apply)), m_pView(view) {
   auto* form = new QFormLayout(this);
   AddRightClickRows(form);

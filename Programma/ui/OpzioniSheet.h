@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "shell/OptionsData.h"
+#include "ui/ContextPropertySheet.h"
 #include "ui/OptionsPageBase.h"
 #include "ui/OptionsSheetView.h"
-#include "ui/ContextPropertySheet.h"
 
 class QButtonGroup;
 class QComboBox;

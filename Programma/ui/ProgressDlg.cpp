@@ -65,8 +65,7 @@ CMainWindowLock::~CMainWindowLock() {
 
 // The progress windows are top-level windows without a Qt parent: disabling the main window
 // would otherwise disable them too, STOP included.
-CProgressDlg::CProgressDlg(int32_t* stopFlag, QWidget* /*parent*/, unsigned captionId,
-                           unsigned statusId)
+CProgressDlg::CProgressDlg(int32_t* stopFlag, QWidget* /*parent*/, unsigned captionId, unsigned statusId)
     : QDialog(nullptr), m_pStopFlag(stopFlag) {
   Build(captionId ? Text(captionId) : Text("IDD_PROGRESS_CAPTION"),
         statusId ? Text(statusId) : Text("IDS_PROGRESS_STATUS"));
@@ -109,9 +108,7 @@ void CProgressDlg::OnStop() {
   accept();
 }
 
-void CProgressDlg::SetProgress(int pos, int total) {
-  m_pBar->setValue(ui::ProgressPercent(pos, total));
-}
+void CProgressDlg::SetProgress(int pos, int total) { m_pBar->setValue(ui::ProgressPercent(pos, total)); }
 
 bool CProgressDlg::IsStopped() const { return m_pStopFlag && *m_pStopFlag != 0; }
 
@@ -142,9 +139,7 @@ void CProgressBarDlg::SetProgress(int pos, int total) {
 }
 
 CLoadProgressDlg::CLoadProgressDlg(unsigned captionId, bool cancelEnabled)
-    : QDialog(nullptr),
-      m_nCaptionId(captionId ? captionId : 62876),
-      m_bCancelEnabled(cancelEnabled) {
+    : QDialog(nullptr), m_nCaptionId(captionId ? captionId : 62876), m_bCancelEnabled(cancelEnabled) {
   setObjectName(QString::number(progress_ids::IDD_LOAD_PROGRESS));
   auto* layout = new QVBoxLayout(this);
   m_pBar = MakeBar(this, progress_ids::IDC_LOAD_PROGRESS);
@@ -197,8 +192,8 @@ int CLoadProgressDlg::SetPosition(int pos) {
   int previous = m_nPos;
   m_nPos = pos;
   m_pBar->setValue(pos);
-  QString text = QString::fromStdString(
-      ui::LoadProgressText(ui::LoadProgressPercent(pos, m_nLower, m_nUpper)));
+  QString text =
+      QString::fromStdString(ui::LoadProgressText(ui::LoadProgressPercent(pos, m_nLower, m_nUpper)));
   // Rewritten only when it changed, so the text does not flicker.
   if (m_pPercent->text() != text) m_pPercent->setText(text);
   return previous;

@@ -54,8 +54,7 @@ class CProgressDlg : public QDialog {
   // string ids (0: none). Without a flag the STOP button is disabled and hidden.
   CProgressDlg(int32_t* stopFlag, QWidget* parent, unsigned captionId, unsigned statusId);
   // Texts given directly; without a flag STOP stays visible but greyed.
-  CProgressDlg(int32_t* stopFlag, const std::string& caption, const std::string& status,
-               QWidget* parent);
+  CProgressDlg(int32_t* stopFlag, const std::string& caption, const std::string& status, QWidget* parent);
   ~CProgressDlg() override;
 
   // Sets the bar to pos out of total (see ui::ProgressPercent).

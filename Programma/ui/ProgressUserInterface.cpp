@@ -26,7 +26,6 @@ void CProgressSink::SetPosition(long long pos, long long total) {
 
 bool CProgressSink::IsStopRequested() const { return m_pDlg->IsStopped(); }
 
-std::unique_ptr<platform::IProgress> CProgressUserInterface::CreateProgress(
-    const std::string& caption) {
+std::unique_ptr<platform::IProgress> CProgressUserInterface::CreateProgress(const std::string& caption) {
   return std::make_unique<CProgressSink>(caption);
 }

@@ -25,9 +25,7 @@ namespace {
 
 using ui::Text;
 
-QColor ToQColor(COLORREF c) {
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 COLORREF FromQColor(const QColor& c) { return MakeRgb(c.red(), c.green(), c.blue()); }
 
@@ -200,8 +198,8 @@ void CSelectColorDlg::ResetColors() {
 }
 
 int CSelectColorDlg::ParseEdit() const {
-  return ParseColorIndexText(m_pEdit->text().toStdString(), g_strCaptionByLayer,
-                                 g_strCaptionByBlock, g_strCaptionByBoundary);
+  return ParseColorIndexText(m_pEdit->text().toStdString(), g_strCaptionByLayer, g_strCaptionByBlock,
+                             g_strCaptionByBoundary);
 }
 
 bool CSelectColorDlg::OnInitDialog() {
@@ -227,9 +225,9 @@ void CSelectColorDlg::OnMouseMove(QPoint point) {
     COLORREF c = m_table.GetColor(index);
     m_pInfoIndex->setText(QString::fromStdString(
         platform::FormatC(platform::LoadString("IDS_SELECT_COLOR_INFO_INDEX").c_str(), index)));
-    m_pInfoRgb->setText(QString::fromStdString(
-        platform::FormatC(platform::LoadString("IDS_SELECT_COLOR_INFO_RGB").c_str(),
-                          GetRValue(c), GetGValue(c), GetBValue(c))));
+    m_pInfoRgb->setText(
+        QString::fromStdString(platform::FormatC(platform::LoadString("IDS_SELECT_COLOR_INFO_RGB").c_str(),
+                                                 GetRValue(c), GetGValue(c), GetBValue(c))));
   } else {
     m_pInfoIndex->clear();
     m_pInfoRgb->clear();
@@ -265,8 +263,8 @@ void CSelectColorDlg::OnSave() {
 }
 
 void CSelectColorDlg::OnLoad() {
-  QString name = QFileDialog::getOpenFileName(
-      this, QString(), QString::fromStdString(g_strAppDataFolder), Text("IDS_SELECT_COLOR_FILTER"));
+  QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(g_strAppDataFolder),
+                                              Text("IDS_SELECT_COLOR_FILTER"));
   if (name.isEmpty()) return;
   LoadColors(name.toStdString());
   m_pCanvas->update();
@@ -275,19 +273,15 @@ void CSelectColorDlg::OnLoad() {
 void CSelectColorDlg::accept() {
   m_nChosenIndex = ParseEdit();
   if (m_nChosenIndex >= 0) m_table.MarkUsed(m_nChosenIndex, m_bFillMode);
-  (m_bMode ? g_Options.m_crCamBGColor : g_Options.m_crCadBGColor) =
-      static_cast<int>(m_crBackground);
+  (m_bMode ? g_Options.m_crCamBGColor : g_Options.m_crCadBGColor) = static_cast<int>(m_crBackground);
   CContextDialog::accept();
 }
 
-QImage CSelectColorDlg::CreateColorBitmap(int index, int width, int height, int margin,
-                                          bool split) const {
-  return m_table.CreateColorBitmap(index, width, height, margin, split,
-                                   palette().window().color().rgb());
+QImage CSelectColorDlg::CreateColorBitmap(int index, int width, int height, int margin, bool split) const {
+  return m_table.CreateColorBitmap(index, width, height, margin, split, palette().window().color().rgb());
 }
 
-void CSelectColorDlg::FillCombo(CComboBoxSuper* combo, bool all, bool fill,
-                                int byLayerImage) const {
+void CSelectColorDlg::FillCombo(CComboBoxSuper* combo, bool all, bool fill, int byLayerImage) const {
   std::vector<QPixmap>& images = combo->GetImageList();
   images.clear();
   std::vector<int> shown;
@@ -334,8 +328,7 @@ void CSelectColorDlg::FillFillColorCombo(CComboBoxSuper* combo, bool all) const 
 
 void CSelectColorDlg::BuildImageList(std::vector<QPixmap>& images) const {
   images.clear();
-  for (int i = 1; i <= 255; ++i)
-    images.push_back(QPixmap::fromImage(CreateColorBitmap(i, 20, 20, 3, false)));
+  for (int i = 1; i <= 255; ++i) images.push_back(QPixmap::fromImage(CreateColorBitmap(i, 20, 20, 3, false)));
 }
 
 void CSelectColorDlg::FillComboAll(CComboBoxSuper* combo) const {

@@ -31,9 +31,7 @@ class CSelectColorDlg : public CContextDialog {
   COLORREF GetColor(int index) const { return m_table.GetColor(index); }
   bool IsPaletteColor(COLORREF color) const { return m_table.IsPaletteColor(color); }
   void SetBackgroundWhite(bool white) { m_table.SetBackgroundWhite(white); }
-  static std::string GetColorName(int index, bool white) {
-    return CColorTable::GetColorName(index, white);
-  }
+  static std::string GetColorName(int index, bool white) { return CColorTable::GetColorName(index, white); }
   static std::string GetFileExtension() { return CColorTable::GetFileExtension(); }
   bool LoadColors(const std::string& path) { return m_table.LoadColors(path); }
   bool SaveColors(const std::string& path) const { return m_table.SaveColors(path); }

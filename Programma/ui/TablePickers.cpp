@@ -92,7 +92,8 @@ void FillSymbolList(const CLinetypeDef& linetype, QTreeWidget* list, bool makeCo
     QImage thumbnail;
     if (item.m_pSymbol) {
       entry->setText(0, Qs(item.m_pSymbol->m_strName));
-      if (item.m_pSymbol->MakePreview(thumbnail, 16, 16, 2)) entry->setIcon(0, QIcon(QPixmap::fromImage(thumbnail)));
+      if (item.m_pSymbol->MakePreview(thumbnail, 16, 16, 2))
+        entry->setIcon(0, QIcon(QPixmap::fromImage(thumbnail)));
     }
     entry->setText(1, Fixed4(item.m_dScale));
     entry->setText(2, Fixed4(item.m_dSpacing));
@@ -121,7 +122,8 @@ void FillImageList(const CLinetypeTable& table, QTreeWidget* list, bool makeColu
   if (addSolidRow) {
     auto* solid = new QTreeWidgetItem(list);
     solid->setText(0, Text(kIdsSolidLine));
-    if (CLinetypeDef("continua").DrawPreview(preview, 150, 16)) solid->setIcon(0, QIcon(QPixmap::fromImage(preview)));
+    if (CLinetypeDef("continua").DrawPreview(preview, 150, 16))
+      solid->setIcon(0, QIcon(QPixmap::fromImage(preview)));
     solid->setData(0, Qt::UserRole, -3);
   }
   for (int i = 0; i < table.GetCount(); ++i) {
@@ -143,13 +145,15 @@ void FillComboBox(const CLinetypeTable& table, CComboBoxSuper* combo, int byLaye
   QImage preview;
   const CLinetypeDef continuous("continua");
   const CLinetypeDef* byLayer = table.GetAt(byLayerIndex);
-  if ((byLayer ? byLayer : &continuous)->DrawPreview(preview, previewWidth, 20)) images.push_back(Masked(preview));
+  if ((byLayer ? byLayer : &continuous)->DrawPreview(preview, previewWidth, 20))
+    images.push_back(Masked(preview));
   if (continuous.DrawPreview(preview, previewWidth, 20)) {
     images.push_back(Masked(preview));
     images.push_back(Masked(preview));
   }
   for (int i = 0; i < table.GetCount(); ++i)
-    if (table.HasName(i) && table.GetAt(i)->DrawPreview(preview, previewWidth, 20)) images.push_back(Masked(preview));
+    if (table.HasName(i) && table.GetAt(i)->DrawPreview(preview, previewWidth, 20))
+      images.push_back(Masked(preview));
   const QString kept = KeptSpecialText(combo);
   combo->clear();
   auto add = [combo](const QString& text, int32_t value, int image) {
@@ -195,7 +199,8 @@ void FillImageList(const CTextStyleTable& table, CComboBoxSuper* combo) {
   images.clear();
   QImage preview;
   for (int i = 0; i < table.GetCount(); ++i)
-    if (table.HasName(i) && table.GetAt(i)->MakePreview(preview, 40, 20, false)) images.push_back(Masked(preview));
+    if (table.HasName(i) && table.GetAt(i)->MakePreview(preview, 40, 20, false))
+      images.push_back(Masked(preview));
   const QString kept = KeptSpecialText(combo);
   combo->clear();
   int image = 0;

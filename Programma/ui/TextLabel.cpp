@@ -22,7 +22,6 @@ std::vector<int> PercentComboValues() {
   return values;
 }
 
-
 void StyleTipLabel(CTextLabel& label, int kind) {
   if (kind == 1) label.m_crBackground = 0xffff80;
 }

@@ -55,7 +55,8 @@ void CTextListCtrl::FillItems(int kind) {
   }
   if (kind <= 0) {
     std::string name, menuName;
-    for (int i = 0; m_userCommands.GetAt(i, &name, nullptr, nullptr, nullptr, &menuName); ++i) addRow(name, menuName);
+    for (int i = 0; m_userCommands.GetAt(i, &name, nullptr, nullptr, nullptr, &menuName); ++i)
+      addRow(name, menuName);
   }
   if (IsValidRow(selected)) SetRowState(selected, kRowSelected | kRowFocused);
   SortColumn(0, true);

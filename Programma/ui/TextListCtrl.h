@@ -13,7 +13,8 @@ class CTextListCtrl : public CEditListCtrl {
  public:
   // The catalogue, alias maps and user commands default to the process-wide ones.
   explicit CTextListCtrl(QWidget* parent = nullptr, const CCommandCatalog* catalog = nullptr,
-                         CCommandAliasesDlg* aliases = nullptr, const CUserCommandMenu* userCommands = nullptr);
+                         CCommandAliasesDlg* aliases = nullptr,
+                         const CUserCommandMenu* userCommands = nullptr);
 
   // Grid lines, editing, and the columns "Command", "Alias", "Description".
   void SetupColumns();

@@ -141,9 +141,15 @@ void CToolBarEx::SetTextOptions(int option) {
       if (QAction* a = m_buttons.count(item.idCommand) ? m_buttons[item.idCommand] : nullptr)
         a->setIconText(option == NO_TEXT_LABELS ? QString() : item.label);
   switch (option) {
-    case TEXT_LABELS: setToolButtonStyle(Qt::ToolButtonTextUnderIcon); break;
-    case TEXT_ON_RIGHT: setToolButtonStyle(Qt::ToolButtonTextBesideIcon); break;
-    default: setToolButtonStyle(Qt::ToolButtonIconOnly); break;
+    case TEXT_LABELS:
+      setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      break;
+    case TEXT_ON_RIGHT:
+      setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      break;
+    default:
+      setToolButtonStyle(Qt::ToolButtonIconOnly);
+      break;
   }
 }
 
@@ -317,7 +323,7 @@ QIcon DrawCommandIcon(int commandId) {
       p.drawEllipse(QRectF(5, 10, 10, 4));
       break;
     }
-    case 57667:  // Help index
+    case 57667:    // Help index
     case 34075: {  // Manual
       p.setPen(QPen(QColor(20, 60, 140), 1));
       p.setBrush(QColor(60, 120, 220));

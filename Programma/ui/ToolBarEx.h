@@ -118,7 +118,7 @@ class CToolBarEx : public QToolBar {
   bool m_bApplying = false;
   std::vector<std::string> m_group;
   std::vector<CToolBarExItem> m_buttonList;
-  std::map<int, QAction*> m_buttons;  // by command id, controls' actions included
+  std::map<int, QAction*> m_buttons;   // by command id, controls' actions included
   std::map<int, QWidget*> m_controls;  // by command id
   platform::RegistryStore* m_pRegistry = nullptr;
   std::string m_strValueName;

@@ -24,8 +24,8 @@
 #include "ui/NumEdit.h"
 #include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
-#include "wizard/ItemValues.h"
 #include "wizard/ItemPreview.h"
+#include "wizard/ItemValues.h"
 
 using ui::Text;
 

@@ -9,8 +9,8 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QPainter>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
@@ -70,8 +70,10 @@ SZoomResult ComputeZoom(const SZoomRequest& r) {
   result.outcome = ZoomOutcome::Zoomed;
   result.total = {nw, nh};
   if (r.atCursor) {
-    result.scroll.x = static_cast<int>((r.scroll.x + r.cursor.x) * r.factor) - (r.cursor.x + r.clientOrigin.x);
-    result.scroll.y = static_cast<int>((r.scroll.y + r.cursor.y) * r.factor) - (r.cursor.y + r.clientOrigin.y);
+    result.scroll.x =
+        static_cast<int>((r.scroll.x + r.cursor.x) * r.factor) - (r.cursor.x + r.clientOrigin.x);
+    result.scroll.y =
+        static_cast<int>((r.scroll.y + r.cursor.y) * r.factor) - (r.cursor.y + r.clientOrigin.y);
   } else {
     result.scroll.x = static_cast<int>((r.window.cx / 2 + r.scroll.x) * r.factor) - r.client.cx / 2;
     result.scroll.y = static_cast<int>((r.window.cy / 2 + r.scroll.y) * r.factor) - r.client.cy / 2;
@@ -87,7 +89,8 @@ SPixRect InitialContentRect(SPixSize screen) { return {0, 0, screen.cx, screen.c
 
 double ChooseCacheFactor(SPixSize content, const std::function<bool(int, int)>& tryCreate) {
   for (double factor = 4.0; factor >= kMinCacheFactor; factor *= 0.75) {
-    if (tryCreate(static_cast<int>(content.cx * factor), static_cast<int>(content.cy * factor))) return factor;
+    if (tryCreate(static_cast<int>(content.cx * factor), static_cast<int>(content.cy * factor)))
+      return factor;
   }
   return 0.0;
 }
@@ -199,7 +202,8 @@ SPixPoint TipLabelPosition(SPixPoint pixel, int cursorScreenX, int textLength, i
 }
 
 CTipCycle::CTipCycle() {
-  for (unsigned id : {64118u, 64119u, 64120u, 64122u, 64123u, 64124u}) m_tips.push_back(platform::LoadString(id));
+  for (unsigned id : {64118u, 64119u, 64120u, 64122u, 64123u, 64124u})
+    m_tips.push_back(platform::LoadString(id));
 }
 
 std::string CTipCycle::Next() {

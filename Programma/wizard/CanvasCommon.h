@@ -68,20 +68,20 @@ struct SPixRect {
 double WheelZoomFactor(int delta);
 
 struct SZoomRequest {
-  SPixSize total;        // the panel's total scroll size
-  SPixSize window;       // the window rectangle's size
-  SPixSize client;       // the client rectangle's size
-  SPixPoint scroll;      // the scroll position before the zoom
+  SPixSize total;    // the panel's total scroll size
+  SPixSize window;   // the window rectangle's size
+  SPixSize client;   // the client rectangle's size
+  SPixPoint scroll;  // the scroll position before the zoom
   double factor = 1.0;
   bool atCursor = false;
-  SPixPoint cursor;      // the cursor relative to the window rectangle's top-left
+  SPixPoint cursor;        // the cursor relative to the window rectangle's top-left
   SPixPoint clientOrigin;  // client top-left within the window (the preview subtracts it; canvases pass 0)
 };
 enum class ZoomOutcome { Fit, Unchanged, Zoomed };
 struct SZoomResult {
   ZoomOutcome outcome = ZoomOutcome::Unchanged;
-  SPixSize total;   // the new total size (Zoomed only)
-  SPixPoint scroll; // the new scroll position, unclamped (Zoomed only)
+  SPixSize total;    // the new total size (Zoomed only)
+  SPixPoint scroll;  // the new scroll position, unclamped (Zoomed only)
 };
 // The zoom of the canvases and the preview: a size below the window gives the fit; 32000 or more, or
 // at most half the client, changes nothing; otherwise the point under the cursor (or the centre) stays.

@@ -41,15 +41,24 @@ QFont HelpFont() {
 // The menu texts of menu 139, by command.
 const char* MenuText(int id) {
   switch (id) {
-    case wizard::ID_FIT_TO_SCREEN: return "Fit to screen";
-    case wizard::ID_ZOOM_IN: return "Zoom In";
-    case wizard::ID_ZOOM_OUT: return "Zoom Out";
-    case wizard::ID_SAVE_IMAGE_TS1: return "Save Image to .ts1 file (tessaro file)";
-    case wizard::ID_OPEN_IN_TESSARO: return "Open image in tessaro";
-    case wizard::ID_FAST_FULLSCREEN: return "Fast Fullscreen preview";
-    case wizard::ID_SHOW_TIP_MESSAGE: return "Show Tip message";
-    case wizard::ID_SHOW_COORDINATES: return "Show cursor coordinates";
-    default: return "";
+    case wizard::ID_FIT_TO_SCREEN:
+      return "Fit to screen";
+    case wizard::ID_ZOOM_IN:
+      return "Zoom In";
+    case wizard::ID_ZOOM_OUT:
+      return "Zoom Out";
+    case wizard::ID_SAVE_IMAGE_TS1:
+      return "Save Image to .ts1 file (tessaro file)";
+    case wizard::ID_OPEN_IN_TESSARO:
+      return "Open image in tessaro";
+    case wizard::ID_FAST_FULLSCREEN:
+      return "Fast Fullscreen preview";
+    case wizard::ID_SHOW_TIP_MESSAGE:
+      return "Show Tip message";
+    case wizard::ID_SHOW_COORDINATES:
+      return "Show cursor coordinates";
+    default:
+      return "";
   }
 }
 
@@ -89,9 +98,7 @@ void CChildCadViewer::showEvent(QShowEvent* event) {
   }
 }
 
-void CChildCadViewer::RepaintNow() {
-  viewport()->update();
-}
+void CChildCadViewer::RepaintNow() { viewport()->update(); }
 
 void CChildCadViewer::Redraw() {
   m_cache.Invalidate();
@@ -120,9 +127,7 @@ void CChildCadViewer::Zoom(double factor, bool atCursor) {
   m_bEraseAllowed = 1;
 }
 
-void CChildCadViewer::ScrollPanelTo(int x, int y, int mode) {
-  wizard::ScrollPanelTo(*this, x, y, mode);
-}
+void CChildCadViewer::ScrollPanelTo(int x, int y, int mode) { wizard::ScrollPanelTo(*this, x, y, mode); }
 
 void CChildCadViewer::SetRasterFade(int level) {
   m_nFade = level;
@@ -135,9 +140,7 @@ int CChildCadViewer::OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta, co
   return CScrollPanelHost::OnMouseWheel(modifiers, delta, point);
 }
 
-void CChildCadViewer::ReleaseCache() {
-  m_cache.Release();
-}
+void CChildCadViewer::ReleaseCache() { m_cache.Release(); }
 
 CPoint2D CChildCadViewer::ClientToWorld(QPoint client) const {
   const QPoint p = client + GetScrollPosition();
@@ -250,10 +253,17 @@ void CChildCadViewer::OnMouseMove(QPoint client, bool shift) {
 void CChildCadViewer::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   switch (event->button()) {
-    case Qt::LeftButton: OnLButtonDown(p); break;
-    case Qt::MiddleButton: FitToWindow(); break;
-    case Qt::RightButton: ShowContextMenu(p); break;
-    default: break;
+    case Qt::LeftButton:
+      OnLButtonDown(p);
+      break;
+    case Qt::MiddleButton:
+      FitToWindow();
+      break;
+    case Qt::RightButton:
+      ShowContextMenu(p);
+      break;
+    default:
+      break;
   }
 }
 
@@ -293,11 +303,21 @@ void CChildCadViewer::ShowContextMenu(QPoint client) {
 
 void CChildCadViewer::OnCommand(int id) {
   switch (id) {
-    case wizard::ID_FIT_TO_SCREEN: FitToWindow(); break;
-    case wizard::ID_ZOOM_IN: Zoom(wizard::kZoomIn, false); break;
-    case wizard::ID_ZOOM_OUT: Zoom(wizard::kViewerZoomOut, false); break;
-    case wizard::ID_SAVE_IMAGE_TS1: SaveImage(); break;
-    case wizard::ID_OPEN_IN_TESSARO: OpenInSibling(); break;
+    case wizard::ID_FIT_TO_SCREEN:
+      FitToWindow();
+      break;
+    case wizard::ID_ZOOM_IN:
+      Zoom(wizard::kZoomIn, false);
+      break;
+    case wizard::ID_ZOOM_OUT:
+      Zoom(wizard::kViewerZoomOut, false);
+      break;
+    case wizard::ID_SAVE_IMAGE_TS1:
+      SaveImage();
+      break;
+    case wizard::ID_OPEN_IN_TESSARO:
+      OpenInSibling();
+      break;
     case wizard::ID_SHOW_TIP_MESSAGE:
       m_bShowHelpLine = !m_bShowHelpLine;
       if (m_bShowHelpLine)
@@ -317,7 +337,8 @@ void CChildCadViewer::OnCommand(int id) {
       m_bShowCoordinates = !m_bShowCoordinates;
       viewport()->repaint();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -344,8 +365,10 @@ void CChildCadViewer::SaveImage() {
 
 void CChildCadViewer::OpenInSibling() {
   if (!m_pDocument || !m_pSibling || !m_pSibling->IsSiblingAvailable()) return;
-  const std::string path = wizard::NextHandOffPath(g_strTempFolder, s_nHandOffCounter,
-                                                   [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); });
+  const std::string path = wizard::NextHandOffPath(
+      g_strTempFolder, s_nHandOffCounter,
+      [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); });
   if (path.empty()) return;
-  if (wizard::SaveShownDrawing(*m_pDocument, path, wizard::DisplayInInches()) == 1) m_pSibling->OpenInSibling(path);
+  if (wizard::SaveShownDrawing(*m_pDocument, path, wizard::DisplayInInches()) == 1)
+    m_pSibling->OpenInSibling(path);
 }

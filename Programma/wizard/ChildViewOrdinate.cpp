@@ -124,7 +124,5 @@ void CChildViewOrdinate::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CChildViewOrdinate::mouseMoveEvent(QMouseEvent* event) {
-  GuardInput("CChildViewOrdinate::OnMouseMove", [&] {
-    ForwardMove(m_edit, event);
-  });
+  GuardInput("CChildViewOrdinate::OnMouseMove", [&] { ForwardMove(m_edit, event); });
 }

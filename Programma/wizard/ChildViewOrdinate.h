@@ -69,7 +69,6 @@ class CChildViewOrdinate : public CEditCanvas {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-
   COrdinateEdit m_edit;
   int m_nTransparency = 128;
 };

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RenderContext.h"
-#include "documents/DocCadData.h"
 #include "project/Outlines.h"
 #include "shell/DiagLog.h"
 #include "shell/SeException.h"
@@ -117,9 +117,7 @@ void CChildViewOutlines::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CChildViewOutlines::mouseMoveEvent(QMouseEvent* event) {
-  GuardInput("CChildViewOutlines::OnMouseMove", [&] {
-    ForwardMove(m_edit, event);
-  });
+  GuardInput("CChildViewOutlines::OnMouseMove", [&] { ForwardMove(m_edit, event); });
   setFocus();
 }
 

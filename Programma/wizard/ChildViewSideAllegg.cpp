@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
@@ -100,8 +100,6 @@ void CChildViewSideAllegg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CChildViewSideAllegg::mouseMoveEvent(QMouseEvent* event) {
-  GuardInput("CChildViewSideAllegg::OnMouseMove", [&] {
-    ForwardMove(m_edit, event);
-  });
+  GuardInput("CChildViewSideAllegg::OnMouseMove", [&] { ForwardMove(m_edit, event); });
   setFocus();
 }

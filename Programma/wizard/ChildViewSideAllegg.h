@@ -42,7 +42,6 @@ class CChildViewSideAllegg : public CEditCanvas {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-
   CDocCadData* m_pDocument = nullptr;
   CSideAlleggEdit m_edit;
 };

@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/Transform2D.h"
-#include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -232,7 +232,8 @@ CComponentsDlg::CComponentsDlg(QWidget* parent)
   connect(m_pList, &QTreeWidget::itemDoubleClicked, this, [this] { OnDoubleClickList(); });
   connect(m_pMeasure, &QPushButton::clicked, this, [this] { m_pCanvas->StartMeasure(); });
   connect(m_pFit, &QPushButton::clicked, this, [this] { m_pCanvas->ZoomCanvasExtents(); });
-  connect(m_pZoomIn, &QPushButton::clicked, this, [this] { m_pCanvas->ZoomCanvasAtCursor(kButtonZoomIn, false); });
+  connect(m_pZoomIn, &QPushButton::clicked, this,
+          [this] { m_pCanvas->ZoomCanvasAtCursor(kButtonZoomIn, false); });
   connect(m_pZoomOut, &QPushButton::clicked, this,
           [this] { m_pCanvas->ZoomCanvasAtCursor(kButtonZoomOut, false); });
   connect(m_pCanvas, &CEditCanvas::statusTextChanged, this,
@@ -374,7 +375,8 @@ void CComponentsDlg::AddComponentToDrawing(int index, bool selected) {
     style.m_fHeight = static_cast<float>(m_dLabelHeight);
     CCadEntity* label = drawing.AddNew(nullptr);
     const CPoint2D centre((box.left + box.right) * 0.5, (box.bottom + box.top) * 0.5);
-    label->SetText(platform::FormatC("%i", index + 1), centre, 0.0, 0.0, m_dLabelHeight, kAlignMiddleCentre, style);
+    label->SetText(platform::FormatC("%i", index + 1), centre, 0.0, 0.0, m_dLabelHeight, kAlignMiddleCentre,
+                   style);
   }
 }
 
@@ -419,8 +421,10 @@ void CComponentsDlg::ShowSelected() {
   m_pDepth->SetLength(part->DepthMM);
   const bool hole = part->TipoGeom == kPartHoleShape;
   if (hole || part->TipoGeom == kPartRectangle || part->TipoGeom == kPartEllipse) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pWebType, m_pThickness, m_pSymmetry}) w->setVisible(hole);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pWidth, m_pHeight, m_pAngle, m_pDegreeLabel, m_pWidthUnit})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pWebType, m_pThickness, m_pSymmetry})
+      w->setVisible(hole);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pWidth, m_pHeight, m_pAngle, m_pDegreeLabel, m_pWidthUnit})
       w->setVisible(!hole);
   }
   if (hole) {
@@ -430,8 +434,8 @@ void CComponentsDlg::ShowSelected() {
     m_pGroup->setTitle(" Selected Part settings : ");
     m_pWebType->setCurrentIndex(part->TipoWeb >= 0 && part->TipoWeb < kWebTypeCount ? part->TipoWeb : -1);
     m_pThickness->SetLength(part->ThicknessMM);
-    m_pSymmetry->setCurrentIndex(part->ModoAsseSimmetria >= 0 && part->ModoAsseSimmetria < 4 ? part->ModoAsseSimmetria
-                                                                                              : -1);
+    m_pSymmetry->setCurrentIndex(
+        part->ModoAsseSimmetria >= 0 && part->ModoAsseSimmetria < 4 ? part->ModoAsseSimmetria : -1);
   } else if (part->TipoGeom == kPartRectangle || part->TipoGeom == kPartEllipse) {
     const bool rectangle = part->TipoGeom == kPartRectangle;
     m_pTypeLabel->setText(rectangle ? "Width:" : "X diameter:");
@@ -462,8 +466,8 @@ void CComponentsDlg::OnAddHole() {
   const CExtents2D box = m_pSection->GetExtents();
   const double a = 0.35 * box.Height(), b = a;
   const double x = (box.left + box.right) * 0.5, y = box.top + b;
-  part.SetHoleShape(CPoint2D(x - a, y - b), CPoint2D(x + a, y - b), CPoint2D(x + a, y + b), CPoint2D(x - a, y + b),
-                    thickness, web);
+  part.SetHoleShape(CPoint2D(x - a, y - b), CPoint2D(x + a, y - b), CPoint2D(x + a, y + b),
+                    CPoint2D(x - a, y + b), thickness, web);
   SyncFromEntity(part);
   RefillList(true);
   m_pCanvas->ZoomCanvasExtents();
@@ -572,9 +576,8 @@ void CComponentsDlg::accept() {
 }
 
 void CComponentsDlg::reject() {
-  if (m_bModified &&
-      platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
-          platform::IDYES)
+  if (m_bModified && platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question,
+                                          platform::MsgButtons::YesNo) != platform::IDYES)
     return;
   if (m_pParts && m_pBackup) m_pParts->Copy(*m_pBackup);
   CContextDialog::reject();
@@ -591,7 +594,8 @@ void CComponentsDlg::keyPressEvent(QKeyEvent* event) {
 
 void CComponentsDlg::wheelEvent(QWheelEvent* event) {
   m_bErase = false;
-  m_pCanvas->ZoomCanvasByWheel(event->modifiers(), event->angleDelta().y(), event->globalPosition().toPoint());
+  m_pCanvas->ZoomCanvasByWheel(event->modifiers(), event->angleDelta().y(),
+                               event->globalPosition().toPoint());
   m_bErase = true;
   CContextDialog::wheelEvent(event);
 }

@@ -23,8 +23,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -72,12 +72,16 @@ constexpr SCommandDef kCommands[] = {
     {CDialEditOrdinate::CMD_ZOOM_IN, "DLG_EDITORD_ZOOM_IN", "&E", "+", nullptr, 64095},
     {CDialEditOrdinate::CMD_ZOOM_OUT, "DLG_EDITORD_ZOOM_OUT", "&O", "−", nullptr, 64096},
     {CDialEditOrdinate::CMD_MEASURE, "DLG_EDITORD_MENU_MEASURE", "&Q", "Q", nullptr, 64127},
-    {CDialEditOrdinate::CMD_PREVIEW3D, "DLG_EDITORD_MENU_PREVIEW3D", "&R", "R", "DLG_EDITORD_TIP_PREVIEW3D", 0},
+    {CDialEditOrdinate::CMD_PREVIEW3D, "DLG_EDITORD_MENU_PREVIEW3D", "&R", "R", "DLG_EDITORD_TIP_PREVIEW3D",
+     0},
 };
 
-const char* const kFieldLabels[wizard::FIELD_COUNT] = {
-    "DLG_EDITFORMERS_DISTANCE", "DLG_EDITFORMERS_UPPER_RADIUS", nullptr, "DLG_EDITFORMERS_LOWER_RADIUS", nullptr,
-    "DLG_EDITFORMERS_OFFSET"};
+const char* const kFieldLabels[wizard::FIELD_COUNT] = {"DLG_EDITFORMERS_DISTANCE",
+                                                       "DLG_EDITFORMERS_UPPER_RADIUS",
+                                                       nullptr,
+                                                       "DLG_EDITFORMERS_LOWER_RADIUS",
+                                                       nullptr,
+                                                       "DLG_EDITFORMERS_OFFSET"};
 
 // The key of a menu text ("...\tCtrl+Z", "...\tCtrl-A") as a key sequence.
 QKeySequence MenuKey(const QString& text) {
@@ -208,7 +212,10 @@ void CDialEditOrdinate::BuildMenuBar() {
   QMenu* formers = m_pMenuBar->addMenu(Text("DLG_EDITFORMERS_MENU_FORMERS"));
   QMenu* zoom = m_pMenuBar->addMenu(Text("DLG_EDITORD_MENU_ZOOM"));
   for (const SCommandDef& def : kCommands) {
-    QMenu* menu = def.command <= CMD_REDO ? edit : def.command <= CMD_SPACE ? formers : def.command <= CMD_ZOOM_OUT ? zoom : nullptr;
+    QMenu* menu = def.command <= CMD_REDO       ? edit
+                  : def.command <= CMD_SPACE    ? formers
+                  : def.command <= CMD_ZOOM_OUT ? zoom
+                                                : nullptr;
     const QString text = Text(def.menuText);
     QAction* action = menu ? menu->addAction(text.section('\t', 0, 0)) : m_pMenuBar->addAction(text);
     // The key after the tab is bound; the measure and 3D keys as their tooltips promise.
@@ -367,7 +374,8 @@ void CDialEditOrdinate::FillList() {
   m_pList->clear();
   for (int i = 0; i < formers.GetSize(); ++i) {
     COrdinata& f = *formers.GetAt(i);
-    if (f.TipoOrdinata == kFormerQuadrilateral && (f.TipoRound0 == kRoundCustom || f.TipoRound1 == kRoundCustom)) {
+    if (f.TipoOrdinata == kFormerQuadrilateral &&
+        (f.TipoRound0 == kRoundCustom || f.TipoRound1 == kRoundCustom)) {
       if (f.IsSectionSimple()) {
         f.m_bError = 0;
       } else {
@@ -376,9 +384,9 @@ void CDialEditOrdinate::FillList() {
       }
     }
     const wizard::SFormerRow row = wizard::FormatFormerRow(f, i, inches);
-    new QTreeWidgetItem(m_pList, {QString::fromStdString(row.number), QString::fromStdString(row.position),
-                                  QString::fromStdString(row.size),
-                                  QString::fromStdString(wizard::FormatFormerStatus(f))});
+    new QTreeWidgetItem(
+        m_pList, {QString::fromStdString(row.number), QString::fromStdString(row.position),
+                  QString::fromStdString(row.size), QString::fromStdString(wizard::FormatFormerStatus(f))});
   }
   m_bFilling = false;
   if (formers.GetSize() == 0) return;
@@ -428,7 +436,8 @@ void CDialEditOrdinate::ShowFields(const wizard::SFormerFields& fields) {
     }
     static_cast<CNumEdit3*>(GetField(field))->SetDouble(value, decimals);
   }
-  for (int k = 0; k < 4; ++k) m_pRadiusCombos[static_cast<size_t>(k)]->setCurrentIndex(fields.radiusInterp[static_cast<size_t>(k)]);
+  for (int k = 0; k < 4; ++k)
+    m_pRadiusCombos[static_cast<size_t>(k)]->setCurrentIndex(fields.radiusInterp[static_cast<size_t>(k)]);
   m_pOffsetCombo->setCurrentIndex(fields.offsetInterp);
   static_cast<CNumEdit3*>(m_pSlant)->SetDouble(fields.slant, 2);
   m_pSlantInterpolated->setChecked(fields.slantInterpolated != 0);
@@ -442,7 +451,8 @@ wizard::SFormerFields CDialEditOrdinate::ReadFields() const {
     if (!m_bPercent && g_pUnits) value = g_pUnits->ToMillimetres(value);
     fields.values[static_cast<size_t>(field)] = value;
   }
-  for (int k = 0; k < 4; ++k) fields.radiusInterp[static_cast<size_t>(k)] = m_pRadiusCombos[static_cast<size_t>(k)]->currentIndex();
+  for (int k = 0; k < 4; ++k)
+    fields.radiusInterp[static_cast<size_t>(k)] = m_pRadiusCombos[static_cast<size_t>(k)]->currentIndex();
   fields.offsetInterp = m_pOffsetCombo->currentIndex();
   fields.slant = static_cast<CNumEdit3*>(m_pSlant)->GetDouble();
   fields.slantInterpolated = m_pSlantInterpolated->isChecked() ? 1 : 0;
@@ -450,8 +460,9 @@ wizard::SFormerFields CDialEditOrdinate::ReadFields() const {
 }
 
 void CDialEditOrdinate::UpdateUnitLabels() {
-  const QString unit = m_bPercent ? QStringLiteral("%")
-                                  : QString::fromStdString(g_pUnits ? g_pUnits->GetUnitSuffix() : std::string("mm"));
+  const QString unit = m_bPercent
+                           ? QStringLiteral("%")
+                           : QString::fromStdString(g_pUnits ? g_pUnits->GetUnitSuffix() : std::string("mm"));
   for (QLabel* label : m_pUnitLabels) label->setText(unit);
 }
 
@@ -461,7 +472,8 @@ void CDialEditOrdinate::UpdateEnabling() {
   const wizard::SFormerEnabling e = wizard::ComputeFormerEnabling(ReadFields(), end);
   for (QWidget* w : m_radiusWidgets) w->setEnabled(e.radiusGroup);
   for (QWidget* w : m_offsetWidgets) w->setEnabled(e.offsetGroup);
-  for (int k = 0; k < 4; ++k) GetField(wizard::FIELD_UPPER_X + k)->setEnabled(e.radiusField[static_cast<size_t>(k)]);
+  for (int k = 0; k < 4; ++k)
+    GetField(wizard::FIELD_UPPER_X + k)->setEnabled(e.radiusField[static_cast<size_t>(k)]);
   m_pSlant->setEnabled(e.slantField);
   GetField(wizard::FIELD_OFFSET_Y)->setEnabled(e.offsetField);
   for (QComboBox* combo : m_pRadiusCombos) combo->setEnabled(e.radiusGroup && e.interpolationChoices);
@@ -473,7 +485,8 @@ void CDialEditOrdinate::UpdateEnabling() {
 void CDialEditOrdinate::UpdateCommands() {
   const bool undo = m_pProgetto && m_pProgetto->CanUndo(), redo = m_pProgetto && m_pProgetto->CanRedo();
   const bool selected = GetSelectedIndex() >= 0;
-  for (auto [command, on] : {std::pair{CMD_UNDO, undo}, std::pair{CMD_REDO, redo}, std::pair{CMD_DELETE, selected}}) {
+  for (auto [command, on] :
+       {std::pair{CMD_UNDO, undo}, std::pair{CMD_REDO, redo}, std::pair{CMD_DELETE, selected}}) {
     GetAction(command)->setEnabled(on);
     GetButton(command)->setEnabled(on);
   }
@@ -501,19 +514,34 @@ void CDialEditOrdinate::OnCommand(int command) {
       m_pProgetto->Redo();
       Refresh();
       break;
-    case CMD_ADD: m_pPlacement->StartInsertFormer(); break;
-    case CMD_DELETE: DeleteSelected(); break;
-    case CMD_SPACE: SpaceEvenly(); break;
-    case CMD_FIT: m_pPlacement->ZoomCanvasExtents(); break;
-    case CMD_ZOOM_IN: m_pPlacement->ZoomCanvasAtCursor(wizard::kZoomIn, false); break;
-    case CMD_ZOOM_OUT: m_pPlacement->ZoomCanvasAtCursor(wizard::kButtonZoomOut, false); break;
-    case CMD_MEASURE: m_pPlacement->StartMeasure(); break;
+    case CMD_ADD:
+      m_pPlacement->StartInsertFormer();
+      break;
+    case CMD_DELETE:
+      DeleteSelected();
+      break;
+    case CMD_SPACE:
+      SpaceEvenly();
+      break;
+    case CMD_FIT:
+      m_pPlacement->ZoomCanvasExtents();
+      break;
+    case CMD_ZOOM_IN:
+      m_pPlacement->ZoomCanvasAtCursor(wizard::kZoomIn, false);
+      break;
+    case CMD_ZOOM_OUT:
+      m_pPlacement->ZoomCanvasAtCursor(wizard::kButtonZoomOut, false);
+      break;
+    case CMD_MEASURE:
+      m_pPlacement->StartMeasure();
+      break;
     case CMD_PREVIEW3D: {
       const COrdinata* f = m_pProgetto->m_Ordinate.GetAt(GetSelectedIndex());
       m_pProgetto->PreviewFormers3D(f ? f->GetId() : -1);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -606,8 +634,8 @@ void CDialEditOrdinate::accept() {
 void CDialEditOrdinate::reject() {
   if (m_pProgetto) {
     if ((m_pProgetto->CanUndo() || m_pProgetto->formersChanged) &&
-        platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
-            platform::IDYES)
+        platform::MessageBox(kMsgExitWithoutSaving, platform::MsgIcon::Question,
+                             platform::MsgButtons::YesNo) != platform::IDYES)
       return;
     m_pProgetto->m_Ordinate.Copy(m_backup);
     m_pProgetto->RedrawFormers(1, -1);

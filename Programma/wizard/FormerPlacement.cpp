@@ -105,13 +105,18 @@ std::string FormatFormerStatus(const COrdinata& former) {
 
 double GetFormerFieldBase(const COrdinata& former, int field, double length) {
   switch (field) {
-    case FIELD_DISTANCE: return length;
-    case FIELD_UPPER_X: return former.m_dUpperHalfWidth;
-    case FIELD_LOWER_X: return former.m_dLowerHalfWidth;
+    case FIELD_DISTANCE:
+      return length;
+    case FIELD_UPPER_X:
+      return former.m_dUpperHalfWidth;
+    case FIELD_LOWER_X:
+      return former.m_dLowerHalfWidth;
     case FIELD_UPPER_Y:
     case FIELD_LOWER_Y:
-    case FIELD_OFFSET_Y: return former.m_dHeight;
-    default: return 0.0;
+    case FIELD_OFFSET_Y:
+      return former.m_dHeight;
+    default:
+      return 0.0;
   }
 }
 

@@ -76,7 +76,8 @@ CFullScreenPreviewDlg::CFullScreenPreviewDlg(QWidget* parent) : CContextDialog(I
   connect(help, &QPushButton::clicked, this, &CContextDialog::OnHelp);
   connect(m_pFit, &QPushButton::clicked, this, [this] { m_pViewer->FitToWindow(); });
   connect(m_pZoomIn, &QPushButton::clicked, this, [this] { m_pViewer->Zoom(wizard::kZoomIn, false); });
-  connect(m_pZoomOut, &QPushButton::clicked, this, [this] { m_pViewer->Zoom(wizard::kButtonZoomOut, false); });
+  connect(m_pZoomOut, &QPushButton::clicked, this,
+          [this] { m_pViewer->Zoom(wizard::kButtonZoomOut, false); });
   connect(m_pSlider, &QSlider::valueChanged, this, [this](int value) { m_pViewer->SetRasterFade(value); });
 
   // The window's creation: the viewer as child 1000.

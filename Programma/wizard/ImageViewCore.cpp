@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
-#include "documents/DocCadData.h"
 #include "platform/Image.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

@@ -16,10 +16,10 @@
 #include <QWheelEvent>
 #include <numbers>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
@@ -41,7 +41,7 @@ constexpr double kFullRounding = 5.0;
 using ui::Text;
 
 const char* const kShapeKeys[CInitialFormersDlg::kShapeCount] = {
-    "DLG_INITFORMERS_SHAPE_SQUARED", "DLG_INITFORMERS_SHAPE_TOP",  "DLG_INITFORMERS_SHAPE_BOTTOM",
+    "DLG_INITFORMERS_SHAPE_SQUARED", "DLG_INITFORMERS_SHAPE_TOP", "DLG_INITFORMERS_SHAPE_BOTTOM",
     "DLG_INITFORMERS_SHAPE_BOTH",    "DLG_INITFORMERS_SHAPE_EGG", "DLG_INITFORMERS_SHAPE_SPLINED"};
 
 // A four-corner smart shape (lower left, lower right, upper right, upper left) moved by (dx, dy),
@@ -238,8 +238,11 @@ void CInitialFormersDlg::DrawShapePictogram(CRBKCurves& drawing, int shape) {
       AddSmartShape(drawing, kRectangle, kFullRounding, kFullRounding, 55.0, 0.0);
       break;
     }
-    case 5: AddSmartShape(drawing, kRectangle, kFullRounding, kFullRounding, 0.0, 0.0); break;
-    default: break;
+    case 5:
+      AddSmartShape(drawing, kRectangle, kFullRounding, kFullRounding, 0.0, 0.0);
+      break;
+    default:
+      break;
   }
   drawing.RecalcExtents(false);
 }

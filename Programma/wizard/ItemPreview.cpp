@@ -11,12 +11,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
-#include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -235,7 +235,8 @@ QTreeWidget* CreateReportList(QWidget* parent, const std::vector<std::pair<const
     width += pixels;
   }
   list->setHeaderLabels(headings);
-  for (int i = 0; i < static_cast<int>(columns.size()); ++i) list->setColumnWidth(i, columns[static_cast<size_t>(i)].second);
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+    list->setColumnWidth(i, columns[static_cast<size_t>(i)].second);
   list->setMinimumWidth(width + 8);
   return list;
 }

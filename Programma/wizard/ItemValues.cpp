@@ -83,7 +83,9 @@ CStlElementArray& GetStlElementList(CProgetto& project, int stage) {
   return stage == kStageStlB ? project.m_StlElementsB : project.m_StlElementsA;
 }
 
-int GetMoveFactor(int button) { return button >= 0 && button < 6 ? kMoveFactors[static_cast<size_t>(button)] : 0; }
+int GetMoveFactor(int button) {
+  return button >= 0 && button < 6 ? kMoveFactors[static_cast<size_t>(button)] : 0;
+}
 
 int GetRotateFactor(int button) {
   return button >= 0 && button < 6 ? kRotateFactors[static_cast<size_t>(button)] : 0;
@@ -113,8 +115,8 @@ void SetPlacementPosition(CTransform3D& placement, int axis, double valueMM) {
 
 void SetPlacementAngle(CTransform3D& placement, int axis, double valueDeg) {
   const CPlacementValues current = DecomposePlacement(placement);
-  RotateAbout(placement, axis, valueDeg * kDegToRad - current.Angle(axis), CPoint3D(current.x, current.y, current.z),
-              0);
+  RotateAbout(placement, axis, valueDeg * kDegToRad - current.Angle(axis),
+              CPoint3D(current.x, current.y, current.z), 0);
 }
 
 bool ScalePlacement(CTransform3D& placement, int axis, const double factors[3], int uniform, int before) {

@@ -77,7 +77,14 @@ std::string FormatCanopySizeCell(int applied, double valueMM);
 CStlElementArray& GetStlElementList(CProgetto& project, int stage);
 
 // The step buttons of a row, left to right: "<<<", "<<", "<", ">", ">>", ">>>".
-enum EStepButton : int { STEP_BACK_3, STEP_BACK_2, STEP_BACK_1, STEP_FORWARD_1, STEP_FORWARD_2, STEP_FORWARD_3 };
+enum EStepButton : int {
+  STEP_BACK_3,
+  STEP_BACK_2,
+  STEP_BACK_1,
+  STEP_FORWARD_1,
+  STEP_FORWARD_2,
+  STEP_FORWARD_3
+};
 // -25, -5, -1, 1, 5, 25; 0 for another value.
 int GetMoveFactor(int button);
 // -36, -6, -1, 1, 6, 36; 0 for another value.

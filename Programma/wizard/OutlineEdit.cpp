@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/DocCadData.h"
+#include "documents/UndoStack.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/PolylineRework.h"
@@ -13,8 +15,6 @@
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
-#include "documents/UndoStack.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/StringTable.h"

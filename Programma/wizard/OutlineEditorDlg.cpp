@@ -14,8 +14,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/StringTable.h"

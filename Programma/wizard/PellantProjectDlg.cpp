@@ -11,15 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QResizeEvent>
 #include <QWheelEvent>
 #include <filesystem>
 
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "mesh/Scene3D.h"
 #include "platform/CLocale.h"
 #include "platform/FileLookup.h"
@@ -158,7 +158,8 @@ CPellantProjectDlg::~CPellantProjectDlg() {
 bool CPellantProjectDlg::OnInitDialog() {
   CContextDialog::OnInitDialog();
   for (int i = 0; i < kEditionCount; ++i)
-    m_pFolderFields[static_cast<size_t>(i)]->setText(QString::fromStdString(m_folders[static_cast<size_t>(i)]));
+    m_pFolderFields[static_cast<size_t>(i)]->setText(
+        QString::fromStdString(m_folders[static_cast<size_t>(i)]));
   m_pRadios[static_cast<size_t>(m_nEdition)]->setChecked(true);
   m_pViewer->m_pDocument = m_pDocument.get();
   if (layout()) layout()->activate();
@@ -204,7 +205,8 @@ void CPellantProjectDlg::OnBrowse(int edition) {
   const std::string title = platform::FormatC(platform::LoadString("DLG169_BROWSE_TITLE").c_str(),
                                               kEditionNames[static_cast<size_t>(edition)]);
   std::string chosen;
-  if (!platform::GetUserInterface().BrowseForFolder(title, m_folders[static_cast<size_t>(edition)], false, &chosen))
+  if (!platform::GetUserInterface().BrowseForFolder(title, m_folders[static_cast<size_t>(edition)], false,
+                                                    &chosen))
     return;
   if (!chosen.empty() && chosen.back() != '/') chosen += '/';
   m_folders[static_cast<size_t>(edition)] = chosen;
@@ -233,7 +235,8 @@ void CPellantProjectDlg::FillList(const std::string& nameToSelect) {
     QTreeWidgetItem* select = m_pList->topLevelItem(0);
     const QString wanted = QString::fromStdString(nameToSelect);
     for (int i = 0; i < m_pList->topLevelItemCount(); ++i)
-      if (m_pList->topLevelItem(i)->text(0).compare(wanted, Qt::CaseInsensitive) == 0) select = m_pList->topLevelItem(i);
+      if (m_pList->topLevelItem(i)->text(0).compare(wanted, Qt::CaseInsensitive) == 0)
+        select = m_pList->topLevelItem(i);
     m_pList->blockSignals(true);
     m_pList->setCurrentItem(select);
     select->setSelected(true);

@@ -27,7 +27,8 @@ class CPellantProjectDlg : public CContextDialog {
   static constexpr int IDC_PREVIEW = 1001;
   static constexpr int IDC_PLACEHOLDER = 1010;
   static constexpr int kEditionCount = 3;
-  static constexpr std::array<const char*, kEditionCount> kEditionNames = {"PellantLE", "Pellant", "PellantCam"};
+  static constexpr std::array<const char*, kEditionCount> kEditionNames = {"PellantLE", "Pellant",
+                                                                           "PellantCam"};
   static constexpr const char* kSettingsSection = "SettingArchivioPellant";
   static constexpr const char* kRibsGroup = "Ribs with building tabs";
 

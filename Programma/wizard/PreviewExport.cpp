@@ -1,11 +1,11 @@
 // Export copies of a previewed drawing.
 #include "wizard/PreviewExport.h"
 
+#include "documents/DocCadData.h"
 #include "drawing/geometry/EntityExplode.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "shell/RasterUnit.h"
 
 namespace wizard {

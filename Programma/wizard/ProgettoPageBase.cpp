@@ -54,7 +54,9 @@ CProgettoPageBase::CProgettoPageBase(unsigned templateId, const char* className)
   layout->addLayout(row);
 }
 
-void CProgettoPageBase::SetTitle(const std::string& title) { m_pTitle->setText(QString::fromStdString(title)); }
+void CProgettoPageBase::SetTitle(const std::string& title) {
+  m_pTitle->setText(QString::fromStdString(title));
+}
 
 bool CProgettoPageBase::SetProgetto(CProgetto* project, CProgettoSheet* sheet) {
   m_pProgetto = project;

@@ -48,7 +48,8 @@ void CProgettoPageCanopySlots::AddPageControls(QVBoxLayout& buttons, QHBoxLayout
           &CProgettoPageCanopySlots::OnDelete);
   connect(AddButton(buttons, "PAGE_ITEMS_PREVIEW_3D", false), &QPushButton::clicked, this,
           &CProgettoPageCanopySlots::On3DPreviewReal);
-  connect(AddButton(buttons, "PAGE_LAST_SAVE_STL", false), &QPushButton::clicked, this, [this] { OnSaveStl(); });
+  connect(AddButton(buttons, "PAGE_LAST_SAVE_STL", false), &QPushButton::clicked, this,
+          [this] { OnSaveStl(); });
   connect(AddButton(buttons, "PAGE_CANOPY_PREVIEW_SELECTED", true), &QPushButton::clicked, this,
           &CProgettoPageCanopySlots::OnPreviewSelected);
   connect(AddButton(buttons, "PAGE_CANOPY_SAVE_SELECTED", true), &QPushButton::clicked, this,

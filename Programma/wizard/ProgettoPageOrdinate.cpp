@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "project/Progetto.h"
 #include "project/ProjectLayers.h"

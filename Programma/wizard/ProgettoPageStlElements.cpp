@@ -38,7 +38,9 @@ void CProgettoPageStlElements::SetMode(int stage) {
   SetTitle(platform::LoadString(stage == kStageStlB ? kTitleListB : kTitleListA));
 }
 
-CStlElementArray& CProgettoPageStlElements::GetElements() const { return GetStlElementList(*m_pProgetto, GetStage()); }
+CStlElementArray& CProgettoPageStlElements::GetElements() const {
+  return GetStlElementList(*m_pProgetto, GetStage());
+}
 
 std::vector<std::pair<const char*, int>> CProgettoPageStlElements::GetColumns() const {
   return {{"PAGE_ITEMS_COL_NAME", 250}};
@@ -51,7 +53,8 @@ QStringList CProgettoPageStlElements::GetRowTexts(int index) const {
 }
 
 void CProgettoPageStlElements::AddPageControls(QVBoxLayout& buttons, QHBoxLayout& previewHeader) {
-  connect(AddButton(buttons, "PAGE_STL_ADD", false), &QPushButton::clicked, this, &CProgettoPageStlElements::OnAdd);
+  connect(AddButton(buttons, "PAGE_STL_ADD", false), &QPushButton::clicked, this,
+          &CProgettoPageStlElements::OnAdd);
   connect(AddButton(buttons, "PAGE_STL_MODIFY", true), &QPushButton::clicked, this,
           &CProgettoPageStlElements::OnModify);
   connect(AddButton(buttons, "PAGE_STL_DELETE", true), &QPushButton::clicked, this,
@@ -60,7 +63,8 @@ void CProgettoPageStlElements::AddPageControls(QVBoxLayout& buttons, QHBoxLayout
           &CProgettoPageStlElements::OnPreviewElements);
   connect(AddButton(buttons, "PAGE_LAST_PREVIEW", false), &QPushButton::clicked, this,
           &CProgettoPageStlElements::On3DPreviewReal);
-  connect(AddButton(buttons, "PAGE_LAST_SAVE_STL", false), &QPushButton::clicked, this, [this] { OnSaveStl(); });
+  connect(AddButton(buttons, "PAGE_LAST_SAVE_STL", false), &QPushButton::clicked, this,
+          [this] { OnSaveStl(); });
   connect(AddButton(buttons, "PAGE_STL_PREVIEW_SELECTED", true), &QPushButton::clicked, this,
           &CProgettoPageStlElements::OnPreviewSelected);
   connect(AddButton(buttons, "PAGE_STL_SAVE_SELECTED", true), &QPushButton::clicked, this,
@@ -169,7 +173,8 @@ void CProgettoPageStlElements::OnPreviewSelected() {
   CStlElement* element = GetElements().GetAt(index);
   if (!element->LoadAndPlace(*m_pProgetto, 1)) return;
   CScene3D scene;
-  element->stl.AddToScene(scene, platform::LoadString("PAGE_STL_SCENE_GROUP"), element->Nome, false, true, true);
+  element->stl.AddToScene(scene, platform::LoadString("PAGE_STL_SCENE_GROUP"), element->Nome, false, true,
+                          true);
   if (m_pProgetto->m_pStlPreview) m_pProgetto->m_pStlPreview->RunModal(scene);
 }
 

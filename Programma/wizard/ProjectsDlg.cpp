@@ -71,11 +71,16 @@ CProjectsDlg::CProjectsDlg(QWidget* parent) : CResizableDialog(IDD, parent) {
 
   auto* column = new QVBoxLayout;
   const std::pair<int, const char*> buttons[] = {
-      {IDC_NEW, "DLG_PROJECTS_NEW"},           {IDC_MODIFY, "DLG_PROJECTS_MODIFY"},
-      {IDC_DELETE, "DLG_PROJECTS_DELETE"},     {IDC_CLONE, "DLG_PROJECTS_CLONE"},
-      {IDC_EXPORT, "DLG_PROJECTS_EXPORT"},     {IDC_IMPORT, "DLG_PROJECTS_IMPORT"},
-      {IDC_VIEW_STL, "DLG_PROJECTS_VIEW_STL"}, {IDC_REMEMBER_STL, "DLG_PROJECTS_REMEMBER_STL"},
-      {IDC_CREATE_MOLDS, "DLG_PROJECTS_CREATE_MOLDS"}, {IDC_OTHER_TOOLS, "DLG_PROJECTS_OTHER_TOOLS"},
+      {IDC_NEW, "DLG_PROJECTS_NEW"},
+      {IDC_MODIFY, "DLG_PROJECTS_MODIFY"},
+      {IDC_DELETE, "DLG_PROJECTS_DELETE"},
+      {IDC_CLONE, "DLG_PROJECTS_CLONE"},
+      {IDC_EXPORT, "DLG_PROJECTS_EXPORT"},
+      {IDC_IMPORT, "DLG_PROJECTS_IMPORT"},
+      {IDC_VIEW_STL, "DLG_PROJECTS_VIEW_STL"},
+      {IDC_REMEMBER_STL, "DLG_PROJECTS_REMEMBER_STL"},
+      {IDC_CREATE_MOLDS, "DLG_PROJECTS_CREATE_MOLDS"},
+      {IDC_OTHER_TOOLS, "DLG_PROJECTS_OTHER_TOOLS"},
   };
   for (const auto& [id, key] : buttons) {
     auto* b = new QPushButton(Text(key), this);
@@ -196,7 +201,8 @@ std::string CProjectsDlg::GetSelectedProjectName() const {
 
 void CProjectsDlg::UpdateButtons() {
   const bool one = m_pList->selectedItems().size() == 1;
-  for (int id : {IDC_MODIFY, IDC_DELETE, IDC_CLONE, IDC_VIEW_STL, IDC_REMEMBER_STL}) Button(id)->setEnabled(one);
+  for (int id : {IDC_MODIFY, IDC_DELETE, IDC_CLONE, IDC_VIEW_STL, IDC_REMEMBER_STL})
+    Button(id)->setEnabled(one);
 }
 
 void CProjectsDlg::UpdatePreview() {
@@ -222,9 +228,7 @@ int CProjectsDlg::RunWizard(CProgetto& project) {
   return sheet.DoModal();
 }
 
-void CProjectsDlg::RunStlPreview(CScene3D& scene) {
-  CStlPreviewRunner().RunModal(scene);
-}
+void CProjectsDlg::RunStlPreview(CScene3D& scene) { CStlPreviewRunner().RunModal(scene); }
 
 void CProjectsDlg::RunProject(const std::string& name) {
   CProgetto project(1, name);
@@ -300,8 +304,9 @@ void CProjectsDlg::OnRememberFinalStl() {
 void CProjectsDlg::RunStlTools(int mode) {
   const char unit = g_pUnits && g_pUnits->IsInches() ? 'i' : 'm';
   const std::string program = g_strExeFolder + kStlToolsProgram;
-  if (!platform::GetProcessLauncher().RunAndWait(program, {platform::FormatC("%i%c", mode, unit)}, std::string()))
-    platform::MessageBox(platform::FormatC(platform::LoadString("StlToolsCannotRun").c_str(), g_strExeFolder.c_str(),
-                                           kStlToolsProgram),
+  if (!platform::GetProcessLauncher().RunAndWait(program, {platform::FormatC("%i%c", mode, unit)},
+                                                 std::string()))
+    platform::MessageBox(platform::FormatC(platform::LoadString("StlToolsCannotRun").c_str(),
+                                           g_strExeFolder.c_str(), kStlToolsProgram),
                          platform::MsgIcon::Stop);
 }

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "documents/DocCadData.h"
+#include "documents/UndoStack.h"
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/PolylineRework.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
-#include "documents/UndoStack.h"
 #include "platform/BinaryStream.h"
-#include "platform/FileException.h"
 #include "platform/CLocale.h"
+#include "platform/FileException.h"
 #include "project/ProjectLayers.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
@@ -123,7 +123,8 @@ bool CSideAlleggEdit::TrovaCosaHoCliccato() {
   m_nGripHit = GRIP_NONE;
   CRBKCurves& drawing = m_pDocument->GetDrawing();
   double x = m_ptCursor.x, y = m_ptCursor.y;
-  const int any = drawing.CollectGripsAt(m_ptCursor.x, m_ptCursor.y, GripAperture(), m_hits, &x, &y, m_pContext);
+  const int any =
+      drawing.CollectGripsAt(m_ptCursor.x, m_ptCursor.y, GripAperture(), m_hits, &x, &y, m_pContext);
   if (any) m_ptCursor = CPoint2D(x, y);
   m_bPolarRef = false;
   std::vector<int32_t> secondaryIds = m_hits.secondaryIds;

@@ -58,7 +58,8 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   m_pMirror = new QCheckBox(Text("DLG_STLELEM_MIRROR"), this);
   top->addWidget(m_pMirror, 1, 0, 1, 3);
   m_pOperation = new QComboBox(this);
-  m_pOperation->addItems({Text("DLG_STLELEM_OP_ADD"), Text("DLG_STLELEM_OP_SUBTRACT"), Text("DLG_STLELEM_OP_INTERSECT")});
+  m_pOperation->addItems(
+      {Text("DLG_STLELEM_OP_ADD"), Text("DLG_STLELEM_OP_SUBTRACT"), Text("DLG_STLELEM_OP_INTERSECT")});
   top->addWidget(m_pOperation, 2, 0);
   top->addWidget(new QLabel(Text("DLG_STLELEM_FILE"), this), 2, 1);
   m_pFile = new QLineEdit(this);
@@ -100,11 +101,13 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   left->addWidget(buttons.back(), 0, Qt::AlignLeft);
 
   auto* steps = new QGridLayout;
-  const auto stepRow = [&](int row, const char* key, auto*& field, std::array<QPushButton*, 6>& row6, auto command) {
+  const auto stepRow = [&](int row, const char* key, auto*& field, std::array<QPushButton*, 6>& row6,
+                           auto command) {
     steps->addWidget(new QLabel(Text(key), this), row, 0);
     for (int b = 0; b < 6; ++b) {
       row6[static_cast<size_t>(b)] = button(kStepTexts[b]);
-      connect(row6[static_cast<size_t>(b)], &QPushButton::clicked, this, [this, b, command] { command(this, b); });
+      connect(row6[static_cast<size_t>(b)], &QPushButton::clicked, this,
+              [this, b, command] { command(this, b); });
       steps->addWidget(row6[static_cast<size_t>(b)], row, b < 3 ? 1 + b : 2 + b);
     }
     steps->addWidget(field, row, 4);
@@ -157,18 +160,19 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   right->addLayout(viewRow, 1);
   auto* presets = new QHBoxLayout;
   for (int id : {CStlViewPanel::IDC_VIEW_XY, CStlViewPanel::IDC_VIEW_XZ, CStlViewPanel::IDC_VIEW_YZ,
-                 CStlViewPanel::IDC_VIEW_XY_BOTTOM, CStlViewPanel::IDC_VIEW_XZ_RIGHT, CStlViewPanel::IDC_VIEW_YZ_REAR,
-                 CStlViewPanel::IDC_VIEW_FREE})
+                 CStlViewPanel::IDC_VIEW_XY_BOTTOM, CStlViewPanel::IDC_VIEW_XZ_RIGHT,
+                 CStlViewPanel::IDC_VIEW_YZ_REAR, CStlViewPanel::IDC_VIEW_FREE})
     presets->addWidget(m_pPanel->Control(id));
   right->addLayout(presets);
   auto* checks = new QHBoxLayout;
-  for (int id : {CStlViewPanel::IDC_LOCK_ROTATION, CStlViewPanel::IDC_HORIZONTAL, CStlViewPanel::IDC_ORTHOGONAL,
-                 CStlViewPanel::IDC_WIREFRAME, CStlViewPanel::IDC_TRANSPARENT_PLANS})
+  for (int id :
+       {CStlViewPanel::IDC_LOCK_ROTATION, CStlViewPanel::IDC_HORIZONTAL, CStlViewPanel::IDC_ORTHOGONAL,
+        CStlViewPanel::IDC_WIREFRAME, CStlViewPanel::IDC_TRANSPARENT_PLANS})
     checks->addWidget(m_pPanel->Control(id));
   right->addLayout(checks);
   auto* bottom = new QHBoxLayout;
-  for (int id : {CStlViewPanel::IDC_TRANSPARENCY_LABEL, CStlViewPanel::IDC_TRANSPARENCY, CStlViewPanel::IDC_BACKGROUND,
-                 CStlViewPanel::IDC_FULLSIZE})
+  for (int id : {CStlViewPanel::IDC_TRANSPARENCY_LABEL, CStlViewPanel::IDC_TRANSPARENCY,
+                 CStlViewPanel::IDC_BACKGROUND, CStlViewPanel::IDC_FULLSIZE})
     bottom->addWidget(m_pPanel->Control(id));
   right->addLayout(bottom);
 
@@ -233,7 +237,8 @@ bool CStlElementDlg::OnInitDialog() {
   for (int i = 0; i < list.GetSize(); ++i) {
     CStlElement* other = list.GetAt(i);
     if ((!m_bNew && i == m_nIndex) || other->stl.GetSize() == 0) continue;
-    other->AddToScene(scene, kOtherColour, m_pProgetto->STL_APPLY_SMOOTHING, m_pProgetto->STL_DRAW_SPIGOLI, 1);
+    other->AddToScene(scene, kOtherColour, m_pProgetto->STL_APPLY_SMOOTHING, m_pProgetto->STL_DRAW_SPIGOLI,
+                      1);
   }
   if (!m_bNew) {
     if (const CStlElement* edited = list.GetAt(m_nIndex)) {
@@ -314,14 +319,15 @@ void CStlElementDlg::PlacementChanged() {
 
 void CStlElementDlg::OnMoveStep(int axis, int button) {
   ReadControls();
-  MovePlacementByStep(m_Element.transform, axis, m_dMoveStep[static_cast<size_t>(axis)], button, m_bMoveBefore);
+  MovePlacementByStep(m_Element.transform, axis, m_dMoveStep[static_cast<size_t>(axis)], button,
+                      m_bMoveBefore);
   PlacementChanged();
 }
 
 void CStlElementDlg::OnRotateStep(int axis, int button) {
   ReadControls();
-  RotatePlacementByStep(m_Element.transform, axis, m_dAngleStep[static_cast<size_t>(axis)] * kRadToDeg, button,
-                        m_bMoveBefore);
+  RotatePlacementByStep(m_Element.transform, axis, m_dAngleStep[static_cast<size_t>(axis)] * kRadToDeg,
+                        button, m_bMoveBefore);
   PlacementChanged();
 }
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <cmath>
 
+#include "documents/DocCadData.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
-#include "documents/DocCadData.h"
 #include "platform/CLocale.h"
 #include "platform/UserMessages.h"
 #include "project/Fairing.h"

@@ -31,8 +31,8 @@ struct GeosTree {
     for (int i = 0; i < d.GetSize(); ++i) {
       const GkEdge* path = d.GetAt(i)->GetPath(0);
       if (!path) continue;
-      GEOSGeometry* box = GEOSGeom_createRectangle_r(handle, path->box.xmin, path->box.ymin, path->box.xmax,
-                                                    path->box.ymax);
+      GEOSGeometry* box =
+          GEOSGeom_createRectangle_r(handle, path->box.xmin, path->box.ymin, path->box.xmax, path->box.ymax);
       boxes.push_back(box);
       GEOSSTRtree_insert_r(handle, tree, box, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     }
@@ -135,7 +135,8 @@ void BM_HoverLookup(benchmark::State& state) {
   const std::vector<CPoint2D> probes = Probes(256);
   const double tolerance = v.GetPickTolerance();
   size_t k = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(v.FindEntityAtCursor(probes[k++ % probes.size()], tolerance, false));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(v.FindEntityAtCursor(probes[k++ % probes.size()], tolerance, false));
 }
 BENCHMARK(BM_HoverLookup)->Unit(benchmark::kMillisecond);
 

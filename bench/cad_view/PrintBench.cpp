@@ -7,21 +7,21 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cad/print/ImageFormatList.h"
+#include "cad/print/RasterPrint.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "cad/print/ImageFormatList.h"
-#include "cad/print/RasterPrint.h"
-#include "documents/DocCadData.h"
 
 namespace {
 

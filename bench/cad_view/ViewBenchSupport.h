@@ -5,16 +5,17 @@
 #include <memory>
 #include <random>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 
 inline constexpr int kLines = 1000000;
 
-// A document of n random lines up to 141 units long over 10000 x 6000 units and a view of 1920 x 1080 at its extents.
+// A document of n random lines up to 141 units long over 10000 x 6000 units and a view of 1920 x 1080 at its
+// extents.
 struct BenchView {
   explicit BenchView(int n) {
     GkSetResolution(1e-6);

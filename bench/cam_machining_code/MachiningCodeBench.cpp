@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ std::string OutputPath(const char* name) {
 
 CCamPostProcessor& LoadedPost() {
   static CCamPostProcessor post(false);
-  static const bool loaded = post.LoadFile(std::string(QM_INSTALL_FOLDER) + "InstPostProcessor/gcode_arc_mm.con") == 1;
+  static const bool loaded =
+      post.LoadFile(std::string(QM_INSTALL_FOLDER) + "InstPostProcessor/gcode_arc_mm.con") == 1;
   if (!loaded) std::abort();
   return post;
 }
@@ -144,7 +145,8 @@ void BM_WritePolylineMillionSegments(benchmark::State& state) {
   }
   move.m_nKind = KIND_POLYLINE;
   move.SetMoveData(-1, -1, 0, 0);
-  RunProgram(state, "polyline.nc", [&move](CCamPostProcessor& post) { WritePolylineMoves(post, move, 0.01); });
+  RunProgram(state, "polyline.nc",
+             [&move](CCamPostProcessor& post) { WritePolylineMoves(post, move, 0.01); });
   state.counters["segments"] = move.GetPathSegmentCount(move.GetPath(1));
 }
 BENCHMARK(BM_WritePolylineMillionSegments)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

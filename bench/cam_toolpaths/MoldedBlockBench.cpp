@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/EntityKinds.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/CamTool.h"
 #include "cam/toolpaths/MoldedBlock.h"
 #include "cam/toolpaths/SimPackage.h"
 #include "cam/toolpaths/SimSampling.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "kernel/GkPrecision.h"
 #include "mesh/Point3D.h"
 #include "platform/BinaryStream.h"

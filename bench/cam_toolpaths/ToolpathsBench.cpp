@@ -13,6 +13,7 @@
 #include <numbers>
 #include <vector>
 
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/geometry/GeosConvert.h"
@@ -20,7 +21,6 @@
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Segment2D.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 
@@ -69,8 +69,8 @@ void DumpMoves(const CRBKCurves& out) {
     double from = 0, to = 0;
     uint8_t positioning = 0, rapid = 0;
     const bool move = e.GetMoveData(&from, &to, &positioning, &rapid);
-    std::fprintf(f, "%d %d %d %d %d %.17g %.17g %d %d", e.GetType(), e.GetLayer(), e.GetColor(), e.m_nLineweight,
-                 move, from, to, positioning, rapid);
+    std::fprintf(f, "%d %d %d %d %d %.17g %.17g %d %d", e.GetType(), e.GetLayer(), e.GetColor(),
+                 e.m_nLineweight, move, from, to, positioning, rapid);
     CPoint2D a, b;
     if (e.GetEndPointPt(0, &a, e.GetPath(1)) && e.GetEndPointPt(1, &b, e.GetPath(1)))
       std::fprintf(f, " | %.17g %.17g %.17g %.17g", a.x, a.y, b.x, b.y);
@@ -78,8 +78,8 @@ void DumpMoves(const CRBKCurves& out) {
     if (e.GetType() != KIND_POINT && e.GetSegments(segments, false, e.GetPath(1)))
       for (int k = 0; k < segments.GetSize(); ++k) {
         const CSegment2D& s = *segments.GetAt(k);
-        std::fprintf(f, " ; %d %.17g %.17g %.17g %.17g %.17g %.17g", s.kind, s.startX, s.startY, s.endX, s.endY,
-                     s.centerX, s.centerY);
+        std::fprintf(f, " ; %d %.17g %.17g %.17g %.17g %.17g %.17g", s.kind, s.startX, s.startY, s.endX,
+                     s.endY, s.centerX, s.centerY);
       }
     std::fputc('\n', f);
   }

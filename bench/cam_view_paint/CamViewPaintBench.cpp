@@ -8,11 +8,11 @@
 #include <memory>
 #include <random>
 
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/RBKCurves.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 
@@ -88,7 +88,8 @@ void BM_CamFullRedrawIntoCache(benchmark::State& state) {
   int covered = 0;
   const uint32_t background = v.m_crBackground & 0xFFFFFF;
   for (int y = 0; y < v.m_bmpBack.height(); y += 4)
-    for (int x = 0; x < v.m_bmpBack.width(); x += 4) covered += (v.m_bmpBack.pixel(x, y) & 0xFFFFFF) != background;
+    for (int x = 0; x < v.m_bmpBack.width(); x += 4)
+      covered += (v.m_bmpBack.pixel(x, y) & 0xFFFFFF) != background;
   state.counters["covered_pct"] = 100.0 * covered / ((v.m_bmpBack.height() / 4) * (v.m_bmpBack.width() / 4));
   state.counters["cache_w"] = v.m_bmpBack.width();
   state.counters["cache_h"] = v.m_bmpBack.height();

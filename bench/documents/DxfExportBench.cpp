@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "documents/DxfExport.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "documents/DxfExport.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "drawing/model/RBKCurves.h"
 #include "documents/DxfImportTables.h"
 #include "documents/dxf/DxfDrawing.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 

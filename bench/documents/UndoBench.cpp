@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include "documents/UndoStack.h"
 #include "drawing/model/MioMemFile.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/UndoStack.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/geometry/GeosConvert.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RegionData.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 

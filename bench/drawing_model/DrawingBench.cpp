@@ -82,7 +82,8 @@ void BM_PickAll(benchmark::State& state) {
   StartupPrecision();
   auto d = GridOfLines(static_cast<int>(state.range(0)));
   std::vector<int32_t> ids;
-  for (auto _ : state) benchmark::DoNotOptimize(d->PickAll(5004.0, 501.5, 0.1, ids, nullptr, nullptr, nullptr, false));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(d->PickAll(5004.0, 501.5, 0.1, ids, nullptr, nullptr, nullptr, false));
 }
 BENCHMARK(BM_PickAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

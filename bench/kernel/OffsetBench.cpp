@@ -54,7 +54,8 @@ GEOSGeometry* ToGeos(const GkRegion* region, double chordTol) {
   }
   ring.push_back(ring.front());
   GEOSCoordSequence* seq = GEOSCoordSeq_create(static_cast<unsigned>(ring.size()), 2);
-  for (size_t i = 0; i < ring.size(); ++i) GEOSCoordSeq_setXY(seq, static_cast<unsigned>(i), ring[i].x, ring[i].y);
+  for (size_t i = 0; i < ring.size(); ++i)
+    GEOSCoordSeq_setXY(seq, static_cast<unsigned>(i), ring[i].x, ring[i].y);
   return GEOSGeom_createPolygon(GEOSGeom_createLinearRing(seq), nullptr, 0);
 }
 

@@ -60,8 +60,8 @@ void BM_UnionOfDiscs(benchmark::State& state) {
     for (size_t i = 1; i < discs.size(); ++i) GkListAppend(others.get(), KernelDisc(discs[i]));
     std::vector<GEOSGeometry*> polys;
     for (const Disc& d : discs) polys.push_back(GeosDisc(ctx, d));
-    GEOSGeometry* collection =
-        GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(), static_cast<unsigned>(polys.size()));
+    GEOSGeometry* collection = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(),
+                                                           static_cast<unsigned>(polys.size()));
     state.ResumeTiming();
 
     auto t0 = std::chrono::steady_clock::now();

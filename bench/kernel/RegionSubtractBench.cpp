@@ -65,8 +65,8 @@ void BM_PlateMinusSquares(benchmark::State& state) {
     GEOSGeometry* geosPlate = GeosSquare(ctx, 0, 0, 100);
     std::vector<GEOSGeometry*> polys;
     for (const Square& s : squares) polys.push_back(GeosSquare(ctx, s.x, s.y, s.size));
-    GEOSGeometry* collection =
-        GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(), static_cast<unsigned>(polys.size()));
+    GEOSGeometry* collection = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(),
+                                                           static_cast<unsigned>(polys.size()));
     state.ResumeTiming();
 
     auto t0 = std::chrono::steady_clock::now();

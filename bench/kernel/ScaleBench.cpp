@@ -8,13 +8,13 @@
 #include <geos_c.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <map>
-#include <utility>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kernel/GkBoolean.h"
@@ -114,8 +114,8 @@ std::map<std::pair<int, int>, std::pair<double, double>>& Medians() {
 
 constexpr int kGrowthFrom = 500;
 
-// Counters of one row; with the same operation's row at kGrowthFrom vertices already run, the exponents of the
-// kernel's and GEOS's growth from there.
+// Counters of one row; with the same operation's row at kGrowthFrom vertices already run, the exponents of
+// the kernel's and GEOS's growth from there.
 void Report(benchmark::State& state, const Row& row, int operation, int n, double areaBar) {
   const double k = Median(row.kernel), g = Median(row.geos);
   state.counters["kernel_ms"] = 1000 * k;
@@ -150,9 +150,11 @@ GEOSGeometry* GeosOfRegions(GEOSContextHandle_t ctx, const GkList* regions) {
   std::vector<GEOSGeometry*> polys;
   for (const GkListNode* r = GkListFirst(regions); r; r = r->next) {
     std::vector<GEOSGeometry*> rings;
-    for (const GkListNode* pn = GkListFirst(static_cast<const GkRegion*>(r->data)->profiles); pn; pn = pn->next) {
+    for (const GkListNode* pn = GkListFirst(static_cast<const GkRegion*>(r->data)->profiles); pn;
+         pn = pn->next) {
       Ring pts;
-      for (const GkListNode* en = GkListFirst(static_cast<const GkProfile*>(pn->data)->elems); en; en = en->next) {
+      for (const GkListNode* en = GkListFirst(static_cast<const GkProfile*>(pn->data)->elems); en;
+           en = en->next) {
         const GkProfileElem* e = static_cast<const GkProfileElem*>(en->data);
         const int samples = e->edge && e->edge->kind == GK_EDGE_LINE ? 1 : 32;
         const double t0 = GkElemStartParam(e), t1 = GkElemEndParam(e);
@@ -166,14 +168,16 @@ GEOSGeometry* GeosOfRegions(GEOSContextHandle_t ctx, const GkList* regions) {
       if (pts.size() < 3) continue;
       GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(pts.size() + 1), 2);
       for (size_t i = 0; i <= pts.size(); ++i)
-        GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), pts[i % pts.size()].x, pts[i % pts.size()].y);
+        GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), pts[i % pts.size()].x,
+                             pts[i % pts.size()].y);
       rings.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
     }
     if (rings.empty()) continue;
     polys.push_back(GEOSGeom_createPolygon_r(ctx, rings[0], rings.size() > 1 ? &rings[1] : nullptr,
                                              static_cast<unsigned>(rings.size() - 1)));
   }
-  return GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(), static_cast<unsigned>(polys.size()));
+  return GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(),
+                                     static_cast<unsigned>(polys.size()));
 }
 
 // GEOS's regions of more than area each.
@@ -253,8 +257,8 @@ constexpr double kTolerance = 0.01;
 
 // The area where the kernel's result and GEOS's differ, and the input polygons whose centres the kernel's
 // union leaves outside (its difference keeps inside).
-void Compare(GEOSContextHandle_t ctx, const GkList* kernel, const GEOSGeometry* geos, const std::vector<Ring>& gons,
-             bool subtract, Row* row) {
+void Compare(GEOSContextHandle_t ctx, const GkList* kernel, const GEOSGeometry* geos,
+             const std::vector<Ring>& gons, bool subtract, Row* row) {
   GEOSGeometry* k = GeosOfRegions(ctx, kernel);
   GEOSGeometry* x = GEOSSymDifference_r(ctx, k, geos);
   // A failed difference counts as a wrong result.

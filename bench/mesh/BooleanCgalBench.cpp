@@ -107,7 +107,8 @@ void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
   state.counters["ours_first_cpu_s"] = oursFirstCpu;
   state.counters["ours_ok"] = oursOk;
   state.counters["cgal_ok"] = cgalOk;
-  state.counters["volume_rel_diff"] = cgalOk && cgalVolume != 0 ? std::fabs(oursVolume - cgalVolume) / cgalVolume : 0.0;
+  state.counters["volume_rel_diff"] =
+      cgalOk && cgalVolume != 0 ? std::fabs(oursVolume - cgalVolume) / cgalVolume : 0.0;
 }
 BENCHMARK(BM_BodyMinusSphereBesideCgal)
     ->Arg(5000)
@@ -143,7 +144,8 @@ void BM_RandomPairsLongRun(benchmark::State& state) {
   state.counters["operations"] = operations;
   state.counters["failed_cleanly"] = failures;
   state.counters["volumes_off"] = wrong;
-  std::printf("random long run: %d operations, %d failed cleanly, %d with volumes off\n", operations, failures, wrong);
+  std::printf("random long run: %d operations, %d failed cleanly, %d with volumes off\n", operations,
+              failures, wrong);
 }
 BENCHMARK(BM_RandomPairsLongRun)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const std::string key = "--benchmark_filter=";
-    if (arg.rfind(key, 0) == 0) stl = std::regex_search("BM_StlLoad/1000000", std::regex(arg.substr(key.size())));
+    if (arg.rfind(key, 0) == 0)
+      stl = std::regex_search("BM_StlLoad/1000000", std::regex(arg.substr(key.size())));
   }
   if (!stl) {
     benchmark::Initialize(&argc, argv);
@@ -244,8 +245,8 @@ int main(int argc, char** argv) {
   std::string loadAverage;
   std::getline(std::ifstream("/proc/loadavg"), loadAverage);
   std::printf("\nload average %s\n", loadAverage.c_str());
-  std::printf("%10s %10s %11s %7s %13s %7s %11s %12s %7s %11s\n", "triangles", "read MB/s", "fread MB/s", "ratio",
-              "fread new MB/s", "ratio", "write MB/s", "fwrite MB/s", "ratio", "peak B/tri");
+  std::printf("%10s %10s %11s %7s %13s %7s %11s %12s %7s %11s\n", "triangles", "read MB/s", "fread MB/s",
+              "ratio", "fread new MB/s", "ratio", "write MB/s", "fwrite MB/s", "ratio", "peak B/tri");
   for (int n : kSizes) {
     std::string arg = "/";
     arg += std::to_string(n);
@@ -257,11 +258,13 @@ int main(int argc, char** argv) {
       const auto found = reporter.seconds.find(key);
       return found == reporter.seconds.end() || found->second <= 0 ? 0.0 : mb / found->second;
     };
-    const double read = rate("BM_StlLoad"), fread = rate("BM_FreadReference"), fresh = rate("BM_FreadNewBuffer");
+    const double read = rate("BM_StlLoad"), fread = rate("BM_FreadReference"),
+                 fresh = rate("BM_FreadNewBuffer");
     const double write = rate("BM_StlSave"), fwrite = rate("BM_FwriteReference");
     const auto percent = [](double a, double b) { return b > 0 ? 100 * a / b : 0.0; };
     std::printf("%10d %10.0f %11.0f %6.0f%% %13.0f %6.0f%% %11.0f %12.0f %6.0f%% %11.1f\n", n, read, fread,
-                percent(read, fread), fresh, percent(read, fresh), write, fwrite, percent(write, fwrite), peak[n]);
+                percent(read, fread), fresh, percent(read, fresh), write, fwrite, percent(write, fwrite),
+                peak[n]);
   }
   std::error_code ec;
   for (int n : kSizes) std::filesystem::remove(MeshPath(n), ec);

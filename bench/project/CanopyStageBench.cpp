@@ -24,8 +24,8 @@ using benchpeer::Kernel;
 using benchpeer::SurfaceMesh;
 using benchpeer::ToSurfaceMesh;
 #endif
-using benchproject::Seconds;
 using benchpeer::Volume;
+using benchproject::Seconds;
 
 void BM_SampleCanopyStageBesideCgal(benchmark::State& state) {
   benchproject::BenchFolders folders("canopy_bench");

@@ -17,8 +17,8 @@
 
 namespace {
 
-using benchproject::Seconds;
 using benchpeer::Volume;
+using benchproject::Seconds;
 
 void BM_SampleStlStageBesideCgal(benchmark::State& state) {
   const benchproject::BenchFolders folders("stl_stage_bench");

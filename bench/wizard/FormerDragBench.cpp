@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/support/SampleProject.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/PointList.h"
-#include "documents/DocCadData.h"
 #include "project/Progetto.h"
 #include "wizard/ChildViewOrdinate.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/support/SampleProject.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "project/Outlines.h"
 #include "project/Progetto.h"
 #include "project/ProjectLayers.h"

@@ -8,13 +8,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "StartupFixture.h"
+#include "app/MainFrame.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamMenuCommandBinding.h"
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/DocCam.h"
 #include "drawing/model/FontSizeTable.h"
-#include "app/MainFrame.h"
-#include "StartupFixture.h"
 #include "support/MenuTestSupport.h"
 #include "ui/ComboBoxSuper.h"
 
@@ -82,7 +82,8 @@ TEST_F(CamFrameBinding, PickersFollowTheActiveViewOnly) {
 TEST_F(CamFrameBinding, ClipboardTextPastesIntoTheCommandLine) {
   QApplication::clipboard()->setText("ZOOM");
   child->GetMenuBinding()->RunCommand(33582);
-  EXPECT_TRUE(child->m_pEditPanel->toPlainText().endsWith("ZOOM")) << child->m_pEditPanel->toPlainText().toStdString();
+  EXPECT_TRUE(child->m_pEditPanel->toPlainText().endsWith("ZOOM"))
+      << child->m_pEditPanel->toPlainText().toStdString();
 }
 
 TEST_F(CamFrameBinding, ProgramDialogsAreBound) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <thread>
 
+#include "StartupFixture.h"
+#include "app/MainFrame.h"
 #include "platform/BinaryStream.h"
 #include "platform/LocalMessages.h"
 #include "platform/MessageRecorder.h"
@@ -14,8 +16,6 @@
 #include "platform/SharedMemory.h"
 #include "platform/StringTable.h"
 #include "shell/HandOff.h"
-#include "app/MainFrame.h"
-#include "StartupFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,10 @@
 #include <QImage>
 #include <QTextBrowser>
 
+#include "StartupFixture.h"
+#include "app/MainFrame.h"
 #include "shell/IniFile.h"
 #include "ui/HtmlDlg.h"
-#include "app/MainFrame.h"
-#include "StartupFixture.h"
 
 TEST_F(StartupFixture, HtmlDlgReopensWhereItWasLeft) {
   TestApp app;

@@ -16,17 +16,17 @@
 
 #include <cstring>
 
-#include "platform/RegistryStore.h"
-#include "platform/SharedMemory.h"
-#include "shell/RasterUnit.h"
+#include "StartupFixture.h"
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/RasterUnitDlg.h"
 #include "app/SplashWnd.h"
-#include "StartupFixture.h"
-#include "ui/ToolBarEx.h"
+#include "platform/RegistryStore.h"
+#include "platform/SharedMemory.h"
+#include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
+#include "ui/ToolBarEx.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ TEST_F(StartupFixture, MainWindowHasMenuToolBarsAndStatusBar) {
   EXPECT_EQ(frame.m_pComboColor->width(), wide ? 120 : 100);
   EXPECT_EQ(frame.m_pComboHatchTransparency->width(), 80);
   EXPECT_EQ(frame.GetToolBar(325)->GetButtonIds().size(), 10u);
-  EXPECT_EQ(frame.GetToolBar(325)->widgetForAction(frame.GetToolBar(325)->FindButton(33750)), frame.m_pComboLayer);
+  EXPECT_EQ(frame.GetToolBar(325)->widgetForAction(frame.GetToolBar(325)->FindButton(33750)),
+            frame.m_pComboLayer);
   ASSERT_NE(frame.m_pComboLayerCam, nullptr);
 
   EXPECT_GE(frame.statusBar()->minimumHeight(), 28);
@@ -213,10 +214,14 @@ TEST_F(StartupFixture, HelpOpensDialogPagesAndTheManual) {
   EXPECT_EQ(CQuorvelMoldApp::GetDialogHelpTopic(130), "::/AUG.70.001.htm");
   EXPECT_EQ(CQuorvelMoldApp::GetDialogHelpTopic(100), "");
   EXPECT_EQ(CQuorvelMoldApp::GetDialogHelpTopic(553), "::/hidd_info_cad.htm");
-  const std::vector<std::vector<unsigned>> sharing = {
-      {472, 488}, {462, 463}, {479, 480, 481, 482, 483}, {537, 538, 539, 540}, {508, 509, 510, 511, 512, 519}};
+  const std::vector<std::vector<unsigned>> sharing = {{472, 488},
+                                                      {462, 463},
+                                                      {479, 480, 481, 482, 483},
+                                                      {537, 538, 539, 540},
+                                                      {508, 509, 510, 511, 512, 519}};
   for (const auto& group : sharing)
-    for (unsigned id : group) EXPECT_EQ(CQuorvelMoldApp::GetDialogHelpTopic(id), CQuorvelMoldApp::GetDialogHelpTopic(group[0])) << id;
+    for (unsigned id : group)
+      EXPECT_EQ(CQuorvelMoldApp::GetDialogHelpTopic(id), CQuorvelMoldApp::GetDialogHelpTopic(group[0])) << id;
   EXPECT_EQ(CHelpWindow::ResolveTopic("/i/book::/p.htm"), "/i/book/p.htm");
   EXPECT_EQ(CHelpWindow::ResolveTopic("/i/book"), "/i/book/index.htm");
 }
@@ -296,7 +301,8 @@ TEST_F(StartupFixture, FileHandOverKeepsTheFrameOnTopForASecond) {
   EXPECT_TRUE(frame.windowFlags() & Qt::WindowStaysOnTopHint);
   QElapsedTimer clock;
   clock.start();
-  while (frame.IsTopmostTimerRunning() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (frame.IsTopmostTimerRunning() && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_FALSE(frame.IsTopmostTimerRunning());
   EXPECT_GE(clock.elapsed(), 900);
   EXPECT_FALSE(frame.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -6,17 +6,17 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "support/ViewTestSupport.h"
+#include "StartupFixture.h"
+#include "app/MainFrame.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/MenuBindingCad.h"
-#include "drawing/model/FontSizeTable.h"
 #include "documents/DocCadData.h"
-#include "app/MainFrame.h"
-#include "StartupFixture.h"
-#include "ui/ToolBarEx.h"
+#include "drawing/model/FontSizeTable.h"
 #include "support/MenuTestSupport.h"
+#include "support/ViewTestSupport.h"
 #include "ui/ComboBoxSuper.h"
+#include "ui/ToolBarEx.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 
 #include <filesystem>
 
-#include "platform/RegistryStore.h"
-#include "ui/CustomizeDialog.h"
+#include "StartupFixture.h"
 #include "app/MainFrame.h"
 #include "app/MdiTabBar.h"
+#include "platform/RegistryStore.h"
+#include "ui/CustomizeDialog.h"
 #include "ui/PaneStatusBar.h"
 #include "ui/ShellLayout.h"
-#include "StartupFixture.h"
 #include "ui/ToolBarEx.h"
 
 namespace {

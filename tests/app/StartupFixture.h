@@ -11,11 +11,11 @@
 #include <map>
 #include <string>
 
+#include "app/QuorvelMoldApp.h"
 #include "kernel/GkPrecision.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
-#include "app/QuorvelMoldApp.h"
 #include "support/TestSupport.h"
 
 // The application object with the system's locale, the Italian table and the restart scripted.
@@ -62,8 +62,10 @@ class StartupFixture : public ::testing::Test {
   void TearDown() override {
     platform::SetStringLanguage(platform::Language::English);
     for (const auto& [name, value] : m_savedEnv) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

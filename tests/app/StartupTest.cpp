@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cstdio>
 
+#include "StartupFixture.h"
+#include "app/MainFrame.h"
 #include "drawing/model/FontSizeTable.h"
 #include "drawing/model/MarkerDrawing.h"
 #include "drawing/model/NameTable.h"
@@ -12,8 +14,6 @@
 #include "platform/MessageRecorder.h"
 #include "platform/RegistryStore.h"
 #include "shell/RasterUnit.h"
-#include "app/MainFrame.h"
-#include "StartupFixture.h"
 
 using platform::RegistryStore;
 
@@ -68,7 +68,8 @@ TEST_F(StartupFixture, LanguageCodeChoosesTextsDateFormatAndHelpBooks) {
   const Case cases[] = {
       {"code 1", 1, true, true, english, "%B %d, %Y ", "quorvelmold_help", "cshelp"},
       {"code 0", 0, false, true, italian, "%d %B %Y", "quorvelmold_help_ita", "cshelp_ita"},
-      {"Italian locale, no code", -100, true, true, italian, "%d %B %Y", "quorvelmold_help_ita", "cshelp_ita"},
+      {"Italian locale, no code", -100, true, true, italian, "%d %B %Y", "quorvelmold_help_ita",
+       "cshelp_ita"},
       {"other locale, no code", -100, false, true, english, "%B %d, %Y ", "quorvelmold_help", "cshelp"},
       {"code 7", 7, true, true, english, "", "quorvelmold_help", "cshelp"},
       {"Italian table missing", 0, false, false, english, "%d %B %Y", "quorvelmold_help_ita", "cshelp_ita"},
@@ -76,7 +77,8 @@ TEST_F(StartupFixture, LanguageCodeChoosesTextsDateFormatAndHelpBooks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(RegistryFile());
-    if (c.storedCode != -100) RegistryStore(RegistryFile()).WriteProfileInt("Impostazioni", "CodiceLingua", c.storedCode);
+    if (c.storedCode != -100)
+      RegistryStore(RegistryFile()).WriteProfileInt("Impostazioni", "CodiceLingua", c.storedCode);
     TestApp app;
     app.italianLocale = c.italianLocale;
     app.italianTable = c.italianTable;
@@ -115,7 +117,8 @@ TEST_F(StartupFixture, StartupFixesPrecisionNumbersAndReadsDefaults) {
   EXPECT_DOUBLE_EQ(g_dNearVerticalAngle, 2.0);
   EXPECT_FALSE(g_bDisable3D);
 
-  // For sibling programs, and the main toolbar's flag in the user's settings file (never next to the program).
+  // For sibling programs, and the main toolbar's flag in the user's settings file (never next to the
+  // program).
   RegistryStore registry(RegistryFile());
   EXPECT_EQ(registry.GetProfileString("Installazione", "Path", ""), testsupport::InstallFolder());
   EXPECT_EQ(registry.GetProfileString("Installazione", "ExeFileName", ""), "quorvelmold");

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/DocTestSupport.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/MioMemFile.h"
 #include "shell/Globals.h"
+#include "support/DocTestSupport.h"
 
 namespace {
 

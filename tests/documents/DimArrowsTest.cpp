@@ -9,10 +9,10 @@
 #include <numbers>
 #include <vector>
 
-#include "support/TestSupport.h"
-#include "drawing/model/Arrowhead.h"
 #include "documents/DxfDrawing.h"
+#include "drawing/model/Arrowhead.h"
 #include "support/DxfTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -31,24 +31,34 @@ void Outline(CDxfDrawing& d, std::initializer_list<P> points) {
 }
 
 // A SOLID of a triangle (the last corner repeated) or of a quadrilateral in outline order.
-void Filled(CDxfDrawing& d, P a, P b, P c, P e) { d.AddSolid(a.x, a.y, 0, b.x, b.y, 0, e.x, e.y, 0, c.x, c.y, 0); }
+void Filled(CDxfDrawing& d, P a, P b, P c, P e) {
+  d.AddSolid(a.x, a.y, 0, b.x, b.y, 0, e.x, e.y, 0, c.x, c.y, 0);
+}
 
 void AddFigure(CDxfDrawing& d, int style) {
   const double a = kPi;  // from the tip into the body
   const P T{0, 0};
   switch (style) {
-    case ARROW_CLOSEDFILLED: Filled(d, T, At(1, a + kPi / 20), At(1, a - kPi / 20), At(1, a - kPi / 20)); break;
+    case ARROW_CLOSEDFILLED:
+      Filled(d, T, At(1, a + kPi / 20), At(1, a - kPi / 20), At(1, a - kPi / 20));
+      break;
     case ARROW_CLOSEDBLANK:
-    case ARROW_CLOSED: Outline(d, {T, At(1, a + kPi / 20), At(1, a - kPi / 20), T}); break;
+    case ARROW_CLOSED:
+      Outline(d, {T, At(1, a + kPi / 20), At(1, a - kPi / 20), T});
+      break;
     case ARROW_DOT:
     case ARROW_DOTBLANK:
-    case ARROW_ORIGIN: d.AddCircle(0, 0, 0.5); break;
+    case ARROW_ORIGIN:
+      d.AddCircle(0, 0, 0.5);
+      break;
     case ARROW_ORIGIN2:
       d.AddCircle(0, 0, 0.5);
       d.AddCircle(0, 0, 0.25);
       break;
     case ARROW_DOTSMALL:
-    case ARROW_SMALL: d.AddCircle(0, 0, 0.1); break;
+    case ARROW_SMALL:
+      d.AddCircle(0, 0, 0.1);
+      break;
     case ARROW_ARCHTICK: {
       const double r = 0.7, u = a + 0.8726646259971648, v = a + kPi / 4 - 0.08726646259971647;
       Filled(d, At(r, u), At(r, v), At(-r, u), At(-r, v));
@@ -59,29 +69,41 @@ void AddFigure(CDxfDrawing& d, int style) {
       d.AddLine(p.x, p.y, q.x, q.y);
       break;
     }
-    case ARROW_OPEN: Outline(d, {At(1, a + kPi / 20), T, At(1, a - kPi / 20)}); break;
-    case ARROW_OPEN30: Outline(d, {At(1, a + kPi / 12), T, At(1, a - kPi / 12)}); break;
-    case ARROW_OPEN90: Outline(d, {At(1, a + kPi / 4), T, At(1, a - kPi / 4)}); break;
+    case ARROW_OPEN:
+      Outline(d, {At(1, a + kPi / 20), T, At(1, a - kPi / 20)});
+      break;
+    case ARROW_OPEN30:
+      Outline(d, {At(1, a + kPi / 12), T, At(1, a - kPi / 12)});
+      break;
+    case ARROW_OPEN90:
+      Outline(d, {At(1, a + kPi / 4), T, At(1, a - kPi / 4)});
+      break;
     case ARROW_BOXBLANK:
     case ARROW_BOXFILLED: {
       const double r = 0.714;
-      const P p1 = At(r, a + kPi / 4), p2 = At(r, a - kPi / 4), p3 = At(-r, a + kPi / 4), p4 = At(-r, a - kPi / 4);
-      if (style == ARROW_BOXFILLED) Filled(d, p1, p2, p3, p4);
-      else Outline(d, {p1, p2, p3, p4, p1});
+      const P p1 = At(r, a + kPi / 4), p2 = At(r, a - kPi / 4), p3 = At(-r, a + kPi / 4),
+              p4 = At(-r, a - kPi / 4);
+      if (style == ARROW_BOXFILLED)
+        Filled(d, p1, p2, p3, p4);
+      else
+        Outline(d, {p1, p2, p3, p4, p1});
       break;
     }
     case ARROW_DATUMBLANK:
     case ARROW_DATUMFILLED: {
       const P p1 = At(1, a), p2 = At(0.577, a - kPi / 2), p3 = At(0.577, a + kPi / 2);
-      if (style == ARROW_DATUMFILLED) Filled(d, p1, p2, p3, p3);
-      else Outline(d, {p1, p2, p3, p1});
+      if (style == ARROW_DATUMFILLED)
+        Filled(d, p1, p2, p3, p3);
+      else
+        Outline(d, {p1, p2, p3, p1});
       break;
     }
     case ARROW_INTEGRAL:
       d.AddArc(0.5, 0, 0.5, 180, 315);
       d.AddArc(-0.5, 0, 0.5, 0, 135);
       break;
-    default: break;  // NONE: an empty block
+    default:
+      break;  // NONE: an empty block
   }
 }
 

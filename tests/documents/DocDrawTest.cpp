@@ -6,12 +6,12 @@
 #include <QPainter>
 
 #include "DrawPass.h"
-#include "support/DocTestSupport.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
+#include "support/DocTestSupport.h"
 
 namespace {
 

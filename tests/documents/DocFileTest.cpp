@@ -12,21 +12,21 @@
 #include <functional>
 #include <limits>
 
-#include "support/DocTestSupport.h"
+#include "documents/DocCadData.h"
+#include "documents/PackedFile.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/PrintSheet.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RegionData.h"
 #include "drawing/model/Symbol.h"
-#include "documents/DocCadData.h"
-#include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
 #include "shell/FileUtils.h"
+#include "support/DocTestSupport.h"
 
 using testsupport::ReadBytes;
 using testsupport::ScratchFolder;
@@ -94,7 +94,8 @@ const std::vector<std::pair<const char*, Builder>>& EntityRows() {
       {"smart shape",
        [](CRBKCurves& d) {
          CSmartShapeData s;
-         for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {9.0, 6.0}, {1.0, 6.0}}) s.points.AddXY(x, y, 1);
+         for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {9.0, 6.0}, {1.0, 6.0}})
+           s.points.AddXY(x, y, 1);
          for (int i = 0; i < 4; ++i) s.a[i] = s.b[i] = 1.5;
          Add(d).SetSmartShape(s);
        }},
@@ -206,7 +207,8 @@ TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
     CRBKCurves& r = back.GetDrawing();
     ASSERT_EQ(r.GetSize(), static_cast<int>(EntityRows().size()));
     for (size_t i = 0; i < EntityRows().size(); ++i)
-      EXPECT_EQ(r.GetAt(static_cast<int>(i))->GetType(), d.GetAt(static_cast<int>(i))->GetType()) << EntityRows()[i].first;
+      EXPECT_EQ(r.GetAt(static_cast<int>(i))->GetType(), d.GetAt(static_cast<int>(i))->GetType())
+          << EntityRows()[i].first;
     ASSERT_NE(r.GetLayerTable()->FindByName("Formers"), nullptr);
     EXPECT_EQ(r.GetLayerTable()->FindByName("Formers")->m_bPrint, 0u);
     EXPECT_EQ(back.m_ColorTable.GetColor(9), 0x123456u);
@@ -268,41 +270,41 @@ std::vector<uint8_t> HandMadeFile(const FileForm& c, const std::vector<uint8_t>*
   w.Doubles({1.0});                          // drawing factor
   w.String("millimeter");
   w.String("mm");
-  w.Doubles({1.0, 1.0});                     // mm per unit, scale
+  w.Doubles({1.0, 1.0});  // mm per unit, scale
   w.DefaultTables();
-  w.U32(1);                                  // one entity: a line
-  w.I32(7);                                  // id
+  w.U32(1);  // one entity: a line
+  w.I32(7);  // id
   w.I16(KIND_LINE);
-  w.I16(0);                                  // layer
-  w.I16(-1);                                 // linetype
-  w.I16(-1);                                 // lineweight
-  w.I16(3);                                  // colour
-  w.I16(0);                                  // padding
+  w.I16(0);   // layer
+  w.I16(-1);  // linetype
+  w.I16(-1);  // lineweight
+  w.I16(3);   // colour
+  w.I16(0);   // padding
   if (c.headerSize == 20)
-    w.F32(1.0f);                             // linetype scale
+    w.F32(1.0f);  // linetype scale
   else
-    w.I16(0);                                // the 18-byte header ends inside the scale
-  if (c.cam) w.U8(0);                        // no CAM data
+    w.I16(0);          // the 18-byte header ends inside the scale
+  if (c.cam) w.U8(0);  // no CAM data
   w.Doubles({0, 0, 10, 5});
   if (!raster) {
-    w.U32(0);                                // block 6: no raster
+    w.U32(0);  // block 6: no raster
   } else {
-    w.U32(1);                                // block 6: present,
-    w.Doubles({-1, 11, -2, 6});              // rectangle left, right, bottom, top,
-    w.U32(0x00FF00);                         // tint,
-    w.U32(rasterLength);                     // length and the image bytes
+    w.U32(1);                    // block 6: present,
+    w.Doubles({-1, 11, -2, 6});  // rectangle left, right, bottom, top,
+    w.U32(0x00FF00);             // tint,
+    w.U32(rasterLength);         // length and the image bytes
     w.file.Write(raster->data(), raster->size());
     if (raster->size() < rasterLength) return w.file.Detach();
   }
-  w.Tag("v1.00");                            // block 7: no symbols
+  w.Tag("v1.00");  // block 7: no symbols
   w.I32(0);
-  w.Doubles({0, 10, 0, 5});                  // block 8: model extents
-  w.Tag("v1.00");                            // block 9: no named views
+  w.Doubles({0, 10, 0, 5});  // block 8: model extents
+  w.Tag("v1.00");            // block 9: no named views
   w.U32(0);
-  for (int i = 0; i < 256; ++i) w.U32(0);    // block 10: colours
-  CLineweightTable().Write(w.file);          // block 11
-  CRecordTableList().Write(w.file);          // block 12
-  w.Doubles({0, 0, 0, 0});                   // block 13: limits and flag
+  for (int i = 0; i < 256; ++i) w.U32(0);  // block 10: colours
+  CLineweightTable().Write(w.file);        // block 11
+  CRecordTableList().Write(w.file);        // block 12
+  w.Doubles({0, 0, 0, 0});                 // block 13: limits and flag
   w.U32(0);
   return w.file.Detach();
 }
@@ -552,7 +554,8 @@ std::vector<uint8_t> DocumentWithSymbolLinetype(int lines) {
 size_t SymbolBodyHeader(const std::vector<uint8_t>& bytes) {
   const std::string header = "rbkV";
   const auto drawing = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
-  return static_cast<size_t>(std::search(drawing + 1, bytes.end(), header.begin(), header.end()) - bytes.begin());
+  return static_cast<size_t>(std::search(drawing + 1, bytes.end(), header.begin(), header.end()) -
+                             bytes.begin());
 }
 
 }  // namespace
@@ -595,10 +598,13 @@ TEST_F(DocFile, CorruptFilesSayWhyAndOpenShowsOneMessage) {
          return b;
        },
        0, platform::EReadStatus::reported, 1, "invalid format version"},
-      {"raster block cut short", [&] { return HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 40000); }, 0,
-       platform::EReadStatus::refused, 0, "Failure on"},
-      {"stopped by the user", [] { return DocumentWithSymbolLinetype(1001); }, 1, platform::EReadStatus::stopped, 0,
-       ""},
+      {"raster block cut short",
+       [&] {
+         return HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 40000);
+       },
+       0, platform::EReadStatus::refused, 0, "Failure on"},
+      {"stopped by the user", [] { return DocumentWithSymbolLinetype(1001); }, 1,
+       platform::EReadStatus::stopped, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/DocTestSupport.h"
 #include "drawing/model/MioMemFile.h"
 #include "shell/Globals.h"
+#include "support/DocTestSupport.h"
 
 using testsupport::ScratchFolder;
 namespace fs = std::filesystem;

@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "DrawPass.h"
-#include "support/DocTestSupport.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
+#include "support/DocTestSupport.h"
 
 using testsupport::DataPath;
 using testsupport::ReadBytes;
@@ -139,7 +139,10 @@ TEST_F(DocRaster, SaveFailsAndKeepsTheOldFileWhenTheImageCannotBeStored) {
   setenv("TMPDIR", blocked.c_str(), 1);
   platform::ScopedMessageRecorder rec;
   const int saved = doc.Save(m_folder.File("r.ts1"), false);
-  if (oldTmp) setenv("TMPDIR", savedTmp.c_str(), 1); else unsetenv("TMPDIR");
+  if (oldTmp)
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   EXPECT_EQ(saved, 0);
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("Failure on"), std::string::npos) << rec.messages[0].text;
@@ -154,7 +157,8 @@ TEST_F(DocRaster, DrawWithRasterDrawsTheEntitiesOverTheImage) {
   doc.m_Raster.m_strRasterFile = DataPath("images/hopper.png");
   ASSERT_EQ(doc.LoadRasterScaled(1.0), 1);
 
-  Pass rasterOnly(128, 128, 1.0, 0.0, 128.0), both(128, 128, 1.0, 0.0, 128.0), blank(128, 128, 1.0, 0.0, 128.0);
+  Pass rasterOnly(128, 128, 1.0, 0.0, 128.0), both(128, 128, 1.0, 0.0, 128.0),
+      blank(128, 128, 1.0, 0.0, 128.0);
   doc.DrawRasterBackground(rasterOnly.ctx, 0);
   doc.DrawWithRaster(both.ctx, 0);
   doc.Draw(blank.ctx);

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include "support/DocTestSupport.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/Symbol.h"
@@ -14,6 +13,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
+#include "support/DocTestSupport.h"
 
 using testsupport::ScratchFolder;
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/DocTestSupport.h"
 #include "documents/DocumentBlocks.h"
 #include "platform/MessageRecorder.h"
 #include "shell/FileUtils.h"
+#include "support/DocTestSupport.h"
 
 namespace {
 
@@ -107,10 +107,12 @@ TEST_F(DocumentBlocks, RemovingEntriesDeletesOnlyTheDocumentsOwnCopies) {
   for (const Case& c : cases) history.AddNew()->m_strPath = c.path;
   history.AddNew()->m_strPath = folder.File("doc/gone.ts1");  // its file is gone: only the entry goes
   for (const Case& c : cases) {
-    if (c.path.find("sub.ts1") != std::string::npos) fs::create_directories(c.path);
+    if (c.path.find("sub.ts1") != std::string::npos)
+      fs::create_directories(c.path);
     else if (c.path.find("link.ts1") != std::string::npos)
       fs::create_symlink(folder.File("elsewhere/Wing_1.ts1"), c.path);
-    else if (c.path.front() == '/') testsupport::WriteText(c.path, "x");
+    else if (c.path.front() == '/')
+      testsupport::WriteText(c.path, "x");
   }
   EXPECT_TRUE(history[0]->FileExists());
   EXPECT_TRUE(history[5]->FileExists());  // a folder counts

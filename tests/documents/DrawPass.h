@@ -9,7 +9,8 @@
 #include "drawing/model/WorldToPixel.h"
 
 struct Pass {
-  Pass(int width, int height, double scale, double originX, double originY, Qt::GlobalColor background = Qt::green)
+  Pass(int width, int height, double scale, double originX, double originY,
+       Qt::GlobalColor background = Qt::green)
       : image(width, height, QImage::Format_RGB32), painter(&image) {
     image.fill(background);
     map.scaleX = scale;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "documents/DxfDrawing.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DxfDrawing.h"
 #include "support/DxfTestSupport.h"
 
 namespace {
@@ -87,8 +87,8 @@ TEST(CDxfDrawing, DimensionOfEachKind) {
   CCadEntity& vertical = *drawing.AddNew(nullptr);
   vertical.CreateLinearDim(CPoint2D(0, 0), CPoint2D(0, 30), CPoint2D(10, 15), 0.0, 2, 0.0, false, "", style);
   CCadEntity& rotated = *drawing.AddNew(nullptr);
-  rotated.CreateLinearDim(CPoint2D(0, 0), CPoint2D(30, 10), CPoint2D(5, 20), std::numbers::pi / 6, 4, 0.0, false,
-                          "", style);
+  rotated.CreateLinearDim(CPoint2D(0, 0), CPoint2D(30, 10), CPoint2D(5, 20), std::numbers::pi / 6, 4, 0.0,
+                          false, "", style);
   CCadEntity& radius = *drawing.AddNew(nullptr);
   radius.CreateRadialDim(CPoint2D(5, 5), CPoint2D(8, 9), CPoint2D(12, 14), 0.0, 0, "", style, 0);
   CCadEntity& diameter = *drawing.AddNew(nullptr);

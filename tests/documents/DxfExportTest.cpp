@@ -8,7 +8,9 @@
 #include <map>
 #include <numbers>
 
-#include "support/TestSupport.h"
+#include "documents/DocCadData.h"
+#include "documents/DxfDrawing.h"
+#include "documents/DxfExport.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -22,12 +24,10 @@
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/TextStyleTable.h"
-#include "documents/DocCadData.h"
-#include "documents/DxfDrawing.h"
-#include "documents/DxfExport.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
+#include "support/DxfTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ struct Exported {
     ctx.m_bDxfBlocks = blocks;
     ExportDrawingIntoDxf(d, drawing, ctx, testsupport::InstallFolder() + "DimArrows.dxf");
   }
-  std::vector<dxftest::Entity> Entities(const char* block = nullptr) { return dxftest::Entities(d.GetHandle(), block); }
+  std::vector<dxftest::Entity> Entities(const char* block = nullptr) {
+    return dxftest::Entities(d.GetHandle(), block);
+  }
   template <class Rec>
   std::vector<Rec> Table() {
     return dxftest::Table<Rec>(d.GetHandle());
@@ -121,7 +123,7 @@ TEST(DxfExport, CleanedNames) {
 TEST(DxfExport, TextJustificationTable) {
   const struct {
     int align, h, v;
-  } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {6, 0, 0}, {16, 0, 0}, {3, 1, 0},  {4, 4, 0},  {5, 2, 0},
+  } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {6, 0, 0},  {16, 0, 0}, {3, 1, 0},  {4, 4, 0},  {5, 2, 0},
                {7, 0, 3}, {8, 1, 3}, {9, 2, 3}, {10, 0, 2}, {11, 1, 2}, {12, 2, 2}, {13, 0, 1}, {15, 2, 1}};
   for (const auto& c : cases) {
     const uint16_t j = DxfJustificationOf(c.align);
@@ -249,7 +251,8 @@ TEST(DxfExport, DottedCircleBecomesItsDashPieces) {
   for (const bool dotted : {false, true}) {
     CRBKCurves drawing;
     drawing.GetLinetypeTable()->Add(CLinetypeDef("Solid"));
-    drawing.GetLinetypeTable()->Add(dotted ? Dashed("Pattern", {2.0, 1.0, 0.0, 1.0}) : Dashed("Pattern", {2.0, 1.0}));
+    drawing.GetLinetypeTable()->Add(dotted ? Dashed("Pattern", {2.0, 1.0, 0.0, 1.0})
+                                           : Dashed("Pattern", {2.0, 1.0}));
     CCadEntity& c = *drawing.AddNew(nullptr);
     c.SetCircle(0, 0, 10);
     c.m_nKind = KIND_CIRCLE;
@@ -273,8 +276,8 @@ TEST(DxfExport, DottedCircleBecomesItsDashPieces) {
 
 void AddLinearDimension(CRBKCurves& drawing) {
   CDimStyle style = *drawing.GetDimStyleTable()->GetAt(0);
-  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(0, 0), CPoint2D(40, 0), CPoint2D(20, 10), 0.0, 1, 0.0, false,
-                                           "", style);
+  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(0, 0), CPoint2D(40, 0), CPoint2D(20, 10), 0.0, 1, 0.0,
+                                           false, "", style);
 }
 
 TEST(DxfExport, LinearDimensionInBlockForm) {
@@ -411,13 +414,14 @@ void BuildEveryKind(CRBKCurves& drawing) {
   style.m_fHeight = 3.0f;
   drawing.AddNew(nullptr)->SetText("Wing root", CPoint2D(1, -6), 0.5, 0.0, 3.0, 11, style);
   AddLinearDimension(drawing);
-  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(0, -20), CPoint2D(30, -10), CPoint2D(5, 0), 0.5, 4, 0.0, false,
-                                           "", *drawing.GetDimStyleTable()->GetAt(0));
+  drawing.AddNew(nullptr)->CreateLinearDim(CPoint2D(0, -20), CPoint2D(30, -10), CPoint2D(5, 0), 0.5, 4, 0.0,
+                                           false, "", *drawing.GetDimStyleTable()->GetAt(0));
   CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Rib");
   CCadEntity& inner = *def->m_pEntities->AddNew(nullptr);
   inner.SetLinePath(0, 0, 2, 1);
   inner.m_nKind = KIND_LINE;
-  drawing.AddNew(nullptr)->CreateBlockInsert(*def, false, drawing, CPoint2D(30, 5), 0, 0, 1.5, 1.5, 0.25, false);
+  drawing.AddNew(nullptr)->CreateBlockInsert(*def, false, drawing, CPoint2D(30, 5), 0, 0, 1.5, 1.5, 0.25,
+                                             false);
 }
 
 // The entity counts of the model space as python3-ezdxf reads the file; empty when it is missing.
@@ -425,8 +429,10 @@ std::map<std::string, int> PeerModelSpaceCounts(const std::string& path) {
   std::map<std::string, int> counts;
   if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) return counts;
   const std::string cmd =
-      "/usr/bin/python3 -c \"import sys, collections; from ezdxf import recover; doc, _ = recover.read(open(sys.argv[1], "
-      "'rb')); [print(k, v) for k, v in collections.Counter(e.dxftype() for e in doc.modelspace()).items()]\" '" +
+      "/usr/bin/python3 -c \"import sys, collections; from ezdxf import recover; doc, _ = "
+      "recover.read(open(sys.argv[1], "
+      "'rb')); [print(k, v) for k, v in collections.Counter(e.dxftype() for e in "
+      "doc.modelspace()).items()]\" '" +
       path + "' 2>/dev/null";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return counts;
@@ -457,7 +463,8 @@ TEST(DxfExport, RoundTripThroughOpenDxfKeepsTheBytes) {
   // The rotated dimension reads back rotated, with its measured value.
   int rotated = 0;
   for (int i = 0; i < doc.GetDrawing().GetSize(); ++i)
-    if (const CLinearDimData* dim = doc.GetDrawing().GetAt(i)->GetLinearDimData(); dim && dim->m_nOrientation == 4) {
+    if (const CLinearDimData* dim = doc.GetDrawing().GetAt(i)->GetLinearDimData();
+        dim && dim->m_nOrientation == 4) {
       ++rotated;
       EXPECT_NEAR(dim->m_dDimAngle, 0.5, 1e-6);
       EXPECT_NEAR(doc.GetDrawing().GetAt(i)->GetDimMeasurement(nullptr),

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <map>
 
+#include "documents/DxfImport.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DxfImport.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DxfTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {

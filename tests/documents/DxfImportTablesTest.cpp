@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "documents/DocCadData.h"
+#include "documents/DxfImport.h"
+#include "documents/DxfImportTables.h"
 #include "drawing/model/Arrowhead.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
@@ -16,11 +19,8 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/TextStyleTable.h"
-#include "documents/DocCadData.h"
-#include "documents/DxfImport.h"
-#include "documents/DxfImportTables.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DxfTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -28,14 +28,15 @@ namespace {
 using dxftest::Groups;
 
 const Groups kTables = {
-    {0, "TABLE"}, {2, "LTYPE"},   {0, "LTYPE"},   {2, "DASHDOT"}, {70, "0"},       {3, "Dash dot"}, {72, "65"},
-    {73, "3"},    {40, "0.75"},   {49, "0.5"},    {49, "-0.25"},  {49, "0"},       {0, "LTYPE"},    {2, "FULL"},
-    {70, "0"},    {3, "Solid"},   {72, "65"},     {73, "0"},      {40, "0"},       {0, "ENDTAB"},   {0, "TABLE"},
-    {2, "STYLE"}, {0, "STYLE"},   {2, "Simplex"}, {70, "0"},      {40, "2"},       {41, "2"},       {50, "15"},
-    {71, "2"},    {42, "2.5"},      {3, "romans.shx"}, {0, "ENDTAB"}, {0, "TABLE"},  {2, "LAYER"},    {0, "LAYER"},
-    {2, "0"},     {70, "0"},      {62, "1"},      {6, "DASHDOT"}, {0, "LAYER"},    {2, "Hull"},     {70, "0"},
-    {62, "-5"},   {6, "DASHDOT"}, {370, "30"},    {0, "LAYER"},   {2, "Other"},    {70, "0"},       {62, "2"},
-    {6, "GONE"},  {0, "ENDTAB"}};
+    {0, "TABLE"},      {2, "LTYPE"},   {0, "LTYPE"},   {2, "DASHDOT"}, {70, "0"},     {3, "Dash dot"},
+    {72, "65"},        {73, "3"},      {40, "0.75"},   {49, "0.5"},    {49, "-0.25"}, {49, "0"},
+    {0, "LTYPE"},      {2, "FULL"},    {70, "0"},      {3, "Solid"},   {72, "65"},    {73, "0"},
+    {40, "0"},         {0, "ENDTAB"},  {0, "TABLE"},   {2, "STYLE"},   {0, "STYLE"},  {2, "Simplex"},
+    {70, "0"},         {40, "2"},      {41, "2"},      {50, "15"},     {71, "2"},     {42, "2.5"},
+    {3, "romans.shx"}, {0, "ENDTAB"},  {0, "TABLE"},   {2, "LAYER"},   {0, "LAYER"},  {2, "0"},
+    {70, "0"},         {62, "1"},      {6, "DASHDOT"}, {0, "LAYER"},   {2, "Hull"},   {70, "0"},
+    {62, "-5"},        {6, "DASHDOT"}, {370, "30"},    {0, "LAYER"},   {2, "Other"},  {70, "0"},
+    {62, "2"},         {6, "GONE"},    {0, "ENDTAB"}};
 
 TEST(DxfImportTables, LinetypesTextStylesAndLayers) {
   dxftest::Drawing dxf;
@@ -95,10 +96,11 @@ TEST(DxfImportTables, LinetypesTextStylesAndLayers) {
 }
 
 TEST(DxfImportTables, BlocksWithEntitiesOnly) {
-  const Groups blocks = {{0, "BLOCK"}, {8, "0"},  {2, "Rib"},   {70, "0"},  {10, "2"},  {20, "3"},   {30, "0"},
-                         {3, "Rib"},   {0, "LINE"}, {8, "0"},   {62, "0"},  {10, "0"},  {20, "0"},   {11, "1"},
-                         {21, "1"},    {0, "ENDBLK"}, {0, "BLOCK"}, {8, "0"}, {2, "Void"}, {70, "0"}, {10, "0"},
-                         {20, "0"},    {30, "0"},  {3, "Void"},  {0, "ENDBLK"}};
+  const Groups blocks = {{0, "BLOCK"},  {8, "0"},     {2, "Rib"}, {70, "0"},   {10, "2"},
+                         {20, "3"},     {30, "0"},    {3, "Rib"}, {0, "LINE"}, {8, "0"},
+                         {62, "0"},     {10, "0"},    {20, "0"},  {11, "1"},   {21, "1"},
+                         {0, "ENDBLK"}, {0, "BLOCK"}, {8, "0"},   {2, "Void"}, {70, "0"},
+                         {10, "0"},     {20, "0"},    {30, "0"},  {3, "Void"}, {0, "ENDBLK"}};
   dxftest::Drawing dxf;
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, {}, {}, blocks))), 1);
   CRBKCurves drawing;
@@ -142,19 +144,20 @@ TEST(DxfImportTables, GeneratedBlocksOnlyWhenInserted) {
 
 // Dimension styles by the table of dimension variables, and a DIMENSION's overrides on its style.
 TEST(DxfImportTables, DimensionStylesAndOverrides) {
-  const Groups tables = {{0, "TABLE"},  {2, "STYLE"},    {0, "STYLE"},  {2, "Standard"}, {70, "0"},    {40, "2"},
-                         {3, "romans.shx"}, {0, "ENDTAB"}, {0, "TABLE"},  {2, "DIMSTYLE"}, {0, "DIMSTYLE"},
-                         {2, "Arch"},   {70, "0"},       {3, "mm"},     {6, "oblique"},  {7, "nosuch"}, {40, "2.5"},
-                         {140, "3.5"},  {73, "1"},       {75, "4"},     {77, "2"},       {176, "300"},  {177, "256"},
-                         {178, "0"},    {371, "10"},     {0, "ENDTAB"}};
-  const Groups entities = {{0, "DIMENSION"}, {8, "0"},       {2, "*D1"},     {3, "Arch"},   {10, "40"},
-                           {20, "10"},       {11, "20"},     {21, "12"},     {70, "0"},     {13, "0"},
-                           {23, "0"},        {14, "40"},     {24, "0"},      {50, "0"},     {1001, "ACAD"},
-                           {1000, "DSTYLE"}, {1002, "{"},    {1070, "73"},   {1070, "0"},   {1070, "77"},
-                           {1070, "3"},      {1070, "371"},  {1070, "7"},    {1002, "}"}};
-  const Groups blocks = {{0, "BLOCK"}, {8, "0"},    {2, "*D1"}, {70, "1"}, {10, "0"},   {20, "0"}, {30, "0"},
-                         {3, "*D1"},   {0, "LINE"}, {8, "0"},   {10, "0"}, {20, "0"},   {11, "1"}, {21, "1"},
-                         {0, "ENDBLK"}};
+  const Groups tables = {{0, "TABLE"},    {2, "STYLE"},      {0, "STYLE"},  {2, "Standard"}, {70, "0"},
+                         {40, "2"},       {3, "romans.shx"}, {0, "ENDTAB"}, {0, "TABLE"},    {2, "DIMSTYLE"},
+                         {0, "DIMSTYLE"}, {2, "Arch"},       {70, "0"},     {3, "mm"},       {6, "oblique"},
+                         {7, "nosuch"},   {40, "2.5"},       {140, "3.5"},  {73, "1"},       {75, "4"},
+                         {77, "2"},       {176, "300"},      {177, "256"},  {178, "0"},      {371, "10"},
+                         {0, "ENDTAB"}};
+  const Groups entities = {{0, "DIMENSION"}, {8, "0"},      {2, "*D1"},   {3, "Arch"}, {10, "40"},
+                           {20, "10"},       {11, "20"},    {21, "12"},   {70, "0"},   {13, "0"},
+                           {23, "0"},        {14, "40"},    {24, "0"},    {50, "0"},   {1001, "ACAD"},
+                           {1000, "DSTYLE"}, {1002, "{"},   {1070, "73"}, {1070, "0"}, {1070, "77"},
+                           {1070, "3"},      {1070, "371"}, {1070, "7"},  {1002, "}"}};
+  const Groups blocks = {{0, "BLOCK"}, {8, "0"},  {2, "*D1"}, {70, "1"},   {10, "0"},
+                         {20, "0"},    {30, "0"}, {3, "*D1"}, {0, "LINE"}, {8, "0"},
+                         {10, "0"},    {20, "0"}, {11, "1"},  {21, "1"},   {0, "ENDBLK"}};
   dxftest::Drawing dxf;
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File(tables, entities, {}, blocks))), 1);
   CRBKCurves drawing;
@@ -193,8 +196,9 @@ TEST(DxfImportTables, DocumentImportsFiles) {
   platform::ScopedMessageRecorder rec;
   testsupport::ScratchFolder folder;
   const std::string bare = folder.File("bare.dxf");
-  testsupport::WriteText(bare, dxftest::Text(dxftest::File({}, {{0, "LINE"}, {8, "Hull"}, {10, "0"}, {20, "0"},
-                                                                 {11, "3"}, {21, "4"}})));
+  testsupport::WriteText(
+      bare, dxftest::Text(
+                dxftest::File({}, {{0, "LINE"}, {8, "Hull"}, {10, "0"}, {20, "0"}, {11, "3"}, {21, "4"}})));
   {
     CDocCadData doc;
     ASSERT_EQ(doc.ImportDxf(bare, true), 1);
@@ -240,8 +244,8 @@ TEST(DxfImportTables, OpenDxfAsTheModelsDrawing) {
   platform::ScopedMessageRecorder rec;
   testsupport::ScratchFolder folder;
   const std::string wing = folder.File("wing.dxf");
-  testsupport::WriteText(wing, dxftest::Text(dxftest::File({}, {{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"},
-                                                                 {40, "2"}})));
+  testsupport::WriteText(
+      wing, dxftest::Text(dxftest::File({}, {{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}})));
   CDocCadData doc;
   doc.GetDrawing().SetUnits("inch", "in", 25.4);
   doc.GetDrawing().AddPolyline(0, 1, 0, -1, 1.0, nullptr);

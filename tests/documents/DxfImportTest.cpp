@@ -8,6 +8,8 @@
 #include <memory>
 #include <numbers>
 
+#include "documents/DocCadData.h"
+#include "documents/DxfImport.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -17,10 +19,8 @@
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
-#include "documents/DxfImport.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DxfTestSupport.h"
 
 namespace {
 
@@ -103,11 +103,12 @@ TEST(DxfImport, Attributes) {
 }
 
 TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
-  const Groups tables = {{0, "TABLE"}, {2, "LAYER"},  {0, "LAYER"}, {2, "WALLS"}, {70, "0"},  {62, "1"},
-                         {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "FROZEN"}, {70, "1"},  {62, "1"},
-                         {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "OFF"},    {70, "0"},  {62, "-1"},
-                         {6, "CONTINUOUS"}, {0, "ENDTAB"}};
-  Groups walls = Line(0, 0, 1, 0), frozen = Line(0, 0, 2, 0), off = Line(0, 0, 3, 0), other = Line(0, 0, 4, 0);
+  const Groups tables = {{0, "TABLE"}, {2, "LAYER"},      {0, "LAYER"}, {2, "WALLS"},  {70, "0"},
+                         {62, "1"},    {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "FROZEN"}, {70, "1"},
+                         {62, "1"},    {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "OFF"},    {70, "0"},
+                         {62, "-1"},   {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+  Groups walls = Line(0, 0, 1, 0), frozen = Line(0, 0, 2, 0), off = Line(0, 0, 3, 0),
+         other = Line(0, 0, 4, 0);
   walls[1].second = "walls";
   frozen[1].second = "FROZEN";
   off[1].second = "OFF";
@@ -125,8 +126,16 @@ TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
 
 TEST(DxfImport, SolidIsTheSquareNotABowTie) {
   CRBKCurves drawing;
-  ImportGroups(drawing, {{0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
-                         {13, "1"}, {23, "1"}});
+  ImportGroups(drawing, {{0, "SOLID"},
+                         {8, "0"},
+                         {10, "0"},
+                         {20, "0"},
+                         {11, "1"},
+                         {21, "0"},
+                         {12, "0"},
+                         {22, "1"},
+                         {13, "1"},
+                         {23, "1"}});
   ASSERT_EQ(drawing.GetSize(), 1);
   const CCadEntity& region = *drawing.GetAt(0);
   EXPECT_EQ(region.GetType(), KIND_REGION);
@@ -139,8 +148,18 @@ TEST(DxfImport, SolidIsTheSquareNotABowTie) {
 // bulge, and a bulge below 0.0001 gives a straight segment.
 TEST(DxfImport, PolylineInFileOrderWithBulges) {
   CRBKCurves drawing;
-  ImportGroups(drawing, {{0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.00005"},
-                         {10, "4"}, {20, "0"}, {10, "4"}, {20, "4"}, {42, "1"}});
+  ImportGroups(drawing, {{0, "LWPOLYLINE"},
+                         {8, "0"},
+                         {90, "3"},
+                         {70, "1"},
+                         {10, "0"},
+                         {20, "0"},
+                         {42, "0.00005"},
+                         {10, "4"},
+                         {20, "0"},
+                         {10, "4"},
+                         {20, "4"},
+                         {42, "1"}});
   ASSERT_EQ(drawing.GetSize(), 1);
   const CCadEntity& poly = *drawing.GetAt(0);
   EXPECT_EQ(poly.GetType(), KIND_POLYLINE);
@@ -196,7 +215,8 @@ TEST(DxfImport, DocumentImportShowsItsProgress) {
 TEST(DxfImport, UnknownDrawingAndEntitiesGivingNothingLeaveEntitiesInPlace) {
   CRBKCurves drawing;
   EXPECT_EQ(ImportDxfEntities(HDXFDRAWING{}, drawing), 0);
-  ImportGroups(drawing, Join({Line(0, 0, 1, 0), {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, " "}}}));
+  ImportGroups(drawing,
+               Join({Line(0, 0, 1, 0), {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, " "}}}));
   EXPECT_EQ(drawing.GetSize(), 1);
   EXPECT_EQ(drawing.GetAt(0)->GetType(), KIND_LINE);
 }
@@ -214,12 +234,22 @@ struct TextCase {
 
 TEST(DxfImport, TextAlignmentPositionAndHeight) {
   const TextCase cases[] = {
-      {"0", "0", 2, 1, 2}, {"1", "2", 11, 5, 6}, {"3", "0", 2, 1, 2}, {"2", "3", 9, 5, 6}, {"4", "0", 4, 5, 6},
+      {"0", "0", 2, 1, 2}, {"1", "2", 11, 5, 6}, {"3", "0", 2, 1, 2},
+      {"2", "3", 9, 5, 6}, {"4", "0", 4, 5, 6},
   };
   for (const TextCase& c : cases) {
     CRBKCurves drawing;
-    ImportGroups(drawing, {{0, "TEXT"}, {8, "0"}, {62, "3"}, {10, "1"}, {20, "2"}, {11, "5"}, {21, "6"},
-                           {40, "2.5"}, {1, "Wing"}, {72, c.h72}, {73, c.v73}});
+    ImportGroups(drawing, {{0, "TEXT"},
+                           {8, "0"},
+                           {62, "3"},
+                           {10, "1"},
+                           {20, "2"},
+                           {11, "5"},
+                           {21, "6"},
+                           {40, "2.5"},
+                           {1, "Wing"},
+                           {72, c.h72},
+                           {73, c.v73}});
     ASSERT_EQ(drawing.GetSize(), 1) << c.h72 << "/" << c.v73;
     const CCadEntity& e = *drawing.GetAt(0);
     ASSERT_EQ(e.GetType(), KIND_TEXT);
@@ -240,8 +270,21 @@ TEST(DxfImport, TextAlignmentPositionAndHeight) {
 // Fit points come in file order; the end tangents are scaled by the end chords.
 TEST(DxfImport, FitSplineThroughItsPoints) {
   CRBKCurves drawing;
-  ImportGroups(drawing, {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {74, "3"}, {12, "1"}, {22, "0"}, {13, "1"},
-                         {23, "0"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "2"}, {11, "10"}, {21, "0"}});
+  ImportGroups(drawing, {{0, "SPLINE"},
+                         {8, "0"},
+                         {70, "8"},
+                         {71, "3"},
+                         {74, "3"},
+                         {12, "1"},
+                         {22, "0"},
+                         {13, "1"},
+                         {23, "0"},
+                         {11, "0"},
+                         {21, "0"},
+                         {11, "5"},
+                         {21, "2"},
+                         {11, "10"},
+                         {21, "0"}});
   ASSERT_EQ(drawing.GetSize(), 1);
   const CCadEntity& e = *drawing.GetAt(0);
   EXPECT_EQ(e.GetType(), KIND_SPLINE);
@@ -258,10 +301,10 @@ TEST(DxfImport, FitSplineThroughItsPoints) {
 // from (0, 0) to (10, 0) whose highest point is (5, 4.5); the weights pull it towards their points.
 TEST(DxfImport, ControlPointSpline) {
   CRBKCurves drawing;
-  ImportGroups(drawing, {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {74, "0"},
-                         {40, "0"},     {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
-                         {40, "1"},     {10, "0"}, {20, "0"}, {10, "2"}, {20, "6"}, {10, "8"}, {20, "6"},
-                         {10, "10"},    {20, "0"}});
+  ImportGroups(drawing,
+               {{0, "SPLINE"}, {8, "0"},  {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"},  {74, "0"}, {40, "0"},
+                {40, "0"},     {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},  {40, "1"}, {10, "0"},
+                {20, "0"},     {10, "2"}, {20, "6"}, {10, "8"}, {20, "6"}, {10, "10"}, {20, "0"}});
   ASSERT_EQ(drawing.GetSize(), 1);
   const CCadEntity& e = *drawing.GetAt(0);
   EXPECT_EQ(e.GetType(), KIND_SPLINE);
@@ -275,13 +318,32 @@ TEST(DxfImport, ControlPointSpline) {
   EXPECT_NEAR(std::max(box.left, box.right), 10.0, 1e-3);
   EXPECT_NEAR(std::max(box.top, box.bottom), 4.5, 1e-3);
   CRBKCurves weighted;
-  ImportGroups(weighted, {{0, "SPLINE"}, {8, "0"}, {70, "12"}, {71, "2"}, {72, "6"}, {73, "3"}, {74, "0"},
-                          {40, "0"},     {40, "0"}, {40, "0"},  {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"},
-                          {20, "0"},     {41, "1"}, {10, "1"},  {20, "1"}, {41, "0.7071067811865476"},
-                          {10, "2"},     {20, "0"}, {41, "1"}});
+  ImportGroups(weighted, {{0, "SPLINE"},
+                          {8, "0"},
+                          {70, "12"},
+                          {71, "2"},
+                          {72, "6"},
+                          {73, "3"},
+                          {74, "0"},
+                          {40, "0"},
+                          {40, "0"},
+                          {40, "0"},
+                          {40, "1"},
+                          {40, "1"},
+                          {40, "1"},
+                          {10, "0"},
+                          {20, "0"},
+                          {41, "1"},
+                          {10, "1"},
+                          {20, "1"},
+                          {41, "0.7071067811865476"},
+                          {10, "2"},
+                          {20, "0"},
+                          {41, "1"}});
   ASSERT_EQ(weighted.GetSize(), 1);
   const CExtents2D arc = weighted.GetAt(0)->GetExtents();
-  EXPECT_NEAR(std::max(arc.top, arc.bottom), std::sqrt(2.0) - 1.0, 2e-3) << "the arc about (1, -1) of radius 1.414";
+  EXPECT_NEAR(std::max(arc.top, arc.bottom), std::sqrt(2.0) - 1.0, 2e-3)
+      << "the arc about (1, -1) of radius 1.414";
   CRBKCurves single;
   ImportGroups(single, {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {73, "1"}, {10, "0"}, {20, "0"}});
   EXPECT_EQ(single.GetSize(), 0);
@@ -302,8 +364,9 @@ TEST(DxfImport, MTextParagraphs) {
 // One text per paragraph, 1.5 heights apart across the rotation (radians), heights times 1.5.
 TEST(DxfImport, MTextBecomesOneTextPerParagraph) {
   CRBKCurves drawing;
-  ImportGroups(drawing, {{0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2"}, {71, "1"},
-                         {1, "First\\P\\P\\C1;Third"}});
+  ImportGroups(
+      drawing,
+      {{0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2"}, {71, "1"}, {1, "First\\P\\P\\C1;Third"}});
   ASSERT_EQ(drawing.GetSize(), 2);
   const CTextData* first = drawing.GetAt(0)->GetTextData();
   const CTextData* third = drawing.GetAt(1)->GetTextData();
@@ -321,15 +384,16 @@ TEST(DxfImport, MTextBecomesOneTextPerParagraph) {
 namespace {
 
 Groups Block(const char* name, double bx, double by, const Groups& entities) {
-  Groups g = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, Num(bx)}, {20, Num(by)}, {30, "0"}, {3, name}};
+  Groups g = {{0, "BLOCK"},  {8, "0"},      {2, name}, {70, "0"},
+              {10, Num(bx)}, {20, Num(by)}, {30, "0"}, {3, name}};
   g.insert(g.end(), entities.begin(), entities.end());
   g.push_back({0, "ENDBLK"});
   return g;
 }
 
 Groups Insert(const char* name, double x, double y, const char* colour) {
-  return {{0, "INSERT"}, {8, "0"}, {62, colour}, {2, name}, {10, Num(x)}, {20, Num(y)},
-          {41, "2"},     {42, "2"}, {50, "90"}};
+  return {{0, "INSERT"}, {8, "0"},  {62, colour}, {2, name}, {10, Num(x)},
+          {20, Num(y)},  {41, "2"}, {42, "2"},    {50, "90"}};
 }
 
 // Block A inserts B, which comes after it; B's by-block line stays by block. The definition made
@@ -337,10 +401,10 @@ Groups Insert(const char* name, double x, double y, const char* colour) {
 TEST(DxfImport, InsertsMakeTheirBlockDefinitions) {
   Groups lineByBlock = Line(0, 0, 1, 0);
   lineByBlock.push_back({62, "0"});
-  const Groups blocks = Join({Block("A", 0, 0, Insert("B", 5, 0, "1")), Block("B", 1, 1, lineByBlock),
-                              Block("EMPTY", 0, 0, {})});
-  const Groups entities = Join({Insert("A", 10, 20, "256"), Insert("B", 0, 0, "3"), Insert("EMPTY", 0, 0, "3"),
-                                Insert("MISSING", 0, 0, "3")});
+  const Groups blocks = Join(
+      {Block("A", 0, 0, Insert("B", 5, 0, "1")), Block("B", 1, 1, lineByBlock), Block("EMPTY", 0, 0, {})});
+  const Groups entities = Join({Insert("A", 10, 20, "256"), Insert("B", 0, 0, "3"),
+                                Insert("EMPTY", 0, 0, "3"), Insert("MISSING", 0, 0, "3")});
   dxftest::Drawing dxf;
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
   CRBKCurves drawing;
@@ -401,8 +465,8 @@ namespace {
 // A LEADER keeps its vertices in file order and takes the drawing's arrow size when it has none.
 TEST(DxfImport, LeaderInFileOrder) {
   const Groups header = {{9, "$DIMASZ"}, {40, "0.5"}};
-  const Groups leader = {{0, "LEADER"}, {8, "0"}, {71, "1"}, {72, "0"}, {76, "3"}, {10, "0"}, {20, "0"}, {30, "0"},
-                         {10, "4"},     {20, "3"}, {30, "0"}, {10, "8"}, {20, "3"}, {30, "0"}};
+  const Groups leader = {{0, "LEADER"}, {8, "0"},  {71, "1"}, {72, "0"}, {76, "3"}, {10, "0"}, {20, "0"},
+                         {30, "0"},     {10, "4"}, {20, "3"}, {30, "0"}, {10, "8"}, {20, "3"}, {30, "0"}};
   const Groups lone = {{0, "LEADER"}, {8, "0"}, {76, "1"}, {10, "0"}, {20, "0"}, {30, "0"}};
   dxftest::Drawing dxf;
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, Join({leader, lone}), header))), 1);
@@ -426,9 +490,9 @@ TEST(DxfImport, LeaderInFileOrder) {
 namespace {
 
 Groups Dimension(const char* type, const char* block) {
-  return {{0, "DIMENSION"}, {8, "0"},   {2, block},  {10, "0"}, {20, "5"}, {30, "0"}, {11, "5"}, {21, "6"},
-          {31, "0"},        {70, type}, {3, "NONE"}, {13, "0"}, {23, "0"}, {33, "0"}, {14, "10"}, {24, "0"},
-          {34, "0"}};
+  return {{0, "DIMENSION"}, {8, "0"},  {2, block}, {10, "0"},  {20, "5"},   {30, "0"},
+          {11, "5"},        {21, "6"}, {31, "0"},  {70, type}, {3, "NONE"}, {13, "0"},
+          {23, "0"},        {33, "0"}, {14, "10"}, {24, "0"},  {34, "0"}};
 }
 
 // Rotated dimensions are rebuilt from their definition points; types the table does not hold (the

@@ -6,8 +6,8 @@
 #include <functional>
 #include <limits>
 
-#include "support/DocTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DocTestSupport.h"
 
 using namespace platform;
 

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <cstring>
 
-#include "support/DocTestSupport.h"
 #include "drawing/model/Symbol.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
+#include "support/DocTestSupport.h"
 
 using testsupport::ScratchFolder;
 
@@ -33,8 +33,9 @@ void WriteDeclaredZip(const std::string& path, const std::vector<uint8_t>& store
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(zip, nullptr);
   zip_fileinfo info{};
-  ASSERT_EQ(zipOpenNewFileInZip2_64(zip, "a.dat", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1, 1),
-            ZIP_OK);
+  ASSERT_EQ(
+      zipOpenNewFileInZip2_64(zip, "a.dat", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1, 1),
+      ZIP_OK);
   ASSERT_EQ(zipWriteInFileInZip(zip, deflated.data(), static_cast<unsigned>(deflated.size())), ZIP_OK);
   const uLong crc = crc32(0, stored.data(), static_cast<uInt>(stored.size()));
   ASSERT_EQ(zipCloseFileInZipRaw64(zip, declared, crc), ZIP_OK);
@@ -95,7 +96,8 @@ TEST_F(HostileDrawing, NestedDrawingStreamsStopAtDepth64) {
   const std::vector<uint8_t> level = SaveOf(outer);
   const auto at = std::search(level.begin(), level.end(), leaf.begin(), leaf.end());
   ASSERT_NE(at, level.end());
-  const std::vector<uint8_t> before(level.begin(), at), after(at + static_cast<long>(leaf.size()), level.end());
+  const std::vector<uint8_t> before(level.begin(), at),
+      after(at + static_cast<long>(leaf.size()), level.end());
   auto nested = [&](int depth) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < depth; ++i) bytes.insert(bytes.end(), before.begin(), before.end());

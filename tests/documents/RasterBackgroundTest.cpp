@@ -7,15 +7,15 @@
 #include <memory>
 
 #include "DrawPass.h"
-#include "support/TestSupport.h"
+#include "documents/RasterBackground.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
-#include "documents/RasterBackground.h"
 #include "platform/BinaryStream.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
+#include "support/TestSupport.h"
 
 using testsupport::DataPath;
 

@@ -30,8 +30,8 @@ TEST(StlUndoStack, UndoAndRedoHandBackPlacements) {
     int result;
     double dx;
   };
-  for (const Step s : {Step{true, 1, 1}, Step{true, 1, 0}, Step{true, 0, 0}, Step{false, 1, 1}, Step{false, 1, 2},
-                       Step{false, 0, 2}, Step{true, 1, 1}}) {
+  for (const Step s : {Step{true, 1, 1}, Step{true, 1, 0}, Step{true, 0, 0}, Step{false, 1, 1},
+                       Step{false, 1, 2}, Step{false, 0, 2}, Step{true, 1, 1}}) {
     EXPECT_EQ(s.undo ? stack.Undo(t) : stack.Redo(t), s.result);
     EXPECT_EQ(Dx(t), s.dx);
     EXPECT_EQ(t.m[1][3], 2 * s.dx) << "all twelve coefficients are restored";

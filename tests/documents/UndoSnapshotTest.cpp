@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <numeric>
 
-#include "support/DocTestSupport.h"
-#include "drawing/model/MioMemFile.h"
 #include "documents/UndoSnapshot.h"
+#include "drawing/model/MioMemFile.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
+#include "support/DocTestSupport.h"
 
 using testsupport::ScratchFolder;
 

@@ -5,10 +5,10 @@
 #include <numbers>
 #include <random>
 
-#include "support/DocTestSupport.h"
+#include "documents/UndoStack.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RegionData.h"
-#include "documents/UndoStack.h"
+#include "support/DocTestSupport.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ Fingerprint Take(CRBKCurves& d) {
     CCadEntity* e = d.GetAt(i);
     if (e->IsDeleted()) continue;
     const CExtents2D x = e->GetExtents();
-    f.entries.push_back({e->GetId(), e->GetType(), e->GetLayer(), e->GetColor(), e->m_nLinetype, x.left, x.bottom,
-                         x.right, x.top});
+    f.entries.push_back({e->GetId(), e->GetType(), e->GetLayer(), e->GetColor(), e->m_nLinetype, x.left,
+                         x.bottom, x.right, x.top});
   }
   for (int i = 0; i < d.GetBlockTable()->GetCount(); ++i)
     if (!d.GetBlockTable()->GetAt(i)->IsDeleted()) f.blocks.push_back(d.GetBlockTable()->GetAt(i)->m_strName);
@@ -150,10 +150,18 @@ TEST(UndoStack, TransformStepsUndoByTheirInverse) {
       r.AddEntityId(id);
       CCadEntity& e = At(doc, id);
       switch (c.kind) {
-        case UNDO_MOVE: e.Move(c.v1, c.v2); break;
-        case UNDO_ROTATE: e.Rotate(c.p1, c.v1); break;
-        case UNDO_SCALE: e.Scale(c.p1, c.v1); break;
-        default: e.Mirror(c.p1, c.p2); break;
+        case UNDO_MOVE:
+          e.Move(c.v1, c.v2);
+          break;
+        case UNDO_ROTATE:
+          e.Rotate(c.p1, c.v1);
+          break;
+        case UNDO_SCALE:
+          e.Scale(c.p1, c.v1);
+          break;
+        default:
+          e.Mirror(c.p1, c.p2);
+          break;
       }
     }
     doc.PushUndo();

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <numbers>
 
-#include "support/DocTestSupport.h"
 #include "DrawPass.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
 #include "drawing/model/XRefData.h"
 #include "platform/MessageRecorder.h"
+#include "support/DocTestSupport.h"
 
 using testsupport::ScratchFolder;
 
@@ -22,7 +22,8 @@ namespace {
 class XRef : public DocTest {};
 
 // A reference entity to path with the mode, appended to the drawing.
-CCadEntity& AddXRef(CRBKCurves& d, const std::string& path, uint16_t mode, double scale = 1.0, uint16_t unloaded = 0) {
+CCadEntity& AddXRef(CRBKCurves& d, const std::string& path, uint16_t mode, double scale = 1.0,
+                    uint16_t unloaded = 0) {
   CCadEntity& e = *d.AddNew(nullptr);
   auto x = std::make_unique<CXRefData>(d.m_pEmbeddedHost);
   x->m_strPath = path;
@@ -315,7 +316,8 @@ TEST_F(XRef, ColourSevenOfAReferencedDrawingContrastsWithTheBackground) {
     EXPECT_EQ(e.DrawXRef(pass.ctx), 1);
     pass.ctx.EndDraw();
     // The line runs along pixel row 20 from x 10 to 30.
-    EXPECT_EQ(pass.image.pixel(20, 20), dark ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << (dark ? "dark" : "light");
+    EXPECT_EQ(pass.image.pixel(20, 20), dark ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
+        << (dark ? "dark" : "light");
   }
 }
 

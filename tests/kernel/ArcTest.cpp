@@ -13,9 +13,7 @@ namespace {
 
 class Arcs : public KernelTest {};
 
-GkArcRec Rec(double x0, double y0, double b, double x1, double y1) {
-  return GkArcRec{x0, y0, b, x1, y1, 0};
-}
+GkArcRec Rec(double x0, double y0, double b, double x1, double y1) { return GkArcRec{x0, y0, b, x1, y1, 0}; }
 
 TEST_F(Arcs, HalfCircleRecordGeometry) {
   const GkArcRec r = Rec(1, 0, 1, -1, 0);
@@ -52,8 +50,8 @@ TEST_F(Arcs, ParameterOfPointsOnAndOffTheRecord) {
     GkPoint p;
     bool found;
     double t;
-  } cases[] = {{{1, 0}, true, 0}, {{-1, 0}, true, 1}, {{0, 1}, true, 0.5}, {{0, 2}, true, 0.5},
-               {{0, -1}, false, 0}, {{0, 0}, false, 0.5}};
+  } cases[] = {{{1, 0}, true, 0},   {{-1, 0}, true, 1},  {{0, 1}, true, 0.5},
+               {{0, 2}, true, 0.5}, {{0, -1}, false, 0}, {{0, 0}, false, 0.5}};
   for (const Case& c : cases) {
     double t = -1;
     EXPECT_EQ(GkArcRecParamOfPoint(&r, &c.p, &t, nullptr), c.found) << c.p.x << "," << c.p.y;
@@ -104,11 +102,11 @@ TEST_F(Arcs, ThreePointAndCentreConstructions) {
     GkPoint a, m, b;
     double bulge;
   } cases[] = {
-      {{-1, 0}, {0, -1}, {1, 0}, 1},                                          // counter-clockwise half circle
-      {{-1, 0}, {0, 1}, {1, 0}, -1},                                          // clockwise
+      {{-1, 0}, {0, -1}, {1, 0}, 1},  // counter-clockwise half circle
+      {{-1, 0}, {0, 1}, {1, 0}, -1},  // clockwise
       {{1, 0}, {std::sqrt(0.5), std::sqrt(0.5)}, {0, 1}, std::tan(M_PI / 8)},  // quarter
-      {{1, 0}, {-1, 0.0001}, {0, -1}, std::tan(3 * M_PI / 8)},                // three quarters
-      {{0, 0}, {1, 0}, {2, 0}, 0},                                            // collinear: straight
+      {{1, 0}, {-1, 0.0001}, {0, -1}, std::tan(3 * M_PI / 8)},                 // three quarters
+      {{0, 0}, {1, 0}, {2, 0}, 0},                                             // collinear: straight
   };
   for (const Case& c : cases) {
     GkArcRec r;

@@ -19,9 +19,9 @@ TEST_F(BSplines, SpanLookupOnAClampedCubic) {
     bool ok;
     int span;
   } cases[] = {
-      {0.0, 3, true, 3},   {0.5, 3, true, 3},   {1.0, 3, true, 4},        {1.5, 0, true, 4},
-      {2.0, 3, true, 4},   {2.0, 9, true, 4},   {0.999, 4, true, 3},      {2.0000001, 3, false, -7},
-      {-1e-9, 3, false, -7},   {NAN, 3, false, -7},  {INFINITY, 3, false, -7}, {-INFINITY, 3, false, -7},
+      {0.0, 3, true, 3},     {0.5, 3, true, 3},   {1.0, 3, true, 4},        {1.5, 0, true, 4},
+      {2.0, 3, true, 4},     {2.0, 9, true, 4},   {0.999, 4, true, 3},      {2.0000001, 3, false, -7},
+      {-1e-9, 3, false, -7}, {NAN, 3, false, -7}, {INFINITY, 3, false, -7}, {-INFINITY, 3, false, -7},
   };
   for (const Case& c : cases) {
     GkEdgeRef pos = {c.t, c.startSpan};
@@ -45,7 +45,7 @@ double Basis(const double* u, int i, int k, double t) {
 
 TEST_F(BSplines, SpanEvaluationMatchesTheBasisAndItsDerivatives) {
   const double knots[] = {0, 0.5, 1, 2, 3.5, 4, 5, 7};  // n = 4, k = 4, span 3 is 2..3.5
-  const double P[] = {0, 0, 1, 3, 4, 2, 6, 5};           // 4 points of dimension 2
+  const double P[] = {0, 0, 1, 3, 4, 2, 6, 5};          // 4 points of dimension 2
   const double t = 2.7, h = 1e-6, h2 = 1e-4;
   double out[6 * 2];
   ASSERT_TRUE(GkSpanEval(P, 4, knots, 2, t, 5, out));
@@ -190,7 +190,8 @@ TEST_F(BSplines, KnotVectors) {
 class Interpolation : public KernelTest {
  protected:
   // Point and derivatives of the open or closed cubic at t.
-  void Eval(const std::vector<GkPoint>& ctrl, const std::vector<double>& knots, double t, int nd, double* out) {
+  void Eval(const std::vector<GkPoint>& ctrl, const std::vector<double>& knots, double t, int nd,
+            double* out) {
     GkEdgeRef pos = {t, 3};
     const int n = static_cast<int>(ctrl.size());
     ASSERT_TRUE(GkKnotSpan(n, 4, knots.data(), &pos));
@@ -203,8 +204,8 @@ TEST_F(Interpolation, TwoPointsGiveTheStraightCubic) {
   const GkPoint pts[] = {{0, 0}, {3, 6}};
   std::vector<GkPoint> ctrl(4);
   std::vector<double> knots(8);
-  ASSERT_TRUE(GkSplineInterpolate(pts, 4, GK_KNOTS_CHORD, nullptr, GK_END_ESTIMATED, nullptr, GK_END_ESTIMATED,
-                                  ctrl.data(), knots.data()));
+  ASSERT_TRUE(GkSplineInterpolate(pts, 4, GK_KNOTS_CHORD, nullptr, GK_END_ESTIMATED, nullptr,
+                                  GK_END_ESTIMATED, ctrl.data(), knots.data()));
   const double expected[] = {0, 0, 0, 0, 1, 1, 1, 1};
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(knots[i], expected[i], 1e-15);
   for (int i = 0; i < 4; ++i) EXPECT_PT_NEAR(ctrl[i], i, 2 * i, 1e-14);
@@ -215,8 +216,8 @@ TEST_F(Interpolation, CollinearPointsStayOnTheirLine) {
   for (int mode : {GK_KNOTS_CENTRIPETAL, GK_KNOTS_CHORD}) {
     std::vector<GkPoint> ctrl(5);
     std::vector<double> knots(9);
-    ASSERT_TRUE(GkSplineInterpolate(pts, 5, mode, nullptr, GK_END_ESTIMATED, nullptr, GK_END_ESTIMATED, ctrl.data(),
-                                    knots.data()));
+    ASSERT_TRUE(GkSplineInterpolate(pts, 5, mode, nullptr, GK_END_ESTIMATED, nullptr, GK_END_ESTIMATED,
+                                    ctrl.data(), knots.data()));
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(knots[i], kClamped[i], 1e-15) << mode;
     for (const GkPoint& c : ctrl) EXPECT_NEAR(c.x, c.y, 1e-14);
     double v[2];
@@ -234,8 +235,8 @@ TEST_F(Interpolation, PassesThroughThePointsWithTheGivenEndDerivatives) {
   for (int mode : {GK_KNOTS_CENTRIPETAL, GK_KNOTS_UNIFORM, GK_KNOTS_CLAMPED, GK_KNOTS_CHORD}) {
     std::vector<GkPoint> ctrl(7);
     std::vector<double> knots(11);
-    ASSERT_TRUE(
-        GkSplineInterpolate(pts, 7, mode, &t0, GK_END_DERIVATIVE, &t1, GK_END_DERIVATIVE, ctrl.data(), knots.data()))
+    ASSERT_TRUE(GkSplineInterpolate(pts, 7, mode, &t0, GK_END_DERIVATIVE, &t1, GK_END_DERIVATIVE, ctrl.data(),
+                                    knots.data()))
         << mode;
     EXPECT_NEAR(knots[3], 0.0, 1e-14);
     EXPECT_NEAR(knots[7], 4.0, 1e-14);
@@ -255,16 +256,18 @@ TEST_F(Interpolation, EndDirectionPerpendicularToTheChordGivesAZeroDerivative) {
   const GkPoint up = {0, 5};
   std::vector<GkPoint> ctrl(5);
   std::vector<double> knots(9);
-  ASSERT_TRUE(GkSplineInterpolate(pts, 5, GK_KNOTS_CHORD, &up, GK_END_DIRECTION, nullptr, GK_END_ESTIMATED, ctrl.data(),
-                                  knots.data()));
+  ASSERT_TRUE(GkSplineInterpolate(pts, 5, GK_KNOTS_CHORD, &up, GK_END_DIRECTION, nullptr, GK_END_ESTIMATED,
+                                  ctrl.data(), knots.data()));
   double v[4];
   Eval(ctrl, knots, 0.0, 1, v);
   EXPECT_NEAR(v[2], 0.0, 1e-14);
   EXPECT_NEAR(v[3], 0.0, 1e-14);
   // Failures: coincident points, an unknown end mode, a null direction.
   const GkPoint dup[] = {{0, 0}, {0, 0}, {1, 1}};
-  EXPECT_FALSE(GkSplineInterpolate(dup, 5, GK_KNOTS_CHORD, nullptr, 0, nullptr, 0, ctrl.data(), knots.data()));
-  EXPECT_FALSE(GkSplineInterpolate(pts, 5, GK_KNOTS_CHORD, nullptr, 7, nullptr, 0, ctrl.data(), knots.data()));
+  EXPECT_FALSE(
+      GkSplineInterpolate(dup, 5, GK_KNOTS_CHORD, nullptr, 0, nullptr, 0, ctrl.data(), knots.data()));
+  EXPECT_FALSE(
+      GkSplineInterpolate(pts, 5, GK_KNOTS_CHORD, nullptr, 7, nullptr, 0, ctrl.data(), knots.data()));
   const GkPoint zero = {0, 0};
   EXPECT_FALSE(GkSplineInterpolate(pts, 5, GK_KNOTS_CHORD, &zero, GK_END_DIRECTION, nullptr, 0, ctrl.data(),
                                    knots.data()));
@@ -272,7 +275,8 @@ TEST_F(Interpolation, EndDirectionPerpendicularToTheChordGivesAZeroDerivative) {
 }
 
 TEST_F(Interpolation, ClosedCurveJoinsWithEqualDerivatives) {
-  const std::vector<std::vector<GkPoint>> sets = {{{0, 0}, {4, 0}, {2, 3}}, {{0, 0}, {4, 1}, {5, 4}, {1, 5}, {-2, 2}}};
+  const std::vector<std::vector<GkPoint>> sets = {{{0, 0}, {4, 0}, {2, 3}},
+                                                  {{0, 0}, {4, 1}, {5, 4}, {1, 5}, {-2, 2}}};
   for (const auto& pts : sets) {
     const int n = static_cast<int>(pts.size()), N = n + 3;
     for (int mode : {GK_KNOTS_CENTRIPETAL, GK_KNOTS_UNIFORM, GK_KNOTS_CLAMPED, GK_KNOTS_CHORD}) {

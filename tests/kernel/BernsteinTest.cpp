@@ -59,7 +59,11 @@ TEST_F(Bernstein, RootCases) {
       {"linear", {-1, 1}, {0.5}, {1}, 1e-15},
       {"double root in closed form", {1, -1, 1}, {0.5}, {2}, 1e-12},
       {"double root at 0", {0, 0, 1, 2}, {0.0}, {2}, 0},
-      {"two symmetric roots", {1, -1, -1, 1}, {0.5 - std::sqrt(3.0) / 6, 0.5 + std::sqrt(3.0) / 6}, {1, 1}, 1e-12},
+      {"two symmetric roots",
+       {1, -1, -1, 1},
+       {0.5 - std::sqrt(3.0) / 6, 0.5 + std::sqrt(3.0) / 6},
+       {1, 1},
+       1e-12},
       {"double root inside", {0.25, -1.0 / 12, -1.0 / 12, 0.25}, {0.5}, {2}, 1e-6},
       {"three simple roots", FromRoots({0.1, 0.35, 0.8}, 5.0), {0.1, 0.35, 0.8}, {1, 1, 1}, 1e-12},
       {"root at 1 of multiplicity 3", FromRoots({1, 1, 1, 0.25}, 1.0), {0.25, 1.0}, {1, 3}, 1e-12},
@@ -78,7 +82,8 @@ TEST_F(Bernstein, RootCases) {
 }
 
 TEST_F(Bernstein, VanishingPolynomialIsOneInterval) {
-  for (const std::vector<double>& c : {std::vector<double>{0, 1e-13, -1e-13, 0, 0}, std::vector<double>{0, 0}}) {
+  for (const std::vector<double>& c :
+       {std::vector<double>{0, 1e-13, -1e-13, 0, 0}, std::vector<double>{0, 0}}) {
     int count;
     const std::vector<GkRootRec> r = Roots(c, &count);
     ASSERT_EQ(r.size(), 1u);

@@ -1,4 +1,5 @@
-// Bezier pieces: de Casteljau evaluation and subdivision, end points and directions, offsets, Bernstein products.
+// Bezier pieces: de Casteljau evaluation and subdivision, end points and directions, offsets, Bernstein
+// products.
 #include <cmath>
 #include <vector>
 
@@ -9,9 +10,7 @@ namespace {
 
 using Pieces = KernelTest;
 
-const double* D(const GkWeightedPoint* p) {
-  return reinterpret_cast<const double*>(p);
-}
+const double* D(const GkWeightedPoint* p) { return reinterpret_cast<const double*>(p); }
 
 TEST_F(Pieces, SplitOfTheQuadraticAtAHalf) {
   const double ctrl[] = {0, 0, 1, 2, 2, 0};

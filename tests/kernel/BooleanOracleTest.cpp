@@ -37,9 +37,7 @@ constexpr Placement kPlacements[] = {
     {"reversed winding", 1, 0, 0, true},
 };
 
-GkPoint Place(const Placement& pl, GkPoint p) {
-  return {pl.sx * p.x + pl.dx, p.y + pl.dy};
-}
+GkPoint Place(const Placement& pl, GkPoint p) { return {pl.sx * p.x + pl.dx, p.y + pl.dy}; }
 
 // The first region of the list, which is freed with the rest.
 GkRegion* TakeFirst(GkList* regions) {
@@ -121,18 +119,20 @@ class Geos {
   }
 
   // Area, polygon count and hole count of the polygon a minus the union of the others.
-  void Difference(const Polygon& a, const std::vector<Polygon>& others, double* area, int* polygons, int* holes) {
+  void Difference(const Polygon& a, const std::vector<Polygon>& others, double* area, int* polygons,
+                  int* holes) {
     std::vector<GEOSGeometry*> parts;
     for (const Polygon& o : others) parts.push_back(Make(o));
-    GEOSGeometry* all =
-        GEOSGeom_createCollection_r(m_ctx, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
+    GEOSGeometry* all = GEOSGeom_createCollection_r(m_ctx, GEOS_MULTIPOLYGON, parts.data(),
+                                                    static_cast<unsigned>(parts.size()));
     GEOSGeometry* united = GEOSUnaryUnion_r(m_ctx, all);
     GEOSGeometry* ga = Make(a);
     GEOSGeometry* diff = GEOSDifference_r(m_ctx, ga, united);
     GEOSArea_r(m_ctx, diff, area);
     *polygons = GEOSGetNumGeometries_r(m_ctx, diff);
     *holes = 0;
-    for (int i = 0; i < *polygons; ++i) *holes += GEOSGetNumInteriorRings_r(m_ctx, GEOSGetGeometryN_r(m_ctx, diff, i));
+    for (int i = 0; i < *polygons; ++i)
+      *holes += GEOSGetNumInteriorRings_r(m_ctx, GEOSGetGeometryN_r(m_ctx, diff, i));
     for (GEOSGeometry* g : {all, united, ga, diff}) GEOSGeom_destroy_r(m_ctx, g);
   }
 
@@ -217,7 +217,8 @@ TEST_F(BooleanOracle, PolygonsMatchGeosInEveryPlacement) {
     const Areas want = geos.Of(pair.a, pair.b);
     for (const Placement& pl : kPlacements) {
       SCOPED_TRACE(pair.name + ", " + pl.name);
-      const Areas got = KernelAreas([&] { return KernelPolygon(pair.a, pl); }, [&] { return KernelPolygon(pair.b, pl); });
+      const Areas got =
+          KernelAreas([&] { return KernelPolygon(pair.a, pl); }, [&] { return KernelPolygon(pair.b, pl); });
       ExpectArea("difference", got.minus, want.minus, want.plus);
       ExpectArea("union", got.plus, want.plus, want.plus);
     }
@@ -227,18 +228,18 @@ TEST_F(BooleanOracle, PolygonsMatchGeosInEveryPlacement) {
 TEST_F(BooleanOracle, StarPairKeepsItsDifference) {
   // A tip of b ends 4e-3 from a's crossing with it: the piece between them is shorter than the kernel
   // tolerance but part of the boundary.
-  const Polygon a = {{-3.3762058660133132, 9.4128228470686359}, {-4.70749397738913, 3.2073867254273627},
+  const Polygon a = {{-3.3762058660133132, 9.4128228470686359},   {-4.70749397738913, 3.2073867254273627},
                      {-9.9954314945430252, -0.30224036444089775}, {-4.5051016854272232, -3.4859558169264537},
-                     {-2.8013105298354373, -9.5996176650652654}, {1.923188013020668, -5.3618259035683176},
-                     {8.2641263740617497, -5.6306496315733412}, {5.6936972442303722, 0.17216516676161672},
-                     {7.9088215163300273, 6.1196848140108671}, {1.5957104055653135, 5.4682298283057902}};
-  const Polygon b = {{1.3379039004939575, -11.794677502743834}, {0.15457479554540754, -6.8851904291053181},
-                     {3.9077147478868639, -3.5062450914325707}, {-0.66847043823161112, -1.3703939170311705},
+                     {-2.8013105298354373, -9.5996176650652654},  {1.923188013020668, -5.3618259035683176},
+                     {8.2641263740617497, -5.6306496315733412},   {5.6936972442303722, 0.17216516676161672},
+                     {7.9088215163300273, 6.1196848140108671},    {1.5957104055653135, 5.4682298283057902}};
+  const Polygon b = {{1.3379039004939575, -11.794677502743834},  {0.15457479554540754, -6.8851904291053181},
+                     {3.9077147478868639, -3.5062450914325707},  {-0.66847043823161112, -1.3703939170311705},
                      {-0.97019179552926182, 3.6706670148950131}, {-5.4932722805044705, 1.4245427923110414},
-                     {-9.6226526114020388, 4.3316976178472171}, {-10.686656536020163, -0.6050246495321483},
+                     {-9.6226526114020388, 4.3316976178472171},  {-10.686656536020163, -0.6050246495321483},
                      {-15.534188227343877, -2.0209228091659099}, {-12.337898934642805, -5.9307905632218576},
                      {-14.253291751199939, -10.603541514762433}, {-9.2035802710030481, -10.542344589923458},
-                     {-6.7445043550330324, -14.95327156011218}, {-3.6439064272706312, -10.967092488971794}};
+                     {-6.7445043550330324, -14.95327156011218},  {-3.6439064272706312, -10.967092488971794}};
   Geos geos;
   const Areas want = geos.Of(a, b);
   EXPECT_NEAR(want.minus, 96.409877, 1e-6);
@@ -256,7 +257,8 @@ TEST_F(BooleanOracle, RandomStarsLoseNoRegion) {
   Geos geos;
   std::mt19937 rng(1);
   for (int i = 0; i < 300; ++i) {
-    const Polygon a = Star({0, 0}, 5 + static_cast<int>(rng() % 6), Uniform(rng, 3, 8), Uniform(rng, 0, 6.28));
+    const Polygon a =
+        Star({0, 0}, 5 + static_cast<int>(rng() % 6), Uniform(rng, 3, 8), Uniform(rng, 0, 6.28));
     const GkPoint c{Uniform(rng, -8, 8), Uniform(rng, -8, 8)};
     const Polygon b = Star(c, 5 + static_cast<int>(rng() % 6), Uniform(rng, 3, 8), Uniform(rng, 0, 6.28));
     const Areas want = geos.Of(a, b);
@@ -269,14 +271,15 @@ TEST_F(BooleanOracle, RandomStarsLoseNoRegion) {
 
 TEST_F(BooleanOracle, PlateMinusManySquaresInOneStep) {
   // A grid of squares: disjoint ones become islands, overlapping pairs one island, touching ones one island
-  // with a shared side, squares over the plate's side bite into it, and a row through the plate cuts it apart.
+  // with a shared side, squares over the plate's side bite into it, and a row through the plate cuts it
+  // apart.
   std::vector<Polygon> squares;
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 6; ++c) squares.push_back(Rect(3 + 15 * c, 3 + 15 * r, 6, 6));
-  for (int c = 0; c < 6; ++c) squares.push_back(Rect(7 + 15 * c, 7, 6, 6));    // overlapping the first row
-  for (int c = 0; c < 6; ++c) squares.push_back(Rect(9 + 15 * c, 33, 6, 6));   // touching the third row
-  for (int r = 0; r < 6; ++r) squares.push_back(Rect(97, 3 + 15 * r, 6, 6));   // over the right side
-  squares.push_back(Rect(-5, 55, 110, 2));                                     // through the plate
+  for (int c = 0; c < 6; ++c) squares.push_back(Rect(7 + 15 * c, 7, 6, 6));   // overlapping the first row
+  for (int c = 0; c < 6; ++c) squares.push_back(Rect(9 + 15 * c, 33, 6, 6));  // touching the third row
+  for (int r = 0; r < 6; ++r) squares.push_back(Rect(97, 3 + 15 * r, 6, 6));  // over the right side
+  squares.push_back(Rect(-5, 55, 110, 2));                                    // through the plate
   const Polygon plate = Rect(0, 0, 100, 100);
   double area = 0;
   int polygons = 0, holes = 0;
@@ -293,7 +296,8 @@ TEST_F(BooleanOracle, PlateMinusManySquaresInOneStep) {
     EXPECT_NEAR(GkRegionListArea(out.get()), area, 1e-9 * area);
     EXPECT_EQ(static_cast<int>(out->count), polygons);
     int islands = 0;
-    for (GkListNode* n = out->head; n; n = n->next) islands += static_cast<GkRegion*>(n->data)->profiles->count - 1;
+    for (GkListNode* n = out->head; n; n = n->next)
+      islands += static_cast<GkRegion*>(n->data)->profiles->count - 1;
     EXPECT_EQ(islands, holes);
   }
 }
@@ -360,8 +364,11 @@ TEST_F(BooleanOracle, TangentDiscsKeepBothAreas) {
   for (const Case& c : cases)
     for (const Placement& pl : kPlacements) {
       SCOPED_TRACE(std::string(c.name) + ", " + pl.name);
-      const Areas got = KernelAreas([&] { return KernelDisc({0, 0}, 1, pl); },
-                                    [&] { return KernelDisc(c.b, c.radius, pl); });
+      const Areas got = KernelAreas(
+          [&] {
+            return KernelDisc({0, 0}, 1, pl);
+          },
+          [&] { return KernelDisc(c.b, c.radius, pl); });
       ExpectArea("difference", got.minus, c.minus, c.plus);
       ExpectArea("union", got.plus, c.plus, c.plus);
     }

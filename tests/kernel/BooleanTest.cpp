@@ -165,8 +165,9 @@ TEST_P(Booleans, EllipseAsASplineAgainstItsAnalyticArea) {
   struct Case {
     Rect cut;
     double area;
-  } cases[] = {
-      {{-1, -1, 2, 2}, 6 * std::numbers::pi - 4}, {{0, -5, 10, 10}, 3 * std::numbers::pi}, {{-10, -10, 20, 20}, 0}};
+  } cases[] = {{{-1, -1, 2, 2}, 6 * std::numbers::pi - 4},
+               {{0, -5, 10, 10}, 3 * std::numbers::pi},
+               {{-10, -10, 20, 20}, 0}};
   for (const Case& c : cases) {
     const GkPoint o = {0, 0};
     GkProfile* p = GkProfileNew(nullptr, nullptr);

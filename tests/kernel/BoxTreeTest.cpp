@@ -106,10 +106,13 @@ TEST_F(BoxTree, NearestReachSeesEveryRivalAndStopsEarly) {
     GkNearestReach reach;
     reach.margin = 0.75;
     std::vector<int32_t> seen;
-    const double got = GkBoxTreeNearestReach(&tree, &p, [&](int32_t i) {
-      seen.push_back(i);
-      return far(i);
-    }, reach);
+    const double got = GkBoxTreeNearestReach(
+        &tree, &p,
+        [&](int32_t i) {
+          seen.push_back(i);
+          return far(i);
+        },
+        reach);
     EXPECT_EQ(got, best);
     std::sort(seen.begin(), seen.end());
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -246,7 +249,8 @@ TEST_F(BoxTree, IndexedOffsetCurveTestIsTheWholeProfileOne) {
       for (const double d : {0.3, -0.3, 1.0})
         for (const GkPoint& q : points) {
           const bool plain = GkOnOffsetCurve(profile.get(), d, collector.get(), &q, nullptr);
-          ASSERT_EQ(GkOnOffsetCurve(profile.get(), d, collector.get(), &q, &index), plain) << q.x << " " << q.y;
+          ASSERT_EQ(GkOnOffsetCurve(profile.get(), d, collector.get(), &q, &index), plain)
+              << q.x << " " << q.y;
           (plain ? on : off)++;
         }
     }

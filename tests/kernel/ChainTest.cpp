@@ -136,7 +136,8 @@ TEST_F(Chaining, GapSnappingFarAboveTheToleranceKeepsShortSides) {
     v[static_cast<size_t>(i)] = {10 * std::cos(a), 10 * std::sin(a)};
   }
   GkProfile* p = GkProfileNew(nullptr, nullptr);
-  for (size_t i = 0; i < v.size(); ++i) GkProfileAddEdge(p, GkLineNew(&v[i], &v[(i + 1) % v.size()]), 1, 0, true);
+  for (size_t i = 0; i < v.size(); ++i)
+    GkProfileAddEdge(p, GkLineNew(&v[i], &v[(i + 1) % v.size()]), 1, 0, true);
   const GkProfileOwner owned(p);
   EXPECT_LT(GkProfileSnapGapsTidy(p, 1.0, g_dGkTolerance), 1e-12);
   ASSERT_EQ(p->elems->count, static_cast<uint32_t>(n));
@@ -155,8 +156,8 @@ TEST_F(Chaining, GapSnappingFarAboveTheToleranceKeepsShortSides) {
 TEST_F(Chaining, GapSnappingLeavesEndsThatMeetWhereTheyAre) {
   SetPrecision(1e-9, 10.0);
   struct Case {
-    double gap;          // the third side starts this far right of the second side's end
-    double largestGap;   // GkProfileSnapGaps's answer
+    double gap;         // the third side starts this far right of the second side's end
+    double largestGap;  // GkProfileSnapGaps's answer
   };
   const Case cases[] = {{0.0, 0.0}, {1e-7, 1e-7}};
   for (const Case& c : cases) {
@@ -274,15 +275,15 @@ TEST_F(Nesting, OffsetResultsDropStrayHolesAndEmptyRegions) {
     Square s;
     bool ccw;
   } items[] = {
-      {{0, 0, 10}, false},    // a stray hole reaching farthest right...
-      {{2, 2, 2}, true},      // ...and what lies inside it
-      {{-20, 0, 4}, true},    // an outer profile with its island
-      {{-19, 1, 2}, false},
-      {{-40, 0, 2}, true},    // an island that cancels its outer profile
+      {{0, 0, 10}, false},                        // a stray hole reaching farthest right...
+      {{2, 2, 2}, true},                          // ...and what lies inside it
+      {{-20, 0, 4}, true},                        // an outer profile with its island
+      {{-19, 1, 2}, false}, {{-40, 0, 2}, true},  // an island that cancels its outer profile
       {{-40, 0, 2}, false},
   };
   GkList* profiles = GkListNew();
-  for (const Item& it : items) GkListAppend(profiles, RectProfile(it.s.x, it.s.y, it.s.size, it.s.size, it.ccw));
+  for (const Item& it : items)
+    GkListAppend(profiles, RectProfile(it.s.x, it.s.y, it.s.size, it.s.size, it.ccw));
   const GkRegionListOwner out(GkNestOffsetResults(profiles, nullptr));
   ASSERT_EQ(out->count, 1u);
   const GkRegion* r = static_cast<GkRegion*>(out->head->data);

@@ -22,7 +22,8 @@ inline GkList* RectEdges(double x, double y, double w, double h, GkList* list = 
 inline GkProfile* RectProfile(double x, double y, double w, double h, bool ccw = true) {
   GkList* edges = RectEdges(x, y, w, h);
   GkProfile* p = GkProfileNew(nullptr, nullptr);
-  for (GkListNode* n = edges->head; n; n = n->next) GkProfileAddEdge(p, static_cast<GkEdge*>(n->data), 1, 0, true);
+  for (GkListNode* n = edges->head; n; n = n->next)
+    GkProfileAddEdge(p, static_cast<GkEdge*>(n->data), 1, 0, true);
   GkListDelete(edges);
   if (!ccw) GkProfileReverse(p);
   return p;

@@ -148,7 +148,9 @@ TEST_F(DxfCorpus, BinaryFilesOfBothCodeWidths) {
     const char* path;
     int codeWidth;
     bool header;
-  } cases[] = {{"ezdxf/bin_dxf_r12.dxf", 1, true}, {"ezdxf/bin_dxf_r14.dxf", 2, true}, {"ixmilia/diamond-bin.dxf", 1, false}};
+  } cases[] = {{"ezdxf/bin_dxf_r12.dxf", 1, true},
+               {"ezdxf/bin_dxf_r14.dxf", 2, true},
+               {"ixmilia/diamond-bin.dxf", 1, false}};
   for (const Case& c : cases) {
     DxfStream* s = DxfStreamOpen(testsupport::DataPath(std::string("dxf/") + c.path).c_str(), DXF_READ);
     ASSERT_NE(s, nullptr);

@@ -57,7 +57,8 @@ class DxfGroups : public KernelTest {
 TEST_F(DxfGroups, AsciiCodeLines) {
   DxfStream* s = Open("  0\nA\n 10\n1\n100\nB\n\t 62 \r\n7\n+5\nC\n");
   std::vector<int32_t> codes;
-  for (int32_t c; (c = DxfStreamReadGroupCode(s)) != DXF_NO_GROUP; DxfStreamSkipValue(s, c)) codes.push_back(c);
+  for (int32_t c; (c = DxfStreamReadGroupCode(s)) != DXF_NO_GROUP; DxfStreamSkipValue(s, c))
+    codes.push_back(c);
   EXPECT_EQ(codes, (std::vector<int32_t>{0, 10, 100, 62, 5}));
   // Lines that are not codes are errors, not groups 0.
   for (const char* bad : {"ten\n", "-5\n", "70000\n", "\n", "1 0\n", ""}) {
@@ -142,7 +143,8 @@ TEST_F(DxfGroups, TemplateSlotsFillInAnyOrder) {
 }
 
 TEST_F(DxfGroups, RepeatableCodesFillTheirSlotsInTurn) {
-  const int32_t tmpl[] = {DXF_TPL_REPEATABLE, 1, 1040, 40, 1040, 1040, 1040, 1040, 1040, 1040, 1040, 1040, DXF_TPL_END};
+  const int32_t tmpl[] = {DXF_TPL_REPEATABLE, 1, 1040, 40, 1040, 1040, 1040, 1040, 1040, 1040, 1040, 1040,
+                          DXF_TPL_END};
   std::string text;
   for (int i = 1; i <= 9; ++i) text += "1040\n" + std::to_string(i) + "\n";
   text += " 40\n0.5\n 40\n0.25\n  0\nX\n";
@@ -205,7 +207,11 @@ TEST_F(DxfGroups, ValuesAreCheckedAndBounded) {
   struct Bad {
     std::string bytes;
   } bad[] = {
-      {" 40\nnan\n"}, {" 40\n\n"}, {" 40\n1e999\n"}, {" 40\n2.5x\n"}, {" 40\n"},
+      {" 40\nnan\n"},
+      {" 40\n\n"},
+      {" 40\n1e999\n"},
+      {" 40\n2.5x\n"},
+      {" 40\n"},
       {dxftest::kSentinel + std::string("\x28\0\0\0\0\0\0\xf8\x7f", 9)},  // binary NaN
       {dxftest::kSentinel + std::string("\x28\0\0", 3)},                  // binary real cut short
       {dxftest::kSentinel + std::string("\x08LAYER", 6)},                 // binary string without NUL
@@ -220,8 +226,9 @@ TEST_F(DxfGroups, ValuesAreCheckedAndBounded) {
 TEST_F(DxfGroups, CodesOfOtherClassesAreSkippedWithTheirWidth) {
   const int32_t* line = DxfEntityTemplate(DXF_LINE, 11);
   // Subclass markers, handles, lineweights, 32-bit and 64-bit integers, booleans, binary chunks, reals.
-  const std::string text = "  0\nLINE\n100\nAcDbEntity\n300\ntext\n330\n1F\n370\n-1\n 90\n7\n160\n8\n290\n1\n310\n\n"
-                           "1004\n\n 11\n4\n210\n0\n  0\nX\n";
+  const std::string text =
+      "  0\nLINE\n100\nAcDbEntity\n300\ntext\n330\n1F\n370\n-1\n 90\n7\n160\n8\n290\n1\n310\n\n"
+      "1004\n\n 11\n4\n210\n0\n  0\nX\n";
   std::string wide = dxftest::kSentinel;
   auto code = [&](int c) { dxftest::PutLE(wide, c, 2); };
   code(0), wide += std::string("LINE\0", 5);
@@ -292,7 +299,8 @@ TEST_F(DxfGroups, ValueBlocksAndTheirDefaults) {
 }
 
 TEST_F(DxfGroups, FindGroupAndPair) {
-  const std::string text = "  0\nSECTION\n  2\nTABLES\n  0\nSECTION\n 70\n2\n  2\nENTITIES\n  0\nLINE\n  0\nEOF\n  0\nTAIL\n";
+  const std::string text =
+      "  0\nSECTION\n  2\nTABLES\n  0\nSECTION\n 70\n2\n  2\nENTITIES\n  0\nLINE\n  0\nEOF\n  0\nTAIL\n";
   for (int width : {0, 1, 2}) {
     SCOPED_TRACE(width);
     DxfStream* s = Open(width ? ToBinary(text, width) : text);

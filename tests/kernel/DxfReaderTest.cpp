@@ -27,7 +27,8 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 
 std::vector<GkEdge*> Edges(const GkList* list) {
   std::vector<GkEdge*> out;
-  for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n)) out.push_back(static_cast<GkEdge*>(GkListData(n)));
+  for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n))
+    out.push_back(static_cast<GkEdge*>(GkListData(n)));
   return out;
 }
 
@@ -236,8 +237,8 @@ TEST_F(DxfReader, NamedBlocksAreFoundByExactName) {
     EXPECT_EQ(e[0]->kind, GK_EDGE_LINE);
     EXPECT_EQ(e[1]->kind, GK_EDGE_ARC);
     // Names longer than 31 characters are kept whole.
-    const GkEdgeListOwner other(
-        DxfReadFileEntities(path.c_str(), "A block name longer than thirty-one characters", nullptr, nullptr));
+    const GkEdgeListOwner other(DxfReadFileEntities(
+        path.c_str(), "A block name longer than thirty-one characters", nullptr, nullptr));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->count, 1u);
     EXPECT_EQ(DxfReadFileEntities(path.c_str(), "marker", nullptr, nullptr), nullptr);
@@ -328,16 +329,21 @@ TEST_F(DxfReader, MissingFilesAndSectionsGiveNullAndCloseTheFile) {
 TEST_F(DxfReader, EveryEntitiesSectionIsRead) {
   const std::string line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n";
   const std::string entities = "  0\nSECTION\n  2\nENTITIES\n";
-  const std::string blocks = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n" + line + "  0\nENDBLK\n  0\nENDSEC\n";
+  const std::string blocks =
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n" + line + "  0\nENDBLK\n  0\nENDSEC\n";
   struct Case {
     const char* name;
     std::string text;
     unsigned edges;
   } cases[] = {
-      {"an empty one first", entities + "  0\nENDSEC\n" + entities + line + line + "  0\nENDSEC\n  0\nEOF\n", 2},
-      {"blocks between", entities + line + "  0\nENDSEC\n" + blocks + entities + line + "  0\nENDSEC\n  0\nEOF\n", 2},
-      {"three", entities + line + "  0\nENDSEC\n" + entities + line + "  0\nENDSEC\n" + entities + line +
-                    "  0\nENDSEC\n  0\nEOF\n", 3},
+      {"an empty one first", entities + "  0\nENDSEC\n" + entities + line + line + "  0\nENDSEC\n  0\nEOF\n",
+       2},
+      {"blocks between",
+       entities + line + "  0\nENDSEC\n" + blocks + entities + line + "  0\nENDSEC\n  0\nEOF\n", 2},
+      {"three",
+       entities + line + "  0\nENDSEC\n" + entities + line + "  0\nENDSEC\n" + entities + line +
+           "  0\nENDSEC\n  0\nEOF\n",
+       3},
   };
   for (const Case& c : cases)
     for (const int width : {0, 1, 2}) {
@@ -380,7 +386,7 @@ TEST_F(DxfReader, ArcAnglesGiveCounterClockwiseSweeps) {
   struct Case {
     double a, b, start, sweep, end;
   } cases[] = {
-      {350, 10, 350, 20, 1},  {0, 360, 0, 360, 2},  {90, 0, 90, 270, 1},
+      {350, 10, 350, 20, 1},  {0, 360, 0, 360, 2}, {90, 0, 90, 270, 1},
       {-90, 90, 270, 180, 1}, {720, 30, 0, 30, 1},
   };
   for (const Case& c : cases) {
@@ -450,7 +456,8 @@ TEST_F(DxfReader, PolylinesWithoutVerticesOrFramesGiveNoEdge) {
   const std::string cases[] = {
       "  0\nPOLYLINE\n 66\n1\n  0\nSEQEND\n",
       // Cubic spline frame of three points: too few for order 4.
-      "  0\nPOLYLINE\n 75\n6\n  0\nVERTEX\n 70\n16\n  0\nVERTEX\n 70\n16\n  0\nVERTEX\n 70\n16\n  0\nSEQEND\n",
+      "  0\nPOLYLINE\n 75\n6\n  0\nVERTEX\n 70\n16\n  0\nVERTEX\n 70\n16\n  0\nVERTEX\n 70\n16\n  "
+      "0\nSEQEND\n",
       // Smooth surface type 8 gives no edge.
       "  0\nPOLYLINE\n 75\n8\n  0\nVERTEX\n 10\n1\n  0\nVERTEX\n 10\n2\n  0\nSEQEND\n",
   };
@@ -461,11 +468,12 @@ TEST_F(DxfReader, PolylinesWithoutVerticesOrFramesGiveNoEdge) {
     EXPECT_EQ(list->count, 0u) << c;
   }
   // A closed quadratic frame of four points is made periodic: 4 + 2 control points.
-  const std::string path = Write("closed.dxf", Section("  0\nPOLYLINE\n 70\n1\n 75\n5\n"
-                                                       "  0\nVERTEX\n 10\n0\n 20\n0\n 70\n16\n"
-                                                       "  0\nVERTEX\n 10\n1\n 20\n0\n 70\n16\n"
-                                                       "  0\nVERTEX\n 10\n1\n 20\n1\n 70\n16\n"
-                                                       "  0\nVERTEX\n 10\n0\n 20\n1\n 70\n16\n  0\nSEQEND\n"));
+  const std::string path =
+      Write("closed.dxf", Section("  0\nPOLYLINE\n 70\n1\n 75\n5\n"
+                                  "  0\nVERTEX\n 10\n0\n 20\n0\n 70\n16\n"
+                                  "  0\nVERTEX\n 10\n1\n 20\n0\n 70\n16\n"
+                                  "  0\nVERTEX\n 10\n1\n 20\n1\n 70\n16\n"
+                                  "  0\nVERTEX\n 10\n0\n 20\n1\n 70\n16\n  0\nSEQEND\n"));
   const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count, 1u);
@@ -553,26 +561,43 @@ TEST_F(DxfReader, DownwardExtrusionMirrorsTheObjectPlane) {
       {"arc up", kQuarterArc + kUp, GK_EDGE_ARC, {660.8, 20}, {650.8, 30}, {650.8, 20, 660.8, 30}},
       {"arc side", kQuarterArc + kSideways, GK_EDGE_ARC, {660.8, 20}, {650.8, 30}, {650.8, 20, 660.8, 30}},
       // 300 to 30 degrees across zero: 150 to 240 degrees in the world.
-      {"arc across zero", "  0\nARC\n 10\n0\n 20\n0\n 40\n2\n 50\n300\n 51\n30\n" + kDown, GK_EDGE_ARC,
-       {-r3, 1}, {-1, -r3}, {-2, -r3, -1, 1}},
-      {"circle down", "  0\nCIRCLE\n 10\n650.8\n 20\n20\n 40\n5\n" + kDown, GK_EDGE_ARC, {-645.8, 20},
-       {-645.8, 20}, {-655.8, 15, -645.8, 25}},
+      {"arc across zero",
+       "  0\nARC\n 10\n0\n 20\n0\n 40\n2\n 50\n300\n 51\n30\n" + kDown,
+       GK_EDGE_ARC,
+       {-r3, 1},
+       {-1, -r3},
+       {-2, -r3, -1, 1}},
+      {"circle down",
+       "  0\nCIRCLE\n 10\n650.8\n 20\n20\n 40\n5\n" + kDown,
+       GK_EDGE_ARC,
+       {-645.8, 20},
+       {-645.8, 20},
+       {-655.8, 15, -645.8, 25}},
       // A bulge of 1 from (0,0) to (4,0) passes (2,-2); mirrored it runs clockwise to (-4,0) through (-2,-2).
       {"2D polyline down",
        "  0\nPOLYLINE\n 66\n1\n" + kDown +
            "  0\nVERTEX\n 10\n0\n 20\n0\n 42\n1\n  0\nVERTEX\n 10\n4\n 20\n0\n  0\nSEQEND\n",
-       GK_EDGE_POLY, {0, 0}, {-4, 0}, {-4, -2, 0, 0}},
+       GK_EDGE_POLY,
+       {0, 0},
+       {-4, 0},
+       {-4, -2, 0, 0}},
       // A 3D polyline's vertices are world points.
       {"3D polyline down",
        "  0\nPOLYLINE\n 66\n1\n 70\n8\n" + kDown +
            "  0\nVERTEX\n 10\n1\n 20\n0\n 70\n32\n  0\nVERTEX\n 10\n4\n 20\n3\n 70\n32\n  0\nSEQEND\n",
-       GK_EDGE_POLY, {1, 0}, {4, 3}, {1, 0, 4, 3}},
+       GK_EDGE_POLY,
+       {1, 0},
+       {4, 3},
+       {1, 0, 4, 3}},
       // A quadratic spline frame: its control points are mirrored.
       {"spline frame down",
        "  0\nPOLYLINE\n 66\n1\n 70\n4\n 75\n5\n" + kDown +
            "  0\nVERTEX\n 10\n1\n 20\n0\n 70\n16\n  0\nVERTEX\n 10\n2\n 20\n2\n 70\n16\n"
            "  0\nVERTEX\n 10\n3\n 20\n0\n 70\n16\n  0\nSEQEND\n",
-       GK_EDGE_BSPLINE, {-1, 0}, {-3, 0}, {-3, 0, -1, 2}},
+       GK_EDGE_BSPLINE,
+       {-1, 0},
+       {-3, 0},
+       {-3, 0, -1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -628,12 +653,14 @@ TEST_F(DxfReader, MalformedEntitiesFailTheRead) {
     EXPECT_EQ(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr), nullptr) << c;
   }
   // A polyline ended by the section's end instead of SEQEND keeps its vertices and the section its end.
-  const std::string path = Write("noseq.dxf", Section("  0\nPOLYLINE\n  0\nVERTEX\n 10\n1\n  0\nVERTEX\n 10\n2\n"));
+  const std::string path =
+      Write("noseq.dxf", Section("  0\nPOLYLINE\n  0\nVERTEX\n 10\n1\n  0\nVERTEX\n 10\n2\n"));
   GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count, 1u);
   // A stray SEQEND (an INSERT flagged with attributes but without any) does not end the section.
-  const std::string stray = Write("stray.dxf", Section("  0\nINSERT\n 66\n1\n  2\nB\n  0\nSEQEND\n  0\nLINE\n 11\n1\n"));
+  const std::string stray =
+      Write("stray.dxf", Section("  0\nINSERT\n 66\n1\n  2\nB\n  0\nSEQEND\n  0\nLINE\n 11\n1\n"));
   list.reset(DxfReadFileEntities(stray.c_str(), nullptr, nullptr, nullptr));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count, 1u);

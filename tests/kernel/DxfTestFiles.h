@@ -15,9 +15,7 @@ namespace dxftest {
 
 inline const std::string kSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 
-inline bool InRange(int c, int lo, int hi) {
-  return c >= lo && c <= hi;
-}
+inline bool InRange(int c, int lo, int hi) { return c >= lo && c <= hi; }
 
 inline void PutLE(std::string& out, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));

@@ -21,8 +21,8 @@
 namespace {
 
 // A point check that carries a message.
-#define EXPECT_PT_AT(p, ex, ey, tol, msg) \
-  do {                                   \
+#define EXPECT_PT_AT(p, ex, ey, tol, msg)   \
+  do {                                      \
     EXPECT_NEAR((p).x, (ex), (tol)) << msg; \
     EXPECT_NEAR((p).y, (ey), (tol)) << msg; \
   } while (0)
@@ -87,10 +87,12 @@ TEST_F(EdgeEntry, EvaluationAgreesAcrossTheEntryPoints) {
       ASSERT_TRUE(GkEdgeEvalDir(s.edge.get(), &t2, &p, &dir)) << s.name;
       EXPECT_PT_AT(p, d[0].x, d[0].y, 1e-9, s.name);
       // Spline directions are the derivative times W^2: parallel to it, the same way.
-      EXPECT_NEAR(GkVecCross(&dir, &d[1]), 0.0, 1e-9 * (1 + GkVecLength(&d[1]) * GkVecLength(&dir))) << s.name;
+      EXPECT_NEAR(GkVecCross(&dir, &d[1]), 0.0, 1e-9 * (1 + GkVecLength(&d[1]) * GkVecLength(&dir)))
+          << s.name;
       EXPECT_GT(GkVecDot(&dir, &d[1]), 0.0) << s.name;
       if (s.edge->kind != GK_EDGE_RSPLINE) EXPECT_PT_AT(dir, d[1].x, d[1].y, 1e-9, s.name);
-      // The derivative is the one-sided difference quotient of the points (at a polyline vertex, that of the segment ending there).
+      // The derivative is the one-sided difference quotient of the points (at a polyline vertex, that of the
+      // segment ending there).
       const double h = t3.param - 1e-6 >= s.edge->start.param ? -1e-6 : 1e-6;
       GkEdgeRef a = t3, b = {t3.param + h, t3.span};
       GkPoint pa, pb;
@@ -340,7 +342,8 @@ TEST_F(EdgeEntry, TransformsMoveThePointsOfEveryKind) {
     const GkMatrix* m;
   } args = {centre, v, n, angle, f, mirrorLine, &m};
   const Op ops[] = {
-      {"translate", [](GkEdge* e, const void* a) { return GkEdgeTranslate(e, &static_cast<const Args*>(a)->v); },
+      {"translate",
+       [](GkEdge* e, const void* a) { return GkEdgeTranslate(e, &static_cast<const Args*>(a)->v); },
        [](const GkPoint* p, GkPoint* o, const void* a) {
          *o = {p->x + static_cast<const Args*>(a)->v.x, p->y + static_cast<const Args*>(a)->v.y};
        }},
@@ -362,13 +365,16 @@ TEST_F(EdgeEntry, TransformsMoveThePointsOfEveryKind) {
          const Args* x = static_cast<const Args*>(a);
          *o = {x->centre.x + x->f * (p->x - x->centre.x), x->centre.y + x->f * (p->y - x->centre.y)};
        }},
-      {"mirror2p", [](GkEdge* e, const void* a) { return GkEdgeMirror2P(e, static_cast<const Args*>(a)->line); },
+      {"mirror2p",
+       [](GkEdge* e, const void* a) { return GkEdgeMirror2P(e, static_cast<const Args*>(a)->line); },
        [](const GkPoint* p, GkPoint* o, const void* a) {
          const Args* x = static_cast<const Args*>(a);
          GkPointMirror(p, &x->line[0], &x->n, o);
        }},
       {"matrix", [](GkEdge* e, const void* a) { return GkEdgeTransform(e, static_cast<const Args*>(a)->m); },
-       [](const GkPoint* p, GkPoint* o, const void* a) { GkMatrixApply(p, static_cast<const Args*>(a)->m, o); }},
+       [](const GkPoint* p, GkPoint* o, const void* a) {
+         GkMatrixApply(p, static_cast<const Args*>(a)->m, o);
+       }},
   };
   for (const Op& op : ops) {
     for (Sample& s : EveryKind()) {
@@ -485,9 +491,7 @@ TEST_F(EdgeEntry, StraightPolylineStaysAPolylineUnderAnAffineMatrix) {
   const GkMatrix m = {{1, 1, 0, 0, 3, 0}};
   ASSERT_EQ(GkEdgeTransform(poly.get(), &m), poly.get());
   ASSERT_EQ(poly->kind, GK_EDGE_POLY);
-  const struct {
-    double t, x, y;
-  } cases[] = {{0, 0, 0}, {1, 4, 0}, {1.5, 5, 3}, {2, 6, 6}};
+  const struct { double t, x, y; } cases[] = {{0, 0, 0}, {1, 4, 0}, {1.5, 5, 3}, {2, 6, 6}};
   for (const auto& c : cases) {
     GkEdgeRef t = {c.t, 0};
     GkPoint p;
@@ -583,7 +587,8 @@ TEST_F(EdgeEntry, AKindTagWithoutARecordAnswersTheErrorCodes) {
        },
        "GkEdgeEval", "rec"},
       {"foot", [&](GkEdge* e) { return !GkEdgeParamOfPoint(e, &q, nullptr, nullptr); }, "GkEdgeEval", "rec"},
-      {"nearest", [&](GkEdge* e) { return !GkEdgeNearestPoint(e, &q, 1.0, nullptr, nullptr); }, "GkEdgeEval", "rec"},
+      {"nearest", [&](GkEdge* e) { return !GkEdgeNearestPoint(e, &q, 1.0, nullptr, nullptr); }, "GkEdgeEval",
+       "rec"},
       {"length", [](GkEdge* e) { return GkEdgeLength(e) == 0.0; }, "GkEdgeEval", "rec"},
       {"flattening",
        [](GkEdge* e) {
@@ -595,7 +600,8 @@ TEST_F(EdgeEntry, AKindTagWithoutARecordAnswersTheErrorCodes) {
        "GkEdgeEval", "rec"},
       {"translation", [&](GkEdge* e) { return GkEdgeTranslate(e, &v) == nullptr; }, "GkEdgeTransform", "rec"},
       {"matrix", [&](GkEdge* e) { return GkEdgeTransform(e, &m) == nullptr; }, "GkEdgeTransform", "rec"},
-      {"offset", [&](GkEdge* e) { return GkEdgeOffset(e, 1.0, offsets.get()) == 0 && offsets.get()->count == 0; },
+      {"offset",
+       [&](GkEdge* e) { return GkEdgeOffset(e, 1.0, offsets.get()) == 0 && offsets.get()->count == 0; },
        "GkEdgeOffset", "rec"},
       {"intersection",
        [&](GkEdge* e) { return GkEdgeIntersect(spline.get(), e, x.get()) == 0 && x.size() == 0; },

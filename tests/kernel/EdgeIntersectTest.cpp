@@ -52,18 +52,18 @@ TEST_F(EdgeIntersect, LinesCrossTouchAndOverlap) {
   GkEdgeOwner a = Line(0, 0, 2, 0);
   struct Case {
     double x0, y0, x1, y1;
-    int result;   // GkEdgeIntersect
-    int all;      // GkEdgeIntersectAll
+    int result;    // GkEdgeIntersect
+    int all;       // GkEdgeIntersectAll
     int32_t kind;  // of the first record
     double tA, tB;
   } cases[] = {
-      {1, -1, 1, 1, 1, 1, 1, 0.5, 0.5},          // crossing
-      {0, 1, 2, 1, 0, 0, 0, 0, 0},               // parallel
-      {1, 0, 3, 0, 2, -1, -2, 0.5, 0},           // collinear overlap
-      {2, 0, 4, 0, 1, -1, -1, 1, 0},             // collinear, end to end
-      {3, 0, 5, 0, 0, -1, 0, 0, 0},              // collinear apart (boxes apart)
-      {3, -1, 3, 1, 0, 1, 0, 0, 0},              // crossing of the infinite lines beyond a
-      {2, -1, 2, 1, 1, 1, 1, 1, 0.5},            // crossing at a's end
+      {1, -1, 1, 1, 1, 1, 1, 0.5, 0.5},  // crossing
+      {0, 1, 2, 1, 0, 0, 0, 0, 0},       // parallel
+      {1, 0, 3, 0, 2, -1, -2, 0.5, 0},   // collinear overlap
+      {2, 0, 4, 0, 1, -1, -1, 1, 0},     // collinear, end to end
+      {3, 0, 5, 0, 0, -1, 0, 0, 0},      // collinear apart (boxes apart)
+      {3, -1, 3, 1, 0, 1, 0, 0, 0},      // crossing of the infinite lines beyond a
+      {2, -1, 2, 1, 1, 1, 1, 1, 0.5},    // crossing at a's end
   };
   for (const Case& c : cases) {
     GkEdgeOwner b = Line(c.x0, c.y0, c.x1, c.y1);
@@ -166,9 +166,9 @@ TEST_F(EdgeIntersect, CrossingsNearAPolylineCornerStayApartBeyondTheTolerance) {
     double a;   // how far before the corner the line meets the first side
     int count;  // records expected
   } cases[] = {
-      {7 - 15 * 3 / 6.483, 2},               // the line (0,0)->(15,6.483): D = 0.064
-      {0.011 / std::sqrt(1 + s * s), 2},     // D = 0.011, just beyond the tolerance
-      {0.009 / std::sqrt(1 + s * s), 1},     // D = 0.009, one place within the tolerance
+      {7 - 15 * 3 / 6.483, 2},            // the line (0,0)->(15,6.483): D = 0.064
+      {0.011 / std::sqrt(1 + s * s), 2},  // D = 0.011, just beyond the tolerance
+      {0.009 / std::sqrt(1 + s * s), 1},  // D = 0.009, one place within the tolerance
   };
   for (const Case& c : cases) {
     const double x0 = 7 - c.a;

@@ -38,8 +38,19 @@ TEST_F(EdgePrep, JoinsMeetAtOnePoint) {
     bool expectAt;
     GkPoint at;
   } cases[] = {
-      {"perpendicular lines at their crossing", GkLineNew(&o, &x), 1, GkLineNew(&gap, &up), 1, true, {2.001, 0}},
-      {"collinear lines in the ratio of lengths", GkLineNew(&o, &x), 1, GkLineNew(&far, &gap), -1, true,
+      {"perpendicular lines at their crossing",
+       GkLineNew(&o, &x),
+       1,
+       GkLineNew(&gap, &up),
+       1,
+       true,
+       {2.001, 0}},
+      {"collinear lines in the ratio of lengths",
+       GkLineNew(&o, &x),
+       1,
+       GkLineNew(&far, &gap),
+       -1,
+       true,
        {4 * 2 / (2 + std::hypot(1.999, 0.001)), 0}},
       {"reversed first line", GkLineNew(&x, &o), -1, GkLineNew(&gap, &up), 1, true, {2.001, 0}},
       {"line then arc", GkLineNew(&o, &x), 1, GkArc3P(&gap, &arcMid, &arcEnd), 1, false, {0, 0}},
@@ -120,7 +131,8 @@ TEST_F(EdgePrep, ShortPieces) {
   EXPECT_FALSE(GkEdgeIsShort(longer.get(), limit));
   // A nearly full clockwise circle of small chord is not short: its sagitta is large.
   const GkPoint centre = {0, 1};
-  const GkEdgeOwner loop(GkArcFromAngles(&centre, 1.0, -std::numbers::pi / 2 + 0.05, 2 * std::numbers::pi - 0.1, -1));
+  const GkEdgeOwner loop(
+      GkArcFromAngles(&centre, 1.0, -std::numbers::pi / 2 + 0.05, 2 * std::numbers::pi - 0.1, -1));
   ASSERT_NE(loop, nullptr);
   EXPECT_FALSE(GkEdgeIsShort(loop.get(), limit));
   const GkEdgeOwner flat(GkArcFromAngles(&centre, 1000.0, -std::numbers::pi / 2, 1e-4, 1));

@@ -45,7 +45,8 @@ void WithinSeconds(double limit, const char* what, const std::function<void()>& 
 
 // A wavy cubic through five points scaled by s.
 GkEdge* Wavy(double s, double dy = 0) {
-  const GkPoint pts[] = {{0, dy}, {3 * s, 4 * s + dy}, {7 * s, 3 * s + dy}, {9 * s, -2 * s + dy}, {14 * s, dy}};
+  const GkPoint pts[] = {
+      {0, dy}, {3 * s, 4 * s + dy}, {7 * s, 3 * s + dy}, {9 * s, -2 * s + dy}, {14 * s, dy}};
   return GkSplineInterp(pts, 5);
 }
 
@@ -88,7 +89,8 @@ TEST_F(ExtremeInput, ALargeSplineInRangeIsMeasuredPromptly) {
   // Coordinates up to 1.4e11, inside the kernel's range: the walks end and give finite answers.
   const GkEdgeOwner e(Wavy(1e10));
   const GkEdgeOwner unit(Wavy(1));
-  WithinSeconds(kLimit, "length", [&] { EXPECT_NEAR(GkEdgeLength(e.get()) / GkEdgeLength(unit.get()), 1e10, 1e5); });
+  WithinSeconds(kLimit, "length",
+                [&] { EXPECT_NEAR(GkEdgeLength(e.get()) / GkEdgeLength(unit.get()), 1e10, 1e5); });
   WithinSeconds(kLimit, "flattening", [&] {
     static GkPoint pts[1 << 14];
     int count = 0;

@@ -1,4 +1,5 @@
-// Flattening of arc records, polylines, splines and Bezier pieces: chord counts, resumed walks, backward walks.
+// Flattening of arc records, polylines, splines and Bezier pieces: chord counts, resumed walks, backward
+// walks.
 #include <cmath>
 #include <functional>
 #include <vector>

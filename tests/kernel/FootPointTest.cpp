@@ -20,8 +20,8 @@ TEST_F(FootPoints, OnAndOffAStraightPiece) {
   } cases[] = {
       {{1, 1}, 0.0, true, 0.5, 1.0, {1, 0}},
       {{0.5, -2}, 0.0, true, 0.25, 2.0, {0.5, 0}},
-      {{3, 1}, 0.0, false, 0, 0, {0, 0}},     // nearest is the end, not perpendicular
-      {{-1, 0}, 0.0, false, 0, 0, {0, 0}},    // beyond the start on the line itself
+      {{3, 1}, 0.0, false, 0, 0, {0, 0}},        // nearest is the end, not perpendicular
+      {{-1, 0}, 0.0, false, 0, 0, {0, 0}},       // beyond the start on the line itself
       {{1, 1}, 0.5, true, 0.5, 1.5, {1, -0.5}},  // offset to the right: below the line
       {{1.5, -3}, 0.5, true, 0.75, 2.5, {1.5, -0.5}},
   };
@@ -87,9 +87,7 @@ TEST_F(FootPoints, PointLocationOnAPiece) {
   EXPECT_PT_NEAR(back, p.x, p.y, 1e-6);
 }
 
-void Speed(const GkPoint* d, double* out, void*) {
-  out[0] = std::hypot(d[1].x, d[1].y);
-}
+void Speed(const GkPoint* d, double* out, void*) { out[0] = std::hypot(d[1].x, d[1].y); }
 
 // Length and the first moment in x: two components that must both settle.
 void SpeedAndMoment(const GkPoint* d, double* out, void* calls) {

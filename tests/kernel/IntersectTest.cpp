@@ -189,7 +189,7 @@ TEST_F(Intersections, CirclesCrossTouchAndCoincide) {
     int n;
     int32_t kind;
   } cases[] = {{Circle(2, 0, 1), 1, 2}, {Circle(1.5, 0, 1), 2, 1}, {Circle(0, 0, 1), -1, 0},
-               {Circle(0, 0, 2), 0, 0},  {Circle(5, 0, 1), 0, 0},   {Circle(0.5, 0, 0.5), 1, 2}};
+               {Circle(0, 0, 2), 0, 0}, {Circle(5, 0, 1), 0, 0},   {Circle(0.5, 0, 0.5), 1, 2}};
   for (const Case& c : cases) {
     double tA[2], tB[2];
     GkPoint p[2];
@@ -253,9 +253,10 @@ TEST_F(Intersections, SegmentsCrossWithinTheMargin) {
     GkPoint q0, q1;
     bool cross;
   } cases[] = {{{1.001, -1}, {1.001, 1}, true}, {{1.1, -1}, {1.1, 1}, false}, {{0.5, -1}, {0.5, 1}, true},
-               {{0.5, 0}, {2, 0}, true},        {{2, 0}, {3, 0}, false},       {{0, 1}, {1, 1}, false},
+               {{0.5, 0}, {2, 0}, true},        {{2, 0}, {3, 0}, false},      {{0, 1}, {1, 1}, false},
                {{0.5, 0}, {0.5, 0}, true}};
-  for (const Case& c : cases) EXPECT_EQ(GkSegmentsCross(&p0, &p1, &c.q0, &c.q1), c.cross) << c.q0.x << "," << c.q0.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(GkSegmentsCross(&p0, &p1, &c.q0, &c.q1), c.cross) << c.q0.x << "," << c.q0.y;
 }
 
 }  // namespace

@@ -15,9 +15,7 @@ namespace {
 class Joints : public KernelTest {};
 class OffsetPieces : public KernelTest {};
 
-GkProfileElem* Elem(GkEdge* e, int dir = 1) {
-  return GkProfileElemNew(nullptr, e, dir);
-}
+GkProfileElem* Elem(GkEdge* e, int dir = 1) { return GkProfileElemNew(nullptr, e, dir); }
 
 GkProfileElem* LineElem(double x0, double y0, double x1, double y1) {
   const GkPoint a = {x0, y0}, b = {x1, y1};
@@ -35,8 +33,8 @@ std::vector<int> ClassifyAll(GkProfile* p) {
   std::vector<int> out;
   for (GkListNode* n = p->elems->head; n; n = n->next) {
     GkListNode* next = n->next ? n->next : p->elems->head;
-    out.push_back(GkJointClassify(static_cast<GkProfileElem*>(n->data), static_cast<GkProfileElem*>(next->data),
-                                  nullptr, nullptr));
+    out.push_back(GkJointClassify(static_cast<GkProfileElem*>(n->data),
+                                  static_cast<GkProfileElem*>(next->data), nullptr, nullptr));
   }
   return out;
 }
@@ -57,7 +55,7 @@ TEST_F(Joints, TurnsBySmallAnglesAndReversals) {
   struct Case {
     double degrees;  // turn to the left (negative: right)
     int expect;
-  } cases[] = {{0.0, GK_JOINT_TANGENT},    {0.009, GK_JOINT_TANGENT}, {-0.009, GK_JOINT_TANGENT},
+  } cases[] = {{0.0, GK_JOINT_TANGENT},    {0.009, GK_JOINT_TANGENT},  {-0.009, GK_JOINT_TANGENT},
                {0.011, GK_JOINT_CONVEX},   {-0.011, GK_JOINT_CONCAVE}, {90.0, GK_JOINT_CONVEX},
                {-135.0, GK_JOINT_CONCAVE}, {180.0, GK_JOINT_CONCAVE}};
   for (const Case& c : cases) {
@@ -120,9 +118,7 @@ TEST_F(Joints, CornerElementsAreTangentAndReversalSwapsConvexity) {
 }
 
 std::string g_trace;
-void Capture(const char* text) {
-  g_trace += text;
-}
+void Capture(const char* text) { g_trace += text; }
 
 TEST_F(Joints, TraceHookReceivesTheClassification) {
   GkProfileElem* a = LineElem(0, 0, 1, 0);
@@ -138,7 +134,8 @@ TEST_F(Joints, TraceHookReceivesTheClassification) {
             std::string::npos);
   EXPECT_NE(g_trace.find("ttan2: 0.000000000000000 1.000000000000000\n"), std::string::npos);
   EXPECT_NE(g_trace.find("s: 1.000000000000000 c: 0.000000000000000 zero: 0.000175\n"), std::string::npos);
-  EXPECT_NE(g_trace.find("k1: -99.000000000000000 k2: -99.000000000000000\nc1: -99 c2: -99\n"), std::string::npos);
+  EXPECT_NE(g_trace.find("k1: -99.000000000000000 k2: -99.000000000000000\nc1: -99 c2: -99\n"),
+            std::string::npos);
   EXPECT_NE(g_trace.find("convexity: Convex\nreason: Edges are clearly convex\n"), std::string::npos);
   EXPECT_STREQ(GkJointReasonText(5), "Edges are concave for reason 2");
   EXPECT_STREQ(GkJointReasonText(12), "Unknown reason");
@@ -157,7 +154,8 @@ GkList* Split(GkProfile* p, double d, const GkList* records = nullptr) {
 
 std::vector<uint32_t> Kinds(const GkProfile* p) {
   std::vector<uint32_t> k;
-  for (GkListNode* n = p->elems->head; n; n = n->next) k.push_back(static_cast<GkProfileElem*>(n->data)->edge->kind);
+  for (GkListNode* n = p->elems->head; n; n = n->next)
+    k.push_back(static_cast<GkProfileElem*>(n->data)->edge->kind);
   return k;
 }
 

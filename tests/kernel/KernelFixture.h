@@ -1,4 +1,5 @@
-// Shared fixture of the kernel tests: sets the precision and checks that every live count is back at its start.
+// Shared fixture of the kernel tests: sets the precision and checks that every live count is back at its
+// start.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ class KernelTest : public ::testing::Test {
  private:
   static constexpr int kPools = 6;
   static GkPool* Pool(int i) {
-    GkPool* const pools[kPools] = {&g_gkEdgePool,       &g_gkLineRecPool, &g_gkArcRecPool,
+    GkPool* const pools[kPools] = {&g_gkEdgePool,        &g_gkLineRecPool, &g_gkArcRecPool,
                                    &g_gkProfileElemPool, &g_gkListPool,    &g_gkListNodePool};
     return pools[i];
   }

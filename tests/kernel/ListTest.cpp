@@ -1,6 +1,6 @@
 // Kernel lists, list utilities and the counted pools.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -17,7 +17,8 @@ class Lists : public KernelTest {
   // The data of the list in order, read forward and checked backward.
   std::vector<int*> Items(const GkList* list) {
     std::vector<int*> out;
-    for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n)) out.push_back(static_cast<int*>(GkListData(n)));
+    for (GkListNode* n = GkListFirst(list); n; n = GkListNext(n))
+      out.push_back(static_cast<int*>(GkListData(n)));
     std::vector<int*> back;
     for (GkListNode* n = list->tail; n; n = n->prev) back.insert(back.begin(), static_cast<int*>(n->data));
     EXPECT_EQ(out, back);
@@ -51,9 +52,9 @@ TEST_F(Lists, InsertionsKeepHeadAndTail) {
   GkListNode* n1 = GkListInsertAfter(list, nullptr, &d[1]);
   EXPECT_EQ(list->head, n1);
   EXPECT_EQ(list->tail, n1);
-  GkListInsertBefore(list, nullptr, &d[3]);      // appends
-  GkListInsertAfter(list, n1, &d[2]);            // middle
-  GkListInsertBefore(list, n1, &d[0]);           // new head
+  GkListInsertBefore(list, nullptr, &d[3]);  // appends
+  GkListInsertAfter(list, n1, &d[2]);        // middle
+  GkListInsertBefore(list, n1, &d[0]);       // new head
   GkListAdd(list, &d[4], false);
   EXPECT_EQ(Items(list), (std::vector<int*>{&d[0], &d[1], &d[2], &d[3], &d[4]}));
   GkListDelete(list);
@@ -108,9 +109,7 @@ TEST_F(Lists, ConcatMovesNodesAndEmptiesTheSecond) {
 }
 
 std::vector<void*> g_destroyed;
-void Record(void* data) {
-  g_destroyed.push_back(data);
-}
+void Record(void* data) { g_destroyed.push_back(data); }
 
 TEST_F(Lists, FreeCallsTheDestructorOncePerNodeInOrder) {
   GkList* list = GkListNew();
@@ -122,9 +121,7 @@ TEST_F(Lists, FreeCallsTheDestructorOncePerNodeInOrder) {
   EXPECT_EQ(g_destroyed, (std::vector<void*>{&d[2], nullptr, &d[0]}));
 }
 
-bool Ascending(void* a, void* b) {
-  return *static_cast<int*>(a) <= *static_cast<int*>(b);
-}
+bool Ascending(void* a, void* b) { return *static_cast<int*>(a) <= *static_cast<int*>(b); }
 
 TEST_F(Lists, ReverseSortMapAndArray) {
   GkList* list = GkListNew();
@@ -221,7 +218,6 @@ TEST_F(Lists, HeapBlocksStayApartAndAreReused) {
 #endif
   GkMemFree(b);
 }
-
 
 // Small blocks freed in any order come back in ascending address order, slab by slab, and freed memory is
 // handed out again before new memory: records made one after the other lie next to each other.

@@ -20,9 +20,7 @@ namespace {
 
 class Offsets : public KernelTest {};
 
-GkProfile* First(const GkList* l) {
-  return static_cast<GkProfile*>(l->head->data);
-}
+GkProfile* First(const GkList* l) { return static_cast<GkProfile*>(l->head->data); }
 
 // Closed, continuous, and no two elements crossing away from their shared joints.
 void ExpectCleanClosed(const GkProfile* p, double tol) {
@@ -57,7 +55,8 @@ void ExpectCleanClosed(const GkProfile* p, double tol) {
 
 int CountKind(const GkProfile* p, uint32_t kind) {
   int k = 0;
-  for (GkListNode* n = p->elems->head; n; n = n->next) k += static_cast<GkProfileElem*>(n->data)->edge->kind == kind;
+  for (GkListNode* n = p->elems->head; n; n = n->next)
+    k += static_cast<GkProfileElem*>(n->data)->edge->kind == kind;
   return k;
 }
 
@@ -95,7 +94,8 @@ TEST_F(Offsets, SquareGrowsWithRoundSharpOrBevelledCorners) {
       for (GkListNode* n = r->elems->head; n; n = n->next) {
         GkPoint p;
         GkElemEndPoint(static_cast<GkProfileElem*>(n->data), &p);
-        corners += std::fabs(std::fabs(p.x - 1.0) - 2.0) < 1e-12 && std::fabs(std::fabs(p.y - 1.0) - 2.0) < 1e-12;
+        corners +=
+            std::fabs(std::fabs(p.x - 1.0) - 2.0) < 1e-12 && std::fabs(std::fabs(p.y - 1.0) - 2.0) < 1e-12;
       }
       EXPECT_EQ(corners, 4);
     }
@@ -161,7 +161,8 @@ TEST_F(Offsets, OpenPolylineOffsetsToItsRightSideOnly) {
 
 // A 10 x 10 square with a slot of width 1 cut down from its top edge, the slot's floor a half circle.
 GkProfile* SlottedSquare() {
-  const GkPoint v[9] = {{0, 0}, {10, 0}, {10, 10}, {5.5, 10}, {5.5, 5}, {5, 4.5}, {4.5, 5}, {4.5, 10}, {0, 10}};
+  const GkPoint v[9] = {{0, 0},   {10, 0},  {10, 10},  {5.5, 10}, {5.5, 5},
+                        {5, 4.5}, {4.5, 5}, {4.5, 10}, {0, 10}};
   const GkEdgeOwner poly(GkPolyBegin(&v[0]));
   for (int i = 1; i <= 4; ++i) GkPolyAddPoint(poly.get(), &v[i]);
   GkPolyAddArc3P(poly.get(), &v[5], &v[6]);

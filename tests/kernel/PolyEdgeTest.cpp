@@ -19,7 +19,8 @@ class PolyEdges : public KernelTest {
     const GkPoint a[3] = {{0, 0}, {1, 0}, {2, 0}};
     m_rec = GkPolyRecFromPoints(a, 3);
     GkPolyPart* chained = GkPolyPartInit(nullptr, 4);
-    for (GkPoint p : {GkPoint{2, 0}, GkPoint{2, 1}, GkPoint{2, 2}, GkPoint{3, 2}}) GkPolyPartAppendLine(chained, &p);
+    for (GkPoint p : {GkPoint{2, 0}, GkPoint{2, 1}, GkPoint{2, 2}, GkPoint{3, 2}})
+      GkPolyPartAppendLine(chained, &p);
     m_rec->chained = GkListNew();
     GkListAppend(m_rec->chained, chained);
   }
@@ -37,8 +38,8 @@ TEST_F(PolyEdges, ParametersRunOverAllParts) {
     bool ok;
     GkPoint p, d;
   } cases[] = {
-      {0.5, true, {0.5, 0}, {1, 0}},  {2.0, true, {2, 0}, {1, 0}}, {3.5, true, {2, 1.5}, {0, 1}},
-      {5.0, true, {3, 2}, {1, 0}},    {-0.5, false, {0, 0}, {1, 0}}, {6.5, false, {0, 0}, {0, 0}},
+      {0.5, true, {0.5, 0}, {1, 0}}, {2.0, true, {2, 0}, {1, 0}},   {3.5, true, {2, 1.5}, {0, 1}},
+      {5.0, true, {3, 2}, {1, 0}},   {-0.5, false, {0, 0}, {1, 0}}, {6.5, false, {0, 0}, {0, 0}},
   };
   for (const Case& c : cases) {
     GkPoint out[2] = {{-9, -9}, {-9, -9}};

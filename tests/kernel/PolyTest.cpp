@@ -9,8 +9,8 @@
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
-#include "kernel/GkPolySegments.h"
 #include "kernel/GkPolyPart.h"
+#include "kernel/GkPolySegments.h"
 
 namespace {
 

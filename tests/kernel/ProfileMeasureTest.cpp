@@ -60,7 +60,8 @@ TEST_F(Measures, ClassifyPointsAgainstASquareAndADiamond) {
   const GkProfileOwner square(RectProfile(0, 0, 2, 2));
   const GkPoint diamondPts[4] = {{1, 0}, {2, 1}, {1, 2}, {0, 1}};
   const GkEdgeListOwner diamond(GkListNew());
-  for (int i = 0; i < 4; ++i) GkListAppend(diamond.get(), GkLineNew(&diamondPts[i], &diamondPts[(i + 1) % 4]));
+  for (int i = 0; i < 4; ++i)
+    GkListAppend(diamond.get(), GkLineNew(&diamondPts[i], &diamondPts[(i + 1) % 4]));
   GkList* squareEdges = GkListNew();
   for (GkListNode* n = square->elems->head; n; n = n->next)
     GkListAppend(squareEdges, static_cast<GkProfileElem*>(n->data)->edge);
@@ -71,13 +72,13 @@ TEST_F(Measures, ClassifyPointsAgainstASquareAndADiamond) {
     int side;
     bool rayHitsVertex;
   } cases[] = {
-      {squareEdges, {1, 0}, 2, false},       // on an edge
-      {squareEdges, {1, 1}, 0, false},       // inside
-      {squareEdges, {3, 1}, 1, false},       // right of it
-      {squareEdges, {-1, 0}, 1, true},       // ray along the bottom edge
-      {diamond.get(), {0.5, 1}, 0, true},    // ray through the vertex (2, 1)
-      {diamond.get(), {-1, 1}, 1, true},     // ray through two vertices
-      {diamond.get(), {1.5, 0.5}, 2, false}, // on an edge
+      {squareEdges, {1, 0}, 2, false},        // on an edge
+      {squareEdges, {1, 1}, 0, false},        // inside
+      {squareEdges, {3, 1}, 1, false},        // right of it
+      {squareEdges, {-1, 0}, 1, true},        // ray along the bottom edge
+      {diamond.get(), {0.5, 1}, 0, true},     // ray through the vertex (2, 1)
+      {diamond.get(), {-1, 1}, 1, true},      // ray through two vertices
+      {diamond.get(), {1.5, 0.5}, 2, false},  // on an edge
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GkEdgesClassifyPoint(c.edges, &c.p), c.side) << c.p.x << ", " << c.p.y;
@@ -183,7 +184,7 @@ TEST_F(Measures, SidesOfIslandsRegionsAndOpenProfiles) {
 
 TEST_F(Measures, LengthsBetweenPositions) {
   const GkProfileOwner p(RectProfile(0, 0, 4, 2, false));  // 0,0 -> 0,2 -> 4,2 -> 4,0 -> 0,0
-  const GkProfilePos a = {ElemAt(p.get(), 1), {0.75, 0}};      // dir -1: a quarter of the way along the top
+  const GkProfilePos a = {ElemAt(p.get(), 1), {0.75, 0}};  // dir -1: a quarter of the way along the top
   const GkProfilePos b = {ElemAt(p.get(), 1), {0.25, 0}};
   const GkProfilePos c = {ElemAt(p.get(), 3), {0.5, 0}};
   EXPECT_NEAR(GkProfileLength(p.get(), nullptr, nullptr), 12.0, 1e-12);

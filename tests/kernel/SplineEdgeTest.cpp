@@ -17,9 +17,7 @@
 
 namespace {
 
-void Speed(const GkPoint* d, double* out, void*) {
-  out[0] = std::hypot(d[1].x, d[1].y);
-}
+void Speed(const GkPoint* d, double* out, void*) { out[0] = std::hypot(d[1].x, d[1].y); }
 
 class Splines : public KernelTest {
  protected:
@@ -299,9 +297,9 @@ TEST_F(Splines, BoxIsInflatedEvenWhenAWeightStopsIt) {
     bool whole;
     GkBox box;
   } cases[] = {
-      {-1, true, {-3, -2, 8, 8}},    // every point: (0,0) (4,1) (6,6) (-1,5), grown by 2
-      {2, false, {-2, -2, 6, 3}},    // grown over the first two points only
-      {0, false, {8, 8, 13, 13}},    // nothing grown: the box held before
+      {-1, true, {-3, -2, 8, 8}},  // every point: (0,0) (4,1) (6,6) (-1,5), grown by 2
+      {2, false, {-2, -2, 6, 3}},  // grown over the first two points only
+      {0, false, {8, 8, 13, 13}},  // nothing grown: the box held before
   };
   for (const Case& c : cases) {
     if (c.badWeight >= 0) r->points[c.badWeight].w = 0;
@@ -353,7 +351,8 @@ TEST_F(Splines, PartsClosingAndEdges) {
   EXPECT_EQ(edge->kind, GK_EDGE_BSPLINE);
   EXPECT_EQ(edge->start.param, 0.0);
   EXPECT_EQ(edge->end.param, 4.0);
-  for (int i = 0; i < 5; ++i) EXPECT_PT_NEAR(At(static_cast<GkSplineRec*>(edge->geometry), i), pts[i].x, pts[i].y, 1e-15);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_PT_NEAR(At(static_cast<GkSplineRec*>(edge->geometry), i), pts[i].x, pts[i].y, 1e-15);
   // The spline conversion of an edge trimmed inside its knots: a part with the same parameters.
   edge->start = {0.5, 1};
   edge->end = {3.25, 3};
@@ -367,7 +366,9 @@ TEST_F(Splines, PartsClosingAndEdges) {
   // Snapping to the knots of a span.
   struct Snap {
     double t, want;
-  } snaps[] = {{s->knots[4] + 1e-7, s->knots[4]}, {s->knots[5] - 5e-7, s->knots[5]}, {s->knots[4] + 1e-3, s->knots[4] + 1e-3}};
+  } snaps[] = {{s->knots[4] + 1e-7, s->knots[4]},
+               {s->knots[5] - 5e-7, s->knots[5]},
+               {s->knots[4] + 1e-3, s->knots[4] + 1e-3}};
   for (const Snap& k : snaps) {
     GkEdgeRef pos = {k.t, 4};
     GkSnapToKnot(s, 1e-6, &pos, 4);

@@ -29,9 +29,7 @@ GkEdgeOwner Spline(std::vector<GkPoint> pts, int k) {
   return e;
 }
 
-const GkSplineRec* Rec(const GkEdge* e) {
-  return static_cast<const GkSplineRec*>(e->geometry);
-}
+const GkSplineRec* Rec(const GkEdge* e) { return static_cast<const GkSplineRec*>(e->geometry); }
 
 void ExpectOnBoth(const GkEdge* a, const GkEdge* b, const Xings& x, double tol) {
   for (int i = 0; i < x.size(); ++i) {
@@ -122,7 +120,7 @@ TEST_F(SplineIntersect, ShortArcsCrossingAtRightAnglesOnTheQuickPath) {
     h[2] = {cx + R * std::cos(a1), cy + R * std::sin(a1), 1};
   };
   GkWeightedPoint h1[3], h2[3];
-  arc(0, 0, 0, h1);             // through (5, 0), heading up
+  arc(0, 0, 0, h1);            // through (5, 0), heading up
   arc(5.1, -5, M_PI / 2, h2);  // through (5.1, 0), heading left
   Xings x;
   ASSERT_EQ(GkBezierIntersect(h1, 3, 0, 0, 1, 2, h2, 3, 0, 0, 1, 2, x.get()), 1);
@@ -202,8 +200,8 @@ TEST_F(SplineIntersect, RaysFromAPoint) {
   };
   for (const Case& c : cases) {
     Xings x;
-    EXPECT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &c.from, c.ray,
-                                    x.get()),
+    EXPECT_EQ(GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &c.from,
+                                    c.ray, x.get()),
               c.count)
         << c.from.x << " " << c.ray;
     for (int i = 0; i < x.size(); ++i) {
@@ -254,8 +252,8 @@ TEST_F(SplineIntersect, OnlyTheEdgesRangeIsSearched) {
                                       whole.get());
   ASSERT_GE(n, 3);
   GkEdgeSetStartRef(s.get(), &from);
-  const int m =
-      GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &o, 0, part.get());
+  const int m = GkSplineAxisCrossings(r->points, r->n, r->k, r->knots, 0, s->start.param, s->end.param, &o, 0,
+                                      part.get());
   int expected = 0;
   for (int i = 0; i < whole.size(); ++i)
     if (whole[i].first.param >= 0.5) ++expected;
@@ -332,8 +330,9 @@ TEST_F(SplineIntersect, BoxesApartFormNoPiece) {
   GkEdgeOwner a = Spline({{0, 0}, {1, 1}, {2, 0}}, 3);
   GkEdgeOwner b = Spline({{2 + 3 * tol, 0}, {3, 1}, {4, 0}}, 3);
   Xings x;
-  EXPECT_EQ(GkSplineRecIntersectSpline(Rec(a.get()), &a->start, &a->end, Rec(b.get()), &b->start, &b->end, x.get()),
-            0);
+  EXPECT_EQ(
+      GkSplineRecIntersectSpline(Rec(a.get()), &a->start, &a->end, Rec(b.get()), &b->start, &b->end, x.get()),
+      0);
   // A repeated interior knot leaves a span of zero length, which contributes nothing.
   GkEdgeOwner k = Spline({{0, 0}, {1, 1}, {2, -1}, {3, 1}, {4, 0}}, 3);
   GkSplineRec* rec = const_cast<GkSplineRec*>(Rec(k.get()));
@@ -378,7 +377,8 @@ TEST_F(SplineIntersect, CirclesFindEveryCrossingOfARawOffsetWithCusps) {
         bool grazing = false;
         for (int i = 1; i <= samples; ++i) {
           if ((g[i] < 0) != (g[i - 1] < 0)) ++want;
-          if (i < samples && (g[i] - g[i - 1]) * (g[i + 1] - g[i]) <= 0 && std::fabs(g[i]) < 1e-3) grazing = true;
+          if (i < samples && (g[i] - g[i - 1]) * (g[i + 1] - g[i]) <= 0 && std::fabs(g[i]) < 1e-3)
+            grazing = true;
         }
         if (grazing || want < 4) continue;
         const GkPoint c = {cx, cy};

@@ -31,8 +31,8 @@ TEST(Box3D, OverlapAtItsMargin) {
 
 TEST(Box3D, ContainmentIsStrictInsideTheGrownBox) {
   const CBox3D box(0, 1, 0, 2, 0, 3);
-  EXPECT_TRUE(box.ContainsPoint(1, 1, 1));      // on a face
-  EXPECT_TRUE(box.ContainsPoint(1.0009, 1, 1)); // within the margin
+  EXPECT_TRUE(box.ContainsPoint(1, 1, 1));       // on a face
+  EXPECT_TRUE(box.ContainsPoint(1.0009, 1, 1));  // within the margin
   EXPECT_FALSE(box.ContainsPoint(1, 1, 3.002));
   EXPECT_FALSE(box.ContainsPoint(0.5, -0.0011, 1));
   EXPECT_TRUE(box.ContainsBox(box));
@@ -110,8 +110,8 @@ TEST(Triangle3D, RayHits) {
   EXPECT_TRUE(t.RayHit(CPoint3D(1, 0, 1), CPoint3D(0, 0, -1), hit));      // through a vertex
   EXPECT_TRUE(t.RayHit(CPoint3D(0.5, 0.5, 1), CPoint3D(0, 0, -1), hit));  // on the hypotenuse
   EXPECT_FALSE(t.RayHit(CPoint3D(0.6, 0.6, 1), CPoint3D(0, 0, -1), hit));
-  EXPECT_EQ(hit.z, 0);  // written although outside
-  EXPECT_FALSE(t.RayHit(CPoint3D(0.2, 0.2, 1), CPoint3D(1, 0, 0), hit));   // parallel
+  EXPECT_EQ(hit.z, 0);                                                    // written although outside
+  EXPECT_FALSE(t.RayHit(CPoint3D(0.2, 0.2, 1), CPoint3D(1, 0, 0), hit));  // parallel
   EXPECT_FALSE(t.RayHit(CPoint3D(50, 50, 50), CPoint3D(0, 0, -1), hit));  // far away
 }
 
@@ -175,7 +175,8 @@ TEST(TriangleArray, GrowingKeepsTrianglesInPlaceRemovalKeepsOrderAndCornerNormal
   CTriangle3D& first = a.Add(CPoint3D(0, 0, 0), CPoint3D(1, 0, 0), CPoint3D(0, 1, 0));
   first.CornerNormal(1) = CPoint3D(0, 0, 1);
   const CTriangle3D* firstAddress = &first;
-  for (int i = 1; i < 5000; ++i) a.Add(CPoint3D(i, 0, 0), CPoint3D(i + 1, 0, 0), CPoint3D(i, i % 7 == 0 ? 0 : 1, 0));
+  for (int i = 1; i < 5000; ++i)
+    a.Add(CPoint3D(i, 0, 0), CPoint3D(i + 1, 0, 0), CPoint3D(i, i % 7 == 0 ? 0 : 1, 0));
   // Weld maps and repairs keep pointers to triangles while more are added.
   EXPECT_EQ(&a[0], firstAddress);
   EXPECT_EQ(a.GetAt(4999), &a[4999]);

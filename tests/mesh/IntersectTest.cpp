@@ -36,7 +36,7 @@ TEST(Intersect3D, MiddleCollinearNeedsPointsApart) {
 TEST(Intersect3D, TurnAngleAndHelpers) {
   const CPoint3D n(0, 0, 1), o(0, 0, 0), x(1, 0, 0);
   EXPECT_DOUBLE_EQ(TurnAngle(o, x, x, CPoint3D(2, 0, 0), n), kPi);
-  EXPECT_DOUBLE_EQ(TurnAngle(o, x, x, CPoint3D(1, 1, 0), n), kPi / 2);      // left turn
+  EXPECT_DOUBLE_EQ(TurnAngle(o, x, x, CPoint3D(1, 1, 0), n), kPi / 2);       // left turn
   EXPECT_DOUBLE_EQ(TurnAngle(o, x, x, CPoint3D(1, -1, 0), n), 3 * kPi / 2);  // right turn
   EXPECT_TRUE(IsBetween(CPoint3D(0.5, 9, 9), o, x));
   EXPECT_TRUE(IsBetween(CPoint3D(7, 0.5, 9), o, CPoint3D(0, 1, 0)));
@@ -54,16 +54,16 @@ TEST(Intersect3D, SegmentSegmentResults) {
     int result;
     CPoint3D p0, p1;
   } cases[] = {
-      {{0, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 1, 0}, 1, {1, 0, 0}, {}},            // crossing
-      {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3, 0, 0}, 2, {1, 0, 0}, {2, 0, 0}},      // overlap
-      {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 0, 0}, 2, {1, 0, 0}, {}},             // touches at b1
-      {{0, 0, 0}, {2, 0, 0}, {3, -1, 0}, {3, 1, 0}, 0, {}, {}},                   // misses
-      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, 0, {}, {}},                    // parallel apart
-      {{0, 0, 5}, {1, 0, 5}, {0, 0, 7}, {1, 0, 7}, 0, {}, {}},                    // parallel along the dropped axis
-      {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {3, 0, 0}, 1, {2, 0, 0}, {}},             // end to end
-      {{0, 0, 0}, {0, 0, 2}, {0, 0, 1}, {0, 0, 3}, 2, {0, 0, 1}, {0, 0, 2}},      // collinear along z
-      {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {2, 0, 0}, 1, {1, 0, 0}, {}},             // a is a point on b
-      {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 0, 0}, 2, {1, 0, 0}, {}},             // b is a point on a
+      {{0, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 1, 0}, 1, {1, 0, 0}, {}},        // crossing
+      {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3, 0, 0}, 2, {1, 0, 0}, {2, 0, 0}},  // overlap
+      {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 0, 0}, 2, {1, 0, 0}, {}},         // touches at b1
+      {{0, 0, 0}, {2, 0, 0}, {3, -1, 0}, {3, 1, 0}, 0, {}, {}},               // misses
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, 0, {}, {}},                // parallel apart
+      {{0, 0, 5}, {1, 0, 5}, {0, 0, 7}, {1, 0, 7}, 0, {}, {}},         // parallel along the dropped axis
+      {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {3, 0, 0}, 1, {2, 0, 0}, {}},  // end to end
+      {{0, 0, 0}, {0, 0, 2}, {0, 0, 1}, {0, 0, 3}, 2, {0, 0, 1}, {0, 0, 2}},  // collinear along z
+      {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {2, 0, 0}, 1, {1, 0, 0}, {}},         // a is a point on b
+      {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 0, 0}, 2, {1, 0, 0}, {}},         // b is a point on a
   };
   for (const auto& c : cases) {
     CPoint3D p0(-9, -9, -9), p1(-9, -9, -9);

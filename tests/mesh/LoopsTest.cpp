@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "support/MeshTestSupport.h"
 #include "mesh/EdgeList.h"
 #include "mesh/TriangleArray.h"
+#include "support/MeshTestSupport.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ void Fill(CEdgeList& loop, std::initializer_list<std::pair<double, double>> xy, 
 void UnitSquare(CEdgeList& loop) { Fill(loop, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}); }
 
 // Arms 0.2 wide: its centroid lies outside, so no fan from it covers the shape.
-void LShape(CEdgeList& loop) {
-  Fill(loop, {{0, 0}, {2, 0}, {2, 0.2}, {0.2, 0.2}, {0.2, 2}, {0, 2}, {0, 0}});
-}
+void LShape(CEdgeList& loop) { Fill(loop, {{0, 0}, {2, 0}, {2, 0.2}, {0.2, 0.2}, {0.2, 2}, {0, 2}, {0, 0}}); }
 
 TEST(EdgeList, UnitSquareNormalAreaAndCentroid) {
   CEdgeList square;

@@ -9,7 +9,6 @@
 #include <tuple>
 #include <vector>
 
-#include "support/MeshTestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshSheets.h"
@@ -17,6 +16,7 @@
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
 #include "mesh/TriangleArray.h"
+#include "support/MeshTestSupport.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST(Predicates, SignsAreExactWhereTheFilterCannotTell) {
   EXPECT_EQ(disagree, 0);
   // Coplanar points of a turned plane whose coordinates carry rounding: the exact sign is not 0.
   const CPoint3D u(0.1, 0.2, 0.3), v(0.4, 0.5, 0.6), w(0.7, 0.8, 0.9 + 1e-16);
-  EXPECT_EQ(mesh::Orient3D(u, v, w, CPoint3D(1.0, 1.1, 1.2)), mesh::Orient3DExact(u, v, w, CPoint3D(1.0, 1.1, 1.2)));
+  EXPECT_EQ(mesh::Orient3D(u, v, w, CPoint3D(1.0, 1.1, 1.2)),
+            mesh::Orient3DExact(u, v, w, CPoint3D(1.0, 1.1, 1.2)));
 }
 
 TEST(Predicates, ExactLocatorTellsInsideOutsideAndSurface) {
@@ -163,12 +164,9 @@ std::vector<CContactCase> ContactCases() {
         cases.push_back(c);
       }
   const std::pair<const char*, CBoxSpan> touching[] = {
-      {"shared_face", {{10, 0, 0}, {20, 10, 10}}},
-      {"shared_part_of_face", {{10, 2, 2}, {20, 8, 8}}},
-      {"shared_edge", {{10, 10, 0}, {20, 20, 10}}},
-      {"shared_vertex", {{10, 10, 10}, {20, 20, 20}}},
-      {"same_base", {{5, 2, 0}, {15, 8, 10}}},
-      {"half_shifted", {{5, 0, 0}, {15, 10, 10}}},
+      {"shared_face", {{10, 0, 0}, {20, 10, 10}}},  {"shared_part_of_face", {{10, 2, 2}, {20, 8, 8}}},
+      {"shared_edge", {{10, 10, 0}, {20, 20, 10}}}, {"shared_vertex", {{10, 10, 10}, {20, 20, 20}}},
+      {"same_base", {{5, 2, 0}, {15, 8, 10}}},      {"half_shifted", {{5, 0, 0}, {15, 10, 10}}},
       {"same", {{0, 0, 0}, {10, 10, 10}}},
   };
   for (bool turned : {false, true})
@@ -483,7 +481,8 @@ TEST_P(ContactTable, ResultsAreClosedWithTheVolumesOfInclusionExclusion) {
         CMeshBoolean boolean;
         boolean.repairOutput = 1;
         const bool ok = op == 1 ? boolean.Union(a, b, result, false)
-                                : (op == 2 ? boolean.Subtract(a, b, result, false) : boolean.Intersect(a, b, result, false));
+                                : (op == 2 ? boolean.Subtract(a, b, result, false)
+                                           : boolean.Intersect(a, b, result, false));
         ASSERT_TRUE(ok) << name << " status " << static_cast<int>(boolean.GetLastStatus());
       }
       double volume = 0.0;
@@ -507,12 +506,11 @@ TEST_P(ContactTable, ResultsAreClosedWithTheVolumesOfInclusionExclusion) {
   EXPECT_EQ(static_cast<size_t>(a.GetSize()), aBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contacts, ContactTable, ::testing::ValuesIn(ContactCases()),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (ch == '-') ch = 'm';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Contacts, ContactTable, ::testing::ValuesIn(ContactCases()), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (ch == '-') ch = 'm';
+  return n;
+});
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "support/MeshTestSupport.h"
-#include "support/TestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
+#include "support/MeshTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "support/MeshTestSupport.h"
-#include "support/TestSupport.h"
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlTriangleList.h"
 #include "platform/MessageRecorder.h"
+#include "support/MeshTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 using meshtest::CBoxSpan;
@@ -72,7 +72,8 @@ TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
         continue;
       }
       for (size_t k = 0; k < results[op].size(); ++k)
-        EXPECT_TRUE(meshtest::IsClosedOriented(*results[op][k], name + "_" + std::to_string(op) + "_" + std::to_string(k)));
+        EXPECT_TRUE(meshtest::IsClosedOriented(*results[op][k],
+                                               name + "_" + std::to_string(op) + "_" + std::to_string(k)));
     }
     const double vu = Volume(results[0]), vs = Volume(results[1]), vi = Volume(results[2]);
     // Corners of a float operand within its rounding of the other's corners are moved onto them

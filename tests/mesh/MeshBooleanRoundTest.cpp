@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "support/MeshTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
+#include "support/MeshTestSupport.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -93,7 +93,8 @@ TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
       vr += meshtest::SignedVolume(*r);
     }
     EXPECT_GT(vr, 0) << s.name;
-    EXPECT_NEAR(meshtest::SignedVolume(*cut[0]) + vr, meshtest::SignedVolume(tube), 1e-6 * meshtest::SignedVolume(tube))
+    EXPECT_NEAR(meshtest::SignedVolume(*cut[0]) + vr, meshtest::SignedVolume(tube),
+                1e-6 * meshtest::SignedVolume(tube))
         << s.name;
   }
 }

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
-#include "support/MeshTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
 #include "mesh/SolidLocator.h"
@@ -16,6 +15,7 @@
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 #include "platform/MessageRecorder.h"
+#include "support/MeshTestSupport.h"
 
 namespace {
 using meshtest::AddBox;
@@ -98,8 +98,8 @@ TEST_P(CubeTable, UnionSubtractionIntersectionGiveClosedSolidsOfTheRightVolume) 
   const CPoint3D offsets[] = {{0, 0, 0}, {12.345678901, -6.789, 1e3 / 3}};
   for (const CPoint3D& o : offsets) {
     const auto a = MakeBox({o.x, 10 + o.x, o.y, 10 + o.y, o.z, 10 + o.z});
-    const auto b =
-        MakeTurnedBox({c.b.x0 + o.x, c.b.x1 + o.x, c.b.y0 + o.y, c.b.y1 + o.y, c.b.z0 + o.z, c.b.z1 + o.z}, c.angle);
+    const auto b = MakeTurnedBox(
+        {c.b.x0 + o.x, c.b.x1 + o.x, c.b.y0 + o.y, c.b.y1 + o.y, c.b.z0 + o.z, c.b.z1 + o.z}, c.angle);
     CMeshBoolean boolean;
     for (int op = 1; op <= 3; ++op) {
       CMeshSolidList result;
@@ -184,7 +184,7 @@ struct CSplitCase {
   // Cut segments registered both ways (interior cuts) or one way.
   std::vector<std::pair<CPoint3D, CPoint3D>> cuts;
   bool bothWays;
-  int pieces;         // -1: any number
+  int pieces;          // -1: any number
   int minusOnePieces;  // pieces with region id -1 (-1: all of them)
   int regions;         // distinct region ids of 1 or more
 };
@@ -380,7 +380,8 @@ TEST(PlaneCut, PlaneMissingTheSolidKeepsAllOrNothing) {
 
 TEST(PlaneCut, TubeSectionGetsARingCap) {
   CMeshSolidList tube;
-  ASSERT_TRUE(CMeshBoolean().Subtract(*MakeBox({0, 10, 0, 10, 0, 10}), *MakeBox({3, 7, 3, 7, -1, 11}), tube, true));
+  ASSERT_TRUE(
+      CMeshBoolean().Subtract(*MakeBox({0, 10, 0, 10, 0, 10}), *MakeBox({3, 7, 3, 7, -1, 11}), tube, true));
   ExpectSolids(tube, 1, 840, "tube");
   CMeshSolidList result;
   ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*tube[0], 4, result, false, true, 0));
@@ -389,7 +390,8 @@ TEST(PlaneCut, TubeSectionGetsARingCap) {
 
 TEST(PlaneCut, UShapeAcrossBothArms) {
   CMeshSolidList u;
-  ASSERT_TRUE(CMeshBoolean().Subtract(*MakeBox({0, 30, 0, 10, 0, 20}), *MakeBox({10, 20, -1, 11, 5, 21}), u, true));
+  ASSERT_TRUE(
+      CMeshBoolean().Subtract(*MakeBox({0, 30, 0, 10, 0, 20}), *MakeBox({10, 20, -1, 11, 5, 21}), u, true));
   ExpectSolids(u, 1, 4500, "u_shape");
   CMeshSolidList arms, bend;
   ASSERT_TRUE(CMeshBoolean().CutByPlaneZ(*u[0], 10, arms, true, true, 0));
@@ -428,4 +430,3 @@ TEST(MeshBoolean, StlSolidsReplaceTheResultListThatHeldOperandA) {
   EXPECT_EQ(stage.GetSize(), 1);
 }
 }  // namespace
-

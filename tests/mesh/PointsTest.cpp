@@ -32,9 +32,23 @@ TEST(Point3D, RoundHalfAwayAndSnapToGrid) {
 // The rounding gives std::round's bits: halves next to whole numbers, the largest double below a
 // half, the sign of a zero, values from 2^52 on, infinities and NaN.
 TEST(Point3D, RoundHalfAwayMatchesStdRoundBitForBit) {
-  std::vector<double> values = {0.0, -0.0, 0.3, -0.3, 0.49999999999999994, -0.49999999999999994, 0.5, -0.5,
-                                1.5, -1.5, 4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
-                                9007199254740993.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.3,
+                                -0.3,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -1.5,
+                                4503599627370495.5,
+                                -4503599627370495.5,
+                                4503599627370496.0,
+                                9007199254740993.0,
+                                1e300,
+                                -1e300,
+                                std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity()};
   for (int k = -40; k <= 40; ++k) {
     const double m = std::ldexp(1.0, k);

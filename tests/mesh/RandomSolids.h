@@ -20,14 +20,16 @@ struct CBoxSpan {
 // The box with every face an n x n grid of quadrilaterals, each split into two triangles.
 inline void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n) {
   const CPoint3D lo(b.lo[0], b.lo[1], b.lo[2]);
-  const CPoint3D X(b.hi[0] - b.lo[0], 0, 0), Y(0, b.hi[1] - b.lo[1], 0), Z(0, 0, b.hi[2] - b.lo[2]), O(0, 0, 0);
+  const CPoint3D X(b.hi[0] - b.lo[0], 0, 0), Y(0, b.hi[1] - b.lo[1], 0), Z(0, 0, b.hi[2] - b.lo[2]),
+      O(0, 0, 0);
   // Each face: a corner and two edge directions whose cross product points outwards.
   const CPoint3D faces[6][3] = {{O, Y, X}, {Z, X, Y}, {O, X, Z}, {Y, Z, X}, {O, Z, Y}, {X, Y, Z}};
   for (const auto& f : faces)
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         auto at = [&](int s, int t) {
-          return lo + f[0] + Scale3D(f[1], static_cast<double>(s) / n) + Scale3D(f[2], static_cast<double>(t) / n);
+          return lo + f[0] + Scale3D(f[1], static_cast<double>(s) / n) +
+                 Scale3D(f[2], static_cast<double>(t) / n);
         };
         mesh.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
         mesh.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
@@ -36,8 +38,8 @@ inline void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n) {
 
 // A closed prism of `sides` sides around the axis (0 x, 1 y, 2 z) through centre, from lo to hi
 // along it, its caps fanned from their centres.
-inline void AddCylinder(CTriangleArray& mesh, int axis, const CPoint3D& centre, double radius, double lo, double hi,
-                        int sides) {
+inline void AddCylinder(CTriangleArray& mesh, int axis, const CPoint3D& centre, double radius, double lo,
+                        double hi, int sides) {
   auto at = [&](double u, double v, double w) {
     double c[3];
     c[axis] = w;
@@ -81,14 +83,15 @@ inline void AddSphere(CTriangleArray& mesh, const CPoint3D& centre, double radiu
 // A closed fuselage-like body along x from x0 to x0 + length: elliptic sections (half widths
 // width and height at the thickest) swelling from the nose to the tail, closed by fans at both
 // ends; 2 * around * along triangles.
-inline void AddFuselage(CTriangleArray& mesh, double x0, double length, double width, double height, int along,
-                        int around) {
+inline void AddFuselage(CTriangleArray& mesh, double x0, double length, double width, double height,
+                        int along, int around) {
   const double pi = 3.141592653589793;
   auto at = [&](int i, int k) {
     const double t = static_cast<double>(i) / along;
     const double swell = std::sin(pi * (0.06 + 0.88 * t)) * (1.0 - 0.35 * t);
     const double phi = 2 * pi * (k % around) / around;
-    return CPoint3D(x0 + length * (0.03 + 0.94 * t), width * swell * std::cos(phi), height * swell * std::sin(phi));
+    return CPoint3D(x0 + length * (0.03 + 0.94 * t), width * swell * std::cos(phi),
+                    height * swell * std::sin(phi));
   };
   const CPoint3D nose(x0, 0, 0), tail(x0 + length, 0, 0);
   for (int k = 0; k < around; ++k) {
@@ -131,7 +134,8 @@ inline void RandomSolid(CSeededRandom& random, CTriangleArray& mesh, bool& isBox
     AddGridBox(mesh, boxSpan, 1 + random.Below(3));
   } else {
     const int sides = 12 * (1 + random.Below(8));
-    const CPoint3D centre(0.5 * random.Below(8) + 0.5, 0.5 * random.Below(8) + 0.5, 0.5 * random.Below(8) + 0.5);
+    const CPoint3D centre(0.5 * random.Below(8) + 0.5, 0.5 * random.Below(8) + 0.5,
+                          0.5 * random.Below(8) + 0.5);
     const double radius = 0.5 * (1 + random.Below(4));
     if (kind == 1) {
       const double lo = 0.5 * random.Below(6);

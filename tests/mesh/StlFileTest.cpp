@@ -5,18 +5,18 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
-#include "support/MeshTestSupport.h"
 #include "mesh/Scene3D.h"
 #include "mesh/StlFile.h"
 #include "mesh/StlTextReader.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
+#include "support/MeshTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,7 +38,8 @@ void PutU32(std::vector<uint8_t>& b, uint32_t v) {
 void PutFloat(std::vector<uint8_t>& b, float v) { PutU32(b, std::bit_cast<uint32_t>(v)); }
 
 // A binary STL with the given header text, count and triangles (corners only, normal zero).
-std::vector<uint8_t> BinaryStl(const std::string& header, uint32_t count, const std::vector<std::array<float, 9>>& tris) {
+std::vector<uint8_t> BinaryStl(const std::string& header, uint32_t count,
+                               const std::vector<std::array<float, 9>>& tris) {
   std::vector<uint8_t> b(80, 0);
   std::memcpy(b.data(), header.data(), std::min<size_t>(header.size(), 80));
   PutU32(b, count);
@@ -74,7 +75,8 @@ TEST(StlFile, SaveWritesBlankHeaderCountAndComputedNormals) {
   EXPECT_EQ(U32At(b, 80), 2u);
   const float expected[2][12] = {{0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0}, {-1, 0, 0, 1, 1, 1, 1, 1, 4, 1, 5, 1}};
   for (int t = 0; t < 2; ++t) {
-    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(FloatAt(b, 84 + 50 * t + 4 * k), expected[t][k]) << t << "/" << k;
+    for (int k = 0; k < 12; ++k)
+      EXPECT_FLOAT_EQ(FloatAt(b, 84 + 50 * t + 4 * k), expected[t][k]) << t << "/" << k;
     EXPECT_EQ(b[84 + 50 * t + 48], 0);
     EXPECT_EQ(b[84 + 50 * t + 49], 0);
   }
@@ -120,7 +122,8 @@ TEST(StlFile, BinaryReadsAsOneSolidNamedAfterTheFile) {
   ScratchFolder scratch;
   const std::string path = scratch.File("Wing Part.STL");
   // A header beginning with "solid" and a size matching the count: binary.
-  WriteBytes(path, BinaryStl("solid wing", 2, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0.5f, -2, 3, 4, 5, 6.25f, 7, 8, 9}}));
+  WriteBytes(path,
+             BinaryStl("solid wing", 2, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0.5f, -2, 3, 4, 5, 6.25f, 7, 8, 9}}));
   platform::ScopedMessageRecorder recorder;
   CStlFile stl;
   ASSERT_EQ(stl.Load(path), 1);
@@ -170,7 +173,8 @@ TEST(StlFile, AsciiKeywordRules) {
       {"tabs, runs of blanks and CRLF", "solid\t  my   part \r\n" + facet + "endsolid\r\n", {{"my part", 1}}},
       {"bare solid line", "solid\n" + facet + "endsolid\n", {{"", 1}}},
       {"leading blanks before solid", "  solid cube\n" + facet + "endsolid cube\n", {{"cube", 1}}},
-      {"two blocks in file order", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + facet + "endsolid b\n",
+      {"two blocks in file order",
+       "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + facet + "endsolid b\n",
        {{"a", 1}, {"b", 2}}},
       {"keywords in any case",
        "SOLID Part A\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 0 0 0\nVERTEX 1 0 0\n"
@@ -180,16 +184,20 @@ TEST(StlFile, AsciiKeywordRules) {
       {"keywords are whole words",
        "solid a\nvertexes follow\nendsolids are below\n" + facet + "endsolid\n",
        {{"a", 1}}},
-      {"colour and blank lines are skipped", "solid a\ncolor 1 0 0\n\n" + facet + "\n\nendsolid\nsolid b\n" + facet +
-           "endsolid\n",
+      {"colour and blank lines are skipped",
+       "solid a\ncolor 1 0 0\n\n" + facet + "\n\nendsolid\nsolid b\n" + facet + "endsolid\n",
        {{"a", 1}, {"b", 1}}},
-      {"exponents and signs", "solid e\nfacet normal 0 0 1\nouter loop\nvertex 1e1 -2.5E-1 +3\nvertex 1 0 0\nvertex 0 1 0\n"
-           "endloop\nendfacet\nendsolid\n",
+      {"exponents and signs",
+       "solid e\nfacet normal 0 0 1\nouter loop\nvertex 1e1 -2.5E-1 +3\nvertex 1 0 0\nvertex 0 1 0\n"
+       "endloop\nendfacet\nendsolid\n",
        {{"e", 1}}},
       {"no facets", "solid Empty\nendsolid Empty", {{"Empty", 0}}},
-      {"second solid cut short is dropped", "solid a\n" + facet + "endsolid\nsolid b\nfacet normal 0 0 1\nouter loop\n",
+      {"second solid cut short is dropped",
+       "solid a\n" + facet + "endsolid\nsolid b\nfacet normal 0 0 1\nouter loop\n",
        {{"a", 1}}},
-      {"missing number drops the solid", "solid a\n" + facet + "endsolid\nsolid b\nfacet normal 0 0 1\nouter loop\n"
+      {"missing number drops the solid",
+       "solid a\n" + facet +
+           "endsolid\nsolid b\nfacet normal 0 0 1\nouter loop\n"
            "vertex 1 2\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n",
        {{"a", 1}}},
   };
@@ -203,8 +211,9 @@ TEST(StlFile, AsciiKeywordRules) {
       EXPECT_EQ(solids[i].GetSize(), c.solids[i].second) << c.what;
     }
   }
-  CStlTextReader reader("solid e\nfacet normal 0 0 1\nouter loop\nvertex 1e1 -2.5E-1 +3\nvertex 1 0 0\nvertex 0 1 0\n"
-                        "endloop\nendfacet\nendsolid\n");
+  CStlTextReader reader(
+      "solid e\nfacet normal 0 0 1\nouter loop\nvertex 1e1 -2.5E-1 +3\nvertex 1 0 0\nvertex 0 1 0\n"
+      "endloop\nendfacet\nendsolid\n");
   CStlTriangleArray solids;
   ASSERT_EQ(solids.ReadAscii(reader), 1);
   EXPECT_DOUBLE_EQ(solids[0].triangles[0].vertex[0].x, 10.0);
@@ -298,7 +307,8 @@ TEST(StlFile, AFileCutInsideItsSecondSolidKeepsTheFirstAndSaysSo) {
     std::string text;
     std::string message;  // "" none
   } cases[] = {
-      {"cut in the second solid", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + "facet normal 0 0 1\n",
+      {"cut in the second solid",
+       "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + "facet normal 0 0 1\n",
        "Line 19: \"outer loop\" expected, end of file found"},
       {"whole", "solid a\n" + facet + "endsolid a\nsolid b\n" + facet + "endsolid b\n", ""},
       {"blank lines after the last solid", "solid a\n" + facet + "endsolid a\n\n\n", ""},
@@ -403,7 +413,8 @@ TEST(StlFile, SaveSolidFilesNamesOneFilePerSolid) {
   platform::ScopedMessageRecorder recorder;
   const int written = stl.SaveSolidFiles(scratch.File("mold.stl"), 99001);
   platform::SetStringLanguage(platform::Language::English);
-  platform::LoadStringTableFile(platform::Language::Italian, testsupport::InstallFolder() + "../strings/it.tsv");
+  platform::LoadStringTableFile(platform::Language::Italian,
+                                testsupport::InstallFolder() + "../strings/it.tsv");
   ASSERT_EQ(written, 1);
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_EQ(recorder.messages[0].text, "3 solids into " + scratch.File("mold.stl"));
@@ -434,7 +445,8 @@ TEST(StlFile, UnwritableFileIsReportedAndOthersAreWritten) {
   platform::ScopedMessageRecorder recorder;
   EXPECT_EQ(stl.Save(scratch.File("missing/folder.stl")), 0);
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].text.rfind("Failure on " + scratch.File("missing/folder.stl") + "\n", 0), 0u);
+  EXPECT_EQ(recorder.messages[0].text.rfind("Failure on " + scratch.File("missing/folder.stl") + "\n", 0),
+            0u);
 
   // Solid 2's file name is taken by a folder: it fails, solid 1's file is still written.
   std::filesystem::create_directory(scratch.File("part#2.stl"));
@@ -445,12 +457,14 @@ TEST(StlFile, UnwritableFileIsReportedAndOthersAreWritten) {
 }
 
 TEST(StlFile, BadFilesAreRefusedWithTheMessageAndAddNothing) {
-  std::vector<uint8_t> truncated = BinaryStl("", 3, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}});
+  std::vector<uint8_t> truncated =
+      BinaryStl("", 3, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}});
   std::vector<uint8_t> oversized = BinaryStl("", 0xFFFFFFFFu, {{0, 0, 0, 1, 0, 0, 0, 1, 0}});
   std::vector<uint8_t> surplus = BinaryStl("", 1, {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}});
   std::vector<uint8_t> notANumber = BinaryStl("", 1, {{0, 0, 0, 1, 0, 0, 0, std::nanf(""), 0}});
   std::vector<uint8_t> shortHeader(40, 'x');
-  std::string garbage = "This is not a mesh at all, just some words that go on for more than eighty-four bytes.";
+  std::string garbage =
+      "This is not a mesh at all, just some words that go on for more than eighty-four bytes.";
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -509,7 +523,8 @@ TEST(StlFile, FilesWrittenByOthers) {
       {"stl/trimesh/stl_empty_bin.stl", {{"stl_empty_bin.stl", 0}}, 0},
       {"stl/trimesh/torus.STL", {{"torus.STL", 8700}}, 0},
       {"stl/trimesh/two_objects_mixed_case_names.stl",
-       {{"CubeExportedFromCAD", 12}, {"TranslatedCubeExportedFromCAD", 12}}, 0},
+       {{"CubeExportedFromCAD", 12}, {"TranslatedCubeExportedFromCAD", 12}},
+       0},
   };
   platform::ScopedMessageRecorder recorder;
   for (const auto& c : cases) {
@@ -564,8 +579,9 @@ std::vector<uint8_t> WithNormals(const std::vector<uint8_t>& bytes, const std::v
 TEST(StlFile, NonFiniteNormalsAndAByteOrderMarkReadAsAscii) {
   // Files of other exporters, with the normals some write for zero-area facets and the mark
   // some editors put before the text.
-  const std::vector<std::string> nonFinite = {"nan nan nan", "-nan -nan -nan", "inf -inf inf", "1.#QNAN 1.#QNAN 1.#QNAN",
-                                              "-1.#IND 0 1.#INF", "NaN 0.0 INF", "0 0 nan(0x7)"};
+  const std::vector<std::string> nonFinite = {
+      "nan nan nan",      "-nan -nan -nan", "inf -inf inf", "1.#QNAN 1.#QNAN 1.#QNAN",
+      "-1.#IND 0 1.#INF", "NaN 0.0 INF",    "0 0 nan(0x7)"};
   const std::vector<uint8_t> bom = {0xEF, 0xBB, 0xBF};
   const struct {
     const char* file;
@@ -581,7 +597,8 @@ TEST(StlFile, NonFiniteNormalsAndAByteOrderMarkReadAsAscii) {
     const struct {
       const char* what;
       std::vector<uint8_t> bytes;
-    } cases[] = {{"non-finite normals", nonFiniteOnly}, {"byte-order mark", marked}, {"both", markedNonFinite}};
+    } cases[] = {
+        {"non-finite normals", nonFiniteOnly}, {"byte-order mark", marked}, {"both", markedNonFinite}};
     CStlFile plain;
     ASSERT_EQ(plain.Load(testsupport::DataPath(f.file)), 1);
     ASSERT_EQ(plain.GetSize(), 1);
@@ -601,7 +618,8 @@ TEST(StlFile, NonFiniteNormalsAndAByteOrderMarkReadAsAscii) {
         const CTriangle3D& a = stl.GetAt(0)->triangles[t];
         const CTriangle3D& b = plain.GetAt(0)->triangles[t];
         for (int k = 0; k < 3; ++k)
-          ASSERT_TRUE(a.vertex[k].x == b.vertex[k].x && a.vertex[k].y == b.vertex[k].y && a.vertex[k].z == b.vertex[k].z)
+          ASSERT_TRUE(a.vertex[k].x == b.vertex[k].x && a.vertex[k].y == b.vertex[k].y &&
+                      a.vertex[k].z == b.vertex[k].z)
               << t << "/" << k;
         // The normal comes from the corners.
         EXPECT_TRUE(std::isfinite(a.GetNormal().x));
@@ -616,13 +634,13 @@ TEST(StlFile, NormalsStillNeedThreeComponentsAndCornersStayFinite) {
     const char* corner;
     bool read;
   } cases[] = {
-      {"nan nan nan", "0 0 0", true},       {"1.#QNAN 1.#QNAN", "0 0 0", false}, {"nan nan", "0 0 0", false},
-      {"x y z", "0 0 0", false},            {"0 0 1", "nan 0 0", false},           {"0 0 1", "1.#QNAN 0 0", false},
+      {"nan nan nan", "0 0 0", true}, {"1.#QNAN 1.#QNAN", "0 0 0", false}, {"nan nan", "0 0 0", false},
+      {"x y z", "0 0 0", false},      {"0 0 1", "nan 0 0", false},         {"0 0 1", "1.#QNAN 0 0", false},
       {"0 0 1", "0 inf 0", false},
   };
   for (const auto& c : cases) {
-    const std::string text = std::string("solid s\nfacet normal ") + c.normal + "\nouter loop\nvertex " + c.corner +
-                             "\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid s\n";
+    const std::string text = std::string("solid s\nfacet normal ") + c.normal + "\nouter loop\nvertex " +
+                             c.corner + "\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid s\n";
     CStlTextReader reader(text);
     CStlTriangleArray solids;
     EXPECT_EQ(solids.ReadAscii(reader), c.read ? 1 : 0) << c.normal << " / " << c.corner;
@@ -635,16 +653,39 @@ TEST(StlFile, NormalsStillNeedThreeComponentsAndCornersStayFinite) {
 // The scanner of ASCII numbers gives the bits that the C library's strtod gives, on the forms
 // exporters write and on those it hands to the library.
 TEST(StlFile, NumbersReadAsTheCLibraryReadsThem) {
-  std::vector<std::string> texts = {"0",        "-0",         "+3",         "1.",           ".5",         "-.25e1",
-                                    "5e",       "1e+",        "1.5e-3",     "0x1p3",        "-0x10",      "00x1",
-                                    "1e22",     "1e23",       "1e-22",      "1e-23",        "9007199254740992",
-                                    "9007199254740993",         "12345678901234567890",     "0.1",        "1e-400",
-                                    "2.2250738585072011e-308",  "4.9e-324",   "1.7976931348623157e308",
-                                    "000000000000000000001.5",  "123.456e+002", "1.#QNAN",  "7.5abc"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+3",
+                                    "1.",
+                                    ".5",
+                                    "-.25e1",
+                                    "5e",
+                                    "1e+",
+                                    "1.5e-3",
+                                    "0x1p3",
+                                    "-0x10",
+                                    "00x1",
+                                    "1e22",
+                                    "1e23",
+                                    "1e-22",
+                                    "1e-23",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "12345678901234567890",
+                                    "0.1",
+                                    "1e-400",
+                                    "2.2250738585072011e-308",
+                                    "4.9e-324",
+                                    "1.7976931348623157e308",
+                                    "000000000000000000001.5",
+                                    "123.456e+002",
+                                    "1.#QNAN",
+                                    "7.5abc"};
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> magnitude(-9.0, 9.0);
   for (int i = 0; i < 3000; ++i) {
-    const double v = (random() % 2 ? -1 : 1) * std::pow(10.0, magnitude(random)) * (1 + (random() % 1000) / 1e3);
+    const double v =
+        (random() % 2 ? -1 : 1) * std::pow(10.0, magnitude(random)) * (1 + (random() % 1000) / 1e3);
     char buffer[64];
     const char* formats[] = {"%.6e", "%g", "%.17g", "%f", "%.9lf", "%E"};
     std::snprintf(buffer, sizeof buffer, formats[i % 6], v);

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "support/MeshTestSupport.h"
 #include "mesh/EdgeList.h"
 #include "mesh/MeshSilhouette.h"
 #include "mesh/MeshSmoother.h"
 #include "mesh/StlTriangleList.h"
 #include "shell/Transform3D.h"
+#include "support/MeshTestSupport.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ TEST(StlSolid, MakeBoxGivesTwelveOutwardTriangles) {
     const CPoint3D out = box.triangles[i].GetCentroid() - CPoint3D(1, 1.5, 2);
     EXPECT_GT(Dot3D(box.triangles[i].GetNormal(), out), 0) << i;
   }
-  EXPECT_TRUE(SameCorners(box.triangles[6], CTriangle3D(CPoint3D(0, 3, 0), CPoint3D(2, 3, 4), CPoint3D(2, 3, 0))));
+  EXPECT_TRUE(
+      SameCorners(box.triangles[6], CTriangle3D(CPoint3D(0, 3, 0), CPoint3D(2, 3, 4), CPoint3D(2, 3, 0))));
   const CBox3D bounds = box.GetBounds();
   EXPECT_DOUBLE_EQ(bounds.xMax, 2.0);
   EXPECT_DOUBLE_EQ(bounds.yMax, 3.0);
@@ -87,7 +88,8 @@ TEST(StlSolid, MirrorAndSymmetry) {
   EXPECT_DOUBLE_EQ(solid.GetBounds().yMax, 0.0);
   EXPECT_GT(meshtest::SignedVolume(solid.triangles), 0);  // still facing outwards
   solid.MirrorY(true);
-  for (int i = 0; i < solid.GetSize(); ++i) EXPECT_TRUE(SameCorners(solid.triangles[i], original.triangles[i])) << i;
+  for (int i = 0; i < solid.GetSize(); ++i)
+    EXPECT_TRUE(SameCorners(solid.triangles[i], original.triangles[i])) << i;
   solid.MirrorY(false);
   EXPECT_LT(meshtest::SignedVolume(solid.triangles), 0);  // same corner order: now facing inwards
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <utility>
 
-#include "support/MeshTestSupport.h"
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
 #include "mesh/TessItem.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 #include "platform/MessageRecorder.h"
+#include "support/MeshTestSupport.h"
 
 namespace {
 
@@ -251,9 +251,8 @@ TEST(CloseMesh, FillsMissingFacesAndTurnsWrongTriangles) {
   const struct {
     const char* name;
     int removeFirst, removeCount, flip, added;
-  } cases[] = {{"missing-face", 2, 2, -1, 2},
-               {"missing-triangle", 5, 1, -1, 1},
-               {"flipped-triangle", 0, 0, 7, 0}};
+  } cases[] = {
+      {"missing-face", 2, 2, -1, 2}, {"missing-triangle", 5, 1, -1, 1}, {"flipped-triangle", 0, 0, 7, 0}};
   for (const auto& c : cases) {
     CTriangleArray box;
     meshtest::AddBox(box, 0, 2, 0, 3, 0, 4);
@@ -290,8 +289,8 @@ TEST(CloseMesh, HolesTouchingAtTwoCornersAreClosedEachOnItsOwn) {
   // at A or B and fill the rhombus (L, A, R, B) over the lens.
   const CPoint3D A(0, 1, 1), B(0, -1, 1), P(-1, 0, 1), Q(1, 0, 1), L(-1.5, 0, 1), R(1.5, 0, 1);
   const CPoint3D c1(-2, -2, 1), c2(2, -2, 1), c3(2, 2, 1), c4(-2, 2, 1);
-  const CPoint3D top[][3] = {{c1, B, L}, {c1, c2, B}, {c2, R, B}, {c2, c3, R}, {c3, A, R},
-                             {c3, c4, A}, {c4, L, A}, {c4, c1, L}, {A, P, B}, {A, B, Q}};
+  const CPoint3D top[][3] = {{c1, B, L},  {c1, c2, B}, {c2, R, B},  {c2, c3, R}, {c3, A, R},
+                             {c3, c4, A}, {c4, L, A},  {c4, c1, L}, {A, P, B},   {A, B, Q}};
   for (int rotation = 0; rotation < 4; ++rotation) {
     SCOPED_TRACE(rotation);
     CTriangleArray mesh;

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/MeshTestSupport.h"
 #include "mesh/MeshBuilder.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
+#include "support/MeshTestSupport.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(WeldKeys, EdgeKeysIgnoreDirectionAndNegativeZero) {
   // Within 0.01 on every axis: the byte-wise greater of the two texts.
   const CPoint3D c(0.001, -1e-15, 5), d(-0.001, 1e-15, 5.005);
   EXPECT_EQ(map.MakeEdgeKey(c, d), map.MakeEdgeKey(d, c));
-  EXPECT_EQ(map.MakeEdgeKey(c, d), "0.001000000,0.000000000,5.000000000:-0.001000000,0.000000000,5.005000000");
+  EXPECT_EQ(map.MakeEdgeKey(c, d),
+            "0.001000000,0.000000000,5.000000000:-0.001000000,0.000000000,5.005000000");
 }
 
 // The welders compare whole numbers instead of texts; equal numbers must mean equal texts.
@@ -164,7 +165,8 @@ TEST(VertexWeldMap, MidpointKeysMatchEdgesBySums) {
   a.Add(CPoint3D(0.5, 0, 0), CPoint3D(1.5, 0, 0), CPoint3D(1, -1, 0));  // same midpoint, other ends
   CVertexWeldMap map;
   map.Build(a, true);
-  EXPECT_EQ(map.MakeEdgeKey(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0)), "2.00000000000,0.00000000000,0.00000000000");
+  EXPECT_EQ(map.MakeEdgeKey(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0)),
+            "2.00000000000,0.00000000000,0.00000000000");
   int index = -1;
   EXPECT_EQ(map.GetNeighbour(CPoint3D(0, 0, 0), CPoint3D(2, 0, 0), &a[0], index), &a[1]);
 }

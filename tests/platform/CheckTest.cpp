@@ -15,9 +15,11 @@ struct Failure {
 
 // The value behind p, -1 when there is none; *checkLine is the line of the check.
 int Guarded(const int* p, std::vector<Failure>& seen, int* checkLine) {
-  const auto previous = platform::SetCheckSink(
-      [&](const char* file, int line, const char* message) { seen.push_back({file, line, message}); });
-  *checkLine = __LINE__; const int result = QM_CHECK(p, "no value") ? *p : -1;
+  const auto previous = platform::SetCheckSink([&](const char* file, int line, const char* message) {
+    seen.push_back({file, line, message});
+  });
+  *checkLine = __LINE__;
+  const int result = QM_CHECK(p, "no value") ? *p : -1;
   platform::SetCheckSink(previous);
   return result;
 }

@@ -31,9 +31,12 @@ TEST(FileLookup, NamesFromFilesAreReducedToBareNames) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"Element.stl", "Element.stl"},     {"..\\..\\evil.txt", "evil.txt"},
-               {"/etc/passwd", "passwd"},          {"C:\\Temp\\a.bmp", "a.bmp"},
-               {"..", ""},                         {"sub/..", ""},
+  } cases[] = {{"Element.stl", "Element.stl"},
+               {"..\\..\\evil.txt", "evil.txt"},
+               {"/etc/passwd", "passwd"},
+               {"C:\\Temp\\a.bmp", "a.bmp"},
+               {"..", ""},
+               {"sub/..", ""},
                {"C:x.gif", "x.gif"}};
   for (const auto& c : cases) EXPECT_EQ(platform::BareFileName(c.in), c.out) << c.in;
   EXPECT_EQ(platform::NormalizeSeparators("Projects\\A\\Settings.ini"), "Projects/A/Settings.ini");

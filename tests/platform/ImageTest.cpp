@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <cstring>
 
-#include "support/TestSupport.h"
 #include "platform/Image.h"
 #include "platform/ImageCodecs.h"
+#include "support/TestSupport.h"
 
 using namespace platform;
 using testsupport::DataPath;
@@ -148,7 +148,8 @@ TEST(ImageKit, TiffRoundTripKeepsPixelsPaletteAndResolution) {
     EXPECT_EQ(back.GetBpp(), image.GetBpp()) << c.file;
     EXPECT_EQ(back.GetXDpi(), image.GetXDpi()) << c.file;
     ASSERT_EQ(back.GetNumColors(), image.GetNumColors()) << c.file;
-    for (int i = 0; i < image.GetNumColors(); ++i) EXPECT_EQ(back.GetPaletteColor(i), image.GetPaletteColor(i));
+    for (int i = 0; i < image.GetNumColors(); ++i)
+      EXPECT_EQ(back.GetPaletteColor(i), image.GetPaletteColor(i));
     // The GIF's transparent entry is stored as a colour: compare opaque.
     image.SetTransparent(false);
     back.SetTransparent(false);
@@ -167,9 +168,9 @@ std::vector<uint8_t> MakeTiff(uint32_t width, uint32_t height, uint16_t bits, ui
     uint16_t tag, type;
     uint32_t value;
   };
-  const std::vector<Entry> entries = {{256, 4, width},      {257, 4, height},      {258, 3, bits},
-                                      {259, 3, 1},          {262, 3, photometric}, {273, 4, 0},
-                                      {277, 3, samples},    {278, 4, height},      {279, 4, storedBytes}};
+  const std::vector<Entry> entries = {{256, 4, width},   {257, 4, height},      {258, 3, bits},
+                                      {259, 3, 1},       {262, 3, photometric}, {273, 4, 0},
+                                      {277, 3, samples}, {278, 4, height},      {279, 4, storedBytes}};
   std::vector<uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
   auto put = [&](uint32_t v, int n) {
     for (int i = 0; i < n; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -219,8 +220,8 @@ TEST(ImageKit, TgaRunLengthAndOriginsDecodeAlike) {
   ASSERT_TRUE(DecodeTga(raw.data(), raw.size(), flipped, error));
   EXPECT_TRUE(SamePixels(flipped, decoded.mirrored(false, true)));
   // Colour-mapped, run-length: a run of 3 of index 1 and a raw packet of index 0.
-  const std::vector<uint8_t> mapped = {0, 1, 9, 0, 0, 2, 0, 24, 0, 0, 0, 0, 4, 0, 1, 0, 8, 0x20,
-                                       0, 0, 0, 0, 0, 255, 0x82, 1, 0x00, 0};
+  const std::vector<uint8_t> mapped = {0, 1, 9, 0,    0, 2, 0, 24, 0, 0,   0,    0, 4,    0,
+                                       1, 0, 8, 0x20, 0, 0, 0, 0,  0, 255, 0x82, 1, 0x00, 0};
   QImage indexed;
   ASSERT_TRUE(DecodeTga(mapped.data(), mapped.size(), indexed, error)) << error;
   EXPECT_EQ(indexed.format(), QImage::Format_Indexed8);
@@ -274,11 +275,16 @@ TEST(ImageKit, MalformedAndTruncatedFilesFailAndKeepTheImage) {
     const char* file;
     int format;
     size_t keep;
-  } cuts[] = {{"200x32_rgba_tl_rle.tga", IMAGE_FORMAT_TGA, 12000}, {"200x32_rgba_tl_rle.tga", IMAGE_FORMAT_TGA, 10},
-              {"pil184.pcx", IMAGE_FORMAT_PCX, 2000},               {"pil184.pcx", IMAGE_FORMAT_PCX, 100},
-              {"hopper_lzw.tif", IMAGE_FORMAT_TIF, 20000},          {"hopper_lzw.tif", IMAGE_FORMAT_TIF, 6},
-              {"hopper.png", IMAGE_FORMAT_PNG, 30},                 {"transparent.gif", IMAGE_FORMAT_GIF, 12},
-              {"rgb24.bmp", IMAGE_FORMAT_BMP, 40},                  {"hopper.png", IMAGE_FORMAT_TGA, 30605}};
+  } cuts[] = {{"200x32_rgba_tl_rle.tga", IMAGE_FORMAT_TGA, 12000},
+              {"200x32_rgba_tl_rle.tga", IMAGE_FORMAT_TGA, 10},
+              {"pil184.pcx", IMAGE_FORMAT_PCX, 2000},
+              {"pil184.pcx", IMAGE_FORMAT_PCX, 100},
+              {"hopper_lzw.tif", IMAGE_FORMAT_TIF, 20000},
+              {"hopper_lzw.tif", IMAGE_FORMAT_TIF, 6},
+              {"hopper.png", IMAGE_FORMAT_PNG, 30},
+              {"transparent.gif", IMAGE_FORMAT_GIF, 12},
+              {"rgb24.bmp", IMAGE_FORMAT_BMP, 40},
+              {"hopper.png", IMAGE_FORMAT_TGA, 30605}};
   for (const auto& c : cuts) {
     std::vector<uint8_t> bytes = testsupport::ReadBytes(Image(c.file));
     bytes.resize(std::min(bytes.size(), c.keep));
@@ -295,7 +301,8 @@ TEST(ImageKit, MalformedAndTruncatedFilesFailAndKeepTheImage) {
   // Headers that lie about their sizes.
   std::string error;
   QImage out;
-  std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 0x20, 1, 2, 3, 4};
+  std::vector<uint8_t> tga = {0, 0,    2,    0,    0,    0,  0,    0, 0, 0, 0,
+                              0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 0x20, 1, 2, 3, 4};
   EXPECT_FALSE(DecodeTga(tga.data(), tga.size(), out, error));
   tga[2] = 10;
   tga.insert(tga.end(), {0xFF, 1, 2, 3, 4});
@@ -311,8 +318,9 @@ TEST(ImageKit, MalformedAndTruncatedFilesFailAndKeepTheImage) {
   EXPECT_FALSE(DecodePcx(nullptr, 0, out, nullptr, nullptr, error));
 
   // 28 bytes that the GIF reader turns into 65,506 x 255 pixels.
-  const std::vector<uint8_t> gif = {0x00, 0xb6, 0xdd, 0xff, 0xb9, 0xfd, 0xe2, 0xff, 0xff, 0x00, 0x00, 0x00, 0x7a, 0x2c,
-                                    0x0a, 0x1d, 0x00, 0x00, 0x00, 0x0a, 0x0a, 0x2f, 0x33, 0x0a, 0x1d, 0x00, 0x80, 0x00};
+  const std::vector<uint8_t> gif = {0x00, 0xb6, 0xdd, 0xff, 0xb9, 0xfd, 0xe2, 0xff, 0xff, 0x00,
+                                    0x00, 0x00, 0x7a, 0x2c, 0x0a, 0x1d, 0x00, 0x00, 0x00, 0x0a,
+                                    0x0a, 0x2f, 0x33, 0x0a, 0x1d, 0x00, 0x80, 0x00};
   testsupport::WriteBytes(folder.File("screen.gif"), gif);
   EXPECT_FALSE(image.Load(folder.File("screen.gif"), IMAGE_FORMAT_GIF));
   EXPECT_EQ(image.GetLastError(), "the image is too large");

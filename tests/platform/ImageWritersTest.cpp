@@ -42,16 +42,24 @@ TEST(ImageWriters, EveryFormatReadsBackWithPaletteAndResolution) {
     int bpp;
   };
   const Case cases[] = {
-      {IMAGE_FORMAT_PNG, QImage::Format_Mono, true, true, 1},   {IMAGE_FORMAT_PNG, QImage::Format_Indexed8, true, true, 8},
-      {IMAGE_FORMAT_PNG, QImage::Format_RGB32, true, true, 24}, {IMAGE_FORMAT_BMP, QImage::Format_Mono, true, true, 1},
-      {IMAGE_FORMAT_BMP, QImage::Format_Indexed8, true, true, 8}, {IMAGE_FORMAT_BMP, QImage::Format_RGB32, true, true, 24},
-      {IMAGE_FORMAT_PCX, QImage::Format_Mono, true, true, 1},   {IMAGE_FORMAT_PCX, QImage::Format_Indexed8, true, true, 8},
-      {IMAGE_FORMAT_PCX, QImage::Format_RGB32, true, true, 24}, {IMAGE_FORMAT_TGA, QImage::Format_Indexed8, true, false, 8},
-      {IMAGE_FORMAT_TGA, QImage::Format_RGB32, true, false, 24}, {IMAGE_FORMAT_JPG, QImage::Format_Indexed8, false, true, 8},
+      {IMAGE_FORMAT_PNG, QImage::Format_Mono, true, true, 1},
+      {IMAGE_FORMAT_PNG, QImage::Format_Indexed8, true, true, 8},
+      {IMAGE_FORMAT_PNG, QImage::Format_RGB32, true, true, 24},
+      {IMAGE_FORMAT_BMP, QImage::Format_Mono, true, true, 1},
+      {IMAGE_FORMAT_BMP, QImage::Format_Indexed8, true, true, 8},
+      {IMAGE_FORMAT_BMP, QImage::Format_RGB32, true, true, 24},
+      {IMAGE_FORMAT_PCX, QImage::Format_Mono, true, true, 1},
+      {IMAGE_FORMAT_PCX, QImage::Format_Indexed8, true, true, 8},
+      {IMAGE_FORMAT_PCX, QImage::Format_RGB32, true, true, 24},
+      {IMAGE_FORMAT_TGA, QImage::Format_Indexed8, true, false, 8},
+      {IMAGE_FORMAT_TGA, QImage::Format_RGB32, true, false, 24},
+      {IMAGE_FORMAT_JPG, QImage::Format_Indexed8, false, true, 8},
       {IMAGE_FORMAT_JPG, QImage::Format_RGB32, false, true, 24},
       // Colour pixels of 3 bytes (plan pictures, scene tiles) are read as pixels, not as words.
-      {IMAGE_FORMAT_PNG, QImage::Format_RGB888, true, true, 24}, {IMAGE_FORMAT_BMP, QImage::Format_RGB888, true, true, 24},
-      {IMAGE_FORMAT_PCX, QImage::Format_RGB888, true, true, 24}, {IMAGE_FORMAT_TGA, QImage::Format_RGB888, true, false, 24},
+      {IMAGE_FORMAT_PNG, QImage::Format_RGB888, true, true, 24},
+      {IMAGE_FORMAT_BMP, QImage::Format_RGB888, true, true, 24},
+      {IMAGE_FORMAT_PCX, QImage::Format_RGB888, true, true, 24},
+      {IMAGE_FORMAT_TGA, QImage::Format_RGB888, true, false, 24},
       {IMAGE_FORMAT_JPG, QImage::Format_RGB888, false, true, 24},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,10 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {
     first.Release();
     EXPECT_TRUE(second.Acquire("quorvelMoldTest"));
   }
-  if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+  if (old)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 namespace {

@@ -66,7 +66,10 @@ TEST(RegistryStore, LivesUnderTheUsersConfigFolder) {
     store.WriteProfileInt("Impostazioni", "CodiceLingua", 1);
   }
   EXPECT_TRUE(testsupport::Exists(dir.Path() + "config/TessaroTeam software/quorvelMold.ini"));
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 namespace {

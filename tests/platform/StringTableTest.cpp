@@ -68,12 +68,15 @@ TEST(StringTable, TextArgumentsFillEachPlaceInTurnAndAreNeverReadAsFormats) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Missing '%s' command in file '%s'", {"FILE_EXTENSION", "a.con"}, "Missing 'FILE_EXTENSION' command in file 'a.con'"},
+      {"Missing '%s' command in file '%s'",
+       {"FILE_EXTENSION", "a.con"},
+       "Missing 'FILE_EXTENSION' command in file 'a.con'"},
       {"100%% of '%s'", {"%s%n"}, "100% of '%s%n'"},
       {"'%s' and '%s'", {"one"}, "'one' and '%s'"},
       {"trailing %", {}, "trailing %"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::ReplaceTextArguments(c.format, c.texts), c.expected) << c.format;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::ReplaceTextArguments(c.format, c.texts), c.expected) << c.format;
   EXPECT_EQ(platform::FormatWithTexts(64353, {"FILE_EXTENSION", "a.con"}),
             "Missing 'FILE_EXTENSION' command in file 'a.con'");
 }

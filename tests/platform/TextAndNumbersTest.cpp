@@ -11,8 +11,8 @@ TEST(TextEncoding, Cp1252RoundTrip) {
     std::string utf8;
   } cases[] = {
       {"abc", "abc"},
-      {"\xE8", "\xC3\xA8"},                 // e grave
-      {"\x80", "\xE2\x82\xAC"},             // euro sign
+      {"\xE8", "\xC3\xA8"},                        // e grave
+      {"\x80", "\xE2\x82\xAC"},                    // euro sign
       {"\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D"},  // curly quotes
       {"\xFF", "\xC3\xBF"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -24,17 +24,17 @@ TEST(TextEncoding, Cp1252RoundTrip) {
 }
 
 TEST(TextEncoding, UnmappableAndInvalidBecomeQuestionMark) {
-  EXPECT_EQ(platform::Utf8ToCp1252("\xE4\xB8\xAD"), "?");     // a CJK character
+  EXPECT_EQ(platform::Utf8ToCp1252("\xE4\xB8\xAD"), "?");        // a CJK character
   EXPECT_EQ(platform::Utf8ToCp1252("\xF0\x9F\x98\x80x"), "?x");  // outside the BMP
-  EXPECT_EQ(platform::Utf8ToCp1252("a\xC3"), "a?");            // cut sequence
+  EXPECT_EQ(platform::Utf8ToCp1252("a\xC3"), "a?");              // cut sequence
   EXPECT_EQ(platform::Utf8ToCp1252("\xFFz"), "?z");
 }
 
 TEST(TextEncoding, UpperFoldCoversWindows1252Letters) {
   struct Case {
     unsigned char in, out;
-  } cases[] = {{'a', 'A'}, {'Z', 'Z'}, {0xE8, 0xC8}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E},
-               {0xFF, 0x9F}, {0xF7, 0xF7}, {0xDF, 0xDF}, {'1', '1'}, {0x80, 0x80}};
+  } cases[] = {{'a', 'A'},   {'Z', 'Z'},   {0xE8, 0xC8}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E},
+               {0xFF, 0x9F}, {0xF7, 0xF7}, {0xDF, 0xDF}, {'1', '1'},   {0x80, 0x80}};
   for (const auto& c : cases) EXPECT_EQ(platform::FoldUpperCp1252(c.in), c.out) << int(c.in);
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <tuple>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "project/CanopySlot.h"
 #include "shell/Transform3D.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

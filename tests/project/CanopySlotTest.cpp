@@ -4,11 +4,11 @@
 #include <numbers>
 #include <string>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/Segment2D.h"
 #include "project/CanopySlot.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <tuple>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/CustomSpline.h"
 #include "drawing/model/EntityKinds.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

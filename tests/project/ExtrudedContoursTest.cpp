@@ -6,12 +6,12 @@
 #include <map>
 #include <numbers>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "mesh/Scene3D.h"
 #include "project/ExtrudedContours.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/ProjectTestSupport.h"
 #include "mesh/Box3D.h"
 #include "platform/CLocale.h"
 #include "project/Fairing.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ class FairingTest : public ProjectTest {
     item.Nome = "Root";
     item.m_Profile.CordaMM = 150.0;
     item.m_Profile.SpessRettMM = 10.0;
-    item.m_Profile.PosNasoMM = {m_mold.xMin + 0.3 * (m_mold.xMax - m_mold.xMin), 0.5 * (m_mold.zMin + m_mold.zMax)};
+    item.m_Profile.PosNasoMM = {m_mold.xMin + 0.3 * (m_mold.xMax - m_mold.xMin),
+                                0.5 * (m_mold.zMin + m_mold.zMax)};
     item.DistanzaFraSemialiMM = 80.0;
     EXPECT_EQ(item.BuildGeometry(*m_project), 1);
     return item;
@@ -119,7 +120,8 @@ TEST_F(FairingTest, RefusalsAndWarnings) {
   EXPECT_EQ(swept.Apply(*m_project, 0), 0);
   EXPECT_EQ(swept.m_Solids.GetSize(), 0);
   ASSERT_GE(m_messages.messages.size(), 1u);
-  EXPECT_EQ(m_messages.messages.back().text, "Invalid settings for Swept back angles, please check and correct them");
+  EXPECT_EQ(m_messages.messages.back().text,
+            "Invalid settings for Swept back angles, please check and correct them");
   EXPECT_EQ(m_messages.messages.back().icon, platform::MsgIcon::Stop);
   m_messages.messages.clear();
 

@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <tuple>
 
-#include "support/GoldenPicture.h"
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/CustomSpline.h"
 #include "project/Ordinata.h"
+#include "support/GoldenPicture.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

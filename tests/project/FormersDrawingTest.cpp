@@ -6,13 +6,13 @@
 #include <cmath>
 #include <tuple>
 
-#include "support/RenderFixture.h"
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/CustomSpline.h"
 #include "drawing/model/NameTable.h"
 #include "project/Ordinata.h"
 #include "project/Outlines.h"
 #include "support/GoldenImage.h"
+#include "support/ProjectTestSupport.h"
+#include "support/RenderFixture.h"
 
 namespace {
 

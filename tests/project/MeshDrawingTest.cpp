@@ -29,7 +29,8 @@ std::vector<std::pair<double, double>> Vertices(const CCadEntity& e) {
   std::vector<std::pair<double, double>> out;
   if (!e.GetSegments(segments, false) || segments.IsEmpty()) return out;
   out.emplace_back(segments.GetAt(0)->startX, segments.GetAt(0)->startY);
-  for (int i = 0; i < segments.GetSize(); ++i) out.emplace_back(segments.GetAt(i)->endX, segments.GetAt(i)->endY);
+  for (int i = 0; i < segments.GetSize(); ++i)
+    out.emplace_back(segments.GetAt(i)->endX, segments.GetAt(i)->endY);
   return out;
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "support/ProjectTestSupport.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/StlFile.h"
 #include "project/Fairing.h"
@@ -12,6 +11,7 @@
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ class CBoxesItem : public CStageItem {
   void Apply(CProgetto&, CStlFile& model) override {
     ++applied;
     model.GetSolids().RemoveAll();
-    for (const auto& b : boxes) meshtest::AddBox(model.GetSolids().AddNew().triangles, b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (const auto& b : boxes)
+      meshtest::AddBox(model.GetSolids().AddNew().triangles, b[0], b[1], b[2], b[3], b[4], b[5]);
   }
 };
 
@@ -110,7 +111,9 @@ TEST_F(Pipeline, ASplitResultKeepsTheLargestBox) {
   CBoxesItem item;
   // Boxes of volume 8, 27 and 1: the second stays.
   item.boxes = {{0, 2, 0, 2, 0, 2}, {10, 13, 0, 3, 0, 3}, {20, 21, 0, 1, 0, 1}};
-  const auto build = [&](int s) { return s == kStageWingFairings ? p.BuildItemStage(s, {&item}) : p.BuildStage(s); };
+  const auto build = [&](int s) {
+    return s == kStageWingFairings ? p.BuildItemStage(s, {&item}) : p.BuildStage(s);
+  };
   ASSERT_EQ(p.RunStagesUpTo(7, build), 1);
   EXPECT_EQ(std::tuple(item.prepared, item.applied), std::tuple(1, 1));
   ASSERT_EQ(m_messages.messages.size(), 1u);
@@ -139,7 +142,9 @@ TEST_F(Pipeline, ACutThatLeavesNothingFailsTheStage) {
   SpreadFormers(p, 5, 3);
   CCutterItem eraser;
   meshtest::AddBox(eraser.cutter.triangles, -100, 1100, -500, 500, -500, 500);
-  const auto build = [&](int s) { return s == kStageWingSlots ? p.BuildItemStage(s, {&eraser}) : p.BuildStage(s); };
+  const auto build = [&](int s) {
+    return s == kStageWingSlots ? p.BuildItemStage(s, {&eraser}) : p.BuildStage(s);
+  };
   EXPECT_EQ(p.RunStagesUpTo(7, build), 0);
   ASSERT_EQ(m_messages.messages.size(), 2u);
   EXPECT_EQ(m_messages.messages[0].text, "Critical problem: no solid has been created");
@@ -271,8 +276,10 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
     EXPECT_NEAR(meshtest::SignedVolume(back.GetAt(0)->triangles), volume[7], 1.0);
     // The float corners of the file still close the mold.
     ExpectClosedManifold(back.GetAt(0)->triangles, "mold_stl_read_back");
-    if (run == 0) first = bytes;
-    else EXPECT_EQ(bytes, first);
+    if (run == 0)
+      first = bytes;
+    else
+      EXPECT_EQ(bytes, first);
   }
 }
 
@@ -328,7 +335,8 @@ TEST_F(Pipeline, AFailedBaseMoldNamesItsStage) {
   SpreadFormers(p, 3, 3);
   const auto build = [&](int s) { return s == kStageBase ? EStageStatus::openMesh : p.BuildStage(s); };
   EXPECT_EQ(p.RunStagesUpTo(7, build), 0);
-  EXPECT_EQ(std::tuple(p.m_Stages.lastStatus, p.m_Stages.lastFailedStage), std::tuple(EStageStatus::openMesh, 0));
+  EXPECT_EQ(std::tuple(p.m_Stages.lastStatus, p.m_Stages.lastFailedStage),
+            std::tuple(EStageStatus::openMesh, 0));
   ASSERT_EQ(m_messages.messages.size(), 1u);
   EXPECT_EQ(m_messages.messages[0].text,
             "Sever error in \"Creating STL base\".\nPlease check the settings of that wizard page...");

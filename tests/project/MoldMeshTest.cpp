@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/ProjectTestSupport.h"
 #include "mesh/StlTriangleList.h"
 #include "project/Ordinata.h"
 #include "project/OrdinataArray.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(MoldMesh, RingLayoutFollowsThePointsAround) {
     ASSERT_EQ(list.BuildMoldMesh(solid, around), 1);
     for (int i = 0; i < 2; ++i) {
       const COrdinata& f = *list.GetAt(i);
-      EXPECT_EQ(std::tuple(f.m_Ring.GetSize(), f.m_nBridgeStart, f.m_nBridgeEnd), std::tuple(size, start, end));
+      EXPECT_EQ(std::tuple(f.m_Ring.GetSize(), f.m_nBridgeStart, f.m_nBridgeEnd),
+                std::tuple(size, start, end));
       EXPECT_EQ(f.m_Ring.GetAt(0)->x, 0.0);
       EXPECT_EQ(f.m_Ring.GetLast()->x, 0.0);
     }
@@ -114,7 +115,8 @@ TEST_F(MoldMesh, BridgesAndStraightening) {
     h.m_HalfRing.AddXY(x, y, 1);
   h.m_HalfRingCopy = h.m_HalfRing;
   h.AppendToRing(0, false, true, 0.05);
-  EXPECT_EQ(Points(h.m_Ring), (std::vector<std::pair<double, double>>{{0, 0}, {0, 0}, {3, 0}, {3, 0}, {3, 5}}));
+  EXPECT_EQ(Points(h.m_Ring),
+            (std::vector<std::pair<double, double>>{{0, 0}, {0, 0}, {3, 0}, {3, 0}, {3, 5}}));
 
   // Every point within the tolerance of the first: nothing moves.
   COrdinata k;
@@ -185,7 +187,8 @@ TEST_F(MoldMesh, StraightRunsAlongTheLengthAreThinnedToTheirEnds) {
   // A run that widens at its end keeps the former where the widening starts; a huge tolerance
   // still keeps the first and the last.
   COrdinataArray bulge;
-  for (int i = 0; i < 5; ++i) AddFormer(bulge, kFormerElliptic, i / 4.0, i * 100.0, i == 4 ? 40 : 30, -30, 30);
+  for (int i = 0; i < 5; ++i)
+    AddFormer(bulge, kFormerElliptic, i / 4.0, i * 100.0, i == 4 ? 40 : 30, -30, 30);
   bulge.SampleLowerHalfRings(40);
   bulge.AppendRings(40, 0, 0, 0.0);
   bulge.SampleUpperHalfRings(40);

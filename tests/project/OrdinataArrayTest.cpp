@@ -1,8 +1,8 @@
 // The formers list: settings form, former numbers, insertion at a station; the formers undo.
-#include "support/ProjectTestSupport.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "project/OrdinataArray.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

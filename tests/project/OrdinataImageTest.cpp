@@ -2,9 +2,9 @@
 // under the former's drawing at the calibrated scale.
 #include <filesystem>
 
-#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
 #include "project/Ordinata.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

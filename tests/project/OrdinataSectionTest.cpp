@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/geometry/CurveSample.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/EntityKinds.h"
 #include "project/Ordinata.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

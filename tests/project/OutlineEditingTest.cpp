@@ -1,12 +1,12 @@
 // Splitting and joining outline splines with undo, and the outline end handles.
 #include <algorithm>
 
-#include "support/ProjectTestSupport.h"
+#include "documents/UndoStack.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
-#include "documents/UndoStack.h"
 #include "project/OutlineEditing.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(OutlineEditing, SplittingAMiddlePieceKeepsThePiecesInOrder) {
   ExpectEndHandles(d);
   const CPoint2D cut = OnPath(*d.FindById(f.b), 280);
   CUndoRecord undo;
-    Begin(undo, d);
+  Begin(undo, d);
   const int before = d.GetSize();
   ASSERT_EQ(SplitOutlineSpline(d, f.b, cut, undo), 1);
 
@@ -150,7 +150,7 @@ TEST_F(OutlineEditing, SplitWithTangentsTakesNewTangentsAtTheCut) {
   ASSERT_TRUE(d.FindById(f.b)->SetFitSplineWithTangents(&pts, 0, 50, 30, -40));
   const CPoint2D cut = OnPath(*d.FindById(f.b), 280);
   CUndoRecord undo;
-    Begin(undo, d);
+  Begin(undo, d);
   CExtents2D box;
   d.GetExtents(box, false);
   ASSERT_EQ(SplitOutlineSpline(d, f.b, cut, undo), 1);
@@ -195,14 +195,14 @@ TEST_F(OutlineEditing, JoiningPieces) {
   ThreePieces f;
   CRBKCurves& d = *f.d;
   CUndoRecord refused;
-    Begin(refused, d);
+  Begin(refused, d);
   EXPECT_EQ(JoinOutlineSplines(d, f.a, 0, refused), 0) << "nothing before the first piece";
   EXPECT_EQ(JoinOutlineSplines(d, f.c, 1, refused), 0) << "nothing after the last piece";
   EXPECT_EQ(JoinOutlineSplines(d, 9999, 1, refused), 0);
   EXPECT_TRUE(refused.m_stamped.empty());
 
   CUndoRecord undo;
-    Begin(undo, d);
+  Begin(undo, d);
   ASSERT_EQ(JoinOutlineSplines(d, f.b, 0, undo), 1) << "B with the piece before it";
   auto pieces = LiveOn(d, kLayerSideUpper, KIND_SPLINE);
   ASSERT_EQ(pieces.size(), 2u);
@@ -223,7 +223,7 @@ TEST_F(OutlineEditing, JoiningATangentPieceWithAPlainOne) {
   for (const CPoint2D& p : FitPoints(*d.FindById(f.b))) pts.AddXY(p.x, p.y, 1);
   ASSERT_TRUE(d.FindById(f.b)->SetFitSplineWithTangents(&pts, 10, 20, 30, -5));
   CUndoRecord undo;
-    Begin(undo, d);
+  Begin(undo, d);
   ASSERT_EQ(JoinOutlineSplines(d, f.b, 1, undo), 1) << "B with the piece after it";
   const auto pieces = LiveOn(d, kLayerSideUpper, KIND_SPLINE);
   ASSERT_EQ(pieces.size(), 2u);

@@ -1,9 +1,9 @@
 // Fuselage outlines and the layer operations: defaults, end points, mirroring, fitting, extents.
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
 #include "project/Outlines.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <numbers>
 #include <sstream>
 
-#include "support/ProjectTestSupport.h"
 #include "platform/BinaryStream.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ Sections BaseProject() {
   Sections s;
   s["Gen"] = {"DistanzaFraSemialiMM=120.5", "CordaRootMM=200"};
   s["PanelsSetting"] = {"TEThicknessType=0"};
-  s["Pannello_#0"] = {"LunghezzaMM=400", "SpessoreInizioTE=0.5", "DiedroTipo=0", "DiedroAngolo=0.05",
-                      "DiedroElevazioneMM=30", "WashoutAngoloInizio=-1.5"};
+  s["Pannello_#0"] = {"LunghezzaMM=400",   "SpessoreInizioTE=0.5",  "DiedroTipo=0",
+                      "DiedroAngolo=0.05", "DiedroElevazioneMM=30", "WashoutAngoloInizio=-1.5"};
   s["Pannello_#0_ProfiloInizio"] = {"Nome=TestFoil", "MaxSpessoreSuCorda=60"};
   AddPoints(s, "XYSup", {{0, 0}, {50, 5}, {100, 0}});
   AddPoints(s, "XYInf", {{0, 0}, {50, -3}, {100, 0}});
@@ -217,9 +217,15 @@ TEST_F(PellantProjectTest, RootSparsOfTheWizardBecomeJoiners) {
   AddPoints(s, "XYInf", {{0, -4}, {50, -4}, {100, -4}});
   s["Spars"] = {"Num=6"};
   auto spar = [](const char* wizard, const char* shape, const char* pos, const char* dx) {
-    return std::vector<std::string>{"IndPannelloFrom=0", "IndCentinaFrom=0", std::string("IdWizard=") + wizard,
-                                    std::string("TipoShape=") + shape, std::string("TipoPosX=") + pos,
-                                    std::string("dxMM0=") + dx, "dyMM0=2", "xSizeMM0=8", "ySizeMM0=12"};
+    return std::vector<std::string>{"IndPannelloFrom=0",
+                                    "IndCentinaFrom=0",
+                                    std::string("IdWizard=") + wizard,
+                                    std::string("TipoShape=") + shape,
+                                    std::string("TipoPosX=") + pos,
+                                    std::string("dxMM0=") + dx,
+                                    "dyMM0=2",
+                                    "xSizeMM0=8",
+                                    "ySizeMM0=12"};
   };
   s["Spar_#0"] = spar("1", "0", "1", "30");  // rectangle at 250 - 30
   s["Spar_#1"] = spar("2", "0", "1", "30");  // another wizard's spar
@@ -258,7 +264,9 @@ TEST_F(PellantProjectTest, DamagedFoldersAreRefused) {
          s["Spar_#0"] = {"IdWizard=3"};
        }},
       {"huge point count",
-       [](Sections& s, const std::string&) { s["Pannello_#0_ProfiloInizio"][2] = "XYSup_NumItems=2000000000"; }},
+       [](Sections& s, const std::string&) {
+         s["Pannello_#0_ProfiloInizio"][2] = "XYSup_NumItems=2000000000";
+       }},
       {"point count one beyond the keys",
        [](Sections& s, const std::string&) { s["Pannello_#0_ProfiloInizio"][2] = "XYSup_NumItems=4"; }},
       {"negative point count",
@@ -294,7 +302,9 @@ TEST_F(PellantProjectTest, DamagedFoldersAreRefused) {
          f << std::string(200, '\0');
        }},
       {"empty curve file",
-       [](Sections&, const std::string& folder) { std::ofstream(folder + "CurvaTE_0.cur", std::ios::binary); }},
+       [](Sections&, const std::string& folder) {
+         std::ofstream(folder + "CurvaTE_0.cur", std::ios::binary);
+       }},
   };
   for (const Case& c : cases) {
     testsupport::ScratchFolder folder;

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <filesystem>
 
-#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

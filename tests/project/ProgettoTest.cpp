@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <filesystem>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/ColorPalette.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
@@ -12,6 +11,7 @@
 #include "drawing/model/WorldToPixel.h"
 #include "project/Outlines.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +34,10 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   const std::string golden = ArchivedSettings(m_appData.File("golden/"));
   CProgetto p(1, name);
   EXPECT_EQ(p.isNew, 0);
-  EXPECT_EQ(p.Descrizione,
-            "Sport model fuselage of our own: 950 mm, twelve formers.\r\nFlat firewall, rounded corners, small "
-            "tail post.");
+  EXPECT_EQ(
+      p.Descrizione,
+      "Sport model fuselage of our own: 950 mm, twelve formers.\r\nFlat firewall, rounded corners, small "
+      "tail post.");
   EXPECT_EQ(std::tuple(p.LunghezzaMM, p.NumAroundStl, p.TollStlBaseLongXMM), std::tuple(950.0, 100, 0.5));
   EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
   // The temporary folder holds the project's files while the wizard works on them.
@@ -53,22 +54,22 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
                   "[StlElementsA]\r\nNum=0\r\n\r\n[StlElementsB]\r\nNum=0\r\n\r\n");
   EXPECT_EQ(written, expected);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
-  for (const char* line : {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
-                           "our own: 950 mm, twelve formers.<BR>Flat firewall",
-                           "LunghezzaMM=950.00000000\n", "[StlSettings]\nNumOrdinateTempStl=150\nNumAroundStl=100\n",
-                           "TollStlBaseAroundMM=0.10000000\n", "Punto2ImmagineTopPixel.x=505\nPunto2ImmagineTopPixel.y=53\n",
-                           "ImmagineFullSizePixel.cx=545\nImmagineFullSizePixel.cy=263\n",
-                           "[Ordinate]\nNum=12\n"})
-  {
+  for (const char* line :
+       {"[Gen]\nExpertMode=0\nNomeUltimoStlLastSalvato=\nDescrizione=Sport model fuselage of "
+        "our own: 950 mm, twelve formers.<BR>Flat firewall",
+        "LunghezzaMM=950.00000000\n", "[StlSettings]\nNumOrdinateTempStl=150\nNumAroundStl=100\n",
+        "TollStlBaseAroundMM=0.10000000\n", "Punto2ImmagineTopPixel.x=505\nPunto2ImmagineTopPixel.y=53\n",
+        "ImmagineFullSizePixel.cx=545\nImmagineFullSizePixel.cy=263\n", "[Ordinate]\nNum=12\n"}) {
     std::string crlf;
     for (const char* c = line; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
     EXPECT_NE(written.find(crlf), std::string::npos) << line;
   }
   EXPECT_LT(written.find("[StlSettings]"), written.find("[Immagini]"));
   EXPECT_LT(written.find("[Immagini]"), written.find("[Ordinate]"));
-  EXPECT_EQ(CProgetto::GetProjectDescription("Copy"),
-            "Sport model fuselage of our own: 950 mm, twelve formers. Flat firewall, rounded corners, small tail "
-            "post.");
+  EXPECT_EQ(
+      CProgetto::GetProjectDescription("Copy"),
+      "Sport model fuselage of our own: 950 mm, twelve formers. Flat firewall, rounded corners, small tail "
+      "post.");
 }
 
 TEST_F(ProjectFolder, MissingKeysGiveTheSettingsDefaults) {
@@ -125,7 +126,8 @@ TEST_F(ProjectFolder, NewProjectsTouchNothingTheyDidNotWrite) {
     EXPECT_EQ(p.SaveSettings(), 0);
     EXPECT_EQ(p.savedOnce, 0);
   }
-  EXPECT_EQ(testsupport::FolderNames(m_projects.Path()), (std::vector<std::string>{"Fresh", "Other", "stranger.txt"}));
+  EXPECT_EQ(testsupport::FolderNames(m_projects.Path()),
+            (std::vector<std::string>{"Fresh", "Other", "stranger.txt"}));
 
   // Direct mode reads in place and leaves the temporary folder of another project alone.
   testsupport::WriteText(m_temp.File("working.gif"), "busy");

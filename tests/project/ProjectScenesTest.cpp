@@ -3,10 +3,10 @@
 #include <QImage>
 #include <filesystem>
 
-#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
 #include "platform/Processes.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ TEST_F(ProjectScenes, NamesAndSceneIndexes) {
   EXPECT_EQ(&p.GetScene(7), &p.GetScene(0));
   EXPECT_EQ(&p.GetScene(-1), &p.GetScene(0));
   EXPECT_NE(&p.GetScene(1), &p.GetScene(0));
-  const std::vector<std::string> names = {"Raster plans", "Fuselage parts", "Side View", "Top View",
-                                          "Former N.3", "Fuselage - Main", ""};
+  const std::vector<std::string> names = {"Raster plans", "Fuselage parts",  "Side View", "Top View",
+                                          "Former N.3",   "Fuselage - Main", ""};
   for (int code = 0; code < 7; ++code) EXPECT_EQ(CProgetto::GetSceneGroupName(code, 3), names[size_t(code)]);
   EXPECT_EQ(CProgetto::GetSceneGroupName(-1), "");
 }

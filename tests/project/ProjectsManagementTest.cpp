@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <map>
 
-#include "support/ProjectTestSupport.h"
 #include "mesh/StlFile.h"
 #include "project/ProjectsManagement.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 
 namespace fs = std::filesystem;
 using platform::MsgIcon;
@@ -37,7 +37,8 @@ void WriteZip(const std::string& path, const std::vector<std::pair<std::string, 
   ASSERT_NE(zip, nullptr);
   for (const auto& [name, data] : entries) {
     zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+    ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+              ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
     ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
   }
@@ -47,7 +48,8 @@ void WriteZip(const std::string& path, const std::vector<std::pair<std::string, 
 std::map<std::string, std::vector<uint8_t>> FolderFiles(const std::string& folder) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = testsupport::ReadBytes(entry.path());
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = testsupport::ReadBytes(entry.path());
   return files;
 }
 
@@ -71,9 +73,11 @@ TEST_F(ProjectsManagement, OnlyFoldersWithSettingsThatTheNamingRuleKeepsAreListe
 TEST_F(ProjectsManagement, ClonesCountOnAfterTheTilde) {
   const std::string root = m_projects.Path();
   for (const char* name : {"Wing", "Wing~1", "Wing~2", "Wing~x", "Big~1234567"}) MakeProject(root, name);
-  const std::pair<const char*, const char*> cases[] = {
-      {"Wing", "Wing~3"}, {"Wing~2", "Wing~3"}, {"Wing~x", "Wing~x~1"}, {"Big~1234567", "Big~1234567~1"},
-      {"Free", "Free"}};
+  const std::pair<const char*, const char*> cases[] = {{"Wing", "Wing~3"},
+                                                       {"Wing~2", "Wing~3"},
+                                                       {"Wing~x", "Wing~x~1"},
+                                                       {"Big~1234567", "Big~1234567~1"},
+                                                       {"Free", "Free"}};
   for (const auto& [from, expected] : cases) EXPECT_EQ(MakeCloneName(from), expected) << from;
   EXPECT_EQ(CloneProject("Wing"), "Wing~3");
   EXPECT_EQ(FolderFiles(root + "Wing~3"), FolderFiles(root + "Wing"));
@@ -129,9 +133,11 @@ TEST_F(ProjectsManagement, ExportThenImportGivesTheSameFilesUnderBareNames) {
 TEST_F(ProjectsManagement, ImportedNamesFollowTheNamingRuleAndAreMadeUnique) {
   const std::string archive = m_temp.File("source.zip");
   WriteZip(archive, {{"Settings.ini", "[Gen]\r\n"}});
-  const std::pair<const char*, const char*> cases[] = {
-      {" Fuse.qvmp", "Fuse"}, {" Fuse.qvmp", "Fuse_1"}, {" Fuse.qvmp", "Fuse_2"},
-      {".qvmp", "NoName"},   {"My.Fuse.qvmp", "My-Fuse"}};
+  const std::pair<const char*, const char*> cases[] = {{" Fuse.qvmp", "Fuse"},
+                                                       {" Fuse.qvmp", "Fuse_1"},
+                                                       {" Fuse.qvmp", "Fuse_2"},
+                                                       {".qvmp", "NoName"},
+                                                       {"My.Fuse.qvmp", "My-Fuse"}};
   for (const auto& [file, expected] : cases) {
     const std::string path = m_temp.File(file);
     fs::copy_file(archive, path, fs::copy_options::overwrite_existing);
@@ -139,7 +145,8 @@ TEST_F(ProjectsManagement, ImportedNamesFollowTheNamingRuleAndAreMadeUnique) {
     ASSERT_EQ(ImportProject(path, name), 1) << file;
     EXPECT_EQ(name, expected) << file;
   }
-  EXPECT_EQ(Names(ListProjects()), (std::vector<std::string>{"Fuse", "Fuse_1", "Fuse_2", "My-Fuse", "NoName"}));
+  EXPECT_EQ(Names(ListProjects()),
+            (std::vector<std::string>{"Fuse", "Fuse_1", "Fuse_2", "My-Fuse", "NoName"}));
 }
 
 TEST_F(ProjectsManagement, HostileOrIncompleteArchivesAreRefusedAndLeaveNothing) {

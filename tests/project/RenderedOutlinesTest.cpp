@@ -2,9 +2,9 @@
 // stations and along slanted lines.
 #include <cmath>
 
-#include "support/ProjectTestSupport.h"
 #include "project/Outlines.h"
 #include "project/RenderedOutlines.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

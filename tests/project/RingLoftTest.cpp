@@ -5,11 +5,11 @@
 #include <numbers>
 #include <tuple>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "mesh/StlTriangleList.h"
 #include "project/RingLoft.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

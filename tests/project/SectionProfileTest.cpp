@@ -5,12 +5,12 @@
 #include <set>
 #include <tuple>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/Extents2D.h"
 #include "mesh/StlFile.h"
 #include "project/SectionProfile.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/Extents2D.h"
@@ -13,6 +12,7 @@
 #include "project/ShapePart.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ std::vector<CPoint2D> Corners(const CCadEntity& e) {
 CExtents2D Box(const CCadEntity& e) { return e.GetExtents(); }
 
 bool HasCorner(const std::vector<CPoint2D>& corners, double x, double y) {
-  return std::any_of(corners.begin(), corners.end(),
-                     [&](const CPoint2D& p) { return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9; });
+  return std::any_of(corners.begin(), corners.end(), [&](const CPoint2D& p) {
+    return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9;
+  });
 }
 
 // A 40 x 30 hole shape centred on (0, 0).
@@ -122,7 +123,8 @@ TEST_F(ShapePart, ThinPocketRoundingShrinksThenStaysSquare) {
   } cases[] = {{10.0, true}, {4.0, true}, {1.5, false}};
   for (const auto& c : cases) {
     CShapePart part;
-    ASSERT_EQ(part.SetHoleShape({-12.5, -12.5}, {12.5, -12.5}, {12.5, 12.5}, {-12.5, 12.5}, c.thickness, 4), 1);
+    ASSERT_EQ(part.SetHoleShape({-12.5, -12.5}, {12.5, -12.5}, {12.5, 12.5}, {-12.5, 12.5}, c.thickness, 4),
+              1);
     ASSERT_EQ(part.GetRegions().GetSize(), 2) << c.thickness;
     for (int i = 0; i < 2; ++i) {
       const CCadEntity& pocket = *part.GetRegions().GetAt(i);

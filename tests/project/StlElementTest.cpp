@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "support/ProjectTestSupport.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/Extents2D.h"
 #include "platform/MessageRecorder.h"
 #include "project/StlElement.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

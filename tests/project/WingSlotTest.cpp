@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "support/ProjectTestSupport.h"
 #include "mesh/Box3D.h"
 #include "project/WingSlot.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ class SlotTest : public ProjectTest {
     slot.Nome = "Wing";
     slot.m_Profile.CordaMM = 150.0;
     slot.m_Profile.SpessRettMM = 10.0;
-    slot.m_Profile.PosNasoMM = {m_mold.xMin + 0.3 * (m_mold.xMax - m_mold.xMin), 0.5 * (m_mold.zMin + m_mold.zMax)};
+    slot.m_Profile.PosNasoMM = {m_mold.xMin + 0.3 * (m_mold.xMax - m_mold.xMin),
+                                0.5 * (m_mold.zMin + m_mold.zMax)};
     slot.DistanzaFraSemialiMM = distance;
     slot.ProfonditaScassoMM = molded;
     EXPECT_EQ(slot.BuildGeometry(*m_project), 1);
@@ -56,8 +57,8 @@ TEST_F(SlotTest, WingSlotThroughOrTwoSided) {
     double distance, molded;
     int solids;
     double innerY;  // the first solid's lowest y
-  } cases[] = {{0.0, 0.0, 1, NAN}, {40.0, 0.0, 2, 20.0}, {0.0, 60.0, 2, 30.0}, {40.0, 60.0, 2, 30.0},
-               {80.0, 60.0, 2, 40.0}, {0.0, -60.0, 1, NAN}};
+  } cases[] = {{0.0, 0.0, 1, NAN},    {40.0, 0.0, 2, 20.0},  {0.0, 60.0, 2, 30.0},
+               {40.0, 60.0, 2, 30.0}, {80.0, 60.0, 2, 40.0}, {0.0, -60.0, 1, NAN}};
   for (const auto& c : cases) {
     CWingSlot& slot = AddWingSlot(c.distance, c.molded);
     ASSERT_EQ(slot.Apply(*m_project, 0), 1) << c.distance << " " << c.molded;

@@ -4,9 +4,9 @@
 #include <QImage>
 #include <array>
 
-#include "support/ProjectTestSupport.h"
 #include "platform/Image.h"
 #include "project/WizardPages.h"
+#include "support/ProjectTestSupport.h"
 
 using platform::MsgButtons;
 using platform::MsgIcon;

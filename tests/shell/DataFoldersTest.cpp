@@ -40,9 +40,9 @@ class DataFolders : public ::testing::Test {
     I = root.File("install/");
     docs = root.File("home/Documents");
     appData = root.File("home/.local/share");
-    for (const char* f : {"LinePatterns", "HatchStyles", "TextStyles", "DimensionStyles", "Symbols",
-                          "InstPostProcessor", "InstToolsDB", "InstOutlineTemplates", "InstPics", "InstImages",
-                          "InstProgetti"})
+    for (const char* f :
+         {"LinePatterns", "HatchStyles", "TextStyles", "DimensionStyles", "Symbols", "InstPostProcessor",
+          "InstToolsDB", "InstOutlineTemplates", "InstPics", "InstImages", "InstProgetti"})
       fs::create_directories(I + f);
     WriteText(I + "QuorvelMold.ini", "[Settings]\r\nRisoluzionePreview3D=2\r\n");
     WriteText(I + "CadComm.cmd", "catalogue v2");

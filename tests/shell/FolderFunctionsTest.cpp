@@ -35,7 +35,7 @@ TEST(FolderFunctions, MatchWildcard) {
       {"abc", "a?c", false, false},
       {"abc", "abc", false, true},
       {"abcd", "abc", false, false},
-      {"ab", "ab*b", false, false},     // the end piece may not overlap the start
+      {"ab", "ab*b", false, false},  // the end piece may not overlap the start
       {"abab", "ab*b", false, true},
       {"xaybzc", "x*y*z*", false, true},
       {"xazbyc", "x*y*z*", false, false},
@@ -50,8 +50,9 @@ TEST(FolderFunctions, ImageTypeFromExtension) {
   struct Case {
     const char* path;
     int type;
-  } cases[] = {{"a.jpg", 3}, {"/x/PLAN.JPG", 3}, {"a.tif", 6}, {"a.gif", 2}, {"a.pcx", 8}, {"a.tga", 7},
-               {"a.bmp", 1}, {"a.png", 4},       {"a.jpeg", 0}, {"noext", 0}, {"dir.png/file", 0}};
+  } cases[] = {{"a.jpg", 3},  {"/x/PLAN.JPG", 3}, {"a.tif", 6},       {"a.gif", 2},
+               {"a.pcx", 8},  {"a.tga", 7},       {"a.bmp", 1},       {"a.png", 4},
+               {"a.jpeg", 0}, {"noext", 0},       {"dir.png/file", 0}};
   for (const Case& c : cases) EXPECT_EQ(ImageTypeFromExtension(c.path), c.type) << c.path;
 }
 

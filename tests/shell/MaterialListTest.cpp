@@ -1,16 +1,17 @@
 // The units list file: records read in order, units found by their millimetre factor.
 #include <gtest/gtest.h>
 
-#include "support/TestSupport.h"
 #include "platform/MessageRecorder.h"
 #include "shell/MaterialList.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 TEST(MaterialList, FindByFactor) {
   testsupport::ScratchFolder folder;
   const std::string path = folder.File("units.uni");
-  testsupport::WriteText(path, "\"Millimetri\",\"mm\",1,1\n\"Inches\",\"in\",25.4,1\n\"Second mm\",\"mm2\",1,0\n");
+  testsupport::WriteText(path,
+                         "\"Millimetri\",\"mm\",1,1\n\"Inches\",\"in\",25.4,1\n\"Second mm\",\"mm2\",1,0\n");
   const CMaterialList list(path);
   ASSERT_EQ(list.GetUnits().size(), 3u);
   EXPECT_DOUBLE_EQ(list.GetUnits()[1].mmPerUnit, 25.4);

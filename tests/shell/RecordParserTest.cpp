@@ -39,8 +39,9 @@ TEST(RecordParser, NumberFields) {
     int value;
     const char* rest;
   } cases[] = {
-      {"42,7", true, 42, "7"},      {"-3\r\nnext", true, -3, "\nnext"}, {"abc,1", true, 0, "1"},
-      {",", true, 0, ""},           {"17", false, 17, "17"},            {"", false, -1, ""},
+      {"42,7", true, 42, "7"}, {"-3\r\nnext", true, -3, "\nnext"},
+      {"abc,1", true, 0, "1"}, {",", true, 0, ""},
+      {"17", false, 17, "17"}, {"", false, -1, ""},
   };
   for (const Case& c : cases) {
     std::string record = c.record;
@@ -142,7 +143,8 @@ TEST(SortedArrays, DWordInsertAndFind) {
 TEST(SortedArrays, DWordLargeValuesStayOrdered) {
   // Values 2^31 or more apart broke ordering by signed difference.
   CSortedDWordArray a;
-  for (uint32_t v : {0xFFFFFFFFu, 0u, 0x80000000u, 1u, 0x7FFFFFFFu, 0x80000001u}) EXPECT_GE(a.InsertSorted(v), 0);
+  for (uint32_t v : {0xFFFFFFFFu, 0u, 0x80000000u, 1u, 0x7FFFFFFFu, 0x80000001u})
+    EXPECT_GE(a.InsertSorted(v), 0);
   EXPECT_EQ(a, (std::vector<uint32_t>{0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFFu}));
   bool found = false;
   for (uint32_t v : a) {

@@ -17,8 +17,8 @@ using Strings = std::vector<std::string>;
 void WriteCommand(const ScratchFolder& dir, const std::string& name, const std::string& script,
                   const std::string& function, const std::string& menuName, int position, int language = 0) {
   WriteText(dir.File(name + ".ucm"), "[Settings]\nScriptFileName=" + script + "\nFunction=" + function +
-                                         "\nScriptLanguage=" + std::to_string(language) + "\nMenuName=" + menuName +
-                                         "\nMenuNamePos=" + std::to_string(position) + "\n");
+                                         "\nScriptLanguage=" + std::to_string(language) + "\nMenuName=" +
+                                         menuName + "\nMenuNamePos=" + std::to_string(position) + "\n");
 }
 
 CScriptPreprocessor Scan(const std::string& text, int language) {
@@ -32,10 +32,10 @@ CScriptPreprocessor Scan(const std::string& text, int language) {
 }  // namespace
 
 TEST(ScriptPreprocessor, LanguageZeroProceduresInLowerCase) {
-  const CScriptPreprocessor scan =
-      Scan("' Function Hidden()\r\nIncludeScriptFile \"lib\\\\common.vbs\"\r\nSub Foo\r\n  x = 1 ' Sub Nope\r\n"
-           "End Sub\r\nFunction\tBar(x)\r\nEnd Function",
-           0);
+  const CScriptPreprocessor scan = Scan(
+      "' Function Hidden()\r\nIncludeScriptFile \"lib\\\\common.vbs\"\r\nSub Foo\r\n  x = 1 ' Sub Nope\r\n"
+      "End Sub\r\nFunction\tBar(x)\r\nEnd Function",
+      0);
   EXPECT_EQ(scan.m_Functions, (Strings{"foo", "bar"}));
   EXPECT_EQ(scan.m_FunctionLines, (std::vector<uint32_t>{2, 5}));
   EXPECT_EQ(scan.FindFunction("FOO"), 0);
@@ -99,7 +99,8 @@ TEST(UserCommandMenu, SlotsNamesAndSkippedFiles) {
 }
 
 TEST(UserCommandMenu, ScriptKeys) {
-  EXPECT_EQ(CUserCommandMenu::MakeScriptKey("C:\\\\Scripts\\\\My.VBS", "DoIt", 0), "c:\\scripts\\my.vbs#doit");
+  EXPECT_EQ(CUserCommandMenu::MakeScriptKey("C:\\\\Scripts\\\\My.VBS", "DoIt", 0),
+            "c:\\scripts\\my.vbs#doit");
   EXPECT_EQ(CUserCommandMenu::MakeScriptKey("/x/Lib.js", "DoIt", 1), "/x/lib.js#DoIt");
 }
 
@@ -123,8 +124,9 @@ TEST(CommandAliasFile, UserCommandsMustExist) {
 
 TEST(CommandCatalog, RecordsCaptionsAndDescriptions) {
   ScratchFolder dir;
-  WriteText(dir.File("CadComm.cmd"),
-            "\"MOVE\",\"\",33848,2\n\"LINE\",\"Draws lines\",0,1\n\"BAD\",\"x\",0\n\"ZOOM ALL\",\"Zoom\",0,14\n");
+  WriteText(
+      dir.File("CadComm.cmd"),
+      "\"MOVE\",\"\",33848,2\n\"LINE\",\"Draws lines\",0,1\n\"BAD\",\"x\",0\n\"ZOOM ALL\",\"Zoom\",0,14\n");
   platform::ScopedMessageRecorder recorder;
   CCommandCatalog catalog;
   catalog.Load(dir.Path());

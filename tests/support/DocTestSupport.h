@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/TestSupport.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -16,10 +16,10 @@
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyleTable.h"
-#include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 #include "shell/VersionTag.h"
+#include "support/TestSupport.h"
 
 class DocTest : public ::testing::Test {
  protected:

@@ -85,7 +85,8 @@ std::vector<Rec> Table(HDXFDRAWING h) {
 inline std::vector<DxfBlockRec> Blocks(HDXFDRAWING h) {
   std::vector<DxfBlockRec> out;
   DxfBlockRec r;
-  for (uint32_t id = DxfDrawingGetBlock(h, DXF_SEEK_FIRST, r); id; id = DxfDrawingGetBlock(h, DXF_SEEK_NEXT, r))
+  for (uint32_t id = DxfDrawingGetBlock(h, DXF_SEEK_FIRST, r); id;
+       id = DxfDrawingGetBlock(h, DXF_SEEK_NEXT, r))
     out.push_back(r);
   return out;
 }

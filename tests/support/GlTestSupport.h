@@ -32,7 +32,8 @@ inline int DifferentPixels(const QImage& a, const QImage& b, int channelToleranc
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > channelTolerance || std::abs(qGreen(p) - qGreen(q)) > channelTolerance ||
+      if (std::abs(qRed(p) - qRed(q)) > channelTolerance ||
+          std::abs(qGreen(p) - qGreen(q)) > channelTolerance ||
           std::abs(qBlue(p) - qBlue(q)) > channelTolerance)
         ++count;
     }

@@ -43,5 +43,6 @@ inline void ExpectMatchesGolden(const QImage& image, const std::string& name) {
   ASSERT_EQ(expected.size(), image.size());
   const int differences = std::max(DifferentPixels(image, expected), DifferentPixels(expected, image));
   EXPECT_LE(differences, 20);
-  if (differences > 20) image.save(QString::fromStdString(testsupport::DataPath("render/" + name + ".actual.png")));
+  if (differences > 20)
+    image.save(QString::fromStdString(testsupport::DataPath("render/" + name + ".actual.png")));
 }

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "support/RenderFixture.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/RBKCurves.h"
+#include "support/RenderFixture.h"
 #include "support/TestSupport.h"
 
 // Every entity on white, 1 pixel per unit with y up from originY, in quarter-millimetre units
@@ -47,4 +47,3 @@ inline QImage DrawIntoPicture(CRBKCurves& drawing, IColorPalette& palette, int w
   ctx.EndDraw();
   return image;
 }
-

@@ -70,9 +70,8 @@ double TotalArea(const CTriangleArray& mesh) {
     return ::testing::AssertionSuccess();
   }
   std::ostringstream why;
-  why << name << ": " << mesh.GetSize() << " triangles, open " << open << ", same direction "
-      << same << ", over-shared " << further << ", degenerate " << degenerate << ", volume "
-      << volume;
+  why << name << ": " << mesh.GetSize() << " triangles, open " << open << ", same direction " << same
+      << ", over-shared " << further << ", degenerate " << degenerate << ", volume " << volume;
   if (const char* folder = std::getenv("QM_DUMP_FAILING_MESH")) {
     const std::string path = std::string(folder) + "/" + name + ".stl";
     WriteBinaryStl(mesh, path);

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "support/DocTestSupport.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
+#include "support/DocTestSupport.h"
 
 // A drawing document with a manual print sheet of the area (paper mm) centred at (cx, cy), 1 : 1.
 struct PrintDocument {

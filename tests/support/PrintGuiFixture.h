@@ -7,23 +7,24 @@
 #include <QProcess>
 #include <memory>
 
-#include "support/PrintFixture.h"
-#include "drawing/model/PrintSheet.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/print/gui/ViewCadPrint.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
 #include "shell/Globals.h"
+#include "support/PrintFixture.h"
 #include "support/TestSupport.h"
 
 // The data folder (the application data folder from now on) with the installed paper list, and
 // the fake printer an A4 "Office printer" whose printable page is 190 x 277 mm.
 inline void SetUpOfficePrinter(platform::ScopedFakePrinter& printer, const testsupport::ScratchFolder& dir) {
   g_strAppDataFolder = dir.Path();
-  testsupport::WriteBytes(dir.File("PSize.ini"), testsupport::ReadBytes(testsupport::InstallFolder() + "PSize.ini"));
+  testsupport::WriteBytes(dir.File("PSize.ini"),
+                          testsupport::ReadBytes(testsupport::InstallFolder() + "PSize.ini"));
   printer.m_dPageWidth = 190.0;
   printer.m_dPageHeight = 277.0;
   platform::SetDevModeName(printer.m_DefaultDevMode, "Office printer");
@@ -84,7 +85,8 @@ inline std::vector<QImage> RasterisePdf(const std::string& pdf, int dpi, const s
                              QString::fromStdString(folder + "page")});
   std::vector<QImage> pages;
   if (!process.waitForFinished(60000) || process.exitCode() != 0) return pages;
-  const QStringList names = QDir(QString::fromStdString(folder)).entryList({"page*.png"}, QDir::Files, QDir::Name);
+  const QStringList names =
+      QDir(QString::fromStdString(folder)).entryList({"page*.png"}, QDir::Files, QDir::Name);
   for (const QString& name : names) pages.emplace_back(QString::fromStdString(folder) + name);
   return pages;
 }

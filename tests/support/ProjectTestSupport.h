@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "kernel/GkPrecision.h"
 #include "platform/MessageRecorder.h"
 #include "project/Progetto.h"

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/ColorPalette.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
+#include "support/EntityFixture.h"
 #include "support/GoldenImage.h"
 
 class TestPalette : public IColorPalette {
@@ -34,7 +34,6 @@ class TestPalette : public IColorPalette {
   void SetBackgroundWhite(bool white) override { m_white = white; }
   bool m_white = false;
 };
-
 
 class RenderTest : public EntityTest {
  protected:

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/Toolpath.h"
-#include "support/EntityFixture.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
+#include "support/EntityFixture.h"
 
 inline std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) {
   auto e = std::make_unique<CCadEntity>(-1);

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <memory>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
+#include "drawing/model/RBKCurves.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/TestSupport.h"

@@ -4,8 +4,8 @@
 #include "ui/ColorGrid.h"
 
 TEST(ColorGrid, HitTestInvertsCellRects) {
-  ui::SColorGridLayout layout{QRect(10, 10, 180, 20), QRect(10, 40, 120, 20),
-                              QRect(10, 70, 240, 105), QRect(300, 10, 30, 30)};
+  ui::SColorGridLayout layout{QRect(10, 10, 180, 20), QRect(10, 40, 120, 20), QRect(10, 70, 240, 105),
+                              QRect(300, 10, 30, 30)};
   for (int i = 1; i <= 255; ++i) {
     QRect r = ui::ColorCellRect(layout, i);
     ASSERT_FALSE(r.isEmpty()) << i;

@@ -29,10 +29,12 @@ class ContextHelpFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(m_dir.File("cshelp"));
-    testsupport::WriteText(m_dir.File("cshelp/cshelp.txt"),
-                           ".topic " + std::to_string((185u << 16) | 1298) + "\nMillimetres.\n\n"
-                           ".topic " + std::to_string((480u << 16) | 5) + "\nPage control.\n"
-                           ".topic 0x3021\nApply the changes.\n");
+    testsupport::WriteText(m_dir.File("cshelp/cshelp.txt"), ".topic " + std::to_string((185u << 16) | 1298) +
+                                                                "\nMillimetres.\n\n"
+                                                                ".topic " +
+                                                                std::to_string((480u << 16) | 5) +
+                                                                "\nPage control.\n"
+                                                                ".topic 0x3021\nApply the changes.\n");
     g_strContextHelpFile = m_dir.Path() + "cshelp";
     SetWinHelpHandler([this](unsigned data, unsigned command) { m_calls.emplace_back(data, command); });
   }
@@ -68,7 +70,8 @@ class TestDialog : public CContextDialog {
 TEST(ContextHelp, TopicTableIsReadByContextId) {
   ScratchFolder dir;
   std::filesystem::create_directories(dir.File("book"));
-  testsupport::WriteText(dir.File("book/cshelp.txt"), ".topic 12125458\nLine one\nLine two\n\n.topic 0x10\nHex\n");
+  testsupport::WriteText(dir.File("book/cshelp.txt"),
+                         ".topic 12125458\nLine one\nLine two\n\n.topic 0x10\nHex\n");
   g_strContextHelpFile = dir.Path() + "book";
   EXPECT_EQ(FindContextHelpTopic(12125458), "Line one\nLine two");
   EXPECT_EQ(FindContextHelpTopic(16), "Hex");

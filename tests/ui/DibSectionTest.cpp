@@ -16,8 +16,8 @@ TEST(DibSection, FixedPaletteEntries) {
                {41, qRgb(220, 0, 0)},      {226, qRgb(242, 242, 242)}, {245, qRgb(14, 14, 14)},
                {246, qRgb(255, 251, 240)}, {255, qRgb(255, 255, 255)}};
   for (const Case& c : cases)
-    EXPECT_EQ(p[c.index], c.rgb) << c.index << ": " << qRed(p[c.index]) << "," << qGreen(p[c.index])
-                                 << "," << qBlue(p[c.index]);
+    EXPECT_EQ(p[c.index], c.rgb) << c.index << ": " << qRed(p[c.index]) << "," << qGreen(p[c.index]) << ","
+                                 << qBlue(p[c.index]);
   EXPECT_EQ(ui::CreateFixedPalette().size(), 256u);
 }
 

@@ -70,10 +70,18 @@ TEST(EditListLogic, CellComparison) {
     const char* b;
     int expected;
   } cases[] = {
-      {"9", "10", -1},           {"10", "1e", -1},          {"-1", "5", 1},
-      {"ff", "FF", 0},           {"12.5%", "3%", 1},         {"2.5", "10.25", -1},
-      {"12/31/2020", "1/2/2021", -1}, {"12/31/20", "1/2/21", -1}, {"apple", "Apple", 1},  {"", "a", -1},
-      {"1.5", "abc", -1},        {"abc", "abd", -1},
+      {"9", "10", -1},
+      {"10", "1e", -1},
+      {"-1", "5", 1},
+      {"ff", "FF", 0},
+      {"12.5%", "3%", 1},
+      {"2.5", "10.25", -1},
+      {"12/31/2020", "1/2/2021", -1},
+      {"12/31/20", "1/2/21", -1},
+      {"apple", "Apple", 1},
+      {"", "a", -1},
+      {"1.5", "abc", -1},
+      {"abc", "abd", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::CompareListCells(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 
@@ -218,7 +226,8 @@ TEST(TextListCtrl, AliasesFromTheCatalogueAndUserCommands) {
   EXPECT_FALSE(type(0, "move"));
   EXPECT_FALSE(type(0, "L"));
   ASSERT_EQ(recorder.messages.size(), 2u);
-  EXPECT_EQ(recorder.messages[0].text, "You cannot use this Alias, this name is already included in commands list");
+  EXPECT_EQ(recorder.messages[0].text,
+            "You cannot use this Alias, this name is already included in commands list");
   EXPECT_EQ(recorder.messages[1].text, "You cannot use this Alias, it's already use by LINE command");
   EXPECT_EQ(list.GetItemText(0, 1), "AB");
   EXPECT_TRUE(type(1, ""));

@@ -9,12 +9,12 @@
 #include <QStyleFactory>
 #include <QTest>
 
-#include "support/GoldenPicture.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/tables/LayerManagerData.h"
 #include "platform/MessageRecorder.h"
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 #include "ui/LayerListCtrl.h"
 #include "ui/LayerListImages.h"

@@ -7,8 +7,8 @@
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/TestSupport.h"
-#include "ui/NumEdit.h"
 #include "support/UnitsScope.h"
+#include "ui/NumEdit.h"
 
 using ui::CharAction;
 using ui::NumEditKind;

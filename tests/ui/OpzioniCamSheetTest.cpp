@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "shell/Globals.h"
-#include "ui/OpzioniCamSheet.h"
 #include "ui/NumEdit.h"
+#include "ui/OpzioniCamSheet.h"
 
 namespace {
 

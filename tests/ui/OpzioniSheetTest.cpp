@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "shell/Globals.h"
-#include "ui/OpzioniSheet.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/NumEdit.h"
+#include "ui/OpzioniSheet.h"
 
 namespace {
 

@@ -17,9 +17,8 @@ TEST(ProgressLogic, BarPercentIsTruncatedAndClamped) {
   struct Case {
     long long pos, total;
     int expected;
-  } cases[] = {
-      {0, 10, 0},  {1, 3, 33}, {2, 3, 66}, {10, 10, 100},   {15, 10, 100},
-      {-5, 10, 0}, {5, 0, 0},  {5, -3, 0}, {999, 1000, 99}, {3000000000LL, 4000000000LL, 75}};
+  } cases[] = {{0, 10, 0},  {1, 3, 33}, {2, 3, 66}, {10, 10, 100},   {15, 10, 100},
+               {-5, 10, 0}, {5, 0, 0},  {5, -3, 0}, {999, 1000, 99}, {3000000000LL, 4000000000LL, 75}};
   for (const Case& c : cases)
     EXPECT_EQ(ui::ProgressPercent(c.pos, c.total), c.expected) << c.pos << "/" << c.total;
 }
@@ -117,9 +116,8 @@ TEST(LoadProgressDlg, OwnerComesBackAndCancelCanBeOff) {
 TEST(LoadProgressDlg, AnotherThreadMovesTheBar) {
   CLoadProgressDlg dlg(0, true);
   ASSERT_TRUE(dlg.Create(nullptr));
-  std::unique_ptr<QThread> worker(QThread::create([&dlg] {
-    QMetaObject::invokeMethod(&dlg, "SetPosition", Qt::QueuedConnection, Q_ARG(int, 40));
-  }));
+  std::unique_ptr<QThread> worker(QThread::create(
+      [&dlg] { QMetaObject::invokeMethod(&dlg, "SetPosition", Qt::QueuedConnection, Q_ARG(int, 40)); }));
   worker->start();
   worker->wait();
   QCoreApplication::processEvents();

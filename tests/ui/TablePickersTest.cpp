@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::pair<std::string, int>> Items(const CComboBoxSuper& combo) {
   std::vector<std::pair<std::string, int>> items;
-  for (int i = 0; i < combo.count(); ++i) items.emplace_back(combo.itemText(i).toStdString(), combo.GetItemValue(i));
+  for (int i = 0; i < combo.count(); ++i)
+    items.emplace_back(combo.itemText(i).toStdString(), combo.GetItemValue(i));
   return items;
 }
 
@@ -34,7 +35,9 @@ TEST(TablePickers, LinetypeComboKeepsASpecialEntry) {
   table.ClearName(1);
   CComboBoxSuper combo;
   ui::FillComboBox(table, &combo, 0, 60);
-  EXPECT_EQ(Items(combo), (Entries{{"  ByLayer", -1}, {"  ByBlock", -2}, {"  Solid line", -3}, {"  Dash", 0}, {"  Dot", 2}}));
+  EXPECT_EQ(
+      Items(combo),
+      (Entries{{"  ByLayer", -1}, {"  ByBlock", -2}, {"  Solid line", -3}, {"  Dash", 0}, {"  Dot", 2}}));
   EXPECT_EQ(combo.GetImageList().size(), 5u);
   EXPECT_EQ(combo.GetImageList()[0].size(), QSize(60, 20));
   EXPECT_EQ(combo.GetItemRecord(4)->image, 4);

@@ -14,9 +14,9 @@
 
 #include "ItemTestSupport.h"
 #include "mesh/Scene3D.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
+#include "support/ProjectTestSupport.h"
 #include "ui/NumEdit.h"
 #include "wizard/CanopySlotDlg.h"
 #include "wizard/ItemValues.h"

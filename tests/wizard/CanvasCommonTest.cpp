@@ -54,9 +54,9 @@ TEST(OrthoTest, ShiftSnapsToTheLargerAxis) {
   struct Case {
     CPoint2D in, out;
   } cases[] = {
-      {{13, 23}, {10, 23}},   // |dy| == |dx|: vertical
-      {{11, 30}, {10, 30}},   // steep: vertical
-      {{40, 21}, {40, 20}},   // flat: horizontal
+      {{13, 23}, {10, 23}},  // |dy| == |dx|: vertical
+      {{11, 30}, {10, 30}},  // steep: vertical
+      {{40, 21}, {40, 20}},  // flat: horizontal
       {{-5, 19}, {-5, 20}},
   };
   for (const Case& c : cases) {
@@ -113,14 +113,14 @@ TEST(ZoomTest, OutcomesAtTheLimits) {
     double factor;
     ZoomOutcome outcome;
   } cases[] = {
-      {{800, 600}, kButtonZoomOut, ZoomOutcome::Fit},     // zoom out on the fit stays fitted
+      {{800, 600}, kButtonZoomOut, ZoomOutcome::Fit},  // zoom out on the fit stays fitted
       {{800, 600}, kWheelZoomOut, ZoomOutcome::Fit},
       {{1300, 1000}, kViewerZoomOut, ZoomOutcome::Zoomed},  // 866 x 666: still above the window
       {{1200, 1000}, kViewerZoomOut, ZoomOutcome::Fit},     // 799 wide: below the window
       {{21000, 900}, kZoomIn, ZoomOutcome::Zoomed},         // 31500: still below the bar
-      {{21334, 900}, kZoomIn, ZoomOutcome::Unchanged},    // 32001
+      {{21334, 900}, kZoomIn, ZoomOutcome::Unchanged},      // 32001
       {{900, 21334}, kZoomIn, ZoomOutcome::Unchanged},
-      {{900, 700}, 1e12, ZoomOutcome::Unchanged},         // no integer overflow
+      {{900, 700}, 1e12, ZoomOutcome::Unchanged},  // no integer overflow
       {{900, 700}, kZoomIn, ZoomOutcome::Zoomed},
   };
   for (const Case& c : cases) {
@@ -250,9 +250,9 @@ TEST(TipCycleTest, CyclesTheSixTipsInOrder) {
 }
 
 TEST(ViewerMenuTest, DropsWhatTheHostCannotOffer) {
-  const std::vector<int> full{ID_FIT_TO_SCREEN, ID_ZOOM_IN, ID_ZOOM_OUT, 0, ID_SAVE_IMAGE_TS1,
-                              ID_OPEN_IN_TESSARO, ID_FAST_FULLSCREEN, 0, ID_SHOW_TIP_MESSAGE,
-                              ID_SHOW_COORDINATES};
+  const std::vector<int> full{ID_FIT_TO_SCREEN,    ID_ZOOM_IN,         ID_ZOOM_OUT,        0,
+                              ID_SAVE_IMAGE_TS1,   ID_OPEN_IN_TESSARO, ID_FAST_FULLSCREEN, 0,
+                              ID_SHOW_TIP_MESSAGE, ID_SHOW_COORDINATES};
   EXPECT_EQ(ViewerMenuCommands(true, true), full);
   std::vector<int> noFull = full;
   std::erase(noFull, ID_FAST_FULLSCREEN);

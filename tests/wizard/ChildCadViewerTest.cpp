@@ -6,10 +6,10 @@
 #include <QCursor>
 #include <QTest>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"

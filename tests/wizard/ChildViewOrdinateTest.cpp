@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "drawing/model/EntityKinds.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "support/GoldenImage.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

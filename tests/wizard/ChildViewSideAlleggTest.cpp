@@ -9,10 +9,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
@@ -178,7 +178,8 @@ TEST_F(SideAlleggEditTest, MeasuringTakesReleasesAndCoordinatesFollowTheCursor) 
   Click(200, 100);
   EXPECT_EQ(m_measure.GetState(), wizard::CMeasureTool::SECOND_POINT);
   m_edit.MouseMove(230, 140, false);
-  EXPECT_EQ(m_status.back(), "Click the second point : dx = 30.00 mm, dy = 40.00 mm, d = 50.00 mm, alpha = 53.13°");
+  EXPECT_EQ(m_status.back(),
+            "Click the second point : dx = 30.00 mm, dy = 40.00 mm, d = 50.00 mm, alpha = 53.13°");
   Click(230, 140);
   EXPECT_EQ(m_edit.GetEditState(), CSideAlleggEdit::EDIT_IDLE);
   // The release that ended the measurement runs the move step: coordinates again.

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "documents/DocCadData.h"
 #include "kernel/GkPrecision.h"
 #include "platform/MessageRecorder.h"
 #include "project/Progetto.h"

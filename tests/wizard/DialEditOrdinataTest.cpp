@@ -13,8 +13,8 @@
 #include <QTreeWidget>
 
 #include "platform/Image.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 #include "ui/GradientButton.h"
 #include "wizard/ChildViewOrdinate.h"
 

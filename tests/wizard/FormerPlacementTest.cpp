@@ -96,7 +96,8 @@ TEST_F(FormerPlacement, ValidationRaisesSpacingAndCountAndDropsEndDistancesPastT
   for (const auto& c : cases) {
     SInitialFormers v = c.in;
     ValidateInitialFormers(v, 1000.0);
-    EXPECT_EQ(std::tuple(v.spacing, v.count, v.first, v.last), std::tuple(c.spacing, c.count, c.first, c.last));
+    EXPECT_EQ(std::tuple(v.spacing, v.count, v.first, v.last),
+              std::tuple(c.spacing, c.count, c.first, c.last));
   }
 }
 
@@ -110,10 +111,8 @@ TEST_F(FormerPlacement, PlacementRuleOnAThousandMillimetres) {
     double first, last;
     std::vector<double> stations;
   } cases[] = {
-      {0, 300, 0, 0, 0, 0, {0, 300, 600, 1000}},
-      {0, 300, 1, 0, 0, 0, {0, 400, 700, 1000}},
-      {0, 400, 0, 0, 0, 0, {0, 400, 800, 1000}},
-      {1, 0, 0, 2, 100, 50, {100, 950}},
+      {0, 300, 0, 0, 0, 0, {0, 300, 600, 1000}},    {0, 300, 1, 0, 0, 0, {0, 400, 700, 1000}},
+      {0, 400, 0, 0, 0, 0, {0, 400, 800, 1000}},    {1, 0, 0, 2, 100, 50, {100, 950}},
       {1, 0, 0, 5, 0, 0, {0, 250, 500, 750, 1000}},
   };
   for (const auto& c : cases) {

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QSlider>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
 #include "ui/ContextHelp.h"

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <cmath>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"

@@ -5,15 +5,15 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QSet>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "ItemTestSupport.h"
 #include "mesh/gui/3DPreviewWnd.h"
 #include "support/GlTestSupport.h"
-#include "support/ProjectTestSupport.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/CanopySlotDlg.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ProgettoPageCanopySlots.h"

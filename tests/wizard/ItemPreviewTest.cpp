@@ -5,12 +5,12 @@
 
 #include <tuple>
 
+#include "documents/DocCadData.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/EntityData.h"
-#include "documents/DocCadData.h"
-#include "support/ProjectTestSupport.h"
 #include "support/GoldenImage.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ItemPreview.h"
 
@@ -58,7 +58,8 @@ TEST_F(ItemPreview, CloseFormersStepTheirLabelsDownOneHeightEach) {
     EXPECT_EQ(texts[i]->GetText(), std::to_string(i + 1));
     EXPECT_NEAR(texts[i]->GetExtents().Height(), h, h * 0.5) << "laid out at the label height";
     const CPoint2D at = texts[i]->GetTextData()->m_ptInsert;
-    EXPECT_EQ(std::tuple(at.x, at.y), std::tuple(formers.GetAt(static_cast<int>(i))->m_dStationX, expected[i]));
+    EXPECT_EQ(std::tuple(at.x, at.y),
+              std::tuple(formers.GetAt(static_cast<int>(i))->m_dStationX, expected[i]));
     EXPECT_EQ(End(*lines[i], 0).y, 60.0);
     EXPECT_EQ(End(*lines[i], 1).y, expected[i]);
     EXPECT_EQ(lines[i]->GetColor(), 1);
@@ -96,8 +97,10 @@ TEST_F(ItemPreview, CanopyPreviewOfTheSample) {
   const auto points = OfKind(d, KIND_POINT);
   ASSERT_EQ(points.size(), 2u);
   for (const CCadEntity* e : points) EXPECT_EQ(e->GetColor(), 5);
-  EXPECT_EQ(std::tuple(End(*points[0], 0).x, End(*points[0], 0).y), std::tuple(slot.PFrontMM.x, slot.PFrontMM.y));
-  EXPECT_EQ(std::tuple(End(*points[1], 0).x, End(*points[1], 0).y), std::tuple(slot.PRearMM.x, slot.PRearMM.y));
+  EXPECT_EQ(std::tuple(End(*points[0], 0).x, End(*points[0], 0).y),
+            std::tuple(slot.PFrontMM.x, slot.PFrontMM.y));
+  EXPECT_EQ(std::tuple(End(*points[1], 0).x, End(*points[1], 0).y),
+            std::tuple(slot.PRearMM.x, slot.PRearMM.y));
   EXPECT_EQ(d.GetAt(outlines + 3)->GetColor(), 3);
   const CCadEntity* axis = FindAxis(d);
   ASSERT_NE(axis, nullptr);

@@ -9,11 +9,11 @@
 #include "ItemTestSupport.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "mesh/StlFile.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "shell/Transform3D.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/ItemValues.h"
 
 namespace {
@@ -74,7 +74,7 @@ TEST_F(ItemValues, NewCanopySlotOnTheSampleFallsBackToTheFormerHeights) {
 TEST_F(ItemValues, CanopySlotLimits) {
   // angle in, angle out (degrees); thickness in, out; border in, out (mm).
   const std::tuple<double, double, double, double, double, double> cases[] = {
-      {95, 80, 0.1, 0.2, 0.5, 1.0},       {-95, -80, 0.2, 0.2, 1.0, 1.0}, {80, 80, 0.0, 0.2, -3.0, 1.0},
+      {95, 80, 0.1, 0.2, 0.5, 1.0},         {-95, -80, 0.2, 0.2, 1.0, 1.0}, {80, 80, 0.0, 0.2, -3.0, 1.0},
       {12.5, 12.5, 0.25, 0.25, 1.01, 1.01}, {-80, -80, 1.5, 1.5, 5.0, 5.0},
   };
   for (const auto& [angle, angleOut, t, tOut, b, bOut] : cases) {

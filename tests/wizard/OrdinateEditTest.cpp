@@ -9,8 +9,8 @@
 #include "drawing/model/EntityKinds.h"
 #include "platform/BinaryStream.h"
 #include "project/Outlines.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
+#include "support/ProjectTestSupport.h"
 
 namespace {
 

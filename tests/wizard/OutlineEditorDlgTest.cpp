@@ -18,8 +18,8 @@
 #include "drawing/model/Layer.h"
 #include "platform/BinaryStream.h"
 #include "project/Outlines.h"
-#include "support/ProjectTestSupport.h"
 #include "support/GoldenImage.h"
+#include "support/ProjectTestSupport.h"
 #include "support/TestSupport.h"
 #include "wizard/ChildViewOutlines.h"
 

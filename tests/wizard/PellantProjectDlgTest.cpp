@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "mesh/Scene3D.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
@@ -48,7 +48,8 @@ class PellantProjectDlgTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
     std::ofstream f(folder + "/Settings.ini", std::ios::binary);
     f << "[Gen]\r\nCordaRootMM=200\r\n[Pannello_#0_ProfiloInizio]\r\nNome=Root\r\n";
-    f << "XYSup_NumItems=" << (valid ? 2 : 5) << "\r\nXYSup_#0_x=0\r\nXYSup_#0_y=0\r\nXYSup_#1_x=100\r\nXYSup_#1_y=5\r\n";
+    f << "XYSup_NumItems=" << (valid ? 2 : 5)
+      << "\r\nXYSup_#0_x=0\r\nXYSup_#0_y=0\r\nXYSup_#1_x=100\r\nXYSup_#1_y=5\r\n";
     f << "XYInf_NumItems=1\r\nXYInf_#0_x=0\r\nXYInf_#0_y=-4\r\n";
   }
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
 

@@ -18,12 +18,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "SweptItemTestSupport.h"
 #include "ItemTestSupport.h"
+#include "SweptItemTestSupport.h"
 #include "mesh/StlFile.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "support/UnitsScope.h"
 #include "ui/GradientButton.h"
 #include "ui/NumEdit.h"
@@ -76,7 +76,9 @@ class FormersPage : public ProjectTest {
     m_project.reset();
     ProjectTest::TearDown();
   }
-  std::string Cell(int row, int column) { return m_page->GetList()->topLevelItem(row)->text(column).toStdString(); }
+  std::string Cell(int row, int column) {
+    return m_page->GetList()->topLevelItem(row)->text(column).toStdString();
+  }
   COrdinataArray& Formers() { return m_project->m_Ordinate; }
   // The formers' settings form as a file's bytes.
   std::string FormersBytes(const std::string& name) {
@@ -217,10 +219,11 @@ TEST_F(FormersPage, PlacementDialogOpensInPercentWithItsKeysAndNothingToUndo) {
   EXPECT_EQ(menus[1]->text().toStdString(), "Formers");
   EXPECT_EQ(menus[4]->text().toStdString(), "3D Preview");
   const std::pair<int, const char*> keys[] = {
-      {Dlg::CMD_UNDO, "Ctrl+Z"},    {Dlg::CMD_REDO, "Ctrl+Y"},     {Dlg::CMD_ADD, "Ctrl+A"},
-      {Dlg::CMD_DELETE, "Ctrl+D"},  {Dlg::CMD_FIT, "Ctrl+F"},      {Dlg::CMD_ZOOM_IN, "Ctrl+E"},
+      {Dlg::CMD_UNDO, "Ctrl+Z"},     {Dlg::CMD_REDO, "Ctrl+Y"},    {Dlg::CMD_ADD, "Ctrl+A"},
+      {Dlg::CMD_DELETE, "Ctrl+D"},   {Dlg::CMD_FIT, "Ctrl+F"},     {Dlg::CMD_ZOOM_IN, "Ctrl+E"},
       {Dlg::CMD_ZOOM_OUT, "Ctrl+O"}, {Dlg::CMD_MEASURE, "Ctrl+Q"}, {Dlg::CMD_PREVIEW3D, "Ctrl+R"}};
-  for (const auto& [command, key] : keys) EXPECT_EQ(dlg.GetAction(command)->shortcut(), QKeySequence(key)) << key;
+  for (const auto& [command, key] : keys)
+    EXPECT_EQ(dlg.GetAction(command)->shortcut(), QKeySequence(key)) << key;
   EXPECT_EQ(dlg.GetButton(Dlg::CMD_ADD)->toolTip().toStdString(), "Add a New former (Ctrl-A)");
 
   QTreeWidget& list = *dlg.GetList();

@@ -14,8 +14,8 @@
 
 #include "SweptItemTestSupport.h"
 #include "platform/CLocale.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/Globals.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ProgettoPageWingFairings.h"
 #include "wizard/ProgettoPageWings.h"

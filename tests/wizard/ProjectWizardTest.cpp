@@ -16,10 +16,10 @@
 #include "SweptItemTestSupport.h"
 #include "mesh/StlFile.h"
 #include "platform/Processes.h"
-#include "support/ProjectTestSupport.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "ui/NumEdit.h"
 #include "wizard/CanopySlotDlg.h"
 #include "wizard/InitialFormersDlg.h"
@@ -175,8 +175,8 @@ TEST_F(ProjectWizard, ANewFairingAndSlotOfEachKindGoIntoTheSavedMold) {
 
   // The project was saved with the new items, and the mold holds them.
   CProgetto saved(0, sample);
-  EXPECT_EQ(std::tuple(saved.m_WingFairings.GetSize(), saved.m_RudderFairings.GetSize(), saved.m_WingSlots.GetSize(),
-                       saved.m_RudderSlots.GetSize()),
+  EXPECT_EQ(std::tuple(saved.m_WingFairings.GetSize(), saved.m_RudderFairings.GetSize(),
+                       saved.m_WingSlots.GetSize(), saved.m_RudderSlots.GetSize()),
             std::tuple(2, 2, 2, 2));
   EXPECT_EQ(saved.m_RudderSlots.GetAt(1)->Nome, "New Rudder Slot");
   CStlFile written;
@@ -201,7 +201,8 @@ TEST_F(ProjectWizard, ANewProjectGoesTheWholeRoadToAClosedMold) {
   QDir().mkpath("screenshots");
   std::vector<std::string> shots;
   auto shoot = [&shots](CProgettoSheet& sheet) {
-    const QString name = QString("screenshots/RoadPage%1.png").arg(sheet.GetActiveIndex() + 1, 2, 10, QChar('0'));
+    const QString name =
+        QString("screenshots/RoadPage%1.png").arg(sheet.GetActiveIndex() + 1, 2, 10, QChar('0'));
     QCoreApplication::processEvents();
     EXPECT_TRUE(sheet.grab().toImage().save(name));
     shots.push_back(name.toStdString());
@@ -307,8 +308,9 @@ TEST_F(ProjectWizard, ANewProjectGoesTheWholeRoadToAClosedMold) {
   // The new project was saved with its items, and its mold is closed.
   CProgetto saved(0, "Road Racer");
   EXPECT_EQ(saved.m_Ordinate.GetSize(), 12);
-  EXPECT_EQ(std::tuple(saved.m_CanopySlots.GetSize(), saved.m_StlElementsA.GetSize(), saved.m_WingFairings.GetSize(),
-                       saved.m_RudderFairings.GetSize(), saved.m_WingSlots.GetSize(), saved.m_RudderSlots.GetSize()),
+  EXPECT_EQ(std::tuple(saved.m_CanopySlots.GetSize(), saved.m_StlElementsA.GetSize(),
+                       saved.m_WingFairings.GetSize(), saved.m_RudderFairings.GetSize(),
+                       saved.m_WingSlots.GetSize(), saved.m_RudderSlots.GetSize()),
             std::tuple(1, 1, 1, 1, 1, 1));
   CStlFile written;
   ASSERT_EQ(written.Load(mold), 1);
@@ -432,10 +434,11 @@ TEST_F(ProjectWizard, StlSettingsAreClampedOnOkAndResetToTheDefaults) {
   EXPECT_TRUE(dlg.GetTolOther()->isEnabled());
   dlg.OnReset();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_EQ(std::tuple(project.NumOrdinateTempStl, project.NumAroundStl, project.APPLY_APPROX_BASE_AROUND,
-                       project.APPLY_APPROX_BASE_LONG_X, project.TollStlBaseAroundMM, project.TollStlBaseLongXMM,
-                       project.TollStlMM, project.STL_DRAW_SPIGOLI, project.STL_APPLY_SMOOTHING),
-            std::tuple(150, 100, 1, 1, 0.1, 0.5, 0.1, 1, 1));
+  EXPECT_EQ(
+      std::tuple(project.NumOrdinateTempStl, project.NumAroundStl, project.APPLY_APPROX_BASE_AROUND,
+                 project.APPLY_APPROX_BASE_LONG_X, project.TollStlBaseAroundMM, project.TollStlBaseLongXMM,
+                 project.TollStlMM, project.STL_DRAW_SPIGOLI, project.STL_APPLY_SMOOTHING),
+      std::tuple(150, 100, 1, 1, 0.1, 0.5, 0.1, 1, 1));
 }
 
 TEST_F(ProjectWizard, TheStlToolsProgramGetsModeAndUnitOrIsReported) {

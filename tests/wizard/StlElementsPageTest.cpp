@@ -13,8 +13,8 @@
 #include <tuple>
 
 #include "ItemTestSupport.h"
-#include "support/ProjectTestSupport.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "ui/NumEdit.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/ProgettoPageStlElements.h"
@@ -85,7 +85,8 @@ TEST_F(StlElements, StepsMoveAndTurnTheElementAndItsSceneItem) {
   EXPECT_NEAR(d->GetCurrent().x, 25.0, 1e-9) << "turned about the current position";
   EXPECT_EQ(Field(d->GetAngleField(1)), "-15.00");
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(d->GetSceneItem()->transform.m[r][c], d->m_Element.transform.m[r][c]);
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(d->GetSceneItem()->transform.m[r][c], d->m_Element.transform.m[r][c]);
 
   // Absolute values and the reset.
   d->GetPositionField(2)->setText("-7.5");
@@ -170,7 +171,8 @@ TEST_F(StlElements, MirroredSymmetricElementAsksAndNoClearsTheBox) {
   d->CheckMirror();
   ASSERT_EQ(m_messages.messages.size(), 1u);
   EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Question);
-  EXPECT_NE(m_messages.messages[0].text.find("looks like as Simmetric with no Y shifting"), std::string::npos);
+  EXPECT_NE(m_messages.messages[0].text.find("looks like as Simmetric with no Y shifting"),
+            std::string::npos);
   EXPECT_FALSE(d->GetMirrorBox()->isChecked());
   EXPECT_EQ(d->m_Element.APPLY_MIRROR_Y, 0);
   EXPECT_EQ(d->GetSceneItem()->mirrorY, 0);

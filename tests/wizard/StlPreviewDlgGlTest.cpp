@@ -10,8 +10,8 @@
 
 #include "PreviewScenes.h"
 #include "mesh/gui/3DPreviewWnd.h"
-#include "support/GlTestSupport.h"
 #include "shell/Globals.h"
+#include "support/GlTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/CheckTreeCtrl.h"
 #include "wizard/StlPreviewDlg.h"

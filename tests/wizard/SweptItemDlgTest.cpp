@@ -11,8 +11,8 @@
 #include <numbers>
 
 #include "SweptItemTestSupport.h"
-#include "drawing/model/RBKCurves.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "project/PellantProject.h"
 #include "support/ProjectTestSupport.h"
 #include "wizard/ComponentsDlg.h"

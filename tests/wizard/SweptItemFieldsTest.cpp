@@ -6,8 +6,8 @@
 
 #include "SweptItemTestSupport.h"
 #include "project/Fairing.h"
-#include "support/ProjectTestSupport.h"
 #include "project/WingSlot.h"
+#include "support/ProjectTestSupport.h"
 #include "wizard/SweptItemFields.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "SweptItemTestSupport.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocCadData.h"
 #include "support/ProjectTestSupport.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/SweptItemPreview.h"

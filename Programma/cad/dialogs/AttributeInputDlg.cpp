@@ -145,16 +145,23 @@ void CAttributeInputDlg::SavePage() {
     const SRow& row = m_Rows[static_cast<size_t>(r)];
     const std::string text = row.edit->text().toStdString();
     switch (a->m_nValueType) {
-      case ATTRIBUTE_TEXT: a->m_strValue = text; break;
-      case ATTRIBUTE_INTEGER: a->m_strValue = platform::FormatC("%li", platform::StrToLongC(text.c_str())); break;
-      case ATTRIBUTE_DECIMAL: a->m_strValue = platform::FormatC("%lf", platform::StrToDoubleC(text.c_str())); break;
+      case ATTRIBUTE_TEXT:
+        a->m_strValue = text;
+        break;
+      case ATTRIBUTE_INTEGER:
+        a->m_strValue = platform::FormatC("%li", platform::StrToLongC(text.c_str()));
+        break;
+      case ATTRIBUTE_DECIMAL:
+        a->m_strValue = platform::FormatC("%lf", platform::StrToDoubleC(text.c_str()));
+        break;
       case ATTRIBUTE_DATE: {
         const QDate d = row.date->date();
         m_Dates[static_cast<size_t>(r)] = d;
         a->m_strValue = FormatDateEnglish(SimpleDate{d.year(), d.month(), d.day(), true});
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

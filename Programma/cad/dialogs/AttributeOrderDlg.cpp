@@ -22,7 +22,8 @@ int CompareTexts(const QString& a, const QString& b) { return a.toStdString().co
 
 }  // namespace
 
-CAttributeOrderDlg::CAttributeOrderDlg(QWidget* parent) : CContextDialog(IDD, parent), m_pList(new QTreeWidget(this)) {
+CAttributeOrderDlg::CAttributeOrderDlg(QWidget* parent)
+    : CContextDialog(IDD, parent), m_pList(new QTreeWidget(this)) {
   setWindowTitle(Text("DLG462_CAPTION"));
   SetControlId(m_pList, IDC_LIST);
   m_pList->setRootIsDecorated(false);
@@ -44,10 +45,18 @@ CAttributeOrderDlg::CAttributeOrderDlg(QWidget* parent) : CContextDialog(IDD, pa
     moves->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, id = id] {
       switch (id) {
-        case IDC_MOVE_UP: OnMoveUp(); break;
-        case IDC_MOVE_DOWN: OnMoveDown(); break;
-        case IDC_MOVE_TOP: OnMoveTop(); break;
-        default: OnMoveBottom(); break;
+        case IDC_MOVE_UP:
+          OnMoveUp();
+          break;
+        case IDC_MOVE_DOWN:
+          OnMoveDown();
+          break;
+        case IDC_MOVE_TOP:
+          OnMoveTop();
+          break;
+        default:
+          OnMoveBottom();
+          break;
       }
     });
   }
@@ -57,7 +66,8 @@ CAttributeOrderDlg::CAttributeOrderDlg(QWidget* parent) : CContextDialog(IDD, pa
   layout->addWidget(new QLabel(Text("DLG462_HINT"), this));
   layout->addWidget(CreateButtonBox(true));
   // sectionClicked answers the left button only.
-  connect(m_pList->header(), &QHeaderView::sectionClicked, this, [this](int column) { OnHeaderClick(column); });
+  connect(m_pList->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { OnHeaderClick(column); });
 }
 
 void CAttributeOrderDlg::SetColumns(const std::vector<std::string>& headers) {
@@ -71,7 +81,8 @@ void CAttributeOrderDlg::SetRows(const std::vector<SRow>& rows) {
   m_pList->clear();
   for (const SRow& r : rows) {
     auto* item = new QTreeWidgetItem(m_pList);
-    for (size_t c = 0; c < r.texts.size(); ++c) item->setText(static_cast<int>(c), QString::fromStdString(r.texts[c]));
+    for (size_t c = 0; c < r.texts.size(); ++c)
+      item->setText(static_cast<int>(c), QString::fromStdString(r.texts[c]));
     item->setData(0, Qt::UserRole, r.data);
   }
 }

@@ -50,7 +50,8 @@ bool CCadInfoDlg::OnInitDialog() {
   CContextDialog::OnInitDialog();
   m_pFileName->setText(QString::fromStdString(m_strFileName));
   if (!m_pInfo) return true;
-  m_pCreated->setText(QString::fromStdString(FormatFileStamp(kIdsCreated, m_pInfo->timeCreated, m_pInfo->strCreatedBy)));
+  m_pCreated->setText(
+      QString::fromStdString(FormatFileStamp(kIdsCreated, m_pInfo->timeCreated, m_pInfo->strCreatedBy)));
   m_pModified->setText(
       QString::fromStdString(FormatFileStamp(kIdsModified, m_pInfo->timeModified, m_pInfo->strModifiedBy)));
   return true;

@@ -10,8 +10,8 @@
 
 #include "platform/CLocale.h"
 #include "shell/Globals.h"
-#include "ui/HtmlDlg.h"
 #include "ui/ContextHelp.h"
+#include "ui/HtmlDlg.h"
 #include "ui/UiText.h"
 
 namespace {

@@ -30,8 +30,8 @@ void CComboChooserDlg::OnSelEndOk(int index) {
   accept();
 }
 
-int RunComboChooser(const std::vector<std::string>& items, const std::string& current, const QRect& screenRect,
-                    QWidget* parent) {
+int RunComboChooser(const std::vector<std::string>& items, const std::string& current,
+                    const QRect& screenRect, QWidget* parent) {
   CComboChooserDlg dlg(parent);
   dlg.m_pStrings = &items;
   dlg.m_rcPlace = screenRect;

@@ -40,5 +40,5 @@ class CComboChooserDlg : public CContextDialog {
 
 // The chooser over screenRect with items, current selected when listed: the index chosen, -1
 // when the user left without choosing.
-int RunComboChooser(const std::vector<std::string>& items, const std::string& current, const QRect& screenRect,
-                    QWidget* parent);
+int RunComboChooser(const std::vector<std::string>& items, const std::string& current,
+                    const QRect& screenRect, QWidget* parent);

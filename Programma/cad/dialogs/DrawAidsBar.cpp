@@ -6,9 +6,9 @@
 #include <QPainter>
 
 #include "platform/StringTable.h"
-#include "ui/PaneStatusBar.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
+#include "ui/PaneStatusBar.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ QString TipText(unsigned command) {
 
 std::span<const CDrawAidsBar::SButton, 6> CDrawAidsBar::Buttons() { return kButtons; }
 
-CDrawAidsBar::CDrawAidsBar(QWidget* parent, unsigned templateId) : QWidget(parent), m_nTemplateId(templateId) {
+CDrawAidsBar::CDrawAidsBar(QWidget* parent, unsigned templateId)
+    : QWidget(parent), m_nTemplateId(templateId) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);

@@ -4,8 +4,8 @@
 #include "cad/dialogs/LayersDlg.h"
 #include "cad/dialogs/SymbolDlgs.h"
 
-bool RunLayersManager(QWidget* parent, CRBKCurves& drawing, CRenderContext& context, CRecordTableList& categories,
-                      CSelectColorDlg& colors, CLineweightTable* lineweights) {
+bool RunLayersManager(QWidget* parent, CRBKCurves& drawing, CRenderContext& context,
+                      CRecordTableList& categories, CSelectColorDlg& colors, CLineweightTable* lineweights) {
   CLayersDlg dlg(parent);
   dlg.m_pDrawing = &drawing;
   dlg.m_pContext = &context;

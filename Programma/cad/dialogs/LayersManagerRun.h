@@ -10,5 +10,5 @@ class QWidget;
 
 // Runs the layers manager modally on drawing, its colours chosen from the document's table in
 // colors; true on OK.
-bool RunLayersManager(QWidget* parent, CRBKCurves& drawing, CRenderContext& context, CRecordTableList& categories,
-                      CSelectColorDlg& colors, CLineweightTable* lineweights);
+bool RunLayersManager(QWidget* parent, CRBKCurves& drawing, CRenderContext& context,
+                      CRecordTableList& categories, CSelectColorDlg& colors, CLineweightTable* lineweights);

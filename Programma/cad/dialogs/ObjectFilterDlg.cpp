@@ -36,9 +36,12 @@ using ui::Text;
 
 }  // namespace
 
-std::span<const CObjectFilterDlg::SRow, CObjectFilterDlg::kRows> CObjectFilterDlg::Rows() { return kFilterRows; }
+std::span<const CObjectFilterDlg::SRow, CObjectFilterDlg::kRows> CObjectFilterDlg::Rows() {
+  return kFilterRows;
+}
 
-CObjectFilterDlg::CObjectFilterDlg(uint32_t mask, QWidget* parent) : CContextDialog(IDD, parent), m_nMask(mask) {
+CObjectFilterDlg::CObjectFilterDlg(uint32_t mask, QWidget* parent)
+    : CContextDialog(IDD, parent), m_nMask(mask) {
   setWindowTitle(Text("DLG362_CAPTION"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;

@@ -14,8 +14,8 @@
 #include "cad/dialogs/RtfToolbarHost.h"
 #include "platform/RegistryStore.h"
 #include "platform/UserMessages.h"
-#include "ui/ToolBarEx.h"
 #include "ui/ContextHelp.h"
+#include "ui/ToolBarEx.h"
 #include "ui/UiText.h"
 
 namespace {

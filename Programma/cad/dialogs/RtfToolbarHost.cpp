@@ -4,8 +4,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 
-#include "ui/ToolBarEx.h"
 #include "ui/ContextHelp.h"
+#include "ui/ToolBarEx.h"
 
 CRtfToolbarHost::CRtfToolbarHost(QWidget* parent) : QWidget(parent) { SetControlId(this, IDC_HOST); }
 

@@ -21,7 +21,8 @@ using ui::Text;
 
 }  // namespace
 
-CSelectObjectDlg::CSelectObjectDlg(QWidget* parent) : CContextDialog(IDD, parent), m_pList(new QTreeWidget(this)) {
+CSelectObjectDlg::CSelectObjectDlg(QWidget* parent)
+    : CContextDialog(IDD, parent), m_pList(new QTreeWidget(this)) {
   setWindowTitle(QString::fromStdString(platform::LoadString("DLG319_CAPTION")));
   SetControlId(m_pList, IDC_LIST);
   m_pList->setRootIsDecorated(false);
@@ -75,7 +76,8 @@ void CSelectObjectDlg::OnSelectionChanged() {
   for (ISelectObjectView* view : Views()) {
     if (!view) continue;
     view->RepaintNow();
-    if (m_pIds && static_cast<size_t>(row) < m_pIds->size()) view->CopyEntity((*m_pIds)[static_cast<size_t>(row)], m_Highlight);
+    if (m_pIds && static_cast<size_t>(row) < m_pIds->size())
+      view->CopyEntity((*m_pIds)[static_cast<size_t>(row)], m_Highlight);
   }
   m_nBlinkCount = 0;
 }

@@ -73,7 +73,8 @@ CNewSymbolDlg::CNewSymbolDlg(QWidget* parent, CSymbolArray* library)
   m_pOk = buttons->button(QDialogButtonBox::Ok);
   m_pOk->setEnabled(false);
   layout->addWidget(buttons);
-  connect(m_pName, &QLineEdit::textChanged, this, [this](const QString& text) { m_pOk->setEnabled(!text.isEmpty()); });
+  connect(m_pName, &QLineEdit::textChanged, this,
+          [this](const QString& text) { m_pOk->setEnabled(!text.isEmpty()); });
   connect(m_pList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
     if (item && item->isSelected()) m_pName->setText(item->text());
   });

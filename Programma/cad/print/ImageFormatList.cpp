@@ -90,8 +90,8 @@ bool CImageFormatList::HasColourMode(int index, int bit) const {
 bool CImageFormatList::BrowseFile(std::string& path, int index) const {
   if (index < 0 || index >= GetCount()) return false;
   std::string chosen;
-  if (!platform::GetUserInterface().PromptSaveFile(path, m_strExtensions[size_t(index)], m_strFilters[size_t(index)],
-                                                   &chosen))
+  if (!platform::GetUserInterface().PromptSaveFile(path, m_strExtensions[size_t(index)],
+                                                   m_strFilters[size_t(index)], &chosen))
     return false;
   path = chosen;
   return true;
@@ -135,7 +135,8 @@ SRasterSize ComputeRasterSize(const CPrintSheetData& sheet) {
 }
 
 std::string FormatRasterSize(const SRasterSize& size) {
-  if (size.bytes < 9999.0) return platform::FormatC("%i x %i pixels\n%.0lf bytes", size.width, size.height, size.bytes);
+  if (size.bytes < 9999.0)
+    return platform::FormatC("%i x %i pixels\n%.0lf bytes", size.width, size.height, size.bytes);
   if (size.bytes < 9999999.0)
     return platform::FormatC("%i x %i pixels\n%.0lf Kbytes", size.width, size.height, size.bytes / 1024.0);
   return platform::FormatC("%i x %i pixels\n%.0lf Mbytes", size.width, size.height, size.bytes / 1048576.0);
@@ -153,7 +154,8 @@ int16_t ParseRasterResolution(const std::string& text) {
 std::string ReplaceExtension(const std::string& path, const std::string& extension) {
   const size_t slash = path.find_last_of("/\\");
   const size_t dot = path.find_last_of('.');
-  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  const std::string stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
   return stem + "." + extension;
 }
 

@@ -108,7 +108,8 @@ std::vector<SPaperComboItem> CPaperSizeList::FillCombo(bool commonOnly, const st
   return items;
 }
 
-bool CPaperSizeList::GetSelected(int data, std::string& name, double& width, double& height, bool& rotated) const {
+bool CPaperSizeList::GetSelected(int data, std::string& name, double& width, double& height,
+                                 bool& rotated) const {
   if (data == 0 || data == INT_MIN) return false;
   const int index = std::abs(data) - 1;
   if (index >= GetCount()) return false;

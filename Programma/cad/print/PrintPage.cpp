@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/DocCadData.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "documents/DocCadData.h"
 #include "platform/Image.h"
 
 namespace {
@@ -71,9 +71,10 @@ CPixelRect Intersect(const CPixelRect& a, const CPixelRect& b) {
 
 // Rotated: the mapping is set again on the pixel rectangle moved so that the sheet centre lands on
 // the origin; the drawing turns by minus the sheet's rotation and moves back to (cx, cy).
-void ApplySheetRotation(SPrintPageSetup& s, const CPrintSheetData& sheet, const CPixelRect& pixels, int cx, int cy,
-                        const CExtents2D& window) {
-  s.mapping.SetMapping(pixels.left - cx, pixels.top - cy, pixels.right - cx, pixels.bottom - cy, window, 0, 0);
+void ApplySheetRotation(SPrintPageSetup& s, const CPrintSheetData& sheet, const CPixelRect& pixels, int cx,
+                        int cy, const CExtents2D& window) {
+  s.mapping.SetMapping(pixels.left - cx, pixels.top - cy, pixels.right - cx, pixels.bottom - cy, window, 0,
+                       0);
   s.rotated = true;
   s.angle = -sheet.m_dRotation;
   s.centreX = cx;
@@ -84,24 +85,26 @@ void ApplySheetRotation(SPrintPageSetup& s, const CPrintSheetData& sheet, const 
 
 }  // namespace
 
-std::unique_ptr<CPrintTiling> MakeSheetTiling(const CPrintSheetData& sheet, double pageWidth, double pageHeight,
-                                              bool landscape) {
+std::unique_ptr<CPrintTiling> MakeSheetTiling(const CPrintSheetData& sheet, double pageWidth,
+                                              double pageHeight, bool landscape) {
   return std::make_unique<CPrintTiling>(sheet.m_ptCenter, sheet.m_dAreaWidth, sheet.m_dAreaHeight, pageWidth,
                                         pageHeight, landscape, sheet.m_dOverlapX, sheet.m_dOverlapY,
                                         sheet.m_bFanfold != 0, sheet.m_bCentered != 0, -sheet.m_dLeftMargin,
                                         -sheet.m_dBottomMargin);
 }
 
-SPrintPageSetup ComputePrintPage(const CPrintSheetData& sheet, const CPrintTiling& tiling, int page, int numPages,
-                                 double dpiX, double dpiY) {
+SPrintPageSetup ComputePrintPage(const CPrintSheetData& sheet, const CPrintTiling& tiling, int page,
+                                 int numPages, double dpiX, double dpiY) {
   SPrintPageSetup s;
   const int across = tiling.GetNumTilesX(), down = tiling.GetNumTilesY();
   const int i = std::max(page - 1, 0);
   s.column = i % across;
   s.row = sheet.m_bFirstTileTopLeft ? down - i / across - 1 : i / across;
   s.frame = SheetFrame(sheet);
-  const double x0 = s.frame.left + sheet.PaperToDrawing(tiling.GetOffsetX()) + s.column * sheet.PaperToDrawing(tiling.GetStepX());
-  const double y0 = s.frame.bottom + sheet.PaperToDrawing(tiling.GetOffsetY()) + s.row * sheet.PaperToDrawing(tiling.GetStepY());
+  const double x0 = s.frame.left + sheet.PaperToDrawing(tiling.GetOffsetX()) +
+                    s.column * sheet.PaperToDrawing(tiling.GetStepX());
+  const double y0 = s.frame.bottom + sheet.PaperToDrawing(tiling.GetOffsetY()) +
+                    s.row * sheet.PaperToDrawing(tiling.GetStepY());
   const double x1 = x0 + sheet.PaperToDrawing(tiling.GetTileWidth());
   const double y1 = y0 + sheet.PaperToDrawing(tiling.GetTileHeight());
   s.window = MakeRect(x0, y0, x1, y1);
@@ -124,7 +127,8 @@ SPrintPageSetup ComputePrintPage(const CPrintSheetData& sheet, const CPrintTilin
   const CPixelRect pixels{0, 0, s.width, s.height};
   s.clip = pixels;
   s.hasClip = true;
-  if (!sheet.m_bFitToDrawing && sheet.m_bClipToArea) s.clip = Intersect(pixels, s.mapping.WorldToPixelRect(s.frame));
+  if (!sheet.m_bFitToDrawing && sheet.m_bClipToArea)
+    s.clip = Intersect(pixels, s.mapping.WorldToPixelRect(s.frame));
 
   if (std::fabs(sheet.m_dRotation) > kRotationEpsilon) {
     const int cx = s.mapping.ToPixelX(sheet.m_ptCenter.x), cy = s.mapping.ToPixelY(sheet.m_ptCenter.y);
@@ -161,7 +165,8 @@ SPrintPageSetup ComputeRasterPage(const CPrintSheetData& sheet) {
   return s;
 }
 
-SBandPlan PlanPrintBands(int width, int height, int bitsPerPixel, const std::function<bool(int, int)>& canAllocate) {
+SBandPlan PlanPrintBands(int width, int height, int bitsPerPixel,
+                         const std::function<bool(int, int)>& canAllocate) {
   SBandPlan plan;
   plan.height = height;
   const long long n = static_cast<long long>(double(width) * double(height) * bitsPerPixel / 8000.0 + 1.0);
@@ -186,7 +191,9 @@ SBandPlan PlanPrintBands(int width, int height, int bitsPerPixel, const std::fun
   return plan;
 }
 
-int CountRasterPieces(int pixels) { return std::max(1, static_cast<int>(pixels / double(kRasterPiecePixels) + 0.99)); }
+int CountRasterPieces(int pixels) {
+  return std::max(1, static_cast<int>(pixels / double(kRasterPiecePixels) + 0.99));
+}
 
 namespace {
 

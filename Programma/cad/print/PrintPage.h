@@ -52,13 +52,13 @@ struct SPrintPageSetup {
 
 // The tiling of a sheet on a printer page of the printable size in millimetres: centre, area in
 // paper millimetres, the record's overlaps, fanfold and centring, offsets minus the margins.
-std::unique_ptr<CPrintTiling> MakeSheetTiling(const CPrintSheetData& sheet, double pageWidth, double pageHeight,
-                                              bool landscape);
+std::unique_ptr<CPrintTiling> MakeSheetTiling(const CPrintSheetData& sheet, double pageWidth,
+                                              double pageHeight, bool landscape);
 // Page p (1-based) of the tiling on a device of dpiX x dpiY dots per inch. Rows count from the
 // bottom, or from the top with the first-cell-top-left flag. Markers only when the record asks
 // for them and there is more than one page.
-SPrintPageSetup ComputePrintPage(const CPrintSheetData& sheet, const CPrintTiling& tiling, int page, int numPages,
-                                 double dpiX, double dpiY);
+SPrintPageSetup ComputePrintPage(const CPrintSheetData& sheet, const CPrintTiling& tiling, int page,
+                                 int numPages, double dpiX, double dpiY);
 // The whole sheet in one image at the record's resolution, with its raster margins around it.
 SPrintPageSetup ComputeRasterPage(const CPrintSheetData& sheet);
 
@@ -72,7 +72,8 @@ struct SBandPlan {
 // n = truncate(width x height x bitsPerPixel / 8000 + 1) kilobytes, one band a 50000; the band
 // height page height / bands + 1. While canAllocate refuses a band, the bands double; after more
 // than 50 refusals or below 10 rows banding is given up.
-SBandPlan PlanPrintBands(int width, int height, int bitsPerPixel, const std::function<bool(int, int)>& canAllocate);
+SBandPlan PlanPrintBands(int width, int height, int bitsPerPixel,
+                         const std::function<bool(int, int)>& canAllocate);
 // Pieces a raster of that many target pixels is stretched in: truncate(pixels / 1000 + 0.99), at least 1.
 int CountRasterPieces(int pixels);
 

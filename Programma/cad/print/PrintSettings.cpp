@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "drawing/model/PrintSheet.h"
 #include "cad/print/PaperSizeList.h"
+#include "drawing/model/PrintSheet.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/IniFile.h"
@@ -29,7 +29,8 @@ void STilingSettings::Write(const CIniFile& ini) const {
   ini.WriteDouble(kSection, "SovrappY", overlapY);
 }
 
-void ApplyPaperFormat(CPrintSheetData& sheet, const std::string& name, double width, double height, bool rotated) {
+void ApplyPaperFormat(CPrintSheetData& sheet, const std::string& name, double width, double height,
+                      bool rotated) {
   sheet.m_strPaperFormat = name;
   sheet.m_bFormatRotated = rotated ? 1 : 0;
   if (width <= height) {

@@ -20,7 +20,8 @@ struct STilingSettings {
 
 // The printing area of a paper of width x height millimetres: the paper less 15 mm across and
 // 40 mm along its longer side.
-void ApplyPaperFormat(CPrintSheetData& sheet, const std::string& name, double width, double height, bool rotated);
+void ApplyPaperFormat(CPrintSheetData& sheet, const std::string& name, double width, double height,
+                      bool rotated);
 // "Scale to full page" on a printable page of width x height millimetres: the scale that fits the
 // framed part of the drawing on the page (the larger of the two ratios), the area scaled by the
 // old scale over the new. False, nothing changed, for an empty page or area.

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/print/ImageFormatList.h"
 #include "drawing/model/ColorPalette.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RenderContext.h"
-#include "cad/print/ImageFormatList.h"
 #include "platform/Image.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -51,7 +51,8 @@ void StoreBand(QImage& bitmap, int colourMode, const QImage& band, int y) {
       } else {
         const QImage indexed = band.convertToFormat(QImage::Format_Indexed8, bitmap.colorTable(),
                                                     Qt::ThresholdDither | Qt::AvoidDither);
-        for (int r = 0; r < rows; ++r) std::memcpy(bitmap.scanLine(y + r), indexed.constScanLine(r), size_t(width));
+        for (int r = 0; r < rows; ++r)
+          std::memcpy(bitmap.scanLine(y + r), indexed.constScanLine(r), size_t(width));
       }
       break;
     default:
@@ -77,7 +78,8 @@ QImage CreateRasterBitmap(int width, int height, int colourMode, const IColorPal
         bitmap = QImage(width, height, QImage::Format_Indexed8);
         QList<QRgb> table;
         for (int i = 0; i < 256; ++i)
-          table.push_back(colourMode == RASTER_GREY || !palette ? qRgb(i, i, i) : ToRgb(palette->GetColor(i)));
+          table.push_back(colourMode == RASTER_GREY || !palette ? qRgb(i, i, i)
+                                                                : ToRgb(palette->GetColor(i)));
         bitmap.setColorTable(table);
         break;
       }
@@ -98,8 +100,9 @@ QImage CreateRasterBitmap(int width, int height, int colourMode, const IColorPal
   }
   if (bitmap.isNull()) {
     if (report)
-      platform::MessageBox(platform::LoadString(kIdsTestKo) + (hint ? platform::LoadString(hint) : std::string()),
-                           platform::MsgIcon::Exclamation);
+      platform::MessageBox(
+          platform::LoadString(kIdsTestKo) + (hint ? platform::LoadString(hint) : std::string()),
+          platform::MsgIcon::Exclamation);
     return QImage();
   }
   if (bitmap.format() == QImage::Format_Mono)
@@ -116,7 +119,8 @@ ERasterPrintResult PrintSheetToRasterFile(const CPrintSheetData& sheet, const st
                                           const SPrintPageOptions& options) {
   platform::WaitCursor wait;
   const SPrintPageSetup setup = ComputeRasterPage(sheet);
-  QImage bitmap = CreateRasterBitmap(setup.width, setup.height, sheet.m_nRasterColors, content.GetPalette(), true);
+  QImage bitmap =
+      CreateRasterBitmap(setup.width, setup.height, sheet.m_nRasterColors, content.GetPalette(), true);
   if (bitmap.isNull()) return ERasterPrintResult::noBitmap;
   context.m_bPrinting = true;
   context.m_bPrintPreview = false;
@@ -124,8 +128,9 @@ ERasterPrintResult PrintSheetToRasterFile(const CPrintSheetData& sheet, const st
   page.preview = false;
   page.fitToDrawing = sheet.m_bFitToDrawing != 0;
   page.forceBlack = sheet.m_bForceBlack != 0;
-  const bool rendered = RenderPrintPageBands(setup, context, content, page,
-                                             [&](const QImage& band, int y) { StoreBand(bitmap, sheet.m_nRasterColors, band, y); });
+  const bool rendered = RenderPrintPageBands(setup, context, content, page, [&](const QImage& band, int y) {
+    StoreBand(bitmap, sheet.m_nRasterColors, band, y);
+  });
   if (!rendered) {
     platform::MessageBox(kIdsTooBigRaster, platform::MsgIcon::Stop);
     return ERasterPrintResult::tooBig;

@@ -3,21 +3,20 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMdiSubWindow>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
-#include <QStatusBar>
-#include <QStyleHints>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStyleHints>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "cad/dialogs/AttributeInputDlg.h"
 #include "cad/dialogs/CadInfoDlg.h"
-#include "drawing/model/ColorPalette.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/DrawAidsBarCad.h"
 #include "cad/view/EntityCommandsBinding.h"
@@ -26,11 +25,12 @@
 #include "cad/view/MenuCommands.h"
 #include "cad/view/SelectObjectBlink.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/ColorPalette.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
+#include "ui/ComboBoxSuper.h"
 #include "ui/MainWindow.h"
 #include "ui/ToolBarEx.h"
-#include "ui/ComboBoxSuper.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ void CCommandLinePanel::SetView(CViewCad* view) {
 }
 
 void CCommandLinePanel::ApplyOptions() {
-  ApplyStyle(static_cast<uint32_t>(g_Options.m_crCadEditViewText), static_cast<uint32_t>(g_Options.m_crCadEditViewBack));
+  ApplyStyle(static_cast<uint32_t>(g_Options.m_crCadEditViewText),
+             static_cast<uint32_t>(g_Options.m_crCadEditViewBack));
 }
 
 std::string CCommandLinePanel::GetText() const { return toPlainText().toStdString(); }
@@ -82,16 +83,20 @@ CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
   m_pView->m_fnWarpPointer = [this](int x, int y) {
     if (viewport()->isVisible()) QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
   };
-  m_pView->m_nDoubleClickMs = static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  m_pView->m_nDoubleClickMs =
+      static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   m_pView->m_fnSetCapture = [this](bool on) {
     if (!viewport()->isVisible()) return;
     on ? viewport()->grabMouse() : viewport()->releaseMouse();
   };
   m_pView->m_fnStatusText = [this](const std::string& text) {
-    if (auto* main = qobject_cast<QMainWindow*>(window())) main->statusBar()->showMessage(QString::fromStdString(text));
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+      main->statusBar()->showMessage(QString::fromStdString(text));
   };
-  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(true, a); });
-  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(false, a); });
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int a) { OnScrollAction(true, a); });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int a) { OnScrollAction(false, a); });
   connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCad::kTimer1); });
   connect(&m_Timer2, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCad::kTimer2); });
 }
@@ -130,14 +135,29 @@ void CViewCadWnd::OnScrollAction(bool horizontal, int action) {
   QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
   int code = -1;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepSub:
+      code = SB_LINEUP;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      code = SB_LINEDOWN;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      code = SB_PAGEUP;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      code = SB_PAGEDOWN;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      code = SB_TOP;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      code = SB_BOTTOM;
+      break;
+    case QAbstractSlider::SliderMove:
+      code = SB_THUMBTRACK;
+      break;
+    default:
+      return;
   }
   m_pView->OnScroll(horizontal ? SB_HORZ : SB_VERT, code, bar->sliderPosition());
   // The view decides the position; the bar shows it.
@@ -189,10 +209,17 @@ void CViewCadWnd::mouseMoveEvent(QMouseEvent* event) {
 void CViewCadWnd::mousePressEvent(QMouseEvent* event) {
   const SMouseInput in = InputOf(*event);
   switch (event->button()) {
-    case Qt::LeftButton: m_pView->OnLButtonDown(in); break;
-    case Qt::MiddleButton: m_pView->OnMButtonDown(in); break;
-    case Qt::RightButton: m_pView->OnRButtonDown(in); break;
-    default: break;
+    case Qt::LeftButton:
+      m_pView->OnLButtonDown(in);
+      break;
+    case Qt::MiddleButton:
+      m_pView->OnMButtonDown(in);
+      break;
+    case Qt::RightButton:
+      m_pView->OnRButtonDown(in);
+      break;
+    default:
+      break;
   }
   SyncScrollBars();
   event->accept();
@@ -203,10 +230,17 @@ void CViewCadWnd::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(ev
 void CViewCadWnd::mouseReleaseEvent(QMouseEvent* event) {
   const SMouseInput in = InputOf(*event);
   switch (event->button()) {
-    case Qt::LeftButton: m_pView->OnLButtonUp(in); break;
-    case Qt::MiddleButton: m_pView->OnMButtonUp(in); break;
-    case Qt::RightButton: m_pView->OnRButtonUp(in); break;
-    default: break;
+    case Qt::LeftButton:
+      m_pView->OnLButtonUp(in);
+      break;
+    case Qt::MiddleButton:
+      m_pView->OnMButtonUp(in);
+      break;
+    case Qt::RightButton:
+      m_pView->OnRButtonUp(in);
+      break;
+    default:
+      break;
   }
   RefreshFormatCombos(*m_pView);
   SyncScrollBars();
@@ -227,16 +261,35 @@ void CViewCadWnd::keyPressEvent(QKeyEvent* event) {
   TakeModifiers(event->modifiers());
   unsigned command = 0;
   switch (event->key()) {
-    case Qt::Key_Backspace: command = ID_BACKSPACE; break;
-    case Qt::Key_Left: command = ID_CURSOR_LEFT; break;
-    case Qt::Key_Up: command = ID_CURSOR_UP; break;
-    case Qt::Key_Right: command = ID_CURSOR_RIGHT; break;
-    case Qt::Key_Down: command = ID_CURSOR_DOWN; break;
-    case Qt::Key_PageUp: command = ID_PAGE_UP; break;
-    case Qt::Key_PageDown: command = ID_PAGE_DOWN; break;
-    case Qt::Key_Home: command = ID_HOME; break;
-    case Qt::Key_End: command = ID_END; break;
-    default: break;
+    case Qt::Key_Backspace:
+      command = ID_BACKSPACE;
+      break;
+    case Qt::Key_Left:
+      command = ID_CURSOR_LEFT;
+      break;
+    case Qt::Key_Up:
+      command = ID_CURSOR_UP;
+      break;
+    case Qt::Key_Right:
+      command = ID_CURSOR_RIGHT;
+      break;
+    case Qt::Key_Down:
+      command = ID_CURSOR_DOWN;
+      break;
+    case Qt::Key_PageUp:
+      command = ID_PAGE_UP;
+      break;
+    case Qt::Key_PageDown:
+      command = ID_PAGE_DOWN;
+      break;
+    case Qt::Key_Home:
+      command = ID_HOME;
+      break;
+    case Qt::Key_End:
+      command = ID_END;
+      break;
+    default:
+      break;
   }
   if (command) {
     m_pView->OnCommand(command);
@@ -380,7 +433,8 @@ void CChildFrameCad::OnFrameCommand(unsigned id) {
       if (auto* frame = MainWindowOf(this))
         frame->SetLanguage(id == IMainWindow::ID_LANGUAGE_ENGLISH ? 1 : 0);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -50,8 +50,8 @@ void ClickWindowState(CViewCad& v, CPoint2D click) {
 // Mode 0: a pick at the click, or the start of a selection window when nothing is there.
 void ClickPicking(CViewCad& v, CPoint2D click, unsigned flags) {
   if (v.m_nPressKind == 2) return;
-  const int picked = v.SelezionaEx(click, (flags & MK_SHIFT) != 0, v.m_strPendingCommand.empty() ? 1 : 0, nullptr,
-                                   nullptr, nullptr);
+  const int picked = v.SelezionaEx(click, (flags & MK_SHIFT) != 0, v.m_strPendingCommand.empty() ? 1 : 0,
+                                   nullptr, nullptr, nullptr);
   if (picked == 0) {
     v.m_nCommand = CViewCad::CMD_SELECT_WINDOW;
     v.m_nInputState = kStateWindowSecond;
@@ -88,7 +88,8 @@ void ClickZoomWindow(CViewCad& v) {
 // Mode 4 after the second corner: the window selects.
 void ClickSelectionWindow(CViewCad& v, unsigned flags) {
   if (v.m_nInputState != 0) return;
-  v.Seleziona(v.m_ptWindowFirst, v.m_ptWindowSecond, (flags & MK_SHIFT) != 0, v.m_strPendingCommand.empty() ? 1 : 0);
+  v.Seleziona(v.m_ptWindowFirst, v.m_ptWindowSecond, (flags & MK_SHIFT) != 0,
+              v.m_strPendingCommand.empty() ? 1 : 0);
   v.ShowMessage(CViewCad::FormatId(kIdsSelected, SelectedCount(v)));
   v.m_nCommand = v.m_nSavedCommand;
   v.m_nSavedCommand = 0;
@@ -100,7 +101,8 @@ void ClickSelectionWindow(CViewCad& v, unsigned flags) {
 
 void CViewCad::ProcessClick(double x, double y, int px, int py, unsigned flags, int dragged) {
   if (!m_bLButtonDown) return;
-  if (m_nRubberMode == 2 && !dragged) m_dLastSegmentAngle = std::atan2(y - m_ptRubberBase.y, x - m_ptRubberBase.x);
+  if (m_nRubberMode == 2 && !dragged)
+    m_dLastSegmentAngle = std::atan2(y - m_ptRubberBase.y, x - m_ptRubberBase.x);
   m_ptCursor = CPoint2D(x, y);
   m_bHasLastPoint = 1;
   m_ptLast = m_ptCursor;

@@ -48,11 +48,13 @@ int RunCommandWord(ICommandLineSteps& steps, std::string word) {
       const auto alias = g_AliasesDlg.m_AliasToCommand.find(word);
       if (alias != g_AliasesDlg.m_AliasToCommand.end()) word = alias->second;
     }
-    if (!steps.IsSuspended() && steps.IsCommandRunning() && !word.empty() && steps.RunTransparentWord(word)) return 1;
+    if (!steps.IsSuspended() && steps.IsCommandRunning() && !word.empty() && steps.RunTransparentWord(word))
+      return 1;
     int used = steps.AnswerState(word);
     if (!used && !word.empty()) used = steps.EnterTypedPoint(word);
     if (!used && !word.empty()) used = steps.RunKeyword(word, false) != 0;
-    if (!used && word.empty() && !steps.IsCommandRunning()) used = steps.RunKeyword(steps.LastKeyword(), true) != 0;
+    if (!used && word.empty() && !steps.IsCommandRunning())
+      used = steps.RunKeyword(steps.LastKeyword(), true) != 0;
     if (!used) used = steps.RejectWord(word);
     steps.AfterWord(used != 0);
     return used;
@@ -85,7 +87,9 @@ class CCadCommandLine : public ICommandLineSteps {
   void CancelWord() override { m_View.OnEscapeKey(true); }
   void SetMoreWords(bool more) override { m_View.m_bMoreTokens = more; }
   bool RunTransparentWord(const std::string& word) override { return RunTransparentKeyword(m_View, word); }
-  bool AnswerState(const std::string& word) override { return AnswerInputState(m_View, word) == EAnswer::Used; }
+  bool AnswerState(const std::string& word) override {
+    return AnswerInputState(m_View, word) == EAnswer::Used;
+  }
   bool EnterTypedPoint(const std::string& word) override {
     CPoint2D point = m_View.m_ptCursor;
     bool failed = false;
@@ -95,14 +99,18 @@ class CCadCommandLine : public ICommandLineSteps {
     if (m_View.GetEditPanel()) m_View.GetEditPanel()->EnsurePrompt();
     return true;
   }
-  int RunKeyword(const std::string& keyword, bool echo) override { return m_View.ParseCommand(keyword, echo); }
+  int RunKeyword(const std::string& keyword, bool echo) override {
+    return m_View.ParseCommand(keyword, echo);
+  }
   std::string LastKeyword() const override { return m_View.m_strCommandName; }
   int RejectWord(const std::string& word) override {
     m_View.OnEnterKey(word);
     return word.empty();
   }
   void AfterWord(bool) override { m_View.SimulateMouseMove(); }
-  void Recover(const std::string& label, const CSeException& e) override { m_View.RecoverFromException(label, e); }
+  void Recover(const std::string& label, const CSeException& e) override {
+    m_View.RecoverFromException(label, e);
+  }
 
  private:
   CViewCad& m_View;

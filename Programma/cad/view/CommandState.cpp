@@ -1,13 +1,13 @@
 // The command state of the CAD view: entering input steps with their prompts, layer checks,
 // select-then-continue, undo steps, ending and cancelling commands, the ON/OFF question and the
 // messages of the command line.
-#include "drawing/model/Layer.h"
-#include "drawing/model/NameTable.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"

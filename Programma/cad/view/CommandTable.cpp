@@ -2,13 +2,13 @@
 // and zoom out at once or start the transform and inquiry commands with their first prompt.
 #include "cad/view/CommandTable.h"
 
-#include "drawing/model/NameTable.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/InquiryStates.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
@@ -51,7 +51,6 @@ void ShowSelectionPlain(CRBKCurves& drawing) {
     if (CCadEntity* e = drawing.GetAt(i); e && e->IsSelected()) e->SetSelected(true, kPlain);
 }
 
-
 // The start of a command that works on the selection: without one, the objects are asked for
 // with the verb and the keyword runs again after Enter; false then.
 bool HasSelection(CViewCad& view, const std::string& keyword, unsigned verbId) {
@@ -85,11 +84,6 @@ int RunSelection(CViewCad& view, const std::string& keyword) {
     return view.ResetCommand(false, true, false, true);
   return view.ResetCommand(false, false, true, true);
 }
-
-
-
-
-
 
 // "U" and "REDO": the step's name in the message, or the plain message without one.
 int RunUndoRedo(CViewCad& view, const std::string& keyword) {
@@ -126,7 +120,6 @@ int RunMirror(CViewCad& view, const std::string& keyword) {
   view.Redraw(false);
   return view.SetCommandStateId(CViewCad::STATE_MIRROR_FIRST, kIdsMirrorFirst, false);
 }
-
 
 int RunSnap(CViewCad& view, const std::string&) {
   view.m_Snaps.m_nPolarSnap = 0;

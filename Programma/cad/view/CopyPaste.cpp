@@ -2,11 +2,11 @@
 // base offset, reading it into the drag copy (scaled to the document's units, CAM styles
 // restored), committing the paste, and the keywords COPYCLIP, CUTCLIP, COPYBASE, PASTECLIP and
 // PASTEORIG.
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/UserMessages.h"
 
 namespace {
@@ -63,9 +63,7 @@ int CViewCad::ClipboardMapFileToCurveDin() {
   return 1;
 }
 
-void CViewCad::CommitPaste() {
-  CommitDragDrawingId(kIdsPasted, kIdsPasting, m_TempDrawing[2].GetSize());
-}
+void CViewCad::CommitPaste() { CommitDragDrawingId(kIdsPasted, kIdsPasting, m_TempDrawing[2].GetSize()); }
 
 int CViewCad::CopyWithBasePoint(CPoint2D base) {
   CRBKCurves* drawing = Drawing(*this);

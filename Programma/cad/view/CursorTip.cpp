@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "drawing/model/EntityKinds.h"
-#include "drawing/model/SnapPoint.h"
 #include "cad/view/CursorTip.h"
 #include "cad/view/TrackingSnap.h"
 #include "cad/view/ViewCad.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/SnapPoint.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -110,7 +110,8 @@ void BuildReferenceGraphics(CRBKCurves& refs, CPoint2D b, CPoint2D q, double w, 
   else
     p = CPoint2D(h.x, a > 0 ? h.y - w / 3 : h.y + w / 3);
   sink.toPixel(p, x, y);
-  sink.addLabel(kKindReference, platform::FormatC("%.2lf\u00B0", a * kDegrees), l > 2 * w ? x - 15 : x + 5, y - 10);
+  sink.addLabel(kKindReference, platform::FormatC("%.2lf\u00B0", a * kDegrees), l > 2 * w ? x - 15 : x + 5,
+                y - 10);
 }
 
 std::unique_ptr<CTextLabel> MakeTipLabel(int kind, const std::string& text, int x, int y) {
@@ -159,7 +160,8 @@ void CViewCad::BuildCursorTip() {
   const double l = std::hypot(q.x - b.x, q.y - b.y);
   const double w = 0.05 * GetVisibleWorldRect().Width();
   if (!g_Options.m_nShowReferenceLines || m_TempEntity[1].GetType() <= 0 || l <= 0.1 * w) return;
-  BuildReferenceGraphics(refs, b, q, w,
-                         {[this](CPoint2D p, int& x, int& y) { WorldToClientPoint(p, x, y); },
-                          [this](int kind, const std::string& text, int x, int y) { AddTipLabel(kind, text, x, y); }});
+  BuildReferenceGraphics(
+      refs, b, q, w,
+      {[this](CPoint2D p, int& x, int& y) { WorldToClientPoint(p, x, y); },
+       [this](int kind, const std::string& text, int x, int y) { AddTipLabel(kind, text, x, y); }});
 }

@@ -27,4 +27,5 @@ struct SReferenceSink {
 // The reference graphics from base to point, off being the offset of the dimension bar: the
 // horizontal through base (unless the line is flat), the angle arc (removed again when it cannot
 // be built), the dimension bar with its two legs, three points, the length and the angle labels.
-void BuildReferenceGraphics(CRBKCurves& refs, CPoint2D base, CPoint2D point, double off, const SReferenceSink& sink);
+void BuildReferenceGraphics(CRBKCurves& refs, CPoint2D base, CPoint2D point, double off,
+                            const SReferenceSink& sink);

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <filesystem>
 
-#include "drawing/model/RBKCurves.h"
-#include "drawing/model/StyleTables.h"
-#include "drawing/tables/TableLibraries.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/StyleTables.h"
+#include "drawing/tables/TableLibraries.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
@@ -41,10 +41,10 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-
 }  // namespace
 
-CDocCad::CDocCad() : m_pData(std::make_unique<CDocCadData>()), m_pDataArray(std::make_unique<CDocCadDataArray>()) {
+CDocCad::CDocCad()
+    : m_pData(std::make_unique<CDocCadData>()), m_pDataArray(std::make_unique<CDocCadDataArray>()) {
   m_pData->m_pOwner = this;
   m_pData->m_nDocSerial = m_nDocNumber;
   m_pData->m_fnActiveView = [this] { return GetActiveCadView(); };
@@ -183,7 +183,8 @@ void CDocCad::JoinBackup() {
   if (!m_BackupThread.joinable()) return;
   m_BackupThread.join();
   // Changes made while the file was written stay counted for the next backup.
-  if (m_bBackupWritten && m_pData) m_pData->m_nBackupCount = std::max(0, m_pData->m_nBackupCount - m_nBackupChanges);
+  if (m_bBackupWritten && m_pData)
+    m_pData->m_nBackupCount = std::max(0, m_pData->m_nBackupCount - m_nBackupChanges);
   m_bBackupWritten = false;
 }
 

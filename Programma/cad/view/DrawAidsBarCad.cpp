@@ -24,13 +24,20 @@ int CDrawAidsBarCad::GetDrawAid(unsigned commandId) const {
   if (!view) return 0;
   const CSnapSwitches& s = view->m_Snaps;
   switch (commandId) {
-    case 33210: return s.m_nGridSnap;
-    case 33156: return view->m_bShowGrid;
-    case 33756: return s.m_nOrtho;
-    case 33211: return s.m_nPolarSnap;
-    case 33757: return s.m_nObjectSnap;
-    case 33882: return s.m_nSmartPolarSnap;
-    default: return 0;
+    case 33210:
+      return s.m_nGridSnap;
+    case 33156:
+      return view->m_bShowGrid;
+    case 33756:
+      return s.m_nOrtho;
+    case 33211:
+      return s.m_nPolarSnap;
+    case 33757:
+      return s.m_nObjectSnap;
+    case 33882:
+      return s.m_nSmartPolarSnap;
+    default:
+      return 0;
   }
 }
 
@@ -50,5 +57,6 @@ CDrawAidsBarCad* CreateDrawAidsBar(CViewCadWnd* wnd, CPaneStatusBar* statusBar, 
 
 void UpdateDrawAidsBar(const CViewCad& view) {
   for (QWidget* widget : QApplication::allWidgets())
-    if (auto* bar = qobject_cast<CDrawAidsBarCad*>(widget); bar && bar->GetCadView() == &view) bar->UpdateButtons();
+    if (auto* bar = qobject_cast<CDrawAidsBarCad*>(widget); bar && bar->GetCadView() == &view)
+      bar->UpdateButtons();
 }

@@ -38,7 +38,8 @@ void CEditPanelWnd::BindPanel(CViewCad_EditPanel& panel, uint32_t textColor, uin
     if (m_bShowing || !m_pPanel) return;
     QString t = toPlainText();
     t.replace("\n", "\r\n");
-    const bool mouse = (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::MiddleButton)) != Qt::NoButton;
+    const bool mouse =
+        (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::MiddleButton)) != Qt::NoButton;
     m_pPanel->OnTextChanged(t.toStdString(), mouse);
   });
 }

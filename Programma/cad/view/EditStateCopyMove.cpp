@@ -2,10 +2,10 @@
 // word do in each step, up to the paste, the copy, the mirror or the move.
 #include <cmath>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 

@@ -3,11 +3,11 @@
 // scale the drag copy with the cursor.
 #include <cmath>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewClickState.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 
@@ -31,7 +31,9 @@ constexpr unsigned kIdsScaleCopyMessage = 63490;
 double Angle(CPoint2D from, CPoint2D to) { return std::atan2(to.y - from.y, to.x - from.x); }
 
 // The rotation an angle stands for: less the reference angle in reference mode.
-double Rotation(const CViewCad& view, double angle) { return view.m_bRefAngleMode ? angle - view.m_dRefAngle : angle; }
+double Rotation(const CViewCad& view, double angle) {
+  return view.m_bRefAngleMode ? angle - view.m_dRefAngle : angle;
+}
 
 void Rotate(CViewCad& view, double rotation) {
   view.RotateSelection(view.m_ptTransformBase, rotation, view.m_bTransformCopy != 0);

@@ -3,12 +3,12 @@
 // "Base point" asking a new base point first.
 #include <set>
 
-#include "drawing/model/HitIndex.h"
-#include "drawing/model/NameTable.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/ViewCad.h"
+#include "drawing/model/HitIndex.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ void StartVertexStretch(CViewCad& view, CPoint2D cursor) {
   if (const CRBKCurves* drawing = view.GetDocDrawing()) {
     std::set<int32_t> ids;
     for (int i = 0; i < view.m_HitIndex.GetSize(); ++i) ids.insert(view.m_HitIndex.GetAt(i)->nEntityId);
-    const int16_t layer = static_cast<int16_t>(copies.GetLayerTable() ? copies.GetLayerTable()->GetCurrent() : 0);
+    const int16_t layer =
+        static_cast<int16_t>(copies.GetLayerTable() ? copies.GetLayerTable()->GetCurrent() : 0);
     for (const int32_t id : ids)
       if (const CCadEntity* e = drawing->FindById(id); e && !e->IsDeleted())
         copies.GetAt(copies.InsertCopySorted(*e))->SetLayer(layer);

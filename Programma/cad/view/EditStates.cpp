@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewClickState.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 
@@ -114,7 +114,8 @@ void PlaceDrawing(CRBKCurves& drawing, CPoint2D target, CPoint2D offset) {
 }
 
 int AskWithValues(CViewCad& view, int state, unsigned formatId, bool noRubber, double a, double b) {
-  return view.SetCommandState(state, platform::FormatC(platform::LoadString(formatId).c_str(), a, b), noRubber);
+  return view.SetCommandState(state, platform::FormatC(platform::LoadString(formatId).c_str(), a, b),
+                              noRubber);
 }
 
 void EndCommand(CViewCad& view) { view.ResetCommand(true, true, false, true); }

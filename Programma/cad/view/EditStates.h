@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "drawing/model/Point2D.h"
 #include "cad/view/ViewCad.h"
+#include "drawing/model/Point2D.h"
 
 class CRBKCurves;
 enum class EAnswer;

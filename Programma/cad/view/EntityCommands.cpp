@@ -2,13 +2,13 @@
 // layout, the options sheet (with the view as the sheet's view), the layers manager, the current
 // and hatch colours and the raster background's line colour. The dialogs run through the view's
 // hooks, which the binding sets and tests answer.
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/PrintLayoutStep.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
 
@@ -65,7 +65,8 @@ int CViewCad::EditProperties() {
     data->BeginUndoStep(UNDO_CHANGE);
     const int count = drawing.CountSelected();
     for (int i = 0; i < drawing.GetSize(); ++i)
-      if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected()) data->m_pPendingUndo->SaveEntityBefore(*e, count);
+      if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected())
+        data->m_pPendingUndo->SaveEntityBefore(*e, count);
     changed = m_fnPropertiesDialog && m_fnPropertiesDialog();
     if (changed)
       CommitStep(FormatId(kIdsModifiedObjects, count), FormatId(kIdsModifyingObjects, count), true);
@@ -142,7 +143,8 @@ int CViewCad::ChooseColor(int which) {
   choice.bFillMode = fill;
   data->m_ColorTable.FlagUsedColors(data->GetDrawing());
   if (!(m_fnColorDialog && m_fnColorDialog(choice))) return 0;
-  (fill ? m_ScreenContext.m_nNewFillColor : m_ScreenContext.m_nNewColor) = static_cast<int16_t>(choice.nChosenIndex);
+  (fill ? m_ScreenContext.m_nNewFillColor : m_ScreenContext.m_nNewColor) =
+      static_cast<int16_t>(choice.nChosenIndex);
   data->SetModified();
   Redraw(false);
   return 1;

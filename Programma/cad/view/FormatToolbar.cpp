@@ -3,14 +3,14 @@
 // choice to the selection as one undo step; the layer picker's icon strip.
 #include <QComboBox>
 
-#include "drawing/model/Layer.h"
-#include "drawing/model/NameTable.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/PropertyCombos.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "documents/DocumentGuard.h"
 #include "documents/UndoStack.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/FontLabel.h"
@@ -29,17 +29,19 @@ constexpr unsigned kIdsAddOff = 63303;
 // The transparency no item carries.
 constexpr int kMixedAlpha = 157;
 
-const SPropertyEdit kFillEdit{PROP_FILL_COLOR, true, [](const CCadEntity& e) { return e.GetRegionFillColor(); },
+const SPropertyEdit kFillEdit{PROP_FILL_COLOR, true,
+                              [](const CCadEntity& e) { return e.GetRegionFillColor(); },
                               [](CCadEntity& e, int16_t v) {
                                 e.SetRegionFillColor(v);
                                 e.InvalidateCaches();
                               }};
-const SPropertyEdit kAlphaEdit{PROP_TRANSPARENCY, true,
-                               [](const CCadEntity& e) { return static_cast<int16_t>(e.GetRegionTransparency()); },
-                               [](CCadEntity& e, int16_t v) {
-                                 e.SetRegionTransparency(static_cast<uint8_t>(v));
-                                 e.InvalidateCaches();
-                               }};
+const SPropertyEdit kAlphaEdit{
+    PROP_TRANSPARENCY, true,
+    [](const CCadEntity& e) { return static_cast<int16_t>(e.GetRegionTransparency()); },
+    [](CCadEntity& e, int16_t v) {
+      e.SetRegionTransparency(static_cast<uint8_t>(v));
+      e.InvalidateCaches();
+    }};
 
 }  // namespace
 
@@ -54,7 +56,9 @@ void CViewCad::OnLayerPickerAction(int layerIndex, ui::LayerPickerAction action)
 
 void CViewCad::EditLayerColor(int layerIndex) {
   CDocCadData* data = GetDocData();
-  CLayer* layer = data && data->GetDrawing().GetLayerTable() ? data->GetDrawing().GetLayerTable()->Find(layerIndex) : nullptr;
+  CLayer* layer = data && data->GetDrawing().GetLayerTable()
+                      ? data->GetDrawing().GetLayerTable()->Find(layerIndex)
+                      : nullptr;
   if (!layer || !m_fnColorDialog) return;
   SColorChoice choice;
   choice.nInitialIndex = static_cast<int>(layer->m_nColor);
@@ -128,7 +132,9 @@ void CViewCad::UpdatePropertyCombos(bool currentOnly) {
         fill.Take(e->GetRegionFillColor(), kMixed);
         alpha.Take(e->GetRegionTransparency(), kMixedAlpha);
       }
-      if (layer.value == kMixed && colour.value == kMixed && fill.value == kMixed && alpha.value == kMixedAlpha) break;
+      if (layer.value == kMixed && colour.value == kMixed && fill.value == kMixed &&
+          alpha.value == kMixedAlpha)
+        break;
     }
   }
   SelectLayerItem(layer.seen ? layer.value : GetCurrentLayerIndex());
@@ -146,7 +152,8 @@ void CViewCad::ReportAddOff(int, int) {
 // The shared steps of the four pickers: value made current, the selection changed as one step
 // (the current value kept when entities changed), locked entities deselected and reported.
 static int ApplyPropertyChoice(CViewCad& view, const SPropertyEdit& edit, int16_t value, unsigned doneId,
-                            unsigned undoId, const std::function<void(int16_t)>& makeCurrent, int16_t previous) {
+                               unsigned undoId, const std::function<void(int16_t)>& makeCurrent,
+                               int16_t previous) {
   CDocCadData* data = view.GetDocData();
   if (!data) return 0;
   makeCurrent(value);
@@ -177,12 +184,14 @@ static void ApplyColorChoice(CViewCad& view, CComboBoxSuper* combo, int which, c
     (view.*refill)();
     return;
   }
-  ApplyPropertyChoice(view, edit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
-                   [&current](int16_t v) { current = v; }, current);
+  ApplyPropertyChoice(
+      view, edit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
+      [&current](int16_t v) { current = v; }, current);
 }
 
 void CViewCad::OnSelchangeColorCombo() {
-  ApplyColorChoice(*this, m_Combos.color, 0, kColorEdit, m_ScreenContext.m_nNewColor, &CViewCad::FillColorCombo);
+  ApplyColorChoice(*this, m_Combos.color, 0, kColorEdit, m_ScreenContext.m_nNewColor,
+                   &CViewCad::FillColorCombo);
 }
 
 void CViewCad::OnSelchangeHatchColorCombo() {
@@ -193,9 +202,10 @@ void CViewCad::OnSelchangeHatchColorCombo() {
 void CViewCad::OnSelchangeAlphaCombo() {
   if (!m_Combos.alpha || m_Combos.alpha->currentIndex() < 0) return;
   const int value = m_Combos.alpha->currentData().toInt();
-  ApplyPropertyChoice(*this, kAlphaEdit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
-                   [this](int16_t v) { m_ScreenContext.m_nNewFillTransparency = static_cast<uint8_t>(v); },
-                   m_ScreenContext.m_nNewFillTransparency);
+  ApplyPropertyChoice(
+      *this, kAlphaEdit, static_cast<int16_t>(value), kIdsModifiedColor, kIdsModifyingColor,
+      [this](int16_t v) { m_ScreenContext.m_nNewFillTransparency = static_cast<uint8_t>(v); },
+      m_ScreenContext.m_nNewFillTransparency);
 }
 
 void CViewCad::OnSelchangeLayerCombo() {
@@ -209,9 +219,9 @@ void CViewCad::OnSelchangeLayerCombo() {
     value = table->GetCurrent();
   }
   const int previous = table->GetCurrent();
-  const int changed =
-      ApplyPropertyChoice(*this, kLayerEdit, static_cast<int16_t>(value), kIdsModifiedLayer, kIdsModifyingLayer,
-                       [table](int16_t v) { table->SetCurrent(v); }, static_cast<int16_t>(previous));
+  const int changed = ApplyPropertyChoice(
+      *this, kLayerEdit, static_cast<int16_t>(value), kIdsModifiedLayer, kIdsModifyingLayer,
+      [table](int16_t v) { table->SetCurrent(v); }, static_cast<int16_t>(previous));
   if (!changed) FillLayerCombo();
   FillColorCombo();
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "drawing/geometry/GripDrag.h"
-#include "drawing/geometry/GripDragSteps.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "documents/DocumentGuard.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/GripDragSteps.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 
@@ -22,7 +22,8 @@ constexpr unsigned kIdsMovedVertices = 62944;
 constexpr unsigned kIdsMovingVertices = 62945;
 
 // The running number names the grip and its pick-list entry; then the grip moves.
-void MoveOneGrip(CViewCad& v, CCadEntity& e, const SGrabbedGrip& g, CPoint2D to, const CGripDragCompanions& with) {
+void MoveOneGrip(CViewCad& v, CCadEntity& e, const SGrabbedGrip& g, CPoint2D to,
+                 const CGripDragCompanions& with) {
   v.m_nGripIndex = g.running;
   v.m_PickList.m_nCurrent = g.running;
   MoveGrabbedGrip(e, g, to, with);
@@ -92,11 +93,13 @@ void PlaceHotGrip(CViewCad& v, CPoint2D) {
   }
   drawing.InvalidateExtents();
   const int count = static_cast<int>(GrabbedGrips(v.m_GripIds).size());
-  v.CommitStep(CViewCad::FormatId(kIdsMovedVertices, count), CViewCad::FormatId(kIdsMovingVertices, count), true);
+  v.CommitStep(CViewCad::FormatId(kIdsMovedVertices, count), CViewCad::FormatId(kIdsMovingVertices, count),
+               true);
   v.ResetCommand(true, true, false, true);
 }
 
-const SModeClickRow kModeRows[] = {{CViewCad::CMD_GRIP_PRESSED, GripReleased}, {CViewCad::CMD_HOT_GRIP, PlaceHotGrip}};
+const SModeClickRow kModeRows[] = {{CViewCad::CMD_GRIP_PRESSED, GripReleased},
+                                   {CViewCad::CMD_HOT_GRIP, PlaceHotGrip}};
 const SDragStepRow kStepRows[] = {{kPressGrip, GripDragStep}};
 
 }  // namespace

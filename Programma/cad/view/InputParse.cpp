@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "cad/dialogs/VCalcParser.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "shell/AsciiText.h"
 #include "shell/SeException.h"
 
@@ -99,13 +99,17 @@ STypedInput CViewCad::TypedInput() {
     CDocCadData* data = GetDocData();
     return data ? data->GetDrawing().MmToUnits(mm, 1.0) : mm;
   };
-  input.evaluate = [this](const std::string& text, double& value) { return EvaluateValue(text, value, 1.0) != 0; };
+  input.evaluate = [this](const std::string& text, double& value) {
+    return EvaluateValue(text, value, 1.0) != 0;
+  };
   return input;
 }
 
 int ParseTypedLength(const STypedInput& input, const std::string& text, double& length) {
   length = 0.0;
-  auto evaluate = [&](const std::string& part, double& value) { return part.empty() || input.evaluate(part, value); };
+  auto evaluate = [&](const std::string& part, double& value) {
+    return part.empty() || input.evaluate(part, value);
+  };
   const size_t apostrophe = text.find('\'');
   if (apostrophe != std::string::npos) {
     double feet = 0.0, inches = 0.0;
@@ -156,7 +160,8 @@ int ParseTypedAngle(const STypedInput& input, const std::string& text, double& d
   return 1;
 }
 
-int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, double& x, double& y, bool* failed) {
+int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, double& x, double& y,
+                         bool* failed) {
   if (failed) *failed = false;
   std::string text = TrimLeft(typed);
   if (text.empty() || !StartsPoint(text[0])) return 0;

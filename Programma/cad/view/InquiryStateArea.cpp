@@ -2,10 +2,10 @@
 // added to and subtracted from a running total.
 #include <string>
 
-#include "drawing/geometry/EntityMeasure.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/InquiryStates.h"
 #include "cad/view/ViewCad.h"
+#include "drawing/geometry/EntityMeasure.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 
@@ -41,7 +41,8 @@ void AskFirstVertex(CViewCad& v, bool withModeText) {
   const unsigned id = v.m_nAreaMode == kModeAdd        ? kIdsFirstVertexAdding
                       : v.m_nAreaMode == kModeSubtract ? kIdsFirstVertexSubtracting
                                                        : kIdsFirstVertex;
-  v.SetCommandState(kStateAreaFirst, (withModeText ? ModeText(v) : std::string()) + platform::LoadString(id), false);
+  v.SetCommandState(kStateAreaFirst, (withModeText ? ModeText(v) : std::string()) + platform::LoadString(id),
+                    false);
 }
 
 void AskObjects(CViewCad& v) {
@@ -121,7 +122,8 @@ void ClickAreaObject(CViewCad& v, CPoint2D point) {
   e->SetSelected(!e->IsSelected(), 0);
   v.m_nPickedId = id;
   const double area = GetArea(*e);
-  ShowFormatted(v, e->GetType() == KIND_CIRCLE ? kIdsCircleAreaPerimeter : kIdsAreaPerimeter, area, GetLength(*e));
+  ShowFormatted(v, e->GetType() == KIND_CIRCLE ? kIdsCircleAreaPerimeter : kIdsAreaPerimeter, area,
+                GetLength(*e));
   if (v.m_nAreaMode == 0) {
     v.ResetCommand(false, true, true, true);
     return;

@@ -41,9 +41,10 @@ void ClickZoomCorner(CViewCad& v, CPoint2D point) {
 
 void ClickZoomCenter(CViewCad& v, CPoint2D point) {
   v.m_ptZoomCenter = point;
-  v.SetCommandState(kStateZoomHeight,
-                    platform::FormatC(platform::LoadString(kIdsZoomHeight).c_str(), v.GetVisibleWorldRect().Height()),
-                    true);
+  v.SetCommandState(
+      kStateZoomHeight,
+      platform::FormatC(platform::LoadString(kIdsZoomHeight).c_str(), v.GetVisibleWorldRect().Height()),
+      true);
 }
 
 void StartDynamicZoom(CViewCad& v) {

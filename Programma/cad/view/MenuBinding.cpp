@@ -34,9 +34,15 @@ void CMenuBinding::Build(std::span<const SMenuStep> layout) {
   std::vector<QMenu*> open;
   for (const SMenuStep& step : layout) {
     switch (step.step) {
-      case SMenuStep::kMenu: open.push_back(AddMenu(open.empty() ? nullptr : open.back(), step.textKey)); break;
-      case SMenuStep::kEnd: open.pop_back(); break;
-      case SMenuStep::kSeparator: open.back()->addSeparator(); break;
+      case SMenuStep::kMenu:
+        open.push_back(AddMenu(open.empty() ? nullptr : open.back(), step.textKey));
+        break;
+      case SMenuStep::kEnd:
+        open.pop_back();
+        break;
+      case SMenuStep::kSeparator:
+        open.back()->addSeparator();
+        break;
       case SMenuStep::kItem: {
         EMenuForm form = EMenuForm::kAction;
         bool checkable = false;

@@ -71,8 +71,8 @@ class CMenuBinding : public QObject {
   Q_OBJECT
 
  public:
-  CMenuBinding(std::unique_ptr<IMenuCommandTable> table, std::span<const SMenuStep> layout, std::string itemPrefix,
-               QObject* parent = nullptr);
+  CMenuBinding(std::unique_ptr<IMenuCommandTable> table, std::span<const SMenuStep> layout,
+               std::string itemPrefix, QObject* parent = nullptr);
   ~CMenuBinding() override;
 
   // The top-level menus in menu-bar order (owned by the binding).

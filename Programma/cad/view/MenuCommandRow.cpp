@@ -4,10 +4,10 @@
 
 #include <cctype>
 
-#include "drawing/model/PrintSheet.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/MyScrollView.h"
 #include "documents/UndoStack.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 
@@ -37,7 +37,8 @@ void UpdateUndoItem(const CUndoStack* stack, SCommandUpdate& update) {
     return;
   }
   const std::string name = undo ? stack->GetUndoName() : stack->GetRedoName();
-  update.text = platform::FormatC(platform::LoadString(undo ? kIdsUndoNamed : kIdsRedoNamed).c_str(), name.c_str());
+  update.text =
+      platform::FormatC(platform::LoadString(undo ? kIdsUndoNamed : kIdsRedoNamed).c_str(), name.c_str());
 }
 
 bool SwitchGridSnap(CSnapSwitches& s) {
@@ -64,24 +65,43 @@ void ClearSnapSwitches(CSnapSwitches& s) {
   s.m_nReservedSnap = s.m_nOrtho = 0;
 }
 
-bool RunNavigationCommand(unsigned id, bool shift, bool ctrl, const std::function<void(double factor)>& zoomAtCursor,
+bool RunNavigationCommand(unsigned id, bool shift, bool ctrl,
+                          const std::function<void(double factor)>& zoomAtCursor,
                           const std::function<void(int bar, int code)>& scroll) {
   const int pageBar = ctrl ? SB_HORZ : SB_VERT;
   switch (id) {
-    case ID_NAV_CURSOR_LEFT: shift ? zoomAtCursor(0.91) : scroll(SB_HORZ, SB_LINEUP); return true;
-    case ID_NAV_CURSOR_UP: shift ? zoomAtCursor(1.1) : scroll(SB_VERT, SB_LINEUP); return true;
-    case ID_NAV_CURSOR_RIGHT: shift ? zoomAtCursor(1.1) : scroll(SB_HORZ, SB_LINEDOWN); return true;
-    case ID_NAV_CURSOR_DOWN: shift ? zoomAtCursor(0.91) : scroll(SB_VERT, SB_LINEDOWN); return true;
-    case ID_NAV_PAGE_UP: shift ? zoomAtCursor(1.5) : scroll(pageBar, SB_PAGEUP); return true;
-    case ID_NAV_PAGE_DOWN: shift ? zoomAtCursor(0.666) : scroll(pageBar, SB_PAGEDOWN); return true;
-    case ID_NAV_HOME: scroll(pageBar, SB_TOP); return true;
-    case ID_NAV_END: scroll(pageBar, SB_BOTTOM); return true;
-    default: return false;
+    case ID_NAV_CURSOR_LEFT:
+      shift ? zoomAtCursor(0.91) : scroll(SB_HORZ, SB_LINEUP);
+      return true;
+    case ID_NAV_CURSOR_UP:
+      shift ? zoomAtCursor(1.1) : scroll(SB_VERT, SB_LINEUP);
+      return true;
+    case ID_NAV_CURSOR_RIGHT:
+      shift ? zoomAtCursor(1.1) : scroll(SB_HORZ, SB_LINEDOWN);
+      return true;
+    case ID_NAV_CURSOR_DOWN:
+      shift ? zoomAtCursor(0.91) : scroll(SB_VERT, SB_LINEDOWN);
+      return true;
+    case ID_NAV_PAGE_UP:
+      shift ? zoomAtCursor(1.5) : scroll(pageBar, SB_PAGEUP);
+      return true;
+    case ID_NAV_PAGE_DOWN:
+      shift ? zoomAtCursor(0.666) : scroll(pageBar, SB_PAGEDOWN);
+      return true;
+    case ID_NAV_HOME:
+      scroll(pageBar, SB_TOP);
+      return true;
+    case ID_NAV_END:
+      scroll(pageBar, SB_BOTTOM);
+      return true;
+    default:
+      return false;
   }
 }
 
 bool CanPreviewPrintArea(const CRBKCurves* drawing, const CRenderContext& context) {
   const CCadEntity* sheet = drawing ? CMyScrollView::GetPrintArea(*drawing, context) : nullptr;
-  const CPrintSheetData* record = sheet && sheet->GetType() == KIND_PRINT_AREA ? sheet->GetPrintSheet() : nullptr;
+  const CPrintSheetData* record =
+      sheet && sheet->GetType() == KIND_PRINT_AREA ? sheet->GetPrintSheet() : nullptr;
   return record && !record->m_bPrintToRaster;
 }

@@ -172,5 +172,6 @@ enum ENavigationCommand : unsigned {
 // The arrows scroll a line (with Shift a zoom at the cursor by 0.91 or 1.1), the page keys a page
 // (with Ctrl horizontally, with Shift a zoom by 0.666 or 1.5), Home and End to the top and the
 // bottom (with Ctrl horizontally). False for any other id.
-bool RunNavigationCommand(unsigned id, bool shift, bool ctrl, const std::function<void(double factor)>& zoomAtCursor,
+bool RunNavigationCommand(unsigned id, bool shift, bool ctrl,
+                          const std::function<void(double factor)>& zoomAtCursor,
                           const std::function<void(int bar, int code)>& scroll);

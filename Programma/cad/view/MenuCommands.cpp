@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "drawing/model/PrintSheet.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -57,7 +57,9 @@ void ToggleRenderHatches(CViewCad& view) {
   RefreshBar(view);
 }
 
-void CheckRenderHatches(CViewCad& view, SCommandUpdate& update) { update.checked = view.m_ScreenContext.m_bRenderHatches; }
+void CheckRenderHatches(CViewCad& view, SCommandUpdate& update) {
+  update.checked = view.m_ScreenContext.m_bRenderHatches;
+}
 
 void ToggleTiling(CViewCad& view) {
   view.m_bShowTiling = !view.m_bShowTiling;
@@ -185,7 +187,8 @@ void CloseFrame(CViewCad& view) { Call(view.m_fnCloseFrame); }
 
 void Help(CViewCad& view) {
   if (!view.m_fnShowHelp) return;
-  view.m_fnShowHelp(view.m_nCommand == CViewCad::CMD_PICK ? std::string() : HelpPageOfCommand(view.m_strCommandName));
+  view.m_fnShowHelp(view.m_nCommand == CViewCad::CMD_PICK ? std::string()
+                                                          : HelpPageOfCommand(view.m_strCommandName));
 }
 
 template <int Bar>
@@ -288,8 +291,10 @@ const SMenuCommandRow kRows[] = {
     {33862, "SCALE", F::kEchoed, nullptr, nullptr},
     {34071, "PROPERTY", F::kEchoed, nullptr, EnableSelection},
     // View
-    {33143, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowCadObjects>, CheckMember<&CViewCad::m_bShowCadObjects>, true},
-    {33156, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowGrid>, CheckMember<&CViewCad::m_bShowGrid>, true},
+    {33143, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowCadObjects>,
+     CheckMember<&CViewCad::m_bShowCadObjects>, true},
+    {33156, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowGrid>, CheckMember<&CViewCad::m_bShowGrid>,
+     true},
     {33206, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowRaster>, UpdateShowRaster, true},
     {33810, nullptr, F::kAction, ToggleMember<&CViewCad::m_bApplyLineweight, true>,
      CheckMember<&CViewCad::m_bApplyLineweight>, true},
@@ -298,8 +303,10 @@ const SMenuCommandRow kRows[] = {
     {33818, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowCursorTooltip>,
      CheckOption<&COptionsData::m_nShowCursorTooltip>, true},
     {33819, nullptr, F::kAction, ToggleRenderHatches, CheckRenderHatches, true},
-    {33820, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowOrigin>, CheckMember<&CViewCad::m_bShowOrigin>, true},
-    {34042, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowPrintArea>, CheckMember<&CViewCad::m_bShowPrintArea>, true},
+    {33820, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowOrigin>,
+     CheckMember<&CViewCad::m_bShowOrigin>, true},
+    {34042, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowPrintArea>,
+     CheckMember<&CViewCad::m_bShowPrintArea>, true},
     {34045, nullptr, F::kAction, ToggleTiling, CheckMember<&CViewCad::m_bShowTiling>, true},
     {33693, nullptr, F::kAction, ShowToolBar<kBarMain>, CheckToolBar<kBarMain>, true},
     {33716, nullptr, F::kAction, ShowToolBar<kBarModify>, CheckToolBar<kBarModify>, true},
@@ -337,7 +344,8 @@ const SMenuCommandRow kRows[] = {
     {33153, nullptr, F::kAction, Enter, nullptr},
     {33154, nullptr, F::kAction, Escape, nullptr},
     {33210, nullptr, F::kAction, ToggleGridSnap, CheckSwitch<&CSnapSwitches::m_nGridSnap>, true},
-    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>, CheckSwitch<&CSnapSwitches::m_nPolarSnap>, true},
+    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>,
+     CheckSwitch<&CSnapSwitches::m_nPolarSnap>, true},
     {33882, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nSmartPolarSnap>,
      CheckSwitch<&CSnapSwitches::m_nSmartPolarSnap>, true},
     {33756, nullptr, F::kAction, ToggleOrtho, CheckSwitch<&CSnapSwitches::m_nOrtho>, true},
@@ -369,10 +377,13 @@ const SMenuCommandRow* FindMenuCommand(unsigned id) { return FindMenuRow<CViewCa
 
 std::string HelpPageOfCommand(const std::string& commandName) {
   const auto rows = CommandTableRows();
-  const bool known = std::any_of(rows.begin(), rows.end(), [&](const SCommandRow& r) { return commandName == r.keyword; });
+  const bool known =
+      std::any_of(rows.begin(), rows.end(), [&](const SCommandRow& r) { return commandName == r.keyword; });
   return known ? HelpPageOfKeyword(commandName) : std::string();
 }
 
 bool CViewCad::OnMenuCommand(unsigned id) { return RunMenuRow(*this, FindMenuCommand(id)); }
 
-void CViewCad::OnUpdateCommand(SCommandUpdate& update) { UpdateMenuRow(*this, FindMenuCommand(update.id), update); }
+void CViewCad::OnUpdateCommand(SCommandUpdate& update) {
+  UpdateMenuRow(*this, FindMenuCommand(update.id), update);
+}

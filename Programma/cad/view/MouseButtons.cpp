@@ -51,8 +51,8 @@ bool WithinDoubleClickTime(const CViewCad& v, uint32_t& lastTick, uint32_t tick)
 }  // namespace
 
 unsigned CViewCad::KeyFlags() const {
-  return (m_Keys.lbutton ? MK_LBUTTON : 0u) | (m_Keys.shift ? MK_SHIFT : 0u) | (m_Keys.ctrl ? MK_CONTROL : 0u) |
-         (m_Keys.mbutton ? MK_MBUTTON : 0u);
+  return (m_Keys.lbutton ? MK_LBUTTON : 0u) | (m_Keys.shift ? MK_SHIFT : 0u) |
+         (m_Keys.ctrl ? MK_CONTROL : 0u) | (m_Keys.mbutton ? MK_MBUTTON : 0u);
 }
 
 // ---- Left button

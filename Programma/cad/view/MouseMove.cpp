@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "drawing/geometry/EntitySnap.h"
-#include "drawing/model/SnapPoint.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/geometry/EntitySnap.h"
+#include "drawing/model/SnapPoint.h"
 #include "platform/CLocale.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
@@ -79,7 +79,8 @@ void FollowDeferredSnap(CViewCad& v) {
     if (perpendicular ? !v.m_bDeferredPerp : !v.m_bDeferredTangent) continue;
     CSnapPointList found;
     if (e) {
-      const double cx = v.m_ptCursor.x, cy = v.m_ptCursor.y, fx = v.m_ptDeferredFrom.x, fy = v.m_ptDeferredFrom.y;
+      const double cx = v.m_ptCursor.x, cy = v.m_ptCursor.y, fx = v.m_ptDeferredFrom.x,
+                   fy = v.m_ptDeferredFrom.y;
       if (perpendicular)
         SnapPerpendicular(*e, cx, cy, aperture, fx, fy, found, 0);
       else
@@ -104,7 +105,8 @@ void UpdateParallelLine(CViewCad& v) {
                                  v.m_ptBase.y + kParallelLength * std::sin(a));
     v.m_ParallelLine.m_nKind = KIND_LINE;
     v.m_ParallelLine.SetSelected(true, 0);
-    if (!v.m_bOnParallel) v.DrawEntityNow(v.m_ParallelLine, CViewCad::ContrastColor(v.m_crBackground), nullptr, -1);
+    if (!v.m_bOnParallel)
+      v.DrawEntityNow(v.m_ParallelLine, CViewCad::ContrastColor(v.m_crBackground), nullptr, -1);
     return;
   }
 }

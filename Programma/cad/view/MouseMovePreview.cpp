@@ -38,7 +38,8 @@ void PreviewPolygon(CViewCad& v) {
   region.AddPointPt(v.m_ptCursor);
   region.AddPointPt(*v.m_PolyPoints.GetAt(0));
   region.m_nKind = KIND_POLYLINE;
-  MakePreviewRegion(region, v.m_bPolygonWindow ? kBlue : kRed, kRed, kPolygonTransparency, !v.m_bPolygonWindow);
+  MakePreviewRegion(region, v.m_bPolygonWindow ? kBlue : kRed, kRed, kPolygonTransparency,
+                    !v.m_bPolygonWindow);
 }
 
 void PreviewRubberLine(CViewCad& v) { v.SetRubberLine(v.m_ptRubberBase); }

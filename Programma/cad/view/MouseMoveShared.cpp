@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/view/MyScrollView.h"
+#include "documents/UndoStack.h"
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/GripDragSteps.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/RBKCurves.h"
-#include "cad/view/MyScrollView.h"
-#include "documents/UndoStack.h"
 #include "platform/CLocale.h"
 #include "shell/Globals.h"
 
@@ -31,8 +31,8 @@ int SwitchMouseCapture(int& captured, bool wanted, const std::function<void(bool
   return wanted ? kCursorCaptured : kCursorDot;
 }
 
-SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy, int scrollX, int scrollY, int maxX,
-                           int maxY) {
+SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy, int scrollX, int scrollY,
+                           int maxX, int maxY) {
   const int e = kEdgeScrollPixels;
   if (px < e) return {kScrollLineRight, e - px, false};
   if (scrollX >= maxX && dx > 0) return {kScrollLineRight, dx, false};
@@ -68,8 +68,8 @@ std::string CoordReadout(CPoint2D p, const std::string& unit) {
 
 std::string DeltaReadout(CPoint2D from, CPoint2D p, const std::string& unit) {
   const double dx = p.x - from.x, dy = p.y - from.y;
-  return platform::FormatC("; dx = %.4f %s, dy = %.4f %s, d = %.4f %s, alpha = %.2f\xC2\xB0", dx, unit.c_str(), dy,
-                           unit.c_str(), std::sqrt(dx * dx + dy * dy), unit.c_str(),
+  return platform::FormatC("; dx = %.4f %s, dy = %.4f %s, d = %.4f %s, alpha = %.2f\xC2\xB0", dx,
+                           unit.c_str(), dy, unit.c_str(), std::sqrt(dx * dx + dy * dy), unit.c_str(),
                            std::atan2(dy, dx) * kDegreesPerRadian);
 }
 
@@ -78,7 +78,8 @@ std::vector<SGrabbedGrip> GrabbedGrips(const CGripHitLists& g) {
   for (size_t i = 0; i < g.primaryIds.size(); ++i)
     grips.push_back({kGripVertex, g.primaryIds[i], g.primaryIndexes[i], static_cast<int>(i)});
   for (size_t i = 0; i < g.secondaryIds.size(); ++i)
-    grips.push_back({kGripPath, g.secondaryIds[i], g.secondaryIndexes[i], static_cast<int>(g.primaryIds.size() + i)});
+    grips.push_back(
+        {kGripPath, g.secondaryIds[i], g.secondaryIndexes[i], static_cast<int>(g.primaryIds.size() + i)});
   for (size_t i = 0; i < g.quarterIds.size(); ++i)
     grips.push_back({kGripArc, g.quarterIds[i], g.quarterIndexes[i], static_cast<int>(i)});
   return grips;
@@ -119,7 +120,8 @@ void MoveGrabbedGrip(CCadEntity& e, const SGrabbedGrip& g, CPoint2D to, const CG
       MoveArcGrip(e, to.x, to.y, g.index, with);
       return;
   }
-  if (closed && !e.IsClosed() && CloseLoopAfterDrag(e.GetPath(1), g.index == 0)) e.RecalcPathBounds(e.GetPath(1));
+  if (closed && !e.IsClosed() && CloseLoopAfterDrag(e.GetPath(1), g.index == 0))
+    e.RecalcPathBounds(e.GetPath(1));
 }
 
 int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUndoRecord& record) {
@@ -133,8 +135,9 @@ int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUn
   return saved;
 }
 
-void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to, const CGripDragCompanions& with,
-                       CUndoRecord& record, const std::function<void(int running)>& current) {
+void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
+                       const CGripDragCompanions& with, CUndoRecord& record,
+                       const std::function<void(int running)>& current) {
   const int limit = g_Options.m_nMaxPolylineLinesVT2Midpoints;
   for (const SGrabbedGrip& g : GrabbedGrips(grips)) {
     CCadEntity* e = drawing.FindById(g.id);

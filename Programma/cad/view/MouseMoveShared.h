@@ -40,8 +40,8 @@ struct SEdgeScroll {
 // pixel, the scroll position and its largest values: within 20 pixels of the left edge or at the
 // right end moving right, scroll right; near the right edge or at the left end moving left,
 // scroll left; the same for the top and the bottom; else pan.
-SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy, int scrollX, int scrollY, int maxX,
-                           int maxY);
+SEdgeScroll EdgeScrollStep(int px, int py, int width, int height, int dx, int dy, int scrollX, int scrollY,
+                           int maxX, int maxY);
 
 // The dynamic zoom frame: the width about the centre, the height keeping the aspect of the
 // rectangle (0 for a rectangle without width); corners ordered.
@@ -83,5 +83,6 @@ int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUn
 // the grip's place before the move, current is told the grip's running number first; the entity
 // stays selected with grips, a polyline or path text gets its path bounds again (for a grip index
 // 0 or more, or more segments than "MaxNumLineePolilineaPerVT2PuntiMezzo"), and is marked modified.
-void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to, const CGripDragCompanions& with,
-                       CUndoRecord& record, const std::function<void(int running)>& current);
+void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
+                       const CGripDragCompanions& with, CUndoRecord& record,
+                       const std::function<void(int running)>& current);

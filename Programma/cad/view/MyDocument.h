@@ -53,7 +53,8 @@ class CMyDocument {
   // else, when replacing, the title cut at the first of " #%;/\" followed by extension), with
   // the cursor drawing off meanwhile; saves with the wait cursor (OnSaveDocument); when replacing
   // the name becomes the path name. 0 when cancelled or the save failed; a file is never removed.
-  int SaveWithName(const std::string* path, bool replace, const std::string& extension, const std::string& filter);
+  int SaveWithName(const std::string* path, bool replace, const std::string& extension,
+                   const std::string& filter);
 
   // Result of the last open or save done by the derived class (1 success, 0 failure).
   int m_bIoResult = 0;

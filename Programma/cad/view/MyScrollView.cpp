@@ -5,15 +5,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cad/view/MouseMoveShared.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "cad/view/MouseMoveShared.h"
 #include "platform/StringTable.h"
 
 bool g_bDrawCursor = true;
 int g_nScrollViews = 0;
 
-CMyScrollView::CMyScrollView(const SViewEnvironment& environment) : m_Environment(environment) { ++g_nScrollViews; }
+CMyScrollView::CMyScrollView(const SViewEnvironment& environment) : m_Environment(environment) {
+  ++g_nScrollViews;
+}
 
 CMyScrollView::~CMyScrollView() { --g_nScrollViews; }
 
@@ -53,7 +55,8 @@ void CMyScrollView::UpdateScrollSizes(int, int totalWidth, int totalHeight) {
                  m_Environment.nMainClientHeight / 15);
 }
 
-void CMyScrollView::SetScrollSizes(int totalWidth, int totalHeight, int pageX, int pageY, int lineX, int lineY) {
+void CMyScrollView::SetScrollSizes(int totalWidth, int totalHeight, int pageX, int pageY, int lineX,
+                                   int lineY) {
   m_nScrollTotalX = std::max(0, totalWidth);
   m_nScrollTotalY = std::max(0, totalHeight);
   m_nPageX = pageX;
@@ -63,7 +66,8 @@ void CMyScrollView::SetScrollSizes(int totalWidth, int totalHeight, int pageX, i
   SetScrollPosition(m_nScrollX, m_nScrollY, false);
 }
 
-void CMyScrollView::ScrollLinesBy(unsigned code, int amount, const std::function<void(int bar, int code)>& scroll) {
+void CMyScrollView::ScrollLinesBy(unsigned code, int amount,
+                                  const std::function<void(int bar, int code)>& scroll) {
   constexpr unsigned kNone = 0xFF;
   const int lineX = m_nLineX, lineY = m_nLineY;
   SetScrollSizes(m_nScrollTotalX, m_nScrollTotalY, m_nPageX, m_nPageY, std::abs(amount), std::abs(amount));
@@ -81,9 +85,8 @@ void CMyScrollView::PanScrollBy(int dx, int dy) {
 void CMyScrollView::DragPanStep(int px, int py, int anchor[2], int& saved, int panCode,
                                 const std::function<void(unsigned code, int amount)>& scrollLine) {
   const int dx = anchor[0] - px, dy = anchor[1] - py;
-  const SEdgeScroll step =
-      EdgeScrollStep(px, py, m_nClientWidth, m_nClientHeight, dx, dy, m_nScrollX, m_nScrollY, GetMaxScrollX(),
-                     GetMaxScrollY());
+  const SEdgeScroll step = EdgeScrollStep(px, py, m_nClientWidth, m_nClientHeight, dx, dy, m_nScrollX,
+                                          m_nScrollY, GetMaxScrollX(), GetMaxScrollY());
   if (!step.pan) {
     scrollLine(step.code, step.amount);
   } else {
@@ -119,15 +122,30 @@ void CMyScrollView::ScrollBy(int bar, int code, int trackPos) {
   const int max = horz ? GetMaxScrollX() : GetMaxScrollY();
   int to = pos;
   switch (code) {
-    case SB_LINEUP: to = pos - line; break;
-    case SB_LINEDOWN: to = pos + line; break;
-    case SB_PAGEUP: to = pos - page; break;
-    case SB_PAGEDOWN: to = pos + page; break;
+    case SB_LINEUP:
+      to = pos - line;
+      break;
+    case SB_LINEDOWN:
+      to = pos + line;
+      break;
+    case SB_PAGEUP:
+      to = pos - page;
+      break;
+    case SB_PAGEDOWN:
+      to = pos + page;
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: to = trackPos; break;
-    case SB_TOP: to = 0; break;
-    case SB_BOTTOM: to = max; break;
-    default: return;
+    case SB_THUMBTRACK:
+      to = trackPos;
+      break;
+    case SB_TOP:
+      to = 0;
+      break;
+    case SB_BOTTOM:
+      to = max;
+      break;
+    default:
+      return;
   }
   if (horz)
     SetScrollPosition(to, m_nScrollY, true);
@@ -135,7 +153,8 @@ void CMyScrollView::ScrollBy(int bar, int code, int trackPos) {
     SetScrollPosition(m_nScrollX, to, true);
 }
 
-bool CMyScrollView::ExtendAtScrollEnd(CExtents2D& view, int bar, int code, const std::function<bool(ESide)>& blocked) {
+bool CMyScrollView::ExtendAtScrollEnd(CExtents2D& view, int bar, int code,
+                                      const std::function<bool(ESide)>& blocked) {
   const bool horz = bar == SB_HORZ;
   const int pos = horz ? m_nScrollX : m_nScrollY;
   const int max = horz ? GetMaxScrollX() : GetMaxScrollY();
@@ -151,10 +170,18 @@ bool CMyScrollView::ExtendAtScrollEnd(CExtents2D& view, int bar, int code, const
   if (blocked && blocked(side)) return false;
   const double length = line / std::fabs(m_Mapping.scaleX);
   switch (side) {
-    case SIDE_LEFT: view.left -= length; break;
-    case SIDE_RIGHT: view.right += length; break;
-    case SIDE_TOP: view.top += length; break;
-    case SIDE_BOTTOM: view.bottom -= length; break;
+    case SIDE_LEFT:
+      view.left -= length;
+      break;
+    case SIDE_RIGHT:
+      view.right += length;
+      break;
+    case SIDE_TOP:
+      view.top += length;
+      break;
+    case SIDE_BOTTOM:
+      view.bottom -= length;
+      break;
   }
   const int keepX = m_nScrollX, keepY = m_nScrollY;
   UpdateScrollSizes(MM_TEXT, m_nTotalWidth + (horz ? line : 0), m_nTotalHeight + (horz ? 0 : line));

@@ -52,8 +52,17 @@ struct SViewEnvironment {
 };
 
 // Scroll-bar requests of OnScroll.
-enum EScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
-                   SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8 };
+enum EScrollCode {
+  SB_LINEUP = 0,
+  SB_LINEDOWN = 1,
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_BOTTOM = 7,
+  SB_ENDSCROLL = 8
+};
 enum EScrollBar { SB_HORZ = 0, SB_VERT = 1 };
 // Map mode argument of UpdateScrollSizes (the scroll sizes are pixels in every mode used).
 constexpr int MM_TEXT = 1;

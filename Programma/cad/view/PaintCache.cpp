@@ -8,11 +8,11 @@
 #include <numbers>
 #include <set>
 
+#include "documents/RasterBackground.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/MarkerDrawing.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "documents/RasterBackground.h"
 #include "platform/Image.h"
 #include "shell/Globals.h"
 
@@ -77,8 +77,8 @@ bool FastZoomAllowed(const SFastZoomCheck& c) {
          c.lastDrawMs >= kFastFrameMs;
 }
 
-void StretchCacheAbout(QImage& window, const QImage& cache, int cacheLeft, int cacheTop, int cursorX, int cursorY,
-                       double scale, uint32_t background) {
+void StretchCacheAbout(QImage& window, const QImage& cache, int cacheLeft, int cacheTop, int cursorX,
+                       int cursorY, double scale, uint32_t background) {
   const double cx = cursorX, cy = cursorY;
   const QRectF target(cx + (cacheLeft - cx) * scale, cy + (cacheTop - cy) * scale, cache.width() * scale,
                       cache.height() * scale);
@@ -107,11 +107,12 @@ bool RecentreCache(CPixelRect& cache, const CPixelRect& client) {
   return true;
 }
 
-void ComposeFrame(QImage& backBuffer, QImage& window, const QImage& cache, const CPixelRect& rcCache, int scrollX,
-                  int scrollY, const std::function<void(QPainter&)>& overlay) {
+void ComposeFrame(QImage& backBuffer, QImage& window, const QImage& cache, const CPixelRect& rcCache,
+                  int scrollX, int scrollY, const std::function<void(QPainter&)>& overlay) {
   const int cw = window.width(), ch = window.height();
   if (backBuffer.width() < cw || backBuffer.height() < ch)
-    backBuffer = QImage(std::max(cw, backBuffer.width()), std::max(ch, backBuffer.height()), QImage::Format_RGB32);
+    backBuffer =
+        QImage(std::max(cw, backBuffer.width()), std::max(ch, backBuffer.height()), QImage::Format_RGB32);
   {
     QPainter p(&backBuffer);
     p.drawImage(rcCache.left - scrollX, rcCache.top - scrollY, cache);
@@ -145,7 +146,8 @@ void PaintNormalFrame(const SCacheState& s, int scrollX, int scrollY, uint32_t b
   ComposeFrame(*s.backBuffer, *s.window, *s.cache, *s.rect, scrollX, scrollY, frozen ? nullptr : overlay);
 }
 
-SRasterDrawn DrawRasterBackground(QPainter& painter, const CWorldToPixel& mapping, CRasterBackground& raster) {
+SRasterDrawn DrawRasterBackground(QPainter& painter, const CWorldToPixel& mapping,
+                                  CRasterBackground& raster) {
   SRasterDrawn drawn;
   const CPixelRect p = mapping.WorldToPixelRect(raster.m_rcRaster);
   const int w = p.right - p.left, h = p.bottom - p.top;
@@ -162,7 +164,8 @@ SRasterDrawn DrawRasterBackground(QPainter& painter, const CWorldToPixel& mappin
       painter.drawImage(QRect(p.left, p.top, w, h), *raster.m_pBitmap, QRect(0, 0, iw, ih));
   } else {
     std::set<int> columns;
-    for (const CRasterTile& t : CRasterBackground::ComputeRasterTiles(p.left, p.top, p.right, p.bottom, iw, ih)) {
+    for (const CRasterTile& t :
+         CRasterBackground::ComputeRasterTiles(p.left, p.top, p.right, p.bottom, iw, ih)) {
       columns.insert(t.targetX);
       painter.drawImage(QRect(t.targetX, t.targetY, t.targetWidth, t.targetHeight), *raster.m_pBitmap,
                         QRect(t.sourceX, t.sourceY, t.sourceWidth, t.sourceHeight));
@@ -196,7 +199,8 @@ bool DrawGridCrosses(QPainter& painter, const CWorldToPixel& mapping, CExtents2D
   const double dx = r.left - g.offsetX, dy = r.bottom - g.offsetY;
   const double pp = dx * c + dy * sn, qq = -dx * sn + dy * c;
   const int i = static_cast<int>(pp / g.sizeX), j = static_cast<int>(qq / g.sizeY);
-  const double sx = g.offsetX + i * g.sizeX * c - j * g.sizeY * sn, sy = g.offsetY + i * g.sizeX * sn + j * g.sizeY * c;
+  const double sx = g.offsetX + i * g.sizeX * c - j * g.sizeY * sn,
+               sy = g.offsetY + i * g.sizeX * sn + j * g.sizeY * c;
   painter.save();
   if (clip) painter.setClipRect(*clip, Qt::IntersectClip);
   painter.setPen(QPen(ToQColor(colour), 0));

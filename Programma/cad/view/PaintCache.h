@@ -64,8 +64,8 @@ bool FastZoomAllowed(const SFastZoomCheck& check);
 // The fast zoom frame: the cache, whose top-left stood at (cacheLeft, cacheTop) of the window
 // at the last full paint, stretched by scale about the cursor pixel; the pixel under the cursor
 // stays put. Zooming out (scale < 1) starts from the background, zooming in from what is shown.
-void StretchCacheAbout(QImage& window, const QImage& cache, int cacheLeft, int cacheTop, int cursorX, int cursorY,
-                       double scale, uint32_t background);
+void StretchCacheAbout(QImage& window, const QImage& cache, int cacheLeft, int cacheTop, int cursorX,
+                       int cursorY, double scale, uint32_t background);
 
 // When a corner of the client rectangle lies outside the cache rectangle, the cache rectangle
 // moves (same size) so that its centre (integer halves) lies on the client's centre; true then.
@@ -75,8 +75,8 @@ bool RecentreCache(CPixelRect& cache, const CPixelRect& client);
 // position subtracted), the overlay drawn over it (painter in scroll space; none: skipped), and
 // the client part of the back buffer copied to the window image. The back buffer grows to the
 // client when smaller.
-void ComposeFrame(QImage& backBuffer, QImage& window, const QImage& cache, const CPixelRect& rcCache, int scrollX,
-                  int scrollY, const std::function<void(QPainter&)>& overlay);
+void ComposeFrame(QImage& backBuffer, QImage& window, const QImage& cache, const CPixelRect& rcCache,
+                  int scrollX, int scrollY, const std::function<void(QPainter&)>& overlay);
 
 // The cache state of a view, borrowed.
 struct SCacheState {
@@ -119,8 +119,8 @@ struct SGridLattice {
   double* angle = nullptr;
 };
 // True when the grid was drawn (its spacing is above 10 pixels).
-bool DrawGridCrosses(QPainter& painter, const CWorldToPixel& mapping, CExtents2D visible, SGridLattice lattice,
-                     double inflatePercent, uint32_t colour, const QRect* clip);
+bool DrawGridCrosses(QPainter& painter, const CWorldToPixel& mapping, CExtents2D visible,
+                     SGridLattice lattice, double inflatePercent, uint32_t colour, const QRect* clip);
 // The smaller grid size in pixels is above 10.
 bool GridVisible(const CWorldToPixel& mapping, double sizeX, double sizeY);
 

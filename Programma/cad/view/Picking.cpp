@@ -3,13 +3,13 @@
 // keywords.
 #include <algorithm>
 
-#include "drawing/model/EntityRelations.h"
-#include "drawing/model/Layer.h"
-#include "drawing/model/NameTable.h"
 #include "cad/view/EditStates.h"
 #include "cad/view/PickingShared.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/EntityRelations.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 
@@ -111,19 +111,22 @@ namespace {
 // The pick-index candidates under the box of the entered polygon points.
 const std::vector<int>& PolygonCandidates(CViewCad& view) {
   const CExtents2D box = PolygonPointsBox(view.m_PolyPoints);
-  return view.PickCandidates(box.GetCenter().x, box.GetCenter().y, std::max(box.Width(), box.Height()) / 2.0 + 0.001);
+  return view.PickCandidates(box.GetCenter().x, box.GetCenter().y,
+                             std::max(box.Width(), box.Height()) / 2.0 + 0.001);
 }
 
 }  // namespace
 
 void CViewCad::SelezionaPoligonaleDentro() {
   CRBKCurves* d = DocDrawing(*this);
-  if (d && SelectInsidePolygon(*d, m_PolyPoints, m_Keys.shift, &PolygonCandidates(*this))) d->LimitGrips(kGripLimit);
+  if (d && SelectInsidePolygon(*d, m_PolyPoints, m_Keys.shift, &PolygonCandidates(*this)))
+    d->LimitGrips(kGripLimit);
 }
 
 void CViewCad::SelezionaPoligonaleCross() {
   CRBKCurves* d = DocDrawing(*this);
-  if (d && SelectCrossingPolygon(*d, m_PolyPoints, m_Keys.shift, &PolygonCandidates(*this))) d->LimitGrips(kGripLimit);
+  if (d && SelectCrossingPolygon(*d, m_PolyPoints, m_Keys.shift, &PolygonCandidates(*this)))
+    d->LimitGrips(kGripLimit);
 }
 
 void CViewCad::SelezionaPoligonaleVertici() {
@@ -143,7 +146,8 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
   const double tolerance = GetPickTolerance();
   const double gripTolerance = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nGripSizePixel));
   double gx = cursor.x, gy = cursor.y;
-  const bool grips = d->CollectGripsAt(cursor.x, cursor.y, gripTolerance, m_GripIds, &gx, &gy, &m_ScreenContext) != 0;
+  const bool grips =
+      d->CollectGripsAt(cursor.x, cursor.y, gripTolerance, m_GripIds, &gx, &gy, &m_ScreenContext) != 0;
   m_PickList.RemoveAll();
   if (grips) AddGripGuides(true);
 
@@ -243,4 +247,3 @@ bool CViewCad::RunSelectionKeyword(const std::string& keyword) {
   Redraw(false);
   return true;
 }
-

@@ -66,7 +66,8 @@ namespace {
 // The node over boxes [i, end) of the level below.
 template <typename Node, typename Box>
 Node Bound(const std::vector<Box>& boxes, size_t i, size_t end) {
-  Node node{boxes[i].x0, boxes[i].y0, boxes[i].x1, boxes[i].y1, static_cast<int>(i), static_cast<int>(end - i)};
+  Node node{boxes[i].x0, boxes[i].y0,         boxes[i].x1,
+            boxes[i].y1, static_cast<int>(i), static_cast<int>(end - i)};
   for (size_t j = i + 1; j < end; ++j) {
     node.x0 = std::min(node.x0, boxes[j].x0), node.y0 = std::min(node.y0, boxes[j].y0);
     node.x1 = std::max(node.x1, boxes[j].x1), node.y1 = std::max(node.y1, boxes[j].y1);

@@ -131,7 +131,8 @@ void Take(CCadEntity& e, bool toggle) { e.SetSelected(toggle ? !e.IsSelected() :
 
 }  // namespace
 
-bool SelectInsidePolygon(CRBKCurves& drawing, const CPointList& points, bool toggle, const std::vector<int>* among) {
+bool SelectInsidePolygon(CRBKCurves& drawing, const CPointList& points, bool toggle,
+                         const std::vector<int>* among) {
   return ForPolygonCandidates(drawing, points, among,
                               [&](const CCadEntity& polygon, const CExtents2D& box, CCadEntity& e) {
                                 if (box.ContainsRect(e.GetExtents()) && IsInside(polygon, e)) Take(e, toggle);
@@ -140,19 +141,21 @@ bool SelectInsidePolygon(CRBKCurves& drawing, const CPointList& points, bool tog
 
 bool SelectCrossingPolygon(CRBKCurves& drawing, const CPointList& points, bool toggle,
                            const std::vector<int>* among) {
-  return ForPolygonCandidates(drawing, points, among, [&](const CCadEntity& polygon, const CExtents2D&, CCadEntity& e) {
-    CPointList crossings;
-    IntersectEntities(polygon, e, crossings);
-    if (crossings.GetSize() > 0 || IsInside(polygon, e)) Take(e, toggle);
-  });
+  return ForPolygonCandidates(drawing, points, among,
+                              [&](const CCadEntity& polygon, const CExtents2D&, CCadEntity& e) {
+                                CPointList crossings;
+                                IntersectEntities(polygon, e, crossings);
+                                if (crossings.GetSize() > 0 || IsInside(polygon, e)) Take(e, toggle);
+                              });
 }
 
 bool CollectPolygonVertices(CRBKCurves& drawing, const CPointList& points, bool toggle, CHitIndex& index,
                             const std::vector<int>* among) {
-  const bool done =
-      ForPolygonCandidates(drawing, points, among, [&](const CCadEntity& polygon, const CExtents2D&, CCadEntity& e) {
-        if (!e.IsSelected() && e.HasVertexGrips()) e.CollectGripsInside(polygon, toggle ? 1 : 0, index);
-      });
+  const bool done = ForPolygonCandidates(drawing, points, among,
+                                         [&](const CCadEntity& polygon, const CExtents2D&, CCadEntity& e) {
+                                           if (!e.IsSelected() && e.HasVertexGrips())
+                                             e.CollectGripsInside(polygon, toggle ? 1 : 0, index);
+                                         });
   if (done) drawing.PruneVertexHits(index);
   return done;
 }

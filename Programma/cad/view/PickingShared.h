@@ -53,7 +53,8 @@ CExtents2D PolygonPointsBox(const CPointList& points);
 // entity is selected in mode 1, or toggled with toggle. The vertex way adds (with toggle:
 // toggles) the vertices inside the polygon of the unselected entities with vertex grips, then
 // drops the records of vanished or selected entities.
-bool SelectInsidePolygon(CRBKCurves& drawing, const CPointList& points, bool toggle, const std::vector<int>* among);
+bool SelectInsidePolygon(CRBKCurves& drawing, const CPointList& points, bool toggle,
+                         const std::vector<int>* among);
 bool SelectCrossingPolygon(CRBKCurves& drawing, const CPointList& points, bool toggle,
                            const std::vector<int>* among);
 bool CollectPolygonVertices(CRBKCurves& drawing, const CPointList& points, bool toggle, CHitIndex& index,

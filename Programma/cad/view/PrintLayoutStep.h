@@ -3,9 +3,9 @@
 
 #include <functional>
 
+#include "documents/UndoStack.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/UndoStack.h"
 
 class CRenderContext;
 

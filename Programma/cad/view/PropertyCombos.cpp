@@ -1,10 +1,10 @@
 // The layer and colour pickers' shared logic.
 #include "cad/view/PropertyCombos.h"
 
+#include "documents/DocumentGuard.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/DocumentGuard.h"
 #include "ui/ComboBoxSuper.h"
 
 namespace property_combos {
@@ -79,13 +79,26 @@ bool ToggleLayerSwitch(CLayer& layer, ui::LayerPickerAction action) {
   using A = ui::LayerPickerAction;
   uint32_t* flag = nullptr;
   switch (action) {
-    case A::ToggleOn: flag = &layer.m_bOn; break;
-    case A::ToggleAdd: flag = &layer.m_bAdd; break;
-    case A::ToggleLock: flag = &layer.m_bLock; break;
-    case A::ToggleSelect: flag = &layer.m_bSelect; break;
-    case A::ToggleSnap: flag = &layer.m_bSnap; break;
-    case A::TogglePrint: flag = &layer.m_bPrint; break;
-    default: return false;
+    case A::ToggleOn:
+      flag = &layer.m_bOn;
+      break;
+    case A::ToggleAdd:
+      flag = &layer.m_bAdd;
+      break;
+    case A::ToggleLock:
+      flag = &layer.m_bLock;
+      break;
+    case A::ToggleSelect:
+      flag = &layer.m_bSelect;
+      break;
+    case A::ToggleSnap:
+      flag = &layer.m_bSnap;
+      break;
+    case A::TogglePrint:
+      flag = &layer.m_bPrint;
+      break;
+    default:
+      return false;
   }
   *flag = !*flag;
   return true;

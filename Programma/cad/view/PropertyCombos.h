@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "documents/UndoStack.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
-#include "documents/UndoStack.h"
 #include "ui/ComboItemLayout.h"
 
 class CCadEntity;

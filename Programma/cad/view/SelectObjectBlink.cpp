@@ -1,8 +1,8 @@
 // The single-object chooser bound to the CAD view.
 #include "cad/view/SelectObjectBlink.h"
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
+#include "drawing/model/RBKCurves.h"
 
 void CSelectObjectBlinkCad::RepaintNow() {
   m_View.OnPaint();

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "drawing/geometry/SnapSearch.h"
 #include "cad/view/TrackingSnap.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/geometry/SnapSearch.h"
 #include "platform/Image.h"
 #include "shell/Globals.h"
 
@@ -155,7 +155,8 @@ int CViewCad::SnapCursor(CPoint2D& point, int& x, int& y, bool final) {
   if (guideSegment) {
     const int rubberKind = m_TempEntity[1].GetType();
     const bool lineLike = (rubberKind >= KIND_LINE && rubberKind <= KIND_RAY) || rubberKind == KIND_POLYLINE;
-    if (lineLike && std::fabs(m_ptLast.x - m_ptBase.x) <= kTiny && std::fabs(m_ptLast.y - m_ptBase.y) <= kTiny)
+    if (lineLike && std::fabs(m_ptLast.x - m_ptBase.x) <= kTiny &&
+        std::fabs(m_ptLast.y - m_ptBase.y) <= kTiny)
       AddAidLine(m_AidDrawing, point, CPoint2D(2.0 * point.x - m_ptBase.x, 2.0 * point.y - m_ptBase.y));
     else
       AddAidLine(m_AidDrawing, m_ptBase, point);
@@ -238,7 +239,8 @@ int CViewCad::SnapToRaster(CPoint2D& point, double tolerance) {
     }
   }
   if (best <= 0) return 0;
-  point = CPoint2D((cx + bestX + 0.5) / map.scaleX + map.originX, (cy + bestY + 0.5) / map.scaleY + map.originY);
+  point =
+      CPoint2D((cx + bestX + 0.5) / map.scaleX + map.originX, (cy + bestY + 0.5) / map.scaleY + map.originY);
   return 1;
 }
 
@@ -274,8 +276,8 @@ int PolarSnapPoint(CPoint2D base, CPoint2D& point, double lastSegmentAngle, doub
   double offset = o.m_dPolarSnapOffset;
   if (o.m_nPolarSnapRelative) offset += lastSegmentAngle;
   const double a = Normalized(std::atan2(point.y - base.y, point.x - base.x));
-  const CAngleSnap s =
-      NearestDirection(a, o.m_dPolarSnapStep, offset, o.m_nPolarSnapUseOtherAngles ? &o.m_PolarSnapOtherAngles : nullptr);
+  const CAngleSnap s = NearestDirection(a, o.m_dPolarSnapStep, offset,
+                                        o.m_nPolarSnapUseOtherAngles ? &o.m_PolarSnapOtherAngles : nullptr);
   if (d * s.deviation > tolerance) return 0;
   point = CPoint2D(base.x + d * std::cos(s.direction), base.y + d * std::sin(s.direction));
   return 1;
@@ -322,7 +324,8 @@ int CViewCad::SnapRadial(CPoint2D base, CPoint2D& point) {
   const double d = std::hypot(point.x - base.x, point.y - base.y);
   if (d < kTiny || space < kTiny) return 0;
   const double target = std::max(1.0, std::round(d / space)) * space;
-  if (std::fabs(d - target) > 2.0 * std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel))) return 0;
+  if (std::fabs(d - target) > 2.0 * std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel)))
+    return 0;
   point = CPoint2D(base.x + (point.x - base.x) * target / d, base.y + (point.y - base.y) * target / d);
   return 1;
 }
@@ -334,8 +337,8 @@ void CViewCad::AddPointMarker(CRBKCurves& drawing, CPoint2D point, int sizePixel
 void AddPointMarkerTo(CRBKCurves& drawing, CPoint2D point, double h) {
   const double x = point.x, y = point.y;
   CCadEntity& diamond = *drawing.AddNew(nullptr);
-  for (const CPoint2D& p : {CPoint2D(x, y + h), CPoint2D(x + h, y), CPoint2D(x, y - h), CPoint2D(x - h, y),
-                            CPoint2D(x, y + h)})
+  for (const CPoint2D& p :
+       {CPoint2D(x, y + h), CPoint2D(x + h, y), CPoint2D(x, y - h), CPoint2D(x - h, y), CPoint2D(x, y + h)})
     diamond.AddPointPt(p);
   diamond.m_nKind = KIND_POLYLINE;
   diamond.SetSelected(true, 0);
@@ -358,8 +361,8 @@ void CViewCad::SearchForOSnap() {
     if (m_Keys.ctrl && (kinds & 0x100)) aperture *= g_Options.m_nMagnifyFactor;
     // The snaps of one entity lie within three apertures of the cursor (see FindSnapPoints).
     const std::vector<int> among = PickCandidates(m_ptCursor.x, m_ptCursor.y, 3.0 * aperture + 0.001);
-    const int found = FindSnapPoints(drawing, m_ptCursor.x, m_ptCursor.y, aperture, kinds, m_ptBase.x, m_ptBase.y,
-                                     &m_TempEntity[1], 0, &m_Snaps, &among);
+    const int found = FindSnapPoints(drawing, m_ptCursor.x, m_ptCursor.y, aperture, kinds, m_ptBase.x,
+                                     m_ptBase.y, &m_TempEntity[1], 0, &m_Snaps, &among);
     if (found) OnMouseMove(m_ptLastMouse[0], m_ptLastMouse[1]);
     if (list.IsChanged()) {
       OnPaint();
@@ -399,7 +402,8 @@ void DrawForced(CRenderContext& ctx, QPainter& painter, CWorldToPixel& mapping, 
 
 }  // namespace
 
-void CViewCad::DrawEntityNow(const CCadEntity& entity, uint32_t colour, QPainter* painter, int16_t lineweight) {
+void CViewCad::DrawEntityNow(const CCadEntity& entity, uint32_t colour, QPainter* painter,
+                             int16_t lineweight) {
   if (!entity.GetPath(0)) return;
   if (painter) {
     DrawForced(m_ScreenContext, *painter, m_Mapping, entity, colour, lineweight);

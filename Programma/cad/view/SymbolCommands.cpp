@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "cad/dialogs/SymbolDlgs.h"
+#include "cad/view/MyScrollView.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/NameCompare.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Symbol.h"
-#include "cad/view/MyScrollView.h"
 
 namespace fs = std::filesystem;
 

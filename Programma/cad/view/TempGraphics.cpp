@@ -42,7 +42,8 @@ void CViewCad::AddEntityGuides(CPoint2D point, bool clear) {
 void CViewCad::AddGripGuides(bool clear) {
   if (clear) ClearGuides();
   CDocCadData* data = GetDocData();
-  if (data && data->m_pDrawing) AddGripGuidesTo(m_GuideLines, *data->m_pDrawing, m_GripIds, m_Snaps, &m_ScreenContext);
+  if (data && data->m_pDrawing)
+    AddGripGuidesTo(m_GuideLines, *data->m_pDrawing, m_GripIds, m_Snaps, &m_ScreenContext);
 }
 
 int CViewCad::SnapToGuides(CPoint2D& point) {

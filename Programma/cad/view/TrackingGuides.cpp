@@ -4,13 +4,13 @@
 #include <initializer_list>
 #include <numbers>
 
+#include "cad/view/TrackingSnap.h"
 #include "drawing/geometry/GripGuides.h"
 #include "drawing/geometry/GuideLine.h"
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/model/EntityRelations.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/RBKCurves.h"
-#include "cad/view/TrackingSnap.h"
 #include "platform/StringTable.h"
 #include "shell/OptionsData.h"
 
@@ -72,7 +72,8 @@ void AddDiagonalGuidesTo(CGuideLineList& list, CPoint2D p) {
   list.AddGuideAtAngle(p, kGuide135, GUIDE_45);
 }
 
-void AddEntityGuidesTo(CGuideLineList& list, const CRBKCurves& drawing, CPoint2D p, const std::vector<int>* among) {
+void AddEntityGuidesTo(CGuideLineList& list, const CRBKCurves& drawing, CPoint2D p,
+                       const std::vector<int>* among) {
   auto tryEntity = [&](int i) {
     const CCadEntity* e = drawing.GetAt(i);
     if (!e || !e->IsPickable() || e->IsDeleted() || !e->HitTest(p.x, p.y, kThroughPoint, 0)) return;
@@ -131,7 +132,8 @@ int SnapToGuideLines(CGuideLineList& list, CPoint2D& point, double reach, std::s
     IntersectPaths(a.entity.GetPath(0), b.entity.GetPath(0), crossings, 1);
     const CPoint2D* nearest = nullptr;
     for (int k = 0; k < crossings.GetSize(); ++k)
-      if (!nearest || Distance(*crossings.GetAt(k), point) < Distance(*nearest, point)) nearest = crossings.GetAt(k);
+      if (!nearest || Distance(*crossings.GetAt(k), point) < Distance(*nearest, point))
+        nearest = crossings.GetAt(k);
     if (nearest && Distance(*nearest, point) < reach) point = CPoint2D(nearest->x, nearest->y);
     text = FillStrings(platform::LoadString(kGuideCrossingTip),
                        {CGuideLine::GetKindName(a.kind), CGuideLine::GetKindName(b.kind)});

@@ -39,7 +39,8 @@ void AddOrthoGuidesTo(CGuideLineList& list, CPoint2D p);
 void AddDiagonalGuidesTo(CGuideLineList& list, CPoint2D p);
 // Tangent and normal of every drawn, pickable entity whose path passes within 1e-7 of p; among:
 // the entity indexes to try (a spatial index's candidates), null for all.
-void AddEntityGuidesTo(CGuideLineList& list, const CRBKCurves& drawing, CPoint2D p, const std::vector<int>* among);
+void AddEntityGuidesTo(CGuideLineList& list, const CRBKCurves& drawing, CPoint2D p,
+                       const std::vector<int>* among);
 // The grip-drag guides of the primary hits and, with the grips built on the context, the
 // vertex-stretch guides of the secondary hits; entities gone from the drawing are skipped.
 void AddGripGuidesTo(CGuideLineList& list, CRBKCurves& drawing, const CGripHitLists& hits,

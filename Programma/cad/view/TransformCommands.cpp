@@ -5,11 +5,11 @@
 #include <map>
 #include <vector>
 
-#include "drawing/geometry/VertexEdit.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "documents/TransformSelection.h"
+#include "drawing/geometry/VertexEdit.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 

@@ -3,13 +3,13 @@
 // recovery after a caught fault.
 #include <algorithm>
 
-#include "drawing/model/NameTable.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "shell/DiagLog.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <chrono>
 
 #include "cad/dialogs/VCalcParser.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/MenuCommandRow.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
 
@@ -60,7 +60,9 @@ CViewCad::~CViewCad() {
 
 CDocCadData* CViewCad::GetDocData() const { return m_pDocument ? m_pDocument->GetData() : nullptr; }
 
-CDocCadDataArray* CViewCad::GetDataArray() const { return m_pDocument ? m_pDocument->GetDataArray() : nullptr; }
+CDocCadDataArray* CViewCad::GetDataArray() const {
+  return m_pDocument ? m_pDocument->GetDataArray() : nullptr;
+}
 
 void CViewCad::UpdateViewSize() {
   m_dViewWidth = m_rcView.Width();
@@ -159,7 +161,8 @@ void CViewCad::OnTimer(int timerId) {
   if (m_pDocument) {
     m_pDocument->PollBackup();
     // The options loader turns "CAD_BACKUP" off; only a later change of the option enables backups.
-    if (data && g_Options.m_nCadBackup && now - data->m_tLastBackup.load() > g_Options.m_nSecondsBetweenBackupsCad)
+    if (data && g_Options.m_nCadBackup &&
+        now - data->m_tLastBackup.load() > g_Options.m_nSecondsBetweenBackupsCad)
       m_pDocument->StartBackup();
   }
   if (m_bRefreshCursor) {
@@ -175,15 +178,34 @@ void CViewCad::OnTimer(int timerId) {
 void CViewCad::OnKeyDown(int key) {
   int bar = SB_VERT, code = -1;
   switch (key) {
-    case VK_PRIOR: code = SB_PAGEUP; break;
-    case VK_NEXT: code = SB_PAGEDOWN; break;
-    case VK_END: code = SB_BOTTOM; break;
-    case VK_HOME: code = SB_TOP; break;
-    case VK_UP: code = SB_LINEUP; break;
-    case VK_DOWN: code = SB_LINEDOWN; break;
-    case VK_LEFT: bar = SB_HORZ; code = SB_LINEUP; break;
-    case VK_RIGHT: bar = SB_HORZ; code = SB_LINEDOWN; break;
-    default: return;
+    case VK_PRIOR:
+      code = SB_PAGEUP;
+      break;
+    case VK_NEXT:
+      code = SB_PAGEDOWN;
+      break;
+    case VK_END:
+      code = SB_BOTTOM;
+      break;
+    case VK_HOME:
+      code = SB_TOP;
+      break;
+    case VK_UP:
+      code = SB_LINEUP;
+      break;
+    case VK_DOWN:
+      code = SB_LINEDOWN;
+      break;
+    case VK_LEFT:
+      bar = SB_HORZ;
+      code = SB_LINEUP;
+      break;
+    case VK_RIGHT:
+      bar = SB_HORZ;
+      code = SB_LINEDOWN;
+      break;
+    default:
+      return;
   }
   OnScroll(bar, code, 0);
   m_bScrolling = 0;

@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
+#include "cad/view/MyScrollView.h"
+#include "cad/view/PickingIndex.h"
+#include "cad/view/ViewClickState.h"
+#include "cad/view/ViewHistory.h"
 #include "drawing/geometry/GuideLine.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "cad/view/MyScrollView.h"
-#include "cad/view/PickingIndex.h"
-#include "cad/view/ViewClickState.h"
-#include "cad/view/ViewHistory.h"
 #include "shell/OptionsData.h"
-#include "ui/OptionsSheetView.h"
 #include "ui/LayerPickerView.h"
+#include "ui/OptionsSheetView.h"
 #include "ui/TextLabel.h"
 
 class CDocCad;
@@ -60,8 +60,17 @@ struct SKeyState {
 };
 
 // Virtual-key codes of the navigation keys.
-enum EViewKey { VK_BACK = 0x08, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
-                VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28 };
+enum EViewKey {
+  VK_BACK = 0x08,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28
+};
 
 // Accelerator commands of the view.
 enum EViewCommand : unsigned {
@@ -162,17 +171,46 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   //      CommandStateAnswers.cpp, InputParse.cpp, TransparentCommands.cpp) ----
   // Command codes: the view's own modes (0 to 8) and the commands of the command table.
   enum ECommand {
-    CMD_PICK = 0, CMD_ZOOM_WINDOW = 3, CMD_SELECT_WINDOW = 4, CMD_PAN = 5, CMD_DRAG_SELECTION = 6,
-    CMD_GRIP_PRESSED = 7, CMD_HOT_GRIP = 8, CMD_PASTE = 26, CMD_COPY_BASE = 27, CMD_COPY = 28, CMD_MIRROR = 29,
-    CMD_SELECT_POLYGON = 46, CMD_SNAP_SPACING = 49, CMD_ZOOM = 54, CMD_MOVE = 64, CMD_ROTATE = 65, CMD_SCALE = 66,
-    CMD_ID = 81, CMD_DIST = 82, CMD_AREA = 83
+    CMD_PICK = 0,
+    CMD_ZOOM_WINDOW = 3,
+    CMD_SELECT_WINDOW = 4,
+    CMD_PAN = 5,
+    CMD_DRAG_SELECTION = 6,
+    CMD_GRIP_PRESSED = 7,
+    CMD_HOT_GRIP = 8,
+    CMD_PASTE = 26,
+    CMD_COPY_BASE = 27,
+    CMD_COPY = 28,
+    CMD_MIRROR = 29,
+    CMD_SELECT_POLYGON = 46,
+    CMD_SNAP_SPACING = 49,
+    CMD_ZOOM = 54,
+    CMD_MOVE = 64,
+    CMD_ROTATE = 65,
+    CMD_SCALE = 66,
+    CMD_ID = 81,
+    CMD_DIST = 82,
+    CMD_AREA = 83
   };
   // Input states the command table enters and the command line answers.
   enum EInputState {
-    STATE_COPY_BASE = 163, STATE_MIRROR_FIRST = 165, STATE_SNAP_SPACING = 199, STATE_GRID_X = 200,
-    STATE_GRID_Y = 201, STATE_GRID_ANGLE = 202, STATE_GRID_BASE = 203, STATE_ON_OFF = 204, STATE_ZOOM = 208,
-    STATE_ZOOM_CENTER = 209, STATE_ZOOM_HEIGHT = 210, STATE_PENDING_SELECTION = 246, STATE_MOVE_BASE = 247,
-    STATE_ROTATE_CENTER = 250, STATE_SCALE_BASE = 255, STATE_ID_POINT = 318, STATE_DIST_FIRST = 319
+    STATE_COPY_BASE = 163,
+    STATE_MIRROR_FIRST = 165,
+    STATE_SNAP_SPACING = 199,
+    STATE_GRID_X = 200,
+    STATE_GRID_Y = 201,
+    STATE_GRID_ANGLE = 202,
+    STATE_GRID_BASE = 203,
+    STATE_ON_OFF = 204,
+    STATE_ZOOM = 208,
+    STATE_ZOOM_CENTER = 209,
+    STATE_ZOOM_HEIGHT = 210,
+    STATE_PENDING_SELECTION = 246,
+    STATE_MOVE_BASE = 247,
+    STATE_ROTATE_CENTER = 250,
+    STATE_SCALE_BASE = 255,
+    STATE_ID_POINT = 318,
+    STATE_DIST_FIRST = 319
   };
   // A string-table format filled with one count.
   static std::string FormatId(unsigned formatId, int count);
@@ -381,8 +419,8 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // Draws the entity at once in the colour (0x00BBGGRR) on the painter or, without one, on the
   // window image.
   void DrawEntityNow(const CCadEntity& entity, uint32_t colour, QPainter* painter, int16_t lineweight);
-  void DrawXorPreview(CCadEntity& previous, const CCadEntity& next, bool keep, uint32_t colour, QPainter* painter,
-                      int16_t lineweight);
+  void DrawXorPreview(CCadEntity& previous, const CCadEntity& next, bool keep, uint32_t colour,
+                      QPainter* painter, int16_t lineweight);
 
   void AddTrackingGuides(CPoint2D point, bool clear);
   void AddOrthoGuides(CPoint2D point, bool clear);
@@ -449,7 +487,6 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<int(const std::vector<int32_t>& ids, const std::vector<int>& kinds)> m_fnChooseObject;
   // The background itself on a light background, its inverse on a dark one.
   static uint32_t ContrastColor(uint32_t background);
-
 
   // ---- Mouse buttons, the click dispatcher and the mouse-move machine (MouseButtons.cpp,
   //      ClickDispatch.cpp, MouseMove.cpp, MouseMovePreview.cpp) ----

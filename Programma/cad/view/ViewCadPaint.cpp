@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/PaintCache.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -40,8 +40,8 @@ void CViewCad::Redraw(bool allViews) {
 bool CViewCad::AllocateCache() {
   CDocCadData* data = GetDocData();
   const bool uncachedRaster = data && data->m_Raster.HasImage() && !data->m_Raster.m_bScreenDepth;
-  if (!viewpaint::AllocateCacheImage(m_bmpCache, m_rcCache, uncachedRaster ? viewpaint::kCacheFactorRaster
-                                                                           : viewpaint::kCacheFactor))
+  if (!viewpaint::AllocateCacheImage(
+          m_bmpCache, m_rcCache, uncachedRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor))
     return false;
   m_rcCacheNormal = m_rcCache;
   return true;
@@ -102,11 +102,13 @@ void CViewCad::OnPaint() {
     m_bmpScreen = QImage(std::max(cw, m_Environment.nScreenWidth), std::max(ch, m_Environment.nScreenHeight),
                          QImage::Format_RGB32);
   } else if (m_bmpScreen.width() < cw || m_bmpScreen.height() < ch) {
-    m_bmpScreen = QImage(std::max(cw, m_bmpScreen.width()), std::max(ch, m_bmpScreen.height()), QImage::Format_RGB32);
+    m_bmpScreen =
+        QImage(std::max(cw, m_bmpScreen.width()), std::max(ch, m_bmpScreen.height()), QImage::Format_RGB32);
   }
   if (m_bmpCache.isNull() && !AllocateCache()) return;
   m_bFastFrame = 0;
-  if (m_bFastScroll && m_bScrolling && !m_bCacheValid && m_nLastDrawMs >= viewpaint::kFastFrameMs && PaintFastScroll())
+  if (m_bFastScroll && m_bScrolling && !m_bCacheValid && m_nLastDrawMs >= viewpaint::kFastFrameMs &&
+      PaintFastScroll())
     return;
   m_nPreviewTick = m_Clock.tickMs();
   if (PaintZoomPreview()) return;
@@ -115,17 +117,19 @@ void CViewCad::OnPaint() {
   m_bPreviewShown = m_bPreviewPending = 0;
   m_ptLastScroll[0] = m_ptLastViewportOrg[0] = m_nScrollX;
   m_ptLastScroll[1] = m_ptLastViewportOrg[1] = m_nScrollY;
-  const viewpaint::SCacheState state{&m_bmpCache,     &m_bmpScreen,      &m_imgWindow,      &m_rcCache,
-                                     &m_bCacheValid,  &m_nLastDrawMs,    &m_dPreviewScale};
-  viewpaint::PaintNormalFrame(state, m_nScrollX, m_nScrollY, m_crBackground, m_bNoPaint, m_Clock.tickMs,
-                              [this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
+  const viewpaint::SCacheState state{&m_bmpCache,    &m_bmpScreen,   &m_imgWindow,    &m_rcCache,
+                                     &m_bCacheValid, &m_nLastDrawMs, &m_dPreviewScale};
+  viewpaint::PaintNormalFrame(
+      state, m_nScrollX, m_nScrollY, m_crBackground, m_bNoPaint, m_Clock.tickMs,
+      [this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
   ++m_nPaintCount;
 }
 
 void CViewCad::OnDraw(QPainter& painter) {
   if (m_bInDraw) return;
   CDocCadData* data = GetDocData();
-  if (data && data->m_Raster.HasImage() && !data->m_Raster.m_bBitmapReady) data->m_Raster.MakeRasterBitmap(true);
+  if (data && data->m_Raster.HasImage() && !data->m_Raster.m_bBitmapReady)
+    data->m_Raster.MakeRasterBitmap(true);
   m_tLastDraw = m_Clock.now();
   m_pCurDC = &painter;
   m_bPrinting = 0;
@@ -187,7 +191,8 @@ void CViewCad::DrawGrid(QPainter& painter) {
   COptionsData& o = g_Options;
   const viewpaint::SGridLattice lattice{o.m_dGridSizeX, o.m_dGridSizeY, o.m_dGridOffsetX, o.m_dGridOffsetY,
                                         &o.m_dGridAngle};
-  viewpaint::DrawGridCrosses(painter, m_Mapping, GetVisibleWorldRect(), lattice, std::min(o.m_dGridSizeX, o.m_dGridSizeY),
+  viewpaint::DrawGridCrosses(painter, m_Mapping, GetVisibleWorldRect(), lattice,
+                             std::min(o.m_dGridSizeX, o.m_dGridSizeY),
                              viewpaint::ForegroundOf(m_crBackground), nullptr);
 }
 

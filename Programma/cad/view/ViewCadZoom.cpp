@@ -71,7 +71,9 @@ void CViewCad::ZoomBy(double factor, bool aboutCursor) {
 
 void CViewCad::ZoomAboutCenter(double factor) { CCadZoom(*this).ZoomVisibleBy(factor); }
 
-void CViewCad::ScaleViewRect(double factor, double cx, double cy) { CCadZoom(*this).ScaleViewArea(factor, cx, cy); }
+void CViewCad::ScaleViewRect(double factor, double cx, double cy) {
+  CCadZoom(*this).ScaleViewArea(factor, cx, cy);
+}
 
 void CViewCad::ZoomToRect(const CExtents2D& rect, bool redraw) { CCadZoom(*this).ZoomToRect(rect, redraw); }
 
@@ -84,7 +86,8 @@ void CViewCad::ZoomExtents() {
   m_bWorldZoom = 0;
   m_dWorldZoomFactor = 1.0;
   m_rcView = data->GetWorkExtents(m_rcView);
-  if (CDocCadDataArray* array = GetDataArray(); array && !array->empty()) m_rcView.Union(m_rcView, array->GetExtents());
+  if (CDocCadDataArray* array = GetDataArray(); array && !array->empty())
+    m_rcView.Union(m_rcView, array->GetExtents());
   UpdateViewSize();
   const int totalWidth = m_nClientWidth - 5, totalHeight = m_nClientHeight - 5;
   FitViewToAspect(totalWidth, totalHeight);
@@ -110,7 +113,8 @@ void CViewCad::ZoomRasterResolution() {
     screenSize(w, h);
     if (w <= 0) return;
     const double q = double(imageWidth) / w;
-    UpdateScrollSizes(MM_TEXT, static_cast<int>(m_nTotalWidth * q + 0.5), static_cast<int>(m_nTotalHeight * q + 0.5));
+    UpdateScrollSizes(MM_TEXT, static_cast<int>(m_nTotalWidth * q + 0.5),
+                      static_cast<int>(m_nTotalHeight * q + 0.5));
   };
   scaleArea();
   for (int pass = 0; pass < kRasterResolutionPasses; ++pass) {

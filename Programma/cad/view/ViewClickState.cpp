@@ -50,7 +50,9 @@ std::span<const SDragStepRow> DragStepRows() {
   return rows;
 }
 
-const SStateClickRow* FindStateClick(int state) { return FindRow(StateClickRows(), state, &SStateClickRow::state); }
+const SStateClickRow* FindStateClick(int state) {
+  return FindRow(StateClickRows(), state, &SStateClickRow::state);
+}
 const SStatePreviewRow* FindStatePreview(int state) {
   return FindRow(StatePreviewRows(), state, &SStatePreviewRow::state);
 }

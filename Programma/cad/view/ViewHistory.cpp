@@ -8,7 +8,8 @@ bool AreViewRectsEqual(const CExtents2D& a, const CExtents2D& b) {
   const double d = std::fabs(a.left - b.left) + std::fabs(a.top - b.top) + std::fabs(a.right - b.right) +
                    std::fabs(a.bottom - b.bottom);
   if (d < 1e-7) return true;
-  const double m = std::max({std::fabs(a.Width()), std::fabs(a.Height()), std::fabs(b.Width()), std::fabs(b.Height())});
+  const double m =
+      std::max({std::fabs(a.Width()), std::fabs(a.Height()), std::fabs(b.Width()), std::fabs(b.Height())});
   return m < 1e-7 || d / m < 0.05;
 }
 

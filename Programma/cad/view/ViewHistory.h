@@ -4,8 +4,8 @@
 #include <list>
 #include <memory>
 
-#include "drawing/model/Extents2D.h"
 #include "documents/DocumentBlocks.h"
+#include "drawing/model/Extents2D.h"
 
 // Whether two view rectangles count as the same view: the sum d of the absolute differences of
 // their coordinates is below 1e-7, or below 5 percent of the larger side M of either (or M is

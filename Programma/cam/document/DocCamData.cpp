@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/DocCadData.h"
+#include "documents/PackedFile.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/tables/TableLibraries.h"
-#include "documents/DocCadData.h"
-#include "documents/PackedFile.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "platform/UserMessages.h"
@@ -104,9 +104,9 @@ int CDocCamData::Open(const std::string& path, bool resetLists, bool resolveFrom
   ClearRaster();
   int result = 0;
   if (const std::unique_ptr<CDocCadData::COpenScope> opening = CDocCadData::EnterOpen(path)) {
-    const EReadStatus status = ReadDocumentFile(path, PrivateTempFolder(), "ts2V", [this, resolveFromFile](CBinaryStream& f) {
-      return ReadBlocks(f, resolveFromFile);
-    });
+    const EReadStatus status = ReadDocumentFile(
+        path, PrivateTempFolder(), "ts2V",
+        [this, resolveFromFile](CBinaryStream& f) { return ReadBlocks(f, resolveFromFile); });
     result = ReportReadStatus(path, status) ? 1 : 0;
   }
   if (result) {
@@ -134,7 +134,8 @@ int CDocCamData::Save(const std::string& path, bool packed) {
   {
     // A running backup streams the model too: the save waits for it.
     CReadScope reading(*this);
-    if (!SaveDocumentFile(path, packed, [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
+    if (!SaveDocumentFile(path, packed,
+                          [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
       return 0;
   }
   m_nModified = 0;
@@ -146,8 +147,9 @@ int CDocCamData::ReadStream(CBinaryStream& file, bool resolveFromFile) {
 }
 
 EReadStatus CDocCamData::ReadStreamReporting(CBinaryStream& file, bool resolveFromFile) {
-  return ReadReportingErrors(file, file.GetFileName(),
-                             [this, resolveFromFile](CBinaryStream& f) { return ReadBlocks(f, resolveFromFile); });
+  return ReadReportingErrors(file, file.GetFileName(), [this, resolveFromFile](CBinaryStream& f) {
+    return ReadBlocks(f, resolveFromFile);
+  });
 }
 
 // ---- Extents and drawing
@@ -218,7 +220,8 @@ void CDocCamData::BeginUndoStep(int kind) {
   if (!m_pPendingUndo) m_pPendingUndo = std::make_unique<CToolpathsUndoRecord>();
   if (!BeginRecordStep(*m_pPendingUndo, kind, GetDrawing(), m_nUndoSequence)) return;
   if (kind == UNDO_TOOLPATHS)
-    if (auto* record = dynamic_cast<CToolpathsUndoRecord*>(m_pPendingUndo.get())) record->SaveToolpathsBefore(m_Toolpaths);
+    if (auto* record = dynamic_cast<CToolpathsUndoRecord*>(m_pPendingUndo.get()))
+      record->SaveToolpathsBefore(m_Toolpaths);
 }
 
 void CDocCamData::PushUndo() {
@@ -262,5 +265,6 @@ int CDocCamData::DeleteSelectedWithUndo(bool withPrintSheets) {
 
 void CDocCamData::DeleteAtWithUndo(int index) {
   if (m_pPendingUndo->m_nKind != UNDO_ERASE) BeginUndoStep(UNDO_ERASE);
-  GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence), m_pPendingUndo->m_restamped);
+  GetDrawing().MarkDeletedAt(index, static_cast<int16_t>(m_pPendingUndo->m_nSequence),
+                             m_pPendingUndo->m_restamped);
 }

@@ -10,16 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "cam/document/ToolpathsUndo.h"
+#include "cam/toolpaths/Toolpath.h"
+#include "documents/DocumentBlocks.h"
+#include "documents/DocumentGuard.h"
+#include "documents/RasterBackground.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/Point2D.h"
 #include "drawing/model/Symbol.h"
 #include "drawing/tables/CadBoxRecord.h"
 #include "drawing/tables/RecordTable.h"
-#include "cam/toolpaths/Toolpath.h"
-#include "documents/DocumentBlocks.h"
-#include "documents/DocumentGuard.h"
-#include "documents/RasterBackground.h"
-#include "cam/document/ToolpathsUndo.h"
 #include "platform/ReadStatus.h"
 
 class CRBKCurves;

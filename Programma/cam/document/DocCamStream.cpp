@@ -3,12 +3,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "drawing/model/MioMemFile.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "documents/BackupFile.h"
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
+#include "drawing/model/MioMemFile.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
@@ -122,13 +122,14 @@ EReadStatus CDocCamData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
 int CDocCamData::ReadFileExtents(const std::string& path, CExtents2D& extents) {
   if (path.empty()) return 0;
   CExtents2D read;
-  const EReadStatus status = ReadDocumentFile(path, PrivateTempFolder(), kMagic, [&read](CBinaryStream& file) {
-    std::string version;
-    const EReadStatus header = ReadHeader(file, version);
-    if (header != EReadStatus::ok) return header;
-    read = ReadRectLRTB(file);
-    return read.IsFinite() ? EReadStatus::ok : EReadStatus::nonFinite;
-  });
+  const EReadStatus status =
+      ReadDocumentFile(path, PrivateTempFolder(), kMagic, [&read](CBinaryStream& file) {
+        std::string version;
+        const EReadStatus header = ReadHeader(file, version);
+        if (header != EReadStatus::ok) return header;
+        read = ReadRectLRTB(file);
+        return read.IsFinite() ? EReadStatus::ok : EReadStatus::nonFinite;
+      });
   if (!ReportReadStatus(path, status)) return 0;
   extents = read;
   return 1;

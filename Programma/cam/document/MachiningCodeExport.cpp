@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 
@@ -21,8 +21,8 @@ std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedP
   std::string list;
   for (const SUncomputedPart& part : parts) {
     list += '\n';
-    list += platform::FormatWithPath(part.preDrilling ? "MachiningCodePartPreDrilling" : "MachiningCodePartMain",
-                                     part.toolpathName);
+    list += platform::FormatWithPath(
+        part.preDrilling ? "MachiningCodePartPreDrilling" : "MachiningCodePartMain", part.toolpathName);
   }
   return text + "\n\n" + platform::FormatWithPath("MachiningCodePartsNotComputed", list);
 }
@@ -43,8 +43,8 @@ int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::
   const double zOffset = GetStockZOffset(doc);
   std::vector<SUncomputedPart> uncomputed;
   ForEachTakenToolpath(doc, choice, [&](const CToolpath& toolpath, int index) {
-    WriteToolpathCode(toolpath, drawing, post, thickness, zOffset, index, choice.m_bPreDrilling, choice.m_bMain,
-                      &uncomputed);
+    WriteToolpathCode(toolpath, drawing, post, thickness, zOffset, index, choice.m_bPreDrilling,
+                      choice.m_bMain, &uncomputed);
     return true;
   });
   post.End();

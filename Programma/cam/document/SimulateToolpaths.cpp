@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "drawing/model/Extents2D.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/SimPackage.h"
+#include "drawing/model/Extents2D.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/UserMessages.h"
 
 namespace {

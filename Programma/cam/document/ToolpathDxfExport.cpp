@@ -1,11 +1,11 @@
 // The 3D DXF export of toolpaths through a temporary drawing of their moves.
 #include "cam/document/ToolpathDxfExport.h"
 
-#include "drawing/model/RBKCurves.h"
-#include "drawing/model/RenderContext.h"
 #include "cam/document/DocCamData.h"
 #include "cam/document/ToolpathExportChoice.h"
 #include "documents/DxfExport.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 

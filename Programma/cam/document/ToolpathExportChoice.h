@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "drawing/tables/CadBoxRecord.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
+#include "drawing/tables/CadBoxRecord.h"
 
 struct CToolpathExportChoice {
   // "All the Toolpaths included in this Cam project", "Only enabled Toolpaths", "Only the

@@ -30,7 +30,9 @@ void Restore(const std::vector<uint8_t>& bytes, CToolpathArray& toolpaths) {
 
 }  // namespace
 
-void CToolpathsUndoRecord::SaveToolpathsBefore(const CToolpathArray& toolpaths) { m_before = Snapshot(toolpaths); }
+void CToolpathsUndoRecord::SaveToolpathsBefore(const CToolpathArray& toolpaths) {
+  m_before = Snapshot(toolpaths);
+}
 
 void CToolpathsUndoRecord::UndoToolpaths(CToolpathArray& toolpaths) {
   if (m_before.empty()) return;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "cam/toolpaths/Profiling.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/geometry/PolylineRework.h"
 #include "drawing/model/CadEntity.h"
@@ -10,8 +12,6 @@
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Segment2D.h"
-#include "cam/toolpaths/Profiling.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkOwners.h"
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "cam/toolpaths/Profiling.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityIntersect.h"
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/model/CadEntity.h"
@@ -16,8 +18,6 @@
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Segment2D.h"
-#include "cam/toolpaths/Profiling.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkPrecisionScope.h"
 

@@ -1,11 +1,11 @@
 // Writing the parts of a toolpath as machining code.
 #include "cam/toolpaths/MachiningCode.h"
 
+#include "cam/toolpaths/PostProcessor.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/PostProcessor.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPolySegments.h"
 
@@ -111,8 +111,8 @@ void WritePolylineMoves(CCamPostProcessor& post, const CCadEntity& move, double 
       const GkPolySegmentData& s = run[k];
       const bool firstMove = first + k == 0;
       if (s.isArc)
-        post.ArcXY(s.centre.x, s.centre.y, s.radius, s.startAngle, s.sweep, s.sense, s.end.x, s.end.y, chordTolerance,
-                   firstMove);
+        post.ArcXY(s.centre.x, s.centre.y, s.radius, s.startAngle, s.sweep, s.sense, s.end.x, s.end.y,
+                   chordTolerance, firstMove);
       else
         post.FeedXY(s.end.x, s.end.y, firstMove || afterArc);
       afterArc = s.isArc != 0;
@@ -126,7 +126,8 @@ void WriteArcMove(CCamPostProcessor& post, const CCadEntity& move, double chordT
   double radius = 0.0, startAngle = 0.0, sweep = 0.0;
   int32_t sense = 1;
   CPoint2D end;
-  if (!GkArcGetData(path, &centre, &radius, &startAngle, &sweep, &sense) || !move.GetEndPointPt(1, &end, path))
+  if (!GkArcGetData(path, &centre, &radius, &startAngle, &sweep, &sense) ||
+      !move.GetEndPointPt(1, &end, path))
     return;
   post.ArcXY(centre.x, centre.y, radius, startAngle, sweep, sense, end.x, end.y, chordTolerance, true);
 }

@@ -77,22 +77,80 @@ struct SDefaultVariable {
 };
 
 const SDefaultVariable kDefaultVariables[] = {
-    {"X", "1.3"},        {"Y", "1.3"},         {"Z", "1.3"},         {"XH", "1.3"},       {"YH", "1.3"},
-    {"ZH", "1.3"},       {"SZ", "1.3"},        {"Radius", "1.3"},    {"I", "1.3"},        {"J", "1.3"},
-    {"IA", "1.3"},       {"JA", "1.3"},        {"ArcStartX", "1.3"}, {"ArcStartY", "1.3"}, {"ArcMidX", "1.3"},
-    {"ArcMidY", "1.3"},  {"S", "1.0"},         {"F", "1.0"},         {"FR", "1.0"},       {"FC", "1.0"},
-    {"FP", "1.0"},       {"N", "1.0"},         {"T", "1.0"},         {"TP", "1.0"},       {"TOOLDESC", nullptr},
-    {"TOOLDESCU", nullptr}, {"PATHNAME", nullptr}, {"PATHNAMEU", nullptr}, {"FILENAME", nullptr},
-    {"FILENAMEU", nullptr}, {"FILEDIRECTORY", nullptr}, {"FILEDIRECTORYU", nullptr}, {"FILEEXTENSION", nullptr},
-    {"FILEEXTENSIONU", nullptr}, {"XMIN", "1.3"}, {"YMIN", "1.3"},    {"ZMIN", "1.3"},      {"XMAX", "1.3"},
-    {"YMAX", "1.3"},     {"ZMAX", "1.3"},      {"XSIZE", "1.3"},     {"YSIZE", "1.3"},    {"ZSIZE", "1.3"},
-    {"ZMATERIAL", "1.3"}, {"TOOLPATHNAME", nullptr}, {"TOOLPATHNAMEU", nullptr}, {"AH", "1.3"},
-    {"D", "1.0"},        {"DB", "1.0"},        {"DBX", "1.0"},       {"DBY", "1.0"},      {"CCL", "1.3"},
-    {"CCR", "1.3"},      {"CCO", "1.3"},       {"COMMENT", nullptr}, {"COMMENTU", nullptr}, {"USER1", nullptr},
-    {"USER2", nullptr},  {"USER3", nullptr},   {"USER4", nullptr},   {"USER5", nullptr},  {"USER6", nullptr},
-    {"USER7", nullptr},  {"USER8", nullptr},   {"USER9", nullptr},   {"USER1U", nullptr}, {"USER2U", nullptr},
-    {"USER3U", nullptr}, {"USER4U", nullptr},  {"USER5U", nullptr},  {"USER6U", nullptr}, {"USER7U", nullptr},
-    {"USER8U", nullptr}, {"USER9U", nullptr},
+    {"X", "1.3"},
+    {"Y", "1.3"},
+    {"Z", "1.3"},
+    {"XH", "1.3"},
+    {"YH", "1.3"},
+    {"ZH", "1.3"},
+    {"SZ", "1.3"},
+    {"Radius", "1.3"},
+    {"I", "1.3"},
+    {"J", "1.3"},
+    {"IA", "1.3"},
+    {"JA", "1.3"},
+    {"ArcStartX", "1.3"},
+    {"ArcStartY", "1.3"},
+    {"ArcMidX", "1.3"},
+    {"ArcMidY", "1.3"},
+    {"S", "1.0"},
+    {"F", "1.0"},
+    {"FR", "1.0"},
+    {"FC", "1.0"},
+    {"FP", "1.0"},
+    {"N", "1.0"},
+    {"T", "1.0"},
+    {"TP", "1.0"},
+    {"TOOLDESC", nullptr},
+    {"TOOLDESCU", nullptr},
+    {"PATHNAME", nullptr},
+    {"PATHNAMEU", nullptr},
+    {"FILENAME", nullptr},
+    {"FILENAMEU", nullptr},
+    {"FILEDIRECTORY", nullptr},
+    {"FILEDIRECTORYU", nullptr},
+    {"FILEEXTENSION", nullptr},
+    {"FILEEXTENSIONU", nullptr},
+    {"XMIN", "1.3"},
+    {"YMIN", "1.3"},
+    {"ZMIN", "1.3"},
+    {"XMAX", "1.3"},
+    {"YMAX", "1.3"},
+    {"ZMAX", "1.3"},
+    {"XSIZE", "1.3"},
+    {"YSIZE", "1.3"},
+    {"ZSIZE", "1.3"},
+    {"ZMATERIAL", "1.3"},
+    {"TOOLPATHNAME", nullptr},
+    {"TOOLPATHNAMEU", nullptr},
+    {"AH", "1.3"},
+    {"D", "1.0"},
+    {"DB", "1.0"},
+    {"DBX", "1.0"},
+    {"DBY", "1.0"},
+    {"CCL", "1.3"},
+    {"CCR", "1.3"},
+    {"CCO", "1.3"},
+    {"COMMENT", nullptr},
+    {"COMMENTU", nullptr},
+    {"USER1", nullptr},
+    {"USER2", nullptr},
+    {"USER3", nullptr},
+    {"USER4", nullptr},
+    {"USER5", nullptr},
+    {"USER6", nullptr},
+    {"USER7", nullptr},
+    {"USER8", nullptr},
+    {"USER9", nullptr},
+    {"USER1U", nullptr},
+    {"USER2U", nullptr},
+    {"USER3U", nullptr},
+    {"USER4U", nullptr},
+    {"USER5U", nullptr},
+    {"USER6U", nullptr},
+    {"USER7U", nullptr},
+    {"USER8U", nullptr},
+    {"USER9U", nullptr},
 };
 static_assert(std::size(kDefaultVariables) == 74);
 
@@ -209,7 +267,8 @@ void CCamPostProcessor::ParseLine(std::string_view line) {
         m_Variables.SetNumber("FR", this->*k.number, false);
         return;
       case EKeyKind::Integer:
-        m_nMaxSegmentLines = static_cast<int>(std::clamp(ReadDecimal(value, true), double(INT_MIN), double(INT_MAX)));
+        m_nMaxSegmentLines =
+            static_cast<int>(std::clamp(ReadDecimal(value, true), double(INT_MIN), double(INT_MAX)));
         return;
       case EKeyKind::Units: {
         std::string upper(value);
@@ -257,11 +316,13 @@ int CCamPostProcessor::LoadFile(const std::string& path) {
   for (const std::string& line : lines) ParseLine(line);
   UpdateUnitFactor();
   int result = 1;
-  const std::pair<const char*, const std::string*> required[] = {
-      {"DESCRIPTION", &m_strDescription}, {"FILE_EXTENSION", &m_strFileExtension}, {"FEED_RATE_MOVE", &m_strFeedRateMove}};
+  const std::pair<const char*, const std::string*> required[] = {{"DESCRIPTION", &m_strDescription},
+                                                                 {"FILE_EXTENSION", &m_strFileExtension},
+                                                                 {"FEED_RATE_MOVE", &m_strFeedRateMove}};
   for (const auto& [keyword, value] : required) {
     if (!value->empty()) continue;
-    platform::MessageBox(platform::FormatWithTexts(kIdsMissingCommand, {keyword, path}), platform::MsgIcon::Stop);
+    platform::MessageBox(platform::FormatWithTexts(kIdsMissingCommand, {keyword, path}),
+                         platform::MsgIcon::Stop);
     result = 0;
     break;
   }

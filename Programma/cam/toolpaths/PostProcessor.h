@@ -131,8 +131,8 @@ class CCamPostProcessor {
   void MoveXY(double x, double y, bool first, bool rapid);
   // F takes the rate (FR, FC or FP) as CopyValue would give it.
   void SetFeedRate(const CCamPostVariable* rate);
-  void WriteArc(double cx, double cy, double radius, double startAngle, double sweep, bool clockwise, double endX,
-                double endY, bool first);
+  void WriteArc(double cx, double cy, double radius, double startAngle, double sweep, bool clockwise,
+                double endX, double endY, bool first);
   void WriteArcAsLines(double cx, double cy, double radius, double startAngle, double sweep, bool clockwise,
                        double chordTolerance, bool first);
   void FlushOutput();

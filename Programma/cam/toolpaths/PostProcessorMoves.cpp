@@ -4,10 +4,10 @@
 #include <numbers>
 #include <vector>
 
+#include "cam/toolpaths/PostProcessor.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityEdge.h"
-#include "cam/toolpaths/PostProcessor.h"
 #include "platform/BinaryStream.h"
 #include "platform/StringTable.h"
 #include "platform/TextEncoding.h"
@@ -249,8 +249,8 @@ void CCamPostProcessor::FeedZ(double z, bool first) {
   m_dCurrentZ = z;
 }
 
-void CCamPostProcessor::ArcXY(double cx, double cy, double radius, double startAngle, double sweep, int direction,
-                              double endX, double endY, double chordTolerance, bool first) {
+void CCamPostProcessor::ArcXY(double cx, double cy, double radius, double startAngle, double sweep,
+                              int direction, double endX, double endY, double chordTolerance, bool first) {
   const double lengthMm = std::fabs(radius * sweep) * (m_bDocumentInches ? 25.4 : 1.0);
   if (!(lengthMm >= kMinArcLengthMm)) {
     FeedXY(endX, endY, true);
@@ -308,7 +308,8 @@ void CCamPostProcessor::WriteArcAsLines(double cx, double cy, double radius, dou
   CCadEntity arc(-1);
   MakeArcOrPolyline(arc, CPoint2D(cx, cy), radius, startAngle, sweep, clockwise ? -1 : 1);
   // A toolpath without a tolerance of its own flattens at the drawing tolerance.
-  const double tolerance = chordTolerance > 0.0 && std::isfinite(chordTolerance) ? chordTolerance : g_dDrawingTolerance;
+  const double tolerance =
+      chordTolerance > 0.0 && std::isfinite(chordTolerance) ? chordTolerance : g_dDrawingTolerance;
   std::vector<GkPoint> points;
   if (!CurveToPoints(arc.GetPath(1), tolerance, &points)) return;
   for (size_t i = 1; i < points.size(); ++i) FeedXY(points[i].x, points[i].y, first && i == 1);

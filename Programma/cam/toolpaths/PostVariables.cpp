@@ -107,7 +107,8 @@ struct SUseOptions {
 
 // Appends prefix and number; a comma anywhere in the conversion (prefix or format) makes every
 // point of the written text a comma.
-void AppendNumber(double value, const std::string& prefix, const SPostNumberFormat& format, std::string& out) {
+void AppendNumber(double value, const std::string& prefix, const SPostNumberFormat& format,
+                  std::string& out) {
   const size_t at = out.size();
   if (!prefix.empty()) out += prefix;
   format.Append(value, out);
@@ -117,8 +118,8 @@ void AppendNumber(double value, const std::string& prefix, const SPostNumberForm
 }
 
 void ShowUnknown(std::string_view name, std::string_view line) {
-  platform::MessageBox(platform::FormatWithTexts(kIdsUnknownVariable, {platform::Cp1252ToUtf8(name),
-                                                                       platform::Cp1252ToUtf8(line)}),
+  platform::MessageBox(platform::FormatWithTexts(
+                           kIdsUnknownVariable, {platform::Cp1252ToUtf8(name), platform::Cp1252ToUtf8(line)}),
                        platform::MsgIcon::Exclamation);
 }
 
@@ -202,17 +203,28 @@ char* WriteFixedBackward(uint64_t k, char* end) {
 
 char* WriteFixedBackward(uint64_t k, int precision, char* end) {
   switch (precision) {
-    case 1: return WriteFixedBackward<1>(k, end);
-    case 2: return WriteFixedBackward<2>(k, end);
-    case 3: return WriteFixedBackward<3>(k, end);
-    case 4: return WriteFixedBackward<4>(k, end);
-    case 5: return WriteFixedBackward<5>(k, end);
-    case 6: return WriteFixedBackward<6>(k, end);
-    case 7: return WriteFixedBackward<7>(k, end);
-    case 8: return WriteFixedBackward<8>(k, end);
-    case 9: return WriteFixedBackward<9>(k, end);
-    case 10: return WriteFixedBackward<10>(k, end);
-    default: return WriteDigitsBackward(k, 1, end);
+    case 1:
+      return WriteFixedBackward<1>(k, end);
+    case 2:
+      return WriteFixedBackward<2>(k, end);
+    case 3:
+      return WriteFixedBackward<3>(k, end);
+    case 4:
+      return WriteFixedBackward<4>(k, end);
+    case 5:
+      return WriteFixedBackward<5>(k, end);
+    case 6:
+      return WriteFixedBackward<6>(k, end);
+    case 7:
+      return WriteFixedBackward<7>(k, end);
+    case 8:
+      return WriteFixedBackward<8>(k, end);
+    case 9:
+      return WriteFixedBackward<9>(k, end);
+    case 10:
+      return WriteFixedBackward<10>(k, end);
+    default:
+      return WriteDigitsBackward(k, 1, end);
   }
 }
 
@@ -264,7 +276,8 @@ char* WriteGeneral(const SPostNumberFormat& f, double value, char* out) {
       digits = p;
       n = static_cast<size_t>(end - p);
     } else {
-      const auto r = std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
+      const auto r =
+          std::to_chars(digits, buffer + sizeof buffer - 1, a, std::chars_format::fixed, precision);
       n = static_cast<size_t>(r.ptr - digits);
     }
     if (alternate && precision == 0) digits[n++] = '.';
@@ -296,12 +309,18 @@ bool SPostNumberFormat::Parse(std::string_view text) {
   size_t i = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '-') f.left = true;
-    else if (c == '+') f.plus = true;
-    else if (c == ' ') f.space = true;
-    else if (c == '#') f.alternate = true;
-    else if (c == '0') f.zero = true;
-    else break;
+    if (c == '-')
+      f.left = true;
+    else if (c == '+')
+      f.plus = true;
+    else if (c == ' ')
+      f.space = true;
+    else if (c == '#')
+      f.alternate = true;
+    else if (c == '0')
+      f.zero = true;
+    else
+      break;
   }
   auto digits = [&](int limit, int* value) {
     long long v = 0;
@@ -380,7 +399,8 @@ void CCamPostVariable::SetFormat(std::string_view format) {
 
 void CCamPostVariable::ParseOptions(std::string_view group) {
   std::string field;
-  if (GetBracketField(group, 1, &field) && !field.empty() && (field[0] == '@' || field[0] == '#')) m_bAlways = 1;
+  if (GetBracketField(group, 1, &field) && !field.empty() && (field[0] == '@' || field[0] == '#'))
+    m_bAlways = 1;
   if (GetBracketField(group, 2, &field)) SetFormat(field);
   if (GetBracketField(group, 3, &field) && !field.empty()) m_strPrefix = field;
   if (GetBracketField(group, 4, &field) && !field.empty()) m_dMultiplier = platform::AtofC(field);
@@ -417,7 +437,8 @@ struct CCamPostVariables::SCompiled {
   static constexpr size_t kShortLiteral = 16;
   static constexpr size_t kCachedText = 32;
   struct SOp {
-    explicit SOp(EKind k, std::string t = std::string(), std::string r = std::string(), std::string n = std::string())
+    explicit SOp(EKind k, std::string t = std::string(), std::string r = std::string(),
+                 std::string n = std::string())
         : kind(k), text(std::move(t)), rest(std::move(r)), name(std::move(n)) {}
     EKind kind;
     // Literal: the text. Unknown: the group as written. Limit: the rest of the line.
@@ -574,9 +595,7 @@ void SPostText::Append(std::string_view text) {
   used += text.size();
 }
 
-void SPostText::Grow(size_t n) {
-  bytes.resize(std::max(bytes.size() * 2, used + n + 256));
-}
+void SPostText::Grow(size_t n) { bytes.resize(std::max(bytes.size() * 2, used + n + 256)); }
 
 bool CCamPostVariables::Emit(const SCompiled& program, SPostText& out) {
   // Written in place at p. Literals never follow literals (Compile joins them), so every other

@@ -7,6 +7,10 @@
 #include <numeric>
 #include <vector>
 
+#include "cam/toolpaths/BridgePlacement.h"
+#include "cam/toolpaths/MachiningStart.h"
+#include "cam/toolpaths/SegmentIndex.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/geometry/PathPieces.h"
@@ -15,10 +19,6 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/BridgePlacement.h"
-#include "cam/toolpaths/MachiningStart.h"
-#include "cam/toolpaths/SegmentIndex.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkOwners.h"

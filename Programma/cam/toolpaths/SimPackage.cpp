@@ -1,12 +1,12 @@
 // The simulation package: frames, byte stream, hand-off, and the toolpath parts that fill it.
 #include "cam/toolpaths/SimPackage.h"
 
+#include "cam/toolpaths/SimSampling.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/MioMemFile.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/SimSampling.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "platform/BinaryStream.h"
 #include "platform/Processes.h"
 #include "platform/UserMessages.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cam/toolpaths/MoldedBlock.h"
 #include "drawing/geometry/CurveSample.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/Segment2D.h"
-#include "cam/toolpaths/MoldedBlock.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkOwners.h"
 #include "mesh/Point3DArray.h"

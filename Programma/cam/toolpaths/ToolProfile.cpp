@@ -3,13 +3,13 @@
 #include <numbers>
 #include <optional>
 
+#include "cam/toolpaths/CamTool.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityIntersect.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/CamTool.h"
 
 namespace {
 

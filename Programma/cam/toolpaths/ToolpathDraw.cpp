@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "shell/Globals.h"
 
 namespace {

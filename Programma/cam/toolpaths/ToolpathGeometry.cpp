@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "cam/toolpaths/Profiling.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/PathPieces.h"
 #include "drawing/model/Bridge.h"
 #include "drawing/model/CadEntity.h"
@@ -13,8 +15,6 @@
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/Profiling.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkOwners.h"
 
 namespace {

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <limits>
 
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/CurveCamData.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/AlongVector.h"
 #include "cam/toolpaths/AreaClearance.h"
 #include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/UserMessages.h"
 
 namespace {

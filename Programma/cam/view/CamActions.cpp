@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "cad/dialogs/VCalcParser.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/PrintLayoutStep.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
@@ -12,6 +11,7 @@
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
@@ -86,8 +86,8 @@ int CViewCam::EraseSelected() {
   {
     CReadScope reading(*data);
     const int deleted = data->DeleteSelectedWithUndo(false);
-    FinishAction(CViewCad::FormatId(kIdsDeletedObjects, deleted), CViewCad::FormatId(kIdsRestoredObjects, deleted),
-                 true);
+    FinishAction(CViewCad::FormatId(kIdsDeletedObjects, deleted),
+                 CViewCad::FormatId(kIdsRestoredObjects, deleted), true);
   }
   return EndCommand(true, true, false, true);
 }
@@ -104,11 +104,12 @@ int CViewCam::ShowPropertiesDialog() {
     data->BeginUndoStep(UNDO_CHANGE);
     const int count = drawing.CountSelected();
     for (int i = 0; i < drawing.GetSize(); ++i)
-      if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected()) data->m_pPendingUndo->SaveEntityBefore(*e, count);
+      if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected())
+        data->m_pPendingUndo->SaveEntityBefore(*e, count);
     changed = m_fnPropertiesDialog && m_fnPropertiesDialog();
     if (changed)
-      FinishAction(CViewCad::FormatId(kIdsModifyingObjects, count), CViewCad::FormatId(kIdsModifiedObjects, count),
-                   true);
+      FinishAction(CViewCad::FormatId(kIdsModifyingObjects, count),
+                   CViewCad::FormatId(kIdsModifiedObjects, count), true);
     else
       data->DiscardPendingUndo();
     EndCommand(true, true, false, true);

@@ -8,7 +8,6 @@
 
 #include "cad/dialogs/LayersManagerRun.h"
 #include "cad/dialogs/ObjectFilterDlg.h"
-#include "drawing/model/XRefData.h"
 #include "cad/view/EntityCommandsBinding.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/gui/AddBridgesDlg.h"
@@ -19,6 +18,7 @@
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/NewCamProjectDlg.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/XRefData.h"
 #include "ui/OpzioniCamSheet.h"
 #include "ui/SelectColorDlg.h"
 
@@ -64,7 +64,8 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
     CDocCamData* data = v->GetDocData();
     if (!data) return false;
     CCamPropertiesModel model(*data);
-    return RunObjectPropertiesDialog(model, &data->m_Lineweights, parent, [v] { v->Redraw(false); }, true);
+    return RunObjectPropertiesDialog(
+        model, &data->m_Lineweights, parent, [v] { v->Redraw(false); }, true);
   };
   view.m_fnColorDialog = [v, parent](int& index) {
     CDocCamData* data = v->GetDocData();
@@ -85,7 +86,8 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
     if (!data) return false;
     CSelectColorDlg colors(parent);
     colors.GetTable() = data->m_Colors;
-    return RunLayersManager(parent, data->GetDrawing(), v->m_ctxScreen, data->m_Tables, colors, &data->m_Lineweights);
+    return RunLayersManager(parent, data->GetDrawing(), v->m_ctxScreen, data->m_Tables, colors,
+                            &data->m_Lineweights);
   };
   view.m_fnApplyOptionsToFrames = ApplyOptionsToCamFrames;
   view.m_fnBridgesDialog = [v, parent](double& length, double& height, bool& applyLength, bool& applyHeight) {

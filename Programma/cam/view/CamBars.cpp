@@ -3,11 +3,11 @@
 // the cursor: the tip label and the reference graphics.
 #include <cmath>
 
-#include "drawing/model/SnapPoint.h"
 #include "cad/view/CursorTip.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/CamMenuCommand.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/SnapPoint.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
@@ -78,7 +78,8 @@ void CViewCam::UpdateEditingAids() {
   const double d = std::hypot(m_ptMouse.x - m_ptLast.x, m_ptMouse.y - m_ptLast.y);
   const double off = kBarOffset * GetVisibleWorldRect().Width();
   if (!g_Options.m_nShowReferenceLines || m_entTemp[1].GetType() <= 0 || d <= kMinReach * off) return;
-  BuildReferenceGraphics(refs, m_ptLast, m_ptMouse, off,
-                         {[this](CPoint2D p, int& x, int& y) { WorldToClient(p, x, y); },
-                          [this](int kind, const std::string& text, int x, int y) { AddTipLabel(kind, text, x, y); }});
+  BuildReferenceGraphics(
+      refs, m_ptLast, m_ptMouse, off,
+      {[this](CPoint2D p, int& x, int& y) { WorldToClient(p, x, y); },
+       [this](int kind, const std::string& text, int x, int y) { AddTipLabel(kind, text, x, y); }});
 }

@@ -2,15 +2,15 @@
 // bridges of every chosen region placed anew along each of its contours as one undo step.
 #include <cmath>
 
+#include "cad/view/ViewCad.h"
+#include "cam/document/DocCamData.h"
+#include "cam/view/CamCommand.h"
+#include "cam/view/ViewCam.h"
 #include "drawing/geometry/CurveSample.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
-#include "cad/view/ViewCad.h"
-#include "cam/document/DocCamData.h"
-#include "cam/view/CamCommand.h"
-#include "cam/view/ViewCam.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 

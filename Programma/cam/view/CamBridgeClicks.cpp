@@ -3,14 +3,14 @@
 // result and asks again, until the command ends from the command line.
 #include <cmath>
 
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/CurveCamData.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningStart.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -98,8 +98,8 @@ bool StartPointStep(CViewCam& view, CDocCamData& data, bool move) {
       // Every toolpath through the entity follows its new start and direction.
       e->RemoveMainPaths(-1);
       DropBridgeCurves(*e);
-      view.FinishActionById(move ? kIdsStartMoved : kIdsRotationInverted, move ? kIdsMovingStart : kIdsInvertingRotation,
-                            true);
+      view.FinishActionById(move ? kIdsStartMoved : kIdsRotationInverted,
+                            move ? kIdsMovingStart : kIdsInvertingRotation, true);
     } else {
       data.DiscardPendingUndo();
     }
@@ -185,7 +185,8 @@ bool DeleteBridgeStep(CViewCam& view, CDocCamData& data) {
 }
 
 void ShowSelectedBridges(CViewCam& view, CRBKCurves& drawing) {
-  ShowLine(view, platform::FormatC(platform::LoadString(kIdsBridgesSelected).c_str(), drawing.CountSelectedBridges()));
+  ShowLine(view, platform::FormatC(platform::LoadString(kIdsBridgesSelected).c_str(),
+                                   drawing.CountSelectedBridges()));
 }
 
 bool BridgesParamsSelectStep(CViewCam& view, CRBKCurves& drawing) {

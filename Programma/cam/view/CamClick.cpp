@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "drawing/geometry/EntityMeasure.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
@@ -111,8 +111,10 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       return Prompt(view, ST_ROTATE_ANGLE, Format(kIdsRotateAngle, view.m_dRotateAngle * kDegrees));
     case ST_ROTATE_ANGLE: {
       if (Distance(view.m_ptBase, view.m_ptMouse) <= kSamePoint) return kDispatch;
-      view.m_dRotateAngle = std::atan2(view.m_ptMouse.y - view.m_ptBase.y, view.m_ptMouse.x - view.m_ptBase.x);
-      const double angle = view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
+      view.m_dRotateAngle =
+          std::atan2(view.m_ptMouse.y - view.m_ptBase.y, view.m_ptMouse.x - view.m_ptBase.x);
+      const double angle =
+          view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
       view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0);
       return Ended(view);
     }
@@ -288,7 +290,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       view.m_ptSecond = p;
       const CPoint2D a = view.m_ptFirst;
       ShowLine(view, platform::FormatC(platform::LoadString(kIdsDistance).c_str(), Distance(a, p),
-                                      std::atan2(p.y - a.y, p.x - a.x) * kDegrees, p.x - a.x, p.y - a.y));
+                                       std::atan2(p.y - a.y, p.x - a.x) * kDegrees, p.x - a.x, p.y - a.y));
       view.EndCommand(false, true, true, true);
       return kConsumed;
     }

@@ -2,13 +2,13 @@
 // drawing's layer table and the model's palette, following the selection, and applying a choice
 // to the selected entities as one undo step (or, with nothing to change, to the entities drawn
 // next); the layer picker's icon strip and the colour of one layer.
-#include "drawing/model/Layer.h"
-#include "drawing/model/NameTable.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/PropertyCombos.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/LayerListImages.h"
 #include "ui/SelectColorDlg.h"
@@ -79,7 +79,9 @@ void CViewCam::FillLayerCombo() {
   SelectLayerInCombo(table->GetCurrent());
 }
 
-void CViewCam::SelectColorInCombo(int color) { SelectValue(m_Combos.color, color, {kByLayer, kByBlock}, false); }
+void CViewCam::SelectColorInCombo(int color) {
+  SelectValue(m_Combos.color, color, {kByLayer, kByBlock}, false);
+}
 
 void CViewCam::SelectLayerInCombo(int layer) { SelectValue(m_Combos.layer, layer, {}, true); }
 

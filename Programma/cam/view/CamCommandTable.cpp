@@ -3,13 +3,13 @@
 // transform, inquiry, bridge and start-point commands with their first prompt.
 #include <span>
 
-#include "drawing/model/NameTable.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
@@ -136,7 +136,7 @@ int RunUndoRedo(CViewCam& view, const std::string& keyword) {
       ShowLine(view, platform::LoadString(undo ? kIdsUndone : kIdsRedoDone));
     else
       ShowLine(view, platform::FormatC(platform::LoadString(undo ? kIdsCancelledName : kIdsRedoName).c_str(),
-                                      name.c_str()));
+                                       name.c_str()));
     view.FillTree(view.m_nSelToolpath);
   } else {
     ShowLine(view, platform::LoadString(kIdsCannotApply));
@@ -400,7 +400,8 @@ int StartCamEdit(CViewCam& view, bool& display, int code, int state, const std::
 
 int RunStartPointCommand(CViewCam& view, const std::string& keyword) {
   const bool move = keyword == "MOVE_START_POINT";
-  return StartCamEdit(view, view.m_ctxScreen.m_bShowCamDirections, move ? CODE_MOVE_START_POINT : CODE_INVERT_ROT,
+  return StartCamEdit(view, view.m_ctxScreen.m_bShowCamDirections,
+                      move ? CODE_MOVE_START_POINT : CODE_INVERT_ROT,
                       move ? ST_MOVE_START_POINT : ST_INVERT_ROTATION,
                       platform::LoadString(move ? kIdsMoveStartPoint : kIdsInvertRotation),
                       move ? kPointPrompt : kPickPrompt);
@@ -412,11 +413,11 @@ int RunBridgeCommand(CViewCam& view, const std::string& keyword) {
     return StartCamEdit(view, display, CODE_ADD_BRIDGE, ST_ADD_BRIDGE, BridgePrompt(view, kIdsAddBridge),
                         kPointPrompt);
   if (keyword == "MOVE_BRIDGE")
-    return StartCamEdit(view, display, CODE_MOVE_BRIDGE, ST_MOVE_BRIDGE_SELECT, platform::LoadString(kIdsMoveBridge),
-                        kPickPrompt);
+    return StartCamEdit(view, display, CODE_MOVE_BRIDGE, ST_MOVE_BRIDGE_SELECT,
+                        platform::LoadString(kIdsMoveBridge), kPickPrompt);
   if (keyword == "DEL_BRIDGE")
-    return StartCamEdit(view, display, CODE_DEL_BRIDGE, ST_DELETE_BRIDGE, platform::LoadString(kIdsDeleteBridge),
-                        kPickPrompt);
+    return StartCamEdit(view, display, CODE_DEL_BRIDGE, ST_DELETE_BRIDGE,
+                        platform::LoadString(kIdsDeleteBridge), kPickPrompt);
   return StartCamEdit(view, display, CODE_BRIDGES_PAR, ST_BRIDGES_PARAMS_SELECT,
                       platform::LoadString(kIdsBridgesParams), kPickPrompt);
 }
@@ -425,7 +426,8 @@ int RunBridgeCommand(CViewCam& view, const std::string& keyword) {
 int RunToolpathCommand(CViewCam& view, const std::string& keyword) {
   if (keyword == "ADD_BRIDGES") return view.AddBridgesToRegions(keyword) ? kTaken : kNotTaken;
   if (keyword == "ADD_PROFILING_TP") return view.CreateProfilingToolpath(keyword) ? kTaken : kNotTaken;
-  if (keyword == "ADD_MACHINE_ALONG_VECTOR_TP") return view.CreateAlongVectorToolpath(keyword) ? kTaken : kNotTaken;
+  if (keyword == "ADD_MACHINE_ALONG_VECTOR_TP")
+    return view.CreateAlongVectorToolpath(keyword) ? kTaken : kNotTaken;
   view.ModifyToolpath(keyword);
   return kTaken;
 }
@@ -517,7 +519,8 @@ void ShowLine(CViewCam& view, const std::string& text) {
 }
 
 std::string BridgePrompt(const CViewCam& view, unsigned formatId) {
-  return platform::FormatC(platform::LoadString(formatId).c_str(), view.FormatValue(view.m_dBridgeLength).c_str(),
+  return platform::FormatC(platform::LoadString(formatId).c_str(),
+                           view.FormatValue(view.m_dBridgeLength).c_str(),
                            view.FormatValue(view.m_dBridgeHeight).c_str());
 }
 
@@ -529,7 +532,8 @@ int CViewCam::ParseCommand(const std::string& word, bool echo) {
   try {
     CDiagLog::AddLine(keyword);
     if (echo && m_nCommand == 0 && keyword != m_strCommand && m_pEditPanel) m_pEditPanel->Echo(keyword, 1000);
-    if (m_nPendingState != STATE_PENDING_SELECTION && m_nInputState != STATE_PENDING_SELECTION) m_strCommand.clear();
+    if (m_nPendingState != STATE_PENDING_SELECTION && m_nInputState != STATE_PENDING_SELECTION)
+      m_strCommand.clear();
     const int result = m_fnCommandTable ? m_fnCommandTable(*this, keyword) : 0;
     if (result == 1) m_strLastCommand = keyword;
     return result != 0;

@@ -19,9 +19,18 @@ constexpr size_t kEchoLength = 1000;
 constexpr int kPopupShowMs = 1000;
 
 enum ECommand : unsigned {
-  ID_SMART_POLAR = 33882, ID_GRID_SNAP = 33210, ID_POLAR = 33211, ID_ORTHO = 33756, ID_OSNAP_VERTEX = 33158,
-  ID_OSNAP_END = 33788, ID_OSNAP_MID = 33159, ID_OSNAP_NEAREST = 33165, ID_OSNAP_NODE = 33758,
-  ID_OSNAP_NONE = 33166, ID_OSNAP_ENABLE = 33757, ID_PROPERTIES = 34071
+  ID_SMART_POLAR = 33882,
+  ID_GRID_SNAP = 33210,
+  ID_POLAR = 33211,
+  ID_ORTHO = 33756,
+  ID_OSNAP_VERTEX = 33158,
+  ID_OSNAP_END = 33788,
+  ID_OSNAP_MID = 33159,
+  ID_OSNAP_NEAREST = 33165,
+  ID_OSNAP_NODE = 33758,
+  ID_OSNAP_NONE = 33166,
+  ID_OSNAP_ENABLE = 33757,
+  ID_PROPERTIES = 34071
 };
 
 CViewCam::SMenuItem Item(unsigned id, int level = 0) {
@@ -44,10 +53,25 @@ std::vector<CViewCam::SMenuItem> FixedItems() {
   CViewCam::SMenuItem osnap;
   osnap.submenu = true;
   osnap.text = platform::LoadString("MENU470_OSNAP");
-  return {Item(ID_ENTER), Item(ID_ESCAPE), Separator(), Item(ID_PROPERTIES), Separator(), Item(ID_SMART_POLAR),
-          Item(ID_GRID_SNAP), Item(ID_POLAR), Item(ID_ORTHO), Separator(), osnap, Item(ID_OSNAP_VERTEX, 1),
-          Item(ID_OSNAP_END, 1), Item(ID_OSNAP_MID, 1), Item(ID_OSNAP_NEAREST, 1), Item(ID_OSNAP_NODE, 1),
-          Item(ID_OSNAP_NONE, 1), Separator(1), Item(ID_OSNAP_ENABLE, 1)};
+  return {Item(ID_ENTER),
+          Item(ID_ESCAPE),
+          Separator(),
+          Item(ID_PROPERTIES),
+          Separator(),
+          Item(ID_SMART_POLAR),
+          Item(ID_GRID_SNAP),
+          Item(ID_POLAR),
+          Item(ID_ORTHO),
+          Separator(),
+          osnap,
+          Item(ID_OSNAP_VERTEX, 1),
+          Item(ID_OSNAP_END, 1),
+          Item(ID_OSNAP_MID, 1),
+          Item(ID_OSNAP_NEAREST, 1),
+          Item(ID_OSNAP_NODE, 1),
+          Item(ID_OSNAP_NONE, 1),
+          Separator(1),
+          Item(ID_OSNAP_ENABLE, 1)};
 }
 
 int TopLevelCount(const std::vector<CViewCam::SMenuItem>& items) {
@@ -67,18 +91,30 @@ bool IsChecked(const CViewCam& view, unsigned id) {
   const CSnapSwitches& s = view.m_snap;
   const int mask = s.m_nObjectSnapType;
   switch (id) {
-    case ID_SMART_POLAR: return s.m_nSmartPolarSnap != 0;
-    case ID_GRID_SNAP: return s.m_nGridSnap != 0;
-    case ID_POLAR: return s.m_nPolarSnap != 0;
-    case ID_ORTHO: return s.m_nOrtho != 0;
-    case ID_OSNAP_VERTEX: return (mask & 0x1000) != 0;
-    case ID_OSNAP_END: return (mask & 0x1) != 0;
-    case ID_OSNAP_MID: return (mask & 0x2) != 0;
-    case ID_OSNAP_NEAREST: return (mask & 0x80) != 0;
-    case ID_OSNAP_NODE: return (mask & 0x400) != 0;
-    case ID_OSNAP_NONE: return mask == 0;
-    case ID_OSNAP_ENABLE: return s.m_nObjectSnap != 0;
-    default: return false;
+    case ID_SMART_POLAR:
+      return s.m_nSmartPolarSnap != 0;
+    case ID_GRID_SNAP:
+      return s.m_nGridSnap != 0;
+    case ID_POLAR:
+      return s.m_nPolarSnap != 0;
+    case ID_ORTHO:
+      return s.m_nOrtho != 0;
+    case ID_OSNAP_VERTEX:
+      return (mask & 0x1000) != 0;
+    case ID_OSNAP_END:
+      return (mask & 0x1) != 0;
+    case ID_OSNAP_MID:
+      return (mask & 0x2) != 0;
+    case ID_OSNAP_NEAREST:
+      return (mask & 0x80) != 0;
+    case ID_OSNAP_NODE:
+      return (mask & 0x400) != 0;
+    case ID_OSNAP_NONE:
+      return mask == 0;
+    case ID_OSNAP_ENABLE:
+      return s.m_nObjectSnap != 0;
+    default:
+      return false;
   }
 }
 
@@ -91,7 +127,8 @@ void CViewCam::ShowContextMenu(int x, int y) {
   while (TopLevelCount(m_popupMenu) > m_nPopupBaseCount) RemoveFirst(m_popupMenu);
   for (std::string& command : m_strPopupCmd) command.clear();
   const std::vector<CViewCad::SContextOption> options =
-      m_pEditPanel ? CViewCad::ParsePromptOptions(m_pEditPanel->GetLastLine()) : std::vector<CViewCad::SContextOption>{};
+      m_pEditPanel ? CViewCad::ParsePromptOptions(m_pEditPanel->GetLastLine())
+                   : std::vector<CViewCad::SContextOption>{};
   for (size_t i = 0; i < options.size() && i < kPopupItems; ++i) {
     SMenuItem item;
     item.id = kPopupFirst + static_cast<unsigned>(i);

@@ -1,13 +1,13 @@
 // Copy and paste of the CAM view through the exchange file shared with the CAD view (source 1 for
 // CAM content), the commit of a pasted drag drawing, and the number text of the view.
-#include "drawing/model/RBKCurves.h"
+#include "cam/view/CamExchange.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"
-#include "cam/view/CamExchange.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/UserMessages.h"
 #include "shell/SeException.h"

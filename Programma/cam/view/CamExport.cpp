@@ -2,7 +2,6 @@
 // its dialog with the toolpath selected in the tree.
 #include <QDialog>
 
-#include "drawing/model/Extents2D.h"
 #include "cam/document/DocCamData.h"
 #include "cam/document/MachiningCodeExport.h"
 #include "cam/document/SimulateToolpaths.h"
@@ -12,6 +11,7 @@
 #include "cam/toolpaths/gui/SaveToolpathsDlg.h"
 #include "cam/toolpaths/gui/SimulateToolpathsDlg.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/Extents2D.h"
 #include "shell/SeException.h"
 
 namespace {

@@ -54,8 +54,10 @@ bool CCamInfoDlg::OnInitDialog() {
   CContextDialog::OnInitDialog();
   m_pFileName->setText(QString::fromStdString(m_strFileName));
   if (!m_pDocData) return true;
-  m_pCreated->setText(QString::fromStdString(FormatStamp(kIdsCreated, m_pDocData->m_timeCreated, m_pDocData->m_strCreatedBy)));
-  m_pModified->setText(QString::fromStdString(FormatStamp(kIdsModified, m_pDocData->m_timeSaved, m_pDocData->m_strSavedBy)));
+  m_pCreated->setText(QString::fromStdString(
+      FormatStamp(kIdsCreated, m_pDocData->m_timeCreated, m_pDocData->m_strCreatedBy)));
+  m_pModified->setText(
+      QString::fromStdString(FormatStamp(kIdsModified, m_pDocData->m_timeSaved, m_pDocData->m_strSavedBy)));
   return true;
 }
 

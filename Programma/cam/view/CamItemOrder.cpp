@@ -23,7 +23,8 @@ std::string NamedText(const char* key, const CToolpath& toolpath) {
 }
 
 void ShowIdlePrompt(CViewCam& view) {
-  if (CViewCam_EditPanel* panel = view.GetEditPanel()) panel->ShowMessage(std::string(), false, CViewCad_EditPanel::kLimit);
+  if (CViewCam_EditPanel* panel = view.GetEditPanel())
+    panel->ShowMessage(std::string(), false, CViewCad_EditPanel::kLimit);
 }
 
 // One drop: the change made under the guard with the tree refilled, then the step finished, or
@@ -79,8 +80,9 @@ int CViewCam::SortSelectedToolpath(EToolpathOrder order) {
     } else {
       data->DiscardPendingUndo();
       if (m_pEditPanel)
-        m_pEditPanel->ShowMessage(platform::LoadString(result == kSortTooFewItems ? kIdsTooFewToSort : kIdsAlreadySorted),
-                                  false, CViewCad_EditPanel::kLimit);
+        m_pEditPanel->ShowMessage(
+            platform::LoadString(result == kSortTooFewItems ? kIdsTooFewToSort : kIdsAlreadySorted), false,
+            CViewCad_EditPanel::kLimit);
     }
     ShowIdlePrompt(*this);
     if (result == kSortChanged) FillTree(-1);

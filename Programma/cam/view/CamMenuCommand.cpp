@@ -3,14 +3,14 @@
 // of every command of the range; the accelerators that reach a handler.
 #include "cam/view/CamMenuCommand.h"
 
-#include "drawing/model/EntityKinds.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/EditPanel.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -55,7 +55,9 @@ template <int COptionsData::*Option>
 constexpr void (*CheckOption)(CViewCam&, SCommandUpdate&) = CheckViewOption<CViewCam, Option>;
 
 // The toolpath-thickness switch is checked while above 0.
-void CheckThickness(CViewCam&, SCommandUpdate& update) { update.checked = g_Options.m_nCamApplyThicknessType > 0; }
+void CheckThickness(CViewCam&, SCommandUpdate& update) {
+  update.checked = g_Options.m_nCamApplyThicknessType > 0;
+}
 
 // A switch of the screen context; Bar: the drawing-aids bar follows.
 template <bool CRenderContext::*Switch, bool Bar = false>
@@ -303,7 +305,9 @@ void EnableClipboardText(CViewCam& view, SCommandUpdate& update) {
 
 void EnableNotSuspended(CViewCam& view, SCommandUpdate& update) { update.enabled = view.m_bSuspended == 0; }
 
-void EnablePrintSheet(CViewCam& view, SCommandUpdate& update) { update.enabled = view.m_ctxScreen.m_nPrintSheetId > 0; }
+void EnablePrintSheet(CViewCam& view, SCommandUpdate& update) {
+  update.enabled = view.m_ctxScreen.m_nPrintSheetId > 0;
+}
 
 void EnablePreview(CViewCam& view, SCommandUpdate& update) {
   update.enabled = CanPreviewPrintArea(view.GetDrawing(), view.m_ctxScreen);
@@ -323,7 +327,9 @@ void EnableKinds(CViewCam& view, SCommandUpdate& update) {
 
 int SelectedToolpath(CViewCam& view) { return view.GetSelectedToolpath(false); }
 
-void EnableToolpathSelected(CViewCam& view, SCommandUpdate& update) { update.enabled = SelectedToolpath(view) >= 0; }
+void EnableToolpathSelected(CViewCam& view, SCommandUpdate& update) {
+  update.enabled = SelectedToolpath(view) >= 0;
+}
 
 void EnableInnerFirst(CViewCam& view, SCommandUpdate& update) {
   const int position = SelectedToolpath(view);
@@ -375,11 +381,11 @@ const SCamMenuRow kRows[] = {
     {34095, "SHOW_BRIDGES", F::kEchoed, nullptr, CheckContext<&R::m_bShowBridges>, true},
     {34131, nullptr, F::kAction, ToggleOption<&COptionsData::m_nCamShowElementsNumber>,
      CheckOption<&COptionsData::m_nCamShowElementsNumber>, true},
-    {34137, nullptr, F::kAction, ToggleOption<&COptionsData::m_nCamApplyThicknessType>,
-     CheckThickness, true},
-    {34145, nullptr, F::kAction, ToggleContext<&R::m_bShowPreDrillToolpath>, CheckContext<&R::m_bShowPreDrillToolpath>,
-     true},
-    {34146, nullptr, F::kAction, ToggleContext<&R::m_bShowMainToolpath>, CheckContext<&R::m_bShowMainToolpath>, true},
+    {34137, nullptr, F::kAction, ToggleOption<&COptionsData::m_nCamApplyThicknessType>, CheckThickness, true},
+    {34145, nullptr, F::kAction, ToggleContext<&R::m_bShowPreDrillToolpath>,
+     CheckContext<&R::m_bShowPreDrillToolpath>, true},
+    {34146, nullptr, F::kAction, ToggleContext<&R::m_bShowMainToolpath>,
+     CheckContext<&R::m_bShowMainToolpath>, true},
     {34042, nullptr, F::kAction, ToggleMember<&V::m_bShowPrintArea>, CheckMember<&V::m_bShowPrintArea>, true},
     {34045, nullptr, F::kAction, ToggleTiles, CheckMember<&V::m_bShowPrintTiles>, true},
     {34082, nullptr, F::kAction, Member<&V::OnShowMainToolbar>, CheckToolBar<kBarMain>, true},
@@ -420,8 +426,8 @@ const SCamMenuRow kRows[] = {
     {33154, nullptr, F::kAction, Escape, nullptr},
     {33174, nullptr, F::kAction, Backspace, nullptr},
     {33210, nullptr, F::kAction, ToggleGridSnap, CheckSwitch<&CSnapSwitches::m_nGridSnap>, true},
-    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>, CheckSwitch<&CSnapSwitches::m_nPolarSnap>,
-     true},
+    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>,
+     CheckSwitch<&CSnapSwitches::m_nPolarSnap>, true},
     {33882, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nSmartPolarSnap>,
      CheckSwitch<&CSnapSwitches::m_nSmartPolarSnap>, true},
     {33756, nullptr, F::kAction, ToggleOrtho, CheckSwitch<&CSnapSwitches::m_nOrtho>, true},
@@ -488,28 +494,42 @@ const SCamMenuRow kRows[] = {
 
 // Virtual keys of the accelerators.
 enum EKey : int {
-  K_BACK = 0x08, K_RETURN = 0x0D, K_ESCAPE = 0x1B, K_PRIOR = 0x21, K_NEXT = 0x22, K_END = 0x23, K_HOME = 0x24,
-  K_LEFT = 0x25, K_UP = 0x26, K_RIGHT = 0x27, K_DOWN = 0x28, K_INSERT = 0x2D, K_DELETE = 0x2E, K_ADD = 0x6B,
-  K_SUBTRACT = 0x6D, K_F1 = 0x70, K_F6 = 0x75
+  K_BACK = 0x08,
+  K_RETURN = 0x0D,
+  K_ESCAPE = 0x1B,
+  K_PRIOR = 0x21,
+  K_NEXT = 0x22,
+  K_END = 0x23,
+  K_HOME = 0x24,
+  K_LEFT = 0x25,
+  K_UP = 0x26,
+  K_RIGHT = 0x27,
+  K_DOWN = 0x28,
+  K_INSERT = 0x2D,
+  K_DELETE = 0x2E,
+  K_ADD = 0x6B,
+  K_SUBTRACT = 0x6D,
+  K_F1 = 0x70,
+  K_F6 = 0x75
 };
 
 using A = SCamAccelerator;
 
 const SCamAccelerator kAccelerators[] = {
-    {K_RETURN, A::kNone, 33153},  {K_RETURN, A::kShift, 33153}, {K_ESCAPE, A::kNone, 33154},
-    {K_BACK, A::kNone, 33174},    {K_DELETE, A::kNone, 33150},  {K_LEFT, A::kNone, 33175},
-    {K_LEFT, A::kShift, 33175},   {K_UP, A::kNone, 33176},      {K_UP, A::kShift, 33176},
-    {K_RIGHT, A::kNone, 33192},   {K_RIGHT, A::kShift, 33192},  {K_DOWN, A::kNone, 33193},
-    {K_DOWN, A::kShift, 33193},   {K_HOME, A::kNone, 33196},    {K_HOME, A::kCtrl, 33196},
-    {K_END, A::kNone, 33197},     {K_END, A::kCtrl, 33197},     {K_PRIOR, A::kNone, 33194},
-    {K_PRIOR, A::kCtrl, 33194},   {K_PRIOR, A::kShift, 33194},  {K_NEXT, A::kNone, 33195},
-    {K_NEXT, A::kCtrl, 33195},    {K_NEXT, A::kShift, 33195},   {K_ADD, A::kNone, 32807},
-    {K_SUBTRACT, A::kNone, 32808}, {'Z', A::kCtrl, 33152},      {'Y', A::kCtrl, 33227},
-    {'X', A::kCtrl, 33235},       {'C', A::kCtrl, 33233},       {'V', A::kCtrl, 33234},
-    {'P', A::kCtrl, 57607},       {K_F1, A::kNone, 57670},      {K_F1, A::kShift, 57669},
-    {'N', A::kCtrl, 57600},       {'A', A::kCtrl, 57601},       {K_INSERT, A::kCtrl, 57634},
-    {K_DELETE, A::kShift, 57635}, {K_INSERT, A::kShift, 57637}, {K_BACK, A::kAlt, 57643},
-    {K_F6, A::kNone, 57680},      {K_F6, A::kShift, 57681},
+    {K_RETURN, A::kNone, 33153},   {K_RETURN, A::kShift, 33153}, {K_ESCAPE, A::kNone, 33154},
+    {K_BACK, A::kNone, 33174},     {K_DELETE, A::kNone, 33150},  {K_LEFT, A::kNone, 33175},
+    {K_LEFT, A::kShift, 33175},    {K_UP, A::kNone, 33176},      {K_UP, A::kShift, 33176},
+    {K_RIGHT, A::kNone, 33192},    {K_RIGHT, A::kShift, 33192},  {K_DOWN, A::kNone, 33193},
+    {K_DOWN, A::kShift, 33193},    {K_HOME, A::kNone, 33196},    {K_HOME, A::kCtrl, 33196},
+    {K_END, A::kNone, 33197},      {K_END, A::kCtrl, 33197},     {K_PRIOR, A::kNone, 33194},
+    {K_PRIOR, A::kCtrl, 33194},    {K_PRIOR, A::kShift, 33194},  {K_NEXT, A::kNone, 33195},
+    {K_NEXT, A::kCtrl, 33195},     {K_NEXT, A::kShift, 33195},   {K_ADD, A::kNone, 32807},
+    {K_SUBTRACT, A::kNone, 32808}, {'Z', A::kCtrl, 33152},       {'Y', A::kCtrl, 33227},
+    {'X', A::kCtrl, 33235},        {'C', A::kCtrl, 33233},       {'V', A::kCtrl, 33234},
+    {'P', A::kCtrl, 57607},        {K_F1, A::kNone, 57670},      {K_F1, A::kShift, 57669},
+    {'N', A::kCtrl, 57600},        {'A', A::kCtrl, 57601},       {K_INSERT, A::kCtrl, 57634},
+    {K_DELETE, A::kShift, 57635},  {K_INSERT, A::kShift, 57637}, {K_BACK, A::kAlt, 57643},
+    {K_F6, A::kNone, 57680},       {K_F6, A::kShift, 57681},
 };
 
 }  // namespace

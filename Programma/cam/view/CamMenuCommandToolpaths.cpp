@@ -2,12 +2,12 @@
 // toolpath selected in the tree, inverting its enabled flag, and the material setup.
 #include <cmath>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/EditPanel.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -50,7 +50,8 @@ static void ChangeSelectedToolpath(CViewCam& view, const char* messageKey, const
     change(*data, position, *toolpath);
   }
   view.FinishAction(Named(messageKey, name), Named(undoKey, name), true);
-  if (CViewCam_EditPanel* panel = view.GetEditPanel()) panel->ShowMessage(std::string(), false, CViewCad_EditPanel::kLimit);
+  if (CViewCam_EditPanel* panel = view.GetEditPanel())
+    panel->ShowMessage(std::string(), false, CViewCad_EditPanel::kLimit);
   if (view.m_fnFillTree) view.m_fnFillTree(select(position));
   view.Redraw(false);
 }

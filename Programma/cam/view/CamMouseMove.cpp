@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "drawing/geometry/GripDrag.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/ViewClickState.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/geometry/GripDrag.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
 
@@ -247,8 +247,8 @@ void BuildRubberBand(CViewCam& v) {
 }  // namespace
 
 unsigned CViewCam::KeyFlags() const {
-  return (m_Keys.lbutton ? MK_LBUTTON : 0u) | (m_Keys.shift ? MK_SHIFT : 0u) | (m_Keys.ctrl ? MK_CONTROL : 0u) |
-         (m_Keys.mbutton ? MK_MBUTTON : 0u);
+  return (m_Keys.lbutton ? MK_LBUTTON : 0u) | (m_Keys.shift ? MK_SHIFT : 0u) |
+         (m_Keys.ctrl ? MK_CONTROL : 0u) | (m_Keys.mbutton ? MK_MBUTTON : 0u);
 }
 
 void CViewCam::OnMouseMove(int x, int y) {
@@ -286,7 +286,8 @@ void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int
   m_ptMouse = CPoint2D(x, y);
   const bool buttons = (flags & (MK_LBUTTON | MK_MBUTTON)) != 0;
   if (!m_bReplayMove)
-    if (const int cursor = SwitchMouseCapture(m_bCaptured, buttons || dragging, m_fnSetCapture)) m_nViewCursor = cursor;
+    if (const int cursor = SwitchMouseCapture(m_bCaptured, buttons || dragging, m_fnSetCapture))
+      m_nViewCursor = cursor;
   BuildRubberBand(*this);
   if ((m_bPressRecorded || (flags & MK_MBUTTON)) && !m_bReplayMove) DragStep(px, py, flags, dragging);
   if (m_bCoordReadout) {
@@ -332,10 +333,16 @@ void CViewCam::DragStep(int px, int py, unsigned flags, int dragging) {
 void CViewCam::GripDragStep() {
   if (m_nCommand != CMD_HOT_GRIP) m_nCommand = CMD_GRIP_PRESSED;
   CPoint2D* reference = m_nPointInputPhase == 2 ? nullptr : &m_ptCursor;
-  const CGripDragCompanions vertex{
-      .context = &m_ctxScreen, .preview = &m_entTemp[2], .anchor = reference, .reference = &m_ptPress, .memo = &m_pickList};
-  const CGripDragCompanions arc{
-      .context = &m_ctxScreen, .preview = &m_entTemp[2], .anchor = &m_ptCursor, .reference = &m_ptLast, .memo = &m_pickList};
+  const CGripDragCompanions vertex{.context = &m_ctxScreen,
+                                   .preview = &m_entTemp[2],
+                                   .anchor = reference,
+                                   .reference = &m_ptPress,
+                                   .memo = &m_pickList};
+  const CGripDragCompanions arc{.context = &m_ctxScreen,
+                                .preview = &m_entTemp[2],
+                                .anchor = &m_ptCursor,
+                                .reference = &m_ptLast,
+                                .memo = &m_pickList};
   CRBKCurves& drag = m_drwTemp[2];
   for (const SGrabbedGrip& g : GrabbedGrips(m_gripIds)) {
     CCadEntity* e = drag.FindById(g.id);

@@ -87,8 +87,8 @@ void CViewCam::OnPaint() {
     check.lastDrawMs = m_nLastDrawMs;
     if (viewpaint::FastZoomAllowed(check)) {
       viewpaint::StretchCacheAbout(m_imgWindow, m_bmpBack, m_rcBitmap.left - m_ptOrgAtPaint[0],
-                                   m_rcBitmap.top - m_ptOrgAtPaint[1], m_ptLastMovePixel[0], m_ptLastMovePixel[1],
-                                   m_dPendingZoom, m_crBackground);
+                                   m_rcBitmap.top - m_ptOrgAtPaint[1], m_ptLastMovePixel[0],
+                                   m_ptLastMovePixel[1], m_dPendingZoom, m_crBackground);
       m_bRedrawPending = 1;
       m_bBackValid = 1;
       return;
@@ -99,11 +99,11 @@ void CViewCam::OnPaint() {
     m_bNoFastZoom = 0;
     m_ptScrollAtPaint[0] = m_ptOrgAtPaint[0] = m_nScrollX;
     m_ptScrollAtPaint[1] = m_ptOrgAtPaint[1] = m_nScrollY;
-    const viewpaint::SCacheState state{&m_bmpBack,      &m_bmpTemp,        &m_imgWindow,    &m_rcBitmap,
-                                       &m_bBackValid,    &m_nLastDrawMs,    &m_dPendingZoom};
-    viewpaint::PaintNormalFrame(state, m_nScrollX, m_nScrollY, m_crBackground, m_bPaintFrozen, m_Clock.tickMs,
-                                [this](QPainter& p) { OnDraw(p); },
-                                [this](QPainter& p) { DisegnaElementiDinamici(p); });
+    const viewpaint::SCacheState state{&m_bmpBack,    &m_bmpTemp,     &m_imgWindow,   &m_rcBitmap,
+                                       &m_bBackValid, &m_nLastDrawMs, &m_dPendingZoom};
+    viewpaint::PaintNormalFrame(
+        state, m_nScrollX, m_nScrollY, m_crBackground, m_bPaintFrozen, m_Clock.tickMs,
+        [this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
     ++m_nPaintCount;
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::OnPaint", e);

@@ -7,10 +7,10 @@
 #include <QRect>
 #include <algorithm>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/PaintCache.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
@@ -26,7 +26,8 @@ constexpr int kFewEntities = 3;
 void CViewCam::OnDraw(QPainter& painter, bool printer) {
   if (m_bInDraw) return;
   CDocCamData* data = GetDocData();
-  if (data && data->m_Raster.HasImage() && !data->m_Raster.m_bBitmapReady) data->m_Raster.MakeRasterBitmap(true);
+  if (data && data->m_Raster.HasImage() && !data->m_Raster.m_bBitmapReady)
+    data->m_Raster.MakeRasterBitmap(true);
   m_timeLastDraw = m_Clock.now();
   m_bWindowDrawn = 0;
   m_pDrawDC = &painter;
@@ -106,7 +107,8 @@ void CViewCam::DrawGrid(QPainter& dc) {
                     QPoint(SheetToPixelX(m_dViewWidth), SheetToPixelY(m_dViewHeight)));
   const viewpaint::SGridLattice lattice{o.m_dGridSizeX, o.m_dGridSizeY, o.m_dGridOffsetX, o.m_dGridOffsetY,
                                         &o.m_dGridAngle};
-  viewpaint::DrawGridCrosses(dc, m_Mapping, GetVisibleWorldRect(), lattice, std::max(o.m_dGridSizeX, o.m_dGridSizeY),
+  viewpaint::DrawGridCrosses(dc, m_Mapping, GetVisibleWorldRect(), lattice,
+                             std::max(o.m_dGridSizeX, o.m_dGridSizeY),
                              viewpaint::ForegroundOf(m_crBackground), &sheet);
 }
 

@@ -3,11 +3,11 @@
 // squares and the floating labels; a fault in them ends the overlay only.
 #include <QPainter>
 
-#include "drawing/model/MarkerDrawing.h"
-#include "drawing/model/SnapPoint.h"
 #include "cad/view/PaintCache.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/MarkerDrawing.h"
+#include "drawing/model/SnapPoint.h"
 #include "platform/CLocale.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
@@ -16,9 +16,23 @@ namespace {
 
 // Steps of the overlay, recorded before each one runs.
 enum EZone {
-  ZONE_SAVE = 0, ZONE_OSNAP = 1, ZONE_MARKERS = 2, ZONE_CURSOR = 3, ZONE_CONTEXT = 5, ZONE_GUIDES = 6,
-  ZONE_TEMP = 7, ZONE_TEMP_ENTITIES = 8, ZONE_GUIDE_GRAPHICS = 9, ZONE_DRAG = 14, ZONE_VERTEX = 15,
-  ZONE_HIT_INDEX = 17, ZONE_SMART = 18, ZONE_END = 19, ZONE_LABELS = 20, ZONE_RESTORE = 21, ZONE_RELEASE = 22
+  ZONE_SAVE = 0,
+  ZONE_OSNAP = 1,
+  ZONE_MARKERS = 2,
+  ZONE_CURSOR = 3,
+  ZONE_CONTEXT = 5,
+  ZONE_GUIDES = 6,
+  ZONE_TEMP = 7,
+  ZONE_TEMP_ENTITIES = 8,
+  ZONE_GUIDE_GRAPHICS = 9,
+  ZONE_DRAG = 14,
+  ZONE_VERTEX = 15,
+  ZONE_HIT_INDEX = 17,
+  ZONE_SMART = 18,
+  ZONE_END = 19,
+  ZONE_LABELS = 20,
+  ZONE_RESTORE = 21,
+  ZONE_RELEASE = 22
 };
 
 void DrawLive(CCadEntity& e, CRenderContext& ctx) {
@@ -35,7 +49,8 @@ void CViewCam::DrawOsnapMarkers(QPainter& dc) {
   CSnapPointList& list = m_pSnapDrawing->GetSnapList();
   const uint32_t colour = static_cast<uint32_t>(g_Options.m_crCadOSnaps);
   for (int i = 0; i < list.GetSize(); ++i)
-    g_MarkerDrawing.DrawSnapMarker(dc, m_Mapping, *list.GetAt(i), g_Options.m_nAutosnapMarkerSizePixel, colour);
+    g_MarkerDrawing.DrawSnapMarker(dc, m_Mapping, *list.GetAt(i), g_Options.m_nAutosnapMarkerSizePixel,
+                                   colour);
 }
 
 void CViewCam::DrawOrthoMarker(QPainter& dc) {
@@ -50,10 +65,12 @@ void CViewCam::DrawPolarMarker(QPainter& dc) {
 
 void CViewCam::DrawRadialMarker(QPainter& dc) {
   if (m_bDistanceHit)
-    DrawNamedMarker(&dc, m_ptCursor, "RADIAL", g_Options.m_nSnapMarkerSizePixel, g_Options.m_crCadOrthoMarker);
+    DrawNamedMarker(&dc, m_ptCursor, "RADIAL", g_Options.m_nSnapMarkerSizePixel,
+                    g_Options.m_crCadOrthoMarker);
 }
 
-void CViewCam::DrawNamedMarker(QPainter* dc, CPoint2D point, const std::string& name, int size, uint32_t colour) {
+void CViewCam::DrawNamedMarker(QPainter* dc, CPoint2D point, const std::string& name, int size,
+                               uint32_t colour) {
   if (dc) {
     g_MarkerDrawing.DrawLayerAt(*dc, m_Mapping, point, name, size, colour);
     return;
@@ -104,7 +121,8 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
     ctx.m_crBackground = m_crBackground;
     ctx.m_bDrawPrintSheet = m_bShowPrintArea || m_bShowPrintTiles;
     ctx.m_bDrawSheetContents = m_bShowPrintTiles;
-    if (data && drawing) ctx.SetDrawingTables(*drawing, &data->m_Symbols, &data->m_Colors, &data->m_Lineweights);
+    if (data && drawing)
+      ctx.SetDrawingTables(*drawing, &data->m_Symbols, &data->m_Colors, &data->m_Lineweights);
     ctx.BeginDraw();
 
     m_nZonaCrash = ZONE_GUIDES;
@@ -147,12 +165,14 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
     m_nZonaCrash = ZONE_HIT_INDEX;
     if (m_bHitIndexA || m_bHitIndexB)
       for (int i = 0; i < m_hitIndex.GetSize(); ++i)
-        DrawSquareMarker(dc, m_hitIndex.GetAt(i)->pt, static_cast<uint32_t>(o.m_crCadVertT4), o.m_nGripSizePixelT4);
+        DrawSquareMarker(dc, m_hitIndex.GetAt(i)->pt, static_cast<uint32_t>(o.m_crCadVertT4),
+                         o.m_nGripSizePixelT4);
     m_nZonaCrash = ZONE_SMART;
     if (m_bWantPoint && m_snap.m_nSmartPolarSnap)
       for (int i = 0; i < m_guides.GetSize(); ++i)
         if (const CGuideLine* g = m_guides.GetAt(i); g->active)
-          DrawSquareMarker(dc, g->first, static_cast<uint32_t>(o.m_crCadSmartMarker), o.m_nSmartSnapMarkerSizePixel);
+          DrawSquareMarker(dc, g->first, static_cast<uint32_t>(o.m_crCadSmartMarker),
+                           o.m_nSmartSnapMarkerSizePixel);
 
     m_nZonaCrash = ZONE_END;
     ctx.EndDraw();
@@ -165,6 +185,7 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
   } catch (const CSeException& e) {
     if (ctx.m_bInPass) ctx.EndDraw();
     if (saved) dc.restore();
-    RecoverFromException(platform::FormatC("CViewCam::DisegnaElementiDinamici - ZonaCrash=%i", m_nZonaCrash), e);
+    RecoverFromException(platform::FormatC("CViewCam::DisegnaElementiDinamici - ZonaCrash=%i", m_nZonaCrash),
+                         e);
   }
 }

@@ -3,9 +3,6 @@
 // release of a grip drag, the timed object-snap search and the kind filter.
 #include <cmath>
 
-#include "drawing/geometry/GripDrag.h"
-#include "drawing/geometry/SnapSearch.h"
-#include "drawing/model/SnapPoint.h"
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/PickingShared.h"
 #include "cam/document/DocCamData.h"
@@ -13,6 +10,9 @@
 #include "cam/view/ViewCam.h"
 #include "documents/DocumentGuard.h"
 #include "documents/UndoStack.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/SnapSearch.h"
+#include "drawing/model/SnapPoint.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
@@ -44,10 +44,13 @@ int GuardedInt(CViewCam& view, const char* name, Work work, int failed) {
 
 template <typename Work>
 void Guarded(CViewCam& view, const char* name, Work work) {
-  GuardedInt(view, name, [&] {
-    work();
-    return 0;
-  }, 0);
+  GuardedInt(
+      view, name,
+      [&] {
+        work();
+        return 0;
+      },
+      0);
 }
 
 // The input states whose snap search treats the drawn entity's snaps as deferred.
@@ -87,49 +90,53 @@ int CViewCam::UpdateSelectionFilter() {
   return m_ctxScreen.m_nSelectionKindMask;
 }
 
-int CViewCam::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment, CPoint2D* nearest) {
-  return GuardedInt(*this, "CViewCam::SelezionaEx", [&]() -> int {
-    if (id) *id = -1;
-    if (segment) *segment = -1;
-    CRBKCurves* d = GetDrawing();
-    if (!d) return 0;
-    std::vector<int32_t> ids;
-    std::vector<int> segments, kinds;
-    CPointList nearestPoints;
-    d->PickAll(point.x, point.y, GetPickAperture(), ids, &segments, &nearestPoints, &kinds, false);
-    for (size_t i = 0; i < ids.size(); ++i)
-      if (ids[i] == kStockId) {
-        ids.erase(ids.begin() + static_cast<long>(i));
-        segments.erase(segments.begin() + static_cast<long>(i));
-        kinds.erase(kinds.begin() + static_cast<long>(i));
-        nearestPoints.RemoveAt(static_cast<int>(i));
-        break;
-      }
-    RefreshSelection();
-    if (ids.empty()) return 0;
-    int row = 0;
-    if (ids.size() > 1 && m_fnChooseObject) {
-      {
-        CCursorDrawingOff labelsOff;
-        row = m_fnChooseObject(ids, kinds);
-      }
-      RepaintNow();
-      if (row < 0) return -1;
-    }
-    if (row >= static_cast<int>(ids.size())) return -1;
-    CCadEntity* e = d->FindById(ids[static_cast<size_t>(row)]);
-    if (!e) return -1;
-    if (id) *id = e->GetId();
-    if (segment) *segment = segments[static_cast<size_t>(row)];
-    if (nearest) *nearest = *nearestPoints.GetAt(row);
-    e->SetSelected(toggle ? !e->IsSelected() : true, mode);
-    if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
-    if (m_bHitIndexA) d->PruneVertexHits(m_hitIndex);
-    if (m_bHitIndexB && !e->IsSelected()) m_hitIndex.RemoveEntity(e->GetId());
-    m_entHover.Reset(true, false);
-    RefreshSelection();
-    return 1;
-  }, -1);
+int CViewCam::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment,
+                          CPoint2D* nearest) {
+  return GuardedInt(
+      *this, "CViewCam::SelezionaEx",
+      [&]() -> int {
+        if (id) *id = -1;
+        if (segment) *segment = -1;
+        CRBKCurves* d = GetDrawing();
+        if (!d) return 0;
+        std::vector<int32_t> ids;
+        std::vector<int> segments, kinds;
+        CPointList nearestPoints;
+        d->PickAll(point.x, point.y, GetPickAperture(), ids, &segments, &nearestPoints, &kinds, false);
+        for (size_t i = 0; i < ids.size(); ++i)
+          if (ids[i] == kStockId) {
+            ids.erase(ids.begin() + static_cast<long>(i));
+            segments.erase(segments.begin() + static_cast<long>(i));
+            kinds.erase(kinds.begin() + static_cast<long>(i));
+            nearestPoints.RemoveAt(static_cast<int>(i));
+            break;
+          }
+        RefreshSelection();
+        if (ids.empty()) return 0;
+        int row = 0;
+        if (ids.size() > 1 && m_fnChooseObject) {
+          {
+            CCursorDrawingOff labelsOff;
+            row = m_fnChooseObject(ids, kinds);
+          }
+          RepaintNow();
+          if (row < 0) return -1;
+        }
+        if (row >= static_cast<int>(ids.size())) return -1;
+        CCadEntity* e = d->FindById(ids[static_cast<size_t>(row)]);
+        if (!e) return -1;
+        if (id) *id = e->GetId();
+        if (segment) *segment = segments[static_cast<size_t>(row)];
+        if (nearest) *nearest = *nearestPoints.GetAt(row);
+        e->SetSelected(toggle ? !e->IsSelected() : true, mode);
+        if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
+        if (m_bHitIndexA) d->PruneVertexHits(m_hitIndex);
+        if (m_bHitIndexB && !e->IsSelected()) m_hitIndex.RemoveEntity(e->GetId());
+        m_entHover.Reset(true, false);
+        RefreshSelection();
+        return 1;
+      },
+      -1);
 }
 
 void CViewCam::Seleziona(CPoint2D corner1, CPoint2D corner2, bool toggle, int mode) {
@@ -185,35 +192,39 @@ void CViewCam::SelezionaPoligonaleVertici() {
 }
 
 int CViewCam::TrovaCosaHoCliccato(int x, int y) {
-  return GuardedInt(*this, "CViewCam::TrovaCosaHoCliccato", [&]() -> int {
-    if (m_nCommand != 0) {
-      m_nDragMode = 0;
-      return 1;
-    }
-    (void)x, (void)y;
-    m_nDragMode = 0;
-    CRBKCurves* d = GetDrawing();
-    if (!d) return 1;
-    const double aperture = GetPickAperture();
-    const double gripSize = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nGripSizePixel));
-    double gx = m_ptMouse.x, gy = m_ptMouse.y;
-    const bool grips = d->CollectGripsAt(m_ptMouse.x, m_ptMouse.y, gripSize, m_gripIds, &gx, &gy, &m_ctxScreen) != 0;
-    if (grips) m_ptMouse = CPoint2D(gx, gy);
-    m_pickList.RemoveAll();
-    if (m_fnAddGripGuides) m_fnAddGripGuides(true);
-    if (!grips) return StartSelectionDrag(aperture);
-    if (m_Keys.shift) {
-      m_bHitIndexB = 1;
-      m_nDragMode = 2;
-      ToggleGripHits(*d, m_gripIds, m_hitIndex, m_ptMouse);
-      return 1;
-    }
-    if (m_bHitIndexB && !m_hitIndex.IsEmpty()) {
-      StartHitIndexStretch();
-      return 0;
-    }
-    return StartGripDrag();
-  }, 0);
+  return GuardedInt(
+      *this, "CViewCam::TrovaCosaHoCliccato",
+      [&]() -> int {
+        if (m_nCommand != 0) {
+          m_nDragMode = 0;
+          return 1;
+        }
+        (void)x, (void)y;
+        m_nDragMode = 0;
+        CRBKCurves* d = GetDrawing();
+        if (!d) return 1;
+        const double aperture = GetPickAperture();
+        const double gripSize = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nGripSizePixel));
+        double gx = m_ptMouse.x, gy = m_ptMouse.y;
+        const bool grips =
+            d->CollectGripsAt(m_ptMouse.x, m_ptMouse.y, gripSize, m_gripIds, &gx, &gy, &m_ctxScreen) != 0;
+        if (grips) m_ptMouse = CPoint2D(gx, gy);
+        m_pickList.RemoveAll();
+        if (m_fnAddGripGuides) m_fnAddGripGuides(true);
+        if (!grips) return StartSelectionDrag(aperture);
+        if (m_Keys.shift) {
+          m_bHitIndexB = 1;
+          m_nDragMode = 2;
+          ToggleGripHits(*d, m_gripIds, m_hitIndex, m_ptMouse);
+          return 1;
+        }
+        if (m_bHitIndexB && !m_hitIndex.IsEmpty()) {
+          StartHitIndexStretch();
+          return 0;
+        }
+        return StartGripDrag();
+      },
+      0);
 }
 
 int CViewCam::StartSelectionDrag(double aperture) {
@@ -340,8 +351,9 @@ void CViewCam::SearchForOSnap() {
     if (m_snap.m_nObjectSnap) {
       double aperture = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nApertureSizePixel));
       if (m_Keys.ctrl && (mask & kOsnapMagnify)) aperture *= g_Options.m_nMagnifyFactor;
-      const int found = FindSnapPoints(*m_pSnapDrawing, m_ptMouse.x, m_ptMouse.y, aperture, mask, m_ptCursor.x,
-                                       m_ptCursor.y, &m_entTemp[1], DefersSnaps(m_nInputState) ? 1 : 0, &m_snap);
+      const int found =
+          FindSnapPoints(*m_pSnapDrawing, m_ptMouse.x, m_ptMouse.y, aperture, mask, m_ptCursor.x,
+                         m_ptCursor.y, &m_entTemp[1], DefersSnaps(m_nInputState) ? 1 : 0, &m_snap);
       if (found) RefreshMouseMove();
       if (list.IsChanged()) {
         RepaintNow();

@@ -15,7 +15,8 @@ bool CSelectObjectBlinkCam::CopyEntity(int32_t id, CCadEntity& out) {
   return true;
 }
 
-void CSelectObjectBlinkCam::DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase, uint32_t) {
+void CSelectObjectBlinkCam::DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase,
+                                          uint32_t) {
   previous.Reset(false, false);
   m_View.m_entHover.Reset(true, false);
   if (!erase) {

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QPrinter>
 
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/view/ViewCad.h"
+#include "cam/document/DocCamData.h"
+#include "cam/view/CamCommand.h"
+#include "cam/view/ViewCam.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
-#include "cad/view/ViewCad.h"
-#include "cam/document/DocCamData.h"
-#include "drawing/model/CurveCamData.h"
-#include "cam/view/CamCommand.h"
-#include "cam/view/ViewCam.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -138,11 +138,13 @@ bool AnswerSnap(CViewCam& view, const std::string& token) {
     view.m_snap.m_nGridSnap = on;
     if (on) {
       if (CDocCamData* data = view.GetDocData()) data->m_bSnap = false;
-      view.m_snap.m_nPolarSnap = view.m_snap.m_nSmartPolarSnap = view.m_snap.m_nOrtho = view.m_snap.m_nReservedSnap = 0;
+      view.m_snap.m_nPolarSnap = view.m_snap.m_nSmartPolarSnap = view.m_snap.m_nOrtho =
+          view.m_snap.m_nReservedSnap = 0;
     }
     return End(view, false, true, false, true);
   }
-  if (token == "O") return Set(view, ST_GRID_BASE_POINT, Format(kIdsGridBase, o.m_dGridOffsetX, o.m_dGridOffsetY));
+  if (token == "O")
+    return Set(view, ST_GRID_BASE_POINT, Format(kIdsGridBase, o.m_dGridOffsetX, o.m_dGridOffsetY));
   if (token == "A") return Set(view, ST_GRID_X_SPACING, Format(kIdsGridX, o.m_dGridSizeX));
   if (token == "R") return Set(view, ST_GRID_ROTATION, Format(kIdsGridAngle, o.m_dGridAngle * kDegrees));
   view.ReadTypedNumber(token, &o.m_dGridSizeX);
@@ -206,7 +208,8 @@ bool AnswerMove(CViewCam& view, const std::string& token) {
     case ST_MOVE_BASE_POINT:
       if (!token.empty() && token != "D") return false;
       view.SetLastPoint(CPoint2D(0.0, 0.0));
-      return Set(view, ST_MOVE_DISPLACEMENT, Format(kIdsMoveDisplacement, view.m_ptDisplacement.x, view.m_ptDisplacement.y));
+      return Set(view, ST_MOVE_DISPLACEMENT,
+                 Format(kIdsMoveDisplacement, view.m_ptDisplacement.x, view.m_ptDisplacement.y));
     case ST_MOVE_DISPLACEMENT: {
       if (!token.empty()) {
         const CPoint2D cursor = view.m_ptCursor;
@@ -251,7 +254,8 @@ bool AnswerRotate(CViewCam& view, const std::string& token) {
     return Set(view, ST_ROTATE_POINTS_FIRST, platform::LoadString(kIdsFirstPoint));
   }
   view.ReadTypedAngle(token, &view.m_dRotateAngle);
-  const double angle = view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
+  const double angle =
+      view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
   view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0);
   return End(view, true, true, false, true);
 }
@@ -320,13 +324,16 @@ bool CloseArea(CViewCam& view) {
   }
   if (view.m_nAreaMode == 0) return End(view, false, true, true, true);
   return Set(view, ST_AREA_FIRST_VERTEX,
-             AreaModePrefix(view) + platform::LoadString(view.m_nAreaMode == 1 ? kIdsAreaFirstAdd : kIdsAreaFirstSubtract));
+             AreaModePrefix(view) +
+                 platform::LoadString(view.m_nAreaMode == 1 ? kIdsAreaFirstAdd : kIdsAreaFirstSubtract));
 }
 
 bool AnswerArea(CViewCam& view, const std::string& token) {
   switch (view.m_nInputState) {
     case ST_AREA_FIRST_VERTEX:
-      if (token == "O") return Set(view, ST_AREA_OBJECT, AreaModePrefix(view) + platform::LoadString(kIdsSelectObjects), kPickPrompt);
+      if (token == "O")
+        return Set(view, ST_AREA_OBJECT, AreaModePrefix(view) + platform::LoadString(kIdsSelectObjects),
+                   kPickPrompt);
       if (token == "A") {
         view.m_nAreaMode = 1;
         return Set(view, ST_AREA_FIRST_VERTEX, platform::LoadString(kIdsAreaFirstAdd));
@@ -347,8 +354,16 @@ bool AnswerArea(CViewCam& view, const std::string& token) {
 bool AnswerBridge(CViewCam& view, const std::string& token) {
   switch (view.m_nInputState) {
     case ST_ADD_BRIDGE:
-      if (token == "L") return Set(view, ST_BRIDGE_LENGTH, platform::FormatC(platform::LoadString(kIdsBridgeLength).c_str(), view.FormatValue(view.m_dBridgeLength).c_str()), kPickPrompt);
-      if (token == "H") return Set(view, ST_BRIDGE_THICKNESS, platform::FormatC(platform::LoadString(kIdsBridgeHeight).c_str(), view.FormatValue(view.m_dBridgeHeight).c_str()), kPickPrompt);
+      if (token == "L")
+        return Set(view, ST_BRIDGE_LENGTH,
+                   platform::FormatC(platform::LoadString(kIdsBridgeLength).c_str(),
+                                     view.FormatValue(view.m_dBridgeLength).c_str()),
+                   kPickPrompt);
+      if (token == "H")
+        return Set(view, ST_BRIDGE_THICKNESS,
+                   platform::FormatC(platform::LoadString(kIdsBridgeHeight).c_str(),
+                                     view.FormatValue(view.m_dBridgeHeight).c_str()),
+                   kPickPrompt);
       return false;
     case ST_BRIDGE_LENGTH:
       view.ReadTypedNumber(token, &view.m_dBridgeLength);
@@ -421,7 +436,8 @@ bool AnswerBridgesParams(CViewCam& view, const std::string& token) {
   if (!drawing) return false;
   if (token == "A" || token == "N") {
     drawing->SelectAllBridges(token == "A");
-    ShowLine(view, platform::FormatC(platform::LoadString(kIdsBridgesSelected).c_str(), drawing->CountSelectedBridges()));
+    ShowLine(view, platform::FormatC(platform::LoadString(kIdsBridgesSelected).c_str(),
+                                     drawing->CountSelectedBridges()));
     view.Redraw(false);
     return Set(view, ST_BRIDGES_PARAMS_SELECT, view.m_strPrompt, kPickPrompt);
   }

@@ -1,13 +1,13 @@
 // The toolpath actions: ADD_PROFILING_TP and ADD_MACHINE_ALONG_VECTOR_TP create a toolpath from
 // dialog 518 or 521, MOD_TP changes the toolpath selected in the tree through its kind's dialog;
 // each dialog may ask for a selection and is then run again with the values entered before.
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/CamPrepare.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 
@@ -40,8 +40,8 @@ struct SToolpathRoad {
 };
 
 constexpr SToolpathRoad kProfiling{&CViewCam::m_fnProfilingToolpathDialog, true, kRegionFilter, false};
-constexpr SToolpathRoad kAlongVector{&CViewCam::m_fnAlongVectorToolpathDialog, false, static_cast<int>(kVectorKinds),
-                                     true};
+constexpr SToolpathRoad kAlongVector{&CViewCam::m_fnAlongVectorToolpathDialog, false,
+                                     static_cast<int>(kVectorKinds), true};
 
 std::string FormatName(unsigned id, const std::string& name) {
   return platform::FormatC(platform::LoadString(id).c_str(), name.c_str());
@@ -83,9 +83,7 @@ bool Confirmed(CViewCam& view, const std::string& keyword, const SToolpathRoad& 
   return result == kIdOk;
 }
 
-void RefillTree(CViewCam& view, int select) {
-  view.FillTree(select);
-}
+void RefillTree(CViewCam& view, int select) { view.FillTree(select); }
 
 int CreateToolpath(CViewCam& view, const std::string& keyword, const SToolpathRoad& road) {
   CDocCamData* data = view.GetDocData();
@@ -108,7 +106,8 @@ int CreateToolpath(CViewCam& view, const std::string& keyword, const SToolpathRo
   }
   const CToolpath& created = *toolpaths.GetAt(position);
   view.GetPendingUndo()->m_nToolpathId = created.m_nId;
-  view.FinishAction(FormatName(kIdsCreated, created.m_strName), FormatName(kIdsCreating, created.m_strName), true);
+  view.FinishAction(FormatName(kIdsCreated, created.m_strName), FormatName(kIdsCreating, created.m_strName),
+                    true);
   ShowLine(view, std::string());
   EndAction(view, true);
   data->SetModified();
@@ -120,7 +119,8 @@ int ModifyWithDialog(CViewCam& view, const std::string& keyword, CToolpath* tool
   CDocCamData* data = view.GetDocData();
   if (!data || !toolpath) return 0;
   const CToolpath* edited = nullptr;
-  if (!Confirmed(view, keyword, road, RunDialog(view, *data, road, false, load ? toolpath : nullptr, &edited)))
+  if (!Confirmed(view, keyword, road,
+                 RunDialog(view, *data, road, false, load ? toolpath : nullptr, &edited)))
     return 1;
   data->BeginUndoStep(UNDO_TOOLPATHS);
   std::string message, undoName;
@@ -150,7 +150,9 @@ void cam_command::ApplySelectionFilter(CViewCam& view, int mask) {
   view.m_nSelectionFilter = mask;
 }
 
-int CViewCam::CreateProfilingToolpath(const std::string& keyword) { return CreateToolpath(*this, keyword, kProfiling); }
+int CViewCam::CreateProfilingToolpath(const std::string& keyword) {
+  return CreateToolpath(*this, keyword, kProfiling);
+}
 
 int CViewCam::CreateAlongVectorToolpath(const std::string& keyword) {
   return CreateToolpath(*this, keyword, kAlongVector);
@@ -181,7 +183,8 @@ int CViewCam::ModifyToolpath(const std::string& keyword) {
     CRBKCurves& drawing = data->GetDrawing();
     drawing.SelectAll(false, 0);
     for (uint32_t id : selected->m_Items)
-      if (CCadEntity* e = drawing.FindById(static_cast<int32_t>(id)); e && !e->IsDeleted()) e->SetSelected(true, 0);
+      if (CCadEntity* e = drawing.FindById(static_cast<int32_t>(id)); e && !e->IsDeleted())
+        e->SetSelected(true, 0);
     load = 1;
   }
   EndCommand(false, true, true, true);

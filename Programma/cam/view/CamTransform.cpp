@@ -1,13 +1,13 @@
 // The CAM view's transform commands: MOVE, ROTATE, SCALE and MIRROR of the selection (or of
 // copies) and COPY's append of the drag drawing, each one undo step. The entities carry their
 // bridges and generated paths along; a scale empties the paths so that they are computed again.
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "documents/TransformSelection.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -27,7 +27,8 @@ void RunTransform(CViewCam& view, CSelectionTransform transform) {
   const int count = data->GetDrawing().CountSelected();
   const STransformTextIds ids = TransformTextIds(transform);
   if (view.GetEditPanel())
-    view.GetEditPanel()->ShowMessage(CViewCad::FormatId(ids.message, count), false, CViewCad_EditPanel::kLimit);
+    view.GetEditPanel()->ShowMessage(CViewCad::FormatId(ids.message, count), false,
+                                     CViewCad_EditPanel::kLimit);
   TransformSelection(TargetOf(*data), transform);
   view.FinishAction(std::string(), CViewCad::FormatId(ids.name, count), false);
   data->GetDrawing().SelectAllGrips(0);

@@ -9,8 +9,9 @@ namespace {
 class CCamZoom final : public CViewZoom {
  public:
   explicit CCamZoom(CViewCam& view)
-      : CViewZoom(view, {view.m_rcView, view.m_bModelZoom, view.m_dModelZoom, view.m_rcZoom, view.m_nMaxScrollSize,
-                         view.m_bZoomedExtents, view.m_fnPendingZoom ? view.m_fnPendingZoom() : nullptr}),
+      : CViewZoom(view,
+                  {view.m_rcView, view.m_bModelZoom, view.m_dModelZoom, view.m_rcZoom, view.m_nMaxScrollSize,
+                   view.m_bZoomedExtents, view.m_fnPendingZoom ? view.m_fnPendingZoom() : nullptr}),
         m_v(view) {}
 
  protected:

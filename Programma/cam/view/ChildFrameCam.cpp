@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "drawing/model/ColorPalette.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/FrameHooks.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamInfoDlg.h"
@@ -19,10 +17,12 @@
 #include "cam/view/CamPickingChooser.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/DrawAidsBarCam.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/RBKCurves.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
-#include "ui/MainWindow.h"
 #include "ui/ComboBoxSuper.h"
+#include "ui/MainWindow.h"
 #include "ui/StateSplitterWnd.h"
 
 namespace {
@@ -33,7 +33,8 @@ constexpr int kFirstPaneId = 59648;
 
 }  // namespace
 
-CChildFrameCam::CChildFrameCam(CDocCam* document, platform::RegistryStore* profile, int borderHeight, QWidget* parent)
+CChildFrameCam::CChildFrameCam(CDocCam* document, platform::RegistryStore* profile, int borderHeight,
+                               QWidget* parent)
     : QWidget(parent), m_pDocument(document), m_pProfile(profile), m_nBorderHeight(borderHeight) {
   setObjectName("ChildFrameCam");
   if (m_pDocument) setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()));
@@ -54,7 +55,8 @@ int CChildFrameCam::OnCreateClient() {
   BindSelectObjectChooser(m_pView->View(), this);
   m_pEditPanel = new CViewCamPanelWnd;
   m_pEditPanel->SetView(&m_pView->View());
-  m_pSplitterRight = m_pSplitter->CreateNested(1, kInnerSplitterId, m_pView, m_pEditPanel, false, kFirstPaneId + 1);
+  m_pSplitterRight =
+      m_pSplitter->CreateNested(1, kInnerSplitterId, m_pView, m_pEditPanel, false, kFirstPaneId + 1);
   m_pMenuBinding = new CMenuBindingCam(m_pView->View(), this);
   m_pMenuBinding->m_fnFrameCommand = [this](unsigned id) { OnFrameCommand(id); };
   BindFrameHooks(m_pView->View());
@@ -97,7 +99,8 @@ void CChildFrameCam::BindFrameHooks(CViewCam& view) {
     if (auto* frame = MainWindowOf(this)) frame->SetLanguage(code);
   };
   view.m_fnStatusText = [this](const std::string& text) {
-    if (auto* main = qobject_cast<QMainWindow*>(window())) main->statusBar()->showMessage(QString::fromStdString(text));
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+      main->statusBar()->showMessage(QString::fromStdString(text));
   };
   view.m_fnFileInfo = [this] {
     if (!m_pDocument) return;

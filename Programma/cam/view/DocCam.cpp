@@ -7,10 +7,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/MyScrollView.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/NewCamProjectDlg.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
@@ -85,7 +85,8 @@ int CDocCam::NewProject(const SCamJob& job) {
   CCadEntity* region = drawing->AddNew(nullptr);
   if (region->MakeRegion(*Rectangle(left, bottom, job.width, job.height), true) != 1) return 0;
   region->SetLayer(-1);
-  region->SetRegionTransparency(static_cast<uint8_t>(std::clamp(g_Options.m_nCamMaterialBlockTransparency, 0, 100)));
+  region->SetRegionTransparency(
+      static_cast<uint8_t>(std::clamp(g_Options.m_nCamMaterialBlockTransparency, 0, 100)));
   region->SetRegionFillColor(static_cast<int16_t>(g_Options.m_iCamMaterialBlockColor));
   int32_t sheetId = 0;
   drawing->EnsurePrintSheet(sheetId);

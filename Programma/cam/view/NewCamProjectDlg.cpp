@@ -25,8 +25,24 @@ constexpr double kMmToInch = 0.03937007874015748;
 // Spots 0 to 8 lie on the bottom face, 9 to 17 on the top face; rows front to back, columns left
 // to right.
 constexpr std::array<QPoint, CNewCamProjectDlg::kSpotCount> kSpots = {{
-    {300, 192}, {399, 192}, {498, 192}, {341, 150}, {440, 150}, {540, 150}, {383, 108}, {482, 108}, {581, 108},
-    {300, 153}, {399, 153}, {498, 153}, {341, 111}, {440, 111}, {540, 111}, {383, 70}, {482, 70}, {581, 70},
+    {300, 192},
+    {399, 192},
+    {498, 192},
+    {341, 150},
+    {440, 150},
+    {540, 150},
+    {383, 108},
+    {482, 108},
+    {581, 108},
+    {300, 153},
+    {399, 153},
+    {498, 153},
+    {341, 111},
+    {440, 111},
+    {540, 111},
+    {383, 70},
+    {482, 70},
+    {581, 70},
 }};
 // Beside the width, height and thickness fields.
 constexpr std::array<QPoint, 3> kLegend = {{{200, 92}, {200, 128}, {200, 160}}};
@@ -151,7 +167,8 @@ bool CNewCamProjectDlg::OnInitDialog() {
   return true;
 }
 
-void CNewCamProjectDlg::ShowValues(int lengthDecimals, int toleranceDecimals, double add, double addTolerance) {
+void CNewCamProjectDlg::ShowValues(int lengthDecimals, int toleranceDecimals, double add,
+                                   double addTolerance) {
   m_pEdits[0]->SetDouble(m_dWidth + add, lengthDecimals);
   m_pEdits[1]->SetDouble(m_dHeight + add, lengthDecimals);
   m_pEdits[2]->SetDouble(m_dThickness + add, lengthDecimals);

@@ -18,8 +18,8 @@ void FillUnitCombo(const CMaterialList& units, QComboBox& combo) {
   combo.setCurrentIndex(index);
 }
 
-int GetSelectedUnit(const CMaterialList& units, const QComboBox& combo, std::string& name, std::string& abbreviation,
-                    double& factor) {
+int GetSelectedUnit(const CMaterialList& units, const QComboBox& combo, std::string& name,
+                    std::string& abbreviation, double& factor) {
   if (combo.currentIndex() < 0) return 0;
   return units.GetRecord(combo.currentData().toInt(), name, abbreviation, factor) ? 1 : 0;
 }

@@ -12,5 +12,5 @@ class QComboBox;
 void FillUnitCombo(const CMaterialList& units, QComboBox& combo);
 // Name, abbreviation and millimetres per unit of the selected unit and 1; 0, nothing changed,
 // without a selection.
-int GetSelectedUnit(const CMaterialList& units, const QComboBox& combo, std::string& name, std::string& abbreviation,
-                    double& factor);
+int GetSelectedUnit(const CMaterialList& units, const QComboBox& combo, std::string& name,
+                    std::string& abbreviation, double& factor);

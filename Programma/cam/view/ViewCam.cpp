@@ -10,9 +10,9 @@
 #include "cam/view/CamCommand.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
-#include "ui/TextLabel.h"
 #include "platform/CLocale.h"
 #include "shell/Globals.h"
+#include "ui/TextLabel.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
       m_pDocument(document) {
   m_fnCommandTable = cam_command::RunTable;
   m_fnAnswerState = cam_command::AnswerState;
-  m_fnPointEntered = [](CViewCam& view, CPoint2D point, int x, int y) { view.OnPointEntered(point.x, point.y, x, y, 0, false); };
+  m_fnPointEntered = [](CViewCam& view, CPoint2D point, int x, int y) {
+    view.OnPointEntered(point.x, point.y, x, y, 0, false);
+  };
   m_fnContextMenu = [this](int x, int y) { ShowContextMenu(x, y); };
   m_fnMenuCommand = [this](unsigned id) { OnMenuCommand(id); };
   m_fnZoomBy = [this](double factor, bool atCursor) { ZoomBy(factor, atCursor); };
@@ -245,10 +247,10 @@ void CViewCam::OnKeyDown(int key) {
   struct SKeyScroll {
     int key, bar, code;
   };
-  static constexpr SKeyScroll kKeys[] = {
-      {VK_PRIOR, SB_VERT, SB_PAGEUP}, {VK_NEXT, SB_VERT, SB_PAGEDOWN}, {VK_END, SB_VERT, SB_BOTTOM},
-      {VK_HOME, SB_VERT, SB_TOP},     {VK_LEFT, SB_HORZ, SB_LINEUP},   {VK_RIGHT, SB_HORZ, SB_LINEDOWN},
-      {VK_UP, SB_VERT, SB_LINEUP},    {VK_DOWN, SB_VERT, SB_LINEDOWN}};
+  static constexpr SKeyScroll kKeys[] = {{VK_PRIOR, SB_VERT, SB_PAGEUP}, {VK_NEXT, SB_VERT, SB_PAGEDOWN},
+                                         {VK_END, SB_VERT, SB_BOTTOM},   {VK_HOME, SB_VERT, SB_TOP},
+                                         {VK_LEFT, SB_HORZ, SB_LINEUP},  {VK_RIGHT, SB_HORZ, SB_LINEDOWN},
+                                         {VK_UP, SB_VERT, SB_LINEUP},    {VK_DOWN, SB_VERT, SB_LINEDOWN}};
   for (const SKeyScroll& k : kKeys)
     if (k.key == key) {
       OnScroll(k.bar, k.code, 0);
@@ -297,10 +299,14 @@ void CViewCam::OnScroll(int bar, int code, int trackPos) {
       if (!data || !data->m_bFixedWorkArea) return false;
       const CExtents2D& area = data->m_rcWorkArea;
       switch (side) {
-        case SIDE_LEFT: return m_rcView.left <= area.left;
-        case SIDE_RIGHT: return m_rcView.right >= area.right;
-        case SIDE_TOP: return m_rcView.top >= area.top;
-        case SIDE_BOTTOM: return m_rcView.bottom <= area.bottom;
+        case SIDE_LEFT:
+          return m_rcView.left <= area.left;
+        case SIDE_RIGHT:
+          return m_rcView.right >= area.right;
+        case SIDE_TOP:
+          return m_rcView.top >= area.top;
+        case SIDE_BOTTOM:
+          return m_rcView.bottom <= area.bottom;
       }
       return false;
     };

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "cad/view/MyScrollView.h"
+#include "cad/view/ViewCad.h"
+#include "cad/view/ViewHistory.h"
+#include "cam/toolpaths/ToolpathOrder.h"
+#include "cam/toolpaths/gui/AddBridgesDlgValues.h"
 #include "drawing/geometry/GuideLine.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/Extents2D.h"
@@ -19,14 +24,9 @@
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
-#include "cad/view/MyScrollView.h"
-#include "cad/view/ViewCad.h"
-#include "cad/view/ViewHistory.h"
-#include "cam/toolpaths/ToolpathOrder.h"
-#include "cam/toolpaths/gui/AddBridgesDlgValues.h"
 #include "shell/OptionsData.h"
-#include "ui/OptionsSheetView.h"
 #include "ui/LayerPickerView.h"
+#include "ui/OptionsSheetView.h"
 
 class CBridgeArray;
 class CDocCam;
@@ -52,12 +52,26 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   static constexpr int kTimer2 = 2;
   // Command codes the view itself knows.
   enum ECommand {
-    CMD_ZOOM_WINDOW = 3, CMD_DRAG_SELECTION = 6, CMD_GRIP_PRESSED = 7, CMD_HOT_GRIP = 8, CMD_PASTE = 26,
-    CMD_SELECT_POLYGON = 46, CMD_SNAP_SPACING = 49, CMD_ZOOM = 54, CMD_MOVE = 64, CMD_ROTATE = 65, CMD_SCALE = 66
+    CMD_ZOOM_WINDOW = 3,
+    CMD_DRAG_SELECTION = 6,
+    CMD_GRIP_PRESSED = 7,
+    CMD_HOT_GRIP = 8,
+    CMD_PASTE = 26,
+    CMD_SELECT_POLYGON = 46,
+    CMD_SNAP_SPACING = 49,
+    CMD_ZOOM = 54,
+    CMD_MOVE = 64,
+    CMD_ROTATE = 65,
+    CMD_SCALE = 66
   };
   enum EInputState {
-    STATE_SELECT_POLYGON = 194, STATE_SNAP_SPACING = 199, STATE_ON_OFF = 204, STATE_ZOOM = 208,
-    STATE_ZOOM_DYNAMIC = 211, STATE_ZOOM_DYNAMIC_SIZE = 212, STATE_PENDING_SELECTION = 246
+    STATE_SELECT_POLYGON = 194,
+    STATE_SNAP_SPACING = 199,
+    STATE_ON_OFF = 204,
+    STATE_ZOOM = 208,
+    STATE_ZOOM_DYNAMIC = 211,
+    STATE_ZOOM_DYNAMIC_SIZE = 212,
+    STATE_PENDING_SELECTION = 246
   };
   // Object-snap kind bits.
   enum EOsnapKind : int { OSNAP_END = 0x1, OSNAP_MID = 0x2, OSNAP_NEAREST = 0x80, OSNAP_VERTEX = 0x1000 };
@@ -182,7 +196,9 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int SetInputStateId(int state, unsigned stringId, int kind);
   int SetInputStateValue(int state, unsigned formatId, double value, int kind);
   int SetInputStateString(int state, unsigned formatId, const std::string& text, int kind);
-  int SetInputStateText(int state, const std::string& prompt, int kind) { return SetInputState(state, prompt, kind); }
+  int SetInputStateText(int state, const std::string& prompt, int kind) {
+    return SetInputState(state, prompt, kind);
+  }
   int SetOnOffPrompt(int* target);
   // The layer permission check: false after its message and the cancel.
   bool CanStartCommand(const std::string& keyword);

@@ -1,10 +1,10 @@
 // The command state of the CAM view: input states with their prompts, the layer permission check,
 // ending, cancelling, suspending and resuming commands, and the small services around them.
-#include "drawing/model/Layer.h"
-#include "drawing/model/NameTable.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -149,7 +149,8 @@ int CViewCam::EndCommand(bool recalcExtents, bool redraw, bool quickRepaint, boo
   m_ctxScreen.m_nSelectionKindMask = m_nSelectionFilter;
   ResumeCommand(true);
   if (drawing)
-    for (CRBKCurves& temp : m_drwTemp) temp.SetUnits(drawing->m_strUnitName, drawing->m_strUnitAbbrev, drawing->m_dMmPerUnit);
+    for (CRBKCurves& temp : m_drwTemp)
+      temp.SetUnits(drawing->m_strUnitName, drawing->m_strUnitAbbrev, drawing->m_dMmPerUnit);
   if (redraw && quickRepaint) {
     RepaintNow();
   } else if (redraw) {
@@ -165,7 +166,8 @@ void CViewCam::CancelCommand(bool showMessage) {
     ResumeCommand(true);
     RepaintNow();
   } else {
-    if (m_nCommand == CMD_ZOOM && (m_nInputState == STATE_ZOOM_DYNAMIC || m_nInputState == STATE_ZOOM_DYNAMIC_SIZE)) {
+    if (m_nCommand == CMD_ZOOM &&
+        (m_nInputState == STATE_ZOOM_DYNAMIC || m_nInputState == STATE_ZOOM_DYNAMIC_SIZE)) {
       m_entTemp[3].Reset(true, true);
       ZoomToRect(m_rcDynZoom);
     }
@@ -200,8 +202,8 @@ void CViewCam::RejectToken(const std::string& token) {
 void CViewCam::SuspendCommand() {
   if (m_bSuspended) return;
   if (m_nCommand == 0 && m_strLastCommand.empty()) return;
-  m_saved = SSuspended{m_nCommand, m_nInputState, m_nPointInputPhase, m_ptInput, m_ptCursor, m_ptAux,
-                       m_bTrackingActive, m_bWantPoint, m_strLastCommand, m_strPrompt, m_nDragMode};
+  m_saved = SSuspended{m_nCommand,        m_nInputState, m_nPointInputPhase, m_ptInput,   m_ptCursor, m_ptAux,
+                       m_bTrackingActive, m_bWantPoint,  m_strLastCommand,   m_strPrompt, m_nDragMode};
   m_bSuspended = 1;
 }
 
@@ -235,8 +237,9 @@ void CViewCam::DeselectAll(bool showMessage) {
   CRBKCurves* drawing = GetDrawing();
   if (!drawing) return;
   if (showMessage && m_pEditPanel)
-    m_pEditPanel->ShowMessage(platform::FormatC(platform::LoadString(kIdsUnselected).c_str(), drawing->CountSelected()),
-                              false, kMaximum);
+    m_pEditPanel->ShowMessage(
+        platform::FormatC(platform::LoadString(kIdsUnselected).c_str(), drawing->CountSelected()), false,
+        kMaximum);
   drawing->SelectAll(false, 0);
   Redraw(false);
 }

@@ -1,12 +1,12 @@
 // The CAM view's command line: its steps of the shared interpreter, the transparent words and the
 // typed coordinates, lengths and angles.
 #include "cad/dialogs/VCalcParser.h"
-#include "drawing/model/NameTable.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/InputParse.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/NameTable.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -63,7 +63,9 @@ class CCamCommandLine : public ICommandLineSteps {
     if (v.GetEditPanel()) v.GetEditPanel()->EnsurePrompt();
     return true;
   }
-  int RunKeyword(const std::string& keyword, bool echo) override { return m_View.ParseCommand(keyword, echo); }
+  int RunKeyword(const std::string& keyword, bool echo) override {
+    return m_View.ParseCommand(keyword, echo);
+  }
   std::string LastKeyword() const override { return m_View.m_strLastCommand; }
   int RejectWord(const std::string& word) override {
     m_View.RejectToken(word);
@@ -73,7 +75,9 @@ class CCamCommandLine : public ICommandLineSteps {
     if (used) m_View.m_bTokenHandled = 0;
     m_View.RefreshMouseMove();
   }
-  void Recover(const std::string& label, const CSeException& e) override { m_View.RecoverFromException(label, e); }
+  void Recover(const std::string& label, const CSeException& e) override {
+    m_View.RecoverFromException(label, e);
+  }
 
  private:
   CViewCam& m_View;
@@ -120,7 +124,8 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
   }
   if (token == "NON") {
     m_snap.m_nObjectSnapType = m_nOsnapMaskSaved = 0;
-    m_snap.m_nGridSnap = m_snap.m_nPolarSnap = m_snap.m_nSmartPolarSnap = m_snap.m_nReservedSnap = m_snap.m_nOrtho = 0;
+    m_snap.m_nGridSnap = m_snap.m_nPolarSnap = m_snap.m_nSmartPolarSnap = m_snap.m_nReservedSnap =
+        m_snap.m_nOrtho = 0;
     if (data) data->m_bSnap = false;
     m_pSnapDrawing->GetSnapList().RemoveAll();
     showPrompt();
@@ -160,8 +165,9 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
     if (CRBKCurves* drawing = GetDrawing(); drawing && drawing->GetLayerTable()) {
       drawing->SelectLayer(static_cast<int16_t>(drawing->GetLayerTable()->GetCurrent()), true, 0);
       if (m_pEditPanel)
-        m_pEditPanel->ShowMessage(platform::FormatC(platform::LoadString(kIdsSelected).c_str(), drawing->CountSelected()),
-                                  false, kMaximum);
+        m_pEditPanel->ShowMessage(
+            platform::FormatC(platform::LoadString(kIdsSelected).c_str(), drawing->CountSelected()), false,
+            kMaximum);
     }
     EndCommand(false, false, true, true);
     Redraw(false);
@@ -193,7 +199,9 @@ STypedInput CViewCam::TypedInput() {
     CRBKCurves* drawing = GetDrawing();
     return drawing ? mm / drawing->m_dMmPerUnit : mm;
   };
-  input.evaluate = [this](const std::string& text, double& value) { return m_parser->Evaluate(text, &value); };
+  input.evaluate = [this](const std::string& text, double& value) {
+    return m_parser->Evaluate(text, &value);
+  };
   return input;
 }
 
@@ -206,7 +214,9 @@ int CViewCam::ParseCoordinate(const std::string& text, double& x, double& y) {
   }
 }
 
-int CViewCam::ParseLength(const std::string& text, double& value) { return ParseTypedLength(TypedInput(), text, value); }
+int CViewCam::ParseLength(const std::string& text, double& value) {
+  return ParseTypedLength(TypedInput(), text, value);
+}
 
 int CViewCam::ParseAngle(const std::string& text, double& degrees) {
   return ParseTypedAngle(TypedInput(), text, degrees);

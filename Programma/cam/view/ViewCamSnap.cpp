@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "drawing/model/SnapPoint.h"
 #include "cad/view/TrackingSnap.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/SnapPoint.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -15,16 +15,19 @@ constexpr double kTiny = 1e-7;
 constexpr int kDragPixels = 35;
 constexpr int kMarkerPixels = 8;
 
-bool IsLineKind(int kind) { return kind == KIND_LINE || kind == KIND_CONSTRUCTION_LINE || kind == KIND_RAY || kind == KIND_POLYLINE; }
+bool IsLineKind(int kind) {
+  return kind == KIND_LINE || kind == KIND_CONSTRUCTION_LINE || kind == KIND_RAY || kind == KIND_POLYLINE;
+}
 
 }  // namespace
 
 int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   point = ClientToWorld(x, y);
-  const int dragged = m_bPressRecorded && (m_nDragMode != 0 || std::abs(x - m_ptDownPixel[0]) >= kDragPixels ||
-                                           std::abs(y - m_ptDownPixel[1]) >= kDragPixels)
-                          ? 1
-                          : 0;
+  const int dragged =
+      m_bPressRecorded && (m_nDragMode != 0 || std::abs(x - m_ptDownPixel[0]) >= kDragPixels ||
+                           std::abs(y - m_ptDownPixel[1]) >= kDragPixels)
+          ? 1
+          : 0;
   const COptionsData& o = g_Options;
   const int magnify = m_Keys.ctrl ? o.m_nMagnifyFactor : 1;
   const double pick = std::fabs(m_Mapping.PixelsToLengthX((o.m_nPickBoxSizePixel + 1) * magnify));
@@ -50,7 +53,8 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   m_bSmartPolarHit = m_bPolarHit = m_bPolarSnapped = 0;
   bool tracked = false;
   m_drwGuides.RemoveAll();
-  if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_snap.m_nSmartPolarSnap) m_bSmartPolarHit = SnapToGuides(point);
+  if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_snap.m_nSmartPolarSnap)
+    m_bSmartPolarHit = SnapToGuides(point);
   const bool tracking = m_bTrackingActive && (m_nPointInputPhase == 2 || m_nPointInputPhase == 3);
   if (m_snap.m_nPolarSnap && tracking) {
     m_bPolarHit = 1;
@@ -79,7 +83,8 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   if (tracked) {
     CPoint2D from = m_ptCursor, through = point;
     // A line-like rubber band starting at the reference: the ray runs on past the point.
-    if (std::hypot(m_ptInput.x - m_ptCursor.x, m_ptInput.y - m_ptCursor.y) <= kTiny && IsLineKind(m_entTemp[1].GetType())) {
+    if (std::hypot(m_ptInput.x - m_ptCursor.x, m_ptInput.y - m_ptCursor.y) <= kTiny &&
+        IsLineKind(m_entTemp[1].GetType())) {
       from = point;
       through = CPoint2D(2.0 * point.x - m_ptCursor.x, 2.0 * point.y - m_ptCursor.y);
     }

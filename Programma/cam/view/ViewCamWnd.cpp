@@ -4,17 +4,17 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyleHints>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QToolTip>
 #include <algorithm>
 
-#include "drawing/model/RenderContext.h"
+#include "cad/view/ViewClickState.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamContextMenu.h"
-#include "cad/view/ViewClickState.h"
 #include "cam/view/ChildFrameCam.h"
+#include "drawing/model/RenderContext.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -56,7 +56,8 @@ CViewCamWnd::CViewCamWnd(std::unique_ptr<CViewCam> view, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   m_pView->m_fnRepaint = [this](bool) { viewport()->update(); };
-  m_pView->m_nDoubleClickMs = static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  m_pView->m_nDoubleClickMs =
+      static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   m_pView->m_fnSetCapture = [this](bool on) {
     if (!viewport()->isVisible()) return;
     on ? viewport()->grabMouse() : viewport()->releaseMouse();
@@ -136,10 +137,17 @@ void CViewCamWnd::mousePressEvent(QMouseEvent* event) {
   m_pView->m_Keys.lbutton = event->buttons() & Qt::LeftButton;
   m_pView->m_Keys.mbutton = event->buttons() & Qt::MiddleButton;
   switch (event->button()) {
-    case Qt::LeftButton: m_pView->OnLButtonDown(flags, p.x(), p.y()); break;
-    case Qt::MiddleButton: m_pView->OnMButtonDown(flags, p.x(), p.y()); break;
-    case Qt::RightButton: m_pView->OnRButtonDown(flags, p.x(), p.y()); break;
-    default: break;
+    case Qt::LeftButton:
+      m_pView->OnLButtonDown(flags, p.x(), p.y());
+      break;
+    case Qt::MiddleButton:
+      m_pView->OnMButtonDown(flags, p.x(), p.y());
+      break;
+    case Qt::RightButton:
+      m_pView->OnRButtonDown(flags, p.x(), p.y());
+      break;
+    default:
+      break;
   }
   event->accept();
 }
@@ -152,10 +160,17 @@ void CViewCamWnd::mouseReleaseEvent(QMouseEvent* event) {
   m_pView->m_Keys.lbutton = event->buttons() & Qt::LeftButton;
   m_pView->m_Keys.mbutton = event->buttons() & Qt::MiddleButton;
   switch (event->button()) {
-    case Qt::LeftButton: m_pView->OnLButtonUp(flags, p.x(), p.y()); break;
-    case Qt::MiddleButton: m_pView->OnMButtonUp(flags, p.x(), p.y()); break;
-    case Qt::RightButton: m_pView->OnRButtonUp(flags, p.x(), p.y()); break;
-    default: break;
+    case Qt::LeftButton:
+      m_pView->OnLButtonUp(flags, p.x(), p.y());
+      break;
+    case Qt::MiddleButton:
+      m_pView->OnMButtonUp(flags, p.x(), p.y());
+      break;
+    case Qt::RightButton:
+      m_pView->OnRButtonUp(flags, p.x(), p.y());
+      break;
+    default:
+      break;
   }
   viewport()->update();
   event->accept();
@@ -171,9 +186,10 @@ void CViewCamWnd::wheelEvent(QWheelEvent* event) {
 }
 
 void CViewCamWnd::keyPressEvent(QKeyEvent* event) {
-  static constexpr std::pair<int, int> kKeys[] = {
-      {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME},
-      {Qt::Key_Left, VK_LEFT},    {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Up, VK_UP},   {Qt::Key_Down, VK_DOWN}};
+  static constexpr std::pair<int, int> kKeys[] = {{Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
+                                                  {Qt::Key_End, VK_END},      {Qt::Key_Home, VK_HOME},
+                                                  {Qt::Key_Left, VK_LEFT},    {Qt::Key_Right, VK_RIGHT},
+                                                  {Qt::Key_Up, VK_UP},        {Qt::Key_Down, VK_DOWN}};
   for (const auto& [qt, vk] : kKeys) {
     if (event->key() == qt) {
       m_pView->OnKeyDown(vk);

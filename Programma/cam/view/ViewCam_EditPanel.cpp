@@ -16,4 +16,6 @@ void CViewCam_EditPanel::OnInitialUpdate() {
 
 uint32_t CViewCam_EditPanel::TextColor() { return static_cast<uint32_t>(g_Options.m_crCamEditViewText); }
 
-uint32_t CViewCam_EditPanel::BackgroundColor() { return static_cast<uint32_t>(g_Options.m_crCamEditViewBack); }
+uint32_t CViewCam_EditPanel::BackgroundColor() {
+  return static_cast<uint32_t>(g_Options.m_crCamEditViewBack);
+}

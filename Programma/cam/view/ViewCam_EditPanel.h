@@ -23,7 +23,9 @@ class CViewCam_EditPanel : public CViewCad_EditPanel {
   void AppendNewLine() { NewLine(); }
   // A new line with the text (the idle prompt when empty); ensureColon adds ": " when the text
   // has no colon among its last two characters.
-  void ShowMessage(const std::string& text, bool ensureColon, size_t maximum) { Prompt(text, ensureColon, maximum); }
+  void ShowMessage(const std::string& text, bool ensureColon, size_t maximum) {
+    Prompt(text, ensureColon, maximum);
+  }
   void ShowMessageId(unsigned id, bool ensureColon, size_t maximum) { PromptId(id, ensureColon, maximum); }
   // The text appended to the current line (after the idle prompt when the line is new).
   void Echo(const std::string& text, size_t maximum) { Append(text, maximum); }

@@ -11,14 +11,14 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/toolpaths/ToolpathOrder.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -109,7 +109,9 @@ void CViewCam_Tree::Bind(CDocCamData* data, CViewCam* view) {
   m_pView = view;
 }
 
-CViewCam_EditPanel* CViewCam_Tree::GetEditPanel() const { return m_pView ? m_pView->GetEditPanel() : nullptr; }
+CViewCam_EditPanel* CViewCam_Tree::GetEditPanel() const {
+  return m_pView ? m_pView->GetEditPanel() : nullptr;
+}
 
 void CViewCam_Tree::OnInitialUpdate() {
   m_imageList = ToolpathTreeImages();
@@ -174,7 +176,8 @@ void CViewCam_Tree::FillTree(int select) {
       child->setIcon(0, dot);
       child->setData(0, kDataRole, static_cast<qlonglong>(id));
       root->addChild(child);
-      if (keptToolpath == i && keptItem >= 0 && static_cast<uint32_t>(keptItem) == id && select < 0) toSelect = child;
+      if (keptToolpath == i && keptItem >= 0 && static_cast<uint32_t>(keptItem) == id && select < 0)
+        toSelect = child;
     }
     expandItem(root);
     if (select == i || (keptToolpath == i && keptItem < 0 && select < 0)) toSelect = root;
@@ -197,7 +200,8 @@ bool CViewCam_Tree::OnDblclk() {
   if (toolpath && node && !m_imageList.empty()) {
     node->setIcon(0, m_imageList[static_cast<size_t>(GetToolpathImage(*toolpath))]);
     for (int k = 0; k < node->childCount(); ++k)
-      node->child(k)->setIcon(0, m_imageList[toolpath->m_bEnabled ? IMAGE_ITEM_ENABLED : IMAGE_ITEM_DISABLED]);
+      node->child(k)->setIcon(0,
+                              m_imageList[toolpath->m_bEnabled ? IMAGE_ITEM_ENABLED : IMAGE_ITEM_DISABLED]);
   }
   m_pView->Redraw(false);
   return true;
@@ -217,7 +221,8 @@ bool CViewCam_Tree::CanDrop(QTreeWidgetItem* drag, QTreeWidgetItem* target) cons
   if (!drag || !target || drag == target) return false;
   const QTreeWidgetItem* dragParent = drag->parent();
   const QTreeWidgetItem* targetParent = target->parent();
-  if (!dragParent) return !targetParent && drag->data(0, kDataRole).toInt() >= 0 && target->data(0, kDataRole).toInt() >= 0;
+  if (!dragParent)
+    return !targetParent && drag->data(0, kDataRole).toInt() >= 0 && target->data(0, kDataRole).toInt() >= 0;
   if (targetParent) return targetParent == dragParent;
   return target == dragParent;
 }
@@ -231,7 +236,8 @@ int CViewCam_Tree::MoveItem(QTreeWidgetItem* drag, QTreeWidgetItem* target) {
     const int64_t targetId = target->parent() ? target->data(0, kDataRole).toLongLong() : -1;
     return m_pView->MoveToolpathItemTo(position, draggedId, targetId) ? 1 : 0;
   }
-  return m_pView->MoveToolpathTo(drag->data(0, kDataRole).toInt(), target->data(0, kDataRole).toInt()) ? 1 : 0;
+  return m_pView->MoveToolpathTo(drag->data(0, kDataRole).toInt(), target->data(0, kDataRole).toInt()) ? 1
+                                                                                                       : 0;
 }
 
 void CViewCam_Tree::OnBeginDrag(QTreeWidgetItem* item, QPoint client) {
@@ -381,7 +387,8 @@ CViewCam_Tree::SCommandState CViewCam_Tree::GetCommandState(unsigned id) const {
 std::unique_ptr<QMenu> CViewCam_Tree::CreateContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
   const auto add = [this](QMenu* to, unsigned id, bool checkable) {
-    QAction* action = to->addAction(DrawCommandIcon(static_cast<int>(id)), Text("MENU471_" + std::to_string(id)));
+    QAction* action =
+        to->addAction(DrawCommandIcon(static_cast<int>(id)), Text("MENU471_" + std::to_string(id)));
     action->setData(id);
     const SCommandState state = GetCommandState(id);
     action->setEnabled(state.enabled);
@@ -398,9 +405,11 @@ std::unique_ptr<QMenu> CViewCam_Tree::CreateContextMenu() {
   QMenu* sort = menu->addMenu(Text("MENU471_SORT"));
   for (const unsigned id : {ID_SORT_INNER_FIRST, ID_SORT_RAPID_MOVES, ID_SORT_BY_ID}) add(sort, id, false);
   menu->addSeparator();
-  for (const unsigned id : {ID_SHOW_ITEM_NUMBERS, ID_SHOW_THICKNESS, ID_SHOW_PRE_DRILLING, ID_SHOW_MAIN_TOOLPATH})
+  for (const unsigned id :
+       {ID_SHOW_ITEM_NUMBERS, ID_SHOW_THICKNESS, ID_SHOW_PRE_DRILLING, ID_SHOW_MAIN_TOOLPATH})
     add(menu.get(), id, true);
-  connect(menu.get(), &QMenu::triggered, this, [this](QAction* action) { OnCommandRange(action->data().toUInt()); });
+  connect(menu.get(), &QMenu::triggered, this,
+          [this](QAction* action) { OnCommandRange(action->data().toUInt()); });
   return menu;
 }
 
@@ -470,7 +479,9 @@ void CViewCam_Tree::keyPressEvent(QKeyEvent* event) {
 void BindToolpathTree(CViewCam& view, CViewCam_Tree& tree) {
   // The tree may go before the view when the frame is destroyed.
   const QPointer<CViewCam_Tree> alive(&tree);
-  view.m_fnGetSelectedToolpath = [alive](bool acceptItem) { return alive ? alive->GetSelectedToolpath(acceptItem) : -1; };
+  view.m_fnGetSelectedToolpath = [alive](bool acceptItem) {
+    return alive ? alive->GetSelectedToolpath(acceptItem) : -1;
+  };
   view.m_fnGetSelectedItemId = [alive] { return alive ? alive->GetSelectedItemId() : -1; };
   view.m_fnFillTree = [alive](int select) {
     if (alive) alive->FillTree(select);

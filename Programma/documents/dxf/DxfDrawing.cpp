@@ -79,7 +79,8 @@ uint32_t GetEntry(HDXFDRAWING h, std::vector<Rec> DxfDrawingData::*table, int cu
     uint32_t found = 0;
     const Rec key = record;
     for (const Rec& r : t) {
-      if (((mode & DXF_SEEK_BYID) && r.id == key.id) || ((mode & DXF_SEEK_BYNAME) && DxfSameName(r.name, key.name))) {
+      if (((mode & DXF_SEEK_BYID) && r.id == key.id) ||
+          ((mode & DXF_SEEK_BYNAME) && DxfSameName(r.name, key.name))) {
         record = r;
         found = r.id;
       }
@@ -182,20 +183,33 @@ void DecodeBody(Decoder& r, T& b) {
 // Whether a body alternative fits a kind.
 bool BodyFitsKind(uint16_t kind, const DxfEntBody& body) {
   switch (kind) {
-    case DXF_ENT_LINE: return std::holds_alternative<DxfLine>(body);
-    case DXF_ENT_POINT: return std::holds_alternative<DxfPointEnt>(body);
-    case DXF_ENT_CIRCLE: return std::holds_alternative<DxfCircle>(body);
-    case DXF_ENT_ELLIPSE: return std::holds_alternative<DxfEllipse>(body);
-    case DXF_ENT_SPLINE: return std::holds_alternative<DxfSpline>(body);
+    case DXF_ENT_LINE:
+      return std::holds_alternative<DxfLine>(body);
+    case DXF_ENT_POINT:
+      return std::holds_alternative<DxfPointEnt>(body);
+    case DXF_ENT_CIRCLE:
+      return std::holds_alternative<DxfCircle>(body);
+    case DXF_ENT_ELLIPSE:
+      return std::holds_alternative<DxfEllipse>(body);
+    case DXF_ENT_SPLINE:
+      return std::holds_alternative<DxfSpline>(body);
     case DXF_ENT_TEXT:
-    case DXF_ENT_MTEXT: return std::holds_alternative<DxfText>(body);
-    case DXF_ENT_ARC: return std::holds_alternative<DxfArc>(body);
-    case DXF_ENT_SOLID: return std::holds_alternative<DxfSolid>(body);
-    case DXF_ENT_INSERT: return std::holds_alternative<DxfInsert>(body);
-    case DXF_ENT_POLYLINE: return std::holds_alternative<DxfPolyline>(body);
-    case DXF_ENT_DIMENSION: return std::holds_alternative<DxfDimension>(body);
-    case DXF_ENT_LEADER: return std::holds_alternative<DxfLeader>(body);
-    default: return false;
+    case DXF_ENT_MTEXT:
+      return std::holds_alternative<DxfText>(body);
+    case DXF_ENT_ARC:
+      return std::holds_alternative<DxfArc>(body);
+    case DXF_ENT_SOLID:
+      return std::holds_alternative<DxfSolid>(body);
+    case DXF_ENT_INSERT:
+      return std::holds_alternative<DxfInsert>(body);
+    case DXF_ENT_POLYLINE:
+      return std::holds_alternative<DxfPolyline>(body);
+    case DXF_ENT_DIMENSION:
+      return std::holds_alternative<DxfDimension>(body);
+    case DXF_ENT_LEADER:
+      return std::holds_alternative<DxfLeader>(body);
+    default:
+      return false;
   }
 }
 
@@ -243,7 +257,8 @@ bool EntListAppend(DxfEntList& list, const DxfEntHeader& header, const std::vect
 }
 
 // Reads the record at pos; its next position in *next.
-void EntListRead(const DxfEntList& list, uint64_t pos, DxfEntHeader& header, DxfEntBody& body, uint64_t* next) {
+void EntListRead(const DxfEntList& list, uint64_t pos, DxfEntHeader& header, DxfEntBody& body,
+                 uint64_t* next) {
   RecordHead head;
   const unsigned char* p = At(list, pos);
   std::memcpy(&head, p, sizeof head);
@@ -251,20 +266,46 @@ void EntListRead(const DxfEntList& list, uint64_t pos, DxfEntHeader& header, Dxf
   *next = head.next;
   Decoder r{p + sizeof head};
   switch (header.kind) {
-    case DXF_ENT_LINE: DecodeBody(r, body.emplace<DxfLine>()); break;
-    case DXF_ENT_POINT: DecodeBody(r, body.emplace<DxfPointEnt>()); break;
-    case DXF_ENT_CIRCLE: DecodeBody(r, body.emplace<DxfCircle>()); break;
-    case DXF_ENT_ELLIPSE: DecodeBody(r, body.emplace<DxfEllipse>()); break;
-    case DXF_ENT_SPLINE: DecodeBody(r, body.emplace<DxfSpline>()); break;
+    case DXF_ENT_LINE:
+      DecodeBody(r, body.emplace<DxfLine>());
+      break;
+    case DXF_ENT_POINT:
+      DecodeBody(r, body.emplace<DxfPointEnt>());
+      break;
+    case DXF_ENT_CIRCLE:
+      DecodeBody(r, body.emplace<DxfCircle>());
+      break;
+    case DXF_ENT_ELLIPSE:
+      DecodeBody(r, body.emplace<DxfEllipse>());
+      break;
+    case DXF_ENT_SPLINE:
+      DecodeBody(r, body.emplace<DxfSpline>());
+      break;
     case DXF_ENT_TEXT:
-    case DXF_ENT_MTEXT: DecodeBody(r, body.emplace<DxfText>()); break;
-    case DXF_ENT_ARC: DecodeBody(r, body.emplace<DxfArc>()); break;
-    case DXF_ENT_SOLID: DecodeBody(r, body.emplace<DxfSolid>()); break;
-    case DXF_ENT_INSERT: DecodeBody(r, body.emplace<DxfInsert>()); break;
-    case DXF_ENT_POLYLINE: DecodeBody(r, body.emplace<DxfPolyline>()); break;
-    case DXF_ENT_DIMENSION: DecodeBody(r, body.emplace<DxfDimension>()); break;
-    case DXF_ENT_LEADER: DecodeBody(r, body.emplace<DxfLeader>()); break;
-    default: body.emplace<std::monostate>(); break;
+    case DXF_ENT_MTEXT:
+      DecodeBody(r, body.emplace<DxfText>());
+      break;
+    case DXF_ENT_ARC:
+      DecodeBody(r, body.emplace<DxfArc>());
+      break;
+    case DXF_ENT_SOLID:
+      DecodeBody(r, body.emplace<DxfSolid>());
+      break;
+    case DXF_ENT_INSERT:
+      DecodeBody(r, body.emplace<DxfInsert>());
+      break;
+    case DXF_ENT_POLYLINE:
+      DecodeBody(r, body.emplace<DxfPolyline>());
+      break;
+    case DXF_ENT_DIMENSION:
+      DecodeBody(r, body.emplace<DxfDimension>());
+      break;
+    case DXF_ENT_LEADER:
+      DecodeBody(r, body.emplace<DxfLeader>());
+      break;
+    default:
+      body.emplace<std::monostate>();
+      break;
   }
 }
 
@@ -466,7 +507,8 @@ uint32_t DxfDrawingAddBlock(HDXFDRAWING drawing, const DxfBlockRec& record) {
   return ++d->lastId;
 }
 
-uint32_t DxfDrawingAddEntity(HDXFDRAWING drawing, uint32_t blockId, DxfEntHeader& header, const DxfEntBody& body) {
+uint32_t DxfDrawingAddEntity(HDXFDRAWING drawing, uint32_t blockId, DxfEntHeader& header,
+                             const DxfEntBody& body) {
   DxfLockGuard lock(drawing);
   DxfDrawingData* d = lock.get();
   if (!d || !BodyFitsKind(header.kind, body)) return 0;
@@ -499,8 +541,8 @@ uint32_t DxfDrawingAddEntity(HDXFDRAWING drawing, uint32_t blockId, DxfEntHeader
   return ++d->lastId;
 }
 
-uint32_t DxfDrawingGetEntity(HDXFDRAWING drawing, const char* blockName, DxfEntHeader& header, DxfEntBody& body,
-                             uint32_t mode) {
+uint32_t DxfDrawingGetEntity(HDXFDRAWING drawing, const char* blockName, DxfEntHeader& header,
+                             DxfEntBody& body, uint32_t mode) {
   DxfLockGuard lock(drawing);
   DxfDrawingData* d = lock.get();
   if (!d) return 0;
@@ -584,7 +626,9 @@ int DxfDrawingSetView(HDXFDRAWING drawing, const DxfView& view) {
 DxfLayerRec* DxfFindLayer(DxfDrawingData& d, std::string_view name) { return FindByName(d.layers, name); }
 DxfLtypeRec* DxfFindLtype(DxfDrawingData& d, std::string_view name) { return FindByName(d.ltypes, name); }
 DxfStyleRec* DxfFindStyle(DxfDrawingData& d, std::string_view name) { return FindByName(d.styles, name); }
-DxfDimStyleRec* DxfFindDimStyle(DxfDrawingData& d, std::string_view name) { return FindByName(d.dimStyles, name); }
+DxfDimStyleRec* DxfFindDimStyle(DxfDrawingData& d, std::string_view name) {
+  return FindByName(d.dimStyles, name);
+}
 
 DxfBlockEntry* DxfFindBlock(DxfDrawingData& d, std::string_view name) {
   for (auto& b : d.blocks)
@@ -595,7 +639,9 @@ DxfBlockEntry* DxfFindBlock(DxfDrawingData& d, std::string_view name) {
 const DxfLayerRec* DxfLayerById(const DxfDrawingData& d, uint32_t id) { return FindById(d.layers, id); }
 const DxfLtypeRec* DxfLtypeById(const DxfDrawingData& d, uint32_t id) { return FindById(d.ltypes, id); }
 const DxfStyleRec* DxfStyleById(const DxfDrawingData& d, uint32_t id) { return FindById(d.styles, id); }
-const DxfDimStyleRec* DxfDimStyleById(const DxfDrawingData& d, uint32_t id) { return FindById(d.dimStyles, id); }
+const DxfDimStyleRec* DxfDimStyleById(const DxfDrawingData& d, uint32_t id) {
+  return FindById(d.dimStyles, id);
+}
 
 DxfBlockEntry* DxfBlockById(DxfDrawingData& d, uint32_t id) {
   if (id == 0) return nullptr;

@@ -93,7 +93,8 @@ struct DxfStyleRec {
 // The numeric dimension variables: the real rows (group codes kDxfDimRealCodes) and the integer rows
 // (kDxfDimIntCodes), in the order of the presence bytes of a DIMENSION.
 inline constexpr int DXF_DIM_REALS = 15, DXF_DIM_INTS = 26;
-inline constexpr int kDxfDimRealCodes[DXF_DIM_REALS] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 140, 141, 143, 146, 147, 148};
+inline constexpr int kDxfDimRealCodes[DXF_DIM_REALS] = {40, 41,  42,  43,  44,  45,  46, 47,
+                                                        48, 140, 141, 143, 146, 147, 148};
 inline constexpr int kDxfDimIntCodes[DXF_DIM_INTS] = {71,  73,  75,  76,  77,  170, 171, 172, 175,
                                                       177, 178, 179, 271, 272, 273, 274, 275, 277,
                                                       278, 280, 281, 282, 283, 288, 371, 372};
@@ -231,8 +232,8 @@ struct DxfLeader {
 };
 
 // The body of an entity; the alternative must fit the header's kind (TEXT and MTEXT share DxfText).
-using DxfEntBody = std::variant<std::monostate, DxfLine, DxfPointEnt, DxfCircle, DxfEllipse, DxfSpline, DxfText,
-                                DxfArc, DxfSolid, DxfInsert, DxfPolyline, DxfDimension, DxfLeader>;
+using DxfEntBody = std::variant<std::monostate, DxfLine, DxfPointEnt, DxfCircle, DxfEllipse, DxfSpline,
+                                DxfText, DxfArc, DxfSolid, DxfInsert, DxfPolyline, DxfDimension, DxfLeader>;
 
 // The renderer's view, read and written as a whole; live is the drawing's live flag.
 struct DxfView {
@@ -274,10 +275,11 @@ uint32_t DxfDrawingAddBlock(HDXFDRAWING drawing, const DxfBlockRec& record);
 
 // Appends to the ENTITIES list (block id 0) or to the block of that id; the header's id and reserved
 // field are overwritten.
-uint32_t DxfDrawingAddEntity(HDXFDRAWING drawing, uint32_t blockId, DxfEntHeader& header, const DxfEntBody& body);
+uint32_t DxfDrawingAddEntity(HDXFDRAWING drawing, uint32_t blockId, DxfEntHeader& header,
+                             const DxfEntBody& body);
 // blockName null: the ENTITIES list. Modes First, Last, Next, ById (the key is header.id).
-uint32_t DxfDrawingGetEntity(HDXFDRAWING drawing, const char* blockName, DxfEntHeader& header, DxfEntBody& body,
-                             uint32_t mode);
+uint32_t DxfDrawingGetEntity(HDXFDRAWING drawing, const char* blockName, DxfEntHeader& header,
+                             DxfEntBody& body, uint32_t mode);
 
 // Header variables read from a file (1.0 once a file is loaded, 0 after creation).
 double DxfDrawingGetLtScale(HDXFDRAWING drawing);

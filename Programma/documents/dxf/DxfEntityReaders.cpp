@@ -10,15 +10,15 @@ namespace {
 
 // The common groups an entity reader takes.
 enum CommonGroup : uint32_t {
-  C_LTYPE = 1,          // 6
-  C_LAYER = 2,          // 8
-  C_THICKNESS = 4,      // 39
-  C_WIDTH = 8,          // 43
-  C_LTSCALE = 16,       // 48
-  C_COLOUR = 32,        // 62
-  C_PAPER = 64,         // 67
-  C_EXTRUSION = 128,    // 210, 220, 230
-  C_LINEWEIGHT = 256,   // 370
+  C_LTYPE = 1,         // 6
+  C_LAYER = 2,         // 8
+  C_THICKNESS = 4,     // 39
+  C_WIDTH = 8,         // 43
+  C_LTSCALE = 16,      // 48
+  C_COLOUR = 32,       // 62
+  C_PAPER = 64,        // 67
+  C_EXTRUSION = 128,   // 210, 220, 230
+  C_LINEWEIGHT = 256,  // 370
 };
 constexpr uint32_t kBase = C_LTYPE | C_LAYER | C_THICKNESS | C_LTSCALE | C_COLOUR | C_PAPER;
 
@@ -74,7 +74,8 @@ bool TakeCommon(DxfReadFile& f, const DxfGroup& g, uint32_t allowed, DxfEntAttrs
       if (!(allowed & C_LINEWEIGHT)) return false;
       a.lineweight = static_cast<int16_t>(std::clamp(DxfToInt(g.value), -32768, 32767));
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -146,7 +147,8 @@ void ApplyDimOverride(int code, const std::string& value, DxfReadFile& f, DxfDim
     b.present[6 + r] = 1;
   } else if (const int i = DxfDimIntRow(code); i >= 0 && code != 278) {
     int v = DxfToInt(value);
-    if (std::find(std::begin(kFlagCodes), std::end(kFlagCodes), code) != std::end(kFlagCodes)) v = v > 0 ? 1 : 0;
+    if (std::find(std::begin(kFlagCodes), std::end(kFlagCodes), code) != std::end(kFlagCodes))
+      v = v > 0 ? 1 : 0;
     b.vars.ints[i] = v;
     b.present[6 + DXF_DIM_REALS + i] = 1;
   }
@@ -190,46 +192,60 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
     a.kind = m ? DXF_ENT_MTEXT : DXF_ENT_TEXT;
     DxfText& b = e.body.emplace<DxfText>();
     std::string raw;
-    ReadGroups(f, g, kBase | (m ? 0u : static_cast<uint32_t>(C_EXTRUSION)) | C_LINEWEIGHT, a, [&](const DxfGroup& x) {
-      if (TakeCoord(x, 10, b.insertion)) return;
-      switch (x.code) {
-        case 1:
-          if (m) AppendLimited(raw, x.value, DXF_TEXT_SIZE * 4);
-          else raw = x.value;
-          break;
-        case 3:
-          if (m) AppendLimited(raw, x.value, DXF_TEXT_SIZE * 4);
-          break;
-        case 7: e.styleName = f.Text(x.value); break;
-        case 11:
-        case 21:
-          (x.code == 11 ? b.alignment.x : b.alignment.y) = DxfToReal(x.value);
-          if (m) b.rotation = 0;
-          break;
-        case 31: b.alignment.z = DxfToReal(x.value); break;
-        case 40: b.height = DxfToReal(x.value); break;
-        case 41: b.widthFactor = DxfToReal(x.value); break;
-        case 50:
-          b.rotation = DxfToReal(x.value);
-          if (m) b.alignment.x = b.alignment.y = 0;
-          break;
-        case 71:
-          if (m) {
-            const int p = DxfToInt(x.value);
-            if (p >= 1 && p <= 9) b.justification = static_cast<uint16_t>(((3 - (p - 1) / 3) << 8) | ((p - 1) % 3));
-          }
-          break;
-        case 72:
-        case 73:
-          if (!m) {
-            const int v = ((DxfToInt(x.value) % 256) + 256) % 256;
-            b.justification = x.code == 72 ? static_cast<uint16_t>((b.justification & 0xFF00) | v)
-                                           : static_cast<uint16_t>((b.justification & 0x00FF) | (v << 8));
-          }
-          break;
-        default: break;
-      }
-    });
+    ReadGroups(f, g, kBase | (m ? 0u : static_cast<uint32_t>(C_EXTRUSION)) | C_LINEWEIGHT, a,
+               [&](const DxfGroup& x) {
+                 if (TakeCoord(x, 10, b.insertion)) return;
+                 switch (x.code) {
+                   case 1:
+                     if (m)
+                       AppendLimited(raw, x.value, DXF_TEXT_SIZE * 4);
+                     else
+                       raw = x.value;
+                     break;
+                   case 3:
+                     if (m) AppendLimited(raw, x.value, DXF_TEXT_SIZE * 4);
+                     break;
+                   case 7:
+                     e.styleName = f.Text(x.value);
+                     break;
+                   case 11:
+                   case 21:
+                     (x.code == 11 ? b.alignment.x : b.alignment.y) = DxfToReal(x.value);
+                     if (m) b.rotation = 0;
+                     break;
+                   case 31:
+                     b.alignment.z = DxfToReal(x.value);
+                     break;
+                   case 40:
+                     b.height = DxfToReal(x.value);
+                     break;
+                   case 41:
+                     b.widthFactor = DxfToReal(x.value);
+                     break;
+                   case 50:
+                     b.rotation = DxfToReal(x.value);
+                     if (m) b.alignment.x = b.alignment.y = 0;
+                     break;
+                   case 71:
+                     if (m) {
+                       const int p = DxfToInt(x.value);
+                       if (p >= 1 && p <= 9)
+                         b.justification = static_cast<uint16_t>(((3 - (p - 1) / 3) << 8) | ((p - 1) % 3));
+                     }
+                     break;
+                   case 72:
+                   case 73:
+                     if (!m) {
+                       const int v = ((DxfToInt(x.value) % 256) + 256) % 256;
+                       b.justification = x.code == 72
+                                             ? static_cast<uint16_t>((b.justification & 0xFF00) | v)
+                                             : static_cast<uint16_t>((b.justification & 0x00FF) | (v << 8));
+                     }
+                     break;
+                   default:
+                     break;
+                 }
+               });
     DxfCopyString(b.text, f.Text(raw), DXF_TEXT_SIZE);
     if (!m && a.extrusion.z < 1e-7) {
       b.insertion.x *= a.extrusion.z;
@@ -269,12 +285,23 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
     ReadGroups(f, g, C_LTYPE | C_LAYER | C_COLOUR | C_PAPER | C_EXTRUSION, a, [&](const DxfGroup& x) {
       if (TakeCoord(x, 10, b.insertion)) return;
       switch (x.code) {
-        case 2: b.blockName = f.Text(x.value); break;
-        case 41: b.xScale = DxfToReal(x.value); break;
-        case 42: b.yScale = DxfToReal(x.value); break;
-        case 43: b.zScale = DxfToReal(x.value); break;
-        case 50: b.rotation = DxfToReal(x.value); break;
-        default: break;
+        case 2:
+          b.blockName = f.Text(x.value);
+          break;
+        case 41:
+          b.xScale = DxfToReal(x.value);
+          break;
+        case 42:
+          b.yScale = DxfToReal(x.value);
+          break;
+        case 43:
+          b.zScale = DxfToReal(x.value);
+          break;
+        case 50:
+          b.rotation = DxfToReal(x.value);
+          break;
+        default:
+          break;
       }
     });
     if (a.extrusion.z < 0) {
@@ -298,12 +325,23 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
         f.NextGroup(g);
         if (g.code == 0) break;
         switch (g.code) {
-          case 10: v.x = DxfToReal(g.value); break;
-          case 20: v.y = DxfToReal(g.value); break;
-          case 30: v.z = DxfToReal(g.value); break;
-          case 42: v.bulge = DxfToReal(g.value); break;
-          case 70: flags = DxfToInt(g.value); break;
-          default: break;
+          case 10:
+            v.x = DxfToReal(g.value);
+            break;
+          case 20:
+            v.y = DxfToReal(g.value);
+            break;
+          case 30:
+            v.z = DxfToReal(g.value);
+            break;
+          case 42:
+            v.bulge = DxfToReal(g.value);
+            break;
+          case 70:
+            flags = DxfToInt(g.value);
+            break;
+          default:
+            break;
         }
       }
       if (a.extrusion.z < 0) v.x *= a.extrusion.z;
@@ -327,9 +365,12 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
         }
         return;
       }
-      if (x.code == 70) b.flags = static_cast<uint16_t>(DxfToInt(x.value));
-      else if (x.code == 42 && !e.vertices.empty()) e.vertices.back().bulge = DxfToReal(x.value);
-      else TakeRunPoint(x, 10, e.vertices);
+      if (x.code == 70)
+        b.flags = static_cast<uint16_t>(DxfToInt(x.value));
+      else if (x.code == 42 && !e.vertices.empty())
+        e.vertices.back().bulge = DxfToReal(x.value);
+      else
+        TakeRunPoint(x, 10, e.vertices);
     });
     if (face) e.vertices.assign(corners, corners + nCorners);
     if (a.extrusion.z < -1e-7) {
@@ -340,9 +381,12 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
     a.kind = DXF_ENT_LEADER;
     DxfLeader& b = e.body.emplace<DxfLeader>();
     ReadGroups(f, g, kBase | C_LINEWEIGHT, a, [&](const DxfGroup& x) {
-      if (x.code == 72) b.pathType = static_cast<uint32_t>(DxfToInt(x.value));
-      else if (x.code == 1040) b.arrowSize = DxfToReal(x.value);
-      else TakeRunPoint(x, 10, e.vertices);
+      if (x.code == 72)
+        b.pathType = static_cast<uint32_t>(DxfToInt(x.value));
+      else if (x.code == 1040)
+        b.arrowSize = DxfToReal(x.value);
+      else
+        TakeRunPoint(x, 10, e.vertices);
     });
   } else if (name == "SPLINE") {
     a.kind = DXF_ENT_SPLINE;
@@ -351,13 +395,27 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
     ReadGroups(f, g, kBase | C_EXTRUSION | C_LINEWEIGHT, a, [&](const DxfGroup& x) {
       if (TakeCoord(x, 12, b.startTangent) || TakeCoord(x, 13, b.endTangent)) return;
       switch (x.code) {
-        case 40: e.knots.push_back(DxfToReal(x.value)); break;
-        case 41: e.weights.push_back(DxfToReal(x.value)); break;
-        case 42: b.knotTol = DxfToReal(x.value); break;
-        case 43: b.controlTol = DxfToReal(x.value); break;
-        case 44: b.fitTol = DxfToReal(x.value); break;
-        case 70: b.flags = static_cast<uint16_t>(DxfToInt(x.value)); break;
-        case 71: b.degree = static_cast<uint16_t>(DxfToInt(x.value)); break;
+        case 40:
+          e.knots.push_back(DxfToReal(x.value));
+          break;
+        case 41:
+          e.weights.push_back(DxfToReal(x.value));
+          break;
+        case 42:
+          b.knotTol = DxfToReal(x.value);
+          break;
+        case 43:
+          b.controlTol = DxfToReal(x.value);
+          break;
+        case 44:
+          b.fitTol = DxfToReal(x.value);
+          break;
+        case 70:
+          b.flags = static_cast<uint16_t>(DxfToInt(x.value));
+          break;
+        case 71:
+          b.degree = static_cast<uint16_t>(DxfToInt(x.value));
+          break;
         default:
           TakeRunPoint(x, 10, e.control);
           TakeRunPoint(x, 11, e.fit);
@@ -374,12 +432,24 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
       for (int i = 0; i < 7; ++i)
         if (TakeCoord(x, 10 + i, *points[i])) return;
       switch (x.code) {
-        case 1: DxfCopyString(b.text, f.Text(x.value), DXF_DIMTEXT_SIZE); break;
-        case 2: b.blockName = f.Text(x.value); break;
-        case 3: b.dimStyleName = f.Text(x.value); break;
-        case 50: b.rotation = DxfToReal(x.value); break;
-        case 53: b.textRotation = DxfToReal(x.value); break;
-        case 70: b.dimType = static_cast<uint32_t>(DxfToInt(x.value)); break;
+        case 1:
+          DxfCopyString(b.text, f.Text(x.value), DXF_DIMTEXT_SIZE);
+          break;
+        case 2:
+          b.blockName = f.Text(x.value);
+          break;
+        case 3:
+          b.dimStyleName = f.Text(x.value);
+          break;
+        case 50:
+          b.rotation = DxfToReal(x.value);
+          break;
+        case 53:
+          b.textRotation = DxfToReal(x.value);
+          break;
+        case 70:
+          b.dimType = static_cast<uint32_t>(DxfToInt(x.value));
+          break;
         case 1000:
         case 1040:
         case 1070:
@@ -392,7 +462,8 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
             waiting = DxfToInt(x.value);
           }
           break;
-        default: break;
+        default:
+          break;
       }
     });
   } else {
@@ -408,7 +479,8 @@ bool ReadEntities(DxfReadFile& f, ReadEntity& e) {
   DxfGroup g;
   f.NextGroup(g);
   e.attrs = DxfEntAttrs();
-  e.vertices.clear(), e.control.clear(), e.fit.clear(), e.knots.clear(), e.weights.clear(), e.styleName.clear();
+  e.vertices.clear(), e.control.clear(), e.fit.clear(), e.knots.clear(), e.weights.clear(),
+      e.styleName.clear();
   bool read = false;
   while (!f.AtEnd()) {
     if (g.code == 0 && (g.value == "ENDBLK" || g.value == "ENDSEC")) break;
@@ -427,8 +499,10 @@ bool ReadEntities(DxfReadFile& f, ReadEntity& e) {
     f.inBlock = false;
     do f.NextGroup(g);
     while (g.code != 0);
-    if (g.value == "ENDSEC" || f.AtEnd()) f.section = DXF_SECTION_NONE;
-    else f.RestorePos();
+    if (g.value == "ENDSEC" || f.AtEnd())
+      f.section = DXF_SECTION_NONE;
+    else
+      f.RestorePos();
   } else if (g.code == 0 && g.value == "ENDSEC") {
     f.inBlock = false;
     f.section = DXF_SECTION_NONE;
@@ -440,7 +514,8 @@ bool ReadEntities(DxfReadFile& f, ReadEntity& e) {
 
 }  // namespace
 
-void DxfReadSectionEntities(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f, uint32_t blockId, bool inBlock) {
+void DxfReadSectionEntities(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f, uint32_t blockId,
+                            bool inBlock) {
   ReadEntity e;
   std::string lastLayer;
   uint32_t lastLayerId = 0;
@@ -487,10 +562,12 @@ void DxfReadSectionEntities(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f, ui
             b.blockId = block ? block->rec.id : 0;
             if (b.blockName.size() > 2) {
               const int n = DxfToInt(b.blockName.substr(2));
-              if (n > 0 && static_cast<uint32_t>(n) > d.lastDimBlock) d.lastDimBlock = static_cast<uint32_t>(n);
+              if (n > 0 && static_cast<uint32_t>(n) > d.lastDimBlock)
+                d.lastDimBlock = static_cast<uint32_t>(n);
             }
             b.blockName.clear();
-            const DxfDimStyleRec* style = b.dimStyleName.empty() ? nullptr : DxfFindDimStyle(d, b.dimStyleName);
+            const DxfDimStyleRec* style =
+                b.dimStyleName.empty() ? nullptr : DxfFindDimStyle(d, b.dimStyleName);
             b.dimStyleId = style ? style->id : 0;
           } else if constexpr (std::is_same_v<T, DxfPolyline> || std::is_same_v<T, DxfLeader>) {
             b.vertices = e.vertices.data();

@@ -39,6 +39,8 @@ void DxfAppendReal(std::string& out, double value) {
   }
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-  if (res.ec == std::errc()) out.append(buf, res.ptr);
-  else out.append(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
+  if (res.ec == std::errc())
+    out.append(buf, res.ptr);
+  else
+    out.append(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
 }

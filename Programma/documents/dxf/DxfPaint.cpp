@@ -23,12 +23,24 @@ QRgb HsvRgb(double hue, double sat, double val) {
   const double p = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
   double r = 0, g = 0, b = 0;
   switch (sector) {
-    case 0: r = val, g = t, b = p; break;
-    case 1: r = q, g = val, b = p; break;
-    case 2: r = p, g = val, b = t; break;
-    case 3: r = p, g = q, b = val; break;
-    case 4: r = t, g = p, b = val; break;
-    default: r = val, g = p, b = q; break;
+    case 0:
+      r = val, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = val, b = p;
+      break;
+    case 2:
+      r = p, g = val, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = val;
+      break;
+    case 4:
+      r = t, g = p, b = val;
+      break;
+    default:
+      r = val, g = p, b = q;
+      break;
   }
   return qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
 }
@@ -47,7 +59,8 @@ void EmptyBox(double box[4]) {
   box[3] = -1e300;
 }
 
-// The box of the counter-clockwise arc from start to end (radians): its ends and the quadrant points it passes.
+// The box of the counter-clockwise arc from start to end (radians): its ends and the quadrant points it
+// passes.
 void ArcBox(double box[4], double cx, double cy, double r, double start, double end) {
   if (end < start) end += kTwoPi;
   Merge(box, cx + r * std::cos(start), cy + r * std::sin(start));
@@ -186,14 +199,16 @@ DxfXform InsertXform(const DxfXform& t, const DxfInsert& ins, const DxfPoint& ba
   const double r = ins.rotation * kDeg, c = std::cos(r), s = std::sin(r);
   const double bx = ins.xScale * base.x, by = ins.yScale * base.y;
   DxfXform out;
-  DxfXformPoint(t, ins.insertion.x - (c * bx - s * by), ins.insertion.y - (s * bx + c * by), out.offX, out.offY);
+  DxfXformPoint(t, ins.insertion.x - (c * bx - s * by), ins.insertion.y - (s * bx + c * by), out.offX,
+                out.offY);
   out.scaleX = t.scaleX * ins.xScale;
   out.scaleY = t.scaleY * ins.yScale;
   out.rotation = t.rotation + ins.rotation;
   return out;
 }
 
-void DrawPolyline(DxfPaint& paint, const DxfLtypeRec* lt, double lts, const DxfXform& t, const DxfPolyline& pl) {
+void DrawPolyline(DxfPaint& paint, const DxfLtypeRec* lt, double lts, const DxfXform& t,
+                  const DxfPolyline& pl) {
   if (!pl.vertices || pl.nVertices == 0) return;
   const DxfVertex* v = pl.vertices;
   const int n = static_cast<int>(pl.nVertices);
@@ -207,7 +222,8 @@ void DrawPolyline(DxfPaint& paint, const DxfLtypeRec* lt, double lts, const DxfX
     }
     double mx, my, r;
     BulgeArc(s, e, mx, my, r);
-    DxfDrawArcInBox(paint, lt, lts, t, false, mx - r, my - r, mx + r, my + r, s.x, s.y, e.x, e.y, s.bulge > 0);
+    DxfDrawArcInBox(paint, lt, lts, t, false, mx - r, my - r, mx + r, my + r, s.x, s.y, e.x, e.y,
+                    s.bulge > 0);
   }
   if (pl.flags & 1) DxfPenTo(paint, lt, lts, t, false, v[n - 1].x, v[n - 1].y);
 }
@@ -234,8 +250,8 @@ const std::array<QRgb, 256>& DxfPalette() {
   static const std::array<QRgb, 256> palette = [] {
     std::array<QRgb, 256> p{};
     p[0] = qRgb(255, 255, 255);
-    const QRgb named[7] = {qRgb(255, 0, 0),   qRgb(255, 255, 0), qRgb(0, 255, 0),    qRgb(0, 255, 255),
-                           qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(255, 255, 255)};
+    const QRgb named[7] = {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0),    qRgb(0, 255, 255),
+                           qRgb(0, 0, 255), qRgb(255, 0, 255), qRgb(255, 255, 255)};
     std::copy(named, named + 7, p.begin() + 1);
     p[8] = qRgb(128, 128, 128);
     p[9] = qRgb(192, 192, 192);
@@ -294,7 +310,8 @@ bool DxfEntityExtents(DxfDrawingData& d, const DxfEntHeader& header, const DxfEn
     case DXF_ENT_SOLID:
       for (const DxfPoint& c : std::get<DxfSolid>(body).corners) Merge(box, c.x, c.y);
       return true;
-    case DXF_ENT_POLYLINE: return PolylineExtents(std::get<DxfPolyline>(body), box);
+    case DXF_ENT_POLYLINE:
+      return PolylineExtents(std::get<DxfPolyline>(body), box);
     case DXF_ENT_LEADER: {
       const auto& l = std::get<DxfLeader>(body);
       return VertexExtents(l.vertices, l.nVertices, box);
@@ -305,15 +322,18 @@ bool DxfEntityExtents(DxfDrawingData& d, const DxfEntHeader& header, const DxfEn
       for (uint32_t i = 0; i < s.nControl; ++i) Merge(box, s.control[i].x, s.control[i].y);
       return true;
     }
-    case DXF_ENT_INSERT: return InsertExtents(d, std::get<DxfInsert>(body), box, depth);
+    case DXF_ENT_INSERT:
+      return InsertExtents(d, std::get<DxfInsert>(body), box, depth);
     case DXF_ENT_DIMENSION:
       box[0] = -1e9, box[1] = 1e9, box[2] = 1e9, box[3] = -1e9;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
-void DxfDrawEntity(DxfPaint& paint, const DxfEntHeader& h, const DxfEntBody& body, const DxfXform& t, int nested) {
+void DxfDrawEntity(DxfPaint& paint, const DxfEntHeader& h, const DxfEntBody& body, const DxfXform& t,
+                   int nested) {
   DxfDrawingData& d = paint.d;
   const DxfView& v = d.view;
   if (h.reserved != 0 || h.paperSpace > 0) return;
@@ -371,14 +391,15 @@ void DxfDrawEntity(DxfPaint& paint, const DxfEntHeader& h, const DxfEntBody& bod
     }
     case DXF_ENT_ARC: {
       const auto& a = std::get<DxfArc>(body);
-      DxfDrawArc(paint, lt, lts, t, true, a.centre.x, a.centre.y, a.radius, a.startAngle * kDeg, a.endAngle * kDeg);
+      DxfDrawArc(paint, lt, lts, t, true, a.centre.x, a.centre.y, a.radius, a.startAngle * kDeg,
+                 a.endAngle * kDeg);
       break;
     }
     case DXF_ENT_ELLIPSE: {
       const auto& e = std::get<DxfEllipse>(body);
       const double a = std::hypot(e.majorAxis.x, e.majorAxis.y);
-      DxfDrawEllipse(paint, lt, lts, t, true, e.centre.x, e.centre.y, a, a * e.ratio, e.startParam, e.endParam,
-                     std::atan2(e.majorAxis.y, e.majorAxis.x));
+      DxfDrawEllipse(paint, lt, lts, t, true, e.centre.x, e.centre.y, a, a * e.ratio, e.startParam,
+                     e.endParam, std::atan2(e.majorAxis.y, e.majorAxis.x));
       break;
     }
     case DXF_ENT_SPLINE: {
@@ -407,9 +428,14 @@ void DxfDrawEntity(DxfPaint& paint, const DxfEntHeader& h, const DxfEntBody& bod
       if (block) DrawBlockList(paint, *block, t, colour);
       break;
     }
-    case DXF_ENT_POLYLINE: DrawPolyline(paint, lt, lts, t, std::get<DxfPolyline>(body)); break;
-    case DXF_ENT_LEADER: DrawLeader(paint, lt, lts, t, std::get<DxfLeader>(body), rgb); break;
-    default: break;
+    case DXF_ENT_POLYLINE:
+      DrawPolyline(paint, lt, lts, t, std::get<DxfPolyline>(body));
+      break;
+    case DXF_ENT_LEADER:
+      DrawLeader(paint, lt, lts, t, std::get<DxfLeader>(body), rgb);
+      break;
+    default:
+      break;
   }
 }
 

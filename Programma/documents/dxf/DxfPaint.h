@@ -64,8 +64,8 @@ QRgb DxfEntityRgb(const DxfView& v, int colour);
 bool DxfResolveLayerColour(const DxfDrawingData& d, const DxfEntHeader& header, int& colour);
 
 // ---- Pen and curves (the linetype may be null: continuous).
-void DxfPenTo(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const DxfXform& t, bool first, double x,
-              double y);
+void DxfPenTo(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const DxfXform& t, bool first,
+              double x, double y);
 void DxfDrawArc(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const DxfXform& t, bool first,
                 double cx, double cy, double radius, double start, double end);
 void DxfDrawEllipse(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const DxfXform& t, bool first,

@@ -72,8 +72,8 @@ double DxfStepsPerTurn(double size) {
   return std::clamp(std::sqrt(size * 0.2), 8.0, 100.0);
 }
 
-void DxfPenTo(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const DxfXform& t, bool first, double x,
-              double y) {
+void DxfPenTo(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const DxfXform& t, bool first,
+              double x, double y) {
   int px, py;
   PixelOf(paint, t, x, y, px, py);
   const double pattern = ltype ? ltype->patternLength * ltScale : 0;
@@ -84,7 +84,8 @@ void DxfPenTo(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const D
     paint.devX = px;
     paint.devY = py;
     // A pattern without any element longer than 0 would never advance: it draws continuous.
-    paint.patterned = ltype && pattern * Scale(paint.d.view) >= 5.0 && Advances(*ltype, ltScale, Scale(paint.d.view));
+    paint.patterned =
+        ltype && pattern * Scale(paint.d.view) >= 5.0 && Advances(*ltype, ltScale, Scale(paint.d.view));
     return;
   }
   // A segment reaching a million pixels beyond the window is drawn whole, so its walk stays bounded.
@@ -152,8 +153,7 @@ void DxfDrawArc(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const
 
 void DxfDrawEllipse(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, const DxfXform& t, bool first,
                     double cx, double cy, double a, double b, double start, double end, double axisAngle) {
-  const double steps =
-      DxfStepsPerTurn((a + b) * std::numbers::pi * t.scaleX * Scale(paint.d.view));
+  const double steps = DxfStepsPerTurn((a + b) * std::numbers::pi * t.scaleX * Scale(paint.d.view));
   const double step = kTwoPi / steps;
   if (!NormaliseSweep(start, end) || !(step > 0)) return;
   const double cp = std::cos(axisAngle), sp = std::sin(axisAngle);
@@ -172,8 +172,8 @@ void DxfDrawArcInBox(DxfPaint& paint, const DxfLtypeRec* ltype, double ltScale, 
   const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   const double rx = std::abs(x2 - x1) / 2, ry = std::abs(y2 - y1) / 2;
   double start = std::atan2(sy - cy, sx - cx), end = std::atan2(ey - cy, ex - cx);
-  const double step = kTwoPi / DxfStepsPerTurn(std::abs((rx + ry) * t.scaleX * std::numbers::pi) *
-                                               Scale(paint.d.view));
+  const double step =
+      kTwoPi / DxfStepsPerTurn(std::abs((rx + ry) * t.scaleX * std::numbers::pi) * Scale(paint.d.view));
   if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(step)) return;
   const auto at = [&](double a, bool f) {
     DxfPenTo(paint, ltype, ltScale, t, f, cx + rx * std::cos(a), cy + ry * std::sin(a));

@@ -63,7 +63,8 @@ int ReadHeader(DxfDrawingData& d, DxfReadFile& f) {
     if (g.code == 40 && name == "$DIMASZ") d.arrowSize = DxfToReal(g.value);
     // Text is UTF-8 from AC1021 on.
     if (g.code == 1 && name == "$ACADVER")
-      f.SetUtf8(g.value.size() > 2 && g.value.compare(0, 2, "AC") == 0 && DxfToInt(g.value.substr(2)) >= 1021);
+      f.SetUtf8(g.value.size() > 2 && g.value.compare(0, 2, "AC") == 0 &&
+                DxfToInt(g.value.substr(2)) >= 1021);
   }
 }
 
@@ -91,18 +92,29 @@ bool ReadLayer(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
   std::string ltypeName;
   ReadEntryGroups(f, [&](const DxfGroup& g) {
     switch (g.code) {
-      case 2: rec.name = f.Text(g.value); break;
-      case 70: rec.flags = static_cast<uint8_t>(DxfToInt(g.value)); break;
+      case 2:
+        rec.name = f.Text(g.value);
+        break;
+      case 70:
+        rec.flags = static_cast<uint8_t>(DxfToInt(g.value));
+        break;
       case 62: {
         const int c = DxfToInt(g.value);
         rec.colour = ClampInt16(c < 0 ? (c == INT_MIN ? INT_MAX : -c) : c);
         if (c < 0) rec.on = 0;
         break;
       }
-      case 6: ltypeName = f.Text(g.value); break;
-      case 290: rec.on = static_cast<uint32_t>(DxfToInt(g.value)); break;
-      case 370: rec.lineweight = ClampInt16(DxfToInt(g.value)); break;
-      default: break;
+      case 6:
+        ltypeName = f.Text(g.value);
+        break;
+      case 290:
+        rec.on = static_cast<uint32_t>(DxfToInt(g.value));
+        break;
+      case 370:
+        rec.lineweight = ClampInt16(DxfToInt(g.value));
+        break;
+      default:
+        break;
     }
   });
   if (d.ltypes.empty()) {
@@ -126,16 +138,27 @@ void ReadLtype(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
   int count = 0, dashes = 0;
   ReadEntryGroups(f, [&](const DxfGroup& g) {
     switch (g.code) {
-      case 2: rec.name = f.Text(g.value); break;
-      case 70: rec.flags = static_cast<uint8_t>(DxfToInt(g.value)); break;
-      case 3: rec.description = f.Text(g.value); break;
-      case 73: count = DxfToInt(g.value); break;
-      case 40: rec.patternLength = DxfToReal(g.value); break;
+      case 2:
+        rec.name = f.Text(g.value);
+        break;
+      case 70:
+        rec.flags = static_cast<uint8_t>(DxfToInt(g.value));
+        break;
+      case 3:
+        rec.description = f.Text(g.value);
+        break;
+      case 73:
+        count = DxfToInt(g.value);
+        break;
+      case 40:
+        rec.patternLength = DxfToReal(g.value);
+        break;
       case 49:
         // The record holds DXF_MAX_DASHES lengths: further ones are dropped.
         if (dashes < static_cast<int>(DXF_MAX_DASHES)) rec.dashes[dashes++] = DxfToReal(g.value);
         break;
-      default: break;
+      default:
+        break;
     }
   });
   rec.elementCount = static_cast<uint16_t>(std::clamp(count, 0, static_cast<int>(DXF_MAX_DASHES)));
@@ -150,15 +173,32 @@ void ReadStyle(HDXFDRAWING h, DxfReadFile& f) {
   DxfStyleRec rec;
   ReadEntryGroups(f, [&](const DxfGroup& g) {
     switch (g.code) {
-      case 2: rec.name = f.Text(g.value); break;
-      case 3: rec.fontFile = f.Text(g.value); break;
-      case 70: rec.flags = static_cast<uint8_t>(DxfToInt(g.value)); break;
-      case 71: rec.genFlags = static_cast<uint8_t>(DxfToInt(g.value)); break;
-      case 40: rec.fixedHeight = DxfToReal(g.value); break;
-      case 41: rec.widthFactor = DxfToReal(g.value); break;
-      case 42: rec.lastHeight = DxfToReal(g.value); break;
-      case 50: rec.oblique = DxfToReal(g.value); break;
-      default: break;
+      case 2:
+        rec.name = f.Text(g.value);
+        break;
+      case 3:
+        rec.fontFile = f.Text(g.value);
+        break;
+      case 70:
+        rec.flags = static_cast<uint8_t>(DxfToInt(g.value));
+        break;
+      case 71:
+        rec.genFlags = static_cast<uint8_t>(DxfToInt(g.value));
+        break;
+      case 40:
+        rec.fixedHeight = DxfToReal(g.value);
+        break;
+      case 41:
+        rec.widthFactor = DxfToReal(g.value);
+        break;
+      case 42:
+        rec.lastHeight = DxfToReal(g.value);
+        break;
+      case 50:
+        rec.oblique = DxfToReal(g.value);
+        break;
+      default:
+        break;
     }
   });
   DxfDrawingAddTableEntry(h, rec);
@@ -172,24 +212,61 @@ void ReadDimStyle(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
   rec.dimLineColour = -2;
   rec.arrowBlock = rec.arrow1 = rec.arrow2 = "CLOSEDFILLED";
   DxfDimVars& v = rec.vars;
-  for (auto [code, x] : {std::pair{40, 1.0}, {41, 2.0}, {42, 1.0}, {43, 5.0}, {44, 2.0}, {140, 5.0}, {141, 2.0},
-                         {143, 25.4}, {146, 1.0}, {147, 2.0}})
+  for (auto [code, x] : {std::pair{40, 1.0},
+                         {41, 2.0},
+                         {42, 1.0},
+                         {43, 5.0},
+                         {44, 2.0},
+                         {140, 5.0},
+                         {141, 2.0},
+                         {143, 25.4},
+                         {146, 1.0},
+                         {147, 2.0}})
     SetDimReal(v, code, x);
-  for (auto [code, x] : {std::pair{171, 4}, {177, -2}, {178, -2}, {179, 2}, {271, 4}, {272, 4}, {273, 1}, {274, 4},
-                         {277, 1}, {278, 46}, {283, 1}, {371, -2}, {372, -2}})
+  for (auto [code, x] : {std::pair{171, 4},
+                         {177, -2},
+                         {178, -2},
+                         {179, 2},
+                         {271, 4},
+                         {272, 4},
+                         {273, 1},
+                         {274, 4},
+                         {277, 1},
+                         {278, 46},
+                         {283, 1},
+                         {371, -2},
+                         {372, -2}})
     SetDimInt(v, code, x);
   ReadEntryGroups(f, [&](const DxfGroup& g) {
     switch (g.code) {
-      case 2: rec.name = f.Text(g.value); return;
-      case 70: rec.flags = static_cast<uint32_t>(DxfToInt(g.value)); return;
-      case 3: rec.textSuffix = f.Text(g.value); return;
-      case 4: rec.altSuffix = f.Text(g.value); return;
-      case 5: rec.arrowBlock = f.Text(g.value); return;
-      case 6: rec.arrow1 = f.Text(g.value); return;
-      case 7: rec.arrow2 = f.Text(g.value); return;
-      case 176: rec.dimLineColour = ClampInt16(DxfToInt(g.value)); return;
-      case 278: return;  // the decimal separator keeps its default
-      default: break;
+      case 2:
+        rec.name = f.Text(g.value);
+        return;
+      case 70:
+        rec.flags = static_cast<uint32_t>(DxfToInt(g.value));
+        return;
+      case 3:
+        rec.textSuffix = f.Text(g.value);
+        return;
+      case 4:
+        rec.altSuffix = f.Text(g.value);
+        return;
+      case 5:
+        rec.arrowBlock = f.Text(g.value);
+        return;
+      case 6:
+        rec.arrow1 = f.Text(g.value);
+        return;
+      case 7:
+        rec.arrow2 = f.Text(g.value);
+        return;
+      case 176:
+        rec.dimLineColour = ClampInt16(DxfToInt(g.value));
+        return;
+      case 278:
+        return;  // the decimal separator keeps its default
+      default:
+        break;
     }
     if (const int r = DxfDimRealRow(g.code); r >= 0) v.reals[r] = DxfToReal(g.value);
     if (const int i = DxfDimIntRow(g.code); i >= 0) v.ints[i] = DxfToInt(g.value);
@@ -221,10 +298,17 @@ bool ReadTables(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
         case DXF_TABLE_LAYER:
           if (!ReadLayer(d, h, f)) return false;
           break;
-        case DXF_TABLE_LTYPE: ReadLtype(d, h, f); break;
-        case DXF_TABLE_STYLE: ReadStyle(h, f); break;
-        case DXF_TABLE_DIMSTYLE: ReadDimStyle(d, h, f); break;
-        default: break;
+        case DXF_TABLE_LTYPE:
+          ReadLtype(d, h, f);
+          break;
+        case DXF_TABLE_STYLE:
+          ReadStyle(h, f);
+          break;
+        case DXF_TABLE_DIMSTYLE:
+          ReadDimStyle(d, h, f);
+          break;
+        default:
+          break;
       }
     }
     f.table = 0;
@@ -242,14 +326,29 @@ void ReadBlocks(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
     std::string layerName;
     ReadEntryGroups(f, [&](const DxfGroup& g) {
       switch (g.code) {
-        case 2: rec.name = f.Text(g.value); break;
-        case 3: rec.name2 = f.Text(g.value); break;
-        case 8: layerName = f.Text(g.value); break;
-        case 10: rec.base.x = DxfToReal(g.value); break;
-        case 20: rec.base.y = DxfToReal(g.value); break;
-        case 30: rec.base.z = DxfToReal(g.value); break;
-        case 70: rec.flags = static_cast<uint8_t>(DxfToInt(g.value)); break;
-        default: break;
+        case 2:
+          rec.name = f.Text(g.value);
+          break;
+        case 3:
+          rec.name2 = f.Text(g.value);
+          break;
+        case 8:
+          layerName = f.Text(g.value);
+          break;
+        case 10:
+          rec.base.x = DxfToReal(g.value);
+          break;
+        case 20:
+          rec.base.y = DxfToReal(g.value);
+          break;
+        case 30:
+          rec.base.z = DxfToReal(g.value);
+          break;
+        case 70:
+          rec.flags = static_cast<uint8_t>(DxfToInt(g.value));
+          break;
+        default:
+          break;
       }
     });
     const DxfLayerRec* layer = DxfFindLayer(d, layerName);
@@ -348,7 +447,8 @@ bool DxfReadFile::ReadLine(std::string& line) {
     const char* end = m_buffer.data() + m_bufLen;
     const char* p = begin;
     while (p < end && *p != '\n' && *p != '\r') ++p;
-    if (line.size() < DXF_MAX_LINE) line.append(begin, std::min<size_t>(p - begin, DXF_MAX_LINE - line.size()));
+    if (line.size() < DXF_MAX_LINE)
+      line.append(begin, std::min<size_t>(p - begin, DXF_MAX_LINE - line.size()));
     m_pos += static_cast<uint64_t>(p - begin);
     if (p == end) continue;
     ++m_pos;
@@ -409,7 +509,8 @@ void DxfReadFile::ReportProgress() {
   }
 }
 
-int DxfLoadFile(HDXFDRAWING drawing, uint32_t blockId, const std::string& fileName, platform::IProgress* progress) {
+int DxfLoadFile(HDXFDRAWING drawing, uint32_t blockId, const std::string& fileName,
+                platform::IProgress* progress) {
   DxfLockGuard lock(drawing);
   DxfDrawingData* d = lock.get();
   if (!d || fileName.empty()) return 0;
@@ -436,9 +537,14 @@ int DxfLoadFile(HDXFDRAWING drawing, uint32_t blockId, const std::string& fileNa
       case DXF_SECTION_TABLES:
         if (!ReadTables(*d, drawing, f)) return 0;
         break;
-      case DXF_SECTION_BLOCKS: ReadBlocks(*d, drawing, f); break;
-      case DXF_SECTION_ENTITIES: DxfReadSectionEntities(*d, drawing, f, blockId, false); break;
-      default: break;
+      case DXF_SECTION_BLOCKS:
+        ReadBlocks(*d, drawing, f);
+        break;
+      case DXF_SECTION_ENTITIES:
+        DxfReadSectionEntities(*d, drawing, f, blockId, false);
+        break;
+      default:
+        break;
     }
   }
   if (progress) progress->SetPosition(100, 100);

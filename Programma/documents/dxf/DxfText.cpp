@@ -97,11 +97,26 @@ std::string DxfDecodeTextCodes(std::string_view s) {
     if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
       const char c = s[i + 2];
       switch (c) {
-        case 'c': case 'C': out += "\xC3\x98"; break;
-        case 'd': case 'D': out += "\xC2\xB0"; break;
-        case 'p': case 'P': out += "\xC2\xB1"; break;
-        case 'o': case 'O': case 'u': case 'U': break;
-        default: out += c; break;
+        case 'c':
+        case 'C':
+          out += "\xC3\x98";
+          break;
+        case 'd':
+        case 'D':
+          out += "\xC2\xB0";
+          break;
+        case 'p':
+        case 'P':
+          out += "\xC2\xB1";
+          break;
+        case 'o':
+        case 'O':
+        case 'u':
+        case 'U':
+          break;
+        default:
+          out += c;
+          break;
       }
       i += 3;
     } else {
@@ -141,7 +156,8 @@ std::vector<std::string> DxfMTextWords(std::string_view paragraph) {
   size_t from = 0;
   while (true) {
     const size_t sp = paragraph.find(' ', from);
-    words.emplace_back(paragraph.substr(from, sp == std::string_view::npos ? std::string_view::npos : sp - from));
+    words.emplace_back(
+        paragraph.substr(from, sp == std::string_view::npos ? std::string_view::npos : sp - from));
     if (sp == std::string_view::npos) break;
     from = sp + 1;
   }
@@ -165,8 +181,8 @@ void DxfDrawText(DxfPaint& paint, const DxfEntHeader& header, const DxfText& bod
   int p1x, p1y, p2x, p2y;
   pixel(body.insertion, p1x, p1y);
   pixel(body.alignment, p2x, p2y);
-  OutputLine(paint, font, QString::fromStdString(DxfDecodeTextCodes(body.text)), body.justification, true, p1x,
-             p1y, p2x, p2y, body.rotation * std::numbers::pi / 180.0, escapement);
+  OutputLine(paint, font, QString::fromStdString(DxfDecodeTextCodes(body.text)), body.justification, true,
+             p1x, p1y, p2x, p2y, body.rotation * std::numbers::pi / 180.0, escapement);
 }
 
 void DxfDrawMText(DxfPaint& paint, const DxfEntHeader& header, const DxfText& body, const DxfXform& t) {

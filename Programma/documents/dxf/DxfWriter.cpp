@@ -32,8 +32,10 @@ class DxfWriteFile {
     Code(code);
     bool ascii = true;
     for (char c : value) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) m_out.append(value);
-    else m_out.append(platform::Utf8ToCp1252(value));
+    if (ascii)
+      m_out.append(value);
+    else
+      m_out.append(platform::Utf8ToCp1252(value));
     return End();
   }
   int Int(int code, long long value) {
@@ -146,7 +148,8 @@ int WriteLtype(DxfWriteFile& w, const DxfLtypeRec& r) {
   if (!w.InTable(DXF_TABLE_LTYPE)) return 0;
   int ok = w.String(0, "LTYPE") & w.String(2, r.name) & w.Int(70, r.flags) & w.String(3, r.description) &
            w.Int(72, 65) & w.Int(73, r.elementCount) & w.Real(40, r.patternLength);
-  for (int i = 0; i < r.elementCount && i < static_cast<int>(DXF_MAX_DASHES); ++i) ok &= w.Real(49, r.dashes[i]);
+  for (int i = 0; i < r.elementCount && i < static_cast<int>(DXF_MAX_DASHES); ++i)
+    ok &= w.Real(49, r.dashes[i]);
   return ok;
 }
 
@@ -159,8 +162,8 @@ int WriteLayer(DxfWriteFile& w, const DxfLayerRec& r, const std::string& ltype) 
 int WriteStyle(DxfWriteFile& w, const DxfStyleRec& r) {
   if (!w.InTable(DXF_TABLE_STYLE)) return 0;
   return w.String(0, "STYLE") & w.String(2, r.name) & w.String(3, r.fontFile) & w.Int(70, r.flags) &
-         w.Int(71, r.genFlags) & w.Real(40, r.fixedHeight) & w.Real(41, r.widthFactor) & w.Real(42, r.lastHeight) &
-         w.Real(50, r.oblique);
+         w.Int(71, r.genFlags) & w.Real(40, r.fixedHeight) & w.Real(41, r.widthFactor) &
+         w.Real(42, r.lastHeight) & w.Real(50, r.oblique);
 }
 
 double DimReal(const DxfDimVars& v, int code) { return v.reals[DxfDimRealRow(code)]; }
@@ -173,11 +176,12 @@ int WriteDimStyle(DxfWriteFile& w, const DxfDimStyleRec& r) {
            w.String(4, r.altSuffix) & w.String(5, "") & w.String(6, r.arrow1) & w.String(7, r.arrow2);
   for (int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 140, 141}) ok &= w.Real(code, DimReal(v, code));
   ok &= w.Real(142, 0.0) & w.Real(143, DimReal(v, 143)) & w.Real(144, 1.0) & w.Real(145, 0.0) &
-        w.Real(146, DimReal(v, 146)) & w.Real(147, DimReal(v, 147)) & w.Int(71, DimInt(v, 71)) & w.Int(72, 0) &
-        w.Int(73, DimInt(v, 73)) & w.Int(74, 1) & w.Int(75, DimInt(v, 75)) & w.Int(76, DimInt(v, 76)) &
-        w.Int(77, DimInt(v, 77)) & w.Int(78, 0) & w.Int(170, DimInt(v, 170)) & w.Int(171, DimInt(v, 171)) &
-        w.Int(172, DimInt(v, 172)) & w.Int(173, 1) & w.Int(174, 0) & w.Int(175, DimInt(v, 175)) &
-        w.Int(176, r.dimLineColour) & w.Int(177, DimInt(v, 177)) & w.Int(178, DimInt(v, 178));
+        w.Real(146, DimReal(v, 146)) & w.Real(147, DimReal(v, 147)) & w.Int(71, DimInt(v, 71)) &
+        w.Int(72, 0) & w.Int(73, DimInt(v, 73)) & w.Int(74, 1) & w.Int(75, DimInt(v, 75)) &
+        w.Int(76, DimInt(v, 76)) & w.Int(77, DimInt(v, 77)) & w.Int(78, 0) & w.Int(170, DimInt(v, 170)) &
+        w.Int(171, DimInt(v, 171)) & w.Int(172, DimInt(v, 172)) & w.Int(173, 1) & w.Int(174, 0) &
+        w.Int(175, DimInt(v, 175)) & w.Int(176, r.dimLineColour) & w.Int(177, DimInt(v, 177)) &
+        w.Int(178, DimInt(v, 178));
   for (int code : {271, 272, 273, 274, 275, 280, 281, 282, 283, 288}) ok &= w.Int(code, DimInt(v, code));
   return ok;
 }
@@ -219,8 +223,10 @@ int WriteSpline(DxfWriteFile& w, const DxfSpline& b) {
 int WriteText(DxfWriteFile& w, DxfDrawingData& d, const DxfText& b) {
   int ok = Common(w, "TEXT", false);
   const DxfStyleRec* style = DxfStyleById(d, b.styleId);
-  if (style) ok &= w.String(7, style->name);
-  else if (!w.textStyle.empty()) ok &= w.String(7, w.textStyle);
+  if (style)
+    ok &= w.String(7, style->name);
+  else if (!w.textStyle.empty())
+    ok &= w.String(7, w.textStyle);
   ok &= w.Real(10, b.insertion.x) & w.Real(20, b.insertion.y);
   if (b.justification != 0)
     ok &= w.Int(72, b.justification & 0xFF) & w.Int(73, b.justification >> 8) & w.Real(11, b.alignment.x) &
@@ -243,7 +249,8 @@ int WritePolyline(DxfWriteFile& w, const DxfPolyline& b) {
 
 // blockName: the body's block name, or the name of its block when the body names none (the reader keeps
 // only the id), so that the dimension keeps its block in the file.
-int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& blockName, const DxfDimStyleRec& s) {
+int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& blockName,
+                   const DxfDimStyleRec& s) {
   int ok = Common(w, "DIMENSION", true);
   if (!b.dimStyleName.empty()) ok &= w.String(3, b.dimStyleName);
   ok &= w.String(2, blockName) & Point2Zero(w, 10, b.defPoint) & Point2Zero(w, 11, b.textMid) &
@@ -251,13 +258,22 @@ int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& bl
   if (!b.text.empty()) ok &= w.String(1, b.text);
   switch (b.dimType) {
     case 0:
-    case 1: ok &= Point2Zero(w, 13, b.def13) & Point2Zero(w, 14, b.def14) & w.Real(50, b.rotation); break;
-    case 5: ok &= Point2Zero(w, 13, b.def13) & Point2Zero(w, 14, b.def14) & Point2Zero(w, 15, b.def15); break;
+    case 1:
+      ok &= Point2Zero(w, 13, b.def13) & Point2Zero(w, 14, b.def14) & w.Real(50, b.rotation);
+      break;
+    case 5:
+      ok &= Point2Zero(w, 13, b.def13) & Point2Zero(w, 14, b.def14) & Point2Zero(w, 15, b.def15);
+      break;
     case 6:
-    case 70: ok &= Point2Zero(w, 13, b.def13) & Point2Zero(w, 14, b.def14); break;
+    case 70:
+      ok &= Point2Zero(w, 13, b.def13) & Point2Zero(w, 14, b.def14);
+      break;
     case 131:
-    case 132: ok &= Point2Zero(w, 15, b.def15); break;
-    default: break;
+    case 132:
+      ok &= Point2Zero(w, 15, b.def15);
+      break;
+    default:
+      break;
   }
   ok &= w.String(1001, "ACAD") & w.String(1000, "DSTYLE") & w.String(1002, "{");
   const auto pairInt = [&](int code, long long v) { ok &= w.Int(1070, code) & w.Int(1070, v); };
@@ -270,8 +286,8 @@ int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& bl
   const auto weight = [](int v) { return v < 0 ? v : v / 5; };
   if (DimInt(b.vars, 371) != -99) pairInt(371, weight(DimInt(b.vars, 371)));
   if (DimInt(b.vars, 372) != -99) pairInt(372, weight(DimInt(b.vars, 372)));
-  for (int code : {71, 73, 75, 76, 77, 170, 171, 172, 175, 177, 178, 179, 271, 272, 273, 274, 275, 277, 280, 281,
-                   282, 283, 288})
+  for (int code : {71,  73,  75,  76,  77,  170, 171, 172, 175, 177, 178, 179,
+                   271, 272, 273, 274, 275, 277, 280, 281, 282, 283, 288})
     if (DimInt(b.vars, code) != DimInt(s.vars, code)) pairInt(code, DimInt(b.vars, code));
   for (int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 140, 141, 143, 146, 147, 148})
     if (std::fabs(DimReal(b.vars, code) - DimReal(s.vars, code)) > 1e-7)
@@ -303,7 +319,8 @@ int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const
     }
     case DXF_ENT_CIRCLE: {
       const DxfCircle& b = std::get<DxfCircle>(body);
-      return Common(w, "CIRCLE", false) & w.Real(10, b.centre.x) & w.Real(20, b.centre.y) & w.Real(40, b.radius);
+      return Common(w, "CIRCLE", false) & w.Real(10, b.centre.x) & w.Real(20, b.centre.y) &
+             w.Real(40, b.radius);
     }
     case DXF_ENT_ARC: {
       const DxfArc& b = std::get<DxfArc>(body);
@@ -319,7 +336,8 @@ int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const
         ok &= w.Real(10 + i, b.corners[i].x) & w.Real(20 + i, b.corners[i].y) & w.Real(30 + i, 0.0);
       return ok;
     }
-    case DXF_ENT_TEXT: return WriteText(w, d, std::get<DxfText>(body));
+    case DXF_ENT_TEXT:
+      return WriteText(w, d, std::get<DxfText>(body));
     case DXF_ENT_INSERT: {
       const DxfInsert& b = std::get<DxfInsert>(body);
       const DxfBlockEntry* block = DxfBlockById(d, b.blockId);
@@ -327,8 +345,10 @@ int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const
       return Common(w, "INSERT", false) & w.String(2, block->rec.name) & w.Real(10, b.insertion.x) &
              w.Real(20, b.insertion.y) & w.Real(41, b.xScale) & w.Real(42, b.yScale) & w.Real(50, b.rotation);
     }
-    case DXF_ENT_POLYLINE: return WritePolyline(w, std::get<DxfPolyline>(body));
-    case DXF_ENT_SPLINE: return WriteSpline(w, std::get<DxfSpline>(body));
+    case DXF_ENT_POLYLINE:
+      return WritePolyline(w, std::get<DxfPolyline>(body));
+    case DXF_ENT_SPLINE:
+      return WriteSpline(w, std::get<DxfSpline>(body));
     case DXF_ENT_DIMENSION: {
       const DxfDimension& b = std::get<DxfDimension>(body);
       const DxfDimStyleRec* style = DxfDimStyleById(d, b.dimStyleId);
@@ -339,7 +359,8 @@ int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const
       const DxfBlockEntry* block = b.blockName.empty() ? DxfBlockById(d, b.blockId) : nullptr;
       return WriteDimension(w, b, block ? block->rec.name : b.blockName, *style);
     }
-    default: return 1;
+    default:
+      return 1;
   }
 }
 

@@ -7,9 +7,9 @@
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/geometry/PointConstruct.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityEdge.h"
+#include "drawing/model/RegionData.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 
@@ -41,7 +41,8 @@ std::vector<CPoint2D> FitPoints(CCadEntity& e, GkEdge* path, double tol) {
     CCadEntity holder(-1);
     if (flat) SetPolylinePath(holder, flat, true);
     if (flat && holder.GetSegments(chords, false, flat)) {
-      for (int k = 0; k < chords.GetSize(); ++k) contribute(CPoint2D(chords.GetAt(k)->endX, chords.GetAt(k)->endY));
+      for (int k = 0; k < chords.GetSize(); ++k)
+        contribute(CPoint2D(chords.GetAt(k)->endX, chords.GetAt(k)->endY));
     } else {
       contribute(CPoint2D(s->endX, s->endY));
     }

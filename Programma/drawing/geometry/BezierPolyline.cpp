@@ -41,7 +41,8 @@ std::vector<CPoint2D> SubdivideBezier(const std::vector<CPoint2D>& P, int s, con
     for (int k = 0; k + 1 < static_cast<int>(in.size()); ++k) {
       const double sum = level == 0 && w ? w[k] + w[k + 1] : 0.0;
       if (sum != 0.0) {
-        t.emplace_back((in[k].x * w[k] + in[k + 1].x * w[k + 1]) / sum, (in[k].y * w[k] + in[k + 1].y * w[k + 1]) / sum);
+        t.emplace_back((in[k].x * w[k] + in[k + 1].x * w[k + 1]) / sum,
+                       (in[k].y * w[k] + in[k + 1].y * w[k + 1]) / sum);
       } else {
         t.push_back(Mid(in[k], in[k + 1]));
       }
@@ -57,8 +58,8 @@ std::vector<CPoint2D> SubdivideBezier(const std::vector<CPoint2D>& P, int s, con
   }
 }
 
-void FlattenBezierPiece(CCadEntity& e, const std::vector<CPoint2D>& P, int s, const double* w, int d, double tol,
-                        int depth) {
+void FlattenBezierPiece(CCadEntity& e, const std::vector<CPoint2D>& P, int s, const double* w, int d,
+                        double tol, int depth) {
   Append(e, P[s]);
   const std::vector<CPoint2D> H = SubdivideBezier(P, s, w, d);
   const int n = static_cast<int>(H.size());

@@ -22,8 +22,8 @@ int MakeBezierPolyline(CCadEntity& e, CPointList& points, const double* weights,
 // Appends the approximation of the piece P[s .. s + d] to the entity's path: its start, the
 // halves' approximations (halving while an inner control point of the halves strays more than
 // tol, in |dx| + |dy|, from their chord, to depth 7), the middle and the end.
-void FlattenBezierPiece(CCadEntity& e, const std::vector<CPoint2D>& P, int s, const double* w, int d, double tol,
-                        int depth);
+void FlattenBezierPiece(CCadEntity& e, const std::vector<CPoint2D>& P, int s, const double* w, int d,
+                        double tol, int depth);
 // The 2d + 1 control points of the two halves of the piece P[s .. s + d] (de Casteljau at one
 // half; the weights enter the first level), the curve's middle at index d. Empty when the piece
 // runs past the list.

@@ -54,8 +54,8 @@ void AppendEntityPath(CCadEntity& e, CCadEntity& other, bool reverseThis, bool r
   SetPolylinePath(e, joined, true);
 }
 
-void FindTouchingEnds(CRBKCurves& list, double tol, const CExtents2D& rect, int i, int* start, int* startReversed,
-                      int* end, int* endReversed, bool afterOnly) {
+void FindTouchingEnds(CRBKCurves& list, double tol, const CExtents2D& rect, int i, int* start,
+                      int* startReversed, int* end, int* endReversed, bool afterOnly) {
   *start = *end = -1;
   *startReversed = *endReversed = 0;
   CCadEntity* e = list.GetAt(i);
@@ -69,10 +69,26 @@ void FindTouchingEnds(CRBKCurves& list, double tol, const CExtents2D& rect, int 
       continue;
     CPoint2D sj, ej;
     if (!other->GetEndPointPt(0, &sj) || !other->GetEndPointPt(1, &ej)) continue;
-    if (Dist(sj, s) < bestStart) { *start = j; *startReversed = 0; bestStart = Dist(sj, s); }
-    if (Dist(ej, s) < bestStart) { *start = j; *startReversed = 1; bestStart = Dist(ej, s); }
-    if (Dist(sj, en) < bestEnd) { *end = j; *endReversed = 0; bestEnd = Dist(sj, en); }
-    if (Dist(ej, en) < bestEnd) { *end = j; *endReversed = 1; bestEnd = Dist(ej, en); }
+    if (Dist(sj, s) < bestStart) {
+      *start = j;
+      *startReversed = 0;
+      bestStart = Dist(sj, s);
+    }
+    if (Dist(ej, s) < bestStart) {
+      *start = j;
+      *startReversed = 1;
+      bestStart = Dist(ej, s);
+    }
+    if (Dist(sj, en) < bestEnd) {
+      *end = j;
+      *endReversed = 0;
+      bestEnd = Dist(sj, en);
+    }
+    if (Dist(ej, en) < bestEnd) {
+      *end = j;
+      *endReversed = 1;
+      bestEnd = Dist(ej, en);
+    }
   }
 }
 
@@ -146,4 +162,3 @@ void KeepClosedPolylines(CRBKCurves& list) {
     ++i;
   }
 }
-

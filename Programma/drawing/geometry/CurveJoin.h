@@ -18,8 +18,8 @@ void AppendEntityPath(CCadEntity& e, CCadEntity& other, bool reverseThis, bool r
 // with its own end point. Entities without a path, closed ones, construction lines, rays, points,
 // deleted ones and those whose extents miss rect are passed over; with afterOnly only entities
 // after i are looked at.
-void FindTouchingEnds(CRBKCurves& list, double tol, const CExtents2D& rect, int i, int* start, int* startReversed,
-                      int* end, int* endReversed, bool afterOnly);
+void FindTouchingEnds(CRBKCurves& list, double tol, const CExtents2D& rect, int i, int* start,
+                      int* startReversed, int* end, int* endReversed, bool afterOnly);
 // Chains every open curve with the curves touching its ends into polylines, repeatedly; a chain
 // whose ends meet is closed by its own start point.
 void JoinTouchingCurves(CRBKCurves& list, double tol);

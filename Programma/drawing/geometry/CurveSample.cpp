@@ -27,8 +27,7 @@ void AppendEven(CPointList& list, CPoint2D s, CPoint2D e, int n) {
     if (n == 1) list.Add(s);
     return;
   }
-  for (int k = 0; k < n; ++k)
-    list.AddXY(s.x + k * (e.x - s.x) / (n - 1), s.y + k * (e.y - s.y) / (n - 1), 1);
+  for (int k = 0; k < n; ++k) list.AddXY(s.x + k * (e.x - s.x) / (n - 1), s.y + k * (e.y - s.y) / (n - 1), 1);
 }
 
 void WalkSegments(const CCadEntity& e, GkEdge* path, CPointList& list, int n, double length) {
@@ -256,7 +255,8 @@ void EllipticalArcToArcs(CCadEntity& e) {
   if (!path) return;
   double t = t0 + std::numbers::pi / 40.0;
   while (t < t1) {
-    const CPoint2D m = EllipsePoint(c, a, b, theta, t - std::numbers::pi / 80.0), p = EllipsePoint(c, a, b, theta, t);
+    const CPoint2D m = EllipsePoint(c, a, b, theta, t - std::numbers::pi / 80.0),
+                   p = EllipsePoint(c, a, b, theta, t);
     const GkPoint gm = {m.x, m.y}, gp = {p.x, p.y};
     GkPolyAddArc3P(path, &gm, &gp);
     t += std::numbers::pi / 40.0;
@@ -268,7 +268,8 @@ void EllipticalArcToArcs(CCadEntity& e) {
   SetPolylinePath(e, path, true);
 }
 
-bool SplitSmartShape(CCadEntity& e, CCadEntity& side23, CCadEntity& side12, CCadEntity& side30, CCadEntity& side01) {
+bool SplitSmartShape(CCadEntity& e, CCadEntity& side23, CCadEntity& side12, CCadEntity& side30,
+                     CCadEntity& side01) {
   const CSmartShapeData* data = e.GetSmartShapeData();
   if (!data || data->points.GetSize() != 4) return false;
   double X[5], Y[5], rx[4], ry[4], T1x[4], T2x[4], T1y[4], T2y[4];

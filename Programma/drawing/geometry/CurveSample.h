@@ -38,6 +38,7 @@ void EllipticalArcToArcs(CCadEntity& e);
 // For a smart shape with exactly four corners: fills the side pieces 2-3, 1-2, 3-0 and 0-1 (lines
 // for the slanted sides between their roundings, polylines with the corner curves for the
 // horizontal sides) and answers true; false otherwise.
-bool SplitSmartShape(CCadEntity& e, CCadEntity& side23, CCadEntity& side12, CCadEntity& side30, CCadEntity& side01);
+bool SplitSmartShape(CCadEntity& e, CCadEntity& side23, CCadEntity& side12, CCadEntity& side30,
+                     CCadEntity& side01);
 // The segments of the path (an arc or circle edge as one arc segment); false for other paths.
 bool GetPathSegmentsOf(const CCadEntity& e, GkEdge* path, CSegment2DArray& out);

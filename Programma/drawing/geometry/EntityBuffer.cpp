@@ -7,8 +7,8 @@
 
 #include "drawing/geometry/GeosConvert.h"
 #include "drawing/geometry/ProfileConvert.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RegionData.h"
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"

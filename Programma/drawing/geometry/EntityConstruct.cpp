@@ -71,8 +71,10 @@ GkEdge* StartPolylineCap(CCadEntity& e, double x, double y, int n) {
 
 void SetPolylinePath(CCadEntity& e, GkEdge* path, bool take) {
   // The entity's own path survives the reset only when detached first.
-  if (path && path == e.GetPath(1)) path = e.DetachPath();
-  else if (path && !take) path = GkEdgeCopy(path);
+  if (path && path == e.GetPath(1))
+    path = e.DetachPath();
+  else if (path && !take)
+    path = GkEdgeCopy(path);
   e.Reset(false, false);
   e.SetPath(path, false, KIND_POLYLINE);
   e.RecalcPathBounds(path);

@@ -54,7 +54,8 @@ int MakeArcChordAngle(CCadEntity& e, CPoint2D p1, CPoint2D p2, double angle, dou
                       double* outAngle = nullptr, double* chord = nullptr);
 // The arc about the centre as the entity path builds it: kind 6 when it came out straight (nearly
 // flat), else kind 4. The sweep's sign gives the turning sense. Always 1.
-int MakeArcOrPolyline(CCadEntity& e, CPoint2D centre, double radius, double startAngle, double sweep, int sense);
+int MakeArcOrPolyline(CCadEntity& e, CPoint2D centre, double radius, double startAngle, double sweep,
+                      int sense);
 // Closed polyline of width w and height h from the corner (negative sizes span leftwards or
 // downwards); corners bevelled by c1 and c2 when both reach the curve tolerance and fit the
 // sides. Refused when |w| or |h| is below the curve tolerance.

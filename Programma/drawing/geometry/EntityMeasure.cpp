@@ -26,7 +26,8 @@ double KernelLength(const GkEdge* path) { return path && path->geometry ? GkEdge
 }  // namespace
 
 double GetLength(const CCadEntity& e) {
-  if ((kMeasuredPathKinds | CKindSet{KIND_LINE, KIND_DIM_LEADER, KIND_BLOCK_INSERT, KIND_XREF}).Contains(e.GetType()))
+  if ((kMeasuredPathKinds | CKindSet{KIND_LINE, KIND_DIM_LEADER, KIND_BLOCK_INSERT, KIND_XREF})
+          .Contains(e.GetType()))
     return KernelLength(e.GetPath(0));
   switch (e.GetType()) {
     case KIND_CIRCLE: {

@@ -26,7 +26,9 @@ struct CNearest {
   double cursorX, cursorY, aperture;
   double best = 1e9, x = 0.0, y = 0.0;
   bool kept = false;
-  void Offer(double px, double py) { kept = KeepNearestSnap(aperture, px, py, cursorX, cursorY, best, &x, &y) || kept; }
+  void Offer(double px, double py) {
+    kept = KeepNearestSnap(aperture, px, py, cursorX, cursorY, best, &x, &y) || kept;
+  }
   void Offer(CPoint2D p) { Offer(p.x, p.y); }
   bool Store(const CCadEntity& e, CSnapPointList& list, int kind) const {
     return kept && list.AddCandidate(cursorX, cursorY, x, y, kind, e.GetId()) >= 0;
@@ -90,7 +92,8 @@ void OfferVertexTangents(const CCadEntity& e, GkEdge* path, bool closed, bool re
   if (!path || !e.GetVertices(v, path) || v.GetSize() < 2) return;
   if (closed) {
     const CPoint2D first = *v.GetAt(0), last = *v.GetLast();
-    if (std::fabs(first.x - last.x) > 1e-7 || std::fabs(first.y - last.y) > 1e-7) v.AddXY(first.x, first.y, 1);
+    if (std::fabs(first.x - last.x) > 1e-7 || std::fabs(first.y - last.y) > 1e-7)
+      v.AddXY(first.x, first.y, 1);
     v.AddXY(v.GetAt(1)->x, v.GetAt(1)->y, 1);
   }
   for (int i = 1; i + 1 < v.GetSize(); ++i) {
@@ -99,7 +102,8 @@ void OfferVertexTangents(const CCadEntity& e, GkEdge* path, bool closed, bool re
     CPoint2D t[2];
     if (!TangentPointsFromPoint(from, CPoint2D(arc.centerX, arc.centerY), arc.radius, &t[0], &t[1])) continue;
     for (const CPoint2D& p : t) {
-      if (!IsAngleInArc(arc.startAngle, arc.sweep, std::atan2(p.y - arc.centerY, p.x - arc.centerX))) continue;
+      if (!IsAngleInArc(arc.startAngle, arc.sweep, std::atan2(p.y - arc.centerY, p.x - arc.centerX)))
+        continue;
       if (regionCheck && DistanceToPathL1(e, p.x, p.y, path) >= 2.0 * g_dDrawingTolerance) continue;
       offer(p);
     }
@@ -135,8 +139,8 @@ bool SnapEndPoint(const CCadEntity& e, double x, double y, CSnapPointList& list)
 bool SnapMidPoint(const CCadEntity& e, double x, double y, CSnapPointList& list) {
   e.MakePendingPoint();
   const int k = e.GetType();
-  if (IsOneOf(k, {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_CIRCLE, KIND_ELLIPSE, KIND_ELLIPTICAL_ARC, KIND_POINT,
-                  KIND_SMART_SHAPE, KIND_BLOCK_INSERT, KIND_XREF}))
+  if (IsOneOf(k, {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_CIRCLE, KIND_ELLIPSE, KIND_ELLIPTICAL_ARC,
+                  KIND_POINT, KIND_SMART_SHAPE, KIND_BLOCK_INSERT, KIND_XREF}))
     return false;
   CNearest n{x, y, -1.0};
   CPoint2D a, b;
@@ -220,10 +224,13 @@ bool SnapQuadrant(const CCadEntity& e, double x, double y, CSnapPointList& list)
       if (!GkNurbsGetControlPoint(e.m_pPath.get(), &c, &a, &b, &t)) break;
       const CEllipticalArcData* arc = k == KIND_ELLIPTICAL_ARC ? e.GetEllipticalArcData() : nullptr;
       const double ux = std::cos(t), uy = std::sin(t);
-      const double pts[4][2] = {
-          {c.x + a * ux, c.y + a * uy}, {c.x - b * uy, c.y + b * ux}, {c.x - a * ux, c.y - a * uy}, {c.x + b * uy, c.y - b * ux}};
+      const double pts[4][2] = {{c.x + a * ux, c.y + a * uy},
+                                {c.x - b * uy, c.y + b * ux},
+                                {c.x - a * ux, c.y - a * uy},
+                                {c.x + b * uy, c.y - b * ux}};
       for (int q = 0; q < 4; ++q)
-        if (!arc || IsAngleInArc(arc->m_dStart, arc->m_dEnd - arc->m_dStart, q * pi / 2.0)) n.Offer(pts[q][0], pts[q][1]);
+        if (!arc || IsAngleInArc(arc->m_dStart, arc->m_dEnd - arc->m_dStart, q * pi / 2.0))
+          n.Offer(pts[q][0], pts[q][1]);
       break;
     }
     case KIND_SMART_SHAPE: {
@@ -268,7 +275,8 @@ bool SnapTangent(const CCadEntity& e, double x, double y, double aperture, doubl
     CPoint2D t1, t2;
     if (!TangentPointsFromPoint(from, CPoint2D(s.centerX, s.centerY), s.radius, &t1, &t2)) return;
     for (const CPoint2D& t : {t1, t2})
-      if (whole || IsAngleInArc(s.startAngle, s.sweep, std::atan2(t.y - s.centerY, t.x - s.centerX))) n.Offer(t);
+      if (whole || IsAngleInArc(s.startAngle, s.sweep, std::atan2(t.y - s.centerY, t.x - s.centerX)))
+        n.Offer(t);
   };
   auto offerArcSegments = [&](GkEdge* path) {
     const CSegment2DArray segments = PathSegments(e, path);
@@ -339,8 +347,8 @@ bool SnapInsertion(const CCadEntity& e, double x, double y, CSnapPointList& list
 bool SnapVertex(const CCadEntity& e, double x, double y, CSnapPointList& list) {
   e.MakePendingPoint();
   const int k = e.GetType();
-  if (IsOneOf(k, {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_CIRCLE, KIND_ELLIPSE, KIND_ELLIPTICAL_ARC, KIND_POINT,
-                  KIND_SMART_SHAPE, KIND_BLOCK_INSERT, KIND_XREF}))
+  if (IsOneOf(k, {KIND_CONSTRUCTION_LINE, KIND_RAY, KIND_CIRCLE, KIND_ELLIPSE, KIND_ELLIPTICAL_ARC,
+                  KIND_POINT, KIND_SMART_SHAPE, KIND_BLOCK_INSERT, KIND_XREF}))
     return false;
   CNearest n{x, y, -1.0};
   if (k == KIND_SPLINE) {
@@ -354,7 +362,8 @@ bool SnapVertex(const CCadEntity& e, double x, double y, CSnapPointList& list) {
       if (GetPathStartPoint(path, &p)) n.Offer(p);
       GkPoint end;
       if (path->kind == GK_EDGE_POLY)
-        for (int i = 0; GkPolyGetSegment(path, i, nullptr, nullptr, &end, nullptr, nullptr, nullptr, nullptr); ++i)
+        for (int i = 0; GkPolyGetSegment(path, i, nullptr, nullptr, &end, nullptr, nullptr, nullptr, nullptr);
+             ++i)
           n.Offer(end.x, end.y);
       else if (k == KIND_LINE && GetPathEndPoint(path, &p))
         n.Offer(p);
@@ -363,8 +372,8 @@ bool SnapVertex(const CCadEntity& e, double x, double y, CSnapPointList& list) {
   return n.Store(e, list, SNAP_VERTEX);
 }
 
-int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mode, double fromX, double fromY,
-                CSnapPointList& list, int deferred) {
+int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mode, double fromX,
+                double fromY, CSnapPointList& list, int deferred) {
   e.MakePendingPoint();
   if (!e.m_pPath || !e.IsPickable() || e.IsDeleted()) return 0;
   if (!e.HitTest(x, y, 2.0 * aperture, 0)) return 0;
@@ -376,7 +385,8 @@ int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mo
   if (mode & SNAP_MID_POINT) any = SnapMidPoint(e, x, y, list) || any;
   if (mode & SNAP_CENTER) any = SnapCenter(e, x, y, list) || any;
   if (mode & SNAP_QUADRANT) any = SnapQuadrant(e, x, y, list) || any;
-  if (mode & SNAP_PERPENDICULAR) any = SnapPerpendicular(e, x, y, aperture, fromX, fromY, list, deferred) || any;
+  if (mode & SNAP_PERPENDICULAR)
+    any = SnapPerpendicular(e, x, y, aperture, fromX, fromY, list, deferred) || any;
   if (mode & SNAP_TANGENT) any = SnapTangent(e, x, y, aperture, fromX, fromY, list, deferred) || any;
   if (mode & SNAP_NEAREST) any = SnapNearest(e, x, y, aperture, list, SNAP_NEAREST) || any;
   if (mode & SNAP_INSERTION) any = SnapInsertion(e, x, y, list) || any;

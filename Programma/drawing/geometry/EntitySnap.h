@@ -11,8 +11,8 @@ struct GkEdge;
 // twice the aperture; the node kind runs next, then, when the entity is hit within the aperture,
 // the other kinds of the mode (1, 2, 4, 8, 32, 64, 128, 2048, 4096 in this order). Nonzero when
 // any generator stored a candidate, the node one included.
-int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mode, double fromX, double fromY,
-                CSnapPointList& list, int deferred);
+int SnapToCurve(const CCadEntity& e, double x, double y, double aperture, int mode, double fromX,
+                double fromY, CSnapPointList& list, int deferred);
 
 bool SnapEndPoint(const CCadEntity& e, double x, double y, CSnapPointList& list);
 bool SnapMidPoint(const CCadEntity& e, double x, double y, CSnapPointList& list);

@@ -78,7 +78,8 @@ int ExtendPolyline(CCadEntity& e, CPoint2D p, int side) {
       const double l = Dist(CPoint2D(last->startX, last->startY), CPoint2D(last->endX, last->endY));
       if (l < 1e-12) return 0;
       const double k = Dist(p, CPoint2D(last->startX, last->startY)) / l;
-      e.AddPoint(last->startX + (last->endX - last->startX) * k, last->startY + (last->endY - last->startY) * k);
+      e.AddPoint(last->startX + (last->endX - last->startX) * k,
+                 last->startY + (last->endY - last->startY) * k);
       return 1;
     }
     const CPoint2D c(last->centerX, last->centerY), s(last->startX, last->startY);
@@ -140,7 +141,8 @@ int CornerSide(CCadEntity& e, CPoint2D x, CPoint2D s, CPoint2D end, bool pickOnP
 }
 
 // The working copy of a fillet curve and its offsets by +r and -r (polyline pieces prolonged).
-void PrepareCurve(CCadEntity& source, CCadEntity& copy, CPoint2D corner, int side, double r, CRBKCurves& offsets) {
+void PrepareCurve(CCadEntity& source, CCadEntity& copy, CPoint2D corner, int side, double r,
+                  CRBKCurves& offsets) {
   copy.CopyFrom(source);
   if (copy.GetType() == KIND_POLYLINE)
     FitArcs(copy, g_dDrawingTolerance / 2.0, nullptr, 0);
@@ -181,11 +183,20 @@ int ExtendToPoint(CCadEntity& e, CPoint2D p, int side) {
   if (e.GetType() == KIND_SPLINE) Explode(e, nullptr);
   int done = 0;
   switch (e.GetType()) {
-    case KIND_LINE: done = ExtendLine(e, p, side); break;
-    case KIND_ARC: done = ExtendArc(e, p, side); break;
-    case KIND_POLYLINE: done = ExtendPolyline(e, p, side); break;
-    case KIND_ELLIPTICAL_ARC: done = ExtendEllipticalArc(e, p, side); break;
-    default: break;
+    case KIND_LINE:
+      done = ExtendLine(e, p, side);
+      break;
+    case KIND_ARC:
+      done = ExtendArc(e, p, side);
+      break;
+    case KIND_POLYLINE:
+      done = ExtendPolyline(e, p, side);
+      break;
+    case KIND_ELLIPTICAL_ARC:
+      done = ExtendEllipticalArc(e, p, side);
+      break;
+    default:
+      break;
   }
   if (done) e.SetModified(true);
   return done;
@@ -217,7 +228,8 @@ int ComputeFillet(CCadEntity& e, CCadEntity& other, CPoint2D a, CPoint2D b, doub
   PrepareCurve(other, copy2, x, *side2, r, offsets2);
   CPointList candidates;
   for (int i = 0; i < offsets1.GetSize(); ++i)
-    for (int k = 0; k < offsets2.GetSize(); ++k) IntersectWith(*offsets1.GetAt(i), *offsets2.GetAt(k), candidates, 0);
+    for (int k = 0; k < offsets2.GetSize(); ++k)
+      IntersectWith(*offsets1.GetAt(i), *offsets2.GetAt(k), candidates, 0);
   CPoint2D z;
   if (!candidates.FindNearest(m, &z)) return 0;
   CCadEntity circle(-1);

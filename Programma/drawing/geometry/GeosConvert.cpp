@@ -6,16 +6,18 @@
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityExplode.h"
 #include "drawing/geometry/PathQuery.h"
-#include "drawing/model/RasterData.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RasterData.h"
+#include "drawing/model/RegionData.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 
 namespace {
 
-void KeepMessage(const char* message, void* user) { *static_cast<std::string*>(user) = message ? message : ""; }
+void KeepMessage(const char* message, void* user) {
+  *static_cast<std::string*>(user) = message ? message : "";
+}
 
 // GEOS predicates answer 2 on an exception; only 1 is yes.
 bool IsYes(char answer) { return answer == 1; }
@@ -42,8 +44,8 @@ bool PolylinePoints(const CCadEntity& e, GkEdge* path, std::vector<CPoint2D>& ou
       continue;
     }
     CCadEntity arc(-1);
-    MakeArcDirected(arc, CPoint2D(s->startX, s->startY), CPoint2D(s->centerX, s->centerY), CPoint2D(s->endX, s->endY),
-                    s->aux);
+    MakeArcDirected(arc, CPoint2D(s->startX, s->startY), CPoint2D(s->centerX, s->centerY),
+                    CPoint2D(s->endX, s->endY), s->aux);
     Explode(arc, nullptr);
     CSegment2DArray chords;
     if (!arc.GetSegments(chords, false, arc.GetPath(1))) return false;
@@ -68,7 +70,8 @@ bool LinePoints(const CCadEntity& e, std::vector<CPoint2D>& out) {
 GEOSGeometry* CurveGeometry(GEOSContextHandle_t ctx, const CCadEntity& e) {
   std::vector<CPoint2D> points;
   GkEdge* path = e.GetPath(0);
-  const bool ok = path && path->kind == GK_EDGE_POLY ? PolylinePoints(e, path, points) : LinePoints(e, points);
+  const bool ok =
+      path && path->kind == GK_EDGE_POLY ? PolylinePoints(e, path, points) : LinePoints(e, points);
   if (!ok || points.empty()) return nullptr;
   const bool closed = e.IsClosed();
   // A closed path's end may differ from its start by rounding; a ring must close exactly.
@@ -114,8 +117,8 @@ bool ReadCoords(GEOSContextHandle_t ctx, const GEOSGeometry* g, std::vector<CPoi
   const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(ctx, g);
   if (!seq) return false;
   unsigned size = 0, dims = 0;
-  if (!GEOSCoordSeq_getSize_r(ctx, seq, &size) || !GEOSCoordSeq_getDimensions_r(ctx, seq, &dims) || size == 0 ||
-      dims == 0)
+  if (!GEOSCoordSeq_getSize_r(ctx, seq, &size) || !GEOSCoordSeq_getDimensions_r(ctx, seq, &dims) ||
+      size == 0 || dims == 0)
     return false;
   for (unsigned i = 0; i < size; ++i) {
     double x = 0.0, y = 0.0;

@@ -52,7 +52,9 @@ int CGuideLineList::Add(const CGuideLine& guide) {
   return GetSize() - 1;
 }
 
-int CGuideLineList::AddUnlessEqual(CGuideLine& candidate) { return FindEqual(candidate) ? -1 : Add(candidate); }
+int CGuideLineList::AddUnlessEqual(CGuideLine& candidate) {
+  return FindEqual(candidate) ? -1 : Add(candidate);
+}
 
 int CGuideLineList::AddGuide(CPoint2D first, CPoint2D second, int kind) {
   CGuideLine g;
@@ -85,7 +87,9 @@ bool CGuideLineList::FindEqual(CGuideLine& candidate) const {
     candidate.second.x = candidate.first.x + length * std::cos(a);
     candidate.second.y = candidate.first.y + length * std::sin(a);
   }
-  auto direction = [](const CGuideLine& g) { return std::atan2(g.second.y - g.first.y, g.second.x - g.first.x); };
+  auto direction = [](const CGuideLine& g) {
+    return std::atan2(g.second.y - g.first.y, g.second.x - g.first.x);
+  };
   for (const auto& g : m_guides) {
     if (g->geometry != candidate.geometry) continue;
     if (candidate.geometry == 0) {

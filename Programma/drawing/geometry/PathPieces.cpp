@@ -24,7 +24,7 @@ struct Segment {
 
 const GkPolyRec* PolyOf(const GkEdge* path) {
   return path && path->kind == GK_EDGE_POLY && path->geometry ? static_cast<const GkPolyRec*>(path->geometry)
-                                                               : nullptr;
+                                                              : nullptr;
 }
 
 bool ReadSegment(const GkEdge* path, int i, Segment* out) {
@@ -67,7 +67,8 @@ void AddPartial(GkEdge* out, const Segment& s, const GkPoint& from, const GkPoin
   double delta = b - a;
   if (s.sense > 0 && delta < 0.0) delta += 2.0 * std::numbers::pi;
   if (s.sense < 0 && delta > 0.0) delta -= 2.0 * std::numbers::pi;
-  if (std::fabs(delta) > 2.0 * std::numbers::pi) delta = (std::fabs(delta) - 2.0 * std::numbers::pi) * s.sense;
+  if (std::fabs(delta) > 2.0 * std::numbers::pi)
+    delta = (std::fabs(delta) - 2.0 * std::numbers::pi) * s.sense;
   const double m = a + delta / 2.0;
   const GkPoint mid = {s.centre.x + s.radius * std::cos(m), s.centre.y + s.radius * std::sin(m)};
   if (!GkPolyAddArc3P(out, &mid, &to)) GkPolyAddPoint(out, &to);
@@ -89,7 +90,9 @@ GkEdge* Finish(GkEdge* out) {
   return out;
 }
 
-bool PointAt(const GkEdge* path, GkEdgeRef t, GkPoint* p) { return PolyOf(path) && GkEdgePointAt(path, &t, p); }
+bool PointAt(const GkEdge* path, GkEdgeRef t, GkPoint* p) {
+  return PolyOf(path) && GkEdgePointAt(path, &t, p);
+}
 
 }  // namespace
 

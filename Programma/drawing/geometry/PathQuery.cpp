@@ -55,7 +55,8 @@ bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* 
   return true;
 }
 
-bool GetTangentAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle, GkEdge* path) {
+bool GetTangentAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
+                       GkEdge* path) {
   return GetTangentAndParamAtPoint(e, x, y, px, py, angle, nullptr, nullptr, path);
 }
 

@@ -21,7 +21,8 @@ bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* 
                                int* span, double* param, GkEdge* path = nullptr);
 // The point and tangent angle at the distance s from the start of a polyline path; within the
 // curve tolerance of either end the end itself. False beyond the end and for other paths.
-bool PointAtLength(const CCadEntity& e, double s, double* x, double* y, double* angle, GkEdge* path = nullptr);
+bool PointAtLength(const CCadEntity& e, double s, double* x, double* y, double* angle,
+                   GkEdge* path = nullptr);
 // The centre of arc segment `index` of an arc or polyline, of a circle, or of an ellipse or
 // elliptical arc; false for straight segments, splines and other kinds.
 bool GetArcCentre(const CCadEntity& e, int index, CPoint2D* centre);

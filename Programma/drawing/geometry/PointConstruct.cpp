@@ -23,8 +23,8 @@ constexpr double kIdentity = 1e-7;
 constexpr double kFarBest = 1e9;
 
 // Keeps the crossings of the arc (or circle) with the line from `from` through its centre.
-void KeepRadialCrossings(const CCadEntity& arc, CPoint2D from, CPoint2D centre, double radius, CPoint2D reference,
-                         double& best, double* x, double* y, bool& kept) {
+void KeepRadialCrossings(const CCadEntity& arc, CPoint2D from, CPoint2D centre, double radius,
+                         CPoint2D reference, double& best, double* x, double* y, bool& kept) {
   CCadEntity line(-1);
   MakeLongLineThrough(line, from, centre, radius);
   CPointList crossings;
@@ -93,12 +93,13 @@ bool GetPerpendicularFoot(const CCadEntity& e, CPoint2D from, CPoint2D reference
           CCadEntity arc(-1);
           if (MakeArcStartCentreSweep(arc, CPoint2D(s->startX, s->startY), CPoint2D(s->centerX, s->centerY),
                                       s->sweep))
-            KeepRadialCrossings(arc, from, CPoint2D(s->centerX, s->centerY), s->radius, reference, best, &kx, &ky,
-                                kept);
+            KeepRadialCrossings(arc, from, CPoint2D(s->centerX, s->centerY), s->radius, reference, best, &kx,
+                                &ky, kept);
         } else {
           CCadEntity line(-1);
           MakeLine(line, CPoint2D(s->startX, s->startY), CPoint2D(s->endX, s->endY), KIND_LINE);
-          if (line.GetType() == KIND_LINE) KeepLineFoot(line.GetPath(1), from, reference, best, &kx, &ky, kept);
+          if (line.GetType() == KIND_LINE)
+            KeepLineFoot(line.GetPath(1), from, reference, best, &kx, &ky, kept);
         }
       }
       break;
@@ -118,7 +119,8 @@ bool ArcCentreFrom3Points(CPoint2D p1, CPoint2D p2, CPoint2D p3, CPoint2D* centr
   if (!GkArcRecThrough3P(&s, &m, &e, &through)) return false;
   const GkArcRec stored = {s.x, s.y, through.bulge, through.x1, through.y1, 0};
   // Collinear points give a straight segment, and a sweep this small is no arc either.
-  if (!(std::fabs(4.0 * stored.bulge) > g_dGkResolution) || std::fabs(4.0 * std::atan(stored.bulge)) < kIdentity)
+  if (!(std::fabs(4.0 * stored.bulge) > g_dGkResolution) ||
+      std::fabs(4.0 * std::atan(stored.bulge)) < kIdentity)
     return false;
   GkPoint c;
   GkArcRecCentre(&stored, &c);
@@ -149,33 +151,70 @@ bool PointOnOrEndPoint(const CCadEntity& e, int end, double x, double y, double*
   // Stands for the entity hit test at the curve tolerance: a point on the drawn path.
   const GkPoint q = {x, y};
   GkEdge* path = e.GetPath(0);
-  if (path && path->geometry && GkEdgeNearestPoint(path, &q, g_dDrawingTolerance, nullptr, nullptr)) return true;
+  if (path && path->geometry && GkEdgeNearestPoint(path, &q, g_dDrawingTolerance, nullptr, nullptr))
+    return true;
   return e.GetEndPoint(end == 0 ? 0 : 1, outX, outY);
 }
 
 void GetEntityKindName(std::string& out, int kind) {
   const char* key = nullptr;
   switch (kind) {
-    case KIND_LINE: key = "EntityKindLine"; break;
-    case KIND_CONSTRUCTION_LINE: key = "EntityKindConstructionLine"; break;
-    case KIND_RAY: key = "EntityKindRay"; break;
-    case KIND_ARC: key = "EntityKindArc"; break;
-    case KIND_CIRCLE: key = "EntityKindCircle"; break;
-    case KIND_POLYLINE: key = "EntityKindPolyline"; break;
-    case KIND_SPLINE: key = "EntityKindSpline"; break;
-    case KIND_ELLIPSE: key = "EntityKindEllipse"; break;
-    case KIND_ELLIPTICAL_ARC: key = "EntityKindEllipticalArc"; break;
-    case KIND_POINT: key = "EntityKindPoint"; break;
-    case KIND_SMART_SHAPE: key = "EntityKindSmartShape"; break;
-    case KIND_REGION: key = "EntityKindRegion"; break;
+    case KIND_LINE:
+      key = "EntityKindLine";
+      break;
+    case KIND_CONSTRUCTION_LINE:
+      key = "EntityKindConstructionLine";
+      break;
+    case KIND_RAY:
+      key = "EntityKindRay";
+      break;
+    case KIND_ARC:
+      key = "EntityKindArc";
+      break;
+    case KIND_CIRCLE:
+      key = "EntityKindCircle";
+      break;
+    case KIND_POLYLINE:
+      key = "EntityKindPolyline";
+      break;
+    case KIND_SPLINE:
+      key = "EntityKindSpline";
+      break;
+    case KIND_ELLIPSE:
+      key = "EntityKindEllipse";
+      break;
+    case KIND_ELLIPTICAL_ARC:
+      key = "EntityKindEllipticalArc";
+      break;
+    case KIND_POINT:
+      key = "EntityKindPoint";
+      break;
+    case KIND_SMART_SHAPE:
+      key = "EntityKindSmartShape";
+      break;
+    case KIND_REGION:
+      key = "EntityKindRegion";
+      break;
     case KIND_TEXT:
     case KIND_PATH_TEXT:
-    case KIND_RTF_TEXT: key = "EntityKindText"; break;
-    case KIND_RASTER_IMAGE: key = "EntityKindRasterImage"; break;
-    case KIND_BLOCK_INSERT: key = "EntityKindBlock"; break;
-    case KIND_ATTRIBUTE: key = "EntityKindAttribute"; break;
-    case KIND_XREF: key = "EntityKindXRef"; break;
-    case KIND_PRINT_AREA: key = "EntityKindPrintArea"; break;
+    case KIND_RTF_TEXT:
+      key = "EntityKindText";
+      break;
+    case KIND_RASTER_IMAGE:
+      key = "EntityKindRasterImage";
+      break;
+    case KIND_BLOCK_INSERT:
+      key = "EntityKindBlock";
+      break;
+    case KIND_ATTRIBUTE:
+      key = "EntityKindAttribute";
+      break;
+    case KIND_XREF:
+      key = "EntityKindXRef";
+      break;
+    case KIND_PRINT_AREA:
+      key = "EntityKindPrintArea";
+      break;
     default:
       if (IsDimensionKind(kind)) key = "EntityKindDimension";
       break;

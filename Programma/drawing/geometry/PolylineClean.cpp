@@ -54,7 +54,8 @@ bool PolyRemoveCoincidentVertices(GkEdge* path) {
   bool removed = false;
   double* v = part->vertices;
   for (int i = 0; i < part->count - 1; ++i) {
-    if (std::fabs(v[3 * i] - v[3 * (i + 1)]) >= kIdentity || std::fabs(v[3 * i + 1] - v[3 * (i + 1) + 1]) >= kIdentity)
+    if (std::fabs(v[3 * i] - v[3 * (i + 1)]) >= kIdentity ||
+        std::fabs(v[3 * i + 1] - v[3 * (i + 1) + 1]) >= kIdentity)
       continue;
     // The later vertex moves down with its bulge; the last vertex has no bulge slot to move.
     for (int j = i; j < part->count - 1; ++j) {
@@ -105,7 +106,8 @@ int UseMinorClosingArc(CCadEntity& e) {
   if (!e.IsClosed()) return 0;
   const int n = e.GetSegmentCount();
   CSegment2D s;
-  if (n < 1 || !e.GetSegment(s, n - 1, false, e.GetPath(1)) || !s.IsArc() || std::fabs(s.sweep) <= std::numbers::pi)
+  if (n < 1 || !e.GetSegment(s, n - 1, false, e.GetPath(1)) || !s.IsArc() ||
+      std::fabs(s.sweep) <= std::numbers::pi)
     return 0;
   s.sweep = s.sweep <= 0.0 ? s.sweep + 2.0 * std::numbers::pi : s.sweep - 2.0 * std::numbers::pi;
   s.aux = -s.aux;
@@ -117,7 +119,8 @@ int UseMinorClosingArc(CCadEntity& e) {
 int FlattenArcs(CCadEntity& e, double tol) {
   GkEdge* path = e.GetPath(1);
   CSegment2DArray segments;
-  if (!path || path->kind != GK_EDGE_POLY || !e.GetSegments(segments, false, path) || segments.IsEmpty()) return 0;
+  if (!path || path->kind != GK_EDGE_POLY || !e.GetSegments(segments, false, path) || segments.IsEmpty())
+    return 0;
   e.FreeGeometry();
   const CSegment2D* first = segments.GetAt(0);
   e.AddPoint(first->startX, first->startY);

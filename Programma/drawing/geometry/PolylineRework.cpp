@@ -48,7 +48,8 @@ void ReverseDirection(CCadEntity& e) {
   switch (e.GetType()) {
     case KIND_LINE: {
       CPoint2D a, b;
-      if (e.GetEndPointPt(0, &a, e.GetPath(1)) && e.GetEndPointPt(1, &b, e.GetPath(1))) MakeLine(e, b, a, KIND_LINE);
+      if (e.GetEndPointPt(0, &a, e.GetPath(1)) && e.GetEndPointPt(1, &b, e.GetPath(1)))
+        MakeLine(e, b, a, KIND_LINE);
       break;
     }
     case KIND_ARC:
@@ -61,7 +62,8 @@ void ReverseDirection(CCadEntity& e) {
       CPointList reversed;
       for (int i = data->points.GetSize() - 1; i >= 0; --i) reversed.Add(*data->points.GetAt(i));
       const bool closed = data->m_bClosed != 0, tangents = data->m_bTangents != 0;
-      const double sx = data->m_dStartTanX, sy = data->m_dStartTanY, ex = data->m_dEndTanX, ey = data->m_dEndTanY;
+      const double sx = data->m_dStartTanX, sy = data->m_dStartTanY, ex = data->m_dEndTanX,
+                   ey = data->m_dEndTanY;
       e.Reset(false, false);
       if (closed)
         e.SetControlSpline(&reversed);

@@ -74,10 +74,17 @@ bool ProfileToEntity(const GkProfile* profile, CCadEntity& target) {
     if (!elem || !elem->edge || !elem->edge->geometry) continue;
     const bool reversed = elem->dir == -1;
     switch (elem->edge->kind) {
-      case GK_EDGE_LINE: AddLineElem(target, elem->edge, reversed); break;
-      case GK_EDGE_ARC: AddArcElem(target, elem->edge, reversed); break;
-      case GK_EDGE_POLY: AddPolyElem(target, elem->edge, reversed); break;
-      default: break;
+      case GK_EDGE_LINE:
+        AddLineElem(target, elem->edge, reversed);
+        break;
+      case GK_EDGE_ARC:
+        AddArcElem(target, elem->edge, reversed);
+        break;
+      case GK_EDGE_POLY:
+        AddPolyElem(target, elem->edge, reversed);
+        break;
+      default:
+        break;
     }
   }
   if (!target.GetPath(1)) return true;

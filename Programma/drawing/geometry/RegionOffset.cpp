@@ -11,9 +11,9 @@
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/geometry/PolylineRework.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RegionData.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOffset.h"
@@ -51,7 +51,8 @@ double ExpectedAreaChange(const GkRegion* source, double d) {
     const double e = first ? d : -d;
     first = false;
     const double l = GkProfileLength(p, nullptr, nullptr);
-    delta += e > 0.0 ? l * std::fabs(e) + std::numbers::pi * e * e : l * std::fabs(e) - std::numbers::pi * e * e;
+    delta +=
+        e > 0.0 ? l * std::fabs(e) + std::numbers::pi * e * e : l * std::fabs(e) - std::numbers::pi * e * e;
   }
   return delta;
 }

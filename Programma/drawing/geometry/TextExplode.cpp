@@ -93,8 +93,8 @@ void AddCharacterRegions(const CCadEntity& text, CRBKCurves& outer, CRBKCurves& 
 // The region moved from font units to its place: scaled, widened by the width factor, mirrored for
 // backwards and upside-down styles, slanted, turned by the character angle about the anchor
 // (dx, dy), then the anchor moved onto (x, y).
-void PlaceRegion(CCadEntity& region, CRBKCurves& target, const CTextStyle& style, double k, double dx, double dy,
-                 double angle, double x, double y) {
+void PlaceRegion(CCadEntity& region, CRBKCurves& target, const CTextStyle& style, double k, double dx,
+                 double dy, double angle, double x, double y) {
   region.Scale(CPoint2D(0.0, 0.0), k);
   if (std::fabs(style.m_fWidthFactor - 1.0) > 1e-7)
     region.ScaleXY(CPoint2D(0.0, 0.0), style.m_fWidthFactor, 1.0, &target);

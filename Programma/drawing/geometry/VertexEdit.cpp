@@ -119,7 +119,6 @@ int Trim(CCadEntity& e, GkEdgeRef t, bool keepAfter) {
   }
 }
 
-
 // The nearer end of the entity's path to p, as insertion mode -1 (start) or 1 (end).
 bool NearerEnd(CCadEntity& e, CPoint2D p, GkEdge* path, int* mode, double* dist) {
   CPoint2D s, end;
@@ -279,13 +278,18 @@ int DeleteVertex(CCadEntity& e, int i) {
   return RebuildSplineFrom(e, flags, points);
 }
 
-bool CanInsertVertex(const CCadEntity& e) { return e.GetType() == KIND_POLYLINE || e.GetType() == KIND_SPLINE; }
+bool CanInsertVertex(const CCadEntity& e) {
+  return e.GetType() == KIND_POLYLINE || e.GetType() == KIND_SPLINE;
+}
 
 int InsertVertex(CCadEntity& e, CPoint2D p) {
   switch (e.GetType()) {
-    case KIND_POLYLINE: return InsertPolylineVertex(e, p);
-    case KIND_SPLINE: return InsertSplineVertex(e, p);
-    default: return 0;
+    case KIND_POLYLINE:
+      return InsertPolylineVertex(e, p);
+    case KIND_SPLINE:
+      return InsertSplineVertex(e, p);
+    default:
+      return 0;
   }
 }
 
@@ -297,9 +301,11 @@ void PolyMoveVertex(GkEdge* path, double dx, double dy, int i) {
   part->vertices[3 * i + 1] += dy;
 }
 
-void StretchPathVertices(CCadEntity& e, GkEdge* path, double dx, double dy, const std::vector<uint32_t>& indexes) {
+void StretchPathVertices(CCadEntity& e, GkEdge* path, double dx, double dy,
+                         const std::vector<uint32_t>& indexes) {
   if (!path || path->kind != GK_EDGE_POLY) return;
-  for (const uint32_t i : indexes) PolyMoveVertex(path, dx, dy, static_cast<int>(std::min<uint32_t>(i, INT32_MAX)));
+  for (const uint32_t i : indexes)
+    PolyMoveVertex(path, dx, dy, static_cast<int>(std::min<uint32_t>(i, INT32_MAX)));
   e.RecalcPathBounds(path);
 }
 
@@ -308,14 +314,16 @@ int StretchRegionVertices(CCadEntity& e, double dx, double dy, const std::vector
   for (const uint32_t g : indexes) {
     int island = -1, base = 0;
     GkEdge* path = nullptr;
-    if (g > INT32_MAX || !e.FindRegionVertexPath(static_cast<int>(g), &island, &path, &base) || !path) continue;
+    if (g > INT32_MAX || !e.FindRegionVertexPath(static_cast<int>(g), &island, &path, &base) || !path)
+      continue;
     const int local = static_cast<int>(g) - base;
     PolyMoveVertex(path, dx, dy, local);
     if (local == e.GetPathSegmentCount(path)) PolyMoveVertex(path, dx, dy, 0);
   }
   e.RecalcPathBounds(e.m_pPath.get());
   for (int i = 0; i < e.GetIslandCount(); ++i)
-    if (CCadEntity* island = e.GetIsland(i); island && island->m_pPath) island->RecalcPathBounds(island->m_pPath.get());
+    if (CCadEntity* island = e.GetIsland(i); island && island->m_pPath)
+      island->RecalcPathBounds(island->m_pPath.get());
   return e.IsRegionValid() ? 1 : 0;
 }
 

@@ -45,7 +45,8 @@ int InsertVertex(CCadEntity& e, CPoint2D p);
 // Adds (dx, dy) to vertex i of a kernel polyline; nothing past the vertex count or for other edges.
 void PolyMoveVertex(GkEdge* path, double dx, double dy, int i);
 // Moves each listed vertex of a kernel polyline and recomputes its bounds; nothing for other paths.
-void StretchPathVertices(CCadEntity& e, GkEdge* path, double dx, double dy, const std::vector<uint32_t>& indexes);
+void StretchPathVertices(CCadEntity& e, GkEdge* path, double dx, double dy,
+                         const std::vector<uint32_t>& indexes);
 // Moves each listed region vertex (contour 0..nc, then the islands' 1..nk on a running base); a
 // loop's closing vertex takes its vertex 0 along. The region check's result; 0 for other kinds.
 int StretchRegionVertices(CCadEntity& e, double dx, double dy, const std::vector<uint32_t>& indexes);

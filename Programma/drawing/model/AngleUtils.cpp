@@ -2,8 +2,8 @@
 #include "drawing/model/AngleUtils.h"
 
 #include <cmath>
-#include <utility>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -49,6 +49,7 @@ void NormalizeAngleToRange(double& angle, double lo, double hi) {
 double EllipseParamFromPolarAngle(double angle, double a, double b) {
   double t = std::atan2(std::tan(angle) * a / b, 1.0);
   if (!std::isfinite(t)) return angle;
-  while (std::fabs(t - angle) > std::numbers::pi / 2.0) t += t <= angle ? std::numbers::pi : -std::numbers::pi;
+  while (std::fabs(t - angle) > std::numbers::pi / 2.0)
+    t += t <= angle ? std::numbers::pi : -std::numbers::pi;
   return t;
 }

@@ -43,7 +43,9 @@ struct ArrowFrame {
   double a;
 
   // T + d u(phi).
-  CPoint2D At(double d, double phi) const { return CPoint2D(tip.x + d * std::cos(phi), tip.y + d * std::sin(phi)); }
+  CPoint2D At(double d, double phi) const {
+    return CPoint2D(tip.x + d * std::cos(phi), tip.y + d * std::sin(phi));
+  }
   QPoint Pixel(CPoint2D p) const { return QPoint(map.ToPixelX(p.x), map.ToPixelY(p.y)); }
   // The pixel rectangle of the circle of radius r around c, GDI-style (right and bottom excluded).
   QRect CircleRect(CPoint2D c, double r) const {
@@ -150,7 +152,8 @@ void ArrowheadSolidCorners(double size, CPoint2D tip, double angle, double corne
   corners[3][1] = tip.y;
 }
 
-void DrawArrowhead(CRenderContext& ctx, int style, double size, CPoint2D tip, double angle, uint32_t fillColour) {
+void DrawArrowhead(CRenderContext& ctx, int style, double size, CPoint2D tip, double angle,
+                   uint32_t fillColour) {
   if (!ctx.m_pDC || !ctx.m_pMapping) return;
   const ArrowFrame f{ctx, *ctx.m_pMapping, CPoint2D(tip.x, tip.y), angle + kPi};
   const double a = f.a, s = size;

@@ -62,7 +62,8 @@ class CArrowheadStyles {
 // (0x00BBGGRR), blank parts one of the background (white when printing or previewing), each made
 // for its one primitive and replaced by the previous brush right after. Styles 9, 19 and values
 // outside 0..18 draw nothing; so does a context without painter or mapping.
-void DrawArrowhead(CRenderContext& ctx, int style, double size, CPoint2D tip, double angle, uint32_t fillColour);
+void DrawArrowhead(CRenderContext& ctx, int style, double size, CPoint2D tip, double angle,
+                   uint32_t fillColour);
 
 // The four corners (x, y) of the SOLID every arrowhead is exported as: the tip, the two wing ends
 // of a closed arrowhead and the tip again.

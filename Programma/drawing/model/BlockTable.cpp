@@ -75,11 +75,13 @@ EReadStatus CBlockDef::Read(CBinaryStream& file) {
   m_strName = ReadStringFromFile(file);
   m_nFlags = ReadInt16(file);
   if (CarriesDeletedStamp(file)) m_nDeleted = ReadInt16(file);
-  if (const EReadStatus status = m_pEntities->Load(file, false, true, false, false); status != EReadStatus::ok)
+  if (const EReadStatus status = m_pEntities->Load(file, false, true, false, false);
+      status != EReadStatus::ok)
     return status;
   m_ptBase.x = ReadDouble(file);
   m_ptBase.y = ReadDouble(file);
-  if (const EReadStatus status = m_pAttribDefs->Load(file, false, true, false, false); status != EReadStatus::ok)
+  if (const EReadStatus status = m_pAttribDefs->Load(file, false, true, false, false);
+      status != EReadStatus::ok)
     return status;
   m_strText1 = ReadStringFromFile(file);
   m_strText2 = ReadStringFromFile(file);
@@ -105,7 +107,8 @@ CBlockDef* CBlockTable::GetAt(int index) const {
 
 int CBlockTable::FindIndex(const std::string& name, bool* found) const {
   bool hit = false;
-  const int index = Bisect(GetCount(), [&](int i) { return CompareNoCase(name, m_blocks[i]->m_strName); }, hit);
+  const int index = Bisect(
+      GetCount(), [&](int i) { return CompareNoCase(name, m_blocks[i]->m_strName); }, hit);
   if (found) *found = hit;
   return index;
 }

@@ -1,8 +1,8 @@
 // The entity record: construction, reset, deep copy, style, flags, closure and extents.
 #include "drawing/model/CadEntity.h"
-#include "drawing/model/XRefData.h"
 #include "drawing/model/BlockInsert.h"
 #include "drawing/model/RasterData.h"
+#include "drawing/model/XRefData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -60,7 +60,7 @@ struct CWorldToPixel;
 namespace platform {
 class CBinaryStream;
 enum class EReadStatus;
-}
+}  // namespace platform
 
 // The entity code's name for the kernel's edge owner.
 using GkEdgePtr = GkEdgeOwner;
@@ -200,7 +200,8 @@ class CCadEntity {
                                 double endTanY);
   // The spline of the values' points in their variant: with their end tangents, closed, or fit.
   bool SetSpline(const CSplineData& values);
-  void SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label, double value2);
+  void SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label,
+                double value2);
   // A move list's point: SetPoint(x, y, 0, 0, kMovePointValue, "", 0) with its path and point data
   // made on their first use (a move list holds millions of them, most never drawn one by one).
   void SetMovePoint(double x, double y);
@@ -214,12 +215,14 @@ class CCadEntity {
   // Writes 0 and answers false without a direction.
   bool GetEndTangentAngle(int end, double* angle, GkEdge* path = nullptr) const;
   bool GetPointAtParameter(int span, double t, double* x, double* y, GkEdge* path = nullptr) const;
-  bool GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path = nullptr) const;
+  bool GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath,
+                       GkEdge* path = nullptr) const;
   // The nearest point of the stored path (a spline's own curve, not its flattening) to (x, y):
   // *segment receives the kernel's span number of the piece holding it (a spline's knot span, a
   // polyline's segment), *t its parameter on that piece (0 at its start, 1 at its end) and
   // *nearest the point. False, outputs untouched, without a path.
-  bool ProjectPoint(int* segment, double* t, double x, double y, CPoint2D* nearest, GkEdge* path = nullptr) const;
+  bool ProjectPoint(int* segment, double* t, double x, double y, CPoint2D* nearest,
+                    GkEdge* path = nullptr) const;
   bool GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdge* path = nullptr) const;
   bool GetSegments(CSegment2DArray& out, bool withMidpoint, GkEdge* path = nullptr) const;
   bool GetVertices(CPointList& out, GkEdge* path = nullptr) const;
@@ -235,15 +238,15 @@ class CCadEntity {
   GkEdge* BuildSmartShapePath();
   // The same outline without touching the entity.
   GkEdge* MakeSmartShapeOutline() const;
-  void GetSmartShapeCorners(double X[5], double Y[5], double SX[4], double SY[4], double T1x[4], double T2x[4],
-                            double T1y[4], double T2y[4]) const;
+  void GetSmartShapeCorners(double X[5], double Y[5], double SX[4], double SY[4], double T1x[4],
+                            double T2x[4], double T1y[4], double T2y[4]) const;
   void GetSmartShapeCentre(double* x, double* y) const;
   // Resets the entity and makes it the curve of one smart-shape corner from t1 to t2: type 0 a
   // fit spline leaving along prev -> corner and arriving along corner -> next, type 1 a straight
   // cut, type 2 the custom spline (a straight cut when it has fewer than two points or cannot be
   // placed). False, nothing made, for other types or a default curve that cannot be built.
-  bool MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, CPoint2D next, CPoint2D t2, double sizeIn,
-                        double sizeOut, int cornerType, const CCustomSpline* spline);
+  bool MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, CPoint2D next, CPoint2D t2,
+                        double sizeIn, double sizeOut, int cornerType, const CCustomSpline* spline);
 
   // ---- Region (kind 12) ----
   // Each does nothing, or answers the stated default, for an entity that is not a region or has
@@ -324,12 +327,12 @@ class CCadEntity {
   void DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchSymbol& pattern);
   // The base point of line 0 of a family of parallel lines: the grid point nearest the centre of
   // the extents.
-  CPoint2D GetHatchStartPoint(double patternLength, double spacing, double originX, double originY, double shift,
-                              double angle);
+  CPoint2D GetHatchStartPoint(double patternLength, double spacing, double originX, double originY,
+                              double shift, double angle);
   // Stamps the source image at the world point less the anchor, scaled to the target size, with
   // the transparent colour left out; targets of 3000 pixels or more go in tiles.
-  void DrawTransparentImage(CRenderContext& ctx, double x, double y, const QImage& source, int anchorX, int anchorY,
-                            int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+  void DrawTransparentImage(CRenderContext& ctx, double x, double y, const QImage& source, int anchorX,
+                            int anchorY, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
                             uint32_t transparent);
 
   // ---- Moving, rotating and scaling (EntityTransform.cpp) ----
@@ -370,7 +373,8 @@ class CCadEntity {
   // similarity and becomes the polyline of its outline otherwise; texts re-fit their frame;
   // dimensions multiply their overall scale by the square root of the step's |determinant|. False
   // when the kernel cannot transform the path or the kind's data cannot be read.
-  bool ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo = nullptr, int undoFlag = 1);
+  bool ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo = nullptr,
+                      int undoFlag = 1);
   // The step of a scale about base by fx and fy; a smart shape stays one (horizontal sizes times
   // |fx|, vertical ones |fy|), a text along a curve takes sqrt(|fx fy|) as its height factor, RTF
   // texts and raster images keep their angle.
@@ -379,8 +383,8 @@ class CCadEntity {
   // The polyline step on the given path (null: the entity's own).
   bool TransformPolyline(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo, int undoFlag,
                          GkEdge* path = nullptr);
-  bool ScaleXYPolyline(CPoint2D base, double sx, double sy, CRBKCurves* drawing, CEntityUndo* undo, int undoFlag,
-                       GkEdge* path = nullptr);
+  bool ScaleXYPolyline(CPoint2D base, double sx, double sy, CRBKCurves* drawing, CEntityUndo* undo,
+                       int undoFlag, GkEdge* path = nullptr);
 
   // ---- Grips (GripPoints.cpp). A grip's flag byte means active: inactive grips are neither
   // drawn nor found at a point. ----
@@ -551,8 +555,8 @@ class CCadEntity {
                             double px, double py);
   // One path so transformed: a line record, a circle or arc record, or a polyline's segments (the
   // first straight one a line, later ones continuations); area asks for the outline variant.
-  void AddTransformedPathShapes(const GkEdge* path, CShapeRecordList& list, double dx, double dy, double scale,
-                                double c, double s, double px, double py, bool area);
+  void AddTransformedPathShapes(const GkEdge* path, CShapeRecordList& list, double dx, double dy,
+                                double scale, double c, double s, double px, double py, bool area);
 
   // Grips (not when printing) and the CAM marks of the pass's switches.
   void DrawMarks(CRenderContext& ctx, const CPointList& camStarts);
@@ -622,8 +626,8 @@ class CCadEntity {
   void GetExtLineColorAndLinetypes(CRenderContext& ctx, int16_t* colour, const CLinetypeDef** first,
                                    const CLinetypeDef** second) const;
   // Styles (-1 none), sizes, tips and directions of both arrowheads; false for kinds without.
-  bool GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, double* angle1, int* style2, double* size2,
-                        CPoint2D* tip2, double* angle2) const;
+  bool GetDimArrowheads(int* style1, double* size1, CPoint2D* tip1, double* angle1, int* style2,
+                        double* size2, CPoint2D* tip2, double* angle2) const;
   void DrawDimParts(CRenderContext& ctx);
   // Drops the text frame, which marks the generated parts out of date.
   void FreeDimTextFrame();
@@ -676,7 +680,8 @@ class CCadEntity {
   CRadialDimData* GetRadialDimData();
   const CRadialDimData* GetRadialDimData() const;
   void CreateRadialDim(CPoint2D centre, CPoint2D circlePoint, CPoint2D textPoint, double textAngle,
-                       uint8_t textAngleSet, const std::string& text, const CDimStyle& style, uint8_t diameter);
+                       uint8_t textAngleSet, const std::string& text, const CDimStyle& style,
+                       uint8_t diameter);
   // Places the ray through the point: text distance, angle, path, then the regeneration.
   void SetRadialDimTextPoint(CPoint2D point);
   void RegenerateRadialDim();
@@ -690,7 +695,8 @@ class CCadEntity {
   // Geometric tolerance (kind 22; ToleranceFrame.cpp).
   CToleranceData* GetToleranceData();
   const CToleranceData* GetToleranceData() const;
-  void CreateTolerance(CPoint2D insert, double rotation, const CToleranceFrame& frame, const CDimStyle& style);
+  void CreateTolerance(CPoint2D insert, double rotation, const CToleranceFrame& frame,
+                       const CDimStyle& style);
   // Texts into the parts drawing and the outline as the path, turned by the rotation.
   void RegenerateTolerance();
   // widths: the four row widths, then cell k of row r at 4 + 4k + r; heights: rows 1 to 3
@@ -705,7 +711,8 @@ class CCadEntity {
   // Leader (kind 23; Leader.cpp).
   CLeaderData* GetLeaderData();
   const CLeaderData* GetLeaderData() const;
-  void CreateLeader(const CPointList& vertices, bool spline, const CDimStyle& style, const CLeaderOptions& options);
+  void CreateLeader(const CPointList& vertices, bool spline, const CDimStyle& style,
+                    const CLeaderOptions& options);
   // The annotation frame, the path through the vertices, and an empty dash list.
   void RegenerateLeaderDim();
   bool BuildLeaderParts(CRenderContext& ctx);
@@ -722,9 +729,9 @@ class CCadEntity {
   // Linear dimension (kind 17).
   CLinearDimData* GetLinearDimData();
   const CLinearDimData* GetLinearDimData() const;
-  void CreateLinearDim(CPoint2D origin1, CPoint2D origin2, CPoint2D linePoint, double dimAngle, int orientation,
-                       double textAngle, bool textAngleSet, const std::string& text, const CDimStyle& style,
-                       const uint32_t reserved[4] = nullptr);
+  void CreateLinearDim(CPoint2D origin1, CPoint2D origin2, CPoint2D linePoint, double dimAngle,
+                       int orientation, double textAngle, bool textAngleSet, const std::string& text,
+                       const CDimStyle& style, const uint32_t reserved[4] = nullptr);
   void SetLinearDimGeometry(CPoint2D linePoint);
   void RegenerateLinearDim();
   // Sets the line stops where the dimension line crosses the label box; the room S it takes.

@@ -62,8 +62,7 @@ std::array<COLORREF, CColorTable::kSize> BuildDefaultTable() {
   const double levels[5] = {255, 204, 153, 127, 76};
   for (int h = 0; h < 24; ++h)
     for (int k = 0; k < 5; ++k)
-      for (int p = 0; p < 2; ++p)
-        t[10 + 10 * h + 2 * k + p] = HsvEntry(h, levels[k], p ? 0.5 : 1.0);
+      for (int p = 0; p < 2; ++p) t[10 + 10 * h + 2 * k + p] = HsvEntry(h, levels[k], p ? 0.5 : 1.0);
   // The one entry of the program's table that departs from the rule.
   t[101] = MakeRgb(127, 255, 129);
   const int greys[6] = {51, 91, 132, 173, 214, 255};
@@ -90,14 +89,11 @@ bool CColorTable::IsPaletteColor(COLORREF color) const {
   return std::find(m_table.begin(), m_table.end(), color) != m_table.end();
 }
 
-void CColorTable::SetBackgroundWhite(bool white) {
-  m_table[0] = m_table[7] = white ? 0xFFFFFFu : 0u;
-}
+void CColorTable::SetBackgroundWhite(bool white) { m_table[0] = m_table[7] = white ? 0xFFFFFFu : 0u; }
 
 std::string CColorTable::GetColorName(int index, bool whiteBackground) {
   if (index == 7 && whiteBackground) index = 0;
-  if (index >= 0 && index <= 9)
-    return platform::LoadString("IDS_COLOR_NAME_" + std::to_string(index));
+  if (index >= 0 && index <= 9) return platform::LoadString("IDS_COLOR_NAME_" + std::to_string(index));
   return platform::FormatC(platform::LoadString("IDS_COLOR_NAME_N").c_str(), index);
 }
 
@@ -159,11 +155,10 @@ QImage CColorTable::CreateColorBitmap(int index, int width, int height, int marg
   return image;
 }
 
-int ParseColorIndexText(const std::string& text, const std::string& byLayer,
-                        const std::string& byBlock, const std::string& byBoundary) {
+int ParseColorIndexText(const std::string& text, const std::string& byLayer, const std::string& byBlock,
+                        const std::string& byBoundary) {
   if (text == byBlock) return kColorByBlock;
   if (text == byLayer || text == byBoundary) return kColorByLayer;
   long value = platform::StrToLongC(text.c_str());
   return static_cast<int>(std::clamp<long>(value, 0, 255));
 }
-

@@ -72,8 +72,7 @@ class CColorTable : public IColorPalette {
 
   // A swatch of an entry: the whole area in windowColor, then inside the margin either the split
   // swatch (index 7 with split) or the entry's colour with a one-pixel black outline.
-  QImage CreateColorBitmap(int index, int width, int height, int margin, bool split,
-                           QRgb windowColor) const;
+  QImage CreateColorBitmap(int index, int width, int height, int margin, bool split, QRgb windowColor) const;
 
  private:
   static bool InRange(int index) { return index >= 0 && index < kSize; }
@@ -84,5 +83,5 @@ class CColorTable : public IColorPalette {
 
 // The chosen index of a colour edit's text: byBlock text -2; byLayer or byBoundary text -1
 // (exact, case-sensitive); otherwise the leading integer limited to 0..255 (0 when none).
-int ParseColorIndexText(const std::string& text, const std::string& byLayer,
-                        const std::string& byBlock, const std::string& byBoundary);
+int ParseColorIndexText(const std::string& text, const std::string& byLayer, const std::string& byBlock,
+                        const std::string& byBoundary);

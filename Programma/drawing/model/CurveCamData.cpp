@@ -42,7 +42,8 @@ bool HasDefaultUnits(const std::string& name, const std::string& abbrev, double 
 }
 
 bool HasDefaultUnits(const CRBKCurves& drawing) {
-  return HasDefaultUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit, drawing.m_dScale);
+  return HasDefaultUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit,
+                         drawing.m_dScale);
 }
 
 // The stream an unmade drawing writes, in the file's form and in the undo snapshots' form.
@@ -141,7 +142,8 @@ bool CCurveCamData::IsDefault() const {
          m_nSavedTransparency == d.m_nSavedTransparency && m_nSavedHatchStyle == d.m_nSavedHatchStyle &&
          std::memcmp(&m_dSavedHatchScale, &d.m_dSavedHatchScale, sizeof(double)) == 0 &&
          std::memcmp(&m_dSavedHatchAngle, &d.m_dSavedHatchAngle, sizeof(double)) == 0 &&
-         m_nArcFit == d.m_nArcFit && std::memcmp(&m_dArcFitTolerance, &d.m_dArcFitTolerance, sizeof(double)) == 0;
+         m_nArcFit == d.m_nArcFit &&
+         std::memcmp(&m_dArcFitTolerance, &d.m_dArcFitTolerance, sizeof(double)) == 0;
 }
 
 int CCurveCamData::Write(CBinaryStream& file, const CMoveData* move) const {
@@ -201,7 +203,8 @@ EReadStatus CCurveCamData::Read(CBinaryStream& file, CMoveData* move) {
       slot->reset();
       continue;
     }
-    if (const EReadStatus status = Made(*slot).Load(file, false, true, false, false); status != EReadStatus::ok)
+    if (const EReadStatus status = Made(*slot).Load(file, false, true, false, false);
+        status != EReadStatus::ok)
       return status;
   }
   if (!paths.bridges.Read(file)) return EReadStatus::reported;
@@ -216,9 +219,13 @@ EReadStatus CCurveCamData::Read(CBinaryStream& file, CMoveData* move) {
   return EReadStatus::ok;
 }
 
-bool CCurveCamData::HasMainPaths(int toolpathId) const { return HasTagged(MadePathDrawings()[0], toolpathId); }
+bool CCurveCamData::HasMainPaths(int toolpathId) const {
+  return HasTagged(MadePathDrawings()[0], toolpathId);
+}
 
-bool CCurveCamData::HasBridgePaths(int toolpathId) const { return HasTagged(MadePathDrawings()[1], toolpathId); }
+bool CCurveCamData::HasBridgePaths(int toolpathId) const {
+  return HasTagged(MadePathDrawings()[1], toolpathId);
+}
 
 bool CCurveCamData::HasAuxPaths(int toolpathId) const { return HasTagged(MadePathDrawings()[2], toolpathId); }
 
@@ -248,6 +255,5 @@ void CCurveCamData::DrawMainPaths(CRenderContext& ctx, int toolpathId) const {
 }
 
 void CCurveCamData::DrawAuxPaths(CRenderContext& ctx, int toolpathId) const {
-  if (ctx.m_bShowPreDrillToolpath && HasAuxPaths(toolpathId))
-    AuxPaths().DrawToolpathCurves(ctx, toolpathId);
+  if (ctx.m_bShowPreDrillToolpath && HasAuxPaths(toolpathId)) AuxPaths().DrawToolpathCurves(ctx, toolpathId);
 }

@@ -79,7 +79,8 @@ class CCurveCamData {
   void SetUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale);
   // Units and scale of the main-path and bridge-path drawings, and of the auxiliary one with aux.
   // An unmade drawing given the defaults stays unmade (it stands for an empty one with them).
-  void SetPathUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale, bool aux);
+  void SetPathUnits(const std::string& name, const std::string& abbrev, double mmPerUnit, double scale,
+                    bool aux);
   // With the context's main-toolpath switch on: the toolpath's bridge-path curves when there are
   // any, else its main-path curves.
   void DrawMainPaths(CRenderContext& ctx, int toolpathId) const;

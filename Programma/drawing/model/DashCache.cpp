@@ -166,7 +166,8 @@ void CShapeRecordList::Draw(CRenderContext& ctx, const CCadEntity* entity) {
         border = ctx.m_crPen;
         const double x1 = ox + r.m_x1, y1 = oy + r.m_y1, x2 = ox + r.m_x2, y2 = oy + r.m_y2;
         const int sx = map.ToPixelX(x1), sy = map.ToPixelY(y1);
-        if (ctx.m_nPenWidth < 2 && std::abs(map.LengthToPixelsX(std::fabs(x2 - x1) + std::fabs(y2 - y1))) < 2) {
+        if (ctx.m_nPenWidth < 2 &&
+            std::abs(map.LengthToPixelsX(std::fabs(x2 - x1) + std::fabs(y2 - y1))) < 2) {
           ctx.SetPixel(sx, sy, ctx.m_crPen);
           ctx.MoveTo(sx, sy);
           result = kind == SHAPE_LINE ? 1 : 0;
@@ -187,8 +188,8 @@ void CShapeRecordList::Draw(CRenderContext& ctx, const CCadEntity* entity) {
         const double start = kind == SHAPE_CIRCLE ? 0.0 : r.m_x2;
         const double sweep = kind == SHAPE_CIRCLE ? kTwoPi : r.m_y2;
         if ((ctx.m_nPenWidth <= 1 && std::fabs(sweep) < 1e-7) || std::abs(map.LengthToPixelsX(radius)) < 2) {
-          ctx.SetPixel(map.ToPixelX(cx + radius * std::cos(start)), map.ToPixelY(cy + radius * std::sin(start)),
-                       ctx.m_crPen);
+          ctx.SetPixel(map.ToPixelX(cx + radius * std::cos(start)),
+                       map.ToPixelY(cy + radius * std::sin(start)), ctx.m_crPen);
           result = kind == SHAPE_BOUNDARY_ARC ? 0 : 1;
         } else {
           DrawArcChords(ctx, map, cx, cy, radius, start, sweep, sweep > 0.0 ? 1 : -1, true, 0.785);
@@ -196,7 +197,8 @@ void CShapeRecordList::Draw(CRenderContext& ctx, const CCadEntity* entity) {
         break;
       }
       case SHAPE_FILL: {
-        if (!ctx.m_bRenderHatches || ctx.m_pDC->compositionMode() != QPainter::CompositionMode_SourceOver) break;
+        if (!ctx.m_bRenderHatches || ctx.m_pDC->compositionMode() != QPainter::CompositionMode_SourceOver)
+          break;
         if (std::abs(map.LengthToPixelsX(r.m_x2)) <= 3 || std::abs(map.LengthToPixelsY(r.m_y2)) <= 3) break;
         const int px = map.ToPixelX(ox + r.m_x1), py = map.ToPixelY(oy + r.m_y1);
         if (ctx.GetPixel(px, py) == border) break;
@@ -376,8 +378,8 @@ void CShapeRecordList::CloseToPoint(double x, double y) {
   if (!m_records.empty()) AddLineTo(x, y);
 }
 
-void CShapeRecordList::AddDashedLine(double x1, double y1, double x2, double y2, const CLinetypeDef* lt, double k,
-                                     int16_t colour) {
+void CShapeRecordList::AddDashedLine(double x1, double y1, double x2, double y2, const CLinetypeDef* lt,
+                                     double k, int16_t colour) {
   if (lt) PrepareDashes(*lt, std::hypot(x2 - x1, y2 - y1), k);
   // A dashed linetype with a single step is drawn solid: the entity must not vanish.
   if (!lt || !DashTest(*lt)) {
@@ -418,8 +420,9 @@ void CShapeRecordList::AddDashedArc(double cx, double cy, double r, double start
   WalkArc(cx, cy, r, start, sweep, lt->m_bHasOffsets != 0, true);
 }
 
-void CShapeRecordList::AddDashedLineWithPhase(double x1, double y1, double x2, double y2, const CLinetypeDef* lt,
-                                              double k, int16_t colour, double phase) {
+void CShapeRecordList::AddDashedLineWithPhase(double x1, double y1, double x2, double y2,
+                                              const CLinetypeDef* lt, double k, int16_t colour,
+                                              double phase) {
   if (lt) PrepareDashes(*lt, std::hypot(x2 - x1, y2 - y1), k);
   if (!lt || !DashTest(*lt)) {
     AddLine(x1, y1, x2, y2, colour);
@@ -512,7 +515,8 @@ void CShapeRecordList::ExplodeToDrawing(CRBKCurves& drawing, int16_t colour, int
   }
 }
 
-void CShapeRecordList::ExportToDxf(IShapeDxfWriter& writer, uint16_t defaultColour, const CTextStyle* style) const {
+void CShapeRecordList::ExportToDxf(IShapeDxfWriter& writer, uint16_t defaultColour,
+                                   const CTextStyle* style) const {
   constexpr double kDeg = 180.0 / std::numbers::pi;
   const double ox = m_origin.x, oy = m_origin.y, tol = g_dDrawingTolerance;
   double endX = ox, endY = oy;
@@ -530,13 +534,19 @@ void CShapeRecordList::ExportToDxf(IShapeDxfWriter& writer, uint16_t defaultColo
       writer.SetColor(colourOf(r.m_nColor));
     switch (r.m_nKind) {
       case SHAPE_LINE:
-      case SHAPE_BOUNDARY_LINE: line(ox + r.m_x1, oy + r.m_y1, ox + r.m_x2, oy + r.m_y2); break;
-      case SHAPE_CONTINUATION: line(endX, endY, ox + r.m_x2, oy + r.m_y2); break;
+      case SHAPE_BOUNDARY_LINE:
+        line(ox + r.m_x1, oy + r.m_y1, ox + r.m_x2, oy + r.m_y2);
+        break;
+      case SHAPE_CONTINUATION:
+        line(endX, endY, ox + r.m_x2, oy + r.m_y2);
+        break;
       case SHAPE_ARC:
       case SHAPE_BOUNDARY_ARC: {
         const double cx = ox + r.m_x1, cy = oy + r.m_y1, a = r.m_x2, sweep = r.m_y2;
-        if (sweep > 0) writer.AddArc(cx, cy, r.m_value, a * kDeg, (a + sweep) * kDeg);
-        else writer.AddArc(cx, cy, r.m_value, (a + sweep) * kDeg, a * kDeg);
+        if (sweep > 0)
+          writer.AddArc(cx, cy, r.m_value, a * kDeg, (a + sweep) * kDeg);
+        else
+          writer.AddArc(cx, cy, r.m_value, (a + sweep) * kDeg, a * kDeg);
         endX = cx + r.m_value * std::cos(a + sweep);
         endY = cy + r.m_value * std::sin(a + sweep);
         break;
@@ -550,12 +560,13 @@ void CShapeRecordList::ExportToDxf(IShapeDxfWriter& writer, uint16_t defaultColo
         writer.SetColor(colourOf(r.m_nColor));
         writer.SetWidth(std::trunc(r.m_value * 0.2));
         break;
-      case SHAPE_FILL: break;
+      case SHAPE_FILL:
+        break;
       default:
         if (r.m_nKind >= SHAPE_FIRST_CHAR && style) {
           const double x = ox + r.m_x1, y = oy + r.m_y1;
-          writer.AddText(platform::Cp1252ToUtf8(std::string(1, static_cast<char>(r.m_nKind))), x, y, style->m_fHeight * 2.0 / 3.0, 1,
-                         r.m_value * kDeg, style->m_fWidthFactor);
+          writer.AddText(platform::Cp1252ToUtf8(std::string(1, static_cast<char>(r.m_nKind))), x, y,
+                         style->m_fHeight * 2.0 / 3.0, 1, r.m_value * kDeg, style->m_fWidthFactor);
         }
         break;
     }

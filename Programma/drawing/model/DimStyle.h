@@ -50,8 +50,8 @@ class CDimStyle {
   void MeasureText(const std::string& userText, double value, bool linear, double widths[9],
                    double heights[9]) const;
   // The same with the piece texts handed back.
-  void MeasureText(const std::string& userText, double value, bool linear, double widths[9], double heights[9],
-                   std::string pieces[8]) const;
+  void MeasureText(const std::string& userText, double value, bool linear, double widths[9],
+                   double heights[9], std::string pieces[8]) const;
 
   // Calls visit(&CDimStyle::member) for every stored setting after the tag, in stream order.
   template <class Visit>
@@ -171,8 +171,10 @@ void CDimStyle::ForEachStored(Visit&& v) {
   using S = CDimStyle;
   v(&S::m_strComment), v(&S::m_nDimLineColor), v(&S::m_nDimLineLinetypeSel), v(&S::m_DimLineLinetype);
   v(&S::m_nDimLineWeight), v(&S::m_fDimLineExtension), v(&S::m_fBaselineSpacing), v(&S::m_bSuppressFirstHalf);
-  v(&S::m_bSuppressSecondHalf), v(&S::m_nExtLineColor), v(&S::m_nExtLine1LinetypeSel), v(&S::m_ExtLine1Linetype);
-  v(&S::m_nExtLine2LinetypeSel), v(&S::m_ExtLine2Linetype), v(&S::m_nExtLineWeight), v(&S::m_bSuppressExtLine1);
+  v(&S::m_bSuppressSecondHalf), v(&S::m_nExtLineColor), v(&S::m_nExtLine1LinetypeSel),
+      v(&S::m_ExtLine1Linetype);
+  v(&S::m_nExtLine2LinetypeSel), v(&S::m_ExtLine2Linetype), v(&S::m_nExtLineWeight),
+      v(&S::m_bSuppressExtLine1);
   v(&S::m_bSuppressExtLine2), v(&S::m_fExtBeyondDimLine), v(&S::m_fExtLineOffset), v(&S::m_bFixedExtLength);
   v(&S::m_fFixedExtLength), v(&S::m_nArrow1), v(&S::m_nArrow2), v(&S::m_nArrow3), v(&S::m_fArrowSize);
   v(&S::m_nCenterMark), v(&S::m_fCenterMarkSize), v(&S::m_nArcSymbolPos), v(&S::m_dReserveAngle);
@@ -181,11 +183,15 @@ void CDimStyle::ForEachStored(Visit&& v) {
   v(&S::m_fTextGap), v(&S::m_nTextAlign), v(&S::m_nFitMode), v(&S::m_bSuppressOutsideArrows);
   v(&S::m_nOutsideTextPlacement), v(&S::m_nReserveCode1), v(&S::m_fOverallScale), v(&S::m_bUserText);
   v(&S::m_bForceLineInside), v(&S::m_nUnitFormat), v(&S::m_nPrecision), v(&S::m_nReserveCode2);
-  v(&S::m_cDecimalSeparator), v(&S::m_dRoundOff), v(&S::m_strPrefix), v(&S::m_strSuffix), v(&S::m_dLinearFactor);
+  v(&S::m_cDecimalSeparator), v(&S::m_dRoundOff), v(&S::m_strPrefix), v(&S::m_strSuffix),
+      v(&S::m_dLinearFactor);
   v(&S::m_bReserveFlag), v(&S::m_ZeroFlags), v(&S::m_nAngleFormat), v(&S::m_nAnglePrecision);
-  v(&S::m_bAngleSuppressLeading), v(&S::m_bAngleSuppressTrailing), v(&S::m_bAltUnits), v(&S::m_nAltUnitFormat);
-  v(&S::m_nAltPrecision), v(&S::m_dAltFactor), v(&S::m_dAltRoundOff), v(&S::m_strAltPrefix), v(&S::m_strAltSuffix);
-  v(&S::m_AltZeroFlags), v(&S::m_nAltPlacement), v(&S::m_nTolMode), v(&S::m_nTolPrecision), v(&S::m_dTolUpper);
+  v(&S::m_bAngleSuppressLeading), v(&S::m_bAngleSuppressTrailing), v(&S::m_bAltUnits),
+      v(&S::m_nAltUnitFormat);
+  v(&S::m_nAltPrecision), v(&S::m_dAltFactor), v(&S::m_dAltRoundOff), v(&S::m_strAltPrefix),
+      v(&S::m_strAltSuffix);
+  v(&S::m_AltZeroFlags), v(&S::m_nAltPlacement), v(&S::m_nTolMode), v(&S::m_nTolPrecision),
+      v(&S::m_dTolUpper);
   v(&S::m_dTolLower), v(&S::m_fTolHeightFactor), v(&S::m_nTolVertPos), v(&S::m_TolZeroFlags);
   v(&S::m_nAltTolPrecision), v(&S::m_AltTolZeroFlags);
 }

@@ -16,8 +16,8 @@
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/EntityUndo.h"
-#include "drawing/model/RasterData.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RasterData.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
@@ -81,7 +81,8 @@ bool HasArcSegments(const GkEdge* path) {
   if (path->kind == GK_EDGE_ARC) return true;
   if (path->kind != GK_EDGE_POLY) return false;
   unsigned char isArc = 0;
-  for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); ++i)
+  for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+       ++i)
     if (isArc) return true;
   return false;
 }
@@ -225,8 +226,8 @@ bool CCadEntity::SplitOrTransformPolyline(const CTransform2D& t, CRBKCurves* dra
   return true;
 }
 
-bool CCadEntity::TransformPolyline(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo, int undoFlag,
-                                   GkEdge* path) {
+bool CCadEntity::TransformPolyline(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo,
+                                   int undoFlag, GkEdge* path) {
   if (!path && !m_pPath) return false;
   if (undo) undo->SaveEntityBefore(*this, undoFlag);
   const bool done = SplitOrTransformPolyline(t, drawing, undo, path);
@@ -319,8 +320,8 @@ void CCadEntity::TransformDimension(const CTransform2D& t) {
         t.TransformPolar(&phi, &distance);
         t.TransformPoint(&d->m_ptCenter);
         d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        SetRadialDimTextPoint(CPoint2D(d->m_ptCenter.x + distance * std::cos(phi),
-                                       d->m_ptCenter.y + distance * std::sin(phi)));
+        SetRadialDimTextPoint(
+            CPoint2D(d->m_ptCenter.x + distance * std::cos(phi), d->m_ptCenter.y + distance * std::sin(phi)));
       }
       break;
     case KIND_DIM_TOLERANCE:

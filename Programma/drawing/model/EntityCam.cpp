@@ -29,7 +29,6 @@ void RemoveTagged(const CCurveCamData* cam, size_t slot, int toolpathId) {
     if (drawing.GetAt(i)->GetLayer() == static_cast<int16_t>(-toolpathId)) drawing.RemoveAt(i);
 }
 
-
 }  // namespace
 
 CCurveCamData* CCadEntity::GetCamData(bool create) {
@@ -154,8 +153,8 @@ bool CCadEntity::GetToolpathEndPoint(int end, int toolpathId, CPoint2D* point) c
 
 void CCadEntity::SetCamPathUnits(const CRBKCurves& drawing) {
   if (m_pCamData)
-    m_pCamData->SetPathUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit, drawing.m_dScale,
-                             false);
+    m_pCamData->SetPathUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit,
+                             drawing.m_dScale, false);
 }
 
 void CCadEntity::InvalidateBridges() {

@@ -47,7 +47,9 @@ int DrawArcChords(CRenderContext& dc, const CWorldToPixel& map, double cx, doubl
   // A zero sweep would never leave the loop below; it draws the start point only.
   if (!(step > 0.0)) step = maxStep;
   const double signedStep = sense > 0 ? step : -step;
-  auto to = [&](double a) { return std::make_pair(map.ToPixelX(cx + r * std::cos(a)), map.ToPixelY(cy + r * std::sin(a))); };
+  auto to = [&](double a) {
+    return std::make_pair(map.ToPixelX(cx + r * std::cos(a)), map.ToPixelY(cy + r * std::sin(a)));
+  };
   const auto p0 = to(a0);
   if (moveFirst)
     dc.MoveTo(p0.first, p0.second);
@@ -72,7 +74,8 @@ int DrawArcPolyline(CRenderContext& dc, const CWorldToPixel& map, double cx, dou
 
 void CCadEntity::DrawPathDirect(CRenderContext& dc, const CWorldToPixel& map, GkEdge* path) {
   if (!path) path = GetPath(0);
-  if (!path || (path->kind != GK_EDGE_POLY && path->kind != GK_EDGE_LINE && path->kind != GK_EDGE_ARC)) return;
+  if (!path || (path->kind != GK_EDGE_POLY && path->kind != GK_EDGE_LINE && path->kind != GK_EDGE_ARC))
+    return;
   CSegment2D s;
   if (!GetPathSegment(*this, path, 0, s)) return;
   dc.MoveTo(map.ToPixelX(s.startX), map.ToPixelY(s.startY));
@@ -301,7 +304,8 @@ void CCadEntity::DrawInfiniteLine(CRenderContext& ctx) {
   bool ok1, ok2;
   if (steep) {
     ok1 = IntersectLines(p0.x, p0.y, p1.x, p1.y, win.left, win.top, win.right, win.top, i1, false, false);
-    ok2 = IntersectLines(p0.x, p0.y, p1.x, p1.y, win.left, win.bottom, win.right, win.bottom, i2, false, false);
+    ok2 =
+        IntersectLines(p0.x, p0.y, p1.x, p1.y, win.left, win.bottom, win.right, win.bottom, i2, false, false);
   } else {
     ok1 = IntersectLines(p0.x, p0.y, p1.x, p1.y, win.left, win.bottom, win.left, win.top, i1, false, false);
     ok2 = IntersectLines(p0.x, p0.y, p1.x, p1.y, win.right, win.bottom, win.right, win.top, i2, false, false);

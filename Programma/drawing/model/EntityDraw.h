@@ -18,8 +18,8 @@ bool GetPathSegment(CCadEntity& entity, GkEdge* path, int i, CSegment2D& s);
 int DrawArcChords(CRenderContext& dc, const CWorldToPixel& mapping, double cx, double cy, double r, double a0,
                   double sweep, int sense, bool moveFirst, double maxStep);
 // DrawArcChords with steps of at most 0.3925 radians.
-int DrawArcPolyline(CRenderContext& dc, const CWorldToPixel& mapping, double cx, double cy, double r, double a0,
-                    double sweep, int sense, bool moveFirst);
+int DrawArcPolyline(CRenderContext& dc, const CWorldToPixel& mapping, double cx, double cy, double r,
+                    double a0, double sweep, int sense, bool moveFirst);
 
 // A square of half side "GripSizePixel" in the current pen and brush.
 void DrawGripSquare(CRenderContext& dc, int x, int y);

@@ -16,13 +16,21 @@ bool EdgeEvalAt(const GkEdge* edge, GkEdgeRef pos, GkPoint* point, GkPoint* dir)
   return edge && edge->geometry && GkEdgeEvalDir(edge, &pos, point, dir);
 }
 
-bool EdgeStartPoint(const GkEdge* edge, GkPoint* point) { return edge && edge->geometry && GkEdgeStartPoint(edge, point); }
+bool EdgeStartPoint(const GkEdge* edge, GkPoint* point) {
+  return edge && edge->geometry && GkEdgeStartPoint(edge, point);
+}
 
-bool EdgeEndPoint(const GkEdge* edge, GkPoint* point) { return edge && edge->geometry && GkEdgeEndPoint(edge, point); }
+bool EdgeEndPoint(const GkEdge* edge, GkPoint* point) {
+  return edge && edge->geometry && GkEdgeEndPoint(edge, point);
+}
 
-bool EdgeStartDir(const GkEdge* edge, GkPoint* dir) { return edge && edge->geometry && GkEdgeStartDir(edge, dir); }
+bool EdgeStartDir(const GkEdge* edge, GkPoint* dir) {
+  return edge && edge->geometry && GkEdgeStartDir(edge, dir);
+}
 
-bool EdgeEndDir(const GkEdge* edge, GkPoint* dir) { return edge && edge->geometry && GkEdgeEndDir(edge, dir); }
+bool EdgeEndDir(const GkEdge* edge, GkPoint* dir) {
+  return edge && edge->geometry && GkEdgeEndDir(edge, dir);
+}
 
 bool EdgeParamOfPoint(const GkEdge* edge, const GkPoint* q, GkEdgeRef* pos, GkPoint* foot) {
   GkEdgeRef r = {0.0, 0};
@@ -60,7 +68,8 @@ bool FlattenWithin(const GkEdge* edge, double chordTol, std::vector<GkPoint>* po
         points->push_back(step[i]);
         continue;
       }
-      if (i > 0 && std::fabs(step[i].x - step[i - 1].x) + std::fabs(step[i].y - step[i - 1].y) <= 1e-7) continue;
+      if (i > 0 && std::fabs(step[i].x - step[i - 1].x) + std::fabs(step[i].y - step[i - 1].y) <= 1e-7)
+        continue;
       if (static_cast<int>(points->size()) > kMaxFlattenedPoints) return false;
       points->push_back(step[i]);
     }

@@ -26,7 +26,8 @@
 namespace {
 
 GkPolyRec* PolyOf(GkEdge* edge) {
-  return edge && edge->kind == GK_EDGE_POLY && edge->geometry ? static_cast<GkPolyRec*>(edge->geometry) : nullptr;
+  return edge && edge->kind == GK_EDGE_POLY && edge->geometry ? static_cast<GkPolyRec*>(edge->geometry)
+                                                              : nullptr;
 }
 
 // The single vertex array of an entity polyline; null for chained records, which entity paths
@@ -86,7 +87,8 @@ void AppendPathSegments(const GkEdge* source, GkEdge* target) {
     if (EdgeEndPoint(source, &end)) GkPolyAddPoint(target, &end);
     return;
   }
-  const GkPolyRec* rec = source->kind == GK_EDGE_POLY ? static_cast<const GkPolyRec*>(source->geometry) : nullptr;
+  const GkPolyRec* rec =
+      source->kind == GK_EDGE_POLY ? static_cast<const GkPolyRec*>(source->geometry) : nullptr;
   GkPolyPart* part = PolyOf(target) ? GkPolyLastPart(PolyOf(target)) : nullptr;
   if (!rec || !part) return;
   const int segments = GkPolyVertexCount(rec) - 1;
@@ -262,7 +264,8 @@ void CCadEntity::AddArc(double cx, double cy, double r, double startAngle, doubl
   AddArc3P(s, m, e);
 }
 
-void CCadEntity::AddArcToPoint(double cx, double cy, double r, double startAngle, double sweep, CPoint2D end) {
+void CCadEntity::AddArcToPoint(double cx, double cy, double r, double startAngle, double sweep,
+                               CPoint2D end) {
   CPoint2D s, m, e;
   ArcThreePoints(cx, cy, r, startAngle, sweep, &s, &m, &e);
   if (IsNearlyFlatArc(r, sweep)) {
@@ -514,8 +517,8 @@ bool CCadEntity::SetControlSpline(CPointList* points) {
   return RebuildSpline(kClosed);
 }
 
-bool CCadEntity::SetFitSplineWithTangents(CPointList* points, double startTanX, double startTanY, double endTanX,
-                                          double endTanY) {
+bool CCadEntity::SetFitSplineWithTangents(CPointList* points, double startTanX, double startTanY,
+                                          double endTanX, double endTanY) {
   FreeGeometry();
   CSplineData* data = EnsureData<CSplineData>();
   TakeSplinePoints(points, data);
@@ -625,7 +628,8 @@ bool CCadEntity::GetPointAtParameter(int span, double t, double* x, double* y, G
   return true;
 }
 
-bool CCadEntity::GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath, GkEdge* path) const {
+bool CCadEntity::GetParamOfPoint(int* span, double* t, double x, double y, CPoint2D* onPath,
+                                 GkEdge* path) const {
   const GkPoint q = {x, y};
   GkEdgeRef pos;
   GkPoint foot;
@@ -636,7 +640,8 @@ bool CCadEntity::GetParamOfPoint(int* span, double* t, double x, double y, CPoin
   return true;
 }
 
-bool CCadEntity::ProjectPoint(int* segment, double* t, double x, double y, CPoint2D* nearest, GkEdge* path) const {
+bool CCadEntity::ProjectPoint(int* segment, double* t, double x, double y, CPoint2D* nearest,
+                              GkEdge* path) const {
   const GkEdge* edge = path ? path : GetPath(1);
   if (!edge || !edge->geometry) return false;
   const GkPoint q = {x, y};
@@ -684,7 +689,8 @@ bool CCadEntity::GetSegment(CSegment2D& out, int index, bool withMidpoint, GkEdg
     GkPoint centre = {0.0, 0.0}, end;
     double radius = 0.0, startAngle = 0.0, sweep = 0.0;
     int sense = 0;
-    if (!GkPolyGetSegment(p, index, &isArc, &centre, &end, &radius, &startAngle, &sweep, &sense)) return false;
+    if (!GkPolyGetSegment(p, index, &isArc, &centre, &end, &radius, &startAngle, &sweep, &sense))
+      return false;
     CPoint2D start;
     if (index == 0) {
       GetPathStartPoint(p, &start);

@@ -14,7 +14,8 @@ struct GkEdge;
 void IntersectPaths(const GkEdge* a, const GkEdge* b, CPointList& out, int extended);
 // Appends the bounded crossings of two entities' display paths (a construction line by its
 // geometry path); a region's islands take part as well, e's only without contourOnly.
-void IntersectEntities(const CCadEntity& e, const CCadEntity& other, CPointList& out, bool contourOnly = false);
+void IntersectEntities(const CCadEntity& e, const CCadEntity& other, CPointList& out,
+                       bool contourOnly = false);
 // True when p lies inside the closed entity (crossing parity along a slanted ray; a crossing at
 // the joint of two segments counts once). A region's islands count, so a point in a hole is out.
 // With contourOnly a region counts by its contour alone.

@@ -12,8 +12,8 @@
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/EntityRelations.h"
 #include "drawing/model/PrintSheet.h"
-#include "drawing/model/RasterData.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RasterData.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/Transform2D.h"
@@ -290,10 +290,10 @@ enum class TextAlignClass { kLeft, kCentre, kRight };
 
 TextAlignClass AlignClass(int align) {
   static constexpr TextAlignClass kClasses[16] = {
-      TextAlignClass::kLeft,   TextAlignClass::kLeft,   TextAlignClass::kLeft,   TextAlignClass::kCentre,
-      TextAlignClass::kCentre, TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kLeft,
-      TextAlignClass::kCentre, TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kCentre,
-      TextAlignClass::kRight,  TextAlignClass::kLeft,   TextAlignClass::kCentre, TextAlignClass::kRight};
+      TextAlignClass::kLeft,   TextAlignClass::kLeft,  TextAlignClass::kLeft,   TextAlignClass::kCentre,
+      TextAlignClass::kCentre, TextAlignClass::kRight, TextAlignClass::kLeft,   TextAlignClass::kLeft,
+      TextAlignClass::kCentre, TextAlignClass::kRight, TextAlignClass::kLeft,   TextAlignClass::kCentre,
+      TextAlignClass::kRight,  TextAlignClass::kLeft,  TextAlignClass::kCentre, TextAlignClass::kRight};
   return align >= 0 && align < 16 ? kClasses[align] : TextAlignClass::kCentre;
 }
 
@@ -332,7 +332,6 @@ void MirrorTextData(CTextData& data, CPoint2D p1, CPoint2D p2, int mirrorText) {
 }
 
 }  // namespace
-
 
 bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   MakePendingPoint();

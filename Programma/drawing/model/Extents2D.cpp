@@ -54,8 +54,8 @@ bool CExtents2D::Intersects(CExtents2D r) const {
 }
 
 bool CExtents2D::ContainsPoint(double x, double y) const {
-  return left - kContainTolerance < x && x < right + kContainTolerance &&
-         bottom - kContainTolerance < y && y < top + kContainTolerance;
+  return left - kContainTolerance < x && x < right + kContainTolerance && bottom - kContainTolerance < y &&
+         y < top + kContainTolerance;
 }
 
 bool CExtents2D::ContainsRect(CExtents2D r) const {

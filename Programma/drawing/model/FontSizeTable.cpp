@@ -114,5 +114,6 @@ bool CFontSizeTable::Save() const {
     parser.EndRecord(record);
     text += record;
   }
-  return WriteTableFile(m_strPath, [&text](platform::CBinaryStream& file) { file.Write(text.data(), text.size()); });
+  return WriteTableFile(m_strPath,
+                        [&text](platform::CBinaryStream& file) { file.Write(text.data(), text.size()); });
 }

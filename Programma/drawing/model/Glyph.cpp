@@ -38,7 +38,9 @@ void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t Get32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 struct FixedPoint {
@@ -146,7 +148,8 @@ bool CGlyph::Load(const QFont* font) {
   if (!font) return false;
   const QRawFont raw = QRawFont::fromFont(*font);
   if (!raw.isValid()) return false;
-  const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&m_nChar), 1));
+  const QList<quint32> glyphs =
+      raw.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&m_nChar), 1));
   if (glyphs.isEmpty() || (glyphs.front() == 0 && m_nChar != 0)) return false;
   const QPainterPath path = raw.pathForGlyph(glyphs.front());
   OutlineWriter writer(m_mat2);

@@ -133,7 +133,8 @@ int CCadEntity::GetGrips(CPointList& list, int clearFirst) const {
                                 {c.x - a * ux, c.y - a * uy},
                                 {c.x + b * uy, c.y - b * ux}};
       for (int k = 0; k < 4; ++k) {
-        const bool on = !wide || IsAngleInArc(arc->m_dStart, arc->m_dEnd - arc->m_dStart, k * std::numbers::pi / 2.0);
+        const bool on =
+            !wide || IsAngleInArc(arc->m_dStart, arc->m_dEnd - arc->m_dStart, k * std::numbers::pi / 2.0);
         list.AddXY(pts[k][0], pts[k][1], on ? 1 : 0);
       }
       break;
@@ -149,7 +150,8 @@ int CCadEntity::GetGrips(CPointList& list, int clearFirst) const {
       // The type code holds the symmetry mode: 1 mirrored top to bottom, 2 left to right, 3 both.
       const int mode = data->m_nType;
       const bool active[4] = {mode != 3, mode == 0 || mode == 1, mode == 0, mode == 0 || mode == 2};
-      for (int k = 0; k < 4; ++k) list.AddXY(data->points.GetAt(k)->x, data->points.GetAt(k)->y, active[k] ? 1 : 0);
+      for (int k = 0; k < 4; ++k)
+        list.AddXY(data->points.GetAt(k)->x, data->points.GetAt(k)->y, active[k] ? 1 : 0);
       for (int k = 0; k < 4; ++k) {
         const CPoint2D* p = data->points.GetAt(k);
         const CPoint2D* q = data->points.GetAt((k + 1) % 4);
@@ -200,7 +202,8 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
     case KIND_CONSTRUCTION_LINE:
     case KIND_RAY: {
       CPoint2D a, b;
-      if (GetPathStartPoint(path, &a) && GetPathEndPoint(path, &b)) list.AddXY((a.x + b.x) / 2, (a.y + b.y) / 2, 1);
+      if (GetPathStartPoint(path, &a) && GetPathEndPoint(path, &b))
+        list.AddXY((a.x + b.x) / 2, (a.y + b.y) / 2, 1);
       break;
     }
     case KIND_ARC: {
@@ -287,8 +290,8 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
       const CTextData* text = GetTextData();
       if (!text || !context || !context->m_bTextHandles) break;
       const double h = text->m_Style.m_fHeight;
-      list.AddXY(text->m_ptInsert.x + h * std::cos(text->m_dAngle), text->m_ptInsert.y + h * std::sin(text->m_dAngle),
-                 1);
+      list.AddXY(text->m_ptInsert.x + h * std::cos(text->m_dAngle),
+                 text->m_ptInsert.y + h * std::sin(text->m_dAngle), 1);
       break;
     }
     case KIND_DIM_LINEAR: {
@@ -310,7 +313,8 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
       const CPrintSheetData* sheet = GetPrintSheet();
       CPoint2D c[4];
       if (!sheet || sheet->m_bFitToDrawing == 1 || !FrameCorners(*this, path, c)) break;
-      for (int k = 0; k < 4; ++k) list.AddXY((c[k].x + c[(k + 1) % 4].x) / 2.0, (c[k].y + c[(k + 1) % 4].y) / 2.0, 1);
+      for (int k = 0; k < 4; ++k)
+        list.AddXY((c[k].x + c[(k + 1) % 4].x) / 2.0, (c[k].y + c[(k + 1) % 4].y) / 2.0, 1);
       list.AddXY(sheet->m_ptCenter.x, sheet->m_ptCenter.y, 1);
       break;
     }
@@ -334,8 +338,8 @@ int CCadEntity::GetArcQuarterGrips(CPointList& list, int clearFirst) const {
   return 1;
 }
 
-int CCadEntity::FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut, int* quarterOut,
-                           double* xOut, double* yOut, const CRenderContext* context) {
+int CCadEntity::FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut,
+                           int* quarterOut, double* xOut, double* yOut, const CRenderContext* context) {
   *primaryOut = *secondaryOut = *quarterOut = -1;
   double best = aperture * aperture;
   auto search = [&](const CPointList& grips, int* out) {
@@ -354,8 +358,8 @@ int CCadEntity::FindGripAt(double x, double y, double aperture, int* primaryOut,
   return *primaryOut >= 0 || *secondaryOut >= 0 || *quarterOut >= 0;
 }
 
-int CCadEntity::CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut, double* yOut,
-                               const CRenderContext* context) {
+int CCadEntity::CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut,
+                               double* yOut, const CRenderContext* context) {
   const size_t before = hits.primaryIds.size() + hits.secondaryIds.size() + hits.quarterIds.size();
   double best = aperture * aperture;
   CPointList grips;
@@ -426,5 +430,6 @@ void CCadEntity::CollectGripsInRect(const CExtents2D& rect, int toggle, CHitInde
 }
 
 void CCadEntity::CollectGripsInside(const CCadEntity& closedEntity, int toggle, CHitIndex& index) const {
-  CollectPrimaryGrips(*this, toggle, index, [&](const CPoint2D& g) { return ContainsPoint(closedEntity, g); });
+  CollectPrimaryGrips(*this, toggle, index,
+                      [&](const CPoint2D& g) { return ContainsPoint(closedEntity, g); });
 }

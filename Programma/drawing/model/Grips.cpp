@@ -42,18 +42,22 @@ void DrawGripSquare(CRenderContext& dc, int x, int y) {
   dc.Rectangle(x - g, y - g, x + g, y + g);
 }
 
-void DrawMarkRect(CRenderContext& dc, int x, int y, int hw, int hh) { dc.Rectangle(x - hw, y - hh, x + hw, y + hh); }
+void DrawMarkRect(CRenderContext& dc, int x, int y, int hw, int hh) {
+  dc.Rectangle(x - hw, y - hh, x + hw, y + hh);
+}
 
 void DrawTwinTriangles(CRenderContext& dc, int x, int y, double a) {
   const double g = g_Options.m_nGripSizePixel, d = 2 * g + 3, c = std::cos(a), s = std::sin(a);
-  Triangle(dc, x - d * c, y + d * s, x + g * s - 3 * c, y + 3 * s + g * c, x - g * s - 3 * c, y + 3 * s - g * c);
-  Triangle(dc, x + d * c, y - d * s, x + 3 * c + g * s, y - 3 * s + g * c, x + 3 * c - g * s, y - 3 * s - g * c);
+  Triangle(dc, x - d * c, y + d * s, x + g * s - 3 * c, y + 3 * s + g * c, x - g * s - 3 * c,
+           y + 3 * s - g * c);
+  Triangle(dc, x + d * c, y - d * s, x + 3 * c + g * s, y - 3 * s + g * c, x + 3 * c - g * s,
+           y - 3 * s - g * c);
 }
 
 void DrawDirectionTriangle(CRenderContext& dc, int x, int y, double a, int k) {
   const double c = std::cos(a), s = std::sin(a);
-  Triangle(dc, x + 2 * k * c, y - 2 * k * s, x + k * s - 2 * k * c, y + k * c + 2 * k * s, x - k * s - 2 * k * c,
-           y - k * c + 2 * k * s);
+  Triangle(dc, x + 2 * k * c, y - 2 * k * s, x + k * s - 2 * k * c, y + k * c + 2 * k * s,
+           x - k * s - 2 * k * c, y - k * c + 2 * k * s);
 }
 
 void CCadEntity::DrawGrips(CRenderContext& ctx) {
@@ -89,7 +93,8 @@ void CCadEntity::DrawGrips(CRenderContext& ctx) {
     const CPoint2D* p = type1.GetAt(i);
     if (!p->flag) continue;
     if (m_nKind == KIND_SPLINE)
-      ctx.SelectBrush((i == 0 || i == type1.GetSize() - 1) ? 0x0000FFu : static_cast<uint32_t>(g_Options.m_crCadVertT1));
+      ctx.SelectBrush((i == 0 || i == type1.GetSize() - 1) ? 0x0000FFu
+                                                           : static_cast<uint32_t>(g_Options.m_crCadVertT1));
     else if (m_nKind == KIND_POINT)
       ctx.SelectBrush(m_crPointColor);
     else if (m_nKind == KIND_TEXT)
@@ -170,7 +175,8 @@ void CCadEntity::DrawMarks(CRenderContext& ctx, const CPointList& camStarts) {
   }
 }
 
-void CCadEntity::CollectDirectionMarks(CRenderContext& ctx, GkEdge* path, CPointList& list, bool onlyIfEmpty) {
+void CCadEntity::CollectDirectionMarks(CRenderContext& ctx, GkEdge* path, CPointList& list,
+                                       bool onlyIfEmpty) {
   if (!path || (onlyIfEmpty && !list.IsEmpty())) return;
   if (path->kind == GK_EDGE_LINE) {
     const double n = std::floor(std::max(1.0, GkEdgeLength(path) * ctx.m_dMmPerUnit * 0.025));
@@ -216,7 +222,8 @@ void CCadEntity::DrawPointMarker(CRenderContext& ctx) {
     // A symbol met again inside its own body, or a chain of symbols too deep, shows the plain
     // marker: drawing it would never end. So does a symbol neither list holds, the point keeping
     // its kind and label.
-    const bool nested = symbol && (symbol->IsBeingDrawn() || ctx.m_nSymbolDepth >= CRenderContext::kMaxSymbolDepth);
+    const bool nested =
+        symbol && (symbol->IsBeingDrawn() || ctx.m_nSymbolDepth >= CRenderContext::kMaxSymbolDepth);
     if (symbol && !nested) {
       int p = 0;
       if (data->m_nSubKind != 0 || !ctx.m_pVisibleExtents) {

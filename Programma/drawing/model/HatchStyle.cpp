@@ -111,8 +111,8 @@ EReadStatus CHatchStyle::Read(CBinaryStream& file, bool inTable) {
     if (const EReadStatus status = item.m_pSymbol->Read(file, true); status != EReadStatus::ok) return status;
     item.m_nColor = ReadInt16(file);
     item.m_nLineweight = ReadInt16(file);
-    for (double* v : {&item.m_dRotation, &item.m_dScale, &item.m_dGridAngle, &item.m_dSlant, &item.m_dDistance1,
-                      &item.m_dDistance2, &item.m_dOriginX, &item.m_dOriginY})
+    for (double* v : {&item.m_dRotation, &item.m_dScale, &item.m_dGridAngle, &item.m_dSlant,
+                      &item.m_dDistance1, &item.m_dDistance2, &item.m_dOriginX, &item.m_dOriginY})
       *v = ReadDouble(file);
   }
   return EReadStatus::ok;

@@ -34,8 +34,8 @@ platform::EReadStatus CLayer::Read(platform::CBinaryStream& file) {
   // Read into a copy so that a short file leaves this record as it was.
   CLayer read(*this);
   read.m_strName = ReadStringFromFile(file);
-  for (uint32_t* flag : {&read.m_bOn, &read.m_bAdd, &read.m_bLock, &read.m_bSelect, &read.m_bSnap,
-                         &read.m_bPrint})
+  for (uint32_t* flag :
+       {&read.m_bOn, &read.m_bAdd, &read.m_bLock, &read.m_bSelect, &read.m_bSnap, &read.m_bPrint})
     *flag = ReadUInt32(file);
   read.m_nColor = ReadUInt32(file);
   read.m_nLinetype = ReadInt16(file);

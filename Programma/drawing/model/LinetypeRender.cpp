@@ -159,7 +159,8 @@ bool CCadEntity::AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt)
         double r = 0.0;
         if (!GkArcGetCentre(m_pPath.get(), &c) || !GkArcGetRadius(m_pPath.get(), &r) || r < 1e-7) break;
         for (double a = start / r; a < kTwoPi; a += spacing / r) {
-          place(c.x + r * std::cos(a), c.y + r * std::sin(a), item.m_dAngle + (item.m_bAlign ? a + kQuarterTurn : 0.0));
+          place(c.x + r * std::cos(a), c.y + r * std::sin(a),
+                item.m_dAngle + (item.m_bAlign ? a + kQuarterTurn : 0.0));
           if (!(spacing > 0.0)) break;
         }
         break;
@@ -181,8 +182,8 @@ bool CCadEntity::AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt)
   return true;
 }
 
-void CCadEntity::PlaceSymbolsAlongPath(GkEdge* path, const CLinetypeSymbolItem& item, double start, double spacing,
-                                       double ratio) {
+void CCadEntity::PlaceSymbolsAlongPath(GkEdge* path, const CLinetypeSymbolItem& item, double start,
+                                       double spacing, double ratio) {
   if (!m_pDashCache || !item.m_pSymbol || !path) return;
   const double size = ratio * item.m_dScale;
   double pos = start, before = 0.0;

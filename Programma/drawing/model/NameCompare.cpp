@@ -14,11 +14,16 @@ unsigned char FoldLower(unsigned char c) {
   // Latin-1 capitals, the multiplication sign excepted.
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
   switch (c) {
-    case 0x8A: return 0x9A;  // S caron
-    case 0x8C: return 0x9C;  // OE
-    case 0x8E: return 0x9E;  // Z caron
-    case 0x9F: return 0xFF;  // Y diaeresis
-    default: return c;
+    case 0x8A:
+      return 0x9A;  // S caron
+    case 0x8C:
+      return 0x9C;  // OE
+    case 0x8E:
+      return 0x9E;  // Z caron
+    case 0x9F:
+      return 0xFF;  // Y diaeresis
+    default:
+      return c;
   }
 }
 
@@ -101,7 +106,8 @@ std::string UpperNoCase(const std::string& name) {
     else if (byte < 0x80)
       out += static_cast<char>(platform::FoldUpperCp1252(static_cast<unsigned char>(byte)));
     else
-      out += platform::Cp1252ToUtf8(std::string(1, static_cast<char>(platform::FoldUpperCp1252(static_cast<unsigned char>(byte)))));
+      out += platform::Cp1252ToUtf8(
+          std::string(1, static_cast<char>(platform::FoldUpperCp1252(static_cast<unsigned char>(byte)))));
     pos += n;
   }
   return out;

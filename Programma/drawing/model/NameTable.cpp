@@ -56,10 +56,13 @@ CLayer* CNameTable::FindByName(const std::string& name) const { return Find(Look
 
 int CNameTable::FindIndexById(uint32_t id, bool* found) const {
   bool hit = false;
-  const int index = Bisect(GetCount(), [&](int i) {
-    const uint32_t at = m_layers[i]->m_nId;
-    return id < at ? -1 : (id > at ? 1 : 0);
-  }, hit);
+  const int index = Bisect(
+      GetCount(),
+      [&](int i) {
+        const uint32_t at = m_layers[i]->m_nId;
+        return id < at ? -1 : (id > at ? 1 : 0);
+      },
+      hit);
   if (found) *found = hit;
   return index;
 }
@@ -220,7 +223,8 @@ void CNameTable::MergeFrom(const CNameTable& other, const LinetypeNameList& line
   }
 
   const std::string text = platform::FormatC(platform::LoadString(kIdsLayersLoading).c_str(), added, updated);
-  if (platform::MessageBox(text, platform::MsgIcon::Question, platform::MsgButtons::YesNo) == platform::IDYES) {
+  if (platform::MessageBox(text, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
+      platform::IDYES) {
     ResolveLinetypes(linetypes);
   } else {
     // In place, so that pointers to the records stay valid.
@@ -248,5 +252,6 @@ void CNameTable::ResolveLinetypes(const LinetypeNameList& linetypes) {
     }
   }
   for (auto& layer : m_layers)
-    layer->m_strLinetypeName = layer->m_nLinetype >= 0 && layer->m_nLinetype < count ? linetypes[layer->m_nLinetype] : std::string();
+    layer->m_strLinetypeName =
+        layer->m_nLinetype >= 0 && layer->m_nLinetype < count ? linetypes[layer->m_nLinetype] : std::string();
 }

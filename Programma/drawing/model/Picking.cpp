@@ -140,7 +140,8 @@ bool CRBKCurves::IsPickableEntity(const CCadEntity* entity) const {
          IsSelectableEntity(entity);
 }
 
-void CRBKCurves::ForEachAmong(const std::vector<int>* among, const std::function<bool(CCadEntity&)>& step) const {
+void CRBKCurves::ForEachAmong(const std::vector<int>* among,
+                              const std::function<bool(CCadEntity&)>& step) const {
   if (!among) {
     for (const EntityPtr& e : m_entities)
       if (!step(*e)) return;
@@ -176,8 +177,9 @@ CCadEntity* CRBKCurves::FindOnlyEntityAt(double x, double y, double aperture) {
   return only;
 }
 
-int CRBKCurves::PickAll(double x, double y, double aperture, std::vector<int32_t>& ids, std::vector<int>* segments,
-                        CPointList* params, std::vector<int>* kinds, bool selectedOnly, const std::vector<int>* among) {
+int CRBKCurves::PickAll(double x, double y, double aperture, std::vector<int32_t>& ids,
+                        std::vector<int>* segments, CPointList* params, std::vector<int>* kinds,
+                        bool selectedOnly, const std::vector<int>* among) {
   ids.clear();
   if (segments) segments->clear();
   if (params) params->RemoveAll();
@@ -203,17 +205,19 @@ bool ShowsGripsForSearch(const CCadEntity& e) { return e.IsGripSelected() && e.I
 }  // namespace
 
 CCadEntity* CRBKCurves::FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut,
-                                   int* quarterOut, double* xOut, double* yOut, const CRenderContext* context) {
+                                   int* quarterOut, double* xOut, double* yOut,
+                                   const CRenderContext* context) {
   // The grip flags first: the layer lookup of IsSelectableEntity is the dearer test.
   for (const EntityPtr& e : m_entities) {
     if (!ShowsGripsForSearch(*e) || !IsSelectableEntity(e.get())) continue;
-    if (e->FindGripAt(x, y, aperture, primaryOut, secondaryOut, quarterOut, xOut, yOut, context)) return e.get();
+    if (e->FindGripAt(x, y, aperture, primaryOut, secondaryOut, quarterOut, xOut, yOut, context))
+      return e.get();
   }
   return nullptr;
 }
 
-int CRBKCurves::CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut, double* yOut,
-                               const CRenderContext* context) {
+int CRBKCurves::CollectGripsAt(double x, double y, double aperture, CGripHitLists& hits, double* xOut,
+                               double* yOut, const CRenderContext* context) {
   hits = CGripHitLists();
   bool any = false;
   for (const EntityPtr& e : m_entities) {

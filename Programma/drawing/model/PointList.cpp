@@ -22,7 +22,11 @@ double Distance(const CPoint2D& a, double x, double y) { return std::hypot(a.x -
 bool IsValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    const size_t extra = c < 0x80             ? 0
+                         : (c & 0xE0) == 0xC0 ? 1
+                         : (c & 0xF0) == 0xE0 ? 2
+                         : (c & 0xF8) == 0xF0 ? 3
+                                              : 4;
     if (extra > 3 || s.size() - i <= extra) return false;
     for (size_t k = 1; k <= extra; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -56,14 +60,15 @@ std::string TrimmedLine(const std::string& line) {
 std::vector<CPoint2D> LednicerToSelig(std::vector<CPoint2D> pairs) {
   if (pairs.empty()) return pairs;
   const double upper = pairs[0].x, lower = pairs[0].y;
-  const bool counts = upper >= 2.0 && lower >= 2.0 && upper == std::floor(upper) && lower == std::floor(lower) &&
-                      upper + lower == static_cast<double>(pairs.size() - 1);
+  const bool counts = upper >= 2.0 && lower >= 2.0 && upper == std::floor(upper) &&
+                      lower == std::floor(lower) && upper + lower == static_cast<double>(pairs.size() - 1);
   if (!counts) return pairs;
   const size_t nUpper = static_cast<size_t>(upper);
   std::vector<CPoint2D> out(pairs.rbegin() + static_cast<std::ptrdiff_t>(pairs.size() - 1 - nUpper),
                             pairs.rend() - 1);
   auto lowerFrom = pairs.begin() + 1 + static_cast<std::ptrdiff_t>(nUpper);
-  if (!out.empty() && lowerFrom != pairs.end() && lowerFrom->x == out.back().x && lowerFrom->y == out.back().y)
+  if (!out.empty() && lowerFrom != pairs.end() && lowerFrom->x == out.back().x &&
+      lowerFrom->y == out.back().y)
     ++lowerFrom;
   out.insert(out.end(), lowerFrom, pairs.end());
   return out;
@@ -142,9 +147,7 @@ void CPointList::RemoveAll() {
 
 CPoint2D* CPointList::GetLast() { return m_points.empty() ? nullptr : m_points.back().get(); }
 
-const CPoint2D* CPointList::GetLast() const {
-  return m_points.empty() ? nullptr : m_points.back().get();
-}
+const CPoint2D* CPointList::GetLast() const { return m_points.empty() ? nullptr : m_points.back().get(); }
 
 bool CPointList::FindNearest(CPoint2D point, CPoint2D* nearest) const {
   if (m_points.empty()) return false;
@@ -244,9 +247,7 @@ void CPointList::SortByDistance(CPoint2D point, bool ascending) {
       ascending);
 }
 
-std::string CPointList::NumItemsKey(std::string_view name) {
-  return std::string(name) + "_NumItems";
-}
+std::string CPointList::NumItemsKey(std::string_view name) { return std::string(name) + "_NumItems"; }
 
 std::string CPointList::ItemKey(std::string_view name, int index) {
   return platform::FormatC("%s_#%i", std::string(name).c_str(), index);
@@ -261,7 +262,8 @@ void CPointList::ReadFromIni(const CIniFile& ini, std::string_view section, std:
   const auto fileSize = std::filesystem::file_size(ini.GetPath(), ec);
   const uint64_t perPoint = 2 * (name.size() + 7);
   if (count < 0) count = 0;
-  if (!ec && static_cast<uint64_t>(count) > fileSize / perPoint) count = static_cast<int>(fileSize / perPoint);
+  if (!ec && static_cast<uint64_t>(count) > fileSize / perPoint)
+    count = static_cast<int>(fileSize / perPoint);
   m_points.reserve(count);
   for (int i = 0; i < count; ++i) {
     const std::string key = ItemKey(name, i);

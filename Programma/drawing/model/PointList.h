@@ -121,5 +121,5 @@ class CPointList {
 bool IntersectSegments(CPoint2D& a1, CPoint2D& a2, CPoint2D& b1, CPoint2D& b2, double out[2],
                        bool allowOverlap, bool bounded);
 // IntersectSegments on points built from the coordinates.
-bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                    double y4, double out[2], bool allowOverlap, bool bounded);
+bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                    double out[2], bool allowOverlap, bool bounded);

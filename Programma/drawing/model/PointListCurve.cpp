@@ -231,8 +231,8 @@ bool IntersectSegments(CPoint2D& a1, CPoint2D& a2, CPoint2D& b1, CPoint2D& b2, d
   for (int round = 0; round < kMaxTouchRounds; ++round) {
     double x, y;
     if (!MeetLines(a1, a2, b1, b2, allowOverlap, &x, &y)) return false;
-    if (bounded && !(Within(x, a1.x, a2.x) && Within(x, b1.x, b2.x) && Within(y, a1.y, a2.y) &&
-                     Within(y, b1.y, b2.y)))
+    if (bounded &&
+        !(Within(x, a1.x, a2.x) && Within(x, b1.x, b2.x) && Within(y, a1.y, a2.y) && Within(y, b1.y, b2.y)))
       return false;
     bool moved = false;
     if (bounded && !allowOverlap) {
@@ -251,8 +251,8 @@ bool IntersectSegments(CPoint2D& a1, CPoint2D& a2, CPoint2D& b1, CPoint2D& b2, d
   return false;
 }
 
-bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                    double y4, double out[2], bool allowOverlap, bool bounded) {
+bool IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                    double out[2], bool allowOverlap, bool bounded) {
   CPoint2D a1(x1, y1, 1), a2(x2, y2, 1), b1(x3, y3, 1), b2(x4, y4, 1);
   return IntersectSegments(a1, a2, b1, b2, out, allowOverlap, bounded);
 }

@@ -236,7 +236,9 @@ void CPrintSheetData::GetImageSizeInPixels(int* width, int* height, int* marginX
 // ---- Entity operations
 
 CPrintSheetData* CCadEntity::GetPrintSheet() { return KindData<CPrintSheetData>({KIND_PRINT_AREA}); }
-const CPrintSheetData* CCadEntity::GetPrintSheet() const { return KindData<CPrintSheetData>({KIND_PRINT_AREA}); }
+const CPrintSheetData* CCadEntity::GetPrintSheet() const {
+  return KindData<CPrintSheetData>({KIND_PRINT_AREA});
+}
 
 int CCadEntity::IsCurrentPrintSheet() const {
   if (m_nKind != KIND_PRINT_AREA) return 0;
@@ -332,12 +334,12 @@ void CCadEntity::BuildPrintSheetTiles(CRenderContext*) {
   bool landscape = false;
   // A sheet printing to a raster file has no printer page: no tiles.
   if (!sheet->GetPrinterPageSize(&pageWidth, &pageHeight, &landscape)) return;
-  const CPrintTiling tiling(sheet->m_ptCenter, sheet->PaperToDrawing(sheet->m_dAreaWidth),
-                            sheet->PaperToDrawing(sheet->m_dAreaHeight), sheet->PaperToDrawing(pageWidth),
-                            sheet->PaperToDrawing(pageHeight), landscape, sheet->PaperToDrawing(sheet->m_dOverlapX),
-                            sheet->PaperToDrawing(sheet->m_dOverlapY), sheet->m_bFanfold != 0,
-                            sheet->m_bCentered != 0, -sheet->PaperToDrawing(sheet->m_dLeftMargin),
-                            -sheet->PaperToDrawing(sheet->m_dBottomMargin));
+  const CPrintTiling tiling(
+      sheet->m_ptCenter, sheet->PaperToDrawing(sheet->m_dAreaWidth),
+      sheet->PaperToDrawing(sheet->m_dAreaHeight), sheet->PaperToDrawing(pageWidth),
+      sheet->PaperToDrawing(pageHeight), landscape, sheet->PaperToDrawing(sheet->m_dOverlapX),
+      sheet->PaperToDrawing(sheet->m_dOverlapY), sheet->m_bFanfold != 0, sheet->m_bCentered != 0,
+      -sheet->PaperToDrawing(sheet->m_dLeftMargin), -sheet->PaperToDrawing(sheet->m_dBottomMargin));
   const int nx = tiling.GetNumTilesX(), ny = tiling.GetNumTilesY();
   if (static_cast<long long>(nx) * ny > kMaxTiles) return;
   const double x0 = tiling.GetOffsetX(), y0 = tiling.GetOffsetY();
@@ -448,4 +450,3 @@ bool CRBKCurves::EnsurePrintSheet(int32_t& id) {
   if (id == 0) id = firstId;
   return false;
 }
-

@@ -231,10 +231,13 @@ int CRBKCurves::AddRef(CCadEntity* entity, bool copy) {
 
 int CRBKCurves::SearchId(int32_t id, bool* found) const {
   bool hit = false;
-  const int index = Bisect(GetSize(), [&](int i) {
-    const int32_t at = m_entities[i]->GetId();
-    return id < at ? -1 : (id > at ? 1 : 0);
-  }, hit);
+  const int index = Bisect(
+      GetSize(),
+      [&](int i) {
+        const int32_t at = m_entities[i]->GetId();
+        return id < at ? -1 : (id > at ? 1 : 0);
+      },
+      hit);
   if (found) *found = hit;
   return index;
 }

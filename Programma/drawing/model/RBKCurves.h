@@ -38,7 +38,7 @@ class IEmbeddedModelHost;
 namespace platform {
 class CBinaryStream;
 class IProgress;
-}
+}  // namespace platform
 
 // One entity's step of a CAM loop (path generation, material-block molding) with the loop's
 // progress display; nonzero on success. The CAM code binds its parameters into it.
@@ -213,14 +213,14 @@ class CRBKCurves {
   // Reads a drawing stream written by Save into this (emptied when clearFirst) list. Entities
   // whose record was read but makes no entity, or holds no kind, are dropped; a record that
   // cannot be followed (see CCadEntity::Read) ends the load with a file error. Streams nested
-  // deeper than 64 (through linetypes, symbols, blocks) are refused with 62981 (reported). Reported for an unknown header or a newer
-  // version (the message is shown); nonFinite, list untouched, for a drawing factor, millimetres
-  // per unit or scale that is not finite; a refused table of an owning drawing ends the load with
-  // its status (the tables before it are replaced); stopped when the user stops the load;
+  // deeper than 64 (through linetypes, symbols, blocks) are refused with 62981 (reported). Reported for an
+  // unknown header or a newer version (the message is shown); nonFinite, list untouched, for a drawing
+  // factor, millimetres per unit or scale that is not finite; a refused table of an owning drawing ends the
+  // load with its status (the tables before it are replaced); stopped when the user stops the load;
   // internalFailure for an owning drawing without its tables (after Destroy).
   // File errors propagate; the entities read before stay.
-  platform::EReadStatus Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst, bool tablesOnly,
-                             bool resolveFromFile);
+  platform::EReadStatus Load(platform::CBinaryStream& file, bool showProgress, bool clearFirst,
+                             bool tablesOnly, bool resolveFromFile);
 
   // ---- Appending drawings and importing table entries (RBKCurvesAppend.cpp) ----
   // Copies of the source's entities (only the selected live ones when asked) with their layer,
@@ -307,15 +307,16 @@ class CRBKCurves {
   // ---- Picking and grip queries ----
   // among: only the entities at these ascending indexes (a spatial index's candidates, in drawing
   // order); null walks every entity. The tests and the order are the same either way.
-  CCadEntity* FindEntityAt(double x, double y, double aperture, bool selectedOnly, int* segment, double* param,
-                           const std::vector<int>* among = nullptr);
+  CCadEntity* FindEntityAt(double x, double y, double aperture, bool selectedOnly, int* segment,
+                           double* param, const std::vector<int>* among = nullptr);
   CCadEntity* FindOnlyEntityAt(double x, double y, double aperture);
   int PickAll(double x, double y, double aperture, std::vector<int32_t>& ids, std::vector<int>* segments,
-              CPointList* params, std::vector<int>* kinds, bool selectedOnly, const std::vector<int>* among = nullptr);
+              CPointList* params, std::vector<int>* kinds, bool selectedOnly,
+              const std::vector<int>* among = nullptr);
   // The first entity in array order, selectable, grip-selected, drawn and not deleted, with a grip
   // hit (CCadEntity::FindGripAt, whose outputs these are); null when none.
-  CCadEntity* FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut, int* quarterOut,
-                         double* xOut, double* yOut, const CRenderContext* context);
+  CCadEntity* FindGripAt(double x, double y, double aperture, int* primaryOut, int* secondaryOut,
+                         int* quarterOut, double* xOut, double* yOut, const CRenderContext* context);
   // Empties the lists, lets every entity that passes FindGripAt's tests add its grips at the point;
   // then secondary hits drop the primary and quarter ones, and primary hits the quarter ones.
   // Nonzero when any entity had a hit.
@@ -418,7 +419,8 @@ class CRBKCurves {
   // The six tables, the block table with every block or only the live ones.
   void WriteTables(platform::CBinaryStream& file, bool allBlocks) const;
   // Header (the newest version only when a record needs it) and unit fields; returns the version.
-  std::string_view WriteStreamStart(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records) const;
+  std::string_view WriteStreamStart(platform::CBinaryStream& file,
+                                    const std::vector<const CCadEntity*>& records) const;
   // Stops at the first table refused, with its status.
   platform::EReadStatus ReadTables(platform::CBinaryStream& file);
   int WriteEntities(platform::CBinaryStream& file, const std::vector<const CCadEntity*>& records,
@@ -450,5 +452,5 @@ class CRBKCurves {
 // The shorter arc around (cx, cy) from (x1, y1) to (x2, y2), in world units through the mapping,
 // as line segments every 0.01 radian in the painter's pen; nothing when an angle is not a number.
 // Returns the number of segments drawn.
-int DrawArcOnDC(QPainter& dc, const CWorldToPixel& mapping, double x1, double y1, double x2, double y2, double cx,
-                double cy);
+int DrawArcOnDC(QPainter& dc, const CWorldToPixel& mapping, double x1, double y1, double x2, double y2,
+                double cx, double cy);

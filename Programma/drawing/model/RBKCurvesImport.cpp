@@ -95,7 +95,8 @@ std::string LayerNameText(const char* bytes, bool utf8) {
   if (utf8) {
     size_t lead = name.size();
     while (lead > 0 && (static_cast<unsigned char>(name[lead - 1]) & 0xC0) == 0x80) --lead;
-    if (lead > 0 && static_cast<unsigned char>(name[lead - 1]) >= 0xC0 && !platform::IsValidUtf8(name.substr(lead - 1)))
+    if (lead > 0 && static_cast<unsigned char>(name[lead - 1]) >= 0xC0 &&
+        !platform::IsValidUtf8(name.substr(lead - 1)))
       name.resize(lead - 1);
     if (platform::IsValidUtf8(name)) return name;
   }

@@ -33,7 +33,8 @@ constexpr uint32_t kGuideColour = 0x7FBFFF;
 
 // ---- Drawing ----
 
-void CRBKCurves::DrawEntitiesAgainstLayers(CRenderContext& ctx, const std::function<void(CCadEntity&)>& draw) {
+void CRBKCurves::DrawEntitiesAgainstLayers(CRenderContext& ctx,
+                                           const std::function<void(CCadEntity&)>& draw) {
   CNameTable* const callerLayers = ctx.m_pLayers;
   const bool drawSheet = ctx.m_bDrawPrintSheet;
   ctx.m_pLayers = m_pLayers;
@@ -85,8 +86,8 @@ void CRBKCurves::DrawCurrentPrintSheet(CRenderContext& ctx) {
   sheet->Draw(ctx);
 }
 
-void CRBKCurves::DrawLayerWith(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point, const std::string& layer,
-                               int radius, uint32_t colour, int forcedWidth) {
+void CRBKCurves::DrawLayerWith(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point,
+                               const std::string& layer, int radius, uint32_t colour, int forcedWidth) {
   const int px = mapping.ToPixelX(point.x), py = mapping.ToPixelY(point.y);
   CExtents2D square;
   square.Set(-5.0, -5.0, 5.0, 5.0);
@@ -104,32 +105,34 @@ void CRBKCurves::DrawLayerWith(QPainter& dc, const CWorldToPixel& mapping, CPoin
   ctx.EndDraw();
 }
 
-void CRBKCurves::DrawLayerAt(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point, const std::string& layer,
-                             int radius, uint32_t colour) {
+void CRBKCurves::DrawLayerAt(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point,
+                             const std::string& layer, int radius, uint32_t colour) {
   DrawLayerWith(dc, mapping, point, layer, radius, colour, 0);
 }
 
-void CRBKCurves::DrawSnapMarker(QPainter& dc, const CWorldToPixel& mapping, const CSnapPoint& snap, int radius,
-                                uint32_t colour) {
+void CRBKCurves::DrawSnapMarker(QPainter& dc, const CWorldToPixel& mapping, const CSnapPoint& snap,
+                                int radius, uint32_t colour) {
   DrawLayerWith(dc, mapping, CPoint2D(snap.x, snap.y), std::to_string(snap.kind), radius, colour, 2);
   if (snap.kind != SNAP_EXTENDED_INTERSECTION && snap.kind != SNAP_EXTENDED_SELF_INTERSECTION &&
       snap.kind != SNAP_EXTENSION)
     return;
   const QPen previous = dc.pen();
-  dc.setPen(QPen(QColor(kGuideColour & 0xFF, (kGuideColour >> 8) & 0xFF, (kGuideColour >> 16) & 0xFF), 0, Qt::DotLine));
+  dc.setPen(QPen(QColor(kGuideColour & 0xFF, (kGuideColour >> 8) & 0xFF, (kGuideColour >> 16) & 0xFF), 0,
+                 Qt::DotLine));
   auto guide = [&](int isArc, double sx, double sy, double cx, double cy) {
     if (isArc)
       DrawArcOnDC(dc, mapping, sx, sy, snap.x, snap.y, cx, cy);
     else
-      dc.drawLine(mapping.ToPixelX(sx), mapping.ToPixelY(sy), mapping.ToPixelX(snap.x), mapping.ToPixelY(snap.y));
+      dc.drawLine(mapping.ToPixelX(sx), mapping.ToPixelY(sy), mapping.ToPixelX(snap.x),
+                  mapping.ToPixelY(snap.y));
   };
   guide(snap.firstGuideIsArc, snap.guide1X, snap.guide1Y, snap.centre1X, snap.centre1Y);
   guide(snap.secondGuideIsArc, snap.guide2X, snap.guide2Y, snap.centre2X, snap.centre2Y);
   dc.setPen(previous);
 }
 
-int DrawArcOnDC(QPainter& dc, const CWorldToPixel& mapping, double x1, double y1, double x2, double y2, double cx,
-                double cy) {
+int DrawArcOnDC(QPainter& dc, const CWorldToPixel& mapping, double x1, double y1, double x2, double y2,
+                double cx, double cy) {
   double a1 = std::atan2(y1 - cy, x1 - cx), a2 = std::atan2(y2 - cy, x2 - cx);
   // NaN fails both comparisons.
   if (!(a1 >= -100.0 && a1 <= 100.0) || !(a2 >= -100.0 && a2 <= 100.0)) return 0;
@@ -191,7 +194,8 @@ void CRBKCurves::ScaleAll(CPoint2D base, double factor) {
 }
 
 void CRBKCurves::ScaleXYAll(CPoint2D base, double fx, double fy) {
-  TransformEachSplitting([base, fx, fy](CCadEntity& e, CRBKCurves& pieces) { e.ScaleXY(base, fx, fy, &pieces); });
+  TransformEachSplitting(
+      [base, fx, fy](CCadEntity& e, CRBKCurves& pieces) { e.ScaleXY(base, fx, fy, &pieces); });
 }
 
 void CRBKCurves::MirrorAll(CPoint2D p1, CPoint2D p2) {

@@ -103,11 +103,12 @@ void CRBKCurves::WriteTables(CBinaryStream& file, bool allBlocks) const {
   m_pBlocks->Write(file, allBlocks);
 }
 
-std::string_view CRBKCurves::WriteStreamStart(CBinaryStream& file, const std::vector<const CCadEntity*>& records) const {
+std::string_view CRBKCurves::WriteStreamStart(CBinaryStream& file,
+                                              const std::vector<const CCadEntity*>& records) const {
   // The newest form only when an entity needs it, so that other drawings keep the layout older
   // programs read.
-  const bool newest = std::any_of(records.begin(), records.end(),
-                                  [](const CCadEntity* e) { return e->NeedsNewestStream(); });
+  const bool newest =
+      std::any_of(records.begin(), records.end(), [](const CCadEntity* e) { return e->NeedsNewestStream(); });
   const std::string_view version = newest ? kEntityStreamVersion : kEntityStreamVersionCompatible;
   WriteDrawingHeader(file, version);
   WriteDouble(file, m_dDrawingFactor);
@@ -221,9 +222,11 @@ EReadStatus CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearF
       return camStatus;
     }
     // A reference that loaded nothing has an outline of zeros and is dropped too.
-    if (!ok || entity->GetType() <= 0 || (entity->GetType() == KIND_XREF && entity->IsEmptyXRef())) RemoveLast();
+    if (!ok || entity->GetType() <= 0 || (entity->GetType() == KIND_XREF && entity->IsEmptyXRef()))
+      RemoveLast();
     if (progress && i % step == 0) {
-      progress->SetPosition(static_cast<long long>(file.GetPosition()), static_cast<long long>(file.GetLength()));
+      progress->SetPosition(static_cast<long long>(file.GetPosition()),
+                            static_cast<long long>(file.GetLength()));
       if (progress->IsStopRequested()) {
         stopped = true;
         break;

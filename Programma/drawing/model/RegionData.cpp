@@ -62,7 +62,9 @@ CRegionData& CRegionData::operator=(const CRegionData& source) {
 
 int CRegionData::GetIslandCount() const { return m_pIslands ? m_pIslands->GetSize() : 0; }
 
-CCadEntity* CRegionData::GetIsland(int index) const { return m_pIslands ? m_pIslands->GetAt(index) : nullptr; }
+CCadEntity* CRegionData::GetIsland(int index) const {
+  return m_pIslands ? m_pIslands->GetAt(index) : nullptr;
+}
 
 int CRegionData::AddIsland(CCadEntity& curve, bool check, bool processArcs, double arcParam) {
   if (check && !IsSimpleClosedPath(curve)) return 0;
@@ -198,7 +200,8 @@ int CCadEntity::MakeRegion(CCadEntity& curve, bool check, bool processArcs, doub
 int CCadEntity::AddRegionIsland(CCadEntity& curve, bool check, bool processArcs, double arcParam) {
   CRegionData* data = GetRegionData();
   if (!data) return 0;
-  if (check && (curve.GetType() != KIND_POLYLINE || !curve.IsClosed() || !CanAddRegionIsland(curve))) return 0;
+  if (check && (curve.GetType() != KIND_POLYLINE || !curve.IsClosed() || !CanAddRegionIsland(curve)))
+    return 0;
   if (!data->AddIsland(curve, check, processArcs, arcParam)) return 0;
   FreeDashCaches();
   data->FreeHatchCache();

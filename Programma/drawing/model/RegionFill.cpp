@@ -101,8 +101,8 @@ struct SymbolStamp {
 // Renders the symbol with its larger side worldSize long, turned by angle, in the colour of the
 // index (the entity's own below 1) and the lineweight's pen unless the pass forces them; the
 // pass's forced values come back afterwards.
-bool RenderSymbolStamp(CRenderContext& ctx, const CCadEntity& e, CSymbol& symbol, double worldSize, double angle,
-                       int16_t colourIndex, int16_t lineweight, SymbolStamp& out) {
+bool RenderSymbolStamp(CRenderContext& ctx, const CCadEntity& e, CSymbol& symbol, double worldSize,
+                       double angle, int16_t colourIndex, int16_t lineweight, SymbolStamp& out) {
   const int pixels = std::abs(ctx.m_pMapping->LengthToPixelsX(worldSize));
   if (pixels < 1) return false;
   QImage bitmap;
@@ -111,7 +111,8 @@ bool RenderSymbolStamp(CRenderContext& ctx, const CCadEntity& e, CSymbol& symbol
   {
     CRenderSwitchesScope keep(ctx);
     if (ctx.m_crForced == kNoColor) {
-      ctx.m_crEntity = colourIndex < 1 || !ctx.m_pPalette ? ctx.GetEntityColor(e) : ctx.m_pPalette->GetColor(colourIndex);
+      ctx.m_crEntity =
+          colourIndex < 1 || !ctx.m_pPalette ? ctx.GetEntityColor(e) : ctx.m_pPalette->GetColor(colourIndex);
       ctx.m_bUseEntityColor = true;
     }
     if (ctx.m_nForcedWidth == -1 && lineweight > 0) ctx.m_nForcedWidth = ctx.LineweightToPixels(lineweight);
@@ -173,7 +174,7 @@ void CCadEntity::DrawRegionSolid(CRenderContext& ctx, bool alreadyClipped) {
   if (ctx.m_crForced != kNoColor)
     colour = ctx.m_crForced;
   else if (ctx.m_pPalette)
-    colour = data->m_nFillColor >= 0 ? ctx.m_pPalette->GetColor(data->m_nFillColor)
+    colour = data->m_nFillColor >= 0   ? ctx.m_pPalette->GetColor(data->m_nFillColor)
              : ctx.m_crPen != kNoColor ? ctx.m_crPen
                                        : ctx.GetEntityColor(*this);
   else
@@ -202,7 +203,8 @@ void CCadEntity::DrawRegionSolid(CRenderContext& ctx, bool alreadyClipped) {
     const double oldOpacity = p.opacity();
     p.setOpacity(alpha / 255.0);
     for (int x = r.left; x < r.right; x += kBlendTile)
-      for (int y = r.top; y < r.bottom; y += kBlendTile) p.drawImage(QRect(x, y, kBlendTile, kBlendTile), source);
+      for (int y = r.top; y < r.bottom; y += kBlendTile)
+        p.drawImage(QRect(x, y, kBlendTile, kBlendTile), source);
     p.setOpacity(oldOpacity);
   }
   if (!alreadyClipped) {
@@ -230,7 +232,8 @@ int CCadEntity::SetRegionClipPath(CRenderContext& ctx) {
 
 void CCadEntity::DrawRegionHatch(CRenderContext& ctx) {
   CRegionData* data = GetRegionData();
-  if (!data || data->m_nHatchStyle < 0 || !ctx.m_pHatchStyles || data->m_nHatchStyle >= ctx.m_pHatchStyles->GetCount())
+  if (!data || data->m_nHatchStyle < 0 || !ctx.m_pHatchStyles ||
+      data->m_nHatchStyle >= ctx.m_pHatchStyles->GetCount())
     return;
   const CHatchStyle* style = ctx.GetHatchStyle(data->m_nHatchStyle);
   if (!style) return;
@@ -301,8 +304,8 @@ struct LineFamily {
 LineFamily MakeFamily(const CCadEntity& e, const CRegionData& data, const CRenderContext& ctx,
                       const CHatchStyle& style, const CHatchLine& line) {
   LineFamily f;
-  f.s = e.m_fLinetypeScale * line.m_Linetype.m_dScale * data.m_dHatchScale * ctx.m_dDrawingFactor * style.m_dScale /
-        ctx.m_dMmPerUnit * ctx.m_dScale;
+  f.s = e.m_fLinetypeScale * line.m_Linetype.m_dScale * data.m_dHatchScale * ctx.m_dDrawingFactor *
+        style.m_dScale / ctx.m_dMmPerUnit * ctx.m_dScale;
   // Closer lines are raised to the minimum rather than walked.
   f.spacing = AtLeast(f.s * line.m_dSpacing, kMinHatchSpacing, line.m_dSpacing);
   f.shift = f.s * line.m_dShift;
@@ -333,7 +336,8 @@ void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, 
   const double length = 10.0 * std::max(ext.Width(), ext.Height());
   const LineFamily f = MakeFamily(*this, *data, ctx, style, line);
   const double patternLength = f.s * line.m_Linetype.m_dPatternLength;
-  const CPoint2D start = GetHatchStartPoint(patternLength, f.spacing, f.origin.x, f.origin.y, f.shift, f.angle);
+  const CPoint2D start =
+      GetHatchStartPoint(patternLength, f.spacing, f.origin.x, f.origin.y, f.shift, f.angle);
   const CPoint2D d(length * f.dir.x, length * f.dir.y);
   // No line further than this from the start can meet the region: a guard on top of the empty
   // line that ends each direction.
@@ -392,7 +396,8 @@ CExtents2D StampArea(CCadEntity& e, double size, double* reach) {
 
 }  // namespace
 
-void CCadEntity::DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchSymbol& pattern) {
+void CCadEntity::DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& style,
+                                        const CHatchSymbol& pattern) {
   CRegionData* data = GetRegionData();
   if (!data || !ctx.m_pMapping) return;
   const double a0 = data->m_dHatchAngle + style.m_dAngle;
@@ -407,8 +412,8 @@ void CCadEntity::DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& 
   if (!pattern.m_pSymbol || pattern.m_pSymbol->m_strName.empty()) return;
   const double size = pattern.m_pSymbol->GetBodySize() * pattern.m_dScale * s;
   SymbolStamp stamp;
-  if (!RenderSymbolStamp(ctx, *this, *pattern.m_pSymbol, size, rotation, pattern.m_nColor, pattern.m_nLineweight,
-                         stamp))
+  if (!RenderSymbolStamp(ctx, *this, *pattern.m_pSymbol, size, rotation, pattern.m_nColor,
+                         pattern.m_nLineweight, stamp))
     return;
   double reach = 0.0;
   const CExtents2D area = StampArea(*this, size, &reach);
@@ -435,7 +440,8 @@ void CCadEntity::DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& 
   }
 }
 
-void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line) {
+void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle& style,
+                                         const CHatchLine& line) {
   CRegionData* data = GetRegionData();
   if (!data || !ctx.m_pMapping || line.m_Linetype.m_Symbols.empty()) return;
   const LineFamily f = MakeFamily(*this, *data, ctx, style, line);
@@ -450,7 +456,8 @@ void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle&
     if (item.m_bAlign) rotation += f.angle;
     const double size = item.m_pSymbol->GetBodySize() * f.s;
     SymbolStamp stamp;
-    if (!RenderSymbolStamp(ctx, *this, *item.m_pSymbol, size, rotation, line.m_nColor, line.m_nLineweight, stamp))
+    if (!RenderSymbolStamp(ctx, *this, *item.m_pSymbol, size, rotation, line.m_nColor, line.m_nLineweight,
+                           stamp))
       continue;
     double reach = 0.0;
     const CExtents2D area = StampArea(*this, size, &reach);
@@ -468,7 +475,8 @@ void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle&
             const double along = side == 0 ? first + u : first - u;
             const double x = row.x + along * f.dir.x, y = row.y + along * f.dir.y;
             if (area.ContainsPoint(x, y))
-              DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t, stamp.key);
+              DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t,
+                                   stamp.key);
           }
         }
       }
@@ -476,15 +484,16 @@ void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle&
   }
 }
 
-void CCadEntity::DrawTransparentImage(CRenderContext& ctx, double x, double y, const QImage& source, int anchorX,
-                                      int anchorY, int sourceWidth, int sourceHeight, int targetWidth,
-                                      int targetHeight, uint32_t transparent) {
+void CCadEntity::DrawTransparentImage(CRenderContext& ctx, double x, double y, const QImage& source,
+                                      int anchorX, int anchorY, int sourceWidth, int sourceHeight,
+                                      int targetWidth, int targetHeight, uint32_t transparent) {
   if (!ctx.m_pDC || !ctx.m_pMapping || source.isNull()) return;
   const int px = ctx.m_pMapping->ToPixelX(x) - anchorX, py = ctx.m_pMapping->ToPixelY(y) - anchorY;
   // Stamps rendered here come keyed already; other sources are keyed on the way.
   const QImage keyed = source.hasAlphaChannel() ? source : KeyedImage(source, transparent);
   if (targetWidth < kStampTile && targetHeight < kStampTile) {
-    ctx.m_pDC->drawImage(QRect(px, py, targetWidth, targetHeight), keyed, QRect(0, 0, sourceWidth, sourceHeight));
+    ctx.m_pDC->drawImage(QRect(px, py, targetWidth, targetHeight), keyed,
+                         QRect(0, 0, sourceWidth, sourceHeight));
     return;
   }
   const int nx = targetWidth / kStampTile + 1, ny = targetHeight / kStampTile + 1;

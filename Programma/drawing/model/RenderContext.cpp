@@ -395,8 +395,9 @@ void CRenderContext::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void CRenderContext::Ellipse(int left, int top, int right, int bottom) {
-  if (m_pDC) m_pDC->drawEllipse(QRect(QPoint(std::min(left, right), std::min(top, bottom)),
-                                      QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1)));
+  if (m_pDC)
+    m_pDC->drawEllipse(QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                             QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1)));
 }
 
 void CRenderContext::Polygon(const int* xy, int count) {
@@ -492,7 +493,8 @@ void CRenderContext::IntersectPixelClipRect(const CPixelRect& rect) {
   if (!m_pDC) return;
   const QTransform world = m_pDC->worldTransform();
   m_pDC->setWorldTransform(QTransform());
-  m_pDC->setClipRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), Qt::IntersectClip);
+  m_pDC->setClipRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+                     Qt::IntersectClip);
   m_pDC->setWorldTransform(world);
 }
 

@@ -71,7 +71,8 @@ class CShapeRecordList {
   // ---- Adding (world coordinates) ----
   void AddLine(double x1, double y1, double x2, double y2, int16_t colour, bool boundary = false);
   void AddLineTo(double x, double y);
-  void AddArc(double cx, double cy, double r, double start, double sweep, int16_t colour, bool boundary = false);
+  void AddArc(double cx, double cy, double r, double start, double sweep, int16_t colour,
+              bool boundary = false);
   void AddCircle(double cx, double cy, double r, int16_t colour);
   void AddFill(double x, double y, int16_t colour, double width, double height);
   void AddPen(int16_t colour, int16_t lineweight);
@@ -102,13 +103,14 @@ class CShapeRecordList {
   void WalkArc(double cx, double cy, double r, double start, double sweep, bool offsets, bool last);
   void CloseToPoint(double x, double y);
 
-  void AddDashedLine(double x1, double y1, double x2, double y2, const CLinetypeDef* lt, double k, int16_t colour);
+  void AddDashedLine(double x1, double y1, double x2, double y2, const CLinetypeDef* lt, double k,
+                     int16_t colour);
   void AddDashedLineTo(double x, double y, const CLinetypeDef* lt);
   void AddDashedCircle(double cx, double cy, double r, const CLinetypeDef* lt, double k, int16_t colour);
   // From the start angle through the signed sweep (clockwise when negative); one solid arc when
   // there is no pattern to lay.
-  void AddDashedArc(double cx, double cy, double r, double start, double sweep, const CLinetypeDef* lt, double k,
-                    int16_t colour);
+  void AddDashedArc(double cx, double cy, double r, double start, double sweep, const CLinetypeDef* lt,
+                    double k, int16_t colour);
   void AddDashedLineWithPhase(double x1, double y1, double x2, double y2, const CLinetypeDef* lt, double k,
                               int16_t colour, double phase);
 

@@ -72,7 +72,8 @@ GkPoint UnitFromTo(CPoint2D from, CPoint2D to) {
 }  // namespace
 
 bool CCadEntity::MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, CPoint2D next, CPoint2D t2,
-                                  double sizeIn, double sizeOut, int cornerType, const CCustomSpline* spline) {
+                                  double sizeIn, double sizeOut, int cornerType,
+                                  const CCustomSpline* spline) {
   Reset(false, false);
   auto straightCut = [&] {
     SetPath(NewPolylinePath(t1.x, t1.y), false, KIND_POLYLINE);
@@ -84,8 +85,8 @@ bool CCadEntity::MakeOutlineShape(CPoint2D corner, CPoint2D prev, CPoint2D t1, C
       CPointList points;
       points.Add(t1);
       points.Add(t2);
-      return SetFitSplineWithTangents(&points, 2.0 * sizeIn * in.x, 2.0 * sizeIn * in.y, 2.0 * sizeOut * out.x,
-                                      2.0 * sizeOut * out.y);
+      return SetFitSplineWithTangents(&points, 2.0 * sizeIn * in.x, 2.0 * sizeIn * in.y,
+                                      2.0 * sizeOut * out.x, 2.0 * sizeOut * out.y);
     }
     case 1:
       straightCut();

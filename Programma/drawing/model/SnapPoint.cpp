@@ -48,8 +48,8 @@ int64_t CSnapPointList::Now() const {
 }
 
 int64_t CSnapPointList::LifeOf(int kind) const {
-  const bool longLived = kind == SNAP_CENTER || kind == SNAP_EXTENDED_INTERSECTION ||
-                         kind == SNAP_EXTENDED_SELF_INTERSECTION;
+  const bool longLived =
+      kind == SNAP_CENTER || kind == SNAP_EXTENDED_INTERSECTION || kind == SNAP_EXTENDED_SELF_INTERSECTION;
   return longLived ? g_Options.m_nOSnapElementsLifeSecondsFar : g_Options.m_nOSnapElementsLifeSeconds;
 }
 
@@ -175,7 +175,8 @@ std::string GetSnapKindName(int kind) {
 
 bool KeepNearestSnap(double aperture, double cx, double cy, double cursorX, double cursorY, double& best,
                      double* outX, double* outY) {
-  if (aperture > 0.0 && (std::fabs(cx - cursorX) > aperture || std::fabs(cy - cursorY) > aperture)) return false;
+  if (aperture > 0.0 && (std::fabs(cx - cursorX) > aperture || std::fabs(cy - cursorY) > aperture))
+    return false;
   const double d2 = (cx - cursorX) * (cx - cursorX) + (cy - cursorY) * (cy - cursorY);
   if (!(d2 < best)) return false;
   best = d2;

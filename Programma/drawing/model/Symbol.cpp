@@ -237,7 +237,8 @@ uint32_t CSymbol::ThumbnailChecksum() {
   uint8_t bytes[kChecksumBytes] = {};
   QImage thumbnail;
   if (MakePreview(thumbnail, kThumbnailSide, kThumbnailSide, kThumbnailMargin))
-    std::memcpy(bytes, thumbnail.constBits(), std::min(kChecksumBytes, static_cast<size_t>(thumbnail.sizeInBytes())));
+    std::memcpy(bytes, thumbnail.constBits(),
+                std::min(kChecksumBytes, static_cast<size_t>(thumbnail.sizeInBytes())));
   uint32_t sum = 0;
   for (size_t i = 0; i < kChecksumBytes; ++i) sum += bytes[i] * static_cast<uint32_t>(i % 9 + i % 8 + 2);
   return sum;
@@ -271,7 +272,8 @@ void CSymbol::DrawCentredOnContext(CRenderContext& ctx, int x, int y, int size, 
   m_bBeingDrawn = false;
 }
 
-bool CSymbol::RenderToBitmap(CRenderContext& ctx, int halfSize, double angle, QImage& bitmap, SBitmapRender& out) {
+bool CSymbol::RenderToBitmap(CRenderContext& ctx, int halfSize, double angle, QImage& bitmap,
+                             SBitmapRender& out) {
   out = SBitmapRender();
   bitmap = QImage();
   int n = halfSize;

@@ -93,12 +93,12 @@ class CSymbol {
   // The body's entities as shape records: each point turned about (px, py) by (c, s), scaled
   // about the origin and moved by (dx, dy). The fitted forms scale the larger extent side to
   // size; nothing is added for |size| or |scale| below 1e-7 or a body smaller than 1e-7.
-  void AddFittedShapes(CShapeRecordList& list, double dx, double dy, double size, double c, double s, double px,
-                       double py);
-  void AddFittedShapesRotated(CShapeRecordList& list, double dx, double dy, double size, double angle, double px,
-                              double py);
-  void AddScaledShapes(CShapeRecordList& list, double dx, double dy, double scale, double c, double s, double px,
-                       double py);
+  void AddFittedShapes(CShapeRecordList& list, double dx, double dy, double size, double c, double s,
+                       double px, double py);
+  void AddFittedShapesRotated(CShapeRecordList& list, double dx, double dy, double size, double angle,
+                              double px, double py);
+  void AddScaledShapes(CShapeRecordList& list, double dx, double dy, double scale, double c, double s,
+                       double px, double py);
 
   // The larger side of the body's extents (0 for an empty body).
   double GetBodySize();

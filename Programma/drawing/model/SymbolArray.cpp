@@ -28,9 +28,9 @@ CSymbol* CSymbolArray::GetAt(int index) const {
 
 int CSymbolArray::IndexOfName(const std::string& name, bool* found) const {
   bool hit = false;
-  const int index = Bisect(GetCount(), [&](int i) {
-    return CompareNoCase(name, m_symbols[static_cast<size_t>(i)]->m_strName);
-  }, hit);
+  const int index = Bisect(
+      GetCount(), [&](int i) { return CompareNoCase(name, m_symbols[static_cast<size_t>(i)]->m_strName); },
+      hit);
   if (found) *found = hit;
   return index;
 }

@@ -19,7 +19,8 @@ std::string TableFolderPath(const std::string& folder) {
   return path;
 }
 
-bool ListTableFiles(const std::string& folder, const std::string& extension, std::vector<std::string>* paths) {
+bool ListTableFiles(const std::string& folder, const std::string& extension,
+                    std::vector<std::string>* paths) {
   paths->clear();
   const std::string path = TableFolderPath(folder);
   std::error_code ec;
@@ -32,7 +33,8 @@ bool ListTableFiles(const std::string& folder, const std::string& extension, std
         EqualNoCase(name.substr(name.size() - extension.size()), extension))
       names.push_back(name);
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
   for (const std::string& name : names) paths->push_back(path + name);
   return true;
 }

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-#include <memory>
 
 #include "drawing/model/ColorPalette.h"
 #include "drawing/model/EntityPath.h"

@@ -44,8 +44,9 @@ bool CTextStyle::LoadFromFile(const std::string& path) {
 
 bool CTextStyle::IsEqual(const CTextStyle& other) const {
   constexpr double kEps = 1e-7;
-  if (m_strName != other.m_strName || m_strFontName != other.m_strFontName || m_nFontStyle != other.m_nFontStyle ||
-      m_bBackwards != other.m_bBackwards || m_bUpsideDown != other.m_bUpsideDown)
+  if (m_strName != other.m_strName || m_strFontName != other.m_strFontName ||
+      m_nFontStyle != other.m_nFontStyle || m_bBackwards != other.m_bBackwards ||
+      m_bUpsideDown != other.m_bUpsideDown)
     return false;
   if (std::fabs(double(m_fWidthFactor) - other.m_fWidthFactor) >= kEps ||
       std::fabs(double(m_fObliqueAngle) - other.m_fObliqueAngle) >= kEps)

@@ -127,8 +127,7 @@ void CTransform2D::TransformPolar(double* angle, double* length) const {
 }
 
 bool CTransform2D::IsIdentity() const {
-  return std::fabs(e - 1) + std::fabs(a - 1) + std::fabs(f) + std::fabs(d) + std::fabs(c) +
-             std::fabs(b) <
+  return std::fabs(e - 1) + std::fabs(a - 1) + std::fabs(f) + std::fabs(d) + std::fabs(c) + std::fabs(b) <
          kIdentityTolerance;
 }
 

@@ -48,7 +48,8 @@ void CCadEntity::AddTransformedPathShapes(const GkEdge* path, CShapeRecordList& 
   GkEdge* edge = copy.get();
   CSegment2D seg;
   if (edge->kind == GK_EDGE_LINE) {
-    if (GetPathSegment(*this, edge, 0, seg)) list.AddLine(seg.startX, seg.startY, seg.endX, seg.endY, m_nColor);
+    if (GetPathSegment(*this, edge, 0, seg))
+      list.AddLine(seg.startX, seg.startY, seg.endX, seg.endY, m_nColor);
   } else if (edge->kind == GK_EDGE_ARC) {
     if (!GetPathSegment(*this, edge, 0, seg)) return;
     // A circle edge is one circle record; an arc edge keeps its sweep rather than closing it.
@@ -68,8 +69,8 @@ void CCadEntity::AddTransformedPathShapes(const GkEdge* path, CShapeRecordList& 
   }
 }
 
-void CCadEntity::AddTransformedShapes(CShapeRecordList& list, double dx, double dy, double scale, double c, double s,
-                                      double px, double py) {
+void CCadEntity::AddTransformedShapes(CShapeRecordList& list, double dx, double dy, double scale, double c,
+                                      double s, double px, double py) {
   switch (m_nKind) {
     case KIND_LINE:
     case KIND_ARC:

@@ -49,8 +49,8 @@ CExtents2D CWorldToPixel::PixelToWorldRect(CPixelRect pixels) const {
   return r;
 }
 
-void CWorldToPixel::SetMapping(int left, int top, int right, int bottom, CExtents2D world,
-                               int keepAspect, int yShift) {
+void CWorldToPixel::SetMapping(int left, int top, int right, int bottom, CExtents2D world, int keepAspect,
+                               int yShift) {
   double wl = world.left, wt = world.top, wr = world.right, wb = world.bottom;
   if (wr - wl == 0.0 && wt - wb == 0.0) return;
   if (wr - wl == 0.0) {

@@ -206,7 +206,8 @@ void TransformEntityGeometry(CCadEntity& e, const CTransform2D& transform) {
   if (CXRefData* xref = e.GetXRefData()) {
     if (!xref->m_pPlacement) xref->m_pPlacement = std::make_unique<CTransform2D>();
     xref->m_pPlacement->Multiply(transform);
-    if (CRBKCurves* inner = xref->GetDrawing(); inner && !xref->m_bShared) TransformAllEntities(*inner, transform);
+    if (CRBKCurves* inner = xref->GetDrawing(); inner && !xref->m_bShared)
+      TransformAllEntities(*inner, transform);
   }
   e.InvalidateCaches();
 }

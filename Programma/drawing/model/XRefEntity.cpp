@@ -13,9 +13,7 @@
 #include "platform/FileLookup.h"
 #include "shell/FileUtils.h"
 
-CXRefData* CCadEntity::GetXRefData() const {
-  return KindData<CXRefData>({KIND_XREF});
-}
+CXRefData* CCadEntity::GetXRefData() const { return KindData<CXRefData>({KIND_XREF}); }
 
 CRBKCurves* CCadEntity::GetXRefDrawing() const {
   const CXRefData* x = GetXRefData();
@@ -85,7 +83,8 @@ int CCadEntity::LoadXRef(const std::string& givenBasePath) {
       if (GetFileModificationTime(path, &t)) x->m_tFileTime = t;
     }
   }
-  if (CRBKCurves* inner = x->GetDrawing(); inner && !x->m_bShared) TransformAllEntities(*inner, x->GetPlacement());
+  if (CRBKCurves* inner = x->GetDrawing(); inner && !x->m_bShared)
+    TransformAllEntities(*inner, x->GetPlacement());
   UpdateXRefOutline();
   return x->m_bLoaded ? 1 : 0;
 }
@@ -154,7 +153,8 @@ int CCadEntity::DrawXRef(CRenderContext& ctx) {
   const bool placed = !placement.IsIdentity();
   CRBKCurves& inner = x->m_pModel->GetDrawing();
   CRenderTablesScope saved(ctx);
-  ctx.SetDrawingTables(inner, x->m_pModel->GetSymbols(), x->m_pModel->GetColorTable(), x->m_pModel->GetLineweights());
+  ctx.SetDrawingTables(inner, x->m_pModel->GetSymbols(), x->m_pModel->GetColorTable(),
+                       x->m_pModel->GetLineweights());
   const CTransform2D* outerPlacement = ctx.m_pXrefPlacement;
   const bool outerCopies = ctx.m_bSnapCandidateCopies;
   ctx.m_pXrefPlacement = placed ? &placement : nullptr;

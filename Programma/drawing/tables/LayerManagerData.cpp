@@ -72,9 +72,8 @@ void CLayerManagerData::SetPrintByGroup(const std::string& fileName, const std::
 }
 
 void CLayerManagerData::FillTable(const std::string& prefix, CNameTable& target,
-                                  const std::string& fileFilter, const std::string& nameFilter,
-                                  int sortMode, const CRecordTableSet* category,
-                                  int32_t source) const {
+                                  const std::string& fileFilter, const std::string& nameFilter, int sortMode,
+                                  const CRecordTableSet* category, int32_t source) const {
   CSortedStringArray sorted(true);
   // The key of each entry: ids too large for eight digits print longer, so the key is not
   // recovered by cutting a fixed number of characters.
@@ -101,8 +100,8 @@ void CLayerManagerData::FillTable(const std::string& prefix, CNameTable& target,
   }
 }
 
-void CLayerManagerData::AddGroupRow(const std::string& prefix, CNameTable& target,
-                                    const std::string& key, CLayer copy) {
+void CLayerManagerData::AddGroupRow(const std::string& prefix, CNameTable& target, const std::string& key,
+                                    CLayer copy) {
   copy.m_bAdd = 0;
   copy.m_bSelect = 0;
   copy.m_bLock = 1;

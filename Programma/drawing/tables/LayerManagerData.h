@@ -53,8 +53,7 @@ class CLayerManagerData {
   // Adds the row of a group to target, keeping the copy's id (not when the name is present):
   // the copy locked, neither added to nor selected; with a prefix named prefix|key, or for a
   // key with a file part prefix|file base name|layer name, its file name the key's file part.
-  static void AddGroupRow(const std::string& prefix, CNameTable& target, const std::string& key,
-                          CLayer copy);
+  static void AddGroupRow(const std::string& prefix, CNameTable& target, const std::string& key, CLayer copy);
 
  private:
   std::map<std::string, Group> m_groups;

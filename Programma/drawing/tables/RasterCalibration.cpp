@@ -19,8 +19,7 @@ double CRasterCalibration::GetPixelDimension(const std::string& section, double 
   return CIniFile(m_strFileName).GetDouble(section, kPixelDimensionKey, def);
 }
 
-double CRasterCalibration::GetRasterPixelSize(const std::string& imageFileName,
-                                              double dotsPerInch) const {
+double CRasterCalibration::GetRasterPixelSize(const std::string& imageFileName, double dotsPerInch) const {
   const double def = dotsPerInch > 0.0 ? 25.4 / dotsPerInch : 1.0;
   return GetPixelDimension(imageFileName, def);
 }

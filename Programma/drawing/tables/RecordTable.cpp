@@ -36,7 +36,8 @@ platform::EReadStatus AppendOrRollBack(List& list, platform::CBinaryStream& file
   try {
     for (uint32_t i = 0; i < count; ++i) {
       // The fields of a refused record are unknown, so the stream cannot go on past it.
-      if (const platform::EReadStatus status = list.AddNew()->Read(file); status != platform::EReadStatus::ok) {
+      if (const platform::EReadStatus status = list.AddNew()->Read(file);
+          status != platform::EReadStatus::ok) {
         list.resize(before);
         return status;
       }
@@ -90,8 +91,8 @@ platform::EReadStatus CLayerFilter::Read(platform::CBinaryStream& file) {
   read.m_nFirstId = ReadInt32(file);
   read.m_nLastId = ReadInt32(file);
   read.m_strName = ReadStringFromFile(file);
-  for (int32_t* v : {&read.m_nOn, &read.m_nAdd, &read.m_nLock, &read.m_nSelect, &read.m_nSnap,
-                     &read.m_nPrint, &read.m_nColor})
+  for (int32_t* v : {&read.m_nOn, &read.m_nAdd, &read.m_nLock, &read.m_nSelect, &read.m_nSnap, &read.m_nPrint,
+                     &read.m_nColor})
     *v = ReadInt32(file);
   read.m_strLinetype = ReadStringFromFile(file);
   read.m_nLineweight = ReadInt32(file);
@@ -141,15 +142,16 @@ platform::EReadStatus CRecordTableSet::Read(platform::CBinaryStream& file) {
   if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
   std::string name = ReadStringFromFile(file);
   const int32_t autoSelect = platform::ReadInt32(file);
-  if (const platform::EReadStatus status = m_filters.Read(file); status != platform::EReadStatus::ok) return status;
+  if (const platform::EReadStatus status = m_filters.Read(file); status != platform::EReadStatus::ok)
+    return status;
   m_strName = std::move(name);
   m_bAutoSelect = autoSelect;
   return platform::EReadStatus::ok;
 }
 
 CRecordTableSet* CRecordTableList::AddNew() {
-  std::string name = platform::FormatC(platform::LoadString(kIdsCategoryName).c_str(),
-                                       static_cast<int>(size()) + 1);
+  std::string name =
+      platform::FormatC(platform::LoadString(kIdsCategoryName).c_str(), static_cast<int>(size()) + 1);
   while (FindByName(name)) name += "~";
   push_back(std::make_unique<CRecordTableSet>());
   back()->m_strName = std::move(name);

@@ -86,7 +86,8 @@ long C3DPreviewWnd::InitScene() {
   arcBall.SetWindow(BackBufferWidth(), BackBufferHeight(), 1.0f);
   arcBall.SetTurntable(turntable);
   world = view = CMatrix4{};
-  cameraDistance = 2 * std::max({scene->maxX - scene->minX, scene->maxY - scene->minY, scene->maxZ - scene->minZ});
+  cameraDistance =
+      2 * std::max({scene->maxX - scene->minX, scene->maxY - scene->minY, scene->maxZ - scene->minZ});
   eye = {0, 0, cameraDistance};
   lookAt = {0, 0, 0};
   up = {0, -1, 0};
@@ -113,9 +114,10 @@ long C3DPreviewWnd::RestoreDevice() {
     m_restorePending = true;
   }
   const float aspect = static_cast<float>(BackBufferWidth()) / BackBufferHeight();
-  projection = orthographic ? platform::MatrixOrthoLH(static_cast<float>(BackBufferWidth()),
-                                                      static_cast<float>(BackBufferHeight()), 2, 10000)
-                            : platform::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, aspect, 2, 10000);
+  projection = orthographic
+                   ? platform::MatrixOrthoLH(static_cast<float>(BackBufferWidth()),
+                                             static_cast<float>(BackBufferHeight()), 2, 10000)
+                   : platform::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, aspect, 2, 10000);
   if (lost && m_initialised) {
     m_deviceLost = false;
     SetViewFree();
@@ -138,8 +140,9 @@ long C3DPreviewWnd::FrameMove() {
 }
 
 void C3DPreviewWnd::ComputeProjection() {
-  const float dist = std::sqrt((eye.x - lookAt.x) * (eye.x - lookAt.x) + (eye.y - lookAt.y) * (eye.y - lookAt.y) +
-                               (eye.z - lookAt.z) * (eye.z - lookAt.z));
+  const float dist =
+      std::sqrt((eye.x - lookAt.x) * (eye.x - lookAt.x) + (eye.y - lookAt.y) * (eye.y - lookAt.y) +
+                (eye.z - lookAt.z) * (eye.z - lookAt.z));
   const float zt = world.m[3][2];
   const float k = std::fabs(zt) + dist;
   const float aspect = static_cast<float>(BackBufferWidth()) / BackBufferHeight();
@@ -348,15 +351,16 @@ int C3DPreviewWnd::OnMouseMeasure(const CMouseEvent& e) {
   if (g_bDisable3D) return 0;
   const CArcBallFrame frame = Frame();
   if (e.message == kMsgSetCursor) {
-    if (e.x >= frame.left && e.y >= frame.top && e.x < frame.right && e.y < frame.bottom) SetFocusUnlessEdit();
+    if (e.x >= frame.left && e.y >= frame.top && e.x < frame.right && e.y < frame.bottom)
+      SetFocusUnlessEdit();
     return 0;
   }
   if (e.message >= kMsgMouseMove && e.message <= kMsgMouseWheel) {
     const platform::CViewport viewport{0, 0, BackBufferWidth(), BackBufferHeight(), 0, 1};
     const CVec3 p0 = platform::Vec3Project({0, 0, 0}, viewport, projection, view, world);
     const CVec3 p = platform::Vec3Unproject(
-        {static_cast<float>(e.x - frame.left), static_cast<float>(e.y - frame.top), p0.z}, viewport, projection,
-        view, world);
+        {static_cast<float>(e.x - frame.left), static_cast<float>(e.y - frame.top), p0.z}, viewport,
+        projection, view, world);
     if (e.message == kMsgMouseMove) {
       const double dx = p.x - anchor[0], dy = p.y - anchor[1], dz = p.z - anchor[2];
       switch (planView) {
@@ -419,7 +423,9 @@ void C3DPreviewWnd::mouseDoubleClickEvent(QMouseEvent* e) {
   DispatchMouse(message, e->position(), e->buttons());
 }
 
-void C3DPreviewWnd::mouseMoveEvent(QMouseEvent* e) { DispatchMouse(kMsgMouseMove, e->position(), e->buttons()); }
+void C3DPreviewWnd::mouseMoveEvent(QMouseEvent* e) {
+  DispatchMouse(kMsgMouseMove, e->position(), e->buttons());
+}
 
 void C3DPreviewWnd::wheelEvent(QWheelEvent* e) {
   DispatchMouse(kMsgMouseWheel, e->position(), e->buttons(), e->angleDelta().y());

@@ -130,7 +130,8 @@ CTest3DDlg::CTest3DDlg(QWidget* parent) : QDialog(parent) {
     platform::WaitCursor wait;
     scene.CopyToViewer();
   });
-  connect(button(IDC_FULLSCREEN), &QPushButton::clicked, this, [this] { preview->EnterFullScreen(true, true); });
+  connect(button(IDC_FULLSCREEN), &QPushButton::clicked, this,
+          [this] { preview->EnterFullScreen(true, true); });
   connect(m_tree, &CCheckTreeCtrl::checkChanged, this, [this] {
     ReadTreeChecks(scene, *m_tree);
     Render();
@@ -232,7 +233,8 @@ void CTest3DDlg::OnBackgroundColour() {
   QColor chosen;
   if (!chooseColour(QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF), &chosen)) return;
   preview->backgroundColour = static_cast<uint32_t>(chosen.red()) << 16 |
-                              static_cast<uint32_t>(chosen.green()) << 8 | static_cast<uint32_t>(chosen.blue());
+                              static_cast<uint32_t>(chosen.green()) << 8 |
+                              static_cast<uint32_t>(chosen.blue());
   Render();
 }
 

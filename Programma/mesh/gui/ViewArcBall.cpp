@@ -151,9 +151,15 @@ void CViewArcBall::Preset(EPreset preset, double cx, double cy, double cz, bool 
   m_bRotationLocked = preset != EPreset::Free && locked;
 }
 
-void CViewArcBall::PresetXY(double cx, double cy, double cz, bool locked) { Preset(EPreset::XY, cx, cy, cz, locked); }
-void CViewArcBall::PresetXZ(double cx, double cy, double cz, bool locked) { Preset(EPreset::XZ, cx, cy, cz, locked); }
-void CViewArcBall::PresetYZ(double cx, double cy, double cz, bool locked) { Preset(EPreset::YZ, cx, cy, cz, locked); }
+void CViewArcBall::PresetXY(double cx, double cy, double cz, bool locked) {
+  Preset(EPreset::XY, cx, cy, cz, locked);
+}
+void CViewArcBall::PresetXZ(double cx, double cy, double cz, bool locked) {
+  Preset(EPreset::XZ, cx, cy, cz, locked);
+}
+void CViewArcBall::PresetYZ(double cx, double cy, double cz, bool locked) {
+  Preset(EPreset::YZ, cx, cy, cz, locked);
+}
 void CViewArcBall::PresetXYInverse(double cx, double cy, double cz, bool locked) {
   Preset(EPreset::XYInverse, cx, cy, cz, locked);
 }

@@ -23,7 +23,8 @@ enum : unsigned {
 // Buttons held during a mouse message.
 enum : unsigned { kMkLButton = 0x1, kMkRButton = 0x2, kMkMButton = 0x10 };
 
-// One mouse message: position in the client coordinates of the preview's parent, held buttons, wheel turn (120 a notch).
+// One mouse message: position in the client coordinates of the preview's parent, held buttons, wheel turn
+// (120 a notch).
 struct CMouseEvent {
   unsigned message = kMsgMouseMove;
   int x = 0, y = 0;

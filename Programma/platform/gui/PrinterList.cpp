@@ -13,7 +13,8 @@ constexpr size_t kDeviceNameChars = 31;
 bool SameNoCase(const std::string& a, const std::string& b, size_t length) {
   if (a.size() < length || b.size() < length) return false;
   for (size_t i = 0; i < length; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 

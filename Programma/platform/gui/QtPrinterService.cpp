@@ -47,7 +47,9 @@ void ApplyPageFields(QPrinter& printer, const DevModeBlock& block) {
   if (colour == kColorColor) printer.setColorMode(QPrinter::Color);
   const int16_t duplex = GetDevModeShort(block, kDevModeDuplexOffset);
   if (duplex >= 1 && duplex <= 3)
-    printer.setDuplex(duplex == 1 ? QPrinter::DuplexNone : duplex == 2 ? QPrinter::DuplexLongSide : QPrinter::DuplexShortSide);
+    printer.setDuplex(duplex == 1   ? QPrinter::DuplexNone
+                      : duplex == 2 ? QPrinter::DuplexLongSide
+                                    : QPrinter::DuplexShortSide);
 }
 
 }  // namespace
@@ -60,13 +62,14 @@ void QtPrinterService::ReadDevMode(const QPrinter& printer, DevModeBlock& block)
   block.fill(0);
   SetDevModeName(block, printer.printerName().toStdString());
   const QPageLayout layout = printer.pageLayout();
-  SetDevModeOrientation(block, layout.orientation() == QPageLayout::Landscape ? kOrientationLandscape
-                                                                              : kOrientationPortrait);
+  SetDevModeOrientation(
+      block, layout.orientation() == QPageLayout::Landscape ? kOrientationLandscape : kOrientationPortrait);
   for (const SPaperCode& p : kPaperCodes)
     if (layout.pageSize().id() == p.id) SetDevModeShort(block, kDevModePaperSizeOffset, p.code);
   SetDevModeShort(block, kDevModeCopiesOffset, static_cast<int16_t>(std::max(1, printer.copyCount())));
   SetDevModeShort(block, kDevModeQualityOffset, static_cast<int16_t>(std::min(printer.resolution(), 32767)));
-  SetDevModeShort(block, kDevModeColorOffset, printer.colorMode() == QPrinter::GrayScale ? kColorMonochrome : kColorColor);
+  SetDevModeShort(block, kDevModeColorOffset,
+                  printer.colorMode() == QPrinter::GrayScale ? kColorMonochrome : kColorColor);
   SetDevModeFormName(block, layout.pageSize().name().toStdString());
 }
 
@@ -87,12 +90,14 @@ bool QtPrinterService::SelectPrinter(const DevModeBlock& block, bool report) {
   const CPrinterList printers;
   const int index = printers.FindPrinter(name);
   if (index < 0) {
-    if (report) MessageBox(FormatC(LoadString(kIdsPrinterNotFound).c_str(), name.c_str()), MsgIcon::Exclamation);
+    if (report)
+      MessageBox(FormatC(LoadString(kIdsPrinterNotFound).c_str(), name.c_str()), MsgIcon::Exclamation);
     return false;
   }
   std::unique_ptr<QPrinter> printer;
   if (!printers.MakePrinter(index, printer)) {
-    if (report) MessageBox(FormatC(LoadString(kIdsCannotSelectPrinter).c_str(), name.c_str()), MsgIcon::Exclamation);
+    if (report)
+      MessageBox(FormatC(LoadString(kIdsCannotSelectPrinter).c_str(), name.c_str()), MsgIcon::Exclamation);
     return false;
   }
   ApplyPageFields(*printer, block);

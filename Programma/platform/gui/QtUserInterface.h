@@ -16,8 +16,8 @@ class QtUserInterface : public IUserInterface {
   void PumpMessages() override;
   void Beep() override;
   bool IsShiftDown() override;
-  bool BrowseForFolder(const std::string& title, const std::string& startFolder,
-                       bool hideNewFolderButton, std::string* chosen) override;
+  bool BrowseForFolder(const std::string& title, const std::string& startFolder, bool hideNewFolderButton,
+                       std::string* chosen) override;
   bool PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
                       const std::string& filter, std::string* chosen) override;
   bool PromptOpenFile(const std::string& initialName, const std::string& defaultExtension,

@@ -40,7 +40,8 @@ TEST(CadInfoDlg, StampsUseTheDateFormatWithEnglishMonths) {
   dlg.m_pInfo = &info;
   dlg.setVisible(true);
   EXPECT_EQ(dlg.GetCreatedText().toStdString(), "Created on 03 March 2024 - 14:05:09 by Quorvel Mold 1.0");
-  EXPECT_EQ(dlg.GetModifiedText().toStdString(), "Last modified on 20 November 2025 - 08:30:00 by Quorvel Mold 1.2");
+  EXPECT_EQ(dlg.GetModifiedText().toStdString(),
+            "Last modified on 20 November 2025 - 08:30:00 by Quorvel Mold 1.2");
   EXPECT_EQ(dlg.windowTitle(), "Cad file information:");
   QDir().mkpath("screenshots");
   EXPECT_TRUE(dlg.grab().save("screenshots/cad_info_553.png"));

@@ -29,7 +29,9 @@ TEST(ObjectFilterDlg, FlagsFollowTheMaskAndOkRebuildsItWithThePrintSheet) {
     SCOPED_TRACE(c.given);
     CObjectFilterDlg dlg(c.given, nullptr);
     dlg.setVisible(true);
-    if (c.press) ButtonOf(dlg, c.press[0] == 'e' ? CObjectFilterDlg::IDC_ENABLE_ALL : CObjectFilterDlg::IDC_DISABLE_ALL)->click();
+    if (c.press)
+      ButtonOf(dlg, c.press[0] == 'e' ? CObjectFilterDlg::IDC_ENABLE_ALL : CObjectFilterDlg::IDC_DISABLE_ALL)
+          ->click();
     ButtonOf(dlg, CContextDialog::IDOK)->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_nMask, c.expected);
@@ -40,7 +42,8 @@ TEST(ObjectFilterDlg, OneTextKindChecksTextOnlyAndScreenshot) {
   CObjectFilterDlg dlg(0x1000, nullptr);
   dlg.setVisible(true);
   for (int i = 0; i < CObjectFilterDlg::kRows; ++i) {
-    EXPECT_EQ(dlg.GetCheck(i)->isChecked(), CObjectFilterDlg::Rows()[static_cast<size_t>(i)].nId == 1021) << i;
+    EXPECT_EQ(dlg.GetCheck(i)->isChecked(), CObjectFilterDlg::Rows()[static_cast<size_t>(i)].nId == 1021)
+        << i;
     EXPECT_EQ(GetControlId(dlg.GetCheck(i)), CObjectFilterDlg::Rows()[static_cast<size_t>(i)].nId);
   }
   EXPECT_EQ(dlg.GetCheck(12)->text(), "Text");

@@ -593,8 +593,8 @@ TEST(ObjectPropertiesDlg, DimensionsShareASummaryAndTakeForcedText) {
     EXPECT_EQ(data->m_strForcedText, "<> mm");
   }
   CCadEntity* angular = model.drawing.AddNew(nullptr);
-  angular->CreateAngularDim(CPoint2D(0, 0), CPoint2D(50, 0), CPoint2D(0, 50), CPoint2D(30, 30), 0.0, false, "",
-                            style);
+  angular->CreateAngularDim(CPoint2D(0, 0), CPoint2D(50, 0), CPoint2D(0, 50), CPoint2D(30, 30), 0.0, false,
+                            "", style);
   angular->SetSelected(true, 0);
   OpenDialog open(model);
   EXPECT_EQ(open.Kinds(), std::vector<std::string>({"Dimension (2)"}));

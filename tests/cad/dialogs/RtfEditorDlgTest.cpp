@@ -16,8 +16,8 @@
 #include "cad/dialogs/RtfToolbarHost.h"
 #include "platform/MessageRecorder.h"
 #include "platform/RegistryStore.h"
-#include "ui/ToolBarEx.h"
 #include "support/TestSupport.h"
+#include "ui/ToolBarEx.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <numbers>
 
-#include "support/PrintFixture.h"
-#include "drawing/model/PrintTiling.h"
 #include "cad/print/PrintPage.h"
 #include "cad/print/PrintSettings.h"
+#include "drawing/model/PrintTiling.h"
+#include "support/PrintFixture.h"
 
 TEST(PrintTilingExtras, OneTileCentredAndFanfoldOverlap) {
   CPrintTiling one(CPoint2D(0, 0), 100, 100, 190, 277, false, 10, 10, false, true, 0, 0);

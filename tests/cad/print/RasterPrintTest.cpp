@@ -5,12 +5,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/PrintFixture.h"
-#include "drawing/model/RenderContext.h"
 #include "cad/print/ImageFormatList.h"
 #include "cad/print/RasterPrint.h"
+#include "drawing/model/RenderContext.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
+#include "support/PrintFixture.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <filesystem>
 
-#include "drawing/model/ColorPalette.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/ColorPalette.h"
 #include "shell/Globals.h"
 #include "support/ViewTestSupport.h"
 
@@ -35,7 +35,8 @@ TEST(ChildFrameCad, RowsKeepTheCommandLineAtItsHeight) {
     int height, row0;
   };
   const int border = SmallScreen().nSizingBorder;
-  for (const Case& c : {Case{100, 100 - 3 * (border + 20)}, Case{50, 0}, Case{600, 600 - 3 * (border + 20)}}) {
+  for (const Case& c :
+       {Case{100, 100 - 3 * (border + 20)}, Case{50, 0}, Case{600, 600 - 3 * (border + 20)}}) {
     SCOPED_TRACE(c.height);
     frame.OnSize(400, c.height);
     EXPECT_EQ(frame.m_nRowIdeal[0], c.row0);

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "support/ViewTestSupport.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "platform/MessageRecorder.h"
+#include "support/ViewTestSupport.h"
 
 struct CommandLineFixture {
   CommandLineFixture() {

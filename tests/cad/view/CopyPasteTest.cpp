@@ -6,8 +6,8 @@
 #include <string>
 
 #include "CommandLineSupport.h"
-#include "drawing/model/CurveCamData.h"
 #include "documents/UndoStack.h"
+#include "drawing/model/CurveCamData.h"
 #include "shell/Globals.h"
 
 using testsupport::ScratchFolder;

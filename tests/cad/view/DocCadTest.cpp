@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "cad/view/DocCad.h"
+#include "documents/DocCadData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/StyleTables.h"
 #include "drawing/tables/TableLibraries.h"
-#include "cad/view/DocCad.h"
-#include "documents/DocCadData.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
@@ -140,8 +140,8 @@ TEST(DocCad, SaveAsProposesTheTitleCutAtTheFirstUnsafeCharacter) {
     const char* title;
     const char* proposed;
   };
-  for (const Case& c : {Case{"Untitled_1", "Untitled_1.ts1"}, Case{"My plan #2", "My.ts1"}, Case{"a%b;c", "a.ts1"},
-                        Case{"x/y", "x.ts1"}, Case{"p\\q", "p.ts1"}}) {
+  for (const Case& c : {Case{"Untitled_1", "Untitled_1.ts1"}, Case{"My plan #2", "My.ts1"},
+                        Case{"a%b;c", "a.ts1"}, Case{"x/y", "x.ts1"}, Case{"p\\q", "p.ts1"}}) {
     SCOPED_TRACE(c.title);
     platform::ScopedMessageRecorder rec;
     CDocCad doc;
@@ -237,8 +237,9 @@ TEST(DocCad, ClosingIsRefusedWhileAScriptRuns) {
   doc.m_nScriptsRunning = 1;
   doc.OnCloseDocument();
   ASSERT_EQ(rec.messages.size(), 1u);
-  EXPECT_EQ(rec.messages[0].text,
-            "I cannot close this script document, a script is running.\n\nExit the running script and try again.");
+  EXPECT_EQ(
+      rec.messages[0].text,
+      "I cannot close this script document, a script is running.\n\nExit the running script and try again.");
   EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Information);
   EXPECT_FALSE(doc.IsClosed());
   EXPECT_EQ(framesClosed, 0);

@@ -4,9 +4,9 @@
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/DrawAidsBarCad.h"
-#include "ui/PaneStatusBar.h"
-#include "ui/GradientButton.h"
 #include "support/ViewTestSupport.h"
+#include "ui/GradientButton.h"
+#include "ui/PaneStatusBar.h"
 
 TEST(DrawAidsBarCad, ShowsTheViewsSwitchesAndLivesInPane352) {
   CDocCad doc;
@@ -34,7 +34,7 @@ TEST(DrawAidsBarCad, ShowsTheViewsSwitchesAndLivesInPane352) {
   EXPECT_EQ(info.cxWidth, 540);
 
   EXPECT_EQ(bar->GetCadView(), &view);
-  const std::pair<int, bool> expected[] = {{1877, false}, {1457, true}, {1458, true},
+  const std::pair<int, bool> expected[] = {{1877, false}, {1457, true},  {1458, true},
                                            {1459, false}, {1461, false}, {1464, true}};
   for (const auto& [id, on] : expected) {
     EXPECT_EQ(bar->GetButton(id)->GetCheck(), on) << id;

@@ -199,10 +199,10 @@ TEST(EditStateMirror, YesCopiesNoMirrorsInPlaceEnterTakesTheDefault) {
     bool copies;
     const char* undoName;
   };
-  for (const Case& c : {Case{"YES", 0, true, "Copying and mirroring 2 objects"},
-                        Case{"NO", 1, false, "Mirroring of 2 objects"},
-                        Case{"", 1, true, "Copying and mirroring 2 objects"},
-                        Case{"", 0, false, "Mirroring of 2 objects"}}) {
+  for (const Case& c :
+       {Case{"YES", 0, true, "Copying and mirroring 2 objects"},
+        Case{"NO", 1, false, "Mirroring of 2 objects"}, Case{"", 1, true, "Copying and mirroring 2 objects"},
+        Case{"", 0, false, "Mirroring of 2 objects"}}) {
     SCOPED_TRACE(testing::Message() << '"' << c.answer << "\" default " << c.transformCopy);
     EditFixture f;
     const int steps = f.Steps(), size = f.Drawing().GetSize();

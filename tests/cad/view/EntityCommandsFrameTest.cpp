@@ -4,11 +4,11 @@
 
 #include <QDialog>
 
-#include "support/ViewTestSupport.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
+#include "support/ViewTestSupport.h"
 #include "ui/OpzioniSheet.h"
 
 namespace {

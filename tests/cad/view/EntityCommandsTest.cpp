@@ -5,9 +5,9 @@
 #include <string>
 
 #include "CommandLineSupport.h"
+#include "documents/UndoStack.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
-#include "documents/UndoStack.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -97,7 +97,8 @@ TEST(EntityCommands, EraseNeverErasesPrintSheets) {
 TEST(EntityCommands, EraseWithoutSelectionAsksForObjectsAndRunsAfterEnter) {
   EntityFixture f;
   f.Type("ERASE");
-  EXPECT_EQ(f.LastLine(), "Select objects for remove, then press 'Enter' or 'Esc' to cancel the action....: ");
+  EXPECT_EQ(f.LastLine(),
+            "Select objects for remove, then press 'Enter' or 'Esc' to cancel the action....: ");
   f.Type("AI_SELALL");
   f.Type("");
   EXPECT_EQ(f.CountLive(), 1);

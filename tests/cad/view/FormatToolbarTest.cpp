@@ -5,9 +5,9 @@
 #include <QComboBox>
 
 #include "CommandLineSupport.h"
+#include "documents/UndoStack.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
-#include "documents/UndoStack.h"
 #include "ui/ComboBoxSuper.h"
 
 namespace {
@@ -123,8 +123,9 @@ TEST(FormatToolbar, EntityOnALockedLayerIsDeselectedAndLeft) {
   EXPECT_FALSE(f.Line(0).IsSelected());
   EXPECT_EQ(f.Line(1).GetColor(), 5);
   EXPECT_EQ(f.doc.GetData()->m_UndoStack.GetUndoName(), "Modifying Color in 1 objects");
-  EXPECT_NE(f.panel.GetPanelText().find("Action cancelled, you cannot add new objects to current Layer (Add=off)"),
-            std::string::npos);
+  EXPECT_NE(
+      f.panel.GetPanelText().find("Action cancelled, you cannot add new objects to current Layer (Add=off)"),
+      std::string::npos);
 }
 
 TEST(FormatToolbar, LayerChoiceMovesTheSelectionAsOneStep) {

@@ -115,7 +115,8 @@ TEST(InquiryStates, AreaOfAPolygonThenSubtractModeAndAnInvalidPolygon) {
   // The triangle (0,0), b, c.
   const double area = std::fabs(b.x * c.y - b.y * c.x) / 2.0;
   const double perimeter = std::hypot(b.x, b.y) + std::hypot(c.x - b.x, c.y - b.y) + std::hypot(c.x, c.y);
-  EXPECT_TRUE(f.Shows(platform::FormatC("Area = %.3f    Perimeter = %.3f", area, perimeter))) << f.panel.GetPanelText();
+  EXPECT_TRUE(f.Shows(platform::FormatC("Area = %.3f    Perimeter = %.3f", area, perimeter)))
+      << f.panel.GetPanelText();
   EXPECT_EQ(f.view->m_nCommand, 0);
 
   f.Type("AREA");

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "CommandLineSupport.h"
-#include "drawing/model/PrintSheet.h"
 #include "cad/view/CommandTable.h"
 #include "cad/view/MenuCommands.h"
 #include "documents/UndoStack.h"
+#include "drawing/model/PrintSheet.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -36,7 +36,9 @@ CPoint2D End(const CCadEntity& e, int end) {
 struct MenuFixture : CommandLineFixture {
   MenuFixture() { doc.GetData()->DiscardPendingUndo(); }
   CCadEntity& Line(int n) { return *Drawing().GetAt(Drawing().GetSize() - 2 + n); }
-  bool PanelHas(const std::string& text) const { return panel.GetPanelText().find(text) != std::string::npos; }
+  bool PanelHas(const std::string& text) const {
+    return panel.GetPanelText().find(text) != std::string::npos;
+  }
   COptionsData options = g_Options;
   ~MenuFixture() { g_Options = options; }
 };
@@ -52,10 +54,11 @@ TEST(MenuCommands, TableHoldsEachIdOnceAndEveryKeywordRowNamesATypedCommand) {
     EXPECT_TRUE(row.form != EMenuForm::kAction || row.action) << row.id;
   }
   // The buttons of the CAD toolbars are all in the table (combo placeholders aside).
-  for (unsigned id : {33235u, 33233u, 33234u, 33152u, 33227u, 33142u, 33794u, 32807u, 32808u, 32817u, 33198u, 33202u,
-                      33682u, 34046u, 57607u, 57609u, 33586u, 33811u, 34071u, 33895u, 33894u, 33896u, 33692u, 33150u,
-                      33238u, 33239u, 33848u, 33857u, 33862u, 33717u, 33882u, 33210u, 33211u, 33756u, 33788u, 33158u,
-                      33159u, 33758u, 33165u, 33166u, 33757u, 33729u, 33749u, 33751u, 33742u, 33748u})
+  for (unsigned id :
+       {33235u, 33233u, 33234u, 33152u, 33227u, 33142u, 33794u, 32807u, 32808u, 32817u, 33198u, 33202u,
+        33682u, 34046u, 57607u, 57609u, 33586u, 33811u, 34071u, 33895u, 33894u, 33896u, 33692u, 33150u,
+        33238u, 33239u, 33848u, 33857u, 33862u, 33717u, 33882u, 33210u, 33211u, 33756u, 33788u, 33158u,
+        33159u, 33758u, 33165u, 33166u, 33757u, 33729u, 33749u, 33751u, 33742u, 33748u})
     EXPECT_NE(FindMenuCommand(id), nullptr) << id;
   EXPECT_EQ(FindMenuCommand(33848)->form, EMenuForm::kEchoed);
   EXPECT_STREQ(FindMenuCommand(33848)->keyword, "MOVE");

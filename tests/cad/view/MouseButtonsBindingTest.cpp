@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "support/ViewTestSupport.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
+#include "support/ViewTestSupport.h"
 
 TEST(MouseButtonsBinding, ViewportClicksDriveTheClickMachine) {
   CDocCad doc;

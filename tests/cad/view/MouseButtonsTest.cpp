@@ -246,7 +246,8 @@ TEST(MouseButtons, FaultInAHandlerResetsTheCommandAndLeavesTheViewUsable) {
   ClickFixture f;
   f.Type("ID");
   ASSERT_EQ(f.view->m_nCommand, CViewCad::CMD_ID);
-  f.view->m_fnTrackContextMenu = [](const std::vector<std::pair<unsigned, std::string>>&, int, int) -> unsigned {
+  f.view->m_fnTrackContextMenu = [](const std::vector<std::pair<unsigned, std::string>>&, int,
+                                    int) -> unsigned {
     throw CSeException(kExceptionAccessViolation, &kFault);
   };
   SMouseInput in = f.At(100, 100);
@@ -295,7 +296,9 @@ TEST(MouseButtons, PressesAreNotedInTheSharedClickState) {
   EXPECT_EQ(g_ViewClickState.nY, 44);
   EXPECT_EQ(g_ViewClickState.nButton, 3);
   EXPECT_EQ(g_ViewClickState.bReleased, 0);
-  f.view->m_fnTrackContextMenu = [](const std::vector<std::pair<unsigned, std::string>>&, int, int) { return 0u; };
+  f.view->m_fnTrackContextMenu = [](const std::vector<std::pair<unsigned, std::string>>&, int, int) {
+    return 0u;
+  };
   f.view->OnRButtonUp(f.At(33, 44));
   EXPECT_EQ(g_ViewClickState.bReleased, 1);
 }

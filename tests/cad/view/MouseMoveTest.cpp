@@ -121,9 +121,10 @@ TEST(MouseMove, ReadOutGainsTheDeltaPartAfterAFirstPoint) {
   f.Type("10,20");
   MoveTo(f, 100, 100);
   const double dx = at.x - 10, dy = at.y - 20;
-  EXPECT_EQ(shown, absolute + platform::FormatC("; dx = %.4f %s, dy = %.4f %s, d = %.4f %s, alpha = %.2f\xC2\xB0", dx,
-                                                unit, dy, unit, std::hypot(dx, dy), unit,
-                                                std::atan2(dy, dx) * 57.29577951308232));
+  EXPECT_EQ(shown,
+            absolute + platform::FormatC("; dx = %.4f %s, dy = %.4f %s, d = %.4f %s, alpha = %.2f\xC2\xB0",
+                                         dx, unit, dy, unit, std::hypot(dx, dy), unit,
+                                         std::atan2(dy, dx) * 57.29577951308232));
   // An inactive view writes none.
   f.view->m_bActive = 0;
   shown.clear();
@@ -244,8 +245,8 @@ TEST(MouseMove, PanNearTheWindowEdgesScrollsLineWise) {
   // Pressed at (200, 150); the scroll position starts at (600, 400). Near the left edge the view
   // scrolls right by the distance into the 20-pixel margin, near the right edge left, near the top
   // down and near the bottom up.
-  for (const Case& c : {Case{8, 150, 612, 400}, Case{395, 150, 585, 400}, Case{200, 5, 600, 415},
-                        Case{200, 290, 600, 390}}) {
+  for (const Case& c :
+       {Case{8, 150, 612, 400}, Case{395, 150, 585, 400}, Case{200, 5, 600, 415}, Case{200, 290, 600, 390}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     ClickFixture f;
     f.view->ZoomBy(4.0, false);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ClickTestSupport.h"
-#include "drawing/model/HitIndex.h"
 #include "documents/UndoStack.h"
+#include "drawing/model/HitIndex.h"
 
 namespace {
 

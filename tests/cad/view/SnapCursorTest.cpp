@@ -65,8 +65,8 @@ TEST(ViewSnap, OrthoFollowsTheGridAngle) {
   struct Case {
     double from, to;
   };
-  for (const Case& c : {Case{10, 30}, Case{50, 30}, Case{100, 120}, Case{170, 210}, Case{250, 210}, Case{290, 300},
-                        Case{330, 300}, Case{349, 30}}) {
+  for (const Case& c : {Case{10, 30}, Case{50, 30}, Case{100, 120}, Case{170, 210}, Case{250, 210},
+                        Case{290, 300}, Case{330, 300}, Case{349, 30}}) {
     CPoint2D p = AtAngle(base, c.from, 50.0);
     EXPECT_EQ(f.view->SnapOrtho(base, p), 1);
     EXPECT_NEAR(DirectionDegrees(base, p), c.to, 1e-9) << c.from;

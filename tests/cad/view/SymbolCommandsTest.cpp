@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "cad/dialogs/SymbolDlgs.h"
-#include "drawing/model/Symbol.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/SymbolCommands.h"
+#include "drawing/model/Symbol.h"
 #include "platform/MessageRecorder.h"
-#include "ui/NumEdit.h"
 #include "support/ViewTestSupport.h"
+#include "ui/NumEdit.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ TEST_F(SymbolFolderFixture, SavedIntoTheFolderAndTheLibraryReloaded) {
   ASSERT_TRUE(g_SymbolLibrary.LoadFolder(folder.Path()));
 
   // Cancel saves nothing.
-  EXPECT_FALSE(MakeSymbolFromSelection(drawing, 0, 0, nullptr, folder.Path(),
-                                       [](CNewSymbolDlg&) { return false; }));
+  EXPECT_FALSE(
+      MakeSymbolFromSelection(drawing, 0, 0, nullptr, folder.Path(), [](CNewSymbolDlg&) { return false; }));
   EXPECT_TRUE(g_bDrawCursor);
 
   platform::ScopedMessageRecorder rec;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "CommandLineSupport.h"
-#include "drawing/model/HitIndex.h"
 #include "documents/UndoStack.h"
+#include "drawing/model/HitIndex.h"
 
 namespace {
 

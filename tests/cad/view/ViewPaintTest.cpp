@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <cmath>
 
-#include "drawing/model/MarkerDrawing.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/MarkerDrawing.h"
 #include "shell/Globals.h"
 #include "support/GoldenImage.h"
 #include "support/ViewTestSupport.h"
@@ -137,7 +137,8 @@ TEST(ViewPaint, GripAndBaseMarkers) {
     QRgb centre;
   };
   // "CadRGBVertHover" 0x00FFFF is yellow, "CadRGBVertSnapped" 0x0000FF red (Windows colour values).
-  for (const Case& c : {Case{0, 0, 0xFFFFFF}, Case{1, 0, 0xFFFF00}, Case{0, 1, 0xFF0000}, Case{1, 1, 0xFF0000}}) {
+  for (const Case& c :
+       {Case{0, 0, 0xFFFFFF}, Case{1, 0, 0xFFFF00}, Case{0, 1, 0xFF0000}, Case{1, 1, 0xFF0000}}) {
     v.m_bSnapped = c.snapped;
     v.m_bGripHit = c.hit;
     v.OnPaint();
@@ -152,8 +153,10 @@ TEST(ViewPaint, GripAndBaseMarkers) {
   EXPECT_EQ(f.At(x - 4, y + 2), 0xFF0000u);
   EXPECT_EQ(f.At(x, y), 0xFFFFFFu);
   // Markers live in the back buffer only: the cache keeps the drawing.
-  EXPECT_EQ(v.m_bmpCache.pixel(x + 8 + v.GetScrollX() - v.m_rcCache.left, y + v.GetScrollY() - v.m_rcCache.top) & 0xFFFFFF,
-            0xFFFFFFu);
+  EXPECT_EQ(
+      v.m_bmpCache.pixel(x + 8 + v.GetScrollX() - v.m_rcCache.left, y + v.GetScrollY() - v.m_rcCache.top) &
+          0xFFFFFF,
+      0xFFFFFFu);
 }
 
 TEST(ViewPaint, DrawingIsCachedAndScrollingGivesFastFrames) {

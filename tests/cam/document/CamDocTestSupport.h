@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "support/TestSupport.h"
-#include "support/ToolpathFixture.h"
-#include "drawing/model/Bridge.h"
-#include "drawing/model/CurveCamData.h"
 #include "cam/document/DocCamData.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CurveCamData.h"
 #include "shell/Globals.h"
+#include "support/TestSupport.h"
+#include "support/ToolpathFixture.h"
 
 class CamDocTest : public CamToleranceTest {
  protected:

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "CamDocTestSupport.h"
-#include "drawing/model/XRefData.h"
 #include "documents/PackedFile.h"
+#include "drawing/model/XRefData.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 
@@ -37,7 +37,9 @@ std::vector<uint8_t> StreamOf(CDocCamData& doc) {
 }
 
 // Bytes of the file information block at the end of a stream written by doc.
-size_t FileInfoSize(const CDocCamData& doc) { return 4 + doc.m_strCreatedBy.size() + 4 + doc.m_strSavedBy.size() + 8 + 20; }
+size_t FileInfoSize(const CDocCamData& doc) {
+  return 4 + doc.m_strCreatedBy.size() + 4 + doc.m_strSavedBy.size() + 8 + 20;
+}
 
 // Files below the folder whose name ends with the extension.
 int CountFiles(const std::string& folder, const std::string& extension) {

@@ -129,7 +129,10 @@ TEST_F(CamModel, BackupNames) {
   const struct {
     const char* path;
     const char* base;
-  } cases[] = {{"/a.b/job", "/a.b/job"}, {"/a.b/job.ts2", "/a.b/job"}, {"/x/y/job", nullptr}, {"/x/y/job.v2.ts2", "/x/y/job.v2"}};
+  } cases[] = {{"/a.b/job", "/a.b/job"},
+               {"/a.b/job.ts2", "/a.b/job"},
+               {"/x/y/job", nullptr},
+               {"/x/y/job.v2.ts2", "/x/y/job.v2"}};
   for (const auto& c : cases) {
     doc.m_strPathName = c.path;
     EXPECT_EQ(doc.GetBackupBase(base), c.base != nullptr) << c.path;

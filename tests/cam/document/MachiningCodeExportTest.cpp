@@ -38,7 +38,8 @@ class MachiningCodeExport : public CamDocTest {
   // BuildJob with step-downs that divide the depths.
   void BuildComputableJob() {
     BuildJob(m_doc);
-    for (int i = 0; i < m_doc.m_Toolpaths.GetSize(); ++i) m_doc.m_Toolpaths.GetAt(i)->m_MainTool.m_dStepdown = 1;
+    for (int i = 0; i < m_doc.m_Toolpaths.GetSize(); ++i)
+      m_doc.m_Toolpaths.GetAt(i)->m_MainTool.m_dStepdown = 1;
   }
 
   platform::ScopedMessageRecorder m_ui;
@@ -106,8 +107,7 @@ TEST_F(MachiningCodeExport, FailedWriteKeepsTheOldFileAndSaysSo) {
   ASSERT_EQ(m_ui.messages.size(), 1u);
   EXPECT_EQ(m_ui.messages[0].text, "Impossible to create file '" + File("old.nc") + "'");
   EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Stop);
-  EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()),
-            (std::vector<std::string>{"data", "old.nc", "temp"}));
+  EXPECT_EQ(testsupport::FolderNames(m_scratch.Path()), (std::vector<std::string>{"data", "old.nc", "temp"}));
   // Without the limit the same export replaces it.
   post = Post(Installed("gcode_arc_mm.con"));
   EXPECT_EQ(ExportToolpathsToCode(m_doc, *post, File("old.nc"), choice), 1);
@@ -122,9 +122,10 @@ TEST_F(MachiningCodeExport, PartsThatCannotBeComputedAreNamed) {
   choice.m_nWhich = CToolpathExportChoice::kAll;
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("parts.nc"), choice), 1);
   ASSERT_EQ(m_ui.messages.size(), 1u);
-  EXPECT_EQ(m_ui.messages[0].text, "File '" + File("parts.nc") +
-                                       "' created succesfully\n\nThese toolpath parts could not be computed and were "
-                                       "left out of the file:\nOuter: main path\nEngrave: main path");
+  EXPECT_EQ(m_ui.messages[0].text,
+            "File '" + File("parts.nc") +
+                "' created succesfully\n\nThese toolpath parts could not be computed and were "
+                "left out of the file:\nOuter: main path\nEngrave: main path");
   EXPECT_EQ(testsupport::ReadText(File("parts.nc")), "E\n");
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "SimJobFixture.h"
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/ToolpathDxfExport.h"
 #include "cam/document/ToolpathExportChoice.h"
-#include "support/DxfTestSupport.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
+#include "support/DxfTestSupport.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "support/EntityFixture.h"
-#include "support/ToolpathFixture.h"
+#include "cam/toolpaths/AlongVector.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/AlongVector.h"
-#include "cam/toolpaths/Toolpath.h"
+#include "support/EntityFixture.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

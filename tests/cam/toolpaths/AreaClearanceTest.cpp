@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "support/EntityFixture.h"
-#include "support/ToolpathFixture.h"
+#include "cam/toolpaths/AreaClearance.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Segment2D.h"
-#include "cam/toolpaths/AreaClearance.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkPrecision.h"
+#include "support/EntityFixture.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

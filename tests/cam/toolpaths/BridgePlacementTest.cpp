@@ -2,11 +2,11 @@
 // bridge operations of regions.
 #include <gtest/gtest.h>
 
+#include "cam/toolpaths/BridgePlacement.h"
 #include "drawing/model/Bridge.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/BridgePlacement.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 

@@ -1,7 +1,7 @@
 // Preparing pasted entities for machining and the other whole-drawing CAM operations.
 #include <gtest/gtest.h>
 
-#include "support/TextFixture.h"
+#include "cam/toolpaths/CamPrepare.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
@@ -10,9 +10,9 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/TextStyle.h"
-#include "cam/toolpaths/CamPrepare.h"
 #include "kernel/GkPoly.h"
 #include "platform/MessageRecorder.h"
+#include "support/TextFixture.h"
 
 namespace {
 

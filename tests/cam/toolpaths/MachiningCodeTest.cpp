@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
-#include "support/ToolpathFixture.h"
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
+#include "support/TestSupport.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 
@@ -64,9 +64,10 @@ class MachiningCode : public CamToleranceTest {
 };
 
 TEST_F(MachiningCode, LineNumbersWrapAfterTheMaximum) {
-  auto post = Post("DESCRIPTION=T\nFILE_EXTENSION=nc\nFEED_RATE_MOVE=G1\nEND_OF_LINE=[10]\n"
-                   "LINE_NUM_START=10\nLINE_NUM_INCREMENT=10\nLINE_NUM_MAXIMUM=30\n"
-                   "START=N[N]\nSTART=N[N]\nSTART=N[N]\nSTART=N[N]\nEND=M30\n");
+  auto post = Post(
+      "DESCRIPTION=T\nFILE_EXTENSION=nc\nFEED_RATE_MOVE=G1\nEND_OF_LINE=[10]\n"
+      "LINE_NUM_START=10\nLINE_NUM_INCREMENT=10\nLINE_NUM_MAXIMUM=30\n"
+      "START=N[N]\nSTART=N[N]\nSTART=N[N]\nSTART=N[N]\nEND=M30\n");
   post->Begin(m_tool);
   // A template without [N] advances N too: END writes N 20, so the next line is N 30.
   post->End();
@@ -79,12 +80,14 @@ TEST_F(MachiningCode, LineNumbersWrapAfterTheMaximum) {
 }
 
 TEST_F(MachiningCode, OutputVariablesAndCreationFailure) {
-  auto post = Post(std::string(kNamedTemplates) + "START=[FILENAME]|[FILENAMEU]|[FILEEXTENSION]|[FILEDIRECTORY]\n");
+  auto post =
+      Post(std::string(kNamedTemplates) + "START=[FILENAME]|[FILENAMEU]|[FILEEXTENSION]|[FILEDIRECTORY]\n");
   post->Begin(m_tool);
   EXPECT_EQ(Close(*post)[0], "out.nc|OUT.NC|.nc|" + m_scratch.Path());
   EXPECT_EQ(post->OpenOutput(m_scratch.File("no/such/folder/x.nc")), 0);
   ASSERT_EQ(m_ui.messages.size(), 1u);
-  EXPECT_EQ(m_ui.messages[0].text, "Impossible to create file '" + m_scratch.File("no/such/folder/x.nc") + "'");
+  EXPECT_EQ(m_ui.messages[0].text,
+            "Impossible to create file '" + m_scratch.File("no/such/folder/x.nc") + "'");
   EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Stop);
   EXPECT_FALSE(post->IsOutputOpen());
 }
@@ -103,9 +106,10 @@ TEST_F(MachiningCode, StartPositionAndZMoves) {
   post->RapidZ(8, true);
   post->RapidZ(0, true);
   post->RapidZ(1, false);
-  EXPECT_EQ(Close(*post), (std::vector<std::string>{"FRC 0", "FIRSTPLUNGE 2.000", "PLUNGE 1.000", "FEED 10.000 20.000",
-                                                   "FRC 0", "FIRSTFEED 10.000 20.000", "FRC 0", "RETRACT 8.000",
-                                                   "FRC 0", "FIRSTRAPID 10.000 20.000 0.000", "RAPID 10.000 20.000 1.000"}));
+  EXPECT_EQ(Close(*post),
+            (std::vector<std::string>{"FRC 0", "FIRSTPLUNGE 2.000", "PLUNGE 1.000", "FEED 10.000 20.000",
+                                      "FRC 0", "FIRSTFEED 10.000 20.000", "FRC 0", "RETRACT 8.000", "FRC 0",
+                                      "FIRSTRAPID 10.000 20.000 0.000", "RAPID 10.000 20.000 1.000"}));
 }
 
 TEST_F(MachiningCode, StartBlockCoordinatesBecomeThePosition) {
@@ -178,8 +182,8 @@ TEST_F(MachiningCode, ArcVariables) {
   post->ArcXY(10, 10, 10, kPi / 2, kPi / 2, -1, 20, 10, 0.01, true);
   EXPECT_EQ(post->m_dCurrentX, 20);
   EXPECT_EQ(Close(*post), (std::vector<std::string>{"FEED 20.000 10.000",
-                                                   "CCW 10.000 20.000 -10.000 0.000 10.000 17.071 17.071",
-                                                   "FRC 0", "FIRSTCW 20.000 10.000 0.000 -10.000 10.000"}));
+                                                    "CCW 10.000 20.000 -10.000 0.000 10.000 17.071 17.071",
+                                                    "FRC 0", "FIRSTCW 20.000 10.000 0.000 -10.000 10.000"}));
 }
 
 TEST_F(MachiningCode, ArcsOverHalfATurnComeAsTwoHalves) {
@@ -188,12 +192,13 @@ TEST_F(MachiningCode, ArcsOverHalfATurnComeAsTwoHalves) {
   post->FeedXY(10, 0, false);
   post->ArcXY(0, 0, 10, 0, 1.5 * kPi, 1, 0, -10, 0.01, true);
   EXPECT_EQ(Close(*post), (std::vector<std::string>{"FEED 10.000 0.000", "FRC 0",
-                                                   "FIRSTCCW -7.071 7.071 -10.000 0.000 10.000",
-                                                   "CCW 0.000 -10.000 7.071 -7.071 10.000 -9.239 -3.827"}));
+                                                    "FIRSTCCW -7.071 7.071 -10.000 0.000 10.000",
+                                                    "CCW 0.000 -10.000 7.071 -7.071 10.000 -9.239 -3.827"}));
 }
 
 TEST_F(MachiningCode, ArcsWithoutTheirTemplateAreLinearised) {
-  auto post = Post("DESCRIPTION=T\nFILE_EXTENSION=nc\nEND_OF_LINE=[10]\nFEED_RATE_MOVE=G1 [X||1.6] [Y||1.6]\n");
+  auto post =
+      Post("DESCRIPTION=T\nFILE_EXTENSION=nc\nEND_OF_LINE=[10]\nFEED_RATE_MOVE=G1 [X||1.6] [Y||1.6]\n");
   post->Begin(m_tool);
   post->FeedXY(10, 0, false);
   post->ArcXY(0, 0, 10, 0, kPi / 2, -1, 0, -10, 0.01, true);
@@ -243,14 +248,12 @@ TEST_F(MachiningCode, MoveEntities) {
   geometry.AddNew(nullptr)->SetLinePath(0, 0, 1, 1);
   CRBKCurves drawing;
   WriteToolpathGeometry(toolpath, drawing, *post, geometry, false, false);
-  EXPECT_EQ(Close(*post), (std::vector<std::string>{"FRC 0", "FIRSTRAPID 0.000 0.000 20.000",
-                                                   "FRC 0", "FIRSTRAPID 0.000 0.000 5.000",
-                                                   "FRC 0", "FIRSTRAPID 10.000 0.000 5.000",
-                                                   "FRC 0", "FIRSTPLUNGE -2.000",
-                                                   "FRC 0", "FIRSTFEED 20.000 0.000",
-                                                   "CCW 30.000 10.000 0.000 10.000 10.000 27.071 2.929",
-                                                   "FRC 0", "FIRSTFEED 30.000 30.000",
-                                                   "FRC 0", "FIRSTCCW 30.000 50.000 0.000 10.000 10.000"}));
+  EXPECT_EQ(Close(*post),
+            (std::vector<std::string>{
+                "FRC 0", "FIRSTRAPID 0.000 0.000 20.000", "FRC 0", "FIRSTRAPID 0.000 0.000 5.000", "FRC 0",
+                "FIRSTRAPID 10.000 0.000 5.000", "FRC 0", "FIRSTPLUNGE -2.000", "FRC 0",
+                "FIRSTFEED 20.000 0.000", "CCW 30.000 10.000 0.000 10.000 10.000 27.071 2.929", "FRC 0",
+                "FIRSTFEED 30.000 30.000", "FRC 0", "FIRSTCCW 30.000 50.000 0.000 10.000 10.000"}));
 }
 
 TEST_F(MachiningCode, PreDrillingPartFirstThenMainWithToolChange) {

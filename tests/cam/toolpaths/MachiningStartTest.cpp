@@ -6,11 +6,11 @@
 #include <numbers>
 #include <vector>
 
-#include "support/EntityFixture.h"
+#include "cam/toolpaths/MachiningStart.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/Segment2D.h"
-#include "cam/toolpaths/MachiningStart.h"
+#include "support/EntityFixture.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <memory>
 
-#include "support/ToolpathFixture.h"
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/CamTool.h"
 #include "cam/toolpaths/MoldedBlock.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "support/TestSupport.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "platform/MessageRecorder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -27,28 +27,29 @@ class PostProcessorFile : public ::testing::Test {
 
 TEST_F(PostProcessorFile, KeywordsAndValues) {
   CCamPostProcessor post(false);
-  ASSERT_EQ(Load(post, "description = First\n"
-                       "DESCRIPTION=Second\n"
-                       "  file_extension  =  \"nc\"  \n"
-                       "feed_rate_move=G1 [X] [Y]\n"
-                       "START=\"G90 ; absolute\"\n"
-                       "START=G21 ; metric\n"
-                       "; START=commented\n"
-                       "\n"
-                       "START \t= \"say \"hi\"\"\n"
-                       "END=M30\n"
-                       "END_OF_LINE=[13][10]\n"
-                       "DRILLCHANGE_X=DX\n"
-                       "DRILLCHANGE=DC\n"
-                       "UNKNOWN=1\n"
-                       "START no equals sign\n"
-                       "STARTS=wrong keyword\n"
-                       "CW_ARC_MOVE=G2 [X] [Y] [I] [J]\r\n"
-                       "LINE_NUM_START=12.5e1x\n"
-                       "LINE_NUM_INCREMENT=abc\n"
-                       "MAX_SEGMENT_LINES=77.9\n"
-                       "RAPID_FEED_RATE=2500\n"
-                       "FORMAT=[X||1.4|X]\n"),
+  ASSERT_EQ(Load(post,
+                 "description = First\n"
+                 "DESCRIPTION=Second\n"
+                 "  file_extension  =  \"nc\"  \n"
+                 "feed_rate_move=G1 [X] [Y]\n"
+                 "START=\"G90 ; absolute\"\n"
+                 "START=G21 ; metric\n"
+                 "; START=commented\n"
+                 "\n"
+                 "START \t= \"say \"hi\"\"\n"
+                 "END=M30\n"
+                 "END_OF_LINE=[13][10]\n"
+                 "DRILLCHANGE_X=DX\n"
+                 "DRILLCHANGE=DC\n"
+                 "UNKNOWN=1\n"
+                 "START no equals sign\n"
+                 "STARTS=wrong keyword\n"
+                 "CW_ARC_MOVE=G2 [X] [Y] [I] [J]\r\n"
+                 "LINE_NUM_START=12.5e1x\n"
+                 "LINE_NUM_INCREMENT=abc\n"
+                 "MAX_SEGMENT_LINES=77.9\n"
+                 "RAPID_FEED_RATE=2500\n"
+                 "FORMAT=[X||1.4|X]\n"),
             1);
   EXPECT_EQ(post.m_strDescription, "Second");
   EXPECT_EQ(post.m_strFileExtension, "nc");
@@ -73,8 +74,9 @@ TEST_F(PostProcessorFile, KeywordsAndValues) {
 TEST_F(PostProcessorFile, ThreeRequiredKeysFillEveryTemplate) {
   CCamPostProcessor post(false);
   ASSERT_EQ(Load(post, kRequired), 1);
-  for (const std::string* t : {&post.m_strFirstFeedRateMove, &post.m_strRapidRateMove, &post.m_strFirstRapidRateMove,
-                               &post.m_strFirstPlungeRateMove, &post.m_strPlungeRateMove, &post.m_strRetractMove})
+  for (const std::string* t :
+       {&post.m_strFirstFeedRateMove, &post.m_strRapidRateMove, &post.m_strFirstRapidRateMove,
+        &post.m_strFirstPlungeRateMove, &post.m_strPlungeRateMove, &post.m_strRetractMove})
     EXPECT_EQ(*t, "G1 [X] [Y]");
   EXPECT_TRUE(post.m_strCwArcMove.empty());
   EXPECT_TRUE(post.m_strFirstCwArcMove.empty());
@@ -117,8 +119,11 @@ TEST_F(PostProcessorFile, EndOfLineCodes) {
     const char* value;
     const char* expected;
   };
-  const Case cases[] = {{"[13][10]", "\r\n"}, {"[013][10]", "[013]\n"}, {"[ 13]x[10", "[ 13]x[10"},
-                        {"\"[59]\"", ";"},    {"[256][0][1]", "[256][0]\x01"}};
+  const Case cases[] = {{"[13][10]", "\r\n"},
+                        {"[013][10]", "[013]\n"},
+                        {"[ 13]x[10", "[ 13]x[10"},
+                        {"\"[59]\"", ";"},
+                        {"[256][0][1]", "[256][0]\x01"}};
   for (const Case& c : cases) {
     CCamPostProcessor post(false);
     ASSERT_EQ(Load(post, std::string(kRequired) + "END_OF_LINE=" + c.value + "\n"), 1);
@@ -139,8 +144,11 @@ TEST_F(PostProcessorFile, UnitFactor) {
     const char* units;
     double factor;
   };
-  const Case cases[] = {{false, "Inch", 0.03937007874015748}, {true, "Inch", 1.0}, {false, "mm", 1.0},
-                        {true, "MM", 25.4},                   {false, "cm", 1.0}};
+  const Case cases[] = {{false, "Inch", 0.03937007874015748},
+                        {true, "Inch", 1.0},
+                        {false, "mm", 1.0},
+                        {true, "MM", 25.4},
+                        {false, "cm", 1.0}};
   for (const Case& c : cases) {
     CCamPostProcessor post(c.documentInches);
     ASSERT_EQ(Load(post, std::string(kRequired) + "UNITS=" + c.units + "\n"), 1);

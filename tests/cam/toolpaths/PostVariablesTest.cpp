@@ -30,18 +30,20 @@ std::string Formatted(const std::string& format, double value) {
 }
 
 TEST(PostNumberFormat, WritesAsPrintfDoes) {
-  const char* formats[] = {"1.3", "1.0", "05.0", "", ".2", "+1.4", " 8.3", "-9.2", "#.0", "012.6", "1.10", "1.20",
-                           "64.3", "-+012.1", "3.", "0"};
-  const double values[] = {0.0,    -0.0,     12.5,      -12.5,       0.0005,      2.675,       1.0005,
-                           0.5,    1.5,      2.5,       -0.0001,     123456.789,  1e-7,        -3.14159265,
-                           1e12,   -9.87e15, 4.35,      1e300,       0.045,       999999.9995, 7.0};
+  const char* formats[] = {"1.3", "1.0",   "05.0", "",     ".2",   "+1.4",    " 8.3", "-9.2",
+                           "#.0", "012.6", "1.10", "1.20", "64.3", "-+012.1", "3.",   "0"};
+  const double values[] = {0.0,  -0.0,     12.5, -12.5,   0.0005,     2.675,       1.0005,
+                           0.5,  1.5,      2.5,  -0.0001, 123456.789, 1e-7,        -3.14159265,
+                           1e12, -9.87e15, 4.35, 1e300,   0.045,      999999.9995, 7.0};
   for (const char* format : formats)
-    for (double value : values) EXPECT_EQ(Formatted(format, value), Printf(format, value)) << format << " " << value;
+    for (double value : values)
+      EXPECT_EQ(Formatted(format, value), Printf(format, value)) << format << " " << value;
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
   for (int i = 0; i < 20000; ++i) {
     const double value = std::round(coordinate(random) * 1e4) / 1e4 + (i % 3 == 0 ? 5e-5 : 0.0);
-    for (const char* format : {"1.3", "1.4", "1.0", "1.1"}) ASSERT_EQ(Formatted(format, value), Printf(format, value));
+    for (const char* format : {"1.3", "1.4", "1.0", "1.1"})
+      ASSERT_EQ(Formatted(format, value), Printf(format, value));
   }
   EXPECT_EQ(Formatted("1.3", INFINITY), Printf("1.3", INFINITY));
   EXPECT_EQ(Formatted("8.3", -INFINITY), Printf("8.3", -INFINITY));
@@ -51,13 +53,15 @@ TEST(PostNumberFormat, WritesAsPrintfDoes) {
 // Widths on both sides of the text's length, with every flag, where the padded and the unpadded
 // paths meet.
 TEST(PostNumberFormat, PadsAsPrintfAroundTheTextLength) {
-  const double values[] = {0.0, -0.0, 7.0, -7.25, 0.00049, 1234.56789, -98765.4321, 999999.99996, 1e11 + 0.25};
+  const double values[] = {0.0,        -0.0,        7.0,          -7.25,      0.00049,
+                           1234.56789, -98765.4321, 999999.99996, 1e11 + 0.25};
   for (const char* flags : {"", "-", "+", " ", "#", "0", "-+", "+0", " 0#"})
     for (int width = 0; width <= 16; ++width)
       for (int precision : {0, 1, 3, 4, 10}) {
-        const std::string format = flags + (width ? std::to_string(width) : std::string()) + "." +
-                                   std::to_string(precision);
-        for (double value : values) ASSERT_EQ(Formatted(format, value), Printf(format, value)) << format << " " << value;
+        const std::string format =
+            flags + (width ? std::to_string(width) : std::string()) + "." + std::to_string(precision);
+        for (double value : values)
+          ASSERT_EQ(Formatted(format, value), Printf(format, value)) << format << " " << value;
       }
 }
 
@@ -175,7 +179,8 @@ TEST_F(PostVariables, SettersConvertLengthsAndTexts) {
 TEST_F(PostVariables, UnknownNameShowsItsMessageAndStays) {
   EXPECT_EQ(Resolved("G1 [NOPE] [X]"), "G1 [NOPE] 0.000");
   ASSERT_EQ(m_ui.messages.size(), 1u);
-  EXPECT_EQ(m_ui.messages[0].text, "Unknown variable 'NOPE' in line 'G1 [NOPE] [X]'.\nVariable not processed.");
+  EXPECT_EQ(m_ui.messages[0].text,
+            "Unknown variable 'NOPE' in line 'G1 [NOPE] [X]'.\nVariable not processed.");
   EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Exclamation);
   // Once per line written.
   Resolved("G1 [NOPE] [X]");
@@ -195,7 +200,8 @@ TEST_F(PostVariables, UnknownNameInTheOutputShowsOnlyItsLine) {
   EXPECT_TRUE(m_post.CloseOutput());
   std::filesystem::remove(path);
   ASSERT_EQ(m_ui.messages.size(), 1u);
-  EXPECT_EQ(m_ui.messages[0].text, "Unknown variable 'NOPE' in line 'G1 [NOPE] [X]'.\nVariable not processed.");
+  EXPECT_EQ(m_ui.messages[0].text,
+            "Unknown variable 'NOPE' in line 'G1 [NOPE] [X]'.\nVariable not processed.");
 }
 
 TEST_F(PostVariables, AtMostOneHundredAndOneGroups) {
@@ -205,8 +211,8 @@ TEST_F(PostVariables, AtMostOneHundredAndOneGroups) {
   V().ProcessLine(processed);
   EXPECT_EQ(processed, std::string(101, 'A'));
   ASSERT_EQ(m_ui.messages.size(), 1u);
-  EXPECT_EQ(m_ui.messages[0].text,
-            "Too many Variables or ASCII codes in line '" + std::string(101, 'A') + "\", please break it in more lines");
+  EXPECT_EQ(m_ui.messages[0].text, "Too many Variables or ASCII codes in line '" + std::string(101, 'A') +
+                                       "\", please break it in more lines");
   EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Stop);
   m_ui.messages.clear();
   processed = line + "[66]";

@@ -9,8 +9,8 @@
 #include <numbers>
 #include <vector>
 
-#include "support/EntityFixture.h"
-#include "support/ToolpathFixture.h"
+#include "cam/toolpaths/Profiling.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/GeosConvert.h"
 #include "drawing/model/Bridge.h"
@@ -18,11 +18,11 @@
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/Profiling.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
+#include "support/EntityFixture.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

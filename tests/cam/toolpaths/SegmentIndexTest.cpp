@@ -39,7 +39,8 @@ TEST(SegmentIndex, NearestAndWithinMatchAPlainScan) {
       const GkPoint p = k % 2 ? GkPoint{pos(rng) / 3.0 + 6.0, step(rng) * 10.0} : GkPoint{pos(rng), pos(rng)};
       double best = radius;
       for (const auto& chain : chains)
-        for (size_t i = 0; i + 1 < chain.size(); ++i) best = std::min(best, SegmentDistance(p, chain[i], chain[i + 1]));
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+          best = std::min(best, SegmentDistance(p, chain[i], chain[i + 1]));
       GkPoint foot{1e300, 1e300};
       const double d = index.Nearest(p, &foot);
       ASSERT_NEAR(d, best, 1e-12) << p.x << "," << p.y;
@@ -80,7 +81,8 @@ TEST(SegmentIndex, QueriesAlongAPathAnswerAsAFreshIndex) {
   for (int k = 0; k < 720; ++k) {
     const double a = 2 * 3.141592653589793 * k / 720;
     const double r = k % 3 == 0 ? 10.0 : 9.0 + 0.5 * std::sin(7 * a);
-    const GkPoint p = k % 5 == 0 ? GkPoint{0.0, 0.5 * std::sin(a)} : GkPoint{r * std::cos(a), r * std::sin(a)};
+    const GkPoint p =
+        k % 5 == 0 ? GkPoint{0.0, 0.5 * std::sin(a)} : GkPoint{r * std::cos(a), r * std::sin(a)};
     CSegmentIndex fresh(2.0);
     fresh.AddChain(ring);
     fresh.AddChain(bar);
@@ -88,7 +90,8 @@ TEST(SegmentIndex, QueriesAlongAPathAnswerAsAFreshIndex) {
     ASSERT_EQ(walked.Nearest(p, &footWalked), fresh.Nearest(p, &footFresh)) << k;
     EXPECT_EQ(footWalked.x, footFresh.x) << k;
     EXPECT_EQ(footWalked.y, footFresh.y) << k;
-    for (const double within : {0.05, 0.5, 1.5}) EXPECT_EQ(walked.Within(p, within), fresh.Within(p, within)) << k;
+    for (const double within : {0.05, 0.5, 1.5})
+      EXPECT_EQ(walked.Within(p, within), fresh.Within(p, within)) << k;
   }
 }
 

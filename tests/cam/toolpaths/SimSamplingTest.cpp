@@ -6,14 +6,14 @@
 #include <numbers>
 #include <vector>
 
-#include "support/ToolpathFixture.h"
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/CamTool.h"
 #include "cam/toolpaths/MoldedBlock.h"
 #include "cam/toolpaths/SimSampling.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/RBKCurves.h"
 #include "mesh/Point3DArray.h"
 #include "platform/MessageRecorder.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

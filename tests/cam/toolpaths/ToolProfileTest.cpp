@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cam/toolpaths/CamTool.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/ColorPalette.h"
 #include "drawing/model/Extents2D.h"
@@ -14,7 +15,6 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
-#include "cam/toolpaths/CamTool.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 #include "support/GoldenImage.h"

@@ -9,18 +9,18 @@
 #include <algorithm>
 #include <memory>
 
-#include "support/TextFixture.h"
-#include "support/ToolpathFixture.h"
+#include "cam/toolpaths/AlongVector.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/Bridge.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
-#include "cam/toolpaths/AlongVector.h"
-#include "cam/toolpaths/Toolpath.h"
 #include "shell/Globals.h"
 #include "support/GoldenImage.h"
+#include "support/TextFixture.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

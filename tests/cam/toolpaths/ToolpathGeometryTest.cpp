@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "support/EntityFixture.h"
-#include "support/ToolpathFixture.h"
-#include "drawing/model/Bridge.h"
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/CurveCamData.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/AlongVector.h"
 #include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/toolpaths/ToolpathGeometry.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/RBKCurves.h"
+#include "support/EntityFixture.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ToolpathFixture.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/toolpaths/ToolpathOrder.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 
@@ -118,12 +118,8 @@ TEST(ToolpathOrder, ItemsMovedLikeTheTreeDrops) {
   const Case cases[] = {
       {1, 3, true, {2, 3, 1, 4}},  // downward: after the target
       {4, 2, true, {1, 4, 2, 3}},  // upward: before it
-      {2, -1, true, {1, 3, 4, 2}},
-      {4, -1, true, {1, 2, 3, 4}},
-      {2, 2, false, {1, 2, 3, 4}},
-      {9, 2, false, {1, 2, 3, 4}},
-      {2, 9, false, {1, 2, 3, 4}},
-      {9, -1, false, {1, 2, 3, 4}},
+      {2, -1, true, {1, 3, 4, 2}}, {4, -1, true, {1, 2, 3, 4}}, {2, 2, false, {1, 2, 3, 4}},
+      {9, 2, false, {1, 2, 3, 4}}, {2, 9, false, {1, 2, 3, 4}}, {9, -1, false, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     CToolpath t;

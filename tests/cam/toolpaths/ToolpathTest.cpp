@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/Toolpath.h"
-#include "support/ToolpathFixture.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "support/TestSupport.h"
+#include "support/ToolpathFixture.h"
 
 namespace {
 

@@ -26,10 +26,13 @@ struct AidsFixture : CamMenuFixture {
   // The visible world rectangle's centre, and the bar offset of the reference graphics.
   CPoint2D Centre() const { return view->GetVisibleWorldRect().GetCenter(); }
   double Off() const { return 0.05 * view->GetVisibleWorldRect().Width(); }
-  std::string Tip() const { return view->m_arrOwned.empty() ? std::string() : view->m_arrOwned[0]->m_lines[0]; }
+  std::string Tip() const {
+    return view->m_arrOwned.empty() ? std::string() : view->m_arrOwned[0]->m_lines[0];
+  }
   int Count(int kind) {
     int n = 0;
-    for (int i = 0; i < view->m_drwTemp[4].GetSize(); ++i) n += view->m_drwTemp[4].GetAt(i)->GetType() == kind;
+    for (int i = 0; i < view->m_drwTemp[4].GetSize(); ++i)
+      n += view->m_drwTemp[4].GetAt(i)->GetType() == kind;
     return n;
   }
 };

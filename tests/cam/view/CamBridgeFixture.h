@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "support/ToolpathFixture.h"
 #include "CamCommandLineInput.h"
-#include "drawing/model/CurveCamData.h"
-#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/CurveCamData.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
+#include "support/ToolpathFixture.h"
+#include "support/ViewTestSupport.h"
 
 struct CamBridgeView {
   CamBridgeView() {
@@ -43,7 +43,8 @@ struct CamBridgeView {
   CDocCamData& Data() { return *doc.GetData(); }
   CRBKCurves& Drawing() { return *Data().m_pDrawing; }
   // A rectangle region with CAM data, its islands given as rectangles too.
-  CCadEntity& AddRegion(double x, double y, double w, double h, std::vector<std::array<double, 4>> holes = {}) {
+  CCadEntity& AddRegion(double x, double y, double w, double h,
+                        std::vector<std::array<double, 4>> holes = {}) {
     const auto rect = [](double x0, double y0, double width, double height) {
       return Poly({{x0, y0}, {x0 + width, y0}, {x0 + width, y0 + height}, {x0, y0 + height}, {x0, y0}});
     };

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "CamBridgeFixture.h"
+#include "cam/view/CamCommand.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/PathQuery.h"
-#include "cam/view/CamCommand.h"
 
 using namespace cam_command;
 
@@ -109,7 +109,8 @@ TEST(CamAddBridges, BridgedRegionsIgnoredSelectedScopeAndRegionsWithoutCamDataSk
   f.Bridges(bridged).Add(CPoint2D(1050, 0), 3.0, 1.0, -1);
   CCadEntity& bare = f.AddRegion(1200, 0, 100, 100);
   // A region without CAM data: left as it is, no CAM data made for it.
-  const std::unique_ptr<CCadEntity> outline = Poly({{1000, 200}, {1050, 200}, {1050, 250}, {1000, 250}, {1000, 200}});
+  const std::unique_ptr<CCadEntity> outline =
+      Poly({{1000, 200}, {1050, 200}, {1050, 250}, {1000, 250}, {1000, 200}});
   CCadEntity& noCam = *f.Drawing().AddNew(nullptr);
   ASSERT_EQ(noCam.MakeRegion(*outline, true), 1);
   f.Data().DiscardPendingUndo();
@@ -169,7 +170,8 @@ TEST(CamAddBridges, SelectionRoadKeepsTheRegionFilterThenPutsTheFirstFilterBack)
     return kIdOk;
   };
   f.Type("ADD_BRIDGES");
-  EXPECT_TRUE(f.Shows("Select objects for Adding Bridges, then press 'Enter' or 'Esc' to cancel the action...."));
+  EXPECT_TRUE(
+      f.Shows("Select objects for Adding Bridges, then press 'Enter' or 'Esc' to cancel the action...."));
   EXPECT_EQ(f.Drawing().m_nKindFilter, 2048);
   EXPECT_EQ(f.view->m_nSelectionFilter, 2048);
   EXPECT_EQ(f.view->m_nCommandBeforeSelection, CODE_ADD_BRIDGES);
@@ -234,7 +236,8 @@ TEST(CamBridgeClicks, AddBridgeOnARegionIsOneStepAndOnALineImpossible) {
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "Adding a new bridge to region");
   EXPECT_TRUE(f.Shows("Added a new bridge to region"));
   EXPECT_EQ(f.view->m_nInputState, ST_ADD_BRIDGE);
-  EXPECT_EQ(f.view->m_strPrompt, "Specify a new bridge on a region contour clicking it [Len<6.0>/Height<2.5>]: ");
+  EXPECT_EQ(f.view->m_strPrompt,
+            "Specify a new bridge on a region contour clicking it [Len<6.0>/Height<2.5>]: ");
   // A line: nothing added, no step, asked again.
   f.Click(1050, 200);
   EXPECT_TRUE(f.Shows("Impossible to apply the command"));

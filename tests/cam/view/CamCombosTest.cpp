@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "CamMenuCommandTestSupport.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
-#include "CamMenuCommandTestSupport.h"
 #include "platform/StringTable.h"
 #include "ui/ComboBoxSuper.h"
 

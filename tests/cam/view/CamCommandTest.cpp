@@ -9,21 +9,21 @@
 #include <numbers>
 #include <string>
 
-#include "drawing/model/CurveCamData.h"
-#include "support/ViewTestSupport.h"
+#include "CamCommandLineInput.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/CurveCamData.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
 #include "support/TestSupport.h"
-#include "CamCommandLineInput.h"
+#include "support/ViewTestSupport.h"
 
 using namespace cam_command;
 
@@ -177,7 +177,8 @@ TEST(CamCommandTable, DisplaySwitchesAndBridgeCommandsTurnTheirDisplayOn) {
   f.Type("ADD_BRIDGE");
   EXPECT_TRUE(f.view->m_ctxScreen.m_bShowBridges);
   EXPECT_EQ(f.view->m_nInputState, ST_ADD_BRIDGE);
-  EXPECT_EQ(f.view->m_strPrompt, "Specify a new bridge on a region contour clicking it [Len<5.0>/Height<2.0>]: ");
+  EXPECT_EQ(f.view->m_strPrompt,
+            "Specify a new bridge on a region contour clicking it [Len<5.0>/Height<2.0>]: ");
   f.view->EndCommand(false, false, false, true);
   f.Type("SHOW_BRIDGES");
   EXPECT_FALSE(f.view->m_ctxScreen.m_bShowBridges);
@@ -379,8 +380,8 @@ TEST(CamClicks, RightReleaseIsEnterOnlyWhenSwitchedOnAndQuick) {
     unsigned flags;
     bool repeats;
   };
-  for (const Case c : {Case{1, 150, 0, true}, Case{1, 200, 0, true}, Case{1, 250, 0, false}, Case{0, 50, 0, false},
-                       Case{1, 50, MK_SHIFT, false}}) {
+  for (const Case c : {Case{1, 150, 0, true}, Case{1, 200, 0, true}, Case{1, 250, 0, false},
+                       Case{0, 50, 0, false}, Case{1, 50, MK_SHIFT, false}}) {
     g_Options.m_nRightClickEnter = c.enter;
     f.view->EndCommand(false, false, false, true);
     menus = 0;

@@ -158,7 +158,8 @@ TEST(CamContextMenu, TheQtPopupShowsTheItemsAndAnswersTheChoice) {
   v.ShowContextMenu(20, 20);
   EXPECT_EQ(top.mid(0, 5), QStringList({"ON", "OFF", "Aspect", "Rotate", "Origin"}));
   EXPECT_TRUE(top.contains("Object snap"));
-  EXPECT_EQ(sub, QStringList({"Vertex", "End Point", "Mid Point", "Nearest", "Node", "None", "Enable Object snap"}));
+  EXPECT_EQ(sub, QStringList(
+                     {"Vertex", "End Point", "Mid Point", "Nearest", "Node", "None", "Enable Object snap"}));
   EXPECT_TRUE(gridChecked);
   // OFF was chosen and run.
   EXPECT_EQ(v.m_snap.m_nGridSnap, 0);

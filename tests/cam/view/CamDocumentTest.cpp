@@ -9,8 +9,6 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "drawing/model/ColorPalette.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamInfoDlg.h"
 #include "cam/view/ChildFrameCam.h"
@@ -18,6 +16,8 @@
 #include "cam/view/NewCamProjectDlg.h"
 #include "cam/view/UnitCombo.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/ColorPalette.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
@@ -140,8 +140,9 @@ TEST_F(CamDocument, OkStoresTheValuesAndTheTolerance) {
 }
 
 TEST_F(CamDocument, UnitComboSelectsAgainThePreviousUnit) {
-  testsupport::WriteText(g_strAppDataFolder + CMaterialList::kFileName,
-                         "\"mm\",\"mm\",1,1\n\"cm\",\"cm\",10,1\n\"inch off\",\"in\",25.4,0\n\"Inch\",\"in\",25.4,1\n");
+  testsupport::WriteText(
+      g_strAppDataFolder + CMaterialList::kFileName,
+      "\"mm\",\"mm\",1,1\n\"cm\",\"cm\",10,1\n\"inch off\",\"in\",25.4,0\n\"Inch\",\"in\",25.4,1\n");
   const CMaterialList units;
   QComboBox combo;
   FillUnitCombo(units, combo);

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "support/ToolpathFixture.h"
-#include "drawing/model/PrintSheet.h"
-#include "drawing/model/RenderContext.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "documents/DocCadData.h"
 #include "documents/DxfExport.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RenderContext.h"
 #include "platform/Processes.h"
+#include "support/ToolpathFixture.h"
 
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/gui/ExportToolpaths3DDxfDlg.h"
@@ -106,7 +106,9 @@ TEST(CamExport, CancelExportsNothing) {
 TEST(CamExport, DxfRunsDialog533ThenWritesTheFile) {
   CamExportFixture f;
   const std::string out = f.dir.File("moves.dxf");
-  f.view->m_fnRunExportDialog = [&](QDialog& dialog) { return CamExportFixture::AcceptWithOutput(dialog, out); };
+  f.view->m_fnRunExportDialog = [&](QDialog& dialog) {
+    return CamExportFixture::AcceptWithOutput(dialog, out);
+  };
   f.view->ExportToolpathTo3dDXF();
   ASSERT_TRUE(testsupport::Exists(out));
   EXPECT_NE(testsupport::ReadText(out).find("EOF"), std::string::npos);
@@ -148,7 +150,9 @@ TEST(CamExport, AFaultInsideAnExportGoesToTheRecovery) {
   CamExportFixture f;
   CDiagLog::m_tLastReport = 0;
   f.view->m_nCommand = 5;
-  f.view->m_fnRunExportDialog = [](QDialog&) -> int { throw CSeException(kExceptionAccessViolation, nullptr); };
+  f.view->m_fnRunExportDialog = [](QDialog&) -> int {
+    throw CSeException(kExceptionAccessViolation, nullptr);
+  };
   f.view->ExportToolpathToGCode();
   EXPECT_EQ(f.view->m_nCommand, 0);
   int shown = 0;
@@ -160,7 +164,8 @@ namespace {
 
 // The simulator's hand-off recorded instead of started.
 struct RecordingViewer : platform::IViewerHandOff {
-  bool Run3DViewer(platform::CMemoryFile& file, const std::string& mapping, const std::string& program) override {
+  bool Run3DViewer(platform::CMemoryFile& file, const std::string& mapping,
+                   const std::string& program) override {
     bytes = file.GetData();
     mappingName = mapping;
     programName = program;
@@ -262,7 +267,8 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
     return CamExportFixture::AcceptWithOutput(dialog, moves);
   };
   f.view->ExportToolpathTo3dDXF();
-  EXPECT_NE(testsupport::ReadText(moves).find("Id-" + std::to_string(profile->m_nId) + "_Outline"), std::string::npos);
+  EXPECT_NE(testsupport::ReadText(moves).find("Id-" + std::to_string(profile->m_nId) + "_Outline"),
+            std::string::npos);
 
   // The simulation package handed to the simulator.
   RecordingViewer viewer;

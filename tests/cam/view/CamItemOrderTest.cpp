@@ -59,11 +59,13 @@ TEST(CamItemOrder, SortedOrTooShortShowsItsMessageWithoutUndoStep) {
   f.Data().m_Toolpaths.GetAt(0)->m_Items = {f.c};
   f.tree->FillTree(-1);
   using Command = void (CViewCam::*)();
-  for (const Command command : {&CViewCam::OnSortInnerFirst, &CViewCam::OnSortById, &CViewCam::OnSortForRapidMoves}) {
+  for (const Command command :
+       {&CViewCam::OnSortInnerFirst, &CViewCam::OnSortById, &CViewCam::OnSortForRapidMoves}) {
     f.panel.SetText("Command: ");
     (f.view.get()->*command)();
-    EXPECT_EQ(f.panel.GetText(),
-              "Command: \r\nNothing to sort, the selected Toolpath includes less than 2 items...\r\nCommand: ");
+    EXPECT_EQ(
+        f.panel.GetText(),
+        "Command: \r\nNothing to sort, the selected Toolpath includes less than 2 items...\r\nCommand: ");
     EXPECT_EQ(f.Data().m_Undo.GetUndoCount(), steps);
   }
 }

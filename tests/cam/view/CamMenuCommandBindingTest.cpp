@@ -29,8 +29,8 @@ TEST(CamMenuCommandBinding, EveryItemOfMenu469HasARowAndAText) {
   CMenuBindingCam binding(*f.view);
   QStringList tops;
   for (QMenu* m : binding.Menus()) tops << m->title();
-  EXPECT_EQ(tops, (QStringList{"&File", "&Edit", "&View", "M&odify", "F&ormat", "&Bridges", "Tool&paths", "&Tools",
-                               "&Window", "&Print", "&Help"}));
+  EXPECT_EQ(tops, (QStringList{"&File", "&Edit", "&View", "M&odify", "F&ormat", "&Bridges", "Tool&paths",
+                               "&Tools", "&Window", "&Print", "&Help"}));
   int items = 0;
   for (QMenu* m : binding.Menus())
     ForEachItem(m, [&](QAction* a) {

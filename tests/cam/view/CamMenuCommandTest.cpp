@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "drawing/model/NameTable.h"
-#include "documents/DocCadData.h"
-#include "cam/view/CamMenuCommand.h"
 #include "CamMenuCommandTestSupport.h"
+#include "cam/view/CamMenuCommand.h"
+#include "documents/DocCadData.h"
+#include "drawing/model/NameTable.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -65,7 +65,8 @@ TEST(CamMenuCommandState, StockAloneDisablesProfilingAreaClearanceAndBothBridgeC
   EXPECT_EQ(f.Update(34139).enabled, false);
   EXPECT_EQ(f.Update(34141).enabled, false);
   AddRegion(f.Drawing(), 50, 50);
-  for (unsigned id : {34115u, 34135u, 34097u, 34098u, 34139u, 34141u}) EXPECT_EQ(f.Update(id).enabled, true) << id;
+  for (unsigned id : {34115u, 34135u, 34097u, 34098u, 34139u, 34141u})
+    EXPECT_EQ(f.Update(id).enabled, true) << id;
 }
 
 TEST(CamMenuCommandState, SelectionExchangeAndToolpathRules) {
@@ -84,7 +85,8 @@ TEST(CamMenuCommandState, SelectionExchangeAndToolpathRules) {
   f.view->m_fnGetSelectedToolpath = [&](bool) { return selected; };
   AddToolpath(f.Data(), "P", 1);
   AddToolpath(f.Data(), "V", 3);
-  for (unsigned id : {34121u, 34122u, 34123u, 34132u, 34133u, 34134u}) EXPECT_EQ(f.Update(id).enabled, false) << id;
+  for (unsigned id : {34121u, 34122u, 34123u, 34132u, 34133u, 34134u})
+    EXPECT_EQ(f.Update(id).enabled, false) << id;
   selected = 1;
   for (unsigned id : {34121u, 34122u, 34123u, 34133u, 34134u}) EXPECT_EQ(f.Update(id).enabled, true) << id;
   EXPECT_EQ(f.Update(34132).enabled, false);
@@ -148,7 +150,8 @@ TEST(CamMenuCommandAids, SnapKindsToggleTheMaskAndTheSavedMask) {
   CamMenuFixture f;
   f.view->m_snap.m_nObjectSnapType = 0;
   f.view->m_nOsnapMaskSaved = 0;
-  const std::pair<unsigned, int> kinds[] = {{33758, 0x400}, {33788, 1}, {33159, 2}, {33165, 0x80}, {33158, 0x1000}};
+  const std::pair<unsigned, int> kinds[] = {
+      {33758, 0x400}, {33788, 1}, {33159, 2}, {33165, 0x80}, {33158, 0x1000}};
   int mask = 0;
   for (auto [id, bit] : kinds) {
     ASSERT_TRUE(f.view->OnMenuCommand(id));
@@ -263,7 +266,8 @@ TEST(CamMenuCommandMaterial, CentringMovesTheDrawingAsOneStepAndZChangesWarnWith
   EXPECT_EQ(f.Data().m_Undo.GetUndoRecord(0)->m_nKind, UNDO_MOVE_DRAWING);
   ASSERT_EQ(f.recorder.messages.size(), 1u);
   EXPECT_EQ(f.recorder.messages[0].text,
-            "You have modified some Z settings of material (Origin/Thickness).\nRemember to adjust the Z values (Home "
+            "You have modified some Z settings of material (Origin/Thickness).\nRemember to adjust the Z "
+            "values (Home "
             "and Machine Safe) in your existing Toolpaths!");
   // One undo puts the drawing back where it was.
   ASSERT_TRUE(f.Data().Undo());
@@ -322,7 +326,8 @@ TEST(CamMenuCommandFrame, HelpLanguageToolbarsAndHandOffs) {
   f.view->m_fnSetToolBar = [&](int bar, int mode) { bars.emplace_back(bar, mode); };
   f.view->m_fnToolBarStoredShown = [&](int) { return stored; };
   f.view->m_fnToolBarVisible = [](int) { return true; };
-  const std::pair<unsigned, int> shows[] = {{34082, 469}, {34083, 134}, {34084, 131}, {34085, 130}, {34104, 135}};
+  const std::pair<unsigned, int> shows[] = {
+      {34082, 469}, {34083, 134}, {34084, 131}, {34085, 130}, {34104, 135}};
   for (auto [id, bar] : shows) {
     bars.clear();
     ASSERT_TRUE(f.view->OnMenuCommand(id));
@@ -346,7 +351,8 @@ TEST(CamMenuCommandFrame, HelpLanguageToolbarsAndHandOffs) {
   f.view->m_fnSimulate = [&] { calls.push_back("536"); };
   f.view->m_fnFileInfo = [&] { calls.push_back("552"); };
   f.view->m_fnSortItems = [&](int ordering) { calls.push_back("sort" + std::to_string(ordering)); };
-  for (unsigned id : {34114u, 34143u, 34149u, 34151u, 34153u, 34132u, 34133u, 34134u}) ASSERT_TRUE(f.view->OnMenuCommand(id));
+  for (unsigned id : {34114u, 34143u, 34149u, 34151u, 34153u, 34132u, 34133u, 34134u})
+    ASSERT_TRUE(f.view->OnMenuCommand(id));
   EXPECT_EQ(calls, (std::vector<std::string>{"513", "533", "535", "536", "552", "sort0", "sort1", "sort2"}));
   // The Test2 item is not shipped; platform and frame commands are not the view's.
   EXPECT_FALSE(f.view->OnMenuCommand(33687));
@@ -389,7 +395,9 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
   CamMenuFixture f;
   // The platform's and the frame's own commands are not the view's.
   const unsigned frameIds[] = {57600, 57601, 57634, 57635, 57637, 57643, 57680, 57681, 57669};
-  auto isFrame = [&](unsigned id) { return std::find(std::begin(frameIds), std::end(frameIds), id) != std::end(frameIds); };
+  auto isFrame = [&](unsigned id) {
+    return std::find(std::begin(frameIds), std::end(frameIds), id) != std::end(frameIds);
+  };
   int prints = 0, helps = 0;
   f.view->m_fnFilePrint = [&] { ++prints; };
   f.view->m_fnShowHelp = [&](const std::string&) { ++helps; };
@@ -414,8 +422,10 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
   };
   auto navigated = [&, moved] { return moved() != !zooms.empty(); };
   const Effect effects[] = {
-      {33153, [&] { f.panel.SetText(f.panel.GetText() + "GRID"); }, [&] { return f.view->m_nInputState != 0; }},
-      {33154, [&] {
+      {33153, [&] { f.panel.SetText(f.panel.GetText() + "GRID"); },
+       [&] { return f.view->m_nInputState != 0; }},
+      {33154,
+       [&] {
          f.panel.SetText(f.panel.GetText() + "GRID");
          f.view->EseguiRigaComando();
        },
@@ -423,9 +433,14 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
       {33174, [&] { f.panel.SetText(f.panel.GetText() + "AB"); },
        [&] { return f.panel.GetText().back() == 'A'; }},
       {33150, [&] { f.Line(2).SetSelected(true, 0); }, [&] { return f.Line(2).IsDeleted(); }},
-      {33175, middle, navigated}, {33176, middle, navigated}, {33192, middle, navigated},
-      {33193, middle, navigated}, {33196, middle, navigated}, {33197, middle, navigated},
-      {33194, middle, navigated}, {33195, middle, navigated},
+      {33175, middle, navigated},
+      {33176, middle, navigated},
+      {33192, middle, navigated},
+      {33193, middle, navigated},
+      {33196, middle, navigated},
+      {33197, middle, navigated},
+      {33194, middle, navigated},
+      {33195, middle, navigated},
       {32807, [&] { zooms.clear(); }, [&] { return zooms == std::vector<double>{1.5}; }},
       {32808, [&] { zooms.clear(); }, [&] { return zooms == std::vector<double>{0.666}; }},
       {33152, nullptr, [&] { return !f.Line(2).IsDeleted(); }},
@@ -479,7 +494,9 @@ TEST(CamMenuCommandAccelerators, PopupItemsRunTheirTextThroughTheCommandLine) {
   CamMenuFixture f;
   f.view->m_strPopupCmd[3] = "GRID";
   std::string shown;
-  f.view->m_fnShowPopupCommand = [&](const std::string& text, int ms) { shown = text + "/" + std::to_string(ms); };
+  f.view->m_fnShowPopupCommand = [&](const std::string& text, int ms) {
+    shown = text + "/" + std::to_string(ms);
+  };
   ASSERT_TRUE(f.view->OnMenuCommand(33249));
   EXPECT_EQ(shown, "GRID/1000");
   EXPECT_EQ(f.view->m_nInputState, 204);

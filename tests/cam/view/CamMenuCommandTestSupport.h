@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cad/view/MenuCommandRow.h"
-#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
@@ -14,6 +13,7 @@
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "support/TestSupport.h"
+#include "support/ViewTestSupport.h"
 
 struct CamMenuFixture {
   explicit CamMenuFixture(bool withLines = true) : savedShared(g_strSharedFolder) {

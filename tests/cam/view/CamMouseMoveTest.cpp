@@ -35,8 +35,10 @@ TEST(CamMouseMove, TheSelectionWindowIsRedAndCrossingToTheLeftBlueToTheRight) {
     int16_t fill;
     bool selected;
   } cases[] = {
-      {CODE_SELECT_WINDOW, 0, 50, 1, true},  {CODE_SELECT_WINDOW, 0, 150, 5, false},
-      {CODE_SELECT_WINDOW, 1, 50, 4, false}, {CODE_ZOOM_WINDOW, 0, 50, 2, false},
+      {CODE_SELECT_WINDOW, 0, 50, 1, true},
+      {CODE_SELECT_WINDOW, 0, 150, 5, false},
+      {CODE_SELECT_WINDOW, 1, 50, 4, false},
+      {CODE_ZOOM_WINDOW, 0, 50, 2, false},
   };
   for (const Case& c : cases) {
     MoveFixture f;

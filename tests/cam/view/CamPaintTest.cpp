@@ -13,15 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "support/ToolpathFixture.h"
-#include "drawing/model/Bridge.h"
-#include "drawing/model/CurveCamData.h"
-#include "drawing/model/MarkerDrawing.h"
 #include "cad/view/PaintCache.h"
-#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
+#include "drawing/model/Bridge.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/MarkerDrawing.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
@@ -30,6 +28,8 @@
 #include "shell/SeException.h"
 #include "support/GoldenImage.h"
 #include "support/TestSupport.h"
+#include "support/ToolpathFixture.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 

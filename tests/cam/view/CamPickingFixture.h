@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/model/Layer.h"
-#include "drawing/model/NameTable.h"
-#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
+#include "support/ViewTestSupport.h"
 
 struct CamPickFixture {
   CamPickFixture() {
@@ -66,7 +66,9 @@ struct CamPickFixture {
     view->m_Keys.mbutton = flags & MK_MBUTTON;
     view->OnMouseMove(flags, x, y);
   }
-  bool Shows(unsigned id) const { return panel.GetText().find(platform::LoadString(id)) != std::string::npos; }
+  bool Shows(unsigned id) const {
+    return panel.GetText().find(platform::LoadString(id)) != std::string::npos;
+  }
 
   platform::ScopedMessageRecorder recorder;
   FakeClock clock;

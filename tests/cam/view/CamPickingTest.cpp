@@ -31,7 +31,9 @@ TEST(CamPicking, TheStockAloneIsNeverPicked) {
   f.Drawing().PickAll(inside.x, inside.y, f.view->GetPickAperture(), ids, nullptr, nullptr, nullptr, false);
   ASSERT_EQ(ids, std::vector<int32_t>{kStock});
   int chooser = 0;
-  f.view->m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) { return ++chooser, 0; };
+  f.view->m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) {
+    return ++chooser, 0;
+  };
   int32_t id = 7;
   EXPECT_EQ(f.view->SelezionaEx(inside, false, 1, &id), 0);
   EXPECT_EQ(id, -1);
@@ -126,7 +128,8 @@ TEST(CamPicking, APolygonOfFewerThanFourPointsSelectsNothing) {
   EXPECT_FALSE(across.IsSelected());
   // A crossing polygon over the vertical line takes it too.
   points.RemoveAll();
-  for (const CPoint2D p : {CPoint2D(70, 30), CPoint2D(100, 30), CPoint2D(100, 60), CPoint2D(70, 30)}) points.Add(p);
+  for (const CPoint2D p : {CPoint2D(70, 30), CPoint2D(100, 30), CPoint2D(100, 60), CPoint2D(70, 30)})
+    points.Add(p);
   f.view->m_bWindowPolygon = 0;
   f.view->SelezionaPoligonale();
   EXPECT_TRUE(across.IsSelected());

@@ -7,20 +7,20 @@
 #include <QPageSize>
 #include <QPrinter>
 
-#include "support/PrintGuiFixture.h"
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/PrintSheet.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/print/ImageFormatList.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamPrint.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
 #include "shell/Globals.h"
+#include "support/PrintGuiFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -199,8 +199,8 @@ TEST(CamPrint, PrintsTheDrawingOntoAPdfPrinter) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
     printer.setResolution(200);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     from = to = 1;
     return true;
   };

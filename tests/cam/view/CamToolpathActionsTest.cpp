@@ -74,7 +74,8 @@ TEST(CamToolpathActions, ProfilingGoesThroughTheSelectionAndIsAppended) {
     t.m_Items = {static_cast<uint32_t>(region.GetId())};
   };
   f.Type("ADD_PROFILING_TP");
-  EXPECT_TRUE(f.Shows("Select Regions for Profiling Toolpath, then press 'Enter' or 'Esc' to cancel the action...."));
+  EXPECT_TRUE(
+      f.Shows("Select Regions for Profiling Toolpath, then press 'Enter' or 'Esc' to cancel the action...."));
   EXPECT_EQ(f.Drawing().m_nKindFilter, 2048);
   EXPECT_EQ(f.view->m_nCommandBeforeSelection, CODE_ADD_TP);
   region.SetSelected(true, 0);

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "platform/MessageRecorder.h"
+#include "support/ViewTestSupport.h"
 
 struct CamZoomFixture {
   CamZoomFixture() {

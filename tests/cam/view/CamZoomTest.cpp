@@ -21,7 +21,11 @@ struct SViewState {
   CExtents2D view;
   int width, height, x, y, rebuilds;
   explicit SViewState(const CViewCam& v)
-      : view(v.m_rcView), width(v.m_nTotalWidth), height(v.m_nTotalHeight), x(v.GetScrollX()), y(v.GetScrollY()),
+      : view(v.m_rcView),
+        width(v.m_nTotalWidth),
+        height(v.m_nTotalHeight),
+        x(v.GetScrollX()),
+        y(v.GetScrollY()),
         rebuilds(v.m_nRebuilds) {}
   void ExpectUnchanged(const CViewCam& v) const {
     ExpectSameRect(v.m_rcView, view, 0.0);

@@ -10,8 +10,8 @@
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/DrawAidsBarCam.h"
-#include "ui/PaneStatusBar.h"
 #include "ui/GradientButton.h"
+#include "ui/PaneStatusBar.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ void Toggle(CViewCam& view, unsigned id) {
       s.m_nPolarSnap = !s.m_nPolarSnap;
       if (s.m_nPolarSnap) s.m_nGridSnap = s.m_nOrtho = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

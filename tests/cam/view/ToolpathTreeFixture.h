@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ToolpathFixture.h"
-#include "support/ViewTestSupport.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/view/DocCam.h"
@@ -17,6 +15,8 @@
 #include "cam/view/ViewCam_EditPanel.h"
 #include "cam/view/ViewCam_Tree.h"
 #include "platform/MessageRecorder.h"
+#include "support/ToolpathFixture.h"
+#include "support/ViewTestSupport.h"
 
 struct ToolpathTreeFixture {
   ToolpathTreeFixture() {
@@ -36,7 +36,9 @@ struct ToolpathTreeFixture {
   CDocCamData& Data() { return *doc.GetData(); }
   CRBKCurves& Drawing() { return Data().GetDrawing(); }
   // A closed square of the side with CAM data; its id.
-  uint32_t Square(double x, double side) { return static_cast<uint32_t>(CamSquare(Drawing(), x, side)->GetId()); }
+  uint32_t Square(double x, double side) {
+    return static_cast<uint32_t>(CamSquare(Drawing(), x, side)->GetId());
+  }
   // A toolpath of the kind over the items, appended without an undo step; the tree refilled.
   CToolpath& AddToolpath(const std::string& name, int kind, std::vector<uint32_t> items) {
     CToolpath* t = Data().m_Toolpaths.AddNew();

@@ -7,20 +7,20 @@
 #include <cmath>
 #include <vector>
 
-#include "support/ViewTestSupport.h"
-#include "drawing/model/Layer.h"
-#include "drawing/model/NameTable.h"
-#include "drawing/model/SnapPoint.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
+#include "drawing/model/Layer.h"
+#include "drawing/model/NameTable.h"
+#include "drawing/model/SnapPoint.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
 #include "shell/CommandCatalog.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
+#include "support/ViewTestSupport.h"
 #include "ui/StateSplitterWnd.h"
 
 namespace {
@@ -295,7 +295,8 @@ TEST(CamSnaps, GridOrthoAndDragThreshold) {
   const COptionsData saved = g_Options;
   g_Options.m_dGridSizeX = g_Options.m_dGridSizeY = 10.0;
   g_Options.m_dGridOffsetX = g_Options.m_dGridOffsetY = g_Options.m_dGridAngle = 0.0;
-  for (const auto& [in, out] : std::vector<std::pair<double, double>>{{14.9, 10}, {15, 20}, {-15, -20}, {-14.9, -10}}) {
+  for (const auto& [in, out] :
+       std::vector<std::pair<double, double>>{{14.9, 10}, {15, 20}, {-15, -20}, {-14.9, -10}}) {
     CPoint2D p(in, in);
     EXPECT_EQ(f.view->GridSnap(p), 1);
     EXPECT_DOUBLE_EQ(p.x, out) << in;

@@ -79,7 +79,8 @@ TEST(ViewCamTree, NodesImagesAndDataFollowTheModel) {
   // The images differ from one another (kind and state can be told apart).
   for (size_t i = 0; i < 10; ++i)
     for (size_t j = i + 1; j < 10; ++j)
-      EXPECT_NE(f.tree->GetImages()[i].pixmap(16).toImage(), f.tree->GetImages()[j].pixmap(16).toImage()) << i << j;
+      EXPECT_NE(f.tree->GetImages()[i].pixmap(16).toImage(), f.tree->GetImages()[j].pixmap(16).toImage())
+          << i << j;
 }
 
 TEST(ViewCamTree, DeletedItemIsHiddenAndKeptWithNumbersShowingTheGap) {
@@ -169,7 +170,8 @@ TEST(ViewCamTree, DragWithTheMouse) {
   const QPoint from = f.Centre(f.Child(0, 0));
   const QPoint to = f.Centre(f.Child(0, 2));
   QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
-  QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(port, &move);
   EXPECT_TRUE(f.tree->IsDragging());
   QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
@@ -221,15 +223,23 @@ TEST(ViewCamTree, MenuItemsFollowSelectionKindAndDrawing) {
   using T = CViewCam_Tree;
   // Only the stock is a region: no new profiling toolpath; squares are polylines for vectors.
   f.tree->setCurrentItem(f.Node(0));
-  check({{T::ID_NEW_PROFILING_TP, false}, {T::ID_NEW_ALONG_VECTOR_TP, true}, {T::ID_MODIFY_TP, true},
-         {T::ID_DELETE_TP, true}, {T::ID_TOGGLE_TP, true}, {T::ID_SORT_INNER_FIRST, true},
-         {T::ID_SORT_RAPID_MOVES, true}, {T::ID_SORT_BY_ID, true}},
+  check({{T::ID_NEW_PROFILING_TP, false},
+         {T::ID_NEW_ALONG_VECTOR_TP, true},
+         {T::ID_MODIFY_TP, true},
+         {T::ID_DELETE_TP, true},
+         {T::ID_TOGGLE_TP, true},
+         {T::ID_SORT_INNER_FIRST, true},
+         {T::ID_SORT_RAPID_MOVES, true},
+         {T::ID_SORT_BY_ID, true}},
         "profiling node");
   f.tree->setCurrentItem(f.Node(1));
   check({{T::ID_SORT_INNER_FIRST, false}, {T::ID_SORT_BY_ID, true}}, "drilling node");
   f.tree->setCurrentItem(f.Child(0, 0));
-  check({{T::ID_MODIFY_TP, false}, {T::ID_DELETE_TP, false}, {T::ID_TOGGLE_TP, false},
-         {T::ID_SORT_INNER_FIRST, false}, {T::ID_SORT_BY_ID, false}},
+  check({{T::ID_MODIFY_TP, false},
+         {T::ID_DELETE_TP, false},
+         {T::ID_TOGGLE_TP, false},
+         {T::ID_SORT_INNER_FIRST, false},
+         {T::ID_SORT_BY_ID, false}},
         "item node");
   EXPECT_FALSE(f.tree->GetCommandState(T::ID_NEW_AREA_CLEARANCE_TP).enabled);
   EXPECT_TRUE(f.tree->GetCommandState(T::ID_NEW_DRILLING_TP).enabled);

@@ -13,8 +13,8 @@
 
 #include "documents/dxf/DxfDrawing.h"
 #include "documents/dxf/DxfFile.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DxfTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -97,20 +97,34 @@ std::map<std::string, PeerRead> PeerFacts(const std::string& python, const std::
 
 const char* KindName(uint16_t kind) {
   switch (kind) {
-    case DXF_ENT_LINE: return "LINE";
-    case DXF_ENT_POINT: return "POINT";
-    case DXF_ENT_CIRCLE: return "CIRCLE";
-    case DXF_ENT_ELLIPSE: return "ELLIPSE";
-    case DXF_ENT_SPLINE: return "SPLINE";
-    case DXF_ENT_TEXT: return "TEXT";
-    case DXF_ENT_ARC: return "ARC";
-    case DXF_ENT_SOLID: return "SOLID";
-    case DXF_ENT_INSERT: return "INSERT";
-    case DXF_ENT_POLYLINE: return "POLYLINE";
-    case DXF_ENT_DIMENSION: return "DIMENSION";
-    case DXF_ENT_MTEXT: return "MTEXT";
-    case DXF_ENT_LEADER: return "LEADER";
-    default: return "?";
+    case DXF_ENT_LINE:
+      return "LINE";
+    case DXF_ENT_POINT:
+      return "POINT";
+    case DXF_ENT_CIRCLE:
+      return "CIRCLE";
+    case DXF_ENT_ELLIPSE:
+      return "ELLIPSE";
+    case DXF_ENT_SPLINE:
+      return "SPLINE";
+    case DXF_ENT_TEXT:
+      return "TEXT";
+    case DXF_ENT_ARC:
+      return "ARC";
+    case DXF_ENT_SOLID:
+      return "SOLID";
+    case DXF_ENT_INSERT:
+      return "INSERT";
+    case DXF_ENT_POLYLINE:
+      return "POLYLINE";
+    case DXF_ENT_DIMENSION:
+      return "DIMENSION";
+    case DXF_ENT_MTEXT:
+      return "MTEXT";
+    case DXF_ENT_LEADER:
+      return "LEADER";
+    default:
+      return "?";
   }
 }
 
@@ -128,11 +142,13 @@ DxfPoint ToWorld(const DxfPoint& n0, const DxfPoint& p) {
   const auto cross = [](const DxfPoint& a, const DxfPoint& b) {
     return DxfPoint{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   };
-  DxfPoint ax = std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64 ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n);
+  DxfPoint ax =
+      std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64 ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n);
   const double l = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
   ax = {ax.x / l, ax.y / l, ax.z / l};
   const DxfPoint ay = cross(n, ax);
-  return {p.x * ax.x + p.y * ay.x + p.z * n.x, p.x * ax.y + p.y * ay.y + p.z * n.y, p.x * ax.z + p.y * ay.z + p.z * n.z};
+  return {p.x * ax.x + p.y * ay.x + p.z * n.x, p.x * ax.y + p.y * ay.y + p.z * n.y,
+          p.x * ax.z + p.y * ay.z + p.z * n.z};
 }
 
 // Counts and extents of what the drawing holds (the ENTITIES list alone when entitiesOnly), or with

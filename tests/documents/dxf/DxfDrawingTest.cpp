@@ -319,10 +319,8 @@ TEST(DxfDrawing, NamesAreCutAtFieldWidthInCharacters) {
   };
   const std::string e = "\xC3\xA8";  // one character, two bytes
   const Case cases[] = {
-      {"abc", 3, "ab"},
-      {"ab", 3, "ab"},
-      {e + e + e, 3, e + e},
-      {"a" + e + "\xE2\x82\xAC" + "b", 4, "a" + e + "\xE2\x82\xAC"},
+      {"abc", 3, "ab"},      {"ab", 3, "ab"},
+      {e + e + e, 3, e + e}, {"a" + e + "\xE2\x82\xAC" + "b", 4, "a" + e + "\xE2\x82\xAC"},
       {"", 5, ""},
   };
   for (const Case& c : cases) {

@@ -34,8 +34,8 @@ void DrawingBox(HDXFDRAWING h, double box[4]) {
 }
 
 QImage PaintFile(const std::string& file, bool black) {
-  static const int fontId =
-      QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+  static const int fontId = QFontDatabase::addApplicationFont(
+      QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
   QFont::insertSubstitution("Times New Roman", QFontDatabase::applicationFontFamilies(fontId).at(0));
   dxftest::Drawing d;
   EXPECT_EQ(1, DxfLoadFile(d.h, 0, testsupport::DataPath(file), nullptr));

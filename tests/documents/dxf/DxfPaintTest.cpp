@@ -9,8 +9,8 @@
 #include <numbers>
 
 #include "documents/dxf/DxfPaint.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DxfTestSupport.h"
 
 namespace {
 
@@ -18,9 +18,10 @@ using dxftest::Drawing;
 
 void UseTestFont() {
   static const bool done = [] {
-    const int id =
-        QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
-    if (id >= 0) QFont::insertSubstitution("Times New Roman", QFontDatabase::applicationFontFamilies(id).at(0));
+    const int id = QFontDatabase::addApplicationFont(
+        QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+    if (id >= 0)
+      QFont::insertSubstitution("Times New Roman", QFontDatabase::applicationFontFamilies(id).at(0));
     return true;
   }();
   (void)done;
@@ -118,10 +119,10 @@ TEST(DxfPalette, StandardColours) {
   const struct {
     int n;
     QRgb rgb;
-  } cases[] = {{0, qRgb(255, 255, 255)}, {1, qRgb(255, 0, 0)},     {5, qRgb(0, 0, 255)},
-               {7, qRgb(255, 255, 255)}, {8, qRgb(128, 128, 128)}, {10, qRgb(255, 0, 0)},
-               {11, qRgb(255, 127, 127)}, {21, qRgb(255, 159, 127)}, {101, qRgb(127, 255, 159)},
-               {18, qRgb(76, 0, 0)},     {250, qRgb(51, 51, 51)},  {251, qRgb(91, 91, 91)},
+  } cases[] = {{0, qRgb(255, 255, 255)},   {1, qRgb(255, 0, 0)},       {5, qRgb(0, 0, 255)},
+               {7, qRgb(255, 255, 255)},   {8, qRgb(128, 128, 128)},   {10, qRgb(255, 0, 0)},
+               {11, qRgb(255, 127, 127)},  {21, qRgb(255, 159, 127)},  {101, qRgb(127, 255, 159)},
+               {18, qRgb(76, 0, 0)},       {250, qRgb(51, 51, 51)},    {251, qRgb(91, 91, 91)},
                {252, qRgb(132, 132, 132)}, {253, qRgb(173, 173, 173)}, {254, qRgb(214, 214, 214)},
                {255, qRgb(255, 255, 255)}};
   for (const auto& c : cases) EXPECT_EQ(c.rgb, DxfPalette()[c.n]) << c.n;
@@ -132,7 +133,7 @@ TEST(DxfPaint, ColourRulesAndHiddenLayers) {
   const uint32_t red = AddLayer(d.h, "RED", 1);
   const uint32_t frozen = AddLayer(d.h, "FROZEN", 1, 1);
   const uint32_t off = AddLayer(d.h, "OFF", 1, 0, 0);
-  AddLine(d.h, 0, 90, 99, 90, 7);       // row 10: colour 7
+  AddLine(d.h, 0, 90, 99, 90, 7);         // row 10: colour 7
   AddLine(d.h, 0, 80, 99, 80, 256, red);  // row 20: by layer
   AddLine(d.h, 0, 70, 99, 70, 256, frozen);
   AddLine(d.h, 0, 60, 99, 60, 256, off);
@@ -363,13 +364,22 @@ TEST(DxfText, DecodeCodes) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"%%c20", "\xC3\x98" "20"}, {"100%", "100%"}, {"50%%", "50%%"}, {"%%%", "%"},
-               {"%%d%%P%%C", "\xC2\xB0\xC2\xB1\xC3\x98"}, {"a%%ub%%Oc", "abc"}, {"%%x", "x"}, {"", ""}};
+  } cases[] = {{"%%c20",
+                "\xC3\x98"
+                "20"},
+               {"100%", "100%"},
+               {"50%%", "50%%"},
+               {"%%%", "%"},
+               {"%%d%%P%%C", "\xC2\xB0\xC2\xB1\xC3\x98"},
+               {"a%%ub%%Oc", "abc"},
+               {"%%x", "x"},
+               {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(c.out, DxfDecodeTextCodes(c.in)) << c.in;
 }
 
 TEST(DxfText, ParagraphsAndWords) {
-  EXPECT_EQ((std::vector<std::string>{"First", "Second"}), DxfMTextParagraphs("{\\fArial|b0;First}\\PSecond"));
+  EXPECT_EQ((std::vector<std::string>{"First", "Second"}),
+            DxfMTextParagraphs("{\\fArial|b0;First}\\PSecond"));
   EXPECT_EQ((std::vector<std::string>{"plain"}), DxfMTextParagraphs("plain"));
   EXPECT_EQ((std::vector<std::string>{"a", "", "b"}), DxfMTextWords("a  b"));
 }

@@ -6,8 +6,8 @@
 
 #include "documents/dxf/DxfDrawing.h"
 #include "documents/dxf/DxfFile.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DxfTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -21,16 +21,16 @@ using dxftest::Table;
 using dxftest::Text;
 
 const Groups kTables = {
-    {0, "TABLE"}, {2, "LTYPE"},   {0, "LTYPE"}, {2, "DASHED"},  {70, "0"},       {3, "__ __"}, {72, "65"},
-    {73, "2"},    {40, "0.75"},   {49, "0.5"},  {49, "-0.25"},  {0, "ENDTAB"},   {0, "TABLE"}, {2, "LAYER"},
-    {0, "LAYER"}, {2, "Walls"},   {70, "1"},    {62, "-3"},     {6, "dashed"},   {370, "25"},  {0, "ENDTAB"},
-    {0, "TABLE"}, {2, "STYLE"},   {0, "STYLE"}, {2, "STANDARD"}, {3, "txt.shx"}, {40, "0"},    {41, "0.8"},
-    {50, "15"},   {0, "ENDTAB"},
+    {0, "TABLE"},    {2, "LTYPE"},   {0, "LTYPE"},  {2, "DASHED"}, {70, "0"},     {3, "__ __"},
+    {72, "65"},      {73, "2"},      {40, "0.75"},  {49, "0.5"},   {49, "-0.25"}, {0, "ENDTAB"},
+    {0, "TABLE"},    {2, "LAYER"},   {0, "LAYER"},  {2, "Walls"},  {70, "1"},     {62, "-3"},
+    {6, "dashed"},   {370, "25"},    {0, "ENDTAB"}, {0, "TABLE"},  {2, "STYLE"},  {0, "STYLE"},
+    {2, "STANDARD"}, {3, "txt.shx"}, {40, "0"},     {41, "0.8"},   {50, "15"},    {0, "ENDTAB"},
 };
 
 const Groups kEntities = {
-    {0, "LINE"},  {8, "Walls"}, {62, "3"},  {10, "1.5"}, {20, "2"},  {30, "0"}, {11, "4"},   {21, "-6.25"},
-    {31, "1"},    {0, "CIRCLE"}, {8, "Walls"}, {6, "DASHED"}, {10, "5"}, {20, "3"}, {40, "2"},
+    {0, "LINE"}, {8, "Walls"},  {62, "3"},    {10, "1.5"},   {20, "2"}, {30, "0"}, {11, "4"}, {21, "-6.25"},
+    {31, "1"},   {0, "CIRCLE"}, {8, "Walls"}, {6, "DASHED"}, {10, "5"}, {20, "3"}, {40, "2"},
 };
 
 TEST(DxfReader, LineEndsReadTheSame) {
@@ -93,8 +93,8 @@ TEST(DxfReader, LinetypeScaleOfTheHeaderScalesDashes) {
 
 TEST(DxfReader, LayersBeforeLinetypesGetContinuous) {
   Drawing d;
-  const Groups tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "0"}, {62, "7"}, {6, "CONTINUOUS"},
-                         {0, "ENDTAB"}};
+  const Groups tables = {{0, "TABLE"}, {2, "LAYER"},      {0, "LAYER"}, {2, "0"},
+                         {62, "7"},    {6, "CONTINUOUS"}, {0, "ENDTAB"}};
   ASSERT_EQ(Load(d.h, Text(File(tables, {}))), 1);
   const auto ltypes = Table<DxfLtypeRec>(d.h);
   ASSERT_EQ(ltypes.size(), 1u);
@@ -107,8 +107,8 @@ TEST(DxfReader, LayersBeforeLinetypesGetContinuous) {
 }
 
 TEST(DxfReader, MissingLinetypeAsksWithTheNameAsText) {
-  const Groups tables = {{0, "TABLE"}, {2, "LAYER"},  {0, "LAYER"}, {2, "A"},     {6, "Gone%s%n"},
-                         {0, "LAYER"}, {2, "B"},      {6, "Continuous"},          {0, "ENDTAB"}};
+  const Groups tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"},      {2, "A"},     {6, "Gone%s%n"},
+                         {0, "LAYER"}, {2, "B"},     {6, "Continuous"}, {0, "ENDTAB"}};
   const std::string text = Text(File(tables, {{0, "LINE"}, {8, "A"}}));
   {
     Drawing d;
@@ -136,13 +136,14 @@ TEST(DxfReader, MissingLinetypeAsksWithTheNameAsText) {
 }
 
 TEST(DxfReader, DimensionStylesNeedTheStandardTextStyle) {
-  const Groups dimstyles = {{0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {2, "ISO"}, {41, "3.5"},
-                            {77, "1"},    {278, "44"},     {5, "ARROW"},    {6, "DOT"}, {176, "2"},
-                            {0, "ENDTAB"}};
+  const Groups dimstyles = {{0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {2, "ISO"},
+                            {41, "3.5"},  {77, "1"},       {278, "44"},     {5, "ARROW"},
+                            {6, "DOT"},   {176, "2"},      {0, "ENDTAB"}};
   for (const bool standard : {false, true}) {
     Groups tables = dimstyles;
     if (standard)
-      tables.insert(tables.begin(), {{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "Standard"}, {0, "ENDTAB"}});
+      tables.insert(tables.begin(),
+                    {{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "Standard"}, {0, "ENDTAB"}});
     Drawing d;
     ASSERT_EQ(Load(d.h, Text(File(tables, {}))), 1);
     const auto dims = Table<DxfDimStyleRec>(d.h);
@@ -164,9 +165,9 @@ TEST(DxfReader, DimensionStylesNeedTheStandardTextStyle) {
 }
 
 TEST(DxfReader, BlocksAndInserts) {
-  const Groups blocks = {{0, "BLOCK"},  {8, "0"},      {2, "Empty"},  {70, "0"},    {10, "1"},   {20, "2"},
-                         {3, "Empty"},  {0, "ENDBLK"}, {8, "0"},      {0, "BLOCK"}, {2, "Door"}, {10, "5"},
-                         {0, "LINE"},   {10, "1"},     {0, "ARC"},    {40, "1"},    {0, "ENDBLK"}};
+  const Groups blocks = {{0, "BLOCK"}, {8, "0"},      {2, "Empty"}, {70, "0"},    {10, "1"},    {20, "2"},
+                         {3, "Empty"}, {0, "ENDBLK"}, {8, "0"},     {0, "BLOCK"}, {2, "Door"},  {10, "5"},
+                         {0, "LINE"},  {10, "1"},     {0, "ARC"},   {40, "1"},    {0, "ENDBLK"}};
   const Groups entities = {{0, "INSERT"}, {2, "door"}, {10, "3"}, {41, "2"}, {0, "INSERT"}, {2, "Window"}};
   Drawing d;
   ASSERT_EQ(Load(d.h, Text(File({}, entities, {}, blocks))), 1);
@@ -192,13 +193,12 @@ TEST(DxfReader, BlocksAndInserts) {
 
 TEST(DxfReader, PolylineKindsStoreTheirVerticesLastFirst) {
   const Groups entities = {
-      {0, "POLYLINE"}, {66, "1"},      {70, "1"},      {0, "VERTEX"},  {10, "1"},       {20, "0"},
-      {42, "0.5"},     {0, "VERTEX"},  {10, "2"},      {20, "0"},      {0, "VERTEX"},   {10, "9"},
-      {70, "16"},      {0, "VERTEX"},  {10, "3"},      {20, "0"},      {0, "SEQEND"},   {0, "LWPOLYLINE"},
-      {43, "0.1"},     {10, "0"},      {20, "0"},      {42, "1"},      {10, "4"},       {20, "5"},
-      {0, "3DFACE"},   {10, "0"},      {20, "0"},      {11, "1"},      {21, "0"},       {12, "1"},
-      {22, "1"},       {32, "7"},      {70, "1"},      {0, "LEADER"},  {72, "1"},       {10, "1"},
-      {20, "1"},       {10, "2"},      {20, "3"},      {1040, "9"},    {1040, "2.5"},
+      {0, "POLYLINE"}, {66, "1"}, {70, "1"},     {0, "VERTEX"},     {10, "1"},   {20, "0"},     {42, "0.5"},
+      {0, "VERTEX"},   {10, "2"}, {20, "0"},     {0, "VERTEX"},     {10, "9"},   {70, "16"},    {0, "VERTEX"},
+      {10, "3"},       {20, "0"}, {0, "SEQEND"}, {0, "LWPOLYLINE"}, {43, "0.1"}, {10, "0"},     {20, "0"},
+      {42, "1"},       {10, "4"}, {20, "5"},     {0, "3DFACE"},     {10, "0"},   {20, "0"},     {11, "1"},
+      {21, "0"},       {12, "1"}, {22, "1"},     {32, "7"},         {70, "1"},   {0, "LEADER"}, {72, "1"},
+      {10, "1"},       {20, "1"}, {10, "2"},     {20, "3"},         {1040, "9"}, {1040, "2.5"},
   };
   Drawing d;
   ASSERT_EQ(Load(d.h, Text(File({}, entities))), 1);
@@ -235,12 +235,11 @@ TEST(DxfReader, DownwardExtrusionsAreMirrored) {
     return g;
   };
   Groups entities;
-  for (const Groups& g :
-       {with({{0, "CIRCLE"}, {10, "5"}, {20, "3"}, {40, "1"}}),
-        with({{0, "ARC"}, {10, "5"}, {20, "3"}, {40, "1"}, {50, "10"}, {51, "80"}}),
-        with({{0, "LINE"}, {10, "5"}, {20, "3"}, {11, "6"}}),
-        with({{0, "INSERT"}, {2, "X"}, {10, "5"}, {41, "2"}, {50, "30"}}),
-        with({{0, "ARC"}, {10, "1"}, {40, "1"}, {50, "200"}, {51, "350"}})})
+  for (const Groups& g : {with({{0, "CIRCLE"}, {10, "5"}, {20, "3"}, {40, "1"}}),
+                          with({{0, "ARC"}, {10, "5"}, {20, "3"}, {40, "1"}, {50, "10"}, {51, "80"}}),
+                          with({{0, "LINE"}, {10, "5"}, {20, "3"}, {11, "6"}}),
+                          with({{0, "INSERT"}, {2, "X"}, {10, "5"}, {41, "2"}, {50, "30"}}),
+                          with({{0, "ARC"}, {10, "1"}, {40, "1"}, {50, "200"}, {51, "350"}})})
     entities.insert(entities.end(), g.begin(), g.end());
   Drawing d;
   ASSERT_EQ(Load(d.h, Text(File({}, entities))), 1);
@@ -266,9 +265,10 @@ TEST(DxfReader, DownwardExtrusionsAreMirrored) {
 TEST(DxfReader, TextsAndMtexts) {
   const std::string part3(250, 'x'), part1(100, 'y');
   const Groups entities = {
-      {0, "MTEXT"}, {3, part3},  {1, part1},  {71, "5"}, {50, "0.5"}, {11, "1"}, {21, "0"}, {7, "Standard"},
-      {0, "MTEXT"}, {11, "0"},   {21, "1"},   {50, "0.25"}, {71, "12"}, {1, "a"},
-      {0, "TEXT"},  {1, "Hi"},   {72, "258"}, {73, "3"}, {10, "2"},   {11, "4"}, {41, "0.5"}, {7, "Missing"},
+      {0, "MTEXT"}, {3, part3},      {1, part1},   {71, "5"},      {50, "0.5"}, {11, "1"},
+      {21, "0"},    {7, "Standard"}, {0, "MTEXT"}, {11, "0"},      {21, "1"},   {50, "0.25"},
+      {71, "12"},   {1, "a"},        {0, "TEXT"},  {1, "Hi"},      {72, "258"}, {73, "3"},
+      {10, "2"},    {11, "4"},       {41, "0.5"},  {7, "Missing"},
   };
   const Groups tables = {{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "STANDARD"}, {0, "ENDTAB"}};
   Drawing d;
@@ -279,7 +279,7 @@ TEST(DxfReader, TextsAndMtexts) {
   EXPECT_EQ(ents[0].header.kind, DXF_ENT_MTEXT);
   EXPECT_EQ(m.text, part3 + part1);
   EXPECT_EQ(m.justification, 0x0201);  // middle centre
-  EXPECT_EQ(m.rotation, 0.0);           // the direction came after the rotation
+  EXPECT_EQ(m.rotation, 0.0);          // the direction came after the rotation
   EXPECT_EQ(m.alignment.x, 1.0);
   EXPECT_EQ(m.styleId, 16u);
   const DxfText& m2 = std::get<DxfText>(ents[1].body);
@@ -294,8 +294,8 @@ TEST(DxfReader, TextsAndMtexts) {
 }
 
 TEST(DxfReader, UnknownEntitiesArePassedOver) {
-  const Groups entities = {{0, "LINE"},  {10, "1"},  {0, "HATCH"},  {10, "9"},  {0, "LINE"},
-                           {10, "2"},    {0, "VIEWPORT"}, {0, "CIRCLE"}, {40, "3"}};
+  const Groups entities = {{0, "LINE"}, {10, "1"},       {0, "HATCH"},  {10, "9"}, {0, "LINE"},
+                           {10, "2"},   {0, "VIEWPORT"}, {0, "CIRCLE"}, {40, "3"}};
   Drawing d;
   ASSERT_EQ(Load(d.h, Text(File({}, entities))), 1);
   const auto ents = Entities(d.h);
@@ -306,15 +306,15 @@ TEST(DxfReader, UnknownEntitiesArePassedOver) {
 }
 
 TEST(DxfReader, SplinesAndDimensions) {
-  const Groups tables = {{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "STANDARD"}, {0, "ENDTAB"},
-                         {0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {2, "ISO"}, {0, "ENDTAB"}};
+  const Groups tables = {{0, "TABLE"}, {2, "STYLE"},    {0, "STYLE"},    {2, "STANDARD"}, {0, "ENDTAB"},
+                         {0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {2, "ISO"},      {0, "ENDTAB"}};
   const Groups entities = {
-      {0, "SPLINE"},    {71, "3"},     {40, "0"},      {40, "1"},      {10, "1"},     {20, "2"},
-      {30, "3"},        {10, "4"},     {20, "5"},      {11, "7"},      {12, "1"},     {22, "0"},
-      {0, "DIMENSION"}, {2, "*D12"},   {3, "iso"},     {1, "<>"},      {70, "1"},     {13, "1"},
-      {14, "5"},        {1001, "ACAD"}, {1070, "77"},  {1000, "DSTYLE"}, {1002, "{"},  {1070, "41"},
-      {1040, "4.5"},    {1070, "77"},  {1070, "1"},    {1070, "75"},   {1070, "3"},   {1070, "3"},
-      {1000, "mm"},     {1070, "176"}, {1070, "5"},    {1040, "8"},    {1070, "278"}, {1070, "44"},
+      {0, "SPLINE"},    {71, "3"},      {40, "0"},    {40, "1"},        {10, "1"},     {20, "2"},
+      {30, "3"},        {10, "4"},      {20, "5"},    {11, "7"},        {12, "1"},     {22, "0"},
+      {0, "DIMENSION"}, {2, "*D12"},    {3, "iso"},   {1, "<>"},        {70, "1"},     {13, "1"},
+      {14, "5"},        {1001, "ACAD"}, {1070, "77"}, {1000, "DSTYLE"}, {1002, "{"},   {1070, "41"},
+      {1040, "4.5"},    {1070, "77"},   {1070, "1"},  {1070, "75"},     {1070, "3"},   {1070, "3"},
+      {1000, "mm"},     {1070, "176"},  {1070, "5"},  {1040, "8"},      {1070, "278"}, {1070, "44"},
       {1002, "}"},
   };
   Drawing d;
@@ -360,7 +360,8 @@ TEST(DxfReader, SplinesAndDimensions) {
 
 TEST(DxfReader, EntitiesOnUnknownLayersCreateThem) {
   Drawing d;
-  ASSERT_EQ(Load(d.h, Text(File({}, {{0, "POINT"}, {8, "Holes"}, {0, "POINT"}, {8, "HOLES"}, {0, "POINT"}}))), 1);
+  ASSERT_EQ(Load(d.h, Text(File({}, {{0, "POINT"}, {8, "Holes"}, {0, "POINT"}, {8, "HOLES"}, {0, "POINT"}}))),
+            1);
   const auto layers = Table<DxfLayerRec>(d.h);
   ASSERT_EQ(layers.size(), 1u);
   EXPECT_EQ(layers[0].name, "Holes");

@@ -10,8 +10,8 @@
 #include "documents/dxf/DxfDrawing.h"
 #include "documents/dxf/DxfFile.h"
 #include "documents/dxf/DxfNumbers.h"
-#include "support/DxfTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/DxfTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -91,10 +91,26 @@ struct Tables : Drawing {
 };
 
 TEST(DxfWriter, RealsAreWrittenAsPrintfFixed) {
-  std::vector<double> values = {0.0,      -0.0,        1.5,         7,          -1e-9,      0.0000005,
-                                0.0000015, 0.0000025,  -2.5e-6,     999999999.9999995, 1e9,   123456789.123456789,
-                                1e300,    -1e-300,     0.1,         2.675,      1.0000005,  4503599627.3704955,
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.5,
+                                7,
+                                -1e-9,
+                                0.0000005,
+                                0.0000015,
+                                0.0000025,
+                                -2.5e-6,
+                                999999999.9999995,
+                                1e9,
+                                123456789.123456789,
+                                1e300,
+                                -1e-300,
+                                0.1,
+                                2.675,
+                                1.0000005,
+                                4503599627.3704955,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
   std::mt19937_64 random(46);
   std::uniform_real_distribution<double> digits(-12, 10);
   for (int i = 0; i < 200000; ++i) {
@@ -113,26 +129,48 @@ TEST(DxfWriter, RealsAreWrittenAsPrintfFixed) {
 
 TEST(DxfWriter, EmptyDrawingGivesTheBareSkeleton) {
   Drawing d;
-  const Groups expected = {{0, "SECTION"}, {2, "HEADER"},   {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"},
-                           {0, "TABLE"},   {2, "LTYPE"},    {0, "ENDTAB"},  {0, "TABLE"},   {2, "LAYER"},
-                           {0, "ENDTAB"},  {0, "TABLE"},    {2, "STYLE"},   {0, "ENDTAB"},  {0, "TABLE"},
-                           {2, "DIMSTYLE"}, {0, "ENDTAB"},  {0, "ENDSEC"},  {0, "SECTION"}, {2, "BLOCKS"},
-                           {0, "ENDSEC"},  {0, "SECTION"},  {2, "ENTITIES"}, {0, "ENDSEC"}, {0, "EOF"}};
+  const Groups expected = {{0, "SECTION"},  {2, "HEADER"},  {0, "ENDSEC"},   {0, "SECTION"}, {2, "TABLES"},
+                           {0, "TABLE"},    {2, "LTYPE"},   {0, "ENDTAB"},   {0, "TABLE"},   {2, "LAYER"},
+                           {0, "ENDTAB"},   {0, "TABLE"},   {2, "STYLE"},    {0, "ENDTAB"},  {0, "TABLE"},
+                           {2, "DIMSTYLE"}, {0, "ENDTAB"},  {0, "ENDSEC"},   {0, "SECTION"}, {2, "BLOCKS"},
+                           {0, "ENDSEC"},   {0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"},  {0, "EOF"}};
   EXPECT_EQ(Save(d.h), Text(expected, "\r\n"));
 }
 
 TEST(DxfWriter, TableEntries) {
   Tables d;
   const std::string file = Save(d.h);
-  EXPECT_EQ(Between(file, "0\r\nLTYPE\r\n", "0\r\nENDTAB"),
-            Text({{0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "2"}, {40, "0.750000"},
-                  {49, "0.500000"}, {49, "-0.250000"}}, "\r\n"));
-  EXPECT_EQ(Between(file, "0\r\nLAYER\r\n", "0\r\nENDTAB"),
-            Text({{0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "DASHED"}, {0, "LAYER"}, {2, "Red"}, {70, "0"},
-                  {62, "1"}, {6, "DASHED"}}, "\r\n"));
-  EXPECT_EQ(Between(file, "0\r\nSTYLE\r\n", "0\r\nENDTAB"),
-            Text({{0, "STYLE"}, {2, "STANDARD"}, {3, "txt"}, {70, "0"}, {71, "0"}, {40, "0.000000"},
-                  {41, "1.000000"}, {42, "0.000000"}, {50, "0.000000"}}, "\r\n"));
+  EXPECT_EQ(Between(file, "0\r\nLTYPE\r\n", "0\r\nENDTAB"), Text({{0, "LTYPE"},
+                                                                  {2, "DASHED"},
+                                                                  {70, "0"},
+                                                                  {3, "__ __"},
+                                                                  {72, "65"},
+                                                                  {73, "2"},
+                                                                  {40, "0.750000"},
+                                                                  {49, "0.500000"},
+                                                                  {49, "-0.250000"}},
+                                                                 "\r\n"));
+  EXPECT_EQ(Between(file, "0\r\nLAYER\r\n", "0\r\nENDTAB"), Text({{0, "LAYER"},
+                                                                  {2, "0"},
+                                                                  {70, "0"},
+                                                                  {62, "7"},
+                                                                  {6, "DASHED"},
+                                                                  {0, "LAYER"},
+                                                                  {2, "Red"},
+                                                                  {70, "0"},
+                                                                  {62, "1"},
+                                                                  {6, "DASHED"}},
+                                                                 "\r\n"));
+  EXPECT_EQ(Between(file, "0\r\nSTYLE\r\n", "0\r\nENDTAB"), Text({{0, "STYLE"},
+                                                                  {2, "STANDARD"},
+                                                                  {3, "txt"},
+                                                                  {70, "0"},
+                                                                  {71, "0"},
+                                                                  {40, "0.000000"},
+                                                                  {41, "1.000000"},
+                                                                  {42, "0.000000"},
+                                                                  {50, "0.000000"}},
+                                                                 "\r\n"));
   // The codes of a dimension style entry, in order.
   std::string dim = Between(file, "0\r\nDIMSTYLE\r\n", "0\r\nENDTAB");
   std::vector<int> codes;
@@ -141,10 +179,10 @@ TEST(DxfWriter, TableEntries) {
     codes.push_back(std::stoi(dim.substr(at, eol - at)));
     at = dim.find("\r\n", eol + 2) + 2;
   }
-  const std::vector<int> expected = {0,   2,   70,  3,   4,   5,   6,   7,   40,  41,  42,  43,  44,  45,  46,
-                                     47,  48,  140, 141, 142, 143, 144, 145, 146, 147, 71,  72,  73,  74,  75,
-                                     76,  77,  78,  170, 171, 172, 173, 174, 175, 176, 177, 178, 271, 272, 273,
-                                     274, 275, 280, 281, 282, 283, 288};
+  const std::vector<int> expected = {0,   2,   70,  3,   4,   5,   6,   7,   40,  41,  42,  43,  44,
+                                     45,  46,  47,  48,  140, 141, 142, 143, 144, 145, 146, 147, 71,
+                                     72,  73,  74,  75,  76,  77,  78,  170, 171, 172, 173, 174, 175,
+                                     176, 177, 178, 271, 272, 273, 274, 275, 280, 281, 282, 283, 288};
   EXPECT_EQ(codes, expected);
   EXPECT_NE(dim.find("41\r\n2.500000\r\n"), std::string::npos);
   EXPECT_NE(dim.find("6\r\nDOT\r\n7\r\n\r\n"), std::string::npos);
@@ -183,35 +221,101 @@ TEST(DxfWriter, EntityGroups) {
   spline.degree = 3;
   spline.knotTol = 1e-7;
   const Case cases[] = {
-      {"line", Header(DXF_ENT_LINE, 17), DxfLine{{1.5, 2, 0}, {7, -1, 0}},
-       {{0, "LINE"}, {8, "0"}, {10, "1.500000"}, {20, "2.000000"}, {30, "0.000000"}, {11, "7.000000"},
-        {21, "-1.000000"}, {31, "0.000000"}}},
-      {"colour and linetype", dashed, DxfLine{},
-       {{0, "LINE"}, {8, "Red"}, {62, "7"}, {6, "DASHED"}, {10, "0.000000"}, {20, "0.000000"}, {30, "0.000000"},
-        {11, "0.000000"}, {21, "0.000000"}, {31, "0.000000"}}},
-      {"point thickness", thick, DxfPointEnt{{1, 2, 3}},
+      {"line",
+       Header(DXF_ENT_LINE, 17),
+       DxfLine{{1.5, 2, 0}, {7, -1, 0}},
+       {{0, "LINE"},
+        {8, "0"},
+        {10, "1.500000"},
+        {20, "2.000000"},
+        {30, "0.000000"},
+        {11, "7.000000"},
+        {21, "-1.000000"},
+        {31, "0.000000"}}},
+      {"colour and linetype",
+       dashed,
+       DxfLine{},
+       {{0, "LINE"},
+        {8, "Red"},
+        {62, "7"},
+        {6, "DASHED"},
+        {10, "0.000000"},
+        {20, "0.000000"},
+        {30, "0.000000"},
+        {11, "0.000000"},
+        {21, "0.000000"},
+        {31, "0.000000"}}},
+      {"point thickness",
+       thick,
+       DxfPointEnt{{1, 2, 3}},
        {{0, "POINT"}, {8, "0"}, {10, "1.000000"}, {20, "2.000000"}, {39, "-1.000000"}}},
-      {"arc", thickArc, DxfArc{{1, 2, 0}, 3, 10, 80},
-       {{0, "ARC"}, {8, "0"}, {10, "1.000000"}, {20, "2.000000"}, {40, "3.000000"}, {50, "10.000000"},
+      {"arc",
+       thickArc,
+       DxfArc{{1, 2, 0}, 3, 10, 80},
+       {{0, "ARC"},
+        {8, "0"},
+        {10, "1.000000"},
+        {20, "2.000000"},
+        {40, "3.000000"},
+        {50, "10.000000"},
         {51, "80.000000"}}},
-      {"circle by block", Header(DXF_ENT_CIRCLE, 17, 0), DxfCircle{{1, 2, 0}, 3},
+      {"circle by block",
+       Header(DXF_ENT_CIRCLE, 17, 0),
+       DxfCircle{{1, 2, 0}, 3},
        {{0, "CIRCLE"}, {8, "0"}, {10, "1.000000"}, {20, "2.000000"}, {40, "3.000000"}}},
-      {"plain text", Header(DXF_ENT_TEXT, 17), plain,
-       {{0, "TEXT"}, {8, "0"}, {10, "1.000000"}, {20, "2.000000"}, {40, "2.500000"}, {50, "0.000000"},
+      {"plain text",
+       Header(DXF_ENT_TEXT, 17),
+       plain,
+       {{0, "TEXT"},
+        {8, "0"},
+        {10, "1.000000"},
+        {20, "2.000000"},
+        {40, "2.500000"},
+        {50, "0.000000"},
         {1, "Hi \xE8"}}},
-      {"aligned text", Header(DXF_ENT_TEXT, 17), aligned,
-       {{0, "TEXT"}, {8, "0"}, {7, "STANDARD"}, {10, "1.000000"}, {20, "2.000000"}, {72, "1"}, {73, "2"},
-        {11, "3.000000"}, {21, "4.000000"}, {40, "2.500000"}, {41, "0.500000"}, {50, "0.000000"},
+      {"aligned text",
+       Header(DXF_ENT_TEXT, 17),
+       aligned,
+       {{0, "TEXT"},
+        {8, "0"},
+        {7, "STANDARD"},
+        {10, "1.000000"},
+        {20, "2.000000"},
+        {72, "1"},
+        {73, "2"},
+        {11, "3.000000"},
+        {21, "4.000000"},
+        {40, "2.500000"},
+        {41, "0.500000"},
+        {50, "0.000000"},
         {1, "Hi \xE8"}}},
-      {"polyline", Header(DXF_ENT_POLYLINE, 17), poly,
-       {{0, "POLYLINE"}, {8, "0"}, {70, "0"}, {66, " 1"}, {10, "0.0"}, {20, "0.0"}, {30, "3.000000"},
-        {0, "VERTEX"}, {8, "0"}, {10, "1.000000"}, {20, "0.000000"}, {30, "0.000000"}, {0, "VERTEX"},
-        {8, "0"}, {10, "2.000000"}, {20, "0.000000"}, {30, "0.000000"}, {42, "0.500000"}, {0, "SEQEND"},
-        {8, "0"}}},
-      {"spline", Header(DXF_ENT_SPLINE, 17, 5), spline,
-       {{0, "SPLINE"}, {8, "0"}, {62, "5"}, {210, "0"}, {220, "0"}, {230, "1"}, {70, "0"}, {71, "3"}, {72, "0"},
-        {73, "0"}, {74, "0"}, {42, "0.000000"}, {43, "0.000000"}, {44, "0.000000"}, {13, "1.000000"},
-        {23, "1.000000"}, {33, "0.000000"}}},
+      {"polyline",
+       Header(DXF_ENT_POLYLINE, 17),
+       poly,
+       {{0, "POLYLINE"},  {8, "0"},         {70, "0"},        {66, " 1"},    {10, "0.0"},
+        {20, "0.0"},      {30, "3.000000"}, {0, "VERTEX"},    {8, "0"},      {10, "1.000000"},
+        {20, "0.000000"}, {30, "0.000000"}, {0, "VERTEX"},    {8, "0"},      {10, "2.000000"},
+        {20, "0.000000"}, {30, "0.000000"}, {42, "0.500000"}, {0, "SEQEND"}, {8, "0"}}},
+      {"spline",
+       Header(DXF_ENT_SPLINE, 17, 5),
+       spline,
+       {{0, "SPLINE"},
+        {8, "0"},
+        {62, "5"},
+        {210, "0"},
+        {220, "0"},
+        {230, "1"},
+        {70, "0"},
+        {71, "3"},
+        {72, "0"},
+        {73, "0"},
+        {74, "0"},
+        {42, "0.000000"},
+        {43, "0.000000"},
+        {44, "0.000000"},
+        {13, "1.000000"},
+        {23, "1.000000"},
+        {33, "0.000000"}}},
   };
   for (const Case& c : cases) {
     Tables d;
@@ -241,12 +345,13 @@ TEST(DxfWriter, DimensionsCarryTheirOverrideFrame) {
   ASSERT_NE(id, 0u);
   const std::string file = Save(d.h);
   EXPECT_EQ(EntitiesOf(file),
-            Text({{0, "DIMENSION"}, {8, "0"}, {3, "ISO"}, {2, "*D1"}, {10, "1.000000"}, {20, "2.000000"},
-                  {30, "0.000000"}, {11, "0.000000"}, {21, "0.000000"}, {31, "0.000000"}, {70, "0"},
-                  {13, "3.000000"}, {23, "4.000000"}, {33, "0.000000"}, {14, "5.000000"}, {24, "6.000000"},
-                  {34, "0.000000"}, {50, "90.000000"}, {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"},
-                  {1070, "6"}, {1000, "DOT"}, {1070, "176"}, {1070, "3"}, {1070, "371"}, {1070, "5"},
-                  {1070, "140"}, {1040, "3.500000"}, {1070, "3"}, {1000, "mm"}, {1002, "}"}},
+            Text({{0, "DIMENSION"}, {8, "0"},         {3, "ISO"},        {2, "*D1"},         {10, "1.000000"},
+                  {20, "2.000000"}, {30, "0.000000"}, {11, "0.000000"},  {21, "0.000000"},   {31, "0.000000"},
+                  {70, "0"},        {13, "3.000000"}, {23, "4.000000"},  {33, "0.000000"},   {14, "5.000000"},
+                  {24, "6.000000"}, {34, "0.000000"}, {50, "90.000000"}, {1001, "ACAD"},     {1000, "DSTYLE"},
+                  {1002, "{"},      {1070, "6"},      {1000, "DOT"},     {1070, "176"},      {1070, "3"},
+                  {1070, "371"},    {1070, "5"},      {1070, "140"},     {1040, "3.500000"}, {1070, "3"},
+                  {1000, "mm"},     {1002, "}"}},
                  "\r\n"));
   // The anonymous block of the dimension, flagged anonymous, on the dimension's layer.
   EXPECT_NE(file.find(Text({{0, "BLOCK"}, {8, "0"}, {2, "*D1"}, {70, "1"}}, "\r\n")), std::string::npos);
@@ -266,11 +371,24 @@ TEST(DxfWriter, PassedOverEntitiesStillCountForProgress) {
   platform::ScopedMessageRecorder rec;
   auto progress = rec.CreateProgress("save");
   const std::string ents = EntitiesOf(Save(d.h, progress.get()));
-  const std::string one = Text({{0, "LINE"}, {8, "Red"}, {62, "3"}, {10, "1.000000"}, {20, "0.000000"},
-                                {30, "0.000000"}, {11, "2.000000"}, {21, "0.000000"}, {31, "0.000000"}},
+  const std::string one = Text({{0, "LINE"},
+                                {8, "Red"},
+                                {62, "3"},
+                                {10, "1.000000"},
+                                {20, "0.000000"},
+                                {30, "0.000000"},
+                                {11, "2.000000"},
+                                {21, "0.000000"},
+                                {31, "0.000000"}},
                                "\r\n");
-  const std::string two = Text({{0, "LINE"}, {8, "0"}, {10, "1.000000"}, {20, "0.000000"}, {30, "0.000000"},
-                                {11, "2.000000"}, {21, "0.000000"}, {31, "0.000000"}},
+  const std::string two = Text({{0, "LINE"},
+                                {8, "0"},
+                                {10, "1.000000"},
+                                {20, "0.000000"},
+                                {30, "0.000000"},
+                                {11, "2.000000"},
+                                {21, "0.000000"},
+                                {31, "0.000000"}},
                                "\r\n");
   EXPECT_EQ(ents, one + two);
   std::vector<long long> percents;
@@ -293,28 +411,28 @@ TEST(DxfWriter, UnwritableFileIsReported) {
 // A file with every kind the writer knows, read, written, read and written again.
 TEST(DxfWriter, WriteReadWriteGivesTheSameBytes) {
   using dxftest::File;
-  const Groups tables = {
-      {0, "TABLE"},    {2, "LTYPE"},   {0, "LTYPE"},    {2, "Continuous"}, {3, "Solid"},     {73, "0"},
-      {40, "0"},       {0, "LTYPE"},   {2, "DOTS"},     {73, "2"},         {40, "1"},        {49, "0"},
-      {49, "-1"},      {0, "ENDTAB"},  {0, "TABLE"},    {2, "LAYER"},      {0, "LAYER"},     {2, "0"},
-      {62, "7"},       {6, "Continuous"}, {0, "LAYER"}, {2, "Pi\xE8"},     {62, "-4"},       {6, "DOTS"},
-      {0, "ENDTAB"},   {0, "TABLE"},   {2, "STYLE"},    {0, "STYLE"},      {2, "STANDARD"},  {3, "txt"},
-      {41, "1"},       {0, "ENDTAB"},  {0, "TABLE"},    {2, "DIMSTYLE"},   {0, "DIMSTYLE"},  {2, "ISO"},
-      {41, "2.5"},     {3, "mm"},      {0, "ENDTAB"}};
-  const Groups blocks = {{0, "BLOCK"}, {8, "0"}, {2, "Mark"}, {70, "0"}, {10, "1"}, {20, "1"}, {0, "CIRCLE"},
-                         {8, "Pi\xE8"}, {40, "0.5"}, {0, "ENDBLK"}};
+  const Groups tables = {{0, "TABLE"}, {2, "LTYPE"},  {0, "LTYPE"}, {2, "Continuous"}, {3, "Solid"},
+                         {73, "0"},    {40, "0"},     {0, "LTYPE"}, {2, "DOTS"},       {73, "2"},
+                         {40, "1"},    {49, "0"},     {49, "-1"},   {0, "ENDTAB"},     {0, "TABLE"},
+                         {2, "LAYER"}, {0, "LAYER"},  {2, "0"},     {62, "7"},         {6, "Continuous"},
+                         {0, "LAYER"}, {2, "Pi\xE8"}, {62, "-4"},   {6, "DOTS"},       {0, "ENDTAB"},
+                         {0, "TABLE"}, {2, "STYLE"},  {0, "STYLE"}, {2, "STANDARD"},   {3, "txt"},
+                         {41, "1"},    {0, "ENDTAB"}, {0, "TABLE"}, {2, "DIMSTYLE"},   {0, "DIMSTYLE"},
+                         {2, "ISO"},   {41, "2.5"},   {3, "mm"},    {0, "ENDTAB"}};
+  const Groups blocks = {{0, "BLOCK"}, {8, "0"},      {2, "Mark"},   {70, "0"},   {10, "1"},
+                         {20, "1"},    {0, "CIRCLE"}, {8, "Pi\xE8"}, {40, "0.5"}, {0, "ENDBLK"}};
   const Groups entities = {
-      {0, "LINE"},     {8, "0"},      {62, "1"},      {10, "1.25"},   {20, "2"},      {11, "3"},
-      {0, "POINT"},    {8, "Pi\xE8"}, {39, "2"},      {10, "4"},      {0, "ARC"},     {8, "0"},
-      {10, "1"},       {40, "2"},     {50, "15"},     {51, "300"},    {0, "SOLID"},   {8, "0"},
-      {10, "0"},       {11, "1"},     {21, "1"},      {12, "0"},      {22, "1"},      {13, "1"},
-      {0, "TEXT"},     {8, "0"},      {7, "STANDARD"}, {1, "Caf\xE8"}, {10, "1"},     {40, "3"},
-      {72, "2"},       {11, "5"},     {0, "INSERT"},  {8, "0"},       {2, "Mark"},    {10, "9"},
-      {41, "2"},       {50, "45"},    {0, "DIMENSION"}, {8, "0"},     {3, "ISO"},     {70, "0"},
-      {10, "1"},       {13, "2"},     {14, "3"},      {50, "90"},     {1001, "ACAD"}, {1000, "DSTYLE"},
-      {1070, "41"},    {1040, "4"},   {1070, "77"},   {1070, "1"},    {0, "POLYLINE"}, {8, "0"},
-      {0, "VERTEX"},   {10, "1"},     {42, "0.25"},   {0, "VERTEX"},  {10, "2"},      {0, "VERTEX"},
-      {10, "3"},       {0, "SEQEND"}};
+      {0, "LINE"},   {8, "0"},      {62, "1"},        {10, "1.25"},   {20, "2"},       {11, "3"},
+      {0, "POINT"},  {8, "Pi\xE8"}, {39, "2"},        {10, "4"},      {0, "ARC"},      {8, "0"},
+      {10, "1"},     {40, "2"},     {50, "15"},       {51, "300"},    {0, "SOLID"},    {8, "0"},
+      {10, "0"},     {11, "1"},     {21, "1"},        {12, "0"},      {22, "1"},       {13, "1"},
+      {0, "TEXT"},   {8, "0"},      {7, "STANDARD"},  {1, "Caf\xE8"}, {10, "1"},       {40, "3"},
+      {72, "2"},     {11, "5"},     {0, "INSERT"},    {8, "0"},       {2, "Mark"},     {10, "9"},
+      {41, "2"},     {50, "45"},    {0, "DIMENSION"}, {8, "0"},       {3, "ISO"},      {70, "0"},
+      {10, "1"},     {13, "2"},     {14, "3"},        {50, "90"},     {1001, "ACAD"},  {1000, "DSTYLE"},
+      {1070, "41"},  {1040, "4"},   {1070, "77"},     {1070, "1"},    {0, "POLYLINE"}, {8, "0"},
+      {0, "VERTEX"}, {10, "1"},     {42, "0.25"},     {0, "VERTEX"},  {10, "2"},       {0, "VERTEX"},
+      {10, "3"},     {0, "SEQEND"}};
   Drawing first;
   ASSERT_EQ(dxftest::Load(first.h, Text(File(tables, entities, {}, blocks))), 1);
   const std::string w1 = Save(first.h);
@@ -330,7 +448,8 @@ TEST(DxfWriter, WriteReadWriteGivesTheSameBytes) {
   EXPECT_EQ(cut(w1), cut(w2));
   EXPECT_EQ(w1, w3);
   EXPECT_NE(w1, w2);
-  EXPECT_NE(Between(w1, "POLYLINE", "SEQEND").find("10\r\n3.000000\r\n20\r\n0.000000\r\n30\r\n0.000000\r\n0\r\nVERTEX"),
+  EXPECT_NE(Between(w1, "POLYLINE", "SEQEND")
+                .find("10\r\n3.000000\r\n20\r\n0.000000\r\n30\r\n0.000000\r\n0\r\nVERTEX"),
             std::string::npos);
   EXPECT_NE(w1.find("2\r\n*D1\r\n"), std::string::npos);
   EXPECT_EQ(dxftest::Blocks(second.h).size(), 2u);  // "Mark" and the dimension's "*D1", no new one

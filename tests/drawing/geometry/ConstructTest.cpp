@@ -192,8 +192,8 @@ TEST_F(Construct, RectangleVertexCounts) {
   CCadEntity e;
   MakeRectangle(e, {0, 0}, 10, 5, 1, 2);
   const auto v = Vertices(e);
-  EXPECT_NEAR(v[0].x, 1, 1e-12);   // the outgoing side keeps c1 after the corner
-  EXPECT_NEAR(v[1].x, 8, 1e-12);   // the incoming side stops c2 before the corner
+  EXPECT_NEAR(v[0].x, 1, 1e-12);  // the outgoing side keeps c1 after the corner
+  EXPECT_NEAR(v[1].x, 8, 1e-12);  // the incoming side stops c2 before the corner
 }
 
 TEST_F(Construct, CornerCurveByMode) {

@@ -5,8 +5,8 @@
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/EntityBuffer.h"
 #include "drawing/geometry/GeosConvert.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RegionData.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include <numbers>
 #include <vector>
 
-#include "support/GoldenPicture.h"
-#include "support/TextFixture.h"
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityExplode.h"
@@ -24,6 +22,8 @@
 #include "drawing/model/RegionData.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/TextStyle.h"
+#include "support/GoldenPicture.h"
+#include "support/TextFixture.h"
 
 namespace {
 
@@ -119,11 +119,14 @@ TEST_F(Explosion, WhatCanExplodeFollowsTheKind) {
   const struct {
     int kind;
     bool can;
-  } cases[] = {{KIND_LINE, true},        {KIND_CIRCLE, true},      {KIND_POLYLINE, true},
-               {KIND_REGION, true},      {KIND_TEXT, true},        {KIND_PATH_TEXT, true},
-               {KIND_XREF, true},        {KIND_CONSTRUCTION_LINE, false}, {KIND_POINT, false},
-               {KIND_DIM_LINEAR, false}, {KIND_DIM_LEADER, false},     {KIND_RTF_TEXT, false},
-               {KIND_RASTER_IMAGE, false}, {KIND_ATTRIBUTE, false}, {KIND_PRINT_AREA, false}};
+  } cases[] = {{KIND_LINE, true},          {KIND_CIRCLE, true},
+               {KIND_POLYLINE, true},      {KIND_REGION, true},
+               {KIND_TEXT, true},          {KIND_PATH_TEXT, true},
+               {KIND_XREF, true},          {KIND_CONSTRUCTION_LINE, false},
+               {KIND_POINT, false},        {KIND_DIM_LINEAR, false},
+               {KIND_DIM_LEADER, false},   {KIND_RTF_TEXT, false},
+               {KIND_RASTER_IMAGE, false}, {KIND_ATTRIBUTE, false},
+               {KIND_PRINT_AREA, false}};
   for (const auto& c : cases) {
     CCadEntity e;
     e.m_nKind = static_cast<int16_t>(c.kind);
@@ -304,7 +307,8 @@ TEST_F(Explosion, TextBecomesGlyphRegionsWithCountersAsIslands) {
   EXPECT_NEAR(box.bottom, 20.0, 0.5);
   EXPECT_GT(box.left, 10.0 - 0.5);
   EXPECT_LT(box.right, 10.0 + text->GetTextData()->m_dWidth + 0.5);
-  ExpectMatchesGolden(DrawIntoPicture(target, m_palette, 200, 100, 100, Window(0, 0, 200, 100)), "explode_text");
+  ExpectMatchesGolden(DrawIntoPicture(target, m_palette, 200, 100, 100, Window(0, 0, 200, 100)),
+                      "explode_text");
 
   // From the top of "P" to the bottom of "p" is the text height.
   CRBKCurves pp(CRBKCurves::SharingTables{drawing});

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/Point2D.h"
 #include "kernel/GkPoly.h"
+#include "support/EntityFixture.h"
 
 // A polyline through the points (straight segments).
 inline std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) {

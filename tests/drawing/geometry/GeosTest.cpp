@@ -11,9 +11,9 @@
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/geometry/GeosConvert.h"
 #include "drawing/model/BlockTable.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/RasterData.h"
 #include "drawing/model/RegionData.h"
-#include "drawing/model/RBKCurves.h"
 #include "drawing/model/Segment2D.h"
 
 namespace {
@@ -132,8 +132,9 @@ TEST_F(Geos, RingsCloseBitForBitAndCurvesAreFlattened) {
 }
 
 TEST_F(Geos, PolygonsWithHolesBecomeRegionsWithIslandsInOrder) {
-  GEOSGeometry* g = Read("POLYGON ((0 0, 30 0, 30 20, 0 20, 0 0), (2 2, 4 2, 4 4, 2 4, 2 2), "
-                         "(10 10, 20 10, 20 15, 10 15, 10 10))");
+  GEOSGeometry* g = Read(
+      "POLYGON ((0 0, 30 0, 30 20, 0 20, 0 0), (2 2, 4 2, 4 4, 2 4, 2 2), "
+      "(10 10, 20 10, 20 15, 10 15, 10 10))");
   auto region = GeosGeometryToEntity(ctx.Handle(), g);
   ASSERT_NE(region, nullptr);
   ASSERT_EQ(region->GetType(), KIND_REGION);
@@ -233,8 +234,8 @@ TEST_F(Geos, InsertsExplodeIntoTheirBodyAndSelfInsertsStop) {
   ASSERT_EQ(pieces.GetSize(), 1);
   EXPECT_EQ(pieces.GetAt(0)->GetColor(), 3);
   // The definition now holds an insert of itself: exploding to lines ends under the bound.
-  def->m_pEntities->AddNew(nullptr)->CreateBlockInsert(*def, false, *def->m_pEntities, CPoint2D(1, 0), 0, 0, 1, 1,
-                                                       0, false);
+  def->m_pEntities->AddNew(nullptr)->CreateBlockInsert(*def, false, *def->m_pEntities, CPoint2D(1, 0), 0, 0,
+                                                       1, 1, 0, false);
   CRBKCurves lines(CRBKCurves::SharingTables{drawing});
   EXPECT_TRUE(ExplodeToLines(*insert, lines, true));
   EXPECT_GT(lines.GetSize(), 1);

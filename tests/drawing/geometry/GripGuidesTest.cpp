@@ -6,7 +6,6 @@
 #include <numbers>
 #include <vector>
 
-#include "support/DrawingFixture.h"
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/GripGuides.h"
 #include "drawing/geometry/GuideLine.h"
@@ -16,6 +15,7 @@
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
+#include "support/DrawingFixture.h"
 
 namespace {
 
@@ -84,20 +84,50 @@ TEST_F(GripGuides, LineGripsByOrthoAnd45) {
     std::vector<G> guides;
   } cases[] = {
       {"slanted, grip 0: direction pair at the end",
-       10, 5, 0, 1, 0,
-       {{GUIDE_TANG, 10, 5, a}, {GUIDE_PERP, 10, 5, a + Q}, {GUIDE_ORTHO, 0, 0, 0}, {GUIDE_ORTHO, 0, 0, Q},
-        {GUIDE_ORTHO, 10, 5, 0}, {GUIDE_ORTHO, 10, 5, Q}}},
+       10,
+       5,
+       0,
+       1,
+       0,
+       {{GUIDE_TANG, 10, 5, a},
+        {GUIDE_PERP, 10, 5, a + Q},
+        {GUIDE_ORTHO, 0, 0, 0},
+        {GUIDE_ORTHO, 0, 0, Q},
+        {GUIDE_ORTHO, 10, 5, 0},
+        {GUIDE_ORTHO, 10, 5, Q}}},
       {"slanted, grip 1: direction pair at the start",
-       10, 5, 1, 1, 0,
-       {{GUIDE_TANG, 0, 0, a}, {GUIDE_PERP, 0, 0, a + Q}, {GUIDE_ORTHO, 0, 0, 0}, {GUIDE_ORTHO, 0, 0, Q},
-        {GUIDE_ORTHO, 10, 5, 0}, {GUIDE_ORTHO, 10, 5, Q}}},
+       10,
+       5,
+       1,
+       1,
+       0,
+       {{GUIDE_TANG, 0, 0, a},
+        {GUIDE_PERP, 0, 0, a + Q},
+        {GUIDE_ORTHO, 0, 0, 0},
+        {GUIDE_ORTHO, 0, 0, Q},
+        {GUIDE_ORTHO, 10, 5, 0},
+        {GUIDE_ORTHO, 10, 5, Q}}},
       // The horizontal ortho lines and the vertical one at the end repeat held guides.
-      {"horizontal", 10, 0, 0, 1, 0, {{GUIDE_TANG, 10, 0, 0}, {GUIDE_PERP, 10, 0, Q}, {GUIDE_ORTHO, 0, 0, Q}}},
+      {"horizontal",
+       10,
+       0,
+       0,
+       1,
+       0,
+       {{GUIDE_TANG, 10, 0, 0}, {GUIDE_PERP, 10, 0, Q}, {GUIDE_ORTHO, 0, 0, Q}}},
       {"ortho off", 10, 5, 0, 0, 0, {{GUIDE_TANG, 10, 5, a}, {GUIDE_PERP, 10, 5, a + Q}}},
       {"ortho off, 45 on",
-       10, 5, 0, 0, 1,
-       {{GUIDE_TANG, 10, 5, a}, {GUIDE_PERP, 10, 5, a + Q}, {GUIDE_45, 0, 0, pi / 4}, {GUIDE_45, 0, 0, 3 * pi / 4},
-        {GUIDE_45, 10, 5, pi / 4}, {GUIDE_45, 10, 5, 3 * pi / 4}}},
+       10,
+       5,
+       0,
+       0,
+       1,
+       {{GUIDE_TANG, 10, 5, a},
+        {GUIDE_PERP, 10, 5, a + Q},
+        {GUIDE_45, 0, 0, pi / 4},
+        {GUIDE_45, 0, 0, 3 * pi / 4},
+        {GUIDE_45, 10, 5, pi / 4},
+        {GUIDE_45, 10, 5, 3 * pi / 4}}},
   };
   for (const auto& c : cases) {
     m_list.RemoveAll();
@@ -197,7 +227,10 @@ TEST_F(GripGuides, SecondaryGrips) {
   AddType2GripGuides(circle, 0, &m_list, 0, &m_switches);
   EXPECT_EQ(m_list.GetSize(), 0) << "circle, ortho off: not even the 45 pair";
   AddType2GripGuides(circle, 0, &m_list, 1, &m_switches);
-  Expect({{GUIDE_ORTHO, 1, 2, 0}, {GUIDE_ORTHO, 1, 2, Q}, {GUIDE_45, 1, 2, pi / 4}, {GUIDE_45, 1, 2, 3 * pi / 4}},
+  Expect({{GUIDE_ORTHO, 1, 2, 0},
+          {GUIDE_ORTHO, 1, 2, Q},
+          {GUIDE_45, 1, 2, pi / 4},
+          {GUIDE_45, 1, 2, 3 * pi / 4}},
          "circle centre");
   m_switches.m_nSmartPolarSnap45 = 0;
 
@@ -285,21 +318,36 @@ TEST_F(GripGuides, DimensionGrips) {
   } cases[] = {
       {"linear, dimension-line end", &linear, 1, 2, 1, {}},
       {"linear, text",
-       &linear, 1, 4, 0,
+       &linear,
+       1,
+       4,
+       0,
        {{GUIDE_TANG, 0, 5, 0}, {GUIDE_PERP, 0, 5, Q}, {GUIDE_PERP, 10, 5, Q}, {GUIDE_PERP, 5, 5, Q}}},
       {"radial, circle point",
-       &radial, 1, 0, 0,
+       &radial,
+       1,
+       0,
+       0,
        {{GUIDE_TANG, 5, 0, 0}, {GUIDE_PERP, 5, 0, Q}, {GUIDE_PERP, 0, 0, Q}, {GUIDE_CIRCLE, 0, 0, 5}}},
       {"radial, past its grips", &radial, 1, 3, 1, {}},
       {"arc, third of the sweep", &arcDim, 1, 4, 1, {{GUIDE_TANG, 0, 0, pi / 6}}},
       {"ordinate, ortho off",
-       &ordinate, 1, 0, 0,
+       &ordinate,
+       1,
+       0,
+       0,
        {{GUIDE_ORTHO, 1, 1, 0}, {GUIDE_ORTHO, 1, 1, Q}, {GUIDE_ORTHO, 4, 6, 0}, {GUIDE_ORTHO, 4, 6, Q}}},
       {"arc, centre handle", &arcDim, 2, 1, 0, {{GUIDE_TANG, 0, 0, 0}, {GUIDE_PERP, 0, 0, Q}}},
       // The angular dimension adds the bisector's pair.
       {"angular, centre handle",
-       &angular, 2, 1, 0,
-       {{GUIDE_TANG, 0, 0, 0}, {GUIDE_PERP, 0, 0, Q}, {GUIDE_TANG, 0, 0, pi / 4}, {GUIDE_PERP, 0, 0, pi / 4 + Q}}},
+       &angular,
+       2,
+       1,
+       0,
+       {{GUIDE_TANG, 0, 0, 0},
+        {GUIDE_PERP, 0, 0, Q},
+        {GUIDE_TANG, 0, 0, pi / 4},
+        {GUIDE_PERP, 0, 0, pi / 4 + Q}}},
       {"ordinate, no secondary grips held", &ordinate, 2, 1, 0, {}},
   };
   for (const auto& c : cases) {
@@ -321,14 +369,16 @@ TEST_F(GripGuides, FrameCornerTakesItsTwoSides) {
   ASSERT_TRUE(rtf.GetSegment(last, 3, false));
   AddType1GripGuides(rtf, 0, &m_list, 1, &m_switches);
   // The line of frame segment 0, the line of frame segment 3 into corner 0, the ortho pair there.
-  Expect({{GUIDE_TANG, first.endX, first.endY, std::atan2(first.startY - first.endY, first.startX - first.endX)},
-          {GUIDE_TANG, last.startX, last.startY, std::atan2(first.startY - last.startY, first.startX - last.startX)},
-          {GUIDE_ORTHO, first.startX, first.startY, 0},
-          {GUIDE_ORTHO, first.startX, first.startY, Q}},
-         "corner 0");
+  Expect(
+      {{GUIDE_TANG, first.endX, first.endY, std::atan2(first.startY - first.endY, first.startX - first.endX)},
+       {GUIDE_TANG, last.startX, last.startY,
+        std::atan2(first.startY - last.startY, first.startX - last.startX)},
+       {GUIDE_ORTHO, first.startX, first.startY, 0},
+       {GUIDE_ORTHO, first.startX, first.startY, Q}},
+      "corner 0");
   // The sides of the frame lie along the rotation.
-  EXPECT_NEAR(std::remainder(std::atan2(first.endY - first.startY, first.endX - first.startX) - 0.3, pi / 2), 0.0,
-              1e-9);
+  EXPECT_NEAR(std::remainder(std::atan2(first.endY - first.startY, first.endX - first.startX) - 0.3, pi / 2),
+              0.0, 1e-9);
   m_list.RemoveAll();
   AddType1GripGuides(rtf, 4, &m_list, 1, &m_switches);
   EXPECT_EQ(m_list.GetSize(), 0);

@@ -110,9 +110,9 @@ TEST_F(Join, ChainsKeepArcsAndStyle) {
 
 TEST_F(Join, KeepClosedPolylinesClosesNearlyClosedOnes) {
   CRBKCurves list;
-  AddPoly(list, {{0, 0}, {10, 0}, {10, 10}});                  // open
+  AddPoly(list, {{0, 0}, {10, 0}, {10, 10}});  // open
   CCadEntity* circle = list.AddNew(nullptr);
-  MakeCircle(*circle, {0, 0}, 3);                              // not a polyline
+  MakeCircle(*circle, {0, 0}, 3);  // not a polyline
   CCadEntity* gap = AddPoly(list, {{0, 0}, {10, 0}, {10, 10}, {0.015, 0}});
   CCadEntity* tiny = AddPoly(list, {{0, 0}, {10, 0}, {10, 10}, {0.005, 0}});
   CCadEntity* exact = AddPoly(list, {{0, 0}, {5, 0}, {5, 5}, {0, 0}});

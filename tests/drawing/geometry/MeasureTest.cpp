@@ -35,9 +35,10 @@ TEST_F(Measure, AreaAndOrientationOfClosedPaths) {
   Case cases[] = {
       {"square counter-clockwise", Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), -100.0},
       {"square clockwise", Poly({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}), 100.0},
-      {"square far from the origin", Poly({{20000, 0}, {20010, 0}, {20010, 10}, {20000, 10}, {20000, 0}}), -100.0},
-      {"far square clockwise", Poly({{20000, 30000}, {20000, 30010}, {20010, 30010}, {20010, 30000}, {20000, 30000}}),
-       100.0},
+      {"square far from the origin", Poly({{20000, 0}, {20010, 0}, {20010, 10}, {20000, 10}, {20000, 0}}),
+       -100.0},
+      {"far square clockwise",
+       Poly({{20000, 30000}, {20000, 30010}, {20010, 30010}, {20010, 30000}, {20000, 30000}}), 100.0},
       {"two half arcs counter-clockwise", TwoHalfArcs(0, 0, true), -25.0 * pi},
       {"two half arcs clockwise", TwoHalfArcs(0, 0, false), 25.0 * pi},
       {"two half arcs far away", TwoHalfArcs(50000, 40000, true), -25.0 * pi},

@@ -40,9 +40,21 @@ const Motion kMotions[] = {
     {"identity", [](CPoint2D p) { return p; }, false},
     {"moved", [](CPoint2D p) { return CPoint2D(p.x + 1234.5, p.y - 678.25); }, false},
     {"moved far", [](CPoint2D p) { return CPoint2D(p.x + 25000, p.y + 31000); }, false},
-    {"rotated", [](CPoint2D p) { return Rotate(p, {3, -2}, 37 * pi / 180); }, false},
-    {"rotated half a turn", [](CPoint2D p) { return Rotate(p, {0, 0}, pi); }, false},
-    {"mirrored", [](CPoint2D p) { return Mirror(p, {1, 1}, 20 * pi / 180); }, true},
+    {"rotated",
+     [](CPoint2D p) {
+       return Rotate(p, {3, -2}, 37 * pi / 180);
+     },
+     false},
+    {"rotated half a turn",
+     [](CPoint2D p) {
+       return Rotate(p, {0, 0}, pi);
+     },
+     false},
+    {"mirrored",
+     [](CPoint2D p) {
+       return Mirror(p, {1, 1}, 20 * pi / 180);
+     },
+     true},
     {"mirrored and moved", [](CPoint2D p) { return CPoint2D(-p.x + 500, p.y - 40); }, true},
 };
 

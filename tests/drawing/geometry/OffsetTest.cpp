@@ -8,15 +8,15 @@
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/EntityOffset.h"
-#include "drawing/model/RegionData.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RegionData.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
-#include "kernel/GkXing.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfile.h"
 #include "kernel/GkRegionBuild.h"
+#include "kernel/GkXing.h"
 
 namespace {
 

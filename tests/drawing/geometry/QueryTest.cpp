@@ -270,8 +270,14 @@ TEST_F(Query, KindNamesFromTheStringTable) {
   const struct {
     int kind;
     const char* name;
-  } cases[] = {{1, "Line"}, {9, "Elliptical Arc"}, {14, "Text"}, {20, "Dimension"},
-               {27, "External Reference file (XRef)"}, {28, "Print area"}, {24, ""}, {0, ""}};
+  } cases[] = {{1, "Line"},
+               {9, "Elliptical Arc"},
+               {14, "Text"},
+               {20, "Dimension"},
+               {27, "External Reference file (XRef)"},
+               {28, "Print area"},
+               {24, ""},
+               {0, ""}};
   for (const auto& c : cases) {
     GetEntityKindName(name, c.kind);
     EXPECT_EQ(name, c.name) << c.kind;

@@ -8,8 +8,8 @@
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/geometry/PolylineRework.h"
-#include "drawing/model/Segment2D.h"
 #include "drawing/model/EntityPath.h"
+#include "drawing/model/Segment2D.h"
 #include "kernel/GkEdgeEval.h"
 
 namespace {

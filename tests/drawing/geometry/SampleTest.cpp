@@ -60,7 +60,8 @@ TEST_F(Sample, DividesLineCirclePolylineAndShortCurve) {
   MakeArcStartCentreSweep(arc, {1, 0}, {0, 0}, 0.8);
   CPointList d;
   EXPECT_EQ(DivideIntoPoints(arc, d, 3), 3);
-  ExpectPoints(d, {{1, 0}, {(1 + std::cos(0.8)) / 2, std::sin(0.8) / 2}, {std::cos(0.8), std::sin(0.8)}}, 1e-7);
+  ExpectPoints(d, {{1, 0}, {(1 + std::cos(0.8)) / 2, std::sin(0.8) / 2}, {std::cos(0.8), std::sin(0.8)}},
+               1e-7);
 
   CCadEntity empty;
   CPointList e;

@@ -6,12 +6,12 @@
 #include <memory>
 #include <set>
 
-#include "support/DrawingFixture.h"
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/SnapSearch.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/SnapPoint.h"
 #include "shell/OptionsData.h"
+#include "support/DrawingFixture.h"
 
 namespace {
 

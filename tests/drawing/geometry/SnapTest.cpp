@@ -67,7 +67,8 @@ TEST_F(Snap, LineOffersItsMiddleTwiceAndFarPointsNever) {
   line->m_nKind = KIND_LINE;
   line->SetId(7);
   line->m_wFlags |= ENTITY_DRAWN;
-  EXPECT_EQ(SnapToCurve(*line, 4, 0.1, 0.5, SNAP_MID_POINT | SNAP_CENTER | SNAP_END_POINT, 0, 0, m_list, 0), 1);
+  EXPECT_EQ(SnapToCurve(*line, 4, 0.1, 0.5, SNAP_MID_POINT | SNAP_CENTER | SNAP_END_POINT, 0, 0, m_list, 0),
+            1);
   ExpectNear(Points(SNAP_MID_POINT).at(0), 5, 0);
   ExpectNear(Points(SNAP_CENTER).at(0), 5, 0);
   ExpectNear(Points(SNAP_END_POINT).at(0), 0, 0);

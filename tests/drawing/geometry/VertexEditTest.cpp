@@ -167,7 +167,8 @@ TEST_F(VertexEdit, StretchRefusesSplinePointsMeetingTheirNeighbours) {
     uint32_t index;
     double dx, dy;
     bool moves;
-  } cases[] = {{0, 20, 0, false}, {2, -10, 5, false}, {0, 10, 5.01, false}, {1, 0, 1, true}, {0, -1, 0, true}};
+  } cases[] = {
+      {0, 20, 0, false}, {2, -10, 5, false}, {0, 10, 5.01, false}, {1, 0, 1, true}, {0, -1, 0, true}};
   for (const auto& c : cases) {
     CPointList pts;
     pts.AddXY(0, 0, 1);

@@ -6,13 +6,13 @@
 #include <limits>
 #include <numbers>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/AngleUtils.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityEdge.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkPoly.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST_F(AngleUtils, Normalisers) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
     double angle, base, expected;
-  } from[] = {{150, 0, 0},   {-150, 0, 0},     {2 * pi, 0, 2 * pi}, {-0.5, 0, 2 * pi - 0.5}, {7, 0, 7 - 2 * pi},
-              {1, pi, 1 + 2 * pi}, {-pi, -pi, -pi}, {nan, 0, 0}};
+  } from[] = {{150, 0, 0},        {-150, 0, 0},        {2 * pi, 0, 2 * pi}, {-0.5, 0, 2 * pi - 0.5},
+              {7, 0, 7 - 2 * pi}, {1, pi, 1 + 2 * pi}, {-pi, -pi, -pi},     {nan, 0, 0}};
   for (const auto& c : from) {
     SCOPED_TRACE(c.angle);
     double a = c.angle;
@@ -47,7 +47,7 @@ TEST_F(AngleUtils, Normalisers) {
   const struct {
     double angle, lo, hi, expected;
   } range[] = {{4, -pi, pi, 4 - 2 * pi}, {-4, -pi, pi, 2 * pi - 4}, {2, -pi / 2, pi / 2, 2 - pi},
-               {101, 0, 2 * pi, 0},      {pi, -pi, pi, pi},          {nan, 0, 2 * pi, 0}};
+               {101, 0, 2 * pi, 0},      {pi, -pi, pi, pi},         {nan, 0, 2 * pi, 0}};
   for (const auto& c : range) {
     SCOPED_TRACE(c.angle);
     double a = c.angle;

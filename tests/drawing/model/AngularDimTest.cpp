@@ -7,8 +7,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "support/RenderFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -17,6 +15,8 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/ShapeRecord.h"
 #include "platform/BinaryStream.h"
+#include "support/RenderFixture.h"
+#include "support/TextFixture.h"
 
 namespace {
 

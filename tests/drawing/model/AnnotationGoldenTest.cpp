@@ -14,16 +14,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/GoldenPicture.h"
-#include "support/RenderFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/ToleranceSymbols.h"
+#include "support/GoldenPicture.h"
+#include "support/RenderFixture.h"
 #include "support/TestSupport.h"
+#include "support/TextFixture.h"
 
 namespace {
 
@@ -139,16 +139,16 @@ void BuildOtherDimensions(CRBKCurves& drawing) {
   shortArc.m_nPrecision = 0;
   shortArc.m_nArcSymbolPos = 1;
   Circle(drawing, 90, 250, 40, -0.6, 0.3);
-  drawing.AddNew(nullptr)->CreateArcDim(CPoint2D(90, 250), -0.6, -0.3, 40.0, CPoint2D(150, 250), 0.0, false, "",
-                                        shortArc);
+  drawing.AddNew(nullptr)->CreateArcDim(CPoint2D(90, 250), -0.6, -0.3, 40.0, CPoint2D(150, 250), 0.0, false,
+                                        "", shortArc);
   // Ordinate dimensions of a corner from a datum: an X ordinate up, a Y ordinate right.
   CDimStyle ordinates = Style();
   ordinates.m_nPrecision = 1;
   Cross(drawing, 230, 200);
-  drawing.AddNew(nullptr)->CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(250, 300), 0, 0.0,
-                                             0, "", ordinates);
-  drawing.AddNew(nullptr)->CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(330, 215), 0, 0.0,
-                                             0, "", ordinates);
+  drawing.AddNew(nullptr)->CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(250, 300), 0,
+                                             0.0, 0, "", ordinates);
+  drawing.AddNew(nullptr)->CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(330, 215), 0,
+                                             0.0, 0, "", ordinates);
   // A radius inside its circle, and a diameter outside with centre lines.
   CDimStyle radius = Style();
   radius.m_nPrecision = 1;
@@ -161,8 +161,8 @@ void BuildOtherDimensions(CRBKCurves& drawing) {
   diameter.m_fCenterMarkSize = 2.0f;
   Circle(drawing, 580, 300, 30, 0.0, 6.283185307179586);
   CCadEntity* d = drawing.AddNew(nullptr);
-  d->CreateRadialDim(CPoint2D(580, 300), CPoint2D(580 - 21.2132, 300 + 21.2132), CPoint2D(520, 370), 0.0, 0, "",
-                     diameter, 1);
+  d->CreateRadialDim(CPoint2D(580, 300), CPoint2D(580 - 21.2132, 300 + 21.2132), CPoint2D(520, 370), 0.0, 0,
+                     "", diameter, 1);
   d->SetColor(5);
   // A feature control frame: position to a diameter zone at maximum material, three datums; a
   // second row, the projected zone and a datum identifier.

@@ -6,11 +6,11 @@
 #include <numbers>
 
 #include "DimensionFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/DimensionLayout.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
+#include "support/TextFixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "support/RenderFixture.h"
 #include "drawing/model/Arrowhead.h"
+#include "support/RenderFixture.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr uint32_t kFill = 0x00FF00;
 
 // Records the SOLIDs a DXF writer would receive.
 struct RecordingDxfWriter {
-  int AddSolid(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
-               double x4, double y4, double z4) {
+  int AddSolid(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+               double z3, double x4, double y4, double z4) {
     solids.push_back({x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4});
     return 1;
   }
@@ -32,7 +32,9 @@ class ArrowheadDrawTest : public RenderTest {
     m_painter->setBrush(Qt::NoBrush);
   }
   // Draws a size-40 arrowhead at the centre of the image.
-  void Draw(int style, double angle = 0.0) { DrawArrowhead(m_ctx, style, 40.0, CPoint2D(100.0, 50.0), angle, kFill); }
+  void Draw(int style, double angle = 0.0) {
+    DrawArrowhead(m_ctx, style, 40.0, CPoint2D(100.0, 50.0), angle, kFill);
+  }
   // The pixel of world (x, y) (1 pixel per unit, y up).
   uint32_t At(double x, double y) const { return Pixel(static_cast<int>(x), 100 - static_cast<int>(y)); }
   // A pen pixel within one pixel of world (x, y).

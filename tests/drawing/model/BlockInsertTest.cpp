@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/BlockInsert.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/Layer.h"
@@ -17,6 +15,8 @@
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
+#include "support/DrawingFixture.h"
+#include "support/TextFixture.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/MioMemFile.h"
 #include "drawing/model/NameTable.h"
@@ -13,6 +11,8 @@
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "shell/FileUtils.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ TEST_F(Blocks, NamesAreSortedAndFoundWithoutRegardToCase) {
   bool found = true;
   EXPECT_EQ(table.FindIndex("x", &found), 0);
   EXPECT_FALSE(found);
-  for (const char* name : {"Delta", "alpha", "Charlie", "bravo", "_under"}) ASSERT_NE(table.AddSorted(owner, name), nullptr);
+  for (const char* name : {"Delta", "alpha", "Charlie", "bravo", "_under"})
+    ASSERT_NE(table.AddSorted(owner, name), nullptr);
   // Letters fold to lower case, so '_' (0x5F) sorts before them.
   EXPECT_EQ(Names(), (std::vector<std::string>{"_under", "alpha", "bravo", "Charlie", "Delta"}));
   EXPECT_EQ(table.Find("CHARLIE"), table.GetAt(3));

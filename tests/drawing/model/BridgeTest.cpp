@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "support/RenderFixture.h"
-#include "support/StreamBytes.h"
 #include "drawing/model/Bridge.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/MioMemFile.h"
@@ -13,6 +11,8 @@
 #include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "support/RenderFixture.h"
+#include "support/StreamBytes.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "platform/Check.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -169,8 +169,8 @@ TEST_F(CadEntity, ExtentsOfRaysAreEmptyAndOfFarPathsTheirBox) {
 
 TEST_F(CadEntity, DataOfAnotherKindFailsItsCheckAndGivesNothing) {
   std::vector<std::string> messages;
-  const auto previous = platform::SetCheckSink(
-      [&](const char*, int, const char* message) { messages.emplace_back(message); });
+  const auto previous =
+      platform::SetCheckSink([&](const char*, int, const char* message) { messages.emplace_back(message); });
   CCadEntity e(-1);
   e.SetPoint(1, 2, 0, 0, 1.0, "", 0.0);
   ASSERT_NE(e.GetPointData(), nullptr);

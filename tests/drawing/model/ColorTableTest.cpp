@@ -12,14 +12,13 @@ TEST(ColorTable, DefaultEntries) {
   struct Case {
     int index;
     COLORREF rgb;
-  } cases[] = {
-      {0, MakeRgb(0, 0, 0)},        {1, MakeRgb(255, 0, 0)},     {6, MakeRgb(255, 0, 255)},
-      {7, MakeRgb(0, 0, 0)},        {9, MakeRgb(192, 192, 192)}, {10, MakeRgb(255, 0, 0)},
-      {11, MakeRgb(255, 127, 127)}, {12, MakeRgb(204, 0, 0)},    {13, MakeRgb(204, 102, 102)},
-      {18, MakeRgb(76, 0, 0)},      {19, MakeRgb(76, 38, 38)},   {20, MakeRgb(255, 63, 0)},
-      {21, MakeRgb(255, 159, 127)}, {90, MakeRgb(0, 255, 0)},    {101, MakeRgb(127, 255, 129)},
-      {91, MakeRgb(127, 255, 127)}, {170, MakeRgb(0, 0, 255)},   {250, MakeRgb(51, 51, 51)},
-      {255, MakeRgb(255, 255, 255)}};
+  } cases[] = {{0, MakeRgb(0, 0, 0)},        {1, MakeRgb(255, 0, 0)},     {6, MakeRgb(255, 0, 255)},
+               {7, MakeRgb(0, 0, 0)},        {9, MakeRgb(192, 192, 192)}, {10, MakeRgb(255, 0, 0)},
+               {11, MakeRgb(255, 127, 127)}, {12, MakeRgb(204, 0, 0)},    {13, MakeRgb(204, 102, 102)},
+               {18, MakeRgb(76, 0, 0)},      {19, MakeRgb(76, 38, 38)},   {20, MakeRgb(255, 63, 0)},
+               {21, MakeRgb(255, 159, 127)}, {90, MakeRgb(0, 255, 0)},    {101, MakeRgb(127, 255, 129)},
+               {91, MakeRgb(127, 255, 127)}, {170, MakeRgb(0, 0, 255)},   {250, MakeRgb(51, 51, 51)},
+               {255, MakeRgb(255, 255, 255)}};
   for (const Case& c : cases) EXPECT_EQ(t.GetColor(c.index), c.rgb) << c.index;
   EXPECT_EQ(t.GetColor(-1), 0u);
   EXPECT_EQ(t.GetColor(256), 0u);
@@ -77,8 +76,7 @@ TEST(ColorTable, MissingFileIsReportedAndChangesNothing) {
 
 TEST(ColorTable, UsedMarks) {
   CColorTable t;
-  std::vector<SColorUse> uses = {
-      {3, 1, -1}, {-1, 1, -1}, {300, 1, -1}, {5, 12, 77}, {6, 4, 88}};
+  std::vector<SColorUse> uses = {{3, 1, -1}, {-1, 1, -1}, {300, 1, -1}, {5, 12, 77}, {6, 4, 88}};
   t.MarkUsed(200, false);
   t.FlagUsedColors(uses);
   EXPECT_TRUE(t.IsUsedLine(3));

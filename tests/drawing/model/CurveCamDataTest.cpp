@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/EntityFixture.h"
-#include "support/StreamBytes.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/Layer.h"
@@ -25,6 +23,8 @@
 #include "platform/ReadStatus.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
+#include "support/EntityFixture.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 namespace {

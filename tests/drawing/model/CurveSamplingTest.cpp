@@ -25,7 +25,8 @@ TEST(CurveSampling, TwoPointsGiveTheUnconvergedTangentsAndExtrapolate) {
   // Ten Jacobi sweeps leave both tangents at 10.0048828125: the first step of the Hermite span
   // with t = 1/501 shows it.
   const double t = 1.0 / 501;
-  const double expected = (3 - 2 * t) * t * t * 10 + 10.0048828125 * (t * (t - 1) * (t - 1) + t * t * (t - 1));
+  const double expected =
+      (3 - 2 * t) * t * t * 10 + 10.0048828125 * (t * (t - 1) * (t - 1) + t * t * (t - 1));
   EXPECT_DOUBLE_EQ(s->GetAt(1)->x, expected);
   EXPECT_NEAR(list.GetCurveY(12, true), 12, 1e-9);
 }
@@ -80,12 +81,12 @@ TEST(LineIntersection, CrossingsOfLines) {
     bool found;
     double x, y;
   } cases[] = {
-      {0, 0, 10, 0, 5, -5, 5, 5, true, 5, 0},    // horizontal against vertical
-      {5, -5, 5, 5, 0, 0, 10, 0, true, 5, 0},    // vertical against horizontal
-      {0, 0, 10, 10, 0, 10, 10, 0, true, 5, 5},  // slopes
-      {0, 0, 1, 10, 0, 10, 1, 0, true, 0.5, 5},  // both steep: x as a function of y
-      {0, 0, 10, 0, 0, 1, 10, 1, false, 0, 0},   // parallel
-      {0, 0, 0, 10, 1, 0, 1, 10, false, 0, 0},   // parallel verticals
+      {0, 0, 10, 0, 5, -5, 5, 5, true, 5, 0},       // horizontal against vertical
+      {5, -5, 5, 5, 0, 0, 10, 0, true, 5, 0},       // vertical against horizontal
+      {0, 0, 10, 10, 0, 10, 10, 0, true, 5, 5},     // slopes
+      {0, 0, 1, 10, 0, 10, 1, 0, true, 0.5, 5},     // both steep: x as a function of y
+      {0, 0, 10, 0, 0, 1, 10, 1, false, 0, 0},      // parallel
+      {0, 0, 0, 10, 1, 0, 1, 10, false, 0, 0},      // parallel verticals
       {0, 0, 1e-6, 1e-6, 0, 1, 5, 1, false, 0, 0},  // no direction
   };
   for (const Case& c : cases) {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "support/RenderFixture.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/Symbol.h"
+#include "support/RenderFixture.h"
 
 namespace {
 

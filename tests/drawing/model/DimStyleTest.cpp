@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "drawing/model/DimStyle.h"
-#include "support/StreamBytes.h"
 #include "platform/MessageRecorder.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
@@ -101,7 +101,8 @@ TEST(DimStyleTable, ReadRenamesStandardsStopsAtRefusedRecordsAndKeepsStandard) {
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Standard", "Standard_1", "Standard_2"}));
   Bytes renamed;
   renamed.str("v1.00").i32(3);
-  for (const char* name : {"Standard", "Standard_1", "Standard_2"}) DefaultRecord(renamed, "v1.00", "").str(name);
+  for (const char* name : {"Standard", "Standard_1", "Standard_2"})
+    DefaultRecord(renamed, "v1.00", "").str(name);
   platform::CMemoryFile out;
   ASSERT_TRUE(t.Write(out));
   EXPECT_EQ(out.GetData(), renamed.data());

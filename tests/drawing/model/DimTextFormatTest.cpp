@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "support/TextFixture.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimTextFormat.h"
+#include "support/TextFixture.h"
 
 namespace {
 

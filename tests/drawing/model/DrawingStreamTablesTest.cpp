@@ -6,8 +6,6 @@
 #include <functional>
 #include <limits>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
@@ -18,6 +16,8 @@
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "shell/FileUtils.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -132,13 +132,13 @@ TEST_F(DrawingTables, LoadSaysWhyItStops) {
   } cases[] = {
       {"whole", [](std::vector<uint8_t>&) {}, 0, EReadStatus::ok, 0, 1001},
       {"infinite scale",
-       [&](std::vector<uint8_t>& b) { PutDouble(b, scaleOffset, std::numeric_limits<double>::infinity()); }, 0,
-       EReadStatus::nonFinite, 0, 1},
+       [&](std::vector<uint8_t>& b) { PutDouble(b, scaleOffset, std::numeric_limits<double>::infinity()); },
+       0, EReadStatus::nonFinite, 0, 1},
       {"symbol body with a NaN drawing factor",
-       [&](std::vector<uint8_t>& b) { PutDouble(b, DrawingHeaderAt(b, 1) + 9, nan); }, 0, EReadStatus::nonFinite, 0,
-       0},
-      {"symbol body of a newer version", [](std::vector<uint8_t>& b) { b[DrawingHeaderAt(b, 1) + 5] = '9'; }, 0,
-       EReadStatus::reported, 1, 0},
+       [&](std::vector<uint8_t>& b) { PutDouble(b, DrawingHeaderAt(b, 1) + 9, nan); }, 0,
+       EReadStatus::nonFinite, 0, 0},
+      {"symbol body of a newer version", [](std::vector<uint8_t>& b) { b[DrawingHeaderAt(b, 1) + 5] = '9'; },
+       0, EReadStatus::reported, 1, 0},
       {"stopped by the user", [](std::vector<uint8_t>&) {}, 1, EReadStatus::stopped, 0, 1},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,6 @@
 #include <numbers>
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -21,6 +19,8 @@
 #include "drawing/model/Transform2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ CCadEntity* LineArcLine(CRBKCurves& d) {
 
 bool HasArcs(GkEdge* path) {
   unsigned char isArc = 0;
-  for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); ++i)
+  for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+       ++i)
     if (isArc) return true;
   return false;
 }
@@ -140,8 +141,8 @@ TEST_F(EntityAffine, ArcTurnedIntoAnEllipticalArcKeepsBothEnds) {
   // Arcs about (1, 2) of radius 3 from the start angle over the sweep, scaled about the origin.
   const struct {
     double start, sweep, sx, sy;
-  } cases[] = {{0.0, kPi / 2, 2, 1}, {0.0, kPi / 2, 1, 3}, {0.0, kPi / 2, -2, 1},
-               {kPi / 3, 2 * kPi / 3, 2, 1}, {2.0, -1.5, 2, 0.5}, {5.0, 2.5, -1, 3}};
+  } cases[] = {{0.0, kPi / 2, 2, 1},         {0.0, kPi / 2, 1, 3}, {0.0, kPi / 2, -2, 1},
+               {kPi / 3, 2 * kPi / 3, 2, 1}, {2.0, -1.5, 2, 0.5},  {5.0, 2.5, -1, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.start << ", " << c.sweep << " by " << c.sx << ", " << c.sy);
     CCadEntity arc;

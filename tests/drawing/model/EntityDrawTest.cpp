@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "support/RenderFixture.h"
 #include "drawing/model/EntityDraw.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/Symbol.h"
+#include "support/RenderFixture.h"
 
 TEST_F(RenderTest, TinyEntityIsOnePixelUnlessSelected) {
   ASSERT_EQ(m_ctx.BeginDraw(), 1);
@@ -78,7 +78,10 @@ TEST_F(RenderTest, PrintPassesFollowTheLayerPrintFlag) {
   e.m_nKind = KIND_LINE;
   struct Case {
     bool on, print, printing, drawn;
-  } cases[] = {{false, true, true, true}, {true, false, true, false}, {false, true, false, false}, {true, false, false, true}};
+  } cases[] = {{false, true, true, true},
+               {true, false, true, false},
+               {false, true, false, false},
+               {true, false, false, true}};
   for (const Case& c : cases) {
     layer->m_bOn = c.on;
     layer->m_bPrint = c.print;
@@ -186,7 +189,8 @@ TEST_F(RenderTest, SymbolsShowingThemselvesOrChainsOfThemEnd) {
       {"a cycle of two", {{"A", "B"}, {"B", "A"}}},
       {"a chain of 200", {}},
   };
-  for (int i = 0; i < 200; ++i) cases[2].symbols.emplace_back("S" + std::to_string(i), "S" + std::to_string(i + 1));
+  for (int i = 0; i < 200; ++i)
+    cases[2].symbols.emplace_back("S" + std::to_string(i), "S" + std::to_string(i + 1));
   cases[2].symbols.front().first = "A";
   for (const Case& c : cases) {
     CSymbolArray list;

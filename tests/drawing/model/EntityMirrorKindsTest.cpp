@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
@@ -16,6 +15,7 @@
 #include "drawing/model/TextStyle.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ using EntityMirrorKinds = EntityTest;
 
 bool HasArcs(GkEdge* path) {
   unsigned char isArc = 0;
-  for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); ++i)
+  for (int i = 0; GkPolyGetSegment(path, i, &isArc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+       ++i)
     if (isArc) return true;
   return false;
 }
@@ -34,7 +35,8 @@ bool HasArcs(GkEdge* path) {
 
 TEST_F(EntityMirrorKinds, SmartShapeBecomesItsReflectedOutline) {
   CSmartShapeData s;
-  for (const CPoint2D& p : {CPoint2D(0, 0), CPoint2D(10, 0), CPoint2D(10, 6), CPoint2D(0, 6)}) s.points.AddXY(p.x, p.y, 1);
+  for (const CPoint2D& p : {CPoint2D(0, 0), CPoint2D(10, 0), CPoint2D(10, 6), CPoint2D(0, 6)})
+    s.points.AddXY(p.x, p.y, 1);
   for (int i = 0; i < 4; ++i) s.a[i] = s.b[i] = 1;
   CCadEntity shape;
   shape.SetSmartShape(s);
@@ -54,7 +56,8 @@ TEST_F(EntityMirrorKinds, RegionKeepsItsArcsAndReflectsIslandsAndReferencePoint)
   outline.AddArc(20, 10, 10, -kPi / 2, kPi, false);
   outline.AddPoint(0, 0);
   outline.m_nKind = KIND_POLYLINE;
-  for (const CPoint2D& p : {CPoint2D(10, 2), CPoint2D(14, 2), CPoint2D(14, 6), CPoint2D(10, 2)}) hole.AddPoint(p.x, p.y);
+  for (const CPoint2D& p : {CPoint2D(10, 2), CPoint2D(14, 2), CPoint2D(14, 6), CPoint2D(10, 2)})
+    hole.AddPoint(p.x, p.y);
   hole.m_nKind = KIND_POLYLINE;
   CCadEntity region;
   ASSERT_EQ(region.MakeRegion(outline, true), 1);

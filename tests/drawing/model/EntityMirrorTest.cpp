@@ -5,12 +5,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/TextFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/TextStyle.h"
 #include "kernel/GkEdge.h"
 #include "shell/Globals.h"
+#include "support/TextFixture.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkPoly.h"
+#include "support/EntityFixture.h"
 
 namespace {
 

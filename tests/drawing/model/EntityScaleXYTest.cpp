@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/TextFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/TextStyle.h"
 #include "kernel/GkEdge.h"
+#include "support/TextFixture.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ TEST_F(EntityScaleXY, CircleStaysACircleOnlyWhenTheMagnitudesAgree) {
     int16_t kind;
     double a, b;
   };
-  const Case cases[] = {{2, 2, KIND_CIRCLE, 10, 10}, {2, -2, KIND_CIRCLE, 10, 10}, {2, 1, KIND_ELLIPSE, 10, 5}};
+  const Case cases[] = {
+      {2, 2, KIND_CIRCLE, 10, 10}, {2, -2, KIND_CIRCLE, 10, 10}, {2, 1, KIND_ELLIPSE, 10, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.sx << ", " << c.sy);
     CCadEntity circle;
@@ -63,7 +64,8 @@ TEST_F(EntityScaleXY, QuarterArcBecomesACounterClockwiseEllipticalArc) {
     ASSERT_TRUE(GkNurbsGetControlPoint(arc.GetPath(1), &c, &a, &b, &phi));
     const auto at = [&](double u) {
       const double x = a * std::cos(u), y = b * std::sin(u);
-      return CPoint2D(c.x + std::cos(phi) * x - std::sin(phi) * y, c.y + std::sin(phi) * x + std::cos(phi) * y);
+      return CPoint2D(c.x + std::cos(phi) * x - std::sin(phi) * y,
+                      c.y + std::sin(phi) * x + std::cos(phi) * y);
     };
     const CPoint2D s = at(data->m_dStart), e = at(data->m_dEnd);
     const CPoint2D expectStart = sx > 0 ? CPoint2D(6, 0) : CPoint2D(0, 3);

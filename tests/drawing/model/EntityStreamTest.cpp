@@ -7,7 +7,6 @@
 #include <numbers>
 #include <vector>
 
-#include "support/EntityFixture.h"
 #include "EntityBuilders.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -17,6 +16,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "platform/ReadStatus.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ TEST_F(EntityStream, LineRecordSizesInFileUndoAndBackupForms) {
   MakeLine(e);
   const std::vector<uint8_t> file = WriteFile(e);
   ASSERT_EQ(file.size(), 53u);
-  const uint8_t header[20] = {12, 0, 0, 0, 1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x80, 0x3F};
+  const uint8_t header[20] = {12,   0,    0,    0,    1, 0, 2, 0, 0xFF, 0xFF,
+                              0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x80, 0x3F};
   EXPECT_EQ(std::memcmp(file.data(), header, 20), 0);
   EXPECT_EQ(file[20], 0);
   double x2;
@@ -258,9 +259,7 @@ TEST_F(EntityStream, HostileCountsAndUnreadableRecordsAreRefused) {
   poly.AddPoint(1, 1);
   poly.m_nKind = KIND_POLYLINE;
   std::vector<uint8_t> bytes = WriteFile(poly);
-  const struct {
-    int32_t count;
-  } counts[] = {{0}, {-1}, {0x7FFFFFFF}, {3}};
+  const struct { int32_t count; } counts[] = {{0}, {-1}, {0x7FFFFFFF}, {3}};
   for (const auto& c : counts) {
     std::vector<uint8_t> b = bytes;
     std::memcpy(&b[21 + 16], &c.count, 4);

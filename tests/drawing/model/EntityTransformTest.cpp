@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/Transform2D.h"
 #include "kernel/GkEdge.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ TEST_F(EntityTransformTest, EveryCurveKindFollowsTheTransform) {
        true},
       {"circle", [](CCadEntity& e) { e.SetCircle(3, -2, 5); }, false},
       {"ellipse", [](CCadEntity& e) { e.SetEllipse(2, 1, 6, 2, 0.4); }, false},
-      {"elliptical arc", [](CCadEntity& e) { e.SetEllipticalArc(2, 1, 6, 2, 0.4, 0.5, 2.5, true, true); }, true},
+      {"elliptical arc", [](CCadEntity& e) { e.SetEllipticalArc(2, 1, 6, 2, 0.4, 0.5, 2.5, true, true); },
+       true},
       {"bulged polyline",
        [](CCadEntity& e) {
          e.m_nKind = KIND_POLYLINE;

@@ -13,8 +13,8 @@
 namespace {
 
 std::string ShippedFamily() {
-  static const int id =
-      QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+  static const int id = QFontDatabase::addApplicationFont(
+      QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
   return QFontDatabase::applicationFontFamilies(id).value(0).toStdString();
 }
 

@@ -6,9 +6,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/Glyph.h"
 #include "drawing/model/RBKCurves.h"
+#include "support/EntityFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -41,7 +41,8 @@ int VertexCount(CRBKCurves& drawing, int i) {
 }
 
 QFont ShippedFont(int pixels) {
-  static const int id = QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+  static const int id = QFontDatabase::addApplicationFont(
+      QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
   QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
   font.setPixelSize(pixels);
   return font;

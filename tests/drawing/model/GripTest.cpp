@@ -107,9 +107,8 @@ TEST_F(GripTest, EllipticalArcAxisGripsByItsSpan) {
   const struct {
     double start, end;
     std::vector<int> flags;
-  } cases[] = {{0.1, 2.0, {1, 1, 1, 1}},
-               {0.1, 0.1 + 1.5 * pi, {0, 1, 1, 1}},
-               {1.7, 1.7 + 1.5 * pi, {1, 0, 1, 1}}};
+  } cases[] = {
+      {0.1, 2.0, {1, 1, 1, 1}}, {0.1, 0.1 + 1.5 * pi, {0, 1, 1, 1}}, {1.7, 1.7 + 1.5 * pi, {1, 0, 1, 1}}};
   for (const auto& c : cases) {
     CCadEntity e(1);
     e.SetEllipticalArc(0, 0, 10, 5, 0, c.start, c.end, true, true);
@@ -144,7 +143,8 @@ TEST_F(GripTest, CircleArcAndRegionGrips) {
   const double h = 10 * std::sqrt(0.5);
   ExpectPoints(arc.m_Grips, {{h, h}, {0, 0}});
   ASSERT_EQ(arc.GetArcQuarterGrips(grips, 1), 1);
-  ExpectPoints(grips, {{10 * std::cos(pi / 8), 10 * std::sin(pi / 8)}, {10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)}});
+  ExpectPoints(grips, {{10 * std::cos(pi / 8), 10 * std::sin(pi / 8)},
+                       {10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)}});
   EXPECT_EQ(grips.GetAt(0)->tag, 392);
   EXPECT_EQ(grips.GetAt(1)->tag, 1178);
   // An arc stored as a polyline of one arc segment, as the constructions make it, here clockwise.
@@ -154,7 +154,8 @@ TEST_F(GripTest, CircleArcAndRegionGrips) {
   clockwise.BuildSecondaryGrips(nullptr);
   ExpectPoints(clockwise.m_Grips, {{h, h}, {0, 0}});
   ASSERT_EQ(clockwise.GetArcQuarterGrips(grips, 1), 1);
-  ExpectPoints(grips, {{10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)}, {10 * std::cos(pi / 8), 10 * std::sin(pi / 8)}});
+  ExpectPoints(grips, {{10 * std::cos(3 * pi / 8), 10 * std::sin(3 * pi / 8)},
+                       {10 * std::cos(pi / 8), 10 * std::sin(pi / 8)}});
   // Only arcs have quarter grips; without a path there are none of any kind.
   EXPECT_EQ(circle.GetArcQuarterGrips(grips, 1), 1);
   EXPECT_TRUE(grips.IsEmpty());
@@ -174,7 +175,8 @@ TEST_F(GripTest, CircleArcAndRegionGrips) {
   CPointList edit;
   ASSERT_TRUE(region.GetEditPoints(edit));
   ASSERT_EQ(edit.GetSize(), 9);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(std::pair(edit.GetAt(i)->x, edit.GetAt(i)->y), std::pair(grips.GetAt(i)->x, grips.GetAt(i)->y));
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(std::pair(edit.GetAt(i)->x, edit.GetAt(i)->y), std::pair(grips.GetAt(i)->x, grips.GetAt(i)->y));
   region.BuildSecondaryGrips(nullptr);
   EXPECT_EQ(region.m_Grips.GetSize(), 8);
 }
@@ -192,7 +194,8 @@ TEST_F(GripTest, SmartShapeGripsBySymmetryMode) {
   };
   for (const auto& c : cases) {
     CSmartShapeData s;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {8.0, 6.0}, {2.0, 6.0}}) s.points.AddXY(x, y, 1);
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {8.0, 6.0}, {2.0, 6.0}})
+      s.points.AddXY(x, y, 1);
     for (int k = 0; k < 4; ++k) s.a[k] = s.b[k] = 1.0;
     s.m_nType = c.mode;
     CCadEntity e(1);
@@ -206,8 +209,17 @@ TEST_F(GripTest, SmartShapeGripsBySymmetryMode) {
       // The sides lean with slope -1/3: the rounding grips on them follow it.
       ExpectPoints(grips, {{0, 0}, {10, 0}, {8, 6}, {2, 6}, {5, 0}, {9, 3}, {5, 6}, {1, 3}});
       const double t = 1.0 / 3.0;
-      ExpectPoints(e.m_Grips, {{1, 0}, {t, 1}, {9, 0}, {10 - t, 1}, {7, 6}, {8 + t, 5}, {3, 6}, {2 - t, 5}, {3, 6},
-                               {2 - t, 5}, {5, 3}});
+      ExpectPoints(e.m_Grips, {{1, 0},
+                               {t, 1},
+                               {9, 0},
+                               {10 - t, 1},
+                               {7, 6},
+                               {8 + t, 5},
+                               {3, 6},
+                               {2 - t, 5},
+                               {3, 6},
+                               {2 - t, 5},
+                               {5, 3}});
     }
   }
 }

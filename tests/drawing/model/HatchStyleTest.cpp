@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "drawing/model/HatchStyle.h"
-#include "support/StreamBytes.h"
 #include "platform/MessageRecorder.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;

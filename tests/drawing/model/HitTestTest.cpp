@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
+#include "support/TextFixture.h"
 
 namespace {
 
@@ -146,19 +146,22 @@ TEST_F(HitTestAnnotations, TextsAreHitOnTheirInkAndDimensionsOnTheirLabelBox) {
   CCadEntity stem;
   stem.SetText("I", CPoint2D(0, 0), 0.0, 0.0, 100.0, 4, CTextStyle());
   CExtents2D box = stem.GetExtents();
-  ExpectHits(stem, 0.5, {{"on the stem", 0.0, 0.0, 0, true, -2},
-                         {"in the box, no ink", box.left + 1.0, box.top - 1.0, 0, false, -2},
-                         {"far away", 500.0, 500.0, 0, false, -2}});
+  ExpectHits(stem, 0.5,
+             {{"on the stem", 0.0, 0.0, 0, true, -2},
+              {"in the box, no ink", box.left + 1.0, box.top - 1.0, 0, false, -2},
+              {"far away", 500.0, 500.0, 0, false, -2}});
 
   CCadEntity dim;
-  dim.CreateLinearDim(CPoint2D(0, 0), CPoint2D(100, 0), CPoint2D(50, 20), 0.0, 1, 0.0, false, "", CDimStyle());
+  dim.CreateLinearDim(CPoint2D(0, 0), CPoint2D(100, 0), CPoint2D(50, 20), 0.0, 1, 0.0, false, "",
+                      CDimStyle());
   CLinearDimData* d = dim.GetLinearDimData();
   d->m_bTextPlaced = 1;
   d->m_ptText = CPoint2D(60, 60);
   dim.RegenerateLinearDim();
   CRenderContext ctx;
   ASSERT_TRUE(dim.BuildLinearDimParts(ctx));
-  ExpectHits(dim, 0.1, {{"on the dimension line", 50.0, 20.0, 0, true, -2},
-                        {"inside the label box", 60.0, 60.0, 0, true, -1},
-                        {"beside the label", 60.0, 80.0, 0, false, -2}});
+  ExpectHits(dim, 0.1,
+             {{"on the dimension line", 50.0, 20.0, 0, true, -2},
+              {"inside the label box", 60.0, 60.0, 0, true, -1},
+              {"beside the label", 60.0, 80.0, 0, false, -2}});
 }

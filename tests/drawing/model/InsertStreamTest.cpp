@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/BlockInsert.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/Layer.h"
@@ -19,7 +17,9 @@
 #include "drawing/model/TextStyle.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "support/DrawingFixture.h"
 #include "support/TestSupport.h"
+#include "support/TextFixture.h"
 
 namespace {
 
@@ -163,7 +163,8 @@ TEST_F(InsertStream, RecordsWhoseGeometryCannotBeWrittenAgainAreRefused) {
   const struct {
     const char* file;
     bool undo;
-  } cases[] = {{"drawings/raster_extreme_bulge.rbk", false}, {"drawings/attribute_extreme_layout.undo", true}};
+  } cases[] = {{"drawings/raster_extreme_bulge.rbk", false},
+               {"drawings/attribute_extreme_layout.undo", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     platform::ScopedMessageRecorder recorder;
@@ -174,7 +175,8 @@ TEST_F(InsertStream, RecordsWhoseGeometryCannotBeWrittenAgainAreRefused) {
   }
 
   // The raster with its bulge cleared reads, and what it writes reads back to the same bytes.
-  std::vector<uint8_t> mended = testsupport::ReadBytes(testsupport::DataPath("drawings/raster_extreme_bulge.rbk"));
+  std::vector<uint8_t> mended =
+      testsupport::ReadBytes(testsupport::DataPath("drawings/raster_extreme_bulge.rbk"));
   const size_t bulgeAt = 2244;
   double bulge;
   std::memcpy(&bulge, mended.data() + bulgeAt, sizeof bulge);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/TextFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
@@ -18,6 +17,7 @@
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/WorldToPixel.h"
 #include "platform/BinaryStream.h"
+#include "support/TextFixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "drawing/model/Linetype.h"
-#include "support/StreamBytes.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
@@ -15,9 +15,14 @@ namespace {
 
 // A linetype record as the program writes it: dashes (x, y, pen), no symbols.
 Bytes& LinetypeRecord(Bytes& b, const std::string& tag, const std::string& description, int32_t fit,
-                      int32_t solid, double scale, double width,
-                      const std::vector<CPoint2D>& steps) {
-  b.str(tag).str(description).i32(fit).i32(solid).f64(scale).f64(width).i32(static_cast<int32_t>(steps.size()));
+                      int32_t solid, double scale, double width, const std::vector<CPoint2D>& steps) {
+  b.str(tag)
+      .str(description)
+      .i32(fit)
+      .i32(solid)
+      .f64(scale)
+      .f64(width)
+      .i32(static_cast<int32_t>(steps.size()));
   for (const CPoint2D& s : steps) {
     b.f64(s.x).f64(s.y).u8(s.flag);
   }
@@ -182,7 +187,8 @@ TEST(LinetypeTable, StreamIsByteExactKeepsUnnamedSlotsAndRenamesClashes) {
   Bytes golden;
   golden.str("v1.00").i32(3);
   LinetypeRecord(golden, "v1.00", "dash dot", 1, 0, 2.5, 0.35,
-                 {CPoint2D(10, 0, 1), CPoint2D(5, 0, 0), CPoint2D(0, 0.5, 1)}).str("Dash");
+                 {CPoint2D(10, 0, 1), CPoint2D(5, 0, 0), CPoint2D(0, 0.5, 1)})
+      .str("Dash");
   LinetypeRecord(golden, "v1.00", "", 0, 1, 1.0, 0.25, {}).str("");
   LinetypeRecord(golden, "v1.00", "", 0, 1, 1.0, 0.25, {}).str("Solid");
   EXPECT_EQ(TableBytes(t), golden.data());
@@ -196,7 +202,8 @@ TEST(LinetypeTable, StreamIsByteExactKeepsUnnamedSlotsAndRenamesClashes) {
 
   Bytes clash;
   clash.str("v1.00").i32(3);
-  for (const char* name : {"Dash", "DASH", "dash"}) LinetypeRecord(clash, "v1.00", "", 0, 1, 1.0, 0.25, {}).str(name);
+  for (const char* name : {"Dash", "DASH", "dash"})
+    LinetypeRecord(clash, "v1.00", "", 0, 1, 1.0, 0.25, {}).str(name);
   platform::CMemoryFile clashing = clash.File();
   ASSERT_EQ(back.Read(clashing), platform::EReadStatus::ok);
   EXPECT_EQ(Names(back), (std::vector<std::string>{"Dash", "DASH_1", "dash_2"}));

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "support/GoldenPicture.h"
 #include "drawing/model/LineweightTable.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 
 namespace {

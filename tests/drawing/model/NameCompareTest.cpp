@@ -23,13 +23,17 @@ TEST(NameCompare, FoldsWindows1252LettersAndKeepsOtherCharactersApart) {
       {"Layer1", "LAYER1", 0},
       {"\xC3\xA9l\xC3\xA9vation", "\xC3\x89L\xC3\x89VATION", 0},  // élévation / ÉLÉVATION
       {"\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF", "\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8", 0},  // šœžÿ / ŠŒŽŸ
-      {"stra\xC3\x9F" "e", "STRA\xC3\x9F" "E", 0},  // sharp s has no capital and stays
+      {"stra\xC3\x9F"
+       "e",
+       "STRA\xC3\x9F"
+       "E",
+       0},                                    // sharp s has no capital and stays
       {"elevation", "\xC3\xA9levation", -1},  // accents are letters of their own
-      {"_under", "alpha", -1},  // letters fold to lower case: '_' (0x5F) before them
-      {"\xC3\x97", "\xC3\xB7", -1},  // multiplication and division signs do not fold
-      {"\xC5\xA0", "\xC3\xA9", -1},  // S caron (0x8A) before e acute (0xE9), as the bytes sort
-      {"\xC3\xBF", "\xCE\xA9", -1},  // the whole set before characters it lacks
-      {"\xCE\xA9", "\xCE\xA3", 1},  // Omega and Sigma stay two names
+      {"_under", "alpha", -1},                // letters fold to lower case: '_' (0x5F) before them
+      {"\xC3\x97", "\xC3\xB7", -1},           // multiplication and division signs do not fold
+      {"\xC5\xA0", "\xC3\xA9", -1},           // S caron (0x8A) before e acute (0xE9), as the bytes sort
+      {"\xC3\xBF", "\xCE\xA9", -1},           // the whole set before characters it lacks
+      {"\xCE\xA9", "\xCE\xA3", 1},            // Omega and Sigma stay two names
       {"\xCE\xA9", "?", 1},
       {"ab", "AB\xC3\xA9", -1},
   };
@@ -45,7 +49,12 @@ TEST(NameCompare, UpperCaseKeepsCharactersOutsideTheSetAndMalformedBytes) {
   EXPECT_EQ(UpperNoCase("walls_1"), "WALLS_1");
   EXPECT_EQ(UpperNoCase("\xC3\xA9t\xC3\xA9 \xC3\xBF"), "\xC3\x89T\xC3\x89 \xC5\xB8");  // été ÿ
   EXPECT_EQ(UpperNoCase("\xCF\x89 \xE2\x82\xAC"), "\xCF\x89 \xE2\x82\xAC");  // ω stays, € has no case
-  EXPECT_EQ(UpperNoCase(std::string("a\xE9" "b\xC3", 4)), std::string("A\xE9" "B\xC3", 4));
+  EXPECT_EQ(UpperNoCase(std::string("a\xE9"
+                                    "b\xC3",
+                                    4)),
+            std::string("A\xE9"
+                        "B\xC3",
+                        4));
   EXPECT_NE(UpperNoCase("\xCE\xA9"), UpperNoCase("\xCE\xA3"));
 }
 

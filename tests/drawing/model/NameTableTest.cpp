@@ -161,7 +161,20 @@ TEST(NameTable, WritesTheStreamByteForByte) {
   Bytes expected;
   expected.str("v1.00").u32(1).u32(2);
   LayerRecord(expected, "v1.01", "0", 1);
-  expected.str("v1.01").str("Walls").u32(1).u32(1).u32(1).u32(1).u32(1).u32(0).u32(1).i16(2).i16(35).u32(2).str("Outer").str("DASHED");
+  expected.str("v1.01")
+      .str("Walls")
+      .u32(1)
+      .u32(1)
+      .u32(1)
+      .u32(1)
+      .u32(1)
+      .u32(0)
+      .u32(1)
+      .i16(2)
+      .i16(35)
+      .u32(2)
+      .str("Outer")
+      .str("DASHED");
   EXPECT_EQ(Written(t), expected.data());
 }
 
@@ -334,8 +347,9 @@ TEST(NameTable, MergeAnsweredNoRestoresTheTableExactly) {
   rec.QueueAnswer(platform::IDNO);
   t.MergeFrom(other, {"DASHED", "DOT"});
   ASSERT_EQ(rec.messages.size(), 1u);
-  EXPECT_EQ(rec.messages[0].text,
-            "Layers loading:\n- 2 new Layers added\n- 1 existing Layers updated\n\nDo you confirm this action?");
+  EXPECT_EQ(
+      rec.messages[0].text,
+      "Layers loading:\n- 2 new Layers added\n- 1 existing Layers updated\n\nDo you confirm this action?");
   EXPECT_EQ(rec.messages[0].buttons, platform::MsgButtons::YesNo);
   EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Question);
 

@@ -150,8 +150,7 @@ TEST(PointList, SettingsFormIsOneWriteOfTheFile) {
 
 TEST(PointList, SettingsCountIsBoundedByWhatTheFileCanHold) {
   ScratchFolder dir;
-  testsupport::WriteText(dir.File("Settings.ini"),
-                         "[P]\nL_NumItems=2000000000\nL_#0_x=1.5\nL_#0_y=2.5\n");
+  testsupport::WriteText(dir.File("Settings.ini"), "[P]\nL_NumItems=2000000000\nL_#0_x=1.5\nL_#0_y=2.5\n");
   CIniFile ini(dir.File("Settings.ini"));
   CPointList list;
   list.ReadFromIni(ini, "P", "L");
@@ -266,7 +265,7 @@ TEST(PointList, AirfoilFilesFromOtherToolsRead) {
     double lastX, lastY;
   } cases[] = {
       {"airfoil/RL1PY1.dat", "RL1PY1", 120, 1.0, -0.00026},  // byte-order mark, no final line end
-      {"airfoil/HD45.dat", "HD45", 120, 1.0, 0.0},          // tab separated
+      {"airfoil/HD45.dat", "HD45", 120, 1.0, 0.0},           // tab separated
       {"airfoil/az2007_emp.dat", "az2007_8._1.4%_emplanture", 140, 1.0, -0.00025},  // trailing note
       {"airfoil/AV-1.7-8.dat", "AV-1.7-8  cmo+0.012 (aile volante genre La Cylon)", 111, 1.0,
        0.00062},  // text lines among the coordinates
@@ -292,8 +291,8 @@ TEST(PointList, LednicerAndSeligFilesOfOneAirfoilGiveOneOutline) {
   int leading = 0;
   for (int i = 1; i < selig.GetSize(); ++i)
     if (selig.GetAt(i)->x < selig.GetAt(leading)->x) leading = i;
-  std::string text = name + "\n" + std::to_string(leading + 1) + ".  " +
-                     std::to_string(selig.GetSize() - leading) + ".\n\n";
+  std::string text =
+      name + "\n" + std::to_string(leading + 1) + ".  " + std::to_string(selig.GetSize() - leading) + ".\n\n";
   auto line = [&](int i) { text += platform::FormatC("%.7f %.7f\n", selig.GetAt(i)->x, selig.GetAt(i)->y); };
   for (int i = leading; i >= 0; --i) line(i);
   text += "\n";

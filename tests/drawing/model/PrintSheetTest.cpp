@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/RenderFixture.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/PrintTiling.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
+#include "support/RenderFixture.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "platform/MessageRecorder.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -29,8 +29,12 @@ std::string EntitiesSection(const std::string& entities) {
 }
 
 std::string Line(const std::string& layer, double x1, double y1, double x2, double y2) {
-  return Dxf({{"0", "LINE"}, {"8", layer}, {"10", std::to_string(x1)}, {"20", std::to_string(y1)},
-              {"11", std::to_string(x2)}, {"21", std::to_string(y2)}});
+  return Dxf({{"0", "LINE"},
+              {"8", layer},
+              {"10", std::to_string(x1)},
+              {"20", std::to_string(y1)},
+              {"11", std::to_string(x2)},
+              {"21", std::to_string(y2)}});
 }
 
 // The layer names of the drawing's table, in table order.
@@ -72,18 +76,37 @@ class DxfImport : public EntityTest {
 
 TEST_F(DxfImport, MarkerLayersCarryTheSupportedEntitiesOnly) {
   const std::string entities =
-      Line("16", -4, -4, 4, 4) +
-      Dxf({{"0", "POINT"}, {"8", "16"}, {"10", "1.0"}, {"20", "2.0"}}) +
+      Line("16", -4, -4, 4, 4) + Dxf({{"0", "POINT"}, {"8", "16"}, {"10", "1.0"}, {"20", "2.0"}}) +
       Dxf({{"0", "TEXT"}, {"8", "8192"}, {"10", "0.0"}, {"20", "0.0"}, {"40", "2.5"}, {"1", "skipped"}}) +
       Line("8192", -4.5, 0, -2.5, 0) +
       Dxf({{"0", "CIRCLE"}, {"8", "16"}, {"10", "1.0"}, {"20", "-1.0"}, {"40", "3.0"}}) +
-      Dxf({{"0", "ARC"}, {"8", "8192"}, {"62", "3"}, {"10", "0.0"}, {"20", "0.0"}, {"40", "4.5"}, {"50", "45.0"},
+      Dxf({{"0", "ARC"},
+           {"8", "8192"},
+           {"62", "3"},
+           {"10", "0.0"},
+           {"20", "0.0"},
+           {"40", "4.5"},
+           {"50", "45.0"},
            {"51", "135.0"}}) +
-      Dxf({{"0", "POLYLINE"}, {"8", "16"}, {"62", "256"}, {"66", "1"}, {"70", "1"},
-           {"0", "VERTEX"}, {"8", "16"}, {"10", "-4.0"}, {"20", "-4.0"},
-           {"0", "VERTEX"}, {"8", "16"}, {"10", "4.0"}, {"20", "-4.0"},
-           {"0", "VERTEX"}, {"8", "16"}, {"10", "0.0"}, {"20", "4.0"},
-           {"0", "SEQEND"}, {"8", "16"}});
+      Dxf({{"0", "POLYLINE"},
+           {"8", "16"},
+           {"62", "256"},
+           {"66", "1"},
+           {"70", "1"},
+           {"0", "VERTEX"},
+           {"8", "16"},
+           {"10", "-4.0"},
+           {"20", "-4.0"},
+           {"0", "VERTEX"},
+           {"8", "16"},
+           {"10", "4.0"},
+           {"20", "-4.0"},
+           {"0", "VERTEX"},
+           {"8", "16"},
+           {"10", "0.0"},
+           {"20", "4.0"},
+           {"0", "SEQEND"},
+           {"8", "16"}});
   CRBKCurves drawing;
   platform::ScopedMessageRecorder recorder;
   ASSERT_EQ(drawing.ImportDrawingFile(Write("markers.dxf", EntitiesSection(entities))), 1);
@@ -96,8 +119,8 @@ TEST_F(DxfImport, MarkerLayersCarryTheSupportedEntitiesOnly) {
     int layer;
     int colour;
   };
-  const Expected expected[] = {{KIND_LINE, 0, -1},   {KIND_LINE, 1, -1},     {KIND_CIRCLE, 0, -1},
-                               {KIND_ARC, 1, 3},     {KIND_POLYLINE, 0, -1}};
+  const Expected expected[] = {
+      {KIND_LINE, 0, -1}, {KIND_LINE, 1, -1}, {KIND_CIRCLE, 0, -1}, {KIND_ARC, 1, 3}, {KIND_POLYLINE, 0, -1}};
   ASSERT_EQ(drawing.GetSize(), 5);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -145,7 +168,13 @@ TEST_F(DxfImport, LayerNamesColoursAndFlatArcs) {
       Dxf({{"0", "CIRCLE"}, {"8", "Outline"}, {"62", "0"}, {"10", "0"}, {"20", "0"}, {"40", "1"}}) +
       Dxf({{"0", "CIRCLE"}, {"8", "Outline"}, {"62", "70000"}, {"10", "0"}, {"20", "0"}, {"40", "1"}}) +
       // An arc of 5 degrees on radius 5 is straight for the entity maker: a polyline.
-      Dxf({{"0", "ARC"}, {"8", "Outline"}, {"10", "0"}, {"20", "0"}, {"40", "5"}, {"50", "10"}, {"51", "15"}});
+      Dxf({{"0", "ARC"},
+           {"8", "Outline"},
+           {"10", "0"},
+           {"20", "0"},
+           {"40", "5"},
+           {"50", "10"},
+           {"51", "15"}});
   CRBKCurves drawing;
   ASSERT_EQ(drawing.ImportDrawingFile(Write("names.dxf", EntitiesSection(entities))), 1);
   EXPECT_EQ(LayerNames(drawing), (std::vector<std::string>{"Outline", "C\u00F4t\u00E9", "0"}));
@@ -174,7 +203,8 @@ TEST_F(DxfImport, LayerNamesAreUtf8FromVersionAC1021On) {
     std::string layer;
   } cases[] = {
       {"AC1021", header("AC1021") + EntitiesSection(Line(utf8Name, 0, 0, 1, 1)), "C\u00F4t\u00E9"},
-      {"AC1032, a cut name", header("AC1032") + EntitiesSection(Line(longName, 0, 0, 1, 1)), longName.substr(0, 30)},
+      {"AC1032, a cut name", header("AC1032") + EntitiesSection(Line(longName, 0, 0, 1, 1)),
+       longName.substr(0, 30)},
       {"AC1018 is Windows-1252", header("AC1018") + EntitiesSection(Line(utf8Name, 0, 0, 1, 1)),
        "C\u00C3\u00B4t\u00C3\u00A9"},
   };
@@ -186,8 +216,10 @@ TEST_F(DxfImport, LayerNamesAreUtf8FromVersionAC1021On) {
 }
 
 TEST_F(DxfImport, ReadingTwiceGivesTheSameDrawing) {
-  const std::string path = Write("twice.dxf", EntitiesSection(
-      Line("16", 0, 0, 3, 4) + Dxf({{"0", "CIRCLE"}, {"8", "8192"}, {"10", "1"}, {"20", "1"}, {"40", "2"}})));
+  const std::string path =
+      Write("twice.dxf",
+            EntitiesSection(Line("16", 0, 0, 3, 4) +
+                            Dxf({{"0", "CIRCLE"}, {"8", "8192"}, {"10", "1"}, {"20", "1"}, {"40", "2"}})));
   CRBKCurves drawing;
   AddLine(drawing, 5, 5, 6, 6);
   ASSERT_EQ(drawing.ImportDrawingFile(path), 1);
@@ -215,7 +247,8 @@ TEST_F(DxfImport, FailuresLeaveTheDrawingUntouched) {
   const std::string tooManyLayers = Write("layers.dxf", EntitiesSection(manyLayers));
   const Case cases[] = {
       {"missing", missing, "Impossible to open file " + missing},
-      {"more layers than an index holds", tooManyLayers, "Error while loading the DXF file!\n" + tooManyLayers},
+      {"more layers than an index holds", tooManyLayers,
+       "Error while loading the DXF file!\n" + tooManyLayers},
       {"folder", m_scratch.Path(), "Error while loading the DXF file!\n" + m_scratch.Path()},
       {"truncated", cut, "Error while loading the DXF file!\n" + cut},
       {"no ENTITIES section", noEntities, "Error while loading the DXF file!\n" + noEntities},
@@ -326,14 +359,16 @@ TEST_F(DxfImport, TruncatedFilesOfOtherProgramsFailCleanly) {
   for (const CorpusFile& f : kCorpus) {
     if (f.entities <= 0) continue;
     SCOPED_TRACE(f.path);
-    const std::vector<uint8_t> bytes = testsupport::ReadBytes(testsupport::DataPath(std::string("dxf/") + f.path));
+    const std::vector<uint8_t> bytes =
+        testsupport::ReadBytes(testsupport::DataPath(std::string("dxf/") + f.path));
     const std::string text(bytes.begin(), bytes.end());
     const size_t from = text.find("ENTITIES");
     const size_t to = text.find("ENDSEC", from);
     ASSERT_NE(to, std::string::npos);
     for (size_t at : {from + 4, (from + to) / 2, to + 3}) {
       const std::string cut = m_scratch.File("cut.dxf");
-      testsupport::WriteBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(at)));
+      testsupport::WriteBytes(cut,
+                              std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(at)));
       CRBKCurves drawing;
       platform::ScopedMessageRecorder recorder;
       EXPECT_EQ(drawing.ImportDrawingFile(cut), 0) << "cut at " << at;

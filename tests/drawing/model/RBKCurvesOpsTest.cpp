@@ -6,13 +6,13 @@
 #include <functional>
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/RenderFixture.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/SnapPoint.h"
 #include "drawing/model/Transform2D.h"
 #include "platform/MessageRecorder.h"
+#include "support/DrawingFixture.h"
+#include "support/RenderFixture.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/NameTable.h"
@@ -18,6 +16,8 @@
 #include "drawing/model/RenderContext.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -194,7 +194,8 @@ TEST_F(Drawing, SearchIdGivesTheInsertionPositionWhenAbsent) {
     int32_t id;
     int index;
     bool found;
-  } cases[] = {{0, 0, false}, {1, 0, true}, {2, 1, false}, {4, 2, true}, {5, 3, false}, {6, 3, true}, {9, 4, false}};
+  } cases[] = {{0, 0, false}, {1, 0, true}, {2, 1, false}, {4, 2, true},
+               {5, 3, false}, {6, 3, true}, {9, 4, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(d.SearchId(c.id, &found), c.index) << c.id;
     EXPECT_EQ(found, c.found) << c.id;

@@ -7,10 +7,10 @@
 #include <numbers>
 
 #include "DimensionFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
+#include "support/TextFixture.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <QPainter>
 #include <vector>
 
-#include "support/GoldenPicture.h"
-#include "support/RenderFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RasterData.h"
 #include "drawing/model/StyleTables.h"
 #include "platform/BinaryStream.h"
+#include "support/GoldenPicture.h"
+#include "support/RenderFixture.h"
 #include "support/TestSupport.h"
 
 namespace {

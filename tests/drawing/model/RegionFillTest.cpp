@@ -6,12 +6,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/RenderFixture.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/StyleTables.h"
 #include "shell/Globals.h"
+#include "support/RenderFixture.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ class RegionFill : public RenderTest {
   // A region over the rectangle, filled in colour index 1 (red).
   static void Rect(CCadEntity& region, double x0, double y0, double x1, double y1) {
     CCadEntity outline;
-    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}) outline.AddPoint(x, y);
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}})
+      outline.AddPoint(x, y);
     outline.m_nKind = KIND_POLYLINE;
     ASSERT_EQ(region.MakeRegion(outline, true), 1);
     region.SetRegionFillColor(1);
@@ -129,8 +130,8 @@ TEST_F(RegionFill, HatchStartPointIsTheGridPointNearTheCentre) {
     double pattern, spacing, ox, oy, shift, angle;
     double x, y;
   } cases[] = {
-      {3, 2, 0, 0, 0, 0, 3, 4},   {3, 2, 0, 0, 1, 0, 5, 4},   {0, 2, 0, 0, 0, 0, 5, 4},
-      {3, 2, 1, 0, 0, 0, 4, 4},   {3, 2, 0, 0, 0, half, 4, 3}, {3, 2, 0, 0, 4, 0, 5, 4},
+      {3, 2, 0, 0, 0, 0, 3, 4}, {3, 2, 0, 0, 1, 0, 5, 4},    {0, 2, 0, 0, 0, 0, 5, 4},
+      {3, 2, 1, 0, 0, 0, 4, 4}, {3, 2, 0, 0, 0, half, 4, 3}, {3, 2, 0, 0, 4, 0, 5, 4},
   };
   for (const Case& c : cases) {
     const CPoint2D p = region.GetHatchStartPoint(c.pattern, c.spacing, c.ox, c.oy, c.shift, c.angle);

@@ -12,8 +12,6 @@
 #include <numbers>
 #include <utility>
 
-#include "support/GoldenPicture.h"
-#include "support/RenderFixture.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
@@ -21,6 +19,8 @@
 #include "drawing/model/RegionData.h"
 #include "drawing/model/StyleTables.h"
 #include "drawing/model/Symbol.h"
+#include "support/GoldenPicture.h"
+#include "support/RenderFixture.h"
 #include "support/TestSupport.h"
 
 namespace {

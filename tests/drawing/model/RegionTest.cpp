@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
@@ -17,6 +16,7 @@
 #include "drawing/model/ShapeRecord.h"
 #include "kernel/GkPoly.h"
 #include "platform/BinaryStream.h"
+#include "support/EntityFixture.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ TEST_F(Region, TransparencyIsStoredUpToOneHundred) {
   CCadEntity outline, region;
   Square(outline, 0, 0, 10);
   ASSERT_EQ(region.MakeRegion(outline, false), 1);
-  for (const auto& [set, stored] : {std::pair{0, 0}, {30, 30}, {100, 100}, {101, 100}, {150, 100}, {255, 100}}) {
+  for (const auto& [set, stored] :
+       {std::pair{0, 0}, {30, 30}, {100, 100}, {101, 100}, {150, 100}, {255, 100}}) {
     region.SetRegionTransparency(static_cast<uint8_t>(set));
     EXPECT_EQ(region.GetRegionTransparency(), stored) << set;
   }
@@ -183,12 +184,9 @@ TEST_F(Region, IslandsMustLieInsideAndClearOfEachOther) {
     double x, y, side;
     bool accepted;
   } cases[] = {
-      {"inside, clear of the hole", 1, 1, 2, true},
-      {"outside", 30, 30, 2, false},
-      {"crossing the contour", 18, 18, 4, false},
-      {"inside the hole", 7, 7, 1, false},
-      {"around the hole", 3, 3, 14, false},
-      {"crossing the hole", 3, 3, 5, false},
+      {"inside, clear of the hole", 1, 1, 2, true}, {"outside", 30, 30, 2, false},
+      {"crossing the contour", 18, 18, 4, false},   {"inside the hole", 7, 7, 1, false},
+      {"around the hole", 3, 3, 14, false},         {"crossing the hole", 3, 3, 5, false},
   };
   for (const Case& c : cases) {
     CCadEntity curve;
@@ -462,7 +460,8 @@ TEST_F(Region, IslandsSortByEnclosedArea) {
   }
   auto sides = [&] {
     std::vector<double> out;
-    for (int i = 0; i < region.GetIslandCount(); ++i) out.push_back(region.GetIsland(i)->GetExtents().Width());
+    for (int i = 0; i < region.GetIslandCount(); ++i)
+      out.push_back(region.GetIsland(i)->GetExtents().Width());
     return out;
   };
   region.SortRegionIslands(true);

@@ -2,9 +2,9 @@
 // brush caches and the pass's bracket.
 #include <gtest/gtest.h>
 
-#include "support/RenderFixture.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
+#include "support/RenderFixture.h"
 
 TEST_F(RenderTest, BackgroundSum382IsDarkAndColour7DrawsWhite) {
   CCadEntity e;

@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "support/GoldenPicture.h"
-#include "support/RenderFixture.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/Symbol.h"
+#include "support/GoldenPicture.h"
+#include "support/RenderFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -77,7 +77,8 @@ void BuildDrawing(CRBKCurves& d) {
   e->SetPath(path, false, KIND_POLYLINE);
   e = add(6, -3, 0);
   CPointList fit;
-  for (const auto& [x, y] : {std::pair{70.0, 60.0}, {90.0, 90.0}, {110.0, 65.0}, {125.0, 85.0}}) fit.AddXY(x, y, 1);
+  for (const auto& [x, y] : {std::pair{70.0, 60.0}, {90.0, 90.0}, {110.0, 65.0}, {125.0, 85.0}})
+    fit.AddXY(x, y, 1);
   e->SetFitSpline(&fit);
   e = add(4, 0, 25);
   e->SetEllipse(240, 75, 30, 12, 0.4);

@@ -10,15 +10,15 @@
 #include <numbers>
 #include <sstream>
 
-#include "support/RenderFixture.h"
-#include "support/TextFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/MioMemFile.h"
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/Transform2D.h"
 #include "platform/BinaryStream.h"
 #include "platform/RtfReader.h"
+#include "support/RenderFixture.h"
 #include "support/TestSupport.h"
+#include "support/TextFixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
 
 namespace {
 

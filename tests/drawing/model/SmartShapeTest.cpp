@@ -4,10 +4,10 @@
 #include <cmath>
 #include <tuple>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/CadEntity.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
+#include "support/EntityFixture.h"
 
 namespace {
 

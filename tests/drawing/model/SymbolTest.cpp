@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/DrawingFixture.h"
-#include "support/EntityFixture.h"
-#include "support/StreamBytes.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
@@ -18,6 +15,9 @@
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
+#include "support/DrawingFixture.h"
+#include "support/EntityFixture.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
@@ -96,7 +96,8 @@ TEST_F(Symbols, NewSymbolAndWhatMayBeAdded) {
   // A region goes in opaque and without hatch; the caller's region keeps its fill.
   CCadEntity outline;
   outline.SetPath(nullptr, false, KIND_POLYLINE);
-  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}, {0.0, 0.0}}) outline.AddPoint(x, y);
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}, {0.0, 0.0}})
+    outline.AddPoint(x, y);
   CCadEntity region;
   ASSERT_EQ(region.MakeRegion(outline, true), 1);
   region.SetRegionTransparency(40);
@@ -221,8 +222,8 @@ TEST_F(Symbols, SortedListFindsWithoutCaseAndGivesInsertionPlaces) {
     int index;
     bool found;
   };
-  for (const Case& c : {Case{"ALPHA", 0, true}, Case{"zulu", 3, true}, Case{"a", 0, false}, Case{"beta", 1, false},
-                        Case{"echo", 2, false}, Case{"zz", 4, false}}) {
+  for (const Case& c : {Case{"ALPHA", 0, true}, Case{"zulu", 3, true}, Case{"a", 0, false},
+                        Case{"beta", 1, false}, Case{"echo", 2, false}, Case{"zz", 4, false}}) {
     bool found = !c.found;
     EXPECT_EQ(list.IndexOfName(c.name, &found), c.index) << c.name;
     EXPECT_EQ(found, c.found) << c.name;

@@ -26,12 +26,14 @@ TEST(TableFile, ReadersSayWhyAndTheLoadTellsTheUserOnce) {
     bool failureOnFile;
   } cases[] = {
       {"read", [](platform::CBinaryStream&) { return EReadStatus::ok; }, EReadStatus::ok, 0, false},
-      {"refused", [](platform::CBinaryStream&) { return EReadStatus::refused; }, EReadStatus::refused, 1, true},
-      {"non-finite", [](platform::CBinaryStream&) { return EReadStatus::nonFinite; }, EReadStatus::nonFinite, 1,
+      {"refused", [](platform::CBinaryStream&) { return EReadStatus::refused; }, EReadStatus::refused, 1,
        true},
+      {"non-finite", [](platform::CBinaryStream&) { return EReadStatus::nonFinite; }, EReadStatus::nonFinite,
+       1, true},
       {"internal failure", [](platform::CBinaryStream&) { return EReadStatus::internalFailure; },
        EReadStatus::internalFailure, 1, true},
-      {"stopped", [](platform::CBinaryStream&) { return EReadStatus::stopped; }, EReadStatus::stopped, 0, false},
+      {"stopped", [](platform::CBinaryStream&) { return EReadStatus::stopped; }, EReadStatus::stopped, 0,
+       false},
       {"reported by the reader",
        [](platform::CBinaryStream&) {
          platform::MessageBox("newer", platform::MsgIcon::Stop);

@@ -2,11 +2,11 @@
 
 #include <QImage>
 
-#include "support/EntityFixture.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/TextStyle.h"
 #include "shell/Globals.h"
+#include "support/EntityFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Text styles: comparison, the table with its "Standard" style, its stream and the style folder.
 #include <gtest/gtest.h>
 
-#include "support/StreamBytes.h"
 #include "drawing/model/TextStyleTable.h"
 #include "platform/MessageRecorder.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
@@ -36,7 +36,8 @@ TEST(TextStyle, IsEqualComparesHeightsRelativelyAndSkipsMissingHeights) {
     bool equal;
   };
   for (const Case& c : {Case{5.0f, 5.0000005f, true}, Case{5.0f, 5.000001f, false}, Case{0.0f, 7.0f, true},
-                        Case{5.0f, 0.0f, true}, Case{1000.0f, 1000.00006f, true}, Case{1000.0f, 1000.0002f, false}, Case{5.0f, 6.0f, false}}) {
+                        Case{5.0f, 0.0f, true}, Case{1000.0f, 1000.00006f, true},
+                        Case{1000.0f, 1000.0002f, false}, Case{5.0f, 6.0f, false}}) {
     CTextStyle a, b;
     a.m_fHeight = c.a;
     b.m_fHeight = c.b;

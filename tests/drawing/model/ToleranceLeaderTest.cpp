@@ -9,14 +9,14 @@
 #include <numbers>
 
 #include "DimensionFixture.h"
-#include "support/StreamBytes.h"
-#include "support/TextFixture.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/FontSizeTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextMetrics.h"
 #include "drawing/model/ToleranceSymbols.h"
+#include "support/StreamBytes.h"
+#include "support/TextFixture.h"
 
 namespace {
 

@@ -109,11 +109,11 @@ TEST(Transform2D, CachedFlagsAreForgottenOnEveryChange) {
     double a, b, d, e;
     bool uniform, kept;
   } cases[] = {
-      {1, 0, 0, -1, true, false},    // negates y
-      {-1, 0, 0, 1, false, false},   // negates x
-      {2, 0, 0, 2, true, true},      // uniform scale
-      {0, -1, 1, 0, false, true},    // quarter turn
-      {2, 0, 0, 3, false, true},     // unequal scales
+      {1, 0, 0, -1, true, false},   // negates y
+      {-1, 0, 0, 1, false, false},  // negates x
+      {2, 0, 0, 2, true, true},     // uniform scale
+      {0, -1, 1, 0, false, true},   // quarter turn
+      {2, 0, 0, 3, false, true},    // unequal scales
   };
   for (const Case& c : cases) {
     CTransform2D m;

@@ -3,10 +3,10 @@
 
 #include "drawing/tables/CadBoxRecord.h"
 #include "drawing/tables/RasterCalibration.h"
-#include "support/StreamBytes.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
@@ -86,7 +86,8 @@ TEST(CadSizeRecord, DefaultsAndByteExactRoundTrip) {
 
   job.m_point = CPoint2D(-1.0, 4.0);
   job.m_nOrigin = 3;
-  const Bytes expected = Bytes().str("v1.00").f64(-1.0).f64(4.0).f64(300.0).f64(200.0).f64(20.0).i32(3).f64(0.02);
+  const Bytes expected =
+      Bytes().str("v1.00").f64(-1.0).f64(4.0).f64(300.0).f64(200.0).f64(20.0).i32(3).f64(0.02);
   EXPECT_EQ(Written(job), expected.data());
 
   auto file = expected.File();

@@ -1,8 +1,8 @@
 // Layer-manager data: grouping other drawings' layers and listing the groups as rows.
 #include <gtest/gtest.h>
 
-#include "drawing/tables/LayerManagerData.h"
 #include "drawing/model/NameTable.h"
+#include "drawing/tables/LayerManagerData.h"
 #include "drawing/tables/RecordTable.h"
 #include "shell/SortedArrays.h"
 
@@ -35,8 +35,9 @@ TEST(LayerManagerData, GroupsLayersByFileAndLayerName) {
   a.Remove(3);
   CLayerManagerData data;
   CSortedStringArray linetypes(true);
-  data.AddLayers(kFileA, a, [](int index) { return index == 0 ? std::string("Dashed") : std::string("Solid line"); },
-                 &linetypes);
+  data.AddLayers(
+      kFileA, a, [](int index) { return index == 0 ? std::string("Dashed") : std::string("Solid line"); },
+      &linetypes);
 
   EXPECT_EQ(CLayerManagerData::MakeKey(kFileA, "B|Walls"), "D:\\Plans\\A.ts1|Walls");
   const auto* walls = data.GetGroup("D:\\Plans\\A.ts1|Walls");
@@ -94,8 +95,16 @@ TEST(LayerManagerData, FillTableListsFilteredGroupsAsLockedRows) {
   };
   const Case cases[] = {
       // '/' sorts before 'd'.
-      {"by key", "", "", 0, {"XRef|Roof.v2|0", "XRef|Roof.v2|Beams", "XRef|A|0", "XRef|A|doors", "XRef|A|Walls"}},
-      {"by id", "", "", 1, {"XRef|A|0", "XRef|A|Walls", "XRef|Roof.v2|Beams", "XRef|Roof.v2|0", "XRef|A|doors"}},
+      {"by key",
+       "",
+       "",
+       0,
+       {"XRef|Roof.v2|0", "XRef|Roof.v2|Beams", "XRef|A|0", "XRef|A|doors", "XRef|A|Walls"}},
+      {"by id",
+       "",
+       "",
+       1,
+       {"XRef|A|0", "XRef|A|Walls", "XRef|Roof.v2|Beams", "XRef|Roof.v2|0", "XRef|A|doors"}},
       {"file filter", "d:\\plans\\a.TS1", "", 0, {"XRef|A|0", "XRef|A|doors", "XRef|A|Walls"}},
       {"name filter", "", "*o*", 0, {"XRef|A|doors"}},
       {"unknown mode", "", "", 2, {}},

@@ -3,9 +3,9 @@
 
 #include "drawing/model/Layer.h"
 #include "drawing/tables/RecordTable.h"
-#include "support/StreamBytes.h"
 #include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 
 using tablestest::Bytes;
@@ -19,8 +19,21 @@ CLayer MakeLayer(const std::string& name, uint32_t id) {
 }
 
 Bytes& FilterBytes(Bytes& b, const std::string& tag, const std::string& name) {
-  return b.str(tag).i32(5).i32(0).str(name).i32(1).i32(-1).i32(-1).i32(-1).i32(-1).i32(0).i32(3)
-      .str("DASH*").i32(35).str("Current drawing").i32(0);
+  return b.str(tag)
+      .i32(5)
+      .i32(0)
+      .str(name)
+      .i32(1)
+      .i32(-1)
+      .i32(-1)
+      .i32(-1)
+      .i32(-1)
+      .i32(0)
+      .i32(3)
+      .str("DASH*")
+      .i32(35)
+      .str("Current drawing")
+      .i32(0);
 }
 
 // One category "Walls" (automatic selection) holding one filter, as the program writes it.
@@ -89,7 +102,8 @@ TEST(LayerFilter, ConditionsOnALayer) {
       {"linetype DOT", [](CLayerFilter& f) { f.m_strLinetype = "DOT"; }, 0, false},
       {"current drawing, own layer", [](CLayerFilter& f) { f.m_strFile = "current DRAWING"; }, 0, true},
       {"current drawing, xref layer", [](CLayerFilter& f) { f.m_strFile = "Current drawing"; }, 1, false},
-      {"current drawing, further drawing", [](CLayerFilter& f) { f.m_strFile = "Current drawing"; }, 2, false},
+      {"current drawing, further drawing", [](CLayerFilter& f) { f.m_strFile = "Current drawing"; }, 2,
+       false},
       {"file *plans*", [](CLayerFilter& f) { f.m_strFile = "*plans*"; }, 1, true},
       {"file *B.ts1", [](CLayerFilter& f) { f.m_strFile = "*B.ts1"; }, 1, false},
       {"source 1", [](CLayerFilter& f) { f.m_nSource = 1; }, 1, true},

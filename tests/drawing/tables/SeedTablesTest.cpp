@@ -35,7 +35,8 @@ std::vector<uint8_t> Bytes(const std::function<void(platform::CBinaryStream&)>& 
   return file.GetData();
 }
 
-CLinetypeDef Pattern(const std::string& description, std::initializer_list<std::tuple<double, double, int>> steps) {
+CLinetypeDef Pattern(const std::string& description,
+                     std::initializer_list<std::tuple<double, double, int>> steps) {
   CLinetypeDef lt;
   lt.m_strDescription = description;
   lt.m_bSolid = 0;
@@ -93,7 +94,8 @@ SeedSet MakeSeeds() {
       {"Hidden", Pattern("Hidden _ _ _ _", {{3, 0, 1}, {1.5, 0, 0}})},
       {"Center", Pattern("Center ____ _ ____", {{12, 0, 1}, {3, 0, 0}, {3, 0, 1}, {3, 0, 0}})},
       {"Dotted", Pattern("Dotted . . . .", {{0, 0, 1}, {2, 0, 0}})},
-      {"Phantom", Pattern("Phantom ____ _ _ ____", {{12, 0, 1}, {2, 0, 0}, {2, 0, 1}, {2, 0, 0}, {2, 0, 1}, {2, 0, 0}})},
+      {"Phantom",
+       Pattern("Phantom ____ _ _ ____", {{12, 0, 1}, {2, 0, 0}, {2, 0, 1}, {2, 0, 0}, {2, 0, 1}, {2, 0, 0}})},
       {"Zigzag", Pattern("Zigzag /\\/\\/\\", {{1, 1, 1}, {2, -1, 1}, {1, 0, 1}})},
   };
   CLinetypeDef fence;
@@ -183,7 +185,8 @@ SeedSet MakeSeeds() {
   dims["Toleranced"].m_dTolUpper = dims["Toleranced"].m_dTolLower = 0.05;
   dims["Toleranced"].m_nTolPrecision = 2;
   for (auto& [name, style] : dims)
-    seeds["DimensionStyles/" + name + ".qst"] = Bytes([&](platform::CBinaryStream& f) { style.Write(f, false); });
+    seeds["DimensionStyles/" + name + ".qst"] =
+        Bytes([&](platform::CBinaryStream& f) { style.Write(f, false); });
 
   // Symbols.
   for (auto& [name, symbol] : Symbols())

@@ -109,14 +109,14 @@ TEST(ArcBall, MessagesOutsideTheWindowAreNotUsedExceptTheWheel) {
     CMouseEvent event;
     int used;
   } cases[] = {
-      {{kMsgLButtonDown, 20, 20, kMkLButton, 0}, 0},   // in the parent, outside the window
+      {{kMsgLButtonDown, 20, 20, kMkLButton, 0}, 0},    // in the parent, outside the window
       {{kMsgLButtonDown, 101, 120, kMkLButton, 0}, 0},  // inside the 2-pixel border
       {{kMsgLButtonDown, 150, 120, kMkLButton, 0}, 1},
-      {{kMsgMouseWheel, 20, 20, 0, 120}, 1},           // the wheel only needs the parent
+      {{kMsgMouseWheel, 20, 20, 0, 120}, 1},  // the wheel only needs the parent
       {{kMsgMouseWheel, 420, 20, 0, 120}, 0},
-      {{kMsgRButtonUp, 150, 120, 0, 0}, 0},            // in range, not used
+      {{kMsgRButtonUp, 150, 120, 0, 0}, 0},  // in range, not used
       {{kMsgLButtonDblClk, 150, 120, 0, 0}, 0},
-      {{0x100, 150, 120, 0, 0}, 0},                    // not a mouse message
+      {{0x100, 150, 120, 0, 0}, 0},  // not a mouse message
       {{kMsgMouseMove, 150, 120, 0, 0}, 1},
   };
   for (const SCase& c : cases) {
@@ -176,7 +176,8 @@ TEST(Math3D, ConventionsOfTheLeftHandedCalls) {
   EXPECT_FLOAT_EQ(platform::Vec3TransformCoord({0, 0, 100}, view).z, 1900);
   // Perspective and orthographic depth run 0 at the near plane to 1 at the far plane; OpenGL's
   // clip space runs -1 to 1.
-  const CMatrix4 perspective = platform::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, 1.5f, 2, 10000);
+  const CMatrix4 perspective =
+      platform::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, 1.5f, 2, 10000);
   const CMatrix4 ortho = platform::MatrixOrthoLH(300, 200, 2, 10000);
   for (const CMatrix4* p : {&perspective, &ortho}) {
     EXPECT_NEAR(platform::Vec3TransformCoord({0, 0, 2}, *p).z, 0, 1e-6);
@@ -191,16 +192,17 @@ TEST(Math3D, ConventionsOfTheLeftHandedCalls) {
   const CQuat qx{std::sin(std::numbers::pi_v<float> / 4), 0, 0, std::cos(std::numbers::pi_v<float> / 4)};
   const CQuat qz{0, 0, std::sin(std::numbers::pi_v<float> / 4), std::cos(std::numbers::pi_v<float> / 4)};
   const CMatrix4 both = platform::MatrixRotationQuaternion(platform::QuaternionMultiply(qx, qz));
-  const CMatrix4 steps =
-      platform::MatrixMultiply(platform::MatrixRotationQuaternion(qx), platform::MatrixRotationQuaternion(qz));
+  const CMatrix4 steps = platform::MatrixMultiply(platform::MatrixRotationQuaternion(qx),
+                                                  platform::MatrixRotationQuaternion(qz));
   EXPECT_TRUE(SameMatrix(both, steps));
 }
 
 TEST(Math3D, ProjectAndUnprojectAreInverse) {
-  const CMatrix4 world = platform::MatrixMultiply(platform::MatrixTranslation(5, -7, 30),
-                                                  platform::MatrixRotationQuaternion({0.1f, 0.2f, 0.3f, 0.927f}));
+  const CMatrix4 world = platform::MatrixMultiply(
+      platform::MatrixTranslation(5, -7, 30), platform::MatrixRotationQuaternion({0.1f, 0.2f, 0.3f, 0.927f}));
   const CMatrix4 view = platform::MatrixLookAtLH({0, 0, 500}, {0, 0, 0}, {0, -1, 0});
-  const CMatrix4 projection = platform::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, 4.0f / 3, 10, 2000);
+  const CMatrix4 projection =
+      platform::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, 4.0f / 3, 10, 2000);
   const platform::CViewport viewport{0, 0, 640, 480, 0, 1};
   const CVec3 p{12.5f, -3.25f, 40};
   const CVec3 s = platform::Vec3Project(p, viewport, projection, view, world);

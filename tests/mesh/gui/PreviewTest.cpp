@@ -97,7 +97,8 @@ TEST(Preview, MeasuringInThePlanViews) {
   preview.OnMouseMeasure({kMsgLButtonUp, 200, 200, 0, 0});
   ASSERT_TRUE(preview.measuring);
   const platform::CViewport viewport{0, 0, 400, 400, 0, 1};
-  const CVec3 far = platform::Vec3Project({42.34f, 45, 0}, viewport, preview.projection, preview.view, preview.world);
+  const CVec3 far =
+      platform::Vec3Project({42.34f, 45, 0}, viewport, preview.projection, preview.view, preview.world);
   EXPECT_NEAR(std::fabs(far.x - 200), 60, 1e-3);
   EXPECT_NEAR(std::fabs(far.y - 200), 80, 1e-3);
   preview.OnMouseMeasure(Move(static_cast<int>(std::lround(far.x)), static_cast<int>(std::lround(far.y))));
@@ -232,8 +233,8 @@ TEST(SceneDevice, MaterialsAndMeshTransform) {
   EXPECT_FLOAT_EQ(solid.power, 25);
   CScene3D scene;
   CSceneMesh* mesh = scene.groups.FindOrAdd("G")->AddMesh();
-  mesh->transform.m[0][3] = 5;   // x' = x + 5
-  mesh->transform.m[1][0] = 2;   // y' = 2x + y
+  mesh->transform.m[0][3] = 5;  // x' = x + 5
+  mesh->transform.m[1][0] = 2;  // y' = 2x + y
   const CVec3 p = platform::Vec3TransformCoord({1, 1, 1}, MeshTransformMatrix(*mesh));
   EXPECT_FLOAT_EQ(p.x, 6);
   EXPECT_FLOAT_EQ(p.y, 3);

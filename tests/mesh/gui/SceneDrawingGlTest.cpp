@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QTest>
 
-#include "support/GlTestSupport.h"
 #include "mesh/Scene3D.h"
 #include "mesh/gui/3DPreviewWnd.h"
+#include "support/GlTestSupport.h"
 #include "support/MeshTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -55,7 +55,8 @@ SPicture Draw(const SSceneSetup& s, const testsupport::ScratchFolder* folder = n
     const std::string path = folder->File("tile.png");
     checks.save(QString::fromStdString(path));
     CSceneTexture* tile = group->AddRasterGroup()->AddNew();
-    tile->SetCorners(CPoint3D(130, 20, 0), CPoint3D(230, 20, 0), CPoint3D(230, 20, 40), CPoint3D(130, 20, 40));
+    tile->SetCorners(CPoint3D(130, 20, 0), CPoint3D(230, 20, 0), CPoint3D(230, 20, 40),
+                     CPoint3D(130, 20, 40));
     tile->path = path;
   }
   scene.ComputeBounds();
@@ -75,7 +76,8 @@ SPicture Draw(const SSceneSetup& s, const testsupport::ScratchFolder* folder = n
   SPicture picture{preview.grabFramebuffer().convertToFormat(QImage::Format_RGB32), {}, {}};
   const platform::CViewport viewport{0, 0, kWidth, kHeight, 0, 1};
   const auto at = [&](float x, float y, float z) {
-    const platform::CVec3 p = platform::Vec3Project({x, y, z}, viewport, preview.projection, preview.view, preview.world);
+    const platform::CVec3 p =
+        platform::Vec3Project({x, y, z}, viewport, preview.projection, preview.view, preview.world);
     return QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
   };
   picture.boxCentre = at(50, 50, 20);

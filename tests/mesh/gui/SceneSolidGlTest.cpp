@@ -6,9 +6,9 @@
 #include <cstring>
 #include <functional>
 
-#include "support/GlTestSupport.h"
 #include "mesh/Scene3D.h"
 #include "mesh/gui/3DPreviewWnd.h"
+#include "support/GlTestSupport.h"
 #include "support/MeshTestSupport.h"
 
 namespace {

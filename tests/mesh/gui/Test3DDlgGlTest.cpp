@@ -10,9 +10,9 @@
 #include <QSlider>
 #include <QTest>
 
-#include "support/GlTestSupport.h"
 #include "mesh/gui/3DPreviewWnd.h"
 #include "mesh/gui/Test3DDlg.h"
+#include "support/GlTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/CheckTreeCtrl.h"
 
@@ -38,10 +38,10 @@ class Test3DDlgTest : public ::testing::Test {
     const QPointF centre(dlg->preview->width() / 2.0, dlg->preview->height() / 2.0);
     const QPointF global = dlg->preview->mapToGlobal(centre);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-      QCoreApplication::postEvent(dlg->preview.get(),
-                                  new QMouseEvent(type, centre, global, Qt::LeftButton,
-                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                  Qt::NoModifier));
+      QCoreApplication::postEvent(
+          dlg->preview.get(),
+          new QMouseEvent(type, centre, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
   }
 
   std::unique_ptr<CTest3DDlg> dlg;
@@ -106,7 +106,7 @@ TEST_F(Test3DDlgTest, BackgroundColourFromTheColourDialog) {
 
 TEST_F(Test3DDlgTest, EnlargingStretchesThePreviewAndMovesTheBottomRow) {
   std::map<int, QRect> before;
-  const int ids[] = {CTest3DDlg::IDC_PREVIEW_FRAME, CTest3DDlg::IDC_WIREFRAME, CTest3DDlg::IDC_BACKGROUND,
+  const int ids[] = {CTest3DDlg::IDC_PREVIEW_FRAME, CTest3DDlg::IDC_WIREFRAME,   CTest3DDlg::IDC_BACKGROUND,
                      CTest3DDlg::IDOK_BUTTON,       CTest3DDlg::IDCANCEL_BUTTON, CTest3DDlg::IDC_VIEW_XY,
                      CTest3DDlg::IDC_TREE,          CTest3DDlg::IDC_SLIDER};
   for (int id : ids) before[id] = dlg->Control(id)->geometry();

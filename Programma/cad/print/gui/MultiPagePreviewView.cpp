@@ -38,7 +38,8 @@ using ui::Text;
 // The platform's fit: the page's height onto the area's, or its width when that is too wide.
 CMultiPagePreviewView::SRatio FitRatio(QSize area, QSize page) {
   CMultiPagePreviewView::SRatio r{area.height(), std::max(page.height(), 1)};
-  if (static_cast<long long>(page.width()) * r.n / r.d > area.width()) r = {area.width(), std::max(page.width(), 1)};
+  if (static_cast<long long>(page.width()) * r.n / r.d > area.width())
+    r = {area.width(), std::max(page.width(), 1)};
   return r;
 }
 
@@ -58,11 +59,16 @@ CMultiPagePreviewView::CMultiPagePreviewView(CViewPrint& print, int numPages, QW
     const char* text;
   };
   const SButton buttons[] = {
-      {ID_PREVIEW_PRINT, "IDS_PREVIEW_PRINT"},     {ID_PREVIEW_FIRST, "IDS_PREVIEW_FIRST"},
-      {ID_PREVIEW_PREV, "IDS_PREVIEW_PREV"},       {ID_PREVIEW_NEXT, "IDS_PREVIEW_NEXT"},
-      {ID_PREVIEW_LAST, "IDS_PREVIEW_LAST"},       {ID_PREVIEW_PAGES, "IDS_PREVIEW_PAGES"},
-      {ID_PREVIEW_ZOOM_IN, "IDS_PREVIEW_ZOOM_IN"}, {ID_PREVIEW_ZOOM_OUT, "IDS_PREVIEW_ZOOM_OUT"},
-      {ID_PREVIEW_ONE_TO_ONE, "IDS_PREVIEW_ONE_TO_ONE"}, {ID_PREVIEW_CLOSE, "IDS_PREVIEW_CLOSE"},
+      {ID_PREVIEW_PRINT, "IDS_PREVIEW_PRINT"},
+      {ID_PREVIEW_FIRST, "IDS_PREVIEW_FIRST"},
+      {ID_PREVIEW_PREV, "IDS_PREVIEW_PREV"},
+      {ID_PREVIEW_NEXT, "IDS_PREVIEW_NEXT"},
+      {ID_PREVIEW_LAST, "IDS_PREVIEW_LAST"},
+      {ID_PREVIEW_PAGES, "IDS_PREVIEW_PAGES"},
+      {ID_PREVIEW_ZOOM_IN, "IDS_PREVIEW_ZOOM_IN"},
+      {ID_PREVIEW_ZOOM_OUT, "IDS_PREVIEW_ZOOM_OUT"},
+      {ID_PREVIEW_ONE_TO_ONE, "IDS_PREVIEW_ONE_TO_ONE"},
+      {ID_PREVIEW_CLOSE, "IDS_PREVIEW_CLOSE"},
   };
   int i = 0;
   for (const SButton& b : buttons) {

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "drawing/model/PrintSheet.h"
 #include "cad/print/RasterPrint.h"
 #include "cad/print/gui/StampaControls.h"
 #include "cad/print/gui/StampaSheet.h"
+#include "drawing/model/PrintSheet.h"
 #include "platform/CLocale.h"
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
@@ -106,8 +106,10 @@ void CStampaPage5::StoreControls() {
   CPrintSheetData& r = Record();
   r.m_strRasterFile = m_pFile->text().toStdString();
   r.m_nRasterResolution = ParseRasterResolution(m_pResolution->currentText().toStdString());
-  r.m_strRasterType = m_Formats.GetExtension(m_pType->currentIndex() >= 0 ? m_pType->currentData().toInt() : 0);
-  r.m_nRasterColors = static_cast<int16_t>(m_pColours->currentIndex() >= 0 ? m_pColours->currentData().toInt() : 0);
+  r.m_strRasterType =
+      m_Formats.GetExtension(m_pType->currentIndex() >= 0 ? m_pType->currentData().toInt() : 0);
+  r.m_nRasterColors =
+      static_cast<int16_t>(m_pColours->currentIndex() >= 0 ? m_pColours->currentData().toInt() : 0);
   r.m_dRasterMarginX = m_pMarginX->GetDouble();
   r.m_dRasterMarginY = m_pMarginY->GetDouble();
 }
@@ -125,7 +127,8 @@ void CStampaPage5::OnTypeChanged() {
   Fill(m_pColours, m_Formats.FillColourCombo(type));
   SelectByData(m_pColours, colour);
   if (!m_pFile->text().isEmpty())
-    m_pFile->setText(QString::fromStdString(ReplaceExtension(m_pFile->text().toStdString(), m_Formats.GetExtension(type))));
+    m_pFile->setText(QString::fromStdString(
+        ReplaceExtension(m_pFile->text().toStdString(), m_Formats.GetExtension(type))));
   m_bBusy = false;
   ShowFileSize();
 }

@@ -1,7 +1,7 @@
 // The print settings sheet and its pages "General", "Printing area", "Printer and Paper format"
 // and "Tiling".
-#include "cad/print/gui/StampaControls.h"
 #include "cad/print/gui/StampaSheet.h"
+#include "cad/print/gui/StampaControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +17,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "cad/print/PaperSizeList.h"
+#include "cad/print/PrintSettings.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/NameCompare.h"
 #include "drawing/model/PrintSheet.h"
-#include "cad/print/PaperSizeList.h"
-#include "cad/print/PrintSettings.h"
 #include "platform/CLocale.h"
 #include "platform/PrinterService.h"
 #include "platform/UserMessages.h"
@@ -54,7 +54,9 @@ CStampaPageBase::CStampaPageBase(CStampaSheet& sheet, unsigned templateId, unsig
 
 bool CStampaPageBase::OnApply() { return m_Sheet.IsActive(this) ? OnKillActive() : true; }
 
-void CStampaPageBase::RefreshEntity() { m_Values.entity->RefreshPrintSheet(m_Values.drawing, m_Values.context); }
+void CStampaPageBase::RefreshEntity() {
+  m_Values.entity->RefreshPrintSheet(m_Values.drawing, m_Values.context);
+}
 
 // ---- Page 1 "General"
 
@@ -326,18 +328,21 @@ bool CStampaPage3::OnKillActive() {
 void CStampaPage3::ShowPrinter() {
   const platform::DevModeBlock& block = Record().m_DevMode;
   m_pPrinter->setText(QString::fromStdString(platform::GetDevModeName(block)));
-  m_pQuality->setText(QString::fromStdString(FormatPrintQuality(platform::GetDevModeShort(block, platform::kDevModeQualityOffset))));
+  m_pQuality->setText(QString::fromStdString(
+      FormatPrintQuality(platform::GetDevModeShort(block, platform::kDevModeQualityOffset))));
   double width = 0.0, height = 0.0;
   if (!platform::GetPrinterService().GetPageSizeMm(width, height)) {
     platform::MessageBox(kIdsPrintDriverProblem, platform::MsgIcon::Stop);
     return;
   }
-  m_pFormat->setText(QString::fromStdString(platform::FormatC("%s - %i x %i mm", platform::GetDevModeFormName(block).c_str(),
-                                                              static_cast<int>(width), static_cast<int>(height))));
+  m_pFormat->setText(
+      QString::fromStdString(platform::FormatC("%s - %i x %i mm", platform::GetDevModeFormName(block).c_str(),
+                                               static_cast<int>(width), static_cast<int>(height))));
   const bool portrait = platform::GetDevModeOrientation(block) == platform::kOrientationPortrait;
   m_pPortrait->setVisible(portrait);
   m_pLandscape->setVisible(!portrait);
-  const bool mono = platform::GetDevModeShort(block, platform::kDevModeColorOffset) == platform::kColorMonochrome;
+  const bool mono =
+      platform::GetDevModeShort(block, platform::kDevModeColorOffset) == platform::kColorMonochrome;
   m_pMono->setVisible(mono);
   m_pColour->setVisible(!mono);
 }
@@ -387,7 +392,8 @@ CStampaPage4::CStampaPage4(CStampaSheet& sheet)
   pictures->addWidget(m_pTopLeftPicture);
   pictures->addWidget(m_pBottomLeftPicture);
   form->addRow(pictures);
-  connect(m_pFanfold, &QCheckBox::clicked, this, [this] { DDX_CheckByte(true, m_pFanfold, Record().m_bFanfold); });
+  connect(m_pFanfold, &QCheckBox::clicked, this,
+          [this] { DDX_CheckByte(true, m_pFanfold, Record().m_bFanfold); });
   connect(m_pMarkers, &QCheckBox::clicked, this,
           [this] { DDX_CheckByte(true, m_pMarkers, Record().m_bPatchworkMarkers); });
   connect(m_pTopLeft, &QCheckBox::clicked, this, [this] {
@@ -435,7 +441,8 @@ CStampaSheet::CStampaSheet(CCadEntity* entity, bool graphicPick, CRBKCurves* dra
   if (record && record->m_bFitToDrawing) entity->RegeneratePrintSheet(drawing, nullptr);
   AddPage(new CStampaPage1(*this));
   RebuildPages();
-  if (auto* tabs = findChild<QTabWidget*>()) connect(tabs, &QTabWidget::currentChanged, this, &CStampaSheet::OnTabChanged);
+  if (auto* tabs = findChild<QTabWidget*>())
+    connect(tabs, &QTabWidget::currentChanged, this, &CStampaSheet::OnTabChanged);
 }
 
 void CStampaSheet::OnTabChanged(int index) {

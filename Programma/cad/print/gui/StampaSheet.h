@@ -187,7 +187,8 @@ class CStampaSheet : public CContextPropertySheet {
   static constexpr unsigned kCaptionId = 478;
   // Selects the record's printer unless picking graphically or a raster layout; regenerates a
   // fit-to-drawing sheet; then page 1 and the pages the record's flags call for.
-  CStampaSheet(CCadEntity* entity, bool graphicPick, CRBKCurves* drawing, CRenderContext* context, QWidget* parent);
+  CStampaSheet(CCadEntity* entity, bool graphicPick, CRBKCurves* drawing, CRenderContext* context,
+               QWidget* parent);
   ~CStampaSheet() override;
 
   // Removes every page but the first; adds "Printing area" unless fit to drawing, then "Printer

@@ -33,7 +33,9 @@ void CViewCadPrint::FillOptions(SPrintPageOptions& options) const {
   options.applyLineweight = m_View.m_bApplyLineweight != 0;
 }
 
-void CViewCadPrint::OnPreparePrintingView() { m_View.m_crBackground = static_cast<uint32_t>(g_Options.m_crCadBGColor); }
+void CViewCadPrint::OnPreparePrintingView() {
+  m_View.m_crBackground = static_cast<uint32_t>(g_Options.m_crCadBGColor);
+}
 
 void CViewCadPrint::Redraw() { m_View.Redraw(false); }
 

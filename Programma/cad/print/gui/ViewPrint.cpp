@@ -7,13 +7,13 @@
 #include <QPrinter>
 #include <algorithm>
 
-#include "drawing/model/PrintSheet.h"
-#include "drawing/model/PrintTiling.h"
-#include "drawing/model/RBKCurves.h"
 #include "cad/print/ImageFormatList.h"
 #include "cad/print/RasterPrint.h"
 #include "cad/print/gui/MultiPagePreviewView.h"
 #include "cad/view/MyScrollView.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/PrintTiling.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/PrinterService.h"
 #include "platform/ScreenInfo.h"
@@ -89,60 +89,70 @@ CPrintSheetData* CViewPrint::GetAreaRecord() {
 }
 
 void CViewPrint::OnFilePrint() {
-  Guarded("OnFilePrint", [this] {
-    CPrintSheetData* sheet = GetChosenRecord();
-    if (!sheet) return 0;
-    if (sheet->m_bPrintToRaster) {
-      PrintToRasterFile();
-      return 0;
-    }
-    if (!ImpostaStampante() || !OnPreparePrinting(false)) return 0;
-    QPrinter printer(QPrinter::HighResolution);
-    int from = 1, to = m_ScrollView.m_nNumPages;
-    if (m_fnPrintDialog) {
-      if (!m_fnPrintDialog(printer, from, to)) return 0;
-    } else {
-      QPrintDialog dialog(&printer);
-      dialog.setMinMax(1, m_ScrollView.m_nNumPages);
-      dialog.setFromTo(1, m_ScrollView.m_nNumPages);
-      dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-      if (dialog.exec() != QDialog::Accepted) return 0;
-      if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-      }
-    }
-    PrintPages(printer, from, to);
-    return 0;
-  }, 0);
+  Guarded(
+      "OnFilePrint",
+      [this] {
+        CPrintSheetData* sheet = GetChosenRecord();
+        if (!sheet) return 0;
+        if (sheet->m_bPrintToRaster) {
+          PrintToRasterFile();
+          return 0;
+        }
+        if (!ImpostaStampante() || !OnPreparePrinting(false)) return 0;
+        QPrinter printer(QPrinter::HighResolution);
+        int from = 1, to = m_ScrollView.m_nNumPages;
+        if (m_fnPrintDialog) {
+          if (!m_fnPrintDialog(printer, from, to)) return 0;
+        } else {
+          QPrintDialog dialog(&printer);
+          dialog.setMinMax(1, m_ScrollView.m_nNumPages);
+          dialog.setFromTo(1, m_ScrollView.m_nNumPages);
+          dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+          if (dialog.exec() != QDialog::Accepted) return 0;
+          if (printer.printRange() == QPrinter::PageRange) {
+            from = printer.fromPage();
+            to = printer.toPage();
+          }
+        }
+        PrintPages(printer, from, to);
+        return 0;
+      },
+      0);
 }
 
 bool CViewPrint::OnFilePrintPreview(QWidget* parent) {
-  return Guarded("OnFilePrintPreview", [this, parent] {
-    CPrintSheetData* sheet = m_bPreviewMakesArea ? GetChosenRecord() : GetAreaRecord();
-    if (!sheet || sheet->m_bPrintToRaster || !ImpostaStampante()) return false;
-    if (!OnPreparePrinting(true)) {
-      platform::MessageBox(kIdsCommandFailed, platform::MsgIcon::Exclamation);
-      return false;
-    }
-    CMultiPagePreviewView preview(*this, m_ScrollView.m_nNumPages, parent);
-    preview.exec();
-    Redraw();
-    return true;
-  }, false);
+  return Guarded(
+      "OnFilePrintPreview",
+      [this, parent] {
+        CPrintSheetData* sheet = m_bPreviewMakesArea ? GetChosenRecord() : GetAreaRecord();
+        if (!sheet || sheet->m_bPrintToRaster || !ImpostaStampante()) return false;
+        if (!OnPreparePrinting(true)) {
+          platform::MessageBox(kIdsCommandFailed, platform::MsgIcon::Exclamation);
+          return false;
+        }
+        CMultiPagePreviewView preview(*this, m_ScrollView.m_nNumPages, parent);
+        preview.exec();
+        Redraw();
+        return true;
+      },
+      false);
 }
 
 bool CViewPrint::ImpostaStampante() {
-  return Guarded("ImpostaStampante", [this] {
-    CPrintSheetData* sheet = GetAreaRecord();
-    if (!sheet || sheet->m_bPrintToRaster) return false;
-    if (platform::GetPrinterService().SelectPrinter(sheet->m_DevMode, true)) return true;
-    const std::string name = platform::GetDevModeName(sheet->m_DevMode);
-    platform::MessageBox(platform::FormatC(platform::LoadString(kIdsCannotActivatePrinter).c_str(), name.c_str()),
-                         platform::MsgIcon::Exclamation);
-    HandOffLayout();
-    return false;
-  }, false);
+  return Guarded(
+      "ImpostaStampante",
+      [this] {
+        CPrintSheetData* sheet = GetAreaRecord();
+        if (!sheet || sheet->m_bPrintToRaster) return false;
+        if (platform::GetPrinterService().SelectPrinter(sheet->m_DevMode, true)) return true;
+        const std::string name = platform::GetDevModeName(sheet->m_DevMode);
+        platform::MessageBox(
+            platform::FormatC(platform::LoadString(kIdsCannotActivatePrinter).c_str(), name.c_str()),
+            platform::MsgIcon::Exclamation);
+        HandOffLayout();
+        return false;
+      },
+      false);
 }
 
 void CViewPrint::HandOffLayout() {
@@ -193,31 +203,38 @@ SPrintPageOptions CViewPrint::MakeOptions(const CPrintSheetData& sheet, bool pre
 }
 
 bool CViewPrint::CalcolaCXY_Stampa(double dpiX, double dpiY, SPrintPageSetup& setup) {
-  return Guarded("CalcolaCXY_Stampa", [&] {
-    CPrintSheetData* sheet = GetAreaRecord();
-    if (!sheet) return false;
-    std::unique_ptr<CPrintTiling> tiling = CreatePrintTiling();
-    if (!tiling) return false;
-    setup = ComputePrintPage(*sheet, *tiling, m_ScrollView.m_nCurPage, m_ScrollView.m_nNumPages, dpiX, dpiY);
-    m_MappingPrint = setup.mapping;
-    m_rcPrintClip = setup.clip;
-    return true;
-  }, false);
+  return Guarded(
+      "CalcolaCXY_Stampa",
+      [&] {
+        CPrintSheetData* sheet = GetAreaRecord();
+        if (!sheet) return false;
+        std::unique_ptr<CPrintTiling> tiling = CreatePrintTiling();
+        if (!tiling) return false;
+        setup =
+            ComputePrintPage(*sheet, *tiling, m_ScrollView.m_nCurPage, m_ScrollView.m_nNumPages, dpiX, dpiY);
+        m_MappingPrint = setup.mapping;
+        m_rcPrintClip = setup.clip;
+        return true;
+      },
+      false);
 }
 
 void CViewPrint::DrawRBK_Stampa(QPainter& painter, double dpiX, double dpiY, bool preview) {
-  Guarded("DrawRBK_Stampa", [&] {
-    m_ScrollView.m_bPrinting = preview ? 0 : 1;
-    m_ScrollView.m_bPreview = preview ? 1 : 0;
-    m_ScrollView.m_bMirrorX = 0;
-    SPrintPageSetup setup;
-    CPrintSheetData* sheet = GetAreaRecord();
-    if (!sheet || !CalcolaCXY_Stampa(dpiX, dpiY, setup)) return 0;
-    DrawPrintPage(painter, setup, m_PrintContext, GetContent(), MakeOptions(*sheet, preview));
-    if (sheet->m_bPatchworkMarkers && m_ScrollView.m_nNumPages > 1)
-      for (const CPoint2D& p : setup.markers) DrawTileMarker(painter, setup.mapping, p, setup.markerSize);
-    return 0;
-  }, 0);
+  Guarded(
+      "DrawRBK_Stampa",
+      [&] {
+        m_ScrollView.m_bPrinting = preview ? 0 : 1;
+        m_ScrollView.m_bPreview = preview ? 1 : 0;
+        m_ScrollView.m_bMirrorX = 0;
+        SPrintPageSetup setup;
+        CPrintSheetData* sheet = GetAreaRecord();
+        if (!sheet || !CalcolaCXY_Stampa(dpiX, dpiY, setup)) return 0;
+        DrawPrintPage(painter, setup, m_PrintContext, GetContent(), MakeOptions(*sheet, preview));
+        if (sheet->m_bPatchworkMarkers && m_ScrollView.m_nNumPages > 1)
+          for (const CPoint2D& p : setup.markers) DrawTileMarker(painter, setup.mapping, p, setup.markerSize);
+        return 0;
+      },
+      0);
 }
 
 bool CViewPrint::PrintPages(QPrinter& printer, int from, int to) {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "cad/print/PrintPage.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
-#include "cad/print/PrintPage.h"
 
 class CCadEntity;
 class CMyScrollView;

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "cam/toolpaths/gui/BridgeParamsDlg.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/RBKCurves.h"
-#include "cam/toolpaths/gui/BridgeParamsDlg.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -161,7 +161,8 @@ void CAddBridgesDlg::ShowValues() {
 }
 
 void CAddBridgesDlg::ReadChoices() {
-  m_values.m_nMode = m_pModeSpacing->isChecked() ? SAddBridgesValues::kModeSpacing : SAddBridgesValues::kModeCount;
+  m_values.m_nMode =
+      m_pModeSpacing->isChecked() ? SAddBridgesValues::kModeSpacing : SAddBridgesValues::kModeCount;
   m_values.m_nApplyTo = std::max(0, m_pApplyTo->currentIndex());
   m_values.m_nExisting = std::max(0, m_pExisting->currentIndex());
 }

@@ -40,7 +40,8 @@ QPixmap BridgePicture() {
   // The material cut through on both sides of the bridge, which stays to height H.
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(QColor(214, 190, 150));
-  p.drawPolygon(QPolygonF({{10, 70}, {10, 60}, {60, 60}, {60, 35}, {110, 35}, {110, 60}, {160, 60}, {160, 70}}));
+  p.drawPolygon(
+      QPolygonF({{10, 70}, {10, 60}, {60, 60}, {60, 35}, {110, 35}, {110, 60}, {160, 60}, {160, 70}}));
   p.setPen(QPen(Qt::darkBlue, 1));
   p.setBrush(Qt::darkBlue);
   Measure(p, {60, 20}, {110, 20});
@@ -107,7 +108,8 @@ bool CBridgeParamsDlg::OnInitDialog() {
 }
 
 void CBridgeParamsDlg::UpdateOkButton() {
-  if (QWidget* ok = GetControl(IDOK)) ok->setEnabled(m_pApplyLength->isChecked() || m_pApplyHeight->isChecked());
+  if (QWidget* ok = GetControl(IDOK))
+    ok->setEnabled(m_pApplyLength->isChecked() || m_pApplyHeight->isChecked());
 }
 
 void CBridgeParamsDlg::accept() {

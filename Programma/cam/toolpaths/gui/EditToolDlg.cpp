@@ -250,14 +250,24 @@ CEditToolDlg::CEditToolDlg(QWidget* parent) : CContextDialog(IDD, parent) {
   layout->addLayout(top);
   layout->addWidget(buttons);
 
-  connect(m_pType, &QComboBox::currentIndexChanged, this, [this] { if (m_bInitialized) OnTypeChanged(); });
-  connect(m_pLengthUnits, &QComboBox::currentIndexChanged, this, [this] { if (m_bInitialized) OnLengthUnitsChanged(); });
-  connect(m_pRateUnits, &QComboBox::currentIndexChanged, this, [this] { if (m_bInitialized) OnRateUnitsChanged(); });
+  connect(m_pType, &QComboBox::currentIndexChanged, this, [this] {
+    if (m_bInitialized) OnTypeChanged();
+  });
+  connect(m_pLengthUnits, &QComboBox::currentIndexChanged, this, [this] {
+    if (m_bInitialized) OnLengthUnitsChanged();
+  });
+  connect(m_pRateUnits, &QComboBox::currentIndexChanged, this, [this] {
+    if (m_bInitialized) OnRateUnitsChanged();
+  });
   connect(m_pDescription, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
-  const auto dimension = [this] { if (m_bInitialized && !m_bUpdating) OnDimensionChanged(); };
+  const auto dimension = [this] {
+    if (m_bInitialized && !m_bUpdating) OnDimensionChanged();
+  };
   connect(m_pDiameter, &QLineEdit::textChanged, this, dimension);
   for (CNumEdit4* f : m_pFields) connect(f, &QLineEdit::textChanged, this, dimension);
-  const auto cutting = [this] { if (m_bInitialized && !m_bUpdating) OnCuttingValueChanged(); };
+  const auto cutting = [this] {
+    if (m_bInitialized && !m_bUpdating) OnCuttingValueChanged();
+  };
   for (CNumEdit4* e : {m_pStepdown, m_pStepover, m_pSpindle, m_pFeed, m_pPlunge})
     connect(e, &QLineEdit::textChanged, this, cutting);
   m_strFeedCaption = platform::LoadString("DLG515_FEED");
@@ -429,9 +439,12 @@ void CEditToolDlg::accept() {
     unsigned message;
     QWidget* field;
   } checks[] = {
-      {m_Tool.m_dDiameter, kIdsDiameterZero, m_pDiameter},   {m_Tool.m_dStepdown, kIdsStepdownZero, m_pStepdown},
-      {m_Tool.m_dStepover, kIdsStepoverZero, m_pStepover},   {m_Tool.m_dSpindleSpeed, kIdsSpindleZero, m_pSpindle},
-      {m_Tool.m_dFeedRate, kIdsFeedZero, m_pFeed},           {m_Tool.m_dPlungeRate, kIdsPlungeZero, m_pPlunge},
+      {m_Tool.m_dDiameter, kIdsDiameterZero, m_pDiameter},
+      {m_Tool.m_dStepdown, kIdsStepdownZero, m_pStepdown},
+      {m_Tool.m_dStepover, kIdsStepoverZero, m_pStepover},
+      {m_Tool.m_dSpindleSpeed, kIdsSpindleZero, m_pSpindle},
+      {m_Tool.m_dFeedRate, kIdsFeedZero, m_pFeed},
+      {m_Tool.m_dPlungeRate, kIdsPlungeZero, m_pPlunge},
   };
   for (const auto& c : checks) {
     if (c.value >= kTiny) continue;

@@ -47,7 +47,8 @@ std::array<SToolDimensionField, 4> GetToolDimensionFields(int type) {
       return {arcRadius, Field("DLG515_STEP", F::s), inner, kHidden};
     case kToolRaisedPanelOgee:
     case kToolRaisedPanelStraight:
-      return {Field("DLG515_HEIGHT", F::H), Field("DLG515_ANGLE", F::A), Field("DLG515_MINOR_HEIGHT", F::h), inner};
+      return {Field("DLG515_HEIGHT", F::H), Field("DLG515_ANGLE", F::A), Field("DLG515_MINOR_HEIGHT", F::h),
+              inner};
     default:
       return {kHidden, kHidden, kHidden, kHidden};
   }
@@ -102,8 +103,8 @@ std::string GetToolLengthUnitName(int lengthUnits) {
 }
 
 std::string GetToolRateUnitName(int rateUnits) {
-  static constexpr const char* kKeys[kToolRateUnitCount] = {"DLG515_RATE_MM_SEC",  "DLG515_RATE_MM_MIN",
-                                                            "DLG515_RATE_M_MIN",   "DLG515_RATE_INCH_SEC",
+  static constexpr const char* kKeys[kToolRateUnitCount] = {"DLG515_RATE_MM_SEC",   "DLG515_RATE_MM_MIN",
+                                                            "DLG515_RATE_M_MIN",    "DLG515_RATE_INCH_SEC",
                                                             "DLG515_RATE_INCH_MIN", "DLG515_RATE_FT_MIN"};
   if (rateUnits < 0 || rateUnits >= kToolRateUnitCount) return {};
   return platform::LoadString(kKeys[rateUnits]);

@@ -16,7 +16,8 @@ constexpr unsigned kIdsDxfFilter = 62875;
 
 }  // namespace
 
-CExportToolpaths3DDxfDlg::CExportToolpaths3DDxfDlg(QWidget* parent) : CToolpathExportDlg(IDD, kSection, parent) {
+CExportToolpaths3DDxfDlg::CExportToolpaths3DDxfDlg(QWidget* parent)
+    : CToolpathExportDlg(IDD, kSection, parent) {
   m_strOutputPath = CIniFile().GetString(kSection, "NomeFileDXF", "");
   setWindowTitle(QString::fromStdString(platform::LoadString("DLG533_CAPTION")));
   auto* layout = new QVBoxLayout(this);

@@ -3,15 +3,15 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QFontInfo>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-#include "drawing/model/CurveCamData.h"
 #include "cam/toolpaths/gui/ToolDatabaseDlg.h"
+#include "drawing/model/CurveCamData.h"
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
 #include "ui/FontLabel.h"

@@ -14,14 +14,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/CurveCamData.h"
-#include "drawing/model/EntityKinds.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/document/ToolpathExportChoice.h"
 #include "cam/toolpaths/gui/PreDrillingDlg.h"
 #include "cam/toolpaths/gui/ToolDatabaseDlg.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -54,8 +54,21 @@ std::array<double*, 8> Lengths(CToolpath& t) {
 }  // namespace
 
 const SToolpathDlgVariant CProfilingToolpathDlg::kVariant = {
-    IDD,     "DLG518_CAPTION", kToolpathProfiling, 64318, KindMaskOf(KIND_REGION), 64320, "DLG518_TOOL_GROUP",
-    "DLG518_SELECTION_GROUP", "DLG518_SELECT", 64319, ".pt1", "*.pt1", "Profiling.pt1", 1, false,
+    IDD,
+    "DLG518_CAPTION",
+    kToolpathProfiling,
+    64318,
+    KindMaskOf(KIND_REGION),
+    64320,
+    "DLG518_TOOL_GROUP",
+    "DLG518_SELECTION_GROUP",
+    "DLG518_SELECT",
+    64319,
+    ".pt1",
+    "*.pt1",
+    "Profiling.pt1",
+    1,
+    false,
 };
 
 std::vector<uint32_t> CollectToolpathItems(const CRBKCurves& drawing, uint32_t kindMask) {
@@ -118,7 +131,8 @@ CToolpathParamDlg::CToolpathParamDlg(const SToolpathDlgVariant& variant, QWidget
   SetControlId(m_pPreDrill, IDC_PRE_DRILL);
   connect(m_pPreDrill, &QCheckBox::clicked, this, &CToolpathParamDlg::OnPreDrillCheck);
   side->addWidget(m_pPreDrill);
-  side->addWidget(button("DLG518_PRE_DRILL_PARAMS", IDC_PRE_DRILL_PARAMS, &CToolpathParamDlg::OnPreDrillingParams));
+  side->addWidget(
+      button("DLG518_PRE_DRILL_PARAMS", IDC_PRE_DRILL_PARAMS, &CToolpathParamDlg::OnPreDrillingParams));
   auto* files = new QHBoxLayout;
   files->addWidget(button("DLG518_SAVE_AS", IDC_SAVE_AS, &CToolpathParamDlg::OnSaveAs));
   files->addWidget(button("DLG518_BROWSE", IDC_BROWSE, &CToolpathParamDlg::OnBrowse));
@@ -191,7 +205,8 @@ void CToolpathParamDlg::Open() {
   m_pName->setText(QString::fromStdString(m_Toolpath.m_strName));
   m_pPreDrill->setChecked(m_Toolpath.m_bPreDrillPlunges != 0);
   ShowLengths();
-  m_nSelected = static_cast<int>(CollectToolpathItems(m_pDocCamData->GetDrawing(), m_Variant.itemMask).size());
+  m_nSelected =
+      static_cast<int>(CollectToolpathItems(m_pDocCamData->GetDrawing(), m_Variant.itemMask).size());
   m_pSelection->setText(QString::fromStdString(
       platform::FormatC(platform::LoadString(m_Variant.selectionFormatId).c_str(), m_nSelected)));
   QPalette palette = m_pSelection->palette();
@@ -225,8 +240,8 @@ void CToolpathParamDlg::accept() {
     return;
   }
   if (T + kTiny < m_Toolpath.m_dFinalDepth &&
-      platform::MessageBox(kIdsFinalDepthBeyondStock, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
-          platform::IDYES) {
+      platform::MessageBox(kIdsFinalDepthBeyondStock, platform::MsgIcon::Question,
+                           platform::MsgButtons::YesNo) != platform::IDYES) {
     GetEdit(IDC_FINAL_DEPTH)->setFocus();
     return;
   }
@@ -279,7 +294,8 @@ void CToolpathParamDlg::OnPreDrillingParams() {
   dlg.m_bInches = m_bInches;
   dlg.m_runDialog = m_runDialog;
   if (RunDialog(m_runDialog, dlg) == IDOK) m_Toolpath.CopyFrom(dlg.m_Toolpath);
-  if (m_Toolpath.m_bPreDrillPlunges && m_Toolpath.m_PreDrillTool.m_nType < 0) m_Toolpath.m_bPreDrillPlunges = 0;
+  if (m_Toolpath.m_bPreDrillPlunges && m_Toolpath.m_PreDrillTool.m_nType < 0)
+    m_Toolpath.m_bPreDrillPlunges = 0;
   m_pPreDrill->setChecked(m_Toolpath.m_bPreDrillPlunges != 0);
 }
 

@@ -81,7 +81,8 @@ void CSaveToolpathsDlg::UpdateOkButton() {
 void CSaveToolpathsDlg::OnBrowsePostFile() {
   std::string chosen;
   const std::string initial = m_strPostFile.empty() ? g_strPostProcessorFolder : m_strPostFile;
-  if (platform::GetUserInterface().PromptOpenFile(initial, "con", platform::LoadString(kIdsPostFilter), &chosen))
+  if (platform::GetUserInterface().PromptOpenFile(initial, "con", platform::LoadString(kIdsPostFilter),
+                                                  &chosen))
     m_strPostFile = chosen;
   m_pPostFile->setText(QString::fromStdString(m_strPostFile));
   if (LoadPostFile()) ApplyExtension();
@@ -91,7 +92,8 @@ void CSaveToolpathsDlg::OnBrowsePostFile() {
 void CSaveToolpathsDlg::ApplyExtension() {
   m_strOutputPath = m_pOutput->text().toStdString();
   if (m_strOutputPath.empty() || !m_pPost) return;
-  m_strOutputPath = std::filesystem::path(m_strOutputPath).replace_extension(m_pPost->m_strFileExtension).string();
+  m_strOutputPath =
+      std::filesystem::path(m_strOutputPath).replace_extension(m_pPost->m_strFileExtension).string();
   m_pOutput->setText(QString::fromStdString(m_strOutputPath));
 }
 
@@ -99,7 +101,8 @@ void CSaveToolpathsDlg::OnBrowseOutput() { OnBrowseOutputFile(); }
 
 void CSaveToolpathsDlg::OnBrowseOutputFile() {
   const std::string extension = m_pPost ? m_pPost->m_strFileExtension : std::string();
-  BrowseOutputFile(extension, (m_pPost ? m_pPost->m_strDescription : std::string()) + "|*." + extension + "||");
+  BrowseOutputFile(extension,
+                   (m_pPost ? m_pPost->m_strDescription : std::string()) + "|*." + extension + "||");
   UpdateOkButton();
 }
 

@@ -95,6 +95,7 @@ QString CSimulateToolpathsDlg::GetPrecisionText() const { return m_pPrecision->t
 
 void CSimulateToolpathsDlg::accept() {
   ReadControls();
-  WriteKeys({{"Resolution", std::to_string(m_nResolution)}, {"ShowOnlyViewed", std::to_string(m_bShowOnlyVisible)}});
+  WriteKeys({{"Resolution", std::to_string(m_nResolution)},
+             {"ShowOnlyViewed", std::to_string(m_bShowOnlyVisible)}});
   CToolpathExportDlg::accept();
 }

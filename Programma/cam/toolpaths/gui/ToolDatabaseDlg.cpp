@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/gui/ToolGroupDlg.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -210,7 +210,8 @@ void CToolDatabaseDlg::BuildTree() {
 CCamTool* CToolDatabaseDlg::GetRecord(const QTreeWidgetItem* item) const {
   if (!item || !item->parent()) return nullptr;
   std::vector<int> path;
-  for (const QTreeWidgetItem* i = item; i->parent(); i = i->parent()) path.push_back(i->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(i)));
+  for (const QTreeWidgetItem* i = item; i->parent(); i = i->parent())
+    path.push_back(i->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(i)));
   const CCamToolArray* list = &m_Database;
   CCamTool* record = nullptr;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
@@ -318,9 +319,8 @@ void CToolDatabaseDlg::OnDelete() {
   QTreeWidgetItem* item = m_pTree->currentItem();
   CCamToolArray* list = GetParentList(item);
   if (!list || !GetRecord(item)) return;
-  if (item->childCount() > 0 &&
-      platform::MessageBox(kIdsDeleteChildren, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
-          platform::IDYES)
+  if (item->childCount() > 0 && platform::MessageBox(kIdsDeleteChildren, platform::MsgIcon::Question,
+                                                     platform::MsgButtons::YesNo) != platform::IDYES)
     return;
   list->RemoveAt(item->parent()->indexOfChild(item));
   m_pTree->DeleteItem(item);
@@ -370,8 +370,8 @@ void CToolDatabaseDlg::OnDoubleClick() {
 }
 
 void CToolDatabaseDlg::OnBrowse() {
-  if (m_bModified &&
-      platform::MessageBox(kIdsSaveChanges, platform::MsgIcon::Question, platform::MsgButtons::YesNo) == platform::IDYES)
+  if (m_bModified && platform::MessageBox(kIdsSaveChanges, platform::MsgIcon::Question,
+                                          platform::MsgButtons::YesNo) == platform::IDYES)
     m_Database.SaveToFile(m_strFileName);
   m_bModified = false;
   std::string path;

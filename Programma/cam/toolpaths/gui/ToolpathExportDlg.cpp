@@ -54,7 +54,8 @@ void CToolpathExportDlg::AddChoiceControls(QBoxLayout* layout) {
   layout->addWidget(group);
   m_pPart = new QComboBox(this);
   SetControlId(m_pPart, IDC_PART);
-  for (const char* key : {"DLG535_PART_BOTH", "DLG535_PART_MAIN", "DLG535_PART_PREDRILL"}) m_pPart->addItem(Text(key));
+  for (const char* key : {"DLG535_PART_BOTH", "DLG535_PART_MAIN", "DLG535_PART_PREDRILL"})
+    m_pPart->addItem(Text(key));
   m_pPart->setCurrentIndex(m_nPart);
   layout->addWidget(m_pPart);
 }
@@ -96,7 +97,8 @@ std::string CToolpathExportDlg::GetOutputText() const {
 
 void CToolpathExportDlg::BrowseOutputFile(const std::string& extension, const std::string& filter) {
   std::string chosen;
-  if (!m_pOutputEdit || !platform::GetUserInterface().PromptSaveFile(GetOutputText(), extension, filter, &chosen))
+  if (!m_pOutputEdit ||
+      !platform::GetUserInterface().PromptSaveFile(GetOutputText(), extension, filter, &chosen))
     return;
   m_strConfirmedPath = chosen;
   m_pOutputEdit->setText(QString::fromStdString(chosen));
@@ -121,7 +123,8 @@ bool CToolpathExportDlg::CheckOutputFile(const std::string& path) {
   // The export writes through a temporary file renamed over the target: trying that temporary
   // file tells whether the output can be made without touching an existing file.
   platform::CDiskFile probe;
-  const bool creatable = !std::filesystem::is_directory(path, ec) && probe.Open(path, platform::CDiskFile::modeWrite);
+  const bool creatable =
+      !std::filesystem::is_directory(path, ec) && probe.Open(path, platform::CDiskFile::modeWrite);
   probe.Abort();
   if (creatable) return true;
   platform::MessageBox(platform::LoadString(kIdsCannotOpenFile) + " '" + path + "'", platform::MsgIcon::Stop);

@@ -3,8 +3,8 @@
 
 #include <QDir>
 
-#include "support/PrintGuiFixture.h"
 #include "cad/print/gui/MultiPagePreviewView.h"
+#include "support/PrintGuiFixture.h"
 
 TEST(MultiPagePreview, FourTilesInASixPageLayoutShowFour) {
   PrintViewFixture f(370.0, 544.0);

@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "support/PrintGuiFixture.h"
 #include "cad/print/gui/PrintAdvancedDlg.h"
 #include "cad/print/gui/StampaSheet.h"
+#include "support/PrintGuiFixture.h"
 #include "support/UnitsScope.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"

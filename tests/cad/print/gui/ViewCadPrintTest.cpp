@@ -7,9 +7,9 @@
 #include <QPrinter>
 #include <numbers>
 
-#include "support/PrintGuiFixture.h"
 #include "drawing/model/PrintTiling.h"
 #include "support/GoldenImage.h"
+#include "support/PrintGuiFixture.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ std::unique_ptr<QPrinter> PdfPrinter(const std::string& path) {
   printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName(QString::fromStdString(path));
   printer->setResolution(200);
-  printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                     QPageLayout::Millimeter));
+  printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
   return printer;
 }
 

@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "support/ToolpathFixture.h"
 #include "cam/toolpaths/gui/AddBridgesDlg.h"
 #include "platform/MessageRecorder.h"
+#include "support/ToolpathFixture.h"
 #include "ui/NumEdit.h"
 
 namespace {

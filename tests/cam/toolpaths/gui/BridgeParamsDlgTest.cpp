@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/gui/BridgeParamsDlg.h"
+#include "drawing/model/RBKCurves.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ void Show(QDialog& dialog) {
   QApplication::processEvents();
 }
 
-QLineEdit* Edit(const CBridgeParamsDlg& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.GetControl(id)); }
+QLineEdit* Edit(const CBridgeParamsDlg& dialog, int id) {
+  return qobject_cast<QLineEdit*>(dialog.GetControl(id));
+}
 
 }  // namespace
 

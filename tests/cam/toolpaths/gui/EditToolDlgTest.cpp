@@ -10,9 +10,9 @@
 #include <QPushButton>
 
 #include "ToolDialogsFixture.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/toolpaths/gui/EditToolDlg.h"
 #include "cam/toolpaths/gui/ToolGroupDlg.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
 #include "ui/ComboBoxSuper.h"
@@ -197,7 +197,8 @@ TEST(EditToolDlg, ChecksOfOk) {
       {&CCamTool::m_dDiameter, CEditToolDlg::IDC_DIAMETER, "Error: Diameter must be greater than 0.0"},
       {&CCamTool::m_dStepdown, CEditToolDlg::IDC_STEPDOWN, "Error: StepDown must be greater than 0.0"},
       {&CCamTool::m_dStepover, CEditToolDlg::IDC_STEPOVER, "Error: StepOver must be greater than 0.0"},
-      {&CCamTool::m_dSpindleSpeed, CEditToolDlg::IDC_SPINDLE, "Error: Spindle Speed must be greater than 0.0"},
+      {&CCamTool::m_dSpindleSpeed, CEditToolDlg::IDC_SPINDLE,
+       "Error: Spindle Speed must be greater than 0.0"},
       {&CCamTool::m_dFeedRate, CEditToolDlg::IDC_FEED, "Error: Feed Rate must be greater than 0.0"},
       {&CCamTool::m_dPlungeRate, CEditToolDlg::IDC_PLUNGE, "Error: Plunge Rate must be greater than 0.0"},
   };

@@ -39,12 +39,16 @@ class ExportDialogs : public ::testing::Test {
     std::filesystem::copy_file(testsupport::InstallFolder() + "InstPostProcessor/gcode_arc_mm.con",
                                g_strPostProcessorFolder + "gcode_arc_mm.con");
   }
-  static std::string Key(const char* section, const char* key) { return CIniFile().GetString(section, key, "<none>"); }
+  static std::string Key(const char* section, const char* key) {
+    return CIniFile().GetString(section, key, "<none>");
+  }
   static void Show(QDialog& dialog) {
     dialog.show();
     QApplication::processEvents();
   }
-  static QLineEdit* Edit(QDialog& dialog, int id) { return qobject_cast<QLineEdit*>(FindControl(&dialog, id)); }
+  static QLineEdit* Edit(QDialog& dialog, int id) {
+    return qobject_cast<QLineEdit*>(FindControl(&dialog, id));
+  }
   static void Type(QDialog& dialog, const std::string& text) {
     QLineEdit* edit = Edit(dialog, CToolpathExportDlg::IDC_OUTPUT);
     edit->setText(QString::fromStdString(text));
@@ -72,7 +76,8 @@ TEST_F(ExportDialogs, FirstOpeningProposesTheShippedDescriptionAndScreenshot) {
   Type(dialog, m_scratch.File("part.nc"));
   EXPECT_TRUE(dialog.GetOkButton()->isEnabled());
   // Default choices: only enabled toolpaths, both parts.
-  EXPECT_TRUE(qobject_cast<QRadioButton*>(FindControl(&dialog, CToolpathExportDlg::IDC_ENABLED))->isChecked());
+  EXPECT_TRUE(
+      qobject_cast<QRadioButton*>(FindControl(&dialog, CToolpathExportDlg::IDC_ENABLED))->isChecked());
   EXPECT_EQ(dialog.GetPartCombo()->currentText(), "both Pre Drilling and Main paths");
   const QImage shot = dialog.grab().toImage();
   EXPECT_GT(shot.width(), 300);

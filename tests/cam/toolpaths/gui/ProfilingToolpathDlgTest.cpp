@@ -7,16 +7,16 @@
 #include <QPushButton>
 
 #include "ToolDialogsFixture.h"
-#include "drawing/model/CadEntity.h"
-#include "drawing/model/EntityKinds.h"
-#include "drawing/model/RBKCurves.h"
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/gui/AlongVectorToolpathDlg.h"
 #include "cam/toolpaths/gui/PreDrillingDlg.h"
 #include "cam/toolpaths/gui/ProfilingToolpathDlg.h"
 #include "cam/toolpaths/gui/ToolDatabaseDlg.h"
-#include "ui/CheckTreeCtrl.h"
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityKinds.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
+#include "ui/CheckTreeCtrl.h"
 #include "ui/FontLabel.h"
 #include "ui/NumEdit.h"
 
@@ -99,7 +99,8 @@ TEST_F(ToolpathDialogs, SafeZWithTheOriginAtTheBottom) {
   EXPECT_TRUE(dlg.isVisible());
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_EQ(recorder.messages[0].text,
-            "Safe Z is an absolute value and must be greater than the thickness of the Material if the origin is in "
+            "Safe Z is an absolute value and must be greater than the thickness of the Material if the "
+            "origin is in "
             "the bottom.");
   EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Stop);
   EXPECT_EQ(dlg.focusWidget(), dlg.GetEdit(CToolpathParamDlg::IDC_SAFE_Z));
@@ -182,7 +183,8 @@ TEST_F(ToolpathDialogs, ItemsAreTheSelectedEntitiesOfTheKindsButNeverTheStock) {
   CCadEntity* deleted = Add(Drawing(), KIND_REGION, true);
   deleted->m_nDeleted = 1;
   Add(Drawing(), KIND_ARC, true);  // 7
-  EXPECT_EQ(CollectToolpathItems(Drawing(), CProfilingToolpathDlg::kVariant.itemMask), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(CollectToolpathItems(Drawing(), CProfilingToolpathDlg::kVariant.itemMask),
+            (std::vector<uint32_t>{2}));
   EXPECT_EQ(CollectToolpathItems(Drawing(), CAlongVectorToolpathDlg::kVariant.itemMask),
             (std::vector<uint32_t>{2, 3, 7}));
   CAlongVectorToolpathDlg dlg(nullptr);

@@ -5,15 +5,15 @@
 #include <QPushButton>
 
 #include "ToolDialogsFixture.h"
-#include "drawing/model/RBKCurves.h"
-#include "ui/ComboBoxSuper.h"
-#include "ui/NumEdit.h"
 #include "cam/toolpaths/gui/EditToolDlg.h"
 #include "cam/toolpaths/gui/ToolDatabaseDlg.h"
 #include "cam/toolpaths/gui/ToolGroupDlg.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "shell/IniFile.h"
 #include "ui/CheckTreeCtrl.h"
+#include "ui/ComboBoxSuper.h"
+#include "ui/NumEdit.h"
 
 namespace {
 
@@ -182,20 +182,23 @@ TEST_F(ToolDialogsTest, AddEditAndCopyThroughTheNestedDialogs) {
 TEST_F(ToolDialogsTest, SelectionModeChoosesOnlyATool) {
   WriteSampleDatabase(DefaultDatabase());
   CCamTool chosen;
-  const bool ok = SelectToolFromDatabase(nullptr, [](CContextDialog& nested) {
-    auto& db = dynamic_cast<CToolDatabaseDlg&>(nested);
-    Show(db);
-    QPushButton* okButton = db.GetButton(CContextDialog::IDOK);
-    EXPECT_EQ(okButton->text(), "&Select");
-    db.GetTree()->setCurrentItem(db.GetRootItem());
-    EXPECT_FALSE(okButton->isEnabled());
-    db.GetTree()->setCurrentItem(db.GetRootItem()->child(0));
-    EXPECT_FALSE(okButton->isEnabled());
-    db.GetTree()->setCurrentItem(db.GetRootItem()->child(0)->child(1));
-    EXPECT_TRUE(okButton->isEnabled());
-    db.OnDoubleClick();
-    return ModalResult(db);
-  }, chosen);
+  const bool ok = SelectToolFromDatabase(
+      nullptr,
+      [](CContextDialog& nested) {
+        auto& db = dynamic_cast<CToolDatabaseDlg&>(nested);
+        Show(db);
+        QPushButton* okButton = db.GetButton(CContextDialog::IDOK);
+        EXPECT_EQ(okButton->text(), "&Select");
+        db.GetTree()->setCurrentItem(db.GetRootItem());
+        EXPECT_FALSE(okButton->isEnabled());
+        db.GetTree()->setCurrentItem(db.GetRootItem()->child(0));
+        EXPECT_FALSE(okButton->isEnabled());
+        db.GetTree()->setCurrentItem(db.GetRootItem()->child(0)->child(1));
+        EXPECT_TRUE(okButton->isEnabled());
+        db.OnDoubleClick();
+        return ModalResult(db);
+      },
+      chosen);
   EXPECT_TRUE(ok);
   EXPECT_EQ(chosen.m_strName, "Ball 3");
   EXPECT_EQ(chosen.m_nType, kToolBallNose);

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/TestSupport.h"
 #include "shell/Globals.h"
+#include "support/TestSupport.h"
 
 class ToolDialogsTest : public ::testing::Test {
  protected:

@@ -85,8 +85,8 @@ TEST(DxfPreviewWnd, DragPansTheOrigin) {
 }
 
 TEST(DxfPreviewWnd, ScreenshotOverCorpusFile) {
-  const int fontId =
-      QFontDatabase::addApplicationFont(QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
+  const int fontId = QFontDatabase::addApplicationFont(
+      QString::fromStdString(testsupport::DataPath("fonts/DejaVuSans.ttf")));
   QFont::insertSubstitution("Times New Roman", QFontDatabase::applicationFontFamilies(fontId).at(0));
   CDxfPreviewWnd wnd;
   wnd.resize(400, 300);
