@@ -18,7 +18,7 @@ int Guarded(const int* p, std::vector<Failure>& seen, int* checkLine) {
   const auto previous = platform::SetCheckSink([&](const char* file, int line, const char* message) {
     seen.push_back({file, line, message});
   });
-  *checkLine = __LINE__;
+  *checkLine = __LINE__ + 1;
   const int result = QM_CHECK(p, "no value") ? *p : -1;
   platform::SetCheckSink(previous);
   return result;

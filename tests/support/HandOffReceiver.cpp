@@ -45,12 +45,13 @@ int main(int argc, char** argv) {
   }
   const char* out = std::getenv("QM_RECEIVER_OUT");
   if (!out) return 1;
-  if (const char* block = std::getenv("QM_RECEIVER_BLOCK")) {
-    const auto data = platform::ReadSharedMemoryData(block);
-    WriteWhole(std::string(out) + ".data", data ? std::string(data->begin(), data->end()) : "<no block>");
-  }
   std::string args;
   for (int i = 1; i < argc; ++i) args += std::string(argv[i]) + "\n";
+  // The block's data goes last: a test that sees it may read the arguments too.
+  const char* block = std::getenv("QM_RECEIVER_BLOCK");
+  const auto data = block ? platform::ReadSharedMemoryData(block) : std::nullopt;
   WriteWhole(out, args);
+  if (block)
+    WriteWhole(std::string(out) + ".data", data ? std::string(data->begin(), data->end()) : "<no block>");
   return 0;
 }
