@@ -1,13 +1,16 @@
 # qm_library(<folder> [QT] [WERROR] [TEST_QT_MAIN | TEST_GUI_MAIN] [PUBLIC_LINKS <targets...>] [LINKS <targets...>]
 #            [TEST_LINKS <targets...>])
 # Builds Programma/<folder>/*.cpp into the static library qm_<id> (id = folder with / -> _)
-# and tests/<folder>/*.cpp into test_<id>, registered as "<id>.<Suite>.<Test>".
+# and tests/<folder>/*.cpp into test_<id>, registered as a few ctest entries "<id>.shard<i>" that
+# share the tests out (QmTestShards.cmake); ctest -R '^<id>\.' runs one library's tests.
 # PUBLIC_LINKS are what the library's headers need; LINKS are linked PRIVATE, so their headers
 # (Qt's above all) stay out of reach of the layers above. tools/check-layers reads these lists.
 # Tests get a QApplication main with QT or TEST_QT_MAIN, a QGuiApplication one with TEST_GUI_MAIN,
 # gtest's own main otherwise. Test files named *GlTest.cpp need OpenGL: they build into test_<id>_gl,
-# carry the ctest label gl and run under xvfb-run when it is installed (they skip without a display).
+# registered as "<id>.gl.shard<i>" with the ctest label gl, and run under xvfb-run when it is
+# installed, else on the display the environment names (they skip without one).
 # Their leak check is off: the X session's D-Bus library leaves blocks whose stacks cannot be told apart.
+include(${CMAKE_CURRENT_LIST_DIR}/QmTestShards.cmake)
 set_property(GLOBAL PROPERTY QM_TEST_FOLDERS "")
 
 function(qm_library folder)
@@ -54,33 +57,27 @@ function(qm_finish_tests)
     get_target_property(is_qt qm_${id} AUTOMOC)
     if(tsrcs)
       add_executable(test_${id} ${tsrcs})
-      target_link_libraries(test_${id} PRIVATE qm_${id} qm_testsupport ${extra} GTest::gtest GTest::gmock)
+      target_link_libraries(test_${id} PRIVATE qm_${id} qm_testsupport qm_test_statecheck ${extra} GTest::gtest GTest::gmock)
       if(is_qt)
         set_target_properties(test_${id} PROPERTIES AUTOMOC ON)
       endif()
-      gtest_discover_tests(test_${id}
-        TEST_PREFIX "${id}."
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      qm_add_test_shards(test_${id} ${id} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
     endif()
     if(glsrcs)
       add_executable(test_${id}_gl ${glsrcs})
-      target_link_libraries(test_${id}_gl PRIVATE qm_${id} qm_testsupport ${extra} GTest::gtest GTest::gmock)
+      target_link_libraries(test_${id}_gl PRIVATE qm_${id} qm_testsupport qm_test_statecheck ${extra} GTest::gtest GTest::gmock)
       if(is_qt)
         set_target_properties(test_${id}_gl PROPERTIES AUTOMOC ON)
       endif()
-      set(platform offscreen)
+      set(env "")
       if(QM_XVFB_RUN)
         set_target_properties(test_${id}_gl PROPERTIES CROSSCOMPILING_EMULATOR "${QM_XVFB_RUN};-a;-s;-screen 0 1280x1024x24")
-        set(platform xcb)
+        set(env QT_QPA_PLATFORM=xcb)
       endif()
-      gtest_discover_tests(test_${id}_gl
-        TEST_PREFIX "${id}."
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES
-          ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
-          ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
-          LABELS gl)
+      qm_add_test_shards(test_${id}_gl ${id}.gl
+        ENVIRONMENT ${env}
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
+        LABELS gl)
     endif()
   endforeach()
 endfunction()

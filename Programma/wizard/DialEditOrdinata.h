@@ -36,6 +36,8 @@ class CDialEditOrdinata : public CContextDialog {
   static constexpr const char* kRoundingSection = "CustomRounding";
   // Control-point counts above this are taken as this.
   static constexpr int kMaxControlPoints = 100;
+  // The note on the accuracy of plan images is shown once per program run.
+  static bool s_bImageNoteShown;
 
   // The commands of the menu bar and the picture buttons.
   enum Command {

@@ -18,9 +18,6 @@ namespace {
 
 constexpr unsigned kMsgOpenFailed = 63908;
 
-// The information about plan image accuracy is shown once per program run.
-bool imageNoteShown = false;
-
 void CopyRounding(COrdinata& to, const COrdinata& from, bool upper) {
   if (upper) {
     to.TipoRound0 = from.TipoRound0;
@@ -32,6 +29,8 @@ void CopyRounding(COrdinata& to, const COrdinata& from, bool upper) {
 }
 
 }  // namespace
+
+bool CDialEditOrdinata::s_bImageNoteShown = false;
 
 // ---- Roundings and copies ----
 
@@ -184,8 +183,8 @@ void CDialEditOrdinata::SetBackgroundImage() {
   m_pCanvas->ZoomCanvasExtents();
   ComputeAxisRatio();
   UpdateCommands();
-  if (!imageNoteShown) {
-    imageNoteShown = true;
+  if (!s_bImageNoteShown) {
+    s_bImageNoteShown = true;
     platform::MessageBox(platform::LoadString("DLG_EDITORD_IMAGE_NOTE"), platform::MsgIcon::Information);
   }
 }

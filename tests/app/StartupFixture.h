@@ -1,4 +1,5 @@
-// A scratch user (home, config, data and runtime folders) for tests that run the application object.
+// A scratch user (home, config, data and runtime folders) for tests that run the application object;
+// what the application's start-up and exit change in the process comes back at the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,15 @@
 #include <string>
 
 #include "app/QuorvelMoldApp.h"
+#include "drawing/model/ColorPalette.h"
 #include "kernel/GkPrecision.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
+#include "support/PrecisionScope.h"
+#include "support/ScopedValue.h"
+#include "support/ShellGlobalsScope.h"
+#include "support/StringTableScope.h"
 #include "support/TestSupport.h"
 
 // The application object with the system's locale, the Italian table and the restart scripted.
@@ -69,6 +75,13 @@ class StartupFixture : public ::testing::Test {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+
+  // Declared first: given back after the application's objects are gone.
+  testsupport::ShellGlobalsScope m_shell;
+  testsupport::PrecisionScope m_precision;
+  testsupport::ScopedCLocale m_locale;
+  testsupport::StringTableScope m_strings;
+  testsupport::ScopedValue<IColorPalette*> m_colors{g_pColorTable};
 
   const std::string& Home() const { return m_home.Path(); }
   // The user's application settings file and registry profile.

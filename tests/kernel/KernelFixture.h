@@ -1,11 +1,12 @@
-// Shared fixture of the kernel tests: sets the precision and checks that every live count is back at its
-// start.
+// Shared fixture of the kernel tests: sets the precision (the previous one comes back afterwards) and
+// checks that every live count is back at its start.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "kernel/GkMem.h"
 #include "kernel/GkPrecision.h"
+#include "support/PrecisionScope.h"
 
 class KernelTest : public ::testing::Test {
  protected:
@@ -24,6 +25,7 @@ class KernelTest : public ::testing::Test {
   }
 
  private:
+  testsupport::PrecisionScope m_precision;
   static constexpr int kPools = 6;
   static GkPool* Pool(int i) {
     GkPool* const pools[kPools] = {&g_gkEdgePool,        &g_gkLineRecPool, &g_gkArcRecPool,

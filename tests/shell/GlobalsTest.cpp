@@ -2,10 +2,10 @@
 
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
+#include "support/PrecisionScope.h"
 
 TEST(Globals, NearZeroFollowsTheKernelTolerance) {
-  GkSetResolution(1e-6);
-  GkSetToleranceFactor(10000);  // tolerance 0.01, as after start-up
+  testsupport::PrecisionScope precision(1e-6, 10000);  // tolerance 0.01, as after start-up
   struct Case {
     double value;
     bool nearZero;

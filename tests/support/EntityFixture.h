@@ -6,23 +6,18 @@
 
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
+#include "support/PrecisionScope.h"
+#include "support/ScopedValue.h"
 
 class EntityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dOldResolution = GkGetResolution();
-    m_dOldRatio = GkGetToleranceRatio();
-    m_dOldDrawing = g_dDrawingTolerance;
     GkSetResolution(1e-6);
     GkSetToleranceFactor(10000.0);
     g_dDrawingTolerance = 0.02;
   }
-  void TearDown() override {
-    GkSetResolution(m_dOldResolution);
-    GkSetToleranceFactor(m_dOldRatio);
-    g_dDrawingTolerance = m_dOldDrawing;
-  }
 
  private:
-  double m_dOldResolution = 0.0, m_dOldRatio = 0.0, m_dOldDrawing = 0.0;
+  testsupport::PrecisionScope m_precision;
+  testsupport::ScopedValue<double> m_drawingTolerance{g_dDrawingTolerance};
 };

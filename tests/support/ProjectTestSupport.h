@@ -18,43 +18,33 @@
 #include "project/ProjectLayers.h"
 #include "shell/DataFolders.h"
 #include "shell/Globals.h"
+#include "support/PrecisionScope.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 
 class ProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CDocCadData::ResetOpenGuards();
-    m_dSavedTolerance = g_dDrawingTolerance;
-    m_dSavedResolution = GkGetResolution();
-    m_dSavedRatio = GkGetToleranceRatio();
     GkSetResolution(1e-6);
     GkSetToleranceFactor(10000.0);
     g_dDrawingTolerance = 0.02;
-    m_saved = {g_strTempProjectFolder, g_strProjectsFolder, g_strOutlineTemplatesFolder, g_strAppDataFolder,
-               g_strRasterFolder};
-    g_strTempProjectFolder = m_temp.Path();
-    g_strProjectsFolder = m_projects.Path();
-    g_strOutlineTemplatesFolder = m_templates.Path();
-    g_strAppDataFolder = m_appData.Path();
-    g_strRasterFolder = m_raster.Path();
-  }
-  void TearDown() override {
-    g_dDrawingTolerance = m_dSavedTolerance;
-    GkSetResolution(m_dSavedResolution);
-    GkSetToleranceFactor(m_dSavedRatio);
-    g_strTempProjectFolder = m_saved[0];
-    g_strProjectsFolder = m_saved[1];
-    g_strOutlineTemplatesFolder = m_saved[2];
-    g_strAppDataFolder = m_saved[3];
-    g_strRasterFolder = m_saved[4];
   }
 
+ private:
+  testsupport::PrecisionScope m_precision;
+  testsupport::ScopedValue<double> m_drawingTolerance{g_dDrawingTolerance};
+
+ protected:
   platform::ScopedMessageRecorder m_messages;
   testsupport::ScratchFolder m_temp, m_projects, m_templates, m_appData, m_raster;
 
  private:
-  double m_dSavedTolerance = 0.02, m_dSavedResolution = 0.0, m_dSavedRatio = 0.0;
-  std::array<std::string, 5> m_saved;
+  testsupport::ScopedValue<std::string> m_tempFolder{g_strTempProjectFolder, m_temp.Path()},
+      m_projectsFolder{g_strProjectsFolder, m_projects.Path()},
+      m_templatesFolder{g_strOutlineTemplatesFolder, m_templates.Path()},
+      m_appDataFolder{g_strAppDataFolder, m_appData.Path()},
+      m_rasterFolder{g_strRasterFolder, m_raster.Path()};
 };
 
 // The sample project of the install folder unpacked into the projects root as start-up does it;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/Globals.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 #include "ui/ContextDialog.h"
 #include "ui/ContextHelp.h"
@@ -68,6 +69,7 @@ class TestDialog : public CContextDialog {
 }  // namespace
 
 TEST(ContextHelp, TopicTableIsReadByContextId) {
+  const testsupport::ScopedValue keepBook(g_strContextHelpFile);
   ScratchFolder dir;
   std::filesystem::create_directories(dir.File("book"));
   testsupport::WriteText(dir.File("book/cshelp.txt"),

@@ -22,6 +22,8 @@
 #include "project/Progetto.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
+#include "support/PrecisionScope.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 #include "ui/NumEdit.h"
 #include "wizard/ChildViewSideAllegg.h"
@@ -31,20 +33,12 @@ namespace {
 class ComponentsDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dSavedTolerance = g_dDrawingTolerance;
-    m_dSavedResolution = GkGetResolution();
-    m_dSavedRatio = GkGetToleranceRatio();
     GkSetResolution(1e-6);
     GkSetToleranceFactor(10000.0);
     g_dDrawingTolerance = 0.02;
     // A section 100 wide and 40 high about the origin.
     m_section.SetEllipse(0, 0, 50, 20, 0);
     m_section.m_nKind = KIND_ELLIPSE;
-  }
-  void TearDown() override {
-    g_dDrawingTolerance = m_dSavedTolerance;
-    GkSetResolution(m_dSavedResolution);
-    GkSetToleranceFactor(m_dSavedRatio);
   }
   std::unique_ptr<CComponentsDlg> Open() {
     m_messages.messages.clear();  // the project's own, from a folder it does not find
@@ -66,14 +60,13 @@ class ComponentsDlgTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
+  testsupport::PrecisionScope m_precision;
+  testsupport::ScopedValue<double> m_drawingTolerance{g_dDrawingTolerance};
   platform::ScopedMessageRecorder m_messages;
   testsupport::ScratchFolder m_folder;
   CProgetto m_project{0, "Test"};
   CShapePartArray m_parts;
   CCadEntity m_section;
-
- private:
-  double m_dSavedTolerance = 0.02, m_dSavedResolution = 0.0, m_dSavedRatio = 0.0;
 };
 
 TEST_F(ComponentsDlgTest, NewHoleIsASquareAboveTheSection) {

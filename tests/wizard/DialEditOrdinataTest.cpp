@@ -15,6 +15,7 @@
 #include "platform/Image.h"
 #include "shell/IniFile.h"
 #include "support/ProjectTestSupport.h"
+#include "support/ScopedValue.h"
 #include "ui/GradientButton.h"
 #include "wizard/ChildViewOrdinate.h"
 
@@ -272,6 +273,8 @@ TEST_F(DialEditOrdinataTest, EditingMovesToTheSelectedFormer) {
 }
 
 TEST_F(DialEditOrdinataTest, PictureRoadThroughTheHook) {
+  // The note comes once per program run: as in a fresh one.
+  const testsupport::ScopedValue freshRun(Dlg::s_bImageNoteShown, false);
   {
     auto dlg = Open();
     EXPECT_TRUE(Enabled(*dlg, Dlg::CMD_SET_IMAGE)) << "the former picture dialog is wired by default";

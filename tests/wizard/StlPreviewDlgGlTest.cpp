@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <optional>
 
 #include "PreviewScenes.h"
 #include "mesh/gui/3DPreviewWnd.h"
 #include "shell/Globals.h"
 #include "support/GlTestSupport.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 #include "ui/CheckTreeCtrl.h"
 #include "wizard/StlPreviewDlg.h"
@@ -24,8 +26,7 @@ class StlPreviewDlgGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QM_REQUIRE_DISPLAY();
-    m_savedAppData = g_strAppDataFolder;
-    g_strAppDataFolder = m_appData.Path();
+    m_appDataScope.emplace(g_strAppDataFolder, m_appData.Path());
     wizardtest::FillPreviewScene(m_scene);
     dlg = std::make_unique<CStlPreviewDlg>();
     dlg->m_pScene = &m_scene;
@@ -34,16 +35,13 @@ class StlPreviewDlgGlTest : public ::testing::Test {
     QCoreApplication::processEvents();
     view = dlg->GetPanel().GetView();
   }
-  void TearDown() override {
-    dlg.reset();
-    if (!m_savedAppData.empty()) g_strAppDataFolder = m_savedAppData;
-  }
+  void TearDown() override { dlg.reset(); }
 
   QCheckBox* Check(int id) { return static_cast<QCheckBox*>(dlg->Control(id)); }
   QAbstractButton* Button(int id) { return static_cast<QAbstractButton*>(dlg->Control(id)); }
 
   testsupport::ScratchFolder m_appData;
-  std::string m_savedAppData;
+  std::optional<testsupport::ScopedValue<std::string>> m_appDataScope;
   CScene3D m_scene;
   std::unique_ptr<CStlPreviewDlg> dlg;
   C3DPreviewWnd* view = nullptr;

@@ -9,16 +9,15 @@
 #include "drawing/model/RBKCurves.h"
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
+#include "support/PrecisionScope.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
 class BridgePlacement : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GkSetResolution(1e-6);
-    GkSetToleranceFactor(10000.0);
-    g_dDrawingTolerance = 0.02;
-  }
+  testsupport::PrecisionScope m_precision{1e-6, 10000.0};
+  testsupport::ScopedValue<double> m_drawingTolerance{g_dDrawingTolerance, 0.02};
 };
 
 void Polyline(CCadEntity& e, std::initializer_list<std::pair<double, double>> points) {

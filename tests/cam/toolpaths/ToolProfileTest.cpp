@@ -18,16 +18,15 @@
 #include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 #include "support/GoldenImage.h"
+#include "support/PrecisionScope.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
 class ToolProfile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GkSetResolution(1e-6);
-    GkSetToleranceFactor(10000.0);
-    g_dDrawingTolerance = 0.02;
-  }
+  testsupport::PrecisionScope m_precision{1e-6, 10000.0};
+  testsupport::ScopedValue<double> m_drawingTolerance{g_dDrawingTolerance, 0.02};
 };
 
 CCamTool Make(int type, double D, double R = 0, double A = 0, double F = 0, double d = 0, double s = 0,

@@ -22,6 +22,7 @@
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 #include "support/ViewTestSupport.h"
 
@@ -30,10 +31,9 @@ using namespace cam_command;
 namespace {
 
 // A CAM document (millimetres unless said) with three lines, a view and its command line; the
-// exchange file lives in a scratch shared folder.
+// exchange file lives in a scratch shared folder. The options come back at the end.
 struct CamFixture {
-  explicit CamFixture(double mmPerUnit = 1.0) : savedShared(g_strSharedFolder) {
-    g_strSharedFolder = dir.Path();
+  explicit CamFixture(double mmPerUnit = 1.0) {
     CViewCad::s_ptPasteBase = CPoint2D(0, 0);
     SCamJob job;
     job.mmPerUnit = mmPerUnit;
@@ -46,7 +46,6 @@ struct CamFixture {
     Data().DiscardPendingUndo();
     view = OpenView(doc, panel, clock);
   }
-  ~CamFixture() { g_strSharedFolder = savedShared; }
   CDocCamData& Data() { return *doc.GetData(); }
   CRBKCurves& Drawing() { return *Data().m_pDrawing; }
   CCadEntity& Line(int n) { return *Drawing().GetAt(base + n); }
@@ -68,8 +67,9 @@ struct CamFixture {
     return n;
   }
 
+  testsupport::ScopedValue<COptionsData> options{g_Options};
   testsupport::ScratchFolder dir;
-  std::string savedShared;
+  testsupport::ScopedValue<std::string> shared{g_strSharedFolder, dir.Path()};
   platform::ScopedMessageRecorder recorder;
   FakeClock clock;
   CDocCam doc;

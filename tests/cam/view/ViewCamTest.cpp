@@ -20,6 +20,7 @@
 #include "shell/CommandCatalog.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
+#include "support/ScopedValue.h"
 #include "support/ViewTestSupport.h"
 #include "ui/StateSplitterWnd.h"
 
@@ -68,6 +69,7 @@ struct CamViewFixture {
     return n;
   }
 
+  testsupport::ScopedValue<COptionsData> options{g_Options};
   platform::ScopedMessageRecorder recorder;
   FakeClock clock;
   CDocCam doc;
@@ -173,6 +175,7 @@ TEST(CamInterpreter, UnknownWordShowsTheIdlePromptAgainAndTracesEnter) {
 
 TEST(CamInterpreter, TwoLetterAliasOnlyWhileIdle) {
   CamViewFixture f;
+  const testsupport::ScopedValue aliases(g_AliasesDlg.m_AliasToCommand);
   g_AliasesDlg.m_AliasToCommand["MO"] = "MOVE";
   f.Type("MO");
   EXPECT_EQ(f.view->m_nCommand, CViewCam::CMD_MOVE);
@@ -180,7 +183,6 @@ TEST(CamInterpreter, TwoLetterAliasOnlyWhileIdle) {
   f.Type("MO");
   ASSERT_FALSE(f.answers.empty());
   EXPECT_EQ(f.answers.front(), "MO");
-  g_AliasesDlg.m_AliasToCommand.erase("MO");
 }
 
 TEST(CamInterpreter, TypedPointReachesTheClickMachineWithItsPixel) {

@@ -11,6 +11,7 @@
 #include "drawing/model/NameTable.h"
 #include "drawing/model/Symbol.h"
 #include "support/RenderFixture.h"
+#include "support/ScopedValue.h"
 
 TEST_F(RenderTest, TinyEntityIsOnePixelUnlessSelected) {
   ASSERT_EQ(m_ctx.BeginDraw(), 1);
@@ -151,7 +152,7 @@ TEST_F(RenderTest, DirectionMarksByLength) {
 }
 
 TEST_F(RenderTest, GripsAreSquaresInTheGripColour) {
-  g_Options.m_nShowVertexIndexes = 0;
+  const testsupport::ScopedValue noIndexes(g_Options.m_nShowVertexIndexes, 0);
   ASSERT_EQ(m_ctx.BeginDraw(), 1);
   CCadEntity e;
   e.SetLinePath(30, 30, 150, 30);

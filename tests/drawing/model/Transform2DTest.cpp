@@ -9,6 +9,7 @@
 #include "kernel/GkOwners.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
+#include "support/PrecisionScope.h"
 
 using platform::CMemoryFile;
 constexpr double pi = std::numbers::pi;
@@ -172,8 +173,7 @@ TEST(Transform2D, IdentityStreamsAsOneByteOthersAsFortyNine) {
 }
 
 TEST(Transform2D, TransformPathTurnsStretchedArcsIntoRationalSplines) {
-  GkSetResolution(1e-6);
-  GkSetToleranceFactor(10000);
+  const testsupport::PrecisionScope precision(1e-6, 10000);
   const GkPoint centre{0, 0};
   struct Case {
     const char* name;

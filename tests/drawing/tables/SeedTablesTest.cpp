@@ -18,6 +18,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
+#include "support/PrecisionScope.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -196,19 +197,7 @@ SeedSet MakeSeeds() {
 
 class SeedTables : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dOldResolution = GkGetResolution();
-    m_dOldRatio = GkGetToleranceRatio();
-    GkSetResolution(1e-6);
-    GkSetToleranceFactor(10000.0);
-  }
-  void TearDown() override {
-    GkSetResolution(m_dOldResolution);
-    GkSetToleranceFactor(m_dOldRatio);
-  }
-
- private:
-  double m_dOldResolution = 0.0, m_dOldRatio = 0.0;
+  testsupport::PrecisionScope m_precision{1e-6, 10000.0};
 };
 
 TEST_F(SeedTables, InstallSeedsAreOurWritersOutputAndLoad) {

@@ -21,7 +21,7 @@ namespace {
 class Test3DDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gltest::HasDisplay()) GTEST_SKIP() << "no display with OpenGL";
+    QM_REQUIRE_DISPLAY();
     dlg = std::make_unique<CTest3DDlg>();
     dlg->testStlPath = testsupport::DataPath("stl/trimesh/angle_block.STL");
     dlg->show();
