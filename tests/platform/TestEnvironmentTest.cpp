@@ -1,12 +1,54 @@
-// The test environment: an output folder for what failed tests leave, outside the sources.
+// The environment every test main sets up: text drawn with the bundled fonts alone, whatever the
+// machine has installed, and an output folder for what failed tests leave, outside the sources.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QStringList>
 #include <cstdlib>
 #include <string>
 
 #include "support/TestSupport.h"
 
 namespace {
+
+std::string Resolved(const QFont& font) { return QFontInfo(font).family().toStdString(); }
+
+TEST(BundledFonts, OnlyTheBundledFamiliesAreSeen) {
+  QStringList families = QFontDatabase::families();
+  // Qt's names for the generic families stand beside the real ones.
+  for (const char* generic : {"Monospace", "Sans Serif", "Serif"}) families.removeAll(generic);
+  EXPECT_EQ(families.join(", ").toStdString(), "DejaVu Sans, DejaVu Sans Mono");
+}
+
+TEST(BundledFonts, FamiliesAskedForByNameFallBackToTheBundledOnes) {
+  for (const char* family : {"Arial", "Verdana", "Times New Roman", "Times", "MS Sans Serif",
+                             "Lucida Console", "Tahoma", "txt", "romans", "No Such Family"}) {
+    QFont font(family);
+    EXPECT_EQ(Resolved(font), "DejaVu Sans") << family;
+    font.setBold(true);
+    EXPECT_EQ(Resolved(font), "DejaVu Sans") << family << " bold";
+  }
+  for (const char* family : {"Courier New", "Courier", "Consolas", "monospace"})
+    EXPECT_EQ(Resolved(QFont(family)), "DejaVu Sans Mono") << family;
+  QFont hinted("No Such Family");
+  hinted.setStyleHint(QFont::Monospace);
+  EXPECT_EQ(Resolved(hinted), "DejaVu Sans Mono");
+  EXPECT_EQ(Resolved(QFontDatabase::systemFont(QFontDatabase::FixedFont)), "DejaVu Sans Mono");
+  EXPECT_EQ(Resolved(QGuiApplication::font()), "DejaVu Sans");
+}
+
+TEST(BundledFonts, BoldAndItalicHaveTheirOwnFaces) {
+  QFont font("Arial");
+  font.setBold(true);
+  EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Bold");
+  font.setItalic(true);
+  EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Bold Oblique");
+  font.setBold(false);
+  EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Oblique");
+}
 
 TEST(TestOutput, FolderIsOutsideTheTestData) {
   const std::string path = testsupport::OutputPath("probe.actual.png");

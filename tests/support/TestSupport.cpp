@@ -38,6 +38,8 @@ std::string DataPath(const std::string& name) { return std::string(QM_TEST_DATA_
 
 std::string InstallFolder() { return QM_INSTALL_FOLDER; }
 
+void UseBundledFontsOnly() { ::setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1); }
+
 std::string OutputPath(const std::string& name) {
   std::vector<fs::path> folders;
   if (const char* env = std::getenv("QM_TEST_OUTPUT_DIR"); env && *env) folders.emplace_back(env);
