@@ -11,6 +11,7 @@
 #include "drawing/model/WorldToPixel.h"
 #include "project/Outlines.h"
 #include "shell/IniFile.h"
+#include "support/GoldenImage.h"
 #include "support/ProjectTestSupport.h"
 
 namespace {
@@ -282,13 +283,14 @@ TEST_F(Progetto, DefaultProjectDrawingPicture) {
   QImage expected(QString::fromStdString(golden));
   ASSERT_FALSE(expected.isNull()) << golden;
   expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), image.size());
+  // A failure message, and so the kept picture, is made only when its assertion fails.
+  ASSERT_EQ(expected.size(), image.size())
+      << golden << "; the picture drawn is " << KeepActualPicture(image, "project_default");
   int differences = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) differences += image.pixel(x, y) != expected.pixel(x, y);
-  EXPECT_LE(differences, 20);
-  if (differences > 20)
-    image.save(QString::fromStdString(testsupport::DataPath("render/project_default.actual.png")));
+  EXPECT_LE(differences, 20) << golden << "; the picture drawn is "
+                             << KeepActualPicture(image, "project_default");
 }
 
 TEST_F(Progetto, DrawingCopyServesAsOutlineTemplate) {

@@ -11,6 +11,7 @@
 
 #include "mesh/Scene3D.h"
 #include "mesh/gui/3DPreviewWnd.h"
+#include "support/GoldenImage.h"
 #include "support/TestSupport.h"
 
 namespace gltest {
@@ -40,8 +41,8 @@ inline int DifferentPixels(const QImage& a, const QImage& b, int channelToleranc
   return count;
 }
 
-// At most 0.3 per cent of the pixels differ by more than 24 per channel from render/<name>.png (the
-// labels' font may differ between machines); a failing picture is kept as <name>.actual.png.
+// At most 0.3 per cent of the pixels differ by more than 24 per channel from render/<name>.png; a
+// failing picture is kept by KeepActualPicture.
 inline void ExpectMatchesGolden(const QImage& picture, const std::string& name) {
   const QImage image = picture.convertToFormat(QImage::Format_RGB32);
   const std::string golden = testsupport::DataPath("render/" + name + ".png");
@@ -52,12 +53,12 @@ inline void ExpectMatchesGolden(const QImage& picture, const std::string& name) 
   QImage expected(QString::fromStdString(golden));
   ASSERT_FALSE(expected.isNull()) << golden;
   expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), image.size());
+  // A failure message, and so the kept picture, is made only when its assertion fails.
+  ASSERT_EQ(expected.size(), image.size())
+      << golden << "; the picture drawn is " << KeepActualPicture(image, name);
   const int allowed = image.width() * image.height() * 3 / 1000;
   const int differences = DifferentPixels(image, expected, 24);
-  EXPECT_LE(differences, allowed) << name;
-  if (differences > allowed)
-    image.save(QString::fromStdString(testsupport::DataPath("render/" + name + ".actual.png")));
+  EXPECT_LE(differences, allowed) << golden << "; the picture drawn is " << KeepActualPicture(image, name);
 }
 
 }  // namespace gltest

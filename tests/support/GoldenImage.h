@@ -30,7 +30,14 @@ inline int DifferentPixels(const QImage& a, const QImage& b) {
   return count;
 }
 
-// At most 20 pixels differ from render/<name>.png; a failing picture is kept as <name>.actual.png.
+// Keeps a picture that failed its comparison as <name>.actual.png in the tests' output folder
+// (testsupport::OutputPath); answers the path for the failure message.
+inline std::string KeepActualPicture(const QImage& image, const std::string& name) {
+  const std::string path = testsupport::OutputPath(name + ".actual.png");
+  return image.save(QString::fromStdString(path)) ? path : "(not saved: " + path + ")";
+}
+
+// At most 20 pixels differ from render/<name>.png; a failing picture is kept by KeepActualPicture.
 inline void ExpectMatchesGolden(const QImage& image, const std::string& name) {
   const std::string golden = testsupport::DataPath("render/" + name + ".png");
   if (std::getenv("QM_UPDATE_GOLDEN")) {
@@ -40,9 +47,9 @@ inline void ExpectMatchesGolden(const QImage& image, const std::string& name) {
   QImage expected(QString::fromStdString(golden));
   ASSERT_FALSE(expected.isNull()) << golden;
   expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), image.size());
+  // A failure message, and so the kept picture, is made only when its assertion fails.
+  ASSERT_EQ(expected.size(), image.size())
+      << golden << "; the picture drawn is " << KeepActualPicture(image, name);
   const int differences = std::max(DifferentPixels(image, expected), DifferentPixels(expected, image));
-  EXPECT_LE(differences, 20);
-  if (differences > 20)
-    image.save(QString::fromStdString(testsupport::DataPath("render/" + name + ".actual.png")));
+  EXPECT_LE(differences, 20) << golden << "; the picture drawn is " << KeepActualPicture(image, name);
 }

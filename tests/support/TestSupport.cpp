@@ -38,6 +38,21 @@ std::string DataPath(const std::string& name) { return std::string(QM_TEST_DATA_
 
 std::string InstallFolder() { return QM_INSTALL_FOLDER; }
 
+void UseBundledFontsOnly() { ::setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1); }
+
+std::string OutputPath(const std::string& name) {
+  std::vector<fs::path> folders;
+  if (const char* env = std::getenv("QM_TEST_OUTPUT_DIR"); env && *env) folders.emplace_back(env);
+  folders.emplace_back(QM_TEST_OUTPUT_DIR);
+  folders.push_back(fs::temp_directory_path() / "qm_test_output");
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (fs::is_directory(folder, ec)) return (folder / name).string();
+  }
+  return (folders.back() / name).string();
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

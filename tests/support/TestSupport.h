@@ -27,6 +27,13 @@ class ScratchFolder {
 std::string DataPath(const std::string& name);
 // The install folder of the source tree (resources/install/), ending in '/'.
 std::string InstallFolder();
+// Points fontconfig at the tests' configuration, which sees tests/data/fonts alone, so that text
+// draws the same on every machine. Call before the Qt application object is made.
+void UseBundledFontsOnly();
+// Where a test leaves a file for inspection (the picture a failed comparison drew): the folder
+// $QM_TEST_OUTPUT_DIR, else the build tree's test-output/, else the system temp folder, made when
+// missing; never the source tree.
+std::string OutputPath(const std::string& name);
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);

@@ -34,6 +34,7 @@ class Explosion : public RenderTest {
   static void SetUpTestSuite() {
     if (QGuiApplication::instance()) return;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::UseBundledFontsOnly();
     static int argc = 1;
     static char name[] = "test_drawing_geometry";
     static char* argv[] = {name, nullptr};
