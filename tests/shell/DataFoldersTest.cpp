@@ -7,6 +7,7 @@
 
 #include "shell/DataFolders.h"
 #include "shell/Globals.h"
+#include "support/ShellGlobalsScope.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +79,7 @@ class DataFolders : public ::testing::Test {
     });
   }
 
+  testsupport::ShellGlobalsScope globals;  // the folders the start sets
   ScratchFolder root;
   std::string I, docs, appData;
 };

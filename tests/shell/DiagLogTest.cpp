@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 
 using platform::IDNO;
@@ -42,11 +44,11 @@ class DiagLogTest : public ::testing::Test {
   void SetUp() override {
     g_TraceList.clear();
     CDiagLog::m_tLastReport = 0;
-    g_strTempFolder = m_temp.Path();
+    m_tempFolder.emplace(g_strTempFolder, m_temp.Path());
   }
   void TearDown() override {
     g_TraceList.clear();
-    g_strTempFolder.clear();
+    m_tempFolder.reset();
     SetOpenDrawings(nullptr);
   }
   std::vector<std::string> LogLines() const {
@@ -61,6 +63,7 @@ class DiagLogTest : public ::testing::Test {
     return lines;
   }
   testsupport::ScratchFolder m_temp;
+  std::optional<testsupport::ScopedValue<std::string>> m_tempFolder;
 };
 
 class FakeDrawings : public IOpenDrawings {

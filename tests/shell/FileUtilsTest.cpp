@@ -10,6 +10,7 @@
 #include "shell/FileUtils.h"
 #include "shell/FolderBrowser.h"
 #include "shell/Globals.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +201,7 @@ TEST(FileUtils, GetFileModificationTime) {
 
 TEST(FolderBrowser, SharedStartFolderAndAnswers) {
   platform::ScopedMessageRecorder recorder;
+  testsupport::ScopedValue keepStart(g_strBrowseStartFolder);
   CFolderBrowser empty(false, "");
   EXPECT_EQ(g_strBrowseStartFolder, fs::current_path().string());
   EXPECT_EQ(empty.Browse(), platform::IDCANCEL);

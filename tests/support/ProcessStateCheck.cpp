@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +24,7 @@
 #include "platform/UserMessages.h"
 #include "shell/CommandCatalog.h"
 #include "shell/OptionsData.h"
-#include "support/OptionFields.inc"
+#include "support/ProcessValues.inc"
 
 extern char** environ;
 
@@ -33,6 +34,7 @@ class IColorPalette;
 #define QM_WEAK __attribute__((weak))
 extern double g_dGkTolerance QM_WEAK;
 extern double g_dGkResolution QM_WEAK;
+extern double g_dGkFineResolution QM_WEAK;
 extern COptionsData g_Options QM_WEAK;
 extern double g_dDrawingTolerance QM_WEAK;
 extern CRasterUnit* g_pUnits QM_WEAK;
@@ -44,17 +46,9 @@ extern bool g_bRemoveNearVertical QM_WEAK;
 extern double g_dNearVerticalAngle QM_WEAK;
 extern bool g_bDisable3D QM_WEAK;
 extern CCommandAliasesDlg g_AliasesDlg QM_WEAK;
-extern std::string g_strInstallFolder QM_WEAK, g_strExeFolder QM_WEAK, g_strUserDataFolder QM_WEAK,
-    g_strAppDataFolder QM_WEAK, g_strSharedFolder QM_WEAK, g_strTempFolder QM_WEAK,
-    g_strTempProjectFolder QM_WEAK, g_strProjectsFolder QM_WEAK, g_strOutlineTemplatesFolder QM_WEAK,
-    g_strPicsFolder QM_WEAK, g_strImagesFolder QM_WEAK, g_strUserCommandsFolder QM_WEAK,
-    g_strHtmlHelpFolder QM_WEAK, g_strLinePatternsFolder QM_WEAK, g_strHatchStylesFolder QM_WEAK,
-    g_strTextStylesFolder QM_WEAK, g_strDimensionStylesFolder QM_WEAK, g_strSymbolsFolder QM_WEAK,
-    g_strPostProcessorFolder QM_WEAK, g_strToolsDBFolder QM_WEAK, g_strRasterFolder QM_WEAK,
-    g_strProgramTitle QM_WEAK, g_strDateFormat QM_WEAK, g_strContextHelpFile QM_WEAK,
-    g_strCaptionByLayer QM_WEAK, g_strCaptionByBlock QM_WEAK, g_strCaptionByBoundary QM_WEAK,
-    g_strCaptionNoStyle QM_WEAK, g_strCadSwitchName QM_WEAK, g_strCamSwitchName QM_WEAK,
-    g_strBrowseStartFolder QM_WEAK;
+#define QM_WEAK_STRING(name) extern std::string name QM_WEAK;
+QM_SHELL_STRINGS(QM_WEAK_STRING)
+#undef QM_WEAK_STRING
 
 namespace {
 
@@ -112,13 +106,11 @@ State Snapshot() {
   s.emplace_back("user interface", Pointer(&platform::GetUserInterface()));
   s.emplace_back("printer service", Pointer(&platform::GetPrinterService()));
   s.emplace_back("process launcher", Pointer(&platform::GetProcessLauncher()));
-  if (&g_dGkTolerance) s.emplace_back("kernel precision", Text(g_dGkTolerance) + "/" + Text(g_dGkResolution));
   if (&g_Options) {
 #define QM_OPTION(field) s.emplace_back("g_Options." #field, Text(g_Options.field));
     QM_OPTION_FIELDS(QM_OPTION)
 #undef QM_OPTION
   }
-  if (&g_dDrawingTolerance) s.emplace_back("drawing tolerance", Text(g_dDrawingTolerance));
   if (&g_pUnits) s.emplace_back("units", Pointer(g_pUnits));
   if (&g_pColorTable) s.emplace_back("colour table", Pointer(g_pColorTable));
   if (&g_bDrawCursor) s.emplace_back("draw cursor", Text(g_bDrawCursor));
@@ -128,37 +120,9 @@ State Snapshot() {
                                       Text(g_dNearVerticalAngle) + "/" + Text(g_bDisable3D));
   if (&g_AliasesDlg) s.emplace_back("aliases", Aliases(g_AliasesDlg));
   if (&g_strInstallFolder) {
-    const std::string* strings[] = {&g_strInstallFolder,
-                                    &g_strExeFolder,
-                                    &g_strUserDataFolder,
-                                    &g_strAppDataFolder,
-                                    &g_strSharedFolder,
-                                    &g_strTempFolder,
-                                    &g_strTempProjectFolder,
-                                    &g_strProjectsFolder,
-                                    &g_strOutlineTemplatesFolder,
-                                    &g_strPicsFolder,
-                                    &g_strImagesFolder,
-                                    &g_strUserCommandsFolder,
-                                    &g_strHtmlHelpFolder,
-                                    &g_strLinePatternsFolder,
-                                    &g_strHatchStylesFolder,
-                                    &g_strTextStylesFolder,
-                                    &g_strDimensionStylesFolder,
-                                    &g_strSymbolsFolder,
-                                    &g_strPostProcessorFolder,
-                                    &g_strToolsDBFolder,
-                                    &g_strRasterFolder,
-                                    &g_strProgramTitle,
-                                    &g_strDateFormat,
-                                    &g_strContextHelpFile,
-                                    &g_strCaptionByLayer,
-                                    &g_strCaptionByBlock,
-                                    &g_strCaptionByBoundary,
-                                    &g_strCaptionNoStyle,
-                                    &g_strCadSwitchName,
-                                    &g_strCamSwitchName,
-                                    &g_strBrowseStartFolder};
+#define QM_ADDRESS(name) &name,
+    const std::string* strings[] = {QM_SHELL_STRINGS(QM_ADDRESS)};
+#undef QM_ADDRESS
     std::string all;
     for (const std::string* p : strings) all += *p + "|";
     s.emplace_back("shell strings", all);
@@ -166,15 +130,38 @@ State Snapshot() {
   return s;
 }
 
+// The precision follows the active document: opening, activating or building one sets it, as the
+// program does. It is not a test's leftover, so it is put back here rather than checked.
+class Precision {
+ public:
+  void Save() {
+    if (&g_dGkTolerance) m_kernel = {g_dGkTolerance, g_dGkResolution, g_dGkFineResolution};
+    if (&g_dDrawingTolerance) m_dDrawing = g_dDrawingTolerance;
+  }
+  void Restore() const {
+    if (&g_dGkTolerance) std::tie(g_dGkTolerance, g_dGkResolution, g_dGkFineResolution) = m_kernel;
+    if (&g_dDrawingTolerance) g_dDrawingTolerance = m_dDrawing;
+  }
+
+ private:
+  std::tuple<double, double, double> m_kernel{};
+  double m_dDrawing = 0;
+};
+
 class ProcessStateCheck : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { m_before = Snapshot(); }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    m_precision.Save();
+    m_before = Snapshot();
+  }
   void OnTestEnd(const ::testing::TestInfo&) override {
+    m_precision.Restore();
     const State after = Snapshot();
     for (size_t i = 0; i < after.size() && i < m_before.size(); ++i)
       if (after[i] != m_before[i])
         ADD_FAILURE() << "the test left " << after[i].first << " changed: was \"" << m_before[i].second
                       << "\", is \"" << after[i].second << "\"";
   }
+  Precision m_precision;
   State m_before;
 };
 

@@ -10,6 +10,7 @@
 #include "shell/CommandCatalog.h"
 #include "shell/Globals.h"
 #include "shell/RasterUnit.h"
+#include "support/ProcessValues.inc"
 #include "support/ScopedValue.h"
 
 namespace testsupport {
@@ -26,37 +27,9 @@ class ShellGlobalsScope {
   ShellGlobalsScope& operator=(const ShellGlobalsScope&) = delete;
 
  private:
-  const std::array<std::string*, 31> m_strings = {&g_strInstallFolder,
-                                                  &g_strExeFolder,
-                                                  &g_strUserDataFolder,
-                                                  &g_strAppDataFolder,
-                                                  &g_strSharedFolder,
-                                                  &g_strTempFolder,
-                                                  &g_strTempProjectFolder,
-                                                  &g_strProjectsFolder,
-                                                  &g_strOutlineTemplatesFolder,
-                                                  &g_strPicsFolder,
-                                                  &g_strImagesFolder,
-                                                  &g_strUserCommandsFolder,
-                                                  &g_strHtmlHelpFolder,
-                                                  &g_strLinePatternsFolder,
-                                                  &g_strHatchStylesFolder,
-                                                  &g_strTextStylesFolder,
-                                                  &g_strDimensionStylesFolder,
-                                                  &g_strSymbolsFolder,
-                                                  &g_strPostProcessorFolder,
-                                                  &g_strToolsDBFolder,
-                                                  &g_strRasterFolder,
-                                                  &g_strProgramTitle,
-                                                  &g_strDateFormat,
-                                                  &g_strContextHelpFile,
-                                                  &g_strCaptionByLayer,
-                                                  &g_strCaptionByBlock,
-                                                  &g_strCaptionByBoundary,
-                                                  &g_strCaptionNoStyle,
-                                                  &g_strCadSwitchName,
-                                                  &g_strCamSwitchName,
-                                                  &g_strBrowseStartFolder};
+#define QM_ADDRESS(name) &name,
+  const std::array<std::string*, 31> m_strings = {QM_SHELL_STRINGS(QM_ADDRESS)};
+#undef QM_ADDRESS
   std::array<std::string, 31> m_saved;
   ScopedValue<COptionsData> m_options{g_Options};
   ScopedValue<double> m_drawingTolerance{g_dDrawingTolerance};

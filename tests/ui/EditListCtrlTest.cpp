@@ -64,6 +64,10 @@ TEST(EditListLogic, ColumnTexts) {
 }
 
 TEST(EditListLogic, CellComparison) {
+  struct DefaultLocale {
+    QLocale saved;
+    ~DefaultLocale() { QLocale::setDefault(saved); }
+  } keepLocale;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   struct Case {
     const char* a;

@@ -11,6 +11,7 @@
 #include "drawing/model/Symbol.h"
 #include "drawing/model/TextStyleTable.h"
 #include "shell/Globals.h"
+#include "support/ScopedValue.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/TablePickers.h"
 
@@ -26,6 +27,7 @@ std::vector<std::pair<std::string, int>> Items(const CComboBoxSuper& combo) {
 using Entries = std::vector<std::pair<std::string, int>>;
 
 TEST(TablePickers, LinetypeComboKeepsASpecialEntry) {
+  testsupport::ScopedValue byLayer(g_strCaptionByLayer), byBlock(g_strCaptionByBlock);
   g_strCaptionByLayer = "ByLayer";
   g_strCaptionByBlock = "ByBlock";
   CLinetypeTable table;
@@ -91,6 +93,7 @@ TEST(TablePickers, LinetypeListsAndSymbolRows) {
 }
 
 TEST(TablePickers, StyleCombos) {
+  testsupport::ScopedValue noStyle(g_strCaptionNoStyle);
   g_strCaptionNoStyle = "No Style";
   CHatchStyleTable hatches;
   CHatchStyle brick;

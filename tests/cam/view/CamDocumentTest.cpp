@@ -21,6 +21,7 @@
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
+#include "support/ShellGlobalsScope.h"
 #include "support/TestSupport.h"
 #include "ui/NumEdit.h"
 #include "ui/StateSplitterWnd.h"
@@ -31,8 +32,6 @@ namespace {
 class CamDocument : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_old = {g_strAppDataFolder, g_strUserDataFolder, g_strTempFolder};
-    m_oldToll = g_Options.m_dTollUnits;
     g_strAppDataFolder = m_scratch.File("app/");
     g_strUserDataFolder = m_scratch.File("user/");
     g_strTempFolder = m_scratch.File("temp/");
@@ -42,19 +41,10 @@ class CamDocument : public ::testing::Test {
                                g_strAppDataFolder + CMaterialList::kFileName);
     CDocCadData::ResetOpenGuards();
   }
-  void TearDown() override {
-    g_strAppDataFolder = m_old[0];
-    g_strUserDataFolder = m_old[1];
-    g_strTempFolder = m_old[2];
-    g_Options.m_dTollUnits = m_oldToll;
-  }
   std::string File(const std::string& name) const { return m_scratch.File(name); }
 
+  testsupport::ShellGlobalsScope m_globals;  // the folders, the options and the switch names
   testsupport::ScratchFolder m_scratch;
-
- private:
-  std::array<std::string, 3> m_old;
-  double m_oldToll = 0.02;
 };
 
 // Shows the dialog offscreen (its first show runs OnInitDialog).

@@ -27,6 +27,7 @@
 #include "shell/Globals.h"
 #include "shell/SeException.h"
 #include "support/GoldenImage.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 #include "support/ToolpathFixture.h"
 #include "support/ViewTestSupport.h"
@@ -37,7 +38,6 @@ namespace {
 // the same size, at its extents; every repaint request paints at once, as the window does.
 struct CamPaintFixture {
   CamPaintFixture() {
-    saved = g_Options;
     g_Options.m_crCamBGColor = 0xFFFFFF;
     g_Options.m_nCamBackup = 0;
     g_Options.m_dGridSizeX = g_Options.m_dGridSizeY = 10.0;
@@ -50,11 +50,7 @@ struct CamPaintFixture {
     view->m_bShowOrigin = 0;
     view->m_fnRepaint = [v = view.get()](bool) { v->OnPaint(); };
   }
-  ~CamPaintFixture() {
-    view.reset();
-    g_Options = saved;
-    g_bDrawCursor = true;
-  }
+  ~CamPaintFixture() { view.reset(); }
   CDocCamData& Data() { return *doc.GetData(); }
   CRBKCurves& Drawing() { return *Data().m_pDrawing; }
   int CountNot(uint32_t rgb) const { return CountPixelsNot(view->GetWindowImage(), rgb); }
@@ -69,7 +65,8 @@ struct CamPaintFixture {
     view->m_nLastDrawMs = 200;
   }
 
-  COptionsData saved;
+  testsupport::ScopedValue<COptionsData> options{g_Options};
+  testsupport::ScopedValue<bool> drawCursor{g_bDrawCursor};
   platform::ScopedMessageRecorder recorder;
   FakeClock clock;
   CDocCam doc;

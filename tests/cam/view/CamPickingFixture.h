@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cad/view/MyScrollView.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
@@ -16,6 +17,7 @@
 #include "drawing/model/NameTable.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
+#include "support/ScopedValue.h"
 #include "support/ViewTestSupport.h"
 
 struct CamPickFixture {
@@ -70,6 +72,7 @@ struct CamPickFixture {
     return panel.GetText().find(platform::LoadString(id)) != std::string::npos;
   }
 
+  testsupport::ScopedValue<bool> drawCursor{g_bDrawCursor};  // menus and zoom frames hide the cursor
   platform::ScopedMessageRecorder recorder;
   FakeClock clock;
   CDocCam doc;
