@@ -19,6 +19,9 @@ class CAngularDimData : public CDimensionData {
   void WriteFields(platform::CBinaryStream& file) const override;
   // False when the embedded style is refused; file errors propagate as CFileException.
   bool ReadFields(platform::CBinaryStream& file) override;
+  // Reserved words 0, the six points and three angles through the step, the radius and the style
+  // copy's overall scale by its length factor; the owner regenerates.
+  void TransformPoints(const CPlaneStep& step) override;
 
   CPoint2D m_ptLine1Start;
   CPoint2D m_ptLine1End;

@@ -7,6 +7,7 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/MioMemFile.h"
+#include "drawing/model/Transform2D.h"
 #include "platform/BinaryStream.h"
 #include "platform/UserMessages.h"
 #include "shell/VersionTag.h"
@@ -182,6 +183,13 @@ void CBridgeArray::Scale(CPoint2D base, double factor) {
 void CBridgeArray::Mirror(CPoint2D p1, CPoint2D p2) {
   for (const auto& bridge : m_bridges) {
     MirrorPointAbout(p1, p2, &bridge->m_ptPosition);
+    bridge->m_bPlaced = 0;
+  }
+}
+
+void CBridgeArray::Transform(const CTransform2D& t) {
+  for (const auto& bridge : m_bridges) {
+    t.TransformPoint(&bridge->m_ptPosition);
     bridge->m_bPlaced = 0;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "drawing/model/Point2D.h"
 
+class CTransform2D;
 namespace platform {
 class CBinaryStream;
 }
@@ -97,6 +98,8 @@ class CBridgeArray {
   void Rotate(CPoint2D centre, double angle);
   void Scale(CPoint2D base, double factor);
   void Mirror(CPoint2D p1, CPoint2D p2);
+  // The general step of the entity's transform.
+  void Transform(const CTransform2D& t);
   // Clears the placed and consumed flags.
   void ClearPlacement();
   void ClearConsumed();

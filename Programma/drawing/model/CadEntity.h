@@ -924,6 +924,25 @@ class CCadEntity {
   void RotateCamData(CPoint2D centre, double angle);
   void ScaleCamData(CPoint2D base, double factor);
   void MirrorCamData(CPoint2D p1, CPoint2D p2);
+  // The general step's end step: bridges through the step; the generated curves follow a step
+  // that keeps lengths and are emptied by any other (they are computed again).
+  void TransformCamData(const CTransform2D& t);
+  // Holds the CAM data and the move data aside while a transform rebuilds the entity through a
+  // setter (which resets it and would drop them); they are put back when the hold ends.
+  class CCamDataHold {
+   public:
+    explicit CCamDataHold(CCadEntity& entity);
+    ~CCamDataHold();
+    CCamDataHold(const CCamDataHold&) = delete;
+    CCamDataHold& operator=(const CCamDataHold&) = delete;
+
+   private:
+    CCadEntity& m_entity;
+    std::unique_ptr<CCurveCamData> m_pCam;
+    std::unique_ptr<CMoveData> m_pMove;
+  };
+  // Kinds drawn from their record (texts, RTF texts, dimensions) rebuilt after its points moved.
+  void RegenerateFromRecord();
   // The values a circle or ellipse was made from, written in place of values recomputed from the
   // kernel curve so that a record reads back and writes out byte for byte. Any geometry change
   // drops them (FreeGeometry, InvalidateCaches).
@@ -948,6 +967,8 @@ class CCadEntity {
   void TransformDimension(const CTransform2D& t);
   // A dimension's text angle reflected into [0, 2 pi] (an ordinate's only when fixed).
   void MirrorDimensionTextAngles(CPoint2D p1, CPoint2D p2);
+  // Mirror's rules of the kinds that have their own; false for the kinds that take the general step.
+  bool MirrorKind(CPoint2D p1, CPoint2D p2);
   // RegenerateBlockInsert with the count of entities and nested inserts the expansion may still
   // produce.
   void ExpandBlockInsert(CRBKCurves* target, int level, int16_t colour, int16_t linetype, int16_t lineweight,

@@ -670,3 +670,7 @@ void CCadEntity::DrawDimParts(CRenderContext& ctx) {
   painter.setBackgroundMode(keepMode);
   painter.setBackground(keepBackground);
 }
+
+void CDimensionData::ScaleStyle(const CPlaneStep& step) {
+  m_pStyle->m_fOverallScale = static_cast<float>(m_pStyle->m_fOverallScale * step.LengthFactor());
+}

@@ -45,6 +45,9 @@ class CDimensionData : public CEntityData {
  protected:
   // As the copy assignment.
   CDimensionData(const CDimensionData& other);
+  // The style copy's overall scale by the step's length factor, so that arrowheads and text follow
+  // a scale.
+  void ScaleStyle(const CPlaneStep& step);
   // The kind's fields after the entity's path. Reading is false when the embedded style is
   // refused; file errors propagate as CFileException.
   virtual void WriteFields(platform::CBinaryStream& file) const = 0;
@@ -70,6 +73,9 @@ class CArcDimData : public CDimensionData {
   // The record after the entity's path: 130 fixed bytes, the forced text and the style copy.
   void WriteFields(platform::CBinaryStream& file) const override;
   bool ReadFields(platform::CBinaryStream& file) override;
+  // Reserved words 0, the points and angles through the step, lengths and the style copy's
+  // overall scale by its length factor; the owner regenerates.
+  void TransformPoints(const CPlaneStep& step) override;
 
   double m_dRadius = 0.0;
   double m_dStartAngle = 0.0;
@@ -103,6 +109,9 @@ class COrdinateDimData : public CDimensionData {
   // The record after the entity's path: 69 fixed bytes, the forced text and the style copy.
   void WriteFields(platform::CBinaryStream& file) const override;
   bool ReadFields(platform::CBinaryStream& file) override;
+  // Reserved words 0, the points and angles through the step, lengths and the style copy's
+  // overall scale by its length factor; the owner regenerates.
+  void TransformPoints(const CPlaneStep& step) override;
 
   CPoint2D m_ptDatum;
   CPoint2D m_ptFeature;
@@ -126,6 +135,9 @@ class CRadialDimData : public CDimensionData {
   // The record after the entity's path: 107 fixed bytes, the forced text and the style copy.
   void WriteFields(platform::CBinaryStream& file) const override;
   bool ReadFields(platform::CBinaryStream& file) override;
+  // Reserved words 0, the points and angles through the step, lengths and the style copy's
+  // overall scale by its length factor; the owner regenerates.
+  void TransformPoints(const CPlaneStep& step) override;
 
   double m_dRadius = 0.0;
   // From the centre to the ray point.
@@ -177,6 +189,9 @@ class CToleranceData : public CDimensionData {
   // The record after the entity's path: 24 bytes, the frame record and the style copy.
   void WriteFields(platform::CBinaryStream& file) const override;
   bool ReadFields(platform::CBinaryStream& file) override;
+  // Reserved words 0, the points and angles through the step, lengths and the style copy's
+  // overall scale by its length factor; the owner regenerates.
+  void TransformPoints(const CPlaneStep& step) override;
 
   CPoint2D m_ptInsert;
   double m_dRotation = 0.0;
@@ -209,6 +224,9 @@ class CLeaderData : public CDimensionData, public CPointList {
 
   void WriteFields(platform::CBinaryStream& file) const override;
   bool ReadFields(platform::CBinaryStream& file) override;
+  // Reserved words 0, the points and angles through the step, lengths and the style copy's
+  // overall scale by its length factor; the owner regenerates.
+  void TransformPoints(const CPlaneStep& step) override;
 
   uint8_t m_bSpline = 0;
   CLeaderOptions m_options;
@@ -229,6 +247,9 @@ class CLinearDimData : public CDimensionData {
   void WriteFields(platform::CBinaryStream& file) const override;
   // False when the embedded style is refused; file errors propagate as CFileException.
   bool ReadFields(platform::CBinaryStream& file) override;
+  // Reserved words 0, the points and angles through the step, lengths and the style copy's
+  // overall scale by its length factor; the owner regenerates.
+  void TransformPoints(const CPlaneStep& step) override;
 
   CPoint2D m_ptOrigin1;
   CPoint2D m_ptOrigin2;

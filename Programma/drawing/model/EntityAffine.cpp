@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "drawing/model/AngleUtils.h"
@@ -231,6 +232,7 @@ bool CCadEntity::TransformPolyline(const CTransform2D& t, CRBKCurves* drawing, C
   if (!path && !m_pPath) return false;
   if (undo) undo->SaveEntityBefore(*this, undoFlag);
   const bool done = SplitOrTransformPolyline(t, drawing, undo, path);
+  if (!path) TransformCamData(t);
   FreeFlattenedPath();
   InvalidateCaches();
   SetModified(true);
@@ -281,6 +283,8 @@ void CCadEntity::TransformDimension(const CTransform2D& t) {
     case KIND_DIM_ORDINATE:
       if (COrdinateDimData* d = GetOrdinateDimData()) {
         d->m_nReserved[0] = d->m_nReserved[1] = 0;
+        // The datum goes with the feature, so that the dimension keeps measuring from it.
+        t.TransformPoint(&d->m_ptDatum);
         // The leader end keeps its offset from the end of the jog's first segment.
         CSegment2D first;
         if (GetSegment(first, 0, false, m_pPath.get())) {
@@ -354,6 +358,8 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
   if (undo) undo->SaveEntityBefore(*this, undoFlag);
   const bool similar = IsSimilarity(t);
   bool done = true;
+  // Setters reset the entity: its CAM data waits aside and follows the step at the end.
+  std::optional<CCamDataHold> hold(std::in_place, *this);
   switch (m_nKind) {
     case KIND_LINE:
       done = m_pPath && t.TransformPath(m_pPath.get());
@@ -454,6 +460,18 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
     case KIND_ELLIPTICAL_ARC: {
       const bool round = m_nKind == KIND_CIRCLE || m_nKind == KIND_ARC;
       if (round && similar) {
+        GkPoint c;
+        double r = 0.0;
+        if (m_nKind == KIND_CIRCLE && m_pPath &&
+            GkArcGetData(m_pPath.get(), &c, &r, nullptr, nullptr, nullptr)) {
+          // Made again, so that a reflected circle still runs counter-clockwise as a made one does.
+          CPoint2D centre(c.x, c.y);
+          double along = 0.0;
+          t.TransformPoint(&centre);
+          t.TransformPolar(&along, &r);
+          SetCircle(centre.x, centre.y, r);
+          break;
+        }
         done = m_pPath && t.TransformPath(m_pPath.get());
         break;
       }
@@ -461,7 +479,17 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
       double a = 0.0, b = 0.0, phi = 0.0, start = 0.0, sweep = kTwoPi;
       int32_t sense = 1;
       if (round) {
-        if (!m_pPath || !GkArcGetData(m_pPath.get(), &c, &a, &start, &sweep, &sense)) return false;
+        if (!m_pPath) return false;
+        if (CSegment2D first; !GkArcGetData(m_pPath.get(), &c, &a, &start, &sweep, &sense)) {
+          // An arc kept as a one-segment polyline: its first segment carries the circle.
+          if (m_nKind != KIND_ARC || !GetSegment(first, 0, false, m_pPath.get()) || !first.IsArc())
+            return false;
+          c = {first.centerX, first.centerY};
+          a = first.radius;
+          start = first.startAngle;
+          sweep = first.sweep;
+          sense = first.sweep < 0.0 ? -1 : 1;
+        }
         b = a;
         sweep = std::fabs(sweep);
         // A clockwise arc runs counter-clockwise from its end.
@@ -544,6 +572,8 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
     default:
       break;
   }
+  hold.reset();
+  TransformCamData(t);
   FreeFlattenedPath();
   InvalidateCaches();
   SetModified(true);
@@ -557,6 +587,8 @@ bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawin
   MakePendingPoint();
   CTransform2D t;
   t.ScaleAbout(base, fx, fy);
+  std::optional<CCamDataHold> hold;
+  if (m_nKind != KIND_POLYLINE) hold.emplace(*this);
   switch (m_nKind) {
     case KIND_POLYLINE:
       return TransformPolyline(t, drawing, undo, undoFlag, nullptr);
@@ -606,8 +638,12 @@ bool CCadEntity::ScaleXY(CPoint2D base, double fx, double fy, CRBKCurves* drawin
       break;
     }
     default:
+      // The general step moves the CAM data itself.
+      hold.reset();
       return ApplyTransform(t, drawing, undo, undoFlag);
   }
+  hold.reset();
+  TransformCamData(t);
   FreeFlattenedPath();
   InvalidateCaches();
   SetModified(true);

@@ -1,10 +1,12 @@
 // The CAM part of the entity record: its CAM data, the CAM look and the generated curves.
 #include <array>
+#include <cmath>
 
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
+#include "drawing/model/Transform2D.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -205,4 +207,27 @@ std::string CCadEntity::GetCamKindText() const {
     default:
       return std::string();
   }
+}
+
+void CCadEntity::TransformCamData(const CTransform2D& t) {
+  if (!m_pCamData) return;
+  m_pCamData->Bridges().Transform(t);
+  // Offsets keep their shape only under a step that keeps lengths.
+  const bool rigid = std::fabs(t.a * t.a + t.d * t.d - 1.0) < 1e-9 &&
+                     std::fabs(t.b * t.b + t.e * t.e - 1.0) < 1e-9 && std::fabs(t.a * t.b + t.d * t.e) < 1e-9;
+  for (CRBKCurves* paths : m_pCamData->MadePathDrawings()) {
+    if (!paths) continue;
+    if (rigid)
+      paths->TransformAll(t);
+    else
+      paths->RemoveAll();
+  }
+}
+
+CCadEntity::CCamDataHold::CCamDataHold(CCadEntity& entity)
+    : m_entity(entity), m_pCam(std::move(entity.m_pCamData)), m_pMove(std::move(entity.m_pMoveData)) {}
+
+CCadEntity::CCamDataHold::~CCamDataHold() {
+  if (!m_entity.m_pCamData) m_entity.m_pCamData = std::move(m_pCam);
+  if (!m_entity.m_pMoveData) m_entity.m_pMoveData = std::move(m_pMove);
 }

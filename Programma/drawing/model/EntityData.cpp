@@ -170,3 +170,11 @@ EReadStatus CTextData::ReadLayout(CBinaryStream& file) {
   m_nAlign = ReadInt32(file);
   return m_Style.Read(file, true);
 }
+
+void CTextData::TransformPoints(const CPlaneStep& step) {
+  step(&m_ptInsert);
+  step(&m_ptLayout);
+  step.Turn(&m_dAngle);
+  m_dWidth *= step.LengthFactor();
+  m_Style.m_fHeight = static_cast<float>(m_Style.m_fHeight * step.LengthFactor());
+}

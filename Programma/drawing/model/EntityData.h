@@ -175,6 +175,9 @@ class CTextData : public CEntityData {
   void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
   // False when the style is refused; the owner's text is laid out again.
   bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
+  // The insertion and layout points, the angle turned, the width and the style height by the
+  // length factor; the owner lays the text out again.
+  void TransformPoints(const CPlaneStep& step) override;
 
   std::string m_strText;
   CPoint2D m_ptInsert;

@@ -431,7 +431,13 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     }
     const platform::CFiniteValuesScope finite(file);
     m_nKind = kind;
-    if (!ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile})) {
+    bool made = false;
+    {
+      // The setters that make the kind reset the entity: the CAM data read before waits aside.
+      const CCamDataHold hold(*this);
+      made = ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile});
+    }
+    if (!made) {
       Reset(false, false);
       return 0;
     }

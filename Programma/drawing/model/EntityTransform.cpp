@@ -129,6 +129,37 @@ class CScaleStep : public CPlaneStep {
   CPoint2D m_base;
 };
 
+class CMirrorStep : public CPlaneStep {
+ public:
+  CMirrorStep(CPoint2D p1, CPoint2D p2) : CPlaneStep(1.0), m_p1(p1), m_p2(p2) {}
+  void operator()(CPoint2D* point) const override { MirrorPointAbout(m_p1, m_p2, point); }
+  void Direction(double* x, double* y) const override {
+    // The reflection's linear part: the vector reflected about the axis direction.
+    const double len = std::hypot(m_p2.x - m_p1.x, m_p2.y - m_p1.y);
+    if (len <= 0.0) return;
+    const double ux = (m_p2.x - m_p1.x) / len, uy = (m_p2.y - m_p1.y) / len;
+    const double along = *x * ux + *y * uy;
+    *x = 2.0 * along * ux - *x;
+    *y = 2.0 * along * uy - *y;
+  }
+  void Turn(double* angle) const override { MirrorAngle(m_p1, m_p2, angle); }
+  void Path(GkEdge* path) const override {
+    const GkPoint line[2] = {{m_p1.x, m_p1.y}, {m_p2.x, m_p2.y}};
+    if (path) GkEdgeMirror2P(path, line);
+  }
+  void Placement(CTransform2D& placement) const override { placement.Mirror(m_p1, m_p2); }
+  void Drawing(CRBKCurves& drawing) const override { drawing.MirrorAll(m_p1, m_p2); }
+
+ private:
+  CPoint2D m_p1, m_p2;
+};
+
+// Dimensions whose reflection is their record's points and angles reflected, then regenerated;
+// arc and angular dimensions, whose sweeps must keep running counter-clockwise, take the general
+// step.
+constexpr CKindSet kMirroredByRecord = {KIND_DIM_LINEAR, KIND_DIM_ORDINATE, KIND_DIM_RADIAL,
+                                        KIND_DIM_TOLERANCE, KIND_DIM_LEADER};
+
 // The placed kinds go through the general step; true for them.
 bool PlaceByStep(CCadEntity& e, const CPlaneStep& step) {
   if (!kPlacedKinds.Contains(e.m_nKind)) return false;
@@ -170,15 +201,15 @@ void CCadEntity::ScalePath(CPoint2D base, double factor, GkEdge* path) {
 void CCadEntity::Move(double dx, double dy) {
   MakePendingPoint();
   const CMoveStep step(dx, dy);
-  if (PlaceByStep(*this, step)) {
-    MoveCamData(dx, dy);
-    return;
-  }
+  // The general step moves a placed kind's CAM data with it.
+  if (PlaceByStep(*this, step)) return;
   // A smart shape's geometry path is its outline, built from its data when missing.
-  if (!GetPath(m_nKind == KIND_SMART_SHAPE ? 0 : 1)) return;
+  // A reference whose file is absent has no frame, yet its placement follows.
+  if (!GetPath(m_nKind == KIND_SMART_SHAPE ? 0 : 1) && m_nKind != KIND_XREF) return;
   step.Path(m_pPath.get());
   step.Path(m_pFlatPath.get());
   if (m_pData) m_pData->TransformPoints(step);
+  RegenerateFromRecord();
   // A sheet's frame and tiles are made again about its moved area.
   if (const CPrintSheetData* sheet = GetPrintSheet(); sheet && sheet->m_bFitToDrawing != 1)
     RegeneratePrintSheet(nullptr, nullptr);
@@ -191,14 +222,15 @@ template <class StepCamData>
 void CCadEntity::TurnOrScale(const CPlaneStep& step, StepCamData stepCamData) {
   MakePendingPoint();
   if (!PlaceByStep(*this, step)) {
-    TurnOrScaleKind(step);
+    {
+      const CCamDataHold hold(*this);
+      TurnOrScaleKind(step);
+    }
     stepCamData();
     FreeFlattenedPath();
     InvalidateCaches();
     SetModified(true);
-    return;
   }
-  stepCamData();
 }
 
 void CCadEntity::Rotate(CPoint2D centre, double angle) {
@@ -221,6 +253,20 @@ void CCadEntity::TurnOrScaleKind(const CPlaneStep& step) {
     case KIND_CONSTRUCTION_LINE:
     case KIND_RAY:
       RebuildInfiniteLine(*this, step);
+      break;
+    case KIND_POINT:
+      // Made again at its stepped centre: the kernel keeps a turned point's centre off by a
+      // rounding, which a made one would not read back to.
+      if (GkPoint c; m_pPath && GkArcGetCentre(m_pPath.get(), &c)) {
+        CPoint2D p(c.x, c.y);
+        step(&p);
+        if (const CPointData* data = GetPointData()) {
+          const CPointData kept = *data;
+          SetPoint(p.x, p.y, kept.m_nKind, kept.m_nSubKind, kept.m_dValue, kept.m_strLabel, kept.m_dAngle);
+        } else {
+          step.Path(m_pPath.get());
+        }
+      }
       break;
     case KIND_CIRCLE: {
       GkPoint c;
@@ -264,9 +310,35 @@ void CCadEntity::TurnOrScaleKind(const CPlaneStep& step) {
     case KIND_PRINT_AREA:
       // A print sheet keeps its area under turns and scales.
       break;
+    case KIND_PATH_TEXT:
+      // The text follows its guide: only its height is its own.
+      step.Path(m_pPath.get());
+      if (CTextData* data = GetTextData())
+        data->m_Style.m_fHeight = static_cast<float>(data->m_Style.m_fHeight * k);
+      LayoutPathText();
+      break;
     default:
       step.Path(m_pPath.get());
       if (m_pData) m_pData->TransformPoints(step);
+      RegenerateFromRecord();
+      break;
+  }
+}
+
+void CCadEntity::RegenerateFromRecord() {
+  switch (m_nKind) {
+    case KIND_TEXT:
+    case KIND_ATTRIBUTE:
+      RegenerateText();
+      break;
+    case KIND_PATH_TEXT:
+      LayoutPathText();
+      break;
+    case KIND_RTF_TEXT:
+      RegenerateRtfTextFrame();
+      break;
+    default:
+      if (IsDimension()) RegenerateDimension();
       break;
   }
 }
@@ -337,11 +409,28 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   MakePendingPoint();
   // A reflection about a too-short axis is refused without a trace.
   if (std::hypot(p2.x - p1.x, p2.y - p1.y) < g_dDrawingTolerance) return false;
+  // The kinds without a rule of their own go through the general step, CAM data included.
+  if (!MirrorKind(p1, p2)) {
+    if (IsDimension()) MirrorDimensionTextAngles(p1, p2);
+    CTransform2D t;
+    t.Mirror(p1, p2);
+    return ApplyTransform(t, nullptr);
+  }
+  MirrorCamData(p1, p2);
+  FreeFlattenedPath();
+  InvalidateCaches();
+  SetModified(true);
+  return true;
+}
+
+bool CCadEntity::MirrorKind(CPoint2D p1, CPoint2D p2) {
+  // Setters reset the entity: its CAM data waits aside.
+  const CCamDataHold hold(*this);
   switch (m_nKind) {
     case KIND_TEXT:
     case KIND_ATTRIBUTE: {
       CTextData* data = GetTextData();
-      if (!data) return false;
+      if (!data) break;
       MirrorTextData(*data, p1, p2, g_Options.m_nMirrText);
       RegenerateText();
       break;
@@ -416,19 +505,16 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
         RebuildRasterFrame();
       }
       break;
-    default: {
-      if (IsDimension()) MirrorDimensionTextAngles(p1, p2);
-      CTransform2D t;
-      t.Mirror(p1, p2);
-      const bool done = ApplyTransform(t, nullptr);
-      MirrorCamData(p1, p2);
-      return done;
-    }
+    default:
+      if (!kMirroredByRecord.Contains(m_nKind) || !m_pData) return false;
+      {
+        const CMirrorStep step(p1, p2);
+        step.Path(m_pPath.get());
+        m_pData->TransformPoints(step);
+        RegenerateFromRecord();
+      }
+      break;
   }
-  MirrorCamData(p1, p2);
-  FreeFlattenedPath();
-  InvalidateCaches();
-  SetModified(true);
   return true;
 }
 

@@ -294,3 +294,11 @@ bool CCadEntity::DrawLeader(CRenderContext& ctx) {
   if (d->m_pParts) DrawDimParts(ctx);
   return true;
 }
+
+void CLeaderData::TransformPoints(const CPlaneStep& step) {
+  for (int i = 0; i < GetSize(); ++i) step(GetAt(i));
+  // The direction of a line: its period is a half turn.
+  step.Turn(&m_dAnnotationAngle);
+  NormalizeAngleToRange(m_dAnnotationAngle, -kTextHalfPi, kTextHalfPi);
+  ScaleStyle(step);
+}

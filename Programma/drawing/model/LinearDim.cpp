@@ -445,3 +445,14 @@ bool CCadEntity::DrawLinearDim(CRenderContext& ctx) {
   DrawDimensionSequence(*this, *d, ctx, points, 2, suppressed);
   return true;
 }
+
+void CLinearDimData::TransformPoints(const CPlaneStep& step) {
+  std::fill(m_nReserved, m_nReserved + 4, 0u);
+  for (CPoint2D* p : {&m_ptOrigin1, &m_ptOrigin2, &m_ptTip1, &m_ptTip2, &m_ptText}) step(p);
+  // The line stops and the connector are rebuilt by the regeneration; (0, 0) marks them absent.
+  step.Turn(&m_dDimAngle);
+  NormalizeAngleFrom(m_dDimAngle, 0.0);
+  step.Turn(&m_dObliqueAngle);
+  step.Turn(&m_dTextAngle);
+  ScaleStyle(step);
+}

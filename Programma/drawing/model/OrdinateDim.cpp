@@ -192,3 +192,11 @@ bool CCadEntity::DrawOrdinateDim(CRenderContext& ctx) {
   if (d->m_pParts) DrawDimParts(ctx);
   return true;
 }
+
+void COrdinateDimData::TransformPoints(const CPlaneStep& step) {
+  m_nReserved[0] = m_nReserved[1] = 0;
+  // The datum goes with the feature, so that the dimension keeps its value.
+  for (CPoint2D* p : {&m_ptDatum, &m_ptFeature, &m_ptLeaderEnd}) step(p);
+  if (m_bTextAngleSet) step.Turn(&m_dTextAngle);
+  ScaleStyle(step);
+}

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityRelations.h"
@@ -21,6 +22,19 @@ bool NearPath(const GkEdge* path, double x, double y, double tolerance, GkEdgeRe
   const GkPoint q = {x, y};
   double dist = 0.0;
   return GkEdgeNearestPoint(path, &q, tolerance, ref, &dist);
+}
+
+// The centre of the measured arc, the angle or the circle of an arc, angular or radial dimension.
+bool DimensionCentre(const CCadEntity& e, CPoint2D* centre) {
+  if (const CArcDimData* d = e.GetArcDimData())
+    *centre = d->m_ptCentre;
+  else if (const CAngularDimData* d = e.GetAngularDimData())
+    *centre = d->m_ptCenter;
+  else if (const CRadialDimData* d = e.GetRadialDimData())
+    *centre = d->m_ptCenter;
+  else
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -46,6 +60,9 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   // the extents test can hit: most entities of a large drawing are refused here. A dimension's
   // label may lie outside its path, so its box is its extents.
   const double reach = 2.0 * tolerance + 0.001;
+  // Arc, angular and radial dimensions are picked at their centre too, where nothing is drawn
+  // and which may lie outside their extents.
+  if (CPoint2D c; DimensionCentre(*this, &c) && std::fabs(x - c.x) + std::fabs(y - c.y) < tolerance) return 1;
   if (IsDimension()) {
     CExtents2D box = GetExtents();
     box.Inflate(reach, reach);
@@ -87,8 +104,8 @@ int CCadEntity::HitTest(double x, double y, double tolerance, int probeAround, i
   }
 
   bool byPath = hit;
-  if (!hit && m_nKind == KIND_RASTER_IMAGE) {
-    // A picture is hit anywhere inside its frame.
+  if (!hit && (kFramedKinds.Contains(m_nKind) || m_nKind == KIND_DIM_TOLERANCE)) {
+    // A picture, an RTF text or a tolerance frame is hit anywhere inside its frame.
     CExtents2D box = GetExtents();
     box.Inflate(tolerance, tolerance);
     hit = box.ContainsPoint(x, y) && ContainsPoint(*this, CPoint2D(x, y));

@@ -235,3 +235,13 @@ bool CCadEntity::DrawRadialDim(CRenderContext& ctx) {
   DrawDimensionSequence(*this, *d, ctx, nullptr, 0, false);
   return true;
 }
+
+void CRadialDimData::TransformPoints(const CPlaneStep& step) {
+  m_nReserved[0] = m_nReserved[1] = 0;
+  for (CPoint2D* p : {&m_ptCenter, &m_ptRayPoint, &m_ptBoxPoint, &m_ptTextPos}) step(p);
+  step.Turn(&m_dAngle);
+  step.Turn(&m_dTextAngle);
+  m_dRadius *= step.LengthFactor();
+  m_dTextDistance *= step.LengthFactor();
+  ScaleStyle(step);
+}

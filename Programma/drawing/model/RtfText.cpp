@@ -123,6 +123,18 @@ void CCadEntity::SetRtfText(const std::string& rtf, CPoint2D centre, double widt
   InvalidateCaches();
 }
 
+void CRtfTextData::TransformPoints(const CPlaneStep& step) {
+  step(&m_ptCenter);
+  double turn = 0.0;
+  step.Turn(&turn);
+  if (m_Transform.IsIdentity())
+    m_dAngle += turn;
+  else
+    m_Transform.RotateAbout(CPoint2D(0.0, 0.0), turn);
+  m_dWidth *= step.LengthFactor();
+  m_dHeight *= step.LengthFactor();
+}
+
 int CCadEntity::RegenerateRtfTextFrame() {
   CRtfTextData* d = GetRtfTextData();
   if (!d) return 0;

@@ -32,6 +32,9 @@ class CRtfTextData : public CEntityData {
   // The owner's path form, then the record.
   void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const override;
   bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) override;
+  // The centre; the turn goes into the angle, or onto the extra transform when that is not the
+  // identity; width and height by the length factor. The owner rebuilds the frame.
+  void TransformPoints(const CPlaneStep& step) override;
   // After the entity's path: RTF length and bytes, centre, width, height, angle, scale, margin,
   // opaque, the extra transform.
   void Write(platform::CBinaryStream& file) const;

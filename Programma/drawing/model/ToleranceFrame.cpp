@@ -341,3 +341,9 @@ bool CCadEntity::DrawTolerance(CRenderContext& ctx) {
   DrawDimParts(ctx);
   return true;
 }
+
+void CToleranceData::TransformPoints(const CPlaneStep& step) {
+  step(&m_ptInsert);
+  step.Turn(&m_dRotation);
+  ScaleStyle(step);
+}

@@ -1,5 +1,5 @@
 // Entities of every kind whose record the entity stream reads without a drawing, shared by the
-// stream tests.
+// stream and transform tests.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,11 @@
 
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
+#include "drawing/model/DimensionData.h"
+#include "drawing/model/PrintSheet.h"
+#include "drawing/model/RasterData.h"
+#include "drawing/model/TextStyle.h"
+#include "drawing/model/XRefData.h"
 
 namespace streamtest {
 
@@ -149,6 +154,114 @@ inline const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>
          e.GetRegionSeedPoint(seed);
        }},
       {"empty", [](CCadEntity&) {}},
+  };
+  return builders;
+}
+
+inline CDimStyle MoldStyle() {
+  CDimStyle style;
+  style.m_strName = "Mold";
+  style.m_nPrecision = 1;
+  return style;
+}
+
+inline CToleranceFrame Frame() {
+  CToleranceFrame frame;
+  frame.m_nSymbol[0] = 'J';
+  frame.m_nDiameter[0][0] = 'O';
+  frame.m_strValue[0][0] = "0.05";
+  frame.m_strDatum[0][0] = "A";
+  frame.m_nDatumMaterial[0][0] = 'Q';
+  frame.m_strHeight = "12";
+  frame.m_strDatumId = "D";
+  return frame;
+}
+
+// The kinds the shared builders leave out.
+inline const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>>>& MoreBuilders() {
+  static const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>>> builders = {
+      {"path text",
+       [](CCadEntity& e) {
+         CCadEntity arc;
+         arc.AddArc(40, 10, 30, 2.8, -2.5, false);
+         arc.m_nKind = KIND_ARC;
+         CTextStyle style;
+         style.m_strName = "Standard";
+         e.SetPathText("Along", 6.0, 3, style, arc);
+       }},
+      {"print area",
+       [](CCadEntity& e) {
+         e.MakeDefaultPrintSheet(nullptr);
+         CPrintSheetData& sheet = *e.GetPrintSheet();
+         sheet.m_strName = "Sheet A";
+         sheet.m_strDescription = "Ribs";
+         sheet.m_bFitToDrawing = 0;
+         sheet.m_ptCenter = CPoint2D(50, 40);
+         sheet.m_dAreaWidth = 190;
+         sheet.m_dAreaHeight = 120;
+         sheet.m_dRotation = 0.25;
+         sheet.m_dScale = 2;
+         e.RegeneratePrintSheet(nullptr, nullptr);
+       }},
+      {"reference",
+       [](CCadEntity& e) {
+         auto data = std::make_unique<CXRefData>();
+         data->m_strPath = "parts/rib.ts1";
+         data->m_nPathMode = CXRefData::kPathRelative;
+         data->m_nUnloaded = 1;
+         data->m_dValue1 = 7.5;
+         data->m_dScale = 2;
+         e.m_pData = std::move(data);
+         e.m_nKind = KIND_XREF;
+       }},
+      {"raster image",
+       [](CCadEntity& e) {
+         auto data = std::make_unique<CRasterData>();
+         data->m_ptCenter = CPoint2D(30, 20);
+         data->m_dWidth = 40;
+         data->m_dHeight = 20;
+         data->m_dRotation = 0.25;
+         data->m_strFile = "pictures/absent.png";
+         data->m_nValue = 3;
+         e.m_pData = std::move(data);
+         e.m_nKind = KIND_RASTER_IMAGE;
+         e.RebuildRasterFrame();
+       }},
+      {"rtf text",
+       [](CCadEntity& e) { e.SetRtfText("{\\rtf1 Hello}", CPoint2D(10, 20), 60, 30, 0.3, 2, 1.5, 0); }},
+      {"arc dimension",
+       [](CCadEntity& e) {
+         e.CreateArcDim(CPoint2D(90, 250), 0.3, 1.9, 60.0, CPoint2D(90, 340), 0.0, false, "", MoldStyle());
+       }},
+      {"ordinate dimension",
+       [](CCadEntity& e) {
+         e.CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(250, 300), 0, 0.0, 0, "",
+                             MoldStyle());
+       }},
+      {"angular dimension",
+       [](CCadEntity& e) {
+         e.CreateAngularDim(CPoint2D(30, 200), CPoint2D(230, 200), CPoint2D(130, 373), CPoint2D(150, 290),
+                            0.0, false, "", MoldStyle());
+       }},
+      {"radial dimension",
+       [](CCadEntity& e) {
+         e.CreateRadialDim(CPoint2D(460, 300), CPoint2D(502.4264, 342.4264), CPoint2D(520, 370), 0.0, 0, "",
+                           MoldStyle(), 1);
+       }},
+      {"tolerance", [](CCadEntity& e) { e.CreateTolerance(CPoint2D(20, 140), 0.3, Frame(), MoldStyle()); }},
+      {"leader",
+       [](CCadEntity& e) {
+         CPointList vertices;
+         vertices.Add(CPoint2D(340, 50));
+         vertices.Add(CPoint2D(380, 100));
+         vertices.Add(CPoint2D(410, 100));
+         CLeaderOptions options;
+         options.m_bFrameText = 1;
+         e.CreateLeader(vertices, false, MoldStyle(), options);
+         e.GetLeaderData()->m_astrLines = {"Sand smooth", "Two coats"};
+         e.GetLeaderData()->m_pTolerance = std::make_unique<CToleranceFrame>(Frame());
+         e.RegenerateLeaderDim();
+       }},
   };
   return builders;
 }
