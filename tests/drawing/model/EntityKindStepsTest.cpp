@@ -296,7 +296,8 @@ TEST_F(EntityKindSteps, EveryStoredPointFollowsEveryStepThroughSaveAndReopen) {
         const std::vector<uint8_t> again = Saved(reopened);
         size_t i = 0;
         while (i < again.size() && i < bytes.size() && again[i] == bytes[i]) ++i;
-        EXPECT_EQ(i, bytes.size()) << "first difference at " << i << " of " << bytes.size() << "/" << again.size();
+        EXPECT_EQ(i, bytes.size()) << "first difference at " << i << " of " << bytes.size() << "/"
+                                   << again.size();
       }
     }
   }
