@@ -5,6 +5,7 @@
 
 #include "drawing/geometry/ArcFit.h"
 #include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/geometry/PolylineRework.h"
 #include "drawing/geometry/PolylineSegments.h"
@@ -90,8 +91,11 @@ int CloseOpenPath(CCadEntity& e, int moveLast) {
   GkEdge* path = e.GetPath(1);
   CPoint2D start, end;
   if (!GetPathStartPoint(path, &start) || !GetPathEndPoint(path, &end)) return 0;
-  const int last = e.GetPathSegmentCount(path);
-  return (moveLast ? MovePathVertex(e, last, start) : MovePathVertex(e, 0, end)) ? 1 : 0;
+  // The vertex moves as its grip drag moves it, so that an arc at that end is refitted.
+  const int index = moveLast ? e.GetPathSegmentCount(path) : 0;
+  const CPoint2D target = moveLast ? start : end;
+  MovePrimaryGrip(e, target.x, target.y, index);
+  return e.IsClosed() ? 1 : 0;
 }
 
 int SnapClosingVertex(CCadEntity& e) {

@@ -15,6 +15,9 @@
 #include "drawing/geometry/PolylineSegments.h"
 #include "drawing/model/AngleUtils.h"
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/DimensionData.h"
+#include "drawing/model/RasterData.h"
+#include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -359,6 +362,31 @@ void StretchVertices(CCadEntity& e, double dx, double dy, const std::vector<uint
     }
     case KIND_REGION:
       StretchRegionVertices(e, dx, dy, indexes);
+      break;
+    case KIND_RTF_TEXT:
+      // A frame moves whole: its record is its centre, and the frame is rebuilt from it.
+      if (CRtfTextData* data = e.GetRtfTextData()) {
+        data->m_ptCenter.x += dx;
+        data->m_ptCenter.y += dy;
+        e.RegenerateRtfTextFrame();
+      }
+      break;
+    case KIND_RASTER_IMAGE:
+      if (CRasterData* data = e.GetRasterData()) {
+        data->m_ptCenter.x += dx;
+        data->m_ptCenter.y += dy;
+        e.RebuildRasterFrame();
+      }
+      break;
+    case KIND_DIM_LEADER:
+      if (CLeaderData* data = e.GetLeaderData()) {
+        for (const uint32_t i : indexes)
+          if (i < static_cast<uint32_t>(data->GetSize())) {
+            data->GetAt(static_cast<int>(i))->x += dx;
+            data->GetAt(static_cast<int>(i))->y += dy;
+          }
+        e.RegenerateLeaderDim();
+      }
       break;
     case KIND_BLOCK_INSERT:
     case KIND_XREF:

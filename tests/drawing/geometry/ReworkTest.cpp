@@ -294,3 +294,24 @@ TEST_F(Rework, ProcessArcSegmentsJoinsRunsOnACircleIntoArcs) {
   EXPECT_EQ(ProcessArcSegments(*shortPath, 0.1), 0) << "fewer than 5 vertices";
   EXPECT_EQ(Vertices(*shortPath).size(), 4u);
 }
+
+TEST_F(Rework, ClosingMovesTheEndAsItsGripDragDoesAndKeepsAnArcThroughItsMiddle) {
+  CCadEntity open(4);
+  open.AddPoint(0, 0);
+  open.AddPoint(10, 0);
+  open.AddArc3P(CPoint2D(), CPoint2D(14, 8), CPoint2D(1, 0.5));
+  open.m_nKind = KIND_POLYLINE;
+  CSegment2D before;
+  ASSERT_TRUE(open.GetSegment(before, 1, true, open.GetPath(1)));
+  ASSERT_TRUE(before.IsArc());
+  ASSERT_EQ(CloseOpenPath(open, 1), 1);
+  CSegment2D after;
+  ASSERT_TRUE(open.GetSegment(after, 1, true, open.GetPath(1)));
+  ASSERT_TRUE(after.IsArc());
+  // The arc is fitted again through its old middle to the start it now closes on.
+  EXPECT_NEAR(after.endX, 0.0, 1e-12);
+  EXPECT_NEAR(after.endY, 0.0, 1e-12);
+  EXPECT_NEAR(std::hypot(before.midX - after.centerX, before.midY - after.centerY), after.radius, 1e-9);
+  EXPECT_NEAR(std::hypot(after.startX - after.centerX, after.startY - after.centerY), after.radius, 1e-9);
+  EXPECT_TRUE(open.IsClosed());
+}

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/VertexEdit.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/DimensionData.h"
+#include "drawing/model/RasterData.h"
+#include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdgeEval.h"
 
@@ -207,4 +212,50 @@ TEST_F(VertexEdit, StretchRegionKeepsLoopsClosedAndChecksTheResult) {
   EXPECT_EQ(after.GetAt(8)->x, before.GetAt(8)->x + 30);
   CCadEntity notRegion(4);
   EXPECT_EQ(StretchRegionVertices(notRegion, 1, 1, {0}), 0);
+}
+
+TEST_F(VertexEdit, StretchMovesFramesWholeAndLeaderVerticesWithTheirRecords) {
+  CCadEntity rtf(5);
+  rtf.SetRtfText("{\\rtf1 x}", CPoint2D(10, 5), 40, 20, 0.3, 1.0, 1.0, 1);
+  StretchVertices(rtf, 5, -3, {2});
+  EXPECT_EQ(std::pair(rtf.GetRtfTextData()->m_ptCenter.x, rtf.GetRtfTextData()->m_ptCenter.y),
+            std::pair(15.0, 2.0));
+  // The frame is the one its record makes: rebuilding it changes nothing.
+  const std::vector<CPoint2D> frame = Vertices(rtf);
+  rtf.RegenerateRtfTextFrame();
+  const std::vector<CPoint2D> rebuilt = Vertices(rtf);
+  ASSERT_EQ(frame.size(), rebuilt.size());
+  for (size_t i = 0; i < frame.size(); ++i) {
+    EXPECT_NEAR(frame[i].x, rebuilt[i].x, 1e-12);
+    EXPECT_NEAR(frame[i].y, rebuilt[i].y, 1e-12);
+  }
+
+  CCadEntity raster(6);
+  auto picture = std::make_unique<CRasterData>();
+  picture->m_ptCenter = CPoint2D(30, 20);
+  picture->m_dWidth = 40;
+  picture->m_dHeight = 20;
+  picture->m_dRotation = 0.25;
+  raster.m_pData = std::move(picture);
+  raster.m_nKind = KIND_RASTER_IMAGE;
+  raster.RebuildRasterFrame();
+  StretchVertices(raster, -10, 4, {0});
+  EXPECT_EQ(std::pair(raster.GetRasterData()->m_ptCenter.x, raster.GetRasterData()->m_ptCenter.y),
+            std::pair(20.0, 24.0));
+
+  CCadEntity leader(7);
+  CPointList vertices;
+  vertices.AddXY(0, 0, 1);
+  vertices.AddXY(10, 10, 1);
+  vertices.AddXY(20, 10, 1);
+  leader.CreateLeader(vertices, false, CDimStyle(), CLeaderOptions());
+  // An index beyond the vertices is left out; the leader is rebuilt through the moved vertex.
+  StretchVertices(leader, 2, 3, {1, 9});
+  const CLeaderData& d = *leader.GetLeaderData();
+  EXPECT_EQ(std::pair(d.GetAt(1)->x, d.GetAt(1)->y), std::pair(12.0, 13.0));
+  EXPECT_EQ(std::pair(d.GetAt(2)->x, d.GetAt(2)->y), std::pair(20.0, 10.0));
+  const std::vector<CPoint2D> path = Vertices(leader);
+  bool through = false;
+  for (const CPoint2D& p : path) through = through || (p.x == 12.0 && p.y == 13.0);
+  EXPECT_TRUE(through);
 }

@@ -165,3 +165,27 @@ TEST_F(HitTestAnnotations, TextsAreHitOnTheirInkAndDimensionsOnTheirLabelBox) {
               {"inside the label box", 60.0, 60.0, 0, true, -1},
               {"beside the label", 60.0, 80.0, 0, false, -2}});
 }
+
+TEST_F(HitTest, FramesHitInsideAndRoundDimensionsAtTheirCentre) {
+  CCadEntity rtf;
+  rtf.SetRtfText("{\\rtf1 x}", CPoint2D(10, 5), 40, 20, 0.0, 1.0, 1.0, 1);
+  EXPECT_EQ(rtf.HitTest(12, 6, 0.1, 0), 1);
+  EXPECT_EQ(rtf.HitTest(12, 30, 0.1, 0), 0);
+
+  CDimStyle style;
+  CCadEntity radial, angular, arc;
+  radial.CreateRadialDim(CPoint2D(460, 300), CPoint2D(502.4264, 342.4264), CPoint2D(520, 370), 0.0, 0, "",
+                         style, 1);
+  angular.CreateAngularDim(CPoint2D(30, 200), CPoint2D(230, 200), CPoint2D(130, 373), CPoint2D(150, 290), 0.0,
+                           false, "", style);
+  arc.CreateArcDim(CPoint2D(90, 250), 0.3, 1.9, 60.0, CPoint2D(90, 340), 0.0, false, "", style);
+  const struct {
+    CCadEntity* e;
+    CPoint2D centre;
+  } cases[] = {{&radial, CPoint2D(460, 300)}, {&angular, CPoint2D(30, 200)}, {&arc, CPoint2D(90, 250)}};
+  for (const auto& c : cases) {
+    // Within the tolerance by the sum of the distances along x and y, nothing being drawn there.
+    EXPECT_EQ(c.e->HitTest(c.centre.x + 0.3, c.centre.y - 0.3, 1.0, 0), 1) << c.e->GetType();
+    EXPECT_EQ(c.e->HitTest(c.centre.x + 1.2, c.centre.y - 1.2, 1.0, 0), 0) << c.e->GetType();
+  }
+}
