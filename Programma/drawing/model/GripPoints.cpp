@@ -4,13 +4,19 @@
 #include <numbers>
 
 #include "drawing/model/AngleUtils.h"
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/EntityRelations.h"
+#include "drawing/model/Extents2D.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/RasterData.h"
 #include "drawing/model/RenderContext.h"
+#include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
 #include "drawing/model/SnapPoint.h"
 #include "drawing/model/WorldToPixel.h"
@@ -65,6 +71,13 @@ double SegmentLength(const CCadEntity& e, const GkEdge* path, int k) {
 
 void AddAlong(CPointList& list, CPoint2D from, double angle, double length) {
   list.AddXY(from.x + length * std::cos(angle), from.y + length * std::sin(angle), 1);
+}
+
+// The length of a dimension's text-angle handle: half its text box's first side, or a fifth of
+// its measured value while it has no box.
+double TextHandleLength(const CCadEntity& e, const CDimensionData& d, double measured) {
+  const double side = SegmentLength(e, d.m_pTextFrame.get(), 0);
+  return side > 0.0 ? side / 2.0 : measured / 5.0;
 }
 
 }  // namespace
@@ -172,6 +185,43 @@ int CCadEntity::GetGrips(CPointList& list, int clearFirst) const {
       if (const CLinearDimData* d = GetLinearDimData())
         for (const CPoint2D& p : {d->m_ptOrigin1, d->m_ptOrigin2, d->m_ptTip1, d->m_ptTip2, d->m_ptText})
           list.AddXY(p.x, p.y, 1);
+      break;
+    case KIND_RTF_TEXT:
+    case KIND_RASTER_IMAGE: {
+      CPoint2D corners[4];
+      if (FrameCorners(*this, path, corners))
+        for (const CPoint2D& p : corners) list.AddXY(p.x, p.y, 1);
+      break;
+    }
+    case KIND_DIM_ARC:
+      if (const CArcDimData* d = GetArcDimData())
+        for (const CPoint2D& p : {GetArcDimStart(), GetArcDimEnd(), GetArcDimLineStart(), GetArcDimLineEnd(),
+                                  GetArcDimTextPoint(), d->m_ptText})
+          list.AddXY(p.x, p.y, 1);
+      break;
+    case KIND_DIM_ORDINATE:
+      if (const COrdinateDimData* d = GetOrdinateDimData())
+        for (const CPoint2D& p : {d->m_ptFeature, d->m_ptLeaderEnd}) list.AddXY(p.x, p.y, 1);
+      break;
+    case KIND_DIM_ANGULAR:
+      if (const CAngularDimData* d = GetAngularDimData())
+        for (const CPoint2D& p :
+             {GetAngularDimFirstPoint(), GetAngularDimSecondPoint(), GetAngularDimArcStart(),
+              GetAngularDimArcEnd(), GetAngularDimTextPoint(), d->m_ptText})
+          list.AddXY(p.x, p.y, 1);
+      break;
+    case KIND_DIM_RADIAL:
+      if (const CRadialDimData* d = GetRadialDimData())
+        for (const CPoint2D& p : {GetRadialDimCirclePoint(), GetRadialDimTextPoint(), d->m_ptTextPos})
+          list.AddXY(p.x, p.y, 1);
+      break;
+    case KIND_BLOCK_INSERT: {
+      const CPoint2D at = GetBlockInsertPoint();
+      list.AddXY(at.x, at.y, 1);
+      break;
+    }
+    case KIND_ATTRIBUTE:
+      if (const CTextData* text = GetTextData()) list.AddXY(text->m_ptInsert.x, text->m_ptInsert.y, 1);
       break;
     case KIND_XREF: {
       const CPoint2D at = GetXRefInsertPoint();
@@ -303,6 +353,81 @@ void CCadEntity::BuildSecondaryGrips(const CRenderContext* context) {
       AddAlong(list, d->m_ptText, d->m_dTextAngle, side > 0.0 ? side / 2.0 : d->m_dMeasurement / 5.0);
       break;
     }
+    case KIND_RTF_TEXT:
+    case KIND_RASTER_IMAGE: {
+      // The edge midpoints, the position and the rotation handle a third of the width along the
+      // angle.
+      const CRtfTextData* rtf = GetRtfTextData();
+      const CRasterData* raster = GetRasterData();
+      if (!rtf && !raster) break;
+      CPoint2D c[4];
+      if (FrameCorners(*this, path, c))
+        for (int k = 0; k < 4; ++k)
+          list.AddXY((c[k].x + c[(k + 1) % 4].x) / 2.0, (c[k].y + c[(k + 1) % 4].y) / 2.0, 1);
+      const CPoint2D centre = rtf ? rtf->m_ptCenter : raster->m_ptCenter;
+      list.AddXY(centre.x, centre.y, 1);
+      AddAlong(list, centre, rtf ? rtf->m_dAngle : raster->m_dRotation,
+               (rtf ? rtf->m_dWidth : raster->m_dWidth) / 3.0);
+      break;
+    }
+    case KIND_DIM_ARC:
+      if (const CArcDimData* d = GetArcDimData()) {
+        AddAlong(list, d->m_ptText, d->m_dTextAngle, TextHandleLength(*this, *d, d->m_dMeasurement));
+        list.AddXY(d->m_ptCentre.x, d->m_ptCentre.y, 1);
+      }
+      break;
+    case KIND_DIM_ORDINATE:
+      if (const COrdinateDimData* d = GetOrdinateDimData()) {
+        const double spread = std::fabs(d->m_ptFeature.x - d->m_ptLeaderEnd.x) +
+                              std::fabs(d->m_ptFeature.y - d->m_ptLeaderEnd.y);
+        const double side = SegmentLength(*this, d->m_pTextFrame.get(), 0);
+        AddAlong(list, d->m_ptLeaderEnd, d->m_dTextAngle, (side > 0.0 ? side : spread) / 2.0);
+        list.AddXY(d->m_ptDatum.x, d->m_ptDatum.y, 1);
+      }
+      break;
+    case KIND_DIM_ANGULAR:
+      if (const CAngularDimData* d = GetAngularDimData()) {
+        AddAlong(list, d->m_ptText, d->m_dTextAngle, TextHandleLength(*this, *d, d->m_dSweep));
+        list.AddXY(d->m_ptCenter.x, d->m_ptCenter.y, 1);
+      }
+      break;
+    case KIND_DIM_RADIAL:
+      if (const CRadialDimData* d = GetRadialDimData()) {
+        AddAlong(list, d->m_ptTextPos, d->m_dTextAngle, TextHandleLength(*this, *d, d->m_dMeasurement));
+        list.AddXY(d->m_ptCenter.x, d->m_ptCenter.y, 1);
+      }
+      break;
+    case KIND_DIM_TOLERANCE:
+      if (const CToleranceData* d = GetToleranceData()) {
+        const double side = SegmentLength(*this, path, 1);
+        AddAlong(list, d->m_ptInsert, d->m_dRotation, side > 0.0 ? side : 10.0);
+      }
+      break;
+    case KIND_DIM_LEADER:
+      if (const CLeaderData* d = GetLeaderData()) {
+        if (!d->m_bSpline)
+          for (int i = 0; i + 1 < d->GetSize(); ++i)
+            list.AddXY((d->GetAt(i)->x + d->GetAt(i + 1)->x) / 2.0,
+                       (d->GetAt(i)->y + d->GetAt(i + 1)->y) / 2.0, 1);
+        if (!d->m_astrLines.empty() && d->GetSize() > 0) {
+          CExtents2D box;
+          if (d->m_pParts) d->m_pParts->GetExtents(box, false);
+          double length = box.IsEmpty() ? 0.0 : (box.Width() + box.Height()) / 2.0;
+          if (length < 1e-7) length = d->m_pStyle->m_TextStyle.m_fHeight * d->m_pStyle->m_fOverallScale;
+          AddAlong(list, *d->GetAt(0), d->m_dAnnotationAngle, length);
+        }
+      }
+      break;
+    case KIND_BLOCK_INSERT: {
+      // The rotation handle, half the frame's second side from the insertion point.
+      const double side = SegmentLength(*this, path, 1);
+      AddAlong(list, GetBlockInsertPoint(), GetBlockInsertRotation(), side > 0.0 ? side / 2.0 : 10.0);
+      break;
+    }
+    case KIND_ATTRIBUTE:
+      if (const CTextData* text = GetTextData())
+        AddAlong(list, text->m_ptInsert, text->m_dAngle, text->m_Style.m_fHeight);
+      break;
     case KIND_XREF: {
       // The rotation handle, half the outline's second side from the insertion point.
       const double side = SegmentLength(*this, path, 1);
