@@ -9,8 +9,12 @@
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/geometry/PointConstruct.h"
 #include "drawing/model/AngleUtils.h"
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityPath.h"
+#include "drawing/model/RasterData.h"
+#include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
 #include "drawing/model/SnapPoint.h"
 #include "kernel/GkEdge.h"
@@ -192,6 +196,22 @@ bool SnapCenter(const CCadEntity& e, double x, double y, CSnapPointList& list) {
       n.Offer(cx, cy);
       break;
     }
+    case KIND_RTF_TEXT:
+      // The frame is laid about its centre.
+      if (const CRtfTextData* rtf = e.GetRtfTextData()) n.Offer(rtf->m_ptCenter);
+      break;
+    case KIND_RASTER_IMAGE:
+      if (const CRasterData* raster = e.GetRasterData()) n.Offer(raster->m_ptCenter);
+      break;
+    case KIND_DIM_ARC:
+      if (const CArcDimData* d = e.GetArcDimData()) n.Offer(d->m_ptCentre);
+      break;
+    case KIND_DIM_ANGULAR:
+      if (e.GetAngularDimData()) n.Offer(e.GetAngularDimCenter());
+      break;
+    case KIND_DIM_RADIAL:
+      if (const CRadialDimData* d = e.GetRadialDimData()) n.Offer(d->m_ptCenter);
+      break;
     default:
       break;
   }
@@ -333,7 +353,11 @@ bool SnapInsertion(const CCadEntity& e, double x, double y, CSnapPointList& list
   CNearest n{x, y, -1.0};
   switch (e.GetType()) {
     case KIND_TEXT:
+    case KIND_ATTRIBUTE:
       if (const CTextData* text = e.GetTextData()) n.Offer(text->m_ptInsert);
+      break;
+    case KIND_BLOCK_INSERT:
+      if (e.GetBlockInsertData()) n.Offer(e.GetBlockInsertPoint());
       break;
     case KIND_XREF:
       if (e.GetXRefData()) n.Offer(e.GetXRefInsertPoint());

@@ -11,8 +11,14 @@
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntitySnap.h"
 #include "drawing/geometry/PathQuery.h"
+#include "drawing/model/BlockInsert.h"
+#include "drawing/model/BlockTable.h"
+#include "drawing/model/DimStyle.h"
 #include "drawing/model/EntityPath.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/SnapPoint.h"
+#include "drawing/model/TextStyle.h"
+#include "support/DrawingFixture.h"
 
 namespace {
 
@@ -177,3 +183,39 @@ TEST_F(Snap, DistanceToPathAndTheEndSegmentsOfOpenEntities) {
 }
 
 }  // namespace
+
+TEST_F(Snap, FramesRoundDimensionsInsertsAndAttributesOfferCentreAndInsertion) {
+  CDimStyle style;
+  CCadEntity rtf(11), radial(12), angular(13), arc(14), attribute(15);
+  rtf.SetRtfText("{\\rtf1 x}", CPoint2D(10, 5), 40, 20, 0.3, 1.0, 1.0, 1);
+  radial.CreateRadialDim(CPoint2D(460, 300), CPoint2D(502.4264, 342.4264), CPoint2D(520, 370), 0.0, 0, "",
+                         style, 1);
+  angular.CreateAngularDim(CPoint2D(30, 200), CPoint2D(230, 200), CPoint2D(130, 373), CPoint2D(150, 290), 0.0,
+                           false, "", style);
+  arc.CreateArcDim(CPoint2D(90, 250), 0.3, 1.9, 60.0, CPoint2D(90, 340), 0.0, false, "", style);
+  const struct {
+    CCadEntity* e;
+    double x, y;
+  } centres[] = {{&rtf, 10, 5}, {&radial, 460, 300}, {&angular, 30, 200}, {&arc, 90, 250}};
+  for (const auto& c : centres) {
+    m_list.RemoveAll();
+    ASSERT_TRUE(SnapCenter(*c.e, c.x + 1, c.y + 1, m_list)) << c.e->GetType();
+    ExpectNear(Points(SNAP_CENTER).at(0), c.x, c.y);
+  }
+
+  attribute.SetAttribute("TAG", "Prompt", "v", false, false, 0, ATTRIBUTE_TEXT, 0, CPoint2D(4, 3), 0.3, 0.0,
+                         2.5, 3, CTextStyle());
+  m_list.RemoveAll();
+  ASSERT_TRUE(SnapInsertion(attribute, 5, 5, m_list));
+  ExpectNear(Points(SNAP_INSERTION).at(0), 4, 3);
+
+  CRBKCurves drawing;
+  CBlockDef* rib = drawing.GetBlockTable()->AddSorted(drawing, "Rib");
+  rib->m_ptBase = CPoint2D(2, 0);
+  AddLine(*rib->m_pEntities, 0, 0, 20, 0);
+  CCadEntity* insert = drawing.AddNew(nullptr);
+  insert->CreateBlockInsert(*rib, false, drawing, CPoint2D(30, 20), 0, 0, 1.5, 1.5, 0.3, false);
+  m_list.RemoveAll();
+  ASSERT_TRUE(SnapInsertion(*insert, 31, 21, m_list));
+  ExpectNear(Points(SNAP_INSERTION).at(0), 30, 20);
+}
