@@ -2,17 +2,20 @@
 // refits of polyline arcs through the midpoints kept in the drag memo.
 #include "drawing/geometry/GripDrag.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/GripDragSteps.h"
 #include "drawing/geometry/PolylineSegments.h"
 #include "drawing/geometry/VertexEdit.h"
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/PrintSheet.h"
+#include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
@@ -326,6 +329,73 @@ bool DragPrintAreaCorner(CCadEntity& e, const CCadEntity& old, int i, CPoint2D p
   return true;
 }
 
+// An RTF text's corner: the opposite corner stays and the frame spans the new diagonal; a frame
+// under an extra transform moves whole instead.
+bool DragRtfTextCorner(CCadEntity& e, const CCadEntity& old, int i, CPoint2D p) {
+  CRtfTextData* d = e.GetRtfTextData();
+  CPointList corners;
+  if (!d || i < 0 || i > 3 || !old.GetVertices(corners) || corners.GetSize() < 5) return false;
+  const CPoint2D grip = *corners.GetAt(i), opposite = *corners.GetAt((i + 2) % 4);
+  if (!d->m_Transform.IsIdentity()) {
+    e.Move(p.x - grip.x, p.y - grip.y);
+    return true;
+  }
+  const double diagonal = std::hypot(p.x - opposite.x, p.y - opposite.y);
+  const double angle = std::atan2(p.y - opposite.y, p.x - opposite.x) - d->m_dAngle;
+  const double width = std::fabs(std::cos(angle)) * diagonal, height = std::fabs(std::sin(angle)) * diagonal;
+  // A corner dropped on a side through the opposite corner would leave no width or height.
+  if (width < 1e-7 || height < 1e-7) return false;
+  d->m_dWidth = width;
+  d->m_dHeight = height;
+  d->m_ptCenter = CPoint2D((opposite.x + p.x) / 2.0, (opposite.y + p.y) / 2.0);
+  e.RegenerateRtfTextFrame();
+  return true;
+}
+
+// The angular dimension's lines' ends, its arc's radius or its label, each placed again through
+// the current text point.
+bool DragAngularDimGrip(CCadEntity& e, int i, CPoint2D p, const CGripDragCompanions& with) {
+  CAngularDimData* d = e.GetAngularDimData();
+  if (!d || i < 0 || i > 5) return false;
+  if (i == 5) {
+    d->m_ptText = p;
+    d->m_bTextPosFixed = 1;
+    e.RegenerateAngularDim();
+    return true;
+  }
+  if (i <= 1) {
+    (i == 0 ? d->m_ptLine1End : d->m_ptLine2End) = p;
+    std::fill(d->m_nReserved, d->m_nReserved + 4, 0u);
+  } else {
+    d->m_dRadius = std::hypot(p.x - d->m_ptCenter.x, p.y - d->m_ptCenter.y);
+    Put(with.anchor, d->m_ptCenter);
+  }
+  e.FitAngularDimToPoints(e.GetAngularDimTextPoint());
+  return true;
+}
+
+// The radial dimension's circle point, ray point or label.
+bool DragRadialDimGrip(CCadEntity& e, int i, CPoint2D p) {
+  CRadialDimData* d = e.GetRadialDimData();
+  if (!d || i < 0 || i > 2) return false;
+  const double distance = std::hypot(p.x - d->m_ptCenter.x, p.y - d->m_ptCenter.y);
+  const double direction = std::atan2(p.y - d->m_ptCenter.y, p.x - d->m_ptCenter.x);
+  if (i == 0) {
+    if (distance <= 1e-7) return false;
+    d->m_dRadius = distance;
+    d->m_dAngle = direction;
+    d->m_nReserved[0] = d->m_nReserved[1] = 0;
+  } else if (i == 1) {
+    d->m_dTextDistance = distance;
+    d->m_dAngle = direction;
+  } else {
+    d->m_ptTextPos = p;
+    d->m_bTextPosSet = 1;
+  }
+  e.RegenerateRadialDim();
+  return true;
+}
+
 bool DragPrimary(CCadEntity& e, const CCadEntity& old, double x, double y, int i,
                  const CGripDragCompanions& with) {
   const CPoint2D p(x, y);
@@ -382,17 +452,51 @@ bool DragPrimary(CCadEntity& e, const CCadEntity& old, double x, double y, int i
       return DragSmartShapeGrip(e, i, p);
     case KIND_REGION:
       return DragRegionVertex(e, i, p, with.memo);
-    case KIND_TEXT: {
+    case KIND_TEXT:
+    case KIND_ATTRIBUTE: {
       CTextData* text = e.GetTextData();
       if (!text || i != 0) return false;
       text->m_ptInsert = CPoint2D(x, y);
       e.RegenerateText();
       return true;
     }
+    case KIND_RTF_TEXT:
+      return DragRtfTextCorner(e, old, i, p);
     case KIND_DIM_LINEAR:
       return DragLinearDimGrip(e, old, i, p);
+    case KIND_DIM_ORDINATE:
+      if (COrdinateDimData* d = e.GetOrdinateDimData(); d && i <= 1) {
+        if (i == 0) {
+          d->m_ptFeature = p;
+          d->m_nReserved[0] = d->m_nReserved[1] = 0;
+        } else {
+          d->m_ptLeaderEnd = p;
+        }
+        e.RegenerateOrdinateDim();
+        return true;
+      }
+      return false;
+    case KIND_DIM_ANGULAR:
+      return DragAngularDimGrip(e, i, p, with);
+    case KIND_DIM_RADIAL:
+      return DragRadialDimGrip(e, i, p);
+    case KIND_DIM_TOLERANCE: {
+      // The frame moves whole with any of its corners but the first.
+      CSegment2D s;
+      if (i <= 0 || !old.GetSegment(s, i - 1, false, old.GetPath(1))) return i == 0;
+      e.Move(x - s.endX, y - s.endY);
+      return true;
+    }
+    case KIND_DIM_LEADER:
+      if (CLeaderData* d = e.GetLeaderData(); d && i < d->GetSize()) {
+        *d->GetAt(i) = CPoint2D(x, y, d->GetAt(i)->flag);
+        e.RegenerateLeaderDim();
+        return true;
+      }
+      return false;
+    case KIND_BLOCK_INSERT:
     case KIND_XREF: {
-      const CPoint2D at = e.GetXRefInsertPoint();
+      const CPoint2D at = old.GetType() == KIND_XREF ? e.GetXRefInsertPoint() : e.GetBlockInsertPoint();
       e.Move(x - at.x, y - at.y);
       return true;
     }

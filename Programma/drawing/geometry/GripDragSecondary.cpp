@@ -1,5 +1,6 @@
 // Grip drags of secondary grips: midpoints, centres, tangent handles, rotation handles and the
 // rounding handles of smart shapes.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -7,6 +8,7 @@
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/GripDragSteps.h"
 #include "drawing/model/AngleUtils.h"
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityPath.h"
@@ -157,6 +159,71 @@ bool DragRegionMidpoint(CCadEntity& e, int j, CPoint2D d, CPickList* memo) {
   return CountSegmentsWithLength(e, path) >= before && e.IsRegionValid();
 }
 
+// The text-angle handle of an arc, angular or radial dimension: the label keeps the direction
+// from its position to the point.
+bool TurnDimensionText(CCadEntity& e, CPoint2D p) {
+  if (CArcDimData* d = e.GetArcDimData()) {
+    d->m_dTextAngle = Direction(d->m_ptText, p);
+    d->m_bTextAngleSet = 1;
+  } else if (CAngularDimData* d = e.GetAngularDimData()) {
+    d->m_dTextAngle = Direction(d->m_ptText, p);
+    d->m_bTextAngleFixed = 1;
+  } else if (CRadialDimData* d = e.GetRadialDimData()) {
+    d->m_dTextAngle = Direction(d->m_ptTextPos, p);
+    d->m_bTextAngleSet = 1;
+  } else {
+    return false;
+  }
+  e.RegenerateDimension();
+  return true;
+}
+
+// The centre handle: an arc dimension moves whole, an angular one's vertex and a radial one's
+// centre go to the point.
+bool DragDimensionCentre(CCadEntity& e, int j, CPoint2D p, CPoint2D d) {
+  if (j != 1) return false;
+  if (e.GetArcDimData()) {
+    e.Move(d.x, d.y);
+    return true;
+  }
+  if (CAngularDimData* a = e.GetAngularDimData()) {
+    a->m_ptLine1Start = a->m_ptLine2Start = p;
+    std::fill(a->m_nReserved, a->m_nReserved + 4, 0u);
+    e.FitAngularDimToPoints(e.GetAngularDimTextPoint());
+    return true;
+  }
+  if (CRadialDimData* r = e.GetRadialDimData()) {
+    r->m_ptCenter = p;
+    r->m_nReserved[0] = r->m_nReserved[1] = 0;
+    e.RegenerateRadialDim();
+    return true;
+  }
+  return false;
+}
+
+// A leader's vertex-pair midpoint moves both vertices; its text handle turns the text about the
+// first vertex, as a line's direction.
+bool DragLeaderHandle(CCadEntity& e, int j, CPoint2D p, CPoint2D d, const CGripDragCompanions& with) {
+  CLeaderData* leader = e.GetLeaderData();
+  if (!leader || j < 0 || leader->GetSize() == 0) return false;
+  const int pairs = leader->m_bSpline ? 0 : leader->GetSize() - 1;
+  if (j < pairs) {
+    for (int k : {j, j + 1}) {
+      leader->GetAt(k)->x += d.x;
+      leader->GetAt(k)->y += d.y;
+    }
+  } else if (j == pairs && !leader->m_astrLines.empty()) {
+    const CPoint2D first = *leader->GetAt(0);
+    leader->m_dAnnotationAngle = Direction(first, p);
+    NormalizeAngleToRange(leader->m_dAnnotationAngle, -kTextHalfPi, kTextHalfPi);
+    Put(with.anchor, first);
+  } else {
+    return false;
+  }
+  e.RegenerateLeaderDim();
+  return true;
+}
+
 bool DragSecondary(CCadEntity& e, const CCadEntity& old, double x, double y, int j, CPoint2D d,
                    const CGripDragCompanions& with) {
   const CPoint2D p(x, y);
@@ -196,7 +263,8 @@ bool DragSecondary(CCadEntity& e, const CCadEntity& old, double x, double y, int
       return DragSmartShapeRounding(e, j, p, d);
     case KIND_REGION:
       return DragRegionMidpoint(e, j, d, with.memo);
-    case KIND_TEXT: {
+    case KIND_TEXT:
+    case KIND_ATTRIBUTE: {
       CTextData* text = e.GetTextData();
       if (!text) return false;
       const double height = std::hypot(x - text->m_ptInsert.x, y - text->m_ptInsert.y);
@@ -216,9 +284,37 @@ bool DragSecondary(CCadEntity& e, const CCadEntity& old, double x, double y, int
       e.RegenerateDimension();
       return true;
     }
+    case KIND_DIM_ARC:
+    case KIND_DIM_ANGULAR:
+    case KIND_DIM_RADIAL:
+      return j == 0 ? TurnDimensionText(e, p) : DragDimensionCentre(e, j, p, d);
+    case KIND_DIM_ORDINATE:
+      if (COrdinateDimData* dim = e.GetOrdinateDimData(); dim && j <= 1) {
+        if (j == 0) {
+          dim->m_dTextAngle = Direction(dim->m_ptLeaderEnd, p);
+          dim->m_bTextAngleSet = 1;
+        } else {
+          dim->m_ptDatum = p;
+        }
+        e.RegenerateOrdinateDim();
+        return true;
+      }
+      return false;
+    case KIND_DIM_TOLERANCE:
+      if (CToleranceData* dim = e.GetToleranceData(); dim && j == 0) {
+        dim->m_dRotation = Direction(dim->m_ptInsert, p);
+        e.RegenerateTolerance();
+        Put(with.anchor, dim->m_ptInsert);
+        return true;
+      }
+      return false;
+    case KIND_DIM_LEADER:
+      return DragLeaderHandle(e, j, p, d, with);
+    case KIND_BLOCK_INSERT:
     case KIND_XREF: {
-      const CPoint2D at = e.GetXRefInsertPoint();
-      e.Rotate(at, Direction(at, p) - e.GetXRefRotation());
+      const bool xref = old.GetType() == KIND_XREF;
+      const CPoint2D at = xref ? e.GetXRefInsertPoint() : e.GetBlockInsertPoint();
+      e.Rotate(at, Direction(at, p) - (xref ? e.GetXRefRotation() : e.GetBlockInsertRotation()));
       Put(with.anchor, at);
       Put(with.reference, at);
       return true;

@@ -8,6 +8,8 @@
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/GripDrag.h"
+#include "drawing/model/AngularDimData.h"
+#include "drawing/model/BlockInsert.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityPath.h"
@@ -15,6 +17,7 @@
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
+#include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
 #include "drawing/model/TextStyle.h"
 #include "platform/PrinterService.h"
@@ -477,4 +480,72 @@ TEST_F(GripDrag, RegionIslandMidpointMovesItsSideAndKeepsTheIslandClosed) {
   // Pushed past the contour the step is refused.
   MoveGrip(*region, -3, 7.5, -1, 4);
   EXPECT_EQ(Vertices(*region->GetIsland(0))[0].x, 4);
+}
+
+TEST_F(GripDrag, AnnotationGripsEditWhatTheyHold) {
+  CDimStyle style;
+  CCadEntity ordinate(21), radial(22), angular(23), leader(24), attribute(25), rtf(26), tolerance(27);
+  ordinate.CreateOrdinateDim(CPoint2D(200, 180), CPoint2D(230, 200), CPoint2D(250, 300), 0, 0.0, 0, "",
+                             style);
+  MovePrimaryGrip(ordinate, 235, 210, 0);
+  EXPECT_EQ(
+      std::pair(ordinate.GetOrdinateDimData()->m_ptFeature.x, ordinate.GetOrdinateDimData()->m_ptFeature.y),
+      std::pair(235.0, 210.0));
+  EXPECT_EQ(ordinate.GetOrdinateDimData()->m_ptDatum.x, 200.0);
+  MoveSecondaryGrip(ordinate, 190, 170, 1);
+  EXPECT_EQ(ordinate.GetOrdinateDimData()->m_ptDatum.y, 170.0);
+
+  radial.CreateRadialDim(CPoint2D(0, 0), CPoint2D(10, 0), CPoint2D(30, 10), 0.0, 0, "", style, 0);
+  MovePrimaryGrip(radial, 0, 20, 0);
+  EXPECT_NEAR(radial.GetRadialDimData()->m_dRadius, 20.0, 1e-12);
+  EXPECT_NEAR(radial.GetRadialDimData()->m_dAngle, pi / 2, 1e-12);
+  MoveSecondaryGrip(radial, 5, 5, 1);
+  EXPECT_EQ(radial.GetRadialDimData()->m_ptCenter.x, 5.0);
+  EXPECT_NEAR(radial.GetRadialDimData()->m_dRadius, 20.0, 1e-12);
+
+  angular.CreateAngularDim(CPoint2D(0, 0), CPoint2D(10, 0), CPoint2D(0, 10), CPoint2D(5, 5), 0.0, false, "",
+                           style);
+  MovePrimaryGrip(angular, 40, 30, 5);
+  EXPECT_EQ(angular.GetAngularDimData()->m_ptText.x, 40.0);
+  EXPECT_EQ(angular.GetAngularDimData()->m_bTextPosFixed, 1);
+  MovePrimaryGrip(angular, 20, 0, 0);
+  EXPECT_EQ(angular.GetAngularDimData()->m_ptLine1End.x, 20.0);
+  EXPECT_NEAR(angular.GetDimMeasurement(nullptr), pi / 2, 1e-9);
+
+  CPointList vertices;
+  vertices.AddXY(0, 0, 1);
+  vertices.AddXY(10, 10, 1);
+  vertices.AddXY(20, 10, 1);
+  leader.CreateLeader(vertices, false, style, CLeaderOptions());
+  MovePrimaryGrip(leader, 12, 14, 1);
+  EXPECT_EQ(std::pair(leader.GetLeaderData()->GetAt(1)->x, leader.GetLeaderData()->GetAt(1)->y),
+            std::pair(12.0, 14.0));
+  // The midpoint of the first pair carries both of its vertices.
+  leader.BuildSecondaryGrips(nullptr);
+  const CPoint2D mid = *leader.m_Grips.GetAt(0);
+  MoveSecondaryGrip(leader, mid.x + 1, mid.y, 0);
+  EXPECT_EQ(leader.GetLeaderData()->GetAt(0)->x, 1.0);
+  EXPECT_EQ(leader.GetLeaderData()->GetAt(1)->x, 13.0);
+  EXPECT_EQ(leader.GetLeaderData()->GetAt(2)->x, 20.0);
+
+  tolerance.CreateTolerance(CPoint2D(20, 140), 0.0, CToleranceFrame(), style);
+  MoveSecondaryGrip(tolerance, 20, 150, 0);
+  EXPECT_NEAR(tolerance.GetToleranceData()->m_dRotation, pi / 2, 1e-12);
+
+  attribute.SetAttribute("TAG", "Prompt", "v", false, false, 0, ATTRIBUTE_TEXT, 0, CPoint2D(4, 3), 0.0, 0.0,
+                         2.5, 3, CTextStyle());
+  MovePrimaryGrip(attribute, 7, 9, 0);
+  EXPECT_EQ(std::pair(attribute.GetTextData()->m_ptInsert.x, attribute.GetTextData()->m_ptInsert.y),
+            std::pair(7.0, 9.0));
+
+  rtf.SetRtfText("{\\rtf1 x}", CPoint2D(0, 0), 40, 20, 0.0, 1.0, 1.0, 1);
+  CPointList corners;
+  rtf.GetGrips(corners, 1);
+  const CPoint2D opposite = *corners.GetAt(2);
+  MovePrimaryGrip(rtf, opposite.x - 60, opposite.y + 30, 0);
+  EXPECT_NEAR(rtf.GetRtfTextData()->m_dWidth, 60.0, 1e-9);
+  EXPECT_NEAR(rtf.GetRtfTextData()->m_dHeight, 30.0, 1e-9);
+  rtf.GetGrips(corners, 1);
+  EXPECT_NEAR(corners.GetAt(2)->x, opposite.x, 1e-9);
+  EXPECT_NEAR(corners.GetAt(2)->y, opposite.y, 1e-9);
 }
