@@ -1,8 +1,12 @@
 // Undo records: what a step captures when it is pushed, and its restore by action kind.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "documents/UndoStack.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/PolylineRework.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/NameTable.h"
@@ -243,6 +247,37 @@ void CUndoRecord::ApplyProperties(CRBKCurves& drawing, bool undo) {
       e->GetTextData()->m_Style = *style;
       e->InvalidateCaches();
     }
+    // A dimension takes its whole style copy back and is regenerated from it.
+    if (const CDimStyle* dim = undo ? item.m_pDimStyle.get() : m_pNewDimStyle.get(); dim && e->IsDimension())
+      e->SetDimStyle(*dim);
+  }
+}
+
+void CUndoRecord::RestoreGripEdit(CRBKCurves& drawing, CPoint2D point) {
+  const auto show = [](CCadEntity& e) { e.m_wFlags |= ENTITY_SELECTED | ENTITY_GRIPS; };
+  for (size_t i = 0; i < m_gripIdsA.size() && i < m_gripIndicesA.size(); ++i)
+    if (CCadEntity* e = drawing.FindById(m_gripIdsA[i])) {
+      MoveGrip(*e, point.x, point.y, m_gripIndicesA[i], -1);
+      show(*e);
+    }
+  for (size_t i = 0; i < m_gripIdsB.size() && i < m_gripIndicesB.size(); ++i)
+    if (CCadEntity* e = drawing.FindById(m_gripIdsB[i])) {
+      const bool closed = e->GetType() == KIND_POLYLINE && e->IsClosed();
+      MoveGrip(*e, point.x, point.y, -1, m_gripIndicesB[i]);
+      show(*e);
+      if (closed) CloseOpenPath(*e, m_gripIndicesB[i] == 0 ? 1 : 0);
+    }
+}
+
+void CUndoRecord::MoveListedGrips(CRBKCurves& drawing, double dx, double dy) {
+  const size_t n = std::min(m_gripIdsA.size(), m_gripIndicesA.size());
+  for (size_t run = 0; run < n;) {
+    size_t end = run;
+    std::vector<int32_t> indices;
+    while (end < n && m_gripIdsA[end] == m_gripIdsA[run]) indices.push_back(m_gripIndicesA[end++]);
+    if (CCadEntity* e = m_gripIdsA[run] > 0 ? drawing.FindById(m_gripIdsA[run]) : nullptr)
+      MoveGrips(*e, dx, dy, indices);
+    run = end;
   }
 }
 
@@ -328,6 +363,7 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, CO
       break;
     case UNDO_MOVE_WITH_GRIPS:
       ForEachTouched(d, [&](CCadEntity& e) { e.Move(-m_dValue1, -m_dValue2); });
+      MoveListedGrips(d, -m_dValue1, -m_dValue2);
       break;
     case UNDO_MIRROR:
       ForEachTouched(d, [&](CCadEntity& e) { e.Mirror(m_pt1, m_pt2); });
@@ -381,6 +417,8 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, CO
       if (SaveTouchedBridges(d, SLOT_AFTER)) RestoreTouchedBridges(d, SLOT_BEFORE);
       break;
     case UNDO_GRIP_EDIT:
+      RestoreGripEdit(d, m_pt1);
+      break;
     case UNDO_TOOLPATHS:
       break;
     default:
@@ -395,8 +433,11 @@ void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathArray*, COrdinataArr
   CBlockTable* blocks = d.GetBlockTable();
   switch (m_nKind) {
     case UNDO_MOVE:
+      ForEachTouched(d, [&](CCadEntity& e) { e.Move(m_dValue1, m_dValue2); });
+      break;
     case UNDO_MOVE_WITH_GRIPS:
       ForEachTouched(d, [&](CCadEntity& e) { e.Move(m_dValue1, m_dValue2); });
+      MoveListedGrips(d, m_dValue1, m_dValue2);
       break;
     case UNDO_ERASE:
       RestampDeleted(d);
@@ -460,6 +501,8 @@ void CUndoRecord::RestoreRedo(CRBKCurves* drawing, CToolpathArray*, COrdinataArr
       CommonRedo(d);
       break;
     case UNDO_GRIP_EDIT:
+      RestoreGripEdit(d, m_pt2);
+      break;
     case UNDO_TOOLPATHS:
       break;
     default:

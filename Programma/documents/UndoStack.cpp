@@ -2,6 +2,7 @@
 // and which record restores an undo.
 #include "documents/UndoStack.h"
 
+#include "drawing/model/EntityUndo.h"
 #include "platform/StringTable.h"
 
 bool BeginRecordStep(CUndoRecord& record, int kind, CRBKCurves& drawing, int32_t& sequence) {
@@ -9,7 +10,8 @@ bool BeginRecordStep(CUndoRecord& record, int kind, CRBKCurves& drawing, int32_t
   record.m_nKind = kind;
   record.m_nBeginId = drawing.GetLastId();
   if (kind == UNDO_ERASE || kind == UNDO_ERASE_BLOCKS || kind == UNDO_CHANGE_WITH_ERASE) {
-    sequence = sequence % 0x7FFF + 1;
+    // 2 to 0x7FFF: stamp 1 marks entities deleted without an undo step.
+    sequence = sequence % (0x7FFF - kStampWithoutUndo) + kStampWithoutUndo + 1;
     record.m_nSequence = sequence;
   }
   if (kind == UNDO_WHOLE_DRAWING) record.SaveWholeDrawingBefore(drawing);

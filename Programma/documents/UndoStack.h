@@ -14,6 +14,7 @@
 
 #include "documents/UndoSnapshot.h"
 #include "drawing/model/Bridge.h"
+#include "drawing/model/DimStyle.h"
 #include "drawing/model/EntityUndo.h"
 #include "drawing/model/Point2D.h"
 #include "drawing/model/RBKCurves.h"
@@ -69,6 +70,8 @@ struct CUndoActionItem {
   UndoPropertyValues m_values{kUndoUnchanged, kUndoUnchanged, kUndoUnchanged, kUndoUnchanged,
                               kUndoUnchanged, kUndoUnchanged, kUndoUnchanged};
   std::unique_ptr<CTextStyle> m_pTextStyle;
+  // A dimension's style copy before the step.
+  std::unique_ptr<CDimStyle> m_pDimStyle;
 };
 
 // Previous property values per entity, newest first.
@@ -126,6 +129,8 @@ class CUndoRecord : public CEntityUndo {
   virtual void Capture(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers);
   virtual void RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray* toolpaths, COrdinataArray* formers);
   virtual void RestoreRedo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataArray* formers);
+  // Kind 10: the listed grips of group A, each run of one entity's id moved by (dx, dy).
+  void MoveListedGrips(CRBKCurves& drawing, double dx, double dy);
   // Starts the background compression of the five slots.
   void CompressSnapshots();
   bool HasWholeDrawing() const { return m_bWholeCaptured; }
@@ -162,6 +167,7 @@ class CUndoRecord : public CEntityUndo {
   UndoPropertyValues m_newValues{kUndoUnchanged, kUndoUnchanged, kUndoUnchanged, kUndoUnchanged,
                                  kUndoUnchanged, kUndoUnchanged, kUndoUnchanged};
   std::unique_ptr<CTextStyle> m_pNewTextStyle;
+  std::unique_ptr<CDimStyle> m_pNewDimStyle;
   CUndoPointList m_previousPoints;
   int32_t m_nNewPointKind = kUndoUnchanged;
   int32_t m_nNewPointSubKind = kUndoUnchanged;
@@ -192,6 +198,9 @@ class CUndoRecord : public CEntityUndo {
   // Stamps the entities of the step deleted again.
   void RestampDeleted(CRBKCurves& drawing);
   void ApplyProperties(CRBKCurves& drawing, bool undo);
+  // Kind 2: the grips of group A (primary) and group B (secondary) dragged to the point, each
+  // entity shown selected with its grips; a closed polyline is closed again.
+  void RestoreGripEdit(CRBKCurves& drawing, CPoint2D point);
   void ApplyPointAttributes(CRBKCurves& drawing, bool undo);
   void LoadDrawing(CRBKCurves& drawing, int slot, bool replace);
   void LoadBlockTable(CRBKCurves& drawing, int slot);

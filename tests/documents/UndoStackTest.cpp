@@ -6,7 +6,9 @@
 #include <random>
 
 #include "documents/UndoStack.h"
+#include "drawing/geometry/GripDrag.h"
 #include "drawing/model/CurveCamData.h"
+#include "drawing/model/DimStyle.h"
 #include "drawing/model/RegionData.h"
 #include "support/DocTestSupport.h"
 
@@ -560,4 +562,105 @@ TEST(UndoStack, BridgeStepsRestoreEachEntitysBridges) {
   EXPECT_EQ(BridgeValues(At(doc, 1)), after1);
   ASSERT_TRUE(doc.Redo());
   EXPECT_EQ(BridgeValues(At(doc, 1)), after1);
+}
+
+TEST(UndoStack, GripStepsDragTheirGripsBackAndAgain) {
+  // Kind 2: line 1's end grip (group A) and line 2's midpoint (group B) dragged from point 1 to
+  // point 2.
+  CDocCadData doc;
+  MakeLines(doc, 2);
+  doc.BeginUndoStep(UNDO_GRIP_EDIT);
+  CUndoRecord& r = *doc.m_pPendingUndo;
+  r.m_pt1 = CPoint2D(1, 10);
+  r.m_pt2 = CPoint2D(4, 12);
+  r.m_gripIdsA = {1};
+  r.m_gripIndicesA = {1};
+  MoveGrip(At(doc, 1), 4, 12, 1, -1);
+  doc.PushUndo();
+  ASSERT_TRUE(doc.Undo());
+  CPoint2D end;
+  ASSERT_TRUE(At(doc, 1).GetEndPointPt(1, &end));
+  EXPECT_EQ(std::pair(end.x, end.y), std::pair(1.0, 10.0));
+  EXPECT_TRUE(At(doc, 1).m_wFlags & ENTITY_GRIPS);
+  ASSERT_TRUE(doc.Redo());
+  ASSERT_TRUE(At(doc, 1).GetEndPointPt(1, &end));
+  EXPECT_EQ(std::pair(end.x, end.y), std::pair(4.0, 12.0));
+
+  doc.BeginUndoStep(UNDO_GRIP_EDIT);
+  CUndoRecord& b = *doc.m_pPendingUndo;
+  b.m_pt1 = CPoint2D(2, 5);
+  b.m_pt2 = CPoint2D(7, 5);
+  b.m_gripIdsB = {2};
+  b.m_gripIndicesB = {0};
+  MoveGrip(At(doc, 2), 7, 5, -1, 0);
+  doc.PushUndo();
+  EXPECT_EQ(At(doc, 2).GetExtents().left, 7.0);
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(At(doc, 2).GetExtents().left, 2.0);
+
+  // Kind 10: line 1 moved whole, line 2's end grip with it.
+  CDocCadData moved;
+  MakeLines(moved, 2);
+  moved.BeginUndoStep(UNDO_MOVE_WITH_GRIPS);
+  CUndoRecord& m = *moved.m_pPendingUndo;
+  m.m_dValue1 = 5;
+  m.m_dValue2 = -1;
+  m.AddEntityId(1);
+  At(moved, 1).Move(5, -1);
+  m.m_gripIdsA = {2};
+  m.m_gripIndicesA = {1};
+  MoveGrips(At(moved, 2), 5, -1, {1});
+  moved.PushUndo();
+  const Fingerprint after = Take(moved.GetDrawing());
+  ASSERT_TRUE(moved.Undo());
+  EXPECT_EQ(At(moved, 1).GetExtents().left, 1.0);
+  ASSERT_TRUE(At(moved, 2).GetEndPointPt(1, &end));
+  EXPECT_EQ(std::pair(end.x, end.y), std::pair(2.0, 10.0));
+  ASSERT_TRUE(moved.Redo());
+  ExpectSame(Take(moved.GetDrawing()), after);
+}
+
+TEST(UndoStack, PropertyStepsGiveDimensionsTheirStyleCopiesBack) {
+  CDocCadData doc;
+  MakeLines(doc, 0);
+  CCadEntity* dim = doc.GetDrawing().AddNew(nullptr);
+  CDimStyle before;
+  before.m_nPrecision = 1;
+  dim->CreateLinearDim(CPoint2D(0, 0), CPoint2D(30, 0), CPoint2D(15, 10), 0.0, 1, 0.0, false, "", before);
+  CDimStyle after = before;
+  after.m_nPrecision = 3;
+  after.m_fOverallScale = 2.0f;
+  doc.BeginUndoStep(UNDO_PROPERTIES);
+  CUndoRecord& r = *doc.m_pPendingUndo;
+  CUndoActionItem& item = r.m_previous.emplace_back();
+  item.m_nId = dim->GetId();
+  item.m_pDimStyle = std::make_unique<CDimStyle>(*dim->GetDimStyle());
+  r.m_pNewDimStyle = std::make_unique<CDimStyle>(after);
+  dim->SetDimStyle(after);
+  doc.PushUndo();
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(dim->GetDimStyle()->m_nPrecision, 1);
+  EXPECT_FLOAT_EQ(dim->GetDimStyle()->m_fOverallScale, 1.0f);
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(dim->GetDimStyle()->m_nPrecision, 3);
+  EXPECT_FLOAT_EQ(dim->GetDimStyle()->m_fOverallScale, 2.0f);
+}
+
+TEST(UndoStack, PiecesOfAStepWithoutUndoStayDeletedWhenTheFirstEraseIsUndone) {
+  CDocCadData doc;
+  MakeLines(doc, 1);
+  CCadEntity* poly = doc.GetDrawing().AddNew(nullptr);
+  poly->AddPoint(0, 0);
+  poly->AddPoint(10, 0);
+  poly->AddArc3P(CPoint2D(), CPoint2D(15, 5), CPoint2D(10, 10));
+  poly->m_nKind = KIND_POLYLINE;
+  const int32_t split = poly->GetId();
+  // Scaled apart without an undo step, the polyline goes on as pieces.
+  doc.GetDrawing().ScaleXYAll(CPoint2D(0, 0), 2.0, 1.0);
+  ASSERT_TRUE(At(doc, split).IsDeleted());
+  doc.EraseAt(0);
+  doc.PushUndo();
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_FALSE(At(doc, 1).IsDeleted());
+  EXPECT_TRUE(At(doc, split).IsDeleted());
 }

@@ -514,6 +514,14 @@ void MovePrimaryGrip(CCadEntity& e, double x, double y, int i, const CGripDragCo
   RunGripStep(e, [&](const CCadEntity& before) { return DragPrimary(e, before, x, y, i, with); });
 }
 
+void MoveGrips(CCadEntity& e, double dx, double dy, const std::vector<int32_t>& indices) {
+  for (const int32_t i : indices) {
+    CPointList grips;
+    e.GetGrips(grips, 1);
+    if (const CPoint2D* grip = grips.GetAt(i)) MovePrimaryGrip(e, grip->x + dx, grip->y + dy, i);
+  }
+}
+
 void MoveGrip(CCadEntity& e, double x, double y, int primary, int secondary,
               const CGripDragCompanions& with) {
   if (!e.GetPath(1) && e.GetType() != KIND_SMART_SHAPE) return;

@@ -3,6 +3,9 @@
 // constructors or checks refuse leaves the entity exactly as it was before that step.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <string>
 
 #include "drawing/model/Point2D.h"
@@ -35,6 +38,8 @@ void MoveGrip(CCadEntity& e, double x, double y, int primary, int secondary,
               const CGripDragCompanions& with = {});
 // The primary grip i (GetGrips order) moved to (x, y); nothing for i below 0.
 void MovePrimaryGrip(CCadEntity& e, double x, double y, int i, const CGripDragCompanions& with = {});
+// Each listed primary grip, in list order, dragged by (dx, dy) from where it then lies.
+void MoveGrips(CCadEntity& e, double dx, double dy, const std::vector<int32_t>& indices);
 // The secondary grip j (BuildSecondaryGrips order) moved to (x, y); nothing for j below 0.
 void MoveSecondaryGrip(CCadEntity& e, double x, double y, int j, const CGripDragCompanions& with = {});
 // A quarter grip of an arc: the radius becomes the distance from the centre to (x, y), centre,

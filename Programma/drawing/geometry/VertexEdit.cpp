@@ -9,6 +9,7 @@
 #include "drawing/geometry/AngleUtils.h"
 #include "drawing/geometry/CurveSample.h"
 #include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/PathPieces.h"
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/geometry/PolylineRework.h"
@@ -392,6 +393,22 @@ void StretchVertices(CCadEntity& e, double dx, double dy, const std::vector<uint
     case KIND_XREF:
       e.Move(dx, dy);
       break;
+    case KIND_TEXT:
+    case KIND_ATTRIBUTE:
+    case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
+    case KIND_DIM_ANGULAR:
+    case KIND_DIM_RADIAL:
+    case KIND_DIM_TOLERANCE: {
+      // Their path is made from their record, which a moved path vertex would leave behind (and
+      // reading would undo): each listed grip is dragged by the vector instead.
+      std::vector<int32_t> grips;
+      for (const uint32_t i : indexes)
+        if (i <= static_cast<uint32_t>(INT32_MAX)) grips.push_back(static_cast<int32_t>(i));
+      MoveGrips(e, dx, dy, grips);
+      break;
+    }
     case KIND_PRINT_AREA:
       return;
     default:

@@ -202,6 +202,9 @@ class CCadEntity {
   bool SetSpline(const CSplineData& values);
   void SetPoint(double x, double y, int kind, int subKind, double value, const std::string& label,
                 double value2);
+  // A point entity's centre: where it was made, or its path's centre once it was edited; false
+  // without a path.
+  bool GetPointCentre(CPoint2D* centre) const;
   // A move list's point: SetPoint(x, y, 0, 0, kMovePointValue, "", 0) with its path and point data
   // made on their first use (a move list holds millions of them, most never drawn one by one).
   void SetMovePoint(double x, double y);

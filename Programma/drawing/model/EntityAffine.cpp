@@ -223,7 +223,7 @@ bool CCadEntity::SplitOrTransformPolyline(const CTransform2D& t, CRBKCurves* dra
   if (undo)
     drawing->MarkDeletedById(m_nId, undo->GetDeleteStamp(), undo->GetDeletedIds());
   else
-    m_nDeleted = 1;
+    m_nDeleted = kStampWithoutUndo;
   return true;
 }
 
@@ -567,7 +567,7 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
         xref->m_pPlacement->Multiply(t);
         if (CRBKCurves* inner = xref->GetDrawing(); inner && !xref->m_bShared) inner->TransformAll(t);
       }
-      if (m_pPath) t.TransformPath(m_pPath.get());
+      RegenerateFromRecord();
       break;
     default:
       break;

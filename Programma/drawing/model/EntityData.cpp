@@ -66,8 +66,8 @@ bool CEllipticalArcData::Read(CBinaryStream& file, CCadEntity& owner, const CEnt
 // ---- Points
 
 void CPointData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_view) const {
-  GkPoint c = {0.0, 0.0};
-  GkArcGetCentre(owner.m_pPath.get(), &c);
+  CPoint2D c(0.0, 0.0);
+  owner.GetPointCentre(&c);
   WriteDouble(file, c.x);
   WriteDouble(file, c.y);
   WriteInt32(file, m_nKind);

@@ -431,6 +431,19 @@ void CCadEntity::SetPoint(double x, double y, int kind, int subKind, double valu
   data->m_strLabel = label;
   data->m_dAngle = value2;
   AfterSetter(*this);
+  // The kernel keeps a point's centre only up to a rounding: the made one is what it writes.
+  if (m_pPath) SetDefinition(x, y, 0.0, 0.0, 0.0);
+}
+
+bool CCadEntity::GetPointCentre(CPoint2D* centre) const {
+  if (m_pDef) {
+    *centre = CPoint2D(m_pDef->cx, m_pDef->cy);
+    return true;
+  }
+  GkPoint c;
+  if (!m_pPath || !GkArcGetCentre(m_pPath.get(), &c)) return false;
+  *centre = CPoint2D(c.x, c.y);
+  return true;
 }
 
 void CCadEntity::SetMovePoint(double x, double y) {

@@ -337,6 +337,10 @@ void CCadEntity::RegenerateFromRecord() {
     case KIND_RTF_TEXT:
       RegenerateRtfTextFrame();
       break;
+    case KIND_XREF:
+      // The outline is the one reading makes: the box of the placed drawing.
+      UpdateXRefOutline();
+      break;
     default:
       if (IsDimension()) RegenerateDimension();
       break;

@@ -8,6 +8,10 @@
 
 class CCadEntity;
 
+// The deleted stamp of an entity that a step without an undo record replaces by pieces; undo steps
+// stamp from 2 up, so that undoing one never brings such an entity back.
+inline constexpr int16_t kStampWithoutUndo = 1;
+
 class CEntityUndo {
  public:
   virtual ~CEntityUndo() = default;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "EntityBuilders.h"
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/BlockInsert.h"
 #include "drawing/model/BlockTable.h"
@@ -30,6 +29,7 @@
 #include "platform/PrinterService.h"
 #include "shell/Globals.h"
 #include "support/DrawingFixture.h"
+#include "support/EntityBuilders.h"
 #include "support/ScopedValue.h"
 #include "support/TextFixture.h"
 

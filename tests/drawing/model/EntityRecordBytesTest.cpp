@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "EntityBuilders.h"
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -24,6 +23,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
+#include "support/EntityBuilders.h"
 #include "support/TextFixture.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <vector>
 
-#include "EntityBuilders.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/MioMemFile.h"
@@ -16,6 +15,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "platform/ReadStatus.h"
+#include "support/EntityBuilders.h"
 #include "support/EntityFixture.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "EntityBuilders.h"
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/BlockInsert.h"
 #include "drawing/model/BlockTable.h"
@@ -15,6 +14,7 @@
 #include "drawing/model/RtfTextData.h"
 #include "platform/MessageRecorder.h"
 #include "support/DrawingFixture.h"
+#include "support/EntityBuilders.h"
 #include "support/TextFixture.h"
 
 namespace {
