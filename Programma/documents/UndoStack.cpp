@@ -10,8 +10,9 @@ bool BeginRecordStep(CUndoRecord& record, int kind, CRBKCurves& drawing, int32_t
   record.m_nKind = kind;
   record.m_nBeginId = drawing.GetLastId();
   if (kind == UNDO_ERASE || kind == UNDO_ERASE_BLOCKS || kind == UNDO_CHANGE_WITH_ERASE) {
-    // 2 to 0x7FFF: stamp 1 marks entities deleted without an undo step.
-    sequence = sequence % (0x7FFF - kStampWithoutUndo) + kStampWithoutUndo + 1;
+    // 2 to 0x7FFF, then round again: stamp 1 marks entities deleted without an undo step.
+    constexpr int32_t kFirst = kStampWithoutUndo + 1;
+    sequence = sequence >= kFirst && sequence < 0x7FFF ? sequence + 1 : kFirst;
     record.m_nSequence = sequence;
   }
   if (kind == UNDO_WHOLE_DRAWING) record.SaveWholeDrawingBefore(drawing);

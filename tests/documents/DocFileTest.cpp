@@ -468,15 +468,16 @@ TEST_F(DocFile, ModifiedCounterFollowsUndoRedoAndSave) {
 TEST_F(DocFile, UndoStepKindsHandOutSequenceNumbers) {
   CDocCadData doc;
   doc.AttachDrawing(std::string(), nullptr);
+  // Stamp 1 is kept for entities deleted without an undo step: erase steps count from 2.
   doc.BeginUndoStep(UNDO_ERASE);
-  doc.BeginUndoStep(UNDO_ERASE);
-  EXPECT_EQ(doc.m_pPendingUndo->m_nSequence, 1);
-  doc.BeginUndoStep(UNDO_WHOLE_DRAWING);
   doc.BeginUndoStep(UNDO_ERASE);
   EXPECT_EQ(doc.m_pPendingUndo->m_nSequence, 2);
+  doc.BeginUndoStep(UNDO_WHOLE_DRAWING);
+  doc.BeginUndoStep(UNDO_ERASE);
+  EXPECT_EQ(doc.m_pPendingUndo->m_nSequence, 3);
   AddLine(doc.GetDrawing(), 0, 0, 1, 1);
   doc.EraseAt(0);
-  EXPECT_EQ(doc.GetDrawing().GetAt(0)->m_nDeleted, 2);
+  EXPECT_EQ(doc.GetDrawing().GetAt(0)->m_nDeleted, 3);
   EXPECT_EQ(doc.GetLayer(doc.GetDrawing().GetLayerTable()->GetCount()), nullptr);
   EXPECT_NE(doc.GetLayer(0), nullptr);
 }
