@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/GripDragFrames.h"
 #include "drawing/geometry/GripDragSteps.h"
 #include "drawing/geometry/PolylineSegments.h"
 #include "drawing/geometry/VertexEdit.h"
@@ -15,7 +16,6 @@
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/PrintSheet.h"
-#include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
@@ -329,29 +329,6 @@ bool DragPrintAreaCorner(CCadEntity& e, const CCadEntity& old, int i, CPoint2D p
   return true;
 }
 
-// An RTF text's corner: the opposite corner stays and the frame spans the new diagonal; a frame
-// under an extra transform moves whole instead.
-bool DragRtfTextCorner(CCadEntity& e, const CCadEntity& old, int i, CPoint2D p) {
-  CRtfTextData* d = e.GetRtfTextData();
-  CPointList corners;
-  if (!d || i < 0 || i > 3 || !old.GetVertices(corners) || corners.GetSize() < 5) return false;
-  const CPoint2D grip = *corners.GetAt(i), opposite = *corners.GetAt((i + 2) % 4);
-  if (!d->m_Transform.IsIdentity()) {
-    e.Move(p.x - grip.x, p.y - grip.y);
-    return true;
-  }
-  const double diagonal = std::hypot(p.x - opposite.x, p.y - opposite.y);
-  const double angle = std::atan2(p.y - opposite.y, p.x - opposite.x) - d->m_dAngle;
-  const double width = std::fabs(std::cos(angle)) * diagonal, height = std::fabs(std::sin(angle)) * diagonal;
-  // A corner dropped on a side through the opposite corner would leave no width or height.
-  if (width < 1e-7 || height < 1e-7) return false;
-  d->m_dWidth = width;
-  d->m_dHeight = height;
-  d->m_ptCenter = CPoint2D((opposite.x + p.x) / 2.0, (opposite.y + p.y) / 2.0);
-  e.RegenerateRtfTextFrame();
-  return true;
-}
-
 // The angular dimension's lines' ends, its arc's radius or its label, each placed again through
 // the current text point.
 bool DragAngularDimGrip(CCadEntity& e, int i, CPoint2D p, const CGripDragCompanions& with) {
@@ -461,7 +438,10 @@ bool DragPrimary(CCadEntity& e, const CCadEntity& old, double x, double y, int i
       return true;
     }
     case KIND_RTF_TEXT:
-      return DragRtfTextCorner(e, old, i, p);
+    case KIND_RASTER_IMAGE:
+      return DragFrameCorner(e, old, i, p);
+    case KIND_DIM_ARC:
+      return DragArcDimGrip(e, i, p, with);
     case KIND_DIM_LINEAR:
       return DragLinearDimGrip(e, old, i, p);
     case KIND_DIM_ORDINATE:

@@ -6,6 +6,7 @@
 
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/GripDragFrames.h"
 #include "drawing/geometry/GripDragSteps.h"
 #include "drawing/model/AngleUtils.h"
 #include "drawing/model/AngularDimData.h"
@@ -275,6 +276,9 @@ bool DragSecondary(CCadEntity& e, const CCadEntity& old, double x, double y, int
       e.RegenerateText();
       return true;
     }
+    case KIND_RTF_TEXT:
+    case KIND_RASTER_IMAGE:
+      return DragFrameHandle(e, j, p, d);
     case KIND_DIM_LINEAR: {
       // The text-angle handle turns the text, which then keeps its angle.
       CLinearDimData* dim = e.GetLinearDimData();

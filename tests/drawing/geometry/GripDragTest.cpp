@@ -16,6 +16,7 @@
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RasterData.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/Segment2D.h"
@@ -548,4 +549,152 @@ TEST_F(GripDrag, AnnotationGripsEditWhatTheyHold) {
   rtf.GetGrips(corners, 1);
   EXPECT_NEAR(corners.GetAt(2)->x, opposite.x, 1e-9);
   EXPECT_NEAR(corners.GetAt(2)->y, opposite.y, 1e-9);
+}
+
+namespace {
+
+// A raster image of a picture `aspect` wide per unit of height, its frame 40 x 20 about the origin.
+void MakeRaster(CCadEntity& e, double aspect) {
+  auto data = std::make_unique<CRasterData>();
+  data->m_dWidth = 40;
+  data->m_dHeight = 20;
+  data->m_dAspect = aspect;
+  e.m_pData = std::move(data);
+  e.m_nKind = KIND_RASTER_IMAGE;
+  e.RebuildRasterFrame();
+}
+
+CPoint2D Grip(const CCadEntity& e, int i) {
+  CPointList grips;
+  e.GetGrips(grips, 1);
+  return grips.GetAt(i) ? *grips.GetAt(i) : CPoint2D(NAN, NAN);
+}
+
+}  // namespace
+
+TEST_F(GripDrag, RasterCornerKeepsThePictureProportionsOrMirrorsWhenFree) {
+  // The frame shows its 2:1 picture at its proportions: the area follows the drag, the
+  // proportions stay, the opposite corner stays and the dragged one runs along the old diagonal.
+  CCadEntity locked(1);
+  MakeRaster(locked, 2.0);
+  MovePrimaryGrip(locked, -60, 10, 0);
+  const CRasterData* d = locked.GetRasterData();
+  EXPECT_NEAR(d->m_dWidth, std::sqrt(3200.0), 1e-9);
+  EXPECT_NEAR(d->m_dWidth * d->m_dHeight, 1600.0, 1e-9);
+  EXPECT_NEAR(Grip(locked, 2).x, 20.0, 1e-9);
+  EXPECT_NEAR(Grip(locked, 2).y, -10.0, 1e-9);
+  const CPoint2D corner = Grip(locked, 0);
+  EXPECT_NEAR((corner.x - 20.0) * 20.0 - (corner.y + 10.0) * -40.0, 0.0, 1e-9);
+
+  // A free frame dragged across its opposite corner comes out mirrored.
+  CCadEntity free(2);
+  MakeRaster(free, 1.0);
+  MovePrimaryGrip(free, 40, 10, 0);
+  EXPECT_NEAR(free.GetRasterData()->m_dWidth, -20.0, 1e-9);
+  EXPECT_NEAR(free.GetRasterData()->m_dHeight, 20.0, 1e-9);
+  EXPECT_NEAR(free.GetRasterData()->m_ptCenter.x, 30.0, 1e-9);
+  EXPECT_NEAR(Grip(free, 2).x, 20.0, 1e-9);
+  EXPECT_NEAR(Grip(free, 2).y, -10.0, 1e-9);
+  EXPECT_NEAR(Grip(free, 0).x, 40.0, 1e-9);
+
+  // Under an extra transform a corner moves the frame whole.
+  CCadEntity mirrored(3);
+  MakeRaster(mirrored, 1.0);
+  mirrored.GetRasterData()->m_Transform.a = -1.0;
+  mirrored.RebuildRasterFrame();
+  const CPoint2D was = Grip(mirrored, 1);
+  MovePrimaryGrip(mirrored, was.x + 3, was.y + 4, 1);
+  EXPECT_NEAR(mirrored.GetRasterData()->m_ptCenter.x, 3.0, 1e-9);
+  EXPECT_NEAR(mirrored.GetRasterData()->m_ptCenter.y, 4.0, 1e-9);
+  EXPECT_EQ(mirrored.GetRasterData()->m_dWidth, 40.0);
+}
+
+TEST_F(GripDrag, FrameEdgeHandlesMoveOneEdgeAndTheLastTwoPlaceAndTurn) {
+  // Free frames: an edge moves by the drag's component across or along the frame, the opposite
+  // edge stays.
+  CCadEntity raster(1), rtf(2), locked(3);
+  MakeRaster(raster, 1.0);
+  MoveSecondaryGrip(raster, 30, 5, 1);
+  EXPECT_NEAR(raster.GetRasterData()->m_dWidth, 50.0, 1e-9);
+  EXPECT_NEAR(raster.GetRasterData()->m_ptCenter.x, 5.0, 1e-9);
+  EXPECT_NEAR(raster.GetRasterData()->m_ptCenter.y, 0.0, 1e-9);
+  EXPECT_NEAR(Grip(raster, 0).x, -20.0, 1e-9);
+
+  rtf.SetRtfText("{\\rtf1 x}", CPoint2D(0, 0), 40, 20, pi / 2, 1.0, 1.0, 1);
+  // Turned a quarter, the frame's top edge (grip 0) faces -x.
+  rtf.BuildSecondaryGrips(nullptr);
+  const CPoint2D top = *rtf.m_Grips.GetAt(0);
+  MoveSecondaryGrip(rtf, top.x - 6, top.y + 2, 0);
+  EXPECT_NEAR(rtf.GetRtfTextData()->m_dHeight, 26.0, 1e-9);
+  EXPECT_NEAR(rtf.GetRtfTextData()->m_dWidth, 40.0, 1e-9);
+  EXPECT_NEAR(rtf.GetRtfTextData()->m_ptCenter.x, -3.0, 1e-9);
+  EXPECT_NEAR(rtf.GetRtfTextData()->m_ptCenter.y, 0.0, 1e-9);
+  MoveSecondaryGrip(rtf, 7, 8, 4);
+  EXPECT_EQ(std::pair(rtf.GetRtfTextData()->m_ptCenter.x, rtf.GetRtfTextData()->m_ptCenter.y),
+            std::pair(7.0, 8.0));
+  MoveSecondaryGrip(rtf, 7, 0, 5);
+  EXPECT_NEAR(rtf.GetRtfTextData()->m_dAngle, -pi / 2, 1e-12);
+
+  // At its picture's proportions the edges work about the kept position on the plain axes.
+  MakeRaster(locked, 2.0);
+  MoveSecondaryGrip(locked, 30, 7, 1);
+  EXPECT_NEAR(locked.GetRasterData()->m_dWidth, 60.0, 1e-9);
+  EXPECT_NEAR(locked.GetRasterData()->m_dHeight, 30.0, 1e-9);
+  EXPECT_EQ(locked.GetRasterData()->m_ptCenter.x, 0.0);
+  MoveSecondaryGrip(locked, 0, -20, 2);
+  EXPECT_NEAR(locked.GetRasterData()->m_dHeight, 40.0, 1e-9);
+  EXPECT_NEAR(locked.GetRasterData()->m_dWidth, 80.0, 1e-9);
+  // An edge dragged past the position would turn the frame inside out: refused.
+  MoveSecondaryGrip(locked, -5, 0, 1);
+  EXPECT_NEAR(locked.GetRasterData()->m_dWidth, 80.0, 1e-9);
+
+  // Under an extra transform only the rotation handle turns; the others move the frame.
+  CCadEntity skewed(4);
+  MakeRaster(skewed, 1.0);
+  skewed.GetRasterData()->m_Transform.a = -1.0;
+  skewed.RebuildRasterFrame();
+  skewed.BuildSecondaryGrips(nullptr);
+  const CPoint2D edge = *skewed.m_Grips.GetAt(1);
+  MoveSecondaryGrip(skewed, edge.x + 2, edge.y + 1, 1);
+  EXPECT_NEAR(skewed.GetRasterData()->m_ptCenter.x, 2.0, 1e-9);
+  EXPECT_NEAR(skewed.GetRasterData()->m_ptCenter.y, 1.0, 1e-9);
+  EXPECT_EQ(skewed.GetRasterData()->m_dWidth, 40.0);
+  MoveSecondaryGrip(skewed, 2, 11, 5);
+  EXPECT_NEAR(skewed.GetRasterData()->m_dRotation, pi / 2, 1e-12);
+}
+
+TEST_F(GripDrag, ArcDimensionGripsSetTheMeasuredArcTheDimensionArcAndTheLabel) {
+  CCadEntity dim(1);
+  dim.CreateArcDim(CPoint2D(0, 0), 0.3, 1.9, 60.0, CPoint2D(0, 90), 0.0, false, "", CDimStyle());
+  // A refused step gives the entity its earlier record back, so the record is looked up anew.
+  const auto d = [&dim] { return dim.GetArcDimData(); };
+  MovePrimaryGrip(dim, 50 * std::cos(0.1), 50 * std::sin(0.1), 0);
+  EXPECT_NEAR(d()->m_dStartAngle, 0.1, 1e-12);
+  EXPECT_NEAR(d()->m_dRadius, 50.0, 1e-12);
+  EXPECT_NEAR(d()->m_dDimRadius, 90.0, 1e-9);
+  EXPECT_NEAR(dim.GetDimMeasurement(nullptr), 50.0 * 1.8, 1e-9);
+  // An end dragged below the start runs on a full turn.
+  MovePrimaryGrip(dim, 50 * std::cos(-3.0), 50 * std::sin(-3.0), 1);
+  EXPECT_NEAR(d()->m_dEndAngle, -3.0 + 2 * pi, 1e-12);
+  EXPECT_NEAR(d()->m_dStartAngle, 0.1, 1e-12);
+
+  CPoint2D anchor(9, 9);
+  d()->m_nReserved1 = 7;
+  CGripDragCompanions with;
+  with.anchor = &anchor;
+  MovePrimaryGrip(dim, 0, 100, 2, with);
+  EXPECT_NEAR(d()->m_dDimRadius, 100.0, 1e-9);
+  EXPECT_EQ(d()->m_nReserved1, 7);
+  EXPECT_EQ(std::pair(anchor.x, anchor.y), std::pair(0.0, 0.0));
+
+  MovePrimaryGrip(dim, 5, 5, 5);
+  EXPECT_EQ(std::pair(d()->m_ptText.x, d()->m_ptText.y), std::pair(5.0, 5.0));
+  EXPECT_EQ(d()->m_bTextPlaced, 1);
+  // A label placed by the user stays where it is when the arc changes.
+  MovePrimaryGrip(dim, 0, 70, 3);
+  EXPECT_NEAR(d()->m_dDimRadius, 70.0, 1e-9);
+  EXPECT_EQ(std::pair(d()->m_ptText.x, d()->m_ptText.y), std::pair(5.0, 5.0));
+  // A measured arc end dropped on the centre is refused.
+  MovePrimaryGrip(dim, 0, 0, 0);
+  EXPECT_NEAR(d()->m_dRadius, 50.0, 1e-12);
 }
