@@ -24,17 +24,6 @@ class GripDragUndo : public TextTest {
   platform::ScopedMessageRecorder m_messages;
 };
 
-void BuildEveryKind(CRBKCurves& d) {
-  for (const auto* list : {&streamtest::Builders(), &streamtest::MoreBuilders()})
-    for (const auto& [name, build] : *list)
-      if (std::string(name) != "empty") build(*d.AddNew(nullptr));
-  d.AddNew(nullptr)->SetAttribute("TAG", "Prompt", "v", false, false, 0, ATTRIBUTE_TEXT, 0, CPoint2D(4, 3),
-                                  0.3, 0.0, 2.5, 3, CTextStyle());
-  CBlockDef* rib = d.GetBlockTable()->AddSorted(d, "Rib");
-  AddLine(*rib->m_pEntities, 0, 0, 20, 0);
-  d.AddNew(nullptr)->CreateBlockInsert(*rib, false, d, CPoint2D(30, 20), 0, 0, 1.5, 1.5, 0.3, false);
-}
-
 std::vector<uint8_t> Saved(CRBKCurves& d) {
   platform::CMemoryFile file;
   d.Save(file, false, false);
@@ -77,7 +66,7 @@ TEST_F(GripDragUndo, EveryGripOfEveryKindEditsItsEntityOnlyAndOneUndoGivesBackTh
   CRBKCurves& d = doc.GetDrawing();
   {
     CRBKCurves built;
-    BuildEveryKind(built);
+    streamtest::BuildEveryKind(built);
     platform::CMemoryFile file(Saved(built));
     ASSERT_EQ(d.Load(file, false, true, false, false), platform::EReadStatus::ok);
   }

@@ -4,13 +4,17 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "drawing/model/BlockInsert.h"
+#include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/RasterData.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/XRefData.h"
@@ -264,6 +268,21 @@ inline const std::vector<std::pair<const char*, std::function<void(CCadEntity&)>
        }},
   };
   return builders;
+}
+
+// One entity of every kind the builders make, then an attribute and an insert of a block "Rib"
+// holding one line.
+inline void BuildEveryKind(CRBKCurves& d) {
+  for (const auto* list : {&Builders(), &MoreBuilders()})
+    for (const auto& [name, build] : *list)
+      if (std::string(name) != "empty") build(*d.AddNew(nullptr));
+  d.AddNew(nullptr)->SetAttribute("TAG", "Prompt", "v", false, false, 0, ATTRIBUTE_TEXT, 0, CPoint2D(4, 3),
+                                  0.3, 0.0, 2.5, 3, CTextStyle());
+  CBlockDef* rib = d.GetBlockTable()->AddSorted(d, "Rib");
+  CCadEntity& line = *rib->m_pEntities->AddNew(nullptr);
+  line.SetLinePath(0, 0, 20, 0);
+  line.m_nKind = KIND_LINE;
+  d.AddNew(nullptr)->CreateBlockInsert(*rib, false, d, CPoint2D(30, 20), 0, 0, 1.5, 1.5, 0.3, false);
 }
 
 }  // namespace streamtest

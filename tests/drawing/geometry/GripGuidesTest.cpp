@@ -16,6 +16,7 @@
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
 #include "support/DrawingFixture.h"
+#include "support/EntityBuilders.h"
 
 namespace {
 
@@ -385,3 +386,50 @@ TEST_F(GripGuides, FrameCornerTakesItsTwoSides) {
 }
 
 }  // namespace
+
+namespace {
+
+// True when p lies on the guide: on its line, or on its circle.
+bool OnGuide(const CGuideLine& g, CPoint2D p) {
+  if (g.geometry == 1) return std::fabs(std::hypot(p.x - g.first.x, p.y - g.first.y) - g.radius) < 1e-9;
+  const double dx = g.second.x - g.first.x, dy = g.second.y - g.first.y;
+  const double length = std::hypot(dx, dy);
+  return length > 0.0 && std::fabs((p.x - g.first.x) * dy - (p.y - g.first.y) * dx) / length < 1e-9;
+}
+
+}  // namespace
+
+TEST_F(GripGuides, EveryPrimaryGripOfEveryGuidedKindLiesOnOneOfItsGuides) {
+  // The grips a drag collects reach the guide rows: each grip point of a kind with primary-grip
+  // guides lies on a guide of its own, except where the rows add none.
+  CRBKCurves d;
+  streamtest::BuildEveryKind(d);
+  const auto withoutGuide = [](int kind, int grip) {
+    return (kind == KIND_DIM_LINEAR && (grip == 2 || grip == 3)) || (kind == KIND_PRINT_AREA && grip >= 4) ||
+           (kind == KIND_DIM_TOLERANCE && grip == 0);
+  };
+  int checked = 0;
+  for (int k = 0; k < d.GetSize(); ++k) {
+    CCadEntity& e = *d.GetAt(k);
+    const int kind = e.GetType();
+    if (kind == KIND_CONSTRUCTION_LINE || kind == KIND_RAY || kind == KIND_CIRCLE || kind == KIND_SPLINE ||
+        kind == KIND_ELLIPSE || kind == KIND_ELLIPTICAL_ARC || kind == KIND_SMART_SHAPE)
+      continue;
+    CPointList grips;
+    e.GetGrips(grips, 1);
+    // The builders' external reference has loaded no drawing and so shows no grip.
+    if (kind != KIND_XREF) {
+      EXPECT_GT(grips.GetSize(), 0) << "kind " << kind;
+    }
+    for (int i = 0; i < grips.GetSize(); ++i) {
+      if (withoutGuide(kind, i)) continue;
+      m_list.RemoveAll();
+      AddType1GripGuides(e, i, &m_list, 1, &m_switches);
+      bool on = false;
+      for (int n = 0; n < m_list.GetSize() && !on; ++n) on = OnGuide(*m_list.GetAt(n), *grips.GetAt(i));
+      EXPECT_TRUE(on) << "kind " << kind << " grip " << i << " of " << m_list.GetSize() << " guides";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 40);
+}

@@ -180,7 +180,9 @@ void CheckInfiniteLine(const CCadEntity& before, const CCadEntity& after, const 
   ASSERT_GT(len, 0.0);
   for (const CPoint2D& p : {a, b})
     EXPECT_NEAR(((d.x - c.x) * (p.y - c.y) - (d.y - c.y) * (p.x - c.x)) / len, 0.0, 1e-6 * len);
-  if (after.GetType() == KIND_RAY) EXPECT_NEAR(std::hypot(a.x - c.x, a.y - c.y), 0.0, 1e-9);
+  if (after.GetType() == KIND_RAY) {
+    EXPECT_NEAR(std::hypot(a.x - c.x, a.y - c.y), 0.0, 1e-9);
+  }
 }
 
 std::string Listed(const std::vector<CPoint2D>& points) {
