@@ -334,6 +334,8 @@ CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
 // The container's dimension style of the DIMENSION's style name, else its first style, else the
 // defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition
 // points; its block's entities are not copied. Types not in the table give nothing.
+constexpr uint32_t kDimBlockOwnBit = 32;
+
 void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                         const DxfDimension& dim) {
   const DxfBlockEntry* block = DxfBlockById(dxf, dim.blockId);
@@ -347,11 +349,14 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
   DxfOverridesToDimStyle(dim, style);
   const double textAngle = dim.textRotation * kDegToRad;
   const uint8_t angleSet = std::abs(dim.textRotation) > kTiny ? 1 : 0;
-  switch (dim.dimType) {
+  // Bit 32 only says that the block serves this dimension alone (set by every later writer); 64 and 128
+  // are part of the types below.
+  const uint32_t type = dim.dimType & ~kDimBlockOwnBit;
+  switch (type) {
     case 0:
     case 1: {
       // Type 0 at 0 or 90 degrees is horizontal or vertical; at any other angle a rotated dimension.
-      const int orientation = dim.dimType == 1                         ? 3
+      const int orientation = type == 1                                ? 3
                               : std::abs(dim.rotation) <= kTiny        ? 1
                               : std::abs(dim.rotation - 90.0) <= kTiny ? 2
                                                                        : 4;
@@ -363,8 +368,8 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
     case 6:
     case 70:
       AppendEntity(container, a)
-          .CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14), dim.dimType == 70 ? 1 : 2,
-                             textAngle, angleSet, dim.text, style);
+          .CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14), type == 70 ? 1 : 2, textAngle,
+                             angleSet, dim.text, style);
       break;
     case 5:
       AppendEntity(container, a)
@@ -488,7 +493,9 @@ int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target, platform::IProg
   DxfEntBody body;
   while (DxfEntListWalk(list, &pos, header, body)) {
     const bool stop = ui.CheckEscape() || (progress && progress->IsStopRequested());
-    ImportDxfEntity(*dxf, target, target, header, body);
+    // The contents of blocks the drawing refused (flagged as in a block) and paper-space entities
+    // (the sheet's title block and views) are no model entities.
+    if (header.inBlock == 0 && header.paperSpace == 0) ImportDxfEntity(*dxf, target, target, header, body);
     if (progress && list.last > 0) {
       const int percent = static_cast<int>(static_cast<double>(pos) * 100.0 / static_cast<double>(list.last));
       if (percent > lastPercent) {

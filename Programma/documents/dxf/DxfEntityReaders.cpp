@@ -541,6 +541,12 @@ void DxfReadSectionEntities(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f, ui
         haveLast = lastLayerId != 0;
       }
       header.layerId = lastLayerId;
+      // An entity never lands on another layer: without its own it is left out, and counted.
+      if (lastLayerId == 0) {
+        ++d.losses.entities;
+        f.ReportProgress();
+        continue;
+      }
     }
     if (!a.ltypeName.empty()) {
       const DxfLtypeRec* ltype = DxfFindLtype(d, a.ltypeName);

@@ -110,6 +110,7 @@ class DxfWriteFile {
 
   std::string layer = "0", ltype, textStyle, dimStyle = "ClosedFilled";
   int colour = 256;
+  bool paperSpace = false;
 
  private:
   void Code(int code) {
@@ -194,6 +195,7 @@ int Common(DxfWriteFile& w, const char* name, bool ltypeFirst) {
   if (ltypeFirst && !w.ltype.empty()) ok &= w.String(6, w.ltype);
   if (colour) ok &= w.Int(62, w.colour);
   if (!ltypeFirst && !w.ltype.empty()) ok &= w.String(6, w.ltype);
+  if (w.paperSpace) ok &= w.Int(67, 1);
   return ok;
 }
 
@@ -300,12 +302,13 @@ int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& bl
 // Writes one entity with the current layer, linetype and colour; kinds without a writer write nothing.
 int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const DxfEntBody& body) {
   if (!w.CanWriteEntity()) return 0;
-  if (const DxfLayerRec* layer = DxfLayerById(d, h.layerId)) {
-    const DxfLtypeRec* ltype = DxfLtypeById(d, h.ltypeId);
-    w.layer = layer->name;
-    w.ltype = ltype ? ltype->name : std::string();
-  }
+  // An entity without a layer of the table is on layer "0", never on the layer of the one before it.
+  const DxfLayerRec* layer = DxfLayerById(d, h.layerId);
+  const DxfLtypeRec* ltype = DxfLtypeById(d, h.ltypeId);
+  w.layer = layer ? layer->name : std::string("0");
+  w.ltype = ltype ? ltype->name : std::string();
   w.colour = h.colour;
+  w.paperSpace = h.paperSpace != 0;
   switch (h.kind) {
     case DXF_ENT_LINE: {
       const DxfLine& b = std::get<DxfLine>(body);
@@ -380,13 +383,15 @@ struct WriteProgress {
   }
 };
 
-int WriteList(DxfDrawingData& d, DxfWriteFile& w, const DxfEntList& list, WriteProgress& progress) {
+// modelList: the ENTITIES list, where entities flagged as in a block are the contents of refused blocks.
+int WriteList(DxfDrawingData& d, DxfWriteFile& w, const DxfEntList& list, bool modelList,
+              WriteProgress& progress) {
   int ok = 1;
   uint64_t pos = 0;
   DxfEntHeader h;
   DxfEntBody body;
   while (DxfEntListWalk(list, &pos, h, body)) {
-    if (h.reserved == 0) ok &= WriteEntity(d, w, h, body);
+    if (h.reserved == 0 && !(modelList && h.inBlock != 0)) ok &= WriteEntity(d, w, h, body);
     progress.Step();
   }
   return ok;
@@ -412,11 +417,11 @@ int WriteDrawing(DxfDrawingData& d, DxfWriteFile& w, WriteProgress& progress) {
   for (const auto& b : d.blocks) {
     const DxfLayerRec* layer = DxfLayerById(d, b->rec.layerId);
     ok &= w.BeginBlock(b->rec, layer ? layer->name : std::string("0"));
-    ok &= WriteList(d, w, b->entities, progress);
+    ok &= WriteList(d, w, b->entities, false, progress);
     ok &= w.EndBlock();
   }
   ok &= w.EndSection() & w.BeginSection(W_ENTITIES, "ENTITIES");
-  ok &= WriteList(d, w, d.entities, progress);
+  ok &= WriteList(d, w, d.entities, true, progress);
   return ok & w.EndSection();
 }
 

@@ -367,7 +367,7 @@ TEST(DxfWriter, PassedOverEntitiesStillCountForProgress) {
   DxfInsert lost;
   lost.blockId = 999;
   Add(d.h, Header(DXF_ENT_INSERT, 17), lost);
-  Add(d.h, Header(DXF_ENT_LINE, 777), line);  // no such layer: the layer of the entity before it, "0"
+  Add(d.h, Header(DXF_ENT_LINE, 777), line);  // no such layer: "0"
   platform::ScopedMessageRecorder rec;
   auto progress = rec.CreateProgress("save");
   const std::string ents = EntitiesOf(Save(d.h, progress.get()));
@@ -394,6 +394,24 @@ TEST(DxfWriter, PassedOverEntitiesStillCountForProgress) {
   std::vector<long long> percents;
   for (const auto& p : rec.progressPositions) percents.push_back(p.first);
   EXPECT_EQ(percents, (std::vector<long long>{0, 16, 33, 50, 66, 83, 100, 100}));
+}
+
+TEST(DxfWriter, EntitiesKeepTheirLayerAndSpace) {
+  Tables d;
+  const DxfPoint p{1, 2, 0};
+  Add(d.h, Header(DXF_ENT_POINT, 18), DxfPointEnt{p});
+  Add(d.h, Header(DXF_ENT_POINT, 777), DxfPointEnt{p});  // no layer of the table: "0", not "Red"
+  DxfEntHeader paper = Header(DXF_ENT_POINT, 18);
+  paper.paperSpace = 1;
+  Add(d.h, paper, DxfPointEnt{p});
+  // The contents of a block the drawing refused are no model entities.
+  DxfEntHeader refused = Header(DXF_ENT_POINT, 18);
+  refused.inBlock = 1;
+  Add(d.h, refused, DxfPointEnt{{9, 9, 0}});
+  const std::string xy = Text({{10, "1.000000"}, {20, "2.000000"}}, "\r\n");
+  EXPECT_EQ(EntitiesOf(Save(d.h)), Text({{0, "POINT"}, {8, "Red"}}, "\r\n") + xy +
+                                       Text({{0, "POINT"}, {8, "0"}}, "\r\n") + xy +
+                                       Text({{0, "POINT"}, {8, "Red"}, {67, "1"}}, "\r\n") + xy);
 }
 
 TEST(DxfWriter, UnwritableFileIsReported) {

@@ -1,6 +1,7 @@
 // Reading DXF files into a drawing: kinds, layers, colours, failures, and files of other programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -228,6 +229,19 @@ TEST_F(DxfImport, ReadingTwiceGivesTheSameDrawing) {
   EXPECT_EQ(Describe(drawing), first);
   EXPECT_EQ(drawing.GetAt(0)->GetId(), 1);
   EXPECT_EQ(drawing.GetLastId(), 2);
+}
+
+// Paper-space entities (67 = 1) are the sheet's: the drawing and its extents leave them out.
+TEST_F(DxfImport, PaperSpaceEntitiesStayOut) {
+  const std::string title = Dxf({{"0", "LINE"}, {"8", "16"}, {"67", "1"}, {"10", "-500"}, {"11", "-400"}});
+  const std::string path = Write("paper.dxf", EntitiesSection(title + Line("16", 169, 0, 180, 5)));
+  CRBKCurves drawing;
+  ASSERT_EQ(drawing.ImportDrawingFile(path), 1);
+  ASSERT_EQ(drawing.GetSize(), 1);
+  drawing.RecalcExtents(false);
+  CExtents2D box;
+  drawing.GetExtents(box, false);
+  EXPECT_NEAR(std::min(box.left, box.right), 169.0, 1e-9);
 }
 
 // A file that cannot be opened, or that turns out broken, is reported and changes nothing.
