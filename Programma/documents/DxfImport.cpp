@@ -15,6 +15,7 @@
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityKinds.h"
+#include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/PointList.h"
@@ -49,8 +50,10 @@ ImportAttributes AttributesOf(const DxfDrawingData& dxf, const CRBKCurves& conta
   a.colour = ColourOf(header.colour);
   a.lineweight = header.lineweight > 0 ? static_cast<int16_t>(header.lineweight * 5) : int16_t{-1};
   a.ltScale = std::max(std::abs(header.ltScale), 0.001);
-  if (layer && container.GetLayerTable()) {
-    const int index = container.GetLayerTable()->Lookup(layer->name);
+  if (CNameTable* layers = layer ? container.GetLayerTable() : nullptr) {
+    // An entity never lands on another layer: a layer the table lacks is made.
+    int index = layers->Lookup(layer->name);
+    if (index < 0) index = layers->AddCopy(CLayer(layer->name), false);
     a.layer = std::max(index, 0);
   }
   const uint32_t ltypeId = header.ltypeId != 0 ? header.ltypeId : (layer ? layer->ltypeId : 0);
@@ -392,8 +395,6 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
   }
 }
 
-bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
-
 bool IsConvertedKind(uint16_t kind) {
   switch (kind) {
     case DXF_ENT_LINE:
@@ -421,8 +422,8 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
                      const DxfEntHeader& header, const DxfEntBody& body) {
   if (header.reserved != 0) return;
   if (IsConvertedKind(header.kind)) {
+    // Entities of layers that are off or frozen come in all the same: their layer keeps them hidden.
     const DxfLayerRec* layer = DxfLayerById(dxf, header.layerId);
-    if (LayerHidden(layer)) return;
     const ImportAttributes a = AttributesOf(dxf, container, header, layer);
     if (const auto* line = std::get_if<DxfLine>(&body)) {
       if (std::abs(line->end.x - line->start.x) + std::abs(line->end.y - line->start.y) <= kTiny) return;

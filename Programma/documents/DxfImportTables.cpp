@@ -117,7 +117,9 @@ int ImportDxfLayers(HDXFDRAWING drawing, const CLinetypeTable& linetypes, CNameT
     if (layers.FindByName(rec.name)) continue;
     CLayer layer(rec.name);
     layer.m_nColor = static_cast<uint32_t>(static_cast<int32_t>(rec.colour));
-    layer.m_bOn = rec.on != 0 ? 1 : 0;
+    // CAD layers know no frozen state: a frozen layer is off, so its entities stay hidden.
+    layer.m_bOn = rec.on != 0 && (rec.flags & 1) == 0 ? 1 : 0;
+    layer.m_bPrint = rec.plot != 0 ? 1 : 0;
     layer.m_nLineweight = static_cast<int16_t>(rec.lineweight * 5);
     if (const DxfLtypeRec* ltype = DxfLtypeById(*dxf, rec.ltypeId)) {
       bool found = false;

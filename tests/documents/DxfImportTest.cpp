@@ -21,6 +21,8 @@
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
+#include "drawing/model/TextStyle.h"
+#include "drawing/model/TextStyleTable.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "support/DxfTestSupport.h"
@@ -106,7 +108,9 @@ TEST(DxfImport, Attributes) {
   }
 }
 
-TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
+// Entities keep their layers, found by name; those of layers that are off or frozen come in too (their
+// layer hides them), and a layer the drawing lacks is made.
+TEST(DxfImport, LayersByNameAndHiddenLayersKept) {
   const Groups tables = {{0, "TABLE"}, {2, "LAYER"},      {0, "LAYER"}, {2, "WALLS"},  {70, "0"},
                          {62, "1"},    {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "FROZEN"}, {70, "1"},
                          {62, "1"},    {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "OFF"},    {70, "0"},
@@ -120,12 +124,15 @@ TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
   CRBKCurves drawing;
   const int wallsIndex = drawing.GetLayerTable()->Add(std::make_unique<CLayer>("Walls"));
   ImportGroups(drawing, Join({walls, frozen, off, other}), tables);
-  ASSERT_EQ(drawing.GetSize(), 2);
+  ASSERT_EQ(drawing.GetSize(), 4);
   EXPECT_EQ(drawing.GetAt(0)->m_nLayer, wallsIndex);
-  EXPECT_EQ(drawing.GetAt(1)->m_nLayer, 0);
-  double x = 0, y = 0;
-  ASSERT_TRUE(drawing.GetAt(1)->GetEndPoint(1, &x, &y));
-  EXPECT_DOUBLE_EQ(x, 4.0);
+  const char* names[] = {"Walls", "FROZEN", "OFF", "ELSEWHERE"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(drawing.GetLayerName(drawing.GetAt(i)->m_nLayer), names[i]) << i;
+    double x = 0, y = 0;
+    ASSERT_TRUE(drawing.GetAt(i)->GetEndPoint(1, &x, &y));
+    EXPECT_DOUBLE_EQ(x, i + 1.0);
+  }
 }
 
 TEST(DxfImport, SolidIsTheSquareNotABowTie) {
@@ -760,6 +767,49 @@ TEST(DxfImport, LaterDimensionsComeInAsDimensions) {
   EXPECT_TRUE(rec.messages.empty());
 }
 
+namespace {
+
+// Layers off, frozen and not printed, a by-block and a by-layer line, and a text style on a bare font.
+std::string LayerStatesFile() {
+  const Groups tables = {
+      {0, "TABLE"},  {2, "LTYPE"}, {0, "LTYPE"},      {2, "CONTINUOUS"}, {73, "0"},
+      {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"},      {0, "LAYER"},      {2, "OFF"},
+      {70, "0"},     {62, "-3"},   {6, "CONTINUOUS"}, {0, "LAYER"},      {2, "FROZEN"},
+      {70, "1"},     {62, "4"},    {6, "CONTINUOUS"}, {0, "LAYER"},      {2, "NOPLOT"},
+      {70, "0"},     {62, "5"},    {6, "CONTINUOUS"}, {290, "0"},        {0, "ENDTAB"},
+      {0, "TABLE"},  {2, "STYLE"}, {0, "STYLE"},      {2, "Label"},      {3, "Times New Roman"},
+      {41, "1"},     {0, "ENDTAB"}};
+  Groups off = Line(0, 0, 1, 0), frozen = Line(0, 1, 1, 1), noplot = Line(0, 2, 1, 2);
+  off[1].second = "OFF";
+  frozen[1].second = "FROZEN";
+  noplot[1].second = "NOPLOT";
+  Groups byBlock = Line(0, 3, 1, 3);
+  byBlock.push_back({62, "0"});
+  return dxftest::Text(dxftest::File(tables, Join({off, frozen, noplot, byBlock, Line(0, 4, 1, 4)})));
+}
+
+}  // namespace
+
+TEST(DxfImport, LayerStatesByBlockColoursAndFontsComeIn) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, LayerStatesFile()), 1);
+  CRBKCurves& drawing = doc.GetDrawing();
+  ASSERT_EQ(drawing.GetSize(), 5);
+  const CNameTable& layers = *drawing.GetLayerTable();
+  EXPECT_EQ(layers.FindByName("OFF")->m_bOn, 0u);
+  EXPECT_EQ(layers.FindByName("OFF")->m_nColor, 3u);
+  EXPECT_EQ(layers.FindByName("FROZEN")->m_bOn, 0u);
+  EXPECT_EQ(layers.FindByName("NOPLOT")->m_bOn, 1u);
+  EXPECT_EQ(layers.FindByName("NOPLOT")->m_bPrint, 0u);
+  EXPECT_EQ(drawing.GetAt(3)->m_nColor, -2);  // by block
+  EXPECT_EQ(drawing.GetAt(4)->m_nColor, -1);  // by layer
+  EXPECT_EQ(drawing.GetTextStyleTable()->FindByName("Label")->m_strFontName, "Times New Roman");
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+namespace {
+
 // Each fixture of our own: export, import, export gives the same bytes, and the export holds what the
 // import kept.
 TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
@@ -774,6 +824,11 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
       {"200 layers", ManyLayersFile(), "0\r\nLINE\r\n8\r\nL199\r\n", nullptr},
       {"paper space", PaperSpaceFile(), "10\r\n169.000000\r\n", "-500.000000"},
       {"later dimensions", LaterDimensionsFile(false), "0\r\nDIMENSION\r\n", nullptr},
+      {"layer off", LayerStatesFile(), "2\r\nOFF\r\n70\r\n0\r\n62\r\n-3\r\n", nullptr},
+      {"layer frozen, now off", LayerStatesFile(), "2\r\nFROZEN\r\n70\r\n0\r\n62\r\n-4\r\n", nullptr},
+      {"layer not printed", LayerStatesFile(), "290\r\n0\r\n", nullptr},
+      {"by block", LayerStatesFile(), "0\r\nLINE\r\n8\r\n0\r\n62\r\n0\r\n", nullptr},
+      {"font", LayerStatesFile(), "2\r\nLabel\r\n3\r\nTimes New Roman\r\n", nullptr},
   };
   for (const Case& c : cases) {
     platform::ScopedMessageRecorder rec;
@@ -781,7 +836,11 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
     EXPECT_FALSE(first.empty()) << c.name;
     EXPECT_TRUE(first == second) << c.name;
     EXPECT_NE(first.find(c.holds), std::string::npos) << c.name;
-    if (c.lacks) EXPECT_EQ(first.find(c.lacks), std::string::npos) << c.name;
+    if (c.lacks) {
+      EXPECT_EQ(first.find(c.lacks), std::string::npos) << c.name;
+    }
     EXPECT_TRUE(rec.messages.empty()) << c.name;
   }
 }
+
+}  // namespace

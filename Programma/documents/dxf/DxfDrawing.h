@@ -67,7 +67,8 @@ struct DxfLayerRec {
   int16_t colour = 0;
   uint32_t ltypeId = 0;
   int16_t lineweight = 0;
-  uint32_t on = 1;
+  uint32_t on = 1;    // 0 when the file gave a negative colour
+  uint32_t plot = 1;  // (290) 0 = not printed
 };
 
 struct DxfLtypeRec {

@@ -108,7 +108,8 @@ bool ReadLayer(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
         ltypeName = f.Text(g.value);
         break;
       case 290:
-        rec.on = static_cast<uint32_t>(DxfToInt(g.value));
+        // Not printed is no hidden layer: the state is kept on its own.
+        rec.plot = DxfToInt(g.value) != 0 ? 1 : 0;
         break;
       case 370:
         rec.lineweight = ClampInt16(DxfToInt(g.value));

@@ -156,8 +156,12 @@ int WriteLtype(DxfWriteFile& w, const DxfLtypeRec& r) {
 
 int WriteLayer(DxfWriteFile& w, const DxfLayerRec& r, const std::string& ltype) {
   if (!w.InTable(DXF_TABLE_LAYER)) return 0;
-  return w.String(0, "LAYER") & w.String(2, r.name) & w.Int(70, 0) & w.Int(62, std::abs(r.colour)) &
-         w.String(6, ltype);
+  // A layer that is off has its colour negative; frozen is bit 1 of the flags.
+  const int colour = std::abs(r.colour);
+  int ok = w.String(0, "LAYER") & w.String(2, r.name) & w.Int(70, r.flags) &
+           w.Int(62, r.on != 0 ? colour : -colour) & w.String(6, ltype);
+  if (r.plot == 0) ok &= w.Int(290, 0);
+  return ok;
 }
 
 int WriteStyle(DxfWriteFile& w, const DxfStyleRec& r) {
@@ -191,7 +195,8 @@ int WriteDimStyle(DxfWriteFile& w, const DxfDimStyleRec& r) {
 
 int Common(DxfWriteFile& w, const char* name, bool ltypeFirst) {
   int ok = w.String(0, name) & w.String(8, w.layer);
-  const bool colour = w.colour >= 1 && w.colour <= 255;
+  // 0 is by block, 256 (not written) by layer.
+  const bool colour = w.colour >= 0 && w.colour <= 255;
   if (ltypeFirst && !w.ltype.empty()) ok &= w.String(6, w.ltype);
   if (colour) ok &= w.Int(62, w.colour);
   if (!ltypeFirst && !w.ltype.empty()) ok &= w.String(6, w.ltype);

@@ -262,7 +262,7 @@ TEST(DxfWriter, EntityGroups) {
       {"circle by block",
        Header(DXF_ENT_CIRCLE, 17, 0),
        DxfCircle{{1, 2, 0}, 3},
-       {{0, "CIRCLE"}, {8, "0"}, {10, "1.000000"}, {20, "2.000000"}, {40, "3.000000"}}},
+       {{0, "CIRCLE"}, {8, "0"}, {62, "0"}, {10, "1.000000"}, {20, "2.000000"}, {40, "3.000000"}}},
       {"plain text",
        Header(DXF_ENT_TEXT, 17),
        plain,
@@ -412,6 +412,52 @@ TEST(DxfWriter, EntitiesKeepTheirLayerAndSpace) {
   EXPECT_EQ(EntitiesOf(Save(d.h)), Text({{0, "POINT"}, {8, "Red"}}, "\r\n") + xy +
                                        Text({{0, "POINT"}, {8, "0"}}, "\r\n") + xy +
                                        Text({{0, "POINT"}, {8, "Red"}, {67, "1"}}, "\r\n") + xy);
+}
+
+// A layer's states go out as other programs read them: off as a negative colour, frozen as bit 1 of
+// group 70, not printed as group 290 = 0; the reader takes each back.
+TEST(DxfWriter, LayerStatesAreWrittenAndReadBack) {
+  struct Case {
+    const char* name;
+    uint8_t flags;
+    uint32_t on, plot;
+    Groups groups;
+  };
+  const Case cases[] = {
+      {"Plain", 0, 1, 1, {{70, "0"}, {62, "3"}, {6, "DASHED"}}},
+      {"Off", 0, 0, 1, {{70, "0"}, {62, "-3"}, {6, "DASHED"}}},
+      {"Frozen", 1, 1, 1, {{70, "1"}, {62, "3"}, {6, "DASHED"}}},
+      {"NoPlot", 0, 1, 0, {{70, "0"}, {62, "3"}, {6, "DASHED"}, {290, "0"}}},
+  };
+  Drawing d;
+  DxfLtypeRec lt;
+  lt.name = "DASHED";
+  const uint32_t ltId = DxfDrawingAddTableEntry(d.h, lt);
+  for (const Case& c : cases) {
+    DxfLayerRec layer;
+    layer.name = c.name;
+    layer.flags = c.flags;
+    layer.colour = 3;
+    layer.on = c.on;
+    layer.plot = c.plot;
+    layer.ltypeId = ltId;
+    ASSERT_NE(DxfDrawingAddTableEntry(d.h, layer), 0u);
+  }
+  const std::string file = Save(d.h);
+  Drawing back;
+  ASSERT_EQ(dxftest::Load(back.h, file), 1);
+  const auto layers = dxftest::Table<DxfLayerRec>(back.h);
+  ASSERT_EQ(layers.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    Groups entry = {{0, "LAYER"}, {2, c.name}};
+    entry.insert(entry.end(), c.groups.begin(), c.groups.end());
+    EXPECT_NE(file.find(Text(entry, "\r\n")), std::string::npos) << c.name;
+    EXPECT_EQ(layers[i].flags, c.flags) << c.name;
+    EXPECT_EQ(layers[i].on, c.on) << c.name;
+    EXPECT_EQ(layers[i].plot, c.plot) << c.name;
+    EXPECT_EQ(layers[i].colour, 3) << c.name;
+  }
 }
 
 TEST(DxfWriter, UnwritableFileIsReported) {
