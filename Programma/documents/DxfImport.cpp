@@ -10,6 +10,7 @@
 
 #include "documents/DxfDimVars.h"
 #include "documents/dxf/DxfDrawingData.h"
+#include "documents/dxf/DxfPaint.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
@@ -17,6 +18,7 @@
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
+#include "drawing/model/NameCompare.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
@@ -239,8 +241,7 @@ CTextStyle TextStyleOf(const DxfDrawingData& dxf, const DxfText& text, double* h
   if (const DxfStyleRec* rec = DxfStyleById(dxf, text.styleId)) {
     if (text.height <= 0.0) *height = kTextHeightFactor * rec->lastHeight;
     if (!rec->name.empty()) style.m_strName = rec->name;
-    const size_t dot = rec->fontFile.find('.');
-    if (dot != std::string::npos) style.m_strFontName = rec->fontFile.substr(0, dot);
+    if (!rec->fontFile.empty()) style.m_strFontName = DxfFontName(rec->fontFile);
     style.m_fObliqueAngle = static_cast<float>(rec->oblique * kDegToRad);
     style.m_fWidthFactor = static_cast<float>(rec->widthFactor > 0.0001 ? rec->widthFactor : 1.0);
     style.m_bBackwards = (rec->genFlags & 2) ? 1 : 0;
@@ -266,23 +267,19 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
 
 }  // namespace
 
+// The font name of a font file: the name without its font-file extension. The export writes bare font
+// names, which come back as they stand (a name may hold a '.' of its own).
+std::string DxfFontName(const std::string& fontFile) {
+  const size_t dot = fontFile.rfind('.');
+  if (dot == std::string::npos) return fontFile;
+  const std::string ext = fontFile.substr(dot + 1);
+  for (const char* known : {"ttf", "ttc", "otf", "shx", "pfb", "fon"})
+    if (EqualNoCase(ext, known)) return fontFile.substr(0, dot);
+  return fontFile;
+}
+
 std::vector<std::string> DxfMTextParagraphs(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t from = 0;;) {
-    const size_t cut = text.find("\\P", from);
-    std::string paragraph = text.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
-    // A formatting code runs from its backslash to the next ";": the text before that ";" goes.
-    for (size_t p = 0;;) {
-      const size_t slash = paragraph.find('\\', p);
-      if (slash == std::string::npos) break;
-      p = slash + 1;
-      const size_t semicolon = paragraph.find(';', p);
-      if (semicolon != std::string::npos) paragraph.erase(0, semicolon + 1);
-    }
-    out.push_back(std::move(paragraph));
-    if (cut == std::string::npos) return out;
-    from = cut + 2;
-  }
+  return DxfMTextParagraphs(std::string_view(text));
 }
 
 namespace {
@@ -334,15 +331,14 @@ void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const Imp
 
 CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
 
-// The container's dimension style of the DIMENSION's style name, else its first style, else the
-// defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition
-// points; its block's entities are not copied. Types not in the table give nothing.
 constexpr uint32_t kDimBlockOwnBit = 32;
 
+// The container's dimension style of the DIMENSION's style name, else its first style, else the
+// defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition
+// points, so a missing or empty block loses nothing; its block's entities are not copied. Types not in
+// the table give nothing.
 void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                         const DxfDimension& dim) {
-  const DxfBlockEntry* block = DxfBlockById(dxf, dim.blockId);
-  if (!block || block->entities.count == 0) return;
   CDimStyle style;
   if (const CDimStyleTable* table = container.GetDimStyleTable()) {
     const CDimStyle* found = table->FindByName(dim.dimStyleName);

@@ -33,17 +33,6 @@ bool IsGeneratedDxfBlock(const DxfBlockRec& block) {
   return index != 0 || EqualNoCase(keyword, arrows.GetKeyword(0));
 }
 
-// The font name of a font file: the name without its font-file extension. The export writes bare font
-// names, which come back as they stand (a name may hold a '.' of its own).
-std::string FontNameOf(const std::string& fontFile) {
-  const size_t dot = fontFile.rfind('.');
-  if (dot == std::string::npos) return fontFile;
-  const std::string ext = fontFile.substr(dot + 1);
-  for (const char* known : {"ttf", "ttc", "otf", "shx", "pfb", "fon"})
-    if (EqualNoCase(ext, known)) return fontFile.substr(0, dot);
-  return fontFile;
-}
-
 }  // namespace
 
 int ImportDxfLinetypes(HDXFDRAWING drawing, CLinetypeTable& table, double* ltScale, bool replace) {
@@ -76,7 +65,7 @@ int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replac
     if (!replace && table.FindByName(rec.name)) continue;
     CTextStyle style;
     style.m_strName = rec.name;
-    if (!rec.fontFile.empty()) style.m_strFontName = FontNameOf(rec.fontFile);
+    if (!rec.fontFile.empty()) style.m_strFontName = DxfFontName(rec.fontFile);
     style.m_fHeight = static_cast<float>(rec.fixedHeight * 1.5);
     style.m_fObliqueAngle = static_cast<float>(rec.oblique * std::numbers::pi / 180.0);
     style.m_fWidthFactor = static_cast<float>(std::abs(rec.widthFactor) > 0.0001 ? rec.widthFactor : 1.0);

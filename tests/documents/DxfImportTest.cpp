@@ -368,6 +368,15 @@ TEST(DxfImport, MTextParagraphs) {
       {"plain", {"plain"}},
       {"one\\Ptwo\\P", {"one", "two", ""}},
       {"\\fArial|b1;Bold\\P\\H2.5;Tall", {"Bold", "Tall"}},
+      // Text before a code stays; codes without ";" leave no trace.
+      {"Area \\H2.5;big", {"Area big"}},
+      {"\\Lunder\\l line \\Oover\\o \\Kstruck\\k", {"under line over struck"}},
+      {"{\\C1;red} and {\\fArial|b0;plain}", {"red and plain"}},
+      {"a\\~b", {"a b"}},
+      {"50\\U+00B0", {"50\xC2\xB0"}},
+      {"\\S1^2; in", {"1/2 in"}},
+      {"back\\\\slash \\{brace\\}", {"back\\slash {brace}"}},
+      {"col\\Nnext", {"col", "next"}},
   };
   for (const auto& c : cases) EXPECT_EQ(DxfMTextParagraphs(c.text), c.paragraphs) << c.text;
 }
@@ -507,8 +516,8 @@ Groups Dimension(const char* type, const char* block) {
 }
 
 // Rotated dimensions are rebuilt from their definition points; bit 32 of the type ("block used by this
-// dimension only", written by every later program) is no part of it. Types the table does not hold and
-// dimensions without their block give nothing.
+// dimension only", written by every later program) is no part of it. Types the table does not hold give
+// nothing; a dimension whose block is missing is rebuilt all the same.
 TEST(DxfImport, DimensionsByType) {
   const Groups blocks = Block("*D1", 0, 0, Line(0, 0, 10, 0));
   const Groups entities = Join({Dimension("0", "*D1"), Dimension("2", "*D1"), Dimension("32", "*D1"),
@@ -517,8 +526,8 @@ TEST(DxfImport, DimensionsByType) {
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
   CRBKCurves drawing;
   ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
-  ASSERT_EQ(drawing.GetSize(), 3);
-  for (int i : {0, 1}) {
+  ASSERT_EQ(drawing.GetSize(), 4);
+  for (int i : {0, 1, 2}) {
     const CCadEntity& dim = *drawing.GetAt(i);
     EXPECT_EQ(dim.GetType(), KIND_DIM_LINEAR);
     const CLinearDimData* data = dim.GetLinearDimData();
@@ -527,7 +536,7 @@ TEST(DxfImport, DimensionsByType) {
     EXPECT_EQ(data->m_nOrientation, 1);
     EXPECT_NEAR(data->m_dMeasurement, 10.0, 1e-9);
   }
-  EXPECT_EQ(drawing.GetAt(2)->GetType(), KIND_LINE);
+  EXPECT_EQ(drawing.GetAt(3)->GetType(), KIND_LINE);
 }
 
 // The dimension types of later programs, each with bit 32 set, come in as their kinds.
@@ -824,6 +833,8 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
       {"200 layers", ManyLayersFile(), "0\r\nLINE\r\n8\r\nL199\r\n", nullptr},
       {"paper space", PaperSpaceFile(), "10\r\n169.000000\r\n", "-500.000000"},
       {"later dimensions", LaterDimensionsFile(false), "0\r\nDIMENSION\r\n", nullptr},
+      {"dimension without its block", dxftest::Text(dxftest::File({}, Dimension("32", "*D7"))),
+       "0\r\nDIMENSION\r\n", "2\r\n\r\n"},
       {"layer off", LayerStatesFile(), "2\r\nOFF\r\n70\r\n0\r\n62\r\n-3\r\n", nullptr},
       {"layer frozen, now off", LayerStatesFile(), "2\r\nFROZEN\r\n70\r\n0\r\n62\r\n-4\r\n", nullptr},
       {"layer not printed", LayerStatesFile(), "290\r\n0\r\n", nullptr},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfFile.h"
@@ -111,6 +112,8 @@ class DxfWriteFile {
   std::string layer = "0", ltype, textStyle, dimStyle = "ClosedFilled";
   int colour = 256;
   bool paperSpace = false;
+  // Names of the empty blocks written for dimensions whose block is missing, by entity id.
+  std::map<uint32_t, std::string> dimBlocks;
 
  private:
   void Code(int code) {
@@ -365,7 +368,13 @@ int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const
       const DxfStyleRec* text = DxfStyleById(d, style->textStyleId);
       w.textStyle = text ? text->name : std::string();
       const DxfBlockEntry* block = b.blockName.empty() ? DxfBlockById(d, b.blockId) : nullptr;
-      return WriteDimension(w, b, block ? block->rec.name : b.blockName, *style);
+      const auto made = w.dimBlocks.find(h.id);
+      return WriteDimension(w, b,
+                            block                       ? block->rec.name
+                            : !b.blockName.empty()      ? b.blockName
+                            : made != w.dimBlocks.end() ? made->second
+                                                        : std::string(),
+                            *style);
     }
     default:
       return 1;
@@ -402,7 +411,30 @@ int WriteList(DxfDrawingData& d, DxfWriteFile& w, const DxfEntList& list, bool m
   return ok;
 }
 
+// Other programs drop a DIMENSION without a block name: each one whose block is missing gets an empty
+// anonymous block of its own, written after the drawing's blocks.
+void NameMissingDimensionBlocks(DxfDrawingData& d, DxfWriteFile& w) {
+  uint32_t next = d.lastDimBlock;
+  const auto visit = [&](const DxfEntList& list) {
+    uint64_t pos = 0;
+    DxfEntHeader h;
+    DxfEntBody body;
+    while (DxfEntListWalk(list, &pos, h, body)) {
+      const DxfDimension* dim = std::get_if<DxfDimension>(&body);
+      if (!dim || h.reserved != 0 || !dim->blockName.empty() || DxfBlockById(d, dim->blockId)) continue;
+      std::string name;
+      do {
+        name = "*D" + std::to_string(++next);
+      } while (DxfFindBlock(d, name));
+      w.dimBlocks[h.id] = name;
+    }
+  };
+  for (const auto& b : d.blocks) visit(b->entities);
+  visit(d.entities);
+}
+
 int WriteDrawing(DxfDrawingData& d, DxfWriteFile& w, WriteProgress& progress) {
+  NameMissingDimensionBlocks(d, w);
   int ok = w.BeginSection(W_HEADER, "HEADER") & w.EndSection();
   ok &= w.BeginSection(W_TABLES, "TABLES");
   ok &= w.BeginTable(DXF_TABLE_LTYPE, "LTYPE");
@@ -424,6 +456,12 @@ int WriteDrawing(DxfDrawingData& d, DxfWriteFile& w, WriteProgress& progress) {
     ok &= w.BeginBlock(b->rec, layer ? layer->name : std::string("0"));
     ok &= WriteList(d, w, b->entities, false, progress);
     ok &= w.EndBlock();
+  }
+  for (const auto& [id, name] : w.dimBlocks) {
+    DxfBlockRec rec;
+    rec.name = rec.name2 = name;
+    rec.flags = 1;
+    ok &= w.BeginBlock(rec, "0") & w.EndBlock();
   }
   ok &= w.EndSection() & w.BeginSection(W_ENTITIES, "ENTITIES");
   ok &= WriteList(d, w, d.entities, true, progress);

@@ -167,12 +167,8 @@ Facts OurFacts(HDXFDRAWING h, bool written, bool entitiesOnly) {
       const uint16_t kind = e.header.kind;
       if (written) {
         if (kind == DXF_ENT_ELLIPSE || kind == DXF_ENT_MTEXT || kind == DXF_ENT_LEADER) continue;
-        // A dimension is written only with a dimension style; the peer drops one without its block.
-        if (kind == DXF_ENT_DIMENSION) {
-          DxfBlockRec key;
-          key.id = std::get<DxfDimension>(e.body).blockId;
-          if (!hasDimStyles || !DxfDrawingGetBlock(h, DXF_SEEK_BYID, key)) continue;
-        }
+        // A dimension is written only with a dimension style; one without its block gets an empty one.
+        if (kind == DXF_ENT_DIMENSION && !hasDimStyles) continue;
         if (kind == DXF_ENT_INSERT) {
           DxfBlockRec key;
           key.id = std::get<DxfInsert>(e.body).blockId;

@@ -460,6 +460,28 @@ TEST(DxfWriter, LayerStatesAreWrittenAndReadBack) {
   }
 }
 
+// A DIMENSION whose block is missing (a file that names none, a style the drawing lacks) is written with
+// an empty anonymous block of its own, since other readers drop one without a block name.
+TEST(DxfWriter, DimensionWithoutItsBlockGetsAnEmptyOne) {
+  Tables d;
+  DxfBlockRec taken;
+  taken.name = "*D1";
+  DxfDrawingAddBlock(d.h, taken);
+  DxfDimension dim;
+  dim.dimStyleId = 999;  // no such style: no block is made when it is added
+  dim.def14 = {10, 0, 0};
+  Add(d.h, Header(DXF_ENT_DIMENSION, 17), dim);
+  const std::string file = Save(d.h);
+  EXPECT_NE(EntitiesOf(file).find(Text({{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}}, "\r\n")), std::string::npos);
+  EXPECT_NE(file.find(Text({{0, "BLOCK"}, {8, "0"}, {2, "*D2"}, {70, "1"}}, "\r\n")), std::string::npos);
+  Drawing back;
+  ASSERT_EQ(dxftest::Load(back.h, file), 1);
+  const auto ents = dxftest::Entities(back.h);
+  ASSERT_EQ(ents.size(), 1u);
+  EXPECT_NE(std::get<DxfDimension>(ents[0].body).blockId, 0u);
+  EXPECT_NE(Save(back.h).find(Text({{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}}, "\r\n")), std::string::npos);
+}
+
 TEST(DxfWriter, UnwritableFileIsReported) {
   Drawing d;
   testsupport::ScratchFolder folder;
