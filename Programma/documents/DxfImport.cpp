@@ -120,8 +120,7 @@ void MakePolyline(CCadEntity& e, const DxfPolyline& poly) {
   e.SetPath(GkPolyBeginCap(&first, n + 1), false, KIND_POLYLINE);
   if (!e.GetPath(1)) return;
   const auto bulgeOf = [](double bulge) { return static_cast<int>(bulge * 10000.0) == 0 ? 0.0 : bulge; };
-  const int from = poly.flags == 64 ? n - 5 : n - 2;
-  for (int i = from; i >= 0; --i) e.AppendBulgeVertexFast(v[i].x, v[i].y, bulgeOf(v[i + 1].bulge));
+  for (int i = n - 2; i >= 0; --i) e.AppendBulgeVertexFast(v[i].x, v[i].y, bulgeOf(v[i + 1].bulge));
   if (poly.flags & 1) e.AppendBulgeVertexFast(first.x, first.y, bulgeOf(v[0].bulge));
   e.RecalcPathBounds();
   e.InvalidateCaches();

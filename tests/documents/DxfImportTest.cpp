@@ -23,6 +23,7 @@
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/TextStyleTable.h"
+#include "kernel/GkEdge.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "support/DxfTestSupport.h"
@@ -819,6 +820,44 @@ TEST(DxfImport, LayerStatesByBlockColoursAndFontsComeIn) {
 
 namespace {
 
+// A polyface of two faces over four vertices and a 2 x 2 polygon mesh.
+std::string MeshesFile() {
+  const Groups polyface = {
+      {0, "POLYLINE"}, {8, "0"},      {66, "1"},   {70, "64"},    {71, "4"},     {72, "2"}, {0, "VERTEX"},
+      {10, "1"},       {20, "1"},     {70, "192"}, {0, "VERTEX"}, {10, "5"},     {20, "1"}, {70, "192"},
+      {0, "VERTEX"},   {10, "5"},     {20, "4"},   {70, "192"},   {0, "VERTEX"}, {10, "1"}, {20, "4"},
+      {70, "192"},     {0, "VERTEX"}, {70, "128"}, {71, "1"},     {72, "2"},     {73, "3"}, {0, "VERTEX"},
+      {70, "128"},     {71, "1"},     {72, "-3"},  {73, "4"},     {0, "SEQEND"}};
+  const Groups mesh = {{0, "POLYLINE"}, {8, "0"},   {66, "1"},     {70, "16"}, {71, "2"},     {72, "2"},
+                       {0, "VERTEX"},   {10, "10"}, {20, "0"},     {70, "64"}, {0, "VERTEX"}, {10, "11"},
+                       {20, "0"},       {70, "64"}, {0, "VERTEX"}, {10, "10"}, {20, "1"},     {70, "64"},
+                       {0, "VERTEX"},   {10, "11"}, {20, "1"},     {70, "64"}, {0, "SEQEND"}};
+  return dxftest::Text(dxftest::File({}, Join({polyface, mesh})));
+}
+
+}  // namespace
+
+// Each face of a polyface is a closed polyline of its corners, each row and column of a polygon mesh an
+// open one; none is a curve through all the points.
+TEST(DxfImport, MeshesComeInAsTheirOutlines) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, MeshesFile()), 1);
+  CRBKCurves& drawing = doc.GetDrawing();
+  ASSERT_EQ(drawing.GetSize(), 6);
+  const int vertices[] = {4, 4, 2, 2, 2, 2};  // closed faces repeat their first corner
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(drawing.GetAt(i)->GetType(), KIND_POLYLINE) << i;
+    EXPECT_EQ(GkPolyGetVertexCount(drawing.GetAt(i)->GetPath(1)), vertices[i]) << i;
+  }
+  const CExtents2D face = drawing.GetAt(1)->GetExtents();
+  EXPECT_NEAR(std::min(face.left, face.right), 1.0, 1e-9);
+  EXPECT_NEAR(std::max(face.left, face.right), 5.0, 1e-9);
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+namespace {
+
 // Each fixture of our own: export, import, export gives the same bytes, and the export holds what the
 // import kept.
 TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
@@ -833,6 +872,7 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
       {"200 layers", ManyLayersFile(), "0\r\nLINE\r\n8\r\nL199\r\n", nullptr},
       {"paper space", PaperSpaceFile(), "10\r\n169.000000\r\n", "-500.000000"},
       {"later dimensions", LaterDimensionsFile(false), "0\r\nDIMENSION\r\n", nullptr},
+      {"meshes", MeshesFile(), "0\r\nPOLYLINE\r\n", nullptr},
       {"dimension without its block", dxftest::Text(dxftest::File({}, Dimension("32", "*D7"))),
        "0\r\nDIMENSION\r\n", "2\r\n\r\n"},
       {"layer off", LayerStatesFile(), "2\r\nOFF\r\n70\r\n0\r\n62\r\n-3\r\n", nullptr},

@@ -511,7 +511,7 @@ const char kPolyface[] =
     "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n2\n 73\n3\n"
     "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n-3\n 73\n4\n  0\nSEQEND\n";
 
-TEST_F(DxfReader, PolyfaceMeshesAreLeftOutAndFaceRecordsAreNoVertices) {
+TEST_F(DxfReader, MeshesAreLeftOutAndFaceRecordsAreNoVertices) {
   struct Case {
     const char* name;
     std::string entities;
@@ -519,6 +519,12 @@ TEST_F(DxfReader, PolyfaceMeshesAreLeftOutAndFaceRecordsAreNoVertices) {
     std::vector<std::vector<GkPoint>> polylines;
   } cases[] = {
       {"polyface mesh", kPolyface, {}},
+      // A 2 x 2 polygon mesh is wires, not one curve through its four points.
+      {"polygon mesh",
+       "  0\nPOLYLINE\n 66\n1\n 70\n16\n 71\n2\n 72\n2\n"
+       "  0\nVERTEX\n 10\n0\n 20\n0\n 70\n64\n  0\nVERTEX\n 10\n1\n 20\n0\n 70\n64\n"
+       "  0\nVERTEX\n 10\n0\n 20\n1\n 70\n64\n  0\nVERTEX\n 10\n1\n 20\n1\n 70\n64\n  0\nSEQEND\n",
+       {}},
       // Without the mesh flag the positions still make a polyline, the face records stay out of it.
       {"face records in a polyline",
        "  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n1\n 20\n1\n 70\n192\n  0\nVERTEX\n 70\n128\n 71\n1\n"

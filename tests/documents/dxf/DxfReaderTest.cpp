@@ -622,3 +622,47 @@ TEST(DxfReader, PaperSpaceFlagIsKept) {
   EXPECT_EQ(ents[0].header.paperSpace, 1u);
   EXPECT_EQ(ents[1].header.paperSpace, 0u);
 }
+
+// A polyface mesh comes in as one closed outline per face (hidden edges included), a polygon mesh as its
+// rows and columns; a mesh whose counts do not fit its vertices is left out and counted.
+TEST(DxfReader, MeshesBecomeTheirOutlines) {
+  const Groups polyface = {
+      {0, "POLYLINE"}, {8, "M"},      {66, "1"},   {70, "64"},    {71, "4"},     {72, "2"}, {0, "VERTEX"},
+      {10, "1"},       {20, "1"},     {70, "192"}, {0, "VERTEX"}, {10, "5"},     {20, "1"}, {70, "192"},
+      {0, "VERTEX"},   {10, "5"},     {20, "4"},   {70, "192"},   {0, "VERTEX"}, {10, "1"}, {20, "4"},
+      {70, "192"},     {0, "VERTEX"}, {70, "128"}, {71, "1"},     {72, "2"},     {73, "3"}, {0, "VERTEX"},
+      {70, "128"},     {71, "1"},     {72, "-3"},  {73, "4"},     {0, "SEQEND"}};
+  const Groups mesh = {
+      {0, "POLYLINE"}, {8, "M"},   {66, "1"},     {70, "17"}, {71, "2"}, {72, "3"},  {0, "VERTEX"}, {10, "0"},
+      {20, "0"},       {70, "64"}, {0, "VERTEX"}, {10, "1"},  {20, "0"}, {70, "64"}, {0, "VERTEX"}, {10, "2"},
+      {20, "0"},       {70, "64"}, {0, "VERTEX"}, {10, "0"},  {20, "5"}, {70, "64"}, {0, "VERTEX"}, {10, "1"},
+      {20, "5"},       {70, "64"}, {0, "VERTEX"}, {10, "2"},  {20, "5"}, {70, "64"}, {0, "SEQEND"}};
+  Groups broken = mesh;
+  broken[5].second = "4";  // 2 x 4 over six vertices
+  Groups all = polyface;
+  all.insert(all.end(), mesh.begin(), mesh.end());
+  all.insert(all.end(), broken.begin(), broken.end());
+  Drawing d;
+  ASSERT_EQ(Load(d.h, Text(File({}, all))), 1);
+  const auto ents = Entities(d.h);
+  // Two faces, then two rows of three and three columns of two.
+  ASSERT_EQ(ents.size(), 7u);
+  const auto points = [](const dxftest::Entity& e) {
+    const DxfPolyline& p = std::get<DxfPolyline>(e.body);
+    std::vector<std::pair<double, double>> out;
+    for (uint32_t i = p.nVertices; i > 0; --i) out.push_back({p.vertices[i - 1].x, p.vertices[i - 1].y});
+    return out;
+  };
+  using Pts = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(points(ents[0]), (Pts{{1, 1}, {5, 1}, {5, 4}}));
+  EXPECT_EQ(points(ents[1]), (Pts{{1, 1}, {5, 4}, {1, 4}}));
+  EXPECT_EQ(std::get<DxfPolyline>(ents[0].body).flags, 1);
+  EXPECT_EQ(points(ents[2]), (Pts{{0, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(points(ents[3]), (Pts{{0, 5}, {1, 5}, {2, 5}}));
+  EXPECT_EQ(std::get<DxfPolyline>(ents[2].body).flags, 0);  // open in N without flag 32
+  EXPECT_EQ(points(ents[4]), (Pts{{0, 0}, {0, 5}}));
+  EXPECT_EQ(points(ents[6]), (Pts{{2, 0}, {2, 5}}));
+  EXPECT_EQ(std::get<DxfPolyline>(ents[4].body).flags, 1);  // closed in M by flag 1
+  for (const auto& e : ents) EXPECT_NE(e.header.layerId, 0u);
+  EXPECT_EQ(DxfDrawingGetLosses(d.h).entities, 1u);
+}
