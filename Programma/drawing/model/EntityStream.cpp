@@ -431,7 +431,10 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     }
     const platform::CFiniteValuesScope finite(file);
     m_nKind = kind;
-    if (!ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile})) {
+    EReadStatus recordStatus = EReadStatus::ok;
+    if (!ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile, &recordStatus})) {
+      // A record that stopped inside (its text style refused) leaves the rest unreadable.
+      if (camStatus && recordStatus != EReadStatus::ok) *camStatus = recordStatus;
       Reset(false, false);
       return 0;
     }
@@ -445,6 +448,9 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
 }
 
 bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {
+  // The codes are 0 (empty) to 28 (24 with no record); the record of any other code has no known
+  // length, so nothing after it could be read aligned.
+  if (m_nKind < KIND_EMPTY || m_nKind > KIND_PRINT_AREA) ThrowInvalidRecord(file);
   if (kCurveRecordKinds.Contains(m_nKind)) {
     ReadCurveRecord(file);
     return true;

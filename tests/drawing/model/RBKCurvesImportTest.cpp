@@ -329,7 +329,8 @@ const CorpusFile kCorpus[] = {
     {"ixmilia/t.r2000.dxf", 1, 1, 0, 0},
     {"ixmilia/t.r2010.dxf", 1, 1, 0, 0},
     {"netdxf/Polyline2DTest_0001.dxf", 0, 0, 0, 0},
-    {"netdxf/sample_head.dxf", 27, 16, 5, 6},
+    // Its polyface and its polygon mesh give no entity.
+    {"netdxf/sample_head.dxf", 26, 16, 5, 5},
 };
 
 TEST_F(DxfImport, FilesOfOtherProgramsComeInOrFailCleanly) {
