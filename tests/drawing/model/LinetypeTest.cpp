@@ -242,14 +242,21 @@ TEST(LinetypeTable, FolderSaveAndLoad) {
   std::filesystem::create_directories(folder + "old/deep");
   testsupport::WriteText(folder + "notes.txt", "x");
   testsupport::WriteText(folder + "Gone.lnp", "stale");
+  testsupport::WriteText(folder + "GONE2.LNP", "stale");
+  testsupport::WriteText(folder + "zeta.lnp.bak", "user's");
+  std::filesystem::create_directories(folder + "kept.lnp");
   t.Add(Dashed("zeta"));
   t.Add(CLinetypeDef("Alpha"));
   t.Add(CLinetypeDef("../Escape"));
   t.Add(CLinetypeDef(""));
   ASSERT_TRUE(t.SaveFolder(folder));
-  EXPECT_FALSE(testsupport::Exists(folder + "notes.txt"));
+  // Stale linetype files go; what is not a linetype file stays as it was.
   EXPECT_FALSE(testsupport::Exists(folder + "Gone.lnp"));
-  EXPECT_FALSE(testsupport::Exists(folder + "old"));
+  EXPECT_FALSE(testsupport::Exists(folder + "GONE2.LNP"));
+  EXPECT_EQ(testsupport::ReadText(folder + "notes.txt"), "x");
+  EXPECT_EQ(testsupport::ReadText(folder + "zeta.lnp.bak"), "user's");
+  EXPECT_TRUE(testsupport::Exists(folder + "old/deep"));
+  EXPECT_TRUE(testsupport::Exists(folder + "kept.lnp"));
   EXPECT_FALSE(testsupport::Exists(scratch.File("Escape.lnp"))) << "names stay inside the folder";
   EXPECT_TRUE(testsupport::Exists(folder + "Escape.lnp"));
 
