@@ -312,4 +312,20 @@ TEST(LinetypeTable, SaveFolderFailureKeepsOldFiles) {
   EXPECT_FALSE(t.SaveFolder(folder));
   EXPECT_EQ(testsupport::ReadText(folder + "Keep.lnp"), "old");
   EXPECT_EQ(rec.messages.size(), 1u);
+
+  // A folder that refuses new files: nothing written, nothing deleted, one message.
+  std::filesystem::remove_all(folder + "Blocked.lnp");
+  CLinetypeTable other;
+  other.Add(Dashed("Fresh"));
+  platform::ScopedMessageRecorder refused;
+  bool saved = true;
+  {
+    testsupport::ScopedReadOnlyFolder readOnly(folder);
+    saved = other.SaveFolder(folder);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(testsupport::FolderNames(folder), std::vector<std::string>{"Keep.lnp"});
+  EXPECT_EQ(testsupport::ReadText(folder + "Keep.lnp"), "old");
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_NE(refused.messages[0].text.find("Access denied"), std::string::npos) << refused.messages[0].text;
 }
