@@ -29,7 +29,10 @@ using namespace platform;
 namespace {
 
 constexpr unsigned kIdsCircularReference = 63824;
+constexpr unsigned kIdsUnknownFileFormat = 62981;
 constexpr size_t kMaxOpenDepth = 50;
+// The entry of the reported set that stands for "references nested too deep" (no path holds a NUL).
+const std::string kDepthReported("\0depth", 6);
 
 // The key of a path in the guard sets: absolute and normalised, so that one file reached by
 // different relative paths is one entry.
@@ -103,7 +106,12 @@ std::unique_ptr<CDocCadData::COpenScope> CDocCadData::EnterOpen(const std::strin
     return nullptr;
   }
   auto scope = std::make_unique<COpenScope>(key);
-  if (s_OpeningPaths.size() > kMaxOpenDepth) return nullptr;
+  if (s_OpeningPaths.size() > kMaxOpenDepth) {
+    // Deeper references are refused with the file-format message, once per outermost open.
+    if (s_ReportedPaths.InsertSorted(kDepthReported) >= 0)
+      MessageBox(platform::LoadString(kIdsUnknownFileFormat), MsgIcon::Stop);
+    return nullptr;
+  }
   bool reported = false;
   s_ReportedPaths.FindSorted(key, reported);
   if (reported) return nullptr;

@@ -20,28 +20,53 @@ constexpr unsigned kIdsDxfFilter = 62875;
 constexpr unsigned kIdsDxfLoadError = 62877;
 constexpr unsigned kIdsDxfImporting = 63915;
 
+// One message for a load that did not read the whole file; true when the import goes on. A file that
+// could not be opened was reported by the reader, and a load the user stopped needs no message.
+bool AcceptDxfLoad(DxfLoadStatus status) {
+  switch (status) {
+    case DxfLoadStatus::ok:
+      return true;
+    case DxfLoadStatus::cutShort:
+      return platform::MessageBox(platform::LoadString("DxfCutShort"), platform::MsgIcon::Question,
+                                  platform::MsgButtons::YesNo) == platform::IDYES;
+    case DxfLoadStatus::refused:
+      platform::MessageBox(kIdsDxfLoadError, platform::MsgIcon::Stop);
+      return false;
+    case DxfLoadStatus::reported:
+    case DxfLoadStatus::stopped:
+      return false;
+  }
+  return false;
+}
+
+// Says once what the DXF drawing could not hold.
+void ReportDxfLosses(const DxfLoadLosses& losses) {
+  if (!losses.Any()) return;
+  const std::string blocks = std::to_string(losses.blocks), entities = std::to_string(losses.entities);
+  platform::MessageBox(platform::FormatWithTexts("DxfNotKept", {blocks, entities}),
+                       platform::MsgIcon::Exclamation);
+}
+
 }  // namespace
 
 int CDocCadData::ImportDxf(const std::string& path, bool replace) {
   CDxfDrawing dxf;
   if (!dxf.Create()) return 0;
   platform::IUserInterface& ui = platform::GetUserInterface();
-  int loaded = 0;
+  DxfLoadStatus status = DxfLoadStatus::refused;
   {
     // The loading display closes before any message.
     const std::unique_ptr<platform::IProgress> loading = ui.CreateProgress(std::string());
-    loaded = dxf.LoadFile(path, loading.get());
+    dxf.LoadFile(path, loading.get(), &status);
   }
-  if (loaded != 1) {
-    platform::MessageBox(kIdsDxfLoadError, platform::MsgIcon::Stop);
-    return 0;
-  }
+  if (!AcceptDxfLoad(status)) return 0;
   platform::WaitCursor wait;
   const std::unique_ptr<platform::IProgress> importing =
       ui.CreateProgress(platform::LoadString(kIdsDxfImporting));
   CRBKCurves& drawing = GetDrawing();
   double ltScale = 1.0;
   if (!ImportDxfDrawing(dxf.GetHandle(), drawing, replace, &ltScale, importing.get())) return 0;
+  ReportDxfLosses(DxfDrawingGetLosses(dxf.GetHandle()));
   drawing.RecalcExtents(false);
   drawing.GetExtents(m_rcExtents, false);
   return 1;

@@ -114,8 +114,8 @@ int CDxfDrawing::Destroy() {
   return result;
 }
 
-int CDxfDrawing::LoadFile(const std::string& fileName, platform::IProgress* progress) {
-  return DxfLoadFile(m_hDrawing, 0, fileName, progress);
+int CDxfDrawing::LoadFile(const std::string& fileName, platform::IProgress* progress, DxfLoadStatus* status) {
+  return DxfLoadFile(m_hDrawing, 0, fileName, progress, status);
 }
 
 int CDxfDrawing::SaveFile(const std::string& fileName, platform::IProgress* progress) {

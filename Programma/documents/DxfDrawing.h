@@ -7,6 +7,7 @@
 #include <string>
 
 #include "documents/dxf/DxfDrawing.h"
+#include "documents/dxf/DxfFile.h"
 
 class CCadEntity;
 class QPainter;
@@ -29,7 +30,8 @@ class CDxfDrawing {
   int Destroy();
   HDXFDRAWING GetHandle() const { return m_hDrawing; }
 
-  int LoadFile(const std::string& fileName, platform::IProgress* progress);
+  // The library's result (1 when the whole file was read); the reason of a 0 in status when given.
+  int LoadFile(const std::string& fileName, platform::IProgress* progress, DxfLoadStatus* status = nullptr);
   int SaveFile(const std::string& fileName, platform::IProgress* progress);
   // Paints the drawing by its view into the painter's device; 0 without a drawing.
   int Paint(QPainter& painter);

@@ -344,7 +344,8 @@ void ExportLayers(CDxfDrawing& d, CNameTable* table, CDxfExportTables& t) {
     // A refused or by-layer/by-block/continuous linetype: the continuous one.
     if (!r.ltypeId) r.ltypeId = t.continuousId;
     r.lineweight = layer.m_nLineweight;
-    r.on = layer.m_bPrint;
+    r.on = layer.m_bOn != 0 ? 1 : 0;
+    r.plot = layer.m_bPrint != 0 ? 1 : 0;
     t.layerIds.push_back(d.AddLayer(r));
   }
 }

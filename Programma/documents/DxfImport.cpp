@@ -10,12 +10,15 @@
 
 #include "documents/DxfDimVars.h"
 #include "documents/dxf/DxfDrawingData.h"
+#include "documents/dxf/DxfPaint.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityKinds.h"
+#include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
+#include "drawing/model/NameCompare.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
@@ -49,8 +52,10 @@ ImportAttributes AttributesOf(const DxfDrawingData& dxf, const CRBKCurves& conta
   a.colour = ColourOf(header.colour);
   a.lineweight = header.lineweight > 0 ? static_cast<int16_t>(header.lineweight * 5) : int16_t{-1};
   a.ltScale = std::max(std::abs(header.ltScale), 0.001);
-  if (layer && container.GetLayerTable()) {
-    const int index = container.GetLayerTable()->Lookup(layer->name);
+  if (CNameTable* layers = layer ? container.GetLayerTable() : nullptr) {
+    // An entity never lands on another layer: a layer the table lacks is made.
+    int index = layers->Lookup(layer->name);
+    if (index < 0) index = layers->AddCopy(CLayer(layer->name), false);
     a.layer = std::max(index, 0);
   }
   const uint32_t ltypeId = header.ltypeId != 0 ? header.ltypeId : (layer ? layer->ltypeId : 0);
@@ -115,8 +120,7 @@ void MakePolyline(CCadEntity& e, const DxfPolyline& poly) {
   e.SetPath(GkPolyBeginCap(&first, n + 1), false, KIND_POLYLINE);
   if (!e.GetPath(1)) return;
   const auto bulgeOf = [](double bulge) { return static_cast<int>(bulge * 10000.0) == 0 ? 0.0 : bulge; };
-  const int from = poly.flags == 64 ? n - 5 : n - 2;
-  for (int i = from; i >= 0; --i) e.AppendBulgeVertexFast(v[i].x, v[i].y, bulgeOf(v[i + 1].bulge));
+  for (int i = n - 2; i >= 0; --i) e.AppendBulgeVertexFast(v[i].x, v[i].y, bulgeOf(v[i + 1].bulge));
   if (poly.flags & 1) e.AppendBulgeVertexFast(first.x, first.y, bulgeOf(v[0].bulge));
   e.RecalcPathBounds();
   e.InvalidateCaches();
@@ -236,8 +240,7 @@ CTextStyle TextStyleOf(const DxfDrawingData& dxf, const DxfText& text, double* h
   if (const DxfStyleRec* rec = DxfStyleById(dxf, text.styleId)) {
     if (text.height <= 0.0) *height = kTextHeightFactor * rec->lastHeight;
     if (!rec->name.empty()) style.m_strName = rec->name;
-    const size_t dot = rec->fontFile.find('.');
-    if (dot != std::string::npos) style.m_strFontName = rec->fontFile.substr(0, dot);
+    if (!rec->fontFile.empty()) style.m_strFontName = DxfFontName(rec->fontFile);
     style.m_fObliqueAngle = static_cast<float>(rec->oblique * kDegToRad);
     style.m_fWidthFactor = static_cast<float>(rec->widthFactor > 0.0001 ? rec->widthFactor : 1.0);
     style.m_bBackwards = (rec->genFlags & 2) ? 1 : 0;
@@ -263,23 +266,19 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
 
 }  // namespace
 
+// The font name of a font file: the name without its font-file extension. The export writes bare font
+// names, which come back as they stand (a name may hold a '.' of its own).
+std::string DxfFontName(const std::string& fontFile) {
+  const size_t dot = fontFile.rfind('.');
+  if (dot == std::string::npos) return fontFile;
+  const std::string ext = fontFile.substr(dot + 1);
+  for (const char* known : {"ttf", "ttc", "otf", "shx", "pfb", "fon"})
+    if (EqualNoCase(ext, known)) return fontFile.substr(0, dot);
+  return fontFile;
+}
+
 std::vector<std::string> DxfMTextParagraphs(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t from = 0;;) {
-    const size_t cut = text.find("\\P", from);
-    std::string paragraph = text.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
-    // A formatting code runs from its backslash to the next ";": the text before that ";" goes.
-    for (size_t p = 0;;) {
-      const size_t slash = paragraph.find('\\', p);
-      if (slash == std::string::npos) break;
-      p = slash + 1;
-      const size_t semicolon = paragraph.find(';', p);
-      if (semicolon != std::string::npos) paragraph.erase(0, semicolon + 1);
-    }
-    out.push_back(std::move(paragraph));
-    if (cut == std::string::npos) return out;
-    from = cut + 2;
-  }
+  return DxfMTextParagraphs(std::string_view(text));
 }
 
 namespace {
@@ -331,13 +330,14 @@ void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const Imp
 
 CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
 
+constexpr uint32_t kDimBlockOwnBit = 32;
+
 // The container's dimension style of the DIMENSION's style name, else its first style, else the
 // defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition
-// points; its block's entities are not copied. Types not in the table give nothing.
+// points, so a missing or empty block loses nothing; its block's entities are not copied. Types not in
+// the table give nothing.
 void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                         const DxfDimension& dim) {
-  const DxfBlockEntry* block = DxfBlockById(dxf, dim.blockId);
-  if (!block || block->entities.count == 0) return;
   CDimStyle style;
   if (const CDimStyleTable* table = container.GetDimStyleTable()) {
     const CDimStyle* found = table->FindByName(dim.dimStyleName);
@@ -347,11 +347,14 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
   DxfOverridesToDimStyle(dim, style);
   const double textAngle = dim.textRotation * kDegToRad;
   const uint8_t angleSet = std::abs(dim.textRotation) > kTiny ? 1 : 0;
-  switch (dim.dimType) {
+  // Bit 32 only says that the block serves this dimension alone (set by every later writer); 64 and 128
+  // are part of the types below.
+  const uint32_t type = dim.dimType & ~kDimBlockOwnBit;
+  switch (type) {
     case 0:
     case 1: {
       // Type 0 at 0 or 90 degrees is horizontal or vertical; at any other angle a rotated dimension.
-      const int orientation = dim.dimType == 1                         ? 3
+      const int orientation = type == 1                                ? 3
                               : std::abs(dim.rotation) <= kTiny        ? 1
                               : std::abs(dim.rotation - 90.0) <= kTiny ? 2
                                                                        : 4;
@@ -363,8 +366,8 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
     case 6:
     case 70:
       AppendEntity(container, a)
-          .CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14), dim.dimType == 70 ? 1 : 2,
-                             textAngle, angleSet, dim.text, style);
+          .CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14), type == 70 ? 1 : 2, textAngle,
+                             angleSet, dim.text, style);
       break;
     case 5:
       AppendEntity(container, a)
@@ -386,8 +389,6 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
       break;
   }
 }
-
-bool LayerHidden(const DxfLayerRec* layer) { return layer && (layer->on == 0 || (layer->flags & 1) != 0); }
 
 bool IsConvertedKind(uint16_t kind) {
   switch (kind) {
@@ -416,8 +417,8 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
                      const DxfEntHeader& header, const DxfEntBody& body) {
   if (header.reserved != 0) return;
   if (IsConvertedKind(header.kind)) {
+    // Entities of layers that are off or frozen come in all the same: their layer keeps them hidden.
     const DxfLayerRec* layer = DxfLayerById(dxf, header.layerId);
-    if (LayerHidden(layer)) return;
     const ImportAttributes a = AttributesOf(dxf, container, header, layer);
     if (const auto* line = std::get_if<DxfLine>(&body)) {
       if (std::abs(line->end.x - line->start.x) + std::abs(line->end.y - line->start.y) <= kTiny) return;
@@ -488,7 +489,9 @@ int ImportDxfEntityList(HDXFDRAWING drawing, CRBKCurves& target, platform::IProg
   DxfEntBody body;
   while (DxfEntListWalk(list, &pos, header, body)) {
     const bool stop = ui.CheckEscape() || (progress && progress->IsStopRequested());
-    ImportDxfEntity(*dxf, target, target, header, body);
+    // The contents of blocks the drawing refused (flagged as in a block) and paper-space entities
+    // (the sheet's title block and views) are no model entities.
+    if (header.inBlock == 0 && header.paperSpace == 0) ImportDxfEntity(*dxf, target, target, header, body);
     if (progress && list.last > 0) {
       const int percent = static_cast<int>(static_cast<double>(pos) * 100.0 / static_cast<double>(list.last));
       if (percent > lastPercent) {

@@ -32,6 +32,9 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
 // a block that inserts itself finds it and the nesting ends.
 CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const DxfBlockEntry& block);
 
-// The paragraphs of an MTEXT text: cut at every "\P", each without its formatting codes (a code runs
-// from a backslash to the next ";", and the text before that ";" is dropped).
+// The paragraphs of an MTEXT text: cut at every "\P", each without its formatting codes (the DXF
+// library's decoding, which the renderer uses too).
 std::vector<std::string> DxfMTextParagraphs(const std::string& text);
+// The font name of a style's font file: the name without its font-file extension; names without one
+// (as the export writes them) stand as they are.
+std::string DxfFontName(const std::string& fontFile);

@@ -33,12 +33,6 @@ bool IsGeneratedDxfBlock(const DxfBlockRec& block) {
   return index != 0 || EqualNoCase(keyword, arrows.GetKeyword(0));
 }
 
-// The font name of a font file: its name up to the first '.'.
-std::string FontNameOf(const std::string& fontFile) {
-  const size_t dot = fontFile.find('.');
-  return dot == std::string::npos ? fontFile : fontFile.substr(0, dot);
-}
-
 }  // namespace
 
 int ImportDxfLinetypes(HDXFDRAWING drawing, CLinetypeTable& table, double* ltScale, bool replace) {
@@ -71,7 +65,7 @@ int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replac
     if (!replace && table.FindByName(rec.name)) continue;
     CTextStyle style;
     style.m_strName = rec.name;
-    if (rec.fontFile.find('.') != std::string::npos) style.m_strFontName = FontNameOf(rec.fontFile);
+    if (!rec.fontFile.empty()) style.m_strFontName = DxfFontName(rec.fontFile);
     style.m_fHeight = static_cast<float>(rec.fixedHeight * 1.5);
     style.m_fObliqueAngle = static_cast<float>(rec.oblique * std::numbers::pi / 180.0);
     style.m_fWidthFactor = static_cast<float>(std::abs(rec.widthFactor) > 0.0001 ? rec.widthFactor : 1.0);
@@ -112,7 +106,9 @@ int ImportDxfLayers(HDXFDRAWING drawing, const CLinetypeTable& linetypes, CNameT
     if (layers.FindByName(rec.name)) continue;
     CLayer layer(rec.name);
     layer.m_nColor = static_cast<uint32_t>(static_cast<int32_t>(rec.colour));
-    layer.m_bOn = rec.on != 0 ? 1 : 0;
+    // CAD layers know no frozen state: a frozen layer is off, so its entities stay hidden.
+    layer.m_bOn = rec.on != 0 && (rec.flags & 1) == 0 ? 1 : 0;
+    layer.m_bPrint = rec.plot != 0 ? 1 : 0;
     layer.m_nLineweight = static_cast<int16_t>(rec.lineweight * 5);
     if (const DxfLtypeRec* ltype = DxfLtypeById(*dxf, rec.ltypeId)) {
       bool found = false;

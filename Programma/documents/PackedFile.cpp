@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <optional>
 
 #include "drawing/model/MioMemFile.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileException.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
@@ -85,6 +86,61 @@ zlib_filefunc64_def MemoryFileFuncs(MemoryArchive& archive) {
   f.zseek64_file = MemSeek;
   f.zclose_file = MemClose;
   f.zerror_file = MemError;
+  f.opaque = &archive;
+  return f;
+}
+
+// minizip writing into a CDiskFile opened for writing. The C library cannot carry an exception:
+// the first file error is kept here and the call answers a short count or -1.
+struct DiskArchive {
+  CDiskFile file;
+  std::optional<CFileException> error;
+
+  template <typename F>
+  bool Guard(F&& action) {
+    if (error) return false;
+    try {
+      action();
+      return true;
+    } catch (const CFileException& e) {
+      error = e;
+      return false;
+    }
+  }
+};
+
+uLong ZCALLBACK DiskRead(voidpf, voidpf, void*, uLong) { return 0; }
+
+uLong ZCALLBACK DiskWrite(voidpf, voidpf stream, const void* buf, uLong size) {
+  auto* d = static_cast<DiskArchive*>(stream);
+  return d->Guard([&] { d->file.Write(buf, size); }) ? size : 0;
+}
+
+ZPOS64_T ZCALLBACK DiskTell(voidpf, voidpf stream) {
+  return static_cast<DiskArchive*>(stream)->file.GetPosition();
+}
+
+long ZCALLBACK DiskSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* d = static_cast<DiskArchive*>(stream);
+  uint64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+    base = d->file.GetPosition();
+  else if (origin == ZLIB_FILEFUNC_SEEK_END)
+    base = d->file.GetLength();
+  return d->Guard([&] { d->file.Seek(base + offset); }) ? 0 : -1;
+}
+
+int ZCALLBACK DiskError(voidpf, voidpf stream) { return static_cast<DiskArchive*>(stream)->error ? 1 : 0; }
+
+zlib_filefunc64_def DiskFileFuncs(DiskArchive& archive) {
+  zlib_filefunc64_def f{};
+  f.zopen64_file = MemOpen;
+  f.zread_file = DiskRead;
+  f.zwrite_file = DiskWrite;
+  f.ztell64_file = DiskTell;
+  f.zseek64_file = DiskSeek;
+  f.zclose_file = MemClose;
+  f.zerror_file = DiskError;
   f.opaque = &archive;
   return f;
 }
@@ -194,17 +250,24 @@ std::string UnpackToTempFile(const std::string& path, const std::string& folder,
   return temp;
 }
 
-bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, bool showProgress) {
-  std::random_device rd;
-  const std::string temp = path + ".tmp" + std::to_string(rd() % 1000000);
-  zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
-  if (!zip) return false;
+bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, bool showProgress,
+                  CFileException* error) {
+  // Through CDiskFile: a temporary file renamed over the target, links and modes kept.
+  DiskArchive disk;
+  CFileException failure(CFileException::genericException, path);
+  if (!disk.file.Open(path, CDiskFile::modeWrite, &failure)) {
+    if (error) *error = failure;
+    return false;
+  }
+  zlib_filefunc64_def funcs = DiskFileFuncs(disk);
+  zipFile zip = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &funcs);
+  bool ok = zip != nullptr;
   zip_fileinfo info;
   std::memset(&info, 0, sizeof(info));
-  bool ok = zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION, data.size() >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
+  ok = ok && zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, data.size() >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
   std::unique_ptr<IProgress> progress;
-  if (showProgress && data.size() > kProgressAbove) {
+  if (ok && showProgress && data.size() > kProgressAbove) {
     progress = GetUserInterface().CreateProgress(LoadString(kIdsWriting));
     progress->SetText(LoadString(kIdsWriting));
   }
@@ -219,15 +282,15 @@ bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, boo
     }
   }
   progress.reset();
-  if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
-  if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
-  std::error_code ec;
-  if (ok) {
-    fs::rename(temp, path, ec);
-    ok = !ec;
+  if (zip) {
+    if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+    if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
   }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
+  if (ok && !disk.error) ok = disk.Guard([&disk] { disk.file.Close(); });
+  if (ok) return true;
+  disk.file.Abort();
+  if (error) *error = disk.error.value_or(failure);
+  return false;
 }
 
 bool ZipToMemory(const uint8_t* data, size_t length, size_t capacity, std::vector<uint8_t>& archive) {
@@ -317,7 +380,8 @@ bool SaveDocumentFile(const std::string& path, bool packed,
     ReportFileException(path, e);
     return false;
   }
-  if (WriteZipFile(path, memory.GetData())) return true;
-  ReportFileException(path, CFileException(CFileException::genericException, path));
+  CFileException error(CFileException::genericException, path);
+  if (WriteZipFile(path, memory.GetData(), false, &error)) return true;
+  ReportFileException(path, error);
   return false;
 }

@@ -12,7 +12,8 @@
 
 namespace platform {
 class CBinaryStream;
-}
+class CFileException;
+}  // namespace platform
 
 // True when the first two bytes are "PK"; the position is back at 0 either way.
 bool IsPackedFile(platform::CBinaryStream& file);
@@ -31,10 +32,12 @@ std::string MakeUniqueTempPath(const std::string& path, const std::string& folde
 std::string UnpackToTempFile(const std::string& path, const std::string& folder = std::string(),
                              std::initializer_list<std::string_view> magics = {"ts1V"});
 
-// Writes the bytes as the archive's one entry "a.dat" (deflated), through a temporary file beside
-// the target renamed at the end, so that a failure leaves an old file untouched. False on failure.
+// Writes the bytes as the archive's one entry "a.dat" (deflated) through CDiskFile (a temporary
+// file renamed over the target, links and modes kept), so that a failure leaves an old file
+// untouched. False on failure, with the file error's cause in *error when given.
 // With showProgress and more than 200,000 bytes, a progress display (63226) follows the deflating.
-bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, bool showProgress = false);
+bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, bool showProgress = false,
+                  platform::CFileException* error = nullptr);
 
 // The packed form in memory: a one-entry archive ("a.dat") of the bytes, made within a fixed
 // capacity. False, archive empty, when it would not fit or the writer fails.

@@ -220,8 +220,9 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
     case DXF_POLYLINE: {
       const GkList* vertices = DxfEntityChildren(e);
       const int32_t flags = DxfEntityInt(e, 70);
-      // A polyface mesh is a set of 3D faces: no single edge holds it, and it is left out.
-      if (!vertices || vertices->count == 0 || (flags & kPolyfaceMesh)) return true;
+      // Polyface and polygon meshes are sets of faces and wires: no single edge holds one, and it is
+      // left out rather than read as one curve through its points.
+      if (!vertices || vertices->count == 0 || (flags & (kPolyfaceMesh | kPolygonMesh))) return true;
       if (vertices->count > kMaxVertices) return false;
       const bool closed = (flags & kPolylineClosed) != 0;
       // Only a 2D polyline lies in its object coordinate system; 3D polylines and meshes are in world ones.

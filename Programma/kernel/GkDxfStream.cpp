@@ -372,7 +372,8 @@ DxfEntity* DxfStreamNextEntity(DxfStream* stream, const DxfFilter* filter) {
       DxfEntityFree(e);
       break;
     }
-    if (!DxfEntityMatches(e, filter)) {
+    // Paper-space entities (group 67 = 1) of the ENTITIES section are the sheet's, not the model's.
+    if (!DxfEntityMatches(e, filter) || (stream->inEntities && DxfEntityInt(e, 67) == 1)) {
       DxfEntityFree(e);
       continue;
     }

@@ -213,7 +213,8 @@ bool CStlTextReader::ReadLine(std::string& line) {
       newline ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data()) : m_text.size();
   m_lineText = m_text.substr(m_pos, end - m_pos);
   NormalizeStlLineInto(m_lineText, line);
-  m_pos = end < m_text.size() ? end + 1 : end;
+  m_bLineEnded = end < m_text.size();
+  m_pos = m_bLineEnded ? end + 1 : end;
   ++m_line;
   return true;
 }
@@ -246,6 +247,14 @@ bool CStlTextReader::ReadPoint(std::string_view keyword, const std::string& rest
   if (ParsePoint(rest, point)) return true;
   Fail(StlAsciiFault::missingNumbers, m_line, QuotedKeywords({keyword}),
        LineExcerpt(NormalizeStlLine(m_lineText)));
+  return false;
+}
+
+bool CStlTextReader::CheckSolidEnd(const std::string& solidName, const std::string& endName) {
+  const bool cut = !m_bLineEnded && !endName.empty() && endName.size() < solidName.size() &&
+                   solidName.compare(0, endName.size(), endName) == 0;
+  if (!cut) return true;
+  Fail(StlAsciiFault::endOfText, m_line, QuotedKeywords({"endsolid " + solidName}), std::string());
   return false;
 }
 
@@ -285,12 +294,13 @@ bool CStlTriangleList::ReadAscii(CStlTextReader& reader) {
   // "solid" with its name, or bare with none.
   if (!reader.ReadKeywordLine("solid", rest)) return false;
   name = SolidName(rest);
+  const std::string rawName = rest;
   for (;;) {
     // Lines between facets (blank lines, colour or comment lines) are skipped until the next
     // facet or the end of the solid.
     const int found = reader.FindKeyword({"facet normal", "endsolid"}, rest);
     if (found < 0) return false;
-    if (found == 1) return true;
+    if (found == 1) return reader.CheckSolidEnd(rawName, rest);
     // The normal is read and dropped: corners define it, and a non-finite one (written for
     // zero-area facets) is no reason to refuse the solid.
     if (!reader.ReadNormal(rest)) return false;

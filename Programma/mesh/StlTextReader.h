@@ -57,6 +57,10 @@ class CStlTextReader {
   // "1.#QNAN"); false, the failure noted, when fewer than three are there.
   bool ReadNormal(const std::string& rest);
 
+  // The "endsolid" line just found, with `endName` after its keyword: false, the failure noted
+  // (end of text at that line), when the text ends inside it, that is when it is the last line,
+  // no line end follows and its name is a shorter start of `solidName`, the name after "solid".
+  bool CheckSolidEnd(const std::string& solidName, const std::string& endName);
   // Where and why the last search or number reading failed.
   const CStlAsciiFailure& GetFailure() const { return m_failure; }
 
@@ -71,6 +75,7 @@ class CStlTextReader {
   size_t m_pos = 0;
   int m_line = 0;
   std::string_view m_lineText;  // the last line read, as the text holds it
+  bool m_bLineEnded = false;    // a '\n' closed the last line read
   std::string m_lineBuffer;     // the normalised line of the keyword search, reused
   CStlAsciiFailure m_failure;
 };

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "platform/BinaryStream.h"
+#include "platform/FileException.h"
 #include "platform/ImageCodecs.h"
 
 namespace platform {
@@ -295,6 +297,23 @@ void CImage::SetImage(const QImage& image, int xDpi, int yDpi) {
   m_nYDpi = yDpi;
 }
 
+bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  CDiskFile file;
+  CFileException failure(CFileException::genericException, path);
+  if (file.Open(path, CDiskFile::modeWrite, &failure)) {
+    try {
+      file.Write(bytes.data(), bytes.size());
+      file.Close();
+      return true;
+    } catch (const CFileException& e) {
+      failure = e;
+    }
+    file.Abort();
+  }
+  error = "cannot write the image file (" + std::string(failure.what()) + ")";
+  return false;
+}
+
 bool CImage::SaveTiff(const std::string& path) const {
   return WriteTiff(path, *m_pImage, m_nXDpi, m_nYDpi, m_strError);
 }
@@ -308,21 +327,7 @@ bool CImage::Save(const std::string& path, int format) const {
   if (format == IMAGE_FORMAT_TIF) return SaveTiff(path);
   std::vector<uint8_t> bytes;
   if (!Encode(format, bytes)) return false;
-  const std::string temp = path + ".tmp";
-  QFile file(QString::fromStdString(temp));
-  const bool written =
-      file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-      file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size()) &&
-      file.flush();
-  file.close();
-  std::error_code ec;
-  if (written) std::filesystem::rename(temp, path, ec);
-  if (!written || ec) {
-    QFile::remove(QString::fromStdString(temp));
-    m_strError = "cannot write the image file";
-    return false;
-  }
-  return true;
+  return WriteImageFile(path, bytes, m_strError);
 }
 
 void CImage::Clear() {

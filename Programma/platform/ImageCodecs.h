@@ -24,10 +24,17 @@ bool DecodePcx(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* 
 // grey palette, everything else RGBA.
 bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std::string& error);
 bool WriteTiff(const std::string& path, const QImage& image, int xDpi, int yDpi, std::string& error);
+// The TIFF file image in memory (LZW), as WriteTiff writes it.
+bool EncodeTiff(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error);
 // GIF through giflib: a two-colour image with a palette of two entries, a palette image with its
 // own palette (rounded up to a power of two entries), true colour reduced to a palette first. A
 // fully transparent palette entry becomes the transparent colour.
 bool WriteGif(const std::string& path, const QImage& image, std::string& error);
+
+// Writes an encoded image through CDiskFile: a temporary file renamed over the path (links
+// followed, the old file's mode kept), so a failed save leaves the old file as it was. False,
+// with the file error's cause in error, on failure.
+bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 // Encoders into memory (ImageWriters.cpp), each keeping the palette of a 1- or 8-bit image:
 // PNG through libpng (palette, RGB or RGBA; pHYs with the resolution), JPEG through libjpeg

@@ -4,8 +4,6 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -31,6 +29,13 @@ using MapPtr = std::unique_ptr<ColorMapObject, MapFree>;
 bool Fail(std::string& error, const std::string& text) {
   error = text;
   return false;
+}
+
+// giflib's output function: the file image grows in memory.
+int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + length);
+  return length;
 }
 
 // giflib takes colour maps of a power of two entries, at least two.
@@ -64,12 +69,12 @@ bool WriteGif(const std::string& path, const QImage& source, std::string& error)
     if (i < table.size() && qAlpha(c) == 0 && transparent < 0) transparent = i;
   }
 
-  // Written beside the target and renamed over it, so that a failed save loses nothing.
-  const std::string temp = path + ".tmp";
+  // Encoded in memory, then written through CDiskFile so that a failed save loses nothing.
+  std::vector<uint8_t> bytes;
   bool ok = false;
   {
     int code = 0;
-    GifPtr gif(EGifOpenFileName(temp.c_str(), false, &code));
+    GifPtr gif(EGifOpen(&bytes, AppendBytes, &code));
     if (!gif) return Fail(error, "cannot create the GIF file");
     const int width = image.width(), height = image.height();
     ok = EGifPutScreenDesc(gif.get(), width, height, map->BitsPerPixel, 0, map.get()) == GIF_OK;
@@ -96,17 +101,8 @@ bool WriteGif(const std::string& path, const QImage& source, std::string& error)
     int closeError = 0;
     if (EGifCloseFile(gif.release(), &closeError) != GIF_OK) ok = false;
   }
-  if (!ok) {
-    std::remove(temp.c_str());
-    return Fail(error, "cannot write the GIF file");
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    return Fail(error, "cannot replace the GIF file");
-  }
-  return true;
+  if (!ok) return Fail(error, "cannot write the GIF file");
+  return WriteImageFile(path, bytes, error);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -21,6 +22,43 @@ struct TiffClose {
   void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffClose>;
+
+// libtiff's client I/O over a growing byte buffer: the writer encodes into memory.
+struct TiffMemory {
+  std::vector<uint8_t> bytes;
+  uint64_t position = 0;
+};
+
+tmsize_t MemRead(thandle_t h, void* buffer, tmsize_t size) {
+  auto* m = static_cast<TiffMemory*>(h);
+  if (size <= 0 || m->position >= m->bytes.size()) return 0;
+  const size_t n = std::min<size_t>(size_t(size), m->bytes.size() - size_t(m->position));
+  std::memcpy(buffer, m->bytes.data() + m->position, n);
+  m->position += n;
+  return tmsize_t(n);
+}
+
+tmsize_t MemWrite(thandle_t h, void* buffer, tmsize_t size) {
+  auto* m = static_cast<TiffMemory*>(h);
+  if (size <= 0) return 0;
+  const size_t end = size_t(m->position) + size_t(size);
+  if (end > m->bytes.size()) m->bytes.resize(end);
+  std::memcpy(m->bytes.data() + m->position, buffer, size_t(size));
+  m->position = end;
+  return size;
+}
+
+toff_t MemSeek(thandle_t h, toff_t offset, int whence) {
+  auto* m = static_cast<TiffMemory*>(h);
+  const uint64_t base = whence == SEEK_CUR ? m->position : whence == SEEK_END ? m->bytes.size() : 0;
+  m->position = base + offset;
+  return m->position;
+}
+
+int MemClose(thandle_t) { return 0; }
+toff_t MemSize(thandle_t h) { return static_cast<TiffMemory*>(h)->bytes.size(); }
+int MemMap(thandle_t, void**, toff_t*) { return 0; }
+void MemUnmap(thandle_t, void*, toff_t) {}
 
 bool Fail(std::string& error, const std::string& text) {
   error = text;
@@ -210,7 +248,8 @@ bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std:
   return true;
 }
 
-bool WriteTiff(const std::string& path, const QImage& source, int xDpi, int yDpi, std::string& error) {
+bool EncodeTiff(const QImage& source, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
   if (source.isNull()) return Fail(error, "no image to save");
   QImage image = source;
   const bool mono = image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
@@ -219,10 +258,10 @@ bool WriteTiff(const std::string& path, const QImage& source, int xDpi, int yDpi
   const bool alpha = !mono && !indexed && image.hasAlphaChannel();
   if (!mono && !indexed) image = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 
-  // Written beside the target and renamed over it, so that a failed save loses nothing.
-  const std::string temp = path + ".tmp";
+  TiffMemory memory;
   {
-    TiffPtr tif(TIFFOpen(temp.c_str(), "w"));
+    TiffPtr tif(TIFFClientOpen("image.tif", "w", &memory, MemRead, MemWrite, MemSeek, MemClose, MemSize,
+                               MemMap, MemUnmap));
     if (!tif) return Fail(error, "cannot create the TIFF file");
     const uint32_t width = uint32_t(image.width()), height = uint32_t(image.height());
     const uint16_t samples = mono || indexed ? 1 : alpha ? 4 : 3;
@@ -277,19 +316,15 @@ bool WriteTiff(const std::string& path, const QImage& source, int xDpi, int yDpi
       }
       ok = TIFFWriteScanline(tif.get(), line.data(), y, 0) >= 0;
     }
-    if (!ok || !TIFFFlush(tif.get())) {
-      tif.reset();
-      std::remove(temp.c_str());
-      return Fail(error, "cannot write the TIFF file");
-    }
+    if (!ok || !TIFFFlush(tif.get())) return Fail(error, "cannot write the TIFF file");
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    return Fail(error, "cannot replace the TIFF file");
-  }
+  out = std::move(memory.bytes);
   return true;
+}
+
+bool WriteTiff(const std::string& path, const QImage& image, int xDpi, int yDpi, std::string& error) {
+  std::vector<uint8_t> bytes;
+  return EncodeTiff(image, xDpi, yDpi, bytes, error) && WriteImageFile(path, bytes, error);
 }
 
 }  // namespace platform

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unzip.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -400,6 +402,46 @@ TEST_F(DocFile, FailedSaveLeavesTheOldFileAndTheModifiedState) {
   }
   EXPECT_EQ(doc.Save(path, false), 1);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// A save into a folder that refuses new files says why (access denied), plain or packed, and
+// keeps the old file; a packed save through a link replaces the link's target with its mode.
+TEST_F(DocFile, RefusedSaveSaysAccessDeniedAndPackedSavesKeepLinksAndModes) {
+  ScratchFolder dir;
+  const std::string folder = dir.File("ro/");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "a.ts1";
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  ASSERT_EQ(doc.Save(path, false), 1);
+  const std::vector<uint8_t> old = ReadBytes(path);
+  AddLine(doc.GetDrawing(), 0, 0, 3, 4);
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "plain");
+    platform::ScopedMessageRecorder rec;
+    int result = 0;
+    {
+      testsupport::ScopedReadOnlyFolder readOnly(folder);
+      result = doc.Save(path, packed);
+    }
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].text.find("Access denied"), std::string::npos) << rec.messages[0].text;
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(testsupport::FolderNames(folder), std::vector<std::string>{"a.ts1"})
+        << "no temporary file left";
+  }
+
+  const std::string target = dir.File("target.ts1");
+  ASSERT_EQ(doc.Save(target, false), 1);
+  ::chmod(target.c_str(), 0640);
+  std::filesystem::create_symlink(target, dir.File("link.ts1"));
+  ASSERT_EQ(doc.Save(dir.File("link.ts1"), true), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ts1")));
+  EXPECT_EQ(testsupport::FileMode(target), 0640);
+  CDocCadData back;
+  ASSERT_EQ(back.Open(target, true, true), 1);
+  EXPECT_EQ(back.GetDrawing().GetSize(), 1);
 }
 
 TEST_F(DocFile, PackedFilesHoldOneEntryAndRefuseUnsafeNames) {

@@ -363,7 +363,7 @@ TEST(DxfExport, ShapeListRecords) {
 // nothing names a missing block.
 TEST(DxfExport, RefusedAnonymousBlockGivesTheDirectForm) {
   CRBKCurves drawing;
-  for (int i = 0; i < 256; ++i) {
+  for (uint32_t i = 0; i < DXF_MAX_BLOCKS; ++i) {
     CBlockDef* def = drawing.GetBlockTable()->AddSorted(drawing, "Block" + std::to_string(i));
     def->m_pEntities->AddNew(nullptr)->SetCircle(0, 0, 1);
     def->m_pEntities->GetAt(0)->m_nKind = KIND_CIRCLE;

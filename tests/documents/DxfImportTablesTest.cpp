@@ -38,6 +38,27 @@ const Groups kTables = {
     {62, "-5"},        {6, "DASHDOT"}, {370, "30"},    {0, "LAYER"},   {2, "Other"},  {70, "0"},
     {62, "2"},         {6, "GONE"},    {0, "ENDTAB"}};
 
+// A style's font is the font file without its font-file extension; the export writes bare names, which
+// come back as they stand.
+TEST(DxfImportTables, TextStyleFontsComeBackFromBareNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"romans.shx", "romans"},       {"arial.TTF", "arial"}, {"Times New Roman", "Times New Roman"},
+      {"Futura.Book", "Futura.Book"}, {"isocp.shx", "isocp"}, {"Segoe UI", "Segoe UI"}};
+  dxftest::Groups table = {{0, "TABLE"}, {2, "STYLE"}};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    table.insert(table.end(), {{0, "STYLE"}, {2, "S" + std::to_string(i)}, {3, cases[i].first}, {41, "1"}});
+  table.push_back({0, "ENDTAB"});
+  dxftest::Drawing dxf;
+  ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File(table, {}))), 1);
+  CRBKCurves drawing;
+  ASSERT_EQ(ImportDxfTextStyles(dxf.h, *drawing.GetTextStyleTable(), true), 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const CTextStyle* style = drawing.GetTextStyleTable()->FindByName("S" + std::to_string(i));
+    ASSERT_NE(style, nullptr) << i;
+    EXPECT_EQ(style->m_strFontName, cases[i].second) << i;
+  }
+}
+
 TEST(DxfImportTables, LinetypesTextStylesAndLayers) {
   dxftest::Drawing dxf;
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File(kTables, {}))), 1);
@@ -230,8 +251,10 @@ TEST(DxfImportTables, DocumentImportsFiles) {
       continue;
     }
     ++refused;
-    ASSERT_FALSE(rec.messages.empty());
-    EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");
+    // One message: the reader's own for a file it cannot open, else 62877.
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages.back().text, path == files[1] ? "Impossible to open file " + path
+                                                         : std::string("Error while loading the DXF file!"));
     EXPECT_EQ(rec.messages.back().icon, platform::MsgIcon::Stop);
   }
   EXPECT_GE(imported, 25);
@@ -260,9 +283,10 @@ TEST(DxfImportTables, OpenDxfAsTheModelsDrawing) {
   EXPECT_FALSE(doc.IsModified());
   ASSERT_NE(doc.OpenDxf(wing, false), 0);
   EXPECT_EQ(doc.GetDrawing().GetSize(), 3);
+  rec.messages.clear();
   EXPECT_EQ(doc.OpenDxf(folder.File("none.dxf"), true), 0);
-  ASSERT_FALSE(rec.messages.empty());
-  EXPECT_EQ(rec.messages.back().text, "Error while loading the DXF file!");
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages.back().text, "Impossible to open file " + folder.File("none.dxf"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "documents/DocCadData.h"
+#include "documents/DxfExport.h"
 #include "documents/DxfImport.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
@@ -19,8 +20,14 @@
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
+#include "drawing/model/TextStyle.h"
+#include "drawing/model/TextStyleTable.h"
+#include "kernel/GkEdge.h"
 #include "platform/MessageRecorder.h"
+#include "shell/Globals.h"
 #include "support/DxfTestSupport.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -102,7 +109,9 @@ TEST(DxfImport, Attributes) {
   }
 }
 
-TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
+// Entities keep their layers, found by name; those of layers that are off or frozen come in too (their
+// layer hides them), and a layer the drawing lacks is made.
+TEST(DxfImport, LayersByNameAndHiddenLayersKept) {
   const Groups tables = {{0, "TABLE"}, {2, "LAYER"},      {0, "LAYER"}, {2, "WALLS"},  {70, "0"},
                          {62, "1"},    {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "FROZEN"}, {70, "1"},
                          {62, "1"},    {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "OFF"},    {70, "0"},
@@ -116,12 +125,15 @@ TEST(DxfImport, LayersByNameAndHiddenLayersSkipped) {
   CRBKCurves drawing;
   const int wallsIndex = drawing.GetLayerTable()->Add(std::make_unique<CLayer>("Walls"));
   ImportGroups(drawing, Join({walls, frozen, off, other}), tables);
-  ASSERT_EQ(drawing.GetSize(), 2);
+  ASSERT_EQ(drawing.GetSize(), 4);
   EXPECT_EQ(drawing.GetAt(0)->m_nLayer, wallsIndex);
-  EXPECT_EQ(drawing.GetAt(1)->m_nLayer, 0);
-  double x = 0, y = 0;
-  ASSERT_TRUE(drawing.GetAt(1)->GetEndPoint(1, &x, &y));
-  EXPECT_DOUBLE_EQ(x, 4.0);
+  const char* names[] = {"Walls", "FROZEN", "OFF", "ELSEWHERE"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(drawing.GetLayerName(drawing.GetAt(i)->m_nLayer), names[i]) << i;
+    double x = 0, y = 0;
+    ASSERT_TRUE(drawing.GetAt(i)->GetEndPoint(1, &x, &y));
+    EXPECT_DOUBLE_EQ(x, i + 1.0);
+  }
 }
 
 TEST(DxfImport, SolidIsTheSquareNotABowTie) {
@@ -357,6 +369,15 @@ TEST(DxfImport, MTextParagraphs) {
       {"plain", {"plain"}},
       {"one\\Ptwo\\P", {"one", "two", ""}},
       {"\\fArial|b1;Bold\\P\\H2.5;Tall", {"Bold", "Tall"}},
+      // Text before a code stays; codes without ";" leave no trace.
+      {"Area \\H2.5;big", {"Area big"}},
+      {"\\Lunder\\l line \\Oover\\o \\Kstruck\\k", {"under line over struck"}},
+      {"{\\C1;red} and {\\fArial|b0;plain}", {"red and plain"}},
+      {"a\\~b", {"a b"}},
+      {"50\\U+00B0", {"50\xC2\xB0"}},
+      {"\\S1^2; in", {"1/2 in"}},
+      {"back\\\\slash \\{brace\\}", {"back\\slash {brace}"}},
+      {"col\\Nnext", {"col", "next"}},
   };
   for (const auto& c : cases) EXPECT_EQ(DxfMTextParagraphs(c.text), c.paragraphs) << c.text;
 }
@@ -495,8 +516,9 @@ Groups Dimension(const char* type, const char* block) {
           {23, "0"},        {33, "0"}, {14, "10"}, {24, "0"},  {34, "0"}};
 }
 
-// Rotated dimensions are rebuilt from their definition points; types the table does not hold (the
-// type is compared whole) and dimensions without their block give nothing.
+// Rotated dimensions are rebuilt from their definition points; bit 32 of the type ("block used by this
+// dimension only", written by every later program) is no part of it. Types the table does not hold give
+// nothing; a dimension whose block is missing is rebuilt all the same.
 TEST(DxfImport, DimensionsByType) {
   const Groups blocks = Block("*D1", 0, 0, Line(0, 0, 10, 0));
   const Groups entities = Join({Dimension("0", "*D1"), Dimension("2", "*D1"), Dimension("32", "*D1"),
@@ -505,15 +527,371 @@ TEST(DxfImport, DimensionsByType) {
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
   CRBKCurves drawing;
   ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+  ASSERT_EQ(drawing.GetSize(), 4);
+  for (int i : {0, 1, 2}) {
+    const CCadEntity& dim = *drawing.GetAt(i);
+    EXPECT_EQ(dim.GetType(), KIND_DIM_LINEAR);
+    const CLinearDimData* data = dim.GetLinearDimData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_DOUBLE_EQ(data->m_ptOrigin2.x, 10.0);
+    EXPECT_EQ(data->m_nOrientation, 1);
+    EXPECT_NEAR(data->m_dMeasurement, 10.0, 1e-9);
+  }
+  EXPECT_EQ(drawing.GetAt(3)->GetType(), KIND_LINE);
+}
+
+// The dimension types of later programs, each with bit 32 set, come in as their kinds.
+TEST(DxfImport, LaterProgramsDimensionTypesWithTheirOwnBlockBit) {
+  const Groups blocks = Block("*D1", 0, 0, Line(0, 0, 10, 0));
+  struct Case {
+    const char* type;
+    int kind;
+  };
+  const Case cases[] = {{"32", KIND_DIM_LINEAR},   {"33", KIND_DIM_LINEAR},    {"37", KIND_DIM_ANGULAR},
+                        {"38", KIND_DIM_ORDINATE}, {"102", KIND_DIM_ORDINATE}, {"163", KIND_DIM_RADIAL},
+                        {"164", KIND_DIM_RADIAL}};
+  for (const Case& c : cases) {
+    Groups dim = Dimension(c.type, "*D1");
+    dim.insert(dim.end(), {{15, "3"}, {25, "4"}, {35, "0"}});
+    dxftest::Drawing dxf;
+    ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, dim, {}, blocks))), 1);
+    CRBKCurves drawing;
+    ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+    ASSERT_EQ(drawing.GetSize(), 1) << c.type;
+    EXPECT_EQ(drawing.GetAt(0)->GetType(), c.kind) << c.type;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the groups as a DXF file and imports it into a new document; the import's result.
+int ImportFile(CDocCadData& doc, const std::string& text) {
+  testsupport::ScratchFolder folder;
+  const std::string path = folder.File("in.dxf");
+  testsupport::WriteText(path, text);
+  return doc.ImportDxf(path, true);
+}
+
+// Opens the DXF text as a document and exports it, then opens that export and exports it again; the
+// two exports, which must be the same bytes.
+std::pair<std::string, std::string> ExportImportExport(const std::string& text) {
+  testsupport::ScopedValue install(g_strInstallFolder, testsupport::InstallFolder());
+  testsupport::ScopedValue appData(g_strAppDataFolder, testsupport::InstallFolder());
+  testsupport::ScratchFolder folder;
+  const std::string source = folder.File("source.dxf");
+  testsupport::WriteText(source, text);
+  std::string out[2];
+  std::string from = source;
+  for (int pass = 0; pass < 2; ++pass) {
+    CDocCadData doc;
+    EXPECT_NE(doc.OpenDxf(from, true), 0) << pass;
+    CRenderContext ctx;
+    ctx.SetDrawingTables(doc.GetDrawing(), nullptr, nullptr, nullptr);
+    from = folder.File("pass" + std::to_string(pass) + ".dxf");
+    EXPECT_EQ(ExportDrawingToDxf(doc.GetDrawing(), from, ctx), 1) << pass;
+    out[pass] = testsupport::ReadText(from);
+  }
+  return {out[0], out[1]};
+}
+
+// The kind and layer name of each entity of the drawing, in order.
+std::vector<std::pair<int, std::string>> KindsAndLayers(CRBKCurves& drawing) {
+  std::vector<std::pair<int, std::string>> out;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CCadEntity* e = drawing.GetAt(i);
+    const CLayer* layer = drawing.GetLayerTable()->Find(e->GetLayer());
+    out.push_back({e->GetType(), layer ? layer->m_strName : std::string("?")});
+  }
+  return out;
+}
+
+// 324 blocks (the old table held 256): each line stays in its block, and the inserts of the 257th and
+// the 324th come in as inserts, never their lines as drawing entities.
+std::string ManyBlocksFile() {
+  Groups blocks;
+  for (int i = 0; i < 324; ++i) {
+    const std::string name = "B" + std::to_string(i);
+    const Groups one = Block(name.c_str(), 0, 0, Line(i, 0, i, 1));
+    blocks.insert(blocks.end(), one.begin(), one.end());
+  }
+  const Groups entities = Join({Insert("B256", 0, 0, "256"), Insert("B323", 5, 0, "256")});
+  return dxftest::Text(dxftest::File({}, entities, {}, blocks));
+}
+
+TEST(DxfImport, BlocksPastTheOldLimitStayBlocks) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, ManyBlocksFile()), 1);
+  EXPECT_TRUE(rec.messages.empty());
+  CRBKCurves& drawing = doc.GetDrawing();
   ASSERT_EQ(drawing.GetSize(), 2);
-  const CCadEntity& dim = *drawing.GetAt(0);
-  EXPECT_EQ(dim.GetType(), KIND_DIM_LINEAR);
-  const CLinearDimData* data = dim.GetLinearDimData();
-  ASSERT_NE(data, nullptr);
-  EXPECT_DOUBLE_EQ(data->m_ptOrigin2.x, 10.0);
-  EXPECT_EQ(data->m_nOrientation, 1);
-  EXPECT_NEAR(data->m_dMeasurement, 10.0, 1e-9);
-  EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_LINE);
+  EXPECT_EQ(drawing.GetAt(0)->GetBlockInsertName(), "B256");
+  EXPECT_EQ(drawing.GetAt(1)->GetBlockInsertName(), "B323");
+}
+
+// Blocks the DXF drawing refuses (a repeated name here) leave their entities out of the drawing, and the
+// user is told once.
+TEST(DxfImport, RefusedBlocksAreLeftOutAndReportedOnce) {
+  const Groups blocks =
+      Join({Block("Twice", 0, 0, Line(0, 0, 1, 0)), Block("Twice", 0, 0, Line(50, 50, 60, 60))});
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, dxftest::Text(dxftest::File({}, Line(0, 5, 1, 5), {}, blocks))), 1);
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 1);
+  EXPECT_NEAR(doc.GetDrawing().GetAt(0)->GetExtents().top, 5.0, 1e-9);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].text,
+            "Part of the DXF file could not be kept: 1 blocks beyond the drawing's limit or with a repeated "
+            "name, and 0 entities on layers beyond the drawing's limit.");
+}
+
+// 200 layers, one line on each: every line on its own layer, and export, import, export gives the same
+// bytes.
+std::string ManyLayersFile() {
+  Groups tables = {{0, "TABLE"}, {2, "LTYPE"},  {0, "LTYPE"}, {2, "CONTINUOUS"},
+                   {73, "0"},    {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}};
+  Groups entities;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "L" + std::to_string(i);
+    tables.insert(tables.end(),
+                  {{0, "LAYER"}, {2, name}, {62, std::to_string(1 + i % 200)}, {6, "CONTINUOUS"}});
+    Groups line = Line(0, i, 10, i);
+    line[1].second = name;
+    entities.insert(entities.end(), line.begin(), line.end());
+  }
+  tables.push_back({0, "ENDTAB"});
+  return dxftest::Text(dxftest::File(tables, entities));
+}
+
+TEST(DxfImport, TwoHundredLayersKeepEveryEntityOnItsLayer) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, ManyLayersFile()), 1);
+  EXPECT_TRUE(rec.messages.empty());
+  const auto kinds = KindsAndLayers(doc.GetDrawing());
+  ASSERT_EQ(kinds.size(), 200u);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(kinds[i].second, "L" + std::to_string(i));
+    EXPECT_NEAR(doc.GetDrawing().GetAt(i)->GetExtents().top, i, 1e-9);
+  }
+}
+
+// Paper-space entities (a title block) are the sheet's: the model and its extents leave them out.
+std::string PaperSpaceFile() {
+  Groups title = Line(-500, -500, -400, -400);
+  title.push_back({67, "1"});
+  return dxftest::Text(dxftest::File({}, Join({title, Line(169, 10, 180, 20)})));
+}
+
+TEST(DxfImport, PaperSpaceStaysOutOfTheModel) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, PaperSpaceFile()), 1);
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 1);
+  EXPECT_NEAR(doc.GetDrawing().GetAt(0)->GetExtents().left, 169.0, 1e-9);
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+// A file without its end group is cut short: the user is asked once, and only a Yes keeps what was read.
+TEST(DxfImport, CutFileAsksOnceWhetherToKeepWhatWasRead) {
+  const std::string whole = dxftest::Text(dxftest::File({}, Join({Line(0, 0, 1, 0), Line(0, 1, 1, 1)})));
+  const std::string cut = whole.substr(0, whole.rfind("0\nLINE"));
+  for (int answer : {platform::IDNO, platform::IDYES}) {
+    platform::ScopedMessageRecorder rec;
+    rec.QueueAnswer(answer);
+    CDocCadData doc;
+    EXPECT_EQ(ImportFile(doc, cut), answer == platform::IDYES ? 1 : 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Question);
+    EXPECT_EQ(rec.messages[0].text.substr(0, 46), "The DXF file ends before its end mark (0 EOF):");
+    EXPECT_EQ(doc.GetDrawing().GetSize(), answer == platform::IDYES ? 1 : 0);
+  }
+}
+
+// Each failed import shows one message: the reader's own for a file it cannot open, none when the user
+// ended the load at the linetype question, 62877 for a file that is no text DXF.
+TEST(DxfImport, FailedImportShowsOneMessage) {
+  testsupport::ScratchFolder folder;
+  {
+    platform::ScopedMessageRecorder rec;
+    CDocCadData doc;
+    EXPECT_EQ(doc.ImportDxf(folder.File("missing.dxf"), true), 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].text, "Impossible to open file " + folder.File("missing.dxf"));
+  }
+  {
+    const Groups layer = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"}, {6, "Nowhere"}, {0, "ENDTAB"}};
+    platform::ScopedMessageRecorder rec;
+    rec.QueueAnswer(platform::IDNO);
+    CDocCadData doc;
+    EXPECT_EQ(ImportFile(doc, dxftest::Text(dxftest::File(layer, Line(0, 0, 1, 0)))), 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].buttons, platform::MsgButtons::YesNo);
+  }
+  {
+    platform::ScopedMessageRecorder rec;
+    CDocCadData doc;
+    EXPECT_EQ(ImportFile(doc, "0\nLINE\n10\n1\n0\nEOF\n"), 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].text, "Error while loading the DXF file!");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing of a later program: dimension style, a horizontal and an aligned dimension, each with its
+// own block and bit 32 in its type; a rotated dimension and a radius.
+std::string LaterDimensionsFile(bool rotatedAndRadius) {
+  const Groups tables = {{0, "TABLE"},  {2, "STYLE"}, {0, "STYLE"},    {2, "Standard"}, {3, "arial.ttf"},
+                         {0, "ENDTAB"}, {0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {2, "ISO-25"},
+                         {41, "2.5"},   {140, "2.5"}, {0, "ENDTAB"}};
+  Groups radius = Dimension("164", "*D3");
+  radius.insert(radius.end(), {{15, "20"}, {25, "0"}, {35, "0"}});
+  radius[4] = {10, "10"};
+  radius[5] = {20, "0"};
+  const Groups blocks = Join({Block("*D1", 0, 0, Line(0, 0, 10, 0)), Block("*D2", 0, 0, Line(0, 0, 10, 0)),
+                              Block("*D3", 0, 0, Line(10, 0, 20, 0))});
+  Groups rotated = Dimension("32", "*D2");
+  rotated.push_back({50, "30"});
+  const Groups entities = rotatedAndRadius ? Join({Dimension("33", "*D1"), rotated, radius})
+                                           : Join({Dimension("33", "*D1"), Dimension("32", "*D2")});
+  return dxftest::Text(dxftest::File(tables, entities, {}, blocks));
+}
+
+}  // namespace
+
+TEST(DxfImport, LaterDimensionsComeInAsDimensions) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, LaterDimensionsFile(true)), 1);
+  const auto kinds = KindsAndLayers(doc.GetDrawing());
+  ASSERT_EQ(kinds.size(), 3u);
+  EXPECT_EQ(kinds[0].first, KIND_DIM_LINEAR);
+  EXPECT_EQ(kinds[1].first, KIND_DIM_LINEAR);
+  EXPECT_EQ(kinds[2].first, KIND_DIM_RADIAL);
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+namespace {
+
+// Layers off, frozen and not printed, a by-block and a by-layer line, and a text style on a bare font.
+std::string LayerStatesFile() {
+  const Groups tables = {
+      {0, "TABLE"},  {2, "LTYPE"}, {0, "LTYPE"},      {2, "CONTINUOUS"}, {73, "0"},
+      {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"},      {0, "LAYER"},      {2, "OFF"},
+      {70, "0"},     {62, "-3"},   {6, "CONTINUOUS"}, {0, "LAYER"},      {2, "FROZEN"},
+      {70, "1"},     {62, "4"},    {6, "CONTINUOUS"}, {0, "LAYER"},      {2, "NOPLOT"},
+      {70, "0"},     {62, "5"},    {6, "CONTINUOUS"}, {290, "0"},        {0, "ENDTAB"},
+      {0, "TABLE"},  {2, "STYLE"}, {0, "STYLE"},      {2, "Label"},      {3, "Times New Roman"},
+      {41, "1"},     {0, "ENDTAB"}};
+  Groups off = Line(0, 0, 1, 0), frozen = Line(0, 1, 1, 1), noplot = Line(0, 2, 1, 2);
+  off[1].second = "OFF";
+  frozen[1].second = "FROZEN";
+  noplot[1].second = "NOPLOT";
+  Groups byBlock = Line(0, 3, 1, 3);
+  byBlock.push_back({62, "0"});
+  return dxftest::Text(dxftest::File(tables, Join({off, frozen, noplot, byBlock, Line(0, 4, 1, 4)})));
+}
+
+}  // namespace
+
+TEST(DxfImport, LayerStatesByBlockColoursAndFontsComeIn) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, LayerStatesFile()), 1);
+  CRBKCurves& drawing = doc.GetDrawing();
+  ASSERT_EQ(drawing.GetSize(), 5);
+  const CNameTable& layers = *drawing.GetLayerTable();
+  EXPECT_EQ(layers.FindByName("OFF")->m_bOn, 0u);
+  EXPECT_EQ(layers.FindByName("OFF")->m_nColor, 3u);
+  EXPECT_EQ(layers.FindByName("FROZEN")->m_bOn, 0u);
+  EXPECT_EQ(layers.FindByName("NOPLOT")->m_bOn, 1u);
+  EXPECT_EQ(layers.FindByName("NOPLOT")->m_bPrint, 0u);
+  EXPECT_EQ(drawing.GetAt(3)->m_nColor, -2);  // by block
+  EXPECT_EQ(drawing.GetAt(4)->m_nColor, -1);  // by layer
+  EXPECT_EQ(drawing.GetTextStyleTable()->FindByName("Label")->m_strFontName, "Times New Roman");
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+namespace {
+
+// A polyface of two faces over four vertices and a 2 x 2 polygon mesh.
+std::string MeshesFile() {
+  const Groups polyface = {
+      {0, "POLYLINE"}, {8, "0"},      {66, "1"},   {70, "64"},    {71, "4"},     {72, "2"}, {0, "VERTEX"},
+      {10, "1"},       {20, "1"},     {70, "192"}, {0, "VERTEX"}, {10, "5"},     {20, "1"}, {70, "192"},
+      {0, "VERTEX"},   {10, "5"},     {20, "4"},   {70, "192"},   {0, "VERTEX"}, {10, "1"}, {20, "4"},
+      {70, "192"},     {0, "VERTEX"}, {70, "128"}, {71, "1"},     {72, "2"},     {73, "3"}, {0, "VERTEX"},
+      {70, "128"},     {71, "1"},     {72, "-3"},  {73, "4"},     {0, "SEQEND"}};
+  const Groups mesh = {{0, "POLYLINE"}, {8, "0"},   {66, "1"},     {70, "16"}, {71, "2"},     {72, "2"},
+                       {0, "VERTEX"},   {10, "10"}, {20, "0"},     {70, "64"}, {0, "VERTEX"}, {10, "11"},
+                       {20, "0"},       {70, "64"}, {0, "VERTEX"}, {10, "10"}, {20, "1"},     {70, "64"},
+                       {0, "VERTEX"},   {10, "11"}, {20, "1"},     {70, "64"}, {0, "SEQEND"}};
+  return dxftest::Text(dxftest::File({}, Join({polyface, mesh})));
+}
+
+}  // namespace
+
+// Each face of a polyface is a closed polyline of its corners, each row and column of a polygon mesh an
+// open one; none is a curve through all the points.
+TEST(DxfImport, MeshesComeInAsTheirOutlines) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  ASSERT_EQ(ImportFile(doc, MeshesFile()), 1);
+  CRBKCurves& drawing = doc.GetDrawing();
+  ASSERT_EQ(drawing.GetSize(), 6);
+  const int vertices[] = {4, 4, 2, 2, 2, 2};  // closed faces repeat their first corner
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(drawing.GetAt(i)->GetType(), KIND_POLYLINE) << i;
+    EXPECT_EQ(GkPolyGetVertexCount(drawing.GetAt(i)->GetPath(1)), vertices[i]) << i;
+  }
+  const CExtents2D face = drawing.GetAt(1)->GetExtents();
+  EXPECT_NEAR(std::min(face.left, face.right), 1.0, 1e-9);
+  EXPECT_NEAR(std::max(face.left, face.right), 5.0, 1e-9);
+  EXPECT_TRUE(rec.messages.empty());
+}
+
+namespace {
+
+// Each fixture of our own: export, import, export gives the same bytes, and the export holds what the
+// import kept.
+TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* holds;
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"324 blocks", ManyBlocksFile(), "2\r\nB323\r\n10\r\n5.000000\r\n", nullptr},
+      {"200 layers", ManyLayersFile(), "0\r\nLINE\r\n8\r\nL199\r\n", nullptr},
+      {"paper space", PaperSpaceFile(), "10\r\n169.000000\r\n", "-500.000000"},
+      {"later dimensions", LaterDimensionsFile(false), "0\r\nDIMENSION\r\n", nullptr},
+      {"meshes", MeshesFile(), "0\r\nPOLYLINE\r\n", nullptr},
+      {"dimension without its block", dxftest::Text(dxftest::File({}, Dimension("32", "*D7"))),
+       "0\r\nDIMENSION\r\n", "2\r\n\r\n"},
+      {"layer off", LayerStatesFile(), "2\r\nOFF\r\n70\r\n0\r\n62\r\n-3\r\n", nullptr},
+      {"layer frozen, now off", LayerStatesFile(), "2\r\nFROZEN\r\n70\r\n0\r\n62\r\n-4\r\n", nullptr},
+      {"layer not printed", LayerStatesFile(), "290\r\n0\r\n", nullptr},
+      {"by block", LayerStatesFile(), "0\r\nLINE\r\n8\r\n0\r\n62\r\n0\r\n", nullptr},
+      {"font", LayerStatesFile(), "2\r\nLabel\r\n3\r\nTimes New Roman\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedMessageRecorder rec;
+    const auto [first, second] = ExportImportExport(c.text);
+    EXPECT_FALSE(first.empty()) << c.name;
+    EXPECT_TRUE(first == second) << c.name;
+    EXPECT_NE(first.find(c.holds), std::string::npos) << c.name;
+    if (c.lacks) {
+      EXPECT_EQ(first.find(c.lacks), std::string::npos) << c.name;
+    }
+    EXPECT_TRUE(rec.messages.empty()) << c.name;
+  }
 }
 
 }  // namespace

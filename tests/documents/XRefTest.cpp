@@ -250,7 +250,8 @@ TEST_F(XRef, BrowsingForAMissingFileAsksUntilOneIsFoundAndTheReferenceFollowsIt)
 
 TEST_F(XRef, NestingStopsBeyondFiftyFiles) {
   ScratchFolder dir;
-  // f0 references f1, ... f59 holds a line: the chain is cut at depth 50, so f0 loads nothing.
+  // f0 references f1, ... f59 holds a line: the chain is cut at depth 50, so f0 loads nothing, and the
+  // user is told once.
   const int depth = 60;
   for (int i = depth; i >= 0; --i) {
     CDocCadData doc;
@@ -265,6 +266,9 @@ TEST_F(XRef, NestingStopsBeyondFiftyFiles) {
   CDocCadData top;
   EXPECT_EQ(top.Open(dir.File("f0.ts1"), true, true), 1);
   EXPECT_EQ(top.GetDrawing().GetSize(), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].text, "Unknown file format");
+  rec.messages.clear();
   CDocCadData near;
   EXPECT_EQ(near.Open(dir.File("f" + std::to_string(depth - 5) + ".ts1"), true, true), 1);
   EXPECT_EQ(near.GetDrawing().GetSize(), 1);

@@ -60,7 +60,8 @@ const CorpusFile kFiles[] = {
     {"ixmilia/t.r2000.dxf", 1, 1, 0, 0, 0},
     {"ixmilia/t.r2010.dxf", 1, 1, 0, 0, 0},
     {"netdxf/Polyline2DTest_0001.dxf", 0, 0, 0, 0, 0},
-    {"netdxf/sample_head.dxf", 27, 16, 5, 3, 3},
+    // Its polyface and its 6 x 4 polygon mesh give no edge.
+    {"netdxf/sample_head.dxf", 26, 16, 5, 3, 2},
 };
 
 class DxfCorpus : public KernelTest {

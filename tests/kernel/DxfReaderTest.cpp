@@ -409,6 +409,22 @@ TEST_F(DxfReader, ArcAnglesGiveCounterClockwiseSweeps) {
   }
 }
 
+// Paper-space entities (67 = 1) of the ENTITIES section are the sheet's and give no edge; 67 = 0 is
+// model space. Inside a block the group is no concern of the reader's.
+TEST_F(DxfReader, PaperSpaceEntitiesAreLeftOut) {
+  const std::string lines =
+      "  0\nLINE\n 67\n1\n 10\n-500\n 11\n-400\n"
+      "  0\nLINE\n 67\n0\n 10\n169\n 11\n180\n"
+      "  0\nLINE\n 10\n170\n 11\n181\n";
+  const std::string path = Write("paper.dxf", Section(lines));
+  const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+  ASSERT_NE(list, nullptr);
+  const std::vector<GkEdge*> e = Edges(list.get());
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(static_cast<const GkLineRec*>(e[0]->geometry)->x0, 169.0);
+  EXPECT_EQ(static_cast<const GkLineRec*>(e[1]->geometry)->x0, 170.0);
+}
+
 // A POLYLINE of n vertices in a sawtooth (y = i mod 7), closed or open.
 std::string LongPolyline(int n, bool closed) {
   std::string s = "  0\nPOLYLINE\n 66\n1\n 70\n" + std::string(closed ? "1" : "0") + "\n";
@@ -495,7 +511,7 @@ const char kPolyface[] =
     "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n2\n 73\n3\n"
     "  0\nVERTEX\n 70\n128\n 71\n1\n 72\n-3\n 73\n4\n  0\nSEQEND\n";
 
-TEST_F(DxfReader, PolyfaceMeshesAreLeftOutAndFaceRecordsAreNoVertices) {
+TEST_F(DxfReader, MeshesAreLeftOutAndFaceRecordsAreNoVertices) {
   struct Case {
     const char* name;
     std::string entities;
@@ -503,6 +519,12 @@ TEST_F(DxfReader, PolyfaceMeshesAreLeftOutAndFaceRecordsAreNoVertices) {
     std::vector<std::vector<GkPoint>> polylines;
   } cases[] = {
       {"polyface mesh", kPolyface, {}},
+      // A 2 x 2 polygon mesh is wires, not one curve through its four points.
+      {"polygon mesh",
+       "  0\nPOLYLINE\n 66\n1\n 70\n16\n 71\n2\n 72\n2\n"
+       "  0\nVERTEX\n 10\n0\n 20\n0\n 70\n64\n  0\nVERTEX\n 10\n1\n 20\n0\n 70\n64\n"
+       "  0\nVERTEX\n 10\n0\n 20\n1\n 70\n64\n  0\nVERTEX\n 10\n1\n 20\n1\n 70\n64\n  0\nSEQEND\n",
+       {}},
       // Without the mesh flag the positions still make a polyline, the face records stay out of it.
       {"face records in a polyline",
        "  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n1\n 20\n1\n 70\n192\n  0\nVERTEX\n 70\n128\n 71\n1\n"

@@ -192,6 +192,10 @@ TEST(StlFile, AsciiKeywordRules) {
        "endloop\nendfacet\nendsolid\n",
        {{"e", 1}}},
       {"no facets", "solid Empty\nendsolid Empty", {{"Empty", 0}}},
+      // Only a last line with no line end can be cut: a shorter name closed by one, or a bare
+      // "endsolid", is whole.
+      {"shorter end name with its line end", "solid Empty\nendsolid Em\n", {{"Empty", 0}}},
+      {"bare endsolid last", "solid Empty\nendsolid", {{"Empty", 0}}},
       {"second solid cut short is dropped",
        "solid a\n" + facet + "endsolid\nsolid b\nfacet normal 0 0 1\nouter loop\n",
        {{"a", 1}}},
@@ -265,6 +269,10 @@ TEST(StlFile, RefusedAsciiNamesTheFailingLine) {
       {"stray corner between facets",
        "solid a\n" + facet + "color 1 0 0\nvertex 1 1 1\n" + facet + "endsolid\n",
        "Line 10: \"facet normal\"/\"endsolid\" expected, \"vertex 1 1 1\" found"},
+      {"empty solid cut inside the end name", "solid Empty\nendsolid Em",
+       "Line 2: \"endsolid Empty\" expected, end of file found"},
+      {"empty solid cut inside endsolid", "solid Empty\nendso",
+       "Line 3: \"facet normal\"/\"endsolid\" expected, end of file found"},
       {"no solid line", "solidworks export\n" + facet,
        "Line 2: \"solid\" expected, \"facet normal 0 0 0\" found"},
       {"long line cut", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 1 2 " + longJunk + "\n",

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "platform/Image.h"
 #include "platform/ImageCodecs.h"
@@ -158,6 +161,43 @@ TEST(ImageKit, TiffRoundTripKeepsPixelsPaletteAndResolution) {
   CImage empty;
   EXPECT_FALSE(empty.SaveTiff(folder.File("none.tif")));
   EXPECT_FALSE(testsupport::Exists(folder.File("none.tif")));
+}
+
+// Every image writer replaces its file through a temporary file: a folder that refuses new files
+// fails the save and keeps the old file byte for byte, and a save through a link replaces the
+// link's target with the target's mode, the link staying.
+TEST(ImageKit, WritersKeepTheOldFileOnARefusedSaveAndKeepLinksAndModes) {
+  testsupport::ScratchFolder scratch;
+  CImage image;
+  ASSERT_TRUE(image.Load(Image("pal1.bmp"), IMAGE_FORMAT_BMP));
+  for (int format : {IMAGE_FORMAT_TIF, IMAGE_FORMAT_GIF, IMAGE_FORMAT_PNG}) {
+    SCOPED_TRACE(format);
+    const std::string folder = scratch.File("ro" + std::to_string(format) + "/");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "old.img";
+    testsupport::WriteText(path, "old bytes");
+    bool saved = true;
+    {
+      testsupport::ScopedReadOnlyFolder readOnly(folder);
+      saved = image.Save(path, format);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(image.GetLastError().empty());
+    EXPECT_EQ(testsupport::ReadText(path), "old bytes");
+    EXPECT_EQ(testsupport::FolderNames(folder), std::vector<std::string>{"old.img"});
+
+    const std::string target = scratch.File("target" + std::to_string(format));
+    const std::string link = scratch.File("link" + std::to_string(format));
+    testsupport::WriteText(target, "old bytes");
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(image.Save(link, format)) << image.GetLastError();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testsupport::FileMode(target), 0640);
+    CImage back;
+    ASSERT_TRUE(back.Load(target, format)) << back.GetLastError();
+    EXPECT_EQ(back.GetWidth(), image.GetWidth());
+  }
 }
 
 // A little-endian TIFF of one uncompressed strip; `storedBytes` is the strip's byte count as the

@@ -100,6 +100,26 @@ ScopedUnreadableFile::~ScopedUnreadableFile() {
   ::chmod(m_strPath.c_str(), static_cast<mode_t>(m_nMode));
 }
 
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(const std::string& folder)
+    : m_strFolder(fs::path(folder).lexically_normal().string()) {
+  if (!m_strFolder.empty() && m_strFolder.back() == '/') m_strFolder.pop_back();
+  m_strParent = fs::path(m_strFolder).parent_path().string();
+  m_nMode = FileMode(m_strFolder);
+  m_nParentMode = FileMode(m_strParent);
+  ::chmod(m_strFolder.c_str(), 0555);
+  if (::geteuid() == 0) {
+    ::chmod(m_strParent.c_str(), 0777);
+    if (::seteuid(65534) != 0) throw std::runtime_error("cannot switch to an unprivileged user");
+    m_bSwitchedUser = true;
+  }
+}
+
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder() {
+  if (m_bSwitchedUser && ::seteuid(0) != 0) std::abort();
+  ::chmod(m_strFolder.c_str(), static_cast<mode_t>(m_nMode));
+  ::chmod(m_strParent.c_str(), static_cast<mode_t>(m_nParentMode));
+}
+
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());

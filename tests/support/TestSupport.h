@@ -61,6 +61,22 @@ class ScopedUnreadableFile {
   bool m_bSwitchedUser = false;
 };
 
+// Makes a folder refuse new files for the object's life: its mode becomes 0555 and, when the
+// process runs as root (which writes anywhere), the effective user becomes "nobody" with the
+// folder's parent opened to every user, so the folder is reached and really refuses.
+class ScopedReadOnlyFolder {
+ public:
+  explicit ScopedReadOnlyFolder(const std::string& folder);
+  ~ScopedReadOnlyFolder();
+  ScopedReadOnlyFolder(const ScopedReadOnlyFolder&) = delete;
+  ScopedReadOnlyFolder& operator=(const ScopedReadOnlyFolder&) = delete;
+
+ private:
+  std::string m_strFolder, m_strParent;
+  int m_nMode = 0, m_nParentMode = 0;
+  bool m_bSwitchedUser = false;
+};
+
 // Counts how often one file is written, as the file system reports it: another file renamed
 // onto its name (a save through a temporary file) or the file closed after writing.
 class FileWriteCounter {

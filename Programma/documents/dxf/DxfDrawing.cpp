@@ -605,6 +605,11 @@ uint32_t DxfDrawingGetLastDimBlock(HDXFDRAWING drawing) {
   return lock.get() ? lock.get()->lastDimBlock : 0;
 }
 
+DxfLoadLosses DxfDrawingGetLosses(HDXFDRAWING drawing) {
+  DxfLockGuard lock(drawing);
+  return lock.get() ? lock.get()->losses : DxfLoadLosses{};
+}
+
 int DxfDrawingGetView(HDXFDRAWING drawing, DxfView& view) {
   DxfLockGuard lock(drawing);
   if (!lock.get()) return 0;

@@ -46,9 +46,11 @@ enum DxfEntKind : uint16_t {
   DXF_ENT_LEADER = 29,
 };
 
-// Capacities and field widths (in characters, the terminator included).
-inline constexpr uint32_t DXF_MAX_LAYERS = 128, DXF_MAX_LTYPES = 128, DXF_MAX_STYLES = 128,
-                          DXF_MAX_DIMSTYLES = 64, DXF_MAX_BLOCKS = 256, DXF_MAX_DASHES = 30;
+// Capacities and field widths (in characters, the terminator included). Layers and blocks exist only
+// in memory and in the DXF text, so their tables hold what real drawings carry; the bound keeps a hostile
+// file's name lookups linear in practice.
+inline constexpr uint32_t DXF_MAX_LAYERS = 4096, DXF_MAX_LTYPES = 128, DXF_MAX_STYLES = 128,
+                          DXF_MAX_DIMSTYLES = 64, DXF_MAX_BLOCKS = 4096, DXF_MAX_DASHES = 30;
 inline constexpr size_t DXF_NAME_SIZE = 512, DXF_TEXT_SIZE = 2048, DXF_DIMTEXT_SIZE = 1024;
 inline constexpr uint32_t DXF_FIRST_ID = 16;
 // Block id of an INSERT whose block name did not resolve.
@@ -65,7 +67,8 @@ struct DxfLayerRec {
   int16_t colour = 0;
   uint32_t ltypeId = 0;
   int16_t lineweight = 0;
-  uint32_t on = 1;
+  uint32_t on = 1;    // 0 when the file gave a negative colour
+  uint32_t plot = 1;  // (290) 0 = not printed
 };
 
 struct DxfLtypeRec {
@@ -287,6 +290,16 @@ double DxfDrawingGetArrowSize(HDXFDRAWING drawing);
 // The last id handed out (15 after creation) and the highest "*D" block number.
 uint32_t DxfDrawingGetLastId(HDXFDRAWING drawing);
 uint32_t DxfDrawingGetLastDimBlock(HDXFDRAWING drawing);
+
+// What a load could not keep: blocks the drawing refused (their entities lie in the ENTITIES list flagged
+// as in a block, and no consumer takes them as model entities) and entities left out because their layer
+// could not be added.
+struct DxfLoadLosses {
+  uint32_t blocks = 0;
+  uint32_t entities = 0;
+  bool Any() const { return blocks != 0 || entities != 0; }
+};
+DxfLoadLosses DxfDrawingGetLosses(HDXFDRAWING drawing);
 
 int DxfDrawingGetView(HDXFDRAWING drawing, DxfView& view);
 // Copies the view in and derives far x and far y from the window, origin, zoom and pixels per unit.

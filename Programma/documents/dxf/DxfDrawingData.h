@@ -36,6 +36,7 @@ struct DxfDrawingData {
   uint32_t blockCursor = 0;
   uint32_t lastId = DXF_FIRST_ID - 1;
   uint32_t lastDimBlock = 0;
+  DxfLoadLosses losses;
   DxfView view;
   int lockCount = 0;
   std::vector<unsigned char> scratch;  // encoding buffer of one record

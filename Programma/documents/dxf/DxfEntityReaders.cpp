@@ -1,5 +1,6 @@
 // The DXF entity readers: one entity at a time from the ENTITIES section or a block, into the drawing.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -124,14 +125,84 @@ void AppendLimited(std::string& text, const std::string& part, size_t limit) {
 }
 
 // What one entity reader produced: its attributes, body and the arrays the body points into.
+// One outline of a mesh in file order, closed or open.
+struct MeshWire {
+  std::vector<DxfVertex> vertices;
+  bool closed = false;
+};
+
 struct ReadEntity {
   DxfEntAttrs attrs;
   DxfEntBody body;
   std::vector<DxfVertex> vertices;
+  // A polyface or polygon mesh becomes its outlines, each added as a POLYLINE of its own; meshBroken
+  // when its counts or indices do not fit its vertices.
+  std::vector<MeshWire> wires;
+  bool mesh = false, meshBroken = false;
   std::vector<DxfPoint> control, fit;
   std::vector<double> knots, weights;
   std::string styleName;  // TEXT and MTEXT
 };
+
+constexpr uint16_t kPolylineClosed = 1, kPolylineSmoothed = 4, kPolygonMesh = 16, kMeshClosedN = 32,
+                   kPolyfaceMesh = 64;
+constexpr int kVertexSmoothed = 8, kVertexFace = 128;
+
+// Groups 71 to 74 of a POLYLINE: the M and N vertex counts of a polygon mesh and of its smoothed surface.
+struct MeshCounts {
+  int n[4] = {};
+};
+
+// The outlines of a mesh from its vertex records in file order: a polyface gives one closed outline per
+// face (indices 71..74 count from 1 among the other records, negative ones mark hidden edges, 0 none);
+// an M x N polygon mesh gives its M rows and N columns, closed in N by flag 32 and in M by flag 1; a
+// smoothed one (flag 4) those of its surface vertices (flag 8), counted by groups 73 and 74.
+void MakeMeshWires(ReadEntity& e, uint16_t flags, const MeshCounts& counts,
+                   const std::vector<std::pair<DxfVertex, int>>& records,
+                   const std::vector<std::array<int, 4>>& faces) {
+  e.mesh = true;
+  const bool smoothed = !(flags & kPolyfaceMesh) && (flags & kPolylineSmoothed);
+  std::vector<DxfVertex> v;
+  for (const auto& [vertex, vertexFlags] : records)
+    if (smoothed ? (vertexFlags & kVertexSmoothed) != 0 : vertexFlags != kVertexFace) v.push_back(vertex);
+  const int m = counts.n[smoothed ? 2 : 0], n = counts.n[smoothed ? 3 : 1];
+  if (flags & kPolyfaceMesh) {
+    for (const auto& face : faces) {
+      MeshWire wire;
+      wire.closed = true;
+      for (int index : face) {
+        index = std::abs(index);
+        if (index == 0) continue;
+        if (static_cast<size_t>(index) > v.size()) {
+          e.meshBroken = true;
+          return;
+        }
+        wire.vertices.push_back(v[static_cast<size_t>(index - 1)]);
+      }
+      for (DxfVertex& p : wire.vertices) p.bulge = 0;
+      if (wire.vertices.size() >= 2) e.wires.push_back(std::move(wire));
+    }
+    return;
+  }
+  if (m < 1 || n < 1 || static_cast<int64_t>(m) * n != static_cast<int64_t>(v.size())) {
+    e.meshBroken = true;
+    return;
+  }
+  for (int i = 0; i < m && n >= 2; ++i) {
+    MeshWire row;
+    row.closed = (flags & kMeshClosedN) != 0;
+    for (int j = 0; j < n; ++j) row.vertices.push_back(v[static_cast<size_t>(i * n + j)]);
+    e.wires.push_back(std::move(row));
+  }
+  for (int j = 0; j < n && m >= 2; ++j) {
+    MeshWire column;
+    column.closed = (flags & kPolylineClosed) != 0;
+    for (int i = 0; i < m; ++i) column.vertices.push_back(v[static_cast<size_t>(i * n + j)]);
+    e.wires.push_back(std::move(column));
+  }
+  for (MeshWire& w : e.wires)
+    for (DxfVertex& p : w.vertices) p.bulge = 0;
+}
 
 void ApplyDimOverride(int code, const std::string& value, DxfReadFile& f, DxfDimension& b) {
   static constexpr int kFlagCodes[] = {75, 76, 170, 172, 175, 281, 282, 288};
@@ -314,13 +385,18 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
     a.kind = DXF_ENT_POLYLINE;
     DxfPolyline& b = e.body.emplace<DxfPolyline>();
     const uint32_t common = kBase | C_WIDTH | C_EXTRUSION | C_LINEWEIGHT;
+    MeshCounts counts;
     ReadGroups(f, g, common, a, [&](const DxfGroup& x) {
       if (x.code == 30) b.elevation = DxfToReal(x.value);
       if (x.code == 70) b.flags = static_cast<uint16_t>(DxfToInt(x.value));
+      if (x.code >= 71 && x.code <= 74) counts.n[x.code - 71] = DxfToInt(x.value);
     });
+    std::vector<std::array<int, 4>> faces;
+    std::vector<std::pair<DxfVertex, int>> records;
     while (g.code == 0 && g.value == "VERTEX") {
       DxfVertex v;
       int flags = 0;
+      std::array<int, 4> face = {};
       for (;;) {
         f.NextGroup(g);
         if (g.code == 0) break;
@@ -340,14 +416,25 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
           case 70:
             flags = DxfToInt(g.value);
             break;
+          case 71:
+          case 72:
+          case 73:
+          case 74:
+            face[static_cast<size_t>(g.code - 71)] = DxfToInt(g.value);
+            break;
           default:
             break;
         }
       }
       if (a.extrusion.z < 0) v.x *= a.extrusion.z;
-      if (flags != 16 && flags != 128) e.vertices.push_back(v);
+      records.push_back({v, flags});
+      if (flags == 128)
+        faces.push_back(face);  // a face record of a polyface mesh: indices, no position
+      else if (flags != 16)
+        e.vertices.push_back(v);
     }
     if (a.extrusion.z < 0) a.extrusion.z = 1.0;
+    if (b.flags & (kPolyfaceMesh | kPolygonMesh)) MakeMeshWires(e, b.flags, counts, records, faces);
   } else if (name == "LWPOLYLINE" || name == "3DFACE") {
     const bool face = name == "3DFACE";
     a.kind = DXF_ENT_POLYLINE;
@@ -480,7 +567,8 @@ bool ReadEntities(DxfReadFile& f, ReadEntity& e) {
   f.NextGroup(g);
   e.attrs = DxfEntAttrs();
   e.vertices.clear(), e.control.clear(), e.fit.clear(), e.knots.clear(), e.weights.clear(),
-      e.styleName.clear();
+      e.styleName.clear(), e.wires.clear();
+  e.mesh = e.meshBroken = false;
   bool read = false;
   while (!f.AtEnd()) {
     if (g.code == 0 && (g.value == "ENDBLK" || g.value == "ENDSEC")) break;
@@ -541,10 +629,33 @@ void DxfReadSectionEntities(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f, ui
         haveLast = lastLayerId != 0;
       }
       header.layerId = lastLayerId;
+      // An entity never lands on another layer: without its own it is left out, and counted.
+      if (lastLayerId == 0) {
+        ++d.losses.entities;
+        f.ReportProgress();
+        continue;
+      }
     }
     if (!a.ltypeName.empty()) {
       const DxfLtypeRec* ltype = DxfFindLtype(d, a.ltypeName);
       header.ltypeId = ltype ? ltype->id : 0;
+    }
+    if (e.mesh) {
+      // A mesh is kept as its outlines, each a POLYLINE (last vertex first); a broken one is counted.
+      if (e.meshBroken) ++d.losses.entities;
+      const DxfPolyline& mesh = std::get<DxfPolyline>(e.body);
+      for (MeshWire& wire : e.wires) {
+        std::reverse(wire.vertices.begin(), wire.vertices.end());
+        DxfPolyline outline;
+        outline.flags = wire.closed ? kPolylineClosed : 0;
+        outline.elevation = mesh.elevation;
+        outline.vertices = wire.vertices.data();
+        outline.nVertices = static_cast<uint32_t>(wire.vertices.size());
+        DxfEntHeader copy = header;
+        DxfDrawingAddEntity(h, blockId, copy, outline);
+      }
+      f.ReportProgress();
+      continue;
     }
     // Lists are stored last read first.
     std::reverse(e.vertices.begin(), e.vertices.end());

@@ -450,7 +450,8 @@ void DxfDrawEntities(DxfPaint& paint) {
   const DxfXform top;
   while (DxfEntListWalk(paint.d.entities, &pos, h, b)) {
     const bool stop = ui.CheckEscape();
-    DxfDrawEntity(paint, h, b, top, 0);
+    // Entities flagged as in a block are the contents of blocks the drawing refused, not model entities.
+    if (h.inBlock == 0) DxfDrawEntity(paint, h, b, top, 0);
     if (stop) break;
   }
 }

@@ -81,6 +81,9 @@ std::vector<DxfPoint> DxfSplinePoints(const DxfSpline& spline);
 // ---- Texts.
 // "%%" codes turned into characters (UTF-8).
 std::string DxfDecodeTextCodes(std::string_view source);
+// The paragraphs of an MTEXT text, cut at "\P" and "\N", without formatting: codes with an argument run
+// to their ";", \L \l \O \o \K \k \X stand alone, \S stacks as "top/bottom", \U+XXXX is the character,
+// \~ a space, \\ \{ \} the character itself, and braces group.
 std::vector<std::string> DxfMTextParagraphs(std::string_view text);
 std::vector<std::string> DxfMTextWords(std::string_view paragraph);
 void DxfDrawText(DxfPaint& paint, const DxfEntHeader& header, const DxfText& body, const DxfXform& t);

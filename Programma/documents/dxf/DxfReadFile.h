@@ -68,6 +68,8 @@ class DxfReadFile {
   int section = DXF_SECTION_NONE;
   uint32_t table = 0;
   bool inBlock = false;
+  // The end group (0, "EOF") was read after the last section.
+  bool ended = false;
 
   // Progress of this load: sent as a percentage of the file.
   platform::IProgress* progress = nullptr;

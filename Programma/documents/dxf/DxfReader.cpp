@@ -108,7 +108,8 @@ bool ReadLayer(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
         ltypeName = f.Text(g.value);
         break;
       case 290:
-        rec.on = static_cast<uint32_t>(DxfToInt(g.value));
+        // Not printed is no hidden layer: the state is kept on its own.
+        rec.plot = DxfToInt(g.value) != 0 ? 1 : 0;
         break;
       case 370:
         rec.lineweight = ClampInt16(DxfToInt(g.value));
@@ -354,6 +355,7 @@ void ReadBlocks(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
     const DxfLayerRec* layer = DxfFindLayer(d, layerName);
     rec.layerId = layer ? layer->id : 0;
     const uint32_t id = DxfDrawingAddBlock(h, rec);
+    if (id == 0) ++d.losses.blocks;
     DxfGroup g;
     f.NextGroup(g);
     if (g.value == "ENDBLK" && g.code == 0) {
@@ -374,11 +376,20 @@ void ReadBlocks(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
   f.section = DXF_SECTION_NONE;
 }
 
-// Finds the next section; false when there is none.
+// Finds the next section; false when there is none. Meeting the end group (0, "EOF") sets f.ended.
 bool NextSection(DxfReadFile& f) {
   f.section = DXF_SECTION_NONE;
-  if (!f.FindGroup(0, "SECTION")) return false;
   DxfGroup g;
+  for (;;) {
+    f.ReadGroup(g);
+    if (f.AtEnd()) return false;
+    if (g.code != 0) continue;
+    if (g.value == "EOF") {
+      f.ended = true;
+      return false;
+    }
+    if (g.value == "SECTION") break;
+  }
   f.ReadGroup(g);
   if (f.AtEnd()) return false;
   f.section = g.value == "HEADER"     ? DXF_SECTION_HEADER
@@ -510,13 +521,17 @@ void DxfReadFile::ReportProgress() {
 }
 
 int DxfLoadFile(HDXFDRAWING drawing, uint32_t blockId, const std::string& fileName,
-                platform::IProgress* progress) {
+                platform::IProgress* progress, DxfLoadStatus* status) {
+  DxfLoadStatus ignored;
+  DxfLoadStatus& result = status ? *status : ignored;
+  result = DxfLoadStatus::refused;
   DxfLockGuard lock(drawing);
   DxfDrawingData* d = lock.get();
   if (!d || fileName.empty()) return 0;
   DxfReadFile f;
   if (!f.Open(fileName)) {
     platform::MessageBox(platform::LoadString(kImpossibleToOpen) + fileName, platform::MsgIcon::Stop);
+    result = DxfLoadStatus::reported;
     return 0;
   }
   if (f.IsBinary()) return 0;
@@ -535,7 +550,10 @@ int DxfLoadFile(HDXFDRAWING drawing, uint32_t blockId, const std::string& fileNa
         }
         break;
       case DXF_SECTION_TABLES:
-        if (!ReadTables(*d, drawing, f)) return 0;
+        if (!ReadTables(*d, drawing, f)) {
+          result = DxfLoadStatus::stopped;
+          return 0;
+        }
         break;
       case DXF_SECTION_BLOCKS:
         ReadBlocks(*d, drawing, f);
@@ -548,5 +566,8 @@ int DxfLoadFile(HDXFDRAWING drawing, uint32_t blockId, const std::string& fileNa
     }
   }
   if (progress) progress->SetPosition(100, 100);
-  return f.Close() && any ? 1 : 0;
+  if (!f.Close() || !any) return 0;
+  // The end of the file also ends a section: only the end group tells a whole file from a cut one.
+  result = f.ended ? DxfLoadStatus::ok : DxfLoadStatus::cutShort;
+  return f.ended ? 1 : 0;
 }

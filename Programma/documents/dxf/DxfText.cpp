@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <cctype>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfPaint.h"
@@ -126,26 +128,85 @@ std::string DxfDecodeTextCodes(std::string_view s) {
   return out;
 }
 
-std::vector<std::string> DxfMTextParagraphs(std::string_view text) {
-  std::string plain;
-  for (const char c : text)
-    if (c != '{' && c != '}') plain += c;
-  std::vector<std::string> paragraphs;
-  size_t from = 0;
-  while (true) {
-    const size_t cut = plain.find("\\P", from);
-    paragraphs.push_back(plain.substr(from, cut == std::string::npos ? std::string::npos : cut - from));
-    if (cut == std::string::npos) break;
-    from = cut + 2;
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
   }
-  for (std::string& para : paragraphs) {
-    size_t p = 0;
-    while (true) {
-      const size_t slash = para.find('\\', p);
-      if (slash == std::string::npos) break;
-      p = slash + 1;
-      const size_t semi = para.find(';', p);
-      if (semi != std::string::npos) para.erase(0, semi + 1);
+}
+
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+std::vector<std::string> DxfMTextParagraphs(std::string_view text) {
+  std::vector<std::string> paragraphs(1);
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    const char c = text[i];
+    if (c == '{' || c == '}') {  // grouping of formats
+      ++i;
+      continue;
+    }
+    if (c != '\\' || i + 1 == n) {
+      paragraphs.back() += c;
+      ++i;
+      continue;
+    }
+    const char code = text[i + 1];
+    i += 2;
+    switch (code) {
+      case 'P':  // paragraph and column breaks
+      case 'N':
+        paragraphs.emplace_back();
+        break;
+      case '\\':
+      case '{':
+      case '}':
+        paragraphs.back() += code;
+        break;
+      case '~':  // non-breaking space
+        paragraphs.back() += ' ';
+        break;
+      case 'L':  // underline, overline and strike-through on and off, text wrap: no argument
+      case 'l':
+      case 'O':
+      case 'o':
+      case 'K':
+      case 'k':
+      case 'X':
+        break;
+      case 'U':  // \U+XXXX
+        if (i + 5 <= n && text[i] == '+' && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]) &&
+            IsHexDigit(text[i + 3]) && IsHexDigit(text[i + 4])) {
+          AppendUtf8(paragraphs.back(),
+                     static_cast<uint32_t>(std::stoul(std::string(text.substr(i + 1, 4)), nullptr, 16)));
+          i += 5;
+        }
+        break;
+      case 'S': {  // stacked text up to ";": top and bottom as "top/bottom"
+        const size_t semi = text.find(';', i);
+        const size_t end = semi == std::string_view::npos ? n : semi;
+        for (size_t k = i; k < end; ++k)
+          paragraphs.back() += (text[k] == '^' || text[k] == '#') ? '/' : text[k];
+        i = semi == std::string_view::npos ? n : semi + 1;
+        break;
+      }
+      default: {
+        // A code with an argument (font, height, colour, width, spacing, alignment...) runs to its ";".
+        const size_t semi = text.find(';', i);
+        if (semi != std::string_view::npos) i = semi + 1;
+        break;
+      }
     }
   }
   return paragraphs;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfFile.h"
@@ -110,6 +111,9 @@ class DxfWriteFile {
 
   std::string layer = "0", ltype, textStyle, dimStyle = "ClosedFilled";
   int colour = 256;
+  bool paperSpace = false;
+  // Names of the empty blocks written for dimensions whose block is missing, by entity id.
+  std::map<uint32_t, std::string> dimBlocks;
 
  private:
   void Code(int code) {
@@ -155,8 +159,12 @@ int WriteLtype(DxfWriteFile& w, const DxfLtypeRec& r) {
 
 int WriteLayer(DxfWriteFile& w, const DxfLayerRec& r, const std::string& ltype) {
   if (!w.InTable(DXF_TABLE_LAYER)) return 0;
-  return w.String(0, "LAYER") & w.String(2, r.name) & w.Int(70, 0) & w.Int(62, std::abs(r.colour)) &
-         w.String(6, ltype);
+  // A layer that is off has its colour negative; frozen is bit 1 of the flags.
+  const int colour = std::abs(r.colour);
+  int ok = w.String(0, "LAYER") & w.String(2, r.name) & w.Int(70, r.flags) &
+           w.Int(62, r.on != 0 ? colour : -colour) & w.String(6, ltype);
+  if (r.plot == 0) ok &= w.Int(290, 0);
+  return ok;
 }
 
 int WriteStyle(DxfWriteFile& w, const DxfStyleRec& r) {
@@ -190,10 +198,12 @@ int WriteDimStyle(DxfWriteFile& w, const DxfDimStyleRec& r) {
 
 int Common(DxfWriteFile& w, const char* name, bool ltypeFirst) {
   int ok = w.String(0, name) & w.String(8, w.layer);
-  const bool colour = w.colour >= 1 && w.colour <= 255;
+  // 0 is by block, 256 (not written) by layer.
+  const bool colour = w.colour >= 0 && w.colour <= 255;
   if (ltypeFirst && !w.ltype.empty()) ok &= w.String(6, w.ltype);
   if (colour) ok &= w.Int(62, w.colour);
   if (!ltypeFirst && !w.ltype.empty()) ok &= w.String(6, w.ltype);
+  if (w.paperSpace) ok &= w.Int(67, 1);
   return ok;
 }
 
@@ -300,12 +310,13 @@ int WriteDimension(DxfWriteFile& w, const DxfDimension& b, const std::string& bl
 // Writes one entity with the current layer, linetype and colour; kinds without a writer write nothing.
 int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const DxfEntBody& body) {
   if (!w.CanWriteEntity()) return 0;
-  if (const DxfLayerRec* layer = DxfLayerById(d, h.layerId)) {
-    const DxfLtypeRec* ltype = DxfLtypeById(d, h.ltypeId);
-    w.layer = layer->name;
-    w.ltype = ltype ? ltype->name : std::string();
-  }
+  // An entity without a layer of the table is on layer "0", never on the layer of the one before it.
+  const DxfLayerRec* layer = DxfLayerById(d, h.layerId);
+  const DxfLtypeRec* ltype = DxfLtypeById(d, h.ltypeId);
+  w.layer = layer ? layer->name : std::string("0");
+  w.ltype = ltype ? ltype->name : std::string();
   w.colour = h.colour;
+  w.paperSpace = h.paperSpace != 0;
   switch (h.kind) {
     case DXF_ENT_LINE: {
       const DxfLine& b = std::get<DxfLine>(body);
@@ -357,7 +368,13 @@ int WriteEntity(DxfDrawingData& d, DxfWriteFile& w, const DxfEntHeader& h, const
       const DxfStyleRec* text = DxfStyleById(d, style->textStyleId);
       w.textStyle = text ? text->name : std::string();
       const DxfBlockEntry* block = b.blockName.empty() ? DxfBlockById(d, b.blockId) : nullptr;
-      return WriteDimension(w, b, block ? block->rec.name : b.blockName, *style);
+      const auto made = w.dimBlocks.find(h.id);
+      return WriteDimension(w, b,
+                            block                       ? block->rec.name
+                            : !b.blockName.empty()      ? b.blockName
+                            : made != w.dimBlocks.end() ? made->second
+                                                        : std::string(),
+                            *style);
     }
     default:
       return 1;
@@ -380,19 +397,44 @@ struct WriteProgress {
   }
 };
 
-int WriteList(DxfDrawingData& d, DxfWriteFile& w, const DxfEntList& list, WriteProgress& progress) {
+// modelList: the ENTITIES list, where entities flagged as in a block are the contents of refused blocks.
+int WriteList(DxfDrawingData& d, DxfWriteFile& w, const DxfEntList& list, bool modelList,
+              WriteProgress& progress) {
   int ok = 1;
   uint64_t pos = 0;
   DxfEntHeader h;
   DxfEntBody body;
   while (DxfEntListWalk(list, &pos, h, body)) {
-    if (h.reserved == 0) ok &= WriteEntity(d, w, h, body);
+    if (h.reserved == 0 && !(modelList && h.inBlock != 0)) ok &= WriteEntity(d, w, h, body);
     progress.Step();
   }
   return ok;
 }
 
+// Other programs drop a DIMENSION without a block name: each one whose block is missing gets an empty
+// anonymous block of its own, written after the drawing's blocks.
+void NameMissingDimensionBlocks(DxfDrawingData& d, DxfWriteFile& w) {
+  uint32_t next = d.lastDimBlock;
+  const auto visit = [&](const DxfEntList& list) {
+    uint64_t pos = 0;
+    DxfEntHeader h;
+    DxfEntBody body;
+    while (DxfEntListWalk(list, &pos, h, body)) {
+      const DxfDimension* dim = std::get_if<DxfDimension>(&body);
+      if (!dim || h.reserved != 0 || !dim->blockName.empty() || DxfBlockById(d, dim->blockId)) continue;
+      std::string name;
+      do {
+        name = "*D" + std::to_string(++next);
+      } while (DxfFindBlock(d, name));
+      w.dimBlocks[h.id] = name;
+    }
+  };
+  for (const auto& b : d.blocks) visit(b->entities);
+  visit(d.entities);
+}
+
 int WriteDrawing(DxfDrawingData& d, DxfWriteFile& w, WriteProgress& progress) {
+  NameMissingDimensionBlocks(d, w);
   int ok = w.BeginSection(W_HEADER, "HEADER") & w.EndSection();
   ok &= w.BeginSection(W_TABLES, "TABLES");
   ok &= w.BeginTable(DXF_TABLE_LTYPE, "LTYPE");
@@ -412,11 +454,17 @@ int WriteDrawing(DxfDrawingData& d, DxfWriteFile& w, WriteProgress& progress) {
   for (const auto& b : d.blocks) {
     const DxfLayerRec* layer = DxfLayerById(d, b->rec.layerId);
     ok &= w.BeginBlock(b->rec, layer ? layer->name : std::string("0"));
-    ok &= WriteList(d, w, b->entities, progress);
+    ok &= WriteList(d, w, b->entities, false, progress);
     ok &= w.EndBlock();
   }
+  for (const auto& [id, name] : w.dimBlocks) {
+    DxfBlockRec rec;
+    rec.name = rec.name2 = name;
+    rec.flags = 1;
+    ok &= w.BeginBlock(rec, "0") & w.EndBlock();
+  }
   ok &= w.EndSection() & w.BeginSection(W_ENTITIES, "ENTITIES");
-  ok &= WriteList(d, w, d.entities, progress);
+  ok &= WriteList(d, w, d.entities, true, progress);
   return ok & w.EndSection();
 }
 

@@ -108,10 +108,15 @@ void CAttributeData::Write(CBinaryStream& file, const CCadEntity& owner, std::st
   Write(file);
 }
 
-bool CAttributeData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+bool CAttributeData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) {
   owner.ReadPath(file);
-  // A refused style leaves the rest of the stream unreadable.
-  if (Read(file) != EReadStatus::ok) ThrowInvalidRecord(file);
+  // A refused style ends the read: the rest of the stream cannot be followed. The user has been told
+  // when the reader says so; otherwise the record is invalid.
+  if (const EReadStatus status = Read(file); status != EReadStatus::ok) {
+    if (!context.status) ThrowInvalidRecord(file);
+    *context.status = status;
+    return false;
+  }
   owner.RegenerateText();
   owner.RequireFinitePath(file);
   return true;

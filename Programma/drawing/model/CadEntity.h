@@ -857,8 +857,8 @@ class CCadEntity {
   // the entity is then left empty. A record the stream cannot hold, or one that cannot be
   // followed (a kind whose record is not read here) throws CFileException (invalid file) and
   // also leaves the entity empty: nothing after it could be read aligned. A CAM block that
-  // refuses its version or fails inside returns 0 with its status in *camStatus (when given);
-  // the rest of the stream then cannot be followed either.
+  // refuses its version or fails inside, or a text style the record holds that is refused, returns 0
+  // with its status in *camStatus (when given); the rest of the stream then cannot be followed either.
   int Read(platform::CBinaryStream& file, std::string_view version, CRBKCurves* drawing = nullptr,
            bool resolveFromFile = false, platform::EReadStatus* camStatus = nullptr);
   void WritePath(platform::CBinaryStream& file) const;

@@ -139,10 +139,14 @@ void CTextData::Write(CBinaryStream& file, const CCadEntity& owner, std::string_
   WriteLayout(file);
 }
 
-bool CTextData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
+bool CTextData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) {
   owner.ReadPath(file);
   m_strText = ReadStringFromFile(file);
-  if (ReadLayout(file) != EReadStatus::ok) return false;
+  // A refused style ends the read: the rest of the stream cannot be followed.
+  if (const EReadStatus status = ReadLayout(file); status != EReadStatus::ok) {
+    if (context.status) *context.status = status;
+    return false;
+  }
   owner.RegenerateText();
   owner.RequireFinitePath(file);
   return true;

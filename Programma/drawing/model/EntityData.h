@@ -58,6 +58,9 @@ struct CEntityReadContext {
   CRBKCurves* drawing = nullptr;
   // References resolve their files from the stream's file name.
   bool resolveFromFile = false;
+  // Where a record that refuses a part of it (a text style of a newer version: the user has been told)
+  // puts why, so that the read ends there; null when nobody asks.
+  platform::EReadStatus* status = nullptr;
 };
 
 // Base of every per-kind record; the entity owns one and its kind says which.

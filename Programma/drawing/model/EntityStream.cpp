@@ -432,12 +432,15 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
     const platform::CFiniteValuesScope finite(file);
     m_nKind = kind;
     bool made = false;
+    EReadStatus recordStatus = EReadStatus::ok;
     {
       // The setters that make the kind reset the entity: the CAM data read before waits aside.
       const CCamDataHold hold(*this);
-      made = ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile});
+      made = ReadKindRecord(file, CEntityReadContext{version, drawing, resolveFromFile, &recordStatus});
     }
     if (!made) {
+      // A record that stopped inside (its text style refused) leaves the rest unreadable.
+      if (camStatus && recordStatus != EReadStatus::ok) *camStatus = recordStatus;
       Reset(false, false);
       return 0;
     }
@@ -451,6 +454,9 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
 }
 
 bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {
+  // The codes are 0 (empty) to 28 (24 with no record); the record of any other code has no known
+  // length, so nothing after it could be read aligned.
+  if (m_nKind < KIND_EMPTY || m_nKind > KIND_PRINT_AREA) ThrowInvalidRecord(file);
   if (kCurveRecordKinds.Contains(m_nKind)) {
     ReadCurveRecord(file);
     return true;

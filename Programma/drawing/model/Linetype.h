@@ -109,8 +109,9 @@ class CLinetypeTable : public CNamedRecordTable<CLinetypeDef> {
   bool LoadFolder(const std::string& folder);
   // Writes every named linetype to folder as a bare, safe file name + ".lnp" (names that reduce
   // to a file name already written, without regard to case, get the first free "name_N.lnp"; a
-  // name that reduces to nothing is written as "Unnamed"), then deletes the files and sub-folders
-  // those files replace. True only when every named linetype was written; on a failed write
+  // name that reduces to nothing is written as "Unnamed"), then deletes the folder's other ".lnp"
+  // files (the linetypes no longer in the table); files of other kinds and sub-folders stay. True
+  // only when every named linetype was written and every stale file deleted; on a failed write
   // nothing is deleted.
   bool SaveFolder(const std::string& folder) const;
   // "Solid line" for -3, the by-block and by-layer captions for -2 and -1, a valid index's

@@ -141,14 +141,15 @@ bool CLinetypeTable::SaveFolder(const std::string& folder) const {
     written.insert(file);
     taken.insert(UpperNoCase(file));
   }
+  // Only the linetype files the load would read are the library's own: files of other kinds and
+  // sub-folders belong to the user and stay.
+  std::vector<std::string> listed;
+  if (!ListTableFiles(path, GetLinetypeFileExt(), &listed)) return false;
   bool ok = true;
-  std::vector<fs::path> old;
-  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
-    if (!written.count(it->path().filename().string())) old.push_back(it->path());
-  for (const fs::path& entry : old) {
+  for (const std::string& stale : listed) {
+    if (written.count(fs::path(stale).filename().string())) continue;
     std::error_code removed;
-    fs::remove_all(entry, removed);
-    if (removed) ok = false;
+    if (!fs::remove(stale, removed) || removed) ok = false;
   }
-  return ok && !ec;
+  return ok;
 }

@@ -216,7 +216,7 @@ EReadStatus CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearF
       RemoveLast();
       throw;
     }
-    // A CAM block that failed inside leaves the records after it unreadable.
+    // A CAM block or a text style that failed inside leaves the records after it unreadable.
     if (camStatus != EReadStatus::ok) {
       RemoveLast();
       return camStatus;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "documents/dxf/DxfDrawing.h"
@@ -166,12 +167,8 @@ Facts OurFacts(HDXFDRAWING h, bool written, bool entitiesOnly) {
       const uint16_t kind = e.header.kind;
       if (written) {
         if (kind == DXF_ENT_ELLIPSE || kind == DXF_ENT_MTEXT || kind == DXF_ENT_LEADER) continue;
-        // A dimension is written only with a dimension style; the peer drops one without its block.
-        if (kind == DXF_ENT_DIMENSION) {
-          DxfBlockRec key;
-          key.id = std::get<DxfDimension>(e.body).blockId;
-          if (!hasDimStyles || !DxfDrawingGetBlock(h, DXF_SEEK_BYID, key)) continue;
-        }
+        // A dimension is written only with a dimension style; one without its block gets an empty one.
+        if (kind == DXF_ENT_DIMENSION && !hasDimStyles) continue;
         if (kind == DXF_ENT_INSERT) {
           DxfBlockRec key;
           key.id = std::get<DxfInsert>(e.body).blockId;
@@ -235,6 +232,9 @@ const std::map<std::string, const char*> kPeerRepairs = {
     {"arcs-as-splines.dxf", "a file without a version is R12 to the peer, which drops its SPLINE entities"},
 };
 
+// Files that end without their end group (0, "EOF").
+const std::set<std::string> kCutShort = {"recover01.dxf"};
+
 TEST(DxfCorpus, EveryFileReadsAsThePeerReadsItAndOurOutputReadsBack) {
   const std::vector<std::string> files = CorpusFiles();
   ASSERT_GE(files.size(), 30u);
@@ -245,12 +245,16 @@ TEST(DxfCorpus, EveryFileReadsAsThePeerReadsItAndOurOutputReadsBack) {
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     dxftest::Drawing d;
-    const int loaded = DxfLoadFile(d.h, 0, path, nullptr);
+    DxfLoadStatus status = DxfLoadStatus::ok;
+    const int loaded = DxfLoadFile(d.h, 0, path, nullptr, &status);
     if (IsBinaryDxf(path)) {
       EXPECT_EQ(loaded, 0);
       continue;
     }
-    ASSERT_EQ(loaded, 1);
+    // A file without its end group is reported cut short; what it holds was read all the same.
+    const bool cut = kCutShort.count(std::filesystem::path(path).filename().string()) != 0;
+    EXPECT_EQ(status, cut ? DxfLoadStatus::cutShort : DxfLoadStatus::ok);
+    ASSERT_EQ(loaded, cut ? 0 : 1);
     // The peer upgrades R13 files and adds blocks of its own: their ENTITIES section is compared.
     ours[path] = OurFacts(d.h, false, IsR13(path));
     const std::string out = folder.File(std::to_string(written.size()) + ".dxf");

@@ -72,9 +72,11 @@ TEST(DxfDrawing, FullTablesRefuseWithoutUsingAnId) {
     ASSERT_NE(AddLtype(d.h, "L" + std::to_string(i)), 0u);
     ASSERT_NE(AddStyle(d.h, "S" + std::to_string(i)), 0u);
   }
-  for (int i = 0; i < 128; ++i) ASSERT_NE(AddLayer(d.h, "Y" + std::to_string(i), lt), 0u);
+  // Layers and blocks hold far more than the 128 and 256 of old, which real drawings pass.
+  static_assert(DXF_MAX_LAYERS > 128 && DXF_MAX_BLOCKS > 256);
+  for (uint32_t i = 0; i < DXF_MAX_LAYERS; ++i) ASSERT_NE(AddLayer(d.h, "Y" + std::to_string(i), lt), 0u);
   for (int i = 0; i < 64; ++i) ASSERT_NE(AddDimStyle(d.h, "D" + std::to_string(i), st), 0u);
-  for (int i = 0; i < 256; ++i) {
+  for (uint32_t i = 0; i < DXF_MAX_BLOCKS; ++i) {
     DxfBlockRec b;
     b.name = "B" + std::to_string(i);
     ASSERT_NE(DxfDrawingAddBlock(d.h, b), 0u);
@@ -82,10 +84,10 @@ TEST(DxfDrawing, FullTablesRefuseWithoutUsingAnId) {
   const uint32_t last = DxfDrawingGetLastId(d.h);
   EXPECT_EQ(AddLtype(d.h, "L128"), 0u);
   EXPECT_EQ(AddStyle(d.h, "S128"), 0u);
-  EXPECT_EQ(AddLayer(d.h, "Y128", lt), 0u);
+  EXPECT_EQ(AddLayer(d.h, "Y" + std::to_string(DXF_MAX_LAYERS), lt), 0u);
   EXPECT_EQ(AddDimStyle(d.h, "D64", st), 0u);
   DxfBlockRec b;
-  b.name = "B256";
+  b.name = "B" + std::to_string(DXF_MAX_BLOCKS);
   EXPECT_EQ(DxfDrawingAddBlock(d.h, b), 0u);
   EXPECT_EQ(DxfDrawingGetLastId(d.h), last);
 }

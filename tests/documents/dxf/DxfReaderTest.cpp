@@ -470,3 +470,199 @@ TEST(DxfReader, EntitiesIntoAGivenBlockAndProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+// A BLOCKS section of n blocks "B0".."B<n-1>", each holding one LINE from (i, 0) to (i, 1) on layer "0".
+Groups NumberedBlocks(uint32_t n) {
+  Groups g;
+  for (uint32_t i = 0; i < n; ++i) {
+    const std::string x = std::to_string(i);
+    g.insert(g.end(), {{0, "BLOCK"},
+                       {8, "0"},
+                       {2, "B" + x},
+                       {70, "0"},
+                       {10, "0"},
+                       {20, "0"},
+                       {0, "LINE"},
+                       {8, "0"},
+                       {10, x},
+                       {20, "0"},
+                       {11, x},
+                       {21, "1"},
+                       {0, "ENDBLK"}});
+  }
+  return g;
+}
+
+}  // namespace
+
+TEST(DxfReader, BlocksBeyondOldLimitsAreKeptAndRefusedOnesCounted) {
+  // 324 blocks: every one is a block, its line stays in it, and the ENTITIES list holds the INSERT only.
+  {
+    Drawing d;
+    ASSERT_EQ(Load(d.h, Text(File({}, {{0, "INSERT"}, {2, "B300"}, {10, "7"}}, {}, NumberedBlocks(324)))), 1);
+    EXPECT_EQ(dxftest::Blocks(d.h).size(), 324u);
+    const auto ents = Entities(d.h);
+    ASSERT_EQ(ents.size(), 1u);
+    EXPECT_NE(std::get<DxfInsert>(ents[0].body).blockId, DXF_BLOCK_UNRESOLVED);
+    EXPECT_EQ(std::get<DxfLine>(Entities(d.h, "B256")[0].body).start.x, 256.0);
+    EXPECT_FALSE(DxfDrawingGetLosses(d.h).Any());
+  }
+  // Past the table's capacity, and a repeated name: each refused block is counted once and its entities
+  // lie in the ENTITIES list flagged as in a block.
+  {
+    Groups blocks = NumberedBlocks(DXF_MAX_BLOCKS + 2);
+    const Groups again = NumberedBlocks(1);
+    blocks.insert(blocks.end(), again.begin(), again.end());
+    Drawing d;
+    ASSERT_EQ(Load(d.h, Text(File({}, {{0, "POINT"}}, {}, blocks))), 1);
+    EXPECT_EQ(dxftest::Blocks(d.h).size(), DXF_MAX_BLOCKS);
+    EXPECT_EQ(DxfDrawingGetLosses(d.h).blocks, 3u);
+    const auto ents = Entities(d.h);
+    ASSERT_EQ(ents.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ents[i].header.inBlock, 1u) << i;
+    EXPECT_EQ(ents[3].header.inBlock, 0u);
+    EXPECT_EQ(std::get<DxfLine>(ents[0].body).start.x, static_cast<double>(DXF_MAX_BLOCKS));
+  }
+}
+
+TEST(DxfReader, EntitiesStayOnTheirOwnLayers) {
+  // 200 layers, one line on each: every line on its own layer.
+  {
+    Groups entities;
+    for (int i = 0; i < 200; ++i)
+      entities.insert(entities.end(), {{0, "LINE"}, {8, "L" + std::to_string(i)}, {10, "0"}, {11, "1"}});
+    Drawing d;
+    ASSERT_EQ(Load(d.h, Text(File({}, entities))), 1);
+    const auto layers = Table<DxfLayerRec>(d.h);
+    ASSERT_EQ(layers.size(), 200u);
+    const auto ents = Entities(d.h);
+    ASSERT_EQ(ents.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(ents[i].header.layerId, layers[i].id) << i;
+  }
+  // Past the table's capacity an entity is left out and counted, never put on another layer.
+  {
+    Groups entities;
+    for (uint32_t i = 0; i < DXF_MAX_LAYERS + 3; ++i)
+      entities.insert(entities.end(), {{0, "POINT"}, {8, "L" + std::to_string(i)}});
+    entities.insert(entities.end(), {{0, "POINT"}, {8, "L0"}});
+    Drawing d;
+    ASSERT_EQ(Load(d.h, Text(File({}, entities))), 1);
+    EXPECT_EQ(DxfDrawingGetLosses(d.h).entities, 3u);
+    EXPECT_EQ(DxfDrawingGetLosses(d.h).blocks, 0u);
+    const auto ents = Entities(d.h);
+    ASSERT_EQ(ents.size(), DXF_MAX_LAYERS + 1);
+    for (const auto& e : ents) EXPECT_NE(e.header.layerId, 0u);
+  }
+}
+
+TEST(DxfReader, FileWithoutItsEndGroupIsCutShort) {
+  const std::string whole = Text(File(kTables, kEntities));
+  const size_t eof = whole.rfind("0\nEOF");
+  ASSERT_NE(eof, std::string::npos);
+  struct Case {
+    size_t length;
+    int result;
+    DxfLoadStatus status;
+  };
+  const size_t entities = whole.find("ENTITIES");
+  const Case cases[] = {
+      {whole.size(), 1, DxfLoadStatus::ok},
+      {eof, 0, DxfLoadStatus::cutShort},                       // after the last ENDSEC
+      {eof - 8, 0, DxfLoadStatus::cutShort},                   // inside the ENDSEC
+      {entities + 40, 0, DxfLoadStatus::cutShort},             // inside the first entity
+      {whole.find("LAYER"), 0, DxfLoadStatus::cutShort},       // inside the tables
+      {whole.find("SECTION") + 3, 0, DxfLoadStatus::refused},  // no section read
+  };
+  for (const Case& c : cases) {
+    Drawing d;
+    testsupport::ScratchFolder folder;
+    testsupport::WriteText(folder.File("cut.dxf"), whole.substr(0, c.length));
+    platform::ScopedMessageRecorder rec;
+    DxfLoadStatus status = DxfLoadStatus::ok;
+    EXPECT_EQ(DxfLoadFile(d.h, 0, folder.File("cut.dxf"), nullptr, &status), c.result) << c.length;
+    EXPECT_EQ(status, c.status) << c.length;
+    EXPECT_TRUE(rec.messages.empty()) << c.length;
+  }
+  // What was read before the cut stays in the drawing for the caller to keep or drop.
+  Drawing d;
+  EXPECT_EQ(Load(d.h, whole.substr(0, eof)), 0);
+  EXPECT_EQ(Entities(d.h).size(), 2u);
+}
+
+TEST(DxfReader, StatusSaysWhoToldTheUser) {
+  testsupport::ScratchFolder folder;
+  Drawing d;
+  {
+    platform::ScopedMessageRecorder rec;
+    DxfLoadStatus status = DxfLoadStatus::ok;
+    EXPECT_EQ(DxfLoadFile(d.h, 0, folder.File("missing.dxf"), nullptr, &status), 0);
+    EXPECT_EQ(status, DxfLoadStatus::reported);
+    EXPECT_EQ(rec.messages.size(), 1u);
+  }
+  {
+    // A missing linetype that the user does not want to pass over ends the load.
+    const Groups layer = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"}, {6, "Nowhere"}, {0, "ENDTAB"}};
+    testsupport::WriteText(folder.File("lt.dxf"), Text(File(layer, kEntities)));
+    platform::ScopedMessageRecorder rec;
+    rec.QueueAnswer(platform::IDNO);
+    DxfLoadStatus status = DxfLoadStatus::ok;
+    EXPECT_EQ(DxfLoadFile(d.h, 0, folder.File("lt.dxf"), nullptr, &status), 0);
+    EXPECT_EQ(status, DxfLoadStatus::stopped);
+    EXPECT_EQ(rec.messages.size(), 1u);
+  }
+}
+
+TEST(DxfReader, PaperSpaceFlagIsKept) {
+  Drawing d;
+  ASSERT_EQ(Load(d.h, Text(File({}, {{0, "LINE"}, {67, "1"}, {11, "1"}, {0, "LINE"}, {11, "2"}}))), 1);
+  const auto ents = Entities(d.h);
+  ASSERT_EQ(ents.size(), 2u);
+  EXPECT_EQ(ents[0].header.paperSpace, 1u);
+  EXPECT_EQ(ents[1].header.paperSpace, 0u);
+}
+
+// A polyface mesh comes in as one closed outline per face (hidden edges included), a polygon mesh as its
+// rows and columns; a mesh whose counts do not fit its vertices is left out and counted.
+TEST(DxfReader, MeshesBecomeTheirOutlines) {
+  const Groups polyface = {
+      {0, "POLYLINE"}, {8, "M"},      {66, "1"},   {70, "64"},    {71, "4"},     {72, "2"}, {0, "VERTEX"},
+      {10, "1"},       {20, "1"},     {70, "192"}, {0, "VERTEX"}, {10, "5"},     {20, "1"}, {70, "192"},
+      {0, "VERTEX"},   {10, "5"},     {20, "4"},   {70, "192"},   {0, "VERTEX"}, {10, "1"}, {20, "4"},
+      {70, "192"},     {0, "VERTEX"}, {70, "128"}, {71, "1"},     {72, "2"},     {73, "3"}, {0, "VERTEX"},
+      {70, "128"},     {71, "1"},     {72, "-3"},  {73, "4"},     {0, "SEQEND"}};
+  const Groups mesh = {
+      {0, "POLYLINE"}, {8, "M"},   {66, "1"},     {70, "17"}, {71, "2"}, {72, "3"},  {0, "VERTEX"}, {10, "0"},
+      {20, "0"},       {70, "64"}, {0, "VERTEX"}, {10, "1"},  {20, "0"}, {70, "64"}, {0, "VERTEX"}, {10, "2"},
+      {20, "0"},       {70, "64"}, {0, "VERTEX"}, {10, "0"},  {20, "5"}, {70, "64"}, {0, "VERTEX"}, {10, "1"},
+      {20, "5"},       {70, "64"}, {0, "VERTEX"}, {10, "2"},  {20, "5"}, {70, "64"}, {0, "SEQEND"}};
+  Groups broken = mesh;
+  broken[5].second = "4";  // 2 x 4 over six vertices
+  Groups all = polyface;
+  all.insert(all.end(), mesh.begin(), mesh.end());
+  all.insert(all.end(), broken.begin(), broken.end());
+  Drawing d;
+  ASSERT_EQ(Load(d.h, Text(File({}, all))), 1);
+  const auto ents = Entities(d.h);
+  // Two faces, then two rows of three and three columns of two.
+  ASSERT_EQ(ents.size(), 7u);
+  const auto points = [](const dxftest::Entity& e) {
+    const DxfPolyline& p = std::get<DxfPolyline>(e.body);
+    std::vector<std::pair<double, double>> out;
+    for (uint32_t i = p.nVertices; i > 0; --i) out.push_back({p.vertices[i - 1].x, p.vertices[i - 1].y});
+    return out;
+  };
+  using Pts = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(points(ents[0]), (Pts{{1, 1}, {5, 1}, {5, 4}}));
+  EXPECT_EQ(points(ents[1]), (Pts{{1, 1}, {5, 4}, {1, 4}}));
+  EXPECT_EQ(std::get<DxfPolyline>(ents[0].body).flags, 1);
+  EXPECT_EQ(points(ents[2]), (Pts{{0, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(points(ents[3]), (Pts{{0, 5}, {1, 5}, {2, 5}}));
+  EXPECT_EQ(std::get<DxfPolyline>(ents[2].body).flags, 0);  // open in N without flag 32
+  EXPECT_EQ(points(ents[4]), (Pts{{0, 0}, {0, 5}}));
+  EXPECT_EQ(points(ents[6]), (Pts{{2, 0}, {2, 5}}));
+  EXPECT_EQ(std::get<DxfPolyline>(ents[4].body).flags, 1);  // closed in M by flag 1
+  for (const auto& e : ents) EXPECT_NE(e.header.layerId, 0u);
+  EXPECT_EQ(DxfDrawingGetLosses(d.h).entities, 1u);
+}

@@ -262,7 +262,7 @@ TEST(DxfWriter, EntityGroups) {
       {"circle by block",
        Header(DXF_ENT_CIRCLE, 17, 0),
        DxfCircle{{1, 2, 0}, 3},
-       {{0, "CIRCLE"}, {8, "0"}, {10, "1.000000"}, {20, "2.000000"}, {40, "3.000000"}}},
+       {{0, "CIRCLE"}, {8, "0"}, {62, "0"}, {10, "1.000000"}, {20, "2.000000"}, {40, "3.000000"}}},
       {"plain text",
        Header(DXF_ENT_TEXT, 17),
        plain,
@@ -367,7 +367,7 @@ TEST(DxfWriter, PassedOverEntitiesStillCountForProgress) {
   DxfInsert lost;
   lost.blockId = 999;
   Add(d.h, Header(DXF_ENT_INSERT, 17), lost);
-  Add(d.h, Header(DXF_ENT_LINE, 777), line);  // no such layer: the layer of the entity before it, "0"
+  Add(d.h, Header(DXF_ENT_LINE, 777), line);  // no such layer: "0"
   platform::ScopedMessageRecorder rec;
   auto progress = rec.CreateProgress("save");
   const std::string ents = EntitiesOf(Save(d.h, progress.get()));
@@ -394,6 +394,92 @@ TEST(DxfWriter, PassedOverEntitiesStillCountForProgress) {
   std::vector<long long> percents;
   for (const auto& p : rec.progressPositions) percents.push_back(p.first);
   EXPECT_EQ(percents, (std::vector<long long>{0, 16, 33, 50, 66, 83, 100, 100}));
+}
+
+TEST(DxfWriter, EntitiesKeepTheirLayerAndSpace) {
+  Tables d;
+  const DxfPoint p{1, 2, 0};
+  Add(d.h, Header(DXF_ENT_POINT, 18), DxfPointEnt{p});
+  Add(d.h, Header(DXF_ENT_POINT, 777), DxfPointEnt{p});  // no layer of the table: "0", not "Red"
+  DxfEntHeader paper = Header(DXF_ENT_POINT, 18);
+  paper.paperSpace = 1;
+  Add(d.h, paper, DxfPointEnt{p});
+  // The contents of a block the drawing refused are no model entities.
+  DxfEntHeader refused = Header(DXF_ENT_POINT, 18);
+  refused.inBlock = 1;
+  Add(d.h, refused, DxfPointEnt{{9, 9, 0}});
+  const std::string xy = Text({{10, "1.000000"}, {20, "2.000000"}}, "\r\n");
+  EXPECT_EQ(EntitiesOf(Save(d.h)), Text({{0, "POINT"}, {8, "Red"}}, "\r\n") + xy +
+                                       Text({{0, "POINT"}, {8, "0"}}, "\r\n") + xy +
+                                       Text({{0, "POINT"}, {8, "Red"}, {67, "1"}}, "\r\n") + xy);
+}
+
+// A layer's states go out as other programs read them: off as a negative colour, frozen as bit 1 of
+// group 70, not printed as group 290 = 0; the reader takes each back.
+TEST(DxfWriter, LayerStatesAreWrittenAndReadBack) {
+  struct Case {
+    const char* name;
+    uint8_t flags;
+    uint32_t on, plot;
+    Groups groups;
+  };
+  const Case cases[] = {
+      {"Plain", 0, 1, 1, {{70, "0"}, {62, "3"}, {6, "DASHED"}}},
+      {"Off", 0, 0, 1, {{70, "0"}, {62, "-3"}, {6, "DASHED"}}},
+      {"Frozen", 1, 1, 1, {{70, "1"}, {62, "3"}, {6, "DASHED"}}},
+      {"NoPlot", 0, 1, 0, {{70, "0"}, {62, "3"}, {6, "DASHED"}, {290, "0"}}},
+  };
+  Drawing d;
+  DxfLtypeRec lt;
+  lt.name = "DASHED";
+  const uint32_t ltId = DxfDrawingAddTableEntry(d.h, lt);
+  for (const Case& c : cases) {
+    DxfLayerRec layer;
+    layer.name = c.name;
+    layer.flags = c.flags;
+    layer.colour = 3;
+    layer.on = c.on;
+    layer.plot = c.plot;
+    layer.ltypeId = ltId;
+    ASSERT_NE(DxfDrawingAddTableEntry(d.h, layer), 0u);
+  }
+  const std::string file = Save(d.h);
+  Drawing back;
+  ASSERT_EQ(dxftest::Load(back.h, file), 1);
+  const auto layers = dxftest::Table<DxfLayerRec>(back.h);
+  ASSERT_EQ(layers.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    Groups entry = {{0, "LAYER"}, {2, c.name}};
+    entry.insert(entry.end(), c.groups.begin(), c.groups.end());
+    EXPECT_NE(file.find(Text(entry, "\r\n")), std::string::npos) << c.name;
+    EXPECT_EQ(layers[i].flags, c.flags) << c.name;
+    EXPECT_EQ(layers[i].on, c.on) << c.name;
+    EXPECT_EQ(layers[i].plot, c.plot) << c.name;
+    EXPECT_EQ(layers[i].colour, 3) << c.name;
+  }
+}
+
+// A DIMENSION whose block is missing (a file that names none, a style the drawing lacks) is written with
+// an empty anonymous block of its own, since other readers drop one without a block name.
+TEST(DxfWriter, DimensionWithoutItsBlockGetsAnEmptyOne) {
+  Tables d;
+  DxfBlockRec taken;
+  taken.name = "*D1";
+  DxfDrawingAddBlock(d.h, taken);
+  DxfDimension dim;
+  dim.dimStyleId = 999;  // no such style: no block is made when it is added
+  dim.def14 = {10, 0, 0};
+  Add(d.h, Header(DXF_ENT_DIMENSION, 17), dim);
+  const std::string file = Save(d.h);
+  EXPECT_NE(EntitiesOf(file).find(Text({{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}}, "\r\n")), std::string::npos);
+  EXPECT_NE(file.find(Text({{0, "BLOCK"}, {8, "0"}, {2, "*D2"}, {70, "1"}}, "\r\n")), std::string::npos);
+  Drawing back;
+  ASSERT_EQ(dxftest::Load(back.h, file), 1);
+  const auto ents = dxftest::Entities(back.h);
+  ASSERT_EQ(ents.size(), 1u);
+  EXPECT_NE(std::get<DxfDimension>(ents[0].body).blockId, 0u);
+  EXPECT_NE(Save(back.h).find(Text({{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}}, "\r\n")), std::string::npos);
 }
 
 TEST(DxfWriter, UnwritableFileIsReported) {

@@ -37,6 +37,24 @@ def points(e):
     return None, []
 
 
+def outlines(e):
+    """How many entities the library keeps for one: a polyface mesh is one outline per face, an M x N
+    polygon mesh its M rows and N columns (of its smoothed surface when it has one)."""
+    if e.dxftype() != "POLYLINE":
+        return 1
+    mode = e.get_mode()
+    if mode == "AcDbPolyFaceMesh":
+        return sum(1 for v in e.vertices if v.dxf.flags == 128 and
+                   sum(1 for n in ("vtx0", "vtx1", "vtx2", "vtx3") if v.dxf.get(n, 0)) >= 2)
+    if mode == "AcDbPolygonMesh":
+        if e.dxf.flags & 4:  # smoothed: the surface of the smoothing densities
+            m, n = e.dxf.m_smooth_density, e.dxf.n_smooth_density
+        else:
+            m, n = e.dxf.m_count, e.dxf.n_count
+        return (m if n >= 2 else 0) + (n if m >= 2 else 0)
+    return 1
+
+
 def facts(path, layouts, label):
     """Prints the counts and boxes of the entities of the given layouts, tagged with label."""
     counts = {}
@@ -46,7 +64,7 @@ def facts(path, layouts, label):
             kind = e.dxftype()
             if kind not in KINDS:
                 continue
-            counts[kind] = counts.get(kind, 0) + 1
+            counts[kind] = counts.get(kind, 0) + outlines(e)
             group, pts = points(e)
             for p in pts:
                 box = boxes.setdefault(group, [p[0], p[1], p[0], p[1]])

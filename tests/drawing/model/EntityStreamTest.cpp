@@ -13,6 +13,7 @@
 #include "drawing/model/RegionData.h"
 #include "kernel/GkPoly.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileException.h"
 #include "platform/MessageRecorder.h"
 #include "platform/ReadStatus.h"
 #include "support/EntityBuilders.h"
@@ -123,6 +124,28 @@ TEST_F(EntityStream, UnusedKindConsumesHeaderStampAndCamByteOnly) {
   EXPECT_EQ(r.GetType(), 24);
   EXPECT_EQ(r.m_nDeleted, 2);
   EXPECT_TRUE(r.IsModified());
+}
+
+// A kind code the program has none of cannot be followed: the record throws the invalid-file error and
+// the entity stays empty, so nothing after it is read misaligned.
+TEST_F(EntityStream, KindsThatDoNotExistAreRefused) {
+  for (const int16_t kind : {int16_t{29}, int16_t{-1}, int16_t{300}}) {
+    CCadEntity e(3);
+    e.m_nKind = 24;
+    std::vector<uint8_t> bytes = WriteUndo(e);
+    bytes[4] = static_cast<uint8_t>(kind & 0xFF);
+    bytes[5] = static_cast<uint8_t>((kind >> 8) & 0xFF);
+    bytes.insert(bytes.end(), 16, 0);
+    CMioMemFile f(bytes);
+    CCadEntity r;
+    try {
+      r.Read(f, kNewest);
+      ADD_FAILURE() << kind;
+    } catch (const platform::CFileException& error) {
+      EXPECT_EQ(error.m_cause, platform::CFileException::invalidFile) << kind;
+    }
+    EXPECT_EQ(r.GetType(), KIND_EMPTY) << kind;
+  }
 }
 
 TEST_F(EntityStream, SplineOfCoincidentPointsReadsAsFailure) {

@@ -13,15 +13,16 @@ namespace {
 
 // A style with one pattern line of a two-step linetype named "Dash", no symbols.
 Bytes& StyleRecord(Bytes& b, const std::string& tag, const std::string* name, const std::string& family,
-                   const std::string& lineTag = "v1.00") {
+                   const std::string& lineTag = "v1.00", const std::string& lineListTag = "v1.00",
+                   const std::string& symbolListTag = "v1.00") {
   b.str(tag);
   if (name) b.str(*name);
   b.str("brick courses").str(family).f64(2.0).f64(0.5).i32(1).i16(3).u8(40);
-  b.str("v1.00").i32(1).str(lineTag);
+  b.str(lineListTag).i32(1).str(lineTag);
   b.str("v1.00").str("").i32(0).i32(0).f64(1.0).f64(0.25).i32(2);
   b.f64(4.0).f64(0.0).u8(1).f64(2.0).f64(0.0).u8(0).str("v1.00").i32(0).str("Dash");
   b.i16(-1).i16(25).f64(0.25).f64(1.5).f64(8.0).f64(0.0).f64(3.0);
-  return b.str("v1.00").i32(0);
+  return b.str(symbolListTag).i32(0);
 }
 
 CHatchStyle Brick(const std::string& name, const std::string& family) {
@@ -121,6 +122,33 @@ TEST(HatchStyleTable, RefusedLineTagStopsTheRead) {
   EXPECT_EQ(t.GetCount(), 0);
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("'/hatch/a.ts1'"), std::string::npos);
+}
+
+TEST(HatchStyle, EveryRefusedTagFailsTheReadWithOneMessage) {
+  // The style's own tag, the line list's, a line's and the symbol list's: the read never ends
+  // with what it had as if the style were whole.
+  struct Case {
+    const char *style, *line, *lineList, *symbolList;
+  } cases[] = {{"v1.50", "v1.00", "v1.00", "v1.00"},
+               {"v1.00", "v1.50", "v1.00", "v1.00"},
+               {"v1.00", "v1.00", "v1.50", "v1.00"},
+               {"v1.00", "v1.00", "v1.00", "v1.50"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + c.line + c.lineList + c.symbolList);
+    Bytes b;
+    StyleRecord(b, c.style, nullptr, "Bricks", c.line, c.lineList, c.symbolList);
+    platform::CMemoryFile file = b.File("/hatch/Stone.hst");
+    platform::ScopedMessageRecorder rec;
+    CHatchStyle style;
+    EXPECT_EQ(style.Read(file, false), platform::EReadStatus::reported);
+    EXPECT_EQ(rec.messages.size(), 1u);
+  }
+  Bytes whole;
+  StyleRecord(whole, "v1.00", nullptr, "Bricks");
+  platform::CMemoryFile file = whole.File();
+  CHatchStyle style;
+  ASSERT_EQ(style.Read(file, false), platform::EReadStatus::ok) << "the fixture itself reads";
+  EXPECT_EQ(style.m_Lines.size(), 1u);
 }
 
 TEST(HatchStyleTable, FolderLoadTakesFamiliesFromTheFamilyFile) {

@@ -242,14 +242,21 @@ TEST(LinetypeTable, FolderSaveAndLoad) {
   std::filesystem::create_directories(folder + "old/deep");
   testsupport::WriteText(folder + "notes.txt", "x");
   testsupport::WriteText(folder + "Gone.lnp", "stale");
+  testsupport::WriteText(folder + "GONE2.LNP", "stale");
+  testsupport::WriteText(folder + "zeta.lnp.bak", "user's");
+  std::filesystem::create_directories(folder + "kept.lnp");
   t.Add(Dashed("zeta"));
   t.Add(CLinetypeDef("Alpha"));
   t.Add(CLinetypeDef("../Escape"));
   t.Add(CLinetypeDef(""));
   ASSERT_TRUE(t.SaveFolder(folder));
-  EXPECT_FALSE(testsupport::Exists(folder + "notes.txt"));
+  // Stale linetype files go; what is not a linetype file stays as it was.
   EXPECT_FALSE(testsupport::Exists(folder + "Gone.lnp"));
-  EXPECT_FALSE(testsupport::Exists(folder + "old"));
+  EXPECT_FALSE(testsupport::Exists(folder + "GONE2.LNP"));
+  EXPECT_EQ(testsupport::ReadText(folder + "notes.txt"), "x");
+  EXPECT_EQ(testsupport::ReadText(folder + "zeta.lnp.bak"), "user's");
+  EXPECT_TRUE(testsupport::Exists(folder + "old/deep"));
+  EXPECT_TRUE(testsupport::Exists(folder + "kept.lnp"));
   EXPECT_FALSE(testsupport::Exists(scratch.File("Escape.lnp"))) << "names stay inside the folder";
   EXPECT_TRUE(testsupport::Exists(folder + "Escape.lnp"));
 
@@ -305,4 +312,20 @@ TEST(LinetypeTable, SaveFolderFailureKeepsOldFiles) {
   EXPECT_FALSE(t.SaveFolder(folder));
   EXPECT_EQ(testsupport::ReadText(folder + "Keep.lnp"), "old");
   EXPECT_EQ(rec.messages.size(), 1u);
+
+  // A folder that refuses new files: nothing written, nothing deleted, one message.
+  std::filesystem::remove_all(folder + "Blocked.lnp");
+  CLinetypeTable other;
+  other.Add(Dashed("Fresh"));
+  platform::ScopedMessageRecorder refused;
+  bool saved = true;
+  {
+    testsupport::ScopedReadOnlyFolder readOnly(folder);
+    saved = other.SaveFolder(folder);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(testsupport::FolderNames(folder), std::vector<std::string>{"Keep.lnp"});
+  EXPECT_EQ(testsupport::ReadText(folder + "Keep.lnp"), "old");
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_NE(refused.messages[0].text.find("Access denied"), std::string::npos) << refused.messages[0].text;
 }

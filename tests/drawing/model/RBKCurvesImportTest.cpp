@@ -1,6 +1,7 @@
 // Reading DXF files into a drawing: kinds, layers, colours, failures, and files of other programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -230,6 +231,19 @@ TEST_F(DxfImport, ReadingTwiceGivesTheSameDrawing) {
   EXPECT_EQ(drawing.GetLastId(), 2);
 }
 
+// Paper-space entities (67 = 1) are the sheet's: the drawing and its extents leave them out.
+TEST_F(DxfImport, PaperSpaceEntitiesStayOut) {
+  const std::string title = Dxf({{"0", "LINE"}, {"8", "16"}, {"67", "1"}, {"10", "-500"}, {"11", "-400"}});
+  const std::string path = Write("paper.dxf", EntitiesSection(title + Line("16", 169, 0, 180, 5)));
+  CRBKCurves drawing;
+  ASSERT_EQ(drawing.ImportDrawingFile(path), 1);
+  ASSERT_EQ(drawing.GetSize(), 1);
+  drawing.RecalcExtents(false);
+  CExtents2D box;
+  drawing.GetExtents(box, false);
+  EXPECT_NEAR(std::min(box.left, box.right), 169.0, 1e-9);
+}
+
 // A file that cannot be opened, or that turns out broken, is reported and changes nothing.
 TEST_F(DxfImport, FailuresLeaveTheDrawingUntouched) {
   const std::string good = EntitiesSection(Line("16", 0, 0, 1, 1) + Line("16", 1, 1, 2, 0));
@@ -315,7 +329,8 @@ const CorpusFile kCorpus[] = {
     {"ixmilia/t.r2000.dxf", 1, 1, 0, 0},
     {"ixmilia/t.r2010.dxf", 1, 1, 0, 0},
     {"netdxf/Polyline2DTest_0001.dxf", 0, 0, 0, 0},
-    {"netdxf/sample_head.dxf", 27, 16, 5, 6},
+    // Its polyface and its polygon mesh give no entity.
+    {"netdxf/sample_head.dxf", 26, 16, 5, 5},
 };
 
 TEST_F(DxfImport, FilesOfOtherProgramsComeInOrFailCleanly) {

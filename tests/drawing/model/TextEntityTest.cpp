@@ -2,18 +2,24 @@
 // copies, texts along a guide and the pixel hit test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "drawing/model/BlockInsert.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/TextMetrics.h"
 #include "drawing/model/TextStyle.h"
 #include "kernel/GkEdgeEval.h"
 #include "platform/BinaryStream.h"
+#include "platform/MessageRecorder.h"
+#include "platform/ReadStatus.h"
+#include "shell/FileUtils.h"
 #include "shell/Globals.h"
 #include "support/TextFixture.h"
 
@@ -272,4 +278,38 @@ TEST_F(TextEntity, PixelHitTestFindsInkNotTheFrame) {
   CCadEntity empty;
   empty.SetText("", CPoint2D(0, 0), 0.0, 0.0, 5.0, 2, Style());
   EXPECT_FALSE(empty.HitTestTextPixels(0.0, 0.0, 10.0));
+}
+
+// A text whose style has a newer version tag ends the read with the one newer-version message: the
+// records after it are not read misaligned.
+TEST_F(TextEntity, RefusedStyleEndsTheDrawingRead) {
+  CRBKCurves drawing;
+  drawing.AddNew(nullptr)->SetLinePath(0, 0, 10, 0);
+  drawing.GetAt(0)->m_nKind = KIND_LINE;
+  CTextStyle style = Style();
+  style.m_strFontName = "RefusedFont";
+  drawing.AddNew(nullptr)->SetText("Note", CPoint2D(1, 2), 0.0, 0.0, 5.0, 0, style);
+  drawing.AddNew(nullptr)->SetLinePath(0, 5, 10, 5);
+  drawing.GetAt(2)->m_nKind = KIND_LINE;
+  platform::CMemoryFile out;
+  drawing.Save(out, false, false);
+  std::vector<uint8_t> bytes = out.GetData();
+  // The style copy of the text: its tag "v1.00" right before its font name.
+  platform::CMemoryFile pattern;
+  WriteStringToFile(pattern, "v1.00");
+  WriteStringToFile(pattern, "RefusedFont");
+  const std::vector<uint8_t> key = pattern.GetData();
+  const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+  ASSERT_NE(at, bytes.end());
+  const std::string tag = "v1.00";
+  const auto digit =
+      std::search(at, at + static_cast<std::ptrdiff_t>(key.size()), tag.begin(), tag.end()) + 1;
+  *digit = '9';  // "v9.00"
+  platform::CMemoryFile file(bytes);
+  file.SetFileName("/drawings/plan.ts1");
+  platform::ScopedMessageRecorder recorder;
+  CRBKCurves back;
+  EXPECT_EQ(back.Load(file, false, true, false, false), platform::EReadStatus::reported);
+  EXPECT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(back.GetSize(), 1);
 }
