@@ -269,14 +269,15 @@ void CProgetto::WriteSettings(const CIniFile& ini) const {
   ini.WriteDouble("Immagini", "x2ImmagineFullMM", x2ImmagineFullMM);
   ini.WriteDouble("Immagini", "yImmagineFullSideMM", yImmagineFullSideMM);
   ini.WriteDouble("Immagini", "yImmagineFullTopMM", yImmagineFullTopMM);
+  // The lists in the order of the stages that apply them; a reader finds them in any order.
   m_Ordinate.Write(ini);
   m_CanopySlots.Write(ini);
   m_StlElementsA.Write(ini);
-  m_StlElementsB.Write(ini);
-  m_WingFairings.WriteToIni(ini);
-  m_RudderFairings.WriteToIni(ini);
   m_WingSlots.WriteToIni(ini);
   m_RudderSlots.WriteToIni(ini);
+  m_WingFairings.WriteToIni(ini);
+  m_RudderFairings.WriteToIni(ini);
+  m_StlElementsB.Write(ini);
 }
 
 void CProgetto::ResetFormerOptions() {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/StlFile.h"
 #include "project/Fairing.h"
 #include "project/ModelPipeline.h"
@@ -445,6 +447,54 @@ TEST_F(Pipeline, TheBaseMoldIsNeverHandedOnInsideOut) {
       ASSERT_EQ(m_messages.messages.size(), 1u);
       EXPECT_EQ(m_messages.messages[0].text,
                 "Sever error in \"Creating STL base\".\nPlease check the settings of that wizard page...");
+    }
+  }
+}
+
+// The STL settings the dialog offers, on the sample: every stage closed also as floats and the
+// written mold closed when its corners are compared bit for bit; or, where a variant cannot be
+// built, its stage fails with the message and no stage after it hands a mesh on.
+TEST_F(Pipeline, StlSettingVariantsGiveClosedMoldsOrFailWithTheirMessage) {
+  const std::string name = UnpackSampleProject();
+  struct Variant {
+    const char* label;
+    std::function<void(CProgetto&)> set;
+  };
+  const Variant variants[] = {
+      {"approximations off",
+       [](CProgetto& p) {
+         p.APPLY_APPROX_BASE_AROUND = 0;
+         p.APPLY_APPROX_BASE_LONG_X = 0;
+       }},
+      {"tolerances 0.01",
+       [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.label);
+    m_messages.messages.clear();
+    CProgetto p(0, name);
+    v.set(p);
+    CommitSampleItems(p);
+    if (p.BuildModelUpToStage(7)) {
+      for (int s = 0; s < kStageCount; ++s) {
+        ASSERT_NE(p.GetStageMesh(s), nullptr);
+        ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
+        const CTriangleArray& t = p.GetStageMesh(s)->GetAt(0)->triangles;
+        EXPECT_TRUE(mesh::IsClosedSurface(t, false, true)) << s;
+        EXPECT_GT(meshtest::SignedVolume(t), 0.0) << s;
+      }
+      const std::string path = m_appData.File("variant.stl");
+      ASSERT_EQ(p.SaveStl(*p.GetStageMesh(kStageStlB), path), 1);
+      CStlFile back;
+      ASSERT_EQ(back.Load(path), 1);
+      ASSERT_EQ(back.GetSize(), 1);
+      EXPECT_TRUE(meshtest::IsClosedOriented(back.GetAt(0)->triangles, v.label));
+    } else {
+      EXPECT_NE(p.m_Stages.lastStatus, EStageStatus::ok);
+      ASSERT_GE(p.m_Stages.lastFailedStage, 0);
+      EXPECT_EQ(p.GetStageMesh(kStageStlB), nullptr);
+      ASSERT_FALSE(m_messages.messages.empty());
+      EXPECT_NE(m_messages.messages.back().text.find("Sever error in"), std::string::npos);
     }
   }
 }

@@ -54,11 +54,17 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
-  // The sample's file predates the STL element lists: a save adds their "Num" before the fairings.
-  std::string expected = golden;
-  ASSERT_NE(expected.find("\r\n[WingFairings]\r\nNum=1\r\n"), std::string::npos);
-  expected.insert(expected.find("[WingFairings]"),
-                  "[StlElementsA]\r\nNum=0\r\n\r\n[StlElementsB]\r\nNum=0\r\n\r\n");
+  // The sample's file predates the STL element lists and has the fairings before the slots: a save
+  // writes the lists in the order of the stages, list A after the canopy slots and list B last.
+  const size_t fairings = golden.find("[WingFairings]\r\nNum=1\r\n");
+  const size_t slotsAt = golden.find("[WingSlots]\r\nNum=1\r\n");
+  ASSERT_NE(fairings, std::string::npos);
+  ASSERT_LT(fairings, slotsAt);
+  const std::string fairingSections = golden.substr(fairings, slotsAt - fairings);
+  ASSERT_EQ(fairingSections.substr(fairingSections.size() - 4), "\r\n\r\n");
+  const std::string expected = golden.substr(0, fairings) + "[StlElementsA]\r\nNum=0\r\n\r\n" +
+                               golden.substr(slotsAt) + "\r\n" + fairingSections +
+                               "[StlElementsB]\r\nNum=0\r\n";
   EXPECT_EQ(written, expected);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line :
