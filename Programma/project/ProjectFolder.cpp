@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/model/NameCompare.h"
 #include "platform/FileLookup.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
@@ -57,12 +58,6 @@ std::set<std::string> FolderEntries(const std::string& folder) {
     if (it->symlink_status(ec).type() != fs::file_type::directory)
       names.insert(it->path().filename().string());
   return names;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // Files of one save written beside their targets in a folder, then renamed over them all at once.
