@@ -48,8 +48,9 @@ class CBoxGrid {
     const double volume = std::max(sizes[0], 1e-9) * std::max(sizes[1], 1e-9) * std::max(sizes[2], 1e-9);
     const double cell = std::cbrt(volume / std::max(1.0, n / 2.0));
     for (int k = 0; k < 3; ++k) {
-      m_count[k] = std::clamp(static_cast<int>(sizes[k] / std::max(cell, 1e-9)) + 1, 1, 256);
-      m_cell[k] = std::max(sizes[k] / m_count[k], 1e-9);
+      m_count[k] = CellOf(sizes[k], std::max(cell, 1e-9), 256) + 1;
+      // Boxes past the range of doubles (or not finite) fall into one cell per axis.
+      m_cell[k] = std::isfinite(sizes[k]) ? std::max(sizes[k] / m_count[k], 1e-9) : HUGE_VAL;
     }
     m_cells.resize(static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2]);
     for (int i = 0; i < n; ++i) {
@@ -70,9 +71,12 @@ class CBoxGrid {
       hi[k] = CellOf(maxs[k] - origin[k], m_cell[k], m_count[k]);
     }
   }
-  // Clamped in floating point first: a far query over a flat grid gives quotients past any int.
+  // Clamped in floating point first: a far query over a flat grid gives quotients past any int,
+  // and huge or infinite boxes give a quotient that is not a number (cell 0 then).
   static int CellOf(double offset, double cell, int count) {
-    return static_cast<int>(std::clamp(std::floor(offset / cell), 0.0, static_cast<double>(count - 1)));
+    const double q = std::floor(offset / cell);
+    if (!(q > 0.0)) return 0;
+    return q >= count - 1 ? count - 1 : static_cast<int>(q);
   }
   size_t Index(int x, int y, int z) const {
     return (static_cast<size_t>(z) * m_count[1] + static_cast<size_t>(y)) * m_count[0] +

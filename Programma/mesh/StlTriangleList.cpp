@@ -10,7 +10,9 @@
 namespace {
 
 void MirrorTriangleY(CTriangle3D& t, bool swapWinding) {
-  for (CPointXYZ& v : t.vertex) v.y = -v.y;
+  // 0 - y rather than -y: the seam at y = 0 stays +0.0, so a mirrored half meets its original bit for
+  // bit.
+  for (CPointXYZ& v : t.vertex) v.y = 0.0 - v.y;
   if (swapWinding) std::swap(t.vertex[1], t.vertex[2]);
   t.ResetCache();
 }

@@ -23,8 +23,12 @@ uint8_t* PutUInt32(uint8_t* p, uint32_t v) {
   return p + 4;
 }
 
+// A zero is written as +0.0 whatever its sign (or the sign of a value too small for a float), so
+// corners that meet compare equal bit for bit in any reader.
 uint8_t* PutFloat(uint8_t* p, double v) {
-  return PutUInt32(p, std::bit_cast<uint32_t>(static_cast<float>(v)));
+  float f = static_cast<float>(v);
+  if (f == 0.0f) f = 0.0f;
+  return PutUInt32(p, std::bit_cast<uint32_t>(f));
 }
 
 }  // namespace

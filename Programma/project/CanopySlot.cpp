@@ -22,6 +22,7 @@
 #include "project/Progetto.h"
 #include "project/ProjectLayers.h"
 #include "project/RenderedOutlines.h"
+#include "project/SettingsLimits.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 
@@ -29,8 +30,6 @@ namespace {
 
 constexpr unsigned kMsgApplyingCanopySlots = 64603;
 constexpr const char* kListSection = "CanopySlots";
-// "[CanopySlot_#0]" and its line end.
-constexpr uintmax_t kSectionHeaderBytes = 16;
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -41,18 +40,18 @@ std::string CCanopySlot::GetSectionName(int index) { return platform::FormatC("C
 void CCanopySlot::Read(const CIniFile& ini, int index) {
   const std::string s = GetSectionName(index);
   Nome = ini.GetString(s, "Nome", "");
-  PFrontMM.x = ini.GetDouble(s, "PFrontMM.x", PFrontMM.x);
-  PFrontMM.y = ini.GetDouble(s, "PFrontMM.y", PFrontMM.y);
-  PRearMM.x = ini.GetDouble(s, "PRearMM.x", PRearMM.x);
-  PRearMM.y = ini.GetDouble(s, "PRearMM.y", PRearMM.y);
-  AngleFront = ini.GetDouble(s, "AngleFront", AngleFront);
-  AngleRear = ini.GetDouble(s, "AngleRear", AngleRear);
-  RaggioFrontMM = ini.GetDouble(s, "RaggioFrontMM", RaggioFrontMM);
-  RaggioRearMM = ini.GetDouble(s, "RaggioRearMM", RaggioRearMM);
-  APPLY_THICKENSS = ini.GetInt(s, "APPLY_THICKENSS", APPLY_THICKENSS);
-  ThicknessMM = ini.GetDouble(s, "ThicknessMM", ThicknessMM);
-  APPLY_BORDER = ini.GetInt(s, "APPLY_BORDER", APPLY_BORDER);
-  BorderSizeMM = ini.GetDouble(s, "BorderSizeMM", BorderSizeMM);
+  PFrontMM.x = ReadCoordinateMM(ini, s, "PFrontMM.x", PFrontMM.x);
+  PFrontMM.y = ReadCoordinateMM(ini, s, "PFrontMM.y", PFrontMM.y);
+  PRearMM.x = ReadCoordinateMM(ini, s, "PRearMM.x", PRearMM.x);
+  PRearMM.y = ReadCoordinateMM(ini, s, "PRearMM.y", PRearMM.y);
+  AngleFront = ReadTurnDeg(ini, s, "AngleFront", AngleFront);
+  AngleRear = ReadTurnDeg(ini, s, "AngleRear", AngleRear);
+  RaggioFrontMM = ReadThicknessMM(ini, s, "RaggioFrontMM", RaggioFrontMM);
+  RaggioRearMM = ReadThicknessMM(ini, s, "RaggioRearMM", RaggioRearMM);
+  APPLY_THICKENSS = ReadFlag(ini, s, "APPLY_THICKENSS", APPLY_THICKENSS);
+  ThicknessMM = ReadThicknessMM(ini, s, "ThicknessMM", ThicknessMM);
+  APPLY_BORDER = ReadFlag(ini, s, "APPLY_BORDER", APPLY_BORDER);
+  BorderSizeMM = ReadThicknessMM(ini, s, "BorderSizeMM", BorderSizeMM);
 }
 
 void CCanopySlot::Write(const CIniFile& ini, int index) const {
@@ -134,7 +133,11 @@ void CCanopySlot::Prepare(CProgetto& project) {
   PrepareSolids(project, 0);
 }
 
-void CCanopySlot::Apply(CProgetto& project, CStlFile& model) { ApplyToMold(project, model); }
+EStageStatus CCanopySlot::Apply(CProgetto& project, CStlFile& model) {
+  return ApplyToMold(project, model) ? EStageStatus::ok : EStageStatus::itemFailed;
+}
+
+std::string CCanopySlot::GetStageItemName() const { return Nome; }
 
 // ---- The list ----
 
@@ -145,13 +148,8 @@ CCanopySlot* CCanopySlots::GetAt(int index) const {
 
 void CCanopySlots::Read(const CIniFile& ini) {
   RemoveAll();
-  // The count comes from a file that may have been received. A slot whose section is missing
-  // reads as a default one, so the sections cannot bound it; the file's size does, at one slot
-  // for every section header's worth of bytes.
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
-  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kSectionHeaderBytes, INT_MAX));
-  const int count = std::clamp(ini.GetInt(kListSection, "Num", 0), 0, limit);
+  // The count comes from a file that may have been received.
+  const int count = ReadListCount(ini, kListSection);
   for (int i = 0; i < count; ++i) AddNew().Read(ini, i);
 }
 

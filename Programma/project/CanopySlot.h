@@ -50,12 +50,13 @@ class CCanopySlot : public CStageItem {
   // Cuts the slot from the mold (one solid): the removed piece becomes mold n cutter and the mold
   // mold - cutter; with the ledge the mold's inward offset, trimmed to the opening's surroundings
   // (less the border's inside with a border), is added back. 0 without a cutter, the mold
-  // untouched; else 1, whatever the booleans answered (they report their own failures).
+  // untouched, or as soon as a boolean fails (the engine reports it; nothing after it runs).
   int ApplyToMold(CProgetto& project, CStlFile& mold);
 
   // Stage 1: the outline and the solids, then the cut.
   void Prepare(CProgetto& project) override;
-  void Apply(CProgetto& project, CStlFile& model) override;
+  EStageStatus Apply(CProgetto& project, CStlFile& model) override;
+  std::string GetStageItemName() const override;
 
   std::string Nome;
   CPoint2D PFrontMM;

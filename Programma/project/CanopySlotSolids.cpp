@@ -79,8 +79,8 @@ int CCanopySlot::ApplyToMold(CProgetto& project, CStlFile& mold) {
   CStlTriangleList& cutter = *m_Cutter.GetAt(0);
   CMeshBoolean engine;
   engine.repairOutput = 1;
-  engine.Intersect(*mold.GetAt(0), cutter, m_RemovedPiece.GetSolids(), false);
-  engine.Subtract(*mold.GetAt(0), cutter, mold.GetSolids(), false);
+  if (!engine.Intersect(*mold.GetAt(0), cutter, m_RemovedPiece.GetSolids(), false)) return 0;
+  if (!engine.Subtract(*mold.GetAt(0), cutter, mold.GetSolids(), false)) return 0;
   if (!ledge || ThicknessMM < tol || m_RemovedPiece.GetSize() == 0 || mold.GetSize() == 0) return 1;
 
   // The mold offset inward by the thickness, trimmed to the surroundings of the opening.
@@ -94,7 +94,7 @@ int CCanopySlot::ApplyToMold(CProgetto& project, CStlFile& mold) {
   CTransform3D move;
   move.Translate(bounds.xMin - kLedgeMarginMM, bounds.yMin - kLedgeMarginMM, bounds.zMin - kLedgeMarginMM, 0);
   box.Transform(move);
-  engine.Intersect(inner, box, shell, true);
+  if (!engine.Intersect(inner, box, shell, true)) return 0;
   if (shell.GetSize() == 0) return 1;
 
   if (APPLY_BORDER == 1 && BorderSizeMM > tol) {
@@ -102,10 +102,11 @@ int CCanopySlot::ApplyToMold(CProgetto& project, CStlFile& mold) {
     CRBKCurves offsets;
     if (OffsetToDrawing(m_CutterProfile, offsets, -BorderSizeMM) && offsets.GetSize() == 1) {
       CStlTriangleList inside;
-      if (ExtrudeClosedPolyline(inside, *offsets.GetAt(0), ExtrusionDepth(project), project.TollStlMM))
-        engine.Subtract(shell[0], inside, shell, false);
+      if (ExtrudeClosedPolyline(inside, *offsets.GetAt(0), ExtrusionDepth(project), project.TollStlMM) &&
+          !engine.Subtract(shell[0], inside, shell, false))
+        return 0;
     }
   }
-  if (shell.GetSize() > 0) engine.Union(*mold.GetAt(0), shell[0], mold.GetSolids(), false);
+  if (shell.GetSize() > 0 && !engine.Union(*mold.GetAt(0), shell[0], mold.GetSolids(), false)) return 0;
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
@@ -46,13 +47,15 @@ int TrimBySidePlane(CStlFile& solids) {
 }
 
 // Every solid of `item` united with the model's first solid.
-void UniteWith(CStlFile& model, const CStlTriangleArray& item, int count) {
+EStageStatus UniteWith(CStlFile& model, const CStlTriangleArray& item, int count) {
   for (int i = 0; i < std::min(count, item.GetSize()); ++i) {
-    if (model.GetSolids().IsEmpty()) return;
+    if (model.GetSolids().IsEmpty()) return EStageStatus::ok;
     CMeshBoolean engine;
     engine.repairOutput = 1;
-    engine.Union(*model.GetSolids().GetAt(0), item[i], model.GetSolids(), false);
+    if (!engine.Union(*model.GetSolids().GetAt(0), item[i], model.GetSolids(), false))
+      return EStageStatus::itemFailed;
   }
+  return EStageStatus::ok;
 }
 
 }  // namespace
@@ -146,11 +149,11 @@ std::string CWingFairing::GetSectionName(int index) { return platform::FormatC("
 void CWingFairing::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
   ReadHead(ini, section);
-  DistanzaFraSemialiMM = ini.GetDouble(section, "DistanzaFraSemialiMM", 0.0);
+  DistanzaFraSemialiMM = ReadThicknessMM(ini, section, "DistanzaFraSemialiMM", 0.0);
   ReadSweep(ini, section);
-  DiedroAngoloRoot = ini.GetDouble(section, "DiedroAngoloRoot", 0.0);
-  AngoloHorizontal = ini.GetDouble(section, "AngoloHorizontal", 0.0);
-  AngoloVertical = ini.GetDouble(section, "AngoloVertical", 0.0);
+  DiedroAngoloRoot = ReadLeanDeg(ini, section, "DiedroAngoloRoot", 0.0);
+  AngoloHorizontal = ReadTurnDeg(ini, section, "AngoloHorizontal", 0.0);
+  AngoloVertical = ReadTurnDeg(ini, section, "AngoloVertical", 0.0);
   PartiAgg.Load(ini, section, "PartiAgg");
 }
 
@@ -268,8 +271,8 @@ int CWingFairing::BuildSolid(CProgetto& project) {
   return 1;
 }
 
-void CWingFairing::Apply(CProgetto& /*project*/, CStlFile& model) {
-  UniteWith(model, m_Solids.GetSolids(), m_Solids.GetSolids().GetSize());
+EStageStatus CWingFairing::Apply(CProgetto& /*project*/, CStlFile& model) {
+  return UniteWith(model, m_Solids.GetSolids(), m_Solids.GetSolids().GetSize());
 }
 
 void CWingFairing::DrawPartsOutlines(CRBKCurves& drawing) const {
@@ -295,9 +298,9 @@ void CRudderFairing::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
   ReadHead(ini, section);
   ReadSweep(ini, section);
-  AngoloHorizontal = ini.GetDouble(section, "AngoloHorizontal", 0.0);
-  AutoBaseY = ini.GetInt(section, "AutoBaseY", 1);
-  BaseYMM = ini.GetDouble(section, "BaseYMM", 0.0);
+  AngoloHorizontal = ReadTurnDeg(ini, section, "AngoloHorizontal", 0.0);
+  AutoBaseY = ReadFlag(ini, section, "AutoBaseY", 1);
+  BaseYMM = ReadCoordinateMM(ini, section, "BaseYMM", 0.0);
   PartiAgg.Load(ini, section, "PartiAgg");
 }
 
@@ -405,8 +408,8 @@ int CRudderFairing::BuildSolid(CProgetto& project) {
   return 1;
 }
 
-void CRudderFairing::Apply(CProgetto& /*project*/, CStlFile& model) {
-  UniteWith(model, m_Solids.GetSolids(), 1);
+EStageStatus CRudderFairing::Apply(CProgetto& /*project*/, CStlFile& model) {
+  return UniteWith(model, m_Solids.GetSolids(), 1);
 }
 
 void CRudderFairing::DrawPartsOutlines(CRBKCurves& drawing) const {

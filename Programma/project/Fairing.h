@@ -64,7 +64,7 @@ class CWingFairing : public CFairingItem {
   // solid symmetric about y = 0.
   int BuildSolid(CProgetto& project);
   // Every solid united in turn with the model's first solid.
-  void Apply(CProgetto& project, CStlFile& model) override;
+  EStageStatus Apply(CProgetto& project, CStlFile& model) override;
   void DrawPartsOutlines(CRBKCurves& drawing) const override;
 
   double DistanzaFraSemialiMM = 0.0;
@@ -89,7 +89,7 @@ class CRudderFairing : public CFairingItem {
   // Built lying down, trimmed, parts applied and stood upright on the centre plane.
   int BuildSolid(CProgetto& project);
   // The first solid united with the model's first solid.
-  void Apply(CProgetto& project, CStlFile& model) override;
+  EStageStatus Apply(CProgetto& project, CStlFile& model) override;
   void DrawPartsOutlines(CRBKCurves& drawing) const override;
   // With AutoBaseY: BaseYMM becomes the middle between the lowest top and the highest bottom of
   // the formers from x - 10 on, 0 without any.

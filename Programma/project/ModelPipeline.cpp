@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr unsigned kMsgNoSolid = 64560;
 constexpr unsigned kMsgSolidsCreated = 64561;
 constexpr unsigned kMsgSevereError = 64589;
+constexpr unsigned kMsgItemFailed = 64632;
 constexpr unsigned kMsgStlFilter = 64469;
 constexpr const char* kDefaultStlName = "Mold.stl";
 constexpr const char* kStlExtension = ".stl";
@@ -30,6 +32,16 @@ bool IsStage(int stage) { return stage >= 0 && stage < kStageCount; }
 
 bool HoldsOneSolid(const CStlFile* mesh) { return mesh && mesh->GetSize() == 1; }
 
+// A stage's result as the later stages and the export need it: closed and consistently
+// oriented, also as a binary STL stores it, and enclosing a positive volume. An empty solid
+// passes (fewer than two formers).
+EStageStatus CheckSolid(const CStlTriangleList& solid) {
+  if (solid.triangles.IsEmpty()) return EStageStatus::ok;
+  if (!mesh::IsClosedSurface(solid.triangles, false) || !mesh::IsClosedSurface(solid.triangles, false, true))
+    return EStageStatus::openMesh;
+  return mesh::EnclosedVolume(solid.triangles) > 0.0 ? EStageStatus::ok : EStageStatus::insideOut;
+}
+
 }  // namespace
 
 int CProgetto::BuildModelUpToStage(int target) {
@@ -39,6 +51,7 @@ int CProgetto::BuildModelUpToStage(int target) {
 int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>& build) {
   m_Stages.lastStatus = EStageStatus::ok;
   m_Stages.lastFailedStage = -1;
+  m_Stages.failedItem.clear();
   if (target < 0) return 1;
   target = std::min(target, kStageCount - 1);
   for (int s = 0; s <= target; ++s) {
@@ -50,11 +63,17 @@ int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>&
     }
     m_Stages.lastStatus = status;
     m_Stages.lastFailedStage = s;
+    // A failed stage hands nothing on: no later stage or export takes a broken mesh.
+    m_Stages.output[s] = nullptr;
     // The user who stopped the build is not told that it failed.
     if (status == EStageStatus::stopped) return 0;
     const std::string text = platform::LoadString(kStageText[s]);
-    platform::MessageBox(platform::FormatC(platform::LoadString(kMsgSevereError).c_str(), text.c_str()),
-                         platform::MsgIcon::Stop);
+    const std::string message =
+        status == EStageStatus::itemFailed
+            ? platform::FormatC(platform::LoadString(kMsgItemFailed).c_str(), text.c_str(),
+                                m_Stages.failedItem.c_str())
+            : platform::FormatC(platform::LoadString(kMsgSevereError).c_str(), text.c_str());
+    platform::MessageBox(message, platform::MsgIcon::Stop);
     return 0;
   }
   return 1;
@@ -72,11 +91,11 @@ EStageStatus CProgetto::BuildStage(int stage) {
     CStlTriangleList& solid = own.GetSolids().AddNew();
     const int built = BuildMoldFromFormers(solid, NumOrdinateTempStl, NumAroundStl);
     own.RemoveDegenerateTriangles();
-    // A mold whose rings could not all be joined, or whose joined rings do not close, is a failure
-    // rather than an open mesh handed to the later stages.
-    if ((m_Ordinate.GetSize() >= 2 && !built) ||
-        (!solid.triangles.IsEmpty() && !mesh::IsClosedSurface(solid.triangles, false)))
-      status = EStageStatus::openMesh;
+    // A mold whose rings could not all be joined, or whose joined rings do not close or enclose
+    // nothing, is a failure rather than a broken mesh handed to the later stages.
+    // Two formers or more that give no triangles at all gave no mold either.
+    const bool formers = m_Ordinate.GetSize() >= 2;
+    status = formers && (!built || solid.triangles.IsEmpty()) ? EStageStatus::openMesh : CheckSolid(solid);
     BuildScene(0);
     BuildScene(1);
   } else {
@@ -113,14 +132,24 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
   if (!HoldsOneSolid(previous)) return EStageStatus::inputNotOneSolid;
   own = *previous;
   for (CStageItem* item : items) {
-    item->Apply(*this, own);
+    const EStageStatus applied = item->Apply(*this, own);
+    if (applied != EStageStatus::ok) {
+      // Never skipped: the stage fails with the item named and hands nothing on.
+      own.GetSolids().RemoveAll();
+      m_Stages.failedItem = item->GetStageItemName();
+      return applied;
+    }
     progress->SetPosition(++done, total);
     if (progress->IsStopRequested()) {
       own.GetSolids().RemoveAll();
       return EStageStatus::stopped;
     }
   }
-  return KeepLargestSolid(own) ? EStageStatus::ok : EStageStatus::noSolidLeft;
+  if (!KeepLargestSolid(own)) return EStageStatus::noSolidLeft;
+  // The result is checked as the base mold's is before a later stage or the export takes it.
+  const EStageStatus checked = CheckSolid(*own.GetAt(0));
+  if (checked != EStageStatus::ok) own.GetSolids().RemoveAll();
+  return checked;
 }
 
 std::vector<CStageItem*> CProgetto::GetStageItems(int stage) {

@@ -26,8 +26,12 @@ enum class EStageStatus {
   ok,
   // The mesh the stage starts from does not hold exactly one solid.
   inputNotOneSolid,
-  // The base mold could not be stitched into a closed 2-manifold.
+  // The result is not one closed, consistently oriented solid (also after rounding to float).
   openMesh,
+  // The result is closed but encloses no positive volume (inside out).
+  insideOut,
+  // An item could not be combined with the model (the item is named in the message).
+  itemFailed,
   // The items left no solid (already reported with 64560).
   noSolidLeft,
   // The user stopped the stage at its progress display.
@@ -41,8 +45,11 @@ class CStageItem {
   // Builds or loads what the item applies to the model.
   virtual void Prepare(CProgetto& project) = 0;
   // Combines the item with the model: operand A is the model's first solid, and the result
-  // replaces the model's solids. A failure is reported by the item and does not stop the stage.
-  virtual void Apply(CProgetto& project, CStlFile& model) = 0;
+  // replaces the model's solids. ok, or itemFailed when a boolean of the item failed: the stage
+  // then fails naming the item.
+  virtual EStageStatus Apply(CProgetto& project, CStlFile& model) = 0;
+  // The name the stage's failure message gives the item.
+  virtual std::string GetStageItemName() const { return std::string(); }
 };
 
 // The stage caches of a project record.
@@ -62,4 +69,6 @@ struct CModelStages {
   // Why the last build stopped, and at which stage (-1 when it did not).
   EStageStatus lastStatus = EStageStatus::ok;
   int lastFailedStage = -1;
+  // The name of the item that failed its stage (lastStatus itemFailed).
+  std::string failedItem;
 };

@@ -4,22 +4,32 @@
 #include "drawing/model/EntityData.h"
 #include "drawing/model/EntityKinds.h"
 #include "platform/CLocale.h"
+#include "project/SettingsLimits.h"
 #include "shell/IniFile.h"
 
 namespace {
 
 std::string Indexed(const char* base, int i) { return platform::FormatC("%s%i", base, i); }
 
+double ReadFraction(const CIniFile& ini, const std::string& section, const std::string& key, double lo) {
+  return ini.GetDoubleInRange(section, key, 0.0, lo, 1.0);
+}
+
+int ReadPixel(const CIniFile& ini, const std::string& section, const std::string& key, int def) {
+  return ini.GetIntInRange(section, key, def, -kMaxPixels, kMaxPixels);
+}
+
 void ReadCustomLightening(const CIniFile& ini, const std::string& section, COrdinata& f) {
   CSmartShapeData shape;
   for (int i = 0; i < 4; ++i) {
     const std::string key = Indexed("AlleggCustom_Vert", i);
-    shape.points.AddXY(ini.GetDouble(section, key + ".x", 0.0), ini.GetDouble(section, key + ".y", 0.0), 1);
+    shape.points.AddXY(ReadCoordinateMM(ini, section, key + ".x", 0.0),
+                       ReadCoordinateMM(ini, section, key + ".y", 0.0), 1);
   }
   for (int i = 0; i < 4; ++i) {
     const std::string key = Indexed("AlleggCustom_FR", i);
-    shape.a[i] = ini.GetDouble(section, key + ".x", 0.0);
-    shape.b[i] = ini.GetDouble(section, key + ".y", 0.0);
+    shape.a[i] = ReadThicknessMM(ini, section, key + ".x", 0.0);
+    shape.b[i] = ReadThicknessMM(ini, section, key + ".y", 0.0);
   }
   shape.m_nType = 2;
   if (!f.m_AlleggShape.SetSmartShape(shape)) f.TipoAllegg = 0;
@@ -134,21 +144,21 @@ std::string COrdinata::GetSectionName(int index) { return platform::FormatC("Ord
 void COrdinata::Read(const CIniFile& ini, int index) {
   const std::string s = GetSectionName(index);
   Id = ini.GetInt(s, "Id", 0);
-  PosPerc = ini.GetDouble(s, "PosPerc", 0.0);
+  PosPerc = ReadFraction(ini, s, "PosPerc", 0.0);
   TipoOrdinata = ini.GetInt(s, "TipoOrdinata", 0);
-  for (int k = 0; k < 4; ++k) m_RaggioPerc[k] = ini.GetDouble(s, Indexed("m_RaggioPerc", k), 0.0);
+  for (int k = 0; k < 4; ++k) m_RaggioPerc[k] = ReadFraction(ini, s, Indexed("m_RaggioPerc", k), 0.0);
   TipoRound0 = ini.GetInt(s, "TipoRound0", 0);
   TipoRound1 = ini.GetInt(s, "TipoRound1", 0);
   for (int k = 0; k < 4; ++k) TipoInterpRaggio[k] = ini.GetInt(s, Indexed("TipoInterpRaggio", k), 0);
-  SlantAngle = ini.GetDouble(s, "SlantAngle", 0.0);
+  SlantAngle = ReadLeanDeg(ini, s, "SlantAngle", 0.0);
   InterpSlantAngle = ini.GetInt(s, "InterpSlantAngle", 1);
   m_UpperSpline.ReadFromIni(ini, s, "Upper");
   m_LowerSpline.ReadFromIni(ini, s, "Lower");
-  OffsetYPuntoRaccordoPerc = ini.GetDouble(s, "OffsetYPuntoRaccordoPerc", 0.0);
+  OffsetYPuntoRaccordoPerc = ReadFraction(ini, s, "OffsetYPuntoRaccordoPerc", -1.0);
   TipoInterpOffsetYPuntoRaccordo = ini.GetInt(s, "TipoInterpOffsetYPuntoRaccordo", 0);
   for (int i = 0; i < 3; ++i) TipoCoperturaParte[i] = ini.GetInt(s, Indexed("TipoCoperturaParte", i), 0);
   for (int i = 0; i < 3; ++i)
-    SpessoreCoperturaParteMM[i] = ini.GetDouble(s, Indexed("SpessoreCoperturaParteMM", i), 3.0);
+    SpessoreCoperturaParteMM[i] = ReadThicknessMM(ini, s, Indexed("SpessoreCoperturaParteMM", i), 3.0);
   for (int i = 0; i < 3; ++i)
     TimeStampSpessoreCoperturaParteAvanti[i] =
         ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteAvanti", i), 1);
@@ -156,26 +166,25 @@ void COrdinata::Read(const CIniFile& ini, int index) {
     TimeStampSpessoreCoperturaParteDietro[i] =
         ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i), 1);
   APPLICA_ALLEGG = ini.GetInt(s, "APPLICA_ALLEGG", 0);
-  SpessoreAlleggMM = ini.GetDouble(s, "SpessoreAlleggMM", 8.0);
+  SpessoreAlleggMM = ReadThicknessMM(ini, s, "SpessoreAlleggMM", 8.0);
   ALLEGG_KEEP_VERT = ini.GetInt(s, "ALLEGG_KEEP_VERT", 0);
   ALLEGG_KEEP_ORIZZ = ini.GetInt(s, "ALLEGG_KEEP_ORIZZ", 0);
   TipoAlleggOrizz = ini.GetInt(s, "TipoAlleggOrizz", 0);
-  YAlleggOrizzMM = ini.GetDouble(s, "YAlleggOrizzMM", 0.0);
+  YAlleggOrizzMM = ReadCoordinateMM(ini, s, "YAlleggOrizzMM", 0.0);
   TipoAllegg = ini.GetInt(s, "TipoAllegg", 0);
   if (TipoAllegg == 1) ReadCustomLightening(ini, s, *this);
   APPLICA_SPLIT_VERT = ini.GetInt(s, "APPLICA_SPLIT_VERT", 0);
   APPLICA_SPLIT_VERT = 1;
   APPLICA_SPLIT_ORIZZ = ini.GetInt(s, "APPLICA_SPLIT_ORIZZ", 0);
   TipoSplitOrizz = ini.GetInt(s, "TipoSplitOrizz", 0);
-  YSplitOrizzMM = ini.GetDouble(s, "YSplitOrizzMM", 0.0);
-  SplitOffsetMM = ini.GetDouble(s, "SplitOffsetMM", 10.0);
+  YSplitOrizzMM = ReadCoordinateMM(ini, s, "YSplitOrizzMM", 0.0);
   SplitOffsetMM = 0.0;
-  PuntoUpperImmaginePixel.x = ini.GetInt(s, "PuntoUpperImmaginePixel.x", 0);
-  PuntoUpperImmaginePixel.y = ini.GetInt(s, "PuntoUpperImmaginePixel.y", 0);
-  PuntoLowerImmaginePixel.x = ini.GetInt(s, "PuntoLowerImmaginePixel.x", 0);
-  PuntoLowerImmaginePixel.y = ini.GetInt(s, "PuntoLowerImmaginePixel.y", 0);
-  ImageWidth = ini.GetInt(s, "ImageWidth", 0);
-  ImageHeight = ini.GetInt(s, "ImageHeight", 0);
+  PuntoUpperImmaginePixel.x = ReadPixel(ini, s, "PuntoUpperImmaginePixel.x", 0);
+  PuntoUpperImmaginePixel.y = ReadPixel(ini, s, "PuntoUpperImmaginePixel.y", 0);
+  PuntoLowerImmaginePixel.x = ReadPixel(ini, s, "PuntoLowerImmaginePixel.x", 0);
+  PuntoLowerImmaginePixel.y = ReadPixel(ini, s, "PuntoLowerImmaginePixel.y", 0);
+  ImageWidth = ReadPixel(ini, s, "ImageWidth", 0);
+  ImageHeight = ReadPixel(ini, s, "ImageHeight", 0);
   iColorCurvaEsterna = static_cast<int16_t>(ini.GetInt(s, "iColorCurvaEsterna", 5));
 }
 

@@ -4,15 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
+#include <unordered_set>
+#include <vector>
 
 #include "project/Progetto.h"
 #include "shell/IniFile.h"
-
-namespace {
-// "[Ordinata_#0]" and its line break.
-constexpr uintmax_t kMinFormerSectionBytes = 14;
-}  // namespace
 
 COrdinataArray::~COrdinataArray() = default;
 
@@ -33,13 +29,23 @@ void COrdinataArray::Copy(const COrdinataArray& source) {
 
 void COrdinataArray::Read(const CIniFile& ini) {
   RemoveAll();
-  // The count comes from a file that may have been received: a former needs at least its section
-  // header in the file, so the file's size bounds the count.
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
-  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kMinFormerSectionBytes, INT_MAX));
-  const int n = std::clamp(ini.GetInt("Ordinate", "Num", 0), 0, limit);
-  for (int i = 0; i < n; ++i) AddNew()->Read(ini, i);
+  // The count comes from a file that may have been received: it is held to the sections the
+  // file really holds. Ids must be unique: a repeated one gets a new id.
+  const int n = ini.GetIntInRange("Ordinate", "Num", 0, 0, ini.CountSections());
+  std::unordered_set<int> ids;
+  int maxId = 0;
+  std::vector<COrdinata*> renumber;
+  m_formers.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    m_formers.push_back(std::make_unique<COrdinata>());
+    COrdinata* f = m_formers.back().get();
+    f->Read(ini, i);
+    if (!ids.insert(f->Id).second)
+      renumber.push_back(f);
+    else
+      maxId = std::max(maxId, f->Id);
+  }
+  for (COrdinata* f : renumber) f->Id = ++maxId;
 }
 
 void COrdinataArray::Write(const CIniFile& ini) const {

@@ -224,19 +224,26 @@ void COrdinataArray::SpaceByPitch(double pitch, int front, double start, double 
   SetControlFlags(preset);
 }
 
+namespace {
+// More formers between two stations than any settings give (1000 along, quadrupled near the
+// nose): a guard against stations that are no fractions.
+constexpr double kMaxIntermediatePerGap = 4096.0;
+}  // namespace
+
 void COrdinataArray::InsertIntermediate(double step) {
-  if (m_formers.empty() || step <= 0.0) return;
+  if (m_formers.empty() || !(step > 0.0) || !std::isfinite(step)) return;
   const double lastPos = m_formers.back()->PosPerc;
   int i = 0;
   while (i + 1 < GetSize()) {
     const COrdinata& a = *m_formers[i];
     const COrdinata& b = *m_formers[i + 1];
     const double gap = b.PosPerc - a.PosPerc;
-    if (gap < 0.01) {
+    // Stations are fractions 0..1 once read; a gap that is not a number is passed over.
+    if (!(gap >= 0.01) || !std::isfinite(gap)) {
       ++i;
       continue;
     }
-    int n = static_cast<int>(gap / step);
+    int n = static_cast<int>(std::min(gap / step, kMaxIntermediatePerGap));
     const double r = lastPos != 0.0 ? b.PosPerc / lastPos : 1.0;
     if (r < 0.3) n *= 2;
     if (r < 0.1) n *= 2;

@@ -51,7 +51,7 @@ CProgetto::CProgetto(int modeArg, std::string nameArg) {
   modified = 0;
 }
 
-CProgetto::~CProgetto() = default;
+CProgetto::~CProgetto() { FreeCachedMemory(); }
 
 void CProgetto::SetStlSettingsDefaults() {
   NumOrdinateTempStl = 150;
@@ -72,8 +72,15 @@ int CProgetto::EditStlSettings() {
   const int ok = m_pSheet->RunStlSettingsDialog();
   const bool boxChanged = boxes[0] != APPLY_APPROX_BASE_AROUND || boxes[1] != APPLY_APPROX_BASE_LONG_X ||
                           boxes[2] != STL_DRAW_SPIGOLI || boxes[3] != STL_APPLY_SMOOTHING;
+  if (ok) FreeCachedMemory();
   if (ok || boxChanged) InvalidateStagesFrom(0);
   return ok;
+}
+
+void CProgetto::FreeCachedMemory() {
+  for (CMioMemFile2& copy : m_Stages.memFile) copy.Detach();
+  for (const CStlElementArray* list : {&m_StlElementsA, &m_StlElementsB})
+    for (int i = 0; i < list->GetSize(); ++i) list->GetAt(i)->meshCache.Detach();
 }
 
 void CProgetto::SetDefaults() {
@@ -230,7 +237,9 @@ int CProgetto::SetFullViewBackground() {
   const double scale = GetFullImageScale();
   // Coinciding columns or a negative scale leave the picture away; so does a project that has
   // not composed its picture yet (a new project keeps the default size with no file).
-  const std::string path = GetFullViewPath(1);
+  // The folder the record works on: the temporary one in the wizard, the project folder itself when
+  // opened directly.
+  const std::string path = GetFullViewPath(mode == 1 ? 1 : 0);
   std::error_code ec;
   if (ImmagineFullSizePixel.cx > 0 && ImmagineFullSizePixel.cy > 0 && std::isfinite(scale) && scale > 0.0 &&
       std::filesystem::is_regular_file(path, ec)) {

@@ -86,6 +86,9 @@ class CProgetto {
   // The sheet's STL generation settings dialog; after OK, or after Cancel once a check box was
   // changed (the boxes write into the record at once), every stage from 0 is stale. 1 after OK.
   int EditStlSettings();
+  // Frees the stream copies of the stage caches and of the STL elements' scene meshes; the meshes
+  // and the stages' validity stay, and the previews make the copies again when shown.
+  void FreeCachedMemory();
   // Empties the temporary project folder and sets the new-project values and drawing.
   void SetDefaults();
 

@@ -1,11 +1,16 @@
 // The project folder: its name and paths, the settings file "Settings.ini" key by key, and the
 // loading and saving of the whole folder through the temporary project folder.
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "drawing/model/NameCompare.h"
 #include "platform/FileLookup.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "shell/DataFolders.h"
 #include "shell/FileUtils.h"
 #include "shell/FolderFunctions.h"
@@ -36,14 +41,69 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
     s.replace(at, from.size(), to);
 }
 
-// The plain file names of a folder.
+// The plain file names of a folder; links are no project files and are left out.
 std::set<std::string> PlainFiles(const std::string& folder) {
   std::set<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(WithoutSlash(folder), ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) names.insert(it->path().filename().string());
+    if (it->symlink_status(ec).type() == fs::file_type::regular) names.insert(it->path().filename().string());
   return names;
 }
+
+// The names of a folder's entries that are no folders: plain files and links.
+std::set<std::string> FolderEntries(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(WithoutSlash(folder), ec), end; !ec && it != end; it.increment(ec))
+    if (it->symlink_status(ec).type() != fs::file_type::directory)
+      names.insert(it->path().filename().string());
+  return names;
+}
+
+// Files of one save written beside their targets in a folder, then renamed over them all at once.
+// Until Commit every target stays as it was; the destructor removes what was not committed. A
+// target that is a link is replaced by the file, never written through.
+class CStagedFiles {
+ public:
+  explicit CStagedFiles(std::string folder) : m_folder(std::move(folder)) {}
+  ~CStagedFiles() {
+    std::error_code ec;
+    for (const auto& [staged, target] : m_files) fs::remove(staged, ec);
+  }
+  CStagedFiles(const CStagedFiles&) = delete;
+  CStagedFiles& operator=(const CStagedFiles&) = delete;
+
+  // The path to write the new content of the folder's file name into (any old file or link of
+  // that name is removed first, so nothing is written through a link).
+  std::string Stage(const std::string& name) {
+    const fs::path staged = fs::path(m_folder) / (name + kStagedSuffix);
+    std::error_code ec;
+    fs::remove(staged, ec);
+    m_files.emplace_back(staged, fs::path(m_folder) / name);
+    return staged.string();
+  }
+  // Stages a copy of a plain file; false when it could not be written whole.
+  bool Copy(const fs::path& source, const std::string& name) {
+    std::error_code ec;
+    return fs::copy_file(source, Stage(name), fs::copy_options::none, ec) && !ec;
+  }
+  // Renames every staged file over its target; false (the rest left staged, then removed) when a
+  // rename fails.
+  bool Commit() {
+    std::error_code ec;
+    while (!m_files.empty()) {
+      fs::rename(m_files.front().first, m_files.front().second, ec);
+      if (ec) return false;
+      m_files.erase(m_files.begin());
+    }
+    return true;
+  }
+
+ private:
+  static constexpr const char* kStagedSuffix = ".saving";
+  std::string m_folder;
+  std::vector<std::pair<fs::path, fs::path>> m_files;
+};
 
 std::string FolderKey(const std::string& folder) {
   std::string key = WithoutSlash(folder);
@@ -51,9 +111,21 @@ std::string FolderKey(const std::string& folder) {
   return key;
 }
 
+int ReadPixel(const CIniFile& ini, const std::string& key, int def) {
+  return ini.GetIntInRange("Immagini", key, def, -kMaxPixels, kMaxPixels);
+}
+
 void ReadPoint(const CIniFile& ini, const char* key, CPixelPoint& p, int x, int y) {
-  p.x = ini.GetInt("Immagini", std::string(key) + ".x", x);
-  p.y = ini.GetInt("Immagini", std::string(key) + ".y", y);
+  p.x = ReadPixel(ini, std::string(key) + ".x", x);
+  p.y = ReadPixel(ini, std::string(key) + ".y", y);
+}
+
+double ReadTolerance(const CIniFile& ini, const char* key, double def) {
+  return ini.GetDoubleInRange("StlSettings", key, def, kMinStlTolerance, kMaxStlTolerance);
+}
+
+double ReadImageMM(const CIniFile& ini, const char* key, double def) {
+  return ReadCoordinateMM(ini, "Immagini", key, def);
 }
 
 void WritePoint(const CIniFile& ini, const char* key, const CPixelPoint& p) {
@@ -110,36 +182,41 @@ int CProgetto::MakeUniqueProjectName(std::string& projectName, std::string& fold
 // ---- Settings ----
 
 void CProgetto::ReadSettings(const CIniFile& ini) {
-  ExpertMode = ini.GetInt("Gen", "ExpertMode", ExpertMode);
+  // One parse for the whole load; every value is held to what the dialogs allow.
+  CIniFile::CReadScope scope(ini);
+  ExpertMode = ini.GetIntInRange("Gen", "ExpertMode", ExpertMode, 0, 1);
   NomeUltimoStlLastSalvato = ini.GetString("Gen", "NomeUltimoStlLastSalvato", NomeUltimoStlLastSalvato);
-  NumOrdinateTempStl = ini.GetInt("StlSettings", "NumOrdinateTempStl", NumOrdinateTempStl);
-  NumAroundStl = ini.GetInt("StlSettings", "NumAroundStl", NumAroundStl);
-  APPLY_APPROX_BASE_AROUND = ini.GetInt("StlSettings", "APPLY_APPROX_BASE_AROUND", APPLY_APPROX_BASE_AROUND);
-  APPLY_APPROX_BASE_LONG_X = ini.GetInt("StlSettings", "APPLY_APPROX_BASE_LONG_X", APPLY_APPROX_BASE_LONG_X);
-  TollStlBaseAroundMM = ini.GetDouble("StlSettings", "TollStlBaseAroundMM", TollStlBaseAroundMM);
-  TollStlBaseLongXMM = ini.GetDouble("StlSettings", "TollStlBaseLongXMM", TollStlBaseLongXMM);
-  TollStlMM = ini.GetDouble("StlSettings", "TollStlMM", TollStlMM);
-  STL_DRAW_SPIGOLI = ini.GetInt("StlSettings", "STL_DRAW_SPIGOLI", STL_DRAW_SPIGOLI);
-  STL_APPLY_SMOOTHING = ini.GetInt("StlSettings", "STL_APPLY_SMOOTHING", STL_APPLY_SMOOTHING);
+  NumOrdinateTempStl =
+      ini.GetIntInRange("StlSettings", "NumOrdinateTempStl", NumOrdinateTempStl, kMinStepsAlong, kMaxSteps);
+  NumAroundStl = ini.GetIntInRange("StlSettings", "NumAroundStl", NumAroundStl, kMinStepsAround, kMaxSteps);
+  APPLY_APPROX_BASE_AROUND =
+      ReadFlag(ini, "StlSettings", "APPLY_APPROX_BASE_AROUND", APPLY_APPROX_BASE_AROUND);
+  APPLY_APPROX_BASE_LONG_X =
+      ReadFlag(ini, "StlSettings", "APPLY_APPROX_BASE_LONG_X", APPLY_APPROX_BASE_LONG_X);
+  TollStlBaseAroundMM = ReadTolerance(ini, "TollStlBaseAroundMM", TollStlBaseAroundMM);
+  TollStlBaseLongXMM = ReadTolerance(ini, "TollStlBaseLongXMM", TollStlBaseLongXMM);
+  TollStlMM = ReadTolerance(ini, "TollStlMM", TollStlMM);
+  STL_DRAW_SPIGOLI = ReadFlag(ini, "StlSettings", "STL_DRAW_SPIGOLI", STL_DRAW_SPIGOLI);
+  STL_APPLY_SMOOTHING = ReadFlag(ini, "StlSettings", "STL_APPLY_SMOOTHING", STL_APPLY_SMOOTHING);
   Descrizione = ini.GetString("Gen", "Descrizione", "");
   ReplaceAll(Descrizione, kLineBreak, "\r\n");
-  LunghezzaMM = ini.GetDouble("Gen", "LunghezzaMM", 150.0);
-  AltezzaApproxMM = ini.GetDouble("Gen", "AltezzaApproxMM", 100.0);
-  LarghezzaApproxMM = ini.GetDouble("Gen", "LarghezzaApproxMM", 10.0);
+  LunghezzaMM = ReadSizeMM(ini, "Gen", "LunghezzaMM", 150.0);
+  AltezzaApproxMM = ReadSizeMM(ini, "Gen", "AltezzaApproxMM", 100.0);
+  LarghezzaApproxMM = ReadSizeMM(ini, "Gen", "LarghezzaApproxMM", 10.0);
   ReadPoint(ini, "Punto1ImmagineSidePixel", Punto1ImmagineSidePixel, 100, 100);
   ReadPoint(ini, "Punto2ImmagineSidePixel", Punto2ImmagineSidePixel, 900, 100);
   ReadPoint(ini, "Punto1ImmagineTopPixel", Punto1ImmagineTopPixel, 100, 100);
   ReadPoint(ini, "Punto2ImmagineTopPixel", Punto2ImmagineTopPixel, 900, 100);
-  x1ImmagineFullPixel = ini.GetInt("Immagini", "x1ImmagineFullPixel", 100);
-  x2ImmagineFullPixel = ini.GetInt("Immagini", "x2ImmagineFullPixel", 900);
-  yImmagineFullSidePixel = ini.GetInt("Immagini", "yImmagineFullSidePixel", 100);
-  yImmagineFullTopPixel = ini.GetInt("Immagini", "yImmagineFullTopPixel", 500);
-  ImmagineFullSizePixel.cx = ini.GetInt("Immagini", "ImmagineFullSizePixel.cx", 1000);
-  ImmagineFullSizePixel.cy = ini.GetInt("Immagini", "ImmagineFullSizePixel.cy", 800);
-  x1ImmagineFullMM = ini.GetDouble("Immagini", "x1ImmagineFullMM", 100.0);
-  x2ImmagineFullMM = ini.GetDouble("Immagini", "x2ImmagineFullMM", 1100.0);
-  yImmagineFullSideMM = ini.GetDouble("Immagini", "yImmagineFullSideMM", 800.0);
-  yImmagineFullTopMM = ini.GetDouble("Immagini", "yImmagineFullTopMM", 300.0);
+  x1ImmagineFullPixel = ReadPixel(ini, "x1ImmagineFullPixel", 100);
+  x2ImmagineFullPixel = ReadPixel(ini, "x2ImmagineFullPixel", 900);
+  yImmagineFullSidePixel = ReadPixel(ini, "yImmagineFullSidePixel", 100);
+  yImmagineFullTopPixel = ReadPixel(ini, "yImmagineFullTopPixel", 500);
+  ImmagineFullSizePixel.cx = ReadPixel(ini, "ImmagineFullSizePixel.cx", 1000);
+  ImmagineFullSizePixel.cy = ReadPixel(ini, "ImmagineFullSizePixel.cy", 800);
+  x1ImmagineFullMM = ReadImageMM(ini, "x1ImmagineFullMM", 100.0);
+  x2ImmagineFullMM = ReadImageMM(ini, "x2ImmagineFullMM", 1100.0);
+  yImmagineFullSideMM = ReadImageMM(ini, "yImmagineFullSideMM", 800.0);
+  yImmagineFullTopMM = ReadImageMM(ini, "yImmagineFullTopMM", 300.0);
   m_Ordinate.Read(ini);
   m_CanopySlots.Read(ini);
   m_StlElementsA.Read(ini);
@@ -187,14 +264,15 @@ void CProgetto::WriteSettings(const CIniFile& ini) const {
   ini.WriteDouble("Immagini", "x2ImmagineFullMM", x2ImmagineFullMM);
   ini.WriteDouble("Immagini", "yImmagineFullSideMM", yImmagineFullSideMM);
   ini.WriteDouble("Immagini", "yImmagineFullTopMM", yImmagineFullTopMM);
+  // The lists in the order of the stages that apply them; a reader finds them in any order.
   m_Ordinate.Write(ini);
   m_CanopySlots.Write(ini);
   m_StlElementsA.Write(ini);
-  m_StlElementsB.Write(ini);
-  m_WingFairings.WriteToIni(ini);
-  m_RudderFairings.WriteToIni(ini);
   m_WingSlots.WriteToIni(ini);
   m_RudderSlots.WriteToIni(ini);
+  m_WingFairings.WriteToIni(ini);
+  m_RudderFairings.WriteToIni(ini);
+  m_StlElementsB.Write(ini);
 }
 
 void CProgetto::ResetFormerOptions() {
@@ -244,25 +322,30 @@ int CProgetto::SaveSettings() {
   if (wizard && !SaveMainDraw(1)) return 0;
   if (!FolderExists(folder) && !fs::create_directories(WithoutSlash(folder), ec)) return 0;
   if (!wizard && !SaveMainDraw(0)) return 0;
+  // Every file is first written beside its target; only when all were written do they take the
+  // places of the old ones, so a failed write (a full disk) leaves the folder as it was.
+  CStagedFiles staged(WithoutSlash(folder));
   if (wizard) {
-    const std::string temp = GetTempProjectFolder();
-    CopyFolderFiles("*.*", WithoutSlash(temp), WithoutSlash(folder), true);
-    const std::set<std::string> kept = PlainFiles(temp);
-    for (const std::string& file : PlainFiles(folder))
-      if (!kept.count(file)) fs::remove(fs::path(WithoutSlash(folder)) / file, ec);
+    for (const std::string& file : PlainFiles(GetTempProjectFolder()))
+      if (!EqualNoCase(file, kSettingsFileName) &&
+          !staged.Copy(fs::path(WithoutSlash(GetTempProjectFolder())) / file, file))
+        return 0;
   }
-  // The settings are written whole into a fresh file that then takes the place of the old one.
-  const std::string settings = platform::FindFileNoCase(folder, kSettingsFileName);
-  const std::string fresh = folder + kSettingsFileName + ".new";
-  fs::remove(fresh, ec);
   {
-    CIniFile ini(fresh);
+    CIniFile ini(
+        staged.Stage(fs::path(platform::FindFileNoCase(folder, kSettingsFileName)).filename().string()));
     CIniFile::CBatch batch(ini);
     WriteSettings(ini);
     if (!batch.Commit()) return 0;
   }
-  fs::rename(fresh, settings, ec);
-  if (ec) return 0;
+  if (!staged.Commit()) return 0;
+  if (wizard) {
+    // Files the temporary folder no longer holds go; a link goes itself, never what it names.
+    const std::set<std::string> kept = PlainFiles(GetTempProjectFolder());
+    for (const std::string& file : FolderEntries(folder))
+      if (!kept.count(file) && !EqualNoCase(file, kSettingsFileName))
+        fs::remove(fs::path(WithoutSlash(folder)) / file, ec);
+  }
 
   if (removeOld) {
     DeleteFilesByMask(oldFolder, "*.*");

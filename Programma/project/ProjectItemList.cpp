@@ -15,21 +15,14 @@
 #include "project/Fairing.h"
 #include "project/Progetto.h"
 #include "project/ProjectLayers.h"
+#include "project/SettingsLimits.h"
 #include "project/WingSlot.h"
 #include "shell/IniFile.h"
-
-namespace {
-// The smallest section an item takes in the file: "[WingSlot_#0]" and its line end.
-constexpr uintmax_t kSectionHeaderBytes = 14;
-}  // namespace
 
 template <class Item, class Traits>
 void CProjectItemList<Item, Traits>::ReadFromIni(const CIniFile& ini) {
   RemoveAll();
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
-  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kSectionHeaderBytes, INT_MAX));
-  const int count = std::clamp(ini.GetInt(Traits::kSection, "Num", 0), 0, limit);
+  const int count = ReadListCount(ini, Traits::kSection);
   for (int i = 0; i < count; ++i) AddNew().Read(ini, i);
 }
 

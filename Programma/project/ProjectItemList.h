@@ -29,8 +29,7 @@ class CProjectItemList {
   }
   void RemoveAll() { m_items.clear(); }
 
-  // Empties the list and reads "Num" items; the count is held within one item per section
-  // header's worth of bytes of the file.
+  // Empties the list and reads "Num" items; the count is held to the sections the file holds.
   void ReadFromIni(const CIniFile& ini);
   void WriteToIni(const CIniFile& ini) const;
   Item& AddNew() { return *m_items.emplace_back(std::make_unique<Item>()); }

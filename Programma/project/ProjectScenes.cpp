@@ -88,7 +88,8 @@ int CProgetto::ClearSceneParts(int index, int all) {
 }
 
 int CProgetto::AddPlanImageToScene(CSceneGroup& group, int side) {
-  const std::string path = side ? GetSideViewPath(1) : GetTopViewPath(1);
+  const int inTemp = mode == 1 ? 1 : 0;
+  const std::string path = side ? GetSideViewPath(inTemp) : GetTopViewPath(inTemp);
   int width = 0, height = 0;
   if (!FileExists(path) || !GetImageSize(path, width, height)) return 0;
   GkPoint lowerLeft{}, upperRight{};

@@ -14,6 +14,7 @@
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "project/RingLoft.h"
+#include "project/SettingsLimits.h"
 #include "project/ToleranceScope.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
@@ -45,16 +46,16 @@ bool RingOf(const CCadEntity& e, CPointList& ring) {
 
 void CSectionProfile::Read(const CIniFile& ini, const std::string& section) {
   TipoProfilo = ini.GetInt(section, "TipoProfilo", kProfileRectangular);
-  SpessRettMM = ini.GetDouble(section, "SpessRettMM", 8.0);
+  SpessRettMM = ReadSizeMM(ini, section, "SpessRettMM", 8.0);
   NomeProfilo = ini.GetString(section, "NomeProfilo", "");
   XYProfilo.ReadFromIni(ini, section, "XYProfilo");
-  SMOOTH = ini.GetInt(section, "SMOOTH", 1);
-  CordaMM = ini.GetDouble(section, "CordaMM", 200.0);
-  PosNasoMM.x = ini.GetDouble(section, "PosNasoMMx", 200.0);
-  PosNasoMM.y = ini.GetDouble(section, "PosNasoMMy", 0.0);
-  DiameterMM = ini.GetDouble(section, "DiameterMM", 15.0);
+  SMOOTH = ReadFlag(ini, section, "SMOOTH", 1);
+  CordaMM = ReadSizeMM(ini, section, "CordaMM", 200.0);
+  PosNasoMM.x = ReadCoordinateMM(ini, section, "PosNasoMMx", 200.0);
+  PosNasoMM.y = ReadCoordinateMM(ini, section, "PosNasoMMy", 0.0);
+  DiameterMM = ReadSizeMM(ini, section, "DiameterMM", 15.0);
   if (m_placement == EProfilePlacement::sideView)
-    AngoloIncidenza = ini.GetDouble(section, "AngoloIncidenza", 0.0);
+    AngoloIncidenza = ReadLeanDeg(ini, section, "AngoloIncidenza", 0.0);
 }
 
 void CSectionProfile::Write(const CIniFile& ini, const std::string& section) const {

@@ -22,6 +22,7 @@
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
 #include "mesh/StlTriangleList.h"
+#include "project/SettingsLimits.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 
@@ -308,19 +309,19 @@ void CShapePart::Read(const CIniFile& ini, const std::string& section, const std
   TipoGeom = ini.GetInt(section, Key(prefix, "TipoGeom"), 0);
   AlsoXMirrored = ini.GetInt(section, Key(prefix, "AlsoXMirrored"), 0);
   AlsoYMirrored = ini.GetInt(section, Key(prefix, "AlsoYMirrored"), 0);
-  DepthMM = ini.GetDouble(section, Key(prefix, "DepthMM"), 3.0);
+  DepthMM = ReadCoordinateMM(ini, section, Key(prefix, "DepthMM"), 3.0);
   if (TipoGeom == kPartRectangle || TipoGeom == kPartEllipse) {
-    const CPoint2D centre{ini.GetDouble(section, Key(prefix, "PcMM.x"), 0.0),
-                          ini.GetDouble(section, Key(prefix, "PcMM.y"), 0.0)};
-    const double width = ini.GetDouble(section, Key(prefix, "Value1MM"), 10.0);
-    const double height = ini.GetDouble(section, Key(prefix, "Value2MM"), 10.0);
-    const double angle = ini.GetDouble(section, Key(prefix, "Angolo"), 0.0);
+    const CPoint2D centre{ReadCoordinateMM(ini, section, Key(prefix, "PcMM.x"), 0.0),
+                          ReadCoordinateMM(ini, section, Key(prefix, "PcMM.y"), 0.0)};
+    const double width = ReadSizeMM(ini, section, Key(prefix, "Value1MM"), 10.0);
+    const double height = ReadSizeMM(ini, section, Key(prefix, "Value2MM"), 10.0);
+    const double angle = ReadTurnDeg(ini, section, Key(prefix, "Angolo"), 0.0);
     if (TipoGeom == kPartRectangle)
       SetRectangle(centre, width, height, angle);
     else
       SetEllipse(centre, width, height, angle);
   } else if (TipoGeom == kPartHoleShape) {
-    ThicknessMM = ini.GetDouble(section, Key(prefix, "ThicknessMM"), 10.0);
+    ThicknessMM = ReadThicknessMM(ini, section, Key(prefix, "ThicknessMM"), 10.0);
     TipoWeb = ini.GetInt(section, Key(prefix, "TipoWeb"), 0);
     if (TipoWeb < 0 || TipoWeb >= kRibTypeCount) TipoWeb = 0;
     ModoAsseSimmetria = ini.GetInt(section, Key(prefix, "ModoAsseSimmetria"), 0);
@@ -328,8 +329,8 @@ void CShapePart::Read(const CIniFile& ini, const std::string& section, const std
     shape.points.ReadFromIni(ini, section, Key(prefix, "Shape_Vertici"));
     shape.m_nType = ModoAsseSimmetria;
     for (int k = 0; k < 4; ++k) {
-      shape.a[k] = ini.GetDouble(section, Key(prefix, kRadiusX[k]), 5.0);
-      shape.b[k] = ini.GetDouble(section, Key(prefix, kRadiusY[k]), 5.0);
+      shape.a[k] = ReadThicknessMM(ini, section, Key(prefix, kRadiusX[k]), 5.0);
+      shape.b[k] = ReadThicknessMM(ini, section, Key(prefix, kRadiusY[k]), 5.0);
     }
     if (shape.points.GetSize() == 4) {
       m_Entity.SetSmartShape(shape);
@@ -391,14 +392,8 @@ std::string PartPrefix(const std::string& name, int i) {
 
 void CShapePartArray::Load(const CIniFile& ini, const std::string& section, const std::string& name) {
   m_parts.clear();
-  int count = ini.GetInt(section, name + "_NumItems", 0);
-  // A damaged count must not make us build far more parts than the file can describe: every part
-  // takes at least its "TipoGeom" line.
-  std::error_code ec;
-  const auto fileSize = std::filesystem::file_size(ini.GetPath(), ec);
-  const uint64_t perPart = name.size() + 12;
-  if (count < 0) count = 0;
-  if (!ec && static_cast<uint64_t>(count) > fileSize / perPart) count = static_cast<int>(fileSize / perPart);
+  // A damaged count must not make us build more parts than the section holds keys.
+  const int count = ini.GetIntInRange(section, name + "_NumItems", 0, 0, ini.CountKeys(section));
   for (int i = 0; i < count; ++i) AddNew().Read(ini, section, PartPrefix(name, i));
   RemoveInvalid();
 }

@@ -19,13 +19,13 @@
 #include "platform/UserMessages.h"
 #include "project/MeshDrawing.h"
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "shell/IniFile.h"
 
 namespace {
 
 constexpr unsigned kIdsUnnamedElement = 64169;
 constexpr unsigned kMsgMirroredFailed = 64601;
-constexpr uintmax_t kSectionHeaderBytes = 16;
 constexpr const char* kStlName = "Element.stl";
 constexpr const char* kViewTopName = "ElementVistaTop.cur";
 constexpr const char* kViewSideName = "ElementVistaSide.cur";
@@ -68,9 +68,10 @@ void ReadView(CCadEntity& view, const std::string& path) {
 }
 
 // Combines the element's solid with the model's first solid; the result replaces the model.
-bool Combine(int code, CStlTriangleList& element, CStlFile& model) {
+bool Combine(int code, CStlTriangleList& element, CStlFile& model, bool showErrors) {
   CStlTriangleList& mold = *model.GetAt(0);
   CMeshBoolean engine;
+  engine.showErrors = showErrors ? 1 : 0;
   switch (code) {
     case STL_ELEMENT_SUBTRACT:
       return engine.Subtract(mold, element, model.GetSolids(), false);
@@ -92,7 +93,7 @@ std::string CStlElement::GetSectionName(int index, const std::string& listSectio
 void CStlElement::Read(const CIniFile& ini, const std::string& listSection, int index) {
   const std::string section = GetSectionName(index, listSection);
   Nome = ini.GetString(section, "Nome", Nome);
-  APPLY_MIRROR_Y = ini.GetInt(section, "APPLY_MIRROR_Y", APPLY_MIRROR_Y);
+  APPLY_MIRROR_Y = ReadFlag(ini, section, "APPLY_MIRROR_Y", APPLY_MIRROR_Y);
   CodiceOperazioneBoolean = ini.GetInt(section, "CodiceOperazioneBoolean", CodiceOperazioneBoolean);
   NomeFileStlOriginale = ini.GetString(section, "NomeFileStlOriginale", NomeFileStlOriginale);
   NomeSoloFileStl = ini.GetString(section, "NomeSoloFileStl", NomeSoloFileStl);
@@ -240,16 +241,21 @@ void CStlElement::Prepare(CProgetto& project) {
   if (stl.GetSize() == 0) LoadAndPlace(project, project.mode == 1 ? 1 : 0);
 }
 
-void CStlElement::Apply(CProgetto& /*project*/, CStlFile& model) {
-  if (stl.GetSize() == 0 || model.GetSize() == 0) return;
+EStageStatus CStlElement::Apply(CProgetto& /*project*/, CStlFile& model) {
+  if (stl.GetSize() == 0 || model.GetSize() == 0) return EStageStatus::ok;
   CStlTriangleList& solid = *stl.GetAt(0);
-  Combine(CodiceOperazioneBoolean, solid, model);
-  if (APPLY_MIRROR_Y != 1 || model.GetSize() == 0 || solid.IsSymmetricY()) return;
+  if (!Combine(CodiceOperazioneBoolean, solid, model, true)) return EStageStatus::itemFailed;
+  if (APPLY_MIRROR_Y != 1 || model.GetSize() == 0 || solid.IsSymmetricY()) return EStageStatus::ok;
   solid.MirrorY(true);
-  const bool done = Combine(CodiceOperazioneBoolean, solid, model);
+  // The mirrored pass has its own message in place of the engine's.
+  const bool done = Combine(CodiceOperazioneBoolean, solid, model, false);
   solid.MirrorY(true);
-  if (!done) platform::MessageBox(kMsgMirroredFailed, platform::MsgIcon::Stop);
+  if (done) return EStageStatus::ok;
+  platform::MessageBox(kMsgMirroredFailed, platform::MsgIcon::Stop);
+  return EStageStatus::itemFailed;
 }
+
+std::string CStlElement::GetStageItemName() const { return Nome; }
 
 CStlElement* CStlElementArray::GetAt(int index) const {
   return index >= 0 && index < GetSize() ? m_elements[static_cast<size_t>(index)].get() : nullptr;
@@ -257,13 +263,9 @@ CStlElement* CStlElementArray::GetAt(int index) const {
 
 void CStlElementArray::Read(const CIniFile& ini) {
   RemoveAll();
-  // A received file names the count; a missing section reads as a new element, so the file's
-  // size bounds it instead.
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(ini.GetPath(), ec);
-  const int limit = ec ? 0 : static_cast<int>(std::min<uintmax_t>(bytes / kSectionHeaderBytes, INT_MAX));
+  // A received file names the count: at most one element for each section it holds.
   const std::string section = GetSectionPrefix();
-  const int count = std::clamp(ini.GetInt(section, "Num", 0), 0, limit);
+  const int count = ReadListCount(ini, section);
   for (int i = 0; i < count; ++i) AddNew().Read(ini, section, i);
 }
 

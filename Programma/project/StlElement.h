@@ -84,7 +84,8 @@ class CStlElement : public CStageItem {
   // Stages 2 and 7: the element's solid, loaded when missing, combined with the model by
   // CodiceOperazioneBoolean, and again mirrored in y when asked and not already symmetric.
   void Prepare(CProgetto& project) override;
-  void Apply(CProgetto& project, CStlFile& model) override;
+  EStageStatus Apply(CProgetto& project, CStlFile& model) override;
+  std::string GetStageItemName() const override;
 
   std::string Nome;
   int32_t APPLY_MIRROR_Y = 0;

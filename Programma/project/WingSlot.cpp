@@ -12,6 +12,7 @@
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "project/RingLoft.h"
+#include "project/SettingsLimits.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "shell/Transform3D.h"
@@ -104,15 +105,19 @@ int CSweptItem::Sweep(const CProgetto& project) {
   return 0;
 }
 
-void CSlotItem::Apply(CProgetto& /*project*/, CStlFile& model) {
+EStageStatus CSlotItem::Apply(CProgetto& /*project*/, CStlFile& model) {
   CStlTriangleArray& solids = m_Solids.GetSolids();
   for (int i = 0; i < solids.GetSize(); ++i) {
-    if (model.GetSolids().IsEmpty()) return;
+    if (model.GetSolids().IsEmpty()) return EStageStatus::ok;
     CMeshBoolean engine;
     engine.repairOutput = 1;
-    engine.Subtract(*model.GetSolids().GetAt(0), solids[i], model.GetSolids(), false);
+    if (!engine.Subtract(*model.GetSolids().GetAt(0), solids[i], model.GetSolids(), false))
+      return EStageStatus::itemFailed;
   }
+  return EStageStatus::ok;
 }
+
+std::string CSweptItem::GetStageItemName() const { return Nome; }
 
 void CSweptItem::CopySweptFrom(const CSweptItem& other) {
   Nome = other.Nome;
@@ -133,8 +138,8 @@ void CSweptItem::WriteHead(const CIniFile& ini, const std::string& section) cons
 }
 
 void CSweptItem::ReadSweep(const CIniFile& ini, const std::string& section) {
-  AngoloSweptLE = ini.GetDouble(section, "AngoloSweptLE", 0.0);
-  AngoloSweptTE = ini.GetDouble(section, "AngoloSweptTE", 0.0);
+  AngoloSweptLE = ReadLeanDeg(ini, section, "AngoloSweptLE", 0.0);
+  AngoloSweptTE = ReadLeanDeg(ini, section, "AngoloSweptTE", 0.0);
 }
 
 void CSweptItem::WriteSweep(const CIniFile& ini, const std::string& section) const {
@@ -156,10 +161,10 @@ std::string CWingSlot::GetSectionName(int index) { return platform::FormatC("Win
 void CWingSlot::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
   ReadHead(ini, section);
-  DistanzaFraSemialiMM = ini.GetDouble(section, "DistanzaFraSemialiMM", 0.0);
+  DistanzaFraSemialiMM = ReadThicknessMM(ini, section, "DistanzaFraSemialiMM", 0.0);
   ReadSweep(ini, section);
-  DiedroAngoloRoot = ini.GetDouble(section, "DiedroAngoloRoot", 0.0);
-  ProfonditaScassoMM = ini.GetDouble(section, "ProfonditaScassoMM", 0.0);
+  DiedroAngoloRoot = ReadLeanDeg(ini, section, "DiedroAngoloRoot", 0.0);
+  ProfonditaScassoMM = ReadThicknessMM(ini, section, "ProfonditaScassoMM", 0.0);
 }
 
 void CWingSlot::Write(const CIniFile& ini, int index) const {
@@ -267,7 +272,7 @@ void CRudderSlot::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
   ReadHead(ini, section);
   ReadSweep(ini, section);
-  ProfonditaScassoMM = ini.GetDouble(section, "ProfonditaScassoMM", 0.0);
+  ProfonditaScassoMM = ReadThicknessMM(ini, section, "ProfonditaScassoMM", 0.0);
 }
 
 void CRudderSlot::Write(const CIniFile& ini, int index) const {

@@ -28,6 +28,7 @@ class CSweptItem : public CStageItem {
   double GetThickness() const { return m_Profile.GetThickness(); }
   double GetLength() const { return m_Profile.GetLength(); }
 
+  std::string GetStageItemName() const override;
   // Stage items: the solids are built before the model is combined with them.
   void Prepare(CProgetto& project) override { Apply(project, 0); }
   using CStageItem::Apply;
@@ -60,7 +61,7 @@ class CSlotItem : public CSweptItem {
   using CSweptItem::Apply;
   using CSweptItem::CSweptItem;
   // Every solid subtracted in turn from the model's first solid.
-  void Apply(CProgetto& project, CStlFile& model) override;
+  EStageStatus Apply(CProgetto& project, CStlFile& model) override;
 
   double ProfonditaScassoMM = 0.0;
 

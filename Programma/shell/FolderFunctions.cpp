@@ -42,6 +42,8 @@ bool CopyFolderFiles(const std::string& mask, const std::string& sourceFolder,
     fs::path source = fs::path(sourceFolder) / name;
     fs::path target = fs::path(targetFolder) / name;
     std::error_code ec;
+    // A link in the source may name anything outside its folder: it is not copied.
+    if (fs::is_symlink(fs::symlink_status(source, ec))) continue;
     if (!overwrite && fs::exists(fs::symlink_status(target, ec))) continue;
     // A link in the target is replaced, never written through.
     if (fs::is_symlink(fs::symlink_status(target, ec))) fs::remove(target, ec);

@@ -6,7 +6,8 @@
 #include <string>
 
 // Copies the plain files of `sourceFolder` matching `mask` into `targetFolder` (both given
-// without a trailing separator). Without overwrite, files the target already has are skipped.
+// without a trailing separator); links in the source are not followed nor copied. Without
+// overwrite, files the target already has are skipped.
 // After the first failed copy nothing more is copied. True when every needed copy succeeded.
 bool CopyFolderFiles(const std::string& mask, const std::string& sourceFolder,
                      const std::string& targetFolder, bool overwrite);

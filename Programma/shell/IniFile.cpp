@@ -1,6 +1,9 @@
 // Settings files: a small INI engine with the private-profile rules the program relies on.
 #include "shell/IniFile.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,12 +34,15 @@ struct IniText {
   mutable bool indexed = false;
   mutable std::unordered_map<std::string, size_t> sections;
   mutable std::unordered_map<std::string, size_t> keys;
+  // Distinct keys under each header line.
+  mutable std::unordered_map<size_t, int> keyCounts;
 
   // Drops the lookup after the lines changed.
   void Unindex() {
     indexed = false;
     sections.clear();
     keys.clear();
+    keyCounts.clear();
   }
 };
 
@@ -59,6 +65,12 @@ struct PendingFile {
   std::shared_ptr<IniText> text;
 };
 std::unordered_map<std::string, PendingFile> g_iniPending;
+// Files held by an open CReadScope, by path: how many scopes and the text they read.
+struct PinnedFile {
+  int scopes = 0;
+  std::shared_ptr<const IniText> text;
+};
+std::unordered_map<std::string, PinnedFile> g_iniPinned;
 // Files whose refused write has been reported once.
 std::unordered_set<std::string> g_iniUnreadableReported;
 
@@ -125,6 +137,8 @@ std::shared_ptr<const IniText> LoadLocked(const std::string& path, bool* unreada
   if (unreadable) *unreadable = false;
   auto pending = g_iniPending.find(path);
   if (pending != g_iniPending.end() && pending->second.text) return pending->second.text;
+  auto pinned = g_iniPinned.find(path);
+  if (pinned != g_iniPinned.end() && pinned->second.text) return pinned->second.text;
   std::error_code ec;
   auto time = fs::last_write_time(path, ec);
   uintmax_t size = ec ? 0 : fs::file_size(path, ec);
@@ -156,6 +170,9 @@ bool SaveLocked(const std::string& path, std::shared_ptr<const IniText> text) {
     bytes += eol;
   }
   g_iniCache.erase(path);
+  // A scope reading the file sees what was written, or the file again after a failed write.
+  auto pinned = g_iniPinned.find(path);
+  if (pinned != g_iniPinned.end()) pinned->second.text.reset();
   try {
     platform::CDiskFile file;
     if (!file.Open(path, platform::CDiskFile::modeWrite)) return false;
@@ -172,6 +189,7 @@ bool SaveLocked(const std::string& path, std::shared_ptr<const IniText> text) {
   std::error_code ec;
   auto time = fs::last_write_time(path, ec);
   uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+  if (pinned != g_iniPinned.end()) pinned->second.text = text;
   if (!ec) g_iniCache[path] = CacheEntry{time, size, std::move(text)};
   return true;
 }
@@ -215,7 +233,8 @@ void BuildIndex(const IniText& text) {
       header = i;
       text.sections.emplace(Fold(*name), i);
     } else if (header != std::string::npos) {
-      if (auto key = KeyOf(text.lines[i])) text.keys.emplace(KeySlot(header, Fold(*key)), i);
+      if (auto key = KeyOf(text.lines[i]))
+        if (text.keys.emplace(KeySlot(header, Fold(*key)), i).second) ++text.keyCounts[header];
     }
   }
   text.indexed = true;
@@ -367,12 +386,52 @@ bool CIniFile::WriteString(std::string_view section, std::optional<std::string_v
   return false;
 }
 
+int CIniFile::GetIntInRange(std::string_view section, std::string_view key, int def, int lo, int hi) const {
+  return std::clamp(GetInt(section, key, def), lo, hi);
+}
+
+double CIniFile::GetDoubleInRange(std::string_view section, std::string_view key, double def, double lo,
+                                  double hi) const {
+  const double v = GetDouble(section, key, def);
+  return std::clamp(std::isfinite(v) ? v : def, lo, hi);
+}
+
+int CIniFile::CountSections() const {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto text = LoadLocked(m_strFileName);
+  BuildIndex(*text);
+  return static_cast<int>(std::min<size_t>(text->sections.size(), INT_MAX));
+}
+
+int CIniFile::CountKeys(std::string_view section) const {
+  std::string sec = platform::Utf8ToCp1252(section);
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto text = LoadLocked(m_strFileName);
+  BuildIndex(*text);
+  auto header = text->sections.find(Fold(sec));
+  if (header == text->sections.end()) return 0;
+  auto count = text->keyCounts.find(header->second);
+  return count == text->keyCounts.end() ? 0 : count->second;
+}
+
 bool CIniFile::WriteInt(std::string_view section, std::string_view key, int value) const {
   return WriteString(section, key, platform::FormatC("%i", value));
 }
 
 bool CIniFile::WriteDouble(std::string_view section, std::string_view key, double value) const {
   return WriteString(section, key, platform::FormatC("%.8lf", value));
+}
+
+CIniFile::CReadScope::CReadScope(const CIniFile& ini) : m_strFileName(ini.GetPath()) {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  PinnedFile& pinned = g_iniPinned[m_strFileName];
+  if (pinned.scopes++ == 0) pinned.text = LoadLocked(m_strFileName);
+}
+
+CIniFile::CReadScope::~CReadScope() {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto pinned = g_iniPinned.find(m_strFileName);
+  if (pinned != g_iniPinned.end() && --pinned->second.scopes <= 0) g_iniPinned.erase(pinned);
 }
 
 CIniFile::CBatch::CBatch(const CIniFile& ini) : m_strFileName(ini.GetPath()) {

@@ -35,6 +35,20 @@ class CIniFile {
     bool m_bOpen = true;
   };
 
+  // Reads the file once for the scope's life: every read through any CIniFile on the path sees
+  // that text without going back to the disk (our own writes on the path still show). Used to
+  // load one whole file, so a load costs one parse whatever the number of keys. Scopes nest.
+  class CReadScope {
+   public:
+    explicit CReadScope(const CIniFile& ini);
+    ~CReadScope();
+    CReadScope(const CReadScope&) = delete;
+    CReadScope& operator=(const CReadScope&) = delete;
+
+   private:
+    std::string m_strFileName;
+  };
+
   // The name of the application settings file in the application data folder.
   static constexpr const char* kSettingsFileName = "QuorvelMold.ini";
 
@@ -52,6 +66,23 @@ class CIniFile {
   std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
   // The key read as a string with the default formatted as "%.8lf", converted like atof.
   double GetDouble(std::string_view section, std::string_view key, double def) const;
+
+  // GetInt held to lo..hi.
+  int GetIntInRange(std::string_view section, std::string_view key, int def, int lo, int hi) const;
+  // GetDouble held to lo..hi; a value that is not finite gives the default (held too).
+  double GetDoubleInRange(std::string_view section, std::string_view key, double def, double lo,
+                          double hi) const;
+  // A value without a tighter bound of its own: finite and within +-kMaxMagnitude.
+  double GetFinite(std::string_view section, std::string_view key, double def) const {
+    return GetDoubleInRange(section, key, def, -kMaxMagnitude, kMaxMagnitude);
+  }
+  // Largest magnitude of a number read from a settings file (a kilometre in millimetres, far
+  // past any model the program builds, far below where sums and products overflow).
+  static constexpr double kMaxMagnitude = 1e6;
+  // Distinct section names the file holds, and distinct keys of a section (0 when missing): a
+  // count read from the file is held to what the file can describe with them.
+  int CountSections() const;
+  int CountKeys(std::string_view section) const;
 
   // Writes key=value, creating the file and the section when needed. A null value removes the
   // key, a null key removes the whole section. False when the file cannot be written (inside a

@@ -173,7 +173,7 @@ void CTransform3D::GetPlacement(double* x, double* y, double* z, double* angleX,
 
 void CTransform3D::ReadFromIni(const CIniFile& ini, std::string_view section) {
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 4; ++j) m[i][j] = ini.GetDouble(section, EntryKey(i, j), i == j ? 1.0 : 0.0);
+    for (int j = 0; j < 4; ++j) m[i][j] = ini.GetFinite(section, EntryKey(i, j), i == j ? 1.0 : 0.0);
 }
 
 void CTransform3D::WriteToIni(const CIniFile& ini, std::string_view section) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/model/ColorTable.h"
+#include "drawing/model/CustomSpline.h"
 #include "ui/ContextDialog.h"
 
 class CChildViewOrdinate;
@@ -35,7 +36,7 @@ class CDialEditOrdinata : public CContextDialog {
   static constexpr const char* kSection = "DialEditOrdinata";
   static constexpr const char* kRoundingSection = "CustomRounding";
   // Control-point counts above this are taken as this.
-  static constexpr int kMaxControlPoints = 100;
+  static constexpr int kMaxControlPoints = CCustomSpline::kMaxEditedPoints;
   // The note on the accuracy of plan images is shown once per program run.
   static bool s_bImageNoteShown;
 

@@ -11,18 +11,13 @@
 #include <algorithm>
 
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
 #include "ui/UiText.h"
 
 namespace {
-
-constexpr int kMinStepsAlong = 10;
-constexpr int kMinStepsAround = 50;
-constexpr int kMaxSteps = 1000;
-constexpr double kMinTolerance = 0.01;
-constexpr double kMaxTolerance = 2.0;
 
 using ui::Text;
 
@@ -131,7 +126,7 @@ void CStlSettingsDlg::accept() {
   if (m_pProgetto) {
     TakeBoxes();
     CProgetto& p = *m_pProgetto;
-    const auto tolerance = [](double mm) { return std::clamp(mm, kMinTolerance, kMaxTolerance); };
+    const auto tolerance = [](double mm) { return std::clamp(mm, kMinStlTolerance, kMaxStlTolerance); };
     p.NumOrdinateTempStl = std::clamp(m_pStepsAlong->GetInt(), kMinStepsAlong, kMaxSteps);
     p.NumAroundStl = std::clamp(m_pStepsAround->GetInt(), kMinStepsAround, kMaxSteps);
     p.TollStlBaseAroundMM = tolerance(m_pTolAround->GetLength());

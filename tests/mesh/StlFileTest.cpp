@@ -82,6 +82,27 @@ TEST(StlFile, SaveWritesBlankHeaderCountAndComputedNormals) {
   }
 }
 
+// A zero of either sign, or a value too small for a float, is written as +0.0, so corners that
+// meet compare equal bit for bit (normals included).
+TEST(StlFile, ZerosAreWrittenWithoutSign) {
+  ScratchFolder scratch;
+  CStlFile stl;
+  CStlTriangleList& solid = stl.GetSolids().AddNew();
+  solid.triangles.Add(CPoint3D(-0.0, 0.0, -1e-60), CPoint3D(2, 0.0, 0), CPoint3D(-0.0, 3, -0.0));
+  // Mirrored in y: the corners on the centre plane stay +0.0 in memory too.
+  solid.MirrorY(true);
+  for (const CPointXYZ& v : solid.triangles[0].vertex)
+    if (v.y == 0.0) EXPECT_FALSE(std::signbit(v.y));
+  const std::string path = scratch.File("zeros.stl");
+  ASSERT_EQ(stl.Save(path), 1);
+  const std::vector<uint8_t> b = ReadBytes(path);
+  ASSERT_EQ(b.size(), 84u + 50u);
+  for (int k = 0; k < 12; ++k)
+    if (FloatAt(b, 84 + 4 * k) == 0.0f) EXPECT_EQ(U32At(b, 84 + 4 * k), 0u) << k;
+  // The second corner (the third before the winding was swapped) lies at y = -3.
+  EXPECT_FLOAT_EQ(FloatAt(b, 84 + 4 * 7), -3.0f);
+}
+
 TEST(StlFile, SeveralSolidsAreSavedUnderOneCount) {
   ScratchFolder scratch;
   CStlFile stl;

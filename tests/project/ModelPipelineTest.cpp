@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/StlFile.h"
 #include "project/Fairing.h"
 #include "project/ModelPipeline.h"
@@ -53,12 +55,25 @@ class CBoxesItem : public CStageItem {
   std::vector<std::array<double, 6>> boxes;
   int prepared = 0, applied = 0;
   void Prepare(CProgetto&) override { ++prepared; }
-  void Apply(CProgetto&, CStlFile& model) override {
+  EStageStatus Apply(CProgetto&, CStlFile& model) override {
     ++applied;
     model.GetSolids().RemoveAll();
     for (const auto& b : boxes)
       meshtest::AddBox(model.GetSolids().AddNew().triangles, b[0], b[1], b[2], b[3], b[4], b[5]);
+    return EStageStatus::ok;
   }
+};
+
+// Fails as an item whose boolean failed does, after leaving a box in the model.
+class CFailingItem : public CStageItem {
+ public:
+  void Prepare(CProgetto&) override {}
+  EStageStatus Apply(CProgetto&, CStlFile& model) override {
+    model.GetSolids().RemoveAll();
+    meshtest::AddBox(model.GetSolids().AddNew().triangles, 0, 1, 0, 1, 0, 1);
+    return EStageStatus::itemFailed;
+  }
+  std::string GetStageItemName() const override { return "Left wing"; }
 };
 
 // Subtracts its solid from the model's first solid with the mesh boolean engine.
@@ -66,10 +81,11 @@ class CCutterItem : public CStageItem {
  public:
   CStlTriangleList cutter;
   void Prepare(CProgetto&) override {}
-  void Apply(CProgetto&, CStlFile& model) override {
+  EStageStatus Apply(CProgetto&, CStlFile& model) override {
     CMeshBoolean engine;
     engine.repairOutput = 1;
-    engine.Subtract(*model.GetAt(0), cutter, model.GetSolids(), false);
+    return engine.Subtract(*model.GetAt(0), cutter, model.GetSolids(), false) ? EStageStatus::ok
+                                                                              : EStageStatus::itemFailed;
   }
 };
 
@@ -342,4 +358,143 @@ TEST_F(Pipeline, AFailedBaseMoldNamesItsStage) {
             "Sever error in \"Creating STL base\".\nPlease check the settings of that wizard page...");
   EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Stop);
   for (int s = 0; s < kStageCount; ++s) EXPECT_EQ(p.GetStageMesh(s), nullptr) << s;
+}
+
+// Item stages check their results as the base stage does: a failed item, an inside-out or an open
+// result fails the stage with its message, and nothing is handed on.
+TEST_F(Pipeline, ItemStagesFailOnAFailedItemOrABrokenResult) {
+  CProgetto p(1, "");
+  SpreadFormers(p, 5, 3);
+  CFailingItem failing;
+  CBoxesItem after;
+  after.boxes = {{0, 2, 0, 2, 0, 2}};
+  auto build = [&](int s) {
+    return s == kStageWingFairings ? p.BuildItemStage(s, {&failing, &after}) : p.BuildStage(s);
+  };
+  EXPECT_EQ(p.RunStagesUpTo(7, build), 0);
+  // The item after the failed one is never applied.
+  EXPECT_EQ(after.applied, 0);
+  EXPECT_EQ(std::tuple(p.m_Stages.lastStatus, p.m_Stages.lastFailedStage, p.m_Stages.failedItem),
+            std::tuple(EStageStatus::itemFailed, kStageWingFairings, std::string("Left wing")));
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text,
+            "Sever error in \"Applying wing fairings.....\": the item \"Left wing\" could not be applied to "
+            "the model.\nPlease check the settings of that item...");
+  EXPECT_EQ(p.GetStageMesh(kStageWingFairings), nullptr);
+  EXPECT_EQ(p.m_Stages.valid[kStageWingFairings], 0);
+
+  // A box turned inside out, and a box with a face missing.
+  struct Broken : CStageItem {
+    bool open = false;
+    void Prepare(CProgetto&) override {}
+    EStageStatus Apply(CProgetto&, CStlFile& model) override {
+      model.GetSolids().RemoveAll();
+      CTriangleArray& t = model.GetSolids().AddNew().triangles;
+      meshtest::AddBox(t, 0, 1, 0, 1, 0, 1);
+      if (open) {
+        t.RemoveAt(0);
+      } else {
+        for (int i = 0; i < t.GetSize(); ++i) std::swap(t[i].vertex[1], t[i].vertex[2]);
+      }
+      return EStageStatus::ok;
+    }
+  };
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "inside out");
+    Broken broken;
+    broken.open = open;
+    m_messages.messages.clear();
+    p.InvalidateStagesFrom(0);
+    auto run = [&](int s) {
+      return s == kStageRudderSlots ? p.BuildItemStage(s, {&broken}) : p.BuildStage(s);
+    };
+    EXPECT_EQ(p.RunStagesUpTo(7, run), 0);
+    EXPECT_EQ(p.m_Stages.lastStatus, open ? EStageStatus::openMesh : EStageStatus::insideOut);
+    EXPECT_EQ(p.m_Stages.lastFailedStage, kStageRudderSlots);
+    EXPECT_EQ(p.GetStageMesh(kStageRudderSlots), nullptr);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_NE(m_messages.messages[0].text.find("Sever error in"), std::string::npos);
+  }
+}
+
+// Formers out of order, a station before the nose or a length below zero never give a base mold
+// that encloses a negative volume: the base stage either builds a proper solid or fails with its
+// message and hands nothing on.
+TEST_F(Pipeline, TheBaseMoldIsNeverHandedOnInsideOut) {
+  const std::vector<std::pair<const char*, std::function<void(CProgetto&)>>> cases = {
+      {"reversed",
+       [](CProgetto& p) {
+         for (int i = 0; i < p.m_Ordinate.GetSize(); ++i)
+           p.m_Ordinate.GetAt(i)->PosPerc = 1.0 - p.m_Ordinate.GetAt(i)->PosPerc;
+       }},
+      {"station -5", [](CProgetto& p) { p.m_Ordinate.GetAt(0)->PosPerc = -5.0; }},
+      {"length -1000", [](CProgetto& p) { p.LunghezzaMM = -p.LunghezzaMM; }},
+  };
+  for (const auto& [label, spoil] : cases) {
+    SCOPED_TRACE(label);
+    m_messages.messages.clear();
+    CProgetto p(1, "");
+    SpreadFormers(p, 5, 3);
+    spoil(p);
+    if (p.BuildModelUpToStage(0)) {
+      const CStlFile* mesh = p.GetStageMesh(kStageBase);
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_EQ(mesh->GetSize(), 1);
+      EXPECT_TRUE(meshtest::IsClosedOriented(mesh->GetAt(0)->triangles, label));
+    } else {
+      EXPECT_NE(p.m_Stages.lastStatus, EStageStatus::ok);
+      EXPECT_EQ(p.GetStageMesh(kStageBase), nullptr);
+      ASSERT_EQ(m_messages.messages.size(), 1u);
+      EXPECT_EQ(m_messages.messages[0].text,
+                "Sever error in \"Creating STL base\".\nPlease check the settings of that wizard page...");
+    }
+  }
+}
+
+// The STL settings the dialog offers, on the sample: every stage closed also as floats and the
+// written mold closed when its corners are compared bit for bit; or, where a variant cannot be
+// built, its stage fails with the message and no stage after it hands a mesh on.
+TEST_F(Pipeline, StlSettingVariantsGiveClosedMoldsOrFailWithTheirMessage) {
+  const std::string name = UnpackSampleProject();
+  struct Variant {
+    const char* label;
+    std::function<void(CProgetto&)> set;
+  };
+  const Variant variants[] = {
+      {"approximations off",
+       [](CProgetto& p) {
+         p.APPLY_APPROX_BASE_AROUND = 0;
+         p.APPLY_APPROX_BASE_LONG_X = 0;
+       }},
+      {"tolerances 0.01",
+       [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.label);
+    m_messages.messages.clear();
+    CProgetto p(0, name);
+    v.set(p);
+    CommitSampleItems(p);
+    if (p.BuildModelUpToStage(7)) {
+      for (int s = 0; s < kStageCount; ++s) {
+        ASSERT_NE(p.GetStageMesh(s), nullptr);
+        ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
+        const CTriangleArray& t = p.GetStageMesh(s)->GetAt(0)->triangles;
+        EXPECT_TRUE(mesh::IsClosedSurface(t, false, true)) << s;
+        EXPECT_GT(meshtest::SignedVolume(t), 0.0) << s;
+      }
+      const std::string path = m_appData.File("variant.stl");
+      ASSERT_EQ(p.SaveStl(*p.GetStageMesh(kStageStlB), path), 1);
+      CStlFile back;
+      ASSERT_EQ(back.Load(path), 1);
+      ASSERT_EQ(back.GetSize(), 1);
+      EXPECT_TRUE(meshtest::IsClosedOriented(back.GetAt(0)->triangles, v.label));
+    } else {
+      EXPECT_NE(p.m_Stages.lastStatus, EStageStatus::ok);
+      ASSERT_GE(p.m_Stages.lastFailedStage, 0);
+      EXPECT_EQ(p.GetStageMesh(kStageStlB), nullptr);
+      ASSERT_FALSE(m_messages.messages.empty());
+      EXPECT_NE(m_messages.messages.back().text.find("Sever error in"), std::string::npos);
+    }
+  }
 }

@@ -9,6 +9,7 @@
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
+#include "mesh/Scene3D.h"
 #include "project/Outlines.h"
 #include "shell/IniFile.h"
 #include "support/GoldenImage.h"
@@ -363,4 +364,17 @@ TEST_F(Progetto, FullViewBackgroundAtTheFullImageScale) {
   CProgetto none(0, "Old");
   none.m_pDocCadData.reset();
   EXPECT_EQ(none.SetFullViewBackground(), 0);
+}
+
+// A project opened directly (not through the wizard's temporary folder) shows its own pictures.
+TEST_F(Progetto, AProjectOpenedDirectlyShowsItsOwnPlanPictures) {
+  const std::string name = UnpackSampleProject();
+  CProgetto p(0, name);
+  ASSERT_EQ(p.SetFullViewBackground(), 1);
+  EXPECT_TRUE(p.m_pDocCadData->m_Raster.HasImage());
+  EXPECT_EQ(p.m_pDocCadData->m_Raster.m_strRasterFile, CProgetto::GetProjectFolder(name) + "FullView.gif");
+  CSceneGroup& group = *p.GetScene(0).groups.FindOrAdd("Plan");
+  EXPECT_EQ(p.AddPlanImageToScene(group, 1), 1);
+  EXPECT_EQ(p.AddPlanImageToScene(group, 0), 1);
+  EXPECT_EQ(group.rasterGroups.size(), 2u);
 }

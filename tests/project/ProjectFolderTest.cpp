@@ -1,9 +1,16 @@
 // The project folder: its settings file key by key, loading through the temporary folder, saving
 // under a new name, and folders that must never be touched.
-#include <chrono>
-#include <filesystem>
+#include <sys/resource.h>
 
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include "platform/StringTable.h"
 #include "shell/IniFile.h"
+#include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -47,11 +54,17 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
-  // The sample's file predates the STL element lists: a save adds their "Num" before the fairings.
-  std::string expected = golden;
-  ASSERT_NE(expected.find("\r\n[WingFairings]\r\nNum=1\r\n"), std::string::npos);
-  expected.insert(expected.find("[WingFairings]"),
-                  "[StlElementsA]\r\nNum=0\r\n\r\n[StlElementsB]\r\nNum=0\r\n\r\n");
+  // The sample's file predates the STL element lists and has the fairings before the slots: a save
+  // writes the lists in the order of the stages, list A after the canopy slots and list B last.
+  const size_t fairings = golden.find("[WingFairings]\r\nNum=1\r\n");
+  const size_t slotsAt = golden.find("[WingSlots]\r\nNum=1\r\n");
+  ASSERT_NE(fairings, std::string::npos);
+  ASSERT_LT(fairings, slotsAt);
+  const std::string fairingSections = golden.substr(fairings, slotsAt - fairings);
+  ASSERT_EQ(fairingSections.substr(fairingSections.size() - 4), "\r\n\r\n");
+  const std::string expected = golden.substr(0, fairings) + "[StlElementsA]\r\nNum=0\r\n\r\n" +
+                               golden.substr(slotsAt) + "\r\n" + fairingSections +
+                               "[StlElementsB]\r\nNum=0\r\n";
   EXPECT_EQ(written, expected);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line :
@@ -186,4 +199,165 @@ TEST_F(ProjectFolder, AHugeListCountIsBoundedByTheFile) {
   CIniFile(CProgetto::GetSettingsPath("Hostile", 0)).WriteInt("Ordinate", "Num", -5);
   CProgetto q(0, "Hostile");
   EXPECT_EQ(q.m_Ordinate.GetSize(), 0);
+}
+
+namespace {
+
+// One hostile value put into the sample's settings file: a key set to a text, or (section empty)
+// the whole file replaced; the stage to build after loading.
+struct HostileCase {
+  const char* label;
+  const char* section;
+  const char* key;
+  std::string value;
+  int stage;
+};
+
+std::string PaddedFormerCount() {
+  std::string text = "[Ordinate]\r\nNum=1000000000\r\n";
+  while (text.size() < 1000000) text += "; a received file padded with comments to look large enough\r\n";
+  return text;
+}
+
+}  // namespace
+
+// Values that a received "Settings.ini" may hold: each loads quickly (the model sees only values in
+// range, counts held to what the file holds), and stage 0 is never inside out.
+TEST_F(ProjectFolder, HostileValuesLoadHeldToTheirRanges) {
+  const std::string name = UnpackSampleProject();
+  const std::string settings = CProgetto::GetSettingsPath(name, 0);
+  const std::string original = testsupport::ReadText(settings);
+  const HostileCase cases[] = {
+      {"station nan", "Ordinata_#3", "PosPerc", "nan", 0},
+      {"station inf", "Ordinata_#3", "PosPerc", "inf", 0},
+      {"station 1e300", "Ordinata_#3", "PosPerc", "1e300", 0},
+      {"station -5", "Ordinata_#0", "PosPerc", "-5", 0},
+      {"length -950", "Gen", "LunghezzaMM", "-950", 0},
+      {"part size 1e300", "WingFairing_#0", "PartiAgg_#0Value1MM", "1e300", kStageWingFairings},
+      {"spline count 1e9", "Ordinata_#2", "UpperRCPNum", "1000000000", 0},
+      {"former count 1e9, padded", "", "", PaddedFormerCount(), 0},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (*c.section) {
+      testsupport::WriteText(settings, original);
+      ASSERT_TRUE(CIniFile(settings).WriteString(c.section, c.key, c.value));
+    } else {
+      testsupport::WriteText(settings, c.value);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    CProgetto p(0, name);
+    // A guard against hangs, far above the few milliseconds a load takes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(std::isfinite(p.LunghezzaMM) && p.LunghezzaMM > 0.0);
+    EXPECT_LE(p.m_Ordinate.GetSize(), 12);
+    for (int i = 0; i < p.m_Ordinate.GetSize(); ++i) {
+      const COrdinata& f = *p.m_Ordinate.GetAt(i);
+      EXPECT_TRUE(f.PosPerc >= 0.0 && f.PosPerc <= 1.0) << i;
+      EXPECT_LE(f.m_UpperSpline.GetSize(), 200) << i;
+    }
+    if (p.BuildModelUpToStage(c.stage)) {
+      const CStlFile* mesh = p.GetStageMesh(kStageBase);
+      ASSERT_NE(mesh, nullptr);
+      if (mesh->GetSize() == 1) {
+        EXPECT_GE(meshtest::SignedVolume(mesh->GetSolids().GetAt(0)->triangles), 0.0);
+      }
+    } else {
+      // A mold that cannot be built is refused with the stage's message, never handed on.
+      EXPECT_NE(p.m_Stages.lastStatus, EStageStatus::ok);
+      EXPECT_FALSE(m_messages.messages.empty());
+    }
+  }
+}
+
+namespace {
+
+// Files larger than the limit cannot be written while the scope lasts (a full disk): writes past
+// it fail with EFBIG instead of ending the process.
+class FileSizeLimitScope {
+ public:
+  explicit FileSizeLimitScope(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimitScope() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_savedHandler);
+  }
+  FileSizeLimitScope(const FileSizeLimitScope&) = delete;
+  FileSizeLimitScope& operator=(const FileSizeLimitScope&) = delete;
+
+ private:
+  rlimit m_saved{};
+  void (*m_savedHandler)(int) = SIG_DFL;
+};
+
+// Every entry of a folder: name to content (a link as "-> target").
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    out[name] =
+        e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : testsupport::ReadText(e.path());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ProjectFolder, AFailedWriteKeepsTheOldFolderByteForByteAndIsToldOnce) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  const auto before = FolderContents(folder);
+  CProgetto p(1, name);
+  p.Descrizione = "Changed";
+  // A file of the temporary folder too large for what the disk has left.
+  testsupport::WriteText(m_temp.File("Element.stl"), std::string(256 * 1024, 'x'));
+  int saved = 1;
+  {
+    FileSizeLimitScope full(64 * 1024);
+    saved = p.SaveCurrentStatus();
+  }
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(FolderContents(folder), before);
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].text, platform::LoadString(64629));
+  EXPECT_EQ(p.savedOnce, 0);
+  // With room again the same save goes through whole.
+  ASSERT_EQ(p.SaveCurrentStatus(), 1);
+  const auto after = FolderContents(folder);
+  EXPECT_EQ(after.at("Element.stl").size(), 256u * 1024u);
+  EXPECT_NE(after.at("Settings.ini").find("Descrizione=Changed"), std::string::npos);
+  EXPECT_EQ(after.at("MainDraw.ts1"), testsupport::ReadText(m_temp.File("MainDraw.ts1")));
+  EXPECT_EQ(after.size(), before.size() + 1);
+}
+
+TEST_F(ProjectFolder, LinksAreNeitherFollowedNorWrittenThrough) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  const std::string outside = m_appData.File("outside.gif");
+  const std::string secret = m_appData.File("secret.txt");
+  testsupport::WriteText(outside, "not a project file");
+  testsupport::WriteText(secret, "private");
+  // A received folder whose picture is a link to a file elsewhere, and a link to a private file.
+  fs::remove(folder + "SideView.gif");
+  fs::create_symlink(outside, folder + "SideView.gif");
+  fs::create_symlink(secret, folder + "Notes.txt");
+  CProgetto p(1, name);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(m_temp.File("Notes.txt"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(m_temp.File("SideView.gif"))));
+  // A link in the temporary folder is not copied either, and a link waiting at a target is replaced.
+  fs::create_symlink(secret, m_temp.File("Leak.txt"));
+  fs::remove(folder + "TopView.gif");
+  fs::create_symlink(outside, folder + "TopView.gif");
+  const std::string top = testsupport::ReadText(m_temp.File("TopView.gif"));
+  ASSERT_EQ(p.SaveSettings(), 1);
+  EXPECT_EQ(testsupport::ReadText(outside), "not a project file");
+  EXPECT_EQ(testsupport::ReadText(secret), "private");
+  for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.is_symlink()) << e.path();
+  EXPECT_FALSE(fs::exists(folder + "Leak.txt"));
+  EXPECT_EQ(testsupport::ReadText(folder + "TopView.gif"), top);
 }

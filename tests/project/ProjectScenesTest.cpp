@@ -187,6 +187,14 @@ TEST_F(ProjectScenes, AStageShownTwiceIsBuiltOnceAndLoadedFromItsCopy) {
   EXPECT_FLOAT_EQ(p.GetScene(0).maxX, float(box.xMax));
   EXPECT_FLOAT_EQ(p.GetScene(0).minZ, float(box.zMin));
 
+  // Freeing the cached memory empties the copy only; the next preview makes it again.
+  p.FreeCachedMemory();
+  EXPECT_EQ(copy.GetLength(), 0u);
+  EXPECT_EQ(p.m_Stages.valid[kStageStlA], 1);
+  EXPECT_EQ(p.GetStageMesh(kStageStlA)->GetAt(0)->GetSize(), triangles);
+  ASSERT_EQ(p.PrepareStagePreview(kStageStlA, 0), 1);
+  EXPECT_EQ(copy.GetData(), bytes);
+
   // Shown again (in the other scene as well): read from the copy, no triangles of its own.
   for (int index : {0, 1}) {
     ASSERT_EQ(p.PutStageIntoScene(kStageStlA, index, 1), 1);

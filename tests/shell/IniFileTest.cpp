@@ -291,6 +291,48 @@ TEST(IniFile, UnreadableFileIsKeptAndTheRefusalToldOnce) {
 
 namespace {
 
+TEST(IniFile, RangedReadsHoldValuesAndCountsToWhatTheFileHolds) {
+  ScratchFolder dir;
+  WriteText(dir.File("r.ini"),
+            "[S]\r\nnan=nan\r\ninf=-inf\r\nbig=1e300\r\nneg=-5\r\nn=1000000000\r\nN=2\r\n; note\r\n"
+            "[s]\r\nhidden=1\r\n[T]\r\n");
+  CIniFile ini(dir.File("r.ini"));
+  EXPECT_EQ(ini.GetDoubleInRange("S", "nan", 0.5, 0.0, 1.0), 0.5);
+  EXPECT_EQ(ini.GetDoubleInRange("S", "inf", 0.5, 0.0, 1.0), 0.5);
+  EXPECT_EQ(ini.GetDoubleInRange("S", "big", 0.5, 0.0, 1.0), 1.0);
+  EXPECT_EQ(ini.GetDoubleInRange("S", "neg", 0.5, 0.0, 1.0), 0.0);
+  // A default outside the range is held as well.
+  EXPECT_EQ(ini.GetDoubleInRange("S", "missing", 7.0, 0.0, 1.0), 1.0);
+  EXPECT_EQ(ini.GetFinite("S", "big", 0.0), CIniFile::kMaxMagnitude);
+  EXPECT_EQ(ini.GetFinite("S", "nan", 3.0), 3.0);
+  EXPECT_EQ(ini.GetIntInRange("S", "n", 0, 0, 50), 50);
+  EXPECT_EQ(ini.GetIntInRange("S", "neg", 0, 0, 50), 0);
+  // Sections and keys count once whatever their case (the first spelling wins), comments never.
+  EXPECT_EQ(ini.CountSections(), 2);
+  EXPECT_EQ(ini.CountKeys("s"), 5);
+  EXPECT_EQ(ini.CountKeys("T"), 0);
+  EXPECT_EQ(ini.CountKeys("missing"), 0);
+}
+
+TEST(IniFile, ReadScopeReadsTheFileOnceAndStillSeesOwnWrites) {
+  ScratchFolder dir;
+  const std::string path = dir.File("p.ini");
+  WriteText(path, "[S]\r\nk=1\r\n");
+  CIniFile ini(path);
+  {
+    CIniFile::CReadScope scope(ini);
+    EXPECT_EQ(ini.GetInt("S", "k", 0), 1);
+    // Another program's change is not seen inside the scope: the load reads one text.
+    WriteText(path, "[S]\r\nk=2\r\nextra=1\r\n");
+    EXPECT_EQ(CIniFile(path).GetInt("S", "k", 0), 1);
+    // Our own writes are.
+    ASSERT_TRUE(ini.WriteInt("S", "k", 3));
+    EXPECT_EQ(ini.GetInt("S", "k", 0), 3);
+  }
+  WriteText(path, "[S]\r\nk=4\r\n");
+  EXPECT_EQ(ini.GetInt("S", "k", 0), 4);
+}
+
 TEST(IniFile, DefaultFileIsTheSettingsFileOfTheApplicationDataFolder) {
   testsupport::ScratchFolder dir;
   std::string saved = g_strAppDataFolder;

@@ -43,13 +43,13 @@ CExtents2D GrownBounds(const CCustomSpline& s) {
 }  // namespace
 
 void CSplinePoint::Read(const CIniFile& ini, std::string_view section, std::string_view keyBase, int i) {
-  m_ptNorm.x = ini.GetDouble(section, PointKey(keyBase, i, "PuntoNormX"), 0.0);
-  m_ptNorm.y = ini.GetDouble(section, PointKey(keyBase, i, "PuntoNormY"), 0.0);
+  m_ptNorm.x = ini.GetFinite(section, PointKey(keyBase, i, "PuntoNormX"), 0.0);
+  m_ptNorm.y = ini.GetFinite(section, PointKey(keyBase, i, "PuntoNormY"), 0.0);
   m_nTipoPunto = ini.GetInt(section, PointKey(keyBase, i, "TipoPunto"), 0);
-  m_dTang0XNorm = ini.GetDouble(section, PointKey(keyBase, i, "Tang0XNorm"), 0.0);
-  m_dTang0YNorm = ini.GetDouble(section, PointKey(keyBase, i, "Tang0YNorm"), 0.0);
-  m_dTang1XNorm = ini.GetDouble(section, PointKey(keyBase, i, "Tang1XNorm"), 0.0);
-  m_dTang1YNorm = ini.GetDouble(section, PointKey(keyBase, i, "Tang1YNorm"), 0.0);
+  m_dTang0XNorm = ini.GetFinite(section, PointKey(keyBase, i, "Tang0XNorm"), 0.0);
+  m_dTang0YNorm = ini.GetFinite(section, PointKey(keyBase, i, "Tang0YNorm"), 0.0);
+  m_dTang1XNorm = ini.GetFinite(section, PointKey(keyBase, i, "Tang1XNorm"), 0.0);
+  m_dTang1YNorm = ini.GetFinite(section, PointKey(keyBase, i, "Tang1YNorm"), 0.0);
 }
 
 void CSplinePoint::Write(const CIniFile& ini, std::string_view section, std::string_view keyBase,
@@ -106,7 +106,10 @@ void CCustomSpline::RemoveAll() {
 void CCustomSpline::ReadFromIni(const CIniFile& ini, std::string_view section, std::string_view name) {
   RemoveAll();
   const std::string base = KeyBase(name);
-  const int n = ini.GetInt(section, base + "Num", 0);
+  // A received count is held to what the dialog gives or the section's keys can describe, so a
+  // short file cannot ask for millions of points; points without keys read as zeros.
+  const int n =
+      ini.GetIntInRange(section, base + "Num", 0, 0, std::max(kMaxEditedPoints, ini.CountKeys(section)));
   for (int i = 0; i < n; ++i) AddNew()->Read(ini, section, base, i);
 }
 

@@ -44,6 +44,9 @@ inline constexpr int32_t kSplinePointPlain = 2;
 
 class CCustomSpline {
  public:
+  // The most control points the former dialog gives a spline.
+  static constexpr int kMaxEditedPoints = 100;
+
   CCustomSpline() = default;
   CCustomSpline(const CCustomSpline& other) { Copy(other); }
   CCustomSpline& operator=(const CCustomSpline& other) {

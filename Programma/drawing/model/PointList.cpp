@@ -255,20 +255,14 @@ std::string CPointList::ItemKey(std::string_view name, int index) {
 
 void CPointList::ReadFromIni(const CIniFile& ini, std::string_view section, std::string_view name) {
   RemoveAll();
-  int count = ini.GetInt(section, NumItemsKey(name), 0);
-  // A damaged count must not make us read (and allocate) far more points than the file can
-  // hold: every stored point takes two "<key>=" lines of at least the name plus seven bytes.
-  std::error_code ec;
-  const auto fileSize = std::filesystem::file_size(ini.GetPath(), ec);
-  const uint64_t perPoint = 2 * (name.size() + 7);
-  if (count < 0) count = 0;
-  if (!ec && static_cast<uint64_t>(count) > fileSize / perPoint)
-    count = static_cast<int>(fileSize / perPoint);
-  m_points.reserve(count);
+  // A damaged count must not make us read (and allocate) more points than the section holds
+  // keys.
+  const int count = ini.GetIntInRange(section, NumItemsKey(name), 0, 0, ini.CountKeys(section));
+  m_points.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const std::string key = ItemKey(name, i);
-    const double x = ini.GetDouble(section, key + "_x", 0.0);
-    const double y = ini.GetDouble(section, key + "_y", 0.0);
+    const double x = ini.GetFinite(section, key + "_x", 0.0);
+    const double y = ini.GetFinite(section, key + "_y", 0.0);
     m_points.push_back(std::make_unique<CPoint2D>(x, y, 1));
   }
 }

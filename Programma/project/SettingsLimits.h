@@ -1,0 +1,53 @@
+// The ranges that values read from a project's settings file are held to: those of the program's
+// dialogs, and sizes positive and far below where the mold's arithmetic overflows.
+#pragma once
+
+#include <string_view>
+
+#include "shell/IniFile.h"
+
+// STL generation settings, as the STL settings dialog holds them.
+inline constexpr int kMinStepsAlong = 10;
+inline constexpr int kMinStepsAround = 50;
+inline constexpr int kMaxSteps = 1000;
+inline constexpr double kMinStlTolerance = 0.01;
+inline constexpr double kMaxStlTolerance = 2.0;
+
+// Lengths and sizes in millimetres: positive, at most 100 m.
+inline constexpr double kMinSizeMM = 0.01;
+inline constexpr double kMaxSizeMM = 1e5;
+// Coordinates and offsets in millimetres.
+inline constexpr double kMaxCoordinateMM = 1e5;
+// Angles in degrees (lean, sweep, dihedral, incidence): short of a right angle.
+inline constexpr double kMaxAngleDeg = 89.0;
+// Pixel positions and sizes of the plan pictures.
+inline constexpr int kMaxPixels = 1000000;
+// Angles of a direction in degrees: one turn either way.
+inline constexpr double kMaxTurnDeg = 360.0;
+
+// Readers of the settings file's values, each held to its range (a value that is not finite
+// gives the default).
+inline double ReadSizeMM(const CIniFile& ini, std::string_view section, std::string_view key, double def) {
+  return ini.GetDoubleInRange(section, key, def, kMinSizeMM, kMaxSizeMM);
+}
+inline double ReadThicknessMM(const CIniFile& ini, std::string_view section, std::string_view key,
+                              double def) {
+  return ini.GetDoubleInRange(section, key, def, 0.0, kMaxSizeMM);
+}
+inline double ReadCoordinateMM(const CIniFile& ini, std::string_view section, std::string_view key,
+                               double def) {
+  return ini.GetDoubleInRange(section, key, def, -kMaxCoordinateMM, kMaxCoordinateMM);
+}
+inline double ReadLeanDeg(const CIniFile& ini, std::string_view section, std::string_view key, double def) {
+  return ini.GetDoubleInRange(section, key, def, -kMaxAngleDeg, kMaxAngleDeg);
+}
+inline double ReadTurnDeg(const CIniFile& ini, std::string_view section, std::string_view key, double def) {
+  return ini.GetDoubleInRange(section, key, def, -kMaxTurnDeg, kMaxTurnDeg);
+}
+inline int ReadFlag(const CIniFile& ini, std::string_view section, std::string_view key, int def) {
+  return ini.GetIntInRange(section, key, def, 0, 1);
+}
+// An item list's "Num": at most one item for each section the file holds.
+inline int ReadListCount(const CIniFile& ini, std::string_view section) {
+  return ini.GetIntInRange(section, "Num", 0, 0, ini.CountSections());
+}
