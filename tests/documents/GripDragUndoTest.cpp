@@ -24,12 +24,6 @@ class GripDragUndo : public TextTest {
   platform::ScopedMessageRecorder m_messages;
 };
 
-std::vector<uint8_t> Saved(CRBKCurves& d) {
-  platform::CMemoryFile file;
-  d.Save(file, false, false);
-  return file.GetData();
-}
-
 std::vector<uint8_t> Record(const CCadEntity& e) {
   platform::CMemoryFile file;
   e.Write(file);
@@ -67,12 +61,12 @@ TEST_F(GripDragUndo, EveryGripOfEveryKindEditsItsEntityOnlyAndOneUndoGivesBackTh
   {
     CRBKCurves built;
     streamtest::BuildEveryKind(built);
-    platform::CMemoryFile file(Saved(built));
+    platform::CMemoryFile file(streamtest::SavedBytes(built));
     ASSERT_EQ(d.Load(file, false, true, false, false), platform::EReadStatus::ok);
   }
   // The builders' table references are repaired as every undo step repairs them.
   RepairEntityTableRefs(d);
-  const std::vector<uint8_t> first = Saved(d);
+  const std::vector<uint8_t> first = streamtest::SavedBytes(d);
   std::vector<int32_t> ids;
   for (int k = 0; k < d.GetSize(); ++k) ids.push_back(d.GetAt(k)->GetId());
 
@@ -104,16 +98,16 @@ TEST_F(GripDragUndo, EveryGripOfEveryKindEditsItsEntityOnlyAndOneUndoGivesBackTh
         }
 
       // The edit reads back as written.
-      const std::vector<uint8_t> bytes = Saved(d);
+      const std::vector<uint8_t> bytes = streamtest::SavedBytes(d);
       CRBKCurves reopened;
       platform::CMemoryFile file(bytes);
       ASSERT_EQ(reopened.Load(file, false, true, false, false), platform::EReadStatus::ok);
-      EXPECT_EQ(Saved(reopened), bytes);
+      EXPECT_EQ(streamtest::SavedBytes(reopened), bytes);
 
       ASSERT_TRUE(doc.Undo());
       EXPECT_EQ(Record(*d.FindById(id)), before);
 
-      ASSERT_EQ(Saved(d), first);
+      ASSERT_EQ(streamtest::SavedBytes(d), first);
     }
   }
   // The drags the kinds' rules leave without effect: the corners of a smart shape symmetric both

@@ -26,12 +26,6 @@ class UndoSession : public TextTest {
   platform::ScopedMessageRecorder m_messages;
 };
 
-std::vector<uint8_t> Saved(CRBKCurves& d) {
-  platform::CMemoryFile file;
-  d.Save(file, false, false);
-  return file.GetData();
-}
-
 void Load(CRBKCurves& d, const std::vector<uint8_t>& bytes) {
   platform::CMemoryFile file(bytes);
   ASSERT_EQ(d.Load(file, false, true, false, false), platform::EReadStatus::ok);
@@ -42,7 +36,7 @@ void Load(CRBKCurves& d, const std::vector<uint8_t>& bytes) {
 // was last drawn.
 std::map<int32_t, CExtents2D> FileExtents(CRBKCurves& d) {
   CRBKCurves reopened;
-  Load(reopened, Saved(d));
+  Load(reopened, streamtest::SavedBytes(d));
   std::map<int32_t, CExtents2D> out;
   for (int i = 0; i < reopened.GetSize(); ++i)
     if (!reopened.GetAt(i)->IsDeleted()) out[reopened.GetAt(i)->GetId()] = reopened.GetAt(i)->GetExtents();
@@ -62,7 +56,7 @@ TEST_F(UndoSession, FiveHundredRandomStepsReopenAsSavedAndUndoBackToTheStart) {
     // The session starts from the drawing's first file.
     CRBKCurves built;
     streamtest::BuildEveryKind(built);
-    Load(d, Saved(built));
+    Load(d, streamtest::SavedBytes(built));
   }
   const std::map<int32_t, CExtents2D> first = FileExtents(d);
   std::vector<int32_t> ids;
@@ -126,11 +120,11 @@ TEST_F(UndoSession, FiveHundredRandomStepsReopenAsSavedAndUndoBackToTheStart) {
       doc.PushUndo();
       ++pushed;
     }
-    const std::vector<uint8_t> bytes = Saved(d);
+    const std::vector<uint8_t> bytes = streamtest::SavedBytes(d);
     CRBKCurves reopened;
     platform::CMemoryFile file(bytes);
     ASSERT_EQ(reopened.Load(file, false, true, false, false), platform::EReadStatus::ok);
-    if (Saved(reopened) != bytes) {
+    if (streamtest::SavedBytes(reopened) != bytes) {
       // Name the first entity whose record reads back to other bytes.
       for (int i = 0; i < d.GetSize() && i < reopened.GetSize(); ++i) {
         platform::CMemoryFile a, b;

@@ -18,6 +18,7 @@
 #include "drawing/model/RasterData.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/XRefData.h"
+#include "platform/BinaryStream.h"
 
 namespace streamtest {
 
@@ -283,6 +284,13 @@ inline void BuildEveryKind(CRBKCurves& d) {
   line.SetLinePath(0, 0, 20, 0);
   line.m_nKind = KIND_LINE;
   d.AddNew(nullptr)->CreateBlockInsert(*rib, false, d, CPoint2D(30, 20), 0, 0, 1.5, 1.5, 0.3, false);
+}
+
+// The bytes the drawing saves to a file.
+inline std::vector<uint8_t> SavedBytes(CRBKCurves& drawing) {
+  platform::CMemoryFile file;
+  drawing.Save(file, false, false);
+  return file.GetData();
 }
 
 }  // namespace streamtest

@@ -472,11 +472,7 @@ void CAngularDimData::TransformPoints(const CPlaneStep& step) {
   for (CPoint2D* p : {&m_ptLine1Start, &m_ptLine1End, &m_ptLine2Start, &m_ptLine2End, &m_ptCenter, &m_ptText,
                       &m_ptLeaderStart, &m_ptLeaderEnd})
     step(p);
-  step.Turn(&m_dStartAngle);
-  step.Turn(&m_dEndAngle);
-  step.Turn(&m_dTextAngle);
-  NormalizeAngleToRange(m_dStartAngle, 0.0, 2.0 * std::numbers::pi);
-  NormalizeAngleFrom(m_dEndAngle, m_dStartAngle);
+  TurnArc(step, &m_dStartAngle, &m_dEndAngle, &m_dTextAngle);
   m_dRadius *= step.LengthFactor();
   ScaleStyle(step);
 }

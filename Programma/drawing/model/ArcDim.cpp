@@ -375,11 +375,7 @@ void CArcDimData::TransformPoints(const CPlaneStep& step) {
   m_nReserved1 = m_nReserved2 = 0;
   step(&m_ptCentre);
   step(&m_ptText);
-  step.Turn(&m_dStartAngle);
-  step.Turn(&m_dEndAngle);
-  step.Turn(&m_dTextAngle);
-  NormalizeAngleToRange(m_dStartAngle, 0.0, 2.0 * std::numbers::pi);
-  NormalizeAngleFrom(m_dEndAngle, m_dStartAngle);
+  TurnArc(step, &m_dStartAngle, &m_dEndAngle, &m_dTextAngle);
   m_dRadius *= step.LengthFactor();
   m_dDimRadius *= step.LengthFactor();
   ScaleStyle(step);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/model/AngleUtils.h"
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/Arrowhead.h"
 #include "drawing/model/CadEntity.h"
@@ -669,6 +670,14 @@ void CCadEntity::DrawDimParts(CRenderContext& ctx) {
   }
   painter.setBackgroundMode(keepMode);
   painter.setBackground(keepBackground);
+}
+
+void CDimensionData::TurnArc(const CPlaneStep& step, double* start, double* end, double* text) {
+  step.Turn(start);
+  step.Turn(end);
+  step.Turn(text);
+  NormalizeAngleToRange(*start, 0.0, 2.0 * std::numbers::pi);
+  NormalizeAngleFrom(*end, *start);
 }
 
 void CDimensionData::ScaleStyle(const CPlaneStep& step) {

@@ -48,6 +48,8 @@ class CDimensionData : public CEntityData {
   // The style copy's overall scale by the step's length factor, so that arrowheads and text follow
   // a scale.
   void ScaleStyle(const CPlaneStep& step);
+  // Turns an arc's start, end and text angles by the step: the start in [0, 2 pi), the end after it.
+  static void TurnArc(const CPlaneStep& step, double* start, double* end, double* text);
   // The kind's fields after the entity's path. Reading is false when the embedded style is
   // refused; file errors propagate as CFileException.
   virtual void WriteFields(platform::CBinaryStream& file) const = 0;

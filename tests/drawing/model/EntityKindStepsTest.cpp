@@ -229,12 +229,6 @@ std::vector<Step> Steps() {
   return steps;
 }
 
-std::vector<uint8_t> Saved(CRBKCurves& drawing) {
-  platform::CMemoryFile file;
-  drawing.Save(file, false, false);
-  return file.GetData();
-}
-
 class EntityKindSteps : public TextTest {
  protected:
   platform::ScopedFakePrinter m_printer;
@@ -274,7 +268,7 @@ TEST_F(EntityKindSteps, EveryStoredPointFollowsEveryStepThroughSaveAndReopen) {
       }
 
       CRBKCurves reopened;
-      const std::vector<uint8_t> bytes = Saved(drawing);
+      const std::vector<uint8_t> bytes = streamtest::SavedBytes(drawing);
       platform::CMemoryFile file(bytes);
       ASSERT_EQ(reopened.Load(file, false, true, false, false), platform::EReadStatus::ok);
       CCadEntity* back = reopened.FindById(id);
@@ -295,7 +289,7 @@ TEST_F(EntityKindSteps, EveryStoredPointFollowsEveryStepThroughSaveAndReopen) {
       }
       // The reopened record writes the same bytes again.
       {
-        const std::vector<uint8_t> again = Saved(reopened);
+        const std::vector<uint8_t> again = streamtest::SavedBytes(reopened);
         size_t i = 0;
         while (i < again.size() && i < bytes.size() && again[i] == bytes[i]) ++i;
         EXPECT_EQ(i, bytes.size()) << "first difference at " << i << " of " << bytes.size() << "/"
