@@ -106,11 +106,12 @@ void CUndoSnapshot::Compress() {
   EndBusy();
 }
 
-void CUndoSnapshot::WriteZipFile(const std::string& path, bool showProgress) {
+bool CUndoSnapshot::WriteZipFile(const std::string& path, bool showProgress) {
   WaitIdle();
-  if (IsCompressedNow() || !m_pFile || m_pFile->GetLength() == 0) return;
+  if (IsCompressedNow() || !m_pFile || m_pFile->GetLength() == 0) return false;
   m_bBusy = true;
   m_nUncompressedLength = static_cast<uint32_t>(m_pFile->GetLength());
-  ::WriteZipFile(path, m_pFile->GetData(), showProgress);
+  const bool written = ::WriteZipFile(path, m_pFile->GetData(), showProgress);
   EndBusy();
+  return written;
 }

@@ -38,8 +38,9 @@ class CUndoSnapshot {
   // The compression itself: streams over kCompressAbove bytes become the archive and the slot
   // drops its file; a stream the archive cannot take stays plain and complete.
   void Compress();
-  // Writes the plain stream in the packed form; nothing for an empty or compressed slot.
-  void WriteZipFile(const std::string& path, bool showProgress);
+  // Writes the plain stream in the packed form; true when the file was written. False for an empty
+  // or compressed slot (nothing written) and for a failed write (an old file stays as it was).
+  bool WriteZipFile(const std::string& path, bool showProgress);
   // Both wait while a compression runs, as every query of the owning thread does.
   bool HasData();
   bool IsCompressed();

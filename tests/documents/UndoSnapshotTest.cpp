@@ -136,7 +136,7 @@ TEST(UndoSnapshot, PackedFormIsOneArchiveEntryEqualToTheStream) {
   const std::vector<uint8_t> bytes = Pattern(30000);
   Fill(slot, bytes);
   const std::string path = dir.File("packed.ts1");
-  slot.WriteZipFile(path, false);
+  ASSERT_TRUE(slot.WriteZipFile(path, false));
   EXPECT_FALSE(slot.IsBusy());
   const std::string listing = RunCommand("unzip -Z1 '" + path + "'");
   EXPECT_EQ(listing, "a.dat\n");
@@ -146,8 +146,11 @@ TEST(UndoSnapshot, PackedFormIsOneArchiveEntryEqualToTheStream) {
   EXPECT_EQ(slot.GetFile()->GetData(), bytes);
   // An empty slot writes no file.
   CUndoSnapshot empty;
-  empty.WriteZipFile(dir.File("none.ts1"), true);
+  EXPECT_FALSE(empty.WriteZipFile(dir.File("none.ts1"), true));
   EXPECT_FALSE(std::filesystem::exists(dir.File("none.ts1")));
+  // A write that fails says so, and the slot is free again.
+  EXPECT_FALSE(slot.WriteZipFile(dir.File("missing/folder.ts1"), false));
+  EXPECT_FALSE(slot.IsBusy());
 }
 
 TEST(UndoSnapshot, PackedWritesShowProgressOnlyAbove200000Bytes) {
