@@ -73,8 +73,9 @@ void ArcBox(double box[4], double cx, double cy, double r, double start, double 
   }
 }
 
-// The pen walk's vertex order: the last element first; a polyface mesh skips three elements after it.
-int SecondVertex(const DxfPolyline& pl) { return static_cast<int>(pl.nVertices) - (pl.flags == 64 ? 5 : 2); }
+// The pen walk's vertex order: the last element first. Meshes arrive as plain outlines (the reader
+// splits them), so every polyline walks the same way.
+int SecondVertex(const DxfPolyline& pl) { return static_cast<int>(pl.nVertices) - 2; }
 
 // The arc of a bulge segment from s to e.
 void BulgeArc(const DxfVertex& s, const DxfVertex& e, double& mx, double& my, double& r) {
