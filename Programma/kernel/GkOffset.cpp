@@ -1,5 +1,6 @@
 // Profile and region offset drivers: the five steps of one profile's offset, the offset curve test, the
 // side classification of the trimming and the merge of a region's offset results.
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/GkEdge.h"
@@ -9,6 +10,9 @@
 #include "kernel/GkOffset.h"
 #include "kernel/GkOffsetCut.h"
 #include "kernel/GkOwners.h"
+#include "kernel/GkPoly.h"
+#include "kernel/GkPolyPart.h"
+#include "kernel/GkPolyWalk.h"
 #include "kernel/GkPrecision.h"
 #include "kernel/GkPrecisionScope.h"
 #include "kernel/GkProfileChain.h"
@@ -44,6 +48,47 @@ double GkCollectorMaxDistance(double d, const GkOffsetCollector* collector) {
 }
 
 namespace {
+
+// Elements shorter than the caller's tolerance are noise at its precision and do not count; below this
+// resolution coordinates of a few hundred units have no bits left to resolve.
+constexpr double kFinestResolution = 1e-10;
+
+// The shortest chord of the profile's elements (of each polyline segment) longer than floor; HUGE_VAL for
+// none.
+double ShortestChord(const GkProfile* p, double floor) {
+  double best = HUGE_VAL;
+  const auto take = [&](double len) {
+    if (len > floor && len < best) best = len;
+  };
+  for (GkListNode* n = GkListFirst(p->elems); n; n = n->next) {
+    const GkEdge* e = static_cast<const GkProfileElem*>(n->data)->edge;
+    if (!e) continue;
+    if (e->kind == GK_EDGE_POLY && e->geometry) {
+      GkPolyForEachPart(static_cast<const GkPolyRec*>(e->geometry), [&](GkPolyPart* part, int) {
+        for (int32_t i = 0; i + 1 < part->count; ++i) {
+          const double* v = part->vertices + 3 * i;
+          take(std::hypot(v[3] - v[0], v[4] - v[1]));
+        }
+        return true;
+      });
+    } else {
+      GkPoint a, b;
+      if (GkEdgeStartPoint(e, &a) && GkEdgeEndPoint(e, &b)) take(GkDist(&a, &b));
+    }
+  }
+  return best;
+}
+
+// The offset's decisions (cut points met, stretches kept, ends closed) take points within the tolerance for
+// one: it has to stay far below the distance and the shortest element, or a coarse tolerance (0.01 against
+// elements of 0.3) merges what the offset must tell apart. Lowers the precision (the caller's scope restores
+// it) to a thousandth of the smaller, not below the finest resolution an offset uses.
+void RefinePrecision(double shortest, double d) {
+  const double tol = g_dGkTolerance, res = g_dGkResolution;
+  const double target = 1e-3 * std::min(shortest, std::fabs(d));
+  if (!(target < tol) || !(res > kFinestResolution)) return;
+  GkSetResolution(std::max(res * target / tol, kFinestResolution));
+}
 
 // Whether x lies on the lines that replace the round joint at the vertex v (an end of elem) in a sharp or
 // bevelled offset: the offset lines of the two elements carried on past the vertex, and for bevels the
@@ -98,7 +143,10 @@ bool GkOnOffsetCurve(const GkProfile* profile, double d, const GkOffsetCollector
   const double ps = GkElemStartParam(pos.elem), pe = GkElemEndParam(pos.elem);
   const bool atStart = std::fabs(pos.at.param - ps) <= tol;
   if (!atStart && std::fabs(pos.at.param - pe) > tol) return false;
-  if (std::fabs(std::fabs(dd) - GkDist(point, &f)) <= g_dGkResolution) return true;
+  // Within the tolerance, as the test against the element's own offset above: the round corner's ends come
+  // from arcs and lines offset apart, whose rounding at coordinates of a few hundred units passes the
+  // resolution.
+  if (std::fabs(std::fabs(dd) - GkDist(point, &f)) <= tol) return true;
   return collector && collector->mode && OnJointLines(pos.elem, atStart, dd, collector->mode, &f, point);
 }
 
@@ -253,6 +301,7 @@ GkList* GkProfileOffset(GkProfile* profile, double d, const GkOffsetCollector* c
     if (copy && !GkListAppend(out, copy)) GkProfileFree(copy);
     return out;
   }
+  RefinePrecision(ShortestChord(profile, tol), dg);
   const GkList* records = collector ? collector->distances : nullptr;
   const GkRecordListOwner stage1(records ? GkListNew() : nullptr);
   const GkRecordListOwner stage2(records ? GkListNew() : nullptr);
@@ -397,6 +446,11 @@ GkList* GkRegionOffset(GkRegion* region, double d, const GkOffsetCollector* coll
       if (!GkListAppend(to, q)) GkProfileFree(q);
     }
   }
+  // Each profile's offset works at its own precision; the merge at the region's.
+  double shortest = HUGE_VAL;
+  for (GkListNode* n = GkListFirst(region->profiles); n; n = n->next)
+    shortest = std::min(shortest, ShortestChord(static_cast<const GkProfile*>(n->data), g_dGkTolerance));
+  RefinePrecision(shortest, GkCollectorMaxDistance(d, collector));
   const GkProfileListOwner merged(MergeResults(main.get()));
   const bool outerClosed = outer && GkProfileUpdateClosed(outer);
   for (GkListNode* n = GkListFirst(merged.get()); n;) {

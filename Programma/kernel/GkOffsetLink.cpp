@@ -163,7 +163,11 @@ GkProfile* LinkOneProfile(GkList* spans, const SpanEnds* take, SpanStarts* start
     GkMemFree(span);
     GkListRemoveNode(spans, node);
     if (starts) starts->Take(at);
-    if (elems->count && GkDist(&s, &e) <= 100.0 * tol) {
+    // Back at the start within the near limit closes the profile. A gap up to the far limit closes it only
+    // when no span continues right at E: with spans shorter than the far limit (short elements at a coarse
+    // tolerance) the first span alone would otherwise pass for a closed profile and cut the loop short.
+    const double gap = GkDist(&s, &e);
+    if (elems->count && gap <= 0.1 * tol) {
       closed = true;
       break;
     }
@@ -172,6 +176,11 @@ GkProfile* LinkOneProfile(GkList* spans, const SpanEnds* take, SpanStarts* start
       node = at < starts->None() ? starts->Node(at) : nullptr;
     } else {
       node = GkNextSpan(spans, &e, 100.0 * tol, 0.1 * tol);
+    }
+    if (elems->count && gap <= 100.0 * tol &&
+        !(node && GkDist(&static_cast<GkKeptSpan*>(node->data)->startPt, &e) <= 0.1 * tol)) {
+      closed = true;
+      break;
     }
   }
   if (!elems->count) {

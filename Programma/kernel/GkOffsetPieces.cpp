@@ -43,6 +43,11 @@ int GkOffsetJointStyle(const GkEdge* edge, const GkOffsetCollector* collector, i
   GkPoint pts[4];
   const int n = GkArcTangentPolygon(arc, collector->mode == GK_OFFSET_SHARP ? 3 : 4, pts);
   if (n < 3) return count;
+  // Legs shorter than the tolerance lie within it of their neighbours along their whole length, which the
+  // intersection of the pieces takes for contacts; the arc they replace differs from them by less than the
+  // tolerance and stays.
+  for (int i = 0; i + 1 < n; ++i)
+    if (GkDist(&pts[i], &pts[i + 1]) <= g_dGkTolerance) return count;
   GkListNode* node = out->tail;
   const uint32_t user = arc->user;
   for (int i = 0; i + 1 < n; ++i) {

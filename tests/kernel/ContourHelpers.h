@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
+#include "kernel/GkPoly.h"
 #include "kernel/GkProfile.h"
+#include "kernel/GkProfileChain.h"
 
 // Appends the four sides of the rectangle, counter-clockwise from (x, y), to list (new when null).
 inline GkList* RectEdges(double x, double y, double w, double h, GkList* list = nullptr) {
@@ -36,16 +39,45 @@ inline GkRegion* RectRegion(double x, double y, double w, double h, uint32_t tag
   return GkRegionFromProfile(p);
 }
 
-// n vertices round a circle of radius 100, counter-clockwise, waves of 6 and 2 units: convex and concave
-// joints of every size.
-inline std::vector<GkPoint> Wavy(int n) {
+// n vertices round a circle of the radius (100 unless given), counter-clockwise, waves of 6 % and 2 % of
+// it: convex and concave joints of every size.
+inline std::vector<GkPoint> Wavy(int n, double radius = 100.0) {
   std::vector<GkPoint> v(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double a = 2.0 * std::numbers::pi * i / n;
-    const double r = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
+    const double r = radius * (1.0 + 0.06 * std::sin(37.0 * a) + 0.02 * std::cos(91.0 * a));
     v[static_cast<size_t>(i)] = {r * std::cos(a), r * std::sin(a)};
   }
   return v;
+}
+
+// One polyline edge through n wavy vertices round a circle of radius 100, every third segment an arc, as
+// the region of its closed profile.
+inline GkRegion* ArcOutline(int n) {
+  std::vector<GkPoint> pts = Wavy(n);
+  pts.push_back(pts.front());
+  const GkEdgeOwner poly(GkPolyFromPoints(pts.data(), n + 1));
+  GkPolyRec* rec = static_cast<GkPolyRec*>(poly->geometry);
+  for (int i = 0; i < n; i += 3) rec->part.vertices[3 * i + 2] = (i % 2 ? -0.15 : 0.2);
+  GkEdgeUpdateBox(poly.get());
+  return GkRegionFromProfile(GkProfileFromPoly(nullptr, poly.get()));
+}
+
+// The outer profile of the region flattened within chordTol, without the closing point.
+inline std::vector<GkPoint> FlattenedOuter(const GkRegion* region, double chordTol) {
+  std::vector<GkPoint> ring;
+  GkPoint buf[256];
+  for (GkListNode* n = GkRegionOuter(region)->elems->head; n; n = n->next) {
+    const GkEdge* e = static_cast<GkProfileElem*>(n->data)->edge;
+    GkEdgeRef pos = e->start;
+    bool done = false;
+    while (!done) {
+      int count = 0;
+      done = GkEdgeFlattenStep(e, nullptr, &pos, chordTol, 1, buf, nullptr, 256, &count);
+      ring.insert(ring.end(), buf, buf + (count > 1 ? count - 1 : count));
+    }
+  }
+  return ring;
 }
 
 // A closed profile of lines through the points, in their order.

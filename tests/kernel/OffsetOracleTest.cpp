@@ -39,6 +39,19 @@ double GeosBufferArea(const std::vector<GkPoint>& v, double d, bool sharp) {
   return area;
 }
 
+// Offsets the region and expects one region of one closed profile whose area is within relTol of expected.
+void ExpectOneRegionOfArea(GkRegion* region, double d, int32_t mode, double expected, double relTol) {
+  GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, mode);
+  const GkRegionListOwner out(GkRegionOffset(region, d, collector, nullptr));
+  GkOffsetCollectorFree(collector);
+  ASSERT_TRUE(out);
+  ASSERT_EQ(out->count, 1u);
+  const GkRegion* r = static_cast<GkRegion*>(out->head->data);
+  EXPECT_EQ(r->profiles->count, 1u);
+  EXPECT_TRUE(static_cast<GkProfile*>(r->profiles->head->data)->closed);
+  EXPECT_NEAR(GkProfileListArea(r->profiles), expected, relTol * expected);
+}
+
 TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
   struct Case {
     int vertices;
@@ -69,18 +82,36 @@ TEST_F(OffsetOracle, WavyOutlinesOffsetToOneRegionOfGeosArea) {
     SetPrecision(c.resolution, c.factor);
     const std::vector<GkPoint> v = Wavy(c.vertices);
     const GkRegionOwner region(GkRegionFromProfile(PolygonProfile(v)));
-    GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, c.mode);
-    const GkRegionListOwner out(GkRegionOffset(region.get(), c.d, collector, nullptr));
-    GkOffsetCollectorFree(collector);
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->count, 1u);
-    if (out->count != 1u) continue;
-    const GkRegion* r = static_cast<GkRegion*>(out->head->data);
-    EXPECT_EQ(r->profiles->count, 1u);
-    EXPECT_TRUE(static_cast<GkProfile*>(r->profiles->head->data)->closed);
-    const double expected = GeosBufferArea(v, c.d, c.mode == GK_OFFSET_SHARP);
-    EXPECT_NEAR(GkProfileListArea(r->profiles), expected, c.relTol * expected);
+    ExpectOneRegionOfArea(region.get(), c.d, c.mode, GeosBufferArea(v, c.d, c.mode == GK_OFFSET_SHARP),
+                          c.relTol);
   }
+}
+
+// At the program's own precision (resolution 1e-6, tolerance 0.01) against edges of about 0.3 and a distance
+// of a hundredth of the radius: the tolerance is a tenth of the distance or more, yet the result is the
+// region, never none or a scrap.
+TEST_F(OffsetOracle, ShortEdgesAtTheProgramPrecisionOffsetToGeosArea) {
+  for (const int n : {200, 500, 1000, 1500}) {
+    const double radius = 0.3 * n / (2.0 * std::numbers::pi);
+    const std::vector<GkPoint> v = Wavy(n, radius);
+    for (const int32_t mode : {GK_OFFSET_ROUND, GK_OFFSET_SHARP}) {
+      for (const double sign : {1.0, -1.0}) {
+        const double d = sign * radius / 100.0;
+        SCOPED_TRACE(testing::Message() << n << " vertices, mode " << mode << ", d " << d);
+        SetPrecision(1e-6, 10000.0);
+        const GkRegionOwner region(GkRegionFromProfile(PolygonProfile(v)));
+        ExpectOneRegionOfArea(region.get(), d, mode, GeosBufferArea(v, d, mode == GK_OFFSET_SHARP), 1e-4);
+      }
+    }
+  }
+}
+
+// The 2,000-vertex outline with arcs offset inward at resolution 1e-9; GEOS buffers its flattened ring.
+TEST_F(OffsetOracle, ArcOutlineOffsetInwardToGeosArea) {
+  SetPrecision(1e-9, 10.0);
+  const GkRegionOwner region(ArcOutline(2000));
+  ExpectOneRegionOfArea(region.get(), -1.0, GK_OFFSET_ROUND,
+                        GeosBufferArea(FlattenedOuter(region.get(), 1e-4), -1.0, false), 1e-4);
 }
 
 }  // namespace
