@@ -79,15 +79,32 @@ void HandOver(GkList* pieces, GkList* pool) {
   }
 }
 
-// Tags of the first selected piece of each edge go to the result elements on that edge.
-// Regions of the rebuild that hold no material: a slit closed on itself (two coincident pieces running
-// opposite ways) chains into a closed profile whose area is zero at the resolution.
-void DropEmptyRegions(GkList* out, GkListNode* firstNew) {
+// A profile of the rebuild that bounds no material: no longer than the tolerance (crossings closer than it
+// chain into an island of one short element), or of no area at the resolution (a slit closed on itself, two
+// coincident pieces running opposite ways).
+bool IsSliver(const GkProfile* p, double limit) {
+  return GkProfileLength(p, nullptr, nullptr) <= g_dGkTolerance || std::fabs(GkProfileArea(p)) <= limit;
+}
+
+// Drops such islands from the new regions, then the regions whose outer profile is one or that hold no
+// material.
+void DropSlivers(GkList* out, GkListNode* firstNew) {
   const double limit = g_dGkResolution * g_dGkResolution;
   for (GkListNode* n = firstNew; n;) {
     GkListNode* next = n->next;
     GkRegion* r = static_cast<GkRegion*>(n->data);
-    if (std::fabs(GkProfileListArea(r->profiles)) <= limit) {
+    GkListNode* first = GkListFirst(r->profiles);
+    for (GkListNode* p = first ? first->next : nullptr; p;) {
+      GkListNode* pn = p->next;
+      GkProfile* island = static_cast<GkProfile*>(p->data);
+      if (IsSliver(island, limit)) {
+        GkListRemoveNode(r->profiles, p);
+        GkProfileFree(island);
+      }
+      p = pn;
+    }
+    if (!first || IsSliver(static_cast<GkProfile*>(first->data), limit) ||
+        std::fabs(GkProfileListArea(r->profiles)) <= limit) {
       GkListRemoveNode(out, n);
       GkRegionFree(r);
     }
@@ -95,6 +112,7 @@ void DropEmptyRegions(GkList* out, GkListNode* firstNew) {
   }
 }
 
+// Tags of the first selected piece of each edge go to the result elements on that edge.
 void CarryTags(GkList* const* selected, int count, GkList* out, GkListNode* firstNew) {
   std::unordered_map<const GkEdge*, uint32_t> tags;
   for (int i = 0; i < count; ++i)
@@ -150,7 +168,7 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* sta
     GkListNode* lastBefore = out->tail;
     GkRegionListFromEdges(pool, nullptr, 10.0 * g_dGkResolution, out);
     CarryTags(selected, 3, out, lastBefore ? lastBefore->next : nullptr);
-    DropEmptyRegions(out, lastBefore ? lastBefore->next : GkListFirst(out));
+    DropSlivers(out, lastBefore ? lastBefore->next : GkListFirst(out));
     if (LeftBoundary(pool)) Report(status, GK_BOOL_OPEN_BOUNDARY);
   }
   // Edges the rebuild left unchained are part of no result.

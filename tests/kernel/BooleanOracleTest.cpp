@@ -121,22 +121,37 @@ class Geos {
   // Area, polygon count and hole count of the polygon a minus the union of the others.
   void Difference(const Polygon& a, const std::vector<Polygon>& others, double* area, int* polygons,
                   int* holes) {
-    std::vector<GEOSGeometry*> parts;
-    for (const Polygon& o : others) parts.push_back(Make(o));
-    GEOSGeometry* all = GEOSGeom_createCollection_r(m_ctx, GEOS_MULTIPOLYGON, parts.data(),
-                                                    static_cast<unsigned>(parts.size()));
-    GEOSGeometry* united = GEOSUnaryUnion_r(m_ctx, all);
+    GEOSGeometry* united = UnionOf(others);
     GEOSGeometry* ga = Make(a);
     GEOSGeometry* diff = GEOSDifference_r(m_ctx, ga, united);
-    GEOSArea_r(m_ctx, diff, area);
-    *polygons = GEOSGetNumGeometries_r(m_ctx, diff);
-    *holes = 0;
-    for (int i = 0; i < *polygons; ++i)
-      *holes += GEOSGetNumInteriorRings_r(m_ctx, GEOSGetGeometryN_r(m_ctx, diff, i));
-    for (GEOSGeometry* g : {all, united, ga, diff}) GEOSGeom_destroy_r(m_ctx, g);
+    Measure(diff, area, polygons, holes);
+    for (GEOSGeometry* g : {united, ga, diff}) GEOSGeom_destroy_r(m_ctx, g);
+  }
+
+  // Area, polygon count and hole count of the union of the polygons.
+  void Union(const std::vector<Polygon>& polygons, double* area, int* count, int* holes) {
+    GEOSGeometry* united = UnionOf(polygons);
+    Measure(united, area, count, holes);
+    GEOSGeom_destroy_r(m_ctx, united);
   }
 
  private:
+  GEOSGeometry* UnionOf(const std::vector<Polygon>& polygons) {
+    std::vector<GEOSGeometry*> parts;
+    for (const Polygon& o : polygons) parts.push_back(Make(o));
+    GEOSGeometry* all = GEOSGeom_createCollection_r(m_ctx, GEOS_MULTIPOLYGON, parts.data(),
+                                                    static_cast<unsigned>(parts.size()));
+    GEOSGeometry* united = GEOSUnaryUnion_r(m_ctx, all);
+    GEOSGeom_destroy_r(m_ctx, all);
+    return united;
+  }
+  void Measure(const GEOSGeometry* g, double* area, int* polygons, int* holes) {
+    GEOSArea_r(m_ctx, g, area);
+    *polygons = GEOSGetNumGeometries_r(m_ctx, g);
+    *holes = 0;
+    for (int i = 0; i < *polygons; ++i)
+      *holes += GEOSGetNumInteriorRings_r(m_ctx, GEOSGetGeometryN_r(m_ctx, g, i));
+  }
   GEOSGeometry* Make(const Polygon& p) {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_ctx, static_cast<unsigned>(p.size() + 1), 2);
     for (size_t i = 0; i <= p.size(); ++i)
@@ -331,6 +346,79 @@ TEST_F(BooleanOracle, PlateMinusTwelveGonsLeavesNoEmptyRegion) {
   EXPECT_NEAR(GkRegionListArea(out.get()), area, 1e-6 * area);
   ASSERT_EQ(out->count, 1u);
   EXPECT_GT(GkProfileListArea(static_cast<GkRegion*>(out->head->data)->profiles), 9900.0);
+}
+
+// Counts of a result list: regions, islands, and the profiles no longer than the tolerance or of no area.
+struct ResultCounts {
+  int regions = 0, islands = 0, slivers = 0;
+};
+
+ResultCounts CountsOf(const GkList* regions) {
+  ResultCounts c;
+  for (GkListNode* n = GkListFirst(regions); n; n = n->next) {
+    const GkList* profiles = static_cast<GkRegion*>(n->data)->profiles;
+    ++c.regions;
+    c.islands += static_cast<int>(profiles->count) - 1;
+    for (GkListNode* p = GkListFirst(profiles); p; p = p->next) {
+      const GkProfile* q = static_cast<const GkProfile*>(p->data);
+      if (GkProfileLength(q, nullptr, nullptr) <= g_dGkTolerance || std::fabs(GkProfileArea(q)) < 1e-12)
+        ++c.slivers;
+    }
+  }
+  return c;
+}
+
+// 500 random 12-gons over a plate, merged into one set and subtracted from the plate: from this many
+// polygons on, crossings closer than the tolerance used to leave islands of one short line element.
+TEST_F(BooleanOracle, FiveHundredTwelveGonsMatchGeosCounts) {
+  std::mt19937 rng(103);
+  std::vector<Polygon> gons;
+  for (int k = 0; k < 500; ++k) {
+    const GkPoint c{Uniform(rng, 3, 97), Uniform(rng, 3, 97)};
+    const double radius = Uniform(rng, 1.5, 3.5), turn = Uniform(rng, 0, std::numbers::pi);
+    Polygon p(12);
+    for (int i = 0; i < 12; ++i) {
+      const double a = turn + 2.0 * std::numbers::pi * i / 12;
+      p[static_cast<size_t>(i)] = {c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
+    }
+    gons.push_back(p);
+  }
+  const auto kernelList = [&](size_t from) {
+    GkList* list = GkListNew();
+    for (size_t i = from; i < gons.size(); ++i) GkListAppend(list, KernelPolygon(gons[i], kPlacements[0]));
+    return list;
+  };
+  Geos geos;
+  {
+    SCOPED_TRACE("merged");
+    double area = 0;
+    int polygons = 0, holes = 0;
+    geos.Union(gons, &area, &polygons, &holes);
+    GkList* all = kernelList(0);
+    const GkRegionListOwner out(GkMergeOverlapping(all, nullptr));
+    GkListDelete(all);
+    const ResultCounts c = CountsOf(out.get());
+    EXPECT_NEAR(GkRegionListArea(out.get()), area, 1e-6 * area);
+    EXPECT_EQ(c.regions, polygons);
+    EXPECT_EQ(c.islands, holes);
+    EXPECT_EQ(c.slivers, 0);
+  }
+  {
+    SCOPED_TRACE("subtracted");
+    double area = 0;
+    int polygons = 0, holes = 0;
+    const Polygon plate = Rect(0, 0, 100, 100);
+    geos.Difference(plate, gons, &area, &polygons, &holes);
+    const GkRegionOwner ra(KernelPolygon(plate, kPlacements[0]));
+    GkList* subs = kernelList(0);
+    const GkRegionListOwner out(GkRegionsSubtract(ra.get(), subs, nullptr));
+    GkListDelete(subs);
+    const ResultCounts c = CountsOf(out.get());
+    EXPECT_NEAR(GkRegionListArea(out.get()), area, 1e-6 * area);
+    EXPECT_EQ(c.regions, polygons);
+    EXPECT_EQ(c.islands, holes);
+    EXPECT_EQ(c.slivers, 0);
+  }
 }
 
 TEST_F(BooleanOracle, OffsetsMatchGeosBuffersInEveryPlacement) {
