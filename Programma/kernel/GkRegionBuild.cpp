@@ -1,8 +1,12 @@
 // Regions from profiles: choosing the outer profile, nesting by rightmost reach, nesting offset results.
 #include "kernel/GkRegionBuild.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
+#include "kernel/GkBoxTree.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgePrep.h"
 #include "kernel/GkList.h"
@@ -15,17 +19,9 @@ namespace {
 
 GkProfile* ProfileOf(const GkNestRecord* r) { return r->pos.elem->profile; }
 
-GkNestRecord* RecOf(const GkListNode* n) { return static_cast<GkNestRecord*>(n->data); }
-
-bool NestOrder(void* pa, void* pb) {
-  const GkNestRecord* a = static_cast<GkNestRecord*>(pa);
-  const GkNestRecord* b = static_cast<GkNestRecord*>(pb);
-  const double tol = g_dGkTolerance;
-  if (std::fabs(a->reach - b->reach) > tol) return a->reach > b->reach;
-  const double areaA = GkProfileArea(ProfileOf(a)), areaB = GkProfileArea(ProfileOf(b));
-  if (std::fabs(std::fabs(areaA) - std::fabs(areaB)) > tol) return areaA > areaB;
-  return a->ccw != 0;
-}
+// Keys that order every record, not-a-number ones last.
+double ReachKey(const GkNestRecord* r) { return r->reach == r->reach ? r->reach : -HUGE_VAL; }
+double AreaKey(const GkNestRecord* r) { return r->area == r->area ? r->area : 0.0; }
 
 // Turns a closed profile by the sign of its area. A profile too small for GkProfileOrientation to name still
 // runs one way, and turning it by that name would make a small region a hole.
@@ -34,39 +30,149 @@ void OrientBySign(GkProfile* p, bool counterClockwise) {
   if (area != 0.0 && (area > 0.0) != counterClockwise) GkProfileReverse(p);
 }
 
-// Records of the closed profiles of the list, in nesting order; null when the list cannot be made.
-GkList* MakeRecords(GkList* profiles) {
-  GkList* records = GkListNew();
-  if (!records) return nullptr;
+// Records of the closed profiles of the list, in nesting order (GkNestSortRecords).
+std::vector<GkNestRecord> MakeRecords(GkList* profiles) {
+  std::vector<GkNestRecord> records;
   for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
     GkProfile* p = static_cast<GkProfile*>(n->data);
     if (!GkProfileUpdateClosed(p)) continue;
     GkProfileUpdateBox(p);
-    GkNestRecord* r = static_cast<GkNestRecord*>(GkMemAlloc(sizeof(GkNestRecord)));
-    if (!r) break;
-    *r = GkNestRecord{0.0, {nullptr, {0.0, 0}}, 0, 0};
+    GkNestRecord r{0.0, {nullptr, {0.0, 0}}, 0, 0, 0.0};
     // One walk gives the rightmost position and the area (whose sign is IsCcw's answer).
-    double area = 0.0;
-    r->reach = GkProfileRightmostAndArea(p, &r->pos, &area);
-    r->ccw = area > 0.0 ? 1 : 0;
-    if (!r->pos.elem || !GkListAppend(records, r)) {
-      GkMemFree(r);
-      break;
-    }
+    r.reach = GkProfileRightmostAndArea(p, &r.pos, &r.area);
+    r.ccw = r.area > 0.0 ? 1 : 0;
+    if (!r.pos.elem) break;
+    records.push_back(r);
   }
-  GkListSortBy(records, NestOrder);
-  return records;
+  std::vector<GkNestRecord*> order(records.size());
+  for (size_t i = 0; i < records.size(); ++i) order[i] = &records[i];
+  GkNestSortRecords(order.data(), order.size());
+  std::vector<GkNestRecord> sorted;
+  sorted.reserve(records.size());
+  for (GkNestRecord* r : order) sorted.push_back(*r);
+  return sorted;
 }
 
-// Removes the profile of the record from the profile list and frees the record (node included).
-GkProfile* TakeRecord(GkList* records, GkListNode* node, GkList* profiles) {
-  GkNestRecord* r = RecOf(node);
-  GkProfile* p = ProfileOf(r);
-  GkListRemove(profiles, p);
-  GkListRemoveNode(records, node);
-  GkMemFree(r);
-  return p;
+// The records of one nesting in order, a tree over their profiles' boxes, and which are still open. Record
+// i is item i of the tree: a query answers in record order.
+class NestSet {
+ public:
+  explicit NestSet(GkList* profiles) : m_profiles(profiles), m_records(MakeRecords(profiles)) {
+    m_open.assign(m_records.size(), 1);
+    std::vector<GkBox> boxes;
+    boxes.reserve(m_records.size());
+    for (const GkNestRecord& r : m_records) {
+      m_owners.push_back(ProfileOf(&r));
+      boxes.push_back(m_owners.back()->box);
+    }
+    GkBoxTreeBuild(&m_tree, std::move(boxes));
+  }
+  // Profiles taken by the nesting leave the list in one walk (compared by address only: some are freed).
+  ~NestSet() {
+    std::unordered_set<const GkProfile*> taken;
+    for (size_t i = 0; i < m_records.size(); ++i)
+      if (!m_open[i]) taken.insert(m_owners[i]);
+    for (GkListNode* n = GkListFirst(m_profiles); n;) {
+      GkListNode* next = n->next;
+      if (taken.count(static_cast<const GkProfile*>(n->data))) GkListRemoveNode(m_profiles, n);
+      n = next;
+    }
+  }
+  NestSet(const NestSet&) = delete;
+  NestSet& operator=(const NestSet&) = delete;
+
+  size_t Count() const { return m_records.size(); }
+  bool Open(size_t i) const { return m_open[i] != 0; }
+  GkNestRecord& Record(size_t i) { return m_records[i]; }
+  // Closes the record: its profile leaves the list (when the set ends) and belongs to the caller.
+  GkProfile* Take(size_t i) {
+    m_open[i] = 0;
+    return m_owners[i];
+  }
+  // The open records after first whose profile boxes come within margin of the box, in record order.
+  const std::vector<int32_t>& Near(const GkBox& box, double margin, size_t first) {
+    const GkBox wide{box.xmin - margin, box.ymin - margin, box.xmax + margin, box.ymax + margin};
+    m_hits.clear();
+    GkBoxTreeQuery(&m_tree, &wide, &m_hits);
+    m_near.clear();
+    for (const int32_t i : m_hits)
+      if (static_cast<size_t>(i) > first && m_open[static_cast<size_t>(i)]) m_near.push_back(i);
+    return m_near;
+  }
+  // Every open record after first, in record order.
+  const std::vector<int32_t>& AllAfter(size_t first) {
+    m_near.clear();
+    for (size_t i = first + 1; i < m_records.size(); ++i)
+      if (m_open[i]) m_near.push_back(static_cast<int32_t>(i));
+    return m_near;
+  }
+
+ private:
+  GkList* m_profiles;
+  std::vector<GkNestRecord> m_records;
+  std::vector<GkProfile*> m_owners;  // each record's profile
+  std::vector<unsigned char> m_open;
+  GkBoxTree m_tree;
+  std::vector<int32_t> m_hits, m_near;
+};
+
+}  // namespace
+
+bool GkNestInOrder(const GkNestRecord* a, const GkNestRecord* b) {
+  const double tol = g_dGkTolerance;
+  if (std::fabs(a->reach - b->reach) > tol) return a->reach > b->reach;
+  if (std::fabs(std::fabs(a->area) - std::fabs(b->area)) > tol) return a->area > b->area;
+  return a->ccw != 0;
 }
+
+void GkNestSortRecords(GkNestRecord** records, size_t count) {
+  const double tol = g_dGkTolerance;
+  struct Item {
+    GkNestRecord* rec;
+    size_t index;  // place in the input: ties keep it
+  };
+  std::vector<Item> items(count);
+  for (size_t i = 0; i < count; ++i) items[i] = {records[i], i};
+  const auto byIndex = [](const Item& a, const Item& b) { return a.index < b.index; };
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return ReachKey(a.rec) > ReachKey(b.rec); });
+  // Runs of reaches each within the tolerance of the next are one tie: inside them the area decides, larger
+  // signed area first; areas of one sign within the tolerance of the next tie again, and keep the input
+  // order (counter-clockwise ones come first of a tie between the signs, as their area is the larger).
+  const auto runEnd = [&](size_t i, const auto& tied) {
+    size_t j = i + 1;
+    while (j < count && tied(items[j - 1], items[j])) ++j;
+    return j;
+  };
+  const auto reachTied = [&](const Item& a, const Item& b) {
+    return ReachKey(a.rec) - ReachKey(b.rec) <= tol;
+  };
+  const auto areaTied = [&](const Item& a, const Item& b) {
+    return a.rec->ccw == b.rec->ccw && std::fabs(AreaKey(a.rec) - AreaKey(b.rec)) <= tol;
+  };
+  for (size_t i = 0; i < count;) {
+    const size_t j = runEnd(i, reachTied);
+    if (j - i > 1) {
+      std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                items.begin() + static_cast<std::ptrdiff_t>(j), byIndex);
+      std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                       items.begin() + static_cast<std::ptrdiff_t>(j),
+                       [](const Item& a, const Item& b) { return AreaKey(a.rec) > AreaKey(b.rec); });
+      for (size_t k = i; k < j;) {
+        size_t m = k + 1;
+        while (m < j && areaTied(items[m - 1], items[m])) ++m;
+        if (m - k > 1)
+          std::sort(items.begin() + static_cast<std::ptrdiff_t>(k),
+                    items.begin() + static_cast<std::ptrdiff_t>(m), byIndex);
+        k = m;
+      }
+    }
+    i = j;
+  }
+  for (size_t i = 0; i < count; ++i) records[i] = items[i].rec;
+}
+
+namespace {
 
 // Where the point lies against the profile's area: GK_SIDE_MATERIAL within it, GK_SIDE_OTHER outside,
 // whichever way the profile runs (GkProfileSide swaps the sides of a profile too small to have an
@@ -165,11 +271,13 @@ GkRegion* GkRegionFromEdges(GkList* pool, GkEdge* seed, double tol) {
 GkList* GkNestProfiles(GkList* profiles, GkList* out) {
   if (!out) out = GkListNew();
   if (!out) return nullptr;
-  GkList* records = MakeRecords(profiles);
-  if (!records) return out;
-  while (GkListFirst(records)) {
-    const bool ccw = RecOf(records->head)->ccw != 0;
-    GkProfile* outer = TakeRecord(records, records->head, profiles);
+  NestSet set(profiles);
+  const double margin = 2.0 * g_dGkTolerance;
+  std::vector<int32_t> near;
+  for (size_t head = 0; head < set.Count(); ++head) {
+    if (!set.Open(head)) continue;
+    const bool ccw = set.Record(head).ccw != 0;
+    GkProfile* outer = set.Take(head);
     if (!ccw) OrientBySign(outer, true);
     GkList* members = GkListNew();
     if (!members || !GkListAppend(members, outer)) {
@@ -177,29 +285,35 @@ GkList* GkNestProfiles(GkList* profiles, GkList* out) {
       GkProfileFree(outer);
       break;
     }
-    // A record is direct when no other remaining profile holds it.
-    for (GkListNode* r = GkListFirst(records); r; r = r->next) {
-      GkNestRecord* rec = RecOf(r);
-      rec->direct = 1;
-      for (GkListNode* q = GkListFirst(records); q && rec->direct; q = q->next) {
+    // Only records whose boxes meet the outer profile's can lie inside it (StartPointSide answers outside
+    // for the others without a ray), and only records whose boxes meet theirs can hold them: a record is
+    // direct when no other remaining profile holds it. Every direct flag is settled before any island
+    // leaves.
+    near = set.Near(outer->box, margin, head);
+    for (const int32_t r : near) {
+      GkNestRecord& rec = set.Record(static_cast<size_t>(r));
+      rec.direct = 0;
+      if (!(outer->box.xmin <= rec.reach)) continue;
+      rec.direct = 1;
+      for (const int32_t q : set.Near(ProfileOf(&rec)->box, margin, head)) {
         if (q == r) continue;
         int side;
-        if (StartPointSide(ProfileOf(rec), ProfileOf(RecOf(q)), &side) && side == GK_SIDE_MATERIAL)
-          rec->direct = 0;
+        if (StartPointSide(ProfileOf(&rec), ProfileOf(&set.Record(static_cast<size_t>(q))), &side) &&
+            side == GK_SIDE_MATERIAL) {
+          rec.direct = 0;
+          break;
+        }
       }
     }
-    GkListNode* r = GkListFirst(records);
-    while (r) {
-      GkListNode* next = r->next;
-      GkNestRecord* rec = RecOf(r);
+    for (const int32_t r : near) {
+      GkNestRecord& rec = set.Record(static_cast<size_t>(r));
       int side;
-      if (outer->box.xmin <= rec->reach && rec->direct && StartPointSide(ProfileOf(rec), outer, &side) &&
+      if (rec.direct && StartPointSide(ProfileOf(&rec), outer, &side) &&
           (side == GK_SIDE_MATERIAL || side == GK_SIDE_ON)) {
-        GkProfile* island = TakeRecord(records, r, profiles);
+        GkProfile* island = set.Take(static_cast<size_t>(r));
         OrientBySign(island, false);
         GkListAppend(members, island);
       }
-      r = next;
     }
     GkRegion* region = GkRegionNew(members);
     if (!region || !GkListAppend(out, region)) {
@@ -210,7 +324,6 @@ GkList* GkNestProfiles(GkList* profiles, GkList* out) {
       break;
     }
   }
-  GkListFree(records, GkFree);
   return out;
 }
 
@@ -234,39 +347,47 @@ GkList* GkRegionListFromEdges(GkList* pool, GkEdge* seed, double tol, GkList* ou
 GkList* GkNestOffsetResults(GkList* profiles, GkList* out) {
   if (!out) out = GkListNew();
   if (!out) return nullptr;
-  GkList* records = MakeRecords(profiles);
-  if (!records) return out;
+  NestSet set(profiles);
+  const double margin = 2.0 * g_dGkTolerance;
+  // A profile with an orientation answers for every point outside its box the side of its far field: only
+  // records whose boxes meet its own need a ray. A profile too small to have one is asked about all.
+  const auto candidates = [&](size_t i) -> std::vector<int32_t> {
+    const GkNestRecord& r = set.Record(i);
+    if (std::fabs(r.area) > g_dGkTolerance) return set.Near(ProfileOf(&r)->box, margin, i);
+    return set.AllAfter(i);
+  };
   // Stray holes: a clockwise profile reaching farthest right has no outer profile around it.
-  while (GkListFirst(records) && !RecOf(records->head)->ccw) {
-    GkProfile* hole = ProfileOf(RecOf(records->head));
-    GkListNode* r = records->head->next;
-    while (r) {
-      GkListNode* next = r->next;
+  size_t head = 0;
+  for (; head < set.Count(); ++head) {
+    if (!set.Open(head)) continue;
+    if (set.Record(head).ccw) break;
+    GkProfile* hole = ProfileOf(&set.Record(head));
+    for (const int32_t r : candidates(head)) {
       int side;
-      if (ProbeSide(ProfileOf(RecOf(r)), hole, &side) && (side == GK_SIDE_OTHER || side == GK_SIDE_ON))
-        GkProfileFree(TakeRecord(records, r, profiles));
-      r = next;
+      if (ProbeSide(ProfileOf(&set.Record(static_cast<size_t>(r))), hole, &side) &&
+          (side == GK_SIDE_OTHER || side == GK_SIDE_ON))
+        GkProfileFree(set.Take(static_cast<size_t>(r)));
     }
-    GkProfileFree(TakeRecord(records, records->head, profiles));
+    GkProfileFree(set.Take(head));
   }
-  for (;;) {
-    GkListNode* o = records->tail;
-    while (o && !RecOf(o)->ccw) o = o->prev;
-    if (!o) break;
-    GkListNode* after = o->next;
-    GkProfile* outer = TakeRecord(records, o, profiles);
+  // Outer profiles from the smallest reach: every record after the last counter-clockwise one is a hole, so
+  // the search for the next one goes on from there.
+  for (size_t o = set.Count(); o > head;) {
+    --o;
+    if (!set.Open(o) || !set.Record(o).ccw) continue;
+    const std::vector<int32_t> near = candidates(o);
+    GkProfile* outer = set.Take(o);
     GkList* members = GkListNew();
     if (!members || !GkListAppend(members, outer)) {
       GkListDelete(members);
       GkProfileFree(outer);
       break;
     }
-    for (GkListNode* r = after; r;) {
-      GkListNode* next = r->next;
+    for (const int32_t r : near) {
       int side;
-      if (ProbeSide(ProfileOf(RecOf(r)), outer, &side) && (side == GK_SIDE_MATERIAL || side == GK_SIDE_ON))
-        GkListAppend(members, TakeRecord(records, r, profiles));
-      r = next;
+      if (ProbeSide(ProfileOf(&set.Record(static_cast<size_t>(r))), outer, &side) &&
+          (side == GK_SIDE_MATERIAL || side == GK_SIDE_ON))
+        GkListAppend(members, set.Take(static_cast<size_t>(r)));
     }
     if (GkProfileListArea(members) > g_dGkTolerance) {
       GkRegion* region = GkRegionNew(members);
@@ -275,6 +396,5 @@ GkList* GkNestOffsetResults(GkList* profiles, GkList* out) {
       GkListFree(members, GkProfileFreeData);
     }
   }
-  GkListFree(records, GkFree);
   return out;
 }

@@ -293,4 +293,82 @@ TEST_F(Nesting, OffsetResultsDropStrayHolesAndEmptyRegions) {
   GkListDelete(profiles);
 }
 
+// Squares nested three deep in every cell of a grid inside one frame: the frame holds the outer squares as
+// islands, and each middle square starts a region of its own around the innermost one.
+TEST_F(Nesting, GridOfNestedSquaresInAFrame) {
+  const int k = 12;
+  std::vector<Square> squares = {{-1, -1, 10.0 * k + 2}};
+  for (int r = 0; r < k; ++r)
+    for (int c = 0; c < k; ++c)
+      for (const double size : {2.0, 6.0, 4.0})
+        squares.push_back({10.0 * c + 5 - size / 2, 10.0 * r + 5 - size / 2, size});
+  const GkRegionListOwner regions(Regions(squares));
+  ASSERT_EQ(regions->count, 1u + k * k);
+  const GkRegion* frame = static_cast<GkRegion*>(regions->head->data);
+  EXPECT_EQ(frame->profiles->count, 1u + k * k);
+  const double side = 10.0 * k + 2;
+  EXPECT_NEAR(GkProfileListArea(frame->profiles), side * side - k * k * 36.0, 1e-6);
+  for (GkListNode* n = regions->head->next; n; n = n->next) {
+    const GkRegion* r = static_cast<GkRegion*>(n->data);
+    ASSERT_EQ(r->profiles->count, 2u);
+    EXPECT_NEAR(GkProfileListArea(r->profiles), 16.0 - 4.0, 1e-9);
+  }
+}
+
+GkNestRecord Rec(double reach, double area) {
+  return GkNestRecord{reach, {nullptr, {0.0, 0}}, static_cast<unsigned char>(area > 0.0), 0, area};
+}
+
+bool BubbleOrder(void* a, void* b) {
+  return GkNestInOrder(static_cast<const GkNestRecord*>(a), static_cast<const GkNestRecord*>(b));
+}
+
+// The sort gives the order of neighbour exchanges by the nesting rule (a bubble sort) on inputs tied within
+// the tolerance, in every input order.
+TEST_F(Nesting, SortMatchesNeighbourExchangesOnTies) {
+  SetPrecision(1e-6, 10000.0);  // tolerance 0.01
+  const std::vector<std::vector<std::pair<double, double>>> cases = {
+      // (reach, signed area)
+      {{10, 100}, {10, -4}, {5, 1}},                 // an outer and its island reach as far
+      {{10.0, 1}, {10.008, 5}, {9.5, 3}},            // reaches within the tolerance: area decides
+      {{10, 4}, {10, -4}, {10.004, 2}},              // same reach and size: counter-clockwise first
+      {{10, 4}, {10.002, 4.003}, {10, -1}, {8, 2}},  // two outers tied on everything keep their order
+      {{3, 2}, {3, 2.005}, {3, -2.004}, {3, 50}},    // areas of one sign within the tolerance
+      {{1, 1}, {2, -1}, {3, 1}, {4, -2}, {5, 3}},    // no tie
+      {{7, -3}, {7.005, 9}, {7.001, 9.004}, {6.995, -1}, {2, 1}},  // ties of reach and area together
+  };
+  for (size_t ci = 0; ci < cases.size(); ++ci) {
+    std::vector<GkNestRecord> recs;
+    for (const auto& [reach, area] : cases[ci]) recs.push_back(Rec(reach, area));
+    std::vector<size_t> perm(recs.size());
+    for (size_t i = 0; i < perm.size(); ++i) perm[i] = i;
+    do {
+      SCOPED_TRACE(testing::Message() << "case " << ci);
+      std::vector<GkNestRecord*> mine;
+      GkList* bubble = GkListNew();
+      for (const size_t i : perm) {
+        mine.push_back(&recs[i]);
+        GkListAppend(bubble, &recs[i]);
+      }
+      GkNestSortRecords(mine.data(), mine.size());
+      GkListSortBy(bubble, BubbleOrder);
+      size_t i = 0;
+      for (GkListNode* n = bubble->head; n; n = n->next, ++i) EXPECT_EQ(n->data, mine[i]) << "place " << i;
+      GkListDelete(bubble);
+    } while (std::next_permutation(perm.begin(), perm.end()));
+  }
+}
+
+// Two holes tied on reach and area are each out of order against the other: exchanging neighbours turns
+// them round on every pass, so that order tells nothing. The sort keeps their input order.
+TEST_F(Nesting, SortKeepsHolesTiedOnEverythingInInputOrder) {
+  SetPrecision(1e-6, 10000.0);
+  GkNestRecord a = Rec(5, -4), b = Rec(5.004, -4.002), c = Rec(9, 1);
+  GkNestRecord* recs[] = {&a, &b, &c};
+  GkNestSortRecords(recs, 3);
+  EXPECT_EQ(recs[0], &c);
+  EXPECT_EQ(recs[1], &a);
+  EXPECT_EQ(recs[2], &b);
+}
+
 }  // namespace
