@@ -374,23 +374,25 @@ GkList* GkRegionsUnite(const GkRegion* region, GkList* others, GkList* out, int3
   GkList* running = GkListNew();
   GkRegion* copy = GkRegionCopy(region);
   if (running && copy) GkListAppend(running, copy);
+  // Each step unites the first running region with the next one of others; the step's results go first
+  // and the other running regions follow them unchanged, moved rather than copied.
   for (GkListNode* bn = GkListFirst(others); bn && running && running->head; bn = bn->next) {
     GkList* next = GkListNew();
     if (!next) break;
     GkRegion* w = RegionOf(running->head);
+    GkListRemoveFirst(running);
     GkBoolUniteStep(RegionOf(bn), w, next, status);
     if (!next->head) {
-      // A union of two regions is never empty: when the step rebuilt nothing both are kept as they were.
-      GkRegion* keepW = GkRegionCopy(w);
+      // A union of two regions is never empty: when the step rebuilt nothing both are kept as they were
+      // left by the step.
       GkRegion* keepB = GkRegionCopy(RegionOf(bn));
-      if (keepW) GkListAppend(next, keepW);
+      GkListAppend(next, w);
+      w = nullptr;
       if (keepB) GkListAppend(next, keepB);
     }
-    for (GkListNode* wn = running->head->next; wn; wn = wn->next) {
-      GkRegion* c = GkRegionCopy(RegionOf(wn));
-      if (c) GkListAppend(next, c);
-    }
-    GkListFree(running, GkRegionFreeData);
+    GkRegionFree(w);
+    GkListConcat(next, running);
+    GkListDelete(running);
     running = next;
   }
   if (running) {

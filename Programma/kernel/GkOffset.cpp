@@ -2,7 +2,9 @@
 // side classification of the trimming and the merge of a region's offset results.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "kernel/GkBoxTree.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
@@ -392,10 +394,25 @@ GkList* MergeResults(GkList* results) {
   const GkRecordListOwner spans(GkListNew());
   GkList* merged = GkListNew();
   if (!scratch || !spans || !merged) return merged;
-  for (GkListNode* i = GkListFirst(results); i; i = i->next)
-    for (GkListNode* j = i->next; j; j = j->next)
-      GkIntersectPiecePair(static_cast<GkProfile*>(i->data), static_cast<GkProfile*>(j->data), GK_PAIR_APART,
-                           false, scratch.get());
+  // Every pair of results in list order; pairs whose boxes the pair test would refuse are never tried.
+  std::vector<GkProfile*> all;
+  std::vector<GkBox> boxes;
+  for (GkListNode* n = GkListFirst(results); n; n = n->next) {
+    all.push_back(static_cast<GkProfile*>(n->data));
+    GkBox box = all.back()->box;
+    GkBoxInflate(&box, 102.0 * g_dGkTolerance);
+    boxes.push_back(box);
+  }
+  GkBoxTree tree;
+  GkBoxTreeBuild(&tree, std::move(boxes));
+  std::vector<int32_t> hits;
+  for (size_t i = 0; i < all.size(); ++i) {
+    hits.clear();
+    GkBoxTreeQuery(&tree, &all[i]->box, &hits);
+    for (const int32_t j : hits)
+      if (static_cast<size_t>(j) > i)
+        GkIntersectPiecePair(all[i], all[static_cast<size_t>(j)], GK_PAIR_APART, false, scratch.get());
+  }
   for (GkListNode* n = GkListFirst(results); n; n = n->next) {
     GkProfile* q = static_cast<GkProfile*>(n->data);
     while (!GkCutDedupe(q)) {
@@ -409,9 +426,11 @@ GkList* MergeResults(GkList* results) {
     GkCutListPurge(static_cast<GkProfile*>(n->data), true);
   for (GkListNode* n = GkListFirst(results); n; n = n->next)
     GkCollectKeptSpans(static_cast<GkProfile*>(n->data), MergeSpanTest, spans.get());
+  GkHoleIndex holes;
+  GkHoleIndexBuild(&holes, results);
   for (GkListNode* n = GkListFirst(spans.get()); n;) {
     GkListNode* next = n->next;
-    if (!GkSpanOutsideHoles(static_cast<GkKeptSpan*>(n->data), results)) {
+    if (!GkSpanOutsideHolesIn(static_cast<GkKeptSpan*>(n->data), &holes)) {
       GkFree(n->data);
       GkListRemoveNode(spans.get(), n);
     }

@@ -1,6 +1,10 @@
 // Cut points of offset pieces: making them at intersections, trimming, sides, probes and kept spans.
 #pragma once
 
+#include <vector>
+
+#include "kernel/GkBoxTree.h"
+
 #include <cstdint>
 
 #include "kernel/GkProfile.h"
@@ -112,6 +116,15 @@ void GkClassifyCutSides(GkProfile* profile, const GkRegion* region);
 void GkCutPointUntwin(GkCutPoint* cut);
 bool GkSpanProbe(const GkKeptSpan* span, GkPoint* out);
 bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles);
+// The clockwise profiles of a list, each orientation found once, and a tree over their boxes: the hole test
+// of many spans against one list.
+struct GkHoleIndex {
+  std::vector<const GkProfile*> holes;
+  GkBoxTree tree;
+};
+void GkHoleIndexBuild(GkHoleIndex* index, const GkList* profiles);
+// GkSpanOutsideHoles against the indexed list: a clockwise profile answers inside only within its box.
+bool GkSpanOutsideHolesIn(const GkKeptSpan* span, const GkHoleIndex* index);
 
 // ---- Linking ----
 

@@ -224,3 +224,31 @@ bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles) {
   }
   return true;
 }
+
+void GkHoleIndexBuild(GkHoleIndex* index, const GkList* profiles) {
+  index->holes.clear();
+  std::vector<GkBox> boxes;
+  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
+    const GkProfile* p = static_cast<const GkProfile*>(n->data);
+    if (GkProfileOrientation(p) != GK_ORIENT_CW) continue;
+    index->holes.push_back(p);
+    GkBox box = p->box;
+    GkBoxInflate(&box, 2.0 * g_dGkTolerance);
+    boxes.push_back(box);
+  }
+  GkBoxTreeBuild(&index->tree, std::move(boxes));
+}
+
+bool GkSpanOutsideHolesIn(const GkKeptSpan* span, const GkHoleIndex* index) {
+  GkPoint probe;
+  if (!GkSpanProbe(span, &probe)) return true;
+  const GkProfile* own = span->startElem ? span->startElem->profile : nullptr;
+  const GkBox at{probe.x, probe.y, probe.x, probe.y};
+  std::vector<int32_t> hits;
+  GkBoxTreeQuery(&index->tree, &at, &hits);
+  for (const int32_t i : hits) {
+    const GkProfile* p = index->holes[static_cast<size_t>(i)];
+    if (p != own && GkProfileSide(p, &probe) == GK_SIDE_OTHER) return false;
+  }
+  return true;
+}
