@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/GkBoxTree.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkEdgePrep.h"
@@ -265,6 +266,43 @@ GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out, int32_t* statu
   return BoolStep(w, b, false, out, status);
 }
 
+namespace {
+
+// The regions that may meet a box, among those given to GkMergeOverlapping and the unions made since: a
+// tree over the first ones' outer boxes, grown by a margin far above what a union that does not merge moves
+// a vertex (snapping within the tolerance), and the later ones in a list of their own.
+class MergeCandidates {
+ public:
+  explicit MergeCandidates(const std::vector<GkRegion*>& regions) : m_given(regions) {
+    std::vector<GkBox> boxes;
+    boxes.reserve(regions.size());
+    for (GkRegion* r : regions) boxes.push_back(Widened(r));
+    GkBoxTreeBuild(&m_tree, std::move(boxes));
+  }
+  void AddUnion(GkRegion* r) { m_unions.push_back(r); }
+  // Appends to out every region whose outer box may meet the box (gone ones included).
+  void Query(const GkBox& box, std::vector<GkRegion*>* out) {
+    m_hits.clear();
+    GkBoxTreeQuery(&m_tree, &box, &m_hits);
+    for (const int32_t i : m_hits) out->push_back(m_given[static_cast<size_t>(i)]);
+    for (GkRegion* r : m_unions) out->push_back(r);
+  }
+
+ private:
+  static GkBox Widened(const GkRegion* r) {
+    const GkProfile* o = GkRegionOuter(r);
+    if (!o) return GkBox{1.0, 1.0, -1.0, -1.0};
+    GkBox box = o->box;
+    GkBoxInflate(&box, 100.0 * g_dGkTolerance);
+    return box;
+  }
+  std::vector<GkRegion*> m_given, m_unions;
+  GkBoxTree m_tree;
+  std::vector<int32_t> m_hits;
+};
+
+}  // namespace
+
 GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
   if (!out) out = GkListNew();
   if (!out) return nullptr;
@@ -276,24 +314,49 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
   };
   const auto fewer = [](const Entry& a, const Entry& b) { return a.count < b.count; };
   std::vector<Entry> order;
+  std::vector<GkRegion*> given;
   order.reserve(regions->count);
   while (regions->head) {
     GkRegion* r = RegionOf(regions->head);
     order.push_back({GkRegionElemCount(r), r});
+    given.push_back(r);
     GkListRemoveFirst(regions);
   }
   std::stable_sort(order.begin(), order.end(), fewer);
+  // Only regions whose outer boxes meet F's can merge with it: they are found through the candidates and
+  // tried in the order's sequence, as a walk over the whole order would try them.
+  MergeCandidates candidates(given);
+  std::unordered_map<const GkRegion*, size_t> place;
+  const auto renumber = [&] {
+    place.clear();
+    for (size_t i = 0; i < order.size(); ++i) place[order[i].region] = i;
+  };
+  renumber();
   size_t first = 0;
   std::vector<Entry> results, merged;
+  std::vector<GkRegion*> near;
+  std::vector<size_t> tries;
   while (order.size() - first > 1) {
     GkRegion* f = order[first].region;
     bool found = false;
     // Unions that do not merge may still change both regions (their elements are cut): such regions
     // take their new place before the next round.
     bool changed = false;
-    for (size_t gi = first + 1; gi < order.size(); ++gi) {
+    const GkProfile* fo = GkRegionOuter(f);
+    tries.clear();
+    if (fo) {
+      near.clear();
+      candidates.Query(fo->box, &near);
+      for (const GkRegion* g : near) {
+        const auto it = place.find(g);
+        if (it != place.end() && it->second > first) tries.push_back(it->second);
+      }
+      std::sort(tries.begin(), tries.end());
+      tries.erase(std::unique(tries.begin(), tries.end()), tries.end());
+    }
+    for (const size_t gi : tries) {
       GkRegion* g = order[gi].region;
-      const GkProfile* fo = GkRegionOuter(f);
+      fo = GkRegionOuter(f);
       const GkProfile* go = GkRegionOuter(g);
       if (!fo || !go || !GkBoxesOverlap(&fo->box, &go->box)) continue;
       const double largest = std::fmax(NetArea(f), NetArea(g));
@@ -313,11 +376,15 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
       }
       // Every result region goes back to the input, so a union of more than one piece loses none.
       order.erase(order.begin() + static_cast<std::ptrdiff_t>(gi));
+      place.erase(g);
+      place.erase(f);
       GkRegionFree(g);
       GkRegionFree(f);
       results.clear();
-      for (GkListNode* n = scratch->head; n; n = n->next)
+      for (GkListNode* n = scratch->head; n; n = n->next) {
         results.push_back({GkRegionElemCount(RegionOf(n)), RegionOf(n)});
+        candidates.AddUnion(RegionOf(n));
+      }
       GkListDelete(scratch);
       found = true;
       break;
@@ -336,6 +403,7 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
       order.swap(merged);
       first = 0;
     }
+    if (changed || found) renumber();
   }
   if (first < order.size()) GkListAppend(out, order[first].region);
   return out;
