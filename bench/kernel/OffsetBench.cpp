@@ -1,13 +1,18 @@
-// Region offsets of a 2,000-vertex polyline outline with arcs, side by side with GEOS buffering of the same
-// outline: time ratio (kernel / GEOS) and the difference of the result areas.
+// Region offsets of a 2,000-element wavy outline with arcs (every third segment), at resolution 1e-9, by
+// +1 and -1, beside GEOS buffers. Like with like: the ring flattened within 0.001 goes to both GEOS and the
+// kernel (as lines), so that both get the same vertices; the kernel's offset of the outline with its arcs is
+// a row of its own, its area checked against GEOS's buffer of the ring. CPU time medians, the ratio, the
+// row's own peak memory and the regression flag.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
-#include <chrono>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "bench/support/BenchRow.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
@@ -21,6 +26,7 @@
 namespace {
 
 constexpr int kVertices = 2000;
+constexpr int kRuns = 5;
 
 // A wavy closed outline round a circle of radius 100, every third segment an arc.
 GkRegion* Outline() {
@@ -38,8 +44,8 @@ GkRegion* Outline() {
   return GkRegionFromProfile(GkProfileFromPoly(nullptr, poly.get()));
 }
 
-// The outline flattened within chordTol as a GEOS polygon.
-GEOSGeometry* ToGeos(const GkRegion* region, double chordTol) {
+// The outline flattened within chordTol, without the closing point.
+std::vector<GkPoint> Flattened(const GkRegion* region, double chordTol) {
   std::vector<GkPoint> ring;
   GkPoint buf[256];
   for (GkListNode* n = GkRegionOuter(region)->elems->head; n; n = n->next) {
@@ -52,42 +58,81 @@ GEOSGeometry* ToGeos(const GkRegion* region, double chordTol) {
       ring.insert(ring.end(), buf, buf + (count > 1 ? count - 1 : count));
     }
   }
-  ring.push_back(ring.front());
-  GEOSCoordSequence* seq = GEOSCoordSeq_create(static_cast<unsigned>(ring.size()), 2);
-  for (size_t i = 0; i < ring.size(); ++i)
-    GEOSCoordSeq_setXY(seq, static_cast<unsigned>(i), ring[i].x, ring[i].y);
-  return GEOSGeom_createPolygon(GEOSGeom_createLinearRing(seq), nullptr, 0);
+  return ring;
 }
 
+GEOSGeometry* GeosRing(GEOSContextHandle_t ctx, const std::vector<GkPoint>& ring) {
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(ring.size() + 1), 2);
+  for (size_t i = 0; i <= ring.size(); ++i)
+    GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), ring[i % ring.size()].x,
+                         ring[i % ring.size()].y);
+  return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
+}
+
+GkRegion* KernelRing(const std::vector<GkPoint>& ring) {
+  GkProfile* p = GkProfileNew(nullptr, nullptr);
+  for (size_t i = 0; i < ring.size(); ++i)
+    GkProfileAddEdge(p, GkLineNew(&ring[i], &ring[(i + 1) % ring.size()]), 1, 0, true);
+  return GkRegionFromProfile(p);
+}
+
+// range(0): the distance; range(1): 0 the kernel offsets the flattened ring that GEOS buffers, 1 the
+// kernel offsets the outline with its arcs (no time ratio: GEOS has no arcs).
 void BM_RegionOffsetVsGeos(benchmark::State& state) {
   const double d = static_cast<double>(state.range(0));
+  const bool arcs = state.range(1) == 1;
   GkSetResolution(1e-9);
   GkSetToleranceFactor(10.0);
-  initGEOS(nullptr, nullptr);
-  const GkRegionOwner region(Outline());
-  GEOSGeometry* g = ToGeos(region.get(), 0.001);
-  double kernelSec = 0.0, geosSec = 0.0, kernelArea = 0.0, geosArea = 0.0;
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  const GkRegionOwner outline(Outline());
+  const std::vector<GkPoint> ring = Flattened(outline.get(), 0.001);
+  GEOSGeometry* g = GeosRing(ctx, ring);
+  std::vector<double> kernelSec, geosSec;
+  double kernelArea = 0.0, geosArea = 0.0;
+  size_t regions = 0;
+  const benchrow::PeakMemory peak;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const GkRegionListOwner out(GkRegionOffset(region.get(), d, nullptr, nullptr));
-    const auto t1 = std::chrono::steady_clock::now();
-    GEOSGeometry* b = GEOSBuffer(g, d, 8);
-    const auto t2 = std::chrono::steady_clock::now();
-    kernelSec += std::chrono::duration<double>(t1 - t0).count();
-    geosSec += std::chrono::duration<double>(t2 - t1).count();
-    kernelArea = GkRegionListArea(out.get());
-    GEOSArea(b, &geosArea);
-    GEOSGeom_destroy(b);
+    for (int run = 0; run <= kRuns; ++run) {
+      GEOSGeometry* b = nullptr;
+      const double t = benchrow::Seconds([&] { b = GEOSBuffer_r(ctx, g, d, 8); });
+      if (run > 0) geosSec.push_back(t);
+      GEOSArea_r(ctx, b, &geosArea);
+      GEOSGeom_destroy_r(ctx, b);
+    }
+    for (int run = 0; run <= kRuns; ++run) {
+      const GkRegionOwner region(arcs ? GkRegionCopy(outline.get()) : KernelRing(ring));
+      GkList* out = nullptr;
+      const double t = benchrow::Seconds([&] { out = GkRegionOffset(region.get(), d, nullptr, nullptr); });
+      if (run > 0) kernelSec.push_back(t);
+      const GkRegionListOwner owner(out);
+      kernelArea = out ? GkRegionListArea(out) : 0.0;
+      regions = out ? out->count : 0;
+    }
   }
-  state.counters["kernel_ms"] = 1000.0 * kernelSec / state.iterations();
-  state.counters["geos_ms"] = 1000.0 * geosSec / state.iterations();
-  state.counters["ratio"] = geosSec > 0.0 ? kernelSec / geosSec : 0.0;
-  state.counters["area_kernel"] = kernelArea;
-  state.counters["area_diff"] = kernelArea - geosArea;
-  GEOSGeom_destroy(g);
-  finishGEOS();
+  GEOSGeom_destroy_r(ctx, g);
+  GEOS_finish_r(ctx);
+  const double k = benchrow::Median(kernelSec), gs = benchrow::Median(geosSec);
+  state.counters["vertices"] = static_cast<double>(ring.size());
+  state.counters["kernel_ms"] = 1000.0 * k;
+  state.counters["geos_ms"] = 1000.0 * gs;
+  if (!arcs) state.counters["ratio"] = gs > 0.0 ? k / gs : 0.0;
+  state.counters["area_rel"] = geosArea != 0.0 ? std::fabs(kernelArea - geosArea) / geosArea : 0.0;
+  state.counters["regions"] = static_cast<double>(regions);
+  state.counters["peak_MB"] = peak.MB();
+  static const std::map<std::string, double> figures = benchrow::RecordedFigures(QM_BENCH_FIGURES);
+  benchrow::FlagRegression(
+      state, figures,
+      std::string("RegionOffset/") + (arcs ? "arcs/" : "ring/") + std::to_string(state.range(0)), 1000.0 * k);
+  // GEOS's 8 segments a quadrant against the kernel's true arcs: within 1e-4 of its area.
+  if (regions != 1)
+    state.SkipWithError("not one region");
+  else if (std::fabs(kernelArea - geosArea) > 1e-4 * geosArea)
+    state.SkipWithError("the area differs from GEOS's");
 }
 
-BENCHMARK(BM_RegionOffsetVsGeos)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionOffsetVsGeos)
+    ->ArgsProduct({{1, -1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/support/BenchRow.h"
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
@@ -80,23 +82,8 @@ GEOSGeometry* GeosPolygon(GEOSContextHandle_t ctx, const Ring& ring) {
   return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// CPU time of the calling thread: other processes on the machine do not count.
-double Seconds(const std::function<void()>& run) {
-  const double t0 = ThreadCpuSeconds();
-  run();
-  return ThreadCpuSeconds() - t0;
-}
+using benchrow::Median;
+using benchrow::Seconds;
 
 struct Row {
   std::vector<double> kernel, geos;
@@ -104,6 +91,7 @@ struct Row {
   int kernelRegions = 0, geosRegions = 0;
   double xorArea = -1;  // area where the two results differ; -1 when not measured
   int uncovered = -1;   // input polygons the kernel's result gets wrong; -1 when not measured
+  double peakMB = 0;    // the row's own peak resident memory
 };
 
 // Median times of the rows run so far, by (operation, size), for the growth exponents.
@@ -116,8 +104,15 @@ constexpr int kGrowthFrom = 500;
 
 // Counters of one row; with the same operation's row at kGrowthFrom vertices already run, the exponents of
 // the kernel's and GEOS's growth from there.
-void Report(benchmark::State& state, const Row& row, int operation, int n, double areaBar) {
+void Report(benchmark::State& state, const Row& row, int operation, int n, double areaBar,
+            double ratioBar = 0) {
   const double k = Median(row.kernel), g = Median(row.geos);
+  static const std::map<std::string, double> figures = benchrow::RecordedFigures(QM_BENCH_FIGURES);
+  const std::string name = "Scale/" + std::to_string(operation) + "/" + std::to_string(n);
+  benchrow::FlagRegression(state, figures, name, 1000 * k);
+  if (ratioBar > 0 && g > 0 && k / g > ratioBar)
+    std::fprintf(stderr, "OVER BAR: %s is %.2fx GEOS, the bar is %.1fx\n", name.c_str(), k / g, ratioBar);
+  state.counters["peak_MB"] = row.peakMB;
   state.counters["kernel_ms"] = 1000 * k;
   state.counters["geos_ms"] = 1000 * g;
   state.counters["ratio"] = g > 0 ? k / g : 0;
@@ -209,6 +204,7 @@ void BM_OffsetVsGeos(benchmark::State& state) {
   }
   GkOffsetCollector* collector = GkOffsetCollectorNew(nullptr, kind == 1 ? GK_OFFSET_SHARP : GK_OFFSET_ROUND);
   Row row;
+  const benchrow::PeakMemory peak;
   // The area to check against: GEOS's own result for sharp joints, a buffer with fine arcs for round ones.
   double referenceArea = 0;
   {
@@ -249,6 +245,7 @@ void BM_OffsetVsGeos(benchmark::State& state) {
   GEOSGeom_destroy_r(ctx, g);
   GEOS_finish_r(ctx);
   row.geosArea = referenceArea;
+  row.peakMB = peak.MB();
   // Within 1e-5 of GEOS's area; at the program's precision (tolerance 0.01) within 1e-4.
   Report(state, row, kind, n, kind == 2 ? 1e-4 : 1e-5);
 }
@@ -258,8 +255,14 @@ constexpr double kTolerance = 0.01;
 // The area where the kernel's result and GEOS's differ, and the input polygons whose centres the kernel's
 // union leaves outside (its difference keeps inside).
 void Compare(GEOSContextHandle_t ctx, const GkList* kernel, const GEOSGeometry* geos,
-             const std::vector<Ring>& gons, bool subtract, Row* row) {
-  GEOSGeometry* k = GeosOfRegions(ctx, kernel);
+             const std::vector<Ring>& gons, bool subtract, bool covered, Row* row) {
+  // The kernel's regions may overlap (GkRegionsUnite unites each region with the first running one only):
+  // the set they cover is compared.
+  GEOSGeometry* parts = GeosOfRegions(ctx, kernel);
+  GEOSGeometry* k = GEOSUnaryUnion_r(ctx, parts);
+  GEOSGeom_destroy_r(ctx, parts);
+  // Overlapping regions count once: the area checked is the covered one.
+  if (covered) GEOSArea_r(ctx, k, &row->kernelArea);
   GEOSGeometry* x = GEOSSymDifference_r(ctx, k, geos);
   // A failed difference counts as a wrong result.
   row->xorArea = HUGE_VAL;
@@ -280,16 +283,19 @@ void Compare(GEOSContextHandle_t ctx, const GkList* kernel, const GEOSGeometry* 
 }
 
 // range(1): 0 GkMergeOverlapping of the 12-gons beside GEOS's union; 1 a 100 x 100 square minus them
-// (GkRegionsSubtract) beside GEOS's difference with their union.
+// (GkRegionsSubtract) beside GEOS's difference with their union; 2 GkRegionsUnite of the first with the
+// others beside GEOS's union.
 void BM_GonsVsGeos(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const bool subtract = state.range(1) == 1;
+  const int operation = static_cast<int>(state.range(1));
+  const bool subtract = operation == 1;
   GkSetResolution(1e-6);
   GkSetToleranceFactor(kTolerance / 1e-6);
   const std::vector<Ring> gons = RandomGons(n);
   const Ring square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   GEOSContextHandle_t ctx = GEOS_init_r();
   Row row;
+  const benchrow::PeakMemory peak;
   GEOSGeometry* geosResult = nullptr;
   for (auto _ : state) {
     // As for the offsets: each side's repetitions in a row, after one untimed run.
@@ -323,20 +329,27 @@ void BM_GonsVsGeos(benchmark::State& state) {
       for (const Ring& r : gons) GkListAppend(in.get(), KernelRegion(r));
       const GkRegionOwner plate(KernelRegion(square));
       GkList* out = nullptr;
+      GkRegion* head = operation == 2 && in->head ? static_cast<GkRegion*>(in->head->data) : nullptr;
+      if (head) GkListRemoveFirst(in.get());
+      const GkRegionOwner first(head);
       const double t = Seconds([&] {
-        out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr)
-                       : GkMergeOverlapping(in.get(), nullptr);
+        if (operation == 2)
+          out = GkRegionsUnite(first.get(), in.get(), nullptr);
+        else
+          out = subtract ? GkRegionsSubtract(plate.get(), in.get(), nullptr)
+                         : GkMergeOverlapping(in.get(), nullptr);
       });
       if (run > 0) row.kernel.push_back(t);
       const GkRegionListOwner owner(out);
       row.kernelArea = GkRegionListArea(out);
       row.kernelRegions = out ? static_cast<int>(out->count) : 0;
-      if (run == kRuns && geosResult) Compare(ctx, out, geosResult, gons, subtract, &row);
+      if (run == kRuns && geosResult) Compare(ctx, out, geosResult, gons, subtract, operation == 2, &row);
     }
   }
   if (geosResult) GEOSGeom_destroy_r(ctx, geosResult);
   GEOS_finish_r(ctx);
-  Report(state, row, subtract ? 11 : 10, n, 1e-5);
+  row.peakMB = peak.MB();
+  Report(state, row, 10 + operation, n, 1e-5, operation == 2 && n == 2000 ? 2.0 : 0.0);
 }
 
 BENCHMARK(BM_OffsetVsGeos)
@@ -344,5 +357,6 @@ BENCHMARK(BM_OffsetVsGeos)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_GonsVsGeos)->ArgsProduct({{250, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GonsVsGeos)->ArgsProduct({{500, 2000}, {2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
