@@ -45,8 +45,10 @@ bool OffsetToList(const CCadEntity& region, CRBKCurves& target, double d, bool c
 bool OffsetRegionAsPolylines(const CCadEntity& region, CRBKCurves& target, double d, bool collector);
 // The region offset proper: the cleaned region offset at the resolutions 1e-6, 1e-7, 1e-8, 1e-9,
 // 1e-5 and 1e-4 until CheckOffsetResult accepts one; otherwise the best by MeasureOffsetResult.
-// A new kernel list of GkRegion, possibly empty; null for other kinds.
-GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool collector);
+// A new kernel list of GkRegion, possibly empty; null for other kinds. With attempts, the number of kernel
+// offsets run (1 when the first resolution gave an accepted result).
+GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool collector,
+                                       int* attempts = nullptr);
 // Whether the result's area changed by at most 105 % of the change the distance implies, in the
 // right direction; an inward result that vanished is accepted when the region is narrower than
 // twice the distance.

@@ -136,7 +136,8 @@ bool CheckOffsetResult(const CCadEntity& region, const GkRegion* source, const G
   return a1 < a0 && a1 > a0 - 1.05 * delta;
 }
 
-GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool collector) {
+GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool collector, int* attempts) {
+  if (attempts) *attempts = 0;
   if (region.GetType() != KIND_REGION) return nullptr;
   GkRegionOwner source;
   {
@@ -152,6 +153,7 @@ GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool 
     GkSetToleranceFactor(10.0);
     for (const double resolution : {1e-6, 1e-7, 1e-8, 1e-9, 1e-5, 1e-4}) {
       GkSetResolution(resolution);
+      if (attempts) ++*attempts;
       GkRegionListOwner result(GkRegionOffset(source.get(), d, options.get(), nullptr));
       if (!result) result.reset(GkListNew());
       if (!result) continue;

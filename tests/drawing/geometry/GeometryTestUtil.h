@@ -11,7 +11,7 @@
 #include "support/EntityFixture.h"
 
 // A polyline through the points (straight segments).
-inline std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) {
+inline std::unique_ptr<CCadEntity> Poly(const std::vector<CPoint2D>& points) {
   auto e = std::make_unique<CCadEntity>(-1);
   bool first = true;
   for (const CPoint2D& p : points) {
@@ -23,6 +23,9 @@ inline std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) 
   }
   e->m_nKind = KIND_POLYLINE;
   return e;
+}
+inline std::unique_ptr<CCadEntity> Poly(std::initializer_list<CPoint2D> points) {
+  return Poly(std::vector<CPoint2D>(points));
 }
 
 inline std::vector<CPoint2D> Vertices(CCadEntity& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/EntityConstruct.h"
@@ -222,4 +223,46 @@ TEST_F(Offset, OffsetToDrawingGoesInwardForANegativeDistanceEitherWayRound) {
   CRBKCurves none;
   EXPECT_EQ(OffsetToDrawing(*open, none, -1.0), 0);
   EXPECT_EQ(none.GetSize(), 0);
+}
+
+// The region offset's ladder of resolutions stays a safety net: ordinary outlines (wavy outlines of short
+// edges offset by a hundredth of their radius, round and sharp, outward and inward; a plate with holes) give
+// their accepted result on the first rung.
+TEST_F(Offset, OrdinaryOutlinesNeedOneRungOfTheLadder) {
+  for (const int n : {200, 500, 1000, 1500}) {
+    const double radius = 0.3 * n / (2.0 * pi);
+    std::vector<CPoint2D> pts;
+    for (int i = 0; i <= n; ++i) {
+      const double a = 2.0 * pi * (i % n) / n;
+      const double r = radius * (1.0 + 0.06 * std::sin(37.0 * a) + 0.02 * std::cos(91.0 * a));
+      pts.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    auto outline = Poly(pts);
+    auto region = RegionOf(*outline);
+    for (const bool sharp : {false, true}) {
+      for (const double sign : {1.0, -1.0}) {
+        SCOPED_TRACE(testing::Message() << n << " vertices, sharp " << sharp << ", sign " << sign);
+        int attempts = 0;
+        const GkRegionListOwner out = OffsetRegionContours(*region, sign * radius / 100.0, sharp, &attempts);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->count, 1u);
+        EXPECT_EQ(attempts, 1);
+      }
+    }
+  }
+  auto plate = Rectangle(0, 0, 100, 100);
+  auto region = RegionOf(*plate);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      auto hole = Rectangle(10.0 * c + 3, 10.0 * r + 3, 4, 4);
+      ASSERT_EQ(region->AddRegionIsland(*hole, false), 1);
+    }
+  for (const double d : {1.0, -1.0}) {
+    int attempts = 0;
+    const GkRegionListOwner out = OffsetRegionContours(*region, d, false, &attempts);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->count, 1u);
+    EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, 101u);
+    EXPECT_EQ(attempts, 1);
+  }
 }
