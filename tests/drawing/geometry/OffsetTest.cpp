@@ -250,6 +250,29 @@ TEST_F(Offset, OrdinaryOutlinesNeedOneRungOfTheLadder) {
       }
     }
   }
+  {
+    // 2,000 vertices round a circle of radius 100, every third segment an arc.
+    std::vector<CPoint2D> pts;
+    for (int i = 0; i <= 2000; ++i) {
+      const double a = 2.0 * pi * (i % 2000) / 2000;
+      const double r = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
+      pts.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    auto outline = Poly(pts);
+    GkEdge* path = outline->GetPath(1);
+    for (int i = 0; i < 2000; i += 3)
+      static_cast<GkPolyRec*>(path->geometry)->part.vertices[3 * i + 2] = (i % 2 ? -0.15 : 0.2);
+    GkEdgeUpdateBox(path);
+    auto region = RegionOf(*outline);
+    for (const double d : {1.0, -1.0}) {
+      SCOPED_TRACE(testing::Message() << "arcs, d " << d);
+      int attempts = 0;
+      const GkRegionListOwner out = OffsetRegionContours(*region, d, false, &attempts);
+      ASSERT_NE(out, nullptr);
+      EXPECT_EQ(out->count, 1u);
+      EXPECT_EQ(attempts, 1);
+    }
+  }
   auto plate = Rectangle(0, 0, 100, 100);
   auto region = RegionOf(*plate);
   for (int r = 0; r < 10; ++r)
