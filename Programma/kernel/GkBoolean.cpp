@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -83,8 +84,11 @@ void HandOver(GkList* pieces, GkList* pool) {
 // A profile of the rebuild that bounds no material: no longer than the tolerance (crossings closer than it
 // chain into an island of one short element), or of no area at the resolution (a slit closed on itself, two
 // coincident pieces running opposite ways).
-bool IsSliver(const GkProfile* p, double limit) {
-  return GkProfileLength(p, nullptr, nullptr) <= g_dGkTolerance || std::fabs(GkProfileArea(p)) <= limit;
+bool IsSliver(const GkProfile* p, double area, double limit) {
+  // A closed profile is at least twice as long as its box is wide or high: only small ones are measured.
+  const double tol = g_dGkTolerance;
+  const bool small = !(p->box.xmax - p->box.xmin > 0.5 * tol) && !(p->box.ymax - p->box.ymin > 0.5 * tol);
+  return std::fabs(area) <= limit || (small && GkProfileLength(p, nullptr, nullptr) <= tol);
 }
 
 // Drops such islands from the new regions, then the regions whose outer profile is one or that hold no
@@ -95,17 +99,23 @@ void DropSlivers(GkList* out, GkListNode* firstNew) {
     GkListNode* next = n->next;
     GkRegion* r = static_cast<GkRegion*>(n->data);
     GkListNode* first = GkListFirst(r->profiles);
-    for (GkListNode* p = first ? first->next : nullptr; p;) {
+    double net = 0.0;
+    bool empty = !first;
+    for (GkListNode* p = first; p;) {
       GkListNode* pn = p->next;
-      GkProfile* island = static_cast<GkProfile*>(p->data);
-      if (IsSliver(island, limit)) {
+      GkProfile* q = static_cast<GkProfile*>(p->data);
+      const double area = GkProfileArea(q);
+      if (!IsSliver(q, area, limit)) {
+        net += area;
+      } else if (p == first) {
+        empty = true;
+      } else {
         GkListRemoveNode(r->profiles, p);
-        GkProfileFree(island);
+        GkProfileFree(q);
       }
       p = pn;
     }
-    if (!first || IsSliver(static_cast<GkProfile*>(first->data), limit) ||
-        std::fabs(GkProfileListArea(r->profiles)) <= limit) {
+    if (empty || std::fabs(net) <= limit) {
       GkListRemoveNode(out, n);
       GkRegionFree(r);
     }
@@ -268,24 +278,33 @@ GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out, int32_t* statu
 
 namespace {
 
-// The regions that may meet a box, among those given to GkMergeOverlapping and the unions made since: a
-// tree over the first ones' outer boxes, grown by a margin far above what a union that does not merge moves
-// a vertex (snapping within the tolerance), and the later ones in a list of their own.
+// The regions that may meet a box, by id: a tree over the outer boxes of the regions it was built on, grown
+// by a margin far above what a union that does not merge moves a vertex (snapping within the tolerance),
+// and the unions made since in a list of their own. Regions gone since stay in it until the next build.
 class MergeCandidates {
  public:
-  explicit MergeCandidates(const std::vector<GkRegion*>& regions) : m_given(regions) {
+  void Build(std::vector<size_t> ids, const std::vector<GkRegion*>& regions) {
+    m_items = std::move(ids);
+    m_unions.clear();
+    m_gone = 0;
     std::vector<GkBox> boxes;
-    boxes.reserve(regions.size());
-    for (GkRegion* r : regions) boxes.push_back(Widened(r));
+    boxes.reserve(m_items.size());
+    for (const size_t id : m_items) boxes.push_back(Widened(regions[id]));
     GkBoxTreeBuild(&m_tree, std::move(boxes));
   }
-  void AddUnion(GkRegion* r) { m_unions.push_back(r); }
-  // Appends to out every region whose outer box may meet the box (gone ones included).
-  void Query(const GkBox& box, std::vector<GkRegion*>* out) {
+  void AddUnion(size_t id) { m_unions.push_back(id); }
+  void Gone() { ++m_gone; }
+  // Whether so much changed that a build over the remaining regions pays.
+  bool Stale() const {
+    const size_t changes = m_gone + m_unions.size();
+    return changes > 64 && 4 * changes > m_items.size();
+  }
+  // Appends to out the id of every region whose outer box may meet the box (gone ones included).
+  void Query(const GkBox& box, std::vector<size_t>* out) {
     m_hits.clear();
     GkBoxTreeQuery(&m_tree, &box, &m_hits);
-    for (const int32_t i : m_hits) out->push_back(m_given[static_cast<size_t>(i)]);
-    for (GkRegion* r : m_unions) out->push_back(r);
+    for (const int32_t i : m_hits) out->push_back(m_items[static_cast<size_t>(i)]);
+    out->insert(out->end(), m_unions.begin(), m_unions.end());
   }
 
  private:
@@ -296,7 +315,8 @@ class MergeCandidates {
     GkBoxInflate(&box, 100.0 * g_dGkTolerance);
     return box;
   }
-  std::vector<GkRegion*> m_given, m_unions;
+  std::vector<size_t> m_items, m_unions;
+  size_t m_gone = 0;
   GkBoxTree m_tree;
   std::vector<int32_t> m_hits;
 };
@@ -308,36 +328,45 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
   if (!out) return nullptr;
   // The regions in the order of a stable sort by element count, fewest first, kept sorted across rounds
   // instead of sorted again: merged results go before the regions of their count, as at the list's head.
+  // Each region has an id (its index in byId) and its place in the order (kNowhere once it left).
   struct Entry {
     int count;
     GkRegion* region;
+    size_t id;
   };
+  constexpr size_t kNowhere = SIZE_MAX;
   const auto fewer = [](const Entry& a, const Entry& b) { return a.count < b.count; };
   std::vector<Entry> order;
-  std::vector<GkRegion*> given;
+  std::vector<GkRegion*> byId;
   order.reserve(regions->count);
   while (regions->head) {
     GkRegion* r = RegionOf(regions->head);
-    order.push_back({GkRegionElemCount(r), r});
-    given.push_back(r);
+    order.push_back({GkRegionElemCount(r), r, byId.size()});
+    byId.push_back(r);
     GkListRemoveFirst(regions);
   }
   std::stable_sort(order.begin(), order.end(), fewer);
-  // Only regions whose outer boxes meet F's can merge with it: they are found through the candidates and
-  // tried in the order's sequence, as a walk over the whole order would try them.
-  MergeCandidates candidates(given);
-  std::unordered_map<const GkRegion*, size_t> place;
+  std::vector<size_t> place(byId.size(), kNowhere);
   const auto renumber = [&] {
-    place.clear();
-    for (size_t i = 0; i < order.size(); ++i) place[order[i].region] = i;
+    for (size_t i = 0; i < order.size(); ++i) place[order[i].id] = i;
   };
   renumber();
+  // Only regions whose outer boxes meet F's can merge with it: they are found through the candidates and
+  // tried in the order's sequence, as a walk over the whole order would try them.
+  MergeCandidates candidates;
+  const auto build = [&](size_t from) {
+    std::vector<size_t> ids;
+    ids.reserve(order.size() - from);
+    for (size_t i = from; i < order.size(); ++i) ids.push_back(order[i].id);
+    candidates.Build(std::move(ids), byId);
+  };
+  build(0);
   size_t first = 0;
   std::vector<Entry> results, merged;
-  std::vector<GkRegion*> near;
-  std::vector<size_t> tries;
+  std::vector<size_t> near, tries;
   while (order.size() - first > 1) {
     GkRegion* f = order[first].region;
+    const size_t fid = order[first].id;
     bool found = false;
     // Unions that do not merge may still change both regions (their elements are cut): such regions
     // take their new place before the next round.
@@ -347,10 +376,8 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
     if (fo) {
       near.clear();
       candidates.Query(fo->box, &near);
-      for (const GkRegion* g : near) {
-        const auto it = place.find(g);
-        if (it != place.end() && it->second > first) tries.push_back(it->second);
-      }
+      for (const size_t id : near)
+        if (place[id] != kNowhere && place[id] > first) tries.push_back(place[id]);
       std::sort(tries.begin(), tries.end());
       tries.erase(std::unique(tries.begin(), tries.end()), tries.end());
     }
@@ -375,15 +402,19 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
         continue;
       }
       // Every result region goes back to the input, so a union of more than one piece loses none.
+      place[order[gi].id] = kNowhere;
+      place[fid] = kNowhere;
       order.erase(order.begin() + static_cast<std::ptrdiff_t>(gi));
-      place.erase(g);
-      place.erase(f);
       GkRegionFree(g);
       GkRegionFree(f);
+      candidates.Gone();
+      candidates.Gone();
       results.clear();
       for (GkListNode* n = scratch->head; n; n = n->next) {
-        results.push_back({GkRegionElemCount(RegionOf(n)), RegionOf(n)});
-        candidates.AddUnion(RegionOf(n));
+        results.push_back({GkRegionElemCount(RegionOf(n)), RegionOf(n), byId.size()});
+        candidates.AddUnion(byId.size());
+        byId.push_back(RegionOf(n));
+        place.push_back(kNowhere);
       }
       GkListDelete(scratch);
       found = true;
@@ -392,6 +423,7 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
     ++first;
     if (!found) {
       GkListAppend(out, f);
+      place[fid] = kNowhere;
       results.clear();
     }
     if (changed) std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(), fewer);
@@ -404,6 +436,7 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
       first = 0;
     }
     if (changed || found) renumber();
+    if (candidates.Stale()) build(first);
   }
   if (first < order.size()) GkListAppend(out, order[first].region);
   return out;
