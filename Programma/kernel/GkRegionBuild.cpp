@@ -139,10 +139,15 @@ void GkNestSortRecords(GkNestRecord** records, size_t count) {
   // Runs of reaches each within the tolerance of the next are one tie: inside them the area decides, larger
   // signed area first; areas of one sign within the tolerance of the next tie again, and keep the input
   // order (counter-clockwise ones come first of a tie between the signs, as their area is the larger).
-  const auto runEnd = [&](size_t i, const auto& tied) {
+  // The end of the run from i (before end) whose neighbours are tied.
+  const auto runEnd = [&](size_t i, size_t end, const auto& tied) {
     size_t j = i + 1;
-    while (j < count && tied(items[j - 1], items[j])) ++j;
+    while (j < end && tied(items[j - 1], items[j])) ++j;
     return j;
+  };
+  const auto sortRun = [&](size_t i, size_t j, const auto& less) {
+    std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                     items.begin() + static_cast<std::ptrdiff_t>(j), less);
   };
   const auto reachTied = [&](const Item& a, const Item& b) {
     return ReachKey(a.rec) - ReachKey(b.rec) <= tol;
@@ -151,19 +156,13 @@ void GkNestSortRecords(GkNestRecord** records, size_t count) {
     return a.rec->ccw == b.rec->ccw && std::fabs(AreaKey(a.rec) - AreaKey(b.rec)) <= tol;
   };
   for (size_t i = 0; i < count;) {
-    const size_t j = runEnd(i, reachTied);
+    const size_t j = runEnd(i, count, reachTied);
     if (j - i > 1) {
-      std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
-                items.begin() + static_cast<std::ptrdiff_t>(j), byIndex);
-      std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i),
-                       items.begin() + static_cast<std::ptrdiff_t>(j),
-                       [](const Item& a, const Item& b) { return AreaKey(a.rec) > AreaKey(b.rec); });
+      sortRun(i, j, byIndex);
+      sortRun(i, j, [](const Item& a, const Item& b) { return AreaKey(a.rec) > AreaKey(b.rec); });
       for (size_t k = i; k < j;) {
-        size_t m = k + 1;
-        while (m < j && areaTied(items[m - 1], items[m])) ++m;
-        if (m - k > 1)
-          std::sort(items.begin() + static_cast<std::ptrdiff_t>(k),
-                    items.begin() + static_cast<std::ptrdiff_t>(m), byIndex);
+        const size_t m = runEnd(k, j, areaTied);
+        if (m - k > 1) sortRun(k, m, byIndex);
         k = m;
       }
     }
