@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 #include "kernel/GkBoxTree.h"
@@ -65,16 +64,19 @@ class NestSet {
       m_owners.push_back(ProfileOf(&r));
       boxes.push_back(m_owners.back()->box);
     }
-    GkBoxTreeBuild(&m_tree, std::move(boxes));
+    // A few records are compared box by box; the tree pays from a few dozen.
+    if (m_records.size() > kFewRecords) GkBoxTreeBuild(&m_tree, std::move(boxes));
   }
   // Profiles taken by the nesting leave the list in one walk (compared by address only: some are freed).
   ~NestSet() {
-    std::unordered_set<const GkProfile*> taken;
+    std::vector<const GkProfile*> taken;
     for (size_t i = 0; i < m_records.size(); ++i)
-      if (!m_open[i]) taken.insert(m_owners[i]);
+      if (!m_open[i]) taken.push_back(m_owners[i]);
+    std::sort(taken.begin(), taken.end());
     for (GkListNode* n = GkListFirst(m_profiles); n;) {
       GkListNode* next = n->next;
-      if (taken.count(static_cast<const GkProfile*>(n->data))) GkListRemoveNode(m_profiles, n);
+      if (std::binary_search(taken.begin(), taken.end(), static_cast<const GkProfile*>(n->data)))
+        GkListRemoveNode(m_profiles, n);
       n = next;
     }
   }
@@ -92,9 +94,14 @@ class NestSet {
   // The open records after first whose profile boxes come within margin of the box, in record order.
   const std::vector<int32_t>& Near(const GkBox& box, double margin, size_t first) {
     const GkBox wide{box.xmin - margin, box.ymin - margin, box.xmax + margin, box.ymax + margin};
+    m_near.clear();
+    if (m_records.size() <= kFewRecords) {
+      for (size_t i = first + 1; i < m_records.size(); ++i)
+        if (m_open[i] && GkBoxesOverlap(&m_owners[i]->box, &wide)) m_near.push_back(static_cast<int32_t>(i));
+      return m_near;
+    }
     m_hits.clear();
     GkBoxTreeQuery(&m_tree, &wide, &m_hits);
-    m_near.clear();
     for (const int32_t i : m_hits)
       if (static_cast<size_t>(i) > first && m_open[static_cast<size_t>(i)]) m_near.push_back(i);
     return m_near;
@@ -108,6 +115,7 @@ class NestSet {
   }
 
  private:
+  static constexpr size_t kFewRecords = 16;
   GkList* m_profiles;
   std::vector<GkNestRecord> m_records;
   std::vector<GkProfile*> m_owners;  // each record's profile
