@@ -214,15 +214,9 @@ bool GkSpanProbe(const GkKeptSpan* span, GkPoint* out) {
 }
 
 bool GkSpanOutsideHoles(const GkKeptSpan* span, const GkList* profiles) {
-  GkPoint probe;
-  if (!GkSpanProbe(span, &probe)) return true;
-  const GkProfile* own = span->startElem ? span->startElem->profile : nullptr;
-  for (GkListNode* n = GkListFirst(profiles); n; n = n->next) {
-    const GkProfile* p = static_cast<const GkProfile*>(n->data);
-    if (p == own || GkProfileOrientation(p) != GK_ORIENT_CW) continue;
-    if (GkProfileSide(p, &probe) == GK_SIDE_OTHER) return false;
-  }
-  return true;
+  GkHoleIndex index;
+  GkHoleIndexBuild(&index, profiles);
+  return GkSpanOutsideHolesIn(span, &index);
 }
 
 void GkHoleIndexBuild(GkHoleIndex* index, const GkList* profiles) {
