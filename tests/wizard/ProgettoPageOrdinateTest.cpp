@@ -21,6 +21,7 @@
 #include "ItemTestSupport.h"
 #include "SweptItemTestSupport.h"
 #include "mesh/StlFile.h"
+#include "project/Outlines.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
@@ -202,6 +203,44 @@ TEST_F(FormersPage, EditFormersOkInvalidatesTheBaseMoldAndCancelLeavesItsList) {
   EXPECT_EQ(m_page->GetList()->topLevelItemCount(), Formers().GetSize());
   EXPECT_EQ(m_project->GetStageMesh(0), nullptr);
   EXPECT_EQ(m_page->IsChanged(), 1);
+}
+
+TEST_F(FormersPage, PlacementCanvasShowsTheTwoOutlineAxes) {
+  Dlg dlg(m_project.get());
+  dlg.show();
+  QCoreApplication::processEvents();
+  CChildViewOrdinate& canvas = *dlg.GetPlacementCanvas();
+  CPoint2D sideStart, sideEnd, topStart, topEnd;
+  ASSERT_EQ(FindOutlineCurves(*m_project->GetMainDrawing(), sideStart, sideEnd, topStart, topEnd), 1);
+  std::vector<std::pair<CPoint2D, CPoint2D>> lines;
+  for (int i = 0; i < canvas.m_Overlay.GetSize(); ++i) {
+    const CCadEntity& e = *canvas.m_Overlay.GetAt(i);
+    ASSERT_EQ(e.GetType(), KIND_LINE);
+    EXPECT_EQ(e.GetColor(), 1);
+    CPoint2D a, b;
+    ASSERT_TRUE(e.GetEndPointPt(0, &a));
+    ASSERT_TRUE(e.GetEndPointPt(1, &b));
+    lines.emplace_back(a, b);
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(std::tuple(lines[0].first.x, lines[0].first.y, lines[0].second.x, lines[0].second.y),
+            std::tuple(sideStart.x, sideStart.y, sideEnd.x, sideEnd.y));
+  EXPECT_EQ(std::tuple(lines[1].first.x, lines[1].first.y, lines[1].second.x, lines[1].second.y),
+            std::tuple(topStart.x, topStart.y, topEnd.x, topEnd.y));
+  // Drawn on the canvas: the red pixels go when the overlay is emptied.
+  auto red = [&canvas] {
+    canvas.RedrawCanvas();
+    const QImage image = canvas.viewport()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(255, 0, 0);
+    return n;
+  };
+  SaveScreenshot(dlg, "FormersPlacementAxes.png");
+  const int withAxes = red();
+  canvas.m_Overlay.RemoveAll();
+  EXPECT_GT(withAxes, red() + 100);
+  dlg.reject();
 }
 
 TEST_F(FormersPage, PlacementDialogOpensInPercentWithItsKeysAndNothingToUndo) {
