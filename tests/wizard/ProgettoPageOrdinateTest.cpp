@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -399,6 +400,42 @@ TEST_F(FormersPage, SpaceEvenlyThroughItsDialog) {
   space.GetLastEdit()->SetInt(2);
   space.accept();
   EXPECT_EQ(std::pair(space.m_nFirst, space.m_nLast), std::pair(2, 5));
+}
+
+TEST_F(FormersPage, HostileFormerCountsAreCappedWithTheirMessage) {
+  // The sample is 950 mm long: one former every 5 mm and the two ends make 192.
+  const struct {
+    int mode, count;
+    double spacing;
+    const char* shown;
+    bool told;
+    int formers;
+  } cases[] = {
+      {1, 100000, 50.0, "192", true, 192}, {1, 2000000000, 50.0, "192", true, 192},
+      {1, 150, 50.0, "150", false, 150},   {1, -7, 50.0, "2", false, 2},
+      {0, 10, 0.001, "5.00", false, 191},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.count << " " << c.spacing);
+    CInitialFormersDlg dlg(m_project.get());
+    dlg.show();
+    dlg.GetModeButton(c.mode)->click();
+    dlg.GetCountEdit()->SetInt(c.count);
+    dlg.GetSpacingEdit()->SetLength(c.spacing);
+    m_messages.messages.clear();
+    dlg.GetPreviewButton()->click();
+    QLineEdit* field = c.mode == 1 ? static_cast<QLineEdit*>(dlg.GetCountEdit()) : dlg.GetSpacingEdit();
+    EXPECT_EQ(field->text().toStdString(), c.shown);
+    EXPECT_EQ(dlg.GetWorkingFormers().GetSize(), c.formers);
+    ASSERT_EQ(m_messages.messages.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(
+          m_messages.messages[0].text,
+          "At most 192 formers can be placed on this fuselage: the number of formers has been limited.");
+      EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Information);
+    }
+    dlg.reject();
+  }
 }
 
 TEST_F(FormersPage, InitialFormersPreviewLeavesTheProjectAndPictogramsFollowTheShape) {
