@@ -27,6 +27,17 @@ constexpr int kPosFromLowerPeak = 4;
 
 constexpr double kSamePointTolerance = 1e-7;
 
+bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+// Every point of the list within the range on both axes.
+bool PointsInRange(const CPointList& list, double limit) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const CPoint2D* p = list.GetAt(i);
+    if (!InRange(p->x, -limit, limit) || !InRange(p->y, -limit, limit)) return false;
+  }
+  return true;
+}
+
 // A value no settings file holds: GetString answers it only for a missing key.
 constexpr std::string_view kMissing = "\x01";
 
@@ -122,6 +133,12 @@ EReadStatus ReadJoiners(const CIniFile& ini, SPellantProject& out) {
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(width) ||
         !std::isfinite(height))
       return EReadStatus::nonFinite;
+    // A joiner is a bar of positive size that lies near the wing.
+    if (!InRange(width, kMinPellantSizeMM, kMaxPellantSizeMM) ||
+        !InRange(height, kMinPellantSizeMM, kMaxPellantSizeMM) ||
+        !InRange(centre.x, -kMaxPellantSizeMM, kMaxPellantSizeMM) ||
+        !InRange(centre.y, -kMaxPellantSizeMM, kMaxPellantSizeMM))
+      return EReadStatus::refused;
     CShapePart& part = out.joiners.AddNew();
     if (shape == 0 || shape == 1)
       part.SetRectangle(centre, width, height, 0.0);
@@ -186,9 +203,12 @@ EReadStatus ReadPellantProject(const std::string& folder, SPellantProject& out) 
 
   out.dDistanzaFraSemiali = ini.GetDouble("Gen", "DistanzaFraSemialiMM", 0.0);
   out.dCordaRoot = ini.GetDouble("Gen", "CordaRootMM", 250.0);
-  if (!std::isfinite(out.dCordaRoot)) return EReadStatus::nonFinite;
-  // The outline is given in fractions of the chord.
-  if (out.dCordaRoot <= 0.0) return EReadStatus::refused;
+  if (!std::isfinite(out.dCordaRoot) || !std::isfinite(out.dDistanzaFraSemiali))
+    return EReadStatus::nonFinite;
+  // The outline is given in fractions of the chord, which a wing holds within a few metres.
+  if (!InRange(out.dCordaRoot, kMinPellantSizeMM, kMaxPellantSizeMM) ||
+      !InRange(out.dDistanzaFraSemiali, -kMaxPellantSizeMM, kMaxPellantSizeMM))
+    return EReadStatus::refused;
 
   const int teType = ini.GetInt("PanelsSetting", "TEThicknessType", 0);
   const char* panel = "Pannello_#0";
@@ -198,6 +218,8 @@ EReadStatus ReadPellantProject(const std::string& folder, SPellantProject& out) 
   const double dihedralAngle = ini.GetDouble(panel, "DiedroAngolo", 0.0);
   const double dihedralElevation = ini.GetDouble(panel, "DiedroElevazioneMM", 0.0);
   out.dWashout = ini.GetDouble(panel, "WashoutAngoloInizio", 0.0);
+  if (!std::isfinite(teThickness)) return EReadStatus::nonFinite;
+  if (teType == 1 && !InRange(teThickness, 0.0, kMaxPellantSizeMM)) return EReadStatus::refused;
 
   EReadStatus status = ReadCurveFile(folder, kPellantTrailingEdgeFile, out.curveTE);
   if (status == EReadStatus::ok) status = ReadCurveFile(folder, kPellantLeadingEdgeFile, out.curveLE);
@@ -208,9 +230,15 @@ EReadStatus ReadPellantProject(const std::string& folder, SPellantProject& out) 
   status = ReadPointList(ini, airfoil, "XYSup", out.xySup);
   if (status == EReadStatus::ok) status = ReadPointList(ini, airfoil, "XYInf", out.xyInf);
   if (status != EReadStatus::ok) return status;
+  if (!AllFinite(out.xySup) || !AllFinite(out.xyInf)) return EReadStatus::nonFinite;
+  if (!PointsInRange(out.xySup, kMaxPellantAirfoilPercent) ||
+      !PointsInRange(out.xyInf, kMaxPellantAirfoilPercent))
+    return EReadStatus::refused;
   out.xySup.Scale(out.dCordaRoot * 0.01);
   out.xyInf.Scale(out.dCordaRoot * 0.01);
   out.dMaxSpessoreSuCorda = ini.GetDouble(airfoil, "MaxSpessoreSuCorda", 0.0);
+  if (!std::isfinite(out.dMaxSpessoreSuCorda)) return EReadStatus::nonFinite;
+  if (!InRange(out.dMaxSpessoreSuCorda, -kMaxPellantSizeMM, kMaxPellantSizeMM)) return EReadStatus::refused;
 
   status = ReadJoiners(ini, out);
   if (status != EReadStatus::ok) return status;

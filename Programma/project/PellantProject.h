@@ -21,6 +21,12 @@ inline constexpr const char* kPellantSceneFile = "3D.k3v";
 inline constexpr const char* kPellantTrailingEdgeFile = "CurvaTE_0.cur";
 inline constexpr const char* kPellantLeadingEdgeFile = "CurvaLE_0.cur";
 
+// The sizes a wing can have, in millimetres: chords, thicknesses, spars and positions.
+inline constexpr double kMinPellantSizeMM = 0.1;
+inline constexpr double kMaxPellantSizeMM = 5000.0;
+// Airfoil points are percentages of the chord.
+inline constexpr double kMaxPellantAirfoilPercent = 1000.0;
+
 // What a wing-design project gives: lengths in millimetres, angles in radians.
 struct SPellantProject {
   double dDistanzaFraSemiali = 0.0;
@@ -47,8 +53,10 @@ struct SPellantProject {
 // Reads the project folder (with or without a trailing '/'). A missing settings file reads as all
 // defaults and a missing curve file as an empty curve. Refused: a count ("Num" of [Spars], a point
 // list's "_NumItems") that is negative or names more items than the file holds keys for, a curve
-// record that does not fit its file or cannot be followed, a root chord that is not positive, an
-// outline of fewer than 3 points, a non-finite result. On failure *out holds no usable result.
+// record that does not fit its file or cannot be followed, a root chord, a trailing-edge thickness
+// (when thickened), a half-wing distance, a maximum-thickness position or a joiner's size or place
+// outside the wing sizes above, an airfoil point beyond the percentage bound, an outline of fewer
+// than 3 points, a non-finite result. On failure *out holds no usable result.
 platform::EReadStatus ReadPellantProject(const std::string& folder, SPellantProject& out);
 
 // One entity record of an edge-curve file. ok, or refused with the curve left empty.

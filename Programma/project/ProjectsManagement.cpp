@@ -4,13 +4,16 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 
+#include "documents/PackedFile.h"
 #include "mesh/StlFile.h"
+#include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/FileException.h"
 #include "platform/FileLookup.h"
@@ -30,6 +33,7 @@ constexpr const char* kSettingsFileName = "Settings.ini";
 constexpr const char* kMsgImported = "ProjectImported";
 constexpr const char* kMsgArchiveRefused = "ProjectArchiveRefused";
 constexpr const char* kMsgExportFailed = "ProjectExportFailed";
+constexpr const char* kMsgArchiveLarge = "ProjectArchiveLarge";
 constexpr const char* kMsgNoFinalStl = "FinalStlNotSaved";
 constexpr const char* kMsgFinalStlMissing = "FinalStlMissing";
 constexpr const char* kMsgFinalStlInvalid = "FinalStlNotValid";
@@ -46,14 +50,25 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The plain files of a folder in name order.
-std::vector<std::string> PlainFiles(const std::string& folder) {
+// A project archive's extension: such a file in a project folder is an earlier export, never a
+// part of the project.
+bool IsArchiveName(const std::string& name) {
+  const std::string ext = Lower(fs::path(name).extension().string());
+  return ext == ".qvmp" || ext == ".qvfp" || ext == ".qvp";
+}
+
+// The plain files of a folder that belong to the project, in name order: earlier exports and the
+// file at `except` (when it lies in the folder) are left out.
+std::vector<std::string> ProjectFiles(const std::string& folder, const std::string& except = std::string()) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(WithoutSlash(folder), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code sec;
-    if (it->symlink_status(sec).type() == fs::file_type::regular)
-      names.push_back(it->path().filename().string());
+    if (it->symlink_status(sec).type() != fs::file_type::regular) continue;
+    const std::string name = it->path().filename().string();
+    if (IsArchiveName(name)) continue;
+    if (!except.empty() && fs::equivalent(it->path(), except, sec)) continue;
+    names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -64,9 +79,15 @@ bool Exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-// A stored entry name that is a plain file name: no separator, no drive, not "." or "..".
+// A stored entry name that is a plain file name: no separator, no drive, no control character,
+// not "." or "..".
 bool IsBareName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
+  if (std::any_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+      }))
+    return false;
   return name.find_first_of("/\\:") == std::string::npos;
 }
 
@@ -128,6 +149,23 @@ bool ExtractEntry(unzFile zip, const SArchiveEntry& entry, const std::string& pa
   return ok && written == entry.size;
 }
 
+// An archive that unpacks to far more than its own size, or past the ceiling, is unpacked only when
+// the user agrees.
+bool AcceptUnpackedSize(const std::string& archivePath, const std::vector<SArchiveEntry>& entries) {
+  unsigned long long total = 0;
+  for (const SArchiveEntry& e : entries) total += e.size;
+  std::error_code ec;
+  const unsigned long long own = fs::file_size(archivePath, ec);
+  if (ec) return false;
+  if (total <= kArchiveQuestionBytes && total <= kArchiveQuestionRatio * std::max(own, 1ull)) return true;
+  const double mb = 1.0 / (1024.0 * 1024.0);
+  const std::string text =
+      platform::FormatC(platform::LoadString(kMsgArchiveLarge).c_str(), archivePath.c_str(),
+                        static_cast<double>(own) * mb, static_cast<double>(total) * mb);
+  return platform::MessageBox(text, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
+         platform::IDYES;
+}
+
 void RemoveFolderFiles(const std::string& folder) {
   PurgeFolderFiles(folder, "*.*");
   std::error_code ec;
@@ -176,9 +214,12 @@ std::string CloneProject(const std::string& projectName) {
   const std::string target = g_strProjectsFolder + clone;
   std::error_code ec;
   if (!fs::create_directory(target, ec)) return std::string();
-  if (!CopyFolderFiles("*.*", WithoutSlash(source), target, true)) {
-    RemoveFolderFiles(target + "/");
-    return std::string();
+  for (const std::string& name : ProjectFiles(source)) {
+    if (!fs::copy_file(WithoutSlash(source) + "/" + name, target + "/" + name,
+                       fs::copy_options::overwrite_existing, ec)) {
+      RemoveFolderFiles(target + "/");
+      return std::string();
+    }
   }
   return clone;
 }
@@ -192,13 +233,15 @@ void DeleteProject(const std::string& projectName) {
   fs::remove(WithoutSlash(folder), ec);
 }
 
-bool WriteProjectArchive(const std::string& folder, const std::string& archivePath) {
-  const std::string temporary = archivePath + ".tmp";
-  zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+namespace {
+
+// Adds the files to a new archive at path; false when any step fails.
+bool ZipFiles(const std::string& folder, const std::vector<std::string>& names, const std::string& path) {
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (!zip) return false;
   bool ok = true;
   std::vector<char> buffer(64 * 1024);
-  for (const std::string& name : PlainFiles(folder)) {
+  for (const std::string& name : names) {
     std::FILE* in = std::fopen((WithoutSlash(folder) + "/" + name).c_str(), "rb");
     if (!in) {
       ok = false;
@@ -220,13 +263,47 @@ bool WriteProjectArchive(const std::string& folder, const std::string& archivePa
     if (!ok) break;
   }
   if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
+  return ok;
+}
+
+// Puts the finished temporary file at target: renamed when both lie on one file system, otherwise
+// copied through a replacement file beside the target. The temporary is gone either way.
+bool MoveIntoPlace(const std::string& temporary, const std::string& target) {
   std::error_code ec;
-  if (ok) fs::rename(temporary, archivePath, ec);
-  if (!ok || ec) {
+  fs::rename(temporary, target, ec);
+  if (!ec) return true;
+  bool ok = false;
+  platform::CDiskFile in, out;
+  if (in.Open(temporary, platform::CDiskFile::modeRead) && out.Open(target, platform::CDiskFile::modeWrite)) {
+    try {
+      std::vector<char> buffer(64 * 1024);
+      for (size_t n; (n = in.Read(buffer.data(), buffer.size())) > 0;) out.Write(buffer.data(), n);
+      out.Close();
+      ok = true;
+    } catch (const platform::CFileException&) {
+      out.Abort();
+    }
+  }
+  in.Abort();
+  fs::remove(temporary, ec);
+  return ok;
+}
+
+}  // namespace
+
+bool WriteProjectArchive(const std::string& folder, const std::string& archivePath) {
+  // The files are listed before anything is written, and the archive is made in the program's
+  // temporary folder: an export into the project folder never reads itself.
+  const std::vector<std::string> names = ProjectFiles(folder, archivePath);
+  const std::string temporary = MakeUniqueTempPath(fs::path(archivePath).stem().string() + "-" +
+                                                   std::to_string(::getpid()) + ".qvmp.tmp");
+  const bool ok = ZipFiles(folder, names, temporary);
+  std::error_code ec;
+  if (!ok) {
     fs::remove(temporary, ec);
     return false;
   }
-  return true;
+  return MoveIntoPlace(temporary, archivePath);
 }
 
 platform::EReadStatus ReadProjectArchive(const std::string& archivePath, const std::string& folder) {
@@ -239,6 +316,10 @@ platform::EReadStatus ReadProjectArchive(const std::string& archivePath, const s
   if (!ok) {
     unzClose(zip);
     return platform::EReadStatus::refused;
+  }
+  if (!AcceptUnpackedSize(archivePath, entries)) {
+    unzClose(zip);
+    return platform::EReadStatus::stopped;
   }
   int status = unzGoToFirstFile(zip);
   for (const SArchiveEntry& entry : entries) {
@@ -277,6 +358,8 @@ int ImportProject(const std::string& archivePath, std::string& projectName) {
                                            : platform::EReadStatus::refused;
   if (status != platform::EReadStatus::ok) {
     RemoveFolderFiles(folder);
+    // The user declined a large archive: nothing more to say.
+    if (status == platform::EReadStatus::stopped) return 0;
     platform::MessageBox(platform::FormatWithPath(kMsgArchiveRefused, archivePath), platform::MsgIcon::Stop);
     return 0;
   }

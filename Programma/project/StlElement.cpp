@@ -30,7 +30,8 @@ constexpr const char* kStlName = "Element.stl";
 constexpr const char* kViewTopName = "ElementVistaTop.cur";
 constexpr const char* kViewSideName = "ElementVistaSide.cur";
 constexpr int16_t kViewFillColour = 30;
-constexpr uint32_t kSelectedColour = 0x0000FF, kElementColour = 0x007FFF;
+// Colour references, red in the low byte: blue (0, 0, 255) and (0, 127, 255).
+constexpr uint32_t kSelectedColour = 0xFF0000, kElementColour = 0xFF7F00;
 constexpr int kProjectXY = 0, kProjectXZ = 1;
 
 // folder + name for a bare file name; empty for anything else, so that a received name never

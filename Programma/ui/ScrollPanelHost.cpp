@@ -326,8 +326,19 @@ void CScrollPanelHost::resizeEvent(QResizeEvent* event) {
 }
 
 void CScrollPanelHost::wheelEvent(QWheelEvent* event) {
-  OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->position().toPoint());
+  // The panel does nothing with the wheel: it hands it to the windows above it, up to the first
+  // that takes it (the host dialog or page zooms the canvas under the cursor), and no further.
+  // Handed here rather than left to the toolkit, which passes on only wheel events of the system.
   event->accept();
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    const QPointF at = w->mapFromGlobal(event->globalPosition());
+    QWheelEvent passed(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                       event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                       event->source());
+    passed.setAccepted(false);
+    QCoreApplication::sendEvent(w, &passed);
+    if (passed.isAccepted() || w->isWindow()) break;
+  }
 }
 
 void CScrollPanelHost::keyPressEvent(QKeyEvent* event) {

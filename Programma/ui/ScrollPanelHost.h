@@ -81,6 +81,8 @@ class CScrollPanelHost : public QAbstractScrollArea {
   // Derived windows paint here, in scrolled coordinates.
   virtual void OnDraw(QPainter& dc);
   // The base scrolls nothing and answers 0; derived windows call it after their own handling.
+  // point is in screen coordinates. The panel's own wheel events are not routed here: they are
+  // handed to the windows above it, whose handlers call their canvases' wheel zoom.
   virtual int OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta, const QPoint& point);
 
   // Bar room inside the client area and the client size as if no bar were shown.

@@ -92,6 +92,7 @@ void CChildViewOrdinate::DrawDynamic(QPainter& dc) {
     dc.save();
     CDocCadData* document = GetDrawingDocument();
     if (document && document->m_pDrawing) {
+      DrawOverlay(dc, m_Overlay, *document);
       m_context.m_pDC = &dc;
       m_context.m_pMapping = &m_mapping;
       m_context.m_pVisibleExtents = &m_rcView;

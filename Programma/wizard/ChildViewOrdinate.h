@@ -3,6 +3,7 @@
 // spline points, zoom and measuring.
 #pragma once
 
+#include "drawing/model/RBKCurves.h"
 #include "wizard/EditCanvas.h"
 #include "wizard/OrdinateEdit.h"
 
@@ -50,6 +51,10 @@ class CChildViewOrdinate : public CEditCanvas {
 
   COrdinateEdit& GetEdit() { return m_edit; }
   const CWorldToPixel& GetMapping() const { return m_mapping; }
+
+  // Reference lines drawn over the document on every paint (the outline axes of the placement
+  // canvas); never part of the document.
+  CRBKCurves m_Overlay;
 
  signals:
   // WM_USER+2: the canvas returned to idle (hosts update their commands).

@@ -75,16 +75,7 @@ void CChildViewOutlines::DrawDynamic(QPainter& dc) {
     DrawCrosshair(dc);
     CDocCadData* doc = GetDoc();
     if (doc) {
-      CRenderContext axes;
-      axes.SetDrawingTables(m_ReferenceLines, doc->GetSymbols(), doc->GetColorTable(), doc->GetLineweights());
-      axes.m_pDC = &dc;
-      axes.m_pMapping = &m_mapping;
-      axes.m_pVisibleExtents = nullptr;
-      axes.m_crBackground = 0xFFFFFF;
-      axes.m_dScale = doc->GetDrawing().m_dMmPerUnit;
-      const bool opened = axes.BeginDraw() != 0;
-      m_ReferenceLines.DrawAll(axes);
-      if (opened) axes.EndDraw();
+      DrawOverlay(dc, m_ReferenceLines, *doc);
       m_context.m_pDC = &dc;
       m_context.m_pMapping = &m_mapping;
       m_context.m_pVisibleExtents = &m_rcView;

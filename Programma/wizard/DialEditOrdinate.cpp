@@ -28,6 +28,7 @@
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "project/Outlines.h"
 #include "project/Progetto.h"
 #include "shell/Globals.h"
 #include "shell/RasterUnit.h"
@@ -327,6 +328,10 @@ bool CDialEditOrdinate::OnInitDialog() {
   m_pDragPreview->setChecked(m_pPlacement->GetDraggingPreview());
   FillList();
   m_pPlacement->SelectHandles();
+  // The side view's and the top view's nose-to-tail axes over the placement canvas.
+  m_pPlacement->m_Overlay.RemoveAll();
+  if (const CRBKCurves* drawing = m_pProgetto ? m_pProgetto->GetMainDrawing() : nullptr)
+    DrawOutlineBaseLines(*drawing, m_pPlacement->m_Overlay);
   if (m_pProgetto) m_pProgetto->ResetUndo(kUndoLimit);
   m_pPlacement->Reset(true, true, true);
   UpdateCommands();

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "documents/DocCadData.h"
 #include "drawing/geometry/EntityConstruct.h"
+#include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
@@ -168,6 +170,19 @@ void CEditCanvas::DrawHoverMarker(QPainter& dc) {
   // From (x - G, y - G) to (x + G, y + G), the right and bottom edges outside.
   dc.drawRect(x - g, y - g, 2 * g - 1, 2 * g - 1);
   dc.restore();
+}
+
+void CEditCanvas::DrawOverlay(QPainter& dc, CRBKCurves& overlay, CDocCadData& document) {
+  CRenderContext lines;
+  lines.SetDrawingTables(overlay, document.GetSymbols(), document.GetColorTable(), document.GetLineweights());
+  lines.m_pDC = &dc;
+  lines.m_pMapping = &m_mapping;
+  lines.m_pVisibleExtents = nullptr;
+  lines.m_crBackground = 0xFFFFFF;
+  lines.m_dScale = document.GetDrawing().m_dMmPerUnit;
+  const bool opened = lines.BeginDraw() != 0;
+  overlay.DrawAll(lines);
+  if (opened) lines.EndDraw();
 }
 
 void CEditCanvas::DrawPreviewEntity(QPainter& dc) {

@@ -18,6 +18,8 @@
 #include "ui/ScrollPanelHost.h"
 #include "wizard/CanvasCommon.h"
 
+class CDocCadData;
+class CRBKCurves;
 class CTextLabel;
 
 class CEditCanvas : public CScrollPanelHost {
@@ -85,6 +87,9 @@ class CEditCanvas : public CScrollPanelHost {
   virtual void DrawDynamic(QPainter& dc);
   void DrawHoverMarker(QPainter& dc);
   void DrawPreviewEntity(QPainter& dc);
+  // An overlay drawing (reference lines that are no part of the document) in the document's colours
+  // and line weights, at the canvas's mapping.
+  void DrawOverlay(QPainter& dc, CRBKCurves& overlay, CDocCadData& document);
   void DrawTipLabels(QPainter& dc);
   void DrawCrosshair(QPainter& dc);
   // Whether the canvas runs no action, so that the hover marker is shown.

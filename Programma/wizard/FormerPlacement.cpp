@@ -2,6 +2,7 @@
 #include "wizard/FormerPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/model/CadEntity.h"
 #include "platform/CLocale.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr double kMinSpacing = 5.0;
 constexpr int kMinCount = 2;
+constexpr int kMaxFormers = 300;
 constexpr double kAllowanceFraction = 0.02;
 
 // The end point (end 0 start, 1 end) of the first or last curve of a rendered outline.
@@ -27,12 +29,34 @@ bool OutlineEnd(const CRBKCurves& curves, int end, CPoint2D& point) {
 
 }  // namespace
 
-void ValidateInitialFormers(SInitialFormers& values, double length) {
+int MaxInitialFormers(double length) {
+  // As many as the smallest spacing gives along the length, one at each end included.
+  const double byLength =
+      std::isfinite(length) && length > 0.0 ? std::floor(length / kMinSpacing) + 2.0 : 2.0;
+  return static_cast<int>(
+      std::clamp(byLength, static_cast<double>(kMinCount), static_cast<double>(kMaxFormers)));
+}
+
+bool ValidateInitialFormers(SInitialFormers& values, double length) {
   values.spacing = std::max(values.spacing, kMinSpacing);
   values.count = std::max(values.count, kMinCount);
   values.first = std::max(values.first, 0.0);
   values.last = std::max(values.last, 0.0);
   if (values.first + values.last > length) values.first = values.last = 0.0;
+  const int most = MaxInitialFormers(length);
+  bool capped = false;
+  if (values.mode == 1 && values.count > most) {
+    values.count = most;
+    capped = true;
+  }
+  // Mode 0 places one former at each end and at most (length left) / spacing between them.
+  const double span = length - values.first - values.last;
+  const double widest = most > 2 ? span / (most - 2) : span;
+  if (values.mode == 0 && values.spacing < widest) {
+    values.spacing = widest;
+    capped = true;
+  }
+  return capped;
 }
 
 void ApplyNoseTailAllowance(const CProgetto& project, SInitialFormers& values) {

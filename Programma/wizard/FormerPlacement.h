@@ -29,9 +29,14 @@ struct SInitialFormers {
   int shape = 0;
 };
 
+// The most formers the dialog places on a fuselage of the length: one every 5 mm and one at each
+// end, never more than 300.
+int MaxInitialFormers(double length);
 // Spacing below 5 mm becomes 5, a count below 2 becomes 2, negative distances 0, and both
-// distances 0 when together they pass the length.
-void ValidateInitialFormers(SInitialFormers& values, double length);
+// distances 0 when together they pass the length. Then the placement is held to
+// MaxInitialFormers: in mode 1 the count is lowered, in mode 0 the spacing raised. True when that
+// cap changed a value (the dialog says so).
+bool ValidateInitialFormers(SInitialFormers& values, double length);
 // 2 % of the length as the first (last) distance where the rendered side outlines are closer than
 // that at the nose (tail); nothing without curves on both side outlines.
 void ApplyNoseTailAllowance(const CProgetto& project, SInitialFormers& values);

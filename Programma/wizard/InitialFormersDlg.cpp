@@ -20,6 +20,7 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/RBKCurves.h"
+#include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
@@ -193,8 +194,13 @@ void CInitialFormersDlg::ReadAndValidate() {
   m_values.first = m_pFirst->GetLength();
   m_values.last = m_pLast->GetLength();
   m_values.shape = std::max(m_pShapeGroup->checkedId(), 0);
-  wizard::ValidateInitialFormers(m_values, m_pProgetto ? m_pProgetto->LunghezzaMM : 0.0);
+  const double length = m_pProgetto ? m_pProgetto->LunghezzaMM : 0.0;
+  const bool capped = wizard::ValidateInitialFormers(m_values, length);
   FillFields();
+  if (capped)
+    platform::MessageBox(platform::FormatC(platform::LoadString("InitialFormersCapped").c_str(),
+                                           wizard::MaxInitialFormers(length)),
+                         platform::MsgIcon::Information);
 }
 
 void CInitialFormersDlg::OnModeChanged() {

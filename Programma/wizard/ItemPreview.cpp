@@ -14,9 +14,11 @@
 #include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
+#include "drawing/model/Linetype.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
+#include "drawing/tables/TableLibraries.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -58,11 +60,24 @@ CCadEntity* AddCopyOf(CRBKCurves& drawing, const CCadEntity& source) {
   return drawing.GetAt(drawing.AddCopy(source, nullptr, CRBKCurves::kKeepLayer));
 }
 
+// A preview's own drawing starts without linetypes, where the marks drawn by linetype index would
+// come out solid: it takes the project drawing's linetypes, or the library's when the project
+// drawing has too few.
+void EnsurePreviewLinetypes(const CProgetto& project, CRBKCurves& drawing) {
+  CLinetypeTable* table = drawing.GetLinetypeTable();
+  if (!table || table->GetCount() > kDottedLinetype) return;
+  const CRBKCurves* main = project.m_pDocCadData ? project.m_pDocCadData->m_pDrawing.get() : nullptr;
+  const CLinetypeTable* source = main ? main->GetLinetypeTable() : nullptr;
+  if (!source || source->GetCount() <= kDottedLinetype) source = &g_LinetypeLibrary;
+  if (source->GetCount() > kDottedLinetype) table->CopyFrom(*source);
+}
+
 // Steps 4, 6 and 7 of both previews: the saved extents at the first build, the marks over them,
 // and the plan picture (loaded at the first build) with the drawing moved onto it.
 void FinishPreview(CProgetto& project, CDocCadData& document, CPreviewViewState& state, double offsetY,
                    EDottedLine dotted) {
   CRBKCurves& drawing = document.GetDrawing();
+  if (dotted == EDottedLine::linetype) EnsurePreviewLinetypes(project, drawing);
   AddFuselageAxis(drawing, project.LunghezzaMM, dotted);
   if (!state.built) {
     document.ClearRaster();

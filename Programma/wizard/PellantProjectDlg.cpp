@@ -182,9 +182,17 @@ std::string CPellantProjectDlg::GetSelectedName() const {
 
 std::string CPellantProjectDlg::GetProjectFolder(const std::string& name) const {
   const std::string& root = m_folders[static_cast<size_t>(m_nEdition)];
+  if (root.empty() || name.empty() || name == "." || name == ".." ||
+      name.find_first_of("/\\") != std::string::npos)
+    return std::string();
+  // The list shows the folders as they are named on disk ("My.Wing" included); the project naming
+  // rule only stands in for a name that names no folder.
+  std::error_code ec;
+  const std::string exact = platform::FindFileNoCase(root, name);
+  if (std::filesystem::is_directory(exact, ec)) return exact + "/";
   std::string folder = name;
   CProgetto::SanitizeProjectName(folder);
-  if (root.empty() || folder.empty()) return std::string();
+  if (folder.empty()) return std::string();
   return platform::FindFileNoCase(root, folder) + "/";
 }
 

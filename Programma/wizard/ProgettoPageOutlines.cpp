@@ -2,11 +2,13 @@
 #include "wizard/ProgettoPageOutlines.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "documents/DocCadData.h"
 #include "platform/StringTable.h"
@@ -61,6 +63,7 @@ void CProgettoPageOutlines::BuildControls() {
   m_pPreview->m_bShowCoordinates = 0;
   m_pPreview->m_bGrabFocus = 1;
   inner->addWidget(m_pPreview);
+  m_pPreview->installEventFilter(this);
   grid->addWidget(placeholder, 1, 0, 1, 2);
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(0, 1);
@@ -125,7 +128,8 @@ void CProgettoPageOutlines::OnSetActive() {
     m_pProgetto->m_Ordinate.DrawFormerStations();
   }
   if (m_pSheet) m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-  m_pPreview->Redraw();
+  // The outlines are shown whole when the page opens, not at the scale of a former visit.
+  m_pPreview->FitToWindow();
   CProgettoPageBase::OnSetActive();
 }
 
@@ -220,3 +224,15 @@ void CProgettoPageOutlines::OnEdit() {
 }
 
 void CProgettoPageOutlines::OnSliderMoved(int position) { m_pPreview->SetRasterFade(position); }
+
+void CProgettoPageOutlines::wheelEvent(QWheelEvent* event) {
+  if (m_pPreview)
+    m_pPreview->OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->globalPosition().toPoint());
+  CProgettoPageBase::wheelEvent(event);
+}
+
+bool CProgettoPageOutlines::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pPreview && event->type() == QEvent::Resize && m_pPreview->m_pDocument)
+    m_pPreview->FitToWindow();
+  return CProgettoPageBase::eventFilter(watched, event);
+}

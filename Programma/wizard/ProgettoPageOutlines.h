@@ -59,6 +59,9 @@ class CProgettoPageOutlines : public CProgettoPageBase {
 
  protected:
   void BuildControls() override;
+  void wheelEvent(QWheelEvent* event) override;
+  // The preview is fitted again whenever the layout gives it another size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Runs the outline editing dialog modally: true after OK.
   virtual bool RunOutlineEditor();
 

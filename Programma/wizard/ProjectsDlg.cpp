@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "documents/DocCadData.h"
@@ -309,4 +310,9 @@ void CProjectsDlg::RunStlTools(int mode) {
     platform::MessageBox(platform::FormatC(platform::LoadString("StlToolsCannotRun").c_str(),
                                            g_strExeFolder.c_str(), kStlToolsProgram),
                          platform::MsgIcon::Stop);
+}
+
+void CProjectsDlg::wheelEvent(QWheelEvent* event) {
+  m_pPreview->OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->globalPosition().toPoint());
+  CResizableDialog::wheelEvent(event);
 }

@@ -72,6 +72,7 @@ class CProjectsDlg : public CResizableDialog {
  protected:
   bool OnInitDialog() override;
   void done(int result) override;
+  void wheelEvent(QWheelEvent* event) override;
   // Runs the wizard on the project: the sheet's modal result.
   virtual int RunWizard(CProgetto& project);
   // Shows a scene in the STL preview dialog.

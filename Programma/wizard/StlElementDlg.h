@@ -33,9 +33,10 @@ class CStlElementDlg : public CResizableDialog {
  public:
   static constexpr unsigned IDD = 0;
   static constexpr int kUndoLimit = 50;
-  // Colours of scene 0: the edited element and the list's other elements.
-  static constexpr uint32_t kEditedColour = 0x0000FF;
-  static constexpr uint32_t kOtherColour = 0x007FFF;
+  // Colours of scene 0 as colour references (red in the low byte): the edited element blue
+  // (0, 0, 255) and the list's other elements (0, 127, 255).
+  static constexpr uint32_t kEditedColour = 0xFF0000;
+  static constexpr uint32_t kOtherColour = 0xFF7F00;
 
   explicit CStlElementDlg(QWidget* parent = nullptr);
   ~CStlElementDlg() override;

@@ -10,7 +10,9 @@
 #include "drawing/model/PointList.h"
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "project/Fairing.h"
+#include "project/PellantProject.h"
 #include "project/Progetto.h"
 #include "project/WingSlot.h"
 #include "shell/RasterUnit.h"
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
+// "Error: the DAT file is probably not correct".
+constexpr unsigned kMsgDatNotCorrect = 64548;
 constexpr double kMinChordMM = 10.0;
 constexpr double kMinSectionMM = 1.0;
 constexpr double kMinHalfWingDistanceMM = 5.0;
@@ -328,6 +332,16 @@ int LoadItemAirfoil(CSweptItem& item, const CProgetto& project, const std::strin
   CPointList points;
   std::string header;
   if (!points.ReadFromTextFile(path, &header)) return 0;
+  // Airfoil points are fractions of the chord: beyond the bound of a wing's airfoil the file is
+  // no airfoil, and the geometry is not tried on it.
+  const double bound = kMaxPellantAirfoilPercent * 0.01;
+  for (int i = 0; i < points.GetSize(); ++i) {
+    const CPoint2D& p = *points.GetAt(i);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > bound || std::fabs(p.y) > bound) {
+      platform::MessageBox(kMsgDatNotCorrect, platform::MsgIcon::Stop);
+      return 0;
+    }
+  }
   CSectionProfile& profile = item.m_Profile;
   CPointList previous = std::move(profile.XYProfilo);
   profile.XYProfilo = std::move(points);

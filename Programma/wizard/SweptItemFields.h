@@ -116,6 +116,8 @@ void CopyItem(ESweptItemKind kind, CSweptItem& target, const CSweptItem& source)
 
 // Reads the ".dat" file into a new point list that replaces the item's airfoil points only when
 // the file was read and the geometry could be built from it; otherwise the previous points and name
-// stay (and the geometry is rebuilt from them). The reader and the geometry report their own
-// failures. 1 when the new airfoil was taken, its name in *name.
+// stay (and the geometry is rebuilt from them). A point beyond ten chords (or not finite) refuses
+// the file with "Error: the DAT file is probably not correct" before any geometry is built; the
+// reader and the geometry report their own failures. 1 when the new airfoil was taken, its name in
+// *name.
 int LoadItemAirfoil(CSweptItem& item, const CProgetto& project, const std::string& path, std::string* name);

@@ -316,6 +316,71 @@ TEST_F(PellantProjectTest, DamagedFoldersAreRefused) {
   }
 }
 
+TEST_F(PellantProjectTest, ValuesNoWingCanHaveAreRefused) {
+  // One root spar of the wizard: rectangle 8 x 12 mm, 30 mm from the leading edge.
+  auto withSpar = [](Sections& s, const char* width, const char* height, const char* dx) {
+    s["Spars"] = {"Num=1"};
+    s["Spar_#0"] = {"IndPannelloFrom=0",
+                    "IndCentinaFrom=0",
+                    "IdWizard=1",
+                    "TipoShape=0",
+                    "TipoPosX=0",
+                    std::string("dxMM0=") + dx,
+                    "dyMM0=0",
+                    std::string("xSizeMM0=") + width,
+                    std::string("ySizeMM0=") + height};
+  };
+  auto thickened = [](Sections& s, const char* t) {
+    s["PanelsSetting"] = {"TEThicknessType=1"};
+    s["Pannello_#0"][1] = std::string("SpessoreInizioTE=") + t;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Sections&)> edit;
+    EReadStatus expected;
+  } cases[] = {
+      {"trailing edge 1e300", [&](Sections& s) { thickened(s, "1e300"); }, EReadStatus::refused},
+      {"negative trailing edge", [&](Sections& s) { thickened(s, "-2"); }, EReadStatus::refused},
+      {"trailing edge 1e300, not thickened",
+       [](Sections& s) { s["Pannello_#0"][1] = "SpessoreInizioTE=1e300"; }, EReadStatus::ok},
+      {"trailing edge 2 mm", [&](Sections& s) { thickened(s, "2"); }, EReadStatus::ok},
+      {"chord 1e-300", [](Sections& s) { s["Gen"] = {"CordaRootMM=1e-300"}; }, EReadStatus::refused},
+      {"chord 1e300", [](Sections& s) { s["Gen"] = {"CordaRootMM=1e300"}; }, EReadStatus::refused},
+      {"chord 5001", [](Sections& s) { s["Gen"] = {"CordaRootMM=5001"}; }, EReadStatus::refused},
+      {"chord 5000", [](Sections& s) { s["Gen"] = {"CordaRootMM=5000"}; }, EReadStatus::ok},
+      {"half-wing distance 1e300", [](Sections& s) { s["Gen"] = {"DistanzaFraSemialiMM=1e300"}; },
+       EReadStatus::refused},
+      {"airfoil point 1e200 %",
+       [](Sections& s) {
+         s["Pannello_#0_ProfiloInizio"] = {"Nome=P"};
+         AddPoints(s, "XYSup", {{0, 0}, {50, 1e200}, {100, 0}});
+         AddPoints(s, "XYInf", {{0, 0}, {50, -3}, {100, 0}});
+       },
+       EReadStatus::refused},
+      {"thickest point at 1e300",
+       [](Sections& s) { s["Pannello_#0_ProfiloInizio"][1] = "MaxSpessoreSuCorda=1e300"; },
+       EReadStatus::refused},
+      {"spar of negative width", [&](Sections& s) { withSpar(s, "-8", "12", "30"); }, EReadStatus::refused},
+      {"spar of zero height", [&](Sections& s) { withSpar(s, "8", "0", "30"); }, EReadStatus::refused},
+      {"spar 1e300 wide", [&](Sections& s) { withSpar(s, "1e300", "12", "30"); }, EReadStatus::refused},
+      {"spar 1e300 from the edge", [&](Sections& s) { withSpar(s, "8", "12", "1e300"); },
+       EReadStatus::refused},
+      {"spar 8 x 12", [&](Sections& s) { withSpar(s, "8", "12", "30"); }, EReadStatus::ok},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScratchFolder folder;
+    Sections s = BaseProject();
+    c.edit(s);
+    WriteSettings(folder.Path(), s);
+    SPellantProject result;
+    EXPECT_EQ(ReadPellantProject(folder.Path(), result), c.expected) << c.what;
+    if (c.expected == EReadStatus::ok) {
+      for (int i = 0; i < result.outline.GetSize(); ++i)
+        EXPECT_LT(std::fabs(result.outline.GetAt(i)->y), 1.0) << c.what;
+    }
+  }
+}
+
 TEST_F(PellantProjectTest, FolderWithoutSettingsHasNoAirfoil) {
   SPellantProject result;
   EXPECT_EQ(ReadPellantProject(Folder(), result), EReadStatus::refused);

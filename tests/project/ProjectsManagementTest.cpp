@@ -3,6 +3,9 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <map>
 
@@ -52,6 +55,43 @@ std::map<std::string, std::vector<uint8_t>> FolderFiles(const std::string& folde
       files[entry.path().filename().string()] = testsupport::ReadBytes(entry.path());
   return files;
 }
+
+std::vector<std::string> EntryNames(const std::string& archive) {
+  std::vector<std::string> stored;
+  unzFile zip = unzOpen64(archive.c_str());
+  if (!zip) return stored;
+  for (int s = unzGoToFirstFile(zip); s == UNZ_OK; s = unzGoToNextFile(zip)) {
+    char raw[256];
+    unz_file_info info{};
+    if (unzGetCurrentFileInfo(zip, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    stored.emplace_back(raw);
+  }
+  unzClose(zip);
+  return stored;
+}
+
+// A file-size limit for the process (a write past it fails instead of raising SIGXFSZ), lifted
+// again at the end of the scope.
+class FileSizeLimitScope {
+ public:
+  explicit FileSizeLimitScope(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimitScope() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimitScope(const FileSizeLimitScope&) = delete;
+  FileSizeLimitScope& operator=(const FileSizeLimitScope&) = delete;
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -104,18 +144,8 @@ TEST_F(ProjectsManagement, ExportThenImportGivesTheSameFilesUnderBareNames) {
   // A sub-folder is not part of the archive.
   fs::create_directories(m_projects.File(name + "/StlElementsA"));
   ASSERT_EQ(ExportProject(name, archive), 1);
-  unzFile zip = unzOpen64(archive.c_str());
-  ASSERT_NE(zip, nullptr);
-  std::vector<std::string> stored;
-  for (int s = unzGoToFirstFile(zip); s == UNZ_OK; s = unzGoToNextFile(zip)) {
-    char raw[256];
-    unz_file_info info{};
-    ASSERT_EQ(unzGetCurrentFileInfo(zip, &info, raw, sizeof raw, nullptr, 0, nullptr, 0), UNZ_OK);
-    stored.emplace_back(raw);
-  }
-  unzClose(zip);
-  EXPECT_EQ(stored, (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini", "SideView.gif",
-                                              "TopView.gif"}));
+  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini",
+                                                           "SideView.gif", "TopView.gif"}));
   std::string imported;
   ASSERT_EQ(ImportProject(archive, imported), 1);
   EXPECT_EQ(imported, "Sport");
@@ -157,6 +187,9 @@ TEST_F(ProjectsManagement, HostileOrIncompleteArchivesAreRefusedAndLeaveNothing)
       {{"Settings.ini", "[Gen]"}, {"d\\x", "nested"}},
       {{"Settings.ini", "[Gen]"}, {"C:x", "drive"}},
       {{"Settings.ini", "[Gen]"}, {"a.gif", "1"}, {"A.GIF", "2"}},
+      {{"Settings.ini", "[Gen]"}, {"line\nbreak.gif", "1"}},
+      {{"Settings.ini", "[Gen]"}, {"tab\t.gif", "1"}},
+      {{"Settings.ini", "[Gen]"}, {"del\x7f.gif", "1"}},
       {{"MainDraw.ts1", "no settings"}},
   };
   for (size_t i = 0; i < archives.size(); ++i) {
@@ -176,6 +209,78 @@ TEST_F(ProjectsManagement, HostileOrIncompleteArchivesAreRefusedAndLeaveNothing)
   EXPECT_EQ(ImportProject(m_temp.File("Text.qvmp"), name), 0);
   EXPECT_TRUE(testsupport::FolderNames(m_projects.Path()).empty()) << "no folder is left behind";
   EXPECT_FALSE(testsupport::Exists(m_temp.File("x")));
+}
+
+TEST_F(ProjectsManagement, ExportIntoTheProjectFolderHoldsOnlyTheProjectAndKeepsItsSize) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = m_projects.File(name + "/");
+  // 2 MB of pictures that do not compress.
+  std::vector<uint8_t> noise(2 << 20);
+  uint32_t x = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+  testsupport::WriteBytes(folder + "Noise.gif", noise);
+  const std::vector<std::string> expected = {"FullView.gif", "MainDraw.ts1", "Noise.gif",
+                                             "Settings.ini", "SideView.gif", "TopView.gif"};
+  const std::string archive = folder + name + ".qvmp";
+  uintmax_t first = 0;
+  {
+    FileSizeLimitScope limit(64 << 20);
+    ASSERT_EQ(ExportProject(name, archive), 1);
+    first = fs::file_size(archive);
+    EXPECT_EQ(EntryNames(archive), expected);
+    EXPECT_GT(first, noise.size());
+    EXPECT_LT(first, noise.size() + (1 << 20));
+    // Again over the earlier archive, and under another name beside it.
+    ASSERT_EQ(ExportProject(name, archive), 1);
+    EXPECT_EQ(fs::file_size(archive), first);
+    EXPECT_EQ(EntryNames(archive), expected);
+    ASSERT_EQ(ExportProject(name, folder + "Copy.qvmp"), 1);
+    EXPECT_EQ(fs::file_size(folder + "Copy.qvmp"), first);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> withArchives = expected;
+  withArchives.push_back("Copy.qvmp");
+  withArchives.push_back(name + ".qvmp");
+  std::sort(withArchives.begin(), withArchives.end());
+  EXPECT_EQ(left, withArchives) << "no temporary file is left in the project folder";
+  // A clone leaves the earlier archives behind.
+  const std::string clone = CloneProject(name);
+  ASSERT_FALSE(clone.empty());
+  std::vector<std::string> cloned;
+  for (const auto& [file, bytes] : FolderFiles(m_projects.File(clone))) cloned.push_back(file);
+  EXPECT_EQ(cloned, expected);
+  EXPECT_TRUE(m_messages.messages.empty());
+}
+
+TEST_F(ProjectsManagement, ALargeInflationIsImportedOnlyWhenTheUserAgrees) {
+  // 8 MB of zeros pack into a few kilobytes: far beyond a hundred times the archive's size.
+  const std::string path = m_temp.File("Inflating.qvmp");
+  WriteZip(path, {{"Settings.ini", "[Gen]\r\n"}, {"Zeros.bin", std::string(8 << 20, '\0')}});
+  ASSERT_LT(fs::file_size(path), 80000u);
+  std::string name = "unchanged";
+  m_messages.QueueAnswer(platform::IDNO);
+  EXPECT_EQ(ImportProject(path, name), 0);
+  EXPECT_EQ(name, "unchanged");
+  ASSERT_EQ(m_messages.messages.size(), 1u) << "the question only: no refusal follows a No";
+  EXPECT_EQ(m_messages.messages[0].icon, MsgIcon::Question);
+  EXPECT_EQ(m_messages.messages[0].buttons, platform::MsgButtons::YesNo);
+  EXPECT_NE(m_messages.messages[0].text.find("unpacks to 8.0 MB"), std::string::npos)
+      << m_messages.messages[0].text;
+  EXPECT_TRUE(testsupport::FolderNames(m_projects.Path()).empty());
+
+  m_messages.QueueAnswer(platform::IDYES);
+  ASSERT_EQ(ImportProject(path, name), 1);
+  EXPECT_EQ(fs::file_size(m_projects.File(name + "/Zeros.bin")), 8u << 20);
+
+  // A plain project archive asks nothing.
+  const std::string plain = m_temp.File("Plain.qvmp");
+  WriteZip(plain, {{"Settings.ini", "[Gen]\r\nDescrizione=plain\r\n"}});
+  m_messages.messages.clear();
+  ASSERT_EQ(ImportProject(plain, name), 1);
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_EQ(m_messages.messages[0].icon, MsgIcon::Information);
 }
 
 TEST_F(ProjectsManagement, AnEntryLargerThanItsStatedSizeIsRefused) {

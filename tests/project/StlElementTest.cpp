@@ -316,10 +316,11 @@ TEST_F(StlElement, ElementsAreShownThroughTheirMeshCaches) {
   list.AddAllToScene(first, 1);
   ASSERT_EQ(parts(first)->meshes.size(), 2u);
   const CSceneMesh& a = *parts(first)->meshes[0];
+  // Colour references, red in the low byte: the selected element blue, the others (0, 127, 255).
   const CSceneMesh& b = *parts(first)->meshes[1];
   EXPECT_EQ(std::tuple(a.name, a.colour, a.mirrorY, a.smooth, a.showEdges),
-            std::tuple(std::string("E0"), 0x007FFFu, 0, 0, 1));
-  EXPECT_EQ(std::tuple(b.name, b.colour, b.mirrorY), std::tuple(std::string("E1"), 0x0000FFu, 1));
+            std::tuple(std::string("E0"), 0xFF7F00u, 0, 0, 1));
+  EXPECT_EQ(std::tuple(b.name, b.colour, b.mirrorY), std::tuple(std::string("E1"), 0xFF0000u, 1));
   EXPECT_EQ(b.transform.m[0][3], 0.0) << "placed already: identity";
   EXPECT_EQ(b.source->GetBox().xMin, 30.0);
   ASSERT_GT(list.GetAt(1)->meshCache.GetLength(), 0u);
@@ -331,7 +332,7 @@ TEST_F(StlElement, ElementsAreShownThroughTheirMeshCaches) {
   list.AddAllToScene(second, -1);
   ASSERT_EQ(parts(second)->meshes.size(), 2u);
   for (const auto& mesh : parts(second)->meshes) {
-    EXPECT_EQ(mesh->colour, 0x007FFFu);
+    EXPECT_EQ(mesh->colour, 0xFF7F00u);
     EXPECT_TRUE(mesh->source->IsEmpty());
   }
   EXPECT_EQ(parts(second)->meshes[1]->name, "E1");

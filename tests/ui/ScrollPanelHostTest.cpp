@@ -350,3 +350,53 @@ TEST(ScrollPanelHost, TakesTheFocusFromListsCombosAndSlidersOnly) {
   host->TakeFocus();
   EXPECT_EQ(QApplication::focusWidget(), host);
 }
+
+namespace {
+
+// A window that records the wheel events reaching it and takes them or leaves them.
+class WheelWindow : public QWidget {
+ public:
+  bool take = true;
+  std::vector<QPoint> positions;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override {
+    positions.push_back(event->position().toPoint());
+    if (take)
+      event->accept();
+    else
+      event->ignore();
+  }
+};
+
+}  // namespace
+
+TEST(ScrollPanelHost, TheWheelGoesOnceToTheFirstWindowAboveThatTakesIt) {
+  WheelWindow window;
+  window.resize(400, 300);
+  auto* middle = new WheelWindow;
+  middle->setParent(&window);
+  middle->setGeometry(50, 40, 300, 200);
+  auto* host = new CScrollPanelHost(middle);
+  host->setGeometry(10, 20, 200, 150);
+  window.show();
+  for (const bool middleTakes : {true, false}) {
+    SCOPED_TRACE(middleTakes);
+    middle->take = middleTakes;
+    middle->positions.clear();
+    window.positions.clear();
+    const QPoint local(30, 25);
+    const QPoint global = host->viewport()->mapToGlobal(local);
+    QWheelEvent wheel(QPointF(local), QPointF(global), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host->viewport(), &wheel);
+    // Each window sees the cursor in its own coordinates.
+    ASSERT_EQ(middle->positions.size(), 1u);
+    EXPECT_EQ(middle->positions[0], middle->mapFromGlobal(global));
+    ASSERT_EQ(window.positions.size(), middleTakes ? 0u : 1u);
+    if (!middleTakes) {
+      EXPECT_EQ(window.positions[0], window.mapFromGlobal(global));
+    }
+    EXPECT_EQ(host->GetScrollPosition(), QPoint(0, 0));
+  }
+}

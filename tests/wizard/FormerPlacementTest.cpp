@@ -3,6 +3,7 @@
 // percentages and their enabling.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -99,6 +100,40 @@ TEST_F(FormerPlacement, ValidationRaisesSpacingAndCountAndDropsEndDistancesPastT
     EXPECT_EQ(std::tuple(v.spacing, v.count, v.first, v.last),
               std::tuple(c.spacing, c.count, c.first, c.last));
   }
+}
+
+TEST_F(FormerPlacement, HostileCountsAndSpacingsAreCappedByTheLength) {
+  CProgetto p(1, "");
+  const struct {
+    double length;
+    int mode, count;
+    double spacing;
+    bool capped;
+    int formers;
+  } cases[] = {
+      // A count beyond one former every 5 mm comes down to that.
+      {1000.0, 1, 100000, 50.0, true, 202},
+      {1000.0, 1, 2000000000, 50.0, true, 202},
+      {1000.0, 1, 202, 50.0, false, 202},
+      // The fixed cap on a long fuselage, by count and by spacing.
+      {1e5, 1, 20000, 50.0, true, 300},
+      {1e5, 0, 10, 5.0, true, 299},
+      {1000.0, 0, 10, 5.0, false, 201},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " " << c.mode << " " << c.count << " " << c.spacing);
+    SInitialFormers v;
+    v.mode = c.mode;
+    v.count = c.count;
+    v.spacing = c.spacing;
+    EXPECT_EQ(ValidateInitialFormers(v, c.length), c.capped);
+    p.LunghezzaMM = c.length;
+    PlaceInitialFormers(p.m_Ordinate, v, 0);
+    EXPECT_EQ(p.m_Ordinate.GetSize(), c.formers);
+  }
+  EXPECT_EQ(MaxInitialFormers(1000.0), 202);
+  EXPECT_EQ(MaxInitialFormers(0.0), 2);
+  EXPECT_EQ(MaxInitialFormers(std::numeric_limits<double>::infinity()), 2);
 }
 
 TEST_F(FormerPlacement, PlacementRuleOnAThousandMillimetres) {

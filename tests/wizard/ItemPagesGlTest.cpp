@@ -53,6 +53,16 @@ class ItemPagesGl : public ProjectTest {
       }
     return count;
   }
+  // Pixels shaded from the edited element's blue (0, 0, 255).
+  static int BluePixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        count += qBlue(p) > 120 && qRed(p) < 60 && qGreen(p) < 60;
+      }
+    return count;
+  }
   static int Colours(const QImage& image) {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3)
@@ -115,6 +125,7 @@ TEST_F(ItemPagesGl, StlElementsPageAndDialogWithItsRealPanel) {
     const QImage shot = Shot(dialog, "wizard_stl_element_dialog");
     EXPECT_TRUE(view->IsReady());
     EXPECT_GT(Colours(shot.copy(view->geometry())), 20) << "the model and the element shaded";
+    EXPECT_GT(BluePixels(shot.copy(view->geometry())), 300) << "the edited element in blue, not red";
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     m_pProject->m_StlElementsA.AddCopy(dialog.m_Element);

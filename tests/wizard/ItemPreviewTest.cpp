@@ -8,6 +8,8 @@
 #include "documents/DocCadData.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/EntityData.h"
+#include "drawing/model/Linetype.h"
+#include "drawing/tables/TableLibraries.h"
 #include "support/GoldenImage.h"
 #include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
@@ -37,6 +39,21 @@ const CCadEntity* FindAxis(const CRBKCurves& d) {
     if (End(*e, 0).y == 0.0 && End(*e, 1).y == 0.0) return e;
   return nullptr;
 }
+
+// The linetype library as start-up loads it from the install folder, put back at the end.
+class LinetypeLibraryScope {
+ public:
+  LinetypeLibraryScope() {
+    m_saved.CopyFrom(g_LinetypeLibrary);
+    g_LinetypeLibrary.LoadFolder(testsupport::InstallFolder() + "/LinePatterns/");
+  }
+  ~LinetypeLibraryScope() { g_LinetypeLibrary.CopyFrom(m_saved); }
+  LinetypeLibraryScope(const LinetypeLibraryScope&) = delete;
+  LinetypeLibraryScope& operator=(const LinetypeLibraryScope&) = delete;
+
+ private:
+  CLinetypeTable m_saved;
+};
 
 }  // namespace
 
@@ -75,6 +92,7 @@ TEST_F(ItemPreview, CloseFormersStepTheirLabelsDownOneHeightEach) {
 }
 
 TEST_F(ItemPreview, CanopyPreviewOfTheSample) {
+  LinetypeLibraryScope library;
   CProgetto p(0, UnpackSampleProject());
   ASSERT_EQ(p.m_CanopySlots.GetSize(), 1);
   ASSERT_EQ(p.BuildModelUpToStage(0), 1);
@@ -106,6 +124,10 @@ TEST_F(ItemPreview, CanopyPreviewOfTheSample) {
   ASSERT_NE(axis, nullptr);
   EXPECT_EQ(End(*axis, 1).x, p.LunghezzaMM);
   EXPECT_EQ(std::tuple(axis->GetColor(), axis->m_nLinetype), std::tuple(int16_t{1}, int16_t{2}));
+  // The preview's own table holds that linetype, so the marks are drawn broken, not solid.
+  const CLinetypeDef* dotted = d.GetLinetypeTable()->GetAt(axis->m_nLinetype);
+  ASSERT_NE(dotted, nullptr);
+  EXPECT_GT(dotted->m_dPatternLength, 0.0);
   EXPECT_EQ(OfKind(d, KIND_TEXT).size(), static_cast<size_t>(p.m_Ordinate.GetSize()));
 
   // Later builds keep the first build's extents; a dialog's working record draws its corners
@@ -197,6 +219,7 @@ TEST_F(ItemPreview, GoldenPicturesOfTheElementPreviews) {
 
 // The canopy preview of page 5 with the sample's slot selected: dotted marks by linetype.
 TEST_F(ItemPreview, GoldenPictureOfTheCanopyPreview) {
+  LinetypeLibraryScope library;
   CProgetto p(0, UnpackSampleProject());
   ASSERT_EQ(p.BuildModelUpToStage(0), 1);
   ASSERT_EQ(p.m_CanopySlots.GetAt(0)->Compute(p), 1);

@@ -167,4 +167,30 @@ TEST_F(PellantProjectDlgTest, OkReadsTheProjectOrRefusesItByName) {
   EXPECT_EQ(CIniFile().GetInt("SettingArchivioPellant", "ApplicazioneOrigine", -1), 0);
 }
 
+TEST_F(PellantProjectDlgTest, ADottedFolderIsReadUnderItsOwnNameAndAbsurdSizesAreRefused) {
+  const std::string root = Edition("PellantLE");
+  WriteProject(root + "My.Wing");
+  WriteProject(root + "Huge");
+  {
+    // The same airfoil on a chord of 1e300 mm.
+    std::ifstream in(root + "Huge/Settings.ini", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.replace(text.find("CordaRootMM=200"), 15, "CordaRootMM=1e300");
+    std::ofstream(root + "Huge/Settings.ini", std::ios::binary) << text;
+  }
+  CPellantProjectDlg dlg;
+  dlg.show();
+  dlg.FillList("Huge");
+  dlg.accept();
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(m_messages.messages.size(), 1u);
+  EXPECT_NE(m_messages.messages[0].text.find("beyond what a wing can have"), std::string::npos);
+  dlg.FillList("My.Wing");
+  dlg.accept();
+  EXPECT_FALSE(dlg.isVisible()) << "no folder My-Wing is looked for";
+  ASSERT_NE(dlg.GetResult(), nullptr);
+  EXPECT_DOUBLE_EQ(dlg.GetResult()->dCordaRoot, 200.0);
+  EXPECT_EQ(m_messages.messages.size(), 1u);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include "ItemTestSupport.h"
 #include "SweptItemTestSupport.h"
 #include "mesh/StlFile.h"
+#include "project/Outlines.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
@@ -204,6 +206,44 @@ TEST_F(FormersPage, EditFormersOkInvalidatesTheBaseMoldAndCancelLeavesItsList) {
   EXPECT_EQ(m_page->IsChanged(), 1);
 }
 
+TEST_F(FormersPage, PlacementCanvasShowsTheTwoOutlineAxes) {
+  Dlg dlg(m_project.get());
+  dlg.show();
+  QCoreApplication::processEvents();
+  CChildViewOrdinate& canvas = *dlg.GetPlacementCanvas();
+  CPoint2D sideStart, sideEnd, topStart, topEnd;
+  ASSERT_EQ(FindOutlineCurves(*m_project->GetMainDrawing(), sideStart, sideEnd, topStart, topEnd), 1);
+  std::vector<std::pair<CPoint2D, CPoint2D>> lines;
+  for (int i = 0; i < canvas.m_Overlay.GetSize(); ++i) {
+    const CCadEntity& e = *canvas.m_Overlay.GetAt(i);
+    ASSERT_EQ(e.GetType(), KIND_LINE);
+    EXPECT_EQ(e.GetColor(), 1);
+    CPoint2D a, b;
+    ASSERT_TRUE(e.GetEndPointPt(0, &a));
+    ASSERT_TRUE(e.GetEndPointPt(1, &b));
+    lines.emplace_back(a, b);
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(std::tuple(lines[0].first.x, lines[0].first.y, lines[0].second.x, lines[0].second.y),
+            std::tuple(sideStart.x, sideStart.y, sideEnd.x, sideEnd.y));
+  EXPECT_EQ(std::tuple(lines[1].first.x, lines[1].first.y, lines[1].second.x, lines[1].second.y),
+            std::tuple(topStart.x, topStart.y, topEnd.x, topEnd.y));
+  // Drawn on the canvas: the red pixels go when the overlay is emptied.
+  auto red = [&canvas] {
+    canvas.RedrawCanvas();
+    const QImage image = canvas.viewport()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(255, 0, 0);
+    return n;
+  };
+  SaveScreenshot(dlg, "FormersPlacementAxes.png");
+  const int withAxes = red();
+  canvas.m_Overlay.RemoveAll();
+  EXPECT_GT(withAxes, red() + 100);
+  dlg.reject();
+}
+
 TEST_F(FormersPage, PlacementDialogOpensInPercentWithItsKeysAndNothingToUndo) {
   Formers().GetAt(1)->PosPerc = 0.25;
   Dlg dlg(m_project.get());
@@ -360,6 +400,42 @@ TEST_F(FormersPage, SpaceEvenlyThroughItsDialog) {
   space.GetLastEdit()->SetInt(2);
   space.accept();
   EXPECT_EQ(std::pair(space.m_nFirst, space.m_nLast), std::pair(2, 5));
+}
+
+TEST_F(FormersPage, HostileFormerCountsAreCappedWithTheirMessage) {
+  // The sample is 950 mm long: one former every 5 mm and the two ends make 192.
+  const struct {
+    int mode, count;
+    double spacing;
+    const char* shown;
+    bool told;
+    int formers;
+  } cases[] = {
+      {1, 100000, 50.0, "192", true, 192}, {1, 2000000000, 50.0, "192", true, 192},
+      {1, 150, 50.0, "150", false, 150},   {1, -7, 50.0, "2", false, 2},
+      {0, 10, 0.001, "5.00", false, 191},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.count << " " << c.spacing);
+    CInitialFormersDlg dlg(m_project.get());
+    dlg.show();
+    dlg.GetModeButton(c.mode)->click();
+    dlg.GetCountEdit()->SetInt(c.count);
+    dlg.GetSpacingEdit()->SetLength(c.spacing);
+    m_messages.messages.clear();
+    dlg.GetPreviewButton()->click();
+    QLineEdit* field = c.mode == 1 ? static_cast<QLineEdit*>(dlg.GetCountEdit()) : dlg.GetSpacingEdit();
+    EXPECT_EQ(field->text().toStdString(), c.shown);
+    EXPECT_EQ(dlg.GetWorkingFormers().GetSize(), c.formers);
+    ASSERT_EQ(m_messages.messages.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(
+          m_messages.messages[0].text,
+          "At most 192 formers can be placed on this fuselage: the number of formers has been limited.");
+      EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Information);
+    }
+    dlg.reject();
+  }
 }
 
 TEST_F(FormersPage, InitialFormersPreviewLeavesTheProjectAndPictogramsFollowTheShape) {

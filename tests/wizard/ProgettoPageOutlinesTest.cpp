@@ -11,11 +11,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
+#include "shell/FolderFunctions.h"
 #include "support/ProjectTestSupport.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/OutlineEditorDlg.h"
@@ -191,6 +194,54 @@ TEST_F(ProgettoPageOutlinesTest, ScreenshotOfThePage) {
   m_page->GetPreview()->FitToWindow();
   EXPECT_TRUE(m_sheet->grab().toImage().save(QDir::current().filePath("ProgettoPageOutlines106.png")));
   EXPECT_TRUE(m_page->GetSlider()->isVisible());
+}
+
+TEST_F(ProgettoPageOutlinesTest, TheShippedTemplatesAreOfferedAndEachImports) {
+  // Start-up seeds the user's template folder from the install folder.
+  ASSERT_TRUE(CopyFolderFiles("*.*", testsupport::InstallFolder() + "/InstOutlineTemplates",
+                              m_templates.Path(), false));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(m_templates.Path()))
+    if (entry.path().extension() == ".qvo") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Glider.qvo", "Scale cabin.qvo", "Sport model.qvo"}));
+  std::vector<std::vector<CPoint2D>> shapes;
+  for (const std::string& name : names) {
+    m_messages.QueueOpenFile(m_templates.File(name));
+    m_page->OnImportBoth();
+    EXPECT_TRUE(m_messages.messages.empty()) << name;
+    ASSERT_EQ(m_messages.openPrompts.size(), shapes.size() + 1);
+    EXPECT_EQ(m_messages.openPrompts.back().defaultName, m_templates.Path() + "*.qvo");
+    shapes.push_back(OutlinePoints(Drawing(), kLayerSideUpper));
+    EXPECT_GE(shapes.back().size(), 4u) << name;
+    EXPECT_EQ(OutlinePoints(Drawing(), kLayerTopLeft).size(),
+              OutlinePoints(Drawing(), kLayerTopRight).size());
+  }
+  ASSERT_EQ(shapes.size(), 3u);
+  // Three different fuselages: their second fit points differ.
+  EXPECT_NE(shapes[0][1].x, shapes[1][1].x);
+  EXPECT_NE(shapes[1][1].x, shapes[2][1].x);
+  EXPECT_NE(shapes[0][1].x, shapes[2][1].x);
+}
+
+TEST_F(ProgettoPageOutlinesTest, ANewProjectOpensPageThreeWithItsOutlinesFitted) {
+  CProgetto fresh(1, "");
+  CProgettoSheet sheet(fresh);
+  sheet.Start();
+  sheet.resize(1000, 720);
+  sheet.show();
+  sheet.SetActivePage(kPageOutlines);
+  QCoreApplication::processEvents();
+  auto* page = dynamic_cast<CProgettoPageOutlines*>(sheet.GetActivePage());
+  ASSERT_NE(page, nullptr);
+  const CChildCadViewer& preview = *page->GetPreview();
+  ASSERT_GT(preview.width(), 200);
+  // Fitted: the whole window less the margins, whatever size the page had when it was made.
+  EXPECT_EQ(preview.GetTotalSize().width(), preview.width() - 4);
+  EXPECT_EQ(preview.GetTotalSize().height(),
+            preview.height() - (preview.m_bShowHelpLine || preview.m_bShowCoordinates ? 20 : 4));
+  QDir().mkpath("screenshots");
+  EXPECT_TRUE(sheet.grab().save("screenshots/NewProjectPage3.png"));
 }
 
 }  // namespace

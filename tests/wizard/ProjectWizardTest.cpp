@@ -14,6 +14,8 @@
 #include <filesystem>
 
 #include "SweptItemTestSupport.h"
+#include "documents/DocCadData.h"
+#include "drawing/model/RBKCurves.h"
 #include "mesh/StlFile.h"
 #include "platform/Processes.h"
 #include "shell/IniFile.h"
@@ -81,6 +83,13 @@ using testsupport::UnitsScope;
 
 std::vector<std::string> TraceLines() { return {g_TraceList.begin(), g_TraceList.end()}; }
 
+// The window as the user sees it, kept under screenshots/.
+void KeepScreenshot(QWidget& window, const QString& name) {
+  QCoreApplication::processEvents();
+  QDir().mkpath("screenshots");
+  EXPECT_TRUE(window.grab().save("screenshots/" + name)) << name.toStdString();
+}
+
 bool Traced(const std::string& line) {
   const auto lines = TraceLines();
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -95,17 +104,26 @@ TEST_F(ProjectWizard, WalkThroughFromTheSampleProjectToTheSavedMold) {
   ASSERT_EQ(dlg.GetList()->topLevelItemCount(), 1);
   EXPECT_EQ(dlg.GetList()->topLevelItem(0)->text(0).toStdString(), sample);
   EXPECT_FALSE(dlg.Button(CProjectsDlg::IDC_MODIFY)->isEnabled()) << "nothing selected yet";
+  dlg.GetShowPreviewBox()->click();
   dlg.GetList()->setCurrentItem(dlg.GetList()->topLevelItem(0));
   ASSERT_TRUE(dlg.Button(CProjectsDlg::IDC_MODIFY)->isEnabled());
+  EXPECT_FALSE(dlg.GetPreviewDocument()->GetDrawing().IsEmpty());
+  KeepScreenshot(dlg, "ProjectsDlg.png");
 
   testsupport::ScratchFolder out;
   const std::string mold = out.File("Mold.stl");
   std::vector<int> visited;
+  const auto keepPage = [](CProgettoSheet& sheet) {
+    KeepScreenshot(sheet, QString("WalkPage%1.png").arg(sheet.GetActiveIndex() + 1, 2, 10, QChar('0')));
+  };
   dlg.drive = [&](CProgettoSheet& sheet) {
+    sheet.resize(1000, 720);
     visited.push_back(sheet.GetActiveIndex());
+    keepPage(sheet);
     for (int step = 0; step < kPageLast && sheet.GetActiveIndex() != kPageLast; ++step) {
       sheet.GetNextButton()->click();
       visited.push_back(sheet.GetActiveIndex());
+      keepPage(sheet);
     }
     ASSERT_EQ(sheet.GetActiveIndex(), kPageLast);
     EXPECT_TRUE(sheet.GetFinishButton()->isVisible());

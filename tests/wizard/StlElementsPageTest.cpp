@@ -75,7 +75,8 @@ TEST_F(StlElements, StepsMoveAndTurnTheElementAndItsSceneItem) {
   auto d = Dialog();
   ASSERT_TRUE(d->LoadSource(m_cube));
   ASSERT_NE(d->GetSceneItem(), nullptr);
-  EXPECT_EQ(d->GetSceneItem()->colour, 0x0000FFu);
+  // Blue (0, 0, 255) as a colour reference, red in the low byte.
+  EXPECT_EQ(d->GetSceneItem()->colour, 0xFF0000u);
   EXPECT_EQ(Field(d->GetMoveStepField(0)), "1.00");
   d->GetMoveButton(0, STEP_FORWARD_3)->click();
   EXPECT_EQ(d->GetCurrent().x, 25.0);

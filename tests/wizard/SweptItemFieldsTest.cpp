@@ -189,7 +189,11 @@ TEST_F(SweptItemFields, AirfoilFilesAreReadWholeAndAFailureKeepsThePreviousAirfo
   const struct {
     std::string file, contents, message;
   } failures[] = {{"missing.dat", "", "Failure on " + dir.File("missing.dat") + "\nFile not found"},
-                  {"short.dat", "Short\n1 0\n0 0\n", "DAT file not loaded"}};
+                  {"short.dat", "Short\n1 0\n0 0\n", "DAT file not loaded"},
+                  {"huge.dat", "Huge\n1 0\n0.5 1e200\n0 0\n0.5 -0.04\n1 0\n",
+                   "Error: the DAT file is probably not correct"},
+                  {"far.dat", "Far\n1 0\n0.5 0.06\n-12 0\n0.5 -0.04\n1 0\n",
+                   "Error: the DAT file is probably not correct"}};
   for (const auto& f : failures) {
     if (!f.contents.empty()) testsupport::WriteText(dir.File(f.file), f.contents);
     m_messages.messages.clear();
