@@ -6,6 +6,7 @@
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -15,6 +16,22 @@ namespace {
 constexpr unsigned kIdsCannotCreate = 64354;
 constexpr unsigned kIdsCreated = 64360;
 
+// Why a part was left out, as the message says it.
+const char* ReasonKey(EToolpathPart reason) {
+  switch (reason) {
+    case EToolpathPart::badValues:
+      return "MachiningCodeWhyValues";
+    case EToolpathPart::noTool:
+      return "MachiningCodeWhyTool";
+    case EToolpathPart::tooManyPasses:
+      return "MachiningCodeWhyPasses";
+    case EToolpathPart::nothingToCut:
+    case EToolpathPart::computable:
+      break;
+  }
+  return "MachiningCodeWhyNothing";
+}
+
 // The message with the parts that were left out, when there are any.
 std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedPart>& parts) {
   if (parts.empty()) return text;
@@ -23,6 +40,7 @@ std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedP
     list += '\n';
     list += platform::FormatWithPath(
         part.preDrilling ? "MachiningCodePartPreDrilling" : "MachiningCodePartMain", part.toolpathName);
+    list += " (" + platform::LoadString(ReasonKey(part.reason)) + ")";
   }
   return text + "\n\n" + platform::FormatWithPath("MachiningCodePartsNotComputed", list);
 }

@@ -3,6 +3,8 @@
 
 #include "cam/document/DocCamData.h"
 #include "cam/document/ToolpathExportChoice.h"
+#include "cam/toolpaths/Toolpath.h"
+#include "cam/toolpaths/ToolpathGeometry.h"
 #include "documents/DxfExport.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
@@ -21,9 +23,15 @@ void BuildToolpathDxfDrawing(CDocCamData& doc, CRBKCurves& moves, const CToolpat
   const CRBKCurves& drawing = doc.GetDrawing();
   const double thickness = GetStockThickness(doc), zOffset = GetStockZOffset(doc);
   ForEachTakenToolpath(doc, choice, [&](const CToolpath& toolpath, int index) {
+    // A toolpath with an asked part that cannot be computed, or that cuts nothing, adds no moves.
+    const bool preDrilling = choice.m_bPreDrilling && toolpath.m_bPreDrillPlunges;
+    if ((preDrilling && toolpath.CheckComputable(drawing, true) != EToolpathPart::computable) ||
+        (choice.m_bMain && toolpath.CheckComputable(drawing, false) != EToolpathPart::computable))
+      return true;
     const int before = moves.GetSize();
     if (!toolpath.ComputeToolpathGeometry(drawing, moves, thickness, zOffset, index, choice.m_bPreDrilling,
-                                          choice.m_bMain)) {
+                                          choice.m_bMain) ||
+        !HasCuttingMove(moves, before)) {
       while (moves.GetSize() > before) moves.RemoveLast();
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"
+#include "cam/toolpaths/ToolpathGeometry.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
@@ -29,9 +30,10 @@ int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCam
     CRBKCurves geometry;
     geometry.SetUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit);
     geometry.m_dScale = drawing.m_dScale;
-    if (!toolpath.ComputeToolpathGeometry(drawing, geometry, stockThickness, zOffset, index, preDrillingPart,
-                                          !preDrillingPart)) {
-      if (uncomputed) uncomputed->push_back({toolpath.m_strName, preDrillingPart});
+    const EToolpathPart status =
+        ComputeToolpathPart(toolpath, drawing, geometry, stockThickness, zOffset, index, preDrillingPart);
+    if (status != EToolpathPart::computable) {
+      if (uncomputed) uncomputed->push_back({toolpath.m_strName, preDrillingPart, status});
       return;
     }
     WriteToolpathGeometry(toolpath, drawing, post, geometry, started, preDrillingPart);

@@ -1,6 +1,7 @@
 // ComputeToolpathGeometry: the motion state of one toolpath and the emitters of its moves.
 #include "cam/toolpaths/ToolpathGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -344,5 +345,28 @@ bool CToolpath::ComputeToolpathGeometry(const CRBKCurves& drawing, CRBKCurves& o
     }
     motion.ReturnHome();
   }
+  return status;
+}
+
+bool HasCuttingMove(const CRBKCurves& out, int from) {
+  for (int i = std::max(from, 0); i < out.GetSize(); ++i) {
+    double start = 0, end = 0;
+    uint8_t positioning = 0, rapid = 0;
+    if (out.GetAt(i)->GetMoveData(&start, &end, &positioning, &rapid) && !positioning && !rapid) return true;
+  }
+  return false;
+}
+
+EToolpathPart ComputeToolpathPart(const CToolpath& toolpath, const CRBKCurves& drawing, CRBKCurves& out,
+                                  double top, double origin, int followOn, bool preDrilling) {
+  EToolpathPart status = toolpath.CheckComputable(drawing, preDrilling);
+  if (status != EToolpathPart::computable) return status;
+  const int before = out.GetSize();
+  if (!toolpath.ComputeToolpathGeometry(drawing, out, top, origin, followOn, preDrilling, !preDrilling))
+    status = EToolpathPart::noTool;
+  else if (!HasCuttingMove(out, before))
+    status = EToolpathPart::nothingToCut;
+  if (status != EToolpathPart::computable)
+    while (out.GetSize() > before) out.RemoveLast();
   return status;
 }

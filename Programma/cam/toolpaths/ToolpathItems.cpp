@@ -97,18 +97,29 @@ int CToolpath::SortNearest(const CRBKCurves& drawing) {
   });
 }
 
+bool CToolpath::CanGenerate(const CRBKCurves& drawing) const {
+  if (!HasValidValues()) return false;
+  const bool clearance = m_nKind == kToolpathAreaClearance;
+  if ((m_nKind == kToolpathProfiling || clearance) &&
+      (m_MainTool.m_nType == kToolGroup || !(m_MainTool.m_dDiameter > 0.0)))
+    return false;
+  return !clearance || (m_MainTool.m_dStepover > 0.0 && ClearancePassesBounded(drawing));
+}
+
 bool CToolpath::GenerateMainPaths(CRBKCurves& drawing, bool force) {
   platform::WaitCursor wait;
+  const bool computable = CanGenerate(drawing);
   for (const uint32_t id : m_Items) {
     CCadEntity* e = GeneratedItem(drawing, id);
     if (!e) continue;
-    if (force) {
+    if (force || !computable) {
       e->RemoveMainPaths(m_nId);
       e->RemoveBridgePaths(m_nId);
       e->RemoveAuxPaths(m_nId);
     } else if (e->HasMainPaths(m_nId)) {
       continue;
     }
+    if (!computable) continue;
     switch (m_nKind) {
       case kToolpathProfiling:
         ComputeProfilingPaths(*e, *this, drawing);

@@ -125,7 +125,8 @@ TEST_F(MachiningCodeExport, PartsThatCannotBeComputedAreNamed) {
   EXPECT_EQ(m_ui.messages[0].text,
             "File '" + File("parts.nc") +
                 "' created succesfully\n\nThese toolpath parts could not be computed and were "
-                "left out of the file:\nOuter: main path\nEngrave: main path");
+                "left out of the file:\nOuter: main path (its tool cannot cut: no diameter, step-down or "
+                "step-over)\nEngrave: main path (its tool cannot cut: no diameter, step-down or step-over)");
   EXPECT_EQ(testsupport::ReadText(File("parts.nc")), "E\n");
 }
 
