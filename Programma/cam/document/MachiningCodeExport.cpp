@@ -67,7 +67,9 @@ int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::
   });
   post.End();
   const bool written = post.CloseOutput();
-  const std::string text = platform::FormatWithPath(written ? kIdsCreated : kIdsCannotCreate, path);
+  std::string text = platform::FormatWithPath(written ? kIdsCreated : kIdsCannotCreate, path);
+  if (!post.GetRefusedValue().empty())
+    text += "\n\n" + platform::FormatWithPath("PostProcessorValueNotWritable", post.GetRefusedValue());
   platform::MessageBox(WithUncomputedParts(text, uncomputed),
                        written ? platform::MsgIcon::Information : platform::MsgIcon::Stop);
   return written ? 1 : 0;

@@ -188,6 +188,7 @@ bool CCamTool::HasValidValues() const {
   const auto within = [](double v, double high) { return v >= 0.0 && v <= high; };
   const auto step = [](double v) { return v == 0.0 || (v >= kMinToolStep && v <= kMaxToolLength); };
   if (m_nType < kToolGroup || m_nType >= kToolTypeCount) return false;
+  if (m_nType != kToolGroup && !(m_dDiameter > 0.0)) return false;
   if (!std::isfinite(m_dSpare) || !std::isfinite(m_dSpare2)) return false;
   if (!step(m_dStepover) || !step(m_dStepdown) || !within(m_dAngle, kMaxToolAngle)) return false;
   for (const double v : {m_dSpindleSpeed, m_dFeedRate, m_dPlungeRate})

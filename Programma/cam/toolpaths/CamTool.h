@@ -104,7 +104,8 @@ class CCamTool {
   // This node and every node below it.
   void ClearSelected();
   // Whether the record's own values (not its children's) can stand in the model: every double
-  // finite; the type a group or a known tool type; dimensions from 0 to kMaxToolLength, the angle
+  // finite; the type a group or a known tool type, a tool with a diameter above 0; dimensions
+  // from 0 to kMaxToolLength, the angle
   // to kMaxToolAngle; step-over and step-down 0 (not set) or from kMinToolStep to kMaxToolLength;
   // spindle speed and rates from 0 to kMaxToolRate. Readers refuse a record that fails.
   bool HasValidValues() const;
