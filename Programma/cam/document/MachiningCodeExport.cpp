@@ -60,9 +60,11 @@ int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::
   post.SetMaterialBox(box.left, box.bottom, box.right, box.top, zMin, zMin + thickness);
   const double zOffset = GetStockZOffset(doc);
   std::vector<SUncomputedPart> uncomputed;
+  // The program begins with the first part written, whichever toolpath it belongs to.
+  bool started = false;
   ForEachTakenToolpath(doc, choice, [&](const CToolpath& toolpath, int index) {
     WriteToolpathCode(toolpath, drawing, post, thickness, zOffset, index, choice.m_bPreDrilling,
-                      choice.m_bMain, &uncomputed);
+                      choice.m_bMain, &uncomputed, &started);
     return true;
   });
   post.End();

@@ -24,8 +24,8 @@ bool MoveData(const CCadEntity& move, double* end, bool* positioning) {
 
 int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,
                       double stockThickness, double zOffset, int index, bool preDrilling, bool main,
-                      std::vector<SUncomputedPart>* uncomputed) {
-  bool started = index > 0;
+                      std::vector<SUncomputedPart>* uncomputed, bool* startedSoFar) {
+  bool started = startedSoFar ? *startedSoFar : index > 0;
   const auto part = [&](bool preDrillingPart) {
     CRBKCurves geometry;
     geometry.SetUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit);
@@ -41,6 +41,7 @@ int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCam
   };
   if (toolpath.m_bPreDrillPlunges && preDrilling) part(true);
   if (main) part(false);
+  if (startedSoFar) *startedSoFar = started;
   return 1;
 }
 

@@ -23,12 +23,13 @@ struct SUncomputedPart {
 // the document's drawing (top height = stock thickness, origin = z offset, follow-on = index,
 // ComputeToolpathPart) and written when it can be computed; a part that cannot (bad values, a tool
 // that cannot cut, too many passes, nothing to cut) writes nothing, not even its tool change, and
-// is appended to uncomputed with the reason. The first
-// part written with index 0 begins the program; every later part starts with a tool change check.
+// is appended to uncomputed with the reason. The first part written begins the program (START),
+// every later one starts with a tool change check: started tells whether the program has begun
+// and is set once a part is written; without it the program counts as begun for an index above 0.
 // Returns 1.
 int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,
                       double stockThickness, double zOffset, int index, bool preDrilling, bool main,
-                      std::vector<SUncomputedPart>* uncomputed = nullptr);
+                      std::vector<SUncomputedPart>* uncomputed = nullptr, bool* started = nullptr);
 // Writes one computed move list: toolpath variables, Begin or ToolChange with the part's tool,
 // then every entity that carries move data.
 void WriteToolpathGeometry(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,
