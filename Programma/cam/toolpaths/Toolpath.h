@@ -118,7 +118,8 @@ class CToolpath {
   // by comparing the new order with the old one.
   // Smallest extents area first (ties: the earlier item).
   int SortInnerFirst(const CRBKCurves& drawing);
-  // Smallest entity id first.
+  // Smallest entity id first (read as a signed 32-bit integer). The drawing is not consulted:
+  // items whose entity is missing stay, sorted with the others.
   int SortById(const CRBKCurves& drawing);
   // From the home position, each time the item whose generated path starts nearest to the end of
   // the previous one.

@@ -68,12 +68,12 @@ int CToolpath::SortInnerFirst(const CRBKCurves& drawing) {
   });
 }
 
-int CToolpath::SortById(const CRBKCurves& drawing) {
-  return SortItems([&drawing](const std::vector<uint32_t>& candidates) {
-    return Smallest(candidates, [&drawing](uint32_t id, double* key) {
-      const CCadEntity* e = drawing.FindById(static_cast<int32_t>(id));
-      if (!e) return false;
-      *key = e->GetId();
+int CToolpath::SortById(const CRBKCurves&) {
+  // The id itself is the key, read as a signed 32-bit integer: the drawing is not consulted and an
+  // item whose entity is missing keeps its place in the order.
+  return SortItems([](const std::vector<uint32_t>& candidates) {
+    return Smallest(candidates, [](uint32_t id, double* key) {
+      *key = static_cast<int32_t>(id);
       return true;
     });
   });
