@@ -64,15 +64,13 @@ class CToolpathMotion {
     }
     m_current = m_home;
     m_dHeight = m_dHomeHeight;
-    CCadEntity& point = NewMove();
-    point.SetMovePoint(m_home.x, m_home.y);
+    CCadEntity& point = NewPointMove(m_home);
     Tag(point, m_dHomeHeight, m_dHomeHeight, true, true);
   }
 
   void EmitZMove(double h, bool positioning, bool rapid) {
     if (!(std::fabs(m_dHeight - h) >= kIdentity) && !rapid) return;
-    CCadEntity& point = NewMove();
-    point.SetMovePoint(m_current.x, m_current.y);
+    CCadEntity& point = NewPointMove(m_current);
     Tag(point, m_dHeight, h, positioning, rapid);
     m_dHeight = h;
   }
@@ -251,6 +249,16 @@ class CToolpathMotion {
 
  private:
   CCadEntity& NewMove() { return *m_out.AddNew(nullptr); }
+
+  // A vertical move's point entity. Its point path is made here, on the thread that computes the
+  // moves: left pending, the first const read of the move (GetPath) would make it, and two
+  // threads reading one move would both write it.
+  CCadEntity& NewPointMove(CPoint2D at) {
+    CCadEntity& point = NewMove();
+    point.SetMovePoint(at.x, at.y);
+    point.GetPath(1);
+    return point;
+  }
 
   void Tag(CCadEntity& move, double from, double to, bool positioning, bool rapid) {
     move.SetMoveData(from - m_dOrigin, to - m_dOrigin, positioning, rapid);
