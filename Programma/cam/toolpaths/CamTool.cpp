@@ -98,7 +98,11 @@ int CCamToolArray::SaveToFile(const std::string& path) const {
 }
 
 int CCamToolArray::LoadFromFile(const std::string& path) {
-  return LoadTableFile(path, [this](CBinaryStream& file) { return Read(file); }) ? 1 : 0;
+  // Read aside: a refused or damaged file leaves the list as it was.
+  CCamToolArray read;
+  if (!LoadTableFile(path, [&read](CBinaryStream& file) { return read.Read(file); })) return 0;
+  m_tools.swap(read.m_tools);
+  return 1;
 }
 
 // ---- Tool record

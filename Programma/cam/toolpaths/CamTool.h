@@ -76,7 +76,8 @@ class CCamToolArray {
   // 1, or 0 when the file cannot be written (the standard file-error message shown; the old file
   // stays).
   int SaveToFile(const std::string& path) const;
-  // 1, or 0 with the failure shown: a file that cannot be opened leaves the list as it was.
+  // 1, or 0 with the failure shown: a file that cannot be opened, or is refused or damaged, leaves
+  // the list as it was.
   int LoadFromFile(const std::string& path);
 
  private:

@@ -107,8 +107,9 @@ TEST_F(HostileValues, ToolDatabaseRefusesEachAndKeepsTheOldList) {
     SCOPED_TRACE(h.name);
     m_ui.messages.clear();
     testsupport::WriteBytes(File("bad.too"), Patched(bytes, h));
-    CCamToolArray list;
-    EXPECT_EQ(list.LoadFromFile(File("bad.too")), 0);
+    EXPECT_EQ(loaded.LoadFromFile(File("bad.too")), 0);
+    ASSERT_EQ(loaded.GetSize(), 1);
+    EXPECT_EQ(loaded.GetAt(0)->m_dDiameter, kDiameter);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_NE(m_ui.messages[0].text.find(File("bad.too")), std::string::npos) << m_ui.messages[0].text;
     // The record read from a stream is refused with the reason.
