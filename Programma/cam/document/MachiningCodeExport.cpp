@@ -32,7 +32,8 @@ const char* ReasonKey(EToolpathPart reason) {
   return "MachiningCodeWhyNothing";
 }
 
-// The message with the parts that were left out, when there are any.
+}  // namespace
+
 std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedPart>& parts) {
   if (parts.empty()) return text;
   std::string list;
@@ -44,8 +45,6 @@ std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedP
   }
   return text + "\n\n" + platform::FormatWithPath("MachiningCodePartsNotComputed", list);
 }
-
-}  // namespace
 
 int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::string& path,
                           const CToolpathExportChoice& choice) {
