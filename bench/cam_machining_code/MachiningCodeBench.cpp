@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cam/toolpaths/MachiningCode.h"
@@ -150,6 +151,47 @@ void BM_WritePolylineMillionSegments(benchmark::State& state) {
   state.counters["segments"] = move.GetPathSegmentCount(move.GetPath(1));
 }
 BENCHMARK(BM_WritePolylineMillionSegments)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A profile of a 100 mm square with values at the bounds: 0 a step-down below a hundredth of a
+// millimetre (refused), 1 a depth of 6000 passes (not computable), 2 the most passes a part may
+// take (5000, computed and written). Each must answer well within a second.
+void BM_ToolpathAtTheBounds(benchmark::State& state) {
+  CRBKCurves drawing;
+  CCadEntity outline(-1);
+  outline.SetPath(nullptr, false, KIND_POLYLINE);
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}, {0.0, 0.0}})
+    outline.AddPoint(x, y);
+  outline.m_nKind = KIND_POLYLINE;
+  CCadEntity* region = drawing.AddNew(nullptr);
+  if (region->MakeRegion(outline, true) != 1) state.SkipWithError("no region");
+  region->GetCamData(true);
+  CToolpath toolpath;
+  toolpath.m_nKind = kToolpathProfiling;
+  toolpath.m_nId = 1;
+  toolpath.m_MainTool.m_nType = kToolSlotDrill;
+  toolpath.m_MainTool.m_dDiameter = 6;
+  toolpath.m_MainTool.m_dFluteLength = 20;
+  toolpath.m_Items = {static_cast<uint32_t>(region->GetId())};
+  const double steps[] = {1e-6, 0.1, 0.2};
+  const double depths[] = {1000, 600, 1000};
+  toolpath.m_MainTool.m_dStepdown = steps[state.range(0)];
+  toolpath.m_dFinalDepth = depths[state.range(0)];
+  toolpath.GenerateMainPaths(drawing, true);
+  std::vector<SUncomputedPart> uncomputed;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    CCamPostProcessor& post = LoadedPost();
+    uncomputed.clear();
+    WriteToolpathCode(toolpath, drawing, post, 1000, 0, 0, false, true, &uncomputed);
+    state.SetIterationTime(Seconds(start));
+  }
+  state.counters["left out"] = static_cast<double>(uncomputed.size());
+}
+BENCHMARK(BM_ToolpathAtTheBounds)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

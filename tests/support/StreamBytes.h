@@ -48,4 +48,19 @@ std::vector<uint8_t> Written(const auto& record) {
   return file.GetData();
 }
 
+// Replaces the first image of the marker in the bytes with the value's (hostile values put into
+// a file written whole); false when the marker is not there.
+template <class T>
+bool ReplaceFirst(std::vector<uint8_t>& bytes, T marker, T value) {
+  uint8_t from[sizeof(T)], to[sizeof(T)];
+  std::memcpy(from, &marker, sizeof(T));
+  std::memcpy(to, &value, sizeof(T));
+  for (size_t i = 0; i + sizeof(T) <= bytes.size(); ++i) {
+    if (std::memcmp(&bytes[i], from, sizeof(T)) != 0) continue;
+    std::memcpy(&bytes[i], to, sizeof(T));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace tablestest

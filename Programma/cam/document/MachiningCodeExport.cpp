@@ -6,6 +6,7 @@
 #include "cam/document/DocCamData.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -15,7 +16,24 @@ namespace {
 constexpr unsigned kIdsCannotCreate = 64354;
 constexpr unsigned kIdsCreated = 64360;
 
-// The message with the parts that were left out, when there are any.
+// Why a part was left out, as the message says it.
+const char* ReasonKey(EToolpathPart reason) {
+  switch (reason) {
+    case EToolpathPart::badValues:
+      return "MachiningCodeWhyValues";
+    case EToolpathPart::noTool:
+      return "MachiningCodeWhyTool";
+    case EToolpathPart::tooManyPasses:
+      return "MachiningCodeWhyPasses";
+    case EToolpathPart::nothingToCut:
+    case EToolpathPart::computable:
+      break;
+  }
+  return "MachiningCodeWhyNothing";
+}
+
+}  // namespace
+
 std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedPart>& parts) {
   if (parts.empty()) return text;
   std::string list;
@@ -23,11 +41,10 @@ std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedP
     list += '\n';
     list += platform::FormatWithPath(
         part.preDrilling ? "MachiningCodePartPreDrilling" : "MachiningCodePartMain", part.toolpathName);
+    list += " (" + platform::LoadString(ReasonKey(part.reason)) + ")";
   }
   return text + "\n\n" + platform::FormatWithPath("MachiningCodePartsNotComputed", list);
 }
-
-}  // namespace
 
 int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::string& path,
                           const CToolpathExportChoice& choice) {
@@ -42,14 +59,18 @@ int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::
   post.SetMaterialBox(box.left, box.bottom, box.right, box.top, zMin, zMin + thickness);
   const double zOffset = GetStockZOffset(doc);
   std::vector<SUncomputedPart> uncomputed;
+  // The program begins with the first part written, whichever toolpath it belongs to.
+  bool started = false;
   ForEachTakenToolpath(doc, choice, [&](const CToolpath& toolpath, int index) {
     WriteToolpathCode(toolpath, drawing, post, thickness, zOffset, index, choice.m_bPreDrilling,
-                      choice.m_bMain, &uncomputed);
+                      choice.m_bMain, &uncomputed, &started);
     return true;
   });
   post.End();
   const bool written = post.CloseOutput();
-  const std::string text = platform::FormatWithPath(written ? kIdsCreated : kIdsCannotCreate, path);
+  std::string text = platform::FormatWithPath(written ? kIdsCreated : kIdsCannotCreate, path);
+  if (!post.GetRefusedValue().empty())
+    text += "\n\n" + platform::FormatWithPath("PostProcessorValueNotWritable", post.GetRefusedValue());
   platform::MessageBox(WithUncomputedParts(text, uncomputed),
                        written ? platform::MsgIcon::Information : platform::MsgIcon::Stop);
   return written ? 1 : 0;

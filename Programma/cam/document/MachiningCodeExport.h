@@ -3,10 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cam/document/ToolpathExportChoice.h"
 
 class CCamPostProcessor;
+struct SUncomputedPart;
+
+// The export message with the toolpath parts that were left out, each named with its part and
+// why, appended when there are any.
+std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedPart>& parts);
 
 // Computes the missing toolpath paths, opens the output (64354 and 0 when it cannot be created),
 // sets the material box (the drawing's extents; z from -thickness to 0 with the origin on the top

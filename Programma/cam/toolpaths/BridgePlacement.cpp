@@ -9,6 +9,7 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
+#include "kernel/GkEdgeEval.h"
 
 namespace {
 
@@ -25,13 +26,18 @@ bool ProjectOnCurve(const CCadEntity& curve, CPoint2D p, CPoint2D* point, int* s
   return true;
 }
 
-// Moves a projection that lies within L / 2 of the curve's start L / 2 along the curve.
-void ApplySeamRule(CBridge& bridge, const CCadEntity& curve) {
+// Moves a projection that lies nearer the curve's start than the bridge's half gap (L / 2 plus
+// the clearance) to that distance along the curve from the start, or before the end when it lies
+// in the curve's second half, so that the whole gap stays clear of the seam.
+void ApplySeamRule(CBridge& bridge, const CCadEntity& curve, double clearance) {
   CPoint2D start;
   if (!curve.GetEndPointPt(0, &start)) return;
-  const double half = bridge.m_dLength / 2;
+  const double half = bridge.m_dLength / 2 + clearance;
   if (!(Distance(bridge.m_ptProjection, start) < half)) return;
-  const double at = bridge.m_nSpan == 0 ? half : GetLength(curve) - half;
+  const GkEdgeRef ref{bridge.m_dParam, bridge.m_nSpan};
+  const double length = GetLength(curve);
+  const double along = GkEdgeLengthBetween(curve.GetPath(1), nullptr, &ref);
+  const double at = along <= length / 2 ? half : length - half;
   double x = 0.0, y = 0.0, angle = 0.0;
   if (!PointAtLength(curve, at, &x, &y, &angle)) return;
   CPoint2D moved;
@@ -62,7 +68,7 @@ CBridgeArray* RegionBridges(CCadEntity& e) {
 
 }  // namespace
 
-void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int toolpathId) {
+void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int toolpathId, double clearance) {
   bridge.m_bPlaced = 0;
   const CCurveCamData* cam = entity.GetCamData();
   if (!cam) return;
@@ -87,11 +93,13 @@ void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int to
   // The projection of an earlier placement counts when this one found none.
   if (!(Distance(bridge.m_ptPosition, bridge.m_ptProjection) < 1.2 * d)) return;
   bridge.m_bPlaced = 1;
-  if (const CCadEntity* curve = curves.FindById(bridge.m_nCurveId)) ApplySeamRule(bridge, *curve);
+  if (const CCadEntity* curve = curves.FindById(bridge.m_nCurveId)) ApplySeamRule(bridge, *curve, clearance);
 }
 
-void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId) {
-  for (int i = 0; i < bridges.GetSize(); ++i) PlaceOnToolpath(*bridges.GetAt(i), entity, d, toolpathId);
+void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId,
+                     double clearance) {
+  for (int i = 0; i < bridges.GetSize(); ++i)
+    PlaceOnToolpath(*bridges.GetAt(i), entity, d, toolpathId, clearance);
 }
 
 CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId) {

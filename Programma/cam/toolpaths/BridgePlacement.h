@@ -12,12 +12,15 @@ class CCadEntity;
 
 // Places the bridge of the entity on the nearest main-path curve of the toolpath (layer
 // -toolpathId) within the search distance d: projection, curve id, span and parameter; placed
-// when the projection lies nearer than 1.2 d. A projection nearer than L / 2 to the curve's start
-// is shifted L / 2 along the curve (from the end on a later span) so the bridge does not
-// straddle the seam.
-void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int toolpathId);
+// when the projection lies nearer than 1.2 d. A projection nearer the curve's start than its half
+// gap g = L / 2 + clearance (the tool's half width) is shifted to g along the curve from the
+// start (from the end when it lies in the curve's second half), so its gap does not straddle the
+// seam.
+void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int toolpathId,
+                     double clearance = 0.0);
 // Every bridge of the list in order.
-void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId);
+void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId,
+                     double clearance = 0.0);
 // The placed, not yet consumed bridge of the curve with the smallest parameter (ties to the lower
 // index), now consumed; null when none is left.
 CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId);

@@ -98,7 +98,11 @@ int CCamToolArray::SaveToFile(const std::string& path) const {
 }
 
 int CCamToolArray::LoadFromFile(const std::string& path) {
-  return LoadTableFile(path, [this](CBinaryStream& file) { return Read(file); }) ? 1 : 0;
+  // Read aside: a refused or damaged file leaves the list as it was.
+  CCamToolArray read;
+  if (!LoadTableFile(path, [&read](CBinaryStream& file) { return read.Read(file); })) return 0;
+  m_tools.swap(read.m_tools);
+  return 1;
 }
 
 // ---- Tool record
@@ -178,7 +182,30 @@ EReadStatus CCamTool::ReadAt(CBinaryStream& file, int depth) {
   m_dSpare = ReadDouble(file);
   m_nSpare = ReadInt32(file);
   m_dSpare2 = ReadDouble(file);
-  return EReadStatus::ok;
+  if (!std::isfinite(m_dSpare) || !std::isfinite(m_dSpare2)) return EReadStatus::nonFinite;
+  for (const double* value : Compared(*this))
+    if (!std::isfinite(*value)) return EReadStatus::nonFinite;
+  return HasValidValues() ? EReadStatus::ok : EReadStatus::refused;
+}
+
+bool CCamTool::HasValidValues() const {
+  const auto within = [](double v, double high) { return v >= 0.0 && v <= high; };
+  const auto step = [](double v) { return v == 0.0 || (v >= kMinToolStep && v <= kMaxToolLength); };
+  if (m_nType < kToolGroup || m_nType >= kToolTypeCount) return false;
+  if (m_nType != kToolGroup && !(m_dDiameter > 0.0)) return false;
+  if (!std::isfinite(m_dSpare) || !std::isfinite(m_dSpare2)) return false;
+  if (!step(m_dStepover) || !step(m_dStepdown) || !within(m_dAngle, kMaxToolAngle)) return false;
+  for (const double v : {m_dSpindleSpeed, m_dFeedRate, m_dPlungeRate})
+    if (!within(v, kMaxToolRate)) return false;
+  for (const double v : {m_dDiameter, m_dRadius, m_dFluteLength, m_dFlatRadius, m_dInnerDiameter, m_dStep,
+                         m_dHeight, m_dMinorHeight})
+    if (!within(v, kMaxToolLength)) return false;
+  return true;
+}
+
+bool CCamTool::CanCut(bool needsStepover) const {
+  return HasValidValues() && m_nType != kToolGroup && m_dDiameter > 0.0 && m_dStepdown > 0.0 &&
+         (!needsStepover || m_dStepover > 0.0);
 }
 
 void CCamTool::ClearSelected() {

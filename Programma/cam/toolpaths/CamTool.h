@@ -38,6 +38,13 @@ inline constexpr int kToolTypeCount = 13;
 inline constexpr unsigned kIdsToolTypeNames = 64281;
 // Tool trees nest through files: deeper input is refused.
 inline constexpr int kMaxToolTreeDepth = 64;
+// Bounds of a tool's values, those of the edit-tool dialog: lengths up to a metre (millimetres),
+// steps from a hundredth of a millimetre, angles up to 180 degrees, speed and rates up to
+// kMaxToolRate.
+inline constexpr double kMaxToolLength = 1000.0;
+inline constexpr double kMinToolStep = 0.01;
+inline constexpr double kMaxToolAngle = 180.0;
+inline constexpr double kMaxToolRate = 1e6;
 
 class CCamToolArray {
  public:
@@ -69,7 +76,8 @@ class CCamToolArray {
   // 1, or 0 when the file cannot be written (the standard file-error message shown; the old file
   // stays).
   int SaveToFile(const std::string& path) const;
-  // 1, or 0 with the failure shown: a file that cannot be opened leaves the list as it was.
+  // 1, or 0 with the failure shown: a file that cannot be opened, or is refused or damaged, leaves
+  // the list as it was.
   int LoadFromFile(const std::string& path);
 
  private:
@@ -96,6 +104,15 @@ class CCamTool {
   platform::EReadStatus Read(platform::CBinaryStream& file);
   // This node and every node below it.
   void ClearSelected();
+  // Whether the record's own values (not its children's) can stand in the model: every double
+  // finite; the type a group or a known tool type, a tool with a diameter above 0; dimensions
+  // from 0 to kMaxToolLength, the angle
+  // to kMaxToolAngle; step-over and step-down 0 (not set) or from kMinToolStep to kMaxToolLength;
+  // spindle speed and rates from 0 to kMaxToolRate. Readers refuse a record that fails.
+  bool HasValidValues() const;
+  // Whether the tool can cut: valid values, a tool type (not a group), a diameter above 0 and a
+  // step-down set; the step-over set too when asked (area clearance).
+  bool CanCut(bool needsStepover) const;
 
   // Lengths in the record's length units (1: inches) and back; rates in its rate units.
   double ToLengthUnits(double mm) const;

@@ -3,6 +3,7 @@
 
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"
+#include "cam/toolpaths/ToolpathGeometry.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
@@ -23,15 +24,16 @@ bool MoveData(const CCadEntity& move, double* end, bool* positioning) {
 
 int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,
                       double stockThickness, double zOffset, int index, bool preDrilling, bool main,
-                      std::vector<SUncomputedPart>* uncomputed) {
-  bool started = index > 0;
+                      std::vector<SUncomputedPart>* uncomputed, bool* startedSoFar) {
+  bool started = startedSoFar ? *startedSoFar : index > 0;
   const auto part = [&](bool preDrillingPart) {
     CRBKCurves geometry;
     geometry.SetUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit);
     geometry.m_dScale = drawing.m_dScale;
-    if (!toolpath.ComputeToolpathGeometry(drawing, geometry, stockThickness, zOffset, index, preDrillingPart,
-                                          !preDrillingPart)) {
-      if (uncomputed) uncomputed->push_back({toolpath.m_strName, preDrillingPart});
+    const EToolpathPart status =
+        ComputeToolpathPart(toolpath, drawing, geometry, stockThickness, zOffset, index, preDrillingPart);
+    if (status != EToolpathPart::computable) {
+      if (uncomputed) uncomputed->push_back({toolpath.m_strName, preDrillingPart, status});
       return;
     }
     WriteToolpathGeometry(toolpath, drawing, post, geometry, started, preDrillingPart);
@@ -39,6 +41,7 @@ int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCam
   };
   if (toolpath.m_bPreDrillPlunges && preDrilling) part(true);
   if (main) part(false);
+  if (startedSoFar) *startedSoFar = started;
   return 1;
 }
 

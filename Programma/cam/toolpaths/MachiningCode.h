@@ -10,20 +10,26 @@ class CCamPostProcessor;
 class CRBKCurves;
 class CToolpath;
 
-// A part of a toolpath whose move list could not be computed (a depth no step-down divides).
+enum class EToolpathPart;
+
+// A part of a toolpath whose move list could not be computed, and why.
 struct SUncomputedPart {
   std::string toolpathName;
   bool preDrilling = false;
+  EToolpathPart reason{};
 };
 
 // Writes the asked parts of the toolpath: each is computed into an empty drawing with the units of
-// the document's drawing (top height = stock thickness, origin = z offset, follow-on = index) and
-// written when that succeeds; a part that fails is left out and appended to uncomputed. The first
-// part written with index 0 begins the program; every later part starts with a tool change check.
+// the document's drawing (top height = stock thickness, origin = z offset, follow-on = index,
+// ComputeToolpathPart) and written when it can be computed; a part that cannot (bad values, a tool
+// that cannot cut, too many passes, nothing to cut) writes nothing, not even its tool change, and
+// is appended to uncomputed with the reason. The first part written begins the program (START),
+// every later one starts with a tool change check: started tells whether the program has begun
+// and is set once a part is written; without it the program counts as begun for an index above 0.
 // Returns 1.
 int WriteToolpathCode(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,
                       double stockThickness, double zOffset, int index, bool preDrilling, bool main,
-                      std::vector<SUncomputedPart>* uncomputed = nullptr);
+                      std::vector<SUncomputedPart>* uncomputed = nullptr, bool* started = nullptr);
 // Writes one computed move list: toolpath variables, Begin or ToolChange with the part's tool,
 // then every entity that carries move data.
 void WriteToolpathGeometry(const CToolpath& toolpath, const CRBKCurves& drawing, CCamPostProcessor& post,

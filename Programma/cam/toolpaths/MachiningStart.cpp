@@ -35,6 +35,28 @@ bool CircleToTwoArcs(CCadEntity& e) {
   return true;
 }
 
+// An arc whose path is an arc edge, reversed: the same circle from its old end to its old start,
+// turning the other way (the path reversal knows polylines and lines only). Other paths go
+// through ReverseDirection. False when the arc's data cannot be read.
+bool ReverseArcOrCurve(CCadEntity& e) {
+  const GkEdge* path = e.GetPath(1);
+  if (!path || path->kind == GK_EDGE_POLY || path->kind == GK_EDGE_LINE) {
+    ReverseDirection(e);
+    return true;
+  }
+  GkPoint centre;
+  double radius = 0.0, start = 0.0, sweep = 0.0;
+  int32_t sense = 1;
+  CPoint2D a, b;
+  if (!GkArcGetData(path, &centre, &radius, &start, &sweep, &sense) ||
+      !e.GetEndPointPt(0, &a, e.GetPath(1)) || !e.GetEndPointPt(1, &b, e.GetPath(1)))
+    return false;
+  const int32_t kind = e.m_nKind;
+  e.SetArcPath(centre.x, centre.y, b, a, -sense);
+  e.m_nKind = kind;
+  return e.GetPath(1) != nullptr;
+}
+
 // The contour the point designates on a region: its nearest island, else the region itself.
 CCadEntity* RegionContourAt(CCadEntity& region, CPoint2D point) {
   const int island = region.FindNearestIsland(point.x, point.y);
@@ -76,6 +98,11 @@ bool SetMachiningStart(CCadEntity& e, CPoint2D point) {
       done = CircleToTwoArcs(e) && RestartClosedPath(e, point.x, point.y);
       break;
     case KIND_ARC:
+      // An arc is an open curve whose path is no polyline: the command swaps its ends, as on an
+      // open polyline.
+      done = e.GetPath(1) && e.GetPath(1)->kind != GK_EDGE_POLY ? ReverseArcOrCurve(e)
+                                                                : RestartClosedPath(e, point.x, point.y);
+      break;
     case KIND_POLYLINE:
       done = RestartClosedPath(e, point.x, point.y);
       break;
@@ -95,9 +122,11 @@ bool SetMachiningStart(CCadEntity& e, CPoint2D point) {
 bool ReverseMachiningDirection(CCadEntity& e, CPoint2D point) {
   switch (e.GetType()) {
     case KIND_LINE:
-    case KIND_ARC:
     case KIND_POLYLINE:
       ReverseDirection(e);
+      break;
+    case KIND_ARC:
+      if (!ReverseArcOrCurve(e)) return false;
       break;
     case KIND_CIRCLE:
       if (!CircleToTwoArcs(e)) return false;

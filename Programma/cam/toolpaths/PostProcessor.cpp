@@ -16,6 +16,7 @@
 namespace {
 
 constexpr unsigned kIdsMissingCommand = 64353;
+constexpr const char* kIdsValueOutOfRange = "PostProcessorValueOutOfRange";
 
 // How a keyword's value is stored.
 enum class EKeyKind { Text, Utf8Text, Block, Number, Integer, Units, EndOfLine, Format, RapidFeedRate };
@@ -249,6 +250,10 @@ void CCamPostProcessor::ParseLine(std::string_view line) {
   for (const SKeyword& k : kKeywords) {
     std::string_view value;
     if (!MatchKeyword(line, k.name, &value)) continue;
+    const bool number = k.kind == EKeyKind::Number || k.kind == EKeyKind::RapidFeedRate;
+    if (m_strRefusedKeyword.empty() &&
+        ((number && !IsValidPostNumber(ReadDecimal(value, false))) || !HasValidMultipliers(value)))
+      m_strRefusedKeyword = k.name;
     switch (k.kind) {
       case EKeyKind::Text:
         (this->*k.text).assign(value);
@@ -313,7 +318,14 @@ int CCamPostProcessor::LoadFile(const std::string& path) {
   Reset();
   std::vector<std::string> lines;
   if (!ReadTextLinesReporting(path, lines)) return 0;
+  m_strRefusedKeyword.clear();
   for (const std::string& line : lines) ParseLine(line);
+  if (!m_strRefusedKeyword.empty()) {
+    platform::MessageBox(platform::FormatWithTexts(kIdsValueOutOfRange, {m_strRefusedKeyword, path}),
+                         platform::MsgIcon::Stop);
+    Reset();
+    return 0;
+  }
   UpdateUnitFactor();
   int result = 1;
   const std::pair<const char*, const std::string*> required[] = {{"DESCRIPTION", &m_strDescription},

@@ -35,6 +35,9 @@ class CCamPostProcessor {
   // Reads a description file (from a reset). 1 when it was read and holds DESCRIPTION,
   // FILE_EXTENSION and FEED_RATE_MOVE; 0 after the file error report (unreadable file, the object
   // stays reset) or message 64353 for the first required keyword missing (what was read stays).
+  // A number out of its bounds (a keyword value beyond kMaxPostNumber or not finite, a
+  // multiplier of FORMAT or of a template group beyond kMaxPostMultiplier) gives 0 with the
+  // message naming the keyword and the file; the object is then reset.
   int LoadFile(const std::string& path);
   // 25.4 for a drawing in inches, else 1, times 0.03937007874015748 for an inch machine.
   void UpdateUnitFactor();
@@ -51,6 +54,10 @@ class CCamPostProcessor {
   bool IsOutputOpen() const { return m_pOutput != nullptr; }
   // False once a write to the output failed (the later lines are then not written).
   bool OutputFailed() const { return m_bOutputFailed; }
+  // A variable whose value is not finite or beyond kMaxPostValue was not written: the output
+  // fails (CloseOutput leaves no file) and the first such variable is named.
+  void RefuseValue(const std::string& name);
+  const std::string& GetRefusedValue() const { return m_strRefusedValue; }
 
   // Header variables: XMIN, YMIN, XMAX, YMAX from the rectangle (left, bottom, right, top), ZMIN,
   // ZMAX, the sizes and ZMATERIAL, converted. Nothing written.
@@ -142,5 +149,8 @@ class CCamPostProcessor {
   SPostText m_outBuffer;
   SPostText m_line;
   bool m_bOutputFailed = false;
+  std::string m_strRefusedValue;
+  // The first keyword of the file being read whose number is out of bounds.
+  std::string m_strRefusedKeyword;
   SMoveVariables m_moveVariables;
 };

@@ -55,9 +55,15 @@ int CCamPostProcessor::OpenOutput(const std::string& path) {
   m_pOutput = std::move(file);
   m_strOutputPath = path;
   m_bOutputFailed = false;
+  m_strRefusedValue.clear();
   m_outBuffer.used = 0;
   m_outBuffer.Reserve(kOutputBlock + 1024);
   return 1;
+}
+
+void CCamPostProcessor::RefuseValue(const std::string& name) {
+  m_bOutputFailed = true;
+  if (m_strRefusedValue.empty()) m_strRefusedValue = name;
 }
 
 void CCamPostProcessor::FlushOutput() {

@@ -369,6 +369,25 @@ char* SPostNumberFormat::Write(double value, char* out) const {
 
 // ---- Bracket fields
 
+bool IsValidPostNumber(double value) { return std::fabs(value) <= kMaxPostNumber; }
+
+bool IsValidPostMultiplier(double value) { return std::fabs(value) <= kMaxPostMultiplier; }
+
+bool HasValidMultipliers(std::string_view text, std::string* badGroup) {
+  for (size_t open = text.find('['); open != std::string_view::npos; open = text.find('[', open + 1)) {
+    const size_t close = text.find(']', open);
+    if (close == std::string_view::npos) break;
+    const std::string_view group = text.substr(open, close + 1 - open);
+    std::string field;
+    if (GetBracketField(group, 4, &field) && !field.empty() &&
+        !IsValidPostMultiplier(platform::AtofC(field))) {
+      if (badGroup) badGroup->assign(group);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool GetBracketField(std::string_view group, int index, std::string* out) {
   // Field i lies between separator i and separator i + 1; '[', ']' and '|' separate.
   int separator = -1;
@@ -407,10 +426,16 @@ void CCamPostVariable::ParseOptions(std::string_view group) {
 }
 
 void CCamPostVariable::AppendText(std::string& out) const {
-  if (m_bText)
+  if (m_bText) {
     out += m_strText;
-  else
-    AppendNumber(m_dValue * m_dMultiplier, m_strPrefix, m_format, out);
+    return;
+  }
+  const double value = m_dValue * m_dMultiplier;
+  if (!(std::fabs(value) <= kMaxPostValue)) {
+    if (m_pOwner) m_pOwner->RefuseValue(m_strName);
+    return;
+  }
+  AppendNumber(value, m_strPrefix, m_format, out);
 }
 
 size_t CCamPostVariable::Substitute(std::string& line, size_t open, size_t close) {
@@ -642,6 +667,11 @@ bool CCamPostVariables::Emit(const SCompiled& program, SPostText& out) {
         const double value = v.m_dValue * (o && o->hasMultiplier ? o->multiplier : v.m_dMultiplier);
         const std::string& prefix = o && o->hasPrefix ? o->prefix : v.m_strPrefix;
         const SPostNumberFormat& format = o && o->hasFormat ? o->parsed : v.GetNumberFormat();
+        // A value no controller could read is not written; the output then fails.
+        if (!(std::fabs(value) <= kMaxPostValue)) {
+          if (m_pOwner) m_pOwner->RefuseValue(v.m_strName);
+          break;
+        }
         room(prefix.size() + SPostNumberFormat::kMaxText);
         // Prefixes are a few characters: copied and looked at in one pass.
         char* const at = p;

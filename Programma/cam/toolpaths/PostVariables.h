@@ -38,6 +38,18 @@ struct SPostNumberFormat {
   bool comma = false;
 };
 
+// Bounds of the numbers of a description file: keyword values (line numbers, rates, lengths) and
+// multipliers. A writer prints no value that is not finite or larger than kMaxPostValue.
+inline constexpr double kMaxPostNumber = 1e9;
+inline constexpr double kMaxPostMultiplier = 1e6;
+inline constexpr double kMaxPostValue = 1e12;
+// Whether a keyword value or a multiplier read from a file can stand: finite and within its bound.
+bool IsValidPostNumber(double value);
+bool IsValidPostMultiplier(double value);
+// Whether every bracket group of the text with a multiplier field (field 4) holds a valid one; the
+// first group that does not is given.
+bool HasValidMultipliers(std::string_view text, std::string* badGroup = nullptr);
+
 // The text between a group's brackets split at '|' (the brackets count as separators): field
 // index exists when separators stand on both of its sides; it may be empty.
 bool GetBracketField(std::string_view group, int index, std::string* out);

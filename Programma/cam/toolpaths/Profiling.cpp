@@ -14,6 +14,7 @@
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/EntityOffset.h"
 #include "drawing/geometry/PathPieces.h"
+#include "drawing/geometry/PathQuery.h"
 #include "drawing/geometry/PolylineRework.h"
 #include "drawing/model/Bridge.h"
 #include "drawing/model/CadEntity.h"
@@ -91,6 +92,24 @@ bool FitArcsAwayFromPart(const CSegmentIndex& part, CRBKCurves& list, double tol
   return kept;
 }
 
+// The region offset simplifies the outline within the drawing tolerance first (0.02 after
+// start-up), which can move a toolpath that far off its distance: toolpaths offset with this much
+// simplification at most, the drawing tolerance put back afterwards.
+constexpr double kToolpathSimplification = 1e-4;
+
+class CFineOffsetScope {
+ public:
+  CFineOffsetScope() : m_dSaved(g_dDrawingTolerance) {
+    g_dDrawingTolerance = std::min(g_dDrawingTolerance, kToolpathSimplification);
+  }
+  ~CFineOffsetScope() { g_dDrawingTolerance = m_dSaved; }
+  CFineOffsetScope(const CFineOffsetScope&) = delete;
+  CFineOffsetScope& operator=(const CFineOffsetScope&) = delete;
+
+ private:
+  double m_dSaved;
+};
+
 // Whether two signed areas have opposite signs or one is zero.
 bool OppositeWays(double a, double b) { return std::fabs(a + b) <= std::fabs(a - b); }
 
@@ -144,7 +163,7 @@ void AddPreDrillPoint(CCurveCamData& cam, CPoint2D at, int16_t layer) {
 
 // The piece of curve c between two bridges (null: the curve's start or end), kept when longer
 // than `keep`, then shortened by the half gap at each bridge end; dropped when it cannot be
-// shortened so or ends up shorter than T.
+// shortened so or ends up shorter than T. Used for open curves, whose ends are no seam.
 void AddBridgePiece(CRBKCurves& out, const CCadEntity& c, const CBridge* from, const CBridge* to,
                     const ProfilingDistances& q, int16_t layer) {
   const GkEdge* path = c.GetPath(1);
@@ -164,6 +183,100 @@ void AddBridgePiece(CRBKCurves& out, const CCadEntity& c, const CBridge* from, c
   if (from) shortened = Lengthen(added, -(from->m_dLength / 2 + q.W / 2), 0) != 0;
   if (shortened && to) shortened = Lengthen(added, -(to->m_dLength / 2 + q.W / 2), 1) != 0;
   if (!shortened || GetLength(added) < q.T) out.RemoveAt(index);
+}
+
+// A stretch of a curve by length along it.
+struct Stretch {
+  double from = 0.0;
+  double to = 0.0;
+};
+
+// The stretches of a closed curve of length P left between the gaps (each [from, to] along the
+// curve, possibly reaching below 0 or past P), taken cyclically: a gap over the seam trims both
+// the curve's end and its start. A free stretch over the seam is split there into a head (from
+// 0) and a tail (to P), so the result runs from the start to the end. Stretches not longer than
+// T are left out; the split halves of the one over the seam count together.
+std::vector<Stretch> FreeStretches(const std::vector<Stretch>& gaps, double P, double T) {
+  std::vector<Stretch> covered;
+  for (const Stretch& g : gaps) {
+    const double length = g.to - g.from;
+    if (!(length < P)) return {};
+    if (!(length > 0)) continue;
+    const double from = g.from - std::floor(g.from / P) * P;
+    if (from + length <= P) {
+      covered.push_back({from, from + length});
+    } else {
+      covered.push_back({from, P});
+      covered.push_back({0.0, from + length - P});
+    }
+  }
+  std::sort(covered.begin(), covered.end(),
+            [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+  std::vector<Stretch> merged;
+  for (const Stretch& c : covered) {
+    if (!merged.empty() && c.from <= merged.back().to)
+      merged.back().to = std::max(merged.back().to, c.to);
+    else
+      merged.push_back(c);
+  }
+  if (merged.empty()) return {{0.0, P}};
+  const Stretch head{0.0, merged.front().from};
+  const Stretch tail{merged.back().to, P};
+  const bool seamKept = head.to - head.from + tail.to - tail.from > T;
+  std::vector<Stretch> free;
+  if (seamKept && head.to - head.from > kIdentity) free.push_back(head);
+  for (size_t k = 0; k + 1 < merged.size(); ++k)
+    if (merged[k + 1].from - merged[k].to > T) free.push_back({merged[k].to, merged[k + 1].from});
+  if (seamKept && tail.to - tail.from > kIdentity) free.push_back(tail);
+  return free;
+}
+
+// The kernel location of the point at the length along the curve.
+bool LocationAtLength(const CCadEntity& c, double s, int* span, double* param) {
+  double x = 0.0, y = 0.0, angle = 0.0, px = 0.0, py = 0.0;
+  return PointAtLength(c, s, &x, &y, &angle) &&
+         GetTangentAndParamAtPoint(c, x, y, &px, &py, &angle, span, param);
+}
+
+// The part of the closed curve c along the stretch, as a bridge piece with c's colour.
+void AddStretchPiece(CRBKCurves& out, const CCadEntity& c, const Stretch& s, double P, int16_t layer) {
+  const GkEdge* path = c.GetPath(1);
+  const bool fromStart = s.from <= kIdentity;
+  const bool toEnd = s.to >= P - kIdentity;
+  int fromSpan = 0, toSpan = 0;
+  double fromParam = 0.0, toParam = 0.0;
+  if (!fromStart && !LocationAtLength(c, s.from, &fromSpan, &fromParam)) return;
+  if (!toEnd && !LocationAtLength(c, s.to, &toSpan, &toParam)) return;
+  const GkEdgeOwner piece(fromStart && toEnd ? GkEdgeCopy(path)
+                          : fromStart        ? TrimPathTo(path, toSpan, toParam)
+                          : toEnd            ? TrimPathFrom(path, fromSpan, fromParam)
+                                             : TrimPathBetween(path, fromSpan, fromParam, toSpan, toParam));
+  if (!piece) return;
+  CCadEntity& added = *out.GetAt(out.AddPolyline(layer, c.m_nColor, -3, 0, 1.0, piece.get()));
+  added.m_nColor = c.m_nColor;
+}
+
+// The bridge pieces of one curve: on a closed curve the stretches between the gaps, taken round
+// the seam; on an open one the parts before, between and after the bridges.
+void AddBridgePieces(CRBKCurves& out, const CCadEntity& c, const std::vector<const CBridge*>& on,
+                     const ProfilingDistances& q, int16_t layer) {
+  const GkEdge* path = c.GetPath(1);
+  if (!c.IsClosed()) {
+    AddBridgePiece(out, c, nullptr, on.front(), q, layer);
+    for (size_t k = 0; k + 1 < on.size(); ++k) AddBridgePiece(out, c, on[k], on[k + 1], q, layer);
+    AddBridgePiece(out, c, on.back(), nullptr, q, layer);
+    return;
+  }
+  const double P = GkEdgeLength(path);
+  if (!(P > kIdentity)) return;
+  std::vector<Stretch> gaps;
+  for (const CBridge* b : on) {
+    const GkEdgeRef at{b->m_dParam, b->m_nSpan};
+    const double s = GkEdgeLengthBetween(path, nullptr, &at);
+    const double half = b->m_dLength / 2 + q.W / 2;
+    gaps.push_back({s - half, s + half});
+  }
+  for (const Stretch& s : FreeStretches(gaps, P, q.T)) AddStretchPiece(out, c, s, P, layer);
 }
 
 }  // namespace
@@ -205,6 +318,7 @@ void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const 
 }
 
 bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double d, double T) {
+  const CFineOffsetScope fine;
   list.RemoveAll();
   const bool made = OffsetRegionAsPolylines(region, list, d, false);
   if (!made || !(T > kIdentity)) return made;
@@ -266,7 +380,7 @@ void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRB
   const ProfilingDistances q = GetProfilingDistances(toolpath, drawing);
   const double search = 2 * q.T + MmToInchIf(toolpath.m_dAllowance, drawing.IsInch()) + q.W / 2;
   bridges.ClearPlacement();
-  PlaceOnToolpath(bridges, entity, search, toolpath.m_nId);
+  PlaceOnToolpath(bridges, entity, search, toolpath.m_nId, q.W / 2);
   const int16_t layer = LayerOf(toolpath);
   const CRBKCurves& main = cam.MainPaths();
   for (int i = 0; i < main.GetSize(); ++i) {
@@ -279,10 +393,7 @@ void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRB
       AddTagged(cam.BridgePaths(), c, layer, c.m_nColor);
       continue;
     }
-    AddBridgePiece(cam.BridgePaths(), c, nullptr, on.front(), q, layer);
-    for (size_t k = 0; k + 1 < on.size(); ++k)
-      AddBridgePiece(cam.BridgePaths(), c, on[k], on[k + 1], q, layer);
-    AddBridgePiece(cam.BridgePaths(), c, on.back(), nullptr, q, layer);
+    AddBridgePieces(cam.BridgePaths(), c, on, q, layer);
   }
 }
 

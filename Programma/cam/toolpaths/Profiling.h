@@ -49,6 +49,8 @@ bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double
 void AlignPathStarts(const CCadEntity& region, CRBKCurves& list, double M);
 // For a region with CAM data and bridges: each main-path curve cut open at its bridges, the gap at
 // a bridge its length plus W centred on the bridge's place; a curve without a bridge copied whole.
+// On a closed curve the gaps are cyclic: one over the seam trims the curve's end and its start,
+// and the free stretch over the seam is split there (the head first, the tail last).
 void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing);
 // The pre-drilling points of a profile: at the start of each main-path curve when the cut goes
 // deeper than the bridges, and at the start of its first bridge piece (of every piece with the

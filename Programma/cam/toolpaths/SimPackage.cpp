@@ -1,6 +1,8 @@
 // The simulation package: frames, byte stream, hand-off, and the toolpath parts that fill it.
 #include "cam/toolpaths/SimPackage.h"
 
+#include "cam/toolpaths/ToolpathGeometry.h"
+
 #include "cam/toolpaths/SimSampling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/CadEntity.h"
@@ -106,8 +108,8 @@ int WriteToolpathSimulation(const CToolpath& toolpath, const CRBKCurves& drawing
     CRBKCurves geometry;
     geometry.SetUnits(drawing.m_strUnitName, drawing.m_strUnitAbbrev, drawing.m_dMmPerUnit);
     geometry.m_dScale = drawing.m_dScale;
-    if (!toolpath.ComputeToolpathGeometry(drawing, geometry, thickness, 0.0, index, preDrillingPart,
-                                          !preDrillingPart))
+    if (ComputeToolpathPart(toolpath, drawing, geometry, thickness, 0.0, index, preDrillingPart) !=
+        EToolpathPart::computable)
       return 0;
     return AddToolpathSimulation(toolpath, package, geometry, preDrillingPart);
   };

@@ -2,7 +2,11 @@
 #include "cam/toolpaths/Toolpath.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
+#include "drawing/model/CadEntity.h"
+#include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
@@ -15,6 +19,13 @@ namespace {
 // The smallest record without its tools: tag and name lengths, kind, id, enabled, item count,
 // eight lengths, the pre-drilling switches and clearance.
 constexpr uint64_t kToolpathMinSize = 4 + 4 + 4 * 4 + 8 * 8 + 4 + 4 + 8 + 4;
+
+// The doubles of the record itself (its tools apart).
+std::array<double, 11> Lengths(const CToolpath& t) {
+  return {t.m_dStartDepth,  t.m_dFinalDepth,     t.m_dAllowance,      t.m_dTolerance,
+          t.m_dSafeZ,       t.m_dHomeX,          t.m_dHomeY,          t.m_dHomeZ,
+          t.m_dRasterAngle, t.m_dDrillClearance, t.m_dPlungeClearance};
+}
 
 }  // namespace
 
@@ -110,7 +121,45 @@ EReadStatus CToolpath::Read(CBinaryStream& file) {
   m_bPreDrillBridgePlunges = ReadInt32(file);
   m_dPlungeClearance = ReadDouble(file);
   m_bPreDrillPeck = ReadInt32(file);
-  return m_PreDrillTool.Read(file);
+  if (const EReadStatus status = m_PreDrillTool.Read(file); status != EReadStatus::ok) return status;
+  for (const double v : Lengths(*this))
+    if (!std::isfinite(v)) return EReadStatus::nonFinite;
+  return HasValidValues() ? EReadStatus::ok : EReadStatus::refused;
+}
+
+bool CToolpath::HasValidValues() const {
+  const auto within = [](double v, double bound) { return std::fabs(v) <= bound; };
+  if (m_nKind < 0 || m_nKind > kToolpathDrilling) return false;
+  for (const double v : Lengths(*this))
+    if (!std::isfinite(v)) return false;
+  for (const double v : {m_dStartDepth, m_dFinalDepth, m_dAllowance, m_dDrillClearance, m_dPlungeClearance})
+    if (!within(v, kMaxToolpathLength)) return false;
+  if (!(m_dTolerance >= 0.0 && m_dTolerance <= kMaxToolpathLength)) return false;
+  for (const double v : {m_dSafeZ, m_dHomeX, m_dHomeY, m_dHomeZ})
+    if (!within(v, kMaxToolpathPosition)) return false;
+  return m_MainTool.HasValidValues() && m_PreDrillTool.HasValidValues();
+}
+
+EToolpathPart CToolpath::CheckComputable(const CRBKCurves& drawing, bool preDrilling) const {
+  if (!HasValidValues() || !std::isfinite(m_dRasterAngle)) return EToolpathPart::badValues;
+  const CCamTool& tool = preDrilling ? m_PreDrillTool : m_MainTool;
+  const bool clearance = !preDrilling && m_nKind == kToolpathAreaClearance;
+  if (!tool.CanCut(clearance)) return EToolpathPart::noTool;
+  const double depth = m_dFinalDepth - m_dStartDepth;
+  if (depth / tool.m_dStepdown > kMaxToolpathPasses) return EToolpathPart::tooManyPasses;
+  if (clearance && !ClearancePassesBounded(drawing)) return EToolpathPart::tooManyPasses;
+  return EToolpathPart::computable;
+}
+
+bool CToolpath::ClearancePassesBounded(const CRBKCurves& drawing) const {
+  const double step = MmToInchIf(m_MainTool.m_dStepover, drawing.IsInch());
+  for (const uint32_t id : m_Items) {
+    const CCadEntity* e = drawing.FindById(static_cast<int32_t>(id));
+    if (!e) continue;
+    const CExtents2D box = e->GetExtents();
+    if (!(std::max(box.Width(), box.Height()) / step <= kMaxToolpathPasses)) return false;
+  }
+  return true;
 }
 
 bool CToolpath::SaveToFile(const std::string& path) const {

@@ -26,6 +26,26 @@ enum ToolpathKind : int32_t {
   kToolpathDrilling = 4,
 };
 
+// Bounds of a toolpath's values, those of its dialogs: depths, allowance, tolerance and
+// clearances within a metre (millimetres), home and safe positions within kMaxToolpathPosition.
+inline constexpr double kMaxToolpathLength = 1000.0;
+inline constexpr double kMaxToolpathPosition = 100000.0;
+// The most passes one part of a toolpath may take: depth passes or pecks, raster lines or rings.
+inline constexpr int kMaxToolpathPasses = 5000;
+
+// Whether a part of a toolpath (its pre-drilling or its main pass) can be computed, and why not.
+enum class EToolpathPart {
+  computable,
+  // A value out of its bounds or not finite (only a record made in memory can hold one).
+  badValues,
+  // The part's tool cannot cut (a group, no diameter, no step-down, no step-over for clearance).
+  noTool,
+  // More than kMaxToolpathPasses passes.
+  tooManyPasses,
+  // No item gives a cutting move.
+  nothingToCut,
+};
+
 // Entries of the render context's CAM view values read by the toolpath drawing.
 enum CamViewValue : int {
   kCamViewCurrentToolpath = 0,
@@ -69,6 +89,22 @@ class CToolpath {
   // as it was. The stored id is read too.
   bool LoadFromFile(const std::string& path);
 
+  // Whether the record's values can stand in the model: finite, a known kind (0 to 4), the
+  // lengths within kMaxToolpathLength, positions within kMaxToolpathPosition, both tools'
+  // values valid (CCamTool::HasValidValues). Readers refuse a record that fails.
+  bool HasValidValues() const;
+  // Whether the part can be computed from the values, before any move is made: valid values, a
+  // tool that can cut and at most kMaxToolpathPasses passes (depth passes of the part's step, and
+  // for area clearance the step-overs across the widest item region of the drawing).
+  EToolpathPart CheckComputable(const CRBKCurves& drawing, bool preDrilling) const;
+  // For area clearance: the step-overs across each item region (its wider side over the main
+  // tool's step-over) are at most kMaxToolpathPasses.
+  bool ClearancePassesBounded(const CRBKCurves& drawing) const;
+  // Whether the generators may make curves from the values: valid values; for profiles and area
+  // clearance a main tool with a diameter (its width places the curves); for area clearance a
+  // step-over and bounded step-overs. The step-down is checked only when moves are made.
+  bool CanGenerate(const CRBKCurves& drawing) const;
+
   // The position of the entity id in the items, -1 when absent.
   int FindItem(uint32_t id) const;
   // Drops the items whose entity is not in the drawing; the others keep their order.
@@ -82,7 +118,8 @@ class CToolpath {
   // by comparing the new order with the old one.
   // Smallest extents area first (ties: the earlier item).
   int SortInnerFirst(const CRBKCurves& drawing);
-  // Smallest entity id first.
+  // Smallest entity id first (read as a signed 32-bit integer). The drawing is not consulted:
+  // items whose entity is missing stay, sorted with the others.
   int SortById(const CRBKCurves& drawing);
   // From the home position, each time the item whose generated path starts nearest to the end of
   // the previous one.

@@ -1,6 +1,7 @@
 // ComputeToolpathGeometry: the motion state of one toolpath and the emitters of its moves.
 #include "cam/toolpaths/ToolpathGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -63,15 +64,13 @@ class CToolpathMotion {
     }
     m_current = m_home;
     m_dHeight = m_dHomeHeight;
-    CCadEntity& point = NewMove();
-    point.SetMovePoint(m_home.x, m_home.y);
+    CCadEntity& point = NewPointMove(m_home);
     Tag(point, m_dHomeHeight, m_dHomeHeight, true, true);
   }
 
   void EmitZMove(double h, bool positioning, bool rapid) {
     if (!(std::fabs(m_dHeight - h) >= kIdentity) && !rapid) return;
-    CCadEntity& point = NewMove();
-    point.SetMovePoint(m_current.x, m_current.y);
+    CCadEntity& point = NewPointMove(m_current);
     Tag(point, m_dHeight, h, positioning, rapid);
     m_dHeight = h;
   }
@@ -251,6 +250,16 @@ class CToolpathMotion {
  private:
   CCadEntity& NewMove() { return *m_out.AddNew(nullptr); }
 
+  // A vertical move's point entity. Its point path is made here, on the thread that computes the
+  // moves: left pending, the first const read of the move (GetPath) would make it, and two
+  // threads reading one move would both write it.
+  CCadEntity& NewPointMove(CPoint2D at) {
+    CCadEntity& point = NewMove();
+    point.SetMovePoint(at.x, at.y);
+    point.GetPath(1);
+    return point;
+  }
+
   void Tag(CCadEntity& move, double from, double to, bool positioning, bool rapid) {
     move.SetMoveData(from - m_dOrigin, to - m_dOrigin, positioning, rapid);
     move.SetColor(GetMoveColour(positioning, rapid));
@@ -344,5 +353,28 @@ bool CToolpath::ComputeToolpathGeometry(const CRBKCurves& drawing, CRBKCurves& o
     }
     motion.ReturnHome();
   }
+  return status;
+}
+
+bool HasCuttingMove(const CRBKCurves& out, int from) {
+  for (int i = std::max(from, 0); i < out.GetSize(); ++i) {
+    double start = 0, end = 0;
+    uint8_t positioning = 0, rapid = 0;
+    if (out.GetAt(i)->GetMoveData(&start, &end, &positioning, &rapid) && !positioning && !rapid) return true;
+  }
+  return false;
+}
+
+EToolpathPart ComputeToolpathPart(const CToolpath& toolpath, const CRBKCurves& drawing, CRBKCurves& out,
+                                  double top, double origin, int followOn, bool preDrilling) {
+  EToolpathPart status = toolpath.CheckComputable(drawing, preDrilling);
+  if (status != EToolpathPart::computable) return status;
+  const int before = out.GetSize();
+  if (!toolpath.ComputeToolpathGeometry(drawing, out, top, origin, followOn, preDrilling, !preDrilling))
+    status = EToolpathPart::noTool;
+  else if (!HasCuttingMove(out, before))
+    status = EToolpathPart::nothingToCut;
+  if (status != EToolpathPart::computable)
+    while (out.GetSize() > before) out.RemoveLast();
   return status;
 }

@@ -68,12 +68,12 @@ int CToolpath::SortInnerFirst(const CRBKCurves& drawing) {
   });
 }
 
-int CToolpath::SortById(const CRBKCurves& drawing) {
-  return SortItems([&drawing](const std::vector<uint32_t>& candidates) {
-    return Smallest(candidates, [&drawing](uint32_t id, double* key) {
-      const CCadEntity* e = drawing.FindById(static_cast<int32_t>(id));
-      if (!e) return false;
-      *key = e->GetId();
+int CToolpath::SortById(const CRBKCurves&) {
+  // The id itself is the key, read as a signed 32-bit integer: the drawing is not consulted and an
+  // item whose entity is missing keeps its place in the order.
+  return SortItems([](const std::vector<uint32_t>& candidates) {
+    return Smallest(candidates, [](uint32_t id, double* key) {
+      *key = static_cast<int32_t>(id);
       return true;
     });
   });
@@ -97,18 +97,29 @@ int CToolpath::SortNearest(const CRBKCurves& drawing) {
   });
 }
 
+bool CToolpath::CanGenerate(const CRBKCurves& drawing) const {
+  if (!HasValidValues()) return false;
+  const bool clearance = m_nKind == kToolpathAreaClearance;
+  if ((m_nKind == kToolpathProfiling || clearance) &&
+      (m_MainTool.m_nType == kToolGroup || !(m_MainTool.m_dDiameter > 0.0)))
+    return false;
+  return !clearance || (m_MainTool.m_dStepover > 0.0 && ClearancePassesBounded(drawing));
+}
+
 bool CToolpath::GenerateMainPaths(CRBKCurves& drawing, bool force) {
   platform::WaitCursor wait;
+  const bool computable = CanGenerate(drawing);
   for (const uint32_t id : m_Items) {
     CCadEntity* e = GeneratedItem(drawing, id);
     if (!e) continue;
-    if (force) {
+    if (force || !computable) {
       e->RemoveMainPaths(m_nId);
       e->RemoveBridgePaths(m_nId);
       e->RemoveAuxPaths(m_nId);
     } else if (e->HasMainPaths(m_nId)) {
       continue;
     }
+    if (!computable) continue;
     switch (m_nKind) {
       case kToolpathProfiling:
         ComputeProfilingPaths(*e, *this, drawing);

@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "CamDocTestSupport.h"
 #include "documents/PackedFile.h"
 #include "drawing/model/XRefData.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "support/StreamBytes.h"
 
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
@@ -261,3 +263,42 @@ TEST_F(CamFile, AnEmptyDrawingReportsTheExtentsStoredInItsFileReadOnce) {
 }
 
 }  // namespace
+
+TEST_F(CamFile, HostileToolpathValuesAreRefusedWithTheFile) {
+  // Marked values of the first toolpath, replaced one at a time by hostile ones.
+  constexpr double kDepth = 5.0625, kStep = 1.8125, kDiameter = 6.0625;
+  CDocCamData doc;
+  BuildJob(doc);
+  CToolpath& profile = *doc.m_Toolpaths.GetAt(0);
+  profile.m_dFinalDepth = kDepth;
+  profile.m_MainTool.m_dStepdown = kStep;
+  profile.m_MainTool.m_dDiameter = kDiameter;
+  const std::string good = File("good.ts2"), bad = File("bad.ts2");
+  ASSERT_EQ(doc.Save(good, false), 1);
+  const std::vector<uint8_t> bytes = ReadBytes(good);
+  const struct {
+    const char* name;
+    double marker, value;
+  } cases[] = {
+      {"step-down 1e-6", kStep, 1e-6},
+      {"final depth 1e9", kDepth, 1e9},
+      {"final depth NaN", kDepth, std::numeric_limits<double>::quiet_NaN()},
+      {"diameter -6", kDiameter, -6},
+      {"diameter 0", kDiameter, 0},
+      {"diameter infinite", kDiameter, std::numeric_limits<double>::infinity()},
+      {"diameter 1e300", kDiameter, 1e300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> patched = bytes;
+    ASSERT_TRUE(tablestest::ReplaceFirst(patched, c.marker, c.value));
+    WriteBytes(bad, patched);
+    platform::ScopedMessageRecorder rec;
+    CDocCamData back;
+    EXPECT_EQ(back.Open(bad, true, true), 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].text.find(bad), std::string::npos) << rec.messages[0].text;
+    EXPECT_EQ(back.m_Toolpaths.GetSize(), 0);
+    EXPECT_TRUE(back.GetDrawing().IsEmpty());
+  }
+}

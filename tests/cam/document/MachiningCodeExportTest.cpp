@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -125,8 +126,70 @@ TEST_F(MachiningCodeExport, PartsThatCannotBeComputedAreNamed) {
   EXPECT_EQ(m_ui.messages[0].text,
             "File '" + File("parts.nc") +
                 "' created succesfully\n\nThese toolpath parts could not be computed and were "
-                "left out of the file:\nOuter: main path\nEngrave: main path");
+                "left out of the file:\nOuter: main path (its tool cannot cut: no diameter, step-down or "
+                "step-over)\nEngrave: main path (its tool cannot cut: no diameter, step-down or step-over)");
   EXPECT_EQ(testsupport::ReadText(File("parts.nc")), "E\n");
+}
+
+TEST_F(MachiningCodeExport, ToolpathsThatCannotCutAreNamedAndWriteNothing) {
+  static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    void (*spoil)(CToolpath&);
+    const char* reason;
+  } cases[] = {
+      {"items naming no entity",
+       [](CToolpath& t) {
+         t.m_Items = {900, 901};
+       },
+       "nothing to cut"},
+      {"diameter 0", [](CToolpath& t) { t.m_MainTool.m_dDiameter = 0; }, "values out of range"},
+      {"diameter NaN", [](CToolpath& t) { t.m_MainTool.m_dDiameter = nan; }, "values out of range"},
+      {"a group for a tool", [](CToolpath& t) { t.m_MainTool.m_nType = kToolGroup; },
+       "its tool cannot cut: no diameter, step-down or step-over"},
+      {"step-down 1e-6", [](CToolpath& t) { t.m_MainTool.m_dStepdown = 1e-6; }, "values out of range"},
+      {"final depth 1e9", [](CToolpath& t) { t.m_dFinalDepth = 1e9; }, "values out of range"},
+      {"6000 passes", [](CToolpath& t) { t.m_dFinalDepth = 600, t.m_MainTool.m_dStepdown = 0.1; },
+       "too many passes"},
+      {"clearance step-over 1e-9",
+       [](CToolpath& t) { t.m_nKind = kToolpathAreaClearance, t.m_MainTool.m_dStepover = 1e-9; },
+       "values out of range"},
+      {"clearance step-over NaN",
+       [](CToolpath& t) { t.m_nKind = kToolpathAreaClearance, t.m_MainTool.m_dStepover = nan; },
+       "values out of range"},
+      {"clearance step-over -3",
+       [](CToolpath& t) { t.m_nKind = kToolpathAreaClearance, t.m_MainTool.m_dStepover = -3; },
+       "values out of range"},
+      {"clearance without step-over",
+       [](CToolpath& t) { t.m_nKind = kToolpathAreaClearance, t.m_MainTool.m_dStepover = 0; },
+       "its tool cannot cut: no diameter, step-down or step-over"},
+      {"clearance of 20000 step-overs",
+       [](CToolpath& t) { t.m_nKind = kToolpathAreaClearance, t.m_MainTool.m_dStepover = 0.01; },
+       "too many passes"},
+  };
+  CToolpathExportChoice choice;
+  choice.m_nWhich = CToolpathExportChoice::kAll;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDocCamData doc;
+    BuildJob(doc);
+    for (int i = 0; i < doc.m_Toolpaths.GetSize(); ++i) doc.m_Toolpaths.GetAt(i)->m_MainTool.m_dStepdown = 1;
+    c.spoil(*doc.m_Toolpaths.GetAt(0));
+    m_ui.messages.clear();
+    auto post = PostText(kNames);
+    ASSERT_EQ(ExportToolpathsToCode(doc, *post, File("spoilt.nc"), choice), 1);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].text,
+              "File '" + File("spoilt.nc") +
+                  "' created succesfully\n\nThese toolpath parts could not be computed "
+                  "and were left out of the file:\nOuter: main path (" +
+                  c.reason + ")");
+    // The other toolpath begins the program; nothing of the spoilt one is written.
+    const std::string text = testsupport::ReadText(File("spoilt.nc"));
+    EXPECT_EQ(Marked(text), (std::vector<std::string>{"S Engrave 0.000 18.000 300.000 200.000", "E"}));
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+  }
 }
 
 // ---- A controller's reading of the code ----

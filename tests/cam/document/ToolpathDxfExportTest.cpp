@@ -3,6 +3,9 @@
 // parts and toolpaths, inch documents and the messages.
 #include <gtest/gtest.h>
 
+#include "cam/toolpaths/MachiningCode.h"
+#include "cam/toolpaths/Toolpath.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -142,7 +145,12 @@ TEST_F(ToolpathDxfExport, ToolpathsThatCannotBeComputedAddNothing) {
   CRBKCurves moves;
   CToolpathExportChoice all;
   all.m_nWhich = CToolpathExportChoice::kAll;
-  BuildToolpathDxfDrawing(doc, moves, all);
+  std::vector<SUncomputedPart> left;
+  BuildToolpathDxfDrawing(doc, moves, all, &left);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].toolpathName, job.first->m_strName);
+  EXPECT_FALSE(left[0].preDrilling);
+  EXPECT_EQ(left[0].reason, EToolpathPart::noTool);
   ASSERT_GT(moves.GetSize(), 0);
   // The second toolpath counts as the second one taken, but starts from its home point.
   EXPECT_EQ(moves.GetSize(), MoveCount(doc, *job.second, true, true));

@@ -72,14 +72,20 @@ TEST_F(BridgePlacement, SeamRuleMovesBridgesOffTheStart) {
     CPoint2D position;
     CPoint2D projected;
     int span;
+    // The tool's half width, which widens the seam zone.
+    double clearance = 0.0;
   } cases[] = {
       {"first span: L / 2 after the start", {0.5, -0.5}, {2, 0}, 0},
       {"last span: L / 2 before the end", {-0.5, 0.5}, {0, 2}, 3},
       {"outside the seam zone: unchanged", {5, -0.5}, {5, 0}, 0},
+      {"with the tool: L / 2 + W / 2 after the start", {0.5, -0.5}, {5, 0}, 0, 3},
+      {"with the tool: beyond L / 2, within L / 2 + W / 2", {3, -0.5}, {5, 0}, 0, 3},
+      {"with the tool: L / 2 + W / 2 before the end", {-0.5, 4}, {0, 5}, 3, 3},
+      {"with the tool: outside the widened zone", {6, -0.5}, {6, 0}, 0, 3},
   };
   for (const Case& c : cases) {
     CBridge bridge(c.position, 4.0, -1);
-    PlaceOnToolpath(bridge, region, 1.0, 1);
+    PlaceOnToolpath(bridge, region, 1.0, 1, c.clearance);
     EXPECT_EQ(bridge.m_bPlaced, 1) << c.name;
     EXPECT_NEAR(bridge.m_ptProjection.x, c.projected.x, 1e-9) << c.name;
     EXPECT_NEAR(bridge.m_ptProjection.y, c.projected.y, 1e-9) << c.name;

@@ -131,6 +131,25 @@ TEST_F(MachiningStart, CirclesLinesAndOpenCurves) {
   ASSERT_TRUE(line.GetEndPointPt(0, &start));
   EXPECT_EQ(start.x, 3);
   EXPECT_EQ(start.y, 4);
+  // An arc swaps its ends too, whatever the point, and keeps its circle.
+  CCadEntity arc(6);
+  arc.SetArcFromAngles(0, 0, 10, 0, pi / 2);
+  arc.m_nKind = KIND_ARC;
+  ASSERT_TRUE(SetMachiningStart(arc, CPoint2D(50, 50)));
+  ASSERT_TRUE(arc.GetEndPointPt(0, &start, arc.GetPath(1)));
+  EXPECT_NEAR(start.x, 0, 1e-9);
+  EXPECT_NEAR(start.y, 10, 1e-9);
+  ASSERT_TRUE(arc.GetEndPointPt(1, &start, arc.GetPath(1)));
+  EXPECT_NEAR(start.x, 10, 1e-9);
+  EXPECT_NEAR(start.y, 0, 1e-9);
+  EXPECT_NEAR(GetLength(arc), 5 * pi, 1e-9);
+  // The direction command turns it back.
+  ASSERT_TRUE(ReverseMachiningDirection(arc, CPoint2D()));
+  ASSERT_TRUE(arc.GetEndPointPt(0, &start, arc.GetPath(1)));
+  EXPECT_NEAR(start.x, 10, 1e-9);
+  EXPECT_NEAR(start.y, 0, 1e-9);
+  EXPECT_NEAR(GetLength(arc), 5 * pi, 1e-9);
+  EXPECT_EQ(arc.GetType(), KIND_ARC);
   // Kinds it does not handle.
   CCadEntity point(5);
   point.SetPoint(1, 1, 0, 0, 5.0, "", 0.0);

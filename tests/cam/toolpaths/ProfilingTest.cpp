@@ -122,14 +122,16 @@ TEST_F(Profiling, PathsKeepTheirDistanceFromTheRegion) {
     CCadEntity* outline;
     std::vector<CCadEntity*> islands;
     size_t curves;
-    // The region offset simplifies an outline within the drawing tolerance before offsetting.
+    // How far the curves may come nearer than W / 2 + allowance: the outline's simplification
+    // before the offset is kept to 1e-4; the traced outline's thousands of short segments still
+    // leave the offset up to 0.002 inside (within the tenth of "TollUnits" that D adds).
     double simplified;
   } cases[] = {
       {"square 100", square.get(), {}, 1, 0},
       {"concave notch", notch.get(), {}, 1, 0},
       {"arcs", slot.get(), {}, 1, 0},
       {"two islands", plate.get(), {hole1.get(), hole2.get()}, 3, 0},
-      {"traced outline", traced.get(), {}, 1, 0.02},
+      {"traced outline", traced.get(), {}, 1, 0.002},
   };
   for (const double tolerance : {0.0, 0.05}) {
     for (const Case& c : cases) {

@@ -199,10 +199,16 @@ TEST(Toolpath, Sorts) {
   EXPECT_EQ(t.SortInnerFirst(d.drawing), kSortUnchanged);
   EXPECT_EQ(t.SortById(d.drawing), kSortChanged);
   EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{1, 2, 3}));
-  // A missing entity leaves the toolpath and counts as a change.
+  // By Id does not consult the drawing: a missing entity keeps its item, sorted by its id.
   t.m_Items = {1, 9, 2};
   EXPECT_EQ(t.SortById(d.drawing), kSortChanged);
-  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{1, 2, 9}));
+  t.m_Items = {2, 9};
+  EXPECT_EQ(t.SortById(d.drawing), kSortUnchanged);
+  // Under Inner first a missing entity leaves the toolpath and counts as a change.
+  t.m_Items = {1, 9, 2};
+  EXPECT_EQ(t.SortInnerFirst(d.drawing), kSortChanged);
+  EXPECT_EQ(t.m_Items, (std::vector<uint32_t>{2, 1}));
   t.m_Items = {3};
   EXPECT_EQ(t.SortById(d.drawing), kSortTooFewItems);
   // Nearest from home (200, 0): each next item starts nearest to where the last one ended.

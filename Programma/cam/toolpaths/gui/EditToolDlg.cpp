@@ -452,6 +452,12 @@ void CEditToolDlg::accept() {
     c.field->setFocus();
     return;
   }
+  // The bounds the readers of tool files hold every record to: no tool is stored that its own
+  // file could not give back.
+  if (!m_Tool.HasValidValues()) {
+    platform::MessageBox(platform::LoadString("ToolValuesOutOfRange"), platform::MsgIcon::Stop);
+    return;
+  }
   if (!m_pPreview || !HasLiveEntity(*m_pPreview)) {
     if (platform::MessageBox(kIdsInvalidGeometry, platform::MsgIcon::Question, platform::MsgButtons::YesNo) !=
         platform::IDYES)

@@ -245,6 +245,11 @@ void CToolpathParamDlg::accept() {
     GetEdit(IDC_FINAL_DEPTH)->setFocus();
     return;
   }
+  // The bounds the readers of CAM and parameter files hold every toolpath to.
+  if (!m_Toolpath.HasValidValues()) {
+    platform::MessageBox(platform::LoadString("ToolpathValuesOutOfRange"), platform::MsgIcon::Stop);
+    return;
+  }
   m_Toolpath.m_Items = CollectToolpathItems(m_pDocCamData->GetDrawing(), m_Variant.itemMask);
   QDialog::accept();
 }

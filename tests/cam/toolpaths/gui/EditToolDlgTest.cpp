@@ -218,6 +218,32 @@ TEST(EditToolDlg, ChecksOfOk) {
   }
 }
 
+TEST(EditToolDlg, ValuesOutOfTheFileBoundsKeepTheDialogOpen) {
+  // What the tool files refuse the dialog does not store: a step below a hundredth of a
+  // millimetre, a diameter above a metre.
+  const struct {
+    int edit;
+    const char* text;
+  } cases[] = {
+      {CEditToolDlg::IDC_STEPDOWN, "0.005"},
+      {CEditToolDlg::IDC_STEPOVER, "0.001"},
+      {CEditToolDlg::IDC_DIAMETER, "5000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::ScopedMessageRecorder recorder;
+    CEditToolDlg dlg(nullptr);
+    dlg.m_Tool = Tool(kToolSlotDrill, 6.0);
+    Show(dlg);
+    dlg.GetEdit(c.edit)->setText(c.text);
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text.substr(0, 34), "Error: a value is out of range: le");
+    EXPECT_EQ(recorder.messages[0].icon, platform::MsgIcon::Stop);
+  }
+}
+
 TEST(EditToolDlg, ToolWithoutProfileAsksBeforeClosing) {
   platform::ScopedMessageRecorder recorder;
   CEditToolDlg dlg(nullptr);

@@ -87,6 +87,24 @@ TEST_F(ToolpathDialogs, InchDrawingShowsAndReadsInches) {
   EXPECT_NEAR(dlg.m_Toolpath.m_dHomeZ, 50.8, 1e-12);
 }
 
+TEST_F(ToolpathDialogs, ValuesOutOfTheFileBoundsKeepTheDialogOpen) {
+  // An allowance beyond a metre is not stored: the CAM file could not give it back.
+  platform::ScopedMessageRecorder recorder;
+  Add(Drawing(), KIND_REGION, true);
+  CProfilingToolpathDlg dlg(nullptr);
+  Prepare(dlg);
+  Show(dlg);
+  dlg.GetEdit(CToolpathParamDlg::IDC_SAFE_Z)->setText("30");
+  dlg.GetEdit(CToolpathParamDlg::IDC_ALLOWANCE)->setText("2000");
+  dlg.accept();
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text.substr(0, 49), "Error: a value is out of range: depths, allowance");
+  dlg.GetEdit(CToolpathParamDlg::IDC_ALLOWANCE)->setText("0.5");
+  dlg.accept();
+  EXPECT_EQ(ModalResult(dlg), CContextDialog::IDOK);
+}
+
 TEST_F(ToolpathDialogs, SafeZWithTheOriginAtTheBottom) {
   platform::ScopedMessageRecorder recorder;
   Add(Drawing(), KIND_REGION, true);
