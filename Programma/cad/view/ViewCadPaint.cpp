@@ -200,7 +200,11 @@ void CViewCad::DrawOrigin(QPainter& painter) { viewpaint::DrawOriginMarker(paint
 
 void CViewCad::DisegnaElementiDinamici(QPainter& painter) {
   DrawTempGraphics(painter);
-  for (const auto& label : m_TipLabels) ui::DrawTipLabel(painter, *label);
+  // A label of a cursor far outside the window is not drawn: its box would leave the int range.
+  constexpr int kFar = 1 << 20;
+  const auto near = [](int v) { return v > -kFar && v < kFar; };
+  for (const auto& label : m_TipLabels)
+    if (near(label->m_x) && near(label->m_y)) ui::DrawTipLabel(painter, *label);
   painter.save();
   DrawCursor(painter);
   painter.restore();

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "CommandLineSupport.h"
+#include "cad/view/CursorTip.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -71,6 +73,15 @@ TEST(CursorTip, PlacedRightOfTheCursorOrLeftAtTheEdge) {
   f.Tip();
   f.view->WorldToClientPoint(f.view->m_ptCursor, x, y);
   EXPECT_EQ(f.view->m_TipLabels[0]->m_x, x + 10);
+}
+
+// A cursor far off the drawing has its pixel clamped to the int range: the label's column stays in it.
+TEST(CursorTip, LabelOfAFarCursorStaysInTheIntRange) {
+  const int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  EXPECT_EQ(TipLabelX(top, "ab", 200), top - 14);
+  EXPECT_EQ(TipLabelX(top - 5, "", 200), top - 5);
+  EXPECT_EQ(TipLabelX(bottom, "ab", 200), bottom + 10);
+  EXPECT_EQ(TipLabelX(bottom, "ab", bottom + 20), bottom);
 }
 
 TEST(CursorTip, NothingWithoutRubberLineOrInQuietStates) {
