@@ -104,7 +104,7 @@ int CViewCad::SnapCursor(CPoint2D& point, int& x, int& y, bool final) {
     if (final) {
       m_bDeferredTangent = kind == SNAP_DEFERRED_TANGENT;
       m_bDeferredPerp = kind == SNAP_DEFERRED_PERPENDICULAR;
-      m_ptDeferredFrom = point;
+      m_ptDeferredFrom = m_ptDeferredMarker = point;
       m_nDeferredId = entity;
       list.RemoveAll();
     }

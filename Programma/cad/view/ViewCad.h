@@ -471,6 +471,8 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bDeferredPerp = 0;
   CPoint2D m_ptDeferredFrom;
   int32_t m_nDeferredId = 0;
+  // Where the deferred snap's marker is drawn: the foot or tangent point the rubber line starts at.
+  CPoint2D m_ptDeferredMarker;
   // The switches as "Options" holds them.
   static CSnapSwitches LoadSnapSwitches();
   CSnapSwitches m_Snaps = LoadSnapSwitches();
@@ -759,6 +761,9 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void DisegnaElementiDinamici(QPainter& painter);
   void DrawCursor(QPainter& painter);
   void DrawMarkers(QPainter& painter);
+  // The object-snap candidates' markers while a point is asked for with object snap on, then the
+  // ortho, polar and radial markers at the base point.
+  void DrawSnapFeedback(QPainter& painter);
 
   CDocCad* m_pDocument = nullptr;
   CViewCad_EditPanel* m_pEditPanel = nullptr;
