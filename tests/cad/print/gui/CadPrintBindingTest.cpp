@@ -75,6 +75,7 @@ TEST(CadPrintBinding, LayoutOpensThePrintSettingsSheet) {
   PrintViewFixture f(150.0, 100.0);
   CViewCad_EditPanel panel;
   panel.OnInitialUpdate();
+  panel.SetPanelText("Command: ");
   f.view->SetEditPanel(&panel);
   BindCadPrinting(*f.view, nullptr);
   std::string caption;
