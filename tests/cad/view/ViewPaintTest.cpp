@@ -10,6 +10,7 @@
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/geometry/GuideLine.h"
 #include "drawing/model/MarkerDrawing.h"
 #include "drawing/model/SnapPoint.h"
 #include "shell/Globals.h"
@@ -274,6 +275,44 @@ TEST(ViewPaint, ShiftPickedGripSquares) {
     EXPECT_EQ(f.At(x + 5, y), 0xFFFFFFu);
   }
   ExpectMatchesGolden(v.GetWindowImage(), "cad_view_shift_grips");
+}
+
+// While a point is asked with smart polar snap on, a guide the cursor is on shows a square in
+// "CadRGBSmartMarker"; a deferred perpendicular or tangent snap shows its marker in
+// "CadRGBOSnaps" where the rubber line starts.
+TEST(ViewPaint, GuideAndDeferredSnapMarkers) {
+  InstalledMarkers markers;
+  struct Case {
+    const char* name;
+    int guideActive, perpendicular, tangent;
+    QRgb colour;
+  } cases[] = {{"active guide", 1, 0, 0, 0x00FFFF},
+               {"inactive guide", 0, 0, 0, 0},
+               {"deferred perpendicular", 0, 1, 0, 0xFFBF7F},
+               {"deferred tangent", 0, 0, 1, 0xFFBF7F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintFixture f;
+    CViewCad& v = *f.view;
+    v.m_bPointInput = 1;
+    v.m_Snaps.m_nSmartPolarSnap = 1;
+    const CPoint2D at = v.ClientToWorld(150, 120);
+    v.m_GuideLines.AddGuideAtAngle(at, 0.0, GUIDE_ORTHO);
+    v.m_GuideLines.GetAt(0)->active = c.guideActive;
+    v.m_ptDeferredMarker = at;
+    v.m_bDeferredPerp = c.perpendicular;
+    v.m_bDeferredTangent = c.tangent;
+    v.OnPaint();
+    const int x = v.m_Mapping.ToPixelX(at.x) - v.GetScrollX(),
+              y = v.m_Mapping.ToPixelY(at.y) - v.GetScrollY();
+    if (!c.colour) {
+      EXPECT_EQ(SpreadOf(v.GetWindowImage(), 0x00FFFF, x, y).count, 0);
+      continue;
+    }
+    const SColourSpread spread = SpreadOf(v.GetWindowImage(), c.colour, x, y);
+    EXPECT_GT(spread.count, 10);
+    EXPECT_LE(spread.reach, 11);
+  }
 }
 
 // The entity under a resting cursor is copied for the hover highlight; the 250 ms timer draws the
