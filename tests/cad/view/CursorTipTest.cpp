@@ -82,6 +82,15 @@ TEST(CursorTip, LabelOfAFarCursorStaysInTheIntRange) {
   EXPECT_EQ(TipLabelX(top - 5, "", 200), top - 5);
   EXPECT_EQ(TipLabelX(bottom, "ab", 200), bottom + 10);
   EXPECT_EQ(TipLabelX(bottom, "ab", bottom + 20), bottom);
+  // The client pixel of a point far off the drawing stays clamped, whatever the scroll position.
+  TipFixture f;
+  int x = 0, y = 0;
+  f.view->WorldToClientPoint(CPoint2D(1e300, -1e300), x, y);
+  EXPECT_EQ(x, top);
+  EXPECT_EQ(y, top);
+  f.view->WorldToClientPoint(CPoint2D(-1e300, 1e300), x, y);
+  EXPECT_LT(x, bottom / 2);
+  EXPECT_LT(y, bottom / 2);
 }
 
 TEST(CursorTip, NothingWithoutRubberLineOrInQuietStates) {
