@@ -43,6 +43,8 @@ TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
       {"rotation angle", {"ROTATE", "100,100", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"scale factor", {"SCALE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"scale overflows", {"SCALE", "0,0", "10^307"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"rotation overflows", {"ROTATE", "10^308,10^308", "180"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"relative point", {"MOVE", "1.7*10^308,0", "@1.7*10^308,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"displacement", {"MOVE", "0,0", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"typed displacement", {"MOVE", "D", "0,-10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"base point", {"MOVE", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
