@@ -1,7 +1,9 @@
 // Fuzz target of the CAD command line: arbitrary typed lines run through the interpreter of a view
 // on a small drawing, one line per Enter. Every line ends with no words pending, a panel within
-// its length bound, and never a crash. Built for libFuzzer with clang; otherwise a plain driver
+// its length bound, every coordinate of the drawing, the visible rectangle and the grid finite,
+// and never a crash. Built for libFuzzer with clang; otherwise a plain driver
 // that runs the files named on its command line.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
 #include "shell/DiagLog.h"
@@ -68,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (view.m_nResumeState != 0 && view.m_nResumeState != CViewCad::STATE_PENDING_SELECTION)
       __builtin_trap();
     if (panel.GetPanelText().size() > CViewCad_EditPanel::kLimit + kMaxLine + 2) __builtin_trap();
+    if (!HasFiniteGeometry(drawing)) __builtin_trap();
+    const CExtents2D shown = view.GetVisibleWorldRect();
+    if (!shown.IsFinite() || !(shown.Width() > 0.0) || !(shown.Height() > 0.0)) __builtin_trap();
+    if (!(g_Options.m_dGridSizeX > 0.0) || !(g_Options.m_dGridSizeY > 0.0) ||
+        !std::isfinite(g_Options.m_dGridSizeX * g_Options.m_dGridSizeY * g_Options.m_dGridAngle))
+      __builtin_trap();
     start = end + 1;
   }
   view.SetEditPanel(nullptr);

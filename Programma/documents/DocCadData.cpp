@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "documents/PackedFile.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr unsigned kIdsCircularReference = 63824;
 constexpr unsigned kIdsUnknownFileFormat = 62981;
+constexpr const char* kIdsNotFiniteNotSaved = "IDS_SAVE_NOT_FINITE";
 constexpr size_t kMaxOpenDepth = 50;
 // The entry of the reported set that stands for "references nested too deep" (no path holds a NUL).
 const std::string kDepthReported("\0depth", 6);
@@ -211,6 +213,11 @@ EReadStatus CDocCadData::ReadFile(const std::string& path, bool resolveFromFile)
 }
 
 int CDocCadData::Save(const std::string& path, bool packed) {
+  // A drawing the reader would refuse is not written: the file on disk stays as it was.
+  if (!HasFiniteGeometry(GetDrawing())) {
+    MessageBox(platform::FormatWithPath(kIdsNotFiniteNotSaved, path), MsgIcon::Stop);
+    return 0;
+  }
   if (!SaveDocumentFile(path, packed,
                         [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
     return 0;

@@ -2,6 +2,7 @@
 #include "documents/TransformSelection.h"
 
 #include "documents/DocCadData.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/RBKCurves.h"
 
 namespace {
@@ -63,6 +64,18 @@ void StoreParameters(CUndoRecord& record, const CSelectionTransform& t) {
 }
 
 }  // namespace
+
+bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& t) {
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CCadEntity* e = drawing.GetAt(i);
+    if (!e->IsSelected() || e->IsDeleted()) continue;
+    CCadEntity trial;
+    trial.CopyFrom(*e);
+    Apply(trial, t);
+    if (!HasFiniteGeometry(trial)) return false;
+  }
+  return true;
+}
 
 int TransformSelection(const CSelectionEditTarget& target, const CSelectionTransform& t) {
   CRBKCurves& drawing = target.drawing;

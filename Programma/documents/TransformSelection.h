@@ -50,6 +50,10 @@ struct STransformTextIds {
 };
 STransformTextIds TransformTextIds(const CSelectionTransform& transform);
 
+// False when the transform would give a selected entity a coordinate that is not finite; the
+// drawing is not changed either way.
+bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& transform);
+
 // Clears every entity's modified flag, then, under the model's reader guard, transforms every
 // selected live entity in array order, or appends a transformed, unselected copy of it. Without
 // copy the pending record gets move kind 1, rotate 8 and mirror 11 with the ids and the

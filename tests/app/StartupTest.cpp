@@ -233,13 +233,14 @@ TEST_F(StartupFixture, StartupReadsTheInstalledSnapMarkers) {
   TestApp app;
   ASSERT_TRUE(app.InitInstance());
   EXPECT_TRUE(recorder.messages.empty());
-  // The same drawing as the file read on its own: 17 layers, one per snap kind bit, and the
-  // coordinate origin's marker.
+  // The same drawing as the file read on its own: 17 layers, one per snap kind bit, the
+  // coordinate origin's marker and the ortho, polar and radial markers.
   ASSERT_EQ(g_MarkerDrawing.GetSize(), installed.GetSize());
-  ASSERT_EQ(g_MarkerDrawing.GetLayerTable()->GetCount(), 18);
+  ASSERT_EQ(g_MarkerDrawing.GetLayerTable()->GetCount(), 21);
   for (int i = 0; i < 17; ++i)
     EXPECT_EQ(g_MarkerDrawing.GetLayerName(static_cast<int16_t>(i)), std::to_string(1 << i));
   EXPECT_EQ(g_MarkerDrawing.GetLayerName(17), "ORIGINE");
+  EXPECT_EQ(g_MarkerDrawing.GetLayerName(20), "RADIAL");
   for (int i = 0; i < installed.GetSize(); ++i) {
     EXPECT_EQ(g_MarkerDrawing.GetAt(i)->GetType(), installed.GetAt(i)->GetType()) << i;
     EXPECT_EQ(g_MarkerDrawing.GetAt(i)->GetLayer(), installed.GetAt(i)->GetLayer()) << i;

@@ -1,8 +1,10 @@
 // The scanner, the grammar levels and the evaluation entry of the expression parser.
 #include "cad/dialogs/VCalcParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "cad/dialogs/VCalcParserException.h"
 #include "platform/TextEncoding.h"
@@ -22,6 +24,17 @@ bool IsOperator(char c) {
 // The category's report format with the number and message put in.
 std::string Report(const char* category, const CVCalcParserException& e) {
   return std::string(category) + " error " + std::to_string(e.GetErrorNumber()) + " : " + e.GetErrorText();
+}
+
+// Digits with at most one point, as the standard text-to-double conversion reads them: a lone "."
+// is 0, "5." is 5, too many digits before the point give infinity, too many zeros after it 0.
+double ScanNumber(std::string_view digits) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc()) return value;
+  if (error != std::errc::result_out_of_range) return 0.0;
+  const size_t point = std::min(digits.find('.'), digits.size());
+  return digits.substr(0, point).find_first_not_of('0') != std::string_view::npos ? HUGE_VAL : 0.0;
 }
 
 }  // namespace
@@ -128,11 +141,7 @@ void CVCalcParser::GetToken() {
       }
       return IsDigit(next);
     });
-    double value = 0.0;
-    const char* first = m_strExpression.data() + start;
-    // A lone "." is 0; "5." is 5.
-    if (std::from_chars(first, m_strExpression.data() + m_nPosition, value).ec != std::errc()) value = 0.0;
-    m_dNumber = value;
+    m_dNumber = ScanNumber(std::string_view(m_strExpression).substr(start, m_nPosition - start));
     m_nToken = kTokenNumber;
   } else if (IsLetter(c) || c == '_') {
     takeWhile([](char next) { return IsLetter(next) || IsDigit(next) || next == '_'; });

@@ -58,6 +58,9 @@ int RunCommandWord(ICommandLineSteps& steps, std::string word) {
     if (!used) used = steps.RejectWord(word);
     steps.AfterWord(used != 0);
     return used;
+  } catch (const CTypedValueRefused& refused) {
+    steps.RefuseWord(refused.what());
+    return 0;
   } catch (const CSeException& e) {
     steps.Recover(std::string(steps.ViewName()) + "::InterpretaSingoloComandoUtente", e);
     return 1;
@@ -111,6 +114,7 @@ class CCadCommandLine : public ICommandLineSteps {
   void Recover(const std::string& label, const CSeException& e) override {
     m_View.RecoverFromException(label, e);
   }
+  void RefuseWord(const std::string& message) override { m_View.RefuseInput(message); }
 
  private:
   CViewCad& m_View;

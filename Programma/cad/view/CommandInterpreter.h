@@ -4,9 +4,17 @@
 // typed word that the CAD view hands to its transparent keywords and state answers.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 class CSeException;
+
+// A typed value refused before it reaches the model (not finite, or out of the allowed range):
+// the word is used up, the message shown and the prompt asked again.
+class CTypedValueRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 class CViewCad;
 
 // The steps of the interpreter that differ between the views.
@@ -41,6 +49,8 @@ class ICommandLineSteps {
   // After a word that reached the state, point, keyword or Enter steps: the rubber band follows.
   virtual void AfterWord(bool used) = 0;
   virtual void Recover(const std::string& label, const CSeException& e) = 0;
+  // A refused typed value: the message, and the running command's prompt again. The line stops.
+  virtual void RefuseWord(const std::string& message) { (void)message; }
 };
 
 // A whole line: 1, or for an empty line the result of the empty word. "ENTER" is Enter while a

@@ -47,6 +47,15 @@ void CViewCad::ShowMessage(const std::string& text) {
   if (m_pEditPanel) m_pEditPanel->Prompt(text, false, CViewCad_EditPanel::kLimit);
 }
 
+void CViewCad::RefuseInput(const std::string& message) {
+  ShowMessage(message);
+  if (!m_pEditPanel) return;
+  if (m_nInputState != 0 && !m_strPrompt.empty())
+    m_pEditPanel->Prompt(m_strPrompt, true, CViewCad_EditPanel::kLimit);
+  else
+    m_pEditPanel->EnsurePrompt();
+}
+
 int CViewCad::SetCommandState(int state, const std::string& prompt, bool noRubber) {
   if (!CheckLayerStates(std::string())) {
     OnEscapeKey(true);

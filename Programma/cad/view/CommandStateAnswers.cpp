@@ -21,6 +21,9 @@ constexpr unsigned kIdsGridAngle = 63310;
 constexpr unsigned kIdsZoomCenter = 63327;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kMinZoomFactor = 0.001;
+// Grid spacings below the snap's threshold or beyond any drawing are refused.
+constexpr double kMinGridSpacing = 1e-7;
+constexpr double kMaxGridSpacing = 1e9;
 
 std::string Format(unsigned id, double a, double b = 0.0) {
   return platform::FormatC(platform::LoadString(id).c_str(), a, b);
@@ -37,6 +40,18 @@ bool SetGridSnap(CViewCad& view, bool on) {
     view.m_Snaps.m_nSmartPolarSnap = 0;
     view.m_Snaps.m_nOrtho = 0;
   }
+  return true;
+}
+
+// A typed grid spacing into spacing; false, spacing kept, for a word that does not evaluate. A
+// spacing out of range is refused.
+bool ReadGridSpacing(CViewCad& view, const std::string& word, double& spacing) {
+  double value = 0.0;
+  if (!view.EvaluateValue(word, value, 1.0)) return false;
+  if (!(value >= kMinGridSpacing && value <= kMaxGridSpacing))
+    throw CTypedValueRefused(platform::FormatC(platform::LoadString("IDS_GRID_SPACING_RANGE").c_str(),
+                                               kMinGridSpacing, kMaxGridSpacing));
+  spacing = value;
   return true;
 }
 
@@ -62,7 +77,7 @@ void AnswerSnapSpacing(CViewCad& view, const std::string& word) {
                            Format(kIdsGridAngle, o.m_dGridAngle * kDegreesPerRadian), true);
       return;
     default:
-      if (view.EvaluateValue(word, o.m_dGridSizeX, 1.0)) o.m_dGridSizeY = o.m_dGridSizeX;
+      if (ReadGridSpacing(view, word, o.m_dGridSizeX)) o.m_dGridSizeY = o.m_dGridSizeX;
       view.ResetCommand(false, true, false, true);
   }
 }
@@ -101,12 +116,20 @@ void AnswerZoomHeight(CViewCad& view, const std::string& word) {
   double height = visible.Height();
   view.EvaluateValue(word, height, 1.0);
   height = std::fabs(height);
-  if (height > 0.0 && visible.Height() > 0.0) {
-    if (height > visible.Height()) view.ZoomBy(visible.Height() / height, false);
-    const double width = height * visible.Width() / visible.Height();
-    CExtents2D rect;
-    rect.Set(view.m_ptZoomCenter.x - width / 2, view.m_ptZoomCenter.y - height / 2,
-             view.m_ptZoomCenter.x + width / 2, view.m_ptZoomCenter.y + height / 2);
+  const double width = height * visible.Width() / visible.Height();
+  CExtents2D rect;
+  rect.Set(view.m_ptZoomCenter.x - width / 2, view.m_ptZoomCenter.y - height / 2,
+           view.m_ptZoomCenter.x + width / 2, view.m_ptZoomCenter.y + height / 2);
+  if (height > 0.0 && visible.Height() > 0.0 && rect.IsFinite()) {
+    // Zooming out: the working area first grows to hold the rectangle, shown whole; the zoom to
+    // the rectangle is then a zoom in, which the scroll area can always follow. A long zoom in
+    // lands a few per cent off (the window's margins): a second one from there is exact.
+    if (height > visible.Height()) {
+      CExtents2D area;
+      area.Union(view.m_rcView, rect);
+      view.ShowWholeArea(area);
+      view.ZoomToRect(rect, false);
+    }
     view.ZoomToRect(rect, true);
   }
   view.ResetCommand(false, false, true, true);
@@ -121,11 +144,11 @@ EAnswer AnswerInputState(CViewCad& view, const std::string& word) {
       AnswerSnapSpacing(view, word);
       return EAnswer::Used;
     case CViewCad::STATE_GRID_X:
-      view.EvaluateValue(word, o.m_dGridSizeX, 1.0);
+      ReadGridSpacing(view, word, o.m_dGridSizeX);
       view.SetCommandState(CViewCad::STATE_GRID_Y, Format(kIdsGridY, o.m_dGridSizeY), true);
       return EAnswer::Used;
     case CViewCad::STATE_GRID_Y:
-      view.EvaluateValue(word, o.m_dGridSizeY, 1.0);
+      ReadGridSpacing(view, word, o.m_dGridSizeY);
       view.ResetCommand(false, true, false, true);
       return EAnswer::Used;
     case CViewCad::STATE_GRID_ANGLE: {

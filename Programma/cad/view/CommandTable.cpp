@@ -17,6 +17,8 @@
 
 namespace {
 
+// The Help menu item (context help).
+constexpr unsigned kIdHelp = 57670;
 constexpr unsigned kIdsSelectObjectsFor = 62930;
 constexpr unsigned kIdsUndone = 62936;
 constexpr unsigned kIdsSpecifyPoint = 63029;
@@ -74,7 +76,11 @@ int StartTransform(CViewCad& view, const std::string& keyword, unsigned verbId, 
   return view.SetCommandStateId(state, promptId, false);
 }
 
-int RunHelp(CViewCad&, const std::string&) { return 0; }
+// The frame's context help (the Help menu item), then the word counts as not handled.
+int RunHelp(CViewCad& view, const std::string&) {
+  view.OnMenuCommand(kIdHelp);
+  return 0;
+}
 
 // The selection keywords: the selection change and its message, then the reset; AI_SELLAST and
 // SELMODE keep the prompt line and repaint.

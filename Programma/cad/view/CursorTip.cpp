@@ -1,6 +1,8 @@
 // The cursor tooltip of the CAD view: distance and angle from the base point with the drawing aid
 // that placed the cursor, and the reference lines (horizontal, arc, offset bar) of a rubber line.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "cad/view/CursorTip.h"
@@ -65,6 +67,15 @@ std::string AidText(const CViewCad& v) {
   return b + a;
 }
 
+// The client pixel of a world point, kept well inside the int range so that label offsets
+// added to it cannot overflow for a point far outside the window.
+void ClientPixel(const CViewCad& view, CPoint2D p, int& x, int& y) {
+  constexpr int kLimit = 1 << 24;
+  view.WorldToClientPoint(p, x, y);
+  x = std::clamp(x, -kLimit, kLimit);
+  y = std::clamp(y, -kLimit, kLimit);
+}
+
 void AddReferencePoint(CRBKCurves& drawing, CPoint2D p) {
   drawing.AddNew(nullptr)->SetPoint(p.x, p.y, 0, 0, 2.0, std::string(), 0.0);
 }
@@ -76,8 +87,11 @@ std::string CursorTipText(const std::string& aid, double distance, double degree
 }
 
 int TipLabelX(int x, const std::string& text, int rightEdge) {
-  const int width = kCharWidth * TextLength(text);
-  return x + kTipOffset + width > rightEdge ? x - width : x + kTipOffset;
+  // A far point's pixel is clamped to the int range: the label's column must not overflow it.
+  const long long width = static_cast<long long>(kCharWidth) * TextLength(text), at = x;
+  const long long label = at + kTipOffset + width > rightEdge ? at - width : at + kTipOffset;
+  return static_cast<int>(
+      std::clamp<long long>(label, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void BuildReferenceGraphics(CRBKCurves& refs, CPoint2D b, CPoint2D q, double w, const SReferenceSink& sink) {
@@ -152,7 +166,7 @@ void CViewCad::BuildCursorTip() {
     const double g = std::atan2(m_ptCursor.y - m_ptBase.y, m_ptCursor.x - m_ptBase.x) * kDegrees;
     const std::string text = CursorTipText(AidText(*this), d, g);
     int x = 0, y = 0;
-    WorldToClientPoint(m_ptCursor, x, y);
+    ClientPixel(*this, m_ptCursor, x, y);
     AddTipLabel(kKindPlain, text, TipLabelX(x, text, GetClientWidth()), y + kTipOffset);
   }
   refs.RemoveAll();
@@ -162,6 +176,6 @@ void CViewCad::BuildCursorTip() {
   if (!g_Options.m_nShowReferenceLines || m_TempEntity[1].GetType() <= 0 || l <= 0.1 * w) return;
   BuildReferenceGraphics(
       refs, b, q, w,
-      {[this](CPoint2D p, int& x, int& y) { WorldToClientPoint(p, x, y); },
+      {[this](CPoint2D p, int& x, int& y) { ClientPixel(*this, p, x, y); },
        [this](int kind, const std::string& text, int x, int y) { AddTipLabel(kind, text, x, y); }});
 }

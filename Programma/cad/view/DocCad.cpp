@@ -94,6 +94,7 @@ int CDocCad::OnOpenDocument(std::string& path) {
 }
 
 int CDocCad::LoadFile(std::string& path, int flag) {
+  m_bImportedNotSaved = false;
   SetPathName(path);
   const std::string ext = LowerExtension(path);
   if (ext == ".ts1") {
@@ -106,6 +107,7 @@ int CDocCad::LoadFile(std::string& path, int flag) {
     if (m_bIoResult) {
       path = m_pData->m_strPath;
       SetPathName(path);
+      m_bImportedNotSaved = true;
     }
   }
   return m_bIoResult;
@@ -123,7 +125,10 @@ int CDocCad::OnSaveDocument(const std::string& path) {
 }
 
 int CDocCad::DoSave(const std::string* path, bool replace) {
-  return SaveWithName(path, replace, ".ts1", platform::LoadString(kIdsCadFileFilter));
+  if (m_bImportedNotSaved && replace) path = nullptr;
+  const int saved = SaveWithName(path, replace, ".ts1", platform::LoadString(kIdsCadFileFilter));
+  if (saved && replace) m_bImportedNotSaved = false;
+  return saved;
 }
 
 int CDocCad::OnFileSave() {

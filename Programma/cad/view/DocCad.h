@@ -38,7 +38,8 @@ class CDocCad : public CMyDocument {
   int SaveModified() override;
   // Without a path asks for one (the path name, else the title cut at the first of " #%;/\",
   // with ".ts1"); saves with the wait cursor. A failed save leaves the file at that path as it
-  // was: the model writes through a temporary file.
+  // was: the model writes through a temporary file. A drawing imported from DXF and not saved yet
+  // always asks, proposing its ".ts1" path (the dialog asks before replacing a file there).
   int DoSave(const std::string* path, bool replace) override;
 
   // File > Save and File > Save As, with the cursor drawing switched off meanwhile.
@@ -68,6 +69,8 @@ class CDocCad : public CMyDocument {
 
   std::unique_ptr<CDocCadData> m_pData;
   std::unique_ptr<CDocCadDataArray> m_pDataArray;
+  // Set by a DXF import, cleared by the first save: the ".ts1" path was never written by us.
+  bool m_bImportedNotSaved = false;
   // Scripts running on the document: backups skipped and closing refused while above 0.
   int m_nScriptsRunning = 0;
 

@@ -33,9 +33,10 @@ void CommitCopy(CViewCad& view) {
   EndCommand(view);
 }
 
+// A refused move keeps the step and its prompt.
 void Move(CViewCad& view, CPoint2D displacement) {
+  if (!view.MoveSelection(displacement.x, displacement.y)) return;
   view.m_ptDisplacement = displacement;
-  view.MoveSelection(displacement.x, displacement.y);
   EndCommand(view);
 }
 

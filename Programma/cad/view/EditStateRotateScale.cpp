@@ -35,14 +35,13 @@ double Rotation(const CViewCad& view, double angle) {
   return view.m_bRefAngleMode ? angle - view.m_dRefAngle : angle;
 }
 
+// A refused transform keeps the step and its prompt.
 void Rotate(CViewCad& view, double rotation) {
-  view.RotateSelection(view.m_ptTransformBase, rotation, view.m_bTransformCopy != 0);
-  EndCommand(view);
+  if (view.RotateSelection(view.m_ptTransformBase, rotation, view.m_bTransformCopy != 0)) EndCommand(view);
 }
 
 void Scale(CViewCad& view, double factor) {
-  view.ScaleSelection(view.m_ptTransformBase, factor, view.m_bTransformCopy != 0);
-  EndCommand(view);
+  if (view.ScaleSelection(view.m_ptTransformBase, factor, view.m_bTransformCopy != 0)) EndCommand(view);
 }
 
 // The angle step's prompt, without Copy once copies are asked for.

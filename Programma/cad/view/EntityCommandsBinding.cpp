@@ -35,6 +35,8 @@ void BindEntityCommandDialogs(CViewCad& view, QWidget* parent) {
     dialog.m_bFillMode = choice.bFillMode;
     if (dialog.exec() != QDialog::Accepted) return false;
     choice.nChosenIndex = dialog.m_nChosenIndex;
+    // The dialog edits a copy: the entries the user changed go back to the model.
+    if (data) static_cast<CColorTable&>(data->m_ColorTable) = dialog.GetTable();
     return true;
   };
   view.m_fnPickRgbColor = [parent](uint32_t& colour) {

@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "cad/dialogs/VCalcParser.h"
+#include "cad/view/CommandInterpreter.h"
 #include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "drawing/model/RBKCurves.h"
+#include "platform/StringTable.h"
 #include "shell/AsciiText.h"
 #include "shell/SeException.h"
 
@@ -33,11 +35,18 @@ std::string WithoutTrailingQuotes(std::string text) {
 
 bool StartsPoint(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == ',' || c == '@'; }
 
+// A typed value that is not finite never reaches the model: the word is refused.
+void RefuseNonFinite(double a, double b = 0.0) {
+  if (!std::isfinite(a) || !std::isfinite(b))
+    throw CTypedValueRefused(platform::LoadString("IDS_TYPED_VALUE_NOT_FINITE"));
+}
+
 }  // namespace
 
 int CViewCad::EvaluateValue(const std::string& text, double& value, double factor) {
   double result = 0.0;
   if (!m_Parser->Evaluate(text, &result)) return 0;
+  RefuseNonFinite(result * factor);
   value = result * factor;
   return 1;
 }
@@ -75,17 +84,27 @@ int CViewCad::ReadOption(const std::string& text, const std::string& letters, in
 }
 
 int CViewCad::ParseLength(const std::string& text, double& length) {
-  return ParseTypedLength(TypedInput(), text, length);
+  const int read = ParseTypedLength(TypedInput(), text, length);
+  RefuseNonFinite(length);
+  return read;
 }
 
 int CViewCad::ParseAngle(const std::string& text, double& degrees) {
-  return ParseTypedAngle(TypedInput(), text, degrees);
+  const int read = ParseTypedAngle(TypedInput(), text, degrees);
+  RefuseNonFinite(degrees);
+  return read;
 }
 
 int CViewCad::ParseCoordinate(const std::string& typed, double& x, double& y, bool* failed) {
   if (failed) *failed = false;
   try {
-    return ParseTypedCoordinate(TypedInput(), typed, x, y, failed);
+    // Parts in feet and inches or relative to the base point can overflow on their own.
+    double px = x, py = y;
+    const int read = ParseTypedCoordinate(TypedInput(), typed, px, py, failed);
+    if (read) RefuseNonFinite(px, py);
+    x = px;
+    y = py;
+    return read;
   } catch (const CSeException& e) {
     RecoverFromException("CViewCad::ParseCoordinate - " + typed, e);
   }

@@ -87,7 +87,7 @@ void FollowDeferredSnap(CViewCad& v) {
         SnapTangent(*e, cx, cy, aperture, fx, fy, found, 0);
     }
     if (found.GetSize() > 0) v.m_ptRubberBase = CPoint2D(found.GetAt(0)->x, found.GetAt(0)->y);
-    v.m_ptBase = v.m_ptRubberBase;
+    v.m_ptBase = v.m_ptDeferredMarker = v.m_ptRubberBase;
     v.ClearGuides();
   }
 }

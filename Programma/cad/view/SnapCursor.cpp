@@ -3,8 +3,11 @@
 // with the CAM view), the aid markers, the timed object-snap search and the immediate drawing of
 // one entity.
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "cad/view/TrackingSnap.h"
@@ -74,8 +77,13 @@ CSnapSwitches CViewCad::LoadSnapSwitches() {
 }
 
 CPoint2D CViewCad::WorldToClientPoint(CPoint2D world, int& x, int& y) const {
-  x = m_Mapping.ToPixelX(world.x) - m_nScrollX;
-  y = m_Mapping.ToPixelY(world.y) - m_nScrollY;
+  // A far point's pixel is clamped to the int range; the scroll offset must not leave it.
+  const auto client = [](int pixel, int scroll) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{pixel} - scroll, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+  };
+  x = client(m_Mapping.ToPixelX(world.x), m_nScrollX);
+  y = client(m_Mapping.ToPixelY(world.y), m_nScrollY);
   return world;
 }
 
@@ -104,7 +112,7 @@ int CViewCad::SnapCursor(CPoint2D& point, int& x, int& y, bool final) {
     if (final) {
       m_bDeferredTangent = kind == SNAP_DEFERRED_TANGENT;
       m_bDeferredPerp = kind == SNAP_DEFERRED_PERPENDICULAR;
-      m_ptDeferredFrom = point;
+      m_ptDeferredFrom = m_ptDeferredMarker = point;
       m_nDeferredId = entity;
       list.RemoveAll();
     }

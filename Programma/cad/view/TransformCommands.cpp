@@ -9,6 +9,7 @@
 #include "documents/DocCadData.h"
 #include "documents/TransformSelection.h"
 #include "drawing/geometry/VertexEdit.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -18,38 +19,46 @@ namespace {
 constexpr unsigned kIdsMovedVertices = 62944;
 constexpr unsigned kIdsMovingVertices = 62945;
 constexpr unsigned kIdsActionImpossible = 63095;
+constexpr const char* kIdsResultNotFinite = "IDS_TRANSFORM_NOT_FINITE";
 // More entities than this showing grips all become plain selections.
 constexpr int kGripLimit = 10;
 
-// The shared frame of the four transforms: the model step, then its commit and messages.
-void RunTransform(CViewCad& view, const CSelectionTransform& transform) {
+// The shared frame of the four transforms: the model step, then its commit and messages. A
+// transform that would leave a coordinate not finite changes nothing: 0 with the message.
+int RunTransform(CViewCad& view, const CSelectionTransform& transform) {
   CDocCadData* data = view.GetDocData();
-  if (!data) return;
+  if (!data) return 0;
+  if (!TransformKeepsFinite(data->GetDrawing(), transform)) {
+    view.RefuseInput(platform::LoadString(kIdsResultNotFinite));
+    return 0;
+  }
   const int count = TransformSelection(*data, transform);
   const STransformTextIds ids = TransformTextIds(transform);
   view.CommitStep(CViewCad::FormatId(ids.message, count), CViewCad::FormatId(ids.name, count), true);
   data->GetDrawing().LimitGrips(kGripLimit);
+  return 1;
 }
 
 }  // namespace
 
-void CViewCad::MoveSelection(double dx, double dy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
+int CViewCad::MoveSelection(double dx, double dy) {
+  return RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
 }
 
-void CViewCad::RotateSelection(CPoint2D centre, double angle, bool copy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
+int CViewCad::RotateSelection(CPoint2D centre, double angle, bool copy) {
+  return RunTransform(*this,
+                      {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
 }
 
-void CViewCad::ScaleSelection(CPoint2D base, double factor, bool copy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
+int CViewCad::ScaleSelection(CPoint2D base, double factor, bool copy) {
+  return RunTransform(*this,
+                      {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
 }
 
 int CViewCad::MirrorSelection(CPoint2D first, CPoint2D second, bool copy) {
   // The entities refuse a shorter axis one by one; refused here, no empty step is pushed.
   if (std::hypot(second.x - first.x, second.y - first.y) <= g_dDrawingTolerance) return 0;
-  RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = first, .p2 = second, .copy = copy});
-  return 1;
+  return RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = first, .p2 = second, .copy = copy});
 }
 
 int CViewCad::CommitDragDrawing(const std::string& message, const std::string& undoName) {
@@ -57,6 +66,10 @@ int CViewCad::CommitDragDrawing(const std::string& message, const std::string& u
   CRBKCurves& drag = m_TempDrawing[2];
   if (!data || drag.IsEmpty()) {
     ShowMessage(platform::LoadString(kIdsActionImpossible));
+    return 0;
+  }
+  if (!HasFiniteGeometry(drag)) {
+    RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return 0;
   }
   AppendDragDrawing(*data, drag);

@@ -21,6 +21,10 @@ constexpr int kOnlyViewShrink = 47;
 constexpr uint32_t kPreviewDelayMs = 501;
 constexpr uint32_t kScrollRedrawMs = 1000;
 constexpr std::time_t kHistorySeconds = 2;
+// The hover copy's two colours (Windows colour values) and its lineweight.
+constexpr uint32_t kBlinkRed = 0x0000FF;
+constexpr uint32_t kBlinkGreen = 0x00FF00;
+constexpr int16_t kBlinkLineweight = 2;
 
 }  // namespace
 
@@ -170,7 +174,11 @@ void CViewCad::OnTimer(int timerId) {
     m_bRefreshCursor = 0;
   }
   if (!m_bActive) SetViewCursor(kCursorArrow);
-  (void)timerId;
+  // The hover copy blinks red and green, drawn straight onto the window.
+  if (timerId == kTimer2 && m_BlinkEntity.GetPath(0)) {
+    DrawEntityNow(m_BlinkEntity, m_nBlinkCount % 2 == 0 ? kBlinkRed : kBlinkGreen, nullptr, kBlinkLineweight);
+    ++m_nBlinkCount;
+  }
 }
 
 // ---- Keys

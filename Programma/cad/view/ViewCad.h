@@ -162,6 +162,8 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void ZoomToRect(const CExtents2D& rect, bool redraw);
   int EnlargeArea(int percent);
   void ZoomExtents();
+  // The working area becomes area, shown whole in the window (world zoom ended, no redraw).
+  void ShowWholeArea(const CExtents2D& area);
   void ZoomRasterResolution();
   void ZoomPrevious();
   // A scroll-bar request: endless panning at the ends, then the platform's scrolling.
@@ -251,6 +253,8 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void SimulateMouseMove();
   // Shows a message on the command line (no colon).
   void ShowMessage(const std::string& text);
+  // A refused input: the message, then the current step's prompt again (or a fresh prompt).
+  void RefuseInput(const std::string& message);
 
   // The command table: 0 for a keyword it does not hold and for "HELP".
   int ParseCommand(std::string keyword, bool echo);
@@ -467,6 +471,8 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bDeferredPerp = 0;
   CPoint2D m_ptDeferredFrom;
   int32_t m_nDeferredId = 0;
+  // Where the deferred snap's marker is drawn: the foot or tangent point the rubber line starts at.
+  CPoint2D m_ptDeferredMarker;
   // The switches as "Options" holds them.
   static CSnapSwitches LoadSnapSwitches();
   CSnapSwitches m_Snaps = LoadSnapSwitches();
@@ -571,14 +577,16 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   //      CopyPaste.cpp) ----
   // The terminal operations of MOVE, ROTATE, SCALE and MIRROR: the selection (or, with copy, an
   // unselected copy of it) transformed as one undo step, the done-message on the command line,
-  // at most 10 entities left with grips. The caller resets the command.
-  void MoveSelection(double dx, double dy);
-  void RotateSelection(CPoint2D centre, double angle, bool copy);
-  void ScaleSelection(CPoint2D base, double factor, bool copy);
+  // at most 10 entities left with grips; 1. The caller resets the command. A transform that would
+  // leave a coordinate not finite changes nothing: 0, refused with a message and the prompt.
+  int MoveSelection(double dx, double dy);
+  int RotateSelection(CPoint2D centre, double angle, bool copy);
+  int ScaleSelection(CPoint2D base, double factor, bool copy);
   // 0, nothing changed and no step, when the points are not more than "TollUnits" apart.
   int MirrorSelection(CPoint2D first, CPoint2D second, bool copy);
   // COPY's end: the drag copy m_TempDrawing[2] appended unselected as one step, the drag
-  // drawings emptied; 0 with "Action cannot be completed" when it is empty.
+  // drawings emptied; 0 with "Action cannot be completed" when it is empty, 0 and refused when a
+  // copy holds a coordinate that is not finite.
   int CommitDragDrawing(const std::string& message, const std::string& undoName);
   int CommitDragDrawingId(unsigned messageId, unsigned undoNameId, int count);
   // STRETCH's end: the vertices collected in m_HitIndex moved by to - from, one step ("Moving %i
@@ -753,6 +761,9 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void DisegnaElementiDinamici(QPainter& painter);
   void DrawCursor(QPainter& painter);
   void DrawMarkers(QPainter& painter);
+  // The object-snap candidates' markers while a point is asked for with object snap on, then the
+  // ortho, polar and radial markers at the base point.
+  void DrawSnapFeedback(QPainter& painter);
 
   CDocCad* m_pDocument = nullptr;
   CViewCad_EditPanel* m_pEditPanel = nullptr;

@@ -3,12 +3,16 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cad/view/DocCad.h"
 #include "cad/view/PaintCache.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/geometry/GuideLine.h"
+#include "drawing/model/MarkerDrawing.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/SnapPoint.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -199,8 +203,15 @@ void CViewCad::DrawGrid(QPainter& painter) {
 void CViewCad::DrawOrigin(QPainter& painter) { viewpaint::DrawOriginMarker(painter, m_Mapping); }
 
 void CViewCad::DisegnaElementiDinamici(QPainter& painter) {
+  painter.save();
+  DrawSnapFeedback(painter);
+  painter.restore();
   DrawTempGraphics(painter);
-  for (const auto& label : m_TipLabels) ui::DrawTipLabel(painter, *label);
+  // A label of a cursor far outside the window is not drawn: its box would leave the int range.
+  constexpr int kFar = 1 << 20;
+  const auto near = [](int v) { return v > -kFar && v < kFar; };
+  for (const auto& label : m_TipLabels)
+    if (near(label->m_x) && near(label->m_y)) ui::DrawTipLabel(painter, *label);
   painter.save();
   DrawCursor(painter);
   painter.restore();
@@ -229,6 +240,46 @@ void CViewCad::DrawMarkers(QPainter& painter) {
     square(m_ptBaseMarker, 8, 0xFF0000, false);
     square(m_ptBaseMarker, 4, 0xFF, false);
   }
+  // Grips picked with Shift, then the guides the cursor is on.
+  if (m_bGripSelect)
+    for (int i = 0; i < m_HitIndex.GetSize(); ++i)
+      square(m_HitIndex.GetAt(i)->pt, o.m_nGripSizePixelT4, static_cast<uint32_t>(o.m_crCadVertT4), true);
+  if (m_bPointInput && m_Snaps.m_nSmartPolarSnap)
+    for (int i = 0; i < m_GuideLines.GetSize(); ++i) {
+      const CGuideLine& guide = *m_GuideLines.GetAt(i);
+      if (guide.active)
+        square(guide.first, o.m_nSmartSnapMarkerSizePixel, static_cast<uint32_t>(o.m_crCadSmartMarker), true);
+    }
+  // The deferred snap's marker, perpendicular then tangent.
+  for (const auto& [on, kind] : {std::pair{m_bDeferredPerp, SNAP_DEFERRED_PERPENDICULAR},
+                                 std::pair{m_bDeferredTangent, SNAP_DEFERRED_TANGENT}}) {
+    if (!on) continue;
+    CSnapPoint marker;
+    marker.x = m_ptDeferredMarker.x;
+    marker.y = m_ptDeferredMarker.y;
+    marker.kind = kind;
+    g_MarkerDrawing.DrawSnapMarker(painter, m_Mapping, marker, o.m_nAutosnapMarkerSizePixel,
+                                   static_cast<uint32_t>(o.m_crCadOSnaps));
+  }
+}
+
+void CViewCad::DrawSnapFeedback(QPainter& painter) {
+  const COptionsData& o = g_Options;
+  CDocCadData* data = GetDocData();
+  if (m_Snaps.m_nObjectSnap && m_bPointInput && data && data->m_pDrawing) {
+    const CSnapPointList& list = data->m_pDrawing->GetSnapList();
+    for (int i = 0; i < list.GetSize(); ++i)
+      g_MarkerDrawing.DrawSnapMarker(painter, m_Mapping, *list.GetAt(i), o.m_nAutosnapMarkerSizePixel,
+                                     static_cast<uint32_t>(o.m_crCadOSnaps));
+  }
+  const auto aid = [&](int shown, const char* layer) {
+    if (shown)
+      g_MarkerDrawing.DrawLayerAt(painter, m_Mapping, m_ptBase, layer, o.m_nSnapMarkerSizePixel,
+                                  static_cast<uint32_t>(o.m_crCadOrthoMarker));
+  };
+  aid(m_bOrthoSnapped, "ORTHO");
+  aid(m_bPolarMarker, "POLAR");
+  aid(m_bRadialMarker, "RADIAL");
 }
 
 void CViewCad::DrawCursor(QPainter& painter) {

@@ -83,19 +83,24 @@ void CViewCad::ZoomExtents() {
   if (m_bAtExtents) return;
   CDocCadData* data = GetDocData();
   if (!data) return;
+  CExtents2D area = data->GetWorkExtents(m_rcView);
+  if (CDocCadDataArray* array = GetDataArray(); array && !array->empty())
+    area.Union(area, array->GetExtents());
+  ShowWholeArea(area);
+  m_bAtExtents = 1;
+  Redraw(false);
+}
+
+void CViewCad::ShowWholeArea(const CExtents2D& area) {
   m_bWorldZoom = 0;
   m_dWorldZoomFactor = 1.0;
-  m_rcView = data->GetWorkExtents(m_rcView);
-  if (CDocCadDataArray* array = GetDataArray(); array && !array->empty())
-    m_rcView.Union(m_rcView, array->GetExtents());
+  m_rcView = area;
   UpdateViewSize();
   const int totalWidth = m_nClientWidth - 5, totalHeight = m_nClientHeight - 5;
   FitViewToAspect(totalWidth, totalHeight);
   UpdateScrollSizes(MM_TEXT, totalWidth, totalHeight);
   ComputeFitScale();
   UpdateMapping();
-  m_bAtExtents = 1;
-  Redraw(false);
 }
 
 void CViewCad::ZoomRasterResolution() {

@@ -113,7 +113,8 @@ void CCadEntity::Draw(CRenderContext& ctx) {
   if (!m_pPath) return;
   if (!ctx.m_bDrawInfinite && IsInfiniteLine()) return;
   const CPixelRect pr = map.WorldToPixelRect(ext);
-  const int w = pr.right - pr.left, h = pr.bottom - pr.top;
+  // Pixel corners of a far entity are clamped to the int range: their difference needs 64 bits.
+  const int64_t w = int64_t{pr.right} - pr.left, h = int64_t{pr.bottom} - pr.top;
   const bool selected = IsSelected();
   if (w < 2 && h < 2 && !IsInfiniteLine() && m_nKind != KIND_POINT && !selected) {
     ctx.SetPixel(pr.left, pr.top, ctx.GetEntityColor(*this));

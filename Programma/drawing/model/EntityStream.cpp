@@ -9,6 +9,7 @@
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityPath.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/MioMemFile.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RBKCurves.h"
@@ -42,17 +43,20 @@ const GkPolyRec* SinglePoly(const GkEdge* edge) {
 
 // Finite values from a file can still make a path no stream can hold again: an extreme bulge gives an arc
 // without a finite box, a text laid out from extreme sizes non-finite corners. Such a record is refused.
-void CheckFinitePath(const GkEdge* edge, const CBinaryStream& file) {
+bool IsFinitePath(const GkEdge* edge) {
   const GkPolyRec* rec = SinglePoly(edge);
-  if (!rec) return;
+  if (!rec) return true;
   const double* v = rec->part.vertices;
   // The last vertex starts no segment: its bulge slot is not written.
   for (int i = 0; i < 3 * rec->part.count - 1; ++i)
-    if (!std::isfinite(v[i])) ThrowInvalidRecord(file);
+    if (!std::isfinite(v[i])) return false;
   const GkBox& box = edge->box;
-  if (!std::isfinite(box.xmin) || !std::isfinite(box.ymin) || !std::isfinite(box.xmax) ||
-      !std::isfinite(box.ymax))
-    ThrowInvalidRecord(file);
+  return std::isfinite(box.xmin) && std::isfinite(box.ymin) && std::isfinite(box.xmax) &&
+         std::isfinite(box.ymax);
+}
+
+void CheckFinitePath(const GkEdge* edge, const CBinaryStream& file) {
+  if (!IsFinitePath(edge)) ThrowInvalidRecord(file);
 }
 
 }  // namespace
@@ -383,6 +387,18 @@ void CCadEntity::ReadPath(CBinaryStream& file) {
 }
 
 void CCadEntity::RequireFinitePath(CBinaryStream& file) const { CheckFinitePath(m_pPath.get(), file); }
+
+bool HasFiniteGeometry(const CCadEntity& entity) {
+  return IsFinitePath(entity.GetPath(0)) && entity.GetExtents().IsFinite();
+}
+
+bool HasFiniteGeometry(const CRBKCurves& drawing) {
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CCadEntity* e = drawing.GetAt(i);
+    if (!e->IsDeleted() && !HasFiniteGeometry(*e)) return false;
+  }
+  return true;
+}
 
 EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
   if (ReadUInt8(file) != 1) return EReadStatus::ok;

@@ -24,10 +24,17 @@ int ErrorOf(CVCalcParser& parser, const std::string& text) {
 const double kInf = std::numeric_limits<double>::infinity();
 
 TEST(VCalcParser, Values) {
+  // Numbers with more digits than a double holds read as the standard conversion reads them.
+  const std::string nines(400, '9'), tiny = "0." + std::string(400, '0') + "1";
   struct Case {
-    const char* text;
+    std::string text;
     double value;
   } cases[] = {
+      {nines, kInf},
+      {nines + ".5", kInf},
+      {"-" + nines, -kInf},
+      {tiny, 0},
+      {"00000" + nines.substr(0, 300), 1e300},
       {"8/4/2", 1},
       {"8/2*2", 8},
       {"8-4-2", 2},

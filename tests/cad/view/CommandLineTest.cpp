@@ -4,6 +4,7 @@
 
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "CommandLineSupport.h"
 #include "drawing/model/Layer.h"
@@ -109,8 +110,11 @@ TEST(CommandTable, SnapSwitchesAndHelp) {
   EXPECT_EQ(v.m_Snaps.m_nGridSnap + v.m_Snaps.m_nPolarSnap + v.m_Snaps.m_nSmartPolarSnap + v.m_Snaps.m_nOrtho,
             0);
   EXPECT_FALSE(v.GetDocData()->m_bRasterSnap);
-  // HELP is not handled and is not remembered.
+  // HELP shows the help page of the command, is not handled and is not remembered.
+  std::vector<std::string> pages;
+  v.m_fnShowHelp = [&pages](const std::string& page) { pages.push_back(page); };
   EXPECT_EQ(v.ParseCommand("HELP", false), 0);
+  EXPECT_EQ(pages.size(), 1u);
   EXPECT_EQ(v.m_strCommandName, "NON");
   EXPECT_EQ(v.ParseCommand("move", false), 0);
   EXPECT_EQ(v.ParseCommand("MOVE X", false), 0);

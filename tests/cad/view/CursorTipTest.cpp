@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "CommandLineSupport.h"
+#include "cad/view/CursorTip.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -71,6 +73,24 @@ TEST(CursorTip, PlacedRightOfTheCursorOrLeftAtTheEdge) {
   f.Tip();
   f.view->WorldToClientPoint(f.view->m_ptCursor, x, y);
   EXPECT_EQ(f.view->m_TipLabels[0]->m_x, x + 10);
+}
+
+// A cursor far off the drawing has its pixel clamped to the int range: the label's column stays in it.
+TEST(CursorTip, LabelOfAFarCursorStaysInTheIntRange) {
+  const int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  EXPECT_EQ(TipLabelX(top, "ab", 200), top - 14);
+  EXPECT_EQ(TipLabelX(top - 5, "", 200), top - 5);
+  EXPECT_EQ(TipLabelX(bottom, "ab", 200), bottom + 10);
+  EXPECT_EQ(TipLabelX(bottom, "ab", bottom + 20), bottom);
+  // The client pixel of a point far off the drawing stays clamped, whatever the scroll position.
+  TipFixture f;
+  int x = 0, y = 0;
+  f.view->WorldToClientPoint(CPoint2D(1e300, -1e300), x, y);
+  EXPECT_EQ(x, top);
+  EXPECT_EQ(y, top);
+  f.view->WorldToClientPoint(CPoint2D(-1e300, 1e300), x, y);
+  EXPECT_LT(x, bottom / 2);
+  EXPECT_LT(y, bottom / 2);
 }
 
 TEST(CursorTip, NothingWithoutRubberLineOrInQuietStates) {

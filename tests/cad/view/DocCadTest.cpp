@@ -3,7 +3,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include "cad/view/DocCad.h"
@@ -13,6 +16,7 @@
 #include "drawing/tables/TableLibraries.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 #include "support/ViewTestSupport.h"
 
@@ -117,6 +121,64 @@ TEST(DocCad, DxfInCapitalsIsImportedAndNamedTs1) {
   EXPECT_TRUE(rec.messages.empty());
   g_Options.m_dTollUnits = 0.02;
   g_strAppDataFolder = appData;
+}
+
+// An imported DXF has never been saved: Save asks for the file, proposing the ".ts1" beside it,
+// and a cancelled prompt leaves an unrelated file of that name as it was.
+TEST(DocCad, SaveAfterDxfImportAsksInsteadOfReplacing) {
+  ScratchFolder dir;
+  const std::string path = dir.File("A.dxf");
+  std::filesystem::copy_file(testsupport::DataPath("dxf/drawing.dxf"), path);
+  testsupport::WriteText(dir.File("A.ts1"), "not ours");
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScopedValue appData(g_strAppDataFolder, testsupport::InstallFolder());
+  testsupport::ScopedValue tolerance(g_Options.m_dTollUnits);
+  testsupport::ScopedValue lastPath(CDocCadData::s_strLastDocumentPath);
+  CDocCad doc;
+  std::string buffer = path;
+  ASSERT_EQ(doc.OnOpenDocument(buffer), 1);
+  doc.GetData()->SetModified();
+  EXPECT_EQ(doc.OnFileSave(), 0);
+  ASSERT_EQ(rec.savePrompts.size(), 1u);
+  EXPECT_EQ(rec.savePrompts[0].defaultName, dir.File("A.ts1"));
+  EXPECT_EQ(testsupport::ReadText(dir.File("A.ts1")), "not ours");
+  // Once saved where the user chose, Save writes there without asking.
+  rec.QueueSaveFile(dir.File("B.ts1"));
+  ASSERT_EQ(doc.OnFileSave(), 1);
+  EXPECT_EQ(doc.GetPathName(), dir.File("B.ts1"));
+  ASSERT_EQ(doc.OnFileSave(), 1);
+  EXPECT_EQ(rec.savePrompts.size(), 2u);
+  EXPECT_EQ(testsupport::ReadText(dir.File("A.ts1")), "not ours");
+}
+
+// A drawing its own reader would refuse is not written: the save reports it and the file stays.
+TEST(DocCad, SaveRefusesCoordinatesThatAreNotFinite) {
+  ScratchFolder dir;
+  const std::string path = dir.File("plan.ts1");
+  platform::ScopedMessageRecorder rec;
+  CDocCad doc;
+  doc.OnNewDocument();
+  CCadEntity& line = AddLine(doc.GetData()->GetDrawing(), 0, 0, 10, 10);
+  rec.QueueSaveFile(path);
+  ASSERT_EQ(doc.OnFileSave(), 1);
+  const std::vector<uint8_t> saved = ReadBytes(path);
+  // A scale past the largest double gives infinities, a turn by an infinite angle NaNs.
+  const std::function<void()> damages[] = {
+      [&] { line.Scale(CPoint2D(0, 0), 1e308); },
+      [&] { line.Rotate(CPoint2D(0, 0), std::numeric_limits<double>::infinity()); }};
+  for (const auto& damage : damages) {
+    rec.messages.clear();
+    damage();
+    ASSERT_FALSE(std::isfinite(line.GetExtents().right));
+    doc.GetData()->GetDrawing().InvalidateExtents();
+    doc.GetData()->SetModified();
+    EXPECT_EQ(doc.OnFileSave(), 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].text.find("not valid numbers: \"" + path + "\" was not saved"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_TRUE(doc.GetData()->IsModified());
+  }
 }
 
 TEST(DocCad, UnknownExtensionFailsWithInvalidFileFormat) {

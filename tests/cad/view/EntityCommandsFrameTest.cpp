@@ -2,7 +2,9 @@
 // frame of the process (command-line colours, undo limits), Cancel into none.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
@@ -10,6 +12,7 @@
 #include "shell/Globals.h"
 #include "support/ViewTestSupport.h"
 #include "ui/OpzioniSheet.h"
+#include "ui/SelectColorDlg.h"
 
 namespace {
 
@@ -55,4 +58,23 @@ TEST(EntityCommandsFrame, OptionsCancelledRestyleNothing) {
   EXPECT_EQ(f.Back(*f.frame1), before);
   EXPECT_EQ(f.Back(*f.frame2), before);
   EXPECT_NE(g_Options.m_crCadEditViewBack, 0x00FF00);
+}
+
+// The colour dialog edits a copy of the model's table: OK brings the user's entries back, Cancel
+// leaves the table as it was.
+TEST(EntityCommandsFrame, ColourTableEditsSurviveOkOnly) {
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok);
+    TwoFrames f;
+    const COLORREF before = f.first.GetData()->m_ColorTable.GetColor(20);
+    QTimer::singleShot(0, [ok] {
+      auto* dialog = qobject_cast<CSelectColorDlg*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->GetTable().SetColor(20, 0x123456);
+      ok ? dialog->accept() : dialog->reject();
+    });
+    f.frame1->GetView()->ChooseColor(0);
+    EXPECT_EQ(f.first.GetData()->m_ColorTable.GetColor(20), ok ? 0x123456u : before);
+    EXPECT_EQ(f.second.GetData()->m_ColorTable.GetColor(20), before);
+  }
 }

@@ -218,6 +218,33 @@ TEST(InquiryStates, ZoomCenterShowsTheTypedHeightAroundTheClickedCentre) {
   EXPECT_EQ(f.view->m_nCommand, 0);
 }
 
+// A typed centre and height, zooming in or out by far: the view shows that height around that centre.
+TEST(InquiryStates, ZoomCenterHeightInAndOut) {
+  // Zooming in, the window's margins leave the view within a few per cent; zooming out, the
+  // working area is grown first and the view lands within one per cent.
+  const struct {
+    double height;
+    double x, y;
+    double tolerance;
+  } cases[] = {{50, 120, 80, 0.12},      {0.01, 3, 4, 0.12},  {1000, 120, 80, 0.01},
+               {5000, -300, 2000, 0.01}, {1e6, 10, 10, 0.01}, {1e12, 50, 50, 0.01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    InquiryFixture f;
+    f.Type("ZOOM");
+    f.Type("C");
+    f.Type(platform::FormatC("%.17g,%.17g", c.x, c.y));
+    ASSERT_EQ(f.view->m_nInputState, 210);
+    f.Type(platform::FormatC("%.17g", c.height));
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    EXPECT_NEAR(shown.Height(), c.height, c.height * c.tolerance);
+    EXPECT_NEAR(shown.GetCenter().x, c.x, c.height * c.tolerance);
+    EXPECT_NEAR(shown.GetCenter().y, c.y, c.height * c.tolerance);
+    EXPECT_GT(shown.Width(), 0.0);
+    EXPECT_EQ(f.view->m_nCommand, 0);
+  }
+}
+
 TEST(InquiryStates, ZoomWindowFromTheZoomPromptTakesTwoCorners) {
   InquiryFixture f;
   f.Type("ZOOM");

@@ -3,12 +3,16 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
+#include "drawing/geometry/GuideLine.h"
 #include "drawing/model/MarkerDrawing.h"
+#include "drawing/model/SnapPoint.h"
 #include "shell/Globals.h"
 #include "support/GoldenImage.h"
 #include "support/ViewTestSupport.h"
@@ -157,6 +161,186 @@ TEST(ViewPaint, GripAndBaseMarkers) {
       v.m_bmpCache.pixel(x + 8 + v.GetScrollX() - v.m_rcCache.left, y + v.GetScrollY() - v.m_rcCache.top) &
           0xFFFFFF,
       0xFFFFFFu);
+}
+
+namespace {
+
+// The installed markers for the scope of a test.
+struct InstalledMarkers {
+  InstalledMarkers() {
+    g_MarkerDrawing.RemoveAll();
+    EXPECT_GT(g_MarkerDrawing.ImportDrawingFile(testsupport::InstallFolder() + "OSMarkers.dxf"), 0);
+  }
+  ~InstalledMarkers() { g_MarkerDrawing.RemoveAll(); }
+};
+
+// Pixels of the colour (RGB) and how far the farthest lies from (x, y), in x or y.
+struct SColourSpread {
+  int count = 0;
+  int reach = 0;
+};
+SColourSpread SpreadOf(const QImage& image, QRgb rgb, int x, int y) {
+  SColourSpread s;
+  for (int py = 0; py < image.height(); ++py)
+    for (int px = 0; px < image.width(); ++px) {
+      if ((image.pixel(px, py) & 0xFFFFFF) != rgb) continue;
+      ++s.count;
+      s.reach = std::max({s.reach, std::abs(px - x), std::abs(py - y)});
+    }
+  return s;
+}
+
+}  // namespace
+
+// With the end-point snap on and the cursor 3 pixels from a line's end, the timed search finds the
+// end and the paint shows its marker there, in "CadRGBOSnaps", "AutosnapmarkerSizePixel" in size.
+TEST(ViewPaint, EndPointSnapMarker) {
+  InstalledMarkers markers;
+  PaintFixture f;
+  CViewCad& v = *f.view;
+  v.m_bShowCadObjects = 1;
+  const CPoint2D end = v.ClientToWorld(250, 120);
+  AddLine(f.doc.GetData()->GetDrawing(), end.x - 80, end.y - 40, end.x, end.y).SetPickable(true);
+  v.m_bPointInput = 1;
+  v.m_Snaps.m_nObjectSnap = 1;
+  v.m_Snaps.m_nObjectSnapType = SNAP_END_POINT;
+  v.m_ptLastMouse[0] = 253;
+  v.m_ptLastMouse[1] = 120;
+  v.m_ptCursor = v.ClientToWorld(253, 120);
+  v.SearchForOSnap();
+  ASSERT_EQ(f.doc.GetData()->GetDrawing().GetSnapList().GetSize(), 1);
+  v.OnPaint();
+  const int x = v.m_Mapping.ToPixelX(end.x) - v.GetScrollX(),
+            y = v.m_Mapping.ToPixelY(end.y) - v.GetScrollY();
+  // 0x7FBFFF as a Windows colour is RGB 0xFFBF7F.
+  const SColourSpread spread = SpreadOf(v.GetWindowImage(), 0xFFBF7F, x, y);
+  EXPECT_GT(spread.count, 20);
+  EXPECT_LE(spread.reach, 11);
+  EXPECT_GE(spread.reach, 8);
+  ExpectMatchesGolden(v.GetWindowImage(), "cad_view_endpoint_marker");
+  // Without point input there are no candidates and no marker.
+  v.m_bPointInput = 0;
+  v.SearchForOSnap();
+  v.OnPaint();
+  EXPECT_EQ(SpreadOf(v.GetWindowImage(), 0xFFBF7F, x, y).count, 0);
+}
+
+// The ortho, polar and radial markers at the base point, each its own picture, in
+// "CadRGBOrthoMarker" and "SnapmarkerSizePixel" in size.
+TEST(ViewPaint, OrthoPolarAndRadialMarkersAtTheBasePoint) {
+  InstalledMarkers markers;
+  struct Case {
+    int CViewCad::*flag;
+    const char* golden;
+  } cases[] = {{&CViewCad::m_bOrthoSnapped, "cad_view_ortho_marker"},
+               {&CViewCad::m_bPolarMarker, nullptr},
+               {&CViewCad::m_bRadialMarker, nullptr}};
+  std::vector<QImage> pictures;
+  for (const Case& c : cases) {
+    PaintFixture f;
+    CViewCad& v = *f.view;
+    v.m_ptBase = v.ClientToWorld(200, 150);
+    v.*c.flag = 1;
+    v.OnPaint();
+    const int x = v.m_Mapping.ToPixelX(v.m_ptBase.x) - v.GetScrollX();
+    const int y = v.m_Mapping.ToPixelY(v.m_ptBase.y) - v.GetScrollY();
+    // 0xFF0000 as a Windows colour is blue; nothing else is drawn.
+    const SColourSpread spread = SpreadOf(v.GetWindowImage(), 0x0000FF, x, y);
+    EXPECT_GT(spread.count, 10) << c.golden;
+    EXPECT_LE(spread.reach, 7);
+    EXPECT_GE(spread.reach, 4);
+    EXPECT_EQ(f.CountNot(0xFFFFFF), spread.count);
+    for (const QImage& other : pictures) EXPECT_NE(other, v.GetWindowImage()) << "markers differ";
+    pictures.push_back(v.GetWindowImage());
+    if (c.golden) ExpectMatchesGolden(v.GetWindowImage(), c.golden);
+  }
+}
+
+// Grips picked with Shift show as filled squares in "CadRGBVertT4", "GripSizePixelT4" in half size.
+TEST(ViewPaint, ShiftPickedGripSquares) {
+  PaintFixture f;
+  CViewCad& v = *f.view;
+  const CPoint2D grips[] = {v.ClientToWorld(100, 100), v.ClientToWorld(300, 80), v.ClientToWorld(220, 240)};
+  for (int i = 0; i < 3; ++i) v.m_HitIndex.Add(7, i, grips[i]);
+  v.OnPaint();
+  EXPECT_EQ(f.CountNot(0xFFFFFF), 0) << "squares only while grips are being picked";
+  v.m_bGripSelect = 1;
+  v.OnPaint();
+  // 0x0000FF as a Windows colour is red: three squares of 9 x 9 pixels, nothing else.
+  EXPECT_EQ(f.CountNot(0xFFFFFF), 3 * 9 * 9);
+  for (const CPoint2D& g : grips) {
+    const int x = v.m_Mapping.ToPixelX(g.x) - v.GetScrollX(), y = v.m_Mapping.ToPixelY(g.y) - v.GetScrollY();
+    EXPECT_EQ(f.At(x, y), 0xFF0000u);
+    EXPECT_EQ(f.At(x - 4, y + 4), 0xFF0000u);
+    EXPECT_EQ(f.At(x + 5, y), 0xFFFFFFu);
+  }
+  ExpectMatchesGolden(v.GetWindowImage(), "cad_view_shift_grips");
+}
+
+// While a point is asked with smart polar snap on, a guide the cursor is on shows a square in
+// "CadRGBSmartMarker"; a deferred perpendicular or tangent snap shows its marker in
+// "CadRGBOSnaps" where the rubber line starts.
+TEST(ViewPaint, GuideAndDeferredSnapMarkers) {
+  InstalledMarkers markers;
+  struct Case {
+    const char* name;
+    int guideActive, perpendicular, tangent;
+    QRgb colour;
+  } cases[] = {{"active guide", 1, 0, 0, 0x00FFFF},
+               {"inactive guide", 0, 0, 0, 0},
+               {"deferred perpendicular", 0, 1, 0, 0xFFBF7F},
+               {"deferred tangent", 0, 0, 1, 0xFFBF7F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintFixture f;
+    CViewCad& v = *f.view;
+    v.m_bPointInput = 1;
+    v.m_Snaps.m_nSmartPolarSnap = 1;
+    const CPoint2D at = v.ClientToWorld(150, 120);
+    v.m_GuideLines.AddGuideAtAngle(at, 0.0, GUIDE_ORTHO);
+    v.m_GuideLines.GetAt(0)->active = c.guideActive;
+    v.m_ptDeferredMarker = at;
+    v.m_bDeferredPerp = c.perpendicular;
+    v.m_bDeferredTangent = c.tangent;
+    v.OnPaint();
+    const int x = v.m_Mapping.ToPixelX(at.x) - v.GetScrollX(),
+              y = v.m_Mapping.ToPixelY(at.y) - v.GetScrollY();
+    if (!c.colour) {
+      EXPECT_EQ(SpreadOf(v.GetWindowImage(), 0x00FFFF, x, y).count, 0);
+      continue;
+    }
+    const SColourSpread spread = SpreadOf(v.GetWindowImage(), c.colour, x, y);
+    EXPECT_GT(spread.count, 10);
+    EXPECT_LE(spread.reach, 11);
+  }
+}
+
+// The entity under a resting cursor is copied for the hover highlight; the 250 ms timer draws the
+// copy red, then green, on the window.
+TEST(ViewPaint, HoverCopyBlinksRedAndGreen) {
+  PaintFixture f;
+  CViewCad& v = *f.view;
+  v.m_bShowCadObjects = 1;
+  const CPoint2D a = v.ClientToWorld(80, 200), b = v.ClientToWorld(320, 100);
+  AddLine(f.doc.GetData()->GetDrawing(), a.x, a.y, b.x, b.y);
+  v.Redraw(false);
+  v.OnMouseMove(200, 150);
+  v.OnMouseMove(200, 150);
+  ASSERT_NE(v.m_BlinkEntity.GetPath(0), nullptr);
+  struct Tick {
+    QRgb shown, gone;
+    const char* golden;
+  } ticks[] = {{0xFF0000, 0x00FF00, "cad_view_blink_red"}, {0x00FF00, 0xFF0000, "cad_view_blink_green"}};
+  for (const Tick& t : ticks) {
+    v.OnTimer(CViewCad::kTimer2);
+    const QImage& image = v.GetWindowImage();
+    EXPECT_GT(SpreadOf(image, t.shown, 200, 150).count, 60) << t.golden;
+    EXPECT_EQ(SpreadOf(image, t.gone, 200, 150).count, 0) << t.golden;
+    ExpectMatchesGolden(image, t.golden);
+  }
+  // The other timer does not blink.
+  v.OnTimer(CViewCad::kTimer1);
+  EXPECT_EQ(v.m_nBlinkCount, 2);
 }
 
 TEST(ViewPaint, DrawingIsCachedAndScrollingGivesFastFrames) {

@@ -401,14 +401,14 @@ TEST_F(DxfImport, InstalledSnapMarkersCoverEverySnapKind) {
   EXPECT_TRUE(recorder.messages.empty());
   std::vector<std::string> bits;
   for (int i = 0; i < 17; ++i) bits.push_back(std::to_string(1 << i));
-  // After the snap kinds, the marker of the coordinate origin.
-  bits.push_back("ORIGINE");
+  // After the snap kinds, the marker of the coordinate origin and those of the drawing aids.
+  for (const char* aid : {"ORIGINE", "ORTHO", "POLAR", "RADIAL"}) bits.push_back(aid);
   EXPECT_EQ(LayerNames(drawing), bits);
   std::vector<int> perLayer(bits.size(), 0);
   for (int i = 0; i < drawing.GetSize(); ++i) {
     CCadEntity* e = drawing.GetAt(i);
     ASSERT_GE(e->GetLayer(), 0);
-    ASSERT_LT(e->GetLayer(), 18);
+    ASSERT_LT(e->GetLayer(), static_cast<int>(bits.size()));
     ++perLayer[e->GetLayer()];
     const CExtents2D box = e->GetExtents();
     EXPECT_GE(box.left, -5.0) << i;

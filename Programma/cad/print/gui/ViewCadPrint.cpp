@@ -1,6 +1,7 @@
 // Printing of the CAD view.
 #include "cad/print/gui/ViewCadPrint.h"
 
+#include "cad/print/gui/StampaSheet.h"
 #include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
@@ -41,4 +42,17 @@ void CViewCadPrint::Redraw() { m_View.Redraw(false); }
 
 void CViewCadPrint::RunKeyword(const std::string& keyword) {
   if (CViewCad_EditPanel* panel = m_View.GetEditPanel()) panel->SetPanelText(panel->GetPanelText() + keyword);
+}
+
+std::shared_ptr<CViewCadPrint> BindCadPrinting(CViewCad& view, QWidget* parent) {
+  auto print = std::make_shared<CViewCadPrint>(view);
+  view.m_fnFilePrint = [print] { print->OnFilePrint(); };
+  view.m_fnFilePrintPreview = [print, parent] { print->OnFilePrintPreview(parent); };
+  view.m_fnPrintLayoutDialog = [&view, parent](CCadEntity& sheet) {
+    CDocCadData* data = view.GetDocData();
+    if (!data || !data->m_pDrawing) return false;
+    CStampaSheet dialog(&sheet, false, data->m_pDrawing.get(), &view.m_ScreenContext, parent);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  return print;
 }

@@ -7,6 +7,7 @@
 #include "cad/print/gui/ViewPrint.h"
 
 class CViewCad;
+class QWidget;
 
 class CViewCadPrint : public CViewPrint {
  public:
@@ -29,3 +30,8 @@ class CViewCadPrint : public CViewPrint {
   CViewCad& m_View;
   std::unique_ptr<CCadPrintContent> m_pContent;
 };
+
+// Binds the view's File > Print and Print Preview to a printing of the view, and the print
+// settings sheet that "LAYOUT" opens (over parent). The printing lives as long as the hooks; the
+// caller may keep it to set its hand-offs (the print dialog).
+std::shared_ptr<CViewCadPrint> BindCadPrinting(CViewCad& view, QWidget* parent);

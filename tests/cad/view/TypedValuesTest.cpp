@@ -1,0 +1,118 @@
+// Typed values that are not finite, or whose result would not be, never reach the drawing: typed
+// sessions on the command line, the drawing checked after each, saved and opened again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CommandLineSupport.h"
+#include "drawing/model/RBKCurves.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+#include "support/ScopedValue.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const std::string kNines(400, '9');
+
+// The extents of every entity, in order (the new drawing's print sheet first).
+std::vector<double> Coordinates(CRBKCurves& drawing) {
+  std::vector<double> values;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CExtents2D e = drawing.GetAt(i)->GetExtents();
+    values.insert(values.end(), {e.left, e.bottom, e.right, e.top});
+  }
+  return values;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    // The string id of the message of the last line.
+    const char* message;
+  } cases[] = {
+      {"rotation angle", {"ROTATE", "100,100", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"scale factor", {"SCALE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"scale overflows", {"SCALE", "0,0", "10^307"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"rotation overflows", {"ROTATE", "10^308,10^308", "180"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"relative point", {"MOVE", "1.7*10^308,0", "@1.7*10^308,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"displacement", {"MOVE", "0,0", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"typed displacement", {"MOVE", "D", "0,-10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"base point", {"MOVE", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"copy", {"COPY", "0,0", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"polar length", {"MOVE", "0,0", "@10^400<45"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"feet", {"MOVE", "0,0", "10^306',0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"400 digits", {"MOVE", "0,0", kNines + ",0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"zoom height", {"ZOOM", "C", "50,20", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid spacing inf", {"SNAP", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid spacing 0", {"SNAP", "0"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid spacing negative", {"SNAP", "-5"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid X spacing", {"SNAP", "A", "0.00000001"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid Y spacing", {"SNAP", "A", "", kNines}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid angle", {"SNAP", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScopedValue options(g_Options);
+    testsupport::ScratchFolder dir;
+    CommandLineFixture f;
+    f.Drawing().SelectAll(true, 0);
+    const std::vector<double> before = Coordinates(f.Drawing());
+    for (size_t i = 0; i + 1 < c.lines.size(); ++i) f.Type(c.lines[i]);
+    const int state = f.view->m_nInputState;
+    const std::string prompt = f.view->m_strPrompt;
+    f.Type(c.lines.back());
+    const std::string message = platform::LoadString(std::string_view(c.message));
+    EXPECT_TRUE(Contains(f.panel.GetPanelText(), message.substr(0, message.find('%'))));
+    // The step and its prompt stay.
+    EXPECT_EQ(f.view->m_nInputState, state);
+    EXPECT_EQ(f.LastLine(), prompt);
+    EXPECT_EQ(Coordinates(f.Drawing()), before);
+    EXPECT_GE(g_Options.m_dGridSizeX, 1e-7);
+    EXPECT_GE(g_Options.m_dGridSizeY, 1e-7);
+    EXPECT_TRUE(std::isfinite(g_Options.m_dGridSizeX * g_Options.m_dGridSizeY * g_Options.m_dGridAngle));
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    EXPECT_TRUE(shown.IsFinite());
+    EXPECT_GT(shown.Width(), 0.0);
+    // The drawing saves and opens again whole.
+    const std::string path = dir.File("typed.ts1");
+    ASSERT_EQ(f.doc.GetData()->Save(path, false), 1);
+    CDocCad reopened;
+    std::string opened = path;
+    ASSERT_EQ(reopened.OnOpenDocument(opened), 1);
+    EXPECT_EQ(Coordinates(reopened.GetData()->GetDrawing()), before);
+  }
+}
+
+// A value that is finite and in range still goes through, after a refused one.
+TEST(TypedValues, AFiniteAnswerAfterARefusedOneIsUsed) {
+  CommandLineFixture f;
+  f.Drawing().SelectAll(true, 0);
+  f.Type("MOVE");
+  f.Type("0,0");
+  f.Type("10^400,0");
+  f.Type("5,0");
+  EXPECT_EQ(f.view->m_nCommand, 0);
+  EXPECT_EQ(Coordinates(f.Drawing()), (std::vector<double>{0, 0, 10, 10, 5, 0, 105, 0, 5, 0, 5, 50}));
+  // One undo step, which undoes the move.
+  f.Type("U");
+  EXPECT_EQ(Coordinates(f.Drawing()), (std::vector<double>{0, 0, 10, 10, 0, 0, 100, 0, 0, 0, 0, 50}));
+}
+
+// A word refused in the middle of a line ends the line: the words after it are not run.
+TEST(TypedValues, ARefusedWordEndsTheLine) {
+  CommandLineFixture f;
+  f.Drawing().SelectAll(true, 0);
+  f.Type("MOVE 0,0 10^400,0 5,0");
+  EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_MOVE);
+  EXPECT_EQ(Coordinates(f.Drawing()), (std::vector<double>{0, 0, 10, 10, 0, 0, 100, 0, 0, 0, 0, 50}));
+}
