@@ -72,12 +72,32 @@ void EnsurePreviewLinetypes(const CProgetto& project, CRBKCurves& drawing) {
   if (source->GetCount() > kDottedLinetype) table->CopyFrom(*source);
 }
 
+// The library's dotted pattern repeats well below a pixel at a whole fuselage's scale: the marks
+// from index `first` on get a linetype scale that repeats it about a hundred times along the
+// larger side of the extents.
+void ScaleDottedMarks(CRBKCurves& drawing, int first, const CExtents2D& extents) {
+  const CLinetypeTable* table = drawing.GetLinetypeTable();
+  const CLinetypeDef* lt = table ? table->GetAt(kDottedLinetype) : nullptr;
+  if (!lt) return;
+  const double pattern = lt->m_dPatternLength * lt->m_dScale;
+  const double size =
+      std::max(std::fabs(extents.right - extents.left), std::fabs(extents.top - extents.bottom));
+  if (!(pattern > 0.0) || !std::isfinite(size)) return;
+  const double scale = size / 100.0 / pattern;
+  if (!(scale > 1.0) || scale > 1e6) return;
+  for (int i = first; i < drawing.GetSize(); ++i) {
+    CCadEntity* e = drawing.GetAt(i);
+    if (e->m_nLinetype == kDottedLinetype) e->m_fLinetypeScale = static_cast<float>(scale);
+  }
+}
+
 // Steps 4, 6 and 7 of both previews: the saved extents at the first build, the marks over them,
 // and the plan picture (loaded at the first build) with the drawing moved onto it.
 void FinishPreview(CProgetto& project, CDocCadData& document, CPreviewViewState& state, double offsetY,
                    EDottedLine dotted) {
   CRBKCurves& drawing = document.GetDrawing();
   if (dotted == EDottedLine::linetype) EnsurePreviewLinetypes(project, drawing);
+  const int firstMark = drawing.GetSize();
   AddFuselageAxis(drawing, project.LunghezzaMM, dotted);
   if (!state.built) {
     document.ClearRaster();
@@ -85,6 +105,7 @@ void FinishPreview(CProgetto& project, CDocCadData& document, CPreviewViewState&
     drawing.GetExtents(state.extents, false);
   }
   AddFormerMarks(drawing, project.m_Ordinate, state.extents, GetPreviewLabelHeight(state.extents), dotted);
+  if (dotted == EDottedLine::linetype) ScaleDottedMarks(drawing, firstMark, state.extents);
   state.background = HasPlanBackground(project) ? 1 : 0;
   if (state.background) {
     state.offsetX = project.x1ImmagineFullMM;

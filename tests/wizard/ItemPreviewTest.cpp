@@ -3,6 +3,7 @@
 // element regions of either view and the extents kept from the first build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "documents/DocCadData.h"
@@ -128,6 +129,12 @@ TEST_F(ItemPreview, CanopyPreviewOfTheSample) {
   const CLinetypeDef* dotted = d.GetLinetypeTable()->GetAt(axis->m_nLinetype);
   ASSERT_NE(dotted, nullptr);
   EXPECT_GT(dotted->m_dPatternLength, 0.0);
+  // Scaled so that a pattern spans a hundredth of the preview: visible dots, not a solid line.
+  const double size =
+      std::max(state.extents.right - state.extents.left, state.extents.top - state.extents.bottom);
+  EXPECT_NEAR(axis->m_fLinetypeScale * dotted->m_dPatternLength * dotted->m_dScale, size / 100.0,
+              size * 1e-6);
+  for (int i = 0; i < outlines; ++i) EXPECT_EQ(d.GetAt(i)->m_fLinetypeScale, 1.0f) << i;
   EXPECT_EQ(OfKind(d, KIND_TEXT).size(), static_cast<size_t>(p.m_Ordinate.GetSize()));
 
   // Later builds keep the first build's extents; a dialog's working record draws its corners
