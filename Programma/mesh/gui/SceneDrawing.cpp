@@ -74,8 +74,6 @@ CSceneLightMaterial MeshSurfaceMaterial(uint32_t colourRef, double emissiveFacto
 
 CSceneLightMaterial MeshEdgeMaterial() {
   CSceneLightMaterial m;
-  // Opaque black: the edges stay when the scene's faces are blended.
-  Set4(m.diffuse, 0, 0, 0, 1);
   Set4(m.specular, 0, 0, 0, 1);
   Set4(m.emissive, 0, 0, 0, 1);
   return m;
@@ -476,6 +474,8 @@ void CSceneDevice::DrawEdges(QOpenGLFunctions_2_1& gl, const std::vector<uint8_t
   gl.glDisable(GL_TEXTURE_2D);
   state.material = MeshEdgeMaterial();
   SetUnlitColour(gl, state.material);
+  // Edges are drawn opaque, also where the faces under them are blended.
+  gl.glDisable(GL_BLEND);
   SetCull(gl, ECull::None);
   gl.glPolygonOffset(0.0f, 0.0f);
   const auto* points = reinterpret_cast<const float*>(bytes.data());
