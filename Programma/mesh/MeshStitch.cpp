@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -364,6 +365,15 @@ class CSliverRemover {
     int changes = 0;
     for (const auto& [length, a, b] : edges)
       if (Collapse(a, b)) ++changes;
+    // Corners that still meet as floats without an edge between them, opposite each other across
+    // an edge: the two triangles would read back folded onto each other.
+    std::vector<std::pair<int, int>> images;
+    for (size_t v = 0; v < m_points.size(); ++v)
+      if (crowded[v] && !m_around[v].empty()) images.emplace_back(m_image[v], static_cast<int>(v));
+    std::sort(images.begin(), images.end());
+    for (size_t i = 0; i < images.size(); ++i)
+      for (size_t j = i + 1; j < images.size() && images[j].first == images[i].first; ++j)
+        if (JoinAcross(images[i].second, images[j].second)) ++changes;
     // Only a triangle found a sliver, or changed since it was last looked at, can be one.
     for (size_t t = 0; t < m_corners.size(); ++t)
       if (m_alive[t] && m_maybe[t] && Flip(static_cast<int>(t))) ++changes;
@@ -437,7 +447,9 @@ class CSliverRemover {
   }
 
   // Moves b onto a when the surface stays a 2-manifold: the edge has two triangles, and the
-  // corners' only common neighbours are those triangles' third corners.
+  // corners' only common neighbours are those triangles' third corners. Where they have more in
+  // common, the move folds pairs of triangles onto each other; the folded pairs go, and the move
+  // stands only when every corner it touched is left with one closed fan.
   bool Collapse(int a, int b) {
     std::vector<int> on, thirds;
     for (int t : Around(a))
@@ -451,11 +463,85 @@ class CSliverRemover {
     const std::vector<int> na = Neighbours(a), nb = Neighbours(b);
     std::vector<int> common;
     std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
-    if (common != thirds) return false;
-    for (int t : on) {
-      m_alive[static_cast<size_t>(t)] = 0;
-      for (int w : m_corners[static_cast<size_t>(t)]) Drop(w, t);
+    if (common == thirds) {
+      Merge(a, b, on);
+      return true;
     }
+    // The triangles and corners the move can change, kept to put them back.
+    std::vector<int> triangles = Around(a);
+    triangles.insert(triangles.end(), Around(b).begin(), Around(b).end());
+    std::vector<int> corners;
+    for (int t : triangles)
+      for (int w : m_corners[static_cast<size_t>(t)]) corners.push_back(w);
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    std::vector<std::array<int, 3>> keptCorners;
+    std::vector<std::vector<int>> keptAround;
+    for (int t : triangles) keptCorners.push_back(m_corners[static_cast<size_t>(t)]);
+    for (int w : corners) keptAround.push_back(Around(w));
+
+    Merge(a, b, on);
+    const std::vector<int> fan = Around(a);
+    for (size_t i = 0; i < fan.size(); ++i)
+      for (size_t j = i + 1; j < fan.size(); ++j)
+        if (m_alive[static_cast<size_t>(fan[i])] && m_alive[static_cast<size_t>(fan[j])] &&
+            AreFolded(fan[i], fan[j])) {
+          Kill(fan[i]);
+          Kill(fan[j]);
+        }
+    bool disks = true;
+    for (int w : corners)
+      if (!Around(w).empty() && !IsDisk(w)) disks = false;
+    if (disks) return true;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const size_t t = static_cast<size_t>(triangles[i]);
+      m_corners[t] = keptCorners[i];
+      m_alive[t] = 1;
+    }
+    for (size_t i = 0; i < corners.size(); ++i) Around(corners[i]) = keptAround[i];
+    return false;
+  }
+
+  // Where a and b are the far corners of two triangles across an edge x-y, the edge is flipped
+  // to a-b and collapsed; when the collapse cannot be made, the flip is undone.
+  bool JoinAcross(int a, int b) {
+    if (Around(a).empty() || Around(b).empty()) return false;
+    for (int t : Around(a))
+      if (Has(t, b)) return false;
+    for (int t : Around(a)) {
+      int k = 0;
+      while (Corner(t, k) != a) ++k;
+      const int x = Corner(t, k + 1), y = Corner(t, k + 2);
+      int across = -1, count = 0;
+      for (int u : Around(x))
+        if (u != t && Has(u, y)) across = u, ++count;
+      if (count != 1 || !Has(across, b)) continue;
+      int j = 0;
+      while (Corner(across, j) != b) ++j;
+      if (Corner(across, j + 1) != y || Corner(across, j + 2) != x) continue;
+      const std::array<int, 3> keptT = m_corners[static_cast<size_t>(t)],
+                               keptU = m_corners[static_cast<size_t>(across)];
+      m_corners[static_cast<size_t>(t)] = {a, x, b};
+      m_corners[static_cast<size_t>(across)] = {b, y, a};
+      Drop(y, t);
+      Drop(x, across);
+      Around(b).push_back(t);
+      Around(a).push_back(across);
+      if (Collapse(a, b)) return true;
+      m_corners[static_cast<size_t>(t)] = keptT;
+      m_corners[static_cast<size_t>(across)] = keptU;
+      Drop(b, t);
+      Drop(a, across);
+      Around(y).push_back(t);
+      Around(x).push_back(across);
+      return false;
+    }
+    return false;
+  }
+
+  // Drops the edge's two triangles and renames b as a.
+  void Merge(int a, int b, const std::vector<int>& on) {
+    for (int t : on) Kill(t);
     for (int t : Around(b)) {
       for (int& w : m_corners[static_cast<size_t>(t)])
         if (w == b) w = a;
@@ -463,7 +549,40 @@ class CSliverRemover {
       Around(a).push_back(t);
     }
     Around(b).clear();
-    return true;
+  }
+
+  void Kill(int t) {
+    m_alive[static_cast<size_t>(t)] = 0;
+    for (int w : m_corners[static_cast<size_t>(t)]) Drop(w, t);
+  }
+
+  // The two triangles have the same corners, run the opposite ways.
+  bool AreFolded(int t, int u) {
+    for (int k = 0; k < 3; ++k)
+      if (Corner(u, k) == Corner(t, 0))
+        return Corner(u, k + 1) == Corner(t, 2) && Corner(u, k + 2) == Corner(t, 1);
+    return false;
+  }
+
+  // The triangles around v form one fan, closed around it: each neighbour follows one triangle's
+  // corner v and precedes another's, and the neighbours make one cycle.
+  bool IsDisk(int v) {
+    std::vector<std::pair<int, int>> spokes;
+    for (int t : Around(v))
+      for (int k = 0; k < 3; ++k)
+        if (Corner(t, k) == v) spokes.emplace_back(Corner(t, k + 1), Corner(t, k + 2));
+    if (spokes.size() < 3) return false;
+    std::sort(spokes.begin(), spokes.end());
+    for (size_t i = 1; i < spokes.size(); ++i)
+      if (spokes[i].first == spokes[i - 1].first) return false;
+    size_t steps = 0;
+    int at = spokes.front().first;
+    do {
+      const auto next = std::lower_bound(spokes.begin(), spokes.end(), std::pair(at, INT_MIN));
+      if (next == spokes.end() || next->first != at) return false;
+      at = next->second;
+    } while (++steps <= spokes.size() && at != spokes.front().first);
+    return steps == spokes.size() && at == spokes.front().first;
   }
 
   // Flips the longest edge a-b of the sliver t (a, b, v): with the triangle (b, a, w) across it,

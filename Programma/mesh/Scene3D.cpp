@@ -583,6 +583,12 @@ void CScene3D::ComputeBounds() {
     }
     found = true;
   };
+  // A point where it is drawn: through the item's own transform, and again on the mirrored side.
+  auto place = [&](double x, double y, double z, const CTransform3D& transform, bool mirror) {
+    transform.TransformXYZ(&x, &y, &z);
+    update(x, y, z, x, y, z);
+    if (mirror) update(x, -y, z, x, -y, z);
+  };
   for (auto& g : groups.items) {
     for (auto& m : g->colourMeshes) {
       maxPass = std::max(maxPass, m->pass);
@@ -593,16 +599,14 @@ void CScene3D::ComputeBounds() {
       maxPass = std::max(maxPass, s->pass);
       for (int i = 0; i < s->points.GetSize(); ++i) {
         const CPoint3D& p = s->points[i];
-        update(p.x, p.y, p.z, p.x, p.y, p.z);
+        place(p.x, p.y, p.z, s->transform, s->mirrorY != 0);
       }
     }
     for (auto& m : g->meshes) {
       maxPass = std::max(maxPass, m->pass);
       m->CheckSource();
-      for (int i = 0; i < m->source->GetSize(); ++i) {
-        const CTriangle3D& t = (*m->source)[i];
-        update(t.MinX(), t.MinY(), t.MinZ(), t.MaxX(), t.MaxY(), t.MaxZ());
-      }
+      for (int i = 0; i < m->source->GetSize(); ++i)
+        for (const CPointXYZ& p : (*m->source)[i].vertex) place(p.x, p.y, p.z, m->transform, m->mirrorY != 0);
     }
   }
   if (!found) {

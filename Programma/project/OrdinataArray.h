@@ -94,7 +94,8 @@ class COrdinataArray {
   void DrawFormerStations();
   // Empties both former layers and the handle list, then draws each former's section in a row
   // above the views at its station, raised clear of what this pass drew, with its vertical line,
-  // centre line, label and handles; the former at highlightIndex (-1: none) emphasised.
+  // centre line, label and handles; the former at highlightIndex (-1: none) emphasised. Draws the
+  // measures of the last RecomputeAll and changes no former.
   void DrawFormers(int highlightIndex);
   // Replaces "CONTROL_LINES" by the lines through the formers' corner-radius and slant points,
   // cut at every former with its own value, the section handles of the last DrawFormers and the

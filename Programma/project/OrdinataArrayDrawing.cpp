@@ -103,9 +103,9 @@ void COrdinataArray::DrawFormerStations() {
   const double h = length * 0.02, step = length * 0.04, lift = length * 0.004;
   std::vector<CPoint2D> labels;
   for (int i = 0; i < GetSize(); ++i) {
-    COrdinata& f = *m_formers[i];
-    f.ComputeStationX(*m_pProgetto);
-    const double xs = sideStart.x + f.m_dStationX;
+    const COrdinata& f = *m_formers[i];
+    // The station from the length as it stands; drawing leaves the former's own value alone.
+    const double xs = sideStart.x + length * f.PosPerc;
     AddLine(*drawing, layer, f.Id, CPoint2D(xs, 0.0), CPoint2D(xs, 10.0), KIND_CONSTRUCTION_LINE, kPenDotted);
     CPoint2D p(xs, sideStart.y + lift);
     for (const CPoint2D& q : labels)
@@ -136,9 +136,7 @@ void COrdinataArray::DrawFormers(int highlightIndex) {
   const int first = drawing->GetSize();
 
   for (int i = 0; i < GetSize(); ++i) {
-    COrdinata& f = *m_formers[i];
-    f.ComputeStation(*m_pProgetto, i);
-    f.ComputeCorners();
+    const COrdinata& f = *m_formers[i];
     if (f.m_Section.GetType() < 1) continue;
     const double x = sideStart.x + f.m_dStationX;
     double y = yRow;

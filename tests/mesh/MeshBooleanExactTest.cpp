@@ -181,16 +181,44 @@ std::vector<CContactCase> ContactCases() {
   return cases;
 }
 
-// A box from lo to lo + 10 whose top face is fanned from its centre p, one fan triangle split at
+// How the two close corners p and q of BoxWithCloseCorners meet.
+enum class ECloseCorners {
+  // q splits a fan triangle of p: an edge p-q.
+  split,
+  // The same, with the triangle p, c0, q giving way to three triangles meeting at a corner 0.01
+  // above it, so that p and q have c0 as a neighbour in common without a triangle of the three.
+  capped,
+  // p and q on either side of the face's diagonal c0-c2, opposite each other across it: no edge.
+  across,
+};
+
+// A box from lo to lo + 10 whose top face is fanned from its centre p, with a corner
 // q = p + offset: p and q run together as floats when the offset is below their rounding.
-void BoxWithCloseCorners(CTriangleArray& mesh, double lo, const CPoint3D& offset) {
+void BoxWithCloseCorners(CTriangleArray& mesh, double lo, const CPoint3D& offset, ECloseCorners shape) {
   const double hi = lo + 10;
   meshtest::AddBox(mesh, lo, hi, lo, hi, lo, hi);
   mesh.RemoveAt(3);
   mesh.RemoveAt(2);
   const CPoint3D c[4] = {{lo, lo, hi}, {hi, lo, hi}, {hi, hi, hi}, {lo, hi, hi}};
-  const CPoint3D p(lo + 5, lo + 5, hi), q = p + offset;
-  mesh.Add(p, c[0], q);
+  CPoint3D p(lo + 5, lo + 5, hi), q = p + offset;
+  if (shape == ECloseCorners::across) {
+    p = p - offset;
+    mesh.Add(c[0], c[1], p);
+    mesh.Add(c[1], c[2], p);
+    mesh.Add(c[0], p, c[2]);
+    mesh.Add(c[0], c[2], q);
+    mesh.Add(c[2], c[3], q);
+    mesh.Add(c[3], c[0], q);
+    return;
+  }
+  if (shape == ECloseCorners::capped) {
+    const CPoint3D r((p.x + c[0].x + q.x) / 3, (p.y + c[0].y + q.y) / 3, hi + 0.01);
+    mesh.Add(r, p, c[0]);
+    mesh.Add(r, c[0], q);
+    mesh.Add(r, q, p);
+  } else {
+    mesh.Add(p, c[0], q);
+  }
   mesh.Add(c[0], c[1], q);
   mesh.Add(c[1], p, q);
   for (int k = 1; k < 4; ++k) mesh.Add(p, c[k], c[(k + 1) % 4]);
@@ -201,23 +229,31 @@ TEST(FloatSlivers, CornersThatMeetAsFloatsBecomeOneUnlessTheVolumeWouldMove) {
     const char* name;
     double lo;
     CPoint3D offset;
+    ECloseCorners shape;
     bool removed;
+    // Triangles the removal takes away.
+    int gone;
   } cases[] = {
       // In the face's plane, 2e-6 apart at 300: one corner, the same volume.
-      {"flat_at_300", 300, {2e-6, 1e-6, 0}, true},
+      {"flat_at_300", 300, {2e-6, 1e-6, 0}, ECloseCorners::split, true, 2},
       // 4e-7 above the face at 10: a float keeps no such bump, and removing it would move the
       // volume by more than the result's accuracy; the solid stays as it is.
-      {"bump_at_10", 0, {1e-7, 0, 4e-7}, false},
+      {"bump_at_10", 0, {1e-7, 0, 4e-7}, ECloseCorners::split, false, 0},
+      // The same corners under a cap: the cap's two triangles that fold onto each other go with
+      // the edge's two, and the cap's corner with them.
+      {"capped_at_300", 300, {2e-6, 1e-6, 0}, ECloseCorners::capped, true, 4},
+      // 2e-6 apart across the diagonal: the diagonal turns into p-q and goes with its two triangles.
+      {"across_at_300", 300, {-1e-6, 1e-6, 0}, ECloseCorners::across, true, 2},
   };
   for (const auto& c : cases) {
     CTriangleArray mesh;
-    BoxWithCloseCorners(mesh, c.lo, c.offset);
+    BoxWithCloseCorners(mesh, c.lo, c.offset, c.shape);
     ASSERT_TRUE(mesh::IsClosedSurface(mesh, false)) << c.name;
     EXPECT_FALSE(mesh::IsClosedSurface(mesh, false, true)) << c.name;
     const double volume = meshtest::SignedVolume(mesh);
     const int triangles = mesh.GetSize();
     EXPECT_EQ(mesh::RemoveSlivers(mesh, 1e-10), c.removed) << c.name;
-    EXPECT_EQ(mesh.GetSize(), c.removed ? triangles - 2 : triangles) << c.name;
+    EXPECT_EQ(mesh.GetSize(), triangles - c.gone) << c.name;
     EXPECT_TRUE(mesh::IsClosedSurface(mesh, false)) << c.name;
     EXPECT_EQ(mesh::IsClosedSurface(mesh, false, true), c.removed) << c.name;
     EXPECT_NEAR(meshtest::SignedVolume(mesh), volume, 1e-10 * volume) << c.name;

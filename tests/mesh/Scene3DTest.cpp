@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "mesh/Scene3D.h"
 #include "platform/BinaryStream.h"
@@ -81,6 +82,45 @@ TEST(Scene3D, BoundsPassesAndGroupNames) {
   EXPECT_FLOAT_EQ(scene.minY, -4);
   EXPECT_FLOAT_EQ(scene.maxZ, 9);
   EXPECT_FLOAT_EQ(scene.centreX, 5);
+}
+
+// The bounds hold every solid and mesh where it is drawn: moved by its own transform, and its
+// mirrored copy on the other side of y = 0.
+TEST(Scene3D, BoundsFollowTransformsAndMirroredCopies) {
+  const struct {
+    const char* name;
+    bool solid;
+    bool mirror;
+    double dx;
+    float minX, maxX, minY, maxY;
+  } cases[] = {
+      {"mesh", false, false, 0, 0, 10, 5, 8},
+      {"mesh moved", false, false, 100, 100, 110, 5, 8},
+      {"mesh mirrored", false, true, 0, 0, 10, -8, 8},
+      {"solid moved", true, false, -50, -50, -40, 5, 8},
+      {"solid mirrored", true, true, 20, 20, 30, -8, 8},
+  };
+  for (const auto& c : cases) {
+    CScene3D scene;
+    CSceneGroup* g = scene.groups.AddNew();
+    CTransform3D move;
+    move.Translate(c.dx, 0, 0, 0);
+    if (c.solid) {
+      CSolid3D* s = g->AddSolid();
+      for (const CPoint3D& p : {CPoint3D(0, 5, 0), CPoint3D(10, 5, 0), CPoint3D(10, 8, 2)}) s->points.Add(p);
+      s->transform = move;
+      s->mirrorY = c.mirror;
+    } else {
+      CSceneMesh* m = g->AddMesh();
+      m->ownTriangles.Add(CPoint3D(0, 5, 0), CPoint3D(10, 5, 0), CPoint3D(10, 8, 2));
+      m->transform = move;
+      m->mirrorY = c.mirror;
+    }
+    scene.ComputeBounds();
+    EXPECT_EQ(std::tuple(scene.minX, scene.maxX, scene.minY, scene.maxY, scene.minZ, scene.maxZ),
+              std::tuple(c.minX, c.maxX, c.minY, c.maxY, 0.0f, 2.0f))
+        << c.name;
+  }
 }
 
 TEST(Scene3D, VertexColoursOfTheThreeLayouts) {

@@ -306,7 +306,10 @@ TEST(SceneSolid, BoundsPruningAndTreeRows) {
   EXPECT_EQ(scene.maxPass, 4);
   EXPECT_FLOAT_EQ(scene.maxX, 10);
   EXPECT_FLOAT_EQ(scene.maxZ, 3);
-  EXPECT_FLOAT_EQ(scene.centreY, 5);
+  // The fan's y of 0..10 moved by -7, and its mirrored copy: -7..7.
+  EXPECT_FLOAT_EQ(scene.minY, -7);
+  EXPECT_FLOAT_EQ(scene.maxY, 7);
+  EXPECT_FLOAT_EQ(scene.centreY, 0);
   std::vector<CSceneTreeRow> rows = scene.FillTree();
   ASSERT_EQ(rows[0].children.size(), 2u);
   EXPECT_EQ(rows[0].children[1].data, 0x2000001u);

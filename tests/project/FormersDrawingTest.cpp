@@ -4,12 +4,14 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstdio>
 #include <tuple>
 
 #include "drawing/model/CustomSpline.h"
 #include "drawing/model/NameTable.h"
 #include "project/Ordinata.h"
 #include "project/Outlines.h"
+#include "shell/IniFile.h"
 #include "support/GoldenImage.h"
 #include "support/ProjectTestSupport.h"
 #include "support/RenderFixture.h"
@@ -473,4 +475,50 @@ TEST_F(FormersOnDrawing, SampleProjectDrawingMatchesTheReviewedPicture) {
   EXPECT_TRUE(LiveOn(*saved.m_pDrawing, kLayerFormers).empty());
   EXPECT_TRUE(LiveOn(*saved.m_pDrawing, kLayerControlLines).empty());
   EXPECT_FALSE(LiveOn(*saved.m_pDrawing, kLayerSideUpper).empty());
+}
+
+// Drawing the formers never changes the model: with the length and an offset left stale since the
+// last recompute, the settings the project writes and every former's measures stay as they were,
+// and the sections stand at the stations of that recompute.
+TEST_F(FormersOnDrawing, DrawingChangesNoFormer) {
+  CProgetto p(1, "");
+  PlaceFormers(p, {0.2, 0.5, 0.8});
+  COrdinata& elliptic = *p.m_Ordinate.GetAt(1);
+  elliptic.TipoOrdinata = kFormerElliptic;
+  elliptic.TipoInterpOffsetYPuntoRaccordo = 0;
+  ASSERT_EQ(p.RedrawFormers(1, -1), 1);
+  p.LunghezzaMM = 1200.0;
+  elliptic.OffsetYPuntoRaccordoPerc = 5.0;
+
+  const std::string ini = m_temp.File("Model.ini");
+  const auto model = [&] {
+    std::remove(ini.c_str());
+    p.WriteSettings(CIniFile(ini));
+    std::vector<double> v;
+    for (int i = 0; i < p.m_Ordinate.GetSize(); ++i) {
+      const COrdinata& f = *p.m_Ordinate.GetAt(i);
+      v.insert(v.end(), {f.m_dStationX, f.m_dTopY, f.m_dBottomY, f.m_dHalfWidth, f.m_dHeight, f.m_dWidestY,
+                         f.m_dUpperHalfWidth, f.m_dLowerHalfWidth, f.m_dEllipseRx, f.m_dEllipseUpperRy,
+                         f.m_dEllipseLowerRy, double(f.m_strMessages.size())});
+      for (int k = 0; k < f.m_Corners.GetSize(); ++k)
+        v.insert(v.end(), {f.m_Corners.GetAt(k)->x, f.m_Corners.GetAt(k)->y});
+    }
+    return std::pair(testsupport::ReadBytes(ini), v);
+  };
+  const auto before = model();
+  ASSERT_FALSE(before.first.empty());
+  p.m_Ordinate.DrawFormers(1);
+  p.m_Ordinate.DrawControlLines();
+  const auto drawn = model();
+  p.m_Ordinate.DrawFormerStations();
+  EXPECT_EQ(model(), before);
+  EXPECT_EQ(drawn, before);
+
+  CRBKCurves& d = *p.GetMainDrawing();
+  CPoint2D start, end;
+  ASSERT_EQ(GetOutlineEndPoints(d, kLayerSideUpper, start, end), 1);
+  p.m_Ordinate.DrawFormers(1);
+  const std::vector<CCadEntity*> own = OwnedOn(d, kLayerFormers, elliptic.Id);
+  ASSERT_FALSE(own.empty());
+  EXPECT_NEAR(own[0]->m_ptTag.x, start.x + 500.0, 1e-9);
 }

@@ -2,6 +2,7 @@
 // caches and their invalidation, keeping the largest solid, and the STL export.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -451,23 +452,41 @@ TEST_F(Pipeline, TheBaseMoldIsNeverHandedOnInsideOut) {
   }
 }
 
-// The STL settings the dialog offers, on the sample: every stage closed also as floats and the
-// written mold closed when its corners are compared bit for bit; or, where a variant cannot be
-// built, its stage fails with the message and no stage after it hands a mesh on.
+// The STL settings the dialog offers, on the sample: every stage closed also as floats, every item
+// stage changing the volume, the canopy slot's ledge kept where it is asked for, and the written
+// mold closed when its corners are compared bit for bit; or, for the variant that cannot be built
+// yet, its stage fails with the message and no stage after it hands a mesh on.
 TEST_F(Pipeline, StlSettingVariantsGiveClosedMoldsOrFailWithTheirMessage) {
   const std::string name = UnpackSampleProject();
   struct Variant {
     const char* label;
     std::function<void(CProgetto&)> set;
+    bool builds;
+    bool ledge;
+    // The stage built: with both approximations off the mold has some 70,000 triangles, and the
+    // canopy slot's ledge is what did not close there.
+    int last = kStageStlB;
   };
   const Variant variants[] = {
+      {"approximation around off", [](CProgetto& p) { p.APPLY_APPROX_BASE_AROUND = 0; }, true, true},
+      {"approximation along off", [](CProgetto& p) { p.APPLY_APPROX_BASE_LONG_X = 0; }, true, true},
       {"approximations off",
        [](CProgetto& p) {
          p.APPLY_APPROX_BASE_AROUND = 0;
          p.APPLY_APPROX_BASE_LONG_X = 0;
-       }},
+       },
+       true, true, kStageCanopySlots},
+      // The ledge's union does not close at these tolerances yet.
       {"tolerances 0.01",
-       [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }},
+       [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }, false, true},
+      {"ledge off", [](CProgetto& p) { p.m_CanopySlots.GetAt(0)->APPLY_THICKENSS = 0; }, true, false},
+      // The pipeline clamps the counts to 200 formers and 500 points around.
+      {"1000 x 1000",
+       [](CProgetto& p) {
+         p.NumOrdinateTempStl = 1000;
+         p.NumAroundStl = 1000;
+       },
+       true, true},
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.label);
@@ -475,16 +494,26 @@ TEST_F(Pipeline, StlSettingVariantsGiveClosedMoldsOrFailWithTheirMessage) {
     CProgetto p(0, name);
     v.set(p);
     CommitSampleItems(p);
-    if (p.BuildModelUpToStage(7)) {
-      for (int s = 0; s < kStageCount; ++s) {
+    ASSERT_EQ(p.BuildModelUpToStage(v.last), v.builds ? 1 : 0);
+    if (v.builds) {
+      EXPECT_TRUE(m_messages.messages.empty());
+      std::array<double, kStageCount> volume{};
+      for (int s = 0; s <= v.last; ++s) {
         ASSERT_NE(p.GetStageMesh(s), nullptr);
         ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
         const CTriangleArray& t = p.GetStageMesh(s)->GetAt(0)->triangles;
         EXPECT_TRUE(mesh::IsClosedSurface(t, false, true)) << s;
-        EXPECT_GT(meshtest::SignedVolume(t), 0.0) << s;
+        volume[s] = meshtest::SignedVolume(t);
+        EXPECT_GT(volume[s], 0.0) << s;
+        // Each item of the sample takes or adds at least 10 cm3; stages without items hand on.
+        if (s > 0) EXPECT_EQ(std::fabs(volume[s] - volume[s - 1]) > 1e4, p.GetStageItems(s).size() > 0) << s;
       }
+      // The ledge gives back about a third of what the slot removes.
+      const double removed = volume[0] - volume[kStageCanopySlots];
+      EXPECT_GT(removed, v.ledge ? 3.0e5 : 4.5e5);
+      EXPECT_LT(removed, v.ledge ? 4.0e5 : 5.2e5);
       const std::string path = m_appData.File("variant.stl");
-      ASSERT_EQ(p.SaveStl(*p.GetStageMesh(kStageStlB), path), 1);
+      ASSERT_EQ(p.SaveStl(*p.GetStageMesh(v.last), path), 1);
       CStlFile back;
       ASSERT_EQ(back.Load(path), 1);
       ASSERT_EQ(back.GetSize(), 1);
@@ -492,7 +521,8 @@ TEST_F(Pipeline, StlSettingVariantsGiveClosedMoldsOrFailWithTheirMessage) {
     } else {
       EXPECT_NE(p.m_Stages.lastStatus, EStageStatus::ok);
       ASSERT_GE(p.m_Stages.lastFailedStage, 0);
-      EXPECT_EQ(p.GetStageMesh(kStageStlB), nullptr);
+      for (int s = p.m_Stages.lastFailedStage; s < kStageCount; ++s)
+        EXPECT_EQ(p.GetStageMesh(s), nullptr) << s;
       ASSERT_FALSE(m_messages.messages.empty());
       EXPECT_NE(m_messages.messages.back().text.find("Sever error in"), std::string::npos);
     }

@@ -2,7 +2,7 @@
 // left-handed conventions of the scene (loaded as they stand: a row-major row-vector matrix is the
 // column-major matrix OpenGL expects); projections get the depth range of OpenGL. Faces are culled by
 // their winding on the screen, as the scene's cull modes mean: "counter-clockwise" culls the faces
-// that turn counter-clockwise as seen, so mirroring transforms cull what they cull there.
+// that turn counter-clockwise as seen; a mirrored copy culls the faces of the original it culls.
 #include "mesh/gui/SceneDrawing.h"
 
 #include <QImage>
@@ -458,7 +458,12 @@ void CSceneDevice::DrawPlaced(QOpenGLFunctions_2_1& gl, const std::vector<uint8_
   if (mirrorY) {
     const CMatrix4 mirror = platform::MatrixMultiply(platform::MatrixScaling(1, -1, 1), worldMatrix);
     SetWorld(gl, platform::MatrixMultiply(own, mirror));
+    // The mirror turns every face's winding: the copy culls the faces the original culls.
+    GLint front = GL_CCW;
+    gl.glGetIntegerv(GL_FRONT_FACE, &front);
+    gl.glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
     DrawLit(gl, bytes, stride, vertices, mode);
+    gl.glFrontFace(static_cast<GLenum>(front));
   }
   SetWorld(gl, worldMatrix);
 }
@@ -469,6 +474,8 @@ void CSceneDevice::DrawEdges(QOpenGLFunctions_2_1& gl, const std::vector<uint8_t
   gl.glDisable(GL_TEXTURE_2D);
   state.material = MeshEdgeMaterial();
   SetUnlitColour(gl, state.material);
+  // Edges are drawn opaque, also where the faces under them are blended.
+  gl.glDisable(GL_BLEND);
   SetCull(gl, ECull::None);
   gl.glPolygonOffset(0.0f, 0.0f);
   const auto* points = reinterpret_cast<const float*>(bytes.data());
@@ -532,9 +539,11 @@ void CSceneDevice::RenderItem(QOpenGLFunctions_2_1& gl, CSceneMesh& item, uint32
   if (!b || b->VertexCount() == 0) return;
   state.material = MeshSurfaceMaterial(item.colour, item.emissiveFactor);
   state.specular = true;
+  // A mesh's front faces are those the scene calls clockwise: the outward faces of an STL mesh,
+  // which turn counter-clockwise on this device's screen. The faces turning the other way go.
   const ECull cull = item.doubleSided && alpha == 255 ? ECull::None
-                     : item.frontClockwise            ? ECull::CounterClockwise
-                                                      : ECull::Clockwise;
+                     : item.frontClockwise            ? ECull::Clockwise
+                                                      : ECull::CounterClockwise;
   BeginLit(gl, state.material, state.specular, alpha, cull, true, true);
   const CMatrix4 own = MeshTransformMatrix(item);
   DrawPlaced(gl, b->Bytes(), CSceneMesh::kVertexSize, GL_TRIANGLES, b->VertexCount() / 3 * 3, own,

@@ -97,25 +97,24 @@ TEST(SceneDrawing, GoldenPictures) {
       {"scene_box_alpha100_mode0", {100, 0, false, true, 1, 1, true}},
       {"scene_box_alpha100_mode1", {100, 1, false, true, 1, 1, true}},
       {"scene_box_mirror", {255, 0, true, true}},
+      // Transparent, and one-sided transparent, mirrored: the boxes seen from outside, their edges
+      // drawn.
+      {"scene_box_alpha100_one_sided_mirror", {100, 0, true, true, 0, 1}},
   };
   for (const SCase& c : cases) gltest::ExpectMatchesGolden(Draw(c.setup, &folder).image, c.name);
 }
 
-TEST(SceneDrawing, CullModesFollowTheWindingOnTheScreen) {
+TEST(SceneDrawing, OneSidedMeshesAreSeenFromOutside) {
   QM_REQUIRE_DISPLAY();
-  // The box's outward faces turn counter-clockwise on the screen. Culling clockwise faces keeps them,
-  // and the far faces are hidden anyway: the picture of the unculled box. Culling counter-clockwise
-  // faces shows the box's inside. The mirrored copy turns its winding, so with it neither culling
-  // gives the unculled picture.
+  // The box's outward faces are its front faces (the scene's clockwise, as an STL mesh's are):
+  // culling keeps them, and the far faces are hidden anyway, so the picture is the unculled box's,
+  // for the mirrored copy too. Declared counter-clockwise, its outward faces go and its inside shows.
   for (bool mirror : {false, true}) {
     const QImage unculled = Draw({255, 0, mirror, true, 1, 1}).image;
-    const QImage keepCounterClockwise = Draw({255, 0, mirror, true, 0, 0}).image;
-    const QImage keepClockwise = Draw({255, 0, mirror, true, 0, 1}).image;
-    EXPECT_GT(gltest::DifferentPixels(unculled, keepClockwise, 8), 1000) << mirror;
-    if (mirror)
-      EXPECT_GT(gltest::DifferentPixels(unculled, keepCounterClockwise, 8), 1000);
-    else
-      EXPECT_LE(gltest::DifferentPixels(unculled, keepCounterClockwise, 8), 100);
+    const QImage frontClockwise = Draw({255, 0, mirror, true, 0, 1}).image;
+    const QImage frontCounterClockwise = Draw({255, 0, mirror, true, 0, 0}).image;
+    EXPECT_LE(gltest::DifferentPixels(unculled, frontClockwise, 8), 100) << mirror;
+    EXPECT_GT(gltest::DifferentPixels(unculled, frontCounterClockwise, 8), 1000) << mirror;
   }
 }
 
