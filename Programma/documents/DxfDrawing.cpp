@@ -82,7 +82,8 @@ void FillDimensionKind(const CCadEntity& e, DxfDimension& b) {
       b.defPoint = d->m_bDiameter
                        ? DxfPoint{2.0 * d->m_ptCenter.x - circle.x, 2.0 * d->m_ptCenter.y - circle.y, 0.0}
                        : Dxf(d->m_ptCenter);
-      b.textMid = Dxf(e.GetRadialDimTextPoint());
+      // The label's centre, as other programs place the text; the ray point is the import's to find.
+      b.textMid = Dxf(d->m_ptTextPos);
       b.def15 = Dxf(circle);
       b.textRotation = d->m_dTextAngle * kRadToDeg;
       return;

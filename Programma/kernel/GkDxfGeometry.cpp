@@ -3,6 +3,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "kernel/GkArc.h"
+#include "kernel/GkArcRec.h"
 #include "kernel/GkDxf.h"
 #include "kernel/GkDxfGroup.h"
 #include "kernel/GkEdge.h"
@@ -74,6 +76,25 @@ GkEdge* ArcEdge(const DxfEntity* e) {
   if (sweep < 0.0) sweep = std::fmod(sweep, 2.0 * std::numbers::pi) + 2.0 * std::numbers::pi;
   const GkPoint c = PointOf(e, 10, xSign);
   return GkArcFromAngles(&c, DxfEntityReal(e, 40), start, sweep, +1);
+}
+
+// A circle of the file's radius. The kernel's own constructor turns radii up to its tolerance into a
+// point; a circle that small is still a valid circle of the drawing, so it keeps its radius. Only a radius
+// within the resolution (or not a number) is left to that constructor.
+GkEdge* CircleEdge(const DxfEntity* e) {
+  const GkPoint c = PointOf(e, 10, OcsXSign(e));
+  const double radius = std::fabs(DxfEntityReal(e, 40));
+  if (!(radius > g_dGkResolution) || radius > g_dGkTolerance) return GkCircleNew(&c, DxfEntityReal(e, 40));
+  GkEdge* edge = GkArcEdgeInit();
+  if (!edge) return nullptr;
+  GkArcRec* rec = GkArcRecAlloc();
+  if (rec) {
+    GkArcRecHalfCircle(&c, radius, rec);
+    rec->degenerate = 0;
+  }
+  edge->geometry = rec;
+  edge->end.param = 2.0;
+  return GkArcEdgeFinish(edge);
 }
 
 // Corners in the order given by the codes; n of them.
@@ -200,11 +221,9 @@ bool Convert(const DxfEntity* e, GkEdge** out) {
       *out = GkLineNew(&a, &b);
       return *out != nullptr;
     }
-    case DXF_CIRCLE: {
-      const GkPoint c = PointOf(e, 10, OcsXSign(e));
-      *out = GkCircleNew(&c, DxfEntityReal(e, 40));
+    case DXF_CIRCLE:
+      *out = CircleEdge(e);
       return *out != nullptr;
-    }
     case DXF_ARC:
       *out = ArcEdge(e);
       return *out != nullptr;

@@ -164,7 +164,7 @@ bool ReadWholeFile(const std::string& path, QByteArray& bytes, std::string& erro
   return true;
 }
 
-// Decodes the bytes of a format read from memory (every format but TIFF); false with the error.
+// Decodes the bytes of a format read from memory; false with the error.
 bool DecodeBytes(const QByteArray& bytes, int format, QImage& image, int* xDpi, int* yDpi,
                  std::string& error) {
   switch (format) {
@@ -203,8 +203,8 @@ bool DecodeBytes(const QByteArray& bytes, int format, QImage& image, int* xDpi, 
                                         : DecodePcx(data, size_t(bytes.size()), image, xDpi, yDpi, error);
     }
     case IMAGE_FORMAT_TIF:
-      error = "TIFF images are read from files only";
-      return false;
+      return DecodeTiff(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), image,
+                        xDpi, yDpi, error);
     default:
       error = "unknown image format";
       return false;

@@ -23,6 +23,8 @@ bool DecodePcx(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* 
 // TIFF through libtiff: bilevel and palette images keep their palette, 8-bit grey becomes a
 // grey palette, everything else RGBA.
 bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std::string& error);
+// The same from the file's bytes in memory, with the same bounds (sizes its data cannot hold are refused).
+bool DecodeTiff(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* yDpi, std::string& error);
 bool WriteTiff(const std::string& path, const QImage& image, int xDpi, int yDpi, std::string& error);
 // The TIFF file image in memory (LZW), as WriteTiff writes it.
 bool EncodeTiff(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error);

@@ -202,34 +202,61 @@ Decoded ReadRgb8(TIFF* tif, uint32_t width, uint32_t height, QImage& out) {
 
 }  // namespace
 
-bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std::string& error) {
-  TiffPtr tif(TIFFOpen(path.c_str(), "r"));
-  if (!tif) return Fail(error, "cannot open the TIFF file");
+namespace {
+
+// libtiff's client I/O over bytes held by the caller: the reader decodes from memory, never writes.
+struct TiffView {
+  const uint8_t* data;
+  uint64_t size;
+  uint64_t position;
+};
+
+tmsize_t ViewRead(thandle_t h, void* buffer, tmsize_t size) {
+  auto* v = static_cast<TiffView*>(h);
+  if (size <= 0 || v->position >= v->size) return 0;
+  const uint64_t n = std::min<uint64_t>(uint64_t(size), v->size - v->position);
+  std::memcpy(buffer, v->data + v->position, size_t(n));
+  v->position += n;
+  return tmsize_t(n);
+}
+
+tmsize_t ViewWrite(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t ViewSeek(thandle_t h, toff_t offset, int whence) {
+  auto* v = static_cast<TiffView*>(h);
+  const uint64_t base = whence == SEEK_CUR ? v->position : whence == SEEK_END ? v->size : 0;
+  v->position = base + offset;
+  return v->position;
+}
+
+toff_t ViewSize(thandle_t h) { return static_cast<TiffView*>(h)->size; }
+
+// The image of an open TIFF whose stored data is dataSize bytes long: sizes refused before any pixel is
+// allocated when the data cannot hold them.
+bool DecodeOpenTiff(TIFF* tif, uint64_t dataSize, QImage& image, int* xDpi, int* yDpi, std::string& error) {
   uint32_t width = 0, height = 0;
-  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
-      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0)
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
+      width == 0 || height == 0)
     return Fail(error, "TIFF image has no size");
   if (int64_t{width} * height > kMaxPixels || width > 0x7FFFFFFF / 4)
     return Fail(error, "TIFF image is too large");
-  std::error_code ec;
-  const uint64_t fileSize = std::filesystem::file_size(path, ec);
-  if (ec || !SizeFitsData(tif.get(), width, height, fileSize))
+  if (!SizeFitsData(tif, width, height, dataSize))
     return Fail(error, "TIFF image is larger than its data can hold");
 
   QImage out;
-  Decoded decoded = ReadIndexed(tif.get(), width, height, out);
-  if (decoded == Decoded::otherLayout) decoded = ReadRgb8(tif.get(), width, height, out);
+  Decoded decoded = ReadIndexed(tif, width, height, out);
+  if (decoded == Decoded::otherLayout) decoded = ReadRgb8(tif, width, height, out);
   if (decoded == Decoded::failed) return Fail(error, "TIFF image data cannot be read");
   if (decoded == Decoded::otherLayout) {
     uint16_t extra = 0;
     uint16_t* kinds = nullptr;
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
     // The RGBA interface hands out premultiplied alpha.
     QImage rgba(int(width), int(height), extra ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (rgba.isNull()) return Fail(error, "not enough memory for the TIFF image");
     // Decoded straight into the image (32-bit lines have no padding), then turned into QRgb order.
     auto* pixels = reinterpret_cast<uint32_t*>(rgba.bits());
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, pixels, ORIENTATION_TOPLEFT, 1))
+    if (!TIFFReadRGBAImageOriented(tif, width, height, pixels, ORIENTATION_TOPLEFT, 1))
       return Fail(error, "TIFF image data cannot be read");
     for (size_t i = 0, n = size_t(width) * height; i < n; ++i) {
       const uint32_t p = pixels[i];
@@ -239,13 +266,34 @@ bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std:
   }
   float xr = 0.0f, yr = 0.0f;
   uint16_t unit = RESUNIT_INCH;
-  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
-  const bool hasX = TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xr);
-  const bool hasY = TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yr);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+  const bool hasX = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xr);
+  const bool hasY = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yr);
   if (xDpi) *xDpi = hasX && unit != RESUNIT_NONE ? ToDpi(xr, unit) : 0;
   if (yDpi) *yDpi = hasY && unit != RESUNIT_NONE ? ToDpi(yr, unit) : 0;
   image = out;
   return true;
+}
+
+}  // namespace
+
+bool ReadTiff(const std::string& path, QImage& image, int* xDpi, int* yDpi, std::string& error) {
+  TiffPtr tif(TIFFOpen(path.c_str(), "r"));
+  if (!tif) return Fail(error, "cannot open the TIFF file");
+  std::error_code ec;
+  const uint64_t fileSize = std::filesystem::file_size(path, ec);
+  if (ec) return Fail(error, "cannot open the TIFF file");
+  return DecodeOpenTiff(tif.get(), fileSize, image, xDpi, yDpi, error);
+}
+
+bool DecodeTiff(const uint8_t* data, size_t size, QImage& image, int* xDpi, int* yDpi, std::string& error) {
+  if (!data || size == 0) return Fail(error, "cannot open the TIFF file");
+  TiffView view{data, size, 0};
+  // "m": no memory mapping, every read goes through the view.
+  TiffPtr tif(TIFFClientOpen("image.tif", "rm", &view, ViewRead, ViewWrite, ViewSeek, MemClose, ViewSize,
+                             MemMap, MemUnmap));
+  if (!tif) return Fail(error, "cannot open the TIFF file");
+  return DecodeOpenTiff(tif.get(), size, image, xDpi, yDpi, error);
 }
 
 bool EncodeTiff(const QImage& source, int xDpi, int yDpi, std::vector<uint8_t>& out, std::string& error) {

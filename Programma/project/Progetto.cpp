@@ -205,12 +205,14 @@ int CProgetto::LoadMainDraw(int fromTemp) {
   return result;
 }
 
-int CProgetto::SaveMainDraw(int toTemp) {
+int CProgetto::SaveMainDraw(int toTemp, bool* reported) {
   CRBKCurves* drawing = GetMainDrawing();
   if (!drawing) return 0;
   ClearLayer(*drawing, kLayerFormers);
   ClearLayer(*drawing, kLayerControlLines);
-  return m_pDocCadData->Save(GetMainDrawPath(toTemp), false);
+  if (m_pDocCadData->Save(GetMainDrawPath(toTemp), false)) return 1;
+  if (reported) *reported = true;
+  return 0;
 }
 
 int CProgetto::SaveDrawingCopy(const std::string& path) {

@@ -120,9 +120,12 @@ class CProgetto {
   // Writes the project folder: the drawing, the files of the temporary folder (wizard mode) and a
   // fresh "Settings.ini"; a renamed project's previous folder goes. 1 when saved; 0, the folder
   // untouched, when the name is empty, the folder cannot be made or the drawing cannot be saved.
-  int SaveSettings();
+  // reported, when given, becomes true when the failure was told to the user already (the drawing's
+  // save says why it failed).
+  int SaveSettings(bool* reported = nullptr);
   // Saves from the wizard: sanitises the name (64073 when nothing is left), asks before another
-  // project's folder is overwritten, then SaveSettings (64629 when it fails). 1 when written.
+  // project's folder is overwritten, then SaveSettings (64629 when it fails and nothing was told
+  // yet: one message). 1 when written.
   int SaveCurrentStatus();
   // 1 when the save must stop: another project's folder has the name and the user did not
   // answer Yes to 64074.
@@ -186,7 +189,8 @@ class CProgetto {
   // lacks an outline layer.
   int LoadMainDraw(int fromTemp);
   // Saves the drawing as "MainDraw.ts1", plain, without the former and control-line entities.
-  int SaveMainDraw(int toTemp);
+  // reported, when given, becomes true when the drawing's save failed and said why.
+  int SaveMainDraw(int toTemp, bool* reported = nullptr);
   // Writes a copy of the whole drawing (every live entity, the layer and linetype tables) as a
   // plain drawing file; the outline files are made so. 0 without a drawing or when the save fails.
   int SaveDrawingCopy(const std::string& path);

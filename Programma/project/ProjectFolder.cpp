@@ -301,7 +301,7 @@ void CProgetto::LoadSettings() {
   ResetFormerOptions();
 }
 
-int CProgetto::SaveSettings() {
+int CProgetto::SaveSettings(bool* reported) {
   platform::WaitCursor wait;
   std::string sanitized = name;
   SanitizeProjectName(sanitized);
@@ -319,9 +319,9 @@ int CProgetto::SaveSettings() {
   const bool wizard = mode == 1;
   // Wizard mode saves the drawing with the other working files and copies them over; direct
   // mode writes it in place. A drawing that cannot be saved leaves the folder as it was.
-  if (wizard && !SaveMainDraw(1)) return 0;
+  if (wizard && !SaveMainDraw(1, reported)) return 0;
   if (!FolderExists(folder) && !fs::create_directories(WithoutSlash(folder), ec)) return 0;
-  if (!wizard && !SaveMainDraw(0)) return 0;
+  if (!wizard && !SaveMainDraw(0, reported)) return 0;
   // Every file is first written beside its target; only when all were written do they take the
   // places of the old ones, so a failed write (a full disk) leaves the folder as it was.
   CStagedFiles staged(WithoutSlash(folder));

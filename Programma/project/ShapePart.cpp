@@ -238,7 +238,8 @@ void CShapePart::CutBufferedOutline(CRBKCurves& ribs) {
   CRBKCurves buffers;
   BufferEntities(buffers, &ribs, ThicknessMM * 0.5, kBufferSegments, false);
   CRBKCurves pockets;
-  SubtractRegions(pockets, m_pRegions.get(), &buffers);
+  // A subtraction the kernel could not finish keeps the regions whole rather than cut in part.
+  if (!SubtractRegions(pockets, m_pRegions.get(), &buffers)) return;
   for (int i = 0; i < pockets.GetSize(); ++i) {
     CCadEntity* pocket = pockets.GetAt(i);
     if (pocket->GetType() != KIND_REGION) continue;

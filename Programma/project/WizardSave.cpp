@@ -44,8 +44,9 @@ int CProgetto::SaveCurrentStatus() {
     return 0;
   }
   if (ConfirmOverwrite()) return 0;
-  if (!SaveSettings()) {
-    platform::MessageBox(kMsgCannotSave, platform::MsgIcon::Stop, platform::MsgButtons::Ok);
+  bool reported = false;
+  if (!SaveSettings(&reported)) {
+    if (!reported) platform::MessageBox(kMsgCannotSave, platform::MsgIcon::Stop, platform::MsgButtons::Ok);
     return 0;
   }
   return 1;

@@ -750,14 +750,15 @@ std::string LaterDimensionsFile(bool rotatedAndRadius) {
   const Groups tables = {{0, "TABLE"},  {2, "STYLE"}, {0, "STYLE"},    {2, "Standard"}, {3, "arial.ttf"},
                          {0, "ENDTAB"}, {0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {2, "ISO-25"},
                          {41, "2.5"},   {140, "2.5"}, {0, "ENDTAB"}};
+  // The radius's text point lies at a height its ray reaches: the ray point is found on it.
   Groups radius = Dimension("164", "*D3");
-  radius.insert(radius.end(), {{15, "20"}, {25, "0"}, {35, "0"}});
+  radius.insert(radius.end(), {{15, "16"}, {25, "8"}, {35, "0"}});
   radius[4] = {10, "10"};
   radius[5] = {20, "0"};
   const Groups blocks = Join({Block("*D1", 0, 0, Line(0, 0, 10, 0)), Block("*D2", 0, 0, Line(0, 0, 10, 0)),
                               Block("*D3", 0, 0, Line(10, 0, 20, 0))});
   Groups rotated = Dimension("32", "*D2");
-  rotated.push_back({50, "30"});
+  rotated.push_back({50, "36.86989764584402"});  // the angle of a 4-3-5 triangle: tips on round numbers
   const Groups entities = rotatedAndRadius ? Join({Dimension("33", "*D1"), rotated, radius})
                                            : Join({Dimension("33", "*D1"), Dimension("32", "*D2")});
   return dxftest::Text(dxftest::File(tables, entities, {}, blocks));
@@ -872,6 +873,8 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
       {"200 layers", ManyLayersFile(), "0\r\nLINE\r\n8\r\nL199\r\n", nullptr},
       {"paper space", PaperSpaceFile(), "10\r\n169.000000\r\n", "-500.000000"},
       {"later dimensions", LaterDimensionsFile(false), "0\r\nDIMENSION\r\n", nullptr},
+      {"rotated and radius dimensions", LaterDimensionsFile(true),
+       "11\r\n5.000000\r\n21\r\n6.000000\r\n31\r\n0.000000\r\n70\r\n132\r\n", nullptr},
       {"meshes", MeshesFile(), "0\r\nPOLYLINE\r\n", nullptr},
       {"dimension without its block", dxftest::Text(dxftest::File({}, Dimension("32", "*D7"))),
        "0\r\nDIMENSION\r\n", "2\r\n\r\n"},

@@ -7,6 +7,7 @@
 
 #include "DxfTestFiles.h"
 #include "KernelFixture.h"
+#include "kernel/GkArcRec.h"
 #include "kernel/GkDxf.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -406,6 +407,39 @@ TEST_F(DxfReader, ArcAnglesGiveCounterClockwiseSweeps) {
       EXPECT_NEAR(std::sin(start), std::sin(c.start * kDeg), 1e-12);
       EXPECT_NEAR(sweep, c.sweep * kDeg, 1e-9);
     }
+  }
+}
+
+// At the program's precision (tolerance 0.01) a circle of radius up to the tolerance is still a circle of
+// its own radius, not the kernel's point; only a radius of zero gives the point.
+TEST_F(DxfReader, SmallCirclesKeepTheirRadius) {
+  SetPrecision(1e-6, 10000.0);
+  struct Case {
+    const char* radius;
+    double want;
+    int degenerate;
+  } cases[] = {{"0.01", 0.01, 0},     {"0.005", 0.005, 0}, {"-0.002", 0.002, 0},
+               {"0.0001", 0.0001, 0}, {"2.5", 2.5, 0},     {"0", -1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    const std::string path =
+        Write("circle.dxf", Section(std::string("  0\nCIRCLE\n 10\n3\n 20\n4\n 40\n") + c.radius + "\n"));
+    const GkEdgeListOwner list(DxfReadFileEntities(path.c_str(), nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1u);
+    const GkEdge* e = static_cast<GkEdge*>(GkListFirstData(list.get()));
+    ASSERT_EQ(e->kind, GK_EDGE_ARC);
+    EXPECT_EQ(static_cast<const GkArcRec*>(e->geometry)->degenerate, c.degenerate);
+    EXPECT_EQ(e->end.param, 2.0);
+    if (c.degenerate) continue;
+    GkPoint centre;
+    double radius = 0.0;
+    ASSERT_TRUE(GkArcGetData(e, &centre, &radius, nullptr, nullptr, nullptr));
+    EXPECT_PT_NEAR(centre, 3.0, 4.0, 1e-12);
+    EXPECT_NEAR(radius, c.want, 1e-12);
+    GkPoint start;
+    ASSERT_TRUE(GkEdgeStartPoint(e, &start));
+    EXPECT_NEAR(std::hypot(start.x - 3.0, start.y - 4.0), c.want, 1e-12);
   }
 }
 

@@ -245,6 +245,43 @@ TEST(ImageKit, TiffLayoutsOutsideTheFastPathsAndSizesTheDataCannotHold) {
   EXPECT_EQ(huge.GetLastError(), "TIFF image is larger than its data can hold");
 }
 
+// TIFF bytes held in memory (as an embedded picture holds them) decode to the same image as the file, with
+// the file's bounds: cut data and sizes the data cannot hold are refused and the image kept.
+TEST(ImageKit, TiffFromMemoryDecodesAsTheFileAndRefusesWhatTheFileRefuses) {
+  for (const char* file : {"hopper_lzw.tif", "16bit.cropped.tif"}) {
+    SCOPED_TRACE(file);
+    CImage fromFile, fromMemory;
+    ASSERT_TRUE(fromFile.Load(Image(file), IMAGE_FORMAT_TIF));
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(Image(file));
+    ASSERT_TRUE(fromMemory.LoadFromMemory(bytes.data(), bytes.size(), IMAGE_FORMAT_TIF))
+        << fromMemory.GetLastError();
+    EXPECT_EQ(fromMemory.GetQImage(), fromFile.GetQImage());
+    EXPECT_EQ(fromMemory.GetXDpi(), fromFile.GetXDpi());
+    EXPECT_EQ(fromMemory.GetBpp(), fromFile.GetBpp());
+  }
+  const std::vector<uint8_t> hopper = testsupport::ReadBytes(Image("hopper_lzw.tif"));
+  const std::vector<uint8_t> huge = MakeTiff(16000, 16000, 8, 1, 1, std::vector<uint8_t>(100, 7), 100);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* error;
+  } refused[] = {{"cut in its data", {hopper.begin(), hopper.begin() + 20000}, nullptr},
+                 {"cut in its header", {hopper.begin(), hopper.begin() + 6}, nullptr},
+                 {"no bytes", {}, nullptr},
+                 {"larger than its data", huge, "TIFF image is larger than its data can hold"}};
+  CImage image;
+  ASSERT_TRUE(image.Load(Image("pal1.bmp"), IMAGE_FORMAT_BMP));
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(image.LoadFromMemory(c.bytes.data(), c.bytes.size(), IMAGE_FORMAT_TIF));
+    EXPECT_FALSE(image.GetLastError().empty());
+    if (c.error) {
+      EXPECT_EQ(image.GetLastError(), c.error);
+    }
+    EXPECT_EQ(image.GetWidth(), 127);
+  }
+}
+
 TEST(ImageKit, TgaRunLengthAndOriginsDecodeAlike) {
   const std::vector<uint8_t> rle = testsupport::ReadBytes(Image("200x32_rgba_tl_rle.tga"));
   QImage decoded;

@@ -333,6 +333,40 @@ TEST_F(ProjectFolder, AFailedWriteKeepsTheOldFolderByteForByteAndIsToldOnce) {
   EXPECT_EQ(after.size(), before.size() + 1);
 }
 
+// A project folder that refuses new files (the save tried as an unprivileged user), in direct and in
+// wizard mode: the folder keeps every file byte for byte and the user is told once, by the drawing's
+// save that failed in place (it says why) or by the project's own message.
+TEST_F(ProjectFolder, ASaveIntoAFolderThatRefusesNewFilesKeepsItByteForByteAndIsToldOnce) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  const auto before = FolderContents(folder);
+  const struct {
+    const char* name;
+    int mode;
+    std::string message;
+  } cases[] = {{"direct", 0, "Access denied"}, {"wizard", 1, platform::LoadString(64629)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CProgetto p(c.mode, name);
+    p.Descrizione = "Changed";
+    m_messages.messages.clear();
+    // The working folder stays open to the unprivileged user: only the project folder refuses.
+    const int tempMode = testsupport::FileMode(m_temp.Path());
+    fs::permissions(m_temp.Path(), fs::perms::all);
+    int saved = 1;
+    {
+      testsupport::ScopedReadOnlyFolder readOnly(folder);
+      saved = p.SaveCurrentStatus();
+    }
+    fs::permissions(m_temp.Path(), static_cast<fs::perms>(tempMode));
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(FolderContents(folder), before);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_NE(m_messages.messages[0].text.find(c.message), std::string::npos) << m_messages.messages[0].text;
+    EXPECT_EQ(p.savedOnce, 0);
+  }
+}
+
 TEST_F(ProjectFolder, LinksAreNeitherFollowedNorWrittenThrough) {
   const std::string name = UnpackSampleProject();
   const std::string folder = CProgetto::GetProjectFolder(name);

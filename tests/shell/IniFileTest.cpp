@@ -265,6 +265,44 @@ TEST(IniFile, FailedBatchWriteIsReportedByCommit) {
   EXPECT_TRUE(batch.Commit());
 }
 
+// A settings file in a folder that refuses new files (tried as an unprivileged user): a single write and
+// a batch each answer false, the file keeps its bytes, no temporary file stays and reads give the old
+// values. The writer tells nobody: its callers do (a project save says once that it failed).
+TEST(IniFile, WritesIntoAFolderThatRefusesNewFilesKeepTheFileByteForByte) {
+  ScratchFolder dir;
+  const std::string folder = dir.File("ro/");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "Settings.ini";
+  const std::string old = "[S]\r\na=1\r\nb=2\r\n";
+  WriteText(path, old);
+  platform::ScopedMessageRecorder recorder;
+  const struct {
+    const char* name;
+    bool batch;
+  } cases[] = {{"single write", false}, {"batch", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool written = true;
+    {
+      testsupport::ScopedReadOnlyFolder readOnly(folder);
+      CIniFile ini(path);
+      if (c.batch) {
+        CIniFile::CBatch batch(ini);
+        ini.WriteInt("S", "a", 5);
+        ini.WriteString("T", "x", "y");
+        written = batch.Commit();
+      } else {
+        written = ini.WriteInt("S", "a", 5);
+      }
+      EXPECT_EQ(ini.GetInt("S", "a", 0), 1);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadText(path), old);
+    EXPECT_EQ(testsupport::FolderNames(folder), std::vector<std::string>{"Settings.ini"});
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST(IniFile, UnreadableFileIsKeptAndTheRefusalToldOnce) {
   ScratchFolder dir;
   const std::string path = dir.File("locked.ini");

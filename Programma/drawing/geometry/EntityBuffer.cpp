@@ -85,18 +85,27 @@ void CollectKernelRegions(CRBKCurves& source, GkList* output) {
 int SubtractRegions(CRBKCurves& list, CRBKCurves* minuend, CRBKCurves* subtrahend) {
   const GkRegionListOwner ra(GkListNew());
   const GkRegionListOwner rb(GkListNew());
+  if (!ra || !rb) return 0;
   if (minuend) CollectKernelRegions(*minuend, ra.get());
   if (subtrahend) CollectKernelRegions(*subtrahend, rb.get());
+  // Every result is gathered first: a subtraction that lost part of its result leaves the list as it was.
+  const GkRegionListOwner results(GkListNew());
+  if (!results) return 0;
+  int32_t status = GK_BOOL_OK;
   for (GkListNode* n = GkListFirst(ra.get()); n; n = GkListNext(n)) {
     const GkRegion* r = static_cast<const GkRegion*>(GkListData(n));
     const GkRegionListOwner copies(GkListNew());
+    if (!copies) return 0;
     for (GkListNode* m = GkListFirst(rb.get()); m; m = GkListNext(m)) {
-      if (GkRegion* copy = GkRegionCopy(static_cast<const GkRegion*>(GkListData(m))))
-        GkListAppend(copies.get(), copy);
+      GkRegion* copy = GkRegionCopy(static_cast<const GkRegion*>(GkListData(m)));
+      if (!copy || !GkListAppend(copies.get(), copy)) {
+        GkRegionFree(copy);
+        return 0;
+      }
     }
-    const GkRegionListOwner result(GkRegionsSubtract(r, copies.get(), nullptr));
-    AddRegionsFromKernel(list, result.get());
+    if (!GkRegionsSubtract(r, copies.get(), results.get(), &status) || status != GK_BOOL_OK) return 0;
   }
+  AddRegionsFromKernel(list, results.get());
   return 1;
 }
 

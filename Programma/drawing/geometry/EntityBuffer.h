@@ -20,8 +20,8 @@ int AddGeosGeometryTo(GEOSContextHandle_t ctx, const GEOSGeometry* g, CRBKCurves
 // Appends to output (of GkRegion) the kernel regions of the source's live region entities, each
 // region entity chained and nested on its own.
 void CollectKernelRegions(CRBKCurves& source, GkList* output);
-// Appends to the list the regions of minuend minus those of subtrahend as region entities;
-// returns 1.
+// Appends to the list the regions of minuend minus those of subtrahend as region entities and
+// returns 1; 0 when a subtraction lost part of its result or failed (the list is then untouched).
 int SubtractRegions(CRBKCurves& list, CRBKCurves* minuend, CRBKCurves* subtrahend);
 // Appends one entity group per kernel region (of GkRegion): a region entity whose contour is the
 // first profile and whose islands are the further closed ones, open profiles as entities of

@@ -76,7 +76,8 @@ bool CRasterData::LoadPicture(const std::string& path) {
   if (found.empty() || type == 0) return false;
   std::vector<uint8_t> bytes;
   bool ok;
-  if (type == IMAGE_FORMAT_TIF) {
+  if (type == IMAGE_FORMAT_TIF && !m_bEmbedded) {
+    // A linked TIFF is read from its file; an embedded picture keeps the bytes it is decoded from.
     std::error_code ec;
     ok = std::filesystem::is_regular_file(found, ec) && m_image.Load(found, type);
   } else {

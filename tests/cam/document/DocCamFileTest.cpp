@@ -246,6 +246,34 @@ TEST_F(CamFile, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
   }
 }
 
+// A save into a folder that refuses new files (tried as an unprivileged user), plain or packed: the old
+// file byte for byte, no temporary file left, one message that says why.
+TEST_F(CamFile, ASaveIntoAFolderThatRefusesNewFilesKeepsTheOldFileAndSaysWhy) {
+  const std::string folder = File("ro/");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "job.ts2";
+  CDocCamData doc;
+  BuildJob(doc);
+  ASSERT_EQ(doc.Save(path, false), 1);
+  const std::vector<uint8_t> old = ReadBytes(path);
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "plain");
+    doc.SetModified();
+    platform::ScopedMessageRecorder rec;
+    int result = -1;
+    {
+      testsupport::ScopedReadOnlyFolder readOnly(folder);
+      result = doc.Save(path, packed);
+    }
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].text.find("Access denied"), std::string::npos) << rec.messages[0].text;
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(testsupport::FolderNames(folder), std::vector<std::string>{"job.ts2"});
+    EXPECT_TRUE(doc.IsModified());
+  }
+}
+
 TEST_F(CamFile, AnEmptyDrawingReportsTheExtentsStoredInItsFileReadOnce) {
   CDocCamData doc;
   BuildJob(doc);

@@ -116,4 +116,19 @@ TEST_F(EntityBuffer, SubtractionCutsHolesAndKeepsMinuendsWithoutSubtrahends) {
   EXPECT_EQ(empty.GetSize(), 0);
 }
 
+// A subtrahend beyond the kernel's coordinate range fails the subtraction: the answer is 0 and nothing is
+// appended, neither the minuend nor a part of it.
+TEST_F(EntityBuffer, SubtractionThatTheKernelRefusesAnswersZeroAndAppendsNothing) {
+  CRBKCurves a, huge, sound, list;
+  AddSquareRegion(a, 0, 0, 10);
+  AddSquareRegion(huge, -2e12, -2e12, 4e12);
+  AddSquareRegion(sound, 2, 2, 2);
+  list.AddCopy(*Square(-5, -5, 1), nullptr, 0);
+  EXPECT_EQ(SubtractRegions(list, &a, &huge), 0);
+  ASSERT_EQ(list.GetSize(), 1);
+  EXPECT_EQ(list.GetAt(0)->GetType(), KIND_POLYLINE);
+  EXPECT_EQ(SubtractRegions(list, &a, &sound), 1);
+  EXPECT_EQ(list.GetSize(), 2);
+}
+
 }  // namespace

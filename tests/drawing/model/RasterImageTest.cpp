@@ -98,6 +98,32 @@ TEST_F(RasterImage, EmbeddedPictureRoundTripsItsBytesAndGivesTheAspect) {
   EXPECT_EQ(Written(read), bytes);
 }
 
+// An embedded TIFF keeps the file's bytes and, read back from them, shows its picture.
+TEST_F(RasterImage, EmbeddedTiffKeepsItsBytesAndShowsAfterReading) {
+  testsupport::ScratchFolder folder;
+  const std::vector<uint8_t> tiff = testsupport::ReadBytes(testsupport::DataPath("images/hopper_lzw.tif"));
+  const std::string path = folder.File("plan.tif");
+  testsupport::WriteBytes(path, tiff);
+  CRBKCurves drawing;
+  CCadEntity* e = drawing.AddNew(nullptr);
+  e->SetRasterImage(path, true, CPoint2D(50, 50), 40, 30, 0.0);
+  EXPECT_EQ(e->GetRasterData()->m_encoded, tiff);
+  const std::vector<uint8_t> bytes = Written(*e);
+  CCadEntity read;
+  platform::CMemoryFile file(bytes);
+  ASSERT_EQ(read.Read(file, kEntityStreamVersion, &drawing), 1);
+  const CRasterData* data = read.GetRasterData();
+  ASSERT_TRUE(data->m_image.IsValid());
+  EXPECT_EQ(data->m_image.GetWidth(), 128);
+  EXPECT_DOUBLE_EQ(data->m_dAspect, 1.0);
+  EXPECT_EQ(Written(read), bytes);
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  read.Draw(m_ctx);
+  m_ctx.EndDraw();
+  EXPECT_NE(Pixel(50, 50), 0xFFFFFFu);
+  EXPECT_NE(Pixel(40, 45), 0xFFFFFFu);
+}
+
 TEST_F(RasterImage, EmbeddedByteCountBeyondTheStreamIsRefusedBeforeAllocating) {
   testsupport::ScratchFolder folder;
   CRBKCurves drawing;
