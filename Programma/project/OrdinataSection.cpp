@@ -15,7 +15,7 @@
 #include "drawing/model/EntityRelations.h"
 #include "project/Ordinata.h"
 #include "project/Progetto.h"
-#include "project/ToleranceScope.h"
+#include "shell/ToleranceScope.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "project/Outlines.h"
 #include "project/ProjectLayers.h"
 #include "project/RenderedOutlines.h"
-#include "project/ToleranceScope.h"
+#include "shell/ToleranceScope.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"

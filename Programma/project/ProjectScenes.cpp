@@ -11,7 +11,7 @@
 #include "platform/UserMessages.h"
 #include "project/ExtrudedContours.h"
 #include "project/Progetto.h"
-#include "project/ToleranceScope.h"
+#include "shell/ToleranceScope.h"
 #include "shell/FolderFunctions.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "project/Progetto.h"
 #include "project/RingLoft.h"
 #include "project/SettingsLimits.h"
-#include "project/ToleranceScope.h"
+#include "shell/ToleranceScope.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 

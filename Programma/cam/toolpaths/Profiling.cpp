@@ -24,6 +24,7 @@
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkOwners.h"
 #include "shell/Globals.h"
+#include "shell/ToleranceScope.h"
 
 namespace {
 
@@ -96,19 +97,6 @@ bool FitArcsAwayFromPart(const CSegmentIndex& part, CRBKCurves& list, double tol
 // start-up), which can move a toolpath that far off its distance: toolpaths offset with this much
 // simplification at most, the drawing tolerance put back afterwards.
 constexpr double kToolpathSimplification = 1e-4;
-
-class CFineOffsetScope {
- public:
-  CFineOffsetScope() : m_dSaved(g_dDrawingTolerance) {
-    g_dDrawingTolerance = std::min(g_dDrawingTolerance, kToolpathSimplification);
-  }
-  ~CFineOffsetScope() { g_dDrawingTolerance = m_dSaved; }
-  CFineOffsetScope(const CFineOffsetScope&) = delete;
-  CFineOffsetScope& operator=(const CFineOffsetScope&) = delete;
-
- private:
-  double m_dSaved;
-};
 
 // Whether two signed areas have opposite signs or one is zero.
 bool OppositeWays(double a, double b) { return std::fabs(a + b) <= std::fabs(a - b); }
@@ -318,7 +306,7 @@ void ComputeProfilingPaths(CCadEntity& entity, const CToolpath& toolpath, const 
 }
 
 bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double d, double T) {
-  const CFineOffsetScope fine;
+  const ToleranceScope fine(std::min(g_dDrawingTolerance, kToolpathSimplification));
   list.RemoveAll();
   const bool made = OffsetRegionAsPolylines(region, list, d, false);
   if (!made || !(T > kIdentity)) return made;
