@@ -3,9 +3,11 @@
 // and the STL generation settings. The pages of the wizard read and write the members directly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -425,4 +427,10 @@ class CProgetto {
   int CommitPage(IProgettoPage& page, int p, int to);
   int CommitOutlinesPage(IProgettoPage& page);
   int FitOutlinesToImages(bool side, int keepAspect);
+  std::array<double, 7> OutlineFitInputs() const;
+
+  // What the outlines were last fitted to on the outlines page (the length and the full picture's
+  // calibration): a later commit refits only when one of them changed, so that the user's edits of
+  // the outlines survive a walk back and forth.
+  std::optional<std::array<double, 7>> m_LastOutlineFit;
 };

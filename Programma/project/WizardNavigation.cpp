@@ -148,17 +148,34 @@ int CProgetto::CommitPage(IProgettoPage& page, int p, int to) {
   return 1;
 }
 
+std::array<double, 7> CProgetto::OutlineFitInputs() const {
+  return {LunghezzaMM,
+          double(x1ImmagineFullPixel),
+          double(x2ImmagineFullPixel),
+          double(yImmagineFullSidePixel),
+          double(yImmagineFullTopPixel),
+          double(ImmagineFullSizePixel.cx),
+          double(ImmagineFullSizePixel.cy)};
+}
+
 int CProgetto::CommitOutlinesPage(IProgettoPage& page) {
   if (page.IsStale()) {
     IProgettoPage* images = FindPage(kPagePlanImages);
-    if (images && images->IsImagesChanged()) {
+    const bool imagesChanged = images && images->IsImagesChanged();
+    if (imagesChanged) {
       if (!ComposeFullImage(1)) platform::MessageBox(kMsgFullImageFailed, platform::MsgIcon::Stop);
       images->SetImagesChanged(0);
     }
     ComputeFullImageMM();
     SetFullViewBackground();
-    FitSideOutlinesToImages(0);
-    FitTopOutlinesToImages(0);
+    // A change on an earlier page that moves nothing the fit depends on keeps the outlines as
+    // the user left them.
+    const std::array<double, 7> inputs = OutlineFitInputs();
+    if (imagesChanged || m_LastOutlineFit != inputs) {
+      FitSideOutlinesToImages(0);
+      FitTopOutlinesToImages(0);
+      m_LastOutlineFit = inputs;
+    }
     m_Ordinate.DrawFormerStations();
     page.SetStale(0);
   }

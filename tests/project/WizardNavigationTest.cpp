@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/Image.h"
+#include "project/Outlines.h"
 #include "project/WizardPages.h"
 #include "support/ProjectTestSupport.h"
 
@@ -228,6 +229,37 @@ TEST_F(WizardNavigation, OnlyAChangedPageMakesLaterPagesStale) {
   EXPECT_EQ(sheet.StaleFlags(), after);
   EXPECT_TRUE(m_messages.messages.empty());
   EXPECT_EQ(sheet.m_activations, (std::vector<int>{3, 0, 3, 1, 3}));
+}
+
+// The outlines are fitted at the first commit of their page and again only when the length or
+// the full picture's calibration moved: a change of name keeps the user's edits.
+TEST_F(WizardNavigation, OutlinesAreRefittedOnlyWhenWhatTheyFitMoved) {
+  CProgetto p(1, "");
+  RecordingSheet sheet;
+  Prepare(p, sheet, {0.3, 0.6});
+  ASSERT_EQ(p.GoToPage(3), 1);
+  CRBKCurves& d = *p.GetMainDrawing();
+  const double length = p.LunghezzaMM;
+  SetSideOutlines(d, {{0, 10}, {0.4 * length, 70}, {0.8 * length, 20}},
+                  {{0, -10}, {0.4 * length, -70}, {0.8 * length, -20}});
+  const auto sideEnd = [&] {
+    CPoint2D s0, s1, t0, t1;
+    EXPECT_EQ(FindOutlineCurves(d, s0, s1, t0, t1), 1);
+    return s1;
+  };
+
+  p.GoToPage(0);
+  sheet.Page(0).m_nChanged = 1;
+  ASSERT_EQ(p.GoToPage(3), 1);
+  EXPECT_EQ(sheet.m_nActive, 3);
+  EXPECT_EQ(std::tuple(sideEnd().x, sideEnd().y), std::tuple(0.8 * length, 20.0)) << "the edit is kept";
+
+  p.GoToPage(0);
+  p.LunghezzaMM = length + 100.0;
+  sheet.Page(0).m_nChanged = 1;
+  ASSERT_EQ(p.GoToPage(3), 1);
+  EXPECT_NEAR(sideEnd().x, length + 100.0, 1e-6) << "refitted to the new length";
+  for (const auto& m : m_messages.messages) ADD_FAILURE() << m.text;
 }
 
 TEST_F(WizardNavigation, AFullImageThatCannotBeComposedIsReportedAndIgnored) {

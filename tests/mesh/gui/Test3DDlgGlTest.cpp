@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
@@ -55,7 +56,8 @@ TEST_F(Test3DDlgTest, OpensOnTheStartFileAndShowsIt) {
   EXPECT_EQ(Tree()->topLevelItem(0)->child(0)->text(0), "Main");
   EXPECT_EQ(dlg->preview->planView, 0);
   const QImage shot = dlg->grab().toImage();
-  shot.save("Test3DDialog.png");
+  QDir().mkpath("screenshots");
+  EXPECT_TRUE(shot.save("screenshots/Test3DDialog.png"));
   // The model and its shading fill the preview: many colours, not the bare background.
   const QImage area = shot.copy(dlg->preview->geometry());
   QSet<QRgb> colours;
