@@ -29,9 +29,9 @@ CASES = [
     ("Programma/drawing/tables/CMakeLists.txt", ("LINKS qm_shell", "LINKS qm_shell qm_ui"),
      "Qt Widgets in the link closure of qm_drawing_tables"),
     # Paths are normalised before they are mapped to a folder, and ".." is refused in the sources.
-    ("Programma/drawing/model/CadEntity.h", '#include "../../project/ToleranceScope.h"',
+    ("Programma/drawing/model/CadEntity.h", '#include "../../project/SettingsLimits.h"',
      'is from project/, outside the link closure of drawing/model/'),
-    ("Programma/drawing/model/CadEntity.h", '#include "../../project/ToleranceScope.h"', 'climbs with ".."'),
+    ("Programma/drawing/model/CadEntity.h", '#include "../../project/SettingsLimits.h"', 'climbs with ".."'),
     ("Programma/kernel/GkEdge.h", '#include "kernel/../shell/SortedArrays.h"',
      'the kernel includes "kernel/../shell/SortedArrays.h"'),
     # Links follow the floor order of Programma/CMakeLists.txt: no upward link, so no cycle.
