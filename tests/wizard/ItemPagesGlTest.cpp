@@ -39,8 +39,9 @@ class ItemPagesGl : public ProjectTest {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
     const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (const QByteArray dir = qgetenv("QM_SCREENSHOT_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("QM_SCREENSHOT_DIR"); !dir.isEmpty()) {
       EXPECT_TRUE(shot.save(QString::fromUtf8(dir) + "/" + name + ".png"));
+    }
     return shot;
   }
   // Pixels of the preview's red (colour 1) marks.
