@@ -22,44 +22,12 @@
 #include "kernel/GkPrecision.h"
 #include "kernel/GkProfileChain.h"
 #include "kernel/GkProfileMeasure.h"
+#include "tests/kernel/ContourHelpers.h"
 
 namespace {
 
 constexpr int kVertices = 2000;
 constexpr int kRuns = 5;
-
-// A wavy closed outline round a circle of radius 100, every third segment an arc.
-GkRegion* Outline() {
-  std::vector<GkPoint> pts(kVertices + 1);
-  for (int i = 0; i < kVertices; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / kVertices;
-    const double r = 100.0 + 6.0 * std::sin(37.0 * a) + 2.0 * std::cos(91.0 * a);
-    pts[i] = {r * std::cos(a), r * std::sin(a)};
-  }
-  pts[kVertices] = pts[0];
-  const GkEdgeOwner poly(GkPolyFromPoints(pts.data(), kVertices + 1));
-  GkPolyRec* rec = static_cast<GkPolyRec*>(poly->geometry);
-  for (int i = 0; i < kVertices; i += 3) rec->part.vertices[3 * i + 2] = (i % 2 ? -0.15 : 0.2);
-  GkEdgeUpdateBox(poly.get());
-  return GkRegionFromProfile(GkProfileFromPoly(nullptr, poly.get()));
-}
-
-// The outline flattened within chordTol, without the closing point.
-std::vector<GkPoint> Flattened(const GkRegion* region, double chordTol) {
-  std::vector<GkPoint> ring;
-  GkPoint buf[256];
-  for (GkListNode* n = GkRegionOuter(region)->elems->head; n; n = n->next) {
-    const GkEdge* e = static_cast<GkProfileElem*>(n->data)->edge;
-    GkEdgeRef pos = e->start;
-    bool done = false;
-    while (!done) {
-      int count = 0;
-      done = GkEdgeFlattenStep(e, nullptr, &pos, chordTol, 1, buf, nullptr, 256, &count);
-      ring.insert(ring.end(), buf, buf + (count > 1 ? count - 1 : count));
-    }
-  }
-  return ring;
-}
 
 GEOSGeometry* GeosRing(GEOSContextHandle_t ctx, const std::vector<GkPoint>& ring) {
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(ring.size() + 1), 2);
@@ -84,8 +52,8 @@ void BM_RegionOffsetVsGeos(benchmark::State& state) {
   GkSetResolution(1e-9);
   GkSetToleranceFactor(10.0);
   GEOSContextHandle_t ctx = GEOS_init_r();
-  const GkRegionOwner outline(Outline());
-  const std::vector<GkPoint> ring = Flattened(outline.get(), 0.001);
+  const GkRegionOwner outline(ArcOutline(kVertices));
+  const std::vector<GkPoint> ring = FlattenedOuter(outline.get(), 0.001);
   GEOSGeometry* g = GeosRing(ctx, ring);
   std::vector<double> kernelSec, geosSec;
   double kernelArea = 0.0, geosArea = 0.0;

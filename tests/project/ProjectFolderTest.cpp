@@ -10,6 +10,7 @@
 
 #include "platform/StringTable.h"
 #include "shell/IniFile.h"
+#include "support/FileSizeLimitScope.h"
 #include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
 
@@ -270,29 +271,6 @@ TEST_F(ProjectFolder, HostileValuesLoadHeldToTheirRanges) {
 
 namespace {
 
-// Files larger than the limit cannot be written while the scope lasts (a full disk): writes past
-// it fail with EFBIG instead of ending the process.
-class FileSizeLimitScope {
- public:
-  explicit FileSizeLimitScope(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimitScope() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_savedHandler);
-  }
-  FileSizeLimitScope(const FileSizeLimitScope&) = delete;
-  FileSizeLimitScope& operator=(const FileSizeLimitScope&) = delete;
-
- private:
-  rlimit m_saved{};
-  void (*m_savedHandler)(int) = SIG_DFL;
-};
-
 // Every entry of a folder: name to content (a link as "-> target").
 std::map<std::string, std::string> FolderContents(const std::string& folder) {
   std::map<std::string, std::string> out;
@@ -316,7 +294,7 @@ TEST_F(ProjectFolder, AFailedWriteKeepsTheOldFolderByteForByteAndIsToldOnce) {
   testsupport::WriteText(m_temp.File("Element.stl"), std::string(256 * 1024, 'x'));
   int saved = 1;
   {
-    FileSizeLimitScope full(64 * 1024);
+    testsupport::FileSizeLimitScope full(64 * 1024);
     saved = p.SaveCurrentStatus();
   }
   EXPECT_EQ(saved, 0);

@@ -12,6 +12,7 @@
 #include "mesh/StlFile.h"
 #include "project/ProjectsManagement.h"
 #include "shell/IniFile.h"
+#include "support/FileSizeLimitScope.h"
 #include "support/ProjectTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -69,29 +70,6 @@ std::vector<std::string> EntryNames(const std::string& archive) {
   unzClose(zip);
   return stored;
 }
-
-// A file-size limit for the process (a write past it fails instead of raising SIGXFSZ), lifted
-// again at the end of the scope.
-class FileSizeLimitScope {
- public:
-  explicit FileSizeLimitScope(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimitScope() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_handler);
-  }
-  FileSizeLimitScope(const FileSizeLimitScope&) = delete;
-  FileSizeLimitScope& operator=(const FileSizeLimitScope&) = delete;
-
- private:
-  rlimit m_saved{};
-  void (*m_handler)(int) = nullptr;
-};
 
 }  // namespace
 
@@ -224,7 +202,7 @@ TEST_F(ProjectsManagement, ExportIntoTheProjectFolderHoldsOnlyTheProjectAndKeeps
   const std::string archive = folder + name + ".qvmp";
   uintmax_t first = 0;
   {
-    FileSizeLimitScope limit(64 << 20);
+    testsupport::FileSizeLimitScope limit(64 << 20);
     ASSERT_EQ(ExportProject(name, archive), 1);
     first = fs::file_size(archive);
     EXPECT_EQ(EntryNames(archive), expected);
