@@ -467,7 +467,8 @@ void CMainFrame::ClearChildCommands(const QObject* owner) {
   m_frameMenuActions.clear();
   m_childCommands = SChildCommands();
   m_pChildOwner = nullptr;
-  for (QAction* button : m_childButtons) button->setEnabled(false);
+  for (QAction* button : m_childButtons)
+    if (button) button->setEnabled(false);
 }
 
 void CMainFrame::UpdateChildButtons() {
@@ -486,7 +487,7 @@ void CMainFrame::UpdateChildButtons() {
     });
   };
   for (QAction* button : m_childButtons)
-    if (shown(button)) m_childCommands.update(button);
+    if (button && shown(button)) m_childCommands.update(button);
 }
 
 void CMainFrame::OnIdleUpdateCmdUI() {

@@ -63,7 +63,7 @@ class CMainFrame : public QMainWindow, public IMainWindow {
   // 0 hide and store 0, 1 show and store 1, 2 store 0 only.
   void SetToolBarVisibility(int id, int mode, bool recalc) override;
   CToolBarEx* EnsureToolBarVisible(int id);
-  void HideAllToolBars();
+  void HideAllToolBars() override;
   void ShowListedToolBars();
   void RemoveExtraPanes() override;
   // Docks the bar on the area (its current one for NoToolBarArea) at the rectangle's row and place.
@@ -157,6 +157,6 @@ class CMainFrame : public QMainWindow, public IMainWindow {
   QList<QAction*> m_frameMenuActions;
   QPointer<QObject> m_pChildOwner;
   SChildCommands m_childCommands;
-  // Toolbar buttons without a frame command.
-  std::vector<QAction*> m_childButtons;
+  // Toolbar buttons without a frame command; a button a picker replaced is gone (null).
+  std::vector<QPointer<QAction>> m_childButtons;
 };

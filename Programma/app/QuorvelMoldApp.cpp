@@ -11,6 +11,7 @@
 
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
+#include "app/OpenDrawings.h"
 #include "app/SplashWnd.h"
 #include "drawing/model/FontSizeTable.h"
 #include "drawing/model/MarkerDrawing.h"
@@ -61,6 +62,7 @@ CQuorvelMoldApp::~CQuorvelMoldApp() {
   CSplashWnd::SetMainWindow(nullptr);
   CSplashWnd::HideSplashScreen();
   if (g_pUnits == m_pUnits.get()) g_pUnits = nullptr;
+  if (m_pOpenDrawings) SetOpenDrawings(nullptr);
 }
 
 bool CQuorvelMoldApp::eventFilter(QObject* watched, QEvent* event) {
@@ -104,6 +106,9 @@ bool CQuorvelMoldApp::InitInstance() {
     return false;
   }
   CSplashWnd::SetMainWindow(m_pMainWnd.get());
+  // A fault report offers to save the drawings of the window's frames.
+  m_pOpenDrawings = std::make_unique<CMainFrameDrawings>(*m_pMainWnd);
+  SetOpenDrawings(m_pOpenDrawings.get());
 
   // 8. Data folders, roots and seed files.
   MakeDataFolderRoots(SystemDocumentsFolder(), SystemAppDataFolder());

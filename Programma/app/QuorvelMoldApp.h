@@ -20,6 +20,7 @@ class SharedBlock;
 class CHandOffMappings;
 class CHelpWindow;
 class CMainFrame;
+class CMainFrameDrawings;
 class CRasterUnit;
 class QWidget;
 
@@ -155,6 +156,7 @@ class CQuorvelMoldApp : public QObject {
   std::unique_ptr<platform::InstanceLock> m_pInstanceLock;
   std::unique_ptr<platform::RegistryStore> m_pRegistry;
   std::unique_ptr<CMainFrame> m_pMainWnd;
+  std::unique_ptr<CMainFrameDrawings> m_pOpenDrawings;
   std::unique_ptr<CHelpWindow> m_pHelpWindow;
   std::unique_ptr<CRasterUnit> m_pUnits;
   std::unique_ptr<CHandOffMappings> m_pHandOffMappings;

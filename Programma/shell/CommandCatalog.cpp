@@ -1,9 +1,12 @@
 #include "shell/CommandCatalog.h"
 
 #include <filesystem>
+#include <map>
 
+#include "platform/BinaryStream.h"
 #include "platform/FileLookup.h"
 #include "platform/StringTable.h"
+#include "shell/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/RecordParser.h"
 #include "shell/TextLines.h"
@@ -81,4 +84,21 @@ int CCommandAliasesDlg::LoadAliases(const std::string& path, const CUserCommandM
     m_CommandToAlias[command] = alias;
   }
   return 1;
+}
+
+int CCommandAliasesDlg::SaveAliases(const std::string& path) const {
+  const std::map<std::string, std::string> byCommand(m_CommandToAlias.begin(), m_CommandToAlias.end());
+  CRecordParser parser;
+  std::string text;
+  for (const auto& [command, alias] : byCommand) {
+    std::string record;
+    parser.AppendString(record, command);
+    parser.AppendString(record, alias);
+    parser.EndRecord(record);
+    text += record;
+  }
+  return WriteTableFile(path,
+                        [&text](platform::CBinaryStream& file) { file.Write(text.data(), text.size()); })
+             ? 1
+             : 0;
 }

@@ -44,6 +44,10 @@ class CCommandAliasesDlg {
   int LoadAliases(const CUserCommandMenu& userCommands);
   int LoadAliases();
   int LoadAliases(const std::string& path, const CUserCommandMenu& userCommands);
+  // Writes one record "command","alias" per pair, by command name, in the form LoadAliases reads;
+  // through a temporary file, so a failed write (reported) keeps the old file. 1 or 0.
+  int SaveAliases(const std::string& path) const;
+  int SaveAliases() const { return SaveAliases(GetAliasFilePath()); }
 
   std::unordered_map<std::string, std::string> m_AliasToCommand;
   std::unordered_map<std::string, std::string> m_CommandToAlias;

@@ -182,7 +182,7 @@ bool CLayerListCtrl::EditSubItem(int row, int col) {
                           void (CLayerManagerData::*set)(const std::string&, const std::string&, uint32_t),
                           uint32_t value) {
     for (CLayerManagerData* g : {m_pGroups1, m_pGroups2})
-      if (g) (g->*set)(layer->m_strFileName, layer->m_strName, value);
+      if (g) (g->*set)(layer->m_strFileName, CLayerManagerData::GroupLayerName(layer->m_strName), value);
   };
   if (external && (col == 0 || col == 1 || col == 3 || col == 4 || col == 5 || (col >= 8 && col <= 10))) {
     platform::Beep();

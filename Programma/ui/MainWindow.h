@@ -41,6 +41,8 @@ class IMainWindow {
   // Toolbar visibility. mode: -3 hide without storing, -2 as the stored flag says, -1 toggle,
   // 0 hide and store 0, 1 show and store 1, 2 store 0 only.
   virtual void SetToolBarVisibility(int id, int mode, bool recalc) = 0;
+  // Hides every toolbar without storing its flag.
+  virtual void HideAllToolBars() = 0;
   // The stored visibility flag of the toolbar (default 1).
   virtual int GetToolbarShowFlag(int id) const = 0;
   // True when the toolbar exists and is shown.

@@ -144,6 +144,26 @@ TEST_F(StartupFixture, IdleUpdateLeavesOnlyTheMainToolBarAsItsFlagSays) {
   app.ExitInstance();
 }
 
+TEST_F(StartupFixture, ChildButtonsThatPickersReplacedAreSkipped) {
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  CMainFrame& frame = *app.GetMainWnd();
+  // The format pickers' placeholder buttons are deleted once the event loop runs.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QObject owner;
+  int updates = 0;
+  frame.SetChildCommands(&owner, {{}, [](int) {}, [&updates](QAction*) { ++updates; }});
+  frame.SetToolBarVisibility(325, 1, true);
+  frame.show();
+  frame.UpdateChildButtons();
+  EXPECT_GT(updates, 0);
+  frame.ClearChildCommands(&owner);
+  CToolBarEx* format = frame.GetToolBar(325);
+  ASSERT_NE(format, nullptr);
+  ASSERT_NE(format->FindButton(33742), nullptr);
+  EXPECT_FALSE(format->FindButton(33742)->isEnabled());
+}
+
 TEST_F(StartupFixture, UnitCommandSwitchesAndStoresTheUnit) {
   TestApp app;
   ASSERT_TRUE(app.InitInstance());

@@ -112,7 +112,9 @@ TEST_F(MenuBindingCad, ToolbarButtonsRunAndFollowTheActiveView) {
   QAction* move = modify->FindButton(33848);
   ASSERT_TRUE(ortho && move);
   View().m_Snaps.m_nOrtho = 1;
-  // Hidden bars are left alone.
+  // Hidden bars are left alone (activation showed them).
+  main->SetToolBarVisibility(294, -3, true);
+  main->SetToolBarVisibility(295, -3, true);
   main->UpdateChildButtons();
   EXPECT_FALSE(move->isEnabled());
   main->SetToolBarVisibility(294, 1, true);

@@ -1,6 +1,8 @@
 // User commands, script scans, key aliases, the command catalogue and the alias maps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/MessageRecorder.h"
 #include "shell/CommandCatalog.h"
 #include "shell/UserCommands.h"
@@ -172,4 +174,27 @@ TEST(CommandAliases, MapsFromTheAliasFile) {
   EXPECT_EQ(aliases.LoadAliases(dir.File("none.als"), menu), 0);
   EXPECT_TRUE(aliases.m_AliasToCommand.empty());
   EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST(CommandAliases, SavedAliasesReadBackAndAFailedWriteKeepsTheFile) {
+  ScratchFolder dir;
+  CUserCommandMenu menu;
+  CCommandAliasesDlg aliases;
+  aliases.m_CommandToAlias = {{"PLINE", "PL"}, {"CIRCLE", "C"}};
+  aliases.m_AliasToCommand = {{"PL", "PLINE"}, {"C", "CIRCLE"}};
+  const std::string path = dir.File("Tessaro.als");
+  ASSERT_EQ(aliases.SaveAliases(path), 1);
+  EXPECT_EQ(testsupport::ReadText(path), "\"CIRCLE\",\"C\"\n\"PLINE\",\"PL\"\n");
+  CCommandAliasesDlg read;
+  ASSERT_EQ(read.LoadAliases(path, menu), 1);
+  EXPECT_EQ(read.m_CommandToAlias, aliases.m_CommandToAlias);
+  EXPECT_EQ(read.m_AliasToCommand, aliases.m_AliasToCommand);
+
+  // A folder in the way of the file: reported, and nothing else changes.
+  platform::ScopedMessageRecorder recorder;
+  const std::string blocked = dir.File("blocked.als");
+  std::filesystem::create_directory(blocked);
+  EXPECT_EQ(aliases.SaveAliases(blocked), 0);
+  EXPECT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(blocked));
 }

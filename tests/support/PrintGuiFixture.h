@@ -2,9 +2,16 @@
 // printer whose printable page is 190 x 277 mm, the data folder holding the installed paper list.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
+#include <functional>
 #include <memory>
 
 #include "cad/print/gui/ViewCadPrint.h"
@@ -98,4 +105,28 @@ inline int DarkestNear(const QImage& image, int x, int y) {
     for (int dx = -2; dx <= 2; ++dx)
       if (image.valid(x + dx, y + dy)) darkest = std::min(darkest, qGray(image.pixel(x + dx, y + dy)));
   return darkest;
+}
+
+// A print dialog hand-off: an A4 PDF printer, 10 mm margins, 200 dpi, into path; counts its runs.
+inline std::function<bool(QPrinter&, int&, int&)> PdfPrintDialog(const std::string& path, int& dialogs) {
+  return [&dialogs, path](QPrinter& printer, int&, int&) {
+    ++dialogs;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    printer.setResolution(200);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    return true;
+  };
+}
+
+// The one page of the PDF of a manual sheet on the fake printer with a line from the sheet centre
+// 25 mm to the right: the line on the page, and nothing left of the centre.
+inline void ExpectTheLinePage(const std::string& pdf, const std::string& folder) {
+  const std::vector<QImage> pages = RasterisePdf(pdf, 100, folder);
+  ASSERT_EQ(pages.size(), 1u);
+  // The sheet centre on the page centre, 105, 148.5 mm: 413, 585 pixels at 100 dpi.
+  EXPECT_LT(DarkestNear(pages[0], 413 + 50, 585), 160);
+  EXPECT_LT(DarkestNear(pages[0], 413 + 95, 585), 160);
+  EXPECT_GT(DarkestNear(pages[0], 413 - 50, 585), 250);
 }

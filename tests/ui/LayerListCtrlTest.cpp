@@ -439,6 +439,26 @@ TEST_F(LayerList, ClicksOnLayersOfTheDrawing) {
   EXPECT_EQ(Shown("Walls").m_bPrint, 1u);
 }
 
+TEST_F(LayerList, ManagerRowsReachTheirGroups) {
+  // A row as the layers manager names it: "prefix|file base name|layer".
+  const std::string key = CLayerManagerData::MakeKey("base.dxf", "Doors");
+  CLayerManagerData::AddGroupRow("Ref", shown, key, *external1.FindByName("Doors"));
+  list.FillItems(false);
+  const int row = RowOf("Ref|base|Doors");
+  ASSERT_GE(row, 0);
+  const CLayer* grouped1 = groups1.GetGroup(key)->front();
+  const CLayer* grouped2 = groups2.GetGroup(key)->front();
+  list.EditSubItem(row, 2);
+  EXPECT_EQ(grouped1->m_bOn, 0u);
+  EXPECT_EQ(grouped2->m_bOn, 0u);
+  list.EditSubItem(row, 7);
+  EXPECT_EQ(grouped1->m_bPrint, 0u);
+  EXPECT_EQ(grouped2->m_bPrint, 0u);
+  list.EditSubItem(row, 6);
+  EXPECT_EQ(grouped1->m_bOn, 1u);
+  EXPECT_EQ(grouped2->m_bOn, 1u);
+}
+
 TEST_F(LayerList, ExternalLayersOnlyToggleOnSnapAndPrint) {
   platform::ScopedMessageRecorder recorder;
   const int doors = RowOf("Xbase|Doors");

@@ -26,13 +26,6 @@ constexpr int kFileColumn = 12;
 constexpr const char* kLayerExt = ".lay";
 constexpr const char* kCategoryExt = ".lca";
 
-// The layer name a group of another drawing is keyed by, from its row name "prefix|file|layer".
-std::string GroupLayerName(const std::string& rowName) {
-  const size_t first = rowName.find('|');
-  const size_t second = first == std::string::npos ? std::string::npos : rowName.find('|', first + 1);
-  return second == std::string::npos ? rowName : rowName.substr(second);
-}
-
 LinetypeNameList LinetypeNames(const CLinetypeTable* table) {
   LinetypeNameList names;
   for (int i = 0; table && i < table->GetCount(); ++i) names.push_back(table->GetAt(i)->m_strName);
@@ -147,7 +140,7 @@ void CLayersDlg::OnFlagButton(int button) {
       }
       continue;
     }
-    const std::string name = GroupLayerName(m_pList->GetItemText(row, 1));
+    const std::string name = CLayerManagerData::GroupLayerName(m_pList->GetItemText(row, 1));
     for (CLayerManagerData* groups : {&m_references, &m_drawingGroups}) {
       if (flag == 0) groups->SetOnByGroup(file, name, value);
       if (flag == 4) groups->SetSnapByGroup(file, name, value);

@@ -14,9 +14,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 #include "cad/dialogs/AttributeInputDlg.h"
 #include "cad/dialogs/CadInfoDlg.h"
+#include "cad/dialogs/CalculatorDlg.h"
+#include "cad/dialogs/CommandAliasesWnd.h"
+#include "cad/view/ContextMenuCad.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/DrawAidsBarCad.h"
 #include "cad/view/EntityCommandsBinding.h"
@@ -26,6 +30,7 @@
 #include "cad/view/SelectObjectBlink.h"
 #include "documents/DocCadData.h"
 #include "drawing/model/ColorPalette.h"
+#include "shell/CommandCatalog.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
 #include "ui/ComboBoxSuper.h"
@@ -39,8 +44,17 @@ constexpr int kTimer2Ms = 250;
 constexpr int kCommandLineRowHeight = 60;
 constexpr int kMinViewRowHeight = 10;
 constexpr double kDefaultTolerance = 0.02;
+// The main, modify, snap and format toolbars of a CAD frame.
+constexpr int kCadToolBars[] = {278, 294, 295, 325};
 // F1: the help of the running command.
 constexpr unsigned kIdHelp = 57670;
+
+// Every toolbar hidden without storing, then the CAD toolbars as their stored flags say.
+void ShowCadToolBars(IMainWindow& mainFrame) {
+  mainFrame.HideAllToolBars();
+  for (int id : kCadToolBars)
+    mainFrame.SetToolBarVisibility(id, -2, id == kCadToolBars[std::size(kCadToolBars) - 1]);
+}
 
 }  // namespace
 
@@ -80,6 +94,10 @@ CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
     viewport()->update();
   };
   m_pView->m_fnRefreshCursor = [] { QCursor::setPos(QCursor::pos()); };
+  m_pView->m_fnTrackContextMenu = [this](const std::vector<std::pair<unsigned, std::string>>& options, int x,
+                                         int y) {
+    return TrackCadContextMenu(viewport(), *m_pView, options, x, y);
+  };
   m_pView->m_fnWarpPointer = [this](int x, int y) {
     if (viewport()->isVisible()) QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
   };
@@ -385,6 +403,21 @@ void CChildFrameCad::BindFrameHooks(CViewCad& view) {
     dlg.m_pInfo = &info;
     dlg.exec();
   };
+  // Edits at OK are written to the alias file; Cancel gives the maps back as they were.
+  view.m_fnAliasManager = [this] {
+    const CCommandAliasesDlg before = g_AliasesDlg;
+    CCommandAliasesWnd dlg(this);
+    if (dlg.exec() == QDialog::Accepted)
+      g_AliasesDlg.SaveAliases();
+    else
+      g_AliasesDlg = before;
+  };
+  view.m_fnCalculator = [this] {
+    CCalculatorDlg dlg(this);
+    if (dlg.exec() != QDialog::Accepted || dlg.m_strResult.empty()) return;
+    CViewCad_EditPanel& panel = m_pPanel->Panel();
+    panel.SetPanelText(panel.GetPanelText() + dlg.m_strResult);
+  };
 }
 
 void CChildFrameCad::BindFormatCombos(IMainWindow& mainFrame) {
@@ -456,6 +489,12 @@ void CChildFrameCad::OnMDIActivate(bool activating) {
     }
     return;
   }
+  ActivateView(mainFrame);
+  if (mainFrame) ShowCadToolBars(*mainFrame);
+}
+
+void CChildFrameCad::ActivateView(IMainWindow* mainFrame) {
+  CViewCad* view = GetView();
   if (!m_bSplitterCreated || !view || !m_pDocument) return;
   // The bar of the status bar answers for this view while the frame is active.
   if (mainFrame && !CreateDrawAidsBar(m_pViewWnd, mainFrame->GetStatusBar(), window()->width())) return;

@@ -117,6 +117,8 @@ class CChildFrameCad : public QWidget {
   CViewCadWnd* m_pViewWnd = nullptr;
   CCommandLinePanel* m_pPanel = nullptr;
   CMenuBindingCad* m_pMenuBinding = nullptr;
+  // Activation of the view, the status bar's drawing-aids bar, the pickers and the document's state.
+  void ActivateView(IMainWindow* mainFrame);
   // The view's hooks to the main frame, the application and the clipboard.
   void BindFrameHooks(CViewCad& view);
   void OnFrameCommand(unsigned id);

@@ -222,6 +222,14 @@ int RunPolygonSelection(CViewCad& view, const std::string& keyword) {
   return 1;
 }
 
+// "REGEN": every entity regenerated, the layer and colour pickers filled again.
+int RunRegen(CViewCad& view, const std::string&) {
+  if (CRBKCurves* drawing = Drawing(view)) drawing->RegenerateAll();
+  view.FillLayerCombo();
+  view.FillColorCombo();
+  return view.ResetCommand(false, true, false, true);
+}
+
 int RunFullUndoScript(CViewCad& view, const std::string&) {
   view.AskOnOff(&CViewCad::m_nFullUndoScript);
   return 1;
@@ -246,6 +254,7 @@ const SCommandRow kRows[] = {
     {"MIRROR", RunMirror},
     {"SELMODE0", RunSelection},
     {"SELMODE1", RunSelection},
+    {"REGEN", RunRegen},
     {"COLOR", RunColor},
     {"LAYER", RunLayer},
     {"SNAP", RunSnap},

@@ -105,6 +105,8 @@ const SMenuStep kMenu278[] = {
     Item(33882),
     Item(33756),
     End(),
+    Item(33574),
+    Item(33793),
     Sep(),
     Item(34061),
     Menu("MENU278_LANGUAGE"),

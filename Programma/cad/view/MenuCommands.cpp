@@ -177,6 +177,8 @@ void ExportDxf(CViewCad& view) {
 }
 
 void FileInfo(CViewCad& view) { Call(view.m_fnFileInfo); }
+void Calculator(CViewCad& view) { Call(view.m_fnCalculator); }
+void AliasManager(CViewCad& view) { Call(view.m_fnAliasManager); }
 void PrintSetup(CViewCad& view) {
   Call(view.m_fnPrintSetup);
   view.Redraw(false);
@@ -359,6 +361,8 @@ const SMenuCommandRow kRows[] = {
     // File and Print
     {33155, nullptr, F::kAction, ExportDxf, nullptr},
     {34153, nullptr, F::kAction, FileInfo, nullptr},
+    {33574, nullptr, F::kAction, Calculator, nullptr},
+    {33793, nullptr, F::kAction, AliasManager, nullptr},
     {34046, "LAYOUT", F::kEchoed, nullptr, EnablePrintSheet},
     {57606, nullptr, F::kAction, PrintSetup, nullptr},
     {57607, nullptr, F::kAction, FilePrint, EnablePrintSheet},

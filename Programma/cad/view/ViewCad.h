@@ -742,6 +742,10 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<void()> m_fnFilePrintPreview;
   std::function<void()> m_fnPrintSetup;
   std::function<void()> m_fnFileInfo;
+  // The calculator; its result at OK goes on the command line.
+  std::function<void()> m_fnCalculator;
+  // The command aliases manager (dialog 349).
+  std::function<void()> m_fnAliasManager;
   std::function<void()> m_fnCloseFrame;
   std::function<void()> m_fnFocusPanel;
   // The clipboard holds text.

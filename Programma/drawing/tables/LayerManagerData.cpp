@@ -32,6 +32,13 @@ std::string CLayerManagerData::MakeKey(const std::string& fileName, const std::s
   return fileName + "|" + AfterFirstBar(layerName);
 }
 
+std::string CLayerManagerData::GroupLayerName(const std::string& rowName) {
+  const size_t first = rowName.find('|');
+  const size_t second = first == std::string::npos ? std::string::npos : rowName.find('|', first + 1);
+  // From the second bar on: MakeKey drops everything up to its first bar.
+  return second == std::string::npos ? rowName : rowName.substr(second);
+}
+
 void CLayerManagerData::AddLayers(const std::string& fileName, CNameTable& table,
                                   const std::function<std::string(int)>& linetypeDisplayName,
                                   CSortedStringArray* linetypeNames) {

@@ -23,6 +23,9 @@ class CLayerManagerData {
   // The file name, "|" and the layer name without everything up to its first "|" (a layer that
   // came from an external reference is named after its file and its layer).
   static std::string MakeKey(const std::string& fileName, const std::string& layerName);
+  // The layer name to hand to MakeKey and the *ByGroup setters for a row that AddGroupRow named
+  // "prefix|file|layer" (the row reaches its group); other names as they are.
+  static std::string GroupLayerName(const std::string& rowName);
 
   // Groups every named layer of the table under MakeKey(fileName, name) and sets its file name.
   // With linetypeDisplayName (the drawing's linetype display name of an index) the layer's

@@ -3,16 +3,23 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
+#include "cad/dialogs/CalculatorDlg.h"
+#include "cad/dialogs/CommandAliasesWnd.h"
 #include "cad/view/ChildFrameCad.h"
 #include "cad/view/DocCad.h"
 #include "documents/DocCadData.h"
 #include "drawing/model/ColorPalette.h"
+#include "shell/CommandCatalog.h"
 #include "shell/Globals.h"
+#include "support/ScopedValue.h"
+#include "support/TestSupport.h"
 #include "support/ViewTestSupport.h"
 
 namespace {
@@ -115,4 +122,65 @@ TEST(ChildFrameCad, ScreenshotOfAFrameWithADrawing) {
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(shot.save(QString::fromStdString((folder / "cad_child_frame.png").string())));
   frame.OnMDIActivate(false);
+}
+
+TEST(ChildFrameCad, CalculatorResultAtOkGoesOnTheCommandLine) {
+  CDocCad doc;
+  doc.OnNewDocument();
+  CChildFrameCad frame(&doc, SmallScreen());
+  CViewCad_EditPanel& panel = frame.GetEditPanel()->Panel();
+  struct Case {
+    bool ok;
+    std::string line;
+  };
+  for (const Case& c : {Case{true, "Command: 5.000000000000"}, Case{false, "Command: "}}) {
+    SCOPED_TRACE(c.ok);
+    panel.SetPanelText("Command: ");
+    bool shown = false;
+    QTimer::singleShot(0, [&shown, ok = c.ok] {
+      auto* calculator = qobject_cast<CCalculatorDlg*>(QApplication::activeModalWidget());
+      if (!calculator) return;
+      shown = true;
+      calculator->GetCommandEdit()->setText("2+3");
+      calculator->OnExecute();
+      ok ? calculator->accept() : calculator->reject();
+    });
+    EXPECT_TRUE(frame.GetView()->OnMenuCommand(33574));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(panel.GetPanelText(), c.line);
+  }
+}
+
+TEST(ChildFrameCad, AliasManagerWritesTheAliasFileAtOkOnly) {
+  testsupport::ScratchFolder dir;
+  testsupport::ScopedValue<std::string> folder(g_strAppDataFolder, dir.Path());
+  testsupport::ScopedValue<CCommandAliasesDlg> aliases(g_AliasesDlg);
+  CDocCad doc;
+  doc.OnNewDocument();
+  CChildFrameCad frame(&doc, SmallScreen());
+  struct Case {
+    bool ok;
+    size_t aliasesAfter;
+    const char* file;  // null: no file written
+  };
+  for (const Case& c : {Case{false, 1, nullptr}, Case{true, 0, ""}}) {
+    SCOPED_TRACE(c.ok);
+    g_AliasesDlg.m_CommandToAlias = {{"LINE", "L"}};
+    g_AliasesDlg.m_AliasToCommand = {{"L", "LINE"}};
+    bool shown = false;
+    QTimer::singleShot(0, [&shown, ok = c.ok] {
+      auto* manager = qobject_cast<CCommandAliasesWnd*>(QApplication::activeModalWidget());
+      if (!manager) return;
+      shown = true;
+      manager->OnRemoveAll();
+      ok ? manager->accept() : manager->reject();
+    });
+    EXPECT_TRUE(frame.GetView()->OnMenuCommand(33793));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(g_AliasesDlg.m_CommandToAlias.size(), c.aliasesAfter);
+    EXPECT_EQ(g_AliasesDlg.m_AliasToCommand.size(), c.aliasesAfter);
+    const std::string path = CCommandAliasesDlg::GetAliasFilePath();
+    ASSERT_EQ(std::filesystem::exists(path), c.file != nullptr);
+    if (c.file) EXPECT_EQ(testsupport::ReadText(path), c.file);
+  }
 }

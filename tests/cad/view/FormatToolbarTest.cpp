@@ -177,3 +177,15 @@ TEST(FormatToolbar, LayerPickerStripTogglesFlagsAndEditsTheColour) {
   EXPECT_EQ(zero.m_nColor, 3u);
   EXPECT_EQ(f.view->GetCurrentLayerIndex(), 0);
 }
+
+TEST(FormatToolbar, RegenerateRefillsTheLayerPicker) {
+  ToolbarFixture f;
+  f.AddLayer("WALLS");
+  ASSERT_EQ(f.layer.count(), 2);
+  f.panel.SetPanelText("Command: ");
+  // Window > Regenerate hands "REGEN" straight to the command table.
+  EXPECT_TRUE(f.view->OnMenuCommand(33688));
+  ASSERT_EQ(f.layer.count(), 3);
+  EXPECT_EQ(f.layer.itemText(1).toStdString(), "  WALLS");
+  EXPECT_EQ(f.view->m_nCommand, 0);
+}

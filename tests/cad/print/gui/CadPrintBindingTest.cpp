@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -19,29 +16,6 @@ namespace {
 constexpr unsigned kFilePrint = 57607;
 constexpr unsigned kFilePrintPreview = 57609;
 
-// The bound printing's print dialog: an A4 PDF printer, 10 mm margins, 200 dpi, into path.
-void PrintToPdf(CViewCadPrint& print, const std::string& path, int& dialogs) {
-  print.m_fnPrintDialog = [&dialogs, path](QPrinter& printer, int&, int&) {
-    ++dialogs;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(path));
-    printer.setResolution(200);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    return true;
-  };
-}
-
-// The one page of the PDF: the line from the sheet centre 25 mm to the right, and nothing left.
-void ExpectTheLinePage(const std::string& pdf, const std::string& folder) {
-  const std::vector<QImage> pages = RasterisePdf(pdf, 100, folder);
-  ASSERT_EQ(pages.size(), 1u);
-  // The sheet centre on the page centre, 105, 148.5 mm: 413, 585 pixels at 100 dpi.
-  EXPECT_LT(DarkestNear(pages[0], 413 + 50, 585), 160);
-  EXPECT_LT(DarkestNear(pages[0], 413 + 95, 585), 160);
-  EXPECT_GT(DarkestNear(pages[0], 413 - 50, 585), 250);
-}
-
 }  // namespace
 
 TEST(CadPrintBinding, PrintAndPreviewFromTheMenuReachThePrinter) {
@@ -50,13 +24,13 @@ TEST(CadPrintBinding, PrintAndPreviewFromTheMenuReachThePrinter) {
   f.print.reset();
   std::shared_ptr<CViewCadPrint> bound = BindCadPrinting(*f.view, nullptr);
   int dialogs = 0;
-  PrintToPdf(*bound, f.dir.File("menu.pdf"), dialogs);
+  bound->m_fnPrintDialog = PdfPrintDialog(f.dir.File("menu.pdf"), dialogs);
   EXPECT_TRUE(f.view->OnMenuCommand(kFilePrint));
   EXPECT_EQ(dialogs, 1);
   ExpectTheLinePage(f.dir.File("menu.pdf"), f.dir.File("menu/"));
 
   // The preview opens over its pages; its Print button prints them.
-  PrintToPdf(*bound, f.dir.File("preview.pdf"), dialogs);
+  bound->m_fnPrintDialog = PdfPrintDialog(f.dir.File("preview.pdf"), dialogs);
   bool previewed = false;
   QTimer::singleShot(0, [&previewed] {
     auto* preview = qobject_cast<CMultiPagePreviewView*>(QApplication::activeModalWidget());
