@@ -306,7 +306,8 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       return Ended(view);
     case ST_GRIP_FINAL_POINT:
       if (view.m_nCommand != CODE_HIT_INDEX_STRETCH) return kDispatch;
-      view.StretchHitIndex(p);
+      // A refused stretch keeps the step and its prompt.
+      if (view.StretchHitIndex(p) < 0) return kConsumed;
       return Ended(view);
     default:
       if (IsCamEditState(view.m_nInputState)) return CamEditClickStep(view, p) ? kConsumed : kDispatch;

@@ -16,6 +16,7 @@
 #include "drawing/geometry/PolylineRework.h"
 #include "drawing/geometry/SnapSearch.h"
 #include "drawing/geometry/VertexEdit.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/SnapPoint.h"
 #include "platform/StringTable.h"
@@ -31,6 +32,7 @@ constexpr unsigned kIdsLayersLocked = 63302;
 constexpr unsigned kIdsGripFinalPoint = 63601;
 constexpr unsigned kIdsMovedVertices = 62944;
 constexpr unsigned kIdsMovingVertices = 62945;
+constexpr const char* kIdsResultNotFinite = "IDS_TRANSFORM_NOT_FINITE";
 // Object-snap mask bit that lets Ctrl magnify the aperture.
 constexpr int kOsnapMagnify = 0x100;
 
@@ -357,6 +359,18 @@ int CViewCam::StretchHitIndex(CPoint2D to) {
     const CVertexHit* hit = m_hitIndex.GetAt(i);
     vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
   }
+  const double dx = to.x - m_ptFirst.x, dy = to.y - m_ptFirst.y;
+  // A stretch that would leave a coordinate not finite changes nothing.
+  for (const auto& [id, indexes] : vertices)
+    if (const CCadEntity* e = drawing.FindById(id); e && !e->IsDeleted()) {
+      CCadEntity trial;
+      trial.CopyFrom(*e);
+      StretchVertices(trial, dx, dy, indexes);
+      if (!std::isfinite(dx) || !std::isfinite(dy) || !HasFiniteGeometry(trial)) {
+        RefuseInput(platform::LoadString(kIdsResultNotFinite));
+        return -1;
+      }
+    }
   drawing.SetAllModified(false);
   data->BeginUndoStep(UNDO_CHANGE);
   CUndoRecord& record = *data->m_pPendingUndo;
@@ -367,7 +381,7 @@ int CViewCam::StretchHitIndex(CPoint2D to) {
       CCadEntity* e = drawing.FindById(id);
       if (!e || e->IsDeleted()) continue;
       record.SaveEntityBefore(*e, static_cast<int>(vertices.size()));
-      StretchVertices(*e, to.x - m_ptFirst.x, to.y - m_ptFirst.y, indexes);
+      StretchVertices(*e, dx, dy, indexes);
       RemoveCoincidentVertices(*e);
       e->SetModified(true);
       moved += static_cast<int>(indexes.size());

@@ -273,7 +273,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int StartSelectionDrag(double aperture);
   void StartHitIndexStretch();
   // The end of the hit-index stretch: the vertices of m_hitIndex moved by to - m_ptFirst (vertices
-  // that then coincide merged), one step ("Moving %i vertices"); the number moved, 0 without a step.
+  // that then coincide merged), one step ("Moving %i vertices"); the number moved, 0 without a step,
+  // -1 refused with the message (a coordinate would not be finite).
   int StretchHitIndex(CPoint2D to);
   int StartGripDrag();
 

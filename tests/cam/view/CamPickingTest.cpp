@@ -301,6 +301,26 @@ TEST(CamPicking, AClickInTheStretchStateMovesTheHitIndexVerticesAsOneUndoStep) {
   ExpectVertices(*f.Drawing().FindById(e.GetId()), {{50, 50}, {100, 50}, {100, 100}});
 }
 
+// A final point that would carry a far vertex of the hit index beyond the largest coordinate is
+// refused: the step and its prompt stay, nothing moved, no undo step.
+TEST(CamPicking, AStretchBeyondTheLargestCoordinateIsRefused) {
+  PickFixture f;
+  CCadEntity& e = GrippedPolyline(f, {{50, 50}, {100, 50}, {1.5e308, 100}});
+  f.view->m_Keys.shift = true;
+  f.Press(CPoint2D(100, 50));
+  f.view->m_Keys.shift = false;
+  f.view->m_hitIndex.Add(e.GetId(), 2, CPoint2D(1.5e308, 100));
+  ASSERT_EQ(f.Press(CPoint2D(100, 50)), 0);
+  ASSERT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
+  f.view->InterpretaComandoUtente("1.5*10^308,50");
+  EXPECT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
+  EXPECT_NE(f.panel.GetText().find(platform::LoadString(std::string_view("IDS_TRANSFORM_NOT_FINITE"))),
+            std::string::npos);
+  EXPECT_EQ(f.panel.GetLastLine(), f.view->m_strPrompt);
+  ExpectVertices(e, {{50, 50}, {100, 50}, {1.5e308, 100}});
+  EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "");
+}
+
 // A grip placed on its neighbour merges the two vertices; a polyline left with one vertex becomes
 // a point there.
 TEST(CamPicking, APlacedGripOnItsNeighbourMergesTheVertices) {
