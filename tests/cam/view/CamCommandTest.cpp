@@ -382,6 +382,23 @@ TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
   }
 }
 
+// Finite zoom answers at the ends of the range leave a view of finite, positive size.
+TEST(CamTypedValues, ExtremeZoomAnswersKeepTheViewFinite) {
+  for (const std::vector<std::string>& lines :
+       std::vector<std::vector<std::string>>{{"ZOOM", "10^300"},
+                                             {"ZOOM", "10^-300"},
+                                             {"ZOOM", "C", "50,20", "10^300"},
+                                             {"ZOOM", "C", "50,20", "10^-300"}}) {
+    SCOPED_TRACE(lines.back());
+    CamFixture f;
+    for (const std::string& line : lines) f.Type(line);
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    EXPECT_TRUE(shown.IsFinite());
+    EXPECT_GT(shown.Width(), 0.0);
+    EXPECT_EQ(f.view->m_nInputState, 0);
+  }
+}
+
 // A finite answer after a refused one is used, as one undo step.
 TEST(CamTypedValues, AFiniteAnswerAfterARefusedOneIsUsed) {
   CamFixture f;
