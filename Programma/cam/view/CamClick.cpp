@@ -33,6 +33,7 @@ constexpr unsigned kIdsMirrorSecond = 63093;
 constexpr unsigned kIdsMirrorKeep = 63094;
 constexpr unsigned kIdsZoomHeight = 63328;
 constexpr unsigned kIdsSecondPoint = 63355;
+constexpr unsigned kIdsGripFinalPoint = 63601;
 constexpr unsigned kIdsMoveSecond = 63468;
 constexpr unsigned kIdsRotateAngle = 63470;
 constexpr unsigned kIdsRotateNewAngle = 63478;
@@ -306,6 +307,12 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       return Ended(view);
     case ST_GRIP_FINAL_POINT:
       if (view.m_nCommand != CODE_HIT_INDEX_STRETCH) return kDispatch;
+      if (view.m_bStretchBaseNext) {
+        view.m_bStretchBaseNext = 0;
+        view.m_ptFirst = p;
+        view.SetLastPoint(p);
+        return Prompt(view, ST_GRIP_FINAL_POINT, platform::LoadString(kIdsGripFinalPoint));
+      }
       // A refused stretch keeps the step and its prompt.
       if (view.StretchHitIndex(p) < 0) return kConsumed;
       return Ended(view);

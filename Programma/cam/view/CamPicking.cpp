@@ -257,6 +257,7 @@ void CViewCam::StartHitIndexStretch() {
   m_ptFirst = m_ptDragLast = m_ptLast = m_ptMouse;
   m_nDragMode = 2;
   m_nCommand = CODE_HIT_INDEX_STRETCH;
+  m_bStretchBaseNext = 0;
   CRBKCurves& copies = m_drwTemp[3];
   copies.RemoveAll();
   for (int i = 0; i < m_hitIndex.GetSize(); ++i)

@@ -50,6 +50,7 @@ constexpr unsigned kIdsArea = 63613;
 constexpr unsigned kIdsTotalArea = 63615;
 constexpr unsigned kIdsInvalidArea = 63617;
 constexpr unsigned kIdsAddBridge = 64052;
+constexpr unsigned kIdsBasePoint = 63479;
 constexpr unsigned kIdsBridgeLength = 64053;
 constexpr unsigned kIdsBridgeHeight = 64054;
 constexpr unsigned kIdsBridgesSelected = 64273;
@@ -527,6 +528,11 @@ bool AnswerState(CViewCam& view, const std::string& token) {
       return AnswerBridge(view, token);
     case ST_BRIDGES_PARAMS_SELECT:
       return AnswerBridgesParams(view, token);
+    case ST_GRIP_FINAL_POINT:
+      // The stretch's option Base point: the next point is the base.
+      if (view.m_nCommand != CODE_HIT_INDEX_STRETCH || token != "B") return false;
+      view.m_bStretchBaseNext = 1;
+      return Set(view, ST_GRIP_FINAL_POINT, platform::LoadString(kIdsBasePoint));
     default:
       return false;
   }

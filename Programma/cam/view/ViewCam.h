@@ -763,6 +763,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bReplayMove = 0;
   int m_nSelectionFilter = -1;
   CHitIndex m_hitIndex;
+  // The stretch's option Base point was typed: the next point of state 316 is the new base.
+  int m_bStretchBaseNext = 0;
   int m_bHitIndexA = 0;
   int m_bHitIndexB = 0;
   CGuideLineList m_guides;

@@ -301,6 +301,24 @@ TEST(CamPicking, AClickInTheStretchStateMovesTheHitIndexVerticesAsOneUndoStep) {
   ExpectVertices(*f.Drawing().FindById(e.GetId()), {{50, 50}, {100, 50}, {100, 100}});
 }
 
+// The option Base point: the next point is the base, the one after it the final point.
+TEST(CamPicking, TheStretchsBasePointOptionMovesByTheNewBase) {
+  PickFixture f;
+  CCadEntity& e = GrippedPolyline(f, {{50, 50}, {100, 50}, {100, 100}});
+  f.view->m_Keys.shift = true;
+  f.Press(CPoint2D(100, 100));
+  f.view->m_Keys.shift = false;
+  ASSERT_EQ(f.Press(CPoint2D(100, 100)), 0);
+  f.view->InterpretaComandoUtente("B");
+  EXPECT_EQ(f.view->m_strPrompt, platform::LoadString(63479));
+  f.view->InterpretaComandoUtente("0,0");
+  EXPECT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
+  EXPECT_EQ(f.view->m_strPrompt, platform::LoadString(63601));
+  f.view->InterpretaComandoUtente("5,-10");
+  ExpectVertices(e, {{50, 50}, {100, 50}, {105, 90}});
+  EXPECT_EQ(f.view->m_nCommand, 0);
+}
+
 // A final point that would carry a far vertex of the hit index beyond the largest coordinate is
 // refused: the step and its prompt stay, nothing moved, no undo step.
 TEST(CamPicking, AStretchBeyondTheLargestCoordinateIsRefused) {
