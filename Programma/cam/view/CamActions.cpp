@@ -61,8 +61,11 @@ int CViewCam::AskSelection(const std::string& keyword, const std::string& prompt
 }
 
 int CViewCam::ReadTypedNumber(const std::string& text, double* value) {
-  if (text.empty()) return 0;
-  return m_parser->Evaluate(text, value) ? 1 : 0;
+  double result = 0.0;
+  if (text.empty() || !m_parser->Evaluate(text, &result)) return 0;
+  cam_command::RefuseNonFinite(result);
+  *value = result;
+  return 1;
 }
 
 int CViewCam::ReadTypedAngle(const std::string& text, double* value) {

@@ -33,6 +33,7 @@ constexpr unsigned kIdsMirrorSecond = 63093;
 constexpr unsigned kIdsMirrorKeep = 63094;
 constexpr unsigned kIdsZoomHeight = 63328;
 constexpr unsigned kIdsSecondPoint = 63355;
+constexpr unsigned kIdsGripFinalPoint = 63601;
 constexpr unsigned kIdsMoveSecond = 63468;
 constexpr unsigned kIdsRotateAngle = 63470;
 constexpr unsigned kIdsRotateNewAngle = 63478;
@@ -86,6 +87,7 @@ EStep Ended(CViewCam& view) {
   return kConsumed;
 }
 
+// A refused transform keeps the step and its prompt.
 EStep TransformStep(CViewCam& view, CPoint2D p) {
   switch (view.m_nInputState) {
     case ST_MOVE_BASE_POINT:
@@ -96,12 +98,12 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       return Prompt(view, ST_MOVE_SECOND_POINT, platform::LoadString(kIdsMoveSecond));
     case ST_MOVE_DISPLACEMENT:
       view.m_ptDisplacement = p;
-      view.MoveSelected(p.x, p.y);
+      if (!view.MoveSelected(p.x, p.y)) return kConsumed;
       return Ended(view);
     case ST_MOVE_SECOND_POINT:
       view.m_ptSecond = p;
       view.m_ptDisplacement = CPoint2D(p.x - view.m_ptFirst.x, p.y - view.m_ptFirst.y);
-      view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y);
+      if (!view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return kConsumed;
       return Ended(view);
     case ST_ROTATE_CENTER:
       view.m_ptBase = p;
@@ -115,7 +117,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
           std::atan2(view.m_ptMouse.y - view.m_ptBase.y, view.m_ptMouse.x - view.m_ptBase.x);
       const double angle =
           view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
-      view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0);
+      if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
       return Ended(view);
     }
     case ST_ROTATE_REFERENCE:
@@ -147,7 +149,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       if (Distance(view.m_ptFirst, view.m_ptMouse) <= kSamePoint) return kDispatch;
       double angle = std::atan2(view.m_ptMouse.y - view.m_ptFirst.y, view.m_ptMouse.x - view.m_ptFirst.x);
       if (view.m_bRotateReference) angle += view.m_dRotateRefAngle;
-      view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0);
+      if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
       return Ended(view);
     }
     case ST_SCALE_BASE_POINT:
@@ -159,7 +161,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
     case ST_SCALE_FACTOR:
       if (view.m_dDragScale <= kMinDragScale) return kDispatch;
       view.m_dScaleFactor = view.m_dDragScale;
-      view.ScaleSelected(view.m_ptBase, view.m_dDragScale, view.m_bTransformCopy != 0);
+      if (!view.ScaleSelected(view.m_ptBase, view.m_dDragScale, view.m_bTransformCopy != 0)) return kConsumed;
       return Ended(view);
     case ST_SCALE_REFERENCE:
     case ST_SCALE_POINTS_FIRST: {
@@ -185,7 +187,8 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       if (d <= kSamePoint) return kDispatch;
       view.m_dScaleNewLength = d;
       view.m_dScaleFactor = d / view.m_dScaleRefLength;
-      view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0);
+      if (!view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0))
+        return kConsumed;
       return Ended(view);
     }
     default:
@@ -301,6 +304,17 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       return Prompt(view, ST_AREA_NEXT_VERTEX, platform::LoadString(kIdsAreaNext));
     case ST_NEW_ORIGIN_POINT:
       view.MoveOrigin(p.x, p.y);
+      return Ended(view);
+    case ST_GRIP_FINAL_POINT:
+      if (view.m_nCommand != CODE_HIT_INDEX_STRETCH) return kDispatch;
+      if (view.m_bStretchBaseNext) {
+        view.m_bStretchBaseNext = 0;
+        view.m_ptFirst = p;
+        view.SetLastPoint(p);
+        return Prompt(view, ST_GRIP_FINAL_POINT, platform::LoadString(kIdsGripFinalPoint));
+      }
+      // A refused stretch keeps the step and its prompt.
+      if (view.StretchHitIndex(p) < 0) return kConsumed;
       return Ended(view);
     default:
       if (IsCamEditState(view.m_nInputState)) return CamEditClickStep(view, p) ? kConsumed : kDispatch;

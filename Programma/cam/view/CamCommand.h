@@ -18,6 +18,8 @@ enum ECode {
   CODE_DRAG_SELECTION = 6,
   CODE_GRIP_START = 7,
   CODE_GRIP_DRAG = 8,
+  // The vertices of the hit index follow the mouse; a click in state 316 places them.
+  CODE_HIT_INDEX_STRETCH = 80,
   CODE_PASTE = 26,
   CODE_COPYBASE = 27,
   CODE_COPY = 28,
@@ -83,6 +85,7 @@ enum EState {
   ST_SCALE_NEW_LENGTH = 259,
   ST_SCALE_POINTS_FIRST = 260,
   ST_SCALE_POINTS_SECOND = 261,
+  ST_GRIP_FINAL_POINT = 316,
   ST_ID_POINT = 318,
   ST_DIST_FIRST_POINT = 319,
   ST_DIST_SECOND_POINT = 320,
@@ -107,6 +110,8 @@ enum EState {
 int RunTable(CViewCam& view, const std::string& keyword);
 // The typed answer of the current state: true when the token was used.
 bool AnswerState(CViewCam& view, const std::string& token);
+// A typed value that is not finite never reaches the model: CTypedValueRefused with the message.
+void RefuseNonFinite(double a, double b = 0.0);
 // A line on the command-line panel (no colon added).
 void ShowLine(CViewCam& view, const std::string& text);
 // The pick filter of kinds (-1 all) on the drawing, the view's context and the view's own value.

@@ -168,8 +168,9 @@ void CViewCam::ShowContextMenu(int x, int y) {
 void CViewCam::RunPopupCommand(unsigned id) {
   if (id < kPopupFirst || id >= kPopupFirst + kPopupItems) return;
   const std::string& command = m_strPopupCmd[id - kPopupFirst];
-  if (m_fnShowPopupCommand) m_fnShowPopupCommand(command, kPopupShowMs);
+  // The command stands on the panel for a while before it runs.
   if (m_pEditPanel) m_pEditPanel->Echo(command, kEchoLength);
+  if (m_fnShowPopupCommand) m_fnShowPopupCommand(command, kPopupShowMs);
   EseguiRigaComando();
 }
 

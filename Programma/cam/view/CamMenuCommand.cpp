@@ -224,10 +224,7 @@ void FilterSelectable(CViewCam& view) {
 void Colors(CViewCam& view) { view.ShowColorDialog(); }
 void Layers(CViewCam& view) { view.ShowLayersDialog(); }
 
-void PrintSetup(CViewCam& view) {
-  Call(view.m_fnPrintSetup);
-  view.Redraw(false);
-}
+void PrintSetup(CViewCam& view) { view.OnFilePrintSetup(); }
 void FilePrint(CViewCam& view) { Call(view.m_fnFilePrint); }
 void FilePrintPreview(CViewCam& view) { Call(view.m_fnFilePrintPreview); }
 void CloseFrame(CViewCam& view) { Call(view.m_fnCloseFrame); }

@@ -2,6 +2,8 @@
 // id 1), rectangles and polygons, the click test that starts grip and selection drags, the
 // release of a grip drag, the timed object-snap search and the kind filter.
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/PickingShared.h"
@@ -11,7 +13,11 @@
 #include "documents/DocumentGuard.h"
 #include "documents/UndoStack.h"
 #include "drawing/geometry/GripDrag.h"
+#include "drawing/geometry/PolylineRework.h"
 #include "drawing/geometry/SnapSearch.h"
+#include "drawing/geometry/VertexEdit.h"
+#include "drawing/model/FiniteGeometry.h"
+#include "drawing/model/HitIndex.h"
 #include "drawing/model/SnapPoint.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -26,8 +32,7 @@ constexpr unsigned kIdsLayersLocked = 63302;
 constexpr unsigned kIdsGripFinalPoint = 63601;
 constexpr unsigned kIdsMovedVertices = 62944;
 constexpr unsigned kIdsMovingVertices = 62945;
-constexpr int kStateGripFinalPoint = 316;
-constexpr int kCommandHitIndexStretch = 80;
+constexpr const char* kIdsResultNotFinite = "IDS_TRANSFORM_NOT_FINITE";
 // Object-snap mask bit that lets Ctrl magnify the aperture.
 constexpr int kOsnapMagnify = 0x100;
 
@@ -251,14 +256,15 @@ void CViewCam::StartHitIndexStretch() {
   CRBKCurves& d = *GetDrawing();
   m_ptFirst = m_ptDragLast = m_ptLast = m_ptMouse;
   m_nDragMode = 2;
-  m_nCommand = kCommandHitIndexStretch;
+  m_nCommand = CODE_HIT_INDEX_STRETCH;
+  m_bStretchBaseNext = 0;
   CRBKCurves& copies = m_drwTemp[3];
   copies.RemoveAll();
   for (int i = 0; i < m_hitIndex.GetSize(); ++i)
     if (const CCadEntity* e = d.FindById(m_hitIndex.GetAt(i)->nEntityId); e && !copies.FindById(e->GetId()))
       copies.InsertCopySorted(*e);
   copies.SelectAll(false, 0);
-  SetInputStateId(kStateGripFinalPoint, kIdsGripFinalPoint, 0);
+  SetInputStateId(ST_GRIP_FINAL_POINT, kIdsGripFinalPoint, 0);
 }
 
 int CViewCam::StartGripDrag() {
@@ -333,11 +339,64 @@ void CViewCam::OnPlaceGrips() {
       m_pickList.m_nCurrent = running;
     });
   }
+  // A vertex dropped onto its neighbour merges with it (a polyline down to one vertex becomes a
+  // point).
+  for (const int32_t id : GrabbedIds(m_gripIds))
+    if (CCadEntity* e = drawing.FindById(id)) RemoveCoincidentVertices(*e);
   drawing.InvalidateExtents();
   const int count = static_cast<int>(GrabbedGrips(m_gripIds).size());
   ShowLine(*this, CViewCad::FormatId(kIdsMovedVertices, count));
   FinishAction(std::string(), CViewCad::FormatId(kIdsMovingVertices, count), false);
   EndCommand(true, true, false, true);
+}
+
+int CViewCam::StretchHitIndex(CPoint2D to) {
+  CDocCamData* data = GetDocData();
+  if (!data || m_hitIndex.IsEmpty()) return 0;
+  CRBKCurves& drawing = data->GetDrawing();
+  // Each entity once, with every vertex recorded for it.
+  std::map<int32_t, std::vector<uint32_t>> vertices;
+  for (int i = 0; i < m_hitIndex.GetSize(); ++i) {
+    const CVertexHit* hit = m_hitIndex.GetAt(i);
+    vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
+  }
+  const double dx = to.x - m_ptFirst.x, dy = to.y - m_ptFirst.y;
+  // A stretch that would leave a coordinate not finite changes nothing.
+  for (const auto& [id, indexes] : vertices)
+    if (const CCadEntity* e = drawing.FindById(id); e && !e->IsDeleted()) {
+      CCadEntity trial;
+      trial.CopyFrom(*e);
+      StretchVertices(trial, dx, dy, indexes);
+      if (!std::isfinite(dx) || !std::isfinite(dy) || !HasFiniteGeometry(trial)) {
+        RefuseInput(platform::LoadString(kIdsResultNotFinite));
+        return -1;
+      }
+    }
+  drawing.SetAllModified(false);
+  data->BeginUndoStep(UNDO_CHANGE);
+  CUndoRecord& record = *data->m_pPendingUndo;
+  int moved = 0;
+  {
+    CReadScope reading(*data);
+    for (const auto& [id, indexes] : vertices) {
+      CCadEntity* e = drawing.FindById(id);
+      if (!e || e->IsDeleted()) continue;
+      record.SaveEntityBefore(*e, static_cast<int>(vertices.size()));
+      StretchVertices(*e, dx, dy, indexes);
+      RemoveCoincidentVertices(*e);
+      e->SetModified(true);
+      moved += static_cast<int>(indexes.size());
+    }
+  }
+  m_drwTemp[3].RemoveAll();
+  if (!moved) {
+    data->DiscardPendingUndo();
+    return 0;
+  }
+  drawing.InvalidateExtents();
+  ShowLine(*this, CViewCad::FormatId(kIdsMovedVertices, moved));
+  FinishAction(std::string(), CViewCad::FormatId(kIdsMovingVertices, moved), false);
+  return moved;
 }
 
 void CViewCam::SearchForOSnap() {

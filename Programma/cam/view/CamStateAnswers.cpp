@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/view/CommandInterpreter.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -49,6 +50,7 @@ constexpr unsigned kIdsArea = 63613;
 constexpr unsigned kIdsTotalArea = 63615;
 constexpr unsigned kIdsInvalidArea = 63617;
 constexpr unsigned kIdsAddBridge = 64052;
+constexpr unsigned kIdsBasePoint = 63479;
 constexpr unsigned kIdsBridgeLength = 64053;
 constexpr unsigned kIdsBridgeHeight = 64054;
 constexpr unsigned kIdsBridgesSelected = 64273;
@@ -60,6 +62,9 @@ constexpr int kPickPrompt = 1;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr double kMinZoomFactor = 0.001;
 constexpr double kMinScaleLength = 1e-7;
+// Grid spacings below the snap's threshold or beyond any drawing are refused, as in the CAD view.
+constexpr double kMinGridSpacing = 1e-7;
+constexpr double kMaxGridSpacing = 1e9;
 
 std::string Format(unsigned id, double a) { return platform::FormatC(platform::LoadString(id).c_str(), a); }
 std::string Format(unsigned id, double a, double b) {
@@ -81,6 +86,18 @@ std::string AreaModePrefix(const CViewCam& view) {
   if (view.m_nAreaMode == 1) return platform::LoadString(kIdsModeAdd);
   if (view.m_nAreaMode == -1) return platform::LoadString(kIdsModeSubtract);
   return std::string();
+}
+
+// A typed grid spacing into spacing; false, spacing kept, for a word that does not evaluate. A
+// spacing out of range is refused.
+bool ReadGridSpacing(CViewCam& view, const std::string& token, double& spacing) {
+  double value = 0.0;
+  if (!view.ReadTypedNumber(token, &value)) return false;
+  if (!(value >= kMinGridSpacing && value <= kMaxGridSpacing))
+    throw CTypedValueRefused(platform::FormatC(platform::LoadString("IDS_GRID_SPACING_RANGE").c_str(),
+                                               kMinGridSpacing, kMaxGridSpacing));
+  spacing = value;
+  return true;
 }
 
 bool AnswerCopy(CViewCam& view, const std::string& token) {
@@ -105,7 +122,7 @@ bool AnswerCopy(CViewCam& view, const std::string& token) {
 
 bool AnswerMirrorKeep(CViewCam& view, const std::string& token) {
   if (!view.ReadTypedChoice(token, "NY", &view.m_bTransformCopy)) return false;
-  view.MirrorSelected(view.m_ptFirst, view.m_ptSecond, view.m_bTransformCopy != 0);
+  if (!view.MirrorSelected(view.m_ptFirst, view.m_ptSecond, view.m_bTransformCopy != 0)) return true;
   return End(view, true, true, false, true);
 }
 
@@ -147,7 +164,8 @@ bool AnswerSnap(CViewCam& view, const std::string& token) {
     return Set(view, ST_GRID_BASE_POINT, Format(kIdsGridBase, o.m_dGridOffsetX, o.m_dGridOffsetY));
   if (token == "A") return Set(view, ST_GRID_X_SPACING, Format(kIdsGridX, o.m_dGridSizeX));
   if (token == "R") return Set(view, ST_GRID_ROTATION, Format(kIdsGridAngle, o.m_dGridAngle * kDegrees));
-  view.ReadTypedNumber(token, &o.m_dGridSizeX);
+  // Enter keeps X and makes Y equal to it.
+  ReadGridSpacing(view, token, o.m_dGridSizeX);
   o.m_dGridSizeY = o.m_dGridSizeX;
   return End(view, false, true, false, true);
 }
@@ -190,14 +208,15 @@ bool AnswerZoomHeight(CViewCam& view, const std::string& token) {
   const double current = visible.Height();
   double height = current;
   view.ReadTypedNumber(token, &height);
-  if (current > 0.0) {
-    const double ratio = height / current;
-    const double width = visible.Width() * ratio;
-    const CPoint2D c = view.m_ptZoomCenter;
+  const double ratio = height / current;
+  const double width = visible.Width() * ratio;
+  const CPoint2D c = view.m_ptZoomCenter;
+  // A height of 0 gives a window without area, which the zoom leaves alone; a window beyond the
+  // largest coordinate is left alone too.
+  CExtents2D window;
+  window.Set(c.x - width * 0.5, c.y - height * 0.5, c.x + width * 0.5, c.y + height * 0.5);
+  if (current > 0.0 && window.IsFinite()) {
     if (ratio > 1.0) view.ZoomBy(ratio, false);
-    // A height of 0 gives a window without area, which the zoom leaves alone.
-    CExtents2D window;
-    window.Set(c.x - width * 0.5, c.y - height * 0.5, c.x + width * 0.5, c.y + height * 0.5);
     view.ZoomToRect(window);
   }
   return End(view, false, false, true, true);
@@ -218,15 +237,18 @@ bool AnswerMove(CViewCam& view, const std::string& token) {
         const int parsed = view.ParseCoordinate(token, x, y);
         view.m_ptCursor = cursor;
         if (!parsed) return End(view, true, true, false, true);
+        // A refused displacement is not kept as the next default.
+        if (!view.MoveSelected(x, y)) return true;
         view.m_ptDisplacement = CPoint2D(x, y);
+        return End(view, true, true, false, true);
       }
-      view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y);
+      if (!view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return true;
       return End(view, true, true, false, true);
     }
     default:
       if (!token.empty()) return false;
       view.m_ptDisplacement = view.m_ptFirst;
-      view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y);
+      if (!view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return true;
       return End(view, true, true, false, true);
   }
 }
@@ -256,12 +278,12 @@ bool AnswerRotate(CViewCam& view, const std::string& token) {
   view.ReadTypedAngle(token, &view.m_dRotateAngle);
   const double angle =
       view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
-  view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0);
+  if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return true;
   return End(view, true, true, false, true);
 }
 
 bool ScaleAndEnd(CViewCam& view) {
-  view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0);
+  if (!view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0)) return true;
   view.m_bZoomedExtents = 0;
   return End(view, true, true, false, true);
 }
@@ -462,10 +484,10 @@ bool AnswerState(CViewCam& view, const std::string& token) {
     case ST_SNAP_SPACING:
       return AnswerSnap(view, token);
     case ST_GRID_X_SPACING:
-      view.ReadTypedNumber(token, &o.m_dGridSizeX);
+      ReadGridSpacing(view, token, o.m_dGridSizeX);
       return Set(view, ST_GRID_Y_SPACING, Format(kIdsGridY, o.m_dGridSizeY));
     case ST_GRID_Y_SPACING:
-      view.ReadTypedNumber(token, &o.m_dGridSizeY);
+      ReadGridSpacing(view, token, o.m_dGridSizeY);
       return End(view, false, true, false, true);
     case ST_GRID_ROTATION:
       view.ReadTypedAngle(token, &o.m_dGridAngle);
@@ -506,6 +528,11 @@ bool AnswerState(CViewCam& view, const std::string& token) {
       return AnswerBridge(view, token);
     case ST_BRIDGES_PARAMS_SELECT:
       return AnswerBridgesParams(view, token);
+    case ST_GRIP_FINAL_POINT:
+      // The stretch's option Base point: the next point is the base.
+      if (view.m_nCommand != CODE_HIT_INDEX_STRETCH || token != "B") return false;
+      view.m_bStretchBaseNext = 1;
+      return Set(view, ST_GRIP_FINAL_POINT, platform::LoadString(kIdsBasePoint));
     default:
       return false;
   }

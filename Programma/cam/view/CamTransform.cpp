@@ -1,6 +1,8 @@
 // The CAM view's transform commands: MOVE, ROTATE, SCALE and MIRROR of the selection (or of
 // copies) and COPY's append of the drag drawing, each one undo step. The entities carry their
 // bridges and generated paths along; a scale empties the paths so that they are computed again.
+#include <cmath>
+
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -13,17 +15,31 @@
 namespace {
 
 constexpr unsigned kIdsActionImpossible = 63095;
+constexpr const char* kIdsResultNotFinite = "IDS_TRANSFORM_NOT_FINITE";
 
 CSelectionEditTarget TargetOf(CDocCamData& data) {
   return {data.GetDrawing(), data, [&data](int kind) { data.BeginUndoStep(kind); },
           [&data]() -> CUndoRecord& { return *data.m_pPendingUndo; }};
 }
 
-// The shared frame: the message, the model step, its push under the name, grips in mode 0.
-void RunTransform(CViewCam& view, CSelectionTransform transform) {
+// The transform's own numbers are finite (a displacement between two far points may not be).
+bool ParametersFinite(const CSelectionTransform& t) {
+  for (const double v :
+       {t.dx, t.dy, t.centre.x, t.centre.y, t.angle, t.factor, t.p1.x, t.p1.y, t.p2.x, t.p2.y})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// The shared frame: the message, the model step, its push under the name, grips in mode 0. A
+// result that would not be finite is refused before anything changes.
+bool RunTransform(CViewCam& view, CSelectionTransform transform) {
   CDocCamData* data = view.GetDocData();
-  if (!data) return;
+  if (!data) return false;
   transform.scaleByFactor = true;
+  if (!ParametersFinite(transform) || !TransformKeepsFinite(data->GetDrawing(), transform)) {
+    view.RefuseInput(platform::LoadString(kIdsResultNotFinite));
+    return false;
+  }
   const int count = data->GetDrawing().CountSelected();
   const STransformTextIds ids = TransformTextIds(transform);
   if (view.GetEditPanel())
@@ -32,24 +48,27 @@ void RunTransform(CViewCam& view, CSelectionTransform transform) {
   TransformSelection(TargetOf(*data), transform);
   view.FinishAction(std::string(), CViewCad::FormatId(ids.name, count), false);
   data->GetDrawing().SelectAllGrips(0);
+  return true;
 }
 
 }  // namespace
 
-void CViewCam::MoveSelected(double dx, double dy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
+bool CViewCam::MoveSelected(double dx, double dy) {
+  return RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
 }
 
-void CViewCam::RotateSelected(CPoint2D centre, double angle, bool copy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
+bool CViewCam::RotateSelected(CPoint2D centre, double angle, bool copy) {
+  return RunTransform(*this,
+                      {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
 }
 
-void CViewCam::ScaleSelected(CPoint2D base, double factor, bool copy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
+bool CViewCam::ScaleSelected(CPoint2D base, double factor, bool copy) {
+  return RunTransform(*this,
+                      {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
 }
 
-void CViewCam::MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy) {
-  RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = p1, .p2 = p2, .copy = copy});
+bool CViewCam::MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy) {
+  return RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = p1, .p2 = p2, .copy = copy});
 }
 
 int CViewCam::CopyDragDrawing(const std::string& message, const std::string& undoName) {

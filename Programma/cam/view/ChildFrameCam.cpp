@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -108,6 +109,11 @@ void CChildFrameCam::BindFrameHooks(CViewCam& view) {
     dialog.m_strFileName = m_pDocument->GetPathName();
     dialog.m_pDocData = m_pDocument->GetData();
     dialog.exec();
+  };
+  // The command stays readable on the panel for the time, input held back meanwhile.
+  view.m_fnShowPopupCommand = [this](const std::string&, int milliseconds) {
+    if (m_pEditPanel) m_pEditPanel->repaint();
+    QThread::msleep(static_cast<unsigned long>(std::max(milliseconds, 0)));
   };
 }
 

@@ -10,6 +10,7 @@
 #include "cad/view/MyScrollView.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/NewCamProjectDlg.h"
+#include "cam/view/ViewCam.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
@@ -163,6 +164,21 @@ void CDocCam::OnCloseDocument() {
 }
 
 // ---- Backups
+
+void CDocCam::RedrawAllViews() {
+  for (CMyScrollView* view : GetViews())
+    if (auto* cam = dynamic_cast<CViewCam*>(view)) cam->Redraw(true);
+}
+
+CViewCam* CDocCam::GetCamView() const {
+  CViewCam* last = nullptr;
+  for (CMyScrollView* view : GetViews())
+    if (auto* cam = dynamic_cast<CViewCam*>(view)) {
+      if (cam->m_bFrameActive) return cam;
+      last = cam;
+    }
+  return last;
+}
 
 void CDocCam::BackupNow() {
   if (m_nRunningScripts == 0) m_pData->SaveBackup();

@@ -11,6 +11,7 @@
 #include "cad/view/MyDocument.h"
 
 class CDocCamData;
+class CViewCam;
 class CNewCamProjectDlg;
 
 // What a new CAM project takes from the new-project dialog.
@@ -65,6 +66,10 @@ class CDocCam : public CMyDocument {
   virtual int OnFileSave();
   virtual int OnFileSaveAs();
 
+  // Every CAM view of the document redraws itself, caches rebuilt.
+  void RedrawAllViews();
+  // The document's CAM view in the active child frame; else its last CAM view; null without one.
+  CViewCam* GetCamView() const;
   // The model's timed backup; nothing while a script runs.
   void BackupNow();
   // Starts BackupNow on a worker thread; false when a script runs or a worker still runs.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "cad/dialogs/VCalcParser.h"
 #include "cam/document/DocCamData.h"
@@ -332,8 +333,14 @@ CPoint2D CViewCam::ClientToWorld(int x, int y) const {
 }
 
 void CViewCam::WorldToClient(CPoint2D point, int& x, int& y) const {
-  x = m_Mapping.ToPixelX(point.x) - m_nScrollX;
-  y = m_Mapping.ToPixelY(point.y) - m_nScrollY;
+  // A far point's pixel stays well inside the int range, so that the offsets and distances
+  // taken from it (drag tests, labels) cannot overflow.
+  static constexpr int64_t kLimit = int64_t{1} << 24;
+  const auto client = [](int pixel, int scroll) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{pixel} - scroll, -kLimit, kLimit));
+  };
+  x = client(m_Mapping.ToPixelX(point.x), m_nScrollX);
+  y = client(m_Mapping.ToPixelY(point.y), m_nScrollY);
 }
 
 CExtents2D CViewCam::GetVisibleWorldRect() const {
@@ -362,8 +369,7 @@ void CViewCam::OnZoomExtents() {
 void CViewCam::Redraw(bool thisViewOnly) {
   CDocCamData* data = GetDocData();
   if (!thisViewOnly && data && data->m_bRedrawAllViews && m_pDocument && m_pDocument->GetViews().size() > 1) {
-    for (CMyScrollView* view : m_pDocument->GetViews())
-      if (auto* cam = dynamic_cast<CViewCam*>(view)) cam->Redraw(true);
+    m_pDocument->RedrawAllViews();
     return;
   }
   m_bBackValid = 0;

@@ -24,6 +24,7 @@
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
+#include "platform/PrinterService.h"
 #include "shell/OptionsData.h"
 #include "ui/LayerPickerView.h"
 #include "ui/OptionsSheetView.h"
@@ -209,6 +210,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void CancelCommand(bool showMessage);
   void RepeatLastCommand();
   void RejectToken(const std::string& token);
+  // A refused typed value or transform: the message, then the running step's prompt again.
+  void RefuseInput(const std::string& message);
   void SuspendCommand();
   void ResumeCommand(bool points);
   void DeselectAll(bool showMessage);
@@ -269,6 +272,10 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // or 0 with every entity locked), a hit-index stretch, a grip drag (0 when nothing was taken).
   int StartSelectionDrag(double aperture);
   void StartHitIndexStretch();
+  // The end of the hit-index stretch: the vertices of m_hitIndex moved by to - m_ptFirst (vertices
+  // that then coincide merged), one step ("Moving %i vertices"); the number moved, 0 without a step,
+  // -1 refused with the message (a coordinate would not be finite).
+  int StretchHitIndex(CPoint2D to);
   int StartGripDrag();
 
   CCadEntity m_entHover;
@@ -490,13 +497,13 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<int()> m_fnStoredLanguage;
   std::function<void(int code)> m_fnSetLanguage;
   std::function<void()> m_fnUpdateDrawAidsBar;
-  std::function<void()> m_fnPrintSetup;
   std::function<void()> m_fnFilePrint;
   std::function<void()> m_fnFilePrintPreview;
   std::function<void()> m_fnCloseFrame;
   std::function<void()> m_fnFocusPanel;
   std::function<bool()> m_fnClipboardHasText;
-  // Pending work shown on the panel before a pop-up item runs (1000 ms).
+  // A pop-up item's command, echoed on the panel, is shown for the milliseconds before it runs;
+  // the frame binds a repaint of the panel and the wait.
   std::function<void(const std::string& text, int milliseconds)> m_fnShowPopupCommand;
   // The tip labels.
   std::vector<std::unique_ptr<CTextLabel>> m_arrOwned;
@@ -529,11 +536,13 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void OnEnterKey();
   // The scroll position moved by the pixels (a pan).
   void PanBy(int dx, int dy);
-  // Transforms of the selection, one undo step each (bridges and generated paths go along).
-  void MoveSelected(double dx, double dy);
-  void RotateSelected(CPoint2D centre, double angle, bool copy);
-  void ScaleSelected(CPoint2D base, double factor, bool copy);
-  void MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy);
+  // Transforms of the selection, one undo step each (bridges and generated paths go along). A
+  // transform that would leave a coordinate not finite changes nothing: false, with the message
+  // and the prompt again.
+  bool MoveSelected(double dx, double dy);
+  bool RotateSelected(CPoint2D centre, double angle, bool copy);
+  bool ScaleSelected(CPoint2D base, double factor, bool copy);
+  bool MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy);
   int CopyDragDrawing(const std::string& message, const std::string& undoName);
   int CopyDragDrawingById(unsigned messageId, unsigned undoNameId, int count);
   // The pending undo step pushed under the name; the message shown when show.
@@ -541,6 +550,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void FinishActionById(unsigned messageId, unsigned undoNameId, bool show);
   CUndoRecord* GetPendingUndo();
   int AskSelection(const std::string& keyword, const std::string& prompt);
+  // A typed number into value (0, value kept, for a word that does not evaluate); a number that
+  // is not finite is refused (CTypedValueRefused).
   int ReadTypedNumber(const std::string& text, double* value);
   int ReadTypedAngle(const std::string& text, double* value);
   int ReadTypedChoice(const std::string& text, const std::string& letters, int* value);
@@ -752,6 +763,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bReplayMove = 0;
   int m_nSelectionFilter = -1;
   CHitIndex m_hitIndex;
+  // The stretch's option Base point was typed: the next point of state 316 is the new base.
+  int m_bStretchBaseNext = 0;
   int m_bHitIndexA = 0;
   int m_bHitIndexB = 0;
   CGuideLineList m_guides;
@@ -804,6 +817,11 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // into its image file. Print Preview (57609): nothing without a print area.
   void OnFilePrint();
   void OnFilePrintPreview();
+  // File > Printer settings (57606): the default printer's settings in the printer dialog; the
+  // choice becomes the application's printer, then a redraw. Without a printer: the message only.
+  void OnFilePrintSetup();
+  // The printer dialog over a settings block (false: cancelled); unset: the platform's dialog.
+  std::function<bool(platform::DevModeBlock& block)> m_fnPrinterSetupDialog;
   // Runs an export dialog modally and answers its result; unset: the dialog's own run.
   std::function<int(QDialog& dialog)> m_fnRunExportDialog;
   // The print dialog of a page range (false: cancelled); unset: the platform's dialog.

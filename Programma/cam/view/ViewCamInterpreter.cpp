@@ -1,9 +1,12 @@
 // The CAM view's command line: its steps of the shared interpreter, the transparent words and the
 // typed coordinates, lengths and angles.
+#include <cmath>
+
 #include "cad/dialogs/VCalcParser.h"
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/InputParse.h"
 #include "cam/document/DocCamData.h"
+#include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "drawing/model/NameTable.h"
@@ -19,6 +22,7 @@ constexpr unsigned kIdsZoomPrompt = 63326;
 constexpr unsigned kIdsSelected = 62937;
 constexpr unsigned kIdsPolygonPrompt = 63218;
 constexpr size_t kMaximum = CViewCad_EditPanel::kLimit;
+constexpr const char* kIdsTypedValueNotFinite = "IDS_TYPED_VALUE_NOT_FINITE";
 
 // The CAM view's steps.
 class CCamCommandLine : public ICommandLineSteps {
@@ -78,6 +82,7 @@ class CCamCommandLine : public ICommandLineSteps {
   void Recover(const std::string& label, const CSeException& e) override {
     m_View.RecoverFromException(label, e);
   }
+  void RefuseWord(const std::string& message) override { m_View.RefuseInput(message); }
 
  private:
   CViewCam& m_View;
@@ -93,6 +98,11 @@ int OsnapKindOf(const std::string& word) {
 }
 
 }  // namespace
+
+void cam_command::RefuseNonFinite(double a, double b) {
+  if (!std::isfinite(a) || !std::isfinite(b))
+    throw CTypedValueRefused(platform::LoadString(kIdsTypedValueNotFinite));
+}
 
 int CViewCam::EseguiRigaComando() {
   if (!m_pEditPanel) return 0;
@@ -207,7 +217,13 @@ STypedInput CViewCam::TypedInput() {
 
 int CViewCam::ParseCoordinate(const std::string& text, double& x, double& y) {
   try {
-    return ParseTypedCoordinate(TypedInput(), text, x, y);
+    // Parts in feet and inches or relative to the base point can overflow on their own.
+    double px = x, py = y;
+    const int read = ParseTypedCoordinate(TypedInput(), text, px, py);
+    if (read) cam_command::RefuseNonFinite(px, py);
+    x = px;
+    y = py;
+    return read;
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::ParseCoordinate - " + text, e);
     return 1;
@@ -215,9 +231,26 @@ int CViewCam::ParseCoordinate(const std::string& text, double& x, double& y) {
 }
 
 int CViewCam::ParseLength(const std::string& text, double& value) {
-  return ParseTypedLength(TypedInput(), text, value);
+  double length = value;
+  const int read = ParseTypedLength(TypedInput(), text, length);
+  cam_command::RefuseNonFinite(length);
+  value = length;
+  return read;
 }
 
 int CViewCam::ParseAngle(const std::string& text, double& degrees) {
-  return ParseTypedAngle(TypedInput(), text, degrees);
+  double angle = degrees;
+  const int read = ParseTypedAngle(TypedInput(), text, angle);
+  cam_command::RefuseNonFinite(angle);
+  degrees = angle;
+  return read;
+}
+
+void CViewCam::RefuseInput(const std::string& message) {
+  if (!m_pEditPanel) return;
+  m_pEditPanel->ShowMessage(message, false, kMaximum);
+  if (m_nInputState != 0 && !m_strPrompt.empty())
+    m_pEditPanel->ShowMessage(m_strPrompt, true, kMaximum);
+  else
+    m_pEditPanel->EnsurePrompt();
 }

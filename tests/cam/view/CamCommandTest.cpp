@@ -8,6 +8,8 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "CamCommandLineInput.h"
 #include "cam/document/DocCamData.h"
@@ -296,6 +298,130 @@ TEST(CamStateAnswers, MultipleCopyStaysInTheSecondPointState) {
   EXPECT_EQ(f.view->m_nInputState, ST_COPY_SECOND_POINT);
   EXPECT_EQ(f.Drawing().GetSize(), size + 1);
   EXPECT_TRUE(f.Shows("Copied 1 objects"));
+}
+
+// ---- Typed values out of range
+
+namespace {
+
+// The extents of every entity, in order.
+std::vector<double> Coordinates(CRBKCurves& drawing) {
+  std::vector<double> values;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CExtents2D e = drawing.GetAt(i)->GetExtents();
+    values.insert(values.end(), {e.left, e.bottom, e.right, e.top});
+  }
+  return values;
+}
+
+}  // namespace
+
+// Each session's last word is refused: the message, the step and its prompt again, and neither the
+// drawing, the grid nor the view changed.
+TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
+  const std::string nines(400, '9');
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* message;
+  } cases[] = {
+      {"rotation angle", {"ROTATE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"rotation reference", {"ROTATE", "0,0", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"rotation overflows", {"ROTATE", "10^308,10^308", "180"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"scale factor", {"SCALE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"scale overflows", {"SCALE", "0,0", "10^307"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"scale reference", {"SCALE", "0,0", "R", nines}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"scale new length overflows", {"SCALE", "0,0", "R", "10", "10^308"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"move second point", {"MOVE", "0,0", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"move overflows", {"MOVE", "-1.5*10^308,0", "1.5*10^308,0"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"typed displacement", {"MOVE", "D", "0,-10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"mirror overflows", {"MIRROR", "10^308,0", "10^308,1", "Y"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"relative point", {"MOVE", "1.7*10^308,0", "@1.7*10^308,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"polar length", {"MOVE", "0,0", "@10^400<45"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"feet", {"MOVE", "0,0", "10^306',0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"base point", {"MOVE", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"copy", {"COPY", "0,0", "10^400,0"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"mirror", {"MIRROR", "0,0", "0," + nines}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"zoom factor", {"ZOOM", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"zoom height", {"ZOOM", "C", "50,20", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid spacing inf", {"SNAP", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid spacing 0", {"SNAP", "0"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid spacing negative", {"SNAP", "-5"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid X spacing", {"SNAP", "A", "0.00000001"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid Y spacing", {"SNAP", "A", "", nines}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid angle", {"SNAP", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"bridge length", {"ADD_BRIDGE", "L", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"bridge height", {"ADD_BRIDGE", "H", nines}, "IDS_TYPED_VALUE_NOT_FINITE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CamFixture f;
+    f.SelectLines();
+    const std::vector<double> before = Coordinates(f.Drawing());
+    const CExtents2D shownBefore = f.view->GetVisibleWorldRect();
+    const double bridgeLength = f.view->m_dBridgeLength, bridgeHeight = f.view->m_dBridgeHeight;
+    for (size_t i = 0; i + 1 < c.lines.size(); ++i) f.Type(c.lines[i]);
+    const int state = f.view->m_nInputState;
+    const std::string prompt = f.view->m_strPrompt;
+    ASSERT_NE(state, 0);
+    f.Type(c.lines.back());
+    const std::string message = platform::LoadString(std::string_view(c.message));
+    EXPECT_TRUE(f.Shows(message.substr(0, message.find('%'))));
+    EXPECT_EQ(f.view->m_nInputState, state);
+    EXPECT_EQ(f.panel.GetLastLine(), prompt);
+    EXPECT_EQ(Coordinates(f.Drawing()), before);
+    EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "");
+    EXPECT_GE(g_Options.m_dGridSizeX, 1e-7);
+    EXPECT_GE(g_Options.m_dGridSizeY, 1e-7);
+    EXPECT_TRUE(std::isfinite(g_Options.m_dGridSizeX * g_Options.m_dGridSizeY * g_Options.m_dGridAngle));
+    EXPECT_DOUBLE_EQ(f.view->m_dBridgeLength, bridgeLength);
+    EXPECT_DOUBLE_EQ(f.view->m_dBridgeHeight, bridgeHeight);
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    EXPECT_DOUBLE_EQ(shown.Width(), shownBefore.Width());
+    EXPECT_TRUE(shown.IsFinite());
+  }
+}
+
+// Finite zoom answers at the ends of the range leave a view of finite, positive size.
+TEST(CamTypedValues, ExtremeZoomAnswersKeepTheViewFinite) {
+  for (const std::vector<std::string>& lines :
+       std::vector<std::vector<std::string>>{{"ZOOM", "10^300"},
+                                             {"ZOOM", "10^-300"},
+                                             {"ZOOM", "C", "50,20", "10^300"},
+                                             {"ZOOM", "C", "50,20", "10^-300"}}) {
+    SCOPED_TRACE(lines.back());
+    CamFixture f;
+    for (const std::string& line : lines) f.Type(line);
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    EXPECT_TRUE(shown.IsFinite());
+    EXPECT_GT(shown.Width(), 0.0);
+    EXPECT_EQ(f.view->m_nInputState, 0);
+  }
+}
+
+// A finite answer after a refused one is used, as one undo step.
+TEST(CamTypedValues, AFiniteAnswerAfterARefusedOneIsUsed) {
+  CamFixture f;
+  f.SelectLines();
+  f.Type("MOVE");
+  f.Type("0,0");
+  f.Type("-10^400,0");
+  f.Type("5,0");
+  EXPECT_EQ(f.view->m_nInputState, 0);
+  ExpectPoint(f.Start(0), 15, 0);
+  ExpectPoint(f.Start(2), 15, 20);
+  f.Type("U");
+  ExpectPoint(f.Start(0), 10, 0);
+  EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "");
+}
+
+// A word refused in the middle of a line ends the line: the words after it are not run.
+TEST(CamTypedValues, ARefusedWordEndsTheLine) {
+  CamFixture f;
+  f.SelectLines();
+  f.Type("MOVE 0,0 10^400,0 5,0");
+  EXPECT_EQ(f.view->m_nInputState, ST_MOVE_SECOND_POINT);
+  ExpectPoint(f.Start(0), 10, 0);
 }
 
 // ---- Clicks and transforms

@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
+#include "CamCommandLineInput.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamInfoDlg.h"
 #include "cam/view/ChildFrameCam.h"
@@ -298,3 +299,24 @@ TEST_F(CamDocument, ClosingWaitsForTheBackupAndRefusesWhileAScriptRuns) {
 }
 
 }  // namespace
+
+// The document's CAM view is the one in the active frame, else the last; every view redraws.
+TEST_F(CamDocument, GetCamViewPrefersTheActiveFrameAndRedrawAllViewsReachesEachView) {
+  CDocCam doc;
+  doc.NewProject(SCamJob());
+  EXPECT_EQ(doc.GetCamView(), nullptr);
+  FakeClock clock;
+  CViewCam_EditPanel panels[2];
+  std::unique_ptr<CViewCam> first = OpenView(doc, panels[0], clock);
+  std::unique_ptr<CViewCam> second = OpenView(doc, panels[1], clock);
+  EXPECT_EQ(doc.GetCamView(), second.get());
+  first->m_bFrameActive = 1;
+  EXPECT_EQ(doc.GetCamView(), first.get());
+  const int rebuilds[2] = {first->m_nRebuilds, second->m_nRebuilds};
+  doc.RedrawAllViews();
+  EXPECT_EQ(first->m_nRebuilds, rebuilds[0] + 1);
+  EXPECT_EQ(second->m_nRebuilds, rebuilds[1] + 1);
+  second.reset();
+  first->m_bFrameActive = 0;
+  EXPECT_EQ(doc.GetCamView(), first.get());
+}

@@ -3,11 +3,13 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include "cad/view/PaintCache.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "documents/DocCadData.h"
@@ -258,6 +260,24 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
   EXPECT_NE(program.find("G01"), std::string::npos);
   EXPECT_NE(program.find("(TOOL "), std::string::npos);
   EXPECT_NE(program.find("M30"), std::string::npos);
+
+  // The profile as the view shows it: its bridges marked on the outlines and the tool's bands
+  // of the selected toolpath in the working colour.
+  f.view->m_ctxScreen.m_bShowBridges = true;
+  f.view->m_bFrameActive = 1;
+  f.view->OnPaint();
+  const QImage& window = f.view->GetWindowImage();
+  const auto count = [&window](int colour) {
+    const QRgb rgb = viewpaint::ToQColor(static_cast<uint32_t>(colour)).rgb() & 0xFFFFFF;
+    int n = 0;
+    for (int y = 0; y < window.height(); ++y)
+      for (int x = 0; x < window.width(); ++x) n += (window.pixel(x, y) & 0xFFFFFF) == rgb;
+    return n;
+  };
+  EXPECT_GT(count(g_Options.m_crCamWorkingToolpathSel), 1000);
+  // Four bridge marks of at least a 2 x 2 pixel square each.
+  EXPECT_GE(count(g_Options.m_crCamBridge), 4 * 4);
+  EXPECT_TRUE(window.save("screenshots/job_0_cam_view.png"));
 
   // The moves as a 3D DXF, on the toolpath's own layer.
   const std::string moves = f.dir.File("outline_moves.dxf");

@@ -12,6 +12,7 @@
 #include "cam/view/CamMenuCommand.h"
 #include "documents/DocCadData.h"
 #include "drawing/model/NameTable.h"
+#include "platform/PrinterService.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -496,8 +497,48 @@ TEST(CamMenuCommandAccelerators, PopupItemsRunTheirTextThroughTheCommandLine) {
   std::string shown;
   f.view->m_fnShowPopupCommand = [&](const std::string& text, int ms) {
     shown = text + "/" + std::to_string(ms);
+    // Shown on the panel, not run yet.
+    EXPECT_TRUE(f.panel.GetLastLine().ends_with("GRID"));
+    EXPECT_EQ(f.view->m_nInputState, 0);
   };
   ASSERT_TRUE(f.view->OnMenuCommand(33249));
   EXPECT_EQ(shown, "GRID/1000");
   EXPECT_EQ(f.view->m_nInputState, 204);
+}
+
+// Printer settings: the default printer's block goes through the dialog into the application's
+// printer; a cancelled dialog selects nothing; without a printer the dialog does not open.
+TEST(CamMenuCommandPrinter, PrinterSettingsSelectThePrinterTheDialogChose) {
+  struct Case {
+    const char* name;
+    bool installed, accept;
+    int dialogs, selects;
+  } cases[] = {
+      {"chosen", true, true, 1, 1},
+      {"cancelled", true, false, 1, 0},
+      {"no printer", false, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CamMenuFixture f;
+    platform::ScopedFakePrinter printer;
+    printer.m_bInstalled = c.installed;
+    platform::SetDevModeName(printer.m_DefaultDevMode, "Office");
+    platform::SetDevModeOrientation(printer.m_DefaultDevMode, platform::kOrientationPortrait);
+    int dialogs = 0;
+    f.view->m_fnPrinterSetupDialog = [&](platform::DevModeBlock& block) {
+      ++dialogs;
+      EXPECT_EQ(platform::GetDevModeName(block), "Office");
+      platform::SetDevModeOrientation(block, platform::kOrientationLandscape);
+      return c.accept;
+    };
+    ASSERT_TRUE(f.view->OnMenuCommand(57606));
+    EXPECT_EQ(dialogs, c.dialogs);
+    EXPECT_EQ(printer.m_nSelectCalls, c.selects);
+    if (c.selects) {
+      EXPECT_EQ(platform::GetDevModeName(printer.m_LastSelected), "Office");
+      EXPECT_EQ(platform::GetDevModeOrientation(printer.m_LastSelected), platform::kOrientationLandscape);
+    }
+    EXPECT_EQ(f.recorder.messages.size(), c.installed ? 0u : 1u);
+  }
 }

@@ -11,6 +11,7 @@
 #include "cam/view/CamPickingChooser.h"
 #include "cam/view/CamPickingFixture.h"
 #include "documents/UndoStack.h"
+#include "drawing/geometry/EntityConstruct.h"
 
 using namespace cam_command;
 
@@ -236,6 +237,154 @@ TEST(CamPicking, AGripDragFollowsTheMouseAndTheNextClickPlacesItAsOneUndoStep) {
   EXPECT_NE(f.panel.GetText().find(CViewCad::FormatId(62944, 1)), std::string::npos);
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), CViewCad::FormatId(62945, 1));
   EXPECT_EQ(f.view->m_nCommand, 0);
+}
+
+namespace {
+
+// An open polyline through the points, selected with grips and counted as drawn.
+CCadEntity& GrippedPolyline(PickFixture& f, std::initializer_list<CPoint2D> points) {
+  CCadEntity& e = *f.Drawing().AddNew(nullptr);
+  StartPolyline(e, points.begin()->x, points.begin()->y);
+  for (auto it = points.begin() + 1; it != points.end(); ++it) e.AddPoint(it->x, it->y);
+  f.MarkDrawn();
+  e.SetSelected(true, 1);
+  return e;
+}
+
+std::vector<CPoint2D> Vertices(const CCadEntity& e) {
+  CPointList grips;
+  e.GetGrips(grips, 1);
+  std::vector<CPoint2D> points;
+  for (int i = 0; i < grips.GetSize(); ++i) points.push_back(*grips.GetAt(i));
+  return points;
+}
+
+void ExpectVertices(const CCadEntity& e, const std::vector<CPoint2D>& expected) {
+  const std::vector<CPoint2D> got = Vertices(e);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].x, expected[i].x, 1e-9) << i;
+    EXPECT_NEAR(got[i].y, expected[i].y, 1e-9) << i;
+  }
+}
+
+void ClickAt(PickFixture& f, CPoint2D p, bool dragged = false) {
+  f.view->m_bPointPending = 1;
+  f.view->OnPointEntered(p.x, p.y, -1, -1, 0, dragged);
+}
+
+}  // namespace
+
+// Shift on two grips puts their vertices into the hit index; a press on one of them starts the
+// stretch (state 316) and the next click moves both by the press-to-click distance, one step.
+TEST(CamPicking, AClickInTheStretchStateMovesTheHitIndexVerticesAsOneUndoStep) {
+  PickFixture f;
+  CCadEntity& e = GrippedPolyline(f, {{50, 50}, {100, 50}, {100, 100}});
+  f.view->m_Keys.shift = true;
+  f.Press(CPoint2D(100, 100));
+  f.Press(CPoint2D(100, 50));
+  f.view->m_Keys.shift = false;
+  ASSERT_EQ(f.view->m_hitIndex.GetSize(), 2);
+  EXPECT_EQ(f.Press(CPoint2D(100, 100)), 0);
+  EXPECT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
+  EXPECT_EQ(f.view->m_nCommand, CODE_HIT_INDEX_STRETCH);
+
+  f.Press(CPoint2D(110, 120));
+  ClickAt(f, CPoint2D(110, 120));
+  ExpectVertices(e, {{50, 50}, {110, 70}, {110, 120}});
+  EXPECT_NE(f.panel.GetText().find(CViewCad::FormatId(62944, 2)), std::string::npos);
+  EXPECT_EQ(f.Data().m_Undo.GetUndoName(), CViewCad::FormatId(62945, 2));
+  EXPECT_EQ(f.view->m_nCommand, 0);
+  EXPECT_EQ(f.view->m_nInputState, 0);
+  EXPECT_EQ(f.view->m_drwTemp[3].GetSize(), 0);
+  f.view->InterpretaComandoUtente("U");
+  ExpectVertices(*f.Drawing().FindById(e.GetId()), {{50, 50}, {100, 50}, {100, 100}});
+}
+
+// The option Base point: the next point is the base, the one after it the final point.
+TEST(CamPicking, TheStretchsBasePointOptionMovesByTheNewBase) {
+  PickFixture f;
+  CCadEntity& e = GrippedPolyline(f, {{50, 50}, {100, 50}, {100, 100}});
+  f.view->m_Keys.shift = true;
+  f.Press(CPoint2D(100, 100));
+  f.view->m_Keys.shift = false;
+  ASSERT_EQ(f.Press(CPoint2D(100, 100)), 0);
+  f.view->InterpretaComandoUtente("B");
+  EXPECT_EQ(f.view->m_strPrompt, platform::LoadString(63479));
+  f.view->InterpretaComandoUtente("0,0");
+  EXPECT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
+  EXPECT_EQ(f.view->m_strPrompt, platform::LoadString(63601));
+  f.view->InterpretaComandoUtente("5,-10");
+  ExpectVertices(e, {{50, 50}, {100, 50}, {105, 90}});
+  EXPECT_EQ(f.view->m_nCommand, 0);
+}
+
+// A final point that would carry a far vertex of the hit index beyond the largest coordinate is
+// refused: the step and its prompt stay, nothing moved, no undo step.
+TEST(CamPicking, AStretchBeyondTheLargestCoordinateIsRefused) {
+  PickFixture f;
+  CCadEntity& e = GrippedPolyline(f, {{50, 50}, {100, 50}, {1.5e308, 100}});
+  f.view->m_Keys.shift = true;
+  f.Press(CPoint2D(100, 50));
+  f.view->m_Keys.shift = false;
+  f.view->m_hitIndex.Add(e.GetId(), 2, CPoint2D(1.5e308, 100));
+  ASSERT_EQ(f.Press(CPoint2D(100, 50)), 0);
+  ASSERT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
+  f.view->InterpretaComandoUtente("1.5*10^308,50");
+  EXPECT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
+  EXPECT_NE(f.panel.GetText().find(platform::LoadString(std::string_view("IDS_TRANSFORM_NOT_FINITE"))),
+            std::string::npos);
+  EXPECT_EQ(f.panel.GetLastLine(), f.view->m_strPrompt);
+  ExpectVertices(e, {{50, 50}, {100, 50}, {1.5e308, 100}});
+  EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "");
+}
+
+// A grip placed on its neighbour merges the two vertices; a polyline left with one vertex becomes
+// a point there.
+TEST(CamPicking, APlacedGripOnItsNeighbourMergesTheVertices) {
+  struct Case {
+    const char* name;
+    std::initializer_list<CPoint2D> points;
+    CPoint2D grip, to;
+    int kind;
+    std::vector<CPoint2D> after;
+  } cases[] = {
+      {"corner onto corner",
+       {{50, 50}, {100, 50}, {100, 100}},
+       {100, 100},
+       {100, 50},
+       KIND_POLYLINE,
+       {{50, 50}, {100, 50}}},
+      {"middle onto start",
+       {{50, 50}, {100, 50}, {100, 100}},
+       {100, 50},
+       {50, 50},
+       KIND_POLYLINE,
+       {{50, 50}, {100, 100}}},
+      {"end onto start", {{50, 50}, {100, 50}}, {100, 50}, {50, 50}, KIND_POINT, {}},
+      {"apart",
+       {{50, 50}, {100, 50}, {100, 100}},
+       {100, 100},
+       {120, 100},
+       KIND_POLYLINE,
+       {{50, 50}, {100, 50}, {120, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PickFixture f;
+    CCadEntity& e = GrippedPolyline(f, c.points);
+    f.view->m_bPressRecorded = 1;
+    ASSERT_EQ(f.Press(c.grip), 1);
+    ClickAt(f, c.to, true);
+    ASSERT_EQ(f.view->m_nCommand, CViewCam::CMD_HOT_GRIP);
+    ClickAt(f, c.to);
+    EXPECT_EQ(e.GetType(), c.kind);
+    if (c.kind == KIND_POLYLINE) ExpectVertices(e, c.after);
+    CPoint2D start;
+    e.GetEndPointPt(0, &start);
+    EXPECT_DOUBLE_EQ(start.x, 50.0);
+    EXPECT_EQ(f.Data().m_Undo.GetUndoName(), CViewCad::FormatId(62945, 1));
+  }
 }
 
 TEST(CamPicking, SelectionFilterAndRefresh) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <cmath>
 #include <vector>
 
@@ -581,6 +582,17 @@ TEST(CamFrame, ViewAndCommandLineInTheirPanesWithScreenshot) {
   const QImage shot = frame.grab().toImage();
   QDir().mkpath("screenshots");
   EXPECT_TRUE(shot.save("screenshots/ChildFrameCam.png"));
+}
+
+// The frame holds a pop-up item's command on the panel for the time given before it runs.
+TEST(CamFrame, APopupCommandIsHeldOnThePanelForItsTime) {
+  CamViewFixture f;
+  CChildFrameCam frame(&f.doc, nullptr);
+  ASSERT_TRUE(frame.GetView()->m_fnShowPopupCommand);
+  QElapsedTimer clock;
+  clock.start();
+  frame.GetView()->m_fnShowPopupCommand("GRID", 40);
+  EXPECT_GE(clock.elapsed(), 40);
 }
 
 }  // namespace
