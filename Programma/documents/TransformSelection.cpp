@@ -1,7 +1,13 @@
 // Transforms of the selection and appended drag copies as undo steps.
 #include "documents/TransformSelection.h"
 
+#include <cmath>
+
 #include "documents/DocCadData.h"
+#include "documents/DocumentGuard.h"
+#include "documents/UndoStack.h"
+#include "drawing/geometry/PolylineRework.h"
+#include "drawing/geometry/VertexEdit.h"
 #include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/RBKCurves.h"
 
@@ -149,4 +155,37 @@ STransformTextIds TransformTextIds(const CSelectionTransform& t) {
       break;
   }
   return {62943, 62942};
+}
+
+int StretchVertexGroups(const CSelectionEditTarget& target, const CVertexGroups& vertices, double dx,
+                        double dy, bool mergeCoincident) {
+  CRBKCurves& drawing = target.drawing;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return -1;
+  for (const auto& [id, indexes] : vertices)
+    if (const CCadEntity* e = drawing.FindById(id); e && !e->IsDeleted()) {
+      CCadEntity trial;
+      trial.CopyFrom(*e);
+      StretchVertices(trial, dx, dy, indexes);
+      if (!HasFiniteGeometry(trial)) return -1;
+    }
+  drawing.SetAllModified(false);
+  target.beginStep(UNDO_CHANGE);
+  CUndoRecord& record = target.pending();
+  int moved = 0;
+  CReadScope reading(target.guard);
+  for (const auto& [id, indexes] : vertices) {
+    CCadEntity* e = drawing.FindById(id);
+    if (!e || e->IsDeleted()) continue;
+    record.SaveEntityBefore(*e, static_cast<int>(vertices.size()));
+    StretchVertices(*e, dx, dy, indexes);
+    if (mergeCoincident) RemoveCoincidentVertices(*e);
+    e->SetModified(true);
+    moved += static_cast<int>(indexes.size());
+  }
+  return moved;
+}
+
+int StretchVertexGroups(CDocCadData& model, const CVertexGroups& vertices, double dx, double dy,
+                        bool mergeCoincident) {
+  return StretchVertexGroups(TargetOf(model), vertices, dx, dy, mergeCoincident);
 }

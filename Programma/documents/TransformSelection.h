@@ -3,7 +3,10 @@
 // copies. The caller pushes and names the step.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "drawing/model/Point2D.h"
 
@@ -67,3 +70,15 @@ int TransformSelection(CDocCadData& model, const CSelectionTransform& transform)
 // blocks brought), after clearing every modified flag. Returns the number appended.
 int AppendDragDrawing(const CSelectionEditTarget& target, CRBKCurves& drag);
 int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag);
+
+// The vertices of a stretch: by entity id, the indexes of the entity's vertices that move.
+using CVertexGroups = std::map<int32_t, std::vector<uint32_t>>;
+
+// Moves the grouped vertices of the live entities by (dx, dy) into one change step begun on the
+// target, every entity's state before recorded; with mergeCoincident a vertex dropped onto its
+// neighbour merges with it. -1, with nothing changed and no step begun, when a coordinate would
+// not be finite; else the number of vertices moved (0: the begun step holds nothing).
+int StretchVertexGroups(const CSelectionEditTarget& target, const CVertexGroups& vertices, double dx,
+                        double dy, bool mergeCoincident);
+int StretchVertexGroups(CDocCadData& model, const CVertexGroups& vertices, double dx, double dy,
+                        bool mergeCoincident);

@@ -88,24 +88,15 @@ int CViewCad::StretchVertices(CPoint2D from, CPoint2D to) {
   if (!data || m_HitIndex.IsEmpty()) return 0;
   CRBKCurves& drawing = data->GetDrawing();
   // Each entity once, with every vertex recorded for it.
-  std::map<int32_t, std::vector<uint32_t>> vertices;
+  CVertexGroups vertices;
   for (int i = 0; i < m_HitIndex.GetSize(); ++i) {
     const CVertexHit* hit = m_HitIndex.GetAt(i);
     vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
   }
-  drawing.SetAllModified(false);
-  data->BeginUndoStep(UNDO_CHANGE);
-  CUndoRecord& record = *data->m_pPendingUndo;
-  int moved = 0;
-  {
-    CReadScope reading(*data);
-    for (const auto& [id, indexes] : vertices) {
-      CCadEntity* e = drawing.FindById(id);
-      if (!e || e->IsDeleted()) continue;
-      record.SaveEntityBefore(*e, static_cast<int>(vertices.size()));
-      ::StretchVertices(*e, to.x - from.x, to.y - from.y, indexes);
-      moved += static_cast<int>(indexes.size());
-    }
+  const int moved = StretchVertexGroups(*data, vertices, to.x - from.x, to.y - from.y, false);
+  if (moved < 0) {
+    RefuseInput(platform::LoadString(kIdsResultNotFinite));
+    return -1;
   }
   if (!moved) {
     data->DiscardPendingUndo();

@@ -6,7 +6,12 @@
 
 #include "drawing/model/Point2D.h"
 
+class CDocCamData;
 class CViewCam;
+struct CSelectionEditTarget;
+
+// The CAM model as the target of the shared selection edits.
+CSelectionEditTarget CamEditTarget(CDocCamData& data);
 
 namespace cam_command {
 

@@ -11,6 +11,7 @@
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
 #include "documents/DocumentGuard.h"
+#include "documents/TransformSelection.h"
 #include "documents/UndoStack.h"
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/PolylineRework.h"
@@ -355,38 +356,17 @@ int CViewCam::StretchHitIndex(CPoint2D to) {
   if (!data || m_hitIndex.IsEmpty()) return 0;
   CRBKCurves& drawing = data->GetDrawing();
   // Each entity once, with every vertex recorded for it.
-  std::map<int32_t, std::vector<uint32_t>> vertices;
+  CVertexGroups vertices;
   for (int i = 0; i < m_hitIndex.GetSize(); ++i) {
     const CVertexHit* hit = m_hitIndex.GetAt(i);
     vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
   }
-  const double dx = to.x - m_ptFirst.x, dy = to.y - m_ptFirst.y;
   // A stretch that would leave a coordinate not finite changes nothing.
-  for (const auto& [id, indexes] : vertices)
-    if (const CCadEntity* e = drawing.FindById(id); e && !e->IsDeleted()) {
-      CCadEntity trial;
-      trial.CopyFrom(*e);
-      StretchVertices(trial, dx, dy, indexes);
-      if (!std::isfinite(dx) || !std::isfinite(dy) || !HasFiniteGeometry(trial)) {
-        RefuseInput(platform::LoadString(kIdsResultNotFinite));
-        return -1;
-      }
-    }
-  drawing.SetAllModified(false);
-  data->BeginUndoStep(UNDO_CHANGE);
-  CUndoRecord& record = *data->m_pPendingUndo;
-  int moved = 0;
-  {
-    CReadScope reading(*data);
-    for (const auto& [id, indexes] : vertices) {
-      CCadEntity* e = drawing.FindById(id);
-      if (!e || e->IsDeleted()) continue;
-      record.SaveEntityBefore(*e, static_cast<int>(vertices.size()));
-      StretchVertices(*e, dx, dy, indexes);
-      RemoveCoincidentVertices(*e);
-      e->SetModified(true);
-      moved += static_cast<int>(indexes.size());
-    }
+  const int moved =
+      StretchVertexGroups(CamEditTarget(*data), vertices, to.x - m_ptFirst.x, to.y - m_ptFirst.y, true);
+  if (moved < 0) {
+    RefuseInput(platform::LoadString(kIdsResultNotFinite));
+    return -1;
   }
   m_drwTemp[3].RemoveAll();
   if (!moved) {

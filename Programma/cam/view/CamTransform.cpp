@@ -17,11 +17,6 @@ namespace {
 constexpr unsigned kIdsActionImpossible = 63095;
 constexpr const char* kIdsResultNotFinite = "IDS_TRANSFORM_NOT_FINITE";
 
-CSelectionEditTarget TargetOf(CDocCamData& data) {
-  return {data.GetDrawing(), data, [&data](int kind) { data.BeginUndoStep(kind); },
-          [&data]() -> CUndoRecord& { return *data.m_pPendingUndo; }};
-}
-
 // The transform's own numbers are finite (a displacement between two far points may not be).
 bool ParametersFinite(const CSelectionTransform& t) {
   for (const double v :
@@ -45,7 +40,7 @@ bool RunTransform(CViewCam& view, CSelectionTransform transform) {
   if (view.GetEditPanel())
     view.GetEditPanel()->ShowMessage(CViewCad::FormatId(ids.message, count), false,
                                      CViewCad_EditPanel::kLimit);
-  TransformSelection(TargetOf(*data), transform);
+  TransformSelection(CamEditTarget(*data), transform);
   view.FinishAction(std::string(), CViewCad::FormatId(ids.name, count), false);
   data->GetDrawing().SelectAllGrips(0);
   return true;
@@ -78,7 +73,7 @@ int CViewCam::CopyDragDrawing(const std::string& message, const std::string& und
     if (m_pEditPanel) m_pEditPanel->ShowMessageId(kIdsActionImpossible, false, CViewCad_EditPanel::kLimit);
     return 0;
   }
-  AppendDragDrawing(TargetOf(*data), drag);
+  AppendDragDrawing(CamEditTarget(*data), drag);
   FinishAction(message, undoName, true);
   ClearTempGraphics();
   Redraw(false);
@@ -87,4 +82,9 @@ int CViewCam::CopyDragDrawing(const std::string& message, const std::string& und
 
 int CViewCam::CopyDragDrawingById(unsigned messageId, unsigned undoNameId, int count) {
   return CopyDragDrawing(CViewCad::FormatId(messageId, count), CViewCad::FormatId(undoNameId, count));
+}
+
+CSelectionEditTarget CamEditTarget(CDocCamData& data) {
+  return {data.GetDrawing(), data, [&data](int kind) { data.BeginUndoStep(kind); },
+          [&data]() -> CUndoRecord& { return *data.m_pPendingUndo; }};
 }
