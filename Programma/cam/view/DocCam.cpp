@@ -56,7 +56,9 @@ SCamJob SCamJob::FromDialog(const CNewCamProjectDlg& dialog) {
   return job;
 }
 
-CDocCam::CDocCam() : m_pData(std::make_unique<CDocCamData>()) {}
+CDocCam::CDocCam() : m_pData(std::make_unique<CDocCamData>()) {
+  m_pData->m_fnCamView = [this] { return GetCamView(); };
+}
 
 CDocCam::~CDocCam() {
   JoinBackup();
