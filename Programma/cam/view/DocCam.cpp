@@ -126,6 +126,8 @@ int CDocCam::OpenFile(const std::string& path, int resetLists) {
 
 int CDocCam::OnSaveDocument(const std::string& path) {
   JoinBackup();
+  // The file stores what the document's CAM view shows.
+  if (const CViewCam* view = GetCamView()) m_pData->m_rcStored = view->GetVisibleWorldRect();
   m_bIoResult = m_pData->Save(path, g_Options.m_nZipCamFile != 0);
   SetPathName(path);
   if (m_bIoResult) {

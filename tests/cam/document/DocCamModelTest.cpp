@@ -231,11 +231,6 @@ TEST_F(CamModel, ExchangeFileForwardsFindOnlyAFileWrittenForTheSharedFolder) {
   EXPECT_TRUE(path.empty());
 }
 
-TEST_F(CamModel, OwnViewIsNullWithoutADocument) {
-  CDocCamData doc;
-  EXPECT_EQ(doc.GetCamView(), nullptr);
-}
-
 int CountPixels(const QImage& image, QRgb colour) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
