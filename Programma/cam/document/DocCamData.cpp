@@ -209,6 +209,18 @@ int CDocCamData::LoadRaster(bool fresh) { return m_Raster.LoadRaster(fresh, GetD
 
 void CDocCamData::ClearRaster() { m_Raster.ClearRaster(m_pDrawing.get()); }
 
+void CDocCamData::CreateRasterBitmap() { m_Raster.MakeRasterBitmap(true); }
+
+void CDocCamData::RenderRasterBitmap(bool tint) { m_Raster.RenderRasterBitmap(tint); }
+
+void CDocCamData::TintRaster(uint32_t colour) { m_Raster.TintRaster(colour); }
+
+// ---- Exchange file
+
+std::string CDocCamData::GetExchangeFileName() { return CDocCadData::GetExchangeFileName(); }
+
+int CDocCamData::FindExchangeFile(std::string& path) { return CDocCadData::FindExchangeFile(path); }
+
 // ---- Undo and counters
 
 void CDocCamData::SetModified() {

@@ -24,6 +24,7 @@
 
 class CRBKCurves;
 class CRenderContext;
+class CViewCam;
 class QTemporaryDir;
 namespace platform {
 class CBinaryStream;
@@ -85,6 +86,9 @@ class CDocCamData : public CDocumentGuard {
   double UnitsToMm(double value, double scale) const;
   // (-left, -bottom) of the stock outline (entity id 1); (0, 0) without it.
   CPoint2D GetMachiningOrigin() const;
+  // The owning document's CAM view (the one in the active frame, else its last); null without a
+  // document or a view.
+  CViewCam* GetCamView() const { return m_fnCamView ? m_fnCamView() : nullptr; }
   // Generates the paths of every toolpath (main, bridge, auxiliary); without force only the
   // missing ones. Runs under the reader guard, so a running backup never sees half a change.
   void ComputeToolpaths(bool force);
@@ -111,11 +115,27 @@ class CDocCamData : public CDocumentGuard {
 
   int LoadRaster(bool fresh);
   void ClearRaster();
+  // The display bitmap of a loaded image, made once and rendered with the tint.
+  void CreateRasterBitmap();
+  // Redraws the image into the display bitmap, tinted with m_Raster.m_crTint when asked.
+  void RenderRasterBitmap(bool tint);
+  // Tints the image palette (0 restores the palette as loaded); images without one stay.
+  void TintRaster(uint32_t colour);
+
+  // ---- Exchange file (copy and paste, shared with the CAD documents) ----
+
+  // The shared folder + "CTSV3".
+  static std::string GetExchangeFileName();
+  // 1 with the path when the file there is an exchange file written for that path; else 0 with
+  // the path emptied.
+  static int FindExchangeFile(std::string& path);
 
   // ---- Fields ----
 
   // Set by the owning document: the visible world rectangle of its CAM view, false without one.
   std::function<bool(CExtents2D&)> m_fnViewRect;
+  // Set by the owning document: its CAM view (GetCamView).
+  std::function<CViewCam*()> m_fnCamView;
   std::string m_strPathName;
   std::unique_ptr<CRBKCurves> m_pDrawing;
   CExtents2D m_rcStored;

@@ -56,7 +56,9 @@ SCamJob SCamJob::FromDialog(const CNewCamProjectDlg& dialog) {
   return job;
 }
 
-CDocCam::CDocCam() : m_pData(std::make_unique<CDocCamData>()) {}
+CDocCam::CDocCam() : m_pData(std::make_unique<CDocCamData>()) {
+  m_pData->m_fnCamView = [this] { return GetCamView(); };
+}
 
 CDocCam::~CDocCam() {
   JoinBackup();
@@ -124,6 +126,8 @@ int CDocCam::OpenFile(const std::string& path, int resetLists) {
 
 int CDocCam::OnSaveDocument(const std::string& path) {
   JoinBackup();
+  // The file stores what the document's CAM view shows.
+  if (const CViewCam* view = GetCamView()) m_pData->m_rcStored = view->GetVisibleWorldRect();
   m_bIoResult = m_pData->Save(path, g_Options.m_nZipCamFile != 0);
   SetPathName(path);
   if (m_bIoResult) {

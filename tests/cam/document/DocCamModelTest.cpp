@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QImage>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "CamDocTestSupport.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
+#include "platform/Image.h"
 #include "platform/MessageRecorder.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -205,6 +209,71 @@ TEST_F(CamModel, BackupsAndChangesSerialiseUnderTheGuard) {
   CDocCamData back;
   ASSERT_EQ(back.Open(File("busy-copy.ts2"), true, true), 1);
   EXPECT_EQ(back.GetDrawing().GetSize(), doc.GetDrawing().GetSize());
+}
+
+TEST_F(CamModel, ExchangeFileForwardsFindOnlyAFileWrittenForTheSharedFolder) {
+  std::filesystem::create_directories(File("shared"));
+  testsupport::ScopedValue shared(g_strSharedFolder, File("shared/"));
+  EXPECT_EQ(CDocCamData::GetExchangeFileName(), File("shared/CTSV3"));
+  std::string path = "left over";
+  EXPECT_EQ(CDocCamData::FindExchangeFile(path), 0);
+  EXPECT_TRUE(path.empty());
+
+  CRBKCurves source;
+  AddLine(source, 0, 0, 4, 4).SetSelected(true, 0);
+  ASSERT_EQ(CDocCadData::WriteExchangeFile(source, CPoint2D(1, 2), 1), 1);
+  ASSERT_EQ(CDocCamData::FindExchangeFile(path), 1);
+  EXPECT_EQ(path, File("shared/CTSV3"));
+
+  // A file there whose first word is not its path's length is no exchange file.
+  std::ofstream(File("shared/CTSV3"), std::ios::binary | std::ios::trunc) << "junkjunk";
+  EXPECT_EQ(CDocCamData::FindExchangeFile(path), 0);
+  EXPECT_TRUE(path.empty());
+}
+
+int CountPixels(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+  return n;
+}
+
+TEST_F(CamModel, RasterBitmapIsMadeAgainAndShowsTheStoredTint) {
+  CDocCamData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  // A new model: no tint, no palette kept, no display bitmap.
+  EXPECT_EQ(doc.m_Raster.m_crTint, 0u);
+  EXPECT_FALSE(doc.m_Raster.m_bPaletteSaved);
+  EXPECT_FALSE(doc.m_Raster.m_bBitmapReady);
+  EXPECT_EQ(doc.m_Raster.m_pBitmap, nullptr);
+  // Without an image nothing is made.
+  doc.CreateRasterBitmap();
+  EXPECT_EQ(doc.m_Raster.m_pBitmap, nullptr);
+
+  doc.m_Raster.m_strRasterFile = testsupport::DataPath("images/pal1.bmp");
+  ASSERT_EQ(doc.LoadRaster(true), 1);
+  // The view drops an idle bitmap; the model makes it again at screen depth.
+  doc.m_Raster.m_pBitmap.reset();
+  doc.m_Raster.m_bBitmapReady = false;
+  doc.CreateRasterBitmap();
+  ASSERT_NE(doc.m_Raster.m_pBitmap, nullptr);
+  EXPECT_TRUE(doc.m_Raster.m_bBitmapReady);
+  EXPECT_EQ(doc.m_Raster.m_nBitmapBits, 32);
+  const QImage& bitmap = *doc.m_Raster.m_pBitmap;
+  const int pixels = bitmap.width() * bitmap.height();
+  const int black = CountPixels(bitmap, qRgb(0, 0, 0));
+  ASSERT_GT(black, 0);
+  EXPECT_EQ(black + CountPixels(bitmap, qRgb(255, 255, 255)), pixels);
+
+  // Rendered with the stored tint (red, 0x00BBGGRR) black shows red; white stays.
+  doc.m_Raster.m_crTint = 0x0000FF;
+  doc.RenderRasterBitmap(true);
+  EXPECT_EQ(CountPixels(*doc.m_Raster.m_pBitmap, qRgb(255, 0, 0)), black);
+  EXPECT_TRUE(doc.m_Raster.m_bPaletteSaved);
+  // Colour 0 restores the palette as loaded, on screen too.
+  doc.TintRaster(0);
+  EXPECT_EQ(CountPixels(*doc.m_Raster.m_pBitmap, qRgb(0, 0, 0)), black);
+  EXPECT_EQ(CountPixels(*doc.m_Raster.m_pBitmap, qRgb(255, 0, 0)), 0);
 }
 
 }  // namespace

@@ -320,3 +320,35 @@ TEST_F(CamDocument, GetCamViewPrefersTheActiveFrameAndRedrawAllViewsReachesEachV
   first->m_bFrameActive = 0;
   EXPECT_EQ(doc.GetCamView(), first.get());
 }
+
+// The model reaches its document's CAM view, and a plain save stores what that view shows.
+TEST_F(CamDocument, TheModelReachesTheDocumentsViewAndASaveStoresItsVisibleRectangle) {
+  CDocCam doc;
+  doc.NewProject(SCamJob());
+  CDocCamData& data = *doc.GetData();
+  const CExtents2D stock = data.m_rcStored;
+  ASSERT_EQ(doc.OnSaveDocument(File("none.ts2")), 1);
+  EXPECT_EQ(data.GetCamView(), nullptr);
+  EXPECT_EQ(data.m_rcStored.left, stock.left);
+  EXPECT_EQ(data.m_rcStored.top, stock.top);
+  FakeClock clock;
+  CViewCam_EditPanel panels[2];
+  std::unique_ptr<CViewCam> first = OpenView(doc, panels[0], clock);
+  std::unique_ptr<CViewCam> second = OpenView(doc, panels[1], clock);
+  EXPECT_EQ(data.GetCamView(), second.get());
+  first->m_bFrameActive = 1;
+  ASSERT_EQ(data.GetCamView(), first.get());
+  CExtents2D far;
+  far.SetFromPoints(CPoint2D(1000, 0), CPoint2D(1400, 300));
+  first->ZoomToRect(far);
+  const CExtents2D shown = first->GetVisibleWorldRect();
+  ASSERT_NE(shown.left, stock.left);
+  ASSERT_EQ(doc.OnSaveDocument(File("shown.ts2")), 1);
+  EXPECT_EQ(data.m_rcStored.left, shown.left);
+  EXPECT_EQ(data.m_rcStored.right, shown.right);
+  EXPECT_EQ(data.m_rcStored.bottom, shown.bottom);
+  EXPECT_EQ(data.m_rcStored.top, shown.top);
+  first.reset();
+  second.reset();
+  EXPECT_EQ(data.GetCamView(), nullptr);
+}
