@@ -13,8 +13,9 @@ struct SRoundedCorner {
 };
 
 // The rounded corners of a single-part polyline path: arcs whose neighbours (wrapping round on a
-// closed path) are straight and meet the arc within angleTol radians at both ends.
-std::vector<SRoundedCorner> FindRoundedCorners(CCadEntity& e, double angleTol = 1e-6);
+// closed path) are straight and meet the arc within angleTol radians at both ends (loose enough
+// for bulges read back from a file with six decimals).
+std::vector<SRoundedCorner> FindRoundedCorners(CCadEntity& e, double angleTol = 1e-4);
 // Each listed corner rebuilt where its two straight neighbours now meet: both neighbours are
 // trimmed or lengthened to the tangent points of an arc of the noted radius, and the arc joins
 // them. A corner is left as it is when the neighbours are parallel, no longer straight, or too

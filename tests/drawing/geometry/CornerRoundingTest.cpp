@@ -46,6 +46,9 @@ TEST_F(CornerRounding, TheFourArcsOfARoundedRectangleAreItsCornersWithTheirRadiu
     EXPECT_EQ(corners[i].segment, 2 * i + 1);
     EXPECT_NEAR(corners[i].radius, 10.0, 1e-9);
   }
+  // A bulge written with six decimals still rounds its corner.
+  SetBulge(*e, 3, 0.414214);
+  EXPECT_EQ(FindRoundedCorners(*e).size(), 4u);
   // An arc that meets a side at a kink is no rounded corner; nor is an arc at an open end.
   SetBulge(*e, 3, 2 * kQuarter);
   EXPECT_EQ(FindRoundedCorners(*e).size(), 3u);
