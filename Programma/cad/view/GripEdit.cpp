@@ -81,10 +81,11 @@ void PlaceHotGrip(CViewCad& v, CPoint2D) {
   {
     CReadScope reading(*data);
     const CGripDragCompanions with{.context = &v.m_ScreenContext, .memo = &v.m_PickList};
-    PlaceGrabbedGrips(drawing, v.m_GripIds, v.m_ptLast, with, record, [&](int running) {
+    const auto current = [&](int running) {
       v.m_nGripIndex = running;
       v.m_PickList.m_nCurrent = running;
-    });
+    };
+    PlaceGrabbedGrips(drawing, v.m_GripIds, v.m_ptLast, with, record, current, /*roundCorners=*/true);
   }
   if (!saved) {
     data->DiscardPendingUndo();

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "cad/view/MyScrollView.h"
 #include "documents/UndoStack.h"
+#include "drawing/geometry/CornerRounding.h"
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/GripDragSteps.h"
 #include "drawing/model/CadEntity.h"
@@ -137,7 +139,7 @@ int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUn
 
 void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
                        const CGripDragCompanions& with, CUndoRecord& record,
-                       const std::function<void(int running)>& current) {
+                       const std::function<void(int running)>& current, bool roundCorners) {
   const int limit = g_Options.m_nMaxPolylineLinesVT2Midpoints;
   for (const SGrabbedGrip& g : GrabbedGrips(grips)) {
     CCadEntity* e = drawing.FindById(g.id);
@@ -145,10 +147,19 @@ void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D
     CPoint2D source;
     if (GrabbedGripPoint(*e, g, source)) record.m_pt1 = source;
     if (current) current(g.running);
+    const bool polyline = e->GetType() == KIND_POLYLINE || e->GetType() == KIND_PATH_TEXT;
+    // A vertex grip keeps the polyline's rounded corners: noted before the move, rounded again
+    // with the same radii where the sides now meet (not when the move changed the segments).
+    const bool keepRounding = roundCorners && polyline && g.list == kGripVertex;
+    const std::vector<SRoundedCorner> corners =
+        keepRounding ? FindRoundedCorners(*e) : std::vector<SRoundedCorner>{};
+    const int segments = e->GetSegmentCount();
     MoveGrabbedGrip(*e, g, to, with);
     e->SetSelected(true, kSelectedWithGrips);
-    const bool polyline = e->GetType() == KIND_POLYLINE || e->GetType() == KIND_PATH_TEXT;
-    if (polyline && (g.index != -1 || e->GetSegmentCount() > limit)) e->RecalcPathBounds(e->GetPath(1));
+    const bool rounded =
+        !corners.empty() && e->GetSegmentCount() == segments && RoundCorners(*e, corners) > 0;
+    if (polyline && (rounded || g.index != -1 || e->GetSegmentCount() > limit))
+      e->RecalcPathBounds(e->GetPath(1));
     e->SetModified(true);
   }
 }

@@ -83,6 +83,8 @@ int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUn
 // the grip's place before the move, current is told the grip's running number first; the entity
 // stays selected with grips, a polyline or path text gets its path bounds again (for a grip index
 // 0 or more, or more segments than "MaxNumLineePolilineaPerVT2PuntiMezzo"), and is marked modified.
+// With roundCorners a polyline or path text moved by a vertex grip has its rounded corners rebuilt
+// with their former radii.
 void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
                        const CGripDragCompanions& with, CUndoRecord& record,
-                       const std::function<void(int running)>& current);
+                       const std::function<void(int running)>& current, bool roundCorners = false);

@@ -2,11 +2,16 @@
 // selection, hot grips, and the start of a vertex stretch after Shift-chosen grips.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "ClickTestSupport.h"
 #include "documents/UndoStack.h"
+#include "drawing/geometry/CornerRounding.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/HitIndex.h"
+#include "kernel/GkPoly.h"
 
 namespace {
 
@@ -216,6 +221,51 @@ TEST(GripEdit, AClosedPolylineDraggedByItsFirstVertexStaysClosed) {
   f.Type("U");
   EXPECT_NEAR(End(square, 0).x, 100.0, 1e-9);
   EXPECT_TRUE(square.IsClosed());
+}
+
+TEST(GripEdit, APlacedVertexKeepsThePolylinesRoundedCornersAndUndoRestoresThem) {
+  DragFixture f;
+  // The closed 100 x 60 rectangle at (100, 100) with corners of radius 10; vertex 2 is the lower
+  // end of its right side.
+  CCadEntity& e = *f.Drawing().AddNew(nullptr);
+  const CPoint2D points[] = {{110, 100}, {190, 100}, {200, 110}, {200, 150}, {190, 160},
+                             {110, 160}, {100, 150}, {100, 110}, {110, 100}};
+  StartPolyline(e, points[0].x, points[0].y);
+  for (int i = 1; i < 9; ++i) e.AddPoint(points[i].x, points[i].y);
+  const double quarter = std::tan(std::numbers::pi / 8);
+  double* v = static_cast<GkPolyRec*>(e.GetPath(1)->geometry)->part.vertices;
+  for (int s = 1; s < 8; s += 2) v[3 * s + 2] = quarter;
+  e.SetPickable(true);
+  e.SetSelected(true, 1);
+  f.Settle();
+  ASSERT_EQ(FindRoundedCorners(e).size(), 4u);
+  f.ClickAt(CPoint2D(200, 110));
+  ASSERT_EQ(f.view->m_nCommand, CViewCad::CMD_HOT_GRIP);
+  f.ClickAt(CPoint2D(220, 110));
+  const CPoint2D to = f.view->m_ptLast;
+  ASSERT_NEAR(to.x, 220.0, 2.0);
+  // The right side now runs from the click towards (200, 150); it meets the bottom at x and the
+  // corner between them is an arc of radius 10 again, tangent to both.
+  const double dx = 200 - to.x, dy = 150 - to.y, len = std::hypot(dx, dy);
+  const double x = 200 - 50 * dx / dy;
+  const double reach = 10 * std::tan(std::atan2(dy, dx) / 2);
+  v = static_cast<GkPolyRec*>(e.GetPath(1)->geometry)->part.vertices;
+  EXPECT_NEAR(v[3], x - reach, 1e-9);
+  EXPECT_NEAR(v[4], 100.0, 1e-9);
+  EXPECT_NEAR(v[6], x + reach * dx / len, 1e-9);
+  EXPECT_NEAR(v[7], 100 + reach * dy / len, 1e-9);
+  const auto corners = FindRoundedCorners(e);
+  ASSERT_EQ(corners.size(), 4u);
+  for (const SRoundedCorner& c : corners) EXPECT_NEAR(c.radius, 10.0, 1e-9) << c.segment;
+  EXPECT_TRUE(e.IsClosed());
+  EXPECT_EQ(f.UndoName(), "Moving 1 vertices");
+  f.Type("U");
+  v = static_cast<GkPolyRec*>(e.GetPath(1)->geometry)->part.vertices;
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_NEAR(v[3 * i], points[i].x, 1e-9) << i;
+    EXPECT_NEAR(v[3 * i + 1], points[i].y, 1e-9) << i;
+  }
+  EXPECT_NEAR(v[3 + 2], quarter, 1e-15);
 }
 
 TEST(GripEdit, EscapeDropsAHotGrip) {
