@@ -121,6 +121,12 @@ int CDocCam::OpenFile(const std::string& path, int resetLists) {
     return 0;
   }
   m_bIoResult = m_pData->Open(path, resetLists != 0, true);
+  // The view's pickers follow the tables of the drawing just read.
+  if (m_bIoResult)
+    if (CViewCam* view = GetCamView()) {
+      view->FillLayerCombo();
+      view->FillColorCombo();
+    }
   return m_bIoResult;
 }
 

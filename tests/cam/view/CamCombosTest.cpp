@@ -2,6 +2,7 @@
 // applied to the selection as one undo step with the locked-layer rule, and the icon strip.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 
@@ -167,4 +168,25 @@ TEST(CamCombos, WithoutCombosEveryOperationDoesNothing) {
   f.view->OnColorComboSelEndOk();
   f.view->OnLayerComboSelEndOk();
   EXPECT_FALSE(f.Data().m_Undo.CanUndo());
+}
+
+// A file opened into a document that already has a history and a view: the view's layer picker
+// lists the layers of the drawing read, not those it was filled with before.
+TEST(CamCombos, OpeningAFileRefillsThePickersFromItsTables) {
+  CombosFixture f;
+  const int items = f.layer.count();
+  f.AddLayer("FROM_FILE");
+  const QTemporaryDir dir;
+  const std::string path = dir.filePath("job.ts2").toStdString();
+  ASSERT_EQ(f.doc.OnSaveDocument(path), 1);
+  ASSERT_EQ(f.layer.count(), items) << "filled before the layer was added";
+  ASSERT_GT(f.UndoCount(), 0);
+  ASSERT_EQ(f.doc.OpenFile(path, 1), 1);
+  ASSERT_EQ(f.layer.count(), items + 1);
+  bool found = false;
+  const int fromFile = f.Layers().Lookup("FROM_FILE", &found);
+  ASSERT_TRUE(found);
+  bool listed = false;
+  for (int i = 0; i < f.layer.count(); ++i) listed = listed || f.layer.GetItemValue(i) == fromFile;
+  EXPECT_TRUE(listed);
 }
