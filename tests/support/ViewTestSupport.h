@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "cad/view/ViewCad.h"
 #include "drawing/model/RBKCurves.h"
@@ -17,6 +18,16 @@ inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, doubl
   e.SetLinePath(x1, y1, x2, y2);
   e.m_nKind = KIND_LINE;
   return e;
+}
+
+// The extents of every entity of the drawing, in order: left, bottom, right, top each.
+inline std::vector<double> Coordinates(CRBKCurves& drawing) {
+  std::vector<double> values;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    const CExtents2D e = drawing.GetAt(i)->GetExtents();
+    values.insert(values.end(), {e.left, e.bottom, e.right, e.top});
+  }
+  return values;
 }
 
 // The pixels of the image whose RGB differs from rgb.

@@ -12,20 +12,11 @@
 #include "shell/Globals.h"
 #include "support/ScopedValue.h"
 #include "support/TestSupport.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 
 const std::string kNines(400, '9');
-
-// The extents of every entity, in order (the new drawing's print sheet first).
-std::vector<double> Coordinates(CRBKCurves& drawing) {
-  std::vector<double> values;
-  for (int i = 0; i < drawing.GetSize(); ++i) {
-    const CExtents2D e = drawing.GetAt(i)->GetExtents();
-    values.insert(values.end(), {e.left, e.bottom, e.right, e.top});
-  }
-  return values;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -302,20 +302,6 @@ TEST(CamStateAnswers, MultipleCopyStaysInTheSecondPointState) {
 
 // ---- Typed values out of range
 
-namespace {
-
-// The extents of every entity, in order.
-std::vector<double> Coordinates(CRBKCurves& drawing) {
-  std::vector<double> values;
-  for (int i = 0; i < drawing.GetSize(); ++i) {
-    const CExtents2D e = drawing.GetAt(i)->GetExtents();
-    values.insert(values.end(), {e.left, e.bottom, e.right, e.top});
-  }
-  return values;
-}
-
-}  // namespace
-
 // Each session's last word is refused: the message, the step and its prompt again, and neither the
 // drawing, the grid nor the view changed.
 TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
