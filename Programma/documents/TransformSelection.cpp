@@ -9,6 +9,7 @@
 #include "drawing/geometry/PolylineRework.h"
 #include "drawing/geometry/VertexEdit.h"
 #include "drawing/model/FiniteGeometry.h"
+#include "drawing/model/HitIndex.h"
 #include "drawing/model/RBKCurves.h"
 
 namespace {
@@ -72,6 +73,10 @@ void StoreParameters(CUndoRecord& record, const CSelectionTransform& t) {
 }  // namespace
 
 bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& t) {
+  // The transform's own numbers first: a displacement between two far points may not be finite.
+  for (const double v :
+       {t.dx, t.dy, t.centre.x, t.centre.y, t.angle, t.factor, t.p1.x, t.p1.y, t.p2.x, t.p2.y})
+    if (!std::isfinite(v)) return false;
   for (int i = 0; i < drawing.GetSize(); ++i) {
     const CCadEntity* e = drawing.GetAt(i);
     if (!e->IsSelected() || e->IsDeleted()) continue;
@@ -188,4 +193,13 @@ int StretchVertexGroups(const CSelectionEditTarget& target, const CVertexGroups&
 int StretchVertexGroups(CDocCadData& model, const CVertexGroups& vertices, double dx, double dy,
                         bool mergeCoincident) {
   return StretchVertexGroups(TargetOf(model), vertices, dx, dy, mergeCoincident);
+}
+
+CVertexGroups GroupVertexHits(const CHitIndex& hits) {
+  CVertexGroups vertices;
+  for (int i = 0; i < hits.GetSize(); ++i) {
+    const CVertexHit* hit = hits.GetAt(i);
+    vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
+  }
+  return vertices;
 }

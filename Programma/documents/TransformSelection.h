@@ -12,6 +12,7 @@
 
 class CDocCadData;
 class CDocumentGuard;
+class CHitIndex;
 class CRBKCurves;
 class CUndoRecord;
 
@@ -53,8 +54,8 @@ struct STransformTextIds {
 };
 STransformTextIds TransformTextIds(const CSelectionTransform& transform);
 
-// False when the transform would give a selected entity a coordinate that is not finite; the
-// drawing is not changed either way.
+// False when a number of the transform is not finite or the transform would give a selected entity a
+// coordinate that is not finite; the drawing is not changed either way.
 bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& transform);
 
 // Clears every entity's modified flag, then, under the model's reader guard, transforms every
@@ -73,6 +74,9 @@ int AppendDragDrawing(CDocCadData& model, CRBKCurves& drag);
 
 // The vertices of a stretch: by entity id, the indexes of the entity's vertices that move.
 using CVertexGroups = std::map<int32_t, std::vector<uint32_t>>;
+
+// Each entity of the vertex hits once, with every hit vertex recorded for it.
+CVertexGroups GroupVertexHits(const CHitIndex& hits);
 
 // Moves the grouped vertices of the live entities by (dx, dy) into one change step begun on the
 // target, every entity's state before recorded; with mergeCoincident a vertex dropped onto its

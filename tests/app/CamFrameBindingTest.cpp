@@ -23,28 +23,18 @@ namespace {
 using testsupport::ItemOf;
 using testsupport::TopMenu;
 
-class CamFrameBinding : public StartupFixture {
+class CamFrameBinding : public MainWindowFixture {
  protected:
   void SetUp() override {
-    StartupFixture::SetUp();
-    app = std::make_unique<TestApp>();
-    ASSERT_TRUE(app->InitInstance());
-    main = app->GetMainWnd();
+    MainWindowFixture::SetUp();
     ASSERT_EQ(doc.NewProject(SCamJob()), 1);
     child = new CChildFrameCam(&doc, nullptr, 4);
     main->GetMdiClient()->addSubWindow(child);
     child->show();
     child->OnMDIActivate(true);
   }
-  void TearDown() override {
-    app.reset();
-    g_FontSizeTable.Load(std::string());
-    StartupFixture::TearDown();
-  }
   CViewCam& View() { return *child->GetView(); }
 
-  std::unique_ptr<TestApp> app;
-  CMainFrame* main = nullptr;
   CDocCam doc;
   CChildFrameCam* child = nullptr;
 };

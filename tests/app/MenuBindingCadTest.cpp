@@ -24,13 +24,10 @@ using testsupport::ItemOf;
 using testsupport::TopMenu;
 using testsupport::TopTexts;
 
-class MenuBindingCad : public StartupFixture {
+class MenuBindingCad : public MainWindowFixture {
  protected:
   void SetUp() override {
-    StartupFixture::SetUp();
-    app = std::make_unique<TestApp>();
-    ASSERT_TRUE(app->InitInstance());
-    main = app->GetMainWnd();
+    MainWindowFixture::SetUp();
     doc.OnNewDocument();
     AddLine(doc.GetData()->GetDrawing(), 0, 0, 100, 0).SetColor(3);
     child = new CChildFrameCad(&doc, ScreenOf400By300());
@@ -39,18 +36,10 @@ class MenuBindingCad : public StartupFixture {
     child->OnMDIActivate(true);
     child->GetEditPanel()->Panel().SetPanelText("Command: ");
   }
-  void TearDown() override {
-    app.reset();
-    // The font table would be saved at exit into the scratch folder, gone by then.
-    g_FontSizeTable.Load(std::string());
-    StartupFixture::TearDown();
-  }
   CViewCad& View() { return *child->GetView(); }
   CCadEntity& Line() { return *doc.GetData()->GetDrawing().GetAt(doc.GetData()->GetDrawing().GetSize() - 1); }
   std::string CommandLine() { return child->GetEditPanel()->Panel().GetPanelText(); }
 
-  std::unique_ptr<TestApp> app;
-  CMainFrame* main = nullptr;
   CDocCad doc;
   CChildFrameCad* child = nullptr;
 };

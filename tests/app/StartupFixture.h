@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "app/MainFrame.h"
 #include "app/QuorvelMoldApp.h"
 #include "drawing/model/ColorPalette.h"
+#include "drawing/model/FontSizeTable.h"
 #include "kernel/GkPrecision.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
@@ -90,4 +93,25 @@ class StartupFixture : public ::testing::Test {
 
   testsupport::ScratchFolder m_home;
   std::map<std::string, std::optional<std::string>> m_savedEnv;
+};
+
+// The started program's main window for a test: the application initialised in SetUp, ended in
+// TearDown with the font table dropped (it would be saved at exit into the scratch folder, gone by
+// then).
+class MainWindowFixture : public StartupFixture {
+ protected:
+  void SetUp() override {
+    StartupFixture::SetUp();
+    app = std::make_unique<TestApp>();
+    ASSERT_TRUE(app->InitInstance());
+    main = app->GetMainWnd();
+  }
+  void TearDown() override {
+    app.reset();
+    g_FontSizeTable.Load(std::string());
+    StartupFixture::TearDown();
+  }
+
+  std::unique_ptr<TestApp> app;
+  CMainFrame* main = nullptr;
 };

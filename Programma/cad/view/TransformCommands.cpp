@@ -87,13 +87,8 @@ int CViewCad::StretchVertices(CPoint2D from, CPoint2D to) {
   CDocCadData* data = GetDocData();
   if (!data || m_HitIndex.IsEmpty()) return 0;
   CRBKCurves& drawing = data->GetDrawing();
-  // Each entity once, with every vertex recorded for it.
-  CVertexGroups vertices;
-  for (int i = 0; i < m_HitIndex.GetSize(); ++i) {
-    const CVertexHit* hit = m_HitIndex.GetAt(i);
-    vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
-  }
-  const int moved = StretchVertexGroups(*data, vertices, to.x - from.x, to.y - from.y, false);
+  const int moved =
+      StretchVertexGroups(*data, GroupVertexHits(m_HitIndex), to.x - from.x, to.y - from.y, false);
   if (moved < 0) {
     RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return -1;

@@ -355,15 +355,9 @@ int CViewCam::StretchHitIndex(CPoint2D to) {
   CDocCamData* data = GetDocData();
   if (!data || m_hitIndex.IsEmpty()) return 0;
   CRBKCurves& drawing = data->GetDrawing();
-  // Each entity once, with every vertex recorded for it.
-  CVertexGroups vertices;
-  for (int i = 0; i < m_hitIndex.GetSize(); ++i) {
-    const CVertexHit* hit = m_hitIndex.GetAt(i);
-    vertices[hit->nEntityId].push_back(static_cast<uint32_t>(hit->nVertex));
-  }
   // A stretch that would leave a coordinate not finite changes nothing.
-  const int moved =
-      StretchVertexGroups(CamEditTarget(*data), vertices, to.x - m_ptFirst.x, to.y - m_ptFirst.y, true);
+  const int moved = StretchVertexGroups(CamEditTarget(*data), GroupVertexHits(m_hitIndex), to.x - m_ptFirst.x,
+                                        to.y - m_ptFirst.y, true);
   if (moved < 0) {
     RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return -1;

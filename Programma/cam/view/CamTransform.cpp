@@ -9,6 +9,7 @@
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "documents/TransformSelection.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/StringTable.h"
 
@@ -17,21 +18,13 @@ namespace {
 constexpr unsigned kIdsActionImpossible = 63095;
 constexpr const char* kIdsResultNotFinite = "IDS_TRANSFORM_NOT_FINITE";
 
-// The transform's own numbers are finite (a displacement between two far points may not be).
-bool ParametersFinite(const CSelectionTransform& t) {
-  for (const double v :
-       {t.dx, t.dy, t.centre.x, t.centre.y, t.angle, t.factor, t.p1.x, t.p1.y, t.p2.x, t.p2.y})
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
 // The shared frame: the message, the model step, its push under the name, grips in mode 0. A
 // result that would not be finite is refused before anything changes.
 bool RunTransform(CViewCam& view, CSelectionTransform transform) {
   CDocCamData* data = view.GetDocData();
   if (!data) return false;
   transform.scaleByFactor = true;
-  if (!ParametersFinite(transform) || !TransformKeepsFinite(data->GetDrawing(), transform)) {
+  if (!TransformKeepsFinite(data->GetDrawing(), transform)) {
     view.RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return false;
   }
@@ -71,6 +64,10 @@ int CViewCam::CopyDragDrawing(const std::string& message, const std::string& und
   CRBKCurves& drag = m_drwTemp[2];
   if (!data || drag.IsEmpty()) {
     if (m_pEditPanel) m_pEditPanel->ShowMessageId(kIdsActionImpossible, false, CViewCad_EditPanel::kLimit);
+    return 0;
+  }
+  if (!HasFiniteGeometry(drag)) {
+    RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return 0;
   }
   AppendDragDrawing(CamEditTarget(*data), drag);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
 #include "documents/DocCadData.h"
+#include "documents/TransformSelection.h"
 #include "drawing/model/CurveCamData.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
@@ -366,6 +368,26 @@ TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
     EXPECT_DOUBLE_EQ(shown.Width(), shownBefore.Width());
     EXPECT_TRUE(shown.IsFinite());
   }
+}
+
+// A drag drawing with a coordinate that is not finite is not copied in: the message, and the
+// drawing and its history as they were. A transform whose own numbers are not finite is refused
+// even with nothing selected.
+TEST(CamTypedValues, NothingNotFiniteIsCopiedInOrTransformed) {
+  CamFixture f;
+  const std::vector<double> before = Coordinates(f.Drawing());
+  const double inf = std::numeric_limits<double>::infinity();
+  AddLine(f.view->m_drwTemp[2], 0, 0, inf, 0);
+  EXPECT_EQ(f.view->CopyDragDrawing("Copied", "Copying"), 0);
+  const std::string message = platform::LoadString(std::string_view("IDS_TRANSFORM_NOT_FINITE"));
+  EXPECT_TRUE(f.Shows(message.substr(0, message.find('%'))));
+  EXPECT_EQ(Coordinates(f.Drawing()), before);
+  EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "");
+
+  for (int i = 0; i < f.Drawing().GetSize(); ++i) f.Drawing().GetAt(i)->SetSelected(false, 0);
+  EXPECT_FALSE(TransformKeepsFinite(f.Drawing(), {.kind = CSelectionTransform::kMove, .dx = inf}));
+  EXPECT_FALSE(TransformKeepsFinite(f.Drawing(), {.kind = CSelectionTransform::kRotate, .angle = -inf}));
+  EXPECT_TRUE(TransformKeepsFinite(f.Drawing(), {.kind = CSelectionTransform::kMove, .dx = 1e300}));
 }
 
 // Finite zoom answers at the ends of the range leave a view of finite, positive size.
