@@ -33,13 +33,13 @@ struct CSelectionTransform {
   double dx = 0.0;
   double dy = 0.0;
   // Rotate: the centre; scale: the base point.
-  CPoint2D centre;
+  CPoint2D centre{};
   // Rotate: radians, counter-clockwise.
   double angle = 0.0;
   double factor = 1.0;
   // Mirror: two points of the mirror line.
-  CPoint2D p1;
-  CPoint2D p2;
+  CPoint2D p1{};
+  CPoint2D p2{};
   // Transformed copies are appended, unselected; the selection stays where it was.
   bool copy = false;
   // Scale in place recorded as kind 9 with the base point and factor (undone by the inverse

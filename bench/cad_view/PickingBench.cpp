@@ -113,7 +113,7 @@ BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PointPick(benchmark::State& state) {
   CViewCad& v = PreparedView();
-  v.m_fnChooseObject = [](const std::vector<int32_t>&, const std::vector<int>&) { return 0; };
+  v.m_DialogHooks.m_fnChooseObject = [](const std::vector<int32_t>&, const std::vector<int>&) { return 0; };
   Geos();
   const std::vector<CPoint2D> probes = Probes(256);
   const double reach = 3.0 * v.GetPickTolerance() + 0.001;
@@ -189,11 +189,11 @@ void BM_FirstSnapCandidate(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     v.WorldToClientPoint(end, x, y);
-    v.m_ptLastMouse[0] = x;
-    v.m_ptLastMouse[1] = y;
+    v.m_Viewport.m_ptLastMouse[0] = x;
+    v.m_Viewport.m_ptLastMouse[1] = y;
     v.m_ptCursor = v.ClientToWorld(x, y);
     d.GetSnapList().RemoveAll();
-    GetSnapSearchState().Reset();
+    v.m_Viewport.m_SnapSearch.Reset();
     state.ResumeTiming();
     int calls = 0;
     while (d.GetSnapList().GetSize() == 0 && calls < 10000) {

@@ -56,7 +56,7 @@ void BM_FullRedrawZoomedIn(benchmark::State& state) {
     v.m_bCacheValid = 0;
     v.OnPaint();
   }
-  v.m_bAtExtents = 0;
+  v.m_Viewport.m_bAtExtents = 0;
   v.ZoomExtents();
 }
 BENCHMARK(BM_FullRedrawZoomedIn)->Unit(benchmark::kMillisecond);

@@ -44,11 +44,13 @@ void SearchAt(benchmark::State& state, int mode) {
   BuildDrawing(drawing);
   CSnapSwitches switches;
   switches.m_nObjectSnapType = 1;
+  CSnapSearchState search;
   for (auto _ : state) {
     // Every call starts at entity 0, so the ten lines under the cursor are scanned each time.
-    GetSnapSearchState().Reset();
+    search.Reset();
     drawing.GetSnapList().RemoveAll();
-    benchmark::DoNotOptimize(FindSnapPoints(drawing, 0.01, 0.0, 0.5, mode, 0.0, 0.0, nullptr, 0, &switches));
+    benchmark::DoNotOptimize(
+        FindSnapPoints(search, drawing, 0.01, 0.0, 0.5, mode, 0.0, 0.0, nullptr, 0, &switches));
   }
   state.counters["candidates"] = drawing.GetSnapList().GetSize();
 }

@@ -98,16 +98,16 @@ CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
                                          int y) {
     return TrackCadContextMenu(viewport(), *m_pView, options, x, y);
   };
-  m_pView->m_fnWarpPointer = [this](int x, int y) {
+  m_pView->m_FrameHooks.m_fnWarpPointer = [this](int x, int y) {
     if (viewport()->isVisible()) QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
   };
   m_pView->m_nDoubleClickMs =
       static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-  m_pView->m_fnSetCapture = [this](bool on) {
+  m_pView->m_FrameHooks.m_fnSetCapture = [this](bool on) {
     if (!viewport()->isVisible()) return;
     on ? viewport()->grabMouse() : viewport()->releaseMouse();
   };
-  m_pView->m_fnStatusText = [this](const std::string& text) {
+  m_pView->m_FrameHooks.m_fnStatusText = [this](const std::string& text) {
     if (auto* main = qobject_cast<QMainWindow*>(window()))
       main->statusBar()->showMessage(QString::fromStdString(text));
   };
@@ -115,8 +115,8 @@ CViewCadWnd::CViewCadWnd(std::unique_ptr<CViewCad> view, QWidget* parent)
           [this](int a) { OnScrollAction(true, a); });
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int a) { OnScrollAction(false, a); });
-  connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCad::kTimer1); });
-  connect(&m_Timer2, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCad::kTimer2); });
+  connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewport::kTimer1); });
+  connect(&m_Timer2, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewport::kTimer2); });
 }
 
 CViewCadWnd::~CViewCadWnd() {
@@ -128,8 +128,8 @@ CViewCadWnd::~CViewCadWnd() {
 void CViewCadWnd::InitialUpdate() {
   m_pView->SetClientSize(viewport()->width(), viewport()->height());
   m_pView->OnInitialUpdate();
-  if (m_pView->m_nTimer1) m_Timer1.start(kTimer1Ms);
-  if (m_pView->m_nTimer2) m_Timer2.start(kTimer2Ms);
+  if (m_pView->m_Viewport.m_nTimer1) m_Timer1.start(kTimer1Ms);
+  if (m_pView->m_Viewport.m_nTimer2) m_Timer2.start(kTimer2Ms);
   SyncScrollBars();
 }
 
@@ -377,7 +377,7 @@ void CChildFrameCad::OnSize(int, int height) {
 }
 
 void CChildFrameCad::OnMove() {
-  if (m_bSplitterCreated) GetView()->m_bFrameMoved = 1;
+  if (m_bSplitterCreated) GetView()->m_Viewport.m_bFrameMoved = 1;
 }
 
 void CChildFrameCad::resizeEvent(QResizeEvent* event) {
@@ -434,7 +434,7 @@ void CChildFrameCad::BindFormatCombos(IMainWindow& mainFrame) {
     m_comboConnections.push_back(connect(combo, &QComboBox::activated, this, [view, handler] {
       (view->*handler)();
       view->OnCloseupCombo();
-      view->Redraw(false);
+      view->Redraw();
     }));
   };
   bind(combos.layer, &CViewCad::OnSelchangeLayerCombo);
@@ -485,7 +485,7 @@ void CChildFrameCad::OnMDIActivate(bool activating) {
     if (view) {
       view->SetViewCursor(kCursorArrow);
       view->m_bActive = 0;
-      view->Redraw(false);
+      view->Redraw();
     }
     return;
   }
@@ -511,7 +511,7 @@ void CChildFrameCad::ActivateView(IMainWindow* mainFrame) {
   g_pColorTable = &data->m_ColorTable;
   view->SetViewCursor(kCursorDot);
   view->m_bActive = 1;
-  view->Redraw(false);
+  view->Redraw();
   g_Options.m_dTollUnits = data->m_dLengthTolerance;
   data->FitKernelPrecision();
   CDocCadData::s_strLastDocumentPath = m_pDocument->GetPathName();

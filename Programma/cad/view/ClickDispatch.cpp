@@ -59,16 +59,16 @@ void ClickPicking(CViewCad& v, CPoint2D click, unsigned flags) {
   }
   // A cancelled choice picks nothing and starts nothing.
   if (picked < 0) return;
-  v.Redraw(false);
+  v.Redraw();
   v.ShowMessage(CViewCad::FormatId(kIdsSelected, SelectedCount(v)));
   if (v.m_nResumeState == CViewCad::STATE_PENDING_SELECTION) {
     v.ClearDragDrawings();
-    v.Redraw(false);
+    v.Redraw();
     if (CViewCad_EditPanel* panel = v.GetEditPanel())
       panel->Prompt(v.m_strResumePrompt, true, CViewCad_EditPanel::kLimit);
   } else if (v.m_bGripSelect) {
     v.ClearDragDrawings();
-    v.Redraw(false);
+    v.Redraw();
   } else {
     v.ResetCommand(false, false, true, true);
   }
@@ -94,7 +94,7 @@ void ClickSelectionWindow(CViewCad& v, unsigned flags) {
   v.m_nCommand = v.m_nSavedCommand;
   v.m_nSavedCommand = 0;
   v.ResetCommand(false, false, true, true);
-  v.Redraw(false);
+  v.Redraw();
 }
 
 }  // namespace
@@ -139,12 +139,12 @@ void CViewCad::ProcessClick(double x, double y, int px, int py, unsigned flags, 
       SetScrollPosition(GetScrollX() + m_ptDragAnchor[0] - px, GetScrollY() + m_ptDragAnchor[1] - py, true);
       m_nCommand = m_nSavedCommand;
       m_nSavedCommand = 0;
-      Redraw(false);
+      Redraw();
       break;
     default:
       if (const SModeClickRow* row = FindModeClick(mode)) row->click(*this, m_ptCursor);
   }
-  m_bScrolling = 0;
+  m_Viewport.m_bScrolling = 0;
   MouseMove(m_ptCursor.x, m_ptCursor.y, -1, -1, 0, 0);
 }
 

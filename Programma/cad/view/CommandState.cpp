@@ -159,7 +159,7 @@ int CViewCad::ResetCommand(bool extents, bool redraw, bool redrawNow, bool clear
   m_bGripSelect = 0;
   if (m_nResumeState != STATE_PENDING_SELECTION) m_HitIndex.RemoveAll();
   if (m_bCaptured) {
-    if (m_fnSetCapture) m_fnSetCapture(false);
+    if (m_FrameHooks.m_fnSetCapture) m_FrameHooks.m_fnSetCapture(false);
     m_bCaptured = 0;
   }
   m_dLastSegmentAngle = 0.0;
@@ -171,7 +171,7 @@ int CViewCad::ResetCommand(bool extents, bool redraw, bool redrawNow, bool clear
   m_bDeferredTangent = m_bDeferredPerp = 0;
   if (redraw) {
     if (!redrawNow) m_pVisibleList->RemoveAll();
-    Redraw(false);
+    Redraw();
   }
   return 1;
 }
@@ -185,7 +185,7 @@ void CViewCad::OnEscapeKey(bool showCancelled) {
   CDiagLog::AddLine("ESC");
   if (m_bTransparent && !m_bInScript) {
     RestoreCommandState(true);
-    Redraw(false);
+    Redraw();
   } else {
     m_bTransparent = 0;
     if (showCancelled) ShowMessage(platform::LoadString(kIdsActionCancelled));
@@ -197,7 +197,7 @@ void CViewCad::OnEscapeKey(bool showCancelled) {
   }
   if (m_bShowPrintArea || m_bShowTiling) {
     m_bShowPrintArea = m_bShowTiling = 0;
-    Redraw(false);
+    Redraw();
   }
   m_bSnapped = 0;
   m_bGripHit = 0;
@@ -214,7 +214,7 @@ void CViewCad::UnselectAll(bool show) {
   CRBKCurves& drawing = data->GetDrawing();
   if (show) ShowMessage(FormatId(kIdsUnselected, drawing.CountSelected()));
   drawing.SelectAll(false, 0);
-  Redraw(false);
+  Redraw();
 }
 
 void CViewCad::SetEchoKeys(bool on) {
@@ -224,6 +224,6 @@ void CViewCad::SetEchoKeys(bool on) {
 
 void CViewCad::SimulateMouseMove() {
   m_bNoDrag = 1;
-  OnMouseMove(m_ptLastMouse[0], m_ptLastMouse[1]);
+  OnMouseMove(m_Viewport.m_ptLastMouse[0], m_Viewport.m_ptLastMouse[1]);
   m_bNoDrag = 0;
 }

@@ -88,7 +88,7 @@ void AnswerOnOff(CViewCad& view, const std::string& word) {
     view.RestoreCommandState(true);
   else
     view.ResetCommand(false, true, false, true);
-  view.Redraw(false);
+  view.Redraw();
 }
 
 EAnswer AnswerZoom(CViewCad& view, const std::string& word) {
@@ -126,7 +126,7 @@ void AnswerZoomHeight(CViewCad& view, const std::string& word) {
     // lands a few per cent off (the window's margins): a second one from there is exact.
     if (height > visible.Height()) {
       CExtents2D area;
-      area.Union(view.m_rcView, rect);
+      area.Union(view.m_Viewport.m_rcView, rect);
       view.ShowWholeArea(area);
       view.ZoomToRect(rect, false);
     }

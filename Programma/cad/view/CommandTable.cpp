@@ -72,7 +72,7 @@ int StartTransform(CViewCad& view, const std::string& keyword, unsigned verbId, 
   view.m_bRefAngleMode = 0;
   view.m_nCommand = command;
   ShowSelectionPlain(*Drawing(view));
-  view.Redraw(false);
+  view.Redraw();
   return view.SetCommandStateId(state, promptId, false);
 }
 
@@ -123,7 +123,7 @@ int RunMirror(CViewCad& view, const std::string& keyword) {
   if (!HasSelection(view, keyword, kIdsVerbMirror)) return 1;
   view.m_nCommand = CViewCad::CMD_MIRROR;
   ShowSelectionPlain(*Drawing(view));
-  view.Redraw(false);
+  view.Redraw();
   return view.SetCommandStateId(CViewCad::STATE_MIRROR_FIRST, kIdsMirrorFirst, false);
 }
 
@@ -182,7 +182,7 @@ int RunZoom(CViewCad& view, const std::string&) {
 
 int RunLineweightDisplay(CViewCad& view, const std::string&) {
   view.m_bApplyLineweight = !view.m_bApplyLineweight;
-  view.Redraw(false);
+  view.Redraw();
   return view.ResetCommand(false, false, true, true);
 }
 

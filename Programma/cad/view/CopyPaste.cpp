@@ -104,7 +104,7 @@ int RunCutClip(CViewCad& view, const std::string& keyword) {
   }
   view.CommitStep(CViewCad::FormatId(kIdsCut, count), CViewCad::FormatId(kIdsCutting, count), true);
   view.ShowMessage(std::string());
-  view.Redraw(false);
+  view.Redraw();
   return 1;
 }
 
@@ -123,7 +123,8 @@ int RunPasteClip(CViewCad& view, const std::string&) {
     drag.RecalcExtents(false);
     CExtents2D extents;
     drag.GetExtents(extents, false);
-    const CPoint2D cursor = view.ClientToWorld(view.m_ptLastMouse[0], view.m_ptLastMouse[1]);
+    const CPoint2D cursor =
+        view.ClientToWorld(view.m_Viewport.m_ptLastMouse[0], view.m_Viewport.m_ptLastMouse[1]);
     drag.MoveAll(cursor.x - extents.left - CViewCad::s_ptPasteBase.x,
                  cursor.y - extents.bottom - CViewCad::s_ptPasteBase.y);
   }

@@ -197,7 +197,7 @@ void CDocCad::JoinBackup() {
 
 void CDocCad::RedrawAllViews() {
   for (CMyScrollView* view : GetViews())
-    if (auto* cad = dynamic_cast<CViewCad*>(view)) cad->Redraw(false);
+    if (auto* cad = dynamic_cast<CViewCad*>(view)) cad->Redraw();
 }
 
 CViewCad* CDocCad::GetActiveCadView() const {

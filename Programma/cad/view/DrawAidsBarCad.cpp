@@ -21,24 +21,7 @@ CViewCad* CDrawAidsBarCad::GetCadView() const { return m_pWnd ? &m_pWnd->View() 
 
 int CDrawAidsBarCad::GetDrawAid(unsigned commandId) const {
   const CViewCad* view = GetCadView();
-  if (!view) return 0;
-  const CSnapSwitches& s = view->m_Snaps;
-  switch (commandId) {
-    case 33210:
-      return s.m_nGridSnap;
-    case 33156:
-      return view->m_bShowGrid;
-    case 33756:
-      return s.m_nOrtho;
-    case 33211:
-      return s.m_nPolarSnap;
-    case 33757:
-      return s.m_nObjectSnap;
-    case 33882:
-      return s.m_nSmartPolarSnap;
-    default:
-      return 0;
-  }
+  return view ? view->GetDrawAid(commandId) : 0;
 }
 
 void CDrawAidsBarCad::RunDrawAidCommand(unsigned commandId) {

@@ -59,22 +59,16 @@ int CViewCad::EditProperties() {
   bool changed = false;
   {
     CDialogCursor cursor;
-    Redraw(false);
-    CRBKCurves& drawing = data->GetDrawing();
-    drawing.SetAllModified(false);
-    data->BeginUndoStep(UNDO_CHANGE);
-    const int count = drawing.CountSelected();
-    for (int i = 0; i < drawing.GetSize(); ++i)
-      if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected())
-        data->m_pPendingUndo->SaveEntityBefore(*e, count);
-    changed = m_fnPropertiesDialog && m_fnPropertiesDialog();
+    Redraw();
+    const int count = BeginSelectionChangeStep(*data);
+    changed = m_DialogHooks.m_fnPropertiesDialog && m_DialogHooks.m_fnPropertiesDialog();
     if (changed)
       CommitStep(FormatId(kIdsModifiedObjects, count), FormatId(kIdsModifyingObjects, count), true);
     else
       data->DiscardPendingUndo();
     ResetCommand(true, true, false, true);
   }
-  Redraw(false);
+  Redraw();
   return changed ? 1 : 0;
 }
 
@@ -95,7 +89,7 @@ int CViewCad::EditPrintLayout() {
   drawing.SelectAll(false, 0);
   {
     CDialogCursor cursor;
-    Redraw(false);
+    Redraw();
     if (EditPrintSheetStep(*data, drawing, *sheet, m_ScreenContext, m_fnPrintLayoutDialog)) {
       CommitStepId(kIdsLayoutModified, kIdsModifyingLayout, true);
       m_bShowPrintArea = 1;
@@ -108,8 +102,8 @@ int CViewCad::EditPrintLayout() {
 int CViewCad::EditOptions() {
   {
     CDialogCursor cursor;
-    Redraw(false);
-    if (m_fnOptionsSheet) m_fnOptionsSheet(*this);
+    Redraw();
+    if (m_DialogHooks.m_fnOptionsSheet) m_DialogHooks.m_fnOptionsSheet(*this);
   }
   ResetCommand(true, true, false, true);
   return 1;
@@ -119,15 +113,15 @@ int CViewCad::EditLayers() {
   CDocCadData* data = GetDocData();
   if (!data) return 0;
   CDialogCursor cursor;
-  if (!(m_fnLayersDialog && m_fnLayersDialog())) {
-    Redraw(false);
+  if (!(m_DialogHooks.m_fnLayersDialog && m_DialogHooks.m_fnLayersDialog())) {
+    Redraw();
     return 0;
   }
   CRBKCurves& drawing = data->GetDrawing();
   drawing.DeselectUnselectable();
   data->SetModified();
   drawing.RegenerateAll();
-  Redraw(false);
+  Redraw();
   return 1;
 }
 
@@ -146,7 +140,7 @@ int CViewCad::ChooseColor(int which) {
   (fill ? m_ScreenContext.m_nNewFillColor : m_ScreenContext.m_nNewColor) =
       static_cast<int16_t>(choice.nChosenIndex);
   data->SetModified();
-  Redraw(false);
+  Redraw();
   return 1;
 }
 
@@ -154,18 +148,18 @@ void CViewCad::OnBackgroundLineColor() {
   CDocCadData* data = GetDocData();
   if (!data) return;
   CDialogCursor cursor;
-  Redraw(false);
+  Redraw();
   uint32_t colour = data->m_Raster.m_crTint;
   if (!(m_fnPickRgbColor && m_fnPickRgbColor(colour))) return;
   data->m_Raster.m_crTint = colour;
   data->m_Raster.TintRaster(colour);
-  Redraw(false);
+  Redraw();
 }
 
 void CViewCad::OnRemoveBackgroundImage() {
   if (CDocCadData* data = GetDocData()) data->ClearRaster();
   m_bShowRaster = 0;
-  Redraw(false);
+  Redraw();
 }
 
 double CViewCad::GetGlobalLinePatternLength() const {
@@ -178,8 +172,8 @@ void CViewCad::SetGlobalLinePatternLength(double length) {
 }
 
 void CViewCad::ApplyOptionsToDocuments(bool maxUndoChanged) {
-  if (m_fnApplyOptionsToFrames)
-    m_fnApplyOptionsToFrames(maxUndoChanged);
+  if (m_DialogHooks.m_fnApplyOptionsToFrames)
+    m_DialogHooks.m_fnApplyOptionsToFrames(maxUndoChanged);
   else
     ApplyOptions(maxUndoChanged);
 }
@@ -189,7 +183,7 @@ void CViewCad::ApplyOptions(bool maxUndoChanged) {
     if (maxUndoChanged) data->SetUndoLimit(g_Options.m_nMaxNumUndo);
     data->GetDrawing().RegenerateAll();
   }
-  Redraw(false);
+  Redraw();
 }
 
 // ---- Command-table rows
@@ -201,7 +195,7 @@ int RunErase(CViewCad& view, const std::string& keyword) {
     view.EraseSelection();
   else
     view.SelectObjectsFor(keyword, CViewCad::FormatMessage1(kIdsSelectObjectsFor, kIdsVerbRemove));
-  view.m_bAtExtents = 0;
+  view.m_Viewport.m_bAtExtents = 0;
   return 1;
 }
 

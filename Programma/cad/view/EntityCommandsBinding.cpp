@@ -16,12 +16,12 @@
 
 void BindEntityCommandDialogs(CViewCad& view, QWidget* parent) {
   CViewCad* v = &view;
-  view.m_fnPropertiesDialog = [v, parent] {
+  view.m_DialogHooks.m_fnPropertiesDialog = [v, parent] {
     CDocCadData* data = v->GetDocData();
     if (!data) return false;
-    return RunObjectPropertiesDialog(*data, &data->m_Lineweights, parent, [v] { v->Redraw(false); });
+    return RunObjectPropertiesDialog(*data, &data->m_Lineweights, parent, [v] { v->Redraw(); });
   };
-  view.m_fnOptionsSheet = [parent](IOptionsSheetView& sheetView) {
+  view.m_DialogHooks.m_fnOptionsSheet = [parent](IOptionsSheetView& sheetView) {
     COpzioniSheet sheet(&sheetView, parent);
     sheet.DoModal();
   };
@@ -47,7 +47,7 @@ void BindEntityCommandDialogs(CViewCad& view, QWidget* parent) {
              (static_cast<uint32_t>(chosen.blue()) << 16);
     return true;
   };
-  view.m_fnLayersDialog = [v, parent] {
+  view.m_DialogHooks.m_fnLayersDialog = [v, parent] {
     CDocCadData* data = v->GetDocData();
     if (!data) return false;
     CSelectColorDlg colors(parent);
@@ -55,7 +55,7 @@ void BindEntityCommandDialogs(CViewCad& view, QWidget* parent) {
     return RunLayersManager(parent, data->GetDrawing(), v->m_ScreenContext, data->m_RecordTables, colors,
                             &data->m_Lineweights);
   };
-  view.m_fnApplyOptionsToFrames = ApplyOptionsToCadFrames;
+  view.m_DialogHooks.m_fnApplyOptionsToFrames = ApplyOptionsToCadFrames;
 }
 
 void ApplyOptionsToCadFrames(bool maxUndoChanged) {

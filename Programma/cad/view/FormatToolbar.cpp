@@ -66,7 +66,7 @@ void CViewCad::EditLayerColor(int layerIndex) {
   if (!m_fnColorDialog(choice) || choice.nChosenIndex < 1 || choice.nChosenIndex > 255) return;
   layer->m_nColor = static_cast<uint32_t>(choice.nChosenIndex);
   FillLayerCombo();
-  Redraw(false);
+  Redraw();
 }
 
 void CViewCad::FillLayerCombo() {
@@ -169,7 +169,7 @@ static int ApplyPropertyChoice(CViewCad& view, const SPropertyEdit& edit, int16_
   view.CommitStep(CViewCad::FormatId(doneId, changed), CViewCad::FormatId(undoId, changed), true);
   makeCurrent(previous);
   view.ResetCommand(false, true, false, false);
-  view.Redraw(false);
+  view.Redraw();
   return changed;
 }
 
@@ -227,5 +227,5 @@ void CViewCad::OnSelchangeLayerCombo() {
 }
 
 void CViewCad::OnCloseupCombo() {
-  if (m_fnFocusPanel) m_fnFocusPanel();
+  if (m_FrameHooks.m_fnFocusPanel) m_FrameHooks.m_fnFocusPanel();
 }

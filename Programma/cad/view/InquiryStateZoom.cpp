@@ -50,7 +50,7 @@ void ClickZoomCenter(CViewCad& v, CPoint2D point) {
 void StartDynamicZoom(CViewCad& v) {
   g_bDrawCursor = false;
   if (!v.m_bCaptured) {
-    if (v.m_fnSetCapture) v.m_fnSetCapture(true);
+    if (v.m_FrameHooks.m_fnSetCapture) v.m_FrameHooks.m_fnSetCapture(true);
     v.m_bCaptured = 1;
   }
   v.SetViewCursor(kCursorSizeBox);
@@ -99,5 +99,5 @@ void CViewCad::WarpPointerTo(CPoint2D world) {
   m_ptCursor = world;
   WorldToClientPoint(world, m_ptPointerWarp[0], m_ptPointerWarp[1]);
   ++m_nPointerWarps;
-  if (m_fnWarpPointer) m_fnWarpPointer(m_ptPointerWarp[0], m_ptPointerWarp[1]);
+  if (m_FrameHooks.m_fnWarpPointer) m_FrameHooks.m_fnWarpPointer(m_ptPointerWarp[0], m_ptPointerWarp[1]);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cad/view/MyScrollView.h"
 #include "shell/Globals.h"
@@ -68,14 +69,33 @@ void UpdateMenuRow(View& view, const TMenuCommandRow<View>* row, SCommandUpdate&
   if (row && row->update) row->update(view, update);
 }
 
-// ---- Update and toggle rules that read the same on every view (View has Redraw(bool) and the
-//      hooks m_fnUpdateDrawAidsBar and m_fnStoredLanguage) ----
+// The command line's accelerators on a view: Backspace goes to the panel, Enter runs the typed
+// line (not while the left or middle button drags), Escape runs cancel. False for any other id.
+template <class View, class Cancel>
+bool RunCommandLineAccelerator(View& view, unsigned id, Cancel cancel) {
+  switch (id) {
+    case ID_BACKSPACE:
+      if (auto* panel = view.GetEditPanel()) panel->OnBackspace();
+      return true;
+    case ID_ENTER:
+      if (!view.m_Keys.lbutton && !view.m_Keys.mbutton) view.EseguiRigaComando();
+      return true;
+    case ID_ESCAPE:
+      cancel();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Update and toggle rules that read the same on every view (View has Redraw() and the
+//      hooks m_fnUpdateDrawAidsBar and m_FrameHooks.m_fnStoredLanguage) ----
 
 // An int member of the view inverted and the view redrawn; Bar: the drawing-aids bar follows.
 template <class View, auto Member, bool Bar = false>
 void ToggleViewMember(View& view) {
   view.*Member = !(view.*Member);
-  view.Redraw(false);
+  view.Redraw();
   if (Bar && view.m_fnUpdateDrawAidsBar) view.m_fnUpdateDrawAidsBar();
 }
 
@@ -88,7 +108,7 @@ void CheckViewMember(View& view, SCommandUpdate& update) {
 template <class View, int COptionsData::*Option>
 void ToggleViewOption(View& view) {
   g_Options.*Option = !(g_Options.*Option);
-  view.Redraw(false);
+  view.Redraw();
 }
 
 template <class View, int COptionsData::*Option>
@@ -96,12 +116,122 @@ void CheckViewOption(View&, SCommandUpdate& update) {
   update.checked = g_Options.*Option != 0;
 }
 
+// ---- The Window, Tools and Format rows both views carry ----
+
+// Object-snap kind bits of the Snaps menu.
+constexpr int kMenuSnapEnd = 0x1;
+constexpr int kMenuSnapMid = 0x2;
+constexpr int kMenuSnapNearest = 0x80;
+constexpr int kMenuSnapNode = 0x400;
+constexpr int kMenuSnapVertex = 0x1000;
+
+// A command-line accelerator run as the view's own (Enter, Escape).
+template <class View, unsigned Id>
+void RunAcceleratorRow(View& view) {
+  view.OnCommand(Id);
+}
+
+template <class View>
+void ZoomWindowRow(View& view) {
+  view.OnZoomWindow();
+}
+
+template <class View>
+void CloseFrameRow(View& view) {
+  if (view.m_FrameHooks.m_fnCloseFrame) view.m_FrameHooks.m_fnCloseFrame();
+}
+
+template <class View, int Bit>
+void CheckSnapKindRow(View& view, SCommandUpdate& update) {
+  update.checked = (view.m_Snaps.m_nObjectSnapType & Bit) != 0;
+}
+
+template <class View>
+void ToggleObjectSnapRow(View& view) {
+  view.m_Snaps.m_nObjectSnap = !view.m_Snaps.m_nObjectSnap;
+  if (view.m_fnUpdateDrawAidsBar) view.m_fnUpdateDrawAidsBar();
+}
+
+// No drawing aid of the switches is on (the model's own snap aside).
+inline bool NoSnapSwitchOn(const CSnapSwitches& s) {
+  return s.m_nObjectSnapType == 0 && s.m_nGridSnap == 0 && s.m_nPolarSnap == 0 && s.m_nOrtho == 0 &&
+         s.m_nSmartPolarSnap == 0;
+}
+
+template <class View, int CSnapSwitches::*Switch>
+void CheckSnapSwitchRow(View& view, SCommandUpdate& update) {
+  update.checked = view.m_Snaps.*Switch != 0;
+}
+
+// The rows, with the view's own actions from A: static function pointers redrawWindow,
+// toggleSyncViews, checkSyncViews, enableZoomDynamic, zoomIn, zoomOut, zoomExtents, zoomPrevious,
+// enlarge, snapNone, checkSnapNone, toggleGridSnap, toggleOrtho, colors, layers, and the variable
+// templates toggleSnapKind<bit> and togglePolar<switch>.
+template <class View, class A>
+std::vector<TMenuCommandRow<View>> SharedMenuRows() {
+  using F = EMenuForm;
+  using S = CSnapSwitches;
+  return {
+      // Window
+      {33688, "REGEN", F::kDirect, nullptr, nullptr},
+      {32810, nullptr, F::kAction, A::redrawWindow, nullptr},
+      {33683, nullptr, F::kAction, A::toggleSyncViews, A::checkSyncViews, true},
+      {33142, nullptr, F::kAction, ZoomWindowRow<View>, nullptr},
+      {33794, "ZOOM D", F::kEchoed, nullptr, A::enableZoomDynamic},
+      {32807, nullptr, F::kAction, A::zoomIn, nullptr},
+      {32808, nullptr, F::kAction, A::zoomOut, nullptr},
+      {32817, nullptr, F::kAction, A::zoomExtents, nullptr},
+      {33682, nullptr, F::kAction, A::zoomPrevious, nullptr},
+      {33198, nullptr, F::kAction, A::enlarge, nullptr},
+      {32859, nullptr, F::kAction, CloseFrameRow<View>, nullptr},
+      // Tools
+      {33894, "DIST", F::kEchoed, nullptr, nullptr},
+      {33896, "AREA", F::kEchoed, nullptr, nullptr},
+      {33895, "ID", F::kEchoed, nullptr, nullptr},
+      {34061, "OPTIONS", F::kEchoed, nullptr, nullptr},
+      {33788, nullptr, F::kAction, &A::template toggleSnapKind<kMenuSnapEnd>,
+       CheckSnapKindRow<View, kMenuSnapEnd>, true},
+      {33159, nullptr, F::kAction, &A::template toggleSnapKind<kMenuSnapMid>,
+       CheckSnapKindRow<View, kMenuSnapMid>, true},
+      {33165, nullptr, F::kAction, &A::template toggleSnapKind<kMenuSnapNearest>,
+       CheckSnapKindRow<View, kMenuSnapNearest>, true},
+      {33758, nullptr, F::kAction, &A::template toggleSnapKind<kMenuSnapNode>,
+       CheckSnapKindRow<View, kMenuSnapNode>, true},
+      {33158, nullptr, F::kAction, &A::template toggleSnapKind<kMenuSnapVertex>,
+       CheckSnapKindRow<View, kMenuSnapVertex>, true},
+      {33166, nullptr, F::kAction, A::snapNone, A::checkSnapNone, true},
+      {33757, nullptr, F::kAction, ToggleObjectSnapRow<View>, CheckSnapSwitchRow<View, &S::m_nObjectSnap>,
+       true},
+      {33153, nullptr, F::kAction, RunAcceleratorRow<View, ID_ENTER>, nullptr},
+      {33154, nullptr, F::kAction, RunAcceleratorRow<View, ID_ESCAPE>, nullptr},
+      {33210, nullptr, F::kAction, A::toggleGridSnap, CheckSnapSwitchRow<View, &S::m_nGridSnap>, true},
+      {33211, nullptr, F::kAction, &A::template togglePolar<&S::m_nPolarSnap>,
+       CheckSnapSwitchRow<View, &S::m_nPolarSnap>, true},
+      {33882, nullptr, F::kAction, &A::template togglePolar<&S::m_nSmartPolarSnap>,
+       CheckSnapSwitchRow<View, &S::m_nSmartPolarSnap>, true},
+      {33756, nullptr, F::kAction, A::toggleOrtho, CheckSnapSwitchRow<View, &S::m_nOrtho>, true},
+      // Format
+      {33976, "MOVE_UCS_ORIGIN", F::kEchoed, nullptr, nullptr},
+      {33742, nullptr, F::kAction, A::colors, nullptr},
+      {33749, nullptr, F::kAction, A::layers, nullptr},
+  };
+}
+
+// A view's table: its own rows, then the shared ones.
+template <class View>
+std::vector<TMenuCommandRow<View>> JoinMenuRows(std::span<const TMenuCommandRow<View>> own,
+                                                std::vector<TMenuCommandRow<View>> shared) {
+  std::vector<TMenuCommandRow<View>> rows(own.begin(), own.end());
+  rows.insert(rows.end(), shared.begin(), shared.end());
+  return rows;
+}
+
 // English (32889) is code 1, Italian (32888) code 0: enabled while not the stored code, checked
 // while it is; untouched without a stored code.
 template <class View>
 void UpdateLanguageItem(View& view, SCommandUpdate& update) {
-  if (!view.m_fnStoredLanguage) return;
-  const int code = view.m_fnStoredLanguage();
+  if (!view.m_FrameHooks.m_fnStoredLanguage) return;
+  const int code = view.m_FrameHooks.m_fnStoredLanguage();
   const int mine = update.id == 32889 ? 1 : 0;
   update.enabled = code != mine;
   update.checked = code == mine;
@@ -117,31 +247,34 @@ std::string HelpPageOfKeyword(const std::string& keyword);
 // Print Preview is offered while the view's print area prints on a printer (not into an image).
 bool CanPreviewPrintArea(const CRBKCurves* drawing, const CRenderContext& context);
 
-// ---- Toolbars of a view with the hooks m_fnSetToolBar (CMainFrame::SetToolBarVisibility's mode),
-//      m_fnToolBarStoredShown and m_fnToolBarVisible ----
+// ---- Toolbars of a view with the hooks m_FrameHooks.m_fnSetToolBar (CMainFrame::SetToolBarVisibility's
+// mode),
+//      m_FrameHooks.m_fnToolBarStoredShown and m_FrameHooks.m_fnToolBarVisible ----
 
 constexpr int kToolBarToggle = -1;
 constexpr int kToolBarShow = 1;
 
 template <class View>
 void ToggleToolBar(View& view, int bar) {
-  if (view.m_fnSetToolBar) view.m_fnSetToolBar(bar, kToolBarToggle);
+  if (view.m_FrameHooks.m_fnSetToolBar) view.m_FrameHooks.m_fnSetToolBar(bar, kToolBarToggle);
 }
 
 // No customisation: a bar stored hidden is shown, with the cursor off meanwhile.
 template <class View>
 void EnsureToolBarVisible(View& view, int bar) {
-  if (!view.m_fnSetToolBar || (view.m_fnToolBarStoredShown && view.m_fnToolBarStoredShown(bar))) return;
+  if (!view.m_FrameHooks.m_fnSetToolBar ||
+      (view.m_FrameHooks.m_fnToolBarStoredShown && view.m_FrameHooks.m_fnToolBarStoredShown(bar)))
+    return;
   g_bDrawCursor = false;
-  view.m_fnSetToolBar(bar, kToolBarShow);
+  view.m_FrameHooks.m_fnSetToolBar(bar, kToolBarShow);
   g_bDrawCursor = true;
 }
 
 // Checked: stored shown and visible.
 template <class View>
 bool IsToolBarShown(const View& view, int bar) {
-  return view.m_fnToolBarStoredShown && view.m_fnToolBarStoredShown(bar) && view.m_fnToolBarVisible &&
-         view.m_fnToolBarVisible(bar);
+  return view.m_FrameHooks.m_fnToolBarStoredShown && view.m_FrameHooks.m_fnToolBarStoredShown(bar) &&
+         view.m_FrameHooks.m_fnToolBarVisible && view.m_FrameHooks.m_fnToolBarVisible(bar);
 }
 
 // ---- Drawing aids of the Snaps menu, on a view's switches. Each answers whether the switch is

@@ -24,13 +24,6 @@ constexpr int kBarModify = 294;
 constexpr int kBarSnap = 295;
 constexpr int kBarFormat = 325;
 
-// Object-snap kind bits of the menu.
-constexpr unsigned kSnapEnd = 0x1;
-constexpr unsigned kSnapMid = 0x2;
-constexpr unsigned kSnapNearest = 0x80;
-constexpr unsigned kSnapNode = 0x400;
-constexpr unsigned kSnapVertex = 0x1000;
-
 void RefreshBar(CViewCad& view) {
   if (view.m_fnUpdateDrawAidsBar) view.m_fnUpdateDrawAidsBar();
 }
@@ -53,7 +46,7 @@ constexpr void (*CheckOption)(CViewCad&, SCommandUpdate&) = CheckViewOption<CVie
 
 void ToggleRenderHatches(CViewCad& view) {
   view.m_ScreenContext.m_bRenderHatches = !view.m_ScreenContext.m_bRenderHatches;
-  view.Redraw(false);
+  view.Redraw();
   RefreshBar(view);
 }
 
@@ -64,79 +57,13 @@ void CheckRenderHatches(CViewCad& view, SCommandUpdate& update) {
 void ToggleTiling(CViewCad& view) {
   view.m_bShowTiling = !view.m_bShowTiling;
   if (view.m_bShowTiling) view.m_bShowPrintArea = 1;
-  view.Redraw(false);
-}
-
-void ToggleSyncViews(CViewCad& view) {
-  if (CDocCadData* data = view.GetDocData()) data->m_bSyncViews = !data->m_bSyncViews;
-}
-
-void CheckSyncViews(CViewCad& view, SCommandUpdate& update) {
-  CDocCadData* data = view.GetDocData();
-  update.checked = data && data->m_bSyncViews;
+  view.Redraw();
 }
 
 // ---- Drawing aids ----
 
-template <unsigned Bit>
-void ToggleSnapKind(CViewCad& view) {
-  view.m_Snaps.m_nObjectSnapType ^= static_cast<int>(Bit);
-  view.m_nOSnapKinds = static_cast<uint32_t>(view.m_Snaps.m_nObjectSnapType);
-  if (view.m_pVisibleList) view.m_pVisibleList->RemoveAll();
-}
-
-template <unsigned Bit>
-void CheckSnapKind(CViewCad& view, SCommandUpdate& update) {
-  update.checked = (static_cast<unsigned>(view.m_Snaps.m_nObjectSnapType) & Bit) != 0;
-}
-
-void SnapNone(CViewCad& view) {
-  ClearDrawingAids(view);
-  view.m_Snaps.m_nReservedSnap = 0;
-  if (view.m_pVisibleList) view.m_pVisibleList->RemoveAll();
-  RefreshBar(view);
-}
-
-void CheckSnapNone(CViewCad& view, SCommandUpdate& update) {
-  const CSnapSwitches& s = view.m_Snaps;
-  CDocCadData* data = view.GetDocData();
-  update.checked = s.m_nObjectSnapType == 0 && !(data && data->m_bRasterSnap) && s.m_nGridSnap == 0 &&
-                   s.m_nPolarSnap == 0 && s.m_nOrtho == 0 && s.m_nSmartPolarSnap == 0;
-}
-
-void ToggleObjectSnap(CViewCad& view) {
-  view.m_Snaps.m_nObjectSnap = !view.m_Snaps.m_nObjectSnap;
-  RefreshBar(view);
-}
-
-void ToggleGridSnap(CViewCad& view) {
-  if (SwitchGridSnap(view.m_Snaps)) ClearRasterSnap(view);
-  RefreshBar(view);
-}
-
 void ClearPolarState(CViewCad& view) {
   view.m_bPolarMarker = view.m_bSmartPolarSnapped = view.m_bPolarSnapped = view.m_bRadialSnapped = 0;
-}
-
-// Polar and smart polar: the aid state cleared; on clears grid and ortho; repaint, bar.
-template <int CSnapSwitches::*Switch>
-void TogglePolar(CViewCad& view) {
-  SwitchPolar(view.m_Snaps, Switch);
-  ClearPolarState(view);
-  view.OnPaint();
-  RefreshBar(view);
-}
-
-void ToggleOrtho(CViewCad& view) {
-  SwitchOrtho(view.m_Snaps);
-  view.m_bOrthoSnapped = 0;
-  view.OnPaint();
-  RefreshBar(view);
-}
-
-template <int CSnapSwitches::*Switch>
-void CheckSwitch(CViewCad& view, SCommandUpdate& update) {
-  update.checked = view.m_Snaps.*Switch != 0;
 }
 
 // ---- Command line, zoom and frame ----
@@ -145,30 +72,8 @@ void KeepLastLine(CViewCad& view) {
   if (CViewCad_EditPanel* panel = view.GetEditPanel()) view.m_strLastLine = panel->GetLastLine();
 }
 
-void Enter(CViewCad& view) {
-  if (!view.m_Keys.lbutton && !view.m_Keys.mbutton) view.EseguiRigaComando();
-}
-
-void Escape(CViewCad& view) { view.OnEscapeKey(true); }
-void ZoomIn(CViewCad& view) { view.ZoomAboutCenter(1.5); }
-void ZoomOut(CViewCad& view) { view.ZoomAboutCenter(0.666); }
-void ZoomExtents(CViewCad& view) { view.ZoomExtents(); }
-void ZoomWindow(CViewCad& view) { view.OnZoomWindow(); }
-void ZoomPrevious(CViewCad& view) { view.ZoomPrevious(); }
 void ZoomRaster(CViewCad& view) { view.ZoomRasterResolution(); }
 
-void Enlarge(CViewCad& view) {
-  view.EnlargeArea(50);
-  view.ZoomAboutCenter(1.5);
-}
-
-void RedrawWindow(CViewCad& view) {
-  view.m_nNumPages = 0;
-  view.Redraw(false);
-}
-
-void LineColors(CViewCad& view) { view.ChooseColor(0); }
-void Layers(CViewCad& view) { view.EditLayers(); }
 void BackgroundColor(CViewCad& view) { view.OnBackgroundLineColor(); }
 void RemoveBackground(CViewCad& view) { view.OnRemoveBackgroundImage(); }
 
@@ -181,16 +86,15 @@ void Calculator(CViewCad& view) { Call(view.m_fnCalculator); }
 void AliasManager(CViewCad& view) { Call(view.m_fnAliasManager); }
 void PrintSetup(CViewCad& view) {
   Call(view.m_fnPrintSetup);
-  view.Redraw(false);
+  view.Redraw();
 }
 void FilePrint(CViewCad& view) { Call(view.m_fnFilePrint); }
 void FilePrintPreview(CViewCad& view) { Call(view.m_fnFilePrintPreview); }
-void CloseFrame(CViewCad& view) { Call(view.m_fnCloseFrame); }
 
 void Help(CViewCad& view) {
-  if (!view.m_fnShowHelp) return;
-  view.m_fnShowHelp(view.m_nCommand == CViewCad::CMD_PICK ? std::string()
-                                                          : HelpPageOfCommand(view.m_strCommandName));
+  if (!view.m_FrameHooks.m_fnShowHelp) return;
+  view.m_FrameHooks.m_fnShowHelp(
+      view.m_nCommand == CViewCad::CMD_PICK ? std::string() : HelpPageOfCommand(view.m_strCommandName));
 }
 
 template <int Bar>
@@ -236,7 +140,7 @@ void EnableExchangeFile(CViewCad&, SCommandUpdate& update) {
 }
 
 void EnableClipboardText(CViewCad& view, SCommandUpdate& update) {
-  update.enabled = view.m_fnClipboardHasText && view.m_fnClipboardHasText();
+  update.enabled = view.m_FrameHooks.m_fnClipboardHasText && view.m_FrameHooks.m_fnClipboardHasText();
 }
 
 bool HasRaster(CViewCad& view) {
@@ -251,8 +155,6 @@ void UpdateShowRaster(CViewCad& view, SCommandUpdate& update) {
   update.checked = view.m_bShowRaster && HasRaster(view);
 }
 
-void EnableNoTransparent(CViewCad& view, SCommandUpdate& update) { update.enabled = !view.m_bTransparent; }
-
 void EnablePrintSheet(CViewCad& view, SCommandUpdate& update) {
   update.enabled = view.m_ScreenContext.m_nPrintSheetId > 0;
 }
@@ -264,10 +166,88 @@ void EnablePreview(CViewCad& view, SCommandUpdate& update) {
 
 void UpdateLanguage(CViewCad& view, SCommandUpdate& update) { UpdateLanguageItem(view, update); }
 
+// The CAD view's actions of the rows both views carry.
+struct SCadRowActions {
+  static void redrawWindow(CViewCad& view) {
+    view.m_nNumPages = 0;
+    view.Redraw();
+  }
+
+  static void toggleSyncViews(CViewCad& view) {
+    if (CDocCadData* data = view.GetDocData()) data->m_bSyncViews = !data->m_bSyncViews;
+  }
+
+  static void checkSyncViews(CViewCad& view, SCommandUpdate& update) {
+    CDocCadData* data = view.GetDocData();
+    update.checked = data && data->m_bSyncViews;
+  }
+
+  static void zoomIn(CViewCad& view) { view.ZoomAboutCenter(1.5); }
+
+  static void zoomOut(CViewCad& view) { view.ZoomAboutCenter(0.666); }
+
+  static void zoomExtents(CViewCad& view) { view.ZoomExtents(); }
+
+  static void zoomPrevious(CViewCad& view) { view.ZoomPrevious(); }
+
+  static void enlarge(CViewCad& view) {
+    view.EnlargeArea(50);
+    view.ZoomAboutCenter(1.5);
+  }
+
+  static void snapNone(CViewCad& view) {
+    ClearDrawingAids(view);
+    view.m_Snaps.m_nReservedSnap = 0;
+    if (view.m_pVisibleList) view.m_pVisibleList->RemoveAll();
+    RefreshBar(view);
+  }
+
+  static void checkSnapNone(CViewCad& view, SCommandUpdate& update) {
+    CDocCadData* data = view.GetDocData();
+    update.checked = NoSnapSwitchOn(view.m_Snaps) && !(data && data->m_bRasterSnap);
+  }
+
+  static void toggleGridSnap(CViewCad& view) {
+    if (SwitchGridSnap(view.m_Snaps)) ClearRasterSnap(view);
+    RefreshBar(view);
+  }
+
+  static void toggleOrtho(CViewCad& view) {
+    SwitchOrtho(view.m_Snaps);
+    view.m_bOrthoSnapped = 0;
+    view.OnPaint();
+    RefreshBar(view);
+  }
+
+  static void layers(CViewCad& view) { view.EditLayers(); }
+
+  static void enableZoomDynamic(CViewCad& view, SCommandUpdate& update) {
+    update.enabled = !view.m_bTransparent;
+  }
+
+  static void colors(CViewCad& view) { view.ChooseColor(0); }
+
+  template <unsigned Bit>
+  static void toggleSnapKind(CViewCad& view) {
+    view.m_Snaps.m_nObjectSnapType ^= static_cast<int>(Bit);
+    view.m_nOSnapKinds = static_cast<uint32_t>(view.m_Snaps.m_nObjectSnapType);
+    if (view.m_pVisibleList) view.m_pVisibleList->RemoveAll();
+  }
+
+  // Polar and smart polar: the aid state cleared; on clears grid and ortho; repaint, bar.
+  template <int CSnapSwitches::*Switch>
+  static void togglePolar(CViewCad& view) {
+    SwitchPolar(view.m_Snaps, Switch);
+    ClearPolarState(view);
+    view.OnPaint();
+    RefreshBar(view);
+  }
+};
+
 using F = EMenuForm;
 
 // Rows in menu order; the keyword rows' action runs before the hand-off.
-const SMenuCommandRow kRows[] = {
+const SMenuCommandRow kOwnRows[] = {
     // Edit
     {33147, "AI_SELNONE", F::kDirect, nullptr, nullptr},
     {33148, "AI_SELALL", F::kDirect, nullptr, nullptr},
@@ -319,42 +299,8 @@ const SMenuCommandRow kRows[] = {
     {33729, nullptr, F::kAction, CustomizeToolBar<kBarSnap>, nullptr},
     {33748, nullptr, F::kAction, CustomizeToolBar<kBarFormat>, nullptr},
     // Window
-    {33688, "REGEN", F::kDirect, nullptr, nullptr},
-    {32810, nullptr, F::kAction, RedrawWindow, nullptr},
-    {33683, nullptr, F::kAction, ToggleSyncViews, CheckSyncViews, true},
-    {33142, nullptr, F::kAction, ZoomWindow, nullptr},
-    {33794, "ZOOM D", F::kEchoed, nullptr, EnableNoTransparent},
-    {32807, nullptr, F::kAction, ZoomIn, nullptr},
-    {32808, nullptr, F::kAction, ZoomOut, nullptr},
-    {32817, nullptr, F::kAction, ZoomExtents, nullptr},
-    {33682, nullptr, F::kAction, ZoomPrevious, nullptr},
-    {33198, nullptr, F::kAction, Enlarge, nullptr},
     {33202, nullptr, F::kAction, ZoomRaster, EnableRaster},
-    {32859, nullptr, F::kAction, CloseFrame, nullptr},
-    // Tools
-    {33894, "DIST", F::kEchoed, nullptr, nullptr},
-    {33896, "AREA", F::kEchoed, nullptr, nullptr},
-    {33895, "ID", F::kEchoed, nullptr, nullptr},
-    {34061, "OPTIONS", F::kEchoed, nullptr, nullptr},
-    {33788, nullptr, F::kAction, ToggleSnapKind<kSnapEnd>, CheckSnapKind<kSnapEnd>, true},
-    {33159, nullptr, F::kAction, ToggleSnapKind<kSnapMid>, CheckSnapKind<kSnapMid>, true},
-    {33165, nullptr, F::kAction, ToggleSnapKind<kSnapNearest>, CheckSnapKind<kSnapNearest>, true},
-    {33758, nullptr, F::kAction, ToggleSnapKind<kSnapNode>, CheckSnapKind<kSnapNode>, true},
-    {33158, nullptr, F::kAction, ToggleSnapKind<kSnapVertex>, CheckSnapKind<kSnapVertex>, true},
-    {33166, nullptr, F::kAction, SnapNone, CheckSnapNone, true},
-    {33757, nullptr, F::kAction, ToggleObjectSnap, CheckSwitch<&CSnapSwitches::m_nObjectSnap>, true},
-    {33153, nullptr, F::kAction, Enter, nullptr},
-    {33154, nullptr, F::kAction, Escape, nullptr},
-    {33210, nullptr, F::kAction, ToggleGridSnap, CheckSwitch<&CSnapSwitches::m_nGridSnap>, true},
-    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>,
-     CheckSwitch<&CSnapSwitches::m_nPolarSnap>, true},
-    {33882, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nSmartPolarSnap>,
-     CheckSwitch<&CSnapSwitches::m_nSmartPolarSnap>, true},
-    {33756, nullptr, F::kAction, ToggleOrtho, CheckSwitch<&CSnapSwitches::m_nOrtho>, true},
     // Format
-    {33976, "MOVE_UCS_ORIGIN", F::kEchoed, nullptr, nullptr},
-    {33742, nullptr, F::kAction, LineColors, nullptr},
-    {33749, nullptr, F::kAction, Layers, nullptr},
     {33751, nullptr, F::kFrame, nullptr, EnableSelectionNoSheets},
     {33208, nullptr, F::kAction, BackgroundColor, EnableRaster},
     {34073, nullptr, F::kAction, RemoveBackground, EnableRaster},
@@ -373,11 +319,18 @@ const SMenuCommandRow kRows[] = {
     {32889, nullptr, F::kFrame, nullptr, UpdateLanguage, true},
 };
 
+// The own rows and the shared ones, joined once.
+std::span<const SMenuCommandRow> Rows() {
+  static const std::vector<SMenuCommandRow> rows =
+      JoinMenuRows<CViewCad>(kOwnRows, SharedMenuRows<CViewCad, SCadRowActions>());
+  return rows;
+}
+
 }  // namespace
 
-std::span<const SMenuCommandRow> MenuCommandRows() { return kRows; }
+std::span<const SMenuCommandRow> MenuCommandRows() { return Rows(); }
 
-const SMenuCommandRow* FindMenuCommand(unsigned id) { return FindMenuRow<CViewCad>(kRows, id); }
+const SMenuCommandRow* FindMenuCommand(unsigned id) { return FindMenuRow<CViewCad>(Rows(), id); }
 
 std::string HelpPageOfCommand(const std::string& commandName) {
   const auto rows = CommandTableRows();

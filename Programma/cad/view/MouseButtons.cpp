@@ -108,7 +108,7 @@ void CViewCad::LButtonUp(unsigned flags, int x, int y) {
       CViewCad& v;
       ~SReleaseEnd() {
         v.m_bPressAccepted = 1;
-        v.m_bScrolling = 0;
+        v.m_Viewport.m_bScrolling = 0;
         v.m_bLButtonDown = 0;
       }
     } end{*this};
@@ -143,9 +143,9 @@ void CViewCad::OnMButtonUp(const SMouseInput& in) {
   Guarded(*this, "CViewCad::OnMButtonUp", [&] {
     SetScrollPosition(GetScrollX() + m_ptDragAnchor[0] - in.x, GetScrollY() + m_ptDragAnchor[1] - in.y, true);
     m_nCommand = m_nSavedCommand;
-    m_bScrolling = 0;
+    m_Viewport.m_bScrolling = 0;
     m_nSavedCommand = 0;
-    Redraw(false);
+    Redraw();
   });
 }
 
@@ -192,7 +192,7 @@ void CViewCad::OnZoomWindow() {
   m_nRubberMode = 0;
   m_bPointInput = 0;
   if (running) {
-    Redraw(false);
+    Redraw();
   } else {
     OnPaint();
     if (m_fnUpdateWindow) m_fnUpdateWindow();

@@ -37,8 +37,8 @@ CCadEntity* OnlyEntityAt(CViewCad& v, CPoint2D p, double tolerance) {
 
 void UpdateHover(CViewCad& v, int x, int y) {
   const double tolerance = std::fabs(v.m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
-  const bool slow = std::abs(x - v.m_ptLastMouse[0]) < kFastMovePixels ||
-                    std::abs(y - v.m_ptLastMouse[1]) < kFastMovePixels;
+  const bool slow = std::abs(x - v.m_Viewport.m_ptLastMouse[0]) < kFastMovePixels ||
+                    std::abs(y - v.m_Viewport.m_ptLastMouse[1]) < kFastMovePixels;
   CCadEntity* only = !v.m_bPointInput && slow ? OnlyEntityAt(v, v.m_ptCursor, tolerance) : nullptr;
   if (only && only->IsSelected()) return;
   if (!only) {
@@ -147,8 +147,8 @@ void CViewCad::OnMouseMove(unsigned flags, int x, int y) {
       dragged = SnapCursor(m_ptCursor, sx, sy, false) && (flags & MK_LBUTTON) ? 1 : 0;
     }
     if (g_Options.m_nBlinkCurveUnderSelection) UpdateHover(*this, x, y);
-    m_ptLastMouse[0] = x;
-    m_ptLastMouse[1] = y;
+    m_Viewport.m_ptLastMouse[0] = x;
+    m_Viewport.m_ptLastMouse[1] = y;
     UpdateWindowRectangle(*this);
     MouseMove(m_ptCursor.x, m_ptCursor.y, x, y, flags, dragged);
   } catch (const CSeException& e) {
@@ -160,7 +160,8 @@ void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int
   m_ptCursor = CPoint2D(x, y);
   const bool dragging = (flags & (MK_LBUTTON | MK_MBUTTON)) || dragged;
   if (!m_bNoDrag)
-    if (const int cursor = SwitchMouseCapture(m_bCaptured, dragging, m_fnSetCapture)) SetViewCursor(cursor);
+    if (const int cursor = SwitchMouseCapture(m_bCaptured, dragging, m_FrameHooks.m_fnSetCapture))
+      SetViewCursor(cursor);
   FollowDeferredSnap(*this);
   if (const SStatePreviewRow* row = FindStatePreview(m_nInputState)) row->preview(*this);
   m_strDragText.clear();
@@ -175,7 +176,7 @@ void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int
   if (m_bActive) {
     CRBKCurves* d = GetDocDrawing();
     m_strReadOut = ReadOut(*this, d ? d->m_strUnitName : std::string());
-    if (m_fnStatusText) m_fnStatusText(m_strReadOut);
+    if (m_FrameHooks.m_fnStatusText) m_FrameHooks.m_fnStatusText(m_strReadOut);
   }
   m_bNoDrag = 0;
   BuildCursorTip();
@@ -187,15 +188,12 @@ void CViewCad::PanStep(int px, int py) {
   DragPanStep(px, py, m_ptDragAnchor, m_nSavedCommand, CMD_PAN,
               [this](unsigned code, int amount) { ScrollLine(code, amount); });
   m_ptPrevCursor = m_ptCursor;
-  if (!m_bScrolling) {
-    m_bScrolling = 1;
-    m_nScrollTick = m_Clock.tickMs();
-  }
+  m_Viewport.BeginScroll(m_Clock.tickMs());
 }
 
 void CViewCad::ScrollLine(unsigned code, int amount) {
   try {
-    m_bAtExtents = 0;
+    m_Viewport.m_bAtExtents = 0;
     m_bRefreshCursor = 1;
     ScrollLinesBy(code, amount, [this](int bar, int scrollCode) { OnScroll(bar, scrollCode, 0); });
   } catch (const CSeException& e) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cad/view/MenuCommandRow.h"
 #include "cad/view/MouseMoveShared.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
@@ -15,9 +16,84 @@ int g_nScrollViews = 0;
 
 CMyScrollView::CMyScrollView(const SViewEnvironment& environment) : m_Environment(environment) {
   ++g_nScrollViews;
+  m_Snaps.LoadFromIni();
 }
 
 CMyScrollView::~CMyScrollView() { --g_nScrollViews; }
+
+void CMyScrollView::OnKeyDown(int key) {
+  struct SKeyScroll {
+    int key, bar, code;
+  };
+  static constexpr SKeyScroll kKeys[] = {{VK_PRIOR, SB_VERT, SB_PAGEUP}, {VK_NEXT, SB_VERT, SB_PAGEDOWN},
+                                         {VK_END, SB_VERT, SB_BOTTOM},   {VK_HOME, SB_VERT, SB_TOP},
+                                         {VK_LEFT, SB_HORZ, SB_LINEUP},  {VK_RIGHT, SB_HORZ, SB_LINEDOWN},
+                                         {VK_UP, SB_VERT, SB_LINEUP},    {VK_DOWN, SB_VERT, SB_LINEDOWN}};
+  for (const SKeyScroll& k : kKeys)
+    if (k.key == key) {
+      OnScroll(k.bar, k.code, 0);
+      m_Viewport.m_bScrolling = 0;
+    }
+}
+
+void CMyScrollView::OnMouseWheel(int delta, int x, int y) {
+  m_Viewport.m_ptLastMouse[0] = x;
+  m_Viewport.m_ptLastMouse[1] = y;
+  const int code = delta > 0 ? SB_LINEUP : SB_LINEDOWN;
+  if (m_Keys.shift)
+    OnScroll(SB_VERT, code, 0);
+  else if (m_Keys.ctrl)
+    OnScroll(SB_HORZ, code, 0);
+  else
+    ZoomBy(delta > 0 ? CViewport::kWheelZoomIn : CViewport::kWheelZoomOut, true);
+}
+
+bool CMyScrollView::RunNavigation(unsigned id) {
+  return RunNavigationCommand(
+      id, m_Keys.shift, m_Keys.ctrl, [this](double factor) { ZoomBy(factor, true); },
+      [this](int bar, int code) {
+        OnScroll(bar, code, 0);
+        m_Viewport.m_bScrolling = 0;
+      });
+}
+
+int CMyScrollView::GetDrawAid(unsigned commandId) const {
+  switch (commandId) {
+    case 33210:
+      return m_Snaps.m_nGridSnap;
+    case 33156:
+      return m_bShowGrid;
+    case 33756:
+      return m_Snaps.m_nOrtho;
+    case 33211:
+      return m_Snaps.m_nPolarSnap;
+    case 33757:
+      return m_Snaps.m_nObjectSnap;
+    case 33882:
+      return m_Snaps.m_nSmartPolarSnap;
+    default:
+      return 0;
+  }
+}
+
+CExtents2D CMyScrollView::GetVisibleWorldRect() const {
+  return m_Mapping.PixelToWorldRect(
+      CPixelRect{m_nScrollX, m_nScrollY, m_nScrollX + m_nClientWidth, m_nScrollY + m_nClientHeight});
+}
+
+CPoint2D CMyScrollView::ClientToWorld(int x, int y) const {
+  return CPoint2D(m_Mapping.ToWorldX(x + m_nScrollX), m_Mapping.ToWorldY(y + m_nScrollY));
+}
+
+void CMyScrollView::FitViewToAspect(int width, int height) {
+  m_Viewport.FitToAspect(width, height);
+  UpdateViewSize();
+}
+
+void CMyScrollView::UpdateViewSize() {
+  m_dViewWidth = m_Viewport.m_rcView.Width();
+  m_dViewHeight = m_Viewport.m_rcView.Height();
+}
 
 int CMyScrollView::SheetToPixelX(double x) const {
   const double mirrored = m_bMirrorX ? m_dViewWidth - x : x;

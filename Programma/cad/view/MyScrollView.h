@@ -1,17 +1,22 @@
 // CMyScrollView: the scroll-view base of the CAD and CAM views: the platform's scroll state (total,
 // page and line sizes, scroll position, client size), the sheet mapping from view units to pixels,
-// printing bookkeeping and the command state both views share. Plain C++: the widgets bind to it.
+// the viewport, printing bookkeeping, the command state, and the keys and the wheel as both views
+// take them. Plain C++: the widgets bind to it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "cad/view/Viewport.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/Point2D.h"
 #include "drawing/model/WorldToPixel.h"
+#include "shell/OptionsData.h"
 
 class CCadEntity;
+class IOptionsSheetView;
 class CRBKCurves;
 class CRenderContext;
 class QPainter;
@@ -51,6 +56,42 @@ struct SViewEnvironment {
   int nScreenHeight = 1080;
 };
 
+// Keys and buttons held, as the binding reports them.
+struct SKeyState {
+  bool shift = false;
+  bool ctrl = false;
+  bool lbutton = false;
+  bool mbutton = false;
+};
+
+// Virtual-key codes of the navigation keys.
+enum EViewKey {
+  VK_BACK = 0x08,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28
+};
+
+// Accelerator commands of the views.
+enum EViewCommand : unsigned {
+  ID_BACKSPACE = 33174,
+  ID_CURSOR_LEFT = 33175,
+  ID_CURSOR_UP = 33176,
+  ID_CURSOR_RIGHT = 33192,
+  ID_CURSOR_DOWN = 33193,
+  ID_PAGE_UP = 33194,
+  ID_PAGE_DOWN = 33195,
+  ID_HOME = 33196,
+  ID_END = 33197,
+  ID_ENTER = 33153,
+  ID_ESCAPE = 33154,
+};
+
 // Scroll-bar requests of OnScroll.
 enum EScrollCode {
   SB_LINEUP = 0,
@@ -67,12 +108,84 @@ enum EScrollBar { SB_HORZ = 0, SB_VERT = 1 };
 // Map mode argument of UpdateScrollSizes (the scroll sizes are pixels in every mode used).
 constexpr int MM_TEXT = 1;
 
+// Hand-offs of a view to its frame and the main window; the frame binds them (FrameHooks.h), tests
+// record them. An unset one does nothing (or answers false, -1).
+struct SViewFrameHooks {
+  // Toolbar visibility by the main window's mode; the stored "Toolbars" flag and visibility of a bar.
+  std::function<void(int barId, int mode)> m_fnSetToolBar;
+  std::function<bool(int barId)> m_fnToolBarStoredShown;
+  std::function<bool(int barId)> m_fnToolBarVisible;
+  // The help page of a command ("ACR.<KEYWORD>.htm"), empty for the help contents.
+  std::function<void(const std::string& page)> m_fnShowHelp;
+  // The stored language code (0 Italian, 1 English); -1 when unknown.
+  std::function<int()> m_fnStoredLanguage;
+  std::function<void()> m_fnCloseFrame;
+  // Keyboard focus to the command-line panel.
+  std::function<void()> m_fnFocusPanel;
+  // The clipboard holds text.
+  std::function<bool()> m_fnClipboardHasText;
+  // Takes or releases the mouse capture; a read-out in the status bar; the mouse pointer moved to
+  // a client pixel.
+  std::function<void(bool capture)> m_fnSetCapture;
+  std::function<void(const std::string& text)> m_fnStatusText;
+  std::function<void(int x, int y)> m_fnWarpPointer;
+};
+
+// The dialogs both views run; the module's binding sets them, tests answer them. Without one the
+// dialog counts as cancelled.
+struct SViewDialogHooks {
+  // The object-properties dialog on the selection; true when it changed something.
+  std::function<bool()> m_fnPropertiesDialog;
+  std::function<bool()> m_fnLayersDialog;
+  // The options sheet, given the view.
+  std::function<void(IOptionsSheetView& view)> m_fnOptionsSheet;
+  // Pushes the options into every frame of the module (each view's ApplyOptions, each command-line
+  // panel restyled); without it only this view applies them.
+  std::function<void(bool maxUndoChanged)> m_fnApplyOptionsToFrames;
+  // The "Select single object :" chooser on the candidates' ids and kinds: the chosen row, or -1
+  // for Cancel. Without it the first candidate is taken.
+  std::function<int(const std::vector<int32_t>& ids, const std::vector<int>& kinds)> m_fnChooseObject;
+};
+
 class CMyScrollView {
  public:
   explicit CMyScrollView(const SViewEnvironment& environment);
   virtual ~CMyScrollView();
   CMyScrollView(const CMyScrollView&) = delete;
   CMyScrollView& operator=(const CMyScrollView&) = delete;
+
+  // ---- Scrolling and zoom, as each view does them ----
+  // A scroll-bar request: the view's endless panning at the ends, then the platform's scrolling.
+  virtual void OnScroll(int bar, int code, int trackPos) = 0;
+  // Zoom by factor (above 1.0 in) about the last mouse pixel or the client centre.
+  virtual void ZoomBy(double factor, bool aboutCursor) = 0;
+  // The world-to-pixel mapping of the viewport's rectangle onto the scroll area.
+  virtual void UpdateMapping() = 0;
+
+  // ---- Keys and the wheel ----
+  // The navigation keys scroll a page, a line, to the top or the bottom; the key's scroll does
+  // not count as a running scroll.
+  void OnKeyDown(int key);
+  // Shift scrolls a line vertically, Ctrl horizontally (up for a turn away from the user),
+  // otherwise a zoom about the pointer; the pointer's pixel is kept first.
+  void OnMouseWheel(int delta, int x, int y);
+  // The navigation accelerators (arrows, page keys, Home, End with Shift and Ctrl); false for any
+  // other id.
+  bool RunNavigation(unsigned id);
+
+  // The state of the drawing aid a Snaps command switches (grid snap, grid, ortho, polar, object
+  // snap, smart polar); 0 for any other id.
+  int GetDrawAid(unsigned commandId) const;
+
+  // ---- World and client ----
+  // The world rectangle of the client area at the current scroll position.
+  CExtents2D GetVisibleWorldRect() const;
+  // World point of a client pixel at the current scroll position.
+  CPoint2D ClientToWorld(int x, int y) const;
+  // The viewport's rectangle fitted to the aspect width / height, the view size following.
+  void FitViewToAspect(int width, int height);
+  // m_dViewWidth and m_dViewHeight from the viewport's rectangle.
+  void UpdateViewSize();
 
   // ---- Sheet mapping ----
   // Truncation of (mirrored x) * scale + origin + 0.5; x is mirrored as m_dViewWidth - x with m_bMirrorX.
@@ -133,6 +246,52 @@ class CMyScrollView {
   static std::string FormatMessage2(unsigned formatId, unsigned firstId, unsigned secondId);
 
   SViewEnvironment m_Environment;
+  CViewport m_Viewport;
+  // Keys and buttons held (the asynchronous key state).
+  SKeyState m_Keys;
+  // What the view shows besides the drawing: origin, raster background, print area; the
+  // background colour; how long the last full drawing took.
+  int m_bShowOrigin = 1;
+  int m_bShowRaster = 0;
+  int m_bShowPrintArea = 0;
+  uint32_t m_crBackground = 0xFFFFFF;
+  uint32_t m_nLastDrawMs = 0;
+  // The prompt of the running step.
+  std::string m_strPrompt;
+  // Mouse state: the press point, the last point entered, where a drag started; the press is
+  // accepted; the mouse is captured; the system's double-click time (the binding sets it); the
+  // last coordinate read-out.
+  CPoint2D m_ptPress;
+  CPoint2D m_ptLast;
+  CPoint2D m_ptDragStart;
+  int m_bPressAccepted = 1;
+  int m_bCaptured = 0;
+  uint32_t m_nDoubleClickMs = 500;
+  std::string m_strReadOut;
+  // The cursor snapped to something, or along a polar direction.
+  int m_bSnapped = 0;
+  int m_bPolarSnapped = 0;
+  // The first and second point of a two-point step (also DIST and the vertex stretch); MOVE's
+  // displacement; ROTATE Reference's first point; the centre a ZOOM step asks for.
+  CPoint2D m_ptFirst;
+  CPoint2D m_ptSecond;
+  CPoint2D m_ptDisplacement;
+  CPoint2D m_ptRefFirst;
+  CPoint2D m_ptZoomCenter;
+  // The editing commands: copies kept (COPY Multiple), the transform makes a copy; the last
+  // rotation angle (radians) and scale factor; ZOOM Dynamic's box width; AREA's running total and
+  // mode (1 add, -1 subtract, 0 single).
+  int m_bCopyMultiple = 0;
+  int m_bTransformCopy = 0;
+  double m_dRotateAngle = 0.0;
+  double m_dScaleFactor = 1.0;
+  double m_dDynZoomWidth = 0.0;
+  double m_dAreaTotal = 0.0;
+  int m_nAreaMode = 0;
+  // The drawing-aid switches, loaded from the settings.
+  CSnapSwitches m_Snaps;
+  SViewFrameHooks m_FrameHooks;
+  SViewDialogHooks m_DialogHooks;
 
   QPainter* m_pCurDC = nullptr;
   double m_dSheetScaleX = 1.0;

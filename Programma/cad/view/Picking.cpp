@@ -70,12 +70,12 @@ int CViewCad::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, in
   d->PickAll(point.x, point.y, tolerance, ids, &segments, &params, &kinds, false, &among);
   if (ids.empty()) return 0;
   int row = 0;
-  if (ids.size() > 1 && m_fnChooseObject) {
+  if (ids.size() > 1 && m_DialogHooks.m_fnChooseObject) {
     g_bDrawCursor = false;
-    row = m_fnChooseObject(ids, kinds);
+    row = m_DialogHooks.m_fnChooseObject(ids, kinds);
     g_bDrawCursor = true;
     if (row < 0) {
-      Redraw(false);
+      Redraw();
       return -1;
     }
   }
@@ -191,7 +191,7 @@ int CViewCad::TrovaCosaHoCliccato(int x, int y) {
       m_nRubberMode = 3;
       m_nCommand = kCommandGripPressed;
       m_nPressKind = 2;
-      Redraw(false);
+      Redraw();
     }
     return 1;
   }
@@ -244,6 +244,6 @@ bool CViewCad::RunSelectionKeyword(const std::string& keyword) {
   } else {
     return false;
   }
-  Redraw(false);
+  Redraw();
   return true;
 }

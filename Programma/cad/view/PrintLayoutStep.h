@@ -1,4 +1,5 @@
-// The print layout of a print-area entity edited as one undoable change, for the CAD and CAM views.
+// Edits that the CAD and CAM views make as one undoable change: the print layout of a print-area
+// entity, and a dialog over the selection.
 #pragma once
 
 #include <functional>
@@ -22,4 +23,18 @@ bool EditPrintSheetStep(Model& model, CRBKCurves& drawing, CCadEntity& sheet, CR
   }
   model.DiscardPendingUndo();
   return false;
+}
+
+// Opens a change step holding every selected entity as it is (the drawing's modified marks
+// cleared first); the number of selected entities.
+template <class Model>
+int BeginSelectionChangeStep(Model& model) {
+  CRBKCurves& drawing = model.GetDrawing();
+  drawing.SetAllModified(false);
+  model.BeginUndoStep(UNDO_CHANGE);
+  const int count = drawing.CountSelected();
+  for (int i = 0; i < drawing.GetSize(); ++i)
+    if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected())
+      model.m_pPendingUndo->SaveEntityBefore(*e, count);
+  return count;
 }

@@ -106,7 +106,7 @@ void RunLayerPickerAction(View& view, Model* data, int layerIndex, ui::LayerPick
   view.FillLayerCombo();
   data->GetDrawing().DeselectUnselectable();
   data->SetModified();
-  view.Redraw(false);
+  view.Redraw();
 }
 
 }  // namespace property_combos

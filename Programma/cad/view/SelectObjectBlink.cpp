@@ -37,7 +37,8 @@ int RunSelectObjectChooser(QWidget* parent, const std::vector<int32_t>& ids, con
 
 void BindSelectObjectChooser(CViewCad& view, QWidget* parent) {
   CViewCad* v = &view;
-  view.m_fnChooseObject = [v, parent](const std::vector<int32_t>& ids, const std::vector<int>& kinds) {
+  view.m_DialogHooks.m_fnChooseObject = [v, parent](const std::vector<int32_t>& ids,
+                                                    const std::vector<int>& kinds) {
     CSelectObjectBlinkCad blink(*v);
     return RunSelectObjectChooser(parent, ids, kinds, &blink, nullptr);
   };

@@ -70,12 +70,6 @@ CCadEntity& AddAidLine(CRBKCurves& drawing, CPoint2D a, CPoint2D b) {
   return e;
 }
 
-CSnapSwitches CViewCad::LoadSnapSwitches() {
-  CSnapSwitches s;
-  s.LoadFromIni();
-  return s;
-}
-
 CPoint2D CViewCad::WorldToClientPoint(CPoint2D world, int& x, int& y) const {
   // A far point's pixel is clamped to the int range; the scroll offset must not leave it.
   const auto client = [](int pixel, int scroll) {
@@ -369,9 +363,9 @@ void CViewCad::SearchForOSnap() {
     if (m_Keys.ctrl && (kinds & 0x100)) aperture *= g_Options.m_nMagnifyFactor;
     // The snaps of one entity lie within three apertures of the cursor (see FindSnapPoints).
     const std::vector<int> among = PickCandidates(m_ptCursor.x, m_ptCursor.y, 3.0 * aperture + 0.001);
-    const int found = FindSnapPoints(drawing, m_ptCursor.x, m_ptCursor.y, aperture, kinds, m_ptBase.x,
-                                     m_ptBase.y, &m_TempEntity[1], 0, &m_Snaps, &among);
-    if (found) OnMouseMove(m_ptLastMouse[0], m_ptLastMouse[1]);
+    const int found = FindSnapPoints(m_Viewport.m_SnapSearch, drawing, m_ptCursor.x, m_ptCursor.y, aperture,
+                                     kinds, m_ptBase.x, m_ptBase.y, &m_TempEntity[1], 0, &m_Snaps, &among);
+    if (found) OnMouseMove(m_Viewport.m_ptLastMouse[0], m_Viewport.m_ptLastMouse[1]);
     if (list.IsChanged()) {
       OnPaint();
       if (m_fnUpdateWindow) m_fnUpdateWindow();

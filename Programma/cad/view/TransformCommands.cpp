@@ -75,7 +75,7 @@ int CViewCad::CommitDragDrawing(const std::string& message, const std::string& u
   AppendDragDrawing(*data, drag);
   CommitStep(message, undoName, true);
   ClearDragDrawings();
-  Redraw(false);
+  Redraw();
   return 1;
 }
 

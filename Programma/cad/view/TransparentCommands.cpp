@@ -32,7 +32,7 @@ bool RunAidKeyword(CViewCad& view, const std::string& word) {
     ClearDrawingAids(view);
   } else if (word == "LWEIGHT_T") {
     view.m_bApplyLineweight = !view.m_bApplyLineweight;
-    view.Redraw(false);
+    view.Redraw();
   } else {
     return false;
   }
@@ -76,7 +76,7 @@ bool RunTransparentKeyword(CViewCad& view, const std::string& word) {
     view.ShowMessage(CViewCad::FormatId(kIdsSelected, drawing.CountSelected()));
   }
   view.ResetCommand(false, false, true, true);
-  view.Redraw(false);
+  view.Redraw();
   return true;
 }
 
@@ -168,7 +168,7 @@ void CViewCad::ShowContextMenu(int x, int y) {
     m_bBusy = 1;
     chosen = m_fnTrackContextMenu(items, x, y);
   }
-  Redraw(false);
+  Redraw();
   if (chosen >= kIdOptionFirst && chosen < kIdOptionFirst + options.size())
     RunMenuCommand(m_strOptionKeys[chosen - kIdOptionFirst]);
   else if (chosen == kIdProperties)

@@ -51,42 +51,6 @@ struct CViewClock {
   static CViewClock System();
 };
 
-// Keys and buttons held, as the binding reports them.
-struct SKeyState {
-  bool shift = false;
-  bool ctrl = false;
-  bool lbutton = false;
-  bool mbutton = false;
-};
-
-// Virtual-key codes of the navigation keys.
-enum EViewKey {
-  VK_BACK = 0x08,
-  VK_PRIOR = 0x21,
-  VK_NEXT = 0x22,
-  VK_END = 0x23,
-  VK_HOME = 0x24,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28
-};
-
-// Accelerator commands of the view.
-enum EViewCommand : unsigned {
-  ID_BACKSPACE = 33174,
-  ID_CURSOR_LEFT = 33175,
-  ID_CURSOR_UP = 33176,
-  ID_CURSOR_RIGHT = 33192,
-  ID_CURSOR_DOWN = 33193,
-  ID_PAGE_UP = 33194,
-  ID_PAGE_DOWN = 33195,
-  ID_HOME = 33196,
-  ID_END = 33197,
-  ID_ENTER = 33153,
-  ID_ESCAPE = 33154,
-};
-
 // Cursor resources of the view: a dot (the view draws its own cross) and the arrow.
 constexpr int kCursorDot = 134;
 constexpr int kCursorArrow = 352;
@@ -103,9 +67,6 @@ class CDialogCursor {
 
 class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPickerView {
  public:
-  static constexpr int kTimer1 = 1;
-  static constexpr int kTimer2 = 2;
-
   // Construction: members, snap switches from the options, the visible list, and the initial size
   // from the environment's MDI client area (47 pixels less while this is the only scroll view).
   CViewCad(CDocCad* document, const SViewEnvironment& environment, CViewClock clock = CViewClock::System());
@@ -128,15 +89,12 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int GetViewCursor() const { return m_nClassCursor; }
   // OnSetCursor: the dot over the client area unless busy, the arrow otherwise.
   int OnSetCursor(bool clientArea);
-  void UpdateViewSize();
 
   // ---- Timers, keys, characters, wheel, mouse ----
   void OnTimer(int timerId);
-  void OnKeyDown(int key);
   // Navigation commands of the accelerator table; true when handled.
   bool OnCommand(unsigned id);
   void OnChar(unsigned ch);
-  void OnMouseWheel(int delta, int x, int y);
   // A mouse move at the pixel point with the keys and buttons of m_Keys.
   void OnMouseMove(int x, int y) { OnMouseMove(KeyFlags(), x, y); }
 
@@ -145,18 +103,18 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void OnPaint();
   // Full drawing pass into the painter (translated to scroll space by the caller).
   void OnDraw(QPainter& painter);
-  // Repaints at once; all: every view of the document.
-  void Redraw(bool allViews);
+  // Repaints this view at once.
+  void Redraw();
+  // Repaints every CAD view of the document, this one last.
+  void RedrawAllViews();
   // The window's pixels after the last paint (client size).
   const QImage& GetWindowImage() const { return m_imgWindow; }
   // Tile columns of the last raster drawn in tiles (0 when not tiled).
   int m_nRasterTileColumns = 0;
 
   // ---- Zoom and scrolling (ViewCadZoom.cpp) ----
-  void UpdateMapping();
-  CExtents2D GetVisibleWorldRect() const;
-  CPoint2D ClientToWorld(int x, int y) const;
-  void ZoomBy(double factor, bool aboutCursor);
+  void UpdateMapping() override;
+  void ZoomBy(double factor, bool aboutCursor) override;
   void ZoomAboutCenter(double factor);
   void ScaleViewRect(double factor, double cx, double cy);
   void ZoomToRect(const CExtents2D& rect, bool redraw);
@@ -166,8 +124,8 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void ShowWholeArea(const CExtents2D& area);
   void ZoomRasterResolution();
   void ZoomPrevious();
-  // A scroll-bar request: endless panning at the ends, then the platform's scrolling.
-  void OnScroll(int bar, int code, int trackPos);
+  // Endless panning at the ends, then the platform's scrolling.
+  void OnScroll(int bar, int code, int trackPos) override;
 
   // ---- Command line and command state (CommandState.cpp, CommandTable.cpp, CommandInterpreter.cpp,
   //      CommandStateAnswers.cpp, InputParse.cpp, TransparentCommands.cpp) ----
@@ -288,18 +246,13 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // Process-wide "FULL_UNDO_SCRIPT": commands run by a script push no undo step each.
   static int m_nFullUndoScript;
   std::unique_ptr<CVCalcParser> m_Parser;
-  int m_bCopyMultiple = 0;
-  int m_bTransformCopy = 0;
   int m_bRefAngleMode = 0;
-  std::string m_strPrompt;
   int m_nResumeState = 0;
   std::string m_strResumePrompt;
   int m_bMoreTokens = 0;
   int m_bWarnLocked = 1;
   int m_bNoDrag = 0;
-  CPoint2D m_ptPress;
   CPoint2D m_ptPressWorld;
-  CPoint2D m_ptZoomCenter;
   int* m_pOnOffSwitch = nullptr;
   int m_nOuterCommand = 0;
   int m_nOuterInputState = 0;
@@ -319,9 +272,7 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
       m_fnTrackContextMenu;
 
   // ---- The view record ----
-  CExtents2D m_rcView;
   int m_bInScript = 0;
-  int m_bFrameMoved = 0;
   CRenderContext m_ScreenContext;
   CWorldToPixel m_MappingPrev;
   int m_bEchoKeys = 1;
@@ -331,50 +282,29 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bShowCadObjects = 1;
   int m_bDrawOption = 1;
   int m_bApplyLineweight = 1;
-  int m_bShowOrigin = 1;
-  int m_bShowRaster = 0;
   QImage m_bmpCache;
   QImage m_bmpScreen;
   int m_bRasterResolution = 0;
   int m_bCacheValid = 0;
-  CPixelRect m_rcCache;
   CPixelRect m_rcCacheNormal;
   CPixelRect m_rcCacheRaster;
   CPixelRect m_rcScreenBitmap;
-  std::time_t m_tLastDraw = 0;
-  int m_nFreeRasterSeconds = 10;
-  unsigned m_nTimer1 = 0;
-  unsigned m_nTimer2 = 0;
-  CViewHistory m_ZoomHistory;
-  std::time_t m_tLastHistory = 0;
   int m_bZoomPreview = 1;
   double m_dPreviewScale = 1.0;
   int m_bPreviewShown = 0;
   int m_bPreviewPending = 0;
   int m_bZoomAnimating = 0;
   uint32_t m_nPreviewTick = 0;
-  uint32_t m_nLastDrawMs = 0;
   int m_bNoPaint = 0;
-  int m_bAtExtents = 0;
   int m_bFastScroll = 1;
-  int m_bScrolling = 0;
-  uint32_t m_nScrollTick = 0;
   int m_ptLastScroll[2] = {0, 0};
   int m_ptLastViewportOrg[2] = {0, 0};
-  int m_bWorldZoom = 0;
-  double m_dWorldZoomFactor = 1.0;
-  CExtents2D m_rcBeforeWorldZoom;
-  int m_nMaxScrollSize = 200000000;
   int m_bRefreshCursor = 0;
   int m_bFastFrame = 0;
   int m_bActive = 0;
   uint32_t m_nPaintCount = 0;
-  int m_bShowPrintArea = 0;
   int m_bShowTiling = 0;
   int m_bBusy = 0;
-  uint32_t m_crBackground = 0xFFFFFF;
-  int m_ptLastMouse[2] = {0, 0};
-  int m_bSnapped = 0;
   int m_bGripHit = 0;
   CPoint2D m_ptGripMarker;
   int m_bShowBaseMarker = 0;
@@ -439,14 +369,12 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // The guides, drag copy, aids and temporary entities over the drawing (paint pass).
   void DrawTempGraphics(QPainter& painter);
 
-  CPoint2D m_ptLast;
   CPoint2D m_ptBase;
   int m_ptLastDown[2] = {-1, -1};
   int m_bHasLastPoint = 0;
   int m_bPressArmed = 0;
   double m_dLastSegmentAngle = 0.0;
   int m_nPressKind = -1;
-  CPoint2D m_ptDragStart;
   CPoint2D m_ptPrevCursor;
   int m_bCursorOnGrip = 0;
   int m_bTransparent = 0;
@@ -474,23 +402,17 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // Where the deferred snap's marker is drawn: the foot or tangent point the rubber line starts at.
   CPoint2D m_ptDeferredMarker;
   // The switches as "Options" holds them.
-  static CSnapSwitches LoadSnapSwitches();
-  CSnapSwitches m_Snaps = LoadSnapSwitches();
   uint32_t m_nOSnapKinds = static_cast<uint32_t>(m_Snaps.m_nObjectSnapType);
   CRBKCurves m_AidDrawing;
   int m_nOSnapFound = 0;
   int m_bPolarMarker = 0;
   int m_bSmartPolarSnapped = 0;
-  int m_bPolarSnapped = 0;
   int m_bOrthoSnapped = 0;
   int m_bRadialMarker = 0;
   int m_bRadialSnapped = 0;
   // Spatial index of the document drawing, dropped by every repaint request.
   CPickIndex m_PickIndex;
   std::vector<int> m_PickCandidates;
-  // The "Select single object :" chooser: the candidates' ids and kinds; the chosen row, or -1
-  // for Cancel. Without it the first candidate is taken.
-  std::function<int(const std::vector<int32_t>& ids, const std::vector<int>& kinds)> m_fnChooseObject;
   // The background itself on a light background, its inverse on a dark one.
   static uint32_t ContrastColor(uint32_t background);
 
@@ -536,21 +458,13 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void SetRubberLine(CPoint2D from);
 
   int m_ptDragAnchor[2] = {0, 0};
-  int m_bPressAccepted = 1;
   int m_bLButtonDown = 0;
   uint32_t m_nLButtonTick = 0;
   uint32_t m_nMButtonTick = 0;
   uint32_t m_nRButtonTick = 0;
-  int m_bCaptured = 0;
   int m_nBlinkCount = 0;
-  // The system's double-click time in milliseconds; the binding sets it.
-  uint32_t m_nDoubleClickMs = 500;
-  // The last coordinate read-out and the text a drag step adds to it.
-  std::string m_strReadOut;
+  // The text a drag step adds to the read-out.
   std::string m_strDragText;
-  // Takes or releases the mouse capture; shows a read-out in the status bar; set by the binding.
-  std::function<void(bool)> m_fnSetCapture;
-  std::function<void(const std::string&)> m_fnStatusText;
 
   // ---- Selection drags, grip editing and the selection, view and inquiry states (SelectionDrag.cpp,
   //      GripEdit.cpp, InquiryState*.cpp) ----
@@ -559,17 +473,13 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_nGripIndex = 0;
   // ZOOM Dynamic: the box centre and width, and the extents whose aspect the box keeps.
   CPoint2D m_ptDynZoomCenter;
-  double m_dDynZoomWidth = 0.0;
   CExtents2D m_rcDynZoomExtents;
   // AREA: the object picked, the running total and the mode (1 add, -1 subtract, 0 single).
   int32_t m_nPickedId = -1;
-  double m_dAreaTotal = 0.0;
-  int m_nAreaMode = 0;
   // A pointer jump asked for by the model: the client pixel point, kept for the binding, which
   // moves the mouse pointer there when it is set.
   int m_ptPointerWarp[2] = {0, 0};
   int m_nPointerWarps = 0;
-  std::function<void(int x, int y)> m_fnWarpPointer;
   // Records a pointer jump to the world point and hands it to the binding.
   void WarpPointerTo(CPoint2D world);
 
@@ -627,20 +537,13 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // COPY: grab offset from the drag copy's lower-left to the base point; ROTATE: centre; SCALE:
   // base point.
   CPoint2D m_ptTransformBase;
-  // First and second point of a two-point step (also DIST and the vertex stretch).
-  CPoint2D m_ptFirst;
-  CPoint2D m_ptSecond;
-  // MOVE's displacement.
-  CPoint2D m_ptDisplacement;
-  // Radians: the last rotation angle, ROTATE Reference's angle, the rotation the preview shows.
-  double m_dRotateAngle = 0.0;
+  // Radians (the last rotation angle is m_dRotateAngle): ROTATE Reference's angle, the rotation
+  // the preview shows.
   double m_dRefAngle = 0.0;
   double m_dPreviewAngle = 0.0;
-  // ROTATE Reference by two points: the first point taken, and that point.
+  // ROTATE Reference by two points: the first point (m_ptRefFirst) is taken.
   int m_bRefFirstSet = 0;
-  CPoint2D m_ptRefFirst;
-  // SCALE: the preview's factor, the last factor, the Reference lengths.
-  double m_dScaleFactor = 1.0;
+  // SCALE (the preview's factor is m_dScaleFactor): the last factor, the Reference lengths.
   double m_dLastScale = 1.0;
   double m_dRefLength = 1.0;
   double m_dNewLength = 1.0;
@@ -656,24 +559,14 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   };
   // The dialogs, set by the binding (tests answer them). Each returns true for OK; without one
   // the dialog counts as cancelled.
-  // The object-properties dialog on the selection; true when it changed something.
-  std::function<bool()> m_fnPropertiesDialog;
   // The print settings sheet for the sheet entity.
   std::function<bool(CCadEntity& sheet)> m_fnPrintLayoutDialog;
-  // The options sheet, given this view.
-  std::function<void(IOptionsSheetView& view)> m_fnOptionsSheet;
-  std::function<bool()> m_fnLayersDialog;
   std::function<bool(SColorChoice& choice)> m_fnColorDialog;
   // The platform's colour dialog on an RGB colour (0x00BBGGRR).
   std::function<bool(uint32_t& colour)> m_fnPickRgbColor;
-  // Pushes the options into every CAD frame of the process: each view's ApplyOptions and each
-  // command-line panel restyled. Set by the binding; without it only this view applies them.
-  std::function<void(bool maxUndoChanged)> m_fnApplyOptionsToFrames;
   // This view's document: the undo limit when it changed, every entity regenerated, redrawn.
   void ApplyOptions(bool maxUndoChanged);
 
-  // Keys and buttons held (the asynchronous key state).
-  SKeyState m_Keys;
   CViewClock m_Clock;
   // Asks the window to show m_imgWindow again; set by the binding.
   std::function<void()> m_fnUpdateWindow;
@@ -726,15 +619,7 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::vector<std::unique_ptr<CTextLabel>> m_TipLabels;
   // The command line's last line, kept by the polygon selections.
   std::string m_strLastLine;
-  // Frame hooks, set by the binding. Toolbar visibility by CMainFrame::SetToolBarVisibility's
-  // mode; the stored "Toolbars" flag and visibility of a bar.
-  std::function<void(int barId, int mode)> m_fnSetToolBar;
-  std::function<bool(int barId)> m_fnToolBarStoredShown;
-  std::function<bool(int barId)> m_fnToolBarVisible;
-  // The help page of a command ("ACR.<KEYWORD>.htm"), empty for the help contents.
-  std::function<void(const std::string& page)> m_fnShowHelp;
-  // The stored language code (0 Italian, 1 English); -1 when unknown.
-  std::function<int()> m_fnStoredLanguage;
+  // Hooks of the frame's own, set by the binding (the shared ones are in m_FrameHooks).
   // The drawing-aids bar follows the switches.
   std::function<void()> m_fnUpdateDrawAidsBar;
   // Print, preview, print setup, file information, frame close, keyboard focus to the panel.
@@ -746,13 +631,8 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<void()> m_fnCalculator;
   // The command aliases manager (dialog 349).
   std::function<void()> m_fnAliasManager;
-  std::function<void()> m_fnCloseFrame;
-  std::function<void()> m_fnFocusPanel;
-  // The clipboard holds text.
-  std::function<bool()> m_fnClipboardHasText;
 
  private:
-  void FitViewToAspect(int totalWidth, int totalHeight);
   void LineScrollExtension(int bar, int code);
   // Painting steps (ViewCadPaint.cpp).
   bool AllocateCache();

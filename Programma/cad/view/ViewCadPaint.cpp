@@ -29,11 +29,15 @@ uint32_t CViewCad::ContrastColor(uint32_t background) {
   return IsDarkBackground(background) ? 0xFFFFFF - (background & 0xFFFFFF) : background;
 }
 
-void CViewCad::Redraw(bool allViews) {
-  if (allViews && m_pDocument) {
+void CViewCad::RedrawAllViews() {
+  if (m_pDocument) {
     for (CMyScrollView* view : m_pDocument->GetViews())
-      if (auto* cad = dynamic_cast<CViewCad*>(view); cad && cad != this) cad->Redraw(false);
+      if (auto* cad = dynamic_cast<CViewCad*>(view); cad && cad != this) cad->Redraw();
   }
+  Redraw();
+}
+
+void CViewCad::Redraw() {
   m_bCacheValid = 0;
   // A repaint request follows every change of the drawing: the pick index may be stale.
   m_PickIndex.Invalidate();
@@ -45,9 +49,10 @@ bool CViewCad::AllocateCache() {
   CDocCadData* data = GetDocData();
   const bool uncachedRaster = data && data->m_Raster.HasImage() && !data->m_Raster.m_bScreenDepth;
   if (!viewpaint::AllocateCacheImage(
-          m_bmpCache, m_rcCache, uncachedRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor))
+          m_bmpCache, m_Viewport.m_rcCache,
+          uncachedRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor))
     return false;
-  m_rcCacheNormal = m_rcCache;
+  m_rcCacheNormal = m_Viewport.m_rcCache;
   return true;
 }
 
@@ -74,9 +79,9 @@ bool CViewCad::PaintZoomPreview() {
   check.lastDrawMs = m_nLastDrawMs;
   if (!viewpaint::FastZoomAllowed(check)) return false;
   // The cache as it stood in the window at the last full frame, stretched about the cursor.
-  viewpaint::StretchCacheAbout(m_imgWindow, m_bmpCache, m_rcCache.left - m_ptLastViewportOrg[0],
-                               m_rcCache.top - m_ptLastViewportOrg[1], m_ptLastMouse[0], m_ptLastMouse[1],
-                               m_dPreviewScale, m_crBackground);
+  viewpaint::StretchCacheAbout(m_imgWindow, m_bmpCache, m_Viewport.m_rcCache.left - m_ptLastViewportOrg[0],
+                               m_Viewport.m_rcCache.top - m_ptLastViewportOrg[1], m_Viewport.m_ptLastMouse[0],
+                               m_Viewport.m_ptLastMouse[1], m_dPreviewScale, m_crBackground);
   m_bPreviewShown = 1;
   m_bCacheValid = 1;
   return true;
@@ -88,7 +93,7 @@ void CViewCad::OnPaint() {
   if (data && data->m_Raster.HasImage() && m_bShowRaster) m_crBackground = 0xFFFFFF;
   const int cw = std::max(1, m_nClientWidth), ch = std::max(1, m_nClientHeight);
   viewpaint::SizeWindowImage(m_imgWindow, cw, ch, m_crBackground);
-  if (Width(m_rcCache) == 0 || Height(m_rcCache) == 0) {
+  if (Width(m_Viewport.m_rcCache) == 0 || Height(m_Viewport.m_rcCache) == 0) {
     m_imgWindow.fill(ToQColor(m_crBackground));
     QPainter p(&m_imgWindow);
     p.translate(-m_nScrollX, -m_nScrollY);
@@ -96,8 +101,8 @@ void CViewCad::OnPaint() {
     return;
   }
   const CPixelRect& chosen = m_bRasterResolution ? m_rcCacheRaster : m_rcCacheNormal;
-  if (Width(m_rcCache) != Width(chosen)) {
-    m_rcCache = chosen;
+  if (Width(m_Viewport.m_rcCache) != Width(chosen)) {
+    m_Viewport.m_rcCache = chosen;
     m_bCacheValid = 0;
     m_bmpCache = QImage();
   }
@@ -111,8 +116,8 @@ void CViewCad::OnPaint() {
   }
   if (m_bmpCache.isNull() && !AllocateCache()) return;
   m_bFastFrame = 0;
-  if (m_bFastScroll && m_bScrolling && !m_bCacheValid && m_nLastDrawMs >= viewpaint::kFastFrameMs &&
-      PaintFastScroll())
+  if (m_bFastScroll && m_Viewport.m_bScrolling && !m_bCacheValid &&
+      m_nLastDrawMs >= viewpaint::kFastFrameMs && PaintFastScroll())
     return;
   m_nPreviewTick = m_Clock.tickMs();
   if (PaintZoomPreview()) return;
@@ -121,7 +126,7 @@ void CViewCad::OnPaint() {
   m_bPreviewShown = m_bPreviewPending = 0;
   m_ptLastScroll[0] = m_ptLastViewportOrg[0] = m_nScrollX;
   m_ptLastScroll[1] = m_ptLastViewportOrg[1] = m_nScrollY;
-  const viewpaint::SCacheState state{&m_bmpCache,    &m_bmpScreen,   &m_imgWindow,    &m_rcCache,
+  const viewpaint::SCacheState state{&m_bmpCache,    &m_bmpScreen,   &m_imgWindow,    &m_Viewport.m_rcCache,
                                      &m_bCacheValid, &m_nLastDrawMs, &m_dPreviewScale};
   viewpaint::PaintNormalFrame(
       state, m_nScrollX, m_nScrollY, m_crBackground, m_bNoPaint, m_Clock.tickMs,
@@ -134,7 +139,7 @@ void CViewCad::OnDraw(QPainter& painter) {
   CDocCadData* data = GetDocData();
   if (data && data->m_Raster.HasImage() && !data->m_Raster.m_bBitmapReady)
     data->m_Raster.MakeRasterBitmap(true);
-  m_tLastDraw = m_Clock.now();
+  m_Viewport.m_tLastDraw = m_Clock.now();
   m_pCurDC = &painter;
   m_bPrinting = 0;
   m_bPreview = 0;
@@ -162,7 +167,7 @@ void CViewCad::DrawRBK_Video(QPainter& painter) {
   m_bMirrorX = 0;
   ComputeFitScale();
   UpdateMapping();
-  m_rcCacheWorld = m_Mapping.PixelToWorldRect(m_rcCache);
+  m_rcCacheWorld = m_Mapping.PixelToWorldRect(m_Viewport.m_rcCache);
   DrawRasterBackground(painter);
   DrawGrid(painter);
   if (m_bShowOrigin) DrawOrigin(painter);

@@ -20,16 +20,7 @@ void CViewCad::UpdateMapping() {
   const int y0 = SheetToPixelY(0.0), y1 = SheetToPixelY(m_dViewHeight);
   const int margin = 2 + std::max(g_Options.m_nGripSizePixel, g_Options.m_nAutosnapMarkerSizePixel);
   m_Mapping.SetMapping(std::min(x0, x1) + margin, std::min(y0, y1) + margin, std::max(x0, x1) - margin,
-                       std::max(y0, y1) - margin, m_rcView, 1, 0);
-}
-
-CExtents2D CViewCad::GetVisibleWorldRect() const {
-  return m_Mapping.PixelToWorldRect(
-      CPixelRect{m_nScrollX, m_nScrollY, m_nScrollX + m_nClientWidth, m_nScrollY + m_nClientHeight});
-}
-
-CPoint2D CViewCad::ClientToWorld(int x, int y) const {
-  return CPoint2D(m_Mapping.ToWorldX(x + m_nScrollX), m_Mapping.ToWorldY(y + m_nScrollY));
+                       std::max(y0, y1) - margin, m_Viewport.m_rcView, 1, 0);
 }
 
 namespace {
@@ -37,26 +28,16 @@ namespace {
 // The CAD view's side of the shared zoom steps.
 class CCadZoom final : public CViewZoom {
  public:
-  explicit CCadZoom(CViewCad& view)
-      : CViewZoom(view, {view.m_rcView, view.m_bWorldZoom, view.m_dWorldZoomFactor, view.m_rcBeforeWorldZoom,
-                         view.m_nMaxScrollSize, view.m_bAtExtents, &view.m_dPreviewScale}),
-        m_v(view) {}
+  explicit CCadZoom(CViewCad& view) : CViewZoom(view, &view.m_dPreviewScale), m_v(view) {}
 
  protected:
-  CExtents2D VisibleWorldRect() const override { return m_v.GetVisibleWorldRect(); }
-  CPoint2D ClientToWorld(int x, int y) const override { return m_v.ClientToWorld(x, y); }
-  void ViewAreaChanged() override { m_v.UpdateViewSize(); }
-  void Refit() override {
-    m_v.ComputeFitScale();
-    m_v.UpdateMapping();
-  }
   void RepaintZoomPreview() override {
     if (!m_v.m_bZoomPreview) return;
     m_v.m_bZoomAnimating = 1;
     m_v.OnPaint();
     m_v.m_bZoomAnimating = 0;
   }
-  void Redraw() override { m_v.Redraw(false); }
+  void Redraw() override { m_v.Redraw(); }
 
  private:
   CViewCad& m_v;
@@ -65,8 +46,8 @@ class CCadZoom final : public CViewZoom {
 }  // namespace
 
 void CViewCad::ZoomBy(double factor, bool aboutCursor) {
-  CCadZoom(*this).ZoomBy(factor, aboutCursor ? m_ptLastMouse[0] : m_nClientWidth / 2,
-                         aboutCursor ? m_ptLastMouse[1] : m_nClientHeight / 2);
+  CCadZoom(*this).ZoomBy(factor, aboutCursor ? m_Viewport.m_ptLastMouse[0] : m_nClientWidth / 2,
+                         aboutCursor ? m_Viewport.m_ptLastMouse[1] : m_nClientHeight / 2);
 }
 
 void CViewCad::ZoomAboutCenter(double factor) { CCadZoom(*this).ZoomVisibleBy(factor); }
@@ -80,21 +61,21 @@ void CViewCad::ZoomToRect(const CExtents2D& rect, bool redraw) { CCadZoom(*this)
 int CViewCad::EnlargeArea(int percent) { return CCadZoom(*this).EnlargeWorkingArea(percent); }
 
 void CViewCad::ZoomExtents() {
-  if (m_bAtExtents) return;
+  if (m_Viewport.m_bAtExtents) return;
   CDocCadData* data = GetDocData();
   if (!data) return;
-  CExtents2D area = data->GetWorkExtents(m_rcView);
+  CExtents2D area = data->GetWorkExtents(m_Viewport.m_rcView);
   if (CDocCadDataArray* array = GetDataArray(); array && !array->empty())
     area.Union(area, array->GetExtents());
   ShowWholeArea(area);
-  m_bAtExtents = 1;
-  Redraw(false);
+  m_Viewport.m_bAtExtents = 1;
+  Redraw();
 }
 
 void CViewCad::ShowWholeArea(const CExtents2D& area) {
-  m_bWorldZoom = 0;
-  m_dWorldZoomFactor = 1.0;
-  m_rcView = area;
+  m_Viewport.m_bWorldZoom = 0;
+  m_Viewport.m_dWorldZoomFactor = 1.0;
+  m_Viewport.m_rcView = area;
   UpdateViewSize();
   const int totalWidth = m_nClientWidth - 5, totalHeight = m_nClientHeight - 5;
   FitViewToAspect(totalWidth, totalHeight);
@@ -133,31 +114,28 @@ void CViewCad::ZoomRasterResolution() {
     UpdateMapping();
   }
   m_bRasterResolution = 1;
-  Redraw(false);
+  Redraw();
 }
 
 void CViewCad::ZoomPrevious() {
-  if (m_ZoomHistory.IsEmpty()) return;
+  if (m_Viewport.m_ZoomHistory.IsEmpty()) return;
   CExtents2D previous;
-  if (m_ZoomHistory.PopPrevious(GetVisibleWorldRect(), previous)) ZoomToRect(previous, true);
+  if (m_Viewport.m_ZoomHistory.PopPrevious(GetVisibleWorldRect(), previous)) ZoomToRect(previous, true);
 }
 
 void CViewCad::LineScrollExtension(int bar, int code) {
-  if (!ExtendAtScrollEnd(m_rcView, bar, code)) return;
+  if (!ExtendAtScrollEnd(m_Viewport.m_rcView, bar, code)) return;
   UpdateViewSize();
   const int keepX = m_nScrollX, keepY = m_nScrollY;
   ComputeFitScale();
   UpdateMapping();
   SetScrollPosition(keepX, keepY, false);
-  m_bAtExtents = 0;
-  Redraw(false);
+  m_Viewport.m_bAtExtents = 0;
+  Redraw();
 }
 
 void CViewCad::OnScroll(int bar, int code, int trackPos) {
-  if (!m_bScrolling) {
-    m_bScrolling = 1;
-    m_nScrollTick = m_Clock.tickMs();
-  }
+  m_Viewport.BeginScroll(m_Clock.tickMs());
   if (code == SB_LINEUP || code == SB_LINEDOWN) LineScrollExtension(bar, code);
   ScrollBy(bar, code, trackPos);
 }

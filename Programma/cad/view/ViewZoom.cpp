@@ -16,30 +16,33 @@ CExtents2D CentredRect(CPoint2D c, double width, double height) {
 
 }  // namespace
 
+CViewZoom::CViewZoom(CMyScrollView& view, double* pendingZoom)
+    : m_View(view), m_Port(view.m_Viewport), m_pPendingZoom(pendingZoom) {}
+
 void CViewZoom::ZoomBy(double f, int anchorX, int anchorY) {
   if (!(f > 0.0) || !std::isfinite(f)) return;
   MultiplyPending(f);
-  const double maxSize = m_State.nMaxScrollSize;
+  const double maxSize = m_Port.m_nMaxScrollSize;
   const double cx = m_View.m_nTotalWidth, cy = m_View.m_nTotalHeight;
   if (f > 1.0) {
-    m_State.bZoomedExtents = 0;
-    if (!m_State.bModelZoom && (cx * f > maxSize || cy * f > maxSize)) {
-      m_State.bModelZoom = 1;
-      m_State.rcZoom = m_State.rcView;
+    m_Port.m_bAtExtents = 0;
+    if (!m_Port.m_bWorldZoom && (cx * f > maxSize || cy * f > maxSize)) {
+      m_Port.m_bWorldZoom = 1;
+      m_Port.m_rcBeforeWorldZoom = m_Port.m_rcView;
     }
-    if (m_State.bModelZoom)
+    if (m_Port.m_bWorldZoom)
       ZoomVisibleBy(f);
     else
       ScrollZoom(f, anchorX, anchorY);
     return;
   }
-  if (m_State.bModelZoom) {
-    const double k = m_State.dModelZoom * f;
+  if (m_Port.m_bWorldZoom) {
+    const double k = m_Port.m_dWorldZoomFactor * f;
     if (cx * k < maxSize && cy * k < maxSize) {
-      m_State.dModelZoom = 1.0;
-      m_State.bModelZoom = 0;
-      m_State.rcView = m_State.rcZoom;
-      ViewAreaChanged();
+      m_Port.m_dWorldZoomFactor = 1.0;
+      m_Port.m_bWorldZoom = 0;
+      m_Port.m_rcView = m_Port.m_rcBeforeWorldZoom;
+      m_View.UpdateViewSize();
     }
     ZoomVisibleBy(f);
     return;
@@ -57,16 +60,18 @@ void CViewZoom::ScrollZoom(double f, int anchorX, int anchorY) {
   const int y = static_cast<int>((m_View.GetScrollY() + anchorY) * f) - anchorY;
   m_View.UpdateScrollSizes(MM_TEXT, static_cast<int>(m_View.m_nTotalWidth * f),
                            static_cast<int>(m_View.m_nTotalHeight * f));
-  Refit();
+  m_View.ComputeFitScale();
+  m_View.UpdateMapping();
   m_View.SetScrollPosition(x, y, false);
   RepaintZoomPreview();
   Redraw();
 }
 
 void CViewZoom::ZoomVisibleBy(double f) {
-  m_State.bZoomedExtents = 0;
-  const CExtents2D v = VisibleWorldRect();
-  Refit();
+  m_Port.m_bAtExtents = 0;
+  const CExtents2D v = m_View.GetVisibleWorldRect();
+  m_View.ComputeFitScale();
+  m_View.UpdateMapping();
   ZoomToRect(CentredRect(v.GetCenter(), v.Width() / f, v.Height() / f), true);
 }
 
@@ -74,45 +79,47 @@ void CViewZoom::ZoomToRect(const CExtents2D& rect, bool redraw) {
   // A rectangle without area (two equal corners, a height of 0) has no scale to zoom to.
   if (!(rect.Width() > 0.0) || !(rect.Height() > 0.0) || !rect.IsFinite()) return;
   if (!AllowsRect(rect)) return;
-  m_State.bZoomedExtents = 0;
-  const CExtents2D v = VisibleWorldRect();
+  m_Port.m_bAtExtents = 0;
+  const CExtents2D v = m_View.GetVisibleWorldRect();
   const double k = std::min(v.Width() / rect.Width(), v.Height() / rect.Height());
   if (!(k > 0.0) || !std::isfinite(k)) return;
-  const double maxSize = m_State.nMaxScrollSize;
-  if (!m_State.bModelZoom && (m_View.m_nTotalWidth * k > maxSize || m_View.m_nTotalHeight * k > maxSize)) {
-    m_State.bModelZoom = 1;
-    m_State.rcZoom = m_State.rcView;
+  const double maxSize = m_Port.m_nMaxScrollSize;
+  if (!m_Port.m_bWorldZoom && (m_View.m_nTotalWidth * k > maxSize || m_View.m_nTotalHeight * k > maxSize)) {
+    m_Port.m_bWorldZoom = 1;
+    m_Port.m_rcBeforeWorldZoom = m_Port.m_rcView;
   }
-  if (!m_State.bModelZoom)
+  if (!m_Port.m_bWorldZoom)
     m_View.UpdateScrollSizes(MM_TEXT, static_cast<int>(m_View.m_nTotalWidth * k + 0.5),
                              static_cast<int>(m_View.m_nTotalHeight * k + 0.5));
   else
     ScaleViewArea(k, v.GetCenter().x, v.GetCenter().y);
   const CExtents2D shown = CentredRect(rect.GetCenter(), v.Width() / k, v.Height() / k);
-  Refit();
+  m_View.ComputeFitScale();
+  m_View.UpdateMapping();
   const CWorldToPixel& mapping = m_View.m_Mapping;
   m_View.SetScrollPosition(mapping.ToPixelX(shown.left), mapping.ToPixelY(shown.top), false);
   if (redraw) Redraw();
 }
 
 void CViewZoom::ScaleViewArea(double k, double x, double y) {
-  m_State.bZoomedExtents = 0;
-  m_State.dModelZoom *= k;
-  m_State.rcView = CentredRect(CPoint2D(x, y), m_State.rcView.Width() / k, m_State.rcView.Height() / k);
-  ViewAreaChanged();
+  m_Port.m_bAtExtents = 0;
+  m_Port.m_dWorldZoomFactor *= k;
+  m_Port.m_rcView = CentredRect(CPoint2D(x, y), m_Port.m_rcView.Width() / k, m_Port.m_rcView.Height() / k);
+  m_View.UpdateViewSize();
 }
 
 int CViewZoom::EnlargeWorkingArea(int percent) {
   if (RefusesEnlargement(percent)) {
-    if (m_State.pPendingZoom) *m_State.pPendingZoom = 1.0;
+    if (m_pPendingZoom) *m_pPendingZoom = 1.0;
     return 0;
   }
-  m_State.bZoomedExtents = 0;
+  m_Port.m_bAtExtents = 0;
   const int halfX = m_View.GetClientWidth() / 2, halfY = m_View.GetClientHeight() / 2;
-  const CPoint2D c = ClientToWorld(halfX, halfY);
-  m_State.rcView.InflatePercent(percent);
-  ViewAreaChanged();
-  Refit();
+  const CPoint2D c = m_View.ClientToWorld(halfX, halfY);
+  m_Port.m_rcView.InflatePercent(percent);
+  m_View.UpdateViewSize();
+  m_View.ComputeFitScale();
+  m_View.UpdateMapping();
   const CWorldToPixel& mapping = m_View.m_Mapping;
   m_View.SetScrollPosition(mapping.ToPixelX(c.x) - halfX, mapping.ToPixelY(c.y) - halfY, false);
   RepaintZoomPreview();

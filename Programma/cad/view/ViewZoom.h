@@ -1,8 +1,8 @@
 // CViewZoom: the zoom steps of a scroll view over a world rectangle that the CAD and CAM views
 // share. A zoom scales the scroll area while it stays within the largest scroll size; past it the
 // view enters model zoom, where the world rectangle itself shrinks or grows about the window's
-// centre and the rectangle of the switch is kept to come back to. A zoom out that would leave the
-// scroll area smaller than the window grows the world rectangle instead. Each view derives a
+// centre and the rectangle of the switch is kept to come back to (the viewport's world zoom). A zoom out that
+// would leave the scroll area smaller than the window grows the world rectangle instead. Each view derives a
 // small adapter that names its members and answers the steps around a zoom.
 #pragma once
 
@@ -10,23 +10,12 @@
 #include "drawing/model/Point2D.h"
 
 class CMyScrollView;
+class CViewport;
 
 class CViewZoom {
  public:
-  // The view's members the zoom reads and writes.
-  struct SState {
-    CExtents2D& rcView;
-    int& bModelZoom;
-    double& dModelZoom;
-    // rcView when model zoom began.
-    CExtents2D& rcZoom;
-    int nMaxScrollSize;
-    int& bZoomedExtents;
-    // The paint's fast-zoom factor still to be drawn; null when the view keeps none.
-    double* pPendingZoom;
-  };
-
-  CViewZoom(CMyScrollView& view, const SState& state) : m_View(view), m_State(state) {}
+  // pendingZoom: the paint's fast-zoom factor still to be drawn; null when the view keeps none.
+  CViewZoom(CMyScrollView& view, double* pendingZoom);
   virtual ~CViewZoom() = default;
   CViewZoom(const CViewZoom&) = delete;
   CViewZoom& operator=(const CViewZoom&) = delete;
@@ -39,19 +28,13 @@ class CViewZoom {
   // Shows rect whole and centred, grown on one axis to the window's proportions. Nothing for a
   // rectangle of zero (or not finite) width or height, or one the view's working area refuses.
   void ZoomToRect(const CExtents2D& rect, bool redraw);
-  // Model zoom: the factor multiplied by k, rcView scaled by 1 / k about (x, y).
+  // Model zoom: the factor multiplied by k, the viewport's rectangle scaled by 1 / k about (x, y).
   void ScaleViewArea(double k, double x, double y);
-  // rcView grown by percent on each side, the world point at the client centre kept there; 0
-  // when the view refuses the enlargement.
+  // the viewport's rectangle grown by percent on each side, the world point at the client centre kept there;
+  // 0 when the view refuses the enlargement.
   int EnlargeWorkingArea(int percent);
 
  protected:
-  virtual CExtents2D VisibleWorldRect() const = 0;
-  virtual CPoint2D ClientToWorld(int x, int y) const = 0;
-  // rcView changed: the view's sheet size follows.
-  virtual void ViewAreaChanged() = 0;
-  // The fit scale and the world-to-pixel mapping brought up to date.
-  virtual void Refit() = 0;
   // The immediate repaint of a zoom step (the paint's fast-zoom preview).
   virtual void RepaintZoomPreview() = 0;
   virtual void Redraw() = 0;
@@ -63,9 +46,10 @@ class CViewZoom {
  private:
   void ScrollZoom(double f, int anchorX, int anchorY);
   void MultiplyPending(double f) {
-    if (m_State.pPendingZoom) *m_State.pPendingZoom *= f;
+    if (m_pPendingZoom) *m_pPendingZoom *= f;
   }
 
   CMyScrollView& m_View;
-  SState m_State;
+  CViewport& m_Port;
+  double* m_pPendingZoom;
 };

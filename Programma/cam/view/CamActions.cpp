@@ -102,14 +102,8 @@ int CViewCam::ShowPropertiesDialog() {
   {
     CDialogCursor cursor;
     RepaintNow();
-    CRBKCurves& drawing = data->GetDrawing();
-    drawing.SetAllModified(false);
-    data->BeginUndoStep(UNDO_CHANGE);
-    const int count = drawing.CountSelected();
-    for (int i = 0; i < drawing.GetSize(); ++i)
-      if (const CCadEntity* e = drawing.GetAt(i); e->IsSelected())
-        data->m_pPendingUndo->SaveEntityBefore(*e, count);
-    changed = m_fnPropertiesDialog && m_fnPropertiesDialog();
+    const int count = BeginSelectionChangeStep(*data);
+    changed = m_DialogHooks.m_fnPropertiesDialog && m_DialogHooks.m_fnPropertiesDialog();
     if (changed)
       FinishAction(CViewCad::FormatId(kIdsModifyingObjects, count),
                    CViewCad::FormatId(kIdsModifiedObjects, count), true);
@@ -130,7 +124,7 @@ int CViewCam::ShowColorDialog() {
   if (ok) {
     m_ctxScreen.m_nNewColor = static_cast<int16_t>(index);
     data->SetModified();
-    Redraw(false);
+    Redraw();
   }
   if (m_fnFillCombos) m_fnFillCombos();
   return ok ? 1 : 0;
@@ -140,7 +134,7 @@ int CViewCam::ShowLayersDialog() {
   CDocCamData* data = GetDocData();
   if (!data) return 0;
   CDialogCursor cursor;
-  if (!(m_fnLayersDialog && m_fnLayersDialog())) {
+  if (!(m_DialogHooks.m_fnLayersDialog && m_DialogHooks.m_fnLayersDialog())) {
     RepaintNow();
     return 0;
   }
@@ -149,7 +143,7 @@ int CViewCam::ShowLayersDialog() {
   data->SetModified();
   if (m_fnFillCombos) m_fnFillCombos();
   drawing.RegenerateAll();
-  Redraw(false);
+  Redraw();
   return 1;
 }
 
@@ -157,7 +151,7 @@ int CViewCam::ShowOptionsDialog() {
   {
     CDialogCursor cursor;
     RepaintNow();
-    if (m_fnOptionsSheet) m_fnOptionsSheet(*this);
+    if (m_DialogHooks.m_fnOptionsSheet) m_DialogHooks.m_fnOptionsSheet(*this);
   }
   EndCommand(true, true, false, true);
   return 1;
@@ -176,7 +170,7 @@ void CViewCam::MoveOrigin(double x, double y) {
     data->GetDrawing().MoveAll(dx, dy);
     for (CExtents2D* rect : {&data->m_rcStored, &data->m_Raster.m_rcRaster, &data->m_Raster.m_rcRasterCopy})
       rect->Offset(dx, dy);
-    m_rcView.Offset(dx, dy);
+    m_Viewport.m_rcView.Offset(dx, dy);
     const std::map<std::string, CViewRecord> views = data->m_Views.GetViews();
     for (const auto& [name, view] : views) {
       CExtents2D rect = view.m_rect;
@@ -230,15 +224,15 @@ void CViewCam::SetGlobalLinePatternLength(double length) {
 }
 
 void CViewCam::ApplyOptionsToDocuments(bool maxUndoChanged) {
-  if (m_fnApplyOptionsToFrames)
-    m_fnApplyOptionsToFrames(maxUndoChanged);
+  if (m_DialogHooks.m_fnApplyOptionsToFrames)
+    m_DialogHooks.m_fnApplyOptionsToFrames(maxUndoChanged);
   else
     ApplyOptions(maxUndoChanged);
 }
 
 void CViewCam::ApplyOptions(bool) {
   if (CRBKCurves* drawing = GetDrawing()) drawing->RegenerateAll();
-  Redraw(false);
+  Redraw();
 }
 
 CColorTable* CViewCam::GetColorTable() {

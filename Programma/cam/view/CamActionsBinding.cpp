@@ -60,12 +60,12 @@ CViewCam::ToolpathDialog ToolpathDialogOf(QWidget* parent) {
 
 void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
   CViewCam* v = &view;
-  view.m_fnPropertiesDialog = [v, parent] {
+  view.m_DialogHooks.m_fnPropertiesDialog = [v, parent] {
     CDocCamData* data = v->GetDocData();
     if (!data) return false;
     CCamPropertiesModel model(*data);
     return RunObjectPropertiesDialog(
-        model, &data->m_Lineweights, parent, [v] { v->Redraw(false); }, true);
+        model, &data->m_Lineweights, parent, [v] { v->Redraw(); }, true);
   };
   view.m_fnColorDialog = [v, parent](int& index) {
     CDocCamData* data = v->GetDocData();
@@ -77,11 +77,11 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
     index = dialog.m_nChosenIndex;
     return true;
   };
-  view.m_fnOptionsSheet = [parent](IOptionsSheetView& sheetView) {
+  view.m_DialogHooks.m_fnOptionsSheet = [parent](IOptionsSheetView& sheetView) {
     COpzioniCamSheet sheet(&sheetView, parent);
     sheet.DoModal();
   };
-  view.m_fnLayersDialog = [v, parent] {
+  view.m_DialogHooks.m_fnLayersDialog = [v, parent] {
     CDocCamData* data = v->GetDocData();
     if (!data) return false;
     CSelectColorDlg colors(parent);
@@ -89,7 +89,7 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
     return RunLayersManager(parent, data->GetDrawing(), v->m_ctxScreen, data->m_Tables, colors,
                             &data->m_Lineweights);
   };
-  view.m_fnApplyOptionsToFrames = ApplyOptionsToCamFrames;
+  view.m_DialogHooks.m_fnApplyOptionsToFrames = ApplyOptionsToCamFrames;
   view.m_fnBridgesDialog = [v, parent](double& length, double& height, bool& applyLength, bool& applyHeight) {
     const SBridgeDlgView info = v->GetBridgeDlgView();
     CBridgeParamsDlg dialog(&info, parent);

@@ -79,7 +79,7 @@ void DropBridgeCurves(CCadEntity& e) {
 
 // The common end: redraw, the next prompt, no rubber band, no guides. True when the prompt was set.
 bool Ask(CViewCam& view, int state, const std::string& prompt, int kind) {
-  view.Redraw(false);
+  view.Redraw();
   const int set = view.SetInputState(state, prompt, kind);
   view.m_nPointInputPhase = 0;
   view.m_guides.RemoveAll();

@@ -380,15 +380,15 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
         view.m_ptWindowPixel[1] = py;
         return;
       }
-      view.Redraw(false);
+      view.Redraw();
       ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
       if (view.m_nPendingState == ST_SELECT_FOR_COMMAND) {
         view.ClearTempGraphics();
-        view.Redraw(false);
+        view.Redraw();
         ShowLine(view, view.m_strPendingPrompt);
       } else if (view.m_bHitIndexB) {
         view.ClearTempGraphics();
-        view.Redraw(false);
+        view.Redraw();
       } else {
         view.EndCommand(false, false, true, true);
       }
@@ -414,13 +414,13 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
       view.m_nCommand = view.m_nCommandBeforeDrag;
       view.m_nCommandBeforeDrag = 0;
       view.EndCommand(false, false, true, true);
-      view.Redraw(false);
+      view.Redraw();
       return;
     case CODE_PAN:
       view.PanBy(view.m_ptPanPixel[0] - px, view.m_ptPanPixel[1] - py);
       view.m_nCommand = view.m_nCommandBeforeDrag;
       view.m_nCommandBeforeDrag = 0;
-      view.Redraw(false);
+      view.Redraw();
       return;
     case CODE_DRAG_SELECTION:
       FinishSelectionDrag(view);
@@ -483,7 +483,7 @@ void CViewCam::OnPointEntered(double x, double y, int px, int py, unsigned flags
     } else if (m_nPointInputPhase == 1) {
       AddOrthoGuides(m_ptMouse, clear);
       clear = false;
-      if (m_snap.m_nSmartPolarSnap45) AddDiagonalGuides(m_ptMouse, false);
+      if (m_Snaps.m_nSmartPolarSnap45) AddDiagonalGuides(m_ptMouse, false);
     }
     AddTangentGuides(m_ptMouse, clear);
   }
@@ -494,7 +494,7 @@ void CViewCam::OnPointEntered(double x, double y, int px, int py, unsigned flags
   EStep step = kDispatch;
   if (!dragged) step = StateStep(*this, m_ptInput, px, py);
   if (dragged || step == kDispatch || AlwaysDispatches(state)) CommandDispatch(*this, flags, px, py);
-  m_bScrolling = 0;
+  m_Viewport.m_bScrolling = 0;
 }
 
 void CViewCam::LButtonDown(unsigned, int x, int y) {
@@ -515,7 +515,7 @@ void CViewCam::LButtonUp(unsigned flags, int x, int y) {
     OnPointEntered(m_ptMouse.x, m_ptMouse.y, x, y, flags, dragged);
   }
   m_bPressAccepted = 1;
-  m_bScrolling = 0;
+  m_Viewport.m_bScrolling = 0;
   m_bPointPending = 0;
 }
 
@@ -531,7 +531,7 @@ void CViewCam::OnLButtonDown(unsigned flags, int x, int y) {
       LButtonDown(flags, x, y);
     if (m_nCommand != 0) return;
     AddOrthoGuides(m_ptMouse, !m_bSuspended);
-    if (m_snap.m_nSmartPolarSnap45) AddDiagonalGuides(m_ptMouse, false);
+    if (m_Snaps.m_nSmartPolarSnap45) AddDiagonalGuides(m_ptMouse, false);
     SetLastPoint(m_ptMouse);
   });
 }
@@ -562,8 +562,8 @@ void CViewCam::OnMButtonUp(unsigned, int x, int y) {
     PanBy(m_ptPanPixel[0] - x, m_ptPanPixel[1] - y);
     m_nCommand = m_nCommandBeforeDrag;
     m_nCommandBeforeDrag = 0;
-    m_bScrolling = 0;
-    Redraw(false);
+    m_Viewport.m_bScrolling = 0;
+    Redraw();
   });
 }
 

@@ -109,7 +109,7 @@ int CViewCam::EditLayerColor(int layer) {
   if (result != kDialogOk) return result;
   record->m_nColor = static_cast<uint32_t>(color);
   FillLayerCombo();
-  Redraw(false);
+  Redraw();
   return result;
 }
 
@@ -148,5 +148,5 @@ void CViewCam::OnLayerComboSelEndOk() {
 }
 
 void CViewCam::OnPropertyComboCloseUp() {
-  if (m_fnFocusPanel) m_fnFocusPanel();
+  if (m_FrameHooks.m_fnFocusPanel) m_FrameHooks.m_fnFocusPanel();
 }

@@ -83,7 +83,7 @@ void HideGripsAndRedraw(CViewCam& view) {
   if (CRBKCurves* drawing = view.GetDrawing())
     for (int i = 0; i < drawing->GetSize(); ++i)
       if (CCadEntity* e = drawing->GetAt(i); e && e->IsSelected()) e->SetSelected(true, 0);
-  view.Redraw(false);
+  view.Redraw();
 }
 
 int Start(CViewCam& view, int code, int state, unsigned promptId, int kind) {
@@ -102,7 +102,7 @@ int RunSelection(CViewCam& view, const std::string& keyword) {
     drawing->SelectAll(false, 0);
     drawing->SelectAllBridges(false);
     if (view.m_fnFillCombos) view.m_fnFillCombos();
-    view.Redraw(false);
+    view.Redraw();
     view.EndCommand(false, false, true, true);
     return kTaken;
   }
@@ -122,7 +122,7 @@ int RunSelection(CViewCam& view, const std::string& keyword) {
   view.RefreshSelection();
   ShowLine(view, CViewCad::FormatId(kIdsSelected, drawing->CountSelected()));
   view.EndCommand(false, false, true, true);
-  view.Redraw(false);
+  view.Redraw();
   return kTaken;
 }
 
@@ -164,7 +164,7 @@ int RunCutClip(CViewCam& view, const std::string& keyword) {
   if (count > 0)
     view.FinishAction(CViewCad::FormatId(kIdsCut, count), CViewCad::FormatId(kIdsCutting, count), true);
   ShowLine(view, std::string());
-  view.Redraw(false);
+  view.Redraw();
   return kTaken;
 }
 
@@ -219,7 +219,7 @@ int RunErase(CViewCam& view, const std::string& keyword) {
     view.EraseSelected();
     view.FillTree(-1);
   }
-  view.m_bZoomedExtents = 0;
+  view.m_Viewport.m_bAtExtents = 0;
   return kTaken;
 }
 
@@ -285,7 +285,7 @@ void SnapOff(CViewCam& view) {
 }
 
 int RunSnap(CViewCam& view, const std::string&) {
-  view.m_snap.m_nPolarSnap = view.m_snap.m_nOrtho = view.m_snap.m_nReservedSnap = 0;
+  view.m_Snaps.m_nPolarSnap = view.m_Snaps.m_nOrtho = view.m_Snaps.m_nReservedSnap = 0;
   view.m_nCommand = CODE_SNAP;
   view.SetInputState(ST_SNAP_SPACING,
                      platform::FormatC(platform::LoadString(kIdsSnapSpacing).c_str(), g_Options.m_dGridSizeX,
@@ -303,27 +303,27 @@ int RunGrid(CViewCam& view, const std::string&) {
 int RunOrtho(CViewCam& view, const std::string&) {
   view.m_bOrthoHit = 0;
   SnapOff(view);
-  view.m_snap.m_nPolarSnap = view.m_snap.m_nGridSnap = 0;
-  view.SetOnOffPrompt(&view.m_snap.m_nOrtho);
+  view.m_Snaps.m_nPolarSnap = view.m_Snaps.m_nGridSnap = 0;
+  view.SetOnOffPrompt(&view.m_Snaps.m_nOrtho);
   return kTaken;
 }
 
 void ClearForPolar(CViewCam& view) {
   view.m_bPolarHit = view.m_bSmartPolarHit = view.m_bPolarSnapped = 0;
   SnapOff(view);
-  view.m_snap.m_nOrtho = view.m_snap.m_nGridSnap = 0;
+  view.m_Snaps.m_nOrtho = view.m_Snaps.m_nGridSnap = 0;
 }
 
 int RunPolar(CViewCam& view, const std::string&) {
   ClearForPolar(view);
-  view.SetOnOffPrompt(&view.m_snap.m_nPolarSnap);
+  view.SetOnOffPrompt(&view.m_Snaps.m_nPolarSnap);
   return kTaken;
 }
 
 int RunSmartPolar(CViewCam& view, const std::string&) {
   view.SuspendCommand();
   ClearForPolar(view);
-  view.SetOnOffPrompt(&view.m_snap.m_nSmartPolarSnap);
+  view.SetOnOffPrompt(&view.m_Snaps.m_nSmartPolarSnap);
   return kTakenOnce;
 }
 
@@ -390,7 +390,7 @@ int StartCamEdit(CViewCam& view, bool& display, int code, int state, const std::
   view.DeselectAll(false);
   if (!display) {
     display = true;
-    view.Redraw(false);
+    view.Redraw();
   }
   view.m_nCommand = code;
   view.m_nPointInputPhase = 0;

@@ -88,7 +88,7 @@ void RemoveFirst(std::vector<CViewCam::SMenuItem>& items) {
 }
 
 bool IsChecked(const CViewCam& view, unsigned id) {
-  const CSnapSwitches& s = view.m_snap;
+  const CSnapSwitches& s = view.m_Snaps;
   const int mask = s.m_nObjectSnapType;
   switch (id) {
     case ID_SMART_POLAR:

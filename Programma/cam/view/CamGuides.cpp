@@ -10,7 +10,7 @@ void CViewCam::AddGuidesFromGrips(bool clear) {
   if (clear) ClearGuides();
   CRBKCurves* drawing = GetDrawing();
   const CGripHitLists* hits = m_fnGripHits ? m_fnGripHits() : nullptr;
-  if (drawing && hits) AddGripGuidesTo(m_guides, *drawing, *hits, m_snap, &m_ctxScreen);
+  if (drawing && hits) AddGripGuidesTo(m_guides, *drawing, *hits, m_Snaps, &m_ctxScreen);
 }
 
 void CViewCam::AddTrackingGuides(CPoint2D point, bool clear) {

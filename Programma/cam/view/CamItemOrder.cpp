@@ -42,7 +42,7 @@ bool ReorderWithUndo(CViewCam& view, CDocCamData& data, Change change) {
     data.DiscardPendingUndo();
     return false;
   }
-  view.Redraw(false);
+  view.Redraw();
   view.FinishAction(platform::LoadString(kIdsOrderModified), platform::LoadString(kIdsOrderModifying), true);
   ShowIdlePrompt(view);
   return true;
@@ -87,7 +87,7 @@ int CViewCam::SortSelectedToolpath(EToolpathOrder order) {
     ShowIdlePrompt(*this);
     if (result == kSortChanged) FillTree(-1);
   }
-  if (result == kSortChanged) Redraw(false);
+  if (result == kSortChanged) Redraw();
   return result;
 }
 

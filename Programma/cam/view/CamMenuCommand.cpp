@@ -24,12 +24,6 @@ constexpr int kLanguageItalian = 0;
 // Entities the along-vector and drilling toolpaths take: line, arc, polyline, region (and point).
 constexpr uint32_t kVectorKinds = 0x829;
 constexpr uint32_t kDrillKinds = 0xa29;
-// Object-snap kind bits of the menu.
-constexpr int kSnapEnd = 0x1;
-constexpr int kSnapMid = 0x2;
-constexpr int kSnapNearest = 0x80;
-constexpr int kSnapNode = 0x400;
-constexpr int kSnapVertex = 0x1000;
 // The command codes whose help topic is "CIRCLE".
 constexpr int kCircleCommands[] = {12, 16};
 constexpr const char* kAboutBridgesPage = "AUG.60.141.htm";
@@ -64,7 +58,7 @@ template <bool CRenderContext::*Switch, bool Bar = false>
 void ToggleContext(CViewCam& view) {
   view.m_ctxScreen.*Switch = !(view.m_ctxScreen.*Switch);
   if (Bar) RefreshBar(view);
-  view.Redraw(false);
+  view.Redraw();
 }
 
 template <bool CRenderContext::*Switch>
@@ -75,16 +69,7 @@ void CheckContext(CViewCam& view, SCommandUpdate& update) {
 void ToggleTiles(CViewCam& view) {
   view.m_bShowPrintTiles = !view.m_bShowPrintTiles;
   if (view.m_bShowPrintTiles) view.m_bShowPrintArea = 1;
-  view.Redraw(false);
-}
-
-void ToggleSyncViews(CViewCam& view) {
-  if (CDocCamData* data = view.GetDocData()) data->m_bRedrawAllViews = !data->m_bRedrawAllViews;
-}
-
-void CheckSyncViews(CViewCam& view, SCommandUpdate& update) {
-  CDocCamData* data = view.GetDocData();
-  update.checked = data && data->m_bRedrawAllViews;
+  view.Redraw();
 }
 
 // ---- Drawing aids ----
@@ -97,92 +82,12 @@ void ModelSnapOff(CViewCam& view) {
   if (CDocCamData* data = view.GetDocData()) data->m_bSnap = false;
 }
 
-template <int Bit>
-void ToggleSnapKind(CViewCam& view) {
-  view.m_snap.m_nObjectSnapType ^= Bit;
-  view.m_nOsnapMaskSaved ^= Bit;
-  EmptySnapCandidates(view);
-}
-
-template <int Bit>
-void CheckSnapKind(CViewCam& view, SCommandUpdate& update) {
-  update.checked = (view.m_snap.m_nObjectSnapType & Bit) != 0;
-}
-
-void SnapNone(CViewCam& view) {
-  ClearSnapSwitches(view.m_snap);
-  view.m_nOsnapMaskSaved = 0;
-  ModelSnapOff(view);
-  EmptySnapCandidates(view);
-  RefreshBar(view);
-}
-
-void CheckSnapNone(CViewCam& view, SCommandUpdate& update) {
-  const CSnapSwitches& s = view.m_snap;
-  CDocCamData* data = view.GetDocData();
-  update.checked = s.m_nObjectSnapType == 0 && !(data && data->m_bSnap) && s.m_nGridSnap == 0 &&
-                   s.m_nPolarSnap == 0 && s.m_nOrtho == 0 && s.m_nSmartPolarSnap == 0;
-}
-
-void ToggleObjectSnap(CViewCam& view) {
-  view.m_snap.m_nObjectSnap = !view.m_snap.m_nObjectSnap;
-  RefreshBar(view);
-}
-
-void ToggleGridSnap(CViewCam& view) {
-  if (SwitchGridSnap(view.m_snap)) ModelSnapOff(view);
-  RefreshBar(view);
-}
-
-template <int CSnapSwitches::*Switch>
-void TogglePolar(CViewCam& view) {
-  SwitchPolar(view.m_snap, Switch);
-  view.m_bPolarHit = view.m_bSmartPolarHit = view.m_bPolarSnapped = 0;
-  view.Redraw(false);
-  RefreshBar(view);
-}
-
-void ToggleOrtho(CViewCam& view) {
-  SwitchOrtho(view.m_snap);
-  view.m_bOrthoHit = 0;
-  view.Redraw(false);
-  RefreshBar(view);
-}
-
-template <int CSnapSwitches::*Switch>
-void CheckSwitch(CViewCam& view, SCommandUpdate& update) {
-  update.checked = view.m_snap.*Switch != 0;
-}
-
 // ---- Command line, zoom, frame ----
 
-void Enter(CViewCam& view) { view.OnCommand(ID_ENTER); }
-void Escape(CViewCam& view) { view.OnCommand(ID_ESCAPE); }
 void Backspace(CViewCam& view) { view.OnCommand(ID_BACKSPACE); }
 
 void ZoomCentre(CViewCam& view, double factor) {
   if (view.m_fnZoomBy) view.m_fnZoomBy(factor, false);
-}
-
-void ZoomIn(CViewCam& view) { ZoomCentre(view, 1.5); }
-void ZoomOut(CViewCam& view) { ZoomCentre(view, 0.666); }
-void ZoomExtents(CViewCam& view) { view.OnZoomExtents(); }
-void ZoomWindow(CViewCam& view) { view.OnZoomWindow(); }
-
-void Enlarge(CViewCam& view) {
-  if (view.m_fnEnlargeWorkingArea) view.m_fnEnlargeWorkingArea(50);
-  ZoomCentre(view, 1.5);
-}
-
-void ZoomPrevious(CViewCam& view) {
-  if (view.m_zoomHistory.IsEmpty()) return;
-  CExtents2D previous;
-  if (view.m_zoomHistory.PopPrevious(view.GetVisibleWorldRect(), previous)) view.ZoomToRect(previous);
-}
-
-void RedrawWindow(CViewCam& view) {
-  view.m_nPrintPages = 0;
-  view.Redraw(false);
 }
 
 void Navigate(CViewCam& view, unsigned id) {
@@ -193,7 +98,7 @@ void Navigate(CViewCam& view, unsigned id) {
       },
       [&view](int bar, int code) {
         view.OnScroll(bar, code, 0);
-        view.m_bScrolling = 0;
+        view.m_Viewport.m_bScrolling = 0;
       });
 }
 
@@ -221,13 +126,9 @@ void FilterSelectable(CViewCam& view) {
   if (CRBKCurves* drawing = Drawing(view)) drawing->m_nKindFilter = filter;
 }
 
-void Colors(CViewCam& view) { view.ShowColorDialog(); }
-void Layers(CViewCam& view) { view.ShowLayersDialog(); }
-
 void PrintSetup(CViewCam& view) { view.OnFilePrintSetup(); }
 void FilePrint(CViewCam& view) { Call(view.m_fnFilePrint); }
 void FilePrintPreview(CViewCam& view) { Call(view.m_fnFilePrintPreview); }
-void CloseFrame(CViewCam& view) { Call(view.m_fnCloseFrame); }
 void FileInfo(CViewCam& view) { Call(view.m_fnFileInfo); }
 void ToolDatabase(CViewCam& view) { Call(view.m_fnToolDatabase); }
 void Export3dDxf(CViewCam& view) { Call(view.m_fnExport3dDxf); }
@@ -243,18 +144,18 @@ void SortItems(CViewCam& view) {
 }
 
 void Help(CViewCam& view) {
-  if (!view.m_fnShowHelp) return;
+  if (!view.m_FrameHooks.m_fnShowHelp) return;
   std::string page;
   if (view.m_nCommand != 0) {
     bool circle = false;
     for (int code : kCircleCommands) circle = circle || view.m_nCommand == code;
     page = HelpPageOfKeyword(circle ? std::string("CIRCLE") : view.m_strLastCommand);
   }
-  view.m_fnShowHelp(page);
+  view.m_FrameHooks.m_fnShowHelp(page);
 }
 
 void AboutBridges(CViewCam& view) {
-  if (view.m_fnShowHelp) view.m_fnShowHelp(kAboutBridgesPage);
+  if (view.m_FrameHooks.m_fnShowHelp) view.m_FrameHooks.m_fnShowHelp(kAboutBridgesPage);
 }
 
 template <int Code>
@@ -297,10 +198,8 @@ void EnableExchangeFile(CViewCam&, SCommandUpdate& update) {
 }
 
 void EnableClipboardText(CViewCam& view, SCommandUpdate& update) {
-  update.enabled = view.m_fnClipboardHasText && view.m_fnClipboardHasText();
+  update.enabled = view.m_FrameHooks.m_fnClipboardHasText && view.m_FrameHooks.m_fnClipboardHasText();
 }
-
-void EnableNotSuspended(CViewCam& view, SCommandUpdate& update) { update.enabled = view.m_bSuspended == 0; }
 
 void EnablePrintSheet(CViewCam& view, SCommandUpdate& update) {
   update.enabled = view.m_ctxScreen.m_nPrintSheetId > 0;
@@ -335,11 +234,94 @@ void EnableInnerFirst(CViewCam& view, SCommandUpdate& update) {
   update.enabled = toolpath && (toolpath->m_nKind == 1 || toolpath->m_nKind == 2);
 }
 
+// The CAM view's actions of the rows both views carry.
+struct SCamRowActions {
+  static void redrawWindow(CViewCam& view) {
+    view.m_nPrintPages = 0;
+    view.Redraw();
+  }
+
+  static void toggleSyncViews(CViewCam& view) {
+    if (CDocCamData* data = view.GetDocData()) data->m_bRedrawAllViews = !data->m_bRedrawAllViews;
+  }
+
+  static void checkSyncViews(CViewCam& view, SCommandUpdate& update) {
+    CDocCamData* data = view.GetDocData();
+    update.checked = data && data->m_bRedrawAllViews;
+  }
+
+  static void zoomIn(CViewCam& view) { ZoomCentre(view, 1.5); }
+
+  static void zoomOut(CViewCam& view) { ZoomCentre(view, 0.666); }
+
+  static void zoomExtents(CViewCam& view) { view.OnZoomExtents(); }
+
+  static void zoomPrevious(CViewCam& view) {
+    if (view.m_Viewport.m_ZoomHistory.IsEmpty()) return;
+    CExtents2D previous;
+    if (view.m_Viewport.m_ZoomHistory.PopPrevious(view.GetVisibleWorldRect(), previous))
+      view.ZoomToRect(previous);
+  }
+
+  static void enlarge(CViewCam& view) {
+    if (view.m_fnEnlargeWorkingArea) view.m_fnEnlargeWorkingArea(50);
+    ZoomCentre(view, 1.5);
+  }
+
+  static void snapNone(CViewCam& view) {
+    ClearSnapSwitches(view.m_Snaps);
+    view.m_nOsnapMaskSaved = 0;
+    ModelSnapOff(view);
+    EmptySnapCandidates(view);
+    RefreshBar(view);
+  }
+
+  static void checkSnapNone(CViewCam& view, SCommandUpdate& update) {
+    CDocCamData* data = view.GetDocData();
+    update.checked = NoSnapSwitchOn(view.m_Snaps) && !(data && data->m_bSnap);
+  }
+
+  static void toggleGridSnap(CViewCam& view) {
+    if (SwitchGridSnap(view.m_Snaps)) ModelSnapOff(view);
+    RefreshBar(view);
+  }
+
+  static void toggleOrtho(CViewCam& view) {
+    SwitchOrtho(view.m_Snaps);
+    view.m_bOrthoHit = 0;
+    view.Redraw();
+    RefreshBar(view);
+  }
+
+  static void layers(CViewCam& view) { view.ShowLayersDialog(); }
+
+  static void enableZoomDynamic(CViewCam& view, SCommandUpdate& update) {
+    update.enabled = view.m_bSuspended == 0;
+  }
+
+  static void colors(CViewCam& view) { view.ShowColorDialog(); }
+
+  template <int Bit>
+  static void toggleSnapKind(CViewCam& view) {
+    view.m_Snaps.m_nObjectSnapType ^= Bit;
+    view.m_nOsnapMaskSaved ^= Bit;
+    EmptySnapCandidates(view);
+  }
+
+  template <int CSnapSwitches::*Switch>
+  static void togglePolar(CViewCam& view) {
+    SwitchPolar(view.m_Snaps, Switch);
+    view.m_bPolarHit = view.m_bSmartPolarHit = view.m_bPolarSnapped = 0;
+    view.Redraw();
+    RefreshBar(view);
+  }
+};
+
 using F = EMenuForm;
 using V = CViewCam;
 using R = CRenderContext;
 
-const SCamMenuRow kRows[] = {
+const SCamMenuRow kOwnRows[] = {
     // Edit
     {33147, "AI_SELNONE", F::kDirect, nullptr, nullptr},
     {33149, "AI_SELINV", F::kDirect, nullptr, nullptr},
@@ -395,39 +377,8 @@ const SCamMenuRow kRows[] = {
     {34088, nullptr, F::kAction, Member<&V::OnCustomizeModifyToolbar>, nullptr},
     {34089, nullptr, F::kAction, Member<&V::OnCustomizeSnapToolbar>, nullptr},
     {34105, nullptr, F::kAction, Member<&V::OnCustomizeCamToolbar>, nullptr},
-    // Window and zoom
-    {33688, "REGEN", F::kDirect, nullptr, nullptr},
-    {32810, nullptr, F::kAction, RedrawWindow, nullptr},
-    {33683, nullptr, F::kAction, ToggleSyncViews, CheckSyncViews, true},
-    {33142, nullptr, F::kAction, ZoomWindow, nullptr},
-    {33794, "ZOOM D", F::kEchoed, nullptr, EnableNotSuspended},
-    {32807, nullptr, F::kAction, ZoomIn, nullptr},
-    {32808, nullptr, F::kAction, ZoomOut, nullptr},
-    {32817, nullptr, F::kAction, ZoomExtents, nullptr},
-    {33682, nullptr, F::kAction, ZoomPrevious, nullptr},
-    {33198, nullptr, F::kAction, Enlarge, nullptr},
-    {32859, nullptr, F::kAction, CloseFrame, nullptr},
     // Tools
-    {33894, "DIST", F::kEchoed, nullptr, nullptr},
-    {33896, "AREA", F::kEchoed, nullptr, nullptr},
-    {33895, "ID", F::kEchoed, nullptr, nullptr},
-    {34061, "OPTIONS", F::kEchoed, nullptr, nullptr},
-    {33788, nullptr, F::kAction, ToggleSnapKind<kSnapEnd>, CheckSnapKind<kSnapEnd>, true},
-    {33159, nullptr, F::kAction, ToggleSnapKind<kSnapMid>, CheckSnapKind<kSnapMid>, true},
-    {33165, nullptr, F::kAction, ToggleSnapKind<kSnapNearest>, CheckSnapKind<kSnapNearest>, true},
-    {33758, nullptr, F::kAction, ToggleSnapKind<kSnapNode>, CheckSnapKind<kSnapNode>, true},
-    {33158, nullptr, F::kAction, ToggleSnapKind<kSnapVertex>, CheckSnapKind<kSnapVertex>, true},
-    {33166, nullptr, F::kAction, SnapNone, CheckSnapNone, true},
-    {33757, nullptr, F::kAction, ToggleObjectSnap, CheckSwitch<&CSnapSwitches::m_nObjectSnap>, true},
-    {33153, nullptr, F::kAction, Enter, nullptr},
-    {33154, nullptr, F::kAction, Escape, nullptr},
     {33174, nullptr, F::kAction, Backspace, nullptr},
-    {33210, nullptr, F::kAction, ToggleGridSnap, CheckSwitch<&CSnapSwitches::m_nGridSnap>, true},
-    {33211, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nPolarSnap>,
-     CheckSwitch<&CSnapSwitches::m_nPolarSnap>, true},
-    {33882, nullptr, F::kAction, TogglePolar<&CSnapSwitches::m_nSmartPolarSnap>,
-     CheckSwitch<&CSnapSwitches::m_nSmartPolarSnap>, true},
-    {33756, nullptr, F::kAction, ToggleOrtho, CheckSwitch<&CSnapSwitches::m_nOrtho>, true},
     // Navigation keys
     {33175, nullptr, F::kAction, NavigationKey<33175>, nullptr},
     {33176, nullptr, F::kAction, NavigationKey<33176>, nullptr},
@@ -450,9 +401,6 @@ const SCamMenuRow kRows[] = {
     {33254, nullptr, F::kAction, PopupItem<8>, nullptr},
     {33255, nullptr, F::kAction, PopupItem<9>, nullptr},
     // Format
-    {33976, "MOVE_UCS_ORIGIN", F::kEchoed, nullptr, nullptr},
-    {33742, nullptr, F::kAction, Colors, nullptr},
-    {33749, nullptr, F::kAction, Layers, nullptr},
     {33751, "AI_MOLC", F::kDirect, nullptr, nullptr},
     // Bridges
     {34097, "ADD_BRIDGES", F::kEchoed, nullptr, EnableRegions},
@@ -529,11 +477,18 @@ const SCamAccelerator kAccelerators[] = {
     {K_F6, A::kNone, 57680},       {K_F6, A::kShift, 57681},
 };
 
+// The own rows and the shared ones, joined once.
+std::span<const SCamMenuRow> Rows() {
+  static const std::vector<SCamMenuRow> rows =
+      JoinMenuRows<CViewCam>(kOwnRows, SharedMenuRows<CViewCam, SCamRowActions>());
+  return rows;
+}
+
 }  // namespace
 
-std::span<const SCamMenuRow> CamMenuCommandRows() { return kRows; }
+std::span<const SCamMenuRow> CamMenuCommandRows() { return Rows(); }
 
-const SCamMenuRow* FindCamMenuCommand(unsigned id) { return FindMenuRow<CViewCam>(kRows, id); }
+const SCamMenuRow* FindCamMenuCommand(unsigned id) { return FindMenuRow<CViewCam>(Rows(), id); }
 
 std::span<const SCamAccelerator> CamAcceleratorRows() { return kAccelerators; }
 
@@ -557,5 +512,5 @@ void CViewCam::OnZoomWindow() {
   m_nPointInputPhase = 0;
   m_bWantPoint = 0;
   ClearTempGraphics();
-  Redraw(false);
+  Redraw();
 }

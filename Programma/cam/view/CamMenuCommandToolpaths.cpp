@@ -53,7 +53,7 @@ static void ChangeSelectedToolpath(CViewCam& view, const char* messageKey, const
   if (CViewCam_EditPanel* panel = view.GetEditPanel())
     panel->ShowMessage(std::string(), false, CViewCad_EditPanel::kLimit);
   if (view.m_fnFillTree) view.m_fnFillTree(select(position));
-  view.Redraw(false);
+  view.Redraw();
 }
 
 void CViewCam::OnDeleteToolpath() {
@@ -104,7 +104,7 @@ void CViewCam::OnMaterialSetup() {
     // The same undoable step as a new coordinate origin, so older steps undo in their coordinates.
     MoveOrigin(-(dx + origin.x), -(dy + origin.y));
     data->m_rcStored.Set(dx, dy, dx + size.m_dWidth, dy + size.m_dHeight);
-    m_bZoomedExtents = 0;
+    m_Viewport.m_bAtExtents = 0;
     OnZoomExtents();
   } else {
     data->SetModified();

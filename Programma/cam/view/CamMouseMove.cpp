@@ -50,8 +50,8 @@ void GenericRubberLine(CViewCam& v) { RubberLine(v, v.m_ptLast); }
 
 // The hover highlight: the only entity under a slowly moving pointer, when none is wanted.
 void UpdateHover(CViewCam& v, int x, int y) {
-  const bool slow = std::abs(x - v.m_ptLastMovePixel[0]) < kFastMovePixels ||
-                    std::abs(y - v.m_ptLastMovePixel[1]) < kFastMovePixels;
+  const bool slow = std::abs(x - v.m_Viewport.m_ptLastMouse[0]) < kFastMovePixels ||
+                    std::abs(y - v.m_Viewport.m_ptLastMouse[1]) < kFastMovePixels;
   CRBKCurves* d = v.GetDrawing();
   CCadEntity* only = nullptr;
   if (d && !v.m_bWantPoint && slow) {
@@ -258,7 +258,7 @@ void CViewCam::OnMouseMove(int x, int y) {
 
 int CViewCam::RefreshMouseMove() {
   m_bReplayMove = 1;
-  OnMouseMove(KeyFlags(), m_ptLastMovePixel[0], m_ptLastMovePixel[1]);
+  OnMouseMove(KeyFlags(), m_Viewport.m_ptLastMouse[0], m_Viewport.m_ptLastMouse[1]);
   return 1;
 }
 
@@ -273,8 +273,8 @@ void CViewCam::OnMouseMove(unsigned flags, int x, int y) {
     }
     if (m_fnUpdateEditingAids) m_fnUpdateEditingAids();
     if (g_Options.m_nBlinkCurveUnderSelection) UpdateHover(*this, x, y);
-    m_ptLastMovePixel[0] = x;
-    m_ptLastMovePixel[1] = y;
+    m_Viewport.m_ptLastMouse[0] = x;
+    m_Viewport.m_ptLastMouse[1] = y;
     UpdateWindowRegion(*this);
     MouseMove(m_ptMouse.x, m_ptMouse.y, x, y, flags, dragging);
   } catch (const CSeException& e) {
@@ -286,7 +286,7 @@ void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int
   m_ptMouse = CPoint2D(x, y);
   const bool buttons = (flags & (MK_LBUTTON | MK_MBUTTON)) != 0;
   if (!m_bReplayMove)
-    if (const int cursor = SwitchMouseCapture(m_bCaptured, buttons || dragging, m_fnSetCapture))
+    if (const int cursor = SwitchMouseCapture(m_bCaptured, buttons || dragging, m_FrameHooks.m_fnSetCapture))
       m_nViewCursor = cursor;
   BuildRubberBand(*this);
   if ((m_bPressRecorded || (flags & MK_MBUTTON)) && !m_bReplayMove) DragStep(px, py, flags, dragging);
@@ -295,7 +295,7 @@ void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int
     const std::string unit = d ? d->m_strUnitAbbrev : std::string();
     m_strReadOut = CoordReadout(m_ptMouse, unit);
     if (m_bTrackingActive) m_strReadOut += DeltaReadout(m_ptInput, m_ptMouse, unit);
-    if (m_fnStatusText) m_fnStatusText(m_strReadOut);
+    if (m_FrameHooks.m_fnStatusText) m_FrameHooks.m_fnStatusText(m_strReadOut);
   }
   m_bReplayMove = 0;
   RepaintNow();
@@ -359,9 +359,9 @@ void CViewCam::PanStep(int px, int py) {
   DragPanStep(px, py, m_ptPanPixel, m_nCommandBeforeDrag, CODE_PAN,
               [this](unsigned code, int amount) { ScrollLine(code, amount); });
   m_ptDragLast = m_ptMouse;
-  if (!m_bScrolling) {
-    m_bScrolling = 1;
-    m_dwScrollStart = m_Clock.tickMs();
+  if (!m_Viewport.m_bScrolling) {
+    m_Viewport.m_bScrolling = 1;
+    m_Viewport.m_nScrollTick = m_Clock.tickMs();
   }
 }
 
@@ -369,7 +369,7 @@ void CViewCam::ScrollLine(unsigned code, int amount) {
   try {
     CDocCamData* data = GetDocData();
     if (data && data->m_bFixedWorkArea) return;
-    m_bZoomedExtents = 0;
+    m_Viewport.m_bAtExtents = 0;
     ScrollLinesBy(code, amount, [this](int bar, int scrollCode) { OnScroll(bar, scrollCode, 0); });
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::ScrollLine", e);

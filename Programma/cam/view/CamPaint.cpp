@@ -1,5 +1,5 @@
 // The CAM view's paint: the first paint straight into the window image, the cache of 1.5 (or,
-// under a raster background not at screen depth, 5) times m_rcBitmap, the fast pan and fast zoom
+// under a raster background not at screen depth, 5) times m_Viewport.m_rcCache, the fast pan and fast zoom
 // shortcuts after slow redraws, the normal frame with the dynamic elements, and the timer's
 // deferred full paint.
 #include <QPainter>
@@ -35,12 +35,12 @@ void CViewCam::OnPaint() {
     m_crBackground = raster && m_bShowRaster ? 0xFFFFFFu : static_cast<uint32_t>(g_Options.m_crCamBGColor);
     const int cw = std::max(1, m_nClientWidth), ch = std::max(1, m_nClientHeight);
     viewpaint::SizeWindowImage(m_imgWindow, cw, ch, m_crBackground);
-    if (IsZero(m_rcBitmap)) {
+    if (IsZero(m_Viewport.m_rcCache)) {
       PaintStraight();
       return;
     }
-    if (Width(m_rcBitmap) != Width(m_rcBitmapSaved) && !IsZero(m_rcBitmapSaved)) {
-      m_rcBitmap = m_rcBitmapSaved;
+    if (Width(m_Viewport.m_rcCache) != Width(m_rcBitmapSaved) && !IsZero(m_rcBitmapSaved)) {
+      m_Viewport.m_rcCache = m_rcBitmapSaved;
       m_bBackValid = 0;
     }
     if (m_bmpTemp.isNull()) {
@@ -52,15 +52,15 @@ void CViewCam::OnPaint() {
       const bool shallowRaster = raster && data->m_Raster.HasImage() && !data->m_Raster.m_bScreenDepth;
       const double factor = shallowRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor;
       // Without memory for even a small cache the window is painted directly.
-      if (!viewpaint::AllocateCacheImage(m_bmpBack, m_rcBitmap, factor)) {
+      if (!viewpaint::AllocateCacheImage(m_bmpBack, m_Viewport.m_rcCache, factor)) {
         PaintStraight();
         return;
       }
-      m_rcBitmapSaved = m_rcBitmap;
+      m_rcBitmapSaved = m_Viewport.m_rcCache;
       m_bBackValid = 0;
     }
     m_bFastPanDone = 0;
-    if (m_bFastPan && m_bScrolling && m_nLastDrawMs >= viewpaint::kFastFrameMs && !m_bBackValid) {
+    if (m_bFastPan && m_Viewport.m_bScrolling && m_nLastDrawMs >= viewpaint::kFastFrameMs && !m_bBackValid) {
       const int dx = m_nScrollX - m_ptScrollAtPaint[0], dy = m_nScrollY - m_ptScrollAtPaint[1];
       if (viewpaint::FastPanFits(dx, dy, cw, ch)) {
         viewpaint::ScrollWindowImage(m_imgWindow, dx, dy, m_crBackground);
@@ -86,9 +86,9 @@ void CViewCam::OnPaint() {
     check.forbidden = m_bNoFastZoom;
     check.lastDrawMs = m_nLastDrawMs;
     if (viewpaint::FastZoomAllowed(check)) {
-      viewpaint::StretchCacheAbout(m_imgWindow, m_bmpBack, m_rcBitmap.left - m_ptOrgAtPaint[0],
-                                   m_rcBitmap.top - m_ptOrgAtPaint[1], m_ptLastMovePixel[0],
-                                   m_ptLastMovePixel[1], m_dPendingZoom, m_crBackground);
+      viewpaint::StretchCacheAbout(m_imgWindow, m_bmpBack, m_Viewport.m_rcCache.left - m_ptOrgAtPaint[0],
+                                   m_Viewport.m_rcCache.top - m_ptOrgAtPaint[1], m_Viewport.m_ptLastMouse[0],
+                                   m_Viewport.m_ptLastMouse[1], m_dPendingZoom, m_crBackground);
       m_bRedrawPending = 1;
       m_bBackValid = 1;
       return;
@@ -99,7 +99,7 @@ void CViewCam::OnPaint() {
     m_bNoFastZoom = 0;
     m_ptScrollAtPaint[0] = m_ptOrgAtPaint[0] = m_nScrollX;
     m_ptScrollAtPaint[1] = m_ptOrgAtPaint[1] = m_nScrollY;
-    const viewpaint::SCacheState state{&m_bmpBack,    &m_bmpTemp,     &m_imgWindow,   &m_rcBitmap,
+    const viewpaint::SCacheState state{&m_bmpBack,    &m_bmpTemp,     &m_imgWindow,   &m_Viewport.m_rcCache,
                                        &m_bBackValid, &m_nLastDrawMs, &m_dPendingZoom};
     viewpaint::PaintNormalFrame(
         state, m_nScrollX, m_nScrollY, m_crBackground, m_bPaintFrozen, m_Clock.tickMs,
@@ -115,7 +115,7 @@ void CViewCam::PaintStraight() {
   QPainter p(&m_imgWindow);
   p.translate(-m_nScrollX, -m_nScrollY);
   OnDraw(p);
-  if (m_snap.m_nObjectSnap && m_bWantPoint) DrawOsnapMarkers(p);
+  if (m_Snaps.m_nObjectSnap && m_bWantPoint) DrawOsnapMarkers(p);
   DrawOrthoMarker(p);
   DrawPolarMarker(p);
   DrawRadialMarker(p);
@@ -128,14 +128,14 @@ void CViewCam::OnPaintTimer() {
   const uint32_t tick = m_Clock.tickMs();
   if (m_bFastZoom) {
     if (!m_Keys.shift && m_bRedrawPending) {
-      Redraw(true);
+      RedrawThisView();
     } else if (m_Keys.shift && m_bRedrawPending && tick - m_dwPaintStart > kHeldZoomMs) {
       m_bNoFastZoom = 1;
-      Redraw(true);
+      RedrawThisView();
     }
   }
-  if (m_bFastPan && m_bScrolling && tick - m_dwScrollStart > kScrollSeriesMs) {
-    m_bScrolling = 0;
-    Redraw(true);
+  if (m_bFastPan && m_Viewport.m_bScrolling && tick - m_Viewport.m_nScrollTick > kScrollSeriesMs) {
+    m_Viewport.m_bScrolling = 0;
+    RedrawThisView();
   }
 }

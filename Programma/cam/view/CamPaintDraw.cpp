@@ -28,7 +28,7 @@ void CViewCam::OnDraw(QPainter& painter, bool printer) {
   CDocCamData* data = GetDocData();
   if (data && data->m_Raster.HasImage() && !data->m_Raster.m_bBitmapReady)
     data->m_Raster.MakeRasterBitmap(true);
-  m_timeLastDraw = m_Clock.now();
+  m_Viewport.m_tLastDraw = m_Clock.now();
   m_bWindowDrawn = 0;
   m_pDrawDC = &painter;
   m_bPrinterDC = printer ? 1 : 0;
@@ -71,7 +71,8 @@ void CViewCam::DrawRBK_Video() {
     CRBKCurves* drawing = GetDrawing();
     if (drawing && m_bShowDrawing) {
       // Painted straight into the window (no cache yet), the client clips.
-      m_rcDrawClip = m_bmpBack.isNull() ? GetVisibleWorldRect() : m_Mapping.PixelToWorldRect(m_rcBitmap);
+      m_rcDrawClip =
+          m_bmpBack.isNull() ? GetVisibleWorldRect() : m_Mapping.PixelToWorldRect(m_Viewport.m_rcCache);
       ctx.m_pDC = &dc;
       ctx.m_pMapping = &m_Mapping;
       ctx.m_pVisibleExtents = &m_rcDrawClip;

@@ -86,7 +86,7 @@ void CViewCam::DrawCursorMarks(QPainter& dc, int x, int y) {
   const COptionsData& o = g_Options;
   int len = o.m_nCursorLinesLength;
   int half = m_bWantPoint ? o.m_nApertureSizePixel : o.m_nPickBoxSizePixel;
-  if (m_bWantPoint && m_Keys.ctrl && (m_snap.m_nObjectSnapType & 0x100)) {
+  if (m_bWantPoint && m_Keys.ctrl && (m_Snaps.m_nObjectSnapType & 0x100)) {
     len *= o.m_nMagnifyFactor;
     half *= o.m_nMagnifyFactor;
   }
@@ -103,7 +103,7 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
     dc.save();
     saved = true;
     m_nZonaCrash = ZONE_OSNAP;
-    if (m_snap.m_nObjectSnap && m_bWantPoint) DrawOsnapMarkers(dc);
+    if (m_Snaps.m_nObjectSnap && m_bWantPoint) DrawOsnapMarkers(dc);
     m_nZonaCrash = ZONE_MARKERS;
     DrawOrthoMarker(dc);
     DrawPolarMarker(dc);
@@ -126,7 +126,7 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
     ctx.BeginDraw();
 
     m_nZonaCrash = ZONE_GUIDES;
-    if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_snap.m_nSmartPolarSnap) {
+    if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_Snaps.m_nSmartPolarSnap) {
       dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
       for (int i = 0; i < m_guides.GetSize(); ++i) DrawLive(m_guides.GetAt(i)->entity, ctx);
       dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -168,7 +168,7 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
         DrawSquareMarker(dc, m_hitIndex.GetAt(i)->pt, static_cast<uint32_t>(o.m_crCadVertT4),
                          o.m_nGripSizePixelT4);
     m_nZonaCrash = ZONE_SMART;
-    if (m_bWantPoint && m_snap.m_nSmartPolarSnap)
+    if (m_bWantPoint && m_Snaps.m_nSmartPolarSnap)
       for (int i = 0; i < m_guides.GetSize(); ++i)
         if (const CGuideLine* g = m_guides.GetAt(i); g->active)
           DrawSquareMarker(dc, g->first, static_cast<uint32_t>(o.m_crCadSmartMarker),

@@ -120,10 +120,10 @@ int CViewCam::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, in
         RefreshSelection();
         if (ids.empty()) return 0;
         int row = 0;
-        if (ids.size() > 1 && m_fnChooseObject) {
+        if (ids.size() > 1 && m_DialogHooks.m_fnChooseObject) {
           {
             CCursorDrawingOff labelsOff;
-            row = m_fnChooseObject(ids, kinds);
+            row = m_DialogHooks.m_fnChooseObject(ids, kinds);
           }
           RepaintNow();
           if (row < 0) return -1;
@@ -305,7 +305,7 @@ int CViewCam::StartGripDrag() {
   m_nPointInputPhase = 3;
   if (m_nCommand == 0) {
     m_nCommand = CMD_GRIP_PRESSED;
-    Redraw(false);
+    Redraw();
   }
   return 1;
 }
@@ -376,17 +376,17 @@ int CViewCam::StretchHitIndex(CPoint2D to) {
 void CViewCam::SearchForOSnap() {
   Guarded(*this, "CViewCam::SearchForOSnap", [&] {
     CSnapPointList& list = m_pSnapDrawing->GetSnapList();
-    const int mask = m_snap.m_nObjectSnapType;
+    const int mask = m_Snaps.m_nObjectSnapType;
     if (!m_bWantPoint || mask < 1) {
       list.RemoveAll();
       return;
     }
-    if (m_snap.m_nObjectSnap) {
+    if (m_Snaps.m_nObjectSnap) {
       double aperture = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nApertureSizePixel));
       if (m_Keys.ctrl && (mask & kOsnapMagnify)) aperture *= g_Options.m_nMagnifyFactor;
-      const int found =
-          FindSnapPoints(*m_pSnapDrawing, m_ptMouse.x, m_ptMouse.y, aperture, mask, m_ptCursor.x,
-                         m_ptCursor.y, &m_entTemp[1], DefersSnaps(m_nInputState) ? 1 : 0, &m_snap);
+      const int found = FindSnapPoints(m_Viewport.m_SnapSearch, *m_pSnapDrawing, m_ptMouse.x, m_ptMouse.y,
+                                       aperture, mask, m_ptCursor.x, m_ptCursor.y, &m_entTemp[1],
+                                       DefersSnaps(m_nInputState) ? 1 : 0, &m_Snaps);
       if (found) RefreshMouseMove();
       if (list.IsChanged()) {
         RepaintNow();

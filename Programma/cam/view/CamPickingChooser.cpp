@@ -29,7 +29,8 @@ void CSelectObjectBlinkCam::DrawXorEntity(CCadEntity& previous, const CCadEntity
 
 void BindSelectObjectChooser(CViewCam& view, QWidget* parent) {
   CViewCam* v = &view;
-  view.m_fnChooseObject = [v, parent](const std::vector<int32_t>& ids, const std::vector<int>& kinds) {
+  view.m_DialogHooks.m_fnChooseObject = [v, parent](const std::vector<int32_t>& ids,
+                                                    const std::vector<int>& kinds) {
     CSelectObjectBlinkCam blink(*v);
     return RunSelectObjectChooser(parent, ids, kinds, nullptr, &blink);
   };

@@ -82,7 +82,7 @@ void CViewCamPrint::FillOptions(SPrintPageOptions& options) const {
   options.applyLineweight = m_View.m_ctxScreen.m_nForcedWidth != 0;
 }
 
-void CViewCamPrint::Redraw() { m_View.Redraw(false); }
+void CViewCamPrint::Redraw() { m_View.Redraw(); }
 
 void CViewCamPrint::RunKeyword(const std::string& keyword) { m_View.RunMenuCommand(keyword); }
 
@@ -125,7 +125,7 @@ void CViewCam::OnFilePrintSetup() {
   }
   const bool chosen = m_fnPrinterSetupDialog ? m_fnPrinterSetupDialog(block) : RunPrinterDialog(block);
   if (chosen) service.SelectPrinter(block, true);
-  Redraw(false);
+  Redraw();
 }
 
 void CViewCam::OnFilePrintPreview() {

@@ -151,12 +151,12 @@ bool AnswerSnap(CViewCam& view, const std::string& token) {
   COptionsData& o = g_Options;
   if (token == "ON" || token == "OFF") {
     const bool on = token == "ON";
-    if ((view.m_snap.m_nGridSnap != 0) == on) return End(view, false, false, true, true);
-    view.m_snap.m_nGridSnap = on;
+    if ((view.m_Snaps.m_nGridSnap != 0) == on) return End(view, false, false, true, true);
+    view.m_Snaps.m_nGridSnap = on;
     if (on) {
       if (CDocCamData* data = view.GetDocData()) data->m_bSnap = false;
-      view.m_snap.m_nPolarSnap = view.m_snap.m_nSmartPolarSnap = view.m_snap.m_nOrtho =
-          view.m_snap.m_nReservedSnap = 0;
+      view.m_Snaps.m_nPolarSnap = view.m_Snaps.m_nSmartPolarSnap = view.m_Snaps.m_nOrtho =
+          view.m_Snaps.m_nReservedSnap = 0;
     }
     return End(view, false, true, false, true);
   }
@@ -177,7 +177,7 @@ bool AnswerOnOff(CViewCam& view, const std::string& token) {
     view.ResumeCommand(true);
   else
     view.EndCommand(false, true, false, true);
-  view.Redraw(false);
+  view.Redraw();
   return true;
 }
 
@@ -188,7 +188,8 @@ bool AnswerZoom(CViewCam& view, const std::string& token) {
   }
   if (token == "P") {
     CExtents2D previous;
-    if (view.m_zoomHistory.PopPrevious(view.GetVisibleWorldRect(), previous)) view.ZoomToRect(previous);
+    if (view.m_Viewport.m_ZoomHistory.PopPrevious(view.GetVisibleWorldRect(), previous))
+      view.ZoomToRect(previous);
     return End(view, false, false, true, true);
   }
   if (token == "C") return Set(view, ST_ZOOM_CENTER_POINT, platform::LoadString(kIdsZoomCentre));
@@ -284,7 +285,7 @@ bool AnswerRotate(CViewCam& view, const std::string& token) {
 
 bool ScaleAndEnd(CViewCam& view) {
   if (!view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0)) return true;
-  view.m_bZoomedExtents = 0;
+  view.m_Viewport.m_bAtExtents = 0;
   return End(view, true, true, false, true);
 }
 
@@ -460,7 +461,7 @@ bool AnswerBridgesParams(CViewCam& view, const std::string& token) {
     drawing->SelectAllBridges(token == "A");
     ShowLine(view, platform::FormatC(platform::LoadString(kIdsBridgesSelected).c_str(),
                                      drawing->CountSelectedBridges()));
-    view.Redraw(false);
+    view.Redraw();
     return Set(view, ST_BRIDGES_PARAMS_SELECT, view.m_strPrompt, kPickPrompt);
   }
   if (!token.empty()) return false;

@@ -56,7 +56,7 @@ int RunDialog(CViewCam& view, CDocCamData& data, const SToolpathRoad& road, bool
     drawing.DeselectAllButKind(KIND_REGION);
   else
     drawing.DeselectOutsideMask(kVectorKinds);
-  view.Redraw(false);
+  view.Redraw();
   const auto& dialog = view.*road.dialog;
   const int result = dialog ? dialog(data, reset, load, edited) : kIdCancel;
   return result == kIdOk && !*edited ? kIdCancel : result;

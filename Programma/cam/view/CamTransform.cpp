@@ -73,7 +73,7 @@ int CViewCam::CopyDragDrawing(const std::string& message, const std::string& und
   AppendDragDrawing(CamEditTarget(*data), drag);
   FinishAction(message, undoName, true);
   ClearTempGraphics();
-  Redraw(false);
+  Redraw();
   return 1;
 }
 

@@ -9,26 +9,13 @@ namespace {
 class CCamZoom final : public CViewZoom {
  public:
   explicit CCamZoom(CViewCam& view)
-      : CViewZoom(view,
-                  {view.m_rcView, view.m_bModelZoom, view.m_dModelZoom, view.m_rcZoom, view.m_nMaxScrollSize,
-                   view.m_bZoomedExtents, view.m_fnPendingZoom ? view.m_fnPendingZoom() : nullptr}),
-        m_v(view) {}
+      : CViewZoom(view, view.m_fnPendingZoom ? view.m_fnPendingZoom() : nullptr), m_v(view) {}
 
  protected:
-  CExtents2D VisibleWorldRect() const override { return m_v.GetVisibleWorldRect(); }
-  CPoint2D ClientToWorld(int x, int y) const override { return m_v.ClientToWorld(x, y); }
-  void ViewAreaChanged() override {
-    m_v.m_dViewWidth = m_v.m_rcView.Width();
-    m_v.m_dViewHeight = m_v.m_rcView.Height();
-  }
-  void Refit() override {
-    m_v.ComputeFitScale();
-    m_v.UpdateMapping();
-  }
   void RepaintZoomPreview() override {
     if (m_v.m_fnZoomRepaint) m_v.m_fnZoomRepaint();
   }
-  void Redraw() override { m_v.Redraw(false); }
+  void Redraw() override { m_v.Redraw(); }
   bool AllowsRect(const CExtents2D& rect) const override {
     const CExtents2D* area = FixedArea();
     return !area || !(rect.left < area->left || rect.right > area->right || rect.top > area->top ||
@@ -56,8 +43,8 @@ class CCamZoom final : public CViewZoom {
 }  // namespace
 
 void CViewCam::ZoomBy(double factor, bool atCursor) {
-  CCamZoom(*this).ZoomBy(factor, atCursor ? m_ptLastMovePixel[0] : GetClientWidth() / 2,
-                         atCursor ? m_ptLastMovePixel[1] : GetClientHeight() / 2);
+  CCamZoom(*this).ZoomBy(factor, atCursor ? m_Viewport.m_ptLastMouse[0] : GetClientWidth() / 2,
+                         atCursor ? m_Viewport.m_ptLastMouse[1] : GetClientHeight() / 2);
 }
 
 void CViewCam::ZoomVisibleBy(double factor) { CCamZoom(*this).ZoomVisibleBy(factor); }

@@ -17,7 +17,7 @@ constexpr int kCursorMoveFrame = 351;
 
 void CViewCam::StartDynamicZoom() {
   g_bDrawCursor = false;
-  if (m_fnSetCapture) m_fnSetCapture(true);
+  if (m_FrameHooks.m_fnSetCapture) m_FrameHooks.m_fnSetCapture(true);
   SetViewCursor(kCursorMoveFrame);
   const CExtents2D visible = GetVisibleWorldRect();
   m_ptDynZoomCentre = visible.GetCenter();
@@ -51,7 +51,7 @@ void CViewCam::WarpPointerTo(CPoint2D world) {
   m_ptMouse = world;
   int x = 0, y = 0;
   WorldToClient(world, x, y);
-  m_ptLastMovePixel[0] = x;
-  m_ptLastMovePixel[1] = y;
-  if (m_fnWarpPointer) m_fnWarpPointer(x, y);
+  m_Viewport.m_ptLastMouse[0] = x;
+  m_Viewport.m_ptLastMouse[1] = y;
+  if (m_FrameHooks.m_fnWarpPointer) m_FrameHooks.m_fnWarpPointer(x, y);
 }

@@ -81,7 +81,7 @@ void CChildFrameCam::OnSize(int, int height) {
 }
 
 void CChildFrameCam::OnMove() {
-  if (m_bClientCreated) m_pView->View().m_bFrameMoved = 1;
+  if (m_bClientCreated) m_pView->View().m_Viewport.m_bFrameMoved = 1;
 }
 
 void CChildFrameCam::resizeEvent(QResizeEvent* event) {
@@ -99,7 +99,7 @@ void CChildFrameCam::BindFrameHooks(CViewCam& view) {
   view.m_fnSetLanguage = [this](int code) {
     if (auto* frame = MainWindowOf(this)) frame->SetLanguage(code);
   };
-  view.m_fnStatusText = [this](const std::string& text) {
+  view.m_FrameHooks.m_fnStatusText = [this](const std::string& text) {
     if (auto* main = qobject_cast<QMainWindow*>(window()))
       main->statusBar()->showMessage(QString::fromStdString(text));
   };
@@ -172,7 +172,7 @@ void CChildFrameCam::OnMDIActivate(bool activating) {
     if (m_bClientCreated) {
       m_pView->unsetCursor();
       m_pView->View().m_bFrameActive = 0;
-      m_pView->Redraw(true);
+      m_pView->Repaint();
     }
     return;
   }
@@ -189,7 +189,7 @@ void CChildFrameCam::OnMDIActivate(bool activating) {
   m_bColorsBound = true;
   g_pColorTable = &data.m_Colors;
   m_pView->setCursor(Qt::CrossCursor);
-  m_pView->Redraw(true);
+  m_pView->Repaint();
   m_pView->View().m_bFrameActive = 1;
   g_Options.m_dTollUnits = data.m_Size.m_dTolerance;
   data.RescalePrecision();

@@ -52,7 +52,8 @@ class CViewCamWnd : public QAbstractScrollArea {
   ~CViewCamWnd() override;
   CViewCam& View() { return *m_pView; }
   void InitialUpdate();
-  void Redraw(bool) { viewport()->update(); }
+  // The window painted again (the view's image as it stands).
+  void Repaint() { viewport()->update(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -177,7 +177,7 @@ void CDocCam::OnCloseDocument() {
 
 void CDocCam::RedrawAllViews() {
   for (CMyScrollView* view : GetViews())
-    if (auto* cam = dynamic_cast<CViewCam*>(view)) cam->Redraw(true);
+    if (auto* cam = dynamic_cast<CViewCam*>(view)) cam->RedrawThisView();
 }
 
 CViewCam* CDocCam::GetCamView() const {

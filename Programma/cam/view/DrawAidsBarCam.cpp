@@ -23,24 +23,7 @@ CViewCam* CDrawAidsBarCam::GetCamView() const { return m_pWnd ? &m_pWnd->View() 
 
 int CDrawAidsBarCam::GetDrawAid(unsigned commandId) const {
   const CViewCam* view = GetCamView();
-  if (!view) return 0;
-  const CSnapSwitches& s = view->m_snap;
-  switch (commandId) {
-    case 33882:
-      return s.m_nSmartPolarSnap;
-    case 33210:
-      return s.m_nGridSnap;
-    case 33156:
-      return view->m_bShowGrid;
-    case 33756:
-      return s.m_nOrtho;
-    case 33211:
-      return s.m_nPolarSnap;
-    case 33757:
-      return s.m_nObjectSnap;
-    default:
-      return 0;
-  }
+  return view ? view->GetDrawAid(commandId) : 0;
 }
 
 void CDrawAidsBarCam::RunDrawAidCommand(unsigned commandId) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cad/dialogs/VCalcParser.h"
+#include "cad/view/MenuCommandRow.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/DocCam.h"
@@ -17,16 +18,10 @@
 
 namespace {
 
-constexpr double kInitialAspect = 1.3550135501355014;
-constexpr int kSnapListSize = 20000;
-constexpr int kOnlyViewShrink = 47;
-constexpr std::time_t kZoomHistorySeconds = 2;
 constexpr std::time_t kTipSeconds = 1;
 // Hover tip placement: pixels from the cursor and the width of a character.
 constexpr int kTipOffset = 10;
 constexpr int kTipCharWidth = 7;
-constexpr double kWheelZoomIn = 1.5;
-constexpr double kWheelZoomOut = 0.7;
 
 }  // namespace
 
@@ -83,17 +78,16 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
     m_bWindowPolygon = window;
     SelezionaPoligonale();
   };
-  m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{kSnapListSize});
+  m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{CViewport::kSnapListSize});
   m_ctxScreen.m_pSnapCandidates = m_pSnapDrawing.get();
-  m_snap.LoadFromIni();
-  m_snap.m_nObjectSnapType &= kOsnapKinds;
-  m_nOsnapMaskSaved = m_snap.m_nObjectSnapType;
-  m_timeLastZoomPush = m_timeCursorStill = m_Clock.now();
+  m_Snaps.m_nObjectSnapType &= kOsnapKinds;
+  m_nOsnapMaskSaved = m_Snaps.m_nObjectSnapType;
+  m_Viewport.m_tLastHistory = m_timeCursorStill = m_Clock.now();
   const SViewEnvironment& e = m_Environment;
   int height = e.nMainClientHeight - 2 * e.nSizingBorder - e.nCaptionHeight;
-  if (g_nScrollViews == 1) height -= kOnlyViewShrink;
+  if (g_nScrollViews == 1) height -= CViewport::kOnlyViewShrink;
   const int width = e.nMainClientWidth - 2 * e.nSizingBorder - 5;
-  m_nFitWidth = static_cast<int>(height * kInitialAspect);
+  m_nFitWidth = static_cast<int>(height * CViewport::kInitialAspect);
   m_nFitHeight = width + 2 * e.nSizingBorder + 5;
   UpdateScrollSizes(MM_TEXT, width, height);
 }
@@ -111,30 +105,13 @@ CRBKCurves* CViewCam::GetDrawing() const {
 
 // ---- Life
 
-void CViewCam::FitViewToAspect(int width, int height) {
-  if (width <= 0 || height <= 0 || !(m_rcView.Height() > 0.0) || !(m_rcView.Width() > 0.0)) return;
-  const double r = double(width) / height;
-  const double w = m_rcView.Width(), h = m_rcView.Height();
-  if (w / h >= r) {
-    const double grow = (w / r - h) * 0.5;
-    m_rcView.top += grow;
-    m_rcView.bottom -= grow;
-  } else {
-    const double grow = (r * h - w) * 0.5;
-    m_rcView.left -= grow;
-    m_rcView.right += grow;
-  }
-  m_dViewWidth = m_rcView.Width();
-  m_dViewHeight = m_rcView.Height();
-}
-
 void CViewCam::OnInitialUpdate() {
   CDocCamData* data = GetDocData();
   if (m_pDocument) {
     ++m_pDocument->m_nViewCount;
     m_pDocument->AddView(this);
   }
-  if (data) m_rcView = data->m_rcStored;
+  if (data) m_Viewport.m_rcView = data->m_rcStored;
   const SViewEnvironment& e = m_Environment;
   const int cx = e.nMainClientWidth - 2 * e.nSizingBorder - 5;
   const int cy = e.nMainClientHeight - (2 * e.nSizingBorder + 60) - e.nCaptionHeight;
@@ -149,16 +126,16 @@ void CViewCam::OnInitialUpdate() {
   m_dMinBridgeLength = inch ? 0.02 : 0.5;
   m_dMinBridgeHeight = inch ? 0.004 : 0.1;
   m_crBackground = static_cast<uint32_t>(g_Options.m_crCamBGColor);
-  if (m_rcBitmap.right == m_rcBitmap.left || m_rcBitmap.bottom == m_rcBitmap.top)
-    m_rcBitmap = CPixelRect{0, 0, e.nScreenWidth, e.nScreenHeight};
-  m_nTimerFast = kTimer1;
-  m_nTimerSlow = kTimer2;
+  if (m_Viewport.m_rcCache.right == m_Viewport.m_rcCache.left ||
+      m_Viewport.m_rcCache.bottom == m_Viewport.m_rcCache.top)
+    m_Viewport.m_rcCache = CPixelRect{0, 0, e.nScreenWidth, e.nScreenHeight};
+  m_Viewport.StartTimers();
   EndCommand(false, false, false, false);
   m_bZoomExtentsPending = 1;
 }
 
 void CViewCam::OnDestroy() {
-  m_nTimerFast = m_nTimerSlow = 0;
+  m_Viewport.StopTimers();
   if (m_pDocument) {
     --m_pDocument->m_nViewCount;
     m_pDocument->RemoveView(this);
@@ -168,7 +145,7 @@ void CViewCam::OnDestroy() {
 
 void CViewCam::SetClientSize(int width, int height) {
   CMyScrollView::SetClientSize(width, height);
-  m_bZoomedExtents = 0;
+  m_Viewport.m_bAtExtents = 0;
 }
 
 int CViewCam::OnSetCursor(bool clientArea) {
@@ -181,24 +158,15 @@ int CViewCam::OnSetCursor(bool clientArea) {
 void CViewCam::OnTimer(int timerId) {
   if (m_bZoomExtentsPending) {
     m_bZoomExtentsPending = 0;
-    m_bZoomedExtents = 0;
+    m_Viewport.m_bAtExtents = 0;
     OnZoomExtents();
   }
   SearchForOSnap();
   const std::time_t now = m_Clock.now();
   CDocCamData* data = GetDocData();
-  if (data && data->m_Raster.m_pBitmap && now - m_timeLastDraw > m_nRasterIdleSeconds) {
-    data->m_Raster.m_pBitmap.reset();
-    data->m_Raster.m_bBitmapReady = false;
-  }
-  if (m_bFrameMoved) {
-    RepaintNow();
-    m_bFrameMoved = 0;
-  }
-  if (now - m_timeLastZoomPush > kZoomHistorySeconds || m_zoomHistory.IsEmpty()) {
-    m_zoomHistory.Push(GetVisibleWorldRect());
-    m_timeLastZoomPush = now;
-  }
+  if (data) m_Viewport.FreeIdleRaster(data->m_Raster, now);
+  if (m_Viewport.TakeFrameMoved()) RepaintNow();
+  m_Viewport.PushHistoryWhenDue(GetVisibleWorldRect(), now);
   UpdateHoverTip();
   OnPaintTimer();
   // The model refuses a second backup while one runs.
@@ -211,7 +179,7 @@ void CViewCam::OnTimer(int timerId) {
 
 void CViewCam::UpdateHoverTip() {
   const std::time_t now = m_Clock.now();
-  const int px = m_ptLastMovePixel[0], py = m_ptLastMovePixel[1];
+  const int px = m_Viewport.m_ptLastMouse[0], py = m_Viewport.m_ptLastMouse[1];
   if (px != m_ptCursorStill[0] || py != m_ptCursorStill[1]) {
     m_ptCursorStill[0] = px;
     m_ptCursorStill[1] = py;
@@ -244,55 +212,12 @@ void CViewCam::OnChar(unsigned ch) {
   if (m_pEditPanel) m_pEditPanel->TypeFromView(ch, true, m_Keys.lbutton || m_Keys.mbutton);
 }
 
-void CViewCam::OnKeyDown(int key) {
-  struct SKeyScroll {
-    int key, bar, code;
-  };
-  static constexpr SKeyScroll kKeys[] = {{VK_PRIOR, SB_VERT, SB_PAGEUP}, {VK_NEXT, SB_VERT, SB_PAGEDOWN},
-                                         {VK_END, SB_VERT, SB_BOTTOM},   {VK_HOME, SB_VERT, SB_TOP},
-                                         {VK_LEFT, SB_HORZ, SB_LINEUP},  {VK_RIGHT, SB_HORZ, SB_LINEDOWN},
-                                         {VK_UP, SB_VERT, SB_LINEUP},    {VK_DOWN, SB_VERT, SB_LINEDOWN}};
-  for (const SKeyScroll& k : kKeys)
-    if (k.key == key) {
-      OnScroll(k.bar, k.code, 0);
-      m_bScrolling = 0;
-    }
-}
-
 bool CViewCam::OnCommand(unsigned id) {
-  switch (id) {
-    case ID_BACKSPACE:
-      if (m_pEditPanel) m_pEditPanel->OnBackspace();
-      return true;
-    case ID_ENTER:
-      if (!m_Keys.lbutton && !m_Keys.mbutton) EseguiRigaComando();
-      return true;
-    case ID_ESCAPE:
-      CancelCommand(true);
-      return true;
-    default:
-      return false;
-  }
-}
-
-void CViewCam::OnMouseWheel(int delta, int x, int y) {
-  if (m_Keys.shift)
-    OnScroll(SB_VERT, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
-  else if (m_Keys.ctrl)
-    OnScroll(SB_HORZ, delta < 1 ? SB_LINEDOWN : SB_LINEUP, 0);
-  else {
-    // The wheel turns under the cursor.
-    m_ptLastMovePixel[0] = x;
-    m_ptLastMovePixel[1] = y;
-    ZoomBy(delta < 1 ? kWheelZoomOut : kWheelZoomIn, true);
-  }
+  return RunCommandLineAccelerator(*this, id, [this] { CancelCommand(true); });
 }
 
 void CViewCam::OnScroll(int bar, int code, int trackPos) {
-  if (!m_bScrolling) {
-    m_bScrolling = 1;
-    m_dwScrollStart = m_Clock.tickMs();
-  }
+  m_Viewport.BeginScroll(m_Clock.tickMs());
   if (code == SB_LINEUP || code == SB_LINEDOWN) {
     CDocCamData* data = GetDocData();
     // A fixed working area stops the growth at its edge.
@@ -301,22 +226,21 @@ void CViewCam::OnScroll(int bar, int code, int trackPos) {
       const CExtents2D& area = data->m_rcWorkArea;
       switch (side) {
         case SIDE_LEFT:
-          return m_rcView.left <= area.left;
+          return m_Viewport.m_rcView.left <= area.left;
         case SIDE_RIGHT:
-          return m_rcView.right >= area.right;
+          return m_Viewport.m_rcView.right >= area.right;
         case SIDE_TOP:
-          return m_rcView.top >= area.top;
+          return m_Viewport.m_rcView.top >= area.top;
         case SIDE_BOTTOM:
-          return m_rcView.bottom <= area.bottom;
+          return m_Viewport.m_rcView.bottom <= area.bottom;
       }
       return false;
     };
-    if (ExtendAtScrollEnd(m_rcView, bar, code, blocked)) {
-      m_dViewWidth = m_rcView.Width();
-      m_dViewHeight = m_rcView.Height();
+    if (ExtendAtScrollEnd(m_Viewport.m_rcView, bar, code, blocked)) {
+      UpdateViewSize();
       UpdateMapping();
-      m_bZoomedExtents = 0;
-      Redraw(false);
+      m_Viewport.m_bAtExtents = 0;
+      Redraw();
     }
   }
   ScrollBy(bar, code, trackPos);
@@ -325,11 +249,8 @@ void CViewCam::OnScroll(int bar, int code, int trackPos) {
 // ---- Mapping and zoom
 
 void CViewCam::UpdateMapping() {
-  m_Mapping.SetMapping(0, 0, std::max(1, m_nTotalWidth), std::max(1, m_nTotalHeight), m_rcView, 1, 0);
-}
-
-CPoint2D CViewCam::ClientToWorld(int x, int y) const {
-  return CPoint2D(m_Mapping.ToWorldX(x + m_nScrollX), m_Mapping.ToWorldY(y + m_nScrollY));
+  m_Mapping.SetMapping(0, 0, std::max(1, m_nTotalWidth), std::max(1, m_nTotalHeight), m_Viewport.m_rcView, 1,
+                       0);
 }
 
 void CViewCam::WorldToClient(CPoint2D point, int& x, int& y) const {
@@ -343,35 +264,34 @@ void CViewCam::WorldToClient(CPoint2D point, int& x, int& y) const {
   y = client(m_Mapping.ToPixelY(point.y), m_nScrollY);
 }
 
-CExtents2D CViewCam::GetVisibleWorldRect() const {
-  return m_Mapping.PixelToWorldRect(
-      CPixelRect{m_nScrollX, m_nScrollY, m_nScrollX + m_nClientWidth, m_nScrollY + m_nClientHeight});
-}
-
 void CViewCam::OnZoomExtents() {
-  if (m_bZoomedExtents) return;
+  if (m_Viewport.m_bAtExtents) return;
   CDocCamData* data = GetDocData();
   if (!data) return;
-  CExtents2D zoom = m_rcView;
+  CExtents2D zoom = m_Viewport.m_rcView;
   data->GetZoomExtents(zoom);
-  m_rcView = zoom;
-  m_bModelZoom = 0;
-  m_dModelZoom = 1.0;
+  m_Viewport.m_rcView = zoom;
+  m_Viewport.m_bWorldZoom = 0;
+  m_Viewport.m_dWorldZoomFactor = 1.0;
   const int cx = std::max(1, m_nClientWidth - 5), cy = std::max(1, m_nClientHeight - 5);
   FitViewToAspect(cx, cy);
   UpdateScrollSizes(MM_TEXT, cx, cy);
   SetScrollPosition(0, 0, false);
   UpdateMapping();
-  m_bZoomedExtents = 1;
-  Redraw(true);
+  m_Viewport.m_bAtExtents = 1;
+  RedrawThisView();
 }
 
-void CViewCam::Redraw(bool thisViewOnly) {
+void CViewCam::Redraw() {
   CDocCamData* data = GetDocData();
-  if (!thisViewOnly && data && data->m_bRedrawAllViews && m_pDocument && m_pDocument->GetViews().size() > 1) {
+  if (data && data->m_bRedrawAllViews && m_pDocument && m_pDocument->GetViews().size() > 1) {
     m_pDocument->RedrawAllViews();
     return;
   }
+  RedrawThisView();
+}
+
+void CViewCam::RedrawThisView() {
   m_bBackValid = 0;
   ++m_nRebuilds;
   if (m_fnRepaint) m_fnRepaint(false);

@@ -49,8 +49,6 @@ struct STypedInput;
 
 class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPickerView {
  public:
-  static constexpr int kTimer1 = 1;
-  static constexpr int kTimer2 = 2;
   // Command codes the view itself knows.
   enum ECommand {
     CMD_ZOOM_WINDOW = 3,
@@ -99,13 +97,11 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void OnTimer(int timerId);
   // A character typed in the view goes to the command line.
   void OnChar(unsigned ch);
-  void OnKeyDown(int key);
   // The accelerators Enter, Escape and Backspace; true when handled.
   bool OnCommand(unsigned id);
-  void OnMouseWheel(int delta, int x, int y);
   // A scroll-bar request: endless line scrolling at the ends (not past a fixed working area's
   // edge), then the platform's scrolling.
-  void OnScroll(int bar, int code, int trackPos);
+  void OnScroll(int bar, int code, int trackPos) override;
   void SetClientSize(int width, int height) override;
   // Cursor 134 over the client area unless busy, else 352.
   int OnSetCursor(bool clientArea);
@@ -116,20 +112,20 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int RefreshMouseMove();
 
   // ---- Mapping and zoom ----
-  void UpdateMapping();
-  CPoint2D ClientToWorld(int x, int y) const;
+  void UpdateMapping() override;
   void WorldToClient(CPoint2D point, int& x, int& y) const;
-  CExtents2D GetVisibleWorldRect() const;
   void OnZoomExtents();
-  // this view only or, with more views and the model's shared redraw, all of them: the kept
-  // background dropped and the window repainted.
-  void Redraw(bool thisViewOnly);
+  // The kept background dropped and the window repainted: this view or, when the model redraws
+  // its views together and more than one shows it, all of them.
+  void Redraw();
+  // The same for this view only, whatever the model says.
+  void RedrawThisView();
   // The window repainted over the kept background.
   void RepaintNow();
 
   // ---- Painting (CamPaint.cpp, CamPaintDraw.cpp, CamPaintOverlay.cpp) ----
   // The paint: the first one straight into the window image; then the cache (a factor of
-  // m_rcBitmap), the fast pan and fast zoom shortcuts, and the normal frame: the cache into the
+  // m_Viewport.m_rcCache), the fast pan and fast zoom shortcuts, and the normal frame: the cache into the
   // back buffer, the dynamic elements over it, the back buffer into the window image.
   void OnPaint();
   // The drawing pass into the painter (scroll space, or the cache's own origin): the sheet
@@ -164,7 +160,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   QImage m_bmpBack;
   QImage m_bmpTemp;
   QImage m_imgWindow;
-  CPixelRect m_rcBitmap;
   CPixelRect m_rcBitmapSaved;
   int m_cxScreen = 0;
   int m_cyScreen = 0;
@@ -173,7 +168,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bRedrawPending = 0;
   int m_bNoFastZoom = 0;
   int m_bWheelZoom = 0;
-  uint32_t m_nLastDrawMs = 0;
   uint32_t m_dwPaintStart = 0;
   int m_bPaintFrozen = 0;
   int m_bFastPan = 1;
@@ -280,23 +274,15 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
 
   CCadEntity m_entHover;
   int m_nHoverBlink = 0;
-  int m_bCaptured = 0;
-  CPoint2D m_ptDragStart;
   int m_nGripHit = 0;
   CGripHitLists m_gripIds;
   std::vector<int32_t> m_arrDragIds;
   CPickList m_pickList;
   CPoint2D m_ptDynZoomCentre;
-  double m_dDynZoomWidth = 0.0;
   int m_bCoordReadout = 1;
-  std::string m_strReadOut;
   // Bound by the window or the other parts of the view; unset, nothing happens (the chooser then
-  // takes the first candidate). Capture on or off; the status-bar message; dialog 319 on the
-  // candidates (the chosen row or -1); the layer and colour combos after a pick; the editing
-  // aids and snap-state text after each move.
-  std::function<void(bool capture)> m_fnSetCapture;
-  std::function<void(const std::string& text)> m_fnStatusText;
-  std::function<int(const std::vector<int32_t>& ids, const std::vector<int>& kinds)> m_fnChooseObject;
+  // takes the first candidate). The layer and colour combos after a pick; the editing aids and
+  // snap-state text after each move.
   std::function<void()> m_fnUpdatePropertyCombos;
   std::function<void()> m_fnUpdateEditingAids;
   // The guide lines through the grips of the last click (clear: the list emptied first).
@@ -329,15 +315,15 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::string m_strGuideText;
 
   // ---- Zoom and context menu (CamZoom.cpp, CamContextMenu.cpp) ----
-  // Zoom by factor (above 1.0 in) about the cursor (m_ptLastMovePixel) or the client centre.
-  void ZoomBy(double factor, bool atCursor);
+  // Zoom by factor (above 1.0 in) about the cursor (m_Viewport.m_ptLastMouse) or the client centre.
+  void ZoomBy(double factor, bool atCursor) override;
   // A model-zoom step: the visible world rectangle scaled by 1 / factor about its centre.
   void ZoomVisibleBy(double factor);
   // rect shown whole and centred; nothing for a rectangle without area or one leaving a fixed
   // working area.
   void ZoomToRect(const CExtents2D& rect, bool redraw = true);
   void ScaleViewArea(double k, double x, double y);
-  // m_rcView grown by percent on each side about the client centre; 0 (after Zoom Extents) when
+  // m_Viewport.m_rcView grown by percent on each side about the client centre; 0 (after Zoom Extents) when
   // a fixed working area is narrower or lower than the result.
   int EnlargeWorkingArea(int percent);
   // ZOOM Dynamic (CamZoomDynamic.cpp): the frame starts as the visible rectangle shrunk to fit the
@@ -350,11 +336,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void ConfirmDynamicZoom();
   // The pointer put at the world point (the cursor follows); the window moves the real pointer.
   void WarpPointerTo(CPoint2D world);
-  std::function<void(int x, int y)> m_fnWarpPointer;
-  int m_bModelZoom = 0;
-  double m_dModelZoom = 1.0;
-  CExtents2D m_rcZoom;
-  int m_nMaxScrollSize = 200000000;
   // The paint's fast-zoom factor (m_dPendingZoom) and the immediate repaint of a zoom step (with
   // m_bWheelZoom while m_bFastZoom is set); bound to the painting, unset: nothing.
   std::function<double*()> m_fnPendingZoom;
@@ -487,21 +468,12 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<void()> m_fnSimulate;
   std::function<void()> m_fnFileInfo;
   std::function<bool(int& filter)> m_fnObjectFilterDialog;
-  // Frame and application hand-offs: toolbar visibility by CMainFrame::SetToolBarVisibility's
-  // mode, the stored "Toolbars" flag and visibility of a bar, help pages (empty: the contents),
-  // the language code (stored and new), printing, frame close, keyboard focus to the panel.
-  std::function<void(int barId, int mode)> m_fnSetToolBar;
-  std::function<bool(int barId)> m_fnToolBarStoredShown;
-  std::function<bool(int barId)> m_fnToolBarVisible;
-  std::function<void(const std::string& page)> m_fnShowHelp;
-  std::function<int()> m_fnStoredLanguage;
+  // Frame and application hand-offs of the CAM frame's own (the shared ones are in
+  // m_FrameHooks): the new language code, the drawing-aids bar, printing.
   std::function<void(int code)> m_fnSetLanguage;
   std::function<void()> m_fnUpdateDrawAidsBar;
   std::function<void()> m_fnFilePrint;
   std::function<void()> m_fnFilePrintPreview;
-  std::function<void()> m_fnCloseFrame;
-  std::function<void()> m_fnFocusPanel;
-  std::function<bool()> m_fnClipboardHasText;
   // A pop-up item's command, echoed on the panel, is shown for the milliseconds before it runs;
   // the frame binds a repaint of the panel and the wait.
   std::function<void(const std::string& text, int milliseconds)> m_fnShowPopupCommand;
@@ -578,38 +550,25 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void ApplyOptions(bool maxUndoChanged);
 
   // Dialogs and platform hand-offs; the binding sets them, tests answer them.
-  std::function<bool()> m_fnPropertiesDialog;
   std::function<bool(int& colorIndex)> m_fnColorDialog;
-  std::function<bool()> m_fnLayersDialog;
-  std::function<void(IOptionsSheetView& view)> m_fnOptionsSheet;
   std::function<bool(CCadEntity& sheet)> m_fnPrintLayoutDialog;
   // Dialog 507: length and height in, the values and the two apply choices out.
   std::function<bool(double& length, double& height, bool& applyLength, bool& applyHeight)> m_fnBridgesDialog;
   std::function<void(int x, int y)> m_fnContextMenu;
-  std::function<void(bool maxUndoChanged)> m_fnApplyOptionsToFrames;
   std::function<void()> m_fnFillCombos;
   // Selection by a closed polygon: window (inside only) or crossing.
   std::function<void(const CPointList& polygon, bool window)> m_fnSelectPolygon;
-  uint32_t m_nDoubleClickMs = 500;
 
   int m_nCommandBeforeDrag = 0;
-  CPoint2D m_ptCorner1, m_ptCorner2, m_ptFirst, m_ptSecond, m_ptBase, m_ptZoomCenter, m_ptRefFirst;
-  CPoint2D m_ptDisplacement, m_ptDragLast;
-  int m_bCopyMultiple = 0;
-  int m_bTransformCopy = 0;
+  CPoint2D m_ptCorner1, m_ptCorner2, m_ptBase, m_ptDragLast;
   int m_bRotateReference = 0;
   int m_bRefFirstGiven = 0;
-  double m_dRotateAngle = 0.0;
   double m_dRotateRefAngle = 0.0;
   double m_dDragAngle = 0.0;
   double m_dDragScale = 1.0;
-  double m_dScaleFactor = 1.0;
   double m_dScaleRefLength = 1.0;
   double m_dScaleNewLength = 1.0;
-  int m_nAreaMode = 0;
-  double m_dAreaTotal = 0.0;
   std::string m_strPendingPrompt;
-  int m_bPressAccepted = 1;
   int m_ptPanPixel[2] = {0, 0};
   int m_ptWindowPixel[2] = {0, 0};
   int m_bWindowDrawn = 0;
@@ -650,7 +609,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_nSelToolpath = -1;
 
   // ---- Binding ----
-  SKeyState m_Keys;
   CViewClock m_Clock;
   // Repaints the window; keepBackground: over the kept background image.
   std::function<void(bool keepBackground)> m_fnRepaint;
@@ -703,16 +661,13 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int32_t m_nPickId[2] = {-1, -1};
 
   // ---- The view record ----
-  CExtents2D m_rcView;
   int m_bDragging = 0;
   int m_bQuietPrompts = 0;
-  int m_bFrameMoved = 0;
   CRenderContext m_ctxScreen;
   CPoint2D m_ptMouse;
   CPoint2D m_ptInput;
   // The tracking reference point (hides the base's mouse point, which is m_ptMouse here).
   CPoint2D m_ptCursor;
-  CPoint2D m_ptPress;
   int m_bKeepCursorPoint = 0;
   int m_ptDownPixel[2] = {-1, -1};
   int m_bTrackingActive = 0;
@@ -722,13 +677,10 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::string m_strCommand;
   std::string m_strLastCommand;
   int m_bSuspended = 0;
-  std::string m_strPrompt;
   int m_nGripEntities = 0;
-  int m_bSnapped = 0;
   int m_bVertexGrabbed = 0;
   CPoint2D m_ptSnapped;
   int m_nPointInputPhase = 0;
-  CPoint2D m_ptLast;
   CPoint2D m_ptAux;
   int m_nOnOffDummy = 0;
   int* m_pOnOffTarget = &m_nOnOffDummy;
@@ -737,22 +689,10 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bWantPoint = 0;
   int m_bWindowPolygon = 0;
   CPointList m_ptsInput;
-  int m_bShowOrigin = 1;
-  int m_bShowRaster = 0;
   int m_bBackValid = 0;
-  std::time_t m_timeLastDraw = 0;
-  int m_nRasterIdleSeconds = 10;
-  unsigned m_nTimerFast = 0;
-  unsigned m_nTimerSlow = 0;
   std::unique_ptr<CVCalcParser> m_parser;
-  CViewHistory m_zoomHistory;
-  std::time_t m_timeLastZoomPush = 0;
-  int m_bZoomedExtents = 0;
-  int m_bScrolling = 0;
-  uint32_t m_dwScrollStart = 0;
   int m_bPolarHit = 0;
   int m_bSmartPolarHit = 0;
-  int m_bPolarSnapped = 0;
   int m_bOrthoHit = 0;
   int m_bDistanceHit = 0;
   CRBKCurves m_drwGuides;
@@ -771,13 +711,9 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_nCommandBeforeSelection = 0;
   int m_bLockMessageArmed = 1;
   int m_bTokenHandled = 0;
-  CSnapSwitches m_snap;
   int m_nOsnapMaskSaved = 0;
   std::unique_ptr<CRBKCurves> m_pSnapDrawing;
-  int m_ptLastMovePixel[2] = {0, 0};
-  int m_bShowPrintArea = 0;
   int m_bShowPrintTiles = 0;
-  uint32_t m_crBackground = 0xFFFFFF;
   int m_bWaitCursor = 0;
   std::time_t m_timeCursorStill = 0;
   int m_ptCursorStill[2] = {0, 0};
@@ -828,7 +764,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<bool(QPrinter& printer, int& from, int& to)> m_fnPrintDialog;
 
  private:
-  void FitViewToAspect(int width, int height);
   STypedInput TypedInput();
   // Hover tip of the timer tick.
   void UpdateHoverTip();

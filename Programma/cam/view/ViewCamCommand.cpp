@@ -132,7 +132,7 @@ int CViewCam::EndCommand(bool recalcExtents, bool redraw, bool quickRepaint, boo
   m_nViewCursor = kCursorDot;
   m_bLockMessageArmed = 1;
   m_strPrompt.clear();
-  m_snap.m_nObjectSnapType = m_nOsnapMaskSaved;
+  m_Snaps.m_nObjectSnapType = m_nOsnapMaskSaved;
   m_bVertexGrabbed = 0;
   m_bTokenHandled = 0;
   if (!m_bSuspended) m_guides.RemoveAll();
@@ -155,7 +155,7 @@ int CViewCam::EndCommand(bool recalcExtents, bool redraw, bool quickRepaint, boo
     RepaintNow();
   } else if (redraw) {
     m_pSnapDrawing->RemoveAll();
-    Redraw(false);
+    Redraw();
   }
   return 1;
 }
@@ -183,7 +183,7 @@ void CViewCam::CancelCommand(bool showMessage) {
   }
   if (m_bShowPrintArea || m_bShowPrintTiles) {
     m_bShowPrintArea = m_bShowPrintTiles = 0;
-    Redraw(false);
+    Redraw();
   }
   m_bSnapped = 0;
   m_bVertexGrabbed = 0;
@@ -241,7 +241,7 @@ void CViewCam::DeselectAll(bool showMessage) {
         platform::FormatC(platform::LoadString(kIdsUnselected).c_str(), drawing->CountSelected()), false,
         kMaximum);
   drawing->SelectAll(false, 0);
-  Redraw(false);
+  Redraw();
 }
 
 void CViewCam::ShowLockedSkipped(int, int) {

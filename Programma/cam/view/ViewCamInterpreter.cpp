@@ -58,8 +58,8 @@ class CCamCommandLine : public ICommandLineSteps {
     int px = 0, py = 0;
     v.WorldToClient(point, px, py);
     v.m_bReplayMove = 1;
-    v.m_ptLastMovePixel[0] = px;
-    v.m_ptLastMovePixel[1] = py;
+    v.m_Viewport.m_ptLastMouse[0] = px;
+    v.m_Viewport.m_ptLastMouse[1] = py;
     v.m_bReplayMove = 0;
     v.m_bPointPending = 1;
     if (v.m_fnPointEntered) v.m_fnPointEntered(v, point, px, py);
@@ -126,16 +126,16 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
     if (m_pEditPanel) m_pEditPanel->ShowMessage(m_strPrompt, true, kMaximum);
   };
   if (const int kind = OsnapKindOf(token)) {
-    m_snap.m_nObjectSnapType ^= kind;
+    m_Snaps.m_nObjectSnapType ^= kind;
     m_nOsnapMaskSaved ^= kind;
     m_pSnapDrawing->GetSnapList().RemoveAll();
     showPrompt();
     return true;
   }
   if (token == "NON") {
-    m_snap.m_nObjectSnapType = m_nOsnapMaskSaved = 0;
-    m_snap.m_nGridSnap = m_snap.m_nPolarSnap = m_snap.m_nSmartPolarSnap = m_snap.m_nReservedSnap =
-        m_snap.m_nOrtho = 0;
+    m_Snaps.m_nObjectSnapType = m_nOsnapMaskSaved = 0;
+    m_Snaps.m_nGridSnap = m_Snaps.m_nPolarSnap = m_Snaps.m_nSmartPolarSnap = m_Snaps.m_nReservedSnap =
+        m_Snaps.m_nOrtho = 0;
     if (data) data->m_bSnap = false;
     m_pSnapDrawing->GetSnapList().RemoveAll();
     showPrompt();
@@ -144,7 +144,7 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
   if (token == "GRID") {
     SuspendCommand();
     if (data) data->m_bSnap = false;
-    m_snap.m_nPolarSnap = m_snap.m_nOrtho = 0;
+    m_Snaps.m_nPolarSnap = m_Snaps.m_nOrtho = 0;
     SetOnOffPrompt(&m_bShowGrid);
     return true;
   }
@@ -161,8 +161,8 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
     SuspendCommand();
     m_bPolarHit = m_bSmartPolarHit = m_bPolarSnapped = 0;
     if (data) data->m_bSnap = false;
-    m_snap.m_nOrtho = m_snap.m_nGridSnap = 0;
-    SetOnOffPrompt(token == "POLAR" ? &m_snap.m_nPolarSnap : &m_snap.m_nSmartPolarSnap);
+    m_Snaps.m_nOrtho = m_Snaps.m_nGridSnap = 0;
+    SetOnOffPrompt(token == "POLAR" ? &m_Snaps.m_nPolarSnap : &m_Snaps.m_nSmartPolarSnap);
     return true;
   }
   if (token == "ZOOM") {
@@ -180,7 +180,7 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
             kMaximum);
     }
     EndCommand(false, false, true, true);
-    Redraw(false);
+    Redraw();
     return true;
   }
   if ((token == "WPOLYGON" || token == "CPOLYGON") && m_nPointInputPhase == 3) {

@@ -35,7 +35,7 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   auto moved = [&] { WorldToClient(point, x, y); };
 
   bool found = false;
-  if (m_bWantPoint && m_snap.m_nObjectSnap) {
+  if (m_bWantPoint && m_Snaps.m_nObjectSnap) {
     CSnapPointList& list = m_pSnapDrawing->GetSnapList();
     double sx = point.x, sy = point.y;
     int kind = 0, entity = 0;
@@ -48,29 +48,29 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
     }
   }
   const bool stepPoint = m_nPointInputPhase >= 1 && m_nPointInputPhase <= 3;
-  if (m_snap.m_nGridSnap && stepPoint && GridSnap(point)) moved();
+  if (m_Snaps.m_nGridSnap && stepPoint && GridSnap(point)) moved();
 
   m_bSmartPolarHit = m_bPolarHit = m_bPolarSnapped = 0;
   bool tracked = false;
   m_drwGuides.RemoveAll();
-  if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_snap.m_nSmartPolarSnap)
+  if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_Snaps.m_nSmartPolarSnap)
     m_bSmartPolarHit = SnapToGuides(point);
   const bool tracking = m_bTrackingActive && (m_nPointInputPhase == 2 || m_nPointInputPhase == 3);
-  if (m_snap.m_nPolarSnap && tracking) {
+  if (m_Snaps.m_nPolarSnap && tracking) {
     m_bPolarHit = 1;
     m_bPolarSnapped = PolarSnapPoint(m_ptCursor, point, m_dLastAngle,
                                      2.0 * std::fabs(m_Mapping.PixelsToLengthX(o.m_nPickBoxSizePixel)));
     tracked = m_bPolarSnapped != 0;
   }
   m_bOrthoHit = 0;
-  if (m_snap.m_nOrtho && tracking) {
+  if (m_Snaps.m_nOrtho && tracking) {
     m_bOrthoHit = 1;
     OrthoSnap(point, m_ptCursor);
     tracked = true;
   }
   m_bDistanceHit = 0;
   // The distance switch is the snap switches' reserved one.
-  if (m_snap.m_nReservedSnap && tracking) {
+  if (m_Snaps.m_nReservedSnap && tracking) {
     m_bDistanceHit = 1;
     const double d = std::hypot(point.x - m_ptCursor.x, point.y - m_ptCursor.y);
     if (d > o.m_dTollUnits) {

@@ -58,11 +58,11 @@ CViewCamWnd::CViewCamWnd(std::unique_ptr<CViewCam> view, QWidget* parent)
   m_pView->m_fnRepaint = [this](bool) { viewport()->update(); };
   m_pView->m_nDoubleClickMs =
       static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-  m_pView->m_fnSetCapture = [this](bool on) {
+  m_pView->m_FrameHooks.m_fnSetCapture = [this](bool on) {
     if (!viewport()->isVisible()) return;
     on ? viewport()->grabMouse() : viewport()->releaseMouse();
   };
-  m_pView->m_fnWarpPointer = [this](int x, int y) {
+  m_pView->m_FrameHooks.m_fnWarpPointer = [this](int x, int y) {
     if (viewport()->isVisible()) QCursor::setPos(viewport()->mapToGlobal(QPoint(x, y)));
   };
   m_pView->m_fnTrackContextMenu = [this](const std::vector<CViewCam::SMenuItem>& items, int x, int y) {
@@ -74,8 +74,8 @@ CViewCamWnd::CViewCamWnd(std::unique_ptr<CViewCam> view, QWidget* parent)
     else
       QToolTip::showText(viewport()->mapToGlobal(QPoint(x, y)), QString::fromStdString(text), viewport());
   };
-  connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCam::kTimer1); });
-  connect(&m_Timer2, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewCam::kTimer2); });
+  connect(&m_Timer1, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewport::kTimer1); });
+  connect(&m_Timer2, &QTimer::timeout, this, [this] { m_pView->OnTimer(CViewport::kTimer2); });
 }
 
 CViewCamWnd::~CViewCamWnd() {
@@ -87,8 +87,8 @@ CViewCamWnd::~CViewCamWnd() {
 void CViewCamWnd::InitialUpdate() {
   m_pView->SetClientSize(viewport()->width(), viewport()->height());
   m_pView->OnInitialUpdate();
-  if (m_pView->m_nTimerFast) m_Timer1.start(kTimer1Ms);
-  if (m_pView->m_nTimerSlow) m_Timer2.start(kTimer2Ms);
+  if (m_pView->m_Viewport.m_nTimer1) m_Timer1.start(kTimer1Ms);
+  if (m_pView->m_Viewport.m_nTimer2) m_Timer2.start(kTimer2Ms);
 }
 
 void CViewCamWnd::paintEvent(QPaintEvent*) {

@@ -186,7 +186,7 @@ void CViewCam_Tree::FillTree(int select) {
 }
 
 void CViewCam_Tree::OnSelChanged() {
-  if (m_pView) m_pView->Redraw(false);
+  if (m_pView) m_pView->Redraw();
 }
 
 // ---- Switching a toolpath
@@ -203,7 +203,7 @@ bool CViewCam_Tree::OnDblclk() {
       node->child(k)->setIcon(0,
                               m_imageList[toolpath->m_bEnabled ? IMAGE_ITEM_ENABLED : IMAGE_ITEM_DISABLED]);
   }
-  m_pView->Redraw(false);
+  m_pView->Redraw();
   return true;
 }
 

@@ -403,18 +403,12 @@ int64_t CSnapSearchState::Now() const {
       .count();
 }
 
-CSnapSearchState& GetSnapSearchState() {
-  static CSnapSearchState state;
-  return state;
-}
-
-int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX,
-                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches,
-                   const std::vector<int>* among) {
+int FindSnapPoints(CSnapSearchState& state, CRBKCurves& drawing, double x, double y, double aperture,
+                   int mode, double lastX, double lastY, const CCadEntity* drawn, int deferred,
+                   const CSnapSwitches* switches, const std::vector<int>* among) {
   CSnapPointList& list = drawing.GetSnapList();
   list.Purge();
   if (mode == 0 || !switches || switches->m_nObjectSnapType == 0) return 0;
-  CSnapSearchState& state = GetSnapSearchState();
   bool found = false;
 
   CCursorHits hits(drawing, x, y, aperture, among);

@@ -11,8 +11,8 @@ class CCadEntity;
 class CRBKCurves;
 class CSnapSwitches;
 
-// The state the search keeps between calls, one for the whole process (one searching view at a
-// time). Entity indexes are -1 for none; -2 stands for the entity being drawn.
+// The state the search keeps between calls; each searching view owns one. Entity indexes are -1
+// for none; -2 stands for the entity being drawn.
 struct CSnapSearchState {
   // Milliseconds of a monotonic clock; null reads the steady clock.
   using Clock = std::function<int64_t()>;
@@ -45,14 +45,13 @@ struct CSnapSearchState {
   int64_t Now() const;
 };
 
-CSnapSearchState& GetSnapSearchState();
-
 // Scans at most 500 drawn, live entities from one before where the previous call stopped,
 // filling the drawing's snap list, then runs the snaps of the entity being drawn (null: none).
 // deferred passes through to the per-entity snaps. 0 at once for mode 0 or when the switches'
 // object-snap kinds are 0; otherwise nonzero when any step kept a point. among: the ascending
 // indexes of the entities that can lie within three apertures of the cursor (a spatial index's
-// candidates); the scan and the entities under the cursor are then taken from them only.
-int FindSnapPoints(CRBKCurves& drawing, double x, double y, double aperture, int mode, double lastX,
-                   double lastY, const CCadEntity* drawn, int deferred, const CSnapSwitches* switches,
-                   const std::vector<int>* among = nullptr);
+// candidates); the scan and the entities under the cursor are then taken from them only. state
+// carries the resume position and the hover timing from the caller's previous call.
+int FindSnapPoints(CSnapSearchState& state, CRBKCurves& drawing, double x, double y, double aperture,
+                   int mode, double lastX, double lastY, const CCadEntity* drawn, int deferred,
+                   const CSnapSwitches* switches, const std::vector<int>* among = nullptr);

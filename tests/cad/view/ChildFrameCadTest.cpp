@@ -55,7 +55,7 @@ TEST(ChildFrameCad, RowsKeepTheCommandLineAtItsHeight) {
   EXPECT_EQ(frame.GetSplitter()->widget(0), frame.GetViewWnd());
   EXPECT_EQ(frame.GetSplitter()->widget(1), frame.GetEditPanel());
   frame.OnMove();
-  EXPECT_EQ(frame.GetView()->m_bFrameMoved, 1);
+  EXPECT_EQ(frame.GetView()->m_Viewport.m_bFrameMoved, 1);
   EXPECT_EQ(doc.m_nViewCount, 1);
 }
 

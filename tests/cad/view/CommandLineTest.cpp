@@ -112,7 +112,7 @@ TEST(CommandTable, SnapSwitchesAndHelp) {
   EXPECT_FALSE(v.GetDocData()->m_bRasterSnap);
   // HELP shows the help page of the command, is not handled and is not remembered.
   std::vector<std::string> pages;
-  v.m_fnShowHelp = [&pages](const std::string& page) { pages.push_back(page); };
+  v.m_FrameHooks.m_fnShowHelp = [&pages](const std::string& page) { pages.push_back(page); };
   EXPECT_EQ(v.ParseCommand("HELP", false), 0);
   EXPECT_EQ(pages.size(), 1u);
   EXPECT_EQ(v.m_strCommandName, "NON");
@@ -398,7 +398,7 @@ TEST(StateAnswers, ZoomFactorCentreAndHeight) {
   CViewCad& v = *f.view;
   v.ZoomExtents();
   const double width = v.GetVisibleWorldRect().Width();
-  v.m_ZoomHistory.Push(v.GetVisibleWorldRect());
+  v.m_Viewport.m_ZoomHistory.Push(v.GetVisibleWorldRect());
   f.Type("ZOOM 2");
   EXPECT_LT(v.GetVisibleWorldRect().Width(), width * 0.7);
   EXPECT_GT(v.GetVisibleWorldRect().Width(), width * 0.3);

@@ -19,8 +19,8 @@ struct PasteFixture : CommandLineFixture {
     g_strSharedFolder = dir.Path();
     CViewCad::s_ptPasteBase = CPoint2D(0, 0);
     // The cursor at a pixel that is no whole world point.
-    view->m_ptLastMouse[0] = 37;
-    view->m_ptLastMouse[1] = 81;
+    view->m_Viewport.m_ptLastMouse[0] = 37;
+    view->m_Viewport.m_ptLastMouse[1] = 81;
     // The lines belong to the base step: a step that appends records what comes after them.
     Data().DiscardPendingUndo();
   }
@@ -30,7 +30,9 @@ struct PasteFixture : CommandLineFixture {
   CCadEntity& Line(int n) { return *Drawing().GetAt(Drawing().GetSize() - 2 + n); }
   int Steps() { return Data().m_UndoStack.GetUndoCount(); }
   std::string UndoName() { return Data().m_UndoStack.GetUndoName(); }
-  CPoint2D Cursor() { return view->ClientToWorld(view->m_ptLastMouse[0], view->m_ptLastMouse[1]); }
+  CPoint2D Cursor() {
+    return view->ClientToWorld(view->m_Viewport.m_ptLastMouse[0], view->m_Viewport.m_ptLastMouse[1]);
+  }
   CExtents2D DragExtents() {
     CExtents2D e;
     view->m_TempDrawing[2].RecalcExtents(false);

@@ -91,7 +91,7 @@ TEST(EntityCommands, EraseNeverErasesPrintSheets) {
   EXPECT_FALSE(sheet->IsDeleted());
   EXPECT_EQ(f.CountLive(), 1);
   EXPECT_EQ(f.UndoName(), "Restored 2 objects");
-  EXPECT_EQ(f.view->m_bAtExtents, 0);
+  EXPECT_EQ(f.view->m_Viewport.m_bAtExtents, 0);
 }
 
 TEST(EntityCommands, EraseWithoutSelectionAsksForObjectsAndRunsAfterEnter) {
@@ -109,7 +109,7 @@ TEST(EntityCommands, PropertiesDialogCancelledLeavesTheUndoStack) {
   f.Drawing().SelectAll(true, 0);
   const int steps = f.Steps();
   int runs = 0;
-  f.view->m_fnPropertiesDialog = [&] {
+  f.view->m_DialogHooks.m_fnPropertiesDialog = [&] {
     ++runs;
     EXPECT_FALSE(g_bDrawCursor);
     return false;
@@ -126,7 +126,7 @@ TEST(EntityCommands, PropertiesDialogChangeIsOneStepThatUndoes) {
   EntityFixture f;
   f.Drawing().SelectAll(true, 0);
   CCadEntity& line = *f.Drawing().GetAt(f.Drawing().GetSize() - 1);
-  f.view->m_fnPropertiesDialog = [&] {
+  f.view->m_DialogHooks.m_fnPropertiesDialog = [&] {
     line.SetColor(3);
     return true;
   };
@@ -140,7 +140,7 @@ TEST(EntityCommands, PropertiesDialogChangeIsOneStepThatUndoes) {
 TEST(EntityCommands, PropertyWithoutSelectionOpensNothing) {
   EntityFixture f;
   int runs = 0;
-  f.view->m_fnPropertiesDialog = [&] { return ++runs, true; };
+  f.view->m_DialogHooks.m_fnPropertiesDialog = [&] { return ++runs, true; };
   f.Type("PROPERTY");
   EXPECT_EQ(runs, 0);
 }
@@ -180,11 +180,11 @@ TEST(EntityCommands, LayersConfirmedDeselectsEntitiesOnLayersTurnedOff) {
   line.SetLayer(static_cast<int16_t>(index));
   f.Drawing().SelectAll(true, 0);
   ASSERT_EQ(f.Drawing().CountSelected(), 2);
-  f.view->m_fnLayersDialog = [] { return false; };
+  f.view->m_DialogHooks.m_fnLayersDialog = [] { return false; };
   EXPECT_EQ(f.view->EditLayers(), 0);
   EXPECT_EQ(f.Drawing().CountSelected(), 2);
   const int modified = f.Data().m_nModified;
-  f.view->m_fnLayersDialog = [&] {
+  f.view->m_DialogHooks.m_fnLayersDialog = [&] {
     f.Drawing().GetLayerTable()->GetAt(index)->m_bOn = 0;
     return true;
   };
@@ -224,7 +224,7 @@ TEST(EntityCommands, OptionsSheetGetsTheViewAndItsPatternLength) {
   EntityFixture f;
   const COptionsData saved = g_Options;
   int runs = 0;
-  f.view->m_fnOptionsSheet = [&](IOptionsSheetView& sheetView) {
+  f.view->m_DialogHooks.m_fnOptionsSheet = [&](IOptionsSheetView& sheetView) {
     ++runs;
     EXPECT_EQ(sheetView.GetGlobalLinePatternLength(), 1.0);
     sheetView.SetGlobalLinePatternLength(2.5);

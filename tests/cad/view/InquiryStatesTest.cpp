@@ -262,7 +262,7 @@ TEST(InquiryStates, ZoomDynamicClicksToggleMovingAndSizingAndEnterZooms) {
   f.Line(0, 0, 800, 600);
   const CExtents2D before = f.view->GetVisibleWorldRect();
   int warps = 0;
-  f.view->m_fnWarpPointer = [&](int, int) { ++warps; };
+  f.view->m_FrameHooks.m_fnWarpPointer = [&](int, int) { ++warps; };
   f.Type("ZOOM");
   f.Type("D");
   EXPECT_EQ(f.view->m_nInputState, 211);

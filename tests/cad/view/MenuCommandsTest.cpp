@@ -221,7 +221,7 @@ TEST(MenuCommands, TogglesInvertTheirMemberOrOption) {
 TEST(MenuCommands, HelpOpensTheRunningCommandsTopic) {
   MenuFixture f;
   std::vector<std::string> pages;
-  f.view->m_fnShowHelp = [&](const std::string& page) { pages.push_back(page); };
+  f.view->m_FrameHooks.m_fnShowHelp = [&](const std::string& page) { pages.push_back(page); };
   f.view->OnMenuCommand(57670);
   f.Drawing().SelectAll(true, 0);
   f.view->OnMenuCommand(33848);
@@ -237,9 +237,9 @@ TEST(MenuCommands, ToolbarCommandsGoThroughTheFrame) {
   MenuFixture f;
   std::vector<std::pair<int, int>> calls;
   std::set<int> stored{278};
-  f.view->m_fnSetToolBar = [&](int bar, int mode) { calls.emplace_back(bar, mode); };
-  f.view->m_fnToolBarStoredShown = [&](int bar) { return stored.count(bar) > 0; };
-  f.view->m_fnToolBarVisible = [](int) { return true; };
+  f.view->m_FrameHooks.m_fnSetToolBar = [&](int bar, int mode) { calls.emplace_back(bar, mode); };
+  f.view->m_FrameHooks.m_fnToolBarStoredShown = [&](int bar) { return stored.count(bar) > 0; };
+  f.view->m_FrameHooks.m_fnToolBarVisible = [](int) { return true; };
   f.view->OnMenuCommand(33716);
   f.view->OnMenuCommand(33692);  // main toolbar stored shown: nothing
   f.view->OnMenuCommand(33748);  // format toolbar stored hidden: shown
@@ -252,7 +252,7 @@ TEST(MenuCommands, ToolbarCommandsGoThroughTheFrame) {
 TEST(MenuCommands, LanguageItemsFollowTheStoredCode) {
   MenuFixture f;
   EXPECT_FALSE(Update(*f.view, 32889).enabled.has_value());
-  f.view->m_fnStoredLanguage = [] { return 1; };
+  f.view->m_FrameHooks.m_fnStoredLanguage = [] { return 1; };
   EXPECT_EQ(Update(*f.view, 32889).enabled, false);
   EXPECT_EQ(Update(*f.view, 32889).checked, true);
   EXPECT_EQ(Update(*f.view, 32888).enabled, true);

@@ -189,7 +189,7 @@ TEST(MouseButtons, MiddleDoubleClickZoomsToExtentsAndADragPansAndRestoresTheComm
   f.clock.Advance(100);
   in.tick = *f.clock.tick;
   f.view->OnMButtonDown(in);
-  EXPECT_EQ(f.view->m_bAtExtents, 1);
+  EXPECT_EQ(f.view->m_Viewport.m_bAtExtents, 1);
   EXPECT_LT(f.view->GetVisibleWorldRect().Width(), 100.0);
 
   ClickFixture g;
@@ -262,7 +262,7 @@ TEST(MouseButtons, FaultInAHandlerResetsTheCommandAndLeavesTheViewUsable) {
   // A fault inside the dispatcher of a left release: the button state is cleared all the same.
   CCadEntity& a = f.Line(100, 100, 300, 300);
   f.Line(100, 300, 300, 100);
-  f.view->m_fnChooseObject = [](const std::vector<int32_t>&, const std::vector<int>&) -> int {
+  f.view->m_DialogHooks.m_fnChooseObject = [](const std::vector<int32_t>&, const std::vector<int>&) -> int {
     throw CSeException(kExceptionAccessViolation, &kFault);
   };
   int x, y;
@@ -273,7 +273,7 @@ TEST(MouseButtons, FaultInAHandlerResetsTheCommandAndLeavesTheViewUsable) {
   EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_PICK);
   EXPECT_FALSE(a.IsSelected());
   // The view goes on working: a click on one line picks it.
-  f.view->m_fnChooseObject = nullptr;
+  f.view->m_DialogHooks.m_fnChooseObject = nullptr;
   f.Pixel(CPoint2D(120, 120), x, y);
   f.Click(x, y);
   EXPECT_TRUE(a.IsSelected());

@@ -111,7 +111,7 @@ TEST(MouseMove, ReadOutGainsTheDeltaPartAfterAFirstPoint) {
   ClickFixture f;
   f.view->m_bActive = 1;
   std::string shown;
-  f.view->m_fnStatusText = [&](const std::string& text) { shown = text; };
+  f.view->m_FrameHooks.m_fnStatusText = [&](const std::string& text) { shown = text; };
   const CPoint2D at = f.view->ClientToWorld(100, 100);
   MoveTo(f, 100, 100);
   const char* unit = f.Drawing().m_strUnitName.c_str();
@@ -135,7 +135,7 @@ TEST(MouseMove, ReadOutGainsTheDeltaPartAfterAFirstPoint) {
 TEST(MouseMove, TypedPointNeitherCapturesNorDrags) {
   ClickFixture f;
   int captures = 0;
-  f.view->m_fnSetCapture = [&](bool) { ++captures; };
+  f.view->m_FrameHooks.m_fnSetCapture = [&](bool) { ++captures; };
   f.Type("ID");
   f.Type("50,50");
   EXPECT_EQ(captures, 0);
@@ -266,7 +266,7 @@ TEST(MouseMove, PanNearTheWindowEdgesScrollsLineWise) {
     EXPECT_EQ(f.view->GetLineX(), lineX);
     EXPECT_EQ(f.view->GetLineY(), lineY);
     EXPECT_EQ(f.view->m_bRefreshCursor, 1);
-    EXPECT_EQ(f.view->m_bScrolling, 1);
+    EXPECT_EQ(f.view->m_Viewport.m_bScrolling, 1);
     EXPECT_EQ(f.view->m_ptDragAnchor[0], c.x);
   }
 }

@@ -69,7 +69,9 @@ TEST(ViewPicking, OneCandidateInsideTheKindFilterIsTakenWithoutTheChooser) {
   circle.SetCircle(200, 250, 50);
   circle.SetPickable(true);
   int asked = 0;
-  f.view->m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) { return ++asked, 1; };
+  f.view->m_DialogHooks.m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) {
+    return ++asked, 1;
+  };
   // Both pass through (200, 200); the filter keeps lines only.
   f.view->SetSelectionFilter(1);
   EXPECT_EQ(f.Drawing().m_nKindFilter, 1);
@@ -98,7 +100,8 @@ TEST(ViewPicking, CancelledChooserGivesMinusOneAndChangesNothing) {
   PickViewFixture f;
   CCadEntity& a = f.Line(100, 100, 300, 300);
   CCadEntity& b = f.Line(100, 300, 300, 100);
-  f.view->m_fnChooseObject = [&](const std::vector<int32_t>& ids, const std::vector<int>& kinds) {
+  f.view->m_DialogHooks.m_fnChooseObject = [&](const std::vector<int32_t>& ids,
+                                               const std::vector<int>& kinds) {
     EXPECT_EQ(ids.size(), 2u);
     EXPECT_EQ(kinds, (std::vector<int>{KIND_LINE, KIND_LINE}));
     EXPECT_FALSE(g_bDrawCursor);
@@ -138,7 +141,7 @@ TEST(ViewPicking, PickIndexAnswersAsTheFullScanAndFollowsChanges) {
   // A line moved, then the repaint that follows every change: found at its new place.
   CCadEntity& moved = *first;
   moved.SetLinePath(-500, -500, -450, -450);
-  f.view->Redraw(false);
+  f.view->Redraw();
   moved.SetPickable(true);
   ASSERT_EQ(f.Drawing().FindEntityAt(-475, -475, tolerance, false, nullptr, nullptr), &moved);
   EXPECT_EQ(f.view->FindEntityAtCursor(CPoint2D(-475, -475), tolerance, false), &moved);

@@ -188,8 +188,8 @@ TEST(ViewSnap, OneTimerSliceFindsTheEndPointUnderTheCursor) {
   v.m_Snaps.m_nObjectSnapType = SNAP_END_POINT;
   int x = 0, y = 0;
   v.WorldToClientPoint(CPoint2D(501, 301), x, y);
-  v.m_ptLastMouse[0] = x;
-  v.m_ptLastMouse[1] = y;
+  v.m_Viewport.m_ptLastMouse[0] = x;
+  v.m_Viewport.m_ptLastMouse[1] = y;
   v.m_ptCursor = v.ClientToWorld(x, y);
   v.SearchForOSnap();
   CSnapPointList& list = f.Drawing().GetSnapList();
@@ -201,6 +201,38 @@ TEST(ViewSnap, OneTimerSliceFindsTheEndPointUnderTheCursor) {
   v.m_bPointInput = 0;
   v.SearchForOSnap();
   EXPECT_EQ(list.GetSize(), 0);
+}
+
+// The search resumes where the same view stopped and times hovers for that view alone: a second
+// view (here over a drawing of its own) starts from the beginning whatever the first has done.
+TEST(ViewSnap, EachViewKeepsItsOwnSnapSearchState) {
+  PickViewFixture a, b;
+  for (PickViewFixture* f : {&a, &b}) {
+    CViewCad& v = *f->view;
+    v.m_bPointInput = 1;
+    v.m_Snaps.m_nObjectSnap = 1;
+    v.m_Snaps.m_nObjectSnapType = SNAP_END_POINT;
+  }
+  // Six lines about the cursor in a, one ending under it in b.
+  for (int i = 0; i < 6; ++i) a.Line(500, 300, 700, 310 + i);
+  b.Line(200, 100, 500, 300);
+  auto search = [](PickViewFixture& f) {
+    CViewCad& v = *f.view;
+    int x = 0, y = 0;
+    v.WorldToClientPoint(CPoint2D(501, 301), x, y);
+    v.m_Viewport.m_ptLastMouse[0] = x;
+    v.m_Viewport.m_ptLastMouse[1] = y;
+    v.m_ptCursor = v.ClientToWorld(x, y);
+    v.SearchForOSnap();
+    return f.Drawing().GetSnapList().GetSize();
+  };
+  search(a);
+  EXPECT_EQ(a.view->m_Viewport.m_SnapSearch.resume, 6);
+  EXPECT_EQ(b.view->m_Viewport.m_SnapSearch.resume, 0);
+  ASSERT_EQ(search(b), 1);
+  EXPECT_NEAR(b.Drawing().GetSnapList().GetAt(0)->x, 500.0, 1e-9);
+  EXPECT_EQ(b.view->m_Viewport.m_SnapSearch.resume, 1);
+  EXPECT_EQ(a.view->m_Viewport.m_SnapSearch.resume, 6);
 }
 
 TEST(ViewSnap, XorPreviewErasesWhatItDrew) {

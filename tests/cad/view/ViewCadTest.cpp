@@ -113,15 +113,15 @@ TEST(ViewCad, FirstUpdateFitsTheSheetIntoTheArea) {
   EXPECT_EQ(v.m_nTotalHeight, 700 - 68 - 19);
   // The sheet 297 x 210 keeps its height and is widened on both sides to the area's aspect.
   const double r = 987.0 / 613.0;
-  EXPECT_DOUBLE_EQ(v.m_rcView.bottom, 0.0);
-  EXPECT_DOUBLE_EQ(v.m_rcView.top, 210.0);
-  EXPECT_NEAR(v.m_rcView.Width(), 210.0 * r, 1e-9);
-  EXPECT_NEAR(v.m_rcView.left + v.m_rcView.right, 297.0, 1e-9);
-  EXPECT_EQ(v.m_nTimer1, 1u);
-  EXPECT_EQ(v.m_nTimer2, 2u);
+  EXPECT_DOUBLE_EQ(v.m_Viewport.m_rcView.bottom, 0.0);
+  EXPECT_DOUBLE_EQ(v.m_Viewport.m_rcView.top, 210.0);
+  EXPECT_NEAR(v.m_Viewport.m_rcView.Width(), 210.0 * r, 1e-9);
+  EXPECT_NEAR(v.m_Viewport.m_rcView.left + v.m_Viewport.m_rcView.right, 297.0, 1e-9);
+  EXPECT_EQ(v.m_Viewport.m_nTimer1, 1u);
+  EXPECT_EQ(v.m_Viewport.m_nTimer2, 2u);
   v.OnDestroy();
   EXPECT_EQ(f.doc.m_nViewCount, 0);
-  EXPECT_EQ(v.m_nTimer1, 0u);
+  EXPECT_EQ(v.m_Viewport.m_nTimer1, 0u);
 }
 
 TEST(ViewCad, ActiveViewOfTheDocument) {
@@ -175,8 +175,8 @@ TEST(ViewCad, NavigationKeysScrollAndZoom) {
   v.ZoomBy(4.0, false);
   const int width = v.m_nTotalWidth;
   // Shift+Page Up zooms by 1.5 about the cursor: the world point under the cursor stays.
-  v.m_ptLastMouse[0] = 300;
-  v.m_ptLastMouse[1] = 200;
+  v.m_Viewport.m_ptLastMouse[0] = 300;
+  v.m_Viewport.m_ptLastMouse[1] = 200;
   const CPoint2D before = v.ClientToWorld(300, 200);
   v.m_Keys.shift = true;
   EXPECT_TRUE(v.OnCommand(ID_PAGE_UP));
@@ -195,7 +195,7 @@ TEST(ViewCad, NavigationKeysScrollAndZoom) {
   v.m_Keys.ctrl = false;
   v.OnCommand(ID_PAGE_DOWN);
   EXPECT_EQ(v.GetScrollY(), 1000 + v.GetPageY());
-  EXPECT_EQ(v.m_bScrolling, 0);
+  EXPECT_EQ(v.m_Viewport.m_bScrolling, 0);
   // A wheel turn towards the user zooms out by 0.7 about the cursor.
   const int total = v.m_nTotalWidth;
   v.OnMouseWheel(-120, 100, 100);
@@ -210,22 +210,22 @@ TEST(ViewCad, TimerPushesHistoryAndStartsBackupsOnlyWhenEnabled) {
   AddLine(f.doc.GetData()->GetDrawing(), 0, 0, 10, 10);
   f.doc.GetData()->SetModified();
   // The history takes the visible rectangle on the first tick.
-  v.OnTimer(CViewCad::kTimer1);
-  EXPECT_EQ(v.m_ZoomHistory.GetCount(), 1u);
+  v.OnTimer(CViewport::kTimer1);
+  EXPECT_EQ(v.m_Viewport.m_ZoomHistory.GetCount(), 1u);
   const std::time_t last = *f.clock.now;
   f.doc.GetData()->m_tLastBackup = last;
   g_Options.m_nCadBackup = 0;
   g_Options.m_nSecondsBetweenBackupsCad = 120;
   *f.clock.now = last + 500;
-  v.OnTimer(CViewCad::kTimer1);
+  v.OnTimer(CViewport::kTimer1);
   EXPECT_EQ(f.doc.m_nBackupsStarted, 0);
   // Enabled after the options were loaded: not at 120 s, then at 121 s.
   g_Options.m_nCadBackup = 1;
   *f.clock.now = last + 120;
-  v.OnTimer(CViewCad::kTimer2);
+  v.OnTimer(CViewport::kTimer2);
   EXPECT_EQ(f.doc.m_nBackupsStarted, 0);
   *f.clock.now = last + 121;
-  v.OnTimer(CViewCad::kTimer1);
+  v.OnTimer(CViewport::kTimer1);
   EXPECT_EQ(f.doc.m_nBackupsStarted, 1);
   f.doc.JoinBackup();
   EXPECT_TRUE(testsupport::Exists(dir.File("t.bck1")));
@@ -238,18 +238,18 @@ TEST(ViewCad, TimerRedrawsAfterScrollingAndFrameMoves) {
   v.m_bZoomPreview = 0;
   v.ZoomBy(3.0, false);
   v.OnScroll(SB_VERT, SB_LINEDOWN, 0);
-  EXPECT_EQ(v.m_bScrolling, 1);
+  EXPECT_EQ(v.m_Viewport.m_bScrolling, 1);
   const uint32_t paints = v.m_nPaintCount;
   f.clock.Advance(1000);
-  v.OnTimer(CViewCad::kTimer1);
-  EXPECT_EQ(v.m_bScrolling, 1);
+  v.OnTimer(CViewport::kTimer1);
+  EXPECT_EQ(v.m_Viewport.m_bScrolling, 1);
   f.clock.Advance(1);
-  v.OnTimer(CViewCad::kTimer1);
-  EXPECT_EQ(v.m_bScrolling, 0);
+  v.OnTimer(CViewport::kTimer1);
+  EXPECT_EQ(v.m_Viewport.m_bScrolling, 0);
   EXPECT_EQ(v.m_nPaintCount, paints + 1);
-  v.m_bFrameMoved = 1;
-  v.OnTimer(CViewCad::kTimer2);
-  EXPECT_EQ(v.m_bFrameMoved, 0);
+  v.m_Viewport.m_bFrameMoved = 1;
+  v.OnTimer(CViewport::kTimer2);
+  EXPECT_EQ(v.m_Viewport.m_bFrameMoved, 0);
   EXPECT_EQ(v.m_nPaintCount, paints + 2);
   // Inactive views show the arrow.
   EXPECT_EQ(v.GetViewCursor(), kCursorArrow);

@@ -157,10 +157,10 @@ TEST(ViewPaint, GripAndBaseMarkers) {
   EXPECT_EQ(f.At(x - 4, y + 2), 0xFF0000u);
   EXPECT_EQ(f.At(x, y), 0xFFFFFFu);
   // Markers live in the back buffer only: the cache keeps the drawing.
-  EXPECT_EQ(
-      v.m_bmpCache.pixel(x + 8 + v.GetScrollX() - v.m_rcCache.left, y + v.GetScrollY() - v.m_rcCache.top) &
-          0xFFFFFF,
-      0xFFFFFFu);
+  EXPECT_EQ(v.m_bmpCache.pixel(x + 8 + v.GetScrollX() - v.m_Viewport.m_rcCache.left,
+                               y + v.GetScrollY() - v.m_Viewport.m_rcCache.top) &
+                0xFFFFFF,
+            0xFFFFFFu);
 }
 
 namespace {
@@ -204,8 +204,8 @@ TEST(ViewPaint, EndPointSnapMarker) {
   v.m_bPointInput = 1;
   v.m_Snaps.m_nObjectSnap = 1;
   v.m_Snaps.m_nObjectSnapType = SNAP_END_POINT;
-  v.m_ptLastMouse[0] = 253;
-  v.m_ptLastMouse[1] = 120;
+  v.m_Viewport.m_ptLastMouse[0] = 253;
+  v.m_Viewport.m_ptLastMouse[1] = 120;
   v.m_ptCursor = v.ClientToWorld(253, 120);
   v.SearchForOSnap();
   ASSERT_EQ(f.doc.GetData()->GetDrawing().GetSnapList().GetSize(), 1);
@@ -323,7 +323,7 @@ TEST(ViewPaint, HoverCopyBlinksRedAndGreen) {
   v.m_bShowCadObjects = 1;
   const CPoint2D a = v.ClientToWorld(80, 200), b = v.ClientToWorld(320, 100);
   AddLine(f.doc.GetData()->GetDrawing(), a.x, a.y, b.x, b.y);
-  v.Redraw(false);
+  v.Redraw();
   v.OnMouseMove(200, 150);
   v.OnMouseMove(200, 150);
   ASSERT_NE(v.m_BlinkEntity.GetPath(0), nullptr);
@@ -332,14 +332,14 @@ TEST(ViewPaint, HoverCopyBlinksRedAndGreen) {
     const char* golden;
   } ticks[] = {{0xFF0000, 0x00FF00, "cad_view_blink_red"}, {0x00FF00, 0xFF0000, "cad_view_blink_green"}};
   for (const Tick& t : ticks) {
-    v.OnTimer(CViewCad::kTimer2);
+    v.OnTimer(CViewport::kTimer2);
     const QImage& image = v.GetWindowImage();
     EXPECT_GT(SpreadOf(image, t.shown, 200, 150).count, 60) << t.golden;
     EXPECT_EQ(SpreadOf(image, t.gone, 200, 150).count, 0) << t.golden;
     ExpectMatchesGolden(image, t.golden);
   }
   // The other timer does not blink.
-  v.OnTimer(CViewCad::kTimer1);
+  v.OnTimer(CViewport::kTimer1);
   EXPECT_EQ(v.m_nBlinkCount, 2);
 }
 
@@ -348,13 +348,13 @@ TEST(ViewPaint, DrawingIsCachedAndScrollingGivesFastFrames) {
   f.view->m_bShowCadObjects = 1;
   // Painting a drawing without a print sheet makes none.
   f.doc.GetData()->AttachDrawing(std::string(), nullptr);
-  f.view->Redraw(false);
+  f.view->Redraw();
   EXPECT_EQ(f.doc.GetData()->GetDrawing().GetSize(), 0);
   EXPECT_FALSE(f.doc.GetData()->IsModified());
   EXPECT_EQ(f.view->m_ScreenContext.m_nPrintSheetId, 0);
   CRBKCurves& drawing = f.doc.GetData()->GetDrawing();
   AddLine(drawing, 10, 10, 200, 150);
-  f.view->Redraw(false);
+  f.view->Redraw();
   const int drawn = f.CountNot(0xFFFFFF);
   EXPECT_GT(drawn, 100);
   EXPECT_EQ(drawing.GetSize(), 1);
@@ -388,7 +388,7 @@ TEST(ViewPaint, ZoomPreviewAtScale02IsAFullFrame) {
   PaintFixture f;
   f.view->m_bShowCadObjects = 1;
   AddLine(f.doc.GetData()->GetDrawing(), 10, 10, 200, 150);
-  f.view->Redraw(false);
+  f.view->Redraw();
   f.view->m_Keys.shift = true;
   for (double scale : {0.2, 0.25}) {
     SCOPED_TRACE(scale);
@@ -424,11 +424,11 @@ TEST(ViewPaint, RasterWiderThan32000PixelsIsDrawnInTiles) {
   for (int i = 0; i < 8 && m.ToPixelX(r.right) - m.ToPixelX(r.left) != 40000; ++i)
     r.right += (40000 - (m.ToPixelX(r.right) - m.ToPixelX(r.left))) / scale;
   ASSERT_EQ(m.ToPixelX(r.right) - m.ToPixelX(r.left), 40000);
-  f.view->Redraw(false);
+  f.view->Redraw();
   EXPECT_EQ(f.view->m_nRasterTileColumns, 40);
   // Below 32000 pixels the bitmap is drawn whole.
   r.right = r.left + 3000 / scale;
-  f.view->Redraw(false);
+  f.view->Redraw();
   EXPECT_EQ(f.view->m_nRasterTileColumns, 0);
   EXPECT_GT(f.CountNot(0xFFFFFF), 1000);
   EXPECT_EQ(f.At(200, f.view->m_Mapping.ToPixelY(10.0) - f.view->GetScrollY()), 0xFF0000u);

@@ -84,50 +84,50 @@ TEST(ViewZoom, PreviousStepsBackThroughTheHistory) {
   CViewCad& v = *f.view;
   v.ZoomBy(3.0, false);
   const CExtents2D v0 = v.GetVisibleWorldRect();
-  v.m_ZoomHistory.Push(v0);
+  v.m_Viewport.m_ZoomHistory.Push(v0);
   v.ZoomBy(2.0, false);
   const CExtents2D v1 = v.GetVisibleWorldRect();
   EXPECT_NEAR(v1.Width(), v0.Width() / 2, v0.Width() * 0.03);
-  v.m_ZoomHistory.Push(v1);
+  v.m_Viewport.m_ZoomHistory.Push(v1);
   v.ZoomBy(2.0, false);
   const CExtents2D v2 = v.GetVisibleWorldRect();
-  v.m_ZoomHistory.Push(v2);
+  v.m_Viewport.m_ZoomHistory.Push(v2);
   // The fixed pixel margins of the mapping make each step's scale differ from the ratio by a
   // few percent.
   v.ZoomPrevious();
   ExpectSameView(v.GetVisibleWorldRect(), v1, v1.Width() * 0.03);
   v.ZoomPrevious();
   ExpectSameView(v.GetVisibleWorldRect(), v0, v0.Width() * 0.03);
-  EXPECT_EQ(v.m_ZoomHistory.GetCount(), 1u);
+  EXPECT_EQ(v.m_Viewport.m_ZoomHistory.GetCount(), 1u);
 }
 
 TEST(ViewZoom, RepeatedZoomInEntersWorldModeAndZoomOutRestoresTheRectangle) {
   ZoomFixture f;
   CViewCad& v = *f.view;
-  const CExtents2D start = v.m_rcView;
+  const CExtents2D start = v.m_Viewport.m_rcView;
   int steps = 0;
-  while (!v.m_bWorldZoom && steps < 60) {
+  while (!v.m_Viewport.m_bWorldZoom && steps < 60) {
     const double width = v.m_nTotalWidth;
     v.ZoomBy(1.5, false);
     ++steps;
-    if (v.m_bWorldZoom) {
+    if (v.m_Viewport.m_bWorldZoom) {
       EXPECT_GT(width * 1.5, 200000000.0);
     } else {
       EXPECT_LE(v.m_nTotalWidth, 200000000);
     }
   }
-  ASSERT_TRUE(v.m_bWorldZoom);
-  ExpectSameView(v.m_rcBeforeWorldZoom, start, 1e-9);
+  ASSERT_TRUE(v.m_Viewport.m_bWorldZoom);
+  ExpectSameView(v.m_Viewport.m_rcBeforeWorldZoom, start, 1e-9);
   // Further zooming changes the view rectangle, not the area.
   const int area = v.m_nTotalWidth;
   v.ZoomBy(1.5, false);
   EXPECT_EQ(v.m_nTotalWidth, area);
-  EXPECT_LT(v.m_rcView.Width(), start.Width());
-  EXPECT_GT(v.m_dWorldZoomFactor, 1.0);
-  for (int i = 0; i < 10 && v.m_bWorldZoom; ++i) v.ZoomBy(1 / 1.5, false);
-  ASSERT_FALSE(v.m_bWorldZoom);
-  EXPECT_DOUBLE_EQ(v.m_dWorldZoomFactor, 1.0);
-  ExpectSameView(v.m_rcView, start, 1e-9);
+  EXPECT_LT(v.m_Viewport.m_rcView.Width(), start.Width());
+  EXPECT_GT(v.m_Viewport.m_dWorldZoomFactor, 1.0);
+  for (int i = 0; i < 10 && v.m_Viewport.m_bWorldZoom; ++i) v.ZoomBy(1 / 1.5, false);
+  ASSERT_FALSE(v.m_Viewport.m_bWorldZoom);
+  EXPECT_DOUBLE_EQ(v.m_Viewport.m_dWorldZoomFactor, 1.0);
+  ExpectSameView(v.m_Viewport.m_rcView, start, 1e-9);
 }
 
 TEST(ViewZoom, ExtentsTwiceDoesNothingTheSecondTime) {
@@ -136,22 +136,22 @@ TEST(ViewZoom, ExtentsTwiceDoesNothingTheSecondTime) {
   CRBKCurves& drawing = f.doc.GetData()->GetDrawing();
   AddLine(drawing, 0, 0, 100, 50);
   v.ZoomExtents();
-  EXPECT_EQ(v.m_bAtExtents, 1);
+  EXPECT_EQ(v.m_Viewport.m_bAtExtents, 1);
   EXPECT_EQ(v.m_nTotalWidth, 995);
   EXPECT_EQ(v.m_nTotalHeight, 695);
-  const CExtents2D first = v.m_rcView;
+  const CExtents2D first = v.m_Viewport.m_rcView;
   EXPECT_LE(first.left, 0.0);
   EXPECT_GE(first.right, 100.0);
   AddLine(drawing, 0, 0, 400, 300);
   drawing.InvalidateExtents();
   v.ZoomExtents();
-  ExpectSameView(v.m_rcView, first, 0.0);
+  ExpectSameView(v.m_Viewport.m_rcView, first, 0.0);
   // After a scroll at the end of the area the view is no longer at its extents.
   v.OnScroll(SB_HORZ, SB_LINEUP, 0);
-  EXPECT_EQ(v.m_bAtExtents, 0);
+  EXPECT_EQ(v.m_Viewport.m_bAtExtents, 0);
   v.ZoomExtents();
-  EXPECT_GE(v.m_rcView.right, 400.0);
-  EXPECT_GE(v.m_rcView.top, 300.0);
+  EXPECT_GE(v.m_Viewport.m_rcView.right, 400.0);
+  EXPECT_GE(v.m_Viewport.m_rcView.top, 300.0);
 }
 
 TEST(ViewZoom, ALineScrolledPastTheLeftEndWidensTheArea) {
@@ -160,20 +160,20 @@ TEST(ViewZoom, ALineScrolledPastTheLeftEndWidensTheArea) {
   v.ZoomBy(3.0, false);
   v.SetScrollPosition(0, 100, false);
   const int width = v.m_nTotalWidth, height = v.m_nTotalHeight;
-  const double left = v.m_rcView.left, scale = std::fabs(v.m_Mapping.scaleX);
+  const double left = v.m_Viewport.m_rcView.left, scale = std::fabs(v.m_Mapping.scaleX);
   const int line = v.GetLineX();
   v.OnScroll(SB_HORZ, SB_LINEUP, 0);
   EXPECT_EQ(v.m_nTotalWidth, width + line);
   EXPECT_EQ(v.m_nTotalHeight, height);
-  EXPECT_NEAR(v.m_rcView.left, left - line / scale, 1e-9);
+  EXPECT_NEAR(v.m_Viewport.m_rcView.left, left - line / scale, 1e-9);
   EXPECT_EQ(v.GetScrollX(), 0);
   EXPECT_NEAR(std::fabs(v.m_Mapping.scaleX), scale, scale * 1e-9);
   // Line down at the bottom end: the bottom moves down by one line.
   v.SetScrollPosition(100, v.GetMaxScrollY(), false);
-  const double bottom = v.m_rcView.bottom;
+  const double bottom = v.m_Viewport.m_rcView.bottom;
   v.OnScroll(SB_VERT, SB_LINEDOWN, 0);
   EXPECT_EQ(v.m_nTotalHeight, height + v.GetLineY());
-  EXPECT_NEAR(v.m_rcView.bottom, bottom - v.GetLineY() / scale, 1e-9);
+  EXPECT_NEAR(v.m_Viewport.m_rcView.bottom, bottom - v.GetLineY() / scale, 1e-9);
   // Within the area a line only scrolls.
   v.SetScrollPosition(500, 100, false);
   v.OnScroll(SB_HORZ, SB_LINEUP, 0);
@@ -184,11 +184,11 @@ TEST(ViewZoom, ALineScrolledPastTheLeftEndWidensTheArea) {
 TEST(ViewZoom, ZoomOutBelowTheClientEnlargesTheWorkingArea) {
   ZoomFixture f;
   CViewCad& v = *f.view;
-  const double width = v.m_rcView.Width();
+  const double width = v.m_Viewport.m_rcView.Width();
   v.ZoomBy(0.5, false);
   // 100 / 0.5 - 100 = 100 percent on each side.
-  EXPECT_NEAR(v.m_rcView.Width(), width * 3, width * 1e-9);
-  EXPECT_EQ(v.m_bAtExtents, 0);
+  EXPECT_NEAR(v.m_Viewport.m_rcView.Width(), width * 3, width * 1e-9);
+  EXPECT_EQ(v.m_Viewport.m_bAtExtents, 0);
 }
 
 TEST(ViewZoom, RasterResolutionShowsTheImagePixelForPixel) {

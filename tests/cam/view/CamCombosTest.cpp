@@ -155,7 +155,7 @@ TEST(CamCombos, LayerColourAndIconStrip) {
   f.view->OnLayerPickerAction(parts, ui::LayerPickerAction::MakeCurrent);
   EXPECT_EQ(f.view->GetCurrentLayerIndex(), parts);
   int focus = 0;
-  f.view->m_fnFocusPanel = [&] { ++focus; };
+  f.view->m_FrameHooks.m_fnFocusPanel = [&] { ++focus; };
   f.view->OnPropertyComboCloseUp();
   EXPECT_EQ(focus, 1);
 }

@@ -143,7 +143,8 @@ TEST(CamCommandTable, CopyClipThenPasteClipPutsTheLowerLeftCornerAtTheMouse) {
   EXPECT_TRUE(f.Shows("Copied 1 objects"));
   // The pointer stands over (200.5, 100.25): the replayed move after the keyword finds it there.
   f.view->m_ptMouse = CPoint2D(200.5, 100.25);
-  f.view->WorldToClient(f.view->m_ptMouse, f.view->m_ptLastMovePixel[0], f.view->m_ptLastMovePixel[1]);
+  f.view->WorldToClient(f.view->m_ptMouse, f.view->m_Viewport.m_ptLastMouse[0],
+                        f.view->m_Viewport.m_ptLastMouse[1]);
   const double pixel = f.view->GetVisibleWorldRect().Width() / f.view->GetClientWidth();
   f.Type("PASTECLIP");
   EXPECT_EQ(f.view->m_nCommand, CODE_PASTE);
@@ -171,7 +172,7 @@ TEST(CamCommandTable, HelpAndSmartPolarAreNotRepeatedByEnter) {
   f.Type("SMART_POLAR");
   EXPECT_EQ(f.view->m_nInputState, ST_ON_OFF_ANSWER);
   f.Type("ON");
-  EXPECT_EQ(f.view->m_snap.m_nSmartPolarSnap, 1);
+  EXPECT_EQ(f.view->m_Snaps.m_nSmartPolarSnap, 1);
   EXPECT_EQ(f.view->m_strLastCommand, "ID");
 }
 
@@ -531,12 +532,12 @@ TEST(CamClicks, RightReleaseIsEnterOnlyWhenSwitchedOnAndQuick) {
 
 TEST(CamClicks, MoveUcsOriginIsOneStepWithoutMessage) {
   CamFixture f;
-  const CExtents2D view = f.view->m_rcView;
+  const CExtents2D view = f.view->m_Viewport.m_rcView;
   f.Type("MOVE_UCS_ORIGIN");
   const std::string before = f.panel.GetText();
   f.Type("10,5");
   ExpectPoint(f.Start(0), 0, -5);
-  EXPECT_NEAR(f.view->m_rcView.left, view.left - 10, 1e-9);
+  EXPECT_NEAR(f.view->m_Viewport.m_rcView.left, view.left - 10, 1e-9);
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "New origin point");
   EXPECT_EQ(f.Data().m_Undo.GetUndoRecord(0)->m_dValue1, -10);
   EXPECT_EQ(f.Data().m_Undo.GetUndoRecord(0)->m_dValue2, -5);
@@ -653,16 +654,16 @@ TEST(CamActions, PropertyEraseAndOptionsThroughTheirHooks) {
   CamFixture f;
   f.SelectLines();
   const int steps = f.Data().m_Undo.GetUndoCount();
-  f.view->m_fnPropertiesDialog = [] { return false; };
+  f.view->m_DialogHooks.m_fnPropertiesDialog = [] { return false; };
   f.Type("PROPERTY");
   EXPECT_EQ(f.Data().m_Undo.GetUndoCount(), steps);
-  f.view->m_fnPropertiesDialog = [] { return true; };
+  f.view->m_DialogHooks.m_fnPropertiesDialog = [] { return true; };
   f.Type("PROPERTY");
   EXPECT_TRUE(f.Shows("Modifying 3 objects"));
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "Modifed 3 objects");
 
   IOptionsSheetView* seen = nullptr;
-  f.view->m_fnOptionsSheet = [&](IOptionsSheetView& view) {
+  f.view->m_DialogHooks.m_fnOptionsSheet = [&](IOptionsSheetView& view) {
     seen = &view;
     view.SetGlobalLinePatternLength(3.0);
     view.ApplyOptionsToDocuments(false);

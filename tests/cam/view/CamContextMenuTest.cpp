@@ -47,7 +47,7 @@ TEST(CamContextMenu, TheSnapPromptGivesFiveOptionsThatDoNotAccumulate) {
   EXPECT_EQ(menu.shown[10].text, "Object snap");
   EXPECT_EQ(v.m_nPopupBaseCount, 11);
 
-  v.m_snap.m_nGridSnap = 0;
+  v.m_Snaps.m_nGridSnap = 0;
   f.Type("SNAP");
   for (int open = 0; open < 2; ++open) {
     v.ShowContextMenu(10, 10);
@@ -65,7 +65,7 @@ TEST(CamContextMenu, TheSnapPromptGivesFiveOptionsThatDoNotAccumulate) {
   // Choosing ON types it after the prompt and runs the line.
   menu.answer = 33246;
   v.ShowContextMenu(10, 10);
-  EXPECT_EQ(v.m_snap.m_nGridSnap, 1);
+  EXPECT_EQ(v.m_Snaps.m_nGridSnap, 1);
   EXPECT_EQ(v.m_nCommand, 0);
   EXPECT_NE(f.panel.GetPanelText().find("Origin] <"), std::string::npos);
   EXPECT_NE(f.panel.GetPanelText().find(">: ON\r\n"), std::string::npos);
@@ -83,12 +83,12 @@ TEST(CamContextMenu, ChecksFollowTheAidsAndPropertiesNeedsASelection) {
   CViewCam& v = *f.view;
   MenuRecorder menu;
   menu.Bind(v);
-  v.m_snap.m_nGridSnap = 1;
-  v.m_snap.m_nPolarSnap = 0;
-  v.m_snap.m_nSmartPolarSnap = 0;
-  v.m_snap.m_nOrtho = 1;
-  v.m_snap.m_nObjectSnap = 1;
-  v.m_snap.m_nObjectSnapType = 0x1 | 0x80;
+  v.m_Snaps.m_nGridSnap = 1;
+  v.m_Snaps.m_nPolarSnap = 0;
+  v.m_Snaps.m_nSmartPolarSnap = 0;
+  v.m_Snaps.m_nOrtho = 1;
+  v.m_Snaps.m_nObjectSnap = 1;
+  v.m_Snaps.m_nObjectSnapType = 0x1 | 0x80;
   v.ShowContextMenu(0, 0);
   const std::pair<unsigned, bool> checks[] = {{33882, false}, {33210, true},  {33211, false}, {33756, true},
                                               {33158, false}, {33788, true},  {33159, false}, {33165, true},
@@ -98,7 +98,7 @@ TEST(CamContextMenu, ChecksFollowTheAidsAndPropertiesNeedsASelection) {
     EXPECT_EQ(menu.Find(id)->checked, on) << id;
   }
   EXPECT_FALSE(menu.Find(34071)->enabled);
-  v.m_snap.m_nObjectSnapType = 0;
+  v.m_Snaps.m_nObjectSnapType = 0;
   f.Line(0, 0, 10, 10).SetSelected(true, 0);
   v.ShowContextMenu(0, 0);
   EXPECT_TRUE(menu.Find(33166)->checked);
@@ -130,7 +130,7 @@ TEST(CamContextMenu, PromptsWithoutBracketsOrWithManyParts) {
 TEST(CamContextMenu, TheQtPopupShowsTheItemsAndAnswersTheChoice) {
   CamZoomFixture f;
   CViewCam& v = *f.view;
-  v.m_snap.m_nGridSnap = 1;
+  v.m_Snaps.m_nGridSnap = 1;
   QWidget owner;
   owner.resize(200, 200);
   owner.show();
@@ -162,5 +162,5 @@ TEST(CamContextMenu, TheQtPopupShowsTheItemsAndAnswersTheChoice) {
                      {"Vertex", "End Point", "Mid Point", "Nearest", "Node", "None", "Enable Object snap"}));
   EXPECT_TRUE(gridChecked);
   // OFF was chosen and run.
-  EXPECT_EQ(v.m_snap.m_nGridSnap, 0);
+  EXPECT_EQ(v.m_Snaps.m_nGridSnap, 0);
 }

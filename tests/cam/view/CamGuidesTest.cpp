@@ -76,19 +76,19 @@ TEST(CamGuides, APointerOutOfReachIsNotMovedAndClearsTheText) {
 TEST(CamGuides, TheCursorUpdateSnapsOntoGuidesOnlyWithSmartPolar) {
   CamZoomFixture f;
   CViewCam& v = *f.view;
-  v.m_snap.m_nObjectSnap = 0;
-  v.m_snap.m_nGridSnap = 0;
+  v.m_Snaps.m_nObjectSnap = 0;
+  v.m_Snaps.m_nGridSnap = 0;
   v.AddOrthoGuides(CPoint2D(200, 100), true);
   v.m_bWantPoint = 1;
   int x = 0, y = 0;
   v.WorldToClient(CPoint2D(202, 180), x, y);
   CPoint2D p;
-  v.m_snap.m_nSmartPolarSnap = 0;
+  v.m_Snaps.m_nSmartPolarSnap = 0;
   v.SnapPoint(p, x, y, false);
   EXPECT_EQ(v.m_bSmartPolarHit, 0);
   EXPECT_NEAR(p.x, 202.0, f.Pixels(1));
   v.WorldToClient(CPoint2D(202, 180), x, y);
-  v.m_snap.m_nSmartPolarSnap = 1;
+  v.m_Snaps.m_nSmartPolarSnap = 1;
   v.SnapPoint(p, x, y, false);
   EXPECT_EQ(v.m_bSmartPolarHit, 1);
   EXPECT_NEAR(p.x, 200.0, 1e-9);
@@ -127,7 +127,7 @@ TEST(CamGuides, ListsRefuseDuplicatesAndFollowEntitiesAndClicks) {
   // A click with no command running: horizontal and vertical through the mouse point, plus the
   // diagonals with the 45-degree aid.
   v.m_ptMouse = CPoint2D(120, 80);
-  v.m_snap.m_nSmartPolarSnap45 = 1;
+  v.m_Snaps.m_nSmartPolarSnap45 = 1;
   v.OnLButtonDown(0, 10, 10);
   EXPECT_EQ(v.m_guides.GetSize(), 4);
 }

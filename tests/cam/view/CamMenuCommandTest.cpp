@@ -103,7 +103,7 @@ TEST(CamMenuCommandState, SelectionExchangeAndToolpathRules) {
 
 TEST(CamMenuCommandAids, GridOrthoAndNoneClearTheOtherAids) {
   CamMenuFixture f;
-  CSnapSwitches& s = f.view->m_snap;
+  CSnapSwitches& s = f.view->m_Snaps;
   int barUpdates = 0;
   f.view->m_fnUpdateDrawAidsBar = [&] { ++barUpdates; };
   struct Case {
@@ -149,7 +149,7 @@ TEST(CamMenuCommandAids, GridOrthoAndNoneClearTheOtherAids) {
 
 TEST(CamMenuCommandAids, SnapKindsToggleTheMaskAndTheSavedMask) {
   CamMenuFixture f;
-  f.view->m_snap.m_nObjectSnapType = 0;
+  f.view->m_Snaps.m_nObjectSnapType = 0;
   f.view->m_nOsnapMaskSaved = 0;
   const std::pair<unsigned, int> kinds[] = {
       {33758, 0x400}, {33788, 1}, {33159, 2}, {33165, 0x80}, {33158, 0x1000}};
@@ -157,20 +157,20 @@ TEST(CamMenuCommandAids, SnapKindsToggleTheMaskAndTheSavedMask) {
   for (auto [id, bit] : kinds) {
     ASSERT_TRUE(f.view->OnMenuCommand(id));
     mask |= bit;
-    EXPECT_EQ(f.view->m_snap.m_nObjectSnapType, mask) << id;
+    EXPECT_EQ(f.view->m_Snaps.m_nObjectSnapType, mask) << id;
     EXPECT_EQ(f.view->m_nOsnapMaskSaved, mask) << id;
     EXPECT_EQ(f.Update(id).checked, true) << id;
   }
   ASSERT_TRUE(f.view->OnMenuCommand(33788));
-  EXPECT_EQ(f.view->m_snap.m_nObjectSnapType, mask & ~1);
+  EXPECT_EQ(f.view->m_Snaps.m_nObjectSnapType, mask & ~1);
   EXPECT_EQ(f.Update(33788).checked, false);
   // Polar on clears grid and ortho and the polar results.
-  f.view->m_snap.m_nGridSnap = f.view->m_snap.m_nOrtho = 1;
-  f.view->m_snap.m_nPolarSnap = 0;
+  f.view->m_Snaps.m_nGridSnap = f.view->m_Snaps.m_nOrtho = 1;
+  f.view->m_Snaps.m_nPolarSnap = 0;
   f.view->m_bPolarSnapped = 1;
   ASSERT_TRUE(f.view->OnMenuCommand(33211));
-  EXPECT_EQ(f.view->m_snap.m_nPolarSnap, 1);
-  EXPECT_EQ(f.view->m_snap.m_nGridSnap + f.view->m_snap.m_nOrtho + f.view->m_bPolarSnapped, 0);
+  EXPECT_EQ(f.view->m_Snaps.m_nPolarSnap, 1);
+  EXPECT_EQ(f.view->m_Snaps.m_nGridSnap + f.view->m_Snaps.m_nOrtho + f.view->m_bPolarSnapped, 0);
 }
 
 // ---- Toolpath list
@@ -303,7 +303,7 @@ TEST(CamMenuCommandMaterial, SameCentringAndZMoveNothingAndDoNotWarn) {
 TEST(CamMenuCommandFrame, HelpLanguageToolbarsAndHandOffs) {
   CamMenuFixture f;
   std::vector<std::string> pages;
-  f.view->m_fnShowHelp = [&](const std::string& page) { pages.push_back(page); };
+  f.view->m_FrameHooks.m_fnShowHelp = [&](const std::string& page) { pages.push_back(page); };
   ASSERT_TRUE(f.view->OnMenuCommand(57670));
   f.view->m_strLastCommand = "MOVE_START_POINT";
   f.view->m_nCommand = 117;
@@ -313,7 +313,7 @@ TEST(CamMenuCommandFrame, HelpLanguageToolbarsAndHandOffs) {
   EXPECT_EQ(pages, (std::vector<std::string>{"", "ACR.MOVE_START_POINT.htm", "AUG.60.141.htm"}));
 
   int language = 1, chosen = -1;
-  f.view->m_fnStoredLanguage = [&] { return language; };
+  f.view->m_FrameHooks.m_fnStoredLanguage = [&] { return language; };
   f.view->m_fnSetLanguage = [&](int code) { chosen = code; };
   EXPECT_EQ(f.Update(32889).checked, true);
   EXPECT_EQ(f.Update(32889).enabled, false);
@@ -324,9 +324,9 @@ TEST(CamMenuCommandFrame, HelpLanguageToolbarsAndHandOffs) {
 
   std::vector<std::pair<int, int>> bars;
   bool stored = false;
-  f.view->m_fnSetToolBar = [&](int bar, int mode) { bars.emplace_back(bar, mode); };
-  f.view->m_fnToolBarStoredShown = [&](int) { return stored; };
-  f.view->m_fnToolBarVisible = [](int) { return true; };
+  f.view->m_FrameHooks.m_fnSetToolBar = [&](int bar, int mode) { bars.emplace_back(bar, mode); };
+  f.view->m_FrameHooks.m_fnToolBarStoredShown = [&](int) { return stored; };
+  f.view->m_FrameHooks.m_fnToolBarVisible = [](int) { return true; };
   const std::pair<unsigned, int> shows[] = {
       {34082, 469}, {34083, 134}, {34084, 131}, {34085, 130}, {34104, 135}};
   for (auto [id, bar] : shows) {
@@ -401,7 +401,7 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
   };
   int prints = 0, helps = 0;
   f.view->m_fnFilePrint = [&] { ++prints; };
-  f.view->m_fnShowHelp = [&](const std::string&) { ++helps; };
+  f.view->m_FrameHooks.m_fnShowHelp = [&](const std::string&) { ++helps; };
   std::vector<double> zooms;
   f.view->m_fnZoomBy = [&](double factor, bool) { zooms.push_back(factor); };
 

@@ -156,7 +156,7 @@ TEST(CamMouseMove, ADragOnEmptySpacePansByTheStep) {
   EXPECT_EQ(f.view->GetScrollX(), 310);
   EXPECT_EQ(f.view->GetScrollY(), 310);
   EXPECT_EQ(f.view->m_ptPanPixel[0], 190);
-  EXPECT_EQ(f.view->m_bScrolling, 1);
+  EXPECT_EQ(f.view->m_Viewport.m_bScrolling, 1);
 }
 
 TEST(CamMouseMove, TheHoverHighlightFollowsASlowPointerOnly) {

@@ -46,7 +46,7 @@ struct CamPaintFixture {
     view = std::make_unique<CViewCam>(&doc, ScreenOf400By300(), clock.Clock());
     view->SetClientSize(400, 300);
     view->OnInitialUpdate();
-    view->OnTimer(CViewCam::kTimer1);
+    view->OnTimer(CViewport::kTimer1);
     view->m_bShowOrigin = 0;
     view->m_fnRepaint = [v = view.get()](bool) { v->OnPaint(); };
   }
@@ -61,7 +61,7 @@ struct CamPaintFixture {
   }
   // A full redraw, then the shortcuts armed as after a slow one.
   void SlowFullPaint() {
-    view->Redraw(true);
+    view->RedrawThisView();
     view->m_nLastDrawMs = 200;
   }
 
@@ -118,7 +118,7 @@ TEST(CamPaint, DecisionsTable) {
       f.WideScroll();
       f.SlowFullPaint();
       f.view->m_nPaintCount = 1;
-      f.view->m_bScrolling = 1;
+      f.view->m_Viewport.m_bScrolling = 1;
       f.view->SetScrollPosition(f.view->GetScrollX() + static_cast<int>(std::lround(400 * fraction)),
                                 f.view->GetScrollY(), true);
       f.view->m_bBackValid = 0;
@@ -171,7 +171,7 @@ TEST(CamPaint, FirstPaintAndAPaintWithoutACacheGoStraightToTheWindow) {
     SCOPED_TRACE(rect.right);
     CamPaintFixture f;
     AddLine(f.Drawing(), 0, 0, 300, 200);
-    f.view->m_rcBitmap = rect;
+    f.view->m_Viewport.m_rcCache = rect;
     f.view->OnPaint();
     EXPECT_TRUE(f.view->m_bmpBack.isNull());
     EXPECT_EQ(f.view->m_nPaintCount, 0);
@@ -191,7 +191,7 @@ TEST(CamPaint, CacheIsOneAndAHalfTimesTheScreenAndFollowsTheScroll) {
   f.WideScroll();
   f.view->SetScrollPosition(f.view->GetScrollX() + 700, f.view->GetScrollY() + 500, false);
   f.view->OnPaint();
-  const CPixelRect& r = f.view->m_rcBitmap;
+  const CPixelRect& r = f.view->m_Viewport.m_rcCache;
   EXPECT_EQ((r.left + r.right) / 2, f.view->GetScrollX() + 200);
   EXPECT_EQ((r.top + r.bottom) / 2, f.view->GetScrollY() + 150);
   EXPECT_EQ(f.view->m_bBackValid, 1);
@@ -216,7 +216,7 @@ TEST(CamPaint, FastPanMovesThePictureAndBlanksTheStrip) {
   f.WideScroll();
   f.SlowFullPaint();
   const QImage before = f.view->GetWindowImage();
-  f.view->m_bScrolling = 1;
+  f.view->m_Viewport.m_bScrolling = 1;
   f.view->SetScrollPosition(f.view->GetScrollX() + 100, f.view->GetScrollY(), true);
   f.view->m_bBackValid = 0;
   f.view->OnPaint();
@@ -229,10 +229,10 @@ TEST(CamPaint, FastPanMovesThePictureAndBlanksTheStrip) {
   }
   // The timer does the full redraw once the scroll series is over.
   *f.clock.tick += 1001;
-  f.view->m_dwScrollStart = 1000;
-  f.view->OnTimer(CViewCam::kTimer1);
+  f.view->m_Viewport.m_nScrollTick = 1000;
+  f.view->OnTimer(CViewport::kTimer1);
   EXPECT_EQ(f.view->m_bRedrawPending, 0);
-  EXPECT_EQ(f.view->m_bScrolling, 0);
+  EXPECT_EQ(f.view->m_Viewport.m_bScrolling, 0);
 }
 
 TEST(CamPaint, FastZoomRefusedBeyondAFixedWorkingArea) {
@@ -273,8 +273,8 @@ TEST(CamPaint, DrawingNeitherChangesTheModelNorAddsASheet) {
   const int count = f.Drawing().GetSize();
   const std::vector<uint8_t> before = StreamBytes(f.Data());
   const int32_t modified = f.Data().m_nModified;
-  f.view->Redraw(true);
-  f.view->Redraw(true);
+  f.view->RedrawThisView();
+  f.view->RedrawThisView();
   EXPECT_EQ(f.Drawing().GetSize(), count);
   EXPECT_EQ(f.Data().m_nModified, modified);
   EXPECT_EQ(StreamBytes(f.Data()), before);
@@ -334,7 +334,7 @@ TEST_F(CamPaintScene, PathsAreMadeLazilyByThePaintUnderTheReaderGuard) {
   f->Data().BeginWrite();
   bool painted = false;
   std::thread painter([&] {
-    f->view->Redraw(true);
+    f->view->RedrawThisView();
     painted = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -348,7 +348,7 @@ TEST_F(CamPaintScene, PathsAreMadeLazilyByThePaintUnderTheReaderGuard) {
   EXPECT_FALSE(Tagged(regions[0]->GetCamData(false)->BridgePaths(), toolpath->m_nId).empty());
   // Once made, a full redraw changes nothing in the model.
   const std::vector<uint8_t> before = StreamBytes(f->Data());
-  f->view->Redraw(true);
+  f->view->RedrawThisView();
   EXPECT_EQ(made(), paths);
   EXPECT_EQ(StreamBytes(f->Data()), before);
   // The guard is free again.

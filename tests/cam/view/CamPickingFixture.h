@@ -30,8 +30,8 @@ struct CamPickFixture {
     panel.SetView(view.get());
     view->SetEditPanel(&panel);
     view->OnInitialUpdate();
-    view->m_fnSetCapture = [this](bool on) { captures.push_back(on); };
-    view->m_fnStatusText = [this](const std::string& text) { status = text; };
+    view->m_FrameHooks.m_fnSetCapture = [this](bool on) { captures.push_back(on); };
+    view->m_FrameHooks.m_fnStatusText = [this](const std::string& text) { status = text; };
   }
   CDocCamData& Data() { return *doc.GetData(); }
   CRBKCurves& Drawing() { return *Data().m_pDrawing; }

@@ -32,7 +32,7 @@ TEST(CamPicking, TheStockAloneIsNeverPicked) {
   f.Drawing().PickAll(inside.x, inside.y, f.view->GetPickAperture(), ids, nullptr, nullptr, nullptr, false);
   ASSERT_EQ(ids, std::vector<int32_t>{kStock});
   int chooser = 0;
-  f.view->m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) {
+  f.view->m_DialogHooks.m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) {
     return ++chooser, 0;
   };
   int32_t id = 7;

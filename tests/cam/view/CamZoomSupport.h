@@ -26,7 +26,7 @@ struct CamZoomFixture {
   }
   // The scroll area of width x height pixels spans the world rectangle; scrolled to 0, 0.
   void ShowWorld(double left, double bottom, double right, double top, int width, int height) {
-    view->m_rcView.Set(left, bottom, right, top);
+    view->m_Viewport.m_rcView.Set(left, bottom, right, top);
     view->m_dViewWidth = right - left;
     view->m_dViewHeight = top - bottom;
     view->UpdateScrollSizes(MM_TEXT, width, height);
@@ -34,7 +34,7 @@ struct CamZoomFixture {
     view->SetScrollPosition(0, 0, false);
   }
   // World length of n pixels.
-  double Pixels(double n) const { return n * view->m_rcView.Width() / view->m_nTotalWidth; }
+  double Pixels(double n) const { return n * view->m_Viewport.m_rcView.Width() / view->m_nTotalWidth; }
   CRBKCurves& Drawing() { return *doc.GetData()->m_pDrawing; }
   CCadEntity& Line(double x1, double y1, double x2, double y2) {
     CCadEntity& e = *Drawing().AddNew(nullptr);

@@ -21,14 +21,14 @@ struct SViewState {
   CExtents2D view;
   int width, height, x, y, rebuilds;
   explicit SViewState(const CViewCam& v)
-      : view(v.m_rcView),
+      : view(v.m_Viewport.m_rcView),
         width(v.m_nTotalWidth),
         height(v.m_nTotalHeight),
         x(v.GetScrollX()),
         y(v.GetScrollY()),
         rebuilds(v.m_nRebuilds) {}
   void ExpectUnchanged(const CViewCam& v) const {
-    ExpectSameRect(v.m_rcView, view, 0.0);
+    ExpectSameRect(v.m_Viewport.m_rcView, view, 0.0);
     EXPECT_EQ(v.m_nTotalWidth, width);
     EXPECT_EQ(v.m_nTotalHeight, height);
     EXPECT_EQ(v.GetScrollX(), x);
@@ -42,41 +42,41 @@ struct SViewState {
 TEST(CamZoom, ModelZoomAndBackRestoresTheViewRectangleExactly) {
   CamZoomFixture f;
   CViewCam& v = *f.view;
-  v.m_nMaxScrollSize = 5000;
-  const CExtents2D start = v.m_rcView;
+  v.m_Viewport.m_nMaxScrollSize = 5000;
+  const CExtents2D start = v.m_Viewport.m_rcView;
   int steps = 0;
-  while (!v.m_bModelZoom && steps++ < 20) v.ZoomBy(1.5, false);
-  ASSERT_TRUE(v.m_bModelZoom);
+  while (!v.m_Viewport.m_bWorldZoom && steps++ < 20) v.ZoomBy(1.5, false);
+  ASSERT_TRUE(v.m_Viewport.m_bWorldZoom);
   // The scroll area stopped below the limit; the switch kept the rectangle it had.
   EXPECT_LE(v.m_nTotalWidth, 5000);
   EXPECT_GT(v.m_nTotalWidth * 1.5, 5000);
-  EXPECT_EQ(v.m_rcZoom.left, start.left);
-  EXPECT_EQ(v.m_rcZoom.right, start.right);
-  EXPECT_LT(v.m_rcView.Width(), start.Width());
+  EXPECT_EQ(v.m_Viewport.m_rcBeforeWorldZoom.left, start.left);
+  EXPECT_EQ(v.m_Viewport.m_rcBeforeWorldZoom.right, start.right);
+  EXPECT_LT(v.m_Viewport.m_rcView.Width(), start.Width());
   const int width = v.m_nTotalWidth;
   v.ZoomBy(1.5, false);
   v.ZoomBy(1.5, false);
   EXPECT_EQ(v.m_nTotalWidth, width);
-  EXPECT_NEAR(v.m_dModelZoom, 1.5 * 1.5 * 1.5, 1e-9);
+  EXPECT_NEAR(v.m_Viewport.m_dWorldZoomFactor, 1.5 * 1.5 * 1.5, 1e-9);
   // Every model-zoom step keeps the window's centre.
   const CPoint2D centre = v.GetVisibleWorldRect().GetCenter();
   v.ZoomBy(1.0 / 1.5, false);
   EXPECT_NEAR(v.GetVisibleWorldRect().GetCenter().x, centre.x, f.Pixels(1));
   v.ZoomBy(1.0 / 1.5, false);
-  ASSERT_TRUE(v.m_bModelZoom);
+  ASSERT_TRUE(v.m_Viewport.m_bWorldZoom);
   v.ZoomBy(1.0 / 1.5, false);
-  EXPECT_FALSE(v.m_bModelZoom);
-  EXPECT_EQ(v.m_dModelZoom, 1.0);
-  EXPECT_EQ(v.m_rcView.left, start.left);
-  EXPECT_EQ(v.m_rcView.right, start.right);
-  EXPECT_EQ(v.m_rcView.top, start.top);
-  EXPECT_EQ(v.m_rcView.bottom, start.bottom);
+  EXPECT_FALSE(v.m_Viewport.m_bWorldZoom);
+  EXPECT_EQ(v.m_Viewport.m_dWorldZoomFactor, 1.0);
+  EXPECT_EQ(v.m_Viewport.m_rcView.left, start.left);
+  EXPECT_EQ(v.m_Viewport.m_rcView.right, start.right);
+  EXPECT_EQ(v.m_Viewport.m_rcView.top, start.top);
+  EXPECT_EQ(v.m_Viewport.m_rcView.bottom, start.bottom);
   // Zoom Extents leaves model zoom too.
-  while (!v.m_bModelZoom && steps++ < 40) v.ZoomBy(1.5, false);
-  ASSERT_TRUE(v.m_bModelZoom);
+  while (!v.m_Viewport.m_bWorldZoom && steps++ < 40) v.ZoomBy(1.5, false);
+  ASSERT_TRUE(v.m_Viewport.m_bWorldZoom);
   v.OnZoomExtents();
-  EXPECT_FALSE(v.m_bModelZoom);
-  EXPECT_EQ(v.m_dModelZoom, 1.0);
+  EXPECT_FALSE(v.m_Viewport.m_bWorldZoom);
+  EXPECT_EQ(v.m_Viewport.m_dWorldZoomFactor, 1.0);
 }
 
 TEST(CamZoom, AZoomOutPastTheWindowGrowsTheWorldRectangle) {
@@ -92,8 +92,8 @@ TEST(CamZoom, AZoomOutPastTheWindowGrowsTheWorldRectangle) {
     const CPoint2D centre = v.ClientToWorld(200, 150);
     const int rebuilds = v.m_nRebuilds;
     v.ZoomBy(c.factor, false);
-    EXPECT_NEAR(v.m_rcView.Width(), 400.0 * (1 + 2 * c.percent / 100.0), 1e-9) << c.factor;
-    EXPECT_NEAR(v.m_rcView.Height(), 300.0 * (1 + 2 * c.percent / 100.0), 1e-9) << c.factor;
+    EXPECT_NEAR(v.m_Viewport.m_rcView.Width(), 400.0 * (1 + 2 * c.percent / 100.0), 1e-9) << c.factor;
+    EXPECT_NEAR(v.m_Viewport.m_rcView.Height(), 300.0 * (1 + 2 * c.percent / 100.0), 1e-9) << c.factor;
     // The scroll area stays; the point at the client centre stays there.
     EXPECT_EQ(v.m_nTotalWidth, 410);
     const CPoint2D after = v.ClientToWorld(200, 150);
@@ -109,13 +109,13 @@ TEST(CamZoom, ScrollZoomKeepsTheAnchorAndOneIsAZoomOut) {
   CamZoomFixture f;
   CViewCam& v = *f.view;
   const CPoint2D centre = v.ClientToWorld(200, 150);
-  v.m_bZoomedExtents = 1;
+  v.m_Viewport.m_bAtExtents = 1;
   v.ZoomBy(1.0, false);
   // The zoom-out path keeps the extents flag and, at the window size, the scroll area.
-  EXPECT_EQ(v.m_bZoomedExtents, 1);
+  EXPECT_EQ(v.m_Viewport.m_bAtExtents, 1);
   EXPECT_EQ(v.m_nTotalWidth, 400);
   v.ZoomBy(1.5, false);
-  EXPECT_EQ(v.m_bZoomedExtents, 0);
+  EXPECT_EQ(v.m_Viewport.m_bAtExtents, 0);
   EXPECT_EQ(v.m_nTotalWidth, 600);
   EXPECT_EQ(v.m_nTotalHeight, 450);
   EXPECT_DOUBLE_EQ(f.pendingZoom, 1.5);
@@ -182,9 +182,9 @@ TEST(CamZoom, AFixedWorkingAreaBoundsTheZoom) {
   EXPECT_EQ(v.m_nTotalWidth, 1600);
   // Growing past the area turns into Zoom Extents.
   f.pendingZoom = 0.5;
-  v.m_bZoomedExtents = 0;
+  v.m_Viewport.m_bAtExtents = 0;
   EXPECT_EQ(v.EnlargeWorkingArea(300), 0);
-  EXPECT_EQ(v.m_bZoomedExtents, 1);
+  EXPECT_EQ(v.m_Viewport.m_bAtExtents, 1);
   EXPECT_EQ(f.pendingZoom, 1.0);
 }
 

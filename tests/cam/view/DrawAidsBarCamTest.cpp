@@ -17,7 +17,7 @@ namespace {
 
 // The view's toggles as the menu commands make them: the aids each one excludes go off.
 void Toggle(CViewCam& view, unsigned id) {
-  CSnapSwitches& s = view.m_snap;
+  CSnapSwitches& s = view.m_Snaps;
   switch (id) {
     case 33756:
       s.m_nOrtho = !s.m_nOrtho;
@@ -43,10 +43,10 @@ TEST(DrawAidsBarCam, OrthoClickedWithPolarOnLeavesOnlyOrtho) {
   QApplication::setActiveWindow(&frame);
   QApplication::processEvents();
   CViewCam& view = *frame.GetView();
-  view.m_snap = CSnapSwitches();
-  view.m_snap.m_nSmartPolarSnap = 0;
-  view.m_snap.m_nObjectSnap = 0;
-  view.m_snap.m_nPolarSnap = 1;
+  view.m_Snaps = CSnapSwitches();
+  view.m_Snaps.m_nSmartPolarSnap = 0;
+  view.m_Snaps.m_nObjectSnap = 0;
+  view.m_Snaps.m_nPolarSnap = 1;
   view.m_bShowGrid = 0;
   std::vector<unsigned> ran;
   view.m_fnMenuCommand = [&](unsigned id) {
@@ -87,7 +87,7 @@ TEST(DrawAidsBarCam, OrthoClickedWithPolarOnLeavesOnlyOrtho) {
 
   // A switch changed without a refresh shows at the next event reaching the bar; the view's
   // refresh brings the colours too.
-  view.m_snap.m_nGridSnap = 1;
+  view.m_Snaps.m_nGridSnap = 1;
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(bar, &enter);
   EXPECT_TRUE(bar->GetButton(1877)->GetCheck());

@@ -208,9 +208,9 @@ TEST(CamInterpreter, TypedPointReachesTheClickMachineWithItsPixel) {
 TEST(CamInterpreter, TransparentSnapWordKeepsTheCommand) {
   CamViewFixture f;
   f.Type("MOVE");
-  const int before = f.view->m_snap.m_nObjectSnapType;
+  const int before = f.view->m_Snaps.m_nObjectSnapType;
   f.Type("ENDP");
-  EXPECT_EQ(f.view->m_snap.m_nObjectSnapType, before ^ CViewCam::OSNAP_END);
+  EXPECT_EQ(f.view->m_Snaps.m_nObjectSnapType, before ^ CViewCam::OSNAP_END);
   EXPECT_EQ(f.view->m_nOsnapMaskSaved, before ^ CViewCam::OSNAP_END);
   EXPECT_EQ(f.view->m_nCommand, CViewCam::CMD_MOVE);
   EXPECT_EQ(f.panel.GetLastLine(), "Specify base point: ");
@@ -334,7 +334,7 @@ TEST(CamSnaps, GridOrthoAndDragThreshold) {
 
 TEST(CamSnaps, HitIndexLastQualifyingPointWinsAndGridFollowsObjectSnap) {
   CamViewFixture f;
-  f.view->OnTimer(CViewCam::kTimer1);
+  f.view->OnTimer(CViewport::kTimer1);
   int x = 0, y = 0;
   f.view->WorldToClient(CPoint2D(100, 50), x, y);
   const CPoint2D c = f.view->ClientToWorld(x, y);
@@ -353,8 +353,8 @@ TEST(CamSnaps, HitIndexLastQualifyingPointWinsAndGridFollowsObjectSnap) {
   const COptionsData saved = g_Options;
   g_Options.m_dGridSizeX = g_Options.m_dGridSizeY = 30.0;
   g_Options.m_dGridOffsetX = g_Options.m_dGridOffsetY = g_Options.m_dGridAngle = 0.0;
-  f.view->m_snap.m_nObjectSnap = 1;
-  f.view->m_snap.m_nGridSnap = 1;
+  f.view->m_Snaps.m_nObjectSnap = 1;
+  f.view->m_Snaps.m_nGridSnap = 1;
   f.view->SetInputState(1, "Specify point", 0);
   CSnapPointList& list = f.view->m_pSnapDrawing->GetSnapList();
   list.AddCandidate(c.x, c.y, c.x + pixel, c.y, 1, 5);
@@ -446,15 +446,15 @@ TEST(CamCommandState, PointPhasesOfInputStates) {
 TEST(CamViewTimers, FirstTickZoomsToExtentsOnceAndPushesHistory) {
   CamViewFixture f;
   EXPECT_EQ(f.view->m_bZoomExtentsPending, 1);
-  f.view->OnTimer(CViewCam::kTimer1);
+  f.view->OnTimer(CViewport::kTimer1);
   EXPECT_EQ(f.view->m_bZoomExtentsPending, 0);
-  EXPECT_EQ(f.view->m_bZoomedExtents, 1);
+  EXPECT_EQ(f.view->m_Viewport.m_bAtExtents, 1);
   CExtents2D zoom;
   f.doc.GetData()->GetZoomExtents(zoom);
   const CExtents2D visible = f.view->GetVisibleWorldRect();
   EXPECT_LE(visible.left, zoom.left + 1e-6);
   EXPECT_GE(visible.right, zoom.right - 1e-6);
-  EXPECT_EQ(f.view->m_zoomHistory.GetCount(), 1u);
+  EXPECT_EQ(f.view->m_Viewport.m_ZoomHistory.GetCount(), 1u);
   const int rebuilds = f.view->m_nRebuilds;
   f.view->OnZoomExtents();
   EXPECT_EQ(f.view->m_nRebuilds, rebuilds);
@@ -462,7 +462,7 @@ TEST(CamViewTimers, FirstTickZoomsToExtentsOnceAndPushesHistory) {
 
 TEST(CamViewTimers, HoverTipNamesTheEntityAfterASecond) {
   CamViewFixture f;
-  f.view->OnTimer(CViewCam::kTimer1);
+  f.view->OnTimer(CViewport::kTimer1);
   std::string shown;
   f.view->m_fnShowTip = [&](const std::string& text, int, int) { shown = text; };
   CCadEntity& line = AddLine(f.Drawing(), 50, 50, 150, 50);
@@ -471,19 +471,19 @@ TEST(CamViewTimers, HoverTipNamesTheEntityAfterASecond) {
   int x = 0, y = 0;
   f.view->WorldToClient(CPoint2D(100, 50), x, y);
   f.view->OnMouseMove(x, y);
-  f.view->OnTimer(CViewCam::kTimer2);
+  f.view->OnTimer(CViewport::kTimer2);
   EXPECT_EQ(shown, "");
   f.clock.Advance(1000);
-  f.view->OnTimer(CViewCam::kTimer2);
+  f.view->OnTimer(CViewport::kTimer2);
   EXPECT_EQ(shown, line.GetCamKindText() + ": Id=" + std::to_string(line.GetId()));
   EXPECT_EQ(f.view->m_bTipShown, 1);
   // Not while a command runs.
   shown.clear();
   f.Type("MOVE");
   f.view->OnMouseMove(x + 1, y);
-  f.view->OnTimer(CViewCam::kTimer2);
+  f.view->OnTimer(CViewport::kTimer2);
   f.clock.Advance(2000);
-  f.view->OnTimer(CViewCam::kTimer2);
+  f.view->OnTimer(CViewport::kTimer2);
   EXPECT_EQ(f.view->m_bTipShown, 0);
 }
 
@@ -501,7 +501,7 @@ TEST(CamViewTimers, BackupStartsOnlyWhenDueAndSwitchedOn) {
   for (const SCase& c : {SCase{1, 100, false}, SCase{0, 500, false}, SCase{1, 121, true}}) {
     g_Options.m_nCamBackup = c.on;
     data.m_timeLastBackup = now - c.age;
-    f.view->OnTimer(CViewCam::kTimer1);
+    f.view->OnTimer(CViewport::kTimer1);
     f.doc.JoinBackup();
     // A backup that ran notes its time, even with nothing to write.
     EXPECT_EQ(data.m_timeLastBackup.load() >= now - 5, c.started) << c.on << " " << c.age;
@@ -511,7 +511,7 @@ TEST(CamViewTimers, BackupStartsOnlyWhenDueAndSwitchedOn) {
 
 TEST(CamViewInput, WheelZoomsAtTheCursorAndScrollsWithShift) {
   CamViewFixture f;
-  f.view->OnTimer(CViewCam::kTimer1);
+  f.view->OnTimer(CViewport::kTimer1);
   const CExtents2D before = f.view->GetVisibleWorldRect();
   const CPoint2D under = f.view->ClientToWorld(100, 80);
   f.view->OnMouseWheel(120, 100, 80);
@@ -537,23 +537,23 @@ TEST(CamViewInput, WheelZoomsAtTheCursorAndScrollsWithShift) {
 
 TEST(CamViewInput, LineScrollAtTheEndGrowsTheViewUnlessTheWorkingAreaEnds) {
   CamViewFixture f;
-  f.view->OnTimer(CViewCam::kTimer1);
+  f.view->OnTimer(CViewport::kTimer1);
   CDocCamData& data = *f.doc.GetData();
   data.m_bFixedWorkArea = false;
-  const double left = f.view->m_rcView.left;
+  const double left = f.view->m_Viewport.m_rcView.left;
   const int total = f.view->m_nTotalWidth;
   const double lineLength = f.view->GetLineX() / std::fabs(f.view->m_Mapping.scaleX);
   ASSERT_EQ(f.view->GetScrollX(), 0);
   f.view->OnScroll(SB_HORZ, SB_LINEUP, 0);
-  EXPECT_NEAR(f.view->m_rcView.left, left - lineLength, 1e-9);
+  EXPECT_NEAR(f.view->m_Viewport.m_rcView.left, left - lineLength, 1e-9);
   EXPECT_EQ(f.view->m_nTotalWidth, total + f.view->GetLineX());
-  EXPECT_EQ(f.view->m_bZoomedExtents, 0);
-  EXPECT_EQ(f.view->m_bScrolling, 1);
+  EXPECT_EQ(f.view->m_Viewport.m_bAtExtents, 0);
+  EXPECT_EQ(f.view->m_Viewport.m_bScrolling, 1);
   // A fixed working area that the view already reaches stops the growth.
   data.m_bFixedWorkArea = true;
-  data.m_rcWorkArea = f.view->m_rcView;
+  data.m_rcWorkArea = f.view->m_Viewport.m_rcView;
   f.view->OnScroll(SB_HORZ, SB_LINEUP, 0);
-  EXPECT_NEAR(f.view->m_rcView.left, left - lineLength, 1e-9);
+  EXPECT_NEAR(f.view->m_Viewport.m_rcView.left, left - lineLength, 1e-9);
   EXPECT_EQ(f.view->m_nTotalWidth, total + f.view->GetLineX());
 }
 
@@ -569,13 +569,14 @@ TEST(CamFrame, ViewAndCommandLineInTheirPanesWithScreenshot) {
   EXPECT_EQ(frame.m_pSplitterRight->widget(1), frame.m_pEditPanel);
   // The frame binds the view's dialogs: OPTIONS runs the CAM options sheet on the view.
   ASSERT_EQ(frame.GetView(), &frame.m_pView->View());
-  EXPECT_TRUE(frame.GetView()->m_fnOptionsSheet && frame.GetView()->m_fnPropertiesDialog);
+  EXPECT_TRUE(frame.GetView()->m_DialogHooks.m_fnOptionsSheet &&
+              frame.GetView()->m_DialogHooks.m_fnPropertiesDialog);
   EXPECT_EQ(frame.m_pEditPanel->toPlainText(), "Command: ");
   const QColor text = frame.m_pEditPanel->palette().color(QPalette::Text);
   EXPECT_EQ(text, QColor(0, 255, 255));
   EXPECT_EQ(frame.m_pEditPanel->palette().color(QPalette::Base), QColor(0, 0, 0));
   frame.m_pTree->addTopLevelItem(new QTreeWidgetItem(QStringList{"Toolpaths"}));
-  frame.m_pView->View().OnTimer(CViewCam::kTimer1);
+  frame.m_pView->View().OnTimer(CViewport::kTimer1);
   frame.m_pView->View().OnChar('m');
   QApplication::processEvents();
   EXPECT_EQ(frame.m_pEditPanel->toPlainText(), "Command: M");

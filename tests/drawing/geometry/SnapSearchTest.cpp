@@ -22,18 +22,18 @@ class SnapSearch : public EntityTest {
     m_oldMulti = g_Options.m_nMultiOSnap;
     g_Options.m_nMultiOSnap = 1;
     m_switches.m_nObjectSnapType = 1;
-    GetSnapSearchState().Reset();
-    GetSnapSearchState().clock = [this] { return m_now; };
+    m_state.Reset();
+    m_state.clock = [this] { return m_now; };
   }
   void TearDown() override {
-    GetSnapSearchState().Reset();
-    GetSnapSearchState().clock = nullptr;
+    m_state.Reset();
+    m_state.clock = nullptr;
     g_Options.m_nMultiOSnap = m_oldMulti;
     EntityTest::TearDown();
   }
 
   int Find(double x, double y, int mode, const CCadEntity* drawn = nullptr, double aperture = 0.2) {
-    return FindSnapPoints(m_drawing, x, y, aperture, mode, 0.0, 0.0, drawn, 0, &m_switches);
+    return FindSnapPoints(m_state, m_drawing, x, y, aperture, mode, 0.0, 0.0, drawn, 0, &m_switches);
   }
   CSnapPointList& List() { return m_drawing.GetSnapList(); }
   std::set<int> EntitiesOf(int kind) {
@@ -62,6 +62,7 @@ class SnapSearch : public EntityTest {
   CRBKCurves m_drawing;
   CSnapSwitches m_switches;
   int64_t m_now = 0;
+  CSnapSearchState m_state;
 
  private:
   int m_oldMulti = 0;
@@ -93,7 +94,7 @@ TEST_F(SnapSearch, ScansFiveHundredEntitiesPerCallFromOneBeforeTheStop) {
   for (const auto& c : calls) {
     List().RemoveAll();
     Find(0, 1000, SNAP_NEAREST);
-    EXPECT_EQ(GetSnapSearchState().resume, c.resumeAfter);
+    EXPECT_EQ(m_state.resume, c.resumeAfter);
     EXPECT_EQ(EntitiesOf(SNAP_NEAREST), c.found) << c.resumeAfter;
   }
   // An entity not drawn in the last pass is passed over.
@@ -132,7 +133,7 @@ TEST_F(SnapSearch, IntersectionsOfPairsAndOfOnePath) {
       e->m_nKind = points.size() == 2 ? KIND_LINE : KIND_POLYLINE;
     }
     MarkAllDrawn(m_drawing);
-    GetSnapSearchState().Reset();
+    m_state.Reset();
     Find(c.x, c.y, SNAP_INTERSECTION);
     const CSnapPoint* p = Only(SNAP_INTERSECTION);
     ASSERT_EQ(p != nullptr, c.found) << c.name;
@@ -158,7 +159,7 @@ TEST_F(SnapSearch, ExtendedIntersectionsMeetOnTheExtensions) {
   // The guides start at the end nearer the cursor of each line.
   EXPECT_NEAR(p->guide1X, 4, 1e-9);
   EXPECT_NEAR(p->guide2Y, 2, 1e-9);
-  EXPECT_EQ(GetSnapSearchState().extendedPrevious, 0);
+  EXPECT_EQ(m_state.extendedPrevious, 0);
 
   // The extensions now meet at (21, 0), beyond the drawing's right side at 20: only the extents
   // enlarged by the option's percentage take it in.
@@ -243,9 +244,9 @@ TEST_F(SnapSearch, TwoEntitiesUnderTheCursorAreNeverAcquired) {
     const auto drawn = RubberBand(-20, -3, 5, 5);
     Find(5, 5, SNAP_EXTENSION | SNAP_PARALLEL, drawn.get());
     // The hover ends each call on the later entity and starts again on the first in the next.
-    EXPECT_EQ(GetSnapSearchState().extension.entity, 1);
-    EXPECT_EQ(GetSnapSearchState().extension.acquiredEntity, -1);
-    EXPECT_EQ(GetSnapSearchState().parallel.acquiredEntity, -1);
+    EXPECT_EQ(m_state.extension.entity, 1);
+    EXPECT_EQ(m_state.extension.acquiredEntity, -1);
+    EXPECT_EQ(m_state.parallel.acquiredEntity, -1);
   }
   EXPECT_EQ(Only(SNAP_EXTENSION), nullptr);
   EXPECT_EQ(Only(SNAP_PARALLEL), nullptr);

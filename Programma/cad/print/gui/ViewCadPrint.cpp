@@ -38,7 +38,7 @@ void CViewCadPrint::OnPreparePrintingView() {
   m_View.m_crBackground = static_cast<uint32_t>(g_Options.m_crCadBGColor);
 }
 
-void CViewCadPrint::Redraw() { m_View.Redraw(false); }
+void CViewCadPrint::Redraw() { m_View.Redraw(); }
 
 void CViewCadPrint::RunKeyword(const std::string& keyword) {
   if (CViewCad_EditPanel* panel = m_View.GetEditPanel()) panel->SetPanelText(panel->GetPanelText() + keyword);
