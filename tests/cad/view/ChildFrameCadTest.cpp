@@ -181,6 +181,8 @@ TEST(ChildFrameCad, AliasManagerWritesTheAliasFileAtOkOnly) {
     EXPECT_EQ(g_AliasesDlg.m_AliasToCommand.size(), c.aliasesAfter);
     const std::string path = CCommandAliasesDlg::GetAliasFilePath();
     ASSERT_EQ(std::filesystem::exists(path), c.file != nullptr);
-    if (c.file) EXPECT_EQ(testsupport::ReadText(path), c.file);
+    if (c.file) {
+      EXPECT_EQ(testsupport::ReadText(path), c.file);
+    }
   }
 }
