@@ -1,6 +1,7 @@
 // The command table of the CAD view: keyword rows that carry selection commands, undo, switches
 // and zoom out at once or start the transform and inquiry commands with their first prompt.
 #include "cad/view/CommandTable.h"
+#include "cad/view/SharedCommandRows.h"
 
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
@@ -235,57 +236,33 @@ int RunFullUndoScript(CViewCad& view, const std::string&) {
   return 1;
 }
 
-const SCommandRow kRows[] = {
-    {"HELP", RunHelp},
-    {"AI_SELNONE", RunSelection},
-    {"AI_SELLAST", RunSelection},
-    {"AI_SELINV", RunSelection},
-    {"AI_SELALL", RunSelection},
-    {"AI_SELALL_AL", RunSelection},
-    {"U", RunUndoRedo},
-    {"REDO", RunUndoRedo},
-    {"CUTCLIP", RunCutClip},
-    {"COPYCLIP", RunCopyClip},
-    {"COPYBASE", RunCopyBase},
-    {"PASTECLIP", RunPasteClip},
-    {"PASTEORIG", RunPasteOrig},
-    {"ERASE", RunErase},
-    {"COPY", RunCopy},
-    {"MIRROR", RunMirror},
-    {"SELMODE0", RunSelection},
-    {"SELMODE1", RunSelection},
-    {"REGEN", RunRegen},
-    {"COLOR", RunColor},
-    {"LAYER", RunLayer},
-    {"SNAP", RunSnap},
-    {"GRID", RunGrid},
-    {"ORTHO", RunOrtho},
-    {"POLAR", RunPolar},
-    {"SMART_POLAR", RunSmartPolar, false},
-    {"ENDP", RunSnapKind},
-    {"VER", RunSnapKind},
-    {"MID", RunSnapKind},
-    {"NEA", RunSnapKind},
-    {"NON", RunNone},
-    {"ZOOM", RunZoom},
-    {"LWEIGHT_T", RunLineweightDisplay},
-    {"MOVE", RunMove},
-    {"ROTATE", RunRotate},
-    {"SCALE", RunScale},
-    {"ID", RunId},
-    {"DIST", RunDist},
-    {"AREA", RunArea},
-    {"WPOLYGON", RunPolygonSelection},
-    {"CPOLYGON", RunPolygonSelection},
-    {"LAYOUT", RunLayout},
-    {"OPTIONS", RunOptions},
-    {"PROPERTY", RunProperty},
-    {"FULL_UNDO_SCRIPT", RunFullUndoScript},
-};
+// The shared keywords, then the view's own, in the order of comparison.
+const std::vector<SCommandRow>& Rows() {
+  static const std::vector<SCommandRow> rows = JoinCommandRows<SCommandRow, CViewCad>(
+      {RunHelp,      RunSelection, RunUndoRedo, RunCutClip, RunCopyClip, RunCopyBase, RunPasteClip,
+       RunPasteOrig, RunErase,     RunCopy,     RunMirror,  RunColor,    RunLayer,    RunSnap,
+       RunGrid,      RunOrtho,     RunPolar,    RunZoom,    RunMove,     RunRotate,   RunScale,
+       RunId,        RunDist,      RunArea,     RunLayout,  RunOptions,  RunProperty, RunFullUndoScript},
+      {
+          {"SELMODE0", RunSelection},
+          {"SELMODE1", RunSelection},
+          {"REGEN", RunRegen},
+          {"SMART_POLAR", RunSmartPolar, false},
+          {"ENDP", RunSnapKind},
+          {"VER", RunSnapKind},
+          {"MID", RunSnapKind},
+          {"NEA", RunSnapKind},
+          {"NON", RunNone},
+          {"LWEIGHT_T", RunLineweightDisplay},
+          {"WPOLYGON", RunPolygonSelection},
+          {"CPOLYGON", RunPolygonSelection},
+      });
+  return rows;
+}
 
 }  // namespace
 
-std::span<const SCommandRow> CommandTableRows() { return kRows; }
+std::span<const SCommandRow> CommandTableRows() { return Rows(); }
 
 unsigned SnapKindOfKeyword(const std::string& keyword) {
   if (keyword == "ENDP") return 0x1;

@@ -3,6 +3,7 @@
 // transform, inquiry, bridge and start-point commands with their first prompt.
 #include <span>
 
+#include "cad/view/SharedCommandRows.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -448,68 +449,44 @@ int RunPolygon(CViewCam& view, const std::string& keyword) {
   return kTaken;
 }
 
-const SCamRow kRows[] = {
-    {"HELP", RunHelp},
-    {"AI_SELNONE", RunSelection},
-    {"AI_SELLAST", RunSelection},
-    {"AI_SELINV", RunSelection},
-    {"AI_SELALL", RunSelection},
-    {"AI_SELALL_AL", RunSelection},
-    {"U", RunUndoRedo},
-    {"REDO", RunUndoRedo},
-    {"CUTCLIP", RunCutClip},
-    {"COPYCLIP", RunCopyClip},
-    {"COPYBASE", RunCopyBase},
-    {"PASTECLIP", RunPasteClip},
-    {"PASTEORIG", RunPasteOrig},
-    {"ERASE", RunErase},
-    {"COPY", RunCopy},
-    {"MIRROR", RunMirror},
-    {"COLOR", RunColor},
-    {"LAYER", RunLayer},
-    {"SNAP", RunSnap},
-    {"GRID", RunGrid},
-    {"ORTHO", RunOrtho},
-    {"POLAR", RunPolar},
-    {"SMART_POLAR", RunSmartPolar},
-    {"ENDP", RunSnapWord},
-    {"VER", RunSnapWord},
-    {"MID", RunSnapWord},
-    {"NEA", RunSnapWord},
-    {"NON", RunSnapWord},
-    {"ZOOM", RunZoom},
-    {"MOVE", RunMove},
-    {"ROTATE", RunRotate},
-    {"SCALE", RunScale},
-    {"ID", RunId},
-    {"DIST", RunDist},
-    {"AREA", RunArea},
-    {"MOVE_UCS_ORIGIN", RunMoveOrigin},
-    {"LAYOUT", RunLayout},
-    {"OPTIONS", RunOptions},
-    {"PROPERTY", RunProperty},
-    {"SHOW_START_POINT", RunShowSwitch},
-    {"SHOW_VERTICES", RunShowSwitch},
-    {"SHOW_BRIDGES", RunShowSwitch},
-    {"MOVE_START_POINT", RunStartPointCommand},
-    {"INVERT_ROT", RunStartPointCommand},
-    {"ADD_BRIDGES", RunToolpathCommand},
-    {"ADD_BRIDGE", RunBridgeCommand},
-    {"MOVE_BRIDGE", RunBridgeCommand},
-    {"DEL_BRIDGE", RunBridgeCommand},
-    {"BRIDGES_PAR", RunBridgeCommand},
-    {"MOD_TP", RunToolpathCommand},
-    {"ADD_PROFILING_TP", RunToolpathCommand},
-    {"ADD_MACHINE_ALONG_VECTOR_TP", RunToolpathCommand},
-    {"FULL_UNDO_SCRIPT", RunFullUndoScript},
-    {"WPOLYGON", RunPolygon},
-    {"CPOLYGON", RunPolygon},
-};
+// The shared keywords, then the view's own, in the order of comparison.
+const std::vector<SCamRow>& Rows() {
+  static const std::vector<SCamRow> rows = JoinCommandRows<SCamRow, CViewCam>(
+      {RunHelp,      RunSelection, RunUndoRedo, RunCutClip, RunCopyClip, RunCopyBase, RunPasteClip,
+       RunPasteOrig, RunErase,     RunCopy,     RunMirror,  RunColor,    RunLayer,    RunSnap,
+       RunGrid,      RunOrtho,     RunPolar,    RunZoom,    RunMove,     RunRotate,   RunScale,
+       RunId,        RunDist,      RunArea,     RunLayout,  RunOptions,  RunProperty, RunFullUndoScript},
+      {
+          {"SMART_POLAR", RunSmartPolar},
+          {"ENDP", RunSnapWord},
+          {"VER", RunSnapWord},
+          {"MID", RunSnapWord},
+          {"NEA", RunSnapWord},
+          {"NON", RunSnapWord},
+          {"MOVE_UCS_ORIGIN", RunMoveOrigin},
+          {"SHOW_START_POINT", RunShowSwitch},
+          {"SHOW_VERTICES", RunShowSwitch},
+          {"SHOW_BRIDGES", RunShowSwitch},
+          {"MOVE_START_POINT", RunStartPointCommand},
+          {"INVERT_ROT", RunStartPointCommand},
+          {"ADD_BRIDGES", RunToolpathCommand},
+          {"ADD_BRIDGE", RunBridgeCommand},
+          {"MOVE_BRIDGE", RunBridgeCommand},
+          {"DEL_BRIDGE", RunBridgeCommand},
+          {"BRIDGES_PAR", RunBridgeCommand},
+          {"MOD_TP", RunToolpathCommand},
+          {"ADD_PROFILING_TP", RunToolpathCommand},
+          {"ADD_MACHINE_ALONG_VECTOR_TP", RunToolpathCommand},
+          {"WPOLYGON", RunPolygon},
+          {"CPOLYGON", RunPolygon},
+      });
+  return rows;
+}
 
 }  // namespace
 
 int RunTable(CViewCam& view, const std::string& keyword) {
-  for (const SCamRow& row : kRows)
+  for (const SCamRow& row : Rows())
     if (keyword == row.keyword) return row.run(view, keyword);
   return kNotTaken;
 }
