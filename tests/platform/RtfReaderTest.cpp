@@ -91,6 +91,11 @@ TEST(RtfReader, RefusesWhatItCannotFollow) {
   for (int i = 0; i <= kRtfMaxGroupDepth; ++i) deepClosed += "}";
   const std::string word = "{\\rtf1\\" + std::string(kRtfMaxWordLength + 1, 'a') + " x}";
   const std::string longest = "{\\rtf1\\" + std::string(kRtfMaxWordLength, 'a') + " x}";
+  const auto cells = [](int n) {
+    std::string rtf = "{\\rtf1\\trowd";
+    for (int i = 1; i <= n; ++i) rtf += "\\cellx" + std::to_string(i * 100);
+    return rtf + "\\pard\\intbl x\\cell\\row}";
+  };
   struct Case {
     std::string rtf;
     ERtfStatus status;
@@ -104,6 +109,8 @@ TEST(RtfReader, RefusesWhatItCannotFollow) {
       {"{\\rtf1 x\\", ERtfStatus::unbalanced},
       {longest, ERtfStatus::ok},
       {"{\\rtf1\\fs1234567890 x}", ERtfStatus::ok},
+      {cells(kRtfMaxCells + 1), ERtfStatus::tooManyCells},
+      {cells(kRtfMaxCells), ERtfStatus::ok},
   };
   for (const Case& c : cases) {
     CRtfDocument doc;
