@@ -2,8 +2,8 @@
 // menu onto a PDF printer, and "LAYOUT" opening the print settings sheet.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QPushButton>
 #include <QTimer>
 
 #include "cad/print/gui/MultiPagePreviewView.h"
@@ -36,7 +36,7 @@ TEST(CadPrintBinding, PrintAndPreviewFromTheMenuReachThePrinter) {
     auto* preview = qobject_cast<CMultiPagePreviewView*>(QApplication::activeModalWidget());
     if (!preview) return;
     previewed = true;
-    preview->findChild<QPushButton*>(QString::number(CMultiPagePreviewView::ID_PREVIEW_PRINT))->click();
+    preview->GetButton(CMultiPagePreviewView::ID_PREVIEW_PRINT)->click();
   });
   EXPECT_TRUE(f.view->OnMenuCommand(kFilePrintPreview));
   EXPECT_TRUE(previewed);
