@@ -112,7 +112,9 @@ class CRtfParser {
         m_pendingSkip = 0;
         if (m_stack.empty()) {
           Finish(out);
-          return ERtfStatus::ok;
+          // The last paragraph can still overflow its row.
+          if (m_status != ERtfStatus::ok) out = CRtfDocument();
+          return m_status;
         }
         continue;
       }
@@ -261,10 +263,6 @@ class CRtfParser {
     } else if (w == "cell") {
       m_state.inTable = true;
       EndParagraph();
-      if (m_cell + 1 >= kRtfMaxCells) {
-        m_status = ERtfStatus::tooManyCells;
-        return;
-      }
       ++m_cell;
     } else if (w == "row") {
       m_lastRowCells = m_rowCells.size();
@@ -474,6 +472,10 @@ class CRtfParser {
     m_paragraph.firstIndent = m_state.firstIndent;
     m_paragraph.style = m_state.style;
     if (m_state.inTable) {
+      if (m_cell >= kRtfMaxCells) {
+        m_status = ERtfStatus::tooManyCells;
+        return;
+      }
       // A row of another number of cells starts a new table.
       if (!m_rowOpen && m_row > 0 && m_rowCells.size() != m_lastRowCells) m_row = 0;
       m_rowOpen = true;
