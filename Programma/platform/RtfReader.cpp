@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,7 +17,7 @@ namespace platform {
 
 namespace {
 
-enum class EDest { text, skip, fontTable, colorTable };
+enum class EDest { text, skip, fontTable, colorTable, styleSheet };
 
 struct SState {
   EDest dest = EDest::text;
@@ -27,17 +28,24 @@ struct SState {
   bool italic = false;
   bool underline = false;
   int color = 0;
+  bool strike = false;
+  ERtfScript script = ERtfScript::none;
+  bool hidden = false;
+  // Colour table index of the background; 0 none.
+  int background = 0;
   int ucSkip = 1;
   ERtfAlign align = ERtfAlign::left;
   int leftIndent = 0;
   int rightIndent = 0;
   int firstIndent = 0;
+  int style = 0;
+  bool inTable = false;
 };
 
 // Destinations whose text is never shown.
 bool IsSkippedDestination(std::string_view word) {
   static constexpr std::string_view kSkipped =
-      " stylesheet info pict header headerl headerr headerf footer footerl footerr footerf listtable"
+      " info pict header headerl headerr headerf footer footerl footerr footerf listtable"
       " listoverridetable revtbl rsidtbl generator xmlnstbl themedata colorschememapping latentstyles"
       " datastore object fldinst filetbl pntext pntxta pntxtb footnote annotation bkmkstart bkmkend"
       " nonshppict shp template userprops docvar ";
@@ -72,6 +80,14 @@ int HexValue(char c) {
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Control words that set a character or paragraph format (also inside style sheet entries).
+bool IsFormatWord(std::string_view word) {
+  static constexpr std::string_view kFormats =
+      " b i ul uld uldb ulw uldash ulth ulnone strike striked super sub nosupersub v chcbpat cb highlight"
+      " fs f cf ql qc qr qj li ri fi ";
+  return kFormats.find(" " + std::string(word) + " ") != std::string_view::npos;
+}
+
 class CRtfParser {
  public:
   explicit CRtfParser(std::string_view bytes) : m_in(bytes) {}
@@ -96,7 +112,9 @@ class CRtfParser {
         m_pendingSkip = 0;
         if (m_stack.empty()) {
           Finish(out);
-          return ERtfStatus::ok;
+          // The last paragraph can still overflow its row.
+          if (m_status != ERtfStatus::ok) out = CRtfDocument();
+          return m_status;
         }
         continue;
       }
@@ -180,6 +198,10 @@ class CRtfParser {
         m_state.dest = EDest::fontTable;
         return ERtfStatus::ok;
       }
+      if (word == "stylesheet") {
+        m_state.dest = EDest::styleSheet;
+        return ERtfStatus::ok;
+      }
       if (word == "colortbl") {
         m_state.dest = EDest::colorTable;
         m_color = 0;
@@ -191,7 +213,7 @@ class CRtfParser {
       }
     }
     Word(word, hasParam, static_cast<long>(negative ? -param : param));
-    return ERtfStatus::ok;
+    return m_status;
   }
 
   void Word(std::string_view w, bool hasParam, long p) {
@@ -211,6 +233,10 @@ class CRtfParser {
         if (w == "blue") m_color = (m_color & 0xFFFF00) | static_cast<uint32_t>(p & 0xFF);
         if (w == "red" || w == "green" || w == "blue") m_colorSet = true;
         return;
+      case EDest::styleSheet:
+        // An entry's number and formats; its name is its text.
+        if (w != "s" && w != "pard" && w != "plain" && !IsFormatWord(w)) return;
+        break;
       case EDest::text:
         break;
     }
@@ -220,6 +246,29 @@ class CRtfParser {
     } else if (w == "pard") {
       m_state.align = ERtfAlign::left;
       m_state.leftIndent = m_state.rightIndent = m_state.firstIndent = 0;
+      m_state.style = 0;
+      m_state.inTable = false;
+    } else if (w == "s" && hasParam) {
+      m_state.style = static_cast<int>(std::clamp<long>(p, 0, 32767));
+    } else if (w == "intbl") {
+      m_state.inTable = true;
+    } else if (w == "trowd") {
+      m_rowCells.clear();
+    } else if (w == "cellx" && hasParam) {
+      if (static_cast<int>(m_rowCells.size()) >= kRtfMaxCells) {
+        m_status = ERtfStatus::tooManyCells;
+        return;
+      }
+      m_rowCells.push_back(static_cast<int>(std::clamp<long>(p, -kRtfMaxIndent, kRtfMaxIndent)));
+    } else if (w == "cell") {
+      m_state.inTable = true;
+      EndParagraph();
+      ++m_cell;
+    } else if (w == "row") {
+      m_lastRowCells = m_rowCells.size();
+      m_rowOpen = false;
+      ++m_row;
+      m_cell = 0;
     } else if ((w == "li" || w == "ri" || w == "fi") && hasParam) {
       const int twips = static_cast<int>(std::clamp<long>(p, -kRtfMaxIndent, kRtfMaxIndent));
       (w == "li" ? m_state.leftIndent : w == "ri" ? m_state.rightIndent : m_state.firstIndent) = twips;
@@ -240,6 +289,8 @@ class CRtfParser {
       m_state.leftIndent = keep.leftIndent;
       m_state.rightIndent = keep.rightIndent;
       m_state.firstIndent = keep.firstIndent;
+      m_state.style = keep.style;
+      m_state.inTable = keep.inTable;
       m_state.font = m_defaultFont;
     } else if (w == "b") {
       m_state.bold = on;
@@ -249,6 +300,18 @@ class CRtfParser {
       m_state.underline = on;
     } else if (w == "ulnone") {
       m_state.underline = false;
+    } else if (w == "strike" || w == "striked") {
+      m_state.strike = on;
+    } else if (w == "super") {
+      m_state.script = ERtfScript::super;
+    } else if (w == "sub") {
+      m_state.script = ERtfScript::sub;
+    } else if (w == "nosupersub") {
+      m_state.script = ERtfScript::none;
+    } else if (w == "v") {
+      m_state.hidden = on;
+    } else if ((w == "chcbpat" || w == "cb" || w == "highlight") && hasParam) {
+      m_state.background = static_cast<int>(std::max<long>(p, 0));
     } else if (w == "fs" && hasParam && p > 0) {
       m_state.size = static_cast<int>(std::min<long>(p, 3276));
     } else if (w == "f" && hasParam) {
@@ -323,6 +386,13 @@ class CRtfParser {
           m_colorSet = false;
         }
         return;
+      case EDest::styleSheet:
+        if (b == ';') {
+          AddStyle();
+        } else if (m_styleName.size() < 256) {
+          m_styleName += Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+        }
+        return;
       case EDest::text:
         break;
     }
@@ -342,6 +412,25 @@ class CRtfParser {
   void Text(const std::string& utf8) {
     if (m_state.dest != EDest::text) return;
     m_highSurrogate = 0;
+    CRtfRun run = CurrentFormat();
+    std::vector<CRtfRun>& runs = m_paragraph.runs;
+    if (!runs.empty() && runs.back().SameFormat(run)) {
+      runs.back().text += utf8;
+      return;
+    }
+    run.text = utf8;
+    runs.push_back(std::move(run));
+  }
+
+  // The colour of a colour table index; false for 0, the automatic colour or an index beyond it.
+  bool TableColor(int index, uint32_t* color) const {
+    if (index <= 0 || index >= static_cast<int>(m_colors.size()) || m_colors[size_t(index)] < 0) return false;
+    *color = static_cast<uint32_t>(m_colors[size_t(index)]);
+    return true;
+  }
+
+  // The character format of the state, without text.
+  CRtfRun CurrentFormat() const {
     CRtfRun run;
     const auto font = m_fonts.find(m_state.font);
     if (font != m_fonts.end()) run.fontName = font->second;
@@ -349,23 +438,23 @@ class CRtfParser {
     run.bold = m_state.bold;
     run.italic = m_state.italic;
     run.underline = m_state.underline;
-    if (m_state.color > 0 && m_state.color < static_cast<int>(m_colors.size()) &&
-        m_colors[m_state.color] >= 0) {
-      run.hasColor = true;
-      run.color = static_cast<uint32_t>(m_colors[m_state.color]);
-    }
-    std::vector<CRtfRun>& runs = m_paragraph.runs;
-    if (!runs.empty()) {
-      CRtfRun& last = runs.back();
-      if (last.fontName == run.fontName && last.pointSize == run.pointSize && last.bold == run.bold &&
-          last.italic == run.italic && last.underline == run.underline && last.hasColor == run.hasColor &&
-          last.color == run.color) {
-        last.text += utf8;
-        return;
-      }
-    }
-    run.text = utf8;
-    runs.push_back(std::move(run));
+    run.hasColor = TableColor(m_state.color, &run.color);
+    run.strike = m_state.strike;
+    run.script = m_state.script;
+    run.hidden = m_state.hidden;
+    run.hasBackground = TableColor(m_state.background, &run.background);
+    return run;
+  }
+
+  // A style sheet entry ends with ";": its number, name and the formats set in its group.
+  void AddStyle() {
+    CRtfStyle style;
+    style.number = m_state.style;
+    style.name = Trimmed(m_styleName);
+    style.align = m_state.align;
+    style.format = CurrentFormat();
+    m_styleName.clear();
+    if (m_doc.styles.size() < static_cast<size_t>(kRtfMaxStyles)) m_doc.styles.push_back(std::move(style));
   }
 
   void EndGroup() {
@@ -381,6 +470,22 @@ class CRtfParser {
     m_paragraph.leftIndent = m_state.leftIndent;
     m_paragraph.rightIndent = m_state.rightIndent;
     m_paragraph.firstIndent = m_state.firstIndent;
+    m_paragraph.style = m_state.style;
+    if (m_state.inTable) {
+      if (m_cell >= kRtfMaxCells) {
+        m_status = ERtfStatus::tooManyCells;
+        return;
+      }
+      // A row of another number of cells starts a new table.
+      if (!m_rowOpen && m_row > 0 && m_rowCells.size() != m_lastRowCells) m_row = 0;
+      m_rowOpen = true;
+      m_paragraph.tableRow = m_row;
+      m_paragraph.tableCell = m_cell;
+      m_paragraph.cellRights = m_rowCells;
+    } else {
+      m_row = m_cell = 0;
+      m_rowOpen = false;
+    }
     m_doc.paragraphs.push_back(std::move(m_paragraph));
     m_paragraph = CRtfParagraph();
   }
@@ -411,11 +516,26 @@ class CRtfParser {
   std::vector<int64_t> m_colors;
   uint32_t m_color = 0;
   bool m_colorSet = false;
+  std::string m_styleName;
+  // The current row's cell edges, the cell count of the last row ended, and the row and cell.
+  std::vector<int> m_rowCells;
+  size_t m_lastRowCells = 0;
+  bool m_rowOpen = false;
+  int m_row = 0;
+  int m_cell = 0;
+  ERtfStatus m_status = ERtfStatus::ok;
   CRtfParagraph m_paragraph;
   CRtfDocument m_doc;
 };
 
 }  // namespace
+
+bool CRtfRun::SameFormat(const CRtfRun& o) const {
+  return fontName == o.fontName && pointSize == o.pointSize && bold == o.bold && italic == o.italic &&
+         underline == o.underline && hasColor == o.hasColor && color == o.color && strike == o.strike &&
+         script == o.script && hidden == o.hidden && hasBackground == o.hasBackground &&
+         background == o.background;
+}
 
 std::string CRtfParagraph::Text() const {
   std::string text;
@@ -428,51 +548,142 @@ ERtfStatus ParseRtf(std::string_view bytes, CRtfDocument& out) {
   return CRtfParser(bytes).Run(out);
 }
 
+QTextCharFormat RtfCharFormat(const CRtfRun& run, double pixelsPerPoint) {
+  QFont font;
+  if (!run.fontName.empty()) font.setFamilies({QString::fromStdString(run.fontName)});
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(run.pointSize * pixelsPerPoint))));
+  font.setBold(run.bold);
+  font.setItalic(run.italic);
+  font.setUnderline(run.underline);
+  font.setStrikeOut(run.strike);
+  QTextCharFormat format;
+  // Only what the run sets: a run without a font name takes the document's default font.
+  format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+  format.setProperty(kRtfPointSizeProperty, run.pointSize);
+  if (run.hasColor)
+    format.setForeground(QColor((run.color >> 16) & 0xFF, (run.color >> 8) & 0xFF, run.color & 0xFF));
+  if (run.hasBackground)
+    format.setBackground(
+        QColor((run.background >> 16) & 0xFF, (run.background >> 8) & 0xFF, run.background & 0xFF));
+  format.setVerticalAlignment(run.script == ERtfScript::super ? QTextCharFormat::AlignSuperScript
+                              : run.script == ERtfScript::sub ? QTextCharFormat::AlignSubScript
+                                                              : QTextCharFormat::AlignNormal);
+  format.setProperty(kRtfHiddenProperty, run.hidden);
+  // Hidden text is marked by a dotted underline unless it is underlined.
+  if (run.hidden && !run.underline) format.setUnderlineStyle(QTextCharFormat::DotLine);
+  return format;
+}
+
+QTextBlockFormat RtfBlockFormat(const CRtfParagraph& paragraph, double pixelsPerPoint) {
+  QTextBlockFormat block;
+  switch (paragraph.align) {
+    case ERtfAlign::left:
+      block.setAlignment(Qt::AlignLeft);
+      break;
+    case ERtfAlign::centre:
+      block.setAlignment(Qt::AlignHCenter);
+      break;
+    case ERtfAlign::right:
+      block.setAlignment(Qt::AlignRight);
+      break;
+    case ERtfAlign::justify:
+      block.setAlignment(Qt::AlignJustify);
+      break;
+  }
+  const double pixelsPerTwip = pixelsPerPoint / 20.0;
+  block.setLeftMargin(paragraph.leftIndent * pixelsPerTwip);
+  block.setRightMargin(paragraph.rightIndent * pixelsPerTwip);
+  block.setTextIndent(paragraph.firstIndent * pixelsPerTwip);
+  if (paragraph.style != 0) block.setProperty(kRtfStyleProperty, paragraph.style);
+  return block;
+}
+
+namespace {
+
+// The paragraph's format on the cursor's block (or on a new block after it), then its runs.
+void InsertParagraph(QTextCursor& cursor, const CRtfParagraph& paragraph, bool newBlock,
+                     double pixelsPerPoint) {
+  const QTextBlockFormat block = RtfBlockFormat(paragraph, pixelsPerPoint);
+  if (newBlock)
+    cursor.insertBlock(block);
+  else
+    cursor.setBlockFormat(block);
+  for (const CRtfRun& run : paragraph.runs)
+    cursor.insertText(QString::fromStdString(run.text), RtfCharFormat(run, pixelsPerPoint));
+}
+
+// Whether the paragraph starts a new table after the previous one: rows and cells only grow
+// inside a table.
+bool StartsTable(const CRtfParagraph& paragraph, const CRtfParagraph* previous) {
+  if (paragraph.tableRow < 0) return false;
+  if (!previous || previous->tableRow < 0) return true;
+  return paragraph.tableRow < previous->tableRow ||
+         (paragraph.tableRow == previous->tableRow && paragraph.tableCell < previous->tableCell);
+}
+
+// The table of the paragraphs [first, last): rows and columns enough for every cell, the columns
+// as wide as the first row's cell edges say.
+void InsertTable(QTextCursor& cursor, const std::vector<CRtfParagraph>& paragraphs, size_t first, size_t last,
+                 double pixelsPerPoint) {
+  int rows = 1, columns = 1;
+  std::vector<int> rights;
+  for (size_t i = first; i < last; ++i) {
+    rows = std::max(rows, paragraphs[i].tableRow + 1);
+    columns = std::max(columns, paragraphs[i].tableCell + 1);
+    if (rights.empty()) rights = paragraphs[i].cellRights;
+  }
+  columns = std::max(columns, static_cast<int>(rights.size()));
+  QTextTableFormat format;
+  format.setBorder(1);
+  format.setCellSpacing(0);
+  format.setCellPadding(2);
+  QList<int> edges;
+  QList<QTextLength> widths;
+  int left = 0;
+  for (const int right : rights) {
+    edges.append(right);
+    widths.append(QTextLength(QTextLength::FixedLength, std::max(1, right - left) * pixelsPerPoint / 20.0));
+    left = right;
+  }
+  format.setProperty(kRtfCellRightsProperty, QVariant::fromValue(edges));
+  if (widths.size() == columns) format.setColumnWidthConstraints(widths);
+  QTextTable* table = cursor.insertTable(rows, columns, format);
+  int row = -1, cell = -1;
+  for (size_t i = first; i < last; ++i) {
+    const CRtfParagraph& p = paragraphs[i];
+    const bool sameCell = p.tableRow == row && p.tableCell == cell;
+    QTextCursor at = sameCell ? table->cellAt(row, cell).lastCursorPosition()
+                              : table->cellAt(p.tableRow, p.tableCell).firstCursorPosition();
+    InsertParagraph(at, p, sameCell, pixelsPerPoint);
+    row = p.tableRow;
+    cell = p.tableCell;
+  }
+  cursor.setPosition(table->lastPosition() + 1);
+}
+
+}  // namespace
+
 void BuildRtfTextDocument(const CRtfDocument& rtf, QTextDocument& document, double pixelsPerPoint) {
   document.clear();
   document.setDocumentMargin(0.0);
   QTextCursor cursor(&document);
-  bool first = true;
-  for (const CRtfParagraph& paragraph : rtf.paragraphs) {
-    QTextBlockFormat block;
-    switch (paragraph.align) {
-      case ERtfAlign::left:
-        block.setAlignment(Qt::AlignLeft);
-        break;
-      case ERtfAlign::centre:
-        block.setAlignment(Qt::AlignHCenter);
-        break;
-      case ERtfAlign::right:
-        block.setAlignment(Qt::AlignRight);
-        break;
-      case ERtfAlign::justify:
-        block.setAlignment(Qt::AlignJustify);
-        break;
+  // The first paragraph, and the first after a table, use the block the cursor stands in.
+  bool newBlock = false;
+  const std::vector<CRtfParagraph>& paragraphs = rtf.paragraphs;
+  for (size_t i = 0; i < paragraphs.size();) {
+    if (paragraphs[i].tableRow >= 0) {
+      size_t end = i + 1;
+      while (end < paragraphs.size() && paragraphs[end].tableRow >= 0 &&
+             !StartsTable(paragraphs[end], &paragraphs[end - 1]))
+        ++end;
+      InsertTable(cursor, paragraphs, i, end, pixelsPerPoint);
+      newBlock = false;
+      i = end;
+      continue;
     }
-    const double pixelsPerTwip = pixelsPerPoint / 20.0;
-    block.setLeftMargin(paragraph.leftIndent * pixelsPerTwip);
-    block.setRightMargin(paragraph.rightIndent * pixelsPerTwip);
-    block.setTextIndent(paragraph.firstIndent * pixelsPerTwip);
-    if (first)
-      cursor.setBlockFormat(block);
-    else
-      cursor.insertBlock(block);
-    first = false;
-    for (const CRtfRun& run : paragraph.runs) {
-      QFont font;
-      if (!run.fontName.empty()) font.setFamilies({QString::fromStdString(run.fontName)});
-      font.setPixelSize(std::max(1, static_cast<int>(std::lround(run.pointSize * pixelsPerPoint))));
-      font.setBold(run.bold);
-      font.setItalic(run.italic);
-      font.setUnderline(run.underline);
-      QTextCharFormat format;
-      // Only what the run sets: a run without a font name takes the document's default font.
-      format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
-      format.setProperty(kRtfPointSizeProperty, run.pointSize);
-      if (run.hasColor)
-        format.setForeground(QColor((run.color >> 16) & 0xFF, (run.color >> 8) & 0xFF, run.color & 0xFF));
-      cursor.insertText(QString::fromStdString(run.text), format);
-    }
+    InsertParagraph(cursor, paragraphs[i], newBlock, pixelsPerPoint);
+    newBlock = true;
+    ++i;
   }
 }
 

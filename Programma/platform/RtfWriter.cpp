@@ -2,8 +2,10 @@
 #include "platform/RtfWriter.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -120,9 +122,53 @@ int IndexOf(std::vector<T>& list, const T& value) {
   return static_cast<int>(list.size()) - 1;
 }
 
-bool SameFormat(const CRtfRun& a, const CRtfRun& b) {
-  return a.fontName == b.fontName && a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
-         a.underline == b.underline && a.hasColor == b.hasColor && a.color == b.color;
+// The font and colour tables' indexes of the run's format are made when new.
+void AppendRunFormat(std::string& out, const CRtfRun& run, std::vector<std::string>& fonts,
+                     std::vector<uint32_t>& colors) {
+  out += "\\f" + std::to_string(IndexOf(fonts, run.fontName)) + "\\fs" +
+         std::to_string(HalfPoints(run.pointSize));
+  if (run.bold) out += "\\b";
+  if (run.italic) out += "\\i";
+  if (run.underline) out += "\\ul";
+  if (run.strike) out += "\\strike";
+  if (run.script == ERtfScript::super) out += "\\super";
+  if (run.script == ERtfScript::sub) out += "\\sub";
+  if (run.hidden) out += "\\v";
+  if (run.hasColor) out += "\\cf" + std::to_string(IndexOf(colors, run.color & 0xFFFFFFu) + 1);
+  if (run.hasBackground) out += "\\chcbpat" + std::to_string(IndexOf(colors, run.background & 0xFFFFFFu) + 1);
+}
+
+void AppendAlignment(std::string& out, ERtfAlign align) {
+  switch (align) {
+    case ERtfAlign::left:
+      break;
+    case ERtfAlign::centre:
+      out += "\\qc";
+      break;
+    case ERtfAlign::right:
+      out += "\\qr";
+      break;
+    case ERtfAlign::justify:
+      out += "\\qj";
+      break;
+  }
+}
+
+void CollectTables(const CRtfRun& run, std::vector<std::string>& fonts, std::vector<uint32_t>& colors) {
+  IndexOf(fonts, run.fontName);
+  if (run.hasColor) IndexOf(colors, run.color & 0xFFFFFFu);
+  if (run.hasBackground) IndexOf(colors, run.background & 0xFFFFFFu);
+}
+
+// The words that end paragraph i: par outside tables and between the paragraphs of one cell, cell
+// at a cell's end, cell and row at a row's end.
+std::string ParagraphEnd(const std::vector<CRtfParagraph>& paragraphs, size_t i) {
+  const CRtfParagraph& p = paragraphs[i];
+  if (p.tableRow < 0) return "\\par";
+  const CRtfParagraph* next = i + 1 < paragraphs.size() ? &paragraphs[i + 1] : nullptr;
+  if (next && next->tableRow == p.tableRow && next->tableCell == p.tableCell) return "\\par";
+  if (next && next->tableRow == p.tableRow && next->tableCell > p.tableCell) return "\\cell";
+  return "\\cell\\row";
 }
 
 }  // namespace
@@ -130,12 +176,9 @@ bool SameFormat(const CRtfRun& a, const CRtfRun& b) {
 std::string WriteRtf(const CRtfDocument& rtf) {
   std::vector<std::string> fonts;
   std::vector<uint32_t> colors;
-  for (const CRtfParagraph& paragraph : rtf.paragraphs) {
-    for (const CRtfRun& run : paragraph.runs) {
-      IndexOf(fonts, run.fontName);
-      if (run.hasColor) IndexOf(colors, run.color & 0xFFFFFFu);
-    }
-  }
+  for (const CRtfStyle& style : rtf.styles) CollectTables(style.format, fonts, colors);
+  for (const CRtfParagraph& paragraph : rtf.paragraphs)
+    for (const CRtfRun& run : paragraph.runs) CollectTables(run, fonts, colors);
   std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
   for (size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + std::to_string(i) + " ";
@@ -148,21 +191,33 @@ std::string WriteRtf(const CRtfDocument& rtf) {
            "\\blue" + std::to_string(color & 0xFF) + ";";
   }
   out += "}\n";
-  for (const CRtfParagraph& paragraph : rtf.paragraphs) {
-    out += "\\pard";
-    switch (paragraph.align) {
-      case ERtfAlign::left:
-        break;
-      case ERtfAlign::centre:
-        out += "\\qc";
-        break;
-      case ERtfAlign::right:
-        out += "\\qr";
-        break;
-      case ERtfAlign::justify:
-        out += "\\qj";
-        break;
+  if (!rtf.styles.empty()) {
+    out += "{\\stylesheet";
+    for (const CRtfStyle& style : rtf.styles) {
+      out += "{\\s" + std::to_string(style.number);
+      AppendAlignment(out, style.align);
+      AppendRunFormat(out, style.format, fonts, colors);
+      out += ' ';
+      AppendFontName(out, style.name);
+      out += ";}";
     }
+    out += "}\n";
+  }
+  for (size_t i = 0; i < rtf.paragraphs.size(); ++i) {
+    const CRtfParagraph& paragraph = rtf.paragraphs[i];
+    const CRtfParagraph* previous = i > 0 ? &rtf.paragraphs[i - 1] : nullptr;
+    // A row's definition before its first paragraph.
+    if (paragraph.tableRow >= 0 && (!previous || previous->tableRow != paragraph.tableRow ||
+                                    previous->tableCell > paragraph.tableCell)) {
+      out += "\\trowd";
+      for (const int right : paragraph.cellRights)
+        out += "\\cellx" + std::to_string(std::clamp(right, -kRtfMaxIndent, kRtfMaxIndent));
+      out += '\n';
+    }
+    out += "\\pard";
+    if (paragraph.style != 0) out += "\\s" + std::to_string(paragraph.style);
+    if (paragraph.tableRow >= 0) out += "\\intbl";
+    AppendAlignment(out, paragraph.align);
     const auto indent = [&](const char* word, int twips) {
       twips = std::clamp(twips, -kRtfMaxIndent, kRtfMaxIndent);
       if (twips != 0) out += std::string("\\") + word + std::to_string(twips);
@@ -172,17 +227,13 @@ std::string WriteRtf(const CRtfDocument& rtf) {
     indent("fi", paragraph.firstIndent);
     for (const CRtfRun& run : paragraph.runs) {
       if (run.text.empty()) continue;
-      out += "{\\f" + std::to_string(IndexOf(fonts, run.fontName)) + "\\fs" +
-             std::to_string(HalfPoints(run.pointSize));
-      if (run.bold) out += "\\b";
-      if (run.italic) out += "\\i";
-      if (run.underline) out += "\\ul";
-      if (run.hasColor) out += "\\cf" + std::to_string(IndexOf(colors, run.color & 0xFFFFFFu) + 1);
+      out += '{';
+      AppendRunFormat(out, run, fonts, colors);
       out += ' ';
       AppendText(out, run.text);
       out += '}';
     }
-    out += "\\par\n";
+    out += ParagraphEnd(rtf.paragraphs, i) + "\n";
   }
   out += "}\n";
   return out;
@@ -208,7 +259,30 @@ CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPer
                                 : 0;
   };
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextTable* table = QTextCursor(block).currentTable();
+    // The empty block Qt keeps between a table and the document's start, its end or another table.
+    if (!table && block.length() <= 1) {
+      const QTextBlock previous = block.previous(), next = block.next();
+      const bool tableBefore = previous.isValid() && QTextCursor(previous).currentTable();
+      const bool tableAfter = next.isValid() && QTextCursor(next).currentTable();
+      if ((tableBefore || tableAfter) && (tableBefore || !previous.isValid()) &&
+          (tableAfter || !next.isValid()))
+        continue;
+    }
     CRtfParagraph paragraph;
+    if (table) {
+      const QTextTableCell cell = table->cellAt(block.position());
+      paragraph.tableRow = cell.row();
+      paragraph.tableCell = cell.column();
+      for (const QVariant& edge : table->format().property(kRtfCellRightsProperty).toList())
+        paragraph.cellRights.push_back(std::clamp(edge.toInt(), -kRtfMaxIndent, kRtfMaxIndent));
+      // A table made in the editor: an inch per cell.
+      if (static_cast<int>(paragraph.cellRights.size()) != table->columns()) {
+        paragraph.cellRights.clear();
+        for (int c = 1; c <= std::min(table->columns(), kRtfMaxCells); ++c)
+          paragraph.cellRights.push_back(1440 * c);
+      }
+    }
     const QTextBlockFormat blockFormat = block.blockFormat();
     const Qt::Alignment align = blockFormat.alignment() & Qt::AlignHorizontal_Mask;
     if (align & Qt::AlignHCenter)
@@ -220,6 +294,7 @@ CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPer
     paragraph.leftIndent = twips(blockFormat.leftMargin());
     paragraph.rightIndent = twips(blockFormat.rightMargin());
     paragraph.firstIndent = twips(blockFormat.textIndent());
+    paragraph.style = std::clamp(blockFormat.intProperty(kRtfStyleProperty), 0, 32767);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
@@ -239,7 +314,16 @@ CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPer
         run.hasColor = true;
         run.color = format.foreground().color().rgb() & 0xFFFFFFu;
       }
-      if (!paragraph.runs.empty() && SameFormat(paragraph.runs.back(), run))
+      run.strike = format.fontStrikeOut();
+      run.script = format.verticalAlignment() == QTextCharFormat::AlignSuperScript ? ERtfScript::super
+                   : format.verticalAlignment() == QTextCharFormat::AlignSubScript ? ERtfScript::sub
+                                                                                   : ERtfScript::none;
+      run.hidden = format.boolProperty(kRtfHiddenProperty);
+      if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+        run.hasBackground = true;
+        run.background = format.background().color().rgb() & 0xFFFFFFu;
+      }
+      if (!paragraph.runs.empty() && paragraph.runs.back().SameFormat(run))
         paragraph.runs.back().text += run.text;
       else
         paragraph.runs.push_back(std::move(run));

@@ -91,6 +91,14 @@ TEST(RtfReader, RefusesWhatItCannotFollow) {
   for (int i = 0; i <= kRtfMaxGroupDepth; ++i) deepClosed += "}";
   const std::string word = "{\\rtf1\\" + std::string(kRtfMaxWordLength + 1, 'a') + " x}";
   const std::string longest = "{\\rtf1\\" + std::string(kRtfMaxWordLength, 'a') + " x}";
+  // A row of the cell edges and of the cells, each holding "x".
+  const auto row = [](int edges, int cells) {
+    std::string rtf = "{\\rtf1\\trowd";
+    for (int i = 1; i <= edges; ++i) rtf += "\\cellx" + std::to_string(i * 100);
+    rtf += "\\pard\\intbl";
+    for (int i = 1; i <= cells; ++i) rtf += " x\\cell";
+    return rtf + "\\row}";
+  };
   struct Case {
     std::string rtf;
     ERtfStatus status;
@@ -104,6 +112,9 @@ TEST(RtfReader, RefusesWhatItCannotFollow) {
       {"{\\rtf1 x\\", ERtfStatus::unbalanced},
       {longest, ERtfStatus::ok},
       {"{\\rtf1\\fs1234567890 x}", ERtfStatus::ok},
+      {row(kRtfMaxCells + 1, 1), ERtfStatus::tooManyCells},
+      {row(1, kRtfMaxCells + 1), ERtfStatus::tooManyCells},
+      {row(kRtfMaxCells, kRtfMaxCells), ERtfStatus::ok},
   };
   for (const Case& c : cases) {
     CRtfDocument doc;

@@ -1,11 +1,12 @@
 // The RTF writer: our fixtures round-trip byte for byte through the reader and through a text
-// document, escapes and indents come back as written, and files of other programs read back into
-// the same paragraphs after one write.
+// document, escapes and indents come back as written, files of other programs read back into the
+// same paragraphs after one write, and the editor's formats, styles and tables round-trip.
 #include <gtest/gtest.h>
 
 #include <QTextCursor>
 #include <QTextDocument>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -121,4 +122,162 @@ TEST(RtfWriter, FilesOfOtherProgramsReadBackIntoTheSameDocument) {
   EXPECT_EQ(licence.paragraphs[0].Text().substr(0, 26),
             "MIT License\xE2\x80\xA8\xE2\x80\xA8"
             "Copyright");
+}
+
+namespace {
+
+CRtfRun MakeRun(const std::string& text, const std::function<void(CRtfRun&)>& set = {}) {
+  CRtfRun run;
+  run.text = text;
+  run.fontName = "Arial";
+  if (set) set(run);
+  return run;
+}
+
+CRtfParagraph Paragraph(std::vector<CRtfRun> runs, int row = -1, int cell = -1,
+                        std::vector<int> rights = {}) {
+  CRtfParagraph paragraph;
+  paragraph.runs = std::move(runs);
+  paragraph.tableRow = row;
+  paragraph.tableCell = cell;
+  paragraph.cellRights = std::move(rights);
+  return paragraph;
+}
+
+}  // namespace
+
+// Each feature the editor offers goes through the writer and the reader, and through a text
+// document, into the same paragraphs; writing again gives the same bytes.
+TEST(RtfWriter, EditorFeaturesRoundTrip) {
+  const std::vector<int> two = {1440, 4320}, three = {1000, 2000, 3000};
+  CRtfStyle heading;
+  heading.number = 1;
+  heading.name = "Heading 1";
+  heading.align = ERtfAlign::centre;
+  heading.format = MakeRun("", [](CRtfRun& r) {
+    r.bold = true;
+    r.pointSize = 16;
+    r.hasColor = true;
+    r.color = 0x203040;
+  });
+  CRtfStyle note;
+  note.number = 7;
+  note.name = "Note";
+  note.format = MakeRun("", [](CRtfRun& r) { r.italic = true; });
+  struct Case {
+    const char* name;
+    CRtfDocument doc;
+    const char* written;
+  };
+  const auto doc = [](std::vector<CRtfParagraph> paragraphs, std::vector<CRtfStyle> styles = {}) {
+    CRtfDocument d;
+    d.paragraphs = std::move(paragraphs);
+    d.styles = std::move(styles);
+    return d;
+  };
+  const Case cases[] = {
+      {"strikethrough",
+       doc({Paragraph({MakeRun("a"), MakeRun("gone", [](CRtfRun& r) { r.strike = true; })})}),
+       "{\\f0\\fs24\\strike gone}"},
+      {"superscript and subscript",
+       doc({Paragraph({MakeRun("x"), MakeRun("2", [](CRtfRun& r) { r.script = ERtfScript::super; }),
+                       MakeRun("H"), MakeRun("2", [](CRtfRun& r) { r.script = ERtfScript::sub; })})}),
+       "{\\f0\\fs24\\super 2}{\\f0\\fs24 H}{\\f0\\fs24\\sub 2}"},
+      {"hidden text",
+       doc({Paragraph({MakeRun("shown "), MakeRun("secret", [](CRtfRun& r) { r.hidden = true; }),
+                       MakeRun("both", [](CRtfRun& r) { r.hidden = r.underline = true; })})}),
+       "{\\f0\\fs24\\v secret}{\\f0\\fs24\\ul\\v both}"},
+      {"background colour",
+       doc({Paragraph({MakeRun("marked",
+                               [](CRtfRun& r) {
+                                 r.hasBackground = true;
+                                 r.background = 0xFFFF00;
+                                 r.hasColor = true;
+                                 r.color = 0x0000FF;
+                               })})}),
+       "{\\colortbl ;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}\n\\pard{\\f0\\fs24\\cf1\\chcbpat2 "
+       "marked}"},
+      {"named styles",
+       doc({[&] {
+              CRtfParagraph p = Paragraph({MakeRun("Title", [](CRtfRun& r) { r.bold = true; })});
+              p.style = 1;
+              p.align = ERtfAlign::centre;
+              return p;
+            }(),
+            Paragraph({MakeRun("body")})},
+           {heading, note}),
+       "{\\stylesheet{\\s1\\qc\\f0\\fs32\\b\\cf1 Heading 1;}{\\s7\\f0\\fs24\\i Note;}}\n\\pard\\s1\\qc"},
+      {"table between paragraphs",
+       doc({Paragraph({MakeRun("before")}), Paragraph({MakeRun("A1")}, 0, 0, two),
+            Paragraph({MakeRun("B1")}, 0, 1, two), Paragraph({MakeRun("A2")}, 1, 0, two),
+            Paragraph({}, 1, 1, two), Paragraph({MakeRun("after")})}),
+       "\\trowd\\cellx1440\\cellx4320\n\\pard\\intbl{\\f0\\fs24 A1}\\cell\n\\pard\\intbl{\\f0\\fs24 "
+       "B1}\\cell\\row"},
+      {"table first and last, two paragraphs in a cell, two tables",
+       doc({Paragraph({MakeRun("one")}, 0, 0, two), Paragraph({MakeRun("two")}, 0, 0, two),
+            Paragraph({}, 0, 1, two), Paragraph({MakeRun("x")}, 0, 0, three),
+            Paragraph({MakeRun("y")}, 0, 1, three), Paragraph({MakeRun("z")}, 0, 2, three)}),
+       "\\pard\\intbl{\\f0\\fs24 one}\\par\n\\pard\\intbl{\\f0\\fs24 two}\\cell\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string written = WriteRtf(c.doc);
+    EXPECT_NE(written.find(c.written), std::string::npos) << written;
+    const CRtfDocument back = Parsed(written);
+    EXPECT_EQ(back, c.doc) << written;
+    EXPECT_EQ(WriteRtf(back), written);
+    for (const double pixelsPerPoint : {96.0 / 72.0, 1.0}) {
+      QTextDocument document;
+      BuildRtfTextDocument(c.doc, document, pixelsPerPoint);
+      CRtfDocument read = ReadRtfTextDocument(document, pixelsPerPoint);
+      read.styles = c.doc.styles;
+      EXPECT_EQ(read, c.doc) << pixelsPerPoint;
+    }
+  }
+}
+
+// A table and a style sheet as another program writes them: a style sheet with character
+// styles to skip, the row defined before its cells, "\pard" resetting the table state.
+TEST(RtfWriter, TablesAndStylesOfOtherProgramsRead) {
+  const CRtfDocument doc = Parsed(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+      "{\\stylesheet{\\ql \\f0\\fs20 Normal;}{\\s2\\qr\\b\\cf1 Right bold;}{\\*\\cs10 \\additive Default;}}"
+      "\\pard\\s2\\qr\\b\\cf1 Head\\par"
+      "\\trowd\\trgaph108\\cellx2000\\cellx5000\\pard\\intbl\\plain one\\cell two\\cell\\row"
+      "\\trowd\\cellx2000\\cellx5000\\intbl\\highlight1 three\\cell \\cell\\row"
+      "\\pard\\plain\\strike tail\\strike0 \\super up\\nosupersub\\v  no\\v0\\par}");
+  ASSERT_EQ(doc.styles.size(), 2u);
+  EXPECT_EQ(doc.styles[0].number, 0);
+  EXPECT_EQ(doc.styles[0].name, "Normal");
+  EXPECT_EQ(doc.styles[0].format.pointSize, 10.0);
+  EXPECT_EQ(doc.styles[1].number, 2);
+  EXPECT_EQ(doc.styles[1].name, "Right bold");
+  EXPECT_EQ(doc.styles[1].align, ERtfAlign::right);
+  EXPECT_TRUE(doc.styles[1].format.bold);
+  EXPECT_EQ(doc.styles[1].format.color, 0xFF0000u);
+  ASSERT_EQ(doc.paragraphs.size(), 6u);
+  EXPECT_EQ(doc.paragraphs[0].style, 2);
+  EXPECT_EQ(doc.paragraphs[0].tableRow, -1);
+  const struct {
+    const char* text;
+    int row;
+    int cell;
+  } cells[] = {{"one", 0, 0}, {"two", 0, 1}, {"three", 1, 0}, {"", 1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const CRtfParagraph& p = doc.paragraphs[size_t(i) + 1];
+    EXPECT_EQ(p.Text(), cells[i].text) << i;
+    EXPECT_EQ(p.tableRow, cells[i].row) << i;
+    EXPECT_EQ(p.tableCell, cells[i].cell) << i;
+    EXPECT_EQ(p.cellRights, (std::vector<int>{2000, 5000})) << i;
+  }
+  EXPECT_TRUE(doc.paragraphs[3].runs.at(0).hasBackground);
+  EXPECT_EQ(doc.paragraphs[3].runs.at(0).background, 0xFF0000u);
+  const CRtfParagraph& tail = doc.paragraphs[5];
+  EXPECT_EQ(tail.tableRow, -1);
+  ASSERT_EQ(tail.runs.size(), 3u);
+  EXPECT_TRUE(tail.runs[0].strike);
+  EXPECT_EQ(tail.runs[1].script, ERtfScript::super);
+  EXPECT_FALSE(tail.runs[1].strike);
+  EXPECT_TRUE(tail.runs[2].hidden);
+  EXPECT_EQ(tail.runs[2].text, " no");
 }

@@ -364,7 +364,7 @@ int CRtfEditorDlg::OnControlNotify(int message, int event, const QPoint& point) 
       // Headers and footers are not edited in this control: the event has nothing to switch on.
       return 1;
     case CTer::kEventStyle:
-      // The text has no named styles to select.
+      if (m_pStyle) m_pStyle->setCurrentIndex(m_pStyle->findData(m_pTer->GetCurrentStyle()));
       return 1;
     case CTer::kEventFont: {
       if (!m_pFontSize || !m_pFontName) return 1;

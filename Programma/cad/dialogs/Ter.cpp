@@ -1,4 +1,4 @@
-// The RTF control: text blocks in and out, the archive form and the editor's commands.
+// The RTF control: text blocks in and out, the archive form, named styles and the editor's commands.
 #include "cad/dialogs/Ter.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 
@@ -54,8 +55,10 @@ CTer::CTer(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(false);
   ApplyDefaultFont();
   document()->setModified(false);
-  connect(this, &QTextEdit::cursorPositionChanged, this,
-          [this] { emit ControlEvent(kEventFont, cursorRect().center()); });
+  connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+    emit ControlEvent(kEventFont, cursorRect().center());
+    emit ControlEvent(kEventStyle, cursorRect().center());
+  });
   connect(this, &QTextEdit::currentCharFormatChanged, this,
           [this] { emit ControlEvent(kEventFont, cursorRect().center()); });
 }
@@ -74,12 +77,15 @@ void CTer::ResetText() { SetTextBlock(std::string(1, '\r'), 1, std::string(), tr
 
 void CTer::LoadDocument(const platform::CRtfDocument* rtf, const QString& plainText) {
   document()->setUndoRedoEnabled(false);
+  m_Styles.clear();
   if (rtf) {
     platform::BuildRtfTextDocument(*rtf, *document(), PixelsPerPoint());
+    m_Styles = rtf->styles;
   } else {
     document()->clear();
     setPlainText(plainText);
   }
+  SetTableGrid(m_bShowGrid);
   ApplyDefaultFont();
   document()->setDocumentMargin(4.0);
   document()->setUndoRedoEnabled(true);
@@ -102,9 +108,14 @@ bool CTer::SetTextBlock(const std::string& block, uint32_t length, const std::st
   return true;
 }
 
+platform::CRtfDocument CTer::ReadDocument() const {
+  platform::CRtfDocument rtf = platform::ReadRtfTextDocument(*document(), PixelsPerPoint());
+  rtf.styles = m_Styles;
+  return rtf;
+}
+
 HTextBlock CTer::GetTextBlock(uint32_t* length) const {
-  auto block = std::make_unique<std::string>(
-      platform::WriteRtf(platform::ReadRtfTextDocument(*document(), PixelsPerPoint())));
+  auto block = std::make_unique<std::string>(platform::WriteRtf(ReadDocument()));
   if (length) *length = static_cast<uint32_t>(block->size());
   return block;
 }
@@ -175,7 +186,7 @@ void CTer::OpenWithDialog() { SendCommand(CMD_OPEN); }
 void CTer::SetZoom(int percent) {
   percent = std::clamp(percent, 10, 400);
   if (percent == m_nZoom) return;
-  const platform::CRtfDocument text = platform::ReadRtfTextDocument(*document(), PixelsPerPoint());
+  const platform::CRtfDocument text = ReadDocument();
   const bool modified = IsModified();
   const int position = textCursor().position();
   m_nZoom = percent;
@@ -187,12 +198,117 @@ void CTer::SetZoom(int percent) {
 }
 
 int CTer::GetStyle(int index, std::string* name) const {
-  (void)index;
-  if (name) name->clear();
-  return 0;
+  if (name)
+    *name = index >= 0 && index < static_cast<int>(m_Styles.size()) ? m_Styles[size_t(index)].name
+                                                                    : std::string();
+  return static_cast<int>(m_Styles.size());
 }
 
-void CTer::ApplyStyle(int index) { (void)index; }
+void CTer::ApplyStyle(int index) {
+  if (index < 0 || index >= static_cast<int>(m_Styles.size())) return;
+  const platform::CRtfStyle& style = m_Styles[size_t(index)];
+  platform::CRtfParagraph paragraph;
+  paragraph.align = style.align;
+  const QTextBlockFormat styled = platform::RtfBlockFormat(paragraph, PixelsPerPoint());
+  QTextCursor cursor = textCursor();
+  const int start = cursor.selectionStart(), end = cursor.selectionEnd();
+  cursor.beginEditBlock();
+  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+       block = block.next()) {
+    QTextCursor at(block);
+    QTextBlockFormat format = block.blockFormat();
+    format.setProperty(platform::kRtfStyleProperty, style.number);
+    format.setAlignment(styled.alignment());
+    at.setBlockFormat(format);
+    at.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    at.mergeCharFormat(platform::RtfCharFormat(style.format, PixelsPerPoint()));
+  }
+  cursor.endEditBlock();
+  mergeCurrentCharFormat(platform::RtfCharFormat(style.format, PixelsPerPoint()));
+}
+
+int CTer::GetCurrentStyle() const {
+  const int number = textCursor().blockFormat().intProperty(platform::kRtfStyleProperty);
+  for (size_t i = 0; i < m_Styles.size(); ++i)
+    if (m_Styles[i].number == number) return static_cast<int>(i);
+  return -1;
+}
+
+QTextTable* CTer::CurrentTable() const { return textCursor().currentTable(); }
+
+void CTer::SetTableGrid(bool shown) {
+  m_bShowGrid = shown;
+  for (QTextFrame* frame : document()->rootFrame()->childFrames()) {
+    if (auto* table = qobject_cast<QTextTable*>(frame)) {
+      QTextTableFormat format = table->format();
+      format.setBorder(shown ? 1 : 0);
+      table->setFormat(format);
+    }
+  }
+}
+
+void CTer::InsertTable() {
+  int rows = 2, columns = 2;
+  if (m_chooseTableSize) {
+    if (!m_chooseTableSize(rows, columns)) return;
+  } else {
+    bool ok = false;
+    rows = QInputDialog::getInt(this, Text("DLG488_CAPTION"), Text("RTF_TABLE_ROWS"), 2, 1, 100, 1, &ok);
+    if (ok)
+      columns = QInputDialog::getInt(this, Text("DLG488_CAPTION"), Text("RTF_TABLE_COLUMNS"), 2, 1,
+                                     platform::kRtfMaxCells, 1, &ok);
+    if (!ok) return;
+  }
+  rows = std::clamp(rows, 1, 100);
+  columns = std::clamp(columns, 1, platform::kRtfMaxCells);
+  QTextTableFormat format;
+  format.setBorder(m_bShowGrid ? 1 : 0);
+  format.setCellSpacing(0);
+  format.setCellPadding(2);
+  QList<int> edges;
+  for (int c = 1; c <= columns; ++c) edges.append(kIndentStep * 2 * c);
+  format.setProperty(platform::kRtfCellRightsProperty, QVariant::fromValue(edges));
+  // The caret goes into the first cell.
+  QTextCursor cursor = textCursor();
+  cursor.insertTable(rows, columns, format);
+  setTextCursor(cursor);
+}
+
+void CTer::InsertTableRow() {
+  QTextTable* table = CurrentTable();
+  if (!table) return;
+  table->insertRows(table->cellAt(textCursor()).row(), 1);
+}
+
+void CTer::DeleteCells() {
+  QTextTable* table = CurrentTable();
+  if (!table) return;
+  const QTextCursor cursor = textCursor();
+  int first = table->cellAt(cursor.selectionStart()).row();
+  int last = table->cellAt(cursor.selectionEnd()).row();
+  if (first < 0 || last < 0) first = last = table->cellAt(cursor).row();
+  // The last row goes with its table.
+  if (first == 0 && last == table->rows() - 1) {
+    QTextCursor whole = table->firstCursorPosition();
+    whole.setPosition(table->firstPosition() - 1);
+    whole.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+    whole.removeSelectedText();
+    return;
+  }
+  table->removeRows(first, last - first + 1);
+}
+
+void CTer::ToggleHidden() {
+  const QTextCharFormat current = currentCharFormat();
+  const bool hidden = !current.boolProperty(platform::kRtfHiddenProperty);
+  QTextCharFormat format;
+  format.setProperty(platform::kRtfHiddenProperty, hidden);
+  // The dotted underline that marks hidden text, unless the text is underlined.
+  if (hidden && !current.fontUnderline()) format.setUnderlineStyle(QTextCharFormat::DotLine);
+  if (!hidden && current.underlineStyle() == QTextCharFormat::DotLine)
+    format.setUnderlineStyle(QTextCharFormat::NoUnderline);
+  MergeFormat(format);
+}
 
 void CTer::MergeFormat(const QTextCharFormat& format) {
   QTextCursor cursor = textCursor();
@@ -287,10 +403,22 @@ bool CTer::IsCommandEnabled(int command) const {
     case CMD_JUSTIFY_BOTH:
     case CMD_PARAGRAPH_MARKER:
     case CMD_PRINT_PREVIEW:
+    case CMD_STRIKE:
+    case CMD_SUPERSCRIPT:
+    case CMD_SUBSCRIPT:
+    case CMD_HIDDEN:
+    case CMD_BACKGROUND_COLOR:
+    case CMD_TABLE_GRID:
       return true;
+    case CMD_INSERT_TABLE:
+      // Tables do not nest.
+      return !CurrentTable();
+    case CMD_INSERT_TABLE_ROW:
+    case CMD_DELETE_CELLS:
+      return CurrentTable() != nullptr;
     default:
-      // Tables, pictures, objects, frames, sections, page mode, headers and footers, protection,
-      // styles and the formats our RTF does not keep.
+      // Pictures, objects, frames, sections, page mode, headers and footers, protection, merged
+      // cells, cell borders and shading, and the style editor.
       return false;
   }
 }
@@ -315,6 +443,16 @@ bool CTer::IsCommandChecked(int command) const {
       return (align & Qt::AlignJustify) != 0;
     case CMD_PARAGRAPH_MARKER:
       return m_bShowMarks;
+    case CMD_STRIKE:
+      return format.fontStrikeOut();
+    case CMD_SUPERSCRIPT:
+      return format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+    case CMD_SUBSCRIPT:
+      return format.verticalAlignment() == QTextCharFormat::AlignSubScript;
+    case CMD_HIDDEN:
+      return format.boolProperty(platform::kRtfHiddenProperty);
+    case CMD_TABLE_GRID:
+      return m_bShowGrid;
     default:
       return false;
   }
@@ -481,11 +619,16 @@ void CTer::ChooseFont() {
   if (font.pointSizeF() > 0) SetPointSize(static_cast<int>(std::lround(font.pointSizeF())));
 }
 
-void CTer::ChooseColor() {
-  const QColor colour = QColorDialog::getColor(currentCharFormat().foreground().color(), this);
+void CTer::ChooseColor(bool background) {
+  const QTextCharFormat current = currentCharFormat();
+  const QColor was = background ? current.background().color() : current.foreground().color();
+  const QColor colour = m_chooseColor ? m_chooseColor(was) : QColorDialog::getColor(was, this);
   if (!colour.isValid()) return;
   QTextCharFormat format;
-  format.setForeground(colour);
+  if (background)
+    format.setBackground(colour);
+  else
+    format.setForeground(colour);
   MergeFormat(format);
 }
 
@@ -586,8 +729,43 @@ void CTer::SendCommand(int command) {
     case CMD_CHAR_NORMAL:
       format.setFontWeight(QFont::Normal);
       format.setFontItalic(false);
-      format.setFontUnderline(false);
+      format.setUnderlineStyle(QTextCharFormat::NoUnderline);
+      format.setFontStrikeOut(false);
+      format.setVerticalAlignment(QTextCharFormat::AlignNormal);
+      format.setProperty(platform::kRtfHiddenProperty, false);
+      format.setBackground(Qt::NoBrush);
       MergeFormat(format);
+      break;
+    case CMD_STRIKE:
+      format.setFontStrikeOut(!current.fontStrikeOut());
+      MergeFormat(format);
+      break;
+    case CMD_SUPERSCRIPT:
+    case CMD_SUBSCRIPT: {
+      const auto align =
+          command == CMD_SUPERSCRIPT ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript;
+      format.setVerticalAlignment(current.verticalAlignment() == align ? QTextCharFormat::AlignNormal
+                                                                       : align);
+      MergeFormat(format);
+      break;
+    }
+    case CMD_HIDDEN:
+      ToggleHidden();
+      break;
+    case CMD_BACKGROUND_COLOR:
+      ChooseColor(true);
+      break;
+    case CMD_INSERT_TABLE:
+      InsertTable();
+      break;
+    case CMD_INSERT_TABLE_ROW:
+      InsertTableRow();
+      break;
+    case CMD_DELETE_CELLS:
+      DeleteCells();
+      break;
+    case CMD_TABLE_GRID:
+      SetTableGrid(!m_bShowGrid);
       break;
     case CMD_BOLD:
       format.setFontWeight(current.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
@@ -602,7 +780,7 @@ void CTer::SendCommand(int command) {
       MergeFormat(format);
       break;
     case CMD_COLOR:
-      ChooseColor();
+      ChooseColor(false);
       break;
     case CMD_FONTS:
       ChooseFont();

@@ -1,5 +1,6 @@
 // CTer: the program's RTF control, a QTextEdit that takes and hands out RTF text blocks (our RTF
-// reader and writer), stores its text in archives and carries out the editor's command codes.
+// reader and writer), stores its text in archives and carries out the editor's command codes,
+// keeping the text's named paragraph styles.
 #pragma once
 
 #include <QTextEdit>
@@ -8,12 +9,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/RtfReader.h"
 
 class QPrinter;
+class QTextTable;
 
 namespace platform {
 class CBinaryStream;
-struct CRtfDocument;
 }  // namespace platform
 
 // A text block: the RTF bytes of one text, owned by whoever holds the handle; null for none.
@@ -90,7 +94,13 @@ class CTer : public QTextEdit {
     CMD_HEADER_FOOTER_EDIT = 0x2A5,
     CMD_RULER = 0x2A8,
     CMD_STATUS_BAR = 0x2AA,
+    CMD_HIDDEN = 0x2AF,
     CMD_PARAGRAPH_MARKER = 0x2B4,
+    CMD_INSERT_TABLE = 0x2B6,
+    CMD_INSERT_TABLE_ROW = 0x2B7,
+    CMD_DELETE_CELLS = 0x2BA,
+    CMD_TABLE_GRID = 0x2BB,
+    CMD_BACKGROUND_COLOR = 0x2C7,
     CMD_PRINT_PREVIEW = 0x2CD,
     CMD_REDO = 0x2EB,
   };
@@ -131,9 +141,14 @@ class CTer : public QTextEdit {
   // history is cleared.
   void SetZoom(int percent);
   int GetZoom() const { return m_nZoom; }
-  // The number of named styles; RTF style sheets are not kept, so the text has none.
+  // The number of named styles of the text's style sheet; *name (when given) receives the name of
+  // the style at the index (empty beyond them).
   int GetStyle(int index, std::string* name) const;
+  // The style's paragraph format and character format on the paragraphs of the selection; nothing
+  // for an index beyond the styles.
   void ApplyStyle(int index);
+  // The index of the caret paragraph's style in the style sheet; -1 when the sheet lacks it.
+  int GetCurrentStyle() const;
   void SetPointSize(int size);
   void SetTypeface(const std::string& name);
   // The typeface and point size at the caret.
@@ -157,6 +172,10 @@ class CTer : public QTextEdit {
   // to the platform's file dialogs.
   std::function<std::string()> m_chooseOpenFile;
   std::function<std::string()> m_chooseSaveFile;
+  // Chooser of a text or background colour from the current one (invalid: cancelled), and of the
+  // rows and columns of a new table (false: cancelled). They default to the platform's dialogs.
+  std::function<QColor(const QColor&)> m_chooseColor;
+  std::function<bool(int& rows, int& columns)> m_chooseTableSize;
 
  signals:
   // The control asks its host to show a message (kNotifyMessageBox).
@@ -181,7 +200,17 @@ class CTer : public QTextEdit {
   void PageSetup();
   void PrintPreview();
   void ChooseFont();
-  void ChooseColor();
+  // The text colour, or the background colour.
+  void ChooseColor(bool background);
+  // The whole text as our RTF form, with its style sheet.
+  platform::CRtfDocument ReadDocument() const;
+  void InsertTable();
+  void InsertTableRow();
+  // The rows of the selected cells.
+  void DeleteCells();
+  void SetTableGrid(bool shown);
+  void ToggleHidden();
+  QTextTable* CurrentTable() const;
   void LineCommand(int command);
   QPrinter& Printer();
 
@@ -189,6 +218,8 @@ class CTer : public QTextEdit {
   uint32_t m_nTextLength = 0;
   int m_nZoom = 100;
   bool m_bShowMarks = false;
+  bool m_bShowGrid = true;
+  std::vector<platform::CRtfStyle> m_Styles;
   std::string m_strSearch;
   std::unique_ptr<QPrinter> m_pPrinter;
 };

@@ -176,6 +176,9 @@ int CCadEntity::EnsureRtfMetafile(CRenderContext& ctx) {
   CRtfDocument rtf;
   // Bytes the reader refuses render nothing; the next drawing tries again.
   if (ParseRtf(d->m_strRtf, rtf) != ERtfStatus::ok || cw <= 0 || ch <= 0) return 1;
+  // Hidden text is kept in the text but not drawn.
+  for (CRtfParagraph& paragraph : rtf.paragraphs)
+    std::erase_if(paragraph.runs, [](const CRtfRun& run) { return run.hidden; });
   QTextDocument document;
   BuildRtfTextDocument(rtf, document, kTenthsPerPoint);
   const QRectF area(0.0, 0.0, 10.0 * cw, 10.0 * ch);

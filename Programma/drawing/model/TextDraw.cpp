@@ -1,9 +1,12 @@
 // Drawing of texts: single-line texts with alignment, underline switches, letter spacing and the
-// text transform; texts placed character by character along their guide; the pixel hit test.
+// text transform; texts placed character by character along their guide, checkered when selected;
+// the pixel hit test.
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -69,10 +72,21 @@ void AlignmentOf(int code, bool underline, HAlign* h, VAlign* v) {
 }
 
 // Writes the text at (x, y) in the painter's font, the point placed by the alignment; pieces
-// between "%%u" switches toggle underlining through the context.
-void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::string& text, HAlign h,
-                        VAlign v) {
+// between "%%u" switches toggle underlining through the context. With an outline, the glyphs'
+// outlines go into it in device pixels instead of the picture (tolerance symbols, drawn as lines,
+// are always drawn).
+void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::string& text, HAlign h, VAlign v,
+                        QPainterPath* outline = nullptr) {
   QPainter& painter = *ctx.m_pDC;
+  const auto write = [&](QPointF at, const QString& piece) {
+    if (!outline) {
+      painter.drawText(at, piece);
+      return;
+    }
+    QPainterPath glyphs;
+    glyphs.addText(at, painter.font(), piece);
+    outline->addPath(painter.worldTransform().map(glyphs));
+  };
   if (IsToleranceSymbolFace(ctx.m_lf.faceName)) {
     const double size = std::abs(ctx.m_lf.height);
     const std::string plain = StripUnderlineCodes(text);
@@ -92,7 +106,7 @@ void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::stri
     const double advance = first.horizontalAdvance(s);
     if (h == HAlign::centre) x -= advance / 2.0;
     if (h == HAlign::right) x -= advance;
-    painter.drawText(QPointF(x, y), s);
+    write(QPointF(x, y), s);
     return;
   }
   bool underline = false;
@@ -101,7 +115,7 @@ void DrawUnderlinedText(CRenderContext& ctx, double x, double y, const std::stri
     const size_t at = text.find("%%u", from);
     const QString piece =
         QString::fromStdString(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    painter.drawText(QPointF(x, y), piece);
+    write(QPointF(x, y), piece);
     x += QFontMetricsF(painter.font()).horizontalAdvance(piece);
     if (at == std::string::npos) break;
     underline = !underline;
@@ -140,6 +154,34 @@ std::vector<int> CharacterCodes(const std::string& text) {
   std::vector<int> codes;
   for (QChar c : QString::fromStdString(text)) codes.push_back(c.unicode() < 256 ? c.unicode() : '?');
   return codes;
+}
+
+// The 50 % checker of a selected path text: the outline of its characters becomes the clip, and
+// the entity's extents grown by the text height are filled with an 8 x 8 pattern of rows 0xAA and
+// 0x55 whose set bits take the background colour and whose clear bits take the text colour, aligned
+// to the device's pixels. The painter's state is restored afterwards.
+void FillTextPathPattern(CRenderContext& ctx, QPainterPath outline, const CExtents2D& extents, double height,
+                         uint32_t colour) {
+  QPainter& painter = *ctx.m_pDC;
+  const CWorldToPixel& map = *ctx.m_pMapping;
+  ctx.ApplyViewRotation();
+  const QPolygonF corners = painter.worldTransform().map(QPolygonF(
+      QRectF(QPointF(map.ToPixelX(extents.left - height), map.ToPixelY(extents.top + height)),
+             QPointF(map.ToPixelX(extents.right + height), map.ToPixelY(extents.bottom - height)))));
+  static constexpr uint8_t kRows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  QImage pattern(8, 8, QImage::Format_ARGB32);
+  const QRgb ink = ToColor(colour).rgb(), paper = ToColor(ctx.m_crBackground).rgb();
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pattern.setPixel(x, y, (kRows[y] >> (7 - x)) & 1 ? paper : ink);
+  painter.save();
+  painter.setWorldTransform(QTransform());
+  painter.setBrushOrigin(0, 0);
+  outline.setFillRule(Qt::WindingFill);
+  painter.setClipPath(outline, Qt::IntersectClip);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QBrush(pattern));
+  painter.drawPolygon(corners);
+  painter.restore();
 }
 
 }  // namespace
@@ -255,13 +297,18 @@ int CCadEntity::DrawPathText(CRenderContext* ctx) {
   CTextStyle* keepStyle = c.m_pTextStyle;
   c.m_pTextStyle = &data->m_Style;
   const CPoint2D origin = m_pDashCache->GetOrigin();
+  // A selected path text writes its characters into an outline that its checker fills.
+  QPainterPath outline;
+  QPainterPath* into = IsSelected() ? &outline : nullptr;
   for (int i = 0; i < m_pDashCache->GetSize(); ++i) {
     const CShapeRecord* r = m_pDashCache->GetAt(i);
     if (r->m_nKind < SHAPE_FIRST_CHAR) continue;
     c.ApplyTextTransform(origin.x + r->m_x1, origin.y + r->m_y1, r->m_value);
-    DrawUnderlinedText(c, 0.0, 0.0, QString(QChar(int(r->m_nKind))).toStdString(), HAlign::centre, v);
+    DrawUnderlinedText(c, 0.0, 0.0, QString(QChar(int(r->m_nKind))).toStdString(), HAlign::centre, v, into);
   }
   c.ApplyViewRotation();
+  if (into && !outline.isEmpty())
+    FillTextPathPattern(c, outline, GetExtents(), std::fabs(style.m_fHeight), c.GetEntityColor(*this));
   c.m_pTextStyle = keepStyle;
   painter.setPen(keepPen);
   return 1;

@@ -18,11 +18,6 @@ namespace {
 constexpr unsigned kIdsPrinterNotFound = 63869;
 constexpr unsigned kIdsCannotSelectPrinter = 63870;
 
-// Paper codes of the settings block and the page sizes they name.
-struct SPaperCode {
-  int16_t code;
-  QPageSize::PageSizeId id;
-};
 constexpr SPaperCode kPaperCodes[] = {
     {1, QPageSize::Letter}, {3, QPageSize::Tabloid}, {5, QPageSize::Legal}, {8, QPageSize::A3},
     {9, QPageSize::A4},     {11, QPageSize::A5},     {12, QPageSize::B4},   {13, QPageSize::B5},
@@ -53,6 +48,8 @@ void ApplyPageFields(QPrinter& printer, const DevModeBlock& block) {
 }
 
 }  // namespace
+
+std::span<const SPaperCode> GetPaperCodes() { return kPaperCodes; }
 
 QtPrinterService::QtPrinterService() = default;
 

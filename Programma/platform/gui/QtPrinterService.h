@@ -3,13 +3,23 @@
 // printable area.
 #pragma once
 
+#include <QPageSize>
 #include <memory>
+#include <span>
 
 #include "platform/PrinterService.h"
 
 class QPrinter;
 
 namespace platform {
+
+// A paper code of the settings block and the page size it names.
+struct SPaperCode {
+  int16_t code;
+  QPageSize::PageSizeId id;
+};
+// The paper codes the program maps to page sizes.
+std::span<const SPaperCode> GetPaperCodes();
 
 class QtPrinterService : public IPrinterService {
  public:

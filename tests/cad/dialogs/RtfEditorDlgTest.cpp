@@ -204,7 +204,8 @@ TEST_F(RtfEditorDlgTest, MenuItemsFollowTheControlsCommandStates) {
   QAction* undo = dlg.FindMenuItem(53638);
   QAction* bold = dlg.FindMenuItem(53648);
   QAction* table = dlg.FindMenuItem(53694);
-  ASSERT_TRUE(undo && bold && table);
+  QAction* merge = dlg.FindMenuItem(53697);
+  ASSERT_TRUE(undo && bold && table && merge);
   EXPECT_EQ(undo->text(), "Undo\tCtrl+Z");
   QMenu* edit = nullptr;
   for (QAction* top : dlg.GetMenuBar()->actions())
@@ -215,16 +216,18 @@ TEST_F(RtfEditorDlgTest, MenuItemsFollowTheControlsCommandStates) {
   dlg.UpdateMenu(edit);
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_FALSE(undoButton->isEnabled());
-  EXPECT_FALSE(dlg.GetToolbarHost()->GetToolBar()->FindButton(53694)->isEnabled());
+  // A table can be inserted outside tables.
+  EXPECT_TRUE(dlg.GetToolbarHost()->GetToolBar()->FindButton(53694)->isEnabled());
   Edit();
   dlg.UpdateMenu(edit);
   EXPECT_TRUE(undo->isEnabled());
   EXPECT_TRUE(undoButton->isEnabled());
-  dlg.UpdateMenu(table->menu() ? table->menu() : qobject_cast<QMenu*>(table->parent()));
-  EXPECT_FALSE(table->isEnabled());
+  dlg.UpdateMenu(qobject_cast<QMenu*>(table->parent()));
+  EXPECT_TRUE(table->isEnabled());
+  EXPECT_FALSE(merge->isEnabled());
   // A disabled command is not sent.
   const std::string before = *dlg.GetTer()->GetTextBlock(nullptr);
-  dlg.OnCommand(53694);
+  dlg.OnCommand(53697);
   EXPECT_EQ(*dlg.GetTer()->GetTextBlock(nullptr), before);
   dlg.GetTer()->selectAll();
   dlg.OnCommand(53648);
@@ -257,4 +260,29 @@ TEST(RtfEditorDlg, RecentFilesAreReadFromTheProfileAndOpened) {
   EXPECT_EQ(dlg.GetTer()->toPlainText(), "Long");
   dlg.OnCommand(CRtfEditorDlg::ID_OK);
   EXPECT_EQ(testsupport::ReadText(scratch.File("profile.ini")), stored);
+}
+
+TEST_F(RtfEditorDlgTest, StyleComboListsTheTextsStylesAndFollowsTheCaret) {
+  ASSERT_TRUE(
+      dlg.GetTer()->SetTextFromBlock("{\\rtf1{\\stylesheet{\\fs24 Normal;}{\\s2\\qc\\b Heading;}}\\pard "
+                                     "plain\\par\\pard\\s2\\qc\\b head\\par}"));
+  // The combo is refilled when the Edit menu opens.
+  QAction* style = dlg.FindMenuItem(32786);
+  ASSERT_TRUE(style);
+  dlg.UpdateMenu(qobject_cast<QMenu*>(style->parent()));
+  QComboBox* styles = dlg.GetStyleCombo();
+  ASSERT_EQ(styles->count(), 2);
+  EXPECT_EQ(styles->itemText(1), "Heading");
+  QTextCursor cursor = dlg.GetTer()->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  dlg.GetTer()->setTextCursor(cursor);
+  EXPECT_EQ(styles->currentIndex(), 1);
+  cursor.movePosition(QTextCursor::Start);
+  dlg.GetTer()->setTextCursor(cursor);
+  EXPECT_EQ(styles->currentIndex(), 0);
+  // Choosing a style applies it to the caret's paragraph.
+  emit styles->activated(1);
+  EXPECT_EQ(dlg.GetTer()->GetCurrentStyle(), 1);
+  const std::string text = *dlg.GetTer()->GetTextBlock(nullptr);
+  EXPECT_NE(text.find("\\pard\\s2\\qc{\\f0\\fs24\\b plain}\\par"), std::string::npos) << text;
 }

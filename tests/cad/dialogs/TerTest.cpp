@@ -1,10 +1,11 @@
-// The RTF control: the archive form and its refusals, text blocks in and out, zoom, fonts and the
-// editor's commands.
+// The RTF control: the archive form and its refusals, text blocks in and out, zoom, fonts, the
+// editor's commands, named styles and tables.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextTable>
 #include <filesystem>
 
 #include "cad/dialogs/Ter.h"
@@ -179,7 +180,7 @@ TEST(Ter, FontsSizesAndFormatCommandsReachTheText) {
   EXPECT_EQ(ter.toPlainText().toStdString(), "ab\n");
 
   // What the control does not offer is unavailable and sending it does nothing.
-  for (const int command : {0x2B6, 0x2A5, 0x278, 0x2B5, 0x2A2, 0x2B2, 0x2DA, 0x28B}) {
+  for (const int command : {0x2B9, 0x2A5, 0x278, 0x2B5, 0x2A2, 0x2B2, 0x2DA, 0x2BD}) {
     EXPECT_FALSE(ter.IsCommandEnabled(command)) << command;
     const std::string before = Block(ter);
     ter.SendCommand(command);
@@ -234,4 +235,156 @@ TEST(Ter, ObjectsFieldsAndLinksOfTheTextStayInert) {
   const std::string out = *ter.GetTextBlock(nullptr);
   EXPECT_EQ(out.find("HYPERLINK"), std::string::npos);
   EXPECT_NE(out.find("{\\f0 %s%n;}"), std::string::npos) << out;
+}
+
+namespace {
+
+int Count(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Ter, StrikeScriptsHiddenAndBackgroundAreOfferedAndKept) {
+  const struct {
+    int command;
+    const char* word;
+  } cases[] = {{CTer::CMD_STRIKE, "\\strike"},
+               {CTer::CMD_SUPERSCRIPT, "\\super"},
+               {CTer::CMD_SUBSCRIPT, "\\sub"},
+               {CTer::CMD_HIDDEN, "\\v"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    CTer ter(nullptr);
+    ter.SetTextBlock("wing rib", 8, "", true);
+    ter.SendCommand(CTer::CMD_SELECT_ALL);
+    EXPECT_TRUE(ter.IsCommandEnabled(c.command));
+    EXPECT_FALSE(ter.IsCommandChecked(c.command));
+    ter.SendCommand(c.command);
+    EXPECT_TRUE(ter.IsCommandChecked(c.command));
+    const std::string block = Block(ter);
+    EXPECT_NE(block.find(std::string("\\fs24") + c.word + " wing rib}"), std::string::npos) << block;
+    // The block read back keeps the format.
+    CTer again(nullptr);
+    ASSERT_TRUE(again.SetTextFromBlock(block));
+    again.SendCommand(CTer::CMD_SELECT_ALL);
+    EXPECT_TRUE(again.IsCommandChecked(c.command));
+    EXPECT_EQ(Block(again), block);
+    // Sent again, it is off; "Normal" clears it too.
+    ter.SendCommand(c.command);
+    EXPECT_FALSE(ter.IsCommandChecked(c.command));
+    EXPECT_EQ(Block(ter).find(std::string("\\fs24") + c.word), std::string::npos);
+    ter.SendCommand(c.command);
+    ter.SendCommand(CTer::CMD_CHAR_NORMAL);
+    EXPECT_FALSE(ter.IsCommandChecked(c.command));
+  }
+  // Superscript and subscript exclude each other.
+  CTer ter(nullptr);
+  ter.SetTextBlock("x2", 2, "", true);
+  ter.SendCommand(CTer::CMD_SELECT_ALL);
+  ter.SendCommand(CTer::CMD_SUPERSCRIPT);
+  ter.SendCommand(CTer::CMD_SUBSCRIPT);
+  EXPECT_FALSE(ter.IsCommandChecked(CTer::CMD_SUPERSCRIPT));
+  EXPECT_TRUE(ter.IsCommandChecked(CTer::CMD_SUBSCRIPT));
+  // The background colour through its chooser; a cancelled choice changes nothing.
+  ter.m_chooseColor = [](const QColor&) { return QColor(); };
+  const std::string before = Block(ter);
+  ter.SendCommand(CTer::CMD_BACKGROUND_COLOR);
+  EXPECT_EQ(Block(ter), before);
+  ter.m_chooseColor = [](const QColor&) { return QColor(255, 255, 0); };
+  ter.SendCommand(CTer::CMD_BACKGROUND_COLOR);
+  const std::string marked = Block(ter);
+  EXPECT_NE(marked.find("{\\colortbl ;\\red255\\green255\\blue0;}"), std::string::npos) << marked;
+  EXPECT_NE(marked.find("\\sub\\chcbpat1 x2}"), std::string::npos) << marked;
+}
+
+TEST(Ter, NamedStylesOfTheTextAreListedAppliedAndKept) {
+  CTer ter(nullptr);
+  ASSERT_TRUE(ter.SetTextFromBlock(
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\f0\\fs24 Normal;}{\\s3\\qc\\f0\\fs32\\b Title;}}"
+      "\\pard\\f0 head\\par\\pard\\s3\\qc\\f0\\fs32\\b body\\par}"));
+  std::string name;
+  EXPECT_EQ(ter.GetStyle(1, &name), 2);
+  EXPECT_EQ(name, "Title");
+  EXPECT_EQ(ter.GetStyle(2, &name), 2);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(ter.GetCurrentStyle(), 0);
+  ter.SendCommand(CTer::CMD_END_FILE);
+  EXPECT_EQ(ter.GetCurrentStyle(), 1);
+  ter.SendCommand(CTer::CMD_BEGIN_FILE);
+  ter.ApplyStyle(1);
+  EXPECT_EQ(ter.GetCurrentStyle(), 1);
+  EXPECT_TRUE(ter.IsCommandChecked(CTer::CMD_CENTER));
+  ter.ApplyStyle(5);
+  EXPECT_EQ(ter.GetCurrentStyle(), 1);
+  const std::string block = Block(ter);
+  EXPECT_NE(block.find("{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s3\\qc\\f0\\fs32\\b Title;}}"),
+            std::string::npos)
+      << block;
+  EXPECT_EQ(Count(block, "\\pard\\s3\\qc{\\f0\\fs32\\b "), 2) << block;
+  // The style sheet survives a zoom and an archive round trip.
+  ter.SetZoom(150);
+  EXPECT_EQ(ter.GetStyle(0, nullptr), 2);
+  platform::CMemoryFile file;
+  ter.Serialize(file, true);
+  file.Seek(0);
+  CTer loaded(nullptr);
+  loaded.Serialize(file, false);
+  EXPECT_EQ(Block(loaded), block);
+}
+
+TEST(Ter, TablesAreInsertedGrownShrunkAndKept) {
+  CTer ter(nullptr);
+  ter.SetTextBlock("above", 5, "", true);
+  ter.SendCommand(CTer::CMD_END_FILE);
+  ter.m_chooseTableSize = [](int&, int&) { return false; };
+  ter.SendCommand(CTer::CMD_INSERT_TABLE);
+  EXPECT_EQ(ter.textCursor().currentTable(), nullptr);
+  ter.m_chooseTableSize = [](int& rows, int& columns) {
+    rows = 2;
+    columns = 3;
+    return true;
+  };
+  EXPECT_FALSE(ter.IsCommandEnabled(CTer::CMD_INSERT_TABLE_ROW));
+  EXPECT_TRUE(ter.IsCommandEnabled(CTer::CMD_INSERT_TABLE));
+  ter.SendCommand(CTer::CMD_INSERT_TABLE);
+  QTextTable* table = ter.textCursor().currentTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows(), 2);
+  EXPECT_EQ(table->columns(), 3);
+  EXPECT_FALSE(ter.IsCommandEnabled(CTer::CMD_INSERT_TABLE));
+  EXPECT_TRUE(ter.IsCommandEnabled(CTer::CMD_INSERT_TABLE_ROW));
+  ter.insertPlainText("c1");
+  std::string block = Block(ter);
+  EXPECT_NE(block.find("\\trowd\\cellx1440\\cellx2880\\cellx4320\n\\pard\\intbl{\\f0\\fs24 c1}\\cell\n"),
+            std::string::npos)
+      << block;
+  EXPECT_EQ(Count(block, "\\row"), 2);
+  ter.SendCommand(CTer::CMD_INSERT_TABLE_ROW);
+  EXPECT_EQ(table->rows(), 3);
+  EXPECT_EQ(Count(Block(ter), "\\row"), 3);
+  const auto intoTable = [&] { ter.setTextCursor(table->cellAt(0, 0).firstCursorPosition()); };
+  intoTable();
+  ter.SendCommand(CTer::CMD_DELETE_CELLS);
+  intoTable();
+  ter.SendCommand(CTer::CMD_DELETE_CELLS);
+  EXPECT_EQ(table->rows(), 1);
+  block = Block(ter);
+  EXPECT_EQ(Count(block, "\\row"), 1);
+  // The text read back writes the same bytes.
+  CTer again(nullptr);
+  ASSERT_TRUE(again.SetTextFromBlock(block));
+  EXPECT_EQ(Block(again), block);
+  // Grid lines are shown and hidden; deleting the last row removes the table.
+  EXPECT_TRUE(ter.IsCommandChecked(CTer::CMD_TABLE_GRID));
+  ter.SendCommand(CTer::CMD_TABLE_GRID);
+  EXPECT_FALSE(ter.IsCommandChecked(CTer::CMD_TABLE_GRID));
+  EXPECT_EQ(table->format().border(), 0);
+  intoTable();
+  ter.SendCommand(CTer::CMD_DELETE_CELLS);
+  EXPECT_EQ(ter.textCursor().currentTable(), nullptr);
+  EXPECT_EQ(Count(Block(ter), "\\trowd"), 0);
+  EXPECT_EQ(ter.toPlainText().toStdString(), "above");
 }

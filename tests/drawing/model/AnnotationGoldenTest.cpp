@@ -5,13 +5,15 @@
 // tests/data/render/angular_rtf.png angular dimensions (arrowheads inside and outside, a leader to a
 // moved label) with an RTF block of two fonts, bold, italic and a centred line; and in
 // tests/data/render/dimensions.png arc, ordinate, radial and diameter dimensions, feature control
-// frames and leaders. QM_UPDATE_GOLDEN=1 writes the pictures instead.
+// frames and leaders; and the checker of a selected path text. QM_UPDATE_GOLDEN=1 writes the
+// pictures instead.
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QFontDatabase>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "drawing/model/AngularDimData.h"
@@ -309,4 +311,57 @@ TEST_F(AnnotationPicture, AngularDimensionsAndAnRtfTextMatchTheReviewedPicture) 
   CExtents2D window;
   window.Set(0, 0, 640, 400);
   ExpectMatchesGolden(DrawIntoPicture(drawing, m_palette, 640, 400, 400.0, window), "angular_rtf");
+}
+
+// A selected path text shows its guide and, inside its characters, a 50 % checker of the text's
+// colour and the background aligned to the pixels; outside its characters nothing.
+TEST_F(AnnotationPicture, SelectedPathTextIsCheckeredInsideItsCharacters) {
+  CRBKCurves drawing;
+  CTextStyle style;
+  style.m_strName = "Standard";
+  CCadEntity guide;
+  guide.SetLinePath(20, 40, 300, 40);
+  guide.m_nKind = KIND_LINE;
+  CCadEntity* text = drawing.AddNew(nullptr);
+  text->SetPathText("MWHB", 60.0, 2, style, guide);
+  text->SetColor(1);
+  CExtents2D window;
+  window.Set(0, 0, 320, 120);
+  const QImage plain = DrawIntoPicture(drawing, m_palette, 320, 120, 120.0, window);
+  text->SetSelected(true, 0);
+  const QImage checked = DrawIntoPicture(drawing, m_palette, 320, 120, 120.0, window);
+  // Pixels whose 3 x 3 neighbourhood is all ink (or all paper) in the plain picture, off the guide
+  // (pixel row 80).
+  const auto uniform = [&](int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (plain.pixel(x + dx, y + dy) != colour) return false;
+    return true;
+  };
+  const QRgb ink = QColor(255, 0, 0).rgb(), paper = QColor(Qt::white).rgb();
+  int inside = 0, outside = 0;
+  std::set<QRgb> odd, even;
+  for (int y = 1; y < 119; ++y) {
+    if (std::abs(y - 80) <= 2) continue;
+    for (int x = 1; x < 319; ++x) {
+      if (uniform(x, y, ink)) {
+        ++inside;
+        ((x + y) % 2 ? odd : even).insert(checked.pixel(x, y));
+      } else if (uniform(x, y, paper)) {
+        ++outside;
+        EXPECT_EQ(checked.pixel(x, y), paper) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, 300);
+  EXPECT_GT(outside, 1000);
+  EXPECT_EQ(odd, std::set<QRgb>{ink});
+  EXPECT_EQ(even, std::set<QRgb>{paper});
+  // The selected text draws its guide (with the selection's pen) along the baseline.
+  int plainGuide = 0, checkedGuide = 0;
+  for (int x = 20; x <= 300; ++x) {
+    plainGuide += plain.pixel(x, 80) == ink;
+    checkedGuide += checked.pixel(x, 80) == ink;
+  }
+  EXPECT_GT(checkedGuide, plainGuide + 50);
 }

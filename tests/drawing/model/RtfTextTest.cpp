@@ -248,3 +248,17 @@ TEST_F(RtfText, TheTextDocumentCarriesFontsSizesStylesAndAlignment) {
   EXPECT_EQ(third.begin().fragment().charFormat().font().families().value(0), QString("Courier New"));
   EXPECT_EQ(document.lastBlock().blockFormat().alignment(), Qt::AlignRight);
 }
+
+// Hidden text is not drawn: a text with a hidden run draws as the text without it.
+TEST_F(RtfText, HiddenTextIsNotDrawn) {
+  const auto draw = [this](const std::string& rtf) {
+    CCadEntity e;
+    e.SetRtfText(rtf, CPoint2D(100, 50), 200, 100, 0.0, 1.0, 10.0, 1);
+    m_image.fill(Qt::gray);
+    e.DrawRtfText(m_ctx);
+    return m_image.copy();
+  };
+  const QImage shown = draw("{\\rtf1\\fs40 Rib}");
+  EXPECT_EQ(draw("{\\rtf1\\fs40 Rib{\\v  WWWW}}"), shown);
+  EXPECT_NE(draw("{\\rtf1\\fs40 Rib{  WWWW}}"), shown);
+}

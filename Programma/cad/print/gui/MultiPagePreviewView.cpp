@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "cad/print/gui/MappedBitmapButton.h"
 #include "cad/print/gui/ViewPrint.h"
 #include "cad/view/MyScrollView.h"
 #include "ui/UiText.h"
@@ -54,26 +55,42 @@ CMultiPagePreviewView::CMultiPagePreviewView(CViewPrint& print, int numPages, QW
   setWindowTitle(Text("IDD_PRINT_PREVIEW"));
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
+  // Buttons with a bitmap show it and keep their text as tool tip.
   struct SButton {
     int id;
     const char* text;
+    int bitmap;
   };
   const SButton buttons[] = {
-      {ID_PREVIEW_PRINT, "IDS_PREVIEW_PRINT"},
-      {ID_PREVIEW_FIRST, "IDS_PREVIEW_FIRST"},
-      {ID_PREVIEW_PREV, "IDS_PREVIEW_PREV"},
-      {ID_PREVIEW_NEXT, "IDS_PREVIEW_NEXT"},
-      {ID_PREVIEW_LAST, "IDS_PREVIEW_LAST"},
-      {ID_PREVIEW_PAGES, "IDS_PREVIEW_PAGES"},
-      {ID_PREVIEW_ZOOM_IN, "IDS_PREVIEW_ZOOM_IN"},
-      {ID_PREVIEW_ZOOM_OUT, "IDS_PREVIEW_ZOOM_OUT"},
-      {ID_PREVIEW_ONE_TO_ONE, "IDS_PREVIEW_ONE_TO_ONE"},
-      {ID_PREVIEW_CLOSE, "IDS_PREVIEW_CLOSE"},
+      {ID_PREVIEW_PRINT, "IDS_PREVIEW_PRINT", 321},
+      {ID_PREVIEW_FIRST, "IDS_PREVIEW_FIRST", 317},
+      {ID_PREVIEW_PREV, "IDS_PREVIEW_PREV", 318},
+      {ID_PREVIEW_NEXT, "IDS_PREVIEW_NEXT", 319},
+      {ID_PREVIEW_LAST, "IDS_PREVIEW_LAST", 320},
+      {ID_PREVIEW_PAGES, "IDS_PREVIEW_PAGES", 0},
+      {ID_PREVIEW_ZOOM_IN, "IDS_PREVIEW_ZOOM_IN", 316},
+      {ID_PREVIEW_ZOOM_OUT, "IDS_PREVIEW_ZOOM_OUT", 493},
+      {ID_PREVIEW_ONE_TO_ONE, "IDS_PREVIEW_ONE_TO_ONE", 0},
+      {ID_PREVIEW_CLOSE, "IDS_PREVIEW_CLOSE", 0},
   };
   int i = 0;
   for (const SButton& b : buttons) {
-    auto* button = new QPushButton(Text(b.text), this);
-    button->setObjectName(QString::number(b.id));
+    QAbstractButton* button = nullptr;
+    if (b.bitmap != 0) {
+      auto* mapped = new CMappedBitmapButton(this);
+      // A bitmap that cannot be loaded leaves a text button.
+      if (mapped->Create(b.id, b.bitmap)) {
+        mapped->setToolTip(Text(b.text));
+        mapped->setAccessibleName(Text(b.text));
+        button = mapped;
+      } else {
+        delete mapped;
+      }
+    }
+    if (!button) {
+      button = new QPushButton(Text(b.text), this);
+      button->setObjectName(QString::number(b.id));
+    }
     bar->addWidget(button);
     m_pButtons[i++] = button;
   }
@@ -84,25 +101,25 @@ CMultiPagePreviewView::CMultiPagePreviewView(CViewPrint& print, int numPages, QW
   m_pCanvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_pCanvas->installEventFilter(this);
   layout->addWidget(m_pCanvas, 1);
-  connect(m_pButtons[0], &QPushButton::clicked, this, [this] {
+  connect(m_pButtons[0], &QAbstractButton::clicked, this, [this] {
     accept();
     m_Print.OnFilePrint();
   });
-  connect(m_pButtons[1], &QPushButton::clicked, this, &CMultiPagePreviewView::OnFirstPage);
-  connect(m_pButtons[2], &QPushButton::clicked, this, &CMultiPagePreviewView::OnPrevPage);
-  connect(m_pButtons[3], &QPushButton::clicked, this, &CMultiPagePreviewView::OnNextPage);
-  connect(m_pButtons[4], &QPushButton::clicked, this, &CMultiPagePreviewView::OnLastPage);
-  connect(m_pButtons[5], &QPushButton::clicked, this, [this] {
+  connect(m_pButtons[1], &QAbstractButton::clicked, this, &CMultiPagePreviewView::OnFirstPage);
+  connect(m_pButtons[2], &QAbstractButton::clicked, this, &CMultiPagePreviewView::OnPrevPage);
+  connect(m_pButtons[3], &QAbstractButton::clicked, this, &CMultiPagePreviewView::OnNextPage);
+  connect(m_pButtons[4], &QAbstractButton::clicked, this, &CMultiPagePreviewView::OnLastPage);
+  connect(m_pButtons[5], &QAbstractButton::clicked, this, [this] {
     QMenu menu(this);
     for (const SLayout& l : kLayouts) menu.addAction(QString::fromUtf8(l.text))->setData(l.command);
-    QPushButton* button = m_pButtons[5];
+    QAbstractButton* button = m_pButtons[5];
     if (QAction* chosen = menu.exec(button->mapToGlobal(button->rect().bottomLeft())))
       OnPagesLayout(chosen->data().toUInt());
   });
-  connect(m_pButtons[6], &QPushButton::clicked, this, &CMultiPagePreviewView::OnZoomIn);
-  connect(m_pButtons[7], &QPushButton::clicked, this, &CMultiPagePreviewView::OnZoomOut);
-  connect(m_pButtons[8], &QPushButton::clicked, this, &CMultiPagePreviewView::OnOneToOne);
-  connect(m_pButtons[9], &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_pButtons[6], &QAbstractButton::clicked, this, &CMultiPagePreviewView::OnZoomIn);
+  connect(m_pButtons[7], &QAbstractButton::clicked, this, &CMultiPagePreviewView::OnZoomOut);
+  connect(m_pButtons[8], &QAbstractButton::clicked, this, &CMultiPagePreviewView::OnOneToOne);
+  connect(m_pButtons[9], &QAbstractButton::clicked, this, &QDialog::reject);
   resize(900, 700);
   Layout();
 }
@@ -182,6 +199,12 @@ void CMultiPagePreviewView::Layout() {
   for (int i = 0; i < shown; ++i) PositionPage(i);
   UpdateButtons();
   if (m_pCanvas && isVisible()) m_pCanvas->setPixmap(QPixmap::fromImage(RenderCanvas()));
+}
+
+QAbstractButton* CMultiPagePreviewView::GetButton(int id) const {
+  for (QAbstractButton* button : m_pButtons)
+    if (button && button->objectName() == QString::number(id)) return button;
+  return nullptr;
 }
 
 void CMultiPagePreviewView::UpdateButtons() {

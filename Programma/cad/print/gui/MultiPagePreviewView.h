@@ -10,7 +10,7 @@
 #include <array>
 
 class CViewPrint;
-class QPushButton;
+class QAbstractButton;
 class QLabel;
 class QPainter;
 
@@ -75,6 +75,8 @@ class CMultiPagePreviewView : public QDialog {
   QPoint GetScroll() const { return m_ptScroll; }
   // The canvas as painted now.
   QImage RenderCanvas();
+  // The toolbar button of a control id (ID_PREVIEW_...), or null.
+  QAbstractButton* GetButton(int id) const;
   // One page drawn at its rectangle's size.
   QImage RenderPage(int page, QSize size);
 
@@ -110,5 +112,5 @@ class CMultiPagePreviewView : public QDialog {
   QPoint m_ptScroll;
   QSize m_ScrollSize;
   QLabel* m_pCanvas = nullptr;
-  QPushButton* m_pButtons[10] = {};
+  QAbstractButton* m_pButtons[10] = {};
 };

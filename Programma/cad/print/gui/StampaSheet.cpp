@@ -10,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,6 +23,7 @@
 #include "platform/CLocale.h"
 #include "platform/PrinterService.h"
 #include "platform/UserMessages.h"
+#include "platform/gui/PrintSetupDlg.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
 #include "ui/UiText.h"
@@ -352,17 +351,8 @@ void CStampaPage3::OnPrinterSetting() {
   const platform::DevModeBlock saved = r.m_DevMode;
   platform::IPrinterService& service = platform::GetPrinterService();
   service.SelectPrinter(r.m_DevMode, true);
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) {
-    platform::DevModeBlock block = r.m_DevMode;
-    platform::SetDevModeName(block, printer.printerName().toStdString());
-    platform::SetDevModeOrientation(block, printer.pageLayout().orientation() == QPageLayout::Landscape
-                                               ? platform::kOrientationLandscape
-                                               : platform::kOrientationPortrait);
-    platform::SetDevModeFormName(block, printer.pageLayout().pageSize().name().toStdString());
-    r.m_DevMode = block;
-  }
+  platform::DevModeBlock block = r.m_DevMode;
+  if (platform::RunPrintSetupDialog(block, this)) r.m_DevMode = block;
   if (!service.SelectPrinter(r.m_DevMode, true)) {
     r.m_DevMode = saved;
     service.SelectPrinter(r.m_DevMode, false);

@@ -48,6 +48,7 @@ std::shared_ptr<CViewCadPrint> BindCadPrinting(CViewCad& view, QWidget* parent) 
   auto print = std::make_shared<CViewCadPrint>(view);
   view.m_fnFilePrint = [print] { print->OnFilePrint(); };
   view.m_fnFilePrintPreview = [print, parent] { print->OnFilePrintPreview(parent); };
+  view.m_fnPrintSetup = [print, parent] { print->OnFilePrintSetup(parent); };
   view.m_fnPrintLayoutDialog = [&view, parent](CCadEntity& sheet) {
     CDocCadData* data = view.GetDocData();
     if (!data || !data->m_pDrawing) return false;

@@ -31,7 +31,7 @@ class CViewCadPrint : public CViewPrint {
   std::unique_ptr<CCadPrintContent> m_pContent;
 };
 
-// Binds the view's File > Print and Print Preview to a printing of the view, and the print
-// settings sheet that "LAYOUT" opens (over parent). The printing lives as long as the hooks; the
+// Binds the view's File > Print, Print Preview and Printer settings to a printing of the view, and
+// the print settings sheet that "LAYOUT" opens (over parent). The printing lives as long as the hooks; the
 // caller may keep it to set its hand-offs (the print dialog).
 std::shared_ptr<CViewCadPrint> BindCadPrinting(CViewCad& view, QWidget* parent);

@@ -19,6 +19,7 @@
 #include "platform/ScreenInfo.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "platform/gui/PrintSetupDlg.h"
 #include "shell/Globals.h"
 #include "shell/SeException.h"
 
@@ -27,6 +28,7 @@ namespace {
 constexpr unsigned kIdsCannotActivatePrinter = 63887;
 constexpr unsigned kIdsPrintDriverProblem = 63890;
 constexpr unsigned kIdsCommandFailed = 61705;
+constexpr const char* kIdsNoPrinter = "IDS_NO_PRINTER_INSTALLED";
 constexpr const char* kLayoutKeyword = "LAYOUT";
 
 int ScreenBitsPerPixel() {
@@ -86,6 +88,19 @@ CPrintSheetData* CViewPrint::GetChosenRecord() {
 CPrintSheetData* CViewPrint::GetAreaRecord() {
   CCadEntity* area = GetPrintArea();
   return area ? area->GetPrintSheet() : nullptr;
+}
+
+void CViewPrint::OnFilePrintSetup(QWidget* parent) {
+  platform::IPrinterService& service = platform::GetPrinterService();
+  platform::DevModeBlock block{};
+  if (!service.GetDefaultDevMode(block)) {
+    platform::MessageBox(platform::LoadString(kIdsNoPrinter), platform::MsgIcon::Exclamation);
+    return;
+  }
+  const bool chosen = m_fnPrintSetupDialog ? m_fnPrintSetupDialog(block, parent)
+                                           : platform::RunPrintSetupDialog(block, parent);
+  if (chosen) service.SelectPrinter(block, true);
+  Redraw();
 }
 
 void CViewPrint::OnFilePrint() {

@@ -13,6 +13,7 @@
 #include "cad/print/PrintPage.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
+#include "platform/PrinterService.h"
 
 class CCadEntity;
 class CMyScrollView;
@@ -45,6 +46,10 @@ class CViewPrint {
   void OnFilePrint();
   // The multi-page preview (not for raster layouts); false when it cannot start.
   bool OnFilePrintPreview(QWidget* parent);
+  // File > Printer settings: the default printer's settings in the print setup dialog (over
+  // parent); the choice becomes the application's printer; then the view is redrawn. Without a
+  // printer, the no-printer message and nothing else.
+  void OnFilePrintSetup(QWidget* parent);
   // Makes the area's printer the application's; else 63887 with the printer's name and the
   // print-layout command. True on success.
   bool ImpostaStampante();
@@ -75,6 +80,8 @@ class CViewPrint {
   std::function<void(const std::string&)> m_fnRunKeyword;
   // Runs the print dialog for the page range; false when cancelled. Default: the platform's dialog.
   std::function<bool(QPrinter&, int& from, int& to)> m_fnPrintDialog;
+  // Runs the print setup dialog on the block; false when cancelled. Default: our dialog.
+  std::function<bool(platform::DevModeBlock&, QWidget*)> m_fnPrintSetupDialog;
   // Whether Print Preview makes a print area when the drawing has none.
   bool m_bPreviewMakesArea = true;
 

@@ -1,8 +1,11 @@
-// The multi-page preview: page layouts, the nine zoom states, navigation and a screenshot.
+// The multi-page preview: page layouts, the nine zoom states, navigation, a screenshot and the
+// bitmap buttons of its toolbar.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <set>
 
+#include "cad/print/gui/MappedBitmapButton.h"
 #include "cad/print/gui/MultiPagePreviewView.h"
 #include "support/PrintGuiFixture.h"
 
@@ -65,4 +68,86 @@ TEST(MultiPagePreview, EightClicksReach32To1AndTheNinthReturns) {
   // A canvas rendered at 32 : 1 stays the canvas's size.
   for (int i = 0; i < 8; ++i) preview.OnZoomIn();
   EXPECT_EQ(preview.RenderCanvas().size(), QSize(600, 500));
+}
+
+TEST(MultiPagePreview, SevenButtonsShowTheirBitmapsByState) {
+  PrintViewFixture f(370.0, 544.0);
+  AddLine(f.Drawing(), -185, -272, 185, 272);
+  ASSERT_TRUE(f.print->OnPreparePrinting(true));
+  CMultiPagePreviewView preview(*f.print, f.view->m_nNumPages, nullptr);
+  preview.SetCanvasSize(QSize(900, 600));
+  const struct {
+    int id;
+    int bitmap;
+  } cases[] = {{58116, 321}, {58121, 317}, {58115, 318}, {58114, 319},
+               {58120, 320}, {58117, 316}, {58118, 493}};
+  std::set<QByteArray> glyphs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto* button = qobject_cast<CMappedBitmapButton*>(preview.GetButton(c.id));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetBitmapId(), c.bitmap);
+    EXPECT_EQ(button->GetFaceCount(), 4);
+    // A 64 x 16 strip gives a 16 x 16 button; the text stays as tool tip.
+    EXPECT_EQ(button->size(), QSize(16, 16));
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    // The four faces differ, and each bitmap has a glyph of its own.
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) EXPECT_NE(button->GetFace(a), button->GetFace(b)) << a << " " << b;
+    const QImage normal = button->GetFace(0);
+    glyphs.insert(QByteArray(reinterpret_cast<const char*>(normal.constBits()), normal.sizeInBytes()));
+  }
+  EXPECT_EQ(glyphs.size(), 7u);
+  // At the first page "first" is disabled and draws the disabled face; "last" is enabled.
+  auto* first = qobject_cast<CMappedBitmapButton*>(preview.GetButton(58121));
+  auto* last = qobject_cast<CMappedBitmapButton*>(preview.GetButton(58120));
+  EXPECT_FALSE(first->isEnabled());
+  EXPECT_EQ(first->GetCurrentFace(), CMappedBitmapButton::FACE_DISABLED);
+  EXPECT_EQ(first->grab().toImage().convertToFormat(QImage::Format_RGB32),
+            first->GetFace(CMappedBitmapButton::FACE_DISABLED));
+  EXPECT_EQ(last->GetCurrentFace(), CMappedBitmapButton::FACE_NORMAL);
+  last->setDown(true);
+  EXPECT_EQ(last->GetCurrentFace(), CMappedBitmapButton::FACE_SELECTED);
+  last->setDown(false);
+  last->click();
+  EXPECT_EQ(preview.GetCurrentPage(), 4);
+  EXPECT_TRUE(first->isEnabled());
+  EXPECT_FALSE(last->isEnabled());
+  // The text buttons stay text buttons.
+  EXPECT_EQ(qobject_cast<CMappedBitmapButton*>(preview.GetButton(58119)), nullptr);
+}
+
+TEST(MappedBitmapButton, GreysFollowThePaletteAndUnknownBitmapsFail) {
+  CMappedBitmapButton button(nullptr);
+  EXPECT_EQ(button.GetBitmapId(), -1);
+  EXPECT_FALSE(button.LoadBitmap(322));
+  EXPECT_EQ(button.GetBitmapId(), -1);
+  EXPECT_EQ(button.GetFaceCount(), 0);
+  ASSERT_TRUE(button.Create(58117, 316));
+  const QImage strip = LoadButtonBitmap(316);
+  ASSERT_EQ(strip.size(), QSize(64, 16));
+  QPalette palette = button.palette();
+  palette.setColor(QPalette::Button, QColor(200, 0, 0));
+  palette.setColor(QPalette::Light, QColor(0, 200, 0));
+  button.setPalette(palette);
+  // Face 0 of the strip: each button-face grey became red, each white green, the rest stayed.
+  const QImage face = button.GetFace(0);
+  int faces = 0, lights = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const QRgb was = strip.pixel(x, y), now = face.pixel(x, y);
+      if (was == 0xFFC0C0C0) {
+        EXPECT_EQ(now, QColor(200, 0, 0).rgb());
+        ++faces;
+      } else if (was == 0xFFFFFFFF) {
+        EXPECT_EQ(now, QColor(0, 200, 0).rgb());
+        ++lights;
+      } else if (was != 0xFF000000 && was != 0xFF808080) {
+        EXPECT_EQ(now, was);
+      }
+    }
+  }
+  EXPECT_GT(faces, 50);
+  EXPECT_GT(lights, 10);
 }
