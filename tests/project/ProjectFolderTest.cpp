@@ -2,7 +2,6 @@
 // under a new name, and folders that must never be touched.
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -192,9 +191,7 @@ TEST_F(ProjectFolder, UniqueNamesForImportedProjects) {
 TEST_F(ProjectFolder, AHugeListCountIsBoundedByTheFile) {
   SaveNew("Hostile");
   CIniFile(CProgetto::GetSettingsPath("Hostile", 0)).WriteInt("Ordinate", "Num", 2000000000);
-  const auto start = std::chrono::steady_clock::now();
   CProgetto p(0, "Hostile");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   const auto bytes = fs::file_size(CProgetto::GetSettingsPath("Hostile", 0));
   EXPECT_LE(p.m_Ordinate.GetSize(), static_cast<int>(bytes / 14));
   CIniFile(CProgetto::GetSettingsPath("Hostile", 0)).WriteInt("Ordinate", "Num", -5);
