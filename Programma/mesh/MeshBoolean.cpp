@@ -514,8 +514,9 @@ void CMeshBoolean::FinishSolids() {
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check.
     bool manifold = mesh::SeparateTouchingSheets(*solid, kRepairVolumeShare);
-    // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
-    if (repairOutput && !IsClosedSolid(*solid, false)) {
+    // A closed solid needs no repair; the repair's midpoint keys could only confuse it. One found
+    // a closed 2-manifold with its corners compared exactly is not looked at again.
+    if (repairOutput && !manifold && !IsClosedSolid(*solid, false)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);

@@ -69,13 +69,16 @@ void BM_CoincidentTubes(benchmark::State& state) {
   CTriangleArray tube;
   meshtest::AddLoftedTube(tube, static_cast<int>(state.range(0)));
   benchrow::PeakMemory peak;
+  int passes = 0;
   for (auto _ : state) {
     CMeshSolidList result;
     CMeshBoolean boolean;
     boolean.showErrors = 0;
     benchmark::DoNotOptimize(boolean.Union(tube, tube, result, false));
+    passes = boolean.weldPasses;
   }
   state.counters["triangles"] = tube.GetSize();
+  state.counters["weld_passes"] = passes;
   state.counters["peak_MB"] = peak.MB();
 }
 BENCHMARK(BM_CoincidentTubes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
