@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "mesh/BoxGrid.h"
 #include "mesh/Intersect3D.h"
@@ -96,6 +97,7 @@ void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t
   }
 }
 
+CMeshBoolean::CMeshBoolean() = default;
 CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
@@ -110,6 +112,8 @@ void CMeshBoolean::Clear() {
   solids.clear();
   coplanarMapA.Clear();
   coplanarMapB.Clear();
+  m_pieces.reset();
+  m_stitched = false;
 }
 
 bool CMeshBoolean::IsFinite(const CTriangleArray& solid) {
@@ -160,6 +164,7 @@ EMeshStatus CMeshBoolean::Conclude(EMeshStatus status, CMeshSolidList& result) {
 EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single,
                                        int op) {
   Clear();
+  weldPasses = 0;
   if (!IsFinite(a) || !IsFinite(b)) return EMeshStatus::nonFiniteInput;
   operandA.Assign(a);
   operandB.Assign(b);
@@ -175,45 +180,49 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   }
   // Results are checked only against closed operands: open ones give what the votes give. The
   // operands are checked only for a result that fails its own check, which closed results spare.
+  // An operand closed with its corners compared exactly is closed; only one that is not is
+  // looked at again with its corners welded as the program welds them.
   int closedOperands = -1;
+  auto closed = [](const CTriangleArray& x) {
+    if (mesh::IsClosedSurface(x, true)) return true;
+    CTriangleArray copy;
+    copy.Assign(x);
+    return IsClosedSolid(copy, true);
+  };
   auto operandsClosed = [&] {
-    if (closedOperands < 0) {
-      CTriangleArray x;
-      x.Assign(a);
-      closedOperands = IsClosedSolid(x, true) ? 1 : 0;
-      if (closedOperands) {
-        x.Assign(b);
-        closedOperands = IsClosedSolid(x, true) ? 1 : 0;
-      }
-    }
+    if (closedOperands < 0) closedOperands = closed(a) && closed(b) ? 1 : 0;
     return closedOperands == 1;
   };
   // Where float corners lie against nearly tangent faces, the corners the two operands construct
   // there may stay apart by more than the point tolerance: the pieces are welded again with a
   // wider reach, and where that too leaves the surface open the split along cut segments and
   // loops decides. The first try passes the far triangles around the welding, which only a
-  // surface touching itself near them could leave open; each result is checked in its turn.
+  // surface touching itself near them could leave open; each result is checked in its turn. The
+  // pieces are cut and kept once: a further try only welds them again.
   auto restart = [&] {
     solids.clear();
     output.RemoveAll();
     operandA.Assign(a);
     operandB.Assign(b);
   };
-  EMeshStatus status = EMeshStatus::ok;
+  EMeshStatus status = Prepare();
   struct CWeldTry {
     int weldScale;
     bool passFar;
   };
   bool first = true;
   for (const CWeldTry& attempt : {CWeldTry{1, true}, CWeldTry{1, false}, CWeldTry{4, false}}) {
-    if (!first) restart();
+    ++weldPasses;
+    if (status == EMeshStatus::ok)
+      status = first ? SelectPieces(attempt.weldScale, attempt.passFar)
+                     : StitchPieces(attempt.weldScale, attempt.passFar);
     first = false;
-    status = Prepare();
-    if (status == EMeshStatus::ok) status = SelectPieces(attempt.weldScale, attempt.passFar);
     if (status == EMeshStatus::ok) status = Assemble();
     if (status != EMeshStatus::ok || AllClosed() || !operandsClosed()) return status;
   }
+  m_pieces.reset();
   restart();
+  ++weldPasses;
   status = Prepare();
   if (status == EMeshStatus::ok) MakeWorkLists();
   if (status == EMeshStatus::ok) status = FindCrossings();
@@ -282,6 +291,7 @@ EMeshStatus CMeshBoolean::Prepare() {
   nearA.RemoveAll();
   nearB.RemoveAll();
   output.RemoveAll();
+  m_stitched = false;
   const bool keepFarA = operation != kIntersect;
   const bool keepFarB = operation == kUnion;
   PrepareOperand(operandA, operandB, nearA, keepFarA, false);
@@ -428,25 +438,40 @@ void CMeshBoolean::AssembleWithoutCrossings() {
 }
 
 void CMeshBoolean::AssembleShells() {
-  // Edge keys, not midpoint keys: two different edges of the welded pieces may share a midpoint.
-  CVertexWeldMap map;
-  map.Build(output, false);
   const int n = output.GetSize();
+  // Welded pieces: triangles are joined across the edges that exactly two of them run, corners
+  // compared exactly as the closure check compares them. Otherwise by edge keys, not midpoint
+  // keys: two different edges of the pieces may share a midpoint. Either way an edge of more
+  // triangles, where shells touch, joins none.
+  std::vector<int> across;
+  CVertexWeldMap map;
+  if (m_stitched)
+    across = mesh::AcrossEdges(output);
+  else
+    map.Build(output, false);
+  auto neighbour = [&](int t, int slot) {
+    if (m_stitched) {
+      const int h = across[3 * static_cast<size_t>(t) + static_cast<size_t>(slot)];
+      return h < 0 ? -1 : h / 3;
+    }
+    const CTriangle3D& tri = output[t];
+    int index = -1;
+    if (!map.GetNeighbour(tri.vertex[slot], tri.vertex[(slot + 1) % 3], &tri, index)) return -1;
+    return index;
+  };
   std::vector<char> taken(static_cast<size_t>(n), 0);
+  std::vector<int> shell;
   for (int first = 0; first < n; ++first) {
     if (taken[static_cast<size_t>(first)]) continue;
-    std::vector<int> shell{first};
+    shell.assign(1, first);
     taken[static_cast<size_t>(first)] = 1;
-    for (size_t k = 0; k < shell.size(); ++k) {
-      const CTriangle3D& t = output[shell[k]];
+    for (size_t k = 0; k < shell.size(); ++k)
       for (int slot = 0; slot < 3; ++slot) {
-        int index = -1;
-        if (!map.GetNeighbour(t.vertex[slot], t.vertex[(slot + 1) % 3], &t, index) || index < 0) continue;
-        if (taken[static_cast<size_t>(index)]) continue;
+        const int index = neighbour(shell[k], slot);
+        if (index < 0 || taken[static_cast<size_t>(index)]) continue;
         taken[static_cast<size_t>(index)] = 1;
         shell.push_back(index);
       }
-    }
     if (shell.size() < 4) continue;
     auto solid = std::make_unique<CTriangleArray>();
     solid->Reserve(static_cast<int>(shell.size()));
@@ -489,8 +514,9 @@ void CMeshBoolean::FinishSolids() {
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check.
     bool manifold = mesh::SeparateTouchingSheets(*solid, kRepairVolumeShare);
-    // A closed solid needs no repair; the repair's midpoint keys could only confuse it.
-    if (repairOutput && !IsClosedSolid(*solid, false)) {
+    // A closed solid needs no repair; the repair's midpoint keys could only confuse it. One found
+    // a closed 2-manifold with its corners compared exactly is not looked at again.
+    if (repairOutput && !manifold && !IsClosedSolid(*solid, false)) {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);

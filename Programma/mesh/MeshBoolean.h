@@ -14,6 +14,9 @@
 class CSolidLocator;
 class CStlTriangleArray;
 class CStlTriangleList;
+namespace mesh {
+struct CStitchPolygons;
+}
 
 // The result solids of one operation, each an owning triangle list.
 using CMeshSolidList = std::vector<std::unique_ptr<CTriangleArray>>;
@@ -39,7 +42,7 @@ class CMeshBoolean : public CEntity3D {
  public:
   enum Operation { kNone = 0, kUnion = 1, kSubtract = 2, kIntersect = 3, kCutZ = 4, kCutY = 5 };
 
-  CMeshBoolean() = default;
+  CMeshBoolean();
   ~CMeshBoolean() override;
   CMeshBoolean(const CMeshBoolean&) = delete;
   CMeshBoolean& operator=(const CMeshBoolean&) = delete;
@@ -93,7 +96,11 @@ class CMeshBoolean : public CEntity3D {
   // coincide) and welds them with the far triangles into output, corners closer than weldScale
   // times the point tolerance as one; empties both near lists. With passFar, the far triangles
   // sharing no corner with a near one go into output as they stand.
+  // The kept pieces stay until the operation ends, for StitchPieces.
   EMeshStatus SelectPieces(int weldScale = 1, bool passFar = false);
+  // Welds the pieces SelectPieces kept into output again, corners closer than weldScale times the
+  // point tolerance as one; without passFar, the far triangles are welded too from then on.
+  EMeshStatus StitchPieces(int weldScale, bool passFar);
   EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.
   bool HandleCoplanarPair(CTessItem& a, CTessItem& b);
@@ -125,6 +132,8 @@ class CMeshBoolean : public CEntity3D {
   CTriangleArray output;
   int crossingPairs = 0;
   int coplanarPairs = 0;
+  // How many times the last boolean made and welded its result pieces (each attempt counts).
+  int weldPasses = 0;
   CVertexWeldMap coplanarMapA, coplanarMapB;
   int keepAbove = 0;
   double planeValue = 0.0;
@@ -173,6 +182,10 @@ class CMeshBoolean : public CEntity3D {
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
 
   EMeshStatus m_lastStatus = EMeshStatus::ok;
+  // The pieces the operation keeps, with the far triangles, as SelectPieces made them.
+  std::unique_ptr<mesh::CStitchPolygons> m_pieces;
+  // output holds the welded pieces: equal corners are the same bits.
+  bool m_stitched = false;
   // FinishSolids has found every result solid a closed 2-manifold; the solids are unchanged since.
   bool m_checkedManifold = false;
 };

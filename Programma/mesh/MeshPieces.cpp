@@ -122,10 +122,20 @@ struct CPieceList {
   }
 };
 
+// A cutting plane and what it comes from. A face of the other operand crosses the triangle only
+// along its chord in the triangle's plane: from - to along `along` (the line of the two planes).
+// A piece whose own chord on the plane stays clear of that span by the margin has no point of the
+// other surface inside it, and is left whole.
 struct CCutter {
   CCutPlane plane;
   CSupport support;
+  CPoint3D along;
+  double from = -HUGE_VAL;
+  double to = HUGE_VAL;
 };
+
+// How far a piece's chord must stay from the other face's span to be left uncut.
+constexpr double kSpanMargin = 64 * kPointTolerance;
 
 // Orders the ends of a segment, so that both operands see one segment the same way.
 void Order(CPoint3D& a, CPoint3D& b) {
@@ -189,6 +199,9 @@ class CTriangleCutter {
   }
   CPoint3D Construct(const CSupport& along, const CCutter& cutter, const CPoint3D& p,
                      const CPoint3D& q) const;
+  // The chord the cutter's plane makes in the polygon (whose corners' sides are in m_sides)
+  // comes within the margin of the cutter's span.
+  bool ChordMeetsSpan(const CPolygon& polygon, const CCutter& cutter) const;
 
   const CTriangle3D& m_t;
   CCutPlane m_planeT;
@@ -232,6 +245,24 @@ CPoint3D CTriangleCutter::Construct(const CSupport& along, const CCutter& cutter
   return Crossing(cutter.plane, p, q);
 }
 
+bool CTriangleCutter::ChordMeetsSpan(const CPolygon& polygon, const CCutter& cutter) const {
+  if (!(cutter.to - cutter.from < HUGE_VAL)) return true;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  const size_t n = polygon.size();
+  for (size_t k = 0; k < n; ++k) {
+    const size_t j = (k + 1) % n;
+    double at = 0.0;
+    if (m_sides[k] == 0)
+      at = Dot3D(cutter.along, polygon[k]);
+    else if (m_sides[k] * m_sides[j] < 0)
+      at = Dot3D(cutter.along, Crossing(cutter.plane, polygon[k], polygon[j]));
+    else
+      continue;
+    lo = std::min(lo, at), hi = std::max(hi, at);
+  }
+  return hi >= cutter.from - kSpanMargin && lo <= cutter.to + kSpanMargin;
+}
+
 void CTriangleCutter::Cut(CPieceList& pieces, const CCutter& cutter, const CBox3D& reach) const {
   std::vector<int>& next = pieces.next;
   const bool several = pieces.count > 1;
@@ -259,7 +290,7 @@ void CTriangleCutter::Cut(CPieceList& pieces, const CCutter& cutter, const CBox3
       front = front || m_sides[k] > 0;
       back = back || m_sides[k] < 0;
     }
-    if (!front || !back) {
+    if (!front || !back || !ChordMeetsSpan(polygon, cutter)) {
       previous = index, index = after;
       continue;
     }
@@ -311,6 +342,27 @@ CPoint3D Centre(const CPoint3D* corners, size_t count) {
   CPoint3D c;
   for (size_t k = 0; k < count; ++k) c = c + corners[k];
   return Scale3D(c, 1.0 / static_cast<double>(count));
+}
+
+// The cutter of face u (index j of the other operand) crossing a triangle of plane planeT, whose
+// sides u's corners have (r): u's span is the chord it makes in t's plane, along the line of both.
+CCutter FaceCutter(const CCutPlane& planeT, const CTriangle3D& u, const CCutPlane& planeU, const int r[3],
+                   int j) {
+  const CCutter whole{planeU, {CSupport::kFace, 0, j}, CPoint3D(), -HUGE_VAL, HUGE_VAL};
+  CCutter cutter{planeU, whole.support, CPoint3D(), HUGE_VAL, -HUGE_VAL};
+  Cross3D(cutter.along, planeT.n, planeU.n);
+  if (Length3D(cutter.along) < 1e-9) return whole;
+  Normalize3D(cutter.along);
+  auto widen = [&](const CPoint3D& p) {
+    const double at = Dot3D(cutter.along, p);
+    cutter.from = std::min(cutter.from, at), cutter.to = std::max(cutter.to, at);
+  };
+  for (int k = 0; k < 3; ++k) {
+    const int next = (k + 1) % 3;
+    if (r[k] == 0) widen(u.vertex[k]);
+    if (r[k] * r[next] < 0) widen(Crossing(planeT, u.vertex[k], u.vertex[next]));
+  }
+  return cutter.from > cutter.to ? whole : cutter;
 }
 
 // The inward edge planes of u.
@@ -468,7 +520,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   }
   crossingPairs = 0;
   coplanarPairs = 0;
-  mesh::CStitchPolygons kept;
+  m_pieces = std::make_unique<mesh::CStitchPolygons>();
+  mesh::CStitchPolygons& kept = *m_pieces;
   // Room for every triangle as one polygon; cut ones add a few more.
   const size_t polygons = static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize());
   kept.corners.reserve(3 * polygons + static_cast<size_t>(nearA.GetSize() + nearB.GetSize()));
@@ -566,7 +619,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           partners.push_back(j);
           CCutPlane* edges = &partnerEdges.emplace_back().plane[0];
           EdgePlanes(u, edges);
-          for (int8_t k = 0; k < 3; ++k) cut(CCutter{edges[k], {CSupport::kFaceEdge, k, j}}, boxU);
+          for (int8_t k = 0; k < 3; ++k)
+            cut(CCutter{edges[k], {CSupport::kFaceEdge, k, j}, CPoint3D(), -HUGE_VAL, HUGE_VAL}, boxU);
           ++coplanarPairs;
           ++crossingPairs;
           continue;
@@ -581,7 +635,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           touches = true;
           continue;
         }
-        cut(CCutter{planeU, {CSupport::kFace, 0, j}}, boxU);
+        cut(FaceCutter(planeT, u, planeU, r, j), boxU);
         ++crossingPairs;
       }
       auto classOf = [&](const CPoint3D& c) {
@@ -617,7 +671,14 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
   }
   nearA.RemoveAll();
   nearB.RemoveAll();
+  return StitchPieces(weldScale, passFar);
+}
+
+EMeshStatus CMeshBoolean::StitchPieces(int weldScale, bool passFar) {
+  if (!m_pieces) return EMeshStatus::internalFailure;
+  if (!passFar) std::fill(m_pieces->passThrough.begin(), m_pieces->passThrough.end(), 0);
   output.RemoveAll();
-  mesh::StitchPolygons(kept, weldScale * kPointTolerance, output);
+  mesh::StitchPolygons(*m_pieces, weldScale * kPointTolerance, output);
+  m_stitched = true;
   return EMeshStatus::ok;
 }

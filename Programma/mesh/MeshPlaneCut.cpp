@@ -78,6 +78,7 @@ EMeshStatus CMeshBoolean::PrepareCut() {
   workA.DetachAll();
   workB.DetachAll();
   output.RemoveAll();
+  m_stitched = false;
   if (operandA.IsEmpty()) return EMeshStatus::emptyInput;
   if (roundInput) operandA.RoundCoordinates(inputDecimals);
   operandA.ResetCaches();

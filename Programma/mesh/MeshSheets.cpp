@@ -393,6 +393,40 @@ double EnclosedVolume(const CTriangleArray& triangles) {
   return volume / 6.0;
 }
 
+std::vector<int> AcrossEdges(const CTriangleArray& triangles) {
+  const size_t count = static_cast<size_t>(triangles.GetSize());
+  std::vector<int> corner(3 * count);
+  {
+    CCornerNumbers numbers(count / 2 + 1);
+    for (size_t t = 0; t < count; ++t)
+      for (int k = 0; k < 3; ++k) {
+        bool added = false;
+        corner[3 * t + static_cast<size_t>(k)] =
+            numbers.Number(triangles[static_cast<int>(t)].vertex[k], added);
+      }
+  }
+  constexpr int kMany = -2;
+  std::vector<int> across(corner.size(), -1);
+  // The first run of each edge; kMany once a third comes.
+  CFlatMap<uint64_t, int, CEdgeHash> firstOf(corner.size() / 2 + 1);
+  for (size_t h = 0; h < corner.size(); ++h) {
+    const int a = corner[h], b = corner[static_cast<size_t>(NextOf(static_cast<int>(h)))];
+    bool added = false;
+    int& first = firstOf.Insert(PairKey(std::min(a, b), std::max(a, b)), static_cast<int>(h), added);
+    if (added || first == kMany) continue;
+    const size_t f = static_cast<size_t>(first);
+    if (across[f] < 0) {
+      across[f] = static_cast<int>(h);
+      across[h] = first;
+    } else {
+      across[static_cast<size_t>(across[f])] = -1;
+      across[f] = -1;
+      first = kMany;
+    }
+  }
+  return across;
+}
+
 bool IsClosedManifold(const CTriangleArray& triangles) {
   CSheetTopology topology;
   return topology.Build(triangles) && topology.touchingEdges == 0 && topology.NumberFans();

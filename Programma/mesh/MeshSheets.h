@@ -2,12 +2,18 @@
 // 2-manifolds, and the separation of sheets that touch along an edge or at a corner.
 #pragma once
 
+#include <vector>
+
 class CTriangleArray;
 
 namespace mesh {
 
 // The volume the triangles enclose: positive for a closed surface whose triangles face outwards.
 double EnclosedVolume(const CTriangleArray& triangles);
+
+// Per half-edge 3 t + k (corner k to k + 1 of triangle t), the half-edge across it: the other run
+// of its edge where exactly two triangles run it, corners compared exactly; -1 elsewhere.
+std::vector<int> AcrossEdges(const CTriangleArray& triangles);
 
 // Closed, consistently oriented and 2-manifold, corners compared exactly: every edge is run once
 // each way, the triangles around each corner form one fan, and no triangle has coincident corners.

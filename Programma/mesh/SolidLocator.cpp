@@ -250,7 +250,12 @@ int CExactSolidLocator::Parity(const CPoint3D& p, int axis, int sign) const {
 
 CExactSolidLocator::EPlace CExactSolidLocator::Locate(const CPoint3D& p) const {
   if (m_solid.IsEmpty() || !m_bounds.ContainsPoint(p.x, p.y, p.z)) return outside;
-  for (int axis = 0; axis < 3; ++axis)
+  // The solid's thinnest direction first: a ray along it passes the fewest triangles (along a
+  // long body, one along its length would meet every section in its column).
+  const double extent[3] = {m_bounds.SizeX(), m_bounds.SizeY(), m_bounds.SizeZ()};
+  int axes[3] = {0, 1, 2};
+  std::stable_sort(axes, axes + 3, [&](int x, int y) { return extent[x] < extent[y]; });
+  for (int axis : axes)
     for (int sign : {1, -1}) {
       const int r = Parity(p, axis, sign);
       if (r == 2) return onSurface;

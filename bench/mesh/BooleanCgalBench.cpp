@@ -1,114 +1,86 @@
-// Mesh booleans beside CGAL's corefinement on the same inputs (a fuselage-like body minus an
-// offset sphere at 10k, 100k and 1M triangles each), printing both times (each side warmed up
-// once, then the fastest of alternating runs), their ratio and both volumes; and the long run of
-// the random pairs of the boolean test suite.
+// Mesh booleans beside CGAL's corefinement on the same operands, in the same run: two offset
+// spheres up to 1M triangles each, a torus minus a sphere, the lofted tube minus the wing-slot box
+// and a fuselage-like body minus a sphere crossing its flank. Each row prints both CPU times and
+// their ratio, each side's own peak memory, result triangle counts, the volume difference and
+// whether both results are closed; and the long run of the random pairs of the boolean test suite.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
-#include "bench/support/MeshPeer.h"
+#include "bench/support/CgalRow.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
 #include "tests/mesh/RandomSolids.h"
 
-#ifdef QM_BENCH_CGAL
-#include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#endif
-
 namespace {
 
-// A body of about `count` triangles and a sphere of about as many crossing its flank.
-void Operands(int count, CTriangleArray& body, CTriangleArray& sphere) {
-  const int around = static_cast<int>(std::sqrt(count / 2.5));
-  meshtest::AddFuselage(body, 0, 400, 35, 45, count / (2 * around), around);
-  const int rings = static_cast<int>(std::sqrt(count / 2.0));
-  meshtest::AddSphere(sphere, CPoint3D(200.3, 31.7, 10.9), 25.0, rings, count / (2 * rings));
-}
-
-// CPU time of this thread: on a shared machine the wall time also counts the other loads.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-#ifdef QM_BENCH_CGAL
-using benchpeer::Kernel;
-using benchpeer::SurfaceMesh;
-using benchpeer::ToSurfaceMesh;
-#endif
+using benchpeer::BesideCgal;
+using benchpeer::EPeerOperation;
 using benchpeer::Volume;
 
-// One timed run: wall and thread CPU seconds of what the step does.
-template <class Step>
-void Timed(Step step, double& wall, double& cpu) {
-  const auto start = std::chrono::steady_clock::now();
-  const double cpu0 = ThreadSeconds();
-  step();
-  cpu = ThreadSeconds() - cpu0;
-  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Runs of each side: the fastest of three (the first cold) for small rows, one for the large ones.
+int RunsFor(int count) { return count >= 300000 ? 1 : 3; }
+
+void SphereOf(CTriangleArray& mesh, const CPoint3D& centre, double radius, int count) {
+  const int rings = static_cast<int>(std::sqrt(count / 2.0));
+  meshtest::AddSphere(mesh, centre, radius, rings, count / (2 * rings));
 }
 
-// Both sides run once untimed before they are timed: the first operation in a fresh process pays
-// the page faults of all the memory it touches, and the side run after it would reuse the heap
-// the first one freed. Then each side runs kTimedRuns times, alternating, and the fastest run of
-// each counts. ours_first_cpu_s keeps our cold first run, made before anything else.
-constexpr int kTimedRuns = 3;
+// A sphere of about `count` triangles minus another as fine, offset along all three axes.
+void BM_SpheresBesideCgal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  CTriangleArray a, b;
+  SphereOf(a, CPoint3D(0, 0, 0), 100.0, count);
+  SphereOf(b, CPoint3D(50.3, 7.1, 3.3), 100.0, count);
+  BesideCgal(state, a, b, EPeerOperation::subtract, RunsFor(count));
+}
+BENCHMARK(BM_SpheresBesideCgal)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
+// A torus of about `torus` triangles minus a sphere of about `sphere` triangles on its tube: the
+// coarser the torus, the more of the sphere's triangles cross each of its triangles.
+void BM_TorusMinusSphereBesideCgal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0)), fine = static_cast<int>(state.range(1));
+  const int around = static_cast<int>(std::sqrt(count / 6.0));
+  CTriangleArray torus, sphere;
+  meshtest::AddTorus(torus, CPoint3D(0, 0, 0), 40.0, 15.0, count / (2 * around), around);
+  SphereOf(sphere, CPoint3D(40.3, 0.7, 5.1), 25.0, fine);
+  BesideCgal(state, torus, sphere, EPeerOperation::subtract, RunsFor(count + fine));
+}
+BENCHMARK(BM_TorusMinusSphereBesideCgal)
+    ->ArgNames({"torus", "sphere"})
+    ->Args({10000, 10000})
+    ->Args({100000, 100000})
+    ->Args({2000, 100000})
+    ->Args({10000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The lofted tube minus the 12-triangle wing-slot box: the box's large faces are cut by many of
+// the tube's triangles.
+void BM_TubeMinusBoxBesideCgal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  CTriangleArray tube, box;
+  meshtest::AddLoftedTube(tube, count);
+  meshtest::AddGridBox(box, meshtest::kWingSlot, 1);
+  BesideCgal(state, tube, box, EPeerOperation::subtract, RunsFor(count));
+}
+BENCHMARK(BM_TubeMinusBoxBesideCgal)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A body of about `count` triangles minus a sphere of about as many crossing its flank.
 void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   CTriangleArray body, sphere;
-  Operands(static_cast<int>(state.range(0)), body, sphere);
-  double ours = 1e300, cgal = 1e300, oursCpu = 1e300, cgalCpu = 1e300, oursFirstCpu = 0;
-  double oursVolume = 0, cgalVolume = 0;
-  bool oursOk = true, cgalOk = true;
-  auto runOurs = [&](double& wall, double& cpu) {
-    CMeshSolidList result;
-    CMeshBoolean boolean;
-    boolean.showErrors = 0;
-    bool ok = false;
-    Timed([&] { ok = boolean.Subtract(body, sphere, result, true); }, wall, cpu);
-    oursOk = oursOk && ok;
-    oursVolume = ok && !result.empty() ? Volume(*result[0]) : 0.0;
-  };
-  auto runCgal = [&]([[maybe_unused]] double& wall, [[maybe_unused]] double& cpu) {
-#ifdef QM_BENCH_CGAL
-    SurfaceMesh a = ToSurfaceMesh(body), b = ToSurfaceMesh(sphere), out;
-    bool ok = false;
-    Timed([&] { ok = CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out); }, wall, cpu);
-    cgalOk = cgalOk && ok;
-    cgalVolume = ok ? CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out)) : 0.0;
-#else
-    cgalOk = false;
-#endif
-  };
-  for (auto _ : state) {
-    double wall = 0, cpu = 0;
-    runOurs(wall, oursFirstCpu);
-    runCgal(wall, cpu);
-    for (int run = 0; run < kTimedRuns; ++run) {
-      runOurs(wall, cpu);
-      ours = std::min(ours, wall), oursCpu = std::min(oursCpu, cpu);
-      runCgal(wall, cpu);
-      cgal = std::min(cgal, wall), cgalCpu = std::min(cgalCpu, cpu);
-    }
-  }
-  state.counters["triangles"] = body.GetSize() + sphere.GetSize();
-  state.counters["ours_s"] = ours;
-  state.counters["cgal_s"] = cgal;
-  state.counters["ratio"] = cgalOk && cgal > 0 ? ours / cgal : 0.0;
-  state.counters["ours_cpu_s"] = oursCpu;
-  state.counters["cgal_cpu_s"] = cgalCpu;
-  state.counters["cpu_ratio"] = cgalOk && cgalCpu > 0 ? oursCpu / cgalCpu : 0.0;
-  state.counters["ours_first_cpu_s"] = oursFirstCpu;
-  state.counters["ours_ok"] = oursOk;
-  state.counters["cgal_ok"] = cgalOk;
-  state.counters["volume_rel_diff"] =
-      cgalOk && cgalVolume != 0 ? std::fabs(oursVolume - cgalVolume) / cgalVolume : 0.0;
+  const int around = static_cast<int>(std::sqrt(count / 2.5));
+  meshtest::AddFuselage(body, 0, 400, 35, 45, count / (2 * around), around);
+  SphereOf(sphere, CPoint3D(200.3, 31.7, 10.9), 25.0, count);
+  BesideCgal(state, body, sphere, EPeerOperation::subtract, RunsFor(count));
 }
 BENCHMARK(BM_BodyMinusSphereBesideCgal)
     ->Arg(5000)

@@ -1,11 +1,13 @@
 // Binary STL read and write of 100k, 1M and 5M triangles beside plain fread/fwrite of the same
-// bytes (the physical reference), the ratios of the two, and the resident memory a loaded
-// triangle costs.
+// bytes (the physical reference) and a plain decode of them, the ratios, and the resident memory a
+// loaded triangle costs.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/LargeBlock.h"
 #include "mesh/StlFile.h"
 
 namespace {
@@ -132,20 +135,41 @@ void BM_FreadReference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// The same, into a buffer made for each read: the memory the read fills is new to the process,
-// as the loaded triangles are.
-void BM_FreadNewBuffer(benchmark::State& state) {
+// The same bytes read into a buffer made once and decoded as a reader must: each record's nine
+// floats to doubles, every one checked finite, in an array taken for each run from the large-block
+// memory the loaded triangles come from. Both sides thus pay the same fresh pages for what they
+// make: the ratio compares the work, not the page faults of one side.
+void BM_FreadDecodeReference(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const size_t bytes = FileBytes(n);
+  std::vector<char> data(bytes);
   for (auto _ : state) {
+    const mesh::CLargeBlock block = mesh::AllocateLargeBlock(9 * sizeof(double) * static_cast<size_t>(n));
+    mesh::PopulateLargeBlock(block.memory, 9 * sizeof(double) * static_cast<size_t>(n));
+    double* corners = static_cast<double*>(block.memory);
     std::FILE* in = std::fopen(MeshPath(n).c_str(), "rb");
     if (!in) {
       state.SkipWithError("cannot read");
       break;
     }
-    std::unique_ptr<char[]> data(new char[bytes]);
-    benchmark::DoNotOptimize(std::fread(data.get(), 1, bytes, in));
+    const size_t got = std::fread(data.data(), 1, bytes, in);
     std::fclose(in);
+    size_t finite = 0;
+    const size_t records = got < 84 ? 0 : std::min(static_cast<size_t>(n), (got - 84) / 50);
+    for (size_t t = 0; t < records; ++t) {
+      const char* record = data.data() + 84 + 50 * t + 12;
+      for (size_t k = 0; k < 9; ++k) {
+        float f = 0;
+        std::memcpy(&f, record + 4 * k, 4);
+        corners[9 * t + k] = f;
+        finite += std::isfinite(f) ? 1 : 0;
+      }
+    }
+    benchmark::DoNotOptimize(corners);
+    benchmark::DoNotOptimize(finite);
+    state.PauseTiming();
+    mesh::FreeLargeBlock(block);
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
@@ -186,7 +210,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_StlLoad)->Apply(Sizes);
 BENCHMARK(BM_FreadReference)->Apply(Sizes);
-BENCHMARK(BM_FreadNewBuffer)->Apply(Sizes);
+BENCHMARK(BM_FreadDecodeReference)->Apply(Sizes);
 BENCHMARK(BM_StlSave)->Apply(Sizes);
 BENCHMARK(BM_FwriteReference)->Apply(Sizes);
 
@@ -246,7 +270,7 @@ int main(int argc, char** argv) {
   std::getline(std::ifstream("/proc/loadavg"), loadAverage);
   std::printf("\nload average %s\n", loadAverage.c_str());
   std::printf("%10s %10s %11s %7s %13s %7s %11s %12s %7s %11s\n", "triangles", "read MB/s", "fread MB/s",
-              "ratio", "fread new MB/s", "ratio", "write MB/s", "fwrite MB/s", "ratio", "peak B/tri");
+              "ratio", "decode MB/s", "ratio", "write MB/s", "fwrite MB/s", "ratio", "peak B/tri");
   for (int n : kSizes) {
     std::string arg = "/";
     arg += std::to_string(n);
@@ -259,11 +283,11 @@ int main(int argc, char** argv) {
       return found == reporter.seconds.end() || found->second <= 0 ? 0.0 : mb / found->second;
     };
     const double read = rate("BM_StlLoad"), fread = rate("BM_FreadReference"),
-                 fresh = rate("BM_FreadNewBuffer");
+                 decode = rate("BM_FreadDecodeReference");
     const double write = rate("BM_StlSave"), fwrite = rate("BM_FwriteReference");
     const auto percent = [](double a, double b) { return b > 0 ? 100 * a / b : 0.0; };
     std::printf("%10d %10.0f %11.0f %6.0f%% %13.0f %6.0f%% %11.0f %12.0f %6.0f%% %11.1f\n", n, read, fread,
-                percent(read, fread), fresh, percent(read, fresh), write, fwrite, percent(write, fwrite),
+                percent(read, fread), decode, percent(read, decode), write, fwrite, percent(write, fwrite),
                 peak[n]);
   }
   std::error_code ec;

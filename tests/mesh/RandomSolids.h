@@ -17,6 +17,9 @@ struct CBoxSpan {
   double Volume() const { return (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]); }
 };
 
+// The wing-slot box that the tube benchmarks cut from the lofted tube.
+inline constexpr CBoxSpan kWingSlot{{430.3, -200, -20.1}, {570.7, 200, 10.3}};
+
 // The box with every face an n x n grid of quadrilaterals, each split into two triangles.
 inline void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n) {
   const CPoint3D lo(b.lo[0], b.lo[1], b.lo[2]);
@@ -103,6 +106,46 @@ inline void AddFuselage(CTriangleArray& mesh, double x0, double length, double w
       mesh.Add(at(i, k), at(i, k + 1), at(i + 1, k + 1));
       mesh.Add(at(i, k), at(i + 1, k + 1), at(i + 1, k));
     }
+}
+
+// A closed torus about the z axis through centre: major radius R, tube radius r, `around` segments
+// round the tube and `along` round the axis; 2 * around * along triangles.
+inline void AddTorus(CTriangleArray& mesh, const CPoint3D& centre, double R, double r, int along,
+                     int around) {
+  const double pi = 3.141592653589793;
+  auto at = [&](int i, int k) {
+    const double u = 2 * pi * (i % along) / along, v = 2 * pi * (k % around) / around;
+    const double w = R + r * std::cos(v);
+    return CPoint3D(centre.x + w * std::cos(u), centre.y + w * std::sin(u), centre.z + r * std::sin(v));
+  };
+  for (int i = 0; i < along; ++i)
+    for (int k = 0; k < around; ++k) {
+      mesh.Add(at(i, k), at(i + 1, k), at(i + 1, k + 1));
+      mesh.Add(at(i, k), at(i + 1, k + 1), at(i, k + 1));
+    }
+}
+
+// A closed tube along x (length 1000) whose elliptic section swells in the middle; about
+// `count` triangles, end caps fanned from their centres.
+inline void AddLoftedTube(CTriangleArray& mesh, int count) {
+  const double pi = 3.141592653589793;
+  const int around = static_cast<int>(std::sqrt(count / 5.0));
+  const int along = count / (2 * around);
+  auto at = [&](int i, int k) {
+    const double x = 1000.0 * i / along;
+    const double swell = 0.5 + std::sin(pi * i / along);
+    const double phi = 2 * pi * (k % around) / around;
+    return CPoint3D(x, 60 * swell * std::cos(phi), 80 * swell * std::sin(phi));
+  };
+  for (int i = 0; i < along; ++i)
+    for (int k = 0; k < around; ++k) {
+      mesh.Add(at(i, k), at(i + 1, k + 1), at(i + 1, k));
+      mesh.Add(at(i, k), at(i, k + 1), at(i + 1, k + 1));
+    }
+  for (int k = 0; k < around; ++k) {
+    mesh.Add(CPoint3D(0, 0, 0), at(0, k + 1), at(0, k));
+    mesh.Add(CPoint3D(1000, 0, 0), at(along, k), at(along, k + 1));
+  }
 }
 
 // A small generator whose sequence is the same on every platform (splitmix64).

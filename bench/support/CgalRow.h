@@ -1,0 +1,138 @@
+// The side-by-side row of the mesh benchmarks: our boolean and CGAL's corefinement (when CGAL is
+// installed) on the same operands in the same run, each side's CPU time, its own peak memory, its
+// result's triangles and volume, and the closure of both results.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "bench/support/BenchRow.h"
+#include "bench/support/MeshPeer.h"
+#include "mesh/MeshBoolean.h"
+#include "mesh/MeshSheets.h"
+#include "mesh/TriangleArray.h"
+
+#ifdef QM_BENCH_CGAL
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#endif
+
+namespace benchpeer {
+
+enum class EPeerOperation { unite, subtract, intersect };
+
+// One side of a row: the fastest CPU time of its runs, the peak resident memory a run adds over
+// the resident set at its start, the result's triangles and volume, and whether every run
+// succeeded with closed 2-manifold solids.
+struct CSideFigures {
+  double cpuSeconds = 1e300;
+  double peakMB = 0.0;
+  double triangles = 0.0;
+  double volume = 0.0;
+  bool ok = true;
+};
+
+// Runs `step` measured: CPU seconds and the resident memory it adds at its peak.
+template <class Step>
+void Measured(CSideFigures& side, Step step) {
+  const benchrow::PeakMemory peak;
+  const double before = benchrow::StatusKB("VmRSS:") / 1024.0;
+  const double seconds = benchrow::Seconds(step);
+  side.peakMB = std::max(side.peakMB, peak.MB() - before);
+  side.cpuSeconds = std::min(side.cpuSeconds, seconds);
+}
+
+// Our boolean of a and b; weldPasses is how many times the last run welded its pieces.
+inline void RunOurs(const CTriangleArray& a, const CTriangleArray& b, EPeerOperation op, bool repair,
+                    CSideFigures& side, int& weldPasses) {
+  CMeshSolidList result;
+  CMeshBoolean boolean;
+  boolean.showErrors = 0;
+  boolean.repairOutput = repair ? 1 : 0;
+  bool ok = false;
+  Measured(side, [&] {
+    switch (op) {
+      case EPeerOperation::unite:
+        ok = boolean.Union(a, b, result, false);
+        break;
+      case EPeerOperation::subtract:
+        ok = boolean.Subtract(a, b, result, false);
+        break;
+      case EPeerOperation::intersect:
+        ok = boolean.Intersect(a, b, result, false);
+        break;
+    }
+  });
+  weldPasses = boolean.weldPasses;
+  side.triangles = side.volume = 0.0;
+  for (const auto& solid : result) {
+    ok = ok && mesh::IsClosedManifold(*solid);
+    side.triangles += solid->GetSize();
+    side.volume += Volume(*solid);
+  }
+  side.ok = side.ok && ok;
+}
+
+#ifdef QM_BENCH_CGAL
+inline void RunCgal(const CTriangleArray& a, const CTriangleArray& b, EPeerOperation op, CSideFigures& side) {
+  namespace PMP = CGAL::Polygon_mesh_processing;
+  SurfaceMesh x = ToSurfaceMesh(a), y = ToSurfaceMesh(b), out;
+  bool ok = false;
+  Measured(side, [&] {
+    switch (op) {
+      case EPeerOperation::unite:
+        ok = PMP::corefine_and_compute_union(x, y, out);
+        break;
+      case EPeerOperation::subtract:
+        ok = PMP::corefine_and_compute_difference(x, y, out);
+        break;
+      case EPeerOperation::intersect:
+        ok = PMP::corefine_and_compute_intersection(x, y, out);
+        break;
+    }
+  });
+  ok = ok && CGAL::is_closed(out);
+  side.triangles = static_cast<double>(out.number_of_faces());
+  side.volume = ok ? CGAL::to_double(PMP::volume(out)) : 0.0;
+  side.ok = side.ok && ok;
+}
+#endif
+
+// A row with both sides on the same operands, alternating, `runs` times each (the fastest counts,
+// so with several runs the first cold one is left out); counters for CPU times, each side's peak
+// memory, result triangles, the volume difference and the closure of both results. repair runs
+// ours as the model pipeline does (repairOutput).
+inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const CTriangleArray& b,
+                       EPeerOperation op, int runs, bool repair = false) {
+  CSideFigures ours, cgal;
+  int weldPasses = 0;
+#ifndef QM_BENCH_CGAL
+  cgal.ok = false;
+#endif
+  for (auto _ : state) {
+    for (int run = 0; run < runs; ++run) {
+      RunOurs(a, b, op, repair, ours, weldPasses);
+#ifdef QM_BENCH_CGAL
+      RunCgal(a, b, op, cgal);
+#endif
+    }
+  }
+  auto ratio = [&](double x, double y) { return cgal.ok && y > 0 ? x / y : 0.0; };
+  state.counters["operand_triangles"] = a.GetSize() + b.GetSize();
+  state.counters["ours_cpu_s"] = ours.cpuSeconds;
+  state.counters["cgal_cpu_s"] = cgal.ok ? cgal.cpuSeconds : 0.0;
+  state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, cgal.cpuSeconds);
+  state.counters["ours_peak_MB"] = ours.peakMB;
+  state.counters["cgal_peak_MB"] = cgal.peakMB;
+  state.counters["peak_ratio"] = ratio(ours.peakMB, cgal.peakMB);
+  state.counters["ours_triangles"] = ours.triangles;
+  state.counters["cgal_triangles"] = cgal.triangles;
+  state.counters["triangle_ratio"] = ratio(ours.triangles, cgal.triangles);
+  state.counters["volume_rel_diff"] =
+      cgal.ok && cgal.volume != 0.0 ? std::fabs(ours.volume - cgal.volume) / std::fabs(cgal.volume) : 0.0;
+  state.counters["weld_passes"] = weldPasses;
+  state.counters["ours_ok"] = ours.ok;
+  state.counters["cgal_ok"] = cgal.ok;
+}
+
+}  // namespace benchpeer
