@@ -200,16 +200,21 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     operandB.Assign(b);
   };
   EMeshStatus status = EMeshStatus::ok;
+  // Last, only the triangles that meet cut each other: where a surface bends by less than the
+  // tolerances, the plane of a triangle passing by cuts beside the true crossing.
   struct CWeldTry {
     int weldScale;
     bool passFar;
+    bool meetingOnly;
   };
   bool first = true;
-  for (const CWeldTry& attempt : {CWeldTry{1, true}, CWeldTry{1, false}, CWeldTry{4, false}}) {
+  for (const CWeldTry& attempt : {CWeldTry{1, true, false}, CWeldTry{1, false, false},
+                                  CWeldTry{4, false, false}, CWeldTry{1, true, true}}) {
     if (!first) restart();
     first = false;
     status = Prepare();
-    if (status == EMeshStatus::ok) status = SelectPieces(attempt.weldScale, attempt.passFar);
+    if (status == EMeshStatus::ok)
+      status = SelectPieces(attempt.weldScale, attempt.passFar, attempt.meetingOnly);
     if (status == EMeshStatus::ok) status = Assemble();
     if (status != EMeshStatus::ok || AllClosed() || !operandsClosed()) return status;
   }

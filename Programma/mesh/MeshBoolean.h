@@ -92,8 +92,9 @@ class CMeshBoolean : public CEntity3D {
   // keeps the pieces the operation wants (by exact ray parity, or by their normals where faces
   // coincide) and welds them with the far triangles into output, corners closer than weldScale
   // times the point tolerance as one; empties both near lists. With passFar, the far triangles
-  // sharing no corner with a near one go into output as they stand.
-  EMeshStatus SelectPieces(int weldScale = 1, bool passFar = false);
+  // sharing no corner with a near one go into output as they stand. With meetingOnly, a triangle
+  // is cut only by those of the other operand that meet it, not by every one whose plane it crosses.
+  EMeshStatus SelectPieces(int weldScale = 1, bool passFar = false, bool meetingOnly = false);
   EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.
   bool HandleCoplanarPair(CTessItem& a, CTessItem& b);

@@ -334,12 +334,12 @@ bool Stretch(const CTriangle3D& x, const CCutPlane& other, const CPoint3D& dir, 
 }
 
 // Triangle a of A and triangle b of B, each reaching the other's plane, also meet (or come within
-// a few point tolerances of meeting) on the line where their planes cross. Only such a pair cuts:
-// the plane of a triangle that passes by another would cut it where the other surface is not, and
-// where the surface bends by less than the tolerances across the edge next to it, such a cut lands
-// a few tolerances from the true crossing on the neighbour's plane, leaving a sliver that the
-// welding cannot close. Asked with A's triangle first from either side, so both operands decide
-// alike; planes too near parallel for a stable line are taken to meet.
+// a few point tolerances of meeting) on the line where their planes cross. The plane of a triangle
+// that passes by another cuts it where the other surface is not; where that surface bends by less
+// than the tolerances across the edge next to it, such a cut lands a few tolerances from the true
+// crossing on the neighbour's plane and leaves a sliver that the welding cannot close. Asked with
+// A's triangle first from either side, so both operands decide alike; planes too near parallel
+// for a stable line are taken to meet.
 bool Meet(const CTriangle3D& a, const CCutPlane& planeA, const CTriangle3D& b, const CCutPlane& planeB) {
   CPoint3D dir;
   Cross3D(dir, planeA.n, planeB.n);
@@ -490,7 +490,7 @@ void CMeshBoolean::SnapOperands() {
   operandB.ResetCaches();
 }
 
-EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
+EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meetingOnly) {
   int keepA = 0, keepB = 0;
   switch (operation) {
     case kUnion:
@@ -620,7 +620,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           touches = true;
           continue;
         }
-        if (!(side == 0 ? Meet(t, planeT, u, planeU) : Meet(u, planeU, t, planeT))) continue;
+        if (meetingOnly && !(side == 0 ? Meet(t, planeT, u, planeU) : Meet(u, planeU, t, planeT))) continue;
         cut(CCutter{planeU, {CSupport::kFace, 0, j}}, boxU);
         ++crossingPairs;
       }
