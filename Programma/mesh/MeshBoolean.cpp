@@ -220,6 +220,16 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     if (status == EMeshStatus::ok) status = Assemble();
     if (status != EMeshStatus::ok || AllClosed() || !operandsClosed()) return status;
   }
+  // Then the pieces are cut again, only the triangles that meet cutting each other: where a
+  // surface bends by less than the tolerances, the plane of a triangle passing by cuts beside the
+  // true crossing.
+  m_pieces.reset();
+  restart();
+  ++weldPasses;
+  status = Prepare();
+  if (status == EMeshStatus::ok) status = SelectPieces(1, true, true);
+  if (status == EMeshStatus::ok) status = Assemble();
+  if (status != EMeshStatus::ok || AllClosed()) return status;
   m_pieces.reset();
   restart();
   ++weldPasses;

@@ -95,9 +95,10 @@ class CMeshBoolean : public CEntity3D {
   // keeps the pieces the operation wants (by exact ray parity, or by their normals where faces
   // coincide) and welds them with the far triangles into output, corners closer than weldScale
   // times the point tolerance as one; empties both near lists. With passFar, the far triangles
-  // sharing no corner with a near one go into output as they stand.
+  // sharing no corner with a near one go into output as they stand. With meetingOnly, a triangle
+  // is cut only by those of the other operand that meet it, not by every one whose plane it crosses.
   // The kept pieces stay until the operation ends, for StitchPieces.
-  EMeshStatus SelectPieces(int weldScale = 1, bool passFar = false);
+  EMeshStatus SelectPieces(int weldScale = 1, bool passFar = false, bool meetingOnly = false);
   // Welds the pieces SelectPieces kept into output again, corners closer than weldScale times the
   // point tolerance as one; without passFar, the far triangles are welded too from then on.
   EMeshStatus StitchPieces(int weldScale, bool passFar);

@@ -365,6 +365,45 @@ CCutter FaceCutter(const CCutPlane& planeT, const CTriangle3D& u, const CCutPlan
   return cutter.from > cutter.to ? whole : cutter;
 }
 
+// The stretch of the line where two triangles' planes meet that triangle x covers, as positions
+// along dir: its corners on the other plane and its edges' crossings with that plane.
+bool Stretch(const CTriangle3D& x, const CCutPlane& other, const CPoint3D& dir, double& lo, double& hi) {
+  lo = 1e300, hi = -1e300;
+  double d[3];
+  for (int k = 0; k < 3; ++k) d[k] = other.Distance(x.vertex[k]);
+  auto include = [&](const CPoint3D& p) {
+    const double at = Dot3D(dir, p);
+    lo = std::min(lo, at), hi = std::max(hi, at);
+  };
+  for (int k = 0; k < 3; ++k) {
+    const int j = (k + 1) % 3;
+    if (std::fabs(d[k]) <= kPointTolerance) include(x.vertex[k]);
+    if ((d[k] > kPointTolerance && d[j] < -kPointTolerance) ||
+        (d[k] < -kPointTolerance && d[j] > kPointTolerance))
+      include(Crossing(other, x.vertex[k], x.vertex[j]));
+  }
+  return lo <= hi;
+}
+
+// Triangle a of A and triangle b of B, each reaching the other's plane, also meet (or come within
+// a few point tolerances of meeting) on the line where their planes cross. The plane of a triangle
+// that passes by another cuts it where the other surface is not; where that surface bends by less
+// than the tolerances across the edge next to it, such a cut lands a few tolerances from the true
+// crossing on the neighbour's plane and leaves a sliver that the welding cannot close. Asked with
+// A's triangle first from either side, so both operands decide alike; planes too near parallel
+// for a stable line are taken to meet.
+bool Meet(const CTriangle3D& a, const CCutPlane& planeA, const CTriangle3D& b, const CCutPlane& planeB) {
+  CPoint3D dir;
+  Cross3D(dir, planeA.n, planeB.n);
+  const double length = Length3D(dir);
+  if (!(length > 1e-2)) return true;
+  dir = Scale3D(dir, 1.0 / length);
+  double a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+  if (!Stretch(a, planeB, dir, a0, a1) || !Stretch(b, planeA, dir, b0, b1)) return true;
+  constexpr double kMargin = 16 * kPointTolerance;
+  return a0 <= b1 + kMargin && b0 <= a1 + kMargin;
+}
+
 // The inward edge planes of u.
 void EdgePlanes(const CTriangle3D& u, CCutPlane planes[3]) {
   const CPoint3D n = NormalOf(u);
@@ -503,7 +542,7 @@ void CMeshBoolean::SnapOperands() {
   operandB.ResetCaches();
 }
 
-EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
+EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meetingOnly) {
   int keepA = 0, keepB = 0;
   switch (operation) {
     case kUnion:
@@ -635,6 +674,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar) {
           touches = true;
           continue;
         }
+        if (meetingOnly && !(side == 0 ? Meet(t, planeT, u, planeU) : Meet(u, planeU, t, planeT))) continue;
         cut(FaceCutter(planeT, u, planeU, r, j), boxU);
         ++crossingPairs;
       }

@@ -87,6 +87,7 @@ void CCanopySlot::CopyFrom(const CCanopySlot& other) {
   m_Outline.CopyFrom(other.m_Outline);
   m_CutterProfile.CopyFrom(other.m_CutterProfile);
   m_RemovedPiece = other.m_RemovedPiece;
+  m_Ledge = other.m_Ledge;
   m_Cutter = other.m_Cutter;
 }
 

@@ -74,6 +74,8 @@ class CCanopySlot : public CStageItem {
   CCadEntity m_CutterProfile;
   CStlFile m_RemovedPiece;
   CStlFile m_Cutter;
+  // The ledge the last application added back to the mold; empty without one.
+  CStlFile m_Ledge;
 };
 
 class CCanopySlots {

@@ -74,14 +74,18 @@ int CCanopySlot::ApplyToMold(CProgetto& project, CStlFile& mold) {
   if (m_Cutter.GetSize() == 0 || mold.GetSize() == 0) return 0;
   const double tol = g_dDrawingTolerance;
   const bool ledge = APPLY_THICKENSS == 1;
-  CStlTriangleArray shell;
+  CStlTriangleArray& shell = m_Ledge.GetSolids();
+  shell.RemoveAll();
   if (ledge) shell.AppendCopy(*mold.GetAt(0));
   CStlTriangleList& cutter = *m_Cutter.GetAt(0);
   CMeshBoolean engine;
   engine.repairOutput = 1;
   if (!engine.Intersect(*mold.GetAt(0), cutter, m_RemovedPiece.GetSolids(), false)) return 0;
   if (!engine.Subtract(*mold.GetAt(0), cutter, mold.GetSolids(), false)) return 0;
-  if (!ledge || ThicknessMM < tol || m_RemovedPiece.GetSize() == 0 || mold.GetSize() == 0) return 1;
+  if (!ledge || ThicknessMM < tol || m_RemovedPiece.GetSize() == 0 || mold.GetSize() == 0) {
+    shell.RemoveAll();
+    return 1;
+  }
 
   // The mold offset inward by the thickness, trimmed to the surroundings of the opening.
   CStlTriangleList& inner = shell[0];

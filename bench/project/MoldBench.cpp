@@ -1,6 +1,6 @@
 // The base mold mesh of a long formers list with many points around, and the sample project's whole
-// model pipeline from its folder (canopy slot, fairings and slots included). The bars: the mold from
-// 200 formers x 500 points under 1 s on one core, the sample's pipeline under 5 s.
+// model pipeline from its folder (canopy slot, STL element, fairings and slots included). The bars:
+// the mold from 200 formers x 500 points under 1 s on one core, the sample's pipeline under 5 s.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -71,14 +71,17 @@ BENCHMARK(BM_BaseMoldMesh)
 
 void BM_SamplePipeline(benchmark::State& state) {
   benchproject::BenchFolders folders("mold_bench");
-  int triangles = 0;
+  int triangles = 0, elements = 0;
   for (auto _ : state) {
     CProgetto project(0, "SportModel");
     if (!benchproject::CommitItems(project) || !project.BuildModelUpToStage(7))
       state.SkipWithError("the sample's model failed");
     triangles = project.GetStageMesh(7) ? project.GetStageMesh(7)->GetAt(0)->GetSize() : 0;
+    elements = project.m_StlElementsA.GetSize();
   }
   state.counters["triangles"] = triangles;
+  // The STL elements of list A that stage 2 applied (the sample's blister, mirrored).
+  state.counters["stl_elements_a"] = elements;
 }
 BENCHMARK(BM_SamplePipeline)->Unit(benchmark::kMillisecond);
 

@@ -2,15 +2,11 @@
 // volume of a triangle list and, when CGAL is installed, its conversion to a CGAL surface mesh.
 #pragma once
 
-#include <map>
-#include <tuple>
-
 #include "mesh/Point3D.h"
 #include "mesh/TriangleArray.h"
 
 #ifdef QM_BENCH_CGAL
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Surface_mesh.h>
+#include "tests/support/CgalSurfaceMesh.h"
 #endif
 
 namespace benchpeer {
@@ -28,24 +24,9 @@ inline double Volume(const CTriangleArray& mesh) {
 }
 
 #ifdef QM_BENCH_CGAL
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
-
-// Equal corners become one vertex, so a closed list gives a closed surface mesh.
-inline SurfaceMesh ToSurfaceMesh(const CTriangleArray& mesh) {
-  SurfaceMesh out;
-  std::map<std::tuple<double, double, double>, SurfaceMesh::Vertex_index> vertices;
-  auto vertex = [&](const CPoint3D& p) {
-    auto [it, added] = vertices.try_emplace({p.x, p.y, p.z});
-    if (added) it->second = out.add_vertex(Kernel::Point_3(p.x, p.y, p.z));
-    return it->second;
-  };
-  for (int i = 0; i < mesh.GetSize(); ++i) {
-    const CTriangle3D& t = mesh[i];
-    out.add_face(vertex(t.vertex[0]), vertex(t.vertex[1]), vertex(t.vertex[2]));
-  }
-  return out;
-}
+using cgalpeer::Kernel;
+using cgalpeer::SurfaceMesh;
+using cgalpeer::ToSurfaceMesh;
 #endif
 
 }  // namespace benchpeer

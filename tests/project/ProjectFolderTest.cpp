@@ -49,22 +49,23 @@ TEST_F(ProjectFolder, SampleSettingsSurviveALoadAndASaveByteForByte) {
   EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
   // The temporary folder holds the project's files while the wizard works on them.
   EXPECT_EQ(testsupport::FolderNames(m_temp.Path()),
-            (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini", "SideView.gif",
-                                      "TopView.gif"}));
+            (std::vector<std::string>{"Element.stl", "FullView.gif", "MainDraw.ts1", "Settings.ini",
+                                      "SideView.gif", "TopView.gif"}));
   p.name = "Copy";
   ASSERT_EQ(p.SaveSettings(), 1);
   const std::string written = testsupport::ReadText(CProgetto::GetSettingsPath("Copy", 0));
-  // The sample's file predates the STL element lists and has the fairings before the slots: a save
-  // writes the lists in the order of the stages, list A after the canopy slots and list B last.
+  // The sample's file has list A after the canopy slots, no list B and the fairings before the
+  // slots: a save writes the lists in the order of the table, the fairings after the slots and list
+  // B last.
   const size_t fairings = golden.find("[WingFairings]\r\nNum=1\r\n");
   const size_t slotsAt = golden.find("[WingSlots]\r\nNum=1\r\n");
   ASSERT_NE(fairings, std::string::npos);
   ASSERT_LT(fairings, slotsAt);
   const std::string fairingSections = golden.substr(fairings, slotsAt - fairings);
   ASSERT_EQ(fairingSections.substr(fairingSections.size() - 4), "\r\n\r\n");
-  const std::string expected = golden.substr(0, fairings) + "[StlElementsA]\r\nNum=0\r\n\r\n" +
-                               golden.substr(slotsAt) + "\r\n" + fairingSections +
-                               "[StlElementsB]\r\nNum=0\r\n";
+  ASSERT_NE(golden.find("[StlElementsA]\r\nNum=1\r\n"), std::string::npos);
+  const std::string expected = golden.substr(0, fairings) + golden.substr(slotsAt) + "\r\n" +
+                               fairingSections + "[StlElementsB]\r\nNum=0\r\n";
   EXPECT_EQ(written, expected);
   // The program's forms: sections in table order, "%i", "%.8lf", "<BR>", lines ending in CR LF.
   for (const char* line :
@@ -305,7 +306,8 @@ TEST_F(ProjectFolder, AFailedWriteKeepsTheOldFolderByteForByteAndIsToldOnce) {
   EXPECT_EQ(after.at("Element.stl").size(), 256u * 1024u);
   EXPECT_NE(after.at("Settings.ini").find("Descrizione=Changed"), std::string::npos);
   EXPECT_EQ(after.at("MainDraw.ts1"), testsupport::ReadText(m_temp.File("MainDraw.ts1")));
-  EXPECT_EQ(after.size(), before.size() + 1);
+  // The sample's element file was there before; its new bytes replace it.
+  EXPECT_EQ(after.size(), before.size());
 }
 
 // A project folder that refuses new files (the save tried as an unprivileged user), in direct and in

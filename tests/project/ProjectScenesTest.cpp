@@ -161,6 +161,7 @@ TEST_F(ProjectScenes, MissingUnreadableOrUncalibratedPicturesAreLeftOutSilently)
 TEST_F(ProjectScenes, AStageShownTwiceIsBuiltOnceAndLoadedFromItsCopy) {
   CProgetto p(0, UnpackSampleProject());
   p.m_CanopySlots.RemoveAll();
+  p.m_StlElementsA.RemoveAll();
   EXPECT_EQ(p.PutStageIntoScene(kStageStlA, 0, 1), 0) << "no output yet";
   ASSERT_EQ(p.BuildModelUpToStage(kStageStlA), 1);
   // Stage 2 has no items: its copy is stage 0's.

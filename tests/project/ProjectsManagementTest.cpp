@@ -122,8 +122,8 @@ TEST_F(ProjectsManagement, ExportThenImportGivesTheSameFilesUnderBareNames) {
   // A sub-folder is not part of the archive.
   fs::create_directories(m_projects.File(name + "/StlElementsA"));
   ASSERT_EQ(ExportProject(name, archive), 1);
-  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"FullView.gif", "MainDraw.ts1", "Settings.ini",
-                                                           "SideView.gif", "TopView.gif"}));
+  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"Element.stl", "FullView.gif", "MainDraw.ts1",
+                                                           "Settings.ini", "SideView.gif", "TopView.gif"}));
   std::string imported;
   ASSERT_EQ(ImportProject(archive, imported), 1);
   EXPECT_EQ(imported, "Sport");
@@ -197,7 +197,7 @@ TEST_F(ProjectsManagement, ExportIntoTheProjectFolderHoldsOnlyTheProjectAndKeeps
   uint32_t x = 12345;
   for (uint8_t& b : noise) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
   testsupport::WriteBytes(folder + "Noise.gif", noise);
-  const std::vector<std::string> expected = {"FullView.gif", "MainDraw.ts1", "Noise.gif",
+  const std::vector<std::string> expected = {"Element.stl",  "FullView.gif", "MainDraw.ts1", "Noise.gif",
                                              "Settings.ini", "SideView.gif", "TopView.gif"};
   const std::string archive = folder + name + ".qvmp";
   uintmax_t first = 0;

@@ -1,7 +1,11 @@
 // STL elements: their settings-file sections, fresh file names, received names that are not bare
 // file names, loading and placing, removal, and their application to the mold in stage 2.
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
+#include <tuple>
 
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/Extents2D.h"
@@ -350,4 +354,57 @@ TEST_F(StlElement, ElementsAreShownThroughTheirMeshCaches) {
   CScene3D none;
   orphan.AddAllToScene(none, 0);
   EXPECT_TRUE(none.groups.items.empty());
+}
+
+namespace {
+
+// The sample project's element: a blister of our own, an ellipsoid of half-axes a, b and c along x,
+// y and z about the origin, in rings along x with n corners around each; outward-facing.
+void MakeBlister(CTriangleArray& t, double a, double b, double c, int rings, int n) {
+  std::vector<CPoint3D> corners;
+  for (int i = 1; i < rings; ++i) {
+    const double theta = std::numbers::pi * i / rings;
+    for (int j = 0; j < n; ++j) {
+      const double phi = 2 * std::numbers::pi * j / n;
+      corners.emplace_back(-a * std::cos(theta), b * std::sin(theta) * std::cos(phi),
+                           c * std::sin(theta) * std::sin(phi));
+    }
+  }
+  const CPoint3D nose(-a, 0, 0), tail(a, 0, 0);
+  auto at = [&](int i, int j) -> const CPoint3D& {
+    return corners[static_cast<size_t>((i - 1) * n + j % n)];
+  };
+  for (int j = 0; j < n; ++j) {
+    t.Add(nose, at(1, j + 1), at(1, j));
+    for (int i = 1; i + 1 < rings; ++i) {
+      t.Add(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+      t.Add(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+    }
+    t.Add(at(rings - 1, j), at(rings - 1, j + 1), tail);
+  }
+}
+
+}  // namespace
+
+// The sample's element file is the blister made here, written by our STL writer: the shipped file
+// holds these bytes (QM_UPDATE_GOLDEN=1 writes them to the test output folder for the archive).
+TEST_F(StlElement, TheSampleElementIsOurBlister) {
+  CStlFile blister;
+  CStlTriangleList& solid = blister.GetSolids().AddNew();
+  solid.name = "Blister";
+  MakeBlister(solid.triangles, 45.0, 12.0, 16.0, 12, 16);
+  ExpectClosedManifold(solid.triangles, "sample_blister");
+  const std::string made = m_appData.File("Element.stl");
+  ASSERT_EQ(blister.Save(made), 1);
+  if (std::getenv("QM_UPDATE_GOLDEN")) {
+    testsupport::WriteBytes(testsupport::OutputPath("Element.stl"), testsupport::ReadBytes(made));
+    GTEST_SKIP() << "wrote " << testsupport::OutputPath("Element.stl");
+  }
+  CProgetto p(0, UnpackSampleProject());
+  ASSERT_EQ(p.m_StlElementsA.GetSize(), 1);
+  const CStlElement& element = *p.m_StlElementsA.GetAt(0);
+  EXPECT_EQ(std::tuple(element.Nome, element.APPLY_MIRROR_Y, element.CodiceOperazioneBoolean),
+            std::tuple(std::string("Blister"), 1, 0));
+  EXPECT_EQ(testsupport::ReadBytes(element.GetStlPath(p, 0)), testsupport::ReadBytes(made));
+  EXPECT_EQ(p.m_StlElementsB.GetSize(), 0);
 }

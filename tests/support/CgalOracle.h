@@ -1,0 +1,23 @@
+// CGAL's corefinement as the oracle of the mesh booleans' results (tests only; the library is built
+// and QM_TEST_CGAL defined only when CGAL is installed).
+#pragma once
+
+#include <optional>
+#include <vector>
+
+class CTriangleArray;
+
+namespace cgaloracle {
+
+enum class EOperation { unite, subtract, intersect };
+
+struct CStep {
+  EOperation operation;
+  const CTriangleArray* operand;
+};
+
+// The volume enclosed by input combined with each step's operand in turn (input op operand), all
+// through CGAL's corefinement; nothing when CGAL refuses an operand or a step.
+std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector<CStep>& steps);
+
+}  // namespace cgaloracle
