@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
 #include "support/MeshTestSupport.h"
@@ -48,27 +49,10 @@ TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
   EXPECT_NEAR(vd + vi, va, 1e-6 * va);
   EXPECT_GT(vi, 0.1 * va);
 }
-// A closed tube along x from 0 to 100 whose elliptic section swells in the middle.
-void LoftedTube(CTriangleArray& mesh, int along, int around) {
-  auto at = [&](int i, int k) {
-    const double swell = 0.5 + std::sin(kPi * i / along);
-    const double phi = 2 * kPi * (k % around) / around;
-    return CPoint3D(100.0 * i / along, 6 * swell * std::cos(phi), 8 * swell * std::sin(phi));
-  };
-  for (int i = 0; i < along; ++i)
-    for (int k = 0; k < around; ++k) {
-      mesh.Add(at(i, k), at(i + 1, k + 1), at(i + 1, k));
-      mesh.Add(at(i, k), at(i, k + 1), at(i + 1, k + 1));
-    }
-  for (int k = 0; k < around; ++k) {
-    mesh.Add(CPoint3D(0, 0, 0), at(0, k + 1), at(0, k));
-    mesh.Add(CPoint3D(100, 0, 0), at(along, k), at(along, k + 1));
-  }
-}
 
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
   CTriangleArray tube;
-  LoftedTube(tube, 40, 32);
+  meshtest::AddLoftedTube(tube, 40, 32, 100.0, 6.0, 8.0);
   ASSERT_GT(meshtest::SignedVolume(tube), 0);
   struct {
     const char* name;
@@ -122,7 +106,7 @@ TEST(MeshBooleanRound, SphereCutsAtARingAndBetweenRingsSplitItsVolume) {
 TEST(MeshBooleanRound, SlotOnTheFlatFaceOfAHalfMold) {
   // The half mold keeps y >= 0 and is closed on y = 0; the slot's face lies on that plane.
   CTriangleArray tube;
-  LoftedTube(tube, 40, 32);
+  meshtest::AddLoftedTube(tube, 40, 32, 100.0, 6.0, 8.0);
   CMeshSolidList half;
   ASSERT_TRUE(CMeshBoolean().CutByPlaneY(tube, 0, half, true, true, 0));
   ASSERT_EQ(half.size(), 1u);

@@ -125,17 +125,15 @@ inline void AddTorus(CTriangleArray& mesh, const CPoint3D& centre, double R, dou
     }
 }
 
-// A closed tube along x (length 1000) whose elliptic section swells in the middle; about
-// `count` triangles, end caps fanned from their centres.
-inline void AddLoftedTube(CTriangleArray& mesh, int count) {
+// A closed tube along x from 0 to length whose elliptic section (half-axes ry, rz at the ends)
+// swells in the middle, along x around rings; end caps fanned from their centres.
+inline void AddLoftedTube(CTriangleArray& mesh, int along, int around, double length, double ry, double rz) {
   const double pi = 3.141592653589793;
-  const int around = static_cast<int>(std::sqrt(count / 5.0));
-  const int along = count / (2 * around);
   auto at = [&](int i, int k) {
-    const double x = 1000.0 * i / along;
+    const double x = length * i / along;
     const double swell = 0.5 + std::sin(pi * i / along);
     const double phi = 2 * pi * (k % around) / around;
-    return CPoint3D(x, 60 * swell * std::cos(phi), 80 * swell * std::sin(phi));
+    return CPoint3D(x, ry * swell * std::cos(phi), rz * swell * std::sin(phi));
   };
   for (int i = 0; i < along; ++i)
     for (int k = 0; k < around; ++k) {
@@ -144,8 +142,14 @@ inline void AddLoftedTube(CTriangleArray& mesh, int count) {
     }
   for (int k = 0; k < around; ++k) {
     mesh.Add(CPoint3D(0, 0, 0), at(0, k + 1), at(0, k));
-    mesh.Add(CPoint3D(1000, 0, 0), at(along, k), at(along, k + 1));
+    mesh.Add(CPoint3D(length, 0, 0), at(along, k), at(along, k + 1));
   }
+}
+
+// The tube of length 1000 with about `count` triangles.
+inline void AddLoftedTube(CTriangleArray& mesh, int count) {
+  const int around = static_cast<int>(std::sqrt(count / 5.0));
+  AddLoftedTube(mesh, count / (2 * around), around, 1000.0, 60.0, 80.0);
 }
 
 // A small generator whose sequence is the same on every platform (splitmix64).
