@@ -2,20 +2,15 @@
 #include "cam/view/CamPrint.h"
 
 #include <QApplication>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
 #include "drawing/model/RBKCurves.h"
-#include "platform/StringTable.h"
-#include "platform/UserMessages.h"
+#include "platform/gui/PrintSetupDlg.h"
 
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr const char* kIdsNoPrinter = "IDS_NO_PRINTER_INSTALLED";
 
 }  // namespace
 
@@ -96,36 +91,8 @@ void CViewCam::OnFilePrint() {
   m_ctxScreen.m_nPrintSheetId = m_nPrintAreaId;
 }
 
-namespace {
-
-// The platform's printer dialog on the block's printer and orientation; the choice goes back
-// into the block.
-bool RunPrinterDialog(platform::DevModeBlock& block) {
-  QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(platform::GetDevModeName(block))));
-  if (platform::GetDevModeOrientation(block) == platform::kOrientationLandscape)
-    printer.setPageOrientation(QPageLayout::Landscape);
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-  if (dialog.exec() != QDialog::Accepted) return false;
-  platform::SetDevModeName(block, printer.printerName().toStdString());
-  platform::SetDevModeOrientation(block, printer.pageLayout().orientation() == QPageLayout::Landscape
-                                             ? platform::kOrientationLandscape
-                                             : platform::kOrientationPortrait);
-  return true;
-}
-
-}  // namespace
-
 void CViewCam::OnFilePrintSetup() {
-  platform::IPrinterService& service = platform::GetPrinterService();
-  platform::DevModeBlock block{};
-  if (!service.GetDefaultDevMode(block)) {
-    platform::MessageBox(platform::LoadString(kIdsNoPrinter), platform::MsgIcon::Exclamation);
-    return;
-  }
-  const bool chosen = m_fnPrinterSetupDialog ? m_fnPrinterSetupDialog(block) : RunPrinterDialog(block);
-  if (chosen) service.SelectPrinter(block, true);
-  Redraw();
+  if (platform::ChooseApplicationPrinter(QApplication::activeWindow(), m_fnPrinterSetupDialog)) Redraw();
 }
 
 void CViewCam::OnFilePrintPreview() {

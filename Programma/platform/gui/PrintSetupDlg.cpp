@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "platform/gui/PrinterList.h"
 #include "platform/gui/QtPrinterService.h"
 
@@ -85,6 +86,18 @@ bool RunPrintSetupDialog(DevModeBlock& block, QWidget* parent) {
   CPrintSetupDlg dialog(block, printers, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   block = dialog.GetDevMode();
+  return true;
+}
+
+bool ChooseApplicationPrinter(QWidget* parent, const std::function<bool(DevModeBlock&)>& dialog) {
+  IPrinterService& service = GetPrinterService();
+  DevModeBlock block{};
+  if (!service.GetDefaultDevMode(block)) {
+    MessageBox(LoadString("IDS_NO_PRINTER_INSTALLED"), MsgIcon::Exclamation);
+    return false;
+  }
+  const bool chosen = dialog ? dialog(block) : RunPrintSetupDialog(block, parent);
+  if (chosen) service.SelectPrinter(block, true);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,10 @@ class CPrintSetupDlg : public QDialog {
 // The print setup dialog over the block's settings (over parent), with the system's printers to
 // choose from; on OK the choice goes back into the block (true).
 bool RunPrintSetupDialog(DevModeBlock& block, QWidget* parent);
+
+// The application's printer chosen: the default printer's settings go to dialog (the print setup
+// dialog over parent when none is given) and its choice becomes the application's printer. False,
+// after the no-printer message, when there is no printer.
+bool ChooseApplicationPrinter(QWidget* parent, const std::function<bool(DevModeBlock&)>& dialog = {});
 
 }  // namespace platform

@@ -28,7 +28,6 @@ namespace {
 constexpr unsigned kIdsCannotActivatePrinter = 63887;
 constexpr unsigned kIdsPrintDriverProblem = 63890;
 constexpr unsigned kIdsCommandFailed = 61705;
-constexpr const char* kIdsNoPrinter = "IDS_NO_PRINTER_INSTALLED";
 constexpr const char* kLayoutKeyword = "LAYOUT";
 
 int ScreenBitsPerPixel() {
@@ -91,16 +90,10 @@ CPrintSheetData* CViewPrint::GetAreaRecord() {
 }
 
 void CViewPrint::OnFilePrintSetup(QWidget* parent) {
-  platform::IPrinterService& service = platform::GetPrinterService();
-  platform::DevModeBlock block{};
-  if (!service.GetDefaultDevMode(block)) {
-    platform::MessageBox(platform::LoadString(kIdsNoPrinter), platform::MsgIcon::Exclamation);
-    return;
-  }
-  const bool chosen = m_fnPrintSetupDialog ? m_fnPrintSetupDialog(block, parent)
-                                           : platform::RunPrintSetupDialog(block, parent);
-  if (chosen) service.SelectPrinter(block, true);
-  Redraw();
+  std::function<bool(platform::DevModeBlock&)> dialog;
+  if (m_fnPrintSetupDialog)
+    dialog = [this, parent](platform::DevModeBlock& block) { return m_fnPrintSetupDialog(block, parent); };
+  if (platform::ChooseApplicationPrinter(parent, dialog)) Redraw();
 }
 
 void CViewPrint::OnFilePrint() {
