@@ -17,7 +17,19 @@ namespace {
 // Two ring points are the same when their coordinates differ by less than this in sum.
 constexpr double kSamePoint = 1e-7;
 
+// The ring ends within kSamePoint of its start.
+bool Closes(const CPointList& ring) {
+  const int n = ring.GetSize();
+  if (n < 2) return false;
+  const CPoint2D& first = *ring.GetAt(0);
+  const CPoint2D& last = *ring.GetAt(n - 1);
+  return std::fabs(last.x - first.x) + std::fabs(last.y - first.y) <= kSamePoint;
+}
+
+// Ring point i at y. A last point that closes the ring is its first, so that the walls and caps of
+// a ring closed only within rounding (an offset outline) share that corner exactly.
 CPoint3D At(const CPointList& ring, int i, double y) {
+  if (i > 0 && i == ring.GetSize() - 1 && Closes(ring)) i = 0;
   const CPoint2D& p = *ring.GetAt(i);
   return CPoint3D(p.x, y, p.y);
 }
@@ -36,12 +48,7 @@ int LoftRings(CStlTriangleList& solid, const CPointList& ringA, const CPointList
   if (n != ringB.GetSize()) return 0;
   CTriangleArray& triangles = solid.triangles;
   for (int i = 0; i + 1 < n; ++i) AddQuad(triangles, ringA, ringB, i, i + 1, yA, yB);
-  if (n > 0) {
-    const CPoint2D& first = *ringA.GetAt(0);
-    const CPoint2D& last = *ringA.GetAt(n - 1);
-    if (std::fabs(last.x - first.x) + std::fabs(last.y - first.y) > kSamePoint)
-      AddQuad(triangles, ringA, ringB, n - 1, 0, yA, yB);
-  }
+  if (n > 0 && !Closes(ringA)) AddQuad(triangles, ringA, ringB, n - 1, 0, yA, yB);
   CapRingPolygon(solid, ringB, yB, 1);
   CapRingPolygon(solid, ringA, yA, 0);
   return 1;

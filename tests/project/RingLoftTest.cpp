@@ -2,10 +2,14 @@
 // of the profile.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <tuple>
 
 #include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/EntityOffset.h"
+#include "drawing/model/RBKCurves.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/StlTriangleList.h"
 #include "project/RingLoft.h"
 #include "support/MeshTestSupport.h"
@@ -116,4 +120,26 @@ TEST_F(RingLoft, ArcsOfTheProfileAreReducedToChords) {
   const double volume = meshtest::SignedVolume(solid.triangles);
   EXPECT_LT(volume, exact);
   EXPECT_GT(volume, exact * (1.0 - 2e-3));
+}
+
+TEST_F(RingLoft, OffsetOutlinesClosedWithinRoundingGiveClosedPrisms) {
+  // The half disc's inward offsets end within 1e-14 of their start, not on it: the prism must
+  // still be closed with its corners compared exactly.
+  for (double d : {-1.0, -2.5, -3.3}) {
+    SCOPED_TRACE(d);
+    CCadEntity profile;
+    StartPolyline(profile, -10, 0);
+    profile.AddPoint(10, 0);
+    profile.AddArc3P(CPoint2D(10, 0), CPoint2D(0, 10), CPoint2D(-10, 0));
+    CRBKCurves offsets;
+    ASSERT_TRUE(OffsetToDrawing(profile, offsets, d));
+    ASSERT_EQ(offsets.GetSize(), 1);
+    CStlTriangleList solid;
+    ASSERT_EQ(ExtrudeClosedPolyline(solid, *offsets.GetAt(0), 4.0, 0.01), 1);
+    EXPECT_TRUE(mesh::IsClosedSurface(solid.triangles, false));
+    // The offset outline: the circle of radius 10 + d cut by the line |d| above its centre.
+    const double r = 10.0 + d, h = -d;
+    const double area = r * r * std::acos(h / r) - h * std::sqrt(r * r - h * h);
+    EXPECT_NEAR(meshtest::SignedVolume(solid.triangles), area * 4.0, 2e-3 * area * 4.0);
+  }
 }
