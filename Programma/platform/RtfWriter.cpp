@@ -260,6 +260,9 @@ CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPer
   };
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const QTextTable* table = QTextCursor(block).currentTable();
+    // A table wider than a row the reader takes (pasted from elsewhere) keeps its text as plain
+    // paragraphs.
+    if (table && table->columns() > kRtfMaxCells) table = nullptr;
     // The empty block Qt keeps between a table and the document's start, its end or another table.
     if (!table && block.length() <= 1) {
       const QTextBlock previous = block.previous(), next = block.next();
@@ -279,8 +282,7 @@ CRtfDocument ReadRtfTextDocument(const QTextDocument& document, double pixelsPer
       // A table made in the editor: an inch per cell.
       if (static_cast<int>(paragraph.cellRights.size()) != table->columns()) {
         paragraph.cellRights.clear();
-        for (int c = 1; c <= std::min(table->columns(), kRtfMaxCells); ++c)
-          paragraph.cellRights.push_back(1440 * c);
+        for (int c = 1; c <= table->columns(); ++c) paragraph.cellRights.push_back(1440 * c);
       }
     }
     const QTextBlockFormat blockFormat = block.blockFormat();

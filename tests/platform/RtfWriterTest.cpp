@@ -5,6 +5,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -280,4 +281,24 @@ TEST(RtfWriter, TablesAndStylesOfOtherProgramsRead) {
   EXPECT_FALSE(tail.runs[1].strike);
   EXPECT_TRUE(tail.runs[2].hidden);
   EXPECT_EQ(tail.runs[2].text, " no");
+}
+
+// A table wider than the reader takes (as a paste can make) is written as its cells' text in
+// plain paragraphs: the file reads back, nothing lost.
+TEST(RtfWriter, ATableWiderThanTheReaderTakesKeepsItsText) {
+  QTextDocument document;
+  QTextCursor cursor(&document);
+  QTextTable* table = cursor.insertTable(1, kRtfMaxCells + 1);
+  for (int c = 0; c < table->columns(); ++c)
+    table->cellAt(0, c).firstCursorPosition().insertText(QString::number(c));
+  const CRtfDocument read = ReadRtfTextDocument(document, 1.0);
+  CRtfDocument back;
+  ASSERT_EQ(ParseRtf(WriteRtf(read), back), ERtfStatus::ok);
+  std::string text;
+  for (const CRtfParagraph& p : back.paragraphs) {
+    EXPECT_EQ(p.tableRow, -1);
+    for (const CRtfRun& r : p.runs) text += r.text + " ";
+  }
+  EXPECT_NE(text.find("0 "), std::string::npos);
+  EXPECT_NE(text.find(std::to_string(kRtfMaxCells) + " "), std::string::npos);
 }
