@@ -125,14 +125,10 @@ void AreaAndLength(std::span<const int> ids, const std::vector<CPoint3D>& pts, d
 // Thinner than the tolerance: the polygon has collapsed onto its neighbours' edges.
 bool IsThin(double area, double longest, double tolerance) { return area <= tolerance * longest; }
 
-// The triangle passes through the stitch as it stands.
-bool PassesThrough(const CStitchPolygons& polygons, size_t k, double tolerance) {
-  if (!polygons.passThrough[k] || polygons.starts[k + 1] - polygons.starts[k] != 3) return false;
-  const CPointXYZ* p = &polygons.corners[polygons.starts[k]];
-  CPoint3D c;
-  Cross3D(c, p[1] - p[0], p[2] - p[0]);
-  const double longest = std::max({p[0].Distance(p[1]), p[1].Distance(p[2]), p[2].Distance(p[0])});
-  return !IsThin(Length3D(c), longest, tolerance);
+// The triangle passes through the stitch as it stands, however thin: dropped as collapsed, it
+// would leave open the edges of its neighbours that pass as they stand.
+bool PassesThrough(const CStitchPolygons& polygons, size_t k) {
+  return polygons.passThrough[k] && polygons.starts[k + 1] - polygons.starts[k] == 3;
 }
 
 // Distance of b from the line through a and c.
@@ -147,7 +143,7 @@ double Bend(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
 void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out) {
   const size_t count = polygons.Count();
   std::vector<char> through(count);
-  for (size_t k = 0; k < count; ++k) through[k] = PassesThrough(polygons, k, tolerance) ? 1 : 0;
+  for (size_t k = 0; k < count; ++k) through[k] = PassesThrough(polygons, k) ? 1 : 0;
   // The welded rings, all in one list: ring k holds ids[ringStart[k]] up to ids[ringStart[k + 1]].
   CWelder welder(tolerance);
   std::vector<int> ids;

@@ -41,9 +41,9 @@ struct CStitchPolygons {
 };
 
 // Appends the triangles of the welded polygons to out, in polygon order; polygons that collapse
-// below the tolerance give no triangle. A triangle marked to pass through and wider than the
-// tolerance is appended as it stands: its corners are neither welded nor offered to the edges of
-// others, so it may share corners only with polygons whose corners keep their places.
+// below the tolerance give no triangle. A triangle marked to pass through is appended as it
+// stands, however thin: its corners are neither welded nor offered to the edges of others, so it
+// may share corners only with polygons whose corners keep their places.
 void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out);
 
 // Every edge, its corners compared exactly, is run as often one way as the other (closed and

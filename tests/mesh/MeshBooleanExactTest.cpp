@@ -301,12 +301,48 @@ TEST(Stitch, MarkedTrianglesPassAsTheyStandInPolygonOrder) {
   ASSERT_EQ(polygons.Count(), 4u);
   CTriangleArray out;
   mesh::StitchPolygons(polygons, tolerance, out);
-  ASSERT_EQ(out.GetSize(), 4);
-  // The marked triangle keeps its corner's bits; the unmarked one is welded onto the square's.
+  ASSERT_EQ(out.GetSize(), 5);
+  // The marked triangles keep their corners' bits, the sliver too; the unmarked one is welded
+  // onto the square's corner.
   EXPECT_EQ(out[2].vertex[0].x, near.x);
-  EXPECT_EQ(out[3].vertex[0].x, 1.0);
   EXPECT_EQ(out[2].vertex[2].y, 1.0);
-  EXPECT_EQ(out[3].vertex[1].y, -1.0);
+  EXPECT_EQ(std::tuple(out[3].vertex[0].x, out[3].vertex[1].x, out[3].vertex[2].y),
+            std::tuple(3.0, 5.0, 1e-7));
+  EXPECT_EQ(out[4].vertex[0].x, 1.0);
+  EXPECT_EQ(out[4].vertex[1].y, -1.0);
+}
+
+// A bar whose far end face holds a sliver thinner than the weld tolerance, as a boolean leaves
+// them, united with a box at its other end: the end face passes around the welding as it stands,
+// the sliver with it, and the first weld already gives the closed result.
+TEST(Stitch, AFarSliverPassesWithItsNeighbours) {
+  CTriangleArray bar;
+  const auto quad = [&](const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+    bar.Add(a, b, c), bar.Add(a, c, d);
+  };
+  // Long faces split at x = 50, so that the far end's corners are shared with no near triangle.
+  for (const auto& [x0, x1] : {std::pair(0.0, 50.0), std::pair(50.0, 100.0)}) {
+    quad(CPoint3D(x0, 0, 0), CPoint3D(x0, 10, 0), CPoint3D(x1, 10, 0), CPoint3D(x1, 0, 0));
+    quad(CPoint3D(x0, 0, 10), CPoint3D(x1, 0, 10), CPoint3D(x1, 10, 10), CPoint3D(x0, 10, 10));
+    quad(CPoint3D(x0, 0, 0), CPoint3D(x1, 0, 0), CPoint3D(x1, 0, 10), CPoint3D(x0, 0, 10));
+    quad(CPoint3D(x0, 10, 0), CPoint3D(x0, 10, 10), CPoint3D(x1, 10, 10), CPoint3D(x1, 10, 0));
+  }
+  quad(CPoint3D(0, 0, 0), CPoint3D(0, 0, 10), CPoint3D(0, 10, 10), CPoint3D(0, 10, 0));
+  // The end face x = 100 split along its diagonal with a corner 1.4e-7 beside it, apart also as
+  // floats.
+  const CPoint3D q0(100, 0, 0), q1(100, 10, 0), q2(100, 10, 10), q3(100, 0, 10),
+      c(100, 0.01 + 1e-7, 0.01 - 1e-7);
+  bar.Add(q0, q1, c), bar.Add(q1, q2, c), bar.Add(q0, c, q2), bar.Add(q0, q2, q3);
+  ASSERT_TRUE(mesh::IsClosedSurface(bar, false));
+  CTriangleArray box;
+  meshtest::AddBox(box, -1, 5, 2, 8, 2, 8);
+  CMeshBoolean boolean;
+  CMeshSolidList result;
+  ASSERT_TRUE(boolean.Union(bar, box, result, false));
+  EXPECT_EQ(boolean.weldPasses, 1);
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_TRUE(meshtest::IsClosedOriented(*result[0], "bar_with_sliver"));
+  EXPECT_NEAR(meshtest::SignedVolume(*result[0]), 10000.0 + 36.0, 1e-9);
 }
 
 TEST(Stitch, ClosedSurfaceCheckHoldsOverManyShells) {
