@@ -2,6 +2,7 @@
 // caches and their invalidation, keeping the largest solid, and the STL export.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -527,90 +528,119 @@ std::vector<cgaloracle::CStep> StageSteps(CProgetto& p, int stage,
 
 }  // namespace
 
-// The STL settings the dialog offers, on the sample: every stage closed also as floats, every item
-// stage changing the volume, the canopy slot's ledge kept where it is asked for, and the written
-// mold closed when its corners are compared bit for bit. Where CGAL is installed, each item stage's
-// volume is that of CGAL's corefinement running the same booleans on the stage before's mold.
-TEST_F(Pipeline, StlSettingVariantsGiveClosedMolds) {
-  const std::string name = UnpackSampleProject();
-  struct Variant {
-    const char* label;
-    std::function<void(CProgetto&)> set;
-    bool ledge;
-    // A stage's result holds a small second shell besides the mold, which the stage drops with
-    // its warning; the mold kept is the right one.
-    bool splitWarning = false;
-  };
-  const Variant variants[] = {
-      {"approximation around off", [](CProgetto& p) { p.APPLY_APPROX_BASE_AROUND = 0; }, true},
-      {"approximation along off", [](CProgetto& p) { p.APPLY_APPROX_BASE_LONG_X = 0; }, true},
-      // Some 70,000 triangles in the mold.
-      {"approximations off",
-       [](CProgetto& p) {
-         p.APPLY_APPROX_BASE_AROUND = 0;
-         p.APPLY_APPROX_BASE_LONG_X = 0;
-       },
-       true, true},
-      // The ledge's offset surface bends by a few millionths of a radian between its triangles here.
-      {"tolerances 0.01",
-       [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }, true},
-      {"ledge off", [](CProgetto& p) { p.m_CanopySlots.GetAt(0)->APPLY_THICKENSS = 0; }, false},
-      // The pipeline clamps the counts to 200 formers and 500 points around.
-      {"1000 x 1000",
-       [](CProgetto& p) {
-         p.NumOrdinateTempStl = 1000;
-         p.NumAroundStl = 1000;
-       },
-       true},
-  };
-  for (const Variant& v : variants) {
-    SCOPED_TRACE(v.label);
-    m_messages.messages.clear();
-    CProgetto p(0, name);
-    v.set(p);
-    // The sample's STL element is left out: its union fails at some of these settings.
-    p.m_StlElementsA.RemoveAll();
-    CommitSampleItems(p);
-    ASSERT_EQ(p.BuildModelUpToStage(kStageStlB), 1)
-        << (m_messages.messages.empty() ? std::string() : m_messages.messages.back().text);
-    for (const auto& message : m_messages.messages) {
-      EXPECT_TRUE(v.splitWarning) << message.text;
-      EXPECT_EQ(message.icon, platform::MsgIcon::Information) << message.text;
-      EXPECT_EQ(message.text.find("Warning: "), 0u) << message.text;
-    }
-    std::array<double, kStageCount> volume{};
-    for (int s = 0; s <= kStageStlB; ++s) {
-      SCOPED_TRACE(s);
-      ASSERT_NE(p.GetStageMesh(s), nullptr);
-      ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
-      const CTriangleArray& t = p.GetStageMesh(s)->GetAt(0)->triangles;
-      EXPECT_TRUE(mesh::IsClosedSurface(t, false, true));
-      volume[s] = meshtest::SignedVolume(t);
-      EXPECT_GT(volume[s], 0.0);
-      if (s == 0) continue;
-      // Each item of the sample takes or adds at least 10 cm3; stages without items hand on.
-      EXPECT_EQ(std::fabs(volume[s] - volume[s - 1]) > 1e4, p.GetStageItems(s).size() > 0);
-#ifdef QM_TEST_CGAL
-      std::vector<std::unique_ptr<CStlTriangleList>> copies;
-      const std::vector<cgaloracle::CStep> steps = StageSteps(p, s, copies);
-      if (steps.empty()) continue;
-      const std::optional<double> oracle =
-          cgaloracle::ChainVolume(p.GetStageMesh(s - 1)->GetAt(0)->triangles, steps);
-      ASSERT_TRUE(oracle.has_value());
-      EXPECT_NEAR(volume[s], *oracle, 1e-6 * *oracle);
-      RecordProperty(std::string(v.label) + " stage " + std::to_string(s),
-                     platform::FormatC("%.3f %.3f", volume[s], *oracle));
+namespace {
+
+// An STL setting the dialog offers, applied to the sample.
+struct CStlVariant {
+  const char* label;
+  std::function<void(CProgetto&)> set;
+  // The canopy slot's ledge is built.
+  bool ledge;
+};
+
+// The booleans run many times slower under the address sanitizer: there the variants mesh the
+// sample with fewer temporary formers, except the one asking for more than the pipeline takes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kVariantFormers = 30;
+#else
+constexpr int kVariantFormers = 0;
 #endif
-    }
-    // The ledge gives back about a third of what the slot removes.
-    const double removed = volume[0] - volume[kStageCanopySlots];
-    EXPECT_GT(removed, v.ledge ? 3.0e5 : 4.5e5);
-    EXPECT_LT(removed, v.ledge ? 4.0e5 : 5.2e5);
-    const std::string path = m_appData.File("variant.stl");
-    ASSERT_EQ(p.SaveStl(*p.GetStageMesh(kStageStlB), path), 1);
-    CStlFile back;
-    ASSERT_EQ(back.Load(path), 1);
-    ASSERT_EQ(back.GetSize(), 1);
-    EXPECT_TRUE(meshtest::IsClosedOriented(back.GetAt(0)->triangles, v.label));
-  }
+
+void PrintTo(const CStlVariant& variant, std::ostream* os) { *os << variant.label; }
+
+class StlVariants : public ProjectTest, public ::testing::WithParamInterface<CStlVariant> {};
+
+const CStlVariant kStlVariants[] = {
+    {"approximation around off", [](CProgetto& p) { p.APPLY_APPROX_BASE_AROUND = 0; }, true},
+    {"approximation along off", [](CProgetto& p) { p.APPLY_APPROX_BASE_LONG_X = 0; }, true},
+    {"approximations off",
+     [](CProgetto& p) {
+       p.APPLY_APPROX_BASE_AROUND = 0;
+       p.APPLY_APPROX_BASE_LONG_X = 0;
+     },
+     true},
+    // The ledge's offset surface bends by a few millionths of a radian between its triangles here.
+    {"tolerances 0.01",
+     [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }, true},
+    {"ledge off", [](CProgetto& p) { p.m_CanopySlots.GetAt(0)->APPLY_THICKENSS = 0; }, false},
+    // The pipeline clamps the counts to 200 formers and 500 points around.
+    {"1000 x 1000",
+     [](CProgetto& p) {
+       p.NumOrdinateTempStl = 1000;
+       p.NumAroundStl = 1000;
+     },
+     true},
+};
+
+std::string VariantName(const ::testing::TestParamInfo<CStlVariant>& info) {
+  std::string name = info.param.label;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
+
+}  // namespace
+
+// The STL settings the dialog offers, on the sample with its STL element: every stage one closed
+// solid also as floats with no warning, every item stage changing the volume, the canopy slot's
+// ledge kept where it is asked for, and the written mold closed when its corners are compared bit
+// for bit. Where CGAL is installed, each item stage's volume is that of CGAL's corefinement
+// running the same booleans on the stage before's mold.
+TEST_P(StlVariants, GiveClosedMolds) {
+  const CStlVariant& v = GetParam();
+  const std::string name = UnpackSampleProject();
+  CProgetto p(0, name);
+  if (kVariantFormers > 0) p.NumOrdinateTempStl = kVariantFormers;
+  v.set(p);
+  ASSERT_EQ(p.m_StlElementsA.GetSize(), 1);
+  // The settings change the mold the canopy slot, the blister and the wing fairing meet; the
+  // rudder fairing and the slots, the same booleans of prisms away from them, are left to the
+  // sample's own run, so that their stages hand on the wing fairing's mold.
+  p.m_RudderFairings.RemoveAll();
+  p.m_WingSlots.RemoveAll();
+  p.m_RudderSlots.RemoveAll();
+  CommitSampleItems(p);
+  ASSERT_EQ(p.BuildModelUpToStage(kStageStlB), 1)
+      << (m_messages.messages.empty() ? std::string() : m_messages.messages.back().text);
+  for (const auto& message : m_messages.messages) ADD_FAILURE() << message.text;
+  std::array<double, kStageCount> volume{};
+  for (int s = 0; s <= kStageStlB; ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_NE(p.GetStageMesh(s), nullptr);
+    ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
+    const CTriangleArray& t = p.GetStageMesh(s)->GetAt(0)->triangles;
+    EXPECT_TRUE(mesh::IsClosedSurface(t, false, true));
+    volume[s] = meshtest::SignedVolume(t);
+    EXPECT_GT(volume[s], 0.0);
+    if (s == 0) continue;
+    // Each item of the sample takes or adds at least 10 cm3; stages without items hand on.
+    EXPECT_EQ(std::fabs(volume[s] - volume[s - 1]) > 1e4, p.GetStageItems(s).size() > 0);
+#ifdef QM_TEST_CGAL
+    std::vector<std::unique_ptr<CStlTriangleList>> copies;
+    const std::vector<cgaloracle::CStep> steps = StageSteps(p, s, copies);
+    if (steps.empty()) continue;
+    const std::optional<double> oracle =
+        cgaloracle::ChainVolume(p.GetStageMesh(s - 1)->GetAt(0)->triangles, steps);
+    ASSERT_TRUE(oracle.has_value());
+    EXPECT_NEAR(volume[s], *oracle, 1e-6 * *oracle);
+    RecordProperty("stage " + std::to_string(s), platform::FormatC("%.3f %.3f", volume[s], *oracle));
+#endif
+  }
+  // The ledge gives back about a third of what the slot removes; the blister adds some 11 cm3 on
+  // each side.
+  const double removed = volume[0] - volume[kStageCanopySlots];
+  EXPECT_GT(removed, v.ledge ? 3.0e5 : 4.5e5);
+  EXPECT_LT(removed, v.ledge ? 4.0e5 : 5.2e5);
+  EXPECT_GT(volume[kStageStlA] - volume[kStageCanopySlots], 2.0e4);
+  EXPECT_LT(volume[kStageStlA] - volume[kStageCanopySlots], 2.6e4);
+  const CBox3D box = p.GetStageMesh(kStageStlA)->GetAt(0)->triangles.GetBox();
+  EXPECT_EQ(std::tuple(box.yMin, box.yMax), std::tuple(-68.0, 68.0));
+  const std::string path = m_appData.File("variant.stl");
+  ASSERT_EQ(p.SaveStl(*p.GetStageMesh(kStageStlB), path), 1);
+  CStlFile back;
+  ASSERT_EQ(back.Load(path), 1);
+  ASSERT_EQ(back.GetSize(), 1);
+  EXPECT_TRUE(meshtest::IsClosedOriented(back.GetAt(0)->triangles, v.label));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, StlVariants, ::testing::ValuesIn(kStlVariants), VariantName);
