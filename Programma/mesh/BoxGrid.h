@@ -23,18 +23,22 @@ class CBoxGrid {
   // Indices of the triangles whose cells meet the box grown by the overlap margin, ascending.
   const std::vector<int>& Candidates(const CBox3D& query) {
     m_found.clear();
-    if (m_cells.empty()) return m_found;
+    if (m_start.empty()) return m_found;
     ++m_query;
     int lo[3], hi[3];
     Range(query, lo, hi);
     for (int z = lo[2]; z <= hi[2]; ++z)
       for (int y = lo[1]; y <= hi[1]; ++y)
-        for (int x = lo[0]; x <= hi[0]; ++x)
-          for (int i : m_cells[Index(x, y, z)])
+        for (int x = lo[0]; x <= hi[0]; ++x) {
+          const size_t c = Index(x, y, z);
+          for (size_t k = m_start[c]; k < m_start[c + 1]; ++k) {
+            const int i = m_items[k];
             if (m_stamp[static_cast<size_t>(i)] != m_query) {
               m_stamp[static_cast<size_t>(i)] = m_query;
               m_found.push_back(i);
             }
+          }
+        }
     std::sort(m_found.begin(), m_found.end());
     return m_found;
   }
@@ -45,21 +49,46 @@ class CBoxGrid {
     if (n == 0) return;
     m_box = all;
     const double sizes[3] = {m_box.SizeX(), m_box.SizeY(), m_box.SizeZ()};
-    const double volume = std::max(sizes[0], 1e-9) * std::max(sizes[1], 1e-9) * std::max(sizes[2], 1e-9);
-    const double cell = std::cbrt(volume / std::max(1.0, n / 2.0));
+    // About one cell for every two boxes over the axes the boxes spread along: an axis shorter
+    // than the cell (that of a flat or thin list) has one cell, so the other axes do not take
+    // the flat one's share.
+    const double target = std::max(1.0, n / 2.0);
+    bool spread[3] = {true, true, true};
+    double cell = 1e-9;
+    for (int round = 0; round < 3; ++round) {
+      double extent = 1.0;
+      int axes = 0;
+      for (int k = 0; k < 3; ++k)
+        if (spread[k]) extent *= std::max(sizes[k], 1e-9), ++axes;
+      if (axes == 0) break;
+      cell = std::pow(extent / target, 1.0 / axes);
+      bool dropped = false;
+      for (int k = 0; k < 3; ++k)
+        if (spread[k] && !(sizes[k] >= cell)) spread[k] = false, dropped = true;
+      if (!dropped) break;
+    }
     for (int k = 0; k < 3; ++k) {
       m_count[k] = CellOf(sizes[k], std::max(cell, 1e-9), 256) + 1;
       // Boxes past the range of doubles (or not finite) fall into one cell per axis.
       m_cell[k] = std::isfinite(sizes[k]) ? std::max(sizes[k] / m_count[k], 1e-9) : HUGE_VAL;
     }
-    m_cells.resize(static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2]);
-    for (int i = 0; i < n; ++i) {
-      int lo[3], hi[3];
-      Range(boxes[static_cast<size_t>(i)], lo, hi);
-      for (int z = lo[2]; z <= hi[2]; ++z)
-        for (int y = lo[1]; y <= hi[1]; ++y)
-          for (int x = lo[0]; x <= hi[0]; ++x) m_cells[Index(x, y, z)].push_back(i);
-    }
+    // The cells' triangles in one list, cell by cell: no cell holds a block of its own.
+    const size_t cells = static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2];
+    m_start.assign(cells + 1, 0);
+    auto visit = [&](auto each) {
+      for (int i = 0; i < n; ++i) {
+        int lo[3], hi[3];
+        Range(boxes[static_cast<size_t>(i)], lo, hi);
+        for (int z = lo[2]; z <= hi[2]; ++z)
+          for (int y = lo[1]; y <= hi[1]; ++y)
+            for (int x = lo[0]; x <= hi[0]; ++x) each(Index(x, y, z), i);
+      }
+    };
+    visit([&](size_t c, int) { ++m_start[c + 1]; });
+    for (size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
+    m_items.resize(m_start[cells]);
+    std::vector<size_t> fill(m_start.begin(), m_start.end() - 1);
+    visit([&](size_t c, int i) { m_items[fill[c]++] = i; });
     m_stamp.assign(static_cast<size_t>(n), -1);
   }
   void Range(const CBox3D& b, int lo[3], int hi[3]) const {
@@ -86,7 +115,9 @@ class CBoxGrid {
   CBox3D m_box;
   int m_count[3] = {1, 1, 1};
   double m_cell[3] = {1.0, 1.0, 1.0};
-  std::vector<std::vector<int>> m_cells;
+  // Cell c holds m_items[m_start[c]] up to m_items[m_start[c + 1]].
+  std::vector<size_t> m_start;
+  std::vector<int> m_items;
   std::vector<int> m_stamp;
   std::vector<int> m_found;
   int m_query = 0;

@@ -114,6 +114,7 @@ void CMeshBoolean::Clear() {
   coplanarMapB.Clear();
   m_pieces.reset();
   m_stitched = false;
+  m_across.clear();
 }
 
 bool CMeshBoolean::IsFinite(const CTriangleArray& solid) {
@@ -456,7 +457,7 @@ void CMeshBoolean::AssembleShells() {
   std::vector<int> across;
   CVertexWeldMap map;
   if (m_stitched)
-    across = mesh::AcrossEdges(output);
+    across = m_across.size() == 3 * static_cast<size_t>(n) ? std::move(m_across) : mesh::AcrossEdges(output);
   else
     map.Build(output, false);
   auto neighbour = [&](int t, int slot) {

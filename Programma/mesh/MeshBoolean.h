@@ -187,6 +187,8 @@ class CMeshBoolean : public CEntity3D {
   std::unique_ptr<mesh::CStitchPolygons> m_pieces;
   // output holds the welded pieces: equal corners are the same bits.
   bool m_stitched = false;
+  // AcrossEdges of output as the stitch left it.
+  std::vector<int> m_across;
   // FinishSolids has found every result solid a closed 2-manifold; the solids are unchanged since.
   bool m_checkedManifold = false;
 };

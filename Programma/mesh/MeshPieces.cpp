@@ -9,6 +9,7 @@
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/Predicates.h"
 #include "mesh/SolidLocator.h"
@@ -19,6 +20,8 @@ using CPolygon = mesh::CStitchPolygon;
 
 // Points within this distance of a plane lie on it, and corners closer than it are one vertex.
 constexpr double kPointTolerance = 4e-7;
+// The widest weld of the pieces, in point tolerances.
+constexpr int kWidestWeld = 4;
 // Coordinates of B this close to a coordinate of A on the same axis are moved onto it.
 constexpr double kSnapTolerance = 5e-7;
 
@@ -719,6 +722,13 @@ EMeshStatus CMeshBoolean::StitchPieces(int weldScale, bool passFar) {
   if (!passFar) std::fill(m_pieces->passThrough.begin(), m_pieces->passThrough.end(), 0);
   output.RemoveAll();
   mesh::StitchPolygons(*m_pieces, weldScale * kPointTolerance, output);
+  // Where the weld leaves edges open (a corner just beyond the tolerance from another, or from an
+  // edge it lies on), only the triangles around them are welded again, with the widest reach; the
+  // whole weld again with a wider reach is left for what that does not close.
+  if (weldScale < kWidestWeld)
+    mesh::RestitchOpenEdges(output, kWidestWeld * kPointTolerance, m_across);
+  else
+    m_across = mesh::AcrossEdges(output);
   m_stitched = true;
   return EMeshStatus::ok;
 }

@@ -12,6 +12,7 @@
 #include <span>
 #include <tuple>
 
+#include "mesh/MeshSheets.h"
 #include "mesh/Predicates.h"
 #include "mesh/SurfaceMaps.h"
 #include "mesh/TriangleArray.h"
@@ -259,6 +260,94 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
     centre = Scale3D(centre, 1.0 / static_cast<double>(polygon.size()));
     for (size_t k = 0; k < polygon.size(); ++k) out.Add(centre, at(k), at(k + 1));
   }
+}
+
+namespace {
+using CCornerSet = CFlatMap<CExactKey, char, CExactHash>;
+bool EdgesRunBothWays(const CTriangleArray& triangles, bool touching, bool asFloat, bool corners,
+                      const CCornerSet* only = nullptr);
+}  // namespace
+
+bool RestitchOpenEdges(CTriangleArray& triangles, double tolerance, std::vector<int>& across) {
+  across = AcrossEdges(triangles);
+  const size_t count = static_cast<size_t>(triangles.GetSize());
+  std::vector<char> inRegion(count, 0);
+  bool any = false;
+  for (size_t h = 0; h < across.size(); ++h)
+    if (across[h] < 0) inRegion[h / 3] = 1, any = true;
+  if (!any) return false;
+  CFlatMap<CExactKey, char, CExactHash> corners(16);
+  for (size_t t = 0; t < count; ++t)
+    if (inRegion[t])
+      for (const CPointXYZ& v : triangles[static_cast<int>(t)].vertex) {
+        bool added = false;
+        corners.Insert(CExactKey::Of(v), 1, added);
+      }
+  // The triangles that stay move up in place over those welded again, which follow them; where
+  // the region stays open, every triangle goes back to its place.
+  std::vector<char> near(count, 0);
+  CStitchPolygons region;
+  int kept = 0;
+  for (size_t t = 0; t < count; ++t) {
+    const CTriangle3D& tri = triangles[static_cast<int>(t)];
+    near[t] = inRegion[t];
+    for (int k = 0; k < 3 && !near[t]; ++k) near[t] = corners.Find(CExactKey::Of(tri.vertex[k])) != nullptr;
+    if (near[t]) {
+      region.AddTriangle(tri.vertex[0], tri.vertex[1], tri.vertex[2], false);
+    } else {
+      if (kept != static_cast<int>(t)) {
+        CTriangle3D& to = triangles[kept];
+        for (int k = 0; k < 3; ++k) to.vertex[k] = tri.vertex[k];
+      }
+      ++kept;
+    }
+  }
+  std::vector<int> acrossBefore;
+  acrossBefore.swap(across);
+  triangles.KeepFirst(kept);
+  triangles.ResetCaches();
+  StitchPolygons(region, tolerance, triangles);
+  // Closed when every edge with an end at a corner of the region, before or after the weld, runs
+  // as often one way as the other: the other edges and their triangles are as they were paired.
+  CCornerSet touched(region.corners.size() + 16);
+  for (const CPointXYZ& v : region.corners) {
+    bool added = false;
+    touched.Insert(CExactKey::Of(v), 1, added);
+  }
+  for (int i = kept; i < triangles.GetSize(); ++i)
+    for (const CPointXYZ& v : triangles[i].vertex) {
+      bool added = false;
+      touched.Insert(CExactKey::Of(v), 1, added);
+    }
+  CTriangleArray seam;
+  for (int i = 0; i < triangles.GetSize(); ++i) {
+    const CTriangle3D& t = triangles[i];
+    bool at = i >= kept;
+    for (int k = 0; k < 3 && !at; ++k) at = touched.Find(CExactKey::Of(t.vertex[k])) != nullptr;
+    if (at) seam.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
+  if (EdgesRunBothWays(seam, true, false, false, &touched)) {
+    across = AcrossEdges(triangles);
+    return true;
+  }
+  // From the last place down: a kept triangle never moves down past its own place.
+  triangles.KeepFirst(std::min(triangles.GetSize(), static_cast<int>(count)));
+  while (triangles.GetSize() < static_cast<int>(count)) triangles.Add(CPoint3D(), CPoint3D(), CPoint3D());
+  size_t from = region.Count();
+  for (size_t t = count; t-- > 0;) {
+    CTriangle3D& to = triangles[static_cast<int>(t)];
+    if (near[t]) {
+      const CPointXYZ* p = &region.corners[region.starts[--from]];
+      for (int k = 0; k < 3; ++k) to.vertex[k] = p[k];
+    } else {
+      const CTriangle3D& source = triangles[--kept];
+      if (kept != static_cast<int>(t))
+        for (int k = 0; k < 3; ++k) to.vertex[k] = source.vertex[k];
+    }
+  }
+  triangles.ResetCaches();
+  across.swap(acrossBefore);
+  return false;
 }
 
 namespace {
@@ -624,7 +713,11 @@ class CSliverRemover {
 };
 }  // namespace
 
-bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat) {
+namespace {
+// IsClosedSurface; with corners unset, triangles whose corners lie within the point tolerance pass;
+// with only, just the edges with an end in that set are looked at.
+bool EdgesRunBothWays(const CTriangleArray& triangles, bool touching, bool asFloat, bool corners,
+                      const CCornerSet* only) {
   // A closed surface has about half as many vertices as triangles and 1.5 times as many edges.
   const size_t count = static_cast<size_t>(triangles.GetSize());
   CCornerNumbers ids(count / 2 + 1);
@@ -637,13 +730,18 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
   CFlatMap<uint64_t, std::pair<int, int>, CEdgeHash> edges(count + count / 2);
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
-    if (t.HasCoincidentVertices()) return false;
-    if (asFloat &&
+    if (corners && t.HasCoincidentVertices()) return false;
+    if (corners && asFloat &&
         CTriangle3D(AsFloat(t.vertex[0]), AsFloat(t.vertex[1]), AsFloat(t.vertex[2])).HasCoincidentVertices())
       return false;
     int v[3];
-    for (int k = 0; k < 3; ++k) v[k] = idOf(t.vertex[k]);
+    bool in[3] = {true, true, true};
     for (int k = 0; k < 3; ++k) {
+      v[k] = idOf(t.vertex[k]);
+      if (only) in[k] = only->Find(CExactKey::Of(t.vertex[k])) != nullptr;
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (!in[k] && !in[(k + 1) % 3]) continue;
       const int a = v[k], b = v[(k + 1) % 3];
       const uint64_t key =
           (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
@@ -655,6 +753,11 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
   return edges.AllOf([&](const std::pair<int, int>& runs) {
     return runs.first == runs.second && (touching || runs.first == 1);
   });
+}
+}  // namespace
+
+bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloat) {
+  return EdgesRunBothWays(triangles, touching, asFloat, true);
 }
 
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {

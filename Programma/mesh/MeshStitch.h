@@ -46,6 +46,15 @@ struct CStitchPolygons {
 // may share corners only with polygons whose corners keep their places.
 void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out);
 
+// Welds again, corners closer than tolerance as one, only the triangles around the edges a stitch
+// left open (run once, or more than twice): those running such an edge and those sharing a corner
+// with them; the others stay as they are, in their order, ahead of the welded ones. Answers true
+// when that closes the surface (every edge run as often one way as the other; corners closer than
+// the point tolerance are left to the sliver removal); otherwise (and where no edge was open) the triangles
+// are left exactly as they were and false is answered. across becomes AcrossEdges of the triangles as they
+// are left.
+bool RestitchOpenEdges(CTriangleArray& triangles, double tolerance, std::vector<int>& across);
+
 // Every edge, its corners compared exactly, is run as often one way as the other (closed and
 // consistently oriented) and no triangle has corners closer than the point tolerance. touching
 // admits an edge of more than two triangles, where a solid touches itself or another shell along

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "bench/support/CgalRow.h"
 #include "mesh/MeshBoolean.h"
@@ -33,7 +34,9 @@ void BM_SpheresBesideCgal(benchmark::State& state) {
   CTriangleArray a, b;
   SphereOf(a, CPoint3D(0, 0, 0), 100.0, count);
   SphereOf(b, CPoint3D(50.3, 7.1, 3.3), 100.0, count);
-  BesideCgal(state, a, b, EPeerOperation::subtract, RunsFor(count));
+  // From 1M triangles on, peak memory too has its bar.
+  BesideCgal(state, a, b, EPeerOperation::subtract, RunsFor(count), false,
+             {"spheres " + std::to_string(count), 2.0, count >= 1000000 ? 1.3 : 0.0});
 }
 BENCHMARK(BM_SpheresBesideCgal)
     ->Arg(10000)
@@ -51,7 +54,8 @@ void BM_TorusMinusSphereBesideCgal(benchmark::State& state) {
   CTriangleArray torus, sphere;
   meshtest::AddTorus(torus, CPoint3D(0, 0, 0), 40.0, 15.0, count / (2 * around), around);
   SphereOf(sphere, CPoint3D(40.3, 0.7, 5.1), 25.0, fine);
-  BesideCgal(state, torus, sphere, EPeerOperation::subtract, RunsFor(count + fine));
+  BesideCgal(state, torus, sphere, EPeerOperation::subtract, RunsFor(count + fine), false,
+             {"torus " + std::to_string(count) + " minus sphere " + std::to_string(fine)});
 }
 BENCHMARK(BM_TorusMinusSphereBesideCgal)
     ->ArgNames({"torus", "sphere"})
@@ -69,7 +73,8 @@ void BM_TubeMinusBoxBesideCgal(benchmark::State& state) {
   CTriangleArray tube, box;
   meshtest::AddLoftedTube(tube, count);
   meshtest::AddGridBox(box, meshtest::kWingSlot, 1);
-  BesideCgal(state, tube, box, EPeerOperation::subtract, RunsFor(count));
+  BesideCgal(state, tube, box, EPeerOperation::subtract, RunsFor(count), false,
+             {"tube " + std::to_string(count) + " minus box"});
 }
 BENCHMARK(BM_TubeMinusBoxBesideCgal)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -80,7 +85,8 @@ void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
   const int around = static_cast<int>(std::sqrt(count / 2.5));
   meshtest::AddFuselage(body, 0, 400, 35, 45, count / (2 * around), around);
   SphereOf(sphere, CPoint3D(200.3, 31.7, 10.9), 25.0, count);
-  BesideCgal(state, body, sphere, EPeerOperation::subtract, RunsFor(count));
+  BesideCgal(state, body, sphere, EPeerOperation::subtract, RunsFor(count), false,
+             {"body minus sphere " + std::to_string(count)});
 }
 BENCHMARK(BM_BodyMinusSphereBesideCgal)
     ->Arg(5000)

@@ -4,6 +4,8 @@
 // CPU times, their ratio, each side's peak memory, result triangles and the volume difference.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/support/CgalRow.h"
 #include "bench/support/SampleProject.h"
 #include "project/Fairing.h"
@@ -43,7 +45,7 @@ void BM_SampleItemStageBesideCgal(benchmark::State& state) {
   state.counters["item_triangles"] = solid.GetSize();
   benchpeer::BesideCgal(state, mold.triangles, solid.triangles,
                         unite ? benchpeer::EPeerOperation::unite : benchpeer::EPeerOperation::subtract, 3,
-                        true);
+                        true, {"item stage " + std::to_string(stage)});
 }
 BENCHMARK(BM_SampleItemStageBesideCgal)
     ->ArgName("stage")

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "bench/support/BenchRow.h"
 #include "bench/support/MeshPeer.h"
@@ -98,12 +100,21 @@ inline void RunCgal(const CTriangleArray& a, const CTriangleArray& b, EPeerOpera
 }
 #endif
 
+// The row's name as stderr shows it, and the most it may take against CGAL: its CPU time ratio and,
+// where the row has one, its peak memory ratio (0: none).
+struct CBars {
+  std::string row;
+  double cpu = 2.0;
+  double peak = 0.0;
+};
+
 // A row with both sides on the same operands, alternating, `runs` times each (the fastest counts,
 // so with several runs the first cold one is left out); counters for CPU times, each side's peak
 // memory, result triangles, the volume difference and the closure of both results. repair runs
-// ours as the model pipeline does (repairOutput).
+// ours as the model pipeline does (repairOutput). A ratio past its bar, or a result that is not
+// closed, sets the counter "over_bar" and names the row on stderr.
 inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const CTriangleArray& b,
-                       EPeerOperation op, int runs, bool repair = false) {
+                       EPeerOperation op, int runs, bool repair, const CBars& bars) {
   CSideFigures ours, cgal;
   int weldPasses = 0;
 #ifndef QM_BENCH_CGAL
@@ -133,6 +144,16 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
   state.counters["weld_passes"] = weldPasses;
   state.counters["ours_ok"] = ours.ok;
   state.counters["cgal_ok"] = cgal.ok;
+  const double cpuRatio = ratio(ours.cpuSeconds, cgal.cpuSeconds);
+  const double peakRatio = ratio(ours.peakMB, cgal.peakMB);
+  const bool over = !ours.ok || cpuRatio > bars.cpu || (bars.peak > 0.0 && peakRatio > bars.peak);
+  state.counters["cpu_bar"] = bars.cpu;
+  if (bars.peak > 0.0) state.counters["peak_bar"] = bars.peak;
+  state.counters["over_bar"] = over ? 1 : 0;
+  if (over)
+    std::fprintf(stderr, "OVER BAR: %s: CPU %.2fx CGAL (bar %.2fx), peak %.2fx (bar %.2fx)%s\n",
+                 bars.row.c_str(), cpuRatio, bars.cpu, peakRatio, bars.peak,
+                 ours.ok ? "" : ", result not closed");
 }
 
 }  // namespace benchpeer
