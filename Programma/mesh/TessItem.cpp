@@ -8,6 +8,7 @@
 
 namespace {
 bool Same(const CPointXYZ& a, const CPointXYZ& b) { return a.ManhattanDistance(b) < 1e-7; }
+bool SameBits(const CPointXYZ& a, const CPointXYZ& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 void CTessItem::AddBorderSegment(const CPoint3D& start, const CPoint3D& end) {
@@ -54,20 +55,34 @@ bool CTessItem::CheckCutPoint(const CPoint3D& point) const {
 
 void CTessItem::AddCutSegment(const CPoint3D& start, const CPoint3D& end, bool bothWays) {
   bool onEdge = false;
-  if (CheckCutSegment(start, end, onEdge)) {
-    m_cutStarts.Add(start);
-    m_cutEnds.Add(end);
-  }
-  if (bothWays && !onEdge && CheckCutSegment(end, start, onEdge) && !onEdge) {
-    m_cutStarts.Add(end);
-    m_cutEnds.Add(start);
-  }
+  if (CheckCutSegment(start, end, onEdge)) StoreCut(start, kUnknown, end, kUnknown);
+  if (bothWays && !onEdge && CheckCutSegment(end, start, onEdge) && !onEdge)
+    StoreCut(end, kUnknown, start, kUnknown);
 }
 
 void CTessItem::AddCutPoint(const CPoint3D& point) {
   if (!CheckCutPoint(point)) return;
-  m_cutStarts.Add(point);
-  m_cutEnds.Add(point);
+  StoreCut(point, kUnknown, point, kUnknown);
+}
+
+void CTessItem::AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt) {
+  for (int i = 0; i < GetCutCount(); ++i) {
+    const CPoint3D &s = m_cutStarts[i], &e = m_cutEnds[i];
+    if ((SameBits(s, start) && SameBits(e, end)) || (SameBits(s, end) && SameBits(e, start))) return;
+  }
+  StoreCut(start, startAt, end, endAt);
+}
+
+void CTessItem::StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt) {
+  m_cutStarts.Add(start);
+  m_cutEnds.Add(end);
+  m_cutStartAt.push_back(startAt);
+  m_cutEndAt.push_back(endAt);
+}
+
+void CTessItem::GetCutLocation(int i, int8_t& startAt, int8_t& endAt) const {
+  startAt = m_cutStartAt[static_cast<size_t>(i)];
+  endAt = m_cutEndAt[static_cast<size_t>(i)];
 }
 
 void CTessItem::GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const {
@@ -78,6 +93,8 @@ void CTessItem::GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const {
 void CTessItem::RemoveCutSegment(int i) {
   m_cutStarts.RemovePointAt(i);
   m_cutEnds.RemovePointAt(i);
+  m_cutStartAt.erase(m_cutStartAt.begin() + i);
+  m_cutEndAt.erase(m_cutEndAt.begin() + i);
 }
 
 void CTessItem::RemoveRedundantCutPoints() {

@@ -29,7 +29,22 @@ class CTessItem : public CTriangle3D {
   void AddCutSegment(const CPoint3D& start, const CPoint3D& end, bool bothWays);
   // Appends the point as a segment to itself when CheckCutPoint accepts it.
   void AddCutPoint(const CPoint3D& point);
+  // Where a cut end lies on the triangle, when the crossing search knows it exactly.
+  enum ELocation : int8_t {
+    kUnknown = -2,
+    kInside = -1,
+    // kOnEdge + k: on the edge from corner k to corner k + 1, between its ends.
+    kOnEdge = 0,
+    // kAtCorner + k: corner k itself.
+    kAtCorner = 3,
+  };
+  // Appends the segment (a point when start equals end) with the places of its ends, unless the
+  // same segment is stored already either way; points are compared exactly, never within a
+  // tolerance, so that triangles given the same points split alike.
+  void AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt);
   void GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const;
+  // The places of the ends of cut segment i (kUnknown for those added by tolerance).
+  void GetCutLocation(int i, int8_t& startAt, int8_t& endAt) const;
   int GetCutCount() const { return m_cutStarts.GetSize(); }
   void RemoveCutSegment(int i);
   // Removes cut points lying on an end of another cut segment.
@@ -59,9 +74,11 @@ class CTessItem : public CTriangle3D {
   bool CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool& onEdge) const;
   bool CheckCutPoint(const CPoint3D& point) const;
   bool IsCorner(const CPoint3D& p) const;
+  void StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt);
 
   CPoint3DArray m_borderStarts, m_borderEnds;
   CPoint3DArray m_cutStarts, m_cutEnds;
+  std::vector<int8_t> m_cutStartAt, m_cutEndAt;
   CPoint3DArray m_loopStarts, m_loopEnds;
   std::vector<int32_t> m_loopTags;
 };
