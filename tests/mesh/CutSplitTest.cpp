@@ -157,14 +157,16 @@ struct CSphereCase {
 class SpherePair : public ::testing::TestWithParam<CSphereCase> {};
 
 // Offset spheres through the crossing search and the split alone: the two sides of every cut
-// have the same corners, so the result closes with its corners compared exactly, without a weld,
-// and encloses what the ordinary path's result encloses.
+// have the same corners, so the result closes with its corners compared exactly, without a weld
+// or a rounding, and encloses what the ordinary path's result encloses.
 TEST_P(SpherePair, ClosesWithoutWelding) {
   CTriangleArray a, b;
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 31, 36);
   meshtest::AddSphere(b, CPoint3D(5.03, 0.71, 0.33), 10.0, 29, 40);
   CMeshBoolean split;
   split.showErrors = 0;
+  // No rounding of the result that could bring corners built apart together again.
+  split.roundOutput = 0;
   ASSERT_EQ(meshtest::RunCutSplitSteps(split, a, b, GetParam().op), EMeshStatus::ok);
   ASSERT_EQ(split.solids.size(), 1u);
   EXPECT_TRUE(mesh::IsClosedManifold(*split.solids[0]));
