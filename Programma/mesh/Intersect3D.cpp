@@ -1,11 +1,16 @@
 // Segment, plane and triangle intersections of the boolean, polygon and sectioning code.
 #include "mesh/Intersect3D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 
 #include "mesh/Point3DArray.h"
+#include "mesh/Predicates.h"
+#include "mesh/TessItem.h"
 #include "mesh/Triangle3D.h"
 
 namespace {
@@ -209,4 +214,218 @@ void RemoveDuplicatePointsRepeat(CPoint3DArray& points) {
       }
     }
   }
+}
+
+namespace {
+using ELocation = CTessItem::ELocation;
+
+bool LexLess(const CPointXYZ& a, const CPointXYZ& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.y != b.y) return a.y < b.y;
+  return a.z < b.z;
+}
+
+bool SameBits(const CPointXYZ& a, const CPointXYZ& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The features a constructed point comes from: an edge of one operand through a triangle of the
+// other, or an edge of A across an edge of B. Edges by their corners in a fixed order.
+struct CFeatureKey {
+  int32_t kind = 0;  // 1 edge of A through a triangle of B, 2 edge of B through one of A, 3 edges
+  int32_t triangle = -1;
+  double c[12] = {};
+
+  bool operator==(const CFeatureKey& o) const {
+    return kind == o.kind && triangle == o.triangle && std::memcmp(c, o.c, sizeof c) == 0;
+  }
+  void SetEdge(int slot, CPointXYZ p, CPointXYZ q) {
+    if (LexLess(q, p)) std::swap(p, q);
+    const double v[6] = {p.x + 0.0, p.y + 0.0, p.z + 0.0, q.x + 0.0, q.y + 0.0, q.z + 0.0};
+    std::memcpy(c + 6 * slot, v, sizeof v);
+  }
+};
+
+struct CFeatureHash {
+  size_t operator()(const CFeatureKey& k) const {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(k.kind * 31 + k.triangle);
+    for (double v : k.c) {
+      uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      h = (h ^ bits) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// Where segment p-q crosses the plane of t, from the corners in a fixed order.
+CPoint3D EdgeThroughPlane(CPointXYZ p, CPointXYZ q, const CTriangle3D& t) {
+  if (LexLess(q, p)) std::swap(p, q);
+  CPoint3D n;
+  Cross3D(n, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
+  const double dp = Dot3D(n, p - t.vertex[0]), dq = Dot3D(n, q - t.vertex[0]);
+  const double s = dp / (dp - dq);
+  return CPoint3D(p) + Scale3D(q - p, std::isfinite(s) ? std::clamp(s, 0.0, 1.0) : 0.5);
+}
+
+// The point of segment p-q nearest to the line r-s, from the corners in a fixed order.
+CPoint3D EdgeAcrossEdge(CPointXYZ p, CPointXYZ q, CPointXYZ r, CPointXYZ s) {
+  if (LexLess(q, p)) std::swap(p, q);
+  if (LexLess(s, r)) std::swap(r, s);
+  const CPoint3D u = q - p, v = s - r, w = p - r;
+  const double uu = Dot3D(u, u), uv = Dot3D(u, v), vv = Dot3D(v, v), uw = Dot3D(u, w), vw = Dot3D(v, w);
+  const double denominator = uu * vv - uv * uv;
+  const double t = denominator > 0.0 ? std::clamp((uv * vw - vv * uw) / denominator, 0.0, 1.0) : 0.5;
+  return CPoint3D(p) + Scale3D(u, t);
+}
+
+// The axis along which triangle t shows its largest area.
+int ProjectionAxis(const CTriangle3D& t) {
+  CPoint3D n;
+  Cross3D(n, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
+  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+  return ax >= ay && ax >= az ? 0 : (ay >= az ? 1 : 2);
+}
+
+// Where p, lying exactly in t's plane, is on the closed triangle t: a location, or kUnknown
+// outside it.
+int8_t LocateInPlane(const CTriangle3D& t, const CPointXYZ& p) {
+  const int axis = ProjectionAxis(t);
+  const int turn = mesh::Orient2DAlong(t.vertex[0], t.vertex[1], t.vertex[2], axis);
+  if (turn == 0) return ELocation::kUnknown;
+  int zeros = 0, zero[2] = {-1, -1};
+  for (int j = 0; j < 3; ++j) {
+    const int s = turn * mesh::Orient2DAlong(t.vertex[j], t.vertex[(j + 1) % 3], p, axis);
+    if (s < 0) return ELocation::kUnknown;
+    if (s == 0 && zeros < 2) zero[zeros++] = j;
+  }
+  if (zeros == 0) return ELocation::kInside;
+  if (zeros == 1) return static_cast<int8_t>(ELocation::kOnEdge + zero[0]);
+  // On the lines of edges j and j', the corner they share.
+  const int corner = zero[1] == zero[0] + 1 ? zero[1] : zero[0];
+  return static_cast<int8_t>(ELocation::kAtCorner + corner);
+}
+
+// Edges of the triangle a location lies on, as bits.
+int EdgeBits(int8_t at) {
+  if (at >= ELocation::kAtCorner) {
+    const int k = at - ELocation::kAtCorner;
+    return (1 << k) | (1 << ((k + 2) % 3));
+  }
+  return at >= ELocation::kOnEdge ? 1 << at : 0;
+}
+}  // namespace
+
+int SharedEdge(int8_t at, int8_t bt) {
+  const int bits = EdgeBits(at) & EdgeBits(bt);
+  for (int k = 0; k < 3; ++k)
+    if (bits & (1 << k)) return k;
+  return -1;
+}
+
+struct CCrossingPoints::CStore {
+  std::unordered_map<CFeatureKey, CPoint3D, CFeatureHash> points;
+
+  template <class Make>
+  const CPoint3D& Get(const CFeatureKey& key, Make make) {
+    auto it = points.find(key);
+    if (it == points.end()) it = points.emplace(key, make()).first;
+    return it->second;
+  }
+};
+
+CCrossingPoints::CCrossingPoints() : m_store(std::make_unique<CStore>()) {}
+CCrossingPoints::~CCrossingPoints() = default;
+
+int CCrossingPoints::GetPointCount() const { return static_cast<int>(m_store->points.size()); }
+
+int CCrossingPoints::Cross(const CTriangle3D& a, int ia, const CTriangle3D& b, int ib, CCrossingEnd ends[2]) {
+  int sa[3], sb[3];
+  for (int k = 0; k < 3; ++k) sa[k] = mesh::Orient3D(b.vertex[0], b.vertex[1], b.vertex[2], a.vertex[k]);
+  for (int k = 0; k < 3; ++k) sb[k] = mesh::Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], b.vertex[k]);
+  auto oneSide = [](const int s[3]) {
+    return (s[0] > 0 && s[1] > 0 && s[2] > 0) || (s[0] < 0 && s[1] < 0 && s[2] < 0);
+  };
+  if (oneSide(sa) || oneSide(sb)) return 0;
+  if ((sa[0] == 0 && sa[1] == 0 && sa[2] == 0) || (sb[0] == 0 && sb[1] == 0 && sb[2] == 0)) return 0;
+  CCrossingEnd found[6];
+  int count = 0;
+  auto add = [&](const CPoint3D& p, int8_t onA, int8_t onB) {
+    for (int i = 0; i < count; ++i)
+      if (SameBits(found[i].point, p)) return;
+    if (count < 6) found[count++] = {p, onA, onB};
+  };
+  // The places on x and y of what x's side finds, handed to add in A, B order.
+  for (int side = 0; side < 2; ++side) {
+    const CTriangle3D& x = side == 0 ? a : b;
+    const CTriangle3D& y = side == 0 ? b : a;
+    const int* sx = side == 0 ? sa : sb;
+    auto put = [&](const CPoint3D& p, int8_t onX, int8_t onY) {
+      if (side == 0)
+        add(p, onX, onY);
+      else
+        add(p, onY, onX);
+    };
+    for (int k = 0; k < 3; ++k) {
+      const CPointXYZ& p = x.vertex[k];
+      const CPointXYZ& q = x.vertex[(k + 1) % 3];
+      if (sx[k] == 0) {
+        const int8_t onY = LocateInPlane(y, p);
+        if (onY != ELocation::kUnknown) put(p, static_cast<int8_t>(ELocation::kAtCorner + k), onY);
+      }
+      if (sx[k] * sx[(k + 1) % 3] >= 0) continue;
+      // Edge k of x passes through y's plane: inside y when it turns the same way about all
+      // three edges of y.
+      int o[3], zeros = 0, zero[2] = {-1, -1};
+      bool plus = false, minus = false;
+      for (int j = 0; j < 3; ++j) {
+        o[j] = mesh::Orient3D(p, q, y.vertex[j], y.vertex[(j + 1) % 3]);
+        plus = plus || o[j] > 0;
+        minus = minus || o[j] < 0;
+        if (o[j] == 0 && zeros < 2) zero[zeros++] = j;
+      }
+      if (plus == minus) continue;
+      const int8_t onX = static_cast<int8_t>(ELocation::kOnEdge + k);
+      if (zeros == 0) {
+        CFeatureKey key;
+        key.kind = 1 + side;
+        key.triangle = side == 0 ? ib : ia;
+        key.SetEdge(0, p, q);
+        put(m_store->Get(key, [&] { return EdgeThroughPlane(p, q, y); }), onX, ELocation::kInside);
+      } else if (zeros == 1) {
+        const int j = zero[0];
+        const CPointXYZ& r = y.vertex[j];
+        const CPointXYZ& s = y.vertex[(j + 1) % 3];
+        CFeatureKey key;
+        key.kind = 3;
+        key.SetEdge(0, side == 0 ? p : r, side == 0 ? q : s);
+        key.SetEdge(1, side == 0 ? r : p, side == 0 ? s : q);
+        const CPointXYZ& a0 = side == 0 ? p : r;
+        const CPointXYZ& a1 = side == 0 ? q : s;
+        const CPointXYZ& b0 = side == 0 ? r : p;
+        const CPointXYZ& b1 = side == 0 ? s : q;
+        put(m_store->Get(key, [&] { return EdgeAcrossEdge(a0, a1, b0, b1); }), onX,
+            static_cast<int8_t>(ELocation::kOnEdge + j));
+      } else {
+        const int corner = zero[1] == zero[0] + 1 ? zero[1] : zero[0];
+        put(y.vertex[corner], onX, static_cast<int8_t>(ELocation::kAtCorner + corner));
+      }
+    }
+  }
+  if (count <= 2) {
+    for (int i = 0; i < count; ++i) ends[i] = found[i];
+    return count;
+  }
+  // More than two points on the line of both planes: its extreme ones.
+  CPoint3D na, nb, dir;
+  Cross3D(na, a.vertex[1] - a.vertex[0], a.vertex[2] - a.vertex[0]);
+  Cross3D(nb, b.vertex[1] - b.vertex[0], b.vertex[2] - b.vertex[0]);
+  Cross3D(dir, na, nb);
+  int lo = 0, hi = 0;
+  for (int i = 1; i < count; ++i) {
+    if (Dot3D(dir, found[i].point) < Dot3D(dir, found[lo].point)) lo = i;
+    if (Dot3D(dir, found[i].point) > Dot3D(dir, found[hi].point)) hi = i;
+  }
+  if (lo == hi) return 0;
+  ends[0] = found[lo];
+  ends[1] = found[hi];
+  return 2;
 }

@@ -1,6 +1,9 @@
 // Where segments, planes and triangles meet, each test with its own fixed tolerances.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "mesh/Point3D.h"
 
 class CPoint3DArray;
@@ -31,3 +34,36 @@ bool TriTriIntersect(const CTriangle3D& t1, const CTriangle3D& t2, CPoint3D& p0,
 void RemoveDuplicatePoints(CPoint3DArray& points);
 // Deletes duplicates one at a time, restarting after each; nothing below three points.
 void RemoveDuplicatePointsRepeat(CPoint3DArray& points);
+
+// One end of the segment where a triangle of operand A crosses one of operand B, and where it
+// lies on each (CTessItem::ELocation).
+struct CCrossingEnd {
+  CPoint3D point;
+  int8_t onA = -1;
+  int8_t onB = -1;
+};
+
+// The edge of a triangle on which two locations of it both lie (CTessItem::ELocation), or -1.
+int SharedEdge(int8_t at, int8_t bt);
+
+// Where the triangles of two operands cross, decided by exact orientation tests. A point where an
+// edge of one operand passes through a triangle or an edge of the other is made once, from those
+// features alone, and handed out again whenever they meet: every triangle around that edge and
+// on both sides of the cut gets the same bits.
+class CCrossingPoints {
+ public:
+  CCrossingPoints();
+  ~CCrossingPoints();
+  CCrossingPoints(const CCrossingPoints&) = delete;
+  CCrossingPoints& operator=(const CCrossingPoints&) = delete;
+
+  // The ends of the crossing of a (triangle ia of A) with b (triangle ib of B): 2 for a segment,
+  // 1 when they only touch in a point, 0 when they do not meet or lie in one plane.
+  int Cross(const CTriangle3D& a, int ia, const CTriangle3D& b, int ib, CCrossingEnd ends[2]);
+  // Points made so far.
+  int GetPointCount() const;
+
+ private:
+  struct CStore;
+  std::unique_ptr<CStore> m_store;
+};

@@ -313,6 +313,9 @@ EMeshStatus CMeshBoolean::Prepare() {
 EMeshStatus CMeshBoolean::FindCrossings() {
   crossingPairs = 0;
   coplanarPairs = 0;
+  // Each crossing point is made once for the features it lies on, so both operands' triangles,
+  // and the triangles on either side of an edge, get it with the same bits.
+  CCrossingPoints points;
   CBoxGrid grid(workB);
   for (int i = 0; i < workA.GetSize(); ++i) {
     CTessItem& a = *workA.GetAt(i);
@@ -327,36 +330,26 @@ EMeshStatus CMeshBoolean::FindCrossings() {
         }
         continue;
       }
-      CPoint3D p, q;
-      if (!TriTriIntersect(a, b, p, q)) {
+      CCrossingEnd ends[2];
+      if (points.Cross(a, i, b, j, ends) != 2) {
         for (const CPointXYZ& v : b.vertex)
           if (a.IsPointOnPlane(v)) b.crossed = 1;
         for (const CPointXYZ& v : a.vertex)
           if (b.IsPointOnPlane(v)) a.crossed = 1;
         continue;
       }
-      int eA = -1, eB = -1;
-      const bool onA = a.FindCommonEdge(p, q, &eA);
-      const bool onB = b.FindCommonEdge(p, q, &eB);
-      if (!onA && !onB) {
-        a.AddCutSegment(p, q, true);
-        b.AddCutSegment(p, q, true);
-      } else if (onA && !onB) {
-        if (Dot3D(q - p, a.vertex[(eA + 1) % 3] - a.vertex[eA]) < 0.0) std::swap(p, q);
-        a.AddCutPoint(p);
-        a.AddCutPoint(q);
-        b.AddCutSegment(p, q, false);
-      } else if (onB && !onA) {
-        if (Dot3D(q - p, b.vertex[(eB + 1) % 3] - b.vertex[eB]) < 0.0) std::swap(p, q);
-        a.AddCutSegment(p, q, false);
-        b.AddCutPoint(p);
-        b.AddCutPoint(q);
-      } else {
-        a.AddCutPoint(p);
-        a.AddCutPoint(q);
-        b.AddCutPoint(p);
-        b.AddCutPoint(q);
-      }
+      const CCrossingEnd &p = ends[0], &q = ends[1];
+      // A segment along an edge of a triangle only divides that edge there.
+      auto give = [](CTessItem& t, const CCrossingEnd& e0, int8_t at0, const CCrossingEnd& e1, int8_t at1) {
+        if (SharedEdge(at0, at1) >= 0) {
+          t.AddExactCut(e0.point, at0, e0.point, at0);
+          t.AddExactCut(e1.point, at1, e1.point, at1);
+        } else {
+          t.AddExactCut(e0.point, at0, e1.point, at1);
+        }
+      };
+      give(a, p, p.onA, q, q.onA);
+      give(b, p, p.onB, q, q.onB);
       ++crossingPairs;
     }
   }

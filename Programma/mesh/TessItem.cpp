@@ -8,21 +8,22 @@
 
 namespace {
 bool Same(const CPointXYZ& a, const CPointXYZ& b) { return a.ManhattanDistance(b) < 1e-7; }
+bool SameBits(const CPointXYZ& a, const CPointXYZ& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 void CTessItem::AddBorderSegment(const CPoint3D& start, const CPoint3D& end) {
-  m_borderStarts.Add(start);
-  m_borderEnds.Add(end);
+  Segments().borderStarts.Add(start);
+  Segments().borderEnds.Add(end);
 }
 
 void CTessItem::GetBorderSegment(int i, CPoint3D& start, CPoint3D& end) const {
-  start = m_borderStarts[i];
-  end = m_borderEnds[i];
+  start = Segments().borderStarts[i];
+  end = Segments().borderEnds[i];
 }
 
 void CTessItem::GetBorderSegmentPtrs(int i, CPoint3D*& start, CPoint3D*& end) {
-  start = m_borderStarts.GetAt(i);
-  end = m_borderEnds.GetAt(i);
+  start = Segments().borderStarts.GetAt(i);
+  end = Segments().borderEnds.GetAt(i);
 }
 
 bool CTessItem::IsCorner(const CPoint3D& p) const {
@@ -31,8 +32,8 @@ bool CTessItem::IsCorner(const CPoint3D& p) const {
 
 bool CTessItem::CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool& onEdge) const {
   onEdge = false;
-  for (int i = 0; i < m_cutStarts.GetSize(); ++i)
-    if (Same(m_cutStarts[i], start) && Same(m_cutEnds[i], end)) return false;
+  for (int i = 0; i < GetCutCount(); ++i)
+    if (Same(Segments().cutStarts[i], start) && Same(Segments().cutEnds[i], end)) return false;
   if (IsCorner(start) && IsCorner(end)) return false;
   for (int k = 0; k < 3; ++k) {
     const CPointXYZ& a = vertex[k];
@@ -47,45 +48,62 @@ bool CTessItem::CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool
 }
 
 bool CTessItem::CheckCutPoint(const CPoint3D& point) const {
-  for (int i = 0; i < m_cutStarts.GetSize(); ++i)
-    if (Same(m_cutStarts[i], point) || Same(m_cutEnds[i], point)) return false;
+  for (int i = 0; i < GetCutCount(); ++i)
+    if (Same(Segments().cutStarts[i], point) || Same(Segments().cutEnds[i], point)) return false;
   return !IsCorner(point);
 }
 
 void CTessItem::AddCutSegment(const CPoint3D& start, const CPoint3D& end, bool bothWays) {
   bool onEdge = false;
-  if (CheckCutSegment(start, end, onEdge)) {
-    m_cutStarts.Add(start);
-    m_cutEnds.Add(end);
-  }
-  if (bothWays && !onEdge && CheckCutSegment(end, start, onEdge) && !onEdge) {
-    m_cutStarts.Add(end);
-    m_cutEnds.Add(start);
-  }
+  if (CheckCutSegment(start, end, onEdge)) StoreCut(start, kUnknown, end, kUnknown);
+  if (bothWays && !onEdge && CheckCutSegment(end, start, onEdge) && !onEdge)
+    StoreCut(end, kUnknown, start, kUnknown);
 }
 
 void CTessItem::AddCutPoint(const CPoint3D& point) {
   if (!CheckCutPoint(point)) return;
-  m_cutStarts.Add(point);
-  m_cutEnds.Add(point);
+  StoreCut(point, kUnknown, point, kUnknown);
+}
+
+void CTessItem::AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt) {
+  for (int i = 0; i < GetCutCount(); ++i) {
+    const CPoint3D &s = Segments().cutStarts[i], &e = Segments().cutEnds[i];
+    if ((SameBits(s, start) && SameBits(e, end)) || (SameBits(s, end) && SameBits(e, start))) return;
+  }
+  StoreCut(start, startAt, end, endAt);
+}
+
+void CTessItem::StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt) {
+  Segments().cutStarts.Add(start);
+  Segments().cutEnds.Add(end);
+  Segments().cutStartAt.push_back(startAt);
+  Segments().cutEndAt.push_back(endAt);
+}
+
+void CTessItem::GetCutLocation(int i, int8_t& startAt, int8_t& endAt) const {
+  startAt = Segments().cutStartAt[static_cast<size_t>(i)];
+  endAt = Segments().cutEndAt[static_cast<size_t>(i)];
 }
 
 void CTessItem::GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const {
-  start = m_cutStarts[i];
-  end = m_cutEnds[i];
+  start = Segments().cutStarts[i];
+  end = Segments().cutEnds[i];
 }
 
 void CTessItem::RemoveCutSegment(int i) {
-  m_cutStarts.RemovePointAt(i);
-  m_cutEnds.RemovePointAt(i);
+  Segments().cutStarts.RemovePointAt(i);
+  Segments().cutEnds.RemovePointAt(i);
+  Segments().cutStartAt.erase(Segments().cutStartAt.begin() + i);
+  Segments().cutEndAt.erase(Segments().cutEndAt.begin() + i);
 }
 
 void CTessItem::RemoveRedundantCutPoints() {
   for (int i = 0; i < GetCutCount();) {
     bool redundant = false;
-    if (Same(m_cutStarts[i], m_cutEnds[i])) {
+    if (Same(Segments().cutStarts[i], Segments().cutEnds[i])) {
       for (int j = 0; j < GetCutCount() && !redundant; ++j)
-        redundant = j != i && (Same(m_cutStarts[j], m_cutStarts[i]) || Same(m_cutEnds[j], m_cutStarts[i]));
+        redundant = j != i && (Same(Segments().cutStarts[j], Segments().cutStarts[i]) ||
+                               Same(Segments().cutEnds[j], Segments().cutStarts[i]));
     }
     if (redundant)
       RemoveCutSegment(i);
@@ -96,7 +114,7 @@ void CTessItem::RemoveRedundantCutPoints() {
 
 void CTessItem::RemoveCutPoints() {
   for (int i = 0; i < GetCutCount();) {
-    if (Same(m_cutStarts[i], m_cutEnds[i]))
+    if (Same(Segments().cutStarts[i], Segments().cutEnds[i]))
       RemoveCutSegment(i);
     else
       ++i;
@@ -104,36 +122,37 @@ void CTessItem::RemoveCutPoints() {
 }
 
 void CTessItem::AddLoopSegment(const CPoint3D& start, const CPoint3D& end, int tag) {
-  m_loopStarts.Add(start);
-  m_loopEnds.Add(end);
-  m_loopTags.push_back(tag);
+  Segments().loopStarts.Add(start);
+  Segments().loopEnds.Add(end);
+  Segments().loopTags.push_back(tag);
 }
 
 void CTessItem::GetLoopSegment(int i, CPoint3D& start, CPoint3D& end, int& tag) const {
-  start = m_loopStarts[i];
-  end = m_loopEnds[i];
-  tag = m_loopTags[static_cast<size_t>(i)];
+  start = Segments().loopStarts[i];
+  end = Segments().loopEnds[i];
+  tag = Segments().loopTags[static_cast<size_t>(i)];
 }
 
 void CTessItem::RemoveLoopSegment(int i) {
-  m_loopStarts.RemovePointAt(i);
-  m_loopEnds.RemovePointAt(i);
-  m_loopTags.erase(m_loopTags.begin() + i);
+  Segments().loopStarts.RemovePointAt(i);
+  Segments().loopEnds.RemovePointAt(i);
+  Segments().loopTags.erase(Segments().loopTags.begin() + i);
 }
 
 void CTessItem::CollectLoopSegments() {
-  for (int i = 0; i < GetBorderCount(); ++i) AddLoopSegment(m_borderStarts[i], m_borderEnds[i], 1);
-  for (int i = 0; i < GetCutCount(); ++i) AddLoopSegment(m_cutStarts[i], m_cutEnds[i], 0);
+  for (int i = 0; i < GetBorderCount(); ++i)
+    AddLoopSegment(Segments().borderStarts[i], Segments().borderEnds[i], 1);
+  for (int i = 0; i < GetCutCount(); ++i) AddLoopSegment(Segments().cutStarts[i], Segments().cutEnds[i], 0);
 }
 
 int CTessItem::BuildLoops(CFaceList& loops, bool borderStartsOnly) {
   const int before = loops.GetSize();
   const CPoint3D n = GetNormal();
   while (GetLoopSegmentCount() > 0) {
-    if (borderStartsOnly && m_loopTags.front() == 0) break;
+    if (borderStartsOnly && Segments().loopTags.front() == 0) break;
     CEdgeList& loop = loops.AddNew();
-    loop.Add(m_loopStarts[0]);
-    loop.Add(m_loopEnds[0]);
+    loop.Add(Segments().loopStarts[0]);
+    loop.Add(Segments().loopEnds[0]);
     RemoveLoopSegment(0);
     bool closed = false;
     while (!closed) {
@@ -142,17 +161,18 @@ int CTessItem::BuildLoops(CFaceList& loops, bool borderStartsOnly) {
       int chosen = -1;
       double best = 1000.0;
       for (int i = 0; i < GetLoopSegmentCount(); ++i) {
-        if (m_loopStarts[i].Distance(last) >= 1e-7) continue;
-        if (count > 2 && m_loopEnds[i].Distance(loop[count - 2]) < 1e-7) continue;
+        if (Segments().loopStarts[i].Distance(last) >= 1e-7) continue;
+        if (count > 2 && Segments().loopEnds[i].Distance(loop[count - 2]) < 1e-7) continue;
         // The sharpest turn to the left seen from the normal wins.
-        const double turn = TurnAngle(loop[count - 2], last, m_loopStarts[i], m_loopEnds[i], n);
+        const double turn =
+            TurnAngle(loop[count - 2], last, Segments().loopStarts[i], Segments().loopEnds[i], n);
         if (turn < best) {
           best = turn;
           chosen = i;
         }
       }
       if (chosen < 0) break;
-      loop.Add(m_loopEnds[chosen]);
+      loop.Add(Segments().loopEnds[chosen]);
       RemoveLoopSegment(chosen);
       closed = loop[0].Distance(loop.GetLast()) < 1e-9;
     }

@@ -22,15 +22,30 @@ class CTessItem : public CTriangle3D {
   void GetBorderSegment(int i, CPoint3D& start, CPoint3D& end) const;
   // The stored points themselves, for changes in place.
   void GetBorderSegmentPtrs(int i, CPoint3D*& start, CPoint3D*& end);
-  int GetBorderCount() const { return m_borderStarts.GetSize(); }
+  int GetBorderCount() const { return m_segments ? m_segments->borderStarts.GetSize() : 0; }
 
   // Appends the segment when CheckCutSegment accepts it, and its reverse when bothWays is set
   // and the segment does not lie on an edge of the triangle.
   void AddCutSegment(const CPoint3D& start, const CPoint3D& end, bool bothWays);
   // Appends the point as a segment to itself when CheckCutPoint accepts it.
   void AddCutPoint(const CPoint3D& point);
+  // Where a cut end lies on the triangle, when the crossing search knows it exactly.
+  enum ELocation : int8_t {
+    kUnknown = -2,
+    kInside = -1,
+    // kOnEdge + k: on the edge from corner k to corner k + 1, between its ends.
+    kOnEdge = 0,
+    // kAtCorner + k: corner k itself.
+    kAtCorner = 3,
+  };
+  // Appends the segment (a point when start equals end) with the places of its ends, unless the
+  // same segment is stored already either way; points are compared exactly, never within a
+  // tolerance, so that triangles given the same points split alike.
+  void AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt);
   void GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const;
-  int GetCutCount() const { return m_cutStarts.GetSize(); }
+  // The places of the ends of cut segment i (kUnknown for those added by tolerance).
+  void GetCutLocation(int i, int8_t& startAt, int8_t& endAt) const;
+  int GetCutCount() const { return m_segments ? m_segments->cutStarts.GetSize() : 0; }
   void RemoveCutSegment(int i);
   // Removes cut points lying on an end of another cut segment.
   void RemoveRedundantCutPoints();
@@ -39,7 +54,7 @@ class CTessItem : public CTriangle3D {
 
   void AddLoopSegment(const CPoint3D& start, const CPoint3D& end, int tag);
   void GetLoopSegment(int i, CPoint3D& start, CPoint3D& end, int& tag) const;
-  int GetLoopSegmentCount() const { return m_loopStarts.GetSize(); }
+  int GetLoopSegmentCount() const { return m_segments ? m_segments->loopStarts.GetSize() : 0; }
   void RemoveLoopSegment(int i);
   // Border segments with tag 1, then cut segments with tag 0.
   void CollectLoopSegments();
@@ -59,11 +74,25 @@ class CTessItem : public CTriangle3D {
   bool CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool& onEdge) const;
   bool CheckCutPoint(const CPoint3D& point) const;
   bool IsCorner(const CPoint3D& p) const;
+  void StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt);
 
-  CPoint3DArray m_borderStarts, m_borderEnds;
-  CPoint3DArray m_cutStarts, m_cutEnds;
-  CPoint3DArray m_loopStarts, m_loopEnds;
-  std::vector<int32_t> m_loopTags;
+  // The segments of a triangle that is cut, made with its first segment: most working triangles
+  // are never cut and carry none.
+  struct CSegments {
+    CPoint3DArray borderStarts, borderEnds;
+    CPoint3DArray cutStarts, cutEnds;
+    std::vector<int8_t> cutStartAt, cutEndAt;
+    CPoint3DArray loopStarts, loopEnds;
+    std::vector<int32_t> loopTags;
+  };
+  CSegments& Segments() {
+    if (!m_segments) m_segments = std::make_unique<CSegments>();
+    return *m_segments;
+  }
+  // Only where a count says there are segments.
+  const CSegments& Segments() const { return *m_segments; }
+
+  std::unique_ptr<CSegments> m_segments;
 };
 
 class CTessList {

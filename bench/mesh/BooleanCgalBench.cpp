@@ -12,6 +12,7 @@
 #include "bench/support/CgalRow.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
+#include "tests/mesh/CutSplitPath.h"
 #include "tests/mesh/RandomSolids.h"
 
 namespace {
@@ -92,6 +93,73 @@ BENCHMARK(BM_BodyMinusSphereBesideCgal)
     ->Arg(5000)
     ->Arg(50000)
     ->Arg(500000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A minus b through the crossing search and the one-pass split of every cut triangle alone, with
+// no welding of pieces, beside CGAL: CPU times, peak memory, result triangles, the volume
+// difference and whether the result is closed with its corners compared exactly.
+void SplitStepsBesideCgal(benchmark::State& state, const CTriangleArray& a, const CTriangleArray& b) {
+  benchpeer::CSideFigures ours, cgal;
+#ifndef QM_BENCH_CGAL
+  cgal.ok = false;
+#endif
+  for (auto _ : state) {
+    CMeshBoolean boolean;
+    boolean.showErrors = 0;
+    EMeshStatus status = EMeshStatus::ok;
+    benchpeer::Measured(ours,
+                        [&] { status = meshtest::RunCutSplitSteps(boolean, a, b, CMeshBoolean::kSubtract); });
+    ours.ok = status == EMeshStatus::ok;
+    for (const auto& solid : boolean.solids) {
+      ours.ok = ours.ok && mesh::IsClosedManifold(*solid);
+      ours.triangles += solid->GetSize();
+      ours.volume += Volume(*solid);
+    }
+#ifdef QM_BENCH_CGAL
+    benchpeer::RunCgal(a, b, EPeerOperation::subtract, cgal);
+#endif
+  }
+  auto ratio = [&](double x, double y) { return cgal.ok && y > 0 ? x / y : 0.0; };
+  state.counters["ours_cpu_s"] = ours.cpuSeconds;
+  state.counters["cgal_cpu_s"] = cgal.ok ? cgal.cpuSeconds : 0.0;
+  state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, cgal.cpuSeconds);
+  state.counters["ours_peak_MB"] = ours.peakMB;
+  state.counters["cgal_peak_MB"] = cgal.peakMB;
+  state.counters["ours_triangles"] = ours.triangles;
+  state.counters["cgal_triangles"] = cgal.triangles;
+  state.counters["triangle_ratio"] = ratio(ours.triangles, cgal.triangles);
+  state.counters["volume_rel_diff"] =
+      cgal.ok && cgal.volume != 0.0 ? std::fabs(ours.volume - cgal.volume) / std::fabs(cgal.volume) : 0.0;
+  state.counters["ours_ok"] = ours.ok;
+  state.counters["cgal_ok"] = cgal.ok;
+}
+
+void BM_SpheresSplitStepsBesideCgal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  CTriangleArray a, b;
+  SphereOf(a, CPoint3D(0, 0, 0), 100.0, count);
+  SphereOf(b, CPoint3D(50.3, 7.1, 3.3), 100.0, count);
+  SplitStepsBesideCgal(state, a, b);
+}
+BENCHMARK(BM_SpheresSplitStepsBesideCgal)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_TorusMinusSphereSplitStepsBesideCgal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0)), fine = static_cast<int>(state.range(1));
+  const int around = static_cast<int>(std::sqrt(count / 6.0));
+  CTriangleArray torus, sphere;
+  meshtest::AddTorus(torus, CPoint3D(0, 0, 0), 40.0, 15.0, count / (2 * around), around);
+  SphereOf(sphere, CPoint3D(40.3, 0.7, 5.1), 25.0, fine);
+  SplitStepsBesideCgal(state, torus, sphere);
+}
+BENCHMARK(BM_TorusMinusSphereSplitStepsBesideCgal)
+    ->ArgNames({"torus", "sphere"})
+    ->Args({100000, 100000})
+    ->Args({2000, 100000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

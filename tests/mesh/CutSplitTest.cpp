@@ -1,0 +1,189 @@
+// The crossing search with its shared points and the one-pass split of cut triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "CutSplitPath.h"
+#include "RandomSolids.h"
+#include "mesh/Intersect3D.h"
+#include "mesh/MeshBoolean.h"
+#include "mesh/MeshSheets.h"
+#include "mesh/TessItem.h"
+
+namespace {
+
+using Corner = std::tuple<double, double, double>;
+using Edge = std::pair<Corner, Corner>;
+
+Corner Key(const CPointXYZ& p) { return {p.x, p.y, p.z}; }
+
+CPoint3D OnEdge(const CPoint3D& a, const CPoint3D& b, double t) { return a + Scale3D(b - a, t); }
+
+// A triangle cut by a zigzag from edge to edge, a closed 9-gon inside it (the other surface
+// pierces the face) with a spoke reaching the zigzag, and cut points on the edges; with exact
+// places, or found within the tolerances.
+void CutMany(CTessItem& t, bool exact) {
+  using L = CTessItem::ELocation;
+  t.vertex[0] = {0, 0, 0}, t.vertex[1] = {10, 0, 0}, t.vertex[2] = {0, 10, 0};
+  auto cut = [&](const CPoint3D& p, int8_t pAt, const CPoint3D& q, int8_t qAt) {
+    if (exact)
+      t.AddExactCut(p, pAt, q, qAt);
+    else if (p.x == q.x && p.y == q.y)
+      t.AddCutPoint(p);
+    else
+      t.AddCutSegment(p, q, true);
+  };
+  const int8_t inside = L::kInside;
+  std::vector<CPoint3D> zigzag{OnEdge(t.vertex[0], t.vertex[1], 0.7)};
+  for (int k = 1; k < 8; ++k) zigzag.push_back({7.0 - 0.8 * k, 0.35 * k + (k % 2 ? 0.4 : 0.0), 0});
+  zigzag.push_back(OnEdge(t.vertex[2], t.vertex[0], 0.3));
+  for (size_t k = 0; k + 1 < zigzag.size(); ++k)
+    cut(zigzag[k], k == 0 ? int8_t{L::kOnEdge} : inside, zigzag[k + 1],
+        k + 2 == zigzag.size() ? int8_t{L::kOnEdge + 2} : inside);
+  std::vector<CPoint3D> ring;
+  for (int k = 0; k < 9; ++k)
+    ring.push_back({1.5 + 0.5 * std::cos(0.7 * k), 1.2 + 0.5 * std::sin(0.7 * k), 0});
+  for (int k = 0; k < 9; ++k) cut(ring[k], inside, ring[(k + 1) % 9], inside);
+  cut(ring[0], inside, zigzag[6], inside);
+  for (double s : {0.15, 0.5, 0.85}) {
+    const CPoint3D p = OnEdge(t.vertex[1], t.vertex[2], s);
+    cut(p, L::kOnEdge + 1, p, L::kOnEdge + 1);
+  }
+}
+
+class ManyCuts : public ::testing::TestWithParam<bool> {};
+
+// The pieces make a closed fan of the triangle: facing its way, every inner edge run once each
+// way, the border run once, every cut an edge of the pieces, the area the triangle's.
+TEST_P(ManyCuts, GiveAClosedFanFacingTheTriangle) {
+  CMeshBoolean boolean;
+  CTessList list;
+  CTessItem& t = list.AddNew();
+  CutMany(t, GetParam());
+  std::vector<std::pair<CPoint3D, CPoint3D>> cuts;
+  for (int i = 0; i < t.GetCutCount(); ++i) {
+    CPoint3D p, q;
+    t.GetCutSegment(i, p, q);
+    if (p.x != q.x || p.y != q.y) cuts.emplace_back(p, q);
+  }
+  const CTriangle3D whole = t;
+  ASSERT_EQ(boolean.SplitWorkingTriangles(list), EMeshStatus::ok);
+  ASSERT_GT(list.GetSize(), 30);
+  std::map<Edge, int> runs;
+  double area = 0;
+  std::set<int> regions;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const CTessItem& p = *list.GetAt(i);
+    const double z = (p.vertex[1].x - p.vertex[0].x) * (p.vertex[2].y - p.vertex[0].y) -
+                     (p.vertex[1].y - p.vertex[0].y) * (p.vertex[2].x - p.vertex[0].x);
+    EXPECT_GT(z, 0) << i;
+    area += z / 2;
+    EXPECT_EQ(p.crossed, 1);
+    if (p.regionId >= 1) regions.insert(p.regionId);
+    for (int k = 0; k < 3; ++k) ++runs[{Key(p.vertex[k]), Key(p.vertex[(k + 1) % 3])}];
+  }
+  EXPECT_NEAR(area, 50, 1e-9);
+  // One region above the zigzag; the side below holds the ring, and the ring's inside stays
+  // off the border: their pieces take -1.
+  EXPECT_EQ(regions.size(), 1u);
+  int border = 0;
+  for (const auto& [edge, count] : runs) {
+    EXPECT_EQ(count, 1);
+    const int back = runs.count({edge.second, edge.first}) ? runs.at({edge.second, edge.first}) : 0;
+    if (back == 0) {
+      ++border;
+      CPoint3D a(std::get<0>(edge.first), std::get<1>(edge.first), 0);
+      CPoint3D b(std::get<0>(edge.second), std::get<1>(edge.second), 0);
+      bool onBorder = false;
+      for (int k = 0; k < 3; ++k)
+        onBorder = onBorder || (IsPointOnSegment(a, whole.vertex[k], whole.vertex[(k + 1) % 3]) &&
+                                IsPointOnSegment(b, whole.vertex[k], whole.vertex[(k + 1) % 3]));
+      EXPECT_TRUE(onBorder);
+    }
+  }
+  // Three corners, the zigzag's two ends and three points on the long edge.
+  EXPECT_EQ(border, 8);
+  for (const auto& [p, q] : cuts)
+    EXPECT_TRUE(runs.count({Key(p), Key(q)}) || runs.count({Key(q), Key(p)})) << p.x << " " << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ManyCuts, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "exact" : "by_tolerance"); });
+
+// Where an edge shared by two triangles of A passes through a triangle of B, all three get the
+// point with the same bits, whichever way each runs the edge, on the edge of both and inside B's.
+TEST(CrossingPoints, AreMadeOncePerEdgeAndTriangle) {
+  CTriangle3D a1, a2, b;
+  const CPoint3D p(0.1, 0.3, -1.7), q(0.35, -0.2, 1.9);
+  a1.vertex[0] = p, a1.vertex[1] = q, a1.vertex[2] = {-2.3, 0.1, 0.2};
+  a2.vertex[0] = q, a2.vertex[1] = p, a2.vertex[2] = {2.9, 0.7, 0.3};
+  b.vertex[0] = {-3.1, -2.9, 0.13}, b.vertex[1] = {3.3, -3.7, 0.31}, b.vertex[2] = {0.7, 3.9, -0.23};
+  CCrossingPoints points;
+  CCrossingEnd e1[2], e2[2];
+  ASSERT_EQ(points.Cross(a1, 0, b, 0, e1), 2);
+  ASSERT_EQ(points.Cross(a2, 1, b, 0, e2), 2);
+  auto throughEdge = [](const CCrossingEnd(&e)[2]) { return e[0].onB == CTessItem::kInside ? e[0] : e[1]; };
+  const CCrossingEnd x1 = throughEdge(e1), x2 = throughEdge(e2);
+  EXPECT_EQ(x1.point.x, x2.point.x);
+  EXPECT_EQ(x1.point.y, x2.point.y);
+  EXPECT_EQ(x1.point.z, x2.point.z);
+  EXPECT_EQ(x1.onA, CTessItem::kOnEdge + 0);
+  EXPECT_EQ(x2.onA, CTessItem::kOnEdge + 0);
+  EXPECT_NEAR(x1.point.z, 0.1, 0.3);
+  // Triangles apart, and a corner of B's lying on A's edge.
+  CTriangle3D far = b;
+  for (CPointXYZ& v : far.vertex) v.z += 10;
+  EXPECT_EQ(points.Cross(a1, 0, far, 1, e1), 0);
+  // B touches A's edge with a corner (at its exact midpoint) and lies on one side of A's plane.
+  CTriangle3D edgeA, touching;
+  edgeA.vertex[0] = {0, 0, -2}, edgeA.vertex[1] = {1, 0, 2}, edgeA.vertex[2] = {-2, 1, 0};
+  touching.vertex[0] = {0.5, 0, 0}, touching.vertex[1] = {5, 5, 5}, touching.vertex[2] = {5, 5, -5};
+  ASSERT_EQ(points.Cross(edgeA, 2, touching, 2, e1), 1);
+  EXPECT_EQ(e1[0].onA, CTessItem::kOnEdge + 0);
+  EXPECT_EQ(e1[0].onB, CTessItem::kAtCorner + 0);
+}
+
+struct CSphereCase {
+  const char* name;
+  int op;
+};
+
+class SpherePair : public ::testing::TestWithParam<CSphereCase> {};
+
+// Offset spheres through the crossing search and the split alone: the two sides of every cut
+// have the same corners, so the result closes with its corners compared exactly, without a weld
+// or a rounding, and encloses what the ordinary path's result encloses.
+TEST_P(SpherePair, ClosesWithoutWelding) {
+  CTriangleArray a, b;
+  meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 31, 36);
+  meshtest::AddSphere(b, CPoint3D(5.03, 0.71, 0.33), 10.0, 29, 40);
+  CMeshBoolean split;
+  split.showErrors = 0;
+  // No rounding of the result that could bring corners built apart together again.
+  split.roundOutput = 0;
+  ASSERT_EQ(meshtest::RunCutSplitSteps(split, a, b, GetParam().op), EMeshStatus::ok);
+  ASSERT_EQ(split.solids.size(), 1u);
+  EXPECT_TRUE(mesh::IsClosedManifold(*split.solids[0]));
+  CMeshSolidList ordinary;
+  ASSERT_TRUE(meshtest::RunOperation(GetParam().op - 1, a, b, ordinary));
+  ASSERT_EQ(ordinary.size(), 1u);
+  const double v = mesh::EnclosedVolume(*ordinary[0]);
+  EXPECT_NEAR(mesh::EnclosedVolume(*split.solids[0]), v, 1e-9 * std::fabs(v));
+}
+
+const CSphereCase kSphereCases[] = {
+    {"union", CMeshBoolean::kUnion},
+    {"subtraction", CMeshBoolean::kSubtract},
+    {"intersection", CMeshBoolean::kIntersect},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, SpherePair, ::testing::ValuesIn(kSphereCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
