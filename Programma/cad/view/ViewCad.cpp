@@ -1,8 +1,6 @@
 // The CAD view: construction, first update, destruction, timers, keys, characters and the wheel.
 #include "cad/view/ViewCad.h"
 
-#include <chrono>
-
 #include "cad/dialogs/VCalcParser.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
@@ -23,24 +21,9 @@ constexpr int16_t kBlinkLineweight = 2;
 
 }  // namespace
 
-CViewClock CViewClock::System() {
-  CViewClock clock;
-  clock.tickMs = [] {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  };
-  clock.now = [] { return std::time(nullptr); };
-  return clock;
-}
-
 CViewCad::CViewCad(CDocCad* document, const SViewEnvironment& environment, CViewClock clock)
-    : CMyScrollView(environment),
-      m_Parser(std::make_unique<CVCalcParser>()),
-      m_Clock(std::move(clock)),
-      m_pDocument(document) {
+    : CMyScrollView(environment), CViewEditState(std::move(clock)), TViewLinks(document) {
   m_Viewport.m_tLastHistory = m_Clock.now();
-  m_pVisibleList = std::make_unique<CRBKCurves>(CRBKCurves::RefList{CViewport::kSnapListSize});
-  m_ScreenContext.m_pSnapCandidates = m_pVisibleList.get();
   const SViewEnvironment& e = m_Environment;
   const bool only = g_nScrollViews == 1;
   int totalHeight = e.nMdiClientHeight - (2 * e.nSizingBorder + 10) - e.nCaptionHeight;
@@ -63,10 +46,7 @@ CDocCadDataArray* CViewCad::GetDataArray() const {
 }
 
 void CViewCad::OnInitialUpdate() {
-  if (m_pDocument) {
-    ++m_pDocument->m_nViewCount;
-    m_pDocument->AddView(this);
-  }
+  AttachToDocument(this);
   if (CDocCadData* data = GetDocData()) m_Viewport.m_rcView = data->m_rcExtents;
   UpdateViewSize();
   const SViewEnvironment& e = m_Environment;
@@ -85,24 +65,7 @@ void CViewCad::OnInitialUpdate() {
 
 void CViewCad::OnDestroy() {
   m_Viewport.StopTimers();
-  if (m_pDocument) {
-    --m_pDocument->m_nViewCount;
-    m_pDocument->RemoveView(this);
-  }
-}
-
-void CViewCad::SetClientSize(int width, int height) {
-  CMyScrollView::SetClientSize(width, height);
-  m_Viewport.m_bAtExtents = 0;
-}
-
-void CViewCad::SetViewCursor(int cursorId) {
-  if (m_nClassCursor != cursorId) m_nClassCursor = cursorId;
-}
-
-int CViewCad::OnSetCursor(bool clientArea) {
-  SetViewCursor(!m_bBusy && clientArea ? kCursorDot : kCursorArrow);
-  return 1;
+  DetachFromDocument(this);
 }
 
 // ---- Timers
