@@ -22,7 +22,7 @@ constexpr int16_t kBlinkLineweight = 2;
 }  // namespace
 
 CViewCad::CViewCad(CDocCad* document, const SViewEnvironment& environment, CViewClock clock)
-    : CMyScrollView(environment), CViewEditState(std::move(clock)), TViewLinks(document) {
+    : CEditView(environment, std::move(clock)), TViewLinks(document) {
   m_Viewport.m_tLastHistory = m_Clock.now();
   const SViewEnvironment& e = m_Environment;
   const bool only = g_nScrollViews == 1;

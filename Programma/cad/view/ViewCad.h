@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "cad/view/EditView.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/PickingIndex.h"
 #include "cad/view/ViewClickState.h"
-#include "cad/view/ViewEditState.h"
 #include "cad/view/ViewHistory.h"
 #include "drawing/geometry/GuideLine.h"
 #include "drawing/model/Extents2D.h"
@@ -44,8 +44,7 @@ class QComboBox;
 class QPainter;
 struct STypedInput;
 
-class CViewCad : public CMyScrollView,
-                 public CViewEditState,
+class CViewCad : public CEditView,
                  public TViewLinks<CDocCad, CViewCad_EditPanel>,
                  public IOptionsSheetView,
                  public ILayerPickerView {
@@ -254,13 +253,7 @@ class CViewCad : public CMyScrollView,
   CPixelRect m_rcCacheNormal;
   CPixelRect m_rcCacheRaster;
   CPixelRect m_rcScreenBitmap;
-  int m_bZoomPreview = 1;
-  int m_bPreviewShown = 0;
-  int m_bPreviewPending = 0;
-  int m_bZoomAnimating = 0;
-  uint32_t m_nPreviewTick = 0;
   int m_bRefreshCursor = 0;
-  int m_bFastFrame = 0;
   uint32_t m_nPaintCount = 0;
   int m_bGripHit = 0;
   CPoint2D m_ptGripMarker;
@@ -550,8 +543,6 @@ class CViewCad : public CMyScrollView,
   void LineScrollExtension(int bar, int code);
   // Painting steps (ViewCadPaint.cpp).
   bool AllocateCache();
-  bool PaintFastScroll();
-  bool PaintZoomPreview();
   void DrawRBK_Video(QPainter& painter);
   void DrawRasterBackground(QPainter& painter);
   void DrawGrid(QPainter& painter);

@@ -59,19 +59,10 @@ void CViewCam::OnPaint() {
       m_rcBitmapSaved = m_Viewport.m_rcCache;
       m_bCacheValid = 0;
     }
-    m_bFastPanDone = 0;
+    m_bFastFrame = 0;
     if (m_bFastScroll && m_Viewport.m_bScrolling && m_nLastDrawMs >= viewpaint::kFastFrameMs &&
-        !m_bCacheValid) {
-      const int dx = m_nScrollX - m_ptLastScroll[0], dy = m_nScrollY - m_ptLastScroll[1];
-      if (viewpaint::FastPanFits(dx, dy, cw, ch)) {
-        viewpaint::ScrollWindowImage(m_imgWindow, dx, dy, m_crBackground);
-        m_bRedrawPending = 1;
-        m_bFastPanDone = 1;
-        m_ptLastScroll[0] = m_nScrollX;
-        m_ptLastScroll[1] = m_nScrollY;
-        return;
-      }
-    }
+        !m_bCacheValid && PaintFastScroll())
+      return;
     // A document that limits the view refuses a zoom-out preview that would show beyond the limit.
     bool refused = false;
     if (data && data->m_bFixedWorkArea && m_dPreviewScale < 1.0 && m_dPreviewScale > 0.0) {
@@ -79,33 +70,8 @@ void CViewCam::OnPaint() {
       shown.InflatePercent((1.0 / m_dPreviewScale - 1.0) * 100.0);
       refused = shown.Width() > data->m_rcWorkArea.Width() || shown.Height() > data->m_rcWorkArea.Height();
     }
-    m_dwPaintStart = m_Clock.tickMs();
-    viewpaint::SFastZoomCheck check;
-    check.enabled = m_bFastZoom && !refused;
-    check.shiftOrWheel = m_Keys.shift || m_bWheelZoom;
-    check.pendingZoom = m_dPreviewScale;
-    check.forbidden = m_bNoFastZoom;
-    check.lastDrawMs = m_nLastDrawMs;
-    if (viewpaint::FastZoomAllowed(check)) {
-      viewpaint::StretchCacheAbout(
-          m_imgWindow, m_bmpCache, m_Viewport.m_rcCache.left - m_ptLastViewportOrg[0],
-          m_Viewport.m_rcCache.top - m_ptLastViewportOrg[1], m_Viewport.m_ptLastMouse[0],
-          m_Viewport.m_ptLastMouse[1], m_dPreviewScale, m_crBackground);
-      m_bRedrawPending = 1;
-      m_bCacheValid = 1;
-      return;
-    }
-
-    // The normal paint.
-    m_bRedrawPending = 0;
-    m_bNoFastZoom = 0;
-    m_ptLastScroll[0] = m_ptLastViewportOrg[0] = m_nScrollX;
-    m_ptLastScroll[1] = m_ptLastViewportOrg[1] = m_nScrollY;
-    const viewpaint::SCacheState state{&m_bmpCache,    &m_bmpScreen,   &m_imgWindow,    &m_Viewport.m_rcCache,
-                                       &m_bCacheValid, &m_nLastDrawMs, &m_dPreviewScale};
-    viewpaint::PaintNormalFrame(
-        state, m_nScrollX, m_nScrollY, m_crBackground, m_bNoPaint, m_Clock.tickMs,
-        [this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
+    if (PaintZoomPreview(m_bZoomPreview && !refused)) return;
+    PaintFullFrame([this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
     ++m_nPaintCount;
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::OnPaint", e);
@@ -128,11 +94,11 @@ void CViewCam::PaintStraight() {
 
 void CViewCam::OnPaintTimer() {
   const uint32_t tick = m_Clock.tickMs();
-  if (m_bFastZoom) {
-    if (!m_Keys.shift && m_bRedrawPending) {
+  if (m_bZoomPreview) {
+    if (!m_Keys.shift && m_bPreviewShown) {
       RedrawThisView();
-    } else if (m_Keys.shift && m_bRedrawPending && tick - m_dwPaintStart > kHeldZoomMs) {
-      m_bNoFastZoom = 1;
+    } else if (m_Keys.shift && m_bPreviewShown && tick - m_nPreviewTick > kHeldZoomMs) {
+      m_bPreviewPending = 1;
       RedrawThisView();
     }
   }

@@ -83,7 +83,7 @@ void CViewCam::DrawNamedMarker(QPainter* dc, CPoint2D point, const std::string& 
 }
 
 void CViewCam::DrawCursorMarks(QPainter& dc, int x, int y) {
-  if (!g_bDrawCursor || m_bFastPanDone || !m_bActive || m_nPaintCount < 2) return;
+  if (!g_bDrawCursor || m_bFastFrame || !m_bActive || m_nPaintCount < 2) return;
   const COptionsData& o = g_Options;
   int len = o.m_nCursorLinesLength;
   int half = m_bWantPoint ? o.m_nApertureSizePixel : o.m_nPickBoxSizePixel;

@@ -26,7 +26,7 @@ constexpr int kTipCharWidth = 7;
 }  // namespace
 
 CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CViewClock clock)
-    : CMyScrollView(environment), CViewEditState(std::move(clock)), TViewLinks(document) {
+    : CEditView(environment, std::move(clock)), TViewLinks(document) {
   m_fnCommandTable = cam_command::RunTable;
   m_fnAnswerState = cam_command::AnswerState;
   m_fnPointEntered = [](CViewCam& view, CPoint2D point, int x, int y) {
@@ -57,10 +57,10 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   };
   m_fnPendingZoom = [this] { return &m_dPreviewScale; };
   m_fnZoomRepaint = [this] {
-    if (!m_bFastZoom) return;
-    m_bWheelZoom = 1;
+    if (!m_bZoomPreview) return;
+    m_bZoomAnimating = 1;
     RepaintNow();
-    m_bWheelZoom = 0;
+    m_bZoomAnimating = 0;
   };
   m_fnDrawOwnedLabels = [this](QPainter& dc) {
     for (const std::unique_ptr<CTextLabel>& label : m_TipLabels) ui::DrawTipLabel(dc, *label);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cad/view/EditView.h"
 #include "cad/view/MyScrollView.h"
-#include "cad/view/ViewEditState.h"
 #include "cad/view/ViewHistory.h"
 #include "cam/toolpaths/ToolpathOrder.h"
 #include "cam/toolpaths/gui/AddBridgesDlgValues.h"
@@ -47,8 +47,7 @@ class QPrinter;
 struct SCommandUpdate;
 struct STypedInput;
 
-class CViewCam : public CMyScrollView,
-                 public CViewEditState,
+class CViewCam : public CEditView,
                  public TViewLinks<CDocCam, CViewCam_EditPanel>,
                  public IOptionsSheetView,
                  public ILayerPickerView {
@@ -156,12 +155,6 @@ class CViewCam : public CMyScrollView,
   CPixelRect m_rcBitmapSaved;
   int m_cxScreen = 0;
   int m_cyScreen = 0;
-  int m_bFastZoom = 1;
-  int m_bRedrawPending = 0;
-  int m_bNoFastZoom = 0;
-  int m_bWheelZoom = 0;
-  uint32_t m_dwPaintStart = 0;
-  int m_bFastPanDone = 0;
   int m_nPaintCount = 0;
   // A paint is running: a repaint asked for meanwhile (a fault's recovery) waits for the next one.
   int m_bInPaint = 0;
@@ -318,7 +311,7 @@ class CViewCam : public CMyScrollView,
   // The pointer put at the world point (the cursor follows); the window moves the real pointer.
   void WarpPointerTo(CPoint2D world);
   // The paint's fast-zoom factor (m_dPreviewScale) and the immediate repaint of a zoom step (with
-  // m_bWheelZoom while m_bFastZoom is set); bound to the painting, unset: nothing.
+  // m_bZoomAnimating while m_bZoomPreview is set); bound to the painting, unset: nothing.
   std::function<double*()> m_fnPendingZoom;
   std::function<void()> m_fnZoomRepaint;
 

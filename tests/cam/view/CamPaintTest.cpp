@@ -220,8 +220,8 @@ TEST(CamPaint, FastPanMovesThePictureAndBlanksTheStrip) {
   f.view->SetScrollPosition(f.view->GetScrollX() + 100, f.view->GetScrollY(), true);
   f.view->m_bCacheValid = 0;
   f.view->OnPaint();
-  ASSERT_EQ(f.view->m_bFastPanDone, 1);
-  EXPECT_EQ(f.view->m_bRedrawPending, 1);
+  ASSERT_EQ(f.view->m_bFastFrame, 1);
+  EXPECT_EQ(f.view->m_bPreviewShown, 1);
   const QImage& after = f.view->GetWindowImage();
   for (int y = 0; y < 300; y += 7) {
     for (int x = 0; x < 300; x += 7) EXPECT_EQ(after.pixel(x, y), before.pixel(x + 100, y));
@@ -231,7 +231,7 @@ TEST(CamPaint, FastPanMovesThePictureAndBlanksTheStrip) {
   *f.clock.tick += 1001;
   f.view->m_Viewport.m_nScrollTick = 1000;
   f.view->OnTimer(CViewport::kTimer1);
-  EXPECT_EQ(f.view->m_bRedrawPending, 0);
+  EXPECT_EQ(f.view->m_bPreviewShown, 0);
   EXPECT_EQ(f.view->m_Viewport.m_bScrolling, 0);
 }
 
@@ -251,7 +251,7 @@ TEST(CamPaint, FastZoomRefusedBeyondAFixedWorkingArea) {
   f.view->m_dPreviewScale = 0.5;
   f.view->OnPaint();
   EXPECT_EQ(f.view->m_nPaintCount, paints + 1);
-  EXPECT_EQ(f.view->m_bRedrawPending, 1);
+  EXPECT_EQ(f.view->m_bPreviewShown, 1);
 }
 
 TEST(CamPaint, TipTextIsTheStringTableOne) {

@@ -1,7 +1,8 @@
-// CViewEditState: what the CAD and the CAM view keep alike besides the viewport: the clock, the
-// screen context with its snap candidates, the typed-expression parser, the window image and the
-// cursor, picking, grips, the temporary drawings and guides, the cursor snaps' markers, the
-// reference steps of ROTATE and SCALE, and the frame's hand-offs both views make.
+// CEditView: the scroll view both editing views (CAD and CAM) stand on, with what they keep alike
+// besides the viewport: the clock, the screen context with its snap candidates, the
+// typed-expression parser, the window image, its caches and their shortcut frames, the cursor,
+// picking, grips, the temporary drawings and guides, the cursor snaps' markers, the reference
+// steps of ROTATE and SCALE, and the frame's hand-offs both views make.
 #pragma once
 
 #include <QImage>
@@ -72,13 +73,24 @@ class TViewLinks {
   Panel* m_pEditPanel = nullptr;
 };
 
-class CViewEditState {
+class CEditView : public CMyScrollView {
  public:
   // The parser and the bounded snap candidate list, which the screen context points at.
-  explicit CViewEditState(CViewClock clock);
-  ~CViewEditState();
-  CViewEditState(const CViewEditState&) = delete;
-  CViewEditState& operator=(const CViewEditState&) = delete;
+  CEditView(const SViewEnvironment& environment, CViewClock clock);
+  ~CEditView() override;
+
+  // ---- Frames over the cache ----
+  // The fast scroll frame: the window image moved by the scroll since the last frame when that
+  // fits the client (then a shortcut frame, true); false otherwise.
+  bool PaintFastScroll();
+  // The zoom preview: when enabled and the check allows, the cache as it stood in the window at
+  // the last full frame stretched by m_dPreviewScale about the last mouse pixel (a shortcut
+  // frame, true); false otherwise. The check's tick is taken first.
+  bool PaintZoomPreview(bool enabled);
+  // The full frame: the scroll position noted, the cache drawn anew through draw when invalid and
+  // painting is not held, the overlay drawn over it into the window image.
+  void PaintFullFrame(const std::function<void(QPainter&)>& draw,
+                      const std::function<void(QPainter&)>& overlay);
 
   // ---- Clock, screen, parser, window image, cursor ----
   CViewClock m_Clock;
@@ -102,6 +114,16 @@ class CViewEditState {
   int m_bFastScroll = 1;
   int m_ptLastScroll[2] = {0, 0};
   int m_ptLastViewportOrg[2] = {0, 0};
+  // The zoom preview (the cache stretched until the drawing is drawn anew) is allowed; a wheel or
+  // key zoom is being shown; a preview is refused until the next full frame; the tick of the last
+  // preview check.
+  int m_bZoomPreview = 1;
+  int m_bZoomAnimating = 0;
+  int m_bPreviewPending = 0;
+  uint32_t m_nPreviewTick = 0;
+  // The last frame was a shortcut (the timer draws the full one); it was a fast scroll.
+  int m_bPreviewShown = 0;
+  int m_bFastFrame = 0;
   // The message about entities on locked layers is shown once per command.
   int m_bWarnLocked = 1;
   // The frame of the view is the active one.
