@@ -19,6 +19,8 @@ CViewClock CViewClock::System() {
   return clock;
 }
 
+CPoint2D CEditView::s_ptPasteBase(0.0, 0.0);
+
 CEditView::CEditView(const SViewEnvironment& environment, CViewClock clock)
     : CMyScrollView(environment),
       m_Clock(std::move(clock)),
@@ -67,4 +69,14 @@ void CEditView::PaintFullFrame(const std::function<void(QPainter&)>& draw,
                                      &m_bCacheValid, &m_nLastDrawMs, &m_dPreviewScale};
   viewpaint::PaintNormalFrame(state, m_nScrollX, m_nScrollY, m_crBackground, m_bNoPaint, m_Clock.tickMs, draw,
                               overlay);
+}
+
+void CEditView::PlaceDragCopyAt(CPoint2D point) {
+  CRBKCurves& drag = m_TempDrawing[2];
+  if (drag.IsEmpty()) return;
+  drag.SelectAll(false, 0);
+  drag.RecalcExtents(false);
+  CExtents2D extents;
+  drag.GetExtents(extents, false);
+  drag.MoveAll(point.x - extents.left - s_ptPasteBase.x, point.y - extents.bottom - s_ptPasteBase.y);
 }

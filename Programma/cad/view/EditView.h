@@ -163,6 +163,14 @@ class CEditView : public CMyScrollView {
   CCadEntity m_BlinkEntity;
   int m_nBlinkCount = 0;
 
+  // ---- Paste ----
+  // The paste base offset (from the lower-left corner of what was copied), shared by every view of
+  // the process.
+  static CPoint2D s_ptPasteBase;
+  // The drag copy m_TempDrawing[2] unselected and moved so that its lower-left corner plus the
+  // paste base lies at the point; nothing for an empty copy.
+  void PlaceDragCopyAt(CPoint2D point);
+
   // ---- Temporary graphics, guides and snap markers ----
   std::array<CCadEntity, 5> m_TempEntity;
   std::array<CRBKCurves, 5> m_TempDrawing;

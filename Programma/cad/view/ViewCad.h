@@ -454,8 +454,6 @@ class CViewCad : public CEditView,
   void CommitPaste();
   // COPYBASE's base point: the offset from the selection's lower-left corner, then the copy.
   int CopyWithBasePoint(CPoint2D base);
-  // The paste base offset, shared by every view of the process.
-  static CPoint2D s_ptPasteBase;
 
   // ---- Input states of the editing commands (EditStates.cpp, EditState*.cpp) ----
   // COPY: grab offset from the drag copy's lower-left to the base point; ROTATE: centre; SCALE:

@@ -194,15 +194,7 @@ bool ReadPaste(CViewCam& view) {
 
 int RunPasteClip(CViewCam& view, const std::string&) {
   ReadPaste(view);
-  CRBKCurves& drag = view.m_TempDrawing[2];
-  if (!drag.IsEmpty()) {
-    drag.SelectAll(false, 0);
-    drag.RecalcExtents(false);
-    CExtents2D extents;
-    drag.GetExtents(extents, false);
-    drag.MoveAll(view.m_ptMouse.x - extents.left - CViewCad::s_ptPasteBase.x,
-                 view.m_ptMouse.y - extents.bottom - CViewCad::s_ptPasteBase.y);
-  }
+  view.PlaceDragCopyAt(view.m_ptMouse);
   view.m_nPointInputPhase = 1;
   return Start(view, CODE_PASTE, ST_PASTE_POINT, kIdsInsertionPoint, kPointPrompt);
 }
