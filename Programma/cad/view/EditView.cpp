@@ -80,3 +80,27 @@ void CEditView::PlaceDragCopyAt(CPoint2D point) {
   drag.GetExtents(extents, false);
   drag.MoveAll(point.x - extents.left - s_ptPasteBase.x, point.y - extents.bottom - s_ptPasteBase.y);
 }
+
+std::time_t CEditView::TimerHousekeeping(CRasterBackground* raster, const std::function<void()>& repaint) {
+  const std::time_t now = m_Clock.now();
+  if (raster) m_Viewport.FreeIdleRaster(*raster, now);
+  if (m_Viewport.TakeFrameMoved()) repaint();
+  m_Viewport.PushHistoryWhenDue(GetVisibleWorldRect(), now);
+  return now;
+}
+
+void CEditView::RedrawAfterShortcutFrames(const std::function<void()>& redraw) {
+  const uint32_t tick = m_Clock.tickMs();
+  if (m_bZoomPreview && m_bPreviewShown) {
+    if (!m_Keys.shift) {
+      redraw();
+    } else if (tick - m_nPreviewTick > kHeldZoomMs) {
+      m_bPreviewPending = 1;
+      redraw();
+    }
+  }
+  if (m_bFastScroll && m_Viewport.m_bScrolling && tick - m_Viewport.m_nScrollTick > kScrollSeriesMs) {
+    m_Viewport.m_bScrolling = 0;
+    redraw();
+  }
+}

@@ -23,6 +23,7 @@
 #include "drawing/model/RenderContext.h"
 #include "ui/TextLabel.h"
 
+class CRasterBackground;
 class CVCalcParser;
 
 // The view's clock: a millisecond tick count and calendar seconds. Tests inject a fake one.
@@ -78,6 +79,17 @@ class CEditView : public CMyScrollView {
   // The parser and the bounded snap candidate list, which the screen context points at.
   CEditView(const SViewEnvironment& environment, CViewClock clock);
   ~CEditView() override;
+
+  // ---- Timer steps both views take ----
+  // The raster's bitmap freed when idle, a repaint after the frame moved, the visible rectangle
+  // into the zoom history when due; the calendar time of the tick.
+  std::time_t TimerHousekeeping(CRasterBackground* raster, const std::function<void()>& repaint);
+  // The full frame after shortcut frames (through redraw): once the zoom preview is over (Shift
+  // released) or Shift has held it longer than kHeldZoomMs, and once a scroll series has rested
+  // longer than kScrollSeriesMs.
+  void RedrawAfterShortcutFrames(const std::function<void()>& redraw);
+  static constexpr uint32_t kHeldZoomMs = 500;
+  static constexpr uint32_t kScrollSeriesMs = 1000;
 
   // ---- Frames over the cache ----
   // The fast scroll frame: the window image moved by the scroll since the last frame when that

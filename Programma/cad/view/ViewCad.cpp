@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kPreviewDelayMs = 501;
-constexpr uint32_t kScrollRedrawMs = 1000;
 // The hover copy's two colours (Windows colour values) and its lineweight.
 constexpr uint32_t kBlinkRed = 0x0000FF;
 constexpr uint32_t kBlinkGreen = 0x00FF00;
@@ -72,24 +70,9 @@ void CViewCad::OnDestroy() {
 
 void CViewCad::OnTimer(int timerId) {
   SearchForOSnap();
-  const std::time_t now = m_Clock.now();
   CDocCadData* data = GetDocData();
-  if (data) m_Viewport.FreeIdleRaster(data->m_Raster, now);
-  if (m_Viewport.TakeFrameMoved()) Redraw();
-  m_Viewport.PushHistoryWhenDue(GetVisibleWorldRect(), now);
-  const uint32_t tick = m_Clock.tickMs();
-  if (m_bZoomPreview) {
-    if (!m_Keys.shift && m_bPreviewShown) {
-      Redraw();
-    } else if (m_Keys.shift && tick - m_nPreviewTick >= kPreviewDelayMs && m_bPreviewShown) {
-      m_bPreviewPending = 1;
-      Redraw();
-    }
-  }
-  if (m_bFastScroll && m_Viewport.m_bScrolling && tick - m_Viewport.m_nScrollTick > kScrollRedrawMs) {
-    m_Viewport.m_bScrolling = 0;
-    Redraw();
-  }
+  const std::time_t now = TimerHousekeeping(data ? &data->m_Raster : nullptr, [this] { Redraw(); });
+  RedrawAfterShortcutFrames([this] { Redraw(); });
   if (m_pDocument) {
     m_pDocument->PollBackup();
     // The options loader turns "CAD_BACKUP" off; only a later change of the option enables backups.

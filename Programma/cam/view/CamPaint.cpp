@@ -13,10 +13,6 @@
 
 namespace {
 
-// The timer repaints a held fast zoom after this long, and ends a scroll series after this long.
-constexpr uint32_t kHeldZoomMs = 500;
-constexpr uint32_t kScrollSeriesMs = 1000;
-
 int Width(const CPixelRect& r) { return r.right - r.left; }
 bool IsZero(const CPixelRect& r) { return !r.left && !r.top && !r.right && !r.bottom; }
 
@@ -93,17 +89,5 @@ void CViewCam::PaintStraight() {
 }
 
 void CViewCam::OnPaintTimer() {
-  const uint32_t tick = m_Clock.tickMs();
-  if (m_bZoomPreview) {
-    if (!m_Keys.shift && m_bPreviewShown) {
-      RedrawThisView();
-    } else if (m_Keys.shift && m_bPreviewShown && tick - m_nPreviewTick > kHeldZoomMs) {
-      m_bPreviewPending = 1;
-      RedrawThisView();
-    }
-  }
-  if (m_bFastScroll && m_Viewport.m_bScrolling && tick - m_Viewport.m_nScrollTick > kScrollSeriesMs) {
-    m_Viewport.m_bScrolling = 0;
-    RedrawThisView();
-  }
+  RedrawAfterShortcutFrames([this] { RedrawThisView(); });
 }

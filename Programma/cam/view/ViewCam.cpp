@@ -139,11 +139,8 @@ void CViewCam::OnTimer(int timerId) {
     OnZoomExtents();
   }
   SearchForOSnap();
-  const std::time_t now = m_Clock.now();
   CDocCamData* data = GetDocData();
-  if (data) m_Viewport.FreeIdleRaster(data->m_Raster, now);
-  if (m_Viewport.TakeFrameMoved()) RepaintNow();
-  m_Viewport.PushHistoryWhenDue(GetVisibleWorldRect(), now);
+  const std::time_t now = TimerHousekeeping(data ? &data->m_Raster : nullptr, [this] { RepaintNow(); });
   UpdateHoverTip();
   OnPaintTimer();
   // The model refuses a second backup while one runs.
